@@ -40,6 +40,9 @@ class OrlProperty;
 class OrlPropertyContainer;
 class OrlSandboxIcon;
 struct OrlVec3;
+class QColor;
+class QObject;
+class QPoint;
 struct IDispatch;
 // The ray-tracing library's device handle, as its own header declares it.
 typedef struct RTCDeviceTy* RTCDevice;
@@ -202,6 +205,18 @@ public:
     virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
     // The samples per pixel of the program's OpenGL views, from the preferences; 0 (none) by default.
     virtual int GetViewSampleCount() const { return 0; }
+
+    // --- Colour editing ---
+    // Opens the application's shared colour picker for one colour at pos (global): the receiver's slot
+    // (a SLOT() signature taking a QColor) hears every change while the picker stays open for it.
+    // Nothing by default (no picker without a user interface).
+    virtual void EditColor(const std::string& /*title*/, const QColor& /*color*/, QObject* /*receiver*/,
+                           const char* /*slot*/, const QPoint& /*pos*/)
+    {
+    }
+    // Removes the receiver's slot from the shared picker (every slot of it when slot is null).
+    virtual void DisconnectColor(QObject* /*receiver*/, const char* /*slot*/) {}
+    // --- end of colour editing ---
     // --- end of wind and debug drawing ---
 
     // True when the active document window's model has at least one selected object; false without one.

@@ -605,83 +605,68 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
     return nError == Z_OK;
 }
 
-// The first element from hNode on among its siblings; null when there is none.
-pugi::xml_node ElementFrom(pugi::xml_node hNode)
+// Joins the text node hText with the text nodes that follow it directly into one node. The parser leaves
+// a text that a comment or processing instruction interrupts as two nodes, while the written document has
+// neither the comment nor the break: without the join, an element's text would read differently once the
+// document is saved and loaded again.
+void JoinFollowingText(pugi::xml_node hParent, pugi::xml_node hText)
 {
-    while (hNode && hNode.type() != pugi::node_element)
-        hNode = hNode.next_sibling();
-    return hNode;
-}
-
-// Whether elements below hRoot (which is level 1) nest more than nLimit levels deep; a walk without
-// recursion, so that it is safe for any depth.
-bool IsDeeperThan(const pugi::xml_node& hRoot, unsigned nLimit)
-{
-    unsigned nDepth = 1;
-    pugi::xml_node hNode = hRoot;
-    for (;;)
+    std::string strText = hText.value();
+    for (pugi::xml_node hNext = hText.next_sibling(); hNext.type() == pugi::node_pcdata;
+         hNext = hText.next_sibling())
     {
-        if (nDepth > nLimit)
-            return true;
-        if (const pugi::xml_node hChild = ElementFrom(hNode.first_child()))
-        {
-            hNode = hChild;
-            ++nDepth;
-            continue;
-        }
-        // On to the next element: a sibling of this one or of an ancestor below the root.
-        for (;;)
-        {
-            if (hNode == hRoot)
-                return false;
-            if (const pugi::xml_node hNext = ElementFrom(hNode.next_sibling()))
-            {
-                hNode = hNext;
-                break;
-            }
-            hNode = hNode.parent();
-            --nDepth;
-        }
+        strText += hNext.value();
+        hParent.remove_child(hNext);
     }
+    hText.set_value(strText.c_str());
 }
 
-// Joins runs of neighbouring text nodes of every element of the tree under hRoot into one node. The
-// parser leaves a text that a comment or processing instruction interrupts as two nodes, while the
-// written document has neither the comment nor the break: without the join, an element's text would
-// read differently once the document is saved and loaded again. A walk without recursion.
-void JoinNeighbouringText(const pugi::xml_node& hRoot)
+// One walk over the tree under hRoot (which is level 1), without recursion, so that it is safe for any
+// depth: false as soon as an element nests more than nLimit levels deep; otherwise every run of
+// neighbouring text nodes has become one node. Each node is visited once.
+bool CheckDepthAndJoinText(const pugi::xml_node& hRoot, unsigned nLimit)
 {
-    pugi::xml_node hNode = hRoot;
+    if (nLimit < 1)
+        return false;
+    pugi::xml_node hParent = hRoot;
+    unsigned nDepth = 1; // of hParent
+    pugi::xml_node hChild = hRoot.first_child();
     for (;;)
     {
-        for (pugi::xml_node hChild = hNode.first_child(); hChild; hChild = hChild.next_sibling())
+        if (!hChild)
         {
-            if (hChild.type() != pugi::node_pcdata || hChild.next_sibling().type() != pugi::node_pcdata)
-                continue;
-            std::string strText = hChild.value();
-            while (hChild.next_sibling().type() == pugi::node_pcdata)
-            {
-                strText += hChild.next_sibling().value();
-                hNode.remove_child(hChild.next_sibling());
-            }
-            hChild.set_value(strText.c_str());
-        }
-        if (const pugi::xml_node hChild = ElementFrom(hNode.first_child()))
-        {
-            hNode = hChild;
+            // Back up to the parent's next sibling; the walk ends at the root.
+            if (hParent == hRoot)
+                return true;
+            hChild = hParent.next_sibling();
+            hParent = hParent.parent();
+            --nDepth;
             continue;
         }
-        for (;;)
+        const pugi::xml_node_type eType = hChild.type();
+        if (eType == pugi::node_element)
         {
-            if (hNode == hRoot)
-                return;
-            if (const pugi::xml_node hNext = ElementFrom(hNode.next_sibling()))
+            if (nDepth + 1 > nLimit)
+                return false;
+            if (const pugi::xml_node hFirst = hChild.first_child())
             {
-                hNode = hNext;
-                break;
+                hParent = hChild;
+                ++nDepth;
+                hChild = hFirst;
+                continue;
             }
-            hNode = hNode.parent();
         }
+        else if (eType == pugi::node_pcdata)
+        {
+            const pugi::xml_node hNext = hChild.next_sibling();
+            if (hNext.type() != pugi::node_pcdata)
+            {
+                hChild = hNext;
+                continue;
+            }
+            JoinFollowingText(hParent, hChild);
+        }
+        hChild = hChild.next_sibling();
     }
 }
 } // namespace
@@ -753,14 +738,13 @@ public:
             return Fail("Cannot read " + strSource + ": " + result.description() + " at byte " +
                         std::to_string(result.offset));
         }
-        if (IsDeeperThan(m_hRoot, OrlMasterXMLInterface::c_nMaxDepth))
+        if (!CheckDepthAndJoinText(m_hRoot, OrlMasterXMLInterface::c_nMaxDepth))
         {
             Close();
             return Fail("Cannot read " + strSource + ": its elements are nested more than " +
                         std::to_string(OrlMasterXMLInterface::c_nMaxDepth) +
                         " levels deep, deeper than any document may be");
         }
-        JoinNeighbouringText(m_hRoot);
         m_hCursor = m_hRoot;
         return true;
     }

@@ -19,6 +19,8 @@ public:
 
     ORL_GUID GetClassID() const override { return ORL_GUID{}; }
     std::string GetType() const override { return "Axis"; }
+    // Drawn in the 3D views (their drawing comes with the views' scene objects).
+    bool CanDraw3D() const override { return true; }
 
     CTreeModel* GetModel() const { return m_pModel; }
 

@@ -32,6 +32,8 @@ public:
 
     ORL_GUID GetClassID() const override { return ORL_GUID{}; }
     std::string GetType() const override { return "Fan"; }
+    // Drawn in the 3D views (their drawing comes with the views' scene objects).
+    bool CanDraw3D() const override { return true; }
 
     CTreeModel* GetModel() const { return m_pModel; }
     // True when the wind moves grass rather than a tree.

@@ -3,9 +3,14 @@
 // (Legacy/generator_*.tga) and the branch generator's four (generator_branch*.tga), and the standard
 // blend masks beside app_data (blend_masks/standard/*.png: grey rises from black at the bottom to white
 // at the top, each mask with its own edge), the tree window's strength indicator and its outline
-// (StrengthIndicator*.tga) and the wind noise its shaders read (game_wind_noise.tga: four independent
-// tiling octave sums of the program's own value noise, one per channel). Every picture is drawn here from
-// simple shapes and a fixed lattice of values; run it again only to change them:
+// (StrengthIndicator*.tga), the wind noise its shaders read (game_wind_noise.tga: four independent
+// tiling octave sums of the program's own value noise, one per channel), the document area's centred
+// picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey), the
+// icons of the colour picker (Asset Bars/undo_faded.png, AppStyle/eyedropper.png) and of the filter
+// field's clear button (Property Bar/PropertyFilterClear.png), and the generation editor's pictures (its
+// icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
+// hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
+// shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
 //   /tmp/make_app_images data/app_data
@@ -87,6 +92,58 @@ public:
              });
     }
 
+    void Disc(const SColor& sColor, float cx, float cy, float r)
+    {
+        Draw(sColor, [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; });
+    }
+
+    void Ring(const SColor& sColor, float cx, float cy, float r0, float r1)
+    {
+        Draw(sColor,
+             [=](float x, float y)
+             {
+                 const float d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                 return d2 >= r0 * r0 && d2 <= r1 * r1;
+             });
+    }
+
+    void Rect(const SColor& sColor, float x0, float y0, float x1, float y1)
+    {
+        Draw(sColor, [=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; });
+    }
+
+    // A filled polygon (even-odd rule) through the points (x0, y0, x1, y1, ...).
+    void Polygon(const SColor& sColor, const std::vector<float>& vPoints)
+    {
+        Draw(sColor,
+             [&vPoints](float x, float y)
+             {
+                 bool bInside = false;
+                 const size_t n = vPoints.size() / 2;
+                 for (size_t i = 0, j = n - 1; i < n; j = i++)
+                 {
+                     const float xi = vPoints[2 * i], yi = vPoints[2 * i + 1];
+                     const float xj = vPoints[2 * j], yj = vPoints[2 * j + 1];
+                     if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                         bInside = !bInside;
+                 }
+                 return bInside;
+             });
+    }
+
+    // Every pixel's colour from its centre, replacing what was there.
+    template <typename TColor>
+    void Paint(TColor fnColor)
+    {
+        for (int y = 0; y < m_nHeight; ++y)
+            for (int x = 0; x < m_nWidth; ++x)
+                m_vPixels[y * m_nWidth + x] = fnColor(x + 0.5f, y + 0.5f);
+    }
+
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    const SColor& At(int x, int y) const { return m_vPixels[y * m_nWidth + x]; }
+
     bool Save(const std::string& strPath, FREE_IMAGE_FORMAT eFormat) const
     {
         FIBITMAP* pBitmap = FreeImage_Allocate(m_nWidth, m_nHeight, 32);
@@ -103,6 +160,15 @@ public:
                 pLine[4 * x + FI_RGBA_BLUE] = Byte(s.b);
                 pLine[4 * x + FI_RGBA_ALPHA] = Byte(s.a);
             }
+        }
+        // Bitmaps (the cursors) are written without alpha.
+        if (eFormat == FIF_BMP)
+        {
+            FIBITMAP* pRgb = FreeImage_ConvertTo24Bits(pBitmap);
+            FreeImage_Unload(pBitmap);
+            pBitmap = pRgb;
+            if (pBitmap == nullptr)
+                return false;
         }
         const bool bSaved = FreeImage_Save(eFormat, pBitmap, strPath.c_str(), 0) != 0;
         FreeImage_Unload(pBitmap);
@@ -253,6 +319,57 @@ CPicture BranchIcon(EBranchIcon eIcon)
     }
     return c;
 }
+// The small icons of the colour picker and the filter field, 16 x 16 on a transparent ground.
+enum EInterfaceIcon
+{
+    ICON_UNDO_FADED,
+    ICON_EYEDROPPER,
+    ICON_FILTER_CLEAR
+};
+
+CPicture InterfaceIcon(EInterfaceIcon eIcon)
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    switch (eIcon)
+    {
+        case ICON_UNDO_FADED:
+        {
+            // A half-transparent grey arrow turning back to the left: an arc over the top and a head.
+            const SColor sGrey = {0.35f, 0.35f, 0.35f, 0.55f};
+            c.Draw(sGrey,
+                   [](float x, float y)
+                   {
+                       const float dx = x - 8.5f;
+                       const float dy = y - 6.5f;
+                       const float r = std::sqrt(dx * dx + dy * dy);
+                       return r > 3.5f && r < 5.5f && (dy > -1.0f || dx > 0.0f);
+                   });
+            c.Draw(sGrey, [](float x, float y)
+                   { return y < 8.0f && y > 1.5f && x > 1.5f && x - 1.5f < 8.0f - y && x < 7.0f; });
+            break;
+        }
+        case ICON_EYEDROPPER:
+        {
+            // A pipette lying from the lower left to the upper right: glass, a dark bulb and a drop.
+            c.Line({0.75f, 0.85f, 0.9f, 1.0f}, 3.0f, 3.0f, 10.0f, 10.0f, 2.5f);
+            c.Line({0.2f, 0.2f, 0.25f, 1.0f}, 10.0f, 10.0f, 13.0f, 13.0f, 4.0f);
+            c.Line({0.1f, 0.1f, 0.1f, 1.0f}, 8.5f, 11.5f, 11.5f, 8.5f, 1.5f);
+            c.Leaf({0.2f, 0.45f, 0.9f, 1.0f}, 2.5f, 2.5f, 1.5f, 1.5f, 0.0f);
+            break;
+        }
+        case ICON_FILTER_CLEAR:
+        {
+            // A grey disc with a white cross.
+            c.Leaf({0.55f, 0.55f, 0.58f, 1.0f}, 8.0f, 8.0f, 6.5f, 6.5f, 0.0f);
+            c.Line({1.0f, 1.0f, 1.0f, 1.0f}, 5.5f, 5.5f, 10.5f, 10.5f, 1.6f);
+            c.Line({1.0f, 1.0f, 1.0f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.6f);
+            break;
+        }
+    }
+    return c;
+}
+
 // A value in [0, 1) for a lattice point, the same on every machine.
 float LatticeValue(int x, int y, int nSeed)
 {
@@ -377,6 +494,327 @@ CPicture WindNoise()
         }
     return c;
 }
+
+// The document area's picture, drawn over its flat (96, 96, 96): a tree on a low mound, in two greys a
+// little lighter than the area, transparent around it.
+CPicture DocumentAreaPicture()
+{
+    CPicture c(384, 384);
+    // Transparent in the crown's grey, so that the soft edges do not darken towards black.
+    c.Fill({0.43f, 0.43f, 0.43f, 0.0f});
+    const SColor sWood = {0.47f, 0.47f, 0.47f, 1.0f};
+    const SColor sCrown = {0.43f, 0.43f, 0.43f, 1.0f};
+    c.Leaf({0.41f, 0.41f, 0.41f, 1.0f}, 192.0f, 52.0f, 120.0f, 14.0f, 0.0f);
+    // The crown first, in overlapping rounds, then the wood over it.
+    const float aCrown[][3] = {{192, 236, 78}, {132, 214, 52}, {252, 214, 52}, {160, 286, 50},
+                               {226, 290, 50}, {192, 318, 40}, {108, 256, 36}, {276, 256, 36}};
+    for (const auto& a : aCrown)
+        c.Leaf(sCrown, a[0], a[1], a[2], a[2], 0.0f);
+    c.Line(sWood, 192, 52, 192, 200, 20.0f);
+    c.Line(sWood, 192, 150, 132, 214, 9.0f);
+    c.Line(sWood, 192, 170, 252, 222, 9.0f);
+    c.Line(sWood, 192, 196, 162, 270, 6.0f);
+    c.Line(sWood, 192, 196, 226, 276, 6.0f);
+    c.Line(sWood, 192, 200, 192, 300, 5.0f);
+    return c;
+}
+
+// --- The generation editor's pictures -------------------------------------------------------------------
+// Icon pictures are 64 x 64 and fill the icon's disc (radius 32 pixels about the centre); white pictures
+// are tinted by the colour the editor draws them in.
+const SColor c_sWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+const SColor c_sClear = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr float c_fMid = 32.0f;
+
+CPicture Blank64()
+{
+    CPicture c(64, 64);
+    c.Fill(c_sClear);
+    return c;
+}
+
+// Alpha falling smoothly from the centre to the radius.
+CPicture SoftDisc(float fInner, float fOuter, float fPeak)
+{
+    CPicture c(64, 64);
+    c.Paint(
+        [=](float x, float y)
+        {
+            const float d = std::sqrt((x - c_fMid) * (x - c_fMid) + (y - c_fMid) * (y - c_fMid));
+            const float t = std::clamp((fOuter - d) / (fOuter - fInner), 0.0f, 1.0f);
+            return SColor{1.0f, 1.0f, 1.0f, fPeak * t * t * (3.0f - 2.0f * t)};
+        });
+    return c;
+}
+
+// A soft ring of white about the radius.
+CPicture Glow(float fRadius, float fWidth)
+{
+    CPicture c(64, 64);
+    c.Paint(
+        [=](float x, float y)
+        {
+            const float d = std::sqrt((x - c_fMid) * (x - c_fMid) + (y - c_fMid) * (y - c_fMid));
+            const float t = std::clamp(1.0f - std::fabs(d - fRadius) / fWidth, 0.0f, 1.0f);
+            return SColor{1.0f, 1.0f, 1.0f, t * t * (3.0f - 2.0f * t)};
+        });
+    return c;
+}
+
+// The earth under the tree generator: a band darkening downwards under a thin grass edge, fading out at
+// its ends.
+CPicture Ground()
+{
+    CPicture c(256, 64);
+    c.Paint(
+        [](float x, float y)
+        {
+            const float fEdge = std::min(x, 256.0f - x) / 48.0f;
+            const float fSide = std::clamp(fEdge, 0.0f, 1.0f);
+            const float fV = y / 64.0f;
+            if (fV > 0.8f)
+            {
+                const float fGrass = std::clamp((1.0f - fV) / 0.2f, 0.0f, 1.0f);
+                return SColor{0.35f, 0.55f, 0.25f, fSide * fGrass};
+            }
+            const float fShade = 0.55f + 0.35f * fV;
+            return SColor{0.45f * fShade, 0.33f * fShade, 0.22f * fShade, fSide * (0.4f + 0.6f * fV)};
+        });
+    return c;
+}
+
+// The default icon: a sprout of two leaves on a stem.
+CPicture DefaultIcon()
+{
+    CPicture c = Blank64();
+    c.Line(c_sWhite, 32, 12, 32, 40, 4.0f);
+    c.Leaf(c_sWhite, 23, 42, 10.0f, 5.0f, 30.0f);
+    c.Leaf(c_sWhite, 41, 46, 10.0f, 5.0f, -30.0f);
+    return c;
+}
+
+CPicture Arrow()
+{
+    CPicture c(32, 32);
+    c.Fill(c_sClear);
+    c.Polygon(c_sWhite, {16, 30, 28, 12, 20, 12, 20, 2, 12, 2, 12, 12, 4, 12});
+    return c;
+}
+
+// A pencil in the lower right of the icon, pointing down-left.
+CPicture HandDrawn()
+{
+    CPicture c = Blank64();
+    c.Line({0.1f, 0.1f, 0.1f, 1.0f}, 40, 22, 58, 40, 9.0f);
+    c.Line({1.0f, 0.85f, 0.3f, 1.0f}, 40, 22, 57, 39, 6.0f);
+    c.Polygon({0.95f, 0.8f, 0.6f, 1.0f}, {41, 16, 34, 15, 35, 22});
+    c.Polygon({0.1f, 0.1f, 0.1f, 1.0f}, {35, 14, 32, 13, 33, 17});
+    return c;
+}
+
+// A small target beside the pencil: the hand-drawing target among its siblings.
+CPicture Target()
+{
+    CPicture c = Blank64();
+    c.Ring({0.9f, 0.1f, 0.1f, 1.0f}, 26, 20, 7.0f, 9.5f);
+    c.Disc({0.9f, 0.1f, 0.1f, 1.0f}, 26, 20, 3.5f);
+    return c;
+}
+
+// A crossed-out pencil: the generator is no source for hand drawing.
+CPicture NotHandDrawnSource()
+{
+    CPicture c(32, 32);
+    c.Fill(c_sClear);
+    c.Line({1.0f, 0.85f, 0.3f, 1.0f}, 8, 8, 24, 24, 6.0f);
+    c.Ring({0.85f, 0.1f, 0.1f, 1.0f}, 16, 16, 11.0f, 14.0f);
+    c.Line({0.85f, 0.1f, 0.1f, 1.0f}, 7, 25, 25, 7, 3.0f);
+    return c;
+}
+
+// A slash across the disc.
+CPicture Hidden()
+{
+    CPicture c = Blank64();
+    c.Line(c_sWhite, 12, 52, 52, 12, 5.0f);
+    return c;
+}
+
+CPicture Drop()
+{
+    CPicture c = Blank64();
+    c.Ring(c_sWhite, c_fMid, c_fMid, 26.0f, 30.0f);
+    c.Rect(c_sWhite, 29, 16, 35, 48);
+    c.Rect(c_sWhite, 16, 29, 48, 35);
+    return c;
+}
+
+// The folded group under a collapsed generator, 2 units wide and 1 high: the top picture is the edge of
+// a stack of discs, the bottom one its shadowed lower part; drawn on the same spot.
+CPicture Group(bool bTop, bool bSelected)
+{
+    CPicture c(64, 32);
+    c.Fill(c_sClear);
+    const SColor sEdge = bSelected ? SColor{1.0f, 1.0f, 0.0f, 1.0f} : c_sWhite;
+    if (bTop)
+    {
+        for (int i = 0; i < 3; ++i)
+            c.Draw(sEdge,
+                   [i](float x, float y)
+                   {
+                       const float fy = 26.0f - 6.0f * i;
+                       const float u = (x - 32.0f) / 26.0f;
+                       const float v = (y - fy) / 5.0f;
+                       const float d = u * u + v * v;
+                       return d <= 1.0f && d >= 0.55f && y < fy;
+                   });
+    }
+    else
+    {
+        c.Draw({0.0f, 0.0f, 0.0f, 0.45f},
+               [](float x, float y)
+               {
+                   const float u = (x - 32.0f) / 28.0f;
+                   const float v = (y - 8.0f) / 6.0f;
+                   return u * u + v * v <= 1.0f;
+               });
+    }
+    return c;
+}
+
+CPicture Crosshair()
+{
+    CPicture c = Blank64();
+    c.Rect(c_sWhite, 30.5f, 2, 33.5f, 24);
+    c.Rect(c_sWhite, 30.5f, 40, 33.5f, 62);
+    c.Rect(c_sWhite, 2, 30.5f, 24, 33.5f);
+    c.Rect(c_sWhite, 40, 30.5f, 62, 33.5f);
+    c.Ring(c_sWhite, c_fMid, c_fMid, 9.0f, 11.0f);
+    return c;
+}
+
+CPicture Dot()
+{
+    CPicture c(16, 16);
+    c.Fill(c_sClear);
+    c.Disc(c_sWhite, 8, 8, 7.0f);
+    return c;
+}
+
+CPicture BlankDisc()
+{
+    CPicture c = Blank64();
+    c.Disc(c_sWhite, c_fMid, c_fMid, 31.0f);
+    return c;
+}
+
+CPicture Border()
+{
+    CPicture c = Blank64();
+    c.Ring(c_sWhite, c_fMid, c_fMid, 28.5f, 31.5f);
+    return c;
+}
+
+enum EBadge
+{
+    BADGE_NOTE,
+    BADGE_WARNING,
+    BADGE_ERROR
+};
+
+// The message badges: a blue disc with an "i", a yellow triangle with "!", a red disc with a cross.
+CPicture MessageBadge(EBadge eBadge)
+{
+    CPicture c(32, 32);
+    c.Fill(c_sClear);
+    const SColor sDark = {0.1f, 0.1f, 0.1f, 1.0f};
+    switch (eBadge)
+    {
+        case BADGE_NOTE:
+            c.Disc({0.25f, 0.5f, 0.95f, 1.0f}, 16, 16, 14.0f);
+            c.Rect(c_sWhite, 14, 6, 18, 19);
+            c.Disc(c_sWhite, 16, 24, 2.5f);
+            break;
+        case BADGE_WARNING:
+            c.Polygon({1.0f, 0.8f, 0.1f, 1.0f}, {16, 30, 31, 3, 1, 3});
+            c.Rect(sDark, 14, 12, 18, 24);
+            c.Disc(sDark, 16, 7.5f, 2.2f);
+            break;
+        case BADGE_ERROR:
+            c.Disc({0.9f, 0.15f, 0.1f, 1.0f}, 16, 16, 14.0f);
+            c.Line(c_sWhite, 10, 10, 22, 22, 4.0f);
+            c.Line(c_sWhite, 10, 22, 22, 10, 4.0f);
+            break;
+    }
+    return c;
+}
+
+// An orange band across the lower part of the disc: a kind still being tried out.
+CPicture Beta()
+{
+    CPicture c = Blank64();
+    c.Draw({1.0f, 0.55f, 0.1f, 0.9f},
+           [](float x, float y)
+           {
+               const float d2 = (x - c_fMid) * (x - c_fMid) + (y - c_fMid) * (y - c_fMid);
+               return d2 <= 31.0f * 31.0f && y >= 6.0f && y <= 16.0f;
+           });
+    return c;
+}
+
+// A padlock in the lower left: a kind this version no longer supports.
+CPicture Lock()
+{
+    CPicture c = Blank64();
+    const SColor sBody = {0.85f, 0.7f, 0.2f, 1.0f};
+    c.Ring({0.25f, 0.25f, 0.25f, 1.0f}, 18, 22, 5.0f, 8.0f);
+    c.Rect(sBody, 8, 6, 28, 21);
+    c.Disc({0.2f, 0.15f, 0.05f, 1.0f}, 18, 14, 2.5f);
+    return c;
+}
+
+// The hand cursors (32 x 32) as bitmaps: the picture is black on white, the mask black where the cursor
+// shows. bGrab closes the fingers.
+void HandCursor(bool bGrab, CPicture& cImage, CPicture& cMask)
+{
+    CPicture cShape(32, 32);
+    cShape.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sOn = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The palm, then the fingers above it; the pointing hand's index finger reaches to the top (the hot
+    // spot is at (5, 0), near its tip).
+    cShape.Rect(sOn, 4, 4, 20, 16);
+    if (bGrab)
+    {
+        for (int i = 0; i < 4; ++i)
+            cShape.Rect(sOn, 4.0f + 4.0f * i, 16, 7.0f + 4.0f * i, 21);
+    }
+    else
+    {
+        cShape.Rect(sOn, 4, 16, 8, 31);
+        for (int i = 1; i < 4; ++i)
+            cShape.Rect(sOn, 4.0f + 4.0f * i, 16, 7.0f + 4.0f * i, 22);
+    }
+    cShape.Rect(sOn, 18, 8, 24, 13);
+    // Cursor rows run from the top; the picture's from the bottom.
+    cImage = CPicture(32, 32);
+    cMask = CPicture(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const bool bIn = cShape.At(x, 31 - y).a > 0.5f;
+            bool bEdge = false;
+            for (int dy = -1; dy <= 1 && bIn; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int nx = x + dx;
+                    const int ny = 31 - y + dy;
+                    if (nx < 0 || ny < 0 || nx > 31 || ny > 31 || cShape.At(nx, ny).a <= 0.5f)
+                        bEdge = true;
+                }
+            cImage.Set(x, y, bEdge ? SColor{0, 0, 0, 1} : SColor{1, 1, 1, 1});
+            cMask.Set(x, y, bIn ? SColor{0, 0, 0, 1} : SColor{1, 1, 1, 1});
+        }
+}
 } // namespace
 
 int main(int nArgs, char** ppArgs)
@@ -390,6 +828,7 @@ int main(int nArgs, char** ppArgs)
     FreeImage_Initialise(FALSE);
     bool bSaved = MaterialError().Save(strFolder + "/MaterialError.png", FIF_PNG);
     bSaved = LightmapGrid().Save(strFolder + "/lightmap_grid.tga", FIF_TARGA) && bSaved;
+    bSaved = DocumentAreaPicture().Save(strFolder + "/background_dark.png", FIF_PNG) && bSaved;
     const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},
                             {"generator_branch-frond-leaf.tga", true, true, true},
                             {"generator_branch-frond.tga", true, true, false},
@@ -423,6 +862,56 @@ int main(int nArgs, char** ppArgs)
     bSaved = StrengthIndicator(false).Save(strFolder + "/StrengthIndicator.tga", FIF_TARGA) && bSaved;
     bSaved = StrengthIndicator(true).Save(strFolder + "/StrengthIndicatorOutline.tga", FIF_TARGA) && bSaved;
     bSaved = WindNoise().Save(strFolder + "/game_wind_noise.tga", FIF_TARGA) && bSaved;
+    const struct
+    {
+        const char* pPath;
+        EInterfaceIcon eIcon;
+    } aInterfaceIcons[] = {{"Asset Bars/undo_faded.png", ICON_UNDO_FADED},
+                           {"AppStyle/eyedropper.png", ICON_EYEDROPPER},
+                           {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR}};
+    for (const auto& sIcon : aInterfaceIcons)
+        bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
+    const struct
+    {
+        const char* pName;
+        CPicture cPicture;
+        FREE_IMAGE_FORMAT eFormat;
+    } aEditor[] = {{"generation_ground.png", Ground(), FIF_PNG},
+                   {"generator_shadow.png", SoftDisc(12.0f, 32.0f, 1.0f), FIF_PNG},
+                   {"generator_ring.png", Glow(29.0f, 3.5f), FIF_PNG},
+                   {"generator_link.png", SoftDisc(4.0f, 30.0f, 1.0f), FIF_PNG},
+                   {"generator_highlight.tga", Glow(28.0f, 6.0f), FIF_TARGA},
+                   {"arrow.png", Arrow(), FIF_PNG},
+                   {"generator_hand-drawn.png", HandDrawn(), FIF_PNG},
+                   {"generator_target.png", Target(), FIF_PNG},
+                   {"generator_not_hand_drawn_source.png", NotHandDrawnSource(), FIF_PNG},
+                   {"generator_hidden.png", Hidden(), FIF_PNG},
+                   {"generator_drop.png", Drop(), FIF_PNG},
+                   {"generator_group_top.png", Group(true, false), FIF_PNG},
+                   {"generator_group_top_selected.png", Group(true, true), FIF_PNG},
+                   {"generator_group_bottom.png", Group(false, false), FIF_PNG},
+                   {"generator_group_bottom_selected.png", Group(false, true), FIF_PNG},
+                   {"generator_crosshair.png", Crosshair(), FIF_PNG},
+                   {"zzz.tga", DefaultIcon(), FIF_TARGA},
+                   {"dot.png", Dot(), FIF_PNG},
+                   {"generator_blank.tga", BlankDisc(), FIF_TARGA},
+                   {"generator_border.tga", Border(), FIF_TARGA},
+                   {"Property Bar/Note.png", MessageBadge(BADGE_NOTE), FIF_PNG},
+                   {"Property Bar/warning.png", MessageBadge(BADGE_WARNING), FIF_PNG},
+                   {"Property Bar/error.png", MessageBadge(BADGE_ERROR), FIF_PNG},
+                   {"beta_overlay.png", Beta(), FIF_PNG},
+                   {"lock_overlay.png", Lock(), FIF_PNG}};
+    for (const auto& sPicture : aEditor)
+        bSaved = sPicture.cPicture.Save(strFolder + "/" + sPicture.pName, sPicture.eFormat) && bSaved;
+    for (const bool bGrab : {false, true})
+    {
+        CPicture cImage(32, 32);
+        CPicture cMask(32, 32);
+        HandCursor(bGrab, cImage, cMask);
+        const std::string strBase = strFolder + "/Generation ToolBar/" + (bGrab ? "hand_grab" : "hand_point");
+        bSaved = cImage.Save(strBase + ".bmp", FIF_BMP) && bSaved;
+        bSaved = cMask.Save(strBase + "_mask.bmp", FIF_BMP) && bSaved;
+    }
     FreeImage_DeInitialise();
     if (!bSaved)
     {

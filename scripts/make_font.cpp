@@ -4,9 +4,11 @@
 // glyph box is its advance wide and S tall, so that the drawn quad shows it undistorted, with the
 // baseline 0.19 S above the box's lower edge, where the text's baseline alignments put it. Boxes stand 4
 // pixels apart, so that the smaller mipmap levels do not mix neighbours. Run it again only to change
-// the font:
+// the font (a third argument writes the same font under another name, without the page image: the
+// generation editor's verdana_large.fnt):
 //   c++ -std=c++17 -O2 -fPIC -I. scripts/make_font.cpp framework/OrlFontFile.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/make_font
 //   /tmp/make_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/app_data
+//   /tmp/make_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf data/app_data verdana_large
 #include "framework/OrlFontFile.h"
 
 #include <QFontDatabase>
@@ -39,9 +41,9 @@ bool HasGlyph(int nCode)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: make_font <DejaVuSans.ttf> <output folder>\n");
+        std::fprintf(stderr, "usage: make_font <DejaVuSans.ttf> <output folder> [<name>]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -121,10 +123,12 @@ int main(int argc, char** argv)
     }
 
     const std::string strFolder = argv[2];
+    const bool bOtherName = argc == 4;
+    const std::string strName = bOtherName ? argv[3] : "DejaVuSans";
     const std::vector<std::uint8_t> vBytes = WriteFontFile(sFile);
-    std::ofstream cOut(strFolder + "/DejaVuSans.fnt", std::ios::binary);
+    std::ofstream cOut(strFolder + "/" + strName + ".fnt", std::ios::binary);
     cOut.write(reinterpret_cast<const char*>(vBytes.data()), static_cast<std::streamsize>(vBytes.size()));
-    if (!cOut || !cPage.save(QString::fromStdString(strFolder + "/DejaVuSans.png")))
+    if (!cOut || (!bOtherName && !cPage.save(QString::fromStdString(strFolder + "/" + strName + ".png"))))
     {
         std::fprintf(stderr, "make_font: could not write into %s\n", strFolder.c_str());
         return 1;

@@ -2,6 +2,8 @@
 // states over ten open documents, and the passes, menus and activation around one document's frame.
 #include "ui/shell/MainWindow.h"
 
+#include "bench/ui/BenchMainWindow.h"
+
 #include "ui/treewindow/CTreeWindow.h"
 
 #include <QApplication>
@@ -14,14 +16,6 @@
 
 namespace
 {
-std::unique_ptr<MainWindow> ShownWindow()
-{
-    auto pWindow = std::make_unique<MainWindow>(true, true);
-    QApplication::setActiveWindow(pWindow.get());
-    QApplication::processEvents();
-    return pWindow;
-}
-
 void OpenDocuments(MainWindow& cWindow, int nCount)
 {
     for (int i = 0; i < nCount; ++i)
@@ -37,7 +31,7 @@ void OpenDocuments(MainWindow& cWindow, int nCount)
 // Target: at most 20 microseconds for both passes.
 void BM_EmptyIdleAndDrawPass(benchmark::State& cState)
 {
-    auto pWindow = ShownWindow();
+    auto pWindow = dvbench::ShownMainWindow();
     for (auto _ : cState)
     {
         pWindow->OnIdle();
@@ -49,7 +43,7 @@ BENCHMARK(BM_EmptyIdleAndDrawPass)->Unit(benchmark::kMicrosecond);
 // Target: at most 0.2 ms with ten documents open.
 void BM_UpdateMenuStatesTenDocuments(benchmark::State& cState)
 {
-    auto pWindow = ShownWindow();
+    auto pWindow = dvbench::ShownMainWindow();
     OpenDocuments(*pWindow, 10);
     for (auto _ : cState)
         pWindow->UpdateMenuStates();
@@ -61,7 +55,7 @@ BENCHMARK(BM_UpdateMenuStatesTenDocuments)->Unit(benchmark::kMicrosecond);
 // passes, is not part of it. Target: at most 1 ms of the frame.
 void BM_ShellShareOfAFrame(benchmark::State& cState)
 {
-    auto pWindow = ShownWindow();
+    auto pWindow = dvbench::ShownMainWindow();
     OpenDocuments(*pWindow, 1);
     for (auto _ : cState)
     {
@@ -77,7 +71,7 @@ BENCHMARK(BM_ShellShareOfAFrame)->Unit(benchmark::kMicrosecond);
 // asks for (drawn by the software renderer here).
 void BM_TabActivation(benchmark::State& cState)
 {
-    auto pWindow = ShownWindow();
+    auto pWindow = dvbench::ShownMainWindow();
     OpenDocuments(*pWindow, 2);
     QMdiArea* pArea = pWindow->mdiArea;
     const QList<QMdiSubWindow*> vTabs = pArea->subWindowList();

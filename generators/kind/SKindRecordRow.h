@@ -85,6 +85,7 @@ constexpr int EXP_DECAY = OrlBezierSpline::PRESET_EXP_DECAY;
 constexpr int RISE = OrlBezierSpline::PRESET_RISE;
 constexpr int DROOP = OrlBezierSpline::PRESET_DROOP;
 constexpr int ROUND = OrlBezierSpline::PRESET_ROUND;
+constexpr int S_CURVE = OrlBezierSpline::PRESET_S_CURVE;
 constexpr int RES_STANDARD = OrlBezierSpline::PRESET_RESOLUTION_STANDARD;
 constexpr int RES_AGGRESSIVE = OrlBezierSpline::PRESET_RESOLUTION_AGGRESSIVE;
 

@@ -1,21 +1,251 @@
 #pragma once
-// CLeafMeshNode: the node kind of the "Leaf Mesh" generator, which places mesh leaves. So far the kind
-// carries its identity and the property records that the upgrade of older generators reads or writes;
-// it builds nothing.
+// CLeafMeshNode: the node kind of the "Leaf Mesh" generator. Each node is one leaf: a mesh asset (or the
+// model's built-in card) placed on its parent, oriented, sized, deformed and lit. The records are listed
+// once in CLeafMeshNodeRecordList.h; the sources are split by area: CLeafMeshNodeRecords.cpp (rows and
+// display order), CLeafMeshNode.cpp (construction, the simple answers, the level records),
+// CLeafMeshNodeFrame.cpp (the frame pass and the orientation services), CLeafMeshNodeSkin.cpp (the skin
+// pass and the skin builder), CLeafMeshNodeLighting.cpp (the lighting normals).
+//
+// Threading: a node's frame and skin passes run on the worker thread that computes the node; they read
+// the parent, the class-wide tables, the mesh assets and the model, and write only this node. The static
+// services write only what they are handed.
 
-#include "generators/kind/TIdentityNodeKind.h"
+#include "generators/kind/TMeshNodeKind.h"
+#include "generators/leaf/CLeafMeshNodeRecordList.h"
 
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CSkin.h"
+
+#include "framework/EWindMode.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
+
+#include <memory>
 #include <string>
 
-class CLeafMeshNode : public TIdentityNodeKind<CLeafMeshNode>
+struct SMeshInfo;
+
+// out = m × v, with m's nine floats taken row after row: out.x = m[0]·v.x + m[3]·v.y + m[6]·v.z, ...
+void MultiplyAndAssignVec3Mat3(OrlVec3& vecOut, const OrlVec3& vecIn, const OrlMatrix3& matFrame);
+
+class CLeafMeshNode : public TMeshNodeKind<CLeafMeshNode, 0 DV_LEAF_MESH_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
+    // --- Records -------------------------------------------------------------------------------------
+    enum EProperties
+    {
+        DV_LEAF_MESH_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
+    };
+    static_assert(NUM_RECORDS == 122 && NUM_RECORDS == c_nRecords, "the leaf mesh has 122 records");
+
+    // The three seed streams.
+    enum ESeeds
+    {
+        SEED_LEAVES = 0,
+        SEED_LOD,
+        SEED_VERTEX_COLORS,
+        NUM_SEEDS
+    };
+
+    // --- Kind identity -------------------------------------------------------------------------------
     static ORL_GUID ClassId();
     static ORL_GUID GeneratorGuid();
     // "Leaf Mesh".
     static const char* TypeName();
     // Seed names, records, display order and name map.
     static void FillKindTables(SNodeKindTables& sTables);
+    static const dvkind::SKindRecordRow* RecordRows();
+    static const dvkind::SMeshKindTraits& MeshTraits();
+    // The display order; false (with an internal error naming strNodeName) when its length does not
+    // match uiRecordCount.
+    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                   const std::string& strNodeName);
     // "Leaf mesh".
     std::string GetGeneratorName() const override;
+
+    // --- Level records -------------------------------------------------------------------------------
+    struct SLod
+    {
+        CSkin m_cFrontSkin;
+        CSkin m_cBackSkin;
+        // The mesh-asset level the skins were built from.
+        int m_nMeshLod = 0;
+        // The leaf draws nothing at this level.
+        bool m_bDead = false;
+    };
+
+    CLeafMeshNode();
+    ~CLeafMeshNode() override;
+
+    // Level nLod: 0 is the node's own record, the others the array of the last PrepareForLods. Null
+    // outside the levels.
+    SLod* GetLod(int nLod);
+    // Both skins cleared, mesh level 0, not dead.
+    static void Clear(SLod& sLod);
+    // The mesh-asset level for a mesh-index value fX (see the source), or -2 for the built-in card. A mesh
+    // without levels counts as no mesh.
+    int GetMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, float fX);
+    // The same choice from its inputs: the resolution value fResolution (0..1), the level offset, whether
+    // the card may replace the asset, and the mesh's level vertex counts (null: no mesh).
+    static int ChooseMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, bool bTopologicalLeaf,
+                               float fResolution, int nOffset, float fX);
+
+    // --- Kind questions ------------------------------------------------------------------------------
+    bool CanHaveChildren() const override { return true; }
+    bool CausesAutoComputes() const override { return true; }
+    bool UsesGenerationAnchors() const override { return true; }
+    bool IsLeaf() const override { return true; }
+    bool SupportsCollision() override { return true; }
+    bool SupportsGlobalLighting() const override { return true; }
+    bool ShouldGeneratorSyncMaterials(const PropertyList& /*vProperties*/) override { return true; }
+    bool DoesGeneratorRepresentLeaves(const PropertyList& /*vProperties*/) const override { return true; }
+    int ArtDirectorSupport() override { return 0; }
+    int GetMeshPropertyIndex() override { return REC_TYPE; }
+    int GetMeshId() override { return m_nMeshId; }
+    float GetSize() override { return m_fLeafSize; }
+    // π (size / 2)².
+    float GetArea() override;
+    // The leaf position and a third of its size.
+    OrlVec4 GetPositionAndSize(bool bGlobal, bool bWithChildren) override;
+    // The start data's radius limit; the out value is left alone.
+    float GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeedId, float& fSecondLimit) override;
+    bool HasReversedWinding() override { return m_bWindingFlipped; }
+    int GetAlignStyle() override;
+    float GetForceAlignValue() override;
+    bool ShouldMatchAlignToBranchParent() override;
+    // Unit Y, unit Z, count 1.
+    void GetAlignVectors(OrlVec3& vecFirst, OrlVec3& vecSecond, int& nCount) const override;
+    // Maps the index of a saved edit whose property name is no longer known onto today's records.
+    int RecoverCorruptedNodeEditIndex(int nIndex) override;
+    void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
+
+    // No place for children yet: the leaf's mesh anchors are still to come.
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+
+    // --- Frame -----------------------------------------------------------------------------------------
+    void ComputeFrame() override;
+    // The leaf's size, position, fall, orientation, force alignment, weld, removal tests, colour and sink;
+    // false removes the leaf.
+    bool ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPercent, OrlVec3& vecUp);
+    bool IsFlipped();
+    void CorrectLeafOrientationBug(OrlMatrix3& matFrame, int nAnchorIndex) override;
+    // The node's extents: the leaf position grown by the mesh's reach at the leaf's size.
+    void SetActualExtents();
+
+    // Orientation services of the leaf kinds (the batched-leaf and card kinds call them).
+    static void AddLocalOrientation(OrlMatrix3& matFrame, float fSkyInfluence, float fFold, float fAlign,
+                                    float fFace, bool bReversed, const OrlVec3& vecFoldReference);
+    static void AddSensitivityOrientation(OrlMatrix3& matFrame, float fSky, float fParentAmount,
+                                          const OrlVec3& vecStart, float fSize, const OrlVec3& vecAnchor,
+                                          bool bFirstOnly);
+    static void AddFinalAdjustmentOrientation(OrlMatrix3& matFrame, float fUp, float fRight, float fOut,
+                                              float fDroop, bool bReversed, bool bFirstOnly);
+
+    // --- Skin ------------------------------------------------------------------------------------------
+    // The leaf's shaping values gathered once per level, so that the per-vertex builder reads no
+    // property.
+    struct SDNA
+    {
+        float m_fSize = 1.0f;
+        bool m_bUseActualSize = false;
+        bool m_bUseQuads = false;
+        OrlVec3 m_vecWindAnchor{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecPositionOffset{0.0f, 0.0f, 0.0f};
+        int m_nVertexSeed = 0;
+        float m_fVertexAmount = 0.0f;
+        // Generator's and node's profile: evaluated through the node's edit (owner) when set.
+        int m_nVertexAmountRecord = -1;
+        float m_fVertexNoise = 0.25f;
+        float m_fCurl = 0.0f;
+        float m_fFold = 0.0f;
+        float m_fTwist = 0.0f;
+        float m_fHeight = 0.0f;
+        float m_fReferenceRoughness = 0.0f;
+        bool m_bMirrored = false;
+        bool m_bCross = false;
+        bool m_bFallen = false;
+        OrlVec3 m_vecMotion{0.0f, 0.0f, 0.0f};
+        float m_fGrowthRate = 0.0f;
+        float m_afScale[3] = {1.0f, 1.0f, 1.0f};
+        float m_fHalf = 0.5f;
+        float m_fSmooth = 0.0f;
+        // The node whose profiles the builder reads (generator's curve plus the node's edit); null: every
+        // profile is 1.
+        const CLeafMeshNode* m_pOwner = nullptr;
+    };
+    void ComputeSkin() override;
+    void ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, const OrlMatrix3& matFrame,
+                         float fSeasonPercent, const OrlVec3& vecUp, const OrlVec3& vecMotion);
+    // Fills one skin vertex per vertex of mesh level nMeshLod from uiFirstVertex on (the skin must hold
+    // them). Other leaf kinds call it to put many leaves into one skin.
+    static void ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
+                                    float fLodValue, int nMeshLod, const OrlMatrix3& matFrame, SDNA& sDna,
+                                    bool bVertexColors, bool bTopologicalLeaf, Dravolith::EWindMode eWindMode,
+                                    const CTreeModel* pModel, unsigned int uiMaterialId);
+    // Sizes the skin for mesh level nMeshLod and copies its triangles (and quads with bQuads); reversed
+    // with bFlipped.
+    static void SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads,
+                                 bool bFlipped);
+
+    // The mesh of a mesh id: the model's built-in card for -3, else the asset; null without one.
+    static const SMeshInfo* MeshOf(int nMeshId, const CTreeModel& cModel);
+
+    // --- Lighting normals --------------------------------------------------------------------------------
+    // The lighting stage of a built skin: the local chain or the global blend, by "Lighting:Style".
+    void ComputeLightingNormals(SLod& sLod, const SMeshInfo& sMesh, int nMeshLod, const SDNA& sDna);
+    // Normals turned away from the centre of the range's box, fully from a quarter of its largest side
+    // divided by the amount outward.
+    static void ComputePuffiness(float fAmount, CSkin* pSkin, unsigned int uiFirst, unsigned int uiCount);
+    // Normals turned away from the anchor (towards it for a negative amount) by |amount| of their angle.
+    static void ComputeParentPuffiness(float fAmount, const OrlVec3& vecUnused, const OrlVec3& vecAnchor,
+                                       float fSize, CSkin* pSkin, unsigned int uiFirst, unsigned int uiCount);
+    // Normals and tangents drawn towards the range's averages.
+    static void UnifyNormals(float fAmount, CSkin* pSkin, unsigned int uiFirst, unsigned int uiCount);
+    // The blend of the model's global lighting with the node's offsets.
+    void ComputeGlobalLighting(CSkin& cSkin);
+    // The normal of vertex 0 and every stride-th vertex after it as orange lines, by the data's mode.
+    // Needs a current OpenGL context.
+    static void DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
+                                          bool bLightSelected);
+
+    // --- Vertex editing ------------------------------------------------------------------------------------
+    bool CanBeVertexEdited() const override { return true; }
+    // "Front" and "Back".
+    int GetNumEditSkins() override { return 2; }
+    std::string GetEditSkinName(int nIndex) override;
+    CSkin* GetEditSkin(int nIndex, int nLod) override;
+
+    // --- Node state --------------------------------------------------------------------------------------
+    SLod m_sLod0;
+    std::unique_ptr<SLod[]> m_pLods;
+    int m_nLodCount = 1;
+    OrlMatrix3 m_matLeafFrame{true};
+    OrlMatrix3 m_matSavedLeafFrame{true};
+    OrlVec3 m_vecUp{0.0f, 0.0f, 1.0f};
+    float m_fSeasonPercent = 0.0f;
+    OrlVec3 m_vecLeafPosition{0.0f, 0.0f, 0.0f};
+    float m_afVertexColor[3] = {0.0f, 0.0f, 0.0f};
+    float m_fLeafSize = 1.0f;
+    int m_nMaterialId = -1;
+    int m_nMeshId = -1;
+    int m_nBackMaterialId = -1;
+    std::unique_ptr<CNode::SWeldHints> m_pWeldHints;
+    bool m_bFlipped = false;
+    bool m_bWelded = false;
+    bool m_bHasBackMaterial = false;
+    bool m_bReversedFacing = false;
+    bool m_bOnTheGround = false;
+    bool m_bWindingFlipped = false;
+    bool m_bGrowthActive = false;
+
+private:
+    // Clears the flags of the leaf.
+    void ClearLeafFlags();
+    // The node's profile of record nRecord at fX (the generator's curve plus the node's curve edit).
+    float Profile(int nRecord, float fX) const { return RecordProfile(nRecord, fX); }
+    friend struct SLeafMeshBuilder;
 };

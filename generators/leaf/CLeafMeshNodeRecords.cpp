@@ -1,34 +1,66 @@
+#include "generators/kind/SKindRecordRow.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "generators/kind/SKindRecordRow.h"
+#include "model/node/SPropertyRec.h"
 
-#include "model/node/TNodeKind.h"
+#include "framework/OrlConsole.h"
+
+// The leaf mesh's 122 records (rows of CLeafMeshNodeRecordList.h) and the order in which they are shown.
 
 namespace
 {
 using namespace dvkind;
 
-// The leaf mesh's records so far: its leaves, orientation, final adjustments and puffiness.
+const SKindRecordRow c_aRows[] = {DV_LEAF_MESH_RECORDS(DV_KIND_RECORD_ROW)};
+
+// Forces, leaves, local orientation, sensitivity, final adjustments, deformation, lighting, wind, growth,
+// season, dynamic LOD, vertex colour, collision and the lightmap weight.
 // clang-format off
-const SKindRecordRow c_aRows[] = {
-    {"Leaves:Size", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Leaves:Use actual size", BOOLEAN, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME},
-    {"Leaves:Flip", BOOLEAN, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN},
-    {"Leaves:Weld", BOOLEAN, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME},
-    {"Leaves:Type", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN | ASSET | GROUP},
-    {"Local Orientation:Sky influence", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Local Orientation:Align", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Final Adjustments:Up", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Final Adjustments:Right", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Final Adjustments:Out", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Lighting:Parent Puffiness:Amount", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Lighting:Puffiness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Lighting:Parent Puffiness:Anchor", INT, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME, "Global|Deep|Intermediate|Local|None|Height|Surface X|Surface Y|Surface Z"},
-};
+constexpr int c_anPropertyOrder[] = {
+    90, 89, 91, 92, 93, 1, 0, 86, 3, 97, 54, 71, 2, 110, 4, 55, 49, 48, 111, 73, 5, 6, 7, 8, 9, 74, 10, 11, 12,
+    13, 121, 14, 15, 66, 19, 20, 21, 16, 17, 18, 112, 83, 22, 75, 95, 96, 23, 72, 68, 70, 69, 94, 120, 113, 114,
+    115, 116, 117, 118, 119, 24, 88, 25, 47, 87, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 26, 82,
+    34, 27, 28, 29, 30, 32, 31, 33, 77, 78, 80, 81, 79, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 44, 57, 58, 56, 59,
+    60, 61, 62, 63, 64, 76, 65, 50, 51, 85, 84, 52, 53, 67, 46};
 // clang-format on
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CLeafMeshNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CLeafMeshNode::NUM_RECORDS,
+              "every record shown");
+static_assert(IsPermutation(c_anPropertyOrder, CLeafMeshNode::NUM_RECORDS), "each record shown once");
 } // namespace
+
+const dvkind::SKindRecordRow* CLeafMeshNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CLeafMeshNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                       const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == NUM_RECORDS)
+    {
+        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(
+        strNodeName,
+        "LeafNode template does not have matching property order and property record vectors.\n");
+    return false;
+}
 
 void CLeafMeshNode::FillKindTables(SNodeKindTables& sTables)
 {
-    FillTables(sTables, {"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"}, c_aRows);
+    sTables.m_vSeedNames = {"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"};
+    dvkind::BuildRecords(sTables.m_vPropertyRecs, c_aRows, NUM_RECORDS);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
+    for (std::size_t i = 0; i < sTables.m_vPropertyRecs.size(); ++i)
+    {
+        sTables.m_mapPropertyRecIndices[sTables.m_vPropertyRecs[i].m_strName] = static_cast<int>(i);
+    }
 }

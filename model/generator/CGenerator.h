@@ -1300,6 +1300,12 @@ public:
 
     // At least one generated node was in the model's last collected selection.
     bool m_bHasSelectedNodes = false;
+    // Not saved. The generation editor draws the generator as a ghost under the mouse while it is in the
+    // editor's drag set.
+    bool m_bBeingDragged = false;
+    // Not saved. The icon image is the kind's own (BindGeneratorIconTexture); cleared, the editor shows
+    // its default image.
+    bool m_bHasIconTexture = true;
     // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
     bool m_bGhosted = false;
 
@@ -1337,6 +1343,8 @@ public:
     void SetGenIconPosition(const OrlVec2& vecPosition, bool bImmediately);
     // start + (target - start) * t per component; stored as the icon's current position.
     OrlVec2 GetGenIconPosition(float fT);
+    // The position the icon moves to, without touching the current one.
+    const OrlVec2& GetGenIconTarget() const { return m_vecIconTarget; }
     // For a generator with children (links out of it in its model): flips m_bCollapsed and collapses or
     // expands every child towards the icon position at t. Without children nothing changes.
     void ToggleCollapsed(float fT);

@@ -434,6 +434,11 @@ CForceObject* CTreeModel::AddForceObject(std::unique_ptr<CForceObject> pForce)
     return pAdded;
 }
 
+bool CTreeModel::FindClosestPointOnProjectors(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecOut*/) const
+{
+    return false;
+}
+
 CProjector* CTreeModel::AddProjector(std::unique_ptr<CProjector> pProjector)
 {
     return Adopt(m_vProjectors, std::move(pProjector));

@@ -7,6 +7,8 @@
 
 #include "framework/OrlSysApp.h"
 
+#include <cmath>
+
 void CTreeModel::SetDrawFlags(unsigned int uiFlags)
 {
     m_uiDrawFlags = uiFlags;
@@ -25,27 +27,18 @@ OrlBox3 CTreeModel::GetLightModelExtents() const
 void CTreeModel::GetLightingRecord(float afValues[CLightHost::c_nLightingValues]) const
 {
     static_assert(SLightingData::c_nNumValues == CLightHost::c_nLightingValues, "one lighting record");
-    for (int i = 0; i < CLightHost::c_nLightingValues; ++i)
-    {
-        afValues[i] = m_sGlobalLighting.m_afValues[i];
-    }
+    m_sGlobalLighting.ToValues(afValues);
 }
 
 void CTreeModel::SetLightingRecord(const float afValues[CLightHost::c_nLightingValues])
 {
-    for (int i = 0; i < CLightHost::c_nLightingValues; ++i)
-    {
-        m_sGlobalLighting.m_afValues[i] = afValues[i];
-    }
+    m_sGlobalLighting.FromValues(afValues);
 }
 
 void CTreeModel::ComputeLightingRecord(const float afValues[CLightHost::c_nLightingValues])
 {
     SLightingData sData;
-    for (int i = 0; i < CLightHost::c_nLightingValues; ++i)
-    {
-        sData.m_afValues[i] = afValues[i];
-    }
+    sData.FromValues(afValues);
     ComputeGlobalLighting(sData);
 }
 
@@ -131,4 +124,50 @@ bool CTreeModel::CanPasteBuffer(const std::string& strName) const
 {
     return CDravolithBaseObject::m_strGroupBufferName == strName &&
            !CDravolithBaseObject::m_vGroupBuffer.empty();
+}
+
+void CTreeModel::SLightingData::ToValues(float afValues[c_nNumValues]) const
+{
+    const float afFields[c_nNumValues] = {m_fBaseWeight,
+                                          m_fTinyWeight,
+                                          m_fSmallWeight,
+                                          m_fMediumWeight,
+                                          m_fLargeWeight,
+                                          m_fHugeWeight,
+                                          m_fProjectorWeight,
+                                          m_fWorldUpWeight,
+                                          m_fFurtherValue,
+                                          m_fSmallShift,
+                                          m_fMediumShift,
+                                          m_fLargeShift,
+                                          static_cast<float>(m_nNormalStride),
+                                          static_cast<float>(m_nNormalMode),
+                                          m_fNormalScale};
+    for (int i = 0; i < c_nNumValues; ++i)
+    {
+        afValues[i] = afFields[i];
+    }
+}
+
+void CTreeModel::SLightingData::FromValues(const float afValues[c_nNumValues])
+{
+    const auto Whole = [](float fValue) {
+        return std::isfinite(fValue) && std::fabs(fValue) < 1.0e9f ? static_cast<int>(std::lround(fValue))
+                                                                   : 0;
+    };
+    m_fBaseWeight = afValues[0];
+    m_fTinyWeight = afValues[1];
+    m_fSmallWeight = afValues[2];
+    m_fMediumWeight = afValues[3];
+    m_fLargeWeight = afValues[4];
+    m_fHugeWeight = afValues[5];
+    m_fProjectorWeight = afValues[6];
+    m_fWorldUpWeight = afValues[7];
+    m_fFurtherValue = afValues[8];
+    m_fSmallShift = afValues[9];
+    m_fMediumShift = afValues[10];
+    m_fLargeShift = afValues[11];
+    m_nNormalStride = Whole(afValues[12]);
+    m_nNormalMode = Whole(afValues[13]);
+    m_fNormalScale = afValues[14];
 }

@@ -1116,6 +1116,50 @@ TEST_F(XMLInterfaceTest, DocumentsNestedTooDeeplyAreRefused)
     EXPECT_TRUE(m_xml.LoadDataFromString(strWide + "</Root>"));
 }
 
+TEST_F(XMLInterfaceTest, TextThatCommentsInterruptReadsAsOneText)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::string m_strText;
+    };
+    const SCase asCases[] = {
+        {"a comment in the root's value", "<Root><A>one<!--c-->two</A></Root>"},
+        {"comments and an instruction", "<Root><A>one<!--c--><?pi x?>two<!--d-->three</A></Root>"},
+        {"text beside elements",
+         "<Root><A>one<!--c-->two<B>inner<!--c-->text</B>three<!--c-->four</A></Root>"},
+        {"deep inside", "<Root><X><Y><Z><A>one<!--c-->two</A></Z></Y></X></Root>"},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        OrlMasterXMLInterface& xml = Load(sCase.m_strText);
+        // Down to the element A wherever it is.
+        while (!xml.HasData("A") && xml.MoveToFirstChildNode())
+        {
+        }
+        ASSERT_TRUE(xml.MoveToChildNode("A"));
+        ASSERT_TRUE(xml.MoveToFirstChildNode());
+        const std::string strFirst = xml.GetNodeContent();
+        EXPECT_EQ(strFirst.substr(0, 6), "onetwo");
+        // The joined text is one node: what follows it is an element or nothing.
+        if (xml.MoveToNextSibling())
+        {
+            EXPECT_EQ(xml.GetNodeName(), "B");
+            ASSERT_TRUE(xml.MoveToNextSibling());
+            EXPECT_EQ(xml.GetNodeContent(), "threefour");
+            EXPECT_FALSE(xml.MoveToNextSibling());
+        }
+        // Saved and read again, the document reads the same.
+        const std::string strSaved = xml.SaveDataToString();
+        OrlMasterXMLInterface again;
+        ASSERT_TRUE(again.LoadDataFromString(strSaved));
+        EXPECT_EQ(again.SaveDataToString(), strSaved);
+    }
+    const std::string strText = Load(asCases[1].m_strText).SaveDataToString();
+    EXPECT_EQ(ElementText(strText, "A"), "onetwothree");
+}
+
 TEST_F(XMLInterfaceTest, ParseErrorsGiveDescriptionAndOffset)
 {
     EXPECT_FALSE(m_xml.LoadDataFromString("<Root><A></B></Root>"));

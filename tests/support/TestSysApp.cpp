@@ -354,6 +354,36 @@ void TestSysApp::SetDisplayScaling(float scaling)
 
 // --- end of debug drawing ---
 
+void TestSysApp::EditColor(const std::string& title, const QColor& color, QObject* receiver, const char* slot,
+                           const QPoint& pos)
+{
+    ColorEditor fnEdit;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        fnEdit = m_fnEditColor;
+    }
+    if (fnEdit)
+        fnEdit(title, color, receiver, slot, pos);
+}
+
+void TestSysApp::DisconnectColor(QObject* receiver, const char* slot)
+{
+    ColorDisconnector fnDisconnect;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        fnDisconnect = m_fnDisconnectColor;
+    }
+    if (fnDisconnect)
+        fnDisconnect(receiver, slot);
+}
+
+void TestSysApp::SetColorPicker(ColorEditor fnEdit, ColorDisconnector fnDisconnect)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnEditColor = std::move(fnEdit);
+    m_fnDisconnectColor = std::move(fnDisconnect);
+}
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -385,6 +415,8 @@ void TestSysApp::Clear()
     m_eFanVisibility = FAN_ALWAYS;
     m_bAutoSaving = false;
     m_fManHeight = 6.0f;
+    m_fnEditColor = nullptr;
+    m_fnDisconnectColor = nullptr;
     m_bVBOsActive = true;
     m_vVBOFailures.clear();
     m_nControlScheme = 0;

@@ -184,6 +184,18 @@ public:
     void SetModifiers(bool shift, bool ctrl, bool alt);
     // --- end of navigation ---
 
+    // --- Colour editing ---
+    // EditColor and DisconnectColor go to the functions that a test sets (a picker of its own); nothing
+    // happens while none is set. Clear drops them.
+    using ColorEditor =
+        std::function<void(const std::string&, const QColor&, QObject*, const char*, const QPoint&)>;
+    using ColorDisconnector = std::function<void(QObject*, const char*)>;
+    void EditColor(const std::string& title, const QColor& color, QObject* receiver, const char* slot,
+                   const QPoint& pos) override;
+    void DisconnectColor(QObject* receiver, const char* slot) override;
+    void SetColorPicker(ColorEditor fnEdit, ColorDisconnector fnDisconnect);
+    // --- end of colour editing ---
+
     // --- Wind object ---
     // The fan visibility (always until set).
     EFanVisibility GetFanVisibility() override;
@@ -235,6 +247,9 @@ private:
     // Vertex buffers.
     bool m_bVBOsActive = true;
     std::vector<std::string> m_vVBOFailures;
+    // Colour editing.
+    ColorEditor m_fnEditColor;
+    ColorDisconnector m_fnDisconnectColor;
     // Navigation.
     int m_nControlScheme = 0;
     bool m_bShiftDown = false;

@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -150,6 +151,95 @@ HeldModifiers::HeldModifiers(Qt::KeyboardModifiers eModifiers, const std::string
     for (int i = 0; i < 200 && HeldMask(pDisplay) != uiWanted; ++i)
         Sleep(5);
     m_bHeld = HeldMask(pDisplay) == uiWanted;
+}
+
+struct XTestPointer::SConnection
+{
+    Display* m_pDisplay = nullptr;
+    ~SConnection()
+    {
+        if (m_pDisplay != nullptr)
+            XCloseDisplay(m_pDisplay);
+    }
+};
+
+XTestPointer::XTestPointer(const std::string& strDisplay) : m_pConnection(std::make_unique<SConnection>())
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    int nEvent = 0;
+    int nError = 0;
+    int nMajor = 0;
+    int nMinor = 0;
+    if (pDisplay != nullptr && !XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor))
+    {
+        XCloseDisplay(pDisplay);
+        pDisplay = nullptr;
+    }
+    m_pConnection->m_pDisplay = pDisplay;
+}
+
+XTestPointer::~XTestPointer()
+{
+    for (auto it = m_vHeld.rbegin(); it != m_vHeld.rend(); ++it)
+        Release(*it);
+}
+
+bool XTestPointer::IsOpen() const
+{
+    return m_pConnection->m_pDisplay != nullptr;
+}
+
+void XTestPointer::MoveTo(int nX, int nY)
+{
+    Display* pDisplay = m_pConnection->m_pDisplay;
+    if (pDisplay == nullptr)
+        return;
+    XTestFakeMotionEvent(pDisplay, DefaultScreen(pDisplay), nX, nY, CurrentTime);
+    XSync(pDisplay, False);
+    int x = 0;
+    int y = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        Position(x, y);
+        if (x == nX && y == nY)
+            break;
+        Sleep(5);
+    }
+}
+
+void XTestPointer::Press(unsigned int nButton)
+{
+    Display* pDisplay = m_pConnection->m_pDisplay;
+    if (pDisplay == nullptr)
+        return;
+    XTestFakeButtonEvent(pDisplay, nButton, True, CurrentTime);
+    XSync(pDisplay, False);
+    m_vHeld.push_back(nButton);
+}
+
+void XTestPointer::Release(unsigned int nButton)
+{
+    Display* pDisplay = m_pConnection->m_pDisplay;
+    if (pDisplay == nullptr)
+        return;
+    XTestFakeButtonEvent(pDisplay, nButton, False, CurrentTime);
+    XSync(pDisplay, False);
+    m_vHeld.erase(std::remove(m_vHeld.begin(), m_vHeld.end(), nButton), m_vHeld.end());
+}
+
+void XTestPointer::Position(int& nX, int& nY) const
+{
+    nX = 0;
+    nY = 0;
+    Display* pDisplay = m_pConnection->m_pDisplay;
+    if (pDisplay == nullptr)
+        return;
+    Window cRoot = 0;
+    Window cChild = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned int uiMask = 0;
+    XQueryPointer(pDisplay, DefaultRootWindow(pDisplay), &cRoot, &cChild, &nX, &nY, &wx, &wy, &uiMask);
 }
 
 HeldModifiers::~HeldModifiers()

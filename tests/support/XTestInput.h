@@ -52,6 +52,35 @@ private:
     bool m_bHeld = false;
 };
 
+// The pointer of a display moved and its buttons pressed on the X server through XTest, as a person's
+// mouse would: every client sees the motion and the held button, and a program that warps the pointer
+// (QCursor::setPos) gets the motion that follows with the button still held. Buttons still held are
+// released when the object goes. Each call returns once the server has taken it; the program under test
+// still has to process its events.
+class XTestPointer
+{
+public:
+    explicit XTestPointer(const std::string& strDisplay);
+    ~XTestPointer();
+    XTestPointer(const XTestPointer&) = delete;
+    XTestPointer& operator=(const XTestPointer&) = delete;
+
+    // False when the display cannot be opened or has no XTest extension.
+    bool IsOpen() const;
+    // Global screen coordinates.
+    void MoveTo(int nX, int nY);
+    // 1 left, 2 middle, 3 right.
+    void Press(unsigned int nButton);
+    void Release(unsigned int nButton);
+    // Where the server has the pointer now.
+    void Position(int& nX, int& nY) const;
+
+private:
+    struct SConnection;
+    std::unique_ptr<SConnection> m_pConnection;
+    std::vector<unsigned int> m_vHeld;
+};
+
 // Waits up to nMs milliseconds for a shown top-level window of the display whose title is strTitle.
 bool WaitForWindow(const std::string& strDisplay, const std::string& strTitle, int nMs);
 // Asks every shown top-level window of the display to close, as a window manager's close button does

@@ -5,6 +5,7 @@
 #include "ui/export/CCombinedExportDialogFields.h"
 #include "ui/export/CCombinedExportDialogUi.h"
 #include "ui/widgets/CNewPresetDialog.h"
+#include "ui/widgets/Ui_CNewPresetDialog.h"
 
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/core/ExportOptionsFile.h"
@@ -410,21 +411,22 @@ void CCombinedExportDialog::PresetMenu()
         if (m_pNewPresetDialog == nullptr)
         {
             m_pNewPresetDialog = new CNewPresetDialog(this);
-            connect(m_pNewPresetDialog->m_pCancel, &QPushButton::clicked, m_pNewPresetDialog,
+            connect(m_pNewPresetDialog->m_pUi->m_pCancel, &QPushButton::clicked, m_pNewPresetDialog,
                     &QDialog::reject);
-            connect(m_pNewPresetDialog->m_pOk, &QPushButton::clicked, this,
+            connect(m_pNewPresetDialog->m_pUi->m_pOk, &QPushButton::clicked, this,
                     &CCombinedExportDialog::SavePreset);
         }
         const bool bNew = pChosen == pNew;
         m_pNewPresetDialog->m_bNewPreset = bNew;
-        m_pNewPresetDialog->m_pName->setText(bNew ? tr("New preset") : m_pUi->m_pPreset->currentText());
+        m_pNewPresetDialog->m_pUi->m_pName->setText(bNew ? tr("New preset")
+                                                         : m_pUi->m_pPreset->currentText());
         QString strDescription;
         if (!bNew)
         {
             QSettings cStore(m_pUi->m_pPreset->currentData().toString().mid(1), QSettings::IniFormat);
             strDescription = cStore.value("Description").toString();
         }
-        m_pNewPresetDialog->m_pDescription->setPlainText(strDescription);
+        m_pNewPresetDialog->m_pUi->m_pDescription->setPlainText(strDescription);
         m_pNewPresetDialog->Show(QCursor::pos());
     }
     else if (pChosen == pLoad)
@@ -455,8 +457,8 @@ void CCombinedExportDialog::SavePreset()
     if (m_pNewPresetDialog == nullptr)
         return;
     m_pNewPresetDialog->close();
-    WritePreset(m_pNewPresetDialog->m_pName->text(), m_pNewPresetDialog->m_pDescription->toPlainText(),
-                m_pNewPresetDialog->m_bNewPreset);
+    WritePreset(m_pNewPresetDialog->m_pUi->m_pName->text(),
+                m_pNewPresetDialog->m_pUi->m_pDescription->toPlainText(), m_pNewPresetDialog->m_bNewPreset);
 }
 
 bool CCombinedExportDialog::WritePreset(const QString& strName, const QString& strDescription, bool bNew,

@@ -1,52 +1,305 @@
 #pragma once
-// CGenerationEditor: the display system of the generation editor, which shows the generator graph of one
-// model. This form keeps the model it shows, its layout mark and the generator under the mouse, and
-// reads the graphics line once its OpenGL context exists; the graph itself is not drawn yet.
+// CGenerationEditor: the generation editor, a two-dimensional OpenGL view of the active model's generator
+// graph. Every generator is an icon in the row of its level; links join parents to children. There is
+// one editor for the whole program: its dock hosts it in a GL widget, and the main window binds it to the
+// active tree window's model (SetTreeModel), advances its icon animation on every idle pass (Advance) and
+// repaints it when it asks for a redraw.
 //
-// Threading: GUI thread only.
+// Spaces. Editor space holds the icon positions: the tree generator stands at the origin, each level lies
+// 4 units above the previous one and columns are 4 units apart; an icon is a disc of radius 1. View space
+// is the grid's view box, in which everything is drawn. In portrait orientation the two are the same; in
+// landscape an editor point (x, y) is drawn at (y, -x).
+//
+// The editor owns the order of the model's generator list and the generators' levels: the layout rewrites
+// them in place and numbers the generators level by level, left to right (m_nOrderValue); the model is
+// told only when a number changed. The layout never changes links. Generator pointers that the editor
+// keeps (hover, pressed, drag set) are forgotten when another model is shown and dropped by every layout
+// once the model no longer lists them, so that undo, redo and deletion leave none dangling.
+//
+// The settings of the whole program (orientation, names, style) are static members read from the settings
+// store when an editor is made; the statistic shown under the icons is the editor's own.
+//
+// Sources by area: CGenerationEditor.cpp (object, settings, zoom, animation, options),
+// CGenerationEditorLayout.cpp (icon placement and list order), CGenerationEditorDraw.cpp (the frame and
+// the icons).
+//
+// Threading: GUI thread only. WindowCreated, InitializeFont and Draw run with the editor's GL context
+// current (Draw makes it current itself).
+
+#include "render/display/CQtGuiLayer.h"
 
 #include "framework/OrlDisplaySystem.h"
+#include "framework/OrlGrid.h"
+#include "framework/OrlInputState.h"
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlTexture.h"
+#include "framework/OrlTextureText.h"
+#include "framework/OrlVector.h"
 
+#include <QObject>
+#include <QString>
+
+#include <set>
 #include <string>
+#include <vector>
 
 class CDisplaySystemWidget;
 class CGenerator;
+class CMiniColorDialog;
 class CTreeModel;
+class QCursor;
 
-class CGenerationEditor : public OrlDisplaySystem
+class CGenerationEditor : public QObject, public OrlDisplaySystem, public CQtGuiLayer
 {
+    Q_OBJECT
+
 public:
+    // The statistic written under each icon; a stored value outside the list shows none.
+    enum EStatistics : int
+    {
+        STATISTICS_NONE = 0,
+        STATISTICS_TOTAL_TIME = 1,
+        STATISTICS_AVERAGE_TIME = 2,
+        STATISTICS_POLYGON_COUNT = 3
+    };
+
+    // A generator being dragged with its offset from the mouse, ordered by the generator's position in the
+    // model's list at the time the drag set was built.
+    struct SDragEntry
+    {
+        int m_nListIndex = 0;
+        CGenerator* m_pGenerator = nullptr;
+        OrlVec2 m_vecOffset{0.0f, 0.0f};
+        bool operator<(const SDragEntry& sOther) const { return m_nListIndex < sOther.m_nListIndex; }
+    };
+
+    // A candidate place for the dragged generators.
+    struct SDropTarget
+    {
+        CGenerator* m_pParent = nullptr;
+        int m_nLevel = 0;
+        OrlVec2 m_vecPosition{0.0f, 0.0f};
+    };
+
+    // An area that reacts to the mouse, registered while drawing.
+    struct SHoverClick
+    {
+        OrlBox2 m_cBox;
+        int m_nId = 0;
+    };
+
+    // Program-wide settings (see the settings keys in the constructor).
+    static bool m_bLandScapeMode;
+    static bool m_bAutoOrientation;
+    static bool m_bShowAllNames;
+    static bool m_bCompact;
+
+    // Reads the settings and makes the colour picker; needs no GL context.
     CGenerationEditor();
+    ~CGenerationEditor() override;
+    CGenerationEditor(const CGenerationEditor&) = delete;
+    CGenerationEditor& operator=(const CGenerationEditor&) = delete;
 
-    // Shows the model's graph (null: none); the caller then marks the editor for a new layout.
-    void SetTreeModel(CTreeModel* pModel) { m_pModel = pModel; }
-    CTreeModel* GetTreeModel() const { return m_pModel; }
-    void SetNeedsLayout(bool bNeeds) { m_bNeedsLayout = bNeeds; }
-    bool NeedsLayout() const { return m_bNeedsLayout; }
-    void LayoutGenerators() { m_bNeedsLayout = false; }
-
-    // True while the editor animates.
-    virtual bool Advance() { return false; }
-
-    // The generator under the mouse; undo and redo clear it, since the generator may be gone.
-    CGenerator* GetHoverGenerator() const { return m_pHoverGenerator; }
-    void SetHoverGenerator(CGenerator* pGenerator) { m_pHoverGenerator = pGenerator; }
-
-    // "GPU: <vendor> <renderer>,  OpenGL: <version>", empty until the editor's context was made.
-    const std::string& GetGraphicsLine() const { return m_strGraphicsLine; }
-
-    // The OpenGL widget that hosts the editor (its context is shared with every document window).
-    void SetViewWidget(CDisplaySystemWidget* pWidget) { m_pViewWidget = pWidget; }
-    CDisplaySystemWidget* GetViewWidget() const { return m_pViewWidget; }
-
-    void InitOpenGL() override;
+    // --- Object ----------------------------------------------------------------------------------------
     ORL_GUID GetClassID() const override;
     std::string GetType() const override { return "GenerationEditor"; }
 
+    // Shows another model or none: forgets every generator it kept, lays the new model out and zooms all.
+    void SetTreeModel(CTreeModel* pModel);
+    CTreeModel* GetTreeModel() const { return m_pTreeModel; }
+    // The main window marks a layout as owed when it shows another model; every LayoutGenerators pays it.
+    void SetNeedsLayout(bool bNeeds) { m_bNeedsLayout = bNeeds; }
+    bool NeedsLayout() const { return m_bNeedsLayout; }
+
+    // The generator under the mouse.
+    CGenerator* GetHoverGenerator() const { return m_pHoverGenerator; }
+    void SetHoverGenerator(CGenerator* pGenerator) { m_pHoverGenerator = pGenerator; }
+    CGenerator* GetMessageHoverGenerator() const { return m_pMessageHoverGenerator; }
+    void SetMessageHoverGenerator(CGenerator* pGenerator) { m_pMessageHoverGenerator = pGenerator; }
+    CGenerator* GetPressedGenerator() const { return m_pPressedGenerator; }
+    void SetPressedGenerator(CGenerator* pGenerator) { m_pPressedGenerator = pGenerator; }
+    const std::set<SDragEntry>& GetDragSet() const { return m_setDragSet; }
+    void SetDragSet(const std::set<SDragEntry>& setDragSet) { m_setDragSet = setDragSet; }
+
+    // "GPU: <vendor> <renderer>,  OpenGL: <version>", empty until the editor's context was made.
+    const std::string& GetGraphicsLine() const { return m_strGraphicsInfo; }
+    // The GL widget that shows the editor (set by the dock).
+    void SetViewWidget(CDisplaySystemWidget* pWidget);
+    CDisplaySystemWidget* GetViewWidget() const { return m_pWidget; }
+
+    // --- Display system --------------------------------------------------------------------------------
+    // View set-up, the textures, the font, the cursors and the template folder; the context is current.
+    void WindowCreated() override;
+    // Loads the bitmap font, records the graphics line and makes GL's default texture opaque white.
+    void InitializeFont();
+    void WindowResized(unsigned int uiWidth, unsigned int uiHeight) override;
+    // Zoom all, whatever the kind: the view shows ZoomAllBox of the extents.
+    void Zoom(EZoomTypes eType) override;
+    // The extents in view space: as they are in portrait, (min.y, -max.x)-(max.y, -min.x) in landscape.
+    static OrlBox2 ZoomAllBox(const OrlBox2& cExtents);
+    void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override;
+    void Draw() override;
+    // OrlSysApp::RedrawGenerationEditor(false).
+    void Redraw() override;
+    bool AllowFocusManipulation() override { return true; }
+    bool BailOutIfProgressDialogIsUp() override { return false; }
+    // The editor clears its own frame.
+    bool IsManagingScreenClears() override { return true; }
+
+    // --- Animation -------------------------------------------------------------------------------------
+    // Starts a 0.2-second icon animation.
+    void Animate();
+    // Steps the animation; true while it runs.
+    virtual bool Advance();
+    float GetAnimation() const { return m_fAnimation; }
+
+    // --- Layout (CGenerationEditorLayout.cpp) ----------------------------------------------------------
+    // Places every icon in the standard or compact style, records the extents and numbers the generators.
+    void LayoutGenerators();
+    void SetDrawAndComputeOrderBasedOnLayout();
+    // Rebuilds every level from the links, reorders the model's list breadth-first and lays out.
+    void AutoLayout();
+    // Moves the generators of the level to the front of the model's list, ordered by their parents'
+    // positions, and lays out.
+    void AlignLevelsRecursive(int nLevel);
+    // Chooses the orientation from the window's and the layout's aspects while it is automatic.
+    void AutoLandscape();
+    bool CanAutoLayout() const;
+    void UpdateGeneratorDescendants();
+    // The bounds of all icon positions, margins included; the target of zoom-all.
+    const OrlBox2& GetExtents() const { return m_cExtents; }
+
+    // --- Drawing (CGenerationEditorDraw.cpp) -----------------------------------------------------------
+    void DrawBeforeEffects();
+    void DrawGround();
+    void DrawGeneratorsShapes();
+    void DrawGeneratorShape(CGenerator* pGenerator);
+    void DrawGenerators();
+    void DrawGenerator(CGenerator* pGenerator);
+    void LabelGenerator(CGenerator* pGenerator);
+    void DrawTexturedQuad(const OrlVec2& vecCentre, float fSize, float fAspect, float fAngle);
+    // The statistic written under the icon; empty for none and for the tree generator (level 0).
+    std::string GetStatisticText(const CGenerator* pGenerator) const;
+    // The text on the wind badge: empty without wind or outside levels 1 to 4, "W" in the engine wind
+    // mode, else the level.
+    std::string GetWindBadgeText(const CGenerator* pGenerator) const;
+    // The offset of the message badge from an icon centre (upper left of the icon in view space).
+    OrlVec2 ComputeMessageIconPosition(const OrlVec2& vecPosition) const;
+    // The layers that the links and overlays add; nothing yet.
+    void DrawLinks() {}
+    void DrawMeshForceIndicatorsLate() {}
+    void DrawAfterEffects() {}
+    void DrawCustomGridOverlay() {}
+
+    // Editor space to view space and back, in the current orientation.
+    static OrlVec2 ToView(const OrlVec2& vecEditor);
+    static OrlVec2 FromView(const OrlVec2& vecView);
+
+    // --- Read-outs for the window and the tests --------------------------------------------------------
+    const OrlGrid& GetGrid() const { return m_cGrid; }
+    OrlGrid& GetGrid() { return m_cGrid; }
+    EStatistics GetStatistics() const { return m_eStatistics; }
+    const QString& GetTemplateFolder() const { return m_strTemplateFolder; }
+    CMiniColorDialog* GetMiniColorDialog() const { return m_pMiniColorDialog; }
+    QCursor* GetPointCursor() const { return m_pPointCursor; }
+    QCursor* GetGrabCursor() const { return m_pGrabCursor; }
+    // True when the editor's own font file loaded; labels are drawn only then.
+    bool IsFontLoaded() const { return m_bFontLoaded; }
+    const OrlBox2& GetLastQuadBox() const { return m_cLastQuadBox; }
+
+public slots:
+    void SlotShowAllNames();
+    void SlotShowSelectedNames();
+    void SlotStandard();
+    void SlotCompact();
+    // The sending action's data is the statistic; without a sending action nothing happens.
+    void SlotTimes();
+    void SlotArrangeGenerators() { AutoLayout(); }
+
 private:
-    CTreeModel* m_pModel = nullptr;
+    void StandardLayout();
+    void CompactLayout();
+    // Drops every kept generator pointer the model no longer lists (all of them without a model).
+    void ForgetLostGenerators();
+    // The editor's statistic from a stored value: values outside the list show none.
+    static EStatistics StatisticsFromValue(int nValue);
+    // A view offset from an icon position, in editor space.
+    static OrlVec2 ViewOffset(const OrlVec2& vecPosition, float fDx, float fDy);
+    // The icon is drawn in the selected look: selected while the colour picker is closed.
+    bool HasSelectedLook(const CGenerator* pGenerator) const;
+    void DrawInvitation();
+    // The generator's own icon image, or the default image for a generator without one.
+    void BindIconImage(CGenerator* pGenerator);
+    void DrawBadgeText(const OrlVec2& vecPosition, const std::string& strText);
+
+    OrlGrid m_cGrid;
+    OrlMouseState m_cPressMouseState;
+    OrlMouseState m_cMouseState;
+
+    OrlTexture m_cGroundTexture;
+    OrlTexture m_cShadowTexture;
+    OrlTexture m_cRingTexture;
+    OrlTexture m_cLinkTexture;
+    OrlTexture m_cHighlightTexture;
+    OrlTexture m_cArrowTexture;
+    OrlTexture m_cHandDrawnTexture;
+    OrlTexture m_cTargetTexture;
+    OrlTexture m_cNotHandDrawnSourceTexture;
+    OrlTexture m_cHiddenTexture;
+    OrlTexture m_cDropTexture;
+    OrlTexture m_cGroupTopTexture;
+    OrlTexture m_cGroupTopSelectedTexture;
+    OrlTexture m_cGroupBottomTexture;
+    OrlTexture m_cGroupBottomSelectedTexture;
+    OrlTexture m_cCrosshairTexture;
+    OrlTexture m_cDefaultIconTexture;
+    OrlTexture m_cDotTexture;
+    OrlTexture m_cBlankTexture;
+    OrlTexture m_cBorderTexture;
+    OrlTexture m_cNoteTexture;
+    OrlTexture m_cWarningTexture;
+    OrlTexture m_cErrorTexture;
+    OrlTexture m_cBetaTexture;
+    OrlTexture m_cLockTexture;
+
+    CTreeModel* m_pTreeModel = nullptr;
+    OrlTextureText m_cFont;
+    OrlBox2 m_cExtents;
+    bool m_bZoomAllPending = true;
+    bool m_bPressedOnGenerator = false;
     CGenerator* m_pHoverGenerator = nullptr;
-    CDisplaySystemWidget* m_pViewWidget = nullptr;
+    OrlVec2 m_vecPressPosition{0.0f, 0.0f};
+    int m_nHoverLevel = 0;
+    QString m_strTemplateFolder;
+    bool m_bDragCandidate = false;
+    CGenerator* m_pPressedGenerator = nullptr;
+    std::set<SDragEntry> m_setDragSet;
+    int m_nDragSetTopLevel = 0;
+    std::vector<SDropTarget> m_vDropTargets;
+    bool m_bDragging = false;
+    double m_dAnimationStart = 0.0;
+    double m_dAnimationEnd = 0.0;
+    float m_fAnimation = 1.0f;
+    CDisplaySystemWidget* m_pWidget = nullptr;
+    bool m_bLinkDropAllowed = false;
+    bool m_bHoverGroupIcon = false;
+    QCursor* m_pPointCursor = nullptr;
+    QCursor* m_pGrabCursor = nullptr;
+    OrlVec2 m_vecForceGroupPos{0.0f, 0.0f};
+    OrlVec2 m_vecCollisionObjectGroupPos{0.0f, 0.0f};
+    CGenerator* m_pMessageHoverGenerator = nullptr;
+    float m_fDisplayScaling = 1.0f;
+    std::string m_strGraphicsInfo;
+    OrlBox2 m_cLastQuadBox;
+    std::vector<SHoverClick> m_vHoverClicks;
+    SHoverClick* m_pHoverClick = nullptr;
+    CMiniColorDialog* m_pMiniColorDialog = nullptr;
+    EStatistics m_eStatistics = STATISTICS_NONE;
+
     bool m_bNeedsLayout = false;
-    std::string m_strGraphicsLine;
+    bool m_bFontLoaded = false;
+    // Within a frame: the last texture whose wrap was set, and the node base's plain icon texture (-1:
+    // not known yet).
+    int m_nClampedTexture = -1;
+    int m_nPlainIconTexture = -1;
 };

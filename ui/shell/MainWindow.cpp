@@ -1,10 +1,12 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/properties/CPropertyBar.h"
+#include "ui/shell/CConsoleView.h"
 #include "ui/shell/GlewLoader.h"
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CMiniColorDialog.h"
 
 #include "render/display/CShader.h"
 
@@ -23,8 +25,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
-#include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -167,27 +167,21 @@ void MainWindow::PrintToConsole(const std::string& strText) const
         std::fflush(stdout);
         return;
     }
-    // Standard output keeps the whole record, one message at a time; the Output dock shows the text as
-    // it is, its tags included, until the console view reads them. The dock is written on the GUI thread
-    // only.
+    // Standard output keeps the run's record as the command line writes it, tags included, for a program
+    // started from a terminal or by a script; it is flushed with each refresh of the console, not with
+    // each message.
+    CConsoleView* pConsole = textOutput;
 #pragma omp critical(PrintToConsole)
     {
         std::fputs(strText.c_str(), stdout);
-        std::fflush(stdout);
+        if (pConsole != nullptr)
+            pConsole->Append(strText);
+        else
+            std::fflush(stdout);
     }
-    QTextEdit* pOutput = textOutput;
-    if (pOutput == nullptr)
-        return;
-    const QString strLine = QString::fromStdString(strText);
-    const auto Append = [pOutput, strLine]()
-    {
-        pOutput->moveCursor(QTextCursor::End);
-        pOutput->insertPlainText(strLine);
-    };
-    if (QThread::currentThread() == pOutput->thread())
-        Append();
-    else
-        QMetaObject::invokeMethod(pOutput, Append, Qt::QueuedConnection);
+    // Boxes and refreshes run outside the critical section: a box's own event loop may print again.
+    if (pConsole != nullptr)
+        pConsole->DeliverRequests();
 }
 
 // --- Service operations ----------------------------------------------------------------------------------
@@ -251,6 +245,19 @@ bool MainWindow::IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton)
 float MainWindow::GetDisplayScaling(bool /*bUnused*/) const
 {
     return 1.0f + 2.0f * m_cPreferences.m_fDisplayScaling;
+}
+
+void MainWindow::EditColor(const std::string& strTitle, const QColor& cColor, QObject* pReceiver,
+                           const char* pSlot, const QPoint& cPos)
+{
+    if (m_pMiniColorDialog != nullptr)
+        m_pMiniColorDialog->EditColor(strTitle, cColor, pReceiver, pSlot, cPos);
+}
+
+void MainWindow::DisconnectColor(QObject* pReceiver, const char* pSlot)
+{
+    if (m_pMiniColorDialog != nullptr)
+        m_pMiniColorDialog->DisconnectColor(pReceiver, pSlot);
 }
 
 int MainWindow::ShadowSamplesForPreference(int nShadowSamples)

@@ -27,6 +27,7 @@
 #include "framework/OrlTimer.h"
 #include "ui/shell/Ui_MainWindow.h"
 
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSurfaceFormat>
@@ -110,6 +111,17 @@ public:
     // The full-screen mode: 0 normal, 1 full screen, 2 full screen without bars.
     int GetFullscreenMode() const { return m_nFullscreenMode; }
 
+    // --- Window layout (MainWindowLayout.cpp) ---
+    // Mode 1 and 2 show the window full screen, 2 also hides every dock; 0 shows it maximised. Entering
+    // mode 2 stores the dock and tool-bar state under "MainWindow/Geometry"; leaving it brings that state
+    // back. The same mode again, or one outside 0 to 2, changes nothing.
+    void SetFullscreenMode(int nMode);
+    // The next mode: 0, 1, 2 and 0 again (Alt+Return).
+    void StepFullscreen();
+    // Stores the dock and tool-bar state under "MainWindow/State" unless the layout was reset in this run.
+    void SaveWindowState();
+    bool IsLayoutReset() const { return m_bLayoutReset; }
+
     // The docks (null without the interface).
     CPropertyBar* GetPropertyBar() const { return m_pPropertyBar; }
     CGenerationEditor* GetGenerationEditor() const { return m_pGenerationEditor; }
@@ -148,6 +160,8 @@ public:
     void ScheduleRedrawPropertyBar(float fDelayMs);
     void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
     void RedrawGenerationEditor(bool bRedrawView) override;
+    // The set of generators changed: the generation editor lays its graph out again and repaints.
+    void OrganizeSandbox(bool bNow) override;
     void UpdateActiveToolBar() override;
     void RedrawMeshPreview(bool bFlag) override;
     void SetPropertyBarFilter(const std::string& strFilter) override;
@@ -161,6 +175,9 @@ public:
 
     // --- Console and mode ---
     using OrlSysApp::PrintToConsole;
+    // Standard output; with a window also the Output dock's console, both inside the named critical
+    // section "PrintToConsole", standard output then flushed with each refresh of the console. What the
+    // console does with the text happens after it, on the GUI thread.
     void PrintToConsole(const std::string& strText) const override;
     void SuppressGuiUpdates(bool bSuppress) override { m_bGuiSuppressed = bSuppress; }
     bool IsGuiSuppressed() const override { return m_bGuiSuppressed; }
@@ -174,6 +191,10 @@ public:
     bool IsActionKeyDown() override;
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton) override;
     float GetDisplayScaling(bool bUnused) const override;
+    // Passed unchanged to the shared colour picker; nothing on the command line, which has none.
+    void EditColor(const std::string& strTitle, const QColor& cColor, QObject* pReceiver, const char* pSlot,
+                   const QPoint& cPos) override;
+    void DisconnectColor(QObject* pReceiver, const char* pSlot) override;
     int GetNumShadowSamples() override;
     static int ShadowSamplesForPreference(int nShadowSamples);
     bool IsWarningAboutNodeEditLosses() const override;
@@ -253,6 +274,19 @@ public:
     QCursor* GetSizeAllCursor();
     QCursor* GetRotateCursor();
 
+    // --- File dialogs (MainWindowFileDialogs.cpp) ---
+    // Every dialog starts in the folder remembered for its filter ("FilterDirectories/" and the filter),
+    // remembers the folder of the chosen file and holds the idle passes while it runs; a cancelled dialog
+    // answers nothing and remembers nothing. The open dialog starts in the samples folder when no folder
+    // is remembered or the remembered one has gone, and is the program's own unless the native-dialog
+    // preference is on; the save dialog starts in the home folder until a file is saved with its filter.
+    // A starting path with a folder is taken as it is; a bare name is put in the remembered folder.
+    QStringList GetOpenFilenames(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                 const QString& strStart, QFileDialog::Options eOptions = {});
+    QString GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                            const QString& strStart, QFileDialog::Options eOptions = {},
+                            QString* pSelectedFilter = nullptr);
+
     // --- Documents ---
     // The one load routine of every way of opening a document. Makes a new document window and reads the
     // file into it (strPath as UTF-8; bComputeDisabled switches the model's computation off). On success
@@ -285,7 +319,7 @@ public:
     // extension, and ".dvk" ("/trees/oak.dvm" gives "/trees/~oak.dvk"); empty for an empty name.
     static std::string BackupPath(const std::string& strFile);
     // Writes the backups of the modified documents that have a file name (a never-saved document has
-    // no backup); answers how many were written.
+    // no backup), those in the tabs included; answers how many were written.
     int WriteBackupsOfModifiedDocuments();
     // After an error the program cannot go on from (Abort in the shader error dialog): the backups are
     // written first, then the process ends at once with the status.
@@ -349,8 +383,14 @@ public slots:
     void SlotFanNever();
     // The dock entries of the Window menu: shows and raises the sender's dock, or hides it.
     void SlotToggleVisibilityAndRaise();
-    // The Fullscreen entries (their data 0, 1, 2); without a sending entry normal and full screen swap.
+    // The Fullscreen entries: the mode in the sending entry's data (0, 1, 2); without one, the next mode.
     void ToggleFullscreen();
+    // Window > Reset layout...: after the question, the stored layout and window size go and the layout
+    // is not stored again when the window closes; the running window keeps its layout.
+    void ResetLayout();
+    // File > Open... and a double click on the empty document area: every chosen document in a tab of its
+    // own, in the order chosen.
+    void fileOpen();
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -424,6 +464,9 @@ private:
     bool m_bPreferencesReset = false;
     bool m_bLaunchEventRecorded = false;
     int m_nFullscreenMode = 0;
+    // The dock and tool-bar state taken when full screen without bars was entered.
+    QByteArray m_aFullscreenState;
+    bool m_bLayoutReset = false;
 
     CGenerationEditor* m_pGenerationEditor = nullptr;
     CPropertyBar* m_pPropertyBar = nullptr;

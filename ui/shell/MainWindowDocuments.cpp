@@ -152,7 +152,8 @@ std::string MainWindow::BackupPath(const std::string& strFile)
 
 int MainWindow::WriteBackupsOfModifiedDocuments()
 {
-    std::vector<CTreeWindow*> vWindows;
+    // The documents in the tabs, then the command line's and the one being loaded.
+    std::vector<CTreeWindow*> vWindows = GetTreeWindows();
     for (CTreeWindow* pWindow : {m_pCommandLineTreeWindow, m_pLoadingTreeWindow})
         if (pWindow != nullptr && std::find(vWindows.begin(), vWindows.end(), pWindow) == vWindows.end())
             vWindows.push_back(pWindow);

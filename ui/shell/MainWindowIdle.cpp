@@ -115,6 +115,14 @@ void MainWindow::RedrawGenerationEditor(bool bRedrawView)
     ScheduleOnIdle(1.0f);
 }
 
+void MainWindow::OrganizeSandbox(bool /*bNow*/)
+{
+    if (m_pGenerationEditor == nullptr)
+        return;
+    m_pGenerationEditor->LayoutGenerators();
+    RedrawGenerationEditor(false);
+}
+
 void MainWindow::UpdateActiveToolBar()
 {
     m_bUpdateToolBar = true;

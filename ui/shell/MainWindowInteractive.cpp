@@ -8,6 +8,8 @@
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CSplineEditorDialog.h"
 #include "ui/script/CScriptPane.h"
+#include "ui/shell/CConsoleView.h"
+#include "ui/shell/CMdiAreaWithImage.h"
 #include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
@@ -29,7 +31,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
-#include <QTextEdit>
+
+#include <cstdio>
 
 namespace
 {
@@ -63,11 +66,13 @@ void MainWindow::ConstructInteractive()
     // whoever made the window.
     SlotChangeTheme(1);
     setupUi(this);
+    connect(textOutput, &CConsoleView::Refreshed, []() { std::fflush(stdout); });
 
-    // The document area: tabbed, with closable tabs that do not expand and no base line; it fills the
-    // window, and the bottom corners belong to the side docks.
-    QMdiArea* pArea = mdiArea;
-    pArea->setParent(this);
+    // The document area in place of the form's: tabbed, with closable tabs that do not expand and no base
+    // line; it fills the window, and the bottom corners belong to the side docks.
+    CMdiAreaWithImage* pArea = new CMdiAreaWithImage(this);
+    pArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea = pArea;
     pArea->setFrameShape(QFrame::StyledPanel);
     pArea->setViewMode(QMdiArea::TabbedView);
     pArea->setDocumentMode(true);

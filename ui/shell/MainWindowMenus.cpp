@@ -1,5 +1,5 @@
-// The menus: the wiring of the form's entries, their enabled states, labels and check marks, the dock
-// entries of the Window menu, the fan-visibility choices and the eliding of long menu texts.
+// The menus: the wiring of the form's entries, their enabled states, labels and check marks, the
+// fan-visibility choices and the eliding of long menu texts.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/assets/CAssetPane.h"
@@ -75,6 +75,8 @@ void MainWindow::setupMenuActions()
     actionFullscreen_no_bars->setData(2);
     for (QAction* pAction : {actionNormal, actionFullscreen_2, actionFullscreen_no_bars})
         connect(pAction, &QAction::triggered, this, &MainWindow::ToggleFullscreen);
+    connect(m_pwMenuResetLayout, &QAction::triggered, this, &MainWindow::ResetLayout);
+    connect(actionOpen, &QAction::triggered, this, &MainWindow::fileOpen);
 
     const QString strAppData = QString::fromStdString(m_strExePath) + "/../app_data/";
     actionFollow_us_on_Twitter_2->setIcon(QIcon(strAppData + "twitter.png"));
@@ -263,57 +265,4 @@ void MainWindow::SlotFanWhenWindIsOn()
 void MainWindow::SlotFanNever()
 {
     SetFanVisibilityChoice(2);
-}
-
-// --- Window layout -----------------------------------------------------------------------------------------
-
-QDockWidget* MainWindow::DockForAction(const QAction* pAction) const
-{
-    if (pAction == nullptr)
-        return nullptr;
-    if (pAction == actionProperties)
-        return m_pPropertyBar;
-    if (pAction == actionGeneration_Editor)
-        return dockGenerationEditor;
-    if (pAction == actionMaterials_2)
-        return m_pMaterialPane;
-    if (pAction == actionMaterial_sets)
-        return m_pMaterialSetPane;
-    if (pAction == actionMeshes_2)
-        return m_pMeshPane;
-    if (pAction == actionDisplacements)
-        return m_pDisplacementPane;
-    if (pAction == actionMasks)
-        return m_pMaskPane;
-    if (pAction == actionScript_editor)
-        return m_pScriptPane;
-    return nullptr;
-}
-
-void MainWindow::SlotToggleVisibilityAndRaise()
-{
-    QDockWidget* pDock = DockForAction(qobject_cast<QAction*>(sender()));
-    if (pDock == nullptr)
-        return;
-    if (pDock->isHidden())
-        pDock->setFloating(false);
-    pDock->setVisible(!pDock->isVisible());
-    if (pDock->isVisible())
-        pDock->raise();
-}
-
-void MainWindow::ToggleFullscreen()
-{
-    const QAction* pAction = qobject_cast<QAction*>(sender());
-    int nMode = 0;
-    if (pAction != nullptr && pAction->data().isValid())
-        nMode = pAction->data().toInt();
-    else
-        nMode = m_nFullscreenMode == 0 ? 1 : 0;
-    m_nFullscreenMode = nMode;
-    if (nMode == 0)
-        showMaximized();
-    else
-        showFullScreen();
-    UpdateMenuStates();
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QMdiArea>
+#include <QPixmap>
 #include <QStyle>
 
 namespace
@@ -93,7 +95,12 @@ void MainWindow::SlotChangeTheme(int /*nUnused*/)
         QApplication::setFont(cFont);
         setFont(cFont);
     }
-    // The document area's background comes with its own widget.
+    if (!m_bGuiSuppressed && mdiArea != nullptr)
+    {
+        // A picture that cannot be read leaves the flat colour.
+        const QPixmap cPicture(QString::fromStdString(m_strExePath + "/../app_data/background_dark.png"));
+        mdiArea->setBackground(QBrush(QColor(96, 96, 96), cPicture));
+    }
     UpdateMenuStates();
     RedrawPropertyBars(true, false);
 }

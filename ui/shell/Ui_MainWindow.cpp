@@ -1,6 +1,7 @@
 #include "ui/shell/Ui_MainWindow.h"
 
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
+#include "ui/shell/CConsoleView.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace
@@ -171,7 +171,7 @@ void Ui_MainWindow::setupUi(QMainWindow* pWindow)
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(6);
     verticalLayout->setContentsMargins(0, 0, 0, 4);
-    textOutput = new QTextEdit(dockOutputContents);
+    textOutput = new CConsoleView(dockOutputContents);
     textOutput->setObjectName(QStringLiteral("textOutput"));
     textOutput->setReadOnly(true);
     textOutput->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -6,6 +6,7 @@
 //
 // Threading: GUI thread only.
 
+class CConsoleView;
 class CGenerationEditorDockWidget;
 class QAction;
 class QDockWidget;
@@ -14,7 +15,6 @@ class QMdiArea;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
-class QTextEdit;
 class QVBoxLayout;
 class QWidget;
 
@@ -112,7 +112,7 @@ public:
     QDockWidget* dockOutput = nullptr;
     QWidget* dockOutputContents = nullptr;
     QVBoxLayout* verticalLayout = nullptr;
-    QTextEdit* textOutput = nullptr;
+    CConsoleView* textOutput = nullptr;
     CGenerationEditorDockWidget* dockGenerationEditor = nullptr;
     QWidget* dockWidgetContents_3 = nullptr;
     QStatusBar* statusBar = nullptr;

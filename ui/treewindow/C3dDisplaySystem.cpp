@@ -34,7 +34,9 @@ const char* const C3dDisplaySystem::c_apszGridNames[PT_COUNT] = {"Grid_Upper_Lef
 const char* const C3dDisplaySystem::c_apszProjectionNames[PT_COUNT] = {
     "Projection_Upper_Left", "Projection_Lower_Left", "Projection_Upper_Right", "Projection_Lower_Right"};
 
-bool C3dDisplaySystem::m_bForcePickRebuild = false;
+bool C3dDisplaySystem::m_bForcePickRebuild = true;
+QOpenGLFramebufferObject* C3dDisplaySystem::m_pPickBuffer = nullptr;
+const C3dDisplaySystem* C3dDisplaySystem::m_pPickObject = nullptr;
 
 namespace
 {
@@ -251,73 +253,6 @@ bool C3dDisplaySystem::Advance()
     for (auto& pProjection : m_apProjections)
         bChanged = pProjection->Advance() || bChanged;
     return bChanged || bNodes;
-}
-
-// --- Input ------------------------------------------------------------------------------------------------
-
-void C3dDisplaySystem::MouseButtonPress(const OrlMouseState& cMouse)
-{
-    m_cMouse = cMouse;
-}
-
-void C3dDisplaySystem::MouseButtonDoublePress(const OrlMouseState& cMouse)
-{
-    m_cMouse = cMouse;
-}
-
-void C3dDisplaySystem::MouseButtonRelease(const OrlMouseState& cMouse)
-{
-    m_cMouse = cMouse;
-}
-
-bool C3dDisplaySystem::MouseMotion(const OrlMouseState& cMouse, OrlVec2 /*vecDelta*/, bool& /*bReset*/,
-                                   float /*fScale*/)
-{
-    m_cMouse = cMouse;
-    return false;
-}
-
-void C3dDisplaySystem::MouseWheelMotion(const OrlMouseState& cMouse, short /*nDelta*/)
-{
-    m_cMouse = cMouse;
-}
-
-void C3dDisplaySystem::HandleChangeOfSelection() {}
-
-void C3dDisplaySystem::HandleDisplayObjectDeletion(OrlDisplayObject* pObject)
-{
-    RemoveObject(pObject);
-    m_vCameras.erase(std::remove_if(m_vCameras.begin(), m_vCameras.end(),
-                                    [pObject](Orl3dCamera* pCamera)
-                                    { return static_cast<OrlDisplayObject*>(pCamera) == pObject; }),
-                     m_vCameras.end());
-    for (auto& pProjection : m_apProjections)
-        pProjection->HandleDisplayObjectDeletion(pObject);
-}
-
-// --- Objects ----------------------------------------------------------------------------------------------
-
-void C3dDisplaySystem::AddObject(OrlDisplayObject* pObject)
-{
-    if (pObject == nullptr || std::find(m_vObjects.begin(), m_vObjects.end(), pObject) != m_vObjects.end())
-        return;
-    m_vObjects.push_back(pObject);
-    m_bExtentsDirty = true;
-}
-
-void C3dDisplaySystem::RemoveObject(const OrlDisplayObject* pObject)
-{
-    const auto itEnd = std::remove(m_vObjects.begin(), m_vObjects.end(), pObject);
-    if (itEnd != m_vObjects.end())
-    {
-        m_vObjects.erase(itEnd, m_vObjects.end());
-        m_bExtentsDirty = true;
-    }
-}
-
-void C3dDisplaySystem::GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const
-{
-    vObjects.insert(vObjects.end(), m_vObjects.begin(), m_vObjects.end());
 }
 
 // --- Layout -----------------------------------------------------------------------------------------------

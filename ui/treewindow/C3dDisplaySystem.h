@@ -15,7 +15,12 @@
 // for what is wrong, with one message each, and keeps everything else.
 //
 // Sources: lifecycle, settings and persistence here; drawing in C3dDisplaySystemDraw.cpp; framing,
-// projections and cameras in C3dDisplaySystemFraming.cpp.
+// projections and cameras in C3dDisplaySystemFraming.cpp; mouse input and the manipulators' glue in
+// C3dDisplaySystemInput.cpp; the pick pass, the object list and selection in C3dDisplaySystemPicking.cpp;
+// strokes and click places in C3dDisplaySystemHandDraw.cpp.
+//
+// Held pointers: the picked, last-clicked, hand-drawn and origin objects are dropped whenever the object
+// leaves the list, is deleted (HandleDisplayObjectDeletion) or is reported gone (OnObjectDeletion).
 //
 // Threading: GUI thread only; drawing and the GL events need the window's OpenGL context current.
 
@@ -24,6 +29,8 @@
 #include "ui/editing/CScreenSpaceManipulator.h"
 
 #include "render/camera/CProjection.h"
+
+#include "model/node/CNode.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlGrid.h"
@@ -41,14 +48,18 @@
 #include <vector>
 
 class C3dDisplaySystemOwner;
+class CControlPoint;
 class CGenerator;
 class CNode;
 class CSceneCamera;
 class CTreeModel;
 class CViewGrid;
 class Orl3dCamera;
+class OrlBase;
 class OrlDisplayObject;
+class OrlPropertyContainer;
 class OrlXMLInterface;
+class QOpenGLFramebufferObject;
 
 class C3dDisplaySystem
 {
@@ -88,14 +99,18 @@ public:
 
     // The active grid's snapping as the transform manipulator reads it: on flag and increment of
     // translation, rotation (degrees) and scale.
-    struct SSnapSettings
+    using SSnapSettings = CManipulator::SSnapSettings;
+
+    // The pointer shapes the views show: the arrow, Qt's split shapes over the splitter bars, the pointing
+    // hand over a vertex handle, and the main window's size-all and rotate cursors.
+    enum ECursorShape : int
     {
-        bool m_bTransOn = false;
-        float m_fTransUnits = 1.0f;
-        bool m_bRotOn = false;
-        float m_fRotUnits = 1.0f;
-        bool m_bScaleOn = false;
-        float m_fScaleUnits = 1.0f;
+        CURSOR_ARROW = 0,
+        CURSOR_SPLIT_VERTICAL = 1,
+        CURSOR_SPLIT_HORIZONTAL = 2,
+        CURSOR_POINTING_HAND = 3,
+        CURSOR_SIZE_ALL = 4,
+        CURSOR_ROTATE = 5
     };
 
     // A view of a layout: its slot and its rectangle in window pixels.
@@ -140,19 +155,92 @@ public:
     virtual bool Advance();
     void AnchorSelected() {}
 
-    // --- Input (kept for the views' mouse handling) ----------------------------------------------------
+    // --- Input (C3dDisplaySystemInput.cpp) --------------------------------------------------------------
+    // Window pixels, origin at the lower-left corner. Each event goes, in this order, to the splitter
+    // bars, the node manipulator and its tools, the transform manipulator, the screen-space move, hand
+    // drawing and last the navigation of the active view's projection. Presses and clicks only leave a
+    // pick request; the next Draw performs it.
     virtual void MouseButtonPress(const OrlMouseState& cMouse);
     virtual void MouseButtonDoublePress(const OrlMouseState& cMouse);
     virtual void MouseButtonRelease(const OrlMouseState& cMouse);
+    // vecDelta: the pointer's movement since the last motion (x right, y up). A jump of more than 300
+    // pixels in x is no motion: bReset asks the widget to re-base its pointer and false is answered.
+    // True when the window must be redrawn.
     virtual bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bReset, float fScale);
+    // nDelta: the wheel's angle delta (120 a notch).
     virtual void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta);
     virtual void HandleChangeOfSelection();
-    // A display object is about to be deleted: the object list and every projection forget it.
+    // Whether the pointer is on a splitter bar; sets the cursor and, unless bHoverOnly, the drag mode.
+    bool CheckForSplitterHit(const OrlMouseState& cMouse, bool bHoverOnly);
+    // Moves the bar being dragged by the pointer's movement; each fraction stays within 0.1 to 0.9. A
+    // window of no width or height moves nothing.
+    void AdjustSplitter(const OrlVec2& vecDelta);
+    // The slot under the pointer.
+    int DetermineProjection(const OrlMouseState& cMouse) const;
+    // The pointer in pixels of the active view.
+    void ConvertMouseToProjectionCoordinates(const OrlMouseState& cMouse, int& nX, int& nY) const;
+    // Whether the pointer (null: the last one) is on the active view's label.
+    bool ClickedOnViewportLabel(const OrlMouseState* pMouse = nullptr) const;
+    // Gives both manipulators the targets of the current selection.
+    void UpdateManipulatorStatus();
+    // The node manipulator's hover test at the last pointer; true when its hover state changed.
+    bool UpdateManipulatorHover();
+    void SetManipulatorCursor(CManipulator::EModes eMode) const;
+    // Starts (or, for null and objects that do not move so, clears) a screen-space move of the object
+    // picked under the press.
+    void InitScreenSpaceManipulation(OrlDisplayObject* pObject);
+    void NodeManipulationCycle();
+    // True while a node handle is grabbed or a screen-space move runs.
+    bool IsNodeManipulating() const;
+    // Offers the Delete command to the node manipulator; true when it took it.
+    bool InterceptDelete();
+    // The last pointer shape the views asked for.
+    ECursorShape GetCursorShape() const { return m_eCursorShape; }
+
+    // --- Picking and selection (C3dDisplaySystemPicking.cpp) --------------------------------------------
+    // The pass of a pending pick request, on the active view alone, into the class-wide pick buffer.
+    void PickOneView();
+    void PickFourViews();
+    void PickTwoViewsHorizontal();
+    void PickTwoViewsVertical();
+    void DrawSceneForPicking();
+    // Depth-picks an object and its descendants (generated tree nodes are not descended into).
+    void PickSceneGraph(OrlDisplayObject* pObject);
+    bool PickCheck() const { return false; }
+    // The 3D point under the pointer at the picked depth; marks it valid when the unprojection succeeds.
+    void ComputePickPoint();
+    // The line through the pointer from the near to the far plane of the active view; a line along y
+    // from -10 to 10, with a warning, when the view's matrices cannot be inverted.
+    void ComputeLineThroughPointer(OrlLine& cLine) const;
+    // Appends every top-level object and its descendants (with bVisibleOnly only the visible ones).
+    void GetAllObjects(std::vector<OrlDisplayObject*>& vObjects, bool bVisibleOnly) const;
+    void DeselectAllObjects();
+    void GetSelectedHelpers(std::vector<OrlPropertyContainer*>& vHelpers) const;
+    // Selects the objects whose extents lie strictly inside the box (after deselecting everything
+    // unless Ctrl is held).
+    void RectangularSelection(OrlBox3& cBox, bool bFlag);
+    void BoxSelect(OrlDisplayObject* pObject, OrlMatrix4 matParent, OrlBox3& cBox);
+    // A display object is about to be deleted: the object list, the manipulators and every projection
+    // forget it.
     virtual void HandleDisplayObjectDeletion(OrlDisplayObject* pObject);
+    // An object is being deleted or is gone (a deletion inside a compute is told late): every pointer
+    // the views hold to it is dropped. The object is only compared, never read.
+    void OnObjectDeletion(const OrlBase* pObject);
+
+    // --- Hand drawing and click placing (C3dDisplaySystemHandDraw.cpp) ---------------------------------
+    // The start of a new stroke on the node under the pointer, or on the start node's ground plane.
+    void HandleHandDrawProjectionStart(OrlDisplayObject* pObject);
+    // Continues the hand-drawn curve of the control point's node from that point.
+    void StartNewHandDrawingFromTheLastControlPoint(CControlPoint* pPoint);
+    // Adds the pointer's point on the stroke's plane (view pixels of the active view).
+    void AddHandDrawnPoint(int nX, int nY);
+    // Places a click place on the node under the pointer.
+    void HandleClickPlace(OrlDisplayObject* pObject);
 
     // --- Objects ----------------------------------------------------------------------------------------
-    // Appends a top-level object (not owned); an object already listed is not added twice. The extents
-    // are recomputed at the next draw.
+    // Appends a top-level object (not owned; first when it asks to be and no document loads); an object
+    // already listed is not added twice. A camera added outside a load frames the scene. The extents are
+    // recomputed at the next draw.
     virtual void AddObject(OrlDisplayObject* pObject);
     virtual void RemoveObject(const OrlDisplayObject* pObject);
     virtual void GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const;
@@ -363,19 +451,8 @@ public:
     int m_nSelectedCount = 0;
     bool m_bViewChanged = false;
 
-    // A hand-drawn stroke begun on a node, waiting for the window's next paint to start the new node:
-    // the pending mark, the node, the two percentages along it and the hit point.
-    bool m_bHandDrawStarted = false;
-    CNode* m_pHandDrawOrigin = nullptr;
-    float m_fOriginU = 0.0f;
-    float m_fOriginV = 0.0f;
-    OrlVec3 m_cHandDrawStart{0.0f, 0.0f, 0.0f};
-    // The generator that the last hand-drawn stroke made (not owned).
-    CGenerator* m_pLastHandDrawnGenerator = nullptr;
     // Set when a pick changed the transform manipulator; the window's paint clears it.
     bool m_bManipulatorChanged = false;
-    // Brings the node manipulator up to date with the selection.
-    void UpdateManipulatorStatus() {}
 
     // Interaction state of the mouse handling, picking and hand drawing.
     bool m_bMouseMoving = false;
@@ -385,6 +462,28 @@ public:
     bool m_bTargetLines = false;
     bool m_bHandDrawing = false;
 
+    bool m_bPickOnRelease = false;
+    int m_nPickX = 0;
+    int m_nPickY = 0;
+    OrlDisplayObject* m_pPickedObject = nullptr;
+    float m_fPickedDepth = 0.0f;
+    CNode* m_pPickedNode = nullptr;
+    OrlDisplayObject* m_pLastClickedObject = nullptr;
+    bool m_bSpecialObjectPicked = false;
+
+    bool m_bHandDrawStarted = false;
+    CNode* m_pHandDrawOrigin = nullptr;
+    float m_fOriginU = 0.0f;
+    float m_fOriginV = 0.0f;
+    CNode::ESeedRequirements m_eOriginSeed = CNode::SEED_REQUIREMENT_NONE;
+    OrlVec3 m_cHandDrawStart{0.0f, 0.0f, 0.0f};
+    OrlPlane m_cHandDrawPlane;
+    std::vector<OrlVec3> m_vHandDrawnPoints;
+    float m_fHandDrawSpacing = 0.1f;
+    int m_nHandDrawOffsetX = 0;
+    int m_nHandDrawOffsetY = 0;
+    CNode* m_pHandDrawnNode = nullptr;
+
     OrlMouseState m_cMouse;
     CManipulator m_cManipulator;
     CNodeManipulator m_cNodeManipulator;
@@ -393,7 +492,10 @@ public:
     OrlTexture m_cManTexture;
     OrlTexture m_cSquirrelTexture;
 
-    // Set whenever a display system is destroyed, so that the shared pick buffer is built again.
+    // The pick buffer shared by every display system, the system that made it, and the request to make
+    // it anew (set whenever a display system is destroyed).
+    static QOpenGLFramebufferObject* m_pPickBuffer;
+    static const C3dDisplaySystem* m_pPickObject;
     static bool m_bForcePickRebuild;
 
 private:
@@ -409,6 +511,25 @@ private:
     // The drawn view's steps (C3dDisplaySystemDraw.cpp).
     void DrawView(const SViewRect& sView, int nPosition, int nViewCount, bool bDrawGrid, bool bOverlaysHere);
     void DrawForceDebugMarks(const OrlCameraDescription* pCamera);
+    // The pointer shape on the owner's host widget.
+    void SetCursorShape(ECursorShape eShape) const;
+    // The pick requests' passes (C3dDisplaySystemPicking.cpp).
+    void PickView(const SViewRect& sView, int nPosition, int nViewCount);
+    void ModelPick(bool bPickNode, CGenerator*& pGenerator, CNode*& pNode, float& fDepth);
+    void ScenePick(bool bModelNodes);
+    void PickForSelection();
+    void PickForHandDrawing();
+    void PickForHover(bool bWhileDrawing);
+    void PickForDragOver();
+    void PickForFocus();
+    // The pick pixel in the window, held inside the window; false when the window has no pixels.
+    bool PickPixel(int& nX, int& nY) const;
+    // The unprojection of a view position at depths 0 and 1 with the active view's record: the ray from
+    // the near point along the normalised direction, and the far point.
+    bool UnprojectRay(double dX, double dY, OrlVec3& vecNear, OrlVec3& vecDirection, OrlVec3& vecFar) const;
+    bool Unproject(double dX, double dY, double dZ, OrlVec3& vecPoint) const;
+    // The window position of the active view's lower-left corner.
+    void ViewOrigin(int& nX, int& nY) const;
 
     std::array<std::unique_ptr<OrlGrid>, PT_COUNT> m_apGrids;
     std::array<std::unique_ptr<CViewGrid>, PT_COUNT> m_apViewGrids;
@@ -419,4 +540,5 @@ private:
     std::vector<Orl3dCamera*> m_vCameras;
     CTreeModel* m_pModel = nullptr;
     C3dDisplaySystemOwner* m_pOwner = nullptr;
+    mutable ECursorShape m_eCursorShape = CURSOR_ARROW;
 };

@@ -107,6 +107,8 @@ void C3dDisplaySystem::ComputeLetterbox(float fAspect, int nX, int nY, int nWidt
 void C3dDisplaySystem::Draw()
 {
     m_bOverlayOn = m_pOwner == nullptr || m_pOwner->IsOverlayOn();
+    if (m_cManipulator.HasTargets() && !m_cManipulator.IsManipulating())
+        UpdateManipulatorStatus();
 
     glClearColor(m_cBackgroundColor.x, m_cBackgroundColor.y, m_cBackgroundColor.z, 1.0f);
     glClearDepth(1.0);
@@ -132,6 +134,35 @@ void C3dDisplaySystem::Draw()
         m_cExtents = ComputeExtents();
         for (auto& pProjection : m_apProjections)
             pProjection->SetExtents(m_cExtents);
+    }
+
+    // A pending pick goes first, under the same size rule as the views.
+    const bool bViewsDrawn = m_eLayout == LAYOUT_ONE_VIEW || (m_uiWidth > 10 && m_uiHeight > 10);
+    if (m_nPickRequest != 0 && bViewsDrawn)
+    {
+        const int nRequest = m_nPickRequest;
+        switch (m_eLayout)
+        {
+            case LAYOUT_ONE_VIEW:
+                PickOneView();
+                break;
+            case LAYOUT_FOUR_VIEWS:
+                PickFourViews();
+                break;
+            case LAYOUT_OVER_UNDER:
+                PickTwoViewsHorizontal();
+                break;
+            case LAYOUT_SIDE_BY_SIDE:
+                PickTwoViewsVertical();
+                break;
+        }
+        glClearColor(m_cBackgroundColor.x, m_cBackgroundColor.y, m_cBackgroundColor.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        if (nRequest == 1 && m_nPickRequest == 0 && m_pModel != nullptr)
+            m_pModel->SetHelperNode(m_pPickedNode);
+        UpdateManipulatorStatus();
+        UpdateManipulatorHover();
     }
 
     glEnable(GL_SCISSOR_TEST);

@@ -18,6 +18,8 @@ public:
 
     // An error line, with the error tag and the window's name before the text; to the console here.
     virtual void PrintError(const std::string& strText) const;
+    // A warning line, with the warning tag before the text; to the console here.
+    virtual void PrintWarning(const std::string& strText) const;
     // Whether the window's overlays (labels, icons) are shown; true here.
     virtual bool IsOverlayOn() const { return true; }
     // Sets the model's ambient light before the second drawing pass; nothing here.

@@ -289,7 +289,7 @@ void CTreeWindow::HandleHandDrawStart()
 {
     CTreeModel& cModel = GetModel();
     C3dDisplaySystem& cView = m_c3dDisplaySystem;
-    if (!IsHandDrawKeyPressed() || cModel.m_pHandDrawnNode != nullptr || !cView.m_bHandDrawStarted)
+    if (!IsHandDrawKeyPressed() || cModel.m_pHandDrawnNode != nullptr || !cView.m_bHandDrawing)
         return;
     CNode* pNode = cView.m_pHandDrawOrigin;
     const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
@@ -308,9 +308,8 @@ void CTreeWindow::HandleHandDrawStart()
                          "exists and is populated.");
         }
     }
-    cView.m_pLastHandDrawnGenerator =
-        cModel.m_pHandDrawnNode != nullptr ? cModel.m_pHandDrawnNode->GetGenerator() : nullptr;
-    cView.m_bHandDrawStarted = false;
+    cView.m_pHandDrawnNode = cModel.m_pHandDrawnNode;
+    cView.m_bHandDrawing = false;
     cModel.StopHandDrawing();
 }
 
@@ -319,16 +318,12 @@ void CTreeWindow::FinishManipulatorPick()
     if (!m_c3dDisplaySystem.m_bManipulatorChanged)
         return;
     m_c3dDisplaySystem.m_bManipulatorChanged = false;
-    const CManipulator::EModes eMode = m_c3dDisplaySystem.m_cManipulator.GetCurrentMode();
-    int nMode = 0;
-    if (eMode >= CManipulator::MODE_TRANSLATE_FIRST && eMode <= CManipulator::MODE_TRANSLATE_LAST)
-        nMode = 1;
-    else if (eMode >= CManipulator::MODE_ROTATE_FIRST && eMode <= CManipulator::MODE_ROTATE_LAST)
-        nMode = 2;
-    else if (eMode >= CManipulator::MODE_SCALE_FIRST && eMode <= CManipulator::MODE_SCALE_LAST)
-        nMode = 3;
+    const CManipulator& cManipulator = m_c3dDisplaySystem.m_cManipulator;
     if (OrlProperty* pMode = GetSetting(PROP_MANIPULATOR_MODE))
-        pMode->SetAsInt(nMode);
+        pMode->SetAsInt(cManipulator.Translating() ? 1
+                        : cManipulator.Rotating()  ? 2
+                        : cManipulator.Scaling()   ? 3
+                                                   : 0);
     if (OrlSysApp* pApp = App())
         pApp->RedrawPropertyBars(true, false);
 }

@@ -98,10 +98,12 @@ int CFlowLayout::DoLayout(const QRect& cRect, bool bTestOnly) const
     int nX = cArea.x();
     int nY = cArea.y();
     int nRowHeight = 0;
-    const int nSpaceX = horizontalSpacing();
-    const int nSpaceY = verticalSpacing();
+    const int nLayoutSpaceX = horizontalSpacing();
+    const int nLayoutSpaceY = verticalSpacing();
     for (QLayoutItem* pItem : m_lItems)
     {
+        const int nSpaceX = ItemSpacing(pItem, nLayoutSpaceX, Qt::Horizontal);
+        const int nSpaceY = ItemSpacing(pItem, nLayoutSpaceY, Qt::Vertical);
         const QSize cHint = pItem->sizeHint();
         int nNextX = nX + cHint.width() + nSpaceX;
         if (nNextX - nSpaceX > cArea.right() + 1 && nRowHeight > 0)
@@ -117,6 +119,18 @@ int CFlowLayout::DoLayout(const QRect& cRect, bool bTestOnly) const
         nRowHeight = std::max(nRowHeight, cHint.height());
     }
     return nY + nRowHeight - cRect.y() + cMargins.bottom();
+}
+
+int CFlowLayout::ItemSpacing(QLayoutItem* pItem, int nSpacing, Qt::Orientation eOrientation)
+{
+    if (nSpacing >= 0)
+        return nSpacing;
+    // Left to the style: the gap it puts between two push buttons; none for an item without a widget.
+    const QWidget* pWidget = pItem->widget();
+    if (pWidget == nullptr)
+        return 0;
+    return std::max(
+        0, pWidget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, eOrientation));
 }
 
 int CFlowLayout::SmartSpacing(QStyle::PixelMetric eMetric) const

@@ -1,26 +1,25 @@
 #pragma once
-// CNewPresetDialog: the small popup in which the user names and describes an export preset. Its user
-// fills the fields, sets m_bNewPreset (true for a new preset, false when the current one is edited),
-// connects the buttons and shows it at a point.
+// CNewPresetDialog: the small click-away popup in which the user names and describes an export preset.
+// Its owner reads and wires the form's widgets (m_pUi) directly, sets m_bNewPreset (true for a new
+// preset, false when the current one is edited) and shows it at a point.
+//
+// Threading: GUI thread only.
 
-#include <QDialog>
+#include "ui/widgets/CClickAwayDialog.h"
 
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+class Ui_CNewPresetDialog;
 
-class CNewPresetDialog : public QDialog
+class CNewPresetDialog : public CClickAwayDialog
 {
     Q_OBJECT
 public:
-    explicit CNewPresetDialog(QWidget* parent = nullptr);
+    explicit CNewPresetDialog(QWidget* pParent = nullptr);
+    ~CNewPresetDialog() override;
 
-    // Moves the popup to the point, keeps it on its screen, shows and activates it.
+    // Moves the popup to the global point, keeps it on its screen, shows, raises and activates it and
+    // gives it the keyboard focus.
     void Show(QPoint cPoint);
 
-    QLineEdit* m_pName = nullptr;
-    QPlainTextEdit* m_pDescription = nullptr;
-    QPushButton* m_pCancel = nullptr;
-    QPushButton* m_pOk = nullptr;
+    Ui_CNewPresetDialog* m_pUi = nullptr;
     bool m_bNewPreset = true;
 };

@@ -148,7 +148,7 @@ struct SKindDigest
 
 const SKindDigest c_aDigests[] = {
     {"Branch", 0x55c26fefe2a8e76bull},
-    {"Leaf Mesh", 0xc0fbde77bc06b987ull},
+    {"Leaf Mesh", 0xa9099e1fc235eb91ull},
     {"BatchedLeaf", 0xb179265d3b00df24ull},
     {"Frond", 0x8d7c7c2899a7b325ull},
     {"Cap", 0x70df055c920115acull},

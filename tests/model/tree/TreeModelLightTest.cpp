@@ -67,10 +67,10 @@ TEST(TreeModelLight, ALightChangesOnlyItsOwnModel)
     P(cOther, "Ambient Occlusion:Quality")->SetAsInt(4);
     cOther.GetLight()->GetLightScale();
 
-    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_afValues[5], 0.5f);
+    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_fHugeWeight, 0.5f);
     // The model has a projector: its value counts.
-    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_afValues[6], 0.25f);
-    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_afValues[12], 1.0f);
+    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_fProjectorWeight, 0.25f);
+    EXPECT_EQ(cOther.GetGlobalLighting().m_nNormalStride, 1);
     EXPECT_EQ(cOther.GetDrawFlags() & 0x800u, 0u);
     EXPECT_EQ(cNotices.m_vShadowRebuilds, std::vector<CTreeModel*>{&cOther});
     EXPECT_EQ(cNotices.m_vShaderReloads, std::vector<CTreeModel*>{&cOther});
@@ -81,9 +81,13 @@ TEST(TreeModelLight, ALightChangesOnlyItsOwnModel)
     }
 
     EXPECT_EQ(cActive.GetDrawFlags(), 0x1E1Fu);
+    float afBefore[CTreeModel::SLightingData::c_nNumValues];
+    float afAfter[CTreeModel::SLightingData::c_nNumValues];
+    sBefore.ToValues(afBefore);
+    cActive.GetGlobalLighting().ToValues(afAfter);
     for (int i = 0; i < CTreeModel::SLightingData::c_nNumValues; ++i)
     {
-        EXPECT_EQ(cActive.GetGlobalLighting().m_afValues[i], sBefore.m_afValues[i]) << i;
+        EXPECT_EQ(afAfter[i], afBefore[i]) << i;
     }
 }
 

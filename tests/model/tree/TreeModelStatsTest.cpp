@@ -258,17 +258,23 @@ TEST_F(LightingTest, SettingsReachEveryGeneratorThatSupportsThem)
     m_cModel.ClearNeedsCompute();
     const int nRedraws = m_cNotices.ActiveViewRedraws();
 
-    CTreeModel::SLightingData sData;
+    float afValues[CTreeModel::SLightingData::c_nNumValues];
     for (int i = 0; i < CTreeModel::SLightingData::c_nNumValues; ++i)
     {
-        sData.m_afValues[i] = 0.5f * static_cast<float>(i);
+        afValues[i] = static_cast<float>(i);
     }
+    CTreeModel::SLightingData sData;
+    sData.FromValues(afValues);
     m_cModel.ComputeGlobalLighting(sData);
 
+    float afStored[CTreeModel::SLightingData::c_nNumValues];
+    m_cModel.GetGlobalLighting().ToValues(afStored);
     for (int i = 0; i < CTreeModel::SLightingData::c_nNumValues; ++i)
     {
-        EXPECT_EQ(m_cModel.GetGlobalLighting().m_afValues[i], sData.m_afValues[i]) << i;
+        EXPECT_EQ(afStored[i], afValues[i]) << i;
     }
+    EXPECT_EQ(m_cModel.GetGlobalLighting().m_nNormalStride, 12);
+    EXPECT_EQ(m_cModel.GetGlobalLighting().m_nNormalMode, 13);
     EXPECT_EQ(Marks(pFirst), 1);
     EXPECT_EQ(Marks(pSecond), 1);
     EXPECT_EQ(Marks(pOther), 0);
@@ -282,9 +288,9 @@ TEST_F(LightingTest, WithoutGeneratorsThatUseThemTheSettingsAreStoredButNoComput
     m_cModel.ClearNeedsCompute();
     const int nRedraws = m_cNotices.ActiveViewRedraws();
     CTreeModel::SLightingData sData;
-    sData.m_afValues[14] = 3.0f;
+    sData.m_fNormalScale = 3.0f;
     m_cModel.ComputeGlobalLighting(sData);
-    EXPECT_EQ(m_cModel.GetGlobalLighting().m_afValues[14], 3.0f);
+    EXPECT_EQ(m_cModel.GetGlobalLighting().m_fNormalScale, 3.0f);
     EXPECT_FALSE(m_cModel.IsComputeNeeded());
     EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
 }

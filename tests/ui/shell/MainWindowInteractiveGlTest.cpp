@@ -5,6 +5,7 @@
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CSplineEditorDialog.h"
+#include "ui/shell/CConsoleView.h"
 #include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
@@ -19,12 +20,14 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestSysApp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -187,7 +190,7 @@ TEST_F(InteractiveMainWindow, TheDocksStandInTheirAreasAndTabGroupsAroundTheDocu
     // The start was announced on the console.
     const std::string strConsole = ConsoleText(cWindow);
     EXPECT_NE(std::string::npos, strConsole.find("GPU: ")) << strConsole;
-    EXPECT_NE(std::string::npos, strConsole.find("\nReady.\n")) << strConsole;
+    EXPECT_NE(std::string::npos, strConsole.find("\n> Ready.")) << strConsole;
     EXPECT_EQ(std::string::npos, strConsole.find("Preferences reset")) << strConsole;
 }
 
@@ -478,6 +481,8 @@ TEST_F(InteractiveMainWindow, ManyRequestsMakeOnePassAndARequestFromAnotherThrea
         cWindow.ScheduleOnIdle(static_cast<float>(i));
     }
     EXPECT_EQ(1, pIdle->interval());
+    // A loaded machine may take a while to get to the pass; a second one would come soon after it.
+    EXPECT_TRUE(QTest::qWaitFor([&nPasses]() { return nPasses > 0; }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(1, nPasses);
 
@@ -492,9 +497,10 @@ TEST_F(InteractiveMainWindow, ManyRequestsMakeOnePassAndARequestFromAnotherThrea
     cThread.join();
     EXPECT_FALSE(pIdle->isActive());
     EXPECT_EQ(std::string::npos, ConsoleText(cWindow).find("from a thread"));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_NE(std::string::npos, ConsoleText(cWindow).find("from a thread\n"));
+    // The console shows it at its next refresh, at most 50 ms on.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]() { return ConsoleText(cWindow).find("from a thread") != std::string::npos; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&nPasses]() { return nPasses > 1; }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(2, nPasses);
 }
@@ -672,6 +678,9 @@ TEST_F(InteractiveMainWindow, WindowKeysTheSemicolonReappliesTheThemeAndAltRetur
     EXPECT_TRUE(cWindow.actionFullscreen_2->isChecked());
     EXPECT_TRUE(cWindow.windowState() & Qt::WindowFullScreen);
     QTest::keyClick(&cWindow, Qt::Key_Enter, Qt::AltModifier);
+    EXPECT_EQ(2, cWindow.GetFullscreenMode());
+    EXPECT_TRUE(cWindow.actionFullscreen_no_bars->isChecked());
+    QTest::keyClick(&cWindow, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(0, cWindow.GetFullscreenMode());
     EXPECT_TRUE(cWindow.actionNormal->isChecked());
     EXPECT_FALSE(cWindow.windowState() & Qt::WindowFullScreen);
@@ -743,6 +752,8 @@ TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
     for (const auto& sShortcut : aShortcuts)
     {
         SCOPED_TRACE(sShortcut.second);
+        // Open asks for files: the dialog is cancelled.
+        dvtest::ModalDialogDriver<QFileDialog> cCancel([](QFileDialog& cDialog) { cDialog.reject(); });
         QSignalSpy cSpy(sShortcut.first, &QAction::triggered);
         QTest::keySequence(pTree->GetViewWidget(), QKeySequence(sShortcut.second));
         EXPECT_EQ(1, cSpy.count());

@@ -3,6 +3,8 @@
 // ground grid, a larger window draws it again at the new size, and closing the window ends it cleanly.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/shell/CConsoleView.h"
+
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 

@@ -329,15 +329,15 @@ TEST_F(TreeWindowInItsWidget, AStrokeWithoutHandDrawingTemplatesWarnsAfterThePai
     cView.m_pHandDrawOrigin = pTrunk;
     cView.m_fOriginU = 0.5f;
     cView.m_cHandDrawStart = pTrunk->GetExtents().Center();
-    cView.m_bHandDrawStarted = true;
+    cView.m_bHandDrawing = true;
     const size_t uiGenerators = cModel.GetGenerators().size();
     Frame();
     // No box inside the paint; the start is consumed at once and nothing was made.
     EXPECT_TRUE(vBoxes.empty());
     EXPECT_TRUE(cWindow.HasQueuedWarning());
-    EXPECT_FALSE(cView.m_bHandDrawStarted);
+    EXPECT_FALSE(cView.m_bHandDrawing);
     EXPECT_EQ(cModel.GetGenerators().size(), uiGenerators);
-    EXPECT_TRUE(cView.m_cNodeManipulator.IsFreehandForced());
+    EXPECT_EQ(cView.m_cNodeManipulator.GetEditMode(), CNodeManipulator::EDIT_FREEHAND);
     // Once the paint has returned to the event loop, the box shows once.
     QCoreApplication::processEvents();
     ASSERT_EQ(vBoxes.size(), 1u);

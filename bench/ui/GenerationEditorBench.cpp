@@ -1,0 +1,97 @@
+// The generation editor's layout of 1,000 generators on 8 levels, on one core: the standard layout
+// (target at most 10 ms), the compact layout (at most 2 ms), the automatic layout with its level rebuild
+// and list reorder (at most 15 ms), and the numbering of an unchanged layout (at most 1 ms; the counter
+// "invalidations" must stay 0: an unchanged layout does not invalidate the model).
+#include "bench/ui/GenerationEditorBenchModel.h"
+
+#include "ui/generationeditor/CGenerationEditor.h"
+
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
+
+#include <QApplication>
+#include <QSettings>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+// The editor's colour picker is a widget: an offscreen widget application serves.
+void EnsureApplication()
+{
+    static std::unique_ptr<QApplication> s_pApplication;
+    if (s_pApplication == nullptr)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int s_nArgc = 1;
+        static char s_szName[] = "ui_bench";
+        static char* s_apArgv[] = {s_szName, nullptr};
+        s_pApplication = std::make_unique<QApplication>(s_nArgc, s_apArgv);
+    }
+}
+
+// Counts the model's redraw requests of the active view, which every invalidation by the numbering makes.
+class CCountingNotices : public CModelViewNotices
+{
+public:
+    void RedrawActiveView() override { ++m_nRedraws; }
+    int m_nRedraws = 0;
+};
+
+struct SEditorBench
+{
+    explicit SEditorBench(bool bCompact) : m_cModel(1000, 8)
+    {
+        EnsureApplication();
+        CGenerationEditor::m_bCompact = bCompact;
+        m_pEditor = std::make_unique<CGenerationEditor>();
+        m_pEditor->SetTreeModel(&m_cModel.Model());
+    }
+    ~SEditorBench() { CGenerationEditor::m_bCompact = false; }
+
+    dvbench::CEditorBenchModel m_cModel;
+    std::unique_ptr<CGenerationEditor> m_pEditor;
+};
+
+void BM_StandardLayout(benchmark::State& cState)
+{
+    SEditorBench sBench(false);
+    for (auto _ : cState)
+        sBench.m_pEditor->LayoutGenerators();
+    cState.counters["generators"] = static_cast<double>(sBench.m_cModel.Model().GetGenerators().size());
+}
+BENCHMARK(BM_StandardLayout)->Unit(benchmark::kMillisecond);
+
+void BM_CompactLayout(benchmark::State& cState)
+{
+    SEditorBench sBench(true);
+    for (auto _ : cState)
+        sBench.m_pEditor->LayoutGenerators();
+}
+BENCHMARK(BM_CompactLayout)->Unit(benchmark::kMillisecond);
+
+void BM_AutoLayout(benchmark::State& cState)
+{
+    SEditorBench sBench(false);
+    for (auto _ : cState)
+        sBench.m_pEditor->AutoLayout();
+}
+BENCHMARK(BM_AutoLayout)->Unit(benchmark::kMillisecond);
+
+void BM_OrderOfAnUnchangedLayout(benchmark::State& cState)
+{
+    SEditorBench sBench(false);
+    CCountingNotices cNotices;
+    SModelServices sServices = ModelServices();
+    sServices.m_pViewNotices = &cNotices;
+    const SModelServices sPrevious = ModelServices();
+    InstallModelServices(sServices);
+    for (auto _ : cState)
+        sBench.m_pEditor->SetDrawAndComputeOrderBasedOnLayout();
+    InstallModelServices(sPrevious);
+    cState.counters["invalidations"] = cNotices.m_nRedraws;
+}
+BENCHMARK(BM_OrderOfAnUnchangedLayout)->Unit(benchmark::kMillisecond);
+} // namespace

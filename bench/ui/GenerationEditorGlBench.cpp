@@ -1,0 +1,63 @@
+// A frame of the generation editor at 1280 x 800 with 500 generators on 8 levels, each with its icon, its
+// label and a statistic under it, every tenth selected (the yellow look, its name drawn twice) and every
+// seventh with a pass badge (target: at most 16 ms). The frame ends with glFinish, so that the
+// rasteriser's work is counted on the drawing thread.
+#include "bench/ui/GenerationEditorBenchModel.h"
+
+#include "ui/generationeditor/CGenerationEditor.h"
+
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlTexture.h"
+#include "framework/OrlTextureText.h"
+
+#include <QOpenGLFramebufferObject>
+#include <QSettings>
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr int c_nWidth = 1280;
+constexpr int c_nHeight = 800;
+
+void BM_GenerationEditorFrame(benchmark::State& cState)
+{
+    dvbench::CEditorBenchModel cModel(500, 8);
+    CGenerationEditor::m_bAutoOrientation = false;
+    CGenerationEditor::m_bLandScapeMode = false;
+    QSettings().setValue("preferences/gen_ed_times", 3);
+    QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight);
+    cTarget.bind();
+    auto pEditor = std::make_unique<CGenerationEditor>();
+    QSettings().remove("preferences/gen_ed_times");
+    pEditor->WindowCreated();
+    pEditor->WindowResized(c_nWidth, c_nHeight);
+    OrlDisplaySystem::SetCurrentViewportInfo(0, 0, c_nWidth, c_nHeight, c_nWidth, c_nHeight);
+    int n = 0;
+    for (CGenerator* pGenerator : cModel.Model().GetGenerators())
+    {
+        pGenerator->m_nPolygonCount = 1000 * n;
+        if (n % 10 == 3)
+            pGenerator->Select(true);
+        ++n;
+    }
+    pEditor->SetTreeModel(&cModel.Model());
+    if (!pEditor->IsFontLoaded())
+        cState.SkipWithError("the editor's font did not load");
+    for (auto _ : cState)
+    {
+        pEditor->Draw();
+        glFinish();
+    }
+    cState.counters["generators"] = static_cast<double>(cModel.Model().GetGenerators().size());
+    pEditor.reset();
+    OrlTexture::FlushCache(true);
+    OrlTextureText::DestroyFont();
+    cTarget.release();
+    CGenerationEditor::m_bAutoOrientation = true;
+}
+BENCHMARK(BM_GenerationEditorFrame)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,465 @@
+#include "generators/leaf/CLeafMeshNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CVertexEditor.h"
+
+#include "framework/CNoise.h"
+#include "framework/CRandom.h"
+#include "framework/OrlConsole.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+constexpr float c_fTwoPi = 2.0f * 3.1415927f;
+constexpr float c_fDegrees = 57.295776f;
+
+// v taken through an identity frame turned about its own Y axis.
+OrlVec3 TurnedAboutY(const OrlVec3& vec, float fDegrees)
+{
+    OrlMatrix3 matTurn(true);
+    matTurn.RotateY(fDegrees);
+    return matTurn * vec;
+}
+
+OrlVec3 TurnedAboutX(const OrlVec3& vec, float fDegrees)
+{
+    OrlMatrix3 matTurn(true);
+    matTurn.RotateX(fDegrees);
+    return matTurn * vec;
+}
+} // namespace
+
+// --- Skin pass -----------------------------------------------------------------------------------------
+
+void CLeafMeshNode::ComputeSkin()
+{
+    m_bWindingFlipped = false;
+    m_bHasSkin.store(false);
+    m_bEliminatedDuringCollision.store(false);
+    CTreeModel* pModel = GetModel();
+
+    // The season's material and mesh.
+    int nMaterial = 0;
+    int nCutout = 0;
+    m_acOffsetProperties[REC_TYPE].GetAsSeasonMaterial(this, REC_TYPE, m_vEdits, AltGeneratorVariant(0),
+                                                       AltOffsetVariant(0), nMaterial, nCutout, false, nullptr);
+    m_nMaterialId = nMaterial;
+    bool bValid = m_bValidPosition.load();
+    if (nMaterial == -9)
+    {
+        bValid = false;
+    }
+    CRandom cPick(GetCumulativeSeedId() + static_cast<unsigned int>(m_nLocationValue));
+    const float fPick = cPick.GetNext();
+    int nMesh = -3;
+    if (pModel != nullptr)
+    {
+        nMesh = pModel->GetAssets()->GetMaterialAssignedCutout(nMaterial, nCutout,
+                                                               static_cast<unsigned int>(1000.0f * fPick));
+    }
+    m_nMeshId = nMesh < 1 ? -3 : nMesh;
+
+    bool bGone = false;
+    bool bOnTheGround = false;
+    m_fSeasonPercent = GetSeasonPercent(bOnTheGround, bGone);
+    m_bOnTheGround = bOnTheGround;
+    if (bGone)
+    {
+        bValid = false;
+    }
+    m_afVertexColor[0] = m_afVertexColor[1] = m_afVertexColor[2] = 0.0f;
+
+    if (bValid && !ComputeLeafMeshBasics(m_matLeafFrame, m_fSeasonPercent, m_vecUp))
+    {
+        bValid = false;
+    }
+    if (bValid)
+    {
+        m_sLod0.m_bDead = false;
+        ComputeLeafMesh(m_nMeshId, m_sLod0, 0.0f, m_matLeafFrame, m_fSeasonPercent, m_vecUp,
+                        OrlVec3(0.0f, 0.0f, 0.0f));
+        SetActualExtents();
+    }
+    else
+    {
+        m_bValidPosition.store(false);
+        Clear(m_sLod0);
+    }
+    m_bHasSkin.store(true);
+}
+
+void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, const OrlMatrix3& matFrame,
+                                    float fSeasonPercent, const OrlVec3& vecUp, const OrlVec3& vecMotion)
+{
+    Clear(sLod);
+    CTreeModel* pModel = GetModel();
+    if (pModel == nullptr)
+    {
+        return;
+    }
+    const SMeshInfo* pMesh = MeshOf(nMeshId, *pModel);
+    // A mesh without levels is no mesh: the leaf stays empty.
+    if (pMesh == nullptr || pMesh->m_vLods.empty())
+    {
+        return;
+    }
+    const Dravolith::EWindMode eWindMode = pModel->m_cWindStateMgr.GetMode();
+
+    SDNA sDna;
+    sDna.m_pOwner = this;
+    sDna.m_vecWindAnchor = m_vecLeafPosition;
+    sDna.m_fSize = m_fLeafSize;
+    sDna.m_bUseActualSize = RecordBool(REC_USE_ACTUAL_SIZE);
+    sDna.m_bUseQuads = pModel->UseQuadsOnFrondsAndMeshes();
+    const bool bFixWinding = RecordBool(REC_FIX_WINDING);
+    if (bFixWinding)
+    {
+        sDna.m_fSize *= pMesh->m_fScale;
+    }
+    sDna.m_vecPositionOffset = m_vecLeafPosition - sDna.m_vecWindAnchor;
+    sDna.m_nVertexSeed = RecordSeed(REC_VERTEX_SEED);
+    sDna.m_fVertexAmount = RecordFloat(REC_VERTEX_AMOUNT) * m_fLeafSize;
+    sDna.m_fVertexNoise = RecordFloat(REC_VERTEX_NOISE);
+    sDna.m_fHeight = RecordFloat(REC_HEIGHT);
+    sDna.m_fReferenceRoughness = 0.0f;
+
+    float fCurl = RecordFloat(REC_CURL);
+    float fFold = RecordFloat(REC_FOLD);
+    float fTwist = RecordFloat(REC_TWIST);
+    const float fSeasonCurl = RecordFloat(REC_SEASON_CURL);
+    const float fSeasonFold = RecordFloat(REC_SEASON_FOLD);
+    if (fSeasonCurl != 0.0f || fSeasonFold != 0.0f || fFold != 0.0f || fCurl != 0.0f)
+    {
+        fCurl += fSeasonCurl * RecordProfile(REC_SEASON_CURL, fSeasonPercent);
+        fFold += fSeasonFold * RecordProfile(REC_SEASON_FOLD, fSeasonPercent);
+        if (m_bOnTheGround)
+        {
+            const float fKeep = 1.0f - RecordFloat(REC_SEASON_FLATTEN);
+            fCurl *= fKeep;
+            fTwist *= fKeep;
+            fFold *= fKeep;
+        }
+    }
+    sDna.m_fCurl = fCurl;
+    sDna.m_fFold = fFold;
+    sDna.m_fTwist = fTwist;
+
+    sDna.m_bMirrored = m_bFlipped || (m_bReversedFacing && RecordEnumeration(REC_INITIAL_ORIENTATION) == 1 &&
+                                      m_nAnchorIndex == -1);
+    sDna.m_bCross = RecordBool(REC_CROSS);
+    sDna.m_vecMotion = vecMotion;
+    sDna.m_afScale[0] = RecordFloat(REC_SCALE_X);
+    sDna.m_afScale[1] = RecordFloat(REC_SCALE_Y);
+    sDna.m_afScale[2] = RecordFloat(REC_SCALE_Z);
+    sDna.m_bFallen = m_bOnTheGround;
+    sDna.m_fGrowthRate = 0.0f;
+    sDna.m_fSmooth = RecordFloat(REC_LIGHT_SMOOTH);
+
+    const float fMeshIndexValue = RecordProfile(REC_LOD_MESH_INDEX, fLodValue);
+    int nMeshLod = GetMeshIndex(pMesh, pMesh->m_bSimpleMesh, fMeshIndexValue);
+    if (sDna.m_fHeight != 0.0f && nMeshLod >= 0 && static_cast<std::size_t>(nMeshLod) < pMesh->m_vLods.size())
+    {
+        const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
+        if (sLevel.m_nNearestVertex >= 0 && static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
+        {
+            const OrlVec2& vecUv = sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)].m_vecTexCoords;
+            sDna.m_fReferenceRoughness = pModel->GetCompositeRoughness(-3, m_nMaterialId, vecUv.x, vecUv.y);
+        }
+    }
+    const bool bCard = nMeshLod == -2 || nMeshId == -3;
+    if (nMeshLod == -2)
+    {
+        pMesh = &pModel->GetDefaultLeafMesh();
+        nMeshLod = 0;
+    }
+    sLod.m_nMeshLod = nMeshLod;
+    if (bCard)
+    {
+        sDna.m_afScale[0] *= pModel->GetAssets()->GetMaterialAspectRatio(m_nMaterialId, -10);
+    }
+    if (static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size())
+    {
+        return;
+    }
+
+    CSkin& cFront = sLod.m_cFrontSkin;
+    SetupSkinForMesh(cFront, *pMesh, nMeshLod, sDna.m_bUseQuads, m_bFlipped);
+    cFront.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+    cFront.SetOwnAnchors(true);
+    ComputeSkinFromMesh(*pMesh, 0, cFront, fLodValue, nMeshLod, matFrame, sDna, pModel->ComputeVertexColors(),
+                        m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf(), eWindMode, pModel,
+                        static_cast<unsigned int>(m_nMaterialId));
+
+    ComputeLightingNormals(sLod, *pMesh, nMeshLod, sDna);
+
+    if (bFixWinding)
+    {
+        bool bFlipped = false;
+        cFront.FixWindingForNormals(true, &bFlipped, 0, cFront.GetNumIndices());
+        if (fLodValue == 0.0f)
+        {
+            m_bWindingFlipped = bFlipped;
+        }
+    }
+
+    float fSpacing = 0.0f;
+    m_nBackMaterialId = pModel->GetAssets()->GetMaterialBackMaterial(m_nMaterialId, fSpacing);
+    if (m_nBackMaterialId > 0)
+    {
+        m_bHasBackMaterial = true;
+        sLod.m_cBackSkin.CreateBackSkin(cFront, fSpacing);
+    }
+
+    const unsigned int uiCount = cFront.GetNumVertices();
+    if (m_bOnTheGround && uiCount > 0)
+    {
+        CSkinVertex* pVertices = cFront.GetVertices();
+        float fLowest = -FLT_MAX;
+        unsigned int uiLowest = 0;
+        for (unsigned int i = 0; i < uiCount; ++i)
+        {
+            const float fDepth = (-vecUp).Dot(pVertices[i].m_vecPosition);
+            if (fDepth > fLowest)
+            {
+                fLowest = fDepth;
+                uiLowest = i;
+            }
+        }
+        const OrlVec3 vecShift = sDna.m_vecWindAnchor - pVertices[uiLowest].m_vecPosition;
+        for (unsigned int i = 0; i < uiCount; ++i)
+        {
+            pVertices[i].m_vecPosition = pVertices[i].m_vecPosition + vecShift;
+            pVertices[i].m_vecAnchor = pVertices[i].m_vecAnchor + vecShift;
+        }
+    }
+
+    CSkin* apSkins[2] = {&cFront, &sLod.m_cBackSkin};
+    for (int nSkin = 0; nSkin < 2; ++nSkin)
+    {
+        CVertexEditor* pEditor = GetVertexEditor(nSkin, nMeshLod, true);
+        if (pEditor == nullptr)
+        {
+            continue;
+        }
+        if (pEditor->InitFromSkin(this, apSkins[nSkin], nSkin, nMeshLod))
+        {
+            ReportNewMessage(static_cast<EMessage>(103));
+        }
+        pEditor->ApplyEditsToSkin();
+        pEditor->ApplyRotateEditsToSkin();
+    }
+}
+
+const SMeshInfo* CLeafMeshNode::MeshOf(int nMeshId, const CTreeModel& cModel)
+{
+    if (nMeshId == -3)
+    {
+        return &cModel.GetDefaultLeafMesh();
+    }
+    return nMeshId >= 0 ? const_cast<CTreeModel&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
+                        : nullptr;
+}
+
+void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads, bool bFlipped)
+{
+    if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= sMesh.m_vLods.size())
+    {
+        cSkin.Clear();
+        return;
+    }
+    const SMeshInfo::SLod& sLevel = sMesh.m_vLods[static_cast<std::size_t>(nMeshLod)];
+    cSkin.SetNumVertices(static_cast<unsigned int>(sLevel.m_vVertices.size()));
+    cSkin.SetNumIndices(static_cast<unsigned int>(sLevel.m_vTriangles.size()));
+    unsigned int* pIndices = cSkin.GetIndices();
+    for (std::size_t i = 0; i < sLevel.m_vTriangles.size(); ++i)
+    {
+        pIndices[i] = static_cast<unsigned int>(sLevel.m_vTriangles[i]);
+    }
+    if (bQuads)
+    {
+        cSkin.SetNumQuadIndices(static_cast<unsigned int>(sLevel.m_vQuads.size()));
+        unsigned int* pQuads = cSkin.GetQuadIndices();
+        for (std::size_t i = 0; i < sLevel.m_vQuads.size(); ++i)
+        {
+            pQuads[i] = static_cast<unsigned int>(sLevel.m_vQuads[i]);
+        }
+    }
+    else
+    {
+        cSkin.ClearQuadIndices(true);
+    }
+    if (bFlipped)
+    {
+        cSkin.ReverseWinding();
+    }
+}
+
+void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
+                                        float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame, SDNA& sDna,
+                                        bool /*bVertexColors*/, bool /*bTopologicalLeaf*/,
+                                        Dravolith::EWindMode /*eWindMode*/, const CTreeModel* pModel,
+                                        unsigned int uiMaterialId)
+{
+    if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= sMesh.m_vLods.size())
+    {
+        return;
+    }
+    const SMeshInfo::SLod& sLevel = sMesh.m_vLods[static_cast<std::size_t>(nMeshLod)];
+    const std::size_t uiCount = sLevel.m_vVertices.size();
+    if (uiCount == 0)
+    {
+        return;
+    }
+    if (static_cast<std::size_t>(uiFirstVertex) + uiCount > cSkin.GetNumVertices())
+    {
+        OrlSoftCheck(false, __FILE__, __LINE__, "a leaf skin holds fewer vertices than its mesh level");
+        return;
+    }
+    const CLeafMeshNode* pOwner = sDna.m_pOwner;
+    const auto Profile = [pOwner](int nRecord, float fX)
+    { return pOwner != nullptr ? pOwner->RecordProfile(nRecord, fX) : 1.0f; };
+
+    float fSize = sDna.m_fSize;
+    if (sDna.m_bUseActualSize)
+    {
+        fSize *= sMesh.m_bUnitized ? sLevel.m_fOrigScale : sMesh.m_vLods[0].m_fOrigScale;
+    }
+    const float fScaleX = sDna.m_afScale[0];
+    const float fScaleY = sDna.m_afScale[1];
+    const float fScaleZ = sDna.m_afScale[2];
+    const bool bRotations = sDna.m_fFold != 0.0f || sDna.m_fCurl != 0.0f || sDna.m_fTwist != 0.0f;
+    const float fMirror = sDna.m_bMirrored ? -1.0f : 1.0f;
+    const bool bHeight = sDna.m_fHeight != 0.0f && pModel != nullptr;
+
+    CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
+    CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
+        const float fDistanceScale = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
+        OrlVec3 p = sSource.m_vecPosition;
+        OrlVec3 n = sSource.m_vecNormal;
+        OrlVec3 b = sSource.m_vecBinormal;
+        OrlVec3 t = sSource.m_vecTangent;
+        if (sDna.m_bCross)
+        {
+            p = TurnedAboutY(p, 90.0f);
+            n = TurnedAboutY(n, 90.0f);
+            b = TurnedAboutY(b, 90.0f);
+            t = TurnedAboutY(t, 90.0f);
+        }
+        if (sDna.m_fVertexAmount != 0.0f)
+        {
+            CNoise cNoise(2, 0.8f);
+            cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
+            const float fAmount = Profile(REC_VERTEX_AMOUNT, fDistanceScale);
+            const float f = sDna.m_fVertexNoise;
+            const float v = cNoise.m_cFastNoise.GetNoise(f * p.x + 1000.0f, f * p.y + 1000.0f, f * p.z + 1000.0f) *
+                            cNoise.m_fAmplitude;
+            p = p + n * (v * sDna.m_fVertexAmount * fAmount);
+        }
+        OrlVec3 q(p.x * fScaleX, p.y * fScaleY, p.z * fScaleZ);
+        OrlMatrix3 M(true);
+        if (bHeight)
+        {
+            const float r = pModel->GetCompositeRoughness(-3, static_cast<int>(uiMaterialId), sSource.m_vecTexCoords.x,
+                                                          sSource.m_vecTexCoords.y) -
+                            sDna.m_fReferenceRoughness;
+            q = q + n * (sDna.m_fHeight * r * Profile(REC_HEIGHT, fDistanceScale));
+        }
+        if (sDna.m_fFold != 0.0f)
+        {
+            const float F = sDna.m_fFold;
+            const float fAcross = std::fabs(p.x) * fScaleX;
+            const float w = Profile(REC_FOLD, fAcross);
+            const float fTheta = c_fTwoPi * fAcross * F;
+            const float R = 1.0f / (c_fTwoPi * F);
+            const bool bPositive = p.x > 0.0f;
+            const float fTargetX = (bPositive ? R : -R) * std::sin(fTheta);
+            const float fTargetZ = R - R * std::cos(fTheta);
+            const float fThickness = q.z;
+            q.x += (fTargetX - q.x) * w;
+            q.z += (fTargetZ - q.z) * w;
+            float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees;
+            if (sDna.m_bMirrored)
+            {
+                fPhi = -fPhi;
+            }
+            M.RotateY(fPhi * w);
+            q = q + M * OrlVec3(0.0f, 0.0f, (bPositive ? 0.95f : 1.0f) * fThickness);
+        }
+        if (sDna.m_fCurl != 0.0f)
+        {
+            const float k = sDna.m_fCurl;
+            const float fTheta = c_fTwoPi * std::fabs(q.y) * k;
+            const float R = 1.0f / (c_fTwoPi * k);
+            const bool bPositive = p.y > 0.0f;
+            const OrlVec3 vecBent(q.x, (bPositive ? R : -R) * std::sin(fTheta), R - R * std::cos(fTheta));
+            const float fBeta = -45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees;
+            q = TurnedAboutX(vecBent, -45.0f * k) + TurnedAboutX(OrlVec3(0.0f, 0.0f, q.z), fBeta);
+            M.RotateX(fBeta);
+        }
+        if (sDna.m_fTwist != 0.0f)
+        {
+            const float fTurn = Profile(REC_TWIST, p.y) * sDna.m_fTwist * 90.0f;
+            q = TurnedAboutY(q, fTurn);
+            M.RotateY(sDna.m_bMirrored ? -fTurn : fTurn);
+        }
+        q = q * fSize;
+        q.x *= fMirror;
+        OrlVec3 P = matFrame * q;
+        if (P.Length() < 0.001f * sDna.m_fSize)
+        {
+            P.z += 0.001f * sDna.m_fSize;
+        }
+        n.x *= fMirror;
+        b.x *= fMirror;
+        t.x *= fMirror;
+        if (bRotations)
+        {
+            n = M * n;
+            b = M * b;
+            t = M * t;
+        }
+        CSkinVertex& sVertex = pVertices[i];
+        CSkinVertexExtra& sExtra = pExtras[i];
+        sVertex.m_vecNormal = matFrame * n;
+        sVertex.m_vecBinormal = matFrame * b;
+        sVertex.m_vecTangent = matFrame * t;
+        sVertex.m_fU = sSource.m_vecTexCoords.x;
+        sVertex.m_fV = sSource.m_vecTexCoords.y;
+        for (int c = 0; c < 3; ++c)
+        {
+            const float fChannel = (&sSource.m_vecColor.x)[c];
+            sVertex.m_aucColor[c] = static_cast<std::uint8_t>(
+                std::lround(255.0f * (fChannel < 0.0f ? 0.0f : (fChannel > 1.0f ? 1.0f : fChannel))));
+        }
+        sExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+        sExtra.m_afInterpolatedValues[0] = 0.0f;
+        sExtra.m_afInterpolatedValues[1] = 0.0f;
+        OrlVec3 vecGrowth = sDna.m_vecMotion;
+        if (sDna.m_fGrowthRate > 0.0f)
+        {
+            OrlVec3 vecOut = P;
+            vecOut.Normalize();
+            vecGrowth = vecGrowth + vecOut * sDna.m_fGrowthRate;
+        }
+        sExtra.m_vecVelocity = vecGrowth;
+        sExtra.m_afExtraTexCoords[0] = sSource.m_vecUnwrappedTexCoords.x;
+        sExtra.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
+        sExtra.m_afMoreGeneratorValues[0] = sDna.m_fHalf;
+        const OrlVec3 vecFinal = P + sDna.m_vecWindAnchor + sDna.m_vecPositionOffset;
+        sVertex.m_vecPosition = vecFinal;
+        sVertex.m_vecLodPosition = vecFinal;
+        sVertex.m_vecAnchor = sDna.m_vecWindAnchor;
+        sExtra.m_vecKeptPosition = vecFinal;
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+// What the generation editor's tests share: application services that count the editor's redraw
+// requests and keep a clock, published for the test's scope; a model built by the test tree builder
+// with generators at chosen levels; and the editor's program-wide settings reset to their defaults, with
+// the settings store's keys of the editor removed, before each test.
+
+#include "ui/generationeditor/CGenerationEditor.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace dvtest
+{
+// Counts RedrawGenerationEditor; published in place of the shared instance while it lives.
+class CEditorSysApp : public TestSysApp
+{
+public:
+    CEditorSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CEditorSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CEditorSysApp(const CEditorSysApp&) = delete;
+    CEditorSysApp& operator=(const CEditorSysApp&) = delete;
+
+    void RedrawGenerationEditor(bool /*bRedrawView*/) override { ++m_nEditorRedraws; }
+    int EditorRedraws() const { return m_nEditorRedraws; }
+    void ResetRedraws() { m_nEditorRedraws = 0; }
+
+private:
+    OrlSysApp* m_pPrevious;
+    int m_nEditorRedraws = 0;
+};
+
+// The keys the editor reads, in the order it reads them.
+inline const char* const c_apszEditorKeys[] = {"preferences/generation_editor_landscape",
+                                               "preferences/generation_editor_auto_landscape",
+                                               "preferences/gen_ed_show_all_names",
+                                               "preferences/gen_ed_compact",
+                                               "preferences/gen_ed_landscape",
+                                               "preferences/gen_ed_auto_orient",
+                                               "preferences/gen_ed_times"};
+
+inline void ResetEditorSettings()
+{
+    QSettings cSettings;
+    for (const char* pszKey : c_apszEditorKeys)
+        cSettings.remove(QString::fromLatin1(pszKey));
+    cSettings.sync();
+    CGenerationEditor::m_bLandScapeMode = false;
+    CGenerationEditor::m_bAutoOrientation = true;
+    CGenerationEditor::m_bShowAllNames = true;
+    CGenerationEditor::m_bCompact = false;
+}
+
+class GenerationEditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetEditorSettings();
+        m_pTemplate = m_cTree.KeepTemplate(std::make_unique<CTestNode>());
+        Tree()->SetLevel(0);
+    }
+
+    void TearDown() override { ResetEditorSettings(); }
+
+    CTreeModel& Model() { return m_cTree.Model(); }
+    CGenerator* Tree() { return m_cTree.Gen("Tree"); }
+    CGenerator* Gen(const std::string& strName) { return m_cTree.Gen(strName); }
+    // A generator at the level, linked below the parent (none: parentless).
+    CGenerator* Add(const std::string& strName, CGenerator* pParent, int nLevel)
+    {
+        SGeneratorOptions sOptions;
+        sOptions.Named(strName).Level(nLevel);
+        if (pParent != nullptr)
+            sOptions.Below(pParent);
+        return m_cTree.AddGenerator(m_pTemplate, sOptions);
+    }
+    // The icon's target, where the layout put it.
+    static OrlVec2 At(const CGenerator* pGenerator) { return pGenerator->GetGenIconTarget(); }
+
+    CEditorSysApp m_cApp;
+    CTestTreeBuilder m_cTree;
+    CNode* m_pTemplate = nullptr;
+};
+} // namespace dvtest
+
+// Icon positions and boxes compared to 1e-4 of an editor unit.
+#define EXPECT_AT(pGenerator, fX, fY)                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        const OrlVec2 vecAt_ = dvtest::GenerationEditorFixture::At(pGenerator);                              \
+        EXPECT_NEAR(fX, vecAt_.x, 1e-4f) << (pGenerator)->GetName();                                         \
+        EXPECT_NEAR(fY, vecAt_.y, 1e-4f) << (pGenerator)->GetName();                                         \
+    } while (false)
+
+#define EXPECT_BOX(cBox, fMinX, fMinY, fMaxX, fMaxY)                                                         \
+    do                                                                                                       \
+    {                                                                                                        \
+        EXPECT_NEAR(fMinX, (cBox).m_vecMin.x, 1e-4f);                                                        \
+        EXPECT_NEAR(fMinY, (cBox).m_vecMin.y, 1e-4f);                                                        \
+        EXPECT_NEAR(fMaxX, (cBox).m_vecMax.x, 1e-4f);                                                        \
+        EXPECT_NEAR(fMaxY, (cBox).m_vecMax.y, 1e-4f);                                                        \
+    } while (false)

@@ -1,0 +1,303 @@
+// The generation editor drawn under Xvfb and Mesa in a display-system group widget of a shown window:
+// grabs compared with their references (tolerance 2), and the structure beside them: the clear colour,
+// the underground tint, icons where the grid's view box maps their centres, yellow labels of selected
+// generators, cut names, the selected look and the colour picker, and the invitation without a model.
+#include "tests/ui/generationeditor/GenerationEditorFixture.h"
+
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CMiniColorDialog.h"
+
+#include "ui/shell/GlewLoader.h"
+
+#include "framework/OrlTexture.h"
+#include "framework/OrlTextureText.h"
+
+#include "tests/support/GlReferenceImage.h"
+
+#include <QImage>
+#include <QSurfaceFormat>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int c_nWidth = 300;
+constexpr int c_nHeight = 400;
+
+// The clear colour with a model and the underground tint below y = 0.
+const QRgb c_uiClear = qRgb(141, 158, 176);
+const QRgb c_uiTint = qRgb(110, 125, 144);
+
+bool Near(QRgb uiA, QRgb uiB, int nTolerance = 2)
+{
+    return std::abs(qRed(uiA) - qRed(uiB)) <= nTolerance &&
+           std::abs(qGreen(uiA) - qGreen(uiB)) <= nTolerance &&
+           std::abs(qBlue(uiA) - qBlue(uiB)) <= nTolerance;
+}
+
+bool IsYellow(QRgb uiPixel)
+{
+    return qRed(uiPixel) > 200 && qGreen(uiPixel) > 200 && qBlue(uiPixel) < 90;
+}
+
+class GenerationEditorDrawing : public dvtest::GenerationEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        GenerationEditorFixture::SetUp();
+        // A folder beside app_data stands for the program's folder.
+        m_cApp.SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/samples");
+        CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
+        m_cFormat.setVersion(2, 1);
+        m_cFormat.setDepthBufferSize(24);
+        m_cFormat.setStencilBufferSize(8);
+        // The tests choose the orientation.
+        CGenerationEditor::m_bAutoOrientation = false;
+    }
+
+    void TearDown() override
+    {
+        if (m_pGroup != nullptr)
+        {
+            m_pGroup->GetGlWidget()->makeCurrent();
+            OrlTextureText::DestroyFont();
+            OrlTexture::FlushCache(true);
+            m_pGroup->GetGlWidget()->doneCurrent();
+        }
+        m_pGroup.reset();
+        GenerationEditorFixture::TearDown();
+    }
+
+    // The editor in a shown group widget, showing the model (or none).
+    CGenerationEditor* Show(CTreeModel* pModel, int nWidth = c_nWidth, int nHeight = c_nHeight)
+    {
+        m_pEditor = new CGenerationEditor;
+        m_pGroup = std::make_unique<CDisplaySystemGroupWidget>(m_pEditor, nullptr, &m_cFormat, nullptr);
+        m_pEditor->SetViewWidget(m_pGroup->GetGlWidget());
+        m_pGroup->GetGlWidget()->setFixedSize(nWidth, nHeight);
+        m_pGroup->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pGroup.get()));
+        Frame();
+        m_pEditor->SetTreeModel(pModel);
+        return m_pEditor;
+    }
+
+    QImage Frame()
+    {
+        CDisplaySystemWidget& cWidget = *m_pGroup->GetGlWidget();
+        for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
+            cWidget.grabFramebuffer();
+        return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The pixel (from the top left) where a view-space point is drawn.
+    QPoint PixelOf(const OrlVec2& vecView) const
+    {
+        int nX = 0;
+        int nY = 0;
+        m_pEditor->GetGrid().GetWindowCoordinates(vecView, nX, nY);
+        return QPoint(nX, m_pGroup->GetGlWidget()->height() - 1 - nY);
+    }
+
+    QRgb PixelAt(const QImage& cImage, const OrlVec2& vecView) const
+    {
+        const QPoint cPoint = PixelOf(vecView);
+        return cImage.pixel(cPoint);
+    }
+
+    // Counts the pixels of the box (view space) that the predicate accepts.
+    template <class F>
+    int Count(const QImage& cImage, const OrlVec2& vecMin, const OrlVec2& vecMax, F fnAccept) const
+    {
+        const QPoint cA = PixelOf(vecMin);
+        const QPoint cB = PixelOf(vecMax);
+        int nCount = 0;
+        for (int nY = std::min(cA.y(), cB.y()); nY <= std::max(cA.y(), cB.y()); ++nY)
+            for (int nX = std::min(cA.x(), cB.x()); nX <= std::max(cA.x(), cB.x()); ++nX)
+                if (nX >= 0 && nY >= 0 && nX < cImage.width() && nY < cImage.height() &&
+                    fnAccept(cImage.pixel(nX, nY)))
+                    ++nCount;
+        return nCount;
+    }
+
+    // The leftmost and rightmost columns (view x) of label pixels in the band above an icon.
+    template <class F>
+    std::pair<int, int> LabelSpan(const QImage& cImage, const OrlVec2& vecIcon, F fnAccept) const
+    {
+        const QPoint cTop = PixelOf(OrlVec2(vecIcon.x, vecIcon.y + 1.7f));
+        const QPoint cBottom = PixelOf(OrlVec2(vecIcon.x, vecIcon.y + 1.0f));
+        int nLeft = cImage.width();
+        int nRight = -1;
+        for (int nY = cTop.y(); nY <= cBottom.y(); ++nY)
+            for (int nX = 0; nX < cImage.width(); ++nX)
+                if (fnAccept(cImage.pixel(nX, nY)))
+                {
+                    nLeft = std::min(nLeft, nX);
+                    nRight = std::max(nRight, nX);
+                }
+        return {nLeft, nRight};
+    }
+
+    QSurfaceFormat m_cFormat;
+    std::unique_ptr<CDisplaySystemGroupWidget> m_pGroup;
+    CGenerationEditor* m_pEditor = nullptr;
+};
+} // namespace
+
+TEST_F(GenerationEditorDrawing, APortraitGraphStandsOnTheGroundWithItsIconsAtTheirCentres)
+{
+    Add("Trunk", Tree(), 1);
+    Add("Branches", Gen("Trunk"), 2);
+    Add("Twigs", Gen("Trunk"), 2);
+    Add("Leaves", Gen("Branches"), 3);
+    CGenerationEditor* pEditor = Show(&Model());
+    ASSERT_TRUE(pEditor->IsFontLoaded());
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/portrait_graph").Matches(cFrame));
+
+    // The clear colour at the top corner and the tint under the ground, left of the ground picture.
+    EXPECT_TRUE(Near(c_uiClear, cFrame.pixel(2, 2)));
+    const OrlBox2 cView = pEditor->GetGrid().GetCurrentView();
+    ASSERT_LT(cView.m_vecMin.y, -2.5f);
+    EXPECT_TRUE(Near(c_uiTint, PixelAt(cFrame, OrlVec2(cView.m_vecMin.x + 0.2f, -2.5f))));
+    // Every icon is drawn where the view box maps its centre: its disc is not the clear colour.
+    for (const char* pszName : {"Tree", "Trunk", "Branches", "Twigs", "Leaves"})
+    {
+        const QRgb uiCentre = PixelAt(cFrame, CGenerationEditor::ToView(At(Gen(pszName))));
+        EXPECT_FALSE(Near(c_uiClear, uiCentre, 6)) << pszName;
+        EXPECT_FALSE(Near(c_uiTint, uiCentre, 6)) << pszName;
+    }
+    // Between the icons of a row the clear colour shows.
+    const OrlVec2 vecBetween((At(Gen("Branches")).x + At(Gen("Twigs")).x) / 2.0f, 8.0f);
+    EXPECT_TRUE(Near(c_uiClear, PixelAt(cFrame, vecBetween), 6));
+}
+
+TEST_F(GenerationEditorDrawing, InLandscapeTheTintCoversTheLeftWhileTheGroundKeepsItsPlace)
+{
+    Add("Trunk", Tree(), 1);
+    Add("Branches", Gen("Trunk"), 2);
+    CGenerationEditor::m_bLandScapeMode = true;
+    CGenerationEditor* pEditor = Show(&Model(), c_nHeight, c_nWidth);
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/landscape_graph").Matches(cFrame));
+
+    const OrlBox2 cView = pEditor->GetGrid().GetCurrentView();
+    ASSERT_LT(cView.m_vecMin.x, -0.5f);
+    // Left of x = 0, above and below the ground picture: tinted.
+    EXPECT_TRUE(Near(c_uiTint, PixelAt(cFrame, OrlVec2(-0.3f, cView.m_vecMax.y - 0.2f))));
+    EXPECT_TRUE(Near(c_uiTint, PixelAt(cFrame, OrlVec2(cView.m_vecMin.x + 0.1f, cView.m_vecMin.y + 0.2f))));
+    // Right of x = 0, away from the icons: the clear colour.
+    EXPECT_TRUE(Near(c_uiClear, PixelAt(cFrame, OrlVec2(cView.m_vecMax.x - 0.2f, cView.m_vecMax.y - 0.2f))));
+    // The icons lie along view x: the tree generator at the origin, the trunk at (4, 0).
+    EXPECT_FALSE(Near(c_uiClear, PixelAt(cFrame, OrlVec2(4.0f, 0.0f)), 6));
+    EXPECT_FALSE(Near(c_uiClear, PixelAt(cFrame, OrlVec2(8.0f, 0.0f)), 6));
+}
+
+TEST_F(GenerationEditorDrawing, WithoutAModelOnlyTheTwoInvitationLinesShow)
+{
+    for (const QSize cSize : {QSize(c_nWidth, c_nHeight), QSize(520, 240)})
+    {
+        CGenerationEditor* pEditor = Show(nullptr, cSize.width(), cSize.height());
+        ASSERT_EQ(nullptr, pEditor->GetTreeModel());
+        const QImage cFrame = Frame();
+        const std::string strName = "generation_editor/invitation_" + std::to_string(cSize.width());
+        EXPECT_TRUE(dvtest::GlReferenceImage(strName).Matches(cFrame)) << strName;
+        // The window colour everywhere but in two bands of text around the middle.
+        const QRgb uiWindow = m_pGroup->GetGlWidget()->palette().color(QPalette::Window).rgb();
+        EXPECT_TRUE(Near(uiWindow, cFrame.pixel(2, 2)));
+        int nRowsWithText = 0;
+        int nBands = 0;
+        bool bInBand = false;
+        for (int nY = 0; nY < cFrame.height(); ++nY)
+        {
+            bool bText = false;
+            for (int nX = 0; nX < cFrame.width() && !bText; ++nX)
+                bText = !Near(uiWindow, cFrame.pixel(nX, nY), 8);
+            nRowsWithText += bText ? 1 : 0;
+            nBands += bText && !bInBand ? 1 : 0;
+            bInBand = bText;
+        }
+        EXPECT_EQ(2, nBands) << cSize.width();
+        EXPECT_GT(nRowsWithText, 10);
+        // The next window's context shares nothing with this one.
+        m_pGroup->GetGlWidget()->makeCurrent();
+        OrlTextureText::DestroyFont();
+        OrlTexture::FlushCache(true);
+        m_pGroup->GetGlWidget()->doneCurrent();
+        m_pGroup.reset();
+    }
+}
+
+TEST_F(GenerationEditorDrawing,
+       ASelectedGeneratorShowsItsWholeNameInYellowAndItsOwnColoursWhileThePickerIsOpen)
+{
+    CGenerator* pLong = Add("A generator with a long name", Tree(), 1);
+    CGenerationEditor* pEditor = Show(&Model());
+    const OrlVec2 vecIcon = CGenerationEditor::ToView(At(pLong));
+    const QImage cPlain = Frame();
+    // Unselected: dark label pixels, cut to about four units.
+    const auto IsDark = [](QRgb uiPixel)
+    { return qRed(uiPixel) < 60 && qGreen(uiPixel) < 60 && qBlue(uiPixel) < 60; };
+    const std::pair<int, int> sCut = LabelSpan(cPlain, vecIcon, IsDark);
+    ASSERT_LE(sCut.first, sCut.second);
+    const float fUnitPixels = 1.0f / pEditor->GetGrid().GetSinglePixelScale();
+    EXPECT_LE(sCut.second - sCut.first, static_cast<int>(4.2f * fUnitPixels));
+
+    pLong->Select(true);
+    const QImage cSelected = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/selected_long_name").Matches(cSelected));
+    const std::pair<int, int> sWhole = LabelSpan(cSelected, vecIcon, IsYellow);
+    ASSERT_LE(sWhole.first, sWhole.second);
+    EXPECT_GT(sWhole.second - sWhole.first, sCut.second - sCut.first + static_cast<int>(fUnitPixels));
+    // The selected look: a yellow image on a black disc.
+    EXPECT_NE(cPlain.pixel(PixelOf(vecIcon)), cSelected.pixel(PixelOf(vecIcon)));
+
+    // With the picker open the icon shows its own colours again.
+    pEditor->GetMiniColorDialog()->show();
+    const QImage cPicking = Frame();
+    pEditor->GetMiniColorDialog()->hide();
+    EXPECT_EQ(cPlain.pixel(PixelOf(vecIcon)), cPicking.pixel(PixelOf(vecIcon)));
+    EXPECT_GT(Count(cPicking, OrlVec2(vecIcon.x - 6.0f, vecIcon.y + 1.0f),
+                    OrlVec2(vecIcon.x + 6.0f, vecIcon.y + 1.7f), IsYellow),
+              0);
+}
+
+TEST_F(GenerationEditorDrawing, AGeneratorThatFadedOutShowsNoIcon)
+{
+    CGenerator* pGone = Add("Gone", Tree(), 1);
+    Add("Kept", Tree(), 1);
+    pGone->m_eFadePolicy = 2;
+    Show(&Model());
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(Near(c_uiClear, PixelAt(cFrame, CGenerationEditor::ToView(At(pGone)))));
+    EXPECT_FALSE(Near(c_uiClear, PixelAt(cFrame, CGenerationEditor::ToView(At(Gen("Kept")))), 6));
+    // Nor any label: nothing dark above it.
+    const OrlVec2 vecGone = At(pGone);
+    EXPECT_EQ(0, Count(cFrame, OrlVec2(vecGone.x - 1.5f, vecGone.y + 1.0f),
+                       OrlVec2(vecGone.x + 1.5f, vecGone.y + 1.6f),
+                       [](QRgb uiPixel) { return qRed(uiPixel) < 90; }));
+}
+
+TEST_F(GenerationEditorDrawing, AMissingFontGivesItsMessageAndNoLabels)
+{
+    m_cApp.SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/no_such_folder/bin");
+    Add("Trunk", Tree(), 1);
+    CGenerationEditor* pEditor = Show(&Model());
+    EXPECT_FALSE(pEditor->IsFontLoaded());
+    EXPECT_EQ(1, m_cApp.Count("<error>Font load failure - failed to load file '"));
+    // The images are missing too: the loader warns, and the icons are white quads.
+    EXPECT_GE(m_cApp.Count("<warning> Texture ["), 25);
+    const QImage cFrame = Frame();
+    const OrlVec2 vecTrunk = At(Gen("Trunk"));
+    EXPECT_EQ(0, Count(cFrame, OrlVec2(vecTrunk.x - 2.0f, vecTrunk.y + 1.05f),
+                       OrlVec2(vecTrunk.x + 2.0f, vecTrunk.y + 1.6f),
+                       [](QRgb uiPixel) { return qRed(uiPixel) < 90; }));
+}

@@ -1,0 +1,171 @@
+// A new user's first look at the generation editor in the program's window: the sample opened as
+// "scripts/run data/samples/sample_tree.dvm" does shows its generators in the Generation Editor dock, the
+// tree generator standing on the ground with the trunk and branch generators above it in rows, each named
+// at the top of its icon; the wheel zooms out, zoom-all frames the graph again; a dock wider than tall
+// turns the graph to landscape; a second document shows its own graph. The grabs are compared with their
+// references (tolerance 2).
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/generationeditor/CGenerationEditorDockWidget.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QMdiArea>
+#include <QSettings>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+const QRgb c_uiClear = qRgb(141, 158, 176);
+
+bool Near(QRgb uiA, QRgb uiB, int nTolerance)
+{
+    return std::abs(qRed(uiA) - qRed(uiB)) <= nTolerance &&
+           std::abs(qGreen(uiA) - qGreen(uiB)) <= nTolerance &&
+           std::abs(qBlue(uiA) - qBlue(uiB)) <= nTolerance;
+}
+
+class GenerationEditorInTheWindow : public testing::Test
+{
+protected:
+    void SetUp() override { QSettings().clear(); }
+    void TearDown() override
+    {
+        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
+        QSettings().clear();
+        qApp->setStyleSheet(QString());
+        CGenerationEditor::m_bLandScapeMode = false;
+        CGenerationEditor::m_bAutoOrientation = true;
+    }
+
+    static QImage Grab(CDisplaySystemWidget& cWidget)
+    {
+        for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
+            cWidget.grabFramebuffer();
+        return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The pixel (from the top left) where the editor draws a view-space point.
+    static QPoint PixelOf(const CGenerationEditor& cEditor, const CDisplaySystemWidget& cWidget,
+                          const OrlVec2& vecView)
+    {
+        int nX = 0;
+        int nY = 0;
+        cEditor.GetGrid().GetWindowCoordinates(vecView, nX, nY);
+        return QPoint(nX, cWidget.height() - 1 - nY);
+    }
+
+    static void Wheel(QWidget* pWidget, int nDelta)
+    {
+        const QPointF cCentre(pWidget->width() / 2.0, pWidget->height() / 2.0);
+        QWheelEvent cEvent(cCentre, pWidget->mapToGlobal(cCentre.toPoint()), QPoint(), QPoint(0, nDelta),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pWidget, &cEvent);
+    }
+};
+} // namespace
+
+TEST_F(GenerationEditorInTheWindow,
+       TheSampleShowsItsGraphThatZoomsTurnsWithTheDockAndFollowsTheActiveDocument)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    auto pWindow = std::make_unique<MainWindow>(true, true);
+    MainWindow& cWindow = *pWindow;
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    QApplication::processEvents();
+
+    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
+    QApplication::processEvents();
+    cWindow.OnIdle();
+    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+    ASSERT_NE(nullptr, pEditor);
+    CTreeModel* pModel = pEditor->GetTreeModel();
+    ASSERT_NE(nullptr, pModel);
+    ASSERT_EQ(&cWindow.GetActiveTreeWindow(false)->GetModel(), pModel);
+    CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
+    EXPECT_TRUE(pEditor->IsFontLoaded());
+
+    // Portrait in the tall dock: the tree generator on the ground, every other generator a row higher per
+    // level, each icon drawn where the view maps it and named above it.
+    QImage cFrame = Grab(cView);
+    EXPECT_FALSE(CGenerationEditor::m_bLandScapeMode);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/sample_in_the_dock").Matches(cFrame));
+    CGenerator* pTree = pModel->GetTreeGenerator();
+    ASSERT_NE(nullptr, pTree);
+    EXPECT_FLOAT_EQ(0.0f, pTree->GetGenIconTarget().x);
+    EXPECT_FLOAT_EQ(0.0f, pTree->GetGenIconTarget().y);
+    ASSERT_GE(pModel->GetGenerators().size(), 3u);
+    for (const CGenerator* pGenerator : pModel->GetGenerators())
+    {
+        const OrlVec2 vecAt = pGenerator->GetGenIconTarget();
+        EXPECT_FLOAT_EQ(4.0f * static_cast<float>(pGenerator->GetLevel()), vecAt.y) << pGenerator->GetName();
+        const QPoint cCentre = PixelOf(*pEditor, cView, CGenerationEditor::ToView(vecAt));
+        ASSERT_TRUE(cFrame.rect().contains(cCentre)) << pGenerator->GetName();
+        EXPECT_FALSE(Near(c_uiClear, cFrame.pixel(cCentre), 6)) << pGenerator->GetName();
+        // Dark label pixels in the band just above the icon.
+        const QPoint cLabelTop = PixelOf(*pEditor, cView, OrlVec2(vecAt.x + 1.5f, vecAt.y + 1.6f));
+        const QPoint cLabelBottom = PixelOf(*pEditor, cView, OrlVec2(vecAt.x - 1.5f, vecAt.y + 1.0f));
+        int nDark = 0;
+        for (int nY = cLabelTop.y(); nY <= cLabelBottom.y(); ++nY)
+            for (int nX = cLabelBottom.x(); nX <= cLabelTop.x(); ++nX)
+                nDark += cFrame.rect().contains(nX, nY) && qRed(cFrame.pixel(nX, nY)) < 60 ? 1 : 0;
+        EXPECT_GT(nDark, 3) << pGenerator->GetName();
+    }
+
+    // The wheel turned away from the user zooms out about the centre; zoom-all frames the graph again.
+    const OrlBox2 cFramed = pEditor->GetGrid().GetCurrentView();
+    Wheel(&cView, 120);
+    const OrlBox2 cOut = pEditor->GetGrid().GetCurrentView();
+    EXPECT_GT(cOut.m_vecMax.y - cOut.m_vecMin.y, cFramed.m_vecMax.y - cFramed.m_vecMin.y);
+    EXPECT_NEAR((cOut.m_vecMax.y + cOut.m_vecMin.y) / 2.0f, (cFramed.m_vecMax.y + cFramed.m_vecMin.y) / 2.0f,
+                1e-3f);
+    pEditor->Zoom(OrlDisplaySystem::ZOOM_ALL);
+    const OrlBox2 cAgain = pEditor->GetGrid().GetCurrentView();
+    EXPECT_NEAR(cFramed.m_vecMin.x, cAgain.m_vecMin.x, 1e-3f);
+    EXPECT_NEAR(cFramed.m_vecMax.y, cAgain.m_vecMax.y, 1e-3f);
+
+    // A dock wider than tall turns the graph to landscape.
+    QDockWidget* pDock = cWindow.findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor"));
+    ASSERT_NE(nullptr, pDock);
+    cWindow.resizeDocks({pDock}, {cView.height() + 300}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_GT(cView.width(), cView.height());
+    cFrame = Grab(cView);
+    EXPECT_TRUE(CGenerationEditor::m_bLandScapeMode);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/sample_in_a_wide_dock").Matches(cFrame));
+    EXPECT_FALSE(Near(c_uiClear, cFrame.pixel(PixelOf(*pEditor, cView, OrlVec2(0.0f, 0.0f))), 6));
+
+    // A second document: the dock shows that one's graph, its tree generator alone.
+    CTreeWindow* pSecond = new CTreeWindow;
+    pSecond->SetName("New Dravolith");
+    pSecond->AddObject(&pSecond->GetModel());
+    cWindow.createTreeWindowWidget(pSecond);
+    QApplication::processEvents();
+    cWindow.OnIdle();
+    EXPECT_EQ(&pSecond->GetModel(), pEditor->GetTreeModel());
+    cFrame = Grab(cView);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_document_in_a_wide_dock").Matches(cFrame));
+    EXPECT_EQ(pSecond->GetModel().GetGenerators().size(), 1u);
+    EXPECT_FALSE(Near(c_uiClear, cFrame.pixel(PixelOf(*pEditor, cView, OrlVec2(0.0f, 0.0f))), 6));
+}

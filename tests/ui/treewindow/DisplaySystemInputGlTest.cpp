@@ -1,0 +1,475 @@
+// The sample tree in a window's views, used as a new user would: a left drag orbits the perspective view
+// about the tree, the wheel zooms, a middle drag pans; a click on a branch selects its generator and the
+// outline shows on the next frame, a click on the sky deselects; the four-view splitter follows a drag.
+// Clicks with Alt and Shift held (through the X server), T-clicks and strokes from the start node are
+// tried on the same window.
+#include "tests/ui/treewindow/DisplaySystemFixture.h"
+
+#include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "ui/shell/GlewLoader.h"
+
+#include "render/display/CQtGuiLayer.h"
+#include "render/draw/RenderServices.h"
+
+#include "model/services/SModelServices.h"
+
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+
+#include "framework/OrlTextureText.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/XTestInput.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
+constexpr int c_nWidth = 400;
+constexpr int c_nHeight = 300;
+
+// Application services that read the modifier keys from the X server, as the main window does, and the
+// mouse buttons from the events the view receives.
+class CLiveSysApp : public dvtest::TestSysApp
+{
+public:
+    CLiveSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CLiveSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CLiveSysApp(const CLiveSysApp&) = delete;
+    CLiveSysApp& operator=(const CLiveSysApp&) = delete;
+
+    bool IsCtrlDown() override { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+    bool IsShiftDown() override { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
+    bool IsAltDown() override { return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier; }
+    bool IsActionKeyDown() override { return IsCharacterDown(' '); }
+    OrlDisplaySystem* GetActiveDisplaySystem() override { return m_pActive; }
+    // Everything of the active window's model, then the views' own objects.
+    void SelectAll(bool bSelect, bool bDeselectModel) override
+    {
+        TestSysApp::SelectAll(bSelect, bDeselectModel);
+        if (m_pModel != nullptr)
+            m_pModel->SelectAll(bSelect, bDeselectModel);
+        if (m_pView != nullptr && !bSelect)
+            m_pView->DeselectAllObjects();
+    }
+
+    // The window's reaction to a new selection: the model's highlight and the views' manipulators.
+    void SelectionChanged(bool /*bImmediate*/) override
+    {
+        if (m_pModel != nullptr)
+            m_pModel->HandleChangeOfSelection({});
+        if (m_pView != nullptr)
+            m_pView->HandleChangeOfSelection();
+    }
+
+    OrlDisplaySystem* m_pActive = nullptr;
+    CTreeModel* m_pModel = nullptr;
+    C3dDisplaySystem* m_pView = nullptr;
+
+private:
+    OrlSysApp* m_pPrevious;
+};
+
+// Keeps the services' mouse buttons with the events that reach the view.
+class CButtonTracker : public QObject
+{
+public:
+    explicit CButtonTracker(dvtest::TestSysApp& cApp) : m_cApp(cApp) {}
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        const QEvent::Type eType = pEvent->type();
+        if (eType == QEvent::MouseButtonPress || eType == QEvent::MouseButtonRelease ||
+            eType == QEvent::MouseMove || eType == QEvent::MouseButtonDblClick)
+        {
+            const Qt::MouseButtons eButtons = static_cast<QMouseEvent*>(pEvent)->buttons();
+            m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, eButtons & Qt::LeftButton);
+            m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE, eButtons & Qt::MiddleButton);
+            m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT, eButtons & Qt::RightButton);
+        }
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    dvtest::TestSysApp& m_cApp;
+};
+
+// A model document with its 3D views, as the tree window holds them: the widget's GL events, its mouse
+// events and the deletion notices reach the views.
+class CInputWindow : public CTreeDocument, public CQtGuiLayer, public dvtest::CRecordingOwner
+{
+public:
+    CInputWindow()
+    {
+        m_cView.SetOwner(this);
+        m_cView.SetModel(&GetModel());
+        m_cView.m_cNodeManipulator.SetTreeModel(&GetModel());
+    }
+    void WindowCreated() override { m_cView.WindowCreated(); }
+    void InitOpenGL() override
+    {
+        GetModel().InitOpenGL();
+        m_cView.InitOpenGL();
+    }
+    void WindowResized(unsigned int uiWidth, unsigned int uiHeight) override
+    {
+        OrlDisplaySystem::WindowResized(uiWidth, uiHeight);
+        m_cView.WindowResized(uiWidth, uiHeight);
+    }
+    bool IsManagingScreenClears() override { return true; }
+    void Draw() override { m_cView.Draw(); }
+    void MouseButtonPress(const OrlMouseState& cMouse) override { m_cView.MouseButtonPress(cMouse); }
+    void MouseButtonRelease(const OrlMouseState& cMouse) override { m_cView.MouseButtonRelease(cMouse); }
+    void MouseButtonDoublePress(const OrlMouseState& cMouse) override { m_cView.MouseButtonDoublePress(cMouse); }
+    void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override
+    {
+        m_cView.MouseWheelMotion(cMouse, nDelta);
+    }
+    bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bReset) override
+    {
+        return m_cView.MouseMotion(cMouse, vecDelta, bReset, 1.0f);
+    }
+    void OnObjectDeletion(OrlBase* pObject) override { m_cView.OnObjectDeletion(pObject); }
+    bool IsHandDrawKeyPressed() const override { return m_bHandDrawKey; }
+    QWidget* GetHostWidget() const override { return m_pHost; }
+
+    C3dDisplaySystem m_cView;
+    bool m_bHandDrawKey = false;
+    QWidget* m_pHost = nullptr;
+};
+
+class SampleInput : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+
+    void SetUp() override
+    {
+        m_pApp = std::make_unique<CLiveSysApp>();
+        m_pInstall = std::make_unique<dvtest::ShaderTestInstallation>(*m_pApp);
+        m_pApp->SetExePath(m_pInstall->File("bin"));
+        SModelServices sServices = ModelServices();
+        m_sRender.FillIn(sServices, true);
+        m_pServices = std::make_unique<CModelServicesScope>(sServices);
+        CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
+        m_cFormat.setVersion(2, 1);
+        m_cFormat.setDepthBufferSize(24);
+        m_cFormat.setStencilBufferSize(8);
+        m_pWindow = new CInputWindow;
+        ASSERT_TRUE(m_pWindow->LoadFile(c_strSample)) << c_strSample;
+        m_pWindow->GetModel().Compute();
+        View().AddObject(&m_pWindow->GetModel());
+        m_pGroup = std::make_unique<CDisplaySystemGroupWidget>(m_pWindow, nullptr, &m_cFormat, nullptr);
+        Widget().setFixedSize(c_nWidth, c_nHeight);
+        m_pWindow->m_pHost = &Widget();
+        m_pApp->m_pActive = m_pWindow;
+        m_pApp->m_pModel = &Model();
+        m_pApp->m_pView = &View();
+        m_cTracker = std::make_unique<CButtonTracker>(*m_pApp);
+        Widget().installEventFilter(m_cTracker.get());
+        m_pGroup->show();
+        m_pGroup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pGroup.get()));
+        static_cast<void>(QTest::qWaitForWindowActive(m_pGroup.get(), 2000));
+        Widget().makeCurrent();
+        Model().LoadShaders();
+        for (CGenerator* pGenerator : Model().GetGenerators())
+            pGenerator->CreateVertexBuffers(0, 1, false);
+        std::string strReason;
+        ASSERT_TRUE(OrlTextureText::IsInitialized() ||
+                    OrlTextureText::InitializeFromFile(
+                        std::string(DV_DATA_SOURCE_DIR) + "/app_data/DejaVuSans.fnt", strReason))
+            << strReason;
+        Widget().doneCurrent();
+        View().ZoomAll(true);
+        Frame();
+    }
+
+    void TearDown() override
+    {
+        if (m_pGroup != nullptr)
+        {
+            Widget().removeEventFilter(m_cTracker.get());
+            Widget().makeCurrent();
+            OrlTextureText::DestroyFont();
+            Widget().doneCurrent();
+        }
+        m_pGroup.reset();
+        m_pServices.reset();
+        m_pInstall.reset();
+        m_pApp.reset();
+    }
+
+    C3dDisplaySystem& View() { return m_pWindow->m_cView; }
+    CTreeModel& Model() { return m_pWindow->GetModel(); }
+    CDisplaySystemWidget& Widget() { return *m_pGroup->GetGlWidget(); }
+
+    QImage Frame()
+    {
+        for (int n = 0; n < 8 && Widget().GetWarmUpPaints() > 0; ++n)
+            Widget().grabFramebuffer();
+        return Widget().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A widget position (origin top left) well inside the trunk: the middle of the longest run of the
+    // tree's dark pixels up the middle column.
+    static QPoint FindTrunk(const QImage& cImage)
+    {
+        const int nX = c_nWidth / 2;
+        int nBestStart = -1;
+        int nBestLength = 0;
+        int nStart = -1;
+        for (int nY = 0; nY <= c_nHeight; ++nY)
+        {
+            const bool bTree = nY < c_nHeight && qGray(cImage.pixel(nX, nY)) < 30;
+            if (bTree && nStart < 0)
+                nStart = nY;
+            if (!bTree && nStart >= 0)
+            {
+                if (nY - nStart > nBestLength)
+                {
+                    nBestLength = nY - nStart;
+                    nBestStart = nStart;
+                }
+                nStart = -1;
+            }
+        }
+        return nBestLength >= 8 ? QPoint(nX, nBestStart + nBestLength / 2) : QPoint(-1, -1);
+    }
+
+    // A move of the pointer with the buttons held, delivered at once (the window system's moves would be
+    // merged).
+    void Move(QPoint ptTo, Qt::MouseButtons eButtons)
+    {
+        QMouseEvent cEvent(QEvent::MouseMove, QPointF(ptTo), QPointF(Widget().mapToGlobal(ptTo)), Qt::NoButton,
+                           eButtons, Qt::NoModifier);
+        QApplication::sendEvent(&Widget(), &cEvent);
+    }
+
+    void Drag(Qt::MouseButton eButton, QPoint ptFrom, QPoint ptTo)
+    {
+        QTest::mousePress(&Widget(), eButton, Qt::NoModifier, ptFrom);
+        const int nSteps = 10;
+        for (int n = 1; n <= nSteps; ++n)
+            Move(ptFrom + (ptTo - ptFrom) * n / nSteps, eButton);
+        QTest::mouseRelease(&Widget(), eButton, Qt::NoModifier, ptTo);
+    }
+
+    void Wheel(QPoint ptAt, int nDelta)
+    {
+        QWheelEvent cEvent(QPointF(ptAt), QPointF(Widget().mapToGlobal(ptAt)), QPoint(), QPoint(0, nDelta),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Widget(), &cEvent);
+    }
+
+    OrlVec3 CameraPosition() { return View().GetProjection(2)->GetCamera()->GetTranslation(); }
+
+    std::unique_ptr<CLiveSysApp> m_pApp;
+    std::unique_ptr<dvtest::ShaderTestInstallation> m_pInstall;
+    SRenderServices m_sRender;
+    std::unique_ptr<CModelServicesScope> m_pServices;
+    QSurfaceFormat m_cFormat;
+    CInputWindow* m_pWindow = nullptr;
+    std::unique_ptr<CDisplaySystemGroupWidget> m_pGroup;
+    std::unique_ptr<CButtonTracker> m_cTracker;
+};
+
+TEST_F(SampleInput, ANewUserOrbitsZoomsPansSelectsABranchDeselectsAndDragsTheSplitter)
+{
+    const QImage cStart = Frame();
+    const QPoint ptTrunk = FindTrunk(cStart);
+    ASSERT_GE(ptTrunk.x(), 0) << "no trunk in the middle column";
+
+    // A left drag orbits about the tree (scheme 0): the camera keeps its distance from the orbit point.
+    const OrlVec3 vecBefore = CameraPosition();
+    Drag(Qt::LeftButton, QPoint(100, 150), QPoint(160, 150));
+    const QImage cOrbited = Frame();
+    const OrlVec3 vecOrbited = CameraPosition();
+    EXPECT_GT((vecOrbited - vecBefore).Length(), 1.0f);
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/input_orbit", 2, 40).Matches(cOrbited));
+
+    // The wheel zooms: the camera's distance from the tree changes.
+    const float fDistance = vecOrbited.Length();
+    Wheel(QPoint(200, 150), 120);
+    EXPECT_GT(std::fabs(CameraPosition().Length() - fDistance), 1.0f);
+    // A middle drag pans: the view's camera moves without orbiting back.
+    const OrlVec3 vecZoomed = CameraPosition();
+    Drag(Qt::MiddleButton, QPoint(200, 150), QPoint(230, 150));
+    EXPECT_GT((CameraPosition() - vecZoomed).Length(), 0.01f);
+
+    // Back to the first view of the tree; a click on the trunk selects its generator, outlined on the
+    // next frame.
+    View().ZoomAll(true);
+    const QImage cFramed = Frame();
+    const QPoint ptClick = FindTrunk(cFramed);
+    ASSERT_GE(ptClick.x(), 0);
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, ptClick);
+    EXPECT_EQ(View().m_nPickRequest, 1);
+    const QImage cSelected = Frame();
+    EXPECT_EQ(View().m_nPickRequest, 0);
+    auto* pGenerator = dynamic_cast<CGenerator*>(View().m_pLastClickedObject);
+    ASSERT_NE(pGenerator, nullptr);
+    EXPECT_TRUE(pGenerator->IsSelected());
+    EXPECT_TRUE(View().m_bPickPointValid);
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/input_selected", 2, 40).Matches(cSelected));
+    int nYellow = 0;
+    for (int nY = 0; nY < c_nHeight; ++nY)
+        for (int nX = 0; nX < c_nWidth; ++nX)
+        {
+            const QRgb uiPixel = cSelected.pixel(nX, nY);
+            nYellow += qRed(uiPixel) > 200 && qGreen(uiPixel) > 200 && qBlue(uiPixel) < 80 ? 1 : 0;
+        }
+    EXPECT_GT(nYellow, 10) << "no outline";
+
+    // A click on the sky deselects everything and leaves no pick point.
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    Frame();
+    EXPECT_FALSE(pGenerator->IsSelected());
+    EXPECT_FALSE(View().m_bPickPointValid);
+    EXPECT_EQ(View().m_pLastClickedObject, nullptr);
+
+    // Four views: a drag of the splitter centre resizes them.
+    View().SetLayout(C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
+    Frame();
+    Drag(Qt::LeftButton, QPoint(200, 150), QPoint(260, 110));
+    EXPECT_NEAR(View().m_fSplitterX, 260.0f / c_nWidth, 0.01f);
+    EXPECT_NEAR(View().m_fSplitterY, 190.0f / c_nHeight, 0.01f);
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/input_splitter", 2, 40).Matches(Frame()));
+}
+
+TEST_F(SampleInput, AltClickDeselectsShiftClickAddsAndNeitherIsTheLastClickedObject)
+{
+    const QPoint ptTrunk = FindTrunk(Frame());
+    ASSERT_GE(ptTrunk.x(), 0);
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, ptTrunk);
+    Frame();
+    auto* pGenerator = dynamic_cast<CGenerator*>(View().m_pLastClickedObject);
+    ASSERT_NE(pGenerator, nullptr);
+    const char* pszDisplay = std::getenv("DISPLAY");
+    ASSERT_NE(pszDisplay, nullptr);
+    {
+        dvtest::HeldModifiers cAlt(Qt::AltModifier, pszDisplay);
+        ASSERT_TRUE(cAlt.IsHeld());
+        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::AltModifier, ptTrunk);
+        Frame();
+        EXPECT_FALSE(pGenerator->IsSelected());
+        EXPECT_EQ(View().m_pLastClickedObject, nullptr);
+        EXPECT_EQ(View().m_pPickedObject, nullptr);
+    }
+    {
+        dvtest::HeldModifiers cShift(Qt::ShiftModifier, pszDisplay);
+        ASSERT_TRUE(cShift.IsHeld());
+        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::ShiftModifier, ptTrunk);
+        Frame();
+        EXPECT_TRUE(pGenerator->IsSelected());
+        EXPECT_EQ(View().m_pLastClickedObject, nullptr);
+        // Shift on the sky keeps the selection.
+        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(8, 8));
+        Frame();
+        EXPECT_TRUE(pGenerator->IsSelected());
+    }
+}
+
+// A scene object that remembers where a move-to-point sent it.
+class CMovable : public dvtest::CBoxObject
+{
+public:
+    CMovable() : dvtest::CBoxObject(OrlBox3(OrlVec3(-0.5f, -0.5f, -0.5f), OrlVec3(0.5f, 0.5f, 0.5f)))
+    {
+        AddTransformProperties(true, false, false);
+    }
+    bool CanDraw3D() const override { return true; }
+    void Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
+                bool /*bSecondPass*/) override
+    {
+    }
+    void ReactToClickMove(const OrlVec3& /*vecFrom*/, const OrlVec3& vecTo, bool /*bFlag*/,
+                          OrlDisplayObject* /*pObject*/, OrlLine& /*cLine*/) override
+    {
+        m_vMoves.push_back(vecTo);
+    }
+    std::vector<OrlVec3> m_vMoves;
+};
+
+TEST_F(SampleInput, ATClickMovesTheSelectionToThePointAndKeepsIt)
+{
+    CMovable cObject;
+    View().AddObject(&cObject);
+    cObject.Select(true);
+    View().UpdateManipulatorStatus();
+    ASSERT_TRUE(View().m_cManipulator.HasTargets());
+    const QPoint ptTrunk = FindTrunk(Frame());
+    ASSERT_GE(ptTrunk.x(), 0);
+    m_pApp->SetCharacterDown('T', true);
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, ptTrunk);
+    Frame();
+    m_pApp->SetCharacterDown('T', false);
+    ASSERT_EQ(cObject.m_vMoves.size(), 1u);
+    EXPECT_TRUE(View().m_bPickPointValid);
+    EXPECT_LT((cObject.m_vMoves[0] - View().m_vecPickPoint).Length(), 1e-4f);
+    EXPECT_TRUE(cObject.IsSelected());
+    EXPECT_EQ(View().m_pLastClickedObject, nullptr);
+    View().RemoveObject(&cObject);
+}
+
+TEST_F(SampleInput, AStrokeFromTheStartNodeLiesOnTheUprightPlaneThroughItsGroundPoint)
+{
+    CNode* pStart = Model().GetStartNode();
+    ASSERT_NE(pStart, nullptr);
+    // The press with the hand-draw key held; its pick starts the stroke on the start node.
+    m_pWindow->m_bHandDrawKey = true;
+    // The press where the start node's place on the ground shows.
+    const OrlCameraDescription& cRecord = *View().GetCurrentCameraDescription();
+    double adWindow[3] = {0.0, 0.0, 0.0};
+    ASSERT_EQ(gluProject(0.0, 0.0, -pStart->GetHandDrawnStartPlane().d, cRecord.m_adModelView,
+                         cRecord.m_adProjection, cRecord.m_aiViewport, &adWindow[0], &adWindow[1], &adWindow[2]),
+              GL_TRUE);
+    const QPoint ptGround(static_cast<int>(std::lround(adWindow[0])),
+                          c_nHeight - static_cast<int>(std::lround(adWindow[1])));
+    QTest::mousePress(&Widget(), Qt::LeftButton, Qt::NoModifier, ptGround);
+    Widget().makeCurrent();
+    View().m_nPickRequest = 0;
+    View().HandleHandDrawProjectionStart(pStart);
+    Widget().doneCurrent();
+    ASSERT_TRUE(View().m_bHandDrawing);
+    ASSERT_EQ(View().m_pHandDrawOrigin, pStart);
+    const OrlVec3 vecGround = View().m_vHandDrawnPoints.front();
+    EXPECT_NEAR(vecGround.z, -pStart->GetHandDrawnStartPlane().d, 1e-3f);
+    for (int n = 1; n <= 20; ++n)
+        Move(ptGround + QPoint(n, -8 * n), Qt::LeftButton);
+    ASSERT_GT(View().m_vHandDrawnPoints.size(), 5u);
+    const OrlVec3 vecRight = View().GetCurrentCameraDescription()->m_vecRight;
+    OrlVec3 vecNormal = vecRight.Cross(OrlVec3(0.0f, 0.0f, 1.0f));
+    vecNormal.Normalize();
+    for (const OrlVec3& vecPoint : View().m_vHandDrawnPoints)
+        EXPECT_NEAR((vecPoint - vecGround).Dot(vecNormal), 0.0f, 1e-2f);
+    QTest::mouseRelease(&Widget(), Qt::LeftButton, Qt::NoModifier, ptGround + QPoint(20, -160));
+    EXPECT_FALSE(View().m_bHandDrawing);
+    m_pWindow->m_bHandDrawKey = false;
+}
+} // namespace

@@ -1,0 +1,293 @@
+#include "ui/widgets/CColorButton.h"
+#include "ui/widgets/CColorSlider.h"
+#include "ui/widgets/CColorSliderWidget.h"
+#include "ui/widgets/CColorSwatch.h"
+#include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CHistogramControl.h"
+#include "ui/widgets/CMiniColorDialog.h"
+#include "ui/widgets/Ui_MiniColorSelector.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/XTestInput.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace
+{
+bool WaitUntil(const std::function<bool()>& fnCondition, int nMs = 3000)
+{
+    QElapsedTimer cTimer;
+    cTimer.start();
+    while (!fnCondition())
+    {
+        if (cTimer.elapsed() > nMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+std::string DisplayName()
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    return pDisplay != nullptr ? pDisplay : "";
+}
+
+// A top-level window filled with one colour.
+class CFilledWindow : public QWidget
+{
+public:
+    explicit CFilledWindow(const QColor& cColor) : m_cColor(cColor) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_cColor); }
+
+private:
+    QColor m_cColor;
+};
+
+class CColorReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    std::vector<QColor> m_vColors;
+public slots:
+    void ColorChanged(QColor cColor) { m_vColors.push_back(cColor); }
+};
+
+bool Near(QRgb uActual, const QColor& cExpected, int nTolerance)
+{
+    return std::abs(qRed(uActual) - cExpected.red()) <= nTolerance &&
+           std::abs(qGreen(uActual) - cExpected.green()) <= nTolerance &&
+           std::abs(qBlue(uActual) - cExpected.blue()) <= nTolerance;
+}
+
+// The colour over the ground at the alpha, as the painter blends it.
+QColor Over(const QColor& cColor, const QColor& cGround)
+{
+    const double a = cColor.alphaF();
+    return QColor(qRound(cColor.red() * a + cGround.red() * (1 - a)),
+                  qRound(cColor.green() * a + cGround.green() * (1 - a)),
+                  qRound(cColor.blue() * a + cGround.blue() * (1 - a)));
+}
+
+void ShowAt(QWidget& cWidget, const QPoint& cPos)
+{
+    cWidget.move(cPos);
+    cWidget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cWidget));
+}
+} // namespace
+
+// Half-transparent blue over the two checkerboard greys: dark squares on top in the first column, below
+// in the second.
+TEST(ColorWidgetsGl, ATranslucentButtonShowsTheCheckerboardBlendedWithItsColor)
+{
+    CColorButton cButton;
+    cButton.resize(60, 24);
+    cButton.SetColorABGR(0x80ff0000u);
+    ShowAt(cButton, QPoint(40, 40));
+    const QImage cImage = cButton.grab().toImage();
+    const QColor cColor(0, 0, 255, 128);
+    const QColor cDark = Over(cColor, Qt::darkGray);
+    const QColor cLight = Over(cColor, Qt::lightGray);
+    // The swatch starts 2 pixels in; its squares are 10 pixels (half its height).
+    EXPECT_TRUE(Near(cImage.pixel(6, 6), cDark, 3)) << QColor(cImage.pixel(6, 6)).name().toStdString();
+    EXPECT_TRUE(Near(cImage.pixel(6, 16), cLight, 3)) << QColor(cImage.pixel(6, 16)).name().toStdString();
+    EXPECT_TRUE(Near(cImage.pixel(16, 6), cLight, 3));
+    EXPECT_TRUE(Near(cImage.pixel(16, 16), cDark, 3));
+    EXPECT_TRUE(Near(cImage.pixel(26, 6), cDark, 3));
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/color_button_translucent_blue").Matches(cImage));
+}
+
+TEST(ColorWidgetsGl, AnOpaqueButtonAndADisabledOneAndASwatch)
+{
+    CColorButton cButton(nullptr, QColor(40, 160, 60));
+    cButton.resize(60, 24);
+    ShowAt(cButton, QPoint(40, 40));
+    const QImage cOpaque = cButton.grab().toImage();
+    EXPECT_TRUE(Near(cOpaque.pixel(30, 12), QColor(40, 160, 60), 1));
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/color_button_opaque").Matches(cOpaque));
+    cButton.setEnabled(false);
+    const QImage cDisabled = cButton.grab().toImage();
+    // The dot pattern: neighbours alternate between the colour and the grey.
+    const bool bFirst = Near(cDisabled.pixel(30, 12), QColor(0x64, 0x64, 0x64), 1);
+    const bool bSecond = Near(cDisabled.pixel(31, 12), QColor(0x64, 0x64, 0x64), 1);
+    EXPECT_NE(bFirst, bSecond);
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/color_button_disabled").Matches(cDisabled));
+
+    CColorSwatch cSwatch;
+    cSwatch.setColor(Qt::red);
+    ShowAt(cSwatch, QPoint(140, 40));
+    const QImage cSwatchImage = cSwatch.grab().toImage();
+    EXPECT_TRUE(
+        Near(cSwatchImage.pixel(cSwatchImage.width() / 2 - 1, cSwatchImage.height() / 2), Qt::red, 1));
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/color_swatch_red").Matches(cSwatchImage));
+}
+
+TEST(ColorWidgetsGl, GradientStripsShowTheirStopsAndMarker)
+{
+    CColorSliderWidget cStrip(nullptr, Qt::black, Qt::white);
+    cStrip.resize(256, 12);
+    ShowAt(cStrip, QPoint(40, 40));
+    const QImage cImage = cStrip.grab().toImage();
+    // The marker at value 40 of 0 ... 255: white with dark grey either side.
+    EXPECT_TRUE(Near(cImage.pixel(40, 6), Qt::white, 0));
+    EXPECT_TRUE(Near(cImage.pixel(39, 6), Qt::darkGray, 0));
+    EXPECT_TRUE(Near(cImage.pixel(41, 6), Qt::darkGray, 0));
+    EXPECT_LT(qRed(cImage.pixel(100, 6)), qRed(cImage.pixel(200, 6)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/color_strip_grey").Matches(cImage));
+
+    CColorSlider cSlider(Qt::Horizontal);
+    cSlider.setRange(0, 255);
+    cSlider.setValue(128);
+    cSlider.m_aColors = {QColor(255, 0, 0, 0), QColor(255, 0, 0, 255)};
+    cSlider.resize(200, 16);
+    ShowAt(cSlider, QPoint(40, 80));
+    const QImage cSliderImage = cSlider.grab().toImage();
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/color_slider_translucent_red").Matches(cSliderImage));
+    // Opaque red at the right end, white and grey squares showing through at the left.
+    EXPECT_TRUE(Near(cSliderImage.pixel(196, 8), Qt::red, 8));
+    EXPECT_GT(qBlue(cSliderImage.pixel(3, 12)), 100);
+}
+
+TEST(ColorWidgetsGl, AHistogramDrawsItsBinsOnGrey)
+{
+    std::vector<float> vBins(CHistogramControl::c_nBins);
+    for (int i = 0; i < CHistogramControl::c_nBins; ++i)
+        vBins[i] = static_cast<float>(i) / (CHistogramControl::c_nBins - 1);
+    CHistogramControl cControl;
+    cControl.SetHistogram(vBins.data());
+    cControl.resize(132, 60);
+    ShowAt(cControl, QPoint(40, 40));
+    const QImage cImage = cControl.grab().toImage();
+    EXPECT_TRUE(Near(cImage.pixel(0, 0), QColor(200, 200, 200), 0));
+    EXPECT_TRUE(Near(cImage.pixel(cImage.width() - 3, 3), Qt::black, 0));
+    EXPECT_TRUE(Near(cImage.pixel(3, 3), QColor(200, 200, 200), 0));
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/histogram_ramp").Matches(cImage));
+}
+
+class MiniColorDialogGl : public testing::Test
+{
+protected:
+    MiniColorDialogGl() { dvtest::SysApp().SetExePath(DV_APP_DATA_SOURCE_DIR); }
+    ~MiniColorDialogGl() override { dvtest::SysApp().SetExePath(std::string()); }
+};
+
+TEST_F(MiniColorDialogGl, ThePickerShowsTheColorInEverySliderAndField)
+{
+    CMiniColorDialog cPicker;
+    CColorReceiver cReceiver;
+    cPicker.EditColor("Bark color", QColor(200, 80, 40), &cReceiver, SLOT(ColorChanged(QColor)),
+                      QPoint(60, 60));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPicker));
+    EXPECT_EQ(QPoint(60, 60), cPicker.pos());
+    EXPECT_EQ(QStringLiteral("0.784"), cPicker.m_pUi->m_pwRedEdit->text());
+    EXPECT_FALSE(cPicker.m_pUi->m_pwLast->icon().isNull());
+    EXPECT_FALSE(cPicker.m_pUi->m_pwEyedropper->icon().isNull());
+    const QImage cImage = cPicker.grab().toImage();
+    // The reset button shows the colour the picker opened with.
+    const QPoint cLast = cPicker.m_pUi->m_pwLast->geometry().topLeft() + QPoint(4, 4);
+    EXPECT_TRUE(Near(cImage.pixel(cLast), QColor(200, 80, 40), 0));
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/mini_color_picker", 2, 20).Matches(cImage));
+    cPicker.hide();
+}
+
+TEST_F(MiniColorDialogGl, ThePickerHidesWhenAnotherWindowIsActivatedAndItsReceiverHearsNothingAfter)
+{
+    CFilledWindow cOther(Qt::white);
+    cOther.resize(200, 200);
+    ShowAt(cOther, QPoint(700, 100));
+    CMiniColorDialog cPicker;
+    CColorReceiver cReceiver;
+    QSignalSpy cDone(&cPicker, &CMiniColorDialog::doneEditing);
+    cPicker.EditColor("Leaf color", QColor(10, 200, 10), &cReceiver, SLOT(ColorChanged(QColor)),
+                      QPoint(60, 60));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cPicker));
+    cPicker.m_pUi->m_pwBlue->setValue(100);
+    ASSERT_EQ(1u, cReceiver.m_vColors.size());
+    cOther.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return !cPicker.isVisible(); }));
+    EXPECT_EQ(1, cDone.count());
+    cPicker.m_pUi->m_pwBlue->setValue(50);
+    EXPECT_EQ(1u, cReceiver.m_vColors.size());
+}
+
+TEST_F(MiniColorDialogGl, TheEyedropperPicksAColorFromAnotherWindowAndEscapeLeavesTheColor)
+{
+    CFilledWindow cOther(QColor(30, 144, 90));
+    cOther.resize(120, 120);
+    ShowAt(cOther, QPoint(700, 100));
+    CMiniColorDialog cPicker;
+    cPicker.EditColor("Leaf color", QColor(250, 250, 0), nullptr, nullptr, QPoint(60, 60));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cPicker));
+
+    // Cancelled with Escape: the colour stays, and the picker goes away again on deactivation.
+    QTest::mouseClick(cPicker.m_pUi->m_pwEyedropper, Qt::LeftButton);
+    ASSERT_TRUE(cPicker.IsEyeDropperActive());
+    QTest::keyClick(&cPicker, Qt::Key_Escape);
+    EXPECT_FALSE(cPicker.IsEyeDropperActive());
+    EXPECT_EQ(QColor(250, 250, 0), cPicker.GetColor());
+    EXPECT_TRUE(cPicker.isVisible());
+
+    // While picking the picker stays when another window comes forward; a press over it takes its colour.
+    QTest::mouseClick(cPicker.m_pUi->m_pwEyedropper, Qt::LeftButton);
+    ASSERT_TRUE(cPicker.IsEyeDropperActive());
+    cOther.activateWindow();
+    QTest::qWait(100);
+    EXPECT_TRUE(cPicker.isVisible());
+    QTest::mouseClick(&cPicker, Qt::LeftButton, Qt::NoModifier, cPicker.mapFromGlobal(QPoint(760, 160)));
+    EXPECT_FALSE(cPicker.IsEyeDropperActive());
+    EXPECT_EQ(QColor(30, 144, 90), cPicker.GetColor());
+    EXPECT_TRUE(cPicker.m_bClickAway);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cPicker));
+    cOther.activateWindow();
+    EXPECT_TRUE(WaitUntil([&] { return !cPicker.isVisible(); }));
+}
+
+// A real wheel turned over a spin box in a scrolling page scrolls the page.
+TEST(ColorWidgetsGl, TheWheelOverASpinBoxScrollsThePage)
+{
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    QScrollArea cArea;
+    auto* pPage = new QWidget();
+    pPage->setMinimumSize(200, 2000);
+    auto* pSpin = new CDoubleSpinBox(pPage);
+    pSpin->setRange(0.0, 100.0);
+    pSpin->setValue(50.0);
+    pSpin->setGeometry(10, 10, 100, 26);
+    cArea.setWidget(pPage);
+    cArea.resize(240, 200);
+    ShowAt(cArea, QPoint(100, 100));
+    cArea.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cArea));
+    pSpin->setFocus();
+    const QPoint cCentre = pSpin->mapToGlobal(pSpin->rect().center());
+    cPointer.MoveTo(cCentre.x(), cCentre.y());
+    for (int i = 0; i < 3; ++i)
+    {
+        cPointer.Press(5);
+        cPointer.Release(5);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return cArea.verticalScrollBar()->value() > 0; }));
+    EXPECT_EQ(50.0, pSpin->value());
+}
+
+#include "ColorWidgetsGlTest.moc"

@@ -1,0 +1,777 @@
+// C3dDisplaySystem: what lies under the pointer, found by drawing. A pending pick request is carried out
+// by the next Draw before the views, in an off-screen buffer of the window's size shared by every display
+// system: the model draws its pick identifiers and reads one pixel, the scene objects are drawn one after
+// the other and the depth at the pixel tells which came nearest. Also the list of top-level objects, the
+// rectangle selection and the 3D line and point under the pointer.
+
+#include "ui/treewindow/C3dDisplaySystem.h"
+
+#include "ui/treewindow/C3dDisplaySystemOwner.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CControlPoint.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/CAxis.h"
+#include "scene/CFan.h"
+#include "scene/OrlLight.h"
+
+#include "framework/Orl3dCamera.h"
+#include "framework/OrlDisplayObject.h"
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlString.h"
+#include "framework/OrlSysApp.h"
+
+// The GL prototypes first: Qt's header brings GL's without them.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <QOpenGLFramebufferObject>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+OrlSysApp* App()
+{
+    return OrlSysApp::m_pOrlSysApp;
+}
+
+bool Finite(const OrlVec3& vec)
+{
+    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
+}
+
+// The box's extents as a selection reads them: no unset component, minimum not above maximum.
+bool ExtentsUsable(const OrlBox3& cBox)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX || cBox.m_vecMin[i] > cBox.m_vecMax[i])
+            return false;
+    }
+    return true;
+}
+
+bool StrictlyInside(const OrlBox3& cInner, const OrlBox3& cOuter)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(cInner.m_vecMin[i] > cOuter.m_vecMin[i]) || !(cInner.m_vecMax[i] < cOuter.m_vecMax[i]))
+            return false;
+    }
+    return true;
+}
+
+// Binds the pick buffer for the life of the object and gives the previous frame buffer and no program
+// back on every way out of the pass.
+class CPickBinding
+{
+public:
+    CPickBinding(QOpenGLFramebufferObject& cBuffer, GLint nPrevious) : m_nPrevious(nPrevious)
+    {
+        glPushAttrib(GL_SCISSOR_BIT | GL_VIEWPORT_BIT);
+        m_bBound = cBuffer.bind();
+    }
+    ~CPickBinding()
+    {
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nPrevious));
+        glPopAttrib();
+    }
+    CPickBinding(const CPickBinding&) = delete;
+    CPickBinding& operator=(const CPickBinding&) = delete;
+    bool IsBound() const { return m_bBound; }
+
+private:
+    GLint m_nPrevious = 0;
+    bool m_bBound = false;
+};
+} // namespace
+
+// --- Objects --------------------------------------------------------------------------------------------------
+
+void C3dDisplaySystem::AddObject(OrlDisplayObject* pObject)
+{
+    if (pObject == nullptr || std::find(m_vObjects.begin(), m_vObjects.end(), pObject) != m_vObjects.end())
+        return;
+    OrlSysApp* pApp = App();
+    const bool bLoading = pApp != nullptr && pApp->IsLoading();
+    const bool bUndoing = pApp != nullptr && pApp->IsUndoing();
+    if (pObject->AddToFront() && !bLoading)
+        m_vObjects.insert(m_vObjects.begin(), pObject);
+    else
+        m_vObjects.push_back(pObject);
+    if (!pObject->CanDraw3D() && !bLoading && !bUndoing)
+    {
+        const std::string strText = OrlFormatString(
+            "'%s' does not support 3D rendering but has been added to a scene graph renderer\n",
+            pObject->GetName().c_str());
+        if (m_pOwner != nullptr)
+            m_pOwner->PrintWarning(strText);
+        else if (pApp != nullptr)
+            pApp->PrintToConsole("<warning>" + strText);
+    }
+    if (auto* pCamera = dynamic_cast<Orl3dCamera*>(pObject); pCamera != nullptr && !bLoading)
+        pCamera->Zoom(ComputeExtents(), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 1.0f), 1.0f);
+    if (!m_bExtentsDirty)
+        UpdateManipulatorStatus();
+    m_bExtentsDirty = true;
+}
+
+void C3dDisplaySystem::RemoveObject(const OrlDisplayObject* pObject)
+{
+    if (pObject == nullptr)
+        return;
+    if (pObject == OrlDisplayObject::GetPickedObject() || pObject == m_pPickedObject)
+    {
+        m_pPickedObject = nullptr;
+        OrlDisplayObject::ResetPickObject();
+    }
+    OnObjectDeletion(pObject);
+    const auto it = std::find(m_vObjects.begin(), m_vObjects.end(), pObject);
+    if (it != m_vObjects.end())
+    {
+        m_vObjects.erase(it);
+        m_bExtentsDirty = true;
+    }
+}
+
+void C3dDisplaySystem::HandleDisplayObjectDeletion(OrlDisplayObject* pObject)
+{
+    if (pObject == nullptr)
+        return;
+    m_cNodeManipulator.RemoveObject(pObject);
+    RemoveObject(pObject);
+    m_vCameras.erase(std::remove_if(m_vCameras.begin(), m_vCameras.end(),
+                                    [pObject](Orl3dCamera* pCamera)
+                                    { return static_cast<OrlDisplayObject*>(pCamera) == pObject; }),
+                     m_vCameras.end());
+    if (dynamic_cast<Orl3dCamera*>(pObject) != nullptr)
+    {
+        for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
+        {
+            if (static_cast<OrlDisplayObject*>(m_apProjections[nSlot]->GetCamera()) == pObject)
+                ChangeProjection(static_cast<EProjectionType>(nSlot), CProjection::PERSPECTIVE);
+        }
+    }
+    for (auto& pProjection : m_apProjections)
+        pProjection->HandleDisplayObjectDeletion(pObject);
+}
+
+void C3dDisplaySystem::OnObjectDeletion(const OrlBase* pObject)
+{
+    if (pObject == nullptr)
+        return;
+    // Only addresses are compared: the object may be gone already.
+    auto same = [pObject](const OrlBase* pHeld) { return pHeld != nullptr && pHeld == pObject; };
+    if (same(m_pPickedObject))
+        m_pPickedObject = nullptr;
+    if (same(OrlDisplayObject::GetPickedObject()))
+        OrlDisplayObject::ResetPickObject();
+    if (same(m_pPickedNode))
+        m_pPickedNode = nullptr;
+    if (same(m_pLastClickedObject))
+        m_pLastClickedObject = nullptr;
+    if (same(m_pHandDrawOrigin))
+        m_pHandDrawOrigin = nullptr;
+    if (same(m_pHandDrawnNode))
+    {
+        // The stroke loses the node its points were for.
+        m_pHandDrawnNode = nullptr;
+        m_bHandDrawing = false;
+    }
+    const auto* pDisplay = dynamic_cast<const OrlDisplayObject*>(pObject);
+    if (pDisplay != nullptr)
+    {
+        m_cManipulator.RemoveTarget(pDisplay);
+        m_cScreenSpaceManipulator.RemoveTarget(pDisplay);
+    }
+}
+
+void C3dDisplaySystem::GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const
+{
+    vObjects.insert(vObjects.end(), m_vObjects.begin(), m_vObjects.end());
+}
+
+void C3dDisplaySystem::GetAllObjects(std::vector<OrlDisplayObject*>& vObjects, bool bVisibleOnly) const
+{
+    for (const OrlDisplayObject* pObject : m_vObjects)
+    {
+        if (pObject != nullptr)
+            pObject->GetDescendants(vObjects, bVisibleOnly);
+    }
+}
+
+void C3dDisplaySystem::DeselectAllObjects()
+{
+    std::vector<OrlDisplayObject*> vObjects;
+    GetAllObjects(vObjects, false);
+    for (OrlDisplayObject* pObject : vObjects)
+        pObject->Select(false);
+}
+
+void C3dDisplaySystem::GetSelectedHelpers(std::vector<OrlPropertyContainer*>& vHelpers) const
+{
+    std::vector<OrlDisplayObject*> vObjects;
+    GetAllObjects(vObjects, true);
+    for (OrlDisplayObject* pObject : vObjects)
+    {
+        if (pObject->IsHelper() && pObject->IsSelected())
+            vHelpers.push_back(pObject);
+    }
+}
+
+// --- Rectangle selection ----------------------------------------------------------------------------------
+
+void C3dDisplaySystem::RectangularSelection(OrlBox3& cBox, bool /*bFlag*/)
+{
+    OrlSysApp* pApp = App();
+    if (pApp != nullptr && !pApp->IsCtrlDown())
+        pApp->SelectAll(false, false);
+    for (OrlDisplayObject* pObject : m_vObjects)
+        BoxSelect(pObject, OrlMatrix4(), cBox);
+    if (pApp != nullptr)
+        pApp->SelectionChanged(false);
+}
+
+void C3dDisplaySystem::BoxSelect(OrlDisplayObject* pObject, OrlMatrix4 matParent, OrlBox3& cBox)
+{
+    if (pObject == nullptr)
+        return;
+    OrlMatrix4 matLocal;
+    pObject->GetTransform(matLocal);
+    const OrlMatrix4 matWorld = matParent * matLocal;
+    if (!pObject->IsHidden())
+    {
+        OrlBox3 cExtents = pObject->GetExtents();
+        if (ExtentsUsable(cExtents))
+        {
+            cExtents.TransformMaintainingExtents(matWorld);
+            if (StrictlyInside(cExtents, cBox))
+                pObject->Select(true);
+        }
+        pObject->BoxSubSelect(cBox, false);
+    }
+    for (OrlDisplayObject* pChild : pObject->GetChildren())
+        BoxSelect(pChild, matWorld, cBox);
+}
+
+// --- Geometry under the pointer ---------------------------------------------------------------------------
+
+bool C3dDisplaySystem::Unproject(double dX, double dY, double dZ, OrlVec3& vecPoint) const
+{
+    const OrlCameraDescription& cRecord = *GetCurrentCameraDescription();
+    double adPoint[3] = {0.0, 0.0, 0.0};
+    if (gluUnProject(dX, dY, dZ, cRecord.m_adModelView, cRecord.m_adProjection, cRecord.m_aiViewport, &adPoint[0],
+                     &adPoint[1], &adPoint[2]) != GL_TRUE)
+        return false;
+    vecPoint = OrlVec3(static_cast<float>(adPoint[0]), static_cast<float>(adPoint[1]),
+                       static_cast<float>(adPoint[2]));
+    return Finite(vecPoint);
+}
+
+bool C3dDisplaySystem::UnprojectRay(double dX, double dY, OrlVec3& vecNear, OrlVec3& vecDirection,
+                                    OrlVec3& vecFar) const
+{
+    if (!Unproject(dX, dY, 0.0, vecNear) || !Unproject(dX, dY, 1.0, vecFar))
+        return false;
+    vecDirection = vecFar - vecNear;
+    if (vecDirection.Length() > 0.0f)
+        vecDirection.Normalize();
+    return true;
+}
+
+void C3dDisplaySystem::ComputePickPoint()
+{
+    const CProjection& cProjection = *GetProjection(ActiveSlot());
+    int nOriginX = 0;
+    int nOriginY = 0;
+    ViewOrigin(nOriginX, nOriginY);
+    OrlVec3 vecPoint;
+    if (!Unproject(static_cast<double>(cProjection.GetMouseX() + nOriginX),
+                   static_cast<double>(cProjection.GetMouseY() + nOriginY), static_cast<double>(m_fPickedDepth),
+                   vecPoint))
+        return;
+    m_vecPickPoint = vecPoint;
+    m_bPickPointValid = true;
+    for (auto& pRecord : m_apCameraDescriptions)
+        pRecord->m_vecPickPoint = vecPoint;
+}
+
+void C3dDisplaySystem::ComputeLineThroughPointer(OrlLine& cLine) const
+{
+    OrlVec3 vecNear;
+    OrlVec3 vecFar;
+    const double dX = static_cast<double>(m_cMouse.GetX());
+    const double dY = static_cast<double>(m_cMouse.GetY());
+    if (Unproject(dX, dY, 0.0, vecNear) && Unproject(dX, dY, 1.0, vecFar))
+    {
+        cLine = OrlLine(vecNear, vecFar);
+        return;
+    }
+    if (OrlSysApp* pApp = App())
+        pApp->PrintToConsole("<warning> Failed to compute automatic force location\n");
+    cLine = OrlLine(OrlVec3(0.0f, -10.0f, 0.0f), OrlVec3(0.0f, 10.0f, 0.0f));
+}
+
+void C3dDisplaySystem::ViewOrigin(int& nX, int& nY) const
+{
+    nX = 0;
+    nY = 0;
+    for (const SViewRect& sView : GetLayoutViews())
+    {
+        if (sView.m_nSlot == m_nActiveViewport)
+        {
+            nX = sView.m_nX;
+            nY = sView.m_nY;
+            return;
+        }
+    }
+}
+
+// --- The pick pass ----------------------------------------------------------------------------------------
+
+void C3dDisplaySystem::PickView(const SViewRect& sView, int nPosition, int nViewCount)
+{
+    m_nDrawViewport = sView.m_nSlot;
+    PrepareToRender();
+    OrlCameraDescription& cRecord = *m_apCameraDescriptions[sView.m_nSlot];
+    CProjection& cProjection = *m_apProjections[sView.m_nSlot];
+    cRecord.m_nViewIndex = nPosition;
+    cRecord.m_nNumViews = nViewCount;
+    SetViewport(sView.m_nX, sView.m_nY, sView.m_nWidth, sView.m_nHeight, true);
+    cProjection.SetProjectionDimensions(static_cast<unsigned int>(std::max(0, sView.m_nWidth)),
+                                        static_cast<unsigned int>(std::max(0, sView.m_nHeight)));
+    cRecord.m_bShadowPass = false;
+    cProjection.PrepareToRender(PickCheck());
+    DrawSceneForPicking();
+}
+
+namespace
+{
+// The active slot's place among the views of a layout; -1 when the layout does not show it.
+int FindView(const std::vector<C3dDisplaySystem::SViewRect>& vViews, int nSlot)
+{
+    for (size_t n = 0; n < vViews.size(); ++n)
+    {
+        if (vViews[n].m_nSlot == nSlot)
+            return static_cast<int>(n);
+    }
+    return -1;
+}
+} // namespace
+
+void C3dDisplaySystem::PickOneView()
+{
+    const std::vector<SViewRect> vViews = GetLayoutViews();
+    if (!vViews.empty())
+        PickView(vViews.front(), 0, 1);
+}
+
+void C3dDisplaySystem::PickFourViews()
+{
+    const std::vector<SViewRect> vViews = GetLayoutViews();
+    const int nIndex = FindView(vViews, m_nActiveViewport);
+    if (vViews.size() == 4 && nIndex >= 0)
+        PickView(vViews[nIndex], nIndex, 4);
+}
+
+void C3dDisplaySystem::PickTwoViewsHorizontal()
+{
+    const std::vector<SViewRect> vViews = GetLayoutViews();
+    const int nIndex = FindView(vViews, m_nActiveViewport);
+    if (vViews.size() == 2 && nIndex >= 0)
+        PickView(vViews[nIndex], nIndex, 2);
+}
+
+void C3dDisplaySystem::PickTwoViewsVertical()
+{
+    PickTwoViewsHorizontal();
+}
+
+bool C3dDisplaySystem::PickPixel(int& nX, int& nY) const
+{
+    OrlDisplaySystem::GetScreenCoordinate(m_cMouse.GetX(), m_cMouse.GetY(), nX, nY);
+    // The last pointer may lie outside a window made smaller since: nothing is under it then.
+    return nX >= 0 && nY >= 0 && nX < static_cast<int>(m_uiWidth) && nY < static_cast<int>(m_uiHeight);
+}
+
+void C3dDisplaySystem::DrawSceneForPicking()
+{
+    m_pLastClickedObject = nullptr;
+    glUseProgram(0);
+    // The frame buffer the window draws into, read before a new pick buffer is made (making one leaves
+    // the binding Qt knows of, which need not be the window's).
+    GLint nWindowBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &nWindowBuffer);
+    const int nWidth = static_cast<int>(std::max(1u, m_uiWidth));
+    const int nHeight = static_cast<int>(std::max(1u, m_uiHeight));
+    if (m_bForcePickRebuild || m_pPickObject != this || m_pPickBuffer == nullptr ||
+        m_pPickBuffer->width() != nWidth || m_pPickBuffer->height() != nHeight)
+    {
+        delete m_pPickBuffer;
+        QOpenGLFramebufferObjectFormat cFormat;
+        cFormat.setMipmap(false);
+        cFormat.setSamples(0);
+        cFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        cFormat.setTextureTarget(GL_TEXTURE_2D);
+        cFormat.setInternalTextureFormat(GL_RGBA);
+        m_pPickBuffer = new QOpenGLFramebufferObject(nWidth, nHeight, cFormat);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(nWindowBuffer));
+        m_bForcePickRebuild = false;
+        m_pPickObject = this;
+    }
+    const int nRequest = m_nPickRequest;
+    m_nPickRequest = 0;
+    OrlCameraDescription& cRecord = *m_apCameraDescriptions[m_nDrawViewport];
+    {
+        CPickBinding cBinding(*m_pPickBuffer, nWindowBuffer);
+        int nPixelX = 0;
+        int nPixelY = 0;
+        const bool bInside = PickPixel(nPixelX, nPixelY);
+        if (cBinding.IsBound() && bInside)
+        {
+            // Only the pick pixel is cleared and drawn.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(nPixelX, nPixelY, 1, 1);
+        }
+        if (!cBinding.IsBound())
+        {
+            ReportError("The pick buffer could not be made; nothing is picked.\n");
+        }
+        else if (nRequest == 1 && m_cNodeManipulator.IsVertexEditing() &&
+                 m_cNodeManipulator.PickForVertexEditing(nPixelX, nPixelY, &cRecord))
+        {
+            m_pPickedNode = m_pModel != nullptr ? m_pModel->GetHelperNode() : nullptr;
+        }
+        else
+        {
+            glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (m_pModel != nullptr)
+                m_pModel->RememberSelectedGenerators();
+            OrlSysApp* pApp = App();
+            const bool bModifier = pApp != nullptr && (pApp->IsCtrlDown() || pApp->IsAltDown() ||
+                                                       pApp->IsShiftDown() || pApp->IsCharacterDown('T'));
+            // A plain click replaces the selection.
+            if (nRequest == 1 && !bModifier && pApp != nullptr)
+                pApp->SelectAll(false, false);
+            switch (nRequest)
+            {
+                case 1:
+                    PickForSelection();
+                    break;
+                case 2:
+                {
+                    m_nPickX = nPixelX;
+                    m_nPickY = nPixelY;
+                    GetCurrentCameraDescription()->m_bPicking = true;
+                    ScenePick(false);
+                    InitScreenSpaceManipulation(m_pPickedObject);
+                    break;
+                }
+                case 3:
+                    PickForHandDrawing();
+                    break;
+                case 4:
+                    PickForHover(false);
+                    break;
+                case 5:
+                    PickForDragOver();
+                    break;
+                case 6:
+                    PickForFocus();
+                    break;
+                case 7:
+                    PickForHover(true);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    GetCurrentCameraDescription()->m_bPicking = false;
+    cRecord.m_bPicking = false;
+}
+
+void C3dDisplaySystem::ModelPick(bool bPickNode, CGenerator*& pGenerator, CNode*& pNode, float& fDepth)
+{
+    pGenerator = nullptr;
+    pNode = nullptr;
+    fDepth = 1.0f;
+    const bool bInside = PickPixel(m_nPickX, m_nPickY);
+    GetCurrentCameraDescription()->m_bPicking = true;
+    if (m_pModel == nullptr || !bInside)
+        return;
+    m_pModel->Pick(pGenerator, pNode, fDepth, m_apCameraDescriptions[m_nDrawViewport].get(), m_nPickX, m_nPickY,
+                   bPickNode);
+}
+
+void C3dDisplaySystem::ScenePick(bool bModelNodes)
+{
+    int nPixelX = 0;
+    int nPixelY = 0;
+    const bool bInside = PickPixel(nPixelX, nPixelY);
+    OrlDisplayObject::PrimePicking(m_cMouse.GetX(), m_cMouse.GetY());
+    if (bInside)
+    {
+        const OrlDisplayObject* pModel = m_pModel;
+        for (OrlDisplayObject* pObject : m_vObjects)
+        {
+            if (pObject != nullptr && pObject != pModel)
+                PickSceneGraph(pObject);
+        }
+        if (bModelNodes && m_pModel != nullptr)
+        {
+            std::vector<OrlDisplayObject*> vNodes;
+            m_pModel->AssembleNodesForPicking(vNodes);
+            for (OrlDisplayObject* pNode : vNodes)
+                PickSceneGraph(pNode);
+        }
+    }
+    m_pPickedObject = bInside ? OrlDisplayObject::GetPickedObject() : nullptr;
+    m_fPickedDepth = OrlDisplayObject::GetPickedObjectDepth();
+}
+
+void C3dDisplaySystem::PickSceneGraph(OrlDisplayObject* pObject)
+{
+    if (pObject == nullptr)
+        return;
+    const bool bHidden = pObject->IsHidden();
+    if (!bHidden)
+    {
+        const bool bLight = dynamic_cast<const OrlLight*>(pObject) != nullptr;
+        const bool bFan = dynamic_cast<const CFan*>(pObject) != nullptr;
+        const bool bAxis = dynamic_cast<const CAxis*>(pObject) != nullptr;
+        const OrlMatrix4 matWorld = pObject->GetCompositeTransform();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMultMatrixf(matWorld.Data());
+        if ((!bLight || m_bShowLight) && (!bFan || ShouldDrawFan()) && (!bAxis || m_bShowAxis))
+        {
+            const OrlCameraDescription* pRecord = m_apCameraDescriptions[m_nDrawViewport].get();
+            pObject->ApplyRenderStateProperties();
+            pObject->Draw3D(10000000, false, pRecord, false);
+            pObject->Draw3D(10000000, false, pRecord, true);
+            OrlDisplayObject::PickTest(pObject);
+        }
+        glPopMatrix();
+    }
+    if ((bHidden && pObject->AreChildrenHiddenWithParent()) || pObject->IsTreeNode())
+        return;
+    for (OrlDisplayObject* pChild : pObject->GetChildren())
+        PickSceneGraph(pChild);
+}
+
+// --- The requests -------------------------------------------------------------------------------------------
+
+void C3dDisplaySystem::PickForSelection()
+{
+    OrlSysApp* pApp = App();
+    // A new click shows the whole manipulator again until it picks a light or the wind object.
+    m_bSpecialObjectPicked = false;
+    m_cManipulator.SetPartMask(CManipulator::c_uiAllParts);
+    CGenerator* pGenerator = nullptr;
+    CNode* pNode = nullptr;
+    float fDepth = 1.0f;
+    ModelPick(true, pGenerator, pNode, fDepth);
+    const bool bHitModel = pGenerator != nullptr || pNode != nullptr;
+    ScenePick(true);
+
+    if (pApp != nullptr && pApp->IsCharacterDown('T'))
+    {
+        // The selection moves to the point under the pointer; it does not change.
+        ComputePickPoint();
+        OrlLine cLine;
+        ComputeLineThroughPointer(cLine);
+        m_cManipulator.MoveToPoint(m_vecPickPoint, GetCurrentCameraDescription()->m_vecLook,
+                                   m_pPickedObject != nullptr ? m_pPickedObject : pNode, cLine);
+        return;
+    }
+
+    OrlDisplayObject* pResult = nullptr;
+    bool bModelResult = false;
+    if (m_pPickedObject == nullptr && !bHitModel)
+    {
+        m_pPickedNode = nullptr;
+    }
+    else if (m_pPickedObject == nullptr)
+    {
+        bModelResult = true;
+    }
+    else
+    {
+        // The node of the model pick is not used once a scene object was picked.
+        pNode = nullptr;
+        pResult = m_pPickedObject;
+        if (!bHitModel || !(m_fPickedDepth > fDepth))
+            m_pPickedNode = nullptr;
+        else
+            bModelResult = true;
+    }
+    if (bModelResult)
+    {
+        if (m_cNodeManipulator.GetEditMode() <= CNodeManipulator::EDIT_GENERATOR)
+        {
+            if (pNode != nullptr && pGenerator == nullptr)
+            {
+                m_cNodeManipulator.ForceNodeEditing(true);
+                pResult = pNode;
+            }
+            else
+            {
+                pResult = pGenerator;
+            }
+        }
+        else if (pNode != nullptr)
+        {
+            pResult = pNode;
+        }
+        m_fPickedDepth = fDepth;
+        m_pPickedNode = pNode;
+    }
+
+    if (pResult == nullptr)
+    {
+        m_bPickPointValid = false;
+    }
+    else
+    {
+        const bool bAlt = pApp != nullptr && pApp->IsAltDown();
+        const bool bShift = pApp != nullptr && pApp->IsShiftDown();
+        if (bAlt)
+        {
+            pResult->Select(!pResult->IsSelected());
+            if (!pResult->IsSelected())
+            {
+                m_pPickedNode = nullptr;
+                m_pPickedObject = nullptr;
+            }
+        }
+        else if (bShift)
+        {
+            pResult->Select(true);
+        }
+        else
+        {
+            m_pLastClickedObject = pResult;
+            pResult->Select(true);
+        }
+        ComputePickPoint();
+        if (dynamic_cast<const OrlLight*>(pResult) != nullptr || dynamic_cast<const CFan*>(pResult) != nullptr)
+        {
+            m_cManipulator.SetPartMask(CManipulator::c_uiRotationParts);
+            m_bSpecialObjectPicked = true;
+            m_bPickPointValid = false;
+        }
+    }
+    UpdateManipulatorStatus();
+    if (pApp != nullptr)
+        pApp->SelectionChanged(false);
+}
+
+void C3dDisplaySystem::PickForHandDrawing()
+{
+    ScenePick(false);
+    if (auto* pPoint = dynamic_cast<CControlPoint*>(m_pPickedObject))
+    {
+        ComputePickPoint();
+        StartNewHandDrawingFromTheLastControlPoint(pPoint);
+    }
+    else
+    {
+        CGenerator* pGenerator = nullptr;
+        CNode* pNode = nullptr;
+        float fDepth = 1.0f;
+        ModelPick(true, pGenerator, pNode, fDepth);
+        if (pNode != nullptr && pNode->CanOriginateHandDrawnObjects())
+        {
+            m_fPickedDepth = fDepth;
+            if (m_cNodeManipulator.GetFreeHandMode() == CNodeManipulator::TOOL_CLICK_PLACE)
+                HandleClickPlace(pNode);
+            else
+                HandleHandDrawProjectionStart(pNode);
+            if (m_pModel != nullptr)
+                m_pModel->SetHoverObject(nullptr);
+        }
+        else
+        {
+            m_bPickPointValid = false;
+        }
+    }
+    ComputePickPoint();
+}
+
+void C3dDisplaySystem::PickForHover(bool bWhileDrawing)
+{
+    if (m_bHandDrawing && !bWhileDrawing)
+        return;
+    CGenerator* pGenerator = nullptr;
+    CNode* pNode = nullptr;
+    float fDepth = 1.0f;
+    ModelPick(true, pGenerator, pNode, fDepth);
+    if (m_pModel != nullptr)
+        m_pModel->SetHoverObject(pNode);
+    if (pNode != nullptr || pGenerator != nullptr)
+    {
+        m_fPickedDepth = fDepth;
+        ComputePickPoint();
+    }
+    else
+    {
+        m_bPickPointValid = false;
+    }
+}
+
+void C3dDisplaySystem::PickForDragOver()
+{
+    if (m_bHandDrawing)
+        return;
+    CGenerator* pGenerator = nullptr;
+    CNode* pNode = nullptr;
+    float fDepth = 1.0f;
+    ModelPick(true, pGenerator, pNode, fDepth);
+    ScenePick(false);
+    const bool bHitModel = pGenerator != nullptr || pNode != nullptr;
+    if (!bHitModel || (m_pPickedObject != nullptr && !(m_fPickedDepth > fDepth)))
+    {
+        if (m_pModel != nullptr)
+            m_pModel->SetHoverObject(m_pPickedObject);
+        if (m_pPickedObject != nullptr)
+            ComputePickPoint();
+        return;
+    }
+    OrlDisplayObject* pHover = nullptr;
+    CNode* pTemplate = pGenerator != nullptr ? pGenerator->GetTemplateNode() : nullptr;
+    if (pTemplate != nullptr && pTemplate->IsBatched())
+        pHover = pGenerator;
+    else if (m_cNodeManipulator.GetEditMode() <= CNodeManipulator::EDIT_GENERATOR)
+        pHover = pNode != nullptr ? pNode->GetGenerator() : nullptr;
+    else
+        pHover = pNode;
+    if (m_pModel != nullptr)
+        m_pModel->SetHoverObject(pHover);
+    m_fPickedDepth = fDepth;
+    ComputePickPoint();
+}
+
+void C3dDisplaySystem::PickForFocus()
+{
+    CGenerator* pGenerator = nullptr;
+    CNode* pNode = nullptr;
+    float fDepth = 1.0f;
+    ModelPick(false, pGenerator, pNode, fDepth);
+    if (pGenerator == nullptr && pNode == nullptr)
+    {
+        m_bPickPointValid = false;
+        return;
+    }
+    m_bTargetLines = true;
+    m_fPickedDepth = fDepth;
+    ComputePickPoint();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// CClickAwayDialog: the base of the interface's small popups (the colour picker, the new-preset popup).
+// A frameless dialog, created hidden, that draws its own title and grips, can be moved by dragging it
+// anywhere and resized by dragging near an edge, and hides as soon as another window is activated while
+// its click-away flag m_bClickAway is set (unless CanGoAway answers false). When it hides, the first other
+// shown popup is raised and activated. Escape, Space and Enter (and Return while m_bReturnGoesAway is set)
+// hand activation back to the popup's owner window, which hides the popup by the same rule.
+//
+// Threading: GUI thread only.
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <set>
+
+class CClickAwayDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CClickAwayDialog(QWidget* pParent = nullptr);
+    ~CClickAwayDialog() override;
+
+    // Moves the popup so that its frame stays at least 20 pixels inside the available area of its
+    // owner window's screen (the screen under the popup without an owner) on every side.
+    void AdjustPosition();
+
+    // True: the popup may hide when it loses activation. Subclasses may keep themselves up.
+    virtual bool CanGoAway();
+
+    // Every popup of the process, shown or not.
+    static std::set<CClickAwayDialog*> m_setAll;
+
+    // While set, losing activation hides the popup.
+    bool m_bClickAway = true;
+    // Return hands activation back as Escape does.
+    bool m_bReturnGoesAway = true;
+
+protected:
+    void changeEvent(QEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+
+    // Hands activation to the owner window (the popup hides through the click-away rule); hides the
+    // popup itself when it has no owner window.
+    void GoAway();
+
+private:
+    // The edges (Qt::Edges) within reach of the point for resizing.
+    Qt::Edges EdgesAt(const QPoint& cPoint) const;
+
+    QPoint m_ptPressGlobal;
+    QRect m_rPressGeometry;
+    Qt::Edges m_eDragEdges;
+    bool m_bDragging = false;
+    QSize m_cFirstShownSize;
+};

@@ -1,0 +1,141 @@
+#include "ui/widgets/Ui_MiniColorSelector.h"
+
+#include "ui/widgets/CColorButton.h"
+#include "ui/widgets/CColorSlider.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int c_nWidgetMax = 16777215;
+
+CColorSlider* ChannelSlider(QWidget* pForm, const char* pName, int nMaximum)
+{
+    auto* pSlider = new CColorSlider(Qt::Horizontal, pForm);
+    pSlider->setObjectName(QString::fromLatin1(pName));
+    pSlider->setMinimumSize(0, 0);
+    pSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pSlider->setRange(0, nMaximum);
+    return pSlider;
+}
+
+QLineEdit* ChannelEdit(QWidget* pForm, const char* pName, int nMinimumWidth)
+{
+    auto* pEdit = new QLineEdit(pForm);
+    pEdit->setObjectName(QString::fromLatin1(pName));
+    pEdit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    pEdit->setMinimumWidth(nMinimumWidth);
+    return pEdit;
+}
+} // namespace
+
+void Ui_MiniColorSelector::setupUi(QWidget* pForm)
+{
+    if (pForm->objectName().isEmpty())
+        pForm->setObjectName(QStringLiteral("MiniColorSelector"));
+    pForm->resize(300, 187);
+    pForm->setMinimumSize(300, 175);
+
+    verticalLayout = new QVBoxLayout(pForm);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(6);
+    verticalLayout->setContentsMargins(4, 0, 4, 4);
+
+    gridLayout_2 = new QGridLayout();
+    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout_2->setSpacing(4);
+    {
+        const QMargins cMargins = gridLayout_2->contentsMargins();
+        gridLayout_2->setContentsMargins(0, cMargins.top(), cMargins.right(), cMargins.bottom());
+    }
+    m_pColorSpace = new QWidget(pForm);
+    m_pColorSpace->setObjectName(QStringLiteral("m_pColorSpace"));
+    gridLayout_2->addWidget(m_pColorSpace, 0, 0, 3, 1);
+
+    m_pwLast = new CColorButton(pForm, Qt::gray);
+    m_pwLast->setObjectName(QStringLiteral("m_pwLast"));
+    m_pwLast->setMinimumSize(0, 0);
+    m_pwLast->setMaximumSize(c_nWidgetMax, c_nWidgetMax);
+    m_pwLast->setStyleSheet(QString());
+    gridLayout_2->addWidget(m_pwLast, 1, 1, 2, 1);
+
+    m_pwEyedropper = new QToolButton(pForm);
+    m_pwEyedropper->setObjectName(QStringLiteral("m_pwEyedropper"));
+    m_pwEyedropper->setMinimumSize(0, 0);
+    m_pwEyedropper->setMaximumSize(c_nWidgetMax, c_nWidgetMax);
+    gridLayout_2->addWidget(m_pwEyedropper, 1, 2, 2, 1);
+
+    m_pwBrightHue = new CColorSlider(Qt::Horizontal, pForm);
+    m_pwBrightHue->setObjectName(QStringLiteral("m_pwBrightHue"));
+    m_pwBrightHue->setRange(0, 359);
+    m_pwBrightHue->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    gridLayout_2->addWidget(m_pwBrightHue, 1, 3, 1, 1);
+
+    m_pwGray = new CColorSlider(Qt::Horizontal, pForm);
+    m_pwGray->setObjectName(QStringLiteral("m_pwGray"));
+    m_pwGray->setRange(0, 255);
+    m_pwGray->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    gridLayout_2->addWidget(m_pwGray, 2, 3, 1, 1);
+    gridLayout_2->setRowStretch(0, 1);
+    gridLayout_2->setColumnStretch(3, 1);
+    verticalLayout->addLayout(gridLayout_2);
+
+    gridLayout = new QGridLayout();
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setSpacing(4);
+    QLabel** apLabels[] = {&label, &label_2, &label_3, &label_4, &label_5, &label_6};
+    const char* const apLabelNames[] = {"label", "label_2", "label_3", "label_4", "label_5", "label_6"};
+    for (int nRow = 0; nRow < 6; ++nRow)
+    {
+        *apLabels[nRow] = new QLabel(pForm);
+        (*apLabels[nRow])->setObjectName(QString::fromLatin1(apLabelNames[nRow]));
+        gridLayout->addWidget(*apLabels[nRow], nRow, 0, 1, 1);
+    }
+    m_pwHue = ChannelSlider(pForm, "m_pwHue", 359);
+    m_pwSaturation = ChannelSlider(pForm, "m_pwSaturation", 255);
+    m_pwValue = ChannelSlider(pForm, "m_pwValue", 255);
+    m_pwRed = ChannelSlider(pForm, "m_pwRed", 255);
+    m_pwGreen = ChannelSlider(pForm, "m_pwGreen", 255);
+    m_pwBlue = ChannelSlider(pForm, "m_pwBlue", 255);
+    m_pwHueEdit = ChannelEdit(pForm, "m_pwHueEdit", 20);
+    m_pwSaturationEdit = ChannelEdit(pForm, "m_pwSaturationEdit", 50);
+    m_pwValueEdit = ChannelEdit(pForm, "m_pwValueEdit", 50);
+    m_pwRedEdit = ChannelEdit(pForm, "m_pwRedEdit", 50);
+    m_pwGreenEdit = ChannelEdit(pForm, "m_pwGreenEdit", 50);
+    m_pwBlueEdit = ChannelEdit(pForm, "m_pwBlueEdit", 50);
+    CColorSlider* const apSliders[] = {m_pwHue, m_pwSaturation, m_pwValue, m_pwRed, m_pwGreen, m_pwBlue};
+    QLineEdit* const apEdits[] = {m_pwHueEdit, m_pwSaturationEdit, m_pwValueEdit,
+                                  m_pwRedEdit, m_pwGreenEdit,      m_pwBlueEdit};
+    for (int nRow = 0; nRow < 6; ++nRow)
+    {
+        gridLayout->addWidget(apSliders[nRow], nRow, 1, 1, 1);
+        gridLayout->addWidget(apEdits[nRow], nRow, 2, 1, 1);
+    }
+    gridLayout->setColumnStretch(1, 100);
+    gridLayout->setColumnStretch(2, 1);
+    verticalLayout->addLayout(gridLayout);
+    verticalLayout->setStretch(1, 1);
+
+    retranslateUi(pForm);
+}
+
+void Ui_MiniColorSelector::retranslateUi(QWidget* pForm)
+{
+    const auto Tr = [](const char* pText) { return QCoreApplication::translate("MiniColorSelector", pText); };
+    pForm->setWindowTitle(Tr("Form"));
+    m_pwLast->setToolTip(Tr("Reset color"));
+    m_pwLast->setText(QString());
+    m_pwEyedropper->setToolTip(Tr("Select color with eyedropper"));
+    m_pwEyedropper->setText(QString());
+    label->setText(Tr("H"));
+    label_2->setText(Tr("S"));
+    label_3->setText(Tr("V"));
+    label_4->setText(Tr("R"));
+    label_5->setText(Tr("G"));
+    label_6->setText(Tr("B"));
+}
