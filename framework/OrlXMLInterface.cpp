@@ -420,8 +420,8 @@ private:
 };
 
 // The snapshot block: the text's size as 4 big-endian bytes, then the text as a zlib stream at the
-// default level (the layout of Qt's qCompress).
-std::vector<char> CompressSnapshot(const std::string& strText)
+// level given (the layout of Qt's qCompress).
+std::vector<char> CompressSnapshot(const std::string& strText, int nLevel)
 {
     if (strText.size() > std::numeric_limits<uint32_t>::max())
         return {};
@@ -433,7 +433,7 @@ std::vector<char> CompressSnapshot(const std::string& strText)
         vBlock[i] = static_cast<char>(nTextSize >> (24 - 8 * i));
     uLongf nPacked = static_cast<uLongf>(vBlock.size() - 4);
     if (compress2(reinterpret_cast<Bytef*>(vBlock.data() + 4), &nPacked,
-                  reinterpret_cast<const Bytef*>(strText.data()), nTextSize, Z_DEFAULT_COMPRESSION) != Z_OK)
+                  reinterpret_cast<const Bytef*>(strText.data()), nTextSize, nLevel) != Z_OK)
         return {};
     vBlock.resize(4 + nPacked);
     return vBlock;
@@ -685,38 +685,56 @@ public:
         std::vector<char>().swap(m_vText);
         m_hCursor = m_hRoot = m_hLockedRoot = pugi::xml_node();
         m_vPositions.clear();
+        m_hFoundIn = m_hFound = pugi::xml_node();
+        m_bFound = false;
     }
 
     // The element that a write of a value appends, null when there is no document or the cursor is not
     // an element.
-    pugi::xml_node AppendElement(const std::string& strName)
+    pugi::xml_node AppendElement(const char* szName)
     {
-        return IsValid() ? m_hCursor.append_child(strName.c_str()) : pugi::xml_node();
+        return IsValid() ? m_hCursor.append_child(szName) : pugi::xml_node();
     }
 
-    bool AppendValue(const std::string& strName, const char* pText)
+    bool AppendValue(const char* szName, const char* pText)
     {
-        pugi::xml_node hElement = AppendElement(strName);
+        pugi::xml_node hElement = AppendElement(szName);
         return hElement && hElement.text().set(pText);
     }
 
-    bool AppendAttribute(const std::string& strName, const char* pText)
+    bool AppendAttribute(const char* szName, const char* pText)
     {
         if (!IsValid())
             return false;
-        pugi::xml_attribute attribute = m_hCursor.append_attribute(strName.c_str());
+        pugi::xml_attribute attribute = m_hCursor.append_attribute(szName);
         return attribute && attribute.set_value(pText);
     }
 
-    // The first child element of the cursor with that name; null when there is none.
-    pugi::xml_node Find(const std::string& strName) const
+    // The first child element of the cursor with that name; null when there is none. Readers often ask
+    // for one name twice in a row (whether it is there, then its value), so the last element found is
+    // kept: elements are only ever appended, never renamed or removed while a document is held, so the
+    // first of a name stays the first.
+    pugi::xml_node Find(const char* szName) const
     {
-        return IsValid() ? m_hCursor.child(strName.c_str()) : pugi::xml_node();
+        if (!IsValid())
+            return pugi::xml_node();
+        // The names first: most differ in their first character.
+        if (m_bFound && std::strcmp(m_strFound.c_str(), szName) == 0 && m_hFoundIn == m_hCursor)
+            return m_hFound;
+        const pugi::xml_node hChild = m_hCursor.child(szName);
+        m_bFound = static_cast<bool>(hChild);
+        if (m_bFound)
+        {
+            m_hFoundIn = m_hCursor;
+            m_hFound = hChild;
+            m_strFound.assign(szName);
+        }
+        return hChild;
     }
 
-    pugi::xml_attribute FindAttribute(const std::string& strName) const
+    pugi::xml_attribute FindAttribute(const char* szName) const
     {
-        return IsValid() ? m_hCursor.attribute(strName.c_str()) : pugi::xml_attribute();
+        return IsValid() ? m_hCursor.attribute(szName) : pugi::xml_attribute();
     }
 
     std::string Serialise() const
@@ -760,6 +778,11 @@ public:
     pugi::xml_node m_hRoot;
     pugi::xml_node m_hLockedRoot;
     std::vector<pugi::xml_node> m_vPositions;
+    // The last element Find found, the element it was found in and the name asked for.
+    mutable pugi::xml_node m_hFoundIn;
+    mutable pugi::xml_node m_hFound;
+    mutable std::string m_strFound;
+    mutable bool m_bFound = false;
     std::string m_strLastError;
     // The text of a file loaded in place: the document's strings point into it.
     std::vector<char> m_vText;
@@ -782,9 +805,9 @@ bool OrlXMLInterface::MoveToRootNode()
     return true;
 }
 
-bool OrlXMLInterface::MoveToChildNode(const std::string& strName)
+bool OrlXMLInterface::MoveToChildNode(const char* szName)
 {
-    const pugi::xml_node hChild = m_pDef->Find(strName);
+    const pugi::xml_node hChild = m_pDef->Find(szName);
     if (!hChild)
         return false;
     m_pDef->m_hCursor = hChild;
@@ -815,14 +838,14 @@ bool OrlXMLInterface::MoveToParent()
     return hParent.type() != pugi::node_document && MoveTo(m_pDef->m_hCursor, hParent);
 }
 
-bool OrlXMLInterface::AddChildNode(const std::string& strName)
+bool OrlXMLInterface::AddChildNode(const char* szName)
 {
-    return static_cast<bool>(m_pDef->AppendElement(strName));
+    return static_cast<bool>(m_pDef->AppendElement(szName));
 }
 
-bool OrlXMLInterface::AddAndMoveToChildNode(const std::string& strName)
+bool OrlXMLInterface::AddAndMoveToChildNode(const char* szName)
 {
-    return MoveTo(m_pDef->m_hCursor, m_pDef->AppendElement(strName));
+    return MoveTo(m_pDef->m_hCursor, m_pDef->AppendElement(szName));
 }
 
 std::string OrlXMLInterface::GetRootNodeName() const
@@ -840,9 +863,9 @@ std::string OrlXMLInterface::GetNodeContent() const
     return IsValid() ? m_pDef->m_hCursor.text().get() : std::string();
 }
 
-bool OrlXMLInterface::HasData(const std::string& strName) const
+bool OrlXMLInterface::HasData(const char* szName) const
 {
-    return static_cast<bool>(m_pDef->Find(strName));
+    return static_cast<bool>(m_pDef->Find(szName));
 }
 
 bool OrlXMLInterface::PushPosition()
@@ -862,129 +885,128 @@ bool OrlXMLInterface::PopPosition()
     return true;
 }
 
-bool OrlXMLInterface::WriteBool(const std::string& strName, bool bValue)
+bool OrlXMLInterface::WriteBool(const char* szName, bool bValue)
 {
-    return m_pDef->AppendValue(strName, BoolText(bValue));
+    return m_pDef->AppendValue(szName, BoolText(bValue));
 }
 
-bool OrlXMLInterface::WriteInt(const std::string& strName, int nValue)
+bool OrlXMLInterface::WriteInt(const char* szName, int nValue)
 {
-    return m_pDef->AppendValue(strName, FormatNumber(nValue).m_acText);
+    return m_pDef->AppendValue(szName, FormatNumber(nValue).m_acText);
 }
 
-bool OrlXMLInterface::WriteChar(const std::string& strName, char cValue)
+bool OrlXMLInterface::WriteChar(const char* szName, char cValue)
 {
     const char acText[2] = {cValue, '\0'};
-    return m_pDef->AppendValue(strName, acText);
+    return m_pDef->AppendValue(szName, acText);
 }
 
-bool OrlXMLInterface::WriteFloat(const std::string& strName, float fValue)
+bool OrlXMLInterface::WriteFloat(const char* szName, float fValue)
 {
-    return m_pDef->AppendValue(strName, FormatNumber(fValue, 9).m_acText);
+    return m_pDef->AppendValue(szName, FormatNumber(fValue, 9).m_acText);
 }
 
-bool OrlXMLInterface::WriteDouble(const std::string& strName, double dValue)
+bool OrlXMLInterface::WriteDouble(const char* szName, double dValue)
 {
-    return m_pDef->AppendValue(strName, FormatNumber(dValue, 17).m_acText);
+    return m_pDef->AppendValue(szName, FormatNumber(dValue, 17).m_acText);
 }
 
-bool OrlXMLInterface::WriteString(const std::string& strName, const std::string& strValue)
+bool OrlXMLInterface::WriteString(const char* szName, const std::string& strValue)
 {
-    return m_pDef->AppendValue(strName, strValue.c_str());
+    return m_pDef->AppendValue(szName, strValue.c_str());
 }
 
-bool OrlXMLInterface::ReadBool(const std::string& strName, bool bDefault) const
+bool OrlXMLInterface::ReadBool(const char* szName, bool bDefault) const
 {
-    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const pugi::xml_node hElement = m_pDef->Find(szName);
     return hElement ? IsTrueText(hElement.text().get()) : bDefault;
 }
 
-int OrlXMLInterface::ReadInt(const std::string& strName, int nDefault) const
+int OrlXMLInterface::ReadInt(const char* szName, int nDefault) const
 {
-    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const pugi::xml_node hElement = m_pDef->Find(szName);
     return hElement ? hElement.text().as_int(0) : nDefault;
 }
 
-char OrlXMLInterface::ReadChar(const std::string& strName, char cDefault) const
+char OrlXMLInterface::ReadChar(const char* szName, char cDefault) const
 {
-    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const pugi::xml_node hElement = m_pDef->Find(szName);
     const char* pText = hElement ? hElement.text().get() : "";
     return *pText ? *pText : cDefault;
 }
 
-float OrlXMLInterface::ReadFloat(const std::string& strName, float fDefault) const
+float OrlXMLInterface::ReadFloat(const char* szName, float fDefault) const
 {
-    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const pugi::xml_node hElement = m_pDef->Find(szName);
     return hElement ? ToFloat(ParseDouble(hElement.text().get())) : fDefault;
 }
 
-double OrlXMLInterface::ReadDouble(const std::string& strName, double dDefault) const
+double OrlXMLInterface::ReadDouble(const char* szName, double dDefault) const
 {
-    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const pugi::xml_node hElement = m_pDef->Find(szName);
     return hElement ? ParseDouble(hElement.text().get()) : dDefault;
 }
 
-std::string OrlXMLInterface::ReadString(const std::string& strName, const std::string& strDefault) const
+std::string OrlXMLInterface::ReadString(const char* szName, const std::string& strDefault) const
 {
-    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const pugi::xml_node hElement = m_pDef->Find(szName);
     return hElement ? hElement.text().get() : strDefault;
 }
 
-bool OrlXMLInterface::WriteStringAttribute(const std::string& strName, const std::string& strValue)
+bool OrlXMLInterface::WriteStringAttribute(const char* szName, const std::string& strValue)
 {
-    return m_pDef->AppendAttribute(strName, strValue.c_str());
+    return m_pDef->AppendAttribute(szName, strValue.c_str());
 }
 
-bool OrlXMLInterface::WriteFloatAttribute(const std::string& strName, float fValue)
+bool OrlXMLInterface::WriteFloatAttribute(const char* szName, float fValue)
 {
-    return m_pDef->AppendAttribute(strName, FormatNumber(fValue, 9).m_acText);
+    return m_pDef->AppendAttribute(szName, FormatNumber(fValue, 9).m_acText);
 }
 
-bool OrlXMLInterface::WriteIntAttribute(const std::string& strName, int nValue)
+bool OrlXMLInterface::WriteIntAttribute(const char* szName, int nValue)
 {
-    return m_pDef->AppendAttribute(strName, FormatNumber(nValue).m_acText);
+    return m_pDef->AppendAttribute(szName, FormatNumber(nValue).m_acText);
 }
 
-bool OrlXMLInterface::WriteBoolAttribute(const std::string& strName, bool bValue)
+bool OrlXMLInterface::WriteBoolAttribute(const char* szName, bool bValue)
 {
-    return m_pDef->AppendAttribute(strName, BoolText(bValue));
+    return m_pDef->AppendAttribute(szName, BoolText(bValue));
 }
 
-std::string OrlXMLInterface::ReadStringAttribute(const std::string& strName,
-                                                 const std::string& strDefault) const
+std::string OrlXMLInterface::ReadStringAttribute(const char* szName, const std::string& strDefault) const
 {
-    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(szName);
     return attribute ? attribute.value() : strDefault;
 }
 
-float OrlXMLInterface::ReadFloatAttribute(const std::string& strName, float fDefault) const
+float OrlXMLInterface::ReadFloatAttribute(const char* szName, float fDefault) const
 {
-    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(szName);
     return attribute ? ToFloat(ParseDouble(attribute.value())) : fDefault;
 }
 
-int OrlXMLInterface::ReadIntAttribute(const std::string& strName, int nDefault) const
+int OrlXMLInterface::ReadIntAttribute(const char* szName, int nDefault) const
 {
-    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(szName);
     return attribute ? attribute.as_int(0) : nDefault;
 }
 
-bool OrlXMLInterface::ReadBoolAttribute(const std::string& strName, bool bDefault) const
+bool OrlXMLInterface::ReadBoolAttribute(const char* szName, bool bDefault) const
 {
-    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(szName);
     return attribute ? IsTrueText(attribute.value()) : bDefault;
 }
 
-bool OrlXMLInterface::WriteData(const std::string& strName, const char* pData, unsigned nSize)
+bool OrlXMLInterface::WriteData(const char* szName, const char* pData, unsigned nSize)
 {
     std::string strText;
     Base64Encode(pData, nSize, strText);
-    return m_pDef->AppendValue(strName, strText.c_str());
+    return m_pDef->AppendValue(szName, strText.c_str());
 }
 
-bool OrlXMLInterface::ReadData(const std::string& strName, char* pBuffer, unsigned nSize) const
+bool OrlXMLInterface::ReadData(const char* szName, char* pBuffer, unsigned nSize) const
 {
-    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const pugi::xml_node hElement = m_pDef->Find(szName);
     const char* pText = hElement ? hElement.text().get() : "";
     return *pText && DecodeBase64(pText, std::strlen(pText), pBuffer, nSize);
 }
@@ -1121,10 +1143,11 @@ std::string OrlMasterXMLInterface::SaveDataToString() const
     return IsValid() ? m_pDef->Serialise() : std::string();
 }
 
-char* OrlMasterXMLInterface::SaveDataToMemory(unsigned& nSize, bool) const
+char* OrlMasterXMLInterface::SaveDataToMemory(unsigned& nSize, bool, bool bFastest) const
 {
     nSize = 0;
-    const std::vector<char> vBlock = CompressSnapshot(m_pDef->Serialise());
+    const std::vector<char> vBlock =
+        CompressSnapshot(m_pDef->Serialise(), bFastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION);
     if (vBlock.empty() || vBlock.size() > std::numeric_limits<unsigned>::max())
         return nullptr;
     char* pBlock = new char[vBlock.size()];

@@ -21,6 +21,8 @@
 // reaches. Documents nested deeper than c_nMaxDepth levels are refused. Saving writes a temporary file in the
 // target's folder and replaces the target only when everything was written and stored (OrlSaveFile).
 //
+// Element and attribute names are taken as C strings, or as strings (the same call).
+//
 // Nothing is printed and nothing is thrown: failures are false results or defaults. One interface
 // belongs to one thread at a time; different interfaces share nothing.
 
@@ -44,58 +46,135 @@ public:
     // Cursor moves; each returns true when the cursor moved. The effective root is the locked root
     // while one is locked, else the document's root element.
     bool MoveToRootNode();
-    bool MoveToChildNode(const std::string& strName);
+    bool MoveToChildNode(const char* szName);
+    bool MoveToChildNode(const std::string& strName) { return MoveToChildNode(strName.c_str()); }
     // The first child of any kind: for an element holding text that is its text node (empty name).
     bool MoveToFirstChildNode();
     bool MoveToNextSibling();
     bool MoveToPreviousSibling();
     // False, without moving, at the effective root and at the top of the document.
     bool MoveToParent();
-    bool AddChildNode(const std::string& strName);
-    bool AddAndMoveToChildNode(const std::string& strName);
+    bool AddChildNode(const char* szName);
+    bool AddChildNode(const std::string& strName) { return AddChildNode(strName.c_str()); }
+    bool AddAndMoveToChildNode(const char* szName);
+    bool AddAndMoveToChildNode(const std::string& strName) { return AddAndMoveToChildNode(strName.c_str()); }
 
     std::string GetRootNodeName() const;
     std::string GetNodeName() const;
     // An element's first text or CDATA child; a text node's own text.
     std::string GetNodeContent() const;
-    bool HasData(const std::string& strName) const;
+    bool HasData(const char* szName) const;
+    bool HasData(const std::string& strName) const { return HasData(strName.c_str()); }
 
     bool PushPosition();
     bool PopPosition();
 
     // Values as child elements of the cursor: a write appends a new element (also when one of that name
     // exists); a read takes the first element of that name, or the default when there is none.
-    bool WriteBool(const std::string& strName, bool bValue);
-    bool WriteInt(const std::string& strName, int nValue);
-    bool WriteChar(const std::string& strName, char cValue);
-    bool WriteFloat(const std::string& strName, float fValue);
-    bool WriteDouble(const std::string& strName, double dValue);
-    bool WriteString(const std::string& strName, const std::string& strValue);
+    bool WriteBool(const char* szName, bool bValue);
+    bool WriteBool(const std::string& strName, bool bValue) { return WriteBool(strName.c_str(), bValue); }
+    bool WriteInt(const char* szName, int nValue);
+    bool WriteInt(const std::string& strName, int nValue) { return WriteInt(strName.c_str(), nValue); }
+    bool WriteChar(const char* szName, char cValue);
+    bool WriteChar(const std::string& strName, char cValue) { return WriteChar(strName.c_str(), cValue); }
+    bool WriteFloat(const char* szName, float fValue);
+    bool WriteFloat(const std::string& strName, float fValue) { return WriteFloat(strName.c_str(), fValue); }
+    bool WriteDouble(const char* szName, double dValue);
+    bool WriteDouble(const std::string& strName, double dValue)
+    {
+        return WriteDouble(strName.c_str(), dValue);
+    }
+    bool WriteString(const char* szName, const std::string& strValue);
+    bool WriteString(const std::string& strName, const std::string& strValue)
+    {
+        return WriteString(strName.c_str(), strValue);
+    }
 
     // True only for the text "true" in any case.
-    bool ReadBool(const std::string& strName, bool bDefault) const;
-    int ReadInt(const std::string& strName, int nDefault) const;
+    bool ReadBool(const char* szName, bool bDefault) const;
+    bool ReadBool(const std::string& strName, bool bDefault) const
+    {
+        return ReadBool(strName.c_str(), bDefault);
+    }
+    int ReadInt(const char* szName, int nDefault) const;
+    int ReadInt(const std::string& strName, int nDefault) const { return ReadInt(strName.c_str(), nDefault); }
     // The first character of the text; the default also when the text is empty.
-    char ReadChar(const std::string& strName, char cDefault) const;
-    float ReadFloat(const std::string& strName, float fDefault) const;
-    double ReadDouble(const std::string& strName, double dDefault) const;
-    std::string ReadString(const std::string& strName, const std::string& strDefault) const;
+    char ReadChar(const char* szName, char cDefault) const;
+    char ReadChar(const std::string& strName, char cDefault) const
+    {
+        return ReadChar(strName.c_str(), cDefault);
+    }
+    float ReadFloat(const char* szName, float fDefault) const;
+    float ReadFloat(const std::string& strName, float fDefault) const
+    {
+        return ReadFloat(strName.c_str(), fDefault);
+    }
+    double ReadDouble(const char* szName, double dDefault) const;
+    double ReadDouble(const std::string& strName, double dDefault) const
+    {
+        return ReadDouble(strName.c_str(), dDefault);
+    }
+    std::string ReadString(const char* szName, const std::string& strDefault) const;
+    std::string ReadString(const std::string& strName, const std::string& strDefault) const
+    {
+        return ReadString(strName.c_str(), strDefault);
+    }
 
     // Attributes of the cursor's element, in the same text forms. Writing a name twice gives two
     // attributes; reads take the first.
-    bool WriteStringAttribute(const std::string& strName, const std::string& strValue);
-    bool WriteFloatAttribute(const std::string& strName, float fValue);
-    bool WriteIntAttribute(const std::string& strName, int nValue);
-    bool WriteBoolAttribute(const std::string& strName, bool bValue);
-    std::string ReadStringAttribute(const std::string& strName, const std::string& strDefault) const;
-    float ReadFloatAttribute(const std::string& strName, float fDefault) const;
-    int ReadIntAttribute(const std::string& strName, int nDefault) const;
-    bool ReadBoolAttribute(const std::string& strName, bool bDefault) const;
+    bool WriteStringAttribute(const char* szName, const std::string& strValue);
+    bool WriteStringAttribute(const std::string& strName, const std::string& strValue)
+    {
+        return WriteStringAttribute(strName.c_str(), strValue);
+    }
+    bool WriteFloatAttribute(const char* szName, float fValue);
+    bool WriteFloatAttribute(const std::string& strName, float fValue)
+    {
+        return WriteFloatAttribute(strName.c_str(), fValue);
+    }
+    bool WriteIntAttribute(const char* szName, int nValue);
+    bool WriteIntAttribute(const std::string& strName, int nValue)
+    {
+        return WriteIntAttribute(strName.c_str(), nValue);
+    }
+    bool WriteBoolAttribute(const char* szName, bool bValue);
+    bool WriteBoolAttribute(const std::string& strName, bool bValue)
+    {
+        return WriteBoolAttribute(strName.c_str(), bValue);
+    }
+    std::string ReadStringAttribute(const char* szName, const std::string& strDefault) const;
+    std::string ReadStringAttribute(const std::string& strName, const std::string& strDefault) const
+    {
+        return ReadStringAttribute(strName.c_str(), strDefault);
+    }
+    float ReadFloatAttribute(const char* szName, float fDefault) const;
+    float ReadFloatAttribute(const std::string& strName, float fDefault) const
+    {
+        return ReadFloatAttribute(strName.c_str(), fDefault);
+    }
+    int ReadIntAttribute(const char* szName, int nDefault) const;
+    int ReadIntAttribute(const std::string& strName, int nDefault) const
+    {
+        return ReadIntAttribute(strName.c_str(), nDefault);
+    }
+    bool ReadBoolAttribute(const char* szName, bool bDefault) const;
+    bool ReadBoolAttribute(const std::string& strName, bool bDefault) const
+    {
+        return ReadBoolAttribute(strName.c_str(), bDefault);
+    }
 
     // Binary blocks as Base64 text of a child element. The reader must know the size; false when the
     // element is missing or empty, or the text does not hold that many valid bytes.
-    bool WriteData(const std::string& strName, const char* pData, unsigned nSize);
-    bool ReadData(const std::string& strName, char* pBuffer, unsigned nSize) const;
+    bool WriteData(const char* szName, const char* pData, unsigned nSize);
+    bool WriteData(const std::string& strName, const char* pData, unsigned nSize)
+    {
+        return WriteData(strName.c_str(), pData, nSize);
+    }
+    bool ReadData(const char* szName, char* pBuffer, unsigned nSize) const;
+    bool ReadData(const std::string& strName, char* pBuffer, unsigned nSize) const
+    {
+        return ReadData(strName.c_str(), pBuffer, nSize);
+    }
 
     // Standard alphabet with '=' padding, no line breaks. Always true; strOut is replaced.
     static bool Base64Encode(const char* pData, unsigned nSize, std::string& strOut);
@@ -147,8 +226,10 @@ public:
     // The serialised document; empty when there is none.
     std::string SaveDataToString() const;
     // The serialised document compressed as LoadDataFromMemory reads it: a new[] array for the caller
-    // to delete[], with its size in nSize. The last argument is ignored: the block is always compressed.
-    char* SaveDataToMemory(unsigned& nSize, bool bCompress) const;
+    // to delete[], with its size in nSize. The second argument is ignored: the block is always
+    // compressed, at zlib's default level, or with bFastest at its fastest (a block about a quarter
+    // larger, made in less than half the time, for the many copies a document keeps in memory).
+    char* SaveDataToMemory(unsigned& nSize, bool bCompress, bool bFastest = false) const;
 
     void CloseData();
 

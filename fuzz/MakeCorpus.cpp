@@ -12,6 +12,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeDocumentData.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CForceObject.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -32,6 +34,8 @@
 #include "framework/OrlFontFile.h"
 #include "framework/OrlMaterial.h"
 #include "framework/OrlMatrix.h"
+#include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -514,6 +518,24 @@ void ModelSeeds()
         Seed(szTarget, "cut-graph.xml", strText.substr(0, strText.size() / 2));
     }
 
+    // A graph with a leaf-mesh generator on the branches, whose records the document reads by name.
+    CTreeDocument cLeafDocument;
+    CTreeModel& cLeafModel = cLeafDocument.GetModel();
+    CNode* pBase = cLeafModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pStem = CObjectManager::NewGenerator(&cLeafModel, pBase);
+    CGenerator* pLeaves = CObjectManager::NewGenerator(&cLeafModel, cLeafModel.GetNodeTemplate("Leaf Mesh"));
+    if (pStem != nullptr && pLeaves != nullptr)
+    {
+        pStem->SetName("Stem");
+        pLeaves->SetName("Leaves");
+        CObjectManager::NewLink(&cLeafModel, cLeafModel.GetTreeGenerator(), pStem);
+        CObjectManager::NewLink(&cLeafModel, pStem, pLeaves);
+        OrlMasterXMLInterface cLeafXml;
+        cLeafDocument.InitializeXML(&cLeafXml);
+        cLeafDocument.SaveGeneratorGraph(&cLeafXml);
+        Seed("model_document", "leaf-mesh-graph.xml", cLeafXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");
@@ -522,6 +544,35 @@ void ModelSeeds()
         const std::string strBytes = FuzzReadFile(strSaved);
         Seed("model_file", "saved.dvm", strBytes);
         Seed("model_file", "cut-saved.dvm", strBytes.substr(0, strBytes.size() / 2));
+    }
+
+    // A document with a force of every kind (a geometry force with two behaviour sets and containers)
+    // and a collision capsule: the document's reader reaches the forces and collision objects only
+    // through whole files.
+    for (int nType = 0; nType < CForceObject::FORCE_TYPE_COUNT; ++nType)
+    {
+        CForceObject* pForce =
+            CObjectManager::NewForceObject(&cModel, static_cast<CForceObject::EType>(nType));
+        pForce->SetTranslation(OrlVec3(static_cast<float>(nType), 1.0f, 2.0f));
+        pForce->GetProperty("Attenuation:Type")->SetAsInt(nType % 4);
+        if (nType == CForceObject::FORCE_GEOMETRY)
+        {
+            pForce->GetBehaviorSets()->AddPropertyGroup();
+            pForce->GetProperty("Attenuation:Container forces:Exclude")->SetAsString("Magnet Box");
+            pForce->GetGeneratorList().Add(pBranches);
+        }
+        pForce->InitForCompute();
+    }
+    CCollisionObject* pCapsule = CObjectManager::NewCollisionObject(&cModel);
+    pCapsule->SetName("Capsule 1");
+    pCapsule->SetInfo(OrlVec3(0.0f, 0.0f, 0.0f), 2.0f, true, OrlVec3(0.0f, 1.0f, 4.0f));
+    pCapsule->GetUserDataProperty()->SetAsString("trunk");
+    const std::string strForces = FuzzTempPath("forces.dvm");
+    if (cDocument.SaveFile(strForces, false, false))
+    {
+        const std::string strBytes = FuzzReadFile(strForces);
+        Seed("model_file", "forces.dvm", strBytes);
+        Seed("model_file", "cut-forces.dvm", strBytes.substr(0, strBytes.size() / 2));
     }
 }
 

@@ -1,10 +1,13 @@
 #include "scene/CCollisionObject.h"
 
+#include "scene/SceneClassId.h"
 #include "scene/SceneScale.h"
 
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -36,6 +39,102 @@ CCollisionObject::CCollisionObject()
         m_pHeight->SetClamp(c_fMinHeight, FLT_MAX);
         m_pHeight->SetAsDouble(10.0);
     }
+    SetExtents(OrlBox3(OrlVec3(-5.0f, -5.0f, -5.0f), OrlVec3(5.0f, 5.0f, 5.0f)));
+}
+
+ORL_GUID CCollisionObject::GetClassID() const
+{
+    return MakeSceneClassId(0x4fb3642f46fd4ed5ull, 0x66d4be960f394484ull);
+}
+
+float CCollisionObject::Radius() const
+{
+    const float fRadius = m_pRadius != nullptr ? static_cast<float>(m_pRadius->GetAsDouble()) : 5.0f;
+    return std::isfinite(fRadius) ? fRadius : 0.0f;
+}
+
+OrlMatrix4 CCollisionObject::CapsuleFrame(const OrlVec3& vecPosition, const OrlVec3& vecPosition2)
+{
+    OrlVec3 vecAxis = vecPosition2 - vecPosition;
+    const float fLengthSquared = vecAxis.LengthSquared();
+    if (fLengthSquared != 0.0f && std::isfinite(fLengthSquared))
+        vecAxis = vecAxis * (1.0f / std::sqrt(fLengthSquared));
+    else
+        vecAxis = OrlVec3(0.0f, 0.0f, 1.0f);
+    OrlVec3 vecX = vecAxis.Cross(OrlVec3(1.0f, 0.0f, 0.0f));
+    // An axis along X has no cross product with X: the frame is built on Y instead, still right-handed
+    // with the axis as Z.
+    if (vecX.LengthSquared() < 1e-12f)
+        vecX = vecAxis.Cross(OrlVec3(0.0f, 1.0f, 0.0f)) * -1.0f;
+    OrlVec3 vecY = vecAxis.Cross(vecX);
+    OrlMatrix4 matFrame(true);
+    for (int i = 0; i < 3; ++i)
+    {
+        matFrame(i, 0) = vecX[i];
+        matFrame(i, 1) = vecY[i];
+        matFrame(i, 2) = vecAxis[i];
+    }
+    matFrame.OrthoNormalize();
+    for (int i = 0; i < 3; ++i)
+        matFrame(i, 3) = vecPosition[i];
+    return matFrame;
+}
+
+void CCollisionObject::SetInfo(const OrlVec3& vecPosition, float fRadius, bool bCapsule,
+                               const OrlVec3& vecPosition2)
+{
+    if (m_pRadius != nullptr)
+        m_pRadius->SetAsDouble(fRadius);
+    if (bCapsule)
+    {
+        if (m_pType != nullptr)
+            m_pType->SetAsInt(TYPE_CAPSULE);
+        if (m_pHeight != nullptr)
+            m_pHeight->SetAsDouble((vecPosition2 - vecPosition).Length());
+        SetTransform(CapsuleFrame(vecPosition, vecPosition2));
+        // The translation exactly as given (the matrix split may round it).
+        SetTranslation(vecPosition);
+    }
+    else
+    {
+        if (m_pType != nullptr)
+            m_pType->SetAsInt(TYPE_SPHERE);
+        SetTransform(vecPosition, OrlVec4(0.0f, 0.0f, 1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
+    }
+}
+
+void CCollisionObject::Select(bool bSelect)
+{
+    OrlDisplayObject::Select(bSelect);
+    if (bSelect)
+        Hide(false);
+}
+
+void CCollisionObject::Calculate()
+{
+    OrlDisplayObject::Calculate();
+    const bool bCapsule = IsCapsule();
+    if ((m_pType != nullptr && m_pType->HasChanged()) || (m_pRadius != nullptr && m_pRadius->HasChanged()) ||
+        (m_pHeight != nullptr && m_pHeight->HasChanged()))
+    {
+        const float fRadius = Radius();
+        const float fTop = bCapsule ? GetHeight() + fRadius : fRadius;
+        SetExtents(OrlBox3(OrlVec3(-fRadius, -fRadius, std::min(-fRadius, fTop)),
+                           OrlVec3(fRadius, fRadius, std::max(-fRadius, fTop))));
+    }
+    if (m_pHeight != nullptr)
+        m_pHeight->SetGuiEditable(bCapsule);
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+}
+
+int CCollisionObject::CapsuleStacks(float fHeight, float fRadius)
+{
+    // In float, so that a radius of 0 or a tiny one cannot overflow the conversion.
+    const float fStacks = fRadius > 0.0f ? fHeight * 12.0f / fRadius * 0.25f : 1.0f;
+    if (!(fStacks >= 1.0f))
+        return 1;
+    return static_cast<int>(std::min(std::trunc(fStacks), 256.0f));
 }
 
 bool CCollisionObject::IsCapsule() const

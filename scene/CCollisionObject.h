@@ -5,17 +5,21 @@
 // translation and rotation transform properties: the first centre is the transform's translation, and a
 // capsule runs from it along the transform's Z axis for its height.
 //
-// This share is the object's identity, its four properties and the geometry query that exports use.
+// The object keeps its extents (its bounding box in its own frame) from its type, radius and height, and
+// draws itself as a wireframe in the normal pass and as a lit, translucent solid in the translucent pass
+// (CCollisionObjectDraw.cpp).
 //
 // Threading: GUI thread only.
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
+#include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
 
 #include <string>
 
 class OrlProperty;
+struct GLUquadric;
 
 class CCollisionObject : public OrlDisplayObject
 {
@@ -29,9 +33,37 @@ public:
 
     // A sphere of radius 5 (height 10 for when it becomes a capsule), no user data, at the origin.
     CCollisionObject();
+    ~CCollisionObject() override;
+    CCollisionObject(const CCollisionObject&) = delete;
+    CCollisionObject& operator=(const CCollisionObject&) = delete;
 
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Collision Object"; }
+    ORL_GUID GetClassID() const override;
+    // "Collision" (documents name the element after the class, "CollisionObject").
+    std::string GetType() const override { return "Collision"; }
+
+    // Places the object: the radius, then for a capsule the type, the height |vecPosition2 - vecPosition|
+    // and a frame whose Z axis runs from the first centre to the second, translated to the first centre;
+    // for a sphere the type and a pure translation (the height is kept).
+    void SetInfo(const OrlVec3& vecPosition, float fRadius, bool bCapsule, const OrlVec3& vecPosition2);
+    // Selecting shows a hidden object.
+    void Select(bool bSelect) override;
+    // The extents follow the type, radius and height; the height is editable only for a capsule.
+    void Calculate() override;
+    bool CanDraw3D() const override { return true; }
+    // Nothing when hidden, during screenshots or beauty renders; the translucent pass draws the lit solid,
+    // the normal pass the wireframe (white while picking).
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
+                bool bTranslucent) override;
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
+    {
+    }
+    void DestroyOpenGL() override;
+    // The number of stacks of a capsule's cylinder: about three per radius of length, from 1 to 256.
+    static int CapsuleStacks(float fHeight, float fRadius);
+    // The capsule frame of SetInfo for a first and second centre: Z along the axis (+Z for a zero-length
+    // axis), X and Y completing a right-handed frame; translation the first centre.
+    static OrlMatrix4 CapsuleFrame(const OrlVec3& vecPosition, const OrlVec3& vecPosition2);
 
     // "Collision object:Type" is Capsule.
     bool IsCapsule() const;
@@ -52,6 +84,12 @@ public:
     OrlProperty* GetUserDataProperty() const { return m_pUserData; }
 
 private:
+    // The shape in the object's frame: a sphere, or a cylinder with two clipped half spheres.
+    void DrawObject();
+    void TranslucentDraw();
+    float Radius() const;
+
+    GLUquadric* m_pQuadric = nullptr;
     OrlProperty* m_pType = nullptr;
     OrlProperty* m_pRadius = nullptr;
     OrlProperty* m_pHeight = nullptr;

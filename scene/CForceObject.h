@@ -1,22 +1,23 @@
 #pragma once
 // CForceObject: a force of the scene. Generators bind to the model's forces and ask them, while nodes
 // compute, for a vector at a point of a node: spines bend toward it, nodes turn their start orientation
-// toward the sum of their aligning forces, knockout forces remove nodes. The force's kind is its
-// "Force:Type" property; the force is placed and turned with the standard transform properties, and its
-// axis is its local -Z axis in world space.
+// toward the sum of their aligning forces, knockout forces remove nodes, season forces change season
+// values. The force's kind is its "Force:Type" property; the force is placed and turned with the standard
+// transform properties; its axis is its local -Z axis in world space and its second axis its local -X.
 //
-// This is the share of the force that nodes use: the properties "Force:Enabled", "Force:Type",
-// "Force:Strength", "Force:Align strength", "Mesh:Mesh" and "Animation:Growth:Lifetime %", the
-// per-compute preparation, the evaluation (Direction, Season wind and Knockout kinds; the other kinds
-// answer a zero vector), the geometry source queries (no source generators yet: no warnings) and the
-// highlight mark. Attenuation, containers, animation, behaviour sets and meshes are not evaluated.
+// The force holds every property of its kind with its range, reacts to their changes (Calculate), keeps
+// its behaviour sets (Geometry forces), names and colours, and evaluates all eleven kinds with distance
+// attenuation, animation on the timeline and include and exclude containers. The mesh queries of Geometry
+// forces (scenes of meshes and generators) answer "no effect" in this share of the force.
 //
-// Nodes and generators are named only through forward declarations: the force sits below the model.
+// Nodes, generators and the model are named only through forward declarations: the force sits below the
+// model, which it reaches through the host record that the model installs (SetHost).
 //
-// Threading: properties, InitForCompute and the highlight mark belong to the GUI thread (the highlight
-// mark is atomic, so drawing may read it anywhere). Once InitForCompute has run, Compute, GetMeshId,
-// EvaluateLocalGrowthProfile and the source queries only read the force and may run on several worker
-// threads at once for different nodes.
+// Threading: properties, Calculate, InitForCompute and the highlight mark belong to the GUI thread (the
+// highlight mark is atomic, so drawing may read it anywhere). InitForCompute takes a snapshot of every
+// value the evaluation reads and brings the curve tables up to date; afterwards Compute, ComputeFalloff,
+// IsPointInContainer, GetMeshId, EvaluateLocalGrowthProfile and the source queries only read the force
+// and may run on several worker threads at once for different nodes.
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlVector.h"
@@ -31,9 +32,12 @@ class CGenerator;
 class CSkin;
 class CSplineProperty;
 class CTreeGeometry;
+class CTreeModel;
+class OrlMultiProperty;
 struct OrlBox3;
 class OrlMatrix3;
 class OrlProperty;
+struct SAssetInfo;
 
 class CForceObject : public OrlDisplayObject
 {
@@ -66,12 +70,97 @@ public:
         int m_nCollideAction = 1;
     };
 
-    // A Direction force: enabled, strength 0.5, align strength 0, no mesh, a flat growth profile of 1;
-    // transform properties at their neutral values; axis (0, 0, -1) at the origin.
-    CForceObject();
+    // What the force needs of the model that owns it; the model installs it once (SetHost), as the
+    // generator lists' lookup is. Every entry may be null: a force without a model or host leaves
+    // everything outside itself alone.
+    struct SHost
+    {
+        // strName made unique among the model's forces, pLeaveOut not counted.
+        std::string (*m_pUniqueName)(CTreeModel* pModel, const std::string& strName,
+                                     const CForceObject* pLeaveOut) = nullptr;
+        // The generators rebind to the force list before the next draw.
+        void (*m_pNeedsForceUpdate)(CTreeModel* pModel) = nullptr;
+        // The force changed: its generators recompute (bStrength: "Force:Strength" changed).
+        void (*m_pForceChanged)(CTreeModel* pModel, const CForceObject* pForce, bool bStrength) = nullptr;
+        // The force moved: generators that use it as a container recompute what they place.
+        void (*m_pForceMoved)(CTreeModel* pModel, CForceObject* pForce) = nullptr;
+        void (*m_pStopHighlighting)(CTreeModel* pModel) = nullptr;
+        // The model's statistics, respectively its lightmap unwrap, are stale.
+        void (*m_pStatisticsStale)(CTreeModel* pModel) = nullptr;
+        void (*m_pLightmapUnwrapStale)(CTreeModel* pModel) = nullptr;
+        // The model's light recomputes the global lighting.
+        void (*m_pComputeGlobalLighting)(CTreeModel* pModel) = nullptr;
+        // The model's forces in list order (the container candidates); null for none.
+        const std::vector<CForceObject*>* (*m_pForces)(const CTreeModel* pModel) = nullptr;
+        // Whether the document of the model is being read (loaded, pasted, imported).
+        bool (*m_pLoading)(const CTreeModel* pModel) = nullptr;
+        // Whether forces animate on the model's timeline, and its current frame.
+        bool (*m_pTimeline)(const CTreeModel* pModel, unsigned int& uiFrame) = nullptr;
+    };
+    static void SetHost(const SHost& sHost);
+
+    // A Direction force of the properties' defaults (strength 0.5, align strength 0, attenuation band 15
+    // and 5, duration 300, one behaviour set, the next colour of the four-colour rotation), transform
+    // properties at their neutral values, axis (0, 0, -1) at the origin. The model is the force's owner
+    // (may be null: no host calls then); AddForce sets it too.
+    explicit CForceObject(CTreeModel* pModel = nullptr);
     ~CForceObject() override;
     CForceObject(const CForceObject&) = delete;
     CForceObject& operator=(const CForceObject&) = delete;
+
+    void SetTreeModel(CTreeModel* pModel);
+    CTreeModel* GetTreeModel() const { return m_pModel; }
+
+    // The name made unique among the model's forces (this one left out); a constructed force in a model
+    // asks the model to rebind the generators' forces.
+    bool SetName(const std::string& strName) override;
+    // Selecting leaves freehand editing for generator editing and shows the force.
+    void Select(bool bSelect) override;
+    // The reaction to property changes (see the source for its steps).
+    void Calculate() override;
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    void ObjectTransformed(bool bFromParent) override;
+    // False only for a Geometry force whose source is its generators.
+    bool UsesTransforms() const override;
+    // True only for a Geometry force.
+    bool ContributesToSceneExtents() const override;
+    bool CanDraw3D() const override { return true; }
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
+    {
+    }
+    bool AllowHighPerformancePicking() override { return false; }
+
+    // The name of the force's own type.
+    std::string GetNameFromType() const;
+
+    // --- Behaviour sets (Geometry forces) ---
+    // Gives every set without a hidden id the next free one (1 + the largest of the others, 0 for the
+    // first) and the name "Behavior <id + 1>"; a later set whose id repeats an earlier one's gets a new id
+    // too, so that every id names one set. True when any id was assigned.
+    bool EnforceBehaviorIDs();
+    // strName made unique among the names of the other sets than nRow.
+    std::string UniqueBehaviorName(const std::string& strName, int nRow) const;
+    // The index in the behaviour table of the set with the hidden id: 0 for -1 and, with an internal
+    // error on the console, for an id no set has.
+    int GetBehaviorIndexFromID(int nId) const;
+    // The sets in row order for a Geometry force; empty for the other kinds.
+    void GetBehaviors(std::vector<SBehavior>& vBehaviors) const;
+    OrlMultiProperty* GetBehaviorSets() const { return m_pActions; }
+
+    // --- Assets, levels and collections ---
+    // The material and mesh choices: "None" = 0, then the listed assets by id; a value no longer listed
+    // becomes 0.
+    void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets);
+    void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets);
+    // The number of mesh levels to build (the model's level-of-detail count).
+    void SetLodData(int nLevels);
+    int GetLodCount() const { return m_nLodCount; }
+
+    // The force's colour rotation: the colour the next force takes.
+    static unsigned int NextColor();
 
     ORL_GUID GetClassID() const override;
     // "Force".
@@ -87,9 +176,23 @@ public:
     // The display name of a kind ("Direction", ..., "Knockout"); empty outside 0..10.
     static std::string GetNameOfType(int nType);
 
-    // Refreshes the world position of the force's origin and its axis from the transform, and the
-    // behaviour table. Run once per model compute, before any node asks the force.
-    void InitForCompute();
+    // Prepares one model compute: the world position of the origin, the force axis and the second axis,
+    // the container lists, the behaviour table (Geometry), and a snapshot of every value Compute reads
+    // (switch, type, strength, attenuation types and bands, animation and the timeline frame) with the
+    // curve tables brought up to date. True for a Geometry force whose source is its generators. Run
+    // once per model compute, before any node asks the force, on the computing thread.
+    bool InitForCompute();
+    // The attenuation of a distance: "Attenuation:Align:Type" with the align band when bAlign, else
+    // "Attenuation:Type" with the distance band; in container mode "None" gives 0 instead of 1. From the
+    // snapshot of the last InitForCompute.
+    float ComputeFalloff(bool bAlign, float fDistance, bool bContainerMode) const;
+    // For a Geometry force the closest point of its mesh (none in this share of the force): false with
+    // vecClosest untouched.
+    bool ProjectNormal(const OrlVec3& vecPoint, OrlVec3& vecClosest) const;
+    // The world position, force axis and second axis of the last InitForCompute.
+    const OrlVec3& GetComputePosition() const { return m_vecPosition; }
+    const OrlVec3& GetComputeAxis() const { return m_vecAxis; }
+    const OrlVec3& GetComputeSecondAxis() const { return m_vecSecondAxis; }
 
     // The force's vector at a point of a node, into vecOut:
     //   bAlign      true for alignment (fStrength is then the align strength, used as is), false for
@@ -100,10 +203,15 @@ public:
     //   vecReference               the direction the Knockout and Return kinds use;
     //   vecPrevious                the previous point (geometry behaviours only);
     //   nBehavior                  index into the behaviour table (Geometry only).
-    // A disabled force, or a zero strength when not aligning, gives (0, 0, 0). Direction and Season
-    // wind give the axis times the strength; Knockout gives (1, 0, 0) when the reference direction lies
-    // close enough to the axis for the strength, else (0, 0, 0). The other kinds give (0, 0, 0); a kind
-    // outside 0..10 prints an internal error and gives (0, 0, 0).
+    // The strength is first scaled by the animation profile (forces animated on the timeline), the
+    // include and exclude containers and, without containers, the distance attenuation (not for Geometry
+    // forces). A disabled force, or a zero strength when not aligning, gives (0, 0, 0). Then the kind's
+    // model: Direction and Season wind along the axis, Magnet toward the force, Gnarl, Twist and Curl
+    // sideways, Planar into the plane normal to the axis, Return along the reference direction, Season
+    // light from the origin toward the force, Knockout (1, 0, 0) when the reference direction lies close
+    // enough to the axis for the strength; Geometry through its behaviour set (no mesh queries here: zero).
+    // A kind outside 0..10, or a behaviour index outside the table, prints an internal error and gives
+    // (0, 0, 0).
     void Compute(bool bAlign, int nAxis, float fStrength, const OrlVec3& vecOrigin,
                  const OrlMatrix3& matFrame, const OrlVec3& vecPosition, const OrlMatrix3& matGrowth,
                  const OrlVec3& vecReference, const OrlVec3& vecPrevious, OrlVec3& vecOut,
@@ -112,6 +220,10 @@ public:
     // True only for a Geometry force that takes its mesh from generators not yet computed before
     // pGenerator. No source generators exist yet: false.
     bool MaShouldWarnAboutPasses(const CGenerator* pGenerator) const;
+    // "Mesh:Source" is "Generators".
+    bool IsGeneratorSource() const;
+    // The highest compute pass among the force's source generators (none yet: 0).
+    int MaGetHighestPass() const;
     // Appends the force's source generators (none yet).
     void MaGetGenerators(std::vector<CGenerator*>& vGenerators) const;
     // The generators the force acts on, kept by identifier; the model sets the list's model when it
@@ -125,6 +237,10 @@ public:
     // used the collection; true when it converted. The asset library marks no mesh as a collection yet,
     // so no force is bound to one: false.
     bool ReplaceCollectionIfNecessary() { return false; }
+    // The document has restored the force's properties after Load: the force reacts to them at once, as
+    // while loading (no rename after its kind, no set added), so that its kind, name and sets stand as
+    // stored, and a document without behaviour sets is converted.
+    void FinishLoading();
     // Whether the last Load found "fmv2" set.
     bool HasGeneratorListForm() const { return m_bFmv2; }
     // "Mesh:Mesh" for a Geometry force; -1 for the other kinds.
@@ -141,7 +257,7 @@ public:
     // --- Model editing commands ---
     // Scales the force's position and size.
     void GlobalScale(float fFactor);
-    // Sets the force's "Lightmap:Weight" to 1 when it has one.
+    // "Mesh:Material:Lightmap:Scale" back to 1.
     void ResetLightmapScalars();
     // --- end of model editing commands ---
 
@@ -291,24 +407,101 @@ public:
     // --- end of statistics ---
 
 private:
+    static const SHost& Host();
+
+    // The values Compute reads, taken by InitForCompute so that the workers never read properties.
+    struct SComputeState
+    {
+        bool m_bEnabled = true;
+        int m_nType = FORCE_DIRECTION;
+        float m_fStrength = 0.5f;
+        int m_nAttenuation = 0;
+        int m_nAlignAttenuation = 0;
+        float m_fInner = 10.0f;
+        float m_fOuter = 15.0f;
+        float m_fAlignInner = 0.5f;
+        float m_fAlignOuter = 1.0f;
+        // The animation profile's factor for this compute (1 when forces do not animate).
+        float m_fAnimation = 1.0f;
+    };
+
     // Rebuilds the mesh buffers from the mesh levels and clears the stale mark. The levels themselves
     // come from the mesh build, which keeps them current.
     void RebuildMeshBuffers();
+    // The properties in their order, with their defaults, ranges and choices.
+    void CreateForceProperties();
+    // The attenuation bands from the four attenuation values.
+    void UpdateBands();
+    // The animation factor at the frame: the profile at the frame's place in the animation.
+    float AnimationFactor(unsigned int uiFrame) const;
+    // The include and exclude containers' factor at a point (1 leaves the strength whole).
+    float ContainerFactor(bool bAlign, const OrlVec3& vecPosition) const;
+    // A choice list "None" = 0, then the assets by id; a value no longer listed becomes 0.
+    static void SetAssetChoices(OrlProperty* pProperty, const std::vector<SAssetInfo>& vAssets);
+    // The row's child of a behaviour-set column, or null.
+    OrlProperty* BehaviorCell(unsigned int uiRow, unsigned int uiColumn) const;
+    void RedrawActiveView() const;
+    void RebuildPropertyBars() const;
 
     // Reads a property's value without asking for a property of a missing slot.
     static float ReadFloat(OrlProperty* pProperty, float fDefault);
     static int ReadInt(OrlProperty* pProperty, int nDefault);
+    static bool Changed(const OrlProperty* pProperty);
+
+    CTreeModel* m_pModel = nullptr;
 
     OrlProperty* m_pEnabled = nullptr;
     OrlProperty* m_pType = nullptr;
     OrlProperty* m_pStrength = nullptr;
     OrlProperty* m_pAlignStrength = nullptr;
+    OrlProperty* m_pColor = nullptr;
+    OrlProperty* m_pIndicatorScale = nullptr;
+    OrlProperty* m_pNormalsProjection = nullptr;
+    OrlProperty* m_pForceAction = nullptr;
+    OrlProperty* m_pCollideAction = nullptr;
+    OrlProperty* m_pKeepAction = nullptr;
+    OrlProperty* m_pSource = nullptr;
+    OrlProperty* m_pSelectGenerators = nullptr;
+    OrlMultiProperty* m_pActions = nullptr;
     OrlProperty* m_pMesh = nullptr;
+    OrlProperty* m_pAmbientOccluder = nullptr;
+    OrlProperty* m_pMeshColor = nullptr;
+    CSplineProperty* m_pLevelOfDetail = nullptr;
+    OrlProperty* m_pLightmapScale = nullptr;
+    OrlProperty* m_pAttenuationType = nullptr;
+    OrlProperty* m_pDistance = nullptr;
+    OrlProperty* m_pFalloff = nullptr;
+    OrlProperty* m_pAlignAttenuationType = nullptr;
+    OrlProperty* m_pAlignDistance = nullptr;
+    OrlProperty* m_pAlignFalloff = nullptr;
+    OrlProperty* m_pIncludeContainers = nullptr;
+    OrlProperty* m_pExcludeContainers = nullptr;
+    OrlProperty* m_pIndicator = nullptr;
+    OrlProperty* m_pStartFrame = nullptr;
+    OrlProperty* m_pDuration = nullptr;
+    CSplineProperty* m_pAnimationProfile = nullptr;
     CSplineProperty* m_pGrowthProfile = nullptr;
 
-    // World position of the origin and the unit force axis (local -Z), from InitForCompute.
+    // Cached "Force:Type" and "Mesh:Source".
+    int m_nType = FORCE_DIRECTION;
+    int m_nSource = 0;
+    // The attenuation bands (inner radius, outer radius).
+    float m_fInner = 10.0f;
+    float m_fOuter = 15.0f;
+    float m_fAlignInner = 0.5f;
+    float m_fAlignOuter = 1.0f;
+    // Cached "Animation:Start frame" and "Animation:Duration".
+    int m_nStartFrame = 0;
+    int m_nDuration = 300;
+
+    // World position of the origin, the unit force axis (local -Z) and second axis (local -X), from
+    // InitForCompute.
     OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecAxis{0.0f, 0.0f, -1.0f};
+    OrlVec3 m_vecSecondAxis{-1.0f, 0.0f, 0.0f};
+    std::vector<CForceObject*> m_vIncludeContainers;
+    std::vector<CForceObject*> m_vExcludeContainers;
+    SComputeState m_sCompute;
     std::vector<SBehavior> m_vBehaviors;
     std::atomic<bool> m_bHighlight{false};
 
@@ -317,7 +510,24 @@ private:
     OrlProperty* m_pMaterial = nullptr;
     std::vector<std::unique_ptr<CSkin>> m_vMeshLevels;
     bool m_bMeshDisplayListStale = true;
+    int m_nLodCount = 1;
+
+    // Change marks of the drawing and geometry machinery.
+    bool m_bReload = false;
+    bool m_bIndicatorDirty = true;
+    bool m_bRayCastDirty = true;
+    bool m_bMeshDirty = true;
+    bool m_bUniformScale = true;
+    // Construction is over: changes reach the model from now on.
+    bool m_bConstructed = false;
+    // The force told that its transform is not finite; set until it is again.
+    bool m_bWarnedTransform = false;
+    // Set while FinishLoading runs the reaction.
+    bool m_bFinishingLoad = false;
+    // The force's behaviour sets were converted from a document without them.
+    bool m_bLegacyConverted = false;
 
     CGeneratorList m_cGeneratorList;
-    bool m_bFmv2 = false;
+    // The document stored behaviour sets ("fmv2"); a force made in the program has them.
+    bool m_bFmv2 = true;
 };

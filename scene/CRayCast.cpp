@@ -4,6 +4,7 @@
 #include "geometry/CSkinVertex.h"
 #include "geometry/ClosestPointOnTriangle.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 
 #include <embree3/rtcore.h>
@@ -118,11 +119,11 @@ void CRayCast::Start(CSkin* pSkin)
     {
         // Several nodes may start the same caster at once: the first one in opens the session.
         std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
-        if (!m_bStarted || pSkin != m_pSkin)
+        if (!m_bStarted.load(std::memory_order_relaxed) || pSkin != m_pSkin)
         {
             m_pSkin = pSkin;
             Retire();
-            m_bStarted = true;
+            m_bStarted.store(true, std::memory_order_release);
         }
     }
     // The scene is built here, once, rather than by the first query; a sibling that finds the build under
@@ -141,7 +142,7 @@ void CRayCast::End()
 {
     std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
     m_pSkin = nullptr;
-    m_bStarted = false;
+    m_bStarted.store(false, std::memory_order_release);
     Retire();
 }
 
@@ -164,8 +165,8 @@ const CRayCast::SScene* CRayCast::Scene() const
         std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
         if (m_pLock->m_bBuilt.load(std::memory_order_relaxed))
             return m_pScene.get();
-        if (!m_bStarted || m_pSkin == nullptr || m_pSkin->GetNumIndices() < 3 ||
-            m_pSkin->GetNumVertices() == 0)
+        if (!m_bStarted.load(std::memory_order_relaxed) || m_pSkin == nullptr ||
+            m_pSkin->GetNumIndices() < 3 || m_pSkin->GetNumVertices() == 0)
             return nullptr;
         if (m_pLock->m_cBuild.valid())
             cUnderWay = m_pLock->m_cBuild;
@@ -229,7 +230,12 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::uniqu
         rtcRetainDevice(hShared);
     pScene->m_hDevice = hShared != nullptr ? hShared : rtcNewDevice(nullptr);
     if (pScene->m_hDevice == nullptr)
+    {
+        OrlError("Ray queries: Embree gives no device.\n");
         return nullptr;
+    }
+    // An error left on the shared device by earlier work is not this build's.
+    rtcGetDeviceError(pScene->m_hDevice);
     pScene->m_hScene = rtcNewScene(pScene->m_hDevice);
     // Skin casters are rebuilt with every compute of their skin and waited for by every welding sibling:
     // medium quality builds several times faster than high and answers the same nearest hits.
@@ -245,6 +251,8 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::uniqu
         hGeometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned int), uiTriangles));
     if (pfVertices == nullptr || puiIndices == nullptr)
     {
+        OrlError("Ray queries: Embree gives no buffers for %u vertices and %u triangles.\n", uiVertices,
+                 uiTriangles);
         rtcReleaseGeometry(hGeometry);
         return nullptr;
     }
@@ -259,6 +267,15 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::uniqu
     rtcAttachGeometry(pScene->m_hScene, hGeometry);
     rtcReleaseGeometry(hGeometry);
     rtcCommitScene(pScene->m_hScene);
+    // The application's error callback drops Embree's errors: a failed build would look like an empty
+    // scene. It is told here, and the caster stays without a scene.
+    const RTCError eError = rtcGetDeviceError(pScene->m_hDevice);
+    if (eError != RTC_ERROR_NONE)
+    {
+        OrlError("Ray queries: Embree could not build the scene of %u triangles (error %d).\n", uiTriangles,
+                 static_cast<int>(eError));
+        return nullptr;
+    }
     return pScene;
 }
 
@@ -266,7 +283,19 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
                     SHit& sHit) const
 {
     const SScene* pScene = Scene();
-    return pScene != nullptr && Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit);
+    SHit sFound;
+    if (pScene == nullptr || !Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sFound) ||
+        !CornersLive(*pScene, sFound.m_nTriangle))
+        return false;
+    sHit = sFound;
+    return true;
+}
+
+bool CRayCast::CornersLive(const SScene& sScene, int nTriangle) const
+{
+    const unsigned int uiVertices = m_pSkin != nullptr ? m_pSkin->GetNumVertices() : 0u;
+    const unsigned int* pCorners = &sScene.m_vIndices[static_cast<size_t>(nTriangle) * 3];
+    return pCorners[0] < uiVertices && pCorners[1] < uiVertices && pCorners[2] < uiVertices;
 }
 
 bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
@@ -292,8 +321,11 @@ bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const O
         return false;
     sHit.m_fDistance = sRayHit.ray.tfar;
     sHit.m_nTriangle = static_cast<int>(sRayHit.hit.primID);
+    sHit.m_nIndex = sHit.m_nTriangle * 3;
     sHit.m_fU = sRayHit.hit.u;
     sHit.m_fV = sRayHit.hit.v;
+    sHit.m_vecPoint = vecOrigin + vecDirection * sRayHit.ray.tfar;
+    sHit.m_vecNormal = OrlVec3(sRayHit.hit.Ng_x, sRayHit.hit.Ng_y, sRayHit.hit.Ng_z);
     return true;
 }
 
@@ -302,19 +334,28 @@ bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection
 {
     const SScene* pScene = Scene();
     SHit sHit;
-    if (pScene == nullptr || !Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit))
+    return pScene != nullptr && Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit) &&
+           Interpolate(*pScene, sHit, cVertex, &cExtra);
+}
+
+bool CRayCast::Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,
+                           CSkinVertexExtra* pExtra) const
+{
+    const unsigned int* pCorners = &sScene.m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3];
+    // The scene holds the triangles of the last Start or Update; the values come from the skin as it is
+    // now, which may have been recomputed smaller since.
+    const CSkinVertex* pVertices = m_pSkin != nullptr ? m_pSkin->GetVertices() : nullptr;
+    if (pVertices == nullptr || !CornersLive(sScene, sHit.m_nTriangle))
         return false;
-    const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3];
     const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
     int nMost = 0;
     for (int k = 1; k < 3; ++k)
         if (afWeights[k] > afWeights[nMost])
             nMost = k;
-    const CSkinVertex* pVertices = m_pSkin->GetVertices();
-    const CSkinVertexExtra* pExtras = m_pSkin->GetExtras();
+    const CSkinVertexExtra* pExtras = pExtra != nullptr ? m_pSkin->GetExtras() : nullptr;
     cVertex = pVertices[pCorners[nMost]];
     if (pExtras != nullptr)
-        cExtra = pExtras[pCorners[nMost]];
+        *pExtra = pExtras[pCorners[nMost]];
     cVertex.m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
     cVertex.m_vecLodPosition = OrlVec3(0.0f, 0.0f, 0.0f);
     cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 0.0f);
@@ -349,14 +390,67 @@ bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection
     {
         for (int n = 0; n < 2; ++n)
         {
-            cExtra.m_afInterpolatedValues[n] = afInterpolated[n];
-            cExtra.m_afExtraTexCoords[n] = afExtraTexCoords[n];
+            pExtra->m_afInterpolatedValues[n] = afInterpolated[n];
+            pExtra->m_afExtraTexCoords[n] = afExtraTexCoords[n];
         }
     }
     return true;
 }
 
-int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance) const
+bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
+                               std::vector<CSkinVertexExtra>* pExtras) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr || aiValid == nullptr)
+        return false;
+    RTCIntersectContext sContext;
+    rtcInitIntersectContext(&sContext);
+    // Embree reads the mask sixteen lanes at a time: it must sit on a 64-byte boundary, which the
+    // caller's array need not.
+    alignas(64) int aiMask[16];
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        aiMask[nLane] = aiValid[nLane] != 0 ? -1 : 0;
+        if (aiValid[nLane] != 0)
+            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
+    }
+    rtcIntersect16(aiMask, pScene->m_hScene, &sContext, &sRays);
+    bool bAll = true;
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        if (aiValid[nLane] == 0)
+            continue;
+        if (sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+        {
+            bAll = false;
+            continue;
+        }
+        SHit sHit;
+        sHit.m_nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
+        sHit.m_fU = sRays.hit.u[nLane];
+        sHit.m_fV = sRays.hit.v[nLane];
+        const size_t uiId = sRays.ray.id[nLane];
+        CSkinVertex cScratch;
+        CSkinVertexExtra cScratchExtra;
+        CSkinVertex& cVertex =
+            pVertices != nullptr && uiId < pVertices->size() ? (*pVertices)[uiId] : cScratch;
+        CSkinVertexExtra* pExtra =
+            pExtras != nullptr && uiId < pExtras->size() ? &(*pExtras)[uiId] : &cScratchExtra;
+        const OrlVec3 vecPoint(sRays.ray.org_x[nLane] + sRays.ray.dir_x[nLane] * sRays.ray.tfar[nLane],
+                               sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * sRays.ray.tfar[nLane],
+                               sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * sRays.ray.tfar[nLane]);
+        if (!Interpolate(*pScene, sHit, cVertex, pExtras != nullptr ? pExtra : nullptr))
+        {
+            bAll = false;
+            continue;
+        }
+        cVertex.m_vecPosition = vecPoint;
+    }
+    return bAll;
+}
+
+int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                           float fRadius) const
 {
     const SScene* pScene = Scene();
     if (pScene == nullptr)
@@ -365,11 +459,16 @@ int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& 
     sQuery.x = vecPoint.x;
     sQuery.y = vecPoint.y;
     sQuery.z = vecPoint.z;
-    sQuery.radius = std::numeric_limits<float>::infinity();
+    if (!(fRadius >= 0.0f))
+        return -1;
+    sQuery.radius = fRadius;
     sQuery.time = 0.0f;
     RTCPointQueryContext sContext;
     rtcInitPointQueryContext(&sContext);
     SClosest sClosest{&pScene->m_vPositions, &pScene->m_vIndices, vecPoint, vecPoint};
+    // Only a triangle nearer than the radius counts (Embree offers those whose bounds reach it).
+    if (std::isfinite(fRadius))
+        sClosest.m_fDistanceSquared = fRadius * fRadius;
     rtcPointQuery(pScene->m_hScene, &sQuery, &sContext, ClosestCallback, &sClosest);
     if (sClosest.m_nTriangle < 0)
         return -1;

@@ -15,7 +15,12 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <atomic>
+#include <limits>
 #include <memory>
+#include <vector>
+
+struct RTCRayHit16;
 
 class CSkin;
 class CSkinVertex;
@@ -24,14 +29,20 @@ class CSkinVertexExtra;
 class CRayCast
 {
 public:
-    // The hit record of a ray query: distance along the ray, the triangle's number in the skin's index
-    // list (index position / 3) and the barycentric weights of its second and third corner.
+    // The hit record of a ray query: distance along the ray (in multiples of the direction's length),
+    // the triangle's number in the skin's index list (index position / 3) and the barycentric weights of
+    // its second and third corner; the hit point (origin + distance x direction), the triangle's geometric
+    // normal as Embree reports it (not normalised: its length is twice the triangle's area) and the
+    // position of the triangle's first index (3 x its number).
     struct SHit
     {
         float m_fDistance = 0.0f;
         int m_nTriangle = -1;
         float m_fU = 0.0f;
         float m_fV = 0.0f;
+        OrlVec3 m_vecPoint{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecNormal{0.0f, 0.0f, 0.0f};
+        int m_nIndex = -1;
     };
 
     CRayCast();
@@ -47,20 +58,32 @@ public:
     void Update(CSkin* pSkin);
     // Ends the queries, releases the scene and clears the started mark.
     void End();
-    bool IsStarted() const { return m_bStarted; }
+    bool IsStarted() const { return m_bStarted.load(std::memory_order_acquire); }
     // The skin of the open session; null when none is open.
     CSkin* GetSkin() const { return m_pSkin; }
 
-    // The nearest hit along the ray between 0 and fMaxDistance; false without a session or a hit.
+    // The nearest hit along the ray between 0 and fMaxDistance (in multiples of the direction's length);
+    // false without a session or a hit, or when the hit triangle's corners lie past the skin's live
+    // vertices (a skin recomputed smaller without Update). sHit is untouched without a hit.
     bool Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance, SHit& sHit) const;
     // Cast, then the skin vertex and extra record interpolated at the hit: position, LOD position,
     // normal (unit), binormal, tangent, texture coordinates, the interpolated pair and the extra texture
-    // coordinates; every other value from the corner of largest weight.
+    // coordinates; every other value from the corner of largest weight. The values come from the skin
+    // as it is now: a hit triangle whose corners lie past the skin's vertices (a skin recomputed smaller
+    // without Update) is no hit.
     bool CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
                      CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
-    // The triangle nearest to the point (its number, -1 without a session or triangles), the nearest
-    // point on it and the distance.
-    int ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance) const;
+    // Sixteen weld rays at once (Embree's 16-ray packet): every lane whose aiValid entry is not zero is
+    // cast; a lane that hits writes, as CastForWeld does, the vertex at position ray id of pVertices and,
+    // when pExtras is given, the extra record at that position (a position outside a vector writes
+    // nothing there). True when every active lane hit; a missing lane does not keep the others from
+    // writing.
+    bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
+                         std::vector<CSkinVertexExtra>* pExtras) const;
+    // The triangle nearest to the point within fRadius (its number, -1 without a session, triangles or a
+    // triangle that near), the nearest point on it and the distance; the outputs are untouched on -1.
+    int ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                     float fRadius = std::numeric_limits<float>::infinity()) const;
 
 private:
     struct SScene;
@@ -68,16 +91,25 @@ private:
     // holds the same triangles).
     const SScene* Scene() const;
     // A scene of the skin's triangles: the kept one when it holds the very same triangles, else a new
-    // build; null when Embree gives no device or buffers.
+    // build; null, with the device's error on the console, when Embree gives no device, no buffers or
+    // fails the build (the caster is then not ready: no hits).
     static std::unique_ptr<SScene> Build(const CSkin& cSkin, std::unique_ptr<SScene> pKept);
     // Gives up the built scene, keeping it for a skin of the same triangles; called under the lock.
     void Retire();
     // The nearest hit in a built scene.
     static bool Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                           float fMaxDistance, SHit& sHit);
+    // The triangle's corners lie within the skin's live vertices (a skin recomputed smaller without
+    // Update has fewer than its scene).
+    bool CornersLive(const SScene& sScene, int nTriangle) const;
+    // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
+    // the hit triangle's corners lie past the skin's live arrays.
+    bool Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,
+                     CSkinVertexExtra* pExtra) const;
 
     CSkin* m_pSkin = nullptr;
-    bool m_bStarted = false;
+    // Read without the lock by IsStarted and the owners' checks.
+    std::atomic<bool> m_bStarted{false};
     mutable std::unique_ptr<SScene> m_pScene;
     struct SLock;
     std::unique_ptr<SLock> m_pLock;

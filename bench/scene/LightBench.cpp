@@ -19,15 +19,6 @@
 
 namespace
 {
-// The application services of the build tree, so that the light finds the installation's presets.
-class CBenchSysApp : public OrlSysApp
-{
-public:
-    CBenchSysApp() : OrlSysApp(this) {}
-    std::string GetExePath() const override { return DV_BENCH_EXE_DIR; }
-};
-CBenchSysApp g_cApp;
-
 // A 4096 x 2048 sky written once per run.
 const std::string& LargeSky()
 {

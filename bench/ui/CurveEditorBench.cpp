@@ -1,11 +1,14 @@
 // The curve editor's steps that follow the mouse: a point-drag step on a 30-point curve (validity test,
 // assignment, the host's commit into one property) and a free-hand stroke step.
+
 #include "ui/widgets/CBezierSplineEditor.h"
 #include "ui/widgets/CSplineEditorHost.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlGuid.h"
 #include "framework/OrlPropertyContainer.h"
+
+#include "bench/support/OffscreenApplication.h"
 
 #include <QApplication>
 
@@ -32,25 +35,11 @@ public:
     CSplineProperty* m_pProperty = nullptr;
 };
 
-// The widget needs a widget application; an offscreen one serves.
-void EnsureApplication()
-{
-    static std::unique_ptr<QApplication> s_pApplication;
-    if (s_pApplication == nullptr)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int s_nArgc = 1;
-        static char s_szName[] = "ui_bench";
-        static char* s_apArgv[] = {s_szName, nullptr};
-        s_pApplication = std::make_unique<QApplication>(s_nArgc, s_apArgv);
-    }
-}
-
 struct SEditor
 {
     SEditor()
     {
-        EnsureApplication();
+        dvbench::EnsureOffscreenApplication();
         pProperty = new CSplineProperty("Curve", &cContainer);
         cContainer.AddProperty(pProperty);
         pProperty->AllocateParentSpline();

@@ -9,6 +9,8 @@
 // - one mouse motion through the display widget to its display system, without a redraw (target at most
 //   0.1 ms).
 // Every frame ends with glFinish, so that the rasteriser's work is counted on the drawing thread.
+#include "bench/ui/ViewBenchSetup.h"
+
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
@@ -100,18 +102,8 @@ void Frame(benchmark::State& state)
     const bool bFourViews = state.range(0) == 1;
     const bool bScene = state.range(1) == 1;
     QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (!cTarget.isValid() || !cTarget.bind())
-    {
-        state.SkipWithError("no framebuffer of the window's size");
+    if (!dvbench::BeginViewBench(state, cTarget))
         return;
-    }
-    std::string strReason;
-    if (!OrlTextureText::IsInitialized() &&
-        !OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
-    {
-        state.SkipWithError(strReason.c_str());
-        return;
-    }
     C3dDisplaySystem cView;
     cView.m_bTextureMapping = false;
     CEmptyCloud cEmpty;
@@ -203,29 +195,30 @@ void MouseMotionThroughTheWidget(benchmark::State& state)
     QSurfaceFormat cFormat;
     cFormat.setVersion(2, 1);
     cFormat.setDepthBufferSize(24);
-    CDisplaySystemWidget cWidget(nullptr, &cFormat);
-    auto* pWindow = new CMotionWindow;
-    cWidget.SetDisplaySystem(pWindow);
-    cWidget.resize(640, 480);
-    cWidget.show();
-    cWidget.activateWindow();
-    for (int n = 0; n < 200 && !(cWidget.isActiveWindow() && cWidget.isVisible()); ++n)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!cWidget.isActiveWindow())
+    // The widget goes before the benchmark's context is made current again: its destruction leaves no
+    // context current.
     {
-        state.SkipWithError("the widget's window did not become active");
-        return;
+        CDisplaySystemWidget cWidget(nullptr, &cFormat);
+        auto* pWindow = new CMotionWindow;
+        cWidget.SetDisplaySystem(pWindow);
+        cWidget.resize(640, 480);
+        cWidget.show();
+        cWidget.activateWindow();
+        for (int n = 0; n < 200 && !(cWidget.isActiveWindow() && cWidget.isVisible()); ++n)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!cWidget.isActiveWindow())
+            state.SkipWithError("the widget's window did not become active");
+        int n = 0;
+        for (auto _ : state)
+        {
+            const QPointF cAt(100 + (n & 1), 100);
+            QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt.toPoint()), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&cWidget, &cMove);
+            ++n;
+        }
+        cWidget.hide();
     }
-    int n = 0;
-    for (auto _ : state)
-    {
-        const QPointF cAt(100 + (n & 1), 100);
-        QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt.toPoint()), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&cWidget, &cMove);
-        ++n;
-    }
-    cWidget.hide();
     if (pBenchContext != nullptr)
         pBenchContext->makeCurrent(pBenchSurface);
 }

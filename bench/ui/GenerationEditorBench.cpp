@@ -3,6 +3,7 @@
 // and list reorder (at most 15 ms), and the numbering of an unchanged layout (at most 1 ms; the counter
 // "invalidations" must stay 0: an unchanged layout does not invalidate the model).
 #include "bench/ui/GenerationEditorBenchModel.h"
+#include "bench/support/OffscreenApplication.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
 
@@ -18,20 +19,6 @@
 
 namespace
 {
-// The editor's colour picker is a widget: an offscreen widget application serves.
-void EnsureApplication()
-{
-    static std::unique_ptr<QApplication> s_pApplication;
-    if (s_pApplication == nullptr)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int s_nArgc = 1;
-        static char s_szName[] = "ui_bench";
-        static char* s_apArgv[] = {s_szName, nullptr};
-        s_pApplication = std::make_unique<QApplication>(s_nArgc, s_apArgv);
-    }
-}
-
 // Counts the model's redraw requests of the active view, which every invalidation by the numbering makes.
 class CCountingNotices : public CModelViewNotices
 {
@@ -44,7 +31,7 @@ struct SEditorBench
 {
     explicit SEditorBench(bool bCompact) : m_cModel(1000, 8)
     {
-        EnsureApplication();
+        dvbench::EnsureOffscreenApplication();
         CGenerationEditor::m_bCompact = bCompact;
         m_pEditor = std::make_unique<CGenerationEditor>();
         m_pEditor->SetTreeModel(&m_cModel.Model());

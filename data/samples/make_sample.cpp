@@ -1,9 +1,13 @@
-// Writes the sample model document that the program ships in its samples folder: a tree generator with
-// an upright trunk (one branch generator) carrying eight branches (a second branch generator below it) at
-// their start angle, every other value at its default, seeded with 1 and computed once. Prints the generator report of the computed model.
+// Writes the sample model documents that the program ships in its samples folder. The first: a tree
+// generator with an upright trunk (one branch generator) carrying eight branches (a second branch generator
+// below it) at their start angle, every other value at its default, seeded with 1 and computed once. The
+// second, with a further name: the same tree whose branches carry leaf meshes ("Leaves", twelve on each
+// branch) of a small leaf of our own, embedded in the document with three levels (9, 5 and 4 vertices),
+// as the mesh of a material of its own without textures.
+// Prints the generator report of each computed model.
 //
-// Usage: make_sample <output.dvm>. The shipped document was made with it; run it again after a change of
-// the generators' defaults and commit the new document.
+// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm>]. The shipped documents were made with it; run
+// it again after a change of the generators' defaults and commit the new documents.
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -12,18 +16,118 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlSysApp.h"
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace
+{
+// One level of the sample leaf: a blade along +Y, rows of vertices across it at the heights given, the
+// widest row at the middle; the normals face +Z. Rows of one vertex are the base and the tip.
+void MakeLeafLevel(SMeshInfo::SLod& sLod, const std::vector<int>& vRows)
+{
+    sLod = SMeshInfo::SLod();
+    std::vector<int> vFirst;
+    const float fLast = static_cast<float>(vRows.size() - 1);
+    for (std::size_t r = 0; r < vRows.size(); ++r)
+    {
+        const float y = static_cast<float>(r) / fLast;
+        const float fHalf = 0.3f * std::sin(3.1415927f * y);
+        vFirst.push_back(static_cast<int>(sLod.m_vVertices.size()));
+        for (int c = 0; c < vRows[r]; ++c)
+        {
+            const float u = vRows[r] == 1 ? 0.5f : static_cast<float>(c) / static_cast<float>(vRows[r] - 1);
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition =
+                OrlVec3((2.0f * u - 1.0f) * fHalf, y, 0.05f * (2.0f * u - 1.0f) * (2.0f * u - 1.0f));
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(u, y);
+            sLod.m_vVertices.push_back(sVertex);
+        }
+    }
+    // Each pair of rows as a fan or a strip of triangles.
+    for (std::size_t r = 0; r + 1 < vRows.size(); ++r)
+    {
+        const int a = vFirst[r];
+        const int b = vFirst[r + 1];
+        const int na = vRows[r];
+        const int nb = vRows[r + 1];
+        for (int i = 0, j = 0; i + 1 < na || j + 1 < nb;)
+        {
+            const bool bStepA = j + 1 >= nb || (i + 1 < na && (i + 1) * nb <= (j + 1) * na);
+            if (bStepA)
+            {
+                sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a + i, a + i + 1, b + j});
+                ++i;
+            }
+            else
+            {
+                sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a + i, b + j + 1, b + j});
+                ++j;
+            }
+        }
+    }
+    sLod.m_strFilename = "";
+}
+
+// Services that also make the curve columns of material tables (their weights), as the program does.
+class CTableServices : public OrlSysApp
+{
+public:
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool /*bSaved*/) override
+    {
+        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+        if (pGenerator == nullptr || eType != ORL_CURVE)
+        {
+            return nullptr;
+        }
+        CSplineProperty* pCurve = pGenerator->CreateSplineProperty(strName);
+        if (pCurve != nullptr)
+        {
+            pCurve->SetDataType(ORL_CURVE);
+            pCurve->AllocateParentSpline();
+            pCurve->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
+            pCurve->SetCustom(true);
+        }
+        return pCurve;
+    }
+};
+
+// The sample leaf as an embedded mesh of the model's library; its id.
+int AddSampleLeaf(CTreeModel& cModel)
+{
+    CAssets& cAssets = *cModel.GetAssets();
+    CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Sample leaf", -1)];
+    sMesh.m_bEmbedded = true;
+    // The leaf itself at every resolution, never the built-in card.
+    sMesh.m_bSimpleMesh = false;
+    sMesh.m_vLods.resize(3);
+    MakeLeafLevel(sMesh.m_vLods[0], {1, 3, 3, 1, 1});
+    MakeLeafLevel(sMesh.m_vLods[1], {1, 3, 1});
+    MakeLeafLevel(sMesh.m_vLods[2], {1, 2, 1});
+    cAssets.LoadMesh(&sMesh, -1);
+    return sMesh.m_nId;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: %s <output.dvm>\n", argc > 0 ? argv[0] : "make_sample");
+        std::fprintf(stderr, "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm>]\n",
+                     argc > 0 ? argv[0] : "make_sample");
         return 1;
     }
     QCoreApplication cApplication(argc, argv);
@@ -63,6 +167,44 @@ int main(int argc, char** argv)
     if (!cDocument.SaveFile(strPath, false, false))
     {
         std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
+        return 1;
+    }
+    if (argc < 3)
+    {
+        return 0;
+    }
+
+    // The same tree with leaf meshes on its branches, whose material table gets its row.
+    CTableServices cTableServices;
+    OrlSysApp::m_pOrlSysApp = &cTableServices;
+    CGenerator* pLeaves = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+    if (pLeaves == nullptr || CObjectManager::NewLink(&cModel, pBranches, pLeaves) == nullptr)
+    {
+        std::fprintf(stderr, "make_sample: the leaf generator cannot be made\n");
+        return 1;
+    }
+    pLeaves->SetName("Leaves");
+    const int nLeaf = AddSampleLeaf(cModel);
+    CAssets& cAssets = *cModel.GetAssets();
+    CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Sample leaf", -1)];
+    // The leaf is the material's mesh, which the generator's row takes by default.
+    sMaterial.m_nCutoutMeshId = nLeaf;
+    const int nMaterial = sMaterial.m_nId;
+    // The generators' asset choices learn of the new assets.
+    cModel.MaterialAssetsChanged(true, false, false);
+    cModel.MeshAssetsChanged(true, false, false);
+    if (!cModel.EditProperty("Leaves", "Generation:Frequency", "12") ||
+        !cModel.EditProperty("Leaves", "Leaves:Size", "3") ||
+        !cModel.EditProperty("Leaves", "Leaves:Type:0:Material", std::to_string(nMaterial)))
+        return 1;
+    cModel.RandomizeWithSeed(1);
+    cModel.ComputeNormal(bChanged);
+    cModel.UpdateStats();
+    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
+    const std::string strLeaves = argv[2];
+    if (!cDocument.SaveFile(strLeaves, false, false))
+    {
+        std::fprintf(stderr, "make_sample: %s cannot be written\n", strLeaves.c_str());
         return 1;
     }
     return 0;

@@ -65,7 +65,8 @@ void CopyMaterialTable(CGenerator* pSource, CGenerator* pTarget, const char* szN
     }
 }
 
-void ResetGeneratorLightmapRecords(const std::vector<OrlProperty*>& vProperties, const SMeshKindTraits& sTraits)
+void ResetGeneratorLightmapRecords(const std::vector<OrlProperty*>& vProperties,
+                                   const SMeshKindTraits& sTraits)
 {
     for (int i = 0; i < sTraits.m_nLightmapResets; ++i)
     {
@@ -74,7 +75,8 @@ void ResetGeneratorLightmapRecords(const std::vector<OrlProperty*>& vProperties,
         {
             continue;
         }
-        auto* pCurve = dynamic_cast<CSplineProperty*>(vProperties[static_cast<std::size_t>(sReset.m_nRecord)]);
+        auto* pCurve =
+            dynamic_cast<CSplineProperty*>(vProperties[static_cast<std::size_t>(sReset.m_nRecord)]);
         if (pCurve == nullptr)
         {
             continue;

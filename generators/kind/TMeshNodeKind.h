@@ -64,7 +64,8 @@ void CopyMaterialTable(CGenerator* pSource, CGenerator* pTarget, const char* szN
 // Resets the generator's lightmap properties (indexed by record) to the traits' values: the value (marked
 // changed only when it differs), the first parent curve to Max and, where the traits say, the profile to
 // Droop.
-void ResetGeneratorLightmapRecords(const std::vector<OrlProperty*>& vProperties, const SMeshKindTraits& sTraits);
+void ResetGeneratorLightmapRecords(const std::vector<OrlProperty*>& vProperties,
+                                   const SMeshKindTraits& sTraits);
 // Resets the node's edits of the traits' lightmap records, with one undo entry when any of them was
 // edited.
 void ResetNodeLightmapRecords(CNode& cNode, const SMeshKindTraits& sTraits);

@@ -164,6 +164,12 @@ bool CLeafMeshNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent
     return false;
 }
 
+CNode::EAnchorType CLeafMeshNode::AnchorChoice(int nRecord, int nLast) const
+{
+    const int nValue = RecordEnumeration(nRecord);
+    return nValue >= 0 && nValue <= nLast ? static_cast<EAnchorType>(nValue) : ANCHOR_NONE;
+}
+
 // --- Level records -------------------------------------------------------------------------------------
 
 CLeafMeshNode::SLod* CLeafMeshNode::GetLod(int nLod)
@@ -189,8 +195,13 @@ void CLeafMeshNode::Clear(SLod& sLod)
 
 int CLeafMeshNode::GetMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, float fX)
 {
+    // The curve is made on the template node before the leaves compute (ComputeLodValues); here, on the
+    // workers, it is only read.
     float fResolution = 1.0f;
-    if (CSplineProperty* pCurve = ProfiledProperty(m_pGenerator, REC_MESH_LOD))
+    auto* pCurve = m_pGenerator != nullptr
+                       ? dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(REC_MESH_LOD))
+                       : nullptr;
+    if (pCurve != nullptr)
     {
         const CTreeModel* pModel = GetModel();
         if (OrlBezierSpline* pProfile = pCurve->GetProfileSpline())

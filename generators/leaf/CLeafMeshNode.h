@@ -243,6 +243,9 @@ public:
     bool m_bGrowthActive = false;
 
 private:
+    // The anchor type that enumeration record nRecord chooses among the first nLast + 1; none for a value
+    // outside them (a damaged document).
+    EAnchorType AnchorChoice(int nRecord, int nLast) const;
     // Clears the flags of the leaf.
     void ClearLeafFlags();
     // The node's profile of record nRecord at fX (the generator's curve plus the node's curve edit).

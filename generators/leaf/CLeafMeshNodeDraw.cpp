@@ -6,7 +6,8 @@
 
 #include <GL/gl.h>
 
-void CLeafMeshNode::DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData, bool bLightSelected)
+void CLeafMeshNode::DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
+                                              bool bLightSelected)
 {
     if (sData.m_nNormalMode == 0 || (sData.m_nNormalMode == 1 && !bLightSelected))
     {
@@ -15,7 +16,8 @@ void CLeafMeshNode::DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SL
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const float fLength = (pApp != nullptr ? pApp->GetNormalSize() : 1.0f) * sData.m_fNormalScale;
     // A record the light has not set yet holds stride 0: every vertex then, never an endless walk.
-    const unsigned int uiStride = sData.m_nNormalStride < 1 ? 1u : static_cast<unsigned int>(sData.m_nNormalStride);
+    const unsigned int uiStride =
+        sData.m_nNormalStride < 1 ? 1u : static_cast<unsigned int>(sData.m_nNormalStride);
     const unsigned int uiCount = cSkin.GetNumVertices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
     if (uiCount == 0 || pVertices == nullptr)

@@ -44,7 +44,8 @@ void RotateAboutOwnAxis(OrlMatrix3& matFrame, const OrlVec3& vecAxis, float fDeg
 // A geometry force of a link that acts on the node.
 bool IsActiveOfType(const CNode& cNode, const CNode::SForceOffsetProperty& sLink, int nType)
 {
-    return sLink.m_pForce != nullptr && sLink.IsEnabled(&cNode, false) && sLink.m_pForce->GetForceType() == nType;
+    return sLink.m_pForce != nullptr && sLink.IsEnabled(&cNode, false) &&
+           sLink.m_pForce->GetForceType() == nType;
 }
 
 // The vector of a link's force at a point, for the frame.
@@ -53,8 +54,8 @@ OrlVec3 ForceVector(const CNode& cNode, const CNode::SForceOffsetProperty& sLink
 {
     OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
     const float fStrength = sLink.ComputeStrength(cNode.GetAbsoluteStartPercent(), &cNode, 1.0f);
-    sLink.m_pForce->Compute(false, 1, fStrength, vecPoint, matFrame, vecPoint, matFrame, OrlVec3::kUnitY, vecPoint,
-                            vecOut, 0);
+    sLink.m_pForce->Compute(false, 1, fStrength, vecPoint, matFrame, vecPoint, matFrame, OrlVec3::kUnitY,
+                            vecPoint, vecOut, 0);
     return vecOut;
 }
 } // namespace
@@ -168,7 +169,8 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
         OrlVec3 vecHitNormal;
         for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
         {
-            if (!IsActiveOfType(*this, sLink, CForceObject::FORCE_GEOMETRY) || !sLink.m_pForce->IsForceEnabled())
+            if (!IsActiveOfType(*this, sLink, CForceObject::FORCE_GEOMETRY) ||
+                !sLink.m_pForce->IsForceEnabled())
             {
                 continue;
             }
@@ -176,7 +178,8 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
             OrlVec3 vecPoint;
             OrlVec3 vecNormal;
             float fDistance = 0.0f;
-            if (sLink.m_pForce->RayIntersects(m_vecLeafPosition, vecFall, vecPoint, vecNormal, fDistance, false) &&
+            if (sLink.m_pForce->RayIntersects(m_vecLeafPosition, vecFall, vecPoint, vecNormal, fDistance,
+                                              false) &&
                 fDistance < fNearest)
             {
                 fNearest = fDistance;
@@ -241,8 +244,8 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     OrlVec3 vecSensitivityAnchor(0.0f, 0.0f, 0.0f);
     if (fParentAmount != 0.0f)
     {
-        ComputeAnchor(static_cast<EAnchorType>(RecordEnumeration(REC_SENSITIVITY_ANCHOR)), vecSensitivityAnchor, 0.0f,
-                      0.0f, false, false);
+        ComputeAnchor(AnchorChoice(REC_SENSITIVITY_ANCHOR, ANCHOR_NONE), vecSensitivityAnchor, 0.0f, 0.0f,
+                      false, false);
     }
 
     const float fSkyInfluence = RecordFloat(REC_SKY_INFLUENCE);
@@ -260,8 +263,7 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     }
 
     OrlVec3 vecUnification;
-    if (ComputeAnchor(static_cast<EAnchorType>(RecordEnumeration(REC_UNIFICATION)), vecUnification, 0.0f, 0.0f, false,
-                      false))
+    if (ComputeAnchor(AnchorChoice(REC_UNIFICATION, ANCHOR_NONE), vecUnification, 0.0f, 0.0f, false, false))
     {
         OrlVec3 v = m_vecStartPosition - vecUnification;
         if (v.LengthSquared() > 0.0f)
@@ -278,8 +280,8 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     AddLocalOrientation(M, fSkyInfluence, fFold, fAlign, fFace, bReversed, vecFoldReference);
     if (!m_bOnTheGround)
     {
-        AddSensitivityOrientation(M, fSensitivitySky, fParentAmount, m_vecStartPosition, fSize, vecSensitivityAnchor,
-                                  false);
+        AddSensitivityOrientation(M, fSensitivitySky, fParentAmount, m_vecStartPosition, fSize,
+                                  vecSensitivityAnchor, false);
     }
     else
     {
@@ -390,8 +392,8 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     const bool bEngineWind = pModel != nullptr && pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE;
     if ((!bWeldedByHit && pModel != nullptr && pModel->ComputeVertexColors()) || bEngineWind)
     {
-        const OrlVec3 vecColor =
-            pParent->GetVertexColorFromPosition(fPosition, m_nAnchorIndex, m_bExtension.load(), m_vecStartPosition);
+        const OrlVec3 vecColor = pParent->GetVertexColorFromPosition(fPosition, m_nAnchorIndex,
+                                                                     m_bExtension.load(), m_vecStartPosition);
         m_afVertexColor[0] = vecColor.x;
         m_afVertexColor[1] = vecColor.y;
         m_afVertexColor[2] = vecColor.z;
@@ -405,8 +407,8 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
 
 // --- Orientation services ------------------------------------------------------------------------------
 
-void CLeafMeshNode::AddLocalOrientation(OrlMatrix3& M, float fSkyInfluence, float fFold, float fAlign, float fFace,
-                                        bool bReversed, const OrlVec3& vecFoldReference)
+void CLeafMeshNode::AddLocalOrientation(OrlMatrix3& M, float fSkyInfluence, float fFold, float fAlign,
+                                        float fFace, bool bReversed, const OrlVec3& vecFoldReference)
 {
     if (fSkyInfluence != 0.0f)
     {
@@ -438,8 +440,9 @@ void CLeafMeshNode::AddLocalOrientation(OrlMatrix3& M, float fSkyInfluence, floa
     }
 }
 
-void CLeafMeshNode::AddSensitivityOrientation(OrlMatrix3& M, float fSky, float fParentAmount, const OrlVec3& vecStart,
-                                              float /*fSize*/, const OrlVec3& vecAnchor, bool bFirstOnly)
+void CLeafMeshNode::AddSensitivityOrientation(OrlMatrix3& M, float fSky, float fParentAmount,
+                                              const OrlVec3& vecStart, float /*fSize*/,
+                                              const OrlVec3& vecAnchor, bool bFirstOnly)
 {
     if (fParentAmount != 0.0f)
     {
@@ -462,7 +465,8 @@ void CLeafMeshNode::AddSensitivityOrientation(OrlMatrix3& M, float fSky, float f
             if (!bFirstOnly)
             {
                 RotateAboutOwnAxis(matCopy, OrlVec3(0.0f, -1.0f, 0.0f), -fSky * fDelta);
-                if ((matCopy * OrlVec3::kUnitZ).AngleTo(OrlVec3::kUnitZ) < (M * OrlVec3::kUnitZ).AngleTo(OrlVec3::kUnitZ))
+                if ((matCopy * OrlVec3::kUnitZ).AngleTo(OrlVec3::kUnitZ) <
+                    (M * OrlVec3::kUnitZ).AngleTo(OrlVec3::kUnitZ))
                 {
                     M = matCopy;
                 }
@@ -471,8 +475,8 @@ void CLeafMeshNode::AddSensitivityOrientation(OrlMatrix3& M, float fSky, float f
     }
 }
 
-void CLeafMeshNode::AddFinalAdjustmentOrientation(OrlMatrix3& M, float fUp, float fRight, float fOut, float fDroop,
-                                                  bool bReversed, bool bFirstOnly)
+void CLeafMeshNode::AddFinalAdjustmentOrientation(OrlMatrix3& M, float fUp, float fRight, float fOut,
+                                                  float fDroop, bool bReversed, bool bFirstOnly)
 {
     M.RotateX(fUp * 180.0f);
     if (!bReversed)
@@ -535,9 +539,10 @@ void CLeafMeshNode::SetActualExtents()
     const SMeshInfo* pMesh = nullptr;
     if (CTreeModel* pModel = GetModel())
     {
-        pMesh = m_nMeshId == -3 ? &pModel->GetDefaultLeafMesh()
-                                : (m_nMeshId >= 0 ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId))
-                                                  : nullptr);
+        pMesh = m_nMeshId == -3
+                    ? &pModel->GetDefaultLeafMesh()
+                    : (m_nMeshId >= 0 ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId))
+                                      : nullptr);
     }
     float fHalf = -1.0f;
     if (pMesh != nullptr && !pMesh->m_vLods.empty() && !pMesh->m_vLods[0].m_vVertices.empty())

@@ -82,8 +82,9 @@ void CLeafMeshNode::ComputeLightingNormals(SLod& sLod, const SMeshInfo& sMesh, i
     if (fParent != 0.0f)
     {
         OrlVec3 vecAnchor;
-        if (ComputeAnchor(static_cast<EAnchorType>(RecordEnumeration(REC_PUFF_PARENT_ANCHOR)), vecAnchor,
-                          RecordFloat(REC_PUFF_SHIFT_POSITION), RecordFloat(REC_PUFF_SHIFT_AMOUNT), false, false))
+        if (ComputeAnchor(AnchorChoice(REC_PUFF_PARENT_ANCHOR, ANCHOR_SURFACE_Z), vecAnchor,
+                          RecordFloat(REC_PUFF_SHIFT_POSITION), RecordFloat(REC_PUFF_SHIFT_AMOUNT), false,
+                          false))
         {
             ComputeParentPuffiness(fParent, m_vecLeafPosition, vecAnchor, m_fLeafSize, &cSkin, 0, uiCount);
         }
@@ -175,8 +176,9 @@ void CLeafMeshNode::ComputePuffiness(float fAmount, CSkin* pSkin, unsigned int u
     }
 }
 
-void CLeafMeshNode::ComputeParentPuffiness(float fAmount, const OrlVec3& /*vecUnused*/, const OrlVec3& vecAnchor,
-                                           float fSize, CSkin* pSkin, unsigned int uiFirst, unsigned int uiCount)
+void CLeafMeshNode::ComputeParentPuffiness(float fAmount, const OrlVec3& /*vecUnused*/,
+                                           const OrlVec3& vecAnchor, float fSize, CSkin* pSkin,
+                                           unsigned int uiFirst, unsigned int uiCount)
 {
     if (pSkin == nullptr)
     {
@@ -223,7 +225,8 @@ void CLeafMeshNode::UnifyNormals(float fAmount, CSkin* pSkin, unsigned int uiFir
     {
         CSkinVertex& sVertex = pVertices[i];
         sVertex.m_vecNormal = Normalized(sVertex.m_vecNormal + (vecNormal - sVertex.m_vecNormal) * fAmount);
-        sVertex.m_vecTangent = Normalized(sVertex.m_vecTangent + (vecTangent - sVertex.m_vecTangent) * fAmount);
+        sVertex.m_vecTangent =
+            Normalized(sVertex.m_vecTangent + (vecTangent - sVertex.m_vecTangent) * fAmount);
         sVertex.m_vecBinormal = sVertex.m_vecNormal.Cross(sVertex.m_vecTangent);
         sVertex.m_vecTangent = sVertex.m_vecBinormal.Cross(sVertex.m_vecNormal);
     }
@@ -232,7 +235,8 @@ void CLeafMeshNode::UnifyNormals(float fAmount, CSkin* pSkin, unsigned int uiFir
 void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
 {
     const CTreeModel* pModel = GetModel();
-    const CTreeModel::SLightingData sData = pModel != nullptr ? pModel->GetGlobalLighting() : CTreeModel::SLightingData();
+    const CTreeModel::SLightingData sData =
+        pModel != nullptr ? pModel->GetGlobalLighting() : CTreeModel::SLightingData();
     const auto Unit = [](float fValue) { return std::min(1.0f, std::max(0.0f, fValue)); };
     float fTiny = Unit(sData.m_fTinyWeight + RecordFloat(REC_GLOBAL_TINY));
     float fSmall = Unit(sData.m_fSmallWeight + RecordFloat(REC_GLOBAL_SMALL));
@@ -241,7 +245,8 @@ void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
     float fHuge = Unit(sData.m_fHugeWeight + RecordFloat(REC_GLOBAL_HUGE));
     float fProjectors = Unit(sData.m_fProjectorWeight + RecordFloat(REC_GLOBAL_PROJECTORS));
     float fUp = std::min(1.0f, std::max(-1.0f, sData.m_fWorldUpWeight + RecordFloat(REC_GLOBAL_WORLD_UP)));
-    const float fSum = sData.m_fBaseWeight + fTiny + fSmall + fMedium + fLarge + fHuge + fProjectors + std::fabs(fUp);
+    const float fSum =
+        sData.m_fBaseWeight + fTiny + fSmall + fMedium + fLarge + fHuge + fProjectors + std::fabs(fUp);
     float fOwn = 1.0f;
     if (fSum != 0.0f)
     {
@@ -272,10 +277,12 @@ void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
                                   {OrlVec3(), fMedium, false},
                                   {OrlVec3(), fLarge, false},
                                   {OrlVec3(), fHuge, false}};
-    asAnchors[0].m_bFound = ComputeAnchor(ANCHOR_LOCAL, asAnchors[0].m_vecPoint, sData.m_fSmallShift, 1.0f, true, false);
+    asAnchors[0].m_bFound =
+        ComputeAnchor(ANCHOR_LOCAL, asAnchors[0].m_vecPoint, sData.m_fSmallShift, 1.0f, true, false);
     asAnchors[1].m_bFound =
         ComputeAnchor(ANCHOR_INTERMEDIATE, asAnchors[1].m_vecPoint, sData.m_fMediumShift, 1.0f, true, false);
-    asAnchors[2].m_bFound = ComputeAnchor(ANCHOR_DEEP, asAnchors[2].m_vecPoint, sData.m_fLargeShift, 1.0f, true, false);
+    asAnchors[2].m_bFound =
+        ComputeAnchor(ANCHOR_DEEP, asAnchors[2].m_vecPoint, sData.m_fLargeShift, 1.0f, true, false);
     asAnchors[3].m_bFound = ComputeAnchor(ANCHOR_HEIGHT, asAnchors[3].m_vecPoint, 0.0f, 1.0f, true, false);
 
     CSkinVertex* pVertices = cSkin.GetVertices();

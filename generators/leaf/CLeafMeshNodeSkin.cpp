@@ -13,6 +13,7 @@
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -21,19 +22,19 @@ namespace
 constexpr float c_fTwoPi = 2.0f * 3.1415927f;
 constexpr float c_fDegrees = 57.295776f;
 
-// v taken through an identity frame turned about its own Y axis.
-OrlVec3 TurnedAboutY(const OrlVec3& vec, float fDegrees)
+// An identity frame turned about its own Y or X axis.
+OrlMatrix3 TurnY(float fDegrees)
 {
     OrlMatrix3 matTurn(true);
     matTurn.RotateY(fDegrees);
-    return matTurn * vec;
+    return matTurn;
 }
 
-OrlVec3 TurnedAboutX(const OrlVec3& vec, float fDegrees)
+OrlMatrix3 TurnX(float fDegrees)
 {
     OrlMatrix3 matTurn(true);
     matTurn.RotateX(fDegrees);
-    return matTurn * vec;
+    return matTurn;
 }
 } // namespace
 
@@ -50,7 +51,8 @@ void CLeafMeshNode::ComputeSkin()
     int nMaterial = 0;
     int nCutout = 0;
     m_acOffsetProperties[REC_TYPE].GetAsSeasonMaterial(this, REC_TYPE, m_vEdits, AltGeneratorVariant(0),
-                                                       AltOffsetVariant(0), nMaterial, nCutout, false, nullptr);
+                                                       AltOffsetVariant(0), nMaterial, nCutout, false,
+                                                       nullptr);
     m_nMaterialId = nMaterial;
     bool bValid = m_bValidPosition.load();
     if (nMaterial == -9)
@@ -168,9 +170,11 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     if (sDna.m_fHeight != 0.0f && nMeshLod >= 0 && static_cast<std::size_t>(nMeshLod) < pMesh->m_vLods.size())
     {
         const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
-        if (sLevel.m_nNearestVertex >= 0 && static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
+        if (sLevel.m_nNearestVertex >= 0 &&
+            static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
         {
-            const OrlVec2& vecUv = sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)].m_vecTexCoords;
+            const OrlVec2& vecUv =
+                sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)].m_vecTexCoords;
             sDna.m_fReferenceRoughness = pModel->GetCompositeRoughness(-3, m_nMaterialId, vecUv.x, vecUv.y);
         }
     }
@@ -264,11 +268,13 @@ const SMeshInfo* CLeafMeshNode::MeshOf(int nMeshId, const CTreeModel& cModel)
     {
         return &cModel.GetDefaultLeafMesh();
     }
-    return nMeshId >= 0 ? const_cast<CTreeModel&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
-                        : nullptr;
+    return nMeshId >= 0
+               ? const_cast<CTreeModel&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
+               : nullptr;
 }
 
-void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads, bool bFlipped)
+void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads,
+                                     bool bFlipped)
 {
     if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= sMesh.m_vLods.size())
     {
@@ -303,8 +309,8 @@ void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int n
 }
 
 void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
-                                        float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame, SDNA& sDna,
-                                        bool /*bVertexColors*/, bool /*bTopologicalLeaf*/,
+                                        float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame,
+                                        SDNA& sDna, bool /*bVertexColors*/, bool /*bTopologicalLeaf*/,
                                         Dravolith::EWindMode /*eWindMode*/, const CTreeModel* pModel,
                                         unsigned int uiMaterialId)
 {
@@ -339,10 +345,38 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     const float fMirror = sDna.m_bMirrored ? -1.0f : 1.0f;
     const bool bHeight = sDna.m_fHeight != 0.0f && pModel != nullptr;
 
+    // The noise source and the turns that are the same for every vertex are made once.
+    CNoise cNoise(2, 0.8f);
+    cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
+    const OrlMatrix3 matCross = TurnY(90.0f);
+    const OrlMatrix3 matCurlTilt = TurnX(-45.0f * sDna.m_fCurl);
+
     CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
     CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
+    // The vertex noise of a block of vertices at once (the noise source gives the same values either way).
+    constexpr std::size_t c_uiBlock = 128;
+    float afX[c_uiBlock];
+    float afY[c_uiBlock];
+    float afZ[c_uiBlock];
+    float afNoise[c_uiBlock];
+    const bool bNoise = sDna.m_fVertexAmount != 0.0f;
+    const float f = sDna.m_fVertexNoise;
     for (std::size_t i = 0; i < uiCount; ++i)
     {
+        const std::size_t uiInBlock = i % c_uiBlock;
+        if (bNoise && uiInBlock == 0)
+        {
+            const std::size_t uiEnd = std::min(uiCount, i + c_uiBlock);
+            for (std::size_t j = i; j < uiEnd; ++j)
+            {
+                const OrlVec3& vecSource = sLevel.m_vVertices[j].m_vecPosition;
+                const OrlVec3 vecPoint = sDna.m_bCross ? matCross * vecSource : vecSource;
+                afX[j - i] = f * vecPoint.x + 1000.0f;
+                afY[j - i] = f * vecPoint.y + 1000.0f;
+                afZ[j - i] = f * vecPoint.z + 1000.0f;
+            }
+            cNoise.m_cFastNoise.GetNoise(afX, afY, afZ, static_cast<int>(uiEnd - i), afNoise);
+        }
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         const float fDistanceScale = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
         OrlVec3 p = sSource.m_vecPosition;
@@ -351,28 +385,25 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         OrlVec3 t = sSource.m_vecTangent;
         if (sDna.m_bCross)
         {
-            p = TurnedAboutY(p, 90.0f);
-            n = TurnedAboutY(n, 90.0f);
-            b = TurnedAboutY(b, 90.0f);
-            t = TurnedAboutY(t, 90.0f);
+            p = matCross * p;
+            n = matCross * n;
+            b = matCross * b;
+            t = matCross * t;
         }
-        if (sDna.m_fVertexAmount != 0.0f)
+        if (bNoise)
         {
-            CNoise cNoise(2, 0.8f);
-            cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
             const float fAmount = Profile(REC_VERTEX_AMOUNT, fDistanceScale);
-            const float f = sDna.m_fVertexNoise;
-            const float v = cNoise.m_cFastNoise.GetNoise(f * p.x + 1000.0f, f * p.y + 1000.0f, f * p.z + 1000.0f) *
-                            cNoise.m_fAmplitude;
+            const float v = afNoise[uiInBlock] * cNoise.m_fAmplitude;
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
         }
         OrlVec3 q(p.x * fScaleX, p.y * fScaleY, p.z * fScaleZ);
         OrlMatrix3 M(true);
         if (bHeight)
         {
-            const float r = pModel->GetCompositeRoughness(-3, static_cast<int>(uiMaterialId), sSource.m_vecTexCoords.x,
-                                                          sSource.m_vecTexCoords.y) -
-                            sDna.m_fReferenceRoughness;
+            const float r =
+                pModel->GetCompositeRoughness(-3, static_cast<int>(uiMaterialId), sSource.m_vecTexCoords.x,
+                                              sSource.m_vecTexCoords.y) -
+                sDna.m_fReferenceRoughness;
             q = q + n * (sDna.m_fHeight * r * Profile(REC_HEIGHT, fDistanceScale));
         }
         if (sDna.m_fFold != 0.0f)
@@ -404,14 +435,16 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             const bool bPositive = p.y > 0.0f;
             const OrlVec3 vecBent(q.x, (bPositive ? R : -R) * std::sin(fTheta), R - R * std::cos(fTheta));
             const float fBeta = -45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees;
-            q = TurnedAboutX(vecBent, -45.0f * k) + TurnedAboutX(OrlVec3(0.0f, 0.0f, q.z), fBeta);
-            M.RotateX(fBeta);
+            const OrlMatrix3 matBeta = TurnX(fBeta);
+            q = matCurlTilt * vecBent + matBeta * OrlVec3(0.0f, 0.0f, q.z);
+            M = M * matBeta;
         }
         if (sDna.m_fTwist != 0.0f)
         {
             const float fTurn = Profile(REC_TWIST, p.y) * sDna.m_fTwist * 90.0f;
-            q = TurnedAboutY(q, fTurn);
-            M.RotateY(sDna.m_bMirrored ? -fTurn : fTurn);
+            const OrlMatrix3 matTurn = TurnY(fTurn);
+            q = matTurn * q;
+            M = M * (sDna.m_bMirrored ? TurnY(-fTurn) : matTurn);
         }
         q = q * fSize;
         q.x *= fMirror;

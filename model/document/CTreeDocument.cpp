@@ -602,6 +602,11 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
         LoadProperties(pObject, pXml, bTarget && !m_bRevertingProperties, pRemap, m_strPathToApp);
         pXml->MoveToParent();
     }
+    if (auto* pForce = dynamic_cast<CForceObject*>(pObject))
+    {
+        // The stored kind, name and behaviour sets stand as read: the force reacts to them now.
+        pForce->FinishLoading();
+    }
     if (auto* pNode = dynamic_cast<CNode*>(pObject))
     {
         if (CGenerator* pGenerator = pNode->GetGenerator())

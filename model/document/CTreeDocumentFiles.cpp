@@ -129,6 +129,9 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
         SetCurrentFilename(strTarget);
         MarkSavePoint();
         SetWindowName();
+        // The held copies keep the values the generators have: the files a save with assets copied
+        // beside the document are neither copied again nor named by the copies' bare names.
+        m_bSaveWithAssets = false;
         for (CGenerator* pGenerator : m_cModel.GetGenerators())
         {
             HoldProperties(pGenerator);

@@ -643,7 +643,9 @@ void CTreeDocument::PackHeldProperties()
     {
         const auto uiAt = static_cast<std::size_t>(i);
         unsigned int uiSize = 0;
-        const std::unique_ptr<char[]> pBuffer(m_vHeldToPack[uiAt].second->SaveDataToMemory(uiSize, true));
+        // At the fastest level: every generator keeps its copy, and a load or save makes them all anew.
+        const std::unique_ptr<char[]> pBuffer(
+            m_vHeldToPack[uiAt].second->SaveDataToMemory(uiSize, true, true));
         if (pBuffer != nullptr)
         {
             vPacked[uiAt].assign(pBuffer.get(), uiSize);

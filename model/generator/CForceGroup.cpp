@@ -131,6 +131,11 @@ int CForceGroup::ComputeBehaviorIndex()
     return m_nBehaviorIndex;
 }
 
+int CForceGroup::GetHighestPass() const
+{
+    return IsSwitchedOn() && m_pForce != nullptr ? m_pForce->MaGetHighestPass() : 0;
+}
+
 void CForceGroup::SwitchOff()
 {
     if (m_pProperty != nullptr)

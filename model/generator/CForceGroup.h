@@ -49,6 +49,8 @@ public:
     // id -1, for a force without sets and for an id that names no set (the last with a console error).
     // Stored and answered; 0 without curve or force.
     int ComputeBehaviorIndex();
+    // When the curve is switched on and a force is bound, the force's highest compute pass; else 0.
+    int GetHighestPass() const;
     // Switches the curve off and marks it dirty.
     void SwitchOff();
 

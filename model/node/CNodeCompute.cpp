@@ -358,9 +358,14 @@ bool FillChildGroups(CNode& cNode, std::vector<SChildGroup>& vGroups)
     pGenerator->GetModel()->GetAllLinksFrom(pGenerator, vLinks);
     if (vLinks.empty())
     {
-        // Deleting changes the scene graph and the child generators' node lists.
+        // Deleting changes the scene graph and the child generators' node lists. Only this node's own
+        // pass changes its child list, so a node without children (a leaf of the tree) need not wait for
+        // the lock that the other nodes' passes hold.
+        if (!cNode.GetChildren().empty())
+        {
 #pragma omp critical(computechildren)
-        cNode.DestroyChildren();
+            cNode.DestroyChildren();
+        }
         return false;
     }
     vGroups.resize(vLinks.size());

@@ -148,6 +148,7 @@ CTreeModel::CTreeModel()
 
     BuildDefaultGeometry();
     RegisterGeneratorListLookup();
+    RegisterForceHost();
     m_cAssets.SetListener(this);
     // A new document's library starts with the default assets; a document read later replaces them.
     m_cAssets.MakeDefaultAssets();
@@ -563,11 +564,23 @@ CForceObject* CTreeModel::AddForce(CForceObject* pForce, const std::string& strB
     {
         return nullptr;
     }
-    AdoptNamed(m_vForceObjects, pForce, strBaseName);
-    pForce->GetGeneratorList().SetTreeModel(this);
+    if (std::find(m_vForceObjects.begin(), m_vForceObjects.end(), pForce) == m_vForceObjects.end())
+    {
+        pForce->SetTreeModel(this);
+        pForce->SetName(UniqueForceName(strBaseName, nullptr));
+        pForce->SetLodData(m_sLodData.m_nNumLods);
+        m_vForceObjects.push_back(pForce);
+    }
     MeshAssetsChanged(true, false, true);
     MaterialAssetsChanged(true, false, true);
     UpdateForcesOnGenerators();
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && !pApp->IsLoading() && !pApp->IsArtDirectorShowing())
+    {
+        pApp->SelectAll(false, false);
+        pForce->Select(true);
+        pApp->SelectionChanged(false);
+    }
     return pForce;
 }
 

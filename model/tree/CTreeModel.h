@@ -179,6 +179,8 @@ private:
     void BuildNodeTemplateVector();
     // Lets generator lists (scene/) find this layer's generators by identifier and select them.
     static void RegisterGeneratorListLookup();
+    // Installs what the force objects ask of their model (CForceObject::SHost).
+    static void RegisterForceHost();
     // Creates the tree generator and its start node; called once by the constructor.
     void AddStartNodeAndGenerator();
 
@@ -1005,15 +1007,34 @@ public:
     // Every generator checks whether pForce is one of its container forces
     // (CGenerator::MarkDirtyForContainerForce).
     void MarkGeneratorsAsDirtyForContainerForce(CForceObject* pForce);
+    // strName, or the first variant of it (last word counting up, or " 2" appended) that no force of the
+    // list other than pLeaveOut bears. Case-sensitive.
+    std::string UniqueForceName(const std::string& strName, const CForceObject* pLeaveOut) const;
+    // The generators rebind to the force list before the next draw.
+    void NeedsForceUpdate() { m_bNeedsForceUpdate = true; }
+    // The last force of the list; null without forces.
+    CForceObject* GetRecentlyAddedForceObject() const;
+    // --- Collision objects ---
+    // strBase, a blank and the smallest n = 1, 2, ... that no collision object of the model bears.
+    std::string GetUniqueCollisionObjectName(const std::string& strBase) const;
+    // At least one collision object is not hidden.
+    bool AnyCollisionObjectsVisible() const;
+    // Hides every collision object while any shows, else shows them all; redraws and refreshes the tool
+    // bar.
+    void ToggleCollsionObjectVisiblity();
+
+    // A ray at the helper node's edit skin (its caster, updated after every compute): the nearest hit at
+    // any distance; false without a helper or a hit.
+    bool CastAtHelper(const OrlRay& cRay, CRayCast::SHit& sHit) const;
 
     // Each asks for a reset of the drawn buffers, hands the library's current list of its kind to every
     // generator (with bGenerators) and to the start node's tree (with bStartNode; masks always reach
     // the tree), and asks for a property-bar refresh and a redraw. Meshes first rebuild the library's
     // combined levels; meshes, masks (with a start node) and roughness invalidate the model. The third
-    // flag has no effect.
-    void MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
+    // flag hands the material and mesh lists to every force too; it has no other effect.
+    void MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool bForces) override;
     void RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
-    void MeshAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
+    void MeshAssetsChanged(bool bGenerators, bool bStartNode, bool bForces) override;
     void MaskAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
     // Hands the library's material, roughness and mesh lists (after the combined levels are rebuilt) to
     // one generator, as the notifications above hand them to all; nothing else hears of it. A reader

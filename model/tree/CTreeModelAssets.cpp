@@ -3,6 +3,8 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "scene/CForceObject.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
@@ -28,7 +30,7 @@ void Redraw()
 }
 } // namespace
 
-void CTreeModel::MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool /*bRedraw*/)
+void CTreeModel::MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool bForces)
 {
     m_bClearDisplayLists = true;
     std::vector<SAssetInfo> vAssets;
@@ -36,10 +38,13 @@ void CTreeModel::MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool /
     HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::MaterialAssetsChanged);
     if (bStartNode && m_pStartNode != nullptr)
         m_pStartNode->MaterialAssetsChanged(vAssets, true);
+    if (bForces)
+        for (CForceObject* pForce : m_vForceObjects)
+            pForce->MaterialAssetsChanged(vAssets);
     Redraw();
 }
 
-void CTreeModel::MeshAssetsChanged(bool bGenerators, bool bStartNode, bool /*bRedraw*/)
+void CTreeModel::MeshAssetsChanged(bool bGenerators, bool bStartNode, bool bForces)
 {
     m_bClearDisplayLists = true;
     // The combined levels come first, so that whoever reads a mesh's geometry while taking the new list
@@ -50,6 +55,9 @@ void CTreeModel::MeshAssetsChanged(bool bGenerators, bool bStartNode, bool /*bRe
     HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::MeshAssetsChanged);
     if (bStartNode && m_pStartNode != nullptr)
         m_pStartNode->MeshAssetsChanged(vAssets, true);
+    if (bForces)
+        for (CForceObject* pForce : m_vForceObjects)
+            pForce->MeshAssetsChanged(vAssets);
     Invalidate();
     Redraw();
 }

@@ -78,6 +78,11 @@ bool CTreeModel::Compute()
     }
     bool bChanged = false;
     bool bResult = ComputeNormal(bChanged);
+    // The paint tools cast at the helper's edit skin as this compute left it.
+    if (m_pHelperNode != nullptr)
+    {
+        m_cHelperRayCast.Update(m_pHelperNode->GetEditSkin(0, 0));
+    }
     // A walk that finished in this call computed the wind anchor in FinishCompute, and nothing has
     // moved since; anything that may have (a paused, refused, switched-off or broken compute) computes
     // it again.
@@ -109,7 +114,7 @@ bool CTreeModel::Compute()
 
 void CTreeModel::AddForceDebugMark(const SDebugMark& sMark)
 {
-#pragma omp critical(forcedebugmarks)
+#pragma omp critical(adddebugmark)
     m_vDebugMarks.push_back(sMark);
 }
 
@@ -132,9 +137,10 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     SetupDegradation();
     SetupGrowth();
     m_bForcesRecompute = false;
+    // A geometry force built from generators keeps this compute from applying the timeline's growth.
     for (CForceObject* pForce : m_vForceObjects)
     {
-        pForce->InitForCompute();
+        m_bForcesRecompute = pForce->InitForCompute() || m_bForcesRecompute;
     }
     AddPendingControlPoints();
     m_bDisplayListsDirty = true;

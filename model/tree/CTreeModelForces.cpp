@@ -3,13 +3,17 @@
 // degradation on, once the button is released.
 #include "model/tree/CTreeModel.h"
 
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlSysApp.h"
+#include "framework/UniqueName.h"
 #include "scene/CForceObject.h"
+#include "scene/OrlLight.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace
 {
@@ -61,4 +65,56 @@ void CTreeModel::MarkGeneratorsAsDirtyForContainerForce(CForceObject* pForce)
     {
         pGenerator->MarkDirtyForContainerForce(pForce);
     }
+}
+
+std::string CTreeModel::UniqueForceName(const std::string& strName, const CForceObject* pLeaveOut) const
+{
+    return UniqueName(strName,
+                      [&](const std::string& strCandidate)
+                      {
+                          return std::any_of(m_vForceObjects.begin(), m_vForceObjects.end(),
+                                             [&](const CForceObject* pForce) {
+                                                 return pForce != nullptr && pForce != pLeaveOut &&
+                                                        pForce->GetName() == strCandidate;
+                                             });
+                      });
+}
+
+CForceObject* CTreeModel::GetRecentlyAddedForceObject() const
+{
+    return m_vForceObjects.empty() ? nullptr : m_vForceObjects.back();
+}
+
+bool CTreeModel::CastAtHelper(const OrlRay& cRay, CRayCast::SHit& sHit) const
+{
+    return m_cHelperRayCast.Cast(cRay.m_vecOrigin, cRay.m_vecDirection, FLT_MAX, sHit);
+}
+
+void CTreeModel::RegisterForceHost()
+{
+    CForceObject::SHost sHost;
+    sHost.m_pUniqueName = [](CTreeModel* pModel, const std::string& strName, const CForceObject* pLeaveOut)
+    { return pModel->UniqueForceName(strName, pLeaveOut); };
+    sHost.m_pNeedsForceUpdate = [](CTreeModel* pModel) { pModel->NeedsForceUpdate(); };
+    sHost.m_pForceChanged = [](CTreeModel* pModel, const CForceObject* pForce, bool bStrength)
+    { pModel->ForceChanged(pForce, bStrength); };
+    sHost.m_pForceMoved = [](CTreeModel* pModel, CForceObject* pForce)
+    { pModel->MarkGeneratorsAsDirtyForContainerForce(pForce); };
+    sHost.m_pStopHighlighting = [](CTreeModel* pModel) { pModel->StopHighlighting(); };
+    sHost.m_pStatisticsStale = [](CTreeModel* pModel) { pModel->m_bStatsStale = true; };
+    sHost.m_pLightmapUnwrapStale = [](CTreeModel* pModel) { pModel->m_bUnwrapStale = true; };
+    sHost.m_pComputeGlobalLighting = [](CTreeModel* pModel)
+    {
+        if (pModel->GetLight() != nullptr)
+            pModel->GetLight()->ComputeGlobalLighting();
+    };
+    sHost.m_pForces = [](const CTreeModel* pModel) { return &pModel->GetForceObjects(); };
+    sHost.m_pLoading = [](const CTreeModel* pModel)
+    { return pModel->GetDocument() != nullptr && pModel->GetDocument()->IsLoading(); };
+    sHost.m_pTimeline = [](const CTreeModel* pModel, unsigned int& uiFrame)
+    {
+        uiFrame = pModel->GetTimelineData().m_uiCurrentFrame;
+        return pModel->GetTimelineData().m_bForces;
+    };
+    CForceObject::SetHost(sHost);
 }

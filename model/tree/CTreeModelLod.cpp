@@ -3,6 +3,8 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "scene/CForceObject.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/services/CLodDrawServices.h"
@@ -181,6 +183,11 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
     const int nCount = m_sLodData.m_nNumLods;
     m_bLodsDirty = false;
     m_bUnwrapStale = true;
+    // Geometry forces build one mesh level per level of detail.
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        pForce->SetLodData(nCount);
+    }
     if (nCount <= 1 || !m_sLodData.m_bEnabled || bMarkOnly)
     {
         return;

@@ -1116,6 +1116,38 @@ TEST_F(XMLInterfaceTest, DocumentsNestedTooDeeplyAreRefused)
     EXPECT_TRUE(m_xml.LoadDataFromString(strWide + "</Root>"));
 }
 
+TEST_F(XMLInterfaceTest, RepeatedReadsOfANameFollowTheCursorAndTheDocument)
+{
+    OrlMasterXMLInterface& xml = Load("<Root><A><V>1</V></A><B><V>2</V><W>3</W></B></Root>");
+    ASSERT_TRUE(xml.MoveToChildNode("A"));
+    EXPECT_TRUE(xml.HasData("V"));
+    EXPECT_EQ(xml.ReadInt("V", 0), 1);
+    // A later element of the name leaves the first the one read; a missing name stays missing.
+    xml.WriteInt("V", 5);
+    EXPECT_EQ(xml.ReadInt("V", 0), 1);
+    EXPECT_EQ(xml.ReadInt("W", -1), -1);
+    xml.WriteInt("W", 6);
+    EXPECT_EQ(xml.ReadInt("W", -1), 6);
+    // Another element answers with its own children.
+    ASSERT_TRUE(xml.MoveToParent());
+    ASSERT_TRUE(xml.MoveToChildNode("B"));
+    EXPECT_EQ(xml.ReadInt("V", 0), 2);
+    EXPECT_EQ(xml.ReadInt("W", 0), 3);
+    // A document loaded anew, alike in shape, answers with its own values.
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string strValue = std::to_string(10 + i);
+        Load("<Root><B><V>" + strValue + "</V><W>3</W></B></Root>");
+        ASSERT_TRUE(xml.MoveToChildNode("B"));
+        EXPECT_EQ(xml.ReadString("V", ""), strValue);
+        EXPECT_EQ(xml.ReadInt("V", 0), 10 + i);
+    }
+    xml.NewData("Root", "");
+    EXPECT_FALSE(xml.HasData("B"));
+    xml.CloseData();
+    EXPECT_EQ(xml.ReadInt("V", -1), -1);
+}
+
 TEST_F(XMLInterfaceTest, TextThatCommentsInterruptReadsAsOneText)
 {
     struct SCase
@@ -1184,12 +1216,22 @@ TEST_F(XMLInterfaceTest, SnapshotRoundTripsInQtsCompressedLayout)
               strText.size());
     EXPECT_EQ(qUncompress(block).toStdString(), strText);
     EXPECT_EQ(block, qCompress(QByteArray::fromStdString(strText)));
+    // The fastest level keeps the layout and the text.
+    unsigned nFastSize = 0;
+    const std::unique_ptr<char[]> pFast(m_xml.SaveDataToMemory(nFastSize, true, true));
+    ASSERT_NE(pFast, nullptr);
+    const QByteArray fast(pFast.get(), static_cast<int>(nFastSize));
+    EXPECT_EQ(fast, qCompress(QByteArray::fromStdString(strText), 1));
+    EXPECT_EQ(qUncompress(fast).toStdString(), strText);
 
     OrlMasterXMLInterface copy;
     ASSERT_TRUE(copy.LoadDataFromMemory(pBlock.get(), nSize)) << copy.GetLastError();
     OrlMasterXMLInterface reference;
     ASSERT_TRUE(reference.LoadDataFromString(strText));
     EXPECT_EQ(copy.SaveDataToString(), reference.SaveDataToString());
+    OrlMasterXMLInterface fastCopy;
+    ASSERT_TRUE(fastCopy.LoadDataFromMemory(pFast.get(), nFastSize)) << fastCopy.GetLastError();
+    EXPECT_EQ(fastCopy.SaveDataToString(), reference.SaveDataToString());
 
     // A block made by Qt loads too.
     const QByteArray fromQt = qCompress(QByteArray("<Root><A>5</A></Root>"), 9);

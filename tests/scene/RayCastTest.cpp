@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <embree3/rtcore.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -298,3 +303,192 @@ TEST(RayCast, AStartAfterAnEndOnTheSameTrianglesAnswersAsANewBuild)
     EXPECT_GT(Hit().m_fDistance, sFirst.m_fDistance);
 }
 } // namespace
+
+// --- The hit record, ranges and radii ----------------------------------------------------------------------
+
+TEST(RayCastHits, AHitCarriesItsPointGeometricNormalAndIndexAndDistancesCountInDirectionLengths)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+
+    // A direction of length 2: a maximum distance of 1 reaches 2 units of space.
+    CRayCast::SHit sHit;
+    ASSERT_TRUE(cCast.Cast(OrlVec3(0.75f, 0.25f, 2.0f), OrlVec3(0.0f, 0.0f, -2.0f), 1.0f, sHit));
+    EXPECT_FLOAT_EQ(sHit.m_fDistance, 1.0f);
+    EXPECT_VEC3_NEAR(sHit.m_vecPoint, OrlVec3(0.75f, 0.25f, 0.0f), 1e-6f);
+    EXPECT_EQ(sHit.m_nTriangle, 0);
+    EXPECT_EQ(sHit.m_nIndex, 0);
+    // Not a unit vector: its length is twice the area of the triangle (a half unit square).
+    EXPECT_NEAR(sHit.m_vecNormal.Length(), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(sHit.m_vecNormal.z), 1.0f, 1e-6f);
+
+    CRayCast::SHit sSecond;
+    ASSERT_TRUE(cCast.Cast(OrlVec3(0.25f, 0.75f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f), FLT_MAX, sSecond));
+    EXPECT_EQ(sSecond.m_nTriangle, 1);
+    EXPECT_EQ(sSecond.m_nIndex, 3);
+
+    // Just short of the surface: no hit, the record untouched.
+    CRayCast::SHit sMiss;
+    sMiss.m_nIndex = 77;
+    EXPECT_FALSE(cCast.Cast(OrlVec3(0.75f, 0.25f, 2.0f), OrlVec3(0.0f, 0.0f, -2.0f), 0.999f, sMiss));
+    EXPECT_EQ(sMiss.m_nIndex, 77);
+    cCast.End();
+}
+
+TEST(RayCastHits, ClosestPointKeepsToItsRadiusAndFindsAPointOnAnEdgeItself)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    struct SCase
+    {
+        const char* m_pName;
+        OrlVec3 m_vecPoint;
+        float m_fRadius;
+        int m_nTriangle;
+        OrlVec3 m_vecClosest;
+    };
+    const SCase aCases[] = {
+        {"within the radius", OrlVec3(0.75f, 0.25f, 2.0f), 2.5f, 0, OrlVec3(0.75f, 0.25f, 0.0f)},
+        {"beyond the radius", OrlVec3(0.75f, 0.25f, 2.0f), 1.5f, -1, OrlVec3(9.0f, 9.0f, 9.0f)},
+        {"on an edge", OrlVec3(1.0f, 0.5f, 0.0f), 1e-3f, 0, OrlVec3(1.0f, 0.5f, 0.0f)},
+        {"no radius given", OrlVec3(5.0f, 0.5f, 0.0f), std::numeric_limits<float>::infinity(), 0,
+         OrlVec3(1.0f, 0.5f, 0.0f)},
+        {"a radius that is not a number", OrlVec3(0.5f, 0.2f, 0.0f), std::nanf(""), -1,
+         OrlVec3(9.0f, 9.0f, 9.0f)},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        OrlVec3 vecClosest(9.0f, 9.0f, 9.0f);
+        float fDistance = -1.0f;
+        EXPECT_EQ(cCast.ClosestPoint(sCase.m_vecPoint, vecClosest, fDistance, sCase.m_fRadius),
+                  sCase.m_nTriangle);
+        EXPECT_VEC3_NEAR(vecClosest, sCase.m_vecClosest, 1e-6f);
+        if (sCase.m_nTriangle < 0)
+        {
+            EXPECT_EQ(fDistance, -1.0f);
+        }
+    }
+    cCast.End();
+}
+
+TEST(RayCastHits, ASkinShrunkWithoutAnUpdateGivesNoHitInsteadOfReadingPastItsVertices)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 4);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    CRayCast::SHit sHit;
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    // The far corner of the grid uses its last vertices.
+    ASSERT_TRUE(cCast.Cast(OrlVec3(3.5f, 3.6f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f), FLT_MAX, sHit));
+
+    // The skin recomputed to a few vertices; the caster's scene still holds the old triangles.
+    cSkin.SetNumVertices(7);
+    EXPECT_FALSE(cCast.Cast(OrlVec3(3.5f, 3.6f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f), FLT_MAX, sHit));
+    EXPECT_FALSE(
+        cCast.CastForWeld(OrlVec3(3.5f, 3.6f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f), FLT_MAX, cVertex, cExtra));
+    // A triangle of the first row still lies within the live vertices.
+    EXPECT_TRUE(
+        cCast.CastForWeld(OrlVec3(0.6f, 0.3f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f), FLT_MAX, cVertex, cExtra));
+    cCast.End();
+}
+
+TEST(RayCastHits, TheStartedMarkIsReadWithoutTheLock)
+{
+    CRayCast cCast;
+    EXPECT_FALSE(cCast.IsStarted());
+    cCast.Start(nullptr);
+    EXPECT_TRUE(cCast.IsStarted());
+    cCast.End();
+    EXPECT_FALSE(cCast.IsStarted());
+}
+
+// --- Sixteen weld rays at once ---------------------------------------------------------------------------
+
+namespace
+{
+// Sixteen rays straight down at (x, 0.25) for x = x0 + (lane + 0.5) / 16, lane l with the id 15 - l.
+RTCRayHit16 DownRays(float fX0)
+{
+    RTCRayHit16 sRays{};
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        sRays.ray.org_x[nLane] = fX0 + (static_cast<float>(nLane) + 0.5f) / 16.0f;
+        sRays.ray.org_y[nLane] = 0.25f;
+        sRays.ray.org_z[nLane] = 1.0f;
+        sRays.ray.dir_z[nLane] = -1.0f;
+        sRays.ray.tfar[nLane] = FLT_MAX;
+        sRays.ray.mask[nLane] = 0xFFFFFFFFu;
+        sRays.ray.id[nLane] = static_cast<unsigned int>(15 - nLane);
+    }
+    return sRays;
+}
+} // namespace
+
+TEST(RayCastBatch, SixteenRaysWriteTheVerticesTheirIdsNameAsSingleWeldCastsWould)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, -1);
+    RTCRayHit16 sRays = DownRays(0.0f);
+    std::vector<CSkinVertex> vVertices(16);
+    std::vector<CSkinVertexExtra> vExtras(16);
+    ASSERT_TRUE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, &vExtras));
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        CSkinVertex cSingle;
+        CSkinVertexExtra cSingleExtra;
+        const OrlVec3 vecOrigin(sRays.ray.org_x[nLane], 0.25f, 1.0f);
+        ASSERT_TRUE(cCast.CastForWeld(vecOrigin, OrlVec3(0.0f, 0.0f, -1.0f), FLT_MAX, cSingle, cSingleExtra));
+        const CSkinVertex& cBatch = vVertices[static_cast<size_t>(15 - nLane)];
+        EXPECT_VEC3_NEAR(cBatch.m_vecPosition, cSingle.m_vecPosition, 1e-6f);
+        EXPECT_FLOAT_EQ(cBatch.m_fU, cSingle.m_fU);
+        EXPECT_FLOAT_EQ(cBatch.m_fV, cSingle.m_fV);
+        EXPECT_FLOAT_EQ(vExtras[static_cast<size_t>(15 - nLane)].m_afInterpolatedValues[0],
+                        cSingleExtra.m_afInterpolatedValues[0]);
+    }
+    cCast.End();
+}
+
+TEST(RayCastBatch, InactiveLanesAreIgnoredAndOneMissingLaneFailsTheBatchWhileTheOthersWrite)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cCast;
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, 0);
+    std::vector<CSkinVertex> vVertices(16);
+    for (CSkinVertex& cVertex : vVertices)
+        cVertex.m_vecPosition = OrlVec3(-7.0f, -7.0f, -7.0f);
+    // Not started: nothing is cast.
+    RTCRayHit16 sRays = DownRays(0.0f);
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr));
+
+    cCast.Start(&cSkin);
+    // Every lane starts over the square but lane 9, moved beyond it; only 2, 4 and 9 are active.
+    sRays = DownRays(0.0f);
+    sRays.ray.org_x[9] = 1.5f;
+    aiValid[2] = aiValid[4] = aiValid[9] = -1;
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr));
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        const bool bWritten = nLane == 2 || nLane == 4;
+        EXPECT_EQ(vVertices[static_cast<size_t>(15 - nLane)].m_vecPosition.z == 0.0f, bWritten);
+    }
+    // Without lane 9 every active lane hits.
+    aiValid[9] = 0;
+    sRays = DownRays(0.0f);
+    EXPECT_TRUE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr));
+    cCast.End();
+}

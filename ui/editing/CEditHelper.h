@@ -25,7 +25,8 @@ public:
                 bool /*bTranslucent*/) override
     {
     }
-    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/) override
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
     {
     }
 

@@ -94,8 +94,14 @@ public:
 
     EModes GetCurrentMode() const { return m_eCurrentMode; }
     // Whether the current mode is a translation, rotation or scale handle.
-    bool Translating() const { return m_eCurrentMode >= MODE_TRANSLATE_FIRST && m_eCurrentMode <= MODE_TRANSLATE_LAST; }
-    bool Rotating() const { return m_eCurrentMode >= MODE_ROTATE_FIRST && m_eCurrentMode <= MODE_ROTATE_LAST; }
+    bool Translating() const
+    {
+        return m_eCurrentMode >= MODE_TRANSLATE_FIRST && m_eCurrentMode <= MODE_TRANSLATE_LAST;
+    }
+    bool Rotating() const
+    {
+        return m_eCurrentMode >= MODE_ROTATE_FIRST && m_eCurrentMode <= MODE_ROTATE_LAST;
+    }
     bool Scaling() const { return m_eCurrentMode >= MODE_SCALE_FIRST && m_eCurrentMode <= MODE_SCALE_LAST; }
     EModes GetHoverMode() const { return m_eHoverMode; }
     unsigned int GetPartMask() const { return m_uiPartMask; }

@@ -118,9 +118,13 @@ void CGenerationEditor::SetViewWidget(CDisplaySystemWidget* pWidget)
 
 void CGenerationEditor::SetTreeModel(CTreeModel* pModel)
 {
+    // Every generator kept from before goes, whichever model comes.
     m_pTreeModel = pModel;
     m_pHoverGenerator = nullptr;
-    ForgetLostGenerators();
+    m_pMessageHoverGenerator = nullptr;
+    m_pPressedGenerator = nullptr;
+    m_setDragSet.clear();
+    m_vDropTargets.clear();
     if (m_pTreeModel != nullptr)
         LayoutGenerators();
     Zoom(ZOOM_ALL);
@@ -158,6 +162,8 @@ void CGenerationEditor::ForgetLostGenerators()
 
 void CGenerationEditor::WindowCreated()
 {
+    // A widget moved to another window makes its context anew: the new view frames the graph again.
+    m_bZoomAllPending = true;
     m_cGrid.New();
     m_cGrid.SetClippingPlanes(-1.0f, 1.0f);
     m_cGrid.CalcAspectRatio();

@@ -39,6 +39,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,6 +177,7 @@ public:
     void DrawGeneratorShape(CGenerator* pGenerator);
     void DrawGenerators();
     void DrawGenerator(CGenerator* pGenerator);
+    // The name at the top of the icon; the caller has prepared the font (DrawGenerators does).
     void LabelGenerator(CGenerator* pGenerator);
     void DrawTexturedQuad(const OrlVec2& vecCentre, float fSize, float fAspect, float fAngle);
     // The statistic written under the icon; empty for none and for the tree generator (level 0).
@@ -231,6 +233,8 @@ private:
     // The generator's own icon image, or the default image for a generator without one.
     void BindIconImage(CGenerator* pGenerator);
     void DrawBadgeText(const OrlVec2& vecPosition, const std::string& strText);
+    // Sets GL's current colour and keeps a copy of it.
+    void SetColour(float fR, float fG, float fB, float fA);
 
     OrlGrid m_cGrid;
     OrlMouseState m_cPressMouseState;
@@ -302,4 +306,8 @@ private:
     // not known yet).
     int m_nClampedTexture = -1;
     int m_nPlainIconTexture = -1;
+    // Within a frame: whether the model's wind is on (-1 outside a frame: asked of the model).
+    int m_nWindShown = -1;
+    // GL's current colour as the frame last set it.
+    std::array<float, 4> m_afColour{{1.0f, 1.0f, 1.0f, 1.0f}};
 };

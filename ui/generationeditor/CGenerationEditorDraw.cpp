@@ -27,6 +27,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -59,24 +60,31 @@ void PrintMessage(const std::string& strText)
         App()->PrintToConsole(strText);
 }
 
-void Colour(float fR, float fG, float fB, float fA)
-{
-    glColor4f(fR, fG, fB, fA);
-}
-
-// The current colour, kept across a badge that draws in its own.
+// The current colour as the editor last set it, kept across a badge that draws in its own. The editor
+// keeps its own copy: reading GL's current colour makes the driver flush its batch of vertices.
 class CSavedColour
 {
 public:
-    CSavedColour() { glGetFloatv(GL_CURRENT_COLOR, m_afColour); }
-    ~CSavedColour() { glColor4fv(m_afColour); }
+    explicit CSavedColour(std::array<float, 4>& afColour) : m_afColour(afColour), m_afSaved(afColour) {}
+    ~CSavedColour()
+    {
+        m_afColour = m_afSaved;
+        glColor4fv(m_afColour.data());
+    }
     CSavedColour(const CSavedColour&) = delete;
     CSavedColour& operator=(const CSavedColour&) = delete;
 
 private:
-    GLfloat m_afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 4>& m_afColour;
+    std::array<float, 4> m_afSaved;
 };
 } // namespace
+
+void CGenerationEditor::SetColour(float fR, float fG, float fB, float fA)
+{
+    m_afColour = {fR, fG, fB, fA};
+    glColor4f(fR, fG, fB, fA);
+}
 
 OrlVec2 CGenerationEditor::ToView(const OrlVec2& vecEditor)
 {
@@ -220,6 +228,7 @@ void CGenerationEditor::Draw()
     m_pHoverClick = nullptr;
     m_nClampedTexture = -1;
     m_nPlainIconTexture = -1;
+    m_nWindShown = m_pTreeModel != nullptr && m_pTreeModel->IsWindEnabled() ? 1 : 0;
     m_fDisplayScaling = App() != nullptr ? App()->GetDisplayScaling(true) : 1.0f;
 
     unsigned int uiWidth = 0;
@@ -297,6 +306,7 @@ void CGenerationEditor::Draw()
     }
     DrawCustomGridOverlay();
     glPopAttrib();
+    m_nWindShown = -1;
 }
 
 void CGenerationEditor::DrawInvitation()
@@ -313,8 +323,8 @@ void CGenerationEditor::DrawInvitation()
     m_cFont.PrepareForDrawing(true);
     m_cFont.SetAlignment(TEXT_ALIGN_BOTTOM_CENTER);
     m_cFont.SetSize(20.0f);
-    Colour(static_cast<float>(cText.redF()), static_cast<float>(cText.greenF()),
-           static_cast<float>(cText.blueF()), 1.0f);
+    SetColour(static_cast<float>(cText.redF()), static_cast<float>(cText.greenF()),
+              static_cast<float>(cText.blueF()), 1.0f);
     glPushMatrix();
     m_cFont.Draw("to view its generators.", 0.0f);
     glTranslatef(0.0f, 25.0f, 0.0f);
@@ -325,7 +335,7 @@ void CGenerationEditor::DrawInvitation()
 void CGenerationEditor::DrawBeforeEffects()
 {
     glDisable(GL_TEXTURE_2D);
-    Colour(110.0f / 255.0f, 125.0f / 255.0f, 144.0f / 255.0f, 1.0f);
+    SetColour(110.0f / 255.0f, 125.0f / 255.0f, 144.0f / 255.0f, 1.0f);
     const OrlBox2 cView = m_cGrid.GetCurrentView();
     if (!m_bLandScapeMode)
     {
@@ -341,7 +351,7 @@ void CGenerationEditor::DrawBeforeEffects()
 void CGenerationEditor::DrawGround()
 {
     m_cGroundTexture.Bind();
-    Colour(1.0f, 1.0f, 1.0f, 0.35f);
+    SetColour(1.0f, 1.0f, 1.0f, 0.35f);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2f(-5.0f, -2.0f);
@@ -365,7 +375,7 @@ void CGenerationEditor::DrawGeneratorShape(CGenerator* pGenerator)
 {
     if (pGenerator->m_bBeingDragged || !pGenerator->IsShaping())
         return;
-    Colour(c_vecShapeColor.x, c_vecShapeColor.y, c_vecShapeColor.z, c_vecShapeColor.w);
+    SetColour(c_vecShapeColor.x, c_vecShapeColor.y, c_vecShapeColor.z, c_vecShapeColor.w);
     const OrlVec2 vecPosition = pGenerator->GetGenIconPosition(m_fAnimation);
     for (int i = 0; i < 3; ++i)
         DrawTexturedQuad(vecPosition, 3.0f, 1.0f, 0.0f);
@@ -451,50 +461,50 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
 
     // Shadow, then the highlight of selected nodes or forces.
     m_cShadowTexture.Bind();
-    Colour(0.0f, 0.0f, 0.0f, 0.5f * fA);
+    SetColour(0.0f, 0.0f, 0.0f, 0.5f * fA);
     DrawTexturedQuad(OrlVec2(vecP.x, vecP.y - 0.15f), 2.2f, 1.0f, 0.0f);
     if (pGenerator->AnyForcesSelected() || pGenerator->m_bHasSelectedNodes)
     {
         m_cHighlightTexture.Bind();
-        Colour(1.0f, 1.0f, 0.0f, fA);
+        SetColour(1.0f, 1.0f, 0.0f, fA);
         DrawTexturedQuad(vecP, 2.3f, 1.0f, 0.0f);
     }
 
     // Background disc and icon image, dimmed under a wind digit.
     m_cBlankTexture.Bind();
     if (bSelectedLook)
-        Colour(0.0f, 0.0f, 0.0f, fA);
+        SetColour(0.0f, 0.0f, 0.0f, fA);
     else
-        Colour(vecBg.x, vecBg.y, vecBg.z, fA);
+        SetColour(vecBg.x, vecBg.y, vecBg.z, fA);
     DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
 
     const std::string strWind = GetWindBadgeText(pGenerator);
     const float fBright = strWind.empty() ? 1.0f : 0.2f;
     BindIconImage(pGenerator);
     if (bSelectedLook)
-        Colour(vecS.x * fBright, vecS.y * fBright, vecS.z * fBright, fA * vecS.w);
+        SetColour(vecS.x * fBright, vecS.y * fBright, vecS.z * fBright, fA * vecS.w);
     else
-        Colour(vecFg.x * fBright, vecFg.y * fBright, vecFg.z * fBright, fA);
+        SetColour(vecFg.x * fBright, vecFg.y * fBright, vecFg.z * fBright, fA);
     DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
 
     // The border's colour stays current for the hidden badge.
     m_cBorderTexture.Bind();
     if (bSelectedLook)
-        Colour(vecS.x * fBright, vecS.y * fBright, vecS.z * fBright, fA * vecS.w);
+        SetColour(vecS.x * fBright, vecS.y * fBright, vecS.z * fBright, fA * vecS.w);
     else
-        Colour(0.0f, 0.0f, 0.0f, fA);
+        SetColour(0.0f, 0.0f, 0.0f, fA);
     DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
 
     if (!strWind.empty())
     {
-        const CSavedColour cSaved;
+        const CSavedColour cSaved(m_afColour);
         m_cBlankTexture.Bind();
-        Colour(0.0f, 0.0f, 0.0f, fA);
+        SetColour(0.0f, 0.0f, 0.0f, fA);
         DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
         if (pGenerator->IsSelected())
-            Colour(vecS.x, vecS.y, vecS.z, fA * vecS.w);
+            SetColour(vecS.x, vecS.y, vecS.z, fA * vecS.w);
         else
-            Colour(1.0f, 1.0f, 1.0f, fA);
+            SetColour(1.0f, 1.0f, 1.0f, fA);
         m_cFont.SetSize(1.5f);
         m_cFont.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
         // Twice on the same spot, which makes it more opaque.
@@ -504,9 +514,9 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
 
     if (pGenerator == m_pHoverGenerator)
     {
-        const CSavedColour cSaved;
+        const CSavedColour cSaved(m_afColour);
         m_cRingTexture.Bind();
-        Colour(1.0f, 1.0f, 1.0f, fA);
+        SetColour(1.0f, 1.0f, 1.0f, fA);
         DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
     }
     if (pGenerator->IsHidden())
@@ -517,7 +527,7 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
 
     if (pGenerator->m_bCollapsed)
     {
-        Colour(1.0f, 1.0f, 1.0f, fA);
+        SetColour(1.0f, 1.0f, 1.0f, fA);
         const OrlVec2 vecBadge = ViewOffset(vecP, 0.0f, -1.0f);
         std::vector<CGenerator*> vDescendants;
         m_pTreeModel->GetAllDescendantsOf(pGenerator, vDescendants);
@@ -546,9 +556,9 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
             else
                 m_cNoteTexture.Bind();
             if (pGenerator == m_pMessageHoverGenerator)
-                Colour(1.0f, 1.0f, 0.5f, fA);
+                SetColour(1.0f, 1.0f, 0.5f, fA);
             else
-                Colour(1.0f, 1.0f, 1.0f, fA);
+                SetColour(1.0f, 1.0f, 1.0f, fA);
             const OrlVec2 vecOffset = ComputeMessageIconPosition(vecP);
             DrawTexturedQuad(OrlVec2(vecP.x + vecOffset.x, vecP.y + vecOffset.y), 1.0f, 1.0f, 0.0f);
         }
@@ -556,7 +566,7 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
 
     if (pGenerator->m_bHandDrawn)
     {
-        Colour(1.0f, 1.0f, 1.0f, fA);
+        SetColour(1.0f, 1.0f, 1.0f, fA);
         m_cHandDrawnTexture.Bind();
         DrawTexturedQuad(ViewOffset(vecP, 0.5f, -0.5f), 2.0f, 1.0f, 0.0f);
         if (pGenerator->m_bHandDrawnTarget)
@@ -567,7 +577,7 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     }
     if (!pGenerator->m_bHandDrawnSource)
     {
-        Colour(1.0f, 1.0f, 1.0f, fA);
+        SetColour(1.0f, 1.0f, 1.0f, fA);
         m_cNotHandDrawnSourceTexture.Bind();
         DrawTexturedQuad(ViewOffset(vecP, -0.75f, -0.5f), 1.0f, 1.0f, 0.0f);
     }
@@ -575,13 +585,13 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     {
         if (pTemplate->IsUnsupported())
         {
-            Colour(1.0f, 1.0f, 1.0f, fA);
+            SetColour(1.0f, 1.0f, 1.0f, fA);
             m_cLockTexture.Bind();
             DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
         }
         if (pTemplate->IsBeta())
         {
-            Colour(1.0f, 1.0f, 1.0f, fA);
+            SetColour(1.0f, 1.0f, 1.0f, fA);
             m_cBetaTexture.Bind();
             DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
         }
@@ -589,8 +599,8 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
 
     if (pGenerator->GetCurrentPass() != 0)
     {
-        const CSavedColour cSaved;
-        Colour(0.0f, 0.0f, 0.0f, fA);
+        const CSavedColour cSaved(m_afColour);
+        SetColour(0.0f, 0.0f, 0.0f, fA);
         m_cFont.SetSize(0.4f);
         m_cFont.SetAlignment(TEXT_ALIGN_TOP_RIGHT);
         DrawBadgeText(ViewOffset(vecP, -0.8f, -0.8f),
@@ -600,8 +610,8 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     const std::string strStatistic = GetStatisticText(pGenerator);
     if (!strStatistic.empty())
     {
-        const CSavedColour cSaved;
-        Colour(0.0f, 0.0f, 0.0f, fA);
+        const CSavedColour cSaved(m_afColour);
+        SetColour(0.0f, 0.0f, 0.0f, fA);
         m_cFont.SetSize(0.4f);
         m_cFont.SetAlignment(TEXT_ALIGN_TOP_RIGHT);
         const OrlVec2 vecAt =
@@ -630,7 +640,7 @@ std::string CGenerationEditor::GetStatisticText(const CGenerator* pGenerator) co
 
 std::string CGenerationEditor::GetWindBadgeText(const CGenerator* pGenerator) const
 {
-    if (m_pTreeModel == nullptr || !m_pTreeModel->IsWindEnabled())
+    if (m_pTreeModel == nullptr || !(m_nWindShown >= 0 ? m_nWindShown == 1 : m_pTreeModel->IsWindEnabled()))
         return std::string();
     const int nLevel = pGenerator->GetWindLevel();
     if (nLevel < 1 || nLevel > 4)
@@ -653,7 +663,7 @@ void CGenerationEditor::LabelGenerator(CGenerator* pGenerator)
     glPushMatrix();
     glTranslatef(vecView.x, vecView.y + 0.9f, 0.0f);
     const OrlVec4& vecColour = bSelected ? c_vecGeneratorSelectionColor : c_vecTextColor;
-    Colour(vecColour.x, vecColour.y, vecColour.z, vecColour.w * fA);
+    SetColour(vecColour.x, vecColour.y, vecColour.z, vecColour.w * fA);
     const std::string& strName = pGenerator->GetName();
     if (bSelected || bHovered)
         m_cFont.Draw(strName, 0.0f);

@@ -6,6 +6,7 @@
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/view/CViewCursors.h"
 #include "ui/widgets/CMiniColorDialog.h"
 
 #include "render/display/CShader.h"
@@ -38,6 +39,18 @@ namespace
 {
 // Ray-tracing device errors are of no consequence to the program: a failed query answers no hit.
 void IgnoreDeviceError(void* /*pUser*/, RTCError /*eCode*/, const char* /*pMessage*/) {}
+
+// The main window's own cursors for the views below the shell.
+class CMainWindowCursors : public CViewCursors
+{
+public:
+    explicit CMainWindowCursors(MainWindow& cWindow) : m_cWindow(cWindow) {}
+    QCursor GetSizeAllCursor() const override { return *m_cWindow.GetSizeAllCursor(); }
+    QCursor GetRotateCursor() const override { return *m_cWindow.GetRotateCursor(); }
+
+private:
+    MainWindow& m_cWindow;
+};
 } // namespace
 
 MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
@@ -71,6 +84,8 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
         // Every service is in place before the window's parts are made.
         m_pServices = InstallServices(
             bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);
+        m_pViewCursors = std::make_unique<CMainWindowCursors>(*this);
+        CViewCursors::Install(m_pViewCursors.get());
         ConstructInteractive();
     }
     else
@@ -91,6 +106,8 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
 MainWindow::~MainWindow()
 {
     m_bClosing = true;
+    if (m_pViewCursors != nullptr)
+        CViewCursors::Install(nullptr);
     m_pIdleTimer->stop();
     m_pIdleDrawTimer->stop();
     // The form exists only in an interactive run (the interface may be suppressed since).

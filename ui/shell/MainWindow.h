@@ -51,6 +51,7 @@ class CTimelineDockWidget;
 class CTreeModel;
 class CTreeWindow;
 class CInstalledServices;
+class CViewCursors;
 class QAction;
 class QCursor;
 class QDockWidget;
@@ -447,6 +448,8 @@ private:
     // The model's services (InstallServices), installed while the window lives; the view notices among
     // them answer for the active tree window, which only a user interface has.
     std::unique_ptr<CInstalledServices> m_pServices;
+    // The size-all and rotate cursors as the views reach them.
+    std::unique_ptr<CViewCursors> m_pViewCursors;
     QAction* m_pLaunchExportAction = nullptr;
 
     bool m_abKeyDown[128] = {};

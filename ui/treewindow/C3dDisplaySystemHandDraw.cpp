@@ -58,8 +58,8 @@ void C3dDisplaySystem::HandleHandDrawProjectionStart(OrlDisplayObject* pObject)
         if (Unproject(dX, dY, static_cast<double>(m_fPickedDepth), vecPoint))
         {
             m_cHandDrawStart = vecPoint;
-            if (!pNode->GetNearestHandDrawnOriginationPercents(vecPoint, m_fOriginU, m_fOriginV, m_eOriginSeed,
-                                                               vecUp, vecRight, vecLook))
+            if (!pNode->GetNearestHandDrawnOriginationPercents(vecPoint, m_fOriginU, m_fOriginV,
+                                                               m_eOriginSeed, vecUp, vecRight, vecLook))
             {
                 m_pHandDrawOrigin = nullptr;
             }
@@ -73,7 +73,8 @@ void C3dDisplaySystem::HandleHandDrawProjectionStart(OrlDisplayObject* pObject)
                 float fRadiusLimit = 0.0f;
                 pNode->ComputeAnchorPoint(m_fOriginU, m_fOriginV, -1, vecStart, matOrientation, matFrame,
                                           fStartDistance, fRadiusLimit, nullptr,
-                                          m_eOriginSeed == CNode::SEED_REQUIREMENT_RIGHT ? 1u : 0u, nullptr, true);
+                                          m_eOriginSeed == CNode::SEED_REQUIREMENT_RIGHT ? 1u : 0u, nullptr,
+                                          true);
                 // The plane through the start point that faces the view.
                 m_cHandDrawPlane.Set(vecStart, vecStart + vecRight, vecStart + vecUp);
                 m_vHandDrawnPoints.assign(1, vecStart);
@@ -98,13 +99,14 @@ void C3dDisplaySystem::HandleHandDrawProjectionStart(OrlDisplayObject* pObject)
                 if (fT >= 0.0f && std::isfinite(fT))
                 {
                     const OrlVec3 vecPoint = vecNear + vecDirection * fT;
-                    if (pStart->GetNearestHandDrawnOriginationPercents(vecPoint, m_fOriginU, m_fOriginV,
-                                                                       m_eOriginSeed, vecUp, vecRight, vecLook))
+                    if (pStart->GetNearestHandDrawnOriginationPercents(
+                            vecPoint, m_fOriginU, m_fOriginV, m_eOriginSeed, vecUp, vecRight, vecLook))
                     {
                         m_pHandDrawOrigin = pStart;
                         m_bHandDrawing = true;
                         // An upright plane through the ground point that faces the view.
-                        m_cHandDrawPlane.Set(vecPoint, vecPoint + vecRight, vecPoint + OrlVec3(0.0f, 0.0f, 1.0f));
+                        m_cHandDrawPlane.Set(vecPoint, vecPoint + vecRight,
+                                             vecPoint + OrlVec3(0.0f, 0.0f, 1.0f));
                         m_vHandDrawnPoints.assign(1, vecPoint);
                     }
                 }
@@ -114,6 +116,12 @@ void C3dDisplaySystem::HandleHandDrawProjectionStart(OrlDisplayObject* pObject)
 
     if (m_bHandDrawing)
     {
+        // The window turns the recorded start into a new node at its next paint.
+        m_sHandDrawStart.m_pNode = m_pHandDrawOrigin;
+        m_sHandDrawStart.m_fStartPercent = m_fOriginU;
+        m_sHandDrawStart.m_fAnglePercent = m_fOriginV;
+        m_sHandDrawStart.m_vecHitPoint = m_cHandDrawStart;
+        m_sHandDrawStart.m_bPending = m_pHandDrawOrigin != nullptr;
         m_fHandDrawSpacing = c_fStrokeSpacing;
         m_cNodeManipulator.ForceFreehandEditing();
         if (OrlSysApp* pApp = App())
@@ -198,11 +206,13 @@ void C3dDisplaySystem::AddHandDrawnPoint(int nX, int nY)
     if (!(fT >= 0.0f) || !std::isfinite(fT))
         return;
     const OrlVec3 vecPoint = vecNear + vecDirection * fT;
-    if (!m_vHandDrawnPoints.empty() && !((vecPoint - m_vHandDrawnPoints.back()).Length() > m_fHandDrawSpacing))
+    if (!m_vHandDrawnPoints.empty() &&
+        !((vecPoint - m_vHandDrawnPoints.back()).Length() > m_fHandDrawSpacing))
         return;
     m_vHandDrawnPoints.push_back(vecPoint);
     if (m_pHandDrawnNode != nullptr)
-        m_pHandDrawnNode->SetHandDrawnData(m_vHandDrawnPoints, m_pHandDrawnNode->GetCurveFitForNewHandDrawnObjects(),
+        m_pHandDrawnNode->SetHandDrawnData(m_vHandDrawnPoints,
+                                           m_pHandDrawnNode->GetCurveFitForNewHandDrawnObjects(),
                                            m_pHandDrawnNode->GetPointStyleForNewHandDrawnObjects());
 }
 
@@ -229,8 +239,8 @@ void C3dDisplaySystem::HandleClickPlace(OrlDisplayObject* pObject)
     ViewOrigin(nOriginX, nOriginY);
     OrlVec3 vecPoint;
     if (!Unproject(static_cast<double>(cProjection.GetMouseX() + nOriginX),
-                   static_cast<double>(cProjection.GetMouseY() + nOriginY), static_cast<double>(m_fPickedDepth),
-                   vecPoint))
+                   static_cast<double>(cProjection.GetMouseY() + nOriginY),
+                   static_cast<double>(m_fPickedDepth), vecPoint))
         return;
     bool bAdded = false;
     int nId = 0;
@@ -240,7 +250,8 @@ void C3dDisplaySystem::HandleClickPlace(OrlDisplayObject* pObject)
         pNode->m_cRayCast.Start(pNode->GetEditSkin(0, 0));
         CRayCast::SHit sHit;
         const OrlVec3 vecOrigin = vecPoint - cRecord.m_vecLook;
-        if (pNode->m_cRayCast.Cast(vecOrigin, cRecord.m_vecLook, c_fClickReach, sHit) && sHit.m_nTriangle >= 0)
+        if (pNode->m_cRayCast.Cast(vecOrigin, cRecord.m_vecLook, c_fClickReach, sHit) &&
+            sHit.m_nTriangle >= 0)
         {
             nId = m_cNodeManipulator.GetNextClickPlaceID(pNode);
             pNode->AddClickPlace(static_cast<unsigned int>(sHit.m_nTriangle), sHit.m_fU, sHit.m_fV, nId);

@@ -148,7 +148,8 @@ int C3dDisplaySystem::DetermineProjection(const OrlMouseState& cMouse) const
     return PT_UPPER_RIGHT;
 }
 
-void C3dDisplaySystem::ConvertMouseToProjectionCoordinates(const OrlMouseState& cMouse, int& nX, int& nY) const
+void C3dDisplaySystem::ConvertMouseToProjectionCoordinates(const OrlMouseState& cMouse, int& nX,
+                                                           int& nY) const
 {
     OrlIVec2 vecCentre;
     OrlIVec2 vecAfter;
@@ -409,9 +410,11 @@ bool C3dDisplaySystem::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta
                 UpdateManipulatorStatus();
                 bResult = true;
             }
-            if (!m_cNodeManipulator.HasActiveHandle() || m_cNodeManipulator.IsManipulating() || ActionKeyDown())
+            if (!m_cNodeManipulator.HasActiveHandle() || m_cNodeManipulator.IsManipulating() ||
+                ActionKeyDown())
             {
-                if (m_cManipulator.GetPartMask() != 0 && !bHovered && !m_cNodeManipulator.HideStandardGizmos())
+                if (m_cManipulator.GetPartMask() != 0 && !bHovered &&
+                    !m_cNodeManipulator.HideStandardGizmos())
                 {
                     const CManipulator::EModes ePrevious = m_cManipulator.GetHoverMode();
                     const CManipulator::EModes eMode =
@@ -434,8 +437,8 @@ bool C3dDisplaySystem::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta
         {
             cProjection.UpdateMousePosition(nX, nY);
             if (!bHideGizmo)
-                m_cScreenSpaceManipulator.Manipulate(pRecord,
-                                                     OrlIVec2(cProjection.GetMouseX(), cProjection.GetMouseY()));
+                m_cScreenSpaceManipulator.Manipulate(
+                    pRecord, OrlIVec2(cProjection.GetMouseX(), cProjection.GetMouseY()));
             if (m_cScreenSpaceManipulator.IsActive())
                 m_bPickOnRelease = false;
         }
@@ -641,7 +644,8 @@ void C3dDisplaySystem::UpdateManipulatorStatus()
         {
             CNode* pNode = pAnchor->GetNode();
             if (pNode != nullptr && !pObject->IsSelected() &&
-                (pNode->IsSelected() || (pNode->GetGenerator() != nullptr && pNode->GetGenerator()->IsSelected())))
+                (pNode->IsSelected() ||
+                 (pNode->GetGenerator() != nullptr && pNode->GetGenerator()->IsSelected())))
                 vTargets.push_back(pObject);
         }
     }
@@ -690,15 +694,16 @@ void C3dDisplaySystem::InitScreenSpaceManipulation(OrlDisplayObject* pObject)
     const bool bCollision = dynamic_cast<const CCollisionObject*>(pObject) != nullptr;
     if (pForce != nullptr || bCollision)
     {
-        const bool bMoves = pObject->IsSelected() &&
-                            (bCollision || pForce->GetForceType() != CForceObject::FORCE_GEOMETRY);
+        const bool bMoves =
+            pObject->IsSelected() && (bCollision || pForce->GetForceType() != CForceObject::FORCE_GEOMETRY);
         if (!bMoves)
         {
             m_cScreenSpaceManipulator.Clear();
             return;
         }
     }
-    else if (dynamic_cast<const CFan*>(pObject) != nullptr || dynamic_cast<const OrlLight*>(pObject) != nullptr)
+    else if (dynamic_cast<const CFan*>(pObject) != nullptr ||
+             dynamic_cast<const OrlLight*>(pObject) != nullptr)
     {
         m_cScreenSpaceManipulator.Clear();
         return;

@@ -51,7 +51,8 @@ bool ExtentsUsable(const OrlBox3& cBox)
 {
     for (int i = 0; i < 3; ++i)
     {
-        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX || cBox.m_vecMin[i] > cBox.m_vecMax[i])
+        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX ||
+            cBox.m_vecMin[i] > cBox.m_vecMax[i])
             return false;
     }
     return true;
@@ -151,13 +152,12 @@ void C3dDisplaySystem::HandleDisplayObjectDeletion(OrlDisplayObject* pObject)
                                     [pObject](Orl3dCamera* pCamera)
                                     { return static_cast<OrlDisplayObject*>(pCamera) == pObject; }),
                      m_vCameras.end());
-    if (dynamic_cast<Orl3dCamera*>(pObject) != nullptr)
+    // A slot that looks through the object (a camera) gets a perspective view; the object is only compared.
+    for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
     {
-        for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
-        {
-            if (static_cast<OrlDisplayObject*>(m_apProjections[nSlot]->GetCamera()) == pObject)
-                ChangeProjection(static_cast<EProjectionType>(nSlot), CProjection::PERSPECTIVE);
-        }
+        const Orl3dCamera* pCamera = m_apProjections[nSlot]->GetCamera();
+        if (pCamera != nullptr && static_cast<const OrlDisplayObject*>(pCamera) == pObject)
+            ChangeProjection(static_cast<EProjectionType>(nSlot), CProjection::PERSPECTIVE);
     }
     for (auto& pProjection : m_apProjections)
         pProjection->HandleDisplayObjectDeletion(pObject);
@@ -185,12 +185,27 @@ void C3dDisplaySystem::OnObjectDeletion(const OrlBase* pObject)
         m_pHandDrawnNode = nullptr;
         m_bHandDrawing = false;
     }
-    const auto* pDisplay = dynamic_cast<const OrlDisplayObject*>(pObject);
-    if (pDisplay != nullptr)
+    if (same(m_sHandDrawStart.m_pNode))
     {
-        m_cManipulator.RemoveTarget(pDisplay);
-        m_cScreenSpaceManipulator.RemoveTarget(pDisplay);
+        m_sHandDrawStart.m_pNode = nullptr;
+        m_sHandDrawStart.m_bPending = false;
     }
+    // The manipulators' targets, matched by address.
+    auto forget = [&same](const std::vector<OrlDisplayObject*>& vTargets, auto fnRemove)
+    {
+        for (OrlDisplayObject* pTarget : vTargets)
+        {
+            if (same(pTarget))
+            {
+                fnRemove(pTarget);
+                return;
+            }
+        }
+    };
+    forget(m_cManipulator.GetTargets(),
+           [this](OrlDisplayObject* pTarget) { m_cManipulator.RemoveTarget(pTarget); });
+    forget(m_cScreenSpaceManipulator.GetTargets(),
+           [this](OrlDisplayObject* pTarget) { m_cScreenSpaceManipulator.RemoveTarget(pTarget); });
 }
 
 void C3dDisplaySystem::GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const
@@ -252,7 +267,8 @@ void C3dDisplaySystem::BoxSelect(OrlDisplayObject* pObject, OrlMatrix4 matParent
         if (ExtentsUsable(cExtents))
         {
             cExtents.TransformMaintainingExtents(matWorld);
-            if (StrictlyInside(cExtents, cBox))
+            // An object selected already is left as it is (a box drag repeats over the same objects).
+            if (StrictlyInside(cExtents, cBox) && !pObject->IsSelected())
                 pObject->Select(true);
         }
         pObject->BoxSubSelect(cBox, false);
@@ -267,8 +283,8 @@ bool C3dDisplaySystem::Unproject(double dX, double dY, double dZ, OrlVec3& vecPo
 {
     const OrlCameraDescription& cRecord = *GetCurrentCameraDescription();
     double adPoint[3] = {0.0, 0.0, 0.0};
-    if (gluUnProject(dX, dY, dZ, cRecord.m_adModelView, cRecord.m_adProjection, cRecord.m_aiViewport, &adPoint[0],
-                     &adPoint[1], &adPoint[2]) != GL_TRUE)
+    if (gluUnProject(dX, dY, dZ, cRecord.m_adModelView, cRecord.m_adProjection, cRecord.m_aiViewport,
+                     &adPoint[0], &adPoint[1], &adPoint[2]) != GL_TRUE)
         return false;
     vecPoint = OrlVec3(static_cast<float>(adPoint[0]), static_cast<float>(adPoint[1]),
                        static_cast<float>(adPoint[2]));
@@ -294,8 +310,8 @@ void C3dDisplaySystem::ComputePickPoint()
     ViewOrigin(nOriginX, nOriginY);
     OrlVec3 vecPoint;
     if (!Unproject(static_cast<double>(cProjection.GetMouseX() + nOriginX),
-                   static_cast<double>(cProjection.GetMouseY() + nOriginY), static_cast<double>(m_fPickedDepth),
-                   vecPoint))
+                   static_cast<double>(cProjection.GetMouseY() + nOriginY),
+                   static_cast<double>(m_fPickedDepth), vecPoint))
         return;
     m_vecPickPoint = vecPoint;
     m_bPickPointValid = true;
@@ -508,8 +524,8 @@ void C3dDisplaySystem::ModelPick(bool bPickNode, CGenerator*& pGenerator, CNode*
     GetCurrentCameraDescription()->m_bPicking = true;
     if (m_pModel == nullptr || !bInside)
         return;
-    m_pModel->Pick(pGenerator, pNode, fDepth, m_apCameraDescriptions[m_nDrawViewport].get(), m_nPickX, m_nPickY,
-                   bPickNode);
+    m_pModel->Pick(pGenerator, pNode, fDepth, m_apCameraDescriptions[m_nDrawViewport].get(), m_nPickX,
+                   m_nPickY, bPickNode);
 }
 
 void C3dDisplaySystem::ScenePick(bool bModelNodes)
@@ -663,7 +679,8 @@ void C3dDisplaySystem::PickForSelection()
             pResult->Select(true);
         }
         ComputePickPoint();
-        if (dynamic_cast<const OrlLight*>(pResult) != nullptr || dynamic_cast<const CFan*>(pResult) != nullptr)
+        if (dynamic_cast<const OrlLight*>(pResult) != nullptr ||
+            dynamic_cast<const CFan*>(pResult) != nullptr)
         {
             m_cManipulator.SetPartMask(CManipulator::c_uiRotationParts);
             m_bSpecialObjectPicked = true;
@@ -671,6 +688,7 @@ void C3dDisplaySystem::PickForSelection()
         }
     }
     UpdateManipulatorStatus();
+    m_bManipulatorChanged = true;
     if (pApp != nullptr)
         pApp->SelectionChanged(false);
 }

@@ -2,6 +2,7 @@
 
 #include "framework/OrlSysApp.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 std::set<CClickAwayDialog*> CClickAwayDialog::m_setAll;
 
@@ -100,8 +102,40 @@ void CClickAwayDialog::GoAway()
         hide();
 }
 
+bool CClickAwayDialog::ForwardUndoKey(QKeyEvent* pEvent)
+{
+    const Qt::KeyboardModifiers eModifiers =
+        pEvent->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    std::vector<QKeySequence> vWanted;
+    if (pEvent->key() == Qt::Key_Z && eModifiers == Qt::ControlModifier)
+        vWanted = {QKeySequence(Qt::CTRL + Qt::Key_Z)};
+    else if ((pEvent->key() == Qt::Key_Y && eModifiers == Qt::ControlModifier) ||
+             (pEvent->key() == Qt::Key_Z && eModifiers == (Qt::ControlModifier | Qt::ShiftModifier)))
+        vWanted = {QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)};
+    QWidget* pOwner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (vWanted.empty() || pOwner == nullptr)
+        return false;
+    // The owner window's own entry for the key (its undo or redo), so that the popup needs no window class.
+    for (QAction* pAction : pOwner->findChildren<QAction*>())
+    {
+        const QList<QKeySequence> lKeys = pAction->shortcuts();
+        for (const QKeySequence& cWanted : vWanted)
+            if (lKeys.contains(cWanted) && pAction->isEnabled())
+            {
+                pAction->trigger();
+                return true;
+            }
+    }
+    return false;
+}
+
 void CClickAwayDialog::keyPressEvent(QKeyEvent* pEvent)
 {
+    if (ForwardUndoKey(pEvent))
+    {
+        pEvent->accept();
+        return;
+    }
     const int nKey = pEvent->key();
     if (nKey == Qt::Key_Escape || nKey == Qt::Key_Space || nKey == Qt::Key_Enter ||
         (nKey == Qt::Key_Return && m_bReturnGoesAway))

@@ -4,7 +4,8 @@
 // anywhere and resized by dragging near an edge, and hides as soon as another window is activated while
 // its click-away flag m_bClickAway is set (unless CanGoAway answers false). When it hides, the first other
 // shown popup is raised and activated. Escape, Space and Enter (and Return while m_bReturnGoesAway is set)
-// hand activation back to the popup's owner window, which hides the popup by the same rule.
+// hand activation back to the popup's owner window, which hides the popup by the same rule; Ctrl+Z, and
+// Ctrl+Y or Ctrl+Shift+Z, undo and redo through the owner window's own entries for those keys.
 //
 // Threading: GUI thread only.
 
@@ -52,6 +53,8 @@ protected:
     void GoAway();
 
 private:
+    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, trigger the owner window's undo or redo entry; true when one ran.
+    bool ForwardUndoKey(QKeyEvent* pEvent);
     // The edges (Qt::Edges) within reach of the point for resizing.
     Qt::Edges EdgesAt(const QPoint& cPoint) const;
 

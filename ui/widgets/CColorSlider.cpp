@@ -4,7 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 CColorSlider::CColorSlider(QWidget* pParent) : QSlider(pParent) {}
 
@@ -13,15 +15,18 @@ CColorSlider::CColorSlider(Qt::Orientation eOrientation, QWidget* pParent) : QSl
 int CColorSlider::ValueAt(const QPointF& cPoint) const
 {
     const long long nRange = static_cast<long long>(maximum()) - minimum();
-    if (orientation() == Qt::Horizontal)
-    {
-        if (width() <= 0)
-            return minimum();
-        return static_cast<int>(minimum() + std::llround(cPoint.x()) * nRange / width());
-    }
-    if (height() <= 0)
+    const long long nExtent = orientation() == Qt::Horizontal ? width() : height();
+    if (nExtent <= 0 || !std::isfinite(cPoint.x()) || !std::isfinite(cPoint.y()))
         return minimum();
-    return static_cast<int>(minimum() + (height() - std::llround(cPoint.y())) * nRange / height());
+    // Far outside the slider the place is its end: the value stays within reach of an int.
+    const long long nAlong =
+        orientation() == Qt::Horizontal
+            ? std::clamp<long long>(std::llround(std::clamp(cPoint.x(), -1e9, 1e9)), -nExtent, 2 * nExtent)
+            : nExtent - std::clamp<long long>(std::llround(std::clamp(cPoint.y(), -1e9, 1e9)), -nExtent,
+                                              2 * nExtent);
+    const long long nValue = minimum() + nAlong * nRange / nExtent;
+    return static_cast<int>(
+        std::clamp<long long>(nValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int CColorSlider::MarkerOffset() const

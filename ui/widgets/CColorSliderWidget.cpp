@@ -39,15 +39,20 @@ int CColorSliderWidget::ValueAt(qreal fX) const
         return m_nMin;
     const float fShare =
         std::clamp(static_cast<float>(std::round(fX)) / static_cast<float>(width()), 0.0f, 1.0f);
-    return m_nMin + static_cast<int>(static_cast<float>(m_nMax - m_nMin) * fShare);
+    // In 64 bits: the range of two extreme limits does not fit an int.
+    const long long nRange = static_cast<long long>(m_nMax) - m_nMin;
+    const long long nValue = m_nMin + static_cast<long long>(static_cast<double>(nRange) * fShare);
+    return static_cast<int>(
+        std::clamp<long long>(nValue, std::min(m_nMin, m_nMax), std::max(m_nMin, m_nMax)));
 }
 
 int CColorSliderWidget::MarkerX() const
 {
     if (m_nMax == m_nMin)
         return 0;
-    const float fX = static_cast<float>(width()) * static_cast<float>(m_nValue - m_nMin) /
-                     static_cast<float>(m_nMax - m_nMin);
+    const float fX = static_cast<float>(width()) *
+                     static_cast<float>(static_cast<long long>(m_nValue) - m_nMin) /
+                     static_cast<float>(static_cast<long long>(m_nMax) - m_nMin);
     if (!std::isfinite(fX))
         return 0;
     return static_cast<int>(std::clamp(fX, -1.0e6f, 1.0e6f));

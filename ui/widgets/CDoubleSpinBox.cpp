@@ -144,7 +144,8 @@ void CDoubleSpinBox::mouseMoveEvent(QMouseEvent* pEvent)
     QCursor::setPos(mapToGlobal(m_ptPress));
     m_dValue = value();
     FixValue();
-    repaint();
+    // Painted with the next pass of the event loop, once for the step.
+    update();
     pEvent->accept();
 }
 

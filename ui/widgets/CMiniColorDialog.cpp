@@ -167,7 +167,8 @@ void CMiniColorDialog::UpdateColor()
     u.m_pwGray->setValue(nR == nG && nG == nB ? nR : 0);
     u.m_pwBrightHue->setValue(nS == 255 && nV == 255 ? nH : 0);
     m_bUpdating = false;
-    repaint();
+    // Painted with the next pass of the event loop, once for all the changes a drag step makes.
+    update();
     emit colorChanged(m_cColor);
 }
 
@@ -324,6 +325,12 @@ double CMiniColorDialog::HandleTextNumberEntry(QLineEdit* pField)
     return dValue;
 }
 
+QPoint CMiniColorDialog::DesktopPixel(const QPoint& cGlobal, const QPoint& cScreenOrigin, float fRatio)
+{
+    return QPoint(static_cast<int>(static_cast<float>(cGlobal.x() - cScreenOrigin.x()) * fRatio),
+                  static_cast<int>(static_cast<float>(cGlobal.y() - cScreenOrigin.y()) * fRatio));
+}
+
 void CMiniColorDialog::EyeDropper()
 {
     m_bEyeDropper = true;
@@ -355,13 +362,11 @@ void CMiniColorDialog::mousePressEvent(QMouseEvent* pEvent)
     {
         // The whole desktop, read at the pointer in device pixels.
         const QImage cDesktop = pScreen->grabWindow(0).toImage();
-        const float fRatio = static_cast<float>(cDesktop.devicePixelRatio());
-        const QPoint cOrigin = pScreen->geometry().topLeft();
-        const int nX = static_cast<int>(static_cast<float>(cGlobal.x() - cOrigin.x()) * fRatio);
-        const int nY = static_cast<int>(static_cast<float>(cGlobal.y() - cOrigin.y()) * fRatio);
-        if (cDesktop.valid(nX, nY))
+        const QPoint cPixel = DesktopPixel(cGlobal, pScreen->geometry().topLeft(),
+                                           static_cast<float>(cDesktop.devicePixelRatio()));
+        if (cDesktop.valid(cPixel))
         {
-            m_cColor = QColor(cDesktop.pixel(nX, nY));
+            m_cColor = QColor(cDesktop.pixel(cPixel));
             m_cColor.setAlpha(255);
             UpdateColor();
         }

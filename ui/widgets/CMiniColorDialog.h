@@ -47,6 +47,10 @@ public:
     // text that is not a finite number reads 0.
     double HandleTextNumberEntry(QLineEdit* pField);
 
+    // The pixel of a screen's grab under a global point: the offset from the screen's origin times its
+    // device pixel ratio, in single precision, truncated.
+    static QPoint DesktopPixel(const QPoint& cGlobal, const QPoint& cScreenOrigin, float fRatio);
+
     Ui_MiniColorSelector* m_pUi = nullptr;
 
 public slots:

@@ -15,8 +15,10 @@
 #include "geometry/CBone.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/CVertexEditor.h"
+#include "scene/CForceObject.h"
 
 #include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/support/DomainAsserts.h"
@@ -1283,6 +1285,66 @@ TEST_F(BranchTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
     EXPECT_EQ(sFirst.m_vLodVertices, sReloaded.m_vLodVertices);
     EXPECT_TRUE(sFirst.m_mapMeshes == sReloaded.m_mapMeshes);
 }
+// A Direction force and a Curl force bend the branches and twigs: the bent tree is the same on 1 and 16
+// threads and after a save and reload, and differs from the unbent one.
+TEST_F(BranchTree, ATreeBentByForcesComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
+{
+    const auto fnAddForces = [](CTreeModel& cModel)
+    {
+        for (CForceObject::EType eType : {CForceObject::FORCE_DIRECTION, CForceObject::FORCE_CURL})
+        {
+            CForceObject* pForce = CObjectManager::NewForceObject(&cModel, eType);
+            pForce->SetRotation(OrlVec4(1.0f, 0.0f, 0.0f, eType == CForceObject::FORCE_CURL ? 60.0f : 90.0f));
+            pForce->GetStrengthProperty()->SetAsDouble(eType == CForceObject::FORCE_CURL ? 0.4 : 0.8);
+        }
+        cModel.UpdateForcesOnGenerators();
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            if (pGenerator->GetName() != "Branches" && pGenerator->GetName() != "Twigs")
+                continue;
+            for (int i = 0; i < 2; ++i)
+            {
+                CSplineProperty* pCurve = pGenerator->GetForceProperty(i);
+                ASSERT_NE(nullptr, pCurve);
+                pCurve->m_bEnabled = true;
+                pCurve->m_fValue = 1.0f;
+                pCurve->MarkAsDirty();
+            }
+        }
+    };
+    std::vector<STreeResult> vRuns;
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        CTreeDocument cDocument;
+        cDocument.GetModel().SetComputeThreadCount(nThreads);
+        Build(cDocument);
+        fnAddForces(cDocument.GetModel());
+        Compute(cDocument.GetModel());
+        vRuns.push_back(Meshes(cDocument.GetModel()));
+        if (nThreads == 16)
+        {
+            ASSERT_TRUE(cDocument.SaveFile(Path("bent.dvm"), false, false));
+        }
+    }
+    ASSERT_GE(vRuns[0].m_uiNodes, 20u);
+    EXPECT_TRUE(vRuns[0].m_mapMeshes == vRuns[1].m_mapMeshes);
+
+    CTreeDocument cUnbent;
+    Build(cUnbent);
+    Compute(cUnbent.GetModel());
+    EXPECT_FALSE(Meshes(cUnbent.GetModel()).m_mapMeshes == vRuns[0].m_mapMeshes);
+
+    omp_set_num_threads(4);
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(Path("bent.dvm"), false, nullptr, false));
+    ASSERT_EQ(cLoaded.GetModel().GetForceObjects().size(), 2u);
+    cLoaded.GetModel().SetUseQuantumComputing(false);
+    cLoaded.GetModel().SetComputeThreadCount(4);
+    Compute(cLoaded.GetModel());
+    EXPECT_TRUE(Meshes(cLoaded.GetModel()).m_mapMeshes == vRuns[0].m_mapMeshes);
+}
+
 // Several bones on every branch and twigs on the branches: the bone pass below the trunk runs on the
 // compute team, its children hanging on different bones of the trunk and the twigs on different bones of
 // their branches. The skeleton (IDs, links, masses) and the bone IDs export stamps into the meshes are

@@ -1,23 +1,36 @@
 // The leaf-mesh kind: its records and display order, the members the mesh-based kinds share (alternate
 // values, icon colour, lightmap resets, collection reports, the reaction to changed records), the level
 // records and the mesh-level choice.
+#include "generators/GeneratorKinds.h"
 #include "generators/leaf/CLeafMeshNode.h"
+
+#include "generation/GenerationModes.h"
+#include "model/document/CTreeDocument.h"
+#include "model/tree/CTreeModel.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
 
+#include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
+#include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/TreeNodes.h"
 #include "tests/support/model/ViewNoticesRecorder.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +51,69 @@ SMeshInfo MeshWithLevels(const std::vector<int>& vVertices)
     }
     return sMesh;
 }
+
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/leaf_mesh_tree.dvm";
+
+// What a computed leaf tree gives: the leaves with a skin, their vertex counts, and the skins' bytes by
+// the leaves' places in the tree.
+struct SLeafTree
+{
+    std::size_t m_uiLeaves = 0;
+    std::size_t m_uiSkinned = 0;
+    std::set<unsigned int> m_setVertexCounts;
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapSkins;
+};
+
+SLeafTree Leaves(CTreeModel& cModel)
+{
+    SLeafTree sTree;
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        ++sTree.m_uiLeaves;
+        const CSkin& cFront = pLeaf->m_sLod0.m_cFrontSkin;
+        if (cFront.GetNumVertices() > 0)
+        {
+            ++sTree.m_uiSkinned;
+            sTree.m_setVertexCounts.insert(cFront.GetNumVertices());
+        }
+        std::vector<unsigned char>& vBytes = sTree.m_mapSkins[dvtest::PlaceInTree(pLeaf)];
+        dvtest::AppendSkinBytes(&cFront, vBytes);
+        dvtest::AppendSkinBytes(&pLeaf->m_sLod0.m_cBackSkin, vBytes);
+    }
+    return sTree;
+}
+
+class LeafMeshTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    // The document loaded and computed on nThreads threads.
+    SLeafTree Compute(CTreeDocument& cDocument, const std::string& strPath, int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        EXPECT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(nThreads);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        return Leaves(cModel);
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
 
 class LeafMeshNode : public dvtest::TKindFixture<CLeafMeshNode>
 {
@@ -90,13 +166,14 @@ TEST(LeafMeshRecords, EveryGroupTakesItsIndicesInDisplayOrder)
         EXPECT_EQ(vRecs[static_cast<std::size_t>(sCase.nIndex)].m_strName, sCase.szName) << sCase.nIndex;
         EXPECT_EQ(cNode.GetPropertyRecIndexMap().at(sCase.szName), sCase.nIndex);
     }
-    EXPECT_EQ(cNode.GetSeedNames(),
-              (std::vector<std::string>{"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"}));
+    EXPECT_EQ(cNode.GetSeedNames(), (std::vector<std::string>{"Random Seeds:Leaves", "Random Seeds:LOD",
+                                                              "Random Seeds:Vertex colors"}));
 
     const std::vector<int>& vOrder = cNode.GetPropertyOrder();
     ASSERT_EQ(vOrder.size(), 122u);
     EXPECT_EQ(std::set<int>(vOrder.begin(), vOrder.end()).size(), 122u);
-    EXPECT_EQ((std::vector<int>(vOrder.begin(), vOrder.begin() + 6)), (std::vector<int>{90, 89, 91, 92, 93, 1}));
+    EXPECT_EQ((std::vector<int>(vOrder.begin(), vOrder.begin() + 6)),
+              (std::vector<int>{90, 89, 91, 92, 93, 1}));
     EXPECT_EQ(vOrder.back(), 46);
 
     // A second build changes nothing.
@@ -145,8 +222,8 @@ TEST(LeafMeshRecords, AnOrderOfAnotherLengthIsReportedAndTheProgramGoesOn)
 TEST(LeafMeshRecords, SavedIndicesOfLostNamesMapOntoTodaysRecords)
 {
     CLeafMeshNode cNode;
-    const std::pair<int, int> aCases[] = {{0, 0}, {8, 8}, {9, -1}, {10, -1}, {11, 9},  {23, 21},
-                                          {24, -1}, {25, -1}, {26, 22}, {125, 121}};
+    const std::pair<int, int> aCases[] = {{0, 0},   {8, 8},   {9, -1},  {10, -1}, {11, 9},
+                                          {23, 21}, {24, -1}, {25, -1}, {26, 22}, {125, 121}};
     for (const auto& sCase : aCases)
     {
         EXPECT_EQ(cNode.RecoverCorruptedNodeEditIndex(sCase.first), sCase.second) << sCase.first;
@@ -269,6 +346,87 @@ TEST_F(LeafMeshNode, ChangedRecordsMarkTheFrameAndAskForTheirRedraws)
     EXPECT_TRUE(m_cNotices.PropertyBarRedraws().empty());
 }
 
+TEST_F(LeafMeshNode, TheMaterialTableIsCopiedOnlyIntoAnEmptyTable)
+{
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    // Materials 7 and 10 to 12 for the cells to name.
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    for (int nId : {7, 10, 11, 12})
+    {
+        cAssets.MakeNewMaterial("Material " + std::to_string(nId), nId);
+    }
+    CGenerator* pSource = m_cTree.AddGenerator(&m_cTemplate);
+    CGenerator* pTarget = m_cTree.AddGenerator(&m_cTemplate);
+    const auto Table = [](CGenerator* pGenerator)
+    { return dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty(std::string("Leaves:Type"))); };
+    OrlMultiProperty* pFrom = Table(pSource);
+    OrlMultiProperty* pTo = Table(pTarget);
+    ASSERT_NE(pFrom, nullptr);
+    ASSERT_NE(pTo, nullptr);
+    ASSERT_EQ(pFrom->GetNumGroups(), 1u);
+    pFrom->AddPropertyGroup();
+    pFrom->AddPropertyGroup();
+    for (unsigned int uiRow = 0; uiRow < 3; ++uiRow)
+    {
+        pFrom->GetProperty(uiRow, 0)->SetAsInt(static_cast<int>(10 + uiRow));
+        pFrom->GetProperty(uiRow, 2)->SetAsDouble(0.25 * (uiRow + 1));
+    }
+    // A table with a row stays as it is.
+    pTo->GetProperty(0, 0)->SetAsInt(7);
+    m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
+    ASSERT_EQ(pTo->GetNumGroups(), 1u);
+    EXPECT_EQ(pTo->GetProperty(0, 0)->GetAsInt(), 7);
+
+    pTo->RemovePropertyGroup(-1);
+    ASSERT_EQ(pTo->GetNumGroups(), 0u);
+    m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
+    ASSERT_EQ(pTo->GetNumGroups(), 3u);
+    for (unsigned int uiRow = 0; uiRow < 3; ++uiRow)
+    {
+        EXPECT_EQ(pTo->GetProperty(uiRow, 0)->GetAsInt(), static_cast<int>(10 + uiRow));
+        EXPECT_EQ(pTo->GetProperty(uiRow, 1)->GetAsInt(), pFrom->GetProperty(uiRow, 1)->GetAsInt());
+        EXPECT_EQ(pTo->GetProperty(uiRow, 2)->GetAsDouble(), pFrom->GetProperty(uiRow, 2)->GetAsDouble());
+    }
+    // Without the table on either side nothing happens.
+    m_cTemplate.CopyGeneratorMaterials(nullptr, pTarget);
+    EXPECT_EQ(pTo->GetNumGroups(), 3u);
+}
+
+TEST_F(LeafMeshNode, FlippingFollowsTheNodesChoiceElseADrawWhenTheGeneratorSaysTrue)
+{
+    CLeafMeshNode& cLeaf = AddNode();
+    Set(cLeaf, L::REC_FLIP, false);
+    for (unsigned int uiSeed = 0; uiSeed < 20; ++uiSeed)
+    {
+        cLeaf.m_uiSeedId = uiSeed;
+        EXPECT_FALSE(cLeaf.IsFlipped()) << uiSeed;
+    }
+    // Generated true: some leaves flipped, some not, each the same every time.
+    Set(cLeaf, L::REC_FLIP, true);
+    std::set<bool> setSeen;
+    for (unsigned int uiSeed = 0; uiSeed < 20; ++uiSeed)
+    {
+        cLeaf.m_uiSeedId = uiSeed;
+        const bool bFlipped = cLeaf.IsFlipped();
+        EXPECT_EQ(cLeaf.IsFlipped(), bFlipped);
+        setSeen.insert(bFlipped);
+    }
+    EXPECT_EQ(setSeen.size(), 2u);
+}
+
+TEST_F(LeafMeshNode, TheResolutionCurvesAreMadeOnTheTemplateBeforeTheLeavesCompute)
+{
+    auto* pIncrease = dynamic_cast<CSplineProperty*>(m_cGenerator.GetDerivedProperty(L::REC_SIZE_INCREASE));
+    auto* pLevel = dynamic_cast<CSplineProperty*>(m_cGenerator.GetDerivedProperty(L::REC_MESH_LOD));
+    ASSERT_NE(pIncrease, nullptr);
+    ASSERT_NE(pLevel, nullptr);
+    m_cTemplate.ComputeLodValues(&m_cGenerator, m_cGenerator.GetDerivedProperties());
+    EXPECT_NE(pIncrease->GetProfileSpline(), nullptr);
+    EXPECT_NE(pLevel->GetProfileSpline(), nullptr);
+    // Without a generator nothing is asked.
+    m_cTemplate.ComputeLodValues(nullptr, {});
+}
+
 // --- Levels ----------------------------------------------------------------------------------------------
 
 TEST(LeafMeshLevels, TheMeshLevelChoice)
@@ -308,8 +466,8 @@ TEST(LeafMeshLevels, TheMeshLevelChoice)
         EXPECT_EQ(CLeafMeshNode::ChooseMeshIndex(sCase.pMesh, false, false, sCase.fResolution, sCase.nOffset,
                                                  sCase.fX),
                   sCase.nExpected)
-            << (sCase.pMesh != nullptr ? sCase.pMesh->m_vLods.size() : 0) << " levels, x " << sCase.fX << ", offset "
-            << sCase.nOffset;
+            << (sCase.pMesh != nullptr ? sCase.pMesh->m_vLods.size() : 0) << " levels, x " << sCase.fX
+            << ", offset " << sCase.nOffset;
     }
     // A resolution of 0 gives the built-in card only for a simple-card asset of a leaf generator.
     EXPECT_EQ(CLeafMeshNode::ChooseMeshIndex(&sThree, true, true, 0.0f, 0, 1.0f), -2);
@@ -335,4 +493,98 @@ TEST(LeafMeshLevels, LevelRecordsAndTheirClear)
     EXPECT_EQ(cNode.GetEditSkin(2, 0), nullptr);
     EXPECT_EQ(cNode.GetEditSkinName(0), "Front");
     EXPECT_EQ(cNode.GetEditSkinName(1), "Back");
+}
+
+// --- Whole trees ------------------------------------------------------------------------------------------
+
+TEST_F(LeafMeshTree, TheSampleComputesTheSameLeavesOnAnyThreadCountAndAfterASaveAndReload)
+{
+    CTreeDocument cSingle;
+    const SLeafTree sSingle = Compute(cSingle, c_strSample, 1);
+    // Twelve leaves on each of the eight branches, every one of them built from the sample leaf: at the
+    // model's finest resolution (0) from its first level of 9 vertices.
+    EXPECT_EQ(sSingle.m_uiLeaves, 96u);
+    EXPECT_EQ(sSingle.m_uiSkinned, 96u);
+    EXPECT_EQ(sSingle.m_setVertexCounts, std::set<unsigned int>{9u});
+
+    CTreeDocument cMany;
+    const SLeafTree sMany = Compute(cMany, c_strSample, 16);
+    EXPECT_TRUE(sSingle.m_mapSkins == sMany.m_mapSkins);
+
+    const std::string strSaved = m_cDir.filePath("leaves.dvm").toStdString();
+    ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));
+    CTreeDocument cLoaded;
+    const SLeafTree sLoaded = Compute(cLoaded, strSaved, 4);
+    EXPECT_EQ(sLoaded.m_uiLeaves, sSingle.m_uiLeaves);
+    EXPECT_TRUE(sSingle.m_mapSkins == sLoaded.m_mapSkins);
+
+    // At the coarsest resolution every leaf takes the last level, of 4 vertices.
+    CTreeDocument cDraft;
+    cDraft.GetModel().SetResolutionFromGUI(1.0f);
+    EXPECT_EQ(Compute(cDraft, c_strSample, 4).m_setVertexCounts, std::set<unsigned int>{4u});
+}
+
+TEST_F(LeafMeshTree, LeavesSitOnTheirBranchesAndFaceAlongTheirFrames)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    std::size_t uiChecked = 0;
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel()))
+    {
+        ASSERT_NE(pLeaf->GetNodeParent(), nullptr);
+        EXPECT_TRUE(pLeaf->m_bValidPosition.load());
+        // The leaf is three units long: its tip lies that far along the leaf frame's Y axis.
+        EXPECT_FLOAT_EQ(pLeaf->m_fLeafSize, 3.0f);
+        const OrlBox3& cBox = pLeaf->GetExtents();
+        EXPECT_LE(cBox.m_vecMin.x, pLeaf->m_vecLeafPosition.x);
+        EXPECT_GE(cBox.m_vecMax.x, pLeaf->m_vecLeafPosition.x);
+        ++uiChecked;
+    }
+    EXPECT_EQ(uiChecked, 96u);
+}
+
+TEST_F(LeafMeshTree, DamagedValuesAndAMeshWithoutLevelsComputeWithoutLeaves)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    // Choices past their names, as a damaged document holds them.
+    for (const char* szChoice :
+         {"Local Orientation:Unification", "Sensitivity:Parent:Anchor", "Lighting:Parent Puffiness:Anchor"})
+    {
+        cModel.EditProperty("Leaves", szChoice, "57");
+    }
+    cModel.EditProperty("Leaves", "Sensitivity:Parent:Amount", "0.5");
+    cModel.EditProperty("Leaves", "Lighting:Parent Puffiness:Amount", "0.5");
+    // One leaf names a mesh the library does not hold.
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    OrlVariant cMesh(ORL_INTEGER);
+    cMesh = 123456;
+    vLeaves.front()->SetAltOffsetValue(0, cMesh);
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    SLeafTree sTree = Leaves(cModel);
+    EXPECT_EQ(sTree.m_uiLeaves, 96u);
+    EXPECT_EQ(sTree.m_uiSkinned, 95u);
+    EXPECT_EQ(vLeaves.front()->m_sLod0.m_cFrontSkin.GetNumVertices(), 0u);
+    EXPECT_EQ(sTree.m_setVertexCounts, std::set<unsigned int>{9u});
+
+    // The mesh loses its levels: it counts as no mesh, and no leaf is built.
+    for (CAssets::SMesh& sMesh : cModel.GetAssets()->Meshes())
+    {
+        sMesh.m_vLods.clear();
+    }
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    cModel.ComputeNormal(bChanged);
+    sTree = Leaves(cModel);
+    EXPECT_EQ(sTree.m_uiLeaves, 96u);
+    EXPECT_EQ(sTree.m_uiSkinned, 0u);
 }

@@ -295,9 +295,10 @@ TEST_F(ObjectFactoryTest, ForcesAreNamedUniquelyAndBoundToEveryGenerator)
     };
     const SCase aCases[] = {
         {CForceObject::FORCE_DIRECTION, 0, "Force"},
-        {CForceObject::FORCE_KNOCKOUT, 10, "Force 2"},
+        // A kind other than the first renames the force after it at its first calculation.
+        {CForceObject::FORCE_KNOCKOUT, 10, "Knockout"},
         // The kind choice pulls an unknown kind back to the first kind.
-        {static_cast<CForceObject::EType>(12), 0, "Force 3"},
+        {static_cast<CForceObject::EType>(12), 0, "Force 2"},
     };
     std::vector<CForceObject*> vForces;
     for (const SCase& sCase : aCases)

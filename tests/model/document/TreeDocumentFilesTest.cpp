@@ -12,6 +12,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
+#include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "scene/CCollisionObject.h"
@@ -32,6 +33,7 @@
 #include <pugixml.hpp>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -1081,4 +1083,95 @@ TEST_F(DocumentFilesTest, TheLightComesBackAndAnOlderLightGetsTheFirstPreset)
     EXPECT_LE(cOldLight.GetProperty("Shadows:Quality")->GetAsInt(), 5);
     ASSERT_FALSE(cOldLight.GetPresets().empty());
     EXPECT_FLOAT_EQ(cOldLight.GetLightScale(), cOldLight.GetPresets()[0].m_fDirectionalIntensity);
+}
+
+// A damaged force and collision object: a kind no force has, behaviour sets sharing an id, values that
+// are not numbers or too large for their ranges. The document loads and computes, and the objects hold
+// values they can work with.
+TEST_F(DocumentFilesTest, DamagedForcesAndCollisionObjectsLoadAndComputeWithUsableValues)
+{
+    Build();
+    const auto fnSet = [](pugi::xml_node cObject, const char* szName, const char* szValue)
+    {
+        for (pugi::xml_node cProperty : cObject.child("Properties").children())
+        {
+            if (std::string(cProperty.child("Name").text().as_string()) == szName)
+            {
+                cProperty.child("Value").text().set(szValue);
+                return;
+            }
+        }
+        pugi::xml_node cProperty = cObject.child("Properties").append_child("Property");
+        cProperty.append_child("Name").text().set(szName);
+        cProperty.append_child("Value").text().set(szValue);
+    };
+    const std::string strPath =
+        EditedCopy("damaged-forces.dvm",
+                   [&](pugi::xml_document& cDoc)
+                   {
+                       pugi::xml_node cRoot = cDoc.child("Dravolith");
+                       pugi::xml_node cForce = cRoot.child("Forces").child("Force");
+                       fnSet(cForce, "Force:Type", "42");
+                       fnSet(cForce, "Force:Strength", "nan");
+                       fnSet(cForce, "Transform:Translation:X", "1e39");
+                       fnSet(cForce, "Attenuation:Distance", "-inf");
+                       // A geometry force whose two sets share an id.
+                       pugi::xml_node cGeometry = cRoot.child("Forces").append_copy(cForce);
+                       cGeometry.child("Name").text().set("Shape");
+                       cGeometry.child("GUID").text().set("AAAAAAAAAAAAAAAAAAAAAQ==");
+                       fnSet(cGeometry, "Force:Type", "6");
+                       for (pugi::xml_node cProperty : cGeometry.child("Properties").children())
+                       {
+                           if (std::string(cProperty.child("Name").text().as_string()) == "Behavior:Actions")
+                           {
+                               cProperty.child("MultiPropertyChildren").text().set("2");
+                           }
+                       }
+                       for (int nRow = 0; nRow < 2; ++nRow)
+                       {
+                           const std::string strPrefix = "Behavior:Actions:Set " + std::to_string(nRow);
+                           fnSet(cGeometry, (strPrefix + ":Hidden ID").c_str(), "3");
+                           fnSet(cGeometry, (strPrefix + ":Name").c_str(), "Twice");
+                       }
+                       pugi::xml_node cCollision = cRoot.child("CollisionObjects").child("CollisionObject");
+                       fnSet(cCollision, "Collision object:Type", "1");
+                       fnSet(cCollision, "Collision object:Radius", "1e39");
+                       fnSet(cCollision, "Collision object:Height", "nan");
+                   });
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    SysApp().Clear();
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    CTreeModel& cModel = cLoaded.GetModel();
+    ASSERT_EQ(2u, cModel.GetForceObjects().size());
+    CForceObject* pForce = cModel.GetForceObjects()[0];
+    // The unknown kind reads as the first kind; the stored name stays.
+    EXPECT_EQ(CForceObject::FORCE_DIRECTION, pForce->GetForceType());
+    EXPECT_EQ("Pull", pForce->GetName());
+    CForceObject* pGeometry = cModel.GetForceObjects()[1];
+    EXPECT_EQ("Shape", pGeometry->GetName());
+    cModel.Invalidate();
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    for (CForceObject* pEach : cModel.GetForceObjects())
+    {
+        const OrlVec3& vecAxis = pEach->GetComputeAxis();
+        EXPECT_TRUE(std::isfinite(vecAxis.x) && std::isfinite(vecAxis.y) && std::isfinite(vecAxis.z));
+        OrlVec3 vecOut(9.0f, 9.0f, 9.0f);
+        const OrlMatrix3 matIdentity(true);
+        pEach->Compute(false, 2, 1.0f, OrlVec3(0, 0, 0), matIdentity, OrlVec3(1, 2, 3), matIdentity,
+                       OrlVec3(0, 0, 1), OrlVec3(0, 0, 0), vecOut, 0);
+        EXPECT_TRUE(std::isfinite(vecOut.x) && std::isfinite(vecOut.y) && std::isfinite(vecOut.z));
+    }
+    // The later set that repeated the id has one of its own.
+    const std::vector<CForceObject::SBehavior>& vSets = pGeometry->GetBehaviorTable();
+    ASSERT_EQ(2u, vSets.size());
+    EXPECT_EQ(3, vSets[0].m_nHiddenId);
+    EXPECT_NE(3, vSets[1].m_nHiddenId);
+
+    ASSERT_EQ(1u, cModel.GetCollisionObjects().size());
+    CCollisionObject* pCollision = cModel.GetCollisionObjects()[0];
+    EXPECT_TRUE(pCollision->IsCapsule());
+    EXPECT_TRUE(std::isfinite(pCollision->GetHeight()));
+    EXPECT_GE(CCollisionObject::CapsuleStacks(pCollision->GetHeight(), 1e-30f), 1);
 }

@@ -21,6 +21,9 @@
 #include "tests/support/model/ActiveDocument.h"
 #include "tests/support/model/EditDocument.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -565,6 +568,122 @@ TEST_F(UndoTest, ASavedOrLoadedDocumentHoldsWhatRevertBringsBack)
     EXPECT_FALSE(m_cDocument.IsModified());
     m_cDocument.Undo();
     EXPECT_FALSE(m_cDocument.IsModified());
+}
+
+// The saved document at strPath with its header rewritten as a document of an older version writes it
+// (plain text, which a load reads as well as the compressed form).
+void MakeOlderVersion(const std::string& strPath)
+{
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromFile(strPath)) << cXml.GetLastError();
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_string(cXml.SaveDataToString().c_str()));
+    pugi::xml_node cRoot = cDoc.child("Dravolith");
+    cRoot.attribute("VersionString").set_value("8.1.0");
+    cRoot.attribute("Version").set_value("7");
+    cRoot.child("RecoverWindFromV8").text().set("true");
+    ASSERT_TRUE(cDoc.save_file(strPath.c_str()));
+}
+
+TEST_F(UndoTest, RevertBringsBackTheLastLoadedOrSavedStateThroughEditsAndUndo)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bOlder;
+    };
+    for (const SCase& sCase : {SCase{"current version", false}, SCase{"older version", true}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        dvtest::TempDir cDir;
+        const std::string strPath = cDir.File("held.dvm");
+        m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(5);
+        m_pBranches->GetProperty("Random Seeds:Generation")->SetAsInt(25);
+        m_pBranches->GetProperty("Generation:Anchors")->SetAsInt(1);
+        ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+        if (sCase.m_bOlder)
+        {
+            MakeOlderVersion(strPath);
+        }
+
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        ASSERT_TRUE(cLoaded.LoadFile(strPath));
+        CGenerator* pTrunk = cLoaded.FindGenerator(m_pTrunk->GetGuid());
+        CGenerator* pBranches = cLoaded.FindGenerator(m_pBranches->GetGuid());
+        ASSERT_NE(nullptr, pTrunk);
+        ASSERT_NE(nullptr, pBranches);
+        const auto Seed = [](CGenerator* pGenerator)
+        { return pGenerator->GetProperty("Random Seeds:Generation")->GetAsInt(); };
+        const auto Anchors = [](CGenerator* pGenerator)
+        { return pGenerator->GetProperty("Generation:Anchors")->GetAsInt(); };
+        const auto Edit = [&](CGenerator* pGenerator, int nSeed, int nAnchors)
+        {
+            cLoaded.AddToUndoBuffer(pGenerator, "edit", false);
+            pGenerator->GetProperty("Random Seeds:Generation")->SetAsInt(nSeed);
+            pGenerator->GetProperty("Generation:Anchors")->SetAsInt(nAnchors);
+            cLoaded.EndUndoBufferRecord();
+        };
+        const auto Revert = [&](CGenerator* pGenerator)
+        {
+            cLoaded.AddToUndoBuffer(pGenerator, "revert", false);
+            cLoaded.RevertProperties(pGenerator);
+            cLoaded.EndUndoBufferRecord();
+        };
+
+        // After the load and an edit.
+        Edit(pTrunk, 6, 1);
+        Revert(pTrunk);
+        EXPECT_EQ(5, Seed(pTrunk));
+        EXPECT_EQ(0, Anchors(pTrunk));
+        // After an undo of the revert, and of the edit.
+        cLoaded.Undo();
+        EXPECT_EQ(6, Seed(pTrunk));
+        Revert(pTrunk);
+        EXPECT_EQ(5, Seed(pTrunk));
+        cLoaded.Undo();
+        cLoaded.Undo();
+        EXPECT_EQ(5, Seed(pTrunk));
+        Edit(pBranches, 8, 0);
+        Revert(pBranches);
+        EXPECT_EQ(25, Seed(pBranches)) << "a generator that no revert touched before";
+        EXPECT_EQ(1, Anchors(pBranches));
+
+        // After a save the saved state is the one held.
+        Edit(pTrunk, 9, 1);
+        ASSERT_TRUE(cLoaded.SaveFile(cDir.File("again.dvm"), false, false));
+        Edit(pTrunk, 10, 0);
+        Revert(pTrunk);
+        EXPECT_EQ(9, Seed(pTrunk));
+        EXPECT_EQ(1, Anchors(pTrunk));
+        cLoaded.Undo();
+        EXPECT_EQ(10, Seed(pTrunk));
+        Edit(pBranches, 11, 0);
+        Revert(pBranches);
+        EXPECT_EQ(25, Seed(pBranches));
+    }
+}
+
+TEST_F(UndoTest, ASaveWithAssetsHoldsTheFilesTheGeneratorsName)
+{
+    dvtest::TempDir cSources;
+    dvtest::TempDir cTarget;
+    dvtest::TempDir cWorking;
+    const std::string strFile = cSources.WriteFile("bark.png", "image bytes");
+    OrlProperty* pFile = m_pTrunk->CreateProperty("Texture:File", ORL_FILENAME, true);
+    pFile->SetAsString(strFile);
+    // Copies that go astray land in the working folder.
+    const QString strWasCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(cWorking.Path())));
+    const bool bSaved = m_cDocument.SaveFile(cTarget.File("tree.dvm"), true, false);
+    QDir::setCurrent(strWasCurrent);
+    ASSERT_TRUE(bSaved);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(cTarget.File("bark.png"))));
+    EXPECT_TRUE(QDir(QString::fromStdString(cWorking.Path())).isEmpty()) << "nothing copied elsewhere";
+
+    pFile->SetAsString(cSources.File("other.png"));
+    m_cDocument.RevertProperties(m_pTrunk);
+    EXPECT_EQ(strFile, pFile->GetAsString());
 }
 
 // --- Selection undo ---

@@ -664,7 +664,7 @@ TEST_F(GeneratorForcesTest, LookupsByIndexAndNameFindNothingOutsideTheGroups)
     CGenerator* pGenerator = Make("Trunk");
     CForceObject* pPlain = NewForce("Plain");
     CForceObject* pTinted = NewForce("Tinted");
-    OrlProperty* pColor = pTinted->CreateProperty("Force:Color", ORL_COLOR, true);
+    OrlProperty* pColor = pTinted->GetProperty("Force:Color");
     ASSERT_NE(nullptr, pColor);
     pColor->SetAsColor(0x80402010u);
 
@@ -675,7 +675,7 @@ TEST_F(GeneratorForcesTest, LookupsByIndexAndNameFindNothingOutsideTheGroups)
     EXPECT_EQ(nullptr, pGenerator->GetForce("Missing"));
     EXPECT_EQ(0x80402010u, pGenerator->GetForceColor("Tinted"));
     EXPECT_EQ(0xFFFFFFFFu, pGenerator->GetForceColor("Missing"));
-    EXPECT_EQ(0xFFFFFFFFu, pGenerator->GetForceColor("Plain"));
+    EXPECT_EQ(pPlain->GetProperty("Force:Color")->GetAsColor(), pGenerator->GetForceColor("Plain"));
     EXPECT_EQ(0, pGenerator->GetForceBehaviorIndex(5));
 }
 

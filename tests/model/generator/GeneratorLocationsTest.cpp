@@ -846,8 +846,10 @@ TEST_F(GeneratorLocationsTest, ContainersAreTheModelsGeometryForcesNamedInTheTex
     {
         CForceObject* pForce = m_cModel.AddForce(new CForceObject, "Force");
         ASSERT_NE(pForce, nullptr);
-        pForce->SetName(sForce.m_pName);
+        // A change of kind renames the force after the kind: the name comes after it.
         pForce->GetTypeProperty()->SetAsInt(sForce.m_nType);
+        pForce->GetForceType();
+        pForce->SetName(sForce.m_pName);
     }
     struct SCase
     {

@@ -43,8 +43,10 @@ protected:
     {
         m_vForces.push_back(std::make_unique<CForceObject>());
         CForceObject* pForce = m_vForces.back().get();
-        pForce->SetName(strName);
+        // A change of kind renames the force after the kind: the name comes after it.
         pForce->GetTypeProperty()->SetAsInt(nType);
+        pForce->GetForceType();
+        pForce->SetName(strName);
         pForce->SetRotation(RotationTakingMinusZTo(vecAxis));
         pForce->InitForCompute();
         return pForce;
@@ -299,6 +301,8 @@ TEST_F(NodeForces, KnockoutForcesRemoveNodesPointingAlongTheirAxis)
         m_cNode.m_vForceOffsetProperties.clear();
         CForceObject* pForce = AddForce("K", sCase.m_nType);
         pForce->GetStrengthProperty()->SetAsDouble(1.0);
+        // The evaluation reads the values the compute's preparation took.
+        pForce->InitForCompute();
         m_cNode.AddForceProperty(pForce, sCase.m_bOnGenerator);
         m_cNode.SetForcePropertyValue(0, sCase.m_bOnGenerator, sCase.m_fStrength, nullptr);
         m_cNode.m_matStartOrientation = OrlMatrix3(true);

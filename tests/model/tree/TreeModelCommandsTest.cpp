@@ -304,7 +304,9 @@ TEST_F(GlobalScaleTest, TheTreeWindForcesAndCollisionObjectsScaleButProjectorsAn
     EXPECT_FLOAT_EQ(2.0f * fSize, m_pSize->m_fValue);
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 2.0f, 0.0f), Model().GetFan()->GetTranslation(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(2.0f, 4.0f, 6.0f), m_pForce->GetTranslation(), 1e-6f);
-    EXPECT_VEC3_NEAR(OrlVec3(2.0f, 2.0f, 2.0f), m_pForce->GetScale(), 1e-6f);
+    // A force other than a geometry force keeps its size: only where it stands and its bands scale.
+    EXPECT_VEC3_NEAR(OrlVec3(1.0f, 1.0f, 1.0f), m_pForce->GetScale(), 1e-6f);
+    EXPECT_DOUBLE_EQ(30.0, m_pForce->GetProperty("Attenuation:Distance")->GetAsDouble());
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 8.0f, 0.0f), m_pCollision->GetTranslation(), 1e-6f);
     EXPECT_DOUBLE_EQ(10.0, m_pCollision->GetRadiusProperty()->GetAsDouble());
     EXPECT_FLOAT_EQ(20.0f, m_pCollision->GetHeight());
@@ -531,7 +533,8 @@ TEST_F(EditingCommandsTest, ClearingFreeHandEditsRecordsTheEditedNodesOfTheSelec
 TEST_F(EditingCommandsTest, ResettingLightmapScalarsRecordsForcesAndGeneratorsButNotTheStartNode)
 {
     auto* pForce = Model().AddForceObject(std::make_unique<CForceObject>());
-    OrlProperty* pWeight = pForce->CreateProperty("Lightmap:Weight", ORL_REAL, true);
+    OrlProperty* pWeight = pForce->GetProperty("Mesh:Material:Lightmap:Scale");
+    ASSERT_NE(nullptr, pWeight);
     pWeight->SetAsDouble(0.25);
     SysApp().Clear();
     m_cNotices.Clear();

@@ -550,6 +550,8 @@ TEST_F(WindowDeletionTest, SceneObjectsLeaveTheViewsWhileTheyStillExist)
     Named(m_pModel->AddProjector(std::make_unique<CProjector>()), "projector");
     CForceObject* pForce = CObjectManager::NewForceObject(m_pModel, CForceObject::FORCE_DIRECTION);
     CForceObject* pKept = CObjectManager::NewForceObject(m_pModel, CForceObject::FORCE_KNOCKOUT);
+    // A new force becomes the selection; this one stays out of it.
+    pKept->Select(false);
     Named(pForce, "force");
     // What the model keeps of the objects besides its lists forgets them too.
     m_pModel->m_setChangedForces.insert(pForce);
@@ -565,7 +567,8 @@ TEST_F(WindowDeletionTest, SceneObjectsLeaveTheViewsWhileTheyStillExist)
     EXPECT_TRUE(m_pModel->GetSceneCameras().empty());
     EXPECT_TRUE(m_pModel->GetProjectors().empty());
     EXPECT_EQ((std::vector<CForceObject*>{pKept}), m_pModel->GetForceObjects());
-    EXPECT_TRUE(m_pModel->m_setChangedForces.empty());
+    // The kept force's own change stays recorded.
+    EXPECT_EQ(0u, m_pModel->m_setChangedForces.count(pForce));
     EXPECT_TRUE(m_pModel->m_setDeferredChangedForces.empty());
     EXPECT_EQ(nullptr, m_pModel->m_pHoverObject);
     // The force is recorded first; every generator and node follows before it goes, since their force

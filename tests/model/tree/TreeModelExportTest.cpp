@@ -6,6 +6,7 @@
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlVariant.h"
 #include "geometry/CSkin.h"
@@ -19,6 +20,8 @@
 #include "tests/support/scene/ExportPassFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <memory>
@@ -117,6 +120,11 @@ SModelServices RecordingServices()
 // A Geometry force included in the model, with a one-triangle mesh per level.
 CForceObject* AddMeshForce(CTreeModel& cModel, bool bIncluded)
 {
+    // The force's material is one of the model's: the model hands its material list to a force it takes.
+    std::vector<SAssetInfo> vMaterials;
+    cModel.GetAssets()->GetMaterialAssets(vMaterials);
+    if (std::none_of(vMaterials.begin(), vMaterials.end(), [](const SAssetInfo& s) { return s.m_nId == 2; }))
+        cModel.GetAssets()->MakeNewMaterial("bark", 2);
     auto* pForce = new CForceObject;
     pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
     pForce->GetIncludeInModelProperty()->SetAsBool(bIncluded);

@@ -1,5 +1,7 @@
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/properties/CScrollableToolbox.h"
+#include "ui/widgets/CNewPresetDialog.h"
+#include "ui/widgets/Ui_CNewPresetDialog.h"
 
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/OrlProperty.h"
@@ -8,11 +10,15 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
@@ -543,6 +549,33 @@ TEST_F(CombinedExportDialogTest, PresetsListInstalledSortedThenUserPresetsAfterA
     // Game mode lists the other pair of folders.
     ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
     EXPECT_EQ(pPresets->count(), 0);
+}
+
+// The preset menu's "Save new preset..." opens the naming popup; its OK writes the preset.
+TEST_F(CombinedExportDialogTest, ThePresetPopupOpensThroughItsFormAndSavesAPreset)
+{
+    dvtest::CInteractiveSysApp cApp;
+    cApp.SetExePath(m_cExeRoot.Path() + "/bin");
+    auto pDialog = MakeDialog();
+    pDialog->show();
+    {
+        dvtest::PopupMenuChooser cChooser(QStringLiteral("Save new preset..."));
+        pDialog->findChild<QPushButton*>("m_pSavePreset")->click();
+        EXPECT_TRUE(cChooser.Chosen());
+    }
+    CNewPresetDialog* pPopup = pDialog->findChild<CNewPresetDialog*>();
+    ASSERT_NE(nullptr, pPopup);
+    EXPECT_TRUE(pPopup->isVisible());
+    EXPECT_TRUE(pPopup->m_bNewPreset);
+    EXPECT_EQ(QStringLiteral("New preset"), pPopup->m_pUi->m_pName->text());
+    pPopup->m_pUi->m_pName->setText(QStringLiteral("Mine"));
+    pPopup->m_pUi->m_pDescription->setPlainText(QStringLiteral("from the popup"));
+    pPopup->m_pUi->m_pOk->click();
+    EXPECT_FALSE(pPopup->isVisible());
+    const QString strPreset = UserPresets("VFX") + "/Mine.ini";
+    ASSERT_TRUE(QFile::exists(strPreset));
+    EXPECT_EQ(QSettings(strPreset, QSettings::IniFormat).value("Description").toString(), "from the popup");
+    EXPECT_EQ(Presets(*pDialog)->currentText(), "Mine");
 }
 
 TEST_F(CombinedExportDialogTest, UserPresetsAreSavedRenamedAndDeleted)

@@ -40,6 +40,18 @@ private:
     int m_nEditorRedraws = 0;
 };
 
+// A generated node that reports the wind level it is given, and counts as computed.
+class CWindNode : public CTestNode
+{
+public:
+    explicit CWindNode(int nLevel) : m_nLevel(nLevel) {}
+    int GetBranchWindLevel() override { return m_nLevel; }
+    bool IsValid(bool /*bCheckAncestors*/) override { return true; }
+
+private:
+    int m_nLevel;
+};
+
 // The keys the editor reads, in the order it reads them.
 inline const char* const c_apszEditorKeys[] = {"preferences/generation_editor_landscape",
                                                "preferences/generation_editor_auto_landscape",

@@ -11,11 +11,20 @@
 
 #include "ui/shell/GlewLoader.h"
 
+#include "model/document/CMessageCatalogue.h"
+#include "model/document/CMessageReporter.h"
+
+#include "scene/CFan.h"
+
+#include "framework/OrlProperty.h"
 #include "framework/OrlTexture.h"
 #include "framework/OrlTextureText.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TempDir.h"
 
+#include <QCursor>
+#include <QDir>
 #include <QImage>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -45,6 +54,31 @@ bool Near(QRgb uiA, QRgb uiB, int nTolerance = 2)
 bool IsYellow(QRgb uiPixel)
 {
     return qRed(uiPixel) > 200 && qGreen(uiPixel) > 200 && qBlue(uiPixel) < 90;
+}
+
+// A kind that answers whether it is still tried out and whether it is no longer supported.
+class CStatusNode : public dvtest::CTestNode
+{
+public:
+    CStatusNode(bool bBeta, bool bUnsupported) : m_bBeta(bBeta), m_bUnsupported(bUnsupported) {}
+    bool IsBeta() const override { return m_bBeta; }
+    bool IsUnsupported() const override { return m_bUnsupported; }
+
+private:
+    bool m_bBeta;
+    bool m_bUnsupported;
+};
+
+// The first catalogue message of the severity.
+EMessage MessageOfSeverity(int nSeverity)
+{
+    for (int n = 0; n < c_nMessageCount; ++n)
+    {
+        const SMessageData* pData = CMessageReporter::GetMessageData(static_cast<EMessage>(n));
+        if (pData != nullptr && pData->m_nSeverity == nSeverity)
+            return static_cast<EMessage>(n);
+    }
+    return MESSAGE_NONE;
 }
 
 class GenerationEditorDrawing : public dvtest::GenerationEditorFixture
@@ -160,6 +194,10 @@ TEST_F(GenerationEditorDrawing, APortraitGraphStandsOnTheGroundWithItsIconsAtThe
     Add("Leaves", Gen("Branches"), 3);
     CGenerationEditor* pEditor = Show(&Model());
     ASSERT_TRUE(pEditor->IsFontLoaded());
+    // The hand cursors are the data folder's pictures.
+    ASSERT_NE(nullptr, pEditor->GetPointCursor());
+    EXPECT_EQ(Qt::BitmapCursor, pEditor->GetPointCursor()->shape());
+    EXPECT_EQ(QPoint(5, 0), pEditor->GetGrabCursor()->hotSpot());
     const QImage cFrame = Frame();
     EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/portrait_graph").Matches(cFrame));
 
@@ -300,4 +338,120 @@ TEST_F(GenerationEditorDrawing, AMissingFontGivesItsMessageAndNoLabels)
     EXPECT_EQ(0, Count(cFrame, OrlVec2(vecTrunk.x - 2.0f, vecTrunk.y + 1.05f),
                        OrlVec2(vecTrunk.x + 2.0f, vecTrunk.y + 1.6f),
                        [](QRgb uiPixel) { return qRed(uiPixel) < 90; }));
+}
+
+TEST_F(GenerationEditorDrawing, TheBadgesOfWindCollapseHidingHandDrawingAndMessagesShowOnTheirIcons)
+{
+    CGenerator* pWind = Add("Wind", Tree(), 1);
+    m_cTree.AddNode(std::make_unique<dvtest::CWindNode>(3), pWind, m_cTree.Node("S"));
+    CGenerator* pFolded = Add("Folded", Tree(), 1);
+    Add("Inside", pFolded, 2);
+    CGenerator* pHidden = Add("Hidden", Tree(), 1);
+    pHidden->Hide(true);
+    CGenerator* pDrawn = Add("Drawn", Tree(), 1);
+    pDrawn->m_bHandDrawn = true;
+    pDrawn->m_bHandDrawnTarget = true;
+    pDrawn->m_bHandDrawnSource = false;
+    CGenerator* pFaulty = Add("Faulty", Tree(), 1);
+    // A second row: nodes of it selected, under the mouse, a warning, a note, a locked and a beta kind.
+    CGenerator* pLit = Add("Lit", pWind, 2);
+    pLit->m_bHasSelectedNodes = true;
+    CGenerator* pHovered = Add("Hovered", pWind, 2);
+    CGenerator* pWarned = Add("Warned", pDrawn, 2);
+    CGenerator* pNoted = Add("Noted", pDrawn, 2);
+    CNode* pLocked = m_cTree.KeepTemplate(std::make_unique<CStatusNode>(false, true));
+    CNode* pBeta = m_cTree.KeepTemplate(std::make_unique<CStatusNode>(true, false));
+    m_cTree.AddGenerator(pLocked, dvtest::SGeneratorOptions().Named("Locked").Below(pFaulty).Level(2));
+    m_cTree.AddGenerator(pBeta, dvtest::SGeneratorOptions().Named("Beta").Below(pFaulty).Level(2));
+    // The messages last: linking below a generator clears its messages.
+    const std::pair<CGenerator*, int> asMessages[] = {
+        {pFaulty, c_nSeverityError}, {pWarned, c_nSeverityWarning}, {pNoted, c_nSeverityNote}};
+    for (const auto& sMessage : asMessages)
+    {
+        const EMessage eMessage = MessageOfSeverity(sMessage.second);
+        ASSERT_NE(MESSAGE_NONE, eMessage);
+        sMessage.first->GetReporter()->ReportNew(eMessage, sMessage.first);
+        sMessage.first->GetReporter()->ConsolidateMessages();
+    }
+    OrlProperty* pEnabled = Model().GetFan()->CreateProperty("Settings:Enabled", ORL_BOOLEAN, true);
+    ASSERT_NE(nullptr, pEnabled);
+    pEnabled->SetAsBool(true);
+    Model().m_cWindStateMgr.SetMode(Dravolith::SDK);
+
+    CGenerationEditor* pEditor = Show(&Model(), 560, 420);
+    pEditor->SetHoverGenerator(pHovered);
+    pFolded->ToggleCollapsed(1.0f);
+    pEditor->LayoutGenerators();
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/badges").Matches(cFrame));
+
+    // The wind digit stands white on a black disc that covers the dimmed image.
+    const OrlVec2 vecWind = CGenerationEditor::ToView(At(pWind));
+    const auto IsWhite = [](QRgb uiPixel)
+    { return qRed(uiPixel) > 200 && qGreen(uiPixel) > 200 && qBlue(uiPixel) > 200; };
+    const auto IsBlack = [](QRgb uiPixel)
+    { return qRed(uiPixel) < 40 && qGreen(uiPixel) < 40 && qBlue(uiPixel) < 40; };
+    const OrlVec2 vecLow(vecWind.x - 0.7f, vecWind.y - 0.7f);
+    const OrlVec2 vecHigh(vecWind.x + 0.7f, vecWind.y + 0.7f);
+    EXPECT_GT(Count(cFrame, vecLow, vecHigh, IsWhite), 5);
+    EXPECT_GT(Count(cFrame, vecLow, vecHigh, IsBlack), 3 * Count(cFrame, vecLow, vecHigh, IsWhite));
+    // In the engine mode the disc shows "W" instead of the digit.
+    Model().m_cWindStateMgr.SetMode(Dravolith::ENGINE);
+    const QImage cEngine = Frame();
+    EXPECT_NE(Count(cFrame, vecLow, vecHigh, IsWhite), Count(cEngine, vecLow, vecHigh, IsWhite));
+    EXPECT_GT(Count(cEngine, vecLow, vecHigh, IsWhite), 5);
+
+    // The collapsed group under the folded icon, the error badge at the upper left of the faulty one.
+    const OrlVec2 vecFolded = CGenerationEditor::ToView(At(pFolded));
+    // Below the folded icon the band differs from the one below an icon of the same row without a group.
+    int nDiffering = 0;
+    for (float fDy = -1.5f; fDy <= -1.0f; fDy += 0.05f)
+        for (float fDx = -0.9f; fDx <= 0.9f; fDx += 0.05f)
+        {
+            const QRgb uiFolded = PixelAt(cFrame, OrlVec2(vecFolded.x + fDx, vecFolded.y + fDy));
+            const QRgb uiPlain = PixelAt(cFrame, OrlVec2(vecWind.x + fDx, vecWind.y + fDy));
+            nDiffering += Near(uiFolded, uiPlain, 12) ? 0 : 1;
+        }
+    EXPECT_GT(nDiffering, 20);
+    const OrlVec2 vecFaulty = CGenerationEditor::ToView(At(pFaulty));
+    const OrlVec2 vecBadge = pEditor->ComputeMessageIconPosition(vecFaulty);
+    EXPECT_NEAR(1.1f, std::sqrt(vecBadge.x * vecBadge.x + vecBadge.y * vecBadge.y), 1e-5f);
+    const QRgb uiBadge = PixelAt(cFrame, OrlVec2(vecFaulty.x + vecBadge.x - 0.25f, vecFaulty.y + vecBadge.y));
+    EXPECT_GT(qRed(uiBadge), 150);
+    EXPECT_LT(qGreen(uiBadge), 90);
+}
+
+TEST_F(GenerationEditorDrawing, AnEmptyOrDamagedFontFileIsToldAndLeavesTheLabelsOut)
+{
+    // Each row: the font file's bytes and the console line that tells it.
+    const struct
+    {
+        std::string m_strBytes;
+        const char* m_pszMessage;
+    } asCases[] = {{std::string(), "<error>Font load failure - file seek failed on '"},
+                   {std::string("not a font at all"), "is no font file"}};
+    for (const auto& sCase : asCases)
+    {
+        dvtest::TempDir cDir;
+        QDir().mkpath(QString::fromStdString(cDir.Path() + "/bin"));
+        QDir().mkpath(QString::fromStdString(cDir.Path() + "/templates"));
+        QDir().mkpath(QString::fromStdString(cDir.Path() + "/app_data"));
+        cDir.WriteFile("app_data/verdana_large.fnt", sCase.m_strBytes);
+        m_cApp.Clear();
+        m_cApp.SetExePath(cDir.Path() + "/bin");
+        CGenerationEditor* pEditor = Show(&Model());
+        EXPECT_FALSE(pEditor->IsFontLoaded()) << sCase.m_pszMessage;
+        EXPECT_EQ(1, m_cApp.Count(sCase.m_pszMessage)) << sCase.m_pszMessage;
+        // Without "templates/Combined" the templates come from "templates"; the cursors stand in for the
+        // missing pictures.
+        EXPECT_EQ(QString::fromStdString(cDir.Path() + "/bin/../templates"), pEditor->GetTemplateFolder());
+        ASSERT_NE(nullptr, pEditor->GetPointCursor());
+        ASSERT_NE(nullptr, pEditor->GetGrabCursor());
+        Frame();
+        m_pGroup->GetGlWidget()->makeCurrent();
+        OrlTextureText::DestroyFont();
+        OrlTexture::FlushCache(true);
+        m_pGroup->GetGlWidget()->doneCurrent();
+        m_pGroup.reset();
+    }
 }

@@ -20,6 +20,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <QAction>
@@ -583,21 +584,6 @@ TEST_F(GenerationEditorLayout, OnlyTwoDeepGeneratorsAllowAnAutomaticLayout)
 
 // --- Badge texts --------------------------------------------------------------------------------------------
 
-namespace
-{
-// A generated node that reports the wind level it is given.
-class CWindNode : public dvtest::CTestNode
-{
-public:
-    explicit CWindNode(int nLevel) : m_nLevel(nLevel) {}
-    int GetBranchWindLevel() override { return m_nLevel; }
-    bool IsValid(bool /*bCheckAncestors*/) override { return true; }
-
-private:
-    int m_nLevel;
-};
-} // namespace
-
 using GenerationEditorBadges = GenerationEditorFixture;
 
 TEST_F(GenerationEditorBadges, ThePolygonCountHasThousandsSeparatorsAndTheTreeGeneratorShowsNoStatistic)
@@ -618,9 +604,9 @@ TEST_F(GenerationEditorBadges, ThePolygonCountHasThousandsSeparatorsAndTheTreeGe
 TEST_F(GenerationEditorBadges, AWindLevelShowsItsDigitAndTheEngineModeAW)
 {
     CGenerator* pA = Add("A", Tree(), 1);
-    m_cTree.AddNode(std::make_unique<CWindNode>(3), pA, m_cTree.Node("S"));
+    m_cTree.AddNode(std::make_unique<dvtest::CWindNode>(3), pA, m_cTree.Node("S"));
     CGenerator* pB = Add("B", Tree(), 1);
-    m_cTree.AddNode(std::make_unique<CWindNode>(5), pB, m_cTree.Node("S"));
+    m_cTree.AddNode(std::make_unique<dvtest::CWindNode>(5), pB, m_cTree.Node("S"));
     CGenerationEditor cEditor;
     cEditor.SetTreeModel(&Model());
     ASSERT_EQ(3, pA->GetWindLevel());
@@ -708,16 +694,20 @@ TEST_F(GenerationEditorDamage, KeptGeneratorsGoWithTheModelThatListsThem)
     EXPECT_EQ(pB, cEditor.GetDragSet().begin()->m_pGenerator);
     vList.push_back(pA);
 
-    // Another model (or none) forgets them all.
-    cEditor.SetHoverGenerator(pB);
-    cEditor.SetPressedGenerator(pB);
-    cEditor.SetMessageHoverGenerator(pB);
+    // Another model, none, or the same one shown again forgets them all.
     CTreeModel cOther;
-    cEditor.SetTreeModel(&cOther);
-    EXPECT_EQ(nullptr, cEditor.GetHoverGenerator());
-    EXPECT_EQ(nullptr, cEditor.GetMessageHoverGenerator());
-    EXPECT_EQ(nullptr, cEditor.GetPressedGenerator());
-    EXPECT_TRUE(cEditor.GetDragSet().empty());
+    for (CTreeModel* pNext : {&cOther, static_cast<CTreeModel*>(nullptr), &Model()})
+    {
+        cEditor.SetHoverGenerator(pB);
+        cEditor.SetPressedGenerator(pB);
+        cEditor.SetMessageHoverGenerator(pB);
+        cEditor.SetDragSet({{2, pB, OrlVec2(1.0f, 0.0f)}});
+        cEditor.SetTreeModel(pNext);
+        EXPECT_EQ(nullptr, cEditor.GetHoverGenerator());
+        EXPECT_EQ(nullptr, cEditor.GetMessageHoverGenerator());
+        EXPECT_EQ(nullptr, cEditor.GetPressedGenerator());
+        EXPECT_TRUE(cEditor.GetDragSet().empty());
+    }
 }
 
 // --- The sample --------------------------------------------------------------------------------------------
@@ -781,5 +771,73 @@ TEST(GenerationEditorSample, TheSavedDocumentHoldsTheLayoutsLevelsAndOrder)
         }
     }
     EXPECT_EQ(0, vRead.front().first);
+    dvtest::ResetEditorSettings();
+}
+
+TEST(GenerationEditorSample, ADamagedDocumentIsLaidOutByTheLevelsItStores)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    dvtest::ResetEditorSettings();
+    dvtest::CEditorSysApp cApp;
+    // The sample written out as plain XML, with the tree generator stored at level 3, the second
+    // generator a million levels up and the last one at the level of the one before it.
+    std::string strXml;
+    {
+        CTreeDocument cSample;
+        ASSERT_TRUE(cSample.LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm"));
+        OrlMasterXMLInterface cXml;
+        cSample.InitializeXML(&cXml);
+        cSample.SaveDocumentContents(&cXml, std::string());
+        strXml = cXml.SaveDataToString();
+    }
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_string(strXml.c_str()));
+    const pugi::xpath_node_set cGenerators = cDoc.select_nodes("//Generators/Generator");
+    ASSERT_GE(cGenerators.size(), 3u);
+    const auto Level = [](pugi::xml_node cGenerator) { return cGenerator.child("Level"); };
+    ASSERT_TRUE(Level(cGenerators[0].node()));
+    Level(cGenerators[0].node()).text().set(3);
+    Level(cGenerators[1].node()).text().set(CGenerator::c_nMaxLevel);
+    const pugi::xml_node cLast = cGenerators[cGenerators.size() - 1].node();
+    Level(cLast).text().set(Level(cGenerators[cGenerators.size() - 2].node()).text().as_int());
+    dvtest::TempDir cDir;
+    const std::string strPath = cDir.File("damaged.dvm");
+    ASSERT_TRUE(cDoc.save_file(strPath.c_str()));
+
+    CTreeDocument cDocument;
+    ASSERT_TRUE(cDocument.LoadFile(strPath)) << strPath;
+    CTreeModel& cModel = cDocument.GetModel();
+    CGenerationEditor cEditor;
+    cEditor.SetTreeModel(&cModel);
+    // Every generator the layout reaches stands at its stored level x 4, and the extents hold them.
+    float fHighest = 0.0f;
+    for (const CGenerator* pGenerator : cModel.GetGenerators())
+        fHighest = std::max(fHighest, pGenerator->GetGenIconTarget().y);
+    EXPECT_GE(cEditor.GetExtents().m_vecMax.y, fHighest);
+    const CGenerator* pTree = cModel.GetTreeGenerator();
+    ASSERT_NE(nullptr, pTree);
+    if (pTree->GetLevel() == 3)
+    {
+        EXPECT_FLOAT_EQ(12.0f, pTree->GetGenIconTarget().y);
+        EXPECT_FLOAT_EQ(0.0f, pTree->GetGenIconTarget().x);
+    }
+    // The automatic layout gives every child its parent's level + 1 (a parentless generator keeps its
+    // own), keeping every generator once.
+    const size_t uiCount = cModel.GetGenerators().size();
+    const int nTreeLevel = pTree->GetLevel();
+    cEditor.AutoLayout();
+    EXPECT_EQ(uiCount, cModel.GetGenerators().size());
+    EXPECT_EQ(nTreeLevel, pTree->GetLevel());
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        std::vector<CGenerator*> vParents;
+        cModel.GetAllGeneratorsLinkedTo(pGenerator, vParents);
+        if (!vParents.empty())
+        {
+            EXPECT_EQ(vParents.front()->GetLevel() + 1, pGenerator->GetLevel()) << pGenerator->GetName();
+        }
+        EXPECT_FLOAT_EQ(4.0f * static_cast<float>(pGenerator->GetLevel()), pGenerator->GetGenIconTarget().y);
+    }
     dvtest::ResetEditorSettings();
 }

@@ -156,6 +156,20 @@ TEST_F(GenerationEditorInTheWindow,
     EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/sample_in_a_wide_dock").Matches(cFrame));
     EXPECT_FALSE(Near(c_uiClear, cFrame.pixel(PixelOf(*pEditor, cView, OrlVec2(0.0f, 0.0f))), 6));
 
+    // A generator deleted elsewhere: the window has the editor lay out again, which forgets the generator
+    // under the mouse.
+    CGenerator* pLast = pModel->GetGenerators().back();
+    ASSERT_NE(pTree, pLast);
+    pEditor->SetHoverGenerator(pLast);
+    const size_t uiBefore = pModel->GetGenerators().size();
+    ASSERT_TRUE(pModel->DeleteObjects({pLast}, true));
+    cWindow.OrganizeSandbox(false);
+    EXPECT_EQ(uiBefore - 1, pModel->GetGenerators().size());
+    EXPECT_EQ(nullptr, pEditor->GetHoverGenerator());
+    cWindow.SlotUndo();
+    cWindow.OnIdle();
+    EXPECT_EQ(uiBefore, pModel->GetGenerators().size());
+
     // A second document: the dock shows that one's graph, its tree generator alone.
     CTreeWindow* pSecond = new CTreeWindow;
     pSecond->SetName("New Dravolith");

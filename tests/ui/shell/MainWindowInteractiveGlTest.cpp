@@ -10,6 +10,10 @@
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CColorSlider.h"
+#include "ui/widgets/CColorSwatch.h"
+#include "ui/widgets/CMiniColorDialog.h"
+#include "ui/widgets/Ui_MiniColorSelector.h"
 
 #include "assets/CAssets.h"
 #include "generation/GenerationModes.h"
@@ -38,6 +42,7 @@
 #include <QOpenGLContext>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -529,6 +534,29 @@ TEST_F(InteractiveMainWindow, ClosingADockUnchecksItsEntryAndTheEntryBringsItBac
     EXPECT_FALSE(cWindow.actionOutput->isChecked());
 }
 
+// The application services hand a colour row's request to the window's one picker as it came.
+TEST_F(InteractiveMainWindow, TheSharedColourPickerOpensForAReceiverAndLetsItGo)
+{
+    auto pWindow = ShownWindow();
+    const QList<CMiniColorDialog*> lPickers = pWindow->findChildren<CMiniColorDialog*>();
+    ASSERT_EQ(1, lPickers.size());
+    CMiniColorDialog* pPicker = lPickers.front();
+    EXPECT_FALSE(pPicker->isVisible());
+    CColorSwatch cReceiver;
+    OrlSysApp::m_pOrlSysApp->EditColor("Leaf color", QColor(20, 120, 40), &cReceiver, SLOT(setColor(QColor)),
+                                       QPoint(200, 200));
+    EXPECT_TRUE(pPicker->isVisible());
+    EXPECT_EQ(QStringLiteral("Leaf color"), pPicker->windowTitle());
+    EXPECT_EQ(QColor(20, 120, 40), pPicker->GetColor());
+    pPicker->m_pUi->m_pwRed->setValue(220);
+    EXPECT_EQ(QColor(220, 120, 40), cReceiver.color());
+    OrlSysApp::m_pOrlSysApp->DisconnectColor(&cReceiver, SLOT(setColor(QColor)));
+    pPicker->m_pUi->m_pwRed->setValue(10);
+    EXPECT_EQ(QColor(220, 120, 40), cReceiver.color());
+    EXPECT_TRUE(pPicker->isVisible());
+    pPicker->hide();
+}
+
 TEST(InteractiveMainWindowCommandLine, NoTimerStartsAndNoDisplaySystemIsActive)
 {
     MainWindow cWindow(false, false);
@@ -549,6 +577,12 @@ TEST(InteractiveMainWindowCommandLine, NoTimerStartsAndNoDisplaySystemIsActive)
     for (const QTimer* pTimer : cWindow.findChildren<QTimer*>())
         EXPECT_FALSE(pTimer->isActive());
     EXPECT_EQ(nullptr, cWindow.Ui::MainWindow::menuBar);
+    // No colour picker on the command line: a request changes nothing.
+    EXPECT_TRUE(cWindow.findChildren<CMiniColorDialog*>().isEmpty());
+    CColorSwatch cReceiver;
+    cWindow.EditColor("Leaf color", Qt::red, &cReceiver, SLOT(setColor(QColor)), QPoint());
+    cWindow.DisconnectColor(&cReceiver, SLOT(setColor(QColor)));
+    EXPECT_FALSE(cReceiver.color().isValid());
     OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
 }
 

@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
@@ -141,7 +142,10 @@ public:
     void Draw() override { m_cView.Draw(); }
     void MouseButtonPress(const OrlMouseState& cMouse) override { m_cView.MouseButtonPress(cMouse); }
     void MouseButtonRelease(const OrlMouseState& cMouse) override { m_cView.MouseButtonRelease(cMouse); }
-    void MouseButtonDoublePress(const OrlMouseState& cMouse) override { m_cView.MouseButtonDoublePress(cMouse); }
+    void MouseButtonDoublePress(const OrlMouseState& cMouse) override
+    {
+        m_cView.MouseButtonDoublePress(cMouse);
+    }
     void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override
     {
         m_cView.MouseWheelMotion(cMouse, nDelta);
@@ -266,8 +270,8 @@ protected:
     // merged).
     void Move(QPoint ptTo, Qt::MouseButtons eButtons)
     {
-        QMouseEvent cEvent(QEvent::MouseMove, QPointF(ptTo), QPointF(Widget().mapToGlobal(ptTo)), Qt::NoButton,
-                           eButtons, Qt::NoModifier);
+        QMouseEvent cEvent(QEvent::MouseMove, QPointF(ptTo), QPointF(Widget().mapToGlobal(ptTo)),
+                           Qt::NoButton, eButtons, Qt::NoModifier);
         QApplication::sendEvent(&Widget(), &cEvent);
     }
 
@@ -447,7 +451,8 @@ TEST_F(SampleInput, AStrokeFromTheStartNodeLiesOnTheUprightPlaneThroughItsGround
     const OrlCameraDescription& cRecord = *View().GetCurrentCameraDescription();
     double adWindow[3] = {0.0, 0.0, 0.0};
     ASSERT_EQ(gluProject(0.0, 0.0, -pStart->GetHandDrawnStartPlane().d, cRecord.m_adModelView,
-                         cRecord.m_adProjection, cRecord.m_aiViewport, &adWindow[0], &adWindow[1], &adWindow[2]),
+                         cRecord.m_adProjection, cRecord.m_aiViewport, &adWindow[0], &adWindow[1],
+                         &adWindow[2]),
               GL_TRUE);
     const QPoint ptGround(static_cast<int>(std::lround(adWindow[0])),
                           c_nHeight - static_cast<int>(std::lround(adWindow[1])));
@@ -471,5 +476,53 @@ TEST_F(SampleInput, AStrokeFromTheStartNodeLiesOnTheUprightPlaneThroughItsGround
     QTest::mouseRelease(&Widget(), Qt::LeftButton, Qt::NoModifier, ptGround + QPoint(20, -160));
     EXPECT_FALSE(View().m_bHandDrawing);
     m_pWindow->m_bHandDrawKey = false;
+}
+TEST_F(SampleInput, APickOnHiddenGeneratorsSelectsNothingAndRecordsNothing)
+{
+    const QPoint ptTrunk = FindTrunk(Frame());
+    ASSERT_GE(ptTrunk.x(), 0);
+    for (CGenerator* pGenerator : Model().GetGenerators())
+        pGenerator->ToggleHidden();
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, ptTrunk);
+    Frame();
+    EXPECT_EQ(View().m_nPickRequest, 0);
+    EXPECT_EQ(View().m_pLastClickedObject, nullptr);
+    EXPECT_EQ(View().m_pPickedNode, nullptr);
+    EXPECT_FALSE(View().m_bPickPointValid);
+    for (CGenerator* pGenerator : Model().GetGenerators())
+        EXPECT_FALSE(pGenerator->IsSelected()) << pGenerator->GetName();
+    EXPECT_TRUE(m_pApp->UndoCalls().empty());
+}
+
+TEST_F(SampleInput, TheSharedPickBufferFollowsTheWindowsSizeAndAStalePointerPicksNothing)
+{
+    const QPoint ptTrunk = FindTrunk(Frame());
+    ASSERT_GE(ptTrunk.x(), 0);
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, ptTrunk);
+    Frame();
+    ASSERT_NE(C3dDisplaySystem::m_pPickBuffer, nullptr);
+    EXPECT_EQ(C3dDisplaySystem::m_pPickObject, &View());
+    EXPECT_EQ(C3dDisplaySystem::m_pPickBuffer->size(), QSize(c_nWidth, c_nHeight));
+    ASSERT_NE(View().m_pLastClickedObject, nullptr);
+
+    // The window shrinks; the last pointer now lies outside it.
+    Widget().setFixedSize(200, 150);
+    QApplication::processEvents();
+    Frame();
+    View().m_cMouse.SetCoords(OrlVec2(390.0f, 290.0f));
+    View().m_nPickRequest = 1;
+    Frame();
+    EXPECT_EQ(View().m_nPickRequest, 0);
+    EXPECT_EQ(C3dDisplaySystem::m_pPickBuffer->size(), QSize(200, 150));
+    EXPECT_EQ(View().m_pLastClickedObject, nullptr);
+    EXPECT_EQ(View().m_pPickedObject, nullptr);
+    EXPECT_FALSE(View().m_bPickPointValid);
+
+    // Another system's pass, or a system gone, makes the buffer anew.
+    C3dDisplaySystem::m_bForcePickRebuild = true;
+    View().m_nPickRequest = 6;
+    Frame();
+    EXPECT_FALSE(C3dDisplaySystem::m_bForcePickRebuild);
+    EXPECT_NE(C3dDisplaySystem::m_pPickBuffer, nullptr);
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "tests/support/model/TestNode.h"
 
+#include "model/tree/CTreeModel.h"
+
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlPrimitives.h"
 
@@ -68,6 +70,11 @@ protected:
     }
 
     OrlVec3 CameraPosition() const { return m_pSystem->GetProjection(2)->GetCamera()->GetTranslation(); }
+    bool OnLabel(float fX, float fY)
+    {
+        const OrlMouseState cMouse = Mouse(fX, fY);
+        return System().ClickedOnViewportLabel(&cMouse);
+    }
 
     CHandDrawOwner m_cHandDrawOwner;
 };
@@ -277,7 +284,8 @@ TEST_F(DisplaySystemInput, ALeftDoubleClickWithoutAPickPointFramesEverything)
     System().AddObject(&cFar);
     const OrlVec3 vecBefore = CameraPosition();
     System().m_bPickPointValid = false;
-    System().MouseButtonDoublePress(Mouse(100.0f, 100.0f, true, false, false, OrlMouseState::MOUSE_BUTTON_LEFT));
+    System().MouseButtonDoublePress(
+        Mouse(100.0f, 100.0f, true, false, false, OrlMouseState::MOUSE_BUTTON_LEFT));
     const OrlVec3 vecAfter = CameraPosition();
     EXPECT_GT((vecAfter - vecBefore).Length(), 1.0f);
     System().RemoveObject(&cFar);
@@ -324,7 +332,10 @@ TEST_F(DisplaySystemInput, SingularMatricesGiveTheFallbackLineWithAWarning)
 class CSelectable : public dvtest::CBoxObject
 {
 public:
-    explicit CSelectable(const OrlBox3& cBox) : dvtest::CBoxObject(cBox) { AddTransformProperties(true, false, false); }
+    explicit CSelectable(const OrlBox3& cBox) : dvtest::CBoxObject(cBox)
+    {
+        AddTransformProperties(true, false, false);
+    }
     bool CanDraw3D() const override { return true; }
 };
 
@@ -338,7 +349,8 @@ TEST_F(DisplaySystemInput, ABoxSelectsWhatLiesStrictlyInsideIt)
     cHidden.AddChild(&cChildOfHidden, true);
     // A box that touches the edge is not strictly inside either.
     CSelectable cTouching(OrlBox3(OrlVec3(0.0f, 1.0f, 1.0f), OrlVec3(1.0f, 2.0f, 2.0f)));
-    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
+    for (OrlDisplayObject* pObject :
+         std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
         System().AddObject(pObject);
     OrlBox3 cBox(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(5.0f, 5.0f, 5.0f));
     System().RectangularSelection(cBox, false);
@@ -355,7 +367,8 @@ TEST_F(DisplaySystemInput, ABoxSelectsWhatLiesStrictlyInsideIt)
     System().RectangularSelection(cBox, false);
     EXPECT_FALSE(cInside.IsSelected());
     cHidden.RemoveChild(&cChildOfHidden, true);
-    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
+    for (OrlDisplayObject* pObject :
+         std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
         System().RemoveObject(pObject);
 }
 
@@ -370,7 +383,8 @@ TEST_F(DisplaySystemInput, AnObjectIsListedOnceAndOneThatCannotDrawIn3dIsAccepte
     System().GetDisplayObjects(vObjects);
     ASSERT_EQ(vObjects.size(), 2u);
     EXPECT_EQ(vObjects[0], &cBox);
-    EXPECT_EQ(SysApp().Count("does not support 3D rendering but has been added to a scene graph renderer"), 1);
+    EXPECT_EQ(SysApp().Count("does not support 3D rendering but has been added to a scene graph renderer"),
+              1);
     System().RemoveObject(&cBox);
     System().RemoveObject(&cFlat);
     vObjects.clear();
@@ -447,8 +461,22 @@ void FillRecord(OrlCameraDescription& cRecord)
     const double dF = 1.0 / std::tan(22.5 * 3.14159265358979 / 180.0);
     const double dNear = 0.1;
     const double dFar = 100.0;
-    const double adProjection[16] = {dF, 0, 0, 0, 0, dF, 0, 0, 0, 0, (dFar + dNear) / (dNear - dFar), -1,
-                                     0, 0, 2 * dFar * dNear / (dNear - dFar), 0};
+    const double adProjection[16] = {dF,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     dF,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     (dFar + dNear) / (dNear - dFar),
+                                     -1,
+                                     0,
+                                     0,
+                                     2 * dFar * dNear / (dNear - dFar),
+                                     0};
     std::copy(std::begin(adModelView), std::end(adModelView), cRecord.m_adModelView);
     std::copy(std::begin(adProjection), std::end(adProjection), cRecord.m_adProjection);
     const int aiViewport[4] = {0, 0, 100, 100};
@@ -501,8 +529,9 @@ class CClickNode : public dvtest::CTestNode
 public:
     bool CanOriginateHandDrawnObjects() const override { return true; }
     bool CanHandleClickPlace() const override { return m_bClickPlaces; }
-    bool GetNearestHandDrawnOriginationPercents(const OrlVec3& /*vecPoint*/, float& fPercent, float& fAnglePercent,
-                                                ESeedRequirements& eRequirements, const OrlVec3& /*vecFirstAxis*/,
+    bool GetNearestHandDrawnOriginationPercents(const OrlVec3& /*vecPoint*/, float& fPercent,
+                                                float& fAnglePercent, ESeedRequirements& eRequirements,
+                                                const OrlVec3& /*vecFirstAxis*/,
                                                 const OrlVec3& /*vecSecondAxis*/,
                                                 const OrlVec3& /*vecThirdAxis*/) override
     {
@@ -549,5 +578,81 @@ TEST_F(DisplaySystemInput, AStartAfterTheButtonWentUpEndsTheStrokeAndStartsNothi
     EXPECT_TRUE(System().m_bHandDrawStarted);
     EXPECT_EQ(System().m_pHandDrawOrigin, nullptr);
 }
-} // namespace
+TEST_F(DisplaySystemInput, TheLabelBandIsTheTopFourteenPixelsOfTheActiveViewFromItsLeftEdge)
+{
+    OrlCameraDescription& cRecord = *System().GetCurrentCameraDescription();
+    const int aiRect[4] = {10, 20, 200, 100};
+    std::copy(std::begin(aiRect), std::end(aiRect), cRecord.m_aiViewRect);
+    // No label was drawn yet: the band is the left edge's column.
+    EXPECT_TRUE(OnLabel(10.0f, 120.0f));
+    EXPECT_TRUE(OnLabel(10.0f, 106.0f));
+    EXPECT_FALSE(OnLabel(10.0f, 105.0f));
+    EXPECT_FALSE(OnLabel(10.0f, 121.0f));
+    EXPECT_FALSE(OnLabel(9.0f, 110.0f));
+    // Without a pointer the last one counts.
+    System().m_cMouse = Mouse(10.0f, 110.0f);
+    EXPECT_TRUE(System().ClickedOnViewportLabel());
+}
 
+TEST_F(DisplaySystemInput, AScreenSpaceMoveRunsFromThePickOfThePressToTheRelease)
+{
+    CSelectable cObject(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+    System().AddObject(&cObject);
+    System().InitScreenSpaceManipulation(nullptr);
+    EXPECT_FALSE(System().IsNodeManipulating());
+    System().InitScreenSpaceManipulation(&cObject);
+    EXPECT_TRUE(System().IsNodeManipulating());
+    ASSERT_EQ(System().m_cScreenSpaceManipulator.GetTargets().size(), 1u);
+    // A left drag moves it and turns the press into no click.
+    System().m_bPickOnRelease = true;
+    bool bReset = false;
+    EXPECT_TRUE(System().MouseMotion(Mouse(20.0f, 20.0f, true), OrlVec2(2.0f, 0.0f), bReset, 1.0f));
+    EXPECT_FALSE(System().m_bPickOnRelease);
+    // Its object's deletion ends it; so does the release.
+    System().OnObjectDeletion(&cObject);
+    EXPECT_FALSE(System().IsNodeManipulating());
+    System().InitScreenSpaceManipulation(&cObject);
+    System().MouseButtonRelease(LeftRelease(20.0f, 20.0f));
+    EXPECT_FALSE(System().IsNodeManipulating());
+    EXPECT_FALSE(System().InterceptDelete());
+    System().RemoveObject(&cObject);
+}
+
+TEST_F(DisplaySystemInput, TheTransformManipulatorsModesShowTheirCursors)
+{
+    struct SCase
+    {
+        int m_nMode;
+        C3dDisplaySystem::ECursorShape m_eCursor;
+    };
+    const SCase asCases[] = {{0, C3dDisplaySystem::CURSOR_ARROW},     {1, C3dDisplaySystem::CURSOR_SIZE_ALL},
+                             {6, C3dDisplaySystem::CURSOR_SIZE_ALL},  {7, C3dDisplaySystem::CURSOR_ROTATE},
+                             {10, C3dDisplaySystem::CURSOR_ROTATE},   {11, C3dDisplaySystem::CURSOR_SIZE_ALL},
+                             {17, C3dDisplaySystem::CURSOR_SIZE_ALL}, {18, C3dDisplaySystem::CURSOR_ARROW}};
+    for (const SCase& sCase : asCases)
+    {
+        System().SetManipulatorCursor(static_cast<CManipulator::EModes>(sCase.m_nMode));
+        EXPECT_EQ(System().GetCursorShape(), sCase.m_eCursor) << sCase.m_nMode;
+    }
+}
+TEST_F(DisplaySystemInput, AGroundStartWhoseRayNeverMeetsTheGroundStartsNothing)
+{
+    CTreeModel cModel;
+    ASSERT_NE(cModel.GetStartNode(), nullptr);
+    System().SetModel(&cModel);
+    FillRecord(*System().GetCurrentCameraDescription());
+    CProjection& cProjection = *System().GetProjection(C3dDisplaySystem::PT_UPPER_RIGHT);
+    // From a camera 1 above the ground, the pointer at the view's middle row and above looks level or up.
+    for (int nY : {50, 80})
+    {
+        const OrlMouseState cPress = LeftPress(50.0f, static_cast<float>(nY));
+        cProjection.LeftMouseDown(50, nY, cPress, true, true);
+        System().HandleHandDrawProjectionStart(cModel.GetStartNode());
+        EXPECT_FALSE(System().m_bHandDrawing) << nY;
+        EXPECT_EQ(System().m_pHandDrawOrigin, nullptr) << nY;
+        EXPECT_TRUE(System().m_bHandDrawStarted);
+    }
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+    System().SetModel(nullptr);
+}
+} // namespace

@@ -1,3 +1,4 @@
+#include "ui/widgets/CClickAwayDialog.h"
 #include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CColorSlider.h"
 #include "ui/widgets/CColorSliderWidget.h"
@@ -10,11 +11,13 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,19 +33,6 @@
 
 namespace
 {
-bool WaitUntil(const std::function<bool()>& fnCondition, int nMs = 3000)
-{
-    QElapsedTimer cTimer;
-    cTimer.start();
-    while (!fnCondition())
-    {
-        if (cTimer.elapsed() > nMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 std::string DisplayName()
 {
     const char* pDisplay = std::getenv("DISPLAY");
@@ -60,15 +50,6 @@ protected:
 
 private:
     QColor m_cColor;
-};
-
-class CColorReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    std::vector<QColor> m_vColors;
-public slots:
-    void ColorChanged(QColor cColor) { m_vColors.push_back(cColor); }
 };
 
 bool Near(QRgb uActual, const QColor& cExpected, int nTolerance)
@@ -193,7 +174,7 @@ protected:
 TEST_F(MiniColorDialogGl, ThePickerShowsTheColorInEverySliderAndField)
 {
     CMiniColorDialog cPicker;
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     cPicker.EditColor("Bark color", QColor(200, 80, 40), &cReceiver, SLOT(ColorChanged(QColor)),
                       QPoint(60, 60));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPicker));
@@ -215,7 +196,7 @@ TEST_F(MiniColorDialogGl, ThePickerHidesWhenAnotherWindowIsActivatedAndItsReceiv
     cOther.resize(200, 200);
     ShowAt(cOther, QPoint(700, 100));
     CMiniColorDialog cPicker;
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     QSignalSpy cDone(&cPicker, &CMiniColorDialog::doneEditing);
     cPicker.EditColor("Leaf color", QColor(10, 200, 10), &cReceiver, SLOT(ColorChanged(QColor)),
                       QPoint(60, 60));
@@ -223,7 +204,7 @@ TEST_F(MiniColorDialogGl, ThePickerHidesWhenAnotherWindowIsActivatedAndItsReceiv
     cPicker.m_pUi->m_pwBlue->setValue(100);
     ASSERT_EQ(1u, cReceiver.m_vColors.size());
     cOther.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return !cPicker.isVisible(); }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return !cPicker.isVisible(); }));
     EXPECT_EQ(1, cDone.count());
     cPicker.m_pUi->m_pwBlue->setValue(50);
     EXPECT_EQ(1u, cReceiver.m_vColors.size());
@@ -258,7 +239,7 @@ TEST_F(MiniColorDialogGl, TheEyedropperPicksAColorFromAnotherWindowAndEscapeLeav
     EXPECT_TRUE(cPicker.m_bClickAway);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&cPicker));
     cOther.activateWindow();
-    EXPECT_TRUE(WaitUntil([&] { return !cPicker.isVisible(); }));
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return !cPicker.isVisible(); }));
 }
 
 // A real wheel turned over a spin box in a scrolling page scrolls the page.
@@ -286,8 +267,75 @@ TEST(ColorWidgetsGl, TheWheelOverASpinBoxScrollsThePage)
         cPointer.Press(5);
         cPointer.Release(5);
     }
-    EXPECT_TRUE(WaitUntil([&] { return cArea.verticalScrollBar()->value() > 0; }));
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return cArea.verticalScrollBar()->value() > 0; }));
     EXPECT_EQ(50.0, pSpin->value());
 }
 
-#include "ColorWidgetsGlTest.moc"
+TEST(ClickAwayDialogGl, EscapeHandsActivationToTheOwnerAndThePopupGoes)
+{
+    QWidget cOwner;
+    cOwner.resize(300, 200);
+    ShowAt(cOwner, QPoint(50, 50));
+    CClickAwayDialog cPopup(&cOwner);
+    cPopup.resize(150, 80);
+    cPopup.move(400, 100);
+    cPopup.show();
+    cPopup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cPopup));
+    QTest::keyClick(&cPopup, Qt::Key_Escape);
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return !cPopup.isVisible(); }));
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return cOwner.isActiveWindow(); }));
+}
+
+TEST(ClickAwayDialogGl, WithTheClickAwayFlagOffThePopupStaysAndAnotherPopupComesForwardAfterOneHides)
+{
+    QWidget cOwner;
+    cOwner.resize(300, 200);
+    ShowAt(cOwner, QPoint(50, 50));
+    CClickAwayDialog cFirst(&cOwner);
+    CClickAwayDialog cSecond(&cOwner);
+    cFirst.setGeometry(400, 100, 120, 60);
+    cSecond.setGeometry(600, 100, 120, 60);
+    cFirst.m_bClickAway = false;
+    cFirst.show();
+    cSecond.show();
+    cSecond.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cSecond));
+    // The first stays although it is not active; hiding the second brings the first forward.
+    EXPECT_TRUE(cFirst.isVisible());
+    cSecond.hide();
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return cFirst.isActiveWindow(); }));
+    cOwner.activateWindow();
+    QTest::qWait(100);
+    EXPECT_TRUE(cFirst.isVisible());
+}
+
+TEST(ClickAwayDialogGl, ADragMovesThePopupAndAnEdgeDragResizesItNoSmallerThanAtFirstShow)
+{
+    CClickAwayDialog cPopup;
+    cPopup.resize(160, 100);
+    cPopup.move(300, 300);
+    cPopup.show();
+    cPopup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cPopup));
+    const auto Drag = [&](QPoint cFrom, QPoint cBy)
+    {
+        QMouseEvent cPress(QEvent::MouseButtonPress, cFrom, cPopup.mapToGlobal(cFrom), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cPopup, &cPress);
+        QMouseEvent cMove(QEvent::MouseMove, cFrom + cBy, cPopup.mapToGlobal(cFrom) + cBy, Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cPopup, &cMove);
+        QMouseEvent cRelease(QEvent::MouseButtonRelease, cFrom + cBy, cPopup.mapToGlobal(cFrom) + cBy,
+                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&cPopup, &cRelease);
+    };
+    Drag(QPoint(80, 50), QPoint(30, 20));
+    EXPECT_EQ(QRect(330, 320, 160, 100), cPopup.geometry());
+    // The right edge, dragged out and then in past the first size.
+    Drag(QPoint(158, 50), QPoint(40, 0));
+    EXPECT_EQ(QSize(200, 100), cPopup.size());
+    Drag(QPoint(198, 50), QPoint(-120, 0));
+    EXPECT_EQ(QSize(160, 100), cPopup.size());
+    EXPECT_EQ(Qt::ArrowCursor, cPopup.cursor().shape());
+}

@@ -9,6 +9,7 @@
 #include "tests/support/CommaLocale.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -23,19 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
-// Receives the picker's colours as a colour row does.
-class CColorReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    std::vector<QColor> m_vColors;
-public slots:
-    void ColorChanged(QColor cColor) { m_vColors.push_back(cColor); }
-};
-
 // Drops the mime data on the widget as a drag that ends over its centre would; answers whether the drag
 // was accepted on entering.
 bool Drop(QWidget& cWidget, QMimeData& cData)
@@ -242,6 +234,22 @@ TEST_F(MiniColorDialogTest, TypingAChannelStoresTheRoundedFractionAndRewritesThe
     EXPECT_EQ(0, m_cDialog.GetColor().value());
 }
 
+// The HSV fields set their component as a fraction and keep the others.
+TEST_F(MiniColorDialogTest, TheHsvFieldsSetTheirComponentAndKeepTheOthers)
+{
+    m_cDialog.SetColor(QColor(255, 0, 0));
+    TypeInto(Ui().m_pwHueEdit, QStringLiteral("0.5"));
+    EXPECT_EQ(QColor(0, 255, 255), m_cDialog.GetColor());
+    EXPECT_EQ(180, Ui().m_pwHue->value());
+    TypeInto(Ui().m_pwValueEdit, QStringLiteral("0.5"));
+    EXPECT_EQ(180, m_cDialog.GetColor().hsvHue());
+    EXPECT_NEAR(0.5, m_cDialog.GetColor().valueF(), 0.002);
+    TypeInto(Ui().m_pwSaturationEdit, QStringLiteral("0"));
+    EXPECT_EQ(m_cDialog.GetColor().red(), m_cDialog.GetColor().green());
+    EXPECT_EQ(m_cDialog.GetColor().green(), m_cDialog.GetColor().blue());
+    EXPECT_EQ(QStringLiteral("0"), Ui().m_pwSaturationEdit->text());
+}
+
 TEST_F(MiniColorDialogTest, AGreyColorSetsTheGreySliderAndHueZero)
 {
     m_cDialog.SetColor(QColor(90, 90, 90));
@@ -314,7 +322,7 @@ TEST_F(MiniColorDialogTest, TheHsvSlidersKeepTheOtherComponentsAndTheAlpha)
 
 TEST_F(MiniColorDialogTest, ResetBringsBackTheOpeningColorAndAbgrPacks)
 {
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     m_cDialog.EditColor("Leaf color", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)),
                         QPoint(10, 10));
     Ui().m_pwRed->setValue(200);
@@ -330,7 +338,7 @@ TEST_F(MiniColorDialogTest, ResetBringsBackTheOpeningColorAndAbgrPacks)
 // One receiver opened twice hears each change once; hiding drops it and tells doneEditing first.
 TEST_F(MiniColorDialogTest, AReceiverIsConnectedOnceAndDroppedOnHide)
 {
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     QSignalSpy cDone(&m_cDialog, &CMiniColorDialog::doneEditing);
     m_cDialog.EditColor("A", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(0, 0));
     m_cDialog.EditColor("A", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(0, 0));
@@ -347,7 +355,7 @@ TEST_F(MiniColorDialogTest, AReceiverIsConnectedOnceAndDroppedOnHide)
 
 TEST_F(MiniColorDialogTest, DisconnectColorLeavesThePickerOpen)
 {
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     m_cDialog.EditColor("A", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(0, 0));
     const bool bShown = m_cDialog.isVisible();
     m_cDialog.DisconnectColor(&cReceiver, SLOT(ColorChanged(QColor)));
@@ -371,6 +379,24 @@ TEST_F(MiniColorDialogTest, TheEyedropperKeyCancelLeavesTheColor)
         EXPECT_TRUE(m_cDialog.m_bClickAway);
         EXPECT_EQ(QColor(5, 6, 7), m_cDialog.GetColor());
     }
+}
+
+// The drawing test's screen has a ratio of 1; larger ratios are checked here by arithmetic.
+TEST(MiniColorDialog, TheEyedropperReadsTheGrabInDevicePixels)
+{
+    struct SCase
+    {
+        QPoint cGlobal;
+        QPoint cOrigin;
+        float fRatio;
+        QPoint cPixel;
+    };
+    const SCase aCases[] = {{{100, 50}, {0, 0}, 1.0f, {100, 50}},    {{100, 50}, {0, 0}, 1.5f, {150, 75}},
+                            {{101, 51}, {0, 0}, 1.5f, {151, 76}},    {{101, 51}, {0, 0}, 2.0f, {202, 102}},
+                            {{1300, 10}, {1280, 0}, 2.0f, {40, 20}}, {{7, 7}, {0, 0}, 1.25f, {8, 8}}};
+    for (const SCase& s : aCases)
+        EXPECT_EQ(s.cPixel, CMiniColorDialog::DesktopPixel(s.cGlobal, s.cOrigin, s.fRatio))
+            << s.cGlobal.x() << " at " << s.fRatio;
 }
 
 TEST(ColorSlider, APickSpreadsTheRangeOverTheWidthAndClamps)
@@ -438,6 +464,11 @@ TEST(ColorSliderWidget, AnEmptyRangeOrZeroWidthPicksTheMinimum)
     EXPECT_EQ(9, cStrip.ValueAt(50));
     EXPECT_EQ(0, cStrip.MarkerX());
     cStrip.grab();
+    // Extreme limits: no overflow on the way.
+    cStrip.setMinMaxValues(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    EXPECT_EQ(std::numeric_limits<int>::min(), cStrip.ValueAt(0));
+    EXPECT_EQ(std::numeric_limits<int>::max(), cStrip.ValueAt(100));
+    cStrip.grab();
     CColorSliderWidget cNarrow(nullptr, Qt::black, Qt::white);
     cNarrow.resize(0, 0);
     EXPECT_EQ(0, cNarrow.ValueAt(10));
@@ -490,5 +521,3 @@ TEST(ColorSwatch, TheStyleSheetEndsWithTheColorName)
     EXPECT_TRUE(Drop(cSwatch, cData));
     EXPECT_TRUE(cSwatch.styleSheet().endsWith(QStringLiteral("#0000ff")));
 }
-
-#include "ColorWidgetsTest.moc"

@@ -8,6 +8,7 @@
 #include "tests/support/CommaLocale.h"
 #include "tests/support/TestSysApp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -396,6 +397,28 @@ TEST(ClickAwayDialog, IsFramelessHiddenAndListedWhileItLives)
     EXPECT_EQ(1u, CClickAwayDialog::m_setAll.count(pDialog));
     delete pDialog;
     EXPECT_EQ(0u, CClickAwayDialog::m_setAll.count(pDialog));
+}
+
+TEST(ClickAwayDialog, UndoAndRedoKeysReachTheOwnerWindowsEntries)
+{
+    QWidget cOwner;
+    auto* pUndo = new QAction(QStringLiteral("Undo"), &cOwner);
+    pUndo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
+    auto* pRedo = new QAction(QStringLiteral("Redo"), &cOwner);
+    pRedo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
+    QSignalSpy cUndone(pUndo, &QAction::triggered);
+    QSignalSpy cRedone(pRedo, &QAction::triggered);
+    CClickAwayDialog cPopup(&cOwner);
+    QTest::keyClick(&cPopup, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(1, cUndone.count());
+    QTest::keyClick(&cPopup, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(&cPopup, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(2, cRedone.count());
+    EXPECT_EQ(1, cUndone.count());
+    // A popup without an owner passes the keys on.
+    CClickAwayDialog cAlone;
+    QTest::keyClick(&cAlone, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(1, cUndone.count());
 }
 
 TEST(ClickAwayDialog, AdjustPositionKeepsTheFrameTwentyPixelsInsideTheScreen)

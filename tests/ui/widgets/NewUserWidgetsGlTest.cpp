@@ -13,6 +13,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -35,26 +36,14 @@
 
 namespace
 {
-bool WaitUntil(const std::function<bool()>& fnCondition, int nMs = 3000)
-{
-    QElapsedTimer cTimer;
-    cTimer.start();
-    while (!fnCondition())
-    {
-        if (cTimer.elapsed() > nMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 // A colour row as the property pages make one: its button opens the shared picker beside itself and
 // shows what the picker or a paste gives.
 class CColorRow : public QObject
 {
     Q_OBJECT
 public:
-    CColorRow(CColorButton* pButton, std::string strTitle) : m_pButton(pButton), m_strTitle(std::move(strTitle))
+    CColorRow(CColorButton* pButton, std::string strTitle)
+        : m_pButton(pButton), m_strTitle(std::move(strTitle))
     {
         connect(m_pButton, &QPushButton::clicked, this, &CColorRow::Open);
         connect(m_pButton, &CColorButton::pasteColor, this, &CColorRow::ColorChanged);
@@ -162,7 +151,7 @@ TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
     cPointer.MoveTo(Centre(pLeaf).x(), Centre(pLeaf).y());
     cPointer.Press(1);
     cPointer.Release(1);
-    ASSERT_TRUE(WaitUntil([&] { return cPicker.isVisible() && cPicker.isActiveWindow(); }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return cPicker.isVisible() && cPicker.isActiveWindow(); }));
     EXPECT_EQ(pLeaf->mapToGlobal(QPoint(pLeaf->width() + 4, 0)), cPicker.pos());
     EXPECT_EQ(QStringLiteral("Leaf color"), cPicker.windowTitle());
     EXPECT_EQ(QColor(200, 80, 40), cPicker.GetColor());
@@ -173,24 +162,26 @@ TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
     const QPoint cHueRight = pHue->mapToGlobal(QPoint(pHue->width() * 2 / 3, pHue->height() / 2));
     cPointer.MoveTo(cHueLeft.x(), cHueLeft.y());
     cPointer.Press(1);
-    ASSERT_TRUE(WaitUntil([&] { return pHue->value() == pHue->ValueAt(pHue->mapFromGlobal(cHueLeft)); }));
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return pHue->value() == pHue->ValueAt(pHue->mapFromGlobal(cHueLeft)); }));
     const int nChangesAtPress = cLeafRow.m_nChanges;
     EXPECT_GE(nChangesAtPress, 1);
     cPointer.MoveTo((cHueLeft.x() + cHueRight.x()) / 2, cHueLeft.y());
     cPointer.MoveTo(cHueRight.x(), cHueRight.y());
     cPointer.Release(1);
     const int nHue = pHue->ValueAt(pHue->mapFromGlobal(cHueRight));
-    ASSERT_TRUE(WaitUntil([&] { return pHue->value() == nHue; }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return pHue->value() == nHue; }));
     EXPECT_GT(cLeafRow.m_nChanges, nChangesAtPress);
     EXPECT_EQ(cPicker.GetColor(), pLeaf->m_cColor);
     EXPECT_NEAR(nHue, pLeaf->m_cColor.hsvHue(), 1);
-    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/new_user_picker_after_hue", 2, 20).Matches(cPicker.grab().toImage()));
+    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/new_user_picker_after_hue", 2, 20)
+                    .Matches(cPicker.grab().toImage()));
 
     // A click on another window lets the picker go, and the leaf row hears nothing more.
     cPointer.MoveTo(Centre(&cOther).x(), Centre(&cOther).y());
     cPointer.Press(1);
     cPointer.Release(1);
-    ASSERT_TRUE(WaitUntil([&] { return !cPicker.isVisible(); }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return !cPicker.isVisible(); }));
     const int nChangesClosed = cLeafRow.m_nChanges;
     cPicker.m_pUi->m_pwRed->setValue(7);
     EXPECT_EQ(nChangesClosed, cLeafRow.m_nChanges);
@@ -202,19 +193,22 @@ TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
         cPointer.MoveTo(Centre(pLeaf).x(), Centre(pLeaf).y());
         cPointer.Press(3);
         cPointer.Release(3);
-        ASSERT_TRUE(WaitUntil([&] { return cChooser.Chosen() && QApplication::activePopupWidget() == nullptr; }));
+        ASSERT_TRUE(dvtest::WaitUntil(
+            [&] { return cChooser.Chosen() && QApplication::activePopupWidget() == nullptr; }));
     }
     {
         dvtest::PopupMenuChooser cChooser(QStringLiteral("Paste color"));
         cPointer.MoveTo(Centre(pBark).x(), Centre(pBark).y());
         cPointer.Press(3);
         cPointer.Release(3);
-        ASSERT_TRUE(WaitUntil([&] { return cChooser.Chosen() && QApplication::activePopupWidget() == nullptr; }));
+        ASSERT_TRUE(dvtest::WaitUntil(
+            [&] { return cChooser.Chosen() && QApplication::activePopupWidget() == nullptr; }));
     }
     EXPECT_EQ(cLeafColor, pBark->m_cColor);
     EXPECT_EQ(cLeafColor, pLeaf->m_cColor);
     EXPECT_FALSE(cPicker.isVisible());
-    EXPECT_TRUE(dvtest::GlReferenceImage("widgets/new_user_after_paste", 2, 40).Matches(cWindow.grab().toImage()));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("widgets/new_user_after_paste", 2, 40).Matches(cWindow.grab().toImage()));
 
     // Dragging the number's arrows upward: the number climbs with the pointer hidden, which comes back to
     // where it was pressed after every move.
@@ -227,17 +221,17 @@ TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
     QSignalSpy cEnd(pSpin, &CDoubleSpinBox::EndSpin);
     cPointer.MoveTo(cUp.x(), cUp.y());
     cPointer.Press(1);
-    ASSERT_TRUE(WaitUntil([&] { return cStart.count() == 1; }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return cStart.count() == 1; }));
     EXPECT_EQ(11.0, pSpin->value());
     ASSERT_NE(nullptr, QApplication::overrideCursor());
     EXPECT_EQ(Qt::BlankCursor, QApplication::overrideCursor()->shape());
     for (int nStep = 1; nStep <= 3; ++nStep)
     {
         cPointer.MoveTo(cUp.x(), cUp.y() - 10);
-        ASSERT_TRUE(WaitUntil([&] { return pSpin->value() >= 11.0 + nStep; })) << nStep;
+        ASSERT_TRUE(dvtest::WaitUntil([&] { return pSpin->value() >= 11.0 + nStep; })) << nStep;
         int nX = 0;
         int nY = 0;
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(dvtest::WaitUntil(
             [&]
             {
                 cPointer.Position(nX, nY);
@@ -248,14 +242,14 @@ TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
     EXPECT_DOUBLE_EQ(14.0, pSpin->value());
     EXPECT_EQ(QStringLiteral("14"), pSpin->text());
     cPointer.Release(1);
-    ASSERT_TRUE(WaitUntil([&] { return cEnd.count() == 1; }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return cEnd.count() == 1; }));
     EXPECT_EQ(nullptr, QApplication::overrideCursor());
 
     // Narrowed, the window wraps the row of buttons.
     // The focus leaves the number, so that no blinking text cursor enters the picture.
     pSpin->clearFocus();
     cWindow.resize(220, 200);
-    ASSERT_TRUE(WaitUntil([&] { return Rows(vRibbon) == 2; })) << cWindow.width();
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return Rows(vRibbon) == 2; })) << cWindow.width();
     EXPECT_TRUE(dvtest::GlReferenceImage("widgets/new_user_narrow", 2, 40).Matches(cWindow.grab().toImage()));
 
     dvtest::SysApp().SetColorPicker(nullptr, nullptr);

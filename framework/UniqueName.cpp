@@ -1,4 +1,4 @@
-#include "model/base/UniqueName.h"
+#include "framework/UniqueName.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,0 +1,212 @@
+// The frame and skin passes of leaf meshes: 10,000 leaves of a 96-vertex leaf mesh (folded, curled,
+// twisted and noised) on the branches of a trunk, only the leaf generator's nodes computed again in each
+// round, on 1 and on 16 worker threads. Reports the output vertices per second per core and the speed-up
+// over one thread; the target is at least 6.4 million per second per core.
+#include "bench/generators/BenchTrees.h"
+#include "bench/generators/TreeGenerationRun.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "generators/leaf/CLeafMeshNode.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+
+#include "tests/support/model/TreeNodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The benchmarks' services, which also make the curve columns of the leaves' material table.
+class CLeafServices : public dvbench::CBenchServices
+{
+public:
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool /*bSaved*/) override
+    {
+        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+        CSplineProperty* pCurve =
+            pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateSplineProperty(strName) : nullptr;
+        if (pCurve != nullptr)
+        {
+            pCurve->SetDataType(ORL_CURVE);
+            pCurve->AllocateParentSpline();
+            pCurve->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
+            pCurve->SetCustom(true);
+        }
+        return pCurve;
+    }
+};
+
+// A leaf blade of 8 × 12 vertices along +Y, curved across, with its triangles.
+void MakeGridLeaf(SMeshInfo::SLod& sLod)
+{
+    constexpr int c_nAcross = 8;
+    constexpr int c_nAlong = 12;
+    sLod = SMeshInfo::SLod();
+    for (int j = 0; j < c_nAlong; ++j)
+    {
+        const float v = static_cast<float>(j) / static_cast<float>(c_nAlong - 1);
+        const float fHalf = 0.05f + 0.3f * std::sin(3.1415927f * v);
+        for (int i = 0; i < c_nAcross; ++i)
+        {
+            const float u = static_cast<float>(i) / static_cast<float>(c_nAcross - 1);
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition =
+                OrlVec3((2.0f * u - 1.0f) * fHalf, v, 0.04f * (2.0f * u - 1.0f) * (2.0f * u - 1.0f));
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(u, v);
+            sLod.m_vVertices.push_back(sVertex);
+        }
+    }
+    for (int j = 0; j + 1 < c_nAlong; ++j)
+    {
+        for (int i = 0; i + 1 < c_nAcross; ++i)
+        {
+            const int a = j * c_nAcross + i;
+            const int b = a + c_nAcross;
+            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    }
+}
+
+class CLeafTree
+{
+public:
+    CLeafTree()
+    {
+        static CLeafServices s_cServices;
+        OrlSysApp::m_pOrlSysApp = &s_cServices;
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        m_pDocument = std::make_unique<CTreeDocument>();
+        // Whole computes, not slices of a time budget.
+        Model().SetUseQuantumComputing(false);
+        m_strBuildError = Build();
+        Compute();
+        m_vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(Model());
+    }
+
+    CTreeModel& Model() { return m_pDocument->GetModel(); }
+    void Compute()
+    {
+        bool bChanged = false;
+        Model().ComputeNormal(bChanged);
+    }
+    // Only the leaves compute again.
+    void MarkAllFramesDirty()
+    {
+        for (CLeafMeshNode* pLeaf : m_vLeaves)
+        {
+            pLeaf->MarkFrameAsDirty();
+        }
+    }
+    double Vertices() const
+    {
+        double dCount = 0.0;
+        for (const CLeafMeshNode* pLeaf : m_vLeaves)
+        {
+            dCount += pLeaf->m_sLod0.m_cFrontSkin.GetNumVertices();
+        }
+        return dCount;
+    }
+
+    std::unique_ptr<CTreeDocument> m_pDocument;
+    std::string m_strBuildError;
+    std::vector<CLeafMeshNode*> m_vLeaves;
+
+private:
+    std::string Build()
+    {
+        CTreeModel& cModel = Model();
+        CNode* pBranch = cModel.GetNodeTemplate("Branch");
+        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
+        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
+        CGenerator* pLeaves = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+        if (pTrunk == nullptr || pBranches == nullptr || pLeaves == nullptr ||
+            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
+            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
+            CObjectManager::NewLink(&cModel, pBranches, pLeaves) == nullptr)
+        {
+            return "the generators cannot be made";
+        }
+        pTrunk->SetName("Trunk");
+        pBranches->SetName("Branches");
+        pLeaves->SetName("Leaves");
+
+        CAssets& cAssets = *cModel.GetAssets();
+        CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Grid leaf", -1)];
+        sMesh.m_bEmbedded = true;
+        sMesh.m_bSimpleMesh = false;
+        sMesh.m_vLods.resize(3);
+        for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
+        {
+            MakeGridLeaf(sLod);
+        }
+        cAssets.LoadMesh(&sMesh, -1);
+        CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Grid leaf", -1)];
+        sMaterial.m_nCutoutMeshId = sMesh.m_nId;
+        const int nMaterial = sMaterial.m_nId;
+        cModel.MaterialAssetsChanged(true, false, false);
+        cModel.MeshAssetsChanged(true, false, false);
+
+        const char* const aapszEdits[][3] = {
+            {"Trunk", "Spine:Orientation:Start angle", "0.5"},
+            {"Branches", "Spine:Orientation:Start angle", "0.3"},
+            {"Branches", "Generation:Frequency", "20"},
+            {"Leaves", "Generation:Frequency", "500"},
+            {"Leaves", "Deformation:Fold", "0.3"},
+            {"Leaves", "Deformation:Curl", "0.2"},
+            {"Leaves", "Deformation:Twist", "0.25"},
+            {"Leaves", "Deformation:Vertex:Amount", "0.05"},
+        };
+        for (const auto& apszEdit : aapszEdits)
+        {
+            if (!cModel.EditProperty(apszEdit[0], apszEdit[1], apszEdit[2]))
+            {
+                return std::string("cannot set ") + apszEdit[1];
+            }
+        }
+        if (!cModel.EditProperty("Leaves", "Leaves:Type:0:Material", std::to_string(nMaterial)))
+        {
+            return "cannot set the leaves' material";
+        }
+        cModel.RandomizeWithSeed(5);
+        return std::string();
+    }
+};
+
+CLeafTree& LeafTree()
+{
+    static CLeafTree s_cTree;
+    return s_cTree;
+}
+
+void BM_LeafMeshFrameAndSkin(benchmark::State& state)
+{
+    CLeafTree& cTree = LeafTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    dvbench::RunTreeGeneration(state, cTree);
+    state.counters["leaves"] = static_cast<double>(cTree.m_vLeaves.size());
+}
+// The argument is the number of worker threads of the node loops.
+BENCHMARK(BM_LeafMeshFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,188 @@
+// The ray caster: Start on a skin of about a million triangles (target: 150 ms), single casts (target:
+// 4 M rays per second and core) and 16-ray weld packets (target: at least the single casts' rate per
+// ray), each on 1 and 16 threads. The argument is the thread count; "rays/s/core" is the rate divided by
+// the threads, so the 16-thread speed-up is the ratio of the two rates.
+#include "scene/CRayCast.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
+#include <omp.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A wavy grid of n x n cells, two triangles a cell, over [0, n] x [0, n].
+std::unique_ptr<CSkin> MakeGrid(unsigned int n, float fLift)
+{
+    auto pSkin = std::make_unique<CSkin>();
+    pSkin->SetNumVertices((n + 1) * (n + 1));
+    for (unsigned int y = 0; y <= n; ++y)
+        for (unsigned int x = 0; x <= n; ++x)
+        {
+            CSkinVertex& cVertex = pSkin->GetVertices()[y * (n + 1) + x];
+            cVertex.m_vecPosition = OrlVec3(static_cast<float>(x), static_cast<float>(y),
+                                            fLift + 0.5f * std::sin(0.05f * static_cast<float>(x + 2 * y)));
+            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            cVertex.m_fU = static_cast<float>(x) / static_cast<float>(n);
+            cVertex.m_fV = static_cast<float>(y) / static_cast<float>(n);
+        }
+    pSkin->SetNumIndices(n * n * 6);
+    unsigned int* pIndices = pSkin->GetIndices();
+    for (unsigned int y = 0; y < n; ++y)
+        for (unsigned int x = 0; x < n; ++x)
+        {
+            const unsigned int a = y * (n + 1) + x;
+            const unsigned int auiCell[] = {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1};
+            for (unsigned int k = 0; k < 6; ++k)
+                *pIndices++ = auiCell[k];
+        }
+    return pSkin;
+}
+
+constexpr unsigned int c_uiMillionGrid = 708; // 1,002,528 triangles
+constexpr unsigned int c_uiCastGrid = 300;
+
+// Ray i: from above a point of the grid spread by a fixed sequence, slightly slanted.
+void Ray(int i, unsigned int n, OrlVec3& vecOrigin, OrlVec3& vecDirection)
+{
+    const float fU = std::fmod(static_cast<float>(i) * 0.61803398f, 1.0f);
+    const float fV = std::fmod(static_cast<float>(i) * 0.41421356f, 1.0f);
+    vecOrigin = OrlVec3(fU * static_cast<float>(n), fV * static_cast<float>(n), 5.0f);
+    vecDirection = OrlVec3(0.1f * (fV - 0.5f), 0.1f * (fU - 0.5f), -1.0f);
+}
+
+void BM_StartMillionTriangles(benchmark::State& cState)
+{
+    omp_set_num_threads(static_cast<int>(cState.range(0)));
+    std::unique_ptr<CSkin> pSkin = MakeGrid(c_uiMillionGrid, 0.0f);
+    for (auto _ : cState)
+    {
+        // A new caster each time: the kept scene of an ended one would be taken back without a build.
+        CRayCast cCast;
+        cCast.Start(pSkin.get());
+        benchmark::DoNotOptimize(cCast.IsStarted());
+        cState.PauseTiming();
+        cCast.End();
+        cState.ResumeTiming();
+    }
+    cState.counters["triangles"] = static_cast<double>(pSkin->GetNumIndices() / 3);
+}
+BENCHMARK(BM_StartMillionTriangles)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Cast(benchmark::State& cState)
+{
+    const int nThreads = static_cast<int>(cState.range(0));
+    std::unique_ptr<CSkin> pSkin = MakeGrid(c_uiCastGrid, 0.0f);
+    CRayCast cCast;
+    cCast.Start(pSkin.get());
+    const int nRays = 1 << 20;
+    long long nHits = 0;
+    for (auto _ : cState)
+    {
+        long long nRound = 0;
+#pragma omp parallel for num_threads(nThreads) schedule(static) reduction(+ : nRound)
+        for (int i = 0; i < nRays; ++i)
+        {
+            OrlVec3 vecOrigin;
+            OrlVec3 vecDirection;
+            Ray(i, c_uiCastGrid, vecOrigin, vecDirection);
+            CRayCast::SHit sHit;
+            nRound += cCast.Cast(vecOrigin, vecDirection, FLT_MAX, sHit) ? 1 : 0;
+        }
+        nHits += nRound;
+    }
+    cCast.End();
+    const double dRays = static_cast<double>(cState.iterations()) * nRays;
+    cState.counters["rays/s"] = benchmark::Counter(dRays, benchmark::Counter::kIsRate);
+    cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
+    cState.counters["hit share"] = static_cast<double>(nHits) / dRays;
+}
+BENCHMARK(BM_Cast)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CastWeldBatch16(benchmark::State& cState)
+{
+    const int nThreads = static_cast<int>(cState.range(0));
+    std::unique_ptr<CSkin> pSkin = MakeGrid(c_uiCastGrid, 0.0f);
+    CRayCast cCast;
+    cCast.Start(pSkin.get());
+    const int nPackets = (1 << 20) / 16;
+    long long nFull = 0;
+    for (auto _ : cState)
+    {
+        long long nRound = 0;
+#pragma omp parallel num_threads(nThreads) reduction(+ : nRound)
+        {
+            std::vector<CSkinVertex> vVertices(16);
+            int aiValid[16];
+            for (int& nValid : aiValid)
+                nValid = -1;
+#pragma omp for schedule(static)
+            for (int p = 0; p < nPackets; ++p)
+            {
+                RTCRayHit16 sRays;
+                for (int nLane = 0; nLane < 16; ++nLane)
+                {
+                    OrlVec3 vecOrigin;
+                    OrlVec3 vecDirection;
+                    Ray(p * 16 + nLane, c_uiCastGrid, vecOrigin, vecDirection);
+                    sRays.ray.org_x[nLane] = vecOrigin.x;
+                    sRays.ray.org_y[nLane] = vecOrigin.y;
+                    sRays.ray.org_z[nLane] = vecOrigin.z;
+                    sRays.ray.dir_x[nLane] = vecDirection.x;
+                    sRays.ray.dir_y[nLane] = vecDirection.y;
+                    sRays.ray.dir_z[nLane] = vecDirection.z;
+                    sRays.ray.tnear[nLane] = 0.0f;
+                    sRays.ray.tfar[nLane] = FLT_MAX;
+                    sRays.ray.time[nLane] = 0.0f;
+                    sRays.ray.mask[nLane] = 0xFFFFFFFFu;
+                    sRays.ray.id[nLane] = static_cast<unsigned int>(nLane);
+                    sRays.ray.flags[nLane] = 0;
+                }
+                nRound += cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr) ? 1 : 0;
+            }
+        }
+        nFull += nRound;
+    }
+    cCast.End();
+    const double dRays = static_cast<double>(cState.iterations()) * nPackets * 16;
+    cState.counters["rays/s"] = benchmark::Counter(dRays, benchmark::Counter::kIsRate);
+    cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
+    cState.counters["full packets"] =
+        static_cast<double>(nFull) / (static_cast<double>(cState.iterations()) * nPackets);
+}
+BENCHMARK(BM_CastWeldBatch16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For comparison with the packets: the same rays one by one through CastForWeld.
+void BM_CastForWeld(benchmark::State& cState)
+{
+    const int nThreads = static_cast<int>(cState.range(0));
+    std::unique_ptr<CSkin> pSkin = MakeGrid(c_uiCastGrid, 0.0f);
+    CRayCast cCast;
+    cCast.Start(pSkin.get());
+    const int nRays = 1 << 20;
+    for (auto _ : cState)
+    {
+#pragma omp parallel for num_threads(nThreads) schedule(static)
+        for (int i = 0; i < nRays; ++i)
+        {
+            OrlVec3 vecOrigin;
+            OrlVec3 vecDirection;
+            Ray(i, c_uiCastGrid, vecOrigin, vecDirection);
+            CSkinVertex cVertex;
+            CSkinVertexExtra cExtra;
+            benchmark::DoNotOptimize(cCast.CastForWeld(vecOrigin, vecDirection, FLT_MAX, cVertex, cExtra));
+        }
+    }
+    cCast.End();
+    const double dRays = static_cast<double>(cState.iterations()) * nRays;
+    cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CastForWeld)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

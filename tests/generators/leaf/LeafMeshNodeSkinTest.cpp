@@ -1,0 +1,169 @@
+// The skin builder of leaf meshes: mesh vertices placed by size and frame, the deformations, mirroring, and
+// the guards against mismatched skins and levels without vertices.
+#include "generators/leaf/CLeafMeshNode.h"
+
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float c_fTolerance = 1e-5f;
+
+void ExpectNear(const OrlVec3& vecActual, const OrlVec3& vecExpected, float fTolerance = c_fTolerance)
+{
+    EXPECT_NEAR(vecActual.x, vecExpected.x, fTolerance);
+    EXPECT_NEAR(vecActual.y, vecExpected.y, fTolerance);
+    EXPECT_NEAR(vecActual.z, vecExpected.z, fTolerance);
+}
+
+// A quad leaf: four vertices in the XY plane (one at the origin) with normals +Z, two triangles.
+SMeshInfo QuadLeaf()
+{
+    SMeshInfo sMesh;
+    SMeshInfo::SLod sLevel;
+    const OrlVec3 avecCorners[4] = {
+        {0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.1f}, {0.25f, 0.5f, 0.2f}};
+    for (const OrlVec3& vecCorner : avecCorners)
+    {
+        SMeshAssetVertex sVertex;
+        sVertex.m_vecPosition = vecCorner;
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+        sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+        sVertex.m_vecTexCoords = OrlVec2(vecCorner.x + 0.5f, vecCorner.y);
+        sLevel.m_vVertices.push_back(sVertex);
+        sLevel.m_vDistanceScales.push_back(vecCorner.Length());
+    }
+    sLevel.m_vTriangles = {0, 1, 2, 0, 2, 3};
+    sMesh.m_vLods.push_back(sLevel);
+    return sMesh;
+}
+
+OrlMatrix3 Frame()
+{
+    OrlMatrix3 matFrame(true);
+    matFrame.Rotate(OrlVec3(0.0f, 0.6f, 0.8f), 50.0f);
+    return matFrame;
+}
+
+// The skin of the mesh built with the record as given.
+CSkin Build(const SMeshInfo& sMesh, CLeafMeshNode::SDNA& sDna, const OrlMatrix3& matFrame)
+{
+    CSkin cSkin;
+    CLeafMeshNode::SetupSkinForMesh(cSkin, sMesh, 0, false, sDna.m_bMirrored);
+    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 0, cSkin, 0.0f, 0, matFrame, sDna, false, false,
+                                       Dravolith::ENGINE, nullptr, 0);
+    return cSkin;
+}
+} // namespace
+
+TEST(LeafMeshSkin, WithoutDeformationsEachVertexIsItsMeshPointTimesSizeInTheFrame)
+{
+    const SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_fSize = 2.0f;
+    sDna.m_vecWindAnchor = OrlVec3(3.0f, -1.0f, 4.0f);
+    const OrlMatrix3 matFrame = Frame();
+    const CSkin cSkin = Build(sMesh, sDna, matFrame);
+    ASSERT_EQ(cSkin.GetNumVertices(), 4u);
+    ASSERT_EQ(cSkin.GetNumIndices(), 6u);
+    for (unsigned int i = 1; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const SMeshAssetVertex& sSource = sMesh.m_vLods[0].m_vVertices[i];
+        ExpectNear(cSkin.GetVertices()[i].m_vecPosition,
+                   matFrame * (sSource.m_vecPosition * 2.0f) + sDna.m_vecWindAnchor);
+        ExpectNear(cSkin.GetVertices()[i].m_vecNormal, matFrame * sSource.m_vecNormal);
+        ExpectNear(cSkin.GetVertices()[i].m_vecAnchor, sDna.m_vecWindAnchor);
+        EXPECT_EQ(cSkin.GetVertices()[i].m_fU, sSource.m_vecTexCoords.x);
+    }
+    // The vertex on the leaf's position is lifted by a thousandth of the size along +Z.
+    ExpectNear(cSkin.GetVertices()[0].m_vecPosition, sDna.m_vecWindAnchor + OrlVec3(0.0f, 0.0f, 0.002f));
+}
+
+TEST(LeafMeshSkin, MirroredLeavesNegateXAndReverseTheirWinding)
+{
+    const SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_bMirrored = true;
+    const OrlMatrix3 matIdentity(true);
+    const CSkin cSkin = Build(sMesh, sDna, matIdentity);
+    ExpectNear(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(-0.5f, 1.0f, 0.0f));
+    ExpectNear(cSkin.GetVertices()[1].m_vecTangent, OrlVec3(-1.0f, 0.0f, 0.0f));
+    EXPECT_NE(cSkin.GetIndices()[1], 1u);
+}
+
+TEST(LeafMeshSkin, FoldKeepsMostOfTheThicknessOnThePositiveSide)
+{
+    // One vertex at x > 0 with a thickness: a fold of 1 with a flat profile.
+    SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_fFold = 0.25f;
+    const OrlMatrix3 matIdentity(true);
+    const CSkin cSkin = Build(sMesh, sDna, matIdentity);
+    // Vertex 3 at x = 0.25: θ = 2π·0.25·0.25, R = 1/(2π·0.25).
+    const float fTheta = 2.0f * 3.1415927f * 0.25f * 0.25f;
+    const float R = 1.0f / (2.0f * 3.1415927f * 0.25f);
+    OrlMatrix3 matTurn(true);
+    matTurn.RotateY(-fTheta * 57.295776f);
+    const OrlVec3 vecExpected = OrlVec3(R * std::sin(fTheta), 0.5f, R - R * std::cos(fTheta)) +
+                                matTurn * OrlVec3(0.0f, 0.0f, 0.95f * 0.2f);
+    ExpectNear(cSkin.GetVertices()[3].m_vecPosition, vecExpected, 1e-4f);
+    ExpectNear(cSkin.GetVertices()[3].m_vecNormal, matTurn * OrlVec3::kUnitZ, 1e-4f);
+}
+
+TEST(LeafMeshSkin, CrossTurnsTheLeafAboutY)
+{
+    const SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_bCross = true;
+    const CSkin cSkin = Build(sMesh, sDna, OrlMatrix3(true));
+    OrlMatrix3 matTurn(true);
+    matTurn.RotateY(90.0f);
+    ExpectNear(cSkin.GetVertices()[1].m_vecPosition, matTurn * OrlVec3(0.5f, 1.0f, 0.0f));
+    ExpectNear(cSkin.GetVertices()[1].m_vecNormal, matTurn * OrlVec3::kUnitZ);
+}
+
+TEST(LeafMeshSkin, LevelsWithoutVerticesAndTooSmallSkinsBuildNothing)
+{
+    SMeshInfo sMesh = QuadLeaf();
+    sMesh.m_vLods.push_back(SMeshInfo::SLod());
+    CLeafMeshNode::SDNA sDna;
+    CSkin cSkin;
+    CLeafMeshNode::SetupSkinForMesh(cSkin, sMesh, 1, false, false);
+    EXPECT_EQ(cSkin.GetNumVertices(), 0u);
+    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 0, cSkin, 0.0f, 1, OrlMatrix3(true), sDna, false, false,
+                                       Dravolith::ENGINE, nullptr, 0);
+    EXPECT_EQ(cSkin.GetNumVertices(), 0u);
+    // A level past the mesh's levels sets up an empty skin.
+    CLeafMeshNode::SetupSkinForMesh(cSkin, sMesh, 7, false, false);
+    EXPECT_EQ(cSkin.GetNumVertices(), 0u);
+
+    // A skin of fewer vertices than the level from the first vertex on is left alone.
+    CSkin cSmall;
+    cSmall.SetNumVertices(5);
+    cSmall.GetVertices()[4].m_vecPosition = OrlVec3(7.0f, 7.0f, 7.0f);
+    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 3, cSmall, 0.0f, 0, OrlMatrix3(true), sDna, false, false,
+                                       Dravolith::ENGINE, nullptr, 0);
+    ExpectNear(cSmall.GetVertices()[4].m_vecPosition, OrlVec3(7.0f, 7.0f, 7.0f));
+}
+
+TEST(LeafMeshSkin, ManyLeavesShareOneSkinFromTheirFirstVertex)
+{
+    const SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sFirst;
+    CLeafMeshNode::SDNA sSecond;
+    sSecond.m_vecWindAnchor = OrlVec3(10.0f, 0.0f, 0.0f);
+    CSkin cSkin;
+    cSkin.SetNumVertices(8);
+    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 0, cSkin, 0.0f, 0, OrlMatrix3(true), sFirst, false, false,
+                                       Dravolith::ENGINE, nullptr, 0);
+    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 4, cSkin, 0.0f, 0, OrlMatrix3(true), sSecond, false, false,
+                                       Dravolith::ENGINE, nullptr, 0);
+    ExpectNear(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(0.5f, 1.0f, 0.0f));
+    ExpectNear(cSkin.GetVertices()[5].m_vecPosition, OrlVec3(10.5f, 1.0f, 0.0f));
+}
