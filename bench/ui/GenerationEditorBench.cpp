@@ -2,8 +2,8 @@
 // (target at most 10 ms), the compact layout (at most 2 ms), the automatic layout with its level rebuild
 // and list reorder (at most 15 ms), and the numbering of an unchanged layout (at most 1 ms; the counter
 // "invalidations" must stay 0: an unchanged layout does not invalidate the model).
-#include "bench/ui/GenerationEditorBenchModel.h"
 #include "bench/support/OffscreenApplication.h"
+#include "bench/ui/GenerationEditorBenchModel.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+class OrlBezierSpline;
 struct SMeshInfo;
 
 // out = m × v, with m's nine floats taken row after row: out.x = m[0]·v.x + m[3]·v.y + m[6]·v.z, ...
@@ -146,8 +147,17 @@ public:
                                               float fDroop, bool bReversed, bool bFirstOnly);
 
     // --- Skin ------------------------------------------------------------------------------------------
+    // A profile taken once for many evaluations: the generator's curve and the node's own curve of the
+    // property, as COffsetProperty::EvaluateProfile reads them. Without either curve the profile is 1.
+    struct SProfileCurves
+    {
+        OrlBezierSpline* m_pGenerator = nullptr;
+        OrlBezierSpline* m_pNode = nullptr;
+        float Evaluate(float fX) const;
+    };
+
     // The leaf's shaping values gathered once per level, so that the per-vertex builder reads no
-    // property.
+    // property. Other leaf kinds fill it for their own leaves.
     struct SDNA
     {
         float m_fSize = 1.0f;
@@ -157,13 +167,15 @@ public:
         OrlVec3 m_vecPositionOffset{0.0f, 0.0f, 0.0f};
         int m_nVertexSeed = 0;
         float m_fVertexAmount = 0.0f;
-        // Generator's and node's profile: evaluated through the node's edit (owner) when set.
-        int m_nVertexAmountRecord = -1;
+        SProfileCurves m_sVertexAmountCurves;
         float m_fVertexNoise = 0.25f;
         float m_fCurl = 0.0f;
         float m_fFold = 0.0f;
+        SProfileCurves m_sFoldCurves;
         float m_fTwist = 0.0f;
+        SProfileCurves m_sTwistCurves;
         float m_fHeight = 0.0f;
+        SProfileCurves m_sHeightCurves;
         float m_fReferenceRoughness = 0.0f;
         bool m_bMirrored = false;
         bool m_bCross = false;
@@ -173,9 +185,6 @@ public:
         float m_afScale[3] = {1.0f, 1.0f, 1.0f};
         float m_fHalf = 0.5f;
         float m_fSmooth = 0.0f;
-        // The node whose profiles the builder reads (generator's curve plus the node's edit); null: every
-        // profile is 1.
-        const CLeafMeshNode* m_pOwner = nullptr;
     };
     void ComputeSkin() override;
     void ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, const OrlMatrix3& matFrame,
@@ -248,7 +257,6 @@ private:
     EAnchorType AnchorChoice(int nRecord, int nLast) const;
     // Clears the flags of the leaf.
     void ClearLeafFlags();
-    // The node's profile of record nRecord at fX (the generator's curve plus the node's curve edit).
-    float Profile(int nRecord, float fX) const { return RecordProfile(nRecord, fX); }
-    friend struct SLeafMeshBuilder;
+    // The curves of record nRecord's profile.
+    SProfileCurves ProfileCurves(int nRecord) const;
 };

@@ -11,6 +11,7 @@
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlConsole.h"
 
 #include <algorithm>
@@ -116,7 +117,6 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     const Dravolith::EWindMode eWindMode = pModel->m_cWindStateMgr.GetMode();
 
     SDNA sDna;
-    sDna.m_pOwner = this;
     sDna.m_vecWindAnchor = m_vecLeafPosition;
     sDna.m_fSize = m_fLeafSize;
     sDna.m_bUseActualSize = RecordBool(REC_USE_ACTUAL_SIZE);
@@ -129,8 +129,10 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     sDna.m_vecPositionOffset = m_vecLeafPosition - sDna.m_vecWindAnchor;
     sDna.m_nVertexSeed = RecordSeed(REC_VERTEX_SEED);
     sDna.m_fVertexAmount = RecordFloat(REC_VERTEX_AMOUNT) * m_fLeafSize;
+    sDna.m_sVertexAmountCurves = ProfileCurves(REC_VERTEX_AMOUNT);
     sDna.m_fVertexNoise = RecordFloat(REC_VERTEX_NOISE);
     sDna.m_fHeight = RecordFloat(REC_HEIGHT);
+    sDna.m_sHeightCurves = ProfileCurves(REC_HEIGHT);
     sDna.m_fReferenceRoughness = 0.0f;
 
     float fCurl = RecordFloat(REC_CURL);
@@ -153,6 +155,8 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     sDna.m_fCurl = fCurl;
     sDna.m_fFold = fFold;
     sDna.m_fTwist = fTwist;
+    sDna.m_sFoldCurves = ProfileCurves(REC_FOLD);
+    sDna.m_sTwistCurves = ProfileCurves(REC_TWIST);
 
     sDna.m_bMirrored = m_bFlipped || (m_bReversedFacing && RecordEnumeration(REC_INITIAL_ORIENTATION) == 1 &&
                                       m_nAnchorIndex == -1);
@@ -262,6 +266,23 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     }
 }
 
+float CLeafMeshNode::SProfileCurves::Evaluate(float fX) const
+{
+    if (m_pNode != nullptr)
+    {
+        return m_pNode->Evaluate(fX, m_pGenerator);
+    }
+    return m_pGenerator != nullptr ? m_pGenerator->Evaluate(fX) : 1.0f;
+}
+
+CLeafMeshNode::SProfileCurves CLeafMeshNode::ProfileCurves(int nRecord) const
+{
+    SProfileCurves sCurves;
+    sCurves.m_pGenerator = dvkind::GeneratorProfileCurve(m_pGenerator, nRecord);
+    sCurves.m_pNode = m_acOffsetProperties[nRecord].GetNodeCurve(m_vEdits);
+    return sCurves;
+}
+
 const SMeshInfo* CLeafMeshNode::MeshOf(int nMeshId, const CTreeModel& cModel)
 {
     if (nMeshId == -3)
@@ -329,10 +350,6 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         OrlSoftCheck(false, __FILE__, __LINE__, "a leaf skin holds fewer vertices than its mesh level");
         return;
     }
-    const CLeafMeshNode* pOwner = sDna.m_pOwner;
-    const auto Profile = [pOwner](int nRecord, float fX)
-    { return pOwner != nullptr ? pOwner->RecordProfile(nRecord, fX) : 1.0f; };
-
     float fSize = sDna.m_fSize;
     if (sDna.m_bUseActualSize)
     {
@@ -392,7 +409,7 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         }
         if (bNoise)
         {
-            const float fAmount = Profile(REC_VERTEX_AMOUNT, fDistanceScale);
+            const float fAmount = sDna.m_sVertexAmountCurves.Evaluate(fDistanceScale);
             const float v = afNoise[uiInBlock] * cNoise.m_fAmplitude;
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
         }
@@ -404,13 +421,13 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
                 pModel->GetCompositeRoughness(-3, static_cast<int>(uiMaterialId), sSource.m_vecTexCoords.x,
                                               sSource.m_vecTexCoords.y) -
                 sDna.m_fReferenceRoughness;
-            q = q + n * (sDna.m_fHeight * r * Profile(REC_HEIGHT, fDistanceScale));
+            q = q + n * (sDna.m_fHeight * r * sDna.m_sHeightCurves.Evaluate(fDistanceScale));
         }
         if (sDna.m_fFold != 0.0f)
         {
             const float F = sDna.m_fFold;
             const float fAcross = std::fabs(p.x) * fScaleX;
-            const float w = Profile(REC_FOLD, fAcross);
+            const float w = sDna.m_sFoldCurves.Evaluate(fAcross);
             const float fTheta = c_fTwoPi * fAcross * F;
             const float R = 1.0f / (c_fTwoPi * F);
             const bool bPositive = p.x > 0.0f;
@@ -441,7 +458,7 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         }
         if (sDna.m_fTwist != 0.0f)
         {
-            const float fTurn = Profile(REC_TWIST, p.y) * sDna.m_fTwist * 90.0f;
+            const float fTurn = sDna.m_sTwistCurves.Evaluate(p.y) * sDna.m_fTwist * 90.0f;
             const OrlMatrix3 matTurn = TurnY(fTurn);
             q = matTurn * q;
             M = M * (sDna.m_bMirrored ? TurnY(-fTurn) : matTurn);

@@ -108,6 +108,9 @@ public:
 
     // The profile at x clamped to [0, 1].
     float EvaluateProfile(float x, OrlBezierSpline* generatorCurve, const std::vector<SEdit>& edits) const;
+    // The node's own curve of the property (its edit's curve), for callers that evaluate a profile many
+    // times; null without one.
+    OrlBezierSpline* GetNodeCurve(const std::vector<SEdit>& edits) const { return FindNodeCurve(edits); }
     // The profile repeated beyond [0, 1], each repetition starting where the previous one ended. A
     // recognised trivial shape (Max, Min, Linear growth, Linear decay) gives its closed form at x with
     // nothing added, so a node curve of such a shape hides the generator's curve. An x that is not finite

@@ -430,7 +430,7 @@ CForceObject* CTreeModel::AddForceObject(std::unique_ptr<CForceObject> pForce)
     CForceObject* pAdded = Adopt(m_vForceObjects, std::move(pForce));
     if (pAdded != nullptr)
     {
-        pAdded->GetGeneratorList().SetTreeModel(this);
+        pAdded->SetTreeModel(this);
     }
     return pAdded;
 }

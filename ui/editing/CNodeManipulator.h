@@ -94,9 +94,6 @@ public:
     bool IsManipulating() const { return m_bManipulating; }
     // Whether a handle is under the pointer.
     bool HasActiveHandle() const { return m_bActiveHandle; }
-    // A handle is being dragged, or lies under the pointer.
-    bool IsDraggingHandle() const { return m_bManipulating; }
-    bool IsHoveringHandle() const { return m_bActiveHandle; }
     void BeginPaint() { m_bPainting = true; }
     void EndPaint() { m_bPainting = false; }
     bool IsPainting() const { return m_bPainting; }

@@ -75,7 +75,7 @@ public:
     // The shortest time between two refreshes, in milliseconds.
     static constexpr int c_nRefreshMs = 50;
     // The most lines one refresh adds to the pane.
-    static constexpr int c_nLinesPerRefresh = 200;
+    static constexpr int c_nLinesPerRefresh = 150;
 
 public slots:
     // Hands the next part of the text that arrived since the last refresh to the widget (the rest follows

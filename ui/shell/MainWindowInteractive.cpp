@@ -379,7 +379,8 @@ void MainWindow::keyPressEvent(QKeyEvent* pEvent)
     const bool bReturn = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
     if (bReturn && (pEvent->modifiers() & Qt::AltModifier))
     {
-        ToggleFullscreen();
+        // The next mode, whatever entry's signal may be under way further up.
+        StepFullscreen();
         return;
     }
     QMainWindow::keyPressEvent(pEvent);

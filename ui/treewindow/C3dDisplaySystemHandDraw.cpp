@@ -116,12 +116,8 @@ void C3dDisplaySystem::HandleHandDrawProjectionStart(OrlDisplayObject* pObject)
 
     if (m_bHandDrawing)
     {
-        // The window turns the recorded start into a new node at its next paint.
-        m_sHandDrawStart.m_pNode = m_pHandDrawOrigin;
-        m_sHandDrawStart.m_fStartPercent = m_fOriginU;
-        m_sHandDrawStart.m_fAnglePercent = m_fOriginV;
-        m_sHandDrawStart.m_vecHitPoint = m_cHandDrawStart;
-        m_sHandDrawStart.m_bPending = m_pHandDrawOrigin != nullptr;
+        // The window turns the recorded start (origin, its percentages, the start point) into a new node
+        // at its next paint.
         m_fHandDrawSpacing = c_fStrokeSpacing;
         m_cNodeManipulator.ForceFreehandEditing();
         if (OrlSysApp* pApp = App())

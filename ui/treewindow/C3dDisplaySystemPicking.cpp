@@ -185,11 +185,6 @@ void C3dDisplaySystem::OnObjectDeletion(const OrlBase* pObject)
         m_pHandDrawnNode = nullptr;
         m_bHandDrawing = false;
     }
-    if (same(m_sHandDrawStart.m_pNode))
-    {
-        m_sHandDrawStart.m_pNode = nullptr;
-        m_sHandDrawStart.m_bPending = false;
-    }
     // The manipulators' targets, matched by address.
     auto forget = [&same](const std::vector<OrlDisplayObject*>& vTargets, auto fnRemove)
     {

@@ -5,6 +5,8 @@
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 
+#include "framework/OrlBezierSpline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,4 +168,28 @@ TEST(LeafMeshSkin, ManyLeavesShareOneSkinFromTheirFirstVertex)
                                        Dravolith::ENGINE, nullptr, 0);
     ExpectNear(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(0.5f, 1.0f, 0.0f));
     ExpectNear(cSkin.GetVertices()[5].m_vecPosition, OrlVec3(10.5f, 1.0f, 0.0f));
+}
+
+TEST(LeafMeshSkin, ProfilesReadTheNodesCurveOverTheGeneratorsOrOneWithoutEither)
+{
+    OrlBezierSpline cGrowth;
+    cGrowth.SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    OrlBezierSpline cHalf;
+    cHalf.SelectPreset(OrlBezierSpline::PRESET_HALF);
+    CLeafMeshNode::SProfileCurves sCurves;
+    EXPECT_EQ(sCurves.Evaluate(0.3f), 1.0f);
+    sCurves.m_pGenerator = &cGrowth;
+    EXPECT_NEAR(sCurves.Evaluate(0.3f), 0.3f, 1e-5f);
+    sCurves.m_pNode = &cHalf;
+    EXPECT_NEAR(sCurves.Evaluate(0.3f), cHalf.Evaluate(0.3f) + 0.3f, 1e-5f);
+
+    // The twist follows its profile along the leaf: a flat zero profile keeps the leaf straight.
+    OrlBezierSpline cNone;
+    cNone.SelectPreset(OrlBezierSpline::PRESET_MIN);
+    const SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_fTwist = 1.0f;
+    sDna.m_sTwistCurves.m_pGenerator = &cNone;
+    const CSkin cSkin = Build(sMesh, sDna, OrlMatrix3(true));
+    ExpectNear(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(0.5f, 1.0f, 0.0f));
 }

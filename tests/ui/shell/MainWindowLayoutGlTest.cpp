@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -392,6 +393,60 @@ TEST_F(MainWindowLayout, ResettingTheLayoutAsksFirstAndKeepsTheStateFromBeingSto
     EXPECT_EQ(aLayout, cWindow.saveState());
     cWindow.SaveWindowState();
     EXPECT_FALSE(QSettings().contains("MainWindow/State"));
+}
+
+// The dialogs start where their filter's folder was last chosen; the open dialog falls back to the
+// samples, the save dialog starts in the home folder until a file is saved with its filter.
+TEST_F(MainWindowLayout, TheFileDialogsRememberAFolderPerFilter)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    dvtest::TempDir cDir;
+    const QString strFolder = QString::fromStdString(cDir.Path());
+    const QString strSamples =
+        QDir(QString::fromStdString(cWindow.GetExePath() + "/../samples")).absolutePath();
+    const QString strFilter = QStringLiteral("Dravolith Model Files (*.dvm)");
+    const auto OpenDialogFolder = [&](const QString& strStart)
+    {
+        QString strShown;
+        dvtest::ModalDialogDriver<QFileDialog> cDriver(
+            [&](QFileDialog& cDialog)
+            {
+                strShown = QDir(cDialog.directory()).absolutePath();
+                cDialog.reject();
+            });
+        EXPECT_TRUE(cWindow.GetOpenFilenames(&cWindow, "Open", strFilter, strStart).isEmpty());
+        EXPECT_TRUE(cDriver.Acted());
+        return strShown;
+    };
+    EXPECT_EQ(strSamples, OpenDialogFolder(QString()));
+    // A cancelled dialog remembers nothing; a remembered folder that has gone gives the samples again.
+    EXPECT_FALSE(QSettings().contains("FilterDirectories/" + strFilter));
+    QSettings().setValue("FilterDirectories/" + strFilter, strFolder + "/gone");
+    EXPECT_EQ(strSamples, OpenDialogFolder(QString()));
+    QSettings().setValue("FilterDirectories/" + strFilter, strFolder);
+    EXPECT_EQ(strFolder, OpenDialogFolder(QString()));
+    // A starting path with a folder is taken as it is.
+    EXPECT_EQ(strSamples, OpenDialogFolder(strSamples + "/sample_tree.dvm"));
+
+    // The save dialog: the home folder first, the chosen file's folder afterwards, for its filter only.
+    const QString strText = QStringLiteral("Text files (*.txt)");
+    QString strShown;
+    {
+        dvtest::ModalDialogDriver<QFileDialog> cDriver(
+            [&](QFileDialog& cDialog)
+            {
+                strShown = QDir(cDialog.directory()).absolutePath();
+                cDialog.reject();
+            });
+        EXPECT_TRUE(cWindow.GetSaveFilename(&cWindow, "Save", strText, QString()).isEmpty());
+    }
+    EXPECT_EQ(QDir::home().absolutePath(), strShown);
+    {
+        dvtest::FileDialogAnswer cSave(strFolder + "/notes.txt");
+        EXPECT_EQ(strFolder + "/notes.txt", cWindow.GetSaveFilename(&cWindow, "Save", strText, QString()));
+    }
+    EXPECT_EQ(strFolder, QSettings().value("FilterDirectories/" + strText).toString());
 }
 
 // A fatal error ends the program only after the modified documents of the tabs were kept as backups.
