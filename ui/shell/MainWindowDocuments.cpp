@@ -46,6 +46,7 @@ bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisa
         {
             m_pCommandLineTreeWindow = nullptr;
             createTreeWindowWidget(pWindow);
+            pWindow->ZoomAllOnceComputed();
         }
     }
     else

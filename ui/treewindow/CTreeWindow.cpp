@@ -195,6 +195,37 @@ void CTreeWindow::Redraw()
         pApp->RedrawActiveDisplaySystem();
 }
 
+// --- Pointer input ----------------------------------------------------------------------------------------
+
+void CTreeWindow::MouseButtonPress(const OrlMouseState& cMouse)
+{
+    m_c3dDisplaySystem.MouseButtonPress(cMouse);
+    Redraw();
+}
+
+void CTreeWindow::MouseButtonDoublePress(const OrlMouseState& cMouse)
+{
+    m_c3dDisplaySystem.MouseButtonDoublePress(cMouse);
+    Redraw();
+}
+
+void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
+{
+    m_c3dDisplaySystem.MouseButtonRelease(cMouse);
+    Redraw();
+}
+
+bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw)
+{
+    return m_c3dDisplaySystem.MouseMotion(cMouse, vecDelta, bRedraw, 1.0f);
+}
+
+void CTreeWindow::MouseWheelMotion(const OrlMouseState& cMouse, short nDelta)
+{
+    m_c3dDisplaySystem.MouseWheelMotion(cMouse, nDelta);
+    Redraw();
+}
+
 // --- The views' objects and the selection -----------------------------------------------------------------
 
 void CTreeWindow::AddObject(const OrlDisplayObject* pObject)
@@ -348,6 +379,16 @@ OrlVec3 CTreeWindow::GetLookVector() const
 OrlVec3 CTreeWindow::GetClickPoint() const
 {
     return m_c3dDisplaySystem.m_vecPickPoint;
+}
+
+bool CTreeWindow::IsHandDrawKeyPressed() const
+{
+    // The free-hand tools 3 and 4 draw strokes: hand drawing and click placing.
+    OrlSysApp* pApp = App();
+    if (pApp == nullptr || m_nEditMode != 2 || !pApp->IsActionKeyDown())
+        return false;
+    const int nTool = pApp->GetFreeHandMode();
+    return nTool == 3 || nTool == 4;
 }
 
 void CTreeWindow::PrintError(const std::string& strText) const

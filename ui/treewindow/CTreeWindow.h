@@ -221,6 +221,13 @@ public:
     unsigned int GetHeight() const { return m_uiHeight; }
     double GetAspectRatio() const { return m_dAspectRatio; }
 
+    // --- Pointer input: handed to the views, which navigate, pick and manipulate ---
+    void MouseButtonPress(const OrlMouseState& cMouse) override;
+    void MouseButtonDoublePress(const OrlMouseState& cMouse) override;
+    void MouseButtonRelease(const OrlMouseState& cMouse) override;
+    bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw) override;
+    void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override;
+
     // --- The views' objects and the selection ---
     void AddObject(const OrlDisplayObject* pObject) override;
     void RemoveObject(const OrlDisplayObject* pObject) override;
@@ -299,6 +306,9 @@ public:
     bool Advance();
     // The 2D overlay over the views; the panels come with their own drawing.
     void DrawOverlay() {}
+    // The views frame the whole scene at the first paint that finds the model computed (a document
+    // opened in a new tab); later paints leave the views as the user moves them.
+    void ZoomAllOnceComputed() { m_bZoomAllOnceComputed = true; }
     // Shows the warning boxes that a paint queued, after it returned; also run by a zero-time timer.
     void ShowQueuedWarnings();
     bool HasQueuedWarning() const { return !m_vQueuedWarnings.empty(); }
@@ -330,7 +340,12 @@ public:
 
     // --- C3dDisplaySystemOwner ---
     void PrintError(const std::string& strText) const override;
-    bool IsHandDrawKeyPressed() const override { return false; }
+    // The action key held in free-hand editing with one of the two drawing tools.
+    bool IsHandDrawKeyPressed() const override;
+    OrlCameraDescription* GetCurrentCameraDescription() const
+    {
+        return m_c3dDisplaySystem.GetCurrentCameraDescription();
+    }
     bool IsDatabaseRendering() const override { return m_bDatabaseRendering; }
     QWidget* GetHostWidget() const override { return CQtGuiLayer::GetHostWidget(); }
 
@@ -450,6 +465,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_vQueuedWarnings;
     // A rebuild limit that the context allowed when the buffer was last made.
     int m_nShadowSizeLimit = 0;
+    bool m_bZoomAllOnceComputed = false;
 
     // Shared by every tree window; nothing loads an image into it.
     static OrlTexture m_texIcon;

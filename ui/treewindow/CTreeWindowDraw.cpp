@@ -126,6 +126,12 @@ void CTreeWindow::Draw()
     // 11. The model computes and fills its buffers.
     cModel.AdvanceAnimation();
     cModel.PrepareToDraw(m_c3dDisplaySystem.GetCurrentCameraDescription());
+    if (m_bZoomAllOnceComputed && cModel.HasComputedOnce() && !cModel.IsComputeNeeded())
+    {
+        m_bZoomAllOnceComputed = false;
+        m_c3dDisplaySystem.m_bExtentsDirty = true;
+        m_c3dDisplaySystem.ZoomAll(true);
+    }
 
     // 12 and 13. The shadow map.
     if (m_bRebuildShadowBuffer)

@@ -84,3 +84,9 @@ void CTreeWindowViewNotices::ForceAmbientBackground(CTreeModel* pModel)
     if (CTreeWindow* pWindow = WindowOfModel(pModel))
         pWindow->ForceAmbientBackgroundRendering();
 }
+
+void CTreeWindowViewNotices::UpdateMessages()
+{
+    if (CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr)
+        pWindow->UpdateMessages();
+}

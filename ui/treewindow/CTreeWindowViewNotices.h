@@ -29,6 +29,8 @@ public:
     int ShowPopupMenu(const std::vector<std::string>& vEntries) override;
     // The active window adds a geometry force with the mesh at that position of the library's list.
     void AddGeometryForce(int nMeshPosition) override;
+    // The active window's message dialog takes the new messages.
+    void UpdateMessages() override;
     // The window of the model (its document) rebuilds its shadow buffer, or reloads the model's
     // programs, on its next paint; it computes the occlusion again on its next paint.
     void RebuildShadowBuffers(CTreeModel* pModel) override;

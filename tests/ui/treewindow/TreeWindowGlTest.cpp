@@ -13,6 +13,8 @@
 #include "render/display/CShader.h"
 #include "render/draw/RenderServices.h"
 
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
 #include "model/services/CExportServices.h"
 #include "model/services/CStageDrawServices.h"
 #include "model/services/SModelServices.h"
@@ -31,6 +33,7 @@
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -39,6 +42,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -92,6 +97,8 @@ protected:
 
     void TearDown() override
     {
+        // A test that stood in its own services for the application's leaves them here.
+        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
         if (m_pGroup != nullptr)
         {
             m_pGroup->GetGlWidget()->makeCurrent();
@@ -283,4 +290,61 @@ TEST_F(TreeWindowInItsWidget, TheLightReachesTheConstantBlock)
     EXPECT_FLOAT_EQ(g_cShaderConstants[126], 1.0f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[446], 0.0f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[448], 1.0f);
+}
+
+namespace
+{
+// The services of a person holding the space bar with the hand-drawing tool chosen.
+class CHandDrawingSysApp : public dvtest::TestSysApp
+{
+public:
+    bool IsActionKeyDown() override { return true; }
+    int GetFreeHandMode() override { return 3; }
+};
+} // namespace
+
+TEST_F(TreeWindowInItsWidget, AStrokeWithoutHandDrawingTemplatesWarnsAfterThePaintAndIsConsumed)
+{
+    CTreeWindow& cWindow = Open();
+    static CHandDrawingSysApp cApp;
+    cApp.SetExePath(m_cInstall.File("bin"));
+    OrlSysApp::m_pOrlSysApp = &cApp;
+    std::vector<std::pair<std::string, std::string>> vBoxes;
+    cWindow.m_fnWarningBox = [&](const std::string& strTitle, const std::string& strText)
+    { vBoxes.emplace_back(strTitle, strText); };
+    cWindow.SlotFreehandEdit();
+    ASSERT_TRUE(cWindow.IsHandDrawKeyPressed());
+
+    // A stroke begun on the trunk: the installation has no hand-drawing templates.
+    CTreeModel& cModel = cWindow.GetModel();
+    CNode* pTrunk = nullptr;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (pGenerator != cModel.GetTreeGenerator() && !pGenerator->GetNodes().empty() && pTrunk == nullptr)
+            pTrunk = pGenerator->GetNodes().front();
+    }
+    ASSERT_NE(pTrunk, nullptr);
+    pTrunk->GetGenerator()->m_bHandDrawnSource = true;
+    C3dDisplaySystem& cView = cWindow.DisplaySystem();
+    cView.m_pHandDrawOrigin = pTrunk;
+    cView.m_fOriginU = 0.5f;
+    cView.m_cHandDrawStart = pTrunk->GetExtents().Center();
+    cView.m_bHandDrawing = true;
+    const size_t uiGenerators = cModel.GetGenerators().size();
+    Frame();
+    // No box inside the paint; the start is consumed at once and nothing was made.
+    EXPECT_TRUE(vBoxes.empty());
+    EXPECT_TRUE(cWindow.HasQueuedWarning());
+    EXPECT_FALSE(cView.m_bHandDrawing);
+    EXPECT_EQ(cModel.GetGenerators().size(), uiGenerators);
+    EXPECT_EQ(cView.m_cNodeManipulator.GetEditMode(), CNodeManipulator::EDIT_FREEHAND);
+    // Once the paint has returned to the event loop, the box shows once.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].first, "Hand Drawing");
+    EXPECT_NE(vBoxes[0].second.find("Hand drawing templates are not installed."), std::string::npos);
+    Frame();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vBoxes.size(), 1u);
+    OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
 }

@@ -551,6 +551,8 @@ TEST_F(TreeWindow, TheLightsRequestsReachTheWindowOfItsModel)
     cModel.m_bAmbientOcclusionRequest = false;
     cNotices.ComputeAmbientOcclusion(&cModel);
     EXPECT_TRUE(cModel.m_bAmbientOcclusionRequest);
+    // Without a widget the window has no message dialog: the notice reaches nothing.
+    cNotices.UpdateMessages();
     // A model of no window asks nothing of this one.
     CTreeModel cLoose;
     cNotices.RebuildShadowBuffers(&cLoose);

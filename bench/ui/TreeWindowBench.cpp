@@ -1,0 +1,253 @@
+// The tree window's paint of about a million triangles (bench/support/DrawBenchTree.h) in one 800 x 600
+// perspective view, into a framebuffer object with depth and stencil; every frame ends with glFinish, so
+// that the rasteriser's work is counted on the drawing thread:
+// - BM_TreeWindowDraw: the window's whole Draw (argument 0 shadows off, 1 shadows on at the light's
+//   default quality, which draws the scene once more into the shadow map; 2 only the display system's
+//   frame of it, shadows off, for the window's own share); target with shadows off at most 1.3 times
+//   BM_BareVboDraw.
+// - BM_BareVboDraw: the same triangles from buffer objects of their own, through the same camera, with a
+//   bare glDrawElements each.
+// - BM_EmptyWindowDraw and BM_EmptyViewsDraw: a paint of the window with nothing in its scene, and the
+//   display system's own frame of the same scene; their difference is the window's own share of a paint
+//   (target at most 2 ms).
+#include "bench/support/DrawBenchTree.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "scene/OrlLight.h"
+
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlTextureText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int c_nWidth = 800;
+constexpr int c_nHeight = 600;
+
+struct SRawBuffer
+{
+    GLuint m_uiVertices = 0;
+    GLuint m_uiIndices = 0;
+    GLsizei m_nCount = 0;
+};
+
+// A window on the bench tree (drawn as a display object of its views), and the bare copy of its buffers.
+struct SWindowScene
+{
+    std::unique_ptr<dvbench::CDrawBenchTree> m_pTree;
+    std::unique_ptr<CTreeWindow> m_pWindow;
+    std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
+    std::vector<SRawBuffer> m_vRaw;
+    bool m_bReady = false;
+};
+
+bool MakeWindow(std::unique_ptr<CTreeWindow>& pWindow, OrlDisplayObject* pScene)
+{
+    std::string strReason;
+    if (!OrlTextureText::IsInitialized() &&
+        !OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
+        return false;
+    pWindow = std::make_unique<CTreeWindow>();
+    if (pScene != nullptr)
+        pWindow->AddObject(pScene);
+    OrlDisplaySystem::SetCurrentViewportInfo(0, 0, c_nWidth, c_nHeight, c_nWidth, c_nHeight);
+    pWindow->WindowCreated();
+    pWindow->InitOpenGL();
+    pWindow->WindowResized(c_nWidth, c_nHeight);
+    pWindow->DisplaySystem().ZoomAll(true);
+    return true;
+}
+
+SWindowScene& Scene()
+{
+    // Kept to the end of the process: its GL names cannot be deleted once the context is gone.
+    static SWindowScene& s_sScene = *new SWindowScene;
+    if (s_sScene.m_pTree)
+        return s_sScene;
+    s_sScene.m_pTree = std::make_unique<dvbench::CDrawBenchTree>();
+    s_sScene.m_pTarget = std::make_unique<QOpenGLFramebufferObject>(
+        c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
+    if (!s_sScene.m_pTarget->isValid() || !s_sScene.m_pTarget->bind())
+        return s_sScene;
+    if (!MakeWindow(s_sScene.m_pWindow, &s_sScene.m_pTree->Model()))
+        return s_sScene;
+    QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
+    for (CGenerator* pGenerator : s_sScene.m_pTree->Model().GetActiveGenerators())
+    {
+        if (pGenerator->m_vRenderPasses.empty())
+            continue;
+        for (const CGenerator::SRenderPass& mapPass : pGenerator->m_vRenderPasses[0])
+        {
+            for (const auto& cEntry : mapPass)
+            {
+                const CTreeBuffer& cBuffer = cEntry.second->m_cBuffer;
+                if (cBuffer.NumIndices() == 0)
+                    continue;
+                SRawBuffer sRaw;
+                pF->glGenBuffers(1, &sRaw.m_uiVertices);
+                pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
+                pF->glBufferData(GL_ARRAY_BUFFER,
+                                 static_cast<GLsizeiptr>(cBuffer.GetVertices().size() * sizeof(CSkinVertex)),
+                                 cBuffer.GetVertices().data(), GL_STATIC_DRAW);
+                pF->glGenBuffers(1, &sRaw.m_uiIndices);
+                pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
+                pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                                 static_cast<GLsizeiptr>(cBuffer.GetIndices().size() * sizeof(unsigned int)),
+                                 cBuffer.GetIndices().data(), GL_STATIC_DRAW);
+                sRaw.m_nCount = static_cast<GLsizei>(cBuffer.NumIndices());
+                s_sScene.m_vRaw.push_back(sRaw);
+            }
+        }
+    }
+    pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    s_sScene.m_bReady = true;
+    return s_sScene;
+}
+
+void SetShadows(CTreeWindow& cWindow, bool bOn)
+{
+    OrlLight* pLight = cWindow.GetModel().GetLight();
+    pLight->SetShadowQuality(bOn ? 2 : 0);
+    pLight->CalculateIfDirty();
+    cWindow.RebuildShadowBuffer();
+}
+
+void BM_TreeWindowDraw(benchmark::State& state)
+{
+    SWindowScene& sScene = Scene();
+    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
+    {
+        state.SkipWithError("no framebuffer object of the view's size");
+        return;
+    }
+    CTreeWindow& cWindow = *sScene.m_pWindow;
+    SetShadows(cWindow, state.range(0) == 1);
+    const bool bViewsOnly = state.range(0) == 2;
+    cWindow.Draw();
+    glFinish();
+    for (auto _ : state)
+    {
+        if (bViewsOnly)
+            cWindow.DisplaySystem().Draw();
+        else
+            cWindow.Draw();
+        glFinish();
+    }
+    state.counters["triangles"] = static_cast<double>(sScene.m_pTree->Triangles());
+    sScene.m_pTarget->release();
+}
+BENCHMARK(BM_TreeWindowDraw)
+    ->ArgName("shadows")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_BareVboDraw(benchmark::State& state)
+{
+    SWindowScene& sScene = Scene();
+    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
+    {
+        state.SkipWithError("no framebuffer object of the view's size");
+        return;
+    }
+    // Through the camera of the window's view, as its paint draws.
+    CTreeWindow& cWindow = *sScene.m_pWindow;
+    cWindow.Draw();
+    const OrlCameraDescription& cCamera = *cWindow.DisplaySystem().GetCurrentCameraDescription();
+    QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
+    glViewport(0, 0, c_nWidth, c_nHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(cCamera.m_adProjection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(cCamera.m_adModelView);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        for (const SRawBuffer& sRaw : sScene.m_vRaw)
+        {
+            pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
+            pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
+            glVertexPointer(3, GL_FLOAT, sizeof(CSkinVertex),
+                            reinterpret_cast<const void*>(offsetof(CSkinVertex, m_vecPosition)));
+            glNormalPointer(GL_FLOAT, sizeof(CSkinVertex),
+                            reinterpret_cast<const void*>(offsetof(CSkinVertex, m_vecNormal)));
+            glTexCoordPointer(2, GL_FLOAT, sizeof(CSkinVertex),
+                              reinterpret_cast<const void*>(offsetof(CSkinVertex, m_fU)));
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(CSkinVertex),
+                           reinterpret_cast<const void*>(offsetof(CSkinVertex, m_aucColor)));
+            glDrawElements(GL_TRIANGLES, sRaw.m_nCount, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glFinish();
+    }
+    state.counters["triangles"] = static_cast<double>(sScene.m_pTree->Triangles());
+    sScene.m_pTarget->release();
+}
+BENCHMARK(BM_BareVboDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window with nothing in its scene (argument 1: only the display system's frame of it).
+void EmptyDraw(benchmark::State& state, bool bViewsOnly)
+{
+    QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
+    std::unique_ptr<CTreeWindow> pWindow;
+    if (!cTarget.isValid() || !cTarget.bind() || !MakeWindow(pWindow, nullptr))
+    {
+        state.SkipWithError("no framebuffer object of the view's size, or no font");
+        return;
+    }
+    SetShadows(*pWindow, false);
+    pWindow->Draw();
+    glFinish();
+    for (auto _ : state)
+    {
+        if (bViewsOnly)
+            pWindow->DisplaySystem().Draw();
+        else
+            pWindow->Draw();
+        glFinish();
+    }
+    pWindow.reset();
+    cTarget.release();
+}
+
+void BM_EmptyWindowDraw(benchmark::State& state)
+{
+    EmptyDraw(state, false);
+}
+BENCHMARK(BM_EmptyWindowDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmptyViewsDraw(benchmark::State& state)
+{
+    EmptyDraw(state, true);
+}
+BENCHMARK(BM_EmptyViewsDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
