@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
@@ -717,6 +718,31 @@ TEST_F(CombinedExportDialogTest, RowsShowEachOptionOnceWithRadioColumns)
     EXPECT_EQ(pGrouping->GetChildren()[0]->GetName(), "By");
     EXPECT_EQ(pGrouping->GetChildren()[1]->GetName(), "");
     EXPECT_EQ(pGrouping->GetChildren()[4]->GetName(), "Hierarchy level");
+}
+
+TEST_F(CombinedExportDialogTest, ARefillWithTheSameRowsCreatesNoWidgetAndKeepsTheScrollPosition)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->resize(400, 300);
+    pDialog->show();
+    pDialog->RefillProperties();
+    auto* pToolbox = pDialog->findChild<CScrollableToolbox*>("m_pToolbox");
+    ASSERT_NE(pToolbox, nullptr);
+    pToolbox->viewport()->repaint();
+    ASSERT_GT(pToolbox->verticalScrollBar()->maximum(), 40);
+    pToolbox->verticalScrollBar()->setValue(40);
+    pToolbox->viewport()->repaint();
+    const int nChildren = pToolbox->viewport()->children().size();
+    // The dialog's own page shows no menu buttons and never stacks its headers.
+    EXPECT_FALSE(pToolbox->m_bShowMenuButtons);
+    EXPECT_FALSE(pToolbox->IsSlamming());
+    EXPECT_EQ(pToolbox->GetItems()[0]->m_pMenuButton, nullptr);
+
+    pDialog->RefillProperties();
+    pToolbox->viewport()->repaint();
+    EXPECT_EQ(pToolbox->viewport()->children().size(), nChildren);
+    EXPECT_EQ(pToolbox->verticalScrollBar()->value(), 40);
 }
 } // namespace
 
