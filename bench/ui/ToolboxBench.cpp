@@ -8,6 +8,7 @@
 #include "bench/support/OffscreenApplication.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -55,12 +56,14 @@ void BM_ToolboxScrollLayoutAndPaint400Rows(benchmark::State& state)
     Fill(cToolbox, 400);
     cToolbox.viewport()->repaint();
     QScrollBar* pBar = cToolbox.verticalScrollBar();
+    QImage cImage(cToolbox.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int nStep = 0;
     for (auto _ : state)
     {
+        // Rendering runs the paint event itself, with its layout pass, whatever the platform exposes.
         nStep = (nStep + 1) % 20;
         pBar->setValue(nStep * 20);
-        cToolbox.viewport()->repaint();
+        cToolbox.viewport()->render(&cImage);
     }
 }
 BENCHMARK(BM_ToolboxScrollLayoutAndPaint400Rows)->Unit(benchmark::kMicrosecond);
