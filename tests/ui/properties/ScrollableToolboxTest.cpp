@@ -7,9 +7,11 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
+#include "framework/OrlSysApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -176,6 +178,60 @@ TEST_F(ToolboxPage, AnimatedScrollCoversSevenTwelfthsAtLeastFive)
         nLast = Scroll();
     }
     EXPECT_EQ(vSteps, (std::vector<int>{140, 58, 24, 10, 5, 3}));
+}
+
+// Application services that answer the toolbox's two questions as a test sets them.
+class CToolboxServices : public OrlSysApp
+{
+public:
+    bool IsSmoothScrolling() const override { return m_bSmooth; }
+    bool IsPropertyBarRefillPending() const override { return m_bPending; }
+    bool m_bSmooth = true;
+    bool m_bPending = false;
+};
+
+// Publishes the services for one test and puts the previous ones back.
+class CServicesScope
+{
+public:
+    CServicesScope() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = &m_cServices; }
+    ~CServicesScope() { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CToolboxServices m_cServices;
+
+private:
+    OrlSysApp* m_pPrevious;
+};
+
+TEST_F(ToolboxPage, WithoutSmoothScrollingTheFirstStepReachesTheTarget)
+{
+    CServicesScope cScope;
+    cScope.m_cServices.m_bSmooth = false;
+    Group("First", 40);
+    Group("Second", 2);
+    m_cToolbox.SetSlamming(false);
+    Show();
+    m_cToolbox.m_iScrollStart = 0;
+    m_cToolbox.m_iScrollTarget = 240;
+    m_cToolbox.ScrollTimer();
+    EXPECT_EQ(Scroll(), 240);
+}
+
+TEST_F(ToolboxPage, NothingIsPaintedWhileARefillIsPending)
+{
+    CServicesScope cScope;
+    cScope.m_cServices.m_bPending = true;
+    CScrollableToolboxItem* pGroup = Group("Group", 3);
+    m_cToolbox.resize(300, 400);
+    m_cToolbox.show();
+    QImage cImage(m_cToolbox.viewport()->size(), QImage::Format_ARGB32);
+    m_cToolbox.viewport()->render(&cImage);
+    // No layout pass, so no row took a control.
+    EXPECT_EQ(m_cToolbox.m_iNameWidth, 0);
+    EXPECT_EQ(pGroup->m_pGroupButton, nullptr);
+    cScope.m_cServices.m_bPending = false;
+    m_cToolbox.viewport()->render(&cImage);
+    EXPECT_GT(m_cToolbox.m_iNameWidth, 0);
+    EXPECT_NE(pGroup->m_pGroupButton, nullptr);
 }
 
 TEST_F(ToolboxPage, ClearKeepsTheScrollPositionAndARefillCreatesNoWidget)
