@@ -203,6 +203,11 @@ public:
     // The display scaling factor that debug drawing takes as its line width; 1 by default. The flag is
     // not used.
     virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
+    // Whether scrolled panels animate their scrolling (the "Animate scrolling" preference); on by default.
+    virtual bool IsSmoothScrolling() const { return true; }
+    // Whether a refill of the property bars is waiting for the idle pass; panels that show properties
+    // paint nothing meanwhile. None by default.
+    virtual bool IsPropertyBarRefillPending() const { return false; }
     // The samples per pixel of the program's OpenGL views, from the preferences; 0 (none) by default.
     virtual int GetViewSampleCount() const { return 0; }
 

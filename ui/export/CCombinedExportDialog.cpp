@@ -2,6 +2,12 @@
 
 #include "ui/export/CCombinedExportDialogFields.h"
 #include "ui/export/CCombinedExportDialogUi.h"
+#include "ui/properties/CStiButton.h"
+#include "ui/properties/CStiCheckbox.h"
+#include "ui/properties/CStiMultiGroup.h"
+#include "ui/properties/CStiNumber.h"
+#include "ui/properties/CStiRadio.h"
+#include "ui/properties/CStiString.h"
 #include "ui/widgets/CNewPresetDialog.h"
 #include "ui/widgets/CSVGIconEngine.h"
 
@@ -83,9 +89,9 @@ CCombinedExportDialog::CCombinedExportDialog(QWidget* parent, const std::vector<
     m_pUi->m_pAtlas->hide();
     resize(400, 0);
 
-    m_pUi->m_pToolbox->SetMouseEditing(false);
-    m_pUi->m_pToolbox->SetNotifyOnUpdate(false);
-    m_pUi->m_pToolbox->SetRowIndent(20);
+    m_pUi->m_pToolbox->m_bNameInteraction = false;
+    m_pUi->m_pToolbox->m_bShowMenuButtons = false;
+    m_pUi->m_pToolbox->m_iNamePadding = 20;
     m_pUi->m_pToolbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pUi->m_pToolbox->SetSlamming(false);
 
@@ -692,7 +698,7 @@ void CCombinedExportDialog::FillTexturePacking(std::string strNew)
 // --- Rows ---
 
 CScrollableToolboxItem* CCombinedExportDialog::MakeControl(const std::string& strName, OrlProperty* pProperty,
-                                                           bool bRadio)
+                                                           bool bRadio, bool bLabelOnly)
 {
     if (!bRadio)
     {
@@ -712,6 +718,12 @@ CScrollableToolboxItem* CCombinedExportDialog::MakeControl(const std::string& st
     CScrollableToolboxItem* pItem = nullptr;
     if (pProperty == nullptr)
         pItem = pToolbox->GetCachedItem<CStiProperty>();
+    else if (bLabelOnly)
+    {
+        auto* pLabel = pToolbox->GetCachedItem<CStiString>();
+        pLabel->m_bLabelOnly = true;
+        pItem = pLabel;
+    }
     else if (pProperty->IsMultiProperty())
         pItem = pToolbox->GetCachedItem<CStiMultiGroup>();
     else
@@ -740,7 +752,7 @@ CScrollableToolboxItem* CCombinedExportDialog::MakeControl(const std::string& st
         }
     }
     pItem->SetName(QString::fromStdString(strShown));
-    pItem->SetDescription(QString());
+    pItem->SetValueText(QString());
     m_mapControls[strName] = pItem;
     if (pGroup != nullptr)
         pGroup->AddItem(pItem);
@@ -768,17 +780,17 @@ void CCombinedExportDialog::RefillProperties()
             for (size_t j = 0; j < vNames.size(); ++j)
             {
                 auto* pRow = static_cast<CStiProperty*>(MakeControl(strName, pProperty, true));
-                pRow->SetProperty(pProperty);
-                pRow->SetValue(j < vValues.size() ? vValues[j] : static_cast<int>(j));
+                pRow->SetProperties({pProperty});
+                if (auto* pRadio = dynamic_cast<CStiRadio*>(pRow))
+                    pRadio->m_iChoice = j < vValues.size() ? vValues[j] : static_cast<int>(j);
                 if (j > 0)
                     pRow->SetName(QString());
             }
             continue;
         }
-        auto* pRow = static_cast<CStiProperty*>(MakeControl(strName, pProperty, false));
-        pRow->SetProperty(pProperty);
-        if (eMember == EP::TransformSceneUnit || eMember == EP::AnimationTotalFrames)
-            pRow->SetReadOnly(true);
+        const bool bLabelOnly = eMember == EP::TransformSceneUnit || eMember == EP::AnimationTotalFrames;
+        auto* pRow = static_cast<CStiProperty*>(MakeControl(strName, pProperty, false, bLabelOnly));
+        pRow->SetProperties({pProperty});
     }
     m_pUi->m_pToolbox->UpdateAllControls();
 }

@@ -106,7 +106,8 @@ public:
     void PauseGUI();
     void ResumeGUI();
     bool AreReactionsConnected() const { return m_bConnected; }
-    CScrollableToolboxItem* MakeControl(const std::string& strName, OrlProperty* pProperty, bool bRadio);
+    CScrollableToolboxItem* MakeControl(const std::string& strName, OrlProperty* pProperty, bool bRadio,
+                                        bool bLabelOnly = false);
     void UpdateWarning();
 
     bool IsGameMode() const;

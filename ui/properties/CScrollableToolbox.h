@@ -1,186 +1,158 @@
 #pragma once
-// CScrollableToolbox: a scrolling column of property rows. Rows (CScrollableToolboxItem and the CSti*
-// kinds) are recycled: GetCachedItem hands out a row of a kind from a pool kept per kind, and Clear makes
-// every row available again without destroying it. A group row holds the rows added to it, indented.
+// CScrollableToolbox: the scroll area on which property rows are shown. It has no Qt layout: it holds a
+// tree of CScrollableToolboxItem objects, computes a rectangle for each in one layout pass, paints names
+// and group bands itself and lets every item place real controls over its row while the row is in view.
+// Items and controls come from two pools the toolbox owns, so a refill creates no widgets once the pools
+// are large enough. Top-level group headers that scroll out of view stay stacked at the top and bottom
+// edges with a fading shadow (slamming); a header click scrolls, animated, towards its group.
 //
-// Each CSti* row is bound to one property and shows its value; UpdateAllControls refreshes every shown
-// row from its property (value and editability).
+// Refill pattern: Clear(), then items from GetCachedItem added with AddItem (or a parent's AddItem); rows
+// take their controls from GetCachedControl while they are in view. The next paint lays everything out.
 
-#include <QScrollArea>
-#include <QWidget>
+#include "ui/properties/CScrollableToolboxItem.h"
+
+#include <QAbstractScrollArea>
 
 #include <map>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-class OrlProperty;
-class QLabel;
-class QVBoxLayout;
+class CColorButton;
+class QGroupShadow;
 
-class CScrollableToolboxItem : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit CScrollableToolboxItem(QWidget* parent = nullptr);
-
-    void SetName(const QString& strName);
-    QString GetName() const;
-    void SetDescription(const QString& strDescription) { m_strDescription = strDescription; }
-    const QString& GetDescription() const { return m_strDescription; }
-    // Appends a child row below this one.
-    void AddItem(CScrollableToolboxItem* pItem);
-    const std::vector<CScrollableToolboxItem*>& GetChildren() const { return m_vChildren; }
-    // Drops the children and the name, ready for reuse.
-    virtual void Recycle();
-    // Shows the bound values; the base shows nothing but refreshes its children.
-    virtual void UpdateControl();
-
-protected:
-    QLabel* m_pName = nullptr;
-    QVBoxLayout* m_pChildLayout = nullptr;
-    QString m_strDescription;
-    std::vector<CScrollableToolboxItem*> m_vChildren;
-};
-
-// A row bound to one property (or none, for a group row).
-class CStiProperty : public CScrollableToolboxItem
-{
-    Q_OBJECT
-public:
-    explicit CStiProperty(QWidget* parent = nullptr);
-
-    void SetProperty(OrlProperty* pProperty) { m_pProperty = pProperty; }
-    OrlProperty* GetProperty() const { return m_pProperty; }
-    // A read-only row shows its text as a label.
-    void SetReadOnly(bool bReadOnly) { m_bReadOnly = bReadOnly; }
-    bool IsReadOnly() const { return m_bReadOnly; }
-    // The value a radio row selects.
-    void SetValue(int nValue) { m_nValue = nValue; }
-    int GetValue() const { return m_nValue; }
-    // The shown value text.
-    QString GetValueText() const;
-    void Recycle() override;
-    void UpdateControl() override;
-
-protected:
-    // The text shown for the bound property.
-    virtual QString MakeValueText();
-
-    OrlProperty* m_pProperty = nullptr;
-    QLabel* m_pValue = nullptr;
-    bool m_bReadOnly = false;
-    int m_nValue = 0;
-};
-
-class CStiButton : public CStiProperty
-{
-    Q_OBJECT
-public:
-    using CStiProperty::CStiProperty;
-};
-
-class CStiCheckbox : public CStiProperty
-{
-    Q_OBJECT
-public:
-    using CStiProperty::CStiProperty;
-
-protected:
-    QString MakeValueText() override;
-};
-
-class CStiMultiGroup : public CStiProperty
-{
-    Q_OBJECT
-public:
-    using CStiProperty::CStiProperty;
-};
-
-class CStiNumber : public CStiProperty
-{
-    Q_OBJECT
-public:
-    using CStiProperty::CStiProperty;
-};
-
-class CStiRadio : public CStiProperty
-{
-    Q_OBJECT
-public:
-    using CStiProperty::CStiProperty;
-
-protected:
-    // The selected mark and the choice's name.
-    QString MakeValueText() override;
-};
-
-class CStiString : public CStiProperty
-{
-    Q_OBJECT
-public:
-    using CStiProperty::CStiProperty;
-};
-
-class CScrollableToolbox : public QScrollArea
+class CScrollableToolbox : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     explicit CScrollableToolbox(QWidget* parent = nullptr);
     ~CScrollableToolbox() override;
 
-    // Hides and recycles every row and scrolls back to the top.
-    void Clear();
-    // Appends a top-level row.
-    void AddItem(CScrollableToolboxItem* pItem);
-    const std::vector<CScrollableToolboxItem*>& GetItems() const { return m_vItems; }
-    // Refreshes every row from its properties.
-    void UpdateAllControls();
-    void SetSlamming(bool bSlamming) { m_bSlamming = bSlamming; }
+    void SetSlamming(bool bSlamming);
     bool IsSlamming() const { return m_bSlamming; }
-    // Rows react to double-clicks and drags.
-    void SetMouseEditing(bool bEditing) { m_bMouseEditing = bEditing; }
-    // Rows tell the property bar when they update their controls.
-    void SetNotifyOnUpdate(bool bNotify) { m_bNotifyOnUpdate = bNotify; }
-    void SetRowIndent(int nIndent) { m_nRowIndent = nIndent; }
+    // True: a header click reveals its group; false: it slams the group to the top. Scrolls to the top.
+    void SetRevealOnClick(bool bReveal);
+    // n pixels at the display scaling, rounded.
+    int Scale(int n) const;
 
-    // A free row of kind T from the pool of that kind; the pool grows to twice its size plus 8 when all
-    // its rows are in use.
+    void AddItem(CScrollableToolboxItem* pItem);
+    // Removes and destroys an item the caller created itself (never a pooled one).
+    void RemoveItem(CScrollableToolboxItem* pItem);
+    // Recycles every item and control; keeps the scroll position, the hover and the found mark.
+    void Clear();
+    const std::vector<CScrollableToolboxItem*>& GetItems() const { return m_vItems; }
+
+    // The layout pass; measures the name column when a painter is given.
+    void UpdateItems(bool bRefresh, QPainter* pPainter);
+    // Re-reads every row's values and repaints.
+    void UpdateAllControls();
+    void UpdateItemsRecursive(CScrollableToolboxItem* pItem, int iDepth, bool bRefresh);
+    void PaintItemRecursive(CScrollableToolboxItem* pItem, QPainter* pPainter, int iDepth);
+
+    // Scrolls towards the item's group (to the top for none), animated unless bImmediate.
+    void ScrollTo(CScrollableToolboxItem* pItem, bool bImmediate);
+
+    CScrollableToolboxItem* FindEnclosingItem(CScrollableToolboxItem* pItem, const QPoint& point);
+    CScrollableToolboxItem* FindItemRecursive(CScrollableToolboxItem* pItem, const QString& strLabel);
+    CScrollableToolboxItem* FindItemRecursiveByFullName(CScrollableToolboxItem* pItem,
+                                                        const std::string& strFullName);
+    // Marks the row named by m_strFindName, if any, and forgets the name.
+    void FindIfNeedTo();
+    // Scrolls to and marks the item named by a ':'-separated path of labels.
+    void HighlightItemWithName(const QString& strPath);
+    // The context menu of a row or group; nothing yet.
+    void RightClicked(CScrollableToolboxItem* pItem);
+
+    // The next free control of type T with that object name, from its pool; a child of the viewport
+    // with this toolbox as its event filter. It is the caller's until the next Clear.
+    template <class T>
+    T* GetCachedControl(const QString& strObjectName)
+    {
+        return static_cast<T*>(TakeControl(std::string(typeid(T).name()), strObjectName, &MakeControl<T>));
+    }
+    // The next free item of type T, from its pool.
     template <class T>
     T* GetCachedItem()
     {
-        SPool& sPool = m_mapPools[typeid(T).name()];
-        if (sPool.m_nUsed >= sPool.m_vItems.size())
-        {
-            const size_t nAdd = sPool.m_vItems.size() + 8;
-            for (size_t i = 0; i < nAdd; ++i)
-                sPool.m_vItems.push_back(new T(m_pContent));
-        }
-        auto* pItem = static_cast<T*>(sPool.m_vItems[sPool.m_nUsed++]);
-        pItem->Recycle();
-        return pItem;
+        return static_cast<T*>(TakeItem(std::string(typeid(T).name()), &MakeItem<T>));
     }
-    // The number of rows the pool of kind T holds.
     template <class T>
     size_t GetPoolSize() const
     {
-        auto it = m_mapPools.find(typeid(T).name());
-        return it == m_mapPools.end() ? 0 : it->second.m_vItems.size();
+        auto it = m_mapItemCache.find(typeid(T).name());
+        return it == m_mapItemCache.end() ? 0 : it->second.m_vPooled.size();
+    }
+    template <class T>
+    size_t GetControlPoolSize(const QString& strObjectName) const
+    {
+        auto it = m_mapControlCache.find(ControlKey(typeid(T).name(), strObjectName));
+        return it == m_mapControlCache.end() ? 0 : it->second.m_vControls.size();
     }
 
-private:
-    struct SPool
+    struct SControlCache
     {
-        std::vector<CScrollableToolboxItem*> m_vItems;
-        size_t m_nUsed = 0;
+        unsigned int m_nUsed = 0;
+        std::vector<QWidget*> m_vControls;
+    };
+    struct SItemCache
+    {
+        unsigned int m_nUsed = 0;
+        std::vector<CScrollableToolboxItem*> m_vPooled;
     };
 
-    QWidget* m_pContent = nullptr;
-    QVBoxLayout* m_pLayout = nullptr;
+    QGroupShadow* m_pTopShadow = nullptr;
+    QGroupShadow* m_pBottomShadow = nullptr;
     std::vector<CScrollableToolboxItem*> m_vItems;
-    std::map<std::string, SPool> m_mapPools;
+    int m_iScrollStart = 0;
+    int m_iScrollTarget = 0;
+    bool m_bLayoutDirty = true;
     bool m_bSlamming = true;
-    bool m_bMouseEditing = true;
-    bool m_bNotifyOnUpdate = true;
-    int m_nRowIndent = 0;
+    bool m_bRevealOnClick = true;
+    int m_iTopStack = 0;
+    int m_iBottomStack = 0;
+    std::map<std::string, SControlCache> m_mapControlCache;
+    std::map<std::string, SItemCache> m_mapItemCache;
+    CScrollableToolboxItem* m_pHighlightItem = nullptr;
+    CScrollableToolboxItem* m_pHoverItem = nullptr;
+    std::map<QWidget*, CScrollableToolboxItem*> m_mapControlItems;
+    bool m_bShowMenuButtons = true;
+    std::string m_strFindName;
+    int m_iNameWidth = 0;
+    int m_iNameRight = 0;
+    int m_iValueTextWidth = 0;
+    int m_iIndent = 10;
+    int m_iMaxIndent = 0;
+    bool m_bNodeEditing = false;
+    bool m_bNameInteraction = true;
+    int m_iNamePadding = 0;
+
+public slots:
+    void ScrollTimer();
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    template <class T>
+    static QWidget* MakeControl(QWidget* pParent)
+    {
+        return new T(pParent);
+    }
+    template <class T>
+    static CScrollableToolboxItem* MakeItem()
+    {
+        return new T();
+    }
+    static std::string ControlKey(const char* pTypeName, const QString& strObjectName);
+    QWidget* TakeControl(const std::string& strType, const QString& strObjectName,
+                         QWidget* (*pMake)(QWidget*));
+    CScrollableToolboxItem* TakeItem(const std::string& strType, CScrollableToolboxItem* (*pMake)());
+    void StackHeaders();
+    void MarkDirty();
 };
+
+// A colour button starts grey.
+template <>
+QWidget* CScrollableToolbox::MakeControl<CColorButton>(QWidget* pParent);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -13,15 +14,34 @@ CNoWheelComboBox::CNoWheelComboBox(QWidget* parent) : QComboBox(parent)
     setMaxVisibleItems(100);
 }
 
-void CNoWheelComboBox::showPopup()
+void CNoWheelComboBox::SetIconOnly()
 {
-    const QFontMetrics metrics(view()->font());
+    setEditable(false);
+}
+
+int CNoWheelComboBox::PopupWidth() const
+{
+    const QFontMetrics cMetrics(font());
     int nWidest = 0;
     for (int i = 0; i < count(); ++i)
-        nWidest = std::max(nWidest, metrics.horizontalAdvance(itemText(i)));
-    const int nMargins = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                         2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    view()->setMinimumWidth(nWidest + 10 * metrics.averageCharWidth() + nMargins);
+        nWidest = std::max(nWidest, cMetrics.horizontalAdvance(itemText(i)));
+    const QMargins cMargins = contentsMargins();
+    const int nAutoScroll = view() != nullptr ? view()->autoScrollMargin() : 0;
+    return nWidest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + nAutoScroll +
+           2 * (cMargins.left() + cMargins.right()) + 10 * cMetrics.averageCharWidth();
+}
+
+void CNoWheelComboBox::showPopup()
+{
+    if (QAbstractItemView* pView = view())
+    {
+        pView->setMinimumWidth(PopupWidth());
+        QSizePolicy cPolicy = pView->sizePolicy();
+        cPolicy.setHorizontalPolicy(QSizePolicy::MinimumExpanding);
+        pView->setSizePolicy(cPolicy);
+    }
+    if (isEditable() && lineEdit() != nullptr)
+        lineEdit()->deselect();
     QComboBox::showPopup();
 }
 
@@ -31,4 +51,9 @@ void CNoWheelComboBox::wheelEvent(QWheelEvent* event)
         QComboBox::wheelEvent(event);
     else
         event->ignore();
+}
+
+bool CNoWheelComboBox::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    return QComboBox::eventFilter(pObject, pEvent);
 }

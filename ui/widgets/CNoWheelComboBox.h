@@ -11,8 +11,14 @@ class CNoWheelComboBox : public QComboBox
 public:
     explicit CNoWheelComboBox(QWidget* parent = nullptr);
 
+    // Turns editing off: the box shows only its entries (icons).
+    void SetIconOnly();
     void showPopup() override;
+    // The list's width for the current entries.
+    int PopupWidth() const;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // Passes every event on.
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 };

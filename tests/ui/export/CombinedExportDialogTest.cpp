@@ -12,15 +12,20 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -717,6 +722,110 @@ TEST_F(CombinedExportDialogTest, RowsShowEachOptionOnceWithRadioColumns)
     EXPECT_EQ(pGrouping->GetChildren()[0]->GetName(), "By");
     EXPECT_EQ(pGrouping->GetChildren()[1]->GetName(), "");
     EXPECT_EQ(pGrouping->GetChildren()[4]->GetName(), "Hierarchy level");
+}
+
+// Runs the page's paint (and its layout pass) whatever the platform exposes.
+void PaintPage(CScrollableToolbox& cToolbox)
+{
+    QImage cImage(cToolbox.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    cToolbox.viewport()->render(&cImage);
+}
+
+// A person opens the dialog and sees its options as grouped rows under their headers, wheels down and the
+// page moves by whole rows, clicks the "Animation" header and the page glides until that group shows, then
+// narrows the dialog: long names end with an ellipsis while the name column stays at most a third wide.
+TEST_F(CombinedExportDialogTest, ANewUserWheelsThroughTheOptionsAndClicksAGroupHeader)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->resize(420, 360);
+    pDialog->show();
+    pDialog->RefillProperties();
+    auto* pShowOptions = pDialog->findChild<QPushButton*>("m_pShowOptions");
+    ASSERT_NE(pShowOptions, nullptr);
+    if (!pShowOptions->isChecked())
+        QTest::mouseClick(pShowOptions, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* pToolbox = pDialog->findChild<CScrollableToolbox*>("m_pToolbox");
+    ASSERT_NE(pToolbox, nullptr);
+    PaintPage(*pToolbox);
+    QScrollBar* pBar = pToolbox->verticalScrollBar();
+    ASSERT_GT(pBar->maximum(), 0);
+
+    const QPoint point = pToolbox->viewport()->rect().center();
+    QWheelEvent cWheel(point, pToolbox->viewport()->mapToGlobal(point), QPoint(), QPoint(0, -120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pToolbox->viewport(), &cWheel);
+    EXPECT_GT(pBar->value(), 0);
+    EXPECT_EQ(pBar->value() % 20, 0);
+
+    CScrollableToolboxItem* pAnimation = nullptr;
+    for (CScrollableToolboxItem* pItem : pToolbox->GetItems())
+        if (pItem->GetName() == "Animation")
+            pAnimation = pItem;
+    ASSERT_NE(pAnimation, nullptr);
+    PaintPage(*pToolbox);
+    auto* pHeader = qobject_cast<QPushButton*>(pAnimation->m_pGroupButton);
+    ASSERT_NE(pHeader, nullptr);
+    EXPECT_EQ(pHeader->text(), "Animation");
+    QTest::mouseClick(pHeader, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]()
+        {
+            PaintPage(*pToolbox);
+            return pBar->value() == pToolbox->m_iScrollTarget;
+        },
+        3000));
+    EXPECT_GE(pAnimation->m_rectRow.top(), 0);
+    EXPECT_LT(pAnimation->m_rectRow.bottom(), pToolbox->viewport()->height());
+
+    pDialog->resize(260, 360);
+    QApplication::processEvents();
+    PaintPage(*pToolbox);
+    const int nWidth = pToolbox->viewport()->width();
+    EXPECT_LE(pToolbox->m_iNameWidth, static_cast<int>(static_cast<float>(nWidth) * 0.35f));
+    const QFontMetrics cMetrics(pToolbox->font());
+    bool bElided = false;
+    for (CScrollableToolboxItem* pGroup : pToolbox->GetItems())
+        for (CScrollableToolboxItem* pRow : pGroup->GetChildren())
+        {
+            QRect rect = pRow->m_rectRow;
+            rect.setRight(pToolbox->m_iNameRight);
+            const QString strShown = CScrollableToolboxItem::Elliditide(pRow->GetName(), cMetrics, rect);
+            if (strShown != pRow->GetName() && strShown.endsWith(QChar(0x2026)))
+                bElided = true;
+        }
+    EXPECT_TRUE(bElided);
+}
+
+TEST_F(CombinedExportDialogTest, ARefillWithTheSameRowsCreatesNoWidgetAndKeepsTheScrollPosition)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->resize(400, 360);
+    pDialog->show();
+    pDialog->RefillProperties();
+    auto* pShowOptions = pDialog->findChild<QPushButton*>("m_pShowOptions");
+    ASSERT_NE(pShowOptions, nullptr);
+    if (!pShowOptions->isChecked())
+        QTest::mouseClick(pShowOptions, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* pToolbox = pDialog->findChild<CScrollableToolbox*>("m_pToolbox");
+    ASSERT_NE(pToolbox, nullptr);
+    PaintPage(*pToolbox);
+    ASSERT_GT(pToolbox->verticalScrollBar()->maximum(), 40);
+    pToolbox->verticalScrollBar()->setValue(40);
+    PaintPage(*pToolbox);
+    const int nChildren = pToolbox->viewport()->children().size();
+    // The dialog's own page shows no menu buttons and never stacks its headers.
+    EXPECT_FALSE(pToolbox->m_bShowMenuButtons);
+    EXPECT_FALSE(pToolbox->IsSlamming());
+    EXPECT_EQ(pToolbox->GetItems()[0]->m_pMenuButton, nullptr);
+
+    pDialog->RefillProperties();
+    PaintPage(*pToolbox);
+    EXPECT_EQ(pToolbox->viewport()->children().size(), nChildren);
+    EXPECT_EQ(pToolbox->verticalScrollBar()->value(), 40);
 }
 } // namespace
 

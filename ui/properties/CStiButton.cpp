@@ -1,0 +1,3 @@
+#include "ui/properties/CStiButton.h"
+
+CStiButton::CStiButton() = default;

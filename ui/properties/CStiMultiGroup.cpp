@@ -1,0 +1,3 @@
+#include "ui/properties/CStiMultiGroup.h"
+
+CStiMultiGroup::CStiMultiGroup() = default;

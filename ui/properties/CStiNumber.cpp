@@ -1,0 +1,3 @@
+#include "ui/properties/CStiNumber.h"
+
+CStiNumber::CStiNumber() = default;

@@ -1,0 +1,61 @@
+#pragma once
+// CStiProperty: the toolbox row bound to one property of each shown object (the first object's first),
+// so that one edit changes the same-named property of every object. Bound to nothing it serves as a
+// plain group of rows, or as the element row standing for one row of a multi-property. The row kinds
+// derive from it; it holds what they share: the binding, the enabled rule, the drawing of names and of
+// nested rows' framed boxes, the frame of UpdateControls, the slider mapping and the copy buffer.
+
+#include "ui/properties/CScrollableToolboxItem.h"
+
+#include <vector>
+
+class QSlider;
+
+class CStiProperty : public CScrollableToolboxItem
+{
+    Q_OBJECT
+public:
+    CStiProperty();
+
+    void SetProperties(const std::vector<OrlProperty*>& vProperties);
+    const std::vector<OrlProperty*>& GetProperties() const { return m_vProperties; }
+
+    OrlProperty* GetPropertyName() override;
+    void Clear() override;
+    void DrawItem(QPainter* pPainter, int iDepth) override;
+    void DrawName(QPainter* pPainter) override;
+    void UpdateControls(int iDepth, bool bForce) override;
+    void FillBuffer(std::vector<CDravolithBaseObject::SBufferEntry>& vBuffer) override;
+    // Editable when the first bound property is; with bDeep a group is when any property row below is.
+    virtual bool IsEnabled(bool bDeep) const;
+
+    static bool CanPropertyBeASlider(OrlProperty* pProperty);
+    static void SetSliderFromProperty(OrlProperty* pProperty, QSlider* pSlider);
+    static void SetPropertyFromSlider(OrlProperty* pProperty, QSlider* pSlider);
+    // The style sheet of a control that shows the first of differing values.
+    static QString MixedStyleSheet(bool bMixed);
+
+    std::vector<OrlProperty*> m_vProperties;
+    bool m_bMultiPropertyRow = false;
+    bool m_bUpdating = false;
+    // Width of the curve-button column at the right end of every row.
+    static int m_iSplineWidth;
+
+public slots:
+    void PressedMultipropDelete();
+
+protected:
+    // The text shown after the label for the bound property; rows with controls of their own show none.
+    virtual QString MakeValueText();
+    // Steps 1 and 2 of every row kind's refresh: false (controls hidden, the refresh remembered) while
+    // the row is outside the visible band; otherwise bForce becomes whether values must be loaded.
+    bool BeginUpdate(bool& bForce, const std::vector<QWidget*>& vControls);
+    // The standard control rectangle of a row.
+    QRect ControlRect() const;
+    // The row's own refresh (the element row's delete button, a group's header buttons) and, for the
+    // rows without controls of their own, the value text.
+    void UpdateOwnControls(int iDepth, bool bForce);
+
+private:
+    bool m_bValueLoaded = false;
+};

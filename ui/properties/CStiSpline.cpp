@@ -1,0 +1,5 @@
+#include "ui/properties/CStiSpline.h"
+
+bool CStiSpline::m_bEditingVariance = false;
+
+CStiSpline::CStiSpline() = default;
