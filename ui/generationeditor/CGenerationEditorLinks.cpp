@@ -49,7 +49,8 @@ constexpr float c_fStatisticsSize = 0.421875f;
 // A colour property's four bytes, red in the low byte, as 0..1.
 OrlVec4 UnpackColour(unsigned int uiColour)
 {
-    return OrlVec4(static_cast<float>(uiColour & 0xFFu) / 255.0f, static_cast<float>((uiColour >> 8) & 0xFFu) / 255.0f,
+    return OrlVec4(static_cast<float>(uiColour & 0xFFu) / 255.0f,
+                   static_cast<float>((uiColour >> 8) & 0xFFu) / 255.0f,
                    static_cast<float>((uiColour >> 16) & 0xFFu) / 255.0f,
                    static_cast<float>((uiColour >> 24) & 0xFFu) / 255.0f);
 }
@@ -68,7 +69,7 @@ CGenerator* CGenerationEditor::Listed(CGenerator* pGenerator) const
         return nullptr;
     const std::vector<CGenerator*>& vGenerators = m_pTreeModel->GetGenerators();
     return std::find(vGenerators.begin(), vGenerators.end(), pGenerator) != vGenerators.end() ? pGenerator
-                                                                                               : nullptr;
+                                                                                              : nullptr;
 }
 
 CForceObject* CGenerationEditor::ListedForce(CForceObject* pForce) const
@@ -121,7 +122,8 @@ void CGenerationEditor::DrawCurve(const OrlVec2& vecA, const OrlVec2& vecB, int 
     {
         const float fT = static_cast<float>(i) / static_cast<float>(nPoints - 1);
         const OrlVec2 vecPoint = CurvePoint(vecA, vecB, fT);
-        if (bClipped && (Distance(vecPoint, vecA) <= c_fClipRadius || Distance(vecPoint, vecB) <= c_fClipRadius))
+        if (bClipped &&
+            (Distance(vecPoint, vecA) <= c_fClipRadius || Distance(vecPoint, vecB) <= c_fClipRadius))
             continue;
         const OrlVec2 vecView = ToView(vecPoint);
         glVertex2f(vecView.x, vecView.y);
@@ -145,8 +147,8 @@ void CGenerationEditor::DrawCurvedSpots(const OrlVec2& vecA, const OrlVec2& vecB
     SetColour(c_vecShapeColor.x, c_vecShapeColor.y, c_vecShapeColor.z, c_vecShapeColor.w);
     const int nPoints = CurvePointCount(vecA, vecB, c_fSpotDensity, c_nMinCurvePoints);
     for (int i = 0; i < nPoints; ++i)
-        DrawTexturedQuad(CurvePoint(vecA, vecB, static_cast<float>(i) / static_cast<float>(nPoints - 1)), 1.25f,
-                         1.0f, 0.0f);
+        DrawTexturedQuad(CurvePoint(vecA, vecB, static_cast<float>(i) / static_cast<float>(nPoints - 1)),
+                         1.25f, 1.0f, 0.0f);
     glDisable(GL_TEXTURE_2D);
 }
 
@@ -161,8 +163,8 @@ void CGenerationEditor::DrawLinks()
     {
         CGenerator* pSource = pLink->GetSourceGenerator();
         CGenerator* pTarget = pLink->GetTargetGenerator();
-        if (pSource == nullptr || pTarget == nullptr || pSource->m_bBeingDragged || pTarget->m_bBeingDragged ||
-            pTarget->m_eFadePolicy == 2)
+        if (pSource == nullptr || pTarget == nullptr || pSource->m_bBeingDragged ||
+            pTarget->m_bBeingDragged || pTarget->m_eFadePolicy == 2)
             continue;
         const OrlVec2 vecS = pSource->GetGenIconPosition(m_fAnimation);
         const OrlVec2 vecT = pTarget->GetGenIconPosition(m_fAnimation);
@@ -230,8 +232,8 @@ void CGenerationEditor::DrawForceDots(CForceObject* pForce, const OrlVec4& vecCo
         const OrlVec2 vecP = pGenerator->GetGenIconPosition(m_fAnimation);
         const float fCos = 0.75f * std::cos(fTheta);
         const float fSin = 0.75f * std::sin(fTheta);
-        const OrlVec2 vecCentre = m_bLandScapeMode ? OrlVec2(vecP.x - fCos, vecP.y + fSin)
-                                                   : OrlVec2(vecP.x + fCos, vecP.y + fSin);
+        const OrlVec2 vecCentre =
+            m_bLandScapeMode ? OrlVec2(vecP.x - fCos, vecP.y + fSin) : OrlVec2(vecP.x + fCos, vecP.y + fSin);
         DrawTexturedQuad(vecCentre, 0.65f, 1.0f, 0.0f);
         SHoverClick sClick;
         sClick.m_cBox = m_cLastQuadBox;
@@ -296,7 +298,8 @@ std::vector<std::string> CGenerationEditor::GetStatisticsLines() const
     long long nNodes = 0;
     for (const CGenerator* pGenerator : m_pTreeModel->GetGenerators())
         nNodes += pGenerator->GetNumGeneratedNodes();
-    const auto Count = [](long long nCount) { return OrlFormatInt(static_cast<int>(std::min<long long>(nCount, INT_MAX))); };
+    const auto Count = [](long long nCount)
+    { return OrlFormatInt(static_cast<int>(std::min<long long>(nCount, INT_MAX))); };
     vLines.push_back("Nodes: " + Count(nNodes));
     vLines.push_back("Forces: " + Count(static_cast<long long>(m_pTreeModel->GetForceObjects().size())));
     vLines.push_back("Collision objects: " +
@@ -366,7 +369,8 @@ void CGenerationEditor::DrawAfterEffects()
         SetColour(c_vecTinyTextColor.x, c_vecTinyTextColor.y, c_vecTinyTextColor.z, c_vecTinyTextColor.w);
         m_cFont.SetAlignment(TEXT_ALIGN_TOP_RIGHT);
         m_cFont.PrepareForDrawing(true);
-        OrlVec2 vecAt = m_bLandScapeMode ? OrlVec2(-0.2109375f, -1.2109375f) : OrlVec2(-1.2109375f, -0.2109375f);
+        OrlVec2 vecAt =
+            m_bLandScapeMode ? OrlVec2(-0.2109375f, -1.2109375f) : OrlVec2(-1.2109375f, -0.2109375f);
         for (const std::string& strLine : GetStatisticsLines())
         {
             Text(vecAt, strLine);
@@ -446,7 +450,8 @@ void CGenerationEditor::DrawDragSet()
     }
     for (const SDragEntry& sEntry : m_setDragSet)
         DrawGhostGenerator(sEntry.m_pGenerator,
-                           OrlVec2(vecMouse.x + sEntry.m_vecOffset.x, vecMouse.y + sEntry.m_vecOffset.y), 0.2f);
+                           OrlVec2(vecMouse.x + sEntry.m_vecOffset.x, vecMouse.y + sEntry.m_vecOffset.y),
+                           0.2f);
     if (!m_bFontLoaded)
         return;
     m_cFont.SetAlignment(TEXT_ALIGN_BOTTOM_CENTER);
@@ -454,7 +459,8 @@ void CGenerationEditor::DrawDragSet()
     m_cFont.SetSize(0.75f);
     for (const SDragEntry& sEntry : m_setDragSet)
         LabelGhostGenerator(sEntry.m_pGenerator,
-                            OrlVec2(vecMouse.x + sEntry.m_vecOffset.x, vecMouse.y + sEntry.m_vecOffset.y), 0.4f);
+                            OrlVec2(vecMouse.x + sEntry.m_vecOffset.x, vecMouse.y + sEntry.m_vecOffset.y),
+                            0.4f);
 }
 
 void CGenerationEditor::DrawGhostGenerator(CGenerator* pGenerator, const OrlVec2& vecCentre, float fAlpha)

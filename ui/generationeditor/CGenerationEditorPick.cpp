@@ -145,7 +145,8 @@ bool CGenerationEditor::PickLink()
         const OrlVec2 vecP = pSource->GetGenIconPosition(m_fAnimation);
         const OrlVec2 vecQ = pTarget->GetGenIconPosition(m_fAnimation);
         const OrlVec2 vecMid((vecP.x + vecQ.x) * 0.5f, (vecP.y + vecQ.y) * 0.5f);
-        if (SegmentDistance(vecMouse, vecP, vecQ) < fTolerance || Distance(vecMouse, vecMid) < c_fLinkMidRadius)
+        if (SegmentDistance(vecMouse, vecP, vecQ) < fTolerance ||
+            Distance(vecMouse, vecMid) < c_fLinkMidRadius)
         {
             pLink->Select(true);
             return true;
@@ -203,7 +204,9 @@ bool CGenerationEditor::MovedEnough(const OrlMouseState& cMouse) const
 
 void CGenerationEditor::BoxSelect(const OrlMouseState& cMouse)
 {
+    // The band ends where the button was released, whether or not a motion reached it there.
     OrlBox2 cBox;
+    m_cGrid.UpdateZoomPosition(cMouse.GetX(), cMouse.GetY());
     m_cGrid.InitiateZoom(cMouse.GetX(), cMouse.GetY(), &cBox);
     if (m_pTreeModel == nullptr)
         return;
@@ -229,12 +232,14 @@ void CGenerationEditor::SurroundBoxSelection(const OrlBox2& cBox)
         return;
     // The box selects what it surrounds whichever way its corners come (in landscape the swapped corners
     // leave the x bounds in reverse order).
-    const OrlBox2 cOrdered(OrlVec2(std::min(cBox.m_vecMin.x, cBox.m_vecMax.x), std::min(cBox.m_vecMin.y, cBox.m_vecMax.y)),
-                           OrlVec2(std::max(cBox.m_vecMin.x, cBox.m_vecMax.x), std::max(cBox.m_vecMin.y, cBox.m_vecMax.y)));
+    const OrlBox2 cOrdered(
+        OrlVec2(std::min(cBox.m_vecMin.x, cBox.m_vecMax.x), std::min(cBox.m_vecMin.y, cBox.m_vecMax.y)),
+        OrlVec2(std::max(cBox.m_vecMin.x, cBox.m_vecMax.x), std::max(cBox.m_vecMin.y, cBox.m_vecMax.y)));
     bool bAny = false;
     for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
     {
-        if (pGenerator->m_bHiddenByCollapse || !Inside(cOrdered, pGenerator->GetGenIconPosition(m_fAnimation)))
+        if (pGenerator->m_bHiddenByCollapse ||
+            !Inside(cOrdered, pGenerator->GetGenIconPosition(m_fAnimation)))
             continue;
         if (!bAny && App() != nullptr)
             App()->ForceGeneratorEditing();
@@ -289,7 +294,8 @@ bool CGenerationEditor::UpdateHoverGenerator()
             if (pReporter != nullptr && !pReporter->GetNewMessages().empty())
             {
                 const OrlVec2 vecOffset = ComputeMessageIconPosition(vecP);
-                if (Distance(OrlVec2(vecP.x + vecOffset.x, vecP.y + vecOffset.y), vecMouse) < c_fMessageRadius)
+                if (Distance(OrlVec2(vecP.x + vecOffset.x, vecP.y + vecOffset.y), vecMouse) <
+                    c_fMessageRadius)
                     m_pMessageHoverGenerator = pGenerator;
             }
         }
@@ -401,7 +407,8 @@ bool CGenerationEditor::MouseMotion(const OrlMouseState& cMouse, OrlVec2 /*vecDe
     OrlVec2 vecPoint;
     m_cGrid.GetMouseCoordinates(vecPoint);
     UpdateHoverClick(vecPoint);
-    if (cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) && m_cGrid.GetDragging() == OrlGrid::DRAG_SELECT)
+    if (cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
+        m_cGrid.GetDragging() == OrlGrid::DRAG_SELECT)
         m_cGrid.UpdateZoomPosition(cMouse.GetX(), cMouse.GetY());
     const bool bLevel = UpdateHoverLevel();
     return bHover || bLevel || pOldClick != m_pHoverClick || m_cGrid.GetDragging() != OrlGrid::DRAG_NONE;

@@ -29,7 +29,8 @@ public:
     CTreeModel* m_pModel = nullptr;
 };
 
-class GenerationEditorPick : public dvtest::GenerationEditorFixture, public ::testing::WithParamInterface<bool>
+class GenerationEditorPick : public dvtest::GenerationEditorFixture,
+                             public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
@@ -46,10 +47,14 @@ protected:
         m_cEditor.WindowResized(1000, 1000);
         m_cEditor.SetTreeModel(&Model());
         const float fHalf = 500.0f * fUnitsPerPixel;
-        m_cEditor.GetGrid().SetCurrentView(OrlBox2(OrlVec2(-fHalf, -fHalf + 3.0f), OrlVec2(fHalf, fHalf + 3.0f)));
+        m_cEditor.GetGrid().SetCurrentView(
+            OrlBox2(OrlVec2(-fHalf, -fHalf + 3.0f), OrlVec2(fHalf, fHalf + 3.0f)));
     }
 
-    static void Place(CGenerator* pGenerator, const OrlVec2& vecAt) { pGenerator->SetGenIconPosition(vecAt, true); }
+    static void Place(CGenerator* pGenerator, const OrlVec2& vecAt)
+    {
+        pGenerator->SetGenIconPosition(vecAt, true);
+    }
 
     // The pixel where an editor point is seen.
     OrlMouseState MouseAt(const OrlVec2& vecEditor) const
@@ -134,7 +139,8 @@ TEST_P(GenerationEditorPick, APressCloserThanThreeQuartersMayDragAnyGeneratorBut
         const OrlMouseState cMouse = MouseAt(sCase.m_vecAt);
         cEditor.GetGrid().SetMouseCoordinates(cMouse.GetX(), cMouse.GetY());
         EXPECT_FALSE(cEditor.CheckForDrag());
-        EXPECT_EQ(sCase.m_bCandidate, cEditor.IsDragCandidate()) << sCase.m_vecAt.x << ", " << sCase.m_vecAt.y;
+        EXPECT_EQ(sCase.m_bCandidate, cEditor.IsDragCandidate())
+            << sCase.m_vecAt.x << ", " << sCase.m_vecAt.y;
         EXPECT_EQ(sCase.m_bCandidate ? pChild : nullptr, cEditor.GetPressedGenerator());
     }
 }
@@ -309,7 +315,8 @@ TEST_P(GenerationEditorPick, TheHoverRowIsTheLevelUnderTheMouse)
         float m_fY;
         int m_nLevel;
     };
-    for (const SCase& sCase : {SCase{5.9f, 1}, SCase{6.1f, 2}, SCase{-1.9f, 0}, SCase{1.9f, 0}, SCase{2.1f, 1}})
+    for (const SCase& sCase :
+         {SCase{5.9f, 1}, SCase{6.1f, 2}, SCase{-1.9f, 0}, SCase{1.9f, 0}, SCase{2.1f, 1}})
     {
         PointAt(OrlVec2(0.0f, sCase.m_fY));
         m_cEditor.UpdateHoverLevel();
@@ -338,7 +345,8 @@ TEST_P(GenerationEditorPick, ACurveSeenCloseUpHasNoMorePointsThanTheScreenShows)
     // Far from the view: only the minimum.
     EXPECT_EQ(20, m_cEditor.CurvePointCount(OrlVec2(1000.0f, 1000.0f), OrlVec2(2000.0f, 5000.0f), 2.1f, 20));
     // Thousands of units long across a 1000-pixel view: at most about the pixels across and up.
-    const int nLong = m_cEditor.CurvePointCount(OrlVec2(-4000.0f, -4000.0f), OrlVec2(4000.0f, 4000.0f), 2.1f, 20);
+    const int nLong =
+        m_cEditor.CurvePointCount(OrlVec2(-4000.0f, -4000.0f), OrlVec2(4000.0f, 4000.0f), 2.1f, 20);
     EXPECT_LE(nLong, 2002);
     EXPECT_GE(nLong, 20);
     // A short curve keeps its density: 4 units at 0.01 per pixel and 0.1 per pixel is 40 + 2.
