@@ -159,6 +159,15 @@ void CGenerationEditor::DrawLinks()
     glDisable(GL_TEXTURE_2D);
     glLineWidth(1.5f * m_fDisplayScaling);
     m_cFont.SetSize(0.45f);
+    // A link whose curve, label and shadow lie wholly outside the view draws nothing.
+    const OrlBox2 cView = m_cGrid.GetCurrentView();
+    struct SLabel
+    {
+        OrlVec2 m_vecAt;
+        const OrlVec4* m_pColour;
+        CGenerator* m_pTarget;
+    };
+    std::vector<SLabel> vLabels;
     for (CLink* pLink : m_pTreeModel->GetLinks())
     {
         CGenerator* pSource = pLink->GetSourceGenerator();
@@ -168,6 +177,13 @@ void CGenerationEditor::DrawLinks()
             continue;
         const OrlVec2 vecS = pSource->GetGenIconPosition(m_fAnimation);
         const OrlVec2 vecT = pTarget->GetGenIconPosition(m_fAnimation);
+        const OrlVec2 vecViewS = ToView(vecS);
+        const OrlVec2 vecViewT = ToView(vecT);
+        if (std::max(vecViewS.x, vecViewT.x) + 2.0f < cView.m_vecMin.x ||
+            std::min(vecViewS.x, vecViewT.x) - 2.0f > cView.m_vecMax.x ||
+            std::max(vecViewS.y, vecViewT.y) + 2.0f < cView.m_vecMin.y ||
+            std::min(vecViewS.y, vecViewT.y) - 2.0f > cView.m_vecMax.y)
+            continue;
         glDisable(GL_TEXTURE_2D);
         if (pSource->IsShaping() && pTarget->IsShaping())
             DrawCurvedSpots(vecS, vecT);
@@ -180,18 +196,24 @@ void CGenerationEditor::DrawLinks()
         const OrlVec2 vecMid((vecS.x + vecT.x) * 0.5f, (vecS.y + vecT.y) * 0.5f);
         m_cLinkTexture.Bind();
         DrawTexturedQuad(vecMid, 0.4f, 1.0f, 0.0f);
-        if (m_bFontLoaded)
+        OrlVec2 vecAt = ToView(vecMid);
+        if (m_bLandScapeMode)
+            vecAt.y -= 0.3f;
+        else
+            vecAt.x += 0.24f;
+        vLabels.push_back(SLabel{vecAt, &vecColour, pTarget});
+    }
+    // The labels after the curves, with the font prepared once.
+    if (m_bFontLoaded && !vLabels.empty())
+    {
+        m_cFont.SetAlignment(TEXT_ALIGN_MIDDLE_LEFT);
+        m_cFont.PrepareForDrawing(true);
+        for (const SLabel& sLabel : vLabels)
         {
-            m_cFont.SetAlignment(TEXT_ALIGN_MIDDLE_LEFT);
-            m_cFont.PrepareForDrawing(true);
-            OrlVec2 vecAt = ToView(vecMid);
-            if (m_bLandScapeMode)
-                vecAt.y -= 0.3f;
-            else
-                vecAt.x += 0.24f;
+            SetColour(sLabel.m_pColour->x, sLabel.m_pColour->y, sLabel.m_pColour->z, sLabel.m_pColour->w);
             glPushMatrix();
-            glTranslatef(vecAt.x, vecAt.y, 0.0f);
-            m_cFont.Draw(pTarget->GetFrequencyMessage(), 0.0f);
+            glTranslatef(sLabel.m_vecAt.x, sLabel.m_vecAt.y, 0.0f);
+            m_cFont.Draw(sLabel.m_pTarget->GetFrequencyMessage(), 0.0f);
             glPopMatrix();
         }
     }
