@@ -310,6 +310,8 @@ private:
     void DrawBadgeText(const OrlVec2& vecPosition, const std::string& strText);
     // Sets GL's current colour and keeps a copy of it.
     void SetColour(float fR, float fG, float fB, float fA);
+    // The mouse in editor space; false without a model or with a mouse point that is not finite.
+    bool MouseForPicking(OrlVec2& vecMouse) const;
     // The generator if the model still lists it, else null.
     CGenerator* Listed(CGenerator* pGenerator) const;
     // The force if the model still holds it, else null.

@@ -104,12 +104,18 @@ OrlVec2 CGenerationEditor::MouseInEditor() const
 
 // --- Picking -----------------------------------------------------------------------------------------------
 
-CGenerator* CGenerationEditor::PickGenerator()
+bool CGenerationEditor::MouseForPicking(OrlVec2& vecMouse) const
 {
     if (m_pTreeModel == nullptr)
-        return nullptr;
-    const OrlVec2 vecMouse = MouseInEditor();
-    if (!Finite(vecMouse))
+        return false;
+    vecMouse = MouseInEditor();
+    return Finite(vecMouse);
+}
+
+CGenerator* CGenerationEditor::PickGenerator()
+{
+    OrlVec2 vecMouse;
+    if (!MouseForPicking(vecMouse))
         return nullptr;
     for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
     {
@@ -130,10 +136,8 @@ CGenerator* CGenerationEditor::PickGenerator()
 
 bool CGenerationEditor::PickLink()
 {
-    if (m_pTreeModel == nullptr)
-        return false;
-    const OrlVec2 vecMouse = MouseInEditor();
-    if (!Finite(vecMouse))
+    OrlVec2 vecMouse;
+    if (!MouseForPicking(vecMouse))
         return false;
     const float fTolerance = c_fLinkPixels * m_cGrid.GetSinglePixelScale();
     for (CLink* pLink : m_pTreeModel->GetLinks())
@@ -177,10 +181,8 @@ bool CGenerationEditor::Pick(bool bClearFirst)
 
 bool CGenerationEditor::CheckForDrag()
 {
-    if (m_pTreeModel == nullptr)
-        return false;
-    const OrlVec2 vecMouse = MouseInEditor();
-    if (!Finite(vecMouse))
+    OrlVec2 vecMouse;
+    if (!MouseForPicking(vecMouse))
         return false;
     CGenerator* pTree = m_pTreeModel->GetTreeGenerator();
     for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
