@@ -59,6 +59,22 @@ protected:
         CGenerationEditor::m_bAutoOrientation = true;
     }
 
+    // The program's window, shown and active, with the sample opened as a user opens it.
+    static void OpenSample(std::unique_ptr<MainWindow>& pWindow)
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        pWindow = std::make_unique<MainWindow>(true, true);
+        QApplication::setActiveWindow(pWindow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        QApplication::processEvents();
+        const QString strSample =
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+        ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
+        QApplication::processEvents();
+        pWindow->OnIdle();
+    }
+
     static QImage Grab(CDisplaySystemWidget& cWidget)
     {
         for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
@@ -89,18 +105,9 @@ protected:
 TEST_F(GenerationEditorInTheWindow,
        TheSampleShowsItsGraphThatZoomsTurnsWithTheDockAndFollowsTheActiveDocument)
 {
-    RegisterGenerationModes();
-    RegisterGeneratorKinds();
-    auto pWindow = std::make_unique<MainWindow>(true, true);
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
     MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    QApplication::processEvents();
-
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
-    QApplication::processEvents();
-    cWindow.OnIdle();
     CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
     ASSERT_NE(nullptr, pEditor);
     CTreeModel* pModel = pEditor->GetTreeModel();
@@ -189,18 +196,10 @@ TEST_F(GenerationEditorInTheWindow,
 
 TEST_F(GenerationEditorInTheWindow, ANewUserSeesTheLinksHoversAGeneratorPicksItAndBandsTwo)
 {
-    RegisterGenerationModes();
-    RegisterGeneratorKinds();
     CGenerationEditor::m_bAutoOrientation = false;
-    auto pWindow = std::make_unique<MainWindow>(true, true);
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
     MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    QApplication::processEvents();
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
-    QApplication::processEvents();
-    cWindow.OnIdle();
     CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
     ASSERT_NE(nullptr, pEditor);
     CTreeModel* pModel = pEditor->GetTreeModel();
