@@ -82,3 +82,43 @@ void BM_OrderOfAnUnchangedLayout(benchmark::State& cState)
 }
 BENCHMARK(BM_OrderOfAnUnchangedLayout)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// Picking and hover over the same 1,000 generators and their 999 links, in a 1280 x 800 view of the whole
+// graph: the hover update (target at most 50 us), a link pick that finds none (at most 50 us) and a band
+// that surrounds every generator (at most 0.5 ms).
+struct SPickBench : SEditorBench
+{
+    SPickBench() : SEditorBench(false)
+    {
+        m_pEditor->WindowResized(1280, 800);
+        m_pEditor->Zoom(OrlDisplaySystem::ZOOM_ALL);
+        // Between the rows, where no icon and no link lies.
+        m_pEditor->GetGrid().SetMouseCoordinates(3, 3);
+    }
+};
+
+void BM_UpdateHoverGenerator(benchmark::State& cState)
+{
+    SPickBench sBench;
+    for (auto _ : cState)
+        benchmark::DoNotOptimize(sBench.m_pEditor->UpdateHoverGenerator());
+}
+BENCHMARK(BM_UpdateHoverGenerator)->Unit(benchmark::kMicrosecond);
+
+void BM_PickLink(benchmark::State& cState)
+{
+    SPickBench sBench;
+    cState.counters["links"] = static_cast<double>(sBench.m_cModel.Model().GetLinks().size());
+    for (auto _ : cState)
+        benchmark::DoNotOptimize(sBench.m_pEditor->PickLink());
+}
+BENCHMARK(BM_PickLink)->Unit(benchmark::kMicrosecond);
+
+void BM_SurroundBoxSelection(benchmark::State& cState)
+{
+    SPickBench sBench;
+    const OrlBox2 cAll = sBench.m_pEditor->GetExtents();
+    for (auto _ : cState)
+        sBench.m_pEditor->SurroundBoxSelection(cAll);
+}
+BENCHMARK(BM_SurroundBoxSelection)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,11 @@
 
 #include "ui/generationeditor/CGenerationEditor.h"
 
+#include "model/generator/CLink.h"
+
+#include "scene/CForceObject.h"
+#include "scene/CGeneratorList.h"
+
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlTexture.h"
 #include "framework/OrlTextureText.h"
@@ -60,4 +65,49 @@ void BM_GenerationEditorFrame(benchmark::State& cState)
     CGenerationEditor::m_bAutoOrientation = true;
 }
 BENCHMARK(BM_GenerationEditorFrame)->Unit(benchmark::kMillisecond);
+
+// 1,000 generators with their links and node-count labels and two forces acting on every generator
+// (target at most 33 ms); arg 1: the view zoomed in on the middle of one link stretched to thousands of
+// units (target at most 16 ms).
+void BM_GenerationEditorLinksFrame(benchmark::State& cState)
+{
+    const bool bZoomed = cState.range(0) == 1;
+    dvbench::CEditorBenchModel cModel(1000, 8);
+    CGenerationEditor::m_bAutoOrientation = false;
+    CGenerationEditor::m_bLandScapeMode = false;
+    QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight);
+    cTarget.bind();
+    auto pEditor = std::make_unique<CGenerationEditor>();
+    pEditor->WindowCreated();
+    pEditor->WindowResized(c_nWidth, c_nHeight);
+    OrlDisplaySystem::SetCurrentViewportInfo(0, 0, c_nWidth, c_nHeight, c_nWidth, c_nHeight);
+    for (int n = 0; n < 2; ++n)
+    {
+        CForceObject* pForce = cModel.Model().AddForceObject(std::make_unique<CForceObject>());
+        for (CGenerator* pGenerator : cModel.Model().GetGenerators())
+            pForce->GetGeneratorList().Add(pGenerator);
+    }
+    pEditor->SetTreeModel(&cModel.Model());
+    if (bZoomed)
+    {
+        CGenerator* pFar = cModel.Model().GetGenerators().back();
+        pFar->SetGenIconPosition(OrlVec2(5000.0f, 5000.0f), true);
+        pEditor->GetGrid().SetCurrentView(OrlBox2(OrlVec2(2490.0f, 2495.0f), OrlVec2(2506.0f, 2505.0f)));
+    }
+    if (!pEditor->IsFontLoaded())
+        cState.SkipWithError("the editor's font did not load");
+    for (auto _ : cState)
+    {
+        pEditor->Draw();
+        glFinish();
+    }
+    cState.counters["links"] = static_cast<double>(cModel.Model().GetLinks().size());
+    cState.counters["dots"] = static_cast<double>(pEditor->GetHoverClicks().size());
+    pEditor.reset();
+    OrlTexture::FlushCache(true);
+    OrlTextureText::DestroyFont();
+    cTarget.release();
+    CGenerationEditor::m_bAutoOrientation = true;
+}
+BENCHMARK(BM_GenerationEditorLinksFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

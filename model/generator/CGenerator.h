@@ -920,6 +920,8 @@ public:
     bool IsComputeFinished() const { return m_bComputeFinished; }
     // The angle offset, which then grows by 29 (fans out the force indicators).
     float MaGetAngleOffset();
+    // Back to 0, before the force indicators are drawn again.
+    void ResetAngleOffset() { m_fAngleOffset = 0.0f; }
     // Milliseconds per generated node of the last compute; 0 without nodes.
     float GetAverageComputeTime() const;
     // Grows cTarget by cBox when cBox is valid.

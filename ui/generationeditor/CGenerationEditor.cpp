@@ -123,6 +123,10 @@ void CGenerationEditor::SetTreeModel(CTreeModel* pModel)
     m_pHoverGenerator = nullptr;
     m_pMessageHoverGenerator = nullptr;
     m_pPressedGenerator = nullptr;
+    m_bDragCandidate = false;
+    m_pHoverClick = nullptr;
+    m_vHoverClicks.clear();
+    m_pHoverForce = nullptr;
     m_setDragSet.clear();
     m_vDropTargets.clear();
     if (m_pTreeModel != nullptr)
@@ -150,12 +154,8 @@ void CGenerationEditor::ForgetLostGenerators()
         else
             ++it;
     }
-    m_vDropTargets.erase(std::remove_if(m_vDropTargets.begin(), m_vDropTargets.end(),
-                                        [&setListed](const SDropTarget& sTarget) {
-                                            return sTarget.m_pParent != nullptr &&
-                                                   setListed.count(sTarget.m_pParent) == 0;
-                                        }),
-                         m_vDropTargets.end());
+    if (ListedForce(m_pHoverForce) == nullptr)
+        m_pHoverForce = nullptr;
 }
 
 // --- Display system ----------------------------------------------------------------------------------------

@@ -21,7 +21,8 @@
 //
 // Sources by area: CGenerationEditor.cpp (object, settings, zoom, animation, options),
 // CGenerationEditorLayout.cpp (icon placement and list order), CGenerationEditorDraw.cpp (the frame and
-// the icons).
+// the icons), CGenerationEditorLinks.cpp (links, force dots and overlays), CGenerationEditorPick.cpp
+// (picking, hover and the mouse).
 //
 // Threading: GUI thread only. WindowCreated, InitializeFont and Draw run with the editor's GL context
 // current (Draw makes it current itself).
@@ -45,7 +46,9 @@
 #include <vector>
 
 class CDisplaySystemWidget;
+class CForceObject;
 class CGenerator;
+class CLink;
 class CMiniColorDialog;
 class CTreeModel;
 class QCursor;
@@ -74,19 +77,22 @@ public:
         bool operator<(const SDragEntry& sOther) const { return m_nListIndex < sOther.m_nListIndex; }
     };
 
-    // A candidate place for the dragged generators.
+    // A place in the row under the mouse where the dragged generators may go (editor space).
     struct SDropTarget
     {
-        CGenerator* m_pParent = nullptr;
-        int m_nLevel = 0;
-        OrlVec2 m_vecPosition{0.0f, 0.0f};
+        OrlBox2 m_cBox;
+        // 0 after the last generator of the row, 1 between two generators or over an empty row, 2 before
+        // the first generator.
+        int m_nKind = 1;
+        // The position among the row's generators, ordered by x, at which the dragged one goes.
+        int m_nInsertIndex = 0;
     };
 
-    // An area that reacts to the mouse, registered while drawing.
+    // A force dot, registered while drawing (view space); a click on it selects its force.
     struct SHoverClick
     {
         OrlBox2 m_cBox;
-        int m_nId = 0;
+        CForceObject* m_pForceObject = nullptr;
     };
 
     // Program-wide settings (see the settings keys in the constructor).
@@ -187,11 +193,80 @@ public:
     std::string GetWindBadgeText(const CGenerator* pGenerator) const;
     // The offset of the message badge from an icon centre (upper left of the icon in view space).
     OrlVec2 ComputeMessageIconPosition(const OrlVec2& vecPosition) const;
-    // The layers that the links and overlays add; nothing yet.
-    void DrawLinks() {}
-    void DrawMeshForceIndicatorsLate() {}
-    void DrawAfterEffects() {}
-    void DrawCustomGridOverlay() {}
+
+    // --- Links and overlays (CGenerationEditorLinks.cpp) -----------------------------------------------
+    // The link curves with their textures and the node counts of their children.
+    void DrawLinks();
+    // The dots of the forces acting on each generator, 29 degrees apart from 200 degrees; the dots of
+    // selected forces again in yellow on top. Each dot drawn is registered as a hover-click area.
+    void DrawMeshForceIndicatorsLate();
+    // The hint of a model with only its tree generator, the drop cross-hair, the links of the drag set,
+    // the model statistics and the drag set itself.
+    void DrawAfterEffects();
+    // The zoom or selection band of a drag on empty space.
+    void DrawCustomGridOverlay();
+    void DrawDragSet();
+    void DrawDragSetLinks();
+    void DrawGhostGenerator(CGenerator* pGenerator, const OrlVec2& vecCentre, float fAlpha);
+    void LabelGhostGenerator(CGenerator* pGenerator, const OrlVec2& vecCentre, float fAlpha);
+    void DrawNullGenerator(const OrlVec2& vecCentre);
+    // The eased curve from a parent's icon (a) to a child's (b), editor space.
+    void DrawCurvedLine(const OrlVec2& vecA, const OrlVec2& vecB);
+    // The same curve, denser, left out within 0.85 of either end.
+    void DrawClippedCurvedLine(const OrlVec2& vecA, const OrlVec2& vecB);
+    // Glow spots along the curve between two shaping generators.
+    void DrawCurvedSpots(const OrlVec2& vecA, const OrlVec2& vecB);
+    // The number of points of a curve: int(length / pixel size x density) + 2, at least nMinimum, and
+    // never more than the screen pixels that the curve's box covers (nMinimum at the least), so that a
+    // curve thousands of units long seen close up costs no more than the screen can show.
+    int CurvePointCount(const OrlVec2& vecA, const OrlVec2& vecB, float fDensity, int nMinimum) const;
+    // Point t (0..1) of the curve from a to b, editor space.
+    static OrlVec2 CurvePoint(const OrlVec2& vecA, const OrlVec2& vecB, float fT);
+    // The hover-click areas of the last frame.
+    const std::vector<SHoverClick>& GetHoverClicks() const { return m_vHoverClicks; }
+    const SHoverClick* GetHoverClick() const { return m_pHoverClick; }
+    // The model statistics' lines as they are drawn.
+    std::vector<std::string> GetStatisticsLines() const;
+
+    // --- Picking and hover (CGenerationEditorPick.cpp) -------------------------------------------------
+    // A click: deselects first (bClearFirst, neither Ctrl nor Shift), then picks a generator, else a link.
+    // True when a generator is picked, selected and nothing is dragged.
+    bool Pick(bool bClearFirst);
+    // The first generator in list order closer than 1 to the mouse, selected (toggled with Ctrl or Shift).
+    CGenerator* PickGenerator();
+    // Selects the first link within 5 pixels of the mouse or 0.2 of its midpoint.
+    bool PickLink();
+    // Makes the last generator closer than 0.75 to the mouse (never the tree generator) the drag
+    // candidate; always false.
+    bool CheckForDrag();
+    // Whether the mouse moved more than 3 pixels along x or y since the press.
+    bool MovedEnough(const OrlMouseState& cMouse) const;
+    // Ends the selection band at the mouse and selects what it surrounds.
+    void BoxSelect(const OrlMouseState& cMouse);
+    // Selects the generators inside the box (editor space, grown already); only when there are none, the
+    // links whose midpoints lie inside.
+    void SurroundBoxSelection(const OrlBox2& cBox);
+    // The message-hover and hover generators, the cursor and the group-icon hover; true when any changed.
+    bool UpdateHoverGenerator();
+    // The force dot under the view-space point, searched from the last drawn.
+    void UpdateHoverClick(const OrlVec2& vecPoint);
+    // The level row under the mouse; true when it changed.
+    bool UpdateHoverLevel();
+    static void Swap(OrlVec2& vecPoint);
+    static void SwapOtherWay(OrlVec2& vecPoint);
+    // The mouse in editor space; NaN when the grid has no size.
+    OrlVec2 MouseInEditor() const;
+    int GetHoverLevel() const { return m_nHoverLevel; }
+    bool IsDragCandidate() const { return m_bDragCandidate; }
+    bool IsHoverGroupIcon() const { return m_bHoverGroupIcon; }
+    bool IsLinkDropAllowed() const { return m_bLinkDropAllowed; }
+    void SetPressMouseState(const OrlMouseState& cMouse) { m_cPressMouseState = cMouse; }
+    void SetMouseState(const OrlMouseState& cMouse) { m_cMouseState = cMouse; }
+
+    // The mouse: a left click picks, a band on empty space selects, a motion updates the hover state.
+    void MouseButtonPress(const OrlMouseState& cMouse) override;
+    void MouseButtonRelease(const OrlMouseState& cMouse) override;
+    bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw) override;
 
     // Editor space to view space and back, in the current orientation.
     static OrlVec2 ToView(const OrlVec2& vecEditor);
@@ -235,6 +310,17 @@ private:
     void DrawBadgeText(const OrlVec2& vecPosition, const std::string& strText);
     // Sets GL's current colour and keeps a copy of it.
     void SetColour(float fR, float fG, float fB, float fA);
+    // The mouse in editor space; false without a model or with a mouse point that is not finite.
+    bool MouseForPicking(OrlVec2& vecMouse) const;
+    // The generator if the model still lists it, else null.
+    CGenerator* Listed(CGenerator* pGenerator) const;
+    // The force if the model still holds it, else null.
+    CForceObject* ListedForce(CForceObject* pForce) const;
+    // Draws the dots of one force, registering each; bDraw false only advances the generators' angles.
+    void DrawForceDots(CForceObject* pForce, const OrlVec4& vecColour, bool bDraw);
+    // The generators a force acts on, in the model's list order.
+    void ForceGenerators(CForceObject* pForce, std::vector<CGenerator*>& vGenerators) const;
+    void DrawCurve(const OrlVec2& vecA, const OrlVec2& vecB, int nPoints, bool bClipped);
 
     OrlGrid m_cGrid;
     OrlMouseState m_cPressMouseState;
@@ -297,6 +383,9 @@ private:
     OrlBox2 m_cLastQuadBox;
     std::vector<SHoverClick> m_vHoverClicks;
     SHoverClick* m_pHoverClick = nullptr;
+    // The force whose dot is under the mouse, kept by identity across the frames that rebuild the dots;
+    // used only while the model still holds it.
+    CForceObject* m_pHoverForce = nullptr;
     CMiniColorDialog* m_pMiniColorDialog = nullptr;
     EStatistics m_eStatistics = STATISTICS_NONE;
 

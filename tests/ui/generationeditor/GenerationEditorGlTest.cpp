@@ -14,7 +14,10 @@
 #include "model/document/CMessageCatalogue.h"
 #include "model/document/CMessageReporter.h"
 
+#include "model/generator/CLink.h"
+
 #include "scene/CFan.h"
+#include "scene/CForceObject.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlTexture.h"
@@ -34,6 +37,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -454,4 +458,249 @@ TEST_F(GenerationEditorDrawing, AnEmptyOrDamagedFontFileIsToldAndLeavesTheLabels
         m_pGroup->GetGlWidget()->doneCurrent();
         m_pGroup.reset();
     }
+}
+
+// --- Links, force dots and overlays ------------------------------------------------------------------------
+
+namespace
+{
+const QRgb c_uiLink = qRgb(230, 237, 230);
+
+// Whether a pixel within two of the point passes the test.
+template <class F>
+bool NearPixel(const QImage& cImage, const QPoint& cPoint, F fnAccept)
+{
+    for (int nY = cPoint.y() - 2; nY <= cPoint.y() + 2; ++nY)
+        for (int nX = cPoint.x() - 2; nX <= cPoint.x() + 2; ++nX)
+            if (cImage.rect().contains(nX, nY) && fnAccept(cImage.pixel(nX, nY)))
+                return true;
+    return false;
+}
+
+CForceObject* AddForce(CTreeModel& cModel, unsigned int uiColour, const std::vector<CGenerator*>& vOn)
+{
+    CForceObject* pForce = cModel.AddForceObject(std::make_unique<CForceObject>());
+    OrlProperty* pColour = pForce->GetProperty("Force:Color");
+    if (pColour == nullptr)
+        pColour = pForce->CreateProperty("Force:Color", ORL_COLOR, true);
+    pColour->SetAsColor(uiColour);
+    for (CGenerator* pGenerator : vOn)
+        pForce->GetGeneratorList().Add(pGenerator);
+    return pForce;
+}
+
+// A dot's centre (view space) at the angle around an icon.
+OrlVec2 DotCentre(const OrlVec2& vecIcon, float fDegrees)
+{
+    const float fTheta = fDegrees * 3.14159265358979f / 180.0f;
+    const float fCos = 0.75f * std::cos(fTheta);
+    const float fSin = 0.75f * std::sin(fTheta);
+    return CGenerationEditor::ToView(CGenerationEditor::m_bLandScapeMode
+                                         ? OrlVec2(vecIcon.x - fCos, vecIcon.y + fSin)
+                                         : OrlVec2(vecIcon.x + fCos, vecIcon.y + fSin));
+}
+} // namespace
+
+TEST_F(GenerationEditorDrawing, LinksCurveFromParentToChildAndSkipAChildThatFadedOut)
+{
+    CGenerator* pTrunk = Add("Trunk", Tree(), 1);
+    CGenerator* pBranches = Add("Branches", pTrunk, 2);
+    CGenerator* pTwigs = Add("Twigs", pTrunk, 2);
+    Show(&Model());
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/links").Matches(cFrame));
+    const auto IsLink = [](QRgb uiPixel) { return Near(c_uiLink, uiPixel, 30); };
+    for (CGenerator* pChild : {pBranches, pTwigs})
+        for (float fT : {0.25f, 0.5f, 0.75f})
+            EXPECT_TRUE(NearPixel(
+                cFrame,
+                PixelOf(CGenerationEditor::ToView(CGenerationEditor::CurvePoint(At(pTrunk), At(pChild), fT))),
+                IsLink))
+                << pChild->GetName() << " " << fT;
+
+    // A selected link is yellow; the link into a generator that faded out is gone.
+    m_cTree.LinkTo("Branches")->Select(true);
+    pTwigs->m_eFadePolicy = 2;
+    const QImage cChanged = Frame();
+    const OrlVec2 vecBranch =
+        CGenerationEditor::ToView(CGenerationEditor::CurvePoint(At(pTrunk), At(pBranches), 0.3f));
+    EXPECT_TRUE(NearPixel(cChanged, PixelOf(vecBranch), IsYellow));
+    for (float fT : {0.25f, 0.75f})
+        EXPECT_FALSE(NearPixel(
+            cChanged,
+            PixelOf(CGenerationEditor::ToView(CGenerationEditor::CurvePoint(At(pTrunk), At(pTwigs), fT))),
+            IsLink))
+            << fT;
+}
+
+TEST_F(GenerationEditorDrawing, TheTreeGeneratorAloneShowsTheHintWithItsArrowInBothOrientations)
+{
+    for (const bool bLandscape : {false, true})
+    {
+        CGenerationEditor::m_bLandScapeMode = bLandscape;
+        Show(&Model(), bLandscape ? c_nHeight : c_nWidth, bLandscape ? c_nWidth : c_nHeight);
+        const QImage cFrame = Frame();
+        const std::string strName =
+            bLandscape ? "generation_editor/hint_landscape" : "generation_editor/hint_portrait";
+        EXPECT_TRUE(dvtest::GlReferenceImage(strName).Matches(cFrame)) << strName;
+        // The arrow's line, in its grey, between the text and the tree generator.
+        const OrlVec2 vecLine = bLandscape ? OrlVec2(2.4f, 0.0f) : OrlVec2(0.0f, 3.1f);
+        EXPECT_TRUE(NearPixel(cFrame, PixelOf(vecLine),
+                              [](QRgb uiPixel) { return Near(qRgb(208, 212, 217), uiPixel, 30); }))
+            << strName;
+        // Light text above (portrait) or right of (landscape) the line.
+        const OrlVec2 vecTextMin = bLandscape ? OrlVec2(3.0f, 0.0f) : OrlVec2(-3.0f, 3.45f);
+        const OrlVec2 vecTextMax = bLandscape ? OrlVec2(8.0f, 1.2f) : OrlVec2(3.0f, 4.6f);
+        EXPECT_GT(Count(cFrame, vecTextMin, vecTextMax, [](QRgb uiPixel) { return qRed(uiPixel) > 200; }), 20)
+            << strName;
+        m_pGroup->GetGlWidget()->makeCurrent();
+        OrlTextureText::DestroyFont();
+        OrlTexture::FlushCache(true);
+        m_pGroup->GetGlWidget()->doneCurrent();
+        m_pGroup.reset();
+    }
+}
+
+TEST_F(GenerationEditorDrawing, TwoForcesOnOneGeneratorPutDotsTwentyNineDegreesApartAndASelectedOneOnTop)
+{
+    CGenerator* pTrunk = Add("Trunk", Tree(), 1);
+    // Red and blue, red in the low byte.
+    CForceObject* pRed = AddForce(Model(), 0xFF0000FFu, {pTrunk});
+    CForceObject* pBlue = AddForce(Model(), 0xFFFF0000u, {pTrunk});
+    AddForce(Model(), 0xFF00FF00u, {});
+    CGenerationEditor* pEditor = Show(&Model());
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/force_dots").Matches(cFrame));
+    ASSERT_EQ(2u, pEditor->GetHoverClicks().size());
+    EXPECT_EQ(pRed, pEditor->GetHoverClicks()[0].m_pForceObject);
+    EXPECT_EQ(pBlue, pEditor->GetHoverClicks()[1].m_pForceObject);
+    const OrlVec2 vecAt200 = DotCentre(At(pTrunk), 200.0f);
+    const OrlVec2 vecAt229 = DotCentre(At(pTrunk), 229.0f);
+    const OrlBox2& cFirst = pEditor->GetHoverClicks()[0].m_cBox;
+    EXPECT_NEAR(vecAt200.x, (cFirst.m_vecMin.x + cFirst.m_vecMax.x) / 2.0f, 1e-4f);
+    EXPECT_NEAR(vecAt200.y, (cFirst.m_vecMin.y + cFirst.m_vecMax.y) / 2.0f, 1e-4f);
+    const auto IsRed = [](QRgb uiPixel)
+    { return qRed(uiPixel) > 150 && qGreen(uiPixel) < 100 && qBlue(uiPixel) < 100; };
+    const auto IsBlue = [](QRgb uiPixel)
+    { return qBlue(uiPixel) > 150 && qRed(uiPixel) < 100 && qGreen(uiPixel) < 100; };
+    EXPECT_TRUE(NearPixel(cFrame, PixelOf(vecAt200), IsRed));
+    EXPECT_TRUE(NearPixel(cFrame, PixelOf(vecAt229), IsBlue));
+
+    // The selected force's dot again in yellow, on top, at its own angle.
+    pBlue->Select(true);
+    const QImage cSelected = Frame();
+    ASSERT_EQ(3u, pEditor->GetHoverClicks().size());
+    EXPECT_EQ(pBlue, pEditor->GetHoverClicks()[2].m_pForceObject);
+    EXPECT_TRUE(NearPixel(cSelected, PixelOf(vecAt229), IsYellow));
+    EXPECT_TRUE(NearPixel(cSelected, PixelOf(vecAt200), IsRed));
+}
+
+TEST_F(GenerationEditorDrawing, AClickOnAForceDotSelectsItsForceUntilTheForceIsDeleted)
+{
+    CGenerator* pTrunk = Add("Trunk", Tree(), 1);
+    CForceObject* pForce = AddForce(Model(), 0xFF0000FFu, {pTrunk});
+    CForceObject* pOther = AddForce(Model(), 0xFFFF0000u, {});
+    CGenerationEditor* pEditor = Show(&Model());
+    Frame();
+    const QPoint cDot = PixelOf(DotCentre(At(pTrunk), 200.0f));
+    OrlMouseState cMouse;
+    cMouse.SetCoords(OrlVec2(static_cast<float>(cDot.x()),
+                             static_cast<float>(m_pGroup->GetGlWidget()->height() - 1 - cDot.y())));
+    const auto Click = [&]()
+    {
+        bool bRedraw = false;
+        pEditor->MouseMotion(cMouse, OrlVec2(1.0f, 0.0f), bRedraw);
+        cMouse.SetEventButton(OrlMouseState::MOUSE_BUTTON_LEFT);
+        cMouse.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+        pEditor->MouseButtonPress(cMouse);
+        cMouse.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+        pEditor->MouseButtonRelease(cMouse);
+    };
+    // The pointer over the dot hovers it; a repaint finds it again among the new dots.
+    bool bRedraw = false;
+    pEditor->MouseMotion(cMouse, OrlVec2(1.0f, 0.0f), bRedraw);
+    ASSERT_NE(nullptr, pEditor->GetHoverClick());
+    Frame();
+    ASSERT_NE(nullptr, pEditor->GetHoverClick());
+    EXPECT_EQ(pForce, pEditor->GetHoverClick()->m_pForceObject);
+    Click();
+    EXPECT_TRUE(pForce->IsSelected());
+    EXPECT_FALSE(pOther->IsSelected());
+
+    // Deleted and repainted: the same click finds no dot and selects no force (it falls to the icon under
+    // the dot, as any click there does).
+    ASSERT_TRUE(Model().DeleteObjects({pForce}, false));
+    Frame();
+    EXPECT_EQ(nullptr, pEditor->GetHoverClick());
+    Click();
+    EXPECT_EQ(nullptr, pEditor->GetHoverClick());
+    EXPECT_FALSE(pOther->IsSelected());
+    EXPECT_TRUE(pEditor->GetHoverClicks().empty());
+}
+
+TEST_F(GenerationEditorDrawing, ADraggedChildHasAFaintClippedLinkToItsGhostAndTheForceDotsGo)
+{
+    CGenerator* pTrunk = Add("Trunk", Tree(), 1);
+    CGenerator* pBranches = Add("Branches", pTrunk, 2);
+    AddForce(Model(), 0xFF0000FFu, {pTrunk});
+    CGenerationEditor* pEditor = Show(&Model());
+    Frame();
+    ASSERT_EQ(1u, pEditor->GetHoverClicks().size());
+    // The branches dragged 2 units to the right of their place.
+    const OrlVec2 vecGhost(At(pBranches).x + 2.0f, At(pBranches).y);
+    const QPoint cPress = PixelOf(CGenerationEditor::ToView(At(pBranches)));
+    const QPoint cNow = PixelOf(CGenerationEditor::ToView(vecGhost));
+    const int nHeight = m_pGroup->GetGlWidget()->height();
+    OrlMouseState cPressState;
+    cPressState.SetCoords(
+        OrlVec2(static_cast<float>(cPress.x()), static_cast<float>(nHeight - 1 - cPress.y())));
+    OrlMouseState cNowState;
+    cNowState.SetCoords(OrlVec2(static_cast<float>(cNow.x()), static_cast<float>(nHeight - 1 - cNow.y())));
+    pEditor->SetPressMouseState(cPressState);
+    pEditor->SetMouseState(cNowState);
+    pEditor->GetGrid().SetMouseCoordinates(cNowState.GetX(), cNowState.GetY());
+    const OrlVec2 vecMouse = pEditor->MouseInEditor();
+    CGenerationEditor::SDragEntry sEntry;
+    sEntry.m_pGenerator = pBranches;
+    sEntry.m_vecOffset = OrlVec2(vecGhost.x - vecMouse.x, vecGhost.y - vecMouse.y);
+    pEditor->SetDragSet({sEntry});
+    pBranches->m_bBeingDragged = true;
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/drag_set").Matches(cFrame));
+    EXPECT_TRUE(pEditor->GetHoverClicks().empty());
+    // White at a fifth over the clear colour along the middle of the clipped curve, and nothing at the
+    // branches' old place.
+    const auto IsFaint = [](QRgb uiPixel)
+    { return qRed(uiPixel) >= 148 && qRed(uiPixel) <= 175 && Near(qRgb(164, 177, 192), uiPixel, 14); };
+    EXPECT_TRUE(NearPixel(
+        cFrame, PixelOf(CGenerationEditor::ToView(CGenerationEditor::CurvePoint(At(pTrunk), vecGhost, 0.5f))),
+        IsFaint));
+    EXPECT_FALSE(NearPixel(cFrame, PixelOf(CGenerationEditor::ToView(At(pTrunk))),
+                           [](QRgb uiPixel)
+                           { return qRed(uiPixel) > 150 && qGreen(uiPixel) < 100 && qBlue(uiPixel) < 100; }));
+    pBranches->m_bBeingDragged = false;
+    pEditor->SetDragSet({});
+}
+
+TEST_F(GenerationEditorDrawing, ASelectionBandIsOutlinedInYellow)
+{
+    Add("Trunk", Tree(), 1);
+    CGenerationEditor* pEditor = Show(&Model());
+    Frame();
+    const int nHeight = m_pGroup->GetGlWidget()->height();
+    OrlMouseState cMouse;
+    cMouse.SetCoords(OrlVec2(40.0f, static_cast<float>(nHeight - 40)));
+    cMouse.SetEventButton(OrlMouseState::MOUSE_BUTTON_LEFT);
+    cMouse.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    pEditor->MouseButtonPress(cMouse);
+    cMouse.SetCoords(OrlVec2(200.0f, static_cast<float>(nHeight - 300)));
+    bool bRedraw = false;
+    EXPECT_TRUE(pEditor->MouseMotion(cMouse, OrlVec2(160.0f, -260.0f), bRedraw));
+    EXPECT_EQ(OrlGrid::DRAG_SELECT, pEditor->GetGrid().GetDragging());
+    const QImage cFrame = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/selection_band").Matches(cFrame));
+    // Yellow along all four sides (pixels from the top left).
+    for (const QPoint& cPoint : {QPoint(120, 40), QPoint(120, 300), QPoint(40, 170), QPoint(200, 170)})
+        EXPECT_TRUE(NearPixel(cFrame, cPoint, IsYellow)) << cPoint.x() << ", " << cPoint.y();
+    EXPECT_FALSE(NearPixel(cFrame, QPoint(120, 170), IsYellow));
 }

@@ -13,6 +13,7 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -22,12 +23,14 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,6 +57,22 @@ protected:
         qApp->setStyleSheet(QString());
         CGenerationEditor::m_bLandScapeMode = false;
         CGenerationEditor::m_bAutoOrientation = true;
+    }
+
+    // The program's window, shown and active, with the sample opened as a user opens it.
+    static void OpenSample(std::unique_ptr<MainWindow>& pWindow)
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        pWindow = std::make_unique<MainWindow>(true, true);
+        QApplication::setActiveWindow(pWindow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        QApplication::processEvents();
+        const QString strSample =
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+        ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
+        QApplication::processEvents();
+        pWindow->OnIdle();
     }
 
     static QImage Grab(CDisplaySystemWidget& cWidget)
@@ -86,18 +105,9 @@ protected:
 TEST_F(GenerationEditorInTheWindow,
        TheSampleShowsItsGraphThatZoomsTurnsWithTheDockAndFollowsTheActiveDocument)
 {
-    RegisterGenerationModes();
-    RegisterGeneratorKinds();
-    auto pWindow = std::make_unique<MainWindow>(true, true);
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
     MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    QApplication::processEvents();
-
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
-    QApplication::processEvents();
-    cWindow.OnIdle();
     CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
     ASSERT_NE(nullptr, pEditor);
     CTreeModel* pModel = pEditor->GetTreeModel();
@@ -182,4 +192,114 @@ TEST_F(GenerationEditorInTheWindow,
     EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_document_in_a_wide_dock").Matches(cFrame));
     EXPECT_EQ(pSecond->GetModel().GetGenerators().size(), 1u);
     EXPECT_FALSE(Near(c_uiClear, cFrame.pixel(PixelOf(*pEditor, cView, OrlVec2(0.0f, 0.0f))), 6));
+}
+
+TEST_F(GenerationEditorInTheWindow, ANewUserSeesTheLinksHoversAGeneratorPicksItAndBandsTwo)
+{
+    CGenerationEditor::m_bAutoOrientation = false;
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
+    MainWindow& cWindow = *pWindow;
+    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+    ASSERT_NE(nullptr, pEditor);
+    CTreeModel* pModel = pEditor->GetTreeModel();
+    ASSERT_NE(nullptr, pModel);
+    CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
+    cView.activateWindow();
+    QApplication::setActiveWindow(cView.window());
+
+    // The links curve from each parent to its children in the link colour.
+    QImage cFrame = Grab(cView);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/sample_links").Matches(cFrame));
+    ASSERT_FALSE(pModel->GetLinks().empty());
+    int nLinked = 0;
+    for (CLink* pLink : pModel->GetLinks())
+    {
+        CGenerator* pSource = pLink->GetSourceGenerator();
+        CGenerator* pTarget = pLink->GetTargetGenerator();
+        if (pSource == nullptr || pTarget == nullptr)
+            continue;
+        const QPoint cAt = PixelOf(*pEditor, cView,
+                                   CGenerationEditor::ToView(CGenerationEditor::CurvePoint(
+                                       pSource->GetGenIconTarget(), pTarget->GetGenIconTarget(), 0.6f)));
+        bool bFound = false;
+        for (int nY = cAt.y() - 2; nY <= cAt.y() + 2 && !bFound; ++nY)
+            for (int nX = cAt.x() - 2; nX <= cAt.x() + 2 && !bFound; ++nX)
+                bFound =
+                    cFrame.rect().contains(nX, nY) && Near(qRgb(230, 237, 230), cFrame.pixel(nX, nY), 30);
+        EXPECT_TRUE(bFound) << pTarget->GetName();
+        ++nLinked;
+    }
+    EXPECT_GT(nLinked, 0);
+
+    // The first generator above the trunk's row: a branch generator.
+    CGenerator* pBranch = nullptr;
+    CGenerator* pSecond = nullptr;
+    for (CGenerator* pGenerator : pModel->GetGenerators())
+    {
+        if (pGenerator->GetLevel() >= 2 && pBranch == nullptr)
+            pBranch = pGenerator;
+        else if (pGenerator->GetLevel() >= 1 && pGenerator != pBranch && pSecond == nullptr)
+            pSecond = pGenerator;
+    }
+    ASSERT_NE(nullptr, pBranch);
+    ASSERT_NE(nullptr, pSecond);
+    const QPoint cBranch = PixelOf(*pEditor, cView, CGenerationEditor::ToView(pBranch->GetGenIconTarget()));
+    QTest::mouseMove(&cView, cBranch + QPoint(3, 0));
+    QTest::mouseMove(&cView, cBranch);
+    QApplication::processEvents();
+    EXPECT_EQ(pBranch, pEditor->GetHoverGenerator());
+    const QImage cHovered = Grab(cView);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/sample_hover").Matches(cHovered));
+
+    // A click picks it: its name turns yellow above the icon.
+    QTest::mouseClick(&cView, Qt::LeftButton, Qt::NoModifier, cBranch);
+    QApplication::processEvents();
+    EXPECT_TRUE(pBranch->IsSelected());
+    const QImage cPicked = Grab(cView);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/sample_picked").Matches(cPicked));
+    const QPoint cLabel = PixelOf(*pEditor, cView,
+                                  CGenerationEditor::ToView(OrlVec2(pBranch->GetGenIconTarget().x,
+                                                                    pBranch->GetGenIconTarget().y + 1.2f)));
+    int nYellow = 0;
+    for (int nY = cLabel.y() - 8; nY <= cLabel.y() + 8; ++nY)
+        for (int nX = cLabel.x() - 40; nX <= cLabel.x() + 40; ++nX)
+            if (cPicked.rect().contains(nX, nY))
+            {
+                const QRgb uiPixel = cPicked.pixel(nX, nY);
+                nYellow += qRed(uiPixel) > 200 && qGreen(uiPixel) > 200 && qBlue(uiPixel) < 90 ? 1 : 0;
+            }
+    EXPECT_GT(nYellow, 5);
+
+    // A band around two generators, started clear of their icons, selects both and only them (the band
+    // grows by 0.7 on every side).
+    const OrlVec2 vecA = pBranch->GetGenIconTarget();
+    const OrlVec2 vecB = pSecond->GetGenIconTarget();
+    const QPoint cFrom = PixelOf(
+        *pEditor, cView,
+        CGenerationEditor::ToView(OrlVec2(std::min(vecA.x, vecB.x) - 0.9f, std::min(vecA.y, vecB.y) - 0.9f)));
+    const QPoint cTo = PixelOf(
+        *pEditor, cView,
+        CGenerationEditor::ToView(OrlVec2(std::max(vecA.x, vecB.x) + 0.9f, std::max(vecA.y, vecB.y) + 0.9f)));
+    QTest::mousePress(&cView, Qt::LeftButton, Qt::NoModifier, cFrom);
+    // Moves with the button held (the test library's moves carry no buttons).
+    for (const QPoint& cAt : {(cFrom + cTo) / 2, cTo})
+    {
+        QMouseEvent cMove(QEvent::MouseMove, cAt, cView.mapToGlobal(cAt), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&cView, &cMove);
+    }
+    EXPECT_EQ(OrlGrid::DRAG_SELECT, pEditor->GetGrid().GetDragging());
+    QTest::mouseRelease(&cView, Qt::LeftButton, Qt::NoModifier, cTo);
+    QApplication::processEvents();
+    for (CGenerator* pGenerator : pModel->GetGenerators())
+    {
+        const OrlVec2 vecAt = pGenerator->GetGenIconTarget();
+        const bool bInside =
+            vecAt.x > std::min(vecA.x, vecB.x) - 1.6f && vecAt.x < std::max(vecA.x, vecB.x) + 1.6f &&
+            vecAt.y > std::min(vecA.y, vecB.y) - 1.6f && vecAt.y < std::max(vecA.y, vecB.y) + 1.6f;
+        EXPECT_EQ(bInside, pGenerator->IsSelected()) << pGenerator->GetName();
+    }
+    EXPECT_TRUE(pBranch->IsSelected());
+    EXPECT_TRUE(pSecond->IsSelected());
 }
