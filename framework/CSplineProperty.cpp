@@ -69,19 +69,111 @@ bool IsNumberText(const std::string& strText)
     return result.ptr == pEnd && (result.ec == std::errc() || result.ec == std::errc::result_out_of_range);
 }
 
-// A control point's number: the default for a missing element and for one that holds no number (counted
-// in nNotNumbers), else the number limited as every curve number is.
-float ReadCurveNumber(const OrlXMLInterface* pXml, const char* szName, float fDefault, int& nRepaired,
-                      int& nNotNumbers)
+bool IsDigit(char c)
 {
-    if (!pXml->HasData(szName))
-        return fDefault;
-    if (!IsNumberText(pXml->ReadString(szName, std::string())))
+    return c >= '0' && c <= '9';
+}
+
+// The name of a curve's owner for warnings. A property's full name is built only when a warning is
+// printed: loads read many curves and warn about few.
+class CCurveOwner
+{
+public:
+    explicit CCurveOwner(const std::string& strName) : m_pName(&strName) {}
+    explicit CCurveOwner(const OrlProperty& cProperty) : m_pProperty(&cProperty) {}
+
+    const char* Name() const
     {
-        ++nNotNumbers;
-        return fDefault;
+        if (!m_pName)
+        {
+            m_strBuilt = m_pProperty->GetFullName();
+            m_pName = &m_strBuilt;
+        }
+        return m_pName->c_str();
     }
-    return LimitCurveNumber(pXml->ReadDouble(szName, fDefault), fDefault, nRepaired);
+
+private:
+    const OrlProperty* m_pProperty = nullptr;
+    mutable const std::string* m_pName = nullptr;
+    mutable std::string m_strBuilt;
+};
+
+// The number in a control point element's text, as the XML interface reads it; false when the text
+// holds no number. Plain decimal text, the form documents are written in, is read here in one pass; any
+// other form is left to the interface's own reading of the element.
+bool CurveNumberFromText(const OrlXMLInterface* pXml, const char* szName, const std::string& strText,
+                         double& dOut)
+{
+    const char* p = strText.data();
+    const char* pEnd = p + strText.size();
+    const char* pDigits = p < pEnd && *p == '-' ? p + 1 : p;
+    const bool bHex = pEnd - pDigits > 1 && pDigits[0] == '0' && (pDigits[1] == 'x' || pDigits[1] == 'X');
+    if (pDigits < pEnd && (IsDigit(*pDigits) || *pDigits == '.') && !bHex)
+    {
+        const auto result = std::from_chars(p, pEnd, dOut);
+        if (result.ec == std::errc() && result.ptr == pEnd)
+            return true;
+    }
+    if (!IsNumberText(strText))
+        return false;
+    dOut = pXml->ReadDouble(szName, 0.0);
+    return true;
+}
+
+// The numbers of a control point in the order they are stored, with the defaults of missing ones.
+constexpr int c_nPointNumbers = 5;
+constexpr const char* c_aszPointNumbers[c_nPointNumbers] = {"X", "Y", "TangentX", "TangentY", "Length"};
+constexpr float c_afPointDefaults[c_nPointNumbers] = {0.0f, 0.0f, 1.0f, 0.0f, 0.001f};
+
+int PointNumberIndex(const std::string& strName)
+{
+    for (int i = 0; i < c_nPointNumbers; ++i)
+    {
+        if (strName == c_aszPointNumbers[i])
+            return i;
+    }
+    return -1;
+}
+
+// The numbers of the control point under the cursor, each from the first element of its name, in one
+// walk over the point's children: the default for a missing element and for one that holds no number
+// (counted in nNotNumbers), else the number limited as every curve number is.
+std::array<float, c_nPointNumbers> ReadControlPoint(OrlXMLInterface* pXml, int& nRepaired, int& nNotNumbers)
+{
+    std::array<std::string, c_nPointNumbers> astrText;
+    std::array<bool, c_nPointNumbers> abFound{};
+    int nFound = 0;
+    pXml->PushPosition();
+    if (pXml->MoveToFirstChildNode())
+    {
+        do
+        {
+            const int nIndex = PointNumberIndex(pXml->GetNodeName());
+            if (nIndex >= 0 && !abFound[static_cast<size_t>(nIndex)])
+            {
+                abFound[static_cast<size_t>(nIndex)] = true;
+                astrText[static_cast<size_t>(nIndex)] = pXml->GetNodeContent();
+                ++nFound;
+            }
+        } while (nFound < c_nPointNumbers && pXml->MoveToNextSibling());
+    }
+    pXml->PopPosition();
+    std::array<float, c_nPointNumbers> afNumbers{};
+    for (size_t i = 0; i < afNumbers.size(); ++i)
+    {
+        const float fDefault = c_afPointDefaults[i];
+        double dValue = 0.0;
+        if (!abFound[i])
+            afNumbers[i] = fDefault;
+        else if (!CurveNumberFromText(pXml, c_aszPointNumbers[i], astrText[i], dValue))
+        {
+            ++nNotNumbers;
+            afNumbers[i] = fDefault;
+        }
+        else
+            afNumbers[i] = LimitCurveNumber(dValue, fDefault, nRepaired);
+    }
+    return afNumbers;
 }
 
 // Positions of a distribution from a value already rounded up by 0.5: truncated, 0 for anything below 1
@@ -99,11 +191,6 @@ unsigned int DistributionCount(float fValue)
 const OrlSysApp* Console()
 {
     return OrlSysApp::m_pOrlSysApp;
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // One number of a drawn curve at p: an optional sign, digits, an optional fraction and an optional
@@ -193,14 +280,14 @@ std::string DrawnCurveText(const std::vector<OrlVec2>& vTable)
 
 // A float member read from a document: the default, with a warning, when the text is not a finite
 // number in the float range.
-float ReadFiniteFloat(OrlXMLInterface* pXml, const char* szName, float fDefault, const std::string& strOwner)
+float ReadFiniteFloat(OrlXMLInterface* pXml, const char* szName, float fDefault, const CCurveOwner& cOwner)
 {
     const double dValue = pXml->ReadDouble(szName, fDefault);
     if (std::isfinite(dValue) && std::fabs(dValue) <= FLT_MAX)
         return static_cast<float>(dValue);
     if (const OrlSysApp* pConsole = Console())
         pConsole->PrintToConsole("<warning> Curve property [%s]: \"%s\" is not a finite number; %g is used\n",
-                                 strOwner.c_str(), szName, static_cast<double>(fDefault));
+                                 cOwner.Name(), szName, static_cast<double>(fDefault));
     return fDefault;
 }
 
@@ -213,13 +300,85 @@ void SaveSplineAs(OrlXMLInterface* pXml, const char* szElement, const OrlBezierS
     pXml->PopPosition();
 }
 
+// Replaces the curve by the one under the cursor's element (see CSplineProperty::LoadSpline).
+void LoadCurve(OrlXMLInterface* pXml, OrlBezierSpline* pSpline, const CCurveOwner& cOwner)
+{
+    if (!pXml || !pSpline)
+        return;
+    pSpline->Clear();
+    int nPoints = 0;
+    int nIgnored = 0;
+    int nRepaired = 0;
+    int nNotNumbers = 0;
+    pXml->PushPosition();
+    if (pXml->MoveToFirstChildNode())
+    {
+        do
+        {
+            if (pXml->GetNodeName() != "ControlPoint")
+                continue;
+            if (nPoints >= CSplineProperty::c_nMaxControlPoints)
+            {
+                ++nIgnored;
+                continue;
+            }
+            const std::array<float, c_nPointNumbers> afNumbers =
+                ReadControlPoint(pXml, nRepaired, nNotNumbers);
+            pSpline->AddControlPoint(OrlVec2(afNumbers[0], afNumbers[1]), OrlVec2(afNumbers[2], afNumbers[3]),
+                                     afNumbers[4]);
+            ++nPoints;
+        } while (pXml->MoveToNextSibling());
+    }
+    pXml->PopPosition();
+    const OrlSysApp* pConsole = Console();
+    if (pConsole && nIgnored > 0)
+        pConsole->PrintToConsole("<warning> Curve [%s]: more than %d control points; %d were ignored\n",
+                                 cOwner.Name(), CSplineProperty::c_nMaxControlPoints, nIgnored);
+    if (nPoints < 2)
+    {
+        if (pConsole)
+            pConsole->PrintToConsole("<warning> Curve [%s]: %d control points; the Max shape is used\n",
+                                     cOwner.Name(), nPoints);
+        pSpline->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+
+    if (pXml->ReadBoolAttribute("DrawMode", false))
+    {
+        std::array<float, c_nTableSize> afValues{};
+        bool bFinite = true;
+        const int nCount = ParseDrawnCurve(pXml->ReadString("DrawnCurve", ""), afValues, bFinite, nRepaired);
+        if (nCount == c_nTableSize && bFinite)
+        {
+            pSpline->SetDrawingMode(true);
+            for (int i = 0; i < c_nTableSize; ++i)
+                pSpline->SetDrawnPoint(
+                    i, OrlVec2(static_cast<float>(i) / 1000.0f, afValues[static_cast<size_t>(i)]));
+        }
+        else if (pConsole)
+        {
+            pConsole->PrintToConsole(
+                "<warning> Curve [%s]: \"DrawnCurve\" does not hold %d finite numbers (%d read); the "
+                "drawing is ignored and the control points kept\n",
+                cOwner.Name(), c_nTableSize, nCount);
+        }
+    }
+    if (pConsole && nRepaired > 0)
+        pConsole->PrintToConsole("<warning> Curve [%s]: %d numbers were not finite or too large and were "
+                                 "replaced or limited\n",
+                                 cOwner.Name(), nRepaired);
+    if (pConsole && nNotNumbers > 0)
+        pConsole->PrintToConsole("<warning> Curve [%s]: %d control point values hold no number; their "
+                                 "defaults are used\n",
+                                 cOwner.Name(), nNotNumbers);
+}
+
 // Reads a curve from the first child element of that name; the cursor stays where it was.
-void LoadSplineFrom(OrlXMLInterface* pXml, const char* szElement, OrlBezierSpline* pSpline,
-                    const std::string& strOwner)
+void LoadCurveFrom(OrlXMLInterface* pXml, const char* szElement, OrlBezierSpline* pSpline,
+                   const CCurveOwner& cOwner)
 {
     pXml->PushPosition();
     if (pXml->MoveToChildNode(szElement))
-        CSplineProperty::LoadSpline(pXml, pSpline, strOwner);
+        LoadCurve(pXml, pSpline, cOwner);
     pXml->PopPosition();
 }
 
@@ -580,33 +739,33 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
 {
     if (!pXml)
         return;
-    const std::string strOwner = GetFullName();
+    const CCurveOwner cOwner(*this);
     if (m_bHasValue)
-        m_fValue = ReadFiniteFloat(pXml, "Value", 1.0f, strOwner);
+        m_fValue = ReadFiniteFloat(pXml, "Value", 1.0f, cOwner);
     if (m_bHasVariance)
-        m_fVariance = ReadFiniteFloat(pXml, "Variance", 0.0f, strOwner);
+        m_fVariance = ReadFiniteFloat(pXml, "Variance", 0.0f, cOwner);
     if (m_bHasEnabled)
         m_bEnabled = pXml->ReadBool("Enabled", false);
-    m_fCohesion = ReadFiniteFloat(pXml, "Cohesion", 0.0f, strOwner);
-    m_fCohesionScale = ReadFiniteFloat(pXml, "CohesionScale", 1.0f, strOwner);
-    m_fCohesionOffset = ReadFiniteFloat(pXml, "CohesionOffset", 0.0f, strOwner);
+    m_fCohesion = ReadFiniteFloat(pXml, "Cohesion", 0.0f, cOwner);
+    m_fCohesionScale = ReadFiniteFloat(pXml, "CohesionScale", 1.0f, cOwner);
+    m_fCohesionOffset = ReadFiniteFloat(pXml, "CohesionOffset", 0.0f, cOwner);
     m_nDistribution = pXml->ReadInt("Distribution", 0);
     m_nForceBehaviorID = pXml->ReadInt("ForceBehaviorID", -1);
-    m_fOutliers = ReadFiniteFloat(pXml, "Outliers", 0.0f, strOwner);
+    m_fOutliers = ReadFiniteFloat(pXml, "Outliers", 0.0f, cOwner);
 
     int nLevel = 0;
     float fCascade = 0.0f;
     if (m_bCompoundParentSplines)
     {
         nLevel = pXml->ReadInt("ParentLevel", 0);
-        fCascade = ReadFiniteFloat(pXml, "ParentCascade", 0.0f, strOwner);
+        fCascade = ReadFiniteFloat(pXml, "ParentCascade", 0.0f, cOwner);
     }
     if (nLevel < 0 || nLevel >= c_nMaxParentLevels)
     {
         if (const OrlSysApp* pConsole = Console())
             pConsole->PrintToConsole("<warning> Curve property [%s]: \"ParentLevel\" %d is outside 0..%d; "
                                      "the nearest level is used\n",
-                                     strOwner.c_str(), nLevel, c_nMaxParentLevels - 1);
+                                     cOwner.Name(), nLevel, c_nMaxParentLevels - 1);
         nLevel = std::min(std::max(nLevel, 0), c_nMaxParentLevels - 1);
     }
     if (m_bHasEnabledCombo)
@@ -617,7 +776,7 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
         if (pXml->HasData("ParentSpline"))
         {
             AllocateParentLevels(nLevel + 1);
-            LoadSplineFrom(pXml, "ParentSpline", &m_vParentSplines[static_cast<size_t>(nLevel)], strOwner);
+            LoadCurveFrom(pXml, "ParentSpline", &m_vParentSplines[static_cast<size_t>(nLevel)], cOwner);
         }
         else if (pXml->HasData("CompoundParentSpline"))
         {
@@ -630,7 +789,7 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
                     pConsole->PrintToConsole(
                         "<warning> Curve property [%s]: \"Count\" %d is outside 0..%d; at most %d levels "
                         "are loaded\n",
-                        strOwner.c_str(), nCount, c_nMaxParentLevels, c_nMaxParentLevels);
+                        cOwner.Name(), nCount, c_nMaxParentLevels, c_nMaxParentLevels);
                 nCount = std::min(std::max(nCount, 0), c_nMaxParentLevels);
             }
             AllocateParentLevels(std::max(nCount, 1));
@@ -640,14 +799,14 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
                 do
                 {
                     if (pXml->GetNodeName() == "Spline")
-                        LoadSpline(pXml, &m_vParentSplines[static_cast<size_t>(nLoaded++)], strOwner);
+                        LoadCurve(pXml, &m_vParentSplines[static_cast<size_t>(nLoaded++)], cOwner);
                 } while (nLoaded < nCount && pXml->MoveToNextSibling());
             }
             pXml->PopPosition();
         }
     }
     if (m_bProfileCurve && pXml->HasData("ProfileSpline"))
-        LoadSplineFrom(pXml, "ProfileSpline", AllocateProfileSpline(), strOwner);
+        LoadCurveFrom(pXml, "ProfileSpline", AllocateProfileSpline(), cOwner);
     if (fCascade != 0.0f)
         FakeCascade(fCascade, GetName().find("Generation:") != std::string::npos);
     MarkAsDirty();
@@ -677,73 +836,5 @@ void CSplineProperty::SaveSpline(OrlXMLInterface* pXml, const OrlBezierSpline* p
 
 void CSplineProperty::LoadSpline(OrlXMLInterface* pXml, OrlBezierSpline* pSpline, const std::string& strOwner)
 {
-    if (!pXml || !pSpline)
-        return;
-    pSpline->Clear();
-    int nPoints = 0;
-    int nIgnored = 0;
-    int nRepaired = 0;
-    int nNotNumbers = 0;
-    pXml->PushPosition();
-    if (pXml->MoveToFirstChildNode())
-    {
-        do
-        {
-            if (pXml->GetNodeName() != "ControlPoint")
-                continue;
-            if (nPoints >= c_nMaxControlPoints)
-            {
-                ++nIgnored;
-                continue;
-            }
-            const float x = ReadCurveNumber(pXml, "X", 0.0f, nRepaired, nNotNumbers);
-            const float y = ReadCurveNumber(pXml, "Y", 0.0f, nRepaired, nNotNumbers);
-            const float fTangentX = ReadCurveNumber(pXml, "TangentX", 1.0f, nRepaired, nNotNumbers);
-            const float fTangentY = ReadCurveNumber(pXml, "TangentY", 0.0f, nRepaired, nNotNumbers);
-            const float fLength = ReadCurveNumber(pXml, "Length", 0.001f, nRepaired, nNotNumbers);
-            pSpline->AddControlPoint(OrlVec2(x, y), OrlVec2(fTangentX, fTangentY), fLength);
-            ++nPoints;
-        } while (pXml->MoveToNextSibling());
-    }
-    pXml->PopPosition();
-    const OrlSysApp* pConsole = Console();
-    if (pConsole && nIgnored > 0)
-        pConsole->PrintToConsole("<warning> Curve [%s]: more than %d control points; %d were ignored\n",
-                                 strOwner.c_str(), c_nMaxControlPoints, nIgnored);
-    if (nPoints < 2)
-    {
-        if (pConsole)
-            pConsole->PrintToConsole("<warning> Curve [%s]: %d control points; the Max shape is used\n",
-                                     strOwner.c_str(), nPoints);
-        pSpline->SelectPreset(OrlBezierSpline::PRESET_MAX);
-    }
-
-    if (pXml->ReadBoolAttribute("DrawMode", false))
-    {
-        std::array<float, c_nTableSize> afValues{};
-        bool bFinite = true;
-        const int nCount = ParseDrawnCurve(pXml->ReadString("DrawnCurve", ""), afValues, bFinite, nRepaired);
-        if (nCount == c_nTableSize && bFinite)
-        {
-            pSpline->SetDrawingMode(true);
-            for (int i = 0; i < c_nTableSize; ++i)
-                pSpline->SetDrawnPoint(
-                    i, OrlVec2(static_cast<float>(i) / 1000.0f, afValues[static_cast<size_t>(i)]));
-        }
-        else if (pConsole)
-        {
-            pConsole->PrintToConsole(
-                "<warning> Curve [%s]: \"DrawnCurve\" does not hold %d finite numbers (%d read); the "
-                "drawing is ignored and the control points kept\n",
-                strOwner.c_str(), c_nTableSize, nCount);
-        }
-    }
-    if (pConsole && nRepaired > 0)
-        pConsole->PrintToConsole("<warning> Curve [%s]: %d numbers were not finite or too large and were "
-                                 "replaced or limited\n",
-                                 strOwner.c_str(), nRepaired);
-    if (pConsole && nNotNumbers > 0)
-        pConsole->PrintToConsole("<warning> Curve [%s]: %d control point values hold no number; their "
-                                 "defaults are used\n",
-                                 strOwner.c_str(), nNotNumbers);
+    LoadCurve(pXml, pSpline, CCurveOwner(strOwner));
 }

@@ -993,6 +993,80 @@ TEST_F(SplinePropertyTest, DrawnCurvesReadEverySeparatorAndExponentForm)
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
+TEST_F(SplinePropertyTest, ControlPointNumbersReadInEveryTextForm)
+{
+    // The text of a point's number as it may stand in a document, the value it reads as, and the warning
+    // it gives (none when empty).
+    struct SForm
+    {
+        const char* szText;
+        float fValue;
+        const char* szWarning;
+    };
+    const char* const szRepaired = "1 numbers were not finite or too large";
+    const char* const szNoNumber = "1 control point values hold no number";
+    const SForm asForms[] = {
+        {"0.25", 0.25f, ""},
+        {"  0.25\n", 0.25f, ""},
+        {"+0.5", 0.5f, ""},
+        {"-.5", -0.5f, ""},
+        {"1.", 1.0f, ""},
+        {"5E-1", 0.5f, ""},
+        {"0x1p-2", 0.25f, ""},
+        {"-0X1p-2", -0.25f, ""},
+        {"+-1", 0.0f, ""},
+        {"0.10000000149011612", 0.1f, ""},
+        {"1e-400", 0.0f, ""},
+        {"-1e7", -CSplineProperty::c_fCurveLimit, szRepaired},
+        {"1e400", 0.0f, szRepaired},
+        {"nan", 0.0f, szRepaired},
+        {"-inf", 0.0f, szRepaired},
+        {"12abc", 0.0f, szNoNumber},
+        {"", 0.0f, szNoNumber},
+        {"-", 0.0f, szNoNumber},
+        {"0x", 0.0f, szNoNumber},
+    };
+    for (const SForm& sForm : asForms)
+    {
+        SCOPED_TRACE(std::string("text \"") + sForm.szText + "\"");
+        dvtest::SysApp().Clear();
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromString(std::string("<Curve>") + ControlPoint("0", "0") +
+                                            ControlPoint("1", sForm.szText) + "</Curve>"));
+        OrlBezierSpline cCurve;
+        CSplineProperty::LoadSpline(&cXml, &cCurve, "Forms");
+        ASSERT_EQ(2u, cCurve.GetControlPoints().size());
+        EXPECT_EQ(sForm.fValue, cCurve.GetControlPoints()[1].m_vecPos.y);
+        if (*sForm.szWarning)
+        {
+            EXPECT_TRUE(
+                dvtest::SysApp().Contains(std::string("<warning> Curve [Forms]: ") + sForm.szWarning));
+        }
+        else
+        {
+            EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+        }
+    }
+}
+
+TEST_F(SplinePropertyTest, ControlPointNumbersComeFromTheFirstElementOfTheirNameInAnyOrder)
+{
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromString(
+        "<Curve>" + ControlPoint("0", "0") +
+        "<ControlPoint>text<Note>3</Note><Length>0.2</Length><Y>0.5</Y><Y>0.9</Y><X>1</X><X>2</X>"
+        "<TangentY>0</TangentY></ControlPoint></Curve>"));
+    OrlBezierSpline cCurve;
+    CSplineProperty::LoadSpline(&cXml, &cCurve);
+
+    ASSERT_EQ(2u, cCurve.GetControlPoints().size());
+    const OrlBezierSpline::SControlPoint& sPoint = cCurve.GetControlPoints()[1];
+    EXPECT_VEC2_NEAR(OrlVec2(1.0f, 0.5f), sPoint.m_vecPos, 0.0f);
+    EXPECT_VEC2_NEAR(OrlVec2(1.0f, 0.0f), sPoint.m_vecTangent, 0.0f) << "a missing TangentX reads as 1";
+    EXPECT_EQ(0.2f, sPoint.m_fLength);
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+}
+
 // Damaged documents: each case gives a clear result and, where something was dropped or repaired, a
 // warning that names the property.
 
