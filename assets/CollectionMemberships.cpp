@@ -5,7 +5,8 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 
-void UpdateCollectionMemberships(OrlPropertyContainer* pContainer, std::vector<SCollectionMembership>& vGroups,
+void UpdateCollectionMemberships(OrlPropertyContainer* pContainer,
+                                 std::vector<SCollectionMembership>& vGroups,
                                  const std::vector<SAssetInfo>& vCollections, const std::string& strPrefix)
 {
     if (!pContainer)
@@ -24,7 +25,8 @@ void UpdateCollectionMemberships(OrlPropertyContainer* pContainer, std::vector<S
 
     for (const SAssetInfo& cCollection : vCollections)
     {
-        OrlProperty* pProperty = pContainer->CreateProperty(strPrefix + cCollection.m_strName, ORL_BOOLEAN, true);
+        OrlProperty* pProperty =
+            pContainer->CreateProperty(strPrefix + cCollection.m_strName, ORL_BOOLEAN, true);
         if (!pProperty)
             continue;
         SCollectionMembership cGroup;

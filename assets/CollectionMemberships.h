@@ -25,5 +25,6 @@ struct SCollectionMembership
 
 // Deletes the old membership properties and makes one (strPrefix + the collection's name) per listed
 // collection, keeping the old value of a collection listed again.
-void UpdateCollectionMemberships(OrlPropertyContainer* pContainer, std::vector<SCollectionMembership>& vGroups,
+void UpdateCollectionMemberships(OrlPropertyContainer* pContainer,
+                                 std::vector<SCollectionMembership>& vGroups,
                                  const std::vector<SAssetInfo>& vCollections, const std::string& strPrefix);

@@ -38,6 +38,7 @@
 namespace
 {
 const QRgb c_uiClear = qRgb(141, 158, 176);
+constexpr int c_nDockHeight = 492;
 
 bool Near(QRgb uiA, QRgb uiB, int nTolerance)
 {
@@ -67,6 +68,9 @@ protected:
         pWindow = std::make_unique<MainWindow>(true, true);
         QApplication::setActiveWindow(pWindow.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        // The editor's dock as tall as the test's pictures were drawn in, whatever the docks below it ask.
+        if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
+            pWindow->resizeDocks({pDock}, {c_nDockHeight}, Qt::Vertical);
         QApplication::processEvents();
         const QString strSample =
             QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
