@@ -291,6 +291,32 @@ float ReadFiniteFloat(OrlXMLInterface* pXml, const char* szName, float fDefault,
     return fDefault;
 }
 
+// Writes a number with the text WriteDouble (nPrecision 17) or WriteFloat (9) gives it. A whole number
+// below 10^nPrecision, as most curve numbers are, is written as its digits, which is the text the
+// general conversion gives it and costs far less; every other number goes to the conversion.
+void WriteNumber(OrlXMLInterface* pXml, const char* szName, double dValue, int nPrecision)
+{
+    const double dLimit = nPrecision >= 17 ? 1e17 : 1e9;
+    if (std::isfinite(dValue) && std::trunc(dValue) == dValue && std::fabs(dValue) < dLimit)
+    {
+        char acText[24];
+        char* pEnd = acText;
+        if (dValue == 0.0)
+        {
+            if (std::signbit(dValue))
+                *pEnd++ = '-';
+            *pEnd++ = '0';
+        }
+        else
+            pEnd = std::to_chars(acText, acText + sizeof(acText), static_cast<long long>(dValue)).ptr;
+        pXml->WriteString(szName, std::string(acText, pEnd));
+    }
+    else if (nPrecision >= 17)
+        pXml->WriteDouble(szName, dValue);
+    else
+        pXml->WriteFloat(szName, static_cast<float>(dValue));
+}
+
 // Writes a curve into a new child element; the cursor stays where it was.
 void SaveSplineAs(OrlXMLInterface* pXml, const char* szElement, const OrlBezierSpline* pSpline)
 {
@@ -699,17 +725,17 @@ void CSplineProperty::Save(OrlXMLInterface* pXml) const
     if (!pXml)
         return;
     if (m_bHasValue)
-        pXml->WriteDouble("Value", m_fValue);
+        WriteNumber(pXml, "Value", m_fValue, 17);
     if (m_bHasVariance)
-        pXml->WriteDouble("Variance", m_fVariance);
+        WriteNumber(pXml, "Variance", m_fVariance, 17);
     if (m_bHasEnabled)
         pXml->WriteBool("Enabled", m_bEnabled);
     if (m_fCohesion > 0.0f)
-        pXml->WriteFloat("Cohesion", m_fCohesion);
+        WriteNumber(pXml, "Cohesion", m_fCohesion, 9);
     if (m_fOutliers > 0.0f)
-        pXml->WriteFloat("Outliers", m_fOutliers);
-    pXml->WriteFloat("CohesionScale", m_fCohesionScale);
-    pXml->WriteFloat("CohesionOffset", m_fCohesionOffset);
+        WriteNumber(pXml, "Outliers", m_fOutliers, 9);
+    WriteNumber(pXml, "CohesionScale", m_fCohesionScale, 9);
+    WriteNumber(pXml, "CohesionOffset", m_fCohesionOffset, 9);
     pXml->WriteInt("Distribution", m_nDistribution);
     pXml->WriteInt("ForceBehaviorID", m_nForceBehaviorID);
     if (m_bHasEnabledCombo)
@@ -821,11 +847,11 @@ void CSplineProperty::SaveSpline(OrlXMLInterface* pXml, const OrlBezierSpline* p
         pXml->PushPosition();
         if (pXml->AddAndMoveToChildNode("ControlPoint"))
         {
-            pXml->WriteDouble("X", sPoint.m_vecPos.x);
-            pXml->WriteDouble("Y", sPoint.m_vecPos.y);
-            pXml->WriteDouble("TangentX", sPoint.m_vecTangent.x);
-            pXml->WriteDouble("TangentY", sPoint.m_vecTangent.y);
-            pXml->WriteDouble("Length", sPoint.m_fLength);
+            WriteNumber(pXml, "X", sPoint.m_vecPos.x, 17);
+            WriteNumber(pXml, "Y", sPoint.m_vecPos.y, 17);
+            WriteNumber(pXml, "TangentX", sPoint.m_vecTangent.x, 17);
+            WriteNumber(pXml, "TangentY", sPoint.m_vecTangent.y, 17);
+            WriteNumber(pXml, "Length", sPoint.m_fLength, 17);
         }
         pXml->PopPosition();
     }

@@ -803,6 +803,76 @@ TEST_F(SplinePropertyTest, SurvivesADocumentRoundTripThroughAFileAndAString)
     EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << dvtest::SysApp().Messages().front();
 }
 
+TEST_F(SplinePropertyTest, NumbersAreWrittenWithTheTextsOfTheXmlInterface)
+{
+    // Whole numbers on both sides of each precision's limit, signed zeros, fractions, the extremes of the
+    // float range and numbers that are not finite: every text is the one the interface's own writes give.
+    const float afValues[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              3.0f,
+                              1e6f,
+                              16777216.0f,
+                              123456789.0f,
+                              1e9f,
+                              -4e9f,
+                              1e15f,
+                              1e16f,
+                              1e17f,
+                              -1e18f,
+                              0.5f,
+                              0.025f,
+                              -0.45f,
+                              1e-7f,
+                              1e-45f,
+                              FLT_MAX,
+                              -FLT_MAX,
+                              2.5e20f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    for (const float fValue : afValues)
+    {
+        SCOPED_TRACE("value " + std::to_string(fValue) + (std::signbit(fValue) ? " (negative)" : ""));
+        OrlMasterXMLInterface cReference;
+        cReference.NewData("R", "");
+        cReference.WriteDouble("D", fValue);
+        cReference.WriteFloat("F", fValue);
+        const std::string strDouble = cReference.ReadString("D", "");
+        const std::string strFloat = cReference.ReadString("F", "");
+
+        OrlBezierSpline cCurve;
+        cCurve.AddControlPoint(OrlVec2(fValue, fValue), OrlVec2(1.0f, 0.0f), fValue);
+        cCurve.AddControlPoint(OrlVec2(1.0f, 1.0f), OrlVec2(1.0f, 0.0f), 0.0f);
+        OrlMasterXMLInterface cCurveXml;
+        cCurveXml.NewData("Curve", "");
+        CSplineProperty::SaveSpline(&cCurveXml, &cCurve);
+        ASSERT_TRUE(cCurveXml.MoveToChildNode("ControlPoint"));
+        for (const char* szName : {"X", "Y", "Length"})
+            EXPECT_EQ(strDouble, cCurveXml.ReadString(szName, "")) << szName;
+
+        CSplineProperty* pProperty = Make();
+        pProperty->m_bHasVariance = true;
+        pProperty->m_bCompoundParentSplines = false;
+        for (float CSplineProperty::*pMember :
+             {&CSplineProperty::m_fValue, &CSplineProperty::m_fVariance, &CSplineProperty::m_fCohesion,
+              &CSplineProperty::m_fOutliers, &CSplineProperty::m_fCohesionScale,
+              &CSplineProperty::m_fCohesionOffset})
+            pProperty->*pMember = fValue;
+        OrlMasterXMLInterface cPropertyXml;
+        cPropertyXml.NewData("P", "");
+        pProperty->Save(&cPropertyXml);
+        EXPECT_EQ(strDouble, cPropertyXml.ReadString("Value", ""));
+        EXPECT_EQ(strDouble, cPropertyXml.ReadString("Variance", ""));
+        EXPECT_EQ(strFloat, cPropertyXml.ReadString("CohesionScale", ""));
+        EXPECT_EQ(strFloat, cPropertyXml.ReadString("CohesionOffset", ""));
+        const bool bPositive = fValue > 0.0f;
+        EXPECT_EQ(bPositive ? strFloat : "-", cPropertyXml.ReadString("Cohesion", "-"));
+        EXPECT_EQ(bPositive ? strFloat : "-", cPropertyXml.ReadString("Outliers", "-"));
+    }
+}
+
 TEST_F(SplinePropertyTest, SavesElementsInTheirOrderAndTheCurveForm)
 {
     CSplineProperty* pProperty = Make();
