@@ -9,6 +9,7 @@
 //   pass (argument 0) or by a bare glDrawElements of the same vertex and index data, with the arrays
 //   the pass points at, from buffer objects of its own (argument 1); the ratio of the two is the cost of the pass. Run with LP_NUM_THREADS=1 and
 //   4 for the frame time on one and four rasteriser threads.
+#include "bench/support/BareBufferDraw.h"
 #include "bench/support/DrawBenchTree.h"
 
 #include "framework/OrlCameraDescription.h"
@@ -31,18 +32,11 @@ namespace
 constexpr int c_nSize = 1024;
 
 // The raw copy of the model's render records for the bare draw.
-struct SRawBuffer
-{
-    GLuint m_uiVertices = 0;
-    GLuint m_uiIndices = 0;
-    GLsizei m_nCount = 0;
-};
-
 struct SScene
 {
     std::unique_ptr<dvbench::CDrawBenchTree> m_pTree;
     std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
-    std::vector<SRawBuffer> m_vRaw;
+    std::vector<dvbench::SRawBuffer> m_vRaw;
     OrlCameraDescription m_cCamera;
     bool m_bReady = false;
 };
@@ -64,40 +58,7 @@ SScene& Scene()
     s_sScene.m_cCamera.m_vecLook = OrlVec3(0.0f, 0.0f, -1.0f);
     s_sScene.m_cCamera.m_aiViewport[2] = c_nSize;
     s_sScene.m_cCamera.m_aiViewport[3] = c_nSize;
-    QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
-    for (CGenerator* pGenerator : s_sScene.m_pTree->Model().GetActiveGenerators())
-    {
-        if (pGenerator->m_vRenderPasses.empty())
-        {
-            continue;
-        }
-        for (const CGenerator::SRenderPass& mapPass : pGenerator->m_vRenderPasses[0])
-        {
-            for (const auto& cEntry : mapPass)
-            {
-                const CTreeBuffer& cBuffer = cEntry.second->m_cBuffer;
-                if (cBuffer.NumIndices() == 0)
-                {
-                    continue;
-                }
-                SRawBuffer sRaw;
-                pF->glGenBuffers(1, &sRaw.m_uiVertices);
-                pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
-                pF->glBufferData(GL_ARRAY_BUFFER,
-                                 static_cast<GLsizeiptr>(cBuffer.GetVertices().size() * sizeof(CSkinVertex)),
-                                 cBuffer.GetVertices().data(), GL_STATIC_DRAW);
-                pF->glGenBuffers(1, &sRaw.m_uiIndices);
-                pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
-                pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                                 static_cast<GLsizeiptr>(cBuffer.GetIndices().size() * sizeof(unsigned int)),
-                                 cBuffer.GetIndices().data(), GL_STATIC_DRAW);
-                sRaw.m_nCount = static_cast<GLsizei>(cBuffer.NumIndices());
-                s_sScene.m_vRaw.push_back(sRaw);
-            }
-        }
-    }
-    pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    s_sScene.m_vRaw = dvbench::CopyLevelZeroBuffers(s_sScene.m_pTree->Model());
     s_sScene.m_bReady = true;
     return s_sScene;
 }
@@ -121,32 +82,7 @@ bool BeginFrame(SScene& sScene)
 
 void DrawBare(const SScene& sScene)
 {
-    QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
-    // The arrays that the fixed-function drawing of a tree buffer points at.
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    for (const SRawBuffer& sRaw : sScene.m_vRaw)
-    {
-        pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
-        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
-        glVertexPointer(3, GL_FLOAT, sizeof(CSkinVertex),
-                        reinterpret_cast<const void*>(offsetof(CSkinVertex, m_vecPosition)));
-        glNormalPointer(GL_FLOAT, sizeof(CSkinVertex),
-                        reinterpret_cast<const void*>(offsetof(CSkinVertex, m_vecNormal)));
-        glTexCoordPointer(2, GL_FLOAT, sizeof(CSkinVertex),
-                          reinterpret_cast<const void*>(offsetof(CSkinVertex, m_fU)));
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(CSkinVertex),
-                       reinterpret_cast<const void*>(offsetof(CSkinVertex, m_aucColor)));
-        glDrawElements(GL_TRIANGLES, sRaw.m_nCount, GL_UNSIGNED_INT, nullptr);
-    }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    dvbench::DrawBare(sScene.m_vRaw);
 }
 
 void BM_PrepareAndPassCpu(benchmark::State& state)

@@ -10,6 +10,7 @@
 // - BM_EmptyWindowDraw and BM_EmptyViewsDraw: a paint of the window with nothing in its scene, and the
 //   display system's own frame of the same scene; their difference is the window's own share of a paint
 //   (target at most 2 ms).
+#include "bench/support/BareBufferDraw.h"
 #include "bench/support/DrawBenchTree.h"
 
 #include "ui/treewindow/CTreeWindow.h"
@@ -38,20 +39,13 @@ namespace
 constexpr int c_nWidth = 800;
 constexpr int c_nHeight = 600;
 
-struct SRawBuffer
-{
-    GLuint m_uiVertices = 0;
-    GLuint m_uiIndices = 0;
-    GLsizei m_nCount = 0;
-};
-
 // A window on the bench tree (drawn as a display object of its views), and the bare copy of its buffers.
 struct SWindowScene
 {
     std::unique_ptr<dvbench::CDrawBenchTree> m_pTree;
     std::unique_ptr<CTreeWindow> m_pWindow;
     std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
-    std::vector<SRawBuffer> m_vRaw;
+    std::vector<dvbench::SRawBuffer> m_vRaw;
     bool m_bReady = false;
 };
 
@@ -85,36 +79,7 @@ SWindowScene& Scene()
         return s_sScene;
     if (!MakeWindow(s_sScene.m_pWindow, &s_sScene.m_pTree->Model()))
         return s_sScene;
-    QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
-    for (CGenerator* pGenerator : s_sScene.m_pTree->Model().GetActiveGenerators())
-    {
-        if (pGenerator->m_vRenderPasses.empty())
-            continue;
-        for (const CGenerator::SRenderPass& mapPass : pGenerator->m_vRenderPasses[0])
-        {
-            for (const auto& cEntry : mapPass)
-            {
-                const CTreeBuffer& cBuffer = cEntry.second->m_cBuffer;
-                if (cBuffer.NumIndices() == 0)
-                    continue;
-                SRawBuffer sRaw;
-                pF->glGenBuffers(1, &sRaw.m_uiVertices);
-                pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
-                pF->glBufferData(GL_ARRAY_BUFFER,
-                                 static_cast<GLsizeiptr>(cBuffer.GetVertices().size() * sizeof(CSkinVertex)),
-                                 cBuffer.GetVertices().data(), GL_STATIC_DRAW);
-                pF->glGenBuffers(1, &sRaw.m_uiIndices);
-                pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
-                pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                                 static_cast<GLsizeiptr>(cBuffer.GetIndices().size() * sizeof(unsigned int)),
-                                 cBuffer.GetIndices().data(), GL_STATIC_DRAW);
-                sRaw.m_nCount = static_cast<GLsizei>(cBuffer.NumIndices());
-                s_sScene.m_vRaw.push_back(sRaw);
-            }
-        }
-    }
-    pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    s_sScene.m_vRaw = dvbench::CopyLevelZeroBuffers(s_sScene.m_pTree->Model());
     s_sScene.m_bReady = true;
     return s_sScene;
 }
@@ -171,7 +136,6 @@ void BM_BareVboDraw(benchmark::State& state)
     CTreeWindow& cWindow = *sScene.m_pWindow;
     cWindow.Draw();
     const OrlCameraDescription& cCamera = *cWindow.DisplaySystem().GetCurrentCameraDescription();
-    QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
     glViewport(0, 0, c_nWidth, c_nHeight);
     glDisable(GL_SCISSOR_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -183,30 +147,7 @@ void BM_BareVboDraw(benchmark::State& state)
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        for (const SRawBuffer& sRaw : sScene.m_vRaw)
-        {
-            pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
-            pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
-            glVertexPointer(3, GL_FLOAT, sizeof(CSkinVertex),
-                            reinterpret_cast<const void*>(offsetof(CSkinVertex, m_vecPosition)));
-            glNormalPointer(GL_FLOAT, sizeof(CSkinVertex),
-                            reinterpret_cast<const void*>(offsetof(CSkinVertex, m_vecNormal)));
-            glTexCoordPointer(2, GL_FLOAT, sizeof(CSkinVertex),
-                              reinterpret_cast<const void*>(offsetof(CSkinVertex, m_fU)));
-            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(CSkinVertex),
-                           reinterpret_cast<const void*>(offsetof(CSkinVertex, m_aucColor)));
-            glDrawElements(GL_TRIANGLES, sRaw.m_nCount, GL_UNSIGNED_INT, nullptr);
-        }
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        dvbench::DrawBare(sScene.m_vRaw);
         glFinish();
     }
     state.counters["triangles"] = static_cast<double>(sScene.m_pTree->Triangles());

@@ -24,10 +24,12 @@ struct SQueueRegistry
     std::vector<CControlPointKillQueue*> m_vQueues;
 };
 
+// Never destroyed: a model held by another static object is torn down after this file's statics, and its
+// nodes still leave the queues then.
 SQueueRegistry& QueueRegistry()
 {
-    static SQueueRegistry sRegistry;
-    return sRegistry;
+    static SQueueRegistry* s_pRegistry = new SQueueRegistry;
+    return *s_pRegistry;
 }
 
 OrlDisplaySystem* ActiveDisplaySystem()
