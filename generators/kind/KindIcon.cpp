@@ -7,10 +7,27 @@
 
 namespace dvkind
 {
-bool BindKindIcon(const std::string& strFile, bool bWarn)
+namespace
+{
+std::map<std::string, OrlTexture*>& Icons()
 {
     static auto* s_pIcons = new std::map<std::string, OrlTexture*>();
-    OrlTexture*& pIcon = (*s_pIcons)[strFile];
+    return *s_pIcons;
+}
+} // namespace
+
+void ReleaseKindIcons()
+{
+    for (auto& sEntry : Icons())
+    {
+        if (sEntry.second != nullptr)
+            sEntry.second->Release();
+    }
+}
+
+bool BindKindIcon(const std::string& strFile, bool bWarn)
+{
+    OrlTexture*& pIcon = Icons()[strFile];
     if (pIcon == nullptr)
     {
         pIcon = new OrlTexture();

@@ -1,7 +1,7 @@
 #pragma once
 // The generator icon of a kind: one texture per icon file for the whole process, taken from the texture
-// cache (OrlTexture) when first needed and tried again while the file cannot be read. The textures are
-// never freed, since they outlive every context's models.
+// cache (OrlTexture) when first needed and tried again while the file cannot be read. The textures
+// outlive every context's models and are let go only on request (ReleaseKindIcons).
 //
 // Threading: user-interface thread, with a current OpenGL context.
 
@@ -13,4 +13,7 @@ namespace dvkind
 // strFile, which starts with "/"). True when it is bound; false, with nothing bound, when the file cannot
 // be loaded (with bWarn, the texture cache prints its warning).
 bool BindKindIcon(const std::string& strFile, bool bWarn);
+// Lets go of every kind's icon texture, so that the next bind loads it again (for a program, or a test,
+// whose contexts with those textures are gone); the cache frees them at its next forced flush.
+void ReleaseKindIcons();
 } // namespace dvkind

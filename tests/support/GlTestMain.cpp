@@ -3,6 +3,14 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSysApp.h"
 
+#include "framework/CShaderConstants.h"
+#include "framework/OrlTexture.h"
+#include "framework/OrlTextureText.h"
+#include "tests/support/GlContext.h"
+
+#include <QDir>
+#include <QFont>
+
 #ifdef DV_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -15,6 +23,43 @@ using TestApplication = QGuiApplication;
 
 #include <cstdlib>
 #include <dlfcn.h>
+
+namespace
+{
+// What a test may change for the whole program (the main window's theme sets the application's style
+// sheet and font and the working folder; views write the shader constants) goes back to its state at the
+// start before each test, so that a test's outcome does not depend on those that ran before it.
+class CProcessStateReset : public testing::EmptyTestEventListener
+{
+public:
+    CProcessStateReset()
+        : m_strFolder(QDir::currentPath()), m_cFont(TestApplication::font()), m_cConstants(g_cShaderConstants)
+    {
+    }
+
+    void OnTestStart(const testing::TestInfo& /*cInfo*/) override
+    {
+        QDir::setCurrent(m_strFolder);
+#ifdef DV_TEST_WIDGETS
+        qApp->setStyleSheet(QString());
+#endif
+        TestApplication::setFont(m_cFont);
+        g_cShaderConstants = m_cConstants;
+        // The views' font and the cached file textures belong to the contexts of the test that made them:
+        // they go, in a context of their own.
+        const dvtest::GlContext cContext;
+        if (OrlTextureText::IsInitialized())
+            OrlTextureText::DestroyFont();
+        if (cContext.IsValid())
+            OrlTexture::FlushCache(true);
+    }
+
+private:
+    QString m_strFolder;
+    QFont m_cFont;
+    CShaderConstants m_cConstants;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,5 +82,6 @@ int main(int argc, char** argv)
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     TestApplication app(argc, argv);
     dvtest::IsolateSettings();
+    testing::UnitTest::GetInstance()->listeners().Append(new CProcessStateReset);
     return RUN_ALL_TESTS();
 }

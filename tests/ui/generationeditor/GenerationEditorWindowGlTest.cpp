@@ -12,6 +12,7 @@
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/kind/KindIcon.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/tree/CTreeModel.h"
@@ -50,7 +51,12 @@ bool Near(QRgb uiA, QRgb uiB, int nTolerance)
 class GenerationEditorInTheWindow : public testing::Test
 {
 protected:
-    void SetUp() override { QSettings().clear(); }
+    void SetUp() override
+    {
+        QSettings().clear();
+        // The kinds' icons of a test before this one lived in its contexts.
+        dvkind::ReleaseKindIcons();
+    }
     void TearDown() override
     {
         OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
