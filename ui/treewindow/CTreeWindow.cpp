@@ -271,9 +271,19 @@ void CTreeWindow::HandleObjectDeletion(const std::vector<OrlBase*>& vObjects)
 
 void CTreeWindow::OnObjectDeletion(OrlBase* pObject)
 {
-    // Only compared: a deletion reported after a parallel compute names an object already gone.
-    if (OrlDisplayObject* pDisplayObject = AsDisplayObject(pObject))
-        m_c3dDisplaySystem.HandleDisplayObjectDeletion(pDisplayObject);
+    // Only compared, never followed or cast: a deletion reported after a parallel compute names an object
+    // already gone. The views drop what they hold of it, and an object of their list leaves it.
+    m_c3dDisplaySystem.OnObjectDeletion(pObject);
+    std::vector<OrlDisplayObject*> vShown;
+    m_c3dDisplaySystem.GetDisplayObjects(vShown);
+    for (OrlDisplayObject* pShown : vShown)
+    {
+        if (static_cast<const OrlBase*>(pShown) == pObject)
+        {
+            m_c3dDisplaySystem.HandleDisplayObjectDeletion(pShown);
+            break;
+        }
+    }
     CTreeModel& cModel = GetModel();
     if (pObject != nullptr && static_cast<OrlBase*>(cModel.GetHelperNode()) == pObject)
     {

@@ -22,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -416,6 +418,25 @@ TEST_F(TreeWindow, DeletingTheHelperNodeClearsTheNodeManipulatorAndTheModelsHelp
     // A list of deletions with nulls and objects that are no display objects is taken in order.
     std::vector<OrlBase*> vList = {nullptr, &Window(), cModel.GetLight()};
     Window().HandleObjectDeletion(vList);
+}
+
+// A deletion reported late (after a parallel compute) names an object that is gone: its address is only
+// compared. The stand-in is bytes that are no object at all, so that following or casting it fails.
+TEST_F(TreeWindow, ALateDeletionNoticeOnlyComparesTheAddress)
+{
+    alignas(OrlBase) unsigned char aucGone[256];
+    std::fill(std::begin(aucGone), std::end(aucGone), static_cast<unsigned char>(0xA5));
+    Window().OnObjectDeletion(reinterpret_cast<OrlBase*>(aucGone));
+    // What the views show is still there, and a shown object's notice takes it out of their list.
+    std::vector<OrlDisplayObject*> vShown;
+    Window().DisplaySystem().GetDisplayObjects(vShown);
+    ASSERT_FALSE(vShown.empty());
+    OrlDisplayObject* pLight = Window().GetModel().GetLight();
+    ASSERT_NE(std::find(vShown.begin(), vShown.end(), pLight), vShown.end());
+    Window().OnObjectDeletion(pLight);
+    vShown.clear();
+    Window().DisplaySystem().GetDisplayObjects(vShown);
+    EXPECT_EQ(std::find(vShown.begin(), vShown.end(), pLight), vShown.end());
 }
 
 TEST_F(TreeWindow, ServicesAnswerWithoutAWidget)
