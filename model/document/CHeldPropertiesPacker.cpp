@@ -3,6 +3,8 @@
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
+#include <iterator>
+#include <system_error>
 
 CHeldPropertiesPacker::CHeldPropertiesPacker() = default;
 
@@ -16,7 +18,18 @@ std::vector<CHeldPropertiesPacker::SPacked> CHeldPropertiesPacker::Start(Batch v
     std::vector<SPacked> vTaken = Take();
     m_vBatch = std::move(vBatch);
     const Batch* pBatch = &m_vBatch;
-    m_cPacking = std::async(std::launch::async, [pBatch, nThreads]() { return Pack(*pBatch, nThreads); });
+    try
+    {
+        m_cPacking = std::async(std::launch::async, [pBatch, nThreads]() { return Pack(*pBatch, nThreads); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the batch is packed here, after the one taken.
+        std::vector<SPacked> vPacked = Pack(m_vBatch, nThreads);
+        m_vBatch.clear();
+        vTaken.insert(vTaken.end(), std::make_move_iterator(vPacked.begin()),
+                      std::make_move_iterator(vPacked.end()));
+    }
     return vTaken;
 }
 

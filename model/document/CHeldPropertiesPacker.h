@@ -36,7 +36,8 @@ public:
     CHeldPropertiesPacker& operator=(const CHeldPropertiesPacker&) = delete;
 
     // Starts packing the batch on a thread of its own with a team of nThreads; the batch under way, if
-    // any, is taken first (see Take) and its blocks are returned.
+    // any, is taken first (see Take) and its blocks are returned. When no thread can be started the
+    // batch is packed at once and its blocks follow those.
     std::vector<SPacked> Start(Batch vBatch, int nThreads);
     // Waits for the batch under way and gives its blocks in the batch's order; empty when none is under
     // way.
