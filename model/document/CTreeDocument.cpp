@@ -3,6 +3,7 @@
 #include "assets/CAssets.h"
 
 #include "model/document/CDocumentLoadIndex.h"
+#include "model/document/CHeldPropertiesPacker.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"

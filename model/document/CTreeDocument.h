@@ -34,6 +34,7 @@ class CCollisionObject;
 class CDocumentLoadIndex;
 class CForceObject;
 class CGenerator;
+class CHeldPropertiesPacker;
 class CLink;
 class CNode;
 class CProjector;
@@ -42,6 +43,7 @@ class OrlMasterXMLInterface;
 class OrlPropertyContainer;
 class OrlXMLInterface;
 struct SAssetImportRemap;
+struct SHeldPropertiesBlock;
 struct SImportOptions;
 
 // While a document is imported: the nodes read so far by identifier; null at every other time.
@@ -513,11 +515,16 @@ private:
     // The compressed template-form element of each generator, by its identifier.
     std::map<ORL_GUID, std::string> m_mapHeldProperties;
     // Elements that HoldProperties wrote and that wait to be packed into m_mapHeldProperties, in the
-    // order they were held (a later one of a generator wins). Packing serializes and compresses them on
-    // the compute threads, a batch at a time, so that a document of many generators is held in a
-    // fraction of the time; nothing else reads them.
+    // order they were held (a later one of a generator wins). Packing serializes and compresses them a
+    // batch at a time on threads of the packer's own, while this thread writes the next batch, so that
+    // a document of many generators is held in a fraction of the time; nothing else reads them.
     std::vector<std::pair<ORL_GUID, std::unique_ptr<OrlMasterXMLInterface>>> m_vHeldToPack;
+    std::unique_ptr<CHeldPropertiesPacker> m_pHeldPacker;
+    // Packs every element held so far and files the blocks, in the order of the holds.
     void PackHeldProperties();
+    // Files packed blocks into m_mapHeldProperties in their order; a copy that could not be packed
+    // leaves its generator holding nothing.
+    void FileHeldProperties(const std::vector<SHeldPropertiesBlock>& vPacked);
 
     // --- Selection undo (by identifier: a deleted object is simply not found again) ---
     std::set<ORL_GUID> m_setSelection;

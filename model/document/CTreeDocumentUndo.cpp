@@ -9,6 +9,7 @@
 
 #include "model/document/CTreeDocument.h"
 
+#include "model/document/CHeldPropertiesPacker.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -620,50 +621,52 @@ void CTreeDocument::HoldProperties(CGenerator* pGenerator)
     m_vHeldToPack.emplace_back(pGenerator->GetGuid(), std::move(pXml));
     // A batch of elements of a large generator takes a few megabytes before it is packed.
     constexpr std::size_t c_uiBatch = 128;
-    if (m_vHeldToPack.size() >= c_uiBatch)
+    if (m_vHeldToPack.size() < c_uiBatch)
+    {
+        return;
+    }
+    // The batch is packed on threads of its own while this thread writes the next; with one thread
+    // the batch is packed here.
+    const int nThreads = m_cModel.GetComputeThreadCount();
+    if (nThreads < 2)
     {
         PackHeldProperties();
+        return;
     }
+    if (m_pHeldPacker == nullptr)
+    {
+        m_pHeldPacker = std::make_unique<CHeldPropertiesPacker>();
+    }
+    FileHeldProperties(m_pHeldPacker->Start(std::move(m_vHeldToPack), nThreads - 1));
+    m_vHeldToPack.clear();
 }
 
 void CTreeDocument::PackHeldProperties()
 {
-    const int nCount = static_cast<int>(m_vHeldToPack.size());
-    if (nCount == 0)
+    if (m_pHeldPacker != nullptr)
     {
-        return;
+        FileHeldProperties(m_pHeldPacker->Take());
     }
-    // Each thread packs whole elements of its own, which only it reads; the results are filed in the
-    // order of the holds, whatever the threads' timing.
-    std::vector<std::string> vPacked(m_vHeldToPack.size());
-    std::vector<char> vGood(m_vHeldToPack.size(), 0);
-    const int nThreads = std::max(1, std::min(m_cModel.GetComputeThreadCount(), nCount));
-#pragma omp parallel for schedule(dynamic) num_threads(nThreads) if (nThreads > 1)
-    for (int i = 0; i < nCount; ++i)
+    if (!m_vHeldToPack.empty())
     {
-        const auto uiAt = static_cast<std::size_t>(i);
-        unsigned int uiSize = 0;
-        // At the fastest level: every generator keeps its copy, and a load or save makes them all anew.
-        const std::unique_ptr<char[]> pBuffer(
-            m_vHeldToPack[uiAt].second->SaveDataToMemory(uiSize, true, true));
-        if (pBuffer != nullptr)
-        {
-            vPacked[uiAt].assign(pBuffer.get(), uiSize);
-            vGood[uiAt] = 1;
-        }
+        FileHeldProperties(CHeldPropertiesPacker::Pack(m_vHeldToPack, m_cModel.GetComputeThreadCount()));
+        m_vHeldToPack.clear();
     }
-    for (std::size_t i = 0; i < m_vHeldToPack.size(); ++i)
+}
+
+void CTreeDocument::FileHeldProperties(const std::vector<SHeldPropertiesBlock>& vPacked)
+{
+    for (const SHeldPropertiesBlock& sPacked : vPacked)
     {
-        if (vGood[i] != 0)
+        if (sPacked.m_bPacked)
         {
-            m_mapHeldProperties[m_vHeldToPack[i].first] = std::move(vPacked[i]);
+            m_mapHeldProperties[sPacked.m_cGuid] = sPacked.m_strBlock;
         }
         else
         {
-            m_mapHeldProperties.erase(m_vHeldToPack[i].first);
+            m_mapHeldProperties.erase(sPacked.m_cGuid);
         }
     }
-    m_vHeldToPack.clear();
 }
 
 void CTreeDocument::RevertProperties(CGenerator* pGenerator)

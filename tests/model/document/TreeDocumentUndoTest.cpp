@@ -537,6 +537,44 @@ TEST_F(UndoTest, ManyHeldGeneratorsEachRevertToTheirOwnLastHeldSettings)
     EXPECT_EQ(7, vMany[2]->GetProperty("Random Seeds:Generation")->GetAsInt()) << "only the reverted change";
 }
 
+TEST_F(UndoTest, HeldCopiesAreTheSameOnOneAndManyThreadsAndALaterHoldWinsAcrossBatches)
+{
+    std::vector<CGenerator*> vMany{m_pTrunk};
+    for (int i = 0; i < 400; ++i)
+    {
+        vMany.push_back(CObjectManager::NewGenerator(&Model(), m_pTrunk->GetTemplateNode()));
+    }
+    for (int nThreads : {1, 3, 16})
+    {
+        SCOPED_TRACE(nThreads);
+        Model().SetComputeThreadCount(nThreads);
+        // The trunk is held first, then again after several batches have gone to the packer.
+        m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(-5);
+        m_cDocument.HoldProperties(m_pTrunk);
+        for (std::size_t i = 1; i < vMany.size(); ++i)
+        {
+            vMany[i]->GetProperty("Random Seeds:Generation")->SetAsInt(static_cast<int>(nThreads * 1000 + i));
+            m_cDocument.HoldProperties(vMany[i]);
+        }
+        m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(nThreads);
+        m_cDocument.HoldProperties(m_pTrunk);
+        for (CGenerator* pGenerator : vMany)
+        {
+            pGenerator->GetProperty("Random Seeds:Generation")->SetAsInt(7);
+        }
+        m_cDocument.RevertProperties(m_pTrunk);
+        EXPECT_EQ(nThreads, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+        for (std::size_t i = 1; i < vMany.size(); i += 37)
+        {
+            m_cDocument.RevertProperties(vMany[i]);
+            EXPECT_EQ(static_cast<int>(nThreads * 1000 + i),
+                      vMany[i]->GetProperty("Random Seeds:Generation")->GetAsInt())
+                << i;
+        }
+    }
+    Model().SetComputeThreadCount(0);
+}
+
 TEST_F(UndoTest, ASavedOrLoadedDocumentHoldsWhatRevertBringsBack)
 {
     dvtest::TempDir cDir;
