@@ -7,7 +7,8 @@
 // tiling octave sums of the program's own value noise, one per channel), the document area's centred
 // picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey), the
 // icons of the colour picker (Asset Bars/undo_faded.png, AppStyle/eyedropper.png) and of the filter
-// field's clear button (Property Bar/PropertyFilterClear.png), and the generation editor's pictures (its
+// field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
+// element rows (Property Bar/Property_Delete_dark.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
@@ -324,7 +325,8 @@ enum EInterfaceIcon
 {
     ICON_UNDO_FADED,
     ICON_EYEDROPPER,
-    ICON_FILTER_CLEAR
+    ICON_FILTER_CLEAR,
+    ICON_PROPERTY_DELETE
 };
 
 CPicture InterfaceIcon(EInterfaceIcon eIcon)
@@ -364,6 +366,14 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             c.Leaf({0.55f, 0.55f, 0.58f, 1.0f}, 8.0f, 8.0f, 6.5f, 6.5f, 0.0f);
             c.Line({1.0f, 1.0f, 1.0f, 1.0f}, 5.5f, 5.5f, 10.5f, 10.5f, 1.6f);
             c.Line({1.0f, 1.0f, 1.0f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.6f);
+            break;
+        }
+        case ICON_PROPERTY_DELETE:
+        {
+            // A dark disc with a light grey cross: the delete button of a multi-property's element row.
+            c.Leaf({0.2f, 0.2f, 0.22f, 1.0f}, 8.0f, 8.0f, 6.0f, 6.0f, 0.0f);
+            c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 5.5f, 10.5f, 10.5f, 1.4f);
+            c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.4f);
             break;
         }
     }
@@ -868,7 +878,8 @@ int main(int nArgs, char** ppArgs)
         EInterfaceIcon eIcon;
     } aInterfaceIcons[] = {{"Asset Bars/undo_faded.png", ICON_UNDO_FADED},
                            {"AppStyle/eyedropper.png", ICON_EYEDROPPER},
-                           {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR}};
+                           {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR},
+                           {"Property Bar/Property_Delete_dark.png", ICON_PROPERTY_DELETE}};
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     const struct

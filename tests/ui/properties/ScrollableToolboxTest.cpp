@@ -8,6 +8,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
+#include "tests/support/TestSysApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -429,6 +430,47 @@ TEST(ScrollableToolboxRows, RealClampedBothWaysMapsOntoASlider)
     cFlat.setRange(5, 5);
     CStiProperty::SetPropertyFromSlider(pReal, &cFlat);
     EXPECT_FLOAT_EQ(static_cast<float>(pReal->GetAsDouble()), 10.0f);
+}
+
+TEST(ScrollableToolboxRows, DeletingAnElementRowRemovesThatRowFromEverySelectedObject)
+{
+    dvtest::SysApp().Clear();
+    CRows cFirst;
+    CRows cSecond;
+    OrlMultiProperty* pFirst = cFirst.CreateMultiProperty("Items", ORL_REAL, true);
+    OrlMultiProperty* pSecond = cSecond.CreateMultiProperty("Items", ORL_REAL, true);
+    for (int i = 0; i < 3; ++i)
+    {
+        pFirst->AddPropertyGroup()->SetAsDouble(i);
+        pSecond->AddPropertyGroup()->SetAsDouble(10 + i);
+    }
+    CScrollableToolbox cToolbox;
+    auto* pMulti = cToolbox.GetCachedItem<CStiProperty>();
+    pMulti->SetProperties({pFirst, pSecond});
+    std::vector<CStiProperty*> vElements;
+    for (int i = 0; i < 3; ++i)
+    {
+        vElements.push_back(cToolbox.GetCachedItem<CStiProperty>());
+        vElements.back()->m_bUpdating = false;
+        pMulti->AddItem(vElements.back());
+    }
+    vElements[1]->PressedMultipropDelete();
+    ASSERT_EQ(pFirst->GetNumGroups(), 2u);
+    ASSERT_EQ(pSecond->GetNumGroups(), 2u);
+    EXPECT_DOUBLE_EQ(pFirst->GetProperty(1, 0)->GetAsDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(pSecond->GetProperty(1, 0)->GetAsDouble(), 12.0);
+    const auto vUndo = dvtest::SysApp().UndoCalls();
+    ASSERT_EQ(vUndo.size(), 2u);
+    EXPECT_EQ(vUndo[0].m_strLabel, "multiproperty change");
+    const auto vRedraws = dvtest::SysApp().PropertyBarRedraws();
+    ASSERT_FALSE(vRedraws.empty());
+    EXPECT_TRUE(vRedraws.back().m_bRefill);
+    EXPECT_TRUE(vRedraws.back().m_bImmediate);
+
+    // While the row refreshes nothing happens.
+    vElements[0]->m_bUpdating = true;
+    vElements[0]->PressedMultipropDelete();
+    EXPECT_EQ(pFirst->GetNumGroups(), 2u);
 }
 
 TEST(ScrollableToolboxRows, CopiedRowsWriteTheirFirstPropertyThenTheirChildren)
