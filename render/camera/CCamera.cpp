@@ -4,7 +4,6 @@
 #include "framework/OrlCameraDescription.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 CCamera::CCamera(Orl3dCamera* pCamera, CViewGrid* pGrid, OrlCameraDescription* pCameraDescription)
     : CPerspective(pGrid, pCameraDescription), m_pViewCamera(pCamera)
@@ -20,24 +19,7 @@ void CCamera::PrepareToRender(bool bPicking)
         return;
     }
     m_pViewCamera->SetupCamera(pRecord);
-    const double dFieldOfView = pRecord->m_fFieldOfView;
-    const double dAspect = m_fAspectRatio;
-    const double dNear = pRecord->m_fNearPlane;
-    const double dFar = pRecord->m_fFarPlane;
-    glMatrixMode(GL_PROJECTION);
-    if (bPicking)
-    {
-        glGetIntegerv(GL_VIEWPORT, pRecord->m_aiViewport);
-        glLoadIdentity();
-        gluPickMatrix(static_cast<double>(m_nMouseX + pRecord->m_aiViewport[0]),
-                      static_cast<double>(m_nMouseY + pRecord->m_aiViewport[1]), 6.0, 6.0,
-                      pRecord->m_aiViewport);
-        gluPerspective(dFieldOfView, dAspect, dNear, dFar);
-        glGetDoublev(GL_PROJECTION_MATRIX, pRecord->m_adPickProjection);
-    }
-    glLoadIdentity();
-    gluPerspective(dFieldOfView, dAspect, dNear, dFar);
-    glMatrixMode(GL_MODELVIEW);
+    LoadPerspectiveProjection(*pRecord, bPicking);
     glLoadMatrixf(pRecord->m_matCameraToWorld.Data());
     pRecord->m_bOrthographic = m_pViewCamera->GetProjectionType() == Orl3dCamera::PROJECTION_ORTHOGRAPHIC;
     CollectProjectionInfo(bPicking);

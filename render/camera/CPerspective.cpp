@@ -133,6 +133,28 @@ CPerspective::CPerspective(CViewGrid* pGrid, OrlCameraDescription* pCameraDescri
 
 CPerspective::~CPerspective() = default;
 
+void CPerspective::LoadPerspectiveProjection(OrlCameraDescription& cRecord, bool bPicking) const
+{
+    const double dFieldOfView = cRecord.m_fFieldOfView;
+    const double dAspect = m_fAspectRatio;
+    const double dNear = cRecord.m_fNearPlane;
+    const double dFar = cRecord.m_fFarPlane;
+    glMatrixMode(GL_PROJECTION);
+    if (bPicking)
+    {
+        glGetIntegerv(GL_VIEWPORT, cRecord.m_aiViewport);
+        glLoadIdentity();
+        gluPickMatrix(static_cast<double>(m_nMouseX + cRecord.m_aiViewport[0]),
+                      static_cast<double>(m_nMouseY + cRecord.m_aiViewport[1]), 6.0, 6.0,
+                      cRecord.m_aiViewport);
+        gluPerspective(dFieldOfView, dAspect, dNear, dFar);
+        glGetDoublev(GL_PROJECTION_MATRIX, cRecord.m_adPickProjection);
+    }
+    glLoadIdentity();
+    gluPerspective(dFieldOfView, dAspect, dNear, dFar);
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void CPerspective::PrepareToRender(bool bPicking)
 {
     OrlCameraDescription* pRecord = m_pCameraDescription;
@@ -147,24 +169,7 @@ void CPerspective::PrepareToRender(bool bPicking)
         m_pCamera->SetCompositeTransform(matTransform);
         m_pCamera->SetupCamera(pRecord);
     }
-    const double dFieldOfView = pRecord->m_fFieldOfView;
-    const double dAspect = m_fAspectRatio;
-    const double dNear = pRecord->m_fNearPlane;
-    const double dFar = pRecord->m_fFarPlane;
-    glMatrixMode(GL_PROJECTION);
-    if (bPicking)
-    {
-        glGetIntegerv(GL_VIEWPORT, pRecord->m_aiViewport);
-        glLoadIdentity();
-        gluPickMatrix(static_cast<double>(m_nMouseX + pRecord->m_aiViewport[0]),
-                      static_cast<double>(m_nMouseY + pRecord->m_aiViewport[1]), 6.0, 6.0,
-                      pRecord->m_aiViewport);
-        gluPerspective(dFieldOfView, dAspect, dNear, dFar);
-        glGetDoublev(GL_PROJECTION_MATRIX, pRecord->m_adPickProjection);
-    }
-    glLoadIdentity();
-    gluPerspective(dFieldOfView, dAspect, dNear, dFar);
-    glMatrixMode(GL_MODELVIEW);
+    LoadPerspectiveProjection(*pRecord, bPicking);
     if (m_pCamera != nullptr)
     {
         glLoadMatrixf(pRecord->m_matCameraToWorld.Data());

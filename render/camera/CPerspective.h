@@ -92,6 +92,12 @@ public:
     // The name a perspective view's camera gets.
     static constexpr const char* c_pszCameraName = "Perspective Camera";
 
+protected:
+    // Loads the projection of the record's field of view and planes at the view's aspect ratio (with
+    // bPicking, first the pick matrix about the pointer, kept in the record), leaving the model-view matrix
+    // mode current.
+    void LoadPerspectiveProjection(OrlCameraDescription& cRecord, bool bPicking) const;
+
 private:
     std::unique_ptr<C3dCamera> m_pCamera;
     OrlMatrix4 m_matResetCamera;
