@@ -715,6 +715,20 @@ std::string CBezierSplineEditor::ResolutionLabel(int nBand, float fResolution)
     return strLabel;
 }
 
+void CBezierSplineEditor::DrawRegionBand(float fX, float fWidth)
+{
+    glTranslatef(fX, 0.0f, 0.0f);
+    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+    glDisable(GL_TEXTURE_2D);
+    Color(c_vecBandColor);
+    glBegin(GL_QUADS);
+    Vertex(0.0f, -0.5f * fWidth);
+    Vertex(1.0f, -0.5f * fWidth);
+    Vertex(1.0f, 0.5f * fWidth);
+    Vertex(0.0f, 0.5f * fWidth);
+    glEnd();
+}
+
 void CBezierSplineEditor::DrawResolutionRegions(int nWidth, int nHeight)
 {
     if (nWidth == 0 || nHeight == 0)
@@ -728,16 +742,7 @@ void CBezierSplineEditor::DrawResolutionRegions(int nWidth, int nHeight)
     for (int i = 0; i < 4; ++i)
     {
         glPushMatrix();
-        glTranslatef(c_afPositions[i], 0.0f, 0.0f);
-        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-        glDisable(GL_TEXTURE_2D);
-        Color(c_vecBandColor);
-        glBegin(GL_QUADS);
-        Vertex(0.0f, -0.5f * b);
-        Vertex(1.0f, -0.5f * b);
-        Vertex(1.0f, 0.5f * b);
-        Vertex(0.0f, 0.5f * b);
-        glEnd();
+        DrawRegionBand(c_afPositions[i], b);
         glScalef(a, 1.0f, 1.0f);
         glTranslatef(0.25f * b, 0.0f, 0.0f);
         const bool bActive = m_fResolution == c_afPositions[i];
@@ -766,16 +771,7 @@ void CBezierSplineEditor::DrawWindRegions(int nWidth, int nHeight)
     for (int i = 0; i < 2; ++i)
     {
         glPushMatrix();
-        glTranslatef(c_afPositions[i], 0.0f, 0.0f);
-        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-        glDisable(GL_TEXTURE_2D);
-        Color(c_vecBandColor);
-        glBegin(GL_QUADS);
-        Vertex(0.0f, -0.5f * b);
-        Vertex(1.0f, -0.5f * b);
-        Vertex(1.0f, 0.5f * b);
-        Vertex(0.0f, 0.5f * b);
-        glEnd();
+        DrawRegionBand(c_afPositions[i], b);
         glScalef(a, 1.0f, 1.0f);
         glTranslatef(1.0f / a - 0.25f * b, 0.0f, 0.0f);
         Color(c_vecActiveLabelColor);

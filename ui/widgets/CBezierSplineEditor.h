@@ -257,6 +257,8 @@ private:
     void RelinkPoints();
     // Whether any interior control point is selected.
     bool IsInteriorSelected() const;
+    // The upright band of a region at curve position fX, fWidth wide, leaving the matrix turned along it.
+    void DrawRegionBand(float fX, float fWidth);
     void DrawResolutionRegions(int nWidth, int nHeight);
     void DrawWindRegions(int nWidth, int nHeight);
     // The curve sampled at W + 1 places, clamped when the edited curve is.
