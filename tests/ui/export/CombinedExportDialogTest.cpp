@@ -731,24 +731,32 @@ void PaintPage(CScrollableToolbox& cToolbox)
     cToolbox.viewport()->render(&cImage);
 }
 
+// The dialog shown nWidth wide for a command-line export with its options open, its toolbox in pToolbox,
+// painted once.
+void ShowOptionsPage(CCombinedExportDialog& cDialog, int nWidth, CScrollableToolbox*& pToolbox)
+{
+    ASSERT_TRUE(cDialog.PrepareForCommandLine(false, "a.tmsh", QString()));
+    cDialog.resize(nWidth, 360);
+    cDialog.show();
+    cDialog.RefillProperties();
+    auto* pShowOptions = cDialog.findChild<QPushButton*>("m_pShowOptions");
+    ASSERT_NE(pShowOptions, nullptr);
+    if (!pShowOptions->isChecked())
+        QTest::mouseClick(pShowOptions, Qt::LeftButton);
+    QApplication::processEvents();
+    pToolbox = cDialog.findChild<CScrollableToolbox*>("m_pToolbox");
+    ASSERT_NE(pToolbox, nullptr);
+    PaintPage(*pToolbox);
+}
+
 // A person opens the dialog and sees its options as grouped rows under their headers, wheels down and the
 // page moves by whole rows, clicks the "Animation" header and the page glides until that group shows, then
 // narrows the dialog: long names end with an ellipsis while the name column stays at most a third wide.
 TEST_F(CombinedExportDialogTest, ANewUserWheelsThroughTheOptionsAndClicksAGroupHeader)
 {
     auto pDialog = MakeDialog();
-    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
-    pDialog->resize(420, 360);
-    pDialog->show();
-    pDialog->RefillProperties();
-    auto* pShowOptions = pDialog->findChild<QPushButton*>("m_pShowOptions");
-    ASSERT_NE(pShowOptions, nullptr);
-    if (!pShowOptions->isChecked())
-        QTest::mouseClick(pShowOptions, Qt::LeftButton);
-    QApplication::processEvents();
-    auto* pToolbox = pDialog->findChild<CScrollableToolbox*>("m_pToolbox");
-    ASSERT_NE(pToolbox, nullptr);
-    PaintPage(*pToolbox);
+    CScrollableToolbox* pToolbox = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOptionsPage(*pDialog, 420, pToolbox));
     QScrollBar* pBar = pToolbox->verticalScrollBar();
     ASSERT_GT(pBar->maximum(), 0);
 
@@ -801,18 +809,8 @@ TEST_F(CombinedExportDialogTest, ANewUserWheelsThroughTheOptionsAndClicksAGroupH
 TEST_F(CombinedExportDialogTest, ARefillWithTheSameRowsCreatesNoWidgetAndKeepsTheScrollPosition)
 {
     auto pDialog = MakeDialog();
-    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
-    pDialog->resize(400, 360);
-    pDialog->show();
-    pDialog->RefillProperties();
-    auto* pShowOptions = pDialog->findChild<QPushButton*>("m_pShowOptions");
-    ASSERT_NE(pShowOptions, nullptr);
-    if (!pShowOptions->isChecked())
-        QTest::mouseClick(pShowOptions, Qt::LeftButton);
-    QApplication::processEvents();
-    auto* pToolbox = pDialog->findChild<CScrollableToolbox*>("m_pToolbox");
-    ASSERT_NE(pToolbox, nullptr);
-    PaintPage(*pToolbox);
+    CScrollableToolbox* pToolbox = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOptionsPage(*pDialog, 400, pToolbox));
     ASSERT_GT(pToolbox->verticalScrollBar()->maximum(), 40);
     pToolbox->verticalScrollBar()->setValue(40);
     PaintPage(*pToolbox);
