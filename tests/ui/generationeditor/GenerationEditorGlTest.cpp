@@ -25,6 +25,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestViewFormat.h"
 
 #include <QCursor>
 #include <QDir>
@@ -94,9 +95,7 @@ protected:
         // A folder beside app_data stands for the program's folder.
         m_cApp.SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/samples");
         CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
-        m_cFormat.setVersion(2, 1);
-        m_cFormat.setDepthBufferSize(24);
-        m_cFormat.setStencilBufferSize(8);
+        m_cFormat = dvtest::TestViewFormat();
         // The tests choose the orientation.
         CGenerationEditor::m_bAutoOrientation = false;
     }

@@ -26,6 +26,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/TestViewFormat.h"
 #include "tests/support/XTestInput.h"
 
 #include <QApplication>
@@ -181,9 +182,7 @@ protected:
         m_sRender.FillIn(sServices, true);
         m_pServices = std::make_unique<CModelServicesScope>(sServices);
         CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
-        m_cFormat.setVersion(2, 1);
-        m_cFormat.setDepthBufferSize(24);
-        m_cFormat.setStencilBufferSize(8);
+        m_cFormat = dvtest::TestViewFormat();
         m_pWindow = new CInputWindow;
         ASSERT_TRUE(m_pWindow->LoadFile(c_strSample)) << c_strSample;
         m_pWindow->GetModel().Compute();

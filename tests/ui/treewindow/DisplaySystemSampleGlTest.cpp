@@ -20,6 +20,7 @@
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestViewFormat.h"
 
 #include <QImage>
 #include <QSurfaceFormat>
@@ -78,9 +79,7 @@ protected:
     {
         dvtest::SysApp().Clear();
         CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
-        m_cFormat.setVersion(2, 1);
-        m_cFormat.setDepthBufferSize(24);
-        m_cFormat.setStencilBufferSize(8);
+        m_cFormat = dvtest::TestViewFormat();
     }
 
     void TearDown() override

@@ -18,6 +18,7 @@
 
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestViewFormat.h"
 
 #include <QImage>
 #include <QSurfaceFormat>
@@ -128,9 +129,7 @@ protected:
     {
         dvtest::SysApp().Clear();
         CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
-        m_cFormat.setVersion(2, 1);
-        m_cFormat.setDepthBufferSize(24);
-        m_cFormat.setStencilBufferSize(8);
+        m_cFormat = dvtest::TestViewFormat();
         m_pTree = new CTestTreeView;
         m_pGroup = std::make_unique<CDisplaySystemGroupWidget>(m_pTree, nullptr, &m_cFormat, nullptr);
         m_pGroup->GetGlWidget()->setFixedSize(c_nWidth, c_nHeight);

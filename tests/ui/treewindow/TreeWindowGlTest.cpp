@@ -32,6 +32,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/TestViewFormat.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -83,9 +84,7 @@ protected:
     {
         dvtest::SysApp().Clear();
         CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
-        m_cFormat.setVersion(2, 1);
-        m_cFormat.setDepthBufferSize(24);
-        m_cFormat.setStencilBufferSize(8);
+        m_cFormat = dvtest::TestViewFormat();
         dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
         SModelServices sServices = ModelServices();
         m_cRender.FillIn(sServices, true);
