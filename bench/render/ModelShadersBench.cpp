@@ -10,6 +10,7 @@
 #include "render/draw/RenderServices.h"
 
 #include "bench/support/DrawBenchTree.h"
+#include "bench/support/FramebufferFrame.h"
 #include "model/services/SModelServices.h"
 
 #include "framework/CShaderConstants.h"
@@ -179,19 +180,12 @@ SFrame& Frame()
 
 void BeginFrame(SFrame& s)
 {
-    s.m_pTarget->bind();
-    glViewport(0, 0, c_nSide, c_nSide);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    dvbench::BeginFramebufferFrame(*s.m_pTarget, c_nSide, c_nSide);
 }
 
 void EndFrame(SFrame& s, benchmark::State& state)
 {
-    glFinish();
-    s.m_pTarget->release();
-    if (glGetError() != GL_NO_ERROR)
-        state.SkipWithError("OpenGL reported an error while drawing");
+    dvbench::EndFramebufferFrame(*s.m_pTarget, state);
     state.counters["triangles"] = static_cast<double>(s.m_nTriangles);
 }
 

@@ -8,6 +8,7 @@
 #include "render/display/CShader.h"
 
 #include "bench/support/DrawBenchTree.h"
+#include "bench/support/FramebufferFrame.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeBuffer.h"
 
@@ -90,19 +91,12 @@ SScene& Scene()
 
 void BeginFrame(SScene& s)
 {
-    s.m_pTarget->bind();
-    glViewport(0, 0, c_nWidth, c_nHeight);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    dvbench::BeginFramebufferFrame(*s.m_pTarget, c_nWidth, c_nHeight);
 }
 
 void EndFrame(SScene& s, benchmark::State& state)
 {
-    glFinish();
-    s.m_pTarget->release();
-    if (glGetError() != GL_NO_ERROR)
-        state.SkipWithError("OpenGL reported an error while drawing");
+    dvbench::EndFramebufferFrame(*s.m_pTarget, state);
 }
 
 void Report(const SScene& s, benchmark::State& state)
