@@ -12,6 +12,16 @@
 
 CMdiAreaWithImage::CMdiAreaWithImage(QWidget* pParent) : QMdiArea(pParent) {}
 
+CDocumentSubWindow* CMdiAreaWithImage::AddDocument(QWidget* pWidget)
+{
+    // Made as the area makes its own tabs: in its viewport, with the widget set there.
+    CDocumentSubWindow* pSubWindow = new CDocumentSubWindow(viewport());
+    pSubWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pSubWindow->setWidget(pWidget);
+    addSubWindow(pSubWindow);
+    return pSubWindow;
+}
+
 QPoint CMdiAreaWithImage::PictureOrigin(const QSize& cViewport, const QSize& cPicture)
 {
     const auto Centre = [](int nSpace, int nSize)
@@ -41,4 +51,15 @@ void CMdiAreaWithImage::mouseDoubleClickEvent(QMouseEvent* pEvent)
     pEvent->accept();
     if (MainWindow* pWindow = dynamic_cast<MainWindow*>(OrlSysApp::m_pOrlSysApp))
         pWindow->fileOpen();
+}
+
+// --- Tabs -------------------------------------------------------------------------------------------------
+
+CDocumentSubWindow::CDocumentSubWindow(QWidget* pParent) : QMdiSubWindow(pParent) {}
+
+CDocumentSubWindow::~CDocumentSubWindow()
+{
+    emit Closing(this);
+    // The tab's own pointer to its widget is guarded: it reads null once the widget is gone.
+    delete widget();
 }

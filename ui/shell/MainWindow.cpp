@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/shell/GlewLoader.h"
@@ -120,6 +121,8 @@ MainWindow::~MainWindow()
         // The tabs' tree windows go first, with the shared context current for their GL names; the
         // docks, the generation editor among them, follow with the window's children.
         MakeOpenGLCurrent();
+        if (m_pGenerationEditor != nullptr)
+            m_pGenerationEditor->SetTreeModel(nullptr);
         const QList<QMdiSubWindow*> vSubWindows = mdiArea->subWindowList();
         for (QMdiSubWindow* pSubWindow : vSubWindows)
             delete pSubWindow;
@@ -134,8 +137,9 @@ MainWindow::~MainWindow()
         MakeOpenGLCurrent();
     CShader::FlushCache(m_cPreferences.m_bCacheShadersToDisk && !m_bClearShaderCache);
     FlushTextures(true);
-    if (m_pOffscreenContext)
-        m_pOffscreenContext->doneCurrent();
+    // No context stays current over the surfaces that the widgets' teardown destroys next.
+    if (QOpenGLContext* pCurrent = QOpenGLContext::currentContext())
+        pCurrent->doneCurrent();
     if (m_pEmbreeDevice)
         rtcReleaseDevice(m_pEmbreeDevice);
     m_pEmbreeDevice = nullptr;

@@ -375,6 +375,9 @@ public slots:
     void SlotShowWindowProperties() { ShowActiveWindowProperties(); }
     // A sub-window of the document area was activated.
     void WindowActivated();
+    // A document's tab is about to delete its tree window: nothing the window keeps may show its model
+    // after it.
+    void DocumentClosing(QMdiSubWindow* pSubWindow);
     void DockingBarsChanged(bool bUnused);
     // A dock tab bar's tabs were reordered: the docks follow on the next idle pass.
     void SlotRearrangeTab(int nFrom, int nTo);

@@ -291,7 +291,8 @@ CDisplaySystemGroupWidget* MainWindow::createTreeWindowWidget(CTreeWindow* pWind
     QOpenGLWidget* pShare = m_pGenerationEditor ? m_pGenerationEditor->GetViewWidget() : nullptr;
     CDisplaySystemGroupWidget* pGroup = new CDisplaySystemGroupWidget(pWindow, this, &cFormat, pShare);
     pWindow->InitializeGui(pGroup);
-    QMdiSubWindow* pSubWindow = mdiArea->addSubWindow(pGroup);
+    CDocumentSubWindow* pSubWindow = static_cast<CMdiAreaWithImage*>(mdiArea)->AddDocument(pGroup);
+    connect(pSubWindow, &CDocumentSubWindow::Closing, this, &MainWindow::DocumentClosing);
     pSubWindow->setWindowTitle(QString::fromStdString(pWindow->GetName()) + "[*]");
     pSubWindow->showMaximized();
     pWindow->OnCreate();
@@ -327,11 +328,30 @@ void MainWindow::WindowActivated()
         SelectionChanged(false);
         UpdateMenuStates();
         RedrawActiveDisplaySystem();
+        // Drawn on the next paint, never inside the area's activation: an OpenGL widget painted there
+        // leaves the driver's shared objects in a state in which destroying the window's contexts later
+        // hangs or crashes.
         if (QWidget* pView = m_pGenerationEditor->GetViewWidget())
-            pView->repaint();
+            pView->update();
     }
     if (m_pTimelineDock != nullptr)
         m_pTimelineDock->UpdateControls();
+}
+
+void MainWindow::DocumentClosing(QMdiSubWindow* pSubWindow)
+{
+    CTreeWindow* pWindow = TreeWindowOfSubWindow(pSubWindow);
+    if (pWindow == nullptr)
+        return;
+    if (m_pLoadingTreeWindow == pWindow)
+        m_pLoadingTreeWindow = nullptr;
+    if (m_pGenerationEditor != nullptr && m_pGenerationEditor->GetTreeModel() == &pWindow->GetModel())
+        m_pGenerationEditor->SetTreeModel(nullptr);
+    // The panes follow the tab that the area activates next, or none; an address reused by a later tab
+    // must not pass for this one.
+    if (m_pLastSubWindow == pSubWindow)
+        m_pLastSubWindow = nullptr;
+    QMetaObject::invokeMethod(this, &MainWindow::WindowActivated, Qt::QueuedConnection);
 }
 
 bool MainWindow::event(QEvent* pEvent)

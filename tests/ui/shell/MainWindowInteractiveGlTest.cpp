@@ -468,6 +468,26 @@ TEST_F(InteractiveMainWindow, ActivatingTheSameTabTwiceDoesItsWorkOnce)
     EXPECT_EQ(nullptr, cWindow.GetTreeWindowForModel(static_cast<const CTreeModel*>(nullptr)));
 }
 
+// Closing the last tab: the generation editor lets the gone model go at once, and draws no more of it.
+TEST_F(InteractiveMainWindow, ClosingTheLastTabLeavesTheGenerationEditorWithoutItsModel)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+    CTreeWindow* pTree = NewDocument(cWindow);
+    ASSERT_EQ(&pTree->GetModel(), pEditor->GetTreeModel());
+    delete cWindow.mdiArea->subWindowList().first();
+    EXPECT_EQ(nullptr, pEditor->GetTreeModel());
+    EXPECT_EQ(nullptr, cWindow.GetActiveTreeWindow(false));
+    pEditor->GetViewWidget()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(nullptr, pEditor->GetTreeModel());
+
+    // A new tab, though it may reuse the gone tab's address, is the editor's again.
+    CTreeWindow* pNext = NewDocument(cWindow);
+    EXPECT_EQ(&pNext->GetModel(), pEditor->GetTreeModel());
+}
+
 TEST_F(InteractiveMainWindow, ManyRequestsMakeOnePassAndARequestFromAnotherThreadRunsOnTheGuiThread)
 {
     auto pWindow = ShownWindow();
