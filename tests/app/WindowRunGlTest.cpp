@@ -30,6 +30,7 @@ struct SWindowRun
     bool m_bEnded = false;
     int m_nExitStatus = -1;
     std::string m_strOut;
+    std::string m_strErr;
 };
 
 // Starts the program on the display with its settings under strConfig, waits for its window, runs
@@ -68,6 +69,7 @@ SWindowRun RunWindow(const std::string& strDisplay, const std::string& strConfig
     }
     sRun.m_nExitStatus = cProcess.exitStatus() == QProcess::NormalExit ? cProcess.exitCode() : -1;
     sRun.m_strOut = cProcess.readAllStandardOutput().toStdString();
+    sRun.m_strErr = cProcess.readAllStandardError().toStdString();
     return sRun;
 }
 } // namespace
@@ -80,7 +82,7 @@ TEST(WindowRun, WithoutADocumentTheWindowShowsAndClosingItEndsTheProgram)
     const SWindowRun sRun = RunWindow(cServer.Name(), cDir.Path(), {}, []() {});
     EXPECT_TRUE(sRun.m_bShown);
     EXPECT_TRUE(sRun.m_bEnded);
-    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut;
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
     EXPECT_NE(std::string::npos, sRun.m_strOut.find("\nReady.\n")) << sRun.m_strOut;
     EXPECT_EQ(std::string::npos, sRun.m_strOut.find("error")) << sRun.m_strOut;
     EXPECT_EQ(std::string::npos, sRun.m_strOut.find("Preferences reset")) << sRun.m_strOut;
@@ -94,7 +96,7 @@ TEST(WindowRun, TheSampleOpensAndClosingTheWindowEndsTheProgram)
     const SWindowRun sRun =
         RunWindow(cServer.Name(), cDir.Path(), {QString::fromStdString(c_strSample)}, []() {});
     EXPECT_TRUE(sRun.m_bShown);
-    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut;
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
     EXPECT_EQ(std::string::npos, sRun.m_strOut.find("error")) << sRun.m_strOut;
     // The document was remembered as the most recent file.
     const QStringList vRecent =
@@ -121,7 +123,7 @@ TEST(WindowRun, CtrlShiftAltHeldAtStartEmptiesTheSettingsAndSaysSo)
     ASSERT_TRUE(pKeys->IsHeld());
     const SWindowRun sRun = RunWindow(cServer.Name(), cDir.Path(), {}, [&pKeys]() { pKeys.reset(); });
     EXPECT_TRUE(sRun.m_bShown);
-    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut;
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
     EXPECT_NE(std::string::npos, sRun.m_strOut.find("\n<warning>Preferences reset.\n")) << sRun.m_strOut;
     const QStringList vKeys = QSettings(SettingsFile(cDir.Path()), QSettings::IniFormat).allKeys();
     EXPECT_FALSE(vKeys.contains("preferences/m_nShadowSamples")) << vKeys.join(", ").toStdString();

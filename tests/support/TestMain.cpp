@@ -1,5 +1,6 @@
 // main of the test programs that need no OpenGL. Built with DV_TEST_WIDGETS it makes a widget
-// application on Qt's offscreen platform instead, for tests of widget classes that need no display.
+// application on Qt's offscreen platform instead, for tests of widget classes that need no display (and
+// get none).
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSysApp.h"
 
@@ -20,6 +21,11 @@ int main(int argc, char** argv)
     dvtest::InstallSysApp();
 #ifdef DV_TEST_WIDGETS
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // These programs need no OpenGL: without a display the offscreen platform offers none, instead of
+    // loading the system's GL driver from whatever X server the run has (and leaving the driver's own
+    // leftovers, by then unloaded and beyond any suppression, to the leak check at exit).
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
