@@ -67,8 +67,8 @@ void BM_ShellShareOfAFrame(benchmark::State& cState)
 }
 BENCHMARK(BM_ShellShareOfAFrame)->Unit(benchmark::kMicrosecond);
 
-// A change of the active tab: the activation's own work and the generation editor's repaint that it
-// asks for (drawn by the software renderer here).
+// A change of the active tab: the activation's own work (the generation editor's paint that it asks for
+// comes with the next paint event, not inside it).
 void BM_TabActivation(benchmark::State& cState)
 {
     auto pWindow = dvbench::ShownMainWindow();
