@@ -171,7 +171,8 @@ function(dv_add_library folder)
     endif()
 endfunction()
 
-# dv_add_benchmark(<name> SOURCES files... [LIBS targets...]): a Google Benchmark program in bin/bench.
+# dv_add_benchmark(<name> SOURCES files... [LIBS targets...]): a Google Benchmark program in build/bench,
+# one level below the data folders as the program and the tests are.
 function(dv_add_benchmark name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     if(B_UNPARSED_ARGUMENTS OR NOT B_SOURCES)
@@ -180,5 +181,5 @@ function(dv_add_benchmark name)
     add_executable(${name} ${B_SOURCES})
     dv_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/bench)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

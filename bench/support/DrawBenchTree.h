@@ -62,7 +62,11 @@ inline std::unique_ptr<CSkin> MakeTile(int nTileX, int nTileY)
 class CDrawBenchTree
 {
 public:
-    CDrawBenchTree()
+    // The grids in a model of their own, or in pModel (a document's, say), which its owner keeps; the
+    // grids' generators keep this object's template node, so this object must outlive that model.
+    explicit CDrawBenchTree(CTreeModel* pModel = nullptr)
+        : m_pOwnedModel(pModel == nullptr ? std::make_unique<CTreeModel>() : nullptr),
+          m_pModel(pModel == nullptr ? m_pOwnedModel.get() : pModel), m_cTree(*m_pModel)
     {
         std::vector<CGenerator*> vGenerators;
         for (int i = 0; i < c_nTilesPerSide; ++i)
@@ -103,8 +107,9 @@ public:
 
 private:
     dvtest::CRenderNode m_cTemplate;
-    std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
-    dvtest::CTestTreeBuilder m_cTree{*m_pModel};
+    std::unique_ptr<CTreeModel> m_pOwnedModel;
+    CTreeModel* m_pModel;
+    dvtest::CTestTreeBuilder m_cTree;
     std::vector<dvtest::CRenderNode*> m_vNodes;
     std::int64_t m_nTriangles = 0;
 };

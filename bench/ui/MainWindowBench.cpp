@@ -1,10 +1,15 @@
 // The shell's own share of the program's window: an idle pass and a draw pass with nothing to do, the menu
-// states over ten open documents, and the passes, menus and activation around one document's frame.
+// states over ten open documents, the passes, menus and activation around one document's frame, and the
+// whole frame of a document of about a million triangles in the window at 1280 x 1024.
 #include "ui/shell/MainWindow.h"
 
+#include "bench/support/DrawBenchTree.h"
 #include "bench/ui/BenchMainWindow.h"
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include <GL/gl.h>
 
 #include <QApplication>
 #include <QMdiArea>
@@ -12,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -83,4 +90,55 @@ void BM_TabActivation(benchmark::State& cState)
     }
 }
 BENCHMARK(BM_TabActivation)->Unit(benchmark::kMicrosecond);
+
+// A frame of a document of about a million triangles (the grids of bench/support/DrawBenchTree.h in the
+// document's own model) in the program's window at 1280 x 1024: the shell's passes for a redraw and a
+// selection change, then the view's paint and the window's composition, finished on the drawing thread.
+// Counter "shell_ms" is the passes' part of a frame; target at most 1 ms of it.
+void BM_MainWindowFrameOfAMillionTriangles(benchmark::State& cState)
+{
+    // Declared first so that it goes last: the grids' generators keep its template node.
+    std::unique_ptr<dvbench::CDrawBenchTree> pBench;
+    auto pWindow = dvbench::ShownMainWindow();
+    pWindow->showNormal();
+    pWindow->resize(1280, 1024);
+    CTreeWindow* pTree = new CTreeWindow;
+    pTree->SetName("New Dravolith");
+    pTree->AddObject(&pTree->GetModel());
+    pWindow->createTreeWindowWidget(pTree);
+    QApplication::processEvents();
+    CDisplaySystemWidget* pView = pTree->GetViewWidget();
+    if (pView == nullptr || pView->context() == nullptr)
+    {
+        cState.SkipWithError("the document's view has no OpenGL context");
+        return;
+    }
+    // The model's buffers live in the views' shared context.
+    pView->makeCurrent();
+    pBench = std::make_unique<dvbench::CDrawBenchTree>(&pTree->GetModel());
+    pTree->DisplaySystem().m_bExtentsDirty = true;
+    pTree->DisplaySystem().ZoomAll(true);
+    pView->repaint();
+    if (const char* szGrab = std::getenv("DV_BENCH_GRAB"))
+        pView->grabFramebuffer().save(QString::fromLocal8Bit(szGrab));
+    double fShellSeconds = 0.0;
+    for (auto _ : cState)
+    {
+        const auto tStart = std::chrono::steady_clock::now();
+        pWindow->RedrawActiveDisplaySystem();
+        pWindow->OnIdleDraw();
+        pWindow->SelectionChanged(false);
+        pWindow->OnIdle();
+        fShellSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+        pView->repaint();
+        pView->makeCurrent();
+        glFinish();
+    }
+    cState.counters["shell_ms"] =
+        benchmark::Counter(fShellSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    cState.counters["triangles"] = static_cast<double>(pBench->Triangles());
+    cState.counters["view_width"] = pView->width();
+    cState.counters["view_height"] = pView->height();
+}
+BENCHMARK(BM_MainWindowFrameOfAMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
