@@ -37,16 +37,7 @@ public:
                                       const std::string& strName, bool /*bSaved*/) override
     {
         auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        CSplineProperty* pCurve =
-            pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateSplineProperty(strName) : nullptr;
-        if (pCurve != nullptr)
-        {
-            pCurve->SetDataType(ORL_CURVE);
-            pCurve->AllocateParentSpline();
-            pCurve->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
-            pCurve->SetCustom(true);
-        }
-        return pCurve;
+        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
     }
 };
 

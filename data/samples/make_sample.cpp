@@ -93,15 +93,7 @@ public:
         {
             return nullptr;
         }
-        CSplineProperty* pCurve = pGenerator->CreateSplineProperty(strName);
-        if (pCurve != nullptr)
-        {
-            pCurve->SetDataType(ORL_CURVE);
-            pCurve->AllocateParentSpline();
-            pCurve->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
-            pCurve->SetCustom(true);
-        }
-        return pCurve;
+        return pGenerator->CreateCurveColumn(strName);
     }
 };
 

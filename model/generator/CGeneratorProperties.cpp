@@ -195,6 +195,20 @@ CSplineProperty* CGenerator::CreateSplineProperty(const std::string& strName)
     return pCurve;
 }
 
+CSplineProperty* CGenerator::CreateCurveColumn(const std::string& strName)
+{
+    CSplineProperty* pCurve = CreateSplineProperty(strName);
+    if (pCurve == nullptr)
+    {
+        return nullptr;
+    }
+    pCurve->SetDataType(ORL_CURVE);
+    pCurve->AllocateParentSpline();
+    pCurve->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    pCurve->SetCustom(true);
+    return pCurve;
+}
+
 void CGenerator::CreateGenerationAlgorithms()
 {
     m_pGenerationMode = CreateProperty("Generation:Mode", ORL_INTEGER, true);

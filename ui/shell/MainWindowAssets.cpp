@@ -24,15 +24,9 @@ OrlProperty* MainWindow::CreateCustomProperty(OrlDataType eType, OrlPropertyCont
         return nullptr;
     if (eType == ORL_CURVE)
     {
-        CSplineProperty* pCurve = pGenerator->CreateSplineProperty(strName);
-        if (pCurve == nullptr)
-            return nullptr;
-        pCurve->SetDataType(ORL_CURVE);
-        pCurve->MarkAsDirty();
-        pCurve->AllocateParentSpline();
-        if (OrlBezierSpline* pParent = pCurve->GetParentSpline(0))
-            pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
-        pCurve->SetCustom(true);
+        CSplineProperty* pCurve = pGenerator->CreateCurveColumn(strName);
+        if (pCurve != nullptr)
+            pCurve->MarkAsDirty();
         return pCurve;
     }
     if (eType == ORL_UV_PATCH)
