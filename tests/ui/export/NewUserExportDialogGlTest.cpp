@@ -91,7 +91,8 @@ TEST_F(NewUserExportDialog, GroupedRowsAWheelNotchAHeaderClickThatGlidesAndNames
     ASSERT_NE(pAnimation, nullptr);
     EXPECT_FALSE(pAnimation->GetChildren().empty());
     EXPECT_FALSE(cToolbox.m_bSlamming);
-    EXPECT_TRUE(dvtest::GlReferenceImage("export/new_user_dialog_top", 2, 60).Matches(cDialog.grab().toImage()));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("export/new_user_dialog_top", 2, 60).Matches(cDialog.grab().toImage()));
 
     // One wheel notch: the page moves by whole rows, and no header is pinned.
     const QPoint ptWheel(cToolbox.viewport()->width() / 2, cToolbox.viewport()->height() / 2);
@@ -111,21 +112,22 @@ TEST_F(NewUserExportDialog, GroupedRowsAWheelNotchAHeaderClickThatGlidesAndNames
     auto* pButton = qobject_cast<QPushButton*>(pAnimation->m_pGroupButton);
     ASSERT_NE(pButton, nullptr);
     const int nBefore = cToolbox.verticalScrollBar()->value();
-    QTest::mouseClick(pButton, Qt::LeftButton);
+    // Every position the page passes through, however the timer's steps fall between the test's waits.
     std::vector<int> vSteps;
-    for (int i = 0; i < 60 && cToolbox.m_iScrollTarget != cToolbox.verticalScrollBar()->value(); ++i)
-    {
+    const QMetaObject::Connection cSteps =
+        QObject::connect(cToolbox.verticalScrollBar(), &QScrollBar::valueChanged,
+                         [&vSteps](int nValue) { vSteps.push_back(nValue); });
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    for (int i = 0; i < 100 && cToolbox.m_iScrollTarget != cToolbox.verticalScrollBar()->value(); ++i)
         QTest::qWait(20);
-        if (vSteps.empty() || vSteps.back() != cToolbox.verticalScrollBar()->value())
-            vSteps.push_back(cToolbox.verticalScrollBar()->value());
-    }
+    QObject::disconnect(cSteps);
     Settle(cToolbox);
     EXPECT_NE(cToolbox.verticalScrollBar()->value(), nBefore);
     EXPECT_GE(vSteps.size(), 2u) << "the page jumped instead of gliding";
     EXPECT_GE(pAnimation->m_rectRow.top(), 0);
     EXPECT_LE(pAnimation->m_rectRow.bottom(), cToolbox.viewport()->height());
-    EXPECT_TRUE(
-        dvtest::GlReferenceImage("export/new_user_dialog_animation", 2, 60).Matches(cDialog.grab().toImage()));
+    EXPECT_TRUE(dvtest::GlReferenceImage("export/new_user_dialog_animation", 2, 60)
+                    .Matches(cDialog.grab().toImage()));
 
     // Narrower: the name column keeps to about a third of the page and long names end with an ellipsis.
     cDialog.setMinimumWidth(0);

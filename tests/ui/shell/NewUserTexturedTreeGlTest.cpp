@@ -106,9 +106,11 @@ protected:
     std::string WriteDocument(const dvtest::TempDir& cDir)
     {
         const std::string strMap = cDir.File("leaf.dds");
-        const std::string strBytes = dvtest::NvttDdsBytes(LeafPicture(), c_nMap, c_nMap, nvtt::Format_DXT1, true);
+        const std::string strBytes =
+            dvtest::NvttDdsBytes(LeafPicture(), c_nMap, c_nMap, nvtt::Format_DXT1, true);
         EXPECT_FALSE(strBytes.empty());
-        std::ofstream(strMap, std::ios::binary).write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
+        std::ofstream(strMap, std::ios::binary)
+            .write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
         CTreeDocument cDocument;
         EXPECT_TRUE(cDocument.LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/leaf_mesh_tree.dvm"));
         bool bFound = false;
@@ -249,7 +251,8 @@ TEST_F(NewUserTexturedTree, TheDdsMapShowsOnTheLeavesTheLabelReadsAndAClickOnABr
     CGenerator* pBranches = Named(cModel, "Branches");
     CGenerator* pLeaves = Named(cModel, "Leaves");
     ASSERT_TRUE(pTrunk != nullptr && pBranches != nullptr && pLeaves != nullptr);
-    const auto Shown = [&](bool bTrunk, bool bBranches) {
+    const auto Shown = [&](bool bTrunk, bool bBranches)
+    {
         pTrunk->Hide(!bTrunk);
         pBranches->Hide(!bBranches);
         pLeaves->Hide(true);
