@@ -376,6 +376,8 @@ bool CGenerationEditor::UpdateHoverLevel()
     if (nLevel == m_nHoverLevel)
         return false;
     m_nHoverLevel = nLevel;
+    if (!m_setDragSet.empty())
+        ComputeNewDropTargets();
     return true;
 }
 
@@ -413,7 +415,16 @@ bool CGenerationEditor::MouseMotion(const OrlMouseState& cMouse, OrlVec2 /*vecDe
         m_cGrid.GetDragging() == OrlGrid::DRAG_SELECT)
         m_cGrid.UpdateZoomPosition(cMouse.GetX(), cMouse.GetY());
     const bool bLevel = UpdateHoverLevel();
-    return bHover || bLevel || pOldClick != m_pHoverClick || m_cGrid.GetDragging() != OrlGrid::DRAG_NONE;
+    // A press on an icon becomes a drag of its subtree once the mouse leaves the click distance.
+    if (cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) && m_bDragCandidate && m_setDragSet.empty() &&
+        MovedEnough(cMouse))
+    {
+        const OrlVec2 vecAnchor = MouseInEditor();
+        if (Finite(vecAnchor))
+            BuildDragSet(vecAnchor);
+    }
+    return bHover || bLevel || pOldClick != m_pHoverClick || m_cGrid.GetDragging() != OrlGrid::DRAG_NONE ||
+           !m_setDragSet.empty();
 }
 
 void CGenerationEditor::MouseButtonRelease(const OrlMouseState& cMouse)
@@ -422,7 +433,17 @@ void CGenerationEditor::MouseButtonRelease(const OrlMouseState& cMouse)
         m_pWidget->setCursor(QCursor(Qt::ArrowCursor));
     m_cMouseState = cMouse;
     m_cGrid.SetMouseCoordinates(cMouse.GetX(), cMouse.GetY());
-    if (cMouse.GetEventButton() == OrlMouseState::MOUSE_BUTTON_LEFT && m_pTreeModel != nullptr)
+    if (cMouse.GetEventButton() == OrlMouseState::MOUSE_BUTTON_LEFT && m_pTreeModel != nullptr &&
+        !m_setDragSet.empty())
+    {
+        // The drop reads the hover state at the release point.
+        UpdateHoverGenerator();
+        UpdateHoverLevel();
+        const OrlVec2 vecDrop = MouseInEditor();
+        if (Finite(vecDrop))
+            DropDragSet(vecDrop);
+    }
+    else if (cMouse.GetEventButton() == OrlMouseState::MOUSE_BUTTON_LEFT && m_pTreeModel != nullptr)
     {
         if (m_pHoverClick != nullptr)
         {
@@ -451,7 +472,7 @@ void CGenerationEditor::MouseButtonRelease(const OrlMouseState& cMouse)
     }
     m_cGrid.SetDragging(OrlGrid::DRAG_NONE);
     m_bPressedOnGenerator = false;
-    m_bDragCandidate = false;
+    ClearDragSet();
     if (App() != nullptr)
         App()->RedrawGenerationEditor(false);
 }
