@@ -415,9 +415,10 @@ bool CGenerationEditor::MouseMotion(const OrlMouseState& cMouse, OrlVec2 /*vecDe
         m_cGrid.GetDragging() == OrlGrid::DRAG_SELECT)
         m_cGrid.UpdateZoomPosition(cMouse.GetX(), cMouse.GetY());
     const bool bLevel = UpdateHoverLevel();
-    // A press on an icon becomes a drag of its subtree once the mouse leaves the click distance.
-    if (cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) && m_bDragCandidate && m_setDragSet.empty() &&
-        MovedEnough(cMouse))
+    // A press on an icon becomes a drag of its subtree once the mouse leaves the click distance; the
+    // event's own record of the button decides, as the press and release it follows did.
+    if (cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) && m_bDragCandidate &&
+        m_setDragSet.empty() && MovedEnough(cMouse))
     {
         const OrlVec2 vecAnchor = MouseInEditor();
         if (Finite(vecAnchor))
