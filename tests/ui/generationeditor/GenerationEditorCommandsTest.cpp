@@ -26,8 +26,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -191,6 +193,60 @@ TEST_F(GenerationEditorDrag, ARowOfIconsAtZeroFourAndEightOffersFourSlotsWithGap
     m_cEditor.SetHoverLevel(0);
     m_cEditor.ComputeNewDropTargets();
     EXPECT_TRUE(m_cEditor.GetDropTargets().empty());
+}
+
+TEST_F(GenerationEditorDrag, IconsOneAndAHalfApartLeaveAnInvertedSlotThatNoDropHits)
+{
+    CGenerator* pA = AddParent("A", Tree(), 1);
+    CGenerator* pB = AddParent("B", Tree(), 1);
+    CGenerator* pLeft = Add("Left", pA, 2);
+    CGenerator* pRight = Add("Right", pA, 2);
+    m_cEditor.SetTreeModel(&Model());
+    pLeft->SetGenIconPosition(OrlVec2(0.0f, 8.0f), true);
+    pRight->SetGenIconPosition(OrlVec2(1.5f, 8.0f), true);
+    StartDrag(pB, 2);
+    ASSERT_EQ(3u, m_cEditor.GetDropTargets().size());
+    EXPECT_BOX(m_cEditor.GetDropTargets()[1].m_cBox, 1.0f, 6.0f, 0.5f, 10.0f);
+    // Between the two icons nothing is hit; with no generator under the mouse the icons go home.
+    m_cEditor.SetHoverGenerator(nullptr);
+    m_cEditor.DropDragSet(OrlVec2(0.75f, 8.0f));
+    EXPECT_EQ(1, pB->GetLevel());
+    EXPECT_EQ((std::vector<std::string>{"Left", "Right"}), LevelNames(Model(), 2));
+}
+
+TEST_F(GenerationEditorDrag, MakeLinksLinksTheHoverGeneratorOnlyBelowASelectedGeneratorOfASmallerLevel)
+{
+    CGenerator* pA = AddParent("A", Tree(), 1);
+    CGenerator* pB = AddParent("B", pA, 2);
+    CGenerator* pC = AddParent("C", pB, 3);
+    CGenerator* pD = AddParent("D", pB, 3);
+    m_cEditor.SetTreeModel(&Model());
+
+    // D at level 3 under a selected C at level 3: nothing.
+    pC->Select(true);
+    m_cEditor.SetHoverGenerator(pD);
+    m_cEditor.MakeLinks(false);
+    EXPECT_EQ("B", ParentName(Model(), pD));
+    EXPECT_TRUE(m_cApp.UndoCalls().empty());
+
+    // Under a selected A at level 1: D leaves B for A, the old link and the new one recorded.
+    pC->Select(false);
+    pA->Select(true);
+    m_cEditor.MakeLinks(false);
+    EXPECT_EQ("A", ParentName(Model(), pD));
+    EXPECT_TRUE(pD->m_bEverBeenLinked);
+    ASSERT_FALSE(m_cApp.UndoCalls().empty());
+    EXPECT_EQ("link creation", m_cApp.UndoCalls().front().m_strLabel);
+    EXPECT_FALSE(m_cApp.UndoCalls().front().m_bCreated);
+
+    // Two selected generators need the force flag; a selected hover generator is never linked.
+    pB->Select(true);
+    m_cEditor.SetHoverGenerator(pC);
+    m_cEditor.MakeLinks(false);
+    EXPECT_EQ("B", ParentName(Model(), pC));
+    pC->Select(true);
+    m_cEditor.MakeLinks(true);
+    EXPECT_EQ("B", ParentName(Model(), pC));
 }
 
 TEST_F(GenerationEditorDrag, ADropOnTheCurrentParentOnAChildlessKindOrOnEmptySpaceLinksNothing)
@@ -382,6 +438,63 @@ TEST_F(GenerationEditorMoves, AColourWithNothingUnderTheMousePaintsTheSelectionW
     m_cEditor.SlotResetBackgroundColor();
     EXPECT_FALSE(pA->m_bSetBackgroundIconColor);
     EXPECT_FLOAT_EQ(1.0f, pA->m_vecBackgroundIconColor.x);
+}
+
+TEST_F(GenerationEditorMoves, HidingACollapsedGeneratorHidesItsGroupAndShowingItShowsItAgain)
+{
+    CGenerator* pA = AddParent("A", Tree(), 1);
+    CGenerator* pB = Add("B", pA, 2);
+    CGenerator* pOther = Add("Other", Tree(), 1);
+    m_cEditor.SetTreeModel(&Model());
+    pA->ToggleCollapsed(1.0f);
+    pA->Select(true);
+    m_cEditor.ToggleSelectedVisibility(false);
+    EXPECT_TRUE(pA->IsHidden());
+    EXPECT_TRUE(pB->IsHidden());
+    EXPECT_FALSE(pOther->IsHidden());
+    m_cEditor.SlotToggleVisibility();
+    EXPECT_FALSE(pA->IsHidden());
+    EXPECT_FALSE(pB->IsHidden());
+}
+
+TEST_F(GenerationEditorMoves, TheOrganiseMenuTicksTheCurrentChoicesAndAnOrientationWritesBothKeys)
+{
+    m_cEditor.SetTreeModel(&Model());
+    QMenu cMenu;
+    m_cEditor.AddOrganizeMenu(cMenu);
+    std::vector<std::string> vTexts;
+    for (const QAction* pAction : cMenu.actions())
+        vTexts.push_back(pAction->text().toStdString());
+    EXPECT_EQ((std::vector<std::string>{"Zoom all\tA", "Layout generators", "Style", "Orientation",
+                                        "Make all generator names unique"}),
+              vTexts);
+    QMenu* pOrientation = cMenu.actions()[3]->menu();
+    ASSERT_NE(nullptr, pOrientation);
+    ASSERT_EQ(3, pOrientation->actions().size());
+    // Automatic at first: only that entry is ticked.
+    EXPECT_FALSE(pOrientation->actions()[0]->isChecked());
+    EXPECT_FALSE(pOrientation->actions()[1]->isChecked());
+    EXPECT_TRUE(pOrientation->actions()[2]->isChecked());
+    pOrientation->actions()[1]->trigger();
+    EXPECT_TRUE(CGenerationEditor::m_bLandScapeMode);
+    EXPECT_FALSE(CGenerationEditor::m_bAutoOrientation);
+    QSettings cSettings;
+    EXPECT_TRUE(cSettings.value(QStringLiteral("preferences/gen_ed_landscape")).toBool());
+    EXPECT_FALSE(cSettings.value(QStringLiteral("preferences/gen_ed_auto_orient"), true).toBool());
+}
+
+TEST_F(GenerationEditorMoves, ASelectedIconOutsideTheViewIsBroughtIntoIt)
+{
+    CGenerator* pFar = Add("Far", Tree(), 1);
+    m_cEditor.SetTreeModel(&Model());
+    m_cEditor.WindowResized(200, 200);
+    m_cEditor.Zoom(OrlDisplaySystem::ZOOM_ALL);
+    pFar->SetGenIconPosition(OrlVec2(400.0f, 4.0f), true);
+    pFar->Select(true);
+    m_cEditor.EnsureSelectedAreVisible();
+    const OrlBox2 cView = m_cEditor.GetGrid().GetCurrentView();
+    EXPECT_GE(cView.m_vecMax.x, 402.0f);
+    EXPECT_LE(cView.m_vecMin.x, 0.0f);
 }
 
 // --- Commands on the sample ------------------------------------------------------------------------------
@@ -656,6 +769,7 @@ TEST_F(GenerationEditorCommands, TheTemplateMenuListsFoldersTemplatesAndSeparato
     Touch(strTop + "/notes.txt");
     Touch(strTop + "/Oak.DVT");
     Touch(strTop + "/Sandvtree.dvt");
+    Touch(strTop + "/.dvt");
     Touch(strTop + "/" + std::string(240, 'x') + ".dvt");
     m_cEditor.SetTemplateFolder(QString::fromStdString(strTop));
 
@@ -805,6 +919,70 @@ TEST_F(GenerationEditorCommands, WithoutASelectedLegacyGeneratorTheUpgradeShowsN
     m_cEditor.SlotUpgradeLegacyGenerators();
     QApplication::processEvents();
     EXPECT_FALSE(bSeen);
+}
+
+TEST_F(GenerationEditorCommands, TheEditorsKeysDuplicateCutPasteAndPasteInto)
+{
+    const auto Press = [this](int nKey, Qt::KeyboardModifiers eModifiers)
+    {
+        QKeyEvent cEvent(QEvent::KeyPress, nKey, eModifiers);
+        m_cEditor.KeyPressEvent(&cEvent);
+        Step();
+    };
+    SelectOnly({"Branches"});
+    Press(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_NE(nullptr, Named("Branches 2"));
+    SelectOnly({"Branches 2"});
+    Press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(nullptr, Named("Branches 2"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(4u, Doc().GetGenerators().size());
+    EXPECT_TRUE(Doc().GetGenerators().back()->IsSelected());
+    // The clipboard holds one generator: Ctrl+Shift+V loads it onto the selection as one step.
+    SelectOnly({"Trunk"});
+    Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_FALSE(Document().GetUndoBuffer().empty());
+    EXPECT_EQ("Paste into", Document().GetUndoBuffer().back()->m_strLabel);
+    // A key the editor does not know changes nothing.
+    const size_t uiCount = Doc().GetGenerators().size();
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(uiCount, Doc().GetGenerators().size());
+}
+
+TEST_F(GenerationEditorCommands, ASelectedLegacyGeneratorOpensTheUpgradeDialogAndCancelChangesNothing)
+{
+    SelectOnly({"Trunk"});
+    m_cEditor.AddGeneratorToSelected(KindIndex("Spine"));
+    ASSERT_EQ(4u, Doc().GetGenerators().size());
+    Step();
+    bool bSpine = false;
+    bool bLeaf = false;
+    EXPECT_TRUE(m_cEditor.AreOldGeneratorsInUse(bSpine, bLeaf));
+    EXPECT_TRUE(bSpine);
+    EXPECT_FALSE(bLeaf);
+    const std::vector<std::string> vBefore = Names(Doc().GetGenerators());
+    bool bSeen = false;
+    AnswerNextDialog(false, &bSeen);
+    m_cEditor.SlotUpgradeLegacyGenerators();
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(vBefore, Names(Doc().GetGenerators()));
+}
+
+TEST_F(GenerationEditorCommands, ALowerCaseTemplateChosenInTheFileDialogLoadsBelowTheSelection)
+{
+    dvtest::TempDir cDir;
+    const std::string strPath = cDir.Path() + "/Twig.dvt";
+    SelectOnly({"Branches"});
+    ASSERT_TRUE(Document().SaveTemplateFile(strPath));
+    SelectOnly({"Trunk"});
+    m_cApp.SetFileAnswer(strPath);
+    m_cEditor.SlotAddTemplateFromFile();
+    ASSERT_EQ(4u, Doc().GetGenerators().size());
+    EXPECT_EQ("Trunk", ParentName(Doc(), Doc().GetGenerators().back()));
+    // An empty answer is a cancelled dialog.
+    m_cApp.SetFileAnswer(std::string());
+    m_cEditor.SlotAddTemplateFromFile();
+    EXPECT_EQ(4u, Doc().GetGenerators().size());
 }
 
 TEST(GrowthWizardDialog, AcceptedUntouchedItReportsGrowAndRevealIsInPlace)
