@@ -454,13 +454,26 @@ private:
     // The generators a force acts on, in the model's list order.
     void ForceGenerators(CForceObject* pForce, std::vector<CGenerator*>& vGenerators) const;
     void DrawCurve(const OrlVec2& vecA, const OrlVec2& vecB, int nPoints, bool bClipped);
+    // The selected generators in list order, after everything was deselected and node editing began.
+    std::vector<CGenerator*> SelectedForNodeEditing();
+    // The selected generators that may move, in list order; the tree generator is told it cannot.
+    std::vector<CGenerator*> MovableSelection() const;
+    // MoveLeft (bLeft) or MoveRight.
+    void MoveAlongRow(bool bLeft);
+    // A generator of the node-template index at the level, uniquely named and recorded as created; null
+    // for an index outside the templates.
+    CGenerator* NewGeneratorOfKind(int nIndex, int nLevel);
+    // Strictly inside: a point on an edge, or any point of an inverted box, is outside.
+    static bool StrictlyInside(const OrlBox2& cBox, const OrlVec2& vecPoint);
     // The reorder of the drop row at the slot (see DropDragSet).
     void DropIntoRow(const OrlVec2& vecPoint, int nInsertIndex);
     // The link drop under pHover; false when the model refused the link.
     bool DropOnGenerator(const OrlVec2& vecPoint, CGenerator* pHover);
     void SendDragSetHome(const OrlVec2& vecPoint);
-    // Selects what the likeness key matches among the candidates (all generators when null).
-    void SelectLike(bool bLevel, bool bColour, bool bDescendants);
+    // Adds to the selection the generators (the descendants of the selected ones with bDescendants)
+    // alike the last selected one by selection string, and by level or both icon colours when asked;
+    // with bAll every one of them.
+    void SelectLike(bool bLevel, bool bColour, bool bDescendants, bool bAll = false);
     void SetIconColour(const QColor& cColor, bool bForeground);
     void ResetIconColour(bool bForeground);
     void OpenIconColour(bool bForeground);

@@ -46,6 +46,31 @@ CTreeDocument* CGenerationEditor::ActiveDocument() const
 
 // --- Adding ----------------------------------------------------------------------------------------------
 
+CGenerator* CGenerationEditor::NewGeneratorOfKind(int nIndex, int nLevel)
+{
+    if (nIndex < 0)
+    {
+        if (App() != nullptr)
+            App()->PrintToConsole(
+                "<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template index out "
+                "of range (%d not int [0, %d))",
+                nIndex, static_cast<int>(m_pTreeModel->GetNumNodeTemplates()));
+        return nullptr;
+    }
+    CNode* pTemplate = m_pTreeModel->GetNodeTemplate(static_cast<unsigned int>(nIndex));
+    if (pTemplate == nullptr)
+        return nullptr;
+    m_pTreeModel->StopCollisionThread();
+    CGenerator* pGenerator = CObjectManager::NewGenerator(m_pTreeModel, pTemplate);
+    if (pGenerator == nullptr)
+        return nullptr;
+    pGenerator->SetLevel(nLevel);
+    pGenerator->SetName(m_pTreeModel->UniqueGeneratorName(pGenerator->GetName(), pGenerator));
+    if (App() != nullptr)
+        App()->AddToUndoBuffer(pGenerator, "generator creation", true);
+    return pGenerator;
+}
+
 void CGenerationEditor::AddGenerator(int nIndex)
 {
     if (m_pTreeModel == nullptr)
@@ -55,29 +80,11 @@ void CGenerationEditor::AddGenerator(int nIndex)
         AddGeneratorToSelected(nIndex);
         return;
     }
-    if (nIndex < 0)
-    {
-        if (App() != nullptr)
-            App()->PrintToConsole(
-                "<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template index out "
-                "of range (%d not int [0, %d))",
-                nIndex, static_cast<int>(m_pTreeModel->GetNumNodeTemplates()));
-        return;
-    }
-    CNode* pTemplate = m_pTreeModel->GetNodeTemplate(static_cast<unsigned int>(nIndex));
-    if (pTemplate == nullptr)
-        return;
-    m_pTreeModel->StopCollisionThread();
-    CGenerator* pGenerator = CObjectManager::NewGenerator(m_pTreeModel, pTemplate);
+    CGenerator* pGenerator = NewGeneratorOfKind(nIndex, std::max(m_nHoverLevel, 1));
     if (pGenerator == nullptr)
         return;
-    pGenerator->SetLevel(std::max(m_nHoverLevel, 1));
-    pGenerator->SetName(m_pTreeModel->UniqueGeneratorName(pGenerator->GetName(), pGenerator));
     if (App() != nullptr)
-    {
-        App()->AddToUndoBuffer(pGenerator, "generator creation", true);
         App()->SelectAll(false, false);
-    }
     pGenerator->Select(true);
     m_pTreeModel->m_bDisplayListsDirty = true;
     m_pTreeModel->m_bHighlightBuffersDirty = true;
@@ -104,19 +111,11 @@ void CGenerationEditor::AddGeneratorToSelected(int nIndex)
             break;
         }
     }
-    if (pParent == nullptr || nIndex < 0)
+    if (pParent == nullptr)
         return;
-    CNode* pTemplate = m_pTreeModel->GetNodeTemplate(static_cast<unsigned int>(nIndex));
-    if (pTemplate == nullptr)
-        return;
-    m_pTreeModel->StopCollisionThread();
-    CGenerator* pGenerator = CObjectManager::NewGenerator(m_pTreeModel, pTemplate);
+    CGenerator* pGenerator = NewGeneratorOfKind(nIndex, pParent->GetLevel() + 1);
     if (pGenerator == nullptr)
         return;
-    pGenerator->SetLevel(pParent->GetLevel() + 1);
-    pGenerator->SetName(m_pTreeModel->UniqueGeneratorName(pGenerator->GetName(), pGenerator));
-    if (App() != nullptr)
-        App()->AddToUndoBuffer(pGenerator, "generator creation", true);
 
     m_pTreeModel->SelectAll(false, true);
     pParent->Select(true);

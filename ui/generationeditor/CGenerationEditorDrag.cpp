@@ -37,12 +37,6 @@ OrlSysApp* App()
     return OrlSysApp::m_pOrlSysApp;
 }
 
-bool Inside(const OrlBox2& cBox, const OrlVec2& vecPoint)
-{
-    return cBox.m_vecMin.x < vecPoint.x && vecPoint.x < cBox.m_vecMax.x && cBox.m_vecMin.y < vecPoint.y &&
-           vecPoint.y < cBox.m_vecMax.y;
-}
-
 CGenerator* FirstParent(const CTreeModel& cModel, const CGenerator* pGenerator)
 {
     std::vector<CGenerator*> vParents;
@@ -176,7 +170,7 @@ void CGenerationEditor::DropDragSet(const OrlVec2& vecPoint)
     }
     for (const SDropTarget& sTarget : m_vDropTargets)
     {
-        if (Inside(sTarget.m_cBox, vecPoint))
+        if (StrictlyInside(sTarget.m_cBox, vecPoint))
         {
             DropIntoRow(vecPoint, sTarget.m_nInsertIndex);
             return;

@@ -54,19 +54,27 @@ constexpr float c_fIconAbove = 1.0f - 0.1f + 0.75f + 0.075f;
 constexpr float c_fVisiblePadPixels = 10.0f;
 } // namespace
 
-void CGenerationEditor::MoveUp()
+std::vector<CGenerator*> CGenerationEditor::MovableSelection() const
 {
+    std::vector<CGenerator*> vMovable;
     if (m_pTreeModel == nullptr)
-        return;
+        return vMovable;
     for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
     {
         if (!pGenerator->IsSelected())
             continue;
         if (pGenerator->IsTreeGenerator())
-        {
             WarnTreeCannotMove();
-            continue;
-        }
+        else
+            vMovable.push_back(pGenerator);
+    }
+    return vMovable;
+}
+
+void CGenerationEditor::MoveUp()
+{
+    for (CGenerator* pGenerator : MovableSelection())
+    {
         const int nLevel = pGenerator->GetLevel() + 1;
         std::vector<CGenerator*> vChildren;
         m_pTreeModel->GetAllGeneratorsLinkedFrom(pGenerator, vChildren);
@@ -86,17 +94,8 @@ void CGenerationEditor::MoveUp()
 
 void CGenerationEditor::MoveDown()
 {
-    if (m_pTreeModel == nullptr)
-        return;
-    for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
+    for (CGenerator* pGenerator : MovableSelection())
     {
-        if (!pGenerator->IsSelected())
-            continue;
-        if (pGenerator->IsTreeGenerator())
-        {
-            WarnTreeCannotMove();
-            continue;
-        }
         const int nLevel = pGenerator->GetLevel() - 1;
         if (nLevel < 1)
         {
@@ -123,36 +122,15 @@ void CGenerationEditor::MoveDown()
 
 void CGenerationEditor::MoveLeft()
 {
-    if (m_pTreeModel == nullptr)
-        return;
-    m_pTreeModel->StopCollisionThread();
-    std::vector<CGenerator*>& vList = m_pTreeModel->m_vGenerators;
-    int nMinimum = INT_MAX;
-    for (size_t i = 0; i < vList.size(); ++i)
-    {
-        CGenerator* pGenerator = vList[i];
-        if (!pGenerator->IsSelected())
-            continue;
-        if (pGenerator->IsTreeGenerator())
-        {
-            WarnTreeCannotMove();
-            continue;
-        }
-        nMinimum = std::min(nMinimum, pGenerator->GetLevel());
-        for (size_t j = i; j-- > 0;)
-        {
-            if (vList[j]->GetLevel() == pGenerator->GetLevel())
-            {
-                std::swap(vList[i], vList[j]);
-                break;
-            }
-        }
-    }
-    if (nMinimum != INT_MAX)
-        AlignLevelsRecursive(nMinimum + 1);
+    MoveAlongRow(true);
 }
 
 void CGenerationEditor::MoveRight()
+{
+    MoveAlongRow(false);
+}
+
+void CGenerationEditor::MoveAlongRow(bool bLeft)
 {
     if (m_pTreeModel == nullptr)
         return;
@@ -169,18 +147,27 @@ void CGenerationEditor::MoveRight()
             WarnTreeCannotMove();
             continue;
         }
-        nMinimum = std::min(nMinimum, pGenerator->GetLevel());
-        for (size_t j = i + 1; j < vList.size(); ++j)
+        const int nLevel = pGenerator->GetLevel();
+        nMinimum = std::min(nMinimum, nLevel);
+        // The nearest generator of the level on that side.
+        size_t uiOther = vList.size();
+        if (bLeft)
         {
-            if (vList[j]->GetLevel() == pGenerator->GetLevel())
-            {
-                std::swap(vList[i], vList[j]);
-                // The walk goes on after the generator's new place, so it is not moved twice and the one
-                // it passed is not examined again.
-                i = j;
-                break;
-            }
+            for (size_t j = i; j-- > 0 && uiOther == vList.size();)
+                uiOther = vList[j]->GetLevel() == nLevel ? j : uiOther;
         }
+        else
+        {
+            for (size_t j = i + 1; j < vList.size() && uiOther == vList.size(); ++j)
+                uiOther = vList[j]->GetLevel() == nLevel ? j : uiOther;
+        }
+        if (uiOther == vList.size())
+            continue;
+        std::swap(vList[i], vList[uiOther]);
+        // Moving right, the walk goes on after the generator's new place, so it is not moved twice and
+        // the one it passed is not examined again.
+        if (!bLeft)
+            i = uiOther;
     }
     if (nMinimum != INT_MAX)
         AlignLevelsRecursive(nMinimum + 1);

@@ -68,17 +68,17 @@ float SegmentDistance(const OrlVec2& vecPoint, const OrlVec2& vecP, const OrlVec
     return Distance(vecPoint, OrlVec2(vecP.x + fT * fDx, vecP.y + fT * fDy));
 }
 
-bool Inside(const OrlBox2& cBox, const OrlVec2& vecPoint)
-{
-    return cBox.m_vecMin.x < vecPoint.x && vecPoint.x < cBox.m_vecMax.x && cBox.m_vecMin.y < vecPoint.y &&
-           vecPoint.y < cBox.m_vecMax.y;
-}
-
 bool CtrlOrShift()
 {
     return App() != nullptr && (App()->IsCtrlDown() || App()->IsShiftDown());
 }
 } // namespace
+
+bool CGenerationEditor::StrictlyInside(const OrlBox2& cBox, const OrlVec2& vecPoint)
+{
+    return cBox.m_vecMin.x < vecPoint.x && vecPoint.x < cBox.m_vecMax.x && cBox.m_vecMin.y < vecPoint.y &&
+           vecPoint.y < cBox.m_vecMax.y;
+}
 
 void CGenerationEditor::Swap(OrlVec2& vecPoint)
 {
@@ -241,7 +241,7 @@ void CGenerationEditor::SurroundBoxSelection(const OrlBox2& cBox)
     for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
     {
         if (pGenerator->m_bHiddenByCollapse ||
-            !Inside(cOrdered, pGenerator->GetGenIconPosition(m_fAnimation)))
+            !StrictlyInside(cOrdered, pGenerator->GetGenIconPosition(m_fAnimation)))
             continue;
         if (!bAny && App() != nullptr)
             App()->ForceGeneratorEditing();
@@ -258,7 +258,7 @@ void CGenerationEditor::SurroundBoxSelection(const OrlBox2& cBox)
             continue;
         const OrlVec2 vecP = pSource->GetGenIconPosition(m_fAnimation);
         const OrlVec2 vecQ = pTarget->GetGenIconPosition(m_fAnimation);
-        if (Inside(cOrdered, OrlVec2((vecP.x + vecQ.x) * 0.5f, (vecP.y + vecQ.y) * 0.5f)))
+        if (StrictlyInside(cOrdered, OrlVec2((vecP.x + vecQ.x) * 0.5f, (vecP.y + vecQ.y) * 0.5f)))
             pLink->Select(true);
     }
 }
@@ -357,7 +357,7 @@ void CGenerationEditor::UpdateHoverClick(const OrlVec2& vecPoint)
     m_pHoverClick = nullptr;
     for (auto it = m_vHoverClicks.rbegin(); it != m_vHoverClicks.rend(); ++it)
     {
-        if (Inside(it->m_cBox, vecPoint))
+        if (StrictlyInside(it->m_cBox, vecPoint))
         {
             m_pHoverClick = &*it;
             break;

@@ -46,7 +46,7 @@ bool Matches(const SLikeKey& sKey, const CGenerator* pGenerator, bool bLevel, bo
 }
 } // namespace
 
-void CGenerationEditor::SelectLike(bool bLevel, bool bColour, bool bDescendants)
+void CGenerationEditor::SelectLike(bool bLevel, bool bColour, bool bDescendants, bool bAll)
 {
     if (m_pTreeModel == nullptr)
         return;
@@ -69,7 +69,7 @@ void CGenerationEditor::SelectLike(bool bLevel, bool bColour, bool bDescendants)
             m_pTreeModel->GetAllDescendantsOf(pGenerator, vDescendants);
         for (CGenerator* pGenerator : vDescendants)
         {
-            if (Matches(sKey, pGenerator, false, bColour))
+            if (bAll || Matches(sKey, pGenerator, false, bColour))
                 pGenerator->Select(true);
         }
     }
@@ -102,17 +102,7 @@ void CGenerationEditor::SlotSelectAllLikeSameColor()
 
 void CGenerationEditor::SlotSelectAllDescendants()
 {
-    if (m_pTreeModel == nullptr)
-        return;
-    std::vector<CGenerator*> vSelected;
-    m_pTreeModel->GetSelectedGenerators(vSelected);
-    std::vector<CGenerator*> vDescendants;
-    for (CGenerator* pGenerator : vSelected)
-        m_pTreeModel->GetAllDescendantsOf(pGenerator, vDescendants);
-    for (CGenerator* pGenerator : vDescendants)
-        pGenerator->Select(true);
-    if (App() != nullptr)
-        App()->SelectionChanged(false);
+    SelectLike(false, false, true, true);
 }
 
 void CGenerationEditor::SlotSelectAllLikeDescendants()
@@ -127,35 +117,31 @@ void CGenerationEditor::SlotSelectAllLikeDescendantsSameColor()
 
 void CGenerationEditor::SlotSelectAndRevealHiddenNodes()
 {
-    if (m_pTreeModel == nullptr)
-        return;
-    std::vector<CGenerator*> vSelected;
-    m_pTreeModel->GetSelectedGenerators(vSelected);
-    if (App() != nullptr)
-    {
-        App()->SelectAll(false, false);
-        App()->ForceNodeEditing();
-    }
-    for (CGenerator* pGenerator : vSelected)
+    for (CGenerator* pGenerator : SelectedForNodeEditing())
         pGenerator->SelectAndRevealHiddenNodes();
-    if (App() != nullptr)
+    if (m_pTreeModel != nullptr && App() != nullptr)
         App()->RedrawActiveDisplaySystem();
 }
 
 void CGenerationEditor::SlotSelectNodesWithEdits()
 {
-    if (m_pTreeModel == nullptr)
-        return;
+    for (CGenerator* pGenerator : SelectedForNodeEditing())
+    {
+        if (!pGenerator->IsTreeGenerator())
+            pGenerator->SelectNodesWithEdits();
+    }
+}
+
+std::vector<CGenerator*> CGenerationEditor::SelectedForNodeEditing()
+{
     std::vector<CGenerator*> vSelected;
+    if (m_pTreeModel == nullptr)
+        return vSelected;
     m_pTreeModel->GetSelectedGenerators(vSelected);
     if (App() != nullptr)
     {
         App()->SelectAll(false, false);
         App()->ForceNodeEditing();
     }
-    for (CGenerator* pGenerator : vSelected)
-    {
-        if (!pGenerator->IsTreeGenerator())
-            pGenerator->SelectNodesWithEdits();
-    }
+    return vSelected;
 }

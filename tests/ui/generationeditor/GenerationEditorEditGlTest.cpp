@@ -4,6 +4,8 @@
 // brings it back and then unlinks it again; a Branch generator added from the template menu's default
 // generators lands on level 1 and Ctrl+Z takes it away. Each grab is compared with its reference
 // (tolerance 2).
+#include "tests/ui/generationeditor/EditorWindowFixture.h"
+
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -36,42 +38,9 @@
 
 namespace
 {
-constexpr int c_nDockHeight = 492;
-
-class GenerationEditorEditsInTheWindow : public testing::Test
+class GenerationEditorEditsInTheWindow : public dvtest::EditorWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        QSettings().clear();
-        dvkind::ReleaseKindIcons();
-    }
-    void TearDown() override
-    {
-        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
-        QSettings().clear();
-        qApp->setStyleSheet(QString());
-        CGenerationEditor::m_bLandScapeMode = false;
-        CGenerationEditor::m_bAutoOrientation = true;
-    }
-
-    static void OpenSample(std::unique_ptr<MainWindow>& pWindow)
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        pWindow = std::make_unique<MainWindow>(true, true);
-        QApplication::setActiveWindow(pWindow.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-        if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
-            pWindow->resizeDocks({pDock}, {c_nDockHeight}, Qt::Vertical);
-        QApplication::processEvents();
-        const QString strSample =
-            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
-        ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
-        QApplication::processEvents();
-        pWindow->OnIdle();
-    }
-
     // Events, idle passes and the icons' animation run out, as they do between a person's actions.
     static void Settle(MainWindow& cWindow)
     {
@@ -81,13 +50,6 @@ protected:
             cWindow.OnIdle();
             QTest::qWait(60);
         }
-    }
-
-    static QImage Grab(CDisplaySystemWidget& cWidget)
-    {
-        for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
-            cWidget.grabFramebuffer();
-        return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
 
     // The screen point where the editor draws the generator's icon.
