@@ -411,7 +411,8 @@ bool CGenerationEditor::MouseMotion(const OrlMouseState& cMouse, OrlVec2 /*vecDe
     OrlVec2 vecPoint;
     m_cGrid.GetMouseCoordinates(vecPoint);
     UpdateHoverClick(vecPoint);
-    if (cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
+    // The event's own record of the button, as for the drag below: the band follows the held button.
+    if (cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
         m_cGrid.GetDragging() == OrlGrid::DRAG_SELECT)
         m_cGrid.UpdateZoomPosition(cMouse.GetX(), cMouse.GetY());
     const bool bLevel = UpdateHoverLevel();

@@ -58,7 +58,8 @@ protected:
         if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
             pWindow->resizeDocks({pDock}, {c_nDockHeight}, Qt::Vertical);
         QApplication::processEvents();
-        const QString strSample = QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+        const QString strSample =
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
         ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
         QApplication::processEvents();
         pWindow->OnIdle();
