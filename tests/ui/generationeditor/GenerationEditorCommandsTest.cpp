@@ -16,6 +16,8 @@
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlXMLInterface.h"
+
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 
@@ -37,7 +39,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -559,6 +563,47 @@ TEST_F(GenerationEditorCommands, TheSampleHoldsTreeTrunkAndBranches)
 {
     EXPECT_EQ((std::vector<std::string>{"Tree", "Trunk", "Branches"}), Names(Doc().GetGenerators()));
     EXPECT_EQ("Trunk", ParentName(Doc(), Named("Branches")));
+}
+
+TEST_F(GenerationEditorCommands, ALinkDropIsSavedWithTheNewParentAndLevels)
+{
+    SelectOnly({"Branches"});
+    m_cEditor.Copy();
+    m_cEditor.Paste();
+    CGenerator* pCopy = Named("Branches 2");
+    ASSERT_NE(nullptr, pCopy);
+    m_cEditor.SetPressedGenerator(pCopy);
+    m_cEditor.SetHoverLevel(1);
+    m_cEditor.BuildDragSet(pCopy->GetGenIconPosition(1.0f));
+    m_cEditor.SetHoverGenerator(Named("Tree"));
+    m_cEditor.DropDragSet(OrlVec2(1000.0f, 1000.0f));
+    ASSERT_EQ("Tree", ParentName(Doc(), pCopy));
+
+    OrlMasterXMLInterface cXml;
+    Document().InitializeXML(&cXml);
+    Document().SaveDocumentContents(&cXml, std::string());
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_string(cXml.SaveDataToString().c_str()));
+    // Names and levels by identifier, then the links by the names at their ends.
+    std::map<std::string, std::pair<std::string, int>> mapGenerators;
+    for (const pugi::xpath_node& cNode : cDoc.select_nodes("//Generators/Generator"))
+    {
+        const pugi::xml_node cGenerator = cNode.node();
+        const pugi::xml_node cLevel =
+            cGenerator.find_node([](pugi::xml_node c) { return std::strcmp(c.name(), "Level") == 0; });
+        mapGenerators[cGenerator.child("GUID").text().as_string()] = {
+            cGenerator.child("Name").text().as_string(), cLevel.text().as_int(-1)};
+    }
+    std::vector<std::string> vLinks;
+    for (const pugi::xpath_node& cNode : cDoc.select_nodes("//Links/Link"))
+        vLinks.push_back(mapGenerators[cNode.node().child("SourceGUID").text().as_string()].first + ">" +
+                         mapGenerators[cNode.node().child("TargetGUID").text().as_string()].first);
+    EXPECT_EQ((std::vector<std::string>{"Tree>Trunk", "Trunk>Branches", "Tree>Branches 2"}), vLinks);
+    std::map<std::string, int> mapLevels;
+    for (const auto& sEntry : mapGenerators)
+        mapLevels[sEntry.second.first] = sEntry.second.second;
+    EXPECT_EQ((std::map<std::string, int>{{"Tree", 0}, {"Trunk", 1}, {"Branches", 2}, {"Branches 2", 1}}),
+              mapLevels);
 }
 
 TEST_F(GenerationEditorCommands, AGeneratorAddedOnEmptySpaceLandsOnLevelOneSelectedAndUndoTakesItAway)
