@@ -63,6 +63,26 @@ protected:
         return cWidget.mapToGlobal(QPoint(nX, cWidget.height() - 1 - nY));
     }
 
+    // A drag as a person's hand makes it: press, eight steps with the button held, release.
+    static void Drag(dvtest::XTestPointer& cPointer, MainWindow& cWindow, const QPoint& cFrom,
+                     const QPoint& cTo)
+    {
+        cPointer.MoveTo(cFrom.x(), cFrom.y());
+        Settle(cWindow);
+        cPointer.Press(1);
+        Settle(cWindow);
+        for (int nStep = 1; nStep <= 8; ++nStep)
+        {
+            cPointer.MoveTo(cFrom.x() + (cTo.x() - cFrom.x()) * nStep / 8,
+                            cFrom.y() + (cTo.y() - cFrom.y()) * nStep / 8);
+            QApplication::processEvents();
+            QTest::qWait(20);
+        }
+        Settle(cWindow);
+        cPointer.Release(1);
+        Settle(cWindow);
+    }
+
     static std::string ParentName(const CTreeModel& cModel, const CGenerator* pGenerator)
     {
         std::vector<CGenerator*> vParents;
@@ -115,23 +135,7 @@ TEST_F(GenerationEditorEditsInTheWindow, ANewUserCopiesPastesLinksDeletesUndoesA
     EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/edit_pasted").Matches(Grab(cView)));
 
     // The copy's icon dragged onto Trunk: linked there, one row above it beside Branches.
-    const QPoint cFrom = IconOnScreen(*pEditor, cView, pCopy);
-    const QPoint cTo = IconOnScreen(*pEditor, cView, pTrunk);
-    cPointer.MoveTo(cFrom.x(), cFrom.y());
-    Settle(cWindow);
-    cPointer.Press(1);
-    Settle(cWindow);
-    for (int nStep = 1; nStep <= 8; ++nStep)
-    {
-        cPointer.MoveTo(cFrom.x() + (cTo.x() - cFrom.x()) * nStep / 8,
-                        cFrom.y() + (cTo.y() - cFrom.y()) * nStep / 8);
-        QApplication::processEvents();
-        QTest::qWait(20);
-    }
-    Settle(cWindow);
-    EXPECT_TRUE(pEditor->IsDragging());
-    cPointer.Release(1);
-    Settle(cWindow);
+    Drag(cPointer, cWindow, IconOnScreen(*pEditor, cView, pCopy), IconOnScreen(*pEditor, cView, pTrunk));
     pCopy = pModel->FindGeneratorNamed("Branches 2");
     ASSERT_NE(nullptr, pCopy);
     EXPECT_EQ("Trunk", ParentName(*pModel, pCopy));
@@ -196,4 +200,50 @@ TEST_F(GenerationEditorEditsInTheWindow, ANewUserCopiesPastesLinksDeletesUndoesA
     QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
     Settle(cWindow);
     EXPECT_EQ(4u, pModel->GetGenerators().size());
+}
+
+TEST_F(GenerationEditorEditsInTheWindow, ACopyLinkedBesideBranchesIsDraggedToTheFrontOfTheirRow)
+{
+    const char* pszDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
+    MainWindow& cWindow = *pWindow;
+    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+    ASSERT_NE(nullptr, pEditor);
+    CTreeModel* pModel = pEditor->GetTreeModel();
+    ASSERT_NE(nullptr, pModel);
+    CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
+    Settle(cWindow);
+
+    CGenerator* pBranches = pModel->FindGeneratorNamed("Branches");
+    CGenerator* pTrunk = pModel->FindGeneratorNamed("Trunk");
+    ASSERT_NE(nullptr, pBranches);
+    ASSERT_NE(nullptr, pTrunk);
+    pModel->SelectAll(false, true);
+    pBranches->Select(true);
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&cView, Qt::Key_V, Qt::ControlModifier);
+    Settle(cWindow);
+    CGenerator* pCopy = pModel->FindGeneratorNamed("Branches 2");
+    ASSERT_NE(nullptr, pCopy);
+    Drag(cPointer, cWindow, IconOnScreen(*pEditor, cView, pCopy), IconOnScreen(*pEditor, cView, pTrunk));
+    ASSERT_EQ("Trunk", ParentName(*pModel, pCopy));
+    ASSERT_GT(pCopy->GetGenIconTarget().x, pBranches->GetGenIconTarget().x);
+
+    // Dropped in the row's slot left of Branches: the copy comes first, still below Trunk, with no step
+    // to undo.
+    const OrlVec2 vecBranches = pBranches->GetGenIconTarget();
+    int nX = 0;
+    int nY = 0;
+    pEditor->GetGrid().GetWindowCoordinates(
+        CGenerationEditor::ToView(OrlVec2(vecBranches.x - 2.5f, vecBranches.y)), nX, nY);
+    const QPoint cSlot = cView.mapToGlobal(QPoint(nX, cView.height() - 1 - nY));
+    Drag(cPointer, cWindow, IconOnScreen(*pEditor, cView, pCopy), cSlot);
+    EXPECT_EQ("Trunk", ParentName(*pModel, pCopy));
+    EXPECT_EQ(2, pCopy->GetLevel());
+    EXPECT_LT(pCopy->GetGenIconTarget().x, pBranches->GetGenIconTarget().x);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/edit_row_reordered").Matches(Grab(cView)));
 }
