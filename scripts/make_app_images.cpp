@@ -8,7 +8,9 @@
 // picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey), the
 // icons of the colour picker (Asset Bars/undo_faded.png, AppStyle/eyedropper.png) and of the filter
 // field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
-// element rows (Property Bar/Property_Delete_dark.png), and the generation editor's pictures (its
+// element rows (Property Bar/Property_Delete_dark.png), the number rows' randomize button and the curve
+// editor's parent-level, preset and pin icons (Property Bar/RandomizeButton.png, ParentCurve.png,
+// Presets.png, pin.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
@@ -326,7 +328,11 @@ enum EInterfaceIcon
     ICON_UNDO_FADED,
     ICON_EYEDROPPER,
     ICON_FILTER_CLEAR,
-    ICON_PROPERTY_DELETE
+    ICON_PROPERTY_DELETE,
+    ICON_RANDOMIZE,
+    ICON_PARENT_CURVE,
+    ICON_PRESETS,
+    ICON_PIN
 };
 
 CPicture InterfaceIcon(EInterfaceIcon eIcon)
@@ -374,6 +380,44 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             c.Leaf({0.2f, 0.2f, 0.22f, 1.0f}, 8.0f, 8.0f, 6.0f, 6.0f, 0.0f);
             c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 5.5f, 10.5f, 10.5f, 1.4f);
             c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.4f);
+            break;
+        }
+        case ICON_RANDOMIZE:
+        {
+            // A light die showing five: the randomize button of seed rows.
+            c.Rect({0.82f, 0.82f, 0.8f, 1.0f}, 2.0f, 2.0f, 14.0f, 14.0f);
+            const SColor sPip = {0.15f, 0.15f, 0.18f, 1.0f};
+            c.Disc(sPip, 5.0f, 5.0f, 1.3f);
+            c.Disc(sPip, 11.0f, 5.0f, 1.3f);
+            c.Disc(sPip, 5.0f, 11.0f, 1.3f);
+            c.Disc(sPip, 11.0f, 11.0f, 1.3f);
+            c.Disc(sPip, 8.0f, 8.0f, 1.3f);
+            break;
+        }
+        case ICON_PARENT_CURVE:
+        {
+            // A stem with a side branch and a rising curve beside it: the parent-level list's label.
+            const SColor sGreen = {0.62f, 0.75f, 0.44f, 1.0f};
+            c.Line(sGreen, 3.0f, 1.5f, 3.0f, 14.5f, 1.6f);
+            c.Line(sGreen, 3.0f, 7.0f, 7.0f, 11.0f, 1.4f);
+            c.Line({0.85f, 0.85f, 0.85f, 1.0f}, 8.0f, 3.0f, 11.0f, 6.0f, 1.3f);
+            c.Line({0.85f, 0.85f, 0.85f, 1.0f}, 11.0f, 6.0f, 14.5f, 13.0f, 1.3f);
+            break;
+        }
+        case ICON_PRESETS:
+        {
+            // Three small curves stacked: the header of the preset list.
+            const SColor sLight = {0.85f, 0.85f, 0.85f, 1.0f};
+            c.Line(sLight, 1.5f, 12.5f, 14.5f, 12.5f, 1.4f);
+            c.Line(sLight, 1.5f, 3.0f, 8.0f, 8.5f, 1.4f);
+            c.Line(sLight, 8.0f, 8.5f, 14.5f, 3.0f, 1.4f);
+            break;
+        }
+        case ICON_PIN:
+        {
+            // A red-headed push pin leaning right: the curve editor's pin.
+            c.Line({0.75f, 0.75f, 0.78f, 1.0f}, 3.0f, 2.0f, 8.0f, 8.0f, 1.3f);
+            c.Disc({0.85f, 0.2f, 0.2f, 1.0f}, 10.0f, 10.5f, 3.5f);
             break;
         }
     }
@@ -879,7 +923,11 @@ int main(int nArgs, char** ppArgs)
     } aInterfaceIcons[] = {{"Asset Bars/undo_faded.png", ICON_UNDO_FADED},
                            {"AppStyle/eyedropper.png", ICON_EYEDROPPER},
                            {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR},
-                           {"Property Bar/Property_Delete_dark.png", ICON_PROPERTY_DELETE}};
+                           {"Property Bar/Property_Delete_dark.png", ICON_PROPERTY_DELETE},
+                           {"Property Bar/RandomizeButton.png", ICON_RANDOMIZE},
+                           {"Property Bar/ParentCurve.png", ICON_PARENT_CURVE},
+                           {"Property Bar/Presets.png", ICON_PRESETS},
+                           {"Property Bar/pin.png", ICON_PIN}};
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     const struct
