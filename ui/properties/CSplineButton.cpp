@@ -65,7 +65,8 @@ CSplineButton::CSplineButton(QWidget* pParent) : QPushButton(pParent) {}
 
 CSplineButton::~CSplineButton() = default;
 
-void CSplineButton::SetSplineProperty(const std::vector<OrlProperty*>& vProperties, bool bProfile, bool bMixed)
+void CSplineButton::SetSplineProperty(const std::vector<OrlProperty*>& vProperties, bool bProfile,
+                                      bool bMixed)
 {
     m_vSplines.clear();
     for (OrlProperty* pProperty : vProperties)
@@ -370,7 +371,7 @@ void CSplineButton::paintEvent(QPaintEvent*)
     }
     cPainter.setPen(isEnabled() ? c_cFrame : c_cDisabledFrame);
     cPainter.setBrush(Qt::NoBrush);
-    cPainter.drawRoundedRect(QRectF(g.m_nMargin - 1, g.m_nMargin - 1, g.m_nRight - g.m_nMargin + 3,
-                                    g.m_nBottom - g.m_nMargin + 3),
-                             3, 3);
+    cPainter.drawRoundedRect(
+        QRectF(g.m_nMargin - 1, g.m_nMargin - 1, g.m_nRight - g.m_nMargin + 3, g.m_nBottom - g.m_nMargin + 3),
+        3, 3);
 }

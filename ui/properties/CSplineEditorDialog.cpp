@@ -80,6 +80,7 @@ void CSplineEditorDialog::Connect()
     {
         connect(pField, &CDoubleSpinBox::editingFinished, this, &CSplineEditorDialog::XYEditingFinished);
         connect(pField, &CDoubleSpinBox::StartSpin, this, &CSplineEditorDialog::XYStartScroll);
+        connect(pField, &CDoubleSpinBox::EndSpin, this, [this]() { m_bXYSpinning = false; });
         connect(pField, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &CSplineEditorDialog::XYValueChanged);
     }
@@ -466,12 +467,17 @@ void CSplineEditorDialog::XYStartScroll()
     if (m_bUpdating)
         return;
     SaveUndo();
+    m_bXYSpinning = true;
 }
 
 void CSplineEditorDialog::XYValueChanged(double)
 {
     if (m_bUpdating)
         return;
+    // A committed value that no drag on the field recorded is an edit of its own: the record comes before
+    // the widget moves the points.
+    if (!m_bXYSpinning)
+        SaveUndo();
     MoveSelectedPoints();
 }
 
@@ -479,8 +485,7 @@ void CSplineEditorDialog::XYEditingFinished()
 {
     if (m_bUpdating)
         return;
-    // A typed value is an edit of its own: record it before the widget moves the points.
-    SaveUndo();
+    // The value was recorded and applied when it changed; this places the points there once more.
     MoveSelectedPoints();
 }
 

@@ -109,4 +109,6 @@ private:
 
     CBezierSplineEditor* m_pwEditor = nullptr;
     int m_nRereads = 0;
+    // A press on the X or Y field is being dragged: its record was made at the press.
+    bool m_bXYSpinning = false;
 };

@@ -53,6 +53,8 @@ void SetUpField(CDoubleSpinBox* pField)
     pField->setRange(-9999999.0, 9999999.0);
     pField->setSingleStep(0.001);
     pField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Typed digits move nothing until the value is committed.
+    pField->setKeyboardTracking(false);
 }
 } // namespace
 
@@ -96,9 +98,9 @@ void Ui_CSplineEditorDialog::setupUi(QWidget* pDialog)
     m_pwPresets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_pwPresets->setIconSize(QSize(24, 16));
     for (int i = 0; i < c_nPresetCount; ++i)
-        m_pwPresets->addItem(c_asPresets[i].m_pIcon != nullptr ? QIcon(QString::fromLatin1(c_asPresets[i].m_pIcon))
-                                                               : QIcon(),
-                             QString());
+        m_pwPresets->addItem(
+            c_asPresets[i].m_pIcon != nullptr ? QIcon(QString::fromLatin1(c_asPresets[i].m_pIcon)) : QIcon(),
+            QString());
     horizontalLayout_2->addWidget(m_pwPresets);
 
     label_3 = new QLabel(pDialog);

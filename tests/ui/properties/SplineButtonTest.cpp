@@ -108,9 +108,8 @@ TEST_F(SplineButtonTest, AParentButtonShowsTheFirstLevelThatIsNotMaxWithinTheGen
 
 TEST_F(SplineButtonTest, OnlyCurvePropertiesAreTakenInTheirOrder)
 {
-    m_cButton.SetSplineProperty({nullptr, m_pTrunk->GetProperty("Shape:Length"), Curve(m_pBranches),
-                                 Curve(m_pTrunk)},
-                                true, true);
+    m_cButton.SetSplineProperty(
+        {nullptr, m_pTrunk->GetProperty("Shape:Length"), Curve(m_pBranches), Curve(m_pTrunk)}, true, true);
     ASSERT_EQ(m_cButton.GetSplines().size(), 2u);
     EXPECT_EQ(m_cButton.GetSplines()[0], Curve(m_pBranches));
     EXPECT_TRUE(m_cButton.m_bMixed);

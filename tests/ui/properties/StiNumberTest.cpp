@@ -53,7 +53,10 @@ protected:
         dvtest::SysApp().Clear();
         return pRow;
     }
-    static CDoubleSpinBox* Spin(CStiNumber* pRow) { return qobject_cast<CDoubleSpinBox*>(pRow->GetTabControl()); }
+    static CDoubleSpinBox* Spin(CStiNumber* pRow)
+    {
+        return qobject_cast<CDoubleSpinBox*>(pRow->GetTabControl());
+    }
     static CNoWheelComboBox* Combo(CStiNumber* pRow)
     {
         return qobject_cast<CNoWheelComboBox*>(pRow->GetTabControl());
@@ -61,7 +64,8 @@ protected:
     // The same-named property of Trunk and Branches.
     std::vector<OrlProperty*> Both(const std::string& strName, OrlDataType eType)
     {
-        return {m_pTrunk->CreateProperty(strName, eType, true), m_pBranches->CreateProperty(strName, eType, true)};
+        return {m_pTrunk->CreateProperty(strName, eType, true),
+                m_pBranches->CreateProperty(strName, eType, true)};
     }
     static std::vector<std::string> Labels()
     {
@@ -148,7 +152,8 @@ TEST_F(StiNumberTest, AssetListsGetAnImportEntryAndACancelledImportChangesNothin
         EXPECT_EQ(pAsset->GetAsInt(), 7) << sCase.m_pPath;
         EXPECT_EQ(pCombo->currentIndex(), 1);
         EXPECT_TRUE(dvtest::SysApp().UndoCalls().empty());
-        const std::vector<dvtest::TestSysApp::SPropertyBarRedraw> vRedraws = dvtest::SysApp().PropertyBarRedraws();
+        const std::vector<dvtest::TestSysApp::SPropertyBarRedraw> vRedraws =
+            dvtest::SysApp().PropertyBarRedraws();
         ASSERT_FALSE(vRedraws.empty());
         EXPECT_TRUE(vRedraws.back().m_bRefill);
     }
