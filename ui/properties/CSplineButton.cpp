@@ -314,7 +314,9 @@ void CSplineButton::RebuildThumbnail()
     cWork.fill(cBackground);
     {
         QPainter cPainter(&cWork);
-        cPainter.setRenderHint(QPainter::Antialiasing, true);
+        // The work image is four times the thumbnail's size and its smooth reduction smooths the line's
+        // edges: stroking it antialiased as well would cost more than twice the whole rebuild.
+        cPainter.setRenderHint(QPainter::Antialiasing, false);
         cPainter.setBrush(Qt::NoBrush);
         const QColor cColor = QColor::fromRgba(CurveColor());
         QPen cPen(cColor);

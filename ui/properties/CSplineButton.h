@@ -6,7 +6,7 @@
 // widget; a left click is an ordinary click for the owner, which opens the curve editor.
 //
 // The thumbnail is sampled once per work column from the curve's lookup table, drawn four times larger
-// and scaled down, and cached until the button is resized, enabled or disabled, or given properties
+// and scaled down smoothly (which smooths the line's edges), and cached until the button is resized, enabled or disabled, or given properties
 // again (owners call SetSplineProperty on every refresh). A button too small for a curve draws its
 // background and frame only; values that are not finite are left out of the line.
 //

@@ -265,7 +265,8 @@ TEST_F(PropertyRowsGl, ACurveButtonOpensTheDialogBesideItAndAnotherWindowSendsIt
                          static_cast<float>(cEditor.width());
         const float fY = (v - cEditor.m_fViewBottom) / (cEditor.m_fViewTop - cEditor.m_fViewBottom) *
                          static_cast<float>(cEditor.height());
-        return QPoint(static_cast<int>(std::lround(fX)), cEditor.height() - static_cast<int>(std::lround(fY)));
+        return QPoint(static_cast<int>(std::lround(fX)),
+                      cEditor.height() - static_cast<int>(std::lround(fY)));
     };
     QApplication::processEvents();
     QMouseEvent cHover(QEvent::MouseMove, At(0.0f, 1.0f), cEditor.mapToGlobal(At(0.0f, 1.0f)), Qt::NoButton,

@@ -198,7 +198,8 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     EXPECT_EQ(pDialog->windowTitle(), "Curve - Branches.Spine:Length:Absolute.Parent");
     CBezierSplineEditor& cEditor = *pDialog->Editor();
     ASSERT_EQ(cEditor.m_pProperty, pLength);
-    EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_curve_dialog", 2, 40).Matches(pDialog->grab().toImage()));
+    EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_curve_dialog", 2, 40)
+                    .Matches(pDialog->grab().toImage()));
 
     // The first point dragged halfway down with the mouse.
     const OrlVec2 vecFirst = cOriginal.GetControlPoints().front().m_vecPos;
