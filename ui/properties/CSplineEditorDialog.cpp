@@ -54,6 +54,9 @@ CSplineEditorDialog::CSplineEditorDialog(QWidget* pParent)
     m_pUi->m_pParentLabel->setScaledContents(true);
     m_pUi->m_pwPresets->setItemText(0, QString());
     m_pUi->m_pwPresets->setItemIcon(0, QIcon(ImagePath("Presets.png")));
+    for (int i = 1; i < Ui_CSplineEditorDialog::c_nPresetCount; ++i)
+        if (const char* pIcon = Ui_CSplineEditorDialog::PresetIcon(i))
+            m_pUi->m_pwPresets->setItemIcon(i, QIcon(ImagePath(pIcon)));
     m_pUi->m_pwPresets->SetIconOnly();
     m_pUi->m_pwPin->setIcon(QIcon(ImagePath("pin.png")));
     m_pwEditor->m_pDialog = this;

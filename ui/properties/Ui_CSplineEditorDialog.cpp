@@ -5,7 +5,6 @@
 #include "ui/widgets/CNoWheelComboBox.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -16,26 +15,26 @@ namespace
 struct SPresetItem
 {
     const char* m_pText;
-    // A compiled-in resource, or null for an entry without an icon.
+    // The icon's file in the interface's picture folder, or null for an entry without an icon.
     const char* m_pIcon;
 };
 
 const SPresetItem c_asPresets[Ui_CSplineEditorDialog::c_nPresetCount] = {
     {"Presets", nullptr},
-    {"Max", ":/PRESET_MAX"},
-    {"Min", ":/PRESET_MIN"},
+    {"Max", "preset_max.png"},
+    {"Min", "preset_min.png"},
     {"Half", nullptr},
-    {"Linear growth", ":/PRESET_LINEAR_GROWTH"},
-    {"Linear decay", ":/PRESET_LINEAR_DECAY"},
-    {"Exp growth", ":/PRESET_EXP_GROWTH"},
-    {"Exp decay", ":/PRESET_EXP_DECAY"},
-    {"Rise", ":/PRESET_RISE"},
-    {"Droop", ":/PRESET_DROOP"},
-    {"Round", ":/PRESET_ROUND"},
-    {"Bell", ":/PRESET_BELL"},
-    {"S-Curve", ":/PRESET_S_CURVE"},
-    {"Conical", ":/PRESET_CONICAL"},
-    {"Fade in/out", ":/PRESET_FADE_IN_OUT"},
+    {"Linear growth", "preset_linear_growth.png"},
+    {"Linear decay", "preset_linear_decay.png"},
+    {"Exp growth", "preset_exp_growth.png"},
+    {"Exp decay", "preset_exp_decay.png"},
+    {"Rise", "preset_rise.png"},
+    {"Droop", "preset_droop.png"},
+    {"Round", "preset_round.png"},
+    {"Bell", "preset_bell.png"},
+    {"S-Curve", "preset_s_curve.png"},
+    {"Conical", "preset_conical.png"},
+    {"Fade in/out", "preset_fade_in_out.png"},
     {"Season - blossom", nullptr},
     {"Season - spring", nullptr},
     {"Season - summer", nullptr},
@@ -57,6 +56,11 @@ void SetUpField(CDoubleSpinBox* pField)
     pField->setKeyboardTracking(false);
 }
 } // namespace
+
+const char* Ui_CSplineEditorDialog::PresetIcon(int nItem)
+{
+    return nItem >= 0 && nItem < c_nPresetCount ? c_asPresets[nItem].m_pIcon : nullptr;
+}
 
 void Ui_CSplineEditorDialog::setupUi(QWidget* pDialog)
 {

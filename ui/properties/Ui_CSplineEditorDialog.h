@@ -19,6 +19,10 @@ public:
     // The preset entries, in the curve's preset numbering: item i applies preset i; item 0 is the header.
     static constexpr int c_nPresetCount = 24;
 
+    // The file name of a preset entry's icon in the interface's picture folder; null for entries without
+    // one (the header's comes from its owner).
+    static const char* PresetIcon(int nItem);
+
     void setupUi(QWidget* pDialog);
     void retranslateUi(QWidget* pDialog);
 
