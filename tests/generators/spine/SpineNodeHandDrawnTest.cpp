@@ -57,21 +57,21 @@ TEST_F(SpineControlPoints, AFourPointPolygonLinksItsHandlesToTheirOnCurvePoints)
     const int anKinds[] = {1, 2, 0, 1};
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(anKinds[i], p[static_cast<std::size_t>(i)]->GetKind()) << i;
+        EXPECT_EQ(anKinds[i], p[static_cast<std::size_t>(i)]->GetPart()) << i;
         EXPECT_EQ(i, p[static_cast<std::size_t>(i)]->GetIndex()) << i;
     }
     EXPECT_EQ(nullptr, p[0]->GetPrevious());
     EXPECT_EQ(p[1], p[0]->GetNext());
-    EXPECT_EQ(p[3], p[0]->GetNextOnCurve());
+    EXPECT_EQ(p[3], p[0]->GetNextCenter());
     EXPECT_EQ(p[0], p[1]->GetPrevious());
     EXPECT_EQ(nullptr, p[1]->GetNext());
-    EXPECT_EQ(p[3], p[1]->GetNextOnCurve());
+    EXPECT_EQ(p[3], p[1]->GetNextCenter());
     EXPECT_EQ(p[3], p[2]->GetNext());
-    EXPECT_EQ(p[0], p[2]->GetPreviousOnCurve());
-    EXPECT_EQ(nullptr, p[2]->GetNextOnCurve());
+    EXPECT_EQ(p[0], p[2]->GetPreviousCenter());
+    EXPECT_EQ(nullptr, p[2]->GetNextCenter());
     EXPECT_EQ(p[2], p[3]->GetPrevious());
     EXPECT_EQ(nullptr, p[3]->GetNext());
-    EXPECT_EQ(p[0], p[3]->GetPreviousOnCurve());
+    EXPECT_EQ(p[0], p[3]->GetPreviousCenter());
     EXPECT_EQ(OrlVec3(3.0f, 0.0f, 1.0f), p[3]->GetCurvePosition());
 }
 
@@ -93,8 +93,8 @@ TEST_F(SpineControlPoints, ARefillHandsTheOldPointsBackAndAShortPolygonLinksNoth
     const std::vector<CControlPoint*>& p = cNode.m_pHandDrawnCurve->m_vControlPointObjects;
     ASSERT_EQ(5u, p.size());
     EXPECT_EQ(5u, ModelPoints());
-    EXPECT_EQ(nullptr, p[3]->GetNextOnCurve());
-    EXPECT_EQ(nullptr, p[4]->GetNextOnCurve());
+    EXPECT_EQ(nullptr, p[3]->GetNextCenter());
+    EXPECT_EQ(nullptr, p[4]->GetNextCenter());
     EXPECT_EQ(p[3], p[4]->GetPrevious());
     EXPECT_EQ(5u, cNode.m_pHandDrawn->m_vControlPointOffsets.size());
     EXPECT_EQ(5u, cNode.m_pHandDrawn->m_vControlPointStyles.size());
