@@ -61,7 +61,8 @@ bool HasAlphaToCoverage()
 }
 } // namespace
 
-void CControlPoint::Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/)
+void CControlPoint::Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                                   const OrlCameraDescription* /*pCamera*/)
 {
 }
 
@@ -125,7 +126,8 @@ void CControlPoint::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCam
     }
     glEnable(GL_TEXTURE_2D);
     OrlTexture cSprite;
-    if (!BindSprite(cSprite, bHandDraw ? "/../app_data/ControlPointHandDraw.png" : "/../app_data/ControlPoint.png"))
+    if (!BindSprite(cSprite,
+                    bHandDraw ? "/../app_data/ControlPointHandDraw.png" : "/../app_data/ControlPoint.png"))
         glDisable(GL_TEXTURE_2D);
 
     float h = c_fHalfPixels * u * (bHandDraw ? 2.0f : 1.0f);

@@ -150,8 +150,8 @@ void CControlPoint::ObjectTransformed(bool bFromParent)
         return;
     const OrlVec3 P = GetTranslation();
     const CControlPoint* pLink = m_pPrevious != nullptr ? m_pPrevious : m_pNext;
-    const float fTolerance =
-        pLink != nullptr ? c_fRelativeTolerance * (P - pLink->GetTranslation()).Length() : c_fAbsoluteTolerance;
+    const float fTolerance = pLink != nullptr ? c_fRelativeTolerance * (P - pLink->GetTranslation()).Length()
+                                              : c_fAbsoluteTolerance;
     const OrlVec3 d = P - m_vecLastReported;
     const bool bUnmoved = fTolerance > 0.0f ? std::fabs(d.x) < fTolerance && std::fabs(d.y) < fTolerance &&
                                                   std::fabs(d.z) < fTolerance
@@ -392,10 +392,11 @@ void CControlPoint::Align()
         return;
     const OrlVec3 P = GetTranslation();
     if (m_pNextCenter != nullptr && m_pNext != nullptr)
-        MoveTo(m_pNext, P + Normalised(m_pNextCenter->GetTranslation() - P) * (m_pNext->GetTranslation() - P).Length());
+        MoveTo(m_pNext, P + Normalised(m_pNextCenter->GetTranslation() - P) *
+                                (m_pNext->GetTranslation() - P).Length());
     if (m_pPreviousCenter != nullptr && m_pPrevious != nullptr)
-        MoveTo(m_pPrevious,
-               P + Normalised(m_pPreviousCenter->GetTranslation() - P) * (m_pPrevious->GetTranslation() - P).Length());
+        MoveTo(m_pPrevious, P + Normalised(m_pPreviousCenter->GetTranslation() - P) *
+                                    (m_pPrevious->GetTranslation() - P).Length());
 }
 
 void CControlPoint::ScaleHandles(float fAmount)

@@ -2,8 +2,10 @@
 
 #include "tests/generators/branch/BranchNodeFixture.h"
 
+#include "framework/OrlProperty.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
+#include "model/tree/CTreeModel.h"
 
 #include <omp.h>
 
@@ -132,4 +134,29 @@ TEST_F(BranchControlPoints, ARefreshAskedForOnAWorkerThreadWaitsForTheGuiThread)
     m_cTree.Model().QueueControlPointUpdate(&cNode);
     EXPECT_EQ(1u, ModelPointsOf(&cNode));
 }
+// Selected centres count as centres for every owner: with one the buttons that walk and add are
+// editable, with two they are read-only.
+TEST_F(BranchControlPoints, SelectedCentresAreCountedAndTwoMakeTheWalkAndAddButtonsReadOnly)
+{
+    CBranchNode& cNode = HandDrawn(7);
+    cNode.UpdateControlPoints();
+    const std::vector<CControlPoint*> v = Points(cNode);
+    ASSERT_EQ(7u, v.size());
+    CTreeModel& cModel = m_cTree.Model();
+    v[3]->Select(true);
+    EXPECT_EQ(1, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    EXPECT_TRUE(v[3]->GetControlProperty(CControlPoint::PROP_ADD_AFTER)->IsGuiEditable());
+    v[6]->Select(true);
+    EXPECT_EQ(2, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    for (CControlPoint::EProperty e : {CControlPoint::PROP_SELECT_NEXT, CControlPoint::PROP_SELECT_PREVIOUS,
+                                       CControlPoint::PROP_ADD_AFTER, CControlPoint::PROP_ADD_BEFORE})
+    {
+        EXPECT_FALSE(v[3]->GetControlProperty(e)->IsGuiEditable()) << e;
+    }
+    v[3]->Select(false);
+    v[6]->Select(false);
+}
+
 } // namespace

@@ -327,4 +327,29 @@ TEST_F(SpineControlPoints, AResetEmptiesTheCurveAndHandsItsPointsToTheModel)
     EXPECT_EQ(0u, ModelPoints());
     EXPECT_EQ(-1, cNode.m_anCommonEditIndex[CNode::COMMON_POSITION]);
 }
+// Selected centres count as centres for every owner: with one the buttons that walk and add are
+// editable, with two they are read-only.
+TEST_F(SpineControlPoints, SelectedCentresAreCountedAndTwoMakeTheWalkAndAddButtonsReadOnly)
+{
+    CSpineNode& cNode = HandDrawn(7);
+    cNode.UpdateControlPoints();
+    const std::vector<CControlPoint*> v = cNode.m_pHandDrawnCurve->m_vControlPointObjects;
+    ASSERT_EQ(7u, v.size());
+    CTreeModel& cModel = m_cTree.Model();
+    v[3]->Select(true);
+    EXPECT_EQ(1, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    EXPECT_TRUE(v[3]->GetControlProperty(CControlPoint::PROP_ADD_AFTER)->IsGuiEditable());
+    v[6]->Select(true);
+    EXPECT_EQ(2, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    for (CControlPoint::EProperty e : {CControlPoint::PROP_SELECT_NEXT, CControlPoint::PROP_SELECT_PREVIOUS,
+                                       CControlPoint::PROP_ADD_AFTER, CControlPoint::PROP_ADD_BEFORE})
+    {
+        EXPECT_FALSE(v[3]->GetControlProperty(e)->IsGuiEditable()) << e;
+    }
+    v[3]->Select(false);
+    v[6]->Select(false);
+}
+
 } // namespace
