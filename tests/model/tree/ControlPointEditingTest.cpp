@@ -58,7 +58,8 @@ protected:
             m_vPoints.push_back(m_cModel.AddControlPoint(std::make_unique<CControlPoint>(&m_cOwner, nPart)));
             m_vPoints.back()->SetIndex(i);
         }
-        const auto At = [this](int j) { return j >= 0 && j < 7 ? m_vPoints[static_cast<size_t>(j)] : nullptr; };
+        const auto At = [this](int j)
+        { return j >= 0 && j < 7 ? m_vPoints[static_cast<size_t>(j)] : nullptr; };
         for (int i = 0; i < 7; ++i)
         {
             CControlPoint* p = At(i);
