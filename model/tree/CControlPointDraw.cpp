@@ -124,12 +124,13 @@ void CControlPoint::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCam
             glEnd();
         }
     }
-    glEnable(GL_TEXTURE_2D);
+    // The first load builds the texture and leaves texturing as it found it: enabled after the bind.
     OrlTexture cSprite;
-    if (!BindSprite(cSprite,
-                    bHandDraw ? "/../app_data/ControlPointHandDraw.png" : "/../app_data/ControlPoint.png"))
+    if (BindSprite(cSprite,
+                   bHandDraw ? "/../app_data/ControlPointHandDraw.png" : "/../app_data/ControlPoint.png"))
+        glEnable(GL_TEXTURE_2D);
+    else
         glDisable(GL_TEXTURE_2D);
-
     float h = c_fHalfPixels * u * (bHandDraw ? 2.0f : 1.0f);
     if (m_nPart == PART_CENTER)
     {

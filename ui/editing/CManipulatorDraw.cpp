@@ -269,32 +269,24 @@ void CManipulator::DrawAxes(const OrlVec3& vecX, const OrlVec3& vecY, const OrlV
             const float w = 0.2f * h;
             const float t0 = s - h;
             const float t1 = s;
+            // Each face counter-clockwise seen from outside, so that culling keeps the near ones.
+            const auto Quad = [&At, i](const float(&aafCorners)[4][3])
+            {
+                for (const auto& afCorner : aafCorners)
+                    Vertex(At(i, afCorner[0], afCorner[1], afCorner[2]));
+            };
             // The inner face, towards the origin, darker.
             Color(vecColor * 0.6f, 0.6f * a);
             glBegin(GL_QUADS);
-            Vertex(At(i, t0, -w, -w));
-            Vertex(At(i, t0, -w, w));
-            Vertex(At(i, t0, w, w));
-            Vertex(At(i, t0, w, -w));
+            Quad({{t0, -w, -w}, {t0, -w, w}, {t0, w, w}, {t0, w, -w}});
             glEnd();
             Color(vecColor, a);
             glBegin(GL_QUADS);
-            Vertex(At(i, t1, -w, -w));
-            Vertex(At(i, t1, w, -w));
-            Vertex(At(i, t1, w, w));
-            Vertex(At(i, t1, -w, w));
-            for (const float u : {-w, w})
-            {
-                const float fSide = u;
-                Vertex(At(i, t0, fSide, -w));
-                Vertex(At(i, t0, fSide, w));
-                Vertex(At(i, t1, fSide, w));
-                Vertex(At(i, t1, fSide, -w));
-                Vertex(At(i, t0, -w, fSide));
-                Vertex(At(i, t1, -w, fSide));
-                Vertex(At(i, t1, w, fSide));
-                Vertex(At(i, t0, w, fSide));
-            }
+            Quad({{t1, -w, -w}, {t1, w, -w}, {t1, w, w}, {t1, -w, w}});
+            Quad({{t0, w, -w}, {t0, w, w}, {t1, w, w}, {t1, w, -w}});
+            Quad({{t0, -w, -w}, {t1, -w, -w}, {t1, -w, w}, {t0, -w, w}});
+            Quad({{t0, -w, w}, {t1, -w, w}, {t1, w, w}, {t0, w, w}});
+            Quad({{t0, -w, -w}, {t0, w, -w}, {t1, w, -w}, {t1, -w, -w}});
             glEnd();
         }
         if (abHighlight[i])

@@ -3,6 +3,8 @@
 // them over.
 #include "ui/editing/CManipulator.h"
 
+#include "tests/ui/editing/ManipulatorCamera.h"
+
 #include "model/tree/CControlPoint.h"
 #include "tests/support/model/TestNode.h"
 
@@ -39,37 +41,10 @@ constexpr int c_nSize = 400;
 constexpr float c_fPixelsPerUnit = 100.0f;
 
 // An orthographic view of the origin from vecEye, c_nSize pixels square.
-OrlCameraDescription Camera(const OrlVec3& vecEye, const OrlVec3& vecUp, float fNear = 0.1f, float fFar = 100.0f)
+OrlCameraDescription Camera(const OrlVec3& vecEye, const OrlVec3& vecUp, float fNear = 0.1f,
+                            float fFar = 100.0f)
 {
-    OrlCameraDescription c;
-    OrlMatrix4 matView;
-    matView.LookAt(vecEye, OrlVec3(0.0f, 0.0f, 0.0f), vecUp);
-    const float h = 0.5f * static_cast<float>(c_nSize) / c_fPixelsPerUnit;
-    OrlMatrix4 matProjection;
-    matProjection.Ortho(-h, h, -h, h, fNear, fFar);
-    CManipulator::MakeArray(matView, c.m_adModelView);
-    CManipulator::MakeArray(matProjection, c.m_adProjection);
-    CManipulator::MakeArray(matProjection, c.m_adPickProjection);
-    c.m_matView = matView;
-    c.m_matProjection = matProjection;
-    c.m_aiViewport[0] = 0;
-    c.m_aiViewport[1] = 0;
-    c.m_aiViewport[2] = c_nSize;
-    c.m_aiViewport[3] = c_nSize;
-    c.m_nWindowWidth = c_nSize;
-    c.m_nWindowHeight = c_nSize;
-    c.m_fNearPlane = fNear;
-    c.m_fFarPlane = fFar;
-    c.m_vecPosition = vecEye;
-    OrlVec3 vecLook = OrlVec3(0.0f, 0.0f, 0.0f) - vecEye;
-    vecLook.Normalize();
-    OrlVec3 vecRight = vecLook.Cross(vecUp);
-    vecRight.Normalize();
-    c.m_vecLook = vecLook;
-    c.m_vecRight = vecRight;
-    c.m_vecUp = vecRight.Cross(vecLook);
-    c.m_bOrthographic = true;
-    return c;
+    return dvtest::ManipulatorCamera(vecEye, vecUp, c_nSize, true, c_fPixelsPerUnit, fNear, fFar);
 }
 
 // Looking down the z axis, x to the right and y up: world (x, y) is at pixel 200 + 100 (x, y).
@@ -106,9 +81,11 @@ protected:
         m_cManipulator.UpdateManipulatorList(&m_cCamera, vObjects);
     }
     // A press at window pixel (x, y), moves to each further point, then the release.
-    bool Drag(float fX, float fY, const std::vector<OrlVec2>& vPath, const CManipulator::SSnapSettings* pSnap = nullptr)
+    bool Drag(float fX, float fY, const std::vector<OrlVec2>& vPath,
+              const CManipulator::SSnapSettings* pSnap = nullptr)
     {
-        if (!m_cManipulator.InitManipulating(&m_cCamera, Mouse(fX, fY), static_cast<int>(fX), static_cast<int>(fY)))
+        if (!m_cManipulator.InitManipulating(&m_cCamera, Mouse(fX, fY), static_cast<int>(fX),
+                                             static_cast<int>(fY)))
             return false;
         OrlVec2 vecLast(fX, fY);
         for (const OrlVec2& vecPoint : vPath)
@@ -138,8 +115,8 @@ TEST(ManipulatorTables, ModesMasksAndRounding)
     EXPECT_STREQ("redo", CManipulator::apszModes[19]);
     EXPECT_STREQ("parent", CManipulator::apszCoordinates[1]);
     CManipulator c;
-    for (unsigned int uiMask : {CManipulator::c_uiTranslationParts, CManipulator::c_uiRotationParts,
-                                CManipulator::c_uiScaleParts})
+    for (unsigned int uiMask :
+         {CManipulator::c_uiTranslationParts, CManipulator::c_uiRotationParts, CManipulator::c_uiScaleParts})
     {
         c.SetPartMask(uiMask);
         EXPECT_TRUE(c.ShowX() && c.ShowY() && c.ShowZ()) << uiMask;
@@ -150,8 +127,8 @@ TEST(ManipulatorTables, ModesMasksAndRounding)
     c.SetSizeScale(1.0f);
     EXPECT_FLOAT_EQ(0.75f, c.GetSizeScale());
     // To the nearest, halves away from zero, on both sides of zero.
-    const float aafCases[][2] = {{1.7f, 2.0f}, {0.2f, 0.0f}, {0.5f, 1.0f}, {-0.7f, -1.0f}, {-1.7f, -2.0f},
-                                 {-0.2f, 0.0f}, {-0.5f, -1.0f}};
+    const float aafCases[][2] = {{1.7f, 2.0f},   {0.2f, 0.0f},  {0.5f, 1.0f},  {-0.7f, -1.0f},
+                                 {-1.7f, -2.0f}, {-0.2f, 0.0f}, {-0.5f, -1.0f}};
     for (const auto& afCase : aafCases)
         EXPECT_EQ(afCase[1], CManipulator::Round(afCase[0])) << afCase[0];
 }
@@ -173,12 +150,14 @@ TEST_F(ManipulatorTest, AnAxisBeatsAPlaneMarkerAndARingSegmentBeatsTheDisc)
     CMovable cObject;
     Target({&cObject}, CManipulator::c_uiTranslationParts);
     // Seen from above the xz marker lies on the x axis: the axis, listed first, wins.
-    EXPECT_EQ(CManipulator::MODE_TRANSLATE_X, m_cManipulator.CheckHandles(static_cast<int>(c_fCentre + 70.0f), 200, false));
+    EXPECT_EQ(CManipulator::MODE_TRANSLATE_X,
+              m_cManipulator.CheckHandles(static_cast<int>(c_fCentre + 70.0f), 200, false));
     EXPECT_EQ(CManipulator::MODE_TRANSLATE_XY, m_cManipulator.CheckHandles(272, 268, false));
     EXPECT_EQ(CManipulator::MODE_NONE, m_cManipulator.CheckHandles(100, 100, false));
     // Scaling turns the same handles into scale modes.
     Target({&cObject}, CManipulator::c_uiScaleParts);
-    EXPECT_EQ(CManipulator::MODE_SCALE_X, m_cManipulator.CheckHandles(static_cast<int>(c_fCentre + 70.0f), 200, false));
+    EXPECT_EQ(CManipulator::MODE_SCALE_X,
+              m_cManipulator.CheckHandles(static_cast<int>(c_fCentre + 70.0f), 200, false));
 
     // A view tilted a little from above: the z ring's near half is the lower half of the screen.
     m_cCamera = Camera(OrlVec3(0.0f, -1.0f, 10.0f), OrlVec3(0.0f, 1.0f, 0.0f));
@@ -191,10 +170,11 @@ TEST_F(ManipulatorTest, AnAxisBeatsAPlaneMarkerAndARingSegmentBeatsTheDisc)
     const float fDiagonal = 1.0f / std::sqrt(2.0f);
     const auto At = [fDiagonal](float fRadius)
     { return std::lround(static_cast<double>(c_fCentre + fRadius * fDiagonal * 1.0f)); };
-    EXPECT_EQ(CManipulator::MODE_ROTATE_TUMBLE,
-              m_cManipulator.CheckHandles(static_cast<int>(400 - At(57.0f)), static_cast<int>(At(57.0f)), false));
-    EXPECT_EQ(CManipulator::MODE_NONE,
-              m_cManipulator.CheckHandles(static_cast<int>(400 - At(58.5f)), static_cast<int>(At(58.5f)), false));
+    EXPECT_EQ(
+        CManipulator::MODE_ROTATE_TUMBLE,
+        m_cManipulator.CheckHandles(static_cast<int>(400 - At(57.0f)), static_cast<int>(At(57.0f)), false));
+    EXPECT_EQ(CManipulator::MODE_NONE, m_cManipulator.CheckHandles(static_cast<int>(400 - At(58.5f)),
+                                                                   static_cast<int>(At(58.5f)), false));
 }
 
 TEST_F(ManipulatorTest, OnlyTheViewersHalfOfTheRingsIsPickable)
@@ -222,7 +202,8 @@ TEST_F(ManipulatorTest, ATranslateDragMovesAlongTheAxisWithSnappingAndRecordsOne
     sSnap.m_bTransOn = true;
     sSnap.m_fTransUnits = 0.5f;
     // 20 pixels along x and 30 across it: 0.2 along x, snapped to the 0.5 grid.
-    ASSERT_TRUE(Drag(fX, c_fCentre, {OrlVec2(fX + 10.0f, c_fCentre + 30.0f), OrlVec2(fX + 20.0f, c_fCentre + 30.0f)},
+    ASSERT_TRUE(Drag(fX, c_fCentre,
+                     {OrlVec2(fX + 10.0f, c_fCentre + 30.0f), OrlVec2(fX + 20.0f, c_fCentre + 30.0f)},
                      &sSnap));
     ExpectNear(OrlVec3(0.5f, 0.0f, 0.0f), cObject.GetTranslation());
     ASSERT_EQ(1u, SysApp().UndoCalls().size());
