@@ -1029,6 +1029,9 @@ public:
     virtual float GetResampleCurveFitScalar();
     virtual int GetResamplePointStyle();
     virtual bool ForceNewPointsWhenResampled();
+    // Moves a hand-drawn curve point onto the parent's mesh, turned by matFrame; false, leaving it, for
+    // kinds that cannot (all but the branch).
+    virtual bool FitPointToMesh(OrlVec3& vecPoint, const OrlMatrix3& matFrame, float fRadius);
     virtual void GetAnchorDataForConversion(OrlVec3& vecPoint, float& fValue, OrlVec3& vecVector);
     virtual bool CeaseBeingHandDrawn();
     // The start position, and the start orientation applied to unit Z (its Z axis).
