@@ -411,12 +411,15 @@ public:
                 bool /*bSecondPass*/) override
     {
     }
-    void ReactToClickMove(const OrlVec3& /*vecFrom*/, const OrlVec3& vecTo, bool /*bFlag*/,
+    // The manipulator hands over the clicked point and the view's direction.
+    void ReactToClickMove(const OrlVec3& vecPoint, const OrlVec3& vecLook, bool /*bFlag*/,
                           OrlDisplayObject* /*pObject*/, OrlLine& /*cLine*/) override
     {
-        m_vMoves.push_back(vecTo);
+        m_vMoves.push_back(vecPoint);
+        m_vLooks.push_back(vecLook);
     }
     std::vector<OrlVec3> m_vMoves;
+    std::vector<OrlVec3> m_vLooks;
 };
 
 TEST_F(SampleInput, ATClickMovesTheSelectionToThePointAndKeepsIt)
@@ -435,6 +438,9 @@ TEST_F(SampleInput, ATClickMovesTheSelectionToThePointAndKeepsIt)
     ASSERT_EQ(cObject.m_vMoves.size(), 1u);
     EXPECT_TRUE(View().m_bPickPointValid);
     EXPECT_LT((cObject.m_vMoves[0] - View().m_vecPickPoint).Length(), 1e-4f);
+    // A root object is moved onto the point itself before it is told.
+    EXPECT_LT((cObject.GetTranslation() - View().m_vecPickPoint).Length(), 1e-4f);
+    EXPECT_LT((cObject.m_vLooks[0] - View().GetCurrentCameraDescription()->m_vecLook).Length(), 1e-5f);
     EXPECT_TRUE(cObject.IsSelected());
     EXPECT_EQ(View().m_pLastClickedObject, nullptr);
     View().RemoveObject(&cObject);
