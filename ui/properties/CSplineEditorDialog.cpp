@@ -302,7 +302,7 @@ void CSplineEditorDialog::ReleaseSplines()
 
 bool CSplineEditorDialog::event(QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::WindowDeactivate)
+    if (pEvent->type() == QEvent::WindowDeactivate && !IsMenuActive())
     {
         ReleaseSplines();
         if (m_bPinned)

@@ -3,6 +3,7 @@
 #include "framework/OrlSysApp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -68,7 +69,8 @@ void CClickAwayDialog::AdjustPosition()
 void CClickAwayDialog::changeEvent(QEvent* pEvent)
 {
     QDialog::changeEvent(pEvent);
-    if (pEvent->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() || !m_bClickAway)
+    if (pEvent->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() || !m_bClickAway ||
+        IsMenuActive())
         return;
     if (CanGoAway())
         hide();
@@ -91,6 +93,14 @@ void CClickAwayDialog::hideEvent(QHideEvent* pEvent)
             pOther->activateWindow();
             break;
         }
+}
+
+bool CClickAwayDialog::IsMenuActive()
+{
+    const QWidget* pActive = QApplication::activePopupWidget();
+    if (pActive == nullptr)
+        pActive = QApplication::activeWindow();
+    return pActive != nullptr && pActive->inherits("QMenu");
 }
 
 void CClickAwayDialog::GoAway()

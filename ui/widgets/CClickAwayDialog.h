@@ -51,6 +51,9 @@ protected:
     // Hands activation to the owner window (the popup hides through the click-away rule); hides the
     // popup itself when it has no owner window.
     void GoAway();
+    // Whether a menu holds the activation for the moment it is open (a context menu or a list's drop-down
+    // opened from the popup): losing activation to it is no click away.
+    static bool IsMenuActive();
 
 private:
     // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, trigger the owner window's undo or redo entry; true when one ran.
