@@ -719,11 +719,18 @@ bool CManipulator::InitManipulating(const OrlCameraDescription* pCamera, const O
     }
     m_cRay = cRay;
     float fParameter = 0.0f;
+    // Turning and scaling follow the pointer on the screen, not on the plane: a plane kept from an
+    // earlier translation that the pointer misses (seen edge-on, say) does not refuse them.
+    const bool bOnPlane = m_eActiveMode <= MODE_TRANSLATE_XZ;
     if (!m_cPlane.IsRayIntersecting(cRay, m_vecStartPoint, fParameter))
     {
-        m_eActiveMode = MODE_NONE;
-        ProjectHandles(pCamera);
-        return false;
+        if (bOnPlane)
+        {
+            m_eActiveMode = MODE_NONE;
+            ProjectHandles(pCamera);
+            return false;
+        }
+        m_vecStartPoint = OrlVec3(0.0f, 0.0f, 0.0f);
     }
     OrlSysApp* pApp = App();
     for (const STarget& sTarget : m_vTargets)
@@ -757,6 +764,9 @@ void CManipulator::UpdateProjectionInfo(const OrlCameraDescription* /*pCamera*/,
 
 void CManipulator::EndManipulation()
 {
+    // The property bar shows the values the drag left (its refresh also closes the drag's undo step).
+    if (m_eActiveMode != MODE_NONE && App() != nullptr)
+        App()->RedrawPropertyBars(false, false);
     m_bAnalog = false;
     m_eActiveMode = MODE_NONE;
     m_vecTranslationOffset = OrlVec3(0.0f, 0.0f, 0.0f);

@@ -411,10 +411,11 @@ public:
                 bool /*bSecondPass*/) override
     {
     }
-    void ReactToClickMove(const OrlVec3& /*vecFrom*/, const OrlVec3& vecTo, bool /*bFlag*/,
+    // The manipulator hands the clicked point first and the view's look vector second.
+    void ReactToClickMove(const OrlVec3& vecPoint, const OrlVec3& /*vecLook*/, bool /*bFlag*/,
                           OrlDisplayObject* /*pObject*/, OrlLine& /*cLine*/) override
     {
-        m_vMoves.push_back(vecTo);
+        m_vMoves.push_back(vecPoint);
     }
     std::vector<OrlVec3> m_vMoves;
 };
@@ -435,6 +436,7 @@ TEST_F(SampleInput, ATClickMovesTheSelectionToThePointAndKeepsIt)
     ASSERT_EQ(cObject.m_vMoves.size(), 1u);
     EXPECT_TRUE(View().m_bPickPointValid);
     EXPECT_LT((cObject.m_vMoves[0] - View().m_vecPickPoint).Length(), 1e-4f);
+    EXPECT_LT((cObject.GetTranslation() - View().m_vecPickPoint).Length(), 1e-4f);
     EXPECT_TRUE(cObject.IsSelected());
     EXPECT_EQ(View().m_pLastClickedObject, nullptr);
     View().RemoveObject(&cObject);
