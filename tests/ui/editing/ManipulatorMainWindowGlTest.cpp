@@ -168,10 +168,12 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
             continue;
         const OrlVec2 d(sHandle.m_vecEnd.x - sHandle.m_vecStart.x, sHandle.m_vecEnd.y - sHandle.m_vecStart.y);
         cRing = QPoint(static_cast<int>(0.5f * (sHandle.m_vecStart.x + sHandle.m_vecEnd.x) + 0.5f),
-                       cView.height() - static_cast<int>(0.5f * (sHandle.m_vecStart.y + sHandle.m_vecEnd.y) + 0.5f));
+                       cView.height() -
+                           static_cast<int>(0.5f * (sHandle.m_vecStart.y + sHandle.m_vecEnd.y) + 0.5f));
         cRingNext = cRing + QPoint(static_cast<int>(d.x * 3.0f), -static_cast<int>(d.y * 3.0f));
         // A segment that the pointer would grab first: away from the other rings.
-        if (cManipulator.CheckHandles(cRing.x(), cView.height() - cRing.y(), false) == CManipulator::MODE_ROTATE_Z)
+        if (cManipulator.CheckHandles(cRing.x(), cView.height() - cRing.y(), false) ==
+            CManipulator::MODE_ROTATE_Z)
         {
             bFound = true;
             break;
