@@ -25,13 +25,7 @@ namespace
 {
 constexpr int c_nSize = 1024;
 
-class CMovable : public OrlDisplayObject
-{
-public:
-    CMovable() { AddTransformProperties(true, true, true); }
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Movable"; }
-};
+using CMovable = dvtest::CManipulatorTarget;
 
 const unsigned int c_auiMasks[3] = {CManipulator::c_uiTranslationParts, CManipulator::c_uiRotationParts,
                                     CManipulator::c_uiScaleParts};
@@ -39,6 +33,14 @@ const unsigned int c_auiMasks[3] = {CManipulator::c_uiTranslationParts, CManipul
 OrlCameraDescription Camera()
 {
     return dvtest::ManipulatorCamera(OrlVec3(4.0f, -6.0f, 4.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize, false);
+}
+
+// The gizmo of a family on one object at the origin.
+void Prepare(CManipulator& cManipulator, CMovable& cObject, const OrlCameraDescription& cCamera, int nFamily)
+{
+    cManipulator.SetSizeScale(1.0f);
+    cManipulator.SetPartMask(c_auiMasks[nFamily]);
+    cManipulator.UpdateManipulatorList(&cCamera, {&cObject});
 }
 
 void DragStep(benchmark::State& state)
@@ -71,11 +73,13 @@ void DragStep(benchmark::State& state)
         state.SkipWithError("no x axis handle");
         return;
     }
-    const OrlVec2 vecGrab(0.5f * (pAxis->m_vecStart.x + pAxis->m_vecEnd.x), 0.5f * (pAxis->m_vecStart.y + pAxis->m_vecEnd.y));
+    const OrlVec2 vecGrab(0.5f * (pAxis->m_vecStart.x + pAxis->m_vecEnd.x),
+                          0.5f * (pAxis->m_vecStart.y + pAxis->m_vecEnd.y));
     const OrlVec2 vecAlong(pAxis->m_vecEnd.x - pAxis->m_vecStart.x, pAxis->m_vecEnd.y - pAxis->m_vecStart.y);
     OrlMouseState cMouse;
     cMouse.SetCoords(vecGrab);
-    if (!cManipulator.InitManipulating(&cCamera, cMouse, static_cast<int>(vecGrab.x), static_cast<int>(vecGrab.y)))
+    if (!cManipulator.InitManipulating(&cCamera, cMouse, static_cast<int>(vecGrab.x),
+                                       static_cast<int>(vecGrab.y)))
     {
         state.SkipWithError("the x axis was not grabbed");
         return;
@@ -99,9 +103,7 @@ void Hover(benchmark::State& state)
     CMovable cObject;
     const OrlCameraDescription cCamera = Camera();
     CManipulator cManipulator;
-    cManipulator.SetSizeScale(1.0f);
-    cManipulator.SetPartMask(c_auiMasks[state.range(0)]);
-    cManipulator.UpdateManipulatorList(&cCamera, {&cObject});
+    Prepare(cManipulator, cObject, cCamera, static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(cManipulator.CheckHandles(10, 10, false));
     state.counters["handles"] = static_cast<double>(cManipulator.GetHandles().size());
@@ -116,15 +118,14 @@ void DrawGizmo(benchmark::State& state)
     CMovable cObject;
     const OrlCameraDescription cCamera = Camera();
     CManipulator cManipulator;
-    cManipulator.SetSizeScale(1.0f);
-    cManipulator.SetPartMask(c_auiMasks[state.range(0)]);
-    cManipulator.UpdateManipulatorList(&cCamera, {&cObject});
+    Prepare(cManipulator, cObject, cCamera, static_cast<int>(state.range(0)));
     // The hovered x handle shows the overlay's text too.
     for (const CManipulator::SHandle& sHandle : cManipulator.GetHandles())
     {
         if (sHandle.m_eMode != CManipulator::MODE_NONE)
         {
-            cManipulator.CheckHandles(static_cast<int>(sHandle.m_vecEnd.x), static_cast<int>(sHandle.m_vecEnd.y), false);
+            cManipulator.CheckHandles(static_cast<int>(sHandle.m_vecEnd.x),
+                                      static_cast<int>(sHandle.m_vecEnd.y), false);
             break;
         }
     }

@@ -1,7 +1,8 @@
 // A new user moves and turns an object with the gizmo in the program's own window on the test display:
-// the sample opens, a force is added (it comes selected with the translate gizmo on it), a drag on the
-// red arrow slides it along x with the step shown beside the gizmo, the rotate gizmo turns it with a
-// ring, and two undos put it back. Each grab is compared with its reference (looked at).
+// the sample opens, a force is added (it comes selected with the translate gizmo on it; the rotate
+// gizmo shows on the same spot), a drag on the red arrow slides it along x with the step beside the
+// gizmo, a ring turns it, and two undos put it back. The grabs are compared with their references
+// (looked at).
 #include "ui/shell/MainWindow.h"
 
 #include "ui/editing/CManipulator.h"
@@ -86,7 +87,7 @@ protected:
         return false;
     }
     // A left-button drag in small steps, as a hand moves the mouse.
-    static void Drag(QWidget* pView, QPoint cFrom, QPoint cTo)
+    static void Drag(CTreeWindow& cTree, QWidget* pView, QPoint cFrom, QPoint cTo)
     {
         QTest::mouseMove(pView, cFrom);
         QTest::mousePress(pView, Qt::LeftButton, Qt::NoModifier, cFrom);
@@ -98,8 +99,12 @@ protected:
             QApplication::processEvents();
         }
         QTest::mouseRelease(pView, Qt::LeftButton, Qt::NoModifier, cTo);
-        // A person's pause: the idle passes run and close the drag's undo step.
-        QTest::qWait(300);
+        // A person's pause: the idle pass runs and closes the drag's undo step (at most five seconds).
+        QElapsedTimer cTimer;
+        cTimer.start();
+        do
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (cTree.IsUndoRecordOpen() && cTimer.elapsed() < 5000);
     }
 };
 } // namespace
@@ -130,11 +135,25 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     pTree->GetProperty("Manipulator:Mode")->SetAsInt(1);
     pTree->GetProperty("Manipulator:Show text")->SetAsBool(true);
     Settle(cView);
-    QTest::qWait(300);
+    // The force's creation is its own undo step, closed by the idle pass.
+    QElapsedTimer cTimer;
+    cTimer.start();
+    while (pTree->IsUndoRecordOpen() && cTimer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(cManipulator.HasTargets());
     ASSERT_TRUE(cManipulator.Translating());
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_translate_gizmo", 8, 400)
                     .Matches(cView.grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
+
+    // The rotate gizmo on the same spot (its grab is taken before the drags, whose steps follow the
+    // pointer events as they arrive); then back to translating.
+    pTree->GetProperty("Manipulator:Mode")->SetAsInt(2);
+    Settle(cView);
+    ASSERT_TRUE(cManipulator.Rotating());
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_rotate_gizmo", 8, 400)
+                    .Matches(cView.grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
+    pTree->GetProperty("Manipulator:Mode")->SetAsInt(1);
+    Settle(cView);
 
     // The red arrow, dragged: the force slides along x only.
     const OrlVec3 vecStart = pForce->GetTranslation();
@@ -143,7 +162,7 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     QPoint cArrowEnd;
     ASSERT_TRUE(HandlePoint(cManipulator, CManipulator::MODE_TRANSLATE_X, 1.0f, cView, cArrowEnd));
     const QPoint cAlong = cArrowEnd - cArrow;
-    Drag(&cView, cArrow, cArrow + cAlong * 3);
+    Drag(*pTree, &cView, cArrow, cArrow + cAlong * 3);
     const OrlVec3 vecMoved = pForce->GetTranslation();
     EXPECT_GT(vecMoved.x - vecStart.x, 0.01f);
     EXPECT_NEAR(vecStart.y, vecMoved.y, 1e-4f);
@@ -154,8 +173,6 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     pTree->GetProperty("Manipulator:Mode")->SetAsInt(2);
     Settle(cView);
     ASSERT_TRUE(cManipulator.Rotating());
-    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_rotate_gizmo", 8, 400)
-                    .Matches(cView.grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
     const OrlVec4 vecRotationBefore = pForce->GetRotation();
     QPoint cRing;
     QPoint cRingNext;
@@ -180,7 +197,7 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
         }
     }
     ASSERT_TRUE(bFound);
-    Drag(&cView, cRing, cRingNext);
+    Drag(*pTree, &cView, cRing, cRingNext);
     const OrlVec4 vecRotationAfter = pForce->GetRotation();
     EXPECT_TRUE(vecRotationAfter.w != vecRotationBefore.w || vecRotationAfter.z != vecRotationBefore.z);
 

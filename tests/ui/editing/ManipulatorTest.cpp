@@ -21,13 +21,10 @@ namespace
 {
 using dvtest::SysApp;
 
-// A scene object with all three transform groups.
-class CMovable : public OrlDisplayObject
+// A scene object with all three transform groups that refreshes its world transforms.
+class CMovable : public dvtest::CManipulatorTarget
 {
 public:
-    CMovable() { AddTransformProperties(true, true, true); }
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Movable"; }
     // Refreshes the stored world transforms of this object and its children.
     void Refresh()
     {
