@@ -895,6 +895,11 @@ public:
 
     // 0..1023: a node contributes to slice k of n buffer slices when m_nBufferBucket mod n = k.
     int m_nBufferBucket = 0;
+    // Whether the node contributes to buffer slice nSlot of nSlotCount; a count below 1 counts as 1.
+    bool IsInBufferSlot(int nSlot, int nSlotCount) const
+    {
+        return m_nBufferBucket % (nSlotCount < 1 ? 1 : nSlotCount) == nSlot;
+    }
 
     // --- Wind --------------------------------------------------------------------------------------------
     virtual void ProcessMeshWind(int nIndex, bool bFlag, OrlVec3& vecValue, float& fPrimaryWeight,
