@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 const char* const CManipulator::apszModes[20] = {
     "none",           "translate [x]", "translate [y]", "translate [z]", "translate [xy]",  "translate [yz]",
@@ -288,7 +290,14 @@ bool CManipulator::HasSelectedAncestor(const OrlDisplayObject* pObject, bool bTr
 void CManipulator::UpdateManipulatorList(const OrlCameraDescription* pCamera,
                                          const std::vector<OrlDisplayObject*>& vSelection)
 {
-    const std::vector<STarget> vPrevious = m_eActiveMode != MODE_NONE ? m_vTargets : std::vector<STarget>();
+    // During a drag the start values stay those of the press.
+    std::unordered_map<const OrlDisplayObject*, STarget> mapPrevious;
+    if (m_eActiveMode != MODE_NONE)
+    {
+        for (const STarget& sTarget : m_vTargets)
+            mapPrevious.emplace(sTarget.m_pObject, sTarget);
+    }
+    std::unordered_set<const OrlDisplayObject*> setListed;
     const OrlMatrix4 matPreviousFrame = m_matFrame;
     const OrlVec3 vecPreviousPivot = m_vecPivot;
     m_vTargets.clear();
@@ -311,9 +320,7 @@ void CManipulator::UpdateManipulatorList(const OrlCameraDescription* pCamera,
             pObject = pSelected;
         else if (auto* pNode = dynamic_cast<CNode*>(pSelected))
             pObject = pNode->GetSupportNode();
-        if (pObject == nullptr ||
-            std::any_of(m_vTargets.begin(), m_vTargets.end(),
-                        [pObject](const STarget& sTarget) { return sTarget.m_pObject == pObject; }))
+        if (pObject == nullptr || setListed.count(pObject) != 0)
             continue;
         const bool bKeep =
             (Translating() && HasTransformGroup(pObject, OrlTransform::TRANSFORM_TRANSLATION_X)) ||
@@ -321,13 +328,13 @@ void CManipulator::UpdateManipulatorList(const OrlCameraDescription* pCamera,
             (Scaling() && HasTransformGroup(pObject, OrlTransform::TRANSFORM_SCALE_X));
         if (!bKeep)
             continue;
+        setListed.insert(pObject);
         STarget sTarget;
         sTarget.m_pObject = pObject;
-        const auto itOld = std::find_if(vPrevious.begin(), vPrevious.end(),
-                                        [pObject](const STarget& s) { return s.m_pObject == pObject; });
-        if (itOld != vPrevious.end())
+        const auto itOld = mapPrevious.find(pObject);
+        if (itOld != mapPrevious.end())
         {
-            sTarget = *itOld;
+            sTarget = itOld->second;
         }
         else
         {
@@ -719,11 +726,18 @@ bool CManipulator::InitManipulating(const OrlCameraDescription* pCamera, const O
     }
     m_cRay = cRay;
     float fParameter = 0.0f;
+    // Turning and scaling follow the pointer on the screen, not on the plane: a plane kept from an
+    // earlier translation that the pointer misses (seen edge-on, say) does not refuse them.
+    const bool bOnPlane = m_eActiveMode <= MODE_TRANSLATE_XZ;
     if (!m_cPlane.IsRayIntersecting(cRay, m_vecStartPoint, fParameter))
     {
-        m_eActiveMode = MODE_NONE;
-        ProjectHandles(pCamera);
-        return false;
+        if (bOnPlane)
+        {
+            m_eActiveMode = MODE_NONE;
+            ProjectHandles(pCamera);
+            return false;
+        }
+        m_vecStartPoint = OrlVec3(0.0f, 0.0f, 0.0f);
     }
     OrlSysApp* pApp = App();
     for (const STarget& sTarget : m_vTargets)
@@ -757,6 +771,9 @@ void CManipulator::UpdateProjectionInfo(const OrlCameraDescription* /*pCamera*/,
 
 void CManipulator::EndManipulation()
 {
+    // The property bar shows the values the drag left (its refresh also closes the drag's undo step).
+    if (m_eActiveMode != MODE_NONE && App() != nullptr)
+        App()->RedrawPropertyBars(false, false);
     m_bAnalog = false;
     m_eActiveMode = MODE_NONE;
     m_vecTranslationOffset = OrlVec3(0.0f, 0.0f, 0.0f);
@@ -837,6 +854,9 @@ void CManipulator::Translate(const SSnapSettings* pSnap)
     if (bRefused)
         return;
     OrlSysApp* pApp = App();
+    // The absolute text shows the last target's value; it is formatted once.
+    OrlVec3 vecLast;
+    bool bMoved = false;
     for (const STarget& sTarget : m_vTargets)
     {
         OrlDisplayObject* pObject = sTarget.m_pObject;
@@ -875,7 +895,8 @@ void CManipulator::Translate(const SSnapSettings* pSnap)
         }
         if (!Finite(vecNew))
             continue;
-        m_strAbsoluteText = Format("a[%4.2f, %4.2f, %4.2f]", vecNew.x, vecNew.y, vecNew.z);
+        vecLast = vecNew;
+        bMoved = true;
         pObject->SetTranslation(vecNew);
         if (m_eCoordinateSystem != COORDINATES_GLOBAL)
         {
@@ -886,6 +907,8 @@ void CManipulator::Translate(const SSnapSettings* pSnap)
                                              m_vecTranslationOffset.z * k.z);
         }
     }
+    if (bMoved)
+        m_strAbsoluteText = Format("a[%4.2f, %4.2f, %4.2f]", vecLast.x, vecLast.y, vecLast.z);
 }
 
 void CManipulator::Rotate(const OrlVec2& vecMotion, const SSnapSettings* pSnap)

@@ -129,7 +129,7 @@ public:
     // segment's screen direction is kept for rotation.
     EModes CheckHandles(int nX, int nY, bool bRecord);
     // Starts a drag at a view position (offset by the view's origin first); false when no handle was
-    // grabbed or the drag plane is missed.
+    // grabbed or, for a translation, the drag plane is missed.
     bool InitManipulating(const OrlCameraDescription* pCamera, const OrlMouseState& cMouse, int nX, int nY);
     // Does nothing; called before each drag step.
     void UpdateProjectionInfo(const OrlCameraDescription* pCamera, const OrlMouseState& cMouse, int nX,
@@ -162,7 +162,13 @@ public:
     EModes GetCurrentMode() const { return m_eActiveMode; }
     EModes GetHoverMode() const { return m_eHoverMode; }
     unsigned int GetPartMask() const { return m_uiModeMask; }
-    void SetPartMask(unsigned int uiMask) { m_uiModeMask = uiMask; }
+    // A new family forgets the handle under the pointer, which belonged to the old one.
+    void SetPartMask(unsigned int uiMask)
+    {
+        if (uiMask != m_uiModeMask)
+            m_eHoverMode = MODE_NONE;
+        m_uiModeMask = uiMask;
+    }
     void SetCoordinateSystem(ECoordinateSystem eSystem) { m_eCoordinateSystem = eSystem; }
     ECoordinateSystem GetCoordinateSystem() const { return m_eCoordinateSystem; }
     // Size scale := 0.75 x the value.

@@ -1,14 +1,26 @@
 #pragma once
-// Camera records built by hand for the manipulator's tests, as a view's info pass fills them: looking
-// at the origin from an eye point, square views of nSize pixels, orthographic at a number of pixels per
-// unit or perspective with a 45 degree field of view.
+// What the manipulator's tests and benchmarks drive it with: camera records built by hand, as a view's
+// info pass fills them (looking at the origin from an eye point, square views of nSize pixels,
+// orthographic at a number of pixels per unit or perspective with a 45 degree field of view), and a
+// scene object with all three transform groups.
 
 #include "ui/editing/CManipulator.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlDisplayObject.h"
+
+#include <string>
 
 namespace dvtest
 {
+class CManipulatorTarget : public OrlDisplayObject
+{
+public:
+    CManipulatorTarget() { AddTransformProperties(true, true, true); }
+    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
+    std::string GetType() const override { return "Movable"; }
+};
+
 inline OrlCameraDescription ManipulatorCamera(const OrlVec3& vecEye, const OrlVec3& vecUp, int nSize,
                                               bool bOrthographic, float fPixelsPerUnit = 100.0f,
                                               float fNear = 0.1f, float fFar = 100.0f)

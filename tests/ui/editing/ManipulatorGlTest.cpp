@@ -31,13 +31,7 @@ using dvtest::SysApp;
 
 constexpr int c_nSize = 240;
 
-class CMovable : public OrlDisplayObject
-{
-public:
-    CMovable() { AddTransformProperties(true, true, true); }
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Movable"; }
-};
+using CMovable = dvtest::CManipulatorTarget;
 
 // The view looks through a fixed camera record and hands its mouse to the manipulator, as the display
 // system does: a left press starts a drag, motion steps it, the release ends it.

@@ -6,11 +6,13 @@
 #include "tests/ui/editing/ManipulatorCamera.h"
 
 #include "model/tree/CControlPoint.h"
+#include "scene/OrlLight.h"
 #include "tests/support/model/TestNode.h"
 
 #include "framework/OrlDisplayObject.h"
 #include "tests/support/TestSysApp.h"
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,13 +23,10 @@ namespace
 {
 using dvtest::SysApp;
 
-// A scene object with all three transform groups.
-class CMovable : public OrlDisplayObject
+// A scene object with all three transform groups that refreshes its world transforms.
+class CMovable : public dvtest::CManipulatorTarget
 {
 public:
-    CMovable() { AddTransformProperties(true, true, true); }
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Movable"; }
     // Refreshes the stored world transforms of this object and its children.
     void Refresh()
     {
@@ -356,5 +355,67 @@ TEST_F(ManipulatorTest, MoveToPointPlacesTheTargetsInTheirParentsSpace)
     m_cManipulator.MoveToPoint(OrlVec3(3.0f, 2.0f, 0.0f), OrlVec3(0.0f, 0.0f, -1.0f), nullptr, cLine);
     ExpectNear(OrlVec3(2.0f, 2.0f, 0.0f), cChild.GetTranslation());
     cParent.RemoveChild(&cChild, true);
+}
+// An object that moves by time while the pointer is held away from the press.
+class CAnalogMovable : public CMovable
+{
+public:
+    bool AllowAnalogTranslation() override { return true; }
+};
+
+TEST_F(ManipulatorTest, AnAnalogTargetKeepsMovingWhileThePointerStaysAway)
+{
+    CAnalogMovable cObject;
+    Target({&cObject}, CManipulator::c_uiTranslationParts);
+    ASSERT_TRUE(m_cManipulator.InitManipulating(&m_cCamera, Mouse(260.0f, 200.0f), 260, 200));
+    OrlVec2 vecMotion(40.0f, 0.0f);
+    m_cManipulator.AdvanceManipulators(&m_cCamera, Mouse(300.0f, 200.0f), vecMotion, nullptr);
+    ASSERT_TRUE(m_cManipulator.IsAnalogManipulating());
+    // 0.4 units from the press, 1 percent of it per frame.
+    for (int i = 1; i <= 3; ++i)
+    {
+        m_cManipulator.Advance();
+        ExpectNear(OrlVec3(0.004f * static_cast<float>(i), 0.0f, 0.0f), cObject.GetTranslation());
+    }
+    m_cManipulator.EndManipulation();
+    EXPECT_FALSE(m_cManipulator.IsAnalogManipulating());
+}
+
+TEST_F(ManipulatorTest, TheTumbleTurnsAboutTheViewAxesPerMotion)
+{
+    CMovable cObject;
+    m_cManipulator.SetCoordinateSystem(CManipulator::COORDINATES_PARENT);
+    Target({&cObject}, CManipulator::c_uiRotationParts);
+    // Inside the disc, away from the rings.
+    ASSERT_TRUE(Drag(215.0f, 215.0f, {OrlVec2(315.0f, 215.0f)}));
+    EXPECT_EQ("r[free rotate]", m_cManipulator.GetRelativeText());
+    // 100 pixels to the right: 30 degrees about the view's up axis (world y here).
+    const OrlVec4 vecRotation = cObject.GetRotation();
+    EXPECT_NEAR(1.0f, std::fabs(vecRotation.y), 1e-4f);
+    EXPECT_NEAR(30.0f, vecRotation.w, 1e-3f);
+}
+
+TEST_F(ManipulatorTest, TheLightGetsAHalfSizeGizmoInTheViewsCorner)
+{
+    OrlLight cLight;
+    Target({&cLight}, CManipulator::c_uiRotationParts);
+    ASSERT_TRUE(m_cManipulator.IsSpecialObjectSelect());
+    // 32 pixels from the right and from the top of the 400-pixel view.
+    double adPixel[3];
+    const OrlVec3 p = m_cManipulator.GetPivot();
+    gluProject(p.x, p.y, p.z, m_cCamera.m_adModelView, m_cCamera.m_adProjection, m_cCamera.m_aiViewport,
+               &adPixel[0], &adPixel[1], &adPixel[2]);
+    EXPECT_NEAR(368.0, adPixel[0], 0.01);
+    EXPECT_NEAR(368.0, adPixel[1], 0.01);
+    // Half size, on top of the rotation's 0.7.
+    EXPECT_NEAR(0.75f * 0.7f * 0.5f, m_cManipulator.GetSize(), 1e-4f);
+
+    // A view that cannot be unprojected keeps the previous place after its console line.
+    OrlCameraDescription cBroken = m_cCamera;
+    for (double& d : cBroken.m_adProjection)
+        d = 0.0;
+    m_cManipulator.UpdateManipulatorList(&cBroken, {&cLight});
+    EXPECT_TRUE(SysApp().Contains("<error>Failed to compute overlay manipulator position\n"));
+    ExpectNear(p, m_cManipulator.GetPivot());
 }
 } // namespace
