@@ -18,6 +18,11 @@ CTreeWindow* WindowOfModel(CTreeModel* pModel)
 }
 } // namespace
 
+CTreeWindow* CTreeWindowViewNotices::Active() const
+{
+    return m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+}
+
 CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow)
     : m_fnActiveWindow(std::move(fnActiveWindow))
 {
@@ -26,7 +31,7 @@ CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow)
 CModelViewNotices::SActiveView CTreeWindowViewNotices::ActiveView()
 {
     SActiveView sView;
-    CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+    CTreeWindow* pWindow = Active();
     if (pWindow != nullptr)
     {
         sView.m_bTreeWindow = true;
@@ -44,7 +49,7 @@ bool CTreeWindowViewNotices::CanAddGeometryForce()
 
 int CTreeWindowViewNotices::ShowPopupMenu(const std::vector<std::string>& vEntries)
 {
-    CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+    CTreeWindow* pWindow = Active();
     if (pWindow == nullptr || !pWindow->m_fnPopupMenu)
     {
         return -1;
@@ -54,7 +59,7 @@ int CTreeWindowViewNotices::ShowPopupMenu(const std::vector<std::string>& vEntri
 
 void CTreeWindowViewNotices::AddGeometryForce(int nMeshPosition)
 {
-    CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+    CTreeWindow* pWindow = Active();
     if (pWindow != nullptr && nMeshPosition >= 0)
     {
         pWindow->AddForce(c_nFirstMeshForce + nMeshPosition);
@@ -87,6 +92,30 @@ void CTreeWindowViewNotices::ForceAmbientBackground(CTreeModel* pModel)
 
 void CTreeWindowViewNotices::UpdateMessages()
 {
-    if (CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr)
+    if (CTreeWindow* pWindow = Active())
         pWindow->UpdateMessages();
+}
+
+void CTreeWindowViewNotices::ShowSceneAnchor(CNode* pNode)
+{
+    if (CTreeWindow* pWindow = Active())
+        pWindow->AddAnchorForNode(pNode);
+}
+
+void CTreeWindowViewNotices::RemoveSceneAnchor(CNode* pNode)
+{
+    if (CTreeWindow* pWindow = Active())
+        pWindow->RemoveAnchorForNode(pNode);
+}
+
+void CTreeWindowViewNotices::HandleAnchorForNode(CNode* pNode, bool bSkip)
+{
+    if (CTreeWindow* pWindow = Active())
+        pWindow->HandleAnchorForNode(pNode, bSkip);
+}
+
+void CTreeWindowViewNotices::MarkAnchorsForUpdate()
+{
+    if (CTreeWindow* pWindow = Active())
+        pWindow->m_bAnchorsDirty = true;
 }
