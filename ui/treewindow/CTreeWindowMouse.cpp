@@ -148,10 +148,10 @@ bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, boo
         const bool bHoverBefore = handleHovered() && cNodes.ValidHover();
         bRepaint = cView.MouseMotion(cMouse, vecDelta, bReset, fScale);
 
-        const bool bDrives = cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) ||
-                             cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE) ||
-                             (cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT) &&
-                              RightClickNavigates());
+        const bool bDrives =
+            cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) ||
+            cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE) ||
+            (cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT) && RightClickNavigates());
         cModel.m_bViewDragging = bDrives && !cNodes.IsManipulating();
         const OrlSysApp* pApp = App();
         const float fNow = pApp != nullptr ? static_cast<float>(pApp->GetTime()) : 0.0f;
@@ -325,9 +325,10 @@ void CTreeWindow::ResolveGeneratorPick()
     const QString strFolder =
         QString::fromStdString((pApp != nullptr ? pApp->GetExePath() : std::string()) + "/../app_data/");
     const OrlVec4 vecIcon = pGenerator->GetBackgroundIconColor();
-    QAction* pGeneratorEntry = cMenu.addAction(
-        TintedIcon(strFolder + "Tree Window ToolBar/generator.png", QColor::fromRgbF(vecIcon.x, vecIcon.y, vecIcon.z)),
-        QString::fromStdString("Generator '" + pGenerator->GetName() + "'"));
+    QAction* pGeneratorEntry =
+        cMenu.addAction(TintedIcon(strFolder + "Tree Window ToolBar/generator.png",
+                                   QColor::fromRgbF(vecIcon.x, vecIcon.y, vecIcon.z)),
+                        QString::fromStdString("Generator '" + pGenerator->GetName() + "'"));
     pGeneratorEntry->setData(-1);
     cMenu.addSeparator();
     for (const int nIndex : vUsing)
@@ -343,13 +344,11 @@ void CTreeWindow::ResolveGeneratorPick()
                                 static_cast<int>((uiColor >> 16) & 0xFFu));
         }
         const QString strIcon = strFolder + "Tree Window ToolBar/force-mesh.png";
-        QAction* pEntry =
-            cMenu.addAction(cColor.isValid() ? TintedIcon(strIcon, cColor) : QIcon(strIcon),
-                            QString::fromStdString("Force '" + pForce->GetName() + "'"));
+        QAction* pEntry = cMenu.addAction(cColor.isValid() ? TintedIcon(strIcon, cColor) : QIcon(strIcon),
+                                          QString::fromStdString("Force '" + pForce->GetName() + "'"));
         pEntry->setData(nIndex);
     }
-    const QAction* pChosen =
-        m_fnExecMenu ? m_fnExecMenu(cMenu) : cMenu.exec(QCursor::pos());
+    const QAction* pChosen = m_fnExecMenu ? m_fnExecMenu(cMenu) : cMenu.exec(QCursor::pos());
     if (pChosen == nullptr)
         return;
     const int nChoice = pChosen->data().toInt();

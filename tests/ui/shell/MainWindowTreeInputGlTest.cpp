@@ -62,7 +62,8 @@ protected:
             pView->update();
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             const bool bDone = pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce() &&
-                               !cTree.GetModel().IsComputeNeeded() && cTree.DisplaySystem().m_nPickRequest == 0;
+                               !cTree.GetModel().IsComputeNeeded() &&
+                               cTree.DisplaySystem().m_nPickRequest == 0;
             nQuiet = bDone ? nQuiet + 1 : 0;
             if (nQuiet >= 5)
                 return true;
@@ -137,7 +138,8 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     const std::string strBranch = vSelected[0]->GetName();
     EXPECT_NE(cModel.GetTreeGenerator(), vSelected[0]);
     const std::size_t uiGenerators = cModel.GetGenerators().size();
-    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/main_window_branch_selected", 2, 80).Matches(Grab(*pTree)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_branch_selected", 2, 80).Matches(Grab(*pTree)));
 
     // Delete: the generator leaves the model and the view; the Edit menu offers to undo the deletion.
     pView->setFocus();
@@ -147,7 +149,8 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     EXPECT_EQ(uiGenerators - 1, cModel.GetGenerators().size());
     EXPECT_EQ(nullptr, FindGenerator(cModel, strBranch));
     EXPECT_EQ("Undo object deletion", cWindow.actionUndo->text());
-    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/main_window_branch_deleted", 2, 80).Matches(Grab(*pTree)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_branch_deleted", 2, 80).Matches(Grab(*pTree)));
 
     // Ctrl+Z: the generator and its branches come back.
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
@@ -159,12 +162,14 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     cModel.SelectAll(false, true);
     cWindow.SelectionChanged(true);
     ASSERT_TRUE(Settle(*pTree));
-    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/main_window_branch_restored", 2, 120).Matches(Grab(*pTree)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_branch_restored", 2, 120).Matches(Grab(*pTree)));
 
     // One wheel notch brings the tree closer.
     const QImage cBefore = Grab(*pTree);
-    QWheelEvent cWheel(QPointF(pView->width() / 2, pView->height() / 2), pView->mapToGlobal(pView->rect().center()),
-                       QPoint(0, 0), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent cWheel(QPointF(pView->width() / 2, pView->height() / 2),
+                       pView->mapToGlobal(pView->rect().center()), QPoint(0, 0), QPoint(0, -120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(pView, &cWheel);
     ASSERT_TRUE(Settle(*pTree));
     const QImage cCloser = Grab(*pTree);

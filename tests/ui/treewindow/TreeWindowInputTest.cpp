@@ -187,7 +187,8 @@ TEST_F(TreeWindowInput, TheWheelWithNHeldScalesTheNormalsAndShowsThem)
         Setting(CTreeWindow::PROP_NORMALS_SCALE)->SetAsDouble(sCase.m_dScale);
         Model().SetDrawFlags(Model().GetDrawFlags() & ~0x100u);
         const int nBefore = Redraws();
-        m_cWindow.MouseWheelMotion(Mouse(200, 150, OrlMouseState::MOUSE_BUTTON_MIDDLE, false), sCase.m_nDelta);
+        m_cWindow.MouseWheelMotion(Mouse(200, 150, OrlMouseState::MOUSE_BUTTON_MIDDLE, false),
+                                   sCase.m_nDelta);
         EXPECT_NEAR(sCase.m_dExpected, Setting(CTreeWindow::PROP_NORMALS_SCALE)->GetAsDouble(), 1e-5)
             << sCase.m_dScale;
         EXPECT_NE(0u, Model().GetDrawFlags() & 0x100u);
@@ -225,7 +226,8 @@ TEST_F(TreeWindowInput, ADragMarksTheModelAndThePanelMarkFollowsThePointer)
     m_cWindow.MouseMotion(cDrag, OrlVec2(1.0f, 0.0f), bReset);
     EXPECT_TRUE(Model().m_bViewDragging);
     EXPECT_TRUE(Model().m_bPointerOverPanel);
-    m_cWindow.MouseMotion(Mouse(100, 30, OrlMouseState::MOUSE_BUTTON_NONE, false), OrlVec2(1.0f, 0.0f), bReset);
+    m_cWindow.MouseMotion(Mouse(100, 30, OrlMouseState::MOUSE_BUTTON_NONE, false), OrlVec2(1.0f, 0.0f),
+                          bReset);
     EXPECT_FALSE(Model().m_bViewDragging);
     // Strictly inside only.
     EXPECT_FALSE(Model().m_bPointerOverPanel);
