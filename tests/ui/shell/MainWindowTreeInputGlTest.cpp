@@ -1,6 +1,7 @@
 // A new user's hands on the sample in the program's own window: a click on a branch selects its generator
 // (outlined), Delete takes the generator out of the view with one undo step "object deletion", Ctrl+Z
-// brings it back, and a wheel notch brings the tree closer. The
+// brings it back; after Tab a click on the trunk selects its node with its anchor, and a wheel notch brings
+// the tree closer. The
 // pointer moves and clicks on the X server (XTest), as a person's mouse would; each view is compared with
 // its reference.
 #include "ui/shell/MainWindow.h"
@@ -11,6 +12,8 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CAnchor.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -88,6 +91,29 @@ protected:
         }
         return QPoint(-1, -1);
     }
+    // A point on the trunk: the first bright pixel of the middle column below 60 % of the view's height,
+    // a few pixels in.
+    static QPoint TrunkPoint(const QImage& cImage)
+    {
+        const int nX = cImage.width() / 2;
+        for (int nY = cImage.height() * 60 / 100; nY < cImage.height(); ++nY)
+        {
+            if (qRed(cImage.pixel(nX, nY)) > 140)
+                return QPoint(nX, nY + 6);
+        }
+        return QPoint(-1, -1);
+    }
+    // A left click at the view's point, on the X server.
+    static void Click(dvtest::XTestPointer& cPointer, QWidget& cView, const QPoint& cPoint)
+    {
+        const QPoint cGlobal = cView.mapToGlobal(cPoint);
+        cPointer.MoveTo(cGlobal.x(), cGlobal.y());
+        QTest::qWait(100);
+        cPointer.Press(1);
+        QTest::qWait(100);
+        cPointer.Release(1);
+        QTest::qWait(100);
+    }
     static CGenerator* FindGenerator(CTreeModel& cModel, const std::string& strName)
     {
         for (CGenerator* pGenerator : cModel.GetGenerators())
@@ -123,13 +149,7 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     // A click on a branch selects its generator, drawn outlined.
     const QPoint cBranch = BranchPoint(cStart);
     ASSERT_GE(cBranch.x(), 0);
-    const QPoint cGlobal = pView->mapToGlobal(cBranch);
-    cPointer.MoveTo(cGlobal.x(), cGlobal.y());
-    QTest::qWait(100);
-    cPointer.Press(1);
-    QTest::qWait(100);
-    cPointer.Release(1);
-    QTest::qWait(100);
+    Click(cPointer, *pView, cBranch);
     ASSERT_TRUE(Settle(*pTree));
     std::vector<CGenerator*> vSelected;
     cModel.GetSelectedGenerators(vSelected);
@@ -164,6 +184,31 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_TRUE(
         dvtest::GlReferenceImage("treewindow/main_window_branch_restored", 2, 120).Matches(Grab(*pTree)));
+
+    // Tab: node editing. A click on the trunk selects its node, which shows its anchor.
+    QTest::keyClick(pView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    EXPECT_EQ(1, pTree->GetEditMode());
+    const QPoint cTrunk = TrunkPoint(Grab(*pTree));
+    ASSERT_GE(cTrunk.x(), 0);
+    Click(cPointer, *pView, cTrunk);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_EQ(1u, pTree->GetAnchors().size());
+    CNode* pTrunk = pTree->GetAnchors()[0]->GetNode();
+    ASSERT_NE(nullptr, pTrunk);
+    EXPECT_TRUE(pTrunk->IsSelected());
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_trunk_node_selected", 2, 120).Matches(Grab(*pTree)));
+    // Back to generator editing with nothing selected: the anchor goes with the node's selection.
+    QTest::keyClick(pView, Qt::Key_Tab);
+    QTest::keyClick(pView, Qt::Key_Tab);
+    cWindow.SelectAll(false, false);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(0, pTree->GetEditMode());
+    EXPECT_FALSE(pTrunk->IsSelected());
+    EXPECT_TRUE(pTree->GetAnchors().empty());
 
     // One wheel notch brings the tree closer.
     const QImage cBefore = Grab(*pTree);
