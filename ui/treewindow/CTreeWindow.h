@@ -297,6 +297,8 @@ public:
     void DeleteAnchors();
     // Moves every anchor to its node's current anchor transform.
     void UpdateAnchors();
+    // Destroys the anchors whose node went (on a compute thread, where the window is not told).
+    void DropOrphanedAnchors();
     const std::vector<CAnchor*>& GetAnchors() const { return m_vAnchors; }
     // Deletes the selected objects of the window: a Delete that the node manipulator takes (vertices,
     // control points) removes nothing else; otherwise the selected forces, collision objects, anchors,

@@ -36,8 +36,26 @@ void CTreeWindow::HandleAnchorForNode(CNode* pNode, bool bSkip)
         RemoveAnchorForNode(pNode);
 }
 
+void CTreeWindow::DropOrphanedAnchors()
+{
+    // An anchor whose node went on a compute thread has let go of it.
+    for (auto it = m_vAnchors.begin(); it != m_vAnchors.end();)
+    {
+        if ((*it)->GetNode() != nullptr)
+        {
+            ++it;
+            continue;
+        }
+        CAnchor* pAnchor = *it;
+        it = m_vAnchors.erase(it);
+        m_c3dDisplaySystem.HandleDisplayObjectDeletion(pAnchor);
+        delete pAnchor;
+    }
+}
+
 void CTreeWindow::AddAnchorForNode(CNode* pNode)
 {
+    DropOrphanedAnchors();
     if (pNode == nullptr || pNode->IsUnsupported())
         return;
     // One anchor per node: a node that has one keeps it.
@@ -76,6 +94,7 @@ void CTreeWindow::DeleteAnchors()
 
 void CTreeWindow::UpdateAnchors()
 {
+    DropOrphanedAnchors();
     for (CAnchor* pAnchor : m_vAnchors)
         pAnchor->UpdateToCurrentTransform();
     m_c3dDisplaySystem.UpdateManipulatorStatus();

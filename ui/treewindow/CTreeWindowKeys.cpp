@@ -22,12 +22,6 @@ OrlSysApp* App()
     return OrlSysApp::m_pOrlSysApp;
 }
 
-void RequestRedraw()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
-
 constexpr unsigned int c_uiNormalsFlag = 0x100;
 constexpr const char* c_pszSubdivisionLevel = "Subdivision:Level";
 
@@ -311,14 +305,14 @@ void CTreeWindow::KeyPressEvent(QKeyEvent* pEvent)
     else
         bKnown = plainKey(eAfter);
     if (!bKnown || eAfter == AFTER_REPAINT)
-        RequestRedraw();
+        Redraw();
 }
 
 void CTreeWindow::KeyReleaseEvent(QKeyEvent* pEvent)
 {
     if (pEvent != nullptr && pEvent->key() != Qt::Key_Space)
-        RequestRedraw();
+        Redraw();
     m_c3dDisplaySystem.UpdateManipulatorStatus();
     m_c3dDisplaySystem.UpdateManipulatorHover();
-    RequestRedraw();
+    Redraw();
 }

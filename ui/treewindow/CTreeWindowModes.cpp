@@ -21,12 +21,6 @@ OrlSysApp* App()
 {
     return OrlSysApp::m_pOrlSysApp;
 }
-
-void RequestRedraw()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
 } // namespace
 
 int CTreeWindow::GetEditMode() const
@@ -57,7 +51,7 @@ void CTreeWindow::SlotNodeEdit()
     }
     m_c3dDisplaySystem.UpdateManipulatorStatus();
     UpdateToolBar();
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotGeneratorEdit()
@@ -76,7 +70,7 @@ void CTreeWindow::SlotGeneratorEdit()
     }
     m_c3dDisplaySystem.UpdateManipulatorStatus();
     UpdateToolBar();
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotFreehandEdit()

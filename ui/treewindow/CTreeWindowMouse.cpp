@@ -34,12 +34,6 @@ OrlSysApp* App()
     return OrlSysApp::m_pOrlSysApp;
 }
 
-void RequestRedraw()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
-
 bool RightClickNavigates()
 {
     OrlSysApp* pApp = App();
@@ -208,7 +202,7 @@ void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
         cModel.StopHandDrawing();
     }
     cModel.SetHoverObject(nullptr);
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::MouseButtonDoublePress(const OrlMouseState& cMouse)
@@ -235,7 +229,7 @@ void CTreeWindow::MouseWheelMotion(const OrlMouseState& cMouse, short nDelta)
         }
         CTreeModel& cModel = GetModel();
         cModel.SetDrawFlags(cModel.GetDrawFlags() | c_uiNormalsFlag);
-        RequestRedraw();
+        Redraw();
         return;
     }
     m_c3dDisplaySystem.MouseWheelMotion(cMouse, nDelta);
@@ -268,7 +262,7 @@ void CTreeWindow::DragMoveEvent(QDragMoveEvent* pEvent)
     cView.m_cMouse = cMouse;
     bool bReset = false;
     cView.MouseMotion(cMouse, OrlVec2(0.0f, 0.0f), bReset, 1.0f);
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::DropEvent(QDropEvent* pEvent)

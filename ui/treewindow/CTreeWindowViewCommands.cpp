@@ -26,12 +26,6 @@ OrlSysApp* App()
     return OrlSysApp::m_pOrlSysApp;
 }
 
-void RequestRedraw()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
-
 // The data of the menu entry that sent the signal; none for another sender.
 std::optional<QVariant> ActionData(QObject* pSender)
 {
@@ -79,7 +73,7 @@ void CTreeWindow::SlotViewport()
         m_c3dDisplaySystem.SetCurrentProjectionType(CProjection::CAMERA_OBJECT, nullptr, nullptr);
     // 5 (a scene camera) is chosen from its own menu; 6 and above name the cameras of a loaded camera
     // file, which the window does not hold yet.
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotNavigation()
@@ -98,14 +92,14 @@ void CTreeWindow::SlotZoomAll()
 {
     const std::optional<QVariant> oData = ActionData(sender());
     m_c3dDisplaySystem.ZoomAll(oData ? oData->toBool() : false);
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotZoomSelected()
 {
     const std::optional<QVariant> oData = ActionData(sender());
     m_c3dDisplaySystem.ZoomSelected(oData ? oData->toBool() : false);
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotZoomSmart()
@@ -114,7 +108,7 @@ void CTreeWindow::SlotZoomSmart()
         m_c3dDisplaySystem.ZoomSelected(false);
     else
         m_c3dDisplaySystem.ZoomAll(false);
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotWindowProperties(bool bShow)
@@ -131,19 +125,19 @@ void CTreeWindow::SlotSelectionStyleResult()
     if (!oData)
         return;
     GetModel().SetSelectionStyle(static_cast<CTreeModel::ESelectStyle>(oData->toInt()));
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotToggleBeautyRender()
 {
     m_bBeautyRender = !m_bBeautyRender;
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotHoverTimer()
 {
     m_bHovering = true;
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotSeason()
@@ -159,7 +153,7 @@ void CTreeWindow::SlotSeasonMouse()
 void CTreeWindow::SlotAO()
 {
     GetModel().m_bAmbientOcclusionRequest = true;
-    RequestRedraw();
+    Redraw();
 }
 
 void CTreeWindow::SlotReport()

@@ -4,10 +4,22 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <omp.h>
+
 #include <utility>
 
 namespace
 {
+// The window's anchors change on the GUI thread only.
+bool OnGuiThread()
+{
+    const QCoreApplication* pApp = QCoreApplication::instance();
+    return omp_in_parallel() == 0 && (pApp == nullptr || QThread::currentThread() == pApp->thread());
+}
+
 // The add-force value of the first mesh asset's geometry force.
 constexpr int c_nFirstMeshForce = 11;
 
@@ -98,18 +110,26 @@ void CTreeWindowViewNotices::UpdateMessages()
 
 void CTreeWindowViewNotices::ShowSceneAnchor(CNode* pNode)
 {
+    if (!OnGuiThread())
+        return;
     if (CTreeWindow* pWindow = Active())
         pWindow->AddAnchorForNode(pNode);
 }
 
 void CTreeWindowViewNotices::RemoveSceneAnchor(CNode* pNode)
 {
+    // A node destroyed on a compute thread only lets go of its anchor (the anchor hears of it and forgets
+    // the node); the window drops the anchor on the GUI thread.
+    if (!OnGuiThread())
+        return;
     if (CTreeWindow* pWindow = Active())
         pWindow->RemoveAnchorForNode(pNode);
 }
 
 void CTreeWindowViewNotices::HandleAnchorForNode(CNode* pNode, bool bSkip)
 {
+    if (!OnGuiThread())
+        return;
     if (CTreeWindow* pWindow = Active())
         pWindow->HandleAnchorForNode(pNode, bSkip);
 }
