@@ -14,7 +14,10 @@
 //
 // Sources: lifecycle, queries and services here (CTreeWindow.cpp); the settings and their property-bar
 // hooks in CTreeWindowSettings.cpp; the draw pass, Advance and InitOpenGL in CTreeWindowDraw.cpp; the
-// shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp.
+// shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp; pointer input in
+// CTreeWindowMouse.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
+// CTreeWindowModes.cpp; shared commands in CTreeWindowCommands.cpp; view commands in
+// CTreeWindowViewCommands.cpp; anchors and the deletion of the selected objects in CTreeWindowAnchors.cpp.
 //
 // Threading: GUI thread only. The texture streamer's finish signal arrives queued on the GUI thread. The
 // GL members need the window's context current (its widget's paint or GL set-up).

@@ -533,3 +533,16 @@ TEST_F(TreeWindowAnchors, DeletingWithNothingSelectedOnlyClearsTheHandles)
     EXPECT_EQ(uiGenerators, Model().GetGenerators().size());
     EXPECT_EQ(3u, m_vNodes.size());
 }
+
+TEST_F(TreeWindowInput, AGeneratorPickThatNoForceUsesOpensNoMenuAndIsTakenOnce)
+{
+    View().m_pPickedGenerator = m_pGenerator;
+    m_cWindow.AddForce(0);
+    m_cWindow.ResolveGeneratorPick();
+    EXPECT_EQ(nullptr, View().m_pPickedGenerator);
+    EXPECT_EQ(0, m_nMenus);
+    // A generator that goes is forgotten by the views.
+    View().m_pPickedGenerator = m_pGenerator;
+    View().OnObjectDeletion(m_pGenerator);
+    EXPECT_EQ(nullptr, View().m_pPickedGenerator);
+}
