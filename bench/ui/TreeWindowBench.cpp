@@ -10,6 +10,11 @@
 // - BM_EmptyWindowDraw and BM_EmptyViewsDraw: a paint of the window with nothing in its scene, and the
 //   display system's own frame of the same scene; their difference is the window's own share of a paint
 //   (target at most 2 ms).
+// - BM_TreeWindowMotion: a pointer motion without a button over the bench tree through the window
+//   (argument 0) and through the display system alone (1); their difference is the window's own motion
+//   handling (marks, fades, overlay tests; target at most 20 us per event).
+// - BM_TreeWindowOrbitFrame: a left-drag motion through the window and the paint that follows it; target
+//   at most 1.3 times BM_BareVboDraw plus 1 ms.
 #include "bench/support/BareBufferDraw.h"
 #include "bench/support/DrawBenchTree.h"
 
@@ -191,4 +196,69 @@ void BM_EmptyViewsDraw(benchmark::State& state)
     EmptyDraw(state, true);
 }
 BENCHMARK(BM_EmptyViewsDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+OrlMouseState Pointer(int nX, int nY, bool bLeft)
+{
+    OrlMouseState cMouse;
+    cMouse.SetCoords(OrlVec2(static_cast<float>(nX), static_cast<float>(nY)));
+    cMouse.SetEventButton(OrlMouseState::MOUSE_BUTTON_LEFT);
+    cMouse.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, bLeft);
+    return cMouse;
+}
+
+void BM_TreeWindowMotion(benchmark::State& state)
+{
+    SWindowScene& sScene = Scene();
+    if (!sScene.m_bReady)
+    {
+        state.SkipWithError("no framebuffer object of the view's size");
+        return;
+    }
+    CTreeWindow& cWindow = *sScene.m_pWindow;
+    cWindow.m_boxTextBounds = OrlBox2(OrlVec2(10.0f, 10.0f), OrlVec2(200.0f, 60.0f));
+    const bool bViewsOnly = state.range(0) == 1;
+    int nStep = 0;
+    bool bReset = false;
+    for (auto _ : state)
+    {
+        // Back and forth across the view's middle, one pixel a motion.
+        const int nX = c_nWidth / 2 + (nStep++ % 64) - 32;
+        const OrlMouseState cMouse = Pointer(nX, c_nHeight / 2, false);
+        bool bRepaint = false;
+        if (bViewsOnly)
+            bRepaint = cWindow.DisplaySystem().MouseMotion(cMouse, OrlVec2(1.0f, 0.0f), bReset, 1.0f);
+        else
+            bRepaint = cWindow.MouseMotion(cMouse, OrlVec2(1.0f, 0.0f), bReset);
+        benchmark::DoNotOptimize(bRepaint);
+    }
+}
+BENCHMARK(BM_TreeWindowMotion)->ArgName("views_only")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeWindowOrbitFrame(benchmark::State& state)
+{
+    SWindowScene& sScene = Scene();
+    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
+    {
+        state.SkipWithError("no framebuffer object of the view's size");
+        return;
+    }
+    CTreeWindow& cWindow = *sScene.m_pWindow;
+    SetShadows(cWindow, false);
+    cWindow.MouseButtonPress(Pointer(c_nWidth / 2, c_nHeight - 20, true));
+    cWindow.Draw();
+    glFinish();
+    int nStep = 0;
+    bool bReset = false;
+    for (auto _ : state)
+    {
+        const int nX = c_nWidth / 2 + (nStep++ % 64);
+        cWindow.MouseMotion(Pointer(nX, c_nHeight - 20, true), OrlVec2(1.0f, 0.0f), bReset);
+        cWindow.Draw();
+        glFinish();
+    }
+    cWindow.MouseButtonRelease(Pointer(c_nWidth / 2, c_nHeight - 20, false));
+    state.counters["triangles"] = static_cast<double>(sScene.m_pTree->Triangles());
+    sScene.m_pTarget->release();
+}
+BENCHMARK(BM_TreeWindowOrbitFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

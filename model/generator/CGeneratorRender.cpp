@@ -623,15 +623,17 @@ void CGenerator::DrawTreeBufferForStage(EDrawType eType, ERenderStage eStage, SR
         default:
             return;
     }
-    BindStageShader(eStage, eType == DRAW_SHADED                        ? EShader::SHADER_NORMAL
-                            : eType == DRAW_PICK || eType == DRAW_DEPTH ? EShader::SHADER_DEPTH
-                                                                        : EShader::SHADER_SOLID);
+    // The pick colour is one of the constants that binding the program uploads: it is set first, or the
+    // record would be drawn in the colour of the one before it.
     if (eType == DRAW_PICK)
     {
         const unsigned int uiId = uiPickCounter++;
         pData->m_uiPickId = uiId;
         SetPickColour(uiId);
     }
+    BindStageShader(eStage, eType == DRAW_SHADED                        ? EShader::SHADER_NORMAL
+                            : eType == DRAW_PICK || eType == DRAW_DEPTH ? EShader::SHADER_DEPTH
+                                                                        : EShader::SHADER_SOLID);
     if (eStage == c_nOverlayStage)
     {
         glDepthMask(GL_FALSE);

@@ -488,7 +488,8 @@ public:
     void FinishQuantum();
     // Ends the sliced compute and finishes the model's compute.
     void FinishQuantizedCompute();
-    // The slice budget in milliseconds: unlimited when unsliced, 30 while button 0 or 1 is held, else 300.
+    // The slice budget in milliseconds: unlimited when unsliced, 30 while button 0 or 1 is held, 1000 while
+    // the pointer lies over the window's overlay text panel, else 300.
     float GetQuantumTime() const;
     bool IsQuantizing() const { return m_bQuantizing; }
     // What a draw does: resumes a running sliced compute, or else computes when a compute is needed.
@@ -882,6 +883,10 @@ public:
     bool m_bGrowControlPointSelection = false;
     bool m_bShrinkControlPointSelection = false;
     OrlDisplayObject* m_pHoverObject = nullptr;
+    // Marks of the tree window's mouse handling: a mouse button drives the view (not a node handle), and
+    // the pointer lies over the window's overlay text panel (the compute slice is then 1000 ms).
+    bool m_bViewDragging = false;
+    bool m_bPointerOverPanel = false;
     CNode* m_pDropNode = nullptr;
     int m_nPickedBufferIndex = -1;
     int m_nPickedBufferSubIndex = -1;

@@ -524,7 +524,7 @@ float CTreeModel::GetQuantumTime() const
     {
         return 30.0f;
     }
-    return 300.0f;
+    return m_bPointerOverPanel ? 1000.0f : 300.0f;
 }
 
 bool CTreeModel::SliceTimeUp(double dSliceStartMs) const

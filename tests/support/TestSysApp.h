@@ -108,6 +108,8 @@ public:
     // Keys held, by their character (upper case for letters), as SetCharacterDown sets them.
     bool IsCharacterDown(char c) override;
     void SetCharacterDown(char c, bool down);
+    // The space bar held, as SetCharacterDown(' ', true) sets it.
+    bool IsActionKeyDown() override { return IsCharacterDown(' '); }
     // Makes CreateCustomProperty answer through the factory (called outside the lock, so it may print).
     void SetCustomPropertyFactory(CustomPropertyFactory factory);
 

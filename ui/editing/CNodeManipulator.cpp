@@ -83,6 +83,21 @@ void CNodeManipulator::ForceFreehandEditing()
     RedrawPropertyBars();
 }
 
+void CNodeManipulator::ForceGeneratorEditing()
+{
+    if (m_eEditMode != EDIT_GENERATOR)
+    {
+        m_eEditMode = EDIT_GENERATOR;
+        Refresh({}, 0, 0, nullptr);
+    }
+    RedrawPropertyBars();
+}
+
+void CNodeManipulator::CycleNodeManipulator(float /*fTime*/)
+{
+    m_nGizmoState = m_nGizmoState == 0 ? 1 : 0;
+}
+
 bool CNodeManipulator::HideStandardGizmos() const
 {
     return m_eEditMode == EDIT_FREEHAND && GetHelperNode() != nullptr &&

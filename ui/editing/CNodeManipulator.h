@@ -72,6 +72,8 @@ public:
     // Node editing; the selection is emptied. Without bKeepHelper the helper node is selected again.
     void ForceNodeEditing(bool bKeepHelper);
     void ForceFreehandEditing();
+    // Generator editing; the selection is left as it is.
+    void ForceGeneratorEditing();
     EFreeHandMode GetFreeHandMode() const { return m_eFreeHandMode; }
     void SetFreeHandMode(EFreeHandMode eMode) { m_eFreeHandMode = eMode; }
 
@@ -82,6 +84,19 @@ public:
     bool IsPickDisabled() const;
     // A helper node, a free-hand tool and the action key held.
     bool RightClickMeansToolManipulate() const;
+    // Whether the current tool opens its dialog on a right click (no tool has one yet).
+    bool RightClickMeansToolDialog() const { return false; }
+    // Whether the hovered handle is one a press would grab.
+    bool ValidHover() const { return m_bActiveHandle; }
+    // The gizmo state (0 or 1), flipped by CycleNodeManipulator (given the application time).
+    void CycleNodeManipulator(float fTime);
+    int GetGizmoState() const { return m_nGizmoState; }
+    // The bend tool keeps the bent nodes' lengths while the lock is on.
+    void ToggleBendLock() { m_bBendLock = !m_bBendLock; }
+    bool IsBendLocked() const { return m_bBendLock; }
+    // Set when a drag changed properties of the edited nodes; the reader clears it.
+    bool HavePropertiesChanged() const { return m_bPropertiesChanged; }
+    void ClearPropertiesChanged() { m_bPropertiesChanged = false; }
     bool PreventDoubleClickAction() const { return false; }
 
     // Pointer input. Init grabs a handle under the view position (true when grabbed); Manipulate drags
@@ -144,4 +159,7 @@ private:
     unsigned int m_uiHeight = 1;
     int m_nClears = 0;
     bool m_bRefreshHandles = false;
+    int m_nGizmoState = 0;
+    bool m_bBendLock = false;
+    bool m_bPropertiesChanged = false;
 };

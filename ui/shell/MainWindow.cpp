@@ -415,8 +415,9 @@ void MainWindow::ForceNodeEditing()
 
 int MainWindow::GetFreeHandMode()
 {
-    // The free-hand tools come with the views.
-    return 5;
+    // The active window's node manipulator; no tool without one.
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow != nullptr ? pWindow->GetFreeHandMode() : 5;
 }
 
 Dravolith::EWindMode MainWindow::GetWindMode() const

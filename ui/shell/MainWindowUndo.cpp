@@ -141,8 +141,10 @@ void MainWindow::SelectAll(bool bSelect, bool /*bUnused*/)
         // The window's own properties leave the page.
         pWindow->Select(false);
     }
+    // Painted on the next pass, never here: a plain click deselects from inside the tree window's pick
+    // pass, whose context and frame buffer another view's paint would take.
     if (m_pGenerationEditor != nullptr && m_pGenerationEditor->GetViewWidget() != nullptr)
-        m_pGenerationEditor->GetViewWidget()->repaint();
+        m_pGenerationEditor->GetViewWidget()->update();
     SelectionChanged(false);
 }
 

@@ -19,7 +19,7 @@
 // C3dDisplaySystemInput.cpp; the pick pass, the object list and selection in C3dDisplaySystemPicking.cpp;
 // strokes and click places in C3dDisplaySystemHandDraw.cpp.
 //
-// Held pointers: the picked, last-clicked, hand-drawn and origin objects are dropped whenever the object
+// Held pointers: the picked (object, node, generator), last-clicked, hand-drawn and origin objects are dropped whenever the object
 // leaves the list, is deleted (HandleDisplayObjectDeletion) or is reported gone (OnObjectDeletion).
 //
 // Threading: GUI thread only; drawing and the GL events need the window's OpenGL context current.
@@ -468,6 +468,8 @@ public:
     OrlDisplayObject* m_pPickedObject = nullptr;
     float m_fPickedDepth = 0.0f;
     CNode* m_pPickedNode = nullptr;
+    // The generator a selection pick chose; the tree window takes it in its idle pass.
+    CGenerator* m_pPickedGenerator = nullptr;
     OrlDisplayObject* m_pLastClickedObject = nullptr;
     bool m_bSpecialObjectPicked = false;
 

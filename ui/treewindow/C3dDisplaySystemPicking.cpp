@@ -175,6 +175,8 @@ void C3dDisplaySystem::OnObjectDeletion(const OrlBase* pObject)
         OrlDisplayObject::ResetPickObject();
     if (same(m_pPickedNode))
         m_pPickedNode = nullptr;
+    if (same(m_pPickedGenerator))
+        m_pPickedGenerator = nullptr;
     if (same(m_pLastClickedObject))
         m_pLastClickedObject = nullptr;
     if (same(m_pHandDrawOrigin))
@@ -642,6 +644,7 @@ void C3dDisplaySystem::PickForSelection()
             else
             {
                 pResult = pGenerator;
+                m_pPickedGenerator = pGenerator;
             }
         }
         else if (pNode != nullptr)

@@ -84,6 +84,7 @@ CTreeWindow::~CTreeWindow()
 {
     // The property bar may show the window's or its model's objects.
     ViewNotices().ClearPropertyBar();
+    DeleteAnchors();
     CTreeModel& cModel = GetModel();
     for (const OrlDisplayObject* pObject :
          {static_cast<OrlDisplayObject*>(cModel.GetLight()), static_cast<OrlDisplayObject*>(cModel.GetFan()),
@@ -195,37 +196,6 @@ void CTreeWindow::Redraw()
         pApp->RedrawActiveDisplaySystem();
 }
 
-// --- Pointer input ----------------------------------------------------------------------------------------
-
-void CTreeWindow::MouseButtonPress(const OrlMouseState& cMouse)
-{
-    m_c3dDisplaySystem.MouseButtonPress(cMouse);
-    Redraw();
-}
-
-void CTreeWindow::MouseButtonDoublePress(const OrlMouseState& cMouse)
-{
-    m_c3dDisplaySystem.MouseButtonDoublePress(cMouse);
-    Redraw();
-}
-
-void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
-{
-    m_c3dDisplaySystem.MouseButtonRelease(cMouse);
-    Redraw();
-}
-
-bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw)
-{
-    return m_c3dDisplaySystem.MouseMotion(cMouse, vecDelta, bRedraw, 1.0f);
-}
-
-void CTreeWindow::MouseWheelMotion(const OrlMouseState& cMouse, short nDelta)
-{
-    m_c3dDisplaySystem.MouseWheelMotion(cMouse, nDelta);
-    Redraw();
-}
-
 // --- The views' objects and the selection -----------------------------------------------------------------
 
 void CTreeWindow::AddObject(const OrlDisplayObject* pObject)
@@ -287,7 +257,11 @@ void CTreeWindow::OnObjectDeletion(OrlBase* pObject)
     CTreeModel& cModel = GetModel();
     if (pObject != nullptr && static_cast<OrlBase*>(cModel.GetHelperNode()) == pObject)
     {
-        m_bHelperNodeDeleted = true;
+        // Only a drag under way is cut short: its motions are ignored until the release.
+        const OrlMouseState& cMouse = m_c3dDisplaySystem.m_cMouse;
+        m_bHelperNodeDeleted = cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) ||
+                               cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE) ||
+                               cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT);
         m_c3dDisplaySystem.m_cNodeManipulator.Clear();
         cModel.SetHelperNode(nullptr);
     }
@@ -301,19 +275,6 @@ void CTreeWindow::PostObjectDeletion()
 void CTreeWindow::OnDelete()
 {
     OrlPropertyContainer::OnDelete();
-}
-
-void CTreeWindow::CollectSelectedComponents(std::vector<OrlPropertyContainer*>& vSelected)
-{
-    // The window itself, selected as an object, shows its own properties.
-    if (IsSelected())
-        vSelected.push_back(this);
-    GetModel().CollectSelectedComponents(vSelected, false, false);
-}
-
-void CTreeWindow::SelectAll(bool bSelect)
-{
-    GetModel().SelectAll(bSelect, false);
 }
 
 // --- Services -----------------------------------------------------------------------------------------------
@@ -389,16 +350,6 @@ OrlVec3 CTreeWindow::GetLookVector() const
 OrlVec3 CTreeWindow::GetClickPoint() const
 {
     return m_c3dDisplaySystem.m_vecPickPoint;
-}
-
-bool CTreeWindow::IsHandDrawKeyPressed() const
-{
-    // The free-hand tools 3 and 4 draw strokes: hand drawing and click placing.
-    OrlSysApp* pApp = App();
-    if (pApp == nullptr || m_nEditMode != 2 || !pApp->IsActionKeyDown())
-        return false;
-    const int nTool = pApp->GetFreeHandMode();
-    return nTool == 3 || nTool == 4;
 }
 
 void CTreeWindow::PrintError(const std::string& strText) const

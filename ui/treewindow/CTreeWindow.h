@@ -14,7 +14,10 @@
 //
 // Sources: lifecycle, queries and services here (CTreeWindow.cpp); the settings and their property-bar
 // hooks in CTreeWindowSettings.cpp; the draw pass, Advance and InitOpenGL in CTreeWindowDraw.cpp; the
-// shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp.
+// shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp; pointer input in
+// CTreeWindowMouse.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
+// CTreeWindowModes.cpp; shared commands in CTreeWindowCommands.cpp; view commands in
+// CTreeWindowViewCommands.cpp; anchors and the deletion of the selected objects in CTreeWindowAnchors.cpp.
 //
 // Threading: GUI thread only. The texture streamer's finish signal arrives queued on the GUI thread. The
 // GL members need the window's context current (its widget's paint or GL set-up).
@@ -39,6 +42,7 @@
 #include <string>
 #include <vector>
 
+class CAnchor;
 class CDisplaySystemGroupWidget;
 class CDisplaySystemWidget;
 class CEditHelper;
@@ -49,6 +53,8 @@ class CSeasonSelector;
 class OrlDisplayObject;
 class OrlProperty;
 class OrlPropertyContainer;
+class QAction;
+class QMenu;
 class QMimeData;
 class QTimer;
 
@@ -221,12 +227,39 @@ public:
     unsigned int GetHeight() const { return m_uiHeight; }
     double GetAspectRatio() const { return m_dAspectRatio; }
 
-    // --- Pointer input: handed to the views, which navigate, pick and manipulate ---
+    // --- Pointer input, drops and focus (CTreeWindowMouse.cpp) ---
+    // Each event goes to a viewport label (the right-click menu), then the overlay panels, then the views
+    // (C3dDisplaySystem), which navigate, pick and manipulate.
     void MouseButtonPress(const OrlMouseState& cMouse) override;
     void MouseButtonDoublePress(const OrlMouseState& cMouse) override;
     void MouseButtonRelease(const OrlMouseState& cMouse) override;
-    bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw) override;
+    // True when the view should be repainted; bReset asks the widget to re-base its pointer.
+    bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bReset) override;
+    // With the key N held the wheel scales the drawn normals (and shows them); otherwise the views zoom.
     void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override;
+    // A drag over the view hovers the object under the pointer; a drop applies an asset dragged from an
+    // asset pane to it (DropAsset).
+    void DragMoveEvent(QDragMoveEvent* pEvent) override;
+    void DropEvent(QDropEvent* pEvent) override;
+    // The views take the pointer's position again and refresh the node manipulator's hover.
+    void FocusInEvent(QFocusEvent* pEvent) override;
+    // A generator picked in the view that forces use: a menu offers the generator and those forces, and
+    // a chosen force becomes the selection. Run by the idle pass.
+    void ResolveGeneratorPick();
+    // Runs a menu at the pointer and answers the chosen action (null: closed without a choice). Tests put
+    // their own choice here.
+    std::function<QAction*(QMenu&)> m_fnExecMenu;
+    // The right-click menu (the views' context menu) at the pointer; its entries come with the menu's own
+    // code. Nothing in command-line export mode.
+    void PopupRightClickMenu();
+    // The application's answer for the window's settings of the active view (after a press).
+    void UpdateActiveViewportProperties() {}
+    // Whether a right-click menu is running (one for all windows): a press inside its own event loop
+    // opens no second one.
+    static bool IsRightClickMenuRunning() { return m_bRightClickMenuRunning; }
+    // The panel of the overlay texts in window pixels; the model's compute slice is longer while the
+    // pointer lies inside it.
+    OrlBox2 m_boxTextBounds;
 
     // --- The views' objects and the selection ---
     void AddObject(const OrlDisplayObject* pObject) override;
@@ -245,14 +278,36 @@ public:
     void HelperChanged() { PostObjectDeletion(); }
     void OnDelete() override;
     bool WasHelperNodeDeleted() const { return m_bHelperNodeDeleted; }
-    // The selected objects of the window: the window itself when it is selected, then the model's.
+    // The objects the property bar shows: the model's light, wind object and axis when selected, the
+    // views' selected helpers, the model's selected components, and the window itself when nothing else
+    // is selected and it is (CTreeWindowModes.cpp).
     void CollectSelectedComponents(std::vector<OrlPropertyContainer*>& vSelected);
-    // Selects or deselects everything of the window's model.
+    // Selects or deselects the light, the wind object, the axis and everything of the model; the views'
+    // own objects are deselected in both cases.
     void SelectAll(bool bSelect);
-    // Completes a pending pick of a generator in the view.
-    void ResolveGeneratorPick() {}
-    // Removes the window's anchors (before an undo).
-    void DeleteAnchors() {}
+
+    // --- Anchors and deletion (CTreeWindowAnchors.cpp) ---
+    // One anchor per selected node that supports scene anchors: shown while the node is selected, moved
+    // with it, destroyed when it is deselected or deleted. The window owns its anchors.
+    // With bSkip nothing; otherwise a selected node gets its anchor and an unselected one loses it.
+    void HandleAnchorForNode(CNode* pNode, bool bSkip);
+    // Creates the node's anchor and shows it; a node that has one keeps it, and an unsupported node gets
+    // none.
+    void AddAnchorForNode(CNode* pNode);
+    // Removes and destroys the node's anchor; nothing when it has none.
+    void RemoveAnchorForNode(CNode* pNode);
+    // Takes every anchor out of the views and destroys it (before an undo).
+    void DeleteAnchors();
+    // Moves every anchor to its node's current anchor transform.
+    void UpdateAnchors();
+    // Destroys the anchors whose node went (on a compute thread, where the window is not told).
+    void DropOrphanedAnchors();
+    const std::vector<CAnchor*>& GetAnchors() const { return m_vAnchors; }
+    // Deletes the selected objects of the window: a Delete that the node manipulator takes (vertices,
+    // control points) removes nothing else; otherwise the selected forces, collision objects, anchors,
+    // scene cameras and projectors leave the views and the model deletes its selection as one undo step
+    // "object deletion".
+    void DeleteSelectedWindowObjects() override;
 
     // --- Services the main window routes to the active window ---
     // Once per window and kind: prints the kind's line and answers false; afterwards true.
@@ -273,11 +328,51 @@ public:
     OrlVec3 GetLookVector() const;
     OrlVec3 GetClickPoint() const;
 
-    // --- Edit modes ---
-    // 0 generator editing, 1 node editing, 2 free-hand editing.
-    int GetEditMode() const { return m_nEditMode; }
+    // --- Edit modes (CTreeWindowModes.cpp) ---
+    // The node manipulator's edit mode: 0 generator editing, 1 node editing, 2 free-hand editing.
+    int GetEditMode() const;
     void ForceGeneratorEditing() { SlotGeneratorEdit(); }
     void ForceNodeEditing() { SlotNodeEdit(); }
+    // Generator, node, free-hand editing and generator editing again.
+    void AdvanceMode();
+    // The free-hand tool in node and free-hand editing; 5 (none) in generator editing.
+    int GetFreeHandMode() const;
+    CNodeManipulator* GetNodeManipulator() { return &m_c3dDisplaySystem.m_cNodeManipulator; }
+    // Chooses the transform tool ("Manipulator:Mode": 0 select, 1 translate, 2 rotate, 3 scale). With
+    // generators selected the mode is set and generator editing becomes node editing; otherwise the
+    // current tool again goes back to select while the manipulator holds objects (unless bForce).
+    void SwitchManipulator(int nMode, bool bForce);
+    // Ends a transform manipulation and the node manipulator's.
+    virtual void EndManipulation();
+    void KillAllControlPoints();
+    void UpdateFreeHand();
+
+    // --- Keys (CTreeWindowKeys.cpp) ---
+    // One key press by its modifier group (Shift, else Ctrl, else Alt, else none), as the application
+    // reports the modifiers; repeats and command-line export mode are ignored.
+    void KeyPressEvent(QKeyEvent* pEvent) override;
+    // Refreshes the node manipulator from the selection and its hover, and repaints.
+    void KeyReleaseEvent(QKeyEvent* pEvent) override;
+
+    // --- Commands the menus, the tool bar and the keys share (CTreeWindowCommands.cpp) ---
+    // Transform tools and their coordinates.
+    void SwitchManipulatorCoordinates();
+    // Clipboard commands of the document.
+    void SlotCopy();
+    void SlotCut();
+    void SlotPaste();
+    // Switches the wind on or off; nothing until the wind object has its switch.
+    void ToggleWind() {}
+    // The n-th render mode (0 to 8) and the resolution button; nothing until the render modes and the
+    // tool bar are built.
+    void RenderModeKeyCombo(int /*nIndex*/) {}
+    void UpdateResolutionButton() {}
+    // The tool bar's draw-flag action of that name; nothing until the tool bar is built.
+    void TriggerToolBarAction(const char* /*pszName*/) {}
+    // The tool bar's mode buttons and states; nothing until the tool bar is built.
+    void UpdateToolBar() {}
+    // Shows or hides the tool bar's container.
+    void ToggleToolBarContainer() {}
 
     // --- Settings (CTreeWindowSettings.cpp) ---
     // The setting at a slot; null for an empty or invalid slot.
@@ -356,10 +451,42 @@ public:
     const C3dDisplaySystem& DisplaySystem() const { return m_c3dDisplaySystem; }
 
 public slots:
-    void SlotNodeEdit() { m_nEditMode = 1; }
-    void SlotGeneratorEdit() { m_nEditMode = 0; }
-    void SlotFreehandEdit() { m_nEditMode = 2; }
+    // Edit-mode switches (CTreeWindowModes.cpp); none while the tool bar's mode buttons are refreshed.
+    void SlotNodeEdit();
+    void SlotGeneratorEdit();
+    void SlotFreehandEdit();
     void SlotTexturesFinishedStreaming() {}
+
+    // Commands (CTreeWindowCommands.cpp).
+    void SlotTranslate();
+    void SlotRotate();
+    void SlotScale();
+    void SlotDelete() { DeleteSelectedWindowObjects(); }
+    void SlotToggleHighlighting(bool bUnused = false);
+    void SlotToggleForces(bool /*bUnused*/ = false) {}
+    void SlotToggleCollisionObjects(bool /*bUnused*/ = false) {}
+    void SlotToggleProjectors(bool /*bUnused*/ = false) {}
+
+    // View commands (CTreeWindowViewCommands.cpp). Those that read a value take it from the data of the
+    // QAction that sent the signal and do nothing without one.
+    void SlotLayout();
+    void SlotViewport();
+    void SlotNavigation();
+    void SlotZoomAll();
+    void SlotZoomSelected();
+    void SlotZoomSmart();
+    void SlotWindowProperties(bool bShow = true);
+    void SlotSelectionStyleResult();
+    void SlotToggleBeautyRender();
+    void SlotHoverTimer();
+    void SlotSeason();
+    void SlotSeasonMouse();
+    void SlotAO();
+    void SlotReport();
+    void SlotComputeFocus();
+    void SlotComputeFocusSiblings();
+    void SlotComputeFocusAncestors();
+    void SlotEndComputeFocus();
 
 public:
     // --- Flags the other parts of the program read and set ---
@@ -396,8 +523,8 @@ public:
 
     // --- Drops on the view and added forces (CTreeWindowDrop.cpp) ---
     // A drop on the 3D view over pTarget (the object under the pointer; null for empty space), whose line
-    // through the pointer is cPickLine. Data of exactly the size of an asset record is the asset dragged
-    // from an asset pane: in node or free-hand editing a material dropped on a node with UV tiles first
+    // through the pointer is cPickLine. An asset record under its own format (ReadAssetDragDrop) is the
+    // asset dragged from an asset pane: in node or free-hand editing a material dropped on a node with UV tiles first
     // marks the tile under the line, with the UV area chosen from a menu of the material's areas ("Whole
     // map" or none chosen: -10); then the model applies the drop. Any other data drops nothing. The
     // model's hover object is cleared in every case. True when an asset reached the model.
@@ -463,7 +590,14 @@ private:
     CDisplaySystemWidget* m_pViewWidget = nullptr;
     bool m_bCreated = false;
     float m_fManHeight = 0.0f;
-    int m_nEditMode = 0;
+    // The anchors shown for the selected nodes, in creation order (owned).
+    std::vector<CAnchor*> m_vAnchors;
+    // Overlay state the mouse handling reads and clears.
+    bool m_bUVPicked = false;
+    bool m_bLodDrag = false;
+    bool m_bWindDrag = false;
+    bool m_bMessagePanelHover = false;
+    static bool m_bRightClickMenuRunning;
     // Warning boxes (title, text) queued during a paint.
     std::vector<std::pair<std::string, std::string>> m_vQueuedWarnings;
     // A rebuild limit that the context allowed when the buffer was last made.

@@ -194,8 +194,9 @@ void CTreeWindow::Draw()
     if (m_bAnchorsDirty)
     {
         if (!cModel.IsComputeNeeded())
-            m_bAnchorsDirty = false;
-        Redraw();
+            UpdateAnchors();
+        else
+            Redraw();
     }
 
     // 26.

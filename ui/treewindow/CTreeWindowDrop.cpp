@@ -13,14 +13,14 @@
 
 #include "model/base/UniqueName.h"
 
+#include "ui/widgets/AssetDragData.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QMimeData>
-#include <QStringList>
 
 #include <cfloat>
-#include <cstring>
 
 namespace
 {
@@ -52,15 +52,13 @@ bool CTreeWindow::DropAsset(const QMimeData& cData, OrlDisplayObject* pTarget, c
 {
     CTreeModel& cModel = GetModel();
     bool bDropped = false;
-    const QStringList vFormats = cData.formats();
-    if (!vFormats.isEmpty())
+    // Only an asset record under its own format is an asset; anything else drops nothing.
+    if (!cData.formats().isEmpty())
     {
         m_cLastPickLine = cPickLine;
-        const QByteArray aBytes = cData.data(vFormats.front());
         CTreeModel::SAssetDragDrop sDrop;
-        if (static_cast<std::size_t>(aBytes.size()) == sizeof(sDrop))
+        if (ReadAssetDragDrop(cData, sDrop))
         {
-            std::memcpy(&sDrop, aBytes.constData(), sizeof(sDrop));
             auto* pNode = dynamic_cast<CNode*>(pTarget);
             if (GetEditMode() > 0 && sDrop.m_eAssetType == c_nAssetMaterial && pNode != nullptr &&
                 pNode->HasUvTiles())

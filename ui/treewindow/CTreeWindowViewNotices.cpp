@@ -4,10 +4,22 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <omp.h>
+
 #include <utility>
 
 namespace
 {
+// The window's anchors change on the GUI thread only.
+bool OnGuiThread()
+{
+    const QCoreApplication* pApp = QCoreApplication::instance();
+    return omp_in_parallel() == 0 && (pApp == nullptr || QThread::currentThread() == pApp->thread());
+}
+
 // The add-force value of the first mesh asset's geometry force.
 constexpr int c_nFirstMeshForce = 11;
 
@@ -18,6 +30,11 @@ CTreeWindow* WindowOfModel(CTreeModel* pModel)
 }
 } // namespace
 
+CTreeWindow* CTreeWindowViewNotices::Active() const
+{
+    return m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+}
+
 CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow)
     : m_fnActiveWindow(std::move(fnActiveWindow))
 {
@@ -26,7 +43,7 @@ CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow)
 CModelViewNotices::SActiveView CTreeWindowViewNotices::ActiveView()
 {
     SActiveView sView;
-    CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+    CTreeWindow* pWindow = Active();
     if (pWindow != nullptr)
     {
         sView.m_bTreeWindow = true;
@@ -44,7 +61,7 @@ bool CTreeWindowViewNotices::CanAddGeometryForce()
 
 int CTreeWindowViewNotices::ShowPopupMenu(const std::vector<std::string>& vEntries)
 {
-    CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+    CTreeWindow* pWindow = Active();
     if (pWindow == nullptr || !pWindow->m_fnPopupMenu)
     {
         return -1;
@@ -54,7 +71,7 @@ int CTreeWindowViewNotices::ShowPopupMenu(const std::vector<std::string>& vEntri
 
 void CTreeWindowViewNotices::AddGeometryForce(int nMeshPosition)
 {
-    CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+    CTreeWindow* pWindow = Active();
     if (pWindow != nullptr && nMeshPosition >= 0)
     {
         pWindow->AddForce(c_nFirstMeshForce + nMeshPosition);
@@ -87,6 +104,38 @@ void CTreeWindowViewNotices::ForceAmbientBackground(CTreeModel* pModel)
 
 void CTreeWindowViewNotices::UpdateMessages()
 {
-    if (CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr)
+    if (CTreeWindow* pWindow = Active())
         pWindow->UpdateMessages();
+}
+
+void CTreeWindowViewNotices::ShowSceneAnchor(CNode* pNode)
+{
+    if (!OnGuiThread())
+        return;
+    if (CTreeWindow* pWindow = Active())
+        pWindow->AddAnchorForNode(pNode);
+}
+
+void CTreeWindowViewNotices::RemoveSceneAnchor(CNode* pNode)
+{
+    // A node destroyed on a compute thread only lets go of its anchor (the anchor hears of it and forgets
+    // the node); the window drops the anchor on the GUI thread.
+    if (!OnGuiThread())
+        return;
+    if (CTreeWindow* pWindow = Active())
+        pWindow->RemoveAnchorForNode(pNode);
+}
+
+void CTreeWindowViewNotices::HandleAnchorForNode(CNode* pNode, bool bSkip)
+{
+    if (!OnGuiThread())
+        return;
+    if (CTreeWindow* pWindow = Active())
+        pWindow->HandleAnchorForNode(pNode, bSkip);
+}
+
+void CTreeWindowViewNotices::MarkAnchorsForUpdate()
+{
+    if (CTreeWindow* pWindow = Active())
+        pWindow->m_bAnchorsDirty = true;
 }

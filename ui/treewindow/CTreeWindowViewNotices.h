@@ -31,6 +31,12 @@ public:
     void AddGeometryForce(int nMeshPosition) override;
     // The active window's message dialog takes the new messages.
     void UpdateMessages() override;
+    // The active window's anchors: shown for a node (one per node), removed, following a node's
+    // selection, and moved to their nodes on its next paint.
+    void ShowSceneAnchor(CNode* pNode) override;
+    void RemoveSceneAnchor(CNode* pNode) override;
+    void HandleAnchorForNode(CNode* pNode, bool bSkip) override;
+    void MarkAnchorsForUpdate() override;
     // The window of the model (its document) rebuilds its shadow buffer, or reloads the model's
     // programs, on its next paint; it computes the occlusion again on its next paint.
     void RebuildShadowBuffers(CTreeModel* pModel) override;
@@ -40,5 +46,7 @@ public:
     void ForceAmbientBackground(CTreeModel* pModel) override;
 
 private:
+    // The active tree window; null without one.
+    CTreeWindow* Active() const;
     ActiveWindow m_fnActiveWindow;
 };

@@ -361,8 +361,9 @@ TEST_F(GeneratorStageServicesGl, EachDrawTypeBindsItsShaderAndMaterialPerStage)
          2,
          1,
          {"ghost 0", "branch material", "save", "bind normal 2 #21", "restore"}},
-        {"pick", DRAW_PICK, 3, 0, {"material 7", "bind depth 3 #32", "pick colour"}},
-        {"pick alternate", DRAW_PICK, 18, 0, {"material 7 alternate", "bind depth 18 #182", "pick colour"}},
+        // The pick colour is a constant that the bind uploads: it comes first.
+        {"pick", DRAW_PICK, 3, 0, {"material 7", "pick colour", "bind depth 3 #32"}},
+        {"pick alternate", DRAW_PICK, 18, 0, {"material 7 alternate", "pick colour", "bind depth 18 #182"}},
         {"depth", DRAW_DEPTH, 5, 0, {"material 7", "bind depth 5 #52"}},
         {"wireframe", DRAW_WIREFRAME, 6, 0, {"bind solid 6 #63"}},
         {"selected", DRAW_SELECTED, 0, 0, {"bind solid 0 #3"}},

@@ -180,10 +180,10 @@ TEST_F(RenderModesGl, TheDepthProgramWritesThePickColour)
     const QImage cImage = Draw("_____Standard.fx", DRAW_PICK);
     ASSERT_FALSE(cImage.isNull()) << m_cHost.Error();
     EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/sample_pick", 0, 0).Matches(cImage));
-    // The identifiers count from 1 in drawing order: the tree generator's volume at the base, the trunk,
-    // then the branches, each in the red byte.
+    // Each record is drawn in its own identifier, which counts in drawing order: the tree generator's
+    // records at the base, the trunk, then the branches, each in the red byte.
     const QColor cTrunk = cImage.pixelColor(84, 110);
-    EXPECT_EQ(cTrunk.red(), 2);
+    EXPECT_EQ(cTrunk.red(), 3);
     EXPECT_EQ(cTrunk.green(), 0);
     EXPECT_EQ(cTrunk.blue(), 0);
     int nBranchPixels = 0;
@@ -191,9 +191,9 @@ TEST_F(RenderModesGl, TheDepthProgramWritesThePickColour)
         for (int x = 0; x < cImage.width(); ++x)
         {
             const QColor c = cImage.pixelColor(x, y);
-            ASSERT_LE(c.red(), 3) << x << ", " << y;
+            ASSERT_LE(c.red(), 4) << x << ", " << y;
             ASSERT_EQ(c.green() + c.blue(), 0) << x << ", " << y;
-            nBranchPixels += c.red() == 3 ? 1 : 0;
+            nBranchPixels += c.red() == 4 ? 1 : 0;
         }
     EXPECT_GT(nBranchPixels, 200);
 }

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,10 +94,20 @@ protected:
     void TearDown() override { dvtest::SysApp().Clear(); }
 
     CTreeModel& Model() { return m_cWindow.GetModel(); }
-    bool Drop(const QByteArray& aBytes, OrlDisplayObject* pTarget)
+    // The bytes under the asset format of the record's kind, or under the given format.
+    bool Drop(const QByteArray& aBytes, OrlDisplayObject* pTarget, const char* pszFormat = nullptr)
     {
+        static const char* const c_apszFormats[5] = {"DV_Material", "DV_Material", "DV_Mesh", "DV_Roughness",
+                                                     "DV_Mask"};
+        if (pszFormat == nullptr)
+        {
+            std::int32_t nKind = 0;
+            if (aBytes.size() >= 4)
+                std::memcpy(&nKind, aBytes.constData(), sizeof(nKind));
+            pszFormat = c_apszFormats[nKind >= 1 && nKind <= 4 ? nKind : 0];
+        }
         QMimeData cData;
-        cData.setData("application/x-dravolith-asset", aBytes);
+        cData.setData(pszFormat, aBytes);
         Model().m_pHoverObject = pTarget;
         const bool bDropped = m_cWindow.DropAsset(cData, pTarget, m_cLine);
         EXPECT_EQ(nullptr, Model().m_pHoverObject);
@@ -173,6 +185,21 @@ TEST_F(TreeWindowDrop, DataThatIsNotAnAssetRecordDropsNothing)
     aLong.append('x');
     EXPECT_FALSE(Drop(aLong, m_pNode));
     EXPECT_FALSE(Drop(QByteArray("abc"), m_pNode));
+    // Twelve bytes of another application's data, under its own format or under an asset format whose
+    // kind they do not match, are no asset either.
+    EXPECT_FALSE(Drop(QByteArray("hello world!"), m_pNode, "text/plain"));
+    EXPECT_FALSE(Drop(Record(1, 0, m_nAtlas), m_pNode, "application/x-other"));
+    EXPECT_FALSE(Drop(Record(1, 0, m_nAtlas), m_pNode, "DV_Mesh"));
+    EXPECT_FALSE(Drop(Record(4, 0, m_nAtlas), m_pNode, "DV_Material"));
+    // The first asset format decides, whatever comes before it.
+    QMimeData cMixed;
+    cMixed.setText("hello world!");
+    cMixed.setData("DV_Material", Record(1, 0, m_nAtlas));
+    m_nChoice = 0;
+    EXPECT_TRUE(m_cWindow.DropAsset(cMixed, m_pNode, m_cLine));
+    EXPECT_EQ(m_pNode->m_vDrops, (std::vector<int>{m_nAtlas}));
+    m_pNode->m_vMarks.clear();
+    m_pNode->m_vDrops.clear();
     QMimeData cEmpty;
     Model().m_pHoverObject = m_pNode;
     EXPECT_FALSE(m_cWindow.DropAsset(cEmpty, m_pNode, m_cLine));

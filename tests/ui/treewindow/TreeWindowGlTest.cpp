@@ -293,12 +293,11 @@ TEST_F(TreeWindowInItsWidget, TheLightReachesTheConstantBlock)
 
 namespace
 {
-// The services of a person holding the space bar with the hand-drawing tool chosen.
+// The services of a person holding the space bar.
 class CHandDrawingSysApp : public dvtest::TestSysApp
 {
 public:
     bool IsActionKeyDown() override { return true; }
-    int GetFreeHandMode() override { return 3; }
 };
 } // namespace
 
@@ -312,6 +311,7 @@ TEST_F(TreeWindowInItsWidget, AStrokeWithoutHandDrawingTemplatesWarnsAfterThePai
     cWindow.m_fnWarningBox = [&](const std::string& strTitle, const std::string& strText)
     { vBoxes.emplace_back(strTitle, strText); };
     cWindow.SlotFreehandEdit();
+    cWindow.GetNodeManipulator()->SetFreeHandMode(CNodeManipulator::TOOL_HAND_DRAW);
     ASSERT_TRUE(cWindow.IsHandDrawKeyPressed());
 
     // A stroke begun on the trunk: the installation has no hand-drawing templates.

@@ -410,6 +410,8 @@ TEST_F(TreeWindow, DeletingTheHelperNodeClearsTheNodeManipulatorAndTheModelsHelp
     EXPECT_EQ(cModel.GetHelperNode(), pNode);
     EXPECT_FALSE(Window().WasHelperNodeDeleted());
 
+    // Gone during a drag: the drag's motions are ignored until the release.
+    Window().DisplaySystem().m_cMouse.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
     Window().OnObjectDeletion(pNode);
     EXPECT_TRUE(Window().WasHelperNodeDeleted());
     EXPECT_EQ(cModel.GetHelperNode(), nullptr);

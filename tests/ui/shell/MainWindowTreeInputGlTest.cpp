@@ -1,0 +1,227 @@
+// A new user's hands on the sample in the program's own window: a click on a branch selects its generator
+// (outlined), Delete takes the generator out of the view with one undo step "object deletion", Ctrl+Z
+// brings it back; after Tab a click on the trunk selects its node with its anchor, and a wheel notch brings
+// the tree closer. The
+// pointer moves and clicks on the X server (XTest), as a person's mouse would; each view is compared with
+// its reference.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CAnchor.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/XTestInput.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMdiArea>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+class TreeInputInTheMainWindow : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override { QSettings().clear(); }
+    void TearDown() override
+    {
+        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
+        QSettings().clear();
+        qApp->setStyleSheet(QString());
+    }
+
+    // Events until the view has painted the computed model and nothing is left to compute (at most ten
+    // seconds).
+    static bool Settle(CTreeWindow& cTree)
+    {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        CDisplaySystemWidget* pView = cTree.GetViewWidget();
+        int nQuiet = 0;
+        while (cTimer.elapsed() < 10000)
+        {
+            pView->update();
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            const bool bDone = pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce() &&
+                               !cTree.GetModel().IsComputeNeeded() &&
+                               cTree.DisplaySystem().m_nPickRequest == 0;
+            nQuiet = bDone ? nQuiet + 1 : 0;
+            if (nQuiet >= 5)
+                return true;
+        }
+        return false;
+    }
+    static QImage Grab(CTreeWindow& cTree)
+    {
+        return cTree.GetViewWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+    // A point on the leftmost branch: the middle of the first run of bright pixels at 46 % of the view's
+    // height.
+    static QPoint BranchPoint(const QImage& cImage)
+    {
+        const int nY = cImage.height() * 46 / 100;
+        int nRun = 0;
+        for (int nX = 0; nX < cImage.width(); ++nX)
+        {
+            nRun = qRed(cImage.pixel(nX, nY)) > 140 ? nRun + 1 : 0;
+            if (nRun == 10)
+                return QPoint(nX - 5, nY);
+        }
+        return QPoint(-1, -1);
+    }
+    // A point on the trunk: the first bright pixel of the middle column below 60 % of the view's height,
+    // a few pixels in.
+    static QPoint TrunkPoint(const QImage& cImage)
+    {
+        const int nX = cImage.width() / 2;
+        for (int nY = cImage.height() * 60 / 100; nY < cImage.height(); ++nY)
+        {
+            if (qRed(cImage.pixel(nX, nY)) > 140)
+                return QPoint(nX, nY + 6);
+        }
+        return QPoint(-1, -1);
+    }
+    // A left click at the view's point, on the X server.
+    static void Click(dvtest::XTestPointer& cPointer, QWidget& cView, const QPoint& cPoint)
+    {
+        const QPoint cGlobal = cView.mapToGlobal(cPoint);
+        cPointer.MoveTo(cGlobal.x(), cGlobal.y());
+        QTest::qWait(100);
+        cPointer.Press(1);
+        QTest::qWait(100);
+        cPointer.Release(1);
+        QTest::qWait(100);
+    }
+    static CGenerator* FindGenerator(CTreeModel& cModel, const std::string& strName)
+    {
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            if (pGenerator->GetName() == strName)
+                return pGenerator;
+        }
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoomIn)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    MainWindow& cWindow = *pWindow;
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    CDisplaySystemWidget* pView = pTree->GetViewWidget();
+    ASSERT_NE(nullptr, pView);
+    CTreeModel& cModel = pTree->GetModel();
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cStart = Grab(*pTree);
+    ASSERT_EQ(0, pTree->GetEditMode());
+
+    // A click on a branch selects its generator, drawn outlined.
+    const QPoint cBranch = BranchPoint(cStart);
+    ASSERT_GE(cBranch.x(), 0);
+    Click(cPointer, *pView, cBranch);
+    ASSERT_TRUE(Settle(*pTree));
+    std::vector<CGenerator*> vSelected;
+    cModel.GetSelectedGenerators(vSelected);
+    ASSERT_EQ(1u, vSelected.size()) << cBranch.x() << " " << cBranch.y() << " of " << cStart.width() << " x "
+                                    << cStart.height();
+    const std::string strBranch = vSelected[0]->GetName();
+    EXPECT_NE(cModel.GetTreeGenerator(), vSelected[0]);
+    const std::size_t uiGenerators = cModel.GetGenerators().size();
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_branch_selected", 2, 80).Matches(Grab(*pTree)));
+
+    // Delete: the generator leaves the model and the view; the Edit menu offers to undo the deletion.
+    pView->setFocus();
+    QTest::keyClick(pView, Qt::Key_Delete);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(uiGenerators - 1, cModel.GetGenerators().size());
+    EXPECT_EQ(nullptr, FindGenerator(cModel, strBranch));
+    EXPECT_EQ("Undo object deletion", cWindow.actionUndo->text());
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_branch_deleted", 2, 80).Matches(Grab(*pTree)));
+
+    // Ctrl+Z: the generator and its branches come back.
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(uiGenerators, cModel.GetGenerators().size());
+    EXPECT_NE(nullptr, FindGenerator(cModel, strBranch));
+    EXPECT_EQ("Redo object deletion", cWindow.actionRedo->text());
+    cModel.SelectAll(false, true);
+    cWindow.SelectionChanged(true);
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_branch_restored", 2, 120).Matches(Grab(*pTree)));
+
+    // Tab: node editing. A click on the trunk selects its node, which shows its anchor.
+    QTest::keyClick(pView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    EXPECT_EQ(1, pTree->GetEditMode());
+    const QPoint cTrunk = TrunkPoint(Grab(*pTree));
+    ASSERT_GE(cTrunk.x(), 0);
+    Click(cPointer, *pView, cTrunk);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_EQ(1u, pTree->GetAnchors().size());
+    CNode* pTrunk = pTree->GetAnchors()[0]->GetNode();
+    ASSERT_NE(nullptr, pTrunk);
+    EXPECT_TRUE(pTrunk->IsSelected());
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/main_window_trunk_node_selected", 2, 120).Matches(Grab(*pTree)));
+    // Back to generator editing with nothing selected: the anchor goes with the node's selection.
+    QTest::keyClick(pView, Qt::Key_Tab);
+    QTest::keyClick(pView, Qt::Key_Tab);
+    cWindow.SelectAll(false, false);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(0, pTree->GetEditMode());
+    EXPECT_FALSE(pTrunk->IsSelected());
+    EXPECT_TRUE(pTree->GetAnchors().empty());
+
+    // One wheel notch brings the tree closer.
+    const QImage cBefore = Grab(*pTree);
+    QWheelEvent cWheel(QPointF(pView->width() / 2, pView->height() / 2),
+                       pView->mapToGlobal(pView->rect().center()), QPoint(0, 0), QPoint(0, -120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pView, &cWheel);
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cCloser = Grab(*pTree);
+    EXPECT_NE(cBefore, cCloser);
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/main_window_wheel_closer", 2, 120).Matches(cCloser));
+
+    EXPECT_TRUE(cWindow.close());
+    QApplication::processEvents();
+    pWindow.reset();
+}
