@@ -32,6 +32,32 @@ OrlVec3 TransformPoint(const float* m, const OrlVec3& p)
                    m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
 }
 
+// The skin's normal (unit), binormal and tangent interpolated at the hit with the corner weights
+// (1 - u - v, u, v); false when the triangle's corners lie past the skin's live vertices.
+bool SurfaceVectors(const CRayCast& cCaster, const CRayCast::SHit& sHit, OrlVec3 (&avOut)[3])
+{
+    const CSkin* pSkin = cCaster.GetSkin();
+    if (pSkin == nullptr || sHit.m_nTriangle < 0 ||
+        3u * static_cast<unsigned int>(sHit.m_nTriangle) + 2u >= pSkin->GetNumIndices())
+        return false;
+    const unsigned int* pCorners = pSkin->GetIndices() + 3u * static_cast<unsigned int>(sHit.m_nTriangle);
+    const unsigned int uiVertices = pSkin->GetNumVertices();
+    if (pCorners[0] >= uiVertices || pCorners[1] >= uiVertices || pCorners[2] >= uiVertices)
+        return false;
+    const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
+    for (OrlVec3& vec : avOut)
+        vec = OrlVec3(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        const CSkinVertex& cVertex = pSkin->GetVertices()[pCorners[k]];
+        avOut[0] = avOut[0] + cVertex.m_vecNormal * afWeights[k];
+        avOut[1] = avOut[1] + cVertex.m_vecBinormal * afWeights[k];
+        avOut[2] = avOut[2] + cVertex.m_vecTangent * afWeights[k];
+    }
+    avOut[0].Normalize();
+    return true;
+}
+
 // Abs + trunc(x), x counted in double precision; NaN or negative parts count nothing.
 double Count(int nAbsolute, double dRelativePart)
 {
@@ -105,10 +131,17 @@ void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool
         nCap = std::min(nCap, n / 2);
     }
     const float h = s.m_fAngle * c_fHalfPi;
-    for (std::size_t i = 0; i < n; ++i)
+    // The draws are taken in ray order on this thread; the rays are then made on the workers.
+    std::vector<float> vDraws(2 * n);
+    for (float& fDraw : vDraws)
+        fDraw = cRandom.GetNext();
+    const auto nRays = static_cast<std::int64_t>(n);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
     {
-        const float u1 = cRandom.GetNext();
-        const float u2 = cRandom.GetNext();
+        const auto i = static_cast<std::size_t>(iRay);
+        const float u1 = vDraws[2 * i];
+        const float u2 = vDraws[2 * i + 1];
         OrlVec3 P0(0.0f, 0.0f, 0.0f);
         OrlVec3 P1(0.0f, 0.0f, 0.0f);
         switch (s.m_eType)
@@ -191,13 +224,27 @@ void CProjector::FuzzTheRays(std::vector<SRayRec>& vRays, CRandom& cRandom) cons
 {
     const float f = m_sSettings.m_fFuzziness;
     cRandom = CRandom(c_uiFuzzIndex);
-    for (SRayRec& sRay : vRays)
+    // Rays of no length take no draws: the draws are handed out in ray order first.
+    const std::size_t n = vRays.size();
+    std::vector<float> vDraws(2 * n, 0.0f);
+    for (std::size_t i = 0; i < n; ++i)
     {
+        if (vRays[i].m_vecDirection.Length() > 0.0f)
+        {
+            vDraws[2 * i] = cRandom.GetNext();
+            vDraws[2 * i + 1] = cRandom.GetNext();
+        }
+    }
+    const auto nRays = static_cast<std::int64_t>(n);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
+    {
+        SRayRec& sRay = vRays[static_cast<std::size_t>(iRay)];
         const float fLength = sRay.m_vecDirection.Length();
         if (!(fLength > 0.0f))
             continue;
-        const float u1 = cRandom.GetNext();
-        const float u2 = cRandom.GetNext();
+        const float u1 = vDraws[2 * static_cast<std::size_t>(iRay)];
+        const float u2 = vDraws[2 * static_cast<std::size_t>(iRay) + 1];
         OrlMatrix3 O(true);
         OrientMatrixToVector(sRay.m_vecDirection * (1.0f / fLength), OrlVec3(0.0f, 0.0f, 1.0f), O);
         O.RotateZ(360.0f * u1);
@@ -282,16 +329,14 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
                         n.Normalize();
                         if (!(-n.Dot(vecUnit) >= t))
                             continue;
-                        CSkinVertex cVertex;
-                        CSkinVertexExtra cExtra;
-                        if (!pCaster->CastForWeld(sRay.m_vecOrigin, sRay.m_vecDirection, 3.4028235e38f,
-                                                  cVertex, cExtra))
+                        OrlVec3 avVectors[3];
+                        if (!SurfaceVectors(*pCaster, sHit, avVectors))
                             continue;
                         SRayHitLocation& sRecord = sRay.m_sHit;
                         sRecord.m_vecHitPoint = sHit.m_vecPoint;
-                        sRecord.m_vecNormal = cVertex.m_vecNormal;
-                        sRecord.m_vecBinormal = cVertex.m_vecBinormal;
-                        sRecord.m_vecTangent = cVertex.m_vecTangent;
+                        sRecord.m_vecNormal = avVectors[0];
+                        sRecord.m_vecBinormal = avVectors[1];
+                        sRecord.m_vecTangent = avVectors[2];
                         sRecord.m_vecRayDirection = sRay.m_vecDirection;
                         sRecord.m_vecFaceNormal = n;
                         sRecord.m_pHitNode = pNode;
