@@ -109,6 +109,9 @@ void BM_ProjectorCastsAMillionRays(benchmark::State& state)
     omp_set_num_threads(nThreads);
     // The target's caster runs already, as a node's caster does after its compute.
     s_sScene.m_cCaster.Start(s_sScene.m_pSkin.get());
+    // Its scene is built by its first query, as after the node's own first use.
+    CRayCast::SHit sWarm;
+    s_sScene.m_cCaster.Cast(OrlVec3(0.0f, 0.0f, 5.0f), OrlVec3(0.0f, 0.0f, -1.0f), 100.0f, sWarm);
     std::vector<SRayHitLocation> vHits;
     std::size_t uiHits = 0;
     for (auto _ : state)
@@ -126,5 +129,10 @@ void BM_ProjectorCastsAMillionRays(benchmark::State& state)
         1e6 * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
     CProjector::SetHost(CProjector::SHost());
 }
-BENCHMARK(BM_ProjectorCastsAMillionRays)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProjectorCastsAMillionRays)
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 } // namespace
