@@ -1,8 +1,10 @@
 #include "scene/CForceObject.h"
 
+#include "scene/CForceObjectGeometry.h"
 #include "scene/SceneClassId.h"
 
 #include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlConsole.h"
@@ -12,6 +14,7 @@
 #include "framework/OrlXMLInterface.h"
 #include "framework/UniqueName.h"
 #include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
 #include <algorithm>
@@ -73,7 +76,7 @@ unsigned int CForceObject::NextColor()
     return fnByte(pfColor[0]) | fnByte(pfColor[1]) << 8 | fnByte(pfColor[2]) << 16 | fnByte(pfColor[3]) << 24;
 }
 
-CForceObject::CForceObject(CTreeModel* pModel) : m_pModel(pModel)
+CForceObject::CForceObject(CTreeModel* pModel) : m_pModel(pModel), m_pGeometry(std::make_unique<SGeometry>())
 {
     CreateForceProperties();
     AddTransformProperties(true, true, true);
@@ -458,7 +461,7 @@ void CForceObject::Calculate()
     }
     // 9.
     if (Changed(m_pMesh) && m_nType == FORCE_GEOMETRY)
-        m_bReload = m_bIndicatorDirty = m_bRayCastDirty = m_bMeshDirty = true;
+        m_bReload = m_bIndicatorDirty = m_bRayCastDirty = m_bMeshDirty = m_bMeshDisplayListStale = true;
     // 10.
     if (Changed(m_pMeshColor) || Changed(m_pMaterial) || Changed(m_pIncludeInModel))
     {
@@ -811,6 +814,49 @@ void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
 void CForceObject::RebuildMeshBuffers()
 {
     m_bMeshDisplayListStale = false;
+    // One skin per level of the model, each from the mesh asset's level of the same number (its last level
+    // for the further ones), in the force's own frame with the mesh's scale (the force's transform places
+    // them, as the statistics do). Without a mesh asset the levels stay as they are.
+    const int nMesh = ReadInt(m_pMesh, 0);
+    const SMeshInfo* pMesh = GetForceType() == FORCE_GEOMETRY && !IsGeneratorSource() && nMesh != 0 &&
+                                     m_pModel != nullptr && Host().m_pMesh != nullptr
+                                 ? Host().m_pMesh(m_pModel, nMesh)
+                                 : nullptr;
+    if (pMesh == nullptr || pMesh->m_vLods.empty())
+        return;
+    m_vMeshLevels.clear();
+    const float s = pMesh->m_fScale * pMesh->m_vLods.front().m_fOrigScale;
+    for (int nLevel = 0; nLevel < std::max(m_nLodCount, 1); ++nLevel)
+    {
+        const SMeshInfo::SLod& sLod =
+            pMesh->m_vLods[std::min(static_cast<std::size_t>(nLevel), pMesh->m_vLods.size() - 1)];
+        auto pSkin = std::make_unique<CSkin>();
+        const auto uiVertices = static_cast<unsigned int>(sLod.m_vVertices.size());
+        const auto uiIndices = static_cast<unsigned int>(sLod.m_vTriangles.size() / 3 * 3);
+        pSkin->SetNumVertices(uiVertices);
+        for (unsigned int v = 0; v < uiVertices; ++v)
+        {
+            const SMeshAssetVertex& sSource = sLod.m_vVertices[v];
+            CSkinVertex& cVertex = pSkin->GetVertices()[v];
+            cVertex.m_vecPosition = sSource.m_vecPosition * s;
+            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+            cVertex.m_vecNormal = sSource.m_vecNormal;
+            cVertex.m_vecBinormal = sSource.m_vecBinormal;
+            cVertex.m_vecTangent = sSource.m_vecTangent;
+            cVertex.m_fU = sSource.m_vecTexCoords.x;
+            cVertex.m_fV = sSource.m_vecTexCoords.y;
+        }
+        pSkin->SetNumIndices(uiIndices);
+        pSkin->ClearQuadIndices(true);
+        for (unsigned int i = 0; i < uiIndices; ++i)
+        {
+            // A corner outside the vertices (a damaged mesh) becomes the first vertex.
+            const int n = sLod.m_vTriangles[i];
+            pSkin->GetIndices()[i] =
+                n >= 0 && static_cast<unsigned int>(n) < uiVertices ? static_cast<unsigned int>(n) : 0u;
+        }
+        m_vMeshLevels.push_back(std::move(pSkin));
+    }
 }
 
 // --- Model editing commands ---
@@ -917,62 +963,4 @@ void CForceObject::Load(OrlXMLInterface* pXml)
     m_bReload = true;
     m_bMeshDisplayListStale = true;
     PropagateNodes();
-}
-
-// --- Collision and obstruction of growing spines ---------------------------------------------------------------
-// No geometry force kind builds a mesh to test against yet: every contact test answers "no effect".
-
-void CForceObject::SObstruct::BuildSuperScene()
-{
-    m_bSceneBuilt = !m_vObstructingForces.empty();
-}
-
-void CForceObject::SObstruct::Init(unsigned int uiSeed, unsigned int uiSecondSeed)
-{
-    m_uiSeed = uiSeed;
-    m_uiSecondSeed = uiSecondSeed;
-    m_fBounce = 0.0f;
-    m_bKeptFailure = false;
-}
-
-void CForceObject::SObstruct::EndSuperScene()
-{
-    m_bSceneBuilt = false;
-}
-
-int CForceObject::Collide(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/,
-                          OrlVec3& /*vecDirection*/, float /*fStep*/, float /*fRadiusHere*/,
-                          float /*fRadiusNext*/, float /*fDistance*/, int /*nBehavior*/, bool& bHit,
-                          bool& /*bTookPart*/)
-{
-    bHit = false;
-    return COLLISION_NONE;
-}
-
-int CForceObject::MaCollideObstruct(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/,
-                                    OrlVec3& /*vecDirection*/, float /*fStep*/, float /*fRadiusHere*/,
-                                    float /*fRadiusNext*/, float /*fDistance*/, SObstruct* /*pRecord*/,
-                                    bool& bHit, bool& bTooBent, OrlVec3* /*pContact*/)
-{
-    bHit = false;
-    bTooBent = false;
-    return COLLISION_NONE;
-}
-
-bool CForceObject::MaPointInside(const OrlVec3& /*vecPoint*/, float /*fStep*/)
-{
-    return false;
-}
-
-bool CForceObject::NipIt(const OrlVec3& /*vecPosition*/, const OrlVec3& /*vecDirection*/, float /*fLength*/,
-                         float /*fRadius*/, bool /*bFlag*/, OrlVec3* /*pHit*/, OrlVec3* /*pNormal*/)
-{
-    return false;
-}
-
-bool CForceObject::RayIntersects(const OrlVec3& /*vecStart*/, const OrlVec3& /*vecDirection*/,
-                                 OrlVec3& /*vecHit*/, OrlVec3& /*vecNormal*/, float& /*fDistance*/,
-                                 bool /*bFlag*/)
-{
-    return false;
 }

@@ -20,16 +20,21 @@
 // and may run on several worker threads at once for different nodes.
 
 #include "assets/CollectionMemberships.h"
+#include "framework/CNoise.h"
+#include "framework/CRandom.h"
 #include "framework/OrlDisplayObject.h"
+#include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
 #include "scene/CGeneratorList.h"
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class CGenerator;
+class CNode;
 class CSkin;
 class CSplineProperty;
 class CTreeGeometry;
@@ -39,6 +44,8 @@ struct OrlBox3;
 class OrlMatrix3;
 class OrlProperty;
 struct SAssetInfo;
+struct SMeshInfo;
+struct RTCSceneTy;
 
 class CForceObject : public OrlDisplayObject
 {
@@ -97,6 +104,19 @@ public:
         bool (*m_pLoading)(const CTreeModel* pModel) = nullptr;
         // Whether forces animate on the model's timeline, and its current frame.
         bool (*m_pTimeline)(const CTreeModel* pModel, unsigned int& uiFrame) = nullptr;
+        // The mesh asset of the id (its combined levels when it has them); null for none.
+        const SMeshInfo* (*m_pMesh)(const CTreeModel* pModel, int nMeshId) = nullptr;
+        // The generator's nodes in node order; the node's generator; the node's rendered skins of level
+        // 0, hidden ones included.
+        void (*m_pNodesOf)(CGenerator* pGenerator, std::vector<CNode*>& vNodes) = nullptr;
+        CGenerator* (*m_pGeneratorOf)(const CNode* pNode) = nullptr;
+        void (*m_pSkinsOf)(CNode* pNode, std::vector<CSkin*>& vSkins) = nullptr;
+        // The first pass in which the generator computes.
+        int (*m_pPassOf)(const CGenerator* pGenerator) = nullptr;
+        // The whole model recomputes.
+        void (*m_pInvalidate)(CTreeModel* pModel) = nullptr;
+        // The property bars show new display names.
+        void (*m_pRedrawPropertyBars)() = nullptr;
     };
     static void SetHost(const SHost& sHost);
 
@@ -222,14 +242,16 @@ public:
                  const OrlVec3& vecReference, const OrlVec3& vecPrevious, OrlVec3& vecOut,
                  int nBehavior) const;
 
-    // True only for a Geometry force that takes its mesh from generators not yet computed before
-    // pGenerator. No source generators exist yet: false.
+    // True for a Geometry force built from generators when pGenerator may not use it yet: some source
+    // has not delivered its skins or does not compute in an earlier pass than pGenerator (never for a
+    // generator that is itself a source; never without sources).
     bool MaShouldWarnAboutPasses(const CGenerator* pGenerator) const;
     // "Mesh:Source" is "Generators".
     bool IsGeneratorSource() const;
-    // The highest compute pass among the force's source generators (none yet: 0).
+    // For a Geometry force built from generators 1 + the highest pass among its sources (1 with none);
+    // 0 for every other force.
     int MaGetHighestPass() const;
-    // Appends the force's source generators (none yet).
+    // Appends the resolved source generators.
     void MaGetGenerators(std::vector<CGenerator*>& vGenerators) const;
     // The generators the force acts on, kept by identifier; the model sets the list's model when it
     // takes the force.
@@ -269,6 +291,10 @@ public:
     // The force's own properties; each lives as long as the force.
     // "Force:Enabled".
     bool IsForceEnabled() const;
+    // "Force:Normals projection" is "Enabled (used by global lighting)": as now (GUI thread), and as the
+    // last InitForCompute read it (any thread).
+    bool IsNormalsProjectionEnabled() const;
+    bool IsNormalsProjectionEnabledForCompute() const { return m_sCompute.m_bNormalsProjection; }
 
     OrlProperty* GetEnabledProperty() const { return m_pEnabled; }
     OrlProperty* GetTypeProperty() const { return m_pType; }
@@ -292,18 +318,32 @@ public:
         COLLISION_REMOVE = 4
     };
 
+    // The user data of an instance in a force scene or a combined obstruction scene: the force whose
+    // geometry lies below the instance (its copies answer the surface vectors of a hit), the matrix that
+    // turns the mesh's normals into world space (the inverse transpose of the instance's 3 x 3 part) and
+    // the one that turns its binormals and tangents; null matrices leave the vectors as they are.
+    struct SInstanceUserData
+    {
+        RTCSceneTy* m_pInstancedScene = nullptr;
+        const CForceObject* m_pForce = nullptr;
+        const OrlMatrix3* m_pNormalTransform = nullptr;
+        const OrlMatrix3* m_pTangentTransform = nullptr;
+    };
+
     // The obstruction state of one spine crawling over the obstructing geometry forces; made, filled and
-    // destroyed by the growing node, one per spine.
+    // destroyed by the growing node, one per spine. Copies are deep except for the combined scene, which
+    // the record that built it releases (EndSuperScene) before it is destroyed.
     struct SObstruct
     {
         int m_nMaxIterations = 0;
+        // 1 - the tolerance: the share of the end radius that must stay clear.
         float m_fToleranceFactor = 1.0f;
         // Degrees.
         float m_fDeflectionLimit = 0.0f;
         float m_fFollowStrength = 0.0f;
         // Degrees.
         float m_fFollowAngle = 0.0f;
-        // 0 keep it, 1 prune it, 2 stop it, 3 destroy it.
+        // A collision code: 0 keep it, 2 prune it, 3 stop it, 4 destroy it.
         int m_nGiveUpAction = 0;
         // Samples looked ahead.
         int m_nLookAhead = 0;
@@ -322,49 +362,165 @@ public:
         float m_fCurrentBounceChance = 0.0f;
         float m_fCurrentBounceStrength = 0.0f;
         float m_fCurrentBounceRecovery = 0.0f;
+        // The noise coordinate: the current step's place along the spine.
         float m_fCurrentFraction = 0.0f;
-        // Subtracted from geometry-force strengths; lowered by the recovery step after each step.
+        // The current bounce, which the spine applies and lowers by the recovery step after each step.
         float m_fBounce = 0.0f;
         float m_fBounceRecoveryStep = 0.0f;
         // A crawl failed and the give-up action kept the spine.
         bool m_bKeptFailure = false;
+        // The record is in use (false in look-ahead copies).
         bool m_bEnabled = false;
+        // Report the first obstructing hit to the caller's debug point.
         bool m_bDebug = false;
         bool m_bDebugStep = false;
         unsigned int m_uiSeed = 0;
         unsigned int m_uiSecondSeed = 0;
         bool m_bSceneBuilt = false;
+        // The combined scene: one instance of each obstructing force's scene (null until built).
+        RTCSceneTy* m_pSuperScene = nullptr;
+        // One per obstructing force: the user data of its instance in the combined scene. The instances
+        // point into the shared block, which lives as long as any record holding the scene.
+        std::vector<SInstanceUserData> m_vSceneEntries;
+        std::shared_ptr<std::vector<SInstanceUserData>> m_pSceneEntryBlock;
+        CRandom m_cNoiseRandom;
+        CQuickNoise m_cNoise;
+        CRandom m_cBounceRandom;
 
-        // Combines the obstructing forces' meshes into one scene for the crawl.
+        SObstruct() = default;
+        // A copy holds the combined scene too (one more reference); the last holder releases it.
+        SObstruct(const SObstruct& sOther);
+        SObstruct& operator=(const SObstruct& sOther);
+        ~SObstruct();
+
+        // Combines the obstructing forces' scenes into one scene for the crawl (GUI or computing thread,
+        // or the node's own worker: each record owns its scene).
         void BuildSuperScene();
-        // Seeds the follow noise and the bounces.
+        // Seeds the follow noise (uiSeed mod 9999) and the bounces (uiSecondSeed mod 9999).
         void Init(unsigned int uiSeed, unsigned int uiSecondSeed);
         // Releases the combined scene.
         void EndSuperScene();
+        // The follow angle in degrees at the current noise position.
+        float ComputeFollowAngle() const;
+        // Draws whether a bounce starts and how strong it is (0: none).
+        float ComputeBounce();
     };
 
-    // The collide action of a non-obstructing force on one path step. vecReference is the step's
-    // direction before the forces; vecDirection may be changed. Answers an ECollision; bHit is set when
-    // the step touches the force, bTookPart when the force acts on the step. Without a geometry force
-    // kind to test against, no force has an effect.
+    // The collide action of a non-obstructing force on one path step from vecPosition along the unit
+    // vecDirection, fStep long, with the spine radius fRadiusHere at its start and fRadiusNext at its
+    // end. vecReference is the step's direction before the forces. Answers an ECollision: 0 for none and
+    // for obstruction (which runs through MaCollideObstruct), 2 prune, 3 stop, 4 remove (behaviour
+    // action 4); bHit is set when the step touches the geometry, bTookPart when the force acts on the
+    // step. Only a Geometry force with a ready scene has an effect.
     virtual int Collide(const OrlVec3& vecReference, const OrlVec3& vecPosition, OrlVec3& vecDirection,
                         float fStep, float fRadiusHere, float fRadiusNext, float fDistance, int nBehavior,
                         bool& bHit, bool& bTookPart);
-    // Obstruction of one path step by the obstructing geometry forces: deflects the step around their
-    // meshes. Answers an ECollision with the hit and too-bent flags (and the contact point when asked).
+    // The segment tests: 2 (respectively 3, 1) when the segment crosses the geometry or its end lies
+    // within fStep (respectively the end radius, fStep) of it; else 0.
+    int MaCollidePrune(const OrlVec3& vecReference, const OrlVec3& vecPosition, const OrlVec3& vecDirection,
+                       float fStep, float fRadiusHere, float fRadiusNext) const;
+    int MaCollideStop(const OrlVec3& vecReference, const OrlVec3& vecPosition, const OrlVec3& vecDirection,
+                      float fStep, float fRadiusHere, float fRadiusNext) const;
+    int MaSegmentHits(const OrlVec3& vecReference, const OrlVec3& vecPosition, const OrlVec3& vecDirection,
+                      float fStep, float fRadiusHere, float fRadiusNext) const;
+    // Obstruction of one path step by the record's obstructing forces: deflects the step (vecDirection,
+    // in and out) around their geometry through the record's combined scene: look-ahead, crawl, follow
+    // with noise and bounce, settle, give-up and final check. Answers an ECollision with the deflected
+    // and too-bent flags (and the first obstructing contact point when asked and the record debugs).
     virtual int MaCollideObstruct(const OrlVec3& vecReference, const OrlVec3& vecPosition,
                                   OrlVec3& vecDirection, float fStep, float fRadiusHere, float fRadiusNext,
                                   float fDistance, SObstruct* pRecord, bool& bHit, bool& bTooBent,
                                   OrlVec3* pContact);
-    // True when the point lies inside the force's geometry.
+    // True when the point lies inside the force's mesh (an odd number of crossings along +X; at most
+    // 10,000 crossings are counted, beyond which the point is outside). Forces of other kinds and
+    // forces built from generators count every point as inside; a force without mesh geometry answers
+    // false.
     virtual bool MaPointInside(const OrlVec3& vecPoint, float fStep);
-    // True when the force cuts the segment of length fLength from vecPosition along the unit vecDirection
-    // with the radius fRadius.
+    // Whether to cut a segment: the ray from vecPosition along vecDirection meets the geometry within
+    // fLength, leaving it (its origin is inside) or, with bAnyHit, whatever the face; otherwise whether
+    // the origin lies closer than fRadius to the geometry. pHit receives the ray's hit point and pNormal
+    // its unit world normal when there is a hit.
     virtual bool NipIt(const OrlVec3& vecPosition, const OrlVec3& vecDirection, float fLength, float fRadius,
-                       bool bFlag, OrlVec3* pHit, OrlVec3* pNormal);
-    // True when the ray hits the force's geometry; fDistance then holds the distance to the hit.
+                       bool bAnyHit, OrlVec3* pHit, OrlVec3* pNormal);
+    // True when a new position conflicts with the record's forces: the way from the old one hits their
+    // geometry, or the new one lies within fRadius of it (or no closest point is found).
+    bool MaNewPositionConflicts(const OrlVec3& vecOld, const OrlVec3& vecNew, float fRadius,
+                                SObstruct* pRecord) const;
+    // True when the ray hits the force's mesh asset (in the mesh's own space through the force's
+    // transform): vecHit and vecNormal (not renormalised) are the interpolated hit vertex in world space
+    // and fDistance its distance from vecStart. False without a collision mesh; bFlag has no effect.
     virtual bool RayIntersects(const OrlVec3& vecStart, const OrlVec3& vecDirection, OrlVec3& vecHit,
                                OrlVec3& vecNormal, float& fDistance, bool bFlag);
+
+    // --- Geometry scenes (Geometry forces) ---
+    // The Embree state of a Geometry force (CForceObjectGeometry.h, private to the force's sources).
+    struct SGeometry;
+    // Preparation runs on the computing thread between the parallel node computations; the queries run
+    // on any number of worker threads at once on the committed scenes.
+
+    // Takes the mesh asset of "Mesh:Mesh" for RayIntersects with the force's transform and its inverse.
+    // A transform with a zero or non-finite scale leaves the force without a collision mesh.
+    void ComputeCollisionMesh();
+    // Rebuilds the collision mesh and scenes of a force whose mesh is nMeshId.
+    void ComputeCollisionMeshIfIdMatches(int nMeshId);
+    // Creates the force scene and, for a mesh source, the mesh scene and its instance.
+    void MaInitRayCasting();
+    // Before a compute: stale scenes rebuilt, skin geometries removed, sources fetched.
+    void MaPrepareForCompute();
+    // A generator (or one node) of the compute is done: a source's skins join the force scene.
+    void MaHandleComputedGenerator(CGenerator* pGenerator);
+    void MaHandleComputedNode(CNode* pNode);
+    // Releases every Embree object; the next compute builds them again.
+    void MaDestroyEmbreeScene();
+    // Whether the force scene exists (the queries answer nothing without it).
+    bool HasForceScene() const;
+    // Whether every source generator delivered its skins in the current compute.
+    bool AllSourcesComputed() const;
+    // The geometry id of the mesh triangles in the mesh scene; -1 for none.
+    int GetMeshGeometryId() const;
+    // The nearest hit of a ray from vecOrigin along vecDirection in the scene (this force's when null),
+    // with the optional hit point, unit world normal, surface vectors (normal, binormal, tangent, when
+    // the hit came through an instance whose user data names them), geometry id and triangle. With
+    // bSkipBackFaces faces turned away from the ray are passed (at most 64 times, and only while the
+    // origin moves on; otherwise no hit).
+    bool MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                   OrlVec3* pHitPoint, OrlVec3* pNormal, OrlVec3* pAttribute0, OrlVec3* pAttribute1,
+                   OrlVec3* pAttribute2, unsigned int* pGeometryId, unsigned int* pTriangle,
+                   bool bSkipBackFaces) const;
+    // The closest point of the geometry (of the record's forces when a record with forces is given)
+    // within fRadius; false when none.
+    bool MaClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, const SObstruct* pRecord,
+                        float fRadius) const;
+    // The skin of a skin geometry id of the force scene, or null.
+    CSkin* MaGetSkinForID(unsigned int uiGeometryId) const;
+    // What the combined obstruction scene instances: the force scene for a generator source, the mesh
+    // scene for a mesh source (null for other kinds), its transform and the user data of its instance.
+    RTCSceneTy* MaGetSceneForSuper() const;
+    const OrlMatrix4& MaGetTransformForSuper() const;
+    const OrlMatrix3* MaGetFaceNormalTransform() const;
+    SInstanceUserData MaGetUserDataForSuper() const;
+    // --- end of geometry scenes ---
+
+    // --- Sources (Geometry forces built from generators) ---
+    // Resolves the source set from the list (a Geometry force with "Generators" as source; else empty)
+    // and shows the list's size in "Geometry:Select generators (%d)".
+    void MaFetchGenerators();
+    void MaSetGeneratorsAsSource();
+    // List editing; each invalidates the whole model.
+    void MaReplaceGenerators(const std::vector<CGenerator*>& vGenerators);
+    void MaAddGenerators(const std::vector<CGenerator*>& vGenerators);
+    void MaRemoveGenerators(const std::vector<CGenerator*>& vGenerators);
+    void GetGenerators(std::vector<CGenerator*>& vGenerators);
+    void GetGeneratorsAsSet(std::set<CGenerator*>& setGenerators);
+    // Members of the resolved source set.
+    bool MaUsesGenerator(const CGenerator* pGenerator) const;
+    bool MaObstructsWithGenerator(const CGenerator* pGenerator) const;
+    // Selects the list's generators ("Geometry:Select generators").
+    void SelectGenerators();
+    void GeneratorsChanged() {}
+    void MaSetDefaultBehavior() {}
+    // The display name of "Geometry:Select generators" as the last fetch set it.
+    std::string GetSelectGeneratorsLabel() const;
     // --- end of collision and obstruction ---
 
     // --- Containers (location filling) ---
@@ -414,6 +570,18 @@ public:
 private:
     static const SHost& Host();
 
+    // Avoid and attract behaviours at the point (see CForceObjectBehaviors.cpp).
+    void ComputeAvoidForce(bool bAlign, int nAxis, float fStrength, const OrlVec3& vecPosition,
+                           const OrlMatrix3& matFrame, const OrlVec3& vecReference, OrlVec3& vecOut) const;
+    void ComputeAttractForce(bool bAlign, int nAxis, float fStrength, const OrlVec3& vecPosition,
+                             const OrlMatrix3& matFrame, const OrlVec3& vecReference, OrlVec3& vecOut) const;
+    // MaAddAssetMesh and MaSetInstanceTransform of the mesh source.
+    void MaAddAssetMesh(const SMeshInfo* pMesh);
+    void MaSetInstanceTransform();
+    // Adds a node's level-0 skins to the force scene; true when the geometry count changed.
+    bool AddNodeSkins(CNode* pNode, CGenerator* pGenerator);
+    void ReleaseSkinGeometries();
+
     // The values Compute reads, taken by InitForCompute so that the workers never read properties.
     struct SComputeState
     {
@@ -428,6 +596,7 @@ private:
         float m_fAlignOuter = 1.0f;
         // The animation profile's factor for this compute (1 when forces do not animate).
         float m_fAnimation = 1.0f;
+        bool m_bNormalsProjection = false;
     };
 
     // Rebuilds the mesh buffers from the mesh levels and clears the stale mark. The levels themselves
@@ -534,6 +703,9 @@ private:
     bool m_bLegacyConverted = false;
 
     CGeneratorList m_cGeneratorList;
+    std::unique_ptr<SGeometry> m_pGeometry;
+    // "behavior index out of bounds" was told in this compute.
+    mutable std::atomic<bool> m_bToldBehaviorIndex{false};
     // The document stored behaviour sets ("fmv2"); a force made in the program has them.
     bool m_bFmv2 = true;
 };

@@ -10,6 +10,7 @@
 #include "framework/OrlProperty.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace
@@ -94,6 +95,7 @@ bool CForceObject::InitForCompute()
     SComputeState& s = m_sCompute;
     s.m_bEnabled = IsForceEnabled();
     s.m_nType = GetForceType();
+    s.m_bNormalsProjection = IsNormalsProjectionEnabled();
     s.m_fStrength = Finite(ReadFloat(m_pStrength, 0.0f));
     s.m_nAttenuation = ReadInt(m_pAttenuationType, 0);
     s.m_nAlignAttenuation = ReadInt(m_pAlignAttenuationType, 0);
@@ -114,7 +116,14 @@ bool CForceObject::InitForCompute()
     {
         EnforceBehaviorIDs();
         GetBehaviors(m_vBehaviors);
-        m_bRayCastDirty = false;
+    }
+    // Scenes, sources and the behaviour message's once-per-compute mark.
+    if (s.m_nType == FORCE_GEOMETRY)
+        MaPrepareForCompute();
+    else
+    {
+        m_bToldBehaviorIndex.store(false);
+        MaFetchGenerators();
     }
     return s.m_nType == FORCE_GEOMETRY && IsGeneratorSource();
 }
@@ -219,11 +228,18 @@ void CForceObject::Compute(bool bAlign, int nAxis, float fStrength, const OrlVec
     {
         if (nBehavior < 0 || static_cast<std::size_t>(nBehavior) >= m_vBehaviors.size())
         {
-            OrlError("[INTERNAL] behavior index out of bounds.\n");
+            // Asked per segment: told once per compute.
+            if (!m_bToldBehaviorIndex.exchange(true))
+                OrlError("[INTERNAL] behavior index out of bounds.\n");
             return;
         }
-        // The avoid and attract behaviours answer through the mesh queries, which this share of the force
-        // does not hold: no effect.
+        const int nAction = m_vBehaviors[static_cast<std::size_t>(nBehavior)].m_nForceAction;
+        if (nAction == 0)
+            ComputeAvoidForce(bAlign, nAxis, bAlign ? fWorking : fWorking * s.m_fStrength, vecPosition,
+                              matGrowth, vecReference, vecOut);
+        else if (nAction == 1)
+            ComputeAttractForce(bAlign, nAxis, bAlign ? fWorking : fWorking * s.m_fStrength, vecPosition,
+                                matGrowth, vecReference, vecOut);
         return;
     }
     if (m_vIncludeContainers.empty() && m_vExcludeContainers.empty())
@@ -291,23 +307,15 @@ void CForceObject::Compute(bool bAlign, int nAxis, float fStrength, const OrlVec
     }
 }
 
-bool CForceObject::ProjectNormal(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecClosest*/) const
+bool CForceObject::IsNormalsProjectionEnabled() const
 {
-    // A Geometry force's mesh queries are not held by this share of the force: no closest point.
-    return false;
+    return ReadInt(m_pNormalsProjection, 0) == 1;
 }
 
-bool CForceObject::MaShouldWarnAboutPasses(const CGenerator* /*pGenerator*/) const
+bool CForceObject::ProjectNormal(const OrlVec3& vecPoint, OrlVec3& vecClosest) const
 {
-    return false;
+    return m_sCompute.m_nType == FORCE_GEOMETRY && MaClosestPoint(vecPoint, vecClosest, nullptr, FLT_MAX);
 }
-
-int CForceObject::MaGetHighestPass() const
-{
-    return 0;
-}
-
-void CForceObject::MaGetGenerators(std::vector<CGenerator*>& /*vGenerators*/) const {}
 
 int CForceObject::GetMeshId() const
 {

@@ -436,6 +436,10 @@ const SMessageData c_asCatalogue[] = {
     {1, 1000, "Invalid Base generator parent",
      "Base generators must be direct children of the Tree generator. Drop this generator on the Tree "
      "generator to place it in a valid location."},
+    // 109
+    {1, 1000, "Projector ray count capped",
+     "A projector asked for more rays than one cast can hold (16,777,216). It casts that many; lower its "
+     "ray count to cast fewer."},
 };
 
 static_assert(sizeof(c_asCatalogue) / sizeof(c_asCatalogue[0]) == c_nMessageCount,

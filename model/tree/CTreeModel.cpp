@@ -24,6 +24,7 @@
 #include "scene/OrlLight.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 
@@ -435,9 +436,34 @@ CForceObject* CTreeModel::AddForceObject(std::unique_ptr<CForceObject> pForce)
     return pAdded;
 }
 
-bool CTreeModel::FindClosestPointOnProjectors(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecOut*/) const
+bool CTreeModel::FindClosestPointOnProjectors(const OrlVec3& vecPoint, OrlVec3& vecOut) const
 {
-    return false;
+    // Read by the workers of the leaf lighting: every value comes from the forces' compute snapshots.
+    bool bFound = false;
+    float fBest = FLT_MAX;
+    for (const CForceObject* pForce : m_vForceObjects)
+    {
+        OrlVec3 vecClosest;
+        if (!pForce->IsNormalsProjectionEnabledForCompute() || !pForce->ProjectNormal(vecPoint, vecClosest))
+        {
+            continue;
+        }
+        const float fDistance = (vecClosest - vecPoint).Length();
+        if (fDistance < fBest)
+        {
+            fBest = fDistance;
+            vecOut = vecClosest;
+            bFound = true;
+        }
+    }
+    return bFound;
+}
+
+int CTreeModel::NumProjectors() const
+{
+    return static_cast<int>(std::count_if(m_vForceObjects.begin(), m_vForceObjects.end(),
+                                          [](const CForceObject* pForce)
+                                          { return pForce->IsNormalsProjectionEnabled(); }));
 }
 
 CProjector* CTreeModel::AddProjector(std::unique_ptr<CProjector> pProjector)

@@ -230,9 +230,11 @@ public:
     CSceneCamera* AddSceneCamera(std::unique_ptr<CSceneCamera> pCamera);
     const std::vector<CForceObject*>& GetForceObjects() const { return m_vForceObjects; }
     const std::vector<CProjector*>& GetProjectors() const { return m_vProjectors; }
-    // The point of the projectors' meshes nearest vecPoint, in vecOut; false (vecOut untouched) when no
-    // projector has a mesh. Projectors build no meshes yet, so none is found. Any thread.
+    // The nearest of the closest points of the forces whose normals projection is enabled (as the compute
+    // read them), in vecOut; false (vecOut untouched) when none finds one. Any thread during a compute.
     bool FindClosestPointOnProjectors(const OrlVec3& vecPoint, OrlVec3& vecOut) const;
+    // The number of forces whose normals projection is enabled.
+    int NumProjectors() const;
     const std::vector<CCollisionObject*>& GetCollisionObjects() const { return m_vCollisionObjects; }
     const std::vector<CSceneCamera*>& GetSceneCameras() const { return m_vSceneCameras; }
     // The camera's position in the scene-camera list; -1 when absent.
@@ -1285,7 +1287,8 @@ public:
     void GetLightingRecord(float afValues[CLightHost::c_nLightingValues]) const override;
     void SetLightingRecord(const float afValues[CLightHost::c_nLightingValues]) override;
     void ComputeLightingRecord(const float afValues[CLightHost::c_nLightingValues]) override;
-    int GetLightProjectorCount() const override { return static_cast<int>(m_vProjectors.size()); }
+    // The global lighting projects normals onto the forces that ask for it.
+    int GetLightProjectorCount() const override { return NumProjectors(); }
     void SetLightGeneratorsToGlobal(bool bLeaves, bool bFronds) override;
     void ComputeAmbientOcclusion() override;
     void ClearAmbientOcclusion() override;

@@ -17,6 +17,7 @@
 #include "platform/threads/CoreBudget.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
+#include "scene/CProjector.h"
 
 #include <omp.h>
 
@@ -141,6 +142,11 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     for (CForceObject* pForce : m_vForceObjects)
     {
         m_bForcesRecompute = pForce->InitForCompute() || m_bForcesRecompute;
+    }
+    // Projectors cast from a snapshot taken here: a pending reaction runs now, not inside the compute.
+    for (CProjector* pProjector : m_vProjectors)
+    {
+        pProjector->PrepareForCompute();
     }
     AddPendingControlPoints();
     m_bDisplayListsDirty = true;
@@ -649,6 +655,11 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
         {
             m_nQuantumIndex = i + 1;
             pGenerator->SetCurrentPass(m_nQuantumPass);
+            // Geometry forces built from this generator take its skins for the later passes.
+            for (CForceObject* pForce : m_vForceObjects)
+            {
+                pForce->MaHandleComputedGenerator(pGenerator);
+            }
         }
         if (bChanged)
         {

@@ -3,13 +3,16 @@
 // degradation on, once the button is released.
 #include "model/tree/CTreeModel.h"
 
+#include "model/document/CMessageReporter.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/UniqueName.h"
 #include "scene/CForceObject.h"
+#include "scene/CProjector.h"
 #include "scene/OrlLight.h"
 
 #include <algorithm>
@@ -116,5 +119,54 @@ void CTreeModel::RegisterForceHost()
         uiFrame = pModel->GetTimelineData().m_uiCurrentFrame;
         return pModel->GetTimelineData().m_bForces;
     };
+    sHost.m_pMesh = [](const CTreeModel* pModel, int nMeshId) -> const SMeshInfo*
+    { return nMeshId > 0 ? pModel->m_cAssets.GetMesh(static_cast<unsigned int>(nMeshId)) : nullptr; };
+    sHost.m_pNodesOf = [](CGenerator* pGenerator, std::vector<CNode*>& vNodes)
+    {
+        if (pGenerator != nullptr)
+            vNodes = pGenerator->GetNodes();
+    };
+    sHost.m_pGeneratorOf = [](const CNode* pNode)
+    { return pNode != nullptr ? pNode->m_pGenerator : nullptr; };
+    sHost.m_pSkinsOf = [](CNode* pNode, std::vector<CSkin*>& vSkins)
+    {
+        if (pNode != nullptr)
+            pNode->GetRenderedSkins(0, vSkins, true);
+    };
+    sHost.m_pPassOf = [](const CGenerator* pGenerator)
+    { return pGenerator != nullptr ? pGenerator->GetFirstAllowedPass() : 0; };
+    sHost.m_pInvalidate = [](CTreeModel* pModel) { pModel->Invalidate(); };
     CForceObject::SetHost(sHost);
+
+    CProjector::SHost sProjectors;
+    sProjectors.m_pGenerators = [](const CTreeModel* pModel, std::vector<CGenerator*>& vOut)
+    { vOut = pModel->GetGenerators(); };
+    sProjectors.m_pActiveGenerators = [](const CTreeModel* pModel, std::vector<CGenerator*>& vOut)
+    { vOut = pModel->GetActiveGenerators(); };
+    sProjectors.m_pName = [](const CGenerator* pGenerator) { return pGenerator->GetName(); };
+    sProjectors.m_pGuid = [](const CGenerator* pGenerator) -> const ORL_GUID&
+    { return pGenerator->GetGuid(); };
+    sProjectors.m_pIsBase = [](const CGenerator* pGenerator)
+    { return pGenerator->GetTemplateNode() != nullptr && pGenerator->GetTemplateNode()->IsBaseGenerator(); };
+    sProjectors.m_pIsStart = [](const CGenerator* pGenerator)
+    { return pGenerator->GetTemplateNode() != nullptr && pGenerator->GetTemplateNode()->IsStartNode(); };
+    sProjectors.m_pIsHidden = [](const CGenerator* pGenerator) { return pGenerator->IsHidden(); };
+    sProjectors.m_pReadyFor = [](CGenerator* pGenerator, int nPass)
+    { return pGenerator->MaOkayForPass(nPass - 1) && pGenerator->MaComputedForPass(nPass); };
+    sProjectors.m_pSeed = [](const CGenerator* pGenerator)
+    { return static_cast<unsigned int>(pGenerator->GetGenerationSeed()); };
+    sProjectors.m_pReport = [](CGenerator* pGenerator, int nMessage)
+    {
+        SMessageReporterObject* pObject = pGenerator;
+        pGenerator->GetReporter()->ReportNew(static_cast<EMessage>(nMessage), pObject);
+    };
+    sProjectors.m_pNodes = [](CGenerator* pGenerator, std::vector<CNode*>& vOut)
+    { vOut = pGenerator->GetNodes(); };
+    sProjectors.m_pIsBranch = [](const CNode* pNode) { return pNode->IsBranchNode(); };
+    sProjectors.m_pCaster = [](CNode* pNode) { return &pNode->m_cRayCast; };
+    sProjectors.m_pNumEditSkins = [](CNode* pNode) { return pNode->GetNumEditSkins(); };
+    sProjectors.m_pEditSkin = [](CNode* pNode, int nSkin) { return pNode->GetEditSkin(nSkin, 0); };
+    sProjectors.m_pProjectorChanged = [](CTreeModel* pModel, CProjector* /*pProjector*/)
+    { pModel->Invalidate(); };
+    CProjector::SetHost(sProjectors);
 }

@@ -216,7 +216,8 @@ TEST(ForceObject, ContactTestsHaveNoEffectWithoutGeometry)
     EXPECT_FALSE(bHit);
     EXPECT_FALSE(bTooBent);
     EXPECT_EQ(vecDirection.z, 1.0f);
-    EXPECT_FALSE(cForce.MaPointInside(OrlVec3(0.0f, 0.0f, 0.0f), 1.0f));
+    // Forces of other kinds count every point as inside.
+    EXPECT_TRUE(cForce.MaPointInside(OrlVec3(0.0f, 0.0f, 0.0f), 1.0f));
     EXPECT_FALSE(cForce.NipIt(OrlVec3(0.0f, 0.0f, 0.0f), vecDirection, 1.0f, 0.5f, false, nullptr, nullptr));
     OrlVec3 vecHit;
     OrlVec3 vecNormal;
@@ -229,6 +230,9 @@ TEST(ForceObject, ContactTestsHaveNoEffectWithoutGeometry)
 TEST(ForceObject, AnObstructionRecordKeepsItsSeedsAndScene)
 {
     CForceObject cForce;
+    cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    // The force's scene (empty without a mesh) is made by the compute's preparation.
+    cForce.InitForCompute();
     CForceObject::SObstruct sRecord;
     sRecord.m_fBounce = 0.5f;
     sRecord.m_bKeptFailure = true;

@@ -4,7 +4,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
-#include "scene/CProjector.h"
+#include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 #include "tests/support/TestSysApp.h"
 
@@ -56,7 +56,10 @@ TEST(TreeModelLight, ALightChangesOnlyItsOwnModel)
     CTreeModel cActive;
     CTreeModel cOther;
     EXPECT_EQ(cOther.GetLight()->GetHost(), &cOther);
-    ASSERT_NE(CObjectManager::NewProjector(&cOther, CProjector::EType(0)), nullptr);
+    // Global lighting projects normals onto the forces that ask for it.
+    CForceObject* pForce = CObjectManager::NewForceObject(&cOther, CForceObject::FORCE_GEOMETRY);
+    ASSERT_NE(pForce, nullptr);
+    pForce->GetProperty("Force:Normals projection")->SetAsInt(1);
     const CTreeModel::SLightingData sBefore = cActive.GetGlobalLighting();
 
     P(cOther, "Global:Puffs:Huge")->SetAsDouble(0.5);
@@ -68,7 +71,7 @@ TEST(TreeModelLight, ALightChangesOnlyItsOwnModel)
     cOther.GetLight()->GetLightScale();
 
     EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_fHugeWeight, 0.5f);
-    // The model has a projector: its value counts.
+    // The model has a force that projects normals: its value counts.
     EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_fProjectorWeight, 0.25f);
     EXPECT_EQ(cOther.GetGlobalLighting().m_nNormalStride, 1);
     EXPECT_EQ(cOther.GetDrawFlags() & 0x800u, 0u);

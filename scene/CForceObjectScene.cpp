@@ -1,0 +1,812 @@
+// The Embree scenes of Geometry forces: the mesh scene and its instance for a mesh source, one skin
+// geometry per source skin for a generator source, and the ray, closest-point, inside and mesh-ray
+// queries on them. Scenes change only on the computing thread between the parallel node loops; the
+// queries only read them and write their own records, so any number of workers may ask at once.
+
+#include "scene/CForceObjectGeometry.h"
+
+#include "assets/SMeshInfo.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlSysApp.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/ClosestPointOnTriangle.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// Back faces passed by one cast at most, and crossings counted by one inside test at most: far from the
+// origin a step adds nothing, and two triangles on one edge can answer in turn for ever.
+constexpr int c_nMaxBackFaceCasts = 64;
+constexpr int c_nMaxCrossings = 10000;
+// How far past a back face the next cast starts, in multiples of the direction.
+constexpr float c_fBackFaceStep = 0.0001f;
+
+OrlVec3 TransformPoint(const float* m, const OrlVec3& p)
+{
+    return OrlVec3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                   m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+}
+
+bool Finite(const OrlVec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The result record of one closest-point query.
+struct SClosestQuery
+{
+    const CForceObject::SGeometry* m_pGeometry = nullptr;
+    OrlVec3 m_vecPoint{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecClosest{0.0f, 0.0f, 0.0f};
+    float m_fDistance = FLT_MAX;
+    unsigned int m_uiPrimitive = RTC_INVALID_GEOMETRY_ID;
+    unsigned int m_uiGeometry = RTC_INVALID_GEOMETRY_ID;
+};
+
+bool Record(RTCPointQueryFunctionArguments* pArgs, SClosestQuery& sQuery, const OrlVec3& vecClosest,
+            float fDistance)
+{
+    if (!(fDistance < pArgs->query->radius))
+        return false;
+    sQuery.m_vecClosest = vecClosest;
+    sQuery.m_fDistance = fDistance;
+    sQuery.m_uiPrimitive = pArgs->primID;
+    sQuery.m_uiGeometry = pArgs->geomID;
+    pArgs->query->radius = fDistance;
+    return true;
+}
+
+// The point query of every force geometry: mesh triangles (always below an instance) in mesh space when
+// the instance is a similarity, else in world space; skin triangles in world space.
+bool ClosestPointFunc(RTCPointQueryFunctionArguments* pArgs)
+{
+    auto& sQuery = *static_cast<SClosestQuery*>(pArgs->userPtr);
+    const CForceObject::SGeometry& sGeometry = *sQuery.m_pGeometry;
+    const unsigned int uiTriangle = pArgs->primID;
+    const unsigned int n = pArgs->context->instStackSize;
+    const SForceTriangles* pTriangles = nullptr;
+    if (n > 0)
+    {
+        pTriangles = &sGeometry.m_cMesh;
+    }
+    else
+    {
+        auto it = sGeometry.m_mapSkinGeometries.find(pArgs->geomID);
+        if (it != sGeometry.m_mapSkinGeometries.end())
+            pTriangles = &it->second.m_cTriangles;
+    }
+    if (pTriangles == nullptr || uiTriangle >= pTriangles->TriangleCount())
+        return false;
+    const unsigned int* pCorners = &pTriangles->m_vIndices[3 * static_cast<std::size_t>(uiTriangle)];
+    OrlVec3 a = pTriangles->Position(pCorners[0]);
+    OrlVec3 b = pTriangles->Position(pCorners[1]);
+    OrlVec3 c = pTriangles->Position(pCorners[2]);
+    if (n > 0 && pArgs->similarityScale > 0.0f)
+    {
+        const OrlVec3 p = TransformPoint(pArgs->context->world2inst[n - 1], sQuery.m_vecPoint);
+        const OrlVec3 k = ClosestPointOnTriangle(a, b, c, p);
+        const float fDistance = (k - p).Length() / pArgs->similarityScale;
+        return Record(pArgs, sQuery, TransformPoint(pArgs->context->inst2world[n - 1], k), fDistance);
+    }
+    if (n > 0)
+    {
+        const float* m = pArgs->context->inst2world[n - 1];
+        a = TransformPoint(m, a);
+        b = TransformPoint(m, b);
+        c = TransformPoint(m, c);
+    }
+    const OrlVec3 k = ClosestPointOnTriangle(a, b, c, sQuery.m_vecPoint);
+    return Record(pArgs, sQuery, k, (k - sQuery.m_vecPoint).Length());
+}
+
+void CopyVector(std::vector<float>& v, unsigned int uiVertex, const OrlVec3& vec)
+{
+    v[3 * uiVertex] = vec.x;
+    v[3 * uiVertex + 1] = vec.y;
+    v[3 * uiVertex + 2] = vec.z;
+}
+
+// Triangles from positions, surface vectors and indices; corners outside the vertices make a triangle
+// degenerate.
+template <typename FnVertex>
+void FillTriangles(SForceTriangles& cOut, unsigned int uiVertices, const unsigned int* puiIndices,
+                   unsigned int uiIndices, FnVertex fnVertex)
+{
+    cOut.m_vPositions.assign(3 * static_cast<std::size_t>(uiVertices) + 1, 0.0f);
+    for (std::vector<float>& v : cOut.m_avAttributes)
+        v.assign(3 * static_cast<std::size_t>(uiVertices) + 1, 0.0f);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        OrlVec3 avValues[4];
+        fnVertex(i, avValues);
+        CopyVector(cOut.m_vPositions, i, avValues[0]);
+        for (unsigned int s = 0; s < 3; ++s)
+            CopyVector(cOut.m_avAttributes[s], i, avValues[s + 1]);
+    }
+    cOut.m_vPositions.pop_back();
+    const unsigned int uiTriangles = uiIndices / 3;
+    cOut.m_vIndices.assign(puiIndices, puiIndices + 3 * static_cast<std::size_t>(uiTriangles));
+    for (unsigned int t = 0; t < uiTriangles; ++t)
+    {
+        unsigned int* p = &cOut.m_vIndices[3 * static_cast<std::size_t>(t)];
+        if (p[0] >= uiVertices || p[1] >= uiVertices || p[2] >= uiVertices)
+            p[0] = p[1] = p[2] = 0;
+    }
+}
+} // namespace
+
+bool SForceTriangles::Interpolate(unsigned int uiSlot, unsigned int uiTriangle, float fU, float fV,
+                                  OrlVec3& vecOut) const
+{
+    if (uiSlot > 2 || uiTriangle >= TriangleCount())
+        return false;
+    const unsigned int* p = &m_vIndices[3 * static_cast<std::size_t>(uiTriangle)];
+    const std::vector<float>& v = m_avAttributes[uiSlot];
+    const float w0 = 1.0f - fU - fV;
+    const float afW[3] = {w0, fU, fV};
+    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < 3; ++k)
+        vecSum = vecSum + OrlVec3(v[3 * p[k]], v[3 * p[k] + 1], v[3 * p[k] + 2]) * afW[k];
+    vecOut = vecSum;
+    return true;
+}
+
+RTCGeometry SForceTriangles::MakeGeometry(RTCDevice hDevice) const
+{
+    if (hDevice == nullptr || VertexCount() == 0 || TriangleCount() == 0)
+        return nullptr;
+    RTCGeometry hGeometry = rtcNewGeometry(hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
+    if (hGeometry == nullptr)
+        return nullptr;
+    // Embree keeps pointers to the copies, which live as long as the geometry.
+    rtcSetSharedGeometryBuffer(hGeometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, m_vPositions.data(),
+                               0, 3 * sizeof(float), VertexCount());
+    rtcSetSharedGeometryBuffer(hGeometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, m_vIndices.data(), 0,
+                               3 * sizeof(unsigned int), TriangleCount());
+    rtcCommitGeometry(hGeometry);
+    return hGeometry;
+}
+
+CForceObject::SGeometry::~SGeometry()
+{
+    for (auto& sEntry : m_mapSkinGeometries)
+        if (sEntry.second.m_pGeometry != nullptr)
+            rtcReleaseGeometry(sEntry.second.m_pGeometry);
+    if (m_pMeshInstance != nullptr)
+        rtcReleaseGeometry(m_pMeshInstance);
+    if (m_pMeshScene != nullptr)
+        rtcReleaseScene(m_pMeshScene);
+    if (m_pForceScene != nullptr)
+        rtcReleaseScene(m_pForceScene);
+    if (m_hDevice != nullptr)
+        rtcReleaseDevice(m_hDevice);
+}
+
+RTCDevice CForceObject::SGeometry::Device()
+{
+    if (m_hDevice == nullptr)
+    {
+        OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+        RTCDevice hShared = pApp != nullptr ? pApp->GetEmbreeDevice() : nullptr;
+        if (hShared != nullptr)
+            rtcRetainDevice(hShared);
+        m_hDevice = hShared != nullptr ? hShared : rtcNewDevice(nullptr);
+        if (m_hDevice == nullptr)
+            OrlError("Geometry force: Embree gives no device.\n");
+    }
+    return m_hDevice;
+}
+
+RTCScene NewForceScene(RTCDevice hDevice)
+{
+    if (hDevice == nullptr)
+        return nullptr;
+    RTCScene hScene = rtcNewScene(hDevice);
+    if (hScene == nullptr)
+        return nullptr;
+    rtcSetSceneBuildQuality(hScene, RTC_BUILD_QUALITY_HIGH);
+    rtcSetSceneFlags(hScene, RTC_SCENE_FLAG_DYNAMIC | RTC_SCENE_FLAG_ROBUST);
+    return hScene;
+}
+
+// --- Preparation -------------------------------------------------------------------------------------------
+
+void CForceObject::ComputeCollisionMesh()
+{
+    SGeometry& g = *m_pGeometry;
+    m_bRayCastDirty = false;
+    g.m_pCollisionMesh = nullptr;
+    const int nMesh = ReadInt(m_pMesh, 0);
+    const SMeshInfo* pMesh = nMesh != 0 && m_pModel != nullptr && Host().m_pMesh != nullptr
+                                 ? Host().m_pMesh(m_pModel, nMesh)
+                                 : nullptr;
+
+    GetTransform(g.m_matTransform);
+    const OrlVec3 vecScale = GetScale();
+    m_bUniformScale = vecScale.x == vecScale.y && vecScale.y == vecScale.z;
+    g.m_matInverse = g.m_matTransform;
+    bool bFinite = true;
+    for (int i = 0; i < 16; ++i)
+        bFinite = bFinite && std::isfinite(g.m_matTransform[i]);
+    // A zero scale component flattens the mesh: its normals have no inverse, and no query may use it.
+    g.m_bTransformValid =
+        bFinite && vecScale.x != 0.0f && vecScale.y != 0.0f && vecScale.z != 0.0f && g.m_matInverse.Invert();
+    if (!g.m_bTransformValid)
+    {
+        if (!g.m_bToldTransform && GetForceType() == FORCE_GEOMETRY)
+            OrlWarning("Geometry force '%s' has a zero or non-finite scale: it has no collision geometry.\n",
+                       GetName().c_str());
+        g.m_bToldTransform = true;
+        return;
+    }
+    g.m_bToldTransform = false;
+    g.m_matRotation = g.m_matTransform.Block3();
+    g.m_matInverseRotation = g.m_matInverse.Block3();
+    if (pMesh == nullptr || pMesh->m_vLods.empty())
+        return;
+    g.m_pCollisionMesh = pMesh;
+}
+
+void CForceObject::ComputeCollisionMeshIfIdMatches(int nMeshId)
+{
+    if (GetForceType() != FORCE_GEOMETRY || ReadInt(m_pMesh, 0) != nMeshId || m_pModel == nullptr ||
+        Host().m_pMesh == nullptr || Host().m_pMesh(m_pModel, nMeshId) == nullptr)
+        return;
+    m_bRayCastDirty = true;
+    m_bMeshDirty = true;
+    ComputeCollisionMesh();
+}
+
+void CForceObject::MaInitRayCasting()
+{
+    SGeometry& g = *m_pGeometry;
+    g.m_bGeneratorSource = GetForceType() == FORCE_GEOMETRY && IsGeneratorSource();
+    if (g.m_pForceScene == nullptr)
+        g.m_pForceScene = NewForceScene(g.Device());
+    if (g.m_pForceScene == nullptr)
+        return;
+    if (IsGeneratorSource())
+    {
+        // A force that took its mesh from an asset before keeps no instance of it.
+        if (g.m_pMeshInstance != nullptr || g.m_pMeshScene != nullptr)
+            MaAddAssetMesh(nullptr);
+        g.m_pMeshInfo = nullptr;
+        g.m_bAllSourcesComputed = true;
+        g.m_nMeshGeomID = -1;
+        rtcCommitScene(g.m_pForceScene);
+        return;
+    }
+    const int nMesh = ReadInt(m_pMesh, 0);
+    const SMeshInfo* pMesh = nMesh != 0 && m_pModel != nullptr && Host().m_pMesh != nullptr
+                                 ? Host().m_pMesh(m_pModel, nMesh)
+                                 : nullptr;
+    if (m_bMeshDirty || pMesh == nullptr || pMesh != g.m_pMeshInfo)
+    {
+        g.m_pMeshInfo = pMesh;
+        MaAddAssetMesh(g.m_pMeshInfo);
+        m_bMeshDirty = false;
+    }
+    MaSetInstanceTransform();
+    g.m_bAllSourcesComputed = true;
+    rtcCommitScene(g.m_pForceScene);
+}
+
+void CForceObject::MaAddAssetMesh(const SMeshInfo* pMesh)
+{
+    SGeometry& g = *m_pGeometry;
+    g.m_nMeshGeomID = -1;
+    if (g.m_pMeshInstance != nullptr)
+    {
+        // The instance is attached under id 0, the force scene's only geometry of a mesh source.
+        if (g.m_pForceScene != nullptr)
+            rtcDetachGeometry(g.m_pForceScene, 0u);
+        rtcReleaseGeometry(g.m_pMeshInstance);
+        g.m_pMeshInstance = nullptr;
+    }
+    if (g.m_pMeshScene != nullptr)
+    {
+        rtcReleaseScene(g.m_pMeshScene);
+        g.m_pMeshScene = nullptr;
+    }
+    g.m_cMesh = SForceTriangles();
+    if (pMesh == nullptr || IsGeneratorSource() || pMesh->m_vLods.empty() || g.m_pForceScene == nullptr)
+        return;
+    const SMeshInfo::SLod& sLod = pMesh->m_vLods.front();
+    if (sLod.m_vVertices.empty() || sLod.m_vTriangles.size() < 3)
+        return;
+    std::vector<unsigned int> vIndices(sLod.m_vTriangles.size());
+    for (std::size_t i = 0; i < vIndices.size(); ++i)
+        vIndices[i] = sLod.m_vTriangles[i] < 0 ? ~0u : static_cast<unsigned int>(sLod.m_vTriangles[i]);
+    FillTriangles(g.m_cMesh, static_cast<unsigned int>(sLod.m_vVertices.size()), vIndices.data(),
+                  static_cast<unsigned int>(vIndices.size()),
+                  [&sLod](unsigned int i, OrlVec3* pOut)
+                  {
+                      const SMeshAssetVertex& v = sLod.m_vVertices[i];
+                      pOut[0] = v.m_vecPosition;
+                      pOut[1] = v.m_vecNormal;
+                      pOut[2] = v.m_vecBinormal;
+                      pOut[3] = v.m_vecTangent;
+                  });
+    g.m_pMeshScene = NewForceScene(g.Device());
+    RTCGeometry hMesh = g.m_pMeshScene != nullptr ? g.m_cMesh.MakeGeometry(g.Device()) : nullptr;
+    if (hMesh == nullptr)
+    {
+        if (g.m_pMeshScene != nullptr)
+            rtcReleaseScene(g.m_pMeshScene);
+        g.m_pMeshScene = nullptr;
+        g.m_cMesh = SForceTriangles();
+        return;
+    }
+    g.m_nMeshGeomID = static_cast<int>(rtcAttachGeometry(g.m_pMeshScene, hMesh));
+    rtcReleaseGeometry(hMesh);
+    rtcCommitScene(g.m_pMeshScene);
+    g.m_pMeshInstance = rtcNewGeometry(g.Device(), RTC_GEOMETRY_TYPE_INSTANCE);
+    rtcSetGeometryInstancedScene(g.m_pMeshInstance, g.m_pMeshScene);
+    rtcSetGeometryTimeStepCount(g.m_pMeshInstance, 1);
+    rtcCommitGeometry(g.m_pMeshInstance);
+    rtcAttachGeometryByID(g.m_pForceScene, g.m_pMeshInstance, 0);
+}
+
+void CForceObject::MaSetInstanceTransform()
+{
+    SGeometry& g = *m_pGeometry;
+    if (g.m_pMeshInstance == nullptr || g.m_pMeshInfo == nullptr)
+        return;
+    const float s = g.m_pMeshInfo->m_fScale *
+                    (g.m_pMeshInfo->m_vLods.empty() ? 1.0f : g.m_pMeshInfo->m_vLods.front().m_fOrigScale);
+    OrlMatrix4 matS(true);
+    matS.Scale(s, s, s);
+    OrlMatrix4 matTransform;
+    GetTransform(matTransform);
+    g.m_matTransformForSuper = matTransform * matS;
+    // Binormals and tangents: the rotation with its stored element k scaled by the scale component k mod 3.
+    const OrlVec4 vecAxisAngle = GetRotation();
+    OrlMatrix3 matR(true);
+    matR.Rotate(vecAxisAngle);
+    const OrlVec3 vecScale = GetScale();
+    const float afScale[3] = {vecScale.x, vecScale.y, vecScale.z};
+    g.m_matFaceNormalTransform = matR;
+    for (int k = 0; k < 9; ++k)
+        g.m_matFaceNormalTransform[k] *= afScale[k % 3];
+    // Normals: the inverse transpose of the instance's 3 x 3 part.
+    OrlMatrix3 matNormal = g.m_matTransformForSuper.Block3();
+    if (!g.m_bTransformValid || !matNormal.Invert())
+        matNormal = OrlMatrix3(true);
+    OrlMatrix3 matTransposed(false);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            matTransposed(r, c) = matNormal(c, r);
+    g.m_matNormalTransform = matTransposed;
+    g.m_cInstanceUserData.m_pInstancedScene = reinterpret_cast<RTCSceneTy*>(g.m_pForceScene);
+    g.m_cInstanceUserData.m_pForce = this;
+    g.m_cInstanceUserData.m_pNormalTransform = &g.m_matNormalTransform;
+    g.m_cInstanceUserData.m_pTangentTransform = &g.m_matFaceNormalTransform;
+    rtcSetGeometryUserData(g.m_pMeshInstance, &g.m_cInstanceUserData);
+    rtcSetGeometryTransform(g.m_pMeshInstance, 0, RTC_FORMAT_FLOAT4X4_COLUMN_MAJOR,
+                            g.m_matTransformForSuper.Data());
+    rtcCommitGeometry(g.m_pMeshInstance);
+    // A singular transform would make every answer below it meaningless: the instance is left out.
+    if (!g.m_bTransformValid)
+        rtcDisableGeometry(g.m_pMeshInstance);
+    else
+        rtcEnableGeometry(g.m_pMeshInstance);
+    rtcCommitGeometry(g.m_pMeshInstance);
+}
+
+void CForceObject::ReleaseSkinGeometries()
+{
+    SGeometry& g = *m_pGeometry;
+    for (auto& sEntry : g.m_mapSkinGeometries)
+    {
+        if (g.m_pForceScene != nullptr)
+            rtcDetachGeometry(g.m_pForceScene, sEntry.first);
+        if (sEntry.second.m_pGeometry != nullptr)
+            rtcReleaseGeometry(sEntry.second.m_pGeometry);
+    }
+    g.m_mapSkinGeometries.clear();
+}
+
+void CForceObject::MaPrepareForCompute()
+{
+    SGeometry& g = *m_pGeometry;
+    m_bToldBehaviorIndex.store(false);
+    if (m_bRayCastDirty)
+    {
+        ComputeCollisionMesh();
+        MaInitRayCasting();
+    }
+    ReleaseSkinGeometries();
+    if (g.m_pForceScene != nullptr)
+        rtcCommitScene(g.m_pForceScene);
+    MaFetchGenerators();
+    g.m_setComputedGenerators.clear();
+    g.m_bAllSourcesComputed = false;
+    // A mesh source delivers nothing during the compute: its scene is complete now.
+    if (!IsGeneratorSource())
+        g.m_bAllSourcesComputed = g.m_pForceScene != nullptr;
+}
+
+bool CForceObject::AddNodeSkins(CNode* pNode, CGenerator* pGenerator)
+{
+    SGeometry& g = *m_pGeometry;
+    if (pNode == nullptr || Host().m_pSkinsOf == nullptr)
+        return false;
+    std::vector<CSkin*> vSkins;
+    Host().m_pSkinsOf(pNode, vSkins);
+    bool bAdded = false;
+    for (CSkin* pSkin : vSkins)
+    {
+        if (pSkin == nullptr || pSkin->GetNumVertices() == 0 || pSkin->GetNumIndices() < 3)
+            continue;
+        SMaNode sNode;
+        sNode.m_pNode = pNode;
+        sNode.m_pGenerator = pGenerator;
+        sNode.m_pSkin = pSkin;
+        const CSkinVertex* pVertices = pSkin->GetVertices();
+        FillTriangles(sNode.m_cTriangles, pSkin->GetNumVertices(), pSkin->GetIndices(),
+                      pSkin->GetNumIndices(),
+                      [pVertices](unsigned int i, OrlVec3* pOut)
+                      {
+                          pOut[0] = pVertices[i].m_vecPosition;
+                          pOut[1] = pVertices[i].m_vecNormal;
+                          pOut[2] = pVertices[i].m_vecBinormal;
+                          pOut[3] = pVertices[i].m_vecTangent;
+                      });
+        // The map's node owns the copies; the geometry is made over them where they stay.
+        SMaNode* pStored = nullptr;
+        RTCGeometry hGeometry = nullptr;
+        {
+            // Attach first to learn the id, then move the copies into place and make the geometry.
+            SMaNode sTemporary = std::move(sNode);
+            hGeometry = sTemporary.m_cTriangles.MakeGeometry(g.Device());
+            if (hGeometry == nullptr)
+                continue;
+            const unsigned int uiId = rtcAttachGeometry(g.m_pForceScene, hGeometry);
+            auto itOld = g.m_mapSkinGeometries.find(uiId);
+            if (itOld != g.m_mapSkinGeometries.end() && itOld->second.m_pGeometry != nullptr)
+                rtcReleaseGeometry(itOld->second.m_pGeometry);
+            // Moving a vector keeps its buffer, so the geometry's shared pointers stay valid.
+            pStored = &(g.m_mapSkinGeometries[uiId] = std::move(sTemporary));
+        }
+        pStored->m_pGeometry = hGeometry;
+        bAdded = true;
+    }
+    return bAdded;
+}
+
+void CForceObject::MaHandleComputedGenerator(CGenerator* pGenerator)
+{
+    SGeometry& g = *m_pGeometry;
+    if (g.m_pForceScene == nullptr || !IsGeneratorSource() || g.m_setSourceGenerators.empty() ||
+        g.m_setSourceGenerators.count(pGenerator) == 0)
+        return;
+    const std::size_t uiBefore = g.m_mapSkinGeometries.size();
+    std::vector<CNode*> vNodes;
+    if (Host().m_pNodesOf != nullptr)
+        Host().m_pNodesOf(pGenerator, vNodes);
+    for (CNode* pNode : vNodes)
+        AddNodeSkins(pNode, pGenerator);
+    rtcCommitScene(g.m_pForceScene);
+    g.m_setComputedGenerators.insert(pGenerator);
+    g.m_bAllSourcesComputed = g.m_setComputedGenerators == g.m_setSourceGenerators;
+    if (g.m_mapSkinGeometries.size() != uiBefore && m_pModel != nullptr && Host().m_pForceChanged != nullptr)
+        Host().m_pForceChanged(m_pModel, this, false);
+    m_bIndicatorDirty = true;
+}
+
+void CForceObject::MaHandleComputedNode(CNode* pNode)
+{
+    SGeometry& g = *m_pGeometry;
+    CGenerator* pGenerator =
+        pNode != nullptr && Host().m_pGeneratorOf != nullptr ? Host().m_pGeneratorOf(pNode) : nullptr;
+    if (g.m_pForceScene == nullptr || !IsGeneratorSource() || g.m_setSourceGenerators.empty() ||
+        g.m_setSourceGenerators.count(pGenerator) == 0)
+        return;
+    const std::size_t uiBefore = g.m_mapSkinGeometries.size();
+    AddNodeSkins(pNode, pGenerator);
+    rtcCommitScene(g.m_pForceScene);
+    g.m_setComputedGenerators.insert(pGenerator);
+    g.m_bAllSourcesComputed = g.m_setComputedGenerators == g.m_setSourceGenerators;
+    if (g.m_mapSkinGeometries.size() != uiBefore && m_pModel != nullptr && Host().m_pForceChanged != nullptr)
+        Host().m_pForceChanged(m_pModel, this, false);
+}
+
+void CForceObject::MaDestroyEmbreeScene()
+{
+    SGeometry& g = *m_pGeometry;
+    m_bRayCastDirty = true;
+    m_bMeshDirty = true;
+    for (auto& sEntry : g.m_mapSkinGeometries)
+        if (sEntry.second.m_pGeometry != nullptr)
+            rtcReleaseGeometry(sEntry.second.m_pGeometry);
+    g.m_mapSkinGeometries.clear();
+    if (g.m_pMeshInstance != nullptr)
+        rtcReleaseGeometry(g.m_pMeshInstance);
+    if (g.m_pMeshScene != nullptr)
+        rtcReleaseScene(g.m_pMeshScene);
+    if (g.m_pForceScene != nullptr)
+        rtcReleaseScene(g.m_pForceScene);
+    g.m_pMeshInstance = nullptr;
+    g.m_pMeshScene = nullptr;
+    g.m_pForceScene = nullptr;
+    g.m_pMeshInfo = nullptr;
+    g.m_nMeshGeomID = -1;
+    g.m_cMesh = SForceTriangles();
+    g.m_bAllSourcesComputed = false;
+}
+
+bool CForceObject::HasForceScene() const
+{
+    return m_pGeometry->m_pForceScene != nullptr;
+}
+
+bool CForceObject::AllSourcesComputed() const
+{
+    return m_pGeometry->m_bAllSourcesComputed;
+}
+
+int CForceObject::GetMeshGeometryId() const
+{
+    return m_pGeometry->m_nMeshGeomID;
+}
+
+CSkin* CForceObject::MaGetSkinForID(unsigned int uiGeometryId) const
+{
+    auto it = m_pGeometry->m_mapSkinGeometries.find(uiGeometryId);
+    return it != m_pGeometry->m_mapSkinGeometries.end() ? it->second.m_pSkin : nullptr;
+}
+
+RTCSceneTy* CForceObject::MaGetSceneForSuper() const
+{
+    const SGeometry& g = *m_pGeometry;
+    if (m_sCompute.m_nType != FORCE_GEOMETRY)
+        return nullptr;
+    RTCScene hScene =
+        g.m_bGeneratorSource ? g.m_pForceScene : (g.m_bTransformValid ? g.m_pMeshScene : nullptr);
+    return reinterpret_cast<RTCSceneTy*>(hScene);
+}
+
+const OrlMatrix4& CForceObject::MaGetTransformForSuper() const
+{
+    return m_pGeometry->m_matTransformForSuper;
+}
+
+const OrlMatrix3* CForceObject::MaGetFaceNormalTransform() const
+{
+    return m_pGeometry->m_bGeneratorSource ? nullptr : &m_pGeometry->m_matFaceNormalTransform;
+}
+
+CForceObject::SInstanceUserData CForceObject::MaGetUserDataForSuper() const
+{
+    SInstanceUserData sData;
+    sData.m_pInstancedScene = MaGetSceneForSuper();
+    sData.m_pForce = this;
+    if (!m_pGeometry->m_bGeneratorSource)
+    {
+        sData.m_pNormalTransform = &m_pGeometry->m_matNormalTransform;
+        sData.m_pTangentTransform = &m_pGeometry->m_matFaceNormalTransform;
+    }
+    return sData;
+}
+
+// --- Queries -----------------------------------------------------------------------------------------------
+
+bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                             OrlVec3* pHitPoint, OrlVec3* pNormal, OrlVec3* pAttribute0, OrlVec3* pAttribute1,
+                             OrlVec3* pAttribute2, unsigned int* pGeometryId, unsigned int* pTriangle,
+                             bool bSkipBackFaces) const
+{
+    RTCScene hScene = pScene != nullptr ? reinterpret_cast<RTCScene>(pScene) : m_pGeometry->m_pForceScene;
+    if (hScene == nullptr || !Finite(vecOrigin) || !Finite(vecDirection))
+        return false;
+    OrlVec3 vecCurrent = vecOrigin;
+    for (int nCast = 0; nCast <= c_nMaxBackFaceCasts; ++nCast)
+    {
+        RTCIntersectContext sContext;
+        rtcInitIntersectContext(&sContext);
+        RTCRayHit sRay;
+        sRay.ray.org_x = vecCurrent.x;
+        sRay.ray.org_y = vecCurrent.y;
+        sRay.ray.org_z = vecCurrent.z;
+        sRay.ray.dir_x = vecDirection.x;
+        sRay.ray.dir_y = vecDirection.y;
+        sRay.ray.dir_z = vecDirection.z;
+        sRay.ray.tnear = 0.0f;
+        sRay.ray.tfar = FLT_MAX;
+        sRay.ray.time = 0.0f;
+        sRay.ray.mask = ~0u;
+        sRay.ray.id = 0;
+        sRay.ray.flags = 0;
+        sRay.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        sRay.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+        rtcIntersect1(hScene, &sContext, &sRay);
+        if (sRay.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+            return false;
+        const float t = sRay.ray.tfar;
+        // The instance whose user data tells how the hit's vectors reach world space.
+        const SInstanceUserData* pData = nullptr;
+        if (sRay.hit.instID[0] != RTC_INVALID_GEOMETRY_ID)
+        {
+            RTCGeometry hInstance = rtcGetGeometry(hScene, sRay.hit.instID[0]);
+            pData = hInstance != nullptr
+                        ? static_cast<const SInstanceUserData*>(rtcGetGeometryUserData(hInstance))
+                        : nullptr;
+        }
+        OrlVec3 n(sRay.hit.Ng_x, sRay.hit.Ng_y, sRay.hit.Ng_z);
+        if (pNormal != nullptr || bSkipBackFaces)
+        {
+            if (pData != nullptr && pData->m_pNormalTransform != nullptr)
+                n = *pData->m_pNormalTransform * n;
+            n.Normalize();
+        }
+        if (bSkipBackFaces && n.Dot(vecDirection) >= 0.0f)
+        {
+            const OrlVec3 vecNext = vecCurrent + vecDirection * (t + c_fBackFaceStep);
+            // Far from the origin the step may add nothing: the same face would answer again.
+            if (vecNext == vecCurrent)
+                return false;
+            vecCurrent = vecNext;
+            continue;
+        }
+        if (pHitPoint != nullptr)
+            *pHitPoint = vecCurrent + vecDirection * t;
+        if (pNormal != nullptr)
+            *pNormal = n;
+        if (pData != nullptr && pData->m_pForce != nullptr &&
+            (pAttribute0 != nullptr || pAttribute1 != nullptr || pAttribute2 != nullptr))
+        {
+            const SGeometry& gHit = *pData->m_pForce->m_pGeometry;
+            const SForceTriangles* pTriangles = nullptr;
+            if (reinterpret_cast<RTCScene>(pData->m_pInstancedScene) == gHit.m_pMeshScene &&
+                static_cast<int>(sRay.hit.geomID) == gHit.m_nMeshGeomID)
+            {
+                pTriangles = &gHit.m_cMesh;
+            }
+            else if (reinterpret_cast<RTCScene>(pData->m_pInstancedScene) == gHit.m_pForceScene)
+            {
+                auto it = gHit.m_mapSkinGeometries.find(sRay.hit.geomID);
+                if (it != gHit.m_mapSkinGeometries.end())
+                    pTriangles = &it->second.m_cTriangles;
+            }
+            OrlVec3* apOut[3] = {pAttribute0, pAttribute1, pAttribute2};
+            for (unsigned int s = 0; pTriangles != nullptr && s < 3; ++s)
+            {
+                OrlVec3 vecValue;
+                if (apOut[s] == nullptr ||
+                    !pTriangles->Interpolate(s, sRay.hit.primID, sRay.hit.u, sRay.hit.v, vecValue))
+                    continue;
+                const OrlMatrix3* pMatrix = s == 0 ? pData->m_pNormalTransform : pData->m_pTangentTransform;
+                *apOut[s] = pMatrix != nullptr ? *pMatrix * vecValue : vecValue;
+            }
+        }
+        if (pGeometryId != nullptr)
+            *pGeometryId = sRay.hit.geomID;
+        if (pTriangle != nullptr)
+            *pTriangle = sRay.hit.primID;
+        return true;
+    }
+    // Back faces beyond the cap: no hit.
+    return false;
+}
+
+bool CForceObject::MaClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, const SObstruct* pRecord,
+                                  float fRadius) const
+{
+    if (pRecord != nullptr && !pRecord->m_vObstructingForces.empty())
+    {
+        bool bFound = false;
+        float fBest = FLT_MAX;
+        for (const CForceObject* pForce : pRecord->m_vObstructingForces)
+        {
+            OrlVec3 vecFound;
+            if (pForce == nullptr || !pForce->MaClosestPoint(vecPoint, vecFound, nullptr, fRadius))
+                continue;
+            const float fDistance = (vecFound - vecPoint).Length();
+            if (!bFound || fDistance < fBest)
+            {
+                fBest = fDistance;
+                vecClosest = vecFound;
+                bFound = true;
+            }
+        }
+        return bFound;
+    }
+    const SGeometry& g = *m_pGeometry;
+    if (g.m_pForceScene == nullptr || !Finite(vecPoint))
+        return false;
+    SClosestQuery sQuery;
+    sQuery.m_pGeometry = &g;
+    sQuery.m_vecPoint = vecPoint;
+    RTC_ALIGN(16) RTCPointQuery sPoint;
+    sPoint.x = vecPoint.x;
+    sPoint.y = vecPoint.y;
+    sPoint.z = vecPoint.z;
+    sPoint.time = 0.0f;
+    sPoint.radius = std::isnan(fRadius) ? FLT_MAX : std::min(fRadius, FLT_MAX);
+    RTCPointQueryContext sContext;
+    rtcInitPointQueryContext(&sContext);
+    rtcPointQuery(g.m_pForceScene, &sPoint, &sContext, ClosestPointFunc, &sQuery);
+    if (sQuery.m_uiPrimitive == RTC_INVALID_GEOMETRY_ID || sQuery.m_uiGeometry == RTC_INVALID_GEOMETRY_ID)
+        return false;
+    vecClosest = sQuery.m_vecClosest;
+    return true;
+}
+
+bool CForceObject::MaPointInside(const OrlVec3& vecPoint, float fStep)
+{
+    const SGeometry& g = *m_pGeometry;
+    if (m_sCompute.m_nType != FORCE_GEOMETRY || g.m_bGeneratorSource)
+        return true;
+    if (g.m_nMeshGeomID == -1)
+        return false;
+    if (g.m_pForceScene == nullptr)
+    {
+        OrlError("[INTERNAL] Scene not initialized for inside test.\n");
+        return false;
+    }
+    const OrlVec3 vecX(1.0f, 0.0f, 0.0f);
+    OrlVec3 vecOrigin = vecPoint;
+    int nCount = 0;
+    unsigned int uiLastGeometry = RTC_INVALID_GEOMETRY_ID;
+    unsigned int uiLastTriangle = RTC_INVALID_GEOMETRY_ID;
+    for (;;)
+    {
+        OrlVec3 vecHit;
+        unsigned int uiGeometry = 0;
+        unsigned int uiTriangle = 0;
+        if (!MaCastRay(nullptr, vecOrigin, vecX, &vecHit, nullptr, nullptr, nullptr, nullptr, &uiGeometry,
+                       &uiTriangle, false))
+            break;
+        if (uiGeometry == uiLastGeometry && uiTriangle == uiLastTriangle)
+            break;
+        // Past the cap the crossings are not trusted: outside.
+        if (++nCount > c_nMaxCrossings)
+            return false;
+        uiLastGeometry = uiGeometry;
+        uiLastTriangle = uiTriangle;
+        const OrlVec3 vecNext = vecHit + vecX * (0.01f * fStep);
+        if (!(vecNext.x > vecOrigin.x))
+        {
+            // No progress along +X: the same place would answer again.
+            if (vecHit.x > vecOrigin.x)
+                vecOrigin = vecHit;
+            else
+                break;
+        }
+        else
+        {
+            vecOrigin = vecNext;
+        }
+    }
+    return (nCount % 2) == 1;
+}
+
+bool CForceObject::RayIntersects(const OrlVec3& vecStart, const OrlVec3& vecDirection, OrlVec3& vecHit,
+                                 OrlVec3& vecNormal, float& fDistance, bool bFlag)
+{
+    const SGeometry& g = *m_pGeometry;
+    if (g.m_pCollisionMesh == nullptr || !g.m_bTransformValid || !Finite(vecStart) || !Finite(vecDirection))
+        return false;
+    const OrlVec3 vecOrigin = g.m_matInverse * vecStart;
+    const OrlVec3 vecLocal = g.m_matInverseRotation * vecDirection;
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    if (!g.m_pCollisionMesh->RayIntersectsOctree(OrlRay(vecOrigin, vecLocal), cVertex, cExtra, bFlag))
+        return false;
+    vecHit = g.m_matTransform * cVertex.m_vecPosition;
+    // Normals go through the inverse transpose so that they stay perpendicular to a stretched mesh.
+    OrlMatrix3 matNormal(false);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            matNormal(r, c) = g.m_matInverseRotation(c, r);
+    vecNormal = matNormal * cVertex.m_vecNormal;
+    vecNormal.Normalize();
+    fDistance = (vecStart - vecHit).Length();
+    return true;
+}
