@@ -16,6 +16,8 @@
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "scene/CForceObject.h"
+
 #include "framework/OrlXMLInterface.h"
 
 #include "generation/GenerationModes.h"
@@ -678,6 +680,14 @@ TEST_F(GenerationEditorCommands, CopyEnablesPasteIntoOnlyForOneGeneratorAndPaste
     EXPECT_EQ(nullptr, Named("Branches 2"));
 
     SelectOnly({"Trunk", "Branches"});
+    m_cEditor.Copy();
+    EXPECT_FALSE(CTreeDocument::m_bCanPasteInto);
+
+    // One generator with a force is more than "Paste into" can take.
+    CForceObject* pForce = CObjectManager::NewForceObject(&Doc(), CForceObject::FORCE_DIRECTION);
+    ASSERT_NE(nullptr, pForce);
+    SelectOnly({"Branches"});
+    pForce->Select(true);
     m_cEditor.Copy();
     EXPECT_FALSE(CTreeDocument::m_bCanPasteInto);
 
