@@ -1040,6 +1040,26 @@ TEST_F(GenerationEditorCommands, ALowerCaseTemplateChosenInTheFileDialogLoadsBel
     EXPECT_EQ(4u, Doc().GetGenerators().size());
 }
 
+TEST_F(GenerationEditorCommands, ATemplateEntryOfTheMenuAddsItsTemplateAndTheRepairSaysWhatItDid)
+{
+    dvtest::TempDir cDir;
+    SelectOnly({"Branches"});
+    ASSERT_TRUE(Document().SaveTemplateFile(cDir.Path() + "/Twig.dvt"));
+    m_cEditor.SetTemplateFolder(QString::fromStdString(cDir.Path()));
+    QMenu cMenu;
+    m_cEditor.PopulateTemplateMenu(&cMenu, QString());
+    ASSERT_EQ(QStringLiteral("Twig"), cMenu.actions().front()->text());
+    SelectOnly({"Trunk"});
+    cMenu.actions().front()->trigger();
+    ASSERT_EQ(4u, Doc().GetGenerators().size());
+    EXPECT_EQ("Trunk", ParentName(Doc(), Doc().GetGenerators().back()));
+
+    bool bSeen = false;
+    AnswerNextDialog(true, &bSeen);
+    m_cEditor.Fix();
+    EXPECT_TRUE(bSeen);
+}
+
 TEST(GrowthWizardDialog, AcceptedUntouchedItReportsGrowAndRevealIsInPlace)
 {
     CGrowthWizardDialog cDialog(nullptr);
