@@ -16,6 +16,8 @@
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "scene/CForceObject.h"
+
 #include "framework/OrlXMLInterface.h"
 
 #include "generation/GenerationModes.h"
@@ -681,6 +683,14 @@ TEST_F(GenerationEditorCommands, CopyEnablesPasteIntoOnlyForOneGeneratorAndPaste
     m_cEditor.Copy();
     EXPECT_FALSE(CTreeDocument::m_bCanPasteInto);
 
+    // One generator with a force is more than "Paste into" can take.
+    CForceObject* pForce = CObjectManager::NewForceObject(&Doc(), CForceObject::FORCE_DIRECTION);
+    ASSERT_NE(nullptr, pForce);
+    SelectOnly({"Branches"});
+    pForce->Select(true);
+    m_cEditor.Copy();
+    EXPECT_FALSE(CTreeDocument::m_bCanPasteInto);
+
     // The buffer with the tree generator pastes the rest and says why the tree stayed out.
     SelectOnly({"Tree", "Trunk"});
     m_cEditor.Copy();
@@ -1028,6 +1038,26 @@ TEST_F(GenerationEditorCommands, ALowerCaseTemplateChosenInTheFileDialogLoadsBel
     m_cApp.SetFileAnswer(std::string());
     m_cEditor.SlotAddTemplateFromFile();
     EXPECT_EQ(4u, Doc().GetGenerators().size());
+}
+
+TEST_F(GenerationEditorCommands, ATemplateEntryOfTheMenuAddsItsTemplateAndTheRepairSaysWhatItDid)
+{
+    dvtest::TempDir cDir;
+    SelectOnly({"Branches"});
+    ASSERT_TRUE(Document().SaveTemplateFile(cDir.Path() + "/Twig.dvt"));
+    m_cEditor.SetTemplateFolder(QString::fromStdString(cDir.Path()));
+    QMenu cMenu;
+    m_cEditor.PopulateTemplateMenu(&cMenu, QString());
+    ASSERT_EQ(QStringLiteral("Twig"), cMenu.actions().front()->text());
+    SelectOnly({"Trunk"});
+    cMenu.actions().front()->trigger();
+    ASSERT_EQ(4u, Doc().GetGenerators().size());
+    EXPECT_EQ("Trunk", ParentName(Doc(), Doc().GetGenerators().back()));
+
+    bool bSeen = false;
+    AnswerNextDialog(true, &bSeen);
+    m_cEditor.Fix();
+    EXPECT_TRUE(bSeen);
 }
 
 TEST(GrowthWizardDialog, AcceptedUntouchedItReportsGrowAndRevealIsInPlace)
