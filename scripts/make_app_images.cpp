@@ -10,7 +10,8 @@
 // field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
 // element rows (Property Bar/Property_Delete_dark.png), the number rows' randomize button and the curve
 // editor's parent-level, preset and pin icons with the icons of its preset list (Property Bar/
-// RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), and the generation editor's pictures (its
+// RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the two control-point
+// sprites of the views (ControlPoint.png, ControlPointHandDraw.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
@@ -774,6 +775,28 @@ CPicture Dot()
     return c;
 }
 
+// The sprite of a control point in the views (tinted by the view: green, yellow or white): a white disc
+// with a dark rim, so that it stands out on light and dark bark alike.
+CPicture ControlPointSprite()
+{
+    CPicture c(32, 32);
+    c.Fill(c_sClear);
+    c.Disc({0.1f, 0.1f, 0.1f, 1.0f}, 16, 16, 14.0f);
+    c.Disc(c_sWhite, 16, 16, 11.0f);
+    return c;
+}
+
+// The sprite of the point that drawing continues from while the hand-draw key is held: a white ring
+// with a dot, like a pen's target.
+CPicture ControlPointHandDrawSprite()
+{
+    CPicture c(32, 32);
+    c.Fill(c_sClear);
+    c.Ring(c_sWhite, 16, 16, 11.0f, 14.5f);
+    c.Disc(c_sWhite, 16, 16, 4.0f);
+    return c;
+}
+
 CPicture BlankDisc()
 {
     CPicture c = Blank64();
@@ -996,6 +1019,8 @@ int main(int nArgs, char** ppArgs)
                    {"generator_crosshair.png", Crosshair(), FIF_PNG},
                    {"zzz.tga", DefaultIcon(), FIF_TARGA},
                    {"dot.png", Dot(), FIF_PNG},
+                   {"ControlPoint.png", ControlPointSprite(), FIF_PNG},
+                   {"ControlPointHandDraw.png", ControlPointHandDrawSprite(), FIF_PNG},
                    {"generator_blank.tga", BlankDisc(), FIF_TARGA},
                    {"generator_border.tga", Border(), FIF_TARGA},
                    {"Property Bar/Note.png", MessageBadge(BADGE_NOTE), FIF_PNG},
