@@ -211,8 +211,16 @@ void BM_ApplyChangesOver50Curves(benchmark::State& state)
     SObjects sObjects(50);
     CSplineEditorDialog cDialog;
     cDialog.EditSplines(sObjects.m_vSplines, CSplineEditorDialog::c_nKindParent);
+    auto* pFirst = static_cast<CSplineProperty*>(sObjects.m_vCurves.front());
     for (auto _ : state)
+    {
+        // The edited curve as the widget leaves it: a new shape with its table built.
+        state.PauseTiming();
+        pFirst->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_BELL);
+        pFirst->GetParentSpline(0)->CreateEvenlySpacedPoints(true);
+        state.ResumeTiming();
         cDialog.ApplyChanges(true, false);
+    }
 }
 BENCHMARK(BM_ApplyChangesOver50Curves)->Unit(benchmark::kMicrosecond);
 

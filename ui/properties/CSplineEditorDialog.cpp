@@ -1,5 +1,6 @@
 #include "ui/properties/CSplineEditorDialog.h"
 
+#include "ui/properties/CStiProperty.h"
 #include "ui/properties/Ui_CSplineEditorDialog.h"
 #include "ui/widgets/CBezierSplineEditor.h"
 #include "ui/widgets/CDoubleSpinBox.h"
@@ -9,7 +10,6 @@
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
 #include "model/generator/CGenerator.h"
-#include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
 #include <QEvent>
@@ -98,17 +98,6 @@ std::vector<QWidget*> CSplineEditorDialog::Controls() const
             ui.m_pParentLabel, ui.label_3,     ui.label_4, ui.m_pDraw};
 }
 
-CTreeModel* CSplineEditorDialog::ModelOf(const CEditSpline& cSpline)
-{
-    OrlPropertyContainer* pContainer =
-        cSpline.m_pProperty != nullptr ? cSpline.m_pProperty->GetContainer() : nullptr;
-    CGenerator* pGenerator = dynamic_cast<CGenerator*>(pContainer);
-    if (pGenerator == nullptr)
-        if (auto* pNode = dynamic_cast<CNode*>(pContainer))
-            pGenerator = pNode->GetGenerator();
-    return pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
-}
-
 int CSplineEditorDialog::DeriveParentLevels(const std::vector<CEditSpline>& vSplines,
                                             std::vector<std::string>& vNames, std::vector<bool>& vInteresting)
 {
@@ -167,7 +156,7 @@ void CSplineEditorDialog::EditSplines(const std::vector<CEditSpline>& vSplines, 
     std::vector<bool> vInteresting;
     const int nLevels = DeriveParentLevels(vSet, vNames, vInteresting);
 
-    CTreeModel* pModel = vSet.empty() ? nullptr : ModelOf(vSet.front());
+    CTreeModel* pModel = vSet.empty() ? nullptr : CStiProperty::ModelOf(vSet.front().m_pProperty);
     m_pwEditor->m_fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
 
     if (nKind == c_nKindParent)
@@ -499,7 +488,7 @@ void CSplineEditorDialog::ApplyChanges(bool bNotMax, bool /*bPasted*/)
         pApp->BreakQuantumCompute();
     if (pApp != nullptr && pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) && !m_setSplines.empty())
     {
-        CTreeModel* pModel = ModelOf(m_setSplines.front());
+        CTreeModel* pModel = CStiProperty::ModelOf(m_setSplines.front().m_pProperty);
         if (pModel != nullptr && pModel->m_sDegradation.m_bEnabled)
             return;
     }

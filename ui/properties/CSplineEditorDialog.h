@@ -24,7 +24,6 @@
 #include <vector>
 
 class CBezierSplineEditor;
-class CTreeModel;
 class OrlBezierSpline;
 class QTimer;
 class Ui_CSplineEditorDialog;
@@ -103,7 +102,6 @@ private:
     float CurveX() const;
     // Moves the widget's selected points to the X and Y fields.
     void MoveSelectedPoints();
-    static CTreeModel* ModelOf(const CEditSpline& cSpline);
     void Connect();
     void Redraw();
 

@@ -12,7 +12,6 @@
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
 #include "model/base/CDravolithBaseObject.h"
-#include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -36,17 +35,6 @@ const QColor c_cNodeHighlight(124, 117, 88);
 bool IsNode(OrlProperty* pProperty)
 {
     return pProperty != nullptr && dynamic_cast<CNode*>(pProperty->GetContainer()) != nullptr;
-}
-
-// The model that owns the container: a generator's, or the generator's of a node.
-CTreeModel* ModelOf(OrlProperty* pProperty)
-{
-    OrlPropertyContainer* pContainer = pProperty != nullptr ? pProperty->GetContainer() : nullptr;
-    CGenerator* pGenerator = dynamic_cast<CGenerator*>(pContainer);
-    if (pGenerator == nullptr)
-        if (auto* pNode = dynamic_cast<CNode*>(pContainer))
-            pGenerator = pNode->GetGenerator();
-    return pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
 }
 
 // The seeds of Randomize: one stream for the run, seeded once from the clock, so that runs differ and

@@ -7,6 +7,9 @@
 #include "framework/OrlSysApp.h"
 #include "ui/properties/CScrollableToolbox.h"
 
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -375,4 +378,14 @@ void CStiProperty::FillBuffer(std::vector<CDravolithBaseObject::SBufferEntry>& v
         vBuffer.push_back(std::move(sEntry));
     }
     CScrollableToolboxItem::FillBuffer(vBuffer);
+}
+
+CTreeModel* CStiProperty::ModelOf(const OrlProperty* pProperty)
+{
+    OrlPropertyContainer* pContainer = pProperty != nullptr ? pProperty->GetContainer() : nullptr;
+    CGenerator* pGenerator = dynamic_cast<CGenerator*>(pContainer);
+    if (pGenerator == nullptr)
+        if (auto* pNode = dynamic_cast<CNode*>(pContainer))
+            pGenerator = pNode->GetGenerator();
+    return pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class CTreeModel;
 class QSlider;
 
 class CStiProperty : public CScrollableToolboxItem
@@ -34,6 +35,9 @@ public:
     static void SetPropertyFromSlider(OrlProperty* pProperty, QSlider* pSlider);
     // The style sheet of a control that shows the first of differing values.
     static QString MixedStyleSheet(bool bMixed);
+    // The model of the property's container: a generator's, or the generator's of a node; null for
+    // other containers and for none.
+    static CTreeModel* ModelOf(const OrlProperty* pProperty);
 
     std::vector<OrlProperty*> m_vProperties;
     bool m_bMultiPropertyRow = false;

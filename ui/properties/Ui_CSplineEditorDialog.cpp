@@ -100,6 +100,8 @@ void Ui_CSplineEditorDialog::setupUi(QWidget* pDialog)
     m_pwPresets->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pwPresets->setMaxVisibleItems(40);
     m_pwPresets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Without a contents length the box leaves no room for the icon it shows.
+    m_pwPresets->setMinimumContentsLength(1);
     m_pwPresets->setIconSize(QSize(24, 16));
     for (int i = 0; i < c_nPresetCount; ++i)
         m_pwPresets->addItem(

@@ -14,6 +14,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/model/EditDocument.h"
 
 #include "framework/CSplineProperty.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -187,6 +190,26 @@ TEST_F(PropertyRowsGl, ANewUserWheelsSlidesAndTypesNumbersOnAPage)
     EXPECT_NEAR(pOther->GetAsDouble(), 1.3, 1e-5);
     Drag(pWheel, ptWheel, ptWheel + QPoint(3, 0), 3, Qt::ShiftModifier);
     EXPECT_NEAR(pLength->GetAsDouble(), 1.6, 1e-5);
+    // The same with the X server's mouse and Shift key: 2 pixels with Shift held add two tenths.
+    {
+        const char* pDisplay = std::getenv("DISPLAY");
+        const std::string strDisplay = pDisplay != nullptr ? pDisplay : "";
+        dvtest::XTestPointer cPointer(strDisplay);
+        ASSERT_TRUE(cPointer.IsOpen());
+        const QPoint ptGlobal = pWheel->mapToGlobal(ptWheel);
+        cPointer.MoveTo(ptGlobal.x(), ptGlobal.y());
+        QTest::qWait(50);
+        dvtest::HeldModifiers cShift(Qt::ShiftModifier, strDisplay);
+        ASSERT_TRUE(cShift.IsHeld());
+        cPointer.Press(1);
+        QTest::qWait(50);
+        cPointer.MoveTo(ptGlobal.x() + 2, ptGlobal.y());
+        QTest::qWait(50);
+        cPointer.Release(1);
+        QTest::qWait(50);
+    }
+    EXPECT_NEAR(pLength->GetAsDouble(), 1.8, 1e-5);
+    QTest::qWait(50);
     // The integer row steps once per 20 pixels.
     Drag(vRows[2]->m_pThumbWheel, ptWheel, ptWheel - QPoint(50, 0), 10);
     EXPECT_EQ(vCounts[0]->GetAsInt(), 1);
@@ -213,7 +236,7 @@ TEST_F(PropertyRowsGl, ANewUserWheelsSlidesAndTypesNumbersOnAPage)
     QTest::mouseClick(pSpin, Qt::LeftButton, Qt::NoModifier, QPoint(10, pSpin->height() / 2));
     pSpin->selectAll();
     QTest::keyClicks(pSpin, QStringLiteral("4.25"));
-    EXPECT_NEAR(pLength->GetAsDouble(), 1.6, 1e-5);
+    EXPECT_NEAR(pLength->GetAsDouble(), 1.8, 1e-5);
     QTest::keyClick(pSpin, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(pLength->GetAsDouble(), 4.25);
     EXPECT_DOUBLE_EQ(pOther->GetAsDouble(), 4.25);

@@ -9,7 +9,11 @@
 
 #include "framework/CSplineProperty.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,4 +228,46 @@ TEST_F(SplineButtonTest, AButtonTooSmallForACurveDrawsOnlyItsBackgroundAndFrame)
     m_cButton.resize(75, 9);
     m_cButton.SetSplineProperty({Curve(m_pTrunk)}, false, false);
     EXPECT_FALSE(m_cButton.Thumbnail().isNull());
+}
+
+TEST_F(SplineButtonTest, TheRightButtonOpensCopyAndPasteAndCopyThereFillsTheBuffer)
+{
+    CBezierSplineEditor::m_vCopyParentSplines.clear();
+    CSplineProperty* pCurve = Curve(m_pTrunk);
+    *pCurve->GetParentSpline(0) = Line(0.1f, 0.9f);
+    m_cButton.SetSplineProperty({pCurve}, false, false);
+    m_cButton.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_cButton));
+    QStringList lEntries;
+    QTimer::singleShot(0,
+                       [&]()
+                       {
+                           auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                           if (pMenu == nullptr)
+                               return;
+                           for (QAction* pAction : pMenu->actions())
+                               lEntries << pAction->text() + (pAction->isEnabled() ? "" : " (off)");
+                           pMenu->setActiveAction(pMenu->actions().front());
+                           QTest::keyClick(pMenu, Qt::Key_Return);
+                       });
+    QTest::mousePress(&m_cButton, Qt::RightButton);
+    QTest::mouseRelease(&m_cButton, Qt::RightButton);
+    EXPECT_EQ(lEntries, QStringList({"Copy", "Paste (off)"}));
+    ASSERT_EQ(CBezierSplineEditor::m_vCopyParentSplines.size(), 1u);
+    EXPECT_EQ(CBezierSplineEditor::m_vCopyParentSplines[0].GetControlPoints().size(), 3u);
+}
+
+TEST_F(SplineButtonTest, ALeftClickIsAnOrdinaryClickForTheOwner)
+{
+    int nClicks = 0;
+    QObject::connect(&m_cButton, &QPushButton::clicked, [&]() { ++nClicks; });
+    m_cButton.SetSplineProperty({Curve(m_pTrunk)}, false, false);
+    const QPoint pt(30, 10);
+    QMouseEvent cPress(QEvent::MouseButtonPress, pt, m_cButton.mapToGlobal(pt), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_cButton, &cPress);
+    QMouseEvent cRelease(QEvent::MouseButtonRelease, pt, m_cButton.mapToGlobal(pt), Qt::LeftButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_cButton, &cRelease);
+    EXPECT_EQ(nClicks, 1);
 }
