@@ -31,11 +31,11 @@ QString FirstSaveFolder()
 }
 } // namespace
 
-QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCaption,
-                                         const QString& strFilter, const QString& strStart,
-                                         QFileDialog::Options eOptions)
+// Where an open dialog starts: the starting path's folder as it is; otherwise the folder remembered for
+// the filter (the samples when none is), with a bare name put in it. bFallBack starts among the samples
+// when the remembered start has gone.
+QString MainWindow::OpenDialogStart(const QString& strKey, const QString& strStart, bool bFallBack) const
 {
-    const QString strKey = FolderKey(strFilter);
     const QString strSamples = QString::fromStdString(m_strExePath) + "/../samples/";
     QString strFrom = QString::fromStdString(OrlPath(strStart.toStdString(), "/\\"));
     if (strFrom.isEmpty())
@@ -43,13 +43,46 @@ QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCap
         strFrom = QSettings().value(strKey, strSamples).toString();
         if (!strStart.isEmpty())
             strFrom += "/" + strStart;
-        // A remembered folder that has gone starts the dialog among the samples.
-        if (!QFileInfo::exists(strFrom))
+        if (bFallBack && !QFileInfo::exists(strFrom))
             strFrom = strSamples;
     }
-    // The program's own dialog unless the native one is asked for.
+    return strFrom;
+}
+
+QString MainWindow::GetOpenFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                    const QString& strStart, QFileDialog::Options eOptions)
+{
+    const QString strKey = FolderKey(strFilter);
+    const QString strFrom = OpenDialogStart(strKey, strStart, false);
+    // The program's own dialog, always over the main window, unless the native one is asked for.
     if (!m_cPreferences.m_bAlwaysUseNativeFileDialog)
+    {
         eOptions |= QFileDialog::DontUseNativeDialog;
+        pParent = this;
+    }
+    m_bModalOperation = true;
+    const QString strFile =
+        QFileDialog::getOpenFileName(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+    m_bModalOperation = false;
+    if (!strFile.isEmpty())
+        QSettings().setValue(strKey, QFileInfo(strFile).absolutePath());
+    RedrawActiveDisplaySystem();
+    QCoreApplication::processEvents();
+    return strFile;
+}
+
+QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCaption,
+                                         const QString& strFilter, const QString& strStart,
+                                         QFileDialog::Options eOptions)
+{
+    const QString strKey = FolderKey(strFilter);
+    // A remembered folder that has gone starts the dialog among the samples.
+    const QString strFrom = OpenDialogStart(strKey, strStart, true);
+    if (!m_cPreferences.m_bAlwaysUseNativeFileDialog)
+    {
+        eOptions |= QFileDialog::DontUseNativeDialog;
+        pParent = this;
+    }
     m_bModalOperation = true;
     const QStringList vFiles =
         QFileDialog::getOpenFileNames(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
@@ -59,6 +92,25 @@ QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCap
     RedrawActiveDisplaySystem();
     QCoreApplication::processEvents();
     return vFiles;
+}
+
+std::string MainWindow::GetOpenFilename(const std::string& strCaption, const std::string& strFilter)
+{
+    if (m_bGuiSuppressed)
+        return std::string();
+    return GetOpenFilename(this, QString::fromStdString(strCaption), QString::fromStdString(strFilter),
+                           QString())
+        .toStdString();
+}
+
+std::string MainWindow::GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
+                                        const std::string& strSuggestedName)
+{
+    if (m_bGuiSuppressed)
+        return std::string();
+    return GetSaveFilename(this, QString::fromStdString(strCaption), QString::fromStdString(strFilter),
+                           QString::fromStdString(strSuggestedName))
+        .toStdString();
 }
 
 QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
@@ -92,8 +144,7 @@ QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption,
 
 void MainWindow::fileOpen()
 {
-    const QStringList vFiles = GetOpenFilenames(this, tr("Open Dravolith Model File"),
-                                                QStringLiteral("Dravolith Model Files (*.dvm)"), QString());
-    for (const QString& strFile : vFiles)
-        LoadFile(strFile, false, false);
+    LoadFiles(GetOpenFilenames(this, tr("Open Dravolith Model File"),
+                               QStringLiteral("Dravolith Model Files (*.dvm)"), QString()),
+              false);
 }

@@ -261,6 +261,11 @@ void MainWindow::OnIdle()
         return;
     if (CExportManager::Get()->IsExporting())
         return;
+    if (m_bSaveAndExit)
+    {
+        RunSaveAndExit();
+        return;
+    }
 
     if (m_bRedrawMeshPreview)
     {
