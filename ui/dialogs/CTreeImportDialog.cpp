@@ -9,8 +9,8 @@
 namespace
 {
 const char* const c_aszKinds[CTreeImportDialog::c_nKinds] = {
-    "Generators", "Nodes", "Forces", "Materials", "Meshes", "Displacements", "Masks", "Collision objects",
-    "Cameras"};
+    "Generators",        "Nodes",  "Forces", "Materials", "Meshes", "Displacements", "Masks",
+    "Collision objects", "Cameras"};
 } // namespace
 
 CTreeImportDialog::CTreeImportDialog(QWidget* pParent) : QDialog(pParent)
@@ -34,9 +34,10 @@ void CTreeImportDialog::GetOptions(SImportOptions* pOptions) const
 {
     if (pOptions == nullptr)
         return;
-    bool* const apFields[c_nKinds] = {&pOptions->m_bGenerators, &pOptions->m_bNodes,         &pOptions->m_bForces,
-                                      &pOptions->m_bMaterials,  &pOptions->m_bMeshes,        &pOptions->m_bDisplacements,
-                                      &pOptions->m_bMasks,      &pOptions->m_bCollision,     &pOptions->m_bCameras};
+    bool* const apFields[c_nKinds] = {
+        &pOptions->m_bGenerators, &pOptions->m_bNodes,     &pOptions->m_bForces,
+        &pOptions->m_bMaterials,  &pOptions->m_bMeshes,    &pOptions->m_bDisplacements,
+        &pOptions->m_bMasks,      &pOptions->m_bCollision, &pOptions->m_bCameras};
     for (int i = 0; i < c_nKinds; ++i)
         *apFields[i] = m_apChecks[static_cast<std::size_t>(i)]->isChecked();
 }

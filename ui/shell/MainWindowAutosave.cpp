@@ -78,10 +78,11 @@ void MainWindow::CheckForBackupRecovery()
     const QString strBackup = QSettings().value(c_szLastBackupKey).toString();
     if (strBackup.isEmpty() || !QFileInfo::exists(strBackup))
         return;
-    QMessageBox cBox(QMessageBox::Information, tr("Backup File Detected"),
-                     tr("The Dravolith Zerodar has detected the presence of the following recovery file: '%1'")
-                         .arg(QString::fromLocal8Bit(strBackup.toLocal8Bit())),
-                     QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox cBox(
+        QMessageBox::Information, tr("Backup File Detected"),
+        tr("The Dravolith Zerodar has detected the presence of the following recovery file: '%1'")
+            .arg(QString::fromLocal8Bit(strBackup.toLocal8Bit())),
+        QMessageBox::Yes | QMessageBox::No, this);
     cBox.setInformativeText(tr("Would you like to load this file now?"));
     cBox.setDefaultButton(QMessageBox::Yes);
     QPushButton* pDelete = cBox.addButton(tr("No (and delete the file)"), QMessageBox::RejectRole);

@@ -34,12 +34,17 @@ namespace
 // Widgets in which Tab keeps its own meaning (moving the focus, editing).
 bool TakesTabItself(const QWidget* pWidget)
 {
-    return qobject_cast<const QLineEdit*>(pWidget) != nullptr || qobject_cast<const QComboBox*>(pWidget) != nullptr ||
-           qobject_cast<const QSlider*>(pWidget) != nullptr || qobject_cast<const QDoubleSpinBox*>(pWidget) != nullptr ||
-           qobject_cast<const QSpinBox*>(pWidget) != nullptr || qobject_cast<const QTextEdit*>(pWidget) != nullptr ||
+    return qobject_cast<const QLineEdit*>(pWidget) != nullptr ||
+           qobject_cast<const QComboBox*>(pWidget) != nullptr ||
+           qobject_cast<const QSlider*>(pWidget) != nullptr ||
+           qobject_cast<const QDoubleSpinBox*>(pWidget) != nullptr ||
+           qobject_cast<const QSpinBox*>(pWidget) != nullptr ||
+           qobject_cast<const QTextEdit*>(pWidget) != nullptr ||
            qobject_cast<const QPushButton*>(pWidget) != nullptr ||
-           qobject_cast<const QToolButton*>(pWidget) != nullptr || qobject_cast<const QMenu*>(pWidget) != nullptr ||
-           qobject_cast<const CThumbWheel*>(pWidget) != nullptr || qobject_cast<const QCheckBox*>(pWidget) != nullptr ||
+           qobject_cast<const QToolButton*>(pWidget) != nullptr ||
+           qobject_cast<const QMenu*>(pWidget) != nullptr ||
+           qobject_cast<const CThumbWheel*>(pWidget) != nullptr ||
+           qobject_cast<const QCheckBox*>(pWidget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(pWidget) != nullptr;
 }
 

@@ -71,8 +71,9 @@ bool MainWindow::SaveAs(bool bWithAssets)
     const std::string strOld = pWindow->GetCurrentFilename();
     const std::string strStem = OrlNoExtension(strOld, '.');
     const bool bOffer = !strStem.empty() && !BareName(strStem).startsWith(QLatin1Char('~'));
-    QString strChosen = GetSaveFilename(this, tr("Save Dravolith Model File"), QLatin1String(c_szDocumentFilter),
-                                        bOffer ? QString::fromStdString(strStem) : QString());
+    QString strChosen =
+        GetSaveFilename(this, tr("Save Dravolith Model File"), QLatin1String(c_szDocumentFilter),
+                        bOffer ? QString::fromStdString(strStem) : QString());
     if (strChosen.isEmpty())
         return false;
     // The dialog may have let the window go.
@@ -123,10 +124,11 @@ void MainWindow::SlotRevert()
     CTreeWindow* pWindow = GetActiveTreeWindow(true);
     if (pWindow == nullptr || pWindow->GetCurrentFilename().empty())
         return;
-    QMessageBox cQuestion(QMessageBox::Warning, QString(),
-                          tr("All changes to this tree will be lost if you revert.\n\nDo you wish to revert the "
-                             "tree to the last saved state?\n"),
-                          QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox cQuestion(
+        QMessageBox::Warning, QString(),
+        tr("All changes to this tree will be lost if you revert.\n\nDo you wish to revert the "
+           "tree to the last saved state?\n"),
+        QMessageBox::Yes | QMessageBox::No, this);
     cQuestion.setDefaultButton(QMessageBox::NoButton);
     m_bModalOperation = true;
     const int nAnswer = cQuestion.exec();
@@ -169,7 +171,8 @@ bool MainWindow::AllowCloseOf(CTreeWindow* pWindow)
     if (!vMeshes.empty())
     {
         QString strText = tr("The following meshes were unembedded but their ") +
-                          tr("associated files have not been confirmed via ") + tr("reloading or reassigning.\n\n");
+                          tr("associated files have not been confirmed via ") +
+                          tr("reloading or reassigning.\n\n");
         for (const std::string& strMesh : vMeshes)
             strText += QString::fromStdString(strMesh) + "\n";
         QMessageBox cBox(QMessageBox::Warning, QString(), strText, QMessageBox::NoButton, this);
@@ -228,7 +231,8 @@ bool MainWindow::SlotClose()
     RepopulateAssetBars();
     SelectionChanged(false);
     UpdateMenuStates();
-    if (mdiArea != nullptr && mdiArea->subWindowList().isEmpty() && QSettings().value("ShowNewOnStart", true).toBool())
+    if (mdiArea != nullptr && mdiArea->subWindowList().isEmpty() &&
+        QSettings().value("ShowNewOnStart", true).toBool())
         fileNew();
     return true;
 }
@@ -323,7 +327,8 @@ int MainWindow::ResolveNodeGeneratorConflict(const std::string& strText, const s
 {
     if (m_bGuiSuppressed)
         return 3;
-    QMessageBox cBox(QMessageBox::Warning, tr("Resolve Node/Generator Conflict"), QString::fromStdString(strText));
+    QMessageBox cBox(QMessageBox::Warning, tr("Resolve Node/Generator Conflict"),
+                     QString::fromStdString(strText));
     cBox.setInformativeText(QString::fromStdString(strInformative));
     QAbstractButton* const apButtons[] = {
         cBox.addButton(tr("Generator"), QMessageBox::YesRole),
@@ -372,8 +377,8 @@ bool DeleteNonEmptyDirectory(const QString& strFolder, QStringList* pNotRemoved)
     }
     bool bAll = true;
     const QDir cDir(strFolder);
-    const QFileInfoList vEntries =
-        cDir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    const QFileInfoList vEntries = cDir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo& cEntry : vEntries)
     {
         const QString strPath = cEntry.absoluteFilePath();

@@ -4,15 +4,18 @@
 // their event loops, as a person answers them.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/dialogs/CTreeImportDialog.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -20,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -29,11 +33,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QShortcutEvent>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -66,7 +72,8 @@ protected:
         QObject::connect(&m_cAlertCloser, &QTimer::timeout,
                          [this]()
                          {
-                             QMessageBox* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             QMessageBox* pBox =
+                                 qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                              if (pBox == nullptr || !pBox->isVisible() || pBox->windowTitle() != "Alert" ||
                                  pBox->property("dvAnswered").toBool())
                                  return;
@@ -93,7 +100,8 @@ protected:
     }
 
     // A copy of the sample in the folder under the name; its path.
-    static QString CopySample(const MainWindow& cWindow, const dvtest::TempDir& cDir, const std::string& strName)
+    static QString CopySample(const MainWindow& cWindow, const dvtest::TempDir& cDir,
+                              const std::string& strName)
     {
         const QString strTarget = QString::fromStdString(cDir.File(strName));
         EXPECT_TRUE(QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm"),
@@ -234,7 +242,8 @@ TEST_F(MainWindowDocuments, ADamagedDocumentOpensNoTabLeavesTheRecentListAndTouc
     for (const auto& sCase : aCases)
     {
         SCOPED_TRACE(sCase.m_szName);
-        const QString strBad = QString::fromStdString(cDir.WriteFile(sCase.m_szName, sCase.m_aBytes.toStdString()));
+        const QString strBad =
+            QString::fromStdString(cDir.WriteFile(sCase.m_szName, sCase.m_aBytes.toStdString()));
         cWindow.SetCurrentFile(strBad.toStdString());
         ASSERT_TRUE(Recents().contains(strBad));
         cWindow.textOutput->clear();
@@ -436,7 +445,8 @@ TEST_F(MainWindowDocuments, ClosingATabAsksForAModifiedDocumentAndCancelKeepsIt)
     {
         dvtest::MessageBoxAnswer cCancel("Cancel");
         cWindow.SlotCloseTab(0);
-        EXPECT_EQ("The tree [elm.dvm] has been modified.\n\nDo you wish to save your changes?\n", cCancel.Text());
+        EXPECT_EQ("The tree [elm.dvm] has been modified.\n\nDo you wish to save your changes?\n",
+                  cCancel.Text());
     }
     EXPECT_EQ(1, Tabs(cWindow));
     cWindow.SlotCloseTab(5);
@@ -498,7 +508,8 @@ TEST_F(MainWindowDocuments, TheNodeEditQuestionCountsEditsAndAlwaysYesStopsIt)
 {
     auto pWindow = ShownWindow();
     MainWindow& cWindow = *pWindow;
-    EXPECT_EQ("Warning: this action will result in the loss of 1 node/freehand edit.", MainWindow::NodeEditLossText(1));
+    EXPECT_EQ("Warning: this action will result in the loss of 1 node/freehand edit.",
+              MainWindow::NodeEditLossText(1));
     {
         dvtest::MessageBoxAnswer cNo("No");
         EXPECT_FALSE(cWindow.OkayToClearNodeEdits(3));
@@ -517,7 +528,8 @@ TEST_F(MainWindowDocuments, TheNodeEditQuestionCountsEditsAndAlwaysYesStopsIt)
     // No question from now on.
     EXPECT_TRUE(cWindow.OkayToClearNodeEdits(7));
 
-    const char* const aszChoices[] = {"Generator", "Generator (clearing the conflicting node edit)", "Node", "Cancel"};
+    const char* const aszChoices[] = {"Generator", "Generator (clearing the conflicting node edit)", "Node",
+                                      "Cancel"};
     for (int i = 0; i < 4; ++i)
     {
         dvtest::MessageBoxAnswer cChoice(aszChoices[i]);
@@ -605,8 +617,8 @@ TEST_F(MainWindowDocuments, TheAutosaveWritesTheActiveDocumentsBackupAndSaysSoOn
 TEST_F(MainWindowDocuments, TheRecoveryQuestionOpensKeepsOrDeletesTheBackupByTheChoice)
 {
     dvtest::TempDir cDir;
-    const std::string strSample =
-        dvtest::ReadFile(QCoreApplication::applicationDirPath().toStdString() + "/../samples/sample_tree.dvm");
+    const std::string strSample = dvtest::ReadFile(QCoreApplication::applicationDirPath().toStdString() +
+                                                   "/../samples/sample_tree.dvm");
     const std::string strBackup = cDir.WriteFile("~oak.dvk", strSample);
     const QString strBackupQ = QString::fromStdString(strBackup);
     const struct
@@ -749,24 +761,15 @@ TEST_F(MainWindowDocuments, TheNavigationSchemesDecideWhatADragDoes)
         Qt::KeyboardModifiers m_eHeld;
         bool m_bRotate, m_bPan, m_bZoom, m_bPanFlat, m_bZoomFlat;
     } aCases[] = {
-        {0, {L}, N, true, false, false, false, false},
-        {0, {L}, A, false, true, false, true, false},
-        {0, {L}, A | S, false, false, true, false, true},
-        {0, {M}, N, false, true, false, true, false},
-        {0, {L, M}, N, false, false, true, false, true},
-        {0, {L, R}, N, false, false, false, false, false},
-        {5, {L}, N, true, false, false, false, false},
-        {5, {M}, N, false, true, false, true, false},
-        {1, {L}, N, false, false, false, false, false},
-        {1, {L}, A, true, false, false, false, false},
-        {1, {M}, N, false, false, false, true, false},
-        {1, {M}, A, false, true, false, true, false},
-        {1, {R}, A, false, false, true, false, true},
-        {1, {L, M}, N, false, false, false, false, true},
-        {2, {M}, A, true, false, false, false, false},
-        {2, {M}, N, false, true, false, true, false},
-        {2, {M}, A | C, false, false, true, false, true},
-        {2, {L, M}, N, false, false, false, false, true},
+        {0, {L}, N, true, false, false, false, false},    {0, {L}, A, false, true, false, true, false},
+        {0, {L}, A | S, false, false, true, false, true}, {0, {M}, N, false, true, false, true, false},
+        {0, {L, M}, N, false, false, true, false, true},  {0, {L, R}, N, false, false, false, false, false},
+        {5, {L}, N, true, false, false, false, false},    {5, {M}, N, false, true, false, true, false},
+        {1, {L}, N, false, false, false, false, false},   {1, {L}, A, true, false, false, false, false},
+        {1, {M}, N, false, false, false, true, false},    {1, {M}, A, false, true, false, true, false},
+        {1, {R}, A, false, false, true, false, true},     {1, {L, M}, N, false, false, false, false, true},
+        {2, {M}, A, true, false, false, false, false},    {2, {M}, N, false, true, false, true, false},
+        {2, {M}, A | C, false, false, true, false, true}, {2, {L, M}, N, false, false, false, false, true},
     };
     for (const auto& sCase : aCases)
     {
@@ -796,7 +799,7 @@ TEST_F(MainWindowDocuments, TheNavigationSchemesDecideWhatADragDoes)
         Qt::KeyboardModifiers m_eHeld;
         bool m_bRightNavigates, m_bReverseWheel, m_bReverseZoom;
     } aFlags[] = {
-        {0, A, false, false, false}, {1, N, false, true, false}, {1, A, true, true, false},
+        {0, A, false, false, false}, {1, N, false, true, false},  {1, A, true, true, false},
         {2, A, false, true, true},   {5, A, false, false, false},
     };
     for (const auto& sFlag : aFlags)
@@ -809,4 +812,198 @@ TEST_F(MainWindowDocuments, TheNavigationSchemesDecideWhatADragDoes)
         EXPECT_EQ(sFlag.m_bReverseZoom, cWindow.ShouldReverseZoom());
     }
     EXPECT_TRUE(cWindow.UseBackgroundGradient());
+}
+
+// --- Further commands ------------------------------------------------------------------------------------
+
+namespace
+{
+// The main window whose save-and-exit records the exit instead of ending the test program.
+class CRecordedExitWindow : public MainWindow
+{
+public:
+    CRecordedExitWindow() : MainWindow(true, true) {}
+    int m_nExitStatus = -1;
+
+protected:
+    void ExitAfterSave(int nStatus) override { m_nExitStatus = nStatus; }
+};
+} // namespace
+
+TEST_F(MainWindowDocuments, SaveAndExitEndsOnlyAfterASuccessfulSave)
+{
+    CRecordedExitWindow cWindow;
+    QApplication::setActiveWindow(&cWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cWindow));
+    // A document never saved asks for a name; cancelled, nothing is saved and the program goes on.
+    cWindow.actionNew->trigger();
+    {
+        dvtest::ModalDialogDriver<QFileDialog> cCancel([](QFileDialog& cDialog) { cDialog.reject(); });
+        cWindow.SaveAndExit();
+        cWindow.OnIdle();
+        EXPECT_TRUE(cCancel.Acted());
+    }
+    EXPECT_EQ(-1, cWindow.m_nExitStatus);
+    EXPECT_EQ(1, m_vAlerts.size());
+
+    dvtest::TempDir cDir;
+    const QString strFile = CopySample(cWindow, cDir, "oak.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strFile, false, false));
+    Edit(*Active(cWindow));
+    cWindow.SaveAndExit();
+    cWindow.OnIdle();
+    EXPECT_EQ(0, cWindow.m_nExitStatus);
+    EXPECT_FALSE(Active(cWindow)->IsModified());
+}
+
+TEST_F(MainWindowDocuments, SaveIncrementalNumbersTheNameAndImportMergesTheChosenKinds)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    dvtest::TempDir cDir;
+    ASSERT_TRUE(cWindow.LoadFile(CopySample(cWindow, cDir, "tree.dvm"), false, false));
+    cWindow.actionSaveIncremental->trigger();
+    EXPECT_EQ("tree_001.dvm[*]", Title(cWindow));
+    EXPECT_EQ(cDir.File("tree_001.dvm"), Active(cWindow)->GetCurrentFilename());
+    EXPECT_EQ(QString::fromStdString(cDir.File("tree_001.dvm")), Recents().first());
+
+    // Import tree parts: the file, then the kinds; the generators of the other document join this one.
+    CopySample(cWindow, cDir, "parts.dvm");
+    CTreeModel& cModel = Active(cWindow)->GetModel();
+    const std::size_t uiBefore = cModel.GetGenerators().size();
+    dvtest::FileDialogAnswer cFile("parts.dvm");
+    dvtest::ModalDialogDriver<CTreeImportDialog> cKinds(
+        [](CTreeImportDialog& cDialog)
+        {
+            for (int i = 1; i < CTreeImportDialog::c_nKinds; ++i)
+                cDialog.GetCheckBox(i)->setChecked(false);
+            cDialog.accept();
+        });
+    cWindow.actionImport_tree_parts->trigger();
+    EXPECT_TRUE(cFile.Answered());
+    EXPECT_TRUE(cKinds.Acted());
+    EXPECT_GT(cModel.GetGenerators().size(), uiBefore);
+    EXPECT_EQ(1, Tabs(cWindow));
+}
+
+namespace
+{
+// Chooses an entry of a menu of the menu bar with the mouse, as a person does.
+void ChooseFromMenu(MainWindow& cWindow, QMenu* pMenu, QAction* pEntry)
+{
+    QMenuBar* pBar = cWindow.Ui::MainWindow::menuBar;
+    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier,
+                      pBar->actionGeometry(pMenu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pMenu));
+    QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, pMenu->actionGeometry(pEntry).center());
+    QApplication::processEvents();
+}
+
+// Events until the view has painted the computed model (at most ten seconds).
+bool WaitForTheTree(CTreeWindow& cTree)
+{
+    return QTest::qWaitFor(
+        [&]()
+        {
+            CDisplaySystemWidget* pView = cTree.GetViewWidget();
+            if (pView != nullptr)
+                pView->update();
+            return pView != nullptr && pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce();
+        },
+        10000);
+}
+} // namespace
+
+// A new user's round: File > Open the sample through the program's file dialog, an edit, File > Save As to
+// a new name (the tab's title follows), the tab's close button with unsaved changes and its question, the
+// file back from File > Recents, and after a crash the autosaved backup offered at the next start.
+TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAndGetsTheBackupBackAfterACrash)
+{
+    dvtest::TempDir cDir;
+    const QString strSaved = QString::fromStdString(cDir.File("my_tree.dvm"));
+    const QString strBackup = QString::fromStdString(cDir.File("~my_tree.dvk"));
+    {
+        auto pWindow = ShownWindow();
+        MainWindow& cWindow = *pWindow;
+        CopySample(cWindow, cDir, "sample_tree.dvm");
+        QSettings().setValue(c_szFolderKey, QString::fromStdString(cDir.Path()));
+
+        dvtest::FileDialogAnswer cOpen("sample_tree.dvm");
+        ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionOpen);
+        ASSERT_TRUE(cOpen.Answered());
+        ASSERT_EQ(1, Tabs(cWindow));
+        EXPECT_EQ("sample_tree.dvm[*]", Title(cWindow));
+        CTreeWindow* pTree = Active(cWindow);
+        ASSERT_TRUE(WaitForTheTree(*pTree));
+        EXPECT_TRUE(
+            dvtest::GlReferenceImage("shell/sample_in_tab", 2, 60)
+                .Matches(pTree->GetViewWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
+
+        // An edit: a generator goes, as a click on a branch and Delete do; the tab shows the mark.
+        CTreeModel& cModel = pTree->GetModel();
+        const std::size_t uiGenerators = cModel.GetGenerators().size();
+        CGenerator* pBranch = cModel.GetGenerators().back();
+        ASSERT_NE(cModel.GetTreeGenerator(), pBranch);
+        ASSERT_TRUE(cModel.DeleteObjects({pBranch}, true));
+        cWindow.OnIdle();
+        EXPECT_TRUE(pTree->IsModified());
+        EXPECT_TRUE(cWindow.mdiArea->currentSubWindow()->isWindowModified());
+
+        dvtest::FileDialogAnswer cSaveAs("my_tree");
+        ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionSaveAs);
+        ASSERT_TRUE(cSaveAs.Answered());
+        EXPECT_EQ("my_tree.dvm[*]", Title(cWindow));
+        EXPECT_TRUE(QFileInfo::exists(strSaved));
+        EXPECT_FALSE(pTree->IsModified());
+
+        // Another edit, and the tab's close button: the question, answered No, closes it unsaved; the
+        // window offers a new tree in its place.
+        ASSERT_TRUE(cModel.DeleteObjects({cModel.GetGenerators().back()}, true));
+        cWindow.OnIdle();
+        QTabBar* pTabs = cWindow.mdiArea->findChild<QTabBar*>();
+        ASSERT_NE(nullptr, pTabs);
+        QWidget* pClose = pTabs->tabButton(0, QTabBar::RightSide);
+        ASSERT_NE(nullptr, pClose);
+        {
+            dvtest::MessageBoxAnswer cNo("No");
+            QTest::mouseClick(pClose, Qt::LeftButton);
+            EXPECT_TRUE(cNo.Text().contains("my_tree.dvm"));
+        }
+        EXPECT_EQ(1, Tabs(cWindow));
+        EXPECT_EQ("New Dravolith[*]", Title(cWindow));
+
+        // File > Recents: the saved tree, as it was saved.
+        QMenuBar* pBar = cWindow.Ui::MainWindow::menuBar;
+        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier,
+                          pBar->actionGeometry(cWindow.menuFile->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cWindow.menuFile));
+        QTest::mouseMove(cWindow.menuFile,
+                         cWindow.menuFile->actionGeometry(cWindow.menuRecents->menuAction()).center());
+        cWindow.menuFile->setActiveAction(cWindow.menuRecents->menuAction());
+        QTest::keyClick(cWindow.menuFile, Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cWindow.menuRecents));
+        QAction* pRecent = cWindow.GetRecentFileActions().front();
+        EXPECT_TRUE(pRecent->text().startsWith("&1 ")) << pRecent->text().toStdString();
+        QTest::mouseClick(cWindow.menuRecents, Qt::LeftButton, Qt::NoModifier,
+                          cWindow.menuRecents->actionGeometry(pRecent).center());
+        QApplication::processEvents();
+        ASSERT_EQ(2, Tabs(cWindow));
+        EXPECT_EQ("my_tree.dvm[*]", Title(cWindow));
+        CTreeWindow* pReopened = Active(cWindow);
+        EXPECT_EQ(uiGenerators - 1, pReopened->GetModel().GetGenerators().size());
+
+        // The autosave writes its backup within its interval; then the program ends without closing.
+        Edit(*pReopened);
+        cWindow.Preferences().m_fAutosaveInterval = 0.01f;
+        cWindow.ScheduleAutoSave();
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return QFileInfo::exists(strBackup); }, 15000));
+    }
+    ASSERT_TRUE(QFileInfo::exists(strBackup));
+
+    dvtest::MessageBoxAnswer cYes("Yes");
+    auto pWindow = ShownWindow();
+    EXPECT_TRUE(cYes.Answered());
+    EXPECT_TRUE(cYes.Text().contains(strBackup));
+    ASSERT_EQ(1, Tabs(*pWindow));
+    EXPECT_EQ("~my_tree.dvk[*]", Title(*pWindow));
 }
