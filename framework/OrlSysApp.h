@@ -43,6 +43,7 @@ struct OrlVec3;
 class QColor;
 class QObject;
 class QPoint;
+struct CEditSpline;
 struct IDispatch;
 // The ray-tracing library's device handle, as its own header declares it.
 typedef struct RTCDeviceTy* RTCDevice;
@@ -275,6 +276,20 @@ public:
     virtual void NotifyThatVBOsFailed(const std::string& /*reason*/) {}
 
     // Property bar and dialogs.
+    // The shared curve editor: opens it for the curves at the global point pos (its top-left corner),
+    // with the X range [minimum, maximum]; mode 1 edits parent-level curves (at parentLevel when it is
+    // not -1), 2 profile curves, any other value keeps the kind last edited. Nothing by default.
+    virtual void EditSplines(const std::vector<CEditSpline>& /*splines*/, int /*mode*/, const QPoint& /*pos*/,
+                             float /*minimum*/, float /*maximum*/, int /*parentLevel*/)
+    {
+    }
+    // Runs the material pane's or the mesh pane's add operation; returns when done or cancelled. Nothing
+    // by default (the lists then do not grow: the caller reads it as cancelled).
+    virtual void ImportMaterialAsset() {}
+    virtual void ImportMeshAssetFromAssetMenu() {}
+    // Shows the asset of a kind (1 material, 2 mesh, 3 displacement, 4 mask) in its pane: nValue is its
+    // identifier, or its index with bIsIndex. Nothing by default.
+    virtual void EnsureAssetShowing(int /*nType*/, int /*nValue*/, bool /*bIsIndex*/) {}
     virtual void PropertyBarExpandGroup(const std::string& /*group*/) {}
     virtual void PropertyBarCollapseGroup(const std::string& /*group*/) {}
     virtual void ShowActiveWindowProperties() {}

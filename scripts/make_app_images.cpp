@@ -8,7 +8,10 @@
 // picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey), the
 // icons of the colour picker (Asset Bars/undo_faded.png, AppStyle/eyedropper.png) and of the filter
 // field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
-// element rows (Property Bar/Property_Delete_dark.png), and the generation editor's pictures (its
+// element rows (Property Bar/Property_Delete_dark.png), the number rows' randomize button and the curve
+// editor's parent-level, preset and pin icons with the icons of its preset list (Property Bar/
+// RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the two control-point
+// sprites of the views (ControlPoint.png, ControlPointHandDraw.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
@@ -326,7 +329,11 @@ enum EInterfaceIcon
     ICON_UNDO_FADED,
     ICON_EYEDROPPER,
     ICON_FILTER_CLEAR,
-    ICON_PROPERTY_DELETE
+    ICON_PROPERTY_DELETE,
+    ICON_RANDOMIZE,
+    ICON_PARENT_CURVE,
+    ICON_PRESETS,
+    ICON_PIN
 };
 
 CPicture InterfaceIcon(EInterfaceIcon eIcon)
@@ -376,6 +383,63 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.4f);
             break;
         }
+        case ICON_RANDOMIZE:
+        {
+            // A light die showing five: the randomize button of seed rows.
+            c.Rect({0.82f, 0.82f, 0.8f, 1.0f}, 2.0f, 2.0f, 14.0f, 14.0f);
+            const SColor sPip = {0.15f, 0.15f, 0.18f, 1.0f};
+            c.Disc(sPip, 5.0f, 5.0f, 1.3f);
+            c.Disc(sPip, 11.0f, 5.0f, 1.3f);
+            c.Disc(sPip, 5.0f, 11.0f, 1.3f);
+            c.Disc(sPip, 11.0f, 11.0f, 1.3f);
+            c.Disc(sPip, 8.0f, 8.0f, 1.3f);
+            break;
+        }
+        case ICON_PARENT_CURVE:
+        {
+            // A stem with a side branch and a rising curve beside it: the parent-level list's label.
+            const SColor sGreen = {0.62f, 0.75f, 0.44f, 1.0f};
+            c.Line(sGreen, 3.0f, 1.5f, 3.0f, 14.5f, 1.6f);
+            c.Line(sGreen, 3.0f, 7.0f, 7.0f, 11.0f, 1.4f);
+            c.Line({0.85f, 0.85f, 0.85f, 1.0f}, 8.0f, 3.0f, 11.0f, 6.0f, 1.3f);
+            c.Line({0.85f, 0.85f, 0.85f, 1.0f}, 11.0f, 6.0f, 14.5f, 13.0f, 1.3f);
+            break;
+        }
+        case ICON_PRESETS:
+        {
+            // Three small curves stacked: the header of the preset list.
+            const SColor sLight = {0.85f, 0.85f, 0.85f, 1.0f};
+            c.Line(sLight, 1.5f, 12.5f, 14.5f, 12.5f, 1.4f);
+            c.Line(sLight, 1.5f, 3.0f, 8.0f, 8.5f, 1.4f);
+            c.Line(sLight, 8.0f, 8.5f, 14.5f, 3.0f, 1.4f);
+            break;
+        }
+        case ICON_PIN:
+        {
+            // A red-headed push pin leaning right: the curve editor's pin.
+            c.Line({0.75f, 0.75f, 0.78f, 1.0f}, 3.0f, 2.0f, 8.0f, 8.0f, 1.3f);
+            c.Disc({0.85f, 0.2f, 0.2f, 1.0f}, 10.0f, 10.5f, 3.5f);
+            break;
+        }
+    }
+    return c;
+}
+
+// The curve editor's preset icons, 24 x 16: the preset's shape over x in [0, 1] as a light line on a
+// dark field, y up. The shapes follow the presets' look, not their exact curves.
+CPicture PresetIcon(float (*fnShape)(float))
+{
+    CPicture c(24, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    c.Rect({0.16f, 0.16f, 0.17f, 1.0f}, 0.5f, 0.5f, 23.5f, 15.5f);
+    const SColor sLine = {0.62f, 0.75f, 0.44f, 1.0f};
+    const int nSteps = 24;
+    for (int i = 0; i < nSteps; ++i)
+    {
+        const float x0 = static_cast<float>(i) / nSteps;
+        const float x1 = static_cast<float>(i + 1) / nSteps;
+        c.Line(sLine, 2.0f + 20.0f * x0, 2.5f + 11.0f * fnShape(x0), 2.0f + 20.0f * x1,
+               2.5f + 11.0f * fnShape(x1), 1.4f);
     }
     return c;
 }
@@ -711,6 +775,28 @@ CPicture Dot()
     return c;
 }
 
+// The sprite of a control point in the views (tinted by the view: green, yellow or white): a white disc
+// with a dark rim, so that it stands out on light and dark bark alike.
+CPicture ControlPointSprite()
+{
+    CPicture c(32, 32);
+    c.Fill(c_sClear);
+    c.Disc({0.1f, 0.1f, 0.1f, 1.0f}, 16, 16, 14.0f);
+    c.Disc(c_sWhite, 16, 16, 11.0f);
+    return c;
+}
+
+// The sprite of the point that drawing continues from while the hand-draw key is held: a white ring
+// with a dot, like a pen's target.
+CPicture ControlPointHandDrawSprite()
+{
+    CPicture c(32, 32);
+    c.Fill(c_sClear);
+    c.Ring(c_sWhite, 16, 16, 11.0f, 14.5f);
+    c.Disc(c_sWhite, 16, 16, 4.0f);
+    return c;
+}
+
 CPicture BlankDisc()
 {
     CPicture c = Blank64();
@@ -879,9 +965,37 @@ int main(int nArgs, char** ppArgs)
     } aInterfaceIcons[] = {{"Asset Bars/undo_faded.png", ICON_UNDO_FADED},
                            {"AppStyle/eyedropper.png", ICON_EYEDROPPER},
                            {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR},
-                           {"Property Bar/Property_Delete_dark.png", ICON_PROPERTY_DELETE}};
+                           {"Property Bar/Property_Delete_dark.png", ICON_PROPERTY_DELETE},
+                           {"Property Bar/RandomizeButton.png", ICON_RANDOMIZE},
+                           {"Property Bar/ParentCurve.png", ICON_PARENT_CURVE},
+                           {"Property Bar/Presets.png", ICON_PRESETS},
+                           {"Property Bar/pin.png", ICON_PIN}};
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
+    const struct
+    {
+        const char* pName;
+        float (*fnShape)(float);
+    } aPresets[] = {
+        {"preset_max.png", [](float) { return 1.0f; }},
+        {"preset_min.png", [](float) { return 0.0f; }},
+        {"preset_linear_growth.png", [](float x) { return x; }},
+        {"preset_linear_decay.png", [](float x) { return 1.0f - x; }},
+        {"preset_exp_growth.png", [](float x) { return x * x * x; }},
+        {"preset_exp_decay.png", [](float x) { return (1.0f - x) * (1.0f - x) * (1.0f - x); }},
+        {"preset_rise.png", [](float x) { return std::sqrt(x); }},
+        {"preset_droop.png", [](float x) { return 1.0f - x * x; }},
+        {"preset_round.png",
+         [](float x) { return std::sqrt(std::max(0.0f, 1.0f - (2.0f * x - 1.0f) * (2.0f * x - 1.0f))); }},
+        {"preset_bell.png", [](float x) { return std::exp(-18.0f * (x - 0.5f) * (x - 0.5f)); }},
+        {"preset_s_curve.png", [](float x) { return x * x * (3.0f - 2.0f * x); }},
+        {"preset_conical.png", [](float x) { return 1.0f - 0.8f * x; }},
+        {"preset_fade_in_out.png",
+         [](float x) { return std::min(1.0f, std::min(4.0f * x, 4.0f * (1.0f - x))); }},
+    };
+    for (const auto& sPreset : aPresets)
+        bSaved =
+            PresetIcon(sPreset.fnShape).Save(strFolder + "/Property Bar/" + sPreset.pName, FIF_PNG) && bSaved;
     const struct
     {
         const char* pName;
@@ -905,6 +1019,8 @@ int main(int nArgs, char** ppArgs)
                    {"generator_crosshair.png", Crosshair(), FIF_PNG},
                    {"zzz.tga", DefaultIcon(), FIF_TARGA},
                    {"dot.png", Dot(), FIF_PNG},
+                   {"ControlPoint.png", ControlPointSprite(), FIF_PNG},
+                   {"ControlPointHandDraw.png", ControlPointHandDrawSprite(), FIF_PNG},
                    {"generator_blank.tga", BlankDisc(), FIF_TARGA},
                    {"generator_border.tga", Border(), FIF_TARGA},
                    {"Property Bar/Note.png", MessageBadge(BADGE_NOTE), FIF_PNG},

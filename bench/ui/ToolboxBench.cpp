@@ -1,9 +1,19 @@
 // The property toolbox's passes: a layout pass over 1,000 rows, the layout and paint of a 400-row page
 // after a scroll, a Clear and refill of 300 rows with warm pools, and one thumb-wheel move through the
-// number row.
+// number row; a number row's edit of 20 objects' values, a curve button's thumbnail, and the curve
+// dialog's commit over 50 curves and its opening on 20.
 #include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CSplineButton.h"
+#include "ui/properties/CSplineEditorDialog.h"
+#include "ui/properties/CStiNumber.h"
 #include "ui/properties/CStiProperty.h"
+#include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CThumbWheel.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlGuid.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlPropertyContainer.h"
 
 #include "bench/support/OffscreenApplication.h"
 
@@ -14,8 +24,46 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
+class CBenchContainer : public OrlPropertyContainer
+{
+public:
+    ORL_GUID GetClassID() const override { return ORL_GUID(); }
+    std::string GetType() const override { return "Bench Container"; }
+};
+
+// nObjects containers, each with a Real "Shape:Length" and a curve "Shape:Curve" with a bell-shaped
+// first parent level and profile.
+struct SObjects
+{
+    explicit SObjects(int nObjects)
+    {
+        for (int i = 0; i < nObjects; ++i)
+        {
+            m_vContainers.push_back(std::make_unique<CBenchContainer>());
+            CBenchContainer& cContainer = *m_vContainers.back();
+            m_vLengths.push_back(cContainer.CreateProperty("Shape:Length", ORL_REAL, true));
+            auto* pCurve = new CSplineProperty("Shape:Curve", &cContainer);
+            cContainer.AddProperty(pCurve);
+            pCurve->m_bParentCurve = true;
+            pCurve->m_bProfileCurve = true;
+            pCurve->AllocateParentSpline();
+            pCurve->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_BELL);
+            pCurve->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_BELL);
+            m_vCurves.push_back(pCurve);
+            m_vSplines.push_back(CEditSpline{pCurve});
+        }
+    }
+    std::vector<std::unique_ptr<CBenchContainer>> m_vContainers;
+    std::vector<OrlProperty*> m_vLengths;
+    std::vector<OrlProperty*> m_vCurves;
+    std::vector<CEditSpline> m_vSplines;
+};
+
 // Groups of 10 rows, nRows rows in all.
 void Fill(CScrollableToolbox& cToolbox, int nRows)
 {
@@ -104,4 +152,78 @@ void BM_ThumbWheelNumberMove(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ThumbWheelNumberMove)->Unit(benchmark::kMicrosecond);
+
+// One step of a drag on a number row bound to 20 objects: every value set and read back, the spin box
+// shown again; the undo entries were made at the press.
+void BM_NumberEditOn20Objects(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    SObjects sObjects(20);
+    CScrollableToolbox cToolbox;
+    cToolbox.resize(500, 200);
+    cToolbox.show();
+    auto* pGroup = cToolbox.GetCachedItem<CStiProperty>();
+    pGroup->SetName(QStringLiteral("Shape"));
+    cToolbox.AddItem(pGroup);
+    auto* pRow = cToolbox.GetCachedItem<CStiNumber>();
+    pRow->SetName(QStringLiteral("Length"));
+    pRow->SetProperties(sObjects.m_vLengths);
+    pGroup->AddItem(pRow);
+    cToolbox.viewport()->repaint();
+    cToolbox.UpdateAllControls();
+    auto* pSpin = qobject_cast<CDoubleSpinBox*>(pRow->GetTabControl());
+    if (pSpin == nullptr)
+    {
+        state.SkipWithError("the row has no spin box");
+        return;
+    }
+    pRow->m_bSpinning = true;
+    double dValue = 1.0;
+    for (auto _ : state)
+    {
+        dValue = dValue == 1.0 ? 2.0 : 1.0;
+        pSpin->setValue(dValue);
+    }
+    pRow->m_bSpinning = false;
+}
+BENCHMARK(BM_NumberEditOn20Objects)->Unit(benchmark::kMicrosecond);
+
+// A curve button given its properties again and its 75 x 20 thumbnail built from a tabulated curve.
+void BM_CurveButtonThumbnail(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    SObjects sObjects(1);
+    CSplineButton cButton;
+    cButton.resize(75, 20);
+    for (auto _ : state)
+    {
+        cButton.SetSplineProperty(sObjects.m_vCurves, true, false);
+        benchmark::DoNotOptimize(cButton.Thumbnail().constBits());
+    }
+}
+BENCHMARK(BM_CurveButtonThumbnail)->Unit(benchmark::kMicrosecond);
+
+// The curve dialog's commit after an edit of the first of 50 curves: the curve copied onto the 49
+// others, all marked dirty and read once.
+void BM_ApplyChangesOver50Curves(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    SObjects sObjects(50);
+    CSplineEditorDialog cDialog;
+    cDialog.EditSplines(sObjects.m_vSplines, CSplineEditorDialog::c_nKindParent);
+    for (auto _ : state)
+        cDialog.ApplyChanges(true, false);
+}
+BENCHMARK(BM_ApplyChangesOver50Curves)->Unit(benchmark::kMicrosecond);
+
+// The curve dialog opened on 20 properties' parent curves.
+void BM_EditSplinesOn20Properties(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    SObjects sObjects(20);
+    CSplineEditorDialog cDialog;
+    for (auto _ : state)
+        cDialog.EditSplines(sObjects.m_vSplines, CSplineEditorDialog::c_nKindParent);
+}
+BENCHMARK(BM_EditSplinesOn20Properties)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1336,7 +1336,7 @@ public:
     void ComputeConversionRollCorrection();
     // Moves vecPoint to the middle of the weld parent's mesh around it (100 rays about matFrame's Z axis,
     // hits within 7 x radius, all four quarters needed); fRadius < 0 means the branch radius.
-    bool FitPointToMesh(OrlVec3& vecPoint, const OrlMatrix3& matFrame, float fRadius);
+    bool FitPointToMesh(OrlVec3& vecPoint, const OrlMatrix3& matFrame, float fRadius) override;
 
     // --- Decorator mode, sub-division faces, quad exchange and rays --------------------------------------
     // (CBranchNodeDecorator.cpp, CBranchNodeSubDiv.cpp, CBranchNodeRays.cpp)

@@ -78,8 +78,7 @@ void CBranchNode::UpdateControlPoints()
             {
                 continue;
             }
-            pPoint =
-                pModel->AddControlPoint(std::make_unique<CControlPoint>(this, CControlPoint::KIND_POINT));
+            pPoint = pModel->AddControlPoint(std::make_unique<CControlPoint>(this));
             vPoints[i] = pPoint;
             bNew = true;
             if (pPoint == nullptr)
@@ -114,19 +113,19 @@ void CBranchNode::UpdateControlPoints()
         switch (u % 3)
         {
             case 0:
-                pPoint->SetRole(CControlPoint::ROLE_ANCHOR);
+                pPoint->SetPart(CControlPoint::PART_CENTER);
                 pPoint->SetNeighbours(At(i - 1), At(i + 1));
-                pPoint->SetFarNeighbours(At(i - 3), At(i + 3));
+                pPoint->SetCenterLinks(At(i - 3), At(i + 3));
                 break;
             case 1:
-                pPoint->SetRole(CControlPoint::ROLE_HANDLE_AFTER);
+                pPoint->SetPart(CControlPoint::PART_OUT_HANDLE);
                 pPoint->SetNeighbours(At(i - 1), nullptr);
-                pPoint->SetFarNeighbours(i > 3 ? At(i - 4) : nullptr, At(i + 2));
+                pPoint->SetCenterLinks(i > 3 ? At(i - 4) : nullptr, At(i + 2));
                 break;
             default:
-                pPoint->SetRole(CControlPoint::ROLE_HANDLE_BEFORE);
+                pPoint->SetPart(CControlPoint::PART_IN_HANDLE);
                 pPoint->SetNeighbours(nullptr, At(i + 1));
-                pPoint->SetFarNeighbours(At(i - 2), At(i + 4));
+                pPoint->SetCenterLinks(At(i - 2), At(i + 4));
                 break;
         }
     }

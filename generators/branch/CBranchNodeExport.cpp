@@ -154,7 +154,7 @@ void CBranchNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
     {
         return;
     }
-    if (nSlotCount > 0 && m_nBufferBucket % nSlotCount != nSlot)
+    if (!IsInBufferSlot(nSlot, nSlotCount))
     {
         return;
     }

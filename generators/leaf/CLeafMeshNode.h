@@ -4,7 +4,8 @@
 // once in CLeafMeshNodeRecordList.h; the sources are split by area: CLeafMeshNodeRecords.cpp (rows and
 // display order), CLeafMeshNode.cpp (construction, the simple answers, the level records),
 // CLeafMeshNodeFrame.cpp (the frame pass and the orientation services), CLeafMeshNodeSkin.cpp (the skin
-// pass and the skin builder), CLeafMeshNodeLighting.cpp (the lighting normals).
+// pass and the skin builder), CLeafMeshNodeLighting.cpp (the lighting), CLeafMeshNodeDraw.cpp
+// (drawing: the lighting normals and the render buffers).
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they read
 // the parent, the class-wide tables, the mesh assets and the model, and write only this node. The static
@@ -126,6 +127,10 @@ public:
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                             float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
+
+    // --- Drawing ---------------------------------------------------------------------------------------
+    // The level's front skin, and the back skin with a back material, handed to the generator's buffers.
+    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
 
     // --- Frame -----------------------------------------------------------------------------------------
     void ComputeFrame() override;
@@ -250,6 +255,8 @@ public:
     bool m_bOnTheGround = false;
     bool m_bWindingFlipped = false;
     bool m_bGrowthActive = false;
+    // Set once the leaf has contributed to its generator's buffers.
+    bool m_bBuffersFilled = false;
 
 private:
     // The anchor type that enumeration record nRecord chooses among the first nLast + 1; none for a value

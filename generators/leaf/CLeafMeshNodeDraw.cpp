@@ -1,10 +1,19 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "model/generator/CGenerator.h"
+
 #include "geometry/CSkinVertex.h"
 
 #include "framework/OrlSysApp.h"
 
 #include <GL/gl.h>
+
+namespace
+{
+// The render stage of leaf meshes outside the first wind group, and the part code of their records.
+constexpr int c_nStageLeafMesh = 10;
+constexpr int c_nLeafMeshPartCode = 4;
+} // namespace
 
 void CLeafMeshNode::DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
                                               bool bLightSelected)
@@ -35,4 +44,43 @@ void CLeafMeshNode::DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SL
         glVertex3f(Q.x, Q.y, Q.z);
     }
     glEnd();
+}
+
+void CLeafMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
+{
+    // The generator empties its buffers before it refills them, so a leaf contributes on every fill it is
+    // asked for (as the branch does); m_bBuffersFilled only records that it did.
+    if (!m_bHierarchyValid.load() || m_bCulled.load() || m_bPruned.load() || m_bDeleted.load() ||
+        m_bFrameDirty.load() || m_bSkinDirty.load())
+    {
+        return;
+    }
+    if (!IsInBufferSlot(nSlot, nSlotCount))
+    {
+        return;
+    }
+    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    // Leaves of the first wind group draw in a stage of their own; the wind groups come with the leaf's
+    // wind, until then every leaf is in the common one.
+    const int nStage = c_nStageLeafMesh;
+    pLod->m_cFrontSkin.SetProcessingValues(GetExtents());
+    m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
+                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cFrontSkin, 0, 0,
+                                         0);
+    if (m_bHasBackMaterial)
+    {
+        pLod->m_cBackSkin.SetProcessingValues(GetExtents());
+        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
+                                             static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin,
+                                             0, 0, 0);
+    }
+    m_bBuffersFilled = true;
 }

@@ -185,7 +185,7 @@ void CSpineNode::FillTreeBuffers(int nIndex, int nLod, int nSlot, int nSlotCount
     {
         return;
     }
-    if (nSlotCount <= 0 || m_nBufferBucket % nSlotCount != nSlot)
+    if (!IsInBufferSlot(nSlot, nSlotCount))
     {
         return;
     }

@@ -78,8 +78,10 @@ void CSpineNode::UpdateControlPoints()
         std::unique_ptr<CControlPoint> pNew;
         if (pPoint == nullptr)
         {
-            const int nKind = i % 3 == 0 ? 1 : (i % 3 == 1 ? 2 : 0);
-            pNew = std::make_unique<CControlPoint>(this, nKind);
+            const int nPart = i % 3 == 0   ? CControlPoint::PART_CENTER
+                              : i % 3 == 1 ? CControlPoint::PART_OUT_HANDLE
+                                           : CControlPoint::PART_IN_HANDLE;
+            pNew = std::make_unique<CControlPoint>(this, nPart);
             pPoint = pNew.get();
         }
         pPoint->SetIndex(static_cast<int>(i));
@@ -117,15 +119,15 @@ void CSpineNode::UpdateControlPoints()
         {
             case 0:
                 pPoint->SetNeighbours(At(i - 1), At(i + 1));
-                pPoint->SetOnCurveNeighbours(At(i - 3), At(i + 3));
+                pPoint->SetCenterLinks(At(i - 3), At(i + 3));
                 break;
             case 1:
                 pPoint->SetNeighbours(At(i - 1), nullptr);
-                pPoint->SetOnCurveNeighbours(i > 3 ? At(i - 4) : nullptr, At(i + 2));
+                pPoint->SetCenterLinks(i > 3 ? At(i - 4) : nullptr, At(i + 2));
                 break;
             default:
                 pPoint->SetNeighbours(nullptr, At(i + 1));
-                pPoint->SetOnCurveNeighbours(At(i - 2), At(i + 4));
+                pPoint->SetCenterLinks(At(i - 2), At(i + 4));
                 break;
         }
     }

@@ -895,6 +895,11 @@ public:
 
     // 0..1023: a node contributes to slice k of n buffer slices when m_nBufferBucket mod n = k.
     int m_nBufferBucket = 0;
+    // Whether the node contributes to buffer slice nSlot of nSlotCount; a count below 1 counts as 1.
+    bool IsInBufferSlot(int nSlot, int nSlotCount) const
+    {
+        return m_nBufferBucket % (nSlotCount < 1 ? 1 : nSlotCount) == nSlot;
+    }
 
     // --- Wind --------------------------------------------------------------------------------------------
     virtual void ProcessMeshWind(int nIndex, bool bFlag, OrlVec3& vecValue, float& fPrimaryWeight,
@@ -1024,6 +1029,9 @@ public:
     virtual float GetResampleCurveFitScalar();
     virtual int GetResamplePointStyle();
     virtual bool ForceNewPointsWhenResampled();
+    // Moves a hand-drawn curve point onto the parent's mesh, turned by matFrame; false, leaving it, for
+    // kinds that cannot (all but the branch).
+    virtual bool FitPointToMesh(OrlVec3& vecPoint, const OrlMatrix3& matFrame, float fRadius);
     virtual void GetAnchorDataForConversion(OrlVec3& vecPoint, float& fValue, OrlVec3& vecVector);
     virtual bool CeaseBeingHandDrawn();
     // The start position, and the start orientation applied to unit Z (its Z axis).

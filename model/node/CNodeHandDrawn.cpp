@@ -361,6 +361,11 @@ bool CNode::ForceNewPointsWhenResampled()
 
 // --- Control-point edits ---------------------------------------------------------------------------------
 
+bool CNode::FitPointToMesh(OrlVec3& /*vecPoint*/, const OrlMatrix3& /*matFrame*/, float /*fRadius*/)
+{
+    return false;
+}
+
 void CNode::RecordControlPointOffset(int nIndex, const OrlVec3& vecOffset)
 {
     if (m_pHandDrawn == nullptr ||

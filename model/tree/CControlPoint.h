@@ -1,9 +1,14 @@
 #pragma once
-// CControlPoint: a point shown in the view for direct editing of one node (a hand-drawn spine's control
-// point, for one). The model owns its control points; a point knows the node it edits (not owned), its
-// kind, its neighbours along the node's curve (not owned) and whether the model registered it since the
-// last draw. The model's selection reads the node, the kind and the selected bit; growing and shrinking
-// a selection along a curve walks the neighbours.
+// CControlPoint: a point shown in the view for direct editing of a node's hand-drawn curve: a curve point
+// (centre) or one of its two tangent handles. The owning node (branch, spine, sub-division) makes, places
+// and links the points and registers them with the model, which owns them; the user selects them, drags
+// them with the transform manipulator and presses their buttons. A moved point keeps the curve
+// consistent (a moved handle drags its opposite one by its centre's style) and reports its offset from
+// the unedited position, in the owner's frame, to the owner (RecordControlPointOffset); a style change
+// goes to the owner through Calculate (RecordControlPointStyle). Points are never saved.
+//
+// The owner's array holds 3n - 2 points for n curve points: index 3k is the centre of curve point k,
+// 3k + 1 its out-handle and 3k + 2 the in-handle of curve point k + 1.
 //
 // CControlPointKillQueue: the control-point kills asked for while nodes compute on worker threads. The
 // model's control-point list belongs to the GUI thread, so a kill asked for inside a parallel region
@@ -29,25 +34,56 @@ class CTreeModel;
 class CControlPoint : public OrlDisplayObject
 {
 public:
-    // The kinds of point.
-    enum EKind
+    // The point's part of the owner's curve: the handle before a curve point, the curve point itself, the
+    // handle after it. Every owner sets it and the model counts selected centres by it.
+    enum EPart
     {
-        KIND_POINT = 0,
-        // A point at the centre of a node's control polygon.
-        KIND_CENTER = 1
+        PART_IN_HANDLE = 0,
+        PART_CENTER = 1,
+        PART_OUT_HANDLE = 2
     };
 
-    // pNode: the node the point edits (not owned; may be null).
-    CControlPoint(CNode* pNode, int nKind) : m_pNode(pNode), m_nKind(nKind) {}
+    // The properties, in creation order (the transform properties follow them).
+    enum EProperty
+    {
+        PROP_STYLE = 0,
+        PROP_EDIT_GLOBAL,
+        PROP_SELECT_NEXT,
+        PROP_SELECT_PREVIOUS,
+        PROP_SELECT_TO_END,
+        PROP_SELECT_GROW,
+        PROP_SELECT_SHRINK,
+        PROP_SELECT_ALL,
+        PROP_ADD_AFTER,
+        PROP_ADD_BEFORE,
+        PROP_TOOLS_SMOOTH,
+        PROP_TOOLS_ALIGN,
+        PROP_TOOLS_FIT,
+        PROP_COUNT
+    };
 
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
+    // pNode: the node the point edits (not owned; may be null). Creates the properties above and the
+    // translation, rotation and scale groups.
+    explicit CControlPoint(CNode* pNode, int nPart = PART_CENTER);
+    ~CControlPoint() override;
+
+    // 0x4a6d9f1e5ce6ffcc, 0x2f3ca1cd8f7feebc.
+    ORL_GUID GetClassID() const override;
     std::string GetType() const override { return "Control Point"; }
+    // Control points are never written: the owner makes them again.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
 
     CNode* GetNode() const { return m_pNode; }
-    int GetKind() const { return m_nKind; }
+    // A value outside 0 to 2 is kept as given; the tools that read it report it and treat the point as
+    // not selected.
+    int GetPart() const { return m_nPart; }
+    void SetPart(int nPart) { m_nPart = nPart; }
+    bool IsCenter() const { return m_nPart == PART_CENTER; }
 
-    // The neighbours along the node's curve (not owned); null at an end. The node that makes the points
-    // links them and unlinks them before they go.
+    // The handle links (not owned; null when missing). A centre: its in-handle and its out-handle. An
+    // out-handle: its centre first. An in-handle: its centre second. The node that makes the points links
+    // them and unlinks them before they go.
     CControlPoint* GetPrevious() const { return m_pPrevious; }
     CControlPoint* GetNext() const { return m_pNext; }
     void SetNeighbours(CControlPoint* pPrevious, CControlPoint* pNext)
@@ -55,100 +91,118 @@ public:
         m_pPrevious = pPrevious;
         m_pNext = pNext;
     }
+    // The centre a handle belongs to, the centre itself for a centre; null when missing.
+    CControlPoint* GetCenter() const;
+    // The previous and next curve points (centres, not owned; null at an end). A handle names the centres
+    // on either side of its own centre's segment.
+    CControlPoint* GetPreviousCenter() const { return m_pPreviousCenter; }
+    CControlPoint* GetNextCenter() const { return m_pNextCenter; }
+    void SetCenterLinks(CControlPoint* pPrevious, CControlPoint* pNext)
+    {
+        m_pPreviousCenter = pPrevious;
+        m_pNextCenter = pNext;
+    }
 
-    // Set by the model when it registers the point; the draw that first shows the point clears it.
+    // Set by the model when it registers the point; the draw that first shows the point clears it, and so
+    // does the first move report, which then leaves the owner's frame alone (the owner placed the point).
     bool IsJustAdded() const { return m_bJustAdded; }
     void SetJustAdded(bool bJustAdded) { m_bJustAdded = bJustAdded; }
 
     // The entry of the node's control-point list that the point shows; -1 until the node sets it.
     int GetIndex() const { return m_nIndex; }
     void SetIndex(int nIndex) { m_nIndex = nIndex; }
-    // The on-curve points on either side along the node's curve (not owned); null when not set.
-    CControlPoint* GetPreviousOnCurve() const { return m_pPreviousOnCurve; }
-    CControlPoint* GetNextOnCurve() const { return m_pNextOnCurve; }
-    void SetOnCurveNeighbours(CControlPoint* pPrevious, CControlPoint* pNext)
-    {
-        m_pPreviousOnCurve = pPrevious;
-        m_pNextOnCurve = pNext;
-    }
-    // The point in the node's own space, on the node's curve as computed, and in model space.
-    void SetPositions(const OrlVec3& vecLocal, const OrlVec3& vecCurve, const OrlVec3& vecModel)
-    {
-        m_vecLocal = vecLocal;
-        m_vecCurve = vecCurve;
-        m_vecModel = vecModel;
-        // The point is shown and picked where it lies on the curve.
-        SetTranslation(vecCurve);
-    }
+    // The owner's placement: the curve point in the node's own space, the position shown (the edited
+    // curve), and the unedited position that offsets are measured from and "reset translation" returns
+    // to. The placement itself is not reported as an edit.
+    void SetPositions(const OrlVec3& vecLocal, const OrlVec3& vecCurve, const OrlVec3& vecModel);
     const OrlVec3& GetLocalPosition() const { return m_vecLocal; }
     const OrlVec3& GetCurvePosition() const { return m_vecCurve; }
     const OrlVec3& GetModelPosition() const { return m_vecModel; }
-    // The curve's point style at the point.
-    void SetStyle(int nStyle) { m_nStyle = nStyle; }
-    int GetStyle() const { return m_nStyle; }
-    // The frames that turn the node's own space into model space: its start frame and the curve's.
-    void SetOrientations(const OrlMatrix3& matStart, const OrlMatrix3& matCurve)
-    {
-        m_matStart = matStart;
-        m_matCurve = matCurve;
-    }
+    // The curve's point style at the point (Corner, Linear, Smooth), kept within 0 to 2.
+    void SetStyle(int nStyle);
+    int GetStyle() const;
+    // The point's own orientation and the owner frame's, whose inverse turns moves into the owner's
+    // space.
+    void SetOrientations(const OrlMatrix3& matStart, const OrlMatrix3& matCurve);
     const OrlMatrix3& GetStartOrientation() const { return m_matStart; }
     const OrlMatrix3& GetCurveOrientation() const { return m_matCurve; }
-    // Added to both ends of the lines the point draws to its neighbours.
+    // Added to the positions where the point and its handle line are drawn.
     OrlVec3 m_vecDrawOffset{0.0f, 0.0f, 0.0f};
+    const OrlVec3& GetOffset() const { return m_vecDrawOffset; }
+    void SetOffset(const OrlVec3& vecOffset) { m_vecDrawOffset = vecOffset; }
 
     // Requests on the model of the point's node (nothing when the node belongs to no model): grow or
-    // shrink the control-point selection on the next draw, or insert an anchor point after this point
-    // (between it and the next anchor point) or before it after the next compute. Inserting before the
-    // first anchor point asks for nothing.
+    // shrink the control-point selection on the next draw, or insert a curve point after this centre
+    // (only while it is the one selected centre) or before it (after the previous curve point; nothing
+    // for the first) after the next compute.
     void GrowSelection();
     void ShrinkSelection();
     void AddControlPointAfter();
     void AddControlPointBefore();
 
-    // --- The point's place on a hand-drawn curve ---
-    // The point's part of a Bezier chain.
-    enum ERole
-    {
-        ROLE_HANDLE_BEFORE = 0,
-        ROLE_ANCHOR = 1,
-        ROLE_HANDLE_AFTER = 2
-    };
-    int GetRole() const { return m_nRole; }
-    void SetRole(int nRole) { m_nRole = nRole; }
-    // The points three along the chain (an anchor's neighbouring anchors, a handle's far side); null
-    // when there is none.
-    CControlPoint* GetFarPrevious() const { return m_pFarPrevious; }
-    CControlPoint* GetFarNext() const { return m_pFarNext; }
-    void SetFarNeighbours(CControlPoint* pFarPrevious, CControlPoint* pFarNext)
-    {
-        m_pFarPrevious = pFarPrevious;
-        m_pFarNext = pFarNext;
-    }
-    // Added to the point where the node draws it.
-    const OrlVec3& GetOffset() const { return m_vecDrawOffset; }
-    void SetOffset(const OrlVec3& vecOffset) { m_vecDrawOffset = vecOffset; }
+    // --- Editing ---
+    // Keeps the opposite handle of a moved handle in line with its centre's style.
+    void EnforceStyle();
+    void EnforceSmoothPoint();
+    void EnforceLinearPoint();
+    // Centres: the handles collinear and equally long; the handles aimed at the neighbouring curve points;
+    // the handles' distances scaled by 1 + 0.1 x amount; the point moved onto its branch parent's mesh.
+    void Smooth();
+    void Align();
+    void ScaleHandles(float fAmount);
+    void Fit();
+    // Moves the selection to the next or previous curve point, or extends it to the curve's end.
+    void SelectNext(bool bDeselect, bool bToEnd);
+    void SelectPrevious(bool bDeselect, bool bToEnd);
+    void SelectAll();
+    // The buttons' read-only states for the current selection.
+    void UpdateButtons();
+    // A centre: whether it is selected; a handle: whether its centre is.
+    bool IsCenterSelected() const;
+    OrlProperty* GetControlProperty(EProperty eProperty) const { return m_apProperties[eProperty]; }
+
+    // --- Framework hooks ---
+    void Select(bool bSelect) override;
+    void Calculate() override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // Reports a move to the owner (see the source), with the style enforced first.
+    void ObjectTransformed(bool bFromParent) override;
+    // Only points after the first may move.
+    bool AllowTranslationManipulation() const override { return m_nIndex > 0; }
+    bool CanDraw3D() const override { return true; }
+    // The sprite and the handle line, in the second pass only (CControlPointDraw.cpp).
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
+                bool bSecondPass) override;
+    void Draw3DSelected(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera) override;
+    bool AllowHighPerformancePicking() override { return false; }
 
 private:
     CTreeModel* Model() const;
+    // The other handle of this handle's centre; null for a centre or when missing.
+    CControlPoint* Opposite() const;
+    // Moves a point the tools computed, reporting it.
+    static void MoveTo(CControlPoint* pPoint, const OrlVec3& vecPosition);
 
     CNode* m_pNode;
-    int m_nKind;
+    int m_nPart;
     int m_nIndex = -1;
     CControlPoint* m_pPrevious = nullptr;
     CControlPoint* m_pNext = nullptr;
-    CControlPoint* m_pPreviousOnCurve = nullptr;
-    CControlPoint* m_pNextOnCurve = nullptr;
+    CControlPoint* m_pPreviousCenter = nullptr;
+    CControlPoint* m_pNextCenter = nullptr;
     OrlVec3 m_vecLocal{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecCurve{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecModel{0.0f, 0.0f, 0.0f};
-    int m_nStyle = 0;
+    OrlVec3 m_vecLastReported{0.0f, 0.0f, 0.0f};
     OrlMatrix3 m_matStart{true};
     OrlMatrix3 m_matCurve{true};
+    OrlMatrix3 m_matCurveInverse{true};
+    OrlProperty* m_apProperties[PROP_COUNT] = {};
     bool m_bJustAdded = false;
-    int m_nRole = ROLE_ANCHOR;
-    CControlPoint* m_pFarPrevious = nullptr;
-    CControlPoint* m_pFarNext = nullptr;
+    bool m_bFollower = false;
+    bool m_bPlaced = false;
 };
 
 class CControlPointKillQueue

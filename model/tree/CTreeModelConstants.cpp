@@ -11,7 +11,9 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/CTreeBuffer.h"
 #include "scene/CWindStateMgr.h"
+#include "scene/OrlLight.h"
 
 #include <GL/glu.h>
 
@@ -208,7 +210,11 @@ void CTreeModel::SetupGlobalShaderVariables(const OrlCameraDescription* pCamera)
 
     cBlock[c_nTransparencyBest] = m_nTransparencyStyle == 0 ? 1.0f : 0.0f;
     cBlock[c_nPreference] = m_fShaderPreference;
-    // The light's environment map is bound here once the light has one.
+    // The light's environment map on its unit, with the constants that say how the programs use it.
+    if (m_pLight != nullptr && CTreeBuffer::HasCurrentContext())
+    {
+        m_pLight->BindHDRI();
+    }
 }
 
 void CTreeModel::SetupFacingData(const OrlCameraDescription* pCamera)

@@ -37,10 +37,10 @@ bool CTreeModel::AnyControlPointsSelected() const
 
 int CTreeModel::GetNumCenterControlPointsSelected()
 {
-    m_nNumCenterControlPointsSelected = static_cast<int>(
-        std::count_if(m_vControlPoints.begin(), m_vControlPoints.end(),
-                      [](const std::unique_ptr<CControlPoint>& pPoint)
-                      { return pPoint->IsSelected() && pPoint->GetKind() == CControlPoint::KIND_CENTER; }));
+    m_nNumCenterControlPointsSelected =
+        static_cast<int>(std::count_if(m_vControlPoints.begin(), m_vControlPoints.end(),
+                                       [](const std::unique_ptr<CControlPoint>& pPoint)
+                                       { return pPoint->IsSelected() && pPoint->IsCenter(); }));
     return m_nNumCenterControlPointsSelected;
 }
 
@@ -134,14 +134,18 @@ void CControlPoint::ShrinkSelection()
 void CControlPoint::AddControlPointAfter()
 {
     CTreeModel* pModel = Model();
-    if (pModel != nullptr && m_nIndex >= 0)
-        pModel->AddControlPointToNode(m_pNode, m_nIndex);
+    if (pModel == nullptr || !IsCenter() || m_nIndex < 0 || pModel->GetNumCenterControlPointsSelected() != 1)
+        return;
+    pModel->AddControlPointToNode(m_pNode, m_nIndex);
+    m_pNode->MarkFrameAsDirty();
 }
 
 void CControlPoint::AddControlPointBefore()
 {
-    // The node inserts after the handle that follows the given anchor point: the previous anchor's.
+    // The node inserts after the given curve point: the previous one.
     CTreeModel* pModel = Model();
-    if (pModel != nullptr && m_nIndex >= 3)
-        pModel->AddControlPointToNode(m_pNode, m_nIndex - 3);
+    if (pModel == nullptr || !IsCenter() || m_nIndex <= 2)
+        return;
+    pModel->AddControlPointToNode(m_pNode, m_nIndex - 3);
+    m_pNode->MarkFrameAsDirty();
 }

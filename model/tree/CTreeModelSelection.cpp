@@ -166,7 +166,7 @@ void CTreeModel::CollectSelectedComponents(std::vector<OrlPropertyContainer*>& v
             {
                 vSelected.push_back(pPoint.get());
                 ++m_nNumControlPointsSelected;
-                m_nNumCenterControlPointsSelected += pPoint->GetKind() == CControlPoint::KIND_CENTER ? 1 : 0;
+                m_nNumCenterControlPointsSelected += pPoint->IsCenter() ? 1 : 0;
             }
         }
     }

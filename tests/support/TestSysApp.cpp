@@ -423,6 +423,10 @@ void TestSysApp::Clear()
     m_bShiftDown = false;
     m_bCtrlDown = false;
     m_bAltDown = false;
+    m_nQuantumBreaks = 0;
+    m_fnAssetImport = nullptr;
+    m_nAssetImports = 0;
+    m_vShownAssets.clear();
 }
 
 bool TestSysApp::VBOsActive()
@@ -686,6 +690,66 @@ void TestSysApp::SetFanVisibility(EFanVisibility visibility)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     m_eFanVisibility = visibility;
+}
+
+void TestSysApp::BreakQuantumCompute()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nQuantumBreaks;
+}
+
+int TestSysApp::QuantumBreaks() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nQuantumBreaks;
+}
+
+void TestSysApp::ImportMaterialAsset()
+{
+    AssetImport fnImport;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        ++m_nAssetImports;
+        fnImport = m_fnAssetImport;
+    }
+    if (fnImport)
+        fnImport(true);
+}
+
+void TestSysApp::ImportMeshAssetFromAssetMenu()
+{
+    AssetImport fnImport;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        ++m_nAssetImports;
+        fnImport = m_fnAssetImport;
+    }
+    if (fnImport)
+        fnImport(false);
+}
+
+void TestSysApp::SetAssetImport(AssetImport fnImport)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnAssetImport = std::move(fnImport);
+}
+
+int TestSysApp::AssetImports() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nAssetImports;
+}
+
+void TestSysApp::EnsureAssetShowing(int nType, int nValue, bool bIsIndex)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vShownAssets.push_back({nType, nValue, bIsIndex});
+}
+
+std::vector<TestSysApp::SShownAsset> TestSysApp::ShownAssets() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vShownAssets;
 }
 
 } // namespace dvtest

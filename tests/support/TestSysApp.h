@@ -196,6 +196,27 @@ public:
     void SetColorPicker(ColorEditor fnEdit, ColorDisconnector fnDisconnect);
     // --- end of colour editing ---
 
+    // --- Property rows ---
+    // Counts BreakQuantumCompute. The imports call the function a test sets (nothing while none is set:
+    // an import the user cancelled) and are counted; EnsureAssetShowing is recorded as (kind, value,
+    // is index). Clear forgets all of it.
+    void BreakQuantumCompute() override;
+    int QuantumBreaks() const;
+    using AssetImport = std::function<void(bool bMaterial)>;
+    void ImportMaterialAsset() override;
+    void ImportMeshAssetFromAssetMenu() override;
+    void SetAssetImport(AssetImport fnImport);
+    int AssetImports() const;
+    struct SShownAsset
+    {
+        int m_nType;
+        int m_nValue;
+        bool m_bIsIndex;
+    };
+    void EnsureAssetShowing(int nType, int nValue, bool bIsIndex) override;
+    std::vector<SShownAsset> ShownAssets() const;
+    // --- end of property rows ---
+
     // --- Wind object ---
     // The fan visibility (always until set).
     EFanVisibility GetFanVisibility() override;
@@ -250,6 +271,11 @@ private:
     // Colour editing.
     ColorEditor m_fnEditColor;
     ColorDisconnector m_fnDisconnectColor;
+    // Property rows.
+    int m_nQuantumBreaks = 0;
+    AssetImport m_fnAssetImport;
+    int m_nAssetImports = 0;
+    std::vector<SShownAsset> m_vShownAssets;
     // Navigation.
     int m_nControlScheme = 0;
     bool m_bShiftDown = false;

@@ -1,13 +1,10 @@
 #pragma once
-// CTreeImportDialog: asks which kinds of a model document are merged into the open one: generators,
-// nodes, forces, materials, meshes, displacements, masks, collision objects and cameras, each a check box
-// that starts checked, with OK and Cancel.
-//
-// Threading: GUI thread only.
+// CTreeImportDialog: the modal dialog that asks which kinds of another document an import takes -
+// generators (with or without their node edits), forces, materials, meshes, displacements, masks,
+// collision objects and capture cameras. Everything is ticked at first; node edits can be taken only with
+// the generators.
 
 #include <QDialog>
-
-#include <array>
 
 class QCheckBox;
 struct SImportOptions;
@@ -19,12 +16,16 @@ class CTreeImportDialog : public QDialog
 public:
     explicit CTreeImportDialog(QWidget* pParent);
 
-    // The choices into pOptions (nothing for null).
-    void GetOptions(SImportOptions* pOptions) const;
-    // The check box of each kind, in the order above.
-    static constexpr int c_nKinds = 9;
-    QCheckBox* GetCheckBox(int nKind) const { return m_apChecks.at(static_cast<std::size_t>(nKind)); }
+    // The ticked kinds.
+    void GetOptions(SImportOptions& sOptions) const;
 
-private:
-    std::array<QCheckBox*, c_nKinds> m_apChecks{};
+    QCheckBox* m_pwGenerators = nullptr;
+    QCheckBox* m_pwNodes = nullptr;
+    QCheckBox* m_pwForces = nullptr;
+    QCheckBox* m_pwMaterials = nullptr;
+    QCheckBox* m_pwMeshes = nullptr;
+    QCheckBox* m_pwDisplacements = nullptr;
+    QCheckBox* m_pwMasks = nullptr;
+    QCheckBox* m_pwCollision = nullptr;
+    QCheckBox* m_pwCameras = nullptr;
 };

@@ -1,50 +1,105 @@
 #pragma once
-// CManipulator: the transform manipulator of a 3D view, which moves, turns and scales the selected
-// objects with handles drawn over them. The display system holds one by value, hands it the targets of
-// the current selection, lets it prepare and test its handles against the view under the pointer, drives
-// a grabbed handle with the pointer's motion and has it draw its handles in each view and its 2D overlay
-// over the window.
+// CManipulator: the transform gizmo of a 3D view. Three arrows with plane markers (translate), three
+// rings with a view-facing tumble disc (rotate) or three axes with box tips and plane markers (scale),
+// drawn at the pivot of the selected objects. The pointer hovers and grabs the handles; a drag moves,
+// turns or resizes every target that has the matching transform properties, with optional snapping, one
+// undo record per object at the press, and a text overlay of the step and the resulting value.
 //
-// This form keeps the targets, the current and hover modes and the mask of shown parts, and moves its
-// targets to a point (the move-to-point command); it has no handles yet, so no handle is ever under the
-// pointer or grabbed, and it draws nothing.
+// The 3D display system owns one and drives it: it hands over the selection (UpdateManipulatorList),
+// projects the handles for the view under the pointer (PrepareHandles), tests hover (CheckHandles),
+// starts a drag on a left press (InitManipulating; false sends the press to navigation), steps it on each
+// motion (AdvanceManipulators), ends it on release (EndManipulation), and draws it once per view (Draw,
+// in CManipulatorDraw.cpp) with the analog line over the window (DrawAnalogOverlay). The tree window sets
+// the mode mask, coordinate system, text, smooth lines and size scale from its "Manipulator:" settings.
 //
-// Threading: GUI thread only; the drawing members need the view's OpenGL context.
+// Every drag step applies the whole offset since the press to the start values captured in the targets
+// (the tumble and control-point handle scaling accumulate per motion event instead). Pointer positions
+// are window pixels with the origin at the bottom left. Computation without a context: projections go
+// through GLU's plain functions with the camera record's matrices.
+//
+// Threading: GUI thread only; Draw and DrawAnalogOverlay need the view's OpenGL context.
 
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlInput.h"
+#include "framework/OrlInputState.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <string>
 #include <vector>
 
-class OrlCameraDescription;
 class OrlDisplayObject;
-class OrlMouseState;
-struct OrlLine;
+class OrlTextureText;
 
-class CManipulator
+class CManipulator : public OrlManipulator
 {
 public:
-    // The handle modes: none, the six translation handles, the four rotation handles, the seven scale
-    // handles.
+    // The handle modes; 18 and 19 are names only.
     enum EModes : int
     {
         MODE_NONE = 0,
-        MODE_TRANSLATE_FIRST = 1,
-        MODE_TRANSLATE_LAST = 6,
-        MODE_ROTATE_FIRST = 7,
-        MODE_ROTATE_LAST = 10,
-        MODE_SCALE_FIRST = 11,
-        MODE_SCALE_LAST = 17
+        MODE_TRANSLATE_X = 1,
+        MODE_TRANSLATE_Y = 2,
+        MODE_TRANSLATE_Z = 3,
+        MODE_TRANSLATE_XY = 4,
+        MODE_TRANSLATE_YZ = 5,
+        MODE_TRANSLATE_XZ = 6,
+        MODE_ROTATE_X = 7,
+        MODE_ROTATE_Y = 8,
+        MODE_ROTATE_Z = 9,
+        MODE_ROTATE_TUMBLE = 10,
+        MODE_SCALE_X = 11,
+        MODE_SCALE_Y = 12,
+        MODE_SCALE_Z = 13,
+        MODE_SCALE_XY = 14,
+        MODE_SCALE_YZ = 15,
+        MODE_SCALE_XZ = 16,
+        MODE_SCALE_XYZ = 17,
+        MODE_UNDO = 18,
+        MODE_REDO = 19,
+        MODE_TRANSLATE_FIRST = MODE_TRANSLATE_X,
+        MODE_TRANSLATE_LAST = MODE_TRANSLATE_XZ,
+        MODE_ROTATE_FIRST = MODE_ROTATE_X,
+        MODE_ROTATE_LAST = MODE_ROTATE_TUMBLE,
+        MODE_SCALE_FIRST = MODE_SCALE_X,
+        MODE_SCALE_LAST = MODE_SCALE_XYZ
     };
+    // The 20 mode names and the 3 coordinate-system names the overlay shows.
+    static const char* const apszModes[20];
+    static const char* const apszCoordinates[3];
 
-    // The shown parts: bits 0 to 2 translation along x, y, z; 3 to 5 rotation about x, y, z; 6, 7 and 9
-    // scale.
+    // Mode masks: which family of handles exists (0: no gizmo).
     static constexpr unsigned int c_uiTranslationParts = 0x7u;
     static constexpr unsigned int c_uiRotationParts = 0x38u;
     static constexpr unsigned int c_uiScaleParts = 0x2C0u;
-    static constexpr unsigned int c_uiAllParts = c_uiTranslationParts | c_uiRotationParts | c_uiScaleParts;
 
-    // The view's snapping as the manipulator reads it: on flag and increment of translation, rotation
-    // (degrees) and scale.
+    // The axes the handles follow.
+    enum ECoordinateSystem : int
+    {
+        COORDINATES_GLOBAL = 0,
+        COORDINATES_PARENT = 1,
+        COORDINATES_LOCAL = 2
+    };
+
+    // One pickable screen element, in window pixels; the tumble handle has both ends at the pivot.
+    struct SHandle
+    {
+        OrlVec2 m_vecStart;
+        OrlVec2 m_vecEnd;
+        EModes m_eMode = MODE_NONE;
+    };
+    // One manipulated object with its values at the time the list was built.
+    struct STarget
+    {
+        OrlDisplayObject* m_pObject = nullptr;
+        OrlVec3 m_vecTranslation;
+        OrlVec3 m_vecScale{1.0f, 1.0f, 1.0f};
+        // Axis and angle in degrees.
+        OrlVec4 m_vecRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // The view's snapping: on flag and unit of translation, rotation (degrees) and scale. A unit that is
+    // not above 0 turns its family's snapping off.
     struct SSnapSettings
     {
         bool m_bTransOn = false;
@@ -55,76 +110,142 @@ public:
         float m_fScaleUnits = 1.0f;
     };
 
-    // Whether objects are attached to the handles.
-    bool HasTargets() const { return !m_vTargets.empty(); }
-    const std::vector<OrlDisplayObject*>& GetTargets() const { return m_vTargets; }
-    // A drag of a handle is in progress.
-    bool IsManipulating() const { return m_bManipulating; }
-    // The continuous (analog) manipulation, which moves its targets by time, is running.
-    bool IsAnalogManipulating() const { return m_bAnalog; }
-    // One time step of the continuous manipulation; true when the targets moved.
-    bool Advance();
-    // The handles in the view of pCamera.
-    void Draw(const OrlCameraDescription* pCamera, bool bActiveView, bool bFlag);
-    // The 2D overlay of the continuous manipulation over a window of that size.
-    void DrawAnalogOverlay(unsigned int uiWidth, unsigned int uiHeight);
+    CManipulator();
+    ~CManipulator() override;
 
-    // The targets from now on (not owned); the shown parts go back to all of them.
+    ORL_GUID GetClassID() const override;
+    std::string GetType() const override { return "Transform Manipulator"; }
+
+    // --- Driving ---
+    // Rebuilds the targets from the selected objects and ends with PrepareHandles. During a drag the
+    // start values of objects already listed are kept.
     void UpdateManipulatorList(const OrlCameraDescription* pCamera,
-                               const std::vector<OrlDisplayObject*>& vTargets);
+                               const std::vector<OrlDisplayObject*>& vSelection);
     // Forgets a target that is about to be deleted.
     void RemoveTarget(const OrlDisplayObject* pObject);
-    // Places the handles for the view.
+    // Projects the handles for the view.
     void PrepareHandles(const OrlCameraDescription* pCamera);
-    // Grabs the handle under the view position; true when one was grabbed (it becomes the current mode).
+    // The hover test at a window position: the first handle within reach wins. With bRecord the grabbed
+    // segment's screen direction is kept for rotation.
+    EModes CheckHandles(int nX, int nY, bool bRecord);
+    // Starts a drag at a view position (offset by the view's origin first); false when no handle was
+    // grabbed or the drag plane is missed.
     bool InitManipulating(const OrlCameraDescription* pCamera, const OrlMouseState& cMouse, int nX, int nY);
-    // The handle under the window position, which becomes the hover mode.
-    EModes CheckHandles(int nX, int nY, bool bFlag);
+    // Does nothing; called before each drag step.
     void UpdateProjectionInfo(const OrlCameraDescription* pCamera, const OrlMouseState& cMouse, int nX,
                               int nY);
-    // Moves, turns or scales the targets by the grabbed handle and the pointer's motion.
+    // One drag step.
     void AdvanceManipulators(const OrlCameraDescription* pCamera, const OrlMouseState& cMouse,
-                             OrlVec2& vecDelta, const SSnapSettings* pSnap);
-    // Every target hears that it is moved from where it is to vecPoint (ReactToClickMove), seen along
-    // vecLook; pObject is the object under the pointer, cLine the line through it.
+                             OrlVec2& vecMotion, const SSnapSettings* pSnap);
+    // Ends a drag: no active mode, no analog drag, no offset.
+    void EndManipulation();
+    // One frame of an analog drag; true while it runs.
+    bool Advance() override;
+    // Turns every target so that vecFrom points along vecTo.
+    void OrientVectorToVector(const OrlVec3& vecFrom, const OrlVec3& vecTo);
+    // Moves every target to a clicked point (anchors of nodes only hear of it).
     void MoveToPoint(const OrlVec3& vecPoint, const OrlVec3& vecLook, OrlDisplayObject* pObject,
                      OrlLine& cLine);
-    // Ends a drag: no current mode.
-    void EndManipulation();
 
-    EModes GetCurrentMode() const { return m_eCurrentMode; }
-    // Whether the current mode is a translation, rotation or scale handle.
-    bool Translating() const
-    {
-        return m_eCurrentMode >= MODE_TRANSLATE_FIRST && m_eCurrentMode <= MODE_TRANSLATE_LAST;
-    }
-    bool Rotating() const
-    {
-        return m_eCurrentMode >= MODE_ROTATE_FIRST && m_eCurrentMode <= MODE_ROTATE_LAST;
-    }
-    bool Scaling() const { return m_eCurrentMode >= MODE_SCALE_FIRST && m_eCurrentMode <= MODE_SCALE_LAST; }
+    // --- Drawing (CManipulatorDraw.cpp) ---
+    void Draw(const OrlCameraDescription* pCamera, bool bShowInfo, bool bDimmed);
+    void DrawAnalogOverlay(unsigned int uiWidth, unsigned int uiHeight);
+    bool HighlightXAxis() const;
+    bool HighlightYAxis() const;
+    bool HighlightZAxis() const;
+
+    // --- Queries ---
+    bool HasTargets() const { return !m_vTargets.empty(); }
+    std::vector<OrlDisplayObject*> GetTargets() const;
+    bool IsManipulating() const { return m_eActiveMode != MODE_NONE; }
+    bool IsAnalogManipulating() const { return m_bAnalog; }
+    EModes GetCurrentMode() const { return m_eActiveMode; }
     EModes GetHoverMode() const { return m_eHoverMode; }
-    unsigned int GetPartMask() const { return m_uiPartMask; }
-    void SetPartMask(unsigned int uiMask) { m_uiPartMask = uiMask; }
-    // The axes the handles follow: 0 global, 1 the parent's, 2 the object's own (local).
-    enum ECoordinateSystem : int
-    {
-        COORDINATES_GLOBAL = 0,
-        COORDINATES_PARENT = 1,
-        COORDINATES_LOCAL = 2
-    };
+    unsigned int GetPartMask() const { return m_uiModeMask; }
+    void SetPartMask(unsigned int uiMask) { m_uiModeMask = uiMask; }
     void SetCoordinateSystem(ECoordinateSystem eSystem) { m_eCoordinateSystem = eSystem; }
     ECoordinateSystem GetCoordinateSystem() const { return m_eCoordinateSystem; }
-    // How many times MoveToPoint ran.
-    int GetMoveToPointCount() const { return m_nMoveToPointCount; }
+    // Size scale := 0.75 x the value.
+    void SetSizeScale(float fValue) { m_fSizeScale = 0.75f * fValue; }
+    float GetSizeScale() const { return m_fSizeScale; }
+    bool Translating() const { return (m_uiModeMask & c_uiTranslationParts) != 0; }
+    bool Rotating() const { return (m_uiModeMask & c_uiRotationParts) != 0; }
+    bool Scaling() const { return (m_uiModeMask & c_uiScaleParts) != 0; }
+    bool ShowX() const { return (m_uiModeMask & 0x49u) != 0; }
+    bool ShowY() const { return (m_uiModeMask & 0x92u) != 0; }
+    bool ShowZ() const { return (m_uiModeMask & 0x224u) != 0; }
+    // Exactly one target, and it is the scene light or the wind object.
+    bool IsSpecialObjectSelect() const;
+    // The world transform of the object's parent as the object sees it.
+    static OrlMatrix4 GetTransformOfParent(const OrlDisplayObject* pObject);
+    const std::vector<SHandle>& GetHandles() const { return m_vHandles; }
+    const std::vector<STarget>& GetTargetRecords() const { return m_vTargets; }
+    const OrlVec3& GetPivot() const { return m_vecPivot; }
+    float GetSize() const { return m_fSize; }
+    const std::string& GetRelativeText() const { return m_strRelativeText; }
+    const std::string& GetAbsoluteText() const { return m_strAbsoluteText; }
+    const OrlMatrix4& GetDisplayFrame() const { return m_matDisplayFrame; }
+
+    // Rounds to the nearest whole number, halves away from zero.
+    static float Round(float fValue);
+    // The 16 floats of a matrix as doubles.
+    static void MakeArray(const OrlMatrix4& mat, double* pdOut);
+
+    // Fields the owners read or set directly.
+    bool m_bShowText = true;
+    bool m_bSmoothLines = true;
 
 private:
-    std::vector<OrlDisplayObject*> m_vTargets;
-    bool m_bManipulating = false;
-    bool m_bAnalog = false;
-    EModes m_eCurrentMode = MODE_NONE;
+    void ComputeStandardSize(const OrlCameraDescription* pCamera);
+    void ProjectHandles(const OrlCameraDescription* pCamera);
+    void ProjectAxisHandles(const double* pdModelView, const OrlCameraDescription& cCamera);
+    void ProjectRingHandles(const double* pdModelView, const OrlCameraDescription& cCamera);
+    EModes AdjustManipulationMode(EModes eMode) const;
+    bool DetermineMode(const OrlCameraDescription* pCamera, int nX, int nY);
+    bool ComputeManipulatorRay(const OrlCameraDescription& cCamera, float fX, float fY, OrlRay& cRay) const;
+    void PlaceOverlay(const OrlCameraDescription* pCamera);
+    void Translate(const SSnapSettings* pSnap);
+    void Rotate(const OrlVec2& vecMotion, const SSnapSettings* pSnap);
+    void Scale(const OrlVec2& vecMotion, const SSnapSettings* pSnap);
+    // Whether an ancestor of the object is selected (with bTranslation: one with translation properties).
+    static bool HasSelectedAncestor(const OrlDisplayObject* pObject, bool bTranslation);
+    // Drawing parts (CManipulatorDraw.cpp).
+    void DrawAxes(const OrlVec3& vecX, const OrlVec3& vecY, const OrlVec3& vecZ, float fAlpha);
+    void DrawRings(const OrlVec3& vecX, const OrlVec3& vecY, const OrlVec3& vecZ);
+    void DrawInfoOverlay(const OrlCameraDescription* pCamera);
+    void DrawTextBox(OrlTextureText& cText, const OrlVec2& vecPosition, const std::string& strText);
+    EModes HighlightMode() const { return m_eActiveMode != MODE_NONE ? m_eActiveMode : m_eHoverMode; }
+
+    std::vector<SHandle> m_vHandles;
+    std::vector<STarget> m_vTargets;
+    EModes m_eActiveMode = MODE_NONE;
     EModes m_eHoverMode = MODE_NONE;
-    unsigned int m_uiPartMask = c_uiAllParts;
-    int m_nMoveToPointCount = 0;
+    unsigned int m_uiModeMask = c_uiTranslationParts;
     ECoordinateSystem m_eCoordinateSystem = COORDINATES_GLOBAL;
+    float m_fSizeScale = 1.0f;
+    bool m_bAnalog = false;
+    OrlRay m_cRay;
+    OrlPlane m_cPlane;
+    OrlVec2 m_vecHandleDirection;
+    OrlVec3 m_vecStartPoint;
+    OrlVec3 m_vecPivot;
+    OrlVec3 m_vecTranslationOffset;
+    OrlVec2 m_vecPressPosition;
+    OrlVec2 m_vecCurrentPosition;
+    OrlMatrix4 m_matFrame;
+    OrlMatrix4 m_matDisplayFrame;
+    OrlMatrix4 m_matTumble;
+    OrlCameraDescription m_cPressCamera;
+    OrlCameraDescription m_cLatestCamera;
+    OrlMouseState m_cPressMouse;
+    OrlMouseState m_cLatestMouse;
+    float m_fSize = 0.0f;
+    float m_fArrowLength = 0.0f;
+    float m_fMarkerLength = 0.0f;
+    float m_fAxisStart = 0.0f;
+    float m_fArrowRadius = 0.0f;
+    OrlVec2 m_avecUnitCircle[12];
+    std::string m_strRelativeText;
+    std::string m_strAbsoluteText;
+    float m_fDrawAlpha = 1.0f;
 };

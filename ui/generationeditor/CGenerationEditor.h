@@ -22,7 +22,16 @@
 // Sources by area: CGenerationEditor.cpp (object, settings, zoom, animation, options),
 // CGenerationEditorLayout.cpp (icon placement and list order), CGenerationEditorDraw.cpp (the frame and
 // the icons), CGenerationEditorLinks.cpp (links, force dots and overlays), CGenerationEditorPick.cpp
-// (picking, hover and the mouse).
+// (picking, hover and the mouse), CGenerationEditorDrag.cpp (dragging icons and making links),
+// CGenerationEditorMove.cpp (levels, row order, orientation, visibility, names and icon colours),
+// CGenerationEditorCommands.cpp (adding, deleting, the clipboard and the keys that reach them),
+// CGenerationEditorSelect.cpp (selection by likeness and descent), CGenerationEditorTemplates.cpp (the
+// template menus, loading and saving templates) and CGenerationEditorConvert.cpp (kind conversion, the
+// growth-wizard preparation and the legacy upgrade).
+//
+// Every command that rewrites the model's lists stops the model's collision thread first. Link edits go
+// through CObjectManager::NewLink, whose refusal (a cycle, a failed removal of the old link) leaves the
+// graph and the undo step as they were.
 //
 // Threading: GUI thread only. WindowCreated, InitializeFont and Draw run with the editor's GL context
 // current (Draw makes it current itself).
@@ -37,6 +46,7 @@
 #include "framework/OrlTextureText.h"
 #include "framework/OrlVector.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -50,8 +60,10 @@ class CForceObject;
 class CGenerator;
 class CLink;
 class CMiniColorDialog;
+class CTreeDocument;
 class CTreeModel;
 class QCursor;
+class QMenu;
 
 class CGenerationEditor : public QObject, public OrlDisplaySystem, public CQtGuiLayer
 {
@@ -272,6 +284,81 @@ public:
     static OrlVec2 ToView(const OrlVec2& vecEditor);
     static OrlVec2 FromView(const OrlVec2& vecView);
 
+    // --- Dragging and links (CGenerationEditorDrag.cpp) -------------------------------------------------
+    // The pressed generator and its subtree become the drag set (never the tree generator); anchor: the
+    // mouse in editor space.
+    void BuildDragSet(const OrlVec2& vecAnchor);
+    void ClearDragSet();
+    // The slots of the hover row between its generators; none on a row that is not below the dragged
+    // generator's parent.
+    void ComputeNewDropTargets();
+    // Reorders the row at a slot, links under an accepting hover generator, or sends the icons home.
+    void DropDragSet(const OrlVec2& vecPoint);
+    // Links the hover generator under each selected generator of a smaller level (with one selected, or
+    // any number with bForce).
+    void MakeLinks(bool bForce);
+    // Links the child under the parent; false when the model refuses the link.
+    bool LinkGenerators(CGenerator* pParent, CGenerator* pChild);
+    const std::vector<SDropTarget>& GetDropTargets() const { return m_vDropTargets; }
+    bool IsDragging() const { return m_bDragging; }
+    int GetDragSetTopLevel() const { return m_nDragSetTopLevel; }
+    void SetHoverLevel(int nLevel) { m_nHoverLevel = nLevel; }
+
+    // --- Moving and organising (CGenerationEditorMove.cpp) ---------------------------------------------
+    // One level deeper or shallower (never below 1, never past a link), one place left or right among
+    // the level; warnings on the console name what refused.
+    void MoveUp();
+    void MoveDown();
+    void MoveLeft();
+    void MoveRight();
+    // Zoom all, layout, style, orientation and unique names.
+    void AddOrganizeMenu(QMenu& cMenu);
+    // The argument is not used.
+    void ToggleSelectedVisibility(bool bUnused);
+    // Enlarges the view so that every selected icon shows.
+    void EnsureSelectedAreVisible();
+
+    // --- Adding, deleting and the clipboard (CGenerationEditorCommands.cpp) ----------------------------
+    // A generator of the node-template index at the hover level (at least 1), or below the first
+    // selected generator that can have children when any is selected.
+    void AddGenerator(int nIndex);
+    void AddGeneratorToSelected(int nIndex);
+    // The selected generators (never the tree generator) and links, with undo; false when nothing went.
+    bool Delete();
+    void Cut();
+    void Copy();
+    void Paste();
+    void PasteInto();
+    void Duplicate();
+    void Rename();
+    // Delete, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Shift+V and Ctrl+D; other keys are left to the widget.
+    void KeyPressEvent(QKeyEvent* pEvent) override;
+    // The document of the active tree window when it shows this editor's model; else null.
+    CTreeDocument* ActiveDocument() const;
+
+    // --- Templates (CGenerationEditorTemplates.cpp) ----------------------------------------------------
+    // Fills the menu from the folder (empty: the template folder), its sub-folders as sub-menus; the top
+    // menu also gets "Default generator" and "From file...".
+    void PopulateTemplateMenu(QMenu* pMenu, QString strFolder);
+    void AddTemplate(const std::string& strPath);
+    void SetTemplateFolder(const QString& strFolder) { m_strTemplateFolder = strFolder; }
+    // Menu labels: a folder without its underscores; a template file without its leading underscores,
+    // its other underscores as blanks and without its extension. "&" is doubled so it shows.
+    static QString FolderLabel(const QString& strName);
+    static QString TemplateLabel(const QString& strName);
+
+    // --- Conversion (CGenerationEditorConvert.cpp) -----------------------------------------------------
+    // Replaces the generator by one of the type string, keeping the properties both kinds share, the
+    // level, the parent link, the children's links and the name (unless it holds "Batched"); answers the
+    // new generator, null when nothing was made.
+    CGenerator* ConvertGeneratorToType(CGenerator* pOld, const std::string& strType);
+    // Every batched-leaf generator becomes a leaf-mesh generator.
+    void GrowthWizard();
+    // True when the model holds a legacy generator; the flags are set (never cleared) for a selected
+    // spine or sub-division generator and a selected leaf generator.
+    bool AreOldGeneratorsInUse(bool& bSelectedSpineLike, bool& bSelectedLeaf);
+    void Fix();
+
     // --- Read-outs for the window and the tests --------------------------------------------------------
     const OrlGrid& GetGrid() const { return m_cGrid; }
     OrlGrid& GetGrid() { return m_cGrid; }
@@ -292,6 +379,52 @@ public slots:
     // The sending action's data is the statistic; without a sending action nothing happens.
     void SlotTimes();
     void SlotArrangeGenerators() { AutoLayout(); }
+
+    void SlotMoveUp() { MoveUp(); }
+    void SlotMoveDown() { MoveDown(); }
+    void SlotMoveLeft() { MoveLeft(); }
+    void SlotMoveRight() { MoveRight(); }
+    void SlotZoomAll() { Zoom(ZOOM_ALL); }
+    // The sending action's data: 0 portrait, 1 landscape, 2 automatic.
+    void SlotOrganize();
+    void SlotUniqueNames();
+    void SlotToggleVisibility() { ToggleSelectedVisibility(false); }
+    void SlotSetForegroundColor();
+    void SlotSetBackgroundColor();
+    void ForegroundColorChanged(QColor cColor);
+    void BackgroundColorChanged(QColor cColor);
+    void SlotResetForegroundColor();
+    void SlotResetBackgroundColor();
+
+    // The sending action's data is the node-template index.
+    void SlotAddDefault();
+    void SlotDelete() { Delete(); }
+    void SlotCut() { Cut(); }
+    void SlotCopy() { Copy(); }
+    void SlotPaste() { Paste(); }
+    void SlotPasteInto() { PasteInto(); }
+    void SlotDuplicate() { Duplicate(); }
+    void SlotPasteProperties();
+    void SlotRename() { Rename(); }
+
+    void SlotSelectAllLike();
+    void SlotSelectAllLikeLevel();
+    void SlotSelectAllLikeSameColor();
+    void SlotSelectAllDescendants();
+    void SlotSelectAllLikeDescendants();
+    void SlotSelectAllLikeDescendantsSameColor();
+    void SlotSelectAndRevealHiddenNodes();
+    void SlotSelectNodesWithEdits();
+
+    // The sending action's data is the template's path.
+    void SlotAddTemplate();
+    void SlotAddTemplateFromFile();
+    void SlotSaveAsTemplate();
+    void ProcessTemplates();
+
+    void SlotConvertToLeafMesh();
+    void SlotConvertToBatchedLeaf();
+    void SlotUpgradeLegacyGenerators();
 
 private:
     void StandardLayout();
@@ -321,6 +454,31 @@ private:
     // The generators a force acts on, in the model's list order.
     void ForceGenerators(CForceObject* pForce, std::vector<CGenerator*>& vGenerators) const;
     void DrawCurve(const OrlVec2& vecA, const OrlVec2& vecB, int nPoints, bool bClipped);
+    // The selected generators in list order, after everything was deselected and node editing began.
+    std::vector<CGenerator*> SelectedForNodeEditing();
+    // The selected generators that may move, in list order; the tree generator is told it cannot.
+    std::vector<CGenerator*> MovableSelection() const;
+    // MoveLeft (bLeft) or MoveRight.
+    void MoveAlongRow(bool bLeft);
+    // A generator of the node-template index at the level, uniquely named and recorded as created; null
+    // for an index outside the templates.
+    CGenerator* NewGeneratorOfKind(int nIndex, int nLevel);
+    // Strictly inside: a point on an edge, or any point of an inverted box, is outside.
+    static bool StrictlyInside(const OrlBox2& cBox, const OrlVec2& vecPoint);
+    // The reorder of the drop row at the slot (see DropDragSet).
+    void DropIntoRow(const OrlVec2& vecPoint, int nInsertIndex);
+    // The link drop under pHover; false when the model refused the link.
+    bool DropOnGenerator(const OrlVec2& vecPoint, CGenerator* pHover);
+    void SendDragSetHome(const OrlVec2& vecPoint);
+    // Adds to the selection the generators (the descendants of the selected ones with bDescendants)
+    // alike the last selected one by selection string, and by level or both icon colours when asked;
+    // with bAll every one of them.
+    void SelectLike(bool bLevel, bool bColour, bool bDescendants, bool bAll = false);
+    void SetIconColour(const QColor& cColor, bool bForeground);
+    void ResetIconColour(bool bForeground);
+    void OpenIconColour(bool bForeground);
+    // Undo records of a conversion's links into and out of the old generator, re-made on the new one.
+    void MoveConvertedLinks(CGenerator* pOld, CGenerator* pNew);
 
     OrlGrid m_cGrid;
     OrlMouseState m_cPressMouseState;

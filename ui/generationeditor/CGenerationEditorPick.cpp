@@ -68,17 +68,17 @@ float SegmentDistance(const OrlVec2& vecPoint, const OrlVec2& vecP, const OrlVec
     return Distance(vecPoint, OrlVec2(vecP.x + fT * fDx, vecP.y + fT * fDy));
 }
 
-bool Inside(const OrlBox2& cBox, const OrlVec2& vecPoint)
-{
-    return cBox.m_vecMin.x < vecPoint.x && vecPoint.x < cBox.m_vecMax.x && cBox.m_vecMin.y < vecPoint.y &&
-           vecPoint.y < cBox.m_vecMax.y;
-}
-
 bool CtrlOrShift()
 {
     return App() != nullptr && (App()->IsCtrlDown() || App()->IsShiftDown());
 }
 } // namespace
+
+bool CGenerationEditor::StrictlyInside(const OrlBox2& cBox, const OrlVec2& vecPoint)
+{
+    return cBox.m_vecMin.x < vecPoint.x && vecPoint.x < cBox.m_vecMax.x && cBox.m_vecMin.y < vecPoint.y &&
+           vecPoint.y < cBox.m_vecMax.y;
+}
 
 void CGenerationEditor::Swap(OrlVec2& vecPoint)
 {
@@ -241,7 +241,7 @@ void CGenerationEditor::SurroundBoxSelection(const OrlBox2& cBox)
     for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
     {
         if (pGenerator->m_bHiddenByCollapse ||
-            !Inside(cOrdered, pGenerator->GetGenIconPosition(m_fAnimation)))
+            !StrictlyInside(cOrdered, pGenerator->GetGenIconPosition(m_fAnimation)))
             continue;
         if (!bAny && App() != nullptr)
             App()->ForceGeneratorEditing();
@@ -258,7 +258,7 @@ void CGenerationEditor::SurroundBoxSelection(const OrlBox2& cBox)
             continue;
         const OrlVec2 vecP = pSource->GetGenIconPosition(m_fAnimation);
         const OrlVec2 vecQ = pTarget->GetGenIconPosition(m_fAnimation);
-        if (Inside(cOrdered, OrlVec2((vecP.x + vecQ.x) * 0.5f, (vecP.y + vecQ.y) * 0.5f)))
+        if (StrictlyInside(cOrdered, OrlVec2((vecP.x + vecQ.x) * 0.5f, (vecP.y + vecQ.y) * 0.5f)))
             pLink->Select(true);
     }
 }
@@ -357,7 +357,7 @@ void CGenerationEditor::UpdateHoverClick(const OrlVec2& vecPoint)
     m_pHoverClick = nullptr;
     for (auto it = m_vHoverClicks.rbegin(); it != m_vHoverClicks.rend(); ++it)
     {
-        if (Inside(it->m_cBox, vecPoint))
+        if (StrictlyInside(it->m_cBox, vecPoint))
         {
             m_pHoverClick = &*it;
             break;
@@ -376,6 +376,8 @@ bool CGenerationEditor::UpdateHoverLevel()
     if (nLevel == m_nHoverLevel)
         return false;
     m_nHoverLevel = nLevel;
+    if (!m_setDragSet.empty())
+        ComputeNewDropTargets();
     return true;
 }
 
@@ -409,11 +411,22 @@ bool CGenerationEditor::MouseMotion(const OrlMouseState& cMouse, OrlVec2 /*vecDe
     OrlVec2 vecPoint;
     m_cGrid.GetMouseCoordinates(vecPoint);
     UpdateHoverClick(vecPoint);
-    if (cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
+    // The event's own record of the button, as for the drag below: the band follows the held button.
+    if (cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
         m_cGrid.GetDragging() == OrlGrid::DRAG_SELECT)
         m_cGrid.UpdateZoomPosition(cMouse.GetX(), cMouse.GetY());
     const bool bLevel = UpdateHoverLevel();
-    return bHover || bLevel || pOldClick != m_pHoverClick || m_cGrid.GetDragging() != OrlGrid::DRAG_NONE;
+    // A press on an icon becomes a drag of its subtree once the mouse leaves the click distance; the
+    // event's own record of the button decides, as the press and release it follows did.
+    if (cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) && m_bDragCandidate &&
+        m_setDragSet.empty() && MovedEnough(cMouse))
+    {
+        const OrlVec2 vecAnchor = MouseInEditor();
+        if (Finite(vecAnchor))
+            BuildDragSet(vecAnchor);
+    }
+    return bHover || bLevel || pOldClick != m_pHoverClick || m_cGrid.GetDragging() != OrlGrid::DRAG_NONE ||
+           !m_setDragSet.empty();
 }
 
 void CGenerationEditor::MouseButtonRelease(const OrlMouseState& cMouse)
@@ -422,7 +435,17 @@ void CGenerationEditor::MouseButtonRelease(const OrlMouseState& cMouse)
         m_pWidget->setCursor(QCursor(Qt::ArrowCursor));
     m_cMouseState = cMouse;
     m_cGrid.SetMouseCoordinates(cMouse.GetX(), cMouse.GetY());
-    if (cMouse.GetEventButton() == OrlMouseState::MOUSE_BUTTON_LEFT && m_pTreeModel != nullptr)
+    if (cMouse.GetEventButton() == OrlMouseState::MOUSE_BUTTON_LEFT && m_pTreeModel != nullptr &&
+        !m_setDragSet.empty())
+    {
+        // The drop reads the hover state at the release point.
+        UpdateHoverGenerator();
+        UpdateHoverLevel();
+        const OrlVec2 vecDrop = MouseInEditor();
+        if (Finite(vecDrop))
+            DropDragSet(vecDrop);
+    }
+    else if (cMouse.GetEventButton() == OrlMouseState::MOUSE_BUTTON_LEFT && m_pTreeModel != nullptr)
     {
         if (m_pHoverClick != nullptr)
         {
@@ -451,7 +474,7 @@ void CGenerationEditor::MouseButtonRelease(const OrlMouseState& cMouse)
     }
     m_cGrid.SetDragging(OrlGrid::DRAG_NONE);
     m_bPressedOnGenerator = false;
-    m_bDragCandidate = false;
+    ClearDragSet();
     if (App() != nullptr)
         App()->RedrawGenerationEditor(false);
 }

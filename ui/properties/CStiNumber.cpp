@@ -1,3 +1,598 @@
 #include "ui/properties/CStiNumber.h"
 
+#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CStiSpline.h"
+#include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/CThumbWheel.h"
+
+#include "assets/CAssets.h"
+#include "framework/CRandom.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlPropertyContainer.h"
+#include "framework/OrlSysApp.h"
+#include "model/base/CDravolithBaseObject.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+// The Integer range of the spin box: symmetric, so that negating a shown value never overflows.
+constexpr double c_dIntegerLimit = 2147483647.0;
+// The node colour of a row whose value differs from the default 0.
+const QColor c_cNodeHighlight(124, 117, 88);
+
+bool IsNode(OrlProperty* pProperty)
+{
+    return pProperty != nullptr && dynamic_cast<CNode*>(pProperty->GetContainer()) != nullptr;
+}
+
+// The model that owns the container: a generator's, or the generator's of a node.
+CTreeModel* ModelOf(OrlProperty* pProperty)
+{
+    OrlPropertyContainer* pContainer = pProperty != nullptr ? pProperty->GetContainer() : nullptr;
+    CGenerator* pGenerator = dynamic_cast<CGenerator*>(pContainer);
+    if (pGenerator == nullptr)
+        if (auto* pNode = dynamic_cast<CNode*>(pContainer))
+            pGenerator = pNode->GetGenerator();
+    return pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
+}
+
+// The seeds of Randomize: one stream for the run, seeded once from the clock, so that runs differ and
+// draws do not depend on the C library's shared state.
+CRandom& RandomSource()
+{
+    static CRandom cSource(
+        static_cast<unsigned int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff));
+    return cSource;
+}
+
+// Adds nSteps to nValue, saturating at the Integer range of the spin box.
+int AddSaturated(int nValue, long long nSteps)
+{
+    const long long n = static_cast<long long>(nValue) + nSteps;
+    return static_cast<int>(std::min<long long>(std::max<long long>(n, -2147483647LL), 2147483647LL));
+}
+} // namespace
+
 CStiNumber::CStiNumber() = default;
+
+std::string CStiNumber::Path() const
+{
+    return m_vProperties.empty() || m_vProperties.front() == nullptr ? std::string()
+                                                                     : m_vProperties.front()->GetName();
+}
+
+int CStiNumber::SpinWidth(int nWidth)
+{
+    const int d = nWidth - 1;
+    if (d < 299)
+        return std::min(nWidth, 100);
+    if (nWidth < 423)
+        return nWidth / 3;
+    return 140;
+}
+
+QColor CStiNumber::Background(const QPalette& cPalette, bool bMixed, bool bHighlight)
+{
+    if (bMixed)
+        return cPalette.color(QPalette::Disabled, QPalette::Window).darker(110);
+    if (bHighlight)
+        return c_cNodeHighlight;
+    return QColor();
+}
+
+QWidget* CStiNumber::GetTabControl()
+{
+    return m_pGroupButton;
+}
+
+void CStiNumber::Clear()
+{
+    m_bUpdating = true;
+    if (m_pSlider != nullptr)
+        m_pSlider->removeEventFilter(this);
+    m_pGroupButton = nullptr;
+    m_pRandomizeButton = nullptr;
+    m_pMaskLabel = nullptr;
+    m_pThumbWheel = nullptr;
+    m_pSlider = nullptr;
+    m_bSpinning = false;
+    CStiProperty::Clear();
+}
+
+bool CStiNumber::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    // The wheel over the slider scrolls the page instead of moving the slider.
+    if (pEvent->type() == QEvent::Wheel && pObject != nullptr && pObject == m_pSlider)
+    {
+        pEvent->ignore();
+        return true;
+    }
+    return CStiProperty::eventFilter(pObject, pEvent);
+}
+
+void CStiNumber::CreateControls()
+{
+    OrlProperty* pFirst = m_vProperties.front();
+    const std::string strPath = pFirst->GetName();
+    if (pFirst->IsEnumerated())
+    {
+        auto* pCombo = m_pToolbox->GetCachedControl<CNoWheelComboBox>(QStringLiteral("NumberCombo"));
+        connect(pCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CStiNumber::ComboChange);
+        m_pGroupButton = pCombo;
+        if (strPath.find("Masks:") != std::string::npos)
+        {
+            m_pMaskLabel = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("MaskLabel"));
+            m_pMaskLabel->setText(m_strName);
+            m_pMaskLabel->setToolTip(m_strName);
+            m_pMaskLabel->setCursor(Qt::PointingHandCursor);
+            m_pMaskLabel->setFlat(true);
+            m_pMaskLabel->show();
+            connect(m_pMaskLabel, &QPushButton::clicked, this, &CStiNumber::NameClick);
+        }
+        return;
+    }
+    // Integer and Real spin boxes come from pools of their own: a spin box keeps the limits it was
+    // first given.
+    const bool bInteger = pFirst->GetDataType() == ORL_INTEGER;
+    auto* pSpin = m_pToolbox->GetCachedControl<CDoubleSpinBox>(bInteger ? QStringLiteral("NumberInteger")
+                                                                        : QStringLiteral("NumberReal"));
+    pSpin->setFocusPolicy(Qt::StrongFocus);
+    if (bInteger)
+    {
+        pSpin->setDecimals(0);
+        pSpin->setSingleStep(1.0);
+        pSpin->setRange(-c_dIntegerLimit, c_dIntegerLimit);
+    }
+    else
+    {
+        pSpin->setDecimals(3);
+        pSpin->setSingleStep(0.001);
+        pSpin->setRange(-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+    }
+    connect(pSpin, &CDoubleSpinBox::editingFinished, this, &CStiNumber::EditingFinished);
+    connect(pSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CStiNumber::ValueChanged);
+    connect(pSpin, &CDoubleSpinBox::StartSpin, this, &CStiNumber::StartSpin);
+    connect(pSpin, &CDoubleSpinBox::EndSpin, this, &CStiNumber::EndSpin);
+    m_pGroupButton = pSpin;
+
+    auto* pObject = dynamic_cast<CDravolithBaseObject*>(pFirst->GetContainer());
+    if (pObject != nullptr && pObject->IsPropertyRandom(pFirst))
+    {
+        m_pRandomizeButton = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("RandomizeButton"));
+        const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+        const std::string strExe = pApp != nullptr ? pApp->GetExePath() : std::string();
+        m_pRandomizeButton->setIcon(QIcon(QString::fromStdString(strExe) +
+                                          QStringLiteral("/../app_data/Property Bar/RandomizeButton.png")));
+        m_pRandomizeButton->show();
+        connect(m_pRandomizeButton, &QPushButton::clicked, this, &CStiNumber::Randomize);
+    }
+    else if (CanPropertyBeASlider(pFirst))
+    {
+        m_pSlider = m_pToolbox->GetCachedControl<QSlider>(QStringLiteral("NumberSlider"));
+        m_pSlider->installEventFilter(this);
+        m_pSlider->setRange(0, 1000);
+        m_pSlider->setOrientation(Qt::Horizontal);
+        m_pSlider->setTracking(true);
+        connect(m_pSlider, &QSlider::valueChanged, this, &CStiNumber::SlotSliderMoved);
+        connect(m_pSlider, &QSlider::sliderPressed, this, &CStiNumber::StartSpin);
+        connect(m_pSlider, &QSlider::sliderReleased, this, &CStiNumber::EndSpin);
+        m_pSlider->show();
+    }
+    else
+    {
+        m_pThumbWheel = m_pToolbox->GetCachedControl<CThumbWheel>(QStringLiteral("NumberWheel"));
+        m_pThumbWheel->Reset();
+        connect(m_pThumbWheel, &CThumbWheel::SignalValueChanged, this, &CStiNumber::SlotThumbWheelMoved);
+        connect(m_pThumbWheel, &CThumbWheel::SignalStartSpin, this, &CStiNumber::StartSpin);
+        connect(m_pThumbWheel, &CThumbWheel::SignalEndSpin, this, &CStiNumber::EndSpin);
+        m_pThumbWheel->show();
+    }
+}
+
+void CStiNumber::UpdateControls(int iDepth, bool bRefresh)
+{
+    if (m_pToolbox == nullptr || m_rectRow.bottom() < m_pToolbox->m_iTopStack ||
+        m_rectRow.top() > m_pToolbox->m_iBottomStack)
+    {
+        for (QWidget* pControl :
+             {m_pGroupButton, static_cast<QWidget*>(m_pRandomizeButton), static_cast<QWidget*>(m_pMaskLabel),
+              static_cast<QWidget*>(m_pSlider), static_cast<QWidget*>(m_pThumbWheel)})
+            if (pControl != nullptr)
+                pControl->hide();
+        if (bRefresh)
+            m_bRefreshPending = true;
+        return;
+    }
+    for (QWidget* pControl :
+         {m_pGroupButton, static_cast<QWidget*>(m_pRandomizeButton), static_cast<QWidget*>(m_pMaskLabel)})
+        if (pControl != nullptr)
+            pControl->show();
+    m_bUpdating = true;
+    bRefresh = bRefresh || m_bRefreshPending;
+    m_bRefreshPending = false;
+    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
+    {
+        UpdateOwnControls(iDepth, bRefresh);
+        m_bUpdating = false;
+        return;
+    }
+    if (m_pGroupButton == nullptr)
+    {
+        CreateControls();
+        m_pGroupButton->show();
+        bRefresh = true;
+    }
+
+    const int nLeft = m_pToolbox->m_iNameWidth + 5;
+    const int nRight = m_rectRow.right() - m_pToolbox->m_iMaxIndent - m_iSplineWidth -
+                       (m_pRandomizeButton != nullptr ? m_pToolbox->Scale(24) : 0);
+    const int nTop = m_rectRow.top() + 1;
+    const int nBottom = m_rectRow.bottom() - 1;
+    const int d = nRight - nLeft;
+    const int w = SpinWidth(d + 1);
+    const bool bEnabled = m_vProperties.front()->IsGuiEditable() && !CStiSpline::m_bEditingVariance;
+    const bool bBeside = w < d - 18;
+
+    const bool bCompanion = m_pSlider != nullptr || m_pThumbWheel != nullptr;
+    m_pGroupButton->setGeometry(
+        QRect(QPoint(bCompanion ? nRight - w + 1 : nLeft, nTop), QPoint(nRight, nBottom)));
+    m_pGroupButton->setEnabled(bEnabled);
+    m_pGroupButton->lower();
+    if (m_pSlider != nullptr)
+    {
+        m_pSlider->setGeometry(QRect(QPoint(nLeft, nTop), QPoint(nRight - w - 4, nBottom)));
+        m_pSlider->setVisible(bBeside);
+        m_pSlider->setEnabled(bEnabled);
+        m_pSlider->lower();
+    }
+    if (m_pThumbWheel != nullptr)
+    {
+        m_pThumbWheel->setGeometry(QRect(QPoint(nLeft, nTop + 4), QPoint(nRight - w - 4, nBottom - 4)));
+        m_pThumbWheel->setVisible(bBeside);
+        m_pThumbWheel->setEnabled(bEnabled);
+        m_pThumbWheel->lower();
+    }
+    if (m_pMaskLabel != nullptr)
+    {
+        const QRect rectLabel(QPoint(m_rectRow.left() - 2, m_rectRow.top()),
+                              QPoint(m_pToolbox->m_iNameWidth + 2, m_rectRow.bottom()));
+        m_pMaskLabel->setGeometry(rectLabel);
+        m_pMaskLabel->setText(Elliditide(m_strName, m_pMaskLabel->fontMetrics(), rectLabel));
+    }
+    if (m_pRandomizeButton != nullptr)
+    {
+        m_pRandomizeButton->setGeometry(QRect(QPoint(nRight + 2, m_rectRow.top()),
+                                              QPoint(nRight + m_pToolbox->Scale(24), m_rectRow.bottom())));
+        m_pRandomizeButton->setEnabled(bEnabled);
+        m_pRandomizeButton->lower();
+    }
+    if (bRefresh)
+        FillValues();
+    m_bUpdating = false;
+}
+
+void CStiNumber::FillValues()
+{
+    OrlProperty* pFirst = m_vProperties.front();
+    const std::string strPath = pFirst->GetName();
+    bool bHighlight = false;
+    if (auto* pCombo = qobject_cast<CNoWheelComboBox*>(m_pGroupButton))
+    {
+        std::vector<std::string> vNames;
+        std::vector<int> vValues;
+        pFirst->GetEnumerationNames(vNames, vValues);
+        const int nValue = pFirst->GetAsInt();
+        pCombo->clear();
+        int nCurrent = 0;
+        for (size_t i = 0; i < vNames.size(); ++i)
+        {
+            if (vNames[i] == "-")
+            {
+                pCombo->insertSeparator(9999);
+                continue;
+            }
+            QString strText = QString::fromStdString(vNames[i]);
+            int nLead = 0;
+            while (nLead < strText.size() && strText[nLead] == QLatin1Char('_'))
+                ++nLead;
+            const int nData = i < vValues.size() ? vValues[i] : static_cast<int>(i);
+            pCombo->addItem(strText.mid(nLead), nData);
+            if (nData == nValue)
+                nCurrent = pCombo->count() - 1;
+        }
+        if (strPath.find(c_strMaterialName) != std::string::npos)
+            pCombo->addItem(QStringLiteral("----Import new material----"), c_nImportMaterial);
+        else if (strPath.find(c_strMeshName) != std::string::npos &&
+                 strPath.find(c_strGeneration) == std::string::npos &&
+                 strPath.find(p_strMeshExcludes) == std::string::npos)
+            pCombo->addItem(QStringLiteral("----Import new mesh----"), c_nImportMesh);
+        pCombo->setCurrentIndex(nCurrent);
+        bHighlight = IsNode(pFirst) && nCurrent != 0;
+    }
+    else if (auto* pSpin = qobject_cast<CDoubleSpinBox*>(m_pGroupButton))
+    {
+        const double dValue = pFirst->GetDataType() == ORL_INTEGER ? static_cast<double>(pFirst->GetAsInt())
+                                                                   : pFirst->GetAsDouble();
+        pSpin->setValue(dValue);
+        bHighlight = IsNode(pFirst) && dValue != 0.0;
+        if (m_pSlider != nullptr)
+            SetSliderFromProperty(pFirst, m_pSlider);
+    }
+    else
+        return;
+
+    const double dFirst = pFirst->GetAsDouble();
+    bool bMixed = false;
+    for (OrlProperty* pProperty : m_vProperties)
+        if (pProperty != nullptr && pProperty != pFirst && pProperty->GetAsDouble() != dFirst)
+            bMixed = true;
+    const QColor cBackground = Background(m_pToolbox->palette(), bMixed, bHighlight);
+    m_pGroupButton->setStyleSheet(cBackground.isValid() ? QStringLiteral("background-color:rgb(%1,%2,%3);")
+                                                              .arg(cBackground.red())
+                                                              .arg(cBackground.green())
+                                                              .arg(cBackground.blue())
+                                                        : QString());
+}
+
+void CStiNumber::SaveUndo(const char* pLabel)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr)
+        return;
+    for (OrlProperty* pProperty : m_vProperties)
+        if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
+            pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
+}
+
+void CStiNumber::AfterChange(bool bRedraw)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr)
+        return;
+    pApp->BreakQuantumCompute();
+    if (bRedraw)
+    {
+        pApp->RedrawActiveDisplaySystem();
+        pApp->RedrawPropertyBars(false, false);
+    }
+}
+
+void CStiNumber::ShowValue(double dValue)
+{
+    auto* pSpin = qobject_cast<CDoubleSpinBox*>(m_pGroupButton);
+    if (pSpin == nullptr)
+        return;
+    const bool bWas = m_bUpdating;
+    m_bUpdating = true;
+    pSpin->setValue(dValue);
+    m_bUpdating = bWas;
+}
+
+void CStiNumber::StartSpin()
+{
+    if (m_bUpdating)
+        return;
+    SaveUndo("property change");
+    m_bSpinning = true;
+}
+
+void CStiNumber::EndSpin()
+{
+    if (m_bUpdating)
+        return;
+    m_bSpinning = false;
+}
+
+void CStiNumber::ValueChanged(double)
+{
+    if (m_bUpdating || !m_bSpinning)
+        return;
+    EditingFinished();
+}
+
+void CStiNumber::EditingFinished()
+{
+    auto* pSpin = qobject_cast<CDoubleSpinBox*>(m_pGroupButton);
+    if (m_bUpdating || pSpin == nullptr || m_vProperties.empty())
+        return;
+    const double v = pSpin->value();
+    if (!std::isfinite(v))
+        return;
+    const double dInteger = std::trunc(std::min(std::max(v, -c_dIntegerLimit), c_dIntegerLimit));
+    const double dReal = std::min(std::max(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX));
+    for (OrlProperty* pProperty : m_vProperties)
+    {
+        if (pProperty == nullptr)
+            continue;
+        if (!m_bSpinning && pProperty->GetContainer() != nullptr && OrlSysApp::m_pOrlSysApp != nullptr)
+            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pProperty->GetContainer(), "property change", false);
+        if (pProperty->GetDataType() == ORL_INTEGER)
+        {
+            pProperty->SetAsInt(static_cast<int>(dInteger));
+            pProperty->GetAsInt();
+        }
+        else
+        {
+            pProperty->SetAsDouble(dReal);
+            pProperty->GetAsDouble();
+        }
+    }
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->BreakQuantumCompute();
+    OrlProperty* pFirst = m_vProperties.front();
+    if (pFirst != nullptr)
+    {
+        if (pFirst->GetDataType() == ORL_INTEGER)
+        {
+            const int nValue = pFirst->GetAsInt();
+            if (static_cast<double>(nValue) != dInteger)
+                ShowValue(nValue);
+        }
+        else
+            ShowValue(pFirst->GetAsDouble());
+        if (m_pSlider != nullptr)
+        {
+            m_bUpdating = true;
+            SetSliderFromProperty(pFirst, m_pSlider);
+            m_bUpdating = false;
+        }
+    }
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(false, false);
+    }
+}
+
+void CStiNumber::SlotSliderMoved(int)
+{
+    auto* pSlider = qobject_cast<QSlider*>(sender());
+    if (m_bUpdating || pSlider == nullptr)
+        return;
+    double dShown = 0.0;
+    for (OrlProperty* pProperty : m_vProperties)
+    {
+        if (pProperty == nullptr)
+            continue;
+        SetPropertyFromSlider(pProperty, pSlider);
+        dShown = pProperty->GetAsDouble();
+    }
+    AfterChange(false);
+    ShowValue(dShown);
+}
+
+void CStiNumber::SlotThumbWheelMoved(int nDelta)
+{
+    if (m_bUpdating || m_vProperties.empty())
+        return;
+    const int nSteps = m_pThumbWheel != nullptr ? m_pThumbWheel->GetSteps() : 0;
+    bool bAnyInteger = false;
+    for (OrlProperty* pProperty : m_vProperties)
+    {
+        if (pProperty == nullptr)
+            continue;
+        if (pProperty->GetDataType() == ORL_INTEGER)
+        {
+            bAnyInteger = true;
+            pProperty->SetAsInt(AddSaturated(pProperty->GetAsInt(), nSteps));
+            pProperty->GetAsInt();
+        }
+        else
+        {
+            const double dValue = pProperty->GetAsDouble() + static_cast<double>(nDelta) / 100.0;
+            pProperty->SetAsDouble(
+                std::min(std::max(dValue, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+            pProperty->GetAsDouble();
+        }
+    }
+    AfterChange(true);
+    if (OrlProperty* pFirst = m_vProperties.front())
+        ShowValue(bAnyInteger ? static_cast<double>(pFirst->GetAsInt()) : pFirst->GetAsDouble());
+}
+
+void CStiNumber::Randomize()
+{
+    if (m_bUpdating)
+        return;
+    const int r =
+        std::min(static_cast<int>(RandomSource().GetRange(0.0f, static_cast<float>(c_nRandomRange))),
+                 c_nRandomRange - 1);
+    for (OrlProperty* pProperty : m_vProperties)
+    {
+        if (pProperty == nullptr)
+            continue;
+        if (pProperty->GetContainer() != nullptr && OrlSysApp::m_pOrlSysApp != nullptr)
+            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pProperty->GetContainer(), "randomize", false);
+        pProperty->SetAsInt(r);
+    }
+    ShowValue(r);
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->RedrawPropertyBars(false, false);
+        pApp->RedrawActiveDisplaySystem();
+    }
+}
+
+void CStiNumber::ComboChange(int iItem)
+{
+    auto* pCombo = qobject_cast<CNoWheelComboBox*>(m_pGroupButton);
+    if (m_bUpdating || pCombo == nullptr || m_vProperties.empty() || iItem < 0)
+        return;
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    int v = pCombo->itemData(iItem).toInt();
+    const std::string strPath = Path();
+    const bool bMaterial = v == c_nImportMaterial && strPath.find(c_strMaterialName) != std::string::npos;
+    const bool bMesh = v == c_nImportMesh && strPath.find(c_strMeshName) != std::string::npos;
+    if (bMaterial || bMesh)
+    {
+        CTreeModel* pModel = ModelOf(m_vProperties.front());
+        std::vector<SAssetInfo> vBefore, vAfter;
+        if (pModel != nullptr && pApp != nullptr)
+        {
+            auto List = [&](std::vector<SAssetInfo>& vList)
+            {
+                if (bMaterial)
+                    pModel->GetAssets()->GetMaterialAssets(vList);
+                else
+                    pModel->GetAssets()->GetMeshAssets(vList);
+            };
+            List(vBefore);
+            if (bMaterial)
+                pApp->ImportMaterialAsset();
+            else
+                pApp->ImportMeshAssetFromAssetMenu();
+            List(vAfter);
+        }
+        if (vAfter.size() <= vBefore.size())
+        {
+            // Cancelled (or nothing to import into): the list shows the property's value again.
+            if (pApp != nullptr)
+                pApp->RedrawPropertyBars(true, false);
+            m_bUpdating = true;
+            FillValues();
+            m_bUpdating = false;
+            return;
+        }
+        // The first asset the import added, wherever the library lists it.
+        v = vAfter[vBefore.size()].m_nId;
+        for (const SAssetInfo& sAfter : vAfter)
+            if (std::none_of(vBefore.begin(), vBefore.end(),
+                             [&](const SAssetInfo& sBefore) { return sBefore.m_nId == sAfter.m_nId; }))
+            {
+                v = sAfter.m_nId;
+                break;
+            }
+    }
+    for (OrlProperty* pProperty : m_vProperties)
+    {
+        if (pProperty == nullptr)
+            continue;
+        if (pProperty->GetContainer() != nullptr && pApp != nullptr)
+            pApp->AddToUndoBuffer(pProperty->GetContainer(), "property change", false);
+        pProperty->SetAsInt(v);
+        pProperty->GetAsInt();
+    }
+    AfterChange(true);
+}
+
+void CStiNumber::NameClick()
+{
+    if (m_bUpdating || m_vProperties.empty() || m_vProperties.front() == nullptr)
+        return;
+    const int nValue = m_vProperties.front()->GetAsInt();
+    if (nValue != 0 && OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->EnsureAssetShowing(4, nValue, false);
+}

@@ -2,6 +2,7 @@
 
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
+#include "ui/properties/CSplineEditorDialog.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/shell/GlewLoader.h"
 #include "ui/shell/InstallServices.h"
@@ -276,6 +277,13 @@ void MainWindow::EditColor(const std::string& strTitle, const QColor& cColor, QO
 {
     if (m_pMiniColorDialog != nullptr)
         m_pMiniColorDialog->EditColor(strTitle, cColor, pReceiver, pSlot, cPos);
+}
+
+void MainWindow::EditSplines(const std::vector<CEditSpline>& vSplines, int nMode, const QPoint& ptPos,
+                             float fMin, float fMax, int nParentLevel)
+{
+    if (m_pSplineEditorDialog != nullptr)
+        m_pSplineEditorDialog->EditSplines(vSplines, nMode, ptPos, fMin, fMax, nParentLevel);
 }
 
 void MainWindow::DisconnectColor(QObject* pReceiver, const char* pSlot)

@@ -262,7 +262,10 @@ public:
     };
     // Brings the asset's pane to the front with the asset selected. With bIsIndex false, nValue is an
     // asset identifier; one the active model does not hold shows nothing and changes nothing.
-    void EnsureAssetShowing(int nType, int nValue, bool bIsIndex);
+    void EnsureAssetShowing(int nType, int nValue, bool bIsIndex) override;
+    // Forwards every argument to the one curve editor dialog.
+    void EditSplines(const std::vector<CEditSpline>& vSplines, int nMode, const QPoint& ptPos, float fMin,
+                     float fMax, int nParentLevel) override;
     // The list position of the asset of that kind and identifier in the model's library; -1 when it
     // holds none. The library is not changed.
     static int AssetIndexForId(CTreeModel& cModel, int nType, int nId);

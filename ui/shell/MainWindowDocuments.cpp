@@ -274,7 +274,7 @@ void MainWindow::fileImport()
     if (nResult != QDialog::Accepted)
         return;
     SImportOptions sOptions;
-    cDialog.GetOptions(&sOptions);
+    cDialog.GetOptions(sOptions);
     // The window may have gone while the dialog ran.
     pWindow = GetActiveTreeWindow(true);
     if (pWindow == nullptr)

@@ -589,9 +589,9 @@ void C3dDisplaySystem::PickSceneGraph(OrlDisplayObject* pObject)
 void C3dDisplaySystem::PickForSelection()
 {
     OrlSysApp* pApp = App();
-    // A new click shows the whole manipulator again until it picks a light or the wind object.
+    // The gizmo's family stays the window's manipulator mode; picking a light or the wind object turns it
+    // to rotation.
     m_bSpecialObjectPicked = false;
-    m_cManipulator.SetPartMask(CManipulator::c_uiAllParts);
     CGenerator* pGenerator = nullptr;
     CNode* pNode = nullptr;
     float fDepth = 1.0f;

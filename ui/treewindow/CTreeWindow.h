@@ -283,6 +283,9 @@ public:
     // The setting at a slot; null for an empty or invalid slot.
     OrlProperty* GetSetting(int nSlot) const;
     const std::vector<OrlProperty*>& GetSettings() const { return m_vProperties; }
+    // Hands the "Manipulator:" settings to the transform manipulator (mode 1, 2, 3: translate, rotate,
+    // scale; anything else no gizmo) and refreshes its targets.
+    void Calculate() override;
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     std::string GetPropertyDescription(const OrlProperty* pProperty) const override;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,

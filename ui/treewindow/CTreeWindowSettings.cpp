@@ -339,6 +339,26 @@ bool CTreeWindow::Bool(int nSlot) const
     return pProperty != nullptr && static_cast<bool>(*pProperty);
 }
 
+void CTreeWindow::Calculate()
+{
+    CTreeDocument::Calculate();
+    CManipulator& cManipulator = m_c3dDisplaySystem.m_cManipulator;
+    const int nMode = Int(PROP_MANIPULATOR_MODE);
+    cManipulator.SetPartMask(nMode == 1   ? CManipulator::c_uiTranslationParts
+                             : nMode == 2 ? CManipulator::c_uiRotationParts
+                             : nMode == 3 ? CManipulator::c_uiScaleParts
+                                          : 0u);
+    const int nSystem = Int(PROP_MANIPULATOR_COORDINATES);
+    cManipulator.SetCoordinateSystem(nSystem >= CManipulator::COORDINATES_GLOBAL &&
+                                             nSystem <= CManipulator::COORDINATES_LOCAL
+                                         ? static_cast<CManipulator::ECoordinateSystem>(nSystem)
+                                         : CManipulator::COORDINATES_GLOBAL);
+    cManipulator.m_bShowText = Bool(PROP_MANIPULATOR_SHOW_TEXT);
+    cManipulator.m_bSmoothLines = Bool(PROP_MANIPULATOR_SMOOTH_LINES);
+    cManipulator.SetSizeScale(Real(PROP_MANIPULATOR_SIZE));
+    m_bManipulatorStatusDirty = true;
+}
+
 bool CTreeWindow::IsPropertyVisible(OrlProperty* pProperty) const
 {
     if (pProperty == nullptr)

@@ -79,6 +79,10 @@ QString CDoubleSpinBox::textFromValue(double dValue) const
         if (std::fabs(dSteps) < c_dSnapLimit)
             dShown = std::floor(dSteps + 0.5) * dStep;
     }
+    // Whole-number fields show every digit: six significant ones would turn 2147483647 into 2.14748e+09,
+    // which the next commit would read back as another number.
+    if (decimals() == 0 && std::fabs(dShown) < c_dSnapLimit)
+        return QString::number(dShown, 'f', 0);
     return QString::number(dShown, 'g', 6);
 }
 

@@ -2,8 +2,10 @@
 
 #include "tests/generators/branch/BranchNodeFixture.h"
 
+#include "framework/OrlProperty.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
+#include "model/tree/CTreeModel.h"
 
 #include <omp.h>
 
@@ -47,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(BranchControlPoints, AChainOfSevenPointsIsLinkedByRole)
+TEST_F(BranchControlPoints, AChainOfSevenPointsIsLinkedByPart)
 {
     CBranchNode& cNode = HandDrawn(7);
     cNode.UpdateControlPoints();
@@ -57,11 +59,11 @@ TEST_F(BranchControlPoints, AChainOfSevenPointsIsLinkedByRole)
     struct SCase
     {
         int m_nPoint;
-        int m_nRole;
+        int m_nPart;
         int m_nPrevious;
         int m_nNext;
-        int m_nFarPrevious;
-        int m_nFarNext;
+        int m_nPreviousCenter;
+        int m_nNextCenter;
     };
     const SCase asCases[] = {
         {0, 1, -1, 1, -1, 3}, {1, 2, 0, -1, -1, 3}, {2, 0, -1, 3, 0, 6},  {3, 1, 2, 4, 0, 6},
@@ -71,11 +73,11 @@ TEST_F(BranchControlPoints, AChainOfSevenPointsIsLinkedByRole)
     for (const SCase& sCase : asCases)
     {
         const CControlPoint& cPoint = *v[static_cast<std::size_t>(sCase.m_nPoint)];
-        EXPECT_EQ(sCase.m_nRole, cPoint.GetRole()) << sCase.m_nPoint;
+        EXPECT_EQ(sCase.m_nPart, cPoint.GetPart()) << sCase.m_nPoint;
         EXPECT_EQ(Of(sCase.m_nPrevious), cPoint.GetPrevious()) << sCase.m_nPoint;
         EXPECT_EQ(Of(sCase.m_nNext), cPoint.GetNext()) << sCase.m_nPoint;
-        EXPECT_EQ(Of(sCase.m_nFarPrevious), cPoint.GetFarPrevious()) << sCase.m_nPoint;
-        EXPECT_EQ(Of(sCase.m_nFarNext), cPoint.GetFarNext()) << sCase.m_nPoint;
+        EXPECT_EQ(Of(sCase.m_nPreviousCenter), cPoint.GetPreviousCenter()) << sCase.m_nPoint;
+        EXPECT_EQ(Of(sCase.m_nNextCenter), cPoint.GetNextCenter()) << sCase.m_nPoint;
         EXPECT_EQ(sCase.m_nPoint, cPoint.GetIndex());
         EXPECT_EQ("cp." + std::to_string(sCase.m_nPoint), cPoint.GetName());
     }
@@ -88,11 +90,11 @@ TEST_F(BranchControlPoints, OnePointIsALoneAnchorWithNoOffsetOnASingleSample)
     cNode.UpdateControlPoints();
     ASSERT_EQ(1u, Points(cNode).size());
     const CControlPoint& cPoint = *Points(cNode)[0];
-    EXPECT_EQ(CControlPoint::ROLE_ANCHOR, cPoint.GetRole());
+    EXPECT_EQ(CControlPoint::PART_CENTER, cPoint.GetPart());
     EXPECT_EQ(nullptr, cPoint.GetPrevious());
     EXPECT_EQ(nullptr, cPoint.GetNext());
-    EXPECT_EQ(nullptr, cPoint.GetFarPrevious());
-    EXPECT_EQ(nullptr, cPoint.GetFarNext());
+    EXPECT_EQ(nullptr, cPoint.GetPreviousCenter());
+    EXPECT_EQ(nullptr, cPoint.GetNextCenter());
     EXPECT_EQ(0.0f, cPoint.GetOffset().LengthSquared());
 }
 
@@ -132,4 +134,29 @@ TEST_F(BranchControlPoints, ARefreshAskedForOnAWorkerThreadWaitsForTheGuiThread)
     m_cTree.Model().QueueControlPointUpdate(&cNode);
     EXPECT_EQ(1u, ModelPointsOf(&cNode));
 }
+// Selected centres count as centres for every owner: with one the buttons that walk and add are
+// editable, with two they are read-only.
+TEST_F(BranchControlPoints, SelectedCentresAreCountedAndTwoMakeTheWalkAndAddButtonsReadOnly)
+{
+    CBranchNode& cNode = HandDrawn(7);
+    cNode.UpdateControlPoints();
+    const std::vector<CControlPoint*> v = Points(cNode);
+    ASSERT_EQ(7u, v.size());
+    CTreeModel& cModel = m_cTree.Model();
+    v[3]->Select(true);
+    EXPECT_EQ(1, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    EXPECT_TRUE(v[3]->GetControlProperty(CControlPoint::PROP_ADD_AFTER)->IsGuiEditable());
+    v[6]->Select(true);
+    EXPECT_EQ(2, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    for (CControlPoint::EProperty e : {CControlPoint::PROP_SELECT_NEXT, CControlPoint::PROP_SELECT_PREVIOUS,
+                                       CControlPoint::PROP_ADD_AFTER, CControlPoint::PROP_ADD_BEFORE})
+    {
+        EXPECT_FALSE(v[3]->GetControlProperty(e)->IsGuiEditable()) << e;
+    }
+    v[3]->Select(false);
+    v[6]->Select(false);
+}
+
 } // namespace

@@ -588,3 +588,46 @@ TEST_F(LeafMeshTree, DamagedValuesAndAMeshWithoutLevelsComputeWithoutLeaves)
     EXPECT_EQ(sTree.m_uiLeaves, 96u);
     EXPECT_EQ(sTree.m_uiSkinned, 0u);
 }
+
+TEST_F(LeafMeshTree, EveryLeafHandsItsFrontSkinToItsGeneratorsBuffersUnlessHidden)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CGenerator& cGenerator = *vLeaves.front()->GetGenerator();
+    const auto Fill = [&cGenerator]()
+    {
+        cGenerator.m_bRebuildVertexBuffers.store(true);
+        cGenerator.CreateVertexBuffers(0, 1, false);
+    };
+    Fill();
+    // One record of the leaves' stage and material holds every leaf's front skin, each its own range.
+    ASSERT_EQ(cGenerator.GetRenderPasses().size(), 1u);
+    ASSERT_EQ(cGenerator.GetRenderPasses()[0].size(), 1u);
+    const auto& mapPass = cGenerator.GetRenderPasses()[0][0];
+    ASSERT_EQ(mapPass.size(), 1u);
+    EXPECT_EQ(mapPass.begin()->first.m_eRenderStage, 10);
+    EXPECT_EQ(static_cast<int>(mapPass.begin()->first.m_uiMaterialId), vLeaves.front()->m_nMaterialId);
+    EXPECT_EQ(mapPass.begin()->second->m_nPartCode, 4);
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        unsigned int uiFirst = 0;
+        unsigned int uiEnd = 0;
+        ASSERT_NE(cGenerator.FindSkinBuffer(&pLeaf->m_sLod0.m_cFrontSkin, 0, uiFirst, uiEnd), nullptr);
+        EXPECT_EQ(uiEnd - uiFirst, pLeaf->m_sLod0.m_cFrontSkin.GetNumIndices());
+        EXPECT_TRUE(pLeaf->m_bBuffersFilled);
+    }
+
+    // A hidden leaf adds nothing to the next fill; a slot count below one counts as one.
+    vLeaves[3]->Hide(true);
+    Fill();
+    unsigned int uiFirst = 0;
+    unsigned int uiEnd = 0;
+    EXPECT_EQ(cGenerator.FindSkinBuffer(&vLeaves[3]->m_sLod0.m_cFrontSkin, 0, uiFirst, uiEnd), nullptr);
+    EXPECT_NE(cGenerator.FindSkinBuffer(&vLeaves[4]->m_sLod0.m_cFrontSkin, 0, uiFirst, uiEnd), nullptr);
+    EXPECT_TRUE(vLeaves[4]->IsInBufferSlot(0, 0));
+    EXPECT_TRUE(vLeaves[4]->IsInBufferSlot(0, -3));
+    EXPECT_FALSE(vLeaves[4]->IsInBufferSlot(1, 0));
+}

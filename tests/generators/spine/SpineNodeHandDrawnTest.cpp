@@ -57,21 +57,21 @@ TEST_F(SpineControlPoints, AFourPointPolygonLinksItsHandlesToTheirOnCurvePoints)
     const int anKinds[] = {1, 2, 0, 1};
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(anKinds[i], p[static_cast<std::size_t>(i)]->GetKind()) << i;
+        EXPECT_EQ(anKinds[i], p[static_cast<std::size_t>(i)]->GetPart()) << i;
         EXPECT_EQ(i, p[static_cast<std::size_t>(i)]->GetIndex()) << i;
     }
     EXPECT_EQ(nullptr, p[0]->GetPrevious());
     EXPECT_EQ(p[1], p[0]->GetNext());
-    EXPECT_EQ(p[3], p[0]->GetNextOnCurve());
+    EXPECT_EQ(p[3], p[0]->GetNextCenter());
     EXPECT_EQ(p[0], p[1]->GetPrevious());
     EXPECT_EQ(nullptr, p[1]->GetNext());
-    EXPECT_EQ(p[3], p[1]->GetNextOnCurve());
+    EXPECT_EQ(p[3], p[1]->GetNextCenter());
     EXPECT_EQ(p[3], p[2]->GetNext());
-    EXPECT_EQ(p[0], p[2]->GetPreviousOnCurve());
-    EXPECT_EQ(nullptr, p[2]->GetNextOnCurve());
+    EXPECT_EQ(p[0], p[2]->GetPreviousCenter());
+    EXPECT_EQ(nullptr, p[2]->GetNextCenter());
     EXPECT_EQ(p[2], p[3]->GetPrevious());
     EXPECT_EQ(nullptr, p[3]->GetNext());
-    EXPECT_EQ(p[0], p[3]->GetPreviousOnCurve());
+    EXPECT_EQ(p[0], p[3]->GetPreviousCenter());
     EXPECT_EQ(OrlVec3(3.0f, 0.0f, 1.0f), p[3]->GetCurvePosition());
 }
 
@@ -93,8 +93,8 @@ TEST_F(SpineControlPoints, ARefillHandsTheOldPointsBackAndAShortPolygonLinksNoth
     const std::vector<CControlPoint*>& p = cNode.m_pHandDrawnCurve->m_vControlPointObjects;
     ASSERT_EQ(5u, p.size());
     EXPECT_EQ(5u, ModelPoints());
-    EXPECT_EQ(nullptr, p[3]->GetNextOnCurve());
-    EXPECT_EQ(nullptr, p[4]->GetNextOnCurve());
+    EXPECT_EQ(nullptr, p[3]->GetNextCenter());
+    EXPECT_EQ(nullptr, p[4]->GetNextCenter());
     EXPECT_EQ(p[3], p[4]->GetPrevious());
     EXPECT_EQ(5u, cNode.m_pHandDrawn->m_vControlPointOffsets.size());
     EXPECT_EQ(5u, cNode.m_pHandDrawn->m_vControlPointStyles.size());
@@ -327,4 +327,29 @@ TEST_F(SpineControlPoints, AResetEmptiesTheCurveAndHandsItsPointsToTheModel)
     EXPECT_EQ(0u, ModelPoints());
     EXPECT_EQ(-1, cNode.m_anCommonEditIndex[CNode::COMMON_POSITION]);
 }
+// Selected centres count as centres for every owner: with one the buttons that walk and add are
+// editable, with two they are read-only.
+TEST_F(SpineControlPoints, SelectedCentresAreCountedAndTwoMakeTheWalkAndAddButtonsReadOnly)
+{
+    CSpineNode& cNode = HandDrawn(7);
+    cNode.UpdateControlPoints();
+    const std::vector<CControlPoint*> v = cNode.m_pHandDrawnCurve->m_vControlPointObjects;
+    ASSERT_EQ(7u, v.size());
+    CTreeModel& cModel = m_cTree.Model();
+    v[3]->Select(true);
+    EXPECT_EQ(1, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    EXPECT_TRUE(v[3]->GetControlProperty(CControlPoint::PROP_ADD_AFTER)->IsGuiEditable());
+    v[6]->Select(true);
+    EXPECT_EQ(2, cModel.GetNumCenterControlPointsSelected());
+    v[3]->UpdateButtons();
+    for (CControlPoint::EProperty e : {CControlPoint::PROP_SELECT_NEXT, CControlPoint::PROP_SELECT_PREVIOUS,
+                                       CControlPoint::PROP_ADD_AFTER, CControlPoint::PROP_ADD_BEFORE})
+    {
+        EXPECT_FALSE(v[3]->GetControlProperty(e)->IsGuiEditable()) << e;
+    }
+    v[3]->Select(false);
+    v[6]->Select(false);
+}
+
 } // namespace

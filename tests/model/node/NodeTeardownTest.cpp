@@ -35,7 +35,7 @@ public:
         if (pModel == nullptr)
             return;
         for (int i = 0; i < 3; ++i)
-            pModel->AddControlPoint(std::make_unique<CControlPoint>(this, CControlPoint::KIND_POINT));
+            pModel->AddControlPoint(std::make_unique<CControlPoint>(this, CControlPoint::PART_OUT_HANDLE));
     }
     void KillControlPoints() override { ++m_nKills; }
 

@@ -61,8 +61,9 @@ protected:
         m_cNotices.Clear();
     }
 
-    // nCount points of pNode linked along one curve, indices 0, 3, 6, ...
-    std::vector<CControlPoint*> Curve(CNode* pNode, int nCount, int nKind = CControlPoint::KIND_POINT)
+    // nCount points of pNode linked along one curve, indices 0, 3, 6, ... (handles by default, so that
+    // selecting one selects nothing else).
+    std::vector<CControlPoint*> Curve(CNode* pNode, int nCount, int nKind = CControlPoint::PART_OUT_HANDLE)
     {
         std::vector<CControlPoint*> vPoints;
         for (int i = 0; i < nCount; ++i)
@@ -224,6 +225,12 @@ TEST_F(ControlPointsTest, RequestsOfThePointsReachTheModel)
     m_cModel.ProcessControlPointSelectionRequests();
     EXPECT_EQ(Selected(vPoints), (std::set<int>{1}));
 
+    // Curve points are added at a centre, and "after" only while it is the one selected centre.
+    for (CControlPoint* pPoint : vPoints)
+    {
+        pPoint->SetNeighbours(nullptr, nullptr);
+        pPoint->SetPart(CControlPoint::PART_CENTER);
+    }
     struct SCase
     {
         const char* szWhat;
@@ -231,18 +238,22 @@ TEST_F(ControlPointsTest, RequestsOfThePointsReachTheModel)
         bool bAfter;
         bool bQueued;
         int nIndex;
+        bool bSecondSelected;
     };
     const SCase aCases[] = {
-        {"after the first anchor", 0, true, true, 0},
-        {"after the last anchor", 2, true, true, 6},
-        {"before the second anchor", 1, false, true, 0},
-        {"before the first anchor", 0, false, false, 0},
+        {"after the first anchor", 0, true, true, 0, false},
+        {"after the last anchor", 2, true, true, 6, false},
+        {"before the second anchor", 1, false, true, 0, false},
+        {"before the first anchor", 0, false, false, 0, false},
+        {"after, with two centres selected", 0, true, false, 0, true},
     };
     for (const SCase& sCase : aCases)
     {
         SCOPED_TRACE(sCase.szWhat);
         m_cModel.m_mapControlPointsToAdd.clear();
         CControlPoint* pPoint = vPoints[static_cast<size_t>(sCase.nPoint)];
+        for (CControlPoint* pOther : vPoints)
+            pOther->Select(pOther == pPoint || (sCase.bSecondSelected && pOther == vPoints[1]));
         if (sCase.bAfter)
             pPoint->AddControlPointAfter();
         else
@@ -256,11 +267,11 @@ TEST_F(ControlPointsTest, RequestsOfThePointsReachTheModel)
 
     // A point of a node outside any model asks nothing.
     CTestNode cLoose;
-    CControlPoint cPoint(&cLoose, CControlPoint::KIND_POINT);
+    CControlPoint cPoint(&cLoose);
     cPoint.SetIndex(0);
     cPoint.GrowSelection();
     cPoint.AddControlPointAfter();
-    CControlPoint cNoNode(nullptr, CControlPoint::KIND_POINT);
+    CControlPoint cNoNode(nullptr);
     cNoNode.ShrinkSelection();
 }
 
@@ -271,7 +282,10 @@ TEST_F(ControlPointsTest, SelectionQueriesAndVisibility)
     EXPECT_EQ(m_cModel.m_nNumCenterControlPointsSelected, 0);
     EXPECT_FALSE(m_cModel.AnyControlPointsSelected());
 
-    const std::vector<CControlPoint*> vCenters = Curve(&m_cFirst, 3, CControlPoint::KIND_CENTER);
+    const std::vector<CControlPoint*> vCenters = Curve(&m_cFirst, 3, CControlPoint::PART_CENTER);
+    // Centres without handles: each selection is its own.
+    for (CControlPoint* pCenter : vCenters)
+        pCenter->SetNeighbours(nullptr, nullptr);
     const std::vector<CControlPoint*> vOthers = Curve(&m_cSecond, 2);
     EXPECT_FALSE(m_cModel.AnyControlPointsSelected());
     vCenters[0]->Select(true);

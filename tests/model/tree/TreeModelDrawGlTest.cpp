@@ -7,9 +7,13 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/CShaderConstants.h"
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlProperty.h"
+#include "scene/OrlLight.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
@@ -26,6 +30,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -732,3 +737,35 @@ TEST_F(ModelDrawGl, TheExtentsBoxIsThreeInwardLinesAtEachCorner)
     EXPECT_EQ(fnLines(OrlBox3(OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 1.0f))), 0);
 }
 } // namespace
+
+TEST_F(ModelDrawGl, TheGlobalSetUpBindsTheLightsEnvironmentOnItsUnit)
+{
+    // A 4 x 2 sky in the plain form of the Radiance picture format.
+    dvtest::TempDir cDir;
+    const std::string strSky = cDir.File("sky.hdr");
+    {
+        std::ofstream cFile(strSky, std::ios::binary);
+        cFile << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n";
+        for (int i = 0; i < 8; ++i)
+            cFile << static_cast<char>(100 + 10 * i) << static_cast<char>(60) << static_cast<char>(20)
+                  << static_cast<char>(129);
+    }
+    OrlLight& cLight = *m_pModel->GetLight();
+    cLight.GetProperty("Environment:Ambient:Type")->SetAsInt(1);
+    cLight.GetProperty("Environment:Ambient:HDRI")->SetAsString(strSky);
+    cLight.RunPendingWork();
+    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0 +
+                                                                   OrlLight::c_uiEnvironmentUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
+
+    m_pModel->SetupGlobalShaderVariables(&m_cCamera);
+    ASSERT_NE(cLight.GetEnvironmentTexture(), 0u);
+    EXPECT_EQ(g_cShaderConstants[CShaderConstants::c_nEnvironmentFlag], 1.0f);
+    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0 +
+                                                                   OrlLight::c_uiEnvironmentUnit);
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(nBound), cLight.GetEnvironmentTexture());
+}

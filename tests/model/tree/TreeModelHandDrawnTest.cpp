@@ -542,7 +542,7 @@ TEST_F(HandDrawnEditingTest, ConvertingANodeReportsWhetherItChangedForm)
         {
             ASSERT_TRUE(Model().ConvertNodeToHandDrawn(pNode, true, true, false));
         }
-        Model().AddControlPoint(std::make_unique<CControlPoint>(pNode, CControlPoint::KIND_POINT));
+        Model().AddControlPoint(std::make_unique<CControlPoint>(pNode, CControlPoint::PART_OUT_HANDLE));
         SysApp().Clear();
         m_cNotices.Clear();
         Model().ClearNeedsCompute();

@@ -231,7 +231,7 @@ TEST_F(SelectionTest, CollectListsEachKindInOrderAndCountsIt)
     CSceneCamera* pCamera = m_pModel->AddSceneCamera(std::make_unique<CSceneCamera>(m_pModel.get()));
     CProjector* pProjector = m_pModel->AddProjector(std::make_unique<CProjector>());
     CControlPoint* pCenter =
-        m_pModel->AddControlPoint(std::make_unique<CControlPoint>(Node("p0"), CControlPoint::KIND_CENTER));
+        m_pModel->AddControlPoint(std::make_unique<CControlPoint>(Node("p0"), CControlPoint::PART_CENTER));
     CControlPoint* pPoint = m_pModel->AddControlPoint(std::make_unique<CControlPoint>(Node("p0"), 0));
     CLink* pLink = m_pModel->GetLinks().front();
     for (OrlSandboxIcon* pObject : std::vector<OrlSandboxIcon*>{pMeshForce, pOtherForce, pCollision, pCamera,
@@ -300,7 +300,7 @@ TEST_F(SelectionTest, GeneratorsAndNodesOnlyLeaveTheOtherObjectsOutAndTheirCount
 
 TEST_F(SelectionTest, OneSelectedCentrePointCountsAsTwoObjects)
 {
-    m_pModel->AddControlPoint(std::make_unique<CControlPoint>(Node("p0"), CControlPoint::KIND_CENTER))
+    m_pModel->AddControlPoint(std::make_unique<CControlPoint>(Node("p0"), CControlPoint::PART_CENTER))
         ->Select(true);
     Collect();
     EXPECT_EQ(m_pModel->GetNumObjectsSelected(), 2);

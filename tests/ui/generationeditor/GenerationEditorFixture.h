@@ -2,10 +2,12 @@
 // What the generation editor's tests share: application services that count the editor's redraw
 // requests and keep a clock, published for the test's scope; a model built by the test tree builder
 // with generators at chosen levels; and the editor's program-wide settings reset to their defaults, with
-// the settings store's keys of the editor removed, before each test.
+// the settings store's keys of the editor removed, before each test. A document can stand for the active
+// tree window, for the commands that work through it.
 
 #include "ui/generationeditor/CGenerationEditor.h"
 
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -27,7 +29,11 @@ class CEditorSysApp : public TestSysApp
 {
 public:
     CEditorSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
-    ~CEditorSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    ~CEditorSysApp() override
+    {
+        SetActiveDocument(nullptr);
+        OrlSysApp::m_pOrlSysApp = m_pPrevious;
+    }
     CEditorSysApp(const CEditorSysApp&) = delete;
     CEditorSysApp& operator=(const CEditorSysApp&) = delete;
 
@@ -35,9 +41,56 @@ public:
     int EditorRedraws() const { return m_nEditorRedraws; }
     void ResetRedraws() { m_nEditorRedraws = 0; }
 
+    // A document stands for the active tree window while it is set: it is the active display system,
+    // takes the undo records and is deselected by SelectAll, as the main window does.
+    void SetDocument(CTreeDocument* pDocument)
+    {
+        m_pDocument = pDocument;
+        SetActiveDocument(pDocument != nullptr ? &m_cForward : nullptr);
+    }
+    OrlDisplaySystem* GetActiveDisplaySystem() override { return m_pDocument; }
+    void SelectAll(bool bSelect, bool bDeselectModel) override
+    {
+        TestSysApp::SelectAll(bSelect, bDeselectModel);
+        if (m_pDocument != nullptr)
+            m_pDocument->GetModel().SelectAll(bSelect, true);
+    }
+    // Answers the open-file and save-file questions with the set path.
+    void SetFileAnswer(const std::string& strPath) { m_strFileAnswer = strPath; }
+    std::string GetOpenFilename(const std::string& /*strCaption*/, const std::string& /*strFilter*/) override
+    {
+        return m_strFileAnswer;
+    }
+    std::string GetSaveFilename(const std::string& /*strCaption*/, const std::string& /*strFilter*/,
+                                const std::string& /*strSuggested*/) override
+    {
+        return m_strFileAnswer;
+    }
+
 private:
+    class CForward : public IActiveDocument
+    {
+    public:
+        explicit CForward(CEditorSysApp& cApp) : m_cApp(cApp) {}
+        void AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& strLabel, bool bCreated) override
+        {
+            m_cApp.m_pDocument->AddToUndoBuffer(dynamic_cast<OrlPropertyContainer*>(pObject), strLabel,
+                                                bCreated);
+        }
+        void RestorePreviousUndoBuffer() override { m_cApp.m_pDocument->RestorePreviousUndoBuffer(); }
+        bool IsLoading() const override { return m_cApp.m_pDocument->IsLoading(); }
+        bool IsSaving() const override { return m_cApp.m_pDocument->IsSaving(); }
+        bool IsUndoing() const override { return m_cApp.m_pDocument->IsUndoing(); }
+
+    private:
+        CEditorSysApp& m_cApp;
+    };
+
     OrlSysApp* m_pPrevious;
     int m_nEditorRedraws = 0;
+    CTreeDocument* m_pDocument = nullptr;
+    CForward m_cForward{*this};
+    std::string m_strFileAnswer;
 };
 
 // A generated node that reports the wind level it is given, and counts as computed.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -375,4 +376,46 @@ TEST_P(GenerationEditorPick, TheStatisticsCountWithThousandsSeparators)
     EXPECT_EQ("Forces: 1", vLines[1]);
     EXPECT_EQ("Collision objects: 0", vLines[2]);
     EXPECT_EQ("Projectors: 0", vLines[3]);
+}
+
+// The mouse as the view hands it over: a press on an icon, motions with the left button recorded down and
+// a release over another generator that takes children.
+TEST_P(GenerationEditorPick, APressOnAnIconAndAMotionWithTheButtonHeldDragItOntoAnotherGenerator)
+{
+    class CParentNode : public dvtest::CTestNode
+    {
+    public:
+        bool CanHaveChildren() const override { return true; }
+    };
+    CNode* pParentKind = m_cTree.KeepTemplate(std::make_unique<CParentNode>());
+    CGenerator* pHost =
+        m_cTree.AddGenerator(pParentKind, dvtest::SGeneratorOptions().Named("Host").Level(1).Below(Tree()));
+    CGenerator* pMoved = Add("Moved", Tree(), 1);
+    Show();
+    Place(pHost, OrlVec2(-2.0f, 4.0f));
+    Place(pMoved, OrlVec2(2.0f, 4.0f));
+
+    OrlMouseState cPress = MouseAt(OrlVec2(2.0f, 4.0f));
+    cPress.SetEventButton(OrlMouseState::MOUSE_BUTTON_LEFT);
+    m_cEditor.MouseButtonPress(cPress);
+    ASSERT_TRUE(m_cEditor.IsDragCandidate());
+    bool bRedraw = false;
+    for (const OrlVec2& vecAt : {OrlVec2(1.0f, 4.0f), OrlVec2(-1.0f, 4.0f), OrlVec2(-2.0f, 4.0f)})
+    {
+        OrlMouseState cMotion = MouseAt(vecAt);
+        cMotion.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+        m_cEditor.MouseMotion(cMotion, OrlVec2(0.0f, 0.0f), bRedraw);
+    }
+    EXPECT_TRUE(m_cEditor.IsDragging());
+    EXPECT_EQ(pHost, m_cEditor.GetHoverGenerator());
+    OrlMouseState cRelease = MouseAt(OrlVec2(-2.0f, 4.0f));
+    cRelease.SetEventButton(OrlMouseState::MOUSE_BUTTON_LEFT);
+    m_cEditor.MouseButtonRelease(cRelease);
+
+    std::vector<CGenerator*> vParents;
+    Model().GetAllGeneratorsLinkedTo(pMoved, vParents);
+    ASSERT_EQ(1u, vParents.size());
+    EXPECT_EQ(pHost, vParents.front());
+    EXPECT_EQ(2, pMoved->GetLevel());
+    EXPECT_TRUE(m_cEditor.GetDragSet().empty());
 }

@@ -4,6 +4,8 @@
 // at the top of its icon; the wheel zooms out, zoom-all frames the graph again; a dock wider than tall
 // turns the graph to landscape; a second document shows its own graph. The grabs are compared with their
 // references (tolerance 2).
+#include "tests/ui/generationeditor/EditorWindowFixture.h"
+
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/shell/MainWindow.h"
@@ -39,7 +41,6 @@
 namespace
 {
 const QRgb c_uiClear = qRgb(141, 158, 176);
-constexpr int c_nDockHeight = 492;
 
 bool Near(QRgb uiA, QRgb uiB, int nTolerance)
 {
@@ -48,50 +49,9 @@ bool Near(QRgb uiA, QRgb uiB, int nTolerance)
            std::abs(qBlue(uiA) - qBlue(uiB)) <= nTolerance;
 }
 
-class GenerationEditorInTheWindow : public testing::Test
+class GenerationEditorInTheWindow : public dvtest::EditorWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        QSettings().clear();
-        // The kinds' icons of a test before this one lived in its contexts.
-        dvkind::ReleaseKindIcons();
-    }
-    void TearDown() override
-    {
-        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
-        QSettings().clear();
-        qApp->setStyleSheet(QString());
-        CGenerationEditor::m_bLandScapeMode = false;
-        CGenerationEditor::m_bAutoOrientation = true;
-    }
-
-    // The program's window, shown and active, with the sample opened as a user opens it.
-    static void OpenSample(std::unique_ptr<MainWindow>& pWindow)
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        pWindow = std::make_unique<MainWindow>(true, true);
-        QApplication::setActiveWindow(pWindow.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-        // The editor's dock as tall as the test's pictures were drawn in, whatever the docks below it ask.
-        if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
-            pWindow->resizeDocks({pDock}, {c_nDockHeight}, Qt::Vertical);
-        QApplication::processEvents();
-        const QString strSample =
-            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
-        ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
-        QApplication::processEvents();
-        pWindow->OnIdle();
-    }
-
-    static QImage Grab(CDisplaySystemWidget& cWidget)
-    {
-        for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
-            cWidget.grabFramebuffer();
-        return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    }
-
     // The pixel (from the top left) where the editor draws a view-space point.
     static QPoint PixelOf(const CGenerationEditor& cEditor, const CDisplaySystemWidget& cWidget,
                           const OrlVec2& vecView)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -378,7 +379,11 @@ TEST(ScrollableToolboxRows, RowsShowTheirPropertyAsValueText)
     cToolbox.resize(300, 200);
     cToolbox.show();
     cToolbox.UpdateAllControls();
-    EXPECT_EQ(pNumber->GetValueText(), "Material");
+    // The number row shows its value in its list; the radio row as text.
+    auto* pList = qobject_cast<QComboBox*>(pNumber->GetTabControl());
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->currentText(), "Material");
+    EXPECT_EQ(pNumber->GetValueText(), "");
     EXPECT_EQ(pRadio->GetValueText(), "( ) Hierarchy");
     pLevel->SetAsInt(0);
     cToolbox.UpdateAllControls();

@@ -875,8 +875,10 @@ TEST_F(MainWindowDocuments, SaveIncrementalNumbersTheNameAndImportMergesTheChose
     dvtest::ModalDialogDriver<CTreeImportDialog> cKinds(
         [](CTreeImportDialog& cDialog)
         {
-            for (int i = 1; i < CTreeImportDialog::c_nKinds; ++i)
-                cDialog.GetCheckBox(i)->setChecked(false);
+            for (QCheckBox* pKind : {cDialog.m_pwNodes, cDialog.m_pwForces, cDialog.m_pwMaterials, cDialog.m_pwMeshes,
+                                     cDialog.m_pwDisplacements, cDialog.m_pwMasks, cDialog.m_pwCollision,
+                                     cDialog.m_pwCameras})
+                pKind->setChecked(false);
             cDialog.accept();
         });
     cWindow.actionImport_tree_parts->trigger();

@@ -98,10 +98,15 @@ protected:
     CurveEditorGlTest()
     {
         dvtest::MakeCurveColumn(ORL_CURVE, m_pTrunk, "Shape:Curve", true);
+        // A curve of both kinds: the kind asked for is the kind edited.
+        Property()->m_bParentCurve = true;
+        Property()->m_bProfileCurve = true;
         // The editor finds its label font beside the program: "<program folder>/../app_data".
         dvtest::SysApp().SetExePath(DV_APP_DATA_SOURCE_DIR);
         m_pDialog = std::make_unique<CUndoDialog>();
-        m_pDialog->resize(c_nWidth + 8, c_nHeight + 8);
+        // The editor at its reference size below the dialog's row of controls.
+        m_pDialog->Editor()->setFixedSize(c_nWidth, c_nHeight);
+        m_pDialog->resize(m_pDialog->sizeHint());
         m_cFilter.m_fnUndo = [this]()
         {
             if (m_pDialog->m_vUndo.empty())
@@ -134,7 +139,7 @@ protected:
 
     void Open()
     {
-        m_pDialog->EditSplines({CEditSpline{Property()}}, false);
+        m_pDialog->EditSplines({CEditSpline{Property()}}, CSplineEditorDialog::c_nKindParent);
         Editor().m_fViewLeft = -0.05f;
         Editor().m_fViewRight = 1.05f;
         Editor().m_fViewBottom = -0.05f;
@@ -377,7 +382,7 @@ TEST_F(CurveEditorGlTest, AProfileCurveIsDrawnInTheProfileColourOrDashedAsAParen
     for (bool bDashed : {false, true})
     {
         Property()->m_bSkipFirstParentLevel = bDashed;
-        m_pDialog->EditSplines({CEditSpline{Property()}}, true);
+        m_pDialog->EditSplines({CEditSpline{Property()}}, CSplineEditorDialog::c_nKindProfile);
         Editor().m_fViewLeft = -0.05f;
         Editor().m_fViewRight = 1.05f;
         Editor().m_fViewBottom = -0.05f;

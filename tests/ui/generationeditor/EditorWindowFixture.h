@@ -1,0 +1,75 @@
+#pragma once
+// What the generation editor's tests in the program's window share: the settings cleared and the kinds'
+// icons of earlier tests let go before each test, the editor's orientation and the shared services put
+// back after it, the window opened on the sample as a user opens it with the editor's dock as tall as the
+// references were drawn in, and the grab of a GL widget once its warm-up paints are done.
+
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "generators/kind/KindIcon.h"
+
+#include "tests/support/TestSysApp.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace dvtest
+{
+class EditorWindowFixture : public testing::Test
+{
+protected:
+    static constexpr int c_nDockHeight = 492;
+
+    void SetUp() override
+    {
+        QSettings().clear();
+        // The kinds' icons of a test before this one lived in its contexts.
+        dvkind::ReleaseKindIcons();
+    }
+    void TearDown() override
+    {
+        OrlSysApp::m_pOrlSysApp = &SysApp();
+        QSettings().clear();
+        qApp->setStyleSheet(QString());
+        CGenerationEditor::m_bLandScapeMode = false;
+        CGenerationEditor::m_bAutoOrientation = true;
+    }
+
+    // The program's window, shown and active, with the sample opened as a user opens it.
+    static void OpenSample(std::unique_ptr<MainWindow>& pWindow)
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        pWindow = std::make_unique<MainWindow>(true, true);
+        QApplication::setActiveWindow(pWindow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        // The editor's dock as tall as the test's pictures were drawn in, whatever the docks below it ask.
+        if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
+            pWindow->resizeDocks({pDock}, {c_nDockHeight}, Qt::Vertical);
+        QApplication::processEvents();
+        const QString strSample =
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+        ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
+        QApplication::processEvents();
+        pWindow->OnIdle();
+    }
+
+    static QImage Grab(CDisplaySystemWidget& cWidget)
+    {
+        for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
+            cWidget.grabFramebuffer();
+        return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+};
+} // namespace dvtest

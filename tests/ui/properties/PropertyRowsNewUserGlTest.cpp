@@ -1,0 +1,267 @@
+// A new user edits the sample in the program's own window on the test display: with Branches selected
+// and its page showing a seed row and a curve button, they type a seed and press Enter, and the tree
+// grows anew; they click the curve button, the curve dialog pops up beside it showing the curve, they
+// drag its first point down with the mouse and the branches shorten, choose a preset, click the tree
+// window so that the popup goes, and press Ctrl+Z until the tree is the sample again. The mouse is the
+// X server's (XTest); the page is filled as the property bar fills it.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/properties/CPropertyBar.h"
+#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CSplineButton.h"
+#include "ui/properties/CSplineEditorDialog.h"
+#include "ui/properties/CStiNumber.h"
+#include "ui/properties/Ui_CSplineEditorDialog.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CBezierSplineEditor.h"
+#include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CNoWheelComboBox.h"
+
+#include "framework/CSplineProperty.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/XTestInput.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+class NewUserPropertyRows : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override { QSettings().clear(); }
+    void TearDown() override
+    {
+        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
+        QSettings().clear();
+        qApp->setStyleSheet(QString());
+    }
+
+    static std::string Display()
+    {
+        const char* pDisplay = std::getenv("DISPLAY");
+        return pDisplay != nullptr ? pDisplay : "";
+    }
+    // Events for nMs milliseconds.
+    static void Run(int nMs)
+    {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        while (cTimer.elapsed() < nMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // Events until the view has painted the computed model, shows something other than cBefore (a null
+    // image: anything) and has settled, at most ten seconds; the last frame.
+    static QImage WaitForTree(CTreeWindow& cTree, const QImage& cBefore)
+    {
+        CDisplaySystemWidget* pView = cTree.GetViewWidget();
+        QElapsedTimer cTimer;
+        cTimer.start();
+        QImage cFrame;
+        while (cTimer.elapsed() < 10000)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (pView == nullptr || pView->GetWarmUpPaints() != 0 || !cTree.GetModel().HasComputedOnce())
+            {
+                if (pView != nullptr)
+                    pView->update();
+                continue;
+            }
+            Run(300);
+            cFrame = pView->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            if (!cBefore.isNull() && cFrame == cBefore)
+            {
+                pView->update();
+                continue;
+            }
+            // Changed: until two frames 300 ms apart agree (the selection's marks come with later passes).
+            for (int i = 0; i < 20; ++i)
+            {
+                pView->update();
+                Run(300);
+                const QImage cNext = pView->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                if (cNext == cFrame)
+                    break;
+                cFrame = cNext;
+            }
+            return cFrame;
+        }
+        return cFrame;
+    }
+    static QPoint Centre(const QWidget* pWidget) { return pWidget->mapToGlobal(pWidget->rect().center()); }
+    static void Click(dvtest::XTestPointer& cPointer, const QPoint& pt)
+    {
+        cPointer.MoveTo(pt.x(), pt.y());
+        Run(50);
+        cPointer.Press(1);
+        Run(50);
+        cPointer.Release(1);
+        Run(100);
+    }
+};
+} // namespace
+
+TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItAll)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    MainWindow& cWindow = *pWindow;
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    const QImage cSample = WaitForTree(*pTree, QImage());
+    ASSERT_FALSE(cSample.isNull());
+    EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_sample", 2, 60).Matches(cSample));
+
+    // Branches selected; its page: the seed row and the parent curve of its length.
+    CTreeModel& cModel = pTree->GetModel();
+    CGenerator* pBranches = cModel.FindGeneratorNamed("Branches");
+    ASSERT_NE(nullptr, pBranches);
+    pBranches->Select(true);
+    OrlProperty* pSeed = pBranches->GetProperty("Random Seeds:Generation");
+    auto* pLength = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Spine:Length:Absolute"));
+    ASSERT_NE(nullptr, pSeed);
+    ASSERT_NE(nullptr, pLength);
+    CScrollableToolbox* pToolbox = cWindow.GetPropertyBar()->GetToolbox();
+    ASSERT_NE(nullptr, pToolbox);
+    pToolbox->Clear();
+    auto* pGroup = pToolbox->GetCachedItem<CStiProperty>();
+    pGroup->SetName(QStringLiteral("Random Seeds"));
+    pToolbox->AddItem(pGroup);
+    auto* pSeedRow = pToolbox->GetCachedItem<CStiNumber>();
+    pSeedRow->SetName(QStringLiteral("Generation"));
+    pSeedRow->SetProperties({pSeed});
+    pGroup->AddItem(pSeedRow);
+    pToolbox->viewport()->repaint();
+    pToolbox->UpdateAllControls();
+    Run(100);
+    auto* pSpin = qobject_cast<CDoubleSpinBox*>(pSeedRow->GetTabControl());
+    ASSERT_NE(nullptr, pSpin);
+    ASSERT_NE(nullptr, pSeedRow->m_pRandomizeButton);
+    auto* pButton = new CSplineButton(pToolbox->viewport());
+    pButton->setGeometry(pToolbox->m_iNameWidth + 5, pSeedRow->m_rectRow.bottom() + 6, 75, 20);
+    pButton->SetSplineProperty({pLength}, false, false);
+    pButton->show();
+    QObject::connect(pButton, &QPushButton::clicked,
+                     [&]()
+                     {
+                         cWindow.EditSplines({CEditSpline{pLength}}, CSplineEditorDialog::c_nKindParent,
+                                             pButton->mapToGlobal(QPoint(pButton->width() - 1, 0)), 0.0f,
+                                             1.0f, -1);
+                     });
+    Run(100);
+
+    // A new seed, typed and entered: the tree grows anew.
+    const int nSeed = pSeed->GetAsInt();
+    Click(cPointer, pSpin->mapToGlobal(QPoint(pSpin->width() / 3, pSpin->height() / 2)));
+    pSpin->selectAll();
+    QTest::keyClicks(pSpin, QString::number(nSeed + 17));
+    EXPECT_EQ(pSeed->GetAsInt(), nSeed);
+    QTest::keyClick(pSpin, Qt::Key_Return);
+    EXPECT_EQ(pSeed->GetAsInt(), nSeed + 17);
+    const QImage cReseeded = WaitForTree(*pTree, cSample);
+    EXPECT_NE(cReseeded, cSample);
+
+    // The curve button: the popup beside it shows the curve of the button.
+    const OrlBezierSpline cOriginal = *pLength->GetParentSpline(0);
+    const QImage cThumbnail = pButton->grab().toImage();
+    Click(cPointer, Centre(pButton));
+    CSplineEditorDialog* pDialog = cWindow.GetSplineEditorDialog();
+    ASSERT_NE(nullptr, pDialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pDialog));
+    Run(200);
+    EXPECT_EQ(pDialog->frameGeometry().topLeft(), pButton->mapToGlobal(QPoint(pButton->width() - 1, 0)));
+    EXPECT_EQ(pDialog->windowTitle(), "Curve - Branches.Spine:Length:Absolute.Parent");
+    CBezierSplineEditor& cEditor = *pDialog->Editor();
+    ASSERT_EQ(cEditor.m_pProperty, pLength);
+    EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_curve_dialog", 2, 40)
+                    .Matches(pDialog->grab().toImage()));
+
+    // The first point dragged halfway down with the mouse.
+    const OrlVec2 vecFirst = cOriginal.GetControlPoints().front().m_vecPos;
+    const auto At = [&](float u, float v)
+    {
+        const float fX = (u - cEditor.m_fViewLeft) / (cEditor.m_fViewRight - cEditor.m_fViewLeft) *
+                         static_cast<float>(cEditor.width());
+        const float fY = (v - cEditor.m_fViewBottom) / (cEditor.m_fViewTop - cEditor.m_fViewBottom) *
+                         static_cast<float>(cEditor.height());
+        return cEditor.mapToGlobal(
+            QPoint(static_cast<int>(std::lround(fX)), cEditor.height() - static_cast<int>(std::lround(fY))));
+    };
+    const QPoint ptFrom = At(vecFirst.x, vecFirst.y);
+    const QPoint ptTo = At(vecFirst.x, vecFirst.y * 0.5f);
+    cPointer.MoveTo(ptFrom.x(), ptFrom.y());
+    Run(100);
+    cPointer.Press(1);
+    Run(100);
+    for (int i = 1; i <= 5; ++i)
+    {
+        const QPoint pt = ptFrom + (ptTo - ptFrom) * i / 5;
+        cPointer.MoveTo(pt.x(), pt.y());
+        Run(60);
+    }
+    cPointer.Release(1);
+    Run(200);
+    EXPECT_NEAR(pLength->GetParentSpline(0)->GetControlPoints().front().m_vecPos.y, vecFirst.y * 0.5f, 0.05f);
+    const QImage cDragged = WaitForTree(*pTree, cReseeded);
+    EXPECT_NE(cDragged, cReseeded);
+    // The page follows the property: its button shows the new curve.
+    pButton->SetSplineProperty({pLength}, false, false);
+    EXPECT_NE(pButton->grab().toImage(), cThumbnail);
+
+    // A preset: the curve takes the shape, the list returns to its header.
+    pDialog->Form()->m_pwPresets->setCurrentIndex(OrlBezierSpline::PRESET_LINEAR_DECAY);
+    EXPECT_EQ(pDialog->Form()->m_pwPresets->currentIndex(), 0);
+    const QImage cPreset = WaitForTree(*pTree, cDragged);
+    EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_preset", 2, 60).Matches(cPreset));
+
+    // A click on the tree window: the popup goes.
+    Click(cPointer, Centre(pTree->GetViewWidget()) + QPoint(200, 150));
+    Run(200);
+    EXPECT_FALSE(pDialog->isVisible());
+
+    // Ctrl+Z until the sample is back: the preset, the drag and the seed.
+    for (int i = 0; i < 3; ++i)
+    {
+        cWindow.activateWindow();
+        QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
+        Run(200);
+    }
+    EXPECT_EQ(pSeed->GetAsInt(), nSeed);
+    EXPECT_EQ(pLength->GetParentSpline(0)->GetControlPoints().size(), cOriginal.GetControlPoints().size());
+    EXPECT_NEAR(pLength->GetParentSpline(0)->GetControlPoints().front().m_vecPos.y, vecFirst.y, 1e-5f);
+    // The sample's tree again; its yellow ground mark comes out a pixel wider than in the first frame, so
+    // the frame has a reference of its own.
+    const QImage cUndone = WaitForTree(*pTree, cPreset);
+    EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_undone", 2, 60).Matches(cUndone));
+
+    delete pButton;
+    pToolbox->Clear();
+    EXPECT_TRUE(cWindow.close());
+    QApplication::processEvents();
+    pWindow.reset();
+}

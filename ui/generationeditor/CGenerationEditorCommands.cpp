@@ -1,0 +1,303 @@
+// CGenerationEditor: adding generators of a kind, deleting, the clipboard (cut, copy, paste, paste into,
+// duplicate, paste properties), renaming, and the keys that reach these commands. The object factory, the
+// model and the document do the work and record the undo entries; the editor picks the level, the parent
+// and the selection and lays the graph out again.
+
+#include "ui/generationeditor/CGenerationEditor.h"
+
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlSysApp.h"
+
+#include <QAction>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+OrlSysApp* App()
+{
+    return OrlSysApp::m_pOrlSysApp;
+}
+
+int CountSelected(const CTreeModel& cModel)
+{
+    const std::vector<CGenerator*>& vList = cModel.GetGenerators();
+    return static_cast<int>(std::count_if(
+        vList.begin(), vList.end(), [](const CGenerator* pGenerator) { return pGenerator->IsSelected(); }));
+}
+} // namespace
+
+CTreeDocument* CGenerationEditor::ActiveDocument() const
+{
+    if (m_pTreeModel == nullptr || App() == nullptr)
+        return nullptr;
+    CTreeDocument* pDocument = dynamic_cast<CTreeDocument*>(App()->GetActiveDisplaySystem());
+    // The commands act on the model the editor shows; another window's document is not this one.
+    return pDocument != nullptr && &pDocument->GetModel() == m_pTreeModel ? pDocument : nullptr;
+}
+
+// --- Adding ----------------------------------------------------------------------------------------------
+
+CGenerator* CGenerationEditor::NewGeneratorOfKind(int nIndex, int nLevel)
+{
+    if (nIndex < 0)
+    {
+        if (App() != nullptr)
+            App()->PrintToConsole(
+                "<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template index out "
+                "of range (%d not int [0, %d))",
+                nIndex, static_cast<int>(m_pTreeModel->GetNumNodeTemplates()));
+        return nullptr;
+    }
+    CNode* pTemplate = m_pTreeModel->GetNodeTemplate(static_cast<unsigned int>(nIndex));
+    if (pTemplate == nullptr)
+        return nullptr;
+    m_pTreeModel->StopCollisionThread();
+    CGenerator* pGenerator = CObjectManager::NewGenerator(m_pTreeModel, pTemplate);
+    if (pGenerator == nullptr)
+        return nullptr;
+    pGenerator->SetLevel(nLevel);
+    pGenerator->SetName(m_pTreeModel->UniqueGeneratorName(pGenerator->GetName(), pGenerator));
+    if (App() != nullptr)
+        App()->AddToUndoBuffer(pGenerator, "generator creation", true);
+    return pGenerator;
+}
+
+void CGenerationEditor::AddGenerator(int nIndex)
+{
+    if (m_pTreeModel == nullptr)
+        return;
+    if (CountSelected(*m_pTreeModel) > 0)
+    {
+        AddGeneratorToSelected(nIndex);
+        return;
+    }
+    CGenerator* pGenerator = NewGeneratorOfKind(nIndex, std::max(m_nHoverLevel, 1));
+    if (pGenerator == nullptr)
+        return;
+    if (App() != nullptr)
+        App()->SelectAll(false, false);
+    pGenerator->Select(true);
+    m_pTreeModel->m_bDisplayListsDirty = true;
+    m_pTreeModel->m_bHighlightBuffersDirty = true;
+    if (App() != nullptr)
+    {
+        App()->SelectionChanged(false);
+        App()->RedrawActiveDisplaySystem();
+    }
+    LayoutGenerators();
+    EnsureSelectedAreVisible();
+}
+
+void CGenerationEditor::AddGeneratorToSelected(int nIndex)
+{
+    if (m_pTreeModel == nullptr)
+        return;
+    CGenerator* pParent = nullptr;
+    for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
+    {
+        const CNode* pTemplate = pGenerator->GetTemplateNode();
+        if (pGenerator->IsSelected() && pTemplate != nullptr && pTemplate->CanHaveChildren())
+        {
+            pParent = pGenerator;
+            break;
+        }
+    }
+    if (pParent == nullptr)
+        return;
+    CGenerator* pGenerator = NewGeneratorOfKind(nIndex, pParent->GetLevel() + 1);
+    if (pGenerator == nullptr)
+        return;
+
+    m_pTreeModel->SelectAll(false, true);
+    pParent->Select(true);
+    CGenerator* pHover = m_pHoverGenerator;
+    m_pHoverGenerator = pGenerator;
+    MakeLinks(true);
+    m_pHoverGenerator = pHover;
+
+    pParent->Select(false);
+    pGenerator->Select(true);
+    m_pTreeModel->m_bDisplayListsDirty = true;
+    m_pTreeModel->m_bHighlightBuffersDirty = true;
+    if (App() != nullptr)
+    {
+        App()->SelectionChanged(false);
+        App()->HideBadSwap();
+    }
+    LayoutGenerators();
+    EnsureSelectedAreVisible();
+}
+
+void CGenerationEditor::SlotAddDefault()
+{
+    if (const QAction* pAction = qobject_cast<const QAction*>(sender()))
+        AddGenerator(static_cast<int>(pAction->data().toUInt()));
+}
+
+// --- Deleting --------------------------------------------------------------------------------------------
+
+bool CGenerationEditor::Delete()
+{
+    if (m_pTreeModel == nullptr)
+        return false;
+    std::vector<OrlPropertyContainer*> vObjects;
+    for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
+    {
+        if (!pGenerator->IsSelected())
+            continue;
+        if (pGenerator->IsTreeGenerator())
+        {
+            if (App() != nullptr)
+                App()->PrintToConsole("<warning>The 'Tree Generator' cannot be deleted.\n");
+            continue;
+        }
+        vObjects.push_back(pGenerator);
+        if (pGenerator == m_pHoverGenerator)
+            m_pHoverGenerator = nullptr;
+    }
+    for (CLink* pLink : m_pTreeModel->GetLinks())
+    {
+        if (pLink->IsSelected())
+            vObjects.push_back(pLink);
+    }
+    m_pTreeModel->StopCollisionThread();
+    if (!m_pTreeModel->DeleteObjects(vObjects, true))
+        return false;
+    if (CTreeDocument* pDocument = ActiveDocument())
+        pDocument->DeleteSelectedWindowObjects();
+    UpdateGeneratorDescendants();
+    LayoutGenerators();
+    Animate();
+    return true;
+}
+
+// --- Clipboard -------------------------------------------------------------------------------------------
+
+void CGenerationEditor::Cut()
+{
+    CTreeDocument* pDocument = ActiveDocument();
+    if (pDocument == nullptr)
+        return;
+    pDocument->Copy(nullptr, true);
+    Delete();
+}
+
+void CGenerationEditor::Copy()
+{
+    if (CTreeDocument* pDocument = ActiveDocument())
+        pDocument->Copy(nullptr, false);
+}
+
+void CGenerationEditor::Paste()
+{
+    CTreeDocument* pDocument = ActiveDocument();
+    if (pDocument == nullptr)
+        return;
+    m_pTreeModel->StopCollisionThread();
+    pDocument->Paste(nullptr);
+    LayoutGenerators();
+}
+
+void CGenerationEditor::PasteInto()
+{
+    CTreeDocument* pDocument = ActiveDocument();
+    if (pDocument == nullptr)
+        return;
+    m_pTreeModel->StopCollisionThread();
+    pDocument->PasteInto();
+}
+
+void CGenerationEditor::Duplicate()
+{
+    CTreeDocument* pDocument = ActiveDocument();
+    if (pDocument == nullptr)
+        return;
+    // A collapsed generator stands for its whole group.
+    const std::vector<CGenerator*> vGenerators = m_pTreeModel->GetGenerators();
+    for (CGenerator* pGenerator : vGenerators)
+    {
+        if (!pGenerator->IsSelected() || pGenerator->IsAncestorCollapsed() || !pGenerator->m_bCollapsed)
+            continue;
+        std::vector<CGenerator*> vDescendants;
+        m_pTreeModel->GetAllDescendantsOf(pGenerator, vDescendants);
+        for (CGenerator* pDescendant : vDescendants)
+            pDescendant->Select(true);
+    }
+    m_pTreeModel->StopCollisionThread();
+    pDocument->Duplicate();
+    LayoutGenerators();
+}
+
+void CGenerationEditor::SlotPasteProperties()
+{
+    if (m_pTreeModel != nullptr)
+        m_pTreeModel->PasteGroupBuffer(std::string(), nullptr, false);
+}
+
+void CGenerationEditor::Rename()
+{
+    if (m_pTreeModel != nullptr && App() != nullptr)
+        App()->OpenRenameDialogForSelectedObjects();
+}
+
+// --- Keys ------------------------------------------------------------------------------------------------
+
+void CGenerationEditor::KeyPressEvent(QKeyEvent* pEvent)
+{
+    if (pEvent == nullptr)
+        return;
+    const Qt::KeyboardModifiers eModifiers = pEvent->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool bCtrl = eModifiers == Qt::ControlModifier;
+    const bool bCtrlShift = eModifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    bool bHandled = true;
+    switch (pEvent->key())
+    {
+        case Qt::Key_Delete:
+            bHandled = eModifiers == Qt::NoModifier;
+            if (bHandled)
+                Delete();
+            break;
+        case Qt::Key_C:
+            bHandled = bCtrl;
+            if (bHandled)
+                Copy();
+            break;
+        case Qt::Key_X:
+            bHandled = bCtrl;
+            if (bHandled)
+                Cut();
+            break;
+        case Qt::Key_V:
+            bHandled = bCtrl || bCtrlShift;
+            if (bCtrl)
+                Paste();
+            else if (bCtrlShift)
+                PasteInto();
+            break;
+        case Qt::Key_D:
+            bHandled = bCtrl;
+            if (bHandled)
+                Duplicate();
+            break;
+        default:
+            bHandled = false;
+            break;
+    }
+    if (bHandled)
+    {
+        pEvent->accept();
+        if (App() != nullptr)
+            App()->RedrawGenerationEditor(false);
+        return;
+    }
+    CQtGuiLayer::KeyPressEvent(pEvent);
+}
