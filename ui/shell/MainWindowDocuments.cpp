@@ -73,7 +73,15 @@ bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisa
                 mdiArea->setActiveSubWindow(pTab);
             SetCurrentFile(bAsNew ? std::string() : strPath.toStdString());
             if (m_pGenerationEditor != nullptr)
+            {
                 m_pGenerationEditor->UpdateGeneratorDescendants();
+                bool bSpineLike = false;
+                bool bLeaf = false;
+                if (m_pGenerationEditor->AreOldGeneratorsInUse(bSpineLike, bLeaf))
+                    PrintToConsole(
+                        "<warning>This model uses legacy generators.  Consider upgrading them in the "
+                        "Generation Editor for better peformance and more modeling features.\n");
+            }
             const bool bRules = pWindow->GetModel().HasRules();
             if (actionScript_editor != nullptr)
                 actionScript_editor->setVisible(bRules);

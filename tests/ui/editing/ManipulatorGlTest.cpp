@@ -94,8 +94,8 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
-        m_cRecord = dvtest::ManipulatorCamera(OrlVec3(2.0f, -3.0f, 2.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize,
-                                              false);
+        m_cRecord =
+            dvtest::ManipulatorCamera(OrlVec3(2.0f, -3.0f, 2.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize, false);
         m_cManipulator.SetSizeScale(1.0f);
         m_pProjection = std::make_unique<CManipulatorProjection>(m_cManipulator, m_cRecord);
         m_pView = std::make_unique<dvtest::GlTestView>(m_pProjection.get(),
@@ -110,7 +110,8 @@ protected:
         {
             std::string strReason;
             m_pView->makeCurrent();
-            OrlTextureText::InitializeFromFile(SysApp().GetExePath() + "/../app_data/DejaVuSans.fnt", strReason);
+            OrlTextureText::InitializeFromFile(SysApp().GetExePath() + "/../app_data/DejaVuSans.fnt",
+                                               strReason);
             m_pView->doneCurrent();
         }
     }
@@ -129,8 +130,8 @@ protected:
     QPoint Pixel(const OrlVec3& vec) const
     {
         double adWindow[3];
-        gluProject(vec.x, vec.y, vec.z, m_cRecord.m_adModelView, m_cRecord.m_adProjection, m_cRecord.m_aiViewport,
-                   &adWindow[0], &adWindow[1], &adWindow[2]);
+        gluProject(vec.x, vec.y, vec.z, m_cRecord.m_adModelView, m_cRecord.m_adProjection,
+                   m_cRecord.m_aiViewport, &adWindow[0], &adWindow[1], &adWindow[2]);
         return QPoint(static_cast<int>(adWindow[0] + 0.5), c_nSize - static_cast<int>(adWindow[1] + 0.5));
     }
     // The colour near a window pixel that is farthest from black.

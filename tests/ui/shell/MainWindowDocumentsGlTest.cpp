@@ -875,9 +875,9 @@ TEST_F(MainWindowDocuments, SaveIncrementalNumbersTheNameAndImportMergesTheChose
     dvtest::ModalDialogDriver<CTreeImportDialog> cKinds(
         [](CTreeImportDialog& cDialog)
         {
-            for (QCheckBox* pKind : {cDialog.m_pwNodes, cDialog.m_pwForces, cDialog.m_pwMaterials, cDialog.m_pwMeshes,
-                                     cDialog.m_pwDisplacements, cDialog.m_pwMasks, cDialog.m_pwCollision,
-                                     cDialog.m_pwCameras})
+            for (QCheckBox* pKind :
+                 {cDialog.m_pwNodes, cDialog.m_pwForces, cDialog.m_pwMaterials, cDialog.m_pwMeshes,
+                  cDialog.m_pwDisplacements, cDialog.m_pwMasks, cDialog.m_pwCollision, cDialog.m_pwCameras})
                 pKind->setChecked(false);
             cDialog.accept();
         });
