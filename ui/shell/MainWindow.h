@@ -529,6 +529,9 @@ private:
     // The dock that a Window menu entry drives; null for any other entry.
     QDockWidget* DockForAction(const QAction* pAction) const;
     QString OpenDialogStart(const QString& strKey, const QString& strStart, bool bFallBack) const;
+    // The open dialog for one file or several; what was chosen.
+    QStringList RunOpenDialog(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                              const QString& strStart, QFileDialog::Options eOptions, bool bSeveral);
     // The File menu's document entries, the tabs' close buttons and the recent files.
     void SetupFileActions();
     // Loads every file in order; one that fails does not stop the others.

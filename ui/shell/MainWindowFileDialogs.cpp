@@ -49,11 +49,12 @@ QString MainWindow::OpenDialogStart(const QString& strKey, const QString& strSta
     return strFrom;
 }
 
-QString MainWindow::GetOpenFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
-                                    const QString& strStart, QFileDialog::Options eOptions)
+QStringList MainWindow::RunOpenDialog(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                      const QString& strStart, QFileDialog::Options eOptions, bool bSeveral)
 {
     const QString strKey = FolderKey(strFilter);
-    const QString strFrom = OpenDialogStart(strKey, strStart, false);
+    // A remembered folder that has gone starts the multi-file dialog among the samples.
+    const QString strFrom = OpenDialogStart(strKey, strStart, bSeveral);
     // The program's own dialog, always over the main window, unless the native one is asked for.
     if (!m_cPreferences.m_bAlwaysUseNativeFileDialog)
     {
@@ -61,37 +62,35 @@ QString MainWindow::GetOpenFilename(QWidget* pParent, const QString& strCaption,
         pParent = this;
     }
     m_bModalOperation = true;
-    const QString strFile =
-        QFileDialog::getOpenFileName(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
-    m_bModalOperation = false;
-    if (!strFile.isEmpty())
-        QSettings().setValue(strKey, QFileInfo(strFile).absolutePath());
-    RedrawActiveDisplaySystem();
-    QCoreApplication::processEvents();
-    return strFile;
-}
-
-QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCaption,
-                                         const QString& strFilter, const QString& strStart,
-                                         QFileDialog::Options eOptions)
-{
-    const QString strKey = FolderKey(strFilter);
-    // A remembered folder that has gone starts the dialog among the samples.
-    const QString strFrom = OpenDialogStart(strKey, strStart, true);
-    if (!m_cPreferences.m_bAlwaysUseNativeFileDialog)
+    QStringList vFiles;
+    if (bSeveral)
+        vFiles = QFileDialog::getOpenFileNames(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+    else
     {
-        eOptions |= QFileDialog::DontUseNativeDialog;
-        pParent = this;
+        const QString strFile =
+            QFileDialog::getOpenFileName(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+        if (!strFile.isEmpty())
+            vFiles.append(strFile);
     }
-    m_bModalOperation = true;
-    const QStringList vFiles =
-        QFileDialog::getOpenFileNames(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
     m_bModalOperation = false;
     if (!vFiles.isEmpty())
         QSettings().setValue(strKey, QFileInfo(vFiles.first()).absolutePath());
     RedrawActiveDisplaySystem();
     QCoreApplication::processEvents();
     return vFiles;
+}
+
+QString MainWindow::GetOpenFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                    const QString& strStart, QFileDialog::Options eOptions)
+{
+    return RunOpenDialog(pParent, strCaption, strFilter, strStart, eOptions, false).value(0);
+}
+
+QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCaption,
+                                         const QString& strFilter, const QString& strStart,
+                                         QFileDialog::Options eOptions)
+{
+    return RunOpenDialog(pParent, strCaption, strFilter, strStart, eOptions, true);
 }
 
 std::string MainWindow::GetOpenFilename(const std::string& strCaption, const std::string& strFilter)

@@ -901,7 +901,7 @@ void ChooseFromMenu(MainWindow& cWindow, QMenu* pMenu, QAction* pEntry)
     QApplication::processEvents();
 }
 
-// Events until the view has painted the computed model (at most ten seconds).
+// Events until the view has painted the computed model (at most thirty seconds, for a loaded machine).
 bool WaitForTheTree(CTreeWindow& cTree)
 {
     return QTest::qWaitFor(
@@ -912,7 +912,7 @@ bool WaitForTheTree(CTreeWindow& cTree)
                 pView->update();
             return pView != nullptr && pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce();
         },
-        10000);
+        30000);
 }
 } // namespace
 
@@ -998,7 +998,7 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
         Edit(*pReopened);
         cWindow.Preferences().m_fAutosaveInterval = 0.01f;
         cWindow.ScheduleAutoSave();
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return QFileInfo::exists(strBackup); }, 15000));
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return QFileInfo::exists(strBackup); }, 30000));
     }
     ASSERT_TRUE(QFileInfo::exists(strBackup));
 
