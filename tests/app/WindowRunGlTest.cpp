@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QThread>
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -125,7 +128,89 @@ TEST(WindowRun, CtrlShiftAltHeldAtStartEmptiesTheSettingsAndSaysSo)
     EXPECT_TRUE(sRun.m_bShown);
     EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
     EXPECT_NE(std::string::npos, sRun.m_strOut.find("\n<warning>Preferences reset.\n")) << sRun.m_strOut;
-    const QStringList vKeys = QSettings(SettingsFile(cDir.Path()), QSettings::IniFormat).allKeys();
-    EXPECT_FALSE(vKeys.contains("preferences/m_nShadowSamples")) << vKeys.join(", ").toStdString();
+    const QSettings cAfter(SettingsFile(cDir.Path()), QSettings::IniFormat);
+    const QStringList vKeys = cAfter.allKeys();
+    // The preferences are stored again at close, with their defaults.
+    EXPECT_EQ(1, cAfter.value("preferences/m_nShadowSamples", 1).toInt()) << vKeys.join(", ").toStdString();
     EXPECT_FALSE(vKeys.contains("recentFileList")) << vKeys.join(", ").toStdString();
+}
+
+// A run that ends without closing its document (killed) leaves its autosaved backup, which the next
+// start offers back: closing the question keeps the backup for the start after, Yes opens it.
+TEST(WindowRun, AfterACrashTheAutosavedBackupIsOfferedBackAtTheNextStart)
+{
+    dvtest::PrivateXServer cServer;
+    ASSERT_FALSE(cServer.Name().empty());
+    dvtest::TempDir cConfig;
+    dvtest::TempDir cData;
+    const std::string strDocument = cData.WriteFile("oak.dvm", dvtest::ReadFile(c_strSample));
+    const QString strBackup = QString::fromStdString(cData.File("~oak.dvk"));
+    {
+        QSettings cSettings(SettingsFile(cConfig.Path()), QSettings::IniFormat);
+        cSettings.setValue("preferences/m_bEnableAutosave", true);
+        cSettings.setValue("preferences/m_fAutosaveInterval", 0.1);
+    }
+
+    // The first run is killed once its backup is written.
+    {
+        QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
+        cEnvironment.insert("DISPLAY", QString::fromStdString(cServer.Name()));
+        cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(cConfig.Path()));
+        cEnvironment.remove("QT_QPA_PLATFORM");
+        const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
+        cEnvironment.insert("ASAN_OPTIONS",
+                            (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
+        QProcess cProcess;
+        cProcess.setProcessEnvironment(cEnvironment);
+        cProcess.start(c_szProgram, {QString::fromStdString(strDocument)});
+        ASSERT_TRUE(cProcess.waitForStarted(30000));
+        ASSERT_TRUE(dvtest::WaitForWindow(cServer.Name(), c_szTitle, 60000));
+        for (int i = 0; i < 600 && !QFile::exists(strBackup); ++i)
+            cProcess.waitForFinished(100);
+        // The backup is whole once the console says so.
+        for (int i = 0; i < 100 && !cProcess.readAllStandardOutput().contains("success."); ++i)
+            cProcess.waitForReadyRead(100);
+        cProcess.kill();
+        cProcess.waitForFinished(10000);
+    }
+    ASSERT_TRUE(QFile::exists(strBackup));
+    EXPECT_EQ(
+        strBackup,
+        QSettings(SettingsFile(cConfig.Path()), QSettings::IniFormat).value("LastBackupFile").toString());
+
+    // The question comes; closing it keeps the backup.
+    bool bAsked = false;
+    SWindowRun sRun =
+        RunWindow(cServer.Name(), cConfig.Path(), {},
+                  [&]() { bAsked = dvtest::WaitForWindow(cServer.Name(), "Backup File Detected", 30000); });
+    EXPECT_TRUE(bAsked);
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
+    EXPECT_TRUE(QFile::exists(strBackup));
+
+    // It comes again; Yes opens the backup, which becomes the most recent file.
+    bool bAnswered = false;
+    sRun = RunWindow(cServer.Name(), cConfig.Path(), {},
+                     [&]()
+                     {
+                         if (dvtest::WaitForWindow(cServer.Name(), "Backup File Detected", 30000))
+                             bAnswered =
+                                 dvtest::TypeKeyInWindow(cServer.Name(), "Backup File Detected", XK_Return);
+                         // The backup is open (the most recent file) before the window is closed.
+                         for (int i = 0; i < 200; ++i)
+                         {
+                             const QStringList vFiles =
+                                 QSettings(SettingsFile(cConfig.Path()), QSettings::IniFormat)
+                                     .value("recentFileList")
+                                     .toStringList();
+                             if (!vFiles.isEmpty() && vFiles.first() == strBackup)
+                                 break;
+                             QThread::msleep(100);
+                         }
+                     });
+    EXPECT_TRUE(bAnswered);
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
+    const QStringList vRecent =
+        QSettings(SettingsFile(cConfig.Path()), QSettings::IniFormat).value("recentFileList").toStringList();
+    ASSERT_FALSE(vRecent.isEmpty());
+    EXPECT_EQ(strBackup, vRecent.first());
 }

@@ -269,6 +269,30 @@ bool WaitForWindow(const std::string& strDisplay, const std::string& strTitle, i
     return bFound;
 }
 
+bool TypeKeyInWindow(const std::string& strDisplay, const std::string& strTitle, unsigned long ulKeySym)
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    if (pDisplay == nullptr)
+        return false;
+    bool bTyped = false;
+    for (Window cWindow : ShownTopLevels(pDisplay))
+    {
+        if (bTyped || Title(pDisplay, cWindow) != strTitle)
+            continue;
+        XSetInputFocus(pDisplay, cWindow, RevertToParent, CurrentTime);
+        XSync(pDisplay, False);
+        // The program takes its focus change before the key.
+        Sleep(200);
+        const unsigned int nCode = XKeysymToKeycode(pDisplay, static_cast<KeySym>(ulKeySym));
+        XTestFakeKeyEvent(pDisplay, nCode, True, CurrentTime);
+        XTestFakeKeyEvent(pDisplay, nCode, False, CurrentTime);
+        XSync(pDisplay, False);
+        bTyped = nCode != 0;
+    }
+    XCloseDisplay(pDisplay);
+    return bTyped;
+}
+
 int CloseTopLevelWindows(const std::string& strDisplay)
 {
     Display* pDisplay = XOpenDisplay(strDisplay.c_str());

@@ -108,6 +108,9 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
 MainWindow::~MainWindow()
 {
     m_bClosing = true;
+    // Nothing of the teardown below reaches the input filter.
+    if (qApp != nullptr)
+        qApp->removeEventFilter(this);
     if (m_pViewCursors != nullptr)
         CViewCursors::Install(nullptr);
     m_pIdleTimer->stop();

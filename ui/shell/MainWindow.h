@@ -62,6 +62,7 @@ class QOffscreenSurface;
 class QOpenGLContext;
 class QTabBar;
 class QTimer;
+class QUrl;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow, public OrlSysApp
 {
@@ -87,6 +88,8 @@ public:
     // main window, in the document windows' surface format), InitializeGui, OnCreate and the keyboard
     // focus. The tab's OpenGL widget owns the tree window from then on.
     CDisplaySystemGroupWidget* createTreeWindowWidget(CTreeWindow* pWindow);
+    // The tree window a document tab shows; null for none.
+    static CTreeWindow* TreeWindowOfSubWindow(const QMdiSubWindow* pSubWindow);
     // The tree windows of the document area's tabs, in creation order.
     std::vector<CTreeWindow*> GetTreeWindows() const;
 
@@ -285,8 +288,15 @@ public:
     // is remembered or the remembered one has gone, and is the program's own unless the native-dialog
     // preference is on; the save dialog starts in the home folder until a file is saved with its filter.
     // A starting path with a folder is taken as it is; a bare name is put in the remembered folder.
+    QString GetOpenFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                            const QString& strStart, QFileDialog::Options eOptions = {});
     QStringList GetOpenFilenames(QWidget* pParent, const QString& strCaption, const QString& strFilter,
                                  const QString& strStart, QFileDialog::Options eOptions = {});
+    // The services' forms: the main window's dialogs with it as parent (the save dialog proposes the
+    // suggested name in the remembered folder).
+    std::string GetOpenFilename(const std::string& strCaption, const std::string& strFilter) override;
+    std::string GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
+                                const std::string& strSuggestedName) override;
     QString GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
                             const QString& strStart, QFileDialog::Options eOptions = {},
                             QString* pSelectedFilter = nullptr);
@@ -302,11 +312,52 @@ public:
     // True when the document was read.
     bool LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisabled);
     // The recent-file list under "recentFileList": the path (backslashes made "/") put in front, at most 16
-    // entries, no duplicates. Nothing in command-line mode.
+    // entries, no duplicates; the current tab is titled after the file name ("oak.dvm[*]", "New
+    // Dravolith[*]" for an empty path) with the full path as its tool tip. Nothing in command-line mode.
     void SetCurrentFile(std::string strPath);
+    // Forgets the active document's file name: it is untitled from then on.
+    void ClearSaveInfo();
     // Every entry equal to the path leaves the stored recent-file list.
     static void RemoveFromRecentFiles(const QString& strPath);
     static constexpr int c_nMaxRecentFiles = 16;
+    // Rebuilds the "Recents" menu from the stored list; the placeholder stands disabled for an empty one.
+    void UpdateRecentFileMenu();
+    // The text of the recent-file entry at nIndex (from 0): "&1 " to "&9 " before the first nine paths,
+    // three blanks before the others; an "&" of the path is doubled so that it shows as itself.
+    static QString RecentFileEntryText(int nIndex, const QString& strPath);
+    // The actions of the "Recents" menu made for the stored files, in menu order.
+    const std::vector<QAction*>& GetRecentFileActions() const { return m_vRecentActions; }
+
+    // --- Saving and closing (MainWindowSaving.cpp) ---
+    // Writes the active document to its file; a document never saved, or opened from an autosave backup
+    // ("~" names), asks for a name instead. True when it was written.
+    bool Save();
+    // Asks for a name and writes the active document there (bWithAssets copies its files beside it); the
+    // old name's backup goes once the new file is written. True when it was written.
+    bool SaveAs(bool bWithAssets);
+    // The close questions of the active document (unconfirmed unembedded meshes, unsaved changes); true
+    // when it may close.
+    bool AllowClose();
+    // Asks before a command drops per-node edits; "Always Yes" stops the question for the preferences'
+    // lifetime. Yes without a user or with the warning off.
+    bool OkayToClearNodeEdits(int nEdits) override;
+    // 0 "Generator", 1 "Generator (clearing the conflicting node edit)", 2 "Node", 3 "Cancel" or closed.
+    int ResolveNodeGeneratorConflict(const std::string& strText, const std::string& strInformative) override;
+    // Copies one file; never over an existing target (false then).
+    bool CopyFileTo(const std::string& strFrom, const std::string& strTo) const override;
+    // The text of the node-edit question for a count.
+    static QString NodeEditLossText(int nEdits);
+
+    // --- Autosave and recovery (MainWindowAutosave.cpp) ---
+    // (Re)starts the single-shot autosave timer from the preferences; stopped while autosave is off.
+    void ScheduleAutoSave();
+    // The timer's interval for an interval in minutes: never under the preferences' least interval.
+    static int AutosaveIntervalMs(float fMinutes);
+    // The autosave timer; null before the first scheduling with autosave on.
+    QTimer* GetAutosaveTimer() const { return m_pAutosaveTimer; }
+    // At start-up: offers the backup that "LastBackupFile" names when it still exists. Yes opens it, No
+    // keeps it for the next start, "No (and delete the file)" deletes it; closing the box keeps it.
+    void CheckForBackupRecovery();
     // The file-read mark of the active document (a window being loaded first); false without one.
     bool IsActualFileLoad() const override;
     // File names relative to the active document's folder (the window being loaded first; the
@@ -367,6 +418,24 @@ public:
     // The docks and tool bars have no context menu.
     QMenu* createPopupMenu() override { return nullptr; }
 
+    // --- Navigation (MainWindowNavigation.cpp): which drag rotates, pans or zooms by the control scheme
+    // (0 default, 1 and 2 the other two; any other value acts as the default) ---
+    bool ShouldBeRotating() override;
+    bool ShouldBePanning(bool bPlainButtons) override;
+    bool ShouldBeZooming(bool bPlainButtons) override;
+    bool IsRightClickNavigating() override;
+    bool ShouldReverseWheelZoom() override;
+    bool ShouldReverseZoom() override;
+    bool UseBackgroundGradient() override { return true; }
+
+    // --- Input of the whole application (MainWindowDrops.cpp) ---
+    // Installed on the application: records the buttons and the printable keys, turns a Tab released
+    // outside the editing widgets into the next edit mode, asks for an idle pass on a button release and
+    // opens the desktop's file-open requests.
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+    // The dropped files whose extension is "dvm" (any case) open in tabs of their own; how many opened.
+    int OpenDroppedFiles(const QList<QUrl>& vUrls);
+
 public slots:
     void OnIdle();
     void OnIdleDraw();
@@ -398,10 +467,43 @@ public slots:
     // File > Open... and a double click on the empty document area: every chosen document in a tab of its
     // own, in the order chosen.
     void fileOpen();
+    // A new untitled document in a tab of its own.
+    void fileNew();
+    // As fileOpen, each document with its model's computation switched off.
+    void fileOpenComputeDisabled();
+    // As fileOpen, the dialog starting among the samples.
+    void OpenSampleTree();
+    // Merges a chosen document into the active one with the import dialog's choices.
+    void fileImport();
+    // The recent-file entry that sent it.
+    void SlotRecentFile();
+    void SlotSave() { Save(); }
+    void SlotSaveAs() { SaveAs(false); }
+    void SlotSaveAsWithAssets() { SaveAs(true); }
+    void SlotSaveIncremental();
+    // Reloads the active document from its file after the question; the old tab and its backup go only
+    // once the file was read again.
+    void SlotRevert();
+    // Closes the active document after its questions; false when it stays.
+    bool SlotClose();
+    // The close button of the tab at nIndex (creation order).
+    void SlotCloseTab(int nIndex);
+    // The next idle pass saves the active document and ends the program (status 0) when the save
+    // succeeded; a failed save leaves the program running with an alert.
+    void SaveAndExit();
+    void SlotAutoSave();
 
 protected:
     bool event(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    // Closes every document after its questions (the first refusal keeps the window and the rest), then
+    // stores the window state and the preferences, also when the close was refused.
+    void closeEvent(QCloseEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+    // The save-and-exit step of the idle pass: saves and, after a successful save, ends the process.
+    // Overridden by tests, which must not end.
+    virtual void ExitAfterSave(int nStatus);
 
     // Makes the offscreen context and surface; false with the reason when they cannot be used. The
     // context is current on the surface when it returns true.
@@ -426,6 +528,24 @@ private:
     void RetabifyRearrangedDocks();
     // The dock that a Window menu entry drives; null for any other entry.
     QDockWidget* DockForAction(const QAction* pAction) const;
+    QString OpenDialogStart(const QString& strKey, const QString& strStart, bool bFallBack) const;
+    // The open dialog for one file or several; what was chosen.
+    QStringList RunOpenDialog(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                              const QString& strStart, QFileDialog::Options eOptions, bool bSeveral);
+    // The File menu's document entries, the tabs' close buttons and the recent files.
+    void SetupFileActions();
+    // Loads every file in order; one that fails does not stop the others.
+    void LoadFiles(const QStringList& vFiles, bool bComputeDisabled);
+    // Removes a document tab: its backup first, then the tab; bFocusFirst gives the tab the focus and
+    // activates it before it goes.
+    void RemoveTab(QMdiSubWindow* pTab, bool bFocusFirst);
+    bool AllowCloseOf(CTreeWindow* pWindow);
+    // Deletes the backup of a document file if there is one.
+    static void DeleteBackupOf(const std::string& strFile);
+    // The save-and-exit request of the idle pass.
+    void RunSaveAndExit();
+    // The next edit mode of the active document (generator, node, free-hand editing, and round again).
+    void AdvanceActiveEditMode();
 
     // Pending work of the idle and draw passes.
     bool m_bSelectionChanged = false;
@@ -468,6 +588,9 @@ private:
     bool m_bClosing = false;
     bool m_bModalOperation = false;
     bool m_bAutoSaving = false;
+    bool m_bSaveAndExit = false;
+    QTimer* m_pAutosaveTimer = nullptr;
+    std::vector<QAction*> m_vRecentActions;
     bool m_bShowLaunchDialog = false;
     bool m_bClearShaderCache = false;
     bool m_bPreferencesReset = false;
@@ -510,3 +633,8 @@ private:
     QOffscreenSurface* m_pOffscreenSurface = nullptr;
     QOpenGLContext* m_pOffscreenContext = nullptr;
 };
+
+// Removes a folder with everything in it. A symbolic link inside it is removed itself, never followed, so
+// that nothing outside the folder is touched. Each entry that could not be removed is named in
+// pNotRemoved (when given); true when the folder is gone (or never was).
+bool DeleteNonEmptyDirectory(const QString& strFolder, QStringList* pNotRemoved = nullptr);

@@ -1,14 +1,29 @@
-// The main window's document loading and the document-relative file names.
+// The main window's document loading, the File commands that open and merge documents, the recent-file
+// list with its menu, the tabs' titles and the document-relative file names.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/dialogs/CTreeImportDialog.h"
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/generationeditor/CGenerationEditorDockWidget.h"
+#include "ui/script/CScriptPane.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
+
+#include "assets/CAssets.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlString.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QSettings>
 #include <QStringList>
+#include <QTabBar>
 
 #include <algorithm>
 #include <vector>
@@ -17,6 +32,10 @@ namespace
 {
 const char* const c_szRecentFiles = "recentFileList";
 const char* const c_szDocumentFolderKey = "FilterDirectories/Dravolith Model Files (*.dvm)";
+const char* const c_szDocumentFilter = "Dravolith Model Files (*.dvm)";
+const char* const c_szUntitled = "New Dravolith";
+// The widest a recent-file entry may be, before the display scaling.
+const int c_nRecentEntryWidth = 400;
 } // namespace
 
 bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisabled)
@@ -45,8 +64,29 @@ bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisa
         if (!m_bGuiSuppressed)
         {
             m_pCommandLineTreeWindow = nullptr;
-            createTreeWindowWidget(pWindow);
+            if (dockGenerationEditor != nullptr)
+                dockGenerationEditor->raise();
+            CDisplaySystemGroupWidget* pGroup = createTreeWindowWidget(pWindow);
             pWindow->ZoomAllOnceComputed();
+            // The new tab is the current one, titled after the document's name.
+            if (QMdiSubWindow* pTab = qobject_cast<QMdiSubWindow*>(pGroup->parentWidget()))
+                mdiArea->setActiveSubWindow(pTab);
+            SetCurrentFile(bAsNew ? std::string() : strPath.toStdString());
+            if (m_pGenerationEditor != nullptr)
+            {
+                m_pGenerationEditor->UpdateGeneratorDescendants();
+                bool bSpineLike = false;
+                bool bLeaf = false;
+                if (m_pGenerationEditor->AreOldGeneratorsInUse(bSpineLike, bLeaf))
+                    PrintToConsole(
+                        "<warning>This model uses legacy generators.  Consider upgrading them in the "
+                        "Generation Editor for better peformance and more modeling features.\n");
+            }
+            const bool bRules = pWindow->GetModel().HasRules();
+            if (actionScript_editor != nullptr)
+                actionScript_editor->setVisible(bRules);
+            if (m_pScriptPane != nullptr)
+                m_pScriptPane->setVisible(bRules);
         }
     }
     else
@@ -83,9 +123,179 @@ void MainWindow::SetCurrentFile(std::string strPath)
         while (vFiles.size() > c_nMaxRecentFiles)
             vFiles.removeLast();
         cSettings.setValue(c_szRecentFiles, vFiles);
+        UpdateRecentFileMenu();
     }
-    // The window title, the tab's tool tip and the recent-file menu come with the interactive window.
+    // The tab of the active document: the one being loaded first, which may not be current yet.
+    QMdiSubWindow* pSubWindow = nullptr;
+    if (mdiArea != nullptr)
+    {
+        const CTreeWindow* pActive = GetActiveTreeWindow(true);
+        for (QMdiSubWindow* pTab : mdiArea->subWindowList())
+        {
+            if (TreeWindowOfSubWindow(pTab) == pActive)
+                pSubWindow = pTab;
+        }
+    }
+    if (pSubWindow != nullptr)
+    {
+        if (strPath.empty())
+            pSubWindow->setWindowTitle(QString::fromLatin1(c_szUntitled) + "[*]");
+        else
+        {
+            pSubWindow->setWindowTitle(QString::fromStdString(OrlNoPath(strPath, "/\\")) + "[*]");
+            const QList<QTabBar*> vTabBars = mdiArea->findChildren<QTabBar*>();
+            const int nIndex = mdiArea->subWindowList().indexOf(pSubWindow);
+            if (vTabBars.size() == 1 && nIndex >= 0)
+                vTabBars.first()->setTabToolTip(nIndex, QString::fromStdString(strPath));
+        }
+    }
     UpdateMenuStates();
+}
+
+void MainWindow::ClearSaveInfo()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->SetCurrentFilename(std::string());
+    SetCurrentFile(std::string());
+}
+
+QString MainWindow::RecentFileEntryText(int nIndex, const QString& strPath)
+{
+    // An "&" of the path would otherwise be the entry's accelerator and vanish from its text.
+    QString strShown = QString::fromLocal8Bit(strPath.toLocal8Bit());
+    strShown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (nIndex < 9)
+        return QStringLiteral("&%1 %2").arg(nIndex + 1).arg(strShown);
+    return QStringLiteral("   ") + strShown;
+}
+
+void MainWindow::UpdateRecentFileMenu()
+{
+    if (m_bGuiSuppressed || menuRecents == nullptr)
+        return;
+    const QStringList vFiles = QSettings().value(c_szRecentFiles).toStringList();
+    std::vector<QAction*> vOld;
+    vOld.swap(m_vRecentActions);
+    const QFontMetrics cMetrics(menuFile->font());
+    const int nLimit = static_cast<int>(c_nRecentEntryWidth * GetDisplayScaling(false));
+    for (int i = 0; i < std::min<int>(vFiles.size(), c_nMaxRecentFiles); ++i)
+    {
+        QAction* pAction = new QAction(Eliditide(RecentFileEntryText(i, vFiles[i]), nLimit, cMetrics), this);
+        pAction->setData(vFiles[i]);
+        connect(pAction, &QAction::triggered, this, &MainWindow::SlotRecentFile);
+        menuRecents->insertAction(actionRecentFiles, pAction);
+        m_vRecentActions.push_back(pAction);
+    }
+    // The entry that runs may be among the old ones: they go once its signal has returned.
+    for (QAction* pAction : vOld)
+    {
+        menuRecents->removeAction(pAction);
+        pAction->deleteLater();
+    }
+    actionRecentFiles->setVisible(m_vRecentActions.empty());
+    actionRecentFiles->setEnabled(false);
+}
+
+void MainWindow::SlotRecentFile()
+{
+    if (const QAction* pAction = qobject_cast<QAction*>(sender()))
+        LoadFile(pAction->data().toString(), false, false);
+}
+
+// --- File commands ---------------------------------------------------------------------------------------
+
+void MainWindow::SetupFileActions()
+{
+    connect(actionNew, &QAction::triggered, this, &MainWindow::fileNew);
+    connect(actionOpen_compute_disabled, &QAction::triggered, this, &MainWindow::fileOpenComputeDisabled);
+    connect(actionImport_tree_parts, &QAction::triggered, this, &MainWindow::fileImport);
+    connect(actionSave, &QAction::triggered, this, &MainWindow::SlotSave);
+    connect(actionSaveAs, &QAction::triggered, this, &MainWindow::SlotSaveAs);
+    connect(actionSaveAsWithAssets, &QAction::triggered, this, &MainWindow::SlotSaveAsWithAssets);
+    connect(actionSaveIncremental, &QAction::triggered, this, &MainWindow::SlotSaveIncremental);
+    connect(actionRevert_to_saved, &QAction::triggered, this, &MainWindow::SlotRevert);
+    connect(actionClose, &QAction::triggered, this, &MainWindow::SlotClose);
+
+    // The tabs' close buttons ask the close questions: the area's own handling would close the tab
+    // without them.
+    mdiArea->setTabsClosable(true);
+    if (QTabBar* pTabBar = mdiArea->findChild<QTabBar*>())
+    {
+        QObject::disconnect(pTabBar, SIGNAL(tabCloseRequested(int)), mdiArea, nullptr);
+        connect(pTabBar, &QTabBar::tabCloseRequested, this, &MainWindow::SlotCloseTab);
+    }
+    UpdateRecentFileMenu();
+}
+
+void MainWindow::LoadFiles(const QStringList& vFiles, bool bComputeDisabled)
+{
+    for (const QString& strFile : vFiles)
+        LoadFile(strFile, false, bComputeDisabled);
+}
+
+void MainWindow::fileNew()
+{
+    if (m_bGuiSuppressed)
+        return;
+    // The launch dialog's choice of a template comes with it; until then an empty tree.
+    CTreeWindow* pWindow = new CTreeWindow;
+    pWindow->AddObject(&pWindow->GetModel());
+    pWindow->SetName(c_szUntitled);
+    pWindow->SetModified(false);
+    CDisplaySystemGroupWidget* pGroup = createTreeWindowWidget(pWindow);
+    if (QMdiSubWindow* pTab = qobject_cast<QMdiSubWindow*>(pGroup->parentWidget()))
+        mdiArea->setActiveSubWindow(pTab);
+    SetCurrentFile(std::string());
+    m_bRepopulateAssetBars = true;
+    RepopulateAssetBars();
+    UpdateMenuStates();
+    RedrawActiveDisplaySystem();
+}
+
+void MainWindow::fileOpenComputeDisabled()
+{
+    LoadFiles(
+        GetOpenFilenames(this, tr("Open Dravolith Model File"), QLatin1String(c_szDocumentFilter), QString()),
+        true);
+}
+
+void MainWindow::OpenSampleTree()
+{
+    LoadFiles(GetOpenFilenames(this, tr("Open Dravolith Model File"), QLatin1String(c_szDocumentFilter),
+                               QString::fromStdString(m_strExePath) + "/../samples/"),
+              false);
+}
+
+void MainWindow::fileImport()
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow == nullptr)
+        return;
+    const QString strFile = GetOpenFilename(this, tr("Import Dravolith Model File"),
+                                            QLatin1String(c_szDocumentFilter), QString());
+    if (strFile.isEmpty())
+        return;
+    CTreeImportDialog cDialog(this);
+    m_bModalOperation = true;
+    const int nResult = cDialog.exec();
+    m_bModalOperation = false;
+    if (nResult != QDialog::Accepted)
+        return;
+    SImportOptions sOptions;
+    cDialog.GetOptions(sOptions);
+    // The window may have gone while the dialog ran.
+    pWindow = GetActiveTreeWindow(true);
+    if (pWindow == nullptr)
+        return;
+    m_pLoadingTreeWindow = pWindow;
+    const bool bImported = pWindow->ImportFile(strFile.toUtf8().toStdString(), sOptions);
+    m_pLoadingTreeWindow = nullptr;
+    if (bImported && m_pGenerationEditor != nullptr)
+        m_pGenerationEditor->SlotArrangeGenerators();
+    m_bRepopulateAssetBars = true;
+    SelectionChanged(false);
+    UpdateMenuStates();
+    RedrawActiveDisplaySystem();
 }
 
 void MainWindow::RemoveFromRecentFiles(const QString& strPath)

@@ -31,11 +31,11 @@ QString FirstSaveFolder()
 }
 } // namespace
 
-QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCaption,
-                                         const QString& strFilter, const QString& strStart,
-                                         QFileDialog::Options eOptions)
+// Where an open dialog starts: the starting path's folder as it is; otherwise the folder remembered for
+// the filter (the samples when none is), with a bare name put in it. bFallBack starts among the samples
+// when the remembered start has gone.
+QString MainWindow::OpenDialogStart(const QString& strKey, const QString& strStart, bool bFallBack) const
 {
-    const QString strKey = FolderKey(strFilter);
     const QString strSamples = QString::fromStdString(m_strExePath) + "/../samples/";
     QString strFrom = QString::fromStdString(OrlPath(strStart.toStdString(), "/\\"));
     if (strFrom.isEmpty())
@@ -43,22 +43,73 @@ QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCap
         strFrom = QSettings().value(strKey, strSamples).toString();
         if (!strStart.isEmpty())
             strFrom += "/" + strStart;
-        // A remembered folder that has gone starts the dialog among the samples.
-        if (!QFileInfo::exists(strFrom))
+        if (bFallBack && !QFileInfo::exists(strFrom))
             strFrom = strSamples;
     }
-    // The program's own dialog unless the native one is asked for.
+    return strFrom;
+}
+
+QStringList MainWindow::RunOpenDialog(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                      const QString& strStart, QFileDialog::Options eOptions, bool bSeveral)
+{
+    const QString strKey = FolderKey(strFilter);
+    // A remembered folder that has gone starts the multi-file dialog among the samples.
+    const QString strFrom = OpenDialogStart(strKey, strStart, bSeveral);
+    // The program's own dialog, always over the main window, unless the native one is asked for.
     if (!m_cPreferences.m_bAlwaysUseNativeFileDialog)
+    {
         eOptions |= QFileDialog::DontUseNativeDialog;
+        pParent = this;
+    }
     m_bModalOperation = true;
-    const QStringList vFiles =
-        QFileDialog::getOpenFileNames(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+    QStringList vFiles;
+    if (bSeveral)
+        vFiles = QFileDialog::getOpenFileNames(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+    else
+    {
+        const QString strFile =
+            QFileDialog::getOpenFileName(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+        if (!strFile.isEmpty())
+            vFiles.append(strFile);
+    }
     m_bModalOperation = false;
     if (!vFiles.isEmpty())
         QSettings().setValue(strKey, QFileInfo(vFiles.first()).absolutePath());
     RedrawActiveDisplaySystem();
     QCoreApplication::processEvents();
     return vFiles;
+}
+
+QString MainWindow::GetOpenFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                    const QString& strStart, QFileDialog::Options eOptions)
+{
+    return RunOpenDialog(pParent, strCaption, strFilter, strStart, eOptions, false).value(0);
+}
+
+QStringList MainWindow::GetOpenFilenames(QWidget* pParent, const QString& strCaption,
+                                         const QString& strFilter, const QString& strStart,
+                                         QFileDialog::Options eOptions)
+{
+    return RunOpenDialog(pParent, strCaption, strFilter, strStart, eOptions, true);
+}
+
+std::string MainWindow::GetOpenFilename(const std::string& strCaption, const std::string& strFilter)
+{
+    if (m_bGuiSuppressed)
+        return std::string();
+    return GetOpenFilename(this, QString::fromStdString(strCaption), QString::fromStdString(strFilter),
+                           QString())
+        .toStdString();
+}
+
+std::string MainWindow::GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
+                                        const std::string& strSuggestedName)
+{
+    if (m_bGuiSuppressed)
+        return std::string();
+    return GetSaveFilename(this, QString::fromStdString(strCaption), QString::fromStdString(strFilter),
+                           QString::fromStdString(strSuggestedName))
+        .toStdString();
 }
 
 QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
@@ -92,8 +143,7 @@ QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption,
 
 void MainWindow::fileOpen()
 {
-    const QStringList vFiles = GetOpenFilenames(this, tr("Open Dravolith Model File"),
-                                                QStringLiteral("Dravolith Model Files (*.dvm)"), QString());
-    for (const QString& strFile : vFiles)
-        LoadFile(strFile, false, false);
+    LoadFiles(GetOpenFilenames(this, tr("Open Dravolith Model File"),
+                               QStringLiteral("Dravolith Model Files (*.dvm)"), QString()),
+              false);
 }

@@ -261,6 +261,11 @@ void MainWindow::OnIdle()
         return;
     if (CExportManager::Get()->IsExporting())
         return;
+    if (m_bSaveAndExit)
+    {
+        RunSaveAndExit();
+        return;
+    }
 
     if (m_bRedrawMeshPreview)
     {
@@ -286,9 +291,11 @@ void MainWindow::OnIdle()
     if (pActive != nullptr)
     {
         pActive->ResolveGeneratorPick();
-        if (pActive->IsUndoRecordOpen())
-            UpdateMenuStates();
+        // The record's end decides the modified mark and the undo label that the menus show.
+        const bool bRecordOpen = pActive->IsUndoRecordOpen();
         pActive->EndUndoBufferRecord();
+        if (bRecordOpen)
+            UpdateMenuStates();
         bActiveAnimates = pActive->Advance();
         bAnyAnimates = bActiveAnimates;
         const Qt::MouseButtons eButtons = QGuiApplication::mouseButtons();

@@ -40,14 +40,6 @@ const char* const c_szStateKey = "MainWindow/State";
 const int c_nConsoleHeight = 250;
 const int c_nLargestWidgetSize = 16777215;
 
-CTreeWindow* TreeWindowOfSubWindow(const QMdiSubWindow* pSubWindow)
-{
-    if (pSubWindow == nullptr)
-        return nullptr;
-    const CDisplaySystemGroupWidget* pGroup = qobject_cast<CDisplaySystemGroupWidget*>(pSubWindow->widget());
-    return pGroup != nullptr ? dynamic_cast<CTreeWindow*>(pGroup->GetDisplaySystem()) : nullptr;
-}
-
 // Every top-level key and group of the program's settings store.
 void ClearSettingsStore()
 {
@@ -158,6 +150,11 @@ void MainWindow::ConstructInteractive()
     SelectionChanged(false);
     UpdateMenuStates();
     PrintToConsole("\nReady.\n<flush>");
+
+    // A backup left by a run that did not close its document is offered before any input is watched.
+    CheckForBackupRecovery();
+    ScheduleAutoSave();
+    qApp->installEventFilter(this);
 }
 
 void MainWindow::ArrangeDocks()
@@ -238,6 +235,14 @@ void MainWindow::ArrangeDocks()
 }
 
 // --- Document windows ------------------------------------------------------------------------------------
+
+CTreeWindow* MainWindow::TreeWindowOfSubWindow(const QMdiSubWindow* pSubWindow)
+{
+    if (pSubWindow == nullptr)
+        return nullptr;
+    const CDisplaySystemGroupWidget* pGroup = qobject_cast<CDisplaySystemGroupWidget*>(pSubWindow->widget());
+    return pGroup != nullptr ? dynamic_cast<CTreeWindow*>(pGroup->GetDisplaySystem()) : nullptr;
+}
 
 CTreeWindow* MainWindow::GetActiveTreeWindow(bool bPreferLoading) const
 {

@@ -77,6 +77,7 @@ void MainWindow::setupMenuActions()
         connect(pAction, &QAction::triggered, this, &MainWindow::ToggleFullscreen);
     connect(m_pwMenuResetLayout, &QAction::triggered, this, &MainWindow::ResetLayout);
     connect(actionOpen, &QAction::triggered, this, &MainWindow::fileOpen);
+    SetupFileActions();
 
     const QString strAppData = QString::fromStdString(m_strExePath) + "/../app_data/";
     actionFollow_us_on_Twitter_2->setIcon(QIcon(strAppData + "twitter.png"));

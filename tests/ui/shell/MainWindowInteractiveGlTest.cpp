@@ -782,6 +782,9 @@ TEST_F(InteractiveMainWindow, ReorderedDockTabsAreTabifiedAgainOnceTheLeftButton
 
     // Released: the docks follow the tabs.
     QTest::mouseRelease(cWindow.mdiArea, Qt::LeftButton);
+    // The release itself asks for a pass; the pass then asks for no other.
+    EXPECT_TRUE(pIdle->isActive());
+    pIdle->stop();
     cWindow.OnIdle();
     EXPECT_FALSE(pIdle->isActive());
     QApplication::processEvents();

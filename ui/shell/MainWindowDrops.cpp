@@ -1,0 +1,166 @@
+// What reaches the main window from outside the views: files dropped on it, and the application-wide
+// input filter that keeps the button and key states the services answer from, turns Tab into the next
+// edit mode and opens the desktop's file-open requests.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/CThumbWheel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcutEvent>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
+
+namespace
+{
+// Widgets in which Tab keeps its own meaning (moving the focus, editing).
+bool TakesTabItself(const QWidget* pWidget)
+{
+    return qobject_cast<const QLineEdit*>(pWidget) != nullptr ||
+           qobject_cast<const QComboBox*>(pWidget) != nullptr ||
+           qobject_cast<const QSlider*>(pWidget) != nullptr ||
+           qobject_cast<const QDoubleSpinBox*>(pWidget) != nullptr ||
+           qobject_cast<const QSpinBox*>(pWidget) != nullptr ||
+           qobject_cast<const QTextEdit*>(pWidget) != nullptr ||
+           qobject_cast<const QPushButton*>(pWidget) != nullptr ||
+           qobject_cast<const QToolButton*>(pWidget) != nullptr ||
+           qobject_cast<const QMenu*>(pWidget) != nullptr ||
+           qobject_cast<const CThumbWheel*>(pWidget) != nullptr ||
+           qobject_cast<const QCheckBox*>(pWidget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(pWidget) != nullptr;
+}
+
+bool IsTab(int nKey)
+{
+    return nKey == Qt::Key_Tab || nKey == Qt::Key_Backtab;
+}
+} // namespace
+
+// --- Drops -----------------------------------------------------------------------------------------------
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    pEvent->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* pEvent)
+{
+    const QMimeData* pData = pEvent->mimeData();
+    if (pData == nullptr || !pData->hasUrls())
+        return;
+    if (OpenDroppedFiles(pData->urls()) > 0)
+        pEvent->acceptProposedAction();
+}
+
+int MainWindow::OpenDroppedFiles(const QList<QUrl>& vUrls)
+{
+    int nOpened = 0;
+    for (const QUrl& cUrl : vUrls)
+    {
+        const QString strPath = cUrl.toLocalFile();
+        const int nDot = strPath.lastIndexOf(QLatin1Char('.'));
+        const QString strExtension = nDot < 0 ? QString() : strPath.mid(nDot + 1).toLower();
+        if (strExtension == QLatin1String("dvm") && LoadFile(strPath, false, false))
+            ++nOpened;
+    }
+    return nOpened;
+}
+
+// --- The application's input filter ----------------------------------------------------------------------
+
+void MainWindow::AdvanceActiveEditMode()
+{
+    // Generator, node and free-hand editing, and round again.
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        ForceEditMode(static_cast<EEditMode>((pWindow->GetEditMode() + 1) % 3));
+}
+
+bool MainWindow::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    // The next Tab release switches the edit mode: set by a Tab press outside the editing widgets.
+    static bool bNextTabChangesMode = false;
+    switch (pEvent->type())
+    {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        {
+            const Qt::MouseButtons eButtons = static_cast<QMouseEvent*>(pEvent)->buttons();
+            m_bLeftButton = eButtons & Qt::LeftButton;
+            m_bMiddleButton = eButtons & (Qt::MiddleButton | Qt::BackButton | Qt::ForwardButton);
+            m_bRightButton = eButtons & Qt::RightButton;
+            if (pEvent->type() == QEvent::MouseButtonRelease)
+                ScheduleOnIdle(1.0f);
+            break;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        {
+            const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+            const bool bPress = pEvent->type() == QEvent::KeyPress;
+            if (nKey >= 32 && nKey <= 126)
+            {
+                m_abKeyDown[nKey] = bPress;
+                bNextTabChangesMode = false;
+            }
+            else if (!IsTab(nKey))
+                bNextTabChangesMode = false;
+            else if (bPress)
+            {
+                const QWidget* pFocus = QApplication::focusWidget();
+                if (pFocus == nullptr || !TakesTabItself(pFocus))
+                {
+                    bNextTabChangesMode = true;
+                    return true;
+                }
+            }
+            else if (bNextTabChangesMode)
+            {
+                bNextTabChangesMode = false;
+                AdvanceActiveEditMode();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Shortcut:
+        {
+            const QKeySequence& cKeys = static_cast<QShortcutEvent*>(pEvent)->key();
+            for (int i = 0; i < cKeys.count(); ++i)
+            {
+                if (cKeys[i] >= 32 && cKeys[i] <= 126)
+                    m_abKeyDown[cKeys[i]] = true;
+            }
+            break;
+        }
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            m_bLeftButton = m_bMiddleButton = m_bRightButton = false;
+            ForceMouseUp();
+            break;
+        case QEvent::FileOpen:
+            LoadFile(static_cast<QFileOpenEvent*>(pEvent)->file(), false, false);
+            return true;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(pObject, pEvent);
+}
