@@ -14,6 +14,9 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/document/CMessageReporter.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -603,12 +607,13 @@ TEST_F(LeafMeshTree, EveryLeafHandsItsFrontSkinToItsGeneratorsBuffersUnlessHidde
         cGenerator.CreateVertexBuffers(0, 1, false);
     };
     Fill();
-    // One record of the leaves' stage and material holds every leaf's front skin, each its own range.
+    // One record of the leaves' stage and material holds every leaf's front skin, each its own range: the
+    // stage of the first wind group, which every leaf is in outside the effects mode.
     ASSERT_EQ(cGenerator.GetRenderPasses().size(), 1u);
     ASSERT_EQ(cGenerator.GetRenderPasses()[0].size(), 1u);
     const auto& mapPass = cGenerator.GetRenderPasses()[0][0];
     ASSERT_EQ(mapPass.size(), 1u);
-    EXPECT_EQ(mapPass.begin()->first.m_eRenderStage, 10);
+    EXPECT_EQ(mapPass.begin()->first.m_eRenderStage, 8);
     EXPECT_EQ(static_cast<int>(mapPass.begin()->first.m_uiMaterialId), vLeaves.front()->m_nMaterialId);
     EXPECT_EQ(mapPass.begin()->second->m_nPartCode, 4);
     for (CLeafMeshNode* pLeaf : vLeaves)
@@ -630,4 +635,312 @@ TEST_F(LeafMeshTree, EveryLeafHandsItsFrontSkinToItsGeneratorsBuffersUnlessHidde
     EXPECT_TRUE(vLeaves[4]->IsInBufferSlot(0, 0));
     EXPECT_TRUE(vLeaves[4]->IsInBufferSlot(0, -3));
     EXPECT_FALSE(vLeaves[4]->IsInBufferSlot(1, 0));
+}
+
+namespace
+{
+// The chunks a gathering hands over, as copies.
+class CChunkList : public CTreeGeometry
+{
+public:
+    void AddChunk(const STreeGeometryChunk& sChunk) override { m_vChunks.push_back(sChunk); }
+    std::vector<STreeGeometryChunk> m_vChunks;
+};
+
+// An edit of the leaves' generator, and the compute that brings it to the leaves.
+void EditLeaves(CTreeModel& cModel, const char* szProperty, const char* szValue)
+{
+    cModel.EditProperty("Leaves", szProperty, szValue);
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+}
+
+int Reported(CGenerator& cGenerator, int nMessage)
+{
+    int nCount = 0;
+    for (const CMessageReporter::SNewReport& sReport : cGenerator.GetReporter()->GetNewReports())
+    {
+        nCount += static_cast<int>(sReport.m_eMessage) == nMessage ? 1 : 0;
+    }
+    return nCount;
+}
+} // namespace
+
+TEST_F(LeafMeshTree, LowerLevelsShrinkAboutTheCentreAndADeadLevelCollapsesTheOneAbove)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel());
+    ASSERT_FALSE(vLeaves.empty());
+    CLeafMeshNode& cLeaf = *vLeaves[5];
+    const OrlVec3 vecCentre(1.0f, 2.0f, 30.0f);
+    cLeaf.PrepareForLods(3);
+    ASSERT_NE(cLeaf.GetLod(2), nullptr);
+    EXPECT_EQ(cLeaf.GetLod(3), nullptr);
+    // A level the node does not have counts as dead and draws nothing.
+    EXPECT_TRUE(cLeaf.IsLodDead(3));
+    EXPECT_TRUE(cLeaf.IsLodDead(-1));
+    std::vector<CSkin*> vSkins;
+    cLeaf.GetRenderedSkins(7, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+
+    // Level 1 at half size, its LOD positions at a quarter: around the centre.
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    const CLeafMeshNode::SLod& sHalf = *cLeaf.GetLod(1);
+    ASSERT_FALSE(sHalf.m_bDead);
+    ASSERT_GT(sHalf.m_cFrontSkin.GetNumVertices(), 0u);
+    CLeafMeshNode::SLod sPlain;
+    cLeaf.ComputeLeafMesh(cLeaf.m_nMeshId, sPlain, 0.5f, cLeaf.m_matLeafFrame, cLeaf.m_fSeasonPercent,
+                          cLeaf.m_vecUp, OrlVec3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(sPlain.m_cFrontSkin.GetNumVertices(), sHalf.m_cFrontSkin.GetNumVertices());
+    for (unsigned int i = 0; i < sPlain.m_cFrontSkin.GetNumVertices(); ++i)
+    {
+        const OrlVec3 p = sPlain.m_cFrontSkin.GetVertices()[i].m_vecPosition;
+        const CSkinVertex& sVertex = sHalf.m_cFrontSkin.GetVertices()[i];
+        EXPECT_NEAR((sVertex.m_vecPosition - (vecCentre + (p - vecCentre) * 0.5f)).Length(), 0.0f, 1e-4f);
+        EXPECT_NEAR((sVertex.m_vecLodPosition - (vecCentre + (p - vecCentre) * 0.25f)).Length(), 0.0f, 1e-4f);
+    }
+
+    // A scale factor of 0 keeps the level's positions.
+    EditLeaves(cDocument.GetModel(), "Dynamic LOD:Scale factor", "0");
+    cLeaf.PrepareForLods(3);
+    ASSERT_EQ(cLeaf.RecordFloat(CLeafMeshNode::REC_LOD_SCALE_FACTOR), 0.0f);
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    CLeafMeshNode::SLod& sKept = *cLeaf.GetLod(1);
+    EXPECT_NEAR((sKept.m_cFrontSkin.GetVertices()[2].m_vecPosition -
+                 sPlain.m_cFrontSkin.GetVertices()[2].m_vecPosition)
+                    .Length(),
+                0.0f, 1e-5f);
+
+    EditLeaves(cDocument.GetModel(), "Dynamic LOD:Scale factor", "1");
+    cLeaf.PrepareForLods(3);
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    CLeafMeshNode::SLod& sLevel1 = *cLeaf.GetLod(1);
+
+    // Level 2 dead: level 1 keeps its positions, its LOD positions go three quarters of the way from each
+    // vertex's anchor to the centre.
+    const std::vector<CSkinVertex> vBefore(sLevel1.m_cFrontSkin.GetVertices(),
+                                           sLevel1.m_cFrontSkin.GetVertices() +
+                                               sLevel1.m_cFrontSkin.GetNumVertices());
+    cLeaf.ComputeLodSkin(2, 1.0f, true, vecCentre, 0.5f, 0.25f, false);
+    EXPECT_TRUE(cLeaf.GetLod(2)->m_bDead);
+    EXPECT_TRUE(cLeaf.IsLodDead(2));
+    for (unsigned int i = 0; i < sLevel1.m_cFrontSkin.GetNumVertices(); ++i)
+    {
+        const CSkinVertex& sVertex = sLevel1.m_cFrontSkin.GetVertices()[i];
+        EXPECT_EQ(sVertex.m_vecPosition.x, vBefore[i].m_vecPosition.x);
+        const OrlVec3 vecExpected = sVertex.m_vecAnchor + (vecCentre - sVertex.m_vecAnchor) * 0.75f;
+        EXPECT_NEAR((sVertex.m_vecLodPosition - vecExpected).Length(), 0.0f, 1e-4f);
+    }
+
+    // What each level draws: nothing dead; a hidden leaf only its front skin, and only when asked for that.
+    vSkins.clear();
+    cLeaf.GetRenderedSkins(2, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+    cLeaf.GetRenderedSkins(1, vSkins, false);
+    EXPECT_EQ(vSkins, std::vector<CSkin*>{&sLevel1.m_cFrontSkin});
+    cLeaf.m_bHasBackMaterial = true;
+    cLeaf.Hide(true);
+    vSkins.clear();
+    cLeaf.GetRenderedSkins(1, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+    cLeaf.GetRenderedSkins(1, vSkins, true);
+    EXPECT_EQ(vSkins, std::vector<CSkin*>{&sLevel1.m_cFrontSkin});
+    vSkins.clear();
+    cLeaf.GetLodSkins(vSkins);
+    EXPECT_EQ(vSkins, std::vector<CSkin*>{&cLeaf.m_sLod0.m_cFrontSkin});
+
+    // A leaf without a level-0 skin is dead at every level; a new preparation revives the levels.
+    CLeafMeshNode::Clear(cLeaf.m_sLod0);
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    EXPECT_TRUE(cLeaf.GetLod(1)->m_bDead);
+    cLeaf.PrepareForLods(2);
+    EXPECT_FALSE(cLeaf.IsLodDead(1));
+    EXPECT_TRUE(cLeaf.IsLodDead(2));
+    EXPECT_FLOAT_EQ(cLeaf.GetLodWeight(), 1.0f);
+    EXPECT_EQ(cLeaf.GetLodGroup(), 2);
+}
+
+TEST_F(LeafMeshTree, TheSecondWindGroupOfTheEffectsModeDrawsAndExportsApart)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    EditLeaves(cModel, "Wind:VFX:Group", "1");
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    for (Dravolith::EWindMode eMode :
+         {Dravolith::LEGACY_BEST, Dravolith::SDK, Dravolith::ENGINE, Dravolith::OFF})
+    {
+        EXPECT_EQ(vLeaves[0]->GetWindGroup(eMode), 1) << eMode;
+    }
+    EXPECT_EQ(vLeaves[0]->GetWindGroup(Dravolith::VFX), 2);
+
+    cModel.m_cWindStateMgr.SetMode(Dravolith::VFX);
+    CGenerator& cGenerator = *vLeaves[0]->GetGenerator();
+    cGenerator.m_bRebuildVertexBuffers.store(true);
+    cGenerator.CreateVertexBuffers(0, 1, false);
+    ASSERT_EQ(cGenerator.GetRenderPasses().size(), 1u);
+    ASSERT_FALSE(cGenerator.GetRenderPasses()[0].empty());
+    EXPECT_EQ(cGenerator.GetRenderPasses()[0][0].begin()->first.m_eRenderStage, 10);
+
+    CChunkList cChunks;
+    vLeaves[0]->GatherExportData(cChunks);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    EXPECT_TRUE(cChunks.m_vChunks[0].m_bWindLeaf2);
+}
+
+TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMaterial)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cLeaf = *vLeaves[7];
+
+    CChunkList cChunks;
+    cLeaf.GatherExportData(cChunks);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    const STreeGeometryChunk& sChunk = cChunks.m_vChunks[0];
+    EXPECT_EQ(sChunk.m_eGeometryType, 4);
+    EXPECT_EQ(sChunk.m_pNode, &cLeaf);
+    EXPECT_EQ(sChunk.m_pSkin, &cLeaf.m_sLod0.m_cFrontSkin);
+    EXPECT_EQ(sChunk.m_nMaterial, cLeaf.m_nMaterialId);
+    EXPECT_EQ(sChunk.m_nMeshId, cLeaf.m_nMeshId);
+    EXPECT_FALSE(sChunk.m_bWindLeaf2);
+    EXPECT_EQ(sChunk.m_vecLeafPosition.x, cLeaf.m_vecLeafPosition.x);
+    EXPECT_FLOAT_EQ(sChunk.m_fLeafScale, cLeaf.m_fLeafSize);
+
+    const auto LeafChunks = [&cModel]()
+    {
+        CChunkList cAll;
+        cModel.GatherExportData(cAll);
+        return std::count_if(cAll.m_vChunks.begin(), cAll.m_vChunks.end(),
+                             [](const STreeGeometryChunk& sChunk) { return sChunk.m_eGeometryType == 4; });
+    };
+    EXPECT_EQ(LeafChunks(), 96);
+
+    // The leaf's material gets a back material: the next skin pass builds a back skin, exported second.
+    const int nFront = cLeaf.m_nMaterialId;
+    int nBack = -1;
+    for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
+    {
+        if (sMaterial.m_nId == nFront)
+        {
+            sMaterial.m_nBackMaterialId = nFront;
+            nBack = nFront;
+        }
+    }
+    ASSERT_GT(nBack, 0);
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    cChunks.m_vChunks.clear();
+    cLeaf.GatherExportData(cChunks);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_pSkin, &cLeaf.m_sLod0.m_cBackSkin);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_nMaterial, nBack);
+    EXPECT_EQ(LeafChunks(), 192);
+
+    // Hidden, dead or zeroed by collision: no chunks; only the selection when asked for.
+    const auto ChunksOf = [&cLeaf](CChunkList& cList)
+    {
+        cList.m_vChunks.clear();
+        cLeaf.GatherExportData(cList);
+        return cList.m_vChunks.size();
+    };
+    cChunks.m_sOptions.GroupingOnlySelected = true;
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+    cChunks.m_sOptions.GroupingOnlySelected = false;
+    cChunks.m_sOptions.GatherLod = 4;
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+    cChunks.m_sOptions.GatherLod = 0;
+    CSkinVertex* pFirst = cLeaf.m_sLod0.m_cFrontSkin.GetVertices();
+    const OrlVec3 vecNormal = pFirst->m_vecNormal;
+    pFirst->m_vecNormal = OrlVec3(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+    pFirst->m_vecNormal = vecNormal;
+    cLeaf.Hide(true);
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+
+    // An instance of every leaf, hidden or not, under the material's name.
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->GetInstanceInfo(mapInstances);
+    }
+    ASSERT_EQ(mapInstances.size(), 1u);
+    EXPECT_EQ(mapInstances.begin()->second.size(), 96u);
+    EXPECT_FLOAT_EQ(mapInstances.begin()->second[7].m_fScale, cLeaf.m_fLeafSize / 3.0f);
+}
+
+TEST_F(LeafMeshTree, AnAnchorTheMeshDoesNotHaveIsReportedAndAnsweredNeutrally)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    CLeafMeshNode& cLeaf = *vLeaves[0];
+    CGenerator& cGenerator = *cLeaf.GetGenerator();
+    cGenerator.GetReporter()->Clear();
+
+    const OrlVec3 vecColor = cLeaf.GetVertexColorFromPosition(0.0f, 1000, false, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(vecColor.x + vecColor.y + vecColor.z, 0.0f);
+    EXPECT_EQ(Reported(cGenerator, 62), 1);
+    // Outside the games mode the wind data are the skin's own; in it the anchor is looked up.
+    int nLevel = -5;
+    const SBranchWindData sOwn = cLeaf.GetBranchWindData(0.0f, 1000, 0, nLevel, false);
+    EXPECT_EQ(sOwn.m_afData[0], cLeaf.m_sLod0.m_cFrontSkin.GetVertices()[0].m_sWindData.m_afData[0]);
+    cModel.m_cWindStateMgr.SetMode(Dravolith::SDK);
+    cLeaf.GetBranchWindData(0.0f, 1000, 0, nLevel, false);
+    EXPECT_EQ(nLevel, -5);
+    EXPECT_EQ(Reported(cGenerator, 62), 2);
+
+    // The mesh's anchor names a triangle past the skin's indices: reported, never read.
+    const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(cLeaf.m_nMeshId, cModel);
+    ASSERT_NE(pMesh, nullptr);
+    for (SMeshInfo::SLod& sLevel : const_cast<SMeshInfo*>(pMesh)->m_vLods)
+    {
+        SMeshInfo::SAnchor sAnchor;
+        sAnchor.m_nTriangle = 1 << 30;
+        sLevel.m_vAnchors.assign(1, sAnchor);
+    }
+    cLeaf.GetVertexColorFromPosition(0.0f, 0, false, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Reported(cGenerator, 62), 3);
+    // A locked child's weight stays where the parent cannot answer.
+    OrlVec3 vecAnchor(0.0f, 0.0f, 0.0f);
+    float fWeight = 0.75f;
+    float fDirection = 0.0f;
+    float fRandom = 0.5f;
+    cLeaf.ProcessMeshWind(0, true, vecAnchor, fWeight, fDirection, fRandom);
+    EXPECT_EQ(fWeight, 0.75f);
+    EXPECT_EQ(fRandom, 0.5f);
+    EXPECT_EQ(vecAnchor.x, cLeaf.m_vecLeafPosition.x);
+    EXPECT_EQ(fDirection, cLeaf.m_sLod0.m_cFrontSkin.GetVertices()[0].m_fWindExtraY);
+
+    // A sound anchor: the colour is the triangle's, weighted.
+    for (SMeshInfo::SLod& sLevel : const_cast<SMeshInfo*>(pMesh)->m_vLods)
+    {
+        sLevel.m_vAnchors[0].m_nTriangle = 0;
+        sLevel.m_vAnchors[0].m_vecWeights1 = OrlVec3(1.0f, 0.0f, 0.0f);
+    }
+    CSkin& cFront = cLeaf.m_sLod0.m_cFrontSkin;
+    CSkinVertex& sCorner = cFront.GetVertices()[cFront.GetIndices()[0]];
+    sCorner.m_aucColor[0] = 51;
+    sCorner.m_aucColor[1] = 0;
+    sCorner.m_aucColor[2] = 255;
+    const OrlVec3 vecCorner = cLeaf.GetVertexColorFromPosition(0.0f, 0, false, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(vecCorner.x, 0.2f, 1e-6f);
+    EXPECT_EQ(vecCorner.y, 0.0f);
+    EXPECT_EQ(vecCorner.z, 1.0f);
+    EXPECT_EQ(Reported(cGenerator, 62), 3);
 }
