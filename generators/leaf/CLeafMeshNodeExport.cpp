@@ -80,8 +80,8 @@ OrlVec3 CLeafMeshNode::GetVertexColorFromPosition(float /*fPercent*/, int nAncho
     const SMeshInfo::SAnchor* pAnchor = nullptr;
     // An index past the anchors, or an anchor whose triangle the skin lacks (a damaged asset).
     if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size() ||
-        !dvkind::AnchorTriangle(cFront, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], nAnchor, m_bFlipped,
-                                auiCorners, &pAnchor))
+        !dvkind::AnchorTriangle(cFront, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], nAnchor,
+                                m_bFlipped, auiCorners, &pAnchor))
     {
         ReportNewMessage(c_eAnchorOutOfBounds);
         return vecBlack;
@@ -93,7 +93,8 @@ OrlVec3 CLeafMeshNode::GetVertexColorFromPosition(float /*fPercent*/, int nAncho
     {
         for (int c = 0; c < 3; ++c)
         {
-            afColor[c] += afWeights[k] * (static_cast<float>(pVertices[auiCorners[k]].m_aucColor[c]) / 255.0f);
+            afColor[c] +=
+                afWeights[k] * (static_cast<float>(pVertices[auiCorners[k]].m_aucColor[c]) / 255.0f);
         }
     }
     for (float& fChannel : afColor)

@@ -22,8 +22,8 @@ void CLeafMeshNode::PrepareForLods(int nCount)
     m_sLod0.m_bDead = false;
 }
 
-void CLeafMeshNode::ComputeLodSkin(int nLod, float fLodValue, bool bDead, const OrlVec3& vecCentre, float fSizeA,
-                                   float fSizeB, bool /*bFlag*/)
+void CLeafMeshNode::ComputeLodSkin(int nLod, float fLodValue, bool bDead, const OrlVec3& vecCentre,
+                                   float fSizeA, float fSizeB, bool /*bFlag*/)
 {
     SLod* pLod = GetLod(nLod);
     if (pLod == nullptr)

@@ -91,7 +91,8 @@ int CLeafMeshNode::GetWindGroup(EWindMode eMode)
 
 // --- Gathering -----------------------------------------------------------------------------------------
 
-void CLeafMeshNode::GatherWind(SDNA& sDna, const SMeshInfo& sMesh, const OrlMatrix3& matFrame, EWindMode eMode)
+void CLeafMeshNode::GatherWind(SDNA& sDna, const SMeshInfo& sMesh, const OrlMatrix3& matFrame,
+                               EWindMode eMode)
 {
     CNode* pParent = GetNodeParent();
     sDna.m_sParentWind = SBranchWindData(eMode);
@@ -168,8 +169,8 @@ SBranchWindData CLeafMeshNode::GetBranchWindData(float /*fPercent*/, int nAnchor
     unsigned int auiCorners[3] = {0, 0, 0};
     const SMeshInfo::SAnchor* pAnchor = nullptr;
     if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size() ||
-        !dvkind::AnchorTriangle(cFront, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], nAnchor, m_bFlipped,
-                                auiCorners, &pAnchor))
+        !dvkind::AnchorTriangle(cFront, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], nAnchor,
+                                m_bFlipped, auiCorners, &pAnchor))
     {
         ReportNewMessage(c_eAnchorOutOfBounds);
         return SBranchWindData(eMode);
@@ -177,8 +178,8 @@ SBranchWindData CLeafMeshNode::GetBranchWindData(float /*fPercent*/, int nAnchor
     CNode* pParent = GetNodeParent();
     const int nParentLevel = pParent != nullptr ? pParent->GetBranchWindLevel() : 0;
     nLevel = nParentLevel >= 0 ? nParentLevel : 0;
-    return CSkinVertex::BaryWind(&pVertices[auiCorners[0]], &pVertices[auiCorners[1]], &pVertices[auiCorners[2]],
-                                 pAnchor->m_vecWeights1, eMode);
+    return CSkinVertex::BaryWind(&pVertices[auiCorners[0]], &pVertices[auiCorners[1]],
+                                 &pVertices[auiCorners[2]], pAnchor->m_vecWeights1, eMode);
 }
 
 void CLeafMeshNode::ProcessMeshWind(int nAnchor, bool bTakeWeight, OrlVec3& vecAnchor, float& fWeight,
@@ -191,9 +192,9 @@ void CLeafMeshNode::ProcessMeshWind(int nAnchor, bool bTakeWeight, OrlVec3& vecA
         cFront.GetNumVertices() > 0)
     {
         const SMeshInfo* pMesh = MeshOf(m_nMeshId, *pModel);
-        const int nMeshLod =
-            pMesh != nullptr ? GetMeshIndex(pMesh, pMesh->m_bSimpleMesh, RecordProfile(REC_LOD_MESH_INDEX, 0.0f))
-                             : -1;
+        const int nMeshLod = pMesh != nullptr ? GetMeshIndex(pMesh, pMesh->m_bSimpleMesh,
+                                                             RecordProfile(REC_LOD_MESH_INDEX, 0.0f))
+                                              : -1;
         unsigned int auiCorners[3] = {0, 0, 0};
         const SMeshInfo::SAnchor* pAnchor = nullptr;
         // An index past the anchors, or a triangle the skin lacks, leaves the weight alone.
@@ -202,7 +203,8 @@ void CLeafMeshNode::ProcessMeshWind(int nAnchor, bool bTakeWeight, OrlVec3& vecA
                                    m_bFlipped != m_bWindingFlipped, auiCorners, &pAnchor))
         {
             const OrlVec3& w = pAnchor->m_vecWeights1;
-            fWeight = pVertices[auiCorners[0]].m_fWindExtraX * w.x + pVertices[auiCorners[1]].m_fWindExtraX * w.y +
+            fWeight = pVertices[auiCorners[0]].m_fWindExtraX * w.x +
+                      pVertices[auiCorners[1]].m_fWindExtraX * w.y +
                       pVertices[auiCorners[2]].m_fWindExtraX * w.z;
             fRandom = pVertices[auiCorners[0]].m_fBinormalW;
         }
@@ -300,7 +302,8 @@ bool CLeafMeshNode::RecoverWindFromV8(CGenerator* pGenerator)
     {
         return false;
     }
-    const auto Source = [&](int nRecord) { return pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
+    const auto Source = [&](int nRecord)
+    { return pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
     const auto CopyCurve = [&](int nFrom, std::initializer_list<int> lTargets)
     {
         auto* pFrom = dynamic_cast<CSplineProperty*>(Source(nFrom));
@@ -316,8 +319,8 @@ bool CLeafMeshNode::RecoverWindFromV8(CGenerator* pGenerator)
             }
         }
     };
-    CopyCurve(REC_WIND_SCALAR,
-              {REC_WIND_VFX_WEIGHT, REC_WIND_GAMES_WEIGHT, REC_WIND_LEGACY_WEIGHT, REC_WIND_LUMBERYARD_WEIGHT});
+    CopyCurve(REC_WIND_SCALAR, {REC_WIND_VFX_WEIGHT, REC_WIND_GAMES_WEIGHT, REC_WIND_LEGACY_WEIGHT,
+                                REC_WIND_LUMBERYARD_WEIGHT});
     CopyCurve(REC_WIND_CROSS,
               {REC_WIND_VFX_CROSS, REC_WIND_GAMES_CROSS, REC_WIND_LEGACY_CROSS, REC_WIND_LUMBERYARD_CROSS});
     if (OrlProperty* pGroup = Source(REC_WIND_GROUP))

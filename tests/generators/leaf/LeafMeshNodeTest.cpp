@@ -792,6 +792,20 @@ TEST_F(LeafMeshTree, TheSecondWindGroupOfTheEffectsModeDrawsAndExportsApart)
     vLeaves[0]->GatherExportData(cChunks);
     ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
     EXPECT_TRUE(cChunks.m_vChunks[0].m_bWindLeaf2);
+
+    // The secondary wind anchor learns the largest side of a valid leaf's box, and nothing of an invalid one.
+    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    int nCount = 0;
+    OrlVec4 vecAnchor(0.0f, 0.0f, 0.0f, 0.0f);
+    float fLargest = 0.0f;
+    vLeaves[0]->ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fLargest);
+    const OrlBox3& cBox = vLeaves[0]->GetExtents();
+    EXPECT_FLOAT_EQ(fLargest, std::max({cBox.m_vecMax.x - cBox.m_vecMin.x, cBox.m_vecMax.y - cBox.m_vecMin.y,
+                                        cBox.m_vecMax.z - cBox.m_vecMin.z}));
+    vLeaves[1]->m_bValidPosition.store(false);
+    float fUntouched = 0.0f;
+    vLeaves[1]->ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fUntouched);
+    EXPECT_EQ(fUntouched, 0.0f);
 }
 
 TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMaterial)
@@ -943,4 +957,92 @@ TEST_F(LeafMeshTree, AnAnchorTheMeshDoesNotHaveIsReportedAndAnsweredNeutrally)
     EXPECT_EQ(vecCorner.y, 0.0f);
     EXPECT_EQ(vecCorner.z, 1.0f);
     EXPECT_EQ(Reported(cGenerator, 62), 3);
+}
+
+namespace
+{
+// The application in a chosen wind mode, published for the length of a test.
+class CWindModeApp : public dvtest::TestSysApp
+{
+public:
+    explicit CWindModeApp(Dravolith::EWindMode eMode) : m_eMode(eMode), m_pPrevious(OrlSysApp::m_pOrlSysApp)
+    {
+        OrlSysApp::m_pOrlSysApp = this;
+    }
+    ~CWindModeApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    Dravolith::EWindMode GetWindMode() const override { return m_eMode; }
+
+private:
+    Dravolith::EWindMode m_eMode;
+    OrlSysApp* m_pPrevious;
+};
+
+CSplineProperty* Curve(CGenerator& cGenerator, int nRecord)
+{
+    return dynamic_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+}
+} // namespace
+
+TEST_F(LeafMeshNode, WindResetsTheWizardsGroupsAndTheRecoveryOfOlderSettings)
+{
+    CLeafMeshNode& cNode = AddNode();
+    const CGenerator::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    {
+        // The games mode resets its own weight and cross, and no other mode's.
+        CWindModeApp cApp(Dravolith::SDK);
+        Curve(m_cGenerator, L::REC_WIND_GAMES_WEIGHT)->m_fValue = 4.0f;
+        Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->m_fValue = 4.0f;
+        cNode.ResetWindWeightsForGenerator(vProperties);
+        CSplineProperty* pWeight = Curve(m_cGenerator, L::REC_WIND_GAMES_WEIGHT);
+        EXPECT_EQ(pWeight->m_fValue, 1.0f);
+        ASSERT_NE(pWeight->GetProfileSpline(), nullptr);
+        EXPECT_EQ(pWeight->GetProfileSpline()->GetControlPoints().size(), 2u);
+        EXPECT_NEAR(pWeight->GetProfileSpline()->Evaluate(0.0f), 0.0f, 1e-4f);
+        EXPECT_NEAR(pWeight->GetProfileSpline()->Evaluate(1.0f), 1.0f, 1e-4f);
+        EXPECT_EQ(Curve(m_cGenerator, L::REC_WIND_GAMES_CROSS)->GetProfileSpline()->Evaluate(0.7f), 0.0f);
+        EXPECT_EQ(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->m_fValue, 4.0f);
+        // The wizard's groups belong to the effects mode only.
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 1, false);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 0);
+    }
+    {
+        CWindModeApp cApp(Dravolith::VFX);
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 1, false);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 1);
+        EXPECT_NEAR(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->GetProfileSpline()->Evaluate(0.3f), 1.0f,
+                    1e-4f);
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 0, false);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 0);
+        EXPECT_NEAR(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->GetProfileSpline()->Evaluate(0.3f), 0.3f,
+                    1e-4f);
+        // A third group stills the leaves.
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 2, false);
+        EXPECT_EQ(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->m_fValue, 0.0f);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 0);
+    }
+
+    // A version-8 document's settings go into every mode's records.
+    Curve(m_cGenerator, L::REC_WIND_SCALAR)->m_fValue = 0.3f;
+    Curve(m_cGenerator, L::REC_WIND_CROSS)->m_fValue = 0.6f;
+    m_cGenerator.GetDerivedProperty(L::REC_WIND_GROUP)->SetAsInt(1);
+    m_cGenerator.GetDerivedProperty(L::REC_WIND_LOCK)->SetAsBool(false);
+    EXPECT_TRUE(cNode.RecoverWindFromV8(&m_cGenerator));
+    for (int nRecord : {L::REC_WIND_VFX_WEIGHT, L::REC_WIND_GAMES_WEIGHT, L::REC_WIND_LEGACY_WEIGHT,
+                        L::REC_WIND_LUMBERYARD_WEIGHT})
+    {
+        EXPECT_FLOAT_EQ(Curve(m_cGenerator, nRecord)->m_fValue, 0.3f) << nRecord;
+    }
+    for (int nRecord : {L::REC_WIND_VFX_CROSS, L::REC_WIND_GAMES_CROSS, L::REC_WIND_LEGACY_CROSS,
+                        L::REC_WIND_LUMBERYARD_CROSS})
+    {
+        EXPECT_FLOAT_EQ(Curve(m_cGenerator, nRecord)->m_fValue, 0.6f) << nRecord;
+    }
+    EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 1);
+    for (int nRecord : {L::REC_WIND_VFX_LOCK, L::REC_WIND_GAMES_LOCK, L::REC_WIND_LEGACY_LOCK})
+    {
+        EXPECT_FALSE(static_cast<bool>(*m_cGenerator.GetDerivedProperty(static_cast<unsigned int>(nRecord))))
+            << nRecord;
+    }
+    EXPECT_FALSE(cNode.RecoverWindFromV8(nullptr));
+    EXPECT_EQ(cNode.GetWindWeightPropertyIndex(), L::REC_WIND_SCALAR);
 }
