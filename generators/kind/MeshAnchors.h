@@ -5,14 +5,18 @@
 
 #include "assets/SMeshInfo.h"
 
+#include <cstdint>
+
 class CSkin;
 
 namespace dvkind
 {
-// The three skin vertices of the triangle of anchor nAnchor of mesh level sLevel: the indices at
-// positions t, t + 1 and t + 2 of the skin's index list (t the anchor's triangle), the last two swapped
-// with bSwap. False, with the corners untouched, when the anchor is not one of the level's, its triangle
-// lies past the skin's indices or an index names no vertex of the skin.
+// The three skin vertices of the triangle whose first corner is at position nTriangle of the skin's
+// index list, the last two swapped with bSwap. False, with the corners untouched, when the triangle lies
+// outside the index list or an index names no vertex of the skin.
+bool TriangleCorners(const CSkin& cSkin, std::int64_t nTriangle, bool bSwap, unsigned int auiCorners[3]);
+// TriangleCorners of the triangle of mesh anchor nAnchor of level sLevel; false as well when the anchor
+// is not one of the level's.
 bool AnchorTriangle(const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnchor, bool bSwap,
                     unsigned int auiCorners[3], const SMeshInfo::SAnchor** ppAnchor = nullptr);
 } // namespace dvkind

@@ -154,16 +154,6 @@ void CLeafMeshNode::ComputeLodValues(const CGenerator* pGenerator, const Propert
     ProfiledProperty(pGenerator, REC_MESH_LOD);
 }
 
-bool CLeafMeshNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                       OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                       OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                       float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
-                                       unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                       bool /*bFlag*/)
-{
-    return false;
-}
-
 CNode::EAnchorType CLeafMeshNode::AnchorChoice(int nRecord, int nLast) const
 {
     const int nValue = RecordEnumeration(nRecord);

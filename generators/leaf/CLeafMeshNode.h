@@ -127,7 +127,12 @@ public:
     int RecoverCorruptedNodeEditIndex(int nIndex) override;
     void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
 
-    // No place for children yet: the leaf's mesh anchors are still to come.
+    // --- Children on mesh anchors (CLeafMeshNodeAnchors.cpp) -----------------------------------------
+    // One location per anchor of the leaf's mesh level (its oriented anchors when it has any) of the
+    // asked type inside first..last; pruned ones flagged.
+    void FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator, unsigned int uiSeed,
+                            float fFirst, float fLast, int nAnchorType) override;
+    // The point and frame of anchor nAnchorIndex on the level-0 skin; the parent's answer for -1.
     bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                             float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
@@ -346,6 +351,8 @@ private:
     EAnchorType AnchorChoice(int nRecord, int nLast) const;
     // Clears the flags of the leaf.
     void ClearLeafFlags();
+    // The leaf's mesh when it has one, a valid position and a level-0 skin; null otherwise.
+    const SMeshInfo* AnchorMesh();
     // The curves of record nRecord's profile.
     SProfileCurves ProfileCurves(int nRecord) const;
 };

@@ -5,11 +5,13 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generation/GenerationModes.h"
+#include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/COffsetProperty.h"
+#include "model/node/SLocation.h"
 #include "model/node/SPropertyRec.h"
 
 #include "assets/CAssets.h"
@@ -1045,4 +1047,223 @@ TEST_F(LeafMeshNode, WindResetsTheWizardsGroupsAndTheRecoveryOfOlderSettings)
     }
     EXPECT_FALSE(cNode.RecoverWindFromV8(nullptr));
     EXPECT_EQ(cNode.GetWindWeightPropertyIndex(), L::REC_WIND_SCALAR);
+}
+
+namespace
+{
+// Three anchors on every level of the sample leaf: types 1, 3 and 1 at 0, 0.5 and 1 along it, on its first,
+// second and fourth triangles, pointing from the first corner's side to the third's.
+SMeshInfo* AnchoredLeaf(CTreeModel& cModel, int nMeshId)
+{
+    SMeshInfo* pMesh = const_cast<SMeshInfo*>(CLeafMeshNode::MeshOf(nMeshId, cModel));
+    if (pMesh == nullptr)
+    {
+        return nullptr;
+    }
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        sLevel.m_vAnchors.clear();
+        const int aTypes[3] = {1, 3, 1};
+        const float aPercents[3] = {0.0f, 0.5f, 1.0f};
+        const int aTriangles[3] = {0, 3, 9};
+        for (int i = 0; i < 3; ++i)
+        {
+            SMeshInfo::SAnchor sAnchor;
+            sAnchor.m_nTriangle = std::min(aTriangles[i], static_cast<int>(sLevel.m_vTriangles.size()) - 3);
+            sAnchor.m_fDistance = aPercents[i];
+            sAnchor.m_vecWeights1 = OrlVec3(0.5f, 0.25f, 0.25f);
+            sAnchor.m_vecWeights2 = OrlVec3(0.0f, 0.0f, 1.0f);
+            sAnchor.m_nId = aTypes[i];
+            sLevel.m_vAnchors.push_back(sAnchor);
+        }
+    }
+    return pMesh;
+}
+
+std::vector<int> AnchorsOf(const std::vector<SLocation>& vLocations)
+{
+    std::vector<int> vAnchors;
+    for (const SLocation& sLocation : vLocations)
+    {
+        vAnchors.push_back(sLocation.m_nAnchorIndex);
+    }
+    return vAnchors;
+}
+} // namespace
+
+TEST_F(LeafMeshTree, ChildGeneratorsFindTheLeafsAnchorsByTypeAndRange)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    CLeafMeshNode& cLeaf = *vLeaves[2];
+    CGenerator* pChild = cLeaf.GetGenerator();
+    // Without anchors, nothing.
+    std::vector<SLocation> vLocations;
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(vLocations.empty());
+
+    SMeshInfo* pMesh = AnchoredLeaf(cModel, cLeaf.m_nMeshId);
+    ASSERT_NE(pMesh, nullptr);
+    const struct
+    {
+        float m_fFirst;
+        float m_fLast;
+        int m_nType;
+        std::vector<int> m_vAnchors;
+    } aCases[] = {
+        {0.0f, 1.0f, 0, {0, 1, 2}}, {0.0f, 1.0f, 3, {1}}, {0.0f, 1.0f, 1, {0, 2}},
+        {0.5f, 1.0f, 0, {1, 2}},    {0.5f, 0.5f, 0, {1}}, {0.6f, 0.9f, 0, {}},
+    };
+    for (const auto& sCase : aCases)
+    {
+        vLocations.clear();
+        cLeaf.FillLocationVector(vLocations, pChild, 7, sCase.m_fFirst, sCase.m_fLast, sCase.m_nType);
+        EXPECT_EQ(AnchorsOf(vLocations), sCase.m_vAnchors)
+            << sCase.m_fFirst << ".." << sCase.m_fLast << " type " << sCase.m_nType;
+    }
+    // The relative position runs over the range; an empty range keeps the percent itself.
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.5f, 0.5f, 0);
+    ASSERT_EQ(vLocations.size(), 1u);
+    EXPECT_EQ(vLocations[0].m_fRelativeStartPercent, 0.5f);
+    EXPECT_EQ(vLocations[0].m_nSide, 0);
+    EXPECT_EQ(vLocations[0].m_pGenerator, pChild);
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 0.5f, 0);
+    ASSERT_EQ(vLocations.size(), 2u);
+    EXPECT_EQ(vLocations[1].m_fRelativeStartPercent, 1.0f);
+
+    // The anchor's point in its triangle, a frame of unit axes, the distance from the leaf's start.
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matBase(true);
+    float fDistance = -1.0f;
+    float fScale = -1.0f;
+    ASSERT_TRUE(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, 1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                         nullptr, 0, pChild, false));
+    const CSkin& cFront = cLeaf.m_sLod0.m_cFrontSkin;
+    const unsigned int* pIndices = cFront.GetIndices();
+    const bool bSwap = cLeaf.m_bFlipped != cLeaf.m_bWindingFlipped;
+    const OrlVec3& A = cFront.GetVertices()[pIndices[3]].m_vecPosition;
+    const OrlVec3& B = cFront.GetVertices()[pIndices[bSwap ? 5 : 4]].m_vecPosition;
+    const OrlVec3& C = cFront.GetVertices()[pIndices[bSwap ? 4 : 5]].m_vecPosition;
+    EXPECT_NEAR((vecPosition - (A * 0.5f + B * 0.25f + C * 0.25f)).Length(), 0.0f, 1e-5f);
+    for (int nAxis = 0; nAxis < 3; ++nAxis)
+    {
+        OrlVec3 vecUnit(0.0f, 0.0f, 0.0f);
+        (&vecUnit.x)[nAxis] = 1.0f;
+        EXPECT_NEAR((matFrame * vecUnit).Length(), 1.0f, 1e-4f);
+    }
+    EXPECT_NEAR(fDistance, cLeaf.m_fStartDistance + (vecPosition - cLeaf.m_vecStartPosition).Length(), 1e-5f);
+    EXPECT_EQ(fScale, 1.0f);
+
+    // An anchor the level lacks, or whose triangle lies past the skin: message 62 and no point.
+    CGenerator& cGenerator = *cLeaf.GetGenerator();
+    cGenerator.GetReporter()->Clear();
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, 3, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+    pMesh->m_vLods[cLeaf.m_sLod0.m_nMeshLod].m_vAnchors[1].m_nTriangle = 1000;
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, 1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+    EXPECT_EQ(Reported(cGenerator, 62), 2);
+    // Index -1 asks the leaf's own parent.
+    OrlVec3 vecParent;
+    EXPECT_EQ(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                       nullptr, 0, pChild, false),
+              cLeaf.GetNodeParent()->ComputeAnchorPoint(0.5f, 0.0f, -1, vecParent, matFrame, matBase,
+                                                        fDistance, fScale, nullptr, 0, pChild, false));
+    EXPECT_EQ(vecPosition.x, vecParent.x);
+
+    // Oriented anchors, when a level has them, are the only ones.
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        SMeshInfo::SOrientedAnchor sAnchor;
+        sAnchor.m_nTriangle = 0;
+        sAnchor.m_fPercent = 0.25f;
+        sAnchor.m_vecWeights = OrlVec3(1.0f, 0.0f, 0.0f);
+        sLevel.m_vOrientedAnchors.assign(1, sAnchor);
+    }
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_EQ(AnchorsOf(vLocations), std::vector<int>{0});
+    EXPECT_EQ(vLocations[0].m_nSide, 2);
+    ASSERT_TRUE(cLeaf.ComputeAnchorPoint(0.25f, 0.0f, 0, vecPosition, matFrame, matBase, fDistance, fScale,
+                                         nullptr, 0, pChild, false));
+    EXPECT_NEAR((vecPosition - cFront.GetVertices()[pIndices[0]].m_vecPosition).Length(), 0.0f, 1e-6f);
+    EXPECT_NEAR((matFrame * OrlVec3::kUnitX).Length(), 1.0f, 1e-4f);
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.25f, 0.0f, 1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+
+    // A leaf without its skin, or shown as the built-in card, offers nothing.
+    cLeaf.m_nMeshId = -3;
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(vLocations.empty());
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.25f, 0.0f, 0, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+}
+
+TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    ASSERT_NE(AnchoredLeaf(cModel, vLeaves[0]->m_nMeshId), nullptr);
+    CGenerator* pLeaves = vLeaves[0]->GetGenerator();
+    CGenerator* pBuds = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+    ASSERT_NE(pBuds, nullptr);
+    ASSERT_NE(CObjectManager::NewLink(&cModel, pLeaves, pBuds), nullptr);
+    pBuds->SetName("Buds");
+    cModel.MaterialAssetsChanged(true, false, false);
+    cModel.MeshAssetsChanged(true, false, false);
+    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Size", "0.5"));
+    ASSERT_TRUE(
+        cModel.EditProperty("Buds", "Leaves:Type:0:Material", std::to_string(vLeaves[0]->m_nMaterialId)));
+    // A wind mode whose leaves lock to their parents (the engine mode's never do).
+    cModel.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BEST);
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+
+    // Three buds on every leaf, each where its anchor puts it.
+    std::size_t uiBuds = 0;
+    for (CLeafMeshNode* pNode : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        if (pNode->GetGenerator() != pBuds)
+        {
+            continue;
+        }
+        ++uiBuds;
+        auto* pLeaf = dynamic_cast<CLeafMeshNode*>(pNode->GetNodeParent());
+        ASSERT_NE(pLeaf, nullptr);
+        ASSERT_GE(pNode->m_nAnchorIndex, 0);
+        OrlVec3 vecPosition;
+        OrlMatrix3 matFrame(true);
+        OrlMatrix3 matBase(true);
+        float fDistance = 0.0f;
+        float fScale = 0.0f;
+        ASSERT_TRUE(pLeaf->ComputeAnchorPoint(0.0f, 0.0f, pNode->m_nAnchorIndex, vecPosition, matFrame,
+                                              matBase, fDistance, fScale, nullptr, 0, pBuds, false));
+        EXPECT_NEAR((pNode->m_vecStartPosition - vecPosition).Length(), 0.0f, 1e-4f);
+        // Locked to the leaf: the weight at the anchor of the leaf's skin, the sway about the leaf.
+        ASSERT_GT(pNode->m_sLod0.m_cFrontSkin.GetNumVertices(), 0u);
+        const CSkinVertex& sVertex = pNode->m_sLod0.m_cFrontSkin.GetVertices()[0];
+        EXPECT_EQ(sVertex.m_vecAnchor.x, pLeaf->m_vecLeafPosition.x);
+        OrlVec3 vecAnchor(0.0f, 0.0f, 0.0f);
+        float fWeight = -1.0f;
+        float fDirection = 0.0f;
+        float fRandom = 0.0f;
+        pLeaf->ProcessMeshWind(pNode->m_nAnchorIndex, true, vecAnchor, fWeight, fDirection, fRandom);
+        EXPECT_FLOAT_EQ(sVertex.m_fWindExtraX, std::min(10.0f, std::max(-10.0f, fWeight)));
+        EXPECT_EQ(sVertex.m_fBinormalW, fRandom);
+    }
+    EXPECT_EQ(uiBuds, 3u * 96u);
 }
