@@ -250,7 +250,7 @@ int CLeafMeshNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, boo
 
 std::string CLeafMeshNode::GetEditSkinName(int nIndex)
 {
-    return nIndex == 0 ? "Front" : (nIndex == 1 ? "Back" : std::string());
+    return nIndex == 0 ? "Front" : (nIndex == 1 ? "Back" : "Error");
 }
 
 CSkin* CLeafMeshNode::GetEditSkin(int nIndex, int nLod)

@@ -313,6 +313,26 @@ public:
     static void DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
                                           bool bLightSelected);
 
+    // --- Property bar and document (CLeafMeshNodeUi.cpp) ------------------------------------------------
+    // Whether record nRecord (-1: none, then by name only) shows: the vertex-colour rows only with the
+    // model's vertex colours, the wind rows of mode eMode only, the rows of the lighting style only.
+    static bool IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors,
+                              Dravolith::EWindMode eMode, int nLightingStyle);
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    // "Lighting:Global Adjustments:Edit global settings..." only.
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    // A leaf with a mesh choice of its own is saved even where its subtree holds no edits.
+    bool ForceNodeSaves() const override;
+    // The node's element, with "AltOffset" when the node's own mesh choice is not 0.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
+
     // --- Vertex editing ------------------------------------------------------------------------------------
     bool CanBeVertexEdited() const override { return true; }
     // "Front" and "Back".

@@ -49,8 +49,8 @@ const SMeshInfo* CLeafMeshNode::AnchorMesh()
     return pMesh;
 }
 
-void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator, unsigned int uiSeed,
-                                       float fFirst, float fLast, int nAnchorType)
+void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
+                                       unsigned int uiSeed, float fFirst, float fLast, int nAnchorType)
 {
     const SMeshInfo* pMesh = AnchorMesh();
     if (pMesh == nullptr || pGenerator == nullptr)
@@ -76,14 +76,16 @@ void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGene
     for (std::size_t i = 0; i < uiCount; ++i)
     {
         const int nType = bOriented ? sLevel.m_vOrientedAnchors[i].m_nType : sLevel.m_vAnchors[i].m_nId;
-        const float p = bOriented ? sLevel.m_vOrientedAnchors[i].m_fPercent : sLevel.m_vAnchors[i].m_fDistance;
+        const float p =
+            bOriented ? sLevel.m_vOrientedAnchors[i].m_fPercent : sLevel.m_vAnchors[i].m_fDistance;
         if ((nAnchorType != 0 && nAnchorType != nType) || !(fFirst <= p && p <= fLast))
         {
             continue;
         }
         SLocation sLocation;
         sLocation.m_fAbsoluteStartPercent = p;
-        sLocation.m_fRelativeStartPercent = fRange == 0.0f ? p : std::min(1.0f, std::max(0.0f, (p - fFirst) / fRange));
+        sLocation.m_fRelativeStartPercent =
+            fRange == 0.0f ? p : std::min(1.0f, std::max(0.0f, (p - fFirst) / fRange));
         sLocation.m_fAngleStartPercent = 0.0f;
         sLocation.m_pGenerator = pGenerator;
         sLocation.m_nAnchorIndex = static_cast<int>(i);
@@ -92,9 +94,8 @@ void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGene
             sLocation.m_nSide = sLevel.m_vAnchors[i].m_bSide ? 1 : 0;
         }
         const float x = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar =
-            pGenerator->EvaluateGenerationGreenCurve(this, pGenerator->m_pSizeScalar, &cSize, x, 0.0f, 22.0f,
-                                                     nGenerationSeed);
+        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
+            this, pGenerator->m_pSizeScalar, &cSize, x, 0.0f, 22.0f, nGenerationSeed);
         sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
             this, pGenerator->m_pSink, &cSink, x, sLocation.m_fAngleStartPercent, 25.0f, nGenerationSeed);
         const float fKeep = pGenerator->EvaluatePruneCurve(this, pGenerator->m_pPruning, x);
@@ -103,10 +104,11 @@ void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGene
     }
 }
 
-bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
-                                       OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame,
-                                       float& fStartDistance, float& fRadiusLimit, CNode::SWeldHints* pHints,
-                                       unsigned int uiSeedId, CGenerator* pChildGenerator, bool bFlag)
+bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
+                                       OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                                       OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                                       float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                                       CGenerator* pChildGenerator, bool bFlag)
 {
     if (!IsValid(false))
     {
@@ -136,7 +138,8 @@ bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int 
     bool bFound = false;
     if (bOriented)
     {
-        bFound = nAnchorIndex >= 0 && static_cast<std::size_t>(nAnchorIndex) < sLevel.m_vOrientedAnchors.size() &&
+        bFound = nAnchorIndex >= 0 &&
+                 static_cast<std::size_t>(nAnchorIndex) < sLevel.m_vOrientedAnchors.size() &&
                  dvkind::TriangleCorners(
                      cFront, sLevel.m_vOrientedAnchors[static_cast<std::size_t>(nAnchorIndex)].m_nTriangle,
                      m_bFlipped, c);
@@ -154,11 +157,10 @@ bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int 
     const CSkinVertex& V0 = pVertices[c[0]];
     const CSkinVertex& V1 = pVertices[c[1]];
     const CSkinVertex& V2 = pVertices[c[2]];
-    const OrlVec3 N =
-        m_bFlipped ? Normalized(Normalized(V0.m_vecPosition - V1.m_vecPosition)
-                                    .Cross(Normalized(V2.m_vecPosition - V1.m_vecPosition)))
-                   : Normalized(Normalized(V1.m_vecPosition - V0.m_vecPosition)
-                                    .Cross(Normalized(V2.m_vecPosition - V0.m_vecPosition)));
+    const OrlVec3 N = m_bFlipped ? Normalized(Normalized(V0.m_vecPosition - V1.m_vecPosition)
+                                                  .Cross(Normalized(V2.m_vecPosition - V1.m_vecPosition)))
+                                 : Normalized(Normalized(V1.m_vecPosition - V0.m_vecPosition)
+                                                  .Cross(Normalized(V2.m_vecPosition - V0.m_vecPosition)));
 
     if (!bOriented)
     {
@@ -185,15 +187,16 @@ bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int 
                     Blend(V0.m_vecBinormal, V1.m_vecBinormal, V2.m_vecBinormal, w),
                     Blend(V0.m_vecTangent, V1.m_vecTangent, V2.m_vecTangent, w), m_matStartOrientation))
             {
-                OrientMatrixToVectorAroundAxis(vecAxis, matFrame * OrlVec3::kUnitZ, matFrame * OrlVec3::kUnitY,
-                                               matFrame);
+                OrientMatrixToVectorAroundAxis(vecAxis, matFrame * OrlVec3::kUnitZ,
+                                               matFrame * OrlVec3::kUnitY, matFrame);
             }
         }
         matOrientation = matFrame;
         return true;
     }
 
-    const SMeshInfo::SOrientedAnchor& sAnchor = sLevel.m_vOrientedAnchors[static_cast<std::size_t>(nAnchorIndex)];
+    const SMeshInfo::SOrientedAnchor& sAnchor =
+        sLevel.m_vOrientedAnchors[static_cast<std::size_t>(nAnchorIndex)];
     vecPosition = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights);
     const OrlMatrix3& L = m_matSavedLeafFrame;
     const OrlVec3 A = L * (-sAnchor.m_vecNormal);

@@ -14,6 +14,8 @@
 #include "model/node/SLocation.h"
 #include "model/node/SPropertyRec.h"
 
+#include "scene/OrlLight.h"
+
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
@@ -23,7 +25,9 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/geometry/SkinBytes.h"
@@ -1266,4 +1270,136 @@ TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
         EXPECT_EQ(sVertex.m_fBinormalW, fRandom);
     }
     EXPECT_EQ(uiBuds, 3u * 96u);
+}
+
+TEST(LeafMeshUi, RowsShowByWindModeLightingStyleAndVertexColours)
+{
+    using Dravolith::EWindMode;
+    const struct
+    {
+        int m_nRecord;
+        EWindMode m_eMode;
+        int m_nLighting;
+        bool m_bColors;
+        bool m_bShown;
+    } aCases[] = {
+        {L::REC_WIND_LEGACY_WEIGHT, Dravolith::OFF, 1, true, true},
+        {L::REC_WIND_LEGACY_LOCK, Dravolith::LEGACY_BEST, 1, true, true},
+        {L::REC_WIND_LEGACY_WEIGHT, Dravolith::SDK, 1, true, false},
+        {L::REC_WIND_GAMES_CROSS, Dravolith::SDK, 1, true, true},
+        {L::REC_WIND_VFX_GROUP, Dravolith::VFX, 1, true, true},
+        {L::REC_WIND_VFX_GROUP, Dravolith::SDK, 1, true, false},
+        {L::REC_WIND_LUMBERYARD_WEIGHT, Dravolith::ENGINE, 1, true, true},
+        {L::REC_WIND_LUMBERYARD_WEIGHT, Dravolith::OFF, 1, true, false},
+        {L::REC_WIND_SCALAR, Dravolith::OFF, 1, true, false},
+        {L::REC_WIND_GROUP, Dravolith::VFX, 1, true, false},
+        {L::REC_GROWTH_ORIENTATION_STYLE, Dravolith::OFF, 1, true, false},
+        {L::REC_GLOBAL_TINY, Dravolith::OFF, 1, true, false},
+        {L::REC_GLOBAL_TINY, Dravolith::OFF, 0, true, true},
+        {L::REC_EDIT_GLOBAL_SETTINGS, Dravolith::OFF, 0, true, true},
+        {L::REC_LIGHT_SMOOTH, Dravolith::OFF, 0, true, false},
+        {L::REC_PUFFINESS, Dravolith::OFF, 1, true, true},
+        {L::REC_COLOR_RED_VALUE, Dravolith::OFF, 1, false, false},
+        {L::REC_COLOR_RED_VALUE, Dravolith::OFF, 1, true, true},
+        {L::REC_SIZE, Dravolith::VFX, 0, false, true},
+    };
+    CLeafMeshNode cNode;
+    const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+    for (const auto& sCase : aCases)
+    {
+        const std::string& strName = vRecs[static_cast<std::size_t>(sCase.m_nRecord)].m_strName;
+        EXPECT_EQ(
+            L::IsRecordShown(sCase.m_nRecord, strName, sCase.m_bColors, sCase.m_eMode, sCase.m_nLighting),
+            sCase.m_bShown)
+            << strName << " mode " << sCase.m_eMode << " lighting " << sCase.m_nLighting;
+    }
+}
+
+TEST_F(LeafMeshNode, FilterTabsTheGlobalSettingsButtonAndTheEditSkins)
+{
+    CLeafMeshNode& cNode = AddNode();
+    std::vector<CDravolithBaseObject::SFilterGroup> vGroups(1);
+    cNode.GetFilterGroups(vGroups, nullptr);
+    std::vector<std::string> vLabels;
+    for (const auto& sGroup : vGroups)
+    {
+        vLabels.push_back(sGroup.m_strLabel);
+    }
+    EXPECT_EQ(vLabels, (std::vector<std::string>{"Gen", "Skin", "Forces", "Orientation", "Lighting",
+                                                 "Material", "LOD", "Animation", "Collision"}));
+    EXPECT_EQ(vGroups[5].m_strFilter, "Season|Leaves:Type|Vertex Color:");
+    dvtest::SysApp().SetEditMode(1);
+    cNode.GetFilterGroups(vGroups, nullptr);
+    EXPECT_EQ(vGroups.front().m_strLabel, "Skin");
+    dvtest::SysApp().SetEditMode(0);
+
+    // The button selects the model's light, except while a document loads or an undo runs.
+    const CGenerator::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    OrlProperty* pButton = m_cGenerator.GetDerivedProperty(L::REC_EDIT_GLOBAL_SETTINGS);
+    ASSERT_TRUE(cNode.IsGeneratorPropertyButton(pButton, vProperties));
+    EXPECT_FALSE(cNode.IsGeneratorPropertyButton(m_cGenerator.GetDerivedProperty(L::REC_SIZE), vProperties));
+    OrlLight* pLight = cNode.GetModel()->GetLight();
+    ASSERT_NE(pLight, nullptr);
+    pLight->Select(false);
+    for (bool bLoading : {true, false})
+    {
+        dvtest::SysApp().SetLoading(bLoading);
+        dvtest::SysApp().SetUndoing(bLoading);
+        cNode.GeneratorButtonPressed(pButton, vProperties);
+        EXPECT_EQ(pLight->IsSelected(), !bLoading);
+    }
+    pLight->Select(false);
+
+    // Rows editable by their switches; the initial orientation goes with a leaf on an anchor.
+    OrlProperty* pKeep = m_cGenerator.GetDerivedProperty(L::REC_KEEP_FAILED_WELDS);
+    m_cGenerator.GetDerivedProperty(L::REC_WELD)->SetAsBool(false);
+    EXPECT_TRUE(cNode.IsGeneratorPropertyVisible(pKeep, vProperties));
+    EXPECT_FALSE(pKeep->IsGuiEditable());
+    m_cGenerator.GetDerivedProperty(L::REC_WELD)->SetAsBool(true);
+    cNode.IsGeneratorPropertyVisible(pKeep, vProperties);
+    EXPECT_TRUE(pKeep->IsGuiEditable());
+    OrlProperty* pInitial = m_cGenerator.GetDerivedProperty(L::REC_INITIAL_ORIENTATION);
+    EXPECT_TRUE(cNode.IsGeneratorPropertyVisible(pInitial, vProperties));
+    cNode.m_nAnchorIndex = 2;
+    EXPECT_FALSE(cNode.IsGeneratorPropertyVisible(pInitial, vProperties));
+
+    EXPECT_EQ(cNode.GetEditSkinName(0), "Front");
+    EXPECT_EQ(cNode.GetEditSkinName(1), "Back");
+    EXPECT_EQ(cNode.GetEditSkinName(2), "Error");
+    EXPECT_EQ(cNode.GetEditSkin(0, 5), nullptr);
+    EXPECT_EQ(cNode.GetEditSkin(1, 0), &cNode.m_sLod0.m_cBackSkin);
+}
+
+TEST_F(LeafMeshNode, AnAltOffsetOfZeroIsNotWrittenAndAMissingOneReadsAsZero)
+{
+    CLeafMeshNode& cNode = AddNode();
+    const auto Saved = [](CLeafMeshNode& cFrom)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        cFrom.Save(&cXml);
+        return cXml.SaveDataToString();
+    };
+    const std::string strPlain = Saved(cNode);
+    EXPECT_EQ(strPlain.find("AltOffset"), std::string::npos);
+    EXPECT_FALSE(cNode.ForceNodeSaves());
+
+    OrlVariant cMesh(ORL_INTEGER);
+    cMesh = 77;
+    cNode.SetAltOffsetValue(0, cMesh);
+    // A leaf with its own mesh choice is saved even where nothing else below its parent is.
+    EXPECT_TRUE(cNode.ForceNodeSaves());
+    const std::string strAlt = Saved(cNode);
+    EXPECT_NE(strAlt.find("AltOffset"), std::string::npos);
+
+    CLeafMeshNode& cLoaded = AddNode();
+    for (const std::string* pDocument : {&strAlt, &strPlain})
+    {
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromString(*pDocument));
+        cLoaded.m_bFrameDirty.store(false);
+        cLoaded.Load(&cXml);
+        EXPECT_EQ(cLoaded.GetAltOffsetValue(0), pDocument == &strAlt ? 77 : 0);
+        EXPECT_TRUE(cLoaded.m_bFrameDirty.load());
+    }
 }
