@@ -16,6 +16,7 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "assets/SMeshInfo.h"
 #include "geometry/CSkin.h"
 #include "geometry/SBranchWindData.h"
 
@@ -31,7 +32,6 @@
 
 class CTreeGeometry;
 class OrlBezierSpline;
-struct SMeshInfo;
 
 // out = m × v, with m's nine floats taken row after row: out.x = m[0]·v.x + m[3]·v.y + m[6]·v.z, ...
 void MultiplyAndAssignVec3Mat3(OrlVec3& vecOut, const OrlVec3& vecIn, const OrlMatrix3& matFrame);
@@ -373,6 +373,11 @@ private:
     void ClearLeafFlags();
     // The leaf's mesh when it has one, a valid position and a level-0 skin; null otherwise.
     const SMeshInfo* AnchorMesh();
+    // Mesh anchor nAnchor of mesh level nMeshLod with the corners of its triangle in the level-0 skin
+    // (the last two swapped with bSwap); null for a level or anchor the mesh lacks or a triangle the skin
+    // lacks.
+    const SMeshInfo::SAnchor* LevelAnchor(const SMeshInfo& sMesh, int nMeshLod, int nAnchor, bool bSwap,
+                                          unsigned int auiCorners[3]) const;
     // The curves of record nRecord's profile.
     SProfileCurves ProfileCurves(int nRecord) const;
 };

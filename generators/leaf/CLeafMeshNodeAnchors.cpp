@@ -49,6 +49,19 @@ const SMeshInfo* CLeafMeshNode::AnchorMesh()
     return pMesh;
 }
 
+const SMeshInfo::SAnchor* CLeafMeshNode::LevelAnchor(const SMeshInfo& sMesh, int nMeshLod, int nAnchor,
+                                                     bool bSwap, unsigned int auiCorners[3]) const
+{
+    const SMeshInfo::SAnchor* pAnchor = nullptr;
+    if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= sMesh.m_vLods.size() ||
+        !dvkind::AnchorTriangle(m_sLod0.m_cFrontSkin, sMesh.m_vLods[static_cast<std::size_t>(nMeshLod)],
+                                nAnchor, bSwap, auiCorners, &pAnchor))
+    {
+        return nullptr;
+    }
+    return pAnchor;
+}
+
 void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
                                        unsigned int uiSeed, float fFirst, float fLast, int nAnchorType)
 {

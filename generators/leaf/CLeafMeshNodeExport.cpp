@@ -3,8 +3,6 @@
 // world-building export.
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "generators/kind/MeshAnchors.h"
-
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -77,11 +75,9 @@ OrlVec3 CLeafMeshNode::GetVertexColorFromPosition(float /*fPercent*/, int nAncho
     }
     const int nMeshLod = GetMeshIndex(pMesh, pMesh->m_bSimpleMesh, RecordProfile(REC_LOD_MESH_INDEX, 0.0f));
     unsigned int auiCorners[3] = {0, 0, 0};
-    const SMeshInfo::SAnchor* pAnchor = nullptr;
     // An index past the anchors, or an anchor whose triangle the skin lacks (a damaged asset).
-    if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size() ||
-        !dvkind::AnchorTriangle(cFront, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], nAnchor,
-                                m_bFlipped, auiCorners, &pAnchor))
+    const SMeshInfo::SAnchor* pAnchor = LevelAnchor(*pMesh, nMeshLod, nAnchor, m_bFlipped, auiCorners);
+    if (pAnchor == nullptr)
     {
         ReportNewMessage(c_eAnchorOutOfBounds);
         return vecBlack;

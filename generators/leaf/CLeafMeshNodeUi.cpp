@@ -39,8 +39,8 @@ int RecordIn(const std::vector<OrlProperty*>& vProperties, const OrlProperty* pP
 }
 } // namespace
 
-bool CLeafMeshNode::IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors, EWindMode eMode,
-                                  int nLightingStyle)
+bool CLeafMeshNode::IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors,
+                                  EWindMode eMode, int nLightingStyle)
 {
     if (!bVertexColors && Contains(strName, "Vertex Color:"))
     {
@@ -139,8 +139,8 @@ bool CLeafMeshNode::IsPropertyVisible(OrlProperty* pProperty) const
     {
         pProperty->SetGuiEditable(RecordBool(REC_WELD));
     }
-    return IsRecordShown(nRecord, strName, pModel == nullptr || pModel->ComputeVertexColors(), ApplicationWindMode(),
-                         RecordEnumeration(REC_LIGHTING_STYLE));
+    return IsRecordShown(nRecord, strName, pModel == nullptr || pModel->ComputeVertexColors(),
+                         ApplicationWindMode(), RecordEnumeration(REC_LIGHTING_STYLE));
 }
 
 bool CLeafMeshNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties)
@@ -172,7 +172,8 @@ bool CLeafMeshNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Pro
                          ApplicationWindMode(), Value(REC_LIGHTING_STYLE));
 }
 
-void CLeafMeshNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups, const std::vector<OrlProperty*>* /*pProperties*/)
+void CLeafMeshNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                    const std::vector<OrlProperty*>* /*pProperties*/)
 {
     vGroups.clear();
     const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
@@ -199,7 +200,8 @@ void CLeafMeshNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups, const st
 
 bool CLeafMeshNode::IsPropertyButton(OrlProperty* pProperty) const
 {
-    return pProperty != nullptr && m_bPropertiesAdded.load() && GetNodeEditProperty(REC_EDIT_GLOBAL_SETTINGS) == pProperty;
+    return pProperty != nullptr && m_bPropertiesAdded.load() &&
+           GetNodeEditProperty(REC_EDIT_GLOBAL_SETTINGS) == pProperty;
 }
 
 bool CLeafMeshNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)

@@ -3,7 +3,6 @@
 // the wind wizard's leaf groups and the recovery of older documents' settings.
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "generators/kind/MeshAnchors.h"
 #include "generators/kind/WindCurves.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -165,12 +164,10 @@ SBranchWindData CLeafMeshNode::GetBranchWindData(float /*fPercent*/, int nAnchor
     {
         return pVertices[0].m_sWindData;
     }
-    const int nMeshLod = m_sLod0.m_nMeshLod;
     unsigned int auiCorners[3] = {0, 0, 0};
-    const SMeshInfo::SAnchor* pAnchor = nullptr;
-    if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size() ||
-        !dvkind::AnchorTriangle(cFront, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], nAnchor,
-                                m_bFlipped, auiCorners, &pAnchor))
+    const SMeshInfo::SAnchor* pAnchor =
+        LevelAnchor(*pMesh, m_sLod0.m_nMeshLod, nAnchor, m_bFlipped, auiCorners);
+    if (pAnchor == nullptr)
     {
         ReportNewMessage(c_eAnchorOutOfBounds);
         return SBranchWindData(eMode);
@@ -196,11 +193,12 @@ void CLeafMeshNode::ProcessMeshWind(int nAnchor, bool bTakeWeight, OrlVec3& vecA
                                                              RecordProfile(REC_LOD_MESH_INDEX, 0.0f))
                                               : -1;
         unsigned int auiCorners[3] = {0, 0, 0};
-        const SMeshInfo::SAnchor* pAnchor = nullptr;
         // An index past the anchors, or a triangle the skin lacks, leaves the weight alone.
-        if (nMeshLod >= 0 && static_cast<std::size_t>(nMeshLod) < pMesh->m_vLods.size() &&
-            dvkind::AnchorTriangle(cFront, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], nAnchor,
-                                   m_bFlipped != m_bWindingFlipped, auiCorners, &pAnchor))
+        const SMeshInfo::SAnchor* pAnchor =
+            pMesh != nullptr
+                ? LevelAnchor(*pMesh, nMeshLod, nAnchor, m_bFlipped != m_bWindingFlipped, auiCorners)
+                : nullptr;
+        if (pAnchor != nullptr)
         {
             const OrlVec3& w = pAnchor->m_vecWeights1;
             fWeight = pVertices[auiCorners[0]].m_fWindExtraX * w.x +
