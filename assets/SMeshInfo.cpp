@@ -66,16 +66,16 @@ SMeshInfo::SLod::SLod(const SLod& sOther)
       m_strFilename(sOther.m_strFilename), m_cExtents(sOther.m_cExtents),
       m_cOrigExtents(sOther.m_cOrigExtents), m_fOrigScale(sOther.m_fOrigScale),
       m_bKeepGeometry(sOther.m_bKeepGeometry), m_nNearestVertex(sOther.m_nNearestVertex),
-      m_vAnchors(sOther.m_vAnchors), m_v3dAnchors(sOther.m_v3dAnchors), m_bValid(sOther.m_bValid),
-      m_bCutoutMade(sOther.m_bCutoutMade), m_bCutoutTwoSided(sOther.m_bCutoutTwoSided),
-      m_bImproveFolding(sOther.m_bImproveFolding), m_fTessellation(sOther.m_fTessellation),
-      m_fEdgeTessellation(sOther.m_fEdgeTessellation), m_nCutoutStyle(sOther.m_nCutoutStyle),
-      m_fCutoutAngle(sOther.m_fCutoutAngle), m_vecPivot(sOther.m_vecPivot),
-      m_vCutoutPoints(sOther.m_vCutoutPoints), m_vCutoutMask(sOther.m_vCutoutMask),
-      m_vCutoutAnchors(sOther.m_vCutoutAnchors), m_vAnchorIds(sOther.m_vAnchorIds),
-      m_vAnchorSides(sOther.m_vAnchorSides), m_vCutoutColors(sOther.m_vCutoutColors),
-      m_vCutoutLayers(sOther.m_vCutoutLayers), m_sStraighten(sOther.m_sStraighten),
-      m_fSnapTolerance(sOther.m_fSnapTolerance)
+      m_vAnchors(sOther.m_vAnchors), m_vOrientedAnchors(sOther.m_vOrientedAnchors),
+      m_v3dAnchors(sOther.m_v3dAnchors), m_bValid(sOther.m_bValid), m_bCutoutMade(sOther.m_bCutoutMade),
+      m_bCutoutTwoSided(sOther.m_bCutoutTwoSided), m_bImproveFolding(sOther.m_bImproveFolding),
+      m_fTessellation(sOther.m_fTessellation), m_fEdgeTessellation(sOther.m_fEdgeTessellation),
+      m_nCutoutStyle(sOther.m_nCutoutStyle), m_fCutoutAngle(sOther.m_fCutoutAngle),
+      m_vecPivot(sOther.m_vecPivot), m_vCutoutPoints(sOther.m_vCutoutPoints),
+      m_vCutoutMask(sOther.m_vCutoutMask), m_vCutoutAnchors(sOther.m_vCutoutAnchors),
+      m_vAnchorIds(sOther.m_vAnchorIds), m_vAnchorSides(sOther.m_vAnchorSides),
+      m_vCutoutColors(sOther.m_vCutoutColors), m_vCutoutLayers(sOther.m_vCutoutLayers),
+      m_sStraighten(sOther.m_sStraighten), m_fSnapTolerance(sOther.m_fSnapTolerance)
 {
 }
 
@@ -100,6 +100,7 @@ SMeshInfo::SLod& SMeshInfo::SLod::operator=(const SLod& sOther)
     m_fOrigScale = sOther.m_fOrigScale;
     m_bKeepGeometry = sOther.m_bKeepGeometry;
     m_vAnchors = sOther.m_vAnchors;
+    m_vOrientedAnchors = sOther.m_vOrientedAnchors;
     m_v3dAnchors = sOther.m_v3dAnchors;
     m_bValid = sOther.m_bValid;
     m_bCutoutMade = sOther.m_bCutoutMade;
@@ -139,6 +140,7 @@ SMeshInfo::SLod& SMeshInfo::SLod::operator=(SLod&& sOther) noexcept
     m_bKeepGeometry = sOther.m_bKeepGeometry;
     m_nNearestVertex = sOther.m_nNearestVertex;
     m_vAnchors = std::move(sOther.m_vAnchors);
+    m_vOrientedAnchors = std::move(sOther.m_vOrientedAnchors);
     m_v3dAnchors = std::move(sOther.m_v3dAnchors);
     m_bValid = sOther.m_bValid;
     m_bCutoutMade = sOther.m_bCutoutMade;

@@ -13,6 +13,7 @@
 // that the scene layer installs. Without the service, preparing does nothing and queries find no hit.
 // Once a level is prepared, its queries may run on many threads at once.
 
+#include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
@@ -85,6 +86,23 @@ struct SMeshInfo
         std::uint8_t m_aucPadding[3] = {};
     };
 
+    // An anchor with an orientation of its own. A level that has oriented anchors places children only on
+    // them.
+    struct SOrientedAnchor
+    {
+        // Position in the triangle index list of the first corner of the holding triangle.
+        std::int32_t m_nTriangle = -1;
+        // Where along the leaf the anchor sits, 0..1 (the value the generation range tests).
+        float m_fPercent = 0.0f;
+        // Barycentric weights of the anchor point in that triangle.
+        OrlVec3 m_vecWeights{0.0f, 0.0f, 0.0f};
+        OrlMatrix3 m_matOrientation{true};
+        // The group that placement filters test, 1..5.
+        std::int32_t m_nType = 1;
+        OrlVec3 m_vecNormal{0.0f, 0.0f, 1.0f};
+        OrlVec3 m_vecSide{1.0f, 0.0f, 0.0f};
+    };
+
     // A leaf reference point read from a raw mesh file; not stored in documents.
     struct S3dAnchor
     {
@@ -132,6 +150,7 @@ struct SMeshInfo
         bool m_bKeepGeometry = true;
         int m_nNearestVertex = -1;
         std::vector<SAnchor> m_vAnchors;
+        std::vector<SOrientedAnchor> m_vOrientedAnchors;
         std::vector<S3dAnchor> m_v3dAnchors;
         // The level holds usable geometry.
         bool m_bValid = false;

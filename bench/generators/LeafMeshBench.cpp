@@ -201,3 +201,61 @@ void BM_LeafMeshFrameAndSkin(benchmark::State& state)
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_LeafMeshFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
+namespace
+{
+// The lower levels of the same leaves: every leaf prepares three levels and builds levels 1 and 2 (a
+// coarser mesh level by its profile, shrunk about the centre), on the model's thread count. The output
+// vertices are those of the two lower levels.
+class CLeafLodRun
+{
+public:
+    explicit CLeafLodRun(CLeafTree& cTree) : m_cTree(cTree) {}
+    CTreeModel& Model() { return m_cTree.Model(); }
+    void MarkAllFramesDirty() {}
+    void Compute()
+    {
+        const std::vector<CLeafMeshNode*>& vLeaves = m_cTree.m_vLeaves;
+        const OrlVec3 vecCentre(0.0f, 0.0f, 10.0f);
+        const int nCount = static_cast<int>(vLeaves.size());
+#pragma omp parallel for schedule(static) num_threads(Model().GetComputeThreadCount())
+        for (int i = 0; i < nCount; ++i)
+        {
+            CLeafMeshNode& cLeaf = *vLeaves[static_cast<std::size_t>(i)];
+            cLeaf.PrepareForLods(3);
+            cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.8f, 0.6f, false);
+            cLeaf.ComputeLodSkin(2, 1.0f, false, vecCentre, 0.6f, 0.4f, false);
+        }
+    }
+    double Vertices()
+    {
+        double dCount = 0.0;
+        for (CLeafMeshNode* pLeaf : m_cTree.m_vLeaves)
+        {
+            for (int nLod = 1; nLod < 3; ++nLod)
+            {
+                const CLeafMeshNode::SLod* pLod = pLeaf->GetLod(nLod);
+                dCount += pLod != nullptr ? pLod->m_cFrontSkin.GetNumVertices() : 0.0;
+            }
+        }
+        return dCount;
+    }
+
+private:
+    CLeafTree& m_cTree;
+};
+
+void BM_LeafMeshLods(benchmark::State& state)
+{
+    CLeafTree& cTree = LeafTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    CLeafLodRun cRun(cTree);
+    dvbench::RunTreeGeneration(state, cRun);
+    state.counters["leaves"] = static_cast<double>(cTree.m_vLeaves.size());
+}
+} // namespace
+BENCHMARK(BM_LeafMeshLods)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 // wind parent's LOD-0 samples and level are final when a child asks.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/WindCurves.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
@@ -72,37 +73,6 @@ int BranchWindApplyRecord(EWindMode eMode)
         return CBranchNode::REC_WIND_VFX_APPLY;
     }
     return -1;
-}
-
-// Value 1, variance 0, a flat parent curve and a profile rising from 0 to 1.
-void ResetWeightCurve(OrlProperty* pProperty)
-{
-    CSplineProperty* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
-    if (pCurve == nullptr)
-    {
-        return;
-    }
-    if (pCurve->m_fValue != 1.0f)
-    {
-        pCurve->m_fValue = 1.0f;
-        pCurve->MarkAsDirty();
-    }
-    if (pCurve->m_fVariance != 0.0f)
-    {
-        pCurve->m_fVariance = 0.0f;
-        pCurve->MarkAsDirty();
-    }
-    pCurve->AllocateParentSpline();
-    if (OrlBezierSpline* pParent = pCurve->GetParentSpline(0))
-    {
-        pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
-    }
-    OrlBezierSpline* pProfile = pCurve->AllocateProfileSpline();
-    pProfile->Clear();
-    pProfile->AddControlPoint(OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, 0.0f), 0.5f);
-    pProfile->AddControlPoint(OrlVec2(1.0f, 1.0f), OrlVec2(0.25f, 1.0f), 0.75f);
-    pProfile->SelectPreset(OrlBezierSpline::PRESET_CUSTOM);
-    pCurve->MarkAsDirty();
 }
 
 // Value 0, variance 1 and a flat parent curve: the legacy rotation's reset.
@@ -700,21 +670,21 @@ void CBranchNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
     const EWindMode eMode = ApplicationWindMode();
     if (Dravolith::IsLegacyWindMode(eMode))
     {
-        ResetWeightCurve(PropertyAt(vProperties, REC_WIND_LEGACY_WEIGHT));
+        dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_LEGACY_WEIGHT));
         ResetRotationCurve(PropertyAt(vProperties, REC_WIND_LEGACY_ROTATION));
     }
     else if (eMode == Dravolith::SDK)
     {
-        ResetWeightCurve(PropertyAt(vProperties, REC_WIND_GAMES_WEIGHT_VALUE));
-        ResetWeightCurve(PropertyAt(vProperties, REC_WIND_GAMES_WEIGHT_AMOUNT));
+        dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_GAMES_WEIGHT_VALUE));
+        dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_GAMES_WEIGHT_AMOUNT));
     }
     else if (eMode == Dravolith::VFX)
     {
-        ResetWeightCurve(PropertyAt(vProperties, REC_WIND_VFX_WEIGHT));
+        dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_VFX_WEIGHT));
     }
     else if (eMode == Dravolith::ENGINE)
     {
-        ResetWeightCurve(PropertyAt(vProperties, REC_WIND_ENGINE_WEIGHT));
+        dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_ENGINE_WEIGHT));
     }
 }
 

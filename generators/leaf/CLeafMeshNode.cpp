@@ -154,16 +154,6 @@ void CLeafMeshNode::ComputeLodValues(const CGenerator* pGenerator, const Propert
     ProfiledProperty(pGenerator, REC_MESH_LOD);
 }
 
-bool CLeafMeshNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                       OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                       OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                       float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
-                                       unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                       bool /*bFlag*/)
-{
-    return false;
-}
-
 CNode::EAnchorType CLeafMeshNode::AnchorChoice(int nRecord, int nLast) const
 {
     const int nValue = RecordEnumeration(nRecord);
@@ -260,7 +250,7 @@ int CLeafMeshNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, boo
 
 std::string CLeafMeshNode::GetEditSkinName(int nIndex)
 {
-    return nIndex == 0 ? "Front" : (nIndex == 1 ? "Back" : std::string());
+    return nIndex == 0 ? "Front" : (nIndex == 1 ? "Back" : "Error");
 }
 
 CSkin* CLeafMeshNode::GetEditSkin(int nIndex, int nLod)

@@ -16,17 +16,22 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "assets/SMeshInfo.h"
 #include "geometry/CSkin.h"
+#include "geometry/SBranchWindData.h"
 
 #include "framework/EWindMode.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CTreeGeometry;
 class OrlBezierSpline;
-struct SMeshInfo;
 
 // out = m × v, with m's nine floats taken row after row: out.x = m[0]·v.x + m[3]·v.y + m[6]·v.z, ...
 void MultiplyAndAssignVec3Mat3(OrlVec3& vecOut, const OrlVec3& vecIn, const OrlMatrix3& matFrame);
@@ -122,15 +127,70 @@ public:
     int RecoverCorruptedNodeEditIndex(int nIndex) override;
     void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
 
-    // No place for children yet: the leaf's mesh anchors are still to come.
+    // --- Children on mesh anchors (CLeafMeshNodeAnchors.cpp) -----------------------------------------
+    // One location per anchor of the leaf's mesh level (its oriented anchors when it has any) of the
+    // asked type inside first..last; pruned ones flagged.
+    void FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator, unsigned int uiSeed,
+                            float fFirst, float fLast, int nAnchorType) override;
+    // The point and frame of anchor nAnchorIndex on the level-0 skin; the parent's answer for -1.
     bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                             float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
 
-    // --- Drawing ---------------------------------------------------------------------------------------
-    // The level's front skin, and the back skin with a back material, handed to the generator's buffers.
+    // --- Drawing and export (CLeafMeshNodeDraw.cpp, CLeafMeshNodeExport.cpp) ---------------------------
+    // The level's front skin, and the back skin with a back material, handed to the generator's buffers:
+    // stage 8 for the first wind group of the effects mode, 10 otherwise.
     void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
+    // The level's front skin as one leaf chunk, the back skin with the back material as a second.
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+    // One instance under the generator's name, or the leaf material's.
+    void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances) override;
+    // The colour of the level-0 skin at mesh anchor nAnchor, black without one (message 62 for an index
+    // past the anchors).
+    OrlVec3 GetVertexColorFromPosition(float fPercent, int nAnchor, bool bFlag,
+                                       const OrlVec3& vecPosition) override;
+    // A channel value as a colour byte: 255 from 1 up, 0 from 0 down, rounded between.
+    static std::uint8_t ColorByte(float fValue);
+
+    // --- Levels of detail (CLeafMeshNodeLods.cpp) ------------------------------------------------------
+    void PrepareForLods(int nCount) override;
+    void ComputeLodSkin(int nLod, float fLodValue, bool bDead, const OrlVec3& vecCentre, float fSizeA,
+                        float fSizeB, bool bFlag) override;
+    // LOD 0's front skin.
+    void GetLodSkins(std::vector<CSkin*>& vSkins) override;
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bFrontOnly) override;
+    float GetLodWeight() override;
+    int GetLodGroup() const override { return 2; }
+    // A level the node does not have counts as dead.
+    bool IsLodDead(int nLod) override;
+
+    // --- Wind (CLeafMeshNodeWind.cpp) --------------------------------------------------------------------
+    // The records of a wind mode's weight, cross and lock (-1: the mode has none).
+    struct SWindRecords
+    {
+        int m_nWeight = -1;
+        int m_nCross = -1;
+        int m_nLock = -1;
+    };
+    static SWindRecords WindRecords(Dravolith::EWindMode eMode);
+    // 1 or 2: "Wind:VFX:Group" + 1 in the effects mode, 1 in every other.
+    int GetWindGroup(Dravolith::EWindMode eMode);
+    SBranchWindData GetBranchWindData(float fPercent, int nAnchor, unsigned int uiSeedId, int& nLevel,
+                                      bool bTip) override;
+    // A locked child's weight and random value from this leaf's skin at its anchor; the anchor and the
+    // direction from the topmost leaf mesh of the chain.
+    void ProcessMeshWind(int nAnchor, bool bTakeWeight, OrlVec3& vecAnchor, float& fWeight, float& fDirection,
+                         float& fRandom) override;
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor,
+                                    float& fLargestExtent) override;
+    void ResetWindWeightsForGenerator(const PropertyList& vProperties) override;
+    void ResetWindWeightOffsetsForNode() override;
+    void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bFlag) override;
+    // Copies the version-8 wind settings into the per-mode records; false without the old lock.
+    bool RecoverWindFromV8(CGenerator* pGenerator);
+    void RecoverWindDataFromV8(CGenerator* pGenerator) override { RecoverWindFromV8(pGenerator); }
+    int GetWindWeightPropertyIndex() const override { return REC_WIND_SCALAR; }
 
     // --- Frame -----------------------------------------------------------------------------------------
     void ComputeFrame() override;
@@ -159,6 +219,8 @@ public:
         OrlBezierSpline* m_pGenerator = nullptr;
         OrlBezierSpline* m_pNode = nullptr;
         float Evaluate(float fX) const;
+        // Either curve is there.
+        bool IsSet() const { return m_pGenerator != nullptr || m_pNode != nullptr; }
     };
 
     // The leaf's shaping values gathered once per level, so that the per-vertex builder reads no
@@ -190,10 +252,35 @@ public:
         float m_afScale[3] = {1.0f, 1.0f, 1.0f};
         float m_fHalf = 0.5f;
         float m_fSmooth = 0.0f;
+
+        // Wind: the parent's record at the attachment point, the games mode's two propagation rates, the
+        // weight (with its profiles unless locked to the parent), the packed direction, the random value.
+        SBranchWindData m_sParentWind;
+        float m_afPropagation[2] = {0.0f, 0.0f};
+        float m_fWindWeight = 1.0f;
+        bool m_bWindCurves = false;
+        SProfileCurves m_sWeightCurves;
+        SProfileCurves m_sCrossCurves;
+        float m_fWindDirection = 0.0f;
+        float m_afWindDraws[2] = {0.0f, 0.0f};
+        float m_fWindRandom = 0.0f;
+
+        // Vertex colour: base, values and their profiles, the mesh asset's contribution and its style.
+        float m_afColorBase[3] = {0.0f, 0.0f, 0.0f};
+        float m_afColorValues[3] = {0.0f, 0.0f, 0.0f};
+        SProfileCurves m_asColorCurves[3];
+        float m_fMeshContribution = 0.0f;
+        SProfileCurves m_sContributionCurves;
+        bool m_bMeshAdd = false;
     };
     void ComputeSkin() override;
     void ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, const OrlMatrix3& matFrame,
                          float fSeasonPercent, const OrlVec3& vecUp, const OrlVec3& vecMotion);
+    // The wind fields of the DNA for mode eMode (the leaf's frame turns the asset's wind vector).
+    void GatherWind(SDNA& sDna, const SMeshInfo& sMesh, const OrlMatrix3& matFrame,
+                    Dravolith::EWindMode eMode);
+    // The colour fields of the DNA.
+    void GatherColors(SDNA& sDna, bool bVertexColors, Dravolith::EWindMode eMode) const;
     // Fills one skin vertex per vertex of mesh level nMeshLod from uiFirstVertex on (the skin must hold
     // them). Other leaf kinds call it to put many leaves into one skin.
     static void ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
@@ -225,6 +312,26 @@ public:
     // Needs a current OpenGL context.
     static void DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
                                           bool bLightSelected);
+
+    // --- Property bar and document (CLeafMeshNodeUi.cpp) ------------------------------------------------
+    // Whether record nRecord (-1: none, then by name only) shows: the vertex-colour rows only with the
+    // model's vertex colours, the wind rows of mode eMode only, the rows of the lighting style only.
+    static bool IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors,
+                              Dravolith::EWindMode eMode, int nLightingStyle);
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    // "Lighting:Global Adjustments:Edit global settings..." only.
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    // A leaf with a mesh choice of its own is saved even where its subtree holds no edits.
+    bool ForceNodeSaves() const override;
+    // The node's element, with "AltOffset" when the node's own mesh choice is not 0.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
 
     // --- Vertex editing ------------------------------------------------------------------------------------
     bool CanBeVertexEdited() const override { return true; }
@@ -264,6 +371,13 @@ private:
     EAnchorType AnchorChoice(int nRecord, int nLast) const;
     // Clears the flags of the leaf.
     void ClearLeafFlags();
+    // The leaf's mesh when it has one, a valid position and a level-0 skin; null otherwise.
+    const SMeshInfo* AnchorMesh();
+    // Mesh anchor nAnchor of mesh level nMeshLod with the corners of its triangle in the level-0 skin
+    // (the last two swapped with bSwap); null for a level or anchor the mesh lacks or a triangle the skin
+    // lacks.
+    const SMeshInfo::SAnchor* LevelAnchor(const SMeshInfo& sMesh, int nMeshLod, int nAnchor, bool bSwap,
+                                          unsigned int auiCorners[3]) const;
     // The curves of record nRecord's profile.
     SProfileCurves ProfileCurves(int nRecord) const;
 };

@@ -10,7 +10,9 @@
 
 namespace
 {
-// The render stage of leaf meshes outside the first wind group, and the part code of their records.
+// The render stages of leaf meshes in the first wind group of the effects mode and of all others, and the
+// part code of their records.
+constexpr int c_nStageLeafMeshFirstGroup = 8;
 constexpr int c_nStageLeafMesh = 10;
 constexpr int c_nLeafMeshPartCode = 4;
 } // namespace
@@ -68,9 +70,9 @@ void CLeafMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotC
     {
         return;
     }
-    // Leaves of the first wind group draw in a stage of their own; the wind groups come with the leaf's
-    // wind, until then every leaf is in the common one.
-    const int nStage = c_nStageLeafMesh;
+    const CTreeModel* pModel = GetModel();
+    const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    const int nStage = GetWindGroup(eMode) == 1 ? c_nStageLeafMeshFirstGroup : c_nStageLeafMesh;
     pLod->m_cFrontSkin.SetProcessingValues(GetExtents());
     m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
                                          static_cast<unsigned int>(m_nMaterialId), &pLod->m_cFrontSkin, 0, 0,

@@ -117,7 +117,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     const Dravolith::EWindMode eWindMode = pModel->m_cWindStateMgr.GetMode();
 
     SDNA sDna;
-    sDna.m_vecWindAnchor = m_vecLeafPosition;
+    GatherWind(sDna, *pMesh, matFrame, eWindMode);
     sDna.m_fSize = m_fLeafSize;
     sDna.m_bUseActualSize = RecordBool(REC_USE_ACTUAL_SIZE);
     sDna.m_bUseQuads = pModel->UseQuadsOnFrondsAndMeshes();
@@ -166,6 +166,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     sDna.m_afScale[1] = RecordFloat(REC_SCALE_Y);
     sDna.m_afScale[2] = RecordFloat(REC_SCALE_Z);
     sDna.m_bFallen = m_bOnTheGround;
+    GatherColors(sDna, pModel->ComputeVertexColors(), eWindMode);
     sDna.m_fGrowthRate = 0.0f;
     sDna.m_fSmooth = RecordFloat(REC_LIGHT_SMOOTH);
 
@@ -331,8 +332,8 @@ void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int n
 
 void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
                                         float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame,
-                                        SDNA& sDna, bool /*bVertexColors*/, bool /*bTopologicalLeaf*/,
-                                        Dravolith::EWindMode /*eWindMode*/, const CTreeModel* pModel,
+                                        SDNA& sDna, bool bVertexColors, bool /*bTopologicalLeaf*/,
+                                        Dravolith::EWindMode eWindMode, const CTreeModel* pModel,
                                         unsigned int uiMaterialId)
 {
     if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= sMesh.m_vLods.size())
@@ -367,6 +368,11 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
     const OrlMatrix3 matCross = TurnY(90.0f);
     const OrlMatrix3 matCurlTilt = TurnX(-45.0f * sDna.m_fCurl);
+    const bool bGames = eWindMode == Dravolith::SDK;
+    const float fWindLimit = bGames ? 1.0f : 10.0f;
+    const float fWindFloor = bGames ? 0.0f : -10.0f;
+    const bool bRippleIsNormal = sMesh.m_bRippleDirectionIsNormal;
+    const float fRipple = bRippleIsNormal ? 0.0f : PackNormalizedFloat(matFrame * sMesh.m_vecRippleDir);
 
     CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
     CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
@@ -486,12 +492,66 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         sVertex.m_vecTangent = matFrame * t;
         sVertex.m_fU = sSource.m_vecTexCoords.x;
         sVertex.m_fV = sSource.m_vecTexCoords.y;
-        for (int c = 0; c < 3; ++c)
+        // Wind: the weight with its profiles, the packed directions, the random value, the parent's record.
+        const float fWeightProfile =
+            sDna.m_bWindCurves ? sDna.m_sWeightCurves.Evaluate(fDistanceScale) : 1.0f;
+        float fWeight = sDna.m_fWindWeight * fWeightProfile;
+        if (sDna.m_bWindCurves && sDna.m_sCrossCurves.IsSet())
         {
-            const float fChannel = (&sSource.m_vecColor.x)[c];
-            sVertex.m_aucColor[c] = static_cast<std::uint8_t>(
-                std::lround(255.0f * (fChannel < 0.0f ? 0.0f : (fChannel > 1.0f ? 1.0f : fChannel))));
+            fWeight += sDna.m_fWindWeight * sDna.m_sCrossCurves.Evaluate(std::fabs(sSource.m_vecPosition.x));
         }
+        sVertex.m_fWindExtraX = std::min(fWindLimit, std::max(fWindFloor, fWeight));
+        sVertex.m_fLodValue = 1.0f;
+        sVertex.m_fWindExtraY = sDna.m_fWindDirection;
+        sVertex.m_fBinormalW = sDna.m_fWindRandom;
+        sVertex.m_sWindData = sDna.m_sParentWind;
+        if (bGames)
+        {
+            sVertex.m_sWindData.m_afData[3] += sDna.m_afPropagation[0] * fSize * fDistanceScale;
+            sVertex.m_sWindData.m_afData[7] += sDna.m_afPropagation[1] * fSize * fDistanceScale;
+        }
+        sVertex.m_fWindExtraZ = bRippleIsNormal ? PackNormalizedFloat(sVertex.m_vecNormal) : fRipple;
+
+        // Colour.
+        if (bVertexColors)
+        {
+            float afColor[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                afColor[c] = sDna.m_afColorBase[c] +
+                             sDna.m_afColorValues[c] * sDna.m_asColorCurves[c].Evaluate(fDistanceScale);
+            }
+            const float k = sDna.m_fMeshContribution;
+            if (k > 0.0f)
+            {
+                const float fShare = sDna.m_sContributionCurves.Evaluate(fDistanceScale);
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float fMesh = (&sSource.m_vecColor.x)[c];
+                    afColor[c] += sDna.m_bMeshAdd ? fShare * fMesh * k : (fShare * fMesh - afColor[c]) * k;
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+            {
+                sVertex.m_aucColor[c] = ColorByte(afColor[c]);
+            }
+        }
+        else if (eWindMode == Dravolith::ENGINE)
+        {
+            sVertex.m_aucColor[0] =
+                ColorByte(std::min(10.0f, std::max(-10.0f, sDna.m_fWindWeight * fWeightProfile)));
+            for (int c = 1; c < 3; ++c)
+            {
+                sVertex.m_aucColor[c] = static_cast<std::uint8_t>(
+                    static_cast<unsigned int>(static_cast<int>(sDna.m_afColorBase[c] * 255.0f + 0.5f)) &
+                    0xFFu);
+            }
+        }
+        else
+        {
+            sVertex.m_aucColor[0] = sVertex.m_aucColor[1] = sVertex.m_aucColor[2] = 255;
+        }
+        sVertex.m_aucColor[3] = 255;
         sExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
         sExtra.m_afInterpolatedValues[0] = 0.0f;
         sExtra.m_afInterpolatedValues[1] = 0.0f;

@@ -52,6 +52,7 @@ namespace
 {
 const char* const c_szProgram = DV_PROGRAM;
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
+const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
 
 struct SRun
 {
@@ -209,16 +210,17 @@ protected:
     void SetUp() override { dvtest::SysApp().Clear(); }
     void TearDown() override { OrlSysApp::m_pOrlSysApp = &dvtest::SysApp(); }
 
-    // The counts of the in-process export of the sample to "inprocess/sample.<extension>".
+    // The counts of the in-process export of a sample (the first by default) to
+    // "inprocess/sample.<extension>".
     template <class TExporter>
-    SCounts ExportInProcess(const std::string& strExtension)
+    SCounts ExportInProcess(const std::string& strExtension, const std::string& strSample = c_strSample)
     {
         CTreeGeometryExporter* pOriginal = CTreeGeometryExporter::GetExporterForFilename("x." + strExtension);
         CCountingExporter<TExporter> cCounting;
         CTreeGeometryExporter::Register(strExtension, &cCounting);
         {
             MainWindow cWindow(false, false);
-            EXPECT_TRUE(cWindow.LoadFile(QString::fromStdString(c_strSample), false, false));
+            EXPECT_TRUE(cWindow.LoadFile(QString::fromStdString(strSample), false, false));
             EXPECT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("inprocess"))));
             EXPECT_TRUE(
                 cWindow.ExportCommandLineTree(m_cDir.File("inprocess/sample." + strExtension), "", false));
@@ -492,39 +494,44 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
     EXPECT_TRUE(ReadBack(m_cDir.File("sample.obj")).m_bRead) << strOut;
 }
 
-TEST_F(ProgramRun, ExportsTheSampleToObjAndFbxWithTheBatchTreesCounts)
+// The first sample, and the leaf-mesh sample whose leaves are chunks of their own (their back skins too).
+TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    const struct
+    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample})
     {
-        const char* m_szExtension;
-        SCounts m_sCounts;
-    } aFormats[] = {
-        {"obj", ExportInProcess<CTreeGeometryOBJExporter>("obj")},
-        {"fbx", ExportInProcess<CTreeGeometryFBXExporter>("fbx")},
-    };
-    for (const auto& sFormat : aFormats)
-    {
-        const std::string strName = std::string("sample.") + sFormat.m_szExtension;
-        const SRun sRun =
-            RunProgram({QString::fromStdString(c_strSample), "-export", QString::fromStdString(strName)},
-                       m_strStart, HasDisplay());
-        ASSERT_FALSE(sRun.m_bCrashed) << strName;
-        EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
-        EXPECT_EQ(sRun.m_strOut.find("<dravolith error>"), std::string::npos) << sRun.m_strOut;
-
-        const SRead sRead = ReadBack(m_cDir.File(strName));
-        const SCounts& sCounts = sFormat.m_sCounts;
-        // The sample is a tree: its trunk and branches have faces.
-        EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u) << strName;
-        ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
-            << strName << ": " << sRead.m_strError;
-        EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;
-        EXPECT_EQ(sRead.m_uiVertices, 3 * sCounts.m_uiTriangles + 4 * sCounts.m_uiQuads) << strName;
-        // The same document gives the same file in this process and in the program.
-        if (std::string(sFormat.m_szExtension) == "obj")
+        SCOPED_TRACE(strSample);
+        const struct
         {
-            EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strName)),
-                      dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")));
+            const char* m_szExtension;
+            SCounts m_sCounts;
+        } aFormats[] = {
+            {"obj", ExportInProcess<CTreeGeometryOBJExporter>("obj", strSample)},
+            {"fbx", ExportInProcess<CTreeGeometryFBXExporter>("fbx", strSample)},
+        };
+        for (const auto& sFormat : aFormats)
+        {
+            const std::string strName = std::string("sample.") + sFormat.m_szExtension;
+            const SRun sRun =
+                RunProgram({QString::fromStdString(strSample), "-export", QString::fromStdString(strName)},
+                           m_strStart, HasDisplay());
+            ASSERT_FALSE(sRun.m_bCrashed) << strName;
+            EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
+            EXPECT_EQ(sRun.m_strOut.find("<dravolith error>"), std::string::npos) << sRun.m_strOut;
+
+            const SRead sRead = ReadBack(m_cDir.File(strName));
+            const SCounts& sCounts = sFormat.m_sCounts;
+            // The sample is a tree: its trunk and branches have faces.
+            EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u) << strName;
+            ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
+                << strName << ": " << sRead.m_strError;
+            EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;
+            EXPECT_EQ(sRead.m_uiVertices, 3 * sCounts.m_uiTriangles + 4 * sCounts.m_uiQuads) << strName;
+            // The same document gives the same file in this process and in the program.
+            if (std::string(sFormat.m_szExtension) == "obj")
+            {
+                EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strName)),
+                          dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")));
+            }
         }
     }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -52,14 +54,21 @@ OrlMatrix3 Frame()
     return matFrame;
 }
 
-// The skin of the mesh built with the record as given.
-CSkin Build(const SMeshInfo& sMesh, CLeafMeshNode::SDNA& sDna, const OrlMatrix3& matFrame)
+// The skin of the mesh built with the record as given, in wind mode eMode with or without the model's
+// vertex colours.
+CSkin Build(const SMeshInfo& sMesh, CLeafMeshNode::SDNA& sDna, const OrlMatrix3& matFrame,
+            Dravolith::EWindMode eMode = Dravolith::ENGINE, bool bVertexColors = false)
 {
     CSkin cSkin;
     CLeafMeshNode::SetupSkinForMesh(cSkin, sMesh, 0, false, sDna.m_bMirrored);
-    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 0, cSkin, 0.0f, 0, matFrame, sDna, false, false,
-                                       Dravolith::ENGINE, nullptr, 0);
+    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 0, cSkin, 0.0f, 0, matFrame, sDna, bVertexColors, false, eMode,
+                                       nullptr, 0);
     return cSkin;
+}
+
+std::array<int, 4> Color(const CSkinVertex& sVertex)
+{
+    return {sVertex.m_aucColor[0], sVertex.m_aucColor[1], sVertex.m_aucColor[2], sVertex.m_aucColor[3]};
 }
 } // namespace
 
@@ -192,4 +201,156 @@ TEST(LeafMeshSkin, ProfilesReadTheNodesCurveOverTheGeneratorsOrOneWithoutEither)
     sDna.m_sTwistCurves.m_pGenerator = &cNone;
     const CSkin cSkin = Build(sMesh, sDna, OrlMatrix3(true));
     ExpectNear(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(0.5f, 1.0f, 0.0f));
+}
+
+TEST(LeafMeshSkin, VertexColoursSetOffsetAndTakeTheMeshAssetsColour)
+{
+    SMeshInfo sMesh = QuadLeaf();
+    for (SMeshAssetVertex& sVertex : sMesh.m_vLods[0].m_vVertices)
+    {
+        sVertex.m_vecColor = OrlVec3(1.0f, 0.0f, 0.5f);
+    }
+    const struct
+    {
+        const char* m_szCase;
+        OrlVec3 m_vecBase;
+        OrlVec3 m_vecValues;
+        float m_fContribution;
+        bool m_bAdd;
+        std::array<int, 4> m_aExpected;
+    } aCases[] = {
+        {"set", {0.0f, 0.0f, 0.0f}, {0.2f, 0.4f, 0.6f}, 0.0f, false, {51, 102, 153, 255}},
+        {"clamped", {0.0f, 0.0f, 0.0f}, {1.5f, -0.2f, 0.999f}, 0.0f, false, {255, 0, 255, 255}},
+        {"offset from the parent", {0.2f, 0.0f, 0.1f}, {0.2f, 0.4f, 0.1f}, 0.0f, false, {102, 102, 51, 255}},
+        {"the mesh's colour replaces",
+         {0.0f, 0.0f, 0.0f},
+         {0.2f, 0.4f, 0.6f},
+         1.0f,
+         false,
+         {255, 0, 128, 255}},
+        {"the mesh's colour adds", {0.0f, 0.0f, 0.0f}, {0.2f, 0.4f, 0.1f}, 1.0f, true, {255, 102, 153, 255}},
+        {"half of the mesh's colour",
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 0.4f, 0.0f},
+         0.5f,
+         false,
+         {128, 51, 64, 255}},
+    };
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szCase);
+        CLeafMeshNode::SDNA sDna;
+        for (int c = 0; c < 3; ++c)
+        {
+            sDna.m_afColorBase[c] = (&sCase.m_vecBase.x)[c];
+            sDna.m_afColorValues[c] = (&sCase.m_vecValues.x)[c];
+        }
+        sDna.m_fMeshContribution = sCase.m_fContribution;
+        sDna.m_bMeshAdd = sCase.m_bAdd;
+        const CSkin cSkin = Build(sMesh, sDna, OrlMatrix3(true), Dravolith::LEGACY_BEST, true);
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            EXPECT_EQ(Color(cSkin.GetVertices()[i]), sCase.m_aExpected) << i;
+        }
+    }
+}
+
+TEST(LeafMeshSkin, WithoutVertexColoursTheEngineModeCarriesTheWindWeightAndOthersAreWhite)
+{
+    const SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_fWindWeight = 0.4f;
+    sDna.m_afColorBase[1] = 0.2f;
+    sDna.m_afColorBase[2] = 1.0f;
+    EXPECT_EQ(Color(Build(sMesh, sDna, OrlMatrix3(true)).GetVertices()[1]),
+              (std::array<int, 4>{102, 51, 255, 255}));
+    for (Dravolith::EWindMode eMode :
+         {Dravolith::LEGACY_CUSTOM, Dravolith::SDK, Dravolith::VFX, Dravolith::OFF})
+    {
+        EXPECT_EQ(Color(Build(sMesh, sDna, OrlMatrix3(true), eMode).GetVertices()[1]),
+                  (std::array<int, 4>{255, 255, 255, 255}))
+            << eMode;
+    }
+    EXPECT_EQ(CLeafMeshNode::ColorByte(std::nanf("")), 0);
+    EXPECT_EQ(CLeafMeshNode::ColorByte(0.5f), 128);
+}
+
+TEST(LeafMeshSkin, WindWeightIsClampedByModeAndTheFieldsCarryDirectionRandomAndParentRecord)
+{
+    const SMeshInfo sMesh = QuadLeaf();
+    const struct
+    {
+        float m_fWeight;
+        Dravolith::EWindMode m_eMode;
+        float m_fStored;
+    } aCases[] = {
+        {12.0f, Dravolith::LEGACY_BEST, 10.0f}, {12.0f, Dravolith::SDK, 1.0f},
+        {-3.0f, Dravolith::LEGACY_BEST, -3.0f}, {-3.0f, Dravolith::SDK, 0.0f},
+        {0.5f, Dravolith::VFX, 0.5f},
+    };
+    for (const auto& sCase : aCases)
+    {
+        CLeafMeshNode::SDNA sDna;
+        sDna.m_fWindWeight = sCase.m_fWeight;
+        sDna.m_fWindDirection = 12.5f;
+        sDna.m_fWindRandom = 0.25f;
+        const CSkin cSkin = Build(sMesh, sDna, OrlMatrix3(true), sCase.m_eMode);
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            EXPECT_EQ(cSkin.GetVertices()[i].m_fWindExtraX, sCase.m_fStored) << sCase.m_fWeight << " " << i;
+            EXPECT_EQ(cSkin.GetVertices()[i].m_fWindExtraY, 12.5f);
+            EXPECT_EQ(cSkin.GetVertices()[i].m_fBinormalW, 0.25f);
+            EXPECT_EQ(cSkin.GetVertices()[i].m_fLodValue, 1.0f);
+        }
+    }
+
+    // The games mode lets two of the parent's values grow along the leaf.
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_fSize = 2.0f;
+    sDna.m_afPropagation[0] = 0.5f;
+    sDna.m_afPropagation[1] = 0.25f;
+    for (float& fValue : sDna.m_sParentWind.m_afData)
+    {
+        fValue = 1.0f;
+    }
+    const CSkin cGames = Build(sMesh, sDna, OrlMatrix3(true), Dravolith::SDK);
+    const float d = sMesh.m_vLods[0].m_vDistanceScales[1];
+    EXPECT_FLOAT_EQ(cGames.GetVertices()[1].m_sWindData.m_afData[3], 1.0f + 0.5f * 2.0f * d);
+    EXPECT_FLOAT_EQ(cGames.GetVertices()[1].m_sWindData.m_afData[7], 1.0f + 0.25f * 2.0f * d);
+    EXPECT_EQ(cGames.GetVertices()[1].m_sWindData.m_afData[2], 1.0f);
+    const CSkin cVfx = Build(sMesh, sDna, OrlMatrix3(true), Dravolith::VFX);
+    EXPECT_EQ(cVfx.GetVertices()[1].m_sWindData.m_afData[3], 1.0f);
+
+    // The ripple follows each normal, or the asset's direction in the leaf's frame.
+    OrlMatrix3 matFrame(true);
+    matFrame.RotateX(90.0f);
+    EXPECT_EQ(cVfx.GetVertices()[1].m_fWindExtraZ, PackNormalizedFloat(cVfx.GetVertices()[1].m_vecNormal));
+    SMeshInfo sFixed = QuadLeaf();
+    sFixed.m_bRippleDirectionIsNormal = false;
+    sFixed.m_vecRippleDir = OrlVec3(1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Build(sFixed, sDna, matFrame).GetVertices()[2].m_fWindExtraZ,
+              PackNormalizedFloat(matFrame * OrlVec3(1.0f, 0.0f, 0.0f)));
+}
+
+TEST(LeafMeshSkin, WeightAndCrossProfilesShapeTheWeightUnlessLocked)
+{
+    OrlBezierSpline cGrowth;
+    cGrowth.SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    const SMeshInfo sMesh = QuadLeaf();
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_fWindWeight = 2.0f;
+    sDna.m_bWindCurves = true;
+    sDna.m_sWeightCurves.m_pGenerator = &cGrowth;
+    sDna.m_sCrossCurves.m_pGenerator = &cGrowth;
+    const CSkin cSkin = Build(sMesh, sDna, OrlMatrix3(true), Dravolith::VFX);
+    const SMeshInfo::SLod& sLevel = sMesh.m_vLods[0];
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        const float fExpected = 2.0f * std::min(1.0f, sLevel.m_vDistanceScales[i]) +
+                                2.0f * std::fabs(sLevel.m_vVertices[i].m_vecPosition.x);
+        EXPECT_NEAR(cSkin.GetVertices()[i].m_fWindExtraX, fExpected, 1e-4f) << i;
+    }
+    // Locked to the parent: its weight as it is.
+    sDna.m_bWindCurves = false;
+    EXPECT_EQ(Build(sMesh, sDna, OrlMatrix3(true), Dravolith::VFX).GetVertices()[2].m_fWindExtraX, 2.0f);
 }

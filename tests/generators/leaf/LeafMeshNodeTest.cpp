@@ -5,20 +5,29 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generation/GenerationModes.h"
+#include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/COffsetProperty.h"
+#include "model/node/SLocation.h"
 #include "model/node/SPropertyRec.h"
+
+#include "scene/OrlLight.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/document/CMessageReporter.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/geometry/SkinBytes.h"
@@ -30,6 +39,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -603,12 +613,13 @@ TEST_F(LeafMeshTree, EveryLeafHandsItsFrontSkinToItsGeneratorsBuffersUnlessHidde
         cGenerator.CreateVertexBuffers(0, 1, false);
     };
     Fill();
-    // One record of the leaves' stage and material holds every leaf's front skin, each its own range.
+    // One record of the leaves' stage and material holds every leaf's front skin, each its own range: the
+    // stage of the first wind group, which every leaf is in outside the effects mode.
     ASSERT_EQ(cGenerator.GetRenderPasses().size(), 1u);
     ASSERT_EQ(cGenerator.GetRenderPasses()[0].size(), 1u);
     const auto& mapPass = cGenerator.GetRenderPasses()[0][0];
     ASSERT_EQ(mapPass.size(), 1u);
-    EXPECT_EQ(mapPass.begin()->first.m_eRenderStage, 10);
+    EXPECT_EQ(mapPass.begin()->first.m_eRenderStage, 8);
     EXPECT_EQ(static_cast<int>(mapPass.begin()->first.m_uiMaterialId), vLeaves.front()->m_nMaterialId);
     EXPECT_EQ(mapPass.begin()->second->m_nPartCode, 4);
     for (CLeafMeshNode* pLeaf : vLeaves)
@@ -630,4 +641,765 @@ TEST_F(LeafMeshTree, EveryLeafHandsItsFrontSkinToItsGeneratorsBuffersUnlessHidde
     EXPECT_TRUE(vLeaves[4]->IsInBufferSlot(0, 0));
     EXPECT_TRUE(vLeaves[4]->IsInBufferSlot(0, -3));
     EXPECT_FALSE(vLeaves[4]->IsInBufferSlot(1, 0));
+}
+
+namespace
+{
+// The chunks a gathering hands over, as copies.
+class CChunkList : public CTreeGeometry
+{
+public:
+    void AddChunk(const STreeGeometryChunk& sChunk) override { m_vChunks.push_back(sChunk); }
+    std::vector<STreeGeometryChunk> m_vChunks;
+};
+
+// An edit of the leaves' generator, and the compute that brings it to the leaves.
+void EditLeaves(CTreeModel& cModel, const char* szProperty, const char* szValue)
+{
+    cModel.EditProperty("Leaves", szProperty, szValue);
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+}
+
+int Reported(CGenerator& cGenerator, int nMessage)
+{
+    int nCount = 0;
+    for (const CMessageReporter::SNewReport& sReport : cGenerator.GetReporter()->GetNewReports())
+    {
+        nCount += static_cast<int>(sReport.m_eMessage) == nMessage ? 1 : 0;
+    }
+    return nCount;
+}
+} // namespace
+
+TEST_F(LeafMeshTree, LowerLevelsShrinkAboutTheCentreAndADeadLevelCollapsesTheOneAbove)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel());
+    ASSERT_FALSE(vLeaves.empty());
+    CLeafMeshNode& cLeaf = *vLeaves[5];
+    const OrlVec3 vecCentre(1.0f, 2.0f, 30.0f);
+    cLeaf.PrepareForLods(3);
+    ASSERT_NE(cLeaf.GetLod(2), nullptr);
+    EXPECT_EQ(cLeaf.GetLod(3), nullptr);
+    // A level the node does not have counts as dead and draws nothing.
+    EXPECT_TRUE(cLeaf.IsLodDead(3));
+    EXPECT_TRUE(cLeaf.IsLodDead(-1));
+    std::vector<CSkin*> vSkins;
+    cLeaf.GetRenderedSkins(7, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+
+    // Level 1 at half size, its LOD positions at a quarter: around the centre.
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    const CLeafMeshNode::SLod& sHalf = *cLeaf.GetLod(1);
+    ASSERT_FALSE(sHalf.m_bDead);
+    ASSERT_GT(sHalf.m_cFrontSkin.GetNumVertices(), 0u);
+    CLeafMeshNode::SLod sPlain;
+    cLeaf.ComputeLeafMesh(cLeaf.m_nMeshId, sPlain, 0.5f, cLeaf.m_matLeafFrame, cLeaf.m_fSeasonPercent,
+                          cLeaf.m_vecUp, OrlVec3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(sPlain.m_cFrontSkin.GetNumVertices(), sHalf.m_cFrontSkin.GetNumVertices());
+    for (unsigned int i = 0; i < sPlain.m_cFrontSkin.GetNumVertices(); ++i)
+    {
+        const OrlVec3 p = sPlain.m_cFrontSkin.GetVertices()[i].m_vecPosition;
+        const CSkinVertex& sVertex = sHalf.m_cFrontSkin.GetVertices()[i];
+        EXPECT_NEAR((sVertex.m_vecPosition - (vecCentre + (p - vecCentre) * 0.5f)).Length(), 0.0f, 1e-4f);
+        EXPECT_NEAR((sVertex.m_vecLodPosition - (vecCentre + (p - vecCentre) * 0.25f)).Length(), 0.0f, 1e-4f);
+    }
+
+    // A scale factor of 0 keeps the level's positions.
+    EditLeaves(cDocument.GetModel(), "Dynamic LOD:Scale factor", "0");
+    cLeaf.PrepareForLods(3);
+    ASSERT_EQ(cLeaf.RecordFloat(CLeafMeshNode::REC_LOD_SCALE_FACTOR), 0.0f);
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    CLeafMeshNode::SLod& sKept = *cLeaf.GetLod(1);
+    EXPECT_NEAR((sKept.m_cFrontSkin.GetVertices()[2].m_vecPosition -
+                 sPlain.m_cFrontSkin.GetVertices()[2].m_vecPosition)
+                    .Length(),
+                0.0f, 1e-5f);
+
+    EditLeaves(cDocument.GetModel(), "Dynamic LOD:Scale factor", "1");
+    cLeaf.PrepareForLods(3);
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    CLeafMeshNode::SLod& sLevel1 = *cLeaf.GetLod(1);
+
+    // Level 2 dead: level 1 keeps its positions, its LOD positions go three quarters of the way from each
+    // vertex's anchor to the centre.
+    const std::vector<CSkinVertex> vBefore(sLevel1.m_cFrontSkin.GetVertices(),
+                                           sLevel1.m_cFrontSkin.GetVertices() +
+                                               sLevel1.m_cFrontSkin.GetNumVertices());
+    cLeaf.ComputeLodSkin(2, 1.0f, true, vecCentre, 0.5f, 0.25f, false);
+    EXPECT_TRUE(cLeaf.GetLod(2)->m_bDead);
+    EXPECT_TRUE(cLeaf.IsLodDead(2));
+    for (unsigned int i = 0; i < sLevel1.m_cFrontSkin.GetNumVertices(); ++i)
+    {
+        const CSkinVertex& sVertex = sLevel1.m_cFrontSkin.GetVertices()[i];
+        EXPECT_EQ(sVertex.m_vecPosition.x, vBefore[i].m_vecPosition.x);
+        const OrlVec3 vecExpected = sVertex.m_vecAnchor + (vecCentre - sVertex.m_vecAnchor) * 0.75f;
+        EXPECT_NEAR((sVertex.m_vecLodPosition - vecExpected).Length(), 0.0f, 1e-4f);
+    }
+
+    // What each level draws: nothing dead; a hidden leaf only its front skin, and only when asked for that.
+    vSkins.clear();
+    cLeaf.GetRenderedSkins(2, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+    cLeaf.GetRenderedSkins(1, vSkins, false);
+    EXPECT_EQ(vSkins, std::vector<CSkin*>{&sLevel1.m_cFrontSkin});
+    cLeaf.m_bHasBackMaterial = true;
+    cLeaf.Hide(true);
+    vSkins.clear();
+    cLeaf.GetRenderedSkins(1, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+    cLeaf.GetRenderedSkins(1, vSkins, true);
+    EXPECT_EQ(vSkins, std::vector<CSkin*>{&sLevel1.m_cFrontSkin});
+    vSkins.clear();
+    cLeaf.GetLodSkins(vSkins);
+    EXPECT_EQ(vSkins, std::vector<CSkin*>{&cLeaf.m_sLod0.m_cFrontSkin});
+
+    // A leaf without a level-0 skin is dead at every level; a new preparation revives the levels.
+    CLeafMeshNode::Clear(cLeaf.m_sLod0);
+    cLeaf.ComputeLodSkin(1, 0.5f, false, vecCentre, 0.5f, 0.25f, false);
+    EXPECT_TRUE(cLeaf.GetLod(1)->m_bDead);
+    cLeaf.PrepareForLods(2);
+    EXPECT_FALSE(cLeaf.IsLodDead(1));
+    EXPECT_TRUE(cLeaf.IsLodDead(2));
+    EXPECT_FLOAT_EQ(cLeaf.GetLodWeight(), 1.0f);
+    EXPECT_EQ(cLeaf.GetLodGroup(), 2);
+}
+
+TEST_F(LeafMeshTree, TheSecondWindGroupOfTheEffectsModeDrawsAndExportsApart)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    EditLeaves(cModel, "Wind:VFX:Group", "1");
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    for (Dravolith::EWindMode eMode :
+         {Dravolith::LEGACY_BEST, Dravolith::SDK, Dravolith::ENGINE, Dravolith::OFF})
+    {
+        EXPECT_EQ(vLeaves[0]->GetWindGroup(eMode), 1) << eMode;
+    }
+    EXPECT_EQ(vLeaves[0]->GetWindGroup(Dravolith::VFX), 2);
+
+    cModel.m_cWindStateMgr.SetMode(Dravolith::VFX);
+    CGenerator& cGenerator = *vLeaves[0]->GetGenerator();
+    cGenerator.m_bRebuildVertexBuffers.store(true);
+    cGenerator.CreateVertexBuffers(0, 1, false);
+    ASSERT_EQ(cGenerator.GetRenderPasses().size(), 1u);
+    ASSERT_FALSE(cGenerator.GetRenderPasses()[0].empty());
+    EXPECT_EQ(cGenerator.GetRenderPasses()[0][0].begin()->first.m_eRenderStage, 10);
+
+    CChunkList cChunks;
+    vLeaves[0]->GatherExportData(cChunks);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    EXPECT_TRUE(cChunks.m_vChunks[0].m_bWindLeaf2);
+
+    // The secondary wind anchor learns the largest side of a valid leaf's box, and nothing of an invalid one.
+    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    int nCount = 0;
+    OrlVec4 vecAnchor(0.0f, 0.0f, 0.0f, 0.0f);
+    float fLargest = 0.0f;
+    vLeaves[0]->ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fLargest);
+    const OrlBox3& cBox = vLeaves[0]->GetExtents();
+    EXPECT_FLOAT_EQ(fLargest, std::max({cBox.m_vecMax.x - cBox.m_vecMin.x, cBox.m_vecMax.y - cBox.m_vecMin.y,
+                                        cBox.m_vecMax.z - cBox.m_vecMin.z}));
+    vLeaves[1]->m_bValidPosition.store(false);
+    float fUntouched = 0.0f;
+    vLeaves[1]->ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fUntouched);
+    EXPECT_EQ(fUntouched, 0.0f);
+}
+
+TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMaterial)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cLeaf = *vLeaves[7];
+
+    CChunkList cChunks;
+    cLeaf.GatherExportData(cChunks);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    const STreeGeometryChunk& sChunk = cChunks.m_vChunks[0];
+    EXPECT_EQ(sChunk.m_eGeometryType, 4);
+    EXPECT_EQ(sChunk.m_pNode, &cLeaf);
+    EXPECT_EQ(sChunk.m_pSkin, &cLeaf.m_sLod0.m_cFrontSkin);
+    EXPECT_EQ(sChunk.m_nMaterial, cLeaf.m_nMaterialId);
+    EXPECT_EQ(sChunk.m_nMeshId, cLeaf.m_nMeshId);
+    EXPECT_FALSE(sChunk.m_bWindLeaf2);
+    EXPECT_EQ(sChunk.m_vecLeafPosition.x, cLeaf.m_vecLeafPosition.x);
+    EXPECT_FLOAT_EQ(sChunk.m_fLeafScale, cLeaf.m_fLeafSize);
+
+    const auto LeafChunks = [&cModel]()
+    {
+        CChunkList cAll;
+        cModel.GatherExportData(cAll);
+        return std::count_if(cAll.m_vChunks.begin(), cAll.m_vChunks.end(),
+                             [](const STreeGeometryChunk& sChunk) { return sChunk.m_eGeometryType == 4; });
+    };
+    EXPECT_EQ(LeafChunks(), 96);
+
+    // The leaf's material gets a back material: the next skin pass builds a back skin, exported second.
+    const int nFront = cLeaf.m_nMaterialId;
+    int nBack = -1;
+    for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
+    {
+        if (sMaterial.m_nId == nFront)
+        {
+            sMaterial.m_nBackMaterialId = nFront;
+            nBack = nFront;
+        }
+    }
+    ASSERT_GT(nBack, 0);
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    cChunks.m_vChunks.clear();
+    cLeaf.GatherExportData(cChunks);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_pSkin, &cLeaf.m_sLod0.m_cBackSkin);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_nMaterial, nBack);
+    EXPECT_EQ(LeafChunks(), 192);
+
+    // Hidden, dead or zeroed by collision: no chunks; only the selection when asked for.
+    const auto ChunksOf = [&cLeaf](CChunkList& cList)
+    {
+        cList.m_vChunks.clear();
+        cLeaf.GatherExportData(cList);
+        return cList.m_vChunks.size();
+    };
+    cChunks.m_sOptions.GroupingOnlySelected = true;
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+    cChunks.m_sOptions.GroupingOnlySelected = false;
+    cChunks.m_sOptions.GatherLod = 4;
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+    cChunks.m_sOptions.GatherLod = 0;
+    CSkinVertex* pFirst = cLeaf.m_sLod0.m_cFrontSkin.GetVertices();
+    const OrlVec3 vecNormal = pFirst->m_vecNormal;
+    pFirst->m_vecNormal = OrlVec3(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+    pFirst->m_vecNormal = vecNormal;
+    cLeaf.Hide(true);
+    EXPECT_EQ(ChunksOf(cChunks), 0u);
+
+    // An instance of every leaf, hidden or not, under the material's name.
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->GetInstanceInfo(mapInstances);
+    }
+    ASSERT_EQ(mapInstances.size(), 1u);
+    EXPECT_EQ(mapInstances.begin()->second.size(), 96u);
+    EXPECT_FLOAT_EQ(mapInstances.begin()->second[7].m_fScale, cLeaf.m_fLeafSize / 3.0f);
+}
+
+TEST_F(LeafMeshTree, AnAnchorTheMeshDoesNotHaveIsReportedAndAnsweredNeutrally)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    CLeafMeshNode& cLeaf = *vLeaves[0];
+    CGenerator& cGenerator = *cLeaf.GetGenerator();
+    cGenerator.GetReporter()->Clear();
+
+    const OrlVec3 vecColor = cLeaf.GetVertexColorFromPosition(0.0f, 1000, false, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(vecColor.x + vecColor.y + vecColor.z, 0.0f);
+    EXPECT_EQ(Reported(cGenerator, 62), 1);
+    // Outside the games mode the wind data are the skin's own; in it the anchor is looked up.
+    int nLevel = -5;
+    const SBranchWindData sOwn = cLeaf.GetBranchWindData(0.0f, 1000, 0, nLevel, false);
+    EXPECT_EQ(sOwn.m_afData[0], cLeaf.m_sLod0.m_cFrontSkin.GetVertices()[0].m_sWindData.m_afData[0]);
+    cModel.m_cWindStateMgr.SetMode(Dravolith::SDK);
+    cLeaf.GetBranchWindData(0.0f, 1000, 0, nLevel, false);
+    EXPECT_EQ(nLevel, -5);
+    EXPECT_EQ(Reported(cGenerator, 62), 2);
+
+    // The mesh's anchor names a triangle past the skin's indices: reported, never read.
+    const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(cLeaf.m_nMeshId, cModel);
+    ASSERT_NE(pMesh, nullptr);
+    for (SMeshInfo::SLod& sLevel : const_cast<SMeshInfo*>(pMesh)->m_vLods)
+    {
+        SMeshInfo::SAnchor sAnchor;
+        sAnchor.m_nTriangle = 1 << 30;
+        sLevel.m_vAnchors.assign(1, sAnchor);
+    }
+    cLeaf.GetVertexColorFromPosition(0.0f, 0, false, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Reported(cGenerator, 62), 3);
+    // A locked child's weight stays where the parent cannot answer.
+    OrlVec3 vecAnchor(0.0f, 0.0f, 0.0f);
+    float fWeight = 0.75f;
+    float fDirection = 0.0f;
+    float fRandom = 0.5f;
+    cLeaf.ProcessMeshWind(0, true, vecAnchor, fWeight, fDirection, fRandom);
+    EXPECT_EQ(fWeight, 0.75f);
+    EXPECT_EQ(fRandom, 0.5f);
+    EXPECT_EQ(vecAnchor.x, cLeaf.m_vecLeafPosition.x);
+    EXPECT_EQ(fDirection, cLeaf.m_sLod0.m_cFrontSkin.GetVertices()[0].m_fWindExtraY);
+
+    // A sound anchor: the colour is the triangle's, weighted.
+    for (SMeshInfo::SLod& sLevel : const_cast<SMeshInfo*>(pMesh)->m_vLods)
+    {
+        sLevel.m_vAnchors[0].m_nTriangle = 0;
+        sLevel.m_vAnchors[0].m_vecWeights1 = OrlVec3(1.0f, 0.0f, 0.0f);
+    }
+    CSkin& cFront = cLeaf.m_sLod0.m_cFrontSkin;
+    CSkinVertex& sCorner = cFront.GetVertices()[cFront.GetIndices()[0]];
+    sCorner.m_aucColor[0] = 51;
+    sCorner.m_aucColor[1] = 0;
+    sCorner.m_aucColor[2] = 255;
+    const OrlVec3 vecCorner = cLeaf.GetVertexColorFromPosition(0.0f, 0, false, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(vecCorner.x, 0.2f, 1e-6f);
+    EXPECT_EQ(vecCorner.y, 0.0f);
+    EXPECT_EQ(vecCorner.z, 1.0f);
+    EXPECT_EQ(Reported(cGenerator, 62), 3);
+}
+
+namespace
+{
+// The application in a chosen wind mode, published for the length of a test.
+class CWindModeApp : public dvtest::TestSysApp
+{
+public:
+    explicit CWindModeApp(Dravolith::EWindMode eMode) : m_eMode(eMode), m_pPrevious(OrlSysApp::m_pOrlSysApp)
+    {
+        OrlSysApp::m_pOrlSysApp = this;
+    }
+    ~CWindModeApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    Dravolith::EWindMode GetWindMode() const override { return m_eMode; }
+
+private:
+    Dravolith::EWindMode m_eMode;
+    OrlSysApp* m_pPrevious;
+};
+
+CSplineProperty* Curve(CGenerator& cGenerator, int nRecord)
+{
+    return dynamic_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+}
+} // namespace
+
+TEST_F(LeafMeshNode, WindResetsTheWizardsGroupsAndTheRecoveryOfOlderSettings)
+{
+    CLeafMeshNode& cNode = AddNode();
+    const CGenerator::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    {
+        // The games mode resets its own weight and cross, and no other mode's.
+        CWindModeApp cApp(Dravolith::SDK);
+        Curve(m_cGenerator, L::REC_WIND_GAMES_WEIGHT)->m_fValue = 4.0f;
+        Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->m_fValue = 4.0f;
+        cNode.ResetWindWeightsForGenerator(vProperties);
+        CSplineProperty* pWeight = Curve(m_cGenerator, L::REC_WIND_GAMES_WEIGHT);
+        EXPECT_EQ(pWeight->m_fValue, 1.0f);
+        ASSERT_NE(pWeight->GetProfileSpline(), nullptr);
+        EXPECT_EQ(pWeight->GetProfileSpline()->GetControlPoints().size(), 2u);
+        EXPECT_NEAR(pWeight->GetProfileSpline()->Evaluate(0.0f), 0.0f, 1e-4f);
+        EXPECT_NEAR(pWeight->GetProfileSpline()->Evaluate(1.0f), 1.0f, 1e-4f);
+        EXPECT_EQ(Curve(m_cGenerator, L::REC_WIND_GAMES_CROSS)->GetProfileSpline()->Evaluate(0.7f), 0.0f);
+        EXPECT_EQ(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->m_fValue, 4.0f);
+        // The wizard's groups belong to the effects mode only.
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 1, false);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 0);
+    }
+    {
+        CWindModeApp cApp(Dravolith::VFX);
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 1, false);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 1);
+        EXPECT_NEAR(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->GetProfileSpline()->Evaluate(0.3f), 1.0f,
+                    1e-4f);
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 0, false);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 0);
+        EXPECT_NEAR(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->GetProfileSpline()->Evaluate(0.3f), 0.3f,
+                    1e-4f);
+        // A third group stills the leaves.
+        cNode.HandleWindWizardLeafWindGroup(vProperties, 2, false);
+        EXPECT_EQ(Curve(m_cGenerator, L::REC_WIND_VFX_WEIGHT)->m_fValue, 0.0f);
+        EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 0);
+    }
+
+    // A version-8 document's settings go into every mode's records.
+    Curve(m_cGenerator, L::REC_WIND_SCALAR)->m_fValue = 0.3f;
+    Curve(m_cGenerator, L::REC_WIND_CROSS)->m_fValue = 0.6f;
+    m_cGenerator.GetDerivedProperty(L::REC_WIND_GROUP)->SetAsInt(1);
+    m_cGenerator.GetDerivedProperty(L::REC_WIND_LOCK)->SetAsBool(false);
+    EXPECT_TRUE(cNode.RecoverWindFromV8(&m_cGenerator));
+    for (int nRecord : {L::REC_WIND_VFX_WEIGHT, L::REC_WIND_GAMES_WEIGHT, L::REC_WIND_LEGACY_WEIGHT,
+                        L::REC_WIND_LUMBERYARD_WEIGHT})
+    {
+        EXPECT_FLOAT_EQ(Curve(m_cGenerator, nRecord)->m_fValue, 0.3f) << nRecord;
+    }
+    for (int nRecord : {L::REC_WIND_VFX_CROSS, L::REC_WIND_GAMES_CROSS, L::REC_WIND_LEGACY_CROSS,
+                        L::REC_WIND_LUMBERYARD_CROSS})
+    {
+        EXPECT_FLOAT_EQ(Curve(m_cGenerator, nRecord)->m_fValue, 0.6f) << nRecord;
+    }
+    EXPECT_EQ(m_cGenerator.GetDerivedProperty(L::REC_WIND_VFX_GROUP)->GetAsInt(), 1);
+    for (int nRecord : {L::REC_WIND_VFX_LOCK, L::REC_WIND_GAMES_LOCK, L::REC_WIND_LEGACY_LOCK})
+    {
+        EXPECT_FALSE(static_cast<bool>(*m_cGenerator.GetDerivedProperty(static_cast<unsigned int>(nRecord))))
+            << nRecord;
+    }
+    EXPECT_FALSE(cNode.RecoverWindFromV8(nullptr));
+    EXPECT_EQ(cNode.GetWindWeightPropertyIndex(), L::REC_WIND_SCALAR);
+}
+
+namespace
+{
+// Three anchors on every level of the sample leaf: types 1, 3 and 1 at 0, 0.5 and 1 along it, on its first,
+// second and fourth triangles, pointing from the first corner's side to the third's.
+SMeshInfo* AnchoredLeaf(CTreeModel& cModel, int nMeshId)
+{
+    SMeshInfo* pMesh = const_cast<SMeshInfo*>(CLeafMeshNode::MeshOf(nMeshId, cModel));
+    if (pMesh == nullptr)
+    {
+        return nullptr;
+    }
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        sLevel.m_vAnchors.clear();
+        const int aTypes[3] = {1, 3, 1};
+        const float aPercents[3] = {0.0f, 0.5f, 1.0f};
+        const int aTriangles[3] = {0, 3, 9};
+        for (int i = 0; i < 3; ++i)
+        {
+            SMeshInfo::SAnchor sAnchor;
+            sAnchor.m_nTriangle = std::min(aTriangles[i], static_cast<int>(sLevel.m_vTriangles.size()) - 3);
+            sAnchor.m_fDistance = aPercents[i];
+            sAnchor.m_vecWeights1 = OrlVec3(0.5f, 0.25f, 0.25f);
+            sAnchor.m_vecWeights2 = OrlVec3(0.0f, 0.0f, 1.0f);
+            sAnchor.m_nId = aTypes[i];
+            sLevel.m_vAnchors.push_back(sAnchor);
+        }
+    }
+    return pMesh;
+}
+
+std::vector<int> AnchorsOf(const std::vector<SLocation>& vLocations)
+{
+    std::vector<int> vAnchors;
+    for (const SLocation& sLocation : vLocations)
+    {
+        vAnchors.push_back(sLocation.m_nAnchorIndex);
+    }
+    return vAnchors;
+}
+} // namespace
+
+TEST_F(LeafMeshTree, ChildGeneratorsFindTheLeafsAnchorsByTypeAndRange)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    CLeafMeshNode& cLeaf = *vLeaves[2];
+    CGenerator* pChild = cLeaf.GetGenerator();
+    // Without anchors, nothing.
+    std::vector<SLocation> vLocations;
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(vLocations.empty());
+
+    SMeshInfo* pMesh = AnchoredLeaf(cModel, cLeaf.m_nMeshId);
+    ASSERT_NE(pMesh, nullptr);
+    const struct
+    {
+        float m_fFirst;
+        float m_fLast;
+        int m_nType;
+        std::vector<int> m_vAnchors;
+    } aCases[] = {
+        {0.0f, 1.0f, 0, {0, 1, 2}}, {0.0f, 1.0f, 3, {1}}, {0.0f, 1.0f, 1, {0, 2}},
+        {0.5f, 1.0f, 0, {1, 2}},    {0.5f, 0.5f, 0, {1}}, {0.6f, 0.9f, 0, {}},
+    };
+    for (const auto& sCase : aCases)
+    {
+        vLocations.clear();
+        cLeaf.FillLocationVector(vLocations, pChild, 7, sCase.m_fFirst, sCase.m_fLast, sCase.m_nType);
+        EXPECT_EQ(AnchorsOf(vLocations), sCase.m_vAnchors)
+            << sCase.m_fFirst << ".." << sCase.m_fLast << " type " << sCase.m_nType;
+    }
+    // The relative position runs over the range; an empty range keeps the percent itself.
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.5f, 0.5f, 0);
+    ASSERT_EQ(vLocations.size(), 1u);
+    EXPECT_EQ(vLocations[0].m_fRelativeStartPercent, 0.5f);
+    EXPECT_EQ(vLocations[0].m_nSide, 0);
+    EXPECT_EQ(vLocations[0].m_pGenerator, pChild);
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 0.5f, 0);
+    ASSERT_EQ(vLocations.size(), 2u);
+    EXPECT_EQ(vLocations[1].m_fRelativeStartPercent, 1.0f);
+
+    // The anchor's point in its triangle, a frame of unit axes, the distance from the leaf's start.
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matBase(true);
+    float fDistance = -1.0f;
+    float fScale = -1.0f;
+    ASSERT_TRUE(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, 1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                         nullptr, 0, pChild, false));
+    const CSkin& cFront = cLeaf.m_sLod0.m_cFrontSkin;
+    const unsigned int* pIndices = cFront.GetIndices();
+    const bool bSwap = cLeaf.m_bFlipped != cLeaf.m_bWindingFlipped;
+    const OrlVec3& A = cFront.GetVertices()[pIndices[3]].m_vecPosition;
+    const OrlVec3& B = cFront.GetVertices()[pIndices[bSwap ? 5 : 4]].m_vecPosition;
+    const OrlVec3& C = cFront.GetVertices()[pIndices[bSwap ? 4 : 5]].m_vecPosition;
+    EXPECT_NEAR((vecPosition - (A * 0.5f + B * 0.25f + C * 0.25f)).Length(), 0.0f, 1e-5f);
+    for (int nAxis = 0; nAxis < 3; ++nAxis)
+    {
+        OrlVec3 vecUnit(0.0f, 0.0f, 0.0f);
+        (&vecUnit.x)[nAxis] = 1.0f;
+        EXPECT_NEAR((matFrame * vecUnit).Length(), 1.0f, 1e-4f);
+    }
+    EXPECT_NEAR(fDistance, cLeaf.m_fStartDistance + (vecPosition - cLeaf.m_vecStartPosition).Length(), 1e-5f);
+    EXPECT_EQ(fScale, 1.0f);
+
+    // An anchor the level lacks, or whose triangle lies past the skin: message 62 and no point.
+    CGenerator& cGenerator = *cLeaf.GetGenerator();
+    cGenerator.GetReporter()->Clear();
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, 3, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+    pMesh->m_vLods[cLeaf.m_sLod0.m_nMeshLod].m_vAnchors[1].m_nTriangle = 1000;
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, 1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+    EXPECT_EQ(Reported(cGenerator, 62), 2);
+    // Index -1 asks the leaf's own parent.
+    OrlVec3 vecParent;
+    EXPECT_EQ(cLeaf.ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                       nullptr, 0, pChild, false),
+              cLeaf.GetNodeParent()->ComputeAnchorPoint(0.5f, 0.0f, -1, vecParent, matFrame, matBase,
+                                                        fDistance, fScale, nullptr, 0, pChild, false));
+    EXPECT_EQ(vecPosition.x, vecParent.x);
+
+    // Oriented anchors, when a level has them, are the only ones.
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        SMeshInfo::SOrientedAnchor sAnchor;
+        sAnchor.m_nTriangle = 0;
+        sAnchor.m_fPercent = 0.25f;
+        sAnchor.m_vecWeights = OrlVec3(1.0f, 0.0f, 0.0f);
+        sLevel.m_vOrientedAnchors.assign(1, sAnchor);
+    }
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_EQ(AnchorsOf(vLocations), std::vector<int>{0});
+    EXPECT_EQ(vLocations[0].m_nSide, 2);
+    ASSERT_TRUE(cLeaf.ComputeAnchorPoint(0.25f, 0.0f, 0, vecPosition, matFrame, matBase, fDistance, fScale,
+                                         nullptr, 0, pChild, false));
+    EXPECT_NEAR((vecPosition - cFront.GetVertices()[pIndices[0]].m_vecPosition).Length(), 0.0f, 1e-6f);
+    EXPECT_NEAR((matFrame * OrlVec3::kUnitX).Length(), 1.0f, 1e-4f);
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.25f, 0.0f, 1, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+
+    // A leaf without its skin, or shown as the built-in card, offers nothing.
+    cLeaf.m_nMeshId = -3;
+    vLocations.clear();
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(vLocations.empty());
+    EXPECT_FALSE(cLeaf.ComputeAnchorPoint(0.25f, 0.0f, 0, vecPosition, matFrame, matBase, fDistance, fScale,
+                                          nullptr, 0, pChild, false));
+}
+
+TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    ASSERT_NE(AnchoredLeaf(cModel, vLeaves[0]->m_nMeshId), nullptr);
+    CGenerator* pLeaves = vLeaves[0]->GetGenerator();
+    CGenerator* pBuds = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+    ASSERT_NE(pBuds, nullptr);
+    ASSERT_NE(CObjectManager::NewLink(&cModel, pLeaves, pBuds), nullptr);
+    pBuds->SetName("Buds");
+    cModel.MaterialAssetsChanged(true, false, false);
+    cModel.MeshAssetsChanged(true, false, false);
+    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Size", "0.5"));
+    ASSERT_TRUE(
+        cModel.EditProperty("Buds", "Leaves:Type:0:Material", std::to_string(vLeaves[0]->m_nMaterialId)));
+    // A wind mode whose leaves lock to their parents (the engine mode's never do).
+    cModel.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BEST);
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+
+    // Three buds on every leaf, each where its anchor puts it.
+    std::size_t uiBuds = 0;
+    for (CLeafMeshNode* pNode : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        if (pNode->GetGenerator() != pBuds)
+        {
+            continue;
+        }
+        ++uiBuds;
+        auto* pLeaf = dynamic_cast<CLeafMeshNode*>(pNode->GetNodeParent());
+        ASSERT_NE(pLeaf, nullptr);
+        ASSERT_GE(pNode->m_nAnchorIndex, 0);
+        OrlVec3 vecPosition;
+        OrlMatrix3 matFrame(true);
+        OrlMatrix3 matBase(true);
+        float fDistance = 0.0f;
+        float fScale = 0.0f;
+        ASSERT_TRUE(pLeaf->ComputeAnchorPoint(0.0f, 0.0f, pNode->m_nAnchorIndex, vecPosition, matFrame,
+                                              matBase, fDistance, fScale, nullptr, 0, pBuds, false));
+        EXPECT_NEAR((pNode->m_vecStartPosition - vecPosition).Length(), 0.0f, 1e-4f);
+        // Locked to the leaf: the weight at the anchor of the leaf's skin, the sway about the leaf.
+        ASSERT_GT(pNode->m_sLod0.m_cFrontSkin.GetNumVertices(), 0u);
+        const CSkinVertex& sVertex = pNode->m_sLod0.m_cFrontSkin.GetVertices()[0];
+        EXPECT_EQ(sVertex.m_vecAnchor.x, pLeaf->m_vecLeafPosition.x);
+        OrlVec3 vecAnchor(0.0f, 0.0f, 0.0f);
+        float fWeight = -1.0f;
+        float fDirection = 0.0f;
+        float fRandom = 0.0f;
+        pLeaf->ProcessMeshWind(pNode->m_nAnchorIndex, true, vecAnchor, fWeight, fDirection, fRandom);
+        EXPECT_FLOAT_EQ(sVertex.m_fWindExtraX, std::min(10.0f, std::max(-10.0f, fWeight)));
+        EXPECT_EQ(sVertex.m_fBinormalW, fRandom);
+    }
+    EXPECT_EQ(uiBuds, 3u * 96u);
+}
+
+TEST(LeafMeshUi, RowsShowByWindModeLightingStyleAndVertexColours)
+{
+    using Dravolith::EWindMode;
+    const struct
+    {
+        int m_nRecord;
+        EWindMode m_eMode;
+        int m_nLighting;
+        bool m_bColors;
+        bool m_bShown;
+    } aCases[] = {
+        {L::REC_WIND_LEGACY_WEIGHT, Dravolith::OFF, 1, true, true},
+        {L::REC_WIND_LEGACY_LOCK, Dravolith::LEGACY_BEST, 1, true, true},
+        {L::REC_WIND_LEGACY_WEIGHT, Dravolith::SDK, 1, true, false},
+        {L::REC_WIND_GAMES_CROSS, Dravolith::SDK, 1, true, true},
+        {L::REC_WIND_VFX_GROUP, Dravolith::VFX, 1, true, true},
+        {L::REC_WIND_VFX_GROUP, Dravolith::SDK, 1, true, false},
+        {L::REC_WIND_LUMBERYARD_WEIGHT, Dravolith::ENGINE, 1, true, true},
+        {L::REC_WIND_LUMBERYARD_WEIGHT, Dravolith::OFF, 1, true, false},
+        {L::REC_WIND_SCALAR, Dravolith::OFF, 1, true, false},
+        {L::REC_WIND_GROUP, Dravolith::VFX, 1, true, false},
+        {L::REC_GROWTH_ORIENTATION_STYLE, Dravolith::OFF, 1, true, false},
+        {L::REC_GLOBAL_TINY, Dravolith::OFF, 1, true, false},
+        {L::REC_GLOBAL_TINY, Dravolith::OFF, 0, true, true},
+        {L::REC_EDIT_GLOBAL_SETTINGS, Dravolith::OFF, 0, true, true},
+        {L::REC_LIGHT_SMOOTH, Dravolith::OFF, 0, true, false},
+        {L::REC_PUFFINESS, Dravolith::OFF, 1, true, true},
+        {L::REC_COLOR_RED_VALUE, Dravolith::OFF, 1, false, false},
+        {L::REC_COLOR_RED_VALUE, Dravolith::OFF, 1, true, true},
+        {L::REC_SIZE, Dravolith::VFX, 0, false, true},
+    };
+    CLeafMeshNode cNode;
+    const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+    for (const auto& sCase : aCases)
+    {
+        const std::string& strName = vRecs[static_cast<std::size_t>(sCase.m_nRecord)].m_strName;
+        EXPECT_EQ(
+            L::IsRecordShown(sCase.m_nRecord, strName, sCase.m_bColors, sCase.m_eMode, sCase.m_nLighting),
+            sCase.m_bShown)
+            << strName << " mode " << sCase.m_eMode << " lighting " << sCase.m_nLighting;
+    }
+}
+
+TEST_F(LeafMeshNode, FilterTabsTheGlobalSettingsButtonAndTheEditSkins)
+{
+    CLeafMeshNode& cNode = AddNode();
+    std::vector<CDravolithBaseObject::SFilterGroup> vGroups(1);
+    cNode.GetFilterGroups(vGroups, nullptr);
+    std::vector<std::string> vLabels;
+    for (const auto& sGroup : vGroups)
+    {
+        vLabels.push_back(sGroup.m_strLabel);
+    }
+    EXPECT_EQ(vLabels, (std::vector<std::string>{"Gen", "Skin", "Forces", "Orientation", "Lighting",
+                                                 "Material", "LOD", "Animation", "Collision"}));
+    EXPECT_EQ(vGroups[5].m_strFilter, "Season|Leaves:Type|Vertex Color:");
+    dvtest::SysApp().SetEditMode(1);
+    cNode.GetFilterGroups(vGroups, nullptr);
+    EXPECT_EQ(vGroups.front().m_strLabel, "Skin");
+    dvtest::SysApp().SetEditMode(0);
+
+    // The button selects the model's light, except while a document loads or an undo runs.
+    const CGenerator::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    OrlProperty* pButton = m_cGenerator.GetDerivedProperty(L::REC_EDIT_GLOBAL_SETTINGS);
+    ASSERT_TRUE(cNode.IsGeneratorPropertyButton(pButton, vProperties));
+    EXPECT_FALSE(cNode.IsGeneratorPropertyButton(m_cGenerator.GetDerivedProperty(L::REC_SIZE), vProperties));
+    OrlLight* pLight = cNode.GetModel()->GetLight();
+    ASSERT_NE(pLight, nullptr);
+    pLight->Select(false);
+    for (bool bLoading : {true, false})
+    {
+        dvtest::SysApp().SetLoading(bLoading);
+        dvtest::SysApp().SetUndoing(bLoading);
+        cNode.GeneratorButtonPressed(pButton, vProperties);
+        EXPECT_EQ(pLight->IsSelected(), !bLoading);
+    }
+    pLight->Select(false);
+
+    // Rows editable by their switches; the initial orientation goes with a leaf on an anchor.
+    OrlProperty* pKeep = m_cGenerator.GetDerivedProperty(L::REC_KEEP_FAILED_WELDS);
+    m_cGenerator.GetDerivedProperty(L::REC_WELD)->SetAsBool(false);
+    EXPECT_TRUE(cNode.IsGeneratorPropertyVisible(pKeep, vProperties));
+    EXPECT_FALSE(pKeep->IsGuiEditable());
+    m_cGenerator.GetDerivedProperty(L::REC_WELD)->SetAsBool(true);
+    cNode.IsGeneratorPropertyVisible(pKeep, vProperties);
+    EXPECT_TRUE(pKeep->IsGuiEditable());
+    OrlProperty* pInitial = m_cGenerator.GetDerivedProperty(L::REC_INITIAL_ORIENTATION);
+    EXPECT_TRUE(cNode.IsGeneratorPropertyVisible(pInitial, vProperties));
+    cNode.m_nAnchorIndex = 2;
+    EXPECT_FALSE(cNode.IsGeneratorPropertyVisible(pInitial, vProperties));
+
+    EXPECT_EQ(cNode.GetEditSkinName(0), "Front");
+    EXPECT_EQ(cNode.GetEditSkinName(1), "Back");
+    EXPECT_EQ(cNode.GetEditSkinName(2), "Error");
+    EXPECT_EQ(cNode.GetEditSkin(0, 5), nullptr);
+    EXPECT_EQ(cNode.GetEditSkin(1, 0), &cNode.m_sLod0.m_cBackSkin);
+}
+
+TEST_F(LeafMeshNode, AnAltOffsetOfZeroIsNotWrittenAndAMissingOneReadsAsZero)
+{
+    CLeafMeshNode& cNode = AddNode();
+    const auto Saved = [](CLeafMeshNode& cFrom)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        cFrom.Save(&cXml);
+        return cXml.SaveDataToString();
+    };
+    const std::string strPlain = Saved(cNode);
+    EXPECT_EQ(strPlain.find("AltOffset"), std::string::npos);
+    EXPECT_FALSE(cNode.ForceNodeSaves());
+
+    OrlVariant cMesh(ORL_INTEGER);
+    cMesh = 77;
+    cNode.SetAltOffsetValue(0, cMesh);
+    // A leaf with its own mesh choice is saved even where nothing else below its parent is.
+    EXPECT_TRUE(cNode.ForceNodeSaves());
+    const std::string strAlt = Saved(cNode);
+    EXPECT_NE(strAlt.find("AltOffset"), std::string::npos);
+
+    CLeafMeshNode& cLoaded = AddNode();
+    for (const std::string* pDocument : {&strAlt, &strPlain})
+    {
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromString(*pDocument));
+        cLoaded.m_bFrameDirty.store(false);
+        cLoaded.Load(&cXml);
+        EXPECT_EQ(cLoaded.GetAltOffsetValue(0), pDocument == &strAlt ? 77 : 0);
+        EXPECT_TRUE(cLoaded.m_bFrameDirty.load());
+    }
 }
