@@ -15,13 +15,16 @@
 #include "scene/CForceObject.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestSysApp.h"
 
 #include "framework/OrlProperty.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 
@@ -212,6 +215,13 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     EXPECT_NEAR(vecStart.x, pRestored->GetTranslation().x, 1e-4f);
     EXPECT_NEAR(vecRotationBefore.w, pRestored->GetRotation().w, 1e-3f);
 
+    // The document was edited: leaving, the person does not save it.
+    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
+        [](QMessageBox& cBox)
+        {
+            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
+                pNo->click();
+        });
     EXPECT_TRUE(cWindow.close());
     QApplication::processEvents();
     pWindow.reset();
