@@ -370,7 +370,10 @@ TEST_F(TreeWindowInput, TheCurrentToolAgainReturnsToSelectOnlyWhileTheManipulato
     pMode->SetAsInt(1);
     m_cWindow.SwitchManipulator(1, false);
     EXPECT_EQ(1, pMode->GetAsInt());
-    View().m_cManipulator.UpdateManipulatorList(nullptr, {m_vNodes[0]});
+    // An object the translate gizmo moves.
+    CForceObject cForce;
+    View().m_cManipulator.UpdateManipulatorList(nullptr, {&cForce});
+    ASSERT_TRUE(View().m_cManipulator.HasTargets());
     m_cWindow.SwitchManipulator(1, false);
     EXPECT_EQ(0, pMode->GetAsInt());
     m_cWindow.SwitchManipulator(3, false);
