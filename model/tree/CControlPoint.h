@@ -184,6 +184,9 @@ private:
     CControlPoint* Opposite() const;
     // Moves a point the tools computed, reporting it.
     static void MoveTo(CControlPoint* pPoint, const OrlVec3& vecPosition);
+    // SelectNext and SelectPrevious along one of the centre links; bNoticeEachStep tells the application of
+    // the selection after every step of a walk to the end, not only after a single step.
+    void SelectAlong(CControlPoint* CControlPoint::*pLink, bool bDeselect, bool bToEnd, bool bNoticeEachStep);
 
     CNode* m_pNode;
     int m_nPart;

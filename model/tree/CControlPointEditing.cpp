@@ -475,41 +475,21 @@ void CControlPoint::Select(bool bSelect)
 
 void CControlPoint::SelectNext(bool bDeselect, bool bToEnd)
 {
-    CTreeModel* pModel = Model();
-    if (!bToEnd && (pModel == nullptr || pModel->GetNumCenterControlPointsSelected() != 1))
-        return;
-    if (m_pNextCenter == nullptr)
-        return;
-    if (m_nPart != PART_CENTER && !bToEnd)
-    {
-        if (bDeselect)
-            Select(false);
-        return;
-    }
-    OrlSysApp* pApp = App();
-    if (bDeselect)
-        Select(false);
-    for (CControlPoint* pPoint = m_pNextCenter; pPoint != nullptr; pPoint = pPoint->m_pNextCenter)
-    {
-        if (!pPoint->IsSelected())
-            pPoint->Select(true);
-        if (pApp != nullptr)
-            pApp->RedrawPropertyBars(true, false);
-        if (!bToEnd)
-        {
-            if (pApp != nullptr)
-                pApp->SelectionChanged(false);
-            return;
-        }
-    }
+    SelectAlong(&CControlPoint::m_pNextCenter, bDeselect, bToEnd, false);
 }
 
 void CControlPoint::SelectPrevious(bool bDeselect, bool bToEnd)
 {
+    SelectAlong(&CControlPoint::m_pPreviousCenter, bDeselect, bToEnd, true);
+}
+
+void CControlPoint::SelectAlong(CControlPoint* CControlPoint::*pLink, bool bDeselect, bool bToEnd,
+                                bool bNoticeEachStep)
+{
     CTreeModel* pModel = Model();
     if (!bToEnd && (pModel == nullptr || pModel->GetNumCenterControlPointsSelected() != 1))
         return;
-    if (m_pPreviousCenter == nullptr)
+    if (this->*pLink == nullptr)
         return;
     if (m_nPart != PART_CENTER && !bToEnd)
     {
@@ -520,14 +500,15 @@ void CControlPoint::SelectPrevious(bool bDeselect, bool bToEnd)
     OrlSysApp* pApp = App();
     if (bDeselect)
         Select(false);
-    for (CControlPoint* pPoint = m_pPreviousCenter; pPoint != nullptr; pPoint = pPoint->m_pPreviousCenter)
+    for (CControlPoint* pPoint = this->*pLink; pPoint != nullptr; pPoint = pPoint->*pLink)
     {
         if (!pPoint->IsSelected())
             pPoint->Select(true);
         if (pApp != nullptr)
         {
             pApp->RedrawPropertyBars(true, false);
-            pApp->SelectionChanged(false);
+            if (bNoticeEachStep || !bToEnd)
+                pApp->SelectionChanged(false);
         }
         if (!bToEnd)
             return;

@@ -27,6 +27,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,22 +42,9 @@
 
 namespace
 {
-class NewUserPropertyRows : public testing::Test
+class NewUserPropertyRows : public dvtest::MainWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
-    void SetUp() override { QSettings().clear(); }
-    void TearDown() override
-    {
-        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
-        QSettings().clear();
-        qApp->setStyleSheet(QString());
-    }
-
     static std::string Display()
     {
         const char* pDisplay = std::getenv("DISPLAY");

@@ -14,6 +14,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,38 +30,9 @@
 
 namespace
 {
-class SampleInTheMainWindow : public testing::Test
+class SampleInTheMainWindow : public dvtest::MainWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
-    void SetUp() override { QSettings().clear(); }
-    void TearDown() override
-    {
-        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
-        QSettings().clear();
-        qApp->setStyleSheet(QString());
-    }
-
-    // Events until the view has painted the computed model (at most ten seconds).
-    static bool WaitForTheTree(CTreeWindow& cTree)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        CDisplaySystemWidget* pView = cTree.GetViewWidget();
-        while (cTimer.elapsed() < 10000)
-        {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (pView != nullptr && pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce())
-                return true;
-            if (pView != nullptr)
-                pView->update();
-        }
-        return false;
-    }
 };
 } // namespace
 

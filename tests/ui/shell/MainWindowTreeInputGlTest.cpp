@@ -19,6 +19,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,22 +37,9 @@
 
 namespace
 {
-class TreeInputInTheMainWindow : public testing::Test
+class TreeInputInTheMainWindow : public dvtest::MainWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
-    void SetUp() override { QSettings().clear(); }
-    void TearDown() override
-    {
-        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
-        QSettings().clear();
-        qApp->setStyleSheet(QString());
-    }
-
     // Events until the view has painted the computed model and nothing is left to compute (at most ten
     // seconds).
     static bool Settle(CTreeWindow& cTree)

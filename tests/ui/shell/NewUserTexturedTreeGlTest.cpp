@@ -25,6 +25,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/framework/NvttDds.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,21 +88,9 @@ CGenerator* Named(CTreeModel& cModel, const std::string& strName)
     return nullptr;
 }
 
-class NewUserTexturedTree : public testing::Test
+class NewUserTexturedTree : public dvtest::MainWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
-    void SetUp() override { QSettings().clear(); }
-    void TearDown() override
-    {
-        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
-        QSettings().clear();
-    }
-
     // The leaf sample with its leaf material's colour map set to the DDS file beside it.
     std::string WriteDocument(const dvtest::TempDir& cDir)
     {
@@ -126,34 +115,6 @@ protected:
         EXPECT_TRUE(cDocument.SaveFile(strDocument, false, false));
         return strDocument;
     }
-
-    // Events until the view has painted the computed model with every texture in (at most 20 seconds),
-    // then one more paint.
-    static bool WaitForTheTree(CTreeWindow& cTree)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        CDisplaySystemWidget* pView = cTree.GetViewWidget();
-        while (cTimer.elapsed() < 20000)
-        {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (pView != nullptr && pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce() &&
-                !cTree.GetModel().GetAssets()->IsLoadingTextures(nullptr))
-            {
-                pView->update();
-                QApplication::processEvents(QEventLoop::AllEvents, 20);
-                return true;
-            }
-            if (pView != nullptr)
-                pView->update();
-        }
-        return false;
-    }
-
-    static QImage Grab(CTreeWindow& cTree)
-    {
-        return cTree.GetViewWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    }
 };
 } // namespace
 
@@ -173,7 +134,7 @@ TEST_F(NewUserTexturedTree, TheDdsMapShowsOnTheLeavesTheLabelReadsAndAClickOnABr
     CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
     ASSERT_NE(nullptr, pTree);
     ASSERT_NE(nullptr, pTree->GetViewWidget());
-    ASSERT_TRUE(WaitForTheTree(*pTree));
+    ASSERT_TRUE(WaitForTheTree(*pTree, true, 20000));
     CTreeModel& cModel = pTree->GetModel();
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
 
