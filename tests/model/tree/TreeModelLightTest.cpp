@@ -1,6 +1,7 @@
 #include "model/document/CObjectManager.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
+#include "model/base/CDravolithBaseObject.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
@@ -96,6 +97,15 @@ TEST(TreeModelLight, ALightChangesOnlyItsOwnModel)
 
 TEST(TreeModelLight, CopyAndPasteCarryTheLightsValuesBetweenModels)
 {
+    // The copy goes to the program's one property buffer: later tests find it as the program starts.
+    struct SBufferReset
+    {
+        ~SBufferReset()
+        {
+            CDravolithBaseObject::m_vGroupBuffer.clear();
+            CDravolithBaseObject::m_strGroupBufferName.clear();
+        }
+    } cReset;
     CTreeModel cSource;
     CTreeModel cTarget;
     OrlLight& cTo = *cTarget.GetLight();
