@@ -1,7 +1,7 @@
+#include "model/base/CDravolithBaseObject.h"
 #include "model/document/CObjectManager.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
-#include "model/base/CDravolithBaseObject.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"

@@ -34,6 +34,11 @@ protected:
     void SetUp() override
     {
         QSettings().clear();
+        // The editor's display options are class-wide: a test before this one in the run may have changed them.
+        CGenerationEditor::m_bLandScapeMode = false;
+        CGenerationEditor::m_bAutoOrientation = true;
+        CGenerationEditor::m_bShowAllNames = true;
+        CGenerationEditor::m_bCompact = false;
         // The kinds' icons of a test before this one lived in its contexts.
         dvkind::ReleaseKindIcons();
     }
