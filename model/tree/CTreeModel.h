@@ -1132,6 +1132,10 @@ public:
     // deletions and every notice sent from the GUI thread flush first; the application may flush at any
     // time (after a compute, on its idle pass).
     static void FlushDeletionNotices();
+    // Destroys a generator and links that a command has recorded for undo and taken out of the model's
+    // lists itself (a converted generator and its old links): each hears OnDelete and goes, with the
+    // deletion's reactions after them. GUI thread.
+    void DestroyRemovedObjects(const std::vector<CLink*>& vLinks, CGenerator* pGenerator);
 
 private:
     // What one deletion noticed on its way, for the reactions at its end.

@@ -276,6 +276,23 @@ void CTreeModel::DeleteGeneratorNow(CGenerator* pGenerator, bool bUndo, SDeletio
     sNotes.m_bGenerators = true;
 }
 
+void CTreeModel::DestroyRemovedObjects(const std::vector<CLink*>& vLinks, CGenerator* pGenerator)
+{
+    SDeletionNotes sNotes;
+    for (CLink* pLink : vLinks)
+    {
+        if (pLink != nullptr)
+        {
+            DeleteLinkNow(pLink, false, sNotes);
+        }
+    }
+    if (pGenerator != nullptr)
+    {
+        DeleteGeneratorNow(pGenerator, false, sNotes);
+    }
+    FinishDeletion(sNotes);
+}
+
 void CTreeModel::DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo, SDeletionNotes& sNotes)
 {
     RecordForDeletion(pObject, bUndo);

@@ -147,6 +147,7 @@ void CGenerationEditor::MoveConvertedLinks(CGenerator* pOld, CGenerator* pNew)
 
     Record(pOldLink, false);
     Erase(m_pTreeModel->m_vLinks, pOldLink);
+    std::vector<CLink*> vRemoved{pOldLink};
     // Its nodes would stay under their parent nodes otherwise, drawn and computed for a generator the
     // model no longer lists.
     pOld->DeleteGeneratedNodes();
@@ -158,8 +159,12 @@ void CGenerationEditor::MoveConvertedLinks(CGenerator* pOld, CGenerator* pNew)
         {
             Record(pLink, false);
             Erase(m_pTreeModel->m_vLinks, pLink);
+            vRemoved.push_back(pLink);
         }
     }
+    // Recorded for undo, out of the lists: the old generator and its links go for good (the undo step
+    // rebuilds them from its records).
+    m_pTreeModel->DestroyRemovedObjects(vRemoved, pOld);
 }
 
 void CGenerationEditor::SlotConvertToLeafMesh()
