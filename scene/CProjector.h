@@ -31,6 +31,7 @@ class CRandom;
 class CRayCast;
 class CSkin;
 class CTreeModel;
+class OrlCameraDescription;
 class OrlProperty;
 
 class CProjector : public OrlDisplayObject
@@ -79,6 +80,8 @@ public:
         CSkin* (*m_pEditSkin)(CNode* pNode, int nSkin) = nullptr;
         // The whole model recomputes (a projector changed).
         void (*m_pProjectorChanged)(CTreeModel* pModel, CProjector* pProjector) = nullptr;
+        // The model's debug drawing forgets its line segments (a cast starts).
+        void (*m_pClearSegments)(CTreeModel* pModel) = nullptr;
     };
     static void SetHost(const SHost& sHost);
 
@@ -185,6 +188,20 @@ public:
     // The rays the preview draws of n: every ray up to 100, else one of every n / 100.
     static std::vector<std::size_t> PreviewRayIndices(std::size_t n);
 
+    // --- Drawing (CProjectorDraw.cpp) ---
+    // The icon model in the projector's frame, sized by "Settings:Icon scale" and the camera's icon size;
+    // when selected, the outline of the shape in effect in yellow and the preview of the last cast's rays.
+    // Nothing in the shadow pass, a screenshot or a beauty render; with bFinal only the extents and the
+    // line state. GUI thread, the view's context current and the projector's transform applied.
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera, bool bFinal) override;
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
+    {
+    }
+    // The number of segments of an outline circle of radius r: 16 up to radius 1, 64 from radius 11.
+    static int CircleSegments(float fRadius);
+    // --- end of drawing ---
+
     // The per-generator boxes, by generator identifier.
     const std::map<ORL_GUID, OrlProperty*>& GetTargetBoxes() const { return m_mapTargetGeneratorProperties; }
     const std::map<ORL_GUID, OrlProperty*>& GetBaseBoxes() const { return m_mapBaseGeneratorProperties; }
@@ -192,6 +209,10 @@ public:
 private:
     static const SHost& Host();
     void DirtyTheModel();
+    // The selected projector's yellow outline of the shape in effect, then the ray preview.
+    void DrawOutline(const OrlCameraDescription* pCamera);
+    // The last cast's rays in the projector's frame, thinned to at most 199 lines.
+    void DrawRayPreview();
     void CreateProjectorProperties();
 
     CTreeModel* m_pModel;

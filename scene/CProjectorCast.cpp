@@ -362,6 +362,8 @@ bool CProjector::CastRays(CGenerator* pGenerator, int nPass, std::vector<SRayHit
 {
     if (!FeedsGenerator(pGenerator))
         return false;
+    if (Host().m_pClearSegments != nullptr && m_pModel != nullptr)
+        Host().m_pClearSegments(m_pModel);
     const unsigned int uiSeed = Host().m_pSeed != nullptr ? Host().m_pSeed(pGenerator) : 0u;
     m_uiLastSeed = uiSeed;
     CRandom cRandom(uiSeed);

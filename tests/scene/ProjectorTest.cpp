@@ -50,6 +50,7 @@ struct SFakeModel
     std::vector<std::unique_ptr<SFakeGenerator>> m_vGenerators;
     std::vector<std::unique_ptr<SFakeNode>> m_vNodes;
     int m_nChanges = 0;
+    int m_nSegmentClears = 0;
 
     static SFakeGenerator& G(const CGenerator* p)
     {
@@ -117,6 +118,7 @@ public:
         s.m_pNumEditSkins = [](CNode*) { return 1; };
         s.m_pEditSkin = [](CNode* p, int) { return SFakeModel::N(p).m_pSkin.get(); };
         s.m_pProjectorChanged = [](CTreeModel*, CProjector*) { ++g_pModel->m_nChanges; };
+        s.m_pClearSegments = [](CTreeModel*) { ++g_pModel->m_nSegmentClears; };
         CProjector::SetHost(s);
     }
     ~CHostScope()
@@ -260,10 +262,13 @@ TEST(Projector, ASphereOfDistanceZeroCastsNothingAndStillAnswers)
     EXPECT_TRUE(cProjector.CastRays(pBase, 1, vHits));
     EXPECT_TRUE(vHits.empty());
     EXPECT_EQ(cProjector.GetLastSeed(), 17u);
-    // A projector that does not feed the generator appends nothing and answers false.
+    // The cast starts by forgetting the model's debug segments.
+    EXPECT_EQ(cHost.m_sModel.m_nSegmentClears, 1);
+    // A projector that does not feed the generator appends nothing, answers false and leaves them.
     P(cProjector, "Settings:Status").SetAsInt(1);
     cProjector.PrepareForCompute();
     EXPECT_FALSE(cProjector.CastRays(pBase, 1, vHits));
+    EXPECT_EQ(cHost.m_sModel.m_nSegmentClears, 1);
 }
 
 TEST(Projector, TheBaseFilterFindsGeneratorsByWildcards)
