@@ -20,6 +20,7 @@
 #include "framework/OrlVector.h"
 #include "scene/SRayHitLocation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -209,6 +210,9 @@ public:
 private:
     static const SHost& Host();
     void DirtyTheModel();
+    // The shape in effect has no area (a sphere, cylinder or capsule of distance 0, a cylinder of length
+    // 0): it makes no rays at all.
+    bool HasZeroArea() const;
     // The selected projector's yellow outline of the shape in effect, then the ray preview.
     void DrawOutline(const OrlCameraDescription* pCamera);
     // The last cast's rays in the projector's frame, thinned to at most 199 lines.
@@ -239,6 +243,12 @@ private:
     std::map<ORL_GUID, OrlProperty*> m_mapBaseGeneratorProperties;
     std::map<ORL_GUID, OrlProperty*> m_mapTargetGeneratorProperties;
     std::vector<CGenerator*> m_vTargetGenerators;
+    // The rays of the last cast, kept (up to c_nKeptRays of them) so that the next cast of a like count
+    // fills them in place instead of allocating and clearing them anew.
+    static constexpr std::size_t c_nKeptRays = std::size_t(1) << 21;
+    std::vector<SRayRec> m_vCastRays;
+    // The rays the preview draws of the last cast (at most 199), in the projector's frame.
+    std::vector<SRayRec> m_vPreviewRays;
     unsigned int m_uiLastSeed = 0;
     int m_nNumTargets = 0;
     SSettings m_sSettings;

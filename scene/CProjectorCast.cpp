@@ -108,6 +108,15 @@ std::int64_t CProjector::RayCount(bool& bCapped) const
     return bCapped ? c_nMaxRays : static_cast<std::int64_t>(dCount);
 }
 
+bool CProjector::HasZeroArea() const
+{
+    const SSettings& s = m_sSettings;
+    const float D = s.m_fDistance;
+    return (s.m_eType == PROJECTOR_SPHERE && !(12.566371f * D * D > 0.0f)) ||
+           ((s.m_eType == PROJECTOR_CYLINDER || s.m_eType == PROJECTOR_CAPSULE) && !(c_fTwoPi * D > 0.0f)) ||
+           (s.m_eType == PROJECTOR_CYLINDER && !(s.m_fLength > 0.0f));
+}
+
 void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool bTransform) const
 {
     const SSettings& s = m_sSettings;
@@ -116,12 +125,12 @@ void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool
     const float D = s.m_fDistance;
     const float L = s.m_fLength;
     // A shape of zero area makes no rays (and no fuzz runs).
-    if ((s.m_eType == PROJECTOR_SPHERE && !(12.566371f * D * D > 0.0f)) ||
-        ((s.m_eType == PROJECTOR_CYLINDER || s.m_eType == PROJECTOR_CAPSULE) && !(c_fTwoPi * D > 0.0f)) ||
-        (s.m_eType == PROJECTOR_CYLINDER && !(L > 0.0f)))
+    if (HasZeroArea())
         return;
     const auto n = static_cast<std::size_t>(nCount);
-    vRays.assign(n, SRayRec());
+    // Every field of every ray is set below, on the workers: a vector of the right size is reused as it is.
+    if (vRays.size() != n)
+        vRays.resize(n);
     std::size_t nCap = 0;
     if (s.m_eType == PROJECTOR_CAPSULE)
     {
@@ -206,6 +215,7 @@ void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool
             P1 = TransformPoint(s.m_afTransform, P1);
         }
         SRayRec& sRay = vRays[i];
+        sRay = SRayRec();
         if (s.m_nDirection == 0)
         {
             sRay.m_vecOrigin = P0;
@@ -352,10 +362,17 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
                 pCaster->End();
         }
     }
-    for (const SRayRec& sRay : vRays)
-        vHits.push_back(sRay.m_nGeneratorIndex >= 0 && sRay.m_nGeneratorIndex < m_nNumTargets
-                            ? sRay.m_sHit
-                            : SRayHitLocation());
+    // One record per ray after what the vector holds, written on the workers.
+    const std::size_t uiFirst = vHits.size();
+    vHits.resize(uiFirst + vRays.size());
+    const int nTargets = m_nNumTargets;
+#pragma omp parallel for schedule(static)
+    for (int r = 0; r < nRays; ++r)
+    {
+        const SRayRec& sRay = vRays[static_cast<std::size_t>(r)];
+        if (sRay.m_nGeneratorIndex >= 0 && sRay.m_nGeneratorIndex < nTargets)
+            vHits[uiFirst + static_cast<std::size_t>(r)] = sRay.m_sHit;
+    }
 }
 
 bool CProjector::CastRays(CGenerator* pGenerator, int nPass, std::vector<SRayHitLocation>& vHits)
@@ -371,11 +388,16 @@ bool CProjector::CastRays(CGenerator* pGenerator, int nPass, std::vector<SRayHit
     RayCount(bCapped);
     if (bCapped && Host().m_pReport != nullptr)
         Host().m_pReport(pGenerator, MSG_TOO_MANY_RAYS);
-    std::vector<SRayRec> vRays;
+    std::vector<SRayRec>& vRays = m_vCastRays;
     const std::size_t uiFirst = vHits.size();
+    bool bCast = true;
     try
     {
-        ComputeRays(vRays, cRandom, true);
+        // The rays of the last cast are filled anew in place; a shape of zero area makes none.
+        if (HasZeroArea())
+            vRays.clear();
+        else
+            ComputeRays(vRays, cRandom, true);
         BuildTargetGenerators(pGenerator, nPass);
         vHits.reserve(uiFirst + vRays.size());
         FastCastAtEverything(vRays, vHits);
@@ -386,7 +408,26 @@ bool CProjector::CastRays(CGenerator* pGenerator, int nPass, std::vector<SRayHit
         vHits.resize(uiFirst);
         if (Host().m_pReport != nullptr)
             Host().m_pReport(pGenerator, MSG_TOO_MANY_RAYS);
-        return false;
+        bCast = false;
     }
-    return true;
+    // The preview's rays, taken back into the projector's frame (its transform is a rotation and a
+    // translation), so that drawing never makes the rays of a large cast again.
+    m_vPreviewRays.clear();
+    const float* m = m_sSettings.m_afTransform;
+    for (const std::size_t i : PreviewRayIndices(vRays.size()))
+    {
+        const OrlVec3 o = vRays[i].m_vecOrigin - OrlVec3(m[12], m[13], m[14]);
+        const OrlVec3& d = vRays[i].m_vecDirection;
+        SRayRec sLocal;
+        sLocal.m_vecOrigin =
+            OrlVec3(m[0] * o.x + m[1] * o.y + m[2] * o.z, m[4] * o.x + m[5] * o.y + m[6] * o.z,
+                    m[8] * o.x + m[9] * o.y + m[10] * o.z);
+        sLocal.m_vecDirection =
+            OrlVec3(m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
+                    m[8] * d.x + m[9] * d.y + m[10] * d.z);
+        m_vPreviewRays.push_back(sLocal);
+    }
+    if (vRays.size() > c_nKeptRays)
+        std::vector<SRayRec>().swap(vRays);
+    return bCast;
 }

@@ -7,7 +7,6 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
-#include "framework/CRandom.h"
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlMatrix.h"
@@ -380,13 +379,10 @@ void CProjector::DrawRayPreview()
 {
     if (m_uiLastSeed == 0)
         return;
-    CRandom cRandom(m_uiLastSeed);
-    std::vector<SRayRec> vRays;
-    ComputeRays(vRays, cRandom, false);
+    // The rays that the last cast kept for it (a large cast's rays are not made again at every draw).
     glBegin(GL_LINES);
-    for (const std::size_t i : PreviewRayIndices(vRays.size()))
+    for (const SRayRec& sRay : m_vPreviewRays)
     {
-        const SRayRec& sRay = vRays[i];
         glColor4f(1.0f, 1.0f, 1.0f, 0.75f);
         Vertex(sRay.m_vecOrigin);
         glColor4f(1.0f, 1.0f, 1.0f, 0.1f);

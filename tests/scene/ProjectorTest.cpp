@@ -264,6 +264,17 @@ TEST(Projector, ASphereOfDistanceZeroCastsNothingAndStillAnswers)
     EXPECT_EQ(cProjector.GetLastSeed(), 17u);
     // The cast starts by forgetting the model's debug segments.
     EXPECT_EQ(cHost.m_sModel.m_nSegmentClears, 1);
+    // After a cast of ten rays, a shape of zero area again casts none (nothing of the last cast stays).
+    P(cProjector, "Ray Casting:Attributes:Distance").SetAsDouble(5.0);
+    cProjector.PrepareForCompute();
+    EXPECT_TRUE(cProjector.CastRays(pBase, 1, vHits));
+    EXPECT_EQ(vHits.size(), 10u);
+    P(cProjector, "Ray Casting:Attributes:Distance").SetAsDouble(0.0);
+    cProjector.PrepareForCompute();
+    vHits.clear();
+    EXPECT_TRUE(cProjector.CastRays(pBase, 1, vHits));
+    EXPECT_TRUE(vHits.empty());
+    cHost.m_sModel.m_nSegmentClears = 1;
     // A projector that does not feed the generator appends nothing, answers false and leaves them.
     P(cProjector, "Settings:Status").SetAsInt(1);
     cProjector.PrepareForCompute();
