@@ -53,7 +53,8 @@ void MakeBox(SMeshInfo::SLod& sLod)
         sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
 }
 
-bool SetValue(OrlPropertyContainer& cOwner, const char* szName, float fValue)
+// Sets a number, a choice's value or a whole number alike (an Integer rounds it).
+bool SetValue(OrlPropertyContainer& cOwner, const char* szName, double dValue)
 {
     OrlProperty* pProperty = cOwner.GetProperty(szName);
     if (pProperty == nullptr)
@@ -61,19 +62,7 @@ bool SetValue(OrlPropertyContainer& cOwner, const char* szName, float fValue)
         std::fprintf(stderr, "make_forces_sample: no property %s\n", szName);
         return false;
     }
-    pProperty->SetAsDouble(fValue);
-    return true;
-}
-
-bool SetChoice(OrlPropertyContainer& cOwner, const char* szName, int nValue)
-{
-    OrlProperty* pProperty = cOwner.GetProperty(szName);
-    if (pProperty == nullptr)
-    {
-        std::fprintf(stderr, "make_forces_sample: no property %s\n", szName);
-        return false;
-    }
-    pProperty->SetAsInt(nValue);
+    pProperty->SetAsDouble(dValue);
     return true;
 }
 
@@ -185,14 +174,14 @@ int main(int argc, char** argv)
     // The projector: a cylinder around the trunk from 4 to 20 units up, casting from twelve units out (clear
     // of the broad, leaning trunk) towards its axis.
     CProjector* pProjector = cModel.AddProjector(new CProjector(&cModel), "Projector");
-    if (pProjector == nullptr || !SetChoice(*pProjector, "Shape:Type", CProjector::PROJECTOR_CYLINDER) ||
-        !SetChoice(*pProjector, "Ray Casting:Attributes:Direction", 1) ||
+    if (pProjector == nullptr || !SetValue(*pProjector, "Shape:Type", CProjector::PROJECTOR_CYLINDER) ||
+        !SetValue(*pProjector, "Ray Casting:Attributes:Direction", 1) ||
         !SetValue(*pProjector, "Ray Casting:Attributes:Distance", 12.0f) ||
         !SetValue(*pProjector, "Shape:Length", 16.0f) ||
         !SetValue(*pProjector, "Transform:Translation:Z", 12.0f) ||
-        !SetChoice(*pProjector, "Ray Casting:Count:Absolute", 24) ||
-        !SetChoice(*pProjector, "Ray Casting:Target Generators:Style", 1) ||
-        !SetChoice(*pProjector, "Ray Casting:Base Generators:Style", 1))
+        !SetValue(*pProjector, "Ray Casting:Count:Absolute", 24) ||
+        !SetValue(*pProjector, "Ray Casting:Target Generators:Style", 1) ||
+        !SetValue(*pProjector, "Ray Casting:Base Generators:Style", 1))
         return 1;
     pProjector->GetProperty("Ray Casting:Target Generators:Filter")->SetAsString("Trunk");
     pProjector->GetProperty("Ray Casting:Base Generators:Filter")->SetAsString("Bark*");
