@@ -234,33 +234,49 @@ void CProjector::FuzzTheRays(std::vector<SRayRec>& vRays, CRandom& cRandom) cons
 {
     const float f = m_sSettings.m_fFuzziness;
     cRandom = CRandom(c_uiFuzzIndex);
-    // Rays of no length take no draws: the draws are handed out in ray order first.
     const std::size_t n = vRays.size();
-    std::vector<float> vDraws(2 * n, 0.0f);
-    for (std::size_t i = 0; i < n; ++i)
+    const auto nRays = static_cast<std::int64_t>(n);
+    // Rays of no length take no draws, so the draws are handed out in ray order. When every ray has a
+    // length, ray i takes draws 2i and 2i + 1 of the stream, which its start fixes: draw k is entry
+    // (c_uiFuzzIndex + 1 + k) mod the table size, read on the workers.
+    bool bAllLong = true;
+#pragma omp parallel for schedule(static) reduction(&& : bAllLong)
+    for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
+        bAllLong = bAllLong && vRays[static_cast<std::size_t>(iRay)].m_vecDirection.Length() > 0.0f;
+    std::vector<float> vDraws;
+    if (!bAllLong)
     {
-        if (vRays[i].m_vecDirection.Length() > 0.0f)
+        vDraws.assign(2 * n, 0.0f);
+        for (std::size_t i = 0; i < n; ++i)
         {
-            vDraws[2 * i] = cRandom.GetNext();
-            vDraws[2 * i + 1] = cRandom.GetNext();
+            if (vRays[i].m_vecDirection.Length() > 0.0f)
+            {
+                vDraws[2 * i] = cRandom.GetNext();
+                vDraws[2 * i + 1] = cRandom.GetNext();
+            }
         }
     }
-    const auto nRays = static_cast<std::int64_t>(n);
 #pragma omp parallel for schedule(static)
     for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
     {
-        SRayRec& sRay = vRays[static_cast<std::size_t>(iRay)];
+        const auto i = static_cast<std::size_t>(iRay);
+        SRayRec& sRay = vRays[i];
         const float fLength = sRay.m_vecDirection.Length();
         if (!(fLength > 0.0f))
             continue;
-        const float u1 = vDraws[2 * static_cast<std::size_t>(iRay)];
-        const float u2 = vDraws[2 * static_cast<std::size_t>(iRay) + 1];
+        const float u1 =
+            bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 1 + 2 * i) % c_uiRandomTableSize] : vDraws[2 * i];
+        const float u2 = bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 2 + 2 * i) % c_uiRandomTableSize]
+                                  : vDraws[2 * i + 1];
         OrlMatrix3 O(true);
         OrientMatrixToVector(sRay.m_vecDirection * (1.0f / fLength), OrlVec3(0.0f, 0.0f, 1.0f), O);
         O.RotateZ(360.0f * u1);
         O.RotateX(90.0f * f * u2);
         sRay.m_vecDirection = O * OrlVec3(0.0f, 0.0f, fLength);
     }
+    // The stream ends where drawing in turn leaves it (it repeats every table size draws).
+    for (std::size_t k = 0; bAllLong && k < (2 * n) % c_uiRandomTableSize; ++k)
+        cRandom.GetNext();
 }
 
 void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<SRayHitLocation>& vHits)

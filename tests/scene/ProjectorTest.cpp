@@ -16,6 +16,7 @@
 
 #include <omp.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -317,6 +318,28 @@ TEST(Projector, FuzzLeansRayKTheSameWayWhateverTheSeed)
         EXPECT_NEAR(vFirst[k].m_vecDirection.Length(), 20.0f, 1e-3f);
     }
     EXPECT_NE(vFirst[0].m_vecDirection.z, -20.0f);
+}
+
+// Rays that all have a length take their draws in ray order as rays among which some have none do: the
+// same directions, past the end of the table too, and the stream left at the same place.
+TEST(Projector, FuzzDrawsInRayOrderWhetherOrNotSomeRaysHaveNoLength)
+{
+    CProjector cProjector;
+    P(cProjector, "Ray Casting:Attributes:Fuzziness").SetAsDouble(0.7);
+    cProjector.PrepareForCompute();
+    std::vector<CProjector::SRayRec> vLong(6000);
+    for (std::size_t i = 0; i < vLong.size(); ++i)
+        vLong[i].m_vecDirection = OrlVec3(std::sin(0.01f * i), 1.0f, -3.0f);
+    std::vector<CProjector::SRayRec> vWithShort = vLong;
+    vWithShort.emplace_back();
+    CRandom cLong(1);
+    CRandom cWithShort(2);
+    cProjector.FuzzTheRays(vLong, cLong);
+    cProjector.FuzzTheRays(vWithShort, cWithShort);
+    for (std::size_t i = 0; i < vLong.size(); ++i)
+        ASSERT_EQ(std::memcmp(&vLong[i].m_vecDirection, &vWithShort[i].m_vecDirection, sizeof(OrlVec3)), 0)
+            << i;
+    EXPECT_EQ(cLong.GetNext(), cWithShort.GetNext());
 }
 
 TEST(Projector, ThePreviewNeverDrawsMoreThan199Lines)
