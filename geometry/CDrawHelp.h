@@ -48,8 +48,9 @@ public:
     void AddPoint(const OrlVec3& vecPosition, const OrlVec4& vecColor, float fSize);
     // A point with a label (copied).
     void AddPoint(const OrlVec3& vecPosition, float fSize, const OrlVec4& vecColor, std::string strLabel);
-    // Empties all three lists.
+    // Empties all three lists; ClearSegments only the segments.
     void Clear();
+    void ClearSegments() { m_vSegments.clear(); }
     bool IsEmpty() const { return m_vAxes.empty() && m_vSegments.empty() && m_vPoints.empty(); }
 
     const std::vector<SAxis>& GetAxes() const { return m_vAxes; }

@@ -37,10 +37,12 @@ class CGenerator;
 class CNode;
 class CSkin;
 class CSplineProperty;
+class CTreeBuffer;
 class CTreeGeometry;
 class CTreeModel;
 class OrlMultiProperty;
 struct OrlBox3;
+class OrlCameraDescription;
 class OrlMatrix3;
 class OrlProperty;
 struct SAssetInfo;
@@ -117,6 +119,20 @@ public:
         void (*m_pInvalidate)(CTreeModel* pModel) = nullptr;
         // The property bars show new display names.
         void (*m_pRedrawPropertyBars)() = nullptr;
+        // Whether the mesh of the id is a legacy mesh collection; the model's generators, in model order,
+        // that contribute to the collection of the id.
+        bool (*m_pIsCollection)(const CTreeModel* pModel, int nMeshId) = nullptr;
+        void (*m_pCollectionMembers)(const CTreeModel* pModel, int nMeshId,
+                                     std::vector<CGenerator*>& vOut) = nullptr;
+        // Every generator with a force group switched on for pForce (compute, not align) takes these
+        // obstruction settings ("Forces:Obstruction:Max iterations", ":Deflection limit", ":Keep action")
+        // and computes in the second pass.
+        void (*m_pAdoptObstruction)(CTreeModel* pModel, const CForceObject* pForce, int nMaxIterations,
+                                    float fMaxAngle, int nKeepAction) = nullptr;
+        // Draws the generators' wireframes in the solid colour for the camera, then unbinds the program.
+        void (*m_pDrawHighlighted)(CTreeModel* pModel, const OrlCameraDescription* pCamera,
+                                   const OrlVec4& vecColour,
+                                   const std::vector<CGenerator*>& vGenerators) = nullptr;
     };
     static void SetHost(const SHost& sHost);
 
@@ -261,9 +277,9 @@ public:
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
     // Converts a Geometry force bound to a legacy mesh collection into one acting on the generators that
-    // used the collection; true when it converted. The asset library marks no mesh as a collection yet,
-    // so no force is bound to one: false.
-    bool ReplaceCollectionIfNecessary() { return false; }
+    // used the collection (in model order), whose force groups for this force take its obstruction
+    // settings; true when it converted, also when no generator used the collection.
+    bool ReplaceCollectionIfNecessary();
     // The document has restored the force's properties after Load: the force reacts to them at once, as
     // while loading (no rename after its kind, no set added), so that its kind, name and sets stand as
     // stored, and a document without behaviour sets is converted.
@@ -517,6 +533,9 @@ public:
     bool MaObstructsWithGenerator(const CGenerator* pGenerator) const;
     // Selects the list's generators ("Geometry:Select generators").
     void SelectGenerators();
+    // While the force is selected and built from generators, draws the list's generators as wireframes
+    // in the highlight colour (1, 1, 0.5, 1) for the camera. GUI thread, the model's context current.
+    void MaHighlightGenerators(const OrlCameraDescription* pCamera);
     void GeneratorsChanged() {}
     void MaSetDefaultBehavior() {}
     // The display name of "Geometry:Select generators" as the last fetch set it.
@@ -555,6 +574,11 @@ public:
     bool IsMeshDisplayListStale() const { return m_bMeshDisplayListStale; }
     OrlProperty* GetIncludeInModelProperty() const { return m_pIncludeInModel; }
     OrlProperty* GetMaterialProperty() const { return m_pMaterial; }
+    // The ambient-occlusion pass's share of a Geometry force included in the model or marked as an
+    // occluder: every mesh level whose render buffer exists and has indices, with "Mesh:Material:Material",
+    // one-sided, placed by the force's transform. The four vectors stay parallel.
+    void CollectRenderBuffersForAO(std::vector<CTreeBuffer*>& vBuffers, std::vector<int>& vMaterials,
+                                   std::vector<bool>& vTwoSided, std::vector<OrlMatrix4>& vTransforms);
     // --- end of export and mesh buffers ---
 
     // --- Statistics ---

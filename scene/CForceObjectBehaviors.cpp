@@ -552,6 +552,18 @@ float CForceObject::SObstruct::ComputeBounce()
 void CForceObject::SObstruct::BuildSuperScene()
 {
     EndSuperScene();
+    // One obstructing force: the scene it keeps for that (the same scene), shared with the other spines.
+    if (m_vObstructingForces.size() == 1 && m_vObstructingForces[0] != nullptr &&
+        m_vObstructingForces[0]->m_pGeometry->m_hSoloSuperScene != nullptr)
+    {
+        const SGeometry& g = *m_vObstructingForces[0]->m_pGeometry;
+        rtcRetainScene(g.m_hSoloSuperScene);
+        m_pSuperScene = reinterpret_cast<RTCSceneTy*>(g.m_hSoloSuperScene);
+        m_pSceneEntryBlock = g.m_pSoloEntryBlock;
+        m_vSceneEntries = *m_pSceneEntryBlock;
+        m_bSceneBuilt = true;
+        return;
+    }
     m_vSceneEntries.assign(m_vObstructingForces.size(), SInstanceUserData());
     // The device of a force whose scene exists (made on the computing thread, never here).
     RTCDevice hDevice = nullptr;

@@ -1,6 +1,7 @@
 // The evaluation of a force: the per-compute preparation and snapshot, attenuation, animation,
 // containers and the model of each kind.
 #include "scene/CForceObject.h"
+#include "scene/CForceObjectGeometry.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -53,6 +54,8 @@ float Finite(float f)
 
 bool CForceObject::InitForCompute()
 {
+    // The shared obstruction scene follows the snapshot taken here (rebuilt by MaPrepareForCompute).
+    ReleaseSoloSuperScene(*m_pGeometry);
     OrlMatrix4 matTransform;
     GetTransform(matTransform);
     m_vecPosition = matTransform * OrlVec3(0.0f, 0.0f, 0.0f);

@@ -12,7 +12,9 @@
 #include <embree3/rtcore.h>
 
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 // The triangles of one scene geometry, as copied.
@@ -86,9 +88,19 @@ struct CForceObject::SGeometry
     bool m_bToldTransform = false;
     // The display name of "Geometry:Select generators".
     std::string m_strSelectLabel = "Geometry:Select generators";
+    // The combined obstruction scene of this force alone, exactly as a record obstructed by this force
+    // alone builds it (SObstruct::BuildSuperScene), made once whenever the force's scenes change (between
+    // the parallel phases) so that the spines share it instead of each committing a scene of its own. Its
+    // instance's user data lives in the block, which every record holding the scene holds too.
+    RTCScene m_hSoloSuperScene = nullptr;
+    std::shared_ptr<std::vector<CForceObject::SInstanceUserData>> m_pSoloEntryBlock;
 
     RTCDevice Device();
 };
 
 // A scene of build quality high with the flags dynamic and robust, or null.
 RTCScene NewForceScene(RTCDevice hDevice);
+// Forgets the force's shared one-force combined scene (the records that hold it keep it alive), and
+// builds it anew from the force's current scenes.
+void ReleaseSoloSuperScene(CForceObject::SGeometry& g);
+void RebuildSoloSuperScene(CForceObject* pForce, CForceObject::SGeometry& g);

@@ -38,11 +38,14 @@ bool Finite(const OrlVec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// The result record of one closest-point query.
+// The result record of one closest-point query, with the query point in the space of the instance last
+// entered (the same for all of that instance's triangles).
 struct SClosestQuery
 {
     const CForceObject::SGeometry* m_pGeometry = nullptr;
     OrlVec3 m_vecPoint{0.0f, 0.0f, 0.0f};
+    unsigned int m_uiLocalInstance = RTC_INVALID_GEOMETRY_ID;
+    OrlVec3 m_vecLocalPoint{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecClosest{0.0f, 0.0f, 0.0f};
     float m_fDistance = FLT_MAX;
     unsigned int m_uiPrimitive = RTC_INVALID_GEOMETRY_ID;
@@ -60,6 +63,28 @@ bool Record(RTCPointQueryFunctionArguments* pArgs, SClosestQuery& sQuery, const 
     sQuery.m_uiGeometry = pArgs->geomID;
     pArgs->query->radius = fDistance;
     return true;
+}
+
+// Whether a point at this squared distance surely lies no nearer than fBound: far enough beyond it that
+// no rounding of the root (and of a division by the scale) brings it below. Such triangles are passed
+// over without the root; every other one is measured exactly as it always is.
+bool SurelyNotNearer(float fLengthSquared, float fBound)
+{
+    const float fLimit = fBound * fBound * 1.001f;
+    return std::isfinite(fLimit) && fLengthSquared > fLimit;
+}
+
+// The squared distance from the point to the triangle's bounding box: never more than to the triangle.
+float BoxDistanceSquared(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& p)
+{
+    const auto fnAxis = [](float fA, float fB, float fC, float fP)
+    {
+        const float fLow = std::min(fA, std::min(fB, fC)) - fP;
+        const float fHigh = fP - std::max(fA, std::max(fB, fC));
+        const float fOut = std::max(0.0f, std::max(fLow, fHigh));
+        return fOut * fOut;
+    };
+    return fnAxis(a.x, b.x, c.x, p.x) + fnAxis(a.y, b.y, c.y, p.y) + fnAxis(a.z, b.z, c.z, p.z);
 }
 
 // The point query of every force geometry: mesh triangles (always below an instance) in mesh space when
@@ -89,9 +114,22 @@ bool ClosestPointFunc(RTCPointQueryFunctionArguments* pArgs)
     OrlVec3 c = pTriangles->Position(pCorners[2]);
     if (n > 0 && pArgs->similarityScale > 0.0f)
     {
-        const OrlVec3 p = TransformPoint(pArgs->context->world2inst[n - 1], sQuery.m_vecPoint);
+        if (sQuery.m_uiLocalInstance != pArgs->context->instID[n - 1])
+        {
+            sQuery.m_uiLocalInstance = pArgs->context->instID[n - 1];
+            sQuery.m_vecLocalPoint = TransformPoint(pArgs->context->world2inst[n - 1], sQuery.m_vecPoint);
+        }
+        const OrlVec3& p = sQuery.m_vecLocalPoint;
+        const float fBound = pArgs->query->radius * pArgs->similarityScale;
+        if (SurelyNotNearer(BoxDistanceSquared(a, b, c, p), fBound))
+            return false;
         const OrlVec3 k = ClosestPointOnTriangle(a, b, c, p);
+        if (SurelyNotNearer((k - p).LengthSquared(), fBound))
+            return false;
         const float fDistance = (k - p).Length() / pArgs->similarityScale;
+        // Only a nearer point is taken back to world space.
+        if (!(fDistance < pArgs->query->radius))
+            return false;
         return Record(pArgs, sQuery, TransformPoint(pArgs->context->inst2world[n - 1], k), fDistance);
     }
     if (n > 0)
@@ -101,7 +139,11 @@ bool ClosestPointFunc(RTCPointQueryFunctionArguments* pArgs)
         b = TransformPoint(m, b);
         c = TransformPoint(m, c);
     }
+    if (SurelyNotNearer(BoxDistanceSquared(a, b, c, sQuery.m_vecPoint), pArgs->query->radius))
+        return false;
     const OrlVec3 k = ClosestPointOnTriangle(a, b, c, sQuery.m_vecPoint);
+    if (SurelyNotNearer((k - sQuery.m_vecPoint).LengthSquared(), pArgs->query->radius))
+        return false;
     return Record(pArgs, sQuery, k, (k - sQuery.m_vecPoint).Length());
 }
 
@@ -175,6 +217,7 @@ RTCGeometry SForceTriangles::MakeGeometry(RTCDevice hDevice) const
 
 CForceObject::SGeometry::~SGeometry()
 {
+    ReleaseSoloSuperScene(*this);
     for (auto& sEntry : m_mapSkinGeometries)
         if (sEntry.second.m_pGeometry != nullptr)
             rtcReleaseGeometry(sEntry.second.m_pGeometry);
@@ -201,6 +244,30 @@ RTCDevice CForceObject::SGeometry::Device()
             OrlError("Geometry force: Embree gives no device.\n");
     }
     return m_hDevice;
+}
+
+void ReleaseSoloSuperScene(CForceObject::SGeometry& g)
+{
+    if (g.m_hSoloSuperScene != nullptr)
+        rtcReleaseScene(g.m_hSoloSuperScene);
+    g.m_hSoloSuperScene = nullptr;
+    g.m_pSoloEntryBlock.reset();
+}
+
+void RebuildSoloSuperScene(CForceObject* pForce, CForceObject::SGeometry& g)
+{
+    ReleaseSoloSuperScene(g);
+    if (g.m_pForceScene == nullptr)
+        return;
+    // Built by the records' own path (which finds no shared scene now), so that it is the same scene.
+    CForceObject::SObstruct sRecord;
+    sRecord.m_vObstructingForces.push_back(pForce);
+    sRecord.BuildSuperScene();
+    if (sRecord.m_pSuperScene == nullptr)
+        return;
+    g.m_hSoloSuperScene = reinterpret_cast<RTCScene>(sRecord.m_pSuperScene);
+    rtcRetainScene(g.m_hSoloSuperScene);
+    g.m_pSoloEntryBlock = sRecord.m_pSceneEntryBlock;
 }
 
 RTCScene NewForceScene(RTCDevice hDevice)
@@ -430,6 +497,7 @@ void CForceObject::MaPrepareForCompute()
     // A mesh source delivers nothing during the compute: its scene is complete now.
     if (!IsGeneratorSource())
         g.m_bAllSourcesComputed = g.m_pForceScene != nullptr;
+    RebuildSoloSuperScene(this, g);
 }
 
 bool CForceObject::AddNodeSkins(CNode* pNode, CGenerator* pGenerator)
@@ -493,6 +561,7 @@ void CForceObject::MaHandleComputedGenerator(CGenerator* pGenerator)
     for (CNode* pNode : vNodes)
         AddNodeSkins(pNode, pGenerator);
     rtcCommitScene(g.m_pForceScene);
+    RebuildSoloSuperScene(this, g);
     g.m_setComputedGenerators.insert(pGenerator);
     g.m_bAllSourcesComputed = g.m_setComputedGenerators == g.m_setSourceGenerators;
     if (g.m_mapSkinGeometries.size() != uiBefore && m_pModel != nullptr && Host().m_pForceChanged != nullptr)
@@ -511,6 +580,7 @@ void CForceObject::MaHandleComputedNode(CNode* pNode)
     const std::size_t uiBefore = g.m_mapSkinGeometries.size();
     AddNodeSkins(pNode, pGenerator);
     rtcCommitScene(g.m_pForceScene);
+    RebuildSoloSuperScene(this, g);
     g.m_setComputedGenerators.insert(pGenerator);
     g.m_bAllSourcesComputed = g.m_setComputedGenerators == g.m_setSourceGenerators;
     if (g.m_mapSkinGeometries.size() != uiBefore && m_pModel != nullptr && Host().m_pForceChanged != nullptr)
@@ -520,6 +590,7 @@ void CForceObject::MaHandleComputedNode(CNode* pNode)
 void CForceObject::MaDestroyEmbreeScene()
 {
     SGeometry& g = *m_pGeometry;
+    ReleaseSoloSuperScene(g);
     m_bRayCastDirty = true;
     m_bMeshDirty = true;
     for (auto& sEntry : g.m_mapSkinGeometries)

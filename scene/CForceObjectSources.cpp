@@ -7,6 +7,8 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeBuffer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -139,4 +141,59 @@ void CForceObject::SelectGenerators()
     m_cGeneratorList.SelectAll();
     if (pApp != nullptr)
         pApp->RedrawGenerationEditor(true);
+}
+
+bool CForceObject::ReplaceCollectionIfNecessary()
+{
+    if (GetForceType() != FORCE_GEOMETRY || m_pMesh == nullptr || Host().m_pIsCollection == nullptr)
+        return false;
+    const int nMeshId = m_pMesh->GetAsInt();
+    if (!Host().m_pIsCollection(m_pModel, nMeshId))
+        return false;
+    std::vector<CGenerator*> vMembers;
+    if (Host().m_pCollectionMembers != nullptr)
+        Host().m_pCollectionMembers(m_pModel, nMeshId, vMembers);
+    MaSetGeneratorsAsSource();
+    MaReplaceGenerators(vMembers);
+    if (Host().m_pAdoptObstruction != nullptr)
+    {
+        OrlProperty* pIterations = GetProperty("Mesh:Max iterations");
+        OrlProperty* pMaxAngle = GetProperty("Mesh:Max angle");
+        Host().m_pAdoptObstruction(m_pModel, this, pIterations != nullptr ? pIterations->GetAsInt() : 30,
+                                   pMaxAngle != nullptr ? static_cast<float>(pMaxAngle->GetAsDouble()) : 0.5f,
+                                   m_pKeepAction != nullptr ? m_pKeepAction->GetAsInt() : 0);
+    }
+    return true;
+}
+
+void CForceObject::CollectRenderBuffersForAO(std::vector<CTreeBuffer*>& vBuffers,
+                                             std::vector<int>& vMaterials, std::vector<bool>& vTwoSided,
+                                             std::vector<OrlMatrix4>& vTransforms)
+{
+    if (GetForceType() != FORCE_GEOMETRY ||
+        (ReadInt(m_pIncludeInModel, 0) == 0 && ReadInt(m_pAmbientOccluder, 0) == 0))
+        return;
+    OrlMatrix4 matTransform;
+    GetTransform(matTransform);
+    const int nMaterial = ReadInt(m_pMaterial, 0);
+    for (const std::unique_ptr<CSkin>& pLevel : m_vMeshLevels)
+    {
+        CTreeBuffer* pBuffer = pLevel != nullptr ? pLevel->GetRenderBuffer() : nullptr;
+        if (pBuffer == nullptr || pBuffer->NumIndices() == 0)
+            continue;
+        vBuffers.push_back(pBuffer);
+        vMaterials.push_back(nMaterial);
+        vTwoSided.push_back(false);
+        vTransforms.push_back(matTransform);
+    }
+}
+
+void CForceObject::MaHighlightGenerators(const OrlCameraDescription* pCamera)
+{
+    if (!IsSelected() || GetForceType() != FORCE_GEOMETRY || !IsGeneratorSource() ||
+        Host().m_pDrawHighlighted == nullptr)
+        return;
+    std::vector<CGenerator*> vSources;
+    m_cGeneratorList.GetGenerators(vSources);
+    Host().m_pDrawHighlighted(m_pModel, pCamera, OrlVec4(1.0f, 1.0f, 0.5f, 1.0f), vSources);
 }

@@ -20,6 +20,7 @@
 #include "framework/OrlVector.h"
 #include "scene/SRayHitLocation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,6 +32,7 @@ class CRandom;
 class CRayCast;
 class CSkin;
 class CTreeModel;
+class OrlCameraDescription;
 class OrlProperty;
 
 class CProjector : public OrlDisplayObject
@@ -79,6 +81,8 @@ public:
         CSkin* (*m_pEditSkin)(CNode* pNode, int nSkin) = nullptr;
         // The whole model recomputes (a projector changed).
         void (*m_pProjectorChanged)(CTreeModel* pModel, CProjector* pProjector) = nullptr;
+        // The model's debug drawing forgets its line segments (a cast starts).
+        void (*m_pClearSegments)(CTreeModel* pModel) = nullptr;
     };
     static void SetHost(const SHost& sHost);
 
@@ -185,6 +189,20 @@ public:
     // The rays the preview draws of n: every ray up to 100, else one of every n / 100.
     static std::vector<std::size_t> PreviewRayIndices(std::size_t n);
 
+    // --- Drawing (CProjectorDraw.cpp) ---
+    // The icon model in the projector's frame, sized by "Settings:Icon scale" and the camera's icon size;
+    // when selected, the outline of the shape in effect in yellow and the preview of the last cast's rays.
+    // Nothing in the shadow pass, a screenshot or a beauty render; with bFinal only the extents and the
+    // line state. GUI thread, the view's context current and the projector's transform applied.
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera, bool bFinal) override;
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
+    {
+    }
+    // The number of segments of an outline circle of radius r: 16 up to radius 1, 64 from radius 11.
+    static int CircleSegments(float fRadius);
+    // --- end of drawing ---
+
     // The per-generator boxes, by generator identifier.
     const std::map<ORL_GUID, OrlProperty*>& GetTargetBoxes() const { return m_mapTargetGeneratorProperties; }
     const std::map<ORL_GUID, OrlProperty*>& GetBaseBoxes() const { return m_mapBaseGeneratorProperties; }
@@ -192,6 +210,13 @@ public:
 private:
     static const SHost& Host();
     void DirtyTheModel();
+    // The shape in effect has no area (a sphere, cylinder or capsule of distance 0, a cylinder of length
+    // 0): it makes no rays at all.
+    bool HasZeroArea() const;
+    // The selected projector's yellow outline of the shape in effect, then the ray preview.
+    void DrawOutline(const OrlCameraDescription* pCamera);
+    // The last cast's rays in the projector's frame, thinned to at most 199 lines.
+    void DrawRayPreview();
     void CreateProjectorProperties();
 
     CTreeModel* m_pModel;
@@ -218,6 +243,12 @@ private:
     std::map<ORL_GUID, OrlProperty*> m_mapBaseGeneratorProperties;
     std::map<ORL_GUID, OrlProperty*> m_mapTargetGeneratorProperties;
     std::vector<CGenerator*> m_vTargetGenerators;
+    // The rays of the last cast, kept (up to c_nKeptRays of them) so that the next cast of a like count
+    // fills them in place instead of allocating and clearing them anew.
+    static constexpr std::size_t c_nKeptRays = std::size_t(1) << 21;
+    std::vector<SRayRec> m_vCastRays;
+    // The rays the preview draws of the last cast (at most 199), in the projector's frame.
+    std::vector<SRayRec> m_vPreviewRays;
     unsigned int m_uiLastSeed = 0;
     int m_nNumTargets = 0;
     SSettings m_sSettings;

@@ -108,6 +108,15 @@ std::int64_t CProjector::RayCount(bool& bCapped) const
     return bCapped ? c_nMaxRays : static_cast<std::int64_t>(dCount);
 }
 
+bool CProjector::HasZeroArea() const
+{
+    const SSettings& s = m_sSettings;
+    const float D = s.m_fDistance;
+    return (s.m_eType == PROJECTOR_SPHERE && !(12.566371f * D * D > 0.0f)) ||
+           ((s.m_eType == PROJECTOR_CYLINDER || s.m_eType == PROJECTOR_CAPSULE) && !(c_fTwoPi * D > 0.0f)) ||
+           (s.m_eType == PROJECTOR_CYLINDER && !(s.m_fLength > 0.0f));
+}
+
 void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool bTransform) const
 {
     const SSettings& s = m_sSettings;
@@ -116,12 +125,12 @@ void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool
     const float D = s.m_fDistance;
     const float L = s.m_fLength;
     // A shape of zero area makes no rays (and no fuzz runs).
-    if ((s.m_eType == PROJECTOR_SPHERE && !(12.566371f * D * D > 0.0f)) ||
-        ((s.m_eType == PROJECTOR_CYLINDER || s.m_eType == PROJECTOR_CAPSULE) && !(c_fTwoPi * D > 0.0f)) ||
-        (s.m_eType == PROJECTOR_CYLINDER && !(L > 0.0f)))
+    if (HasZeroArea())
         return;
     const auto n = static_cast<std::size_t>(nCount);
-    vRays.assign(n, SRayRec());
+    // Every field of every ray is set below, on the workers: a vector of the right size is reused as it is.
+    if (vRays.size() != n)
+        vRays.resize(n);
     std::size_t nCap = 0;
     if (s.m_eType == PROJECTOR_CAPSULE)
     {
@@ -206,6 +215,7 @@ void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool
             P1 = TransformPoint(s.m_afTransform, P1);
         }
         SRayRec& sRay = vRays[i];
+        sRay = SRayRec();
         if (s.m_nDirection == 0)
         {
             sRay.m_vecOrigin = P0;
@@ -224,33 +234,49 @@ void CProjector::FuzzTheRays(std::vector<SRayRec>& vRays, CRandom& cRandom) cons
 {
     const float f = m_sSettings.m_fFuzziness;
     cRandom = CRandom(c_uiFuzzIndex);
-    // Rays of no length take no draws: the draws are handed out in ray order first.
     const std::size_t n = vRays.size();
-    std::vector<float> vDraws(2 * n, 0.0f);
-    for (std::size_t i = 0; i < n; ++i)
+    const auto nRays = static_cast<std::int64_t>(n);
+    // Rays of no length take no draws, so the draws are handed out in ray order. When every ray has a
+    // length, ray i takes draws 2i and 2i + 1 of the stream, which its start fixes: draw k is entry
+    // (c_uiFuzzIndex + 1 + k) mod the table size, read on the workers.
+    bool bAllLong = true;
+#pragma omp parallel for schedule(static) reduction(&& : bAllLong)
+    for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
+        bAllLong = bAllLong && vRays[static_cast<std::size_t>(iRay)].m_vecDirection.Length() > 0.0f;
+    std::vector<float> vDraws;
+    if (!bAllLong)
     {
-        if (vRays[i].m_vecDirection.Length() > 0.0f)
+        vDraws.assign(2 * n, 0.0f);
+        for (std::size_t i = 0; i < n; ++i)
         {
-            vDraws[2 * i] = cRandom.GetNext();
-            vDraws[2 * i + 1] = cRandom.GetNext();
+            if (vRays[i].m_vecDirection.Length() > 0.0f)
+            {
+                vDraws[2 * i] = cRandom.GetNext();
+                vDraws[2 * i + 1] = cRandom.GetNext();
+            }
         }
     }
-    const auto nRays = static_cast<std::int64_t>(n);
 #pragma omp parallel for schedule(static)
     for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
     {
-        SRayRec& sRay = vRays[static_cast<std::size_t>(iRay)];
+        const auto i = static_cast<std::size_t>(iRay);
+        SRayRec& sRay = vRays[i];
         const float fLength = sRay.m_vecDirection.Length();
         if (!(fLength > 0.0f))
             continue;
-        const float u1 = vDraws[2 * static_cast<std::size_t>(iRay)];
-        const float u2 = vDraws[2 * static_cast<std::size_t>(iRay) + 1];
+        const float u1 =
+            bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 1 + 2 * i) % c_uiRandomTableSize] : vDraws[2 * i];
+        const float u2 = bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 2 + 2 * i) % c_uiRandomTableSize]
+                                  : vDraws[2 * i + 1];
         OrlMatrix3 O(true);
         OrientMatrixToVector(sRay.m_vecDirection * (1.0f / fLength), OrlVec3(0.0f, 0.0f, 1.0f), O);
         O.RotateZ(360.0f * u1);
         O.RotateX(90.0f * f * u2);
         sRay.m_vecDirection = O * OrlVec3(0.0f, 0.0f, fLength);
     }
+    // The stream ends where drawing in turn leaves it (it repeats every table size draws).
+    for (std::size_t k = 0; bAllLong && k < (2 * n) % c_uiRandomTableSize; ++k)
+        cRandom.GetNext();
 }
 
 void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<SRayHitLocation>& vHits)
@@ -352,16 +378,25 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
                 pCaster->End();
         }
     }
-    for (const SRayRec& sRay : vRays)
-        vHits.push_back(sRay.m_nGeneratorIndex >= 0 && sRay.m_nGeneratorIndex < m_nNumTargets
-                            ? sRay.m_sHit
-                            : SRayHitLocation());
+    // One record per ray after what the vector holds, written on the workers.
+    const std::size_t uiFirst = vHits.size();
+    vHits.resize(uiFirst + vRays.size());
+    const int nTargets = m_nNumTargets;
+#pragma omp parallel for schedule(static)
+    for (int r = 0; r < nRays; ++r)
+    {
+        const SRayRec& sRay = vRays[static_cast<std::size_t>(r)];
+        if (sRay.m_nGeneratorIndex >= 0 && sRay.m_nGeneratorIndex < nTargets)
+            vHits[uiFirst + static_cast<std::size_t>(r)] = sRay.m_sHit;
+    }
 }
 
 bool CProjector::CastRays(CGenerator* pGenerator, int nPass, std::vector<SRayHitLocation>& vHits)
 {
     if (!FeedsGenerator(pGenerator))
         return false;
+    if (Host().m_pClearSegments != nullptr && m_pModel != nullptr)
+        Host().m_pClearSegments(m_pModel);
     const unsigned int uiSeed = Host().m_pSeed != nullptr ? Host().m_pSeed(pGenerator) : 0u;
     m_uiLastSeed = uiSeed;
     CRandom cRandom(uiSeed);
@@ -369,11 +404,16 @@ bool CProjector::CastRays(CGenerator* pGenerator, int nPass, std::vector<SRayHit
     RayCount(bCapped);
     if (bCapped && Host().m_pReport != nullptr)
         Host().m_pReport(pGenerator, MSG_TOO_MANY_RAYS);
-    std::vector<SRayRec> vRays;
+    std::vector<SRayRec>& vRays = m_vCastRays;
     const std::size_t uiFirst = vHits.size();
+    bool bCast = true;
     try
     {
-        ComputeRays(vRays, cRandom, true);
+        // The rays of the last cast are filled anew in place; a shape of zero area makes none.
+        if (HasZeroArea())
+            vRays.clear();
+        else
+            ComputeRays(vRays, cRandom, true);
         BuildTargetGenerators(pGenerator, nPass);
         vHits.reserve(uiFirst + vRays.size());
         FastCastAtEverything(vRays, vHits);
@@ -384,7 +424,26 @@ bool CProjector::CastRays(CGenerator* pGenerator, int nPass, std::vector<SRayHit
         vHits.resize(uiFirst);
         if (Host().m_pReport != nullptr)
             Host().m_pReport(pGenerator, MSG_TOO_MANY_RAYS);
-        return false;
+        bCast = false;
     }
-    return true;
+    // The preview's rays, taken back into the projector's frame (its transform is a rotation and a
+    // translation), so that drawing never makes the rays of a large cast again.
+    m_vPreviewRays.clear();
+    const float* m = m_sSettings.m_afTransform;
+    for (const std::size_t i : PreviewRayIndices(vRays.size()))
+    {
+        const OrlVec3 o = vRays[i].m_vecOrigin - OrlVec3(m[12], m[13], m[14]);
+        const OrlVec3& d = vRays[i].m_vecDirection;
+        SRayRec sLocal;
+        sLocal.m_vecOrigin =
+            OrlVec3(m[0] * o.x + m[1] * o.y + m[2] * o.z, m[4] * o.x + m[5] * o.y + m[6] * o.z,
+                    m[8] * o.x + m[9] * o.y + m[10] * o.z);
+        sLocal.m_vecDirection =
+            OrlVec3(m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
+                    m[8] * d.x + m[9] * d.y + m[10] * d.z);
+        m_vPreviewRays.push_back(sLocal);
+    }
+    if (vRays.size() > c_nKeptRays)
+        std::vector<SRayRec>().swap(vRays);
+    return bCast;
 }

@@ -5,9 +5,14 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/spine/CSpineNode.h"
 #include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/model/BenchmarkTrees.h"
 #include "tests/support/model/TreeNodes.h"
+
+#include "assets/CAssets.h"
+#include "framework/CSplineProperty.h"
+#include "scene/CForceObject.h"
 
 namespace dvbench
 {
@@ -31,6 +36,62 @@ void ComputeModel(CTreeModel& cModel)
 {
     bool bChanged = false;
     cModel.ComputeNormal(bChanged);
+}
+
+// A closed box from -1 to 1 wound outward, embedded in the model's library as a mesh of one level; its id.
+int AddBoxMesh(CTreeModel& cModel)
+{
+    CAssets& cAssets = *cModel.GetAssets();
+    CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Obstacle", -1)];
+    sMesh.m_bEmbedded = true;
+    sMesh.m_vLods.resize(1);
+    SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+    for (int i = 0; i < 8; ++i)
+    {
+        SMeshAssetVertex sVertex;
+        sVertex.m_vecPosition =
+            OrlVec3((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+        sVertex.m_vecNormal = sVertex.m_vecPosition * 0.57735027f;
+        sLod.m_vVertices.push_back(sVertex);
+    }
+    const int aiQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                               {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : aiQuads)
+        sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    // The same geometry at every level of detail.
+    const SMeshInfo::SLod sLevel = sLod;
+    sMesh.m_vLods.resize(3, sLevel);
+    return cAssets.LoadMesh(&sMesh, -1) ? sMesh.m_nId : -1;
+}
+
+// The geometry force over the crown (the trunk's top reaches into it), obstructing the branches and
+// twigs with the force's first behaviour set (obstruct, crawl).
+std::string AddObstacle(CTreeModel& cModel)
+{
+    const int nMesh = AddBoxMesh(cModel);
+    if (nMesh < 0)
+        return "the obstacle's mesh does not load";
+    cModel.MeshAssetsChanged(true, false, false);
+    auto* pForce = new CForceObject(&cModel);
+    pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    pForce->GetMeshProperty()->SetAsInt(nMesh);
+    if (cModel.AddForce(pForce, "Obstacle") == nullptr)
+        return "the obstacle cannot be added";
+    pForce->SetTranslation(OrlVec3(0.0f, 0.0f, 25.0f));
+    pForce->SetScale(OrlVec3(9.0f, 9.0f, 9.0f));
+    cModel.MeshAssetsChanged(false, false, true);
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (pGenerator->GetName() != "Branches" && pGenerator->GetName() != "Twigs")
+            continue;
+        CSplineProperty* pCurve = pGenerator->GetForceProperty(0);
+        if (pCurve == nullptr)
+            return "the generator " + pGenerator->GetName() + " has no curve for the obstacle";
+        pCurve->m_bEnabled = true;
+        pCurve->SetAsDouble(pCurve->GetAsDouble() + 0.25);
+    }
+    cModel.Invalidate();
+    return std::string();
 }
 } // namespace
 
@@ -103,11 +164,13 @@ double CSpineTree::Vertices() const
 
 // --- Branch tree ---------------------------------------------------------------------------------------------
 
-CBranchTree::CBranchTree()
+CBranchTree::CBranchTree(bool bObstructed)
 {
     PrepareProgram();
     m_pDocument = std::make_unique<CTreeDocument>();
     m_strBuildError = dvtest::BuildBranchBenchmarkTree(Model(), dvtest::c_sBranchBenchmarkSize);
+    if (m_strBuildError.empty() && bObstructed)
+        m_strBuildError = AddObstacle(Model());
     Compute();
     m_vNodes = dvtest::TreeNodesOfKind<CBranchNode>(Model());
 }
@@ -162,6 +225,12 @@ CSpineTree& SpineTree()
 CBranchTree& BranchTree()
 {
     static CBranchTree s_cTree;
+    return s_cTree;
+}
+
+CBranchTree& ObstructedBranchTree()
+{
+    static CBranchTree s_cTree(true);
     return s_cTree;
 }
 } // namespace dvbench

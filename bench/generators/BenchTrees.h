@@ -1,7 +1,7 @@
 #pragma once
 // The whole trees that the generator benchmarks compute: a spine tree and a branch tree of about 200,000
-// output vertices each (tests/support/model/BenchmarkTrees), each built once per program in its own
-// document and computed once. Both install the same services, which hold the one Embree device that the
+// output vertices each (tests/support/model/BenchmarkTrees), the latter also obstructed by a geometry
+// force, each built once per program in its own document and computed once. Both install the same services, which hold the one Embree device that the
 // ray casters of the branch welds share, so that either tree computes whichever was built last.
 
 #include "framework/OrlSysApp.h"
@@ -57,7 +57,9 @@ public:
 class CBranchTree
 {
 public:
-    CBranchTree();
+    // bObstructed: the branches and twigs grow into a geometry force, a closed box over the crown that
+    // they obstruct on, crawling along its surface.
+    explicit CBranchTree(bool bObstructed = false);
     ~CBranchTree();
     CBranchTree(const CBranchTree&) = delete;
     CBranchTree& operator=(const CBranchTree&) = delete;
@@ -79,4 +81,5 @@ public:
 // The program's one tree of each kind, built on first use.
 CSpineTree& SpineTree();
 CBranchTree& BranchTree();
+CBranchTree& ObstructedBranchTree();
 } // namespace dvbench

@@ -2,7 +2,7 @@
 // branches, wind on every level (about 200,000 output vertices), every node's frame and skin computed again in
 // each round on 1 and on 16 worker threads. Reports the output vertices per second per core and the speed-up
 // over one thread; the targets are at least 6.4 million per second per core, and at least ten times the
-// one-thread rate on 16 cores.
+// one-thread rate on 16 cores. The same tree also grows into a geometry force that obstructs it.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
@@ -24,4 +24,23 @@ void BM_BranchTreeGenerationWithMeshes(benchmark::State& state)
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_BranchTreeGenerationWithMeshes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same tree growing into a geometry force over its crown, which the branches and twigs obstruct on
+// (the same target per core).
+void BM_BranchTreeGenerationObstructedByAGeometryForce(benchmark::State& state)
+{
+    dvbench::CBranchTree& cTree = dvbench::ObstructedBranchTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    dvbench::RunTreeGeneration(state, cTree);
+    state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
+}
+BENCHMARK(BM_BranchTreeGenerationObstructedByAGeometryForce)
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

@@ -5,15 +5,20 @@
 
 #include "model/document/CMessageReporter.h"
 #include "model/document/CTreeDocument.h"
+#include "model/generator/CForceGroup.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
 
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/UniqueName.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/OrlLight.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 #include <algorithm>
 #include <cfloat>
@@ -24,6 +29,34 @@ bool LeftButtonHeld()
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     return pApp != nullptr && pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT);
+}
+
+// A converted collection force's obstruction settings reach every generator that uses it for growth.
+void AdoptObstruction(CTreeModel* pModel, const CForceObject* pForce, int nMaxIterations, float fMaxAngle,
+                      int nKeepAction)
+{
+    const auto fnWrite = [](CGenerator* pGenerator, const char* szName, double dValue)
+    {
+        OrlProperty* pProperty = pGenerator->GetProperty(szName);
+        if (pProperty != nullptr && pProperty->GetAsDouble() != dValue)
+            pProperty->SetAsDouble(dValue);
+    };
+    for (CGenerator* pGenerator : pModel->GetGenerators())
+    {
+        for (const CForceGroup& cGroup : pGenerator->GetForceGroups())
+        {
+            if (cGroup.GetForceObject() != pForce || !cGroup.IsEnabledForCompute())
+                continue;
+            fnWrite(pGenerator, "Forces:Obstruction:Max iterations", nMaxIterations);
+            fnWrite(pGenerator, "Forces:Obstruction:Deflection limit", fMaxAngle);
+            // The generator's own group (its list is read-only only to outside callers).
+            const_cast<CForceGroup&>(cGroup).Touch();
+            if (OrlProperty* pKeep = pGenerator->GetProperty("Forces:Obstruction:Keep action"))
+                pKeep->SetAsInt(nKeepAction);
+            if (OrlProperty* pPass = pGenerator->GetProperty("Generation:Shared:Pass"))
+                pPass->SetAsInt(2);
+        }
+    }
 }
 } // namespace
 
@@ -136,6 +169,32 @@ void CTreeModel::RegisterForceHost()
     sHost.m_pPassOf = [](const CGenerator* pGenerator)
     { return pGenerator != nullptr ? pGenerator->GetFirstAllowedPass() : 0; };
     sHost.m_pInvalidate = [](CTreeModel* pModel) { pModel->Invalidate(); };
+    sHost.m_pIsCollection = [](const CTreeModel* pModel, int nMeshId)
+    { return pModel->m_cAssets.IsMeshACollection(nMeshId); };
+    sHost.m_pCollectionMembers = [](const CTreeModel* pModel, int nMeshId, std::vector<CGenerator*>& vOut)
+    {
+        for (CGenerator* pGenerator : pModel->GetGenerators())
+        {
+            std::vector<int> vIds;
+            pGenerator->GetCollectionIds(vIds);
+            if (std::find(vIds.begin(), vIds.end(), nMeshId) != vIds.end())
+                vOut.push_back(pGenerator);
+        }
+    };
+    sHost.m_pAdoptObstruction = AdoptObstruction;
+    sHost.m_pDrawHighlighted = [](CTreeModel* pModel, const OrlCameraDescription* pCamera,
+                                  const OrlVec4& vecColour, const std::vector<CGenerator*>& vGenerators)
+    {
+        pModel->SetSolidColor(vecColour);
+        pModel->SetupGlobalShaderVariables(pCamera);
+        for (CGenerator* pGenerator : vGenerators)
+        {
+            unsigned int uiCounter = 0;
+            pGenerator->Draw(DRAW_WIREFRAME, pModel->m_nDrawLod, 0, uiCounter, false);
+        }
+        if (QOpenGLContext* pContext = QOpenGLContext::currentContext())
+            pContext->functions()->glUseProgram(0);
+    };
     CForceObject::SetHost(sHost);
 
     CProjector::SHost sProjectors;
@@ -168,5 +227,6 @@ void CTreeModel::RegisterForceHost()
     sProjectors.m_pEditSkin = [](CNode* pNode, int nSkin) { return pNode->GetEditSkin(nSkin, 0); };
     sProjectors.m_pProjectorChanged = [](CTreeModel* pModel, CProjector* /*pProjector*/)
     { pModel->Invalidate(); };
+    sProjectors.m_pClearSegments = [](CTreeModel* pModel) { pModel->m_cDrawHelp.ClearSegments(); };
     CProjector::SetHost(sProjectors);
 }

@@ -53,6 +53,7 @@ namespace
 const char* const c_szProgram = DV_PROGRAM;
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
 const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
+const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tree.dvm";
 
 struct SRun
 {
@@ -133,19 +134,25 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-// Polygon counts of a batch tree.
+// Polygon counts of a batch tree, and those of the batches that hold geometry-force meshes (kind 6).
 struct SCounts
 {
     std::size_t m_uiTriangles = 0;
     std::size_t m_uiQuads = 0;
+    std::size_t m_uiForcePolygons = 0;
 };
 
 void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
 {
+    const bool bForce =
+        std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                    [](const STreeGeometryChunk* pChunk) { return pChunk->m_eGeometryType == 6; });
     for (const auto& entry : sBatch.m_mapPolygons)
     {
         for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
             ++(sPolygon.IsTriangle() ? sCounts.m_uiTriangles : sCounts.m_uiQuads);
+        if (bForce)
+            sCounts.m_uiForcePolygons += entry.second.size();
     }
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
         CountBatch(*pChild, sCounts);
@@ -494,10 +501,12 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
     EXPECT_TRUE(ReadBack(m_cDir.File("sample.obj")).m_bRead) << strOut;
 }
 
-// The first sample, and the leaf-mesh sample whose leaves are chunks of their own (their back skins too).
+// The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too), and
+// the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
+// beside the document) and whose Base nodes a projector placed on the trunk.
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample})
+    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample})
     {
         SCOPED_TRACE(strSample);
         const struct
@@ -522,6 +531,7 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
             const SCounts& sCounts = sFormat.m_sCounts;
             // The sample is a tree: its trunk and branches have faces.
             EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u) << strName;
+            EXPECT_EQ(sCounts.m_uiForcePolygons > 0u, strSample == c_strForcesSample) << strName;
             ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
                 << strName << ": " << sRead.m_strError;
             EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;

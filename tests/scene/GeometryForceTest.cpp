@@ -6,11 +6,13 @@
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 #include "framework/OrlGuid.h"
+#include "framework/OrlMatrix.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
+#include "geometry/CTreeBuffer.h"
 #include "scene/CGeneratorList.h"
 #include "scene/CMeshQueries.h"
 #include "tests/support/DomainAsserts.h"
@@ -106,6 +108,13 @@ struct SFakeModel
     std::map<const CGenerator*, int> m_mapPasses;
     std::map<const CGenerator*, ORL_GUID> m_mapGuids;
     int m_nInvalidations = 0;
+    // The mesh id that is a legacy collection, the generators that contribute to it, and the
+    // obstruction settings handed to the collection's users (iterations, angle, keep action; -1: none).
+    int m_nCollectionId = -1;
+    std::vector<CGenerator*> m_vCollectionMembers;
+    float m_afAdopted[3] = {-1.0f, -1.0f, -1.0f};
+    // The highlight drawings asked for: their colours and generators.
+    std::vector<std::pair<OrlVec4, std::vector<CGenerator*>>> m_vHighlights;
 };
 
 SFakeModel* g_pModel = nullptr;
@@ -135,6 +144,21 @@ public:
         { vSkins.push_back(g_pModel->m_mapSkins[pNode]); };
         sHost.m_pPassOf = [](const CGenerator* pGenerator) { return g_pModel->m_mapPasses[pGenerator]; };
         sHost.m_pInvalidate = [](CTreeModel*) { ++g_pModel->m_nInvalidations; };
+        sHost.m_pIsCollection = [](const CTreeModel*, int nId) { return nId == g_pModel->m_nCollectionId; };
+        sHost.m_pCollectionMembers = [](const CTreeModel*, int, std::vector<CGenerator*>& vOut) {
+            vOut.insert(vOut.end(), g_pModel->m_vCollectionMembers.begin(),
+                        g_pModel->m_vCollectionMembers.end());
+        };
+        sHost.m_pAdoptObstruction =
+            [](CTreeModel*, const CForceObject*, int nIterations, float fAngle, int nKeep)
+        {
+            g_pModel->m_afAdopted[0] = static_cast<float>(nIterations);
+            g_pModel->m_afAdopted[1] = fAngle;
+            g_pModel->m_afAdopted[2] = static_cast<float>(nKeep);
+        };
+        sHost.m_pDrawHighlighted = [](CTreeModel*, const OrlCameraDescription*, const OrlVec4& vecColour,
+                                      const std::vector<CGenerator*>& vGenerators)
+        { g_pModel->m_vHighlights.emplace_back(vecColour, vGenerators); };
         CForceObject::SetHost(sHost);
         CGeneratorList::SLookup sLookup;
         sLookup.m_pFind = [](const CTreeModel*, const ORL_GUID& cGuid) -> CGenerator*
@@ -416,7 +440,8 @@ TEST(GeometryForceBehaviors, ObstructionSeedsStartTheirStreamsAtTheSeedsRemainde
 }
 
 // Obstructed segments heading into a wall turn along it; the directions are the same on any number of
-// threads.
+// threads, and the same whether the records share the force's own combined scene (one obstructing force)
+// or each builds its own (an empty second slot).
 TEST(GeometryForceBehaviors, AnObstructedSegmentTurnsAsideTheSameWayOnAnyThreadCount)
 {
     CHostScope cHost;
@@ -424,7 +449,7 @@ TEST(GeometryForceBehaviors, AnObstructedSegmentTurnsAsideTheSameWayOnAnyThreadC
     cHost.m_sModel.m_pMesh = &sBox;
     CForceObject cForce(cHost.Model());
     MakeMeshForce(cForce);
-    const auto fnRun = [&cForce](int nThreads)
+    const auto fnRun = [&cForce](int nThreads, bool bOwnScene)
     {
         const int nSegments = 64;
         std::vector<OrlVec3> vDirections(nSegments);
@@ -438,6 +463,8 @@ TEST(GeometryForceBehaviors, AnObstructedSegmentTurnsAsideTheSameWayOnAnyThreadC
             sRecord.m_nLookAhead = 2;
             sRecord.m_bEnabled = true;
             sRecord.m_vObstructingForces.push_back(&cForce);
+            if (bOwnScene)
+                sRecord.m_vObstructingForces.push_back(nullptr);
             sRecord.BuildSuperScene();
             sRecord.Init(7, 51);
             const float fAngle = 0.05f * static_cast<float>(i);
@@ -453,7 +480,7 @@ TEST(GeometryForceBehaviors, AnObstructedSegmentTurnsAsideTheSameWayOnAnyThreadC
         }
         return std::make_pair(vDirections, vAnswers);
     };
-    const auto sOne = fnRun(1);
+    const auto sOne = fnRun(1, false);
     for (std::size_t i = 0; i < sOne.first.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -462,11 +489,14 @@ TEST(GeometryForceBehaviors, AnObstructedSegmentTurnsAsideTheSameWayOnAnyThreadC
         EXPECT_LT(-0.5f + sOne.first[i].x, 0.0f);
         EXPECT_NEAR(sOne.first[i].Length(), 1.0f, 1e-5f);
     }
-    const auto sSixteen = fnRun(16);
-    for (std::size_t i = 0; i < sOne.first.size(); ++i)
+    for (const bool bOwnScene : {false, true})
     {
-        EXPECT_EQ(std::memcmp(&sOne.first[i], &sSixteen.first[i], sizeof(OrlVec3)), 0) << i;
-        EXPECT_EQ(sOne.second[i], sSixteen.second[i]);
+        const auto sSixteen = fnRun(16, bOwnScene);
+        for (std::size_t i = 0; i < sOne.first.size(); ++i)
+        {
+            EXPECT_EQ(std::memcmp(&sOne.first[i], &sSixteen.first[i], sizeof(OrlVec3)), 0) << i << bOwnScene;
+            EXPECT_EQ(sOne.second[i], sSixteen.second[i]);
+        }
     }
 }
 
@@ -595,6 +625,147 @@ TEST(GeometryForceSources, OnlyGeneratorSourcedGeometryForcesHaveAHighestPass)
         cForce.GetProperty("Mesh:Source")->SetAsInt(sCase.m_nSource);
         cForce.InitForCompute();
         EXPECT_EQ(cForce.MaGetHighestPass(), sCase.m_nExpected) << sCase.m_nType << " " << sCase.m_nSource;
+    }
+}
+TEST(GeometryForceSources, ACollectionForceBecomesAGeneratorForceOverTheCollectionsMembers)
+{
+    CHostScope cHost;
+    SFakeModel& sModel = cHost.m_sModel;
+    int aiGenerators[2] = {};
+    auto* pMember = reinterpret_cast<CGenerator*>(&aiGenerators[0]);
+    auto* pOther = reinterpret_cast<CGenerator*>(&aiGenerators[1]);
+    sModel.m_mapGuids = {{pMember, Guid(1)}, {pOther, Guid(2)}};
+    sModel.m_nCollectionId = 7;
+
+    // A mesh that is no collection, or a force of another kind: nothing changes.
+    for (const int nType : {int(CForceObject::FORCE_GEOMETRY), int(CForceObject::FORCE_MAGNET)})
+    {
+        CForceObject cForce(cHost.Model());
+        cForce.GetTypeProperty()->SetAsInt(nType);
+        cForce.GetMeshProperty()->SetAsInt(nType == CForceObject::FORCE_GEOMETRY ? 1 : 7);
+        EXPECT_FALSE(cForce.ReplaceCollectionIfNecessary()) << nType;
+        EXPECT_EQ(cForce.GetProperty("Mesh:Source")->GetAsInt(), 0);
+        EXPECT_EQ(sModel.m_afAdopted[0], -1.0f);
+        EXPECT_EQ(sModel.m_nInvalidations, 0);
+    }
+
+    // On the collection: the members become the sources, and their users take the force's settings.
+    CForceObject cForce(cHost.Model());
+    cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    cForce.GetMeshProperty()->SetAsInt(7);
+    cForce.GetProperty("Mesh:Max iterations")->SetAsInt(12);
+    cForce.GetProperty("Mesh:Max angle")->SetAsDouble(0.25);
+    cForce.GetProperty("Mesh:Keep action")->SetAsInt(2);
+    sModel.m_vCollectionMembers = {pMember};
+    EXPECT_TRUE(cForce.ReplaceCollectionIfNecessary());
+    EXPECT_EQ(cForce.GetProperty("Mesh:Source")->GetAsInt(), 1);
+    EXPECT_EQ(sModel.m_nInvalidations, 1);
+    cForce.InitForCompute();
+    EXPECT_TRUE(cForce.MaUsesGenerator(pMember));
+    EXPECT_FALSE(cForce.MaUsesGenerator(pOther));
+    EXPECT_EQ(sModel.m_afAdopted[0], 12.0f);
+    EXPECT_EQ(sModel.m_afAdopted[1], 0.25f);
+    EXPECT_EQ(sModel.m_afAdopted[2], 2.0f);
+
+    // A collection nobody contributed to still converts, to an empty source list.
+    CForceObject cEmpty(cHost.Model());
+    cEmpty.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    cEmpty.GetMeshProperty()->SetAsInt(7);
+    sModel.m_vCollectionMembers.clear();
+    EXPECT_TRUE(cEmpty.ReplaceCollectionIfNecessary());
+    EXPECT_EQ(cEmpty.GetProperty("Mesh:Source")->GetAsInt(), 1);
+    EXPECT_EQ(cEmpty.GetGeneratorList().Count(), 0u);
+}
+
+TEST(GeometryForceSources, OnlyASelectedGeneratorForceHighlightsItsSourcesInYellow)
+{
+    CHostScope cHost;
+    SFakeModel& sModel = cHost.m_sModel;
+    int aiGenerators[2] = {};
+    auto* pFirst = reinterpret_cast<CGenerator*>(&aiGenerators[0]);
+    auto* pSecond = reinterpret_cast<CGenerator*>(&aiGenerators[1]);
+    sModel.m_mapGuids = {{pFirst, Guid(1)}, {pSecond, Guid(2)}};
+    CForceObject cForce(cHost.Model());
+    cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    cForce.MaReplaceGenerators({pSecond, pFirst});
+    struct SCase
+    {
+        bool m_bSelected;
+        int m_nSource;
+        bool m_bDrawn;
+    };
+    for (const SCase& sCase : {SCase{false, 1, false}, SCase{true, 0, false}, SCase{true, 1, true}})
+    {
+        sModel.m_vHighlights.clear();
+        cForce.GetProperty("Mesh:Source")->SetAsInt(sCase.m_nSource);
+        cForce.Select(sCase.m_bSelected);
+        cForce.MaHighlightGenerators(nullptr);
+        ASSERT_EQ(sModel.m_vHighlights.size(), sCase.m_bDrawn ? 1u : 0u)
+            << sCase.m_bSelected << sCase.m_nSource;
+        if (!sCase.m_bDrawn)
+            continue;
+        const OrlVec4& c = sModel.m_vHighlights[0].first;
+        EXPECT_TRUE(c.x == 1.0f && c.y == 1.0f && c.z == 0.5f && c.w == 1.0f);
+        // The list's generators, in the list's own order.
+        std::vector<CGenerator*> vList;
+        cForce.GetGenerators(vList);
+        EXPECT_EQ(vList.size(), 2u);
+        EXPECT_EQ(sModel.m_vHighlights[0].second, vList);
+    }
+}
+
+TEST(GeometryForceSources, TheOcclusionPassTakesTheFilledLevelsOfAnIncludedOrOccludingForce)
+{
+    CHostScope cHost;
+    std::unique_ptr<CSkin> pFilled = MakeSquareSkin(1.0f);
+    CTreeBuffer cFilled;
+    cFilled.Add(pFilled.get(), 0, false);
+    CTreeBuffer cEmpty;
+    struct SCase
+    {
+        int m_nType;
+        bool m_bInclude;
+        bool m_bOccluder;
+        bool m_bTaken;
+    };
+    const SCase asCases[] = {{CForceObject::FORCE_GEOMETRY, true, false, true},
+                             {CForceObject::FORCE_GEOMETRY, false, true, true},
+                             {CForceObject::FORCE_GEOMETRY, false, false, false},
+                             {CForceObject::FORCE_MAGNET, true, true, false}};
+    for (const SCase& sCase : asCases)
+    {
+        CForceObject cForce(cHost.Model());
+        cForce.GetTypeProperty()->SetAsInt(sCase.m_nType);
+        cForce.GetIncludeInModelProperty()->SetAsBool(sCase.m_bInclude);
+        cForce.GetProperty("Mesh:Ambient occluder")->SetAsBool(sCase.m_bOccluder);
+        cForce.GetMaterialProperty()->SetAsInt(3);
+        cForce.SetTranslation(OrlVec3(1.0f, 2.0f, 3.0f));
+        // Level 0 filled, level 1 with an empty buffer, level 2 without one.
+        auto& vLevels = cForce.GetMeshLevels();
+        vLevels.clear();
+        for (int i = 0; i < 3; ++i)
+            vLevels.push_back(MakeSquareSkin(1.0f));
+        vLevels[0]->SetRenderBuffer(&cFilled, nullptr);
+        vLevels[1]->SetRenderBuffer(&cEmpty, nullptr);
+        std::vector<CTreeBuffer*> vBuffers;
+        std::vector<int> vMaterials;
+        std::vector<bool> vTwoSided;
+        std::vector<OrlMatrix4> vTransforms;
+        cForce.CollectRenderBuffersForAO(vBuffers, vMaterials, vTwoSided, vTransforms);
+        SCOPED_TRACE(sCase.m_nType * 100 + sCase.m_bInclude * 10 + sCase.m_bOccluder);
+        if (!sCase.m_bTaken)
+        {
+            EXPECT_TRUE(vBuffers.empty() && vMaterials.empty() && vTwoSided.empty() && vTransforms.empty());
+            continue;
+        }
+        OrlMatrix4 matTransform;
+        cForce.GetTransform(matTransform);
+        EXPECT_EQ(vBuffers, std::vector<CTreeBuffer*>{&cFilled});
+        EXPECT_EQ(vMaterials, std::vector<int>{3});
+        EXPECT_EQ(vTwoSided, std::vector<bool>{false});
+        ASSERT_EQ(vTransforms.size(), 1u);
+        EXPECT_TRUE(vTransforms[0] == matTransform);
+        EXPECT_EQ(vTransforms[0][12], 1.0f);
     }
 }
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <omp.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -50,6 +51,7 @@ struct SFakeModel
     std::vector<std::unique_ptr<SFakeGenerator>> m_vGenerators;
     std::vector<std::unique_ptr<SFakeNode>> m_vNodes;
     int m_nChanges = 0;
+    int m_nSegmentClears = 0;
 
     static SFakeGenerator& G(const CGenerator* p)
     {
@@ -117,6 +119,7 @@ public:
         s.m_pNumEditSkins = [](CNode*) { return 1; };
         s.m_pEditSkin = [](CNode* p, int) { return SFakeModel::N(p).m_pSkin.get(); };
         s.m_pProjectorChanged = [](CTreeModel*, CProjector*) { ++g_pModel->m_nChanges; };
+        s.m_pClearSegments = [](CTreeModel*) { ++g_pModel->m_nSegmentClears; };
         CProjector::SetHost(s);
     }
     ~CHostScope()
@@ -260,10 +263,24 @@ TEST(Projector, ASphereOfDistanceZeroCastsNothingAndStillAnswers)
     EXPECT_TRUE(cProjector.CastRays(pBase, 1, vHits));
     EXPECT_TRUE(vHits.empty());
     EXPECT_EQ(cProjector.GetLastSeed(), 17u);
-    // A projector that does not feed the generator appends nothing and answers false.
+    // The cast starts by forgetting the model's debug segments.
+    EXPECT_EQ(cHost.m_sModel.m_nSegmentClears, 1);
+    // After a cast of ten rays, a shape of zero area again casts none (nothing of the last cast stays).
+    P(cProjector, "Ray Casting:Attributes:Distance").SetAsDouble(5.0);
+    cProjector.PrepareForCompute();
+    EXPECT_TRUE(cProjector.CastRays(pBase, 1, vHits));
+    EXPECT_EQ(vHits.size(), 10u);
+    P(cProjector, "Ray Casting:Attributes:Distance").SetAsDouble(0.0);
+    cProjector.PrepareForCompute();
+    vHits.clear();
+    EXPECT_TRUE(cProjector.CastRays(pBase, 1, vHits));
+    EXPECT_TRUE(vHits.empty());
+    cHost.m_sModel.m_nSegmentClears = 1;
+    // A projector that does not feed the generator appends nothing, answers false and leaves them.
     P(cProjector, "Settings:Status").SetAsInt(1);
     cProjector.PrepareForCompute();
     EXPECT_FALSE(cProjector.CastRays(pBase, 1, vHits));
+    EXPECT_EQ(cHost.m_sModel.m_nSegmentClears, 1);
 }
 
 TEST(Projector, TheBaseFilterFindsGeneratorsByWildcards)
@@ -301,6 +318,28 @@ TEST(Projector, FuzzLeansRayKTheSameWayWhateverTheSeed)
         EXPECT_NEAR(vFirst[k].m_vecDirection.Length(), 20.0f, 1e-3f);
     }
     EXPECT_NE(vFirst[0].m_vecDirection.z, -20.0f);
+}
+
+// Rays that all have a length take their draws in ray order as rays among which some have none do: the
+// same directions, past the end of the table too, and the stream left at the same place.
+TEST(Projector, FuzzDrawsInRayOrderWhetherOrNotSomeRaysHaveNoLength)
+{
+    CProjector cProjector;
+    P(cProjector, "Ray Casting:Attributes:Fuzziness").SetAsDouble(0.7);
+    cProjector.PrepareForCompute();
+    std::vector<CProjector::SRayRec> vLong(6000);
+    for (std::size_t i = 0; i < vLong.size(); ++i)
+        vLong[i].m_vecDirection = OrlVec3(std::sin(0.01f * i), 1.0f, -3.0f);
+    std::vector<CProjector::SRayRec> vWithShort = vLong;
+    vWithShort.emplace_back();
+    CRandom cLong(1);
+    CRandom cWithShort(2);
+    cProjector.FuzzTheRays(vLong, cLong);
+    cProjector.FuzzTheRays(vWithShort, cWithShort);
+    for (std::size_t i = 0; i < vLong.size(); ++i)
+        ASSERT_EQ(std::memcmp(&vLong[i].m_vecDirection, &vWithShort[i].m_vecDirection, sizeof(OrlVec3)), 0)
+            << i;
+    EXPECT_EQ(cLong.GetNext(), cWithShort.GetNext());
 }
 
 TEST(Projector, ThePreviewNeverDrawsMoreThan199Lines)

@@ -1,3 +1,4 @@
+#include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/services/CStageDrawServices.h"
 #include "model/services/SModelServices.h"
@@ -5,13 +6,17 @@
 
 #include "assets/CAssets.h"
 #include "framework/CShaderConstants.h"
+#include "framework/OrlProperty.h"
 #include "geometry/CTreeBuffer.h"
+#include "scene/CForceObject.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
+#include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestNode.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #define GL_GLEXT_PROTOTYPES
@@ -152,6 +157,45 @@ TEST_F(GeneratorRenderGl, ShadedGeometryShowsVertexColoursAndPickingTheRecordCol
     EXPECT_EQ(IdAt(vPixels, 16, 16), 0x00030201u);
 }
 
+// A geometry force built from generators draws its source's wireframe in the highlight colour while it is
+// selected, and nothing otherwise.
+TEST_F(GeneratorRenderGl, ASelectedGeneratorForceHighlightsItsSourcesWireframe)
+{
+    CGenerator* pSource = CObjectManager::NewGenerator(&m_cModel, &m_cTemplate);
+    ASSERT_NE(pSource, nullptr);
+    dvtest::AddSquareNode(m_vNodes, *pSource, 4, 4, 28, 28);
+    Fill(*pSource);
+    auto* pForce = new CForceObject;
+    ASSERT_NE(m_cModel.AddForce(pForce, "Hedge"), nullptr);
+    pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    pForce->GetProperty("Mesh:Source")->SetAsInt(1);
+    pForce->MaReplaceGenerators({pSource});
+    for (const bool bSelected : {false, true})
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pForce->Select(bSelected);
+        pForce->MaHighlightGenerators(nullptr);
+        const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+        std::size_t uiLit = 0;
+        for (std::size_t i = 0; i < vPixels.size(); i += 4)
+            uiLit += vPixels[i] != 0 || vPixels[i + 1] != 0 || vPixels[i + 2] != 0;
+        if (!bSelected)
+        {
+            EXPECT_EQ(uiLit, 0u);
+            continue;
+        }
+        EXPECT_TRUE(dvtest::GlReferenceImage("model/force_highlight", 2, 0)
+                        .Matches(dvtest::ImageFromReadBack(vPixels, c_nSize, c_nSize)));
+        // The square's edges in (1, 1, 0.5), its inside left dark.
+        const unsigned char* pEdge = Pixel(vPixels, 16, 3);
+        EXPECT_EQ(pEdge[0], 255);
+        EXPECT_EQ(pEdge[1], 255);
+        EXPECT_NEAR(pEdge[2], 128, 1);
+        EXPECT_EQ(Pixel(vPixels, 20, 10)[0], 0);
+    }
+}
+
 TEST_F(GeneratorRenderGl, NothingIsDrawnForAnInactiveGeneratorOrAMissingLevel)
 {
     dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
@@ -162,7 +206,7 @@ TEST_F(GeneratorRenderGl, NothingIsDrawnForAnInactiveGeneratorOrAMissingLevel)
     m_cFirst.m_bActive = false;
     m_cFirst.Draw(DRAW_SHADED, 0, 0, uiCounter, false);
     const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
-    EXPECT_EQ(Pixel(vPixels, 16, 16)[0], 0);
+    EXPECT_EQ(Pixel(vPixels, 20, 10)[0], 0);
 }
 
 TEST_F(GeneratorRenderGl, PickIdentifiersRunAcrossGeneratorsAndFindTheNodeUnderThePixel)

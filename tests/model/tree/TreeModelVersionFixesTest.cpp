@@ -5,8 +5,11 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 
+#include "assets/CAssets.h"
+#include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "scene/CFan.h"
+#include "scene/CForceObject.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 
@@ -144,5 +147,48 @@ TEST_F(VersionFixesTest, AModelWithoutLegacyCollectionsConvertsNothingSilently)
 {
     EXPECT_FALSE(m_cModel.ConvertCollections());
     EXPECT_TRUE(SysApp().Messages().empty());
+}
+
+// A geometry force bound to a legacy collection acts on the collection's members afterwards; the
+// generators that used the force take its obstruction settings and compute in the second pass.
+TEST_F(VersionFixesTest, ACollectionForceActsOnTheCollectionsMembersAndItsUsersTakeItsSettings)
+{
+    CGenerator* pMember = Make("Member", m_cModel.GetTreeGenerator());
+    CGenerator* pUser = Make("User", m_cModel.GetTreeGenerator());
+    CAssets& cAssets = *m_cModel.GetAssets();
+    CAssets::SMesh& sCollection = cAssets.Meshes()[cAssets.MakeNewMesh("Hedge", -1)];
+    sCollection.m_bCollection = true;
+    const int nCollection = sCollection.m_nId;
+    m_cModel.MeshAssetsChanged(true, false, true);
+    pMember->EnableCollection(nCollection);
+    // The obstruction settings of a branch generator, on the user.
+    pUser->CreateProperty("Forces:Obstruction:Max iterations", ORL_INTEGER, true)->SetAsInt(30);
+    pUser->CreateProperty("Forces:Obstruction:Deflection limit", ORL_REAL, true)->SetAsDouble(0.5);
+    pUser->CreateProperty("Forces:Obstruction:Keep action", ORL_INTEGER, true)->SetAsInt(0);
+
+    auto* pForce = new CForceObject;
+    ASSERT_NE(m_cModel.AddForce(pForce, "Hedge force"), nullptr);
+    pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    pForce->GetMeshProperty()->SetAsInt(nCollection);
+    ASSERT_EQ(pForce->GetMeshProperty()->GetAsInt(), nCollection);
+    pForce->GetProperty("Mesh:Max iterations")->SetAsInt(12);
+    pForce->GetProperty("Mesh:Max angle")->SetAsDouble(0.25);
+    pForce->GetProperty("Mesh:Keep action")->SetAsInt(2);
+    ASSERT_NE(pUser->GetForceProperty(0), nullptr);
+    pUser->GetForceProperty(0)->m_bEnabled = true;
+
+    EXPECT_TRUE(m_cModel.ConvertCollections());
+    EXPECT_EQ(pForce->GetProperty("Mesh:Source")->GetAsInt(), 1);
+    std::vector<CGenerator*> vSources;
+    pForce->GetGenerators(vSources);
+    EXPECT_EQ(vSources, std::vector<CGenerator*>{pMember});
+    EXPECT_EQ(pUser->GetProperty("Forces:Obstruction:Max iterations")->GetAsInt(), 12);
+    EXPECT_FLOAT_EQ(
+        static_cast<float>(pUser->GetProperty("Forces:Obstruction:Deflection limit")->GetAsDouble()), 0.25f);
+    EXPECT_EQ(pUser->GetProperty("Forces:Obstruction:Keep action")->GetAsInt(), 2);
+    EXPECT_EQ(pUser->GetProperty("Generation:Shared:Pass")->GetAsInt(), 2);
+    // The member does not use the force: its pass stays.
+    EXPECT_EQ(pMember->GetProperty("Generation:Shared:Pass")->GetAsInt(), 1);
+    EXPECT_TRUE(SysApp().Contains("Legacy Collections have been automatically converted"));
 }
 } // namespace
