@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr float c_fDegreesPerRadian = 57.295776f;
 constexpr int c_nNoUvArea = -10;
 constexpr float c_fSeamTolerance = 0.00005f;
 constexpr EMessage c_eLipCurveStart = static_cast<EMessage>(94);
@@ -49,35 +48,35 @@ std::int64_t ScaledCount(double dValue, float fFirst, float fSecond)
     return static_cast<std::int64_t>(Round(Round(dValue * fFirst) * fSecond));
 }
 
-// Turns the vertex's frame by the rotation that takes its normal onto vecTarget; no turn for a null
-// vector, parallel directions or an angle of 0.001 degrees or less.
+// Turns the vertex's frame by the rotation that takes its normal onto vecTarget (about their cross
+// product, by the angle between them); no turn for a null vector, parallel directions or an angle of
+// 0.001 degrees or less, half a turn for opposite ones. The rotation is built from the cosine and sine of
+// the angle directly, without the angle itself.
 void TurnFrameOnto(CSkinVertex& cVertex, const OrlVec3& vecTarget)
 {
+    // The cosine of 0.001 degrees.
+    constexpr float c_fSmallestTurn = 0.99999999984769f;
     const OrlVec3 n = Unit(cVertex.m_vecNormal);
     const OrlVec3 t = Unit(vecTarget);
     if (n.LengthSquared() == 0.0f || t.LengthSquared() == 0.0f)
     {
         return;
     }
-    const float c = n.Dot(t);
-    if (c >= 1.0f)
+    const float c = std::max(-1.0f, n.Dot(t));
+    if (c >= 1.0f || c >= c_fSmallestTurn)
     {
         return;
     }
-    const float fAngle = c <= -1.0f ? 180.0f : std::acos(c) * c_fDegreesPerRadian;
-    if (fAngle <= 0.001f)
+    const OrlVec3 k = Unit(n.Cross(t));
+    if (k.LengthSquared() == 0.0f)
     {
         return;
     }
-    const OrlVec3 vecAxis = Unit(cVertex.m_vecNormal.Cross(vecTarget));
-    if (vecAxis.LengthSquared() == 0.0f)
-    {
-        return;
-    }
-    const OrlMatrix3 matTurn = OrlMatrix3::Rotation(vecAxis, fAngle);
-    cVertex.m_vecNormal = matTurn * cVertex.m_vecNormal;
-    cVertex.m_vecBinormal = matTurn * cVertex.m_vecBinormal;
-    cVertex.m_vecTangent = matTurn * cVertex.m_vecTangent;
+    const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
+    const auto Turn = [&](const OrlVec3& v) { return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c)); };
+    cVertex.m_vecNormal = Turn(cVertex.m_vecNormal);
+    cVertex.m_vecBinormal = Turn(cVertex.m_vecBinormal);
+    cVertex.m_vecTangent = Turn(cVertex.m_vecTangent);
 }
 
 // The UV area nArea of the material, false when there is none.
@@ -253,6 +252,22 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
                  RecordFloat(REC_DISPLACEMENT_UV_TILE), RecordFloat(REC_DISPLACEMENT_ANGLE));
     const CSkinVertex* pParent = sEnd.m_pSkin->GetVertices();
     const CSkinVertexExtra* pParentExtras = sEnd.m_pSkin->GetExtras();
+    // The rings' angles, the same on every ring: the noise lookup's at 2 pi k / (N - 1), the slope's and
+    // the texture's at 2 pi k / N plus the cap's angle.
+    const float theta = c_fTwoPi * RecordFloat(REC_ANGLE);
+    std::vector<float> vNoiseU(N);
+    std::vector<float> vNoiseV(N);
+    std::vector<float> vTurnCos(N);
+    std::vector<float> vTurnSin(N);
+    for (unsigned int k = 0; k < N; ++k)
+    {
+        const float fTurn = c_fTwoPi * static_cast<float>(k) / static_cast<float>(N - 1);
+        vNoiseU[k] = (std::cos(fTurn) + 1.0f) * 0.5f;
+        vNoiseV[k] = (std::sin(fTurn) + 1.0f) * 0.5f;
+        const float phi = c_fTwoPi * static_cast<float>(k) / static_cast<float>(N) + theta;
+        vTurnCos[k] = std::cos(phi);
+        vTurnSin[k] = std::sin(phi);
+    }
     float fSmallest = 0.5f;
     float fLargest = -0.5f;
     for (int j = 0; j < R; ++j)
@@ -276,9 +291,8 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
             }
             else
             {
-                const float fTurn = c_fTwoPi * static_cast<float>(k) / static_cast<float>(n - 1);
-                const float c = (std::cos(fTurn) + 1.0f) * 0.5f;
-                const float s = (std::sin(fTurn) + 1.0f) * 0.5f;
+                const float c = vNoiseU[k];
+                const float s = vNoiseV[k];
                 fNoise = sMapping.LookUp(pModel, nRoughness, m_nCapMaterialId, c + (0.5f - c) * t,
                                          s + (0.5f - s) * t);
             }
@@ -289,7 +303,6 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     }
 
     // The slope runs across the spine at the cap's angle.
-    const float theta = c_fTwoPi * RecordFloat(REC_ANGLE);
     const OrlVec3 D = Unit(F.Column(0) * std::cos(theta) - F.Column(1) * std::sin(theta));
 
     // Second pass: lifts, shrink, wind, extras and texture.
@@ -312,10 +325,7 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
             CSkinVertex& cVertex = *sRing.m_vVertices[k];
             const float g =
                 fLargest == fSmallest ? 0.0f : (sRing.m_vNoise[k] - fSmallest) / (fLargest - fSmallest);
-            float fSigma =
-                bCentre ? 0.5f
-                        : 0.5f * (1.0f +
-                                  std::cos(c_fTwoPi * static_cast<float>(k) / static_cast<float>(n) + theta));
+            float fSigma = bCentre ? 0.5f : 0.5f * (1.0f + vTurnCos[k]);
             fSigma = fSigma + (0.5f - fSigma) * t;
             if (fSlope < 0.0f)
             {
@@ -338,9 +348,8 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
             }
             if (j == 0)
             {
-                const float phi = c_fTwoPi * static_cast<float>(k) / static_cast<float>(N) + theta;
-                vRingU[k] = ((std::cos(phi) + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
-                vRingV[k] = ((std::sin(phi) + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
+                vRingU[k] = ((vTurnCos[k] + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
+                vRingV[k] = ((vTurnSin[k] + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
                 cVertex.m_fU = vRingU[k];
                 cVertex.m_fV = vRingV[k];
             }

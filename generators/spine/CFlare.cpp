@@ -30,7 +30,7 @@ float CFlare::Distance(float fAngle, float fPosition, const COffsetProperty* pAc
     // The angular distance from the centre, wrapped into 0..pi by a remainder (a value that is not
     // finite stays not a number and fails the width test).
     float fApart = std::fabs(fAngle + c_fTwoPi * fTurns - m_fAngle);
-    fApart = std::fmod(fApart, c_fTwoPi);
+    fApart -= c_fTwoPi * std::floor(fApart * (1.0f / c_fTwoPi));
     if (fApart > c_fPi)
     {
         fApart = c_fTwoPi - fApart;
