@@ -53,6 +53,7 @@ namespace
 const char* const c_szProgram = DV_PROGRAM;
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
 const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
+const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
 
 struct SRun
 {
@@ -497,7 +498,7 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 // The first sample, and the leaf-mesh sample whose leaves are chunks of their own (their back skins too).
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample})
+    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strCapSample})
     {
         SCOPED_TRACE(strSample);
         const struct
