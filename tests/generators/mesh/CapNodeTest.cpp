@@ -18,6 +18,7 @@
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlMathConstants.h"
 #include "framework/OrlProperty.h"
 
@@ -36,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -313,6 +315,31 @@ TEST_F(CapNode, TheLipRisesFromTheRingToTheCapAndRepairsAStalledSpineEnd)
     EXPECT_EQ(Indices(cCapSkin), Indices(cCap.GetLod(0)->m_cCapSkin));
 }
 
+TEST_F(CapNode, ALipHeightCurveThatDoesNotStartAndEndAtZeroIsReported)
+{
+    CCapNode& cCap = AddCap(8);
+    Set(cCap, CCapNode::REC_LIP_SEGMENTS, 2);
+    Set(cCap, CCapNode::REC_LIP_THICKNESS, 0.5f);
+    Set(cCap, CCapNode::REC_LIP_HEIGHT, 1.0f);
+    // The Round profile is 0 at both ends: no report, and the lip rises along the spine in its middle.
+    Compute(cCap);
+    EXPECT_FALSE(Reported(94));
+    EXPECT_FALSE(Reported(95));
+    const CSkinVertex* pLip = cCap.GetLod(0)->m_cBranchSkin.GetVertices();
+    EXPECT_GT(pLip[9].m_vecPosition.z, 1.0f + c_fTolerance);
+    // A flat profile is not 0 at either end.
+    m_cGenerator.GetProfileCurveForDerivedProperty(CCapNode::REC_LIP_HEIGHT)
+        ->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    Compute(cCap);
+    EXPECT_TRUE(Reported(94));
+    EXPECT_TRUE(Reported(95));
+    // Without a lip height there is no bump to report.
+    ClearReports();
+    Set(cCap, CCapNode::REC_LIP_HEIGHT, 0.0f);
+    Compute(cCap);
+    EXPECT_TRUE(Reports().empty());
+}
+
 struct SDeadCase
 {
     const char* m_szName;
@@ -507,5 +534,33 @@ TEST_F(CapTree, TheSampleClosesEveryBranchEndAlikeOnAnyThreadCountAndAfterASaveA
     CTreeDocument cLoaded;
     const SCapTree sLoaded = Compute(cLoaded, strSaved, 4);
     EXPECT_TRUE(sSingle.m_mapSkins == sLoaded.m_mapSkins);
+}
+
+TEST_F(CapTree, HostileCountsChoicesAndMaterialsComputeWithoutHarm)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    for (const auto& sEdit :
+         std::vector<std::pair<const char*, const char*>>{{"Segments:Rings", "2000000000"},
+                                                          {"Segments:Lip", "2000000000"},
+                                                          {"Cap:Material", "987654"},
+                                                          {"Displacement:Source", "-77"},
+                                                          {"Displacement:UV tile", "1e30"},
+                                                          {"Cap:Angle", "1e30"}})
+    {
+        cModel.EditProperty("Caps", sEdit.first, sEdit.second);
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    std::size_t uiCaps = 0;
+    for (CCapNode* pCap : dvtest::TreeNodesOfKind<CCapNode>(cModel))
+    {
+        ++uiCaps;
+        const CCapNode::SLod& sLod = *pCap->GetLod(0);
+        EXPECT_LE(sLod.m_cCapSkin.GetNumVertices(), CCap::c_uiMaxVertices);
+        EXPECT_LE(sLod.m_cBranchSkin.GetNumVertices(), CCap::c_uiMaxVertices);
+    }
+    EXPECT_EQ(8u, uiCaps);
 }
 } // namespace
