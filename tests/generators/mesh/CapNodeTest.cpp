@@ -5,6 +5,7 @@
 
 #include "generators/GeneratorKinds.h"
 #include "generators/spine/CCap.h"
+#include "generators/stitch/CCageNode.h"
 
 #include "generation/GenerationModes.h"
 #include "model/document/CTreeDocument.h"
@@ -15,6 +16,7 @@
 #include "model/node/SPropertyRec.h"
 #include "model/node/TNodeKind.h"
 
+#include "geometry/CCatmullClark.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
@@ -96,9 +98,15 @@ public:
         pBlendSkin = nullptr;
     }
     bool IsLodDead(int nLod) override { return nLod > m_nLastLod; }
+    // With m_bSubDivision the parent is a sub-division node under the cage m_cCage.
+    bool IsSubDivNode() const override { return m_bSubDivision; }
+    bool IsSubDivCage() const override { return m_bSubDivision; }
+    CNode* GetReturnCageNode() override { return &m_cCage; }
 
     std::vector<CSpineVertex> m_vSpine;
     CSkin m_cSkin;
+    CCageNode m_cCage;
+    bool m_bSubDivision = false;
     int m_nAskedIndex = -100;
     int m_nLastLod = 10;
     bool m_bNoSpine = false;
@@ -338,6 +346,27 @@ TEST_F(CapNode, ALipHeightCurveThatDoesNotStartAndEndAtZeroIsReported)
     Set(cCap, CCapNode::REC_LIP_HEIGHT, 0.0f);
     Compute(cCap);
     EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CapNode, ASubDivisionCapHandsItsQuadsToTheCageAndEmptiesItsSkins)
+{
+    CCapNode& cCap = AddCap(5);
+    m_pParent->m_bSubDivision = true;
+    Set(cCap, CCapNode::REC_RINGS, 2);
+    Compute(cCap);
+    const std::vector<SSubDivFace>& vFaces = *cCap.GetFaces();
+    // The lip's five quads, then the disc's five and two around the centre: an odd ring leaves one wedge.
+    ASSERT_EQ(12u, vFaces.size());
+    for (std::size_t i = 0; i < vFaces.size(); ++i)
+    {
+        EXPECT_EQ(i < 5 ? 0 : 1, vFaces[i].m_nPart) << i;
+        EXPECT_EQ(&cCap, vFaces[i].m_pOwner) << i;
+        EXPECT_TRUE(vFaces[i].m_bActive && vFaces[i].m_bQuad) << i;
+    }
+    EXPECT_EQ(OrlVec3(0.0f, 0.0f, 1.0f), vFaces.back()[3].m_vecPosition);
+    EXPECT_EQ(0u, cCap.GetLod(0)->m_cCapSkin.GetNumVertices());
+    EXPECT_EQ(0u, cCap.GetLod(0)->m_cBranchSkin.GetNumVertices());
+    EXPECT_EQ(std::vector<CNode*>{&cCap}, m_pParent->m_cCage.GetContributingNodes());
 }
 
 struct SDeadCase
