@@ -67,12 +67,14 @@ void TurnFrameOnto(CSkinVertex& cVertex, const OrlVec3& vecTarget)
     {
         return;
     }
-    const OrlVec3 k = Unit(n.Cross(t));
-    if (k.LengthSquared() == 0.0f)
+    // The axis, and the sine as its length before it is made a unit.
+    OrlVec3 k = n.Cross(t);
+    const float s = k.Length();
+    if (!(s > 0.0f))
     {
         return;
     }
-    const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
+    k = k * (1.0f / s);
     const auto Turn = [&](const OrlVec3& v) { return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c)); };
     cVertex.m_vecNormal = Turn(cVertex.m_vecNormal);
     cVertex.m_vecBinormal = Turn(cVertex.m_vecBinormal);
@@ -184,10 +186,10 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     cCap.SetNumVertices(0);
     cCap.SetNumIndices(0);
     cCap.SetNumQuadIndices(0);
-    m_vRings.clear();
     if (!bSpine || !sEnd.m_bRingValid || sEnd.m_pSkin->GetNumVertices() == 0 ||
         (IsSubDivNode() && IsSubDivLoser()))
     {
+        m_vRings.clear();
         sLod.m_bDead = true;
         return;
     }
@@ -629,17 +631,21 @@ void CCapNode::ComputeSpread(SLod& sLod, int nLod)
     {
         return;
     }
+    // No spread moves nothing: the loop is left out.
     const float fSpread =
         (RecordFloat(REC_LIP_HEIGHT) + RecordFloat(REC_OFFSET)) * RecordFloat(REC_SPREAD) * 0.5f;
+    OrlBezierSpline* pSpreadCurve =
+        fSpread != 0.0f ? dvkind::GeneratorProfileCurve(m_pGenerator, REC_SPREAD) : nullptr;
+    const COffsetProperty& cSpread = m_acOffsetProperties[REC_SPREAD];
     for (CSkin* pSkin : apSkins)
     {
         CSkinVertex* pVertices = pSkin->GetVertices();
-        for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+        for (unsigned int i = 0; fSpread != 0.0f && i < pSkin->GetNumVertices(); ++i)
         {
             OrlVec3& q = pVertices[i].m_vecPosition;
             const float fAlong = (q - P).Dot(An);
             const OrlVec3 d = (q - P) - An * fAlong;
-            q = q + d * (RecordProfile(REC_SPREAD, fAlong / fHighest) * fSpread);
+            q = q + d * (cSpread.EvaluateProfile(fAlong / fHighest, pSpreadCurve, m_vEdits) * fSpread);
         }
     }
 
