@@ -404,11 +404,11 @@ void CCapNode::ComputeBranch(SLod& sLod, int nLod, float fLodAmount)
     }
     const int L = LipSegments(fLodAmount);
     m_nBranchUvArea = c_nNoUvArea;
+    const int nBranchRecord = pParentNode->GetBranchMaterialIndex();
     int nMaterial = 0;
-    if (pParentNode->InheritMaterialId(pParentNode->GetBranchMaterialIndex(), nMaterial))
-    {
-        m_nBranchMaterialId = nMaterial;
-    }
+    pParentNode->InheritMaterialId(nBranchRecord, nMaterial);
+    m_nBranchMaterialId = nMaterial;
+    m_nBranchUvArea = pParentNode->InheritUvArea(nBranchRecord);
 
     SSpineEnd sEnd;
     if (!SpineEnd(nLod, sEnd) || !sEnd.m_bRingValid)

@@ -98,6 +98,14 @@ public:
         pBlendSkin = nullptr;
     }
     bool IsLodDead(int nLod) override { return nLod > m_nLastLod; }
+    // The lip's material and UV area, from record 3.
+    int GetBranchMaterialIndex() override { return 3; }
+    bool InheritMaterialId(int nIndex, int& nMaterialId) override
+    {
+        nMaterialId = nIndex == 3 ? 7 : 0;
+        return nIndex == 3;
+    }
+    int InheritUvArea(int nIndex) override { return nIndex == 3 ? 2 : -10; }
     // With m_bSubDivision the parent is a sub-division node under the cage m_cCage.
     bool IsSubDivNode() const override { return m_bSubDivision; }
     bool IsSubDivCage() const override { return m_bSubDivision; }
@@ -456,6 +464,9 @@ TEST_F(CapNode, ExportsTheLipAsABranchChunkAndTheCapAsACapChunk)
     cCap.GatherExportData(cGeometry);
     ASSERT_EQ(2u, cGeometry.GetChunks().size());
     EXPECT_EQ(GEOMETRY_BRANCHES, cGeometry.GetChunks()[0].m_eGeometryType);
+    // The lip takes the parent's branch material with its UV area.
+    EXPECT_EQ(7, cGeometry.GetChunks()[0].m_nMaterial);
+    EXPECT_EQ(2, cCap.m_nBranchUvArea);
     EXPECT_EQ(&cCap.GetLod(0)->m_cBranchSkin, cGeometry.GetChunks()[0].m_pSkin);
     EXPECT_EQ(GEOMETRY_CAPS, cGeometry.GetChunks()[1].m_eGeometryType);
     EXPECT_EQ(&cCap.GetLod(0)->m_cCapSkin, cGeometry.GetChunks()[1].m_pSkin);
