@@ -536,6 +536,26 @@ void ModelSeeds()
         Seed("model_document", "leaf-mesh-graph.xml", cLeafXml.SaveDataToString());
     }
 
+    // A graph with a cap generator on a stem: its counts, choices and material rows.
+    CTreeDocument cCapDocument;
+    CTreeModel& cCapModel = cCapDocument.GetModel();
+    CNode* pCapBase = cCapModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pCapTrunk = CObjectManager::NewGenerator(&cCapModel, pCapBase);
+    CGenerator* pCaps = CObjectManager::NewGenerator(&cCapModel, cCapModel.GetNodeTemplate("Cap"));
+    if (pCapTrunk != nullptr && pCaps != nullptr)
+    {
+        pCapTrunk->SetName("Stem");
+        pCaps->SetName("Caps");
+        CObjectManager::NewLink(&cCapModel, cCapModel.GetTreeGenerator(), pCapTrunk);
+        CObjectManager::NewLink(&cCapModel, pCapTrunk, pCaps);
+        cCapModel.EditProperty("Caps", "Segments:Rings", "3");
+        cCapModel.EditProperty("Caps", "Segments:Lip", "2");
+        OrlMasterXMLInterface cCapXml;
+        cCapDocument.InitializeXML(&cCapXml);
+        cCapDocument.SaveGeneratorGraph(&cCapXml);
+        Seed("model_document", "cap-graph.xml", cCapXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

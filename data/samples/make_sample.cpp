@@ -6,7 +6,8 @@
 // as the mesh of a material of its own without textures.
 // Prints the generator report of each computed model.
 //
-// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm>]. The shipped documents were made with it; run
+// The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
+// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]. The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
 
 #include "generation/GenerationModes.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,13 +114,102 @@ int AddSampleLeaf(CTreeModel& cModel)
     cAssets.LoadMesh(&sMesh, -1);
     return sMesh.m_nId;
 }
+
+// The sample tree in the model: an upright trunk (on the ground a start angle of one half stands straight
+// up) carrying eight branches that leave it at about 55 degrees. The branches' generator, null when the
+// generators cannot be made.
+CGenerator* AddSampleTree(CTreeModel& cModel)
+{
+    CNode* pBranchTemplate = cModel.GetNodeTemplate("Branch");
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
+    if (pTrunk == nullptr || pBranches == nullptr ||
+        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
+        CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr)
+    {
+        return nullptr;
+    }
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    if (!cModel.EditProperty("Trunk", "Spine:Orientation:Start angle", "0.5") ||
+        !cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
+        !cModel.EditProperty("Branches", "Generation:Frequency", "8"))
+    {
+        return nullptr;
+    }
+    return pBranches;
+}
+
+bool WriteCapTreeWith(const std::string& strPath);
+
+// The sample tree with a cap generator ("Caps") closing the ends of its branches with a domed cap of three
+// rings and a lip of two segments, seeded with 1 and computed, written to strPath.
+bool WriteCapTree(const std::string& strPath)
+{
+    // The cap's material table gets its row and columns as in the program.
+    CTableServices cTableServices;
+    OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cTableServices;
+    const bool bWritten = WriteCapTreeWith(strPath);
+    OrlSysApp::m_pOrlSysApp = pServices;
+    return bWritten;
+}
+
+bool WriteCapTreeWith(const std::string& strPath)
+{
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    CGenerator* pBranches = AddSampleTree(cModel);
+    CGenerator* pCaps =
+        pBranches != nullptr ? CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Cap")) : nullptr;
+    if (pCaps == nullptr || CObjectManager::NewLink(&cModel, pBranches, pCaps) == nullptr)
+    {
+        std::fprintf(stderr, "make_sample: the cap generator cannot be made\n");
+        return false;
+    }
+    pCaps->SetName("Caps");
+    // The branches taper to half their radius, so that their ends are open for the caps.
+    const std::map<std::string, int>& mapRecords = cModel.GetNodeTemplate("Branch")->GetPropertyRecIndexMap();
+    const auto itRadius = mapRecords.find("Skin:Radius:Absolute");
+    OrlBezierSpline* pRadius =
+        itRadius != mapRecords.end()
+            ? pBranches->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(itRadius->second))
+            : nullptr;
+    if (pRadius == nullptr)
+    {
+        std::fprintf(stderr, "make_sample: the branches' radius profile cannot be found\n");
+        return false;
+    }
+    pRadius->SelectPreset(OrlBezierSpline::PRESET_HALF);
+    // "Any": every end that a parent's spine has.
+    if (!cModel.EditProperty("Caps", "Generation:Shared:Extend parent", "1") ||
+        !cModel.EditProperty("Caps", "Segments:Rings", "2") ||
+        !cModel.EditProperty("Caps", "Segments:Lip", "2") ||
+        !cModel.EditProperty("Caps", "Cap:Lip:Thickness", "0.2") ||
+        !cModel.EditProperty("Caps", "Cap:Lip:Height", "0.5"))
+    {
+        std::fprintf(stderr, "make_sample: the cap generator's values cannot be set\n");
+        return false;
+    }
+    cModel.RandomizeWithSeed(1);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    cModel.UpdateStats();
+    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
+    if (!cDocument.SaveFile(strPath, false, false))
+    {
+        std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3)
+    if (argc < 2 || argc > 4)
     {
-        std::fprintf(stderr, "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm>]\n",
+        std::fprintf(stderr, "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]\n",
                      argc > 0 ? argv[0] : "make_sample");
         return 1;
     }
@@ -131,24 +222,12 @@ int main(int argc, char** argv)
 
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();
-    CNode* pBranchTemplate = cModel.GetNodeTemplate("Branch");
-    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
-    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
-    if (pTrunk == nullptr || pBranches == nullptr ||
-        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-        CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr)
+    CGenerator* pBranches = AddSampleTree(cModel);
+    if (pBranches == nullptr)
     {
         std::fprintf(stderr, "make_sample: the generators cannot be made\n");
         return 1;
     }
-    pTrunk->SetName("Trunk");
-    pBranches->SetName("Branches");
-    // An upright trunk (on the ground a start angle of one half stands straight up) carrying eight
-    // branches that leave it at about 55 degrees.
-    if (!cModel.EditProperty("Trunk", "Spine:Orientation:Start angle", "0.5") ||
-        !cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
-        !cModel.EditProperty("Branches", "Generation:Frequency", "8"))
-        return 1;
     cModel.RandomizeWithSeed(1);
     bool bChanged = false;
     cModel.ComputeNormal(bChanged);
@@ -164,6 +243,10 @@ int main(int argc, char** argv)
     if (argc < 3)
     {
         return 0;
+    }
+    if (argc > 3 && !WriteCapTree(argv[3]))
+    {
+        return 1;
     }
 
     // The same tree with leaf meshes on its branches, whose material table gets its row.

@@ -105,6 +105,13 @@ bool CBranchNode::InheritMaterialId(int nIndex, int& nMaterialId)
     return nIndex == REC_MATERIALS_BRANCH || nIndex == REC_MATERIALS_EXTENSION;
 }
 
+int CBranchNode::InheritUvArea(int nIndex)
+{
+    int nUvArea = c_nNoUvArea;
+    InheritBranchMaterial(nIndex, nUvArea);
+    return nUvArea;
+}
+
 int CBranchNode::GetBranchMaterialIndex()
 {
     return m_bExtension.load() ? REC_MATERIALS_EXTENSION : REC_MATERIALS_BRANCH;

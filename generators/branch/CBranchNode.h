@@ -622,6 +622,8 @@ public:
     // --- Materials, assets, texture coordinates and lightmaps --------------------------------------------
     // InheritBranchMaterial into nMaterialId; true for the two material records.
     bool InheritMaterialId(int nIndex, int& nMaterialId) override;
+    // InheritBranchMaterial's UV area.
+    int InheritUvArea(int nIndex) override;
     int GetBranchMaterialIndex() override;
     float GetUVAspectRatio() override;
     SUvAwareMaterial GetUvTileMaterial(const OrlIVec2& vecTile) override;

@@ -1,5 +1,28 @@
 #include "generators/mesh/CCapNode.h"
 
+#include "model/node/CSpineVertex.h"
+
+#include "geometry/CCatmullClark.h"
+#include "geometry/SBranchWindData.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <cstddef>
+
+namespace
+{
+const dvkind::SLightmapReset c_aLightmapResets[] = {{CCapNode::REC_LIGHTMAP_BRANCH_WEIGHT, 0.0f},
+                                                    {CCapNode::REC_LIGHTMAP_CAP_WEIGHT, 0.0f}};
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
+
 ORL_GUID CCapNode::ClassId()
 {
     return ORL_GUID{0x67671B24u, 0x3809u, 0x485Eu, {0x96, 0x15, 0x36, 0xC8, 0x23, 0xC1, 0x15, 0x2B}};
@@ -13,4 +36,228 @@ ORL_GUID CCapNode::GeneratorGuid()
 const char* CCapNode::TypeName()
 {
     return "Cap";
+}
+
+const dvkind::SMeshKindTraits& CCapNode::MeshTraits()
+{
+    // No generator of this kind has "Leaves:Type": the material copy finds no table and does nothing.
+    static const dvkind::SMeshKindTraits s_sTraits = {{165.0f / 255.0f, 106.0f / 255.0f, 5.0f / 255.0f, 1.0f},
+                                                      "/../app_data/generator_cap.tga",
+                                                      1,
+                                                      "Leaves:Type",
+                                                      c_aLightmapResets,
+                                                      2,
+                                                      false,
+                                                      true};
+    return s_sTraits;
+}
+
+// --- Construction --------------------------------------------------------------------------------------
+
+CCapNode::CCapNode() = default;
+
+CCapNode::~CCapNode() = default;
+
+CCapNode::SLod* CCapNode::GetLod(int nLod)
+{
+    return const_cast<SLod*>(static_cast<const CCapNode*>(this)->GetLod(nLod));
+}
+
+const CCapNode::SLod* CCapNode::GetLod(int nLod) const
+{
+    if (nLod == 0)
+    {
+        return &m_sLod;
+    }
+    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
+    {
+        return nullptr;
+    }
+    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
+}
+
+void CCapNode::Clear(SLod& sLod)
+{
+    sLod.m_cCapSkin.Clear();
+    sLod.m_cBranchSkin.Clear();
+}
+
+// --- Simple answers ------------------------------------------------------------------------------------
+
+float CCapNode::GetLodWeight()
+{
+    return RecordFloat(REC_LOD_WEIGHT);
+}
+
+float CCapNode::GetSize()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetSize() : 0.0f;
+}
+
+float CCapNode::GetRadialSize()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetRadialSize() : 0.0f;
+}
+
+float CCapNode::GetAccurateSize()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetAccurateSize() : 0.0f;
+}
+
+float CCapNode::GetMeasuredSize()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetMeasuredSize() : 0.0f;
+}
+
+float CCapNode::GetSizeHint()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetSizeHint() : 0.0f;
+}
+
+float CCapNode::GetArea()
+{
+    const std::vector<CSpineVertex>* pSpine = ClosedSpine(0, true);
+    if (pSpine == nullptr || pSpine->empty())
+    {
+        return 0.0f;
+    }
+    const float fRadius = pSpine->back().m_fRadius;
+    return 3.1415927f * fRadius * fRadius;
+}
+
+// --- Computation ---------------------------------------------------------------------------------------
+
+void CCapNode::ComputeFrame()
+{
+    m_bValidPosition.store(true);
+    CNode* pParent = GetNodeParent();
+    m_bMirrored.store(ExtensionIndex() == c_nBottomEnd ||
+                      (pParent != nullptr && pParent->m_bMirrored.load()));
+}
+
+void CCapNode::ComputeForGrowth()
+{
+    ComputeFrame();
+    ComputeSkin();
+}
+
+bool CCapNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
+                                  OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
+                                  OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
+                                  float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
+                                  unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/, bool /*bFlag*/)
+{
+    return false;
+}
+
+// --- Sub-division --------------------------------------------------------------------------------------
+
+bool CCapNode::IsSubDivNode() const
+{
+    const CNode* pParent = GetNodeParent();
+    return pParent != nullptr && pParent->IsSubDivNode();
+}
+
+bool CCapNode::IsSubDivLoser() const
+{
+    const CNode* pParent = GetNodeParent();
+    return pParent != nullptr && pParent->IsSubDivLoser();
+}
+
+SBranchWindData CCapNode::GetWindConstructionData()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetWindConstructionData() : SBranchWindData();
+}
+
+CSkin* CCapNode::GetSubDivSkin(int nSlot)
+{
+    switch (nSlot)
+    {
+        case 0:
+            return &m_sLod.m_cBranchSkin;
+        case 1:
+            return &m_sLod.m_cCapSkin;
+        default:
+            return nullptr;
+    }
+}
+
+// --- Editing -------------------------------------------------------------------------------------------
+
+std::string CCapNode::GetEditSkinName(int nIndex)
+{
+    switch (nIndex)
+    {
+        case 0:
+            return "Branch";
+        case 1:
+            return "Cap";
+        default:
+            return "Error";
+    }
+}
+
+CSkin* CCapNode::GetEditSkin(int nIndex, int nLod)
+{
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr)
+    {
+        return nullptr;
+    }
+    switch (nIndex)
+    {
+        case 0:
+            return &pLod->m_cBranchSkin;
+        case 1:
+            return &pLod->m_cCapSkin;
+        default:
+            return nullptr;
+    }
+}
+
+// --- Documents and the property bar --------------------------------------------------------------------
+
+void CCapNode::Load(OrlXMLInterface* pXml)
+{
+    CNode::Load(pXml);
+    MarkFrameAsDirty();
+}
+
+bool CCapNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
+}
+
+bool CCapNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
+}
+
+void CCapNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                               const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    vGroups.clear();
+    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
+    {
+        SFilterGroup sGroup;
+        sGroup.m_strLabel = szLabel;
+        sGroup.m_strFilter = szFilter;
+        vGroups.push_back(sGroup);
+    };
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
+    {
+        Add("Gen", "Generation:");
+    }
+    Add("Geometry", "Forces:|Cap:|Displacement:");
+    Add("Displacement", "Displacement:");
+    Add("Material", ":Material|Lightmap");
+    Add("Segments", "Segments:");
+    Add("LOD", "Dynamic LOD:");
 }

@@ -1,44 +1,55 @@
+#include "generators/kind/SKindRecordRow.h"
 #include "generators/mesh/CCapNode.h"
 
-#include "generators/kind/SKindRecordRow.h"
+#include "model/node/SPropertyRec.h"
 
-#include "model/node/TNodeKind.h"
+#include "framework/OrlConsole.h"
+
+// The cap's 23 records (rows of CCapNodeRecordList.h) and the order in which they are shown.
 
 namespace
 {
 using namespace dvkind;
 
-// The cap's 23 records in record order.
-// clang-format off
-const SKindRecordRow c_aRows[] = {
-    {"Cap:Material", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | ASSET | GROUP},
-    {"Cap:Angle", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Cap:Scale", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Cap:Offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Cap:Slope", REAL, 0.5f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Cap:Spread", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN},
-    {"Cap:Lip:Thickness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Cap:Lip:Height", REAL, 0.0f, 0.0f, 0.0f, 3.0f, -1, MAX, ROUND, PROFILE | PARENT | VARIANCE | SKIN},
-    {"Segments:Rings", INT, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | SKIN},
-    {"Segments:Lip", INT, 1.0f, 0.0f, 1.0f, c_fMax, -1, MAX, KEEP, PARENT | SKIN},
-    {"Displacement:Source", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN | ROUGHNESS},
-    {"Displacement:Amount", REAL, 0.25f, 0.0f, -c_fMax, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | SKIN},
-    {"Displacement:U offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Displacement:V offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Displacement:UV tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Displacement:Angle", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Dynamic LOD:Weight", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Dynamic LOD:Ring segments", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, DECAY, PROFILE},
-    {"Dynamic LOD:Lip segments", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, DECAY, PROFILE},
-    {"Lightmap:Branch weight", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Lightmap:Cap weight", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Segments:Rings resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MAX, PROFILE | FRAME},
-    {"Segments:Lip resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MAX, PROFILE | FRAME},
-};
-// clang-format on
+const SKindRecordRow c_aRows[] = {DV_CAP_RECORDS(DV_KIND_RECORD_ROW)};
+
+// The cap's shape, its material, the segments with their resolutions, displacement, dynamic LOD and the
+// lightmap weights.
+constexpr int c_anPropertyOrder[] = {1,  2,  3,  4,  5,  6,  7,  0,  8,  21, 9, 22,
+                                     10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CCapNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CCapNode::NUM_RECORDS,
+              "every record shown");
+static_assert(IsPermutation(c_anPropertyOrder, CCapNode::NUM_RECORDS), "each record shown once");
 } // namespace
+
+const dvkind::SKindRecordRow* CCapNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CCapNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                  const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == NUM_RECORDS)
+    {
+        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(strNodeName,
+                     "CapNode template does not have matching property order and property record vectors.\n");
+    return false;
+}
 
 void CCapNode::FillKindTables(SNodeKindTables& sTables)
 {
-    FillTables(sTables, {"Random Seeds:Geometry", "Random Seeds:Displacement", "Random Seeds:LOD"}, c_aRows);
+    dvkind::FillTables(sTables, {"Random Seeds:Geometry", "Random Seeds:Displacement", "Random Seeds:LOD"},
+                       c_aRows);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
 }

@@ -27,16 +27,17 @@ OrlVec3 Unit(OrlVec3 v)
 }
 } // namespace
 
-void CCap::SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, float fAngle)
+void CCap::SNoiseMapping::Set(float fUOffset, float fVOffset, float fTile, float fAngle)
 {
-    m_fMapCos = std::cos(fAngle);
-    m_fMapSin = std::sin(fAngle);
-    m_fMapTile = fTile;
-    m_fMapU = fUOffset;
-    m_fMapV = fVOffset;
+    m_fCos = std::cos(fAngle);
+    m_fSin = std::sin(fAngle);
+    m_fTile = fTile;
+    m_fU = fUOffset;
+    m_fV = fVOffset;
 }
 
-float CCap::LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const
+float CCap::SNoiseMapping::LookUp(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU,
+                                  float fV) const
 {
     if (pModel == nullptr)
     {
@@ -44,15 +45,47 @@ float CCap::LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMateria
     }
     const float x = fU - 0.5f;
     const float y = fV - 0.5f;
-    const float u = m_fMapTile * (x * m_fMapCos - y * m_fMapSin) + m_fMapU + 0.5f;
-    const float v = m_fMapTile * (x * m_fMapSin + y * m_fMapCos) + m_fMapV + 0.5f;
+    const float u = m_fTile * (x * m_fCos - y * m_fSin) + m_fU + 0.5f;
+    const float v = m_fTile * (x * m_fSin + y * m_fCos) + m_fV + 0.5f;
     return pModel->GetCompositeRoughness(nRoughnessId, nMaterialId, u, v);
+}
+
+void CCap::SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, float fAngle)
+{
+    m_sMapping.Set(fUOffset, fVOffset, fTile, fAngle);
+}
+
+float CCap::LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const
+{
+    return m_sMapping.LookUp(pModel, nRoughnessId, nMaterialId, fU, fV);
+}
+
+unsigned int CCap::RingVertex(int nRings, unsigned int uiRingSize, int nRing, unsigned int k)
+{
+    return nRing + 1 >= nRings ? static_cast<unsigned int>(nRings - 1) * uiRingSize
+                               : static_cast<unsigned int>(nRing) * uiRingSize + k;
 }
 
 unsigned int CCap::Vertex(int nRing, unsigned int k) const
 {
-    return nRing + 1 >= m_nBuiltRings ? static_cast<unsigned int>(m_nBuiltRings - 1) * m_uiRingSize
-                                      : static_cast<unsigned int>(nRing) * m_uiRingSize + k;
+    return RingVertex(m_nBuiltRings, m_uiRingSize, nRing, k);
+}
+
+void CCap::BuildDiscStrips(CSkin& cSkin, int R, unsigned int N)
+{
+    unsigned int uiCursor = 0;
+    for (int j = 0; j + 1 < R; ++j)
+    {
+        cSkin.StartNewStrip();
+        for (unsigned int i = 0; i < N; ++i)
+        {
+            cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j + 1, i));
+            cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j, i));
+        }
+        cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j + 1, 0));
+        cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j, 0));
+    }
+    cSkin.FinalizeStrips(uiCursor);
 }
 
 float CCap::AdvancedV(float fV, float fLift) const
@@ -101,19 +134,7 @@ void CCap::Compute(CSkin& cBranchSkin, const CTreeModel* pModel, int nRoughnessI
     // Topology: a strip from each ring to the next one in, the innermost to the centre.
     m_cSkin.SetNumVertices(C + 1);
     m_cSkin.SetNumIndices(3 * N * static_cast<unsigned int>(2 * R - 1));
-    unsigned int uiCursor = 0;
-    for (int j = 0; j + 1 < R; ++j)
-    {
-        m_cSkin.StartNewStrip();
-        for (unsigned int i = 0; i < N; ++i)
-        {
-            m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j + 1, i));
-            m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j, i));
-        }
-        m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j + 1, 0));
-        m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j, 0));
-    }
-    m_cSkin.FinalizeStrips(uiCursor);
+    BuildDiscStrips(m_cSkin, R, N);
 
     // First pass: the rings shrink toward the tip; the roughness under each vertex.
     CSkinVertex* pBranch = cBranchSkin.GetVertices();
@@ -262,24 +283,27 @@ void CCap::Compute(CSkin& cBranchSkin, const CTreeModel* pModel, int nRoughnessI
 
 void CCap::ComputeNormals()
 {
-    const int R = m_nBuiltRings;
-    const unsigned int N = m_uiRingSize;
-    if (R < 2 || N < 2 || m_cSkin.GetNumVertices() < static_cast<unsigned int>(R - 1) * N + 1)
+    ComputeDiscNormals(m_cSkin, m_nBuiltRings, m_uiRingSize, m_vecSlopeDirection);
+}
+
+void CCap::ComputeDiscNormals(CSkin& cSkin, int R, unsigned int N, const OrlVec3& D)
+{
+    if (R < 2 || N < 2 || cSkin.GetNumVertices() < static_cast<unsigned int>(R - 1) * N + 1)
     {
         return;
     }
-    CSkinVertex* pCap = m_cSkin.GetVertices();
-    const OrlVec3& D = m_vecSlopeDirection;
+    CSkinVertex* pCap = cSkin.GetVertices();
+    const auto At = [&](int nRing, unsigned int k) -> CSkinVertex&
+    { return pCap[RingVertex(R, N, nRing, k)]; };
     OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
     for (int i = 0; i + 1 < R; ++i)
     {
         for (unsigned int j = 0; j < N; ++j)
         {
-            CSkinVertex& cVertex = pCap[Vertex(i, j)];
-            const OrlVec3& vecFrom = pCap[Vertex(i == 0 ? 0 : i - 1, j)].m_vecPosition;
-            const OrlVec3 d = Unit(pCap[Vertex(i + 1, j)].m_vecPosition - vecFrom);
-            const OrlVec3 e = Unit(pCap[Vertex(i, (j + 1) % N)].m_vecPosition -
-                                   pCap[Vertex(i, (j + N - 1) % N)].m_vecPosition);
+            CSkinVertex& cVertex = At(i, j);
+            const OrlVec3& vecFrom = At(i == 0 ? 0 : i - 1, j).m_vecPosition;
+            const OrlVec3 d = Unit(At(i + 1, j).m_vecPosition - vecFrom);
+            const OrlVec3 e = Unit(At(i, (j + 1) % N).m_vecPosition - At(i, (j + N - 1) % N).m_vecPosition);
             cVertex.m_vecNormal = Unit(e.Cross(d));
             cVertex.m_vecBinormal = Unit(cVertex.m_vecNormal.Cross(D));
             cVertex.m_vecTangent = Unit(cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal));
@@ -289,7 +313,7 @@ void CCap::ComputeNormals()
             }
         }
     }
-    CSkinVertex& cCentre = pCap[Vertex(R - 1, 0)];
+    CSkinVertex& cCentre = At(R - 1, 0);
     cCentre.m_vecNormal = Unit(vecSum);
     cCentre.m_vecBinormal = Unit(cCentre.m_vecNormal.Cross(D));
     cCentre.m_vecTangent = Unit(cCentre.m_vecBinormal.Cross(cCentre.m_vecNormal));
@@ -376,16 +400,19 @@ void CCap::ComputeOuterBarkRing(const OrlVec3& vecAxis, CSkin& cBranchSkin)
 
 void CCap::ComputeQuadIndices()
 {
-    const int n = m_nBuiltRings;
-    const unsigned int N = m_uiRingSize;
+    ComputeDiscQuads(m_cSkin, m_nBuiltRings, m_uiRingSize);
+}
+
+void CCap::ComputeDiscQuads(CSkin& cSkin, int n, unsigned int N)
+{
     if (n < 2 || N < 2)
     {
-        m_cSkin.SetNumQuadIndices(0);
+        cSkin.SetNumQuadIndices(0);
         return;
     }
     const unsigned int uiRings = static_cast<unsigned int>(n);
-    m_cSkin.SetNumQuadIndices(4 * (N * (uiRings - 2) + N / 2));
-    unsigned int* pQuad = m_cSkin.GetQuadIndices();
+    cSkin.SetNumQuadIndices(4 * (N * (uiRings - 2) + N / 2));
+    unsigned int* pQuad = cSkin.GetQuadIndices();
     unsigned int q = 0;
     for (unsigned int i = 0; i + 2 < uiRings; ++i)
     {
@@ -409,53 +436,48 @@ void CCap::ComputeQuadIndices()
     }
 }
 
-void CCap::CorrectForLod(float fLodFraction)
+void CCap::CorrectForLod(CSkin& cBranchSkin, bool bCollapseCap, bool bCollapseEnd)
 {
     CSkinVertex* pVertices = m_cSkin.GetVertices();
+    const bool bCapToTip = bCollapseCap || bCollapseEnd;
     for (unsigned int i = 0; i < m_cSkin.GetNumVertices(); ++i)
     {
-        pVertices[i].m_vecLodPosition =
-            pVertices[i].m_vecPosition + (m_vecTip - pVertices[i].m_vecPosition) * fLodFraction;
+        pVertices[i].m_vecLodPosition = bCapToTip ? m_vecTip : pVertices[i].m_vecPosition;
     }
-}
-
-void CCap::Save(OrlXMLInterface* pXml, const std::string& strPrefix) const
-{
-    if (pXml == nullptr || !pXml->PushPosition())
+    // The tube from its last ring on; a ring outside the skin touches nothing.
+    const std::int64_t f = m_cLastSample.m_nBranchVertexStart;
+    const std::int64_t n = static_cast<std::int64_t>(cBranchSkin.GetNumVertices());
+    if (f < 0 || f >= n)
     {
         return;
     }
-    if (pXml->AddAndMoveToChildNode(strPrefix + "Cap"))
+    CSkinVertex* pBranch = cBranchSkin.GetVertices();
+    for (std::int64_t i = f; i < n; ++i)
     {
-        pXml->WriteFloat("Border", m_fBorder);
-        pXml->WriteFloat("TipX", m_vecTip.x);
-        pXml->WriteFloat("TipY", m_vecTip.y);
-        pXml->WriteFloat("TipZ", m_vecTip.z);
-        m_cSkin.Save(true, pXml, strPrefix + "Cap", 0, false, false);
+        pBranch[i].m_vecLodPosition = bCollapseEnd ? m_vecTip : pBranch[i].m_vecPosition;
     }
-    pXml->PopPosition();
 }
 
-bool CCap::Load(OrlXMLInterface* pXml, const std::string& strPrefix)
+void CCap::Save(bool bFull, OrlXMLInterface* pXml, int nMaterialId) const
+{
+    if (pXml != nullptr)
+    {
+        m_cSkin.Save(bFull, pXml, "Cap", nMaterialId, false, false);
+    }
+}
+
+bool CCap::Load(OrlXMLInterface* pXml)
 {
     if (pXml == nullptr || !pXml->PushPosition())
     {
         return false;
     }
-    bool bLoaded = false;
-    if (pXml->MoveToChildNode(strPrefix + "Cap"))
+    // A document that embeds its geometry gets it back; otherwise only the occlusion is read.
+    bool bFull = false;
+    if (pXml->MoveToChildNode("CapSkin"))
     {
-        CSkin cSkin;
-        if (cSkin.Load(pXml, strPrefix + "Cap", strPrefix + "Cap", true) ||
-            !pXml->HasData(strPrefix + "CapSkin"))
-        {
-            m_fBorder = pXml->ReadFloat("Border", m_fBorder);
-            m_vecTip = OrlVec3(pXml->ReadFloat("TipX", 0.0f), pXml->ReadFloat("TipY", 0.0f),
-                               pXml->ReadFloat("TipZ", 0.0f));
-            m_cSkin = cSkin;
-            bLoaded = true;
-        }
+        bFull = pXml->HasData("Positions");
     }
     pXml->PopPosition();
-    return bLoaded;
+    return m_cSkin.Load(pXml, "Cap", "", bFull);
 }

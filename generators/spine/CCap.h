@@ -8,7 +8,8 @@
 // ring the branch skin reserves after its last ring becomes the border that joins the tube to the
 // pulled-in cap.
 //
-// The owning node sets every setting before each Compute. The cap owns its skin. Threading: a cap is
+// The owning node sets every setting before each Compute. The cap owns its skin, which the owner's
+// document holds as the "CapSkin" element. Threading: a cap is
 // built on the thread that computes its node.
 
 #include "generators/kind/STexCoordValues.h"
@@ -31,11 +32,34 @@ public:
     // A cap never holds more vertices than this; more rings than fit are dropped, with a console error.
     static constexpr unsigned int c_uiMaxVertices = 1u << 20;
 
-    // The displacement mapping of the cap's roughness lookups: (u, v) about the texture's middle, turned
-    // by fAngle (radians), scaled by fTile and moved by the offsets.
+    // The displacement mapping of a cap's roughness lookups: (u, v) about the texture's middle, turned by
+    // the angle, scaled by the tile and moved by the offsets.
+    struct SNoiseMapping
+    {
+        void Set(float fUOffset, float fVOffset, float fTile, float fAngle);
+        // The model's roughness of the given source and material at (u, v) through the mapping; 0.5
+        // without a model.
+        float LookUp(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const;
+
+        float m_fCos = 1.0f;
+        float m_fSin = 0.0f;
+        float m_fTile = 1.0f;
+        float m_fU = 0.0f;
+        float m_fV = 0.0f;
+    };
+
+    // --- The disc, shared with the cap generator ---------------------------------------------------------
+    // R rings counting the centre, N vertices a ring: ring j at j N .. j N + N - 1 (ring 0 outermost), the
+    // centre at (R - 1) N. The vertex of ring nRing at k (the centre for the last ring).
+    static unsigned int RingVertex(int R, unsigned int N, int nRing, unsigned int k);
+    // The triangle strips from each ring to the next one in, into an index list sized 3 N (2R - 1).
+    static void BuildDiscStrips(CSkin& cSkin, int R, unsigned int N);
+    // Normals, binormals (across the slope direction D) and tangents of the disc.
+    static void ComputeDiscNormals(CSkin& cSkin, int R, unsigned int N, const OrlVec3& D);
+    // Quads of the disc: N per ring, and N / 2 around the centre (an odd N leaves one wedge without).
+    static void ComputeDiscQuads(CSkin& cSkin, int R, unsigned int N);
+
     void SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, float fAngle);
-    // The model's roughness of the given source and material at (u, v) through the mapping; 0.5 without
-    // a model.
     float LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const;
     // Builds the cap skin from the last sample's ring in cBranchSkin and rewrites the branch skin's last
     // ring (and, with a border, the reserved ring after it). fGrowth scales the lifts while the model's
@@ -49,14 +73,16 @@ public:
     void ComputeOuterBarkRing(const OrlVec3& vecAxis, CSkin& cBranchSkin);
     // Quads of the cap skin: N per ring, and N / 2 around the centre.
     void ComputeQuadIndices();
-    // Moves every cap vertex's LOD position onto its position blended toward the tip by fLodFraction
-    // (0 keeps the cap, 1 collapses it onto the tip), so lower levels of detail shrink the cap away.
-    void CorrectForLod(float fLodFraction);
-    // The "<prefix>Cap" element: the border value and the cap's skin in full.
-    void Save(OrlXMLInterface* pXml, const std::string& strPrefix) const;
-    // Reads what Save wrote; false, leaving the cap as it was, when the element is missing or its skin
-    // is broken.
-    bool Load(OrlXMLInterface* pXml, const std::string& strPrefix);
+    // LOD positions: every cap vertex's becomes its position, or the tip when bCollapseCap or
+    // bCollapseEnd; every branch skin vertex's from the last ring's first on, its position or, with
+    // bCollapseEnd, the tip. The spine passes false, false.
+    void CorrectForLod(CSkin& cBranchSkin, bool bCollapseCap, bool bCollapseEnd);
+    // The cap skin's "CapSkin" element under the cursor: with bFull its geometry with the material
+    // nMaterialId, otherwise its occlusion form.
+    void Save(bool bFull, OrlXMLInterface* pXml, int nMaterialId) const;
+    // Reads the "CapSkin" element under the cursor: the geometry when the element holds it, else the
+    // occlusion. False when there is none or it is broken (the skin is left as it was).
+    bool Load(OrlXMLInterface* pXml);
 
     // --- Settings the owning node gives the cap ----------------------------------------------------------
     // The node whose amount record (and its curves) the lifts read; none: no roughness lift.
@@ -94,12 +120,7 @@ private:
     // V advanced by a lift of fLift along the branch.
     float AdvancedV(float fV, float fLift) const;
 
-    // The mapping: turn (cosine, sine), tile and offsets.
-    float m_fMapCos = 1.0f;
-    float m_fMapSin = 0.0f;
-    float m_fMapTile = 1.0f;
-    float m_fMapU = 0.0f;
-    float m_fMapV = 0.0f;
+    SNoiseMapping m_sMapping;
     // As built by the last Compute: rings (with the centre), vertices per ring, the slope direction.
     int m_nBuiltRings = 0;
     unsigned int m_uiRingSize = 0;

@@ -1,38 +1,37 @@
 #pragma once
-// CFlare: one root-flare lobe of a spine node's branch. Around the spine the lobe covers the angles
-// within its half-width of its centre; along the spine it fades out over its height. Distance answers
-// how far the lobe pushes the surface out at one angle and one distance along the spine, as a fraction
-// of the ring radius.
+// CFlare: one root-flare lobe of a branch. Around the branch the lobe covers the angles within its
+// half-width of its centre; along the branch it fades out over its height. Distance answers how much the
+// lobe widens the surface at one angle and one distance along the branch. The spine generator multiplies
+// its ring radius by 1 plus the sum over its lobes; the sub-division generator moves its vertices out by
+// a scaled sum.
 //
-// A plain value type.
+// A plain value type; Distance keeps no state and may run on any thread.
 
 class CNode;
 class COffsetProperty;
 class OrlBezierSpline;
-struct SEdit;
-
-#include <vector>
 
 class CFlare
 {
 public:
-    // The push of the lobe at fAngle (radians) and fDistance (model units along the spine): 0 outside
-    // the half-width (the angle, plus nTurns whole turns, wrapped to its nearest distance from the
-    // centre) or past the height; otherwise m_fLength x (angular falloff - fOffset) x the falloff along
-    // the spine, each falloff 1 - distance / extent shaped by its property's profile (the node's edited
-    // curve, else the generator's curve). A null property or curve shapes nothing (the falloff is used
-    // as it is).
-    float Distance(float fAngle, float fDistance, const COffsetProperty* pLengthProperty,
-                   OrlBezierSpline* pLengthCurve, const COffsetProperty* pHeightProperty,
-                   OrlBezierSpline* pHeightCurve, const std::vector<SEdit>& vEdits, int nTurns,
-                   float fOffset) const;
+    // The widening of the lobe at fAngle (radians, plus fTurns whole turns) and fPosition (the caller's
+    // length unit from the branch's start): with e the angle's distance from the centre (wrapped into
+    // 0..pi), w the half-width, s the position and H the height,
+    //     m_fLength x ((1 - e/w) P_across(e/w) - fBias) x (1 - s/H) P_along(s/H)
+    // for e < w and s < H, else 0; a height or half-width of 0, or a value that is not finite, gives 0.
+    // P is a property's profile (the node's edited curve plus the generator's curve, else the generator's
+    // curve; the along value read at s/H clamped to 0..1); a null property shapes nothing (P = 1), and a
+    // null node has no edited curves.
+    float Distance(float fAngle, float fPosition, const COffsetProperty* pAcrossProperty,
+                   OrlBezierSpline* pAcrossCurve, const COffsetProperty* pAlongProperty,
+                   OrlBezierSpline* pAlongCurve, const CNode* pNode, float fBias, float fTurns) const;
 
-    // Centre angle around the spine, radians 0..2 pi.
+    // Centre angle around the branch, radians.
     float m_fAngle = 0.0f;
     // Angular half-width, radians.
     float m_fHalfWidth = 0.0f;
-    // Distance along the spine over which the lobe fades, model units.
+    // How far along the branch from its start the lobe reaches.
     float m_fHeight = 0.0f;
-    // Radial push as a fraction of the ring radius.
+    // The lobe's strength, which scales the whole result.
     float m_fLength = 0.0f;
 };

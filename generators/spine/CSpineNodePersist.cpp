@@ -136,7 +136,7 @@ void CSpineNode::Save(OrlXMLInterface* pXml)
                     }
                     if (G.m_pCap != nullptr)
                     {
-                        G.m_pCap->m_cSkin.Save(bEmbed, pXml, "Cap", m_nCapMaterialId, false, false);
+                        G.m_pCap->Save(bEmbed, pXml, m_nCapMaterialId);
                     }
                     if (G.m_pFrondMeshSkin != nullptr && G.m_pFrondMeshSkin->GetNumIndices() != 0)
                     {
@@ -248,7 +248,7 @@ void CSpineNode::Load(OrlXMLInterface* pXml)
                         if (pXml->HasData("CapSkin"))
                         {
                             G.m_pCap = std::make_unique<CCap>();
-                            G.m_pCap->m_cSkin = *LoadSkin(pXml, "Cap", "");
+                            G.m_pCap->Load(pXml);
                         }
                         sLod.m_apGeometry[static_cast<std::size_t>(nIndex)] = std::move(pGeometry);
                     } while (pXml->MoveToNextSibling());

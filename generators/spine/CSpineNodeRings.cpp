@@ -264,13 +264,14 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
             {
                 const float fTheta =
                     c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) * c_fTwoPi : 0.0f;
+                // The lobes fade with the ring centre's straight-line distance from the branch's start.
+                const float fFromStart = cSample.m_vPosition.DistanceTo(vSamples.front().m_vPosition);
                 float fFactor = 1.0f;
                 for (const CFlare& cFlare : sGeometry.m_vFlares)
                 {
-                    fFactor +=
-                        cFlare.Distance(fTheta, cSample.m_fLength, &m_acOffsetProperties[REC_FLARES_LENGTH],
-                                        pFlareLengthCurve, &m_acOffsetProperties[REC_FLARES_HEIGHT],
-                                        pFlareHeightCurve, m_vEdits, 0, 0.0f);
+                    fFactor += cFlare.Distance(fTheta, fFromStart, &m_acOffsetProperties[REC_FLARES_LENGTH],
+                                               pFlareLengthCurve, &m_acOffsetProperties[REC_FLARES_HEIGHT],
+                                               pFlareHeightCurve, this, 0.0f, 0.0f);
                 }
                 fRadius *= fFactor;
             }

@@ -223,7 +223,9 @@ void CSpineNode::ComputeSkin()
         }
         if (pGeometry->m_pCap != nullptr)
         {
-            pGeometry->m_pCap->CorrectForLod(0.0f);
+            CSkin cNoBranch;
+            pGeometry->m_pCap->CorrectForLod(
+                pGeometry->m_pBranchSkin != nullptr ? *pGeometry->m_pBranchSkin : cNoBranch, false, false);
         }
         if (pGeometry->m_pBranchSkin != nullptr)
         {

@@ -1006,6 +1006,11 @@ int CNode::InheritMeshId(int /*nIndex*/)
     return 0;
 }
 
+int CNode::InheritUvArea(int /*nIndex*/)
+{
+    return -10;
+}
+
 int CNode::GetBranchMaterialIndex()
 {
     return 0;

@@ -797,6 +797,9 @@ public:
     virtual void ReactToMaterialDrop(const PropertyList& vProperties) const;
 
     virtual bool InheritMaterialId(int nIndex, int& nMaterialId);
+    // The UV area that goes with the material InheritMaterialId hands on for record nIndex; -10 (none) by
+    // default.
+    virtual int InheritUvArea(int nIndex);
     virtual int InheritMeshId(int nIndex);
     virtual int GetBranchMaterialIndex();
     virtual int GetFrondMaterialIndex();

@@ -54,6 +54,7 @@ const char* const c_szProgram = DV_PROGRAM;
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
 const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
 const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tree.dvm";
+const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
 
 struct SRun
 {
@@ -503,10 +504,10 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 
 // The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too), and
 // the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
-// beside the document) and whose Base nodes a projector placed on the trunk.
+// beside the document) and whose Base nodes a projector placed on the trunk, and the cap sample.
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample})
+    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample})
     {
         SCOPED_TRACE(strSample);
         const struct

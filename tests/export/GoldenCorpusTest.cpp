@@ -6,7 +6,7 @@
 // change that moves a single byte of either is a change of behaviour. Beside the baselines, each document's
 // OBJ and FBX exports must be the same bytes on 1, 4 and 16 threads, computed whole or in slices.
 //
-// The shipped sample is copied from the samples folder (and must stay equal to it); the benchmark trees
+// The shipped samples are copied from the samples folder (and must stay equal to it); the benchmark trees
 // are built by the benchmarks' own builders at a smaller size. DV_UPDATE_GOLDEN=1 writes the documents
 // and baselines afresh instead of reading them, and then compares as usual; a regeneration belongs in a
 // commit that says why the bytes changed. A new generator kind adds its document to c_aCorpus.
@@ -54,7 +54,8 @@
 namespace
 {
 const std::string c_strGoldenDir = DV_GOLDEN_DIR;
-const std::string c_strShippedSample = DV_SAMPLE_DOCUMENT;
+// The shipped samples' folder, from the first sample's path.
+const std::string c_strShippedSamples = QFileInfo(QString(DV_SAMPLE_DOCUMENT)).path().toStdString();
 
 // Small enough that the corpus stays near a megabyte and a half, large enough that every level has
 // several nodes (5 branches with 3 twigs each, 8 segments around and 10 along).
@@ -65,13 +66,14 @@ struct SGoldenDocument
 {
     // The file names' stem in the corpus.
     const char* m_szName;
-    // Builds the document's model; null for the shipped sample, which is copied. An empty answer when
-    // the model was built.
+    // Builds the document's model; null for a shipped sample of the same name, which is copied. An empty
+    // answer when the model was built.
     std::function<std::string(CTreeModel&)> m_fnBuild;
 };
 
 const SGoldenDocument c_aCorpus[] = {
     {"sample_tree", nullptr},
+    {"cap_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",
@@ -277,16 +279,17 @@ class GoldenCorpus : public GoldenCorpusTrees, public testing::WithParamInterfac
 protected:
     std::string Name() const { return GetParam().m_szName; }
     std::string Document() const { return GoldenPath(Name() + ".dvm"); }
+    std::string ShippedSample() const { return c_strShippedSamples + "/" + Name() + ".dvm"; }
 
     // Writes the golden document afresh: the shipped sample copied, any other built, computed and saved.
     void WriteDocument()
     {
         if (GetParam().m_fnBuild == nullptr)
         {
-            ASSERT_TRUE(QFile::exists(QString::fromStdString(c_strShippedSample))) << c_strShippedSample;
+            ASSERT_TRUE(QFile::exists(QString::fromStdString(ShippedSample()))) << ShippedSample();
             QFile::remove(QString::fromStdString(Document()));
             ASSERT_TRUE(
-                QFile::copy(QString::fromStdString(c_strShippedSample), QString::fromStdString(Document())))
+                QFile::copy(QString::fromStdString(ShippedSample()), QString::fromStdString(Document())))
                 << Document();
             return;
         }
@@ -434,10 +437,10 @@ TEST_P(GoldenCorpus, ExportsItsBaselinesAndSavesItselfAgain)
     if (GetParam().m_fnBuild == nullptr)
     {
         std::string strShipped;
-        ASSERT_TRUE(ReadContent(c_strShippedSample, strShipped)) << c_strShippedSample;
+        ASSERT_TRUE(ReadContent(ShippedSample(), strShipped)) << ShippedSample();
         const std::string strDifference = FirstDifference(strGolden, strShipped);
         EXPECT_TRUE(strDifference.empty())
-            << "the shipped sample " << c_strShippedSample << " is not the golden copy " << Document()
+            << "the shipped sample " << ShippedSample() << " is not the golden copy " << Document()
             << " (DV_UPDATE_GOLDEN=1 copies it)\n"
             << strDifference;
     }

@@ -6,6 +6,8 @@
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
+#include "framework/OrlXMLInterface.h"
+
 #include "tests/generators/spine/SpineNodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -219,17 +221,105 @@ TEST_F(SpineCap, TooFewRingsOrNoRoomInTheBranchSkinLeaveAnEmptyCap)
     }
 }
 
-TEST_F(SpineCap, ShrinkingForALowerLevelOfDetailMovesTheLodPositionsToTheTip)
+TEST_F(SpineCap, TheLevelCorrectionCopiesPositionsOrCollapsesTheCapAndTheEnd)
+{
+    struct SCase
+    {
+        bool m_bCollapseCap;
+        bool m_bCollapseEnd;
+    };
+    const OrlVec3 vecTip(0.0f, 0.0f, 1.0f);
+    for (const SCase& sCase :
+         {SCase{false, false}, SCase{true, false}, SCase{false, true}, SCase{true, true}})
+    {
+        // The tube's last ring starts at vertex 2: the two vertices before it are left alone.
+        Build(4, 0, 3);
+        m_cCap.m_fSlope = 0.5f;
+        Compute();
+        CSkin cTube;
+        cTube.SetNumVertices(2 + m_cBranch.GetNumVertices());
+        const OrlVec3 vecUntouched(7.0f, 7.0f, 7.0f);
+        for (unsigned int i = 0; i < cTube.GetNumVertices(); ++i)
+        {
+            cTube.GetVertices()[i].m_vecPosition = OrlVec3(static_cast<float>(i), 1.0f, 2.0f);
+            cTube.GetVertices()[i].m_vecLodPosition = vecUntouched;
+        }
+        m_cCap.m_cLastSample.m_nBranchVertexStart = 2;
+        for (unsigned int i = 0; i < m_cCap.m_cSkin.GetNumVertices(); ++i)
+        {
+            m_cCap.m_cSkin.GetVertices()[i].m_vecLodPosition = vecUntouched;
+        }
+        m_cCap.CorrectForLod(cTube, sCase.m_bCollapseCap, sCase.m_bCollapseEnd);
+        const bool bCapToTip = sCase.m_bCollapseCap || sCase.m_bCollapseEnd;
+        for (unsigned int i = 0; i < m_cCap.m_cSkin.GetNumVertices(); ++i)
+        {
+            EXPECT_EQ(bCapToTip ? vecTip : CapVertex(i).m_vecPosition, CapVertex(i).m_vecLodPosition) << i;
+        }
+        for (unsigned int i = 0; i < cTube.GetNumVertices(); ++i)
+        {
+            const CSkinVertex& cVertex = cTube.GetVertices()[i];
+            const OrlVec3 vecExpected =
+                i < 2 ? vecUntouched : (sCase.m_bCollapseEnd ? vecTip : cVertex.m_vecPosition);
+            EXPECT_EQ(vecExpected, cVertex.m_vecLodPosition) << i;
+        }
+    }
+}
+
+TEST_F(SpineCap, TheLevelCorrectionReadsNothingPastTheTube)
 {
     Build(4, 0, 3);
     Compute();
-    m_cCap.CorrectForLod(1.0f);
-    for (unsigned int i = 0; i < m_cCap.m_cSkin.GetNumVertices(); ++i)
+    CSkin cShort;
+    cShort.SetNumVertices(3);
+    m_cCap.m_cLastSample.m_nBranchVertexStart = 3;
+    m_cCap.CorrectForLod(cShort, false, true);
+    m_cCap.m_cLastSample.m_nBranchVertexStart = -1;
+    m_cCap.CorrectForLod(cShort, false, true);
+    EXPECT_EQ(OrlVec3(0.0f, 0.0f, 1.0f), CapVertex(0).m_vecLodPosition);
+}
+
+TEST_F(SpineCap, TheCapSkinElementRoundTripsInFullOrAsOcclusion)
+{
+    Build(6, 0, 3);
+    m_cCap.m_fSlope = 0.5f;
+    Compute();
+    const CSkin& cBuilt = m_cCap.m_cSkin;
     {
-        EXPECT_EQ(OrlVec3(0.0f, 0.0f, 1.0f), CapVertex(i).m_vecLodPosition) << i;
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Root", "");
+        m_cCap.Save(true, &cXml, 4);
+        EXPECT_TRUE(cXml.HasData("CapSkin"));
+        EXPECT_FALSE(cXml.HasData("Cap"));
+        CCap cLoaded;
+        ASSERT_TRUE(cLoaded.Load(&cXml));
+        ASSERT_EQ(cBuilt.GetNumVertices(), cLoaded.m_cSkin.GetNumVertices());
+        ASSERT_EQ(cBuilt.GetNumIndices(), cLoaded.m_cSkin.GetNumIndices());
+        for (unsigned int i = 0; i < cBuilt.GetNumVertices(); ++i)
+        {
+            EXPECT_EQ(cBuilt.GetVertices()[i].m_vecPosition, cLoaded.m_cSkin.GetVertices()[i].m_vecPosition)
+                << i;
+        }
+        EXPECT_TRUE(std::equal(cBuilt.GetIndices(), cBuilt.GetIndices() + cBuilt.GetNumIndices(),
+                               cLoaded.m_cSkin.GetIndices()));
+        ASSERT_TRUE(cXml.MoveToChildNode("CapSkin"));
+        EXPECT_EQ(4, cXml.ReadInt("Material", -1));
     }
-    m_cCap.CorrectForLod(0.0f);
-    EXPECT_EQ(CapVertex(0).m_vecPosition, CapVertex(0).m_vecLodPosition);
+    {
+        // Without embedded geometry only the occlusion is kept; a built skin stays as it was.
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Root", "");
+        m_cCap.Save(false, &cXml, 4);
+        CCap cLoaded;
+        EXPECT_TRUE(cLoaded.Load(&cXml));
+        EXPECT_EQ(0u, cLoaded.m_cSkin.GetNumVertices());
+    }
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Root", "");
+        CCap cLoaded;
+        EXPECT_FALSE(cLoaded.Load(&cXml));
+        EXPECT_FALSE(cLoaded.Load(nullptr));
+    }
 }
 
 TEST_F(SpineCap, TheRoughnessLiftsTheCapByTheNodesAmountAtMostAndNoneWhereItIsSmallest)

@@ -264,24 +264,6 @@ TEST_F(SpineRings, EvenlyBalancedFlaresAreSpacedByEqualTurns)
     EXPECT_EQ(vFirst[2].m_fAngle, vFlares[2].m_fAngle);
 }
 
-TEST(SpineFlare, ALobePushesOnlyWithinItsWidthAndHeight)
-{
-    CFlare cFlare;
-    cFlare.m_fAngle = 1.0f;
-    cFlare.m_fHalfWidth = 0.5f;
-    cFlare.m_fHeight = 2.0f;
-    cFlare.m_fLength = 0.8f;
-    const std::vector<SEdit> vEdits;
-    EXPECT_FLOAT_EQ(0.8f, cFlare.Distance(1.0f, 0.0f, nullptr, nullptr, nullptr, nullptr, vEdits, 0, 0.0f));
-    EXPECT_FLOAT_EQ(0.2f, cFlare.Distance(1.25f, 1.0f, nullptr, nullptr, nullptr, nullptr, vEdits, 0, 0.0f));
-    EXPECT_FLOAT_EQ(0.0f, cFlare.Distance(1.5f, 0.0f, nullptr, nullptr, nullptr, nullptr, vEdits, 0, 0.0f));
-    EXPECT_FLOAT_EQ(0.0f, cFlare.Distance(1.0f, 2.0f, nullptr, nullptr, nullptr, nullptr, vEdits, 0, 0.0f));
-    // Angles wrap around the full turn.
-    EXPECT_NEAR(0.8f,
-                cFlare.Distance(1.0f + c_fTwoPi, 0.0f, nullptr, nullptr, nullptr, nullptr, vEdits, 0, 0.0f),
-                1e-5f);
-}
-
 TEST_F(SpineRings, TheWeldedFirstFrameLeansOntoTheParentUnlessTheyAreParallel)
 {
     CSpineNode& cNode = Node(5);

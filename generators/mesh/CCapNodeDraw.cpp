@@ -1,0 +1,100 @@
+// What a cap gives the views: its skins in the generator's render buffers, and its immediate-mode extras
+// (the orange point of a selected node and, on request, the skins' vertex frames). The extras need a
+// current OpenGL context and run on the GUI thread; the buffer fill runs once per slot.
+#include "generators/mesh/CCapNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include <GL/gl.h>
+
+namespace
+{
+// The render stages of the cap skin and of the lip.
+constexpr int c_nStageCap = 4;
+constexpr int c_nStageBranch = 0;
+// The model's draw flag of the vertex frames.
+constexpr unsigned int c_uiDrawFrames = 0x100;
+} // namespace
+
+void CCapNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
+{
+    // The generator empties its buffers before it refills them, so a cap contributes on every fill it is
+    // asked for; m_bBuffersFilled only records that it did.
+    if (m_bFrameDirty.load() || m_bSkinDirty.load() || m_bPruned.load() || m_bDeleted.load() ||
+        !m_bHierarchyValid.load())
+    {
+        return;
+    }
+    if (!IsInBufferSlot(nSlot, nSlotCount))
+    {
+        return;
+    }
+    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    pLod->m_cCapSkin.SetProcessingValues(GetExtents());
+    m_pGenerator->ContributeSkinToBuffer(c_nStageCap, nBuffer, 0, nLod, nSlot,
+                                         static_cast<unsigned int>(m_nCapMaterialId), &pLod->m_cCapSkin, 0, 0,
+                                         0);
+    if (!pLod->m_vSeamPieces.empty())
+    {
+        for (CSkin& cPiece : pLod->m_vSeamPieces)
+        {
+            cPiece.SetProcessingValues(GetExtents());
+            m_pGenerator->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
+                                                 static_cast<unsigned int>(m_nBranchMaterialId), &cPiece, 0,
+                                                 0, 0);
+        }
+    }
+    else if (pLod->m_cBranchSkin.GetNumVertices() > 0)
+    {
+        pLod->m_cBranchSkin.SetProcessingValues(GetExtents());
+        m_pGenerator->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
+                                             static_cast<unsigned int>(m_nBranchMaterialId),
+                                             &pLod->m_cBranchSkin, 0, 0, 0);
+    }
+    m_bBuffersFilled = true;
+}
+
+void CCapNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                       const OrlCameraDescription* pCamera)
+{
+    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    {
+        return;
+    }
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bNodeSelected = IsSelected();
+    const bool bSelected = bNodeSelected || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    if (!bHidden && bSelected)
+    {
+        if (bNodeSelected)
+        {
+            const OrlVec3 vecStart = GetStartPosition();
+            const float afPoint[3] = {vecStart.x, vecStart.y, vecStart.z};
+            glPointSize(8.0f);
+            glColor4f(1.0f, 0.5f, 0.0f, 1.0f);
+            glBegin(GL_POINTS);
+            glVertex3fv(afPoint);
+            glEnd();
+        }
+        const CTreeModel* pModel = GetModel();
+        const SLod* pLod = GetLod(nLod);
+        if (pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawFrames) != 0 && pLod != nullptr)
+        {
+            pLod->m_cCapSkin.DrawExtras(m_fHandleSize, false, nullptr, false, 1.0f);
+            pLod->m_cBranchSkin.DrawExtras(m_fHandleSize, false, nullptr, false, 1.0f);
+        }
+    }
+    if (bChildren)
+    {
+        CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
+    }
+}
