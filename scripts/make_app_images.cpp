@@ -10,7 +10,8 @@
 // field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
 // element rows (Property Bar/Property_Delete_dark.png), the number rows' randomize button and the curve
 // editor's parent-level, preset and pin icons with the icons of its preset list (Property Bar/
-// RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the two control-point
+// RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the curve rows' variance
+// mark (Property Bar/VarianceIcon.png), the two control-point
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
@@ -421,6 +422,27 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             c.Disc({0.85f, 0.2f, 0.2f, 1.0f}, 10.0f, 10.5f, 3.5f);
             break;
         }
+    }
+    return c;
+}
+
+// The variance mark of the curve rows' spin boxes in variance mode, 12 x 16 on a transparent ground: a
+// light plus-minus sign over a small bell, drawn at the field's left edge before its number.
+CPicture VarianceIcon()
+{
+    CPicture c(12, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sLight = {0.93f, 0.9f, 0.92f, 1.0f};
+    c.Line(sLight, 2.5f, 10.0f, 8.5f, 10.0f, 1.4f);
+    c.Line(sLight, 5.5f, 7.0f, 5.5f, 13.0f, 1.4f);
+    c.Line(sLight, 2.5f, 5.0f, 8.5f, 5.0f, 1.4f);
+    const SColor sBell = {0.93f, 0.9f, 0.92f, 0.6f};
+    for (int i = 0; i < 10; ++i)
+    {
+        const float x0 = 1.0f + static_cast<float>(i);
+        const float x1 = x0 + 1.0f;
+        const auto Bell = [](float x) { return 1.0f + 2.0f * std::exp(-0.25f * (x - 6.0f) * (x - 6.0f)); };
+        c.Line(sBell, x0, Bell(x0), x1, Bell(x1), 0.9f);
     }
     return c;
 }
@@ -972,6 +994,7 @@ int main(int nArgs, char** ppArgs)
                            {"Property Bar/pin.png", ICON_PIN}};
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
+    bSaved = VarianceIcon().Save(strFolder + "/Property Bar/VarianceIcon.png", FIF_PNG) && bSaved;
     const struct
     {
         const char* pName;
