@@ -427,23 +427,15 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
 }
 
 // The variance mark of the curve rows' spin boxes in variance mode, 12 x 16 on a transparent ground: a
-// light plus-minus sign over a small bell, drawn at the field's left edge before its number.
+// light plus-minus sign, drawn at the field's left edge before its number.
 CPicture VarianceIcon()
 {
     CPicture c(12, 16);
     c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
     const SColor sLight = {0.93f, 0.9f, 0.92f, 1.0f};
-    c.Line(sLight, 2.5f, 10.0f, 8.5f, 10.0f, 1.4f);
-    c.Line(sLight, 5.5f, 7.0f, 5.5f, 13.0f, 1.4f);
-    c.Line(sLight, 2.5f, 5.0f, 8.5f, 5.0f, 1.4f);
-    const SColor sBell = {0.93f, 0.9f, 0.92f, 0.6f};
-    for (int i = 0; i < 10; ++i)
-    {
-        const float x0 = 1.0f + static_cast<float>(i);
-        const float x1 = x0 + 1.0f;
-        const auto Bell = [](float x) { return 1.0f + 2.0f * std::exp(-0.25f * (x - 6.0f) * (x - 6.0f)); };
-        c.Line(sBell, x0, Bell(x0), x1, Bell(x1), 0.9f);
-    }
+    c.Line(sLight, 2.0f, 9.5f, 9.0f, 9.5f, 1.4f);
+    c.Line(sLight, 5.5f, 6.0f, 5.5f, 13.0f, 1.4f);
+    c.Line(sLight, 2.0f, 4.5f, 9.0f, 4.5f, 1.4f);
     return c;
 }
 

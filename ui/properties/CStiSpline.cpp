@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 bool CStiSpline::m_bEditingVariance = false;
 
@@ -47,6 +48,13 @@ QPointer<CVarianceSettingsDialog>& SharedVarianceDialog()
 
 constexpr double c_dIntegerLimit = 2147483647.0;
 constexpr int c_nRandomRange = 30000;
+
+// Style sheets are parsed and the widget polished again on every change: a refresh sets only new ones.
+void SetStyle(QWidget* pWidget, const QString& strStyle)
+{
+    if (pWidget->styleSheet() != strStyle)
+        pWidget->setStyleSheet(strStyle);
+}
 
 QString Background(const QColor& cColor)
 {
@@ -127,6 +135,9 @@ bool CStiSpline::CurvesDiffer(OrlBezierSpline* pFirst, OrlBezierSpline* pOther)
     double dSum = 0.0;
     if (vFirst.size() == vOther.size())
     {
+        // Copies of one curve (the common case of a selection) are told at once.
+        if (vFirst.empty() || std::memcmp(vFirst.data(), vOther.data(), vFirst.size() * sizeof(OrlVec2)) == 0)
+            return false;
         for (size_t i = 0; i < vFirst.size() && dSum <= 0.001; ++i)
             dSum += std::fabs(static_cast<double>(vFirst[i].x) - vOther[i].x) +
                     std::fabs(static_cast<double>(vFirst[i].y) - vOther[i].y);
@@ -150,7 +161,8 @@ QString CStiSpline::ForceColorStyle(unsigned int uiAbgr)
     const unsigned int g = (uiAbgr >> 8) & 0xffu;
     const unsigned int r = uiAbgr & 0xffu;
     const unsigned int uiArgb = (a << 24) | (r << 16) | (g << 8) | b;
-    return QStringLiteral("border-left:3px solid #%1;").arg(uiArgb, 0, 16);
+    // The other edges are set too: a style sheet that leaves them native draws none of its borders.
+    return QStringLiteral("border:none; border-left:3px solid #%1;").arg(uiArgb, 0, 16);
 }
 
 CGenerator* CStiSpline::GeneratorOf(const OrlProperty* pProperty)
@@ -331,7 +343,7 @@ void CStiSpline::CreateControls()
                         strText += QStringLiteral(" [%1]").arg(QString::fromStdString(sBehavior.m_strName));
         }
     }
-    m_pForceNameButton->setStyleSheet(strStyle);
+    SetStyle(m_pForceNameButton, strStyle);
     m_strForceText = strText;
     m_pForceNameButton->setText(strText);
     connect(m_pForceNameButton, &QPushButton::clicked, this, &CStiSpline::NameClick);
@@ -517,7 +529,7 @@ void CStiSpline::FillValues()
                 strStyle = Background(cMixed);
             else if (dynamic_cast<CNode*>(pFirst->GetContainer()) != nullptr && pFirst->m_fValue != 0.0f)
                 strStyle = Background(c_cNodeValueSet);
-            pSpin->setStyleSheet(strStyle);
+            SetStyle(pSpin, strStyle);
             if (m_pVarianceButton != nullptr)
             {
                 m_pVarianceButton->setText(VarianceText(pFirst->m_fVariance));
@@ -526,7 +538,7 @@ void CStiSpline::FillValues()
                     strButton = Background(c_cVarianceMixed);
                 else if (pFirst->m_fVariance != 0.0f)
                     strButton = Background(c_cVarianceSet);
-                m_pVarianceButton->setStyleSheet(strButton + QStringLiteral("font-size:7.5pt;") + strFont);
+                SetStyle(m_pVarianceButton, strButton + QStringLiteral("font-size:7.5pt;") + strFont);
                 m_pVarianceButton->setToolTip(
                     QString::number(static_cast<double>(pFirst->m_fVariance), 'g', 6));
             }
@@ -539,17 +551,18 @@ void CStiSpline::FillValues()
                 strStyle = Background(c_cVarianceMixed);
             else if (pFirst->m_bHasValue && pFirst->m_fVariance != 0.0f)
                 strStyle = Background(c_cVarianceSet);
-            pSpin->setStyleSheet(strStyle +
-                                 QStringLiteral("background-image:url('%1'); background-position:left; "
-                                                "background-repeat:no-repeat; padding-left:12px;")
-                                     .arg(VarianceIconUrl()));
+            // A border of its own: with a native border and a background colour the toolkit paints no
+            // background image.
+            SetStyle(pSpin, strStyle + QStringLiteral("background-image:url('%1'); background-position:left; "
+                                                      "background-repeat:no-repeat; padding-left:12px; "
+                                                      "border:1px solid palette(mid);")
+                                           .arg(VarianceIconUrl()));
             if (m_pVarianceButton != nullptr)
             {
                 m_pVarianceButton->setText(QStringLiteral("#"));
                 m_pVarianceButton->setToolTip(QString::number(static_cast<double>(pFirst->m_fValue), 'g', 6));
-                m_pVarianceButton->setStyleSheet(
-                    (bValueDiffers ? Background(c_cValueMixedOnButton) : QString()) + strFont +
-                    QStringLiteral("font-size:7.5pt;"));
+                SetStyle(m_pVarianceButton, (bValueDiffers ? Background(c_cValueMixedOnButton) : QString()) +
+                                                strFont + QStringLiteral("font-size:7.5pt;"));
             }
         }
     }

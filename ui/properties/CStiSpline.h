@@ -69,7 +69,7 @@ public:
     static int SpinWidth(int nWidth, int nMin, int nMax);
     // Two curves whose lookup tables differ in length or by more than 0.001 summed over all entries.
     static bool CurvesDiffer(OrlBezierSpline* pFirst, OrlBezierSpline* pOther);
-    // "border-left:3px solid #rrggbb;" (lower-case hexadecimal, alpha first, no leading zeros) for a
+    // "border:none; border-left:3px solid #aarrggbb;" (lower-case hexadecimal, no leading zeros) for a
     // colour stored as an ABGR word.
     static QString ForceColorStyle(unsigned int uiAbgr);
     // The generator of a property: its container, or its container's generator when that is a node.

@@ -32,7 +32,8 @@ float FieldValue(const CDoubleSpinBox* pField)
     const double d = pField->value();
     if (!std::isfinite(d))
         return 0.0f;
-    const float f = static_cast<float>(std::min(std::max(d, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+    const float f = static_cast<float>(
+        std::min(std::max(d, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
     return f == 0.0f ? 0.0f : f;
 }
 
@@ -117,9 +118,10 @@ void CVarianceSettingsDialog::FillControls()
         ui.m_pwCohesion->setValue(Position(1.0f - cFirst.m_fCohesion, 0.0f));
         ui.m_pwCohesionScale->setValue(Shown(cFirst.m_fCohesionScale));
         ui.m_pwCohesionOffset->setValue(Shown(cFirst.m_fCohesionOffset));
-        ui.m_pwDistribution->setCurrentIndex(
-            cFirst.m_nDistribution >= 0 && cFirst.m_nDistribution < ui.m_pwDistribution->count() ? cFirst.m_nDistribution
-                                                                                               : -1);
+        ui.m_pwDistribution->setCurrentIndex(cFirst.m_nDistribution >= 0 &&
+                                                     cFirst.m_nDistribution < ui.m_pwDistribution->count()
+                                                 ? cFirst.m_nDistribution
+                                                 : -1);
         ui.m_pwFavorOutliers->setValue(Position(cFirst.m_fOutliers, 0.5f));
     }
     m_bUpdating = false;

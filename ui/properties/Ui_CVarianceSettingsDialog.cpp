@@ -107,8 +107,8 @@ void Ui_CVarianceSettingsDialog::setupUi(QWidget* pDialog)
     formLayout_2->addRow(label_3, horizontalLayout_2);
     label_4 = Label(groupBox, "label_4");
     label_4->setLayoutDirection(Qt::LeftToRight);
-    horizontalLayout_3 = WheelRow(groupBox, "horizontalLayout_3", m_pwOffsetThumbwheel, "m_pwOffsetThumbwheel",
-                                  m_pwCohesionOffset, "m_pwCohesionOffset");
+    horizontalLayout_3 = WheelRow(groupBox, "horizontalLayout_3", m_pwOffsetThumbwheel,
+                                  "m_pwOffsetThumbwheel", m_pwCohesionOffset, "m_pwCohesionOffset");
     formLayout_2->addRow(label_4, horizontalLayout_3);
     verticalLayout->addWidget(groupBox);
 

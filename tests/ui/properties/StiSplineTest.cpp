@@ -115,7 +115,10 @@ protected:
         m_cToolbox.viewport()->repaint();
         m_cToolbox.UpdateAllControls();
     }
-    static CDoubleSpinBox* Spin(CStiSpline* pRow) { return qobject_cast<CDoubleSpinBox*>(pRow->GetTabControl()); }
+    static CDoubleSpinBox* Spin(CStiSpline* pRow)
+    {
+        return qobject_cast<CDoubleSpinBox*>(pRow->GetTabControl());
+    }
     static std::vector<std::string> Labels()
     {
         std::vector<std::string> vLabels;
@@ -196,8 +199,8 @@ TEST_F(StiSplineTest, TheVarianceButtonShowsTheVarianceShortly)
     {
         float m_fVariance;
         const char* m_pText;
-    } asCases[] = {{0.25f, ".25"}, {0.05f, ".05"},  {0.999f, "1.0"}, {2.5f, "2.5"}, {12.4f, "12"},
-                   {1500.0f, "+/-"}, {0.0f, "+/-"}, {-0.25f, ".25"}, {-12.4f, "12"}};
+    } asCases[] = {{0.25f, ".25"},   {0.05f, ".05"}, {0.999f, "1.0"}, {2.5f, "2.5"}, {12.4f, "12"},
+                   {1500.0f, "+/-"}, {0.0f, "+/-"},  {-0.25f, ".25"}, {-12.4f, "12"}};
     CSplineProperty* pCurve = Curve(m_pTrunk);
     for (const auto& sCase : asCases)
     {
@@ -207,7 +210,8 @@ TEST_F(StiSplineTest, TheVarianceButtonShowsTheVarianceShortly)
         ASSERT_NE(pRow->m_pVarianceButton, nullptr);
         EXPECT_EQ(pRow->m_pVarianceButton->text(), sCase.m_pText) << sCase.m_fVariance;
         EXPECT_EQ(pRow->m_pVarianceButton->toolTip(), QString::number(sCase.m_fVariance, 'g', 6));
-        const bool bColoured = pRow->m_pVarianceButton->styleSheet().startsWith("background-color:rgb(181,108,136);");
+        const bool bColoured =
+            pRow->m_pVarianceButton->styleSheet().startsWith("background-color:rgb(181,108,136);");
         EXPECT_EQ(bColoured, sCase.m_fVariance != 0.0f) << sCase.m_fVariance;
     }
 }
@@ -285,9 +289,11 @@ TEST_F(StiSplineTest, VarianceModeEditsTheVarianceWithItsIconAndDisablesTheRest)
     CDoubleSpinBox* pSpin = Spin(pRow);
     EXPECT_DOUBLE_EQ(pSpin->value(), 0.25);
     // The icon is found beside the program wherever it was started from.
-    EXPECT_EQ(pSpin->styleSheet(),
-              "background-color:rgb(181,108,136);background-image:url('/opt/somewhere/bin/../app_data/Property "
-              "Bar/VarianceIcon.png'); background-position:left; background-repeat:no-repeat; padding-left:12px;");
+    EXPECT_EQ(
+        pSpin->styleSheet(),
+        "background-color:rgb(181,108,136);background-image:url('/opt/somewhere/bin/../app_data/Property "
+        "Bar/VarianceIcon.png'); background-position:left; background-repeat:no-repeat; padding-left:12px; "
+        "border:1px solid palette(mid);");
     EXPECT_TRUE(pSpin->isEnabled());
     EXPECT_EQ(pRow->m_pVarianceButton->text(), "#");
     EXPECT_EQ(pRow->m_pVarianceButton->toolTip(), "3.5");
@@ -323,9 +329,12 @@ TEST_F(StiSplineTest, AnUncheckedEnableBoxSwitchesTheRowOffButNotItself)
     CStiSpline* pRow = Row(vCurves);
     const auto States = [&]()
     {
-        return std::vector<bool>{Spin(pRow)->isEnabled(), pRow->m_pThumbWheel->isEnabled(),
-                                 pRow->m_pVarianceButton->isEnabled(), pRow->m_pParentButton->isEnabled(),
-                                 pRow->m_pProfileButton->isEnabled(), pRow->m_pEnableCheck->isEnabled()};
+        return std::vector<bool>{Spin(pRow)->isEnabled(),
+                                 pRow->m_pThumbWheel->isEnabled(),
+                                 pRow->m_pVarianceButton->isEnabled(),
+                                 pRow->m_pParentButton->isEnabled(),
+                                 pRow->m_pProfileButton->isEnabled(),
+                                 pRow->m_pEnableCheck->isEnabled()};
     };
     EXPECT_EQ(States(), std::vector<bool>(6, true));
     pRow->m_pEnableCheck->click();
@@ -421,8 +430,10 @@ TEST_F(StiSplineTest, TypedValuesReachEveryPropertyAndBadNumbersNone)
     pSecond->m_fValue = 2.0f;
     CStiSpline* pRow = Row({pFirst, pSecond});
     const QColor cMixed = m_cToolbox.palette().color(QPalette::Disabled, QPalette::Window).darker(110);
-    EXPECT_EQ(Spin(pRow)->styleSheet(),
-              QStringLiteral("background-color:rgb(%1,%2,%3);").arg(cMixed.red()).arg(cMixed.green()).arg(cMixed.blue()));
+    EXPECT_EQ(Spin(pRow)->styleSheet(), QStringLiteral("background-color:rgb(%1,%2,%3);")
+                                            .arg(cMixed.red())
+                                            .arg(cMixed.green())
+                                            .arg(cMixed.blue()));
     Type(Spin(pRow), "4.5");
     EXPECT_FLOAT_EQ(pFirst->m_fValue, 4.5f);
     EXPECT_FLOAT_EQ(pSecond->m_fValue, 4.5f);
@@ -541,7 +552,8 @@ TEST_F(StiSplineTest, TheEnableListShowsGenForUnsetAndRecordsItsChanges)
 TEST_F(StiSplineTest, TheCurveButtonsOpenTheEditorOnEveryBoundCurve)
 {
     CCurveRequests cRequests;
-    std::vector<OrlProperty*> vCurves = {Curve(m_pTrunk), Curve(m_pBranches), m_pTrunk->GetProperty("Shape:Length")};
+    std::vector<OrlProperty*> vCurves = {Curve(m_pTrunk), Curve(m_pBranches),
+                                         m_pTrunk->GetProperty("Shape:Length")};
     CStiSpline* pRow = Row(vCurves);
     OrlSysApp* pWas = OrlSysApp::m_pOrlSysApp;
     OrlSysApp::m_pOrlSysApp = &cRequests;
@@ -600,11 +612,13 @@ TEST_F(StiSplineTest, TheForceNameButtonShowsTheForceAndChoosesItsBehaviour)
     CStiSpline* pRow = Row(vCurves, 500, QStringLiteral("Wall"));
     ASSERT_NE(pRow->m_pForceNameButton, nullptr);
     // ABGR 0xff0a80c0 is ARGB 0xffc0800a.
-    EXPECT_EQ(pRow->m_pForceNameButton->styleSheet(), "border-left:3px solid #ffc0800a;");
-    EXPECT_EQ(CStiSpline::ForceColorStyle(0x00000102u), "border-left:3px solid #20100;");
-    EXPECT_EQ(pRow->GetForceText(), QStringLiteral("Wall [%1]").arg(QString::fromStdString(vBehaviors[0].m_strName)));
+    EXPECT_EQ(pRow->m_pForceNameButton->styleSheet(), "border:none; border-left:3px solid #ffc0800a;");
+    EXPECT_EQ(CStiSpline::ForceColorStyle(0x00000102u), "border:none; border-left:3px solid #20100;");
+    EXPECT_EQ(pRow->GetForceText(),
+              QStringLiteral("Wall [%1]").arg(QString::fromStdString(vBehaviors[0].m_strName)));
     EXPECT_EQ(pRow->m_pForceNameButton->text(),
-              CScrollableToolboxItem::Elliditide(pRow->GetForceText(), pRow->m_pForceNameButton->fontMetrics(),
+              CScrollableToolboxItem::Elliditide(pRow->GetForceText(),
+                                                 pRow->m_pForceNameButton->fontMetrics(),
                                                  pRow->m_pForceNameButton->geometry()));
     EXPECT_EQ(pRow->m_pForceNameButton->toolTip(), "Wall");
 

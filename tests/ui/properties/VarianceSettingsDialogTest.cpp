@@ -102,7 +102,8 @@ TEST_F(VarianceSettingsDialogTest, EditShowsTheFirstPropertyBesideThePointWithTh
     First().m_fCohesionOffset = -1.25f;
     First().m_nDistribution = 1;
     Second().m_fVariance = 9.0f;
-    std::vector<OrlProperty*> vMixed = {nullptr, m_pTrunk->GetProperty("Shape:Length"), m_vCurves[0], m_vCurves[1]};
+    std::vector<OrlProperty*> vMixed = {nullptr, m_pTrunk->GetProperty("Shape:Length"), m_vCurves[0],
+                                        m_vCurves[1]};
     m_cDialog.Edit(vMixed, QPoint(100, 120));
     EXPECT_TRUE(m_cDialog.isVisible());
     EXPECT_EQ(m_cDialog.windowTitle(), "Variance Settings");
@@ -127,9 +128,12 @@ TEST_F(VarianceSettingsDialogTest, TheSlidersMapTheStoredFractions)
         float m_fOutliers;
         int m_nCohesion;
         int m_nOutliers;
-    } asCases[] = {{1.0f, 0.0f, 0, 0}, {0.0f, 1.0f, 999, 999}, {0.5f, 0.5f, 499, 500},
+    } asCases[] = {{1.0f, 0.0f, 0, 0},
+                   {0.0f, 1.0f, 999, 999},
+                   {0.5f, 0.5f, 499, 500},
                    // Values a document may hold beyond the range sit at the ends.
-                   {2.0f, -1.0f, 0, 0},     {NAN, NAN, 0, 0}};
+                   {2.0f, -1.0f, 0, 0},
+                   {NAN, NAN, 0, 0}};
     for (const auto& sCase : asCases)
     {
         First().m_fCohesion = sCase.m_fCohesion;
@@ -236,7 +240,8 @@ TEST_F(VarianceSettingsDialogTest, AnEqualVarianceIsNotWrittenAndBadNumbersNever
         for (CSplineProperty* pCurve : {&First(), &Second()})
         {
             EXPECT_TRUE(std::isfinite(pCurve->m_fVariance)) << sCase.m_pText;
-            EXPECT_NEAR(pCurve->m_fVariance, sCase.m_fStored, std::fabs(sCase.m_fStored) * 1e-5f) << sCase.m_pText;
+            EXPECT_NEAR(pCurve->m_fVariance, sCase.m_fStored, std::fabs(sCase.m_fStored) * 1e-5f)
+                << sCase.m_pText;
             EXPECT_FALSE(std::signbit(pCurve->m_fVariance)) << sCase.m_pText;
         }
     }
