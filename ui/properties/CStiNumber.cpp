@@ -327,28 +327,6 @@ void CStiNumber::AfterChange(bool bRedraw)
     }
 }
 
-void CStiNumber::StartSpin()
-{
-    if (m_bUpdating)
-        return;
-    SaveUndo("property change");
-    m_bSpinning = true;
-}
-
-void CStiNumber::EndSpin()
-{
-    if (m_bUpdating)
-        return;
-    m_bSpinning = false;
-}
-
-void CStiNumber::ValueChanged(double)
-{
-    if (m_bUpdating || !m_bSpinning)
-        return;
-    EditingFinished();
-}
-
 void CStiNumber::EditingFinished()
 {
     auto* pSpin = qobject_cast<CDoubleSpinBox*>(m_pGroupButton);

@@ -48,17 +48,13 @@ public:
     // node colour for a highlighted row, else none (an invalid colour).
     static QColor Background(const QPalette& cPalette, bool bMixed, bool bHighlight);
 
-    bool m_bSpinning = false;
     QPushButton* m_pRandomizeButton = nullptr;
     QPushButton* m_pMaskLabel = nullptr;
     CThumbWheel* m_pThumbWheel = nullptr;
     QSlider* m_pSlider = nullptr;
 
 public slots:
-    void ValueChanged(double dValue);
-    void EditingFinished();
-    void StartSpin();
-    void EndSpin();
+    void EditingFinished() override;
     void ComboChange(int iItem);
     void Randomize();
     void NameClick();

@@ -67,6 +67,7 @@ void CStiProperty::Clear()
     m_pGroupButton = nullptr;
     m_vProperties.clear();
     m_bMultiPropertyRow = false;
+    m_bSpinning = false;
     m_bValueLoaded = false;
     m_strValueText.clear();
     CScrollableToolboxItem::Clear();
@@ -425,6 +426,28 @@ void CStiProperty::SaveUndo(const char* pLabel)
     for (OrlProperty* pProperty : m_vProperties)
         if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
             pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
+}
+
+void CStiProperty::StartSpin()
+{
+    if (m_bUpdating)
+        return;
+    SaveUndo("property change");
+    m_bSpinning = true;
+}
+
+void CStiProperty::EndSpin()
+{
+    if (m_bUpdating)
+        return;
+    m_bSpinning = false;
+}
+
+void CStiProperty::ValueChanged(double)
+{
+    if (m_bUpdating || !m_bSpinning)
+        return;
+    EditingFinished();
 }
 
 void CStiProperty::ShowValue(double dValue)

@@ -53,11 +53,20 @@ public:
     std::vector<OrlProperty*> m_vProperties;
     bool m_bMultiPropertyRow = false;
     bool m_bUpdating = false;
+    // Set from StartSpin to EndSpin: a drag on the spin box, slider or wheel of a number or curve row.
+    bool m_bSpinning = false;
     // Width of the curve-button column at the right end of every row.
     static int m_iSplineWidth;
 
 public slots:
     void PressedMultipropDelete();
+    // The spin protocol of the number and curve rows: a press records one undo entry per property, the
+    // drag applies every value through EditingFinished without more, the release ends it.
+    void StartSpin();
+    void EndSpin();
+    void ValueChanged(double dValue);
+    // Applies the main control's value to the bound properties; nothing for rows without one.
+    virtual void EditingFinished() {}
 
 protected:
     // The text shown after the label for the bound property; rows with controls of their own show none.

@@ -592,28 +592,6 @@ void CStiSpline::AfterValueChange()
     }
 }
 
-void CStiSpline::StartSpin()
-{
-    if (m_bUpdating)
-        return;
-    SaveUndo("property change");
-    m_bSpinning = true;
-}
-
-void CStiSpline::EndSpin()
-{
-    if (m_bUpdating)
-        return;
-    m_bSpinning = false;
-}
-
-void CStiSpline::ValueChanged(double)
-{
-    if (m_bUpdating || !m_bSpinning)
-        return;
-    EditingFinished();
-}
-
 void CStiSpline::EditingFinished()
 {
     CSplineProperty* pFirst = FirstSpline();

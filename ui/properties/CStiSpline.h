@@ -88,7 +88,6 @@ public:
     // Set while curve rows edit the variance instead of the value; the layout pass and the paint keep it.
     static bool m_bEditingVariance;
 
-    bool m_bSpinning = false;
     bool m_bControlsMade = false;
     QPushButton* m_pVarianceButton = nullptr;
     CSplineButton* m_pParentButton = nullptr;
@@ -101,10 +100,7 @@ public:
     QPushButton* m_pRandomizeButton = nullptr;
 
 public slots:
-    void ValueChanged(double dValue);
-    void EditingFinished();
-    void StartSpin();
-    void EndSpin();
+    void EditingFinished() override;
     void ValueVariance();
     void ParentCurve();
     void ProfileCurve();

@@ -22,8 +22,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -699,4 +701,19 @@ TEST_F(StiSplineTest, RandomizeDrawsOneSeedForEveryProperty)
     EXPECT_LT(pFirst->m_fValue, 30000.0f);
     EXPECT_EQ(pFirst->m_fValue, std::floor(pFirst->m_fValue));
     EXPECT_EQ(Labels(), std::vector<std::string>(2, "randomize"));
+}
+
+TEST_F(StiSplineTest, TheVarianceMarkIsFoundBesideTheProgramFromAnyFolder)
+{
+    // The program started from another folder: the mark's picture is still found.
+    dvtest::SysApp().SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/app_data");
+    const QString strWas = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QDir::rootPath()));
+    const QString strUrl = CStiSpline::VarianceIconUrl();
+    EXPECT_FALSE(QPixmap(strUrl).isNull()) << strUrl.toStdString();
+    CStiSpline::m_bEditingVariance = true;
+    CStiSpline* pRow = Row({Curve(m_pTrunk)});
+    EXPECT_TRUE(Spin(pRow)->styleSheet().contains(QStringLiteral("url('%1')").arg(strUrl)));
+    QDir::setCurrent(strWas);
+    dvtest::SysApp().SetExePath(std::string());
 }
