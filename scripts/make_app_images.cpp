@@ -10,7 +10,8 @@
 // field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
 // element rows (Property Bar/Property_Delete_dark.png), the number rows' randomize button and the curve
 // editor's parent-level, preset and pin icons with the icons of its preset list (Property Bar/
-// RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the two control-point
+// RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the curve rows' variance
+// mark (Property Bar/VarianceIcon.png), the two control-point
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
@@ -422,6 +423,19 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             break;
         }
     }
+    return c;
+}
+
+// The variance mark of the curve rows' spin boxes in variance mode, 12 x 16 on a transparent ground: a
+// light plus-minus sign, drawn at the field's left edge before its number.
+CPicture VarianceIcon()
+{
+    CPicture c(12, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sLight = {0.93f, 0.9f, 0.92f, 1.0f};
+    c.Line(sLight, 2.0f, 9.5f, 9.0f, 9.5f, 1.4f);
+    c.Line(sLight, 5.5f, 6.0f, 5.5f, 13.0f, 1.4f);
+    c.Line(sLight, 2.0f, 4.5f, 9.0f, 4.5f, 1.4f);
     return c;
 }
 
@@ -972,6 +986,7 @@ int main(int nArgs, char** ppArgs)
                            {"Property Bar/pin.png", ICON_PIN}};
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
+    bSaved = VarianceIcon().Save(strFolder + "/Property Bar/VarianceIcon.png", FIF_PNG) && bSaved;
     const struct
     {
         const char* pName;

@@ -1,13 +1,18 @@
 // The property toolbox's passes: a layout pass over 1,000 rows, the layout and paint of a 400-row page
 // after a scroll, a Clear and refill of 300 rows with warm pools, and one thumb-wheel move through the
 // number row; a number row's edit of 20 objects' values, a curve button's thumbnail, and the curve
-// dialog's commit over 50 curves and its opening on 20.
+// dialog's commit over 50 curves and its opening on 20; a curve row's refresh over 20 curves, and the
+// variance popup's opening on 50 curves and one cohesion slider step writing them.
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/properties/CSplineButton.h"
 #include "ui/properties/CSplineEditorDialog.h"
 #include "ui/properties/CStiNumber.h"
 #include "ui/properties/CStiProperty.h"
+#include "ui/properties/CStiSpline.h"
+#include "ui/properties/CVarianceSettingsDialog.h"
+#include "ui/properties/Ui_CVarianceSettingsDialog.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CSmartSlider.h"
 #include "ui/widgets/CThumbWheel.h"
 
 #include "framework/CSplineProperty.h"
@@ -234,4 +239,81 @@ void BM_EditSplinesOn20Properties(benchmark::State& state)
         cDialog.EditSplines(sObjects.m_vSplines, CSplineEditorDialog::c_nKindParent);
 }
 BENCHMARK(BM_EditSplinesOn20Properties)->Unit(benchmark::kMicrosecond);
+
+// The curves of SObjects with a variance and an enable box, as most rows of a generator's page.
+void ShowFullCurveRows(SObjects& sObjects)
+{
+    for (OrlProperty* pProperty : sObjects.m_vCurves)
+    {
+        auto* pCurve = static_cast<CSplineProperty*>(pProperty);
+        pCurve->m_bHasVariance = true;
+        pCurve->m_bHasEnabled = true;
+        pCurve->m_bEnabled = true;
+        pCurve->m_fVariance = 0.25f;
+    }
+}
+
+// A curve row bound to 20 curves refreshed (every control placed, every value compared and shown, both
+// curve buttons given their curves again).
+void BM_CurveRowRefresh20Properties(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    SObjects sObjects(20);
+    ShowFullCurveRows(sObjects);
+    CScrollableToolbox cToolbox;
+    cToolbox.resize(500, 200);
+    cToolbox.show();
+    auto* pGroup = cToolbox.GetCachedItem<CStiProperty>();
+    pGroup->SetName(QStringLiteral("Shape"));
+    cToolbox.AddItem(pGroup);
+    auto* pRow = cToolbox.GetCachedItem<CStiSpline>();
+    pRow->SetName(QStringLiteral("Curve"));
+    pRow->SetProperties(sObjects.m_vCurves);
+    pGroup->AddItem(pRow);
+    cToolbox.viewport()->repaint();
+    cToolbox.UpdateAllControls();
+    if (pRow->m_pParentButton == nullptr || pRow->m_pVarianceButton == nullptr)
+    {
+        state.SkipWithError("the row has no curve or variance button");
+        return;
+    }
+    for (auto _ : state)
+        pRow->UpdateControls(1, true);
+}
+BENCHMARK(BM_CurveRowRefresh20Properties)->Unit(benchmark::kMicrosecond);
+
+// The variance popup opened on 50 curves (shown already, as when the user opens it from row to row).
+void BM_VariancePopupEdit50Properties(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    SObjects sObjects(50);
+    ShowFullCurveRows(sObjects);
+    CVarianceSettingsDialog cDialog;
+    cDialog.Edit(sObjects.m_vCurves, QPoint(100, 100));
+    for (auto _ : state)
+        cDialog.Edit(sObjects.m_vCurves, QPoint(100, 100));
+    cDialog.hide();
+}
+BENCHMARK(BM_VariancePopupEdit50Properties)->Unit(benchmark::kMicrosecond);
+
+// One step of the cohesion slider with the popup open on 50 curves: every field of every curve written
+// and marked dirty, every container asked to calculate; the undo entries were made at the first step.
+void BM_CohesionSliderStep50Properties(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    SObjects sObjects(50);
+    ShowFullCurveRows(sObjects);
+    CVarianceSettingsDialog cDialog;
+    cDialog.Edit(sObjects.m_vCurves, QPoint(100, 100));
+    CClickSlider* pSlider = cDialog.Form()->m_pwCohesion;
+    pSlider->setValue(100);
+    int nPosition = 100;
+    for (auto _ : state)
+    {
+        nPosition = nPosition == 100 ? 101 : 100;
+        pSlider->setValue(nPosition);
+    }
+    cDialog.hide();
+}
+BENCHMARK(BM_CohesionSliderStep50Properties)->Unit(benchmark::kMicrosecond);
 } // namespace

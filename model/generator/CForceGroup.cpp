@@ -36,6 +36,8 @@ void CForceGroup::CreateProperties(CGenerator* pGenerator, const std::string& st
     m_pProperty->m_bParentCurve = true;
     m_pProperty->m_bProfileCurve = true;
     m_pProperty->m_bHasEnabled = true;
+    // A force curve: its row names the force, and switching it rebuilds the page.
+    m_pProperty->m_bEnabledRebuildsBar = true;
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const bool bRestoring = pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing());
     // A force made while generators are selected acts on those generators.

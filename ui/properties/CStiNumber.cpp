@@ -7,7 +7,6 @@
 #include "ui/widgets/CThumbWheel.h"
 
 #include "assets/CAssets.h"
-#include "framework/CRandom.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -35,22 +33,6 @@ const QColor c_cNodeHighlight(124, 117, 88);
 bool IsNode(OrlProperty* pProperty)
 {
     return pProperty != nullptr && dynamic_cast<CNode*>(pProperty->GetContainer()) != nullptr;
-}
-
-// The seeds of Randomize: one stream for the run, seeded once from the clock, so that runs differ and
-// draws do not depend on the C library's shared state.
-CRandom& RandomSource()
-{
-    static CRandom cSource(
-        static_cast<unsigned int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff));
-    return cSource;
-}
-
-// Adds nSteps to nValue, saturating at the Integer range of the spin box.
-int AddSaturated(int nValue, long long nSteps)
-{
-    const long long n = static_cast<long long>(nValue) + nSteps;
-    return static_cast<int>(std::min<long long>(std::max<long long>(n, -2147483647LL), 2147483647LL));
 }
 } // namespace
 
@@ -103,11 +85,8 @@ void CStiNumber::Clear()
 bool CStiNumber::eventFilter(QObject* pObject, QEvent* pEvent)
 {
     // The wheel over the slider scrolls the page instead of moving the slider.
-    if (pEvent->type() == QEvent::Wheel && pObject != nullptr && pObject == m_pSlider)
-    {
-        pEvent->ignore();
+    if (FilterSliderWheel(pObject, pEvent, m_pSlider))
         return true;
-    }
     return CStiProperty::eventFilter(pObject, pEvent);
 }
 
@@ -335,16 +314,6 @@ void CStiNumber::FillValues()
                                                         : QString());
 }
 
-void CStiNumber::SaveUndo(const char* pLabel)
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr)
-        return;
-    for (OrlProperty* pProperty : m_vProperties)
-        if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
-}
-
 void CStiNumber::AfterChange(bool bRedraw)
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
@@ -356,39 +325,6 @@ void CStiNumber::AfterChange(bool bRedraw)
         pApp->RedrawActiveDisplaySystem();
         pApp->RedrawPropertyBars(false, false);
     }
-}
-
-void CStiNumber::ShowValue(double dValue)
-{
-    auto* pSpin = qobject_cast<CDoubleSpinBox*>(m_pGroupButton);
-    if (pSpin == nullptr)
-        return;
-    const bool bWas = m_bUpdating;
-    m_bUpdating = true;
-    pSpin->setValue(dValue);
-    m_bUpdating = bWas;
-}
-
-void CStiNumber::StartSpin()
-{
-    if (m_bUpdating)
-        return;
-    SaveUndo("property change");
-    m_bSpinning = true;
-}
-
-void CStiNumber::EndSpin()
-{
-    if (m_bUpdating)
-        return;
-    m_bSpinning = false;
-}
-
-void CStiNumber::ValueChanged(double)
-{
-    if (m_bUpdating || !m_bSpinning)
-        return;
-    EditingFinished();
 }
 
 void CStiNumber::EditingFinished()
@@ -495,9 +431,7 @@ void CStiNumber::Randomize()
 {
     if (m_bUpdating)
         return;
-    const int r =
-        std::min(static_cast<int>(RandomSource().GetRange(0.0f, static_cast<float>(c_nRandomRange))),
-                 c_nRandomRange - 1);
+    const int r = RandomSeed(c_nRandomRange);
     for (OrlProperty* pProperty : m_vProperties)
     {
         if (pProperty == nullptr)

@@ -48,17 +48,13 @@ public:
     // node colour for a highlighted row, else none (an invalid colour).
     static QColor Background(const QPalette& cPalette, bool bMixed, bool bHighlight);
 
-    bool m_bSpinning = false;
     QPushButton* m_pRandomizeButton = nullptr;
     QPushButton* m_pMaskLabel = nullptr;
     CThumbWheel* m_pThumbWheel = nullptr;
     QSlider* m_pSlider = nullptr;
 
 public slots:
-    void ValueChanged(double dValue);
-    void EditingFinished();
-    void StartSpin();
-    void EndSpin();
+    void EditingFinished() override;
     void ComboChange(int iItem);
     void Randomize();
     void NameClick();
@@ -70,10 +66,6 @@ private:
     void FillValues();
     // The first property's path name.
     std::string Path() const;
-    // Records one undo entry per bound property.
-    void SaveUndo(const char* pLabel);
     // Breaks the time-sliced computation; with bRedraw also asks for a redraw and a property-bar update.
     void AfterChange(bool bRedraw);
-    // Shows a value in the spin box without it coming back as an edit.
-    void ShowValue(double dValue);
 };

@@ -1,20 +1,24 @@
 #include "ui/properties/CStiProperty.h"
 
+#include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
 #include "ui/properties/CScrollableToolbox.h"
+#include "ui/widgets/CDoubleSpinBox.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 int CStiProperty::m_iSplineWidth = 75;
@@ -63,6 +67,7 @@ void CStiProperty::Clear()
     m_pGroupButton = nullptr;
     m_vProperties.clear();
     m_bMultiPropertyRow = false;
+    m_bSpinning = false;
     m_bValueLoaded = false;
     m_strValueText.clear();
     CScrollableToolboxItem::Clear();
@@ -388,4 +393,70 @@ CTreeModel* CStiProperty::ModelOf(const OrlProperty* pProperty)
         if (auto* pNode = dynamic_cast<CNode*>(pContainer))
             pGenerator = pNode->GetGenerator();
     return pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
+}
+
+int CStiProperty::RandomSeed(int nRange)
+{
+    static CRandom cSource(
+        static_cast<unsigned int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff));
+    if (nRange <= 1)
+        return 0;
+    return std::min(static_cast<int>(cSource.GetRange(0.0f, static_cast<float>(nRange))), nRange - 1);
+}
+
+int CStiProperty::AddSaturated(int nValue, long long nSteps)
+{
+    const long long n = static_cast<long long>(nValue) + nSteps;
+    return static_cast<int>(std::min<long long>(std::max<long long>(n, -2147483647LL), 2147483647LL));
+}
+
+bool CStiProperty::FilterSliderWheel(QObject* pObject, QEvent* pEvent, const QSlider* pSlider)
+{
+    if (pEvent == nullptr || pEvent->type() != QEvent::Wheel || pObject == nullptr || pObject != pSlider)
+        return false;
+    pEvent->ignore();
+    return true;
+}
+
+void CStiProperty::SaveUndo(const char* pLabel)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr)
+        return;
+    for (OrlProperty* pProperty : m_vProperties)
+        if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
+            pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
+}
+
+void CStiProperty::StartSpin()
+{
+    if (m_bUpdating)
+        return;
+    SaveUndo("property change");
+    m_bSpinning = true;
+}
+
+void CStiProperty::EndSpin()
+{
+    if (m_bUpdating)
+        return;
+    m_bSpinning = false;
+}
+
+void CStiProperty::ValueChanged(double)
+{
+    if (m_bUpdating || !m_bSpinning)
+        return;
+    EditingFinished();
+}
+
+void CStiProperty::ShowValue(double dValue)
+{
+    auto* pSpin = qobject_cast<CDoubleSpinBox*>(m_pGroupButton);
+    if (pSpin == nullptr)
+        return;
+    const bool bWas = m_bUpdating;
+    m_bUpdating = true;
+    pSpin->setValue(dValue);
+    m_bUpdating = bWas;
 }

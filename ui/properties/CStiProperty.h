@@ -10,6 +10,7 @@
 #include <vector>
 
 class CTreeModel;
+class QEvent;
 class QSlider;
 
 class CStiProperty : public CScrollableToolboxItem
@@ -39,14 +40,33 @@ public:
     // other containers and for none.
     static CTreeModel* ModelOf(const OrlProperty* pProperty);
 
+    // The spin, slider, wheel and randomize protocol that the number and curve rows share.
+    // A fresh seed in [0, nRange) from the program's random source: one stream for the run, seeded once
+    // from the clock, so that runs differ and draws do not depend on the C library's shared state.
+    static int RandomSeed(int nRange);
+    // nValue + nSteps, saturated at the Integer range of the spin boxes (symmetric, so that negating a
+    // shown value never overflows).
+    static int AddSaturated(int nValue, long long nSteps);
+    // True (and the event ignored) for a wheel event aimed at pSlider: the page scrolls instead.
+    static bool FilterSliderWheel(QObject* pObject, QEvent* pEvent, const QSlider* pSlider);
+
     std::vector<OrlProperty*> m_vProperties;
     bool m_bMultiPropertyRow = false;
     bool m_bUpdating = false;
+    // Set from StartSpin to EndSpin: a drag on the spin box, slider or wheel of a number or curve row.
+    bool m_bSpinning = false;
     // Width of the curve-button column at the right end of every row.
     static int m_iSplineWidth;
 
 public slots:
     void PressedMultipropDelete();
+    // The spin protocol of the number and curve rows: a press records one undo entry per property, the
+    // drag applies every value through EditingFinished without more, the release ends it.
+    void StartSpin();
+    void EndSpin();
+    void ValueChanged(double dValue);
+    // Applies the main control's value to the bound properties; nothing for rows without one.
+    virtual void EditingFinished() {}
 
 protected:
     // The text shown after the label for the bound property; rows with controls of their own show none.
@@ -59,6 +79,10 @@ protected:
     // The row's own refresh (the element row's delete button, a group's header buttons) and, for the
     // rows without controls of their own, the value text.
     void UpdateOwnControls(int iDepth, bool bForce);
+    // Records one undo entry under the label for each bound property's container.
+    void SaveUndo(const char* pLabel);
+    // Shows a value in the main control's spin box without it coming back as an edit.
+    void ShowValue(double dValue);
 
 private:
     bool m_bValueLoaded = false;
