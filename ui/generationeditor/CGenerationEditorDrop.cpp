@@ -202,8 +202,9 @@ void CGenerationEditor::DropIntoSlot(const CTreeModel::SAssetDragDrop& sDrop, CG
     }
     // Alt held while the asset goes in adds a row with a single slot too.
     const bool bAdd = bAdding || (nKind != c_nDisplacement && App() != nullptr && App()->IsAltDown());
-    const char* pszLabel =
-        nKind == c_nMaterial ? "dropped material" : (nKind == c_nMesh ? "dropped mesh" : "dropped displacement");
+    const char* pszLabel = nKind == c_nMaterial
+                               ? "dropped material"
+                               : (nKind == c_nMesh ? "dropped mesh" : "dropped displacement");
     std::vector<CGenerator*> vGenerators;
     m_pTreeModel->GatherDropGenerators(pTarget, vGenerators);
     for (CGenerator* pGenerator : vGenerators)

@@ -87,7 +87,8 @@ void CGenerationEditor::MouseButtonPress(const OrlMouseState& cMouse)
             m_pPressedGenerator = nullptr;
             m_bPressedOnGenerator = CheckForDrag();
             if (!m_bDragCandidate)
-                m_cGrid.SetZoomStart(cMouse.GetX(), cMouse.GetY(), Alt() ? OrlGrid::DRAG_ZOOM : OrlGrid::DRAG_SELECT);
+                m_cGrid.SetZoomStart(cMouse.GetX(), cMouse.GetY(),
+                                     Alt() ? OrlGrid::DRAG_ZOOM : OrlGrid::DRAG_SELECT);
             break;
         case OrlMouseState::MOUSE_BUTTON_RIGHT:
         {

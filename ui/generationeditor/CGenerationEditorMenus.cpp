@@ -74,7 +74,8 @@ bool IsGeometryForce(const CForceObject* pForce)
 QIcon ToolBarIcon(const char* pszFile)
 {
     const std::string strExe = App() != nullptr ? App()->GetExePath() : std::string();
-    return QIcon(QString::fromStdString(strExe + "/../app_data/Generation ToolBar/") + QString::fromLatin1(pszFile));
+    return QIcon(QString::fromStdString(strExe + "/../app_data/Generation ToolBar/") +
+                 QString::fromLatin1(pszFile));
 }
 } // namespace
 
@@ -203,7 +204,8 @@ void CGenerationEditor::BuildStandardMenu(QMenu& cMenu, bool bFromToolBar)
     AddOrganizeMenu(cMenu);
     cMenu.addSeparator();
     if (!bFromToolBar)
-        connect(cMenu.addAction(tr("Randomize")), &QAction::triggered, this, &CGenerationEditor::SlotRandomize);
+        connect(cMenu.addAction(tr("Randomize")), &QAction::triggered, this,
+                &CGenerationEditor::SlotRandomize);
     QAction* pPaste = cMenu.addAction(tr("Paste\tCtrl+V"));
     connect(pPaste, &QAction::triggered, this, &CGenerationEditor::SlotPaste);
     pPaste->setEnabled(ActiveTreeWindow() != nullptr && CTreeDocument::m_cCopyBuffer.IsValid());
@@ -229,7 +231,8 @@ void CGenerationEditor::BuildStandardMenu(QMenu& cMenu, bool bFromToolBar)
         connect(pTimes, &QAction::triggered, this, &CGenerationEditor::SlotTimes);
     }
     cMenu.addSeparator();
-    connect(cMenu.addAction(tr("Revert all to saved")), &QAction::triggered, this, &CGenerationEditor::RevertAll);
+    connect(cMenu.addAction(tr("Revert all to saved")), &QAction::triggered, this,
+            &CGenerationEditor::RevertAll);
 }
 
 // --- The generator menu ------------------------------------------------------------------------------------
@@ -277,7 +280,8 @@ void CGenerationEditor::BuildGeneratorMenu(QMenu& cMenu, bool bFromToolBar)
 
     if (bCanHaveChildren)
         PopulateTemplateMenu(cMenu.addMenu(tr("Add geometry to selected")), m_strTemplateFolder);
-    Add(nullptr, tr("Save selected as template..."), &CGenerationEditor::SlotSaveAsTemplate)->setEnabled(bAnySelected);
+    Add(nullptr, tr("Save selected as template..."), &CGenerationEditor::SlotSaveAsTemplate)
+        ->setEnabled(bAnySelected);
     cMenu.addSeparator();
     if (bLegacySelected)
     {
@@ -308,7 +312,8 @@ void CGenerationEditor::BuildGeneratorMenu(QMenu& cMenu, bool bFromToolBar)
     cMenu.addSeparator();
 
     QMenu* pSelect = cMenu.addMenu(tr("Select"));
-    Add(pSelect, tr("All like selected\tShift+L"), &CGenerationEditor::SlotSelectAllLike)->setEnabled(bExactlyOne);
+    Add(pSelect, tr("All like selected\tShift+L"), &CGenerationEditor::SlotSelectAllLike)
+        ->setEnabled(bExactlyOne);
     Add(pSelect, tr("All like selected, same color"), &CGenerationEditor::SlotSelectAllLikeSameColor)
         ->setEnabled(bExactlyOne);
     Add(pSelect, tr("All like selected at this level"), &CGenerationEditor::SlotSelectAllLikeLevel)
@@ -326,7 +331,8 @@ void CGenerationEditor::BuildGeneratorMenu(QMenu& cMenu, bool bFromToolBar)
     Add(nullptr, tr("Cut\tCtrl+X"), &CGenerationEditor::SlotCut);
     Add(nullptr, tr("Copy\tCtrl+C"), &CGenerationEditor::SlotCopy);
     Add(nullptr, tr("Paste\tCtrl+V"), &CGenerationEditor::SlotPaste)->setEnabled(bBufferValid);
-    Add(nullptr, tr("Paste into\tCtrl+Shift+V"), &CGenerationEditor::SlotPasteInto)->setEnabled(bCanPasteInto);
+    Add(nullptr, tr("Paste into\tCtrl+Shift+V"), &CGenerationEditor::SlotPasteInto)
+        ->setEnabled(bCanPasteInto);
     if (!CDravolithBaseObject::m_strGroupBufferName.empty() && m_pTreeModel != nullptr)
     {
         const QString strGroup = QString::fromStdString(CDravolithBaseObject::m_strGroupBufferName);

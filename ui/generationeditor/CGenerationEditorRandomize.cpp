@@ -131,7 +131,8 @@ void CGenerationEditor::Revert(bool bAll)
     if (pDocument == nullptr)
         return;
     // The list is taken first: a revert reloads properties and must not be walked while it changes.
-    const std::vector<CGenerator*> vGenerators = bAll ? m_pTreeModel->GetGenerators() : Selected(m_pTreeModel);
+    const std::vector<CGenerator*> vGenerators =
+        bAll ? m_pTreeModel->GetGenerators() : Selected(m_pTreeModel);
     for (CGenerator* pGenerator : vGenerators)
     {
         if (App() != nullptr)

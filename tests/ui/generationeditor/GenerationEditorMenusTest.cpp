@@ -34,8 +34,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -179,8 +179,8 @@ protected:
     void Hover(const OrlVec2& vecEditor)
     {
         bool bRedraw = false;
-        m_cEditor.MouseMotion(MouseAt(vecEditor, OrlMouseState::MOUSE_BUTTON_NONE, false), OrlVec2(1.0f, 0.0f),
-                              bRedraw);
+        m_cEditor.MouseMotion(MouseAt(vecEditor, OrlMouseState::MOUSE_BUTTON_NONE, false),
+                              OrlVec2(1.0f, 0.0f), bRedraw);
     }
     void Click(const OrlVec2& vecEditor)
     {
@@ -194,7 +194,8 @@ protected:
         m_cEditor.KeyPressEvent(&cEvent);
         Step();
     }
-    std::vector<std::string> UndoLabels(const std::string& strLabel, std::vector<std::string>* pNames = nullptr)
+    std::vector<std::string> UndoLabels(const std::string& strLabel,
+                                        std::vector<std::string>* pNames = nullptr)
     {
         std::vector<std::string> vLabels;
         for (const auto& sCall : m_cApp.UndoCalls())
@@ -292,7 +293,8 @@ TEST_F(GenerationEditorMenus, TheStandardMenuFromTheToolBarLeavesOutAddGeometryA
 
 TEST_F(GenerationEditorMenus, OneSelectedGeneratorEnablesTheSixSelectEntriesAndTwoDisableThem)
 {
-    for (const auto& vSelection : {std::vector<std::string>{"Trunk"}, std::vector<std::string>{"Trunk", "Branches"}})
+    for (const auto& vSelection :
+         {std::vector<std::string>{"Trunk"}, std::vector<std::string>{"Trunk", "Branches"}})
     {
         SelectOnly(vSelection);
         QMenu cMenu;
@@ -328,7 +330,9 @@ TEST_F(GenerationEditorMenus, ConversionEntriesFollowTheKindsOfTheSelection)
         std::vector<std::string> m_vSelection;
         bool m_bToLeafMesh;
         bool m_bToBatched;
-    } asCases[] = {{{"Batched"}, true, false}, {{"Meshes"}, false, true}, {{"Batched", "Meshes"}, false, false},
+    } asCases[] = {{{"Batched"}, true, false},
+                   {{"Meshes"}, false, true},
+                   {{"Batched", "Meshes"}, false, false},
                    {{"Trunk"}, false, false}};
     for (const auto& sCase : asCases)
     {
@@ -365,8 +369,9 @@ TEST_F(GenerationEditorMenus, AGeometryForceOfGeneratorsIsOfferedByIndexAndStale
     QMenu* pActions = Submenu(cMenu, "Geometry force actions");
     ASSERT_NE(nullptr, pActions);
     EXPECT_TRUE(pActions->isEnabled());
-    EXPECT_EQ((std::vector<std::string>{"Add selected to", "Remove selected from", "Replace with selected in"}),
-              Entries(*pActions));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Add selected to", "Remove selected from", "Replace with selected in"}),
+        Entries(*pActions));
     QAction* pAdd = Find(*Submenu(*pActions, "Add selected to"), "Crown shape");
     ASSERT_NE(nullptr, pAdd);
     EXPECT_EQ(1, pAdd->data().toInt());
@@ -455,7 +460,8 @@ TEST_F(GenerationEditorMenus, HandDrawingEntriesNeedAHandDrawnGeneratorOfAKindTh
     const bool bConverts = Named("Branches")->GetTemplateNode()->CanConvertToHandDrawn();
     EXPECT_FALSE(Find(*pHand, "Clear")->isEnabled());
     EXPECT_EQ(bConverts, Find(*pHand, "Convert to hand drawn")->isEnabled());
-    EXPECT_EQ((std::vector<std::string>{"Clear", "-", "All uniform", "All gaussian", "All cohesive", "All blended"}),
+    EXPECT_EQ((std::vector<std::string>{"Clear", "-", "All uniform", "All gaussian", "All cohesive",
+                                        "All blended"}),
               Entries(*Submenu(cMenu, "Variance")));
 }
 
@@ -490,7 +496,8 @@ TEST_F(GenerationEditorMenus, TheDockRibbonHoldsEightFlatButtonsWhoseStatesFollo
         EXPECT_TRUE(pButton->isFlat());
         EXPECT_FALSE(pButton->toolTip().isEmpty());
     }
-    EXPECT_EQ((std::vector<std::string>{"Add", "Actions", "Randomize", "Options", "Upgrade", "", "", ""}), vTexts);
+    EXPECT_EQ((std::vector<std::string>{"Add", "Actions", "Randomize", "Options", "Upgrade", "", "", ""}),
+              vTexts);
     cDock.GetGenerationEditor()->SetTreeModel(&Doc());
 
     // No document: only the three object menus.
@@ -547,7 +554,8 @@ TEST_F(GenerationEditorMenus, APressWithinPointSevenOfACentreIsADragCandidateAnd
         Hover(vecAt);
         m_cEditor.MouseButtonPress(MouseAt(vecAt, OrlMouseState::MOUSE_BUTTON_LEFT));
         EXPECT_EQ(sCase.m_bCandidate, m_cEditor.IsDragCandidate()) << sCase.m_fDistance;
-        EXPECT_EQ(sCase.m_bCandidate ? OrlGrid::DRAG_NONE : OrlGrid::DRAG_SELECT, m_cEditor.GetGrid().GetDragging());
+        EXPECT_EQ(sCase.m_bCandidate ? OrlGrid::DRAG_NONE : OrlGrid::DRAG_SELECT,
+                  m_cEditor.GetGrid().GetDragging());
         m_cEditor.MouseButtonRelease(MouseAt(vecAt, OrlMouseState::MOUSE_BUTTON_LEFT, false));
         EXPECT_FALSE(m_cEditor.IsDragCandidate());
     }
@@ -713,7 +721,8 @@ TEST_F(GenerationEditorDrops, AMaterialOnASelectedLeafReachesEveryLeafOfTheSelec
     SMenuScript sScript;
     const auto vSlots = CGenerationEditor::DropSlots(m_pLeafA, 1);
     ASSERT_FALSE(vSlots.empty());
-    sScript.m_strChoice = CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material").toStdString();
+    sScript.m_strChoice =
+        CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material").toStdString();
     SelectOnly({"Leaves A", "Leaves B", "Branches"});
     DropAt(Icon("Leaves A"), AssetData("DV_Material", Record(1, m_nMaterial)));
     std::vector<std::string> vNames = DroppedMaterialOn();

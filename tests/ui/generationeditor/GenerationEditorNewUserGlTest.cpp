@@ -75,7 +75,8 @@ protected:
             {
                 const QRgb uiA = cA.pixel(nX, nY);
                 const QRgb uiB = cB.pixel(nX, nY);
-                nDiffering += std::abs(qRed(uiA) - qRed(uiB)) > 8 || std::abs(qGreen(uiA) - qGreen(uiB)) > 8 ||
+                nDiffering += std::abs(qRed(uiA) - qRed(uiB)) > 8 ||
+                                      std::abs(qGreen(uiA) - qGreen(uiB)) > 8 ||
                                       std::abs(qBlue(uiA) - qBlue(uiB)) > 8
                                   ? 1
                                   : 0;
@@ -83,7 +84,8 @@ protected:
         return nDiffering;
     }
 
-    static void Click(dvtest::XTestPointer& cPointer, MainWindow& cWindow, const QPoint& cAt, unsigned int uiButton)
+    static void Click(dvtest::XTestPointer& cPointer, MainWindow& cWindow, const QPoint& cAt,
+                      unsigned int uiButton)
     {
         cPointer.MoveTo(cAt.x() + 2, cAt.y());
         Settle(cWindow);
@@ -122,6 +124,9 @@ TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoes
     // branches new seeds.
     CGenerator* pBranches = cModel.FindGeneratorNamed("Branches");
     ASSERT_NE(nullptr, pBranches);
+    // New seeds come from the process's random numbers, which the program seeds from the clock: the test
+    // seeds them itself so that its pictures are the same on every run.
+    std::srand(97);
     {
         dvtest::PopupMenuChooser cChooser(QStringLiteral("Randomize selected"));
         Click(cPointer, cWindow, IconOnScreen(*pEditor, cView, pBranches), 3);
@@ -132,17 +137,20 @@ TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoes
     WaitForTheTree(cWindow, *pTree);
     const QImage cBranches = TreeGrab(*pTree);
     EXPECT_GT(Differing(cOpened, cBranches), 100);
-    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_branches_randomized", 2, 200).Matches(cBranches));
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_branches_randomized", 2, 200)
+                    .Matches(cBranches));
 
     // A click on empty space of the graph clears the selection; the ribbon's Randomize changes the tree.
     Click(cPointer, cWindow, cView.mapToGlobal(QPoint(8, 8)), 1);
     EXPECT_FALSE(pBranches->IsSelected());
     ASSERT_TRUE(pDock->GetRandomizeButton()->isEnabled());
+    std::srand(98);
     QTest::mouseClick(pDock->GetRandomizeButton(), Qt::LeftButton);
     WaitForTheTree(cWindow, *pTree);
     const QImage cWhole = TreeGrab(*pTree);
     EXPECT_GT(Differing(cBranches, cWhole), 100);
-    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_tree_randomized", 2, 200).Matches(cWhole));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("generation_editor/new_user_tree_randomized", 2, 200).Matches(cWhole));
 
     // The wheel zooms the graph out; a middle drag pans it.
     const OrlBox2 cFramed = pEditor->GetGrid().GetCurrentView();
@@ -197,9 +205,11 @@ TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoes
         sDrop.m_nIndex = 0;
         sDrop.m_nID = nMaterial;
         QMimeData cData;
-        cData.setData(QStringLiteral("DV_Material"), QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
+        cData.setData(QStringLiteral("DV_Material"),
+                      QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
         const QPoint cAt = cView.mapFromGlobal(IconOnScreen(*pEditor, cView, pTrunk));
-        dvtest::PopupMenuChooser cChooser(CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material"));
+        dvtest::PopupMenuChooser cChooser(
+            CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material"));
         QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&cView, &cEnter);
         EXPECT_TRUE(cEnter.isAccepted());
