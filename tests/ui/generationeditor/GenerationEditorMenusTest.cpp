@@ -579,6 +579,49 @@ TEST_F(GenerationEditorMenus, AMotionJumpingMoreThanThreeHundredPixelsIsIgnored)
     EXPECT_EQ(Named("Trunk"), m_cEditor.GetHoverGenerator());
 }
 
+TEST_F(GenerationEditorMenus, ARightPressWhileTheContextMenuIsOpenIsIgnored)
+{
+    int nInner = 0;
+    CGenerationEditor::SetMenuRunner(
+        [this, &nInner](QMenu& /*cMenu*/) -> QAction*
+        {
+            // A second right press arrives through the menu's own event loop.
+            if (++nInner == 1)
+                m_cEditor.MouseButtonPress(MouseAt(OrlVec2(4.0f, 7.0f), OrlMouseState::MOUSE_BUTTON_RIGHT));
+            return nullptr;
+        });
+    Hover(OrlVec2(4.0f, 7.0f));
+    m_cEditor.MouseButtonPress(MouseAt(OrlVec2(4.0f, 7.0f), OrlMouseState::MOUSE_BUTTON_RIGHT));
+    EXPECT_EQ(1, nInner);
+    // Once the menu is closed the next right press opens one again.
+    m_cEditor.MouseButtonPress(MouseAt(OrlVec2(4.0f, 7.0f), OrlMouseState::MOUSE_BUTTON_RIGHT));
+    EXPECT_EQ(2, nInner);
+    CGenerationEditor::SetMenuRunner(nullptr);
+}
+
+TEST_F(GenerationEditorMenus, AMiddleDragPansTheGraphAndLeftWithMiddleZoomsIt)
+{
+    bool bRedraw = false;
+    const OrlBox2 cStart = m_cEditor.GetGrid().GetCurrentView();
+    m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE, true);
+    OrlMouseState cMouse = MouseAt(OrlVec2(0.0f, 3.0f), OrlMouseState::MOUSE_BUTTON_MIDDLE);
+    m_cEditor.MouseButtonPress(cMouse);
+    cMouse.SetCoords(OrlVec2(cMouse.GetCoords().x + 40.0f, cMouse.GetCoords().y));
+    EXPECT_TRUE(m_cEditor.MouseMotion(cMouse, OrlVec2(40.0f, 0.0f), bRedraw));
+    const OrlBox2 cPanned = m_cEditor.GetGrid().GetCurrentView();
+    EXPECT_NE(cStart.m_vecMin.x, cPanned.m_vecMin.x);
+    EXPECT_NEAR(cStart.m_vecMax.x - cStart.m_vecMin.x, cPanned.m_vecMax.x - cPanned.m_vecMin.x, 1e-3f);
+
+    m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    cMouse.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    cMouse.SetCoords(OrlVec2(cMouse.GetCoords().x, cMouse.GetCoords().y + 40.0f));
+    EXPECT_TRUE(m_cEditor.MouseMotion(cMouse, OrlVec2(0.0f, 40.0f), bRedraw));
+    const OrlBox2 cZoomed = m_cEditor.GetGrid().GetCurrentView();
+    EXPECT_NE(cPanned.m_vecMax.x - cPanned.m_vecMin.x, cZoomed.m_vecMax.x - cZoomed.m_vecMin.x);
+    m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE, false);
+}
+
 TEST_F(GenerationEditorMenus, AClickOnEmptySpaceClearsTheSelectionUnlessCtrlIsHeld)
 {
     SelectOnly({"Trunk"});
