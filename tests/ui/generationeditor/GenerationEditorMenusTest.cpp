@@ -703,6 +703,37 @@ TEST_F(GenerationEditorMenus, CtrlVPastesCtrlShiftVPastesIntoAndVOrDAloneOnlyRed
     EXPECT_FALSE(Named("Branches")->IsSelected());
 }
 
+TEST_F(GenerationEditorMenus, TheKeysWalkTheGraphSelectDescendantsAndHide)
+{
+    // Each key from a selection of one generator, and who is selected after it.
+    const struct
+    {
+        const char* m_pszFrom;
+        int m_nKey;
+        Qt::KeyboardModifiers m_eModifiers;
+        std::vector<std::string> m_vSelected;
+    } asCases[] = {{"Trunk", Qt::Key_Up, Qt::NoModifier, {"Branches"}},
+                   {"Branches", Qt::Key_Down, Qt::NoModifier, {"Trunk"}},
+                   {"Trunk", Qt::Key_D, Qt::ShiftModifier, {"Trunk", "Branches"}},
+                   {"Trunk", Qt::Key_D, Qt::NoModifier, {"Trunk"}}};
+    for (const auto& sCase : asCases)
+    {
+        SelectOnly({sCase.m_pszFrom});
+        Key(sCase.m_nKey, sCase.m_eModifiers);
+        std::vector<std::string> vSelected;
+        for (const CGenerator* pGenerator : Doc().GetGenerators())
+            if (pGenerator->IsSelected())
+                vSelected.push_back(pGenerator->GetName());
+        EXPECT_EQ(sCase.m_vSelected, vSelected) << sCase.m_pszFrom << " " << sCase.m_nKey;
+    }
+    // H hides the selection and shows it again.
+    SelectOnly({"Branches"});
+    Key(Qt::Key_H);
+    EXPECT_TRUE(Named("Branches")->IsHidden());
+    Key(Qt::Key_H);
+    EXPECT_FALSE(Named("Branches")->IsHidden());
+}
+
 TEST_F(GenerationEditorMenus, KeysWithoutAModelDoNothing)
 {
     m_cEditor.SetTreeModel(nullptr);
