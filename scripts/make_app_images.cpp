@@ -14,7 +14,8 @@
 // mark (Property Bar/VarianceIcon.png), the two control-point
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
-// hand cursors with their masks in "Generation ToolBar/"). Every picture is drawn here from simple
+// hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
+// with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
@@ -883,6 +884,99 @@ CPicture Lock()
     return c;
 }
 
+// The generation editor's ribbon icons, 24 x 24 (its five "Generation ToolBar" buttons and the three of
+// "Tree Window ToolBar"), and the hand-drawing menu's target and lock, all light shapes on a clear field.
+enum ERibbonIcon
+{
+    RIBBON_ADD,
+    RIBBON_ACTIONS,
+    RIBBON_RANDOMIZE,
+    RIBBON_OPTIONS,
+    RIBBON_UPGRADE,
+    RIBBON_FORCES,
+    RIBBON_COLLISION,
+    RIBBON_PROJECTION,
+    RIBBON_TARGET,
+    RIBBON_LOCK
+};
+
+CPicture RibbonIcon(ERibbonIcon eIcon)
+{
+    CPicture c(24, 24);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sLight = {0.86f, 0.86f, 0.86f, 1.0f};
+    const SColor sGreen = {0.45f, 0.78f, 0.35f, 1.0f};
+    const SColor sDark = {0.15f, 0.15f, 0.18f, 1.0f};
+    switch (eIcon)
+    {
+        case RIBBON_ADD:
+            // A green plus.
+            c.Rect(sGreen, 10.0f, 3.0f, 14.0f, 21.0f);
+            c.Rect(sGreen, 3.0f, 10.0f, 21.0f, 14.0f);
+            break;
+        case RIBBON_ACTIONS:
+            // Three icons joined as a small graph.
+            c.Line(sLight, 12.0f, 5.0f, 6.0f, 17.0f, 1.5f);
+            c.Line(sLight, 12.0f, 5.0f, 18.0f, 17.0f, 1.5f);
+            c.Disc(sGreen, 12.0f, 5.0f, 3.5f);
+            c.Disc(sLight, 6.0f, 18.0f, 3.5f);
+            c.Disc(sLight, 18.0f, 18.0f, 3.5f);
+            break;
+        case RIBBON_RANDOMIZE:
+            // A die showing five.
+            c.Rect(sLight, 3.0f, 3.0f, 21.0f, 21.0f);
+            for (const float fX : {7.5f, 16.5f})
+                for (const float fY : {7.5f, 16.5f})
+                    c.Disc(sDark, fX, fY, 1.8f);
+            c.Disc(sDark, 12.0f, 12.0f, 1.8f);
+            break;
+        case RIBBON_OPTIONS:
+            // Three sliders.
+            for (int i = 0; i < 3; ++i)
+            {
+                const float fY = 6.0f + 6.0f * static_cast<float>(i);
+                c.Line(sLight, 3.0f, fY, 21.0f, fY, 1.5f);
+                c.Rect(sGreen, 6.0f + 5.0f * static_cast<float>(i), fY - 2.5f,
+                       9.0f + 5.0f * static_cast<float>(i), fY + 2.5f);
+            }
+            break;
+        case RIBBON_UPGRADE:
+            // An arrow pointing up.
+            c.Polygon(sGreen, {12.0f, 21.0f, 3.0f, 11.0f, 21.0f, 11.0f});
+            c.Rect(sGreen, 8.5f, 3.0f, 15.5f, 11.5f);
+            break;
+        case RIBBON_FORCES:
+            // Three wind strokes.
+            c.Line(sLight, 3.0f, 17.0f, 19.0f, 17.0f, 1.8f);
+            c.Line(sLight, 5.0f, 12.0f, 21.0f, 12.0f, 1.8f);
+            c.Line(sLight, 3.0f, 7.0f, 15.0f, 7.0f, 1.8f);
+            break;
+        case RIBBON_COLLISION:
+            // A sphere and a capsule.
+            c.Disc(sLight, 8.0f, 14.0f, 5.0f);
+            c.Line(sGreen, 15.0f, 5.0f, 19.0f, 17.0f, 5.0f);
+            break;
+        case RIBBON_PROJECTION:
+            // A beam from a point onto a plane.
+            c.Polygon({0.86f, 0.86f, 0.5f, 0.6f}, {4.0f, 12.0f, 18.0f, 20.0f, 18.0f, 4.0f});
+            c.Rect(sLight, 18.0f, 3.0f, 21.0f, 21.0f);
+            c.Disc(sGreen, 4.0f, 12.0f, 2.5f);
+            break;
+        case RIBBON_TARGET:
+            // Rings around a centre.
+            c.Ring({0.9f, 0.3f, 0.25f, 1.0f}, 12.0f, 12.0f, 7.0f, 9.5f);
+            c.Ring({0.9f, 0.3f, 0.25f, 1.0f}, 12.0f, 12.0f, 2.5f, 4.5f);
+            break;
+        case RIBBON_LOCK:
+            // A padlock.
+            c.Ring({0.3f, 0.3f, 0.3f, 1.0f}, 12.0f, 13.0f, 3.5f, 5.5f);
+            c.Rect({0.85f, 0.7f, 0.2f, 1.0f}, 5.0f, 3.0f, 19.0f, 13.0f);
+            c.Disc(sDark, 12.0f, 8.0f, 1.8f);
+            break;
+    }
+    return c;
+}
+
 // The hand cursors (32 x 32) as bitmaps: the picture is black on white, the mask black where the cursor
 // shows. bGrab closes the fingers.
 void HandCursor(bool bGrab, CPicture& cImage, CPicture& cMask)
@@ -1045,6 +1139,22 @@ int main(int nArgs, char** ppArgs)
                    {"lock_overlay.png", Lock(), FIF_PNG}};
     for (const auto& sPicture : aEditor)
         bSaved = sPicture.cPicture.Save(strFolder + "/" + sPicture.pName, sPicture.eFormat) && bSaved;
+    const struct
+    {
+        const char* pName;
+        ERibbonIcon eIcon;
+    } aRibbon[] = {{"Tree Window ToolBar/edit_add_icon.png", RIBBON_ADD},
+                   {"Tree Window ToolBar/forces_icon.png", RIBBON_FORCES},
+                   {"Tree Window ToolBar/collision_icon.png", RIBBON_COLLISION},
+                   {"Generation ToolBar/actions.png", RIBBON_ACTIONS},
+                   {"Generation ToolBar/randomize.png", RIBBON_RANDOMIZE},
+                   {"Generation ToolBar/options.png", RIBBON_OPTIONS},
+                   {"Generation ToolBar/Upgrade.png", RIBBON_UPGRADE},
+                   {"Generation ToolBar/projection.png", RIBBON_PROJECTION},
+                   {"Generation ToolBar/target.png", RIBBON_TARGET},
+                   {"Generation ToolBar/lock.png", RIBBON_LOCK}};
+    for (const auto& sIcon : aRibbon)
+        bSaved = RibbonIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_PNG) && bSaved;
     for (const bool bGrab : {false, true})
     {
         CPicture cImage(32, 32);

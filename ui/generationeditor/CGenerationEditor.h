@@ -27,7 +27,10 @@
 // CGenerationEditorCommands.cpp (adding, deleting, the clipboard and the keys that reach them),
 // CGenerationEditorSelect.cpp (selection by likeness and descent), CGenerationEditorTemplates.cpp (the
 // template menus, loading and saving templates) and CGenerationEditorConvert.cpp (kind conversion, the
-// growth-wizard preparation and the legacy upgrade).
+// growth-wizard preparation and the legacy upgrade), CGenerationEditorRandomize.cpp (new seeds, variances,
+// reverting and clearing edits), CGenerationEditorMenus.cpp (the context and tool-bar menus with the force
+// and collision-object slots), CGenerationEditorInput.cpp (the mouse buttons, double clicks and keys) and
+// CGenerationEditorDrop.cpp (assets dropped from the asset panes).
 //
 // Every command that rewrites the model's lists stops the model's collision thread first. Link edits go
 // through CObjectManager::NewLink, whose refusal (a cycle, a failed removal of the old link) leaves the
@@ -37,6 +40,8 @@
 // current (Draw makes it current itself).
 
 #include "render/display/CQtGuiLayer.h"
+
+#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlGrid.h"
@@ -51,6 +56,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,7 +68,10 @@ class CLink;
 class CMiniColorDialog;
 class CTreeDocument;
 class CTreeModel;
+class QAction;
 class QCursor;
+class QDragMoveEvent;
+class QDropEvent;
 class QMenu;
 
 class CGenerationEditor : public QObject, public OrlDisplaySystem, public CQtGuiLayer
@@ -277,11 +286,6 @@ public:
     void SetPressMouseState(const OrlMouseState& cMouse) { m_cPressMouseState = cMouse; }
     void SetMouseState(const OrlMouseState& cMouse) { m_cMouseState = cMouse; }
 
-    // The mouse: a left click picks, a band on empty space selects, a motion updates the hover state.
-    void MouseButtonPress(const OrlMouseState& cMouse) override;
-    void MouseButtonRelease(const OrlMouseState& cMouse) override;
-    bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw) override;
-
     // Editor space to view space and back, in the current orientation.
     static OrlVec2 ToView(const OrlVec2& vecEditor);
     static OrlVec2 FromView(const OrlVec2& vecView);
@@ -333,8 +337,6 @@ public:
     void PasteInto();
     void Duplicate();
     void Rename();
-    // Delete, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Shift+V and Ctrl+D; other keys are left to the widget.
-    void KeyPressEvent(QKeyEvent* pEvent) override;
     // The document of the active tree window when it shows this editor's model; else null.
     CTreeDocument* ActiveDocument() const;
 
@@ -360,6 +362,103 @@ public:
     // spine or sub-division generator and a selected leaf generator.
     bool AreOldGeneratorsInUse(bool& bSelectedSpineLike, bool& bSelectedLeaf);
     void Fix();
+
+    // --- Mouse and keys (CGenerationEditorInput.cpp) ---------------------------------------------------
+    // Every handler does nothing while no model is shown. Left: a press near an icon may start a drag of
+    // its subtree, elsewhere a selection band (a zoom box with Alt); a click picks. Middle: pans or zooms as
+    // the navigation scheme says. Right: picks and opens the context menu (never while an earlier one is
+    // open). A motion whose horizontal jump exceeds 300 pixels is ignored.
+    void MouseButtonPress(const OrlMouseState& cMouse) override;
+    void MouseButtonRelease(const OrlMouseState& cMouse) override;
+    void MouseButtonDoublePress(const OrlMouseState& cMouse) override;
+    bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw) override;
+    // The editor's key table; ignored without a model and while exporting. Every key redraws the editor.
+    void KeyPressEvent(QKeyEvent* pEvent) override;
+    // Folds or unfolds the generator's descendants and lays out again; nothing for null.
+    void ToggleCollapsed(CGenerator* pGenerator);
+
+    // --- Menus (CGenerationEditorMenus.cpp) --------------------------------------------------------------
+    // Each Popup... builds a parentless menu anew and runs it at the pointer; none opens while exporting.
+    // The right click: the generator menu with generators selected, else the standard menu.
+    void PopupMenu(bool bFromToolBar);
+    void PopupStandardMenu(bool bFromToolBar);
+    void PopupGeneratorMenu(bool bFromToolBar);
+    void PopupAddToSelectedMenu();
+    // The active tree window's forces, collision-objects and projectors menus; nothing without one.
+    void PopUpForceMenu();
+    void PopUpCollisionObjectMenu();
+    void PopUpProjectorsMenu();
+    void PopUpMeshForceMenu();
+    // The menus' entries, filled into the given menu (the popups build through these).
+    void BuildStandardMenu(QMenu& cMenu, bool bFromToolBar);
+    void BuildGeneratorMenu(QMenu& cMenu, bool bFromToolBar);
+    void BuildMeshForceMenu(QMenu& cMenu);
+    void AddForceGeneratorMenu(QMenu& cMenu);
+    void AddHandDrawMenu(QMenu& cMenu, bool bAnyHandDrawn, bool bCanConvert);
+    // A model with at least one selected generator.
+    bool GeneratorMenuValid() const;
+    // What the editor asks of a tree window, which lives in a higher folder: the window's folder implements
+    // it and the main window installs it. Each call gets the active tree window; every default does
+    // nothing, and so does the neutral object that answers while none is installed.
+    class CTreeWindowHooks
+    {
+    public:
+        virtual ~CTreeWindowHooks() = default;
+        virtual void PopupErrorDialog(OrlDisplaySystem* /*pWindow*/) {}
+        virtual void ForcesMenu(OrlDisplaySystem* /*pWindow*/) {}
+        virtual void CollisionObjectsMenu(OrlDisplaySystem* /*pWindow*/) {}
+        virtual void ProjectorsMenu(OrlDisplaySystem* /*pWindow*/) {}
+        // The icon of the force's type tinted with its colour, put on a menu entry.
+        virtual void AddForceIcon(OrlDisplaySystem* /*pWindow*/, QAction& /*cAction*/,
+                                  const CForceObject& /*cForce*/)
+        {
+        }
+        virtual void AddForce(OrlDisplaySystem* /*pWindow*/, int /*nType*/) {}
+        virtual void AddMeshForceFromSelectedGenerators(OrlDisplaySystem* /*pWindow*/) {}
+        virtual void AddCollisionSphere(OrlDisplaySystem* /*pWindow*/) {}
+        virtual void AddCollisionCapsule(OrlDisplaySystem* /*pWindow*/) {}
+        virtual void GenerateCollisionPrimitives(OrlDisplaySystem* /*pWindow*/) {}
+    };
+    // Not owned; null puts the neutral object back.
+    static void SetTreeWindowHooks(CTreeWindowHooks* pHooks);
+    static CTreeWindowHooks& TreeWindowHooks();
+    // The active display system when it is the tree window of this editor's model; else null.
+    OrlDisplaySystem* ActiveTreeWindow() const;
+    // Counts the model's selected generators into m_nNumSelectedGenerators.
+    int CountSelectedGenerators();
+    int GetNumSelectedGenerators() const { return m_nNumSelectedGenerators; }
+    // Runs a built menu and answers the chosen action (null when none was chosen). By default the menu runs
+    // modally at the pointer; a test may put its own runner in place (an empty function restores it).
+    using MenuRunner = std::function<QAction*(QMenu&)>;
+    static void SetMenuRunner(MenuRunner fnRunner);
+    static QAction* RunMenu(QMenu& cMenu);
+
+    // --- Asset drops (CGenerationEditorDrop.cpp) ---------------------------------------------------------
+    // A slot of the drop target: the property's full name and its index (the property index for materials
+    // and meshes, the displacement index for displacements).
+    struct SSlot
+    {
+        std::string m_strName;
+        int m_nIndex = -1;
+        int m_nSubIndex = -1;
+    };
+    // The hover generator follows a drag over the editor.
+    void DragMoveEvent(QDragMoveEvent* pEvent) override;
+    // Reads the drag through the one asset-drag reader and puts an asset of the model's library into the
+    // generator under the drop point; anything else changes nothing.
+    void DropEvent(QDropEvent* pEvent) override;
+    // The generator whose icon centre lies within 1 of the editor-space point; null for none.
+    CGenerator* DropTarget(const OrlVec2& vecPoint) const;
+    // The asset into the target (and the selected generators of its kind when it is selected); a material,
+    // mesh or displacement asks which slot when the target has several.
+    void DropMaterial(const CTreeModel::SAssetDragDrop& sDrop, CGenerator* pTarget);
+    void DropMesh(const CTreeModel::SAssetDragDrop& sDrop, CGenerator* pTarget);
+    void DropDisplacement(const CTreeModel::SAssetDragDrop& sDrop, CGenerator* pTarget);
+    void DropMask(const CTreeModel::SAssetDragDrop& sDrop, CGenerator* pTarget);
+    // The target's slots for an asset kind (1 material, 2 mesh, 3 displacement) in property order.
+    static std::vector<SSlot> DropSlots(CGenerator* pTarget, int nKind);
+    // A slot menu entry: the prefix, the name's part after its last colon in lower case, the suffix.
+    static QString SlotLabel(const std::string& strName, const char* pszPrefix, const char* pszSuffix);
 
     // --- Read-outs for the window and the tests --------------------------------------------------------
     const OrlGrid& GetGrid() const { return m_cGrid; }
@@ -424,6 +523,45 @@ public slots:
     void SlotSaveAsTemplate();
     void ProcessTemplates();
 
+    // --- Randomising, variances, reverting and clearing edits (CGenerationEditorRandomize.cpp) ----------
+    // New seeds for the selected generators, or for all when none but the tree generator is selected.
+    void SlotRandomize();
+    // Each selected generator's curve properties but its seeds: "Variance" 0, or the distribution kind.
+    void SlotClearVariances();
+    void SlotUniformVariances();
+    void SlotGaussianVariances();
+    void SlotCohesiveVariances();
+    void SlotBlendedVariances();
+    // The properties of the selected (all) generators as the document last saved or loaded them.
+    void RevertSelected();
+    void RevertAll();
+    void SlotClearNodeEdits();
+    void SlotClearFreehandEdits();
+    // Deletes the nodes of every selected hand-drawn generator, recorded so that undo brings them back.
+    void SlotClearHandDrawn();
+    void SlotConvertToHandDrawn();
+    void SlotTarget();
+    void SlotToggleLock();
+
+    // --- Force and collision-object entries (CGenerationEditorMenus.cpp) --------------------------------
+    // The sending action's data: a force index of the model's list; any other index does nothing.
+    void SlotAddToForce();
+    void SlotRemoveFromForce();
+    void SlotReplaceInForce();
+    void SlotAddGeneratorMeshForce();
+    // The sending action's data: the force type.
+    void SlotAddForce();
+    void SlotAddMeshForce();
+    // The sending action's data: 0 every non-geometry force, 1 every geometry force, else a force of the
+    // model's list (a force no longer held does nothing).
+    void SlotSelectForce();
+    // The sending action's data: 0 every collision object, else a collision object of the model's list.
+    void SlotSelectCollisionObject();
+    void SlotToggleCollisionObjectVisibility();
+    void SlotAddCollisionSphere();
+    void SlotAddCollisionCapsule();
+    void SlotGenerateCollisionPrimitives();
+
     void SlotConvertToLeafMesh();
     void SlotConvertToBatchedLeaf();
     void SlotUpgradeLegacyGenerators();
@@ -481,6 +619,19 @@ private:
     void OpenIconColour(bool bForeground);
     // Undo records of a conversion's links into and out of the old generator, re-made on the new one.
     void MoveConvertedLinks(CGenerator* pOld, CGenerator* pNew);
+    // The variance command on every selected generator: Variance cleared (bClear), else the cohesion and
+    // distribution set; each generator recorded under the label first.
+    void ApplyVariances(const char* pszLabel, bool bClear, float fCohesion, int nDistribution);
+    // RevertSelected (bAll false) or RevertAll.
+    void Revert(bool bAll);
+    // The shared procedure of material, mesh and displacement drops.
+    void DropIntoSlot(const CTreeModel::SAssetDragDrop& sDrop, CGenerator* pTarget, int nKind);
+    // The force of the sending action's index; null for an index outside the model's force list.
+    CForceObject* ForceFromSender() const;
+    // Ends a zoom box at the release: a zoom to the box, or for a click the view before the current one.
+    void EndZoomBox(const OrlMouseState& cMouse);
+    // Sets the grid's mouse point from a drop event's widget position.
+    void SetDropMouse(const QPoint& cPosition);
 
     OrlGrid m_cGrid;
     OrlMouseState m_cPressMouseState;
@@ -550,6 +701,8 @@ private:
     CForceObject* m_pHoverForce = nullptr;
     CMiniColorDialog* m_pMiniColorDialog = nullptr;
     EStatistics m_eStatistics = STATISTICS_NONE;
+    // The selected generators as the last menu counted them.
+    int m_nNumSelectedGenerators = 0;
 
     bool m_bNeedsLayout = false;
     bool m_bFontLoaded = false;

@@ -1,5 +1,5 @@
 // CGenerationEditor: adding generators of a kind, deleting, the clipboard (cut, copy, paste, paste into,
-// duplicate, paste properties), renaming, and the keys that reach these commands. The object factory, the
+// duplicate, paste properties) and renaming. The object factory, the
 // model and the document do the work and record the undo entries; the editor picks the level, the parent
 // and the selection and lays the graph out again.
 
@@ -15,7 +15,6 @@
 #include "framework/OrlSysApp.h"
 
 #include <QAction>
-#include <QKeyEvent>
 
 #include <algorithm>
 #include <vector>
@@ -247,57 +246,4 @@ void CGenerationEditor::Rename()
 {
     if (m_pTreeModel != nullptr && App() != nullptr)
         App()->OpenRenameDialogForSelectedObjects();
-}
-
-// --- Keys ------------------------------------------------------------------------------------------------
-
-void CGenerationEditor::KeyPressEvent(QKeyEvent* pEvent)
-{
-    if (pEvent == nullptr)
-        return;
-    const Qt::KeyboardModifiers eModifiers = pEvent->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-    const bool bCtrl = eModifiers == Qt::ControlModifier;
-    const bool bCtrlShift = eModifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    bool bHandled = true;
-    switch (pEvent->key())
-    {
-        case Qt::Key_Delete:
-            bHandled = eModifiers == Qt::NoModifier;
-            if (bHandled)
-                Delete();
-            break;
-        case Qt::Key_C:
-            bHandled = bCtrl;
-            if (bHandled)
-                Copy();
-            break;
-        case Qt::Key_X:
-            bHandled = bCtrl;
-            if (bHandled)
-                Cut();
-            break;
-        case Qt::Key_V:
-            bHandled = bCtrl || bCtrlShift;
-            if (bCtrl)
-                Paste();
-            else if (bCtrlShift)
-                PasteInto();
-            break;
-        case Qt::Key_D:
-            bHandled = bCtrl;
-            if (bHandled)
-                Duplicate();
-            break;
-        default:
-            bHandled = false;
-            break;
-    }
-    if (bHandled)
-    {
-        pEvent->accept();
-        if (App() != nullptr)
-            App()->RedrawGenerationEditor(false);
-        return;
-    }
-    CQtGuiLayer::KeyPressEvent(pEvent);
 }

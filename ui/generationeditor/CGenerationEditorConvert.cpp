@@ -208,10 +208,23 @@ bool CGenerationEditor::AreOldGeneratorsInUse(bool& bSelectedSpineLike, bool& bS
     if (m_pTreeModel == nullptr)
         return false;
     bool bAny = false;
+    // The kind is its template's: asked once per template, since the tool bar asks on every idle pass.
+    struct SKind
+    {
+        const CNode* m_pTemplate;
+        bool m_bSpineLike;
+        bool m_bLeaf;
+    };
+    std::vector<SKind> vKinds;
     for (const CGenerator* pGenerator : m_pTreeModel->GetGenerators())
     {
-        const bool bSpineLike = IsSpineLike(pGenerator);
-        const bool bLeaf = IsLegacyLeaf(pGenerator);
+        const CNode* pTemplate = pGenerator->GetTemplateNode();
+        auto it = std::find_if(vKinds.begin(), vKinds.end(),
+                               [pTemplate](const SKind& sKind) { return sKind.m_pTemplate == pTemplate; });
+        if (it == vKinds.end())
+            it = vKinds.insert(vKinds.end(), {pTemplate, IsSpineLike(pGenerator), IsLegacyLeaf(pGenerator)});
+        const bool bSpineLike = it->m_bSpineLike;
+        const bool bLeaf = it->m_bLeaf;
         bAny = bAny || bSpineLike || bLeaf;
         if (pGenerator->IsSelected())
         {

@@ -3,9 +3,25 @@
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/GlViewFormat.h"
 
+#include "framework/OrlSysApp.h"
+
+#include <QLayout>
+#include <QPushButton>
 #include <QSurfaceFormat>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <string>
+
+namespace
+{
+OrlSysApp* App()
+{
+    return OrlSysApp::m_pOrlSysApp;
+}
+} // namespace
 
 CGenerationEditorDockWidget::CGenerationEditorDockWidget(QWidget* pParent) : QDockWidget(pParent) {}
 
@@ -13,6 +29,7 @@ void CGenerationEditorDockWidget::Setup()
 {
     if (m_pEditor != nullptr)
         return;
+    setContentsMargins(0, 0, 0, 4);
     QWidget* pContents = widget();
     if (pContents == nullptr)
     {
@@ -21,13 +38,147 @@ void CGenerationEditorDockWidget::Setup()
     }
     QVBoxLayout* pLayout = qobject_cast<QVBoxLayout*>(pContents->layout());
     if (pLayout == nullptr)
-    {
         pLayout = new QVBoxLayout(pContents);
-        pLayout->setContentsMargins(0, 0, 0, 0);
-    }
+    pLayout->setContentsMargins(0, 0, 0, 0);
     m_pEditor = new CGenerationEditor;
-    QSurfaceFormat cFormat = QSurfaceFormat::defaultFormat();
+    const QSurfaceFormat cFormat = ViewSurfaceFormat(App() != nullptr ? App()->GetViewSampleCount() : 0);
     m_pGroupWidget = new CDisplaySystemGroupWidget(m_pEditor, pContents, &cFormat);
+    m_pGroupWidget->GetGlWidget()->setAcceptDrops(true);
     m_pEditor->SetViewWidget(m_pGroupWidget->GetGlWidget());
+    SetupRibbon(m_pGroupWidget->GetRibbon());
+    m_pGroupWidget->GetToolBar()->hide();
+    UpdateToolBar();
     pLayout->addWidget(m_pGroupWidget);
+}
+
+void CGenerationEditorDockWidget::SetupRibbon(QWidget* pRibbon)
+{
+    if (pRibbon == nullptr)
+        return;
+    const std::string strExe = App() != nullptr ? App()->GetExePath() : std::string();
+    const QString strTreeIcons = QString::fromStdString(strExe + "/../app_data/Tree Window ToolBar/");
+    const QString strGenerationIcons = QString::fromStdString(strExe + "/../app_data/Generation ToolBar/");
+    const QString strActionsTip = tr("Click here for a menu of generator operations.");
+    const struct
+    {
+        QPushButton** m_ppButton;
+        QString m_strText;
+        const QString* m_pstrFolder;
+        const char* m_pszIcon;
+        QString m_strTip;
+        void (CGenerationEditorDockWidget::*m_pSlot)();
+    } asButtons[] = {
+        {&m_pAddButton, tr("Add"), &strTreeIcons, "edit_add_icon.png",
+         tr("Add geometry to the model based on a set of predefined templates.  Once a template has been "
+            "added,\nselect any of the new generators to edit the model."),
+         &CGenerationEditorDockWidget::slotAdd},
+        {&m_pActionsButton, tr("Actions"), &strGenerationIcons, "actions.png", strActionsTip,
+         &CGenerationEditorDockWidget::SlotGeneratorActions},
+        {&m_pRandomizeButton, tr("Randomize"), &strGenerationIcons, "randomize.png",
+         tr("Randomize the currently selected generators. The entire model will be randomized if none are "
+            "selected."),
+         &CGenerationEditorDockWidget::slotRandomize},
+        {&m_pOptionsButton, tr("Options"), &strGenerationIcons, "options.png", strActionsTip,
+         &CGenerationEditorDockWidget::SlotOptions},
+        {&m_pUpgradeButton, tr("Upgrade"), &strGenerationIcons, "Upgrade.png",
+         tr("Replace old generators with their new, upgraded equivalents."),
+         &CGenerationEditorDockWidget::SlotUpgrade},
+        {&m_pForcesButton, QString(), &strTreeIcons, "forces_icon.png", tr("Access the Forces menu."),
+         &CGenerationEditorDockWidget::SlotForces},
+        {&m_pCollisionObjectsButton, QString(), &strTreeIcons, "collision_icon.png",
+         tr("Access the Collision Objects menu."), &CGenerationEditorDockWidget::SlotCollisionObjects},
+        {&m_pProjectorsButton, QString(), &strGenerationIcons, "projection.png",
+         tr("Access the Projectors menu."), &CGenerationEditorDockWidget::SlotProjectors}};
+    for (const auto& sButton : asButtons)
+    {
+        QPushButton* pButton = new QPushButton(sButton.m_strText, pRibbon);
+        pButton->setFlat(true);
+        pButton->setCheckable(false);
+        pButton->setObjectName(QStringLiteral("RibbonButton"));
+        pButton->setIcon(QIcon(*sButton.m_pstrFolder + QString::fromLatin1(sButton.m_pszIcon)));
+        pButton->setToolTip(sButton.m_strTip);
+        connect(pButton, &QPushButton::clicked, this, sButton.m_pSlot);
+        if (pRibbon->layout() != nullptr)
+            pRibbon->layout()->addWidget(pButton);
+        *sButton.m_ppButton = pButton;
+    }
+    m_pUpgradeButton->hide();
+}
+
+void CGenerationEditorDockWidget::UpdateToolBar()
+{
+    if (m_pAddButton == nullptr)
+        return;
+    const bool bAvailable =
+        App() != nullptr && App()->GetActiveDisplaySystem() != nullptr && !App()->IsExportMode();
+    const bool bGeneratorMode = App() != nullptr && App()->GetEditMode() == 0;
+    m_pAddButton->setEnabled(bAvailable && bGeneratorMode);
+    m_pRandomizeButton->setEnabled(bAvailable && bGeneratorMode);
+    m_pOptionsButton->setEnabled(bAvailable);
+    m_pActionsButton->setEnabled(bAvailable && m_pEditor != nullptr && m_pEditor->GeneratorMenuValid());
+    if (m_pEditor != nullptr)
+    {
+        bool bSpineLike = false;
+        bool bLeaf = false;
+        const bool bLegacy = m_pEditor->AreOldGeneratorsInUse(bSpineLike, bLeaf);
+        // setVisible on an unchanged state still walks the layout: only a change is told to the button.
+        if (m_pUpgradeButton->isVisibleTo(m_pUpgradeButton->parentWidget()) != bLegacy)
+            m_pUpgradeButton->setVisible(bLegacy);
+        m_pUpgradeButton->setEnabled(bSpineLike || bLeaf);
+    }
+    else if (!m_pUpgradeButton->isHidden())
+    {
+        m_pUpgradeButton->hide();
+    }
+    m_pForcesButton->setEnabled(true);
+    m_pCollisionObjectsButton->setEnabled(true);
+    m_pProjectorsButton->setEnabled(true);
+}
+
+void CGenerationEditorDockWidget::slotAdd()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->PopupAddToSelectedMenu();
+}
+
+void CGenerationEditorDockWidget::SlotGeneratorActions()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->PopupGeneratorMenu(true);
+}
+
+void CGenerationEditorDockWidget::slotRandomize()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->SlotRandomize();
+}
+
+void CGenerationEditorDockWidget::SlotOptions()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->PopupStandardMenu(true);
+}
+
+void CGenerationEditorDockWidget::SlotUpgrade()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->SlotUpgradeLegacyGenerators();
+}
+
+void CGenerationEditorDockWidget::SlotForces()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->PopUpForceMenu();
+}
+
+void CGenerationEditorDockWidget::SlotCollisionObjects()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->PopUpCollisionObjectMenu();
+}
+
+void CGenerationEditorDockWidget::SlotProjectors()
+{
+    if (m_pEditor != nullptr)
+        m_pEditor->PopUpProjectorsMenu();
 }

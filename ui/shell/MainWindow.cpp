@@ -7,6 +7,7 @@
 #include "ui/shell/GlewLoader.h"
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowEditorHooks.h"
 #include "ui/view/CDisplaySystemWidget.h"
 #include "ui/view/CViewCursors.h"
 #include "ui/widgets/CMiniColorDialog.h"
@@ -88,6 +89,8 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
             bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);
         m_pViewCursors = std::make_unique<CMainWindowCursors>(*this);
         CViewCursors::Install(m_pViewCursors.get());
+        static CTreeWindowEditorHooks s_cEditorHooks;
+        CGenerationEditor::SetTreeWindowHooks(&s_cEditorHooks);
         ConstructInteractive();
     }
     else
@@ -112,7 +115,10 @@ MainWindow::~MainWindow()
     if (qApp != nullptr)
         qApp->removeEventFilter(this);
     if (m_pViewCursors != nullptr)
+    {
         CViewCursors::Install(nullptr);
+        CGenerationEditor::SetTreeWindowHooks(nullptr);
+    }
     m_pIdleTimer->stop();
     m_pIdleDrawTimer->stop();
     // The form exists only in an interactive run (the interface may be suppressed since).

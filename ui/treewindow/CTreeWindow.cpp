@@ -148,6 +148,15 @@ void CTreeWindow::InitializeGui(CDisplaySystemGroupWidget* pGroupWidget)
     }
 }
 
+void CTreeWindow::PopupErrorDialog()
+{
+    if (m_pErrorDialog == nullptr)
+        return;
+    m_pErrorDialog->Update();
+    m_pErrorDialog->show();
+    m_pErrorDialog->raise();
+}
+
 void CTreeWindow::OnCreate()
 {
     m_bCreated = true;

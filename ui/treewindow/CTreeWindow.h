@@ -534,6 +534,9 @@ public:
     // the type's name). Placed at FindClosestPositivePoint of the last pick line, named uniquely among
     // the model's forces and recorded as the new object "new force".
     CForceObject* AddForce(int nValue);
+    // Shows the window's message dialog with the model's current messages; nothing without a widget.
+    void PopupErrorDialog();
+    CErrorDialog* GetErrorDialog() const { return m_pErrorDialog; }
     // The point of the line closest to the centre of the model's extents (the origin when they are
     // empty), or where the line crosses the ground when that point lies below it; the origin for a line
     // whose ends coincide.

@@ -2,11 +2,14 @@
 // What the generation editor's tests in the program's window share: the settings cleared and the kinds'
 // icons of earlier tests let go before each test, the editor's orientation and the shared services put
 // back after it, the window opened on the sample as a user opens it with the editor's dock as tall as the
-// references were drawn in, and the grab of a GL widget once its warm-up paints are done.
+// references were drawn in, the events and idle passes that run between a person's actions, where an
+// icon is on the screen, and the grab of a GL widget once its warm-up paints are done.
 
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
+
+#include "model/generator/CGenerator.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -68,6 +71,28 @@ protected:
         ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
         QApplication::processEvents();
         pWindow->OnIdle();
+    }
+
+    // Events, idle passes and the icons' animation run out, as they do between a person's actions.
+    static void Settle(MainWindow& cWindow)
+    {
+        for (int n = 0; n < 6; ++n)
+        {
+            QApplication::processEvents();
+            cWindow.OnIdle();
+            QTest::qWait(60);
+        }
+    }
+
+    // The screen point where the editor draws the generator's icon.
+    static QPoint IconOnScreen(const CGenerationEditor& cEditor, const CDisplaySystemWidget& cWidget,
+                               const CGenerator* pGenerator)
+    {
+        int nX = 0;
+        int nY = 0;
+        cEditor.GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
+                                               nY);
+        return cWidget.mapToGlobal(QPoint(nX, cWidget.height() - 1 - nY));
     }
 
     static QImage Grab(CDisplaySystemWidget& cWidget)

@@ -505,60 +505,8 @@ TEST_F(GenerationEditorMoves, ASelectedIconOutsideTheViewIsBroughtIntoIt)
 
 // --- Commands on the sample ------------------------------------------------------------------------------
 
-class GenerationEditorCommands : public GenerationEditorFixture
+class GenerationEditorCommands : public dvtest::GenerationEditorSampleFixture
 {
-protected:
-    void SetUp() override
-    {
-        GenerationEditorFixture::SetUp();
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        // Made after the kinds are registered: a document takes its model's kinds when it is made.
-        m_pDocument = std::make_unique<CTreeDocument>();
-        ASSERT_TRUE(Document().LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm"));
-        m_cApp.SetDocument(&Document());
-        m_cEditor.SetTreeModel(&Doc());
-        Step();
-        Document().ClearUndoRedo(true, true);
-        m_cApp.Clear();
-    }
-    void TearDown() override
-    {
-        m_cEditor.SetTreeModel(nullptr);
-        m_cApp.SetDocument(nullptr);
-        GenerationEditorFixture::TearDown();
-    }
-
-    CTreeModel& Doc() { return Document().GetModel(); }
-    CGenerator* Named(const std::string& strName) { return Doc().FindGeneratorNamed(strName); }
-    // The idle pass closes the open step.
-    void Step() { Document().EndUndoBufferRecord(); }
-    void Undo()
-    {
-        Step();
-        Document().Undo();
-        m_cEditor.LayoutGenerators();
-    }
-    void SelectOnly(const std::vector<std::string>& vNames)
-    {
-        Doc().SelectAll(false, true);
-        for (const std::string& strName : vNames)
-            Named(strName)->Select(true);
-    }
-    int KindIndex(const std::string& strType)
-    {
-        for (unsigned int ui = 0; ui < Doc().GetNumNodeTemplates(); ++ui)
-        {
-            if (Doc().GetNodeTemplate(ui)->GetType() == strType)
-                return static_cast<int>(ui);
-        }
-        return -1;
-    }
-
-    CTreeDocument& Document() { return *m_pDocument; }
-
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    CGenerationEditor m_cEditor;
 };
 
 TEST_F(GenerationEditorCommands, TheSampleHoldsTreeTrunkAndBranches)

@@ -41,28 +41,6 @@ namespace
 class GenerationEditorEditsInTheWindow : public dvtest::EditorWindowFixture
 {
 protected:
-    // Events, idle passes and the icons' animation run out, as they do between a person's actions.
-    static void Settle(MainWindow& cWindow)
-    {
-        for (int n = 0; n < 6; ++n)
-        {
-            QApplication::processEvents();
-            cWindow.OnIdle();
-            QTest::qWait(60);
-        }
-    }
-
-    // The screen point where the editor draws the generator's icon.
-    static QPoint IconOnScreen(const CGenerationEditor& cEditor, const CDisplaySystemWidget& cWidget,
-                               const CGenerator* pGenerator)
-    {
-        int nX = 0;
-        int nY = 0;
-        cEditor.GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
-                                               nY);
-        return cWidget.mapToGlobal(QPoint(nX, cWidget.height() - 1 - nY));
-    }
-
     // A drag as a person's hand makes it: press, eight steps with the button held, release.
     static void Drag(dvtest::XTestPointer& cPointer, MainWindow& cWindow, const QPoint& cFrom,
                      const QPoint& cTo)

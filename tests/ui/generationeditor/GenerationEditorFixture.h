@@ -11,6 +11,11 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlMultiProperty.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
@@ -105,6 +110,20 @@ private:
     int m_nLevel;
 };
 
+// Whether some cell of the generator's list property at the index (a material list) holds the id.
+inline bool ListHolds(CGenerator* pGenerator, int nIndex, int nId)
+{
+    OrlProperty* pProperty = pGenerator->GetDerivedProperty(static_cast<unsigned>(nIndex));
+    if (pProperty == nullptr || !pProperty->IsMultiProperty())
+        return false;
+    auto* pGroup = static_cast<OrlMultiProperty*>(pProperty);
+    for (unsigned int g = 0; g < pGroup->GetNumGroups(); ++g)
+        for (unsigned int c = 0; c < pGroup->GetNumColumns(); ++c)
+            if (OrlProperty* pCell = pGroup->GetProperty(g, c); pCell != nullptr && pCell->GetAsInt() == nId)
+                return true;
+    return false;
+}
+
 // The keys the editor reads, in the order it reads them.
 inline const char* const c_apszEditorKeys[] = {"preferences/generation_editor_landscape",
                                                "preferences/generation_editor_auto_landscape",
@@ -157,6 +176,64 @@ protected:
     CTestTreeBuilder m_cTree;
     CNode* m_pTemplate = nullptr;
 };
+// The sample document standing for the active tree window, its model shown in an editor, the undo
+// step closed and the application's records cleared.
+class GenerationEditorSampleFixture : public GenerationEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        GenerationEditorFixture::SetUp();
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        // Made after the kinds are registered: a document takes its model's kinds when it is made.
+        m_pDocument = std::make_unique<CTreeDocument>();
+        ASSERT_TRUE(Document().LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm"));
+        m_cApp.SetDocument(&Document());
+        m_cEditor.SetTreeModel(&Doc());
+        Step();
+        Document().ClearUndoRedo(true, true);
+        m_cApp.Clear();
+    }
+    void TearDown() override
+    {
+        m_cEditor.SetTreeModel(nullptr);
+        m_cApp.SetDocument(nullptr);
+        GenerationEditorFixture::TearDown();
+    }
+
+    CTreeModel& Doc() { return Document().GetModel(); }
+    CGenerator* Named(const std::string& strName) { return Doc().FindGeneratorNamed(strName); }
+    // The idle pass closes the open step.
+    void Step() { Document().EndUndoBufferRecord(); }
+    void Undo()
+    {
+        Step();
+        Document().Undo();
+        m_cEditor.LayoutGenerators();
+    }
+    void SelectOnly(const std::vector<std::string>& vNames)
+    {
+        Doc().SelectAll(false, true);
+        for (const std::string& strName : vNames)
+            Named(strName)->Select(true);
+    }
+    int KindIndex(const std::string& strType)
+    {
+        for (unsigned int ui = 0; ui < Doc().GetNumNodeTemplates(); ++ui)
+        {
+            if (Doc().GetNodeTemplate(ui)->GetType() == strType)
+                return static_cast<int>(ui);
+        }
+        return -1;
+    }
+
+    CTreeDocument& Document() { return *m_pDocument; }
+
+    std::unique_ptr<CTreeDocument> m_pDocument;
+    CGenerationEditor m_cEditor;
+};
+
 } // namespace dvtest
 
 // Icon positions and boxes compared to 1e-4 of an editor unit.

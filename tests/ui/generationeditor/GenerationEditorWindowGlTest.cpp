@@ -128,7 +128,11 @@ TEST_F(GenerationEditorInTheWindow,
     // A dock wider than tall turns the graph to landscape.
     QDockWidget* pDock = cWindow.findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor"));
     ASSERT_NE(nullptr, pDock);
-    cWindow.resizeDocks({pDock}, {cView.height() + 300}, Qt::Horizontal);
+    // The ribbon's rows follow the dock's width and the dock's height its rows, so that a width asked of
+    // the window's layout settles a few pixels differently from run to run: the dock is held at the width.
+    const int nWide = cView.height() + 300;
+    pDock->setFixedWidth(nWide);
+    cWindow.resizeDocks({pDock}, {nWide}, Qt::Horizontal);
     QApplication::processEvents();
     ASSERT_GT(cView.width(), cView.height());
     cFrame = Grab(cView);

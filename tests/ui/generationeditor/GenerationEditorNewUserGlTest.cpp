@@ -1,0 +1,235 @@
+// A new user's round with the generation editor in the program's window: the sample opened, a right
+// click on the Branches generator and "Randomize selected" from its menu change the branches in the 3D
+// view; the ribbon's "Randomize" with nothing selected changes the whole tree; the wheel zooms and a
+// middle drag pans the graph; Ctrl+Z twice brings the tree back as it opened; a material made from an
+// image file and dragged onto the Trunk icon colours the trunk, and one Ctrl+Z takes it off again. The
+// pointer is the X server's (XTest), so that the buttons held are the ones the program asks about. Every
+// grab is compared with its reference (tolerance 2, the pixel counts stated with each).
+#include "tests/ui/generationeditor/EditorWindowFixture.h"
+#include "tests/ui/generationeditor/GenerationEditorFixture.h"
+
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/generationeditor/CGenerationEditorDockWidget.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+
+#include "framework/OrlMultiProperty.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XTestInput.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+class GenerationEditorNewUser : public dvtest::EditorWindowFixture
+{
+protected:
+    // Idle passes until the model has computed what the last action asked for and the view painted it.
+    static void WaitForTheTree(MainWindow& cWindow, CTreeWindow& cTree)
+    {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        int nQuiet = 0;
+        while (cTimer.elapsed() < 20000 && nQuiet < 4)
+        {
+            Settle(cWindow);
+            const bool bBusy = cTree.GetModel().IsComputeNeeded() || !cTree.GetModel().HasComputedOnce() ||
+                               cTree.GetViewWidget()->GetWarmUpPaints() > 0;
+            nQuiet = bBusy ? 0 : nQuiet + 1;
+        }
+    }
+
+    static QImage TreeGrab(CTreeWindow& cTree) { return Grab(*cTree.GetViewWidget()); }
+
+    // The pixels that differ by more than 8 in some channel.
+    static int Differing(const QImage& cA, const QImage& cB)
+    {
+        if (cA.size() != cB.size())
+            return cA.width() * cA.height();
+        int nDiffering = 0;
+        for (int nY = 0; nY < cA.height(); ++nY)
+            for (int nX = 0; nX < cA.width(); ++nX)
+            {
+                const QRgb uiA = cA.pixel(nX, nY);
+                const QRgb uiB = cB.pixel(nX, nY);
+                nDiffering += std::abs(qRed(uiA) - qRed(uiB)) > 8 ||
+                                      std::abs(qGreen(uiA) - qGreen(uiB)) > 8 ||
+                                      std::abs(qBlue(uiA) - qBlue(uiB)) > 8
+                                  ? 1
+                                  : 0;
+            }
+        return nDiffering;
+    }
+
+    static void Click(dvtest::XTestPointer& cPointer, MainWindow& cWindow, const QPoint& cAt,
+                      unsigned int uiButton)
+    {
+        cPointer.MoveTo(cAt.x() + 2, cAt.y());
+        Settle(cWindow);
+        cPointer.MoveTo(cAt.x(), cAt.y());
+        Settle(cWindow);
+        cPointer.Press(uiButton);
+        Settle(cWindow);
+        cPointer.Release(uiButton);
+        Settle(cWindow);
+    }
+};
+} // namespace
+
+TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoesAndDropsAMaterial)
+{
+    const char* pszDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
+    MainWindow& cWindow = *pWindow;
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    CTreeModel& cModel = pTree->GetModel();
+    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+    ASSERT_NE(nullptr, pEditor);
+    CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
+    auto* pDock = cWindow.findChild<CGenerationEditorDockWidget*>(QStringLiteral("dockGenerationEditor"));
+    ASSERT_NE(nullptr, pDock);
+    WaitForTheTree(cWindow, *pTree);
+    const QImage cOpened = TreeGrab(*pTree);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_opened", 2, 200).Matches(cOpened));
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_dock", 2, 50).Matches(Grab(cView)));
+
+    // A right click on Branches selects it and opens the generator menu; "Randomize selected" gives the
+    // branches new seeds.
+    CGenerator* pBranches = cModel.FindGeneratorNamed("Branches");
+    ASSERT_NE(nullptr, pBranches);
+    // New seeds come from the process's random numbers, which the program seeds from the clock: the test
+    // seeds them itself so that its pictures are the same on every run.
+    std::srand(97);
+    {
+        dvtest::PopupMenuChooser cChooser(QStringLiteral("Randomize selected"));
+        Click(cPointer, cWindow, IconOnScreen(*pEditor, cView, pBranches), 3);
+        EXPECT_TRUE(cChooser.Opened());
+        EXPECT_TRUE(cChooser.Chosen());
+    }
+    EXPECT_TRUE(pBranches->IsSelected());
+    WaitForTheTree(cWindow, *pTree);
+    const QImage cBranches = TreeGrab(*pTree);
+    EXPECT_GT(Differing(cOpened, cBranches), 100);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_branches_randomized", 2, 200)
+                    .Matches(cBranches));
+
+    // A click on empty space of the graph clears the selection; the ribbon's Randomize changes the tree.
+    Click(cPointer, cWindow, cView.mapToGlobal(QPoint(8, 8)), 1);
+    EXPECT_FALSE(pBranches->IsSelected());
+    ASSERT_TRUE(pDock->GetRandomizeButton()->isEnabled());
+    std::srand(98);
+    QTest::mouseClick(pDock->GetRandomizeButton(), Qt::LeftButton);
+    WaitForTheTree(cWindow, *pTree);
+    const QImage cWhole = TreeGrab(*pTree);
+    EXPECT_GT(Differing(cBranches, cWhole), 100);
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("generation_editor/new_user_tree_randomized", 2, 200).Matches(cWhole));
+
+    // The wheel zooms the graph out; a middle drag pans it.
+    const OrlBox2 cFramed = pEditor->GetGrid().GetCurrentView();
+    const QPoint cCentre = cView.mapToGlobal(QPoint(cView.width() / 2, cView.height() / 2));
+    cPointer.MoveTo(cCentre.x(), cCentre.y());
+    Settle(cWindow);
+    cPointer.Press(5);
+    cPointer.Release(5);
+    Settle(cWindow);
+    const OrlBox2 cZoomed = pEditor->GetGrid().GetCurrentView();
+    EXPECT_NE(cFramed.m_vecMax.y - cFramed.m_vecMin.y, cZoomed.m_vecMax.y - cZoomed.m_vecMin.y);
+    cPointer.Press(2);
+    Settle(cWindow);
+    for (int nStep = 1; nStep <= 6; ++nStep)
+    {
+        cPointer.MoveTo(cCentre.x() + 10 * nStep, cCentre.y() + 5 * nStep);
+        QApplication::processEvents();
+        QTest::qWait(20);
+    }
+    cPointer.Release(2);
+    Settle(cWindow);
+    const OrlBox2 cPanned = pEditor->GetGrid().GetCurrentView();
+    EXPECT_NE(cZoomed.m_vecMin.x, cPanned.m_vecMin.x);
+    EXPECT_NEAR(cZoomed.m_vecMax.x - cZoomed.m_vecMin.x, cPanned.m_vecMax.x - cPanned.m_vecMin.x, 1e-3f);
+
+    // Ctrl+Z twice: the tree as it opened.
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
+    Settle(cWindow);
+    QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
+    WaitForTheTree(cWindow, *pTree);
+    const QImage cBack = TreeGrab(*pTree);
+    EXPECT_LT(Differing(cOpened, cBack), 50);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_opened", 2, 200).Matches(cBack));
+
+    // A material made from an image file, dragged as the material pane drags it onto the Trunk icon.
+    dvtest::TempDir cDir;
+    const std::string strImage = cDir.File("red_bark.png");
+    QImage cRed(16, 16, QImage::Format_RGB32);
+    cRed.fill(qRgb(200, 30, 30));
+    ASSERT_TRUE(cRed.save(QString::fromStdString(strImage)));
+    const int nMaterial = cModel.GetAssets()->MakeMaterialFromFilename(strImage, false);
+    ASSERT_GE(nMaterial, 0);
+    Settle(cWindow);
+    CGenerator* pTrunk = cModel.FindGeneratorNamed("Trunk");
+    ASSERT_NE(nullptr, pTrunk);
+    const auto vSlots = CGenerationEditor::DropSlots(pTrunk, 1);
+    ASSERT_FALSE(vSlots.empty());
+    {
+        CTreeModel::SAssetDragDrop sDrop;
+        sDrop.m_eAssetType = 1;
+        sDrop.m_nIndex = 0;
+        sDrop.m_nID = nMaterial;
+        QMimeData cData;
+        cData.setData(QStringLiteral("DV_Material"),
+                      QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
+        const QPoint cAt = cView.mapFromGlobal(IconOnScreen(*pEditor, cView, pTrunk));
+        dvtest::PopupMenuChooser cChooser(
+            CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material"));
+        QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cView, &cEnter);
+        EXPECT_TRUE(cEnter.isAccepted());
+        QDragMoveEvent cMove(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cView, &cMove);
+        EXPECT_EQ(pTrunk, pEditor->GetHoverGenerator());
+        QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cView, &cDrop);
+        EXPECT_EQ(vSlots.size() > 1, cChooser.Chosen());
+    }
+    EXPECT_TRUE(dvtest::ListHolds(pTrunk, vSlots[0].m_nIndex, nMaterial));
+    WaitForTheTree(cWindow, *pTree);
+    const QImage cRedTrunk = TreeGrab(*pTree);
+    EXPECT_GT(Differing(cOpened, cRedTrunk), 100);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_red_trunk", 2, 200).Matches(cRedTrunk));
+
+    // One Ctrl+Z takes it off again.
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
+    WaitForTheTree(cWindow, *pTree);
+    EXPECT_FALSE(dvtest::ListHolds(cModel.FindGeneratorNamed("Trunk"), vSlots[0].m_nIndex, nMaterial));
+    EXPECT_LT(Differing(cOpened, TreeGrab(*pTree)), 50);
+}

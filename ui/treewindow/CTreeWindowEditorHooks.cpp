@@ -1,0 +1,15 @@
+#include "ui/treewindow/CTreeWindowEditorHooks.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+
+void CTreeWindowEditorHooks::PopupErrorDialog(OrlDisplaySystem* pWindow)
+{
+    if (auto* pTreeWindow = dynamic_cast<CTreeWindow*>(pWindow))
+        pTreeWindow->PopupErrorDialog();
+}
+
+void CTreeWindowEditorHooks::AddForce(OrlDisplaySystem* pWindow, int nType)
+{
+    if (auto* pTreeWindow = dynamic_cast<CTreeWindow*>(pWindow))
+        pTreeWindow->AddForce(nType);
+}
