@@ -502,7 +502,7 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
     EXPECT_TRUE(ReadBack(m_cDir.File("sample.obj")).m_bRead) << strOut;
 }
 
-// The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too), and
+// The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too),
 // the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
 // beside the document) and whose Base nodes a projector placed on the trunk, and the cap sample.
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
