@@ -41,8 +41,8 @@ float SeasonLightOffset(const CGenerator* pGenerator, const OrlVec3& vecPosition
         OrlVec3 F(0.0f, 0.0f, 0.0f);
         const OrlMatrix3 matIdentity;
         const OrlVec3 vecUp(0.0f, 0.0f, 1.0f);
-        pForce->Compute(false, 2, fStrength, vecPosition, matIdentity, vecPosition, matIdentity, vecUp, vecUp, F,
-                        0);
+        pForce->Compute(false, 2, fStrength, vecPosition, matIdentity, vecPosition, matIdentity, vecUp, vecUp,
+                        F, 0);
         const float m = F.Length();
         const OrlVec3 vecUnit = m != 0.0f ? F / m : F;
         fLargest = std::max(fLargest, (vecUnit.Dot(d) + 1.0f) * 0.5f * m);

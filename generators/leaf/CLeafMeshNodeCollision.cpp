@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -69,15 +70,27 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = RecordFloat(REC_COLLISION_WEIGHT) * cRandom.GetNext();
 
+    // The box of the indexed positions, kept in locals through the loop.
     const unsigned int uiVertices = cSkin.GetNumVertices();
-    for (unsigned int i = 0; i < sDrop.m_uiNumIndices && sDrop.m_pIndices != nullptr; ++i)
+    const CSkinVertex* pVertices = sDrop.m_pVertices;
+    const std::uint32_t* pIndices = sDrop.m_pIndices;
+    OrlVec3 vecMin = sDrop.m_cBounds.m_vecMin;
+    OrlVec3 vecMax = sDrop.m_cBounds.m_vecMax;
+    for (unsigned int i = 0; i < sDrop.m_uiNumIndices && pIndices != nullptr; ++i)
     {
-        const unsigned int uiIndex = sDrop.m_pIndices[i];
+        const unsigned int uiIndex = pIndices[i];
         if (uiIndex < uiVertices)
         {
-            sDrop.m_cBounds.ExpandAround(sDrop.m_pVertices[uiIndex].m_vecPosition);
+            const OrlVec3& p = pVertices[uiIndex].m_vecPosition;
+            vecMin.x = std::min(vecMin.x, p.x);
+            vecMin.y = std::min(vecMin.y, p.y);
+            vecMin.z = std::min(vecMin.z, p.z);
+            vecMax.x = std::max(vecMax.x, p.x);
+            vecMax.y = std::max(vecMax.y, p.y);
+            vecMax.z = std::max(vecMax.z, p.z);
         }
     }
+    sDrop.m_cBounds = OrlBox3(vecMin, vecMax);
     float fExtent = 0.0f;
     if (sDrop.m_cBounds.IsValid())
     {
@@ -156,8 +169,8 @@ bool CLeafMeshNode::AccurateKill()
             for (const SSegment& sSegment : asSegments)
             {
                 OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
-                if (pForce->NipIt(sSegment.m_vecStart, sSegment.m_vecDirection, sSegment.m_fLength, 0.0f, true,
-                                  &vecHit, nullptr) &&
+                if (pForce->NipIt(sSegment.m_vecStart, sSegment.m_vecDirection, sSegment.m_fLength, 0.0f,
+                                  true, &vecHit, nullptr) &&
                     (vecHit - m_vecLeafPosition).Length() > R)
                 {
                     return true;

@@ -111,48 +111,49 @@ float CLeafMeshNode::ComputeGrowthPercent(const STimelineData& sTimeline, const 
     {
         switch (RecordInt(REC_GROWTH_TIMING_STYLE))
         {
-        case TIMING_IN_PLACE:
-        {
-            bInPlace = true;
-            const float fStart =
-                static_cast<float>(pParent->GetFrameForLength(sParent.m_fEnd * sGrowth.m_fPercent)) + fOffset;
-            sGrowth.m_fStartFrame = fStart;
-            c = fStart == -1.0f ? -1.0f : Elapsed(fStart);
-            break;
-        }
-        case TIMING_PARENT:
-        {
-            bParentTiming = true;
-            const float fDivisor = sParent.m_fLengthScale * sTimeline.m_fBranchRate;
-            // A parent that does not grow never lets its leaves start.
-            if (fDivisor != 0.0f && std::isfinite(fDivisor))
+            case TIMING_IN_PLACE:
             {
-                float fStart = std::max(0.0f, RecordFloat(REC_GROWTH_START) * sParent.m_fEnd) / fDivisor +
-                               sParent.m_fStart + fOffset;
-                const float fReach = static_cast<float>(
-                    pParent->GetFrameForLength(sParent.m_fEnd - sGrowth.m_fPercent * sParent.m_fEnd));
-                fStart = std::max(fStart, fReach);
+                bInPlace = true;
+                const float fStart =
+                    static_cast<float>(pParent->GetFrameForLength(sParent.m_fEnd * sGrowth.m_fPercent)) +
+                    fOffset;
                 sGrowth.m_fStartFrame = fStart;
-                c = Elapsed(fStart);
+                c = fStart == -1.0f ? -1.0f : Elapsed(fStart);
+                break;
             }
-            break;
-        }
-        case TIMING_PARENTS_START_AND_END:
-        {
-            c = sParent.m_fRadiusScale;
-            sGrowth.m_fStartFrame = sParent.m_fStart;
-            sGrowth.m_fPassedOn = sParent.m_fProgress;
-            const float fParentSize = pParent->GetSize();
-            if (fParentSize > 0.0f)
+            case TIMING_PARENT:
             {
-                sGrowth.m_fPassedOn *= GetSize() / fParentSize;
+                bParentTiming = true;
+                const float fDivisor = sParent.m_fLengthScale * sTimeline.m_fBranchRate;
+                // A parent that does not grow never lets its leaves start.
+                if (fDivisor != 0.0f && std::isfinite(fDivisor))
+                {
+                    float fStart = std::max(0.0f, RecordFloat(REC_GROWTH_START) * sParent.m_fEnd) / fDivisor +
+                                   sParent.m_fStart + fOffset;
+                    const float fReach = static_cast<float>(
+                        pParent->GetFrameForLength(sParent.m_fEnd - sGrowth.m_fPercent * sParent.m_fEnd));
+                    fStart = std::max(fStart, fReach);
+                    sGrowth.m_fStartFrame = fStart;
+                    c = Elapsed(fStart);
+                }
+                break;
             }
-            sGrowth.m_bSynchronised = true;
-            break;
-        }
-        default:
-            c = 0.0f;
-            break;
+            case TIMING_PARENTS_START_AND_END:
+            {
+                c = sParent.m_fRadiusScale;
+                sGrowth.m_fStartFrame = sParent.m_fStart;
+                sGrowth.m_fPassedOn = sParent.m_fProgress;
+                const float fParentSize = pParent->GetSize();
+                if (fParentSize > 0.0f)
+                {
+                    sGrowth.m_fPassedOn *= GetSize() / fParentSize;
+                }
+                sGrowth.m_bSynchronised = true;
+                break;
+            }
+            default:
+                c = 0.0f;
+                break;
         }
     }
 
@@ -163,8 +164,8 @@ float CLeafMeshNode::ComputeGrowthPercent(const STimelineData& sTimeline, const 
     const float n = cNoise.m_cFastNoise.GetNoise(P.x, P.y, P.z);
     const float fAmount = RecordFloat(REC_GROWTH_SPEED_AMOUNT);
     const float fCurve = RecordProfile(REC_GROWTH_SPEED_AMOUNT, std::clamp(c, 0.0f, 1.0f));
-    const float fNoised = std::clamp(
-        fAmount * c * fCurve * ((n * cNoise.m_fAmplitude + 0.81f) / 1.62f) + c, 0.0f, 1.0f);
+    const float fNoised =
+        std::clamp(fAmount * c * fCurve * ((n * cNoise.m_fAmplitude + 0.81f) / 1.62f) + c, 0.0f, 1.0f);
 
     sGrowth.m_fCurl = RecordFloat(REC_GROWTH_CURL) * RecordProfile(REC_GROWTH_CURL, fNoised);
     sGrowth.m_fFold = RecordFloat(REC_GROWTH_FOLD) * RecordProfile(REC_GROWTH_FOLD, fNoised);
@@ -236,9 +237,9 @@ void CLeafMeshNode::ComputeForGrowth()
     M.RotateX(RecordFloat(REC_GROWTH_ORIENTATION) * 90.0f);
     if (RecordBool(REC_WELD))
     {
-        m_vecLeafPosition = m_vecLeafPosition + (F * sGrowth.m_matInverseLeaf) *
-                                                    (sGrowth.m_vecSlideDirection * sGrowth.m_fSlideLength *
-                                                     sParent.m_fScale);
+        m_vecLeafPosition =
+            m_vecLeafPosition + (F * sGrowth.m_matInverseLeaf) *
+                                    (sGrowth.m_vecSlideDirection * sGrowth.m_fSlideLength * sParent.m_fScale);
     }
     M = Blend(M, F, RecordProfile(REC_GROWTH_ORIENTATION, fPercent));
     M.OrthoNormalize();
@@ -351,15 +352,16 @@ void CLeafMeshNode::GrowthWizard(const PropertyList& vProperties, bool bInPlace,
 float CLeafMeshNode::GetSeasonPercent(bool& bDropped, bool& bGone)
 {
     float fOffset = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset();
-    fOffset += dvkind::SeasonLightOffset(
-        m_pGenerator, m_vecStartPosition,
-        [this]()
-        {
-            const int nLevels = m_pGenerator != nullptr ? m_pGenerator->GetLevel() / 2 : 0;
-            OrlVec3 d = m_vecStartPosition - ComputeAnatomicalAnchor(nLevels, 0.0f);
-            d.Normalize();
-            return d;
-        });
+    fOffset += dvkind::SeasonLightOffset(m_pGenerator, m_vecStartPosition,
+                                         [this]()
+                                         {
+                                             const int nLevels =
+                                                 m_pGenerator != nullptr ? m_pGenerator->GetLevel() / 2 : 0;
+                                             OrlVec3 d =
+                                                 m_vecStartPosition - ComputeAnatomicalAnchor(nLevels, 0.0f);
+                                             d.Normalize();
+                                             return d;
+                                         });
     const CTreeModel* pModel = GetModel();
     const float fSeason = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     const bool bShowDropped = pModel != nullptr && pModel->GetTimelineData().m_bSeasonShowDroppedLeaves;

@@ -38,8 +38,8 @@ public:
         GetTypeProperty()->SetAsInt(FORCE_GEOMETRY);
         GetEnabledProperty()->SetAsBool(true);
     }
-    bool NipIt(const OrlVec3& vecPosition, const OrlVec3& /*vecDirection*/, float /*fLength*/, float /*fRadius*/,
-               bool /*bAnyHit*/, OrlVec3* pHit, OrlVec3* /*pNormal*/) override
+    bool NipIt(const OrlVec3& vecPosition, const OrlVec3& /*vecDirection*/, float /*fLength*/,
+               float /*fRadius*/, bool /*bAnyHit*/, OrlVec3* pHit, OrlVec3* /*pNormal*/) override
     {
         ++m_nCasts;
         if (!(vecPosition == m_vecCutFrom))
@@ -231,7 +231,8 @@ TEST_F(LeafMeshCollision, TheCollapseAndItsDescendants)
         {
             EXPECT_FLOAT_EQ(0.0f, pSkin->GetVertices()[1].m_vecPosition.x) << bDescendants;
         }
-        EXPECT_FLOAT_EQ(bDescendants ? 0.0f : 2.0f, cChild.m_sLod0.m_cFrontSkin.GetVertices()[1].m_vecPosition.x);
+        EXPECT_FLOAT_EQ(bDescendants ? 0.0f : 2.0f,
+                        cChild.m_sLod0.m_cFrontSkin.GetVertices()[1].m_vecPosition.x);
         // The next pass files the leaf from its kept positions again.
         CollisionBuckets mapBuckets;
         cLeaf.PrepareForCollisions(mapBuckets, true);

@@ -144,7 +144,8 @@ TEST_F(LeafMeshGrowth, TheGrowthPercentByTimingStyle)
     // Parent: start % 1 × 8 / (1 × 0.1) + parent start 5 = 85.
     Set(cLeaf, L::REC_GROWTH_TIMING_STYLE, 1);
     bool bParentTiming = false;
-    EXPECT_NEAR(0.15f, Percent(cLeaf, Timeline(100.0f), Progress(1.0f, 8.0f, 1.0f, 5.0f), nullptr, &bParentTiming),
+    EXPECT_NEAR(0.15f,
+                Percent(cLeaf, Timeline(100.0f), Progress(1.0f, 8.0f, 1.0f, 5.0f), nullptr, &bParentTiming),
                 1e-5f);
     EXPECT_TRUE(bParentTiming);
     EXPECT_FLOAT_EQ(85.0f, cLeaf.m_pGrowth->m_fStartFrame);
@@ -261,7 +262,8 @@ TEST_F(LeafMeshGrowth, AWobbleWithoutASpanLeavesTheFrameFinite)
     for (unsigned int i = 0; i < cLeaf.m_sLod0.m_cFrontSkin.GetNumVertices(); ++i)
     {
         const OrlVec3& vecPosition = cLeaf.m_sLod0.m_cFrontSkin.GetVertices()[i].m_vecPosition;
-        EXPECT_TRUE(std::isfinite(vecPosition.x) && std::isfinite(vecPosition.y) && std::isfinite(vecPosition.z));
+        EXPECT_TRUE(std::isfinite(vecPosition.x) && std::isfinite(vecPosition.y) &&
+                    std::isfinite(vecPosition.z));
     }
 }
 
@@ -339,11 +341,10 @@ TEST_F(LeafMeshGrowth, TheSeasonPercentDropAndGroundDuration)
     };
     // Drop time 0.75, ground duration 0.5 (defaults), start offset 0.1.
     Set(cLeaf, L::REC_SEASON_START_OFFSET, 0.1f);
-    for (const SCase& sCase : {SCase{0.0f, 0.9f, true, 0.1f, false, false},
-                               SCase{1.0f, 0.5f, true, 0.6f, false, false},
-                               SCase{1.0f, 0.8f, true, 0.9f, true, false},
-                               SCase{1.0f, 0.8f, false, 0.9f, true, true},
-                               SCase{2.0f, 0.9f, true, 1.0f, true, false}})
+    for (const SCase& sCase :
+         {SCase{0.0f, 0.9f, true, 0.1f, false, false}, SCase{1.0f, 0.5f, true, 0.6f, false, false},
+          SCase{1.0f, 0.8f, true, 0.9f, true, false}, SCase{1.0f, 0.8f, false, 0.9f, true, true},
+          SCase{2.0f, 0.9f, true, 1.0f, true, false}})
     {
         Set(cLeaf, L::REC_SEASON_TIME_SCALE, sCase.m_fTimeScale);
         STimelineData sTimeline;

@@ -22,9 +22,10 @@ class CAnchoringParent : public dvtest::CTestNode
 public:
     float GetSize() override { return m_fSize; }
     bool ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                            OrlVec3& vecPosition, OrlMatrix3& matOrientation, OrlMatrix3& /*matAttachmentFrame*/,
-                            float& /*fStartDistance*/, float& fRadiusLimit, SWeldHints* /*pHints*/,
-                            unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/, bool /*bFlag*/) override
+                            OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                            OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
+                            float& fRadiusLimit, SWeldHints* /*pHints*/, unsigned int /*uiSeedId*/,
+                            CGenerator* /*pChildGenerator*/, bool /*bFlag*/) override
     {
         vecPosition = OrlVec3(1.0f, 2.0f, 3.0f);
         matOrientation = OrlMatrix3(true);
