@@ -1,7 +1,9 @@
-// The frame and skin passes of leaf meshes: 10,000 leaves of a 96-vertex leaf mesh (folded, curled,
-// twisted and noised) on the branches of a trunk, only the leaf generator's nodes computed again in each
-// round, on 1 and on 16 worker threads. Reports the output vertices per second per core and the speed-up
-// over one thread; the target is at least 6.4 million per second per core.
+// The passes of leaf meshes on 10,000 leaves of a 96-vertex leaf mesh (folded, curled, twisted and
+// noised) on the branches of a trunk: the frame and skin passes (only the leaf generator's nodes computed
+// again in each round), the lower levels of detail and one growth frame, each on 1 and on 16 worker
+// threads, reporting the output vertices per second per core (target at least 6.4 million) and the
+// speed-up over one thread; and the collision preparation of 100,000 leaves on one thread (target under
+// 100 ms).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
@@ -11,6 +13,7 @@
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/SCollisionBucket.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -259,3 +262,94 @@ void BM_LeafMeshLods(benchmark::State& state)
 }
 } // namespace
 BENCHMARK(BM_LeafMeshLods)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace
+{
+// One growth frame of the same tree: growth switched on and the tree computed fully grown once, then
+// each round the model's growth pass (every node level by level, the leaves rebuilding their level-0
+// skins half grown). The output vertices are those of the grown leaves.
+class CLeafGrowthRun
+{
+public:
+    explicit CLeafGrowthRun(CLeafTree& cTree) : m_cTree(cTree)
+    {
+        CTreeModel& cModel = Model();
+        STimelineData sTimeline = cModel.GetTimelineData();
+        sTimeline.m_bGrowth = true;
+        sTimeline.m_uiEndFrame = 300;
+        sTimeline.m_uiCurrentFrame = 200;
+        cModel.SetTimelineData(sTimeline);
+        cModel.SetupGrowth();
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+        }
+        m_cTree.Compute();
+    }
+    ~CLeafGrowthRun()
+    {
+        STimelineData sTimeline = Model().GetTimelineData();
+        sTimeline.m_bGrowth = false;
+        Model().SetTimelineData(sTimeline);
+        m_cTree.MarkAllFramesDirty();
+        m_cTree.Compute();
+    }
+    CTreeModel& Model() { return m_cTree.Model(); }
+    void MarkAllFramesDirty() {}
+    void Compute() { Model().ComputeGrowth(); }
+    double Vertices() const { return m_cTree.Vertices(); }
+
+private:
+    CLeafTree& m_cTree;
+};
+
+void BM_LeafMeshGrowthFrame(benchmark::State& state)
+{
+    CLeafTree& cTree = LeafTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    CLeafGrowthRun cRun(cTree);
+    dvbench::RunTreeGeneration(state, cRun);
+    state.counters["leaves"] = static_cast<double>(cTree.m_vLeaves.size());
+}
+
+// The collision preparation of 100,000 leaves on one thread: the 10,000 leaves of the tree each filed ten
+// times into one bucket map, from their restored positions, as the collision pass asks them.
+void BM_LeafMeshCollisionPreparation(benchmark::State& state)
+{
+    CLeafTree& cTree = LeafTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    std::size_t uiDrops = 0;
+    for (auto _ : state)
+    {
+        CollisionBuckets mapBuckets;
+        for (int nRound = 0; nRound < 10; ++nRound)
+        {
+            for (CLeafMeshNode* pLeaf : cTree.m_vLeaves)
+            {
+                pLeaf->PrepareForCollisions(mapBuckets, true);
+            }
+        }
+        uiDrops = 0;
+        for (const auto& sEntry : mapBuckets)
+        {
+            uiDrops += sEntry.second.m_vDrops.size();
+        }
+        benchmark::DoNotOptimize(uiDrops);
+    }
+    state.counters["drops"] = static_cast<double>(uiDrops);
+    state.counters["target_ms"] = 100.0;
+}
+} // namespace
+BENCHMARK(BM_LeafMeshGrowthFrame)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LeafMeshCollisionPreparation)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeSpineRecords.h"
+#include "generators/kind/SeasonLight.h"
 #include "generators/kind/SpotMasks.h"
 #include "generators/stitch/CCageNode.h"
 
@@ -430,36 +431,13 @@ void CBranchNode::GetSkewInfo(float& fMaxRadius, float& fSkew)
 float CBranchNode::GetSeasonPercent(bool& /*bFlag*/, bool& bBlownAway)
 {
     float s = RecordFloat(c_nSeasonStartOffset) + GetEffectiveSeasonOffset();
-    if (m_pGenerator != nullptr)
-    {
-        OrlVec3 d = m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f);
-        d.Normalize();
-        bool bAny = false;
-        float fLargest = 0.0f;
-        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
-        {
-            CForceObject* pForce = cGroup.GetForceObject();
-            if (!cGroup.IsEnabledForCompute() || pForce == nullptr ||
-                pForce->GetForceType() != CForceObject::FORCE_SEASON_LIGHT)
-            {
-                continue;
-            }
-            const float fStrength = cGroup.GetProperty() != nullptr
-                                        ? static_cast<float>(cGroup.GetProperty()->GetAsDouble())
-                                        : 0.0f;
-            OrlVec3 F(0.0f, 0.0f, 0.0f);
-            const OrlMatrix3 matIdentity;
-            const OrlVec3 vecUp(0.0f, 0.0f, 1.0f);
-            pForce->Compute(false, 2, fStrength, m_vecStartPosition, matIdentity, m_vecStartPosition,
-                            matIdentity, vecUp, vecUp, F, 0);
-            const float m = F.Length();
-            const OrlVec3 vecUnit = m != 0.0f ? F / m : F;
-            const float fTerm = (vecUnit.Dot(d) + 1.0f) * 0.5f * m;
-            fLargest = bAny ? std::max(fLargest, fTerm) : fTerm;
-            bAny = true;
-        }
-        s += fLargest;
-    }
+    s += dvkind::SeasonLightOffset(m_pGenerator, m_vecStartPosition,
+                                   [this]()
+                                   {
+                                       OrlVec3 d = m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f);
+                                       d.Normalize();
+                                       return d;
+                                   });
     float fSeason = 0.0f;
     if (const CTreeModel* pModel = GetModel())
     {

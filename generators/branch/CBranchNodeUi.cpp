@@ -1,6 +1,7 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
+#include "generators/kind/TemplateValues.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -84,72 +85,11 @@ int EntryInt(const CNode::PropertyList& vProperties, int nRecord)
     return pProperty != nullptr ? pProperty->GetAsInt() : 0;
 }
 
-OrlBezierSpline* Profile(CSplineProperty& cCurve)
-{
-    OrlBezierSpline* pProfile = cCurve.GetProfileSpline();
-    return pProfile != nullptr ? pProfile : cCurve.AllocateProfileSpline();
-}
-
-// Writes a curve's value and variance, marking the property changed only when either differs.
-void SetValues(CSplineProperty* pCurve, float fValue, float fVariance)
-{
-    if (pCurve == nullptr)
-    {
-        return;
-    }
-    bool bChanged = false;
-    if (pCurve->m_fValue != fValue)
-    {
-        pCurve->m_fValue = fValue;
-        bChanged = true;
-    }
-    if (pCurve->m_fVariance != fVariance)
-    {
-        pCurve->m_fVariance = fVariance;
-        bChanged = true;
-    }
-    if (bChanged)
-    {
-        pCurve->MarkAsDirty();
-    }
-}
-
-void SetValue(CSplineProperty* pCurve, float fValue)
-{
-    if (pCurve != nullptr)
-    {
-        SetValues(pCurve, fValue, pCurve->m_fVariance);
-    }
-}
-
-void SetProfilePreset(CSplineProperty* pCurve, OrlBezierSpline::EPreset ePreset)
-{
-    if (pCurve == nullptr)
-    {
-        return;
-    }
-    if (OrlBezierSpline* pProfile = Profile(*pCurve))
-    {
-        pProfile->SelectPreset(ePreset);
-        pCurve->MarkAsDirty();
-    }
-}
-
-void SetInt(OrlProperty* pProperty, int nValue)
-{
-    if (pProperty != nullptr && pProperty->GetAsInt() != nValue)
-    {
-        pProperty->SetAsInt(nValue);
-    }
-}
-
-void SetBool(OrlProperty* pProperty, bool bValue)
-{
-    if (pProperty != nullptr && static_cast<bool>(*pProperty) != bValue)
-    {
-        pProperty->SetAsBool(bValue);
-    }
-}
+using dvkind::SetBool;
+using dvkind::SetInt;
+using dvkind::SetProfilePreset;
+using dvkind::SetValue;
+using dvkind::SetValues;
 
 // The no-slider flag of the bone count: a relative count gets the slider.
 void SetBoneSlider(OrlProperty* pProperty, bool bRelative)
@@ -501,7 +441,7 @@ void CBranchNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
     {
         pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
     }
-    if (OrlBezierSpline* pProfile = Profile(*pWeight))
+    if (OrlBezierSpline* pProfile = dvkind::ProfileOf(*pWeight))
     {
         pProfile->SelectPreset(OrlBezierSpline::PRESET_DROOP);
     }
@@ -533,16 +473,7 @@ void CBranchNode::GrowthWizard(const PropertyList& vProperties, bool bInPlace, i
           "Growth:Timing:Offset", "Growth:Noise:Wobble:Amount", "Growth:Noise:Wobble:Frequency",
           "Growth:Noise:Speed:Amount", "Growth:Noise:Speed:Frequency"})
     {
-        if (CSplineProperty* pCurve = Curve(vProperties, szRecord))
-        {
-            // One flat level: the parent's growth does not scale these.
-            pCurve->ResetParentCurves();
-            pCurve->AllocateParentLevels(1);
-            if (OrlBezierSpline* pLevel = pCurve->GetParentSpline(0))
-            {
-                pLevel->SelectPreset(OrlBezierSpline::PRESET_MAX);
-            }
-        }
+        dvkind::ResetParentCurvesToMax(Curve(vProperties, szRecord));
     }
 
     CSplineProperty* pSpeed = Curve(vProperties, "Growth:Speed scale");

@@ -14,6 +14,7 @@
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNodeRecordList.h"
 
+#include "model/node/SCollisionBucket.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/SMeshInfo.h"
@@ -312,6 +313,97 @@ public:
     // Needs a current OpenGL context.
     static void DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
                                           bool bLightSelected);
+
+    // --- Growth and seasons (CLeafMeshNodeGrowth.cpp) ----------------------------------------------------
+    // What the frame and skin passes keep of the fully grown leaf while the timeline grows the model.
+    struct SGrowthRecord
+    {
+        // Position percent along the parent (with the node's position edit) and angle in turns.
+        float m_fPercent = 0.0f;
+        float m_fAngle = 1.0f;
+        // The fully grown leaf frame, the node's start frame and the leaf frame relative to it.
+        OrlMatrix3 m_matFull{true};
+        OrlMatrix3 m_matNoise{true};
+        OrlMatrix3 m_matRelative{true};
+        float m_fStartFrame = 0.0f;
+        // Added to the noise sample points: the node's start position.
+        OrlVec3 m_vecNoiseOffset{0.0f, 0.0f, 0.0f};
+        float m_fFullSize = 0.0f;
+        // The growth's current curl and fold, added to the leaf's while it grows.
+        float m_fCurl = 0.0f;
+        float m_fFold = 0.0f;
+        // From the node's start position to the fully grown leaf position.
+        OrlVec3 m_vecSlideDirection{0.0f, 0.0f, 0.0f};
+        float m_fSlideLength = 0.0f;
+        OrlMatrix3 m_matInverseLeaf{true};
+        // The skin pass found the leaf valid.
+        bool m_bActive = false;
+        // Handed to children that grow with this leaf's start and end.
+        float m_fPassedOn = 0.0f;
+        float m_fGrowthPercent = 0.0f;
+        bool m_bSynchronised = false;
+    };
+    // LOD 0 rebuilt for the timeline's growth time, or emptied and hidden (m_bNotGrown).
+    void ComputeForGrowth() override;
+    // The leaf's growth percent (0..1) at the timeline's growth time, or a value <= 0 before it starts;
+    // bInPlace and bParentTiming tell the timing taken. Needs the growth record.
+    float ComputeGrowthPercent(const STimelineData& sTimeline, const SGrowthProgress& sParent, bool& bInPlace,
+                               bool& bParentTiming);
+    // Progress record field use (as the branch answers it): m_fRadiusScale the grown fraction,
+    // m_fRadiusStart the current size, m_fEnd the full size, m_fLengthScale the speed scale, m_fStart the
+    // start frame, m_fProgress the passed-on value.
+    SGrowthProgress GetGrowthProgress() override;
+    // Writes the leaf growth settings into the generator's template properties (the int is not used).
+    void GrowthWizard(const PropertyList& vProperties, bool bInPlace, int nUnused) override;
+    // The leaf's season percent; bDropped is set (never cleared) once past the drop time, bGone while
+    // past the ground duration or dropped with dropped leaves not shown.
+    float GetSeasonPercent(bool& bDropped, bool& bGone) override;
+    // The point and frame of anchor nAnchorIndex (or the parent's answer for -1) for a growing child.
+    bool FetchGrowthStartData(float fPercent, float fAngle, int nAnchorIndex, OrlVec3& vecPosition,
+                              OrlMatrix3& matOrientation, OrlVec3& vecGrowth) override;
+    // The point nLevels ancestors up at the ancestors' percent plus fOffset; (0, 0, 0) without one.
+    OrlVec3 ComputeAnatomicalAnchor(int nLevels, float fOffset);
+    // The leaf's growth rate at its growth percent: "Growth:Speed scale" × fLeafRate × the slope of the
+    // speed profile; 0 without a growth record.
+    float GrowthRate(float fLeafRate);
+
+    std::unique_ptr<SGrowthRecord> m_pGrowth;
+    // Set while ComputeForGrowth builds LOD 0: the skin takes the growth's curl, fold and rate.
+    bool m_bGrowing = false;
+
+    // --- Collision (CLeafMeshNodeCollision.cpp) ------------------------------------------------------------
+    // Files the leaf's drop (its level-0 front skin) under its grandparent's start position: nothing when
+    // the leaf is hidden, culled, pruned, deleted, dead at level 0, without a skin or of style "Nothing".
+    void PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore) override;
+    // Zeroes both level-0 skins; the descendants too with "Collision:Also remove descendants".
+    void CollisionKill() override;
+    // "Everything" and "Ignore siblings".
+    bool CanBeKnockedOutByCollision() override;
+    // Whether an enabled geometry force cuts an edge of the level-0 front skin farther than the
+    // tolerance from the leaf position.
+    bool AccurateKill();
+    // Selects the model's start generator alone, whose page holds the collision settings.
+    void EditLeafCollision();
+
+    // --- Direct editing and drawing extras (CLeafMeshNodeHandles.cpp) --------------------------------------
+    // Eight handles: "Up rotation", "Right rotation", "Out rotation", "Size", "Fold" and "Curl" rings at the
+    // leaf's anchor on its parent, the "Position" arrow and the "Rotation" ring.
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    // Fills the node's eight handles from its first handle index on; a list too short is reported on the
+    // console and filled as far as it goes.
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+    // The node's frame for every vertex.
+    OrlMatrix3 GetBaseTransformForVertex(int nIndex) override;
+    // The global lighting normals, and for a selected leaf by the model's hint flags its skins' vectors
+    // and its lighting anchors; then the base drawing with bDrawBase. Needs a current OpenGL context.
+    void DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    // The points of level nLod's front skin, 12 pixels wide.
+    void DrawImmediateModeIndicator(int nLod) override;
 
     // --- Property bar and document (CLeafMeshNodeUi.cpp) ------------------------------------------------
     // Whether record nRecord (-1: none, then by name only) shows: the vertex-colour rows only with the

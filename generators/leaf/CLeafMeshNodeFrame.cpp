@@ -64,6 +64,18 @@ OrlVec3 ForceVector(const CNode& cNode, const CNode::SForceOffsetProperty& sLink
 
 void CLeafMeshNode::ComputeFrame()
 {
+    const CTreeModel* pModel = GetModel();
+    if (pModel != nullptr && pModel->GetTimelineData().m_bGrowth)
+    {
+        if (m_pGrowth == nullptr)
+        {
+            m_pGrowth = std::make_unique<SGrowthRecord>();
+        }
+    }
+    else
+    {
+        m_pGrowth.reset();
+    }
     m_bValidPosition.store(false);
     m_bHasSkin.store(false);
     m_bNotGrown.store(false);
@@ -79,6 +91,12 @@ void CLeafMeshNode::ComputeFrame()
     if (!FetchStartData(m_pWeldHints.get(), nullptr))
     {
         Clear(m_sLod0);
+    }
+    else if (m_pGrowth != nullptr)
+    {
+        m_pGrowth->m_fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
+        m_pGrowth->m_fAngle = m_fAngleStartPercent;
+        m_pGrowth->m_vecNoiseOffset = m_vecStartPosition;
     }
     SetActualExtents();
 }
@@ -400,6 +418,21 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     }
 
     m_vecLeafPosition = m_vecLeafPosition - M * OrlVec3(0.0f, GetEffectiveSink(), 0.0f);
+    if (m_pGrowth != nullptr)
+    {
+        SGrowthRecord& sGrowth = *m_pGrowth;
+        sGrowth.m_matFull = M;
+        sGrowth.m_fFullSize = fSize;
+        sGrowth.m_matNoise = m_matStartOrientation;
+        OrlMatrix3 matInverseStart = m_matStartOrientation;
+        matInverseStart.Invert();
+        sGrowth.m_matRelative = matInverseStart * M;
+        const OrlVec3 vecSlide = m_vecLeafPosition - m_vecStartPosition;
+        sGrowth.m_fSlideLength = vecSlide.Length();
+        sGrowth.m_vecSlideDirection = Normalized(vecSlide);
+        sGrowth.m_matInverseLeaf = M;
+        sGrowth.m_matInverseLeaf.Invert();
+    }
     matFrame = M;
     m_matSavedLeafFrame = M;
     return bResult;

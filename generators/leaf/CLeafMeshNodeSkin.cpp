@@ -89,7 +89,13 @@ void CLeafMeshNode::ComputeSkin()
         m_sLod0.m_bDead = false;
         ComputeLeafMesh(m_nMeshId, m_sLod0, 0.0f, m_matLeafFrame, m_fSeasonPercent, m_vecUp,
                         OrlVec3(0.0f, 0.0f, 0.0f));
+        const bool bKilled = RecordEnumeration(REC_GEOMETRY_KILL_ACTION) == 2 && AccurateKill();
         SetActualExtents();
+        if (bKilled)
+        {
+            m_bValidPosition.store(false);
+            Clear(m_sLod0);
+        }
     }
     else
     {
@@ -97,6 +103,10 @@ void CLeafMeshNode::ComputeSkin()
         Clear(m_sLod0);
     }
     m_bHasSkin.store(true);
+    if (m_pGrowth != nullptr)
+    {
+        m_pGrowth->m_bActive = IsValid(false);
+    }
 }
 
 void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, const OrlMatrix3& matFrame,
@@ -152,6 +162,11 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
             fFold *= fKeep;
         }
     }
+    if (m_bGrowing && m_pGrowth != nullptr)
+    {
+        fCurl += m_pGrowth->m_fCurl;
+        fFold += m_pGrowth->m_fFold;
+    }
     sDna.m_fCurl = fCurl;
     sDna.m_fFold = fFold;
     sDna.m_fTwist = fTwist;
@@ -167,7 +182,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     sDna.m_afScale[2] = RecordFloat(REC_SCALE_Z);
     sDna.m_bFallen = m_bOnTheGround;
     GatherColors(sDna, pModel->ComputeVertexColors(), eWindMode);
-    sDna.m_fGrowthRate = 0.0f;
+    sDna.m_fGrowthRate = m_bGrowing ? GrowthRate(pModel->GetTimelineData().m_fLeafRate) : 0.0f;
     sDna.m_fSmooth = RecordFloat(REC_LIGHT_SMOOTH);
 
     const float fMeshIndexValue = RecordProfile(REC_LOD_MESH_INDEX, fLodValue);

@@ -1082,7 +1082,7 @@ public:
 
     // Collisions and instances. Nothing when hidden; active for batching: the batch node prepares the
     // collision buckets; otherwise, for a kind that supports collision, every generated node does.
-    void PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool bFlag);
+    void PrepareForCollisions(std::map<OrlVec3, SBucket, OrlVec3Comparator>& mapBuckets, bool bRestore);
     // Leaf kinds only: a batched generator that is shown asks its batch node, any other every visible
     // generated node, to add its instances.
     void GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances);

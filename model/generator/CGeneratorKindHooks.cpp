@@ -12,7 +12,8 @@
 
 // --- Collisions and instances ---------------------------------------------------------------------------
 
-void CGenerator::PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool bFlag)
+void CGenerator::PrepareForCollisions(std::map<OrlVec3, SBucket, OrlVec3Comparator>& mapBuckets,
+                                      bool bRestore)
 {
     if (IsHidden())
     {
@@ -22,7 +23,7 @@ void CGenerator::PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets
     {
         if (m_pBatchNode != nullptr)
         {
-            m_pBatchNode->PrepareForCollisions(vBuckets, bFlag);
+            m_pBatchNode->PrepareForCollisions(mapBuckets, bRestore);
         }
         return;
     }
@@ -32,7 +33,7 @@ void CGenerator::PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets
     }
     for (CNode* pNode : m_vNodes)
     {
-        pNode->PrepareForCollisions(vBuckets, bFlag);
+        pNode->PrepareForCollisions(mapBuckets, bRestore);
     }
 }
 

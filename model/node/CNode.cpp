@@ -1329,7 +1329,10 @@ bool CNode::SupportsCollision()
     return false;
 }
 
-void CNode::PrepareForCollisions(std::vector<std::vector<CNode*>>& /*vBuckets*/, bool /*bFlag*/) {}
+void CNode::PrepareForCollisions(std::map<OrlVec3, SBucket, OrlVec3Comparator>& /*mapBuckets*/,
+                                 bool /*bRestore*/)
+{
+}
 void CNode::InsertBranchSkins(std::set<CSkin*>& /*setSkins*/) {}
 
 void CNode::BuildCollisionChunks(std::vector<SSkinChunk>& vChunks)

@@ -62,7 +62,9 @@ class OrlBezierSpline;
 class OrlCameraDescription;
 class OrlProperty;
 class OrlVariant;
+struct OrlVec3Comparator;
 struct SAssetInfo;
+struct SBucket;
 struct SBranchWindData;
 struct SDegradation;
 struct SEdit;
@@ -946,7 +948,10 @@ public:
     virtual float GetCullScalar() const;
     virtual float GetSpreadScalar() const;
     virtual bool SupportsCollision();
-    virtual void PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool bFlag);
+    // Files the node's collision items into the model's buckets (see SCollisionBucket.h); bRestore puts
+    // back the skin positions an earlier pass zeroed first. The base files nothing.
+    virtual void PrepareForCollisions(std::map<OrlVec3, SBucket, OrlVec3Comparator>& mapBuckets,
+                                      bool bRestore);
     virtual void InsertBranchSkins(std::set<CSkin*>& setSkins);
     // Appends the node's collision runs (see SSkinChunk), then asks the children.
     virtual void BuildCollisionChunks(std::vector<SSkinChunk>& vChunks);

@@ -55,4 +55,10 @@ struct SManipulatorHandle
     float m_fThickness = 1.0f;
     // A drag follows the ring's middle segment instead of the segment under the pointer.
     bool m_bMiddleSegment = false;
+    // The generator's property (its record index) and force (its index in the generator's force
+    // groups) that a drag edits while the generator is edited instead of the node; -1 for none.
+    int m_nGeneratorPropertyIndex = -1;
+    int m_nGeneratorForceIndex = -1;
+    // Option flags 2 to 5 of the handle, read by the manipulator's hit test.
+    bool m_abOptions[4] = {false, false, false, false};
 };

@@ -64,6 +64,8 @@ void ScheduleAnotherDraw()
 
 bool CTreeModel::Compute()
 {
+    // A collision pass reads the level-0 skins this compute rebuilds: it ends first.
+    StopCollisionThread();
     // Wind records made while this model computes, on any thread, take its mode's defaults.
     const SBranchWindData::CDefaultModeScope cWindDefaults(
         static_cast<Dravolith::EWindMode>(m_cWindStateMgr.GetMode()));
@@ -766,6 +768,8 @@ void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
 
 bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
 {
+    // Each slice rebuilds skins that a collision pass started between slices would read.
+    StopCollisionThread();
     // A sliced compute goes on from later idle passes: its wind records too take this model's defaults.
     const SBranchWindData::CDefaultModeScope cWindDefaults(
         static_cast<Dravolith::EWindMode>(m_cWindStateMgr.GetMode()));

@@ -1403,3 +1403,47 @@ TEST_F(LeafMeshNode, AnAltOffsetOfZeroIsNotWrittenAndAMissingOneReadsAsZero)
         EXPECT_TRUE(cLoaded.m_bFrameDirty.load());
     }
 }
+
+namespace
+{
+// The sample grown to frame uiFrame of 300 on nThreads threads.
+SLeafTree Grown(CTreeDocument& cDocument, unsigned int uiFrame, int nThreads)
+{
+    omp_set_num_threads(nThreads);
+    EXPECT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    cModel.SetComputeThreadCount(nThreads);
+    STimelineData sTimeline = cModel.GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    sTimeline.m_uiCurrentFrame = uiFrame;
+    cModel.SetTimelineData(sTimeline);
+    cModel.SetupGrowth();
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    EXPECT_TRUE(cModel.ComputeGrowth());
+    return Leaves(cModel);
+}
+} // namespace
+
+// The sample grows frame by frame: no leaf shows before the timeline runs and more show as it runs (those
+// high on the branches wait for their branch to reach them), and a frame's grown skins are the same on 1
+// and 16 threads.
+TEST_F(LeafMeshTree, TheSampleGrowsFrameByFrameAlikeOnAnyThreadCount)
+{
+    std::vector<std::size_t> vShown;
+    for (unsigned int uiFrame : {0u, 150u, 300u})
+    {
+        CTreeDocument cDocument;
+        const SLeafTree sTree = Grown(cDocument, uiFrame, 4);
+        EXPECT_EQ(sTree.m_uiLeaves, 96u);
+        vShown.push_back(sTree.m_uiSkinned);
+    }
+    EXPECT_EQ(vShown[0], 0u);
+    EXPECT_LE(vShown[1], vShown[2]);
+    EXPECT_GT(vShown[2], 0u);
+    CTreeDocument cOne;
+    CTreeDocument cSixteen;
+    EXPECT_TRUE(Grown(cOne, 150, 1).m_mapSkins == Grown(cSixteen, 150, 16).m_mapSkins);
+}

@@ -4,6 +4,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/node/SCollisionBucket.h"
 #include "model/tree/CTreeModel.h"
 #include "model/tree/SModelStats.h"
 
@@ -65,9 +66,11 @@ public:
         Log("DropMaterialOnBatch " + std::to_string(nMaterialId));
     }
     void DropMeshOnBatch(int nMeshId) override { Log("DropMeshOnBatch " + std::to_string(nMeshId)); }
-    void PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool /*bFlag*/) override
+    void PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRestore*/) override
     {
-        vBuckets.push_back({this});
+        SDrop sDrop;
+        sDrop.m_pNode = this;
+        FileDrop(mapBuckets, OrlVec3(0.0f, 0.0f, 0.0f), sDrop);
         Log("PrepareForCollisions");
     }
     void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances) override
@@ -215,8 +218,8 @@ TEST_F(GeneratorBatchTest, HooksReachTheBatchNodeByTheGeneratorsState)
         {"PrepareForCollisions",
          [](CGenerator& c)
          {
-             std::vector<std::vector<CNode*>> vBuckets;
-             c.PrepareForCollisions(vBuckets, true);
+             CollisionBuckets mapBuckets;
+             c.PrepareForCollisions(mapBuckets, true);
          },
          false, false},
         {"GetInstanceInfo",
@@ -395,7 +398,7 @@ public:
         m_pCalls->push_back(m_strName + " CeaseBeingHandDrawn");
         return true;
     }
-    void PrepareForCollisions(std::vector<std::vector<CNode*>>& /*vBuckets*/, bool /*bFlag*/) override
+    void PrepareForCollisions(CollisionBuckets& /*mapBuckets*/, bool /*bRestore*/) override
     {
         m_pCalls->push_back(m_strName + " PrepareForCollisions");
     }
@@ -589,8 +592,8 @@ TEST_F(GeneratorKindHooksTest, CollisionsAndInstancesOfUnbatchedKindsComeFromThe
         m_pGenerator->Hide(sCase.m_bHidden);
         m_vCalls.clear();
 
-        std::vector<std::vector<CNode*>> vBuckets;
-        m_pGenerator->PrepareForCollisions(vBuckets, true);
+        CollisionBuckets mapBuckets;
+        m_pGenerator->PrepareForCollisions(mapBuckets, true);
         EXPECT_EQ(m_vCalls, sCase.m_vCollisions);
 
         m_vCalls.clear();

@@ -1,0 +1,195 @@
+// The leaf's part in the model's leaf-collision pass: the drop it files for its level-0 front skin, its
+// collapse when the pass eliminates it, and the accurate kill against geometry forces that the skin pass
+// runs. Filing runs on the collision thread, one node at a time; the accurate kill on the worker that
+// computes the leaf's skin.
+
+#include "generators/leaf/CLeafMeshNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/node/SCollisionBucket.h"
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CSkinVertex.h"
+#include "scene/CForceObject.h"
+
+#include "framework/CRandom.h"
+#include "framework/OrlSysApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+// The enabled geometry forces among the node's force links.
+std::vector<CForceObject*> GeometryForces(const CNode& cNode)
+{
+    std::vector<CForceObject*> vForces;
+    for (const CNode::SForceOffsetProperty& sLink : cNode.m_vForceOffsetProperties)
+    {
+        if (sLink.m_pForce != nullptr && sLink.IsEnabled(&cNode, false) &&
+            sLink.m_pForce->GetForceType() == CForceObject::FORCE_GEOMETRY)
+        {
+            vForces.push_back(sLink.m_pForce);
+        }
+    }
+    return vForces;
+}
+} // namespace
+
+void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
+{
+    const int nStyle = RecordInt(REC_COLLISION_STYLE);
+    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING || m_sLod0.m_bDead)
+    {
+        return;
+    }
+    CSkin& cSkin = m_sLod0.m_cFrontSkin;
+    if (cSkin.GetVertices() == nullptr)
+    {
+        return;
+    }
+    if (bRestore)
+    {
+        cSkin.RestorePositions();
+    }
+    SDrop sDrop;
+    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
+    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+    sDrop.m_bTakeParent = RecordBool(REC_COLLISION_TAKE_PARENT);
+    sDrop.m_bIgnoreParent = RecordBool(REC_COLLISION_IGNORE_PARENT);
+    sDrop.m_fSphereThreshold = std::pow(RecordFloat(REC_COLLISION_SPHERE_THRESHOLD), 4.0f);
+    sDrop.m_pParent = GetNodeParent();
+    sDrop.m_pNode = this;
+    sDrop.m_pVertices = cSkin.GetVertices();
+    sDrop.m_pIndices = cSkin.GetIndices();
+    sDrop.m_uiNumIndices = cSkin.GetNumIndices();
+
+    CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
+    sDrop.m_fWeight = RecordFloat(REC_COLLISION_WEIGHT) * cRandom.GetNext();
+
+    // The box of the indexed positions, kept in locals through the loop.
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const CSkinVertex* pVertices = sDrop.m_pVertices;
+    const std::uint32_t* pIndices = sDrop.m_pIndices;
+    OrlVec3 vecMin = sDrop.m_cBounds.m_vecMin;
+    OrlVec3 vecMax = sDrop.m_cBounds.m_vecMax;
+    for (unsigned int i = 0; i < sDrop.m_uiNumIndices && pIndices != nullptr; ++i)
+    {
+        const unsigned int uiIndex = pIndices[i];
+        if (uiIndex < uiVertices)
+        {
+            const OrlVec3& p = pVertices[uiIndex].m_vecPosition;
+            vecMin.x = std::min(vecMin.x, p.x);
+            vecMin.y = std::min(vecMin.y, p.y);
+            vecMin.z = std::min(vecMin.z, p.z);
+            vecMax.x = std::max(vecMax.x, p.x);
+            vecMax.y = std::max(vecMax.y, p.y);
+            vecMax.z = std::max(vecMax.z, p.z);
+        }
+    }
+    sDrop.m_cBounds = OrlBox3(vecMin, vecMax);
+    float fExtent = 0.0f;
+    if (sDrop.m_cBounds.IsValid())
+    {
+        const OrlVec3 vecSize = sDrop.m_cBounds.m_vecMax - sDrop.m_cBounds.m_vecMin;
+        fExtent = std::max({vecSize.x, vecSize.y, vecSize.z});
+    }
+    sDrop.m_fPivotDistance = fExtent * RecordFloat(REC_COLLISION_PIVOT_THRESHOLD);
+
+    OrlVec3 vecKey(0.0f, 0.0f, 0.0f);
+    if (CNode* pParent = GetNodeParent())
+    {
+        if (CNode* pGrandparent = pParent->GetNodeParent())
+        {
+            vecKey = pGrandparent->GetStartPosition();
+        }
+    }
+    FileDrop(mapBuckets, vecKey, sDrop);
+}
+
+void CLeafMeshNode::CollisionKill()
+{
+    m_sLod0.m_cFrontSkin.ZeroForCollision();
+    m_sLod0.m_cBackSkin.ZeroForCollision();
+    if (RecordBool(REC_COLLISION_REMOVE_DESCENDANTS))
+    {
+        CNode::CollisionKill();
+    }
+}
+
+bool CLeafMeshNode::CanBeKnockedOutByCollision()
+{
+    const int nStyle = RecordInt(REC_COLLISION_STYLE);
+    return nStyle == COLLISION_EVERYTHING || nStyle == COLLISION_IGNORE_SIBLINGS;
+}
+
+bool CLeafMeshNode::AccurateKill()
+{
+    const std::vector<CForceObject*> vForces = GeometryForces(*this);
+    const CSkin& cSkin = m_sLod0.m_cFrontSkin;
+    const unsigned int* pIndices = cSkin.GetIndices();
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    if (vForces.empty() || pIndices == nullptr || pVertices == nullptr || cSkin.GetNumIndices() == 0)
+    {
+        return false;
+    }
+    const float R = GetSize() * 1.01f * RecordFloat(REC_GEOMETRY_TOLERANCE);
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    struct SSegment
+    {
+        OrlVec3 m_vecStart;
+        OrlVec3 m_vecDirection;
+        float m_fLength;
+    };
+    const auto Segment = [](const OrlVec3& vecFrom, const OrlVec3& vecTo)
+    {
+        SSegment sSegment{vecFrom, vecTo - vecFrom, (vecTo - vecFrom).Length()};
+        if (sSegment.m_fLength > 0.0f)
+        {
+            sSegment.m_vecDirection = sSegment.m_vecDirection / sSegment.m_fLength;
+        }
+        return sSegment;
+    };
+    for (unsigned int i = 0; i + 2 < cSkin.GetNumIndices(); i += 3)
+    {
+        // A triangle naming a vertex the skin lacks is passed over.
+        if (pIndices[i] >= uiVertices || pIndices[i + 1] >= uiVertices || pIndices[i + 2] >= uiVertices)
+        {
+            continue;
+        }
+        const OrlVec3& a = pVertices[pIndices[i]].m_vecPosition;
+        const OrlVec3& b = pVertices[pIndices[i + 1]].m_vecPosition;
+        const OrlVec3& c = pVertices[pIndices[i + 2]].m_vecPosition;
+        const SSegment asSegments[3] = {Segment(b, a), Segment(c, a), Segment(c, b)};
+        for (CForceObject* pForce : vForces)
+        {
+            for (const SSegment& sSegment : asSegments)
+            {
+                OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
+                if (pForce->NipIt(sSegment.m_vecStart, sSegment.m_vecDirection, sSegment.m_fLength, 0.0f,
+                                  true, &vecHit, nullptr) &&
+                    (vecHit - m_vecLeafPosition).Length() > R)
+                {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void CLeafMeshNode::EditLeafCollision()
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->SelectAll(false, false);
+    }
+    CTreeModel* pModel = GetModel();
+    if (CGenerator* pStart = pModel != nullptr ? pModel->GetStartGenerator() : nullptr)
+    {
+        pStart->Select(true);
+    }
+}

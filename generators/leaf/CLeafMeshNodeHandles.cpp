@@ -1,0 +1,316 @@
+// A selected leaf's direct editing: the eight handles the node manipulator shows (three rotation rings,
+// the size, fold and curl rings, the position arrow and the rotation ring), and the extra drawing of a
+// selected leaf (skin vectors, lighting anchors). Interface thread, with a current OpenGL context for the
+// drawing.
+
+#include "generators/leaf/CLeafMeshNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/SManipulatorHandle.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/OrlLight.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlSysApp.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int c_nHandleCount = 8;
+constexpr int c_nKindFlatRing = 4;
+constexpr int c_nKindArrow = 5;
+// Every handle's line thickness.
+constexpr float c_fHandleThickness = 0.05f;
+// Hint bits of the extras: the skin's vectors, the lighting anchors.
+constexpr int c_nHintSkinVectors = 0x100;
+constexpr int c_nHintLightingAnchors = 0x80;
+
+// One ring of the leaf's gizmo.
+struct SLeafRing
+{
+    const char* m_szName;
+    int m_nRecord;
+    int m_nGeneratorProperty;
+    float m_fTilt;
+    float m_fInner;
+    float m_fOuter;
+    int m_nPoints;
+    float m_fHalfArc;
+    float m_fDivisor;
+    bool m_bBandHits;
+};
+
+// A three-axis cross of half-size fHalf at vecCentre and a thin line from it to vecTo.
+void DrawAnchorMark(const OrlVec3& vecCentre, const OrlVec3& vecTo, float fHalf, const OrlVec4& vecColour)
+{
+    glColor4f(vecColour.x, vecColour.y, vecColour.z, vecColour.w);
+    glLineWidth(2.0f);
+    glBegin(GL_LINES);
+    for (int i = 0; i < 3; ++i)
+    {
+        OrlVec3 vecAxis(0.0f, 0.0f, 0.0f);
+        vecAxis[i] = fHalf;
+        const OrlVec3 a = vecCentre - vecAxis;
+        const OrlVec3 b = vecCentre + vecAxis;
+        glVertex3f(a.x, a.y, a.z);
+        glVertex3f(b.x, b.y, b.z);
+    }
+    glEnd();
+    glLineWidth(1.0f);
+    glBegin(GL_LINES);
+    glVertex3f(vecCentre.x, vecCentre.y, vecCentre.z);
+    glVertex3f(vecTo.x, vecTo.y, vecTo.z);
+    glEnd();
+}
+} // namespace
+
+// --- Handles ---------------------------------------------------------------------------------------------
+
+void CLeafMeshNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                             const OrlCameraDescription* pCamera)
+{
+    CNode::AppendManipulatorHandles(vHandles, pCamera);
+    vHandles.resize(vHandles.size() + c_nHandleCount);
+    FillOutManipulatorHandles(vHandles, pCamera);
+}
+
+void CLeafMeshNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                             const OrlCameraDescription* pCamera)
+{
+    FillOutManipulatorHandles(vHandles, pCamera);
+}
+
+void CLeafMeshNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                              const OrlCameraDescription* /*pCamera*/)
+{
+    const int k = m_nManipulatorHandleStart;
+    const bool R = m_bReversedFacing;
+    CNode* pParent = GetNodeParent();
+    const float fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
+    const float fAngle = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
+
+    // The anchor on the parent.
+    OrlMatrix3 F = m_matStartOrientation;
+    OrlVec3 P(0.0f, 0.0f, 0.0f);
+    OrlMatrix3 matBase(true);
+    float fDistance = 0.0f;
+    float fScale = 0.0f;
+    if (pParent != nullptr && pParent->GetSize() > 0.0f &&
+        !pParent->ComputeAnchorPoint(std::clamp(fPercent, 0.0f, 1.0f), fAngle, -1, P, F, matBase, fDistance,
+                                     fScale, nullptr, m_uiSeedId, m_pGenerator, true))
+    {
+        P = m_vecLeafPosition;
+    }
+    if (R)
+    {
+        F.RotateY(180.0f);
+    }
+    OrlMatrix3 matUp = F;
+    matUp.RotateY(90.0f);
+    OrlMatrix3 matRight = F;
+    matRight.RotateX(R ? -90.0f : 90.0f);
+    matRight.RotateY(R ? -90.0f : 90.0f);
+
+    const float fMirror = R ? -1.0f : 1.0f;
+    const SLeafRing asRings[6] = {
+        {"Up rotation", REC_ADJUST_UP, -1, 45.0f, 2.0f, 2.45f, 49, 0.4363f, 500.0f, false},
+        {"Right rotation", REC_ADJUST_RIGHT, -1, 45.0f * fMirror, 2.0f, 2.45f, 49, 0.4363f, -500.0f * fMirror,
+         false},
+        {"Out rotation", REC_ADJUST_OUT, -1, 45.0f * fMirror, 2.0f, 2.45f, 49, 0.4363f, 500.0f * fMirror,
+         false},
+        {"Size", REC_SIZE, REC_SIZE, 45.0f * fMirror, 2.6f, 3.05f, 23, 0.2094f, 100.0f, true},
+        {"Fold", REC_FOLD, REC_FOLD, 30.0f * fMirror, 3.2749999f, 3.725f, 11, 0.1047f, 500.0f, true},
+        {"Curl", REC_CURL, REC_CURL, 45.0f * fMirror, 3.4999998f, 3.9499998f, 11, 0.1047f, 500.0f, true},
+    };
+    const OrlMatrix3* apBases[6] = {&matUp, &matRight, &F, &F, &F, &F};
+    const bool bProperties = m_bPropertiesAdded.load();
+
+    // The handle at k + nOffset, or null (with the warning) past the list's end.
+    const auto Handle = [&](int nOffset) -> SManipulatorHandle*
+    {
+        const int nIndex = k + nOffset;
+        if (k < 0 || nIndex >= static_cast<int>(vHandles.size()))
+        {
+            if (nOffset == 0)
+            {
+                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", k,
+                         static_cast<int>(vHandles.size()));
+            }
+            else
+            {
+                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n",
+                         GetName().c_str(), nIndex);
+            }
+            return nullptr;
+        }
+        SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(nIndex)];
+        sHandle = SManipulatorHandle();
+        sHandle.m_pNode = this;
+        sHandle.m_pGenerator = m_pGenerator;
+        sHandle.m_bSecondMeasure = true;
+        sHandle.m_fThickness = c_fHandleThickness;
+        return &sHandle;
+    };
+
+    m_bHandlesStale.store(false);
+    for (int i = 0; i < 6; ++i)
+    {
+        SManipulatorHandle* pHandle = Handle(i);
+        if (pHandle == nullptr)
+        {
+            return;
+        }
+        const SLeafRing& sRing = asRings[i];
+        OrlMatrix3 matRing = *apBases[i];
+        matRing.RotateZ(0.0f);
+        matRing.RotateX(sRing.m_fTilt);
+        matRing.RotateY(0.0f);
+        pHandle->m_nKind = c_nKindFlatRing;
+        pHandle->m_strName = sRing.m_szName;
+        pHandle->m_nRecordIndex = sRing.m_nRecord;
+        pHandle->m_pNodeProperty = bProperties ? GetNodeEditProperty(sRing.m_nRecord) : nullptr;
+        pHandle->m_nGeneratorPropertyIndex = sRing.m_nGeneratorProperty;
+        pHandle->m_matFrame = matRing;
+        pHandle->m_vecCentre = P;
+        pHandle->m_fRingInner = sRing.m_fInner;
+        pHandle->m_fRingOuter = sRing.m_fOuter;
+        pHandle->m_nPoints = sRing.m_nPoints;
+        pHandle->m_fArcStart = -sRing.m_fHalfArc;
+        pHandle->m_fArcEnd = sRing.m_fHalfArc;
+        pHandle->m_fFirstDivisor = sRing.m_fDivisor;
+        pHandle->m_fSecondDivisor = sRing.m_fDivisor;
+        pHandle->m_abOptions[0] = sRing.m_bBandHits;
+    }
+
+    // Position and rotation sit where the parent holds the node's unclamped percent.
+    OrlVec3 P2 = m_vecStartPosition;
+    float s = 0.5f;
+    float fParentSize = 0.0f;
+    if (pParent != nullptr)
+    {
+        OrlMatrix3 matAnchor(true);
+        OrlMatrix3 matAttachment(true);
+        float fStart = 0.0f;
+        pParent->ComputeAnchorPoint(fPercent, 0.0f, -1, P2, matAnchor, matAttachment, fStart, s, nullptr,
+                                    m_uiSeedId, m_pGenerator, false);
+        fParentSize = pParent->GetSize();
+    }
+    const float r = 1.5f * s;
+    const OrlVec3 vecOut = m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f);
+
+    SManipulatorHandle* pArrow = Handle(6);
+    if (pArrow == nullptr)
+    {
+        return;
+    }
+    pArrow->m_nKind = c_nKindArrow;
+    pArrow->m_strName = "Position";
+    pArrow->m_pNodeProperty = bProperties ? GetCommonProperty(COMMON_POSITION) : nullptr;
+    pArrow->m_matFrame = m_matStartOrientation;
+    pArrow->m_vecCentre = P2;
+    pArrow->m_vecTip = P2 + vecOut;
+    pArrow->m_fSize = 0.25f;
+    // A parent of size 0 gives no drag scale: the drag then runs as without a parent.
+    pArrow->m_fFirstDivisor = fParentSize > 0.0f ? 30.0f * fParentSize : 1.0f;
+    pArrow->m_fSecondDivisor = 500.0f;
+
+    SManipulatorHandle* pRotation = Handle(7);
+    if (pRotation == nullptr)
+    {
+        return;
+    }
+    OrlMatrix3 matRotation = m_matStartOrientation;
+    matRotation.RotateY(90.0f);
+    pRotation->m_nKind = c_nKindFlatRing;
+    pRotation->m_strName = "Rotation";
+    pRotation->m_pNodeProperty = bProperties ? GetCommonProperty(COMMON_ROTATION) : nullptr;
+    pRotation->m_matFrame = matRotation;
+    pRotation->m_vecCentre = P2;
+    pRotation->m_vecTip = m_vecStartPosition + vecOut;
+    pRotation->m_fRingInner = r;
+    pRotation->m_fRingOuter = r + 0.25f;
+    pRotation->m_nPoints = 90;
+    pRotation->m_fArcStart = 2.3562f;
+    pRotation->m_fArcEnd = 3.9270f;
+    pRotation->m_fFirstDivisor = -500.0f;
+    pRotation->m_fSecondDivisor = -500.0f;
+}
+
+OrlMatrix3 CLeafMeshNode::GetBaseTransformForVertex(int /*nIndex*/)
+{
+    return m_matStartOrientation;
+}
+
+// --- Drawing extras --------------------------------------------------------------------------------------
+
+void CLeafMeshNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
+                                            const OrlCameraDescription* pCamera)
+{
+    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    {
+        return;
+    }
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    CTreeModel* pModel = GetModel();
+    if (!bHidden && pModel != nullptr)
+    {
+        const int nStyle = RecordEnumeration(REC_LIGHTING_STYLE);
+        if (nStyle == 0)
+        {
+            const OrlLight* pLight = pModel->GetLight();
+            DrawGlobalLightingNormals(m_sLod0.m_cFrontSkin, pModel->GetGlobalLighting(),
+                                      pLight != nullptr && pLight->IsSelected());
+        }
+        const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+        const int nHints = pModel->m_nHintFlags;
+        SLod* pLod = GetLod(nLod);
+        if (bSelected && (nHints & c_nHintSkinVectors) != 0 && pLod != nullptr)
+        {
+            pLod->m_cFrontSkin.DrawExtras(0.0f, false, nullptr, false, 0.3f * m_fLeafSize);
+            if (m_bHasBackMaterial)
+            {
+                pLod->m_cBackSkin.DrawExtras(0.0f, false, nullptr, false, 0.3f * m_fLeafSize);
+            }
+        }
+        if (bSelected && (nHints & c_nHintLightingAnchors) != 0 && nStyle == 1 &&
+            (IsSelected() || pModel->GetHelperNode() == this))
+        {
+            glLineWidth(2.0f);
+            glDepthRange(0.0, 0.0);
+            const float fHalf = 0.05f * m_fLeafSize;
+            OrlVec3 vecAnchor(0.0f, 0.0f, 0.0f);
+            if (RecordFloat(REC_PUFF_PARENT_AMOUNT) != 0.0f &&
+                ComputeAnchor(AnchorChoice(REC_PUFF_PARENT_ANCHOR, ANCHOR_NONE), vecAnchor,
+                              RecordFloat(REC_PUFF_SHIFT_POSITION), RecordFloat(REC_PUFF_SHIFT_AMOUNT), false,
+                              false))
+            {
+                DrawAnchorMark(vecAnchor, m_vecStartPosition, fHalf, OrlVec4(1.0f, 0.5f, 0.0f, 1.0f));
+            }
+            if (RecordFloat(REC_SENSITIVITY_PARENT) != 0.0f &&
+                ComputeAnchor(AnchorChoice(REC_SENSITIVITY_ANCHOR, ANCHOR_NONE), vecAnchor, 0.0f, 0.0f, false,
+                              false))
+            {
+                DrawAnchorMark(vecAnchor, m_vecStartPosition, fHalf, OrlVec4(1.0f, 0.25f, 1.0f, 1.0f));
+            }
+            glDepthRange(0.0, 1.0);
+            glLineWidth(1.0f);
+        }
+    }
+    if (bDrawBase)
+    {
+        CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
+    }
+}
+
+void CLeafMeshNode::DrawImmediateModeIndicator(int nLod)
+{
+    glPointSize(12.0f);
+    if (SLod* pLod = GetLod(nLod))
+    {
+        pLod->m_cFrontSkin.DrawPoints();
+    }
+}

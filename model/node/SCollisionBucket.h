@@ -1,0 +1,99 @@
+#pragma once
+// The leaf-collision pass's records: the map of buckets the collidable nodes file their items into, a
+// bucket, and a drop (one collidable item). A bucket gathers the items that hang under one ancestor,
+// keyed by that ancestor's start position; the pass tests items within a bucket and buckets against
+// each other. A drop owns nothing: it points into its node's skin, which stays unchanged until the pass
+// has applied its result. Plain value types; the map is filled on the collision thread one node at a
+// time.
+
+#include "scene/SSkinChunk.h"
+
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlVector.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class CNode;
+class CSkinVertex;
+
+// Keys ordered by x, then y, then z, with exact comparisons (no tolerance).
+struct OrlVec3Comparator
+{
+    bool operator()(const OrlVec3& a, const OrlVec3& b) const
+    {
+        if (a.x != b.x)
+        {
+            return a.x < b.x;
+        }
+        if (a.y != b.y)
+        {
+            return a.y < b.y;
+        }
+        return a.z < b.z;
+    }
+};
+
+// The names of "Collision:Style": "Everything", "Ignore siblings", "Knock out others only", "Nothing".
+extern const char* const c_apszCollsionStyleNames[4];
+
+enum ECollisionStyle
+{
+    COLLISION_EVERYTHING = 0,
+    COLLISION_IGNORE_SIBLINGS = 1,
+    COLLISION_KNOCK_OUT_OTHERS_ONLY = 2,
+    COLLISION_NOTHING = 3
+};
+
+struct SDrop
+{
+    // The item's bounds in model space.
+    OrlBox3 m_cBounds;
+    // The item's first index in the index list and the count from it on.
+    std::uint32_t m_uiFirstIndex = 0;
+    // Collision priority: the higher weight survives; two weights of 0 are never tested.
+    float m_fWeight = 0.0f;
+    // Set by the pass: lost inside its bucket or hit a branch; lost against another bucket.
+    bool m_bRemoved = false;
+    bool m_bKnockedOut = false;
+    // Intersections this close to the item's pivot are ignored.
+    float m_fPivotDistance = 0.0f;
+    bool m_bIgnoreSiblings = false;
+    CNode* m_pParent = nullptr;
+    CNode* m_pNode = nullptr;
+    std::uint32_t m_uiNumIndices = 0;
+    bool m_bFrond = false;
+    bool m_bKnockOutOthersOnly = false;
+    bool m_bTakeParent = false;
+    float m_fSphereThreshold = 0.1f;
+    bool m_bSphereTest = false;
+    bool m_bIgnoreParent = false;
+    CSkinVertex* m_pVertices = nullptr;
+    std::uint32_t* m_pIndices = nullptr;
+    // Quads (four indices a polygon) rather than triangles.
+    bool m_bQuads = false;
+};
+
+struct SBucket
+{
+    // Room for 1024 drops and 128 branch chunks.
+    SBucket();
+
+    // The union of the drops' bounds; filled by the pass.
+    OrlBox3 m_cBounds;
+    std::vector<SDrop> m_vDrops;
+    // Branch chunks whose bounds overlap the bucket's; filled by the pass.
+    std::vector<SSkinChunk> m_vSkinChunks;
+};
+
+using CollisionBuckets = std::map<OrlVec3, SBucket, OrlVec3Comparator>;
+
+// The seed of an item's collision weight: int(x × 100) + int(y × 100) + int(z × 100) + int(a × 500) of
+// its start position and angle start percent, each product truncated toward zero. Each term is clamped
+// to the int range (not a number counts as 0) and the sum wraps to the unsigned seed, so that far or
+// broken positions give a seed as well.
+unsigned int CollisionSeed(const OrlVec3& vecPosition, float fAngle);
+
+// Files a drop into the bucket under vecKey, making the bucket when there is none.
+void FileDrop(CollisionBuckets& mapBuckets, const OrlVec3& vecKey, const SDrop& sDrop);
