@@ -239,13 +239,18 @@ void BM_EditSplinesOn20Properties(benchmark::State& state)
 }
 BENCHMARK(BM_EditSplinesOn20Properties)->Unit(benchmark::kMicrosecond);
 
-// nRows text rows of one container in groups of 10, in a toolbox 300 by 400, laid out with their
-// controls.
-struct STextPage
+// nRows text rows of one container in groups of 10, in a toolbox 300 by 400 (which its minimum size
+// makes taller for many groups), laid out with their controls; with bStacking off the headers do not
+// stack at the edges, so that the page's whole height shows rows with their fields.
+struct SOffscreen
 {
-    explicit STextPage(int nRows)
+    SOffscreen() { dvbench::EnsureOffscreenApplication(); }
+};
+struct STextPage : SOffscreen
+{
+    explicit STextPage(int nRows, bool bStacking = true)
     {
-        dvbench::EnsureOffscreenApplication();
+        m_cToolbox.SetSlamming(bStacking);
         m_cToolbox.resize(300, 400);
         m_cToolbox.show();
         CScrollableToolboxItem* pGroup = nullptr;
@@ -266,7 +271,8 @@ struct STextPage
             pGroup->AddItem(pRow);
             m_vRows.push_back(pRow);
         }
-        m_cToolbox.viewport()->repaint();
+        // The name column as a paint measures it.
+        m_cToolbox.UpdateItemsMeasured(false);
         m_cToolbox.UpdateAllControls();
     }
     CBenchContainer m_cContainer;
@@ -280,7 +286,7 @@ void BM_ToolboxTabAcross300Rows(benchmark::State& state)
 {
     STextPage sPage(300);
     sPage.m_cToolbox.verticalScrollBar()->setValue(2500);
-    sPage.m_cToolbox.viewport()->repaint();
+    sPage.m_cToolbox.UpdateItemsMeasured(false);
     QWidget* pControl = nullptr;
     for (const auto& rEntry : sPage.m_cToolbox.m_mapControlItems)
         if (pControl == nullptr || rEntry.second->m_rectRow.top() < 150)
@@ -304,7 +310,7 @@ BENCHMARK(BM_ToolboxTabAcross300Rows)->Unit(benchmark::kMicrosecond);
 // The focus order of a 1,000-row page: links, the control map and the Qt tab chain of the rows in view.
 void BM_ToolboxAdjustTabOrder1000Rows(benchmark::State& state)
 {
-    STextPage sPage(1000);
+    STextPage sPage(1000, false);
     for (auto _ : state)
         sPage.m_cToolbox.AdjustTabOrder();
     state.counters["controls"] = static_cast<double>(sPage.m_cToolbox.m_mapControlItems.size());

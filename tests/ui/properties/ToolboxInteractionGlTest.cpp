@@ -24,24 +24,13 @@ namespace
 class ToolboxInteractionGl : public dvtest::ToolboxPageTest
 {
 protected:
-    ToolboxInteractionGl() : m_cPointer(Display()) {}
+    ToolboxInteractionGl() : m_cPointer(dvtest::TestDisplay()) {}
     ~ToolboxInteractionGl() override
     {
         CDravolithBaseObject::m_vGroupBuffer.clear();
         CDravolithBaseObject::m_strGroupBufferName.clear();
     }
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
-    static void Run(int nMs)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        while (cTimer.elapsed() < nMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void Run(int nMs) { dvtest::RunEvents(nMs); }
     void Open()
     {
         m_pTrunk->GetProperty("Shape:Label")->SetAsString("a");

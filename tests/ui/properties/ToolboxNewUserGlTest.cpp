@@ -26,6 +26,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/XTestInput.h"
+#include "tests/ui/properties/ToolboxPageFixture.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
@@ -63,18 +64,7 @@ protected:
         CDravolithBaseObject::m_vGroupBuffer.clear();
         CDravolithBaseObject::m_strGroupBufferName.clear();
     }
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
-    static void Run(int nMs)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        while (cTimer.elapsed() < nMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void Run(int nMs) { dvtest::RunEvents(nMs); }
     static void Click(dvtest::XTestPointer& cPointer, const QPoint& pt, unsigned int nButton)
     {
         cPointer.MoveTo(pt.x(), pt.y());
@@ -137,7 +127,7 @@ protected:
 
 TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesForAFile)
 {
-    dvtest::XTestPointer cPointer(Display());
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     dvtest::UseQtFileDialogs();
     // The file the person picks, at a path of the same text in every run.
@@ -200,7 +190,8 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     EXPECT_EQ(QApplication::focusWidget(), m_vSeedRows[1]->GetTabControl());
     EXPECT_EQ(pToolbox->verticalScrollBar()->value(), 0);
     EXPECT_EQ(m_vSeedRows[1]->m_rectRow, rectBefore);
-    EXPECT_TRUE(dvtest::GlReferenceImage("properties/toolbox_new_user_tab", 2, 40).Matches(GrabPage(*pToolbox)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("properties/toolbox_new_user_tab", 2, 40).Matches(GrabPage(*pToolbox)));
 
     // Copy on the header of the seeds.
     const QPoint ptHeader = m_pSeeds->m_pGroupButton->mapToGlobal(m_pSeeds->m_pGroupButton->rect().center());
@@ -254,7 +245,8 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     ASSERT_NE(nullptr, pEdit);
     EXPECT_EQ(pEdit->text(), strFile);
     pEdit->setCursorPosition(0);
-    EXPECT_TRUE(dvtest::GlReferenceImage("properties/toolbox_new_user_file", 2, 40).Matches(GrabPage(*pToolbox)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("properties/toolbox_new_user_file", 2, 40).Matches(GrabPage(*pToolbox)));
 
     pToolbox->Clear();
     // The document was edited: leaving, the person does not save it.

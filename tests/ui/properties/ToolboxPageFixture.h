@@ -1,7 +1,8 @@
 #pragma once
 // What the toolbox interaction tests share: application services that record what the toolbox asks of
 // the application (favourites, help, the file chooser, the edit-mode switches) and answer the property
-// tab, the active document and the chosen file as the test sets them; and a page of rows bound to the
+// tab, the active document and the chosen file as the test sets them; the display and an event pump of
+// the drawing tests; and a page of rows bound to the
 // same-named properties of the edit document's Trunk (and, where asked, Branches):
 //
 //   Shape                 (group)
@@ -26,15 +27,32 @@
 #include "tests/support/model/EditDocument.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace dvtest
 {
+// The X display of the drawing tests, for the X server's pointer.
+inline std::string TestDisplay()
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    return pDisplay != nullptr ? pDisplay : "";
+}
+// Events for nMs milliseconds.
+inline void RunEvents(int nMs)
+{
+    QElapsedTimer cTimer;
+    cTimer.start();
+    while (cTimer.elapsed() < nMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 class CToolboxApp : public TestSysApp
 {
 public:
