@@ -409,6 +409,28 @@ TEST_F(ToolboxInteraction, CopyAllThenPasteOnAnyItemPastesEveryRowIntoTheSelecti
     EXPECT_EQ(vUndo.front().m_strLabel, "Paste");
 }
 
+TEST_F(ToolboxInteraction, AGroupPastedOntoObjectsThatLackSomeOfItsRowsPastesWhatMatches)
+{
+    m_pTrunk->CreateProperty("Shape:Detail:Extra", ORL_REAL, true)->SetAsDouble(5.0);
+    Fill({m_pTrunk});
+    Row<CStiNumber>(m_pDetail, QStringLiteral("Extra"), Of({m_pTrunk}, "Shape:Detail:Extra"));
+    m_cToolbox.CopyGroup(m_pDetail);
+    ASSERT_EQ(CDravolithBaseObject::m_vGroupBuffer.size(), 3u);
+    m_pBranches->GetProperty("Shape:Detail:Width")->SetAsDouble(7.0);
+    m_cApp.m_pDisplay = &m_cDocument;
+    SelectOnly({m_pBranches});
+    EXPECT_EQ(MenuOf(m_pDetail)[2], "Paste");
+    Choose(m_pDetail, QStringLiteral("Paste"));
+    EXPECT_DOUBLE_EQ(m_pBranches->GetProperty("Shape:Detail:Width")->GetAsDouble(), 2.0);
+    EXPECT_EQ(m_pBranches->GetProperty("Shape:Detail:Extra"), nullptr);
+    // A text row's copy carries its text.
+    m_pBranches->GetProperty("Shape:Label")->SetAsString("moss");
+    m_cToolbox.CopyGroup(m_pLabel);
+    EXPECT_EQ(CDravolithBaseObject::m_vGroupBuffer.front().m_strText, "bark");
+    m_cToolbox.PasteGroup(m_pLabel);
+    EXPECT_EQ(m_pBranches->GetProperty("Shape:Label")->GetAsString(), "bark");
+}
+
 TEST_F(ToolboxInteraction, PasteWithoutATreeWindowDoesNothing)
 {
     Fill({m_pTrunk});
