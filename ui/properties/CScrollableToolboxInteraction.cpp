@@ -118,8 +118,9 @@ void CScrollableToolbox::TabFrom(CScrollableToolboxItem* pItem, bool bForward)
 
 bool CScrollableToolbox::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    // The pooled controls are the viewport's children; the scroll area also watches its scroll bars.
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
-    if (pWidget == nullptr)
+    if (pWidget == nullptr || pWidget->parentWidget() != viewport())
         return QAbstractScrollArea::eventFilter(pWatched, pEvent);
     if (pEvent->type() == QEvent::KeyPress)
     {
