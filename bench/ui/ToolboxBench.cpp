@@ -285,25 +285,26 @@ struct STextPage : SOffscreen
 void BM_ToolboxTabAcross300Rows(benchmark::State& state)
 {
     STextPage sPage(300);
-    sPage.m_cToolbox.verticalScrollBar()->setValue(2500);
+    // Row 150 scrolled into view below the headers stacked over it, with its field.
+    sPage.m_cToolbox.verticalScrollBar()->setValue(sPage.m_vRows[150]->m_rectRow.top() - 320);
     sPage.m_cToolbox.UpdateItemsMeasured(false);
-    QWidget* pControl = nullptr;
-    for (const auto& rEntry : sPage.m_cToolbox.m_mapControlItems)
-        if (pControl == nullptr || rEntry.second->m_rectRow.top() < 150)
-            pControl = rEntry.first;
+    QWidget* pControl = sPage.m_vRows[150]->GetTabControl();
     if (pControl == nullptr)
     {
-        state.SkipWithError("no row has a control");
+        state.SkipWithError("the row has no field");
         return;
     }
+    QWidget* pNext = nullptr;
     bool bForward = true;
     for (auto _ : state)
     {
         QKeyEvent cKey(QEvent::KeyPress, bForward ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
-        QApplication::sendEvent(pControl, &cKey);
-        pControl = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : pControl;
-        bForward = !bForward;
+        QApplication::sendEvent(bForward ? pControl : pNext, &cKey);
+        if (bForward)
+            pNext = sPage.m_vRows[151]->GetTabControl();
+        bForward = !bForward || pNext == nullptr;
     }
+    state.counters["scroll"] = sPage.m_cToolbox.verticalScrollBar()->value();
 }
 BENCHMARK(BM_ToolboxTabAcross300Rows)->Unit(benchmark::kMicrosecond);
 
