@@ -43,6 +43,7 @@ struct OrlVec3;
 class QColor;
 class QObject;
 class QPoint;
+class QWidget;
 struct CEditSpline;
 struct IDispatch;
 // The ray-tracing library's device handle, as its own header declares it.
@@ -237,6 +238,18 @@ public:
                                         const std::string& /*suggestedName*/)
     {
         return std::string();
+    }
+    // The open dialog over parent, starting in the folder of path (the remembered folder of the filter
+    // when path names none); the chosen file, empty when cancelled or without a user to ask.
+    virtual std::string GetOpenFilenameAt(QWidget* /*parent*/, const std::string& /*caption*/,
+                                          const std::string& /*filter*/, const std::string& /*path*/)
+    {
+        return std::string();
+    }
+    // Opens the documentation page of the container's kind at the group's anchor; nothing by default.
+    virtual void ShowHelpForPropertyGroup(const OrlPropertyContainer* /*container*/,
+                                          const std::string& /*group*/)
+    {
     }
 
     // The height of the six-foot reference figure in scene units, from the preferences; 6 (feet) by

@@ -2,13 +2,15 @@
 // after a scroll, a Clear and refill of 300 rows with warm pools, and one thumb-wheel move through the
 // number row; a number row's edit of 20 objects' values, a curve button's thumbnail, and the curve
 // dialog's commit over 50 curves and its opening on 20; a curve row's refresh over 20 curves, and the
-// variance popup's opening on 50 curves and one cohesion slider step writing them.
+// variance popup's opening on 50 curves and one cohesion slider step writing them; one Tab press across a
+// 300-row page of text rows, the focus order of 1,000 rows and "Copy all visible" over 300 rows.
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/properties/CSplineButton.h"
 #include "ui/properties/CSplineEditorDialog.h"
 #include "ui/properties/CStiNumber.h"
 #include "ui/properties/CStiProperty.h"
 #include "ui/properties/CStiSpline.h"
+#include "ui/properties/CStiString.h"
 #include "ui/properties/CVarianceSettingsDialog.h"
 #include "ui/properties/Ui_CVarianceSettingsDialog.h"
 #include "ui/widgets/CDoubleSpinBox.h"
@@ -19,11 +21,13 @@
 #include "framework/OrlGuid.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
+#include "model/base/CDravolithBaseObject.h"
 
 #include "bench/support/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -316,4 +320,93 @@ void BM_CohesionSliderStep50Properties(benchmark::State& state)
     cDialog.hide();
 }
 BENCHMARK(BM_CohesionSliderStep50Properties)->Unit(benchmark::kMicrosecond);
+// nRows text rows of one container in groups of 10, in a toolbox 300 by 400 (which its minimum size
+// makes taller for many groups), laid out with their controls; with bStacking off the headers do not
+// stack at the edges, so that the page's whole height shows rows with their fields.
+struct SOffscreen
+{
+    SOffscreen() { dvbench::EnsureOffscreenApplication(); }
+};
+struct STextPage : SOffscreen
+{
+    explicit STextPage(int nRows, bool bStacking = true)
+    {
+        m_cToolbox.SetSlamming(bStacking);
+        m_cToolbox.resize(300, 400);
+        m_cToolbox.show();
+        CScrollableToolboxItem* pGroup = nullptr;
+        for (int i = 0; i < nRows; ++i)
+        {
+            if (i % 10 == 0)
+            {
+                pGroup = m_cToolbox.GetCachedItem<CStiProperty>();
+                pGroup->SetName(QStringLiteral("Group %1").arg(i / 10));
+                m_cToolbox.AddItem(pGroup);
+            }
+            OrlProperty* pText = m_cContainer.CreateProperty(
+                "Group " + std::to_string(i / 10) + ":Text " + std::to_string(i), ORL_STRING, true);
+            pText->SetAsString("text " + std::to_string(i));
+            auto* pRow = m_cToolbox.GetCachedItem<CStiString>();
+            pRow->SetName(QStringLiteral("Text %1").arg(i));
+            pRow->SetProperties({pText});
+            pGroup->AddItem(pRow);
+            m_vRows.push_back(pRow);
+        }
+        // The name column as a paint measures it.
+        m_cToolbox.UpdateItemsMeasured(false);
+        m_cToolbox.UpdateAllControls();
+    }
+    CBenchContainer m_cContainer;
+    CScrollableToolbox m_cToolbox;
+    std::vector<CStiString*> m_vRows;
+};
+
+// One Tab press in the middle of a 300-row page: the next row's control found, its three layout passes
+// and the focus moved; Tab and Backtab by turns, so that the page stays in the middle.
+void BM_ToolboxTabAcross300Rows(benchmark::State& state)
+{
+    STextPage sPage(300);
+    // Row 150 scrolled into view below the headers stacked over it, with its field.
+    sPage.m_cToolbox.verticalScrollBar()->setValue(sPage.m_vRows[150]->m_rectRow.top() - 320);
+    sPage.m_cToolbox.UpdateItemsMeasured(false);
+    QWidget* pControl = sPage.m_vRows[150]->GetTabControl();
+    if (pControl == nullptr)
+    {
+        state.SkipWithError("the row has no field");
+        return;
+    }
+    QWidget* pNext = nullptr;
+    bool bForward = true;
+    for (auto _ : state)
+    {
+        QKeyEvent cKey(QEvent::KeyPress, bForward ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+        QApplication::sendEvent(bForward ? pControl : pNext, &cKey);
+        if (bForward)
+            pNext = sPage.m_vRows[151]->GetTabControl();
+        bForward = !bForward || pNext == nullptr;
+    }
+    state.counters["scroll"] = sPage.m_cToolbox.verticalScrollBar()->value();
+}
+BENCHMARK(BM_ToolboxTabAcross300Rows)->Unit(benchmark::kMicrosecond);
+
+// The focus order of a 1,000-row page: links, the control map and the Qt tab chain of the rows in view.
+void BM_ToolboxAdjustTabOrder1000Rows(benchmark::State& state)
+{
+    STextPage sPage(1000, false);
+    for (auto _ : state)
+        sPage.m_cToolbox.AdjustTabOrder();
+    state.counters["controls"] = static_cast<double>(sPage.m_cToolbox.m_mapControlItems.size());
+}
+BENCHMARK(BM_ToolboxAdjustTabOrder1000Rows)->Unit(benchmark::kMicrosecond);
+
+// "Copy all visible" over 300 text rows: every row handed out copied (rows of a group twice).
+void BM_ToolboxCopyAll300Rows(benchmark::State& state)
+{
+    STextPage sPage(300);
+    for (auto _ : state)
+        sPage.m_cToolbox.CopyAll();
+    state.counters["entries"] = static_cast<double>(CDravolithBaseObject::m_vGroupBuffer.size());
+    CDravolithBaseObject::m_vGroupBuffer.clear();
+}
+BENCHMARK(BM_ToolboxCopyAll300Rows)->Unit(benchmark::kMicrosecond);
 } // namespace

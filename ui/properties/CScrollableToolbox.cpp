@@ -205,6 +205,23 @@ CScrollableToolboxItem* CScrollableToolbox::TakeItem(const std::string& strType,
 
 void CScrollableToolbox::UpdateItems(bool bRefresh, QPainter* pPainter)
 {
+    if (pPainter == nullptr)
+    {
+        LayoutPass(bRefresh, nullptr);
+        return;
+    }
+    const QFontMetrics cMetrics = pPainter->fontMetrics();
+    LayoutPass(bRefresh, &cMetrics);
+}
+
+void CScrollableToolbox::UpdateItemsMeasured(bool bRefresh)
+{
+    const QFontMetrics cMetrics = viewport()->fontMetrics();
+    LayoutPass(bRefresh, &cMetrics);
+}
+
+void CScrollableToolbox::LayoutPass(bool bRefresh, const QFontMetrics* pMetrics)
+{
     g_iItemHeight = Scale(20);
     g_iShadowHeight = g_iItemHeight;
     if (m_vItems.empty() || !isVisible())
@@ -217,15 +234,14 @@ void CScrollableToolbox::UpdateItems(bool bRefresh, QPainter* pPainter)
     QScrollBar* pBar = verticalScrollBar();
     const int S = pBar->value();
 
-    if (pPainter != nullptr)
+    if (pMetrics != nullptr)
     {
         m_iNameWidth = 0;
         m_iNameRight = 0;
         m_iValueTextWidth = 0;
         m_iMaxIndent = 0;
-        const QFontMetrics cMetrics = pPainter->fontMetrics();
         for (CScrollableToolboxItem* pItem : m_vItems)
-            pItem->ComputeNameWidth(cMetrics, 0);
+            pItem->ComputeNameWidth(*pMetrics, 0);
         m_iNameWidth += Scale(m_iNamePadding);
         if (m_iNameWidth > 0)
         {
@@ -272,6 +288,7 @@ void CScrollableToolbox::UpdateItems(bool bRefresh, QPainter* pPainter)
 
     setMinimumSize(m_iMaxIndent + m_iNameWidth + 150, static_cast<int>(m_vItems.size()) * H + 50);
     CStiSpline::m_bEditingVariance = bEditingVariance;
+    AdjustTabOrder();
 }
 
 void CScrollableToolbox::StackHeaders()
@@ -548,5 +565,3 @@ void CScrollableToolbox::HighlightItemWithName(const QString& strPath)
         return;
     }
 }
-
-void CScrollableToolbox::RightClicked(CScrollableToolboxItem* /*pItem*/) {}

@@ -19,7 +19,10 @@
 #include <vector>
 
 class CColorButton;
+class QFontMetrics;
 class QGroupShadow;
+class QMenu;
+class QMouseEvent;
 
 class CScrollableToolbox : public QAbstractScrollArea
 {
@@ -60,8 +63,47 @@ public:
     void FindIfNeedTo();
     // Scrolls to and marks the item named by a ':'-separated path of labels.
     void HighlightItemWithName(const QString& strPath);
-    // The context menu of a row or group; nothing yet.
+
+    // --- Interaction: focus order, hover, name clicks and the context menu ---
+    // Rebuilds the items' m_pNext/m_pPrev links in display order, m_mapControlItems and the Qt tab chain
+    // of the rows' focus controls; the end of every layout pass runs it.
+    void AdjustTabOrder();
+    void AdjustTabOrderRecursive(QWidget*& pPreviousControl, CScrollableToolboxItem* pItem,
+                                 CScrollableToolboxItem*& pPreviousItem);
+    // Installed on every pooled control: Tab and Backtab move to the next or previous row's control,
+    // keeping the focused row where it was on screen; entering a control updates the hover mark.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // The context menu of a row or group, run at the pointer.
     void RightClicked(CScrollableToolboxItem* pItem);
+    // The entries of the context menu of an item, in order, with their commands as action data
+    // (EMenuCommand); the caller owns the menu.
+    enum EMenuCommand
+    {
+        MENU_COPY = 1,
+        MENU_COPY_ALL,
+        MENU_PASTE,
+        MENU_ADD_FAVORITES,
+        MENU_REMOVE_FAVORITES,
+        MENU_CLEAR_FAVORITES,
+        MENU_HELP
+    };
+    QMenu* MakeContextMenu(CScrollableToolboxItem* pItem);
+    // The command of the menu on an item that still shows the property and label the menu was made for.
+    void RunMenuCommand(CScrollableToolboxItem* pItem, int nCommand);
+    // The copy buffer: one item and its descendants, or every row handed out; paste into the model of
+    // the active tree window.
+    void CopyGroup(CScrollableToolboxItem* pItem);
+    void CopyAll();
+    void PasteGroup(CScrollableToolboxItem* pItem);
+    // The favourites of the item's property (nothing for an item without one).
+    void AddToFavorites(CScrollableToolboxItem* pItem);
+    void RemoveFromFavorites(CScrollableToolboxItem* pItem);
+    void ClearFavorites(CScrollableToolboxItem* pItem);
+    // The help page of the item's property group.
+    void ShowHelp(CScrollableToolboxItem* pItem);
+    // The layout pass with the viewport's font metrics, as a paint measures the name column (the Tab
+    // navigation runs it outside a paint).
+    void UpdateItemsMeasured(bool bRefresh);
 
     // The next free control of type T with that object name, from its pool; a child of the viewport
     // with this toolbox as its event filter. It is the caller's until the next Clear.
@@ -131,6 +173,9 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -151,6 +196,12 @@ private:
     CScrollableToolboxItem* TakeItem(const std::string& strType, CScrollableToolboxItem* (*pMake)());
     void StackHeaders();
     void MarkDirty();
+    void LayoutPass(bool bRefresh, const QFontMetrics* pMetrics);
+    // Tab (bForward) or Backtab from the row of a mapped control.
+    void TabFrom(CScrollableToolboxItem* pItem, bool bForward);
+    // Applies fnApply to the item and every descendant (children last to first).
+    template <class F>
+    void ForItemAndDescendants(CScrollableToolboxItem* pItem, F fnApply);
 };
 
 // A colour button starts grey.

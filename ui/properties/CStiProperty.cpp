@@ -373,10 +373,11 @@ void CStiProperty::FillBuffer(std::vector<CDravolithBaseObject::SBufferEntry>& v
             sEntry.m_bEnumerated = pProperty->IsEnumerated();
             sEntry.m_eDataType = pProperty->GetDataType();
             if (sEntry.m_bEnumerated)
-            {
-                std::vector<int> vValues;
-                pProperty->GetEnumerationNames(sEntry.m_vEnumerationNames, vValues);
-            }
+                pProperty->GetEnumerationNames(sEntry.m_vEnumerationNames, sEntry.m_vEnumerationValues);
+            // The variant of a text property carries no text.
+            const OrlDataType eType = sEntry.m_eDataType;
+            if (eType == ORL_STRING || eType == ORL_FILENAME || eType == ORL_FOLDER)
+                sEntry.m_strText = pProperty->GetAsString();
             if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
                 sEntry.m_nGroupCount = static_cast<int>(pMulti->GetNumGroups());
         }

@@ -295,6 +295,8 @@ public:
     // The services' forms: the main window's dialogs with it as parent (the save dialog proposes the
     // suggested name in the remembered folder).
     std::string GetOpenFilename(const std::string& strCaption, const std::string& strFilter) override;
+    std::string GetOpenFilenameAt(QWidget* pParent, const std::string& strCaption,
+                                  const std::string& strFilter, const std::string& strPath) override;
     std::string GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
                                 const std::string& strSuggestedName) override;
     QString GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,

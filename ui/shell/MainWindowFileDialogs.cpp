@@ -102,6 +102,17 @@ std::string MainWindow::GetOpenFilename(const std::string& strCaption, const std
         .toStdString();
 }
 
+std::string MainWindow::GetOpenFilenameAt(QWidget* pParent, const std::string& strCaption,
+                                          const std::string& strFilter, const std::string& strPath)
+{
+    if (m_bGuiSuppressed)
+        return std::string();
+    return GetOpenFilename(pParent != nullptr ? pParent : this, QString::fromStdString(strCaption),
+                           QString::fromStdString(strFilter), QString::fromStdString(strPath))
+        .toUtf8()
+        .toStdString();
+}
+
 std::string MainWindow::GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
                                         const std::string& strSuggestedName)
 {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <map>
+#include <vector>
 
 namespace dvtest
 {
@@ -27,6 +28,8 @@ public:
     bool Chosen() const { return m_bChosen; }
     // Every entry the menu offered, by text, with whether it was enabled.
     const std::map<QString, bool>& Entries() const { return m_mapEntries; }
+    // The texts of the entries in menu order (separators left out).
+    const std::vector<QString>& Order() const { return m_vOrder; }
 
 private:
     void Poll()
@@ -46,6 +49,7 @@ private:
             if (pAction->isSeparator())
                 continue;
             m_mapEntries[pAction->text()] = pAction->isEnabled();
+            m_vOrder.push_back(pAction->text());
             if (pAction->text() == m_strEntry && pAction->isEnabled())
                 pChoice = pAction;
         }
@@ -66,5 +70,6 @@ private:
     bool m_bOpened = false;
     bool m_bChosen = false;
     std::map<QString, bool> m_mapEntries;
+    std::vector<QString> m_vOrder;
 };
 } // namespace dvtest
