@@ -8,7 +8,8 @@
 // picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey), the
 // icons of the colour picker (Asset Bars/undo_faded.png, AppStyle/eyedropper.png) and of the filter
 // field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
-// element rows (Property Bar/Property_Delete_dark.png), the number rows' randomize button and the curve
+// element rows (Property Bar/Property_Delete_dark.png) and the add and remove buttons of its header
+// (Property_Add_dark.png, Property_Remove_dark.png), the number rows' randomize button and the curve
 // editor's parent-level, preset and pin icons with the icons of its preset list (Property Bar/
 // RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the two control-point
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png), and the generation editor's pictures (its
@@ -330,6 +331,8 @@ enum EInterfaceIcon
     ICON_EYEDROPPER,
     ICON_FILTER_CLEAR,
     ICON_PROPERTY_DELETE,
+    ICON_PROPERTY_ADD,
+    ICON_PROPERTY_REMOVE,
     ICON_RANDOMIZE,
     ICON_PARENT_CURVE,
     ICON_PRESETS,
@@ -381,6 +384,17 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             c.Leaf({0.2f, 0.2f, 0.22f, 1.0f}, 8.0f, 8.0f, 6.0f, 6.0f, 0.0f);
             c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 5.5f, 10.5f, 10.5f, 1.4f);
             c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.4f);
+            break;
+        }
+        case ICON_PROPERTY_ADD:
+        case ICON_PROPERTY_REMOVE:
+        {
+            // A dark disc with a light grey plus or minus: a multi-property header's add and remove
+            // buttons.
+            c.Leaf({0.2f, 0.2f, 0.22f, 1.0f}, 8.0f, 8.0f, 6.0f, 6.0f, 0.0f);
+            c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 4.5f, 8.0f, 11.5f, 8.0f, 1.6f);
+            if (eIcon == ICON_PROPERTY_ADD)
+                c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 8.0f, 4.5f, 8.0f, 11.5f, 1.6f);
             break;
         }
         case ICON_RANDOMIZE:
@@ -966,6 +980,8 @@ int main(int nArgs, char** ppArgs)
                            {"AppStyle/eyedropper.png", ICON_EYEDROPPER},
                            {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR},
                            {"Property Bar/Property_Delete_dark.png", ICON_PROPERTY_DELETE},
+                           {"Property Bar/Property_Add_dark.png", ICON_PROPERTY_ADD},
+                           {"Property Bar/Property_Remove_dark.png", ICON_PROPERTY_REMOVE},
                            {"Property Bar/RandomizeButton.png", ICON_RANDOMIZE},
                            {"Property Bar/ParentCurve.png", ICON_PARENT_CURVE},
                            {"Property Bar/Presets.png", ICON_PRESETS},

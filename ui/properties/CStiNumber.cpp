@@ -335,16 +335,6 @@ void CStiNumber::FillValues()
                                                         : QString());
 }
 
-void CStiNumber::SaveUndo(const char* pLabel)
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr)
-        return;
-    for (OrlProperty* pProperty : m_vProperties)
-        if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
-}
-
 void CStiNumber::AfterChange(bool bRedraw)
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;

@@ -70,8 +70,6 @@ private:
     void FillValues();
     // The first property's path name.
     std::string Path() const;
-    // Records one undo entry per bound property.
-    void SaveUndo(const char* pLabel);
     // Breaks the time-sliced computation; with bRedraw also asks for a redraw and a property-bar update.
     void AfterChange(bool bRedraw);
     // Shows a value in the spin box without it coming back as an edit.
