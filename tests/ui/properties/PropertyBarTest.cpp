@@ -11,6 +11,7 @@
 #include "ui/properties/CStiString.h"
 #include "ui/properties/CStiUvPatchButton.h"
 
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/framework/TestContainer.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -523,4 +525,30 @@ TEST_F(PropertyBarTest, AThousandObjectsOfMixedKindsBuildTheSharedPageQuickly)
     EXPECT_EQ(Rows(), "Shared[Value]");
     EXPECT_EQ(m_pBar->windowTitle(), "Properties (1000 selected)");
     m_pBar->SelectionChanged({}, false);
+}
+
+TEST_F(PropertyBarTest, RandomizeWithoutAModelSaysSoAndTheModeChoiceIsStored)
+{
+    QString strTitle;
+    QString strText;
+    dvtest::ModalDialogDriver<QMessageBox> cDriver(
+        [&](QMessageBox& cBox)
+        {
+            strTitle = cBox.windowTitle();
+            strText = cBox.text();
+            cBox.accept();
+        });
+    m_pBar->SlotRandomize();
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_EQ(cDriver.DialogParent(), m_pBar.get());
+    EXPECT_EQ(strTitle, "No Tree Model Open");
+    EXPECT_EQ(strText,
+              "There is currently no tree model open to randomize.  Please use the 'Open a sample tree' "
+              "button above to open a model.");
+
+    m_pBar->SlotModeChanged(0);
+    EXPECT_TRUE(QSettings().value("preferences/m_bBasicMode").toBool());
+    m_pBar->SlotModeChanged(1);
+    EXPECT_FALSE(QSettings().value("preferences/m_bBasicMode").toBool());
+    QSettings().remove("preferences/m_bBasicMode");
 }
