@@ -18,6 +18,9 @@ GlContext::GlContext()
     m_pSurface->create();
     m_pContext = std::make_unique<QOpenGLContext>();
     m_pContext->setFormat(format);
+    // Where the application shares every context with one (as the program does), this one joins it, so
+    // that what it deletes or makes is the windows' own.
+    m_pContext->setShareContext(QOpenGLContext::globalShareContext());
     if (!m_pContext->create())
         m_strError = "cannot create an OpenGL context (is DISPLAY set to a running X server?)";
     else if (!m_pContext->makeCurrent(m_pSurface.get()))

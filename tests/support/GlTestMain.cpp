@@ -80,6 +80,13 @@ int main(int argc, char** argv)
     // Keep Mesa's driver loaded to the end, so that leak reports from inside it can be attributed
     // (and suppressed) instead of pointing into an unloaded module.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+#ifdef DV_TEST_WIDGETS
+    // As in the program: every widget's context shares with one that lives as long as the application, so
+    // that the shared textures, buffers and programs outlive each window. Without it the last window's
+    // own share context ends the group when the window goes, and Mesa's software renderer, freeing the
+    // group's textures then, sometimes writes through a view of a context already destroyed.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+#endif
     TestApplication app(argc, argv);
     dvtest::IsolateSettings();
     testing::UnitTest::GetInstance()->listeners().Append(new CProcessStateReset);

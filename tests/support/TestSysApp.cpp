@@ -174,6 +174,30 @@ std::vector<TestSysApp::SPropertyBarRedraw> TestSysApp::PropertyBarRedraws() con
     return m_vPropertyBarRedraws;
 }
 
+void TestSysApp::ShowActiveWindowProperties()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nWindowPropertyShows;
+}
+
+void TestSysApp::SetPropertyBarFilter(const std::string& filter)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_strPropertyBarFilter = filter;
+}
+
+int TestSysApp::WindowPropertyShows() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nWindowPropertyShows;
+}
+
+std::string TestSysApp::PropertyBarFilter() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_strPropertyBarFilter;
+}
+
 void TestSysApp::SetLoading(bool loading)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -395,6 +419,8 @@ void TestSysApp::Clear()
     m_nMaterialPreviewRedraws = 0;
     m_vFatalEnds.clear();
     m_vPropertyBarRedraws.clear();
+    m_nWindowPropertyShows = 0;
+    m_strPropertyBarFilter.clear();
     m_bLoading = false;
     m_bUndoing = false;
     m_bActualFileLoad = false;

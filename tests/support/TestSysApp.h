@@ -87,6 +87,11 @@ public:
     int MenuStateUpdates() const;
     int MaterialPreviewRedraws() const;
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
+    // Counts ShowActiveWindowProperties; keeps the last SetPropertyBarFilter.
+    void ShowActiveWindowProperties() override;
+    void SetPropertyBarFilter(const std::string& filter) override;
+    int WindowPropertyShows() const;
+    std::string PropertyBarFilter() const;
     // Records the status instead of ending the test program; FatalEnds lists them in order.
     void EndAfterFatalError(int nStatus) override;
     std::vector<int> FatalEnds() const;
@@ -226,7 +231,7 @@ public:
     // --- end of wind object ---
 
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
-    // edit-mode, mouse-button, node-edit-loss, drawing-size, autosave, control-scheme and modifier states and the fan visibility, restores the figure
+    // edit-mode, mouse-button, node-edit-loss, drawing-size, autosave, control-scheme and modifier states, the window-property shows, the property-bar filter and the fan visibility, restores the figure
     // height, turns vertex buffers on again forgetting their failures and drops the factory.
     void Clear();
 
@@ -240,6 +245,8 @@ private:
     int m_nMaterialPreviewRedraws = 0;
     std::vector<int> m_vFatalEnds;
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
+    int m_nWindowPropertyShows = 0;
+    std::string m_strPropertyBarFilter;
     IActiveDocument* m_pActiveDocument = nullptr;
     bool m_bLoading = false;
     bool m_bUndoing = false;

@@ -739,12 +739,21 @@ bool CManipulator::InitManipulating(const OrlCameraDescription* pCamera, const O
         }
         m_vecStartPoint = OrlVec3(0.0f, 0.0f, 0.0f);
     }
+    for (const STarget& sTarget : m_vTargets)
+        sTarget.m_pObject->StartManipulating();
+    RecordUndo();
+    return true;
+}
+
+void CManipulator::RecordUndo() const
+{
     OrlSysApp* pApp = App();
+    if (pApp == nullptr)
+        return;
     for (const STarget& sTarget : m_vTargets)
     {
         OrlDisplayObject* pObject = sTarget.m_pObject;
-        pObject->StartManipulating();
-        if (!pObject->AllowTransformUndo() || pApp == nullptr)
+        if (!pObject->AllowTransformUndo())
             continue;
         if (auto* pPoint = dynamic_cast<CControlPoint*>(pObject))
         {
@@ -761,7 +770,6 @@ bool CManipulator::InitManipulating(const OrlCameraDescription* pCamera, const O
             pApp->AddToUndoBuffer(pObject, "manipulation", false);
         }
     }
-    return true;
 }
 
 void CManipulator::UpdateProjectionInfo(const OrlCameraDescription* /*pCamera*/,

@@ -143,6 +143,8 @@ public:
     bool Advance() override;
     // Turns every target so that vecFrom points along vecTo.
     void OrientVectorToVector(const OrlVec3& vecFrom, const OrlVec3& vecTo);
+    // Records every target that keeps its transform in the undo buffer, as a drag does at its press.
+    void RecordUndo() const;
     // Moves every target to a clicked point (anchors of nodes only hear of it).
     void MoveToPoint(const OrlVec3& vecPoint, const OrlVec3& vecLook, OrlDisplayObject* pObject,
                      OrlLine& cLine);

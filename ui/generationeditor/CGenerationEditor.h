@@ -149,8 +149,10 @@ public:
     // --- Display system --------------------------------------------------------------------------------
     // View set-up, the textures, the font, the cursors and the template folder; the context is current.
     void WindowCreated() override;
-    // Loads the bitmap font, records the graphics line and makes GL's default texture opaque white.
+    // Loads the bitmap font, records the graphics line and makes the editor's white texture.
     void InitializeFont();
+    // Binds the texture, or the white texture where it holds no picture.
+    void Bind(const OrlTexture& cTexture) const;
     void WindowResized(unsigned int uiWidth, unsigned int uiHeight) override;
     // Zoom all, whatever the kind: the view shows ZoomAllBox of the extents.
     void Zoom(EZoomTypes eType) override;
@@ -484,6 +486,8 @@ private:
     OrlMouseState m_cPressMouseState;
     OrlMouseState m_cMouseState;
 
+    // Opaque white, drawn where a picture failed to load.
+    OrlTexture m_cWhiteTexture;
     OrlTexture m_cGroundTexture;
     OrlTexture m_cShadowTexture;
     OrlTexture m_cRingTexture;

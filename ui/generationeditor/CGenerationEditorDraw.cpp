@@ -18,6 +18,7 @@
 
 #include "platform/file/OrlReadFile.h"
 
+#include "framework/OrlImage.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
@@ -27,9 +28,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -113,7 +116,7 @@ void CGenerationEditor::BindIconImage(CGenerator* pGenerator)
     CNode* pTemplate = pGenerator->GetTemplateNode();
     if (!pGenerator->m_bHasIconTexture || pTemplate == nullptr)
     {
-        m_cDefaultIconTexture.Bind();
+        Bind(m_cDefaultIconTexture);
         return;
     }
     // A kind without a picture of its own binds the node base's plain white texture: the editor's default
@@ -130,7 +133,7 @@ void CGenerationEditor::BindIconImage(CGenerator* pGenerator)
     GLint nBound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
     if (nBound == nPlain)
-        m_cDefaultIconTexture.Bind();
+        Bind(m_cDefaultIconTexture);
 }
 
 bool CGenerationEditor::HasSelectedLook(const CGenerator* pGenerator) const
@@ -205,19 +208,28 @@ void CGenerationEditor::InitializeFont()
     m_strGraphicsInfo =
         OrlFormatString("GPU: %s %s,  OpenGL: %s", Text(GL_VENDOR), Text(GL_RENDERER), Text(GL_VERSION));
 
-    // Texturing with no texture bound samples opaque white.
-    const unsigned char aucWhite[4 * 4 * 4] = {
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucWhite);
+    // A picture that failed to load draws opaque white: the editor's own white texture stands in for it.
+    // GL's default texture is left alone, as every context of the shared group holds it.
+    const char* const c_pszWhiteKey = ":generation editor white";
+    if (!m_cWhiteTexture.IsValid())
+    {
+        OrlImage cWhite;
+        cWhite.Create(4, 4, 4);
+        std::fill_n(cWhite.GetRawData(), 4 * 4 * 4, std::uint8_t(255));
+        GLuint uiWhite = OrlTexture::CreateTexture(cWhite);
+        // Another editor's, still cached, is shared instead.
+        if (!m_cWhiteTexture.AdoptTexture(c_pszWhiteKey, uiWhite, 4, 4, true, false))
+        {
+            glDeleteTextures(1, &uiWhite);
+            m_cWhiteTexture.LoadFromFile(c_pszWhiteKey, false);
+        }
+    }
+}
+
+void CGenerationEditor::Bind(const OrlTexture& cTexture) const
+{
+    if (!cTexture.Bind())
+        Bind(m_cWhiteTexture);
 }
 
 // --- Frame -------------------------------------------------------------------------------------------------
@@ -350,7 +362,7 @@ void CGenerationEditor::DrawBeforeEffects()
 
 void CGenerationEditor::DrawGround()
 {
-    m_cGroundTexture.Bind();
+    Bind(m_cGroundTexture);
     SetColour(1.0f, 1.0f, 1.0f, 0.35f);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
@@ -366,7 +378,7 @@ void CGenerationEditor::DrawGround()
 
 void CGenerationEditor::DrawGeneratorsShapes()
 {
-    m_cShadowTexture.Bind();
+    Bind(m_cShadowTexture);
     for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
         DrawGeneratorShape(pGenerator);
 }
@@ -460,18 +472,18 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     const OrlVec4 vecBg = pGenerator->GetBackgroundIconColor();
 
     // Shadow, then the highlight of selected nodes or forces.
-    m_cShadowTexture.Bind();
+    Bind(m_cShadowTexture);
     SetColour(0.0f, 0.0f, 0.0f, 0.5f * fA);
     DrawTexturedQuad(OrlVec2(vecP.x, vecP.y - 0.15f), 2.2f, 1.0f, 0.0f);
     if (pGenerator->AnyForcesSelected() || pGenerator->m_bHasSelectedNodes)
     {
-        m_cHighlightTexture.Bind();
+        Bind(m_cHighlightTexture);
         SetColour(1.0f, 1.0f, 0.0f, fA);
         DrawTexturedQuad(vecP, 2.3f, 1.0f, 0.0f);
     }
 
     // Background disc and icon image, dimmed under a wind digit.
-    m_cBlankTexture.Bind();
+    Bind(m_cBlankTexture);
     if (bSelectedLook)
         SetColour(0.0f, 0.0f, 0.0f, fA);
     else
@@ -488,7 +500,7 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
 
     // The border's colour stays current for the hidden badge.
-    m_cBorderTexture.Bind();
+    Bind(m_cBorderTexture);
     if (bSelectedLook)
         SetColour(vecS.x * fBright, vecS.y * fBright, vecS.z * fBright, fA * vecS.w);
     else
@@ -498,7 +510,7 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     if (!strWind.empty())
     {
         const CSavedColour cSaved(m_afColour);
-        m_cBlankTexture.Bind();
+        Bind(m_cBlankTexture);
         SetColour(0.0f, 0.0f, 0.0f, fA);
         DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
         if (pGenerator->IsSelected())
@@ -515,13 +527,13 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     if (pGenerator == m_pHoverGenerator)
     {
         const CSavedColour cSaved(m_afColour);
-        m_cRingTexture.Bind();
+        Bind(m_cRingTexture);
         SetColour(1.0f, 1.0f, 1.0f, fA);
         DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
     }
     if (pGenerator->IsHidden())
     {
-        m_cHiddenTexture.Bind();
+        Bind(m_cHiddenTexture);
         DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
     }
 
@@ -534,9 +546,9 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
         bool bAnySelected = false;
         for (const CGenerator* pDescendant : vDescendants)
             bAnySelected = bAnySelected || pDescendant->IsSelected();
-        (bAnySelected ? m_cGroupTopSelectedTexture : m_cGroupTopTexture).Bind();
+        Bind(bAnySelected ? m_cGroupTopSelectedTexture : m_cGroupTopTexture);
         DrawTexturedQuad(vecBadge, 2.0f, 0.5f, 0.0f);
-        (bAnySelected ? m_cGroupBottomSelectedTexture : m_cGroupBottomTexture).Bind();
+        Bind(bAnySelected ? m_cGroupBottomSelectedTexture : m_cGroupBottomTexture);
         DrawTexturedQuad(vecBadge, 2.0f, 0.5f, 0.0f);
     }
 
@@ -550,11 +562,11 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
             const SMessageData* pData = CMessageReporter::GetMessageData(eMessage);
             const int nSeverity = pData != nullptr ? pData->m_nSeverity : c_nSeverityError;
             if (nSeverity == c_nSeveritySevereError || nSeverity == c_nSeverityError)
-                m_cErrorTexture.Bind();
+                Bind(m_cErrorTexture);
             else if (nSeverity == c_nSeverityWarning)
-                m_cWarningTexture.Bind();
+                Bind(m_cWarningTexture);
             else
-                m_cNoteTexture.Bind();
+                Bind(m_cNoteTexture);
             if (pGenerator == m_pMessageHoverGenerator)
                 SetColour(1.0f, 1.0f, 0.5f, fA);
             else
@@ -567,18 +579,18 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
     if (pGenerator->m_bHandDrawn)
     {
         SetColour(1.0f, 1.0f, 1.0f, fA);
-        m_cHandDrawnTexture.Bind();
+        Bind(m_cHandDrawnTexture);
         DrawTexturedQuad(ViewOffset(vecP, 0.5f, -0.5f), 2.0f, 1.0f, 0.0f);
         if (pGenerator->m_bHandDrawnTarget)
         {
-            m_cTargetTexture.Bind();
+            Bind(m_cTargetTexture);
             DrawTexturedQuad(ViewOffset(vecP, 0.5f, -0.5f), 2.0f, 1.0f, 0.0f);
         }
     }
     if (!pGenerator->m_bHandDrawnSource)
     {
         SetColour(1.0f, 1.0f, 1.0f, fA);
-        m_cNotHandDrawnSourceTexture.Bind();
+        Bind(m_cNotHandDrawnSourceTexture);
         DrawTexturedQuad(ViewOffset(vecP, -0.75f, -0.5f), 1.0f, 1.0f, 0.0f);
     }
     if (const CNode* pTemplate = pGenerator->GetTemplateNode())
@@ -586,13 +598,13 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
         if (pTemplate->IsUnsupported())
         {
             SetColour(1.0f, 1.0f, 1.0f, fA);
-            m_cLockTexture.Bind();
+            Bind(m_cLockTexture);
             DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
         }
         if (pTemplate->IsBeta())
         {
             SetColour(1.0f, 1.0f, 1.0f, fA);
-            m_cBetaTexture.Bind();
+            Bind(m_cBetaTexture);
             DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
         }
     }

@@ -143,7 +143,7 @@ void CGenerationEditor::DrawClippedCurvedLine(const OrlVec2& vecA, const OrlVec2
 
 void CGenerationEditor::DrawCurvedSpots(const OrlVec2& vecA, const OrlVec2& vecB)
 {
-    m_cShadowTexture.Bind();
+    Bind(m_cShadowTexture);
     SetColour(c_vecShapeColor.x, c_vecShapeColor.y, c_vecShapeColor.z, c_vecShapeColor.w);
     const int nPoints = CurvePointCount(vecA, vecB, c_fSpotDensity, c_nMinCurvePoints);
     for (int i = 0; i < nPoints; ++i)
@@ -194,7 +194,7 @@ void CGenerationEditor::DrawLinks()
         DrawCurvedLine(vecS, vecT);
 
         const OrlVec2 vecMid((vecS.x + vecT.x) * 0.5f, (vecS.y + vecT.y) * 0.5f);
-        m_cLinkTexture.Bind();
+        Bind(m_cLinkTexture);
         DrawTexturedQuad(vecMid, 0.4f, 1.0f, 0.0f);
         OrlVec2 vecAt = ToView(vecMid);
         if (m_bLandScapeMode)
@@ -243,7 +243,7 @@ void CGenerationEditor::DrawForceDots(CForceObject* pForce, const OrlVec4& vecCo
     ForceGenerators(pForce, vGenerators);
     if (bDraw)
     {
-        m_cDotTexture.Bind();
+        Bind(m_cDotTexture);
         SetColour(vecColour.x, vecColour.y, vecColour.z, vecColour.w);
     }
     for (CGenerator* pGenerator : vGenerators)
@@ -367,7 +367,7 @@ void CGenerationEditor::DrawAfterEffects()
             glVertex2f(0.0f, 2.5f);
         }
         glEnd();
-        m_cArrowTexture.Bind();
+        Bind(m_cArrowTexture);
         if (m_bLandScapeMode)
             DrawTexturedQuad(OrlVec2(0.0f, 1.5f), 0.5f, 1.0f, -90.0f);
         else
@@ -378,7 +378,7 @@ void CGenerationEditor::DrawAfterEffects()
     if (pHover != nullptr && m_bLinkDropAllowed && !m_setDragSet.empty())
     {
         SetColour(c_vecHoverColor.x, c_vecHoverColor.y, c_vecHoverColor.z, c_vecHoverColor.w);
-        m_cCrosshairTexture.Bind();
+        Bind(m_cCrosshairTexture);
         DrawTexturedQuad(pHover->GetGenIconPosition(m_fAnimation), 2.0f, 1.0f, 0.0f);
     }
 
@@ -487,7 +487,7 @@ void CGenerationEditor::DrawDragSet()
 
 void CGenerationEditor::DrawGhostGenerator(CGenerator* pGenerator, const OrlVec2& vecCentre, float fAlpha)
 {
-    m_cShadowTexture.Bind();
+    Bind(m_cShadowTexture);
     SetColour(0.0f, 0.0f, 0.0f, 0.5f * fAlpha);
     DrawTexturedQuad(OrlVec2(vecCentre.x, vecCentre.y - 0.15f), 2.2f, 1.0f, 0.0f);
     BindIconImage(pGenerator);
@@ -517,7 +517,7 @@ void CGenerationEditor::LabelGhostGenerator(CGenerator* pGenerator, const OrlVec
 void CGenerationEditor::DrawNullGenerator(const OrlVec2& vecCentre)
 {
     SetColour(1.0f, 1.0f, 1.0f, 1.0f);
-    m_cDropTexture.Bind();
+    Bind(m_cDropTexture);
     DrawTexturedQuad(vecCentre, 2.0f, 1.0f, 0.0f);
 }
 

@@ -240,8 +240,15 @@ void CTreeWindow::KeyPressEvent(QKeyEvent* pEvent)
                 cModel.HideUp();
                 return true;
             case Qt::Key_Y:
-                // Turning the transform manipulator against the view comes with the manipulator's
-                // orientation command.
+                // The manipulator's targets turn so that their z axis points back at the viewer, in one
+                // undo step.
+                if (cView.m_cManipulator.HasTargets())
+                {
+                    cView.m_cManipulator.RecordUndo();
+                    cView.m_cManipulator.OrientVectorToVector(OrlVec3::kUnitZ, -pApp->GetLookVector());
+                    pApp->RedrawPropertyBars(false, false);
+                    eAfter = AFTER_REPAINT;
+                }
                 return true;
             case Qt::Key_Z:
                 SlotZoomSmart();

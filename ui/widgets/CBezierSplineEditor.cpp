@@ -394,7 +394,9 @@ void CBezierSplineEditor::paintGL()
     const float s =
         OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetDisplayScaling(true) : 1.0f;
 
-    // 1. State.
+    // 1. State. The editor smooths its own points and lines: a multisampled view would rasterise them
+    // by samples, which squares the points (smoothing applies only without multisampling).
+    glDisable(GL_MULTISAMPLE);
     glEnable(GL_POINT_SMOOTH);
     glEnable(GL_LINE_SMOOTH);
     glDisable(GL_DEPTH_TEST);

@@ -305,6 +305,15 @@ TEST_F(ControlPointEditing, SelectionWalksTheCurveAndTheButtonsFollowTheCentreCo
         EXPECT_TRUE(P(i).IsSelected()) << i;
 }
 
+// "Edit global properties" shows the window's properties narrowed to its hand-drawing settings.
+TEST_F(ControlPointEditing, EditGlobalPropertiesShowsTheWindowsHandDrawingSettings)
+{
+    SysApp().Clear();
+    P(3).ButtonPressed(P(3).GetProperty("Settings:Edit global properties"));
+    EXPECT_EQ(1, SysApp().WindowPropertyShows());
+    EXPECT_EQ("Hand Drawing", SysApp().PropertyBarFilter());
+}
+
 TEST_F(ControlPointEditing, APartOutsideTheThreeIsReportedAndCountsAsNotSelected)
 {
     P(3).Select(true);

@@ -98,6 +98,7 @@ protected:
                                                            if (m_pPoint != nullptr)
                                                                m_pPoint->Draw3D(0, false, &cRecord, true);
                                                            m_cManipulator.Draw(&cRecord, true, false);
+                                                           m_cManipulator.DrawAnalogOverlay(c_nSize, c_nSize);
                                                        });
         ASSERT_TRUE(m_pView->ShowAndWait(c_nSize, c_nSize)) << m_pView->Error();
         if (!OrlTextureText::IsInitialized())
@@ -257,5 +258,44 @@ TEST_F(ManipulatorGlTest, DraggingTheRedArrowMovesTheObjectAlongX)
     EXPECT_NEAR(0.0f, vecMoved.z, 1e-5f);
     ASSERT_EQ(1u, SysApp().UndoCalls().size());
     EXPECT_EQ("manipulation", SysApp().UndoCalls()[0].m_strLabel);
+}
+// A target that moves by time while the pointer is held away from the press.
+class CAnalogTarget : public dvtest::CManipulatorTarget
+{
+public:
+    bool AllowAnalogTranslation() override { return true; }
+};
+
+// While an analog drag runs, a white line joins the press to the pointer; it goes with the release.
+TEST_F(ManipulatorGlTest, AnAnalogDragDrawsALineFromThePressToThePointerUntilTheRelease)
+{
+    CAnalogTarget cTarget;
+    m_cManipulator.SetPartMask(CManipulator::c_uiTranslationParts);
+    m_cManipulator.UpdateManipulatorList(&m_cRecord, {&cTarget});
+    const float s = m_cManipulator.GetSize();
+    const QPoint cFrom = Pixel(OrlVec3(0.6f * s, 0.0f, 0.0f));
+    const QPoint cTo = cFrom + QPoint(0, 60);
+    const QPoint cMiddle = (cFrom + cTo) / 2;
+    const QColor cBefore = Brightest(Grab(), cMiddle);
+    ASSERT_LT(cBefore.red() + cBefore.green() + cBefore.blue(), 600);
+
+    QTest::mousePress(m_pView.get(), Qt::LeftButton, Qt::NoModifier, cFrom);
+    for (int i = 1; i <= 6; ++i)
+    {
+        QMouseEvent cMove(QEvent::MouseMove, cFrom + (cTo - cFrom) * i / 6, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(m_pView.get(), &cMove);
+    }
+    ASSERT_TRUE(m_cManipulator.IsAnalogManipulating());
+    const QColor cLine = Brightest(Grab(), cMiddle);
+    EXPECT_GT(cLine.red(), 240);
+    EXPECT_GT(cLine.green(), 240);
+    EXPECT_GT(cLine.blue(), 240);
+
+    QTest::mouseRelease(m_pView.get(), Qt::LeftButton, Qt::NoModifier, cTo);
+    EXPECT_FALSE(m_cManipulator.IsAnalogManipulating());
+    const QColor cAfter = Brightest(Grab(), cMiddle);
+    EXPECT_LT(cAfter.red() + cAfter.green() + cAfter.blue(), 600);
+    m_cManipulator.UpdateManipulatorList(&m_cRecord, {});
 }
 } // namespace

@@ -19,6 +19,10 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CAnchor.h"
+
 #include "framework/OrlProperty.h"
 
 #include <QAbstractButton>
@@ -31,14 +35,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
 class GizmoInTheMainWindow : public dvtest::MainWindowTest
 {
 protected:
-    static void Settle(CDisplaySystemWidget& cView)
+    static void Repaint(CDisplaySystemWidget& cView)
     {
         for (int i = 0; i < 5; ++i)
         {
@@ -60,6 +68,42 @@ protected:
             return true;
         }
         return false;
+    }
+    // A segment of the ring of the mode that the pointer grabs first (away from the other rings): its
+    // middle and a point three segment lengths on, as widget points.
+    static bool RingSegment(CTreeWindow& cTree, CManipulator::EModes eMode, QPoint& cRing, QPoint& cNext)
+    {
+        CManipulator& cManipulator = cTree.DisplaySystem().m_cManipulator;
+        const CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        cManipulator.PrepareHandles(cTree.DisplaySystem().GetCurrentCameraDescription());
+        const std::vector<CManipulator::SHandle> vHandles = cManipulator.GetHandles();
+        for (const CManipulator::SHandle& sHandle : vHandles)
+        {
+            if (sHandle.m_eMode != eMode)
+                continue;
+            const OrlVec2 d(sHandle.m_vecEnd.x - sHandle.m_vecStart.x,
+                            sHandle.m_vecEnd.y - sHandle.m_vecStart.y);
+            cRing = QPoint(static_cast<int>(0.5f * (sHandle.m_vecStart.x + sHandle.m_vecEnd.x) + 0.5f),
+                           cView.height() -
+                               static_cast<int>(0.5f * (sHandle.m_vecStart.y + sHandle.m_vecEnd.y) + 0.5f));
+            cNext = cRing + QPoint(static_cast<int>(d.x * 3.0f), -static_cast<int>(d.y * 3.0f));
+            if (cManipulator.CheckHandles(cRing.x(), cView.height() - cRing.y(), false) == eMode)
+                return true;
+        }
+        return false;
+    }
+    // The node's anchor values: offset x, y, z and angle.
+    static std::array<double, 4> AnchorValues(const CNode& cNode)
+    {
+        std::array<double, 4> adValues{};
+        const char* const apszNames[4] = {"Common:Anchor:X", "Common:Anchor:Y", "Common:Anchor:Z",
+                                          "Common:Anchor:Angle"};
+        for (int i = 0; i < 4; ++i)
+        {
+            OrlProperty* pProperty = cNode.GetProperty(apszNames[i]);
+            adValues[static_cast<std::size_t>(i)] = pProperty != nullptr ? pProperty->GetAsDouble() : -1e30;
+        }
+        return adValues;
     }
     // A left-button drag in small steps, as a hand moves the mouse.
     static void Drag(CTreeWindow& cTree, QWidget* pView, QPoint cFrom, QPoint cTo)
@@ -109,7 +153,7 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     ASSERT_NE(nullptr, pTree->GetProperty("Manipulator:Mode"));
     pTree->GetProperty("Manipulator:Mode")->SetAsInt(1);
     pTree->GetProperty("Manipulator:Show text")->SetAsBool(true);
-    Settle(cView);
+    Repaint(cView);
     // The force's creation is its own undo step, closed by the idle pass.
     QElapsedTimer cTimer;
     cTimer.start();
@@ -123,12 +167,12 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     // The rotate gizmo on the same spot (its grab is taken before the drags, whose steps follow the
     // pointer events as they arrive); then back to translating.
     pTree->GetProperty("Manipulator:Mode")->SetAsInt(2);
-    Settle(cView);
+    Repaint(cView);
     ASSERT_TRUE(cManipulator.Rotating());
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_rotate_gizmo", 8, 400)
                     .Matches(cView.grabFramebuffer().convertToFormat(QImage::Format_RGB32)));
     pTree->GetProperty("Manipulator:Mode")->SetAsInt(1);
-    Settle(cView);
+    Repaint(cView);
 
     // The red arrow, dragged: the force slides along x only.
     const OrlVec3 vecStart = pForce->GetTranslation();
@@ -146,32 +190,12 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
 
     // The rotate gizmo: a drag along the z ring turns the force about z.
     pTree->GetProperty("Manipulator:Mode")->SetAsInt(2);
-    Settle(cView);
+    Repaint(cView);
     ASSERT_TRUE(cManipulator.Rotating());
     const OrlVec4 vecRotationBefore = pForce->GetRotation();
     QPoint cRing;
     QPoint cRingNext;
-    bool bFound = false;
-    cManipulator.PrepareHandles(pTree->DisplaySystem().GetCurrentCameraDescription());
-    const std::vector<CManipulator::SHandle> vHandles = cManipulator.GetHandles();
-    for (const CManipulator::SHandle& sHandle : vHandles)
-    {
-        if (sHandle.m_eMode != CManipulator::MODE_ROTATE_Z)
-            continue;
-        const OrlVec2 d(sHandle.m_vecEnd.x - sHandle.m_vecStart.x, sHandle.m_vecEnd.y - sHandle.m_vecStart.y);
-        cRing = QPoint(static_cast<int>(0.5f * (sHandle.m_vecStart.x + sHandle.m_vecEnd.x) + 0.5f),
-                       cView.height() -
-                           static_cast<int>(0.5f * (sHandle.m_vecStart.y + sHandle.m_vecEnd.y) + 0.5f));
-        cRingNext = cRing + QPoint(static_cast<int>(d.x * 3.0f), -static_cast<int>(d.y * 3.0f));
-        // A segment that the pointer would grab first: away from the other rings.
-        if (cManipulator.CheckHandles(cRing.x(), cView.height() - cRing.y(), false) ==
-            CManipulator::MODE_ROTATE_Z)
-        {
-            bFound = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(bFound);
+    ASSERT_TRUE(RingSegment(*pTree, CManipulator::MODE_ROTATE_Z, cRing, cRingNext));
     Drag(*pTree, &cView, cRing, cRingNext);
     const OrlVec4 vecRotationAfter = pForce->GetRotation();
     EXPECT_TRUE(vecRotationAfter.w != vecRotationBefore.w || vecRotationAfter.z != vecRotationBefore.z);
@@ -188,6 +212,121 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     EXPECT_NEAR(vecRotationBefore.w, pRestored->GetRotation().w, 1e-3f);
 
     // The document was edited: leaving, the person does not save it.
+    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
+        [](QMessageBox& cBox)
+        {
+            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
+                pNo->click();
+        });
+    EXPECT_TRUE(cWindow.close());
+    QApplication::processEvents();
+    pWindow.reset();
+}
+
+// A new user's round on the trunk, the node of the sample that has an anchor in the view (nodes on the
+// tree's start have one): Tab for node editing, a click on the trunk (on the X server), W and the translate
+// gizmo at its anchor; the red arrow dragged slides the trunk, with the step shown beside the gizmo; E and
+// a ring turn it; Ctrl+Z twice and the trunk is back. The translate gizmo is the window's first tool, so
+// the person's W puts it away and a second W brings it back.
+TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesBoth)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    MainWindow& cWindow = *pWindow;
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    CDisplaySystemWidget* pView = pTree->GetViewWidget();
+    ASSERT_TRUE(Settle(*pTree));
+    CManipulator& cManipulator = pTree->DisplaySystem().m_cManipulator;
+    pTree->GetProperty("Manipulator:Show text")->SetAsBool(true);
+
+    // Tab, and a click on the trunk: its node, with its anchor.
+    pView->setFocus();
+    QTest::keyClick(pView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    ASSERT_EQ(1, pTree->GetEditMode());
+    const QPoint cTrunk = TrunkPoint(Grab(*pTree));
+    ASSERT_GE(cTrunk.x(), 0);
+    Click(cPointer, *pView, cTrunk);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_EQ(1u, pTree->GetAnchors().size());
+    CNode* pNode = pTree->GetAnchors()[0]->GetNode();
+    ASSERT_NE(nullptr, pNode);
+    EXPECT_NE(pTree->GetModel().GetStartNode(), pNode);
+    ASSERT_NE(nullptr, pNode->GetGenerator());
+    const std::string strTrunk = pNode->GetGenerator()->GetName();
+    const std::array<double, 4> adStart = AnchorValues(*pNode);
+
+    // The translate gizmo is the window's first tool: it stands at the anchor. W, the current tool again,
+    // puts it away (select only); W once more brings it back.
+    ASSERT_TRUE(cManipulator.HasTargets());
+    ASSERT_TRUE(cManipulator.Translating());
+    QTest::keyClick(pView, Qt::Key_W);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(0, pTree->GetProperty("Manipulator:Mode")->GetAsInt());
+    EXPECT_FALSE(cManipulator.Translating());
+    QTest::keyClick(pView, Qt::Key_W);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_TRUE(cManipulator.HasTargets());
+    ASSERT_TRUE(cManipulator.Translating());
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("editing/new_user_trunk_translate_gizmo", 8, 400).Matches(Grab(*pTree)));
+
+    // The red arrow, dragged: the trunk slides, the step beside the gizmo.
+    QPoint cArrow;
+    QPoint cArrowEnd;
+    ASSERT_TRUE(HandlePoint(cManipulator, CManipulator::MODE_TRANSLATE_X, 0.6f, *pView, cArrow));
+    ASSERT_TRUE(HandlePoint(cManipulator, CManipulator::MODE_TRANSLATE_X, 1.0f, *pView, cArrowEnd));
+    Drag(*pTree, pView, cArrow, cArrow + (cArrowEnd - cArrow) * 3);
+    EXPECT_EQ(0u, cManipulator.GetRelativeText().find("r["));
+    ASSERT_TRUE(Settle(*pTree));
+    const std::array<double, 4> adMoved = AnchorValues(*pNode);
+    EXPECT_GT(std::abs(adMoved[0] - adStart[0]) + std::abs(adMoved[1] - adStart[1]) +
+                  std::abs(adMoved[2] - adStart[2]),
+              1e-3);
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_trunk_slid", 8, 400).Matches(Grab(*pTree)));
+
+    // E: the rotate gizmo; a drag along the z ring turns the trunk.
+    QTest::keyClick(pView, Qt::Key_E);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_TRUE(cManipulator.Rotating());
+    QPoint cRing;
+    QPoint cRingNext;
+    ASSERT_TRUE(RingSegment(*pTree, CManipulator::MODE_ROTATE_Z, cRing, cRingNext));
+    Drag(*pTree, pView, cRing, cRingNext);
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_GT(std::abs(AnchorValues(*pNode)[3] - adMoved[3]), 1e-3);
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_trunk_turned", 8, 400).Matches(Grab(*pTree)));
+
+    // Ctrl+Z twice: the turn, then the slide.
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    cWindow.OnIdle();
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    // The undo brings the trunk generator's node back as it was saved (a node of its own).
+    CNode* pBack = nullptr;
+    for (CGenerator* pGenerator : pTree->GetModel().GetGenerators())
+    {
+        if (pGenerator->GetName() == strTrunk && pGenerator->GetNodes().size() == 1)
+            pBack = pGenerator->GetNodes()[0];
+    }
+    ASSERT_NE(nullptr, pBack);
+    const std::array<double, 4> adBack = AnchorValues(*pBack);
+    for (std::size_t i = 0; i < adStart.size(); ++i)
+        EXPECT_NEAR(adStart[i], adBack[i], 1e-4) << i;
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_trunk_back", 8, 400).Matches(Grab(*pTree)));
+
     dvtest::ModalDialogDriver<QMessageBox> cDontSave(
         [](QMessageBox& cBox)
         {

@@ -13,11 +13,14 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/XTestInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,69 @@ protected:
     static QImage Grab(CTreeWindow& cTree)
     {
         return cTree.GetViewWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Events until the view has painted the computed model and nothing is left to compute or pick, five
+    // passes in a row (at most ten seconds).
+    static bool Settle(CTreeWindow& cTree)
+    {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        CDisplaySystemWidget* pView = cTree.GetViewWidget();
+        int nQuiet = 0;
+        while (cTimer.elapsed() < 10000)
+        {
+            pView->update();
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            const bool bDone = pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce() &&
+                               !cTree.GetModel().IsComputeNeeded() &&
+                               cTree.DisplaySystem().m_nPickRequest == 0;
+            nQuiet = bDone ? nQuiet + 1 : 0;
+            if (nQuiet >= 5)
+                return true;
+        }
+        return false;
+    }
+
+    // A point on the sample's leftmost branch: the middle of the first run of bright pixels at 46 % of the
+    // view's height; (-1, -1) when there is none.
+    static QPoint BranchPoint(const QImage& cImage)
+    {
+        const int nY = cImage.height() * 46 / 100;
+        int nRun = 0;
+        for (int nX = 0; nX < cImage.width(); ++nX)
+        {
+            nRun = qRed(cImage.pixel(nX, nY)) > 140 ? nRun + 1 : 0;
+            if (nRun == 10)
+                return QPoint(nX - 5, nY);
+        }
+        return QPoint(-1, -1);
+    }
+
+    // A point on the sample's trunk: the first bright pixel of the middle column below 60 % of the view's height,
+    // a few pixels in;
+    // (-1, -1) when there is none.
+    static QPoint TrunkPoint(const QImage& cImage)
+    {
+        const int nX = cImage.width() / 2;
+        for (int nY = cImage.height() * 60 / 100; nY < cImage.height(); ++nY)
+        {
+            if (qRed(cImage.pixel(nX, nY)) > 140)
+                return QPoint(nX, nY + 6);
+        }
+        return QPoint(-1, -1);
+    }
+
+    // A left click at the view's point, on the X server.
+    static void Click(XTestPointer& cPointer, QWidget& cView, const QPoint& cPoint)
+    {
+        const QPoint cGlobal = cView.mapToGlobal(cPoint);
+        cPointer.MoveTo(cGlobal.x(), cGlobal.y());
+        QTest::qWait(100);
+        cPointer.Press(1);
+        QTest::qWait(100);
+        cPointer.Release(1);
+        QTest::qWait(100);
     }
 };
 } // namespace dvtest

@@ -40,68 +40,6 @@ namespace
 class TreeInputInTheMainWindow : public dvtest::MainWindowTest
 {
 protected:
-    // Events until the view has painted the computed model and nothing is left to compute (at most ten
-    // seconds).
-    static bool Settle(CTreeWindow& cTree)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        CDisplaySystemWidget* pView = cTree.GetViewWidget();
-        int nQuiet = 0;
-        while (cTimer.elapsed() < 10000)
-        {
-            pView->update();
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            const bool bDone = pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce() &&
-                               !cTree.GetModel().IsComputeNeeded() &&
-                               cTree.DisplaySystem().m_nPickRequest == 0;
-            nQuiet = bDone ? nQuiet + 1 : 0;
-            if (nQuiet >= 5)
-                return true;
-        }
-        return false;
-    }
-    static QImage Grab(CTreeWindow& cTree)
-    {
-        return cTree.GetViewWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    }
-    // A point on the leftmost branch: the middle of the first run of bright pixels at 46 % of the view's
-    // height.
-    static QPoint BranchPoint(const QImage& cImage)
-    {
-        const int nY = cImage.height() * 46 / 100;
-        int nRun = 0;
-        for (int nX = 0; nX < cImage.width(); ++nX)
-        {
-            nRun = qRed(cImage.pixel(nX, nY)) > 140 ? nRun + 1 : 0;
-            if (nRun == 10)
-                return QPoint(nX - 5, nY);
-        }
-        return QPoint(-1, -1);
-    }
-    // A point on the trunk: the first bright pixel of the middle column below 60 % of the view's height,
-    // a few pixels in.
-    static QPoint TrunkPoint(const QImage& cImage)
-    {
-        const int nX = cImage.width() / 2;
-        for (int nY = cImage.height() * 60 / 100; nY < cImage.height(); ++nY)
-        {
-            if (qRed(cImage.pixel(nX, nY)) > 140)
-                return QPoint(nX, nY + 6);
-        }
-        return QPoint(-1, -1);
-    }
-    // A left click at the view's point, on the X server.
-    static void Click(dvtest::XTestPointer& cPointer, QWidget& cView, const QPoint& cPoint)
-    {
-        const QPoint cGlobal = cView.mapToGlobal(cPoint);
-        cPointer.MoveTo(cGlobal.x(), cGlobal.y());
-        QTest::qWait(100);
-        cPointer.Press(1);
-        QTest::qWait(100);
-        cPointer.Release(1);
-        QTest::qWait(100);
-    }
     static CGenerator* FindGenerator(CTreeModel& cModel, const std::string& strName)
     {
         for (CGenerator* pGenerator : cModel.GetGenerators())

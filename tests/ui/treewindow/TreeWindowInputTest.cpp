@@ -390,6 +390,32 @@ TEST_F(TreeWindowInput, TheCurrentToolAgainReturnsToSelectOnlyWhileTheManipulato
     EXPECT_EQ(1, m_cWindow.GetEditMode());
 }
 
+// Y turns the gizmo's objects so that their z axis points back along the view, in one undo step; with no
+// object it does nothing.
+TEST_F(TreeWindowInput, YTurnsTheGizmosObjectsZAxisAgainstTheViewInOneUndoStep)
+{
+    Key(Qt::Key_Y);
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+
+    CForceObject cForce;
+    View().m_cManipulator.UpdateManipulatorList(nullptr, {&cForce});
+    ASSERT_TRUE(View().m_cManipulator.HasTargets());
+    const int nRedraws = Redraws();
+    Key(Qt::Key_Y);
+    ASSERT_EQ(1u, SysApp().UndoCalls().size());
+    EXPECT_EQ("manipulation", SysApp().UndoCalls()[0].m_strLabel);
+    EXPECT_EQ(&cForce, SysApp().UndoCalls()[0].m_pObject);
+    OrlMatrix4 matTransform;
+    cForce.GetTransform(matTransform);
+    const OrlVec3 vecZ = matTransform.Column(2);
+    const OrlVec3 vecLook = SysApp().GetLookVector();
+    EXPECT_NEAR(-vecLook.x, vecZ.x, 1e-5f);
+    EXPECT_NEAR(-vecLook.y, vecZ.y, 1e-5f);
+    EXPECT_NEAR(-vecLook.z, vecZ.z, 1e-5f);
+    EXPECT_GT(Redraws(), nRedraws);
+    View().m_cManipulator.UpdateManipulatorList(nullptr, {});
+}
+
 TEST_F(TreeWindowInput, WithNothingSelectedThePropertyBarGetsNothingUnlessTheWindowIsSelected)
 {
     std::vector<OrlPropertyContainer*> vSelected;
