@@ -141,6 +141,8 @@ void CPropertyBar::BuildRibbon(QWidget* pMain)
         pButton->setFlat(true);
         pButton->setCheckable(true);
         pButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Tab is the edit modes' key: the dock's buttons never hold the focus that would take it.
+        pButton->setFocusPolicy(Qt::NoFocus);
         connect(pButton, &QPushButton::clicked, this, &CPropertyBar::SlotEditModeChanged);
         pModes->addWidget(pButton);
         return pButton;
@@ -182,6 +184,7 @@ void CPropertyBar::BuildFilterArea(QWidget* pMain)
     pIcon->setObjectName("FilterIcon");
     m_pClearButton = new QToolButton(pMain);
     m_pClearButton->setObjectName("pClearFilterString");
+    m_pClearButton->setFocusPolicy(Qt::NoFocus);
     m_pClearButton->setText(QStringLiteral("x"));
     m_pClearButton->setToolTip(QStringLiteral("Clear the search"));
     connect(m_pClearButton, &QToolButton::clicked, this, &CPropertyBar::ClearFilter);
@@ -206,6 +209,7 @@ void CPropertyBar::BuildStartPanel(QWidget* pMain)
         {
             auto* pButton = new QPushButton(QString::fromLatin1(sButton.m_pText), pGroup);
             pButton->setObjectName("SimpleModeButton");
+            pButton->setFocusPolicy(Qt::NoFocus);
             pButton->setIconSize(QSize(22, 25));
             pButton->setIcon(QIcon(strIcons + QString::fromLatin1(sButton.m_pIcon)));
             connect(pButton, &QPushButton::clicked, this, sButton.m_pSlot);

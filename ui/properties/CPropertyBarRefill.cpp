@@ -109,6 +109,7 @@ void CPropertyBar::BuildTabs(const std::string& strRemembered)
         pButton->setFixedHeight(16);
         pButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         pButton->setObjectName("FilterButton");
+        pButton->setFocusPolicy(Qt::NoFocus);
         pButton->setToolTip(strTip);
         m_pButtonGroup->addButton(pButton, nId);
         m_pFlowLayout->addWidget(pButton);
