@@ -8,7 +8,10 @@
 // picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey), the
 // icons of the colour picker (Asset Bars/undo_faded.png, AppStyle/eyedropper.png) and of the filter
 // field's clear button (Property Bar/PropertyFilterClear.png), the delete button of a multi-property's
-// element rows (Property Bar/Property_Delete_dark.png), the number rows' randomize button and the curve
+// element rows (Property Bar/Property_Delete_dark.png) and the add and remove buttons of its header
+// (Property_Add_dark.png, Property_Remove_dark.png), the property bar's mode ribbon ("Tree Window
+// ToolBar/generator_mode_icon.png", node_edit_icon.png, Freehand_mode_icon.png) and start panel
+// ("Property Bar/unselected_*.png"), the number rows' randomize button and the curve
 // editor's parent-level, preset and pin icons with the icons of its preset list (Property Bar/
 // RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the curve rows' variance
 // mark (Property Bar/VarianceIcon.png), the two control-point
@@ -332,11 +335,161 @@ enum EInterfaceIcon
     ICON_EYEDROPPER,
     ICON_FILTER_CLEAR,
     ICON_PROPERTY_DELETE,
+    ICON_PROPERTY_ADD,
+    ICON_PROPERTY_REMOVE,
     ICON_RANDOMIZE,
     ICON_PARENT_CURVE,
     ICON_PRESETS,
     ICON_PIN
 };
+
+// The property bar's pictures: the mode ribbon's three edit modes (16 x 16, "Tree Window ToolBar/") and the
+// start panel's fifteen commands (24 x 24, "Property Bar/unselected_*.png"), light grey glyphs.
+CPicture PropertyBarIcon(const std::string& strName)
+{
+    const bool bRibbon = strName.find("_icon") != std::string::npos;
+    const float n = bRibbon ? 16.0f : 24.0f;
+    CPicture c(static_cast<int>(n), static_cast<int>(n));
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sInk = {0.82f, 0.82f, 0.8f, 1.0f};
+    const SColor sDark = {0.25f, 0.25f, 0.27f, 1.0f};
+    const SColor sAccent = {0.85f, 0.68f, 0.45f, 1.0f};
+    const float m = n / 2.0f;
+    if (strName == "generator_mode_icon")
+    {
+        // A generator: a disc that places three nodes.
+        c.Disc(sAccent, 8.0f, 5.0f, 3.0f);
+        for (float x : {3.0f, 8.0f, 13.0f})
+        {
+            c.Line(sInk, 8.0f, 5.0f, x, 12.0f, 1.0f);
+            c.Disc(sInk, x, 12.5f, 2.0f);
+        }
+    }
+    else if (strName == "node_edit_icon")
+    {
+        // One node picked out by a ring.
+        c.Ring(sAccent, 8.0f, 8.0f, 5.0f, 6.5f);
+        c.Disc(sInk, 8.0f, 8.0f, 3.0f);
+    }
+    else if (strName == "Freehand_mode_icon")
+    {
+        // A pen stroke.
+        float x0 = 2.0f, y0 = 3.0f;
+        for (int i = 1; i <= 8; ++i)
+        {
+            const float x1 = 2.0f + 12.0f * static_cast<float>(i) / 8.0f;
+            const float y1 = 8.0f + 5.0f * std::sin(static_cast<float>(i) * 0.8f - 1.6f);
+            c.Line(sAccent, x0, y0, x1, y1, 1.6f);
+            x0 = x1;
+            y0 = y1;
+        }
+    }
+    else if (strName == "fan")
+    {
+        for (float fDegrees : {90.0f, 210.0f, 330.0f})
+        {
+            const float r = fDegrees * 3.14159265f / 180.0f;
+            c.Leaf(sInk, m + 5.0f * std::cos(r), m + 5.0f * std::sin(r), 5.5f, 2.5f, fDegrees);
+        }
+        c.Disc(sAccent, m, m, 2.5f);
+    }
+    else if (strName == "light")
+    {
+        c.Disc(sAccent, m, m, 5.0f);
+        for (int i = 0; i < 8; ++i)
+        {
+            const float r = static_cast<float>(i) * 3.14159265f / 4.0f;
+            c.Line(sInk, m + 7.0f * std::cos(r), m + 7.0f * std::sin(r), m + 10.0f * std::cos(r),
+                   m + 10.0f * std::sin(r), 1.4f);
+        }
+    }
+    else if (strName == "tree")
+    {
+        c.Rect(sInk, 10.5f, 2.0f, 13.5f, 12.0f);
+        c.Disc(sAccent, m, 15.0f, 7.0f);
+    }
+    else if (strName == "window")
+    {
+        c.Rect(sInk, 3.0f, 4.0f, 21.0f, 20.0f);
+        c.Rect(sDark, 4.5f, 5.5f, 19.5f, 16.5f);
+        c.Rect(sAccent, 3.0f, 17.5f, 21.0f, 20.0f);
+    }
+    else if (strName == "wind_wizard")
+    {
+        for (float y : {7.0f, 12.0f, 17.0f})
+            c.Line(sInk, 3.0f, y, 16.0f + (y - 12.0f) * 0.4f, y, 1.6f);
+        c.Disc(sAccent, 19.0f, 17.0f, 2.5f);
+    }
+    else if (strName == "ao")
+    {
+        c.Disc(sInk, m, m, 8.0f);
+        c.Draw(sDark, [m](float x, float y)
+               { return (x - m) * (x - m) + (y - m) * (y - m) < 64.0f && y < m - 1.0f; });
+    }
+    else if (strName == "randomize")
+    {
+        c.Rect(sInk, 4.0f, 4.0f, 20.0f, 20.0f);
+        for (float x : {8.0f, 16.0f})
+            for (float y : {8.0f, 16.0f})
+                c.Disc(sDark, x, y, 1.7f);
+        c.Disc(sDark, m, m, 1.7f);
+    }
+    else if (strName == "export")
+    {
+        c.Rect(sInk, 3.0f, 3.0f, 15.0f, 5.0f);
+        c.Rect(sInk, 3.0f, 3.0f, 5.0f, 15.0f);
+        c.Line(sAccent, 9.0f, 9.0f, 20.0f, 20.0f, 2.0f);
+        c.Line(sAccent, 20.0f, 20.0f, 14.0f, 20.0f, 2.0f);
+        c.Line(sAccent, 20.0f, 20.0f, 20.0f, 14.0f, 2.0f);
+    }
+    else if (strName == "new")
+    {
+        c.Rect(sInk, 6.0f, 3.0f, 18.0f, 21.0f);
+        c.Line(sAccent, m, 8.0f, m, 16.0f, 2.0f);
+        c.Line(sAccent, 8.0f, m, 16.0f, m, 2.0f);
+    }
+    else if (strName == "open")
+    {
+        c.Rect(sInk, 3.0f, 5.0f, 21.0f, 17.0f);
+        c.Rect(sInk, 3.0f, 17.0f, 10.0f, 19.0f);
+        c.Rect(sAccent, 5.0f, 7.0f, 19.0f, 9.0f);
+    }
+    else if (strName == "browse")
+    {
+        c.Rect(sDark, 8.0f, 7.0f, 20.0f, 21.0f);
+        c.Rect(sInk, 4.0f, 3.0f, 16.0f, 17.0f);
+        c.Leaf(sAccent, 10.0f, 10.0f, 4.0f, 2.0f, 45.0f);
+    }
+    else if (strName == "documentation")
+    {
+        c.Rect(sInk, 3.0f, 5.0f, 11.5f, 19.0f);
+        c.Rect(sInk, 12.5f, 5.0f, 21.0f, 19.0f);
+        for (float y : {9.0f, 12.0f, 15.0f})
+        {
+            c.Line(sDark, 5.0f, y, 10.0f, y, 1.0f);
+            c.Line(sDark, 14.0f, y, 19.0f, y, 1.0f);
+        }
+    }
+    else if (strName == "video_tutorials")
+    {
+        c.Rect(sInk, 2.0f, 5.0f, 22.0f, 19.0f);
+        c.Draw(sAccent, [](float x, float y)
+               { return x > 9.0f && x < 16.0f && std::abs(y - 12.0f) < (16.0f - x) * 0.6f; });
+    }
+    else if (strName == "forum")
+    {
+        c.Leaf(sInk, 9.0f, 14.0f, 7.0f, 4.5f, 0.0f);
+        c.Leaf(sAccent, 15.0f, 9.0f, 7.0f, 4.5f, 0.0f);
+    }
+    else if (strName == "shop")
+    {
+        c.Rect(sInk, 5.0f, 3.0f, 19.0f, 15.0f);
+        c.Ring(sAccent, m, 15.0f, 3.0f, 4.5f);
+        c.Rect({0.0f, 0.0f, 0.0f, 0.0f}, 5.0f, 3.0f, 19.0f, 14.9f);
+        c.Rect(sInk, 5.0f, 3.0f, 19.0f, 15.0f);
+    }
+    return c;
+}
 
 CPicture InterfaceIcon(EInterfaceIcon eIcon)
 {
@@ -383,6 +536,17 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             c.Leaf({0.2f, 0.2f, 0.22f, 1.0f}, 8.0f, 8.0f, 6.0f, 6.0f, 0.0f);
             c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 5.5f, 10.5f, 10.5f, 1.4f);
             c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.4f);
+            break;
+        }
+        case ICON_PROPERTY_ADD:
+        case ICON_PROPERTY_REMOVE:
+        {
+            // A dark disc with a light grey plus or minus: a multi-property header's add and remove
+            // buttons.
+            c.Leaf({0.2f, 0.2f, 0.22f, 1.0f}, 8.0f, 8.0f, 6.0f, 6.0f, 0.0f);
+            c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 4.5f, 8.0f, 11.5f, 8.0f, 1.6f);
+            if (eIcon == ICON_PROPERTY_ADD)
+                c.Line({0.8f, 0.8f, 0.8f, 1.0f}, 8.0f, 4.5f, 8.0f, 11.5f, 1.6f);
             break;
         }
         case ICON_RANDOMIZE:
@@ -1074,6 +1238,8 @@ int main(int nArgs, char** ppArgs)
                            {"AppStyle/eyedropper.png", ICON_EYEDROPPER},
                            {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR},
                            {"Property Bar/Property_Delete_dark.png", ICON_PROPERTY_DELETE},
+                           {"Property Bar/Property_Add_dark.png", ICON_PROPERTY_ADD},
+                           {"Property Bar/Property_Remove_dark.png", ICON_PROPERTY_REMOVE},
                            {"Property Bar/RandomizeButton.png", ICON_RANDOMIZE},
                            {"Property Bar/ParentCurve.png", ICON_PARENT_CURVE},
                            {"Property Bar/Presets.png", ICON_PRESETS},
@@ -1081,6 +1247,14 @@ int main(int nArgs, char** ppArgs)
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     bSaved = VarianceIcon().Save(strFolder + "/Property Bar/VarianceIcon.png", FIF_PNG) && bSaved;
+    for (const char* pName : {"generator_mode_icon", "node_edit_icon", "Freehand_mode_icon"})
+        bSaved = PropertyBarIcon(pName).Save(strFolder + "/Tree Window ToolBar/" + pName + ".png", FIF_PNG) &&
+                 bSaved;
+    for (const char* pName : {"fan", "light", "tree", "window", "wind_wizard", "ao", "randomize", "export",
+                              "new", "open", "browse", "documentation", "video_tutorials", "forum", "shop"})
+        bSaved =
+            PropertyBarIcon(pName).Save(strFolder + "/Property Bar/unselected_" + pName + ".png", FIF_PNG) &&
+            bSaved;
     const struct
     {
         const char* pName;

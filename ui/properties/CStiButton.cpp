@@ -1,3 +1,77 @@
 #include "ui/properties/CStiButton.h"
 
+#include "ui/properties/CScrollableToolbox.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <QPushButton>
+
 CStiButton::CStiButton() = default;
+
+bool CStiButton::IsStringRow() const
+{
+    return !m_vProperties.empty() && m_vProperties.front() != nullptr &&
+           m_vProperties.front()->GetDataType() == ORL_STRING;
+}
+
+QWidget* CStiButton::GetTabControl()
+{
+    return m_pGroupButton;
+}
+
+void CStiButton::UpdateControls(int iDepth, bool bForce)
+{
+    if (!BeginUpdate(bForce, {m_pGroupButton}))
+        return;
+    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
+    {
+        UpdateOwnControls(iDepth, bForce);
+        m_bUpdating = false;
+        return;
+    }
+    auto* pButton = static_cast<QPushButton*>(m_pGroupButton);
+    if (pButton == nullptr)
+    {
+        pButton = m_pToolbox->GetCachedControl<QPushButton>(QString());
+        pButton->setText(m_strName);
+        pButton->show();
+        connect(pButton, &QPushButton::clicked, this, &CStiButton::Pressed);
+        m_pGroupButton = pButton;
+    }
+    pButton->setGeometry(ControlRect());
+    pButton->setEnabled(IsEditable());
+    pButton->lower();
+    if (IsStringRow())
+    {
+        OrlProperty* pFirst = m_vProperties.front();
+        pFirst->PullData();
+        pButton->setText(QString::fromStdString(pFirst->GetAsString()));
+    }
+    m_bUpdating = false;
+}
+
+void CStiButton::DrawName(QPainter* pPainter)
+{
+    if (IsStringRow())
+        CStiProperty::DrawName(pPainter);
+}
+
+void CStiButton::Pressed()
+{
+    if (m_bUpdating)
+        return;
+    for (OrlProperty* pProperty : m_vProperties)
+    {
+        if (pProperty == nullptr)
+            continue;
+        pProperty->PullData();
+        pProperty->SetAsBool(!static_cast<bool>(*pProperty));
+        pProperty->PullData();
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->RedrawActiveDisplaySystem();
+        pApp->RedrawPropertyBars(false, false);
+    }
+}

@@ -8,6 +8,7 @@
 #include "framework/OrlSysApp.h"
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/properties/CStiSpline.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -137,32 +138,40 @@ void CStiProperty::DrawItem(QPainter* pPainter, int iDepth)
         CScrollableToolboxItem::DrawItem(pPainter, iDepth);
         return;
     }
+    DrawBox(pPainter, iDepth, 7, false);
+}
+
+void CStiProperty::DrawBox(QPainter* pPainter, int iDepth, int nValueStep, bool bMultiGroup)
+{
     const int iHalf = (m_rectRow.bottom() - m_rectRow.top() + 1) / 2;
     const int iIndent = m_pToolbox->m_iIndent;
     QRect rectBox = m_rectGroup;
     rectBox.setLeft(rectBox.left() + iIndent / 2);
     rectBox.setTop(rectBox.top() + iHalf);
-    rectBox.setBottom(rectBox.bottom() - iHalf);
+    if (!bMultiGroup || !m_vChildren.empty())
+        rectBox.setBottom(rectBox.bottom() - iHalf);
     rectBox.setRight(rectBox.right() - iIndent * iDepth);
     const QColor cWindow = m_pToolbox->palette().color(QPalette::Current, QPalette::Window);
     int h = 0, s = 0, v = 0;
     cWindow.getHsv(&h, &s, &v);
-    const QColor cFill = QColor::fromHsv(h, s, std::max(0, v - 7 * (iDepth + 1)));
+    const QColor cFill =
+        QColor::fromHsv(h, s, std::max(0, v - nValueStep * (bMultiGroup ? iDepth : iDepth + 1)));
     pPainter->save();
     pPainter->fillRect(rectBox, cFill);
     if (!m_bMultiPropertyRow)
     {
         QRect rectLabel = m_rectRow;
         rectLabel.setLeft(rectLabel.left() + iIndent);
-        if (!IsEnabled(true))
+        if (!bMultiGroup && !IsEnabled(true))
             pPainter->setPen(c_cDisabled);
         QRect rectBound;
         pPainter->drawText(rectLabel, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strName,
                            &rectBound);
         pPainter->setClipRegion(QRegion(rectBox).subtracted(QRegion(rectBound)));
     }
-    rectBox.setRight(rectBox.right() - 1);
-    rectBox.setBottom(rectBox.bottom() - 1);
+    const int nInset = bMultiGroup ? 2 : 1;
+    rectBox.setRight(rectBox.right() - nInset);
+    rectBox.setBottom(rectBox.bottom() - nInset);
     pPainter->setBrush(Qt::NoBrush);
     pPainter->setPen(cFill.lighter(125));
     pPainter->drawRect(rectBox.translated(1, 1));
@@ -257,6 +266,10 @@ QString CStiProperty::MakeValueText()
             return QString::fromStdString(pProperty->GetEnumerationString());
         case ORL_BOOLEAN:
             return static_cast<bool>(*pProperty) ? QStringLiteral("on") : QStringLiteral("off");
+        case ORL_FILENAME:
+        case ORL_FOLDER:
+            // A page that gives paths no control of their own shows their label only.
+            return QString();
         default:
             return QString::number(pProperty->GetAsDouble(), 'g', 6);
     }
@@ -289,6 +302,22 @@ void CStiProperty::PressedMultipropDelete()
         pApp->RedrawPropertyBars(true, true);
         pApp->RedrawActiveDisplaySystem();
     }
+}
+
+void CStiProperty::SaveUndo(const char* pLabel)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr)
+        return;
+    for (OrlProperty* pProperty : m_vProperties)
+        if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
+            pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
+}
+
+bool CStiProperty::IsEditable() const
+{
+    return !m_vProperties.empty() && m_vProperties.front() != nullptr &&
+           m_vProperties.front()->IsGuiEditable() && !CStiSpline::m_bEditingVariance;
 }
 
 QString CStiProperty::MixedStyleSheet(bool bMixed)
@@ -417,16 +446,6 @@ bool CStiProperty::FilterSliderWheel(QObject* pObject, QEvent* pEvent, const QSl
         return false;
     pEvent->ignore();
     return true;
-}
-
-void CStiProperty::SaveUndo(const char* pLabel)
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr)
-        return;
-    for (OrlProperty* pProperty : m_vProperties)
-        if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
 }
 
 void CStiProperty::StartSpin()

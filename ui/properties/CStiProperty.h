@@ -76,11 +76,17 @@ protected:
     bool BeginUpdate(bool& bForce, const std::vector<QWidget*>& vControls);
     // The standard control rectangle of a row.
     QRect ControlRect() const;
+    // One undo entry with the label for the container of every bound property, in order.
+    void SaveUndo(const char* pLabel);
+    // Whether a control may edit: the first bound property is GUI-editable and variance mode is off.
+    bool IsEditable() const;
+    // The framed box of a nested row with children. nValueStep lowers the fill's HSV value per depth
+    // level; bMultiGroup draws the multi-group's variant (its bottom raised only with children, the label
+    // in the current pen, the frame's right and bottom edges in by 2).
+    void DrawBox(QPainter* pPainter, int iDepth, int nValueStep, bool bMultiGroup);
     // The row's own refresh (the element row's delete button, a group's header buttons) and, for the
     // rows without controls of their own, the value text.
     void UpdateOwnControls(int iDepth, bool bForce);
-    // Records one undo entry under the label for each bound property's container.
-    void SaveUndo(const char* pLabel);
     // Shows a value in the main control's spin box without it coming back as an edit.
     void ShowValue(double dValue);
 

@@ -1,6 +1,11 @@
 #include "ui/properties/CStiRadio.h"
 
+#include "ui/properties/CScrollableToolbox.h"
+
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -12,25 +17,98 @@ void CStiRadio::Clear()
     CStiProperty::Clear();
 }
 
-QString CStiRadio::MakeValueText()
+QWidget* CStiRadio::GetTabControl()
+{
+    return m_pGroupButton;
+}
+
+QString CStiRadio::ChoiceName()
 {
     OrlProperty* pProperty = GetPropertyName();
+    if (pProperty == nullptr)
+        return QString();
     std::vector<std::string> vNames;
     std::vector<int> vValues;
     pProperty->GetEnumerationNames(vNames, vValues);
-    QString strChoice;
+    size_t n = 0;
     if (vValues.empty())
-    {
-        if (m_iChoice >= 0 && static_cast<size_t>(m_iChoice) < vNames.size())
-            strChoice = QString::fromStdString(vNames[static_cast<size_t>(m_iChoice)]);
-    }
+        n = m_iChoice >= 0 ? static_cast<size_t>(m_iChoice) : vNames.size();
     else
     {
         const auto it = std::find(vValues.begin(), vValues.end(), m_iChoice);
-        const size_t n = it == vValues.end() ? 0 : static_cast<size_t>(it - vValues.begin());
-        if (n < vNames.size())
-            strChoice = QString::fromStdString(vNames[n]);
+        n = it == vValues.end() ? 0 : static_cast<size_t>(it - vValues.begin());
     }
+    if (n >= vNames.size())
+        n = 0;
+    return vNames.empty() ? QString() : QString::fromStdString(vNames[n]);
+}
+
+QString CStiRadio::MakeValueText()
+{
+    OrlProperty* pProperty = GetPropertyName();
     const bool bSelected = pProperty->GetAsInt() == m_iChoice;
-    return (bSelected ? QStringLiteral("(o) ") : QStringLiteral("( ) ")) + strChoice;
+    return (bSelected ? QStringLiteral("(o) ") : QStringLiteral("( ) ")) + ChoiceName();
+}
+
+void CStiRadio::UpdateControls(int iDepth, bool bForce)
+{
+    if (!BeginUpdate(bForce, {m_pGroupButton}))
+        return;
+    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
+    {
+        UpdateOwnControls(iDepth, bForce);
+        m_bUpdating = false;
+        return;
+    }
+    auto* pRadio = static_cast<QRadioButton*>(m_pGroupButton);
+    if (pRadio == nullptr)
+    {
+        pRadio = m_pToolbox->GetCachedControl<QRadioButton>(QString());
+        pRadio->setAutoExclusive(false);
+        pRadio->setText(ChoiceName());
+        pRadio->show();
+        connect(pRadio, &QRadioButton::clicked, this, &CStiRadio::OnClick);
+        m_pGroupButton = pRadio;
+        bForce = true;
+    }
+    pRadio->setGeometry(ControlRect());
+    OrlProperty* pFirst = m_vProperties.front();
+    pRadio->setEnabled(pFirst->IsGuiEditable());
+    pRadio->lower();
+    if (bForce)
+    {
+        const int nFirst = pFirst->GetAsInt();
+        pRadio->setChecked(nFirst == m_iChoice);
+        bool bMixed = false;
+        for (OrlProperty* pProperty : m_vProperties)
+            if (pProperty != nullptr && pProperty != pFirst && pProperty->GetAsInt() != nFirst)
+                bMixed = true;
+        pRadio->setStyleSheet(MixedStyleSheet(bMixed));
+    }
+    m_bUpdating = false;
+}
+
+void CStiRadio::OnClick()
+{
+    if (m_bUpdating)
+        return;
+    SaveUndo("property change");
+    for (OrlProperty* pProperty : m_vProperties)
+    {
+        if (pProperty == nullptr)
+            continue;
+        pProperty->SetAsInt(m_iChoice);
+        pProperty->GetAsInt();
+    }
+    auto* pRadio = static_cast<QRadioButton*>(m_pGroupButton);
+    if (pRadio != nullptr && !m_vProperties.empty())
+    {
+        const bool bWas = m_bUpdating;
+        m_bUpdating = true;
+        pRadio->setChecked(m_vProperties.front() != nullptr &&
+                           m_vProperties.front()->GetAsInt() == m_iChoice);
+        m_bUpdating = bWas;
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+        pApp->RedrawActiveDisplaySystem();
 }

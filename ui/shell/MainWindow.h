@@ -25,6 +25,7 @@
 #include "framework/CAppPreferences.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTimer.h"
+#include "ui/properties/CPropertyBarHost.h"
 #include "ui/shell/Ui_MainWindow.h"
 
 #include <QFileDialog>
@@ -64,7 +65,7 @@ class QTabBar;
 class QTimer;
 class QUrl;
 
-class MainWindow : public QMainWindow, public Ui::MainWindow, public OrlSysApp
+class MainWindow : public QMainWindow, public Ui::MainWindow, public OrlSysApp, public CPropertyBarHost
 {
     Q_OBJECT
 
@@ -103,6 +104,18 @@ public:
     // Shows the active document window's own properties in the property bar.
     void ShowActiveWindowProperties() override;
     void ClearPropertyBar();
+
+    // --- The property bar's requests (MainWindowPropertyBar.cpp) ---
+    void AddPropertyToFavorites(std::string strType, std::string strName) override;
+    void RemovePropertyFromFavorites(std::string strType, std::string strName) override;
+    void ClearFavorites(std::string strType) override;
+    std::string GetPropertyTab() override;
+    void SetPropertyBarHighlight(const std::string& strName) override;
+    CTreeModel* GetActivePropertyModel() override;
+    OrlSandboxIcon* GetActiveWind() override;
+    OrlSandboxIcon* GetActiveLight() override;
+    void RunPropertyBarCommand(ECommand eCommand) override;
+    void OpenPropertyBarUrl(const std::string& strUrl) override;
 
     // --- Form and menus (MainWindowMenus.cpp) ---
     // Enabled states, labels and check marks of the menus; nothing while the interface is suppressed.

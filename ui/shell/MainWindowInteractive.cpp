@@ -7,11 +7,13 @@
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CSplineEditorDialog.h"
+#include "ui/properties/CStiUvPatchButton.h"
 #include "ui/script/CScriptPane.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/shell/CMdiAreaWithImage.h"
 #include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/uvtools/CUvPatchDialog.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
 #include "ui/widgets/CMiniColorDialog.h"
@@ -171,6 +173,14 @@ void MainWindow::ArrangeDocks()
     Toggle(actionGeneration_Editor);
 
     m_pPropertyBar = new CPropertyBar(this);
+    m_pPropertyBar->SetHost(this);
+    CStiUvPatchButton::SetDialogFactory(
+        [](CUvPatchProperty* pPatch, QWidget* pParent) -> QWidget*
+        {
+            auto* pDialog = new CUvPatchDialog(pPatch, pParent);
+            pDialog->UpdateGUI();
+            return pDialog;
+        });
     addDockWidget(Qt::LeftDockWidgetArea, m_pPropertyBar);
     splitDockWidget(dockGenerationEditor, m_pPropertyBar, Qt::Vertical);
     Watch(m_pPropertyBar);

@@ -45,13 +45,15 @@ void MainWindow::RestorePreviousUndoBuffer()
 
 void MainWindow::SlotUndo()
 {
-    if (m_pPropertyBar != nullptr && m_pPropertyBar->ContainsTransientObjects())
-        ClearPropertyBar();
+    // The page holds raw pointers to the shown objects, which an undo may delete: it goes first.
+    ClearPropertyBar();
     if (CTreeWindow* pWindow = UndoDocument(*this))
     {
         pWindow->DeleteAnchors();
         pWindow->Undo();
     }
+    // The page of what is selected after the undo.
+    SelectionChanged(false);
     RepopulateAssetBars();
     RedrawActiveDisplaySystem();
     RedrawPropertyBars(true, false);
@@ -65,10 +67,10 @@ void MainWindow::SlotUndo()
 
 void MainWindow::SlotRedo()
 {
-    if (m_pPropertyBar != nullptr && m_pPropertyBar->ContainsTransientObjects())
-        ClearPropertyBar();
+    ClearPropertyBar();
     if (CTreeWindow* pWindow = UndoDocument(*this))
         pWindow->Redo();
+    SelectionChanged(false);
     RepopulateAssetBars();
     RedrawActiveDisplaySystem();
     RedrawPropertyBars(true, false);
@@ -162,7 +164,8 @@ void MainWindow::ShowActiveWindowProperties()
 
 void MainWindow::ClearPropertyBar()
 {
-    if (!isVisible() || m_pPropertyBar == nullptr)
+    // Also while the window is hidden: the page must never outlive the objects it shows.
+    if (m_pPropertyBar == nullptr)
         return;
     m_pPropertyBar->SelectionChanged({}, false);
 }

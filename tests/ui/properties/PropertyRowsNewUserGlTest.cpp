@@ -3,7 +3,8 @@
 // grows anew; they click the curve button, the curve dialog pops up beside it showing the curve, they
 // drag its first point down with the mouse and the branches shorten, choose a preset, click the tree
 // window so that the popup goes, and press Ctrl+Z until the tree is the sample again. The mouse is the
-// X server's (XTest); the page is filled as the property bar fills it.
+// X server's (XTest); the page is the property bar's own, narrowed to the seed row, with a curve button
+// of the test's own below it.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/properties/CPropertyBar.h"
@@ -134,19 +135,20 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     auto* pLength = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Spine:Length:Absolute"));
     ASSERT_NE(nullptr, pSeed);
     ASSERT_NE(nullptr, pLength);
-    CScrollableToolbox* pToolbox = cWindow.GetPropertyBar()->GetToolbox();
+    // The bar shows the selection, narrowed to the seed row.
+    cWindow.SelectionChanged(true);
+    CPropertyBar* pBar = cWindow.GetPropertyBar();
+    CScrollableToolbox* pToolbox = pBar->GetToolbox();
     ASSERT_NE(nullptr, pToolbox);
-    pToolbox->Clear();
-    auto* pGroup = pToolbox->GetCachedItem<CStiProperty>();
-    pGroup->SetName(QStringLiteral("Random Seeds"));
-    pToolbox->AddItem(pGroup);
-    auto* pSeedRow = pToolbox->GetCachedItem<CStiNumber>();
-    pSeedRow->SetName(QStringLiteral("Generation"));
-    pSeedRow->SetProperties({pSeed});
-    pGroup->AddItem(pSeedRow);
+    pBar->SetFilter("Random Seeds:Generation");
     pToolbox->viewport()->repaint();
     pToolbox->UpdateAllControls();
     Run(100);
+    ASSERT_EQ(pToolbox->GetItems().size(), 1u);
+    ASSERT_EQ(pToolbox->GetItems()[0]->GetChildren().size(), 1u);
+    auto* pSeedRow = dynamic_cast<CStiNumber*>(pToolbox->GetItems()[0]->GetChildren()[0]);
+    ASSERT_NE(nullptr, pSeedRow);
+    EXPECT_EQ(pSeedRow->GetProperties(), std::vector<OrlProperty*>({pSeed}));
     auto* pSpin = qobject_cast<CDoubleSpinBox*>(pSeedRow->GetTabControl());
     ASSERT_NE(nullptr, pSpin);
     ASSERT_NE(nullptr, pSeedRow->m_pRandomizeButton);

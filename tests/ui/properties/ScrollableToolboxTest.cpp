@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -379,15 +380,18 @@ TEST(ScrollableToolboxRows, RowsShowTheirPropertyAsValueText)
     cToolbox.resize(300, 200);
     cToolbox.show();
     cToolbox.UpdateAllControls();
-    // The number row shows its value in its list; the radio row as text.
+    // The number row shows its value in its list; the radio row in its button.
     auto* pList = qobject_cast<QComboBox*>(pNumber->GetTabControl());
     ASSERT_NE(pList, nullptr);
     EXPECT_EQ(pList->currentText(), "Material");
     EXPECT_EQ(pNumber->GetValueText(), "");
-    EXPECT_EQ(pRadio->GetValueText(), "( ) Hierarchy");
+    auto* pChoice = qobject_cast<QRadioButton*>(pRadio->GetTabControl());
+    ASSERT_NE(pChoice, nullptr);
+    EXPECT_EQ(pChoice->text(), "Hierarchy");
+    EXPECT_FALSE(pChoice->isChecked());
     pLevel->SetAsInt(0);
     cToolbox.UpdateAllControls();
-    EXPECT_EQ(pRadio->GetValueText(), "(o) Hierarchy");
+    EXPECT_TRUE(pChoice->isChecked());
 
     // A recycled row forgets its property and children.
     cToolbox.Clear();

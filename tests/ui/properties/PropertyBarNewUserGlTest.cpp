@@ -1,0 +1,242 @@
+// A new user meets the property bar in the program's own window on the test display: they open the
+// sample, click the Branches generator in the generation editor and see the Properties dock fill with its
+// grouped rows; they type "length" in the search field and the rows narrow; they search for the
+// generation seed, type a new one and press Enter and see another tree in the 3D view, press Ctrl+Z and
+// the sample is back; they add the row to the favourites and a "Favorites" tab appears; they close the program, start it again, open the sample,
+// click Branches, and the tab is still there. The mouse is the X server's (XTest).
+#include "ui/shell/MainWindow.h"
+
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/properties/CPropertyBar.h"
+#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CStiNumber.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "framework/OrlProperty.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/XTestInput.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+class NewUserPropertyBar : public dvtest::MainWindowTest
+{
+protected:
+    static std::string Display()
+    {
+        const char* pDisplay = std::getenv("DISPLAY");
+        return pDisplay != nullptr ? pDisplay : "";
+    }
+    static void Run(int nMs)
+    {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        while (cTimer.elapsed() < nMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // The view's frame once it has painted the computed model and two frames 300 ms apart agree.
+    static QImage Settled(CTreeWindow& cTree)
+    {
+        EXPECT_TRUE(WaitForTheTree(cTree));
+        CDisplaySystemWidget* pView = cTree.GetViewWidget();
+        QImage cFrame = Grab(cTree);
+        for (int i = 0; i < 20; ++i)
+        {
+            pView->update();
+            Run(300);
+            const QImage cNext = Grab(cTree);
+            if (cNext == cFrame)
+                break;
+            cFrame = cNext;
+        }
+        return cFrame;
+    }
+    // The number of pixels of two frames of one size that differ by more than 2 in a channel; all of them
+    // for frames of different sizes.
+    static int Differing(const QImage& cA, const QImage& cB)
+    {
+        if (cA.size() != cB.size())
+            return cA.width() * cA.height();
+        int nDiffering = 0;
+        for (int y = 0; y < cA.height(); ++y)
+            for (int x = 0; x < cA.width(); ++x)
+            {
+                const QRgb a = cA.pixel(x, y);
+                const QRgb b = cB.pixel(x, y);
+                nDiffering += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                                      std::abs(qBlue(a) - qBlue(b)) > 2
+                                  ? 1
+                                  : 0;
+            }
+        return nDiffering;
+    }
+    static void Click(dvtest::XTestPointer& cPointer, const QPoint& pt, unsigned int nButton = 1)
+    {
+        cPointer.MoveTo(pt.x(), pt.y());
+        Run(50);
+        cPointer.Press(nButton);
+        Run(50);
+        cPointer.Release(nButton);
+        Run(200);
+    }
+    // The window opened on the sample as a user opens it.
+    static std::unique_ptr<MainWindow> OpenSample()
+    {
+        auto pWindow = std::make_unique<MainWindow>(true, true);
+        QApplication::setActiveWindow(pWindow.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
+            pWindow->resizeDocks({pDock}, {300}, Qt::Vertical);
+        QApplication::processEvents();
+        EXPECT_TRUE(pWindow->LoadFile(
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"), false, false));
+        QApplication::processEvents();
+        pWindow->OnIdle();
+        return pWindow;
+    }
+    // Clicks the generator's icon in the generation editor, as a user does.
+    static void ClickGenerator(dvtest::XTestPointer& cPointer, MainWindow& cWindow,
+                               const std::string& strName)
+    {
+        CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+        ASSERT_NE(pEditor, nullptr);
+        CGenerator* pGenerator = cWindow.GetActiveTreeWindow(false)->GetModel().FindGeneratorNamed(strName);
+        ASSERT_NE(pGenerator, nullptr);
+        CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
+        int nX = 0;
+        int nY = 0;
+        pEditor->GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
+                                                nY);
+        Click(cPointer, cView.mapToGlobal(QPoint(nX, cView.height() - 1 - nY)));
+        for (int i = 0; i < 20 && cWindow.GetPropertyBar()->GetObjects().empty(); ++i)
+            Run(100);
+    }
+    static QAbstractButton* Tab(CPropertyBar& cBar, const QString& strLabel)
+    {
+        for (QAbstractButton* pButton : cBar.m_pButtonGroup->buttons())
+            if (pButton->text() == strLabel)
+                return pButton;
+        return nullptr;
+    }
+    // The row reached by the ':'-separated labels.
+    static CScrollableToolboxItem* Row(CScrollableToolbox& cToolbox, const QString& strPath)
+    {
+        const std::vector<CScrollableToolboxItem*>* pLevel = &cToolbox.GetItems();
+        CScrollableToolboxItem* pFound = nullptr;
+        for (const QString& strLabel : strPath.split(QLatin1Char(':')))
+        {
+            pFound = nullptr;
+            for (CScrollableToolboxItem* pItem : *pLevel)
+                if (pItem->GetName() == strLabel)
+                    pFound = pItem;
+            if (pFound == nullptr)
+                return nullptr;
+            pLevel = &pFound->GetChildren();
+        }
+        return pFound;
+    }
+};
+} // namespace
+
+TEST_F(NewUserPropertyBar, SelectsBranchesSearchesTypesASeedUndoesAndKeepsAFavouriteOverARestart)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    {
+        std::unique_ptr<MainWindow> pWindow = OpenSample();
+        MainWindow& cWindow = *pWindow;
+        CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+        ASSERT_NE(pTree, nullptr);
+        const QImage cSample = Settled(*pTree);
+        CPropertyBar& cBar = *cWindow.GetPropertyBar();
+        // Nothing selected: the start panel.
+        EXPECT_TRUE(cBar.m_pSimpleWidget->isVisible());
+        EXPECT_TRUE(
+            dvtest::GlReferenceImage("properties/bar_start_panel", 2, 60).Matches(cBar.grab().toImage()));
+
+        ASSERT_NO_FATAL_FAILURE(ClickGenerator(cPointer, cWindow, "Branches"));
+        CGenerator* pBranches = pTree->GetModel().FindGeneratorNamed("Branches");
+        ASSERT_EQ(cBar.GetObjects(), std::vector<OrlPropertyContainer*>({pBranches}));
+        Run(300);
+        EXPECT_TRUE(cBar.m_pToolbox->isVisible());
+        EXPECT_EQ(cBar.windowTitle(), "Properties");
+        EXPECT_EQ(cBar.m_pNameEdit->text(), "Branches");
+        EXPECT_FALSE(cBar.GetToolbox()->GetItems().empty());
+        EXPECT_TRUE(
+            dvtest::GlReferenceImage("properties/bar_branches_page", 2, 60).Matches(cBar.grab().toImage()));
+
+        // The search narrows the rows.
+        const size_t nAll = cBar.GetToolbox()->GetItems().size();
+        Click(cPointer, cBar.m_pFilterString->mapToGlobal(cBar.m_pFilterString->rect().center()));
+        QTest::keyClicks(cBar.m_pFilterString, "length");
+        Run(300);
+        EXPECT_LT(cBar.GetToolbox()->GetItems().size(), nAll);
+        EXPECT_TRUE(
+            dvtest::GlReferenceImage("properties/bar_length_search", 2, 60).Matches(cBar.grab().toImage()));
+
+        // The seed typed anew grows another tree; Ctrl+Z takes it back.
+        const QImage cSelected = Settled(*pTree);
+        cBar.m_pFilterString->selectAll();
+        QTest::keyClicks(cBar.m_pFilterString, "seeds:gen");
+        Run(300);
+        auto* pRow = dynamic_cast<CStiNumber*>(Row(*cBar.GetToolbox(), "Random Seeds:Generation"));
+        ASSERT_NE(pRow, nullptr);
+        auto* pSpin = qobject_cast<QAbstractSpinBox*>(pRow->GetTabControl());
+        ASSERT_NE(pSpin, nullptr);
+        OrlProperty* pSeed = pRow->GetProperties().front();
+        const int nBefore = pSeed->GetAsInt();
+        Click(cPointer, pSpin->mapToGlobal(pSpin->rect().center()));
+        pSpin->selectAll();
+        QTest::keyClicks(pSpin, QString::number(nBefore + 7));
+        QTest::keyClick(pSpin, Qt::Key_Return);
+        Run(200);
+        EXPECT_EQ(pSeed->GetAsInt(), nBefore + 7);
+        const QImage cReseeded = Settled(*pTree);
+        EXPECT_NE(cReseeded, cSample);
+        QTest::keyClick(pTree->GetViewWidget(), Qt::Key_Z, Qt::ControlModifier);
+        Run(300);
+        // The page comes back for the selection after the undo.
+        for (int i = 0; i < 20 && cBar.GetObjects().empty(); ++i)
+            Run(100);
+        EXPECT_EQ(cBar.GetObjects(), std::vector<OrlPropertyContainer*>({pBranches}));
+        EXPECT_EQ(pBranches->GetProperty("Random Seeds:Generation")->GetAsInt(), nBefore);
+        const QImage cUndone = Settled(*pTree);
+        EXPECT_LT(Differing(cUndone, cSelected), 200);
+
+        // The row into the favourites: a tab of its own, last.
+        const std::string strName = "Random Seeds:Generation";
+        cWindow.AddPropertyToFavorites(pBranches->GetType(), strName);
+        QAbstractButton* pFavorites = Tab(cBar, QStringLiteral("Favorites"));
+        ASSERT_NE(pFavorites, nullptr);
+        EXPECT_EQ(cBar.m_pButtonGroup->buttons().back(), pFavorites);
+        Run(300);
+        Click(cPointer, pFavorites->mapToGlobal(pFavorites->rect().center()));
+        EXPECT_EQ(cBar.GetPropertyTab(), "Favorites");
+        EXPECT_TRUE(
+            dvtest::GlReferenceImage("properties/bar_favorites_tab", 2, 60).Matches(cBar.grab().toImage()));
+    }
+
+    // The next run: the tab is still there.
+    std::unique_ptr<MainWindow> pWindow = OpenSample();
+    ASSERT_NO_FATAL_FAILURE(ClickGenerator(cPointer, *pWindow, "Branches"));
+    EXPECT_NE(Tab(*pWindow->GetPropertyBar(), QStringLiteral("Favorites")), nullptr);
+}

@@ -1,0 +1,91 @@
+// The main window's side of the property bar: the favourites and tab requests that the toolbox's menu
+// and the manipulators make of the application, and what the bar asks of the window that docks it.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/properties/CPropertyBar.h"
+#include "ui/treewindow/CTreeWindow.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
+
+void MainWindow::AddPropertyToFavorites(std::string strType, std::string strName)
+{
+    if (m_pPropertyBar != nullptr)
+        m_pPropertyBar->AddPropertyToFavorites(strType, strName);
+}
+
+void MainWindow::RemovePropertyFromFavorites(std::string strType, std::string strName)
+{
+    if (m_pPropertyBar != nullptr)
+        m_pPropertyBar->RemovePropertyFromFavorites(strType, strName);
+}
+
+void MainWindow::ClearFavorites(std::string strType)
+{
+    if (m_pPropertyBar != nullptr)
+        m_pPropertyBar->ClearFavorites(strType);
+}
+
+std::string MainWindow::GetPropertyTab()
+{
+    return m_pPropertyBar != nullptr ? m_pPropertyBar->GetPropertyTab() : std::string();
+}
+
+void MainWindow::SetPropertyBarHighlight(const std::string& strName)
+{
+    if (m_pPropertyBar != nullptr)
+        m_pPropertyBar->HighlightProperty(strName);
+}
+
+CTreeModel* MainWindow::GetActivePropertyModel()
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow != nullptr ? &pWindow->GetModel() : nullptr;
+}
+
+OrlSandboxIcon* MainWindow::GetActiveWind()
+{
+    // The document windows have no wind object of their own yet.
+    return nullptr;
+}
+
+OrlSandboxIcon* MainWindow::GetActiveLight()
+{
+    return nullptr;
+}
+
+void MainWindow::RunPropertyBarCommand(ECommand eCommand)
+{
+    switch (eCommand)
+    {
+        case COMMAND_AMBIENT_OCCLUSION:
+            if (actionCompute_ambient_occlusion != nullptr)
+                actionCompute_ambient_occlusion->trigger();
+            break;
+        case COMMAND_EXPORT:
+            LaunchExport();
+            break;
+        case COMMAND_NEW:
+            fileNew();
+            break;
+        case COMMAND_OPEN:
+            fileOpen();
+            break;
+        case COMMAND_BROWSE_SAMPLES:
+            OpenSampleTree();
+            break;
+        case COMMAND_PREFERENCES:
+            if (actionPreferences != nullptr)
+                actionPreferences->trigger();
+            break;
+        case COMMAND_WIND_WIZARD:
+            // Nothing without a document window's wind object.
+            break;
+    }
+}
+
+void MainWindow::OpenPropertyBarUrl(const std::string& strUrl)
+{
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(strUrl)));
+}
