@@ -1427,6 +1427,10 @@ public:
     // Camera, shadow, bounds, level-of-detail and switch constants for the camera record; a null record
     // writes nothing. The light's environment map is bound last.
     void SetupGlobalShaderVariables(const OrlCameraDescription* pCamera);
+    // The generators' wireframes in one solid colour, through the model's programs (a force's highlight of
+    // the generators it acts on); no program stays current. Needs a current context.
+    void DrawHighlightedGenerators(const OrlCameraDescription* pCamera, const OrlVec4& vecColour,
+                                   const std::vector<CGenerator*>& vGenerators);
     // The facing matrix of camera-facing geometry and the card orientation that the leaf kinds read,
     // from the record's view direction (in the shadow pass, unless picking, from the light direction in
     // the constant block). A direction whose z is slightly outside [-1, 1] counts as -1 or 1.

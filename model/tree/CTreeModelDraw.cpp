@@ -794,3 +794,16 @@ void CTreeModel::DrawExtentsBox(const OrlBox3& cBox)
     }
     glEnd();
 }
+
+void CTreeModel::DrawHighlightedGenerators(const OrlCameraDescription* pCamera, const OrlVec4& vecColour,
+                                           const std::vector<CGenerator*>& vGenerators)
+{
+    SetSolidColor(vecColour);
+    SetupGlobalShaderVariables(pCamera);
+    for (CGenerator* pGenerator : vGenerators)
+    {
+        unsigned int uiCounter = 0;
+        pGenerator->Draw(DRAW_WIREFRAME, m_nDrawLod, 0, uiCounter, false);
+    }
+    glUseProgram(0);
+}

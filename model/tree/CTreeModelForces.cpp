@@ -17,9 +17,6 @@
 #include "scene/CProjector.h"
 #include "scene/OrlLight.h"
 
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-
 #include <algorithm>
 #include <cfloat>
 
@@ -184,17 +181,7 @@ void CTreeModel::RegisterForceHost()
     sHost.m_pAdoptObstruction = AdoptObstruction;
     sHost.m_pDrawHighlighted = [](CTreeModel* pModel, const OrlCameraDescription* pCamera,
                                   const OrlVec4& vecColour, const std::vector<CGenerator*>& vGenerators)
-    {
-        pModel->SetSolidColor(vecColour);
-        pModel->SetupGlobalShaderVariables(pCamera);
-        for (CGenerator* pGenerator : vGenerators)
-        {
-            unsigned int uiCounter = 0;
-            pGenerator->Draw(DRAW_WIREFRAME, pModel->m_nDrawLod, 0, uiCounter, false);
-        }
-        if (QOpenGLContext* pContext = QOpenGLContext::currentContext())
-            pContext->functions()->glUseProgram(0);
-    };
+    { pModel->DrawHighlightedGenerators(pCamera, vecColour, vGenerators); };
     CForceObject::SetHost(sHost);
 
     CProjector::SHost sProjectors;

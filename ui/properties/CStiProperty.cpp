@@ -7,8 +7,8 @@
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
 #include "ui/properties/CScrollableToolbox.h"
-#include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/properties/CStiSpline.h"
+#include "ui/widgets/CDoubleSpinBox.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"

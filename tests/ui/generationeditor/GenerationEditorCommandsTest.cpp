@@ -867,7 +867,19 @@ TEST_F(GenerationEditorCommands, AConversionKeepsNameLevelParentAndChildrenAndDr
     EXPECT_EQ(pNew, Doc().GetGenerators().back());
     EXPECT_EQ(pNew->GetName(), ParentName(Doc(), Named("Branches")));
     EXPECT_EQ(3u, Doc().GetGenerators().size());
-    EXPECT_TRUE(pTrunk->GetNodes().empty());
+    // The old generator is gone with its nodes: what hangs on the start node belongs to listed generators.
+    EXPECT_EQ(Doc().GetGenerators().end(),
+              std::find(Doc().GetGenerators().begin(), Doc().GetGenerators().end(), pTrunk));
+    for (const OrlDisplayObject* pChild : Doc().GetStartNode()->GetChildren())
+    {
+        const auto* pNode = dynamic_cast<const CNode*>(pChild);
+        if (pNode != nullptr)
+        {
+            EXPECT_NE(
+                Doc().GetGenerators().end(),
+                std::find(Doc().GetGenerators().begin(), Doc().GetGenerators().end(), pNode->GetGenerator()));
+        }
+    }
     EXPECT_EQ(2u, Doc().GetLinks().size());
     Undo();
     EXPECT_EQ(3u, Doc().GetGenerators().size());
