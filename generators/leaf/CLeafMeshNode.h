@@ -385,7 +385,7 @@ public:
     // Selects the model's start generator alone, whose page holds the collision settings.
     void EditLeafCollision();
 
-    // --- Direct editing and drawing extras (CLeafMeshNodeHandles.cpp) --------------------------------------
+    // --- Direct editing and drawing extras (CLeafMeshNodeHandlesDraw.cpp) --------------------------------------
     // Eight handles: "Up rotation", "Right rotation", "Out rotation", "Size", "Fold" and "Curl" rings at the
     // leaf's anchor on its parent, the "Position" arrow and the "Rotation" ring.
     void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,

@@ -805,5 +805,6 @@ void CTreeModel::DrawHighlightedGenerators(const OrlCameraDescription* pCamera, 
         unsigned int uiCounter = 0;
         pGenerator->Draw(DRAW_WIREFRAME, m_nDrawLod, 0, uiCounter, false);
     }
-    glUseProgram(0);
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext())
+        pContext->functions()->glUseProgram(0);
 }
