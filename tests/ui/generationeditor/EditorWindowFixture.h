@@ -33,6 +33,7 @@ class EditorWindowFixture : public testing::Test
 {
 protected:
     static constexpr int c_nDockHeight = 492;
+    static constexpr int c_nRightDockWidth = 414;
 
     void SetUp() override
     {
@@ -65,6 +66,10 @@ protected:
         // The editor's dock as tall as the test's pictures were drawn in, whatever the docks below it ask.
         if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
             pWindow->resizeDocks({pDock}, {c_nDockHeight}, Qt::Vertical);
+        // The right-hand docks as wide as the pictures were drawn with: left to settle, they come out a few
+        // pixels wider or narrower from run to run, and the 3D view with them.
+        if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockMaterials")))
+            pWindow->resizeDocks({pDock}, {c_nRightDockWidth}, Qt::Horizontal);
         QApplication::processEvents();
         const QString strSample =
             QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
