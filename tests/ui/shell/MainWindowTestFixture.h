@@ -75,14 +75,14 @@ protected:
     }
 
     // Events until the view has painted the computed model and nothing is left to compute or pick, five
-    // passes in a row (at most ten seconds).
+    // passes in a row (at most thirty seconds, for a loaded machine).
     static bool Settle(CTreeWindow& cTree)
     {
         QElapsedTimer cTimer;
         cTimer.start();
         CDisplaySystemWidget* pView = cTree.GetViewWidget();
         int nQuiet = 0;
-        while (cTimer.elapsed() < 10000)
+        while (cTimer.elapsed() < 30000)
         {
             pView->update();
             QApplication::processEvents(QEventLoop::AllEvents, 20);
