@@ -4,6 +4,7 @@
 // before and after each test, and the test application's services and the plain style back afterwards (the
 // main window installs itself as the services and its theme as the application's style).
 
+#include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
@@ -20,9 +21,12 @@
 #include <QImage>
 #include <QPoint>
 #include <QSettings>
+#include <QString>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace dvtest
 {
@@ -66,6 +70,21 @@ protected:
                 pView->update();
         }
         return false;
+    }
+
+    // The program's own window, shown and active, with the first sample open in its tab: the window and
+    // the tab's tree window (the test fails when either is missing).
+    static void OpenSampleWindow(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree)
+    {
+        pWindow = std::make_unique<MainWindow>(true, false);
+        QApplication::setActiveWindow(pWindow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        const QString strSample =
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+        ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
+        pTree = pWindow->GetActiveTreeWindow(false);
+        ASSERT_NE(nullptr, pTree);
+        ASSERT_NE(nullptr, pTree->GetViewWidget());
     }
 
     // The view's frame as the window shows it.

@@ -57,14 +57,10 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     const char* pDisplay = std::getenv("DISPLAY");
     dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
     ASSERT_TRUE(cPointer.IsOpen());
-    auto pWindow = std::make_unique<MainWindow>(true, false);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
     MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
-    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
     CDisplaySystemWidget* pView = pTree->GetViewWidget();
     ASSERT_NE(nullptr, pView);
     CTreeModel& cModel = pTree->GetModel();
