@@ -33,11 +33,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRect>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -184,7 +187,16 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     ASSERT_NE(nullptr, pDialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pDialog));
     Run(200);
-    EXPECT_EQ(pDialog->frameGeometry().topLeft(), pButton->mapToGlobal(QPoint(pButton->width() - 1, 0)));
+    // It opens at the button's top-right corner, moved only as far as keeps it 20 pixels inside the
+    // screen: the button sits low in the window, so the popup comes up until its bottom is on the screen.
+    const QPoint ptCorner = pButton->mapToGlobal(QPoint(pButton->width() - 1, 0));
+    const QRect cFrame = pDialog->frameGeometry();
+    ASSERT_NE(nullptr, pDialog->screen());
+    const QRect cArea = pDialog->screen()->availableGeometry().adjusted(20, 20, -20, -20);
+    EXPECT_TRUE(cArea.contains(cFrame))
+        << cFrame.x() << "," << cFrame.y() << " " << cFrame.width() << "x" << cFrame.height();
+    EXPECT_EQ(cFrame.left(), std::min(ptCorner.x(), cArea.right() + 1 - cFrame.width()));
+    EXPECT_EQ(cFrame.top(), std::min(ptCorner.y(), cArea.bottom() + 1 - cFrame.height()));
     EXPECT_EQ(pDialog->windowTitle(), "Curve - Branches.Spine:Length:Absolute.Parent");
     CBezierSplineEditor& cEditor = *pDialog->Editor();
     ASSERT_EQ(cEditor.m_pProperty, pLength);
