@@ -211,6 +211,7 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
                                                  : "properties/new_user_curves_page",
                                          2, 30)
                     .Matches(Page()));
+    ASSERT_NE(nullptr, ClipRow());
     Click(cPointer, Centre(ClipRow()->m_pEnableCheck));
     Run(200);
     EXPECT_EQ(pClip->m_bEnabled, bClipOn);
