@@ -3,9 +3,10 @@
 // its controls grey out, tick it again, click its variance button, and the variance popup opens beside
 // the pointer; they drag "Cohesion" and the branches change, click the tree window so that the popup
 // goes, and press Ctrl+Z: the cohesion is back and the tree is as before. The mouse is the X server's
-// (XTest); the page is filled as the property bar fills it.
+// (XTest); the page is the property bar's own, narrowed with its search field.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/properties/CStiSpline.h"
@@ -17,6 +18,7 @@
 #include "ui/widgets/CSmartSlider.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlProperty.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -30,6 +32,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -97,6 +100,41 @@ protected:
         cPointer.Release(1);
         Run(150);
     }
+    // Clicks the generator's icon in the generation editor and waits for the bar to show it.
+    static void ClickGenerator(dvtest::XTestPointer& cPointer, MainWindow& cWindow,
+                               const std::string& strName)
+    {
+        CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+        ASSERT_NE(pEditor, nullptr);
+        CGenerator* pGenerator = cWindow.GetActiveTreeWindow(false)->GetModel().FindGeneratorNamed(strName);
+        ASSERT_NE(pGenerator, nullptr);
+        CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
+        int nX = 0;
+        int nY = 0;
+        pEditor->GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
+                                                nY);
+        Click(cPointer, cView.mapToGlobal(QPoint(nX, cView.height() - 1 - nY)));
+        for (int i = 0; i < 20 && cWindow.GetPropertyBar()->GetObjects().empty(); ++i)
+            Run(100);
+        Run(300);
+    }
+    // The row reached by the ':'-separated labels.
+    static CScrollableToolboxItem* Row(CScrollableToolbox& cToolbox, const QString& strPath)
+    {
+        const std::vector<CScrollableToolboxItem*>* pLevel = &cToolbox.GetItems();
+        CScrollableToolboxItem* pFound = nullptr;
+        for (const QString& strLabel : strPath.split(QLatin1Char(':')))
+        {
+            pFound = nullptr;
+            for (CScrollableToolboxItem* pItem : *pLevel)
+                if (pItem->GetName() == strLabel)
+                    pFound = pItem;
+            if (pFound == nullptr)
+                return nullptr;
+            pLevel = &pFound->GetChildren();
+        }
+        return pFound;
+    }
 };
 } // namespace
 
@@ -117,12 +155,14 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
 
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_curves_sample", 2, 60).Matches(cSample));
 
-    // Branches selected; its page: the clipping curve with its enable box and the length with its
-    // variance button, as the property bar shows them.
+    // Branches clicked in the generation editor; the property bar shows its page, and the search
+    // narrows it to the clipping curve with its enable box and the length with its variance button.
     CTreeModel& cModel = pTree->GetModel();
     CGenerator* pBranches = cModel.FindGeneratorNamed("Branches");
     ASSERT_NE(nullptr, pBranches);
-    pBranches->Select(true);
+    ASSERT_NO_FATAL_FAILURE(ClickGenerator(cPointer, cWindow, "Branches"));
+    CPropertyBar& cBar = *cWindow.GetPropertyBar();
+    ASSERT_EQ(cBar.GetObjects(), std::vector<OrlPropertyContainer*>({pBranches}));
     auto* pClip = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Generation:Shared:Boundaries:Clip"));
     auto* pLength = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Spine:Length:Absolute"));
     ASSERT_NE(nullptr, pClip);
@@ -132,31 +172,23 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
     const bool bClipOn = pClip->m_bEnabled;
     const float fCohesion = pLength->m_fCohesion;
     const float fVariance = pLength->m_fVariance;
-    CScrollableToolbox* pToolbox = cWindow.GetPropertyBar()->GetToolbox();
+    Click(cPointer, Centre(cBar.m_pFilterString));
+    QTest::keyClicks(cBar.m_pFilterString, QStringLiteral("Boundaries:Clip|Spine:Length:Absolute"));
+    Run(300);
+    CScrollableToolbox* pToolbox = cBar.GetToolbox();
     ASSERT_NE(nullptr, pToolbox);
-    pToolbox->Clear();
-    const std::pair<const char*, CSplineProperty*> asRows[] = {{"Clip", pClip}, {"Length", pLength}};
-    auto* pGroup = pToolbox->GetCachedItem<CStiProperty>();
-    pGroup->SetName(QStringLiteral("Branches"));
-    pToolbox->AddItem(pGroup);
-    std::vector<CStiSpline*> vRows;
-    for (const auto& sRow : asRows)
-    {
-        auto* pRow = pToolbox->GetCachedItem<CStiSpline>();
-        pRow->SetName(QString::fromLatin1(sRow.first));
-        pRow->SetProperties({sRow.second});
-        pGroup->AddItem(pRow);
-        vRows.push_back(pRow);
-    }
-    pToolbox->viewport()->repaint();
-    pToolbox->UpdateAllControls();
-    Run(200);
-    CStiSpline& cClip = *vRows[0];
-    CStiSpline& cLength = *vRows[1];
-    ASSERT_NE(nullptr, cClip.m_pEnableCheck);
-    ASSERT_NE(nullptr, cLength.m_pVarianceButton);
+    // The bar refills its rows after edits: each step finds them anew.
+    const auto FindRow = [&](const char* pPath) { return dynamic_cast<CStiSpline*>(Row(*pToolbox, pPath)); };
+    const auto ClipRow = [&]() { return FindRow("Generation:Shared:Boundaries:Clip"); };
+    const auto LengthRow = [&]() { return FindRow("Spine:Length:Absolute"); };
+    ASSERT_NE(nullptr, ClipRow());
+    ASSERT_NE(nullptr, LengthRow());
+    ASSERT_EQ(ClipRow()->GetProperties(), std::vector<OrlProperty*>({pClip}));
+    ASSERT_EQ(LengthRow()->GetProperties(), std::vector<OrlProperty*>({pLength}));
+    ASSERT_NE(nullptr, ClipRow()->m_pEnableCheck);
+    ASSERT_NE(nullptr, LengthRow()->m_pVarianceButton);
     const QRect rectPage(QPoint(0, 0),
-                         QPoint(pToolbox->viewport()->width() - 1, cLength.m_rectRow.bottom() + 4));
+                         QPoint(pToolbox->viewport()->width() - 1, LengthRow()->m_rectRow.bottom() + 4));
     const auto Page = [&]() { return pToolbox->viewport()->grab(rectPage).toImage(); };
     EXPECT_TRUE(dvtest::GlReferenceImage(bClipOn ? "properties/new_user_curves_page"
                                                  : "properties/new_user_curves_page_off",
@@ -165,16 +197,23 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
 
     // The enable box unticked and ticked again: the row's controls grey out and come back.
     const auto RowEnabled = [&]()
-    { return cClip.GetTabControl() != nullptr && cClip.GetTabControl()->isEnabled(); };
-    Click(cPointer, Centre(cClip.m_pEnableCheck));
+    {
+        return ClipRow() != nullptr && ClipRow()->GetTabControl() != nullptr &&
+               ClipRow()->GetTabControl()->isEnabled();
+    };
+    Click(cPointer, Centre(ClipRow()->m_pEnableCheck));
+    Run(200);
     EXPECT_EQ(pClip->m_bEnabled, !bClipOn);
     EXPECT_EQ(RowEnabled(), !bClipOn);
-    EXPECT_TRUE(cClip.m_pEnableCheck->isEnabled());
+    ASSERT_NE(nullptr, ClipRow());
+    EXPECT_TRUE(ClipRow()->m_pEnableCheck->isEnabled());
     EXPECT_TRUE(dvtest::GlReferenceImage(bClipOn ? "properties/new_user_curves_page_off"
                                                  : "properties/new_user_curves_page",
                                          2, 30)
                     .Matches(Page()));
-    Click(cPointer, Centre(cClip.m_pEnableCheck));
+    ASSERT_NE(nullptr, ClipRow());
+    Click(cPointer, Centre(ClipRow()->m_pEnableCheck));
+    Run(200);
     EXPECT_EQ(pClip->m_bEnabled, bClipOn);
     EXPECT_EQ(RowEnabled(), bClipOn);
     EXPECT_TRUE(dvtest::GlReferenceImage(bClipOn ? "properties/new_user_curves_page"
@@ -185,7 +224,8 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
 
     // The variance button: the popup opens beside the pointer with the variance selected; a typed
     // variance spreads the lengths.
-    Click(cPointer, Centre(cLength.m_pVarianceButton));
+    ASSERT_NE(nullptr, LengthRow());
+    Click(cPointer, Centre(LengthRow()->m_pVarianceButton));
     CVarianceSettingsDialog* pDialog = CStiSpline::VarianceDialog();
     ASSERT_NE(nullptr, pDialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pDialog));
@@ -240,7 +280,6 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
     const QImage cUndone = Settled(*pTree, cCohesive);
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_cohesion_undone", 2, 60).Matches(cUndone));
 
-    pToolbox->Clear();
     // The document was edited: leaving, the person does not save it.
     dvtest::ModalDialogDriver<QMessageBox> cDontSave(
         [](QMessageBox& cBox)
