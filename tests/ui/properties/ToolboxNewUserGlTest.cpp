@@ -1,21 +1,22 @@
-// A new user works a property page in the program's own window on the test display, with the sample open
-// and Trunk selected; the page shows Trunk's random seeds and mesh-container texts, and a file row of a
-// test object. They click the first seed's field and press Tab: the focus moves to the next seed while
-// the page stays still. They right-click the "Random Seeds" header and choose Copy, select Branches (the
-// page now shows Branches, as the property bar shows the selection), right-click the header again and
-// choose Paste: Branches' seeds become Trunk's and the tree grows anew. Then they click "..." on the file
-// row, pick a file in the file dialog and see its path in the row. The pointer is the X server's (XTest).
+// A new user works the property bar in the program's own window on the test display, with the sample open.
+// They select Trunk; the bar fills its page, and the search narrows it to Trunk's random seeds. They click the first seed's field and press Tab: the focus moves to the next seed
+// while the page stays still. They right-click the "Random Seeds" header and choose Copy, select Branches
+// (the bar now shows Branches), search again, right-click the header and choose Paste: Branches' seeds
+// become Trunk's, the page shows them and the tree grows anew. Then, with nothing selected, they click
+// "Window properties", search for the background, click "..." on its image row, pick a file in the file
+// dialog and see its path in the row. The pointer is the X server's (XTest).
 #include "ui/shell/MainWindow.h"
 
+#include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CScrollableToolbox.h"
-#include "ui/properties/CStiNumber.h"
+#include "ui/properties/CScrollableToolboxItem.h"
+#include "ui/properties/CStiProperty.h"
 #include "ui/properties/CStiString.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 
-#include "framework/OrlGuid.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "model/base/CDravolithBaseObject.h"
@@ -31,9 +32,10 @@
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -48,14 +50,6 @@
 
 namespace
 {
-// The test object that owns the page's file row.
-class CFiles : public OrlPropertyContainer
-{
-public:
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Files"; }
-};
-
 class NewUserToolbox : public dvtest::MainWindowTest
 {
 protected:
@@ -74,43 +68,64 @@ protected:
         cPointer.Release(nButton);
         Run(150);
     }
-    // The page of the selected generator, as the property bar would fill it.
-    void FillPage(CScrollableToolbox& cToolbox, CGenerator* pGenerator, OrlProperty* pFile)
+    // Waits for the bar to show the objects, as it does on the idle pass after a selection.
+    static bool Shows(CPropertyBar& cBar, const std::vector<OrlPropertyContainer*>& vObjects)
     {
-        cToolbox.Clear();
-        m_pSeeds = cToolbox.GetCachedItem<CStiProperty>();
-        m_pSeeds->SetName(QStringLiteral("Random Seeds"));
-        cToolbox.AddItem(m_pSeeds);
+        for (int i = 0; i < 50 && cBar.GetObjects() != vObjects; ++i)
+            Run(100);
+        Run(200);
+        return cBar.GetObjects() == vObjects;
+    }
+    // Clicks the generator's icon in the generation editor; the bar shows it on the idle pass.
+    static bool ClickGenerator(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CGenerator* pGenerator)
+    {
+        CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+        if (pEditor == nullptr)
+            return false;
+        CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
+        int nX = 0;
+        int nY = 0;
+        pEditor->GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
+                                                nY);
+        Click(cPointer, cView.mapToGlobal(QPoint(nX, cView.height() - 1 - nY)), 1);
+        return Shows(*cWindow.GetPropertyBar(), {pGenerator});
+    }
+    // Clicks the bar's search field and types the text over what it holds.
+    static void Search(dvtest::XTestPointer& cPointer, CPropertyBar& cBar, const QString& strText)
+    {
+        QLineEdit* pSearch = cBar.m_pFilterString;
+        Click(cPointer, pSearch->mapToGlobal(pSearch->rect().center()), 1);
+        pSearch->selectAll();
+        QTest::keyClicks(pSearch, strText);
+        Run(300);
+    }
+    // The row reached by the ':'-separated labels.
+    static CScrollableToolboxItem* Row(CScrollableToolbox& cToolbox, const QString& strPath)
+    {
+        const std::vector<CScrollableToolboxItem*>* pLevel = &cToolbox.GetItems();
+        CScrollableToolboxItem* pFound = nullptr;
+        for (const QString& strLabel : strPath.split(QLatin1Char(':')))
+        {
+            pFound = nullptr;
+            for (CScrollableToolboxItem* pItem : *pLevel)
+                if (pItem->GetName() == strLabel)
+                    pFound = pItem;
+            if (pFound == nullptr)
+                return nullptr;
+            pLevel = &pFound->GetChildren();
+        }
+        return pFound;
+    }
+    // The seed rows and their header on the page the bar shows.
+    bool FindSeeds(CScrollableToolbox& cToolbox)
+    {
+        m_pSeeds = dynamic_cast<CStiProperty*>(Row(cToolbox, QStringLiteral("Random Seeds")));
         m_vSeedRows.clear();
         for (const char* pName : {"Generation", "Forces", "Style"})
-        {
-            auto* pRow = cToolbox.GetCachedItem<CStiNumber>();
-            pRow->SetName(pName);
-            pRow->SetProperties({pGenerator->GetProperty(std::string("Random Seeds:") + pName)});
-            m_pSeeds->AddItem(pRow);
-            m_vSeedRows.push_back(pRow);
-        }
-        auto* pMesh = cToolbox.GetCachedItem<CStiProperty>();
-        pMesh->SetName(QStringLiteral("Force Mesh Containers"));
-        cToolbox.AddItem(pMesh);
-        for (const char* pName : {"Include", "Exclude"})
-        {
-            auto* pRow = cToolbox.GetCachedItem<CStiString>();
-            pRow->SetName(pName);
-            pRow->SetProperties(
-                {pGenerator->GetProperty(std::string("Generation:Shared:Force Mesh Containers:") + pName)});
-            pMesh->AddItem(pRow);
-        }
-        auto* pFiles = cToolbox.GetCachedItem<CStiProperty>();
-        pFiles->SetName(QStringLiteral("Files"));
-        cToolbox.AddItem(pFiles);
-        m_pFileRow = cToolbox.GetCachedItem<CStiString>();
-        m_pFileRow->SetName(QStringLiteral("Texture"));
-        m_pFileRow->SetProperties({pFile});
-        pFiles->AddItem(m_pFileRow);
-        cToolbox.viewport()->repaint();
-        cToolbox.UpdateAllControls();
-        Run(100);
+            if (auto* pRow = dynamic_cast<CStiProperty*>(
+                    Row(cToolbox, QStringLiteral("Random Seeds:") + QString::fromLatin1(pName))))
+                m_vSeedRows.push_back(pRow);
+        return m_pSeeds != nullptr && m_pSeeds->m_pGroupButton != nullptr && m_vSeedRows.size() == 3;
     }
     static QImage GrabPage(CScrollableToolbox& cToolbox)
     {
@@ -120,8 +135,7 @@ protected:
     }
 
     CStiProperty* m_pSeeds = nullptr;
-    std::vector<CStiNumber*> m_vSeedRows;
-    CStiString* m_pFileRow = nullptr;
+    std::vector<CStiProperty*> m_vSeedRows;
 };
 } // namespace
 
@@ -130,22 +144,23 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     dvtest::UseQtFileDialogs();
-    // The file the person picks, at a path of the same text in every run.
+    // The image the person picks, at a path of the same text in every run.
     const QString strFolder = QDir::tempPath() + "/dv-toolbox-new-user";
     ASSERT_TRUE(QDir().mkpath(strFolder));
     const QString strFile = strFolder + "/bark.png";
     {
-        QFile cFile(strFile);
-        ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
-        cFile.write("not an image");
+        QImage cImage(8, 8, QImage::Format_RGB32);
+        cImage.fill(QColor(90, 70, 50));
+        ASSERT_TRUE(cImage.save(strFile, "PNG"));
     }
-    CFiles cFiles;
-    OrlProperty* pFile = cFiles.CreateProperty("Files:Texture", ORL_FILENAME, true);
 
     auto pWindow = std::make_unique<MainWindow>(true, false);
     MainWindow& cWindow = *pWindow;
     QApplication::setActiveWindow(pWindow.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    if (auto* pDock = pWindow->findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor")))
+        pWindow->resizeDocks({pDock}, {300}, Qt::Vertical);
+    QApplication::processEvents();
     const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
     ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
     CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
@@ -168,19 +183,29 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     pTrunk->GetProperty("Random Seeds:Style")->SetAsInt(0);
     pBranches->GetProperty("Random Seeds:Generation")->SetAsInt(1);
     pBranches->GetProperty("Random Seeds:Style")->SetAsInt(1);
-    cModel.SelectAll(false, true);
-    pTrunk->Select(true);
-    ASSERT_TRUE(WaitForTheTree(*pTree));
 
-    CScrollableToolbox* pToolbox = cWindow.GetPropertyBar()->GetToolbox();
+    // Trunk selected: the bar fills its page; the search keeps the seeds.
+    CPropertyBar& cBar = *cWindow.GetPropertyBar();
+    CScrollableToolbox* pToolbox = cBar.GetToolbox();
     ASSERT_NE(nullptr, pToolbox);
-    FillPage(*pToolbox, pTrunk, pFile);
+    const QString strSearch = QStringLiteral("Random Seeds");
+    ASSERT_TRUE(ClickGenerator(cPointer, cWindow, pTrunk));
+    Search(cPointer, cBar, strSearch);
+    ASSERT_TRUE(FindSeeds(*pToolbox));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_vSeedRows[i]->GetProperties(),
+                  std::vector<OrlProperty*>(
+                      {pTrunk->GetProperty(std::string("Random Seeds:") + (i == 0   ? "Generation"
+                                                                           : i == 1 ? "Forces"
+                                                                                    : "Style"))}));
     const QImage cStart = GrabPage(*pToolbox);
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/toolbox_new_user_start", 2, 40).Matches(cStart));
 
     // The first seed's field, then Tab: the next seed has the focus and the page has not moved.
     auto* pFirst = qobject_cast<CDoubleSpinBox*>(m_vSeedRows[0]->GetTabControl());
     ASSERT_NE(nullptr, pFirst);
+    ASSERT_TRUE(pFirst->isVisible());
+    const int nScroll = pToolbox->verticalScrollBar()->value();
     const QPoint ptFirst = pFirst->mapToGlobal(QPoint(pFirst->width() / 3, pFirst->height() / 2));
     Click(cPointer, ptFirst, 1);
     ASSERT_EQ(QApplication::focusWidget(), pFirst);
@@ -188,31 +213,38 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     Run(100);
     EXPECT_EQ(QApplication::focusWidget(), m_vSeedRows[1]->GetTabControl());
-    EXPECT_EQ(pToolbox->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(pToolbox->verticalScrollBar()->value(), nScroll);
     EXPECT_EQ(m_vSeedRows[1]->m_rectRow, rectBefore);
     EXPECT_TRUE(
         dvtest::GlReferenceImage("properties/toolbox_new_user_tab", 2, 40).Matches(GrabPage(*pToolbox)));
 
     // Copy on the header of the seeds.
-    const QPoint ptHeader = m_pSeeds->m_pGroupButton->mapToGlobal(m_pSeeds->m_pGroupButton->rect().center());
     {
         dvtest::PopupMenuChooser cChooser(QStringLiteral("Copy 'Random Seeds'"));
-        Click(cPointer, ptHeader, 3);
+        Click(cPointer, m_pSeeds->m_pGroupButton->mapToGlobal(m_pSeeds->m_pGroupButton->rect().center()), 3);
         Run(300);
         EXPECT_TRUE(cChooser.Chosen());
     }
     EXPECT_EQ(CDravolithBaseObject::m_strGroupBufferName, "Random Seeds");
-    EXPECT_EQ(CDravolithBaseObject::m_vGroupBuffer.size(), 3u);
+    // One entry for each property row under the header.
+    size_t nSeedProperties = 0;
+    for (CScrollableToolboxItem* pChild : m_pSeeds->GetChildren())
+        if (auto* pRow = dynamic_cast<CStiProperty*>(pChild))
+            nSeedProperties += pRow->GetProperties().size();
+    EXPECT_GE(nSeedProperties, 3u);
+    EXPECT_EQ(CDravolithBaseObject::m_vGroupBuffer.size(), nSeedProperties);
 
-    // Branches selected and shown; Paste on the same header.
-    cModel.SelectAll(false, true);
-    pBranches->Select(true);
-    FillPage(*pToolbox, pBranches, pFile);
+    // Branches selected and shown, searched again; Paste on the same header.
+    ASSERT_TRUE(ClickGenerator(cPointer, cWindow, pBranches));
+    Search(cPointer, cBar, strSearch);
+    ASSERT_TRUE(FindSeeds(*pToolbox));
+    EXPECT_EQ(m_vSeedRows[0]->GetProperties(),
+              std::vector<OrlProperty*>({pBranches->GetProperty("Random Seeds:Generation")}));
     const QImage cBefore = GrabPage(*pToolbox);
     const QImage cTreeBefore = Grab(*pTree);
     {
         dvtest::PopupMenuChooser cChooser(QStringLiteral("Paste"));
-        Click(cPointer, ptHeader, 3);
+        Click(cPointer, m_pSeeds->m_pGroupButton->mapToGlobal(m_pSeeds->m_pGroupButton->rect().center()), 3);
         Run(300);
         EXPECT_TRUE(cChooser.Chosen());
         EXPECT_TRUE(cChooser.Entries().at(QStringLiteral("Paste")));
@@ -220,8 +252,24 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Generation")->GetAsInt(), 11);
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Forces")->GetAsInt(), 22);
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Style")->GetAsInt(), 0);
-    // The page shows the pasted values once it is refreshed, as the property bar refreshes it.
-    pToolbox->UpdateAllControls();
+    // The page shows the pasted values once the bar has refreshed its rows.
+    auto fnShowsPaste = [&]()
+    {
+        auto* pSpin =
+            FindSeeds(*pToolbox) ? qobject_cast<CDoubleSpinBox*>(m_vSeedRows[0]->GetTabControl()) : nullptr;
+        return pSpin != nullptr && pSpin->value() == 11;
+    };
+    for (int i = 0; i < 30 && !fnShowsPaste(); ++i)
+    {
+        Run(100);
+        cBar.UpdateAllControls();
+    }
+    // The pointer leaves the header, which then no longer shows the hover shade.
+    const QPoint ptAway = pToolbox->viewport()->mapToGlobal(
+        QPoint(pToolbox->viewport()->width() / 2, pToolbox->viewport()->height() - 10));
+    cPointer.MoveTo(ptAway.x(), ptAway.y());
+    Run(200);
+    EXPECT_TRUE(fnShowsPaste());
     const QImage cPasted = GrabPage(*pToolbox);
     EXPECT_NE(cPasted, cBefore);
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/toolbox_new_user_pasted", 2, 40).Matches(cPasted));
@@ -231,8 +279,30 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     Run(500);
     EXPECT_NE(Grab(*pTree), cTreeBefore);
 
+    // Nothing selected: the start panel; "Window properties" shows the window's settings, and the search
+    // finds the background's image row.
+    cWindow.SelectAll(false, false);
+    ASSERT_TRUE(Shows(cBar, {}));
+    QPushButton* pWindowButton = nullptr;
+    for (QPushButton* pButton : cBar.m_pSimpleWidget->findChildren<QPushButton*>())
+        if (pButton->text() == QStringLiteral("Window properties"))
+            pWindowButton = pButton;
+    ASSERT_NE(nullptr, pWindowButton);
+    ASSERT_TRUE(pWindowButton->isVisible());
+    Click(cPointer, pWindowButton->mapToGlobal(pWindowButton->rect().center()), 1);
+    // The bar shows the window's own settings.
+    for (int i = 0; i < 50 && cBar.GetObjects().size() != 1; ++i)
+        Run(100);
+    Run(200);
+    ASSERT_EQ(cBar.GetObjects().size(), 1u);
+    Search(cPointer, cBar, QStringLiteral("Background"));
+    auto* pFileRow = dynamic_cast<CStiString*>(Row(*pToolbox, QStringLiteral("Viewport:Background:Image")));
+    ASSERT_NE(nullptr, pFileRow);
+    ASSERT_EQ(pFileRow->GetProperties().size(), 1u);
+    OrlProperty* pFile = pFileRow->GetProperties().front();
+
     // "..." on the file row; the file typed into the dialog and opened.
-    auto* pBrowse = qobject_cast<QPushButton*>(m_pFileRow->m_pBrowseButton);
+    auto* pBrowse = qobject_cast<QPushButton*>(pFileRow->m_pBrowseButton);
     ASSERT_NE(nullptr, pBrowse);
     {
         dvtest::FileDialogAnswer cAnswer(strFile);
@@ -241,14 +311,13 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
         EXPECT_TRUE(cAnswer.Answered());
     }
     EXPECT_EQ(QString::fromStdString(pFile->GetAsString()), strFile);
-    auto* pEdit = qobject_cast<QLineEdit*>(m_pFileRow->GetTabControl());
+    auto* pEdit = qobject_cast<QLineEdit*>(pFileRow->GetTabControl());
     ASSERT_NE(nullptr, pEdit);
     EXPECT_EQ(pEdit->text(), strFile);
     pEdit->setCursorPosition(0);
     EXPECT_TRUE(
         dvtest::GlReferenceImage("properties/toolbox_new_user_file", 2, 40).Matches(GrabPage(*pToolbox)));
 
-    pToolbox->Clear();
     // The document was edited: leaving, the person does not save it.
     dvtest::ModalDialogDriver<QMessageBox> cDontSave(
         [](QMessageBox& cBox)
