@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <chrono>
 #include <memory>
 
@@ -72,8 +74,10 @@ protected:
     PropertyBarTest()
     {
         ClearSettings();
-        Model().AddNodeTemplate(std::make_unique<CBranchKind>());
-        Model().AddNodeTemplate(std::make_unique<CLeafKind>());
+        // The test's own kinds, also where the program's kinds are registered (by an earlier test of the
+        // run) and the model holds real templates of the same types.
+        m_mapKinds["Branch"] = Model().AddNodeTemplate(std::make_unique<CBranchKind>());
+        m_mapKinds["Leaf Mesh"] = Model().AddNodeTemplate(std::make_unique<CLeafKind>());
         m_pBar = std::make_unique<CPropertyBar>();
         m_pBar->resize(420, 600);
         m_pBar->show();
@@ -94,12 +98,15 @@ protected:
     CGenerator* Generator(const std::string& strKind, const std::string& strName,
                           const std::vector<std::string>& vProperties)
     {
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&Model(), Model().GetNodeTemplate(strKind));
+        const auto it = m_mapKinds.find(strKind);
+        CGenerator* pGenerator = CObjectManager::NewGenerator(
+            &Model(), it != m_mapKinds.end() ? it->second : Model().GetNodeTemplate(strKind));
         pGenerator->SetName(strName);
         for (const std::string& strProperty : vProperties)
             pGenerator->CreateProperty(strProperty, ORL_REAL, true);
         return pGenerator;
     }
+    std::map<std::string, CNode*> m_mapKinds;
     CScrollableToolbox& Toolbox() { return *m_pBar->GetToolbox(); }
     // The labels of the items, nested ones in brackets: "A[B[C],D],E".
     static std::string Tree(const std::vector<CScrollableToolboxItem*>& vItems)
@@ -264,7 +271,7 @@ TEST_F(PropertyBarTest, TwoGeneratorsOfDifferentKindsShowWhatTheyShareWithTheFir
 
 TEST_F(PropertyBarTest, TheTabChosenForATypeComesBackAndASearchTextDoesNot)
 {
-    CGenerator* pBranch = Generator("Branch", "Branch", {"Skin:Segments", "Generation:Frequency"});
+    CGenerator* pBranch = Generator("Branch", "Branch", {"Skin:Segments", "Generation:Quirkiness"});
     CGenerator* pLeaf = Generator("Leaf Mesh", "Leaf", {"Leaf:Size"});
     m_pBar->SelectionChanged({pBranch}, false);
     EXPECT_TRUE(m_pBar->m_pFilterArea->isVisible());
@@ -281,16 +288,17 @@ TEST_F(PropertyBarTest, TheTabChosenForATypeComesBackAndASearchTextDoesNot)
     EXPECT_EQ(m_pBar->m_pFilterString->text(), "Skin:");
     EXPECT_EQ(Rows(), "Skin[Segments]");
 
-    // Typing searches among all properties and forgets the tab.
-    Search(QStringLiteral("freq"));
+    // Typing searches among all properties and forgets the tab (a word of the test's own: the program's
+    // generation modes, once registered by another test, add "Generation:" rows of theirs).
+    Search(QStringLiteral("quirk"));
     EXPECT_TRUE(Tab(" All ")->isChecked());
-    EXPECT_EQ(Rows(), "Generation[Frequency]");
+    EXPECT_EQ(Rows(), "Generation[Quirkiness]");
     EXPECT_EQ(m_pBar->GetPropertyTab(), "");
     m_pBar->SelectionChanged({pLeaf}, false);
     m_pBar->SelectionChanged({pBranch}, false);
     EXPECT_TRUE(Tab(" All ")->isChecked());
     EXPECT_NE(Item("Skin:Segments"), nullptr);
-    EXPECT_NE(Item("Generation:Frequency"), nullptr);
+    EXPECT_NE(Item("Generation:Quirkiness"), nullptr);
 }
 
 TEST_F(PropertyBarTest, NodesInNodeEditingShowTheGeneratorsValueOrMultiAndTheirGeneratorsName)
