@@ -58,8 +58,8 @@ void CKnotNode::ComputeLod(SLod& sLod, int /*nLod*/, float /*fLod*/)
     }
 }
 
-void CKnotNode::ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& /*vecValue*/, float /*fFirst*/,
-                               float /*fSecond*/, bool /*bFlag*/)
+void CKnotNode::ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& /*vecValue*/,
+                               float /*fFirst*/, float /*fSecond*/, bool /*bFlag*/)
 {
     SLod* pLod = GetLod(nLod);
     if (pLod == nullptr)
@@ -166,7 +166,8 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
     const auto Contribute = [&](int nStage, int nCore, unsigned int uiMaterial, CSkin& cSkin)
     {
         cSkin.SetProcessingValues(cExtents);
-        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, nCore, nLod, nSlot, uiMaterial, &cSkin, 0, 0, 0);
+        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, nCore, nLod, nSlot, uiMaterial, &cSkin, 0, 0,
+                                             0);
     };
     if (!pLod->m_vRimPieces.empty() && pLod->m_vRimPieces.size() == pLod->m_vRimPieceMaterials.size())
     {
@@ -301,9 +302,9 @@ void CKnotNode::ComputeForGrowth()
     const float g = pParent->GetGrowthProgress().m_fScale;
     m_pGrowth->m_fScale = g;
     m_fAbsoluteStartPercent = m_pGrowth->m_fStartPercent - (1.0f - g);
-    const bool bPlaced = pParent->FetchGrowthStartData(m_fAbsoluteStartPercent, m_fAngleStartPercent, -1,
-                                                       m_vecStartPosition, m_matStartOrientation,
-                                                       m_pGrowth->m_vecStart);
+    const bool bPlaced =
+        pParent->FetchGrowthStartData(m_fAbsoluteStartPercent, m_fAngleStartPercent, -1, m_vecStartPosition,
+                                      m_matStartOrientation, m_pGrowth->m_vecStart);
     ApplyPositionAndRotationOffsets(m_vecStartPosition, m_matStartOrientation);
     if (bPlaced)
     {

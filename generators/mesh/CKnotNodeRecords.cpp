@@ -43,8 +43,9 @@ bool CKnotNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecor
     {
         vOrder[i] = static_cast<int>(i);
     }
-    OrlInternalError(strNodeName,
-                     "KnotNode template does not have matching property order and property record vectors.\n");
+    OrlInternalError(
+        strNodeName,
+        "KnotNode template does not have matching property order and property record vectors.\n");
     return false;
 }
 

@@ -52,7 +52,8 @@ void SetFrame(CKnotNode::SRing& sRing, const SFrame& sFrame)
 } // namespace
 
 void CKnotNode::ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepFirstRing, bool bWrapU,
-                                     bool bRingFrames, bool bFlatLastRing, const OrlVec2& vecURange, bool bQuads)
+                                     bool bRingFrames, bool bFlatLastRing, const OrlVec2& vecURange,
+                                     bool bQuads)
 {
     const int R = static_cast<int>(vRings.size());
     const int P = R > 0 ? static_cast<int>(vRings[0].m_vVertices.size()) : 0;

@@ -249,10 +249,12 @@ void CKnotNode::Counts(int nRingRecord, float fLod, int& nPoints, int& nRings) c
         const std::int64_t nWantedPoints = P;
         const std::int64_t nWantedRings = R;
         P = std::min<std::int64_t>(P, static_cast<std::int64_t>(c_uiMaxVertices / 2));
-        R = std::max<std::int64_t>(2, std::min<std::int64_t>(R, static_cast<std::int64_t>(c_uiMaxVertices) / P));
-        OrlError("A knot part of %lld rings of %lld points is too large; it keeps %lld rings of %lld points.\n",
-                 static_cast<long long>(nWantedRings), static_cast<long long>(nWantedPoints),
-                 static_cast<long long>(R), static_cast<long long>(P));
+        R = std::max<std::int64_t>(2,
+                                   std::min<std::int64_t>(R, static_cast<std::int64_t>(c_uiMaxVertices) / P));
+        OrlError(
+            "A knot part of %lld rings of %lld points is too large; it keeps %lld rings of %lld points.\n",
+            static_cast<long long>(nWantedRings), static_cast<long long>(nWantedPoints),
+            static_cast<long long>(R), static_cast<long long>(P));
     }
     nPoints = static_cast<int>(P);
     nRings = static_cast<int>(R);
@@ -284,9 +286,10 @@ bool CKnotNode::MapToParent(float fX, float fY, const SPropertyValues& sValues, 
     cVertex = CSkinVertex();
     cExtra = CSkinVertexExtra();
     int nIndex = 0;
-    const bool bHit = bRim ? pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, -1.0f, nullptr, nIndex)
-                           : pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, c_fNearSearch * S,
-                                                    m_pWeldHints.get(), nIndex);
+    const bool bHit =
+        bRim ? pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, -1.0f, nullptr, nIndex)
+             : pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, c_fNearSearch * S,
+                                      m_pWeldHints.get(), nIndex);
     if (!bHit)
     {
         return false;
@@ -319,7 +322,8 @@ void CKnotNode::ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod)
     pEditor->ApplyRotateEditsToSkin();
 }
 
-void CKnotNode::ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial, int nArea)
+void CKnotNode::ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial,
+                                 int nArea)
 {
     CTreeModel* pModel = GetModel();
     OrlVec2 avecCorners[4];
@@ -406,8 +410,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
             float r = v.m_fOuterRadius + (v.m_fInnerRadius - v.m_fOuterRadius) * t;
             r *= 1.0f + n.k * n.Noise2(c * v.m_fInnerShapeScale + n.A.x, s * v.m_fInnerShapeScale + n.A.y) *
                             v.m_fInnerShapeAmount * t;
-            const float fR =
-                r * (1.0f + n.k * n.Noise2(c * v.m_fOuterShapeScale, s * v.m_fOuterShapeScale) * v.m_fOuterShapeAmount);
+            const float fR = r * (1.0f + n.k * n.Noise2(c * v.m_fOuterShapeScale, s * v.m_fOuterShapeScale) *
+                                             v.m_fOuterShapeAmount);
             const float X = ((v.m_fInnerScale - 1.0f) * t + 1.0f) * fR * c * v.m_fOuterScale;
             const float Y = (0.5f * t * (1.0f - v.m_fOuterScale) + 1.0f) * fR * s;
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
@@ -461,7 +465,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
 
     // The first ring's u made continuous across the parent's seam, its range and its v span.
     SRing& sFirst = m_vRimRings.front();
-    const float fPeriod = sFirst.m_vExtras[0].m_afInterpolatedValues[1] - sFirst.m_vExtras[0].m_afInterpolatedValues[0];
+    const float fPeriod =
+        sFirst.m_vExtras[0].m_afInterpolatedValues[1] - sFirst.m_vExtras[0].m_afInterpolatedValues[0];
     float fMinU = sFirst.m_vVertices[0].m_fU;
     float fMaxU = fMinU;
     float fMinV = sFirst.m_vVertices[0].m_fV;
@@ -510,8 +515,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
 
 // --- Inner wall -------------------------------------------------------------------------------------------
 
-bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, float fLod, const SRimResult& sRim,
-                            const SNoise& n)
+bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, float fLod,
+                            const SRimResult& sRim, const SNoise& n)
 {
     sLod.m_vInnerPieces.clear();
     m_uiInnerMaterial = 0;
@@ -523,7 +528,8 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         Clear(sLod);
         return false;
     }
-    m_uiInnerMaterial = static_cast<unsigned int>(std::max(m_acOffsetProperties[REC_MATERIAL_INNER].GetAsMaterial(m_vEdits), 0));
+    m_uiInnerMaterial = static_cast<unsigned int>(
+        std::max(m_acOffsetProperties[REC_MATERIAL_INNER].GetAsMaterial(m_vEdits), 0));
     m_nInnerUvArea = GetAltGeneratorValue(0);
 
     int P = 0;
@@ -540,7 +546,8 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     {
         CTreeModel* pModel = GetModel();
         float fAspect = pModel != nullptr && pModel->GetAssets() != nullptr
-                            ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiInnerMaterial), c_nNoUvArea)
+                            ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiInnerMaterial),
+                                                                          c_nNoUvArea)
                             : 1.0f;
         fAspect = fAspect == 0.0f ? 1.0f : fAspect;
         const float L = v.m_fCurvature * 0.5f + v.m_fWallLength;
@@ -561,15 +568,18 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             const float c = std::cos(fTheta);
             const float s = std::sin(fTheta);
             float r = v.m_fInnerRadius + (v.m_fCoreRadius - v.m_fInnerRadius) * t;
-            const float a1 = n.k * n.Noise2(v.m_fInnerShapeScale * c + n.A.x, v.m_fInnerShapeScale * s + n.A.y) *
+            const float a1 = n.k *
+                             n.Noise2(v.m_fInnerShapeScale * c + n.A.x, v.m_fInnerShapeScale * s + n.A.y) *
                              v.m_fInnerShapeAmount;
-            const float a2 = n.k * n.Noise2(v.m_fCoreShapeScale * c + n.B.x, v.m_fCoreShapeScale * s + n.B.y) *
+            const float a2 = n.k *
+                             n.Noise2(v.m_fCoreShapeScale * c + n.B.x, v.m_fCoreShapeScale * s + n.B.y) *
                              v.m_fCoreShapeAmount;
             r *= 1.0f + a1 + (a2 - a1) * t;
-            const float fR =
-                r * (1.0f + n.k * n.Noise2(v.m_fOuterShapeScale * c, v.m_fOuterShapeScale * s) * v.m_fOuterShapeAmount);
+            const float fR = r * (1.0f + n.k * n.Noise2(v.m_fOuterShapeScale * c, v.m_fOuterShapeScale * s) *
+                                             v.m_fOuterShapeAmount);
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
-            const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
+            const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
+                            (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
             if (!MapToParent(X, Y, v, fLod, false, cVertex, cExtra))
@@ -579,8 +589,9 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
                 return false;
             }
             OrlVec3& p = cVertex.m_vecPosition;
-            const float f = 1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * t * v.m_fCoreOffsetAmount +
-                            (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f);
+            const float f =
+                1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * t * v.m_fCoreOffsetAmount +
+                (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f);
             const float h = fOuterRise + (v.m_fCoreHeight - fOuterRise) * t;
             p = p + m_vecPointOut * (h * f);
             if (nStyle == UV_RING)
@@ -647,7 +658,8 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         Clear(sLod);
         return false;
     }
-    m_uiCoreMaterial = static_cast<unsigned int>(std::max(m_acOffsetProperties[REC_MATERIAL_CORE].GetAsMaterial(m_vEdits), 0));
+    m_uiCoreMaterial = static_cast<unsigned int>(
+        std::max(m_acOffsetProperties[REC_MATERIAL_CORE].GetAsMaterial(m_vEdits), 0));
     m_nCoreUvArea = GetAltGeneratorValue(1);
 
     int P = 0;
@@ -674,13 +686,15 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
             const float fTheta = c_fTwoPi * a;
             const float c = std::cos(fTheta);
             const float s = std::sin(fTheta);
-            const float r = v.m_fCoreRadius * (1.0f - t) *
-                            (1.0f + n.k * n.Noise2(v.m_fCoreShapeScale * c + n.B.x, v.m_fCoreShapeScale * s + n.B.y) *
-                                        v.m_fCoreShapeAmount * (1.0f - t));
-            const float fR =
-                r * (1.0f + n.k * n.Noise2(v.m_fOuterShapeScale * c, v.m_fOuterShapeScale * s) * v.m_fOuterShapeAmount);
+            const float r =
+                v.m_fCoreRadius * (1.0f - t) *
+                (1.0f + n.k * n.Noise2(v.m_fCoreShapeScale * c + n.B.x, v.m_fCoreShapeScale * s + n.B.y) *
+                            v.m_fCoreShapeAmount * (1.0f - t));
+            const float fR = r * (1.0f + n.k * n.Noise2(v.m_fOuterShapeScale * c, v.m_fOuterShapeScale * s) *
+                                             v.m_fOuterShapeAmount);
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
-            const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
+            const float Y =
+                fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
             if (!MapToParent(X, Y, v, fLod, false, cVertex, cExtra))
@@ -690,7 +704,8 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
                 return false;
             }
             OrlVec3& p = cVertex.m_vecPosition;
-            const float f = 1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * v.m_fCoreOffsetAmount;
+            const float f =
+                1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * v.m_fCoreOffsetAmount;
             p = p + m_vecPointOut * (v.m_fCoreHeight * f);
             if (nStyle == UV_RING)
             {

@@ -40,8 +40,8 @@ struct SKnotRing
 
 const SKnotRing c_asRings[5] = {
     {"Outer size", CKnotNode::REC_OUTER_SIZE, false, 90.0f, 90.0f, 0.0f, 0.27925268f, 31, 250.0f, true},
-    {"Outer rotation", CKnotNode::REC_OUTER_ROTATION, false, 90.0f, 90.0f, 1.05f, 0.5235988f, 59,
-     250.0f, false},
+    {"Outer rotation", CKnotNode::REC_OUTER_ROTATION, false, 90.0f, 90.0f, 1.05f, 0.5235988f, 59, 250.0f,
+     false},
     {"Outer offset", CKnotNode::REC_OUTER_OFFSET, true, -90.0f, 90.0f, 0.0f, 0.20943952f, 23, 100.0f, true},
     {"Inner size %", CKnotNode::REC_INNER_SIZE, false, 90.0f, 210.0f, 0.0f, 0.27925268f, 31, 250.0f, true},
     {"Core size %", CKnotNode::REC_CORE_SIZE, false, 90.0f, 330.0f, 0.0f, 0.27925268f, 31, 250.0f, true},
@@ -124,7 +124,8 @@ void CKnotNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
 
     if (h + 5 >= n)
     {
-        OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n", GetName().c_str(), h + 5);
+        OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n", GetName().c_str(),
+                 h + 5);
         return;
     }
     const float fParentSize = pParent->GetSize();
@@ -148,7 +149,8 @@ void CKnotNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
 
     if (h + 6 >= n)
     {
-        OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n", GetName().c_str(), h + 6);
+        OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n", GetName().c_str(),
+                 h + 6);
         return;
     }
     SManipulatorHandle& sRotation = vHandles[static_cast<std::size_t>(h + 6)];
@@ -194,14 +196,14 @@ void CKnotNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHi
         const OrlBox3& cBox = pLod->m_cRimSkin.GetProcessingValues();
         float fLength = 0.0f;
         const OrlVec3 vecSize = cBox.m_vecMax - cBox.m_vecMin;
-        if (cBox.m_vecMin.x != FLT_MAX && cBox.m_vecMax.x != -FLT_MAX && vecSize.x >= 0.0f && vecSize.y >= 0.0f &&
-            vecSize.z >= 0.0f)
+        if (cBox.m_vecMin.x != FLT_MAX && cBox.m_vecMax.x != -FLT_MAX && vecSize.x >= 0.0f &&
+            vecSize.y >= 0.0f && vecSize.z >= 0.0f)
         {
             fLength = 0.1f * std::max(vecSize.x, std::max(vecSize.y, vecSize.z));
         }
-        pLod->m_cInnerSkin.DrawExtras(fLength, false, nullptr, false, 1.0f);
-        pLod->m_cRimSkin.DrawExtras(fLength, false, nullptr, false, 1.0f);
-        pLod->m_cCoreSkin.DrawExtras(fLength, false, nullptr, false, 1.0f);
+        pLod->m_cInnerSkin.DrawExtras(0.0f, false, nullptr, false, fLength);
+        pLod->m_cRimSkin.DrawExtras(0.0f, false, nullptr, false, fLength);
+        pLod->m_cCoreSkin.DrawExtras(0.0f, false, nullptr, false, fLength);
     }
     if (bChildren)
     {

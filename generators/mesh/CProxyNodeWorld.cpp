@@ -95,15 +95,16 @@ std::string CProxyNode::GetFilename(EDVFNameSource eSource, const std::string& s
     return strName;
 }
 
-void CProxyNode::CollectWorldBuildingData(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances,
-                                          EDVFNameSource eSource, OrlBox3& cExtents, const std::string& strFolder)
+void CProxyNode::CollectWorldBuildingData(
+    std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances, EDVFNameSource eSource,
+    OrlBox3& cExtents, const std::string& strFolder)
 {
     const CTreeModel* pModel = GetModel();
     const CNode* pParent = GetNodeParent();
-    const bool bContributes = !m_bCulled.load() && !m_bPruned.load() && !m_bDeleted.load() && pModel != nullptr &&
-                              (pModel->GetDrawFlags() & c_uiDrawProxies) != 0 && !IsHidden() &&
-                              (m_pGenerator == nullptr || !m_pGenerator->IsHidden()) && m_bValidPosition.load() &&
-                              (pParent == nullptr || pParent->IsValidAncestor());
+    const bool bContributes = !m_bCulled.load() && !m_bPruned.load() && !m_bDeleted.load() &&
+                              pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawProxies) != 0 &&
+                              !IsHidden() && (m_pGenerator == nullptr || !m_pGenerator->IsHidden()) &&
+                              m_bValidPosition.load() && (pParent == nullptr || pParent->IsValidAncestor());
     if (bContributes)
     {
         const std::string strName = GetFilename(eSource, strFolder);
@@ -212,8 +213,8 @@ void CProxyNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
     {
         if (h + 3 + i >= n)
         {
-            OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n", GetName().c_str(),
-                     h + 3 + i);
+            OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n",
+                     GetName().c_str(), h + 3 + i);
             return;
         }
         const OrlVec3 vecAxis = M.Column(i);
@@ -251,7 +252,7 @@ void CProxyNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
     const CTreeModel* pModel = GetModel();
     if (!bHidden && bSelected && pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawFrames) != 0)
     {
-        m_cSkin.DrawExtras(0.25f * m_fSize, false, nullptr, false, 1.0f);
+        m_cSkin.DrawExtras(0.0f, false, nullptr, false, 0.25f * m_fSize);
     }
     if (bChildren)
     {

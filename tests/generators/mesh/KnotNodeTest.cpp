@@ -3,6 +3,11 @@
 // no place; bounds on hostile counts; its levels of detail, buffers, export chunks and handles.
 #include "generators/mesh/CKnotNode.h"
 
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "generators/mesh/CProxyNode.h"
+
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/SManipulatorHandle.h"
 #include "model/node/SPropertyRec.h"
@@ -16,18 +21,28 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
+#include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/TreeNodes.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 constexpr float c_fTolerance = 1e-4f;
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/knot_tree.dvm";
 
 // A straight round trunk along +z: radius m_fRadius, length m_fLength. Anchors sit on its axis with the
 // frame's y axis pointing out at the angle; rays hit the round surface within the length, with u the
@@ -46,9 +61,9 @@ public:
     bool IsLodDead(int nLod) override { return nLod > m_nLastLod; }
     bool ExtensionsRequireSeams() override { return false; }
 
-    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                            OrlMatrix3& matAttachment, float& fStartDistance, float& fRadiusLimit, SWeldHints*,
-                            unsigned int, CGenerator*, bool bFlag) override
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachment, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints*, unsigned int, CGenerator*, bool bFlag) override
     {
         if (m_bPointAnchorsFail && !bFlag)
         {
@@ -67,8 +82,8 @@ public:
         return true;
     }
 
-    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra& cExtra, unsigned int, float,
-                       SWeldHints*, int& nIndex) override
+    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                       unsigned int, float, SWeldHints*, int& nIndex) override
     {
         nIndex = 0;
         ++m_nRays;
@@ -109,8 +124,27 @@ public:
         return true;
     }
 
+    SGrowthProgress GetGrowthProgress() override
+    {
+        SGrowthProgress sProgress;
+        sProgress.m_bHasData = true;
+        sProgress.m_fScale = m_fGrowth;
+        return sProgress;
+    }
+    bool FetchGrowthStartData(float fPercent, float fAngle, int, OrlVec3& vecPosition,
+                              OrlMatrix3& matOrientation, OrlVec3& vecGrowth) override
+    {
+        OrlMatrix3 matAttachment(true);
+        float fStart = 0.0f;
+        float fLimit = 0.0f;
+        vecGrowth = OrlVec3(0.0f, 0.0f, -1.0f);
+        return ComputeAnchorPoint(fPercent, fAngle, -1, vecPosition, matOrientation, matAttachment, fStart,
+                                  fLimit, nullptr, 0, nullptr, true);
+    }
+
     float m_fRadius = 1.0f;
     float m_fLength = 1.0f;
+    float m_fGrowth = 1.0f;
     int m_nLastLod = 10;
     int m_nRays = 0;
     bool m_bPointAnchorsFail = false;
@@ -123,8 +157,8 @@ class CRecordingGenerator : public CGenerator
 {
 public:
     using CGenerator::CGenerator;
-    void ContributeSkinToBuffer(int nStage, int, int nPartCode, int, int, unsigned int, CSkin* pSkin, unsigned int,
-                                unsigned int, unsigned int) override
+    void ContributeSkinToBuffer(int nStage, int, int nPartCode, int, int, unsigned int, CSkin* pSkin,
+                                unsigned int, unsigned int, unsigned int) override
     {
         m_vCalls.push_back({nStage, nPartCode, pSkin});
     }
@@ -170,8 +204,9 @@ TEST_F(KnotNode, HasItsRecordsInDisplayOrderTwoSeedsAndItsDefaults)
     const std::vector<SPropertyRec>& vRecs = cKnot.GetPropertyRecs();
     ASSERT_EQ(43u, vRecs.size());
     EXPECT_EQ((std::vector<std::string>{"Random Seeds:Geometry", "Random Seeds:LOD"}), cKnot.GetSeedNames());
-    EXPECT_EQ((std::vector<int>{2,  3,  6,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                                24, 25, 26, 27, 28, 29, 30, 31, 0,  1,  32, 33, 34, 35, 36, 37, 39, 38, 40, 41, 42}),
+    EXPECT_EQ((std::vector<int>{2,  3,  6,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                0,  1,  32, 33, 34, 35, 36, 37, 39, 38, 40, 41, 42}),
               cKnot.GetPropertyOrder());
     EXPECT_EQ(43u, cKnot.GetPropertyRecIndexMap().size());
     std::vector<int> vOrder;
@@ -231,7 +266,8 @@ TEST_F(KnotNode, AnswersThePropertyBarAndTheEditSkins)
     {
         vLabels.push_back(sGroup.m_strLabel);
     }
-    EXPECT_EQ((std::vector<std::string>{"Gen", "Geometry", "Outer", "Inner", "Core", "Segments", "Material", "LOD"}),
+    EXPECT_EQ((std::vector<std::string>{"Gen", "Geometry", "Outer", "Inner", "Core", "Segments", "Material",
+                                        "LOD"}),
               vLabels);
     EXPECT_EQ("(Material:)(?!Core)|Inner:", vGroups[3].m_strFilter);
 
@@ -260,8 +296,8 @@ TEST_F(KnotNode, AnswersThePropertyBarAndTheEditSkins)
     OrlMatrix3 matAttachment(true);
     float fStart = 0.0f;
     float fLimit = 0.0f;
-    EXPECT_FALSE(cKnot.ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matFrame, matAttachment, fStart, fLimit,
-                                          nullptr, 0, nullptr, false));
+    EXPECT_FALSE(cKnot.ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matFrame, matAttachment, fStart,
+                                          fLimit, nullptr, 0, nullptr, false));
 }
 
 // --- Rings into skins ------------------------------------------------------------------------------------
@@ -278,8 +314,8 @@ CKnotNode::RingList Circles(const std::vector<float>& vRadii, int P)
         {
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
             CSkinVertex& cVertex = vRings[i].m_vVertices[static_cast<std::size_t>(j)];
-            cVertex.m_vecPosition = OrlVec3(vRadii[i] * std::cos(c_fTwoPi * a), vRadii[i] * std::sin(c_fTwoPi * a),
-                                            static_cast<float>(i));
+            cVertex.m_vecPosition = OrlVec3(vRadii[i] * std::cos(c_fTwoPi * a),
+                                            vRadii[i] * std::sin(c_fTwoPi * a), static_cast<float>(i));
             cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 5.0f);
             cVertex.m_vecBinormal = OrlVec3(0.0f, 0.0f, 1.0f);
             cVertex.m_fU = a;
@@ -299,7 +335,8 @@ TEST(KnotRings, TwoRingsOfFourPointsGiveThreeCellsOfTwoTrianglesAndAQuad)
     EXPECT_EQ(12u, cSkin.GetNumQuadIndices());
     // The first cell: ((1, 0), (0, 0), (1, 1)) and ((0, 1), (1, 1), (0, 0)); its quad (1,1), (1,0), (0,0), (0,1).
     const unsigned int* pIndices = cSkin.GetIndices();
-    EXPECT_EQ((std::vector<unsigned int>{4, 0, 5, 1, 5, 0}), std::vector<unsigned int>(pIndices, pIndices + 6));
+    EXPECT_EQ((std::vector<unsigned int>{4, 0, 5, 1, 5, 0}),
+              std::vector<unsigned int>(pIndices, pIndices + 6));
     const unsigned int* pQuads = cSkin.GetQuadIndices();
     EXPECT_EQ((std::vector<unsigned int>{5, 4, 0, 1}), std::vector<unsigned int>(pQuads, pQuads + 4));
     EXPECT_EQ(1.0f, cSkin.GetVertices()[3].m_fLodValue);
@@ -368,7 +405,8 @@ TEST_F(KnotNode, LaysRimWallAndCoreOnTheBarkAroundItsCentre)
     EXPECT_GT(cKnot.GetArea(), 0.0f);
     EXPECT_TRUE(cKnot.GetExtents().IsValid());
     // LOD positions are the positions at level 0.
-    EXPECT_EQ(sLod.m_cCoreSkin.GetVertices()[0].m_vecPosition, sLod.m_cCoreSkin.GetVertices()[0].m_vecLodPosition);
+    EXPECT_EQ(sLod.m_cCoreSkin.GetVertices()[0].m_vecPosition,
+              sLod.m_cCoreSkin.GetVertices()[0].m_vecLodPosition);
 
     // The same knot again is the same knot.
     const std::vector<CSkinVertex> vFirst(sLod.m_cRimSkin.GetVertices(),
@@ -409,7 +447,8 @@ TEST_F(KnotNode, PartsFollowTheSizesAndTheLip)
         int R = 0;
         cKnot.Counts(CKnotNode::REC_RINGS_OUTER, 0.0f, P, R);
         const CKnotNode::SLod& sLod = *cKnot.GetLod(0);
-        EXPECT_EQ(static_cast<unsigned int>(P * (R + sCase.m_nExtraRimRings)), sLod.m_cRimSkin.GetNumVertices())
+        EXPECT_EQ(static_cast<unsigned int>(P * (R + sCase.m_nExtraRimRings)),
+                  sLod.m_cRimSkin.GetNumVertices())
             << sCase.m_szWhat;
         EXPECT_EQ(sCase.m_bWall, sLod.m_cInnerSkin.GetNumVertices() > 0) << sCase.m_szWhat;
         EXPECT_EQ(sCase.m_bCore, sLod.m_cCoreSkin.GetNumVertices() > 0) << sCase.m_szWhat;
@@ -490,6 +529,35 @@ TEST_F(KnotNode, HostileSegmentCountsAreHeldToTheVertexBound)
     Compute(cKnot);
     EXPECT_LE(cKnot.GetLod(0)->m_cRimSkin.GetNumVertices(), CKnotNode::c_uiMaxVertices + 201);
     EXPECT_LE(cKnot.GetLod(0)->m_cInnerSkin.GetNumVertices(), CKnotNode::c_uiMaxVertices);
+}
+
+TEST_F(KnotNode, WhileTheTreeGrowsTheKnotFollowsItsParentsProgress)
+{
+    CKnotNode& cKnot = AddKnot(0.8f);
+    Compute(cKnot);
+    const float fFullSize = cKnot.GetSize();
+    ASSERT_GT(fFullSize, 0.0f);
+    m_cTree.Model().m_sTimelineData.m_bGrowth = true;
+    cKnot.m_nComputeMarker = 0;
+    Compute(cKnot);
+    ASSERT_NE(nullptr, cKnot.m_pGrowth);
+    ASSERT_TRUE(cKnot.m_pGrowth->m_bValid);
+    // Before the growth pass the knot has not grown at all.
+    EXPECT_EQ(0u, cKnot.GetLod(0)->m_cRimSkin.GetNumVertices());
+    m_pParent->m_fGrowth = 0.5f;
+    cKnot.ComputeForGrowth();
+    // Half grown: the knot sits lower by the missing growth and is half as large; its points carry the
+    // parent's growth start.
+    EXPECT_NEAR(0.3f, cKnot.m_fAbsoluteStartPercent, c_fTolerance);
+    EXPECT_NEAR(0.3f, cKnot.m_vecKnotCentre.z, 0.02f);
+    EXPECT_LT(cKnot.GetSize(), 0.75f * fFullSize);
+    EXPECT_EQ(-1.0f, cKnot.GetLod(0)->m_cRimSkin.GetExtras()[0].m_afGeneratorValues[2]);
+    EXPECT_FALSE(cKnot.m_bComputingForGrowth);
+
+    // Without the growth switch the record goes.
+    m_cTree.Model().m_sTimelineData.m_bGrowth = false;
+    cKnot.ComputeFrame();
+    EXPECT_EQ(nullptr, cKnot.m_pGrowth);
 }
 
 // --- Levels, buffers, export -------------------------------------------------------------------------------
@@ -585,8 +653,8 @@ TEST_F(KnotNode, OffersSevenHandlesAboutItsCentre)
     Compute(cKnot);
     cKnot.AppendManipulatorHandles(vHandles, nullptr);
     ASSERT_EQ(9u, vHandles.size());
-    const char* const c_aszNames[] = {"Outer size", "Outer rotation", "Outer offset", "Inner size %", "Core size %",
-                                      "Position",   "Rotation"};
+    const char* const c_aszNames[] = {"Outer size",  "Outer rotation", "Outer offset", "Inner size %",
+                                      "Core size %", "Position",       "Rotation"};
     for (int i = 0; i < 7; ++i)
     {
         const SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(2 + i)];
@@ -621,5 +689,177 @@ TEST_F(KnotNode, OffersSevenHandlesAboutItsCentre)
     vHandles.resize(5);
     cKnot.UpdateManipulatorHandles(vHandles, nullptr);
     EXPECT_EQ(5u, vHandles.size());
+}
+
+// --- The knot sample ----------------------------------------------------------------------------------------
+
+// The knots and proxies of a computed tree by their places in it: their skin bytes.
+struct SKnotTree
+{
+    std::size_t m_uiKnots = 0;
+    std::size_t m_uiBuilt = 0;
+    std::size_t m_uiProxies = 0;
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapSkins;
+};
+
+class KnotTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    static void Load(CTreeDocument& cDocument, const std::string& strPath, int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        ASSERT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(nThreads);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+    }
+    static SKnotTree Read(CTreeModel& cModel)
+    {
+        SKnotTree sTree;
+        for (CKnotNode* pKnot : dvtest::TreeNodesOfKind<CKnotNode>(cModel))
+        {
+            ++sTree.m_uiKnots;
+            const CKnotNode::SLod& sLod = *pKnot->GetLod(0);
+            sTree.m_uiBuilt += sLod.m_cCoreSkin.GetNumVertices() > 0 ? 1 : 0;
+            std::vector<unsigned char>& vBytes = sTree.m_mapSkins[dvtest::PlaceInTree(pKnot)];
+            dvtest::AppendSkinBytes(&sLod.m_cRimSkin, vBytes);
+            dvtest::AppendSkinBytes(&sLod.m_cInnerSkin, vBytes);
+            dvtest::AppendSkinBytes(&sLod.m_cCoreSkin, vBytes);
+        }
+        for (CProxyNode* pProxy : dvtest::TreeNodesOfKind<CProxyNode>(cModel))
+        {
+            ++sTree.m_uiProxies;
+            dvtest::AppendSkinBytes(&pProxy->GetSkin(), sTree.m_mapSkins[dvtest::PlaceInTree(pProxy)]);
+        }
+        return sTree;
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+
+TEST_F(KnotTree, TheSampleLaysItsKnotsAlikeOnAnyThreadCountAndAfterASaveAndReload)
+{
+    CTreeDocument cSingle;
+    Load(cSingle, c_strSample, 1);
+    const SKnotTree sSingle = Read(cSingle.GetModel());
+    // Six knots on the trunk, each with its three parts; two proxies on each of the eight branches.
+    EXPECT_EQ(6u, sSingle.m_uiKnots);
+    EXPECT_EQ(6u, sSingle.m_uiBuilt);
+    EXPECT_EQ(16u, sSingle.m_uiProxies);
+
+    CTreeDocument cMany;
+    Load(cMany, c_strSample, 16);
+    EXPECT_TRUE(sSingle.m_mapSkins == Read(cMany.GetModel()).m_mapSkins);
+
+    const std::string strSaved = m_cDir.filePath("knots.dvm").toStdString();
+    ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));
+    CTreeDocument cLoaded;
+    Load(cLoaded, strSaved, 4);
+    EXPECT_TRUE(sSingle.m_mapSkins == Read(cLoaded.GetModel()).m_mapSkins);
+}
+
+TEST_F(KnotTree, HostileCountsSeedsChoicesAndMeshesComputeWithoutHarm)
+{
+    CTreeDocument cDocument;
+    Load(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    for (const auto& sEdit :
+         std::vector<std::pair<const char*, const char*>>{{"Segments:Slices", "-5"},
+                                                          {"Segments:Rings:Outer", "0"},
+                                                          {"Segments:Rings:Core", "-2000000000"},
+                                                          {"Outer:Noise:Seed", "-77"},
+                                                          {"Inner:UV:Style", "7"},
+                                                          {"Core:UV:Style", "-3"},
+                                                          {"Material:Inner", "987654"},
+                                                          {"Outer:Size", "1e30"}})
+    {
+        cModel.EditProperty("Knots", sEdit.first, sEdit.second);
+    }
+    // The proxies ask for a mesh without levels and for one without triangles.
+    CAssets& cAssets = *cModel.GetAssets();
+    ASSERT_TRUE(cAssets.AddMeshAsset("No levels", 901));
+    cAssets.FindMesh(901)->m_vLods.clear();
+    ASSERT_TRUE(cAssets.AddMeshAsset("No triangles", 902));
+    cAssets.FindMesh(902)->m_vLods.resize(1);
+    cAssets.FindMesh(902)->m_vLods[0].m_vTriangles.clear();
+    int nMesh = 901;
+    for (CProxyNode* pProxy : dvtest::TreeNodesOfKind<CProxyNode>(cModel))
+    {
+        OrlVariant cMesh(ORL_INTEGER);
+        cMesh = nMesh;
+        pProxy->SetAltOffsetValue(0, cMesh);
+        pProxy->MarkFrameAsDirty();
+        nMesh = nMesh == 901 ? 902 : 901;
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    const SKnotTree sTree = Read(cModel);
+    EXPECT_EQ(6u, sTree.m_uiKnots);
+    for (CKnotNode* pKnot : dvtest::TreeNodesOfKind<CKnotNode>(cModel))
+    {
+        EXPECT_LE(pKnot->GetLod(0)->m_cRimSkin.GetNumVertices(), CKnotNode::c_uiMaxVertices + 4u);
+    }
+    for (CProxyNode* pProxy : dvtest::TreeNodesOfKind<CProxyNode>(cModel))
+    {
+        EXPECT_EQ(4u, pProxy->GetSkin().GetNumVertices());
+    }
+}
+
+TEST_F(KnotTree, TheWorldBuildingFileNamesTheProxiesAndSizesItsTilesFromThem)
+{
+    CTreeDocument cDocument;
+    Load(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetDrawFlags(cModel.GetDrawFlags() | 0x1000u);
+    const std::string strPath = m_cDir.filePath("world.dvf").toStdString();
+    dvtest::SysApp().Clear();
+    ASSERT_TRUE(cModel.ExportDVF(strPath, static_cast<CNode::EDVFNameSource>(3), 1,
+                                 CTreeModel::WORLD_BUILDING_FOREST));
+    std::istringstream cFile(dvtest::ReadFile(strPath));
+    std::string strName;
+    std::size_t uiCount = 0;
+    ASSERT_TRUE(std::getline(cFile, strName));
+    EXPECT_EQ("Proxies", strName);
+    ASSERT_TRUE(cFile >> uiCount);
+    EXPECT_EQ(16u, uiCount);
+    std::vector<OrlVec3> vPlaces;
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float fAngle = 0.0f;
+        float fScale = 0.0f;
+        ASSERT_TRUE(cFile >> x >> y >> z >> fAngle >> fScale) << i;
+        EXPECT_GT(z, 0.0f) << i;
+        EXPECT_FLOAT_EQ(1.0f, fScale) << i;
+        vPlaces.push_back(OrlVec3(x, y, z));
+    }
+    // The tiles take the proxies' box: they are never of size 0.
+    bool bTile = false;
+    for (const std::string& strLine : dvtest::SysApp().Messages())
+    {
+        if (strLine.rfind("tile: ", 0) == 0)
+        {
+            bTile = true;
+            EXPECT_NE("tile: 0 0\n\n", strLine);
+        }
+    }
+    EXPECT_TRUE(bTile);
 }
 } // namespace

@@ -55,8 +55,8 @@ class CRecordingGenerator : public CGenerator
 {
 public:
     using CGenerator::CGenerator;
-    void ContributeSkinToBuffer(int nStage, int, int, int, int, unsigned int, CSkin*, unsigned int, unsigned int,
-                                unsigned int) override
+    void ContributeSkinToBuffer(int nStage, int, int, int, int, unsigned int, CSkin*, unsigned int,
+                                unsigned int, unsigned int) override
     {
         m_vStages.push_back(nStage);
     }
