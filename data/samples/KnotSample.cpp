@@ -38,14 +38,16 @@ int WriteKnotSample(int argc, char** argv)
         return 1;
     }
     CTreeModel& cModel = cDocument.GetModel();
-    const std::vector<std::pair<const char*, const char*>> vKinds = {{"Trunk", "Knot"}, {"Branches", "Proxy"}};
+    const std::vector<std::pair<const char*, const char*>> vKinds = {{"Trunk", "Knot"},
+                                                                     {"Branches", "Proxy"}};
     const char* const aszNames[] = {"Knots", "Proxies"};
     for (std::size_t i = 0; i < vKinds.size(); ++i)
     {
         CGenerator* pParent = cModel.FindGeneratorNamed(vKinds[i].first);
-        CGenerator* pNew = pParent != nullptr
-                               ? CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate(vKinds[i].second))
-                               : nullptr;
+        CGenerator* pNew =
+            pParent != nullptr
+                ? CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate(vKinds[i].second))
+                : nullptr;
         if (pNew == nullptr || CObjectManager::NewLink(&cModel, pParent, pNew) == nullptr)
         {
             std::fprintf(stderr, "make_sample: the %s generator cannot be made\n", vKinds[i].second);

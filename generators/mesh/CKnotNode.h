@@ -25,6 +25,7 @@
 #include <vector>
 
 class CNoise;
+class CRayCast;
 class CTreeGeometry;
 
 class CKnotNode : public TMeshNodeKind<CKnotNode, 0 DV_KNOT_RECORDS(DV_KIND_RECORD_ONE)>
@@ -263,10 +264,18 @@ private:
     void ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod);
     // Cuts cSkin at its UV seams into vPieces (or applies the UV area to the whole skin without seams).
     void ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial, int nArea);
-    // Places ring point (X, Y) (angle percent about the knot's centre) on the parent by an anchor query
-    // and a ray; false when either misses.
-    bool MapToParent(float fX, float fY, const SPropertyValues& sValues, float fLod, bool bRim,
-                     CSkinVertex& cVertex, CSkinVertexExtra& cExtra);
+    // The caster of the parent's level-0 skin, started, where the parent is a branch searched on that skin;
+    // null otherwise (the parent's own ray search then answers).
+    CRayCast* ParentCaster() const;
+    // The hit of a ray cast down the frame's y axis from 5 radius limits above the position.
+    bool CastFromAbove(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float fLod, bool bRim,
+                       CSkinVertex& cVertex, CSkinVertexExtra& cExtra);
+    // Places the points of m_vOffsets (R rings of P points, offsets in angle percent about the knot's
+    // centre) on the parent by anchor queries and rays, into the rings' vertices and extras and their out
+    // directions into m_vOuts; false when a point finds no anchor or no hit. Rays go in packets of sixteen
+    // through the parent's caster where it has one.
+    bool MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, RingList& vRings, int nRings,
+                   int nPoints);
 
     SLod m_sLod;
     std::vector<SLod> m_vLowerLods;
@@ -276,6 +285,9 @@ private:
     std::unique_ptr<CNode::SWeldHints> m_pWeldHints;
     // The rotation of the point offsets about the centre (m[0], m[1], m[3], m[4]) of this compute.
     float m_afRotation[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    // The out direction (the negated ray) of the point MapToParent placed last.
-    OrlVec3 m_vecPointOut{0.0f, 0.0f, 1.0f};
+    // The points of the part being built: offsets, hits and out directions, reused from compute to compute.
+    std::vector<OrlVec2> m_vOffsets;
+    std::vector<CSkinVertex> m_vHits;
+    std::vector<CSkinVertexExtra> m_vHitExtras;
+    std::vector<OrlVec3> m_vOuts;
 };

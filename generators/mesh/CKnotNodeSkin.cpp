@@ -5,6 +5,8 @@
 // The noise is one seeded source per compute, so a knot is the same on every thread count.
 #include "generators/mesh/CKnotNode.h"
 
+#include "generators/branch/CBranchNode.h"
+
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeRecords.h"
 
@@ -20,10 +22,14 @@
 #include "framework/OrlMathConstants.h"
 #include "framework/OrlPrimitives.h"
 
+#include <embree3/rtcore_ray.h>
+
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 struct CKnotNode::SNoise
 {
@@ -260,41 +266,136 @@ void CKnotNode::Counts(int nRingRecord, float fLod, int& nPoints, int& nRings) c
     nRings = static_cast<int>(R);
 }
 
-bool CKnotNode::MapToParent(float fX, float fY, const SPropertyValues& sValues, float fLod, bool bRim,
-                            CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
+CRayCast* CKnotNode::ParentCaster() const
 {
+    // A branch's own search walks its skin triangle by triangle; the scene of its level-0 skin, which its
+    // children share (the welds start it on the same skin), answers a ray in a fraction of that, sixteen at
+    // a time. A sub-division branch is searched on its sub-division skin, so it keeps its own search.
     CNode* pParent = GetNodeParent();
-    const float fTurnedX = m_afRotation[0] * fX + m_afRotation[2] * fY;
-    const float fTurnedY = m_afRotation[1] * fX + m_afRotation[3] * fY;
-    const float U = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION) + fTurnedX;
-    const float V =
-        m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION) + fTurnedY * sValues.m_fLengthFactor;
-    OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
-    OrlMatrix3 matFrame(true);
-    OrlMatrix3 matAttachment(true);
-    float fStartDistance = 0.0f;
-    float fRadiusLimit = 0.0f;
-    if (!pParent->ComputeAnchorPoint(V, U, -1, vecPosition, matFrame, matAttachment, fStartDistance,
-                                     fRadiusLimit, m_pWeldHints.get(), m_uiSeedId, m_pGenerator, false))
+    if (dynamic_cast<CBranchNode*>(pParent) == nullptr || pParent->IsSubDivNode())
     {
-        return false;
+        return nullptr;
     }
+    CSkin* pSkin = pParent->GetEditSkin(0, 0);
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
+    {
+        return nullptr;
+    }
+    pParent->m_cRayCast.Start(pSkin);
+    return &pParent->m_cRayCast;
+}
+
+bool CKnotNode::CastFromAbove(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float fLod, bool bRim,
+                              CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
+{
     const float S = m_fRadiusLimit;
     const OrlRay cRay(vecPosition + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f),
                       matFrame * OrlVec3(0.0f, -1.0f, 0.0f));
     // A parent that fills only some of the extra's values must not leave those of an earlier cast.
     cVertex = CSkinVertex();
     cExtra = CSkinVertexExtra();
+    if (const CRayCast* pCaster = ParentCaster())
+    {
+        return pCaster->CastForWeld(cRay.m_vecOrigin, cRay.m_vecDirection, FLT_MAX, cVertex, cExtra);
+    }
+    CNode* pParent = GetNodeParent();
     int nIndex = 0;
-    const bool bHit =
-        bRim ? pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, -1.0f, nullptr, nIndex)
-             : pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, c_fNearSearch * S,
-                                      m_pWeldHints.get(), nIndex);
-    if (!bHit)
+    return bRim ? pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, -1.0f, nullptr, nIndex)
+                : pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, c_fNearSearch * S,
+                                         m_pWeldHints.get(), nIndex);
+}
+
+bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, RingList& vRings, int nRings,
+                          int nPoints)
+{
+    CNode* pParent = GetNodeParent();
+    const std::size_t uiCount = static_cast<std::size_t>(nRings) * static_cast<std::size_t>(nPoints);
+    m_vOuts.resize(uiCount);
+    m_vHits.assign(uiCount, CSkinVertex());
+    m_vHitExtras.assign(uiCount, CSkinVertexExtra());
+    const CRayCast* pCaster = ParentCaster();
+    const float S = m_fRadiusLimit;
+    const float fAngle = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
+    const float fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
+
+    RTCRayHit16 sPacket;
+    alignas(64) int aiValid[16] = {};
+    int nLanes = 0;
+    const auto CastPacket = [&]()
+    {
+        const bool bAll = nLanes == 0 || pCaster->CastWeldBatch16(aiValid, sPacket, &m_vHits, &m_vHitExtras);
+        std::fill(std::begin(aiValid), std::end(aiValid), 0);
+        nLanes = 0;
+        return bAll;
+    };
+    for (std::size_t k = 0; k < uiCount; ++k)
+    {
+        const OrlVec2& vecOffset = m_vOffsets[k];
+        const float fTurnedX = m_afRotation[0] * vecOffset.x + m_afRotation[2] * vecOffset.y;
+        const float fTurnedY = m_afRotation[1] * vecOffset.x + m_afRotation[3] * vecOffset.y;
+        OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+        OrlMatrix3 matFrame(true);
+        OrlMatrix3 matAttachment(true);
+        float fStartDistance = 0.0f;
+        float fRadiusLimit = 0.0f;
+        if (!pParent->ComputeAnchorPoint(fPercent + fTurnedY * sValues.m_fLengthFactor, fAngle + fTurnedX, -1,
+                                         vecPosition, matFrame, matAttachment, fStartDistance, fRadiusLimit,
+                                         m_pWeldHints.get(), m_uiSeedId, m_pGenerator, false))
+        {
+            return false;
+        }
+        const OrlVec3 vecOrigin = vecPosition + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
+        const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
+        m_vOuts[k] = Unit(-vecDown);
+        if (pCaster == nullptr)
+        {
+            int nIndex = 0;
+            const OrlRay cRay(vecOrigin, vecDown);
+            const bool bHit =
+                bRim ? pParent->RayIntersects(cRay, fLod, m_vHits[k], m_vHitExtras[k], m_uiSeedId, -1.0f,
+                                              nullptr, nIndex)
+                     : pParent->RayIntersects(cRay, fLod, m_vHits[k], m_vHitExtras[k], m_uiSeedId,
+                                              c_fNearSearch * S, m_pWeldHints.get(), nIndex);
+            if (!bHit)
+            {
+                return false;
+            }
+            continue;
+        }
+        sPacket.ray.org_x[nLanes] = vecOrigin.x;
+        sPacket.ray.org_y[nLanes] = vecOrigin.y;
+        sPacket.ray.org_z[nLanes] = vecOrigin.z;
+        sPacket.ray.dir_x[nLanes] = vecDown.x;
+        sPacket.ray.dir_y[nLanes] = vecDown.y;
+        sPacket.ray.dir_z[nLanes] = vecDown.z;
+        sPacket.ray.tnear[nLanes] = 0.0f;
+        sPacket.ray.tfar[nLanes] = FLT_MAX;
+        sPacket.ray.time[nLanes] = 0.0f;
+        sPacket.ray.mask[nLanes] = 0xFFFFFFFFu;
+        sPacket.ray.id[nLanes] = static_cast<unsigned int>(k);
+        sPacket.ray.flags[nLanes] = 0;
+        aiValid[nLanes] = -1;
+        if (++nLanes == 16 && !CastPacket())
+        {
+            return false;
+        }
+    }
+    if (pCaster != nullptr && !CastPacket())
     {
         return false;
     }
-    m_vecPointOut = Unit(-cRay.m_vecDirection);
+    for (int i = 0; i < nRings; ++i)
+    {
+        SRing& sRing = vRings[static_cast<std::size_t>(i)];
+        const std::size_t uiFirst = static_cast<std::size_t>(i) * static_cast<std::size_t>(nPoints);
+        std::copy(m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                  m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
+                  sRing.m_vVertices.begin());
+        std::copy(m_vHitExtras.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                  m_vHitExtras.begin() +
+                      static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
+                  sRing.m_vExtras.begin());
+    }
     return true;
 }
 
@@ -366,15 +467,10 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     pParent->InheritMaterialId(pParent->GetBranchMaterialIndex(), nMaterial);
     m_uiRimMaterial = static_cast<unsigned int>(std::max(nMaterial, 0));
 
-    const float S = m_fRadiusLimit;
     const OrlMatrix3& F = m_matStartOrientation;
-    const OrlRay cCentreRay(m_vecStartPosition + F * OrlVec3(0.0f, c_fRayLift * S, 0.0f),
-                            F * OrlVec3(0.0f, -1.0f, 0.0f));
     CSkinVertex cCentre;
     CSkinVertexExtra cCentreExtra;
-    int nIndex = 0;
-    if (!pParent->RayIntersects(cCentreRay, fLod, cCentre, cCentreExtra, m_uiSeedId, c_fNearSearch * S,
-                                m_pWeldHints.get(), nIndex))
+    if (!CastFromAbove(m_vecStartPosition, F, fLod, false, cCentre, cCentreExtra))
     {
         m_fKnotSize = 0.0f;
         m_bValidPosition.store(false);
@@ -384,9 +480,9 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
         return false;
     }
     const OrlVec3 vecHit = cCentre.m_vecPosition;
-    const OrlVec3 vecOut = F * OrlVec3(0.0f, 1.0f, 0.0f);
-    sRim.m_vecCoreCentre = vecHit + vecOut * v.m_fCoreHeight;
-    m_vecKnotCentre = vecHit + vecOut * std::max(v.m_fCoreHeight, v.m_fOuterHeight);
+    const OrlVec3 vecStartOut = F * OrlVec3(0.0f, 1.0f, 0.0f);
+    sRim.m_vecCoreCentre = vecHit + vecStartOut * v.m_fCoreHeight;
+    m_vecKnotCentre = vecHit + vecStartOut * std::max(v.m_fCoreHeight, v.m_fOuterHeight);
 
     int P = 0;
     int R = 0;
@@ -395,12 +491,10 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     std::vector<CSkinVertex> vScratch(static_cast<std::size_t>(P));
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
+    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
-        const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
-        SRing& sRing = m_vRimRings[static_cast<std::size_t>(i)];
         for (int j = 0; j < P; ++j)
         {
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
@@ -414,23 +508,35 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
                                              v.m_fOuterShapeAmount);
             const float X = ((v.m_fInnerScale - 1.0f) * t + 1.0f) * fR * c * v.m_fOuterScale;
             const float Y = (0.5f * t * (1.0f - v.m_fOuterScale) + 1.0f) * fR * s;
+            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+        }
+    }
+    if (!MapPoints(v, fLod, true, m_vRimRings, R, P))
+    {
+        ReportNoPlace();
+        Clear(sLod);
+        return false;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
+        const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
+        SRing& sRing = m_vRimRings[static_cast<std::size_t>(i)];
+        for (int j = 0; j < P; ++j)
+        {
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
-            if (!MapToParent(X, Y, v, fLod, true, cVertex, cExtra))
-            {
-                ReportNoPlace();
-                Clear(sLod);
-                return false;
-            }
+            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
                 1.0f + (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f) * t * v.m_fOuterOffsetAmount;
-            p = p + m_vecPointOut * (v.m_fOuterHeight * fOffsetProfile * f);
+            p = p + vecOut * (v.m_fOuterHeight * fOffsetProfile * f);
             if (i == R - 1)
             {
                 vScratch[static_cast<std::size_t>(j)] = cVertex;
             }
-            p = p + Unit(Unit(p - vecHit) + m_vecPointOut) * (fLipProfile * v.m_fLip);
+            p = p + Unit(Unit(p - vecHit) + vecOut) * (fLipProfile * v.m_fLip);
             if (bGrowth)
             {
                 SetGrowthStart(cExtra, m_pGrowth->m_vecStart);
@@ -557,10 +663,10 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     const float fOuterRise = v.m_fOuterHeight * RecordProfile(REC_OUTER_OFFSET, 1.0f);
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
+    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        SRing& sRing = m_vInnerRings[static_cast<std::size_t>(i)];
         for (int j = 0; j < P; ++j)
         {
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
@@ -580,20 +686,31 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
             const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
                             (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
+            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+        }
+    }
+    if (!MapPoints(v, fLod, false, m_vInnerRings, R, P))
+    {
+        ReportNoPlace();
+        Clear(sLod);
+        return false;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        SRing& sRing = m_vInnerRings[static_cast<std::size_t>(i)];
+        for (int j = 0; j < P; ++j)
+        {
+            const float a = static_cast<float>(j) / static_cast<float>(P - 1);
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
-            if (!MapToParent(X, Y, v, fLod, false, cVertex, cExtra))
-            {
-                ReportNoPlace();
-                Clear(sLod);
-                return false;
-            }
+            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
                 1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * t * v.m_fCoreOffsetAmount +
                 (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f);
             const float h = fOuterRise + (v.m_fCoreHeight - fOuterRise) * t;
-            p = p + m_vecPointOut * (h * f);
+            p = p + vecOut * (h * f);
             if (nStyle == UV_RING)
             {
                 cVertex.m_fU = fRingU * t;
@@ -676,10 +793,10 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     const float fVOffset = RecordFloat(REC_CORE_UV_V_OFFSET);
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
+    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        SRing& sRing = m_vCoreRings[static_cast<std::size_t>(i)];
         for (int j = 0; j < P; ++j)
         {
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
@@ -695,18 +812,31 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
             const float Y =
                 fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
+            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+        }
+    }
+    if (!MapPoints(v, fLod, false, m_vCoreRings, R, P))
+    {
+        ReportNoPlace();
+        Clear(sLod);
+        return false;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        SRing& sRing = m_vCoreRings[static_cast<std::size_t>(i)];
+        for (int j = 0; j < P; ++j)
+        {
+            const float fTheta = c_fTwoPi * static_cast<float>(j) / static_cast<float>(P - 1);
+            const float c = std::cos(fTheta);
+            const float s = std::sin(fTheta);
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
-            if (!MapToParent(X, Y, v, fLod, false, cVertex, cExtra))
-            {
-                ReportNoPlace();
-                Clear(sLod);
-                return false;
-            }
+            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
                 1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * v.m_fCoreOffsetAmount;
-            p = p + m_vecPointOut * (v.m_fCoreHeight * f);
+            p = p + vecOut * (v.m_fCoreHeight * f);
             if (nStyle == UV_RING)
             {
                 const float fShrink = 1.0f - t;

@@ -42,9 +42,10 @@ protected:
     CKnotNode& Knot()
     {
         CKnotNode& cKnot = AddNode();
-        const OrlVec3 aavecCorners[3][3] = {{{10.0f, 10.0f, 0.0f}, {30.0f, 10.0f, 0.0f}, {10.0f, 30.0f, 0.0f}},
-                                            {{40.0f, 60.0f, 0.0f}, {60.0f, 60.0f, 0.0f}, {40.0f, 80.0f, 0.0f}},
-                                            {{70.0f, 20.0f, 0.0f}, {90.0f, 20.0f, 0.0f}, {70.0f, 40.0f, 0.0f}}};
+        const OrlVec3 aavecCorners[3][3] = {
+            {{10.0f, 10.0f, 0.0f}, {30.0f, 10.0f, 0.0f}, {10.0f, 30.0f, 0.0f}},
+            {{40.0f, 60.0f, 0.0f}, {60.0f, 60.0f, 0.0f}, {40.0f, 80.0f, 0.0f}},
+            {{70.0f, 20.0f, 0.0f}, {90.0f, 20.0f, 0.0f}, {70.0f, 40.0f, 0.0f}}};
         CKnotNode::SLod& sLod = *cKnot.GetLod(0);
         CSkin* apSkins[3] = {&sLod.m_cRimSkin, &sLod.m_cInnerSkin, &sLod.m_cCoreSkin};
         for (int k = 0; k < 3; ++k)

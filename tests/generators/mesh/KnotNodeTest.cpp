@@ -534,6 +534,7 @@ TEST_F(KnotNode, HostileSegmentCountsAreHeldToTheVertexBound)
 TEST_F(KnotNode, WhileTheTreeGrowsTheKnotFollowsItsParentsProgress)
 {
     CKnotNode& cKnot = AddKnot(0.8f);
+    m_pParent->m_fLength = 3.0f;
     Compute(cKnot);
     const float fFullSize = cKnot.GetSize();
     ASSERT_GT(fFullSize, 0.0f);
@@ -549,7 +550,7 @@ TEST_F(KnotNode, WhileTheTreeGrowsTheKnotFollowsItsParentsProgress)
     // Half grown: the knot sits lower by the missing growth and is half as large; its points carry the
     // parent's growth start.
     EXPECT_NEAR(0.3f, cKnot.m_fAbsoluteStartPercent, c_fTolerance);
-    EXPECT_NEAR(0.3f, cKnot.m_vecKnotCentre.z, 0.02f);
+    EXPECT_NEAR(0.9f, cKnot.m_vecKnotCentre.z, 0.02f);
     EXPECT_LT(cKnot.GetSize(), 0.75f * fFullSize);
     EXPECT_EQ(-1.0f, cKnot.GetLod(0)->m_cRimSkin.GetExtras()[0].m_afGeneratorValues[2]);
     EXPECT_FALSE(cKnot.m_bComputingForGrowth);
