@@ -264,6 +264,8 @@ private:
     void ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod);
     // Cuts cSkin at its UV seams into vPieces (or applies the UV area to the whole skin without seams).
     void ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial, int nArea);
+    // m_vAngles for rings of nPoints points.
+    void FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n);
     // The caster of the parent's level-0 skin, started, where the parent is a branch searched on that skin;
     // null otherwise (the parent's own ray search then answers).
     CRayCast* ParentCaster() const;
@@ -290,4 +292,14 @@ private:
     std::vector<CSkinVertex> m_vHits;
     std::vector<CSkinVertexExtra> m_vHitExtras;
     std::vector<OrlVec3> m_vOuts;
+    // Per point of a ring: the angle's cosine and sine and the outer, inner and core shape noises there.
+    struct SAngle
+    {
+        float m_fCos;
+        float m_fSin;
+        float m_fOuterShape;
+        float m_fInnerShape;
+        float m_fCoreShape;
+    };
+    std::vector<SAngle> m_vAngles;
 };

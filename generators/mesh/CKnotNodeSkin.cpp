@@ -399,6 +399,24 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     return true;
 }
 
+void CKnotNode::FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n)
+{
+    // The shape noises depend on the angle alone: every ring of every part takes them from here.
+    m_vAngles.resize(static_cast<std::size_t>(nPoints));
+    for (int j = 0; j < nPoints; ++j)
+    {
+        SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+        const float fTheta = c_fTwoPi * (static_cast<float>(j) / static_cast<float>(nPoints - 1));
+        const float c = std::cos(fTheta);
+        const float s = std::sin(fTheta);
+        sAngle.m_fCos = c;
+        sAngle.m_fSin = s;
+        sAngle.m_fOuterShape = n.Noise2(c * v.m_fOuterShapeScale, s * v.m_fOuterShapeScale);
+        sAngle.m_fInnerShape = n.Noise2(c * v.m_fInnerShapeScale + n.A.x, s * v.m_fInnerShapeScale + n.A.y);
+        sAngle.m_fCoreShape = n.Noise2(c * v.m_fCoreShapeScale + n.B.x, s * v.m_fCoreShapeScale + n.B.y);
+    }
+}
+
 void CKnotNode::ReportNoPlace()
 {
     m_bValidPosition.store(false);
@@ -488,6 +506,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     int R = 0;
     Counts(REC_RINGS_OUTER, fLod, P, R);
     SizeRings(m_vRimRings, R, P);
+    FillAngles(P, v, n);
     std::vector<CSkinVertex> vScratch(static_cast<std::size_t>(P));
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
@@ -497,15 +516,12 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         for (int j = 0; j < P; ++j)
         {
-            const float a = static_cast<float>(j) / static_cast<float>(P - 1);
-            const float fTheta = c_fTwoPi * a;
-            const float c = std::cos(fTheta);
-            const float s = std::sin(fTheta);
+            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const float c = sAngle.m_fCos;
+            const float s = sAngle.m_fSin;
             float r = v.m_fOuterRadius + (v.m_fInnerRadius - v.m_fOuterRadius) * t;
-            r *= 1.0f + n.k * n.Noise2(c * v.m_fInnerShapeScale + n.A.x, s * v.m_fInnerShapeScale + n.A.y) *
-                            v.m_fInnerShapeAmount * t;
-            const float fR = r * (1.0f + n.k * n.Noise2(c * v.m_fOuterShapeScale, s * v.m_fOuterShapeScale) *
-                                             v.m_fOuterShapeAmount);
+            r *= 1.0f + n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount * t;
+            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
             const float X = ((v.m_fInnerScale - 1.0f) * t + 1.0f) * fR * c * v.m_fOuterScale;
             const float Y = (0.5f * t * (1.0f - v.m_fOuterScale) + 1.0f) * fR * s;
             m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
@@ -642,6 +658,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     int R = 0;
     Counts(REC_RINGS_INNER, fLod, P, R);
     SizeRings(m_vInnerRings, R, P);
+    FillAngles(P, v, n);
 
     const int nStyle = RecordEnumeration(REC_INNER_UV_STYLE);
     const float fUvScale = std::max(1.0f, std::trunc(RecordFloat(REC_INNER_UV_SCALE) * sRim.m_fVSpan + 0.5f));
@@ -669,20 +686,14 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         for (int j = 0; j < P; ++j)
         {
-            const float a = static_cast<float>(j) / static_cast<float>(P - 1);
-            const float fTheta = c_fTwoPi * a;
-            const float c = std::cos(fTheta);
-            const float s = std::sin(fTheta);
+            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const float c = sAngle.m_fCos;
+            const float s = sAngle.m_fSin;
             float r = v.m_fInnerRadius + (v.m_fCoreRadius - v.m_fInnerRadius) * t;
-            const float a1 = n.k *
-                             n.Noise2(v.m_fInnerShapeScale * c + n.A.x, v.m_fInnerShapeScale * s + n.A.y) *
-                             v.m_fInnerShapeAmount;
-            const float a2 = n.k *
-                             n.Noise2(v.m_fCoreShapeScale * c + n.B.x, v.m_fCoreShapeScale * s + n.B.y) *
-                             v.m_fCoreShapeAmount;
+            const float a1 = n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount;
+            const float a2 = n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount;
             r *= 1.0f + a1 + (a2 - a1) * t;
-            const float fR = r * (1.0f + n.k * n.Noise2(v.m_fOuterShapeScale * c, v.m_fOuterShapeScale * s) *
-                                             v.m_fOuterShapeAmount);
+            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
             const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
                             (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
@@ -783,6 +794,7 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     int R = 0;
     Counts(REC_RINGS_CORE, fLod, P, R);
     SizeRings(m_vCoreRings, R, P);
+    FillAngles(P, v, n);
     const int nStyle = RecordEnumeration(REC_CORE_UV_STYLE);
     float fScale = RecordFloat(REC_CORE_UV_SCALE);
     if (nStyle == UV_RING)
@@ -799,16 +811,12 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         for (int j = 0; j < P; ++j)
         {
-            const float a = static_cast<float>(j) / static_cast<float>(P - 1);
-            const float fTheta = c_fTwoPi * a;
-            const float c = std::cos(fTheta);
-            const float s = std::sin(fTheta);
-            const float r =
-                v.m_fCoreRadius * (1.0f - t) *
-                (1.0f + n.k * n.Noise2(v.m_fCoreShapeScale * c + n.B.x, v.m_fCoreShapeScale * s + n.B.y) *
-                            v.m_fCoreShapeAmount * (1.0f - t));
-            const float fR = r * (1.0f + n.k * n.Noise2(v.m_fOuterShapeScale * c, v.m_fOuterShapeScale * s) *
-                                             v.m_fOuterShapeAmount);
+            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const float c = sAngle.m_fCos;
+            const float s = sAngle.m_fSin;
+            const float r = v.m_fCoreRadius * (1.0f - t) *
+                            (1.0f + n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount * (1.0f - t));
+            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
             const float Y =
                 fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
@@ -827,9 +835,8 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         SRing& sRing = m_vCoreRings[static_cast<std::size_t>(i)];
         for (int j = 0; j < P; ++j)
         {
-            const float fTheta = c_fTwoPi * static_cast<float>(j) / static_cast<float>(P - 1);
-            const float c = std::cos(fTheta);
-            const float s = std::sin(fTheta);
+            const float c = m_vAngles[static_cast<std::size_t>(j)].m_fCos;
+            const float s = m_vAngles[static_cast<std::size_t>(j)].m_fSin;
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
             const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
