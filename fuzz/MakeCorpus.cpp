@@ -556,6 +556,31 @@ void ModelSeeds()
         Seed("model_document", "cap-graph.xml", cCapXml.SaveDataToString());
     }
 
+    // A graph with knots and proxies on a stem: their counts, seeds, choices and the proxies' mesh rows.
+    CTreeDocument cKnotDocument;
+    CTreeModel& cKnotModel = cKnotDocument.GetModel();
+    CNode* pKnotBase = cKnotModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pKnotTrunk = CObjectManager::NewGenerator(&cKnotModel, pKnotBase);
+    CGenerator* pKnots = CObjectManager::NewGenerator(&cKnotModel, cKnotModel.GetNodeTemplate("Knot"));
+    CGenerator* pProxies = CObjectManager::NewGenerator(&cKnotModel, cKnotModel.GetNodeTemplate("Proxy"));
+    if (pKnotTrunk != nullptr && pKnots != nullptr && pProxies != nullptr)
+    {
+        pKnotTrunk->SetName("Stem");
+        pKnots->SetName("Knots");
+        pProxies->SetName("Proxies");
+        CObjectManager::NewLink(&cKnotModel, cKnotModel.GetTreeGenerator(), pKnotTrunk);
+        CObjectManager::NewLink(&cKnotModel, pKnotTrunk, pKnots);
+        CObjectManager::NewLink(&cKnotModel, pKnotTrunk, pProxies);
+        cKnotModel.EditProperty("Knots", "Segments:Slices", "12");
+        cKnotModel.EditProperty("Knots", "Outer:Noise:Seed", "77");
+        cKnotModel.EditProperty("Knots", "Inner:UV:Style", "0");
+        cKnotModel.EditProperty("Proxies", "Geometry:Spike height", "3");
+        OrlMasterXMLInterface cKnotXml;
+        cKnotDocument.InitializeXML(&cKnotXml);
+        cKnotDocument.SaveGeneratorGraph(&cKnotXml);
+        Seed("model_document", "knot-proxy-graph.xml", cKnotXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

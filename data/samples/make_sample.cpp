@@ -205,8 +205,12 @@ bool WriteCapTreeWith(const std::string& strPath)
 }
 } // namespace
 
+int WriteKnotSample(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--knot")
+        return WriteKnotSample(argc, argv);
     if (argc < 2 || argc > 4)
     {
         std::fprintf(stderr, "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]\n",

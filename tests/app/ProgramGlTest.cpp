@@ -44,6 +44,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm"
 const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
 const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tree.dvm";
 const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
+const std::string c_strKnotSample = std::string(DV_SAMPLES_DIR) + "/knot_tree.dvm";
 
 struct SRun
 {
@@ -504,10 +506,14 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 
 // The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too),
 // the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
-// beside the document) and whose Base nodes a projector placed on the trunk, and the cap sample.
+// beside the document) and whose Base nodes a projector placed on the trunk, the cap sample, and the knot
+// sample, whose knots add their rims, walls and cores to the first sample's tree (its proxies draw but are
+// not exported).
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample})
+    std::map<std::string, unsigned int> mapObjFaces;
+    for (const std::string& strSample :
+         {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample, c_strKnotSample})
     {
         SCOPED_TRACE(strSample);
         const struct
@@ -540,11 +546,13 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
             // The same document gives the same file in this process and in the program.
             if (std::string(sFormat.m_szExtension) == "obj")
             {
+                mapObjFaces[strSample] = sRead.m_uiFaces;
                 EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strName)),
                           dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")));
             }
         }
     }
+    EXPECT_GT(mapObjFaces[c_strKnotSample], mapObjFaces[c_strSample]);
 }
 
 TEST_F(ProgramRun, DocumentBeforeOrAfterTheOptionsExportsAlike)
