@@ -6,7 +6,6 @@
 
 #include "assets/SMeshInfo.h"
 
-#include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 
@@ -89,25 +88,7 @@ bool CFinNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, i
 
 bool CFinNode::IsFlipped()
 {
-    const COffsetProperty& cFlip = m_acOffsetProperties[REC_FLIP];
-    if (!cFlip.IsGenerated())
-    {
-        const int nRaw = cFlip.GetRawPropertyValueAsInt(m_vEdits);
-        if (nRaw == 1)
-        {
-            return true;
-        }
-        if (nRaw == 2)
-        {
-            return false;
-        }
-    }
-    else if (!RecordBool(REC_FLIP))
-    {
-        return false;
-    }
-    CRandom cRandom(m_uiSeedId * 11u);
-    return cRandom.GetNext() < 0.5f;
+    return dvkind::FlipChoice(m_acOffsetProperties[REC_FLIP], m_vEdits, RecordBool(REC_FLIP), m_uiSeedId);
 }
 
 std::string CFinNode::GetEditSkinName(int nIndex)
@@ -147,15 +128,6 @@ void CFinNode::Clear(SLod& sLod)
 }
 
 // --- Curves --------------------------------------------------------------------------------------------
-
-float CFinNode::SCurves::Evaluate(float fX) const
-{
-    if (m_pNode != nullptr)
-    {
-        return m_pNode->Evaluate(fX, m_pGenerator);
-    }
-    return m_pGenerator != nullptr ? m_pGenerator->Evaluate(fX) : 1.0f;
-}
 
 CFinNode::SCurves CFinNode::Curves(int nRecord) const
 {

@@ -19,6 +19,7 @@
 
 #include "generators/card/CFinNodeRecordList.h"
 #include "generators/kind/TMeshNodeKind.h"
+#include "generators/leaf/CLeafMeshNode.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkin.h"
@@ -130,14 +131,9 @@ public:
         bool m_bParentTimed = false;
     };
 
-    // A profile taken once for many evaluations: the generator's curve and the node's own curve of the
-    // record. Without either curve the profile is 1.
-    struct SCurves
-    {
-        OrlBezierSpline* m_pGenerator = nullptr;
-        OrlBezierSpline* m_pNode = nullptr;
-        float Evaluate(float fX) const;
-    };
+    // A profile taken once for many evaluations (the leaf kinds' form): the generator's curve and the
+    // node's own curve of the record. Without either curve the profile is 1.
+    using SCurves = CLeafMeshNode::SProfileCurves;
 
     // The fin's shaping values gathered once per level, so that the per-vertex builder reads no property.
     struct SDNA

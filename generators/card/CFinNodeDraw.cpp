@@ -23,8 +23,8 @@ void CFinNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHin
     const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
     const CTreeModel* pModel = GetModel();
     SLod* pLod = GetLod(nLod);
-    if (bLive && !bHidden && bSelected && pModel != nullptr && (pModel->m_nHintFlags & c_nHintSkinVectors) != 0 &&
-        pLod != nullptr)
+    if (bLive && !bHidden && bSelected && pModel != nullptr &&
+        (pModel->m_nHintFlags & c_nHintSkinVectors) != 0 && pLod != nullptr)
     {
         const OrlBox3& cBox = GetExtents();
         const OrlVec3 d = cBox.Dimensions();

@@ -76,8 +76,9 @@ float CFinNode::ComputeGrowthPercent(const STimelineData& sTimeline, const SGrow
             case TIMING_IN_PLACE:
             {
                 bInPlace = true;
-                fStart = static_cast<float>(pParent->GetFrameForLength(sParent.m_fEnd * sGrowth.m_fStartPercent)) +
-                         fOffset;
+                fStart =
+                    static_cast<float>(pParent->GetFrameForLength(sParent.m_fEnd * sGrowth.m_fStartPercent)) +
+                    fOffset;
                 fResult = fStart == -1.0f ? -1.0f : Since(fStart, false);
                 break;
             }
@@ -92,7 +93,8 @@ float CFinNode::ComputeGrowthPercent(const STimelineData& sTimeline, const SGrow
                     fStart = -1.0f;
                     break;
                 }
-                fStart = RecordFloat(REC_GROWTH_START) * sParent.m_fEnd / fDivisor + sParent.m_fStart + fOffset;
+                fStart =
+                    RecordFloat(REC_GROWTH_START) * sParent.m_fEnd / fDivisor + sParent.m_fStart + fOffset;
                 const float fReach = static_cast<float>(
                     pParent->GetFrameForLength(sParent.m_fEnd - sGrowth.m_fStartPercent * sParent.m_fEnd));
                 fStart = std::max(fStart, fReach);
@@ -176,7 +178,8 @@ void CFinNode::ComputeForGrowth()
     sGrowth.m_fGrowthStartPercent = f;
     OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
     OrlMatrix3 matFrame(true);
-    pParent->FetchGrowthStartData(f, sGrowth.m_fAnglePercent, -1, vecPosition, matFrame, sGrowth.m_vecGrowthVector);
+    pParent->FetchGrowthStartData(f, sGrowth.m_fAnglePercent, -1, vecPosition, matFrame,
+                                  sGrowth.m_vecGrowthVector);
 
     m_bValidPosition.store(true);
     m_bGrowing = true;
@@ -225,17 +228,9 @@ float CFinNode::GetSeasonPercent(bool& bDropped, bool& bHidden)
 {
     bDropped = false;
     bHidden = false;
-    float fBase = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset();
-    // A season light of no strength adds nothing (the shared rule takes (F̂ · d + 1) / 2 × |F| as 0).
-    fBase += dvkind::SeasonLightOffset(m_pGenerator, m_vecStartPosition,
-                                       [this]()
-                                       {
-                                           const int nLevels =
-                                               m_pGenerator != nullptr ? m_pGenerator->GetLevel() / 2 : 0;
-                                           OrlVec3 d = m_vecStartPosition - ComputeAnatomicalAnchor(nLevels, 0.0f);
-                                           d.Normalize();
-                                           return d;
-                                       });
+    // A season light of no strength adds nothing (its share is (F̂ · d + 1) / 2 × |F| with |F| = 0).
+    const float fBase = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset() +
+                        dvkind::NodeSeasonLightOffset(*this, m_fAbsoluteStartPercent);
     const CTreeModel* pModel = GetModel();
     const float fSeason = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     const float fPercent = fSeason * RecordFloat(REC_SEASON_TIME_SCALE) + fBase;
@@ -245,36 +240,5 @@ float CFinNode::GetSeasonPercent(bool& bDropped, bool& bHidden)
 
 OrlVec3 CFinNode::ComputeAnatomicalAnchor(int nLevels, float fOffset)
 {
-    const OrlVec3 vecNone(0.0f, 0.0f, 0.0f);
-    if (m_fStartDistance == 0.0f)
-    {
-        return vecNone;
-    }
-    float p = m_fAbsoluteStartPercent;
-    CNode* pCurrent = this;
-    for (int i = 0; i < nLevels; ++i)
-    {
-        CNode* pParent = pCurrent->GetNodeParent();
-        if (pParent == nullptr)
-        {
-            break;
-        }
-        p = pCurrent->GetAbsoluteStartPercent();
-        pCurrent = pParent;
-    }
-    if (!(pCurrent->GetSize() > 0.0f))
-    {
-        return vecNone;
-    }
-    OrlVec3 vecPoint(0.0f, 0.0f, 0.0f);
-    OrlMatrix3 matFrame(true);
-    OrlMatrix3 matBase(true);
-    float fDistance = 0.0f;
-    float fLimit = 0.0f;
-    if (pCurrent->ComputeAnchorPoint(std::clamp(fOffset + p, 0.0f, 1.0f), 0.0f, m_nAnchorIndex, vecPoint, matFrame,
-                                     matBase, fDistance, fLimit, nullptr, m_uiSeedId, m_pGenerator, true))
-    {
-        return vecPoint;
-    }
-    return vecNone;
+    return dvkind::AnatomicalAnchor(*this, nLevels, m_fAbsoluteStartPercent, fOffset);
 }

@@ -52,6 +52,7 @@ bool CFinNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecord
 
 void CFinNode::FillKindTables(SNodeKindTables& sTables)
 {
-    dvkind::FillTables(sTables, {"Random Seeds:Fins", "Random Seeds:LOD", "Random Seeds:Vertex colors"}, c_aRows);
+    dvkind::FillTables(sTables, {"Random Seeds:Fins", "Random Seeds:LOD", "Random Seeds:Vertex colors"},
+                       c_aRows);
     BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
 }

@@ -3,6 +3,7 @@
 // style, then mapped onto the parent: x around it, z along it (one anchor query), and raised by its height
 // above the surface that a ray from outside finds under the anchor (one ray query). A vertex that misses
 // fails the whole fin, which then reports it and draws nothing.
+#include "generators/branch/CBranchNode.h"
 #include "generators/card/CFinNode.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -15,14 +16,19 @@
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CVertexEditor.h"
+#include "scene/CRayCast.h"
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlPrimitives.h"
 
+#include <embree3/rtcore.h>
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -67,6 +73,100 @@ OrlVec3 Normalized(OrlVec3 v)
 std::uint8_t ChannelByte(float fValue)
 {
     return CLeafMeshNode::ColorByte(fValue);
+}
+// What the skin builder keeps of each vertex between its passes.
+struct SMapped
+{
+    // The vertex shaped and oriented in mesh space, its deformation turn, its tangent (mirrored with the
+    // fin), its height in the mesh and its distance value.
+    OrlVec3 m_vecMesh;
+    OrlMatrix3 m_matTurn;
+    OrlVec3 m_vecTangent;
+    float m_fHeight = 0.0f;
+    float m_fDistance = 0.0f;
+    // Its anchor on the parent and the anchor's frame.
+    OrlVec3 m_vecAnchor;
+    OrlMatrix3 m_matAnchor;
+};
+
+// The ray of a vertex: from three parent radii out of the anchor, inwards along the frame's y.
+OrlRay RayUnder(const SMapped& sMapped, float fRadius)
+{
+    return OrlRay(sMapped.m_vecAnchor + sMapped.m_matAnchor * OrlVec3(0.0f, c_fRayStart * fRadius, 0.0f),
+                  sMapped.m_matAnchor * OrlVec3(0.0f, -1.0f, 0.0f));
+}
+
+// The caster of a branch parent's level-0 skin, started as its welding children start it; null for any
+// other parent, which answers each ray itself.
+const CRayCast* ParentCaster(CNode* pParent)
+{
+    auto* pBranch = dynamic_cast<CBranchNode*>(pParent);
+    if (pBranch == nullptr || pBranch->m_bSubDivision)
+    {
+        return nullptr;
+    }
+    CSkin* pSkin = pBranch->GetEditSkin(0, 0);
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
+    {
+        return nullptr;
+    }
+    pBranch->m_cRayCast.Start(pSkin);
+    return &pBranch->m_cRayCast;
+}
+
+// Casts the ray under every anchor onto the parent, writing the surface's values at the hit into the
+// vertices and extras; false when a ray misses. A branch parent's rays go sixteen at a time through its
+// caster (always in such packets, so that the hits do not depend on how a fin is computed); other parents
+// answer one ray at a time.
+bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const SMapped* pMapped,
+                      unsigned int n, CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
+{
+    const CRayCast* pCaster = ParentCaster(pParent);
+    if (pCaster == nullptr)
+    {
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            int nIndex = 0;
+            if (!pParent->RayIntersects(RayUnder(pMapped[i], fRadius), fLodFraction, pVertices[i], pExtras[i],
+                                        0, -1.0f, nullptr, nIndex))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    thread_local std::vector<CSkinVertex> t_vHits(16);
+    thread_local std::vector<CSkinVertexExtra> t_vHitExtras(16);
+    for (unsigned int uiFirst = 0; uiFirst < n; uiFirst += 16)
+    {
+        alignas(64) RTCRayHit16 sRays{};
+        int aiValid[16] = {};
+        for (unsigned int uiLane = 0; uiLane < 16 && uiFirst + uiLane < n; ++uiLane)
+        {
+            const OrlRay cRay = RayUnder(pMapped[uiFirst + uiLane], fRadius);
+            sRays.ray.org_x[uiLane] = cRay.m_vecOrigin.x;
+            sRays.ray.org_y[uiLane] = cRay.m_vecOrigin.y;
+            sRays.ray.org_z[uiLane] = cRay.m_vecOrigin.z;
+            sRays.ray.dir_x[uiLane] = cRay.m_vecDirection.x;
+            sRays.ray.dir_y[uiLane] = cRay.m_vecDirection.y;
+            sRays.ray.dir_z[uiLane] = cRay.m_vecDirection.z;
+            sRays.ray.tnear[uiLane] = 0.0f;
+            sRays.ray.tfar[uiLane] = FLT_MAX;
+            sRays.ray.mask[uiLane] = 0xFFFFFFFFu;
+            sRays.ray.id[uiLane] = uiLane;
+            aiValid[uiLane] = 1;
+        }
+        if (!pCaster->CastWeldBatch16(aiValid, sRays, &t_vHits, &t_vHitExtras))
+        {
+            return false;
+        }
+        for (unsigned int uiLane = 0; uiLane < 16 && uiFirst + uiLane < n; ++uiLane)
+        {
+            pVertices[uiFirst + uiLane] = t_vHits[uiLane];
+            pExtras[uiFirst + uiLane] = t_vHitExtras[uiLane];
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -210,8 +310,8 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
     if (pParent != nullptr)
     {
         int nCount = 0;
-        sDna.m_sParentWind =
-            pParent->GetBranchWindData(sDna.m_fAlong, m_nAnchorIndex, m_uiSeedId, nCount, m_bExtension.load());
+        sDna.m_sParentWind = pParent->GetBranchWindData(sDna.m_fAlong, m_nAnchorIndex, m_uiSeedId, nCount,
+                                                        m_bExtension.load());
     }
     switch (RecordEnumeration(REC_ORIENTATION_STYLE))
     {
@@ -247,10 +347,10 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
     if (bGrowing)
     {
         sDna.m_vecGrowthVector = m_pGrowth->m_vecGrowthVector;
-        sDna.m_fGrowthOffset =
-            m_pGrowth->m_bParentTimed
-                ? m_pGrowth->m_fGrowthAmount
-                : RecordFloat(REC_GROWTH_SPEED) * pModel->GetTimelineData().m_fLeafRate * m_pGrowth->m_fGrowthAmount;
+        sDna.m_fGrowthOffset = m_pGrowth->m_bParentTimed
+                                   ? m_pGrowth->m_fGrowthAmount
+                                   : RecordFloat(REC_GROWTH_SPEED) * pModel->GetTimelineData().m_fLeafRate *
+                                         m_pGrowth->m_fGrowthAmount;
     }
     sDna.m_afScale[0] = RecordFloat(REC_SCALE_X);
     sDna.m_afScale[1] = RecordFloat(REC_SCALE_Y);
@@ -318,7 +418,8 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
         sDna.m_fStartAngle = b + (sDna.m_fStartAngle - b) * t;
         fCurl += sGrowth.m_fGrowthCurl;
         fFold += sGrowth.m_fGrowthFold;
-        const SGrowthProgress sProgress = pParent != nullptr ? pParent->GetGrowthProgress() : SGrowthProgress();
+        const SGrowthProgress sProgress =
+            pParent != nullptr ? pParent->GetGrowthProgress() : SGrowthProgress();
         fParentSize = sGrowth.m_fParentSize * (sProgress.m_bHasData ? sProgress.m_fRadiusScale : 1.0f);
     }
     sDna.m_fCurl = fCurl;
@@ -327,9 +428,9 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
     OrlBox3 cBox;
     cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
     cSkin.SetOwnAnchors(true);
-    const bool bFailed = ComputeSkinFromMesh(pMesh, pParent, fRadius, fParentSize, m_pWeldHints.get(), 0, cSkin,
-                                             fLodFraction, nMeshLod, sDna, cBox, bVertexColors, eWindMode,
-                                             bGrowing, bGrowing ? m_pGrowth->m_fGrowthPercent : 0.0f);
+    const bool bFailed = ComputeSkinFromMesh(
+        pMesh, pParent, fRadius, fParentSize, m_pWeldHints.get(), 0, cSkin, fLodFraction, nMeshLod, sDna,
+        cBox, bVertexColors, eWindMode, bGrowing, bGrowing ? m_pGrowth->m_fGrowthPercent : 0.0f);
     if (bFailed)
     {
         ReportNewMessage(static_cast<EMessage>(c_nFailedToAttach));
@@ -419,25 +520,33 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
     CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
     bool bFailed = pParent == nullptr;
+
+    // First every vertex's shape and its anchor on the parent, then the rays under all anchors (in packets
+    // through a branch parent's caster), then each vertex from its hit.
+    thread_local std::vector<SMapped> t_vMapped;
+    t_vMapped.resize(n);
     for (unsigned int i = 0; i < n && !bFailed; ++i)
     {
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
-        const float fDistance = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
+        SMapped& sMapped = t_vMapped[i];
+        sMapped.m_fDistance = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
         OrlVec3 p = sSource.m_vecPosition;
-        const float y0 = std::fabs(p.y);
-        OrlVec3 vecTangent = sSource.m_vecTangent;
-        OrlMatrix3 V(true);
+        sMapped.m_fHeight = std::fabs(p.y);
+        sMapped.m_vecTangent = sSource.m_vecTangent;
+        OrlMatrix3& V = sMapped.m_matTurn;
+        V = OrlMatrix3(true);
         if (bFlipped)
         {
             p.x = -p.x;
-            vecTangent.x = -vecTangent.x;
+            sMapped.m_vecTangent.x = -sMapped.m_vecTangent.x;
         }
         p = OrlVec3(p.x * sDna.m_afScale[0], p.y * sDna.m_afScale[1], p.z * sDna.m_afScale[2]);
         if (sDna.m_fNoiseAmount != 0.0f)
         {
-            const float a = sDna.m_sNoiseCurves.Evaluate(fDistance);
-            const float s = cNoise.m_cFastNoise.GetNoise(N * p.x + 1000.0f, N * p.y + 1000.0f, N * p.z + 1000.0f) *
-                            cNoise.m_fAmplitude;
+            const float a = sDna.m_sNoiseCurves.Evaluate(sMapped.m_fDistance);
+            const float s =
+                cNoise.m_cFastNoise.GetNoise(N * p.x + 1000.0f, N * p.y + 1000.0f, N * p.z + 1000.0f) *
+                cNoise.m_fAmplitude;
             p = p + sSource.m_vecNormal * (s * sDna.m_fNoiseAmount * a);
         }
         if (bDeform && F != 0.0f)
@@ -462,39 +571,43 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
             const float fTheta = c_fTwoPi * w * kappa;
             const float r = c_fTurnRadius / kappa;
             const bool bPositive = p.y > 0.0f;
-            const OrlVec3 P = R4 * OrlVec3(p.x, (bPositive ? r : -r) * std::sin(fTheta), r * (1.0f - std::cos(fTheta)));
+            const OrlVec3 P =
+                R4 * OrlVec3(p.x, (bPositive ? r : -r) * std::sin(fTheta), r * (1.0f - std::cos(fTheta)));
             const float fAlpha = -45.0f * kappa + (bPositive ? fTheta : -fTheta) * c_fDegrees;
             const OrlVec3 Q = Turned(fAlpha, 0) * OrlVec3(0.0f, 0.0f, p.z);
             p = p + (P + Q - p) * w;
             V.RotateX(fAlpha * w);
         }
-        const OrlVec3 P1 = O * p;
+        sMapped.m_vecMesh = O * p;
+        const OrlVec3& P1 = sMapped.m_vecMesh;
         const OrlVec3 Q2 = RZ * OrlVec3(-P1.x * fHalf, P1.z * fHalf, 0.0f);
-
-        OrlVec3 A(0.0f, 0.0f, 0.0f);
-        OrlMatrix3 matAnchor(true);
         OrlMatrix3 matAttachment(true);
         float fStart = 0.0f;
         float fLimit = 0.0f;
-        if (!pParent->ComputeAnchorPoint(sDna.m_fAlong + Q2.y * k * g, sDna.m_fAround + Q2.x, -1, A, matAnchor,
-                                         matAttachment, fStart, fLimit, pHints, 0, sDna.m_pGenerator, false))
-        {
-            bFailed = true;
-            break;
-        }
+        bFailed = !pParent->ComputeAnchorPoint(sDna.m_fAlong + Q2.y * k * g, sDna.m_fAround + Q2.x, -1,
+                                               sMapped.m_vecAnchor, sMapped.m_matAnchor, matAttachment,
+                                               fStart, fLimit, pHints, 0, sDna.m_pGenerator, false);
+    }
+    if (!bFailed)
+    {
+        bFailed = !CastUnderAnchors(pParent, fRadius, fLodFraction, t_vMapped.data(), n, pVertices, pExtras);
+    }
+    for (unsigned int i = 0; i < n && !bFailed; ++i)
+    {
+        const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
+        const SMapped& sMapped = t_vMapped[i];
+        const float fDistance = sMapped.m_fDistance;
+        const float y0 = sMapped.m_fHeight;
+        const OrlMatrix3& V = sMapped.m_matTurn;
+        const OrlVec3& P1 = sMapped.m_vecMesh;
+        const OrlMatrix3& matAnchor = sMapped.m_matAnchor;
         CSkinVertex& sVertex = pVertices[i];
         CSkinVertexExtra& sExtra = pExtras[i];
-        sVertex.m_vecAnchor = A;
+        sVertex.m_vecAnchor = sMapped.m_vecAnchor;
         const OrlVec3 vecDirection = matAnchor * OrlVec3(0.0f, -1.0f, 0.0f);
-        const OrlRay cRay(A + matAnchor * OrlVec3(0.0f, c_fRayStart * fRadius, 0.0f), vecDirection);
-        int nHitIndex = 0;
-        if (!pParent->RayIntersects(cRay, fLodFraction, sVertex, sExtra, 0, -1.0f, nullptr, nHitIndex))
-        {
-            bFailed = true;
-            break;
-        }
         const OrlVec3 vecHit = sVertex.m_vecPosition;
-        const std::uint8_t aucHitColor[3] = {sVertex.m_aucColor[0], sVertex.m_aucColor[1], sVertex.m_aucColor[2]};
+        const std::uint8_t aucHitColor[3] = {sVertex.m_aucColor[0], sVertex.m_aucColor[1],
+                                             sVertex.m_aucColor[2]};
         const OrlVec3 vecUp = vecDirection * -1.0f;
         const OrlVec3 vecPosition = vecHit + vecUp * (P1.y * H);
         sVertex.m_vecPosition = vecPosition;
@@ -502,7 +615,7 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         const auto Orient = [&](const OrlVec3& v) { return RY * (V * (matAnchor * (O * v))); };
         OrlVec3 vecNormal = Orient(sSource.m_vecNormal);
         OrlVec3 vecBinormal = Orient(sSource.m_vecBinormal);
-        vecTangent = Orient(vecTangent);
+        OrlVec3 vecTangent = Orient(sMapped.m_vecTangent);
         if (sDna.m_fMatchSurface != 0.0f)
         {
             const OrlVec3 s = Normalized(vecUp);
@@ -549,12 +662,14 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
             {
                 const float fBase =
                     sDna.m_abOffsetFromParent[c] ? static_cast<float>(aucHitColor[c]) / 255.0f : 0.0f;
-                float fValue = std::clamp(
-                    sDna.m_asColorCurves[c].Evaluate(fDistance) * sDna.m_afColorValues[c] + fBase, 0.0f, 1.0f);
+                float fValue =
+                    std::clamp(sDna.m_asColorCurves[c].Evaluate(fDistance) * sDna.m_afColorValues[c] + fBase,
+                               0.0f, 1.0f);
                 const float mc = sDna.m_fMeshContribution;
                 if (mc > 0.0f)
                 {
-                    const float fMesh = sDna.m_sContributionCurves.Evaluate(fDistance) * (&sSource.m_vecColor.x)[c];
+                    const float fMesh =
+                        sDna.m_sContributionCurves.Evaluate(fDistance) * (&sSource.m_vecColor.x)[c];
                     fValue = fValue + (fMesh - fValue) * mc;
                 }
                 sVertex.m_aucColor[c] = ChannelByte(fValue);
@@ -562,8 +677,8 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         }
         else if (eWindMode == Dravolith::ENGINE)
         {
-            sVertex.m_aucColor[0] =
-                ChannelByte(std::clamp(sDna.m_sRippleCurves.Evaluate(fDistance) * sDna.m_fRipple, 0.0f, 1.0f));
+            sVertex.m_aucColor[0] = ChannelByte(
+                std::clamp(sDna.m_sRippleCurves.Evaluate(fDistance) * sDna.m_fRipple, 0.0f, 1.0f));
             sVertex.m_aucColor[1] = aucHitColor[1];
             sVertex.m_aucColor[2] = aucHitColor[2];
         }

@@ -52,10 +52,14 @@ struct SFinHandle
 const SFinHandle c_asHandles[CFinNode::c_nHandles] = {
     {"Start angle", c_nKindRing, CFinNode::REC_START_ANGLE, 180.0f, 0.0f, 500.0f, 500.0f, 1.6f, 2.2f, 69,
      0.61086524f, 0.8f},
-    {"Roll", c_nKindRing, CFinNode::REC_ROLL, 90.0f, 45.0f, -500.0f, 500.0f, 1.6f, 2.2f, 69, 0.61086524f, 0.8f},
-    {"Size", c_nKindRing, CFinNode::REC_SIZE, 0.0f, 0.0f, 100.0f, 100.0f, 2.38f, 2.74f, 11, 0.10471976f, 0.8f},
-    {"Fold", c_nKindRing, CFinNode::REC_FOLD, 90.0f, 45.0f, -500.0f, -500.0f, 2.38f, 2.74f, 11, 0.10471976f, 0.8f},
-    {"Curl", c_nKindRing, CFinNode::REC_CURL, 90.0f, 65.0f, -500.0f, -500.0f, 2.92f, 3.28f, 11, 0.10471976f, 0.8f},
+    {"Roll", c_nKindRing, CFinNode::REC_ROLL, 90.0f, 45.0f, -500.0f, 500.0f, 1.6f, 2.2f, 69, 0.61086524f,
+     0.8f},
+    {"Size", c_nKindRing, CFinNode::REC_SIZE, 0.0f, 0.0f, 100.0f, 100.0f, 2.38f, 2.74f, 11, 0.10471976f,
+     0.8f},
+    {"Fold", c_nKindRing, CFinNode::REC_FOLD, 90.0f, 45.0f, -500.0f, -500.0f, 2.38f, 2.74f, 11, 0.10471976f,
+     0.8f},
+    {"Curl", c_nKindRing, CFinNode::REC_CURL, 90.0f, 65.0f, -500.0f, -500.0f, 2.92f, 3.28f, 11, 0.10471976f,
+     0.8f},
     {"Position", c_nKindArrow, -1, 0.0f, 0.0f, 1.0f, 10000.0f, 0.0f, 0.0f, 0, 0.0f, 0.4f},
     {"Rotation", c_nKindRing, -1, 90.0f, 0.0f, -500.0f, -5000.0f, 0.8f, 1.08f, 32, 0.7853982f, 0.8f},
 };
@@ -92,12 +96,14 @@ bool CFinNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Property
     {
         return false;
     }
-    const bool bOrientationStyle = static_cast<std::size_t>(REC_GROWTH_ORIENTATION_STYLE) < vProperties.size() &&
-                                   vProperties[REC_GROWTH_ORIENTATION_STYLE] == pProperty;
+    const bool bOrientationStyle =
+        static_cast<std::size_t>(REC_GROWTH_ORIENTATION_STYLE) < vProperties.size() &&
+        vProperties[REC_GROWTH_ORIENTATION_STYLE] == pProperty;
     return !bOrientationStyle && !IsAlwaysHidden(strName);
 }
 
-void CFinNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups, const std::vector<OrlProperty*>* /*pProperties*/)
+void CFinNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                               const std::vector<OrlProperty*>* /*pProperties*/)
 {
     vGroups.clear();
     const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
@@ -149,8 +155,8 @@ void CFinNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
         {
             if (i < 5)
             {
-                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", k + c_nHandles,
-                         static_cast<int>(vHandles.size()));
+                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n",
+                         k + c_nHandles, static_cast<int>(vHandles.size()));
             }
             else
             {
@@ -170,8 +176,9 @@ void CFinNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
         sHandle.m_nGeneratorPropertyIndex = sRow.m_nRecord;
         if (bProperties)
         {
-            sHandle.m_pNodeProperty = sRow.m_nRecord >= 0 ? GetNodeEditProperty(sRow.m_nRecord)
-                                                          : GetCommonProperty(i == 5 ? COMMON_POSITION : COMMON_ROTATION);
+            sHandle.m_pNodeProperty = sRow.m_nRecord >= 0
+                                          ? GetNodeEditProperty(sRow.m_nRecord)
+                                          : GetCommonProperty(i == 5 ? COMMON_POSITION : COMMON_ROTATION);
         }
         sHandle.m_matFrame = m_matStartOrientation;
         if (sRow.m_fTurnY != 0.0f)
@@ -209,23 +216,10 @@ bool CFinNode::ForceNodeSaves() const
 
 void CFinNode::Save(OrlXMLInterface* pXml)
 {
-    CNode::Save(pXml);
-    // 0 means the generator's mesh applies: not written.
-    const int nAlt = GetAltOffsetValue(0);
-    if (pXml != nullptr && nAlt != 0)
-    {
-        pXml->WriteInt("AltOffset", nAlt);
-    }
+    SaveWithAltOffset(pXml);
 }
 
 void CFinNode::Load(OrlXMLInterface* pXml)
 {
-    CNode::Load(pXml);
-    if (pXml != nullptr)
-    {
-        OrlVariant cValue(ORL_INTEGER);
-        cValue = pXml->ReadInt("AltOffset", 0);
-        SetAltOffsetValue(0, cValue);
-    }
-    MarkFrameAsDirty();
+    LoadWithAltOffset(pXml);
 }
