@@ -72,9 +72,9 @@ public:
         const OrlVec3 vecAlong(1.0f, 0.0f, 0.0f);
         return Columns(vecOut.Cross(vecAlong), vecOut, vecAlong);
     }
-    bool ComputeAnchorPoint(float fPercent, float fAround, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                            OrlMatrix3& matAttachment, float& fStartDistance, float& fRadiusLimit, SWeldHints*,
-                            unsigned int, CGenerator*, bool) override
+    bool ComputeAnchorPoint(float fPercent, float fAround, int, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachment, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints*, unsigned int, CGenerator*, bool) override
     {
         if (!(fPercent >= 0.0f && fPercent <= 1.0f))
         {
@@ -87,8 +87,8 @@ public:
         fRadiusLimit = m_fRadius;
         return true;
     }
-    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra&, unsigned int, float,
-                       SWeldHints*, int&) override
+    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra&, unsigned int,
+                       float, SWeldHints*, int&) override
     {
         if (m_nMissFrom >= 0 && m_nRays++ >= m_nMissFrom)
         {
@@ -161,8 +161,9 @@ SBuilt Build(const SMeshInfo& sMesh, CNode* pParent, F::SDNA sDna, bool bVertexC
 {
     SBuilt sBuilt;
     sBuilt.m_cSkin.SetNumVertices(static_cast<unsigned int>(sMesh.m_vLods[0].m_vVertices.size()));
-    sBuilt.m_bFailed = F::ComputeSkinFromMesh(&sMesh, pParent, fRadius, fParentSize, nullptr, 0, sBuilt.m_cSkin,
-                                              0.0f, 0, sDna, sBuilt.m_cBox, bVertexColors, eMode, false, 0.0f);
+    sBuilt.m_bFailed =
+        F::ComputeSkinFromMesh(&sMesh, pParent, fRadius, fParentSize, nullptr, 0, sBuilt.m_cSkin, 0.0f, 0,
+                               sDna, sBuilt.m_cBox, bVertexColors, eMode, false, 0.0f);
     return sBuilt;
 }
 
@@ -238,7 +239,8 @@ TEST(FinSkin, AVertexOnTheCentreLineFoldsByTheNegativeSideRule)
     ASSERT_FALSE(sBuilt.m_bFailed);
     // θ = 0 at x = 0: q = (0, y, 0), then the whole z0 along the unturned frame.
     ExpectNear(sBuilt.m_cSkin.GetVertices()[0].m_vecPosition, Mapped(OrlVec3(0.0f, 0.1f, z0)));
-    EXPECT_GT(std::fabs(Mapped(OrlVec3(0.0f, 0.1f, 0.95f * z0)).x - Mapped(OrlVec3(0.0f, 0.1f, z0)).x), 1e-3f);
+    EXPECT_GT(std::fabs(Mapped(OrlVec3(0.0f, 0.1f, 0.95f * z0)).x - Mapped(OrlVec3(0.0f, 0.1f, z0)).x),
+              1e-3f);
 }
 
 TEST(FinSkin, AVertexThatMissesTheParentFailsTheWholeFinAndResetsIt)
@@ -298,7 +300,8 @@ TEST(FinSkin, ColourChannelsAreClampedBytesAndOffMeansOpaqueWhite)
     }
     F::SDNA sRipple = Dna();
     sRipple.m_fRipple = 0.5f;
-    const CSkinVertex& sEngine = Build(sMesh, &cParent, sRipple, false, Dravolith::ENGINE).m_cSkin.GetVertices()[1];
+    const CSkinVertex& sEngine =
+        Build(sMesh, &cParent, sRipple, false, Dravolith::ENGINE).m_cSkin.GetVertices()[1];
     EXPECT_EQ(128, sEngine.m_aucColor[0]);
     EXPECT_EQ(100, sEngine.m_aucColor[1]);
     EXPECT_EQ(50, sEngine.m_aucColor[2]);
@@ -353,9 +356,10 @@ TEST(FinMeshLevel, TheLevelByResolutionOffsetAndLevelCount)
     };
     for (const SCase& s : asCases)
     {
-        EXPECT_EQ(s.m_nExpected, F::ChooseMeshIndex(s.m_pMesh, s.m_fResolution, s.m_nOffset, s.m_bTopological, s.m_fX))
-            << "levels " << (s.m_pMesh != nullptr ? s.m_pMesh->m_vLods.size() : 0) << ", v " << s.m_fResolution
-            << ", offset " << s.m_nOffset << ", x " << s.m_fX;
+        EXPECT_EQ(s.m_nExpected,
+                  F::ChooseMeshIndex(s.m_pMesh, s.m_fResolution, s.m_nOffset, s.m_bTopological, s.m_fX))
+            << "levels " << (s.m_pMesh != nullptr ? s.m_pMesh->m_vLods.size() : 0) << ", v "
+            << s.m_fResolution << ", offset " << s.m_nOffset << ", x " << s.m_fX;
     }
 }
 
@@ -511,7 +515,8 @@ protected:
         cFin.m_pGrowth->m_bValid = true;
         return cFin;
     }
-    static float Percent(CFinNode& cFin, const STimelineData& sTimeline, const CNode::SGrowthProgress& sParent)
+    static float Percent(CFinNode& cFin, const STimelineData& sTimeline,
+                         const CNode::SGrowthProgress& sParent)
     {
         bool bInPlace = false;
         bool bFromParent = false;
@@ -652,7 +657,8 @@ TEST_F(FinNode, TheRecordsNamesAndTheRowsNoFinShows)
     EXPECT_EQ("Fins:Type", vRecs[F::REC_TYPE].m_strName);
     EXPECT_EQ("Growth:Transitions:Orientation style", vRecs[18].m_strName);
     EXPECT_EQ("Vertex Color:Mesh contribution", vRecs[45].m_strName);
-    const std::vector<std::string> vSeeds = {"Random Seeds:Fins", "Random Seeds:LOD", "Random Seeds:Vertex colors"};
+    const std::vector<std::string> vSeeds = {"Random Seeds:Fins", "Random Seeds:LOD",
+                                             "Random Seeds:Vertex colors"};
     EXPECT_EQ(vSeeds, cFin.GetSeedNames());
 
     cFin.AddPropertiesIfNecessary();
@@ -684,7 +690,8 @@ TEST_F(FinNode, TheGenFilterGroupOnlyInGeneratorEditing)
         return vLabels;
     };
     dvtest::SysApp().SetEditMode(0);
-    EXPECT_EQ((std::vector<std::string>{"Gen", "Geometry", "LOD", "Animation", "Material", "Collision"}), Labels());
+    EXPECT_EQ((std::vector<std::string>{"Gen", "Geometry", "LOD", "Animation", "Material", "Collision"}),
+              Labels());
     dvtest::SysApp().SetEditMode(1);
     EXPECT_EQ((std::vector<std::string>{"Geometry", "LOD", "Animation", "Material", "Collision"}), Labels());
     dvtest::SysApp().SetEditMode(0);
@@ -757,7 +764,7 @@ TEST_F(FinNode, AnOverrideToAMissingMeshComputesWithoutCrashing)
     CSkin cSkin;
     OrlBox3 cBox;
     F::SDNA sDna = Dna();
-    EXPECT_FALSE(F::ComputeSkinFromMesh(&sLevelless, m_pParent, 0.5f, 10.0f, nullptr, 0, cSkin, 0.0f, 0, sDna, cBox,
-                                        false, Dravolith::OFF, false, 0.0f));
+    EXPECT_FALSE(F::ComputeSkinFromMesh(&sLevelless, m_pParent, 0.5f, 10.0f, nullptr, 0, cSkin, 0.0f, 0, sDna,
+                                        cBox, false, Dravolith::OFF, false, 0.0f));
     EXPECT_EQ(0u, cSkin.GetNumVertices());
 }
