@@ -55,8 +55,8 @@ void MakeRidge(SMeshInfo::SLod& sLod)
             const float u = static_cast<float>(i) / static_cast<float>(c_nAcross - 1);
             const float x = 0.6f * (u - 0.5f);
             SMeshAssetVertex sVertex;
-            sVertex.m_vecPosition = OrlVec3(x, 0.2f * std::sin(3.1415927f * v) * (1.0f - 2.0f * std::fabs(u - 0.5f)),
-                                            v - 0.5f);
+            sVertex.m_vecPosition =
+                OrlVec3(x, 0.2f * std::sin(3.1415927f * v) * (1.0f - 2.0f * std::fabs(u - 0.5f)), v - 0.5f);
             sVertex.m_vecNormal = OrlVec3(0.0f, 1.0f, 0.0f);
             sVertex.m_vecBinormal = OrlVec3(0.0f, 0.0f, 1.0f);
             sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);

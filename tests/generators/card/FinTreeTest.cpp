@@ -11,6 +11,9 @@
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkinVertex.h"
+#include "scene/CForceObject.h"
+
+#include "framework/CSplineProperty.h"
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/SkinBytes.h"
@@ -148,15 +151,15 @@ TEST_F(FinTree, HostileValuesAndAFinOnAFinComputeWithoutHarm)
 {
     CTreeDocument cDocument;
     CTreeModel& cModel = Load(cDocument, c_strSample, 4);
-    for (const auto& sEdit : std::vector<std::pair<const char*, const char*>>{
-             {"Fins:Size", "1e30"},
-             {"Deformation:Fold", "-1e30"},
-             {"Deformation:Curl", "1e30"},
-             {"Deformation:Vertex:Amount", "1e30"},
-             {"Fins:Resolution:Mesh LOD offset", "2000000000"},
-             {"Orientation:Style", "77"},
-             {"Growth:Timing:Style", "-5"},
-             {"Fins:Type:0:Material", "987654"}})
+    for (const auto& sEdit :
+         std::vector<std::pair<const char*, const char*>>{{"Fins:Size", "1e30"},
+                                                          {"Deformation:Fold", "-1e30"},
+                                                          {"Deformation:Curl", "1e30"},
+                                                          {"Deformation:Vertex:Amount", "1e30"},
+                                                          {"Fins:Resolution:Mesh LOD offset", "2000000000"},
+                                                          {"Orientation:Style", "77"},
+                                                          {"Growth:Timing:Style", "-5"},
+                                                          {"Fins:Type:0:Material", "987654"}})
     {
         cModel.EditProperty("Fins", sEdit.first, sEdit.second);
     }
@@ -199,4 +202,40 @@ TEST_F(FinTree, HostileValuesAndAFinOnAFinComputeWithoutHarm)
     }
     // A fin has no size, so the generator places nothing on the fins: nothing draws.
     EXPECT_EQ(0u, uiOnFins);
+}
+
+// A season light of no strength adds nothing to the fins' season percents (and never divides by its own
+// length): with the season curling the fins, their skins are the ones without it.
+TEST_F(FinTree, ASeasonLightOfNoStrengthLeavesTheSeasonPercentsAlone)
+{
+    const auto Curled = [this](CTreeDocument& cDocument, double dLight) -> CTreeModel&
+    {
+        CTreeModel& cModel = Load(cDocument, c_strSample, 4);
+        EXPECT_TRUE(cModel.EditProperty("Fins", "Season:Curl", "2"));
+        if (dLight >= 0.0)
+        {
+            CForceObject* pForce = CObjectManager::NewForceObject(&cModel, CForceObject::FORCE_SEASON_LIGHT);
+            EXPECT_NE(nullptr, pForce);
+            pForce->SetTranslation(OrlVec3(0.0f, 20.0f, 0.0f));
+            pForce->GetStrengthProperty()->SetAsDouble(dLight);
+            cModel.UpdateForcesOnGenerators();
+            for (CGenerator* pGenerator : cModel.GetGenerators())
+            {
+                CSplineProperty* pCurve =
+                    pGenerator->GetName() == "Fins" ? pGenerator->GetForceProperty(0) : nullptr;
+                if (pCurve != nullptr)
+                {
+                    pCurve->m_bEnabled = true;
+                    pCurve->m_fValue = 1.0f;
+                    pCurve->MarkAsDirty();
+                }
+            }
+        }
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        return cModel;
+    };
+    CTreeDocument cPlain;
+    CTreeDocument cDark;
+    EXPECT_TRUE(Fins(Curled(cPlain, -1.0)).m_mapSkins == Fins(Curled(cDark, 0.0)).m_mapSkins);
 }
