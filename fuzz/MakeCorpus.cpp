@@ -581,6 +581,38 @@ void ModelSeeds()
         Seed("model_document", "knot-proxy-graph.xml", cKnotXml.SaveDataToString());
     }
 
+    // A graph with a fin generator on a stem: its orientation and timing choices, its material row and a
+    // node with a mesh override ("AltOffset").
+    CTreeDocument cFinDocument;
+    CTreeModel& cFinModel = cFinDocument.GetModel();
+    CNode* pFinBase = cFinModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pFinStem = CObjectManager::NewGenerator(&cFinModel, pFinBase);
+    CGenerator* pFins = CObjectManager::NewGenerator(&cFinModel, cFinModel.GetNodeTemplate("Fin"));
+    if (pFinStem != nullptr && pFins != nullptr)
+    {
+        pFinStem->SetName("Stem");
+        pFins->SetName("Fins");
+        CObjectManager::NewLink(&cFinModel, cFinModel.GetTreeGenerator(), pFinStem);
+        CObjectManager::NewLink(&cFinModel, pFinStem, pFins);
+        cFinModel.EditProperty("Fins", "Orientation:Style", "3");
+        cFinModel.EditProperty("Fins", "Growth:Timing:Style", "1");
+        cFinModel.EditProperty("Fins", "Deformation:Fold", "0.5");
+        cFinModel.EditProperty("Fins", "Deformation:Curl", "-0.25");
+        bool bFinChanged = false;
+        cFinModel.ComputeNormal(bFinChanged);
+        for (CNode* pFin : pFins->GetNodes())
+        {
+            OrlVariant cMesh(ORL_INTEGER);
+            cMesh = 2;
+            pFin->SetAltOffsetValue(0, cMesh);
+            break;
+        }
+        OrlMasterXMLInterface cFinXml;
+        cFinDocument.InitializeXML(&cFinXml);
+        cFinDocument.SaveGeneratorGraph(&cFinXml);
+        Seed("model_document", "fin-graph.xml", cFinXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

@@ -57,6 +57,7 @@ const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mes
 const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tree.dvm";
 const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
 const std::string c_strKnotSample = std::string(DV_SAMPLES_DIR) + "/knot_tree.dvm";
+const std::string c_strFinSample = std::string(DV_SAMPLES_DIR) + "/fin_tree.dvm";
 
 struct SRun
 {
@@ -143,6 +144,8 @@ struct SCounts
     std::size_t m_uiTriangles = 0;
     std::size_t m_uiQuads = 0;
     std::size_t m_uiForcePolygons = 0;
+    // Of the batches that hold fins.
+    std::size_t m_uiFinPolygons = 0;
 };
 
 void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
@@ -150,12 +153,18 @@ void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
     const bool bForce =
         std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
                     [](const STreeGeometryChunk* pChunk) { return pChunk->m_eGeometryType == 6; });
+    const bool bFin =
+        std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                    [](const STreeGeometryChunk* pChunk)
+                    { return pChunk->m_pNode != nullptr && pChunk->m_pNode->GetType() == "Fin"; });
     for (const auto& entry : sBatch.m_mapPolygons)
     {
         for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
             ++(sPolygon.IsTriangle() ? sCounts.m_uiTriangles : sCounts.m_uiQuads);
         if (bForce)
             sCounts.m_uiForcePolygons += entry.second.size();
+        if (bFin)
+            sCounts.m_uiFinPolygons += entry.second.size();
     }
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
         CountBatch(*pChild, sCounts);
@@ -506,14 +515,14 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 
 // The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too),
 // the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
-// beside the document) and whose Base nodes a projector placed on the trunk, the cap sample, and the knot
+// beside the document) and whose Base nodes a projector placed on the trunk, the cap sample, the knot
 // sample, whose knots add their rims, walls and cores to the first sample's tree (its proxies draw but are
-// not exported).
+// not exported), and the fin sample, whose fins are faces of their own batches.
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
     std::map<std::string, unsigned int> mapObjFaces;
-    for (const std::string& strSample :
-         {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample, c_strKnotSample})
+    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample,
+                                         c_strKnotSample, c_strFinSample})
     {
         SCOPED_TRACE(strSample);
         const struct
@@ -539,6 +548,7 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
             // The sample is a tree: its trunk and branches have faces.
             EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u) << strName;
             EXPECT_EQ(sCounts.m_uiForcePolygons > 0u, strSample == c_strForcesSample) << strName;
+            EXPECT_EQ(sCounts.m_uiFinPolygons > 0u, strSample == c_strFinSample) << strName;
             ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
                 << strName << ": " << sRead.m_strError;
             EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;

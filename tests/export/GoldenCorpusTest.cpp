@@ -75,6 +75,7 @@ const SGoldenDocument c_aCorpus[] = {
     {"sample_tree", nullptr},
     {"cap_tree", nullptr},
     {"knot_tree", nullptr},
+    {"fin_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",

@@ -152,7 +152,7 @@ const SKindDigest c_aDigests[] = {
     {"BatchedLeaf", 0xb179265d3b00df24ull},
     {"Frond", 0x8d7c7c2899a7b325ull},
     {"Cap", 0xc9408f62e3bcca4dull},
-    {"Fin", 0x19b81afece614be2ull},
+    {"Fin", 0x568ceefbeef4b8a3ull},
     {"Knot", 0xb0aa5fe49364efc5ull},
     {"BranchMesh", 0xe6c3e5479ce733acull},
     {"Conversion-Tools", 0x9ad28eccd13ff2b1ull},
