@@ -502,6 +502,19 @@ TEST_F(KnotNode, AKnotThatFindsNoPlaceReportsWhyByItsPlaceOnTheParent)
     EXPECT_EQ(cKnot.m_vecStartPosition, cKnot.m_vecKnotCentre);
 }
 
+TEST_F(KnotNode, SizesThatAreNoNumbersPlaceNothing)
+{
+    for (int nRecord : {CKnotNode::REC_OUTER_SIZE, CKnotNode::REC_INNER_SIZE, CKnotNode::REC_OUTER_ROTATION,
+                        CKnotNode::REC_CORE_OFFSET})
+    {
+        CKnotNode& cKnot = AddKnot();
+        Set(cKnot, nRecord, std::nanf(""));
+        Compute(cKnot);
+        EXPECT_EQ(0u, cKnot.GetLod(0)->m_cRimSkin.GetNumVertices()) << nRecord;
+        EXPECT_EQ(0, m_pParent->m_nRays) << nRecord;
+    }
+}
+
 TEST_F(KnotNode, APointTakesNoExtraValuesFromAnEarlierCast)
 {
     CKnotNode& cKnot = AddKnot();
