@@ -214,7 +214,13 @@ bool CKnotNode::BuildLevel(SLod& sLod, int nLod, float fLod)
     m_afRotation[3] = matTurn[4];
 
     Clear(sLod);
-    if (!(sValues.m_fOuterRadius > 0.0f))
+    // Sizes that are no numbers (a damaged document's values) place nothing, as a knot of size 0.
+    const float afSizes[] = {sValues.m_fOuterRadius, sValues.m_fInnerRadius, sValues.m_fCoreRadius,
+                             sValues.m_fOuterHeight, sValues.m_fCoreHeight,  sValues.m_fLengthFactor,
+                             sValues.m_fRotation,    sValues.m_fLip,         sValues.m_fCurvature};
+    const bool bFinite =
+        std::all_of(std::begin(afSizes), std::end(afSizes), [](float f) { return std::isfinite(f); });
+    if (!bFinite || !(sValues.m_fOuterRadius > 0.0f))
     {
         return m_bValidPosition.load();
     }

@@ -16,6 +16,7 @@
 
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/CVertexEditor.h"
 
 #include "framework/OrlMathConstants.h"
 #include "framework/OrlPrimitives.h"
@@ -59,7 +60,14 @@ public:
 
     float GetSize() override { return m_fLength; }
     bool IsLodDead(int nLod) override { return nLod > m_nLastLod; }
-    bool ExtensionsRequireSeams() override { return false; }
+    bool ExtensionsRequireSeams() override { return m_bSeams; }
+    // Each UV tile of the bark has a material of its own: 40 plus the tile's u.
+    SUvAwareMaterial GetUvTileMaterial(const OrlIVec2& vecTile) override
+    {
+        SUvAwareMaterial sMaterial;
+        sMaterial.m_nMaterialId = 40 + vecTile.x;
+        return sMaterial;
+    }
 
     bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int, OrlVec3& vecPosition,
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachment, float& fStartDistance,
@@ -150,6 +158,7 @@ public:
     bool m_bPointAnchorsFail = false;
     bool m_bFillsExtras = true;
     bool m_bRaysMiss = false;
+    bool m_bSeams = false;
 };
 
 // A generator that records what its nodes hand to its buffers.
@@ -493,6 +502,19 @@ TEST_F(KnotNode, AKnotThatFindsNoPlaceReportsWhyByItsPlaceOnTheParent)
     EXPECT_EQ(cKnot.m_vecStartPosition, cKnot.m_vecKnotCentre);
 }
 
+TEST_F(KnotNode, SizesThatAreNoNumbersPlaceNothing)
+{
+    for (int nRecord : {CKnotNode::REC_OUTER_SIZE, CKnotNode::REC_INNER_SIZE, CKnotNode::REC_OUTER_ROTATION,
+                        CKnotNode::REC_CORE_OFFSET})
+    {
+        CKnotNode& cKnot = AddKnot();
+        Set(cKnot, nRecord, std::nanf(""));
+        Compute(cKnot);
+        EXPECT_EQ(0u, cKnot.GetLod(0)->m_cRimSkin.GetNumVertices()) << nRecord;
+        EXPECT_EQ(0, m_pParent->m_nRays) << nRecord;
+    }
+}
+
 TEST_F(KnotNode, APointTakesNoExtraValuesFromAnEarlierCast)
 {
     CKnotNode& cKnot = AddKnot();
@@ -639,6 +661,47 @@ TEST_F(KnotNode, FillsTheBuffersOncePerComputeAndExportsItsThreeParts)
     EXPECT_EQ(GEOMETRY_CAPS, vChunks[2].m_eGeometryType);
     EXPECT_EQ(2, vChunks[2].m_nSubIndex);
     EXPECT_FLOAT_EQ(0.25f, vChunks[2].m_fUnwrapValue);
+}
+
+TEST_F(KnotNode, OnATiledBarkEveryPartIsCutAtItsSeamsAndExportedPieceByPiece)
+{
+    // The knot at angle 0 straddles the bark's u seam: its rim lies on two tiles.
+    CKnotNode& cKnot = AddKnot();
+    m_pParent->m_bSeams = true;
+    Compute(cKnot);
+    const CKnotNode::SLod& sLod = *cKnot.GetLod(0);
+    ASSERT_GE(sLod.m_vRimPieces.size(), 2u);
+    ASSERT_EQ(sLod.m_vRimPieces.size(), sLod.m_vRimPieceMaterials.size());
+    for (std::size_t k = 0; k < sLod.m_vRimPieces.size(); ++k)
+    {
+        EXPECT_EQ(40 + sLod.m_vRimPieces[k].GetUVTile().x, sLod.m_vRimPieceMaterials[k].m_nMaterialId) << k;
+    }
+    EXPECT_FALSE(sLod.m_vInnerPieces.empty());
+    EXPECT_FALSE(sLod.m_vCorePieces.empty());
+    CTreeGeometry cGeometry;
+    cKnot.GatherExportData(cGeometry);
+    ASSERT_EQ(sLod.m_vRimPieces.size() + sLod.m_vInnerPieces.size() + sLod.m_vCorePieces.size(),
+              cGeometry.GetChunks().size());
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        EXPECT_EQ(0, sChunk.m_nSubIndex);
+    }
+    EXPECT_EQ(GEOMETRY_CAPS, cGeometry.GetChunks().back().m_eGeometryType);
+}
+
+TEST_F(KnotNode, VertexEditsThatNoLongerFitAreReportedLost)
+{
+    m_cTree.Model().SetNumLods(1);
+    CKnotNode& cKnot = AddKnot();
+    cKnot.PrepareToBeVertexEdited();
+    Compute(cKnot);
+    EXPECT_TRUE(Reports().empty());
+    ASSERT_NE(nullptr, cKnot.GetVertexEditor(0, 0, false));
+    EXPECT_EQ(&cKnot.GetLod(0)->m_cRimSkin, cKnot.GetVertexEditor(0, 0, false)->GetSkin());
+    // More slices: the rim has other vertices than its edits were made on.
+    Set(cKnot, CKnotNode::REC_SLICES, 30);
+    Compute(cKnot);
+    EXPECT_LE(1, Count(103));
 }
 
 // --- Handles ---------------------------------------------------------------------------------------------------
