@@ -252,7 +252,7 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Generation")->GetAsInt(), 11);
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Forces")->GetAsInt(), 22);
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Style")->GetAsInt(), 0);
-    // The page shows the pasted values once the bar has refreshed its rows.
+    // The bar shows the pasted values on its own idle pass.
     auto fnShowsPaste = [&]()
     {
         auto* pSpin =
@@ -260,10 +260,7 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
         return pSpin != nullptr && pSpin->value() == 11;
     };
     for (int i = 0; i < 30 && !fnShowsPaste(); ++i)
-    {
         Run(100);
-        cBar.UpdateAllControls();
-    }
     // The pointer leaves the header, which then no longer shows the hover shade.
     const QPoint ptAway = pToolbox->viewport()->mapToGlobal(
         QPoint(pToolbox->viewport()->width() / 2, pToolbox->viewport()->height() - 10));
