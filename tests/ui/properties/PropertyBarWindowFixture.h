@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the property bar in the program's own main window share: the test display for the X
-// server's pointer (XTest), an event pump, clicks on the X server, a generator picked by a click on its
+// server's pointer (XTest), an event pump, clicks on the X server, a search typed into the bar, a generator picked by a click on its
 // icon in the generation editor until the bar shows it, the settled frame of the tree after a change, and
 // the row of the bar's page reached by its labels.
 
@@ -20,8 +20,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPoint>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -85,6 +87,15 @@ protected:
         CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
         return pTree != nullptr &&
                ClickGenerator(cPointer, cWindow, pTree->GetModel().FindGeneratorNamed(strName));
+    }
+    // Clicks the bar's search field and types the text over what it holds.
+    static void Search(XTestPointer& cPointer, CPropertyBar& cBar, const QString& strText)
+    {
+        QLineEdit* pSearch = cBar.m_pFilterString;
+        Click(cPointer, Centre(pSearch));
+        pSearch->selectAll();
+        QTest::keyClicks(pSearch, strText);
+        Run(300);
     }
     // The settled frame of the tree after a change: once the view has painted the computed model, it
     // differs from cBefore (a null image: anything) and two frames 300 ms apart agree; at most ten seconds.

@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 
@@ -42,14 +41,6 @@ protected:
         dvtest::PropertyBarWindowTest::TearDown();
     }
     CTreeModel& Model() { return m_pTree->GetModel(); }
-    void Search(const QString& strText)
-    {
-        QLineEdit* pSearch = m_pBar->m_pFilterString;
-        Click(m_cPointer, Centre(pSearch));
-        pSearch->selectAll();
-        QTest::keyClicks(pSearch, strText);
-        Run(300);
-    }
 
     dvtest::XTestPointer m_cPointer{Display()};
     std::unique_ptr<MainWindow> m_pWindow;
@@ -61,7 +52,7 @@ TEST_F(PropertyBarInTheWindow, AddingAGroupToTheFavouritesFromItsMenuAddsEveryRo
 {
     CGenerator* pBranches = Model().FindGeneratorNamed("Branches");
     ASSERT_TRUE(ClickGenerator(m_cPointer, *m_pWindow, pBranches));
-    Search(QStringLiteral("Random Seeds"));
+    Search(m_cPointer, *m_pBar, QStringLiteral("Random Seeds"));
     auto* pGroup = dynamic_cast<CStiProperty*>(Row(*m_pBar->GetToolbox(), QStringLiteral("Random Seeds")));
     ASSERT_NE(nullptr, pGroup);
     ASSERT_NE(nullptr, pGroup->m_pGroupButton);
