@@ -7,7 +7,8 @@
 // Prints the generator report of each computed model.
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
-// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]. The shipped documents were made with it; run
+// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]], or make_sample --batched-leaf
+// <batched_leaf_tree.dvm>. The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
 
 #include "generation/GenerationModes.h"
@@ -30,6 +31,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The batched-leaf sample (BatchedLeafSample.cpp).
+bool WriteBatchedLeafSample(const std::string& strPath);
 
 namespace
 {
@@ -219,6 +223,8 @@ int main(int argc, char** argv)
     OrlSysApp::m_pOrlSysApp = &cServices;
     RegisterGenerationModes();
     RegisterGeneratorKinds();
+    if (argc == 3 && std::string(argv[1]) == "--batched-leaf")
+        return WriteBatchedLeafSample(argv[2]) ? 0 : 1;
 
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();

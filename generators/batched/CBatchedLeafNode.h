@@ -118,7 +118,7 @@ public:
     };
 
     // Vertices one batch may hold in all; a batch past it builds nothing and tells the user.
-    static constexpr std::uint64_t c_uiMaxBatchVertices = 1ull << 28;
+    static constexpr std::uint64_t c_uiMaxBatchVertices = 1ull << 24;
 
     CBatchedLeafNode();
     ~CBatchedLeafNode() override;

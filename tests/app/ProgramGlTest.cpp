@@ -44,6 +44,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm"
 const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
 const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tree.dvm";
 const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
+const std::string c_strBatchedLeafSample = std::string(DV_SAMPLES_DIR) + "/batched_leaf_tree.dvm";
 
 struct SRun
 {
@@ -504,10 +506,12 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 
 // The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too),
 // the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
-// beside the document) and whose Base nodes a projector placed on the trunk, and the cap sample.
+// beside the document) and whose Base nodes a projector placed on the trunk, the cap sample, and the
+// batched-leaf sample whose leaves are chunks of their own (their back skins too).
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample})
+    for (const std::string& strSample :
+         {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample, c_strBatchedLeafSample})
     {
         SCOPED_TRACE(strSample);
         const struct
@@ -544,6 +548,43 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
                           dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")));
             }
         }
+    }
+}
+
+// The batched leaves are placed and built in chunks that do not follow the thread count: one thread and
+// sixteen write the same files.
+TEST_F(ProgramRun, TheBatchedLeafSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    const QByteArray strWas = qgetenv("OMP_NUM_THREADS");
+    for (const char* szThreads : {"01", "16"})
+    {
+        qputenv("OMP_NUM_THREADS", szThreads);
+        const std::string strFolder = std::string("t") + szThreads;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File(strFolder))));
+        for (const char* szExtension : {"obj", "fbx"})
+        {
+            const std::string strName = strFolder + "/leaves." + szExtension;
+            const SRun sRun = RunProgram(
+                {QString::fromStdString(c_strBatchedLeafSample), "-export", QString::fromStdString(strName)},
+                m_strStart, false);
+            ASSERT_FALSE(sRun.m_bCrashed) << strName;
+            EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
+        }
+    }
+    if (strWas.isNull())
+        qunsetenv("OMP_NUM_THREADS");
+    else
+        qputenv("OMP_NUM_THREADS", strWas);
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        std::string strOne = dvtest::ReadFile(m_cDir.File(std::string("t01/leaves.") + szExtension));
+        EXPECT_FALSE(strOne.empty()) << szExtension;
+        // The files name their folder.
+        for (std::size_t uiAt = strOne.find("t01"); uiAt != std::string::npos;
+             uiAt = strOne.find("t01", uiAt))
+            strOne.replace(uiAt, 3, "t16");
+        EXPECT_TRUE(strOne == dvtest::ReadFile(m_cDir.File(std::string("t16/leaves.") + szExtension)))
+            << szExtension << " differs between one and sixteen threads";
     }
 }
 

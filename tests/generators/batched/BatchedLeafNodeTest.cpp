@@ -5,6 +5,9 @@
 
 #include "generators/GeneratorKinds.h"
 
+#include "generation/GenerationModes.h"
+#include "model/document/CTreeDocument.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"
 #include "model/node/TNodeKind.h"
@@ -19,6 +22,7 @@
 
 #include "tests/generators/batched/BatchedLeafFixture.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -424,5 +428,128 @@ TEST_F(BatchedLeafBatch, LeavesPastTheDropTimeFallAndPastTheGroundDurationGo)
         EXPECT_NEAR(sCase.m_fSeason, fSeason, 1e-5f);
         EXPECT_EQ(sCase.m_bDropped, bDropped) << sCase.m_fSeason;
         EXPECT_EQ(sCase.m_bRemoved, bRemoved) << sCase.m_fSeason;
+    }
+}
+
+namespace
+{
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/batched_leaf_tree.dvm";
+
+// The batch of the sample's "Leaves" as computed on a thread count: its built leaves, the back skins'
+// vertices and every skin's bytes in chunk and draw-call order.
+struct SSampleBatch
+{
+    int m_nLeaves = 0;
+    unsigned int m_uiBackVertices = 0;
+    std::size_t m_uiLeafTypes = 0;
+    std::vector<unsigned char> m_vBytes;
+};
+
+class BatchedLeafSample : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override
+    {
+        omp_set_num_threads(m_nThreads);
+        dvtest::SysApp().Clear();
+    }
+
+    SSampleBatch Compute(CTreeDocument& cDocument, const std::string& strPath, int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        SSampleBatch sBatch;
+        EXPECT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(nThreads);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        CGenerator* pLeaves = nullptr;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            pLeaves = pGenerator->GetName() == "Leaves" ? pGenerator : pLeaves;
+        }
+        auto* pBatch =
+            pLeaves != nullptr ? dynamic_cast<CBatchedLeafNode*>(pLeaves->GetBatchNode()) : nullptr;
+        EXPECT_NE(nullptr, pBatch);
+        if (pBatch == nullptr)
+        {
+            return sBatch;
+        }
+        sBatch.m_nLeaves = pBatch->GetBatchCount();
+        sBatch.m_uiLeafTypes = pBatch->m_vMaterials.size();
+        for (const CBatchedLeafNode::SChunk& sChunk : pBatch->m_vChunks)
+        {
+            for (const auto& pCall : sChunk.m_vDrawCalls)
+            {
+                sBatch.m_uiBackVertices += pCall->m_cBackSkin.GetNumVertices();
+                dvtest::AppendSkinBytes(&pCall->m_cSkin, sBatch.m_vBytes);
+                dvtest::AppendSkinBytes(&pCall->m_cBackSkin, sBatch.m_vBytes);
+            }
+        }
+        return sBatch;
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+} // namespace
+
+TEST_F(BatchedLeafSample, TheSampleBuildsItsLeavesAlikeOnAnyThreadCountAndAfterASaveAndReload)
+{
+    CTreeDocument cSingle;
+    const SSampleBatch sSingle = Compute(cSingle, c_strSample, 1);
+    // Twenty leaves on each of the eight branches, of two leaf types, the wide one with a back skin.
+    EXPECT_EQ(160, sSingle.m_nLeaves);
+    EXPECT_EQ(2u, sSingle.m_uiLeafTypes);
+    EXPECT_GT(sSingle.m_uiBackVertices, 0u);
+
+    CTreeDocument cMany;
+    const SSampleBatch sMany = Compute(cMany, c_strSample, 16);
+    EXPECT_TRUE(sSingle.m_vBytes == sMany.m_vBytes);
+
+    const std::string strSaved = m_cDir.filePath("leaves.dvm").toStdString();
+    ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));
+    CTreeDocument cLoaded;
+    const SSampleBatch sLoaded = Compute(cLoaded, strSaved, 4);
+    EXPECT_TRUE(sSingle.m_vBytes == sLoaded.m_vBytes);
+}
+
+TEST_F(BatchedLeafSample, OutOfRangeValuesComputeAndExportWithoutHarm)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    for (const auto& sEdit :
+         std::vector<std::pair<const char*, const char*>>{{"Generation:Frequency", "2000000000"},
+                                                          {"Leaves:Type:0:Material", "987654"},
+                                                          {"Leaves:Type:1:Mesh", "-77"},
+                                                          {"Leaves:Size", "nan"},
+                                                          {"Wind:Legacy UE4/Tolva:Weight", "1e30"},
+                                                          {"Season:Drop time", "-5"},
+                                                          {"Lighting:Style", "7"}})
+    {
+        cModel.EditProperty("Leaves", sEdit.first, sEdit.second);
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    CTreeGeometry cGeometry;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (CNode* pBatch = pGenerator->GetBatchNode())
+        {
+            pBatch->GatherExportData(cGeometry);
+            EXPECT_LE(pBatch->GetBatchCount(), 2000000000);
+        }
     }
 }
