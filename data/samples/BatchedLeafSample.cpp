@@ -58,6 +58,12 @@ void MakeLevel(SMeshInfo::SLod& sLod, int nRows, int nAcross, float fWidth, floa
             sLod.m_vVertices.push_back(sVertex);
         }
     }
+    // The boxes a load of the document gives the level.
+    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
+    {
+        sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
+    }
+    sLod.m_cOrigExtents = sLod.m_cExtents;
     for (int r = 0; r + 1 < nRows; ++r)
     {
         for (int c = 0; c + 1 < nAcross; ++c)
@@ -112,7 +118,22 @@ bool WriteWith(const std::string& strPath)
         return false;
     }
 
-    // Two leaf types, each a material of its own with its mesh; the wide leaf has a back material.
+    // Two leaf types, each a material of its own with its mesh; the wide one has a back material. The
+    // table's rows are made first, as a document lists them before the properties that the assets add.
+    auto* pTypes = dynamic_cast<OrlMultiProperty*>(pLeaves->GetProperty("Leaves:Type"));
+    if (pTypes == nullptr)
+    {
+        std::fprintf(stderr, "make_sample: the batched leaves have no leaf-type table\n");
+        return false;
+    }
+    while (pTypes->GetNumGroups() < 2)
+    {
+        if (pTypes->AddPropertyGroup() == nullptr)
+        {
+            std::fprintf(stderr, "make_sample: a leaf type cannot be added\n");
+            return false;
+        }
+    }
     CAssets& cAssets = *cModel.GetAssets();
     const int nBlade = AddLeafMesh(cAssets, "Blade leaf", 0.12f, 1.0f);
     const int nWide = AddLeafMesh(cAssets, "Wide leaf", 0.35f, 0.5f);
@@ -125,20 +146,9 @@ bool WriteWith(const std::string& strPath)
     cAssets.FindMaterial(2)->m_fBackSpacing = 0.005f;
     cModel.MaterialAssetsChanged(true, false, false);
     cModel.MeshAssetsChanged(true, false, false);
-    auto* pTypes = dynamic_cast<OrlMultiProperty*>(pLeaves->GetProperty("Leaves:Type"));
-    if (pTypes == nullptr)
-    {
-        std::fprintf(stderr, "make_sample: the batched leaves have no leaf-type table\n");
-        return false;
-    }
     const int anMaterials[2] = {1, 2};
     for (unsigned int uiGroup = 0; uiGroup < 2; ++uiGroup)
     {
-        if (pTypes->GetNumGroups() <= uiGroup && pTypes->AddPropertyGroup() == nullptr)
-        {
-            std::fprintf(stderr, "make_sample: a leaf type cannot be added\n");
-            return false;
-        }
         pTypes->GetProperty(uiGroup, 0)->SetAsInt(anMaterials[uiGroup]);
         // Any of the material's meshes.
         pTypes->GetProperty(uiGroup, 1)->SetAsInt(-10);
