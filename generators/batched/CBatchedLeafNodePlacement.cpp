@@ -102,6 +102,11 @@ void CBatchedLeafNode::ComputeBatch()
         ReportNewMessage(c_eLodsUnsupported);
     }
     m_bBuffersDirty = true;
+    // The generator's values onto this node, whose records the passes below read.
+    if (m_pGenerator != nullptr)
+    {
+        m_pGenerator->ComputeValuesForNodes({this}, false, true, 1);
+    }
 
     std::vector<CGenerator*> vParents;
     if (pModel != nullptr && m_pGenerator != nullptr)

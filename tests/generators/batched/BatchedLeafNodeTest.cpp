@@ -553,3 +553,20 @@ TEST_F(BatchedLeafSample, OutOfRangeValuesComputeAndExportWithoutHarm)
         }
     }
 }
+
+TEST_F(BatchedLeafBatch, TheBatchReadsItsGeneratorsValues)
+{
+    CSplineProperty* pSize =
+        dynamic_cast<CSplineProperty*>(m_sTree.m_pL->GetDerivedProperty(CBatchedLeafNode::REC_SIZE));
+    ASSERT_NE(nullptr, pSize);
+    pSize->m_fValue = 3.0f;
+    m_sTree.m_pL->GetDerivedProperty(CBatchedLeafNode::REC_LIGHTING_STYLE)->SetAsInt(0);
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.ComputeBatch();
+    EXPECT_TRUE(cBatch.RecordBool(CBatchedLeafNode::REC_FLIP));
+    EXPECT_EQ(0, cBatch.RecordEnumeration(CBatchedLeafNode::REC_LIGHTING_STYLE));
+    EXPECT_FLOAT_EQ(3.0f, cBatch.m_fLeafSize);
+    float fRipple = 0.0f;
+    cBatch.BatchUpdateRipple(fRipple);
+    EXPECT_FLOAT_EQ(3.0f, fRipple);
+}
