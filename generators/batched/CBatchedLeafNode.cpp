@@ -90,8 +90,22 @@ CSplineProperty* CBatchedLeafNode::Curve(int nRecord) const
     {
         return nullptr;
     }
+    if (m_bCurvesTaken)
+    {
+        return m_apCurves[nRecord];
+    }
     return dynamic_cast<CSplineProperty*>(
         m_pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+}
+
+void CBatchedLeafNode::TakeCurves()
+{
+    m_bCurvesTaken = false;
+    for (int nRecord = 0; nRecord < NUM_RECORDS; ++nRecord)
+    {
+        m_apCurves[nRecord] = Curve(nRecord);
+    }
+    m_bCurvesTaken = m_pGenerator != nullptr;
 }
 
 float CBatchedLeafNode::EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle,

@@ -252,4 +252,10 @@ public:
 private:
     // The generator's curve property of a record; null when it is none.
     CSplineProperty* Curve(int nRecord) const;
+    // Takes the generator's curve properties of every record once, before the workers read them.
+    void TakeCurves();
+
+    // The generator's curve property of each record as TakeCurves found it.
+    CSplineProperty* m_apCurves[NUM_RECORDS] = {};
+    bool m_bCurvesTaken = false;
 };

@@ -107,6 +107,7 @@ void CBatchedLeafNode::ComputeBatch()
     {
         m_pGenerator->ComputeValuesForNodes({this}, false, true, 1);
     }
+    TakeCurves();
 
     std::vector<CGenerator*> vParents;
     if (pModel != nullptr && m_pGenerator != nullptr)
