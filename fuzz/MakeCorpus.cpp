@@ -613,6 +613,28 @@ void ModelSeeds()
         Seed("model_document", "fin-graph.xml", cFinXml.SaveDataToString());
     }
 
+    // A graph with a batched-leaf generator on a stem: its leaf types, seasons and wind weights.
+    CTreeDocument cBatchDocument;
+    CTreeModel& cBatchModel = cBatchDocument.GetModel();
+    CNode* pBatchBase = cBatchModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pBatchStem = CObjectManager::NewGenerator(&cBatchModel, pBatchBase);
+    CGenerator* pBatched =
+        CObjectManager::NewGenerator(&cBatchModel, cBatchModel.GetNodeTemplate("BatchedLeaf"));
+    if (pBatchStem != nullptr && pBatched != nullptr)
+    {
+        pBatchStem->SetName("Stem");
+        pBatched->SetName("Batched leaves");
+        CObjectManager::NewLink(&cBatchModel, cBatchModel.GetTreeGenerator(), pBatchStem);
+        CObjectManager::NewLink(&cBatchModel, pBatchStem, pBatched);
+        cBatchModel.EditProperty("Batched leaves", "Leaves:Size", "0.5");
+        cBatchModel.EditProperty("Batched leaves", "Wind:Legacy UE4/Tolva:Weight", "4");
+        cBatchModel.EditProperty("Batched leaves", "Season:Drop time", "0.5");
+        OrlMasterXMLInterface cBatchXml;
+        cBatchDocument.InitializeXML(&cBatchXml);
+        cBatchDocument.SaveGeneratorGraph(&cBatchXml);
+        Seed("model_document", "batched-leaf-graph.xml", cBatchXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

@@ -7,8 +7,9 @@
 // Prints the generator report of each computed model.
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
-// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]], or make_sample --fin
-// <fin_tree.dvm> for the fin sample (FinSample.cpp). The shipped documents were made with it; run
+// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]], or make_sample --<kind>
+// <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf: BatchedLeafSample.cpp,
+// --knot: KnotSample.cpp). The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
 
 #include "data/samples/SampleTree.h"
@@ -33,6 +34,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The batched-leaf sample (BatchedLeafSample.cpp).
+bool WriteBatchedLeafSample(const std::string& strPath);
 
 namespace
 {
@@ -213,6 +217,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--fin")
     {
         return WriteFinTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--batched-leaf")
+    {
+        return WriteBatchedLeafSample(argv[2]) ? 0 : 1;
     }
 
     CTreeDocument cDocument;

@@ -58,6 +58,7 @@ const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tre
 const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
 const std::string c_strKnotSample = std::string(DV_SAMPLES_DIR) + "/knot_tree.dvm";
 const std::string c_strFinSample = std::string(DV_SAMPLES_DIR) + "/fin_tree.dvm";
+const std::string c_strBatchedLeafSample = std::string(DV_SAMPLES_DIR) + "/batched_leaf_tree.dvm";
 
 struct SRun
 {
@@ -517,12 +518,13 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 // the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
 // beside the document) and whose Base nodes a projector placed on the trunk, the cap sample, the knot
 // sample, whose knots add their rims, walls and cores to the first sample's tree (its proxies draw but are
-// not exported), and the fin sample, whose fins are faces of their own batches.
+// not exported), the fin sample, whose fins are faces of their own batches, and the batched-leaf sample
+// whose leaves are chunks of their own (their back skins too).
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
     std::map<std::string, unsigned int> mapObjFaces;
     for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample,
-                                         c_strKnotSample, c_strFinSample})
+                                         c_strKnotSample, c_strFinSample, c_strBatchedLeafSample})
     {
         SCOPED_TRACE(strSample);
         const struct
@@ -563,6 +565,43 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
         }
     }
     EXPECT_GT(mapObjFaces[c_strKnotSample], mapObjFaces[c_strSample]);
+}
+
+// The batched leaves are placed and built in chunks that do not follow the thread count: one thread and
+// sixteen write the same files.
+TEST_F(ProgramRun, TheBatchedLeafSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    const QByteArray strWas = qgetenv("OMP_NUM_THREADS");
+    for (const char* szThreads : {"01", "16"})
+    {
+        qputenv("OMP_NUM_THREADS", szThreads);
+        const std::string strFolder = std::string("t") + szThreads;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File(strFolder))));
+        for (const char* szExtension : {"obj", "fbx"})
+        {
+            const std::string strName = strFolder + "/leaves." + szExtension;
+            const SRun sRun = RunProgram(
+                {QString::fromStdString(c_strBatchedLeafSample), "-export", QString::fromStdString(strName)},
+                m_strStart, false);
+            ASSERT_FALSE(sRun.m_bCrashed) << strName;
+            EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
+        }
+    }
+    if (strWas.isNull())
+        qunsetenv("OMP_NUM_THREADS");
+    else
+        qputenv("OMP_NUM_THREADS", strWas);
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        std::string strOne = dvtest::ReadFile(m_cDir.File(std::string("t01/leaves.") + szExtension));
+        EXPECT_FALSE(strOne.empty()) << szExtension;
+        // The files name their folder.
+        for (std::size_t uiAt = strOne.find("t01"); uiAt != std::string::npos;
+             uiAt = strOne.find("t01", uiAt))
+            strOne.replace(uiAt, 3, "t16");
+        EXPECT_TRUE(strOne == dvtest::ReadFile(m_cDir.File(std::string("t16/leaves.") + szExtension)))
+            << szExtension << " differs between one and sixteen threads";
+    }
 }
 
 TEST_F(ProgramRun, DocumentBeforeOrAfterTheOptionsExportsAlike)

@@ -76,6 +76,7 @@ const SGoldenDocument c_aCorpus[] = {
     {"cap_tree", nullptr},
     {"knot_tree", nullptr},
     {"fin_tree", nullptr},
+    {"batched_leaf_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",

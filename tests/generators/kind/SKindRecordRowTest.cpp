@@ -149,7 +149,7 @@ struct SKindDigest
 const SKindDigest c_aDigests[] = {
     {"Branch", 0x55c26fefe2a8e76bull},
     {"Leaf Mesh", 0xa9099e1fc235eb91ull},
-    {"BatchedLeaf", 0xb179265d3b00df24ull},
+    {"BatchedLeaf", 0x974777be6a0e37d4ull},
     {"Frond", 0x8d7c7c2899a7b325ull},
     {"Cap", 0xc9408f62e3bcca4dull},
     {"Fin", 0x568ceefbeef4b8a3ull},
