@@ -7,7 +7,8 @@
 // Prints the generator report of each computed model.
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
-// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]. The shipped documents were made with it; run
+// The fourth, decal_tree.dvm, is written by DecalSample.cpp from the first.
+// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]]. The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
 
 #include "generation/GenerationModes.h"
@@ -30,6 +31,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// DecalSample.cpp.
+bool WriteDecalTree(const std::string& strSampleTree, const std::string& strPath);
 
 namespace
 {
@@ -207,10 +211,12 @@ bool WriteCapTreeWith(const std::string& strPath)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4)
+    if (argc < 2 || argc > 5)
     {
-        std::fprintf(stderr, "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]\n",
-                     argc > 0 ? argv[0] : "make_sample");
+        std::fprintf(
+            stderr,
+            "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]]\n",
+            argc > 0 ? argv[0] : "make_sample");
         return 1;
     }
     QCoreApplication cApplication(argc, argv);
@@ -245,6 +251,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc > 3 && !WriteCapTree(argv[3]))
+    {
+        return 1;
+    }
+    if (argc > 4 && !WriteDecalTree(strPath, argv[4]))
     {
         return 1;
     }

@@ -8,7 +8,7 @@
     X(SCALE_ABSOLUTE, "Mesh:Scale:Absolute", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME) \
     X(SCALE_PARENT, "Mesh:Scale:+ % of parent", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME) \
     X(MESH_LOD_OFFSET, "Mesh:Mesh LOD offset", INT, 0.0f, 0.0f, -2.4f, 2.4f, -1, KEEP, KEEP, SKIN) \
-    X(RESOLUTION, "Mesh:Resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, PROFILE | RESOLUTION | FRAME) \
+    X(RESOLUTION, "Mesh:Resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, RES_AGGRESSIVE, PROFILE | RESOLUTION | FRAME) \
     X(ORIENTATION, "Decal:Orientation", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME) \
     X(OFFSET, "Decal:Offset", REAL, 0.1f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME) \
     X(HEIGHT_AMOUNT, "Decal:Height:Amount", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, KEEP, KEEP, FRAME) \

@@ -9,7 +9,7 @@
     X(SCALE_ABSOLUTE, "Mesh:Scale:Absolute", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | SKIN) \
     X(SCALE_PARENT, "Mesh:Scale:+ % of parent", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | SKIN) \
     X(MESH_LOD_OFFSET, "Mesh:Mesh LOD offset", INT, 0.0f, 0.0f, -2.4f, 2.4f, -1, KEEP, KEEP, SKIN) \
-    X(RESOLUTION, "Mesh:Resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, PROFILE | RESOLUTION | FRAME | SKIN) \
+    X(RESOLUTION, "Mesh:Resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, RES_AGGRESSIVE, PROFILE | RESOLUTION | FRAME | SKIN) \
     X(ROTATION_X, "Placement:Rotation:X", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | SKIN) \
     X(ROTATION_Y, "Placement:Rotation:Y", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | SKIN) \
     X(ROTATION_Z, "Placement:Rotation:Z", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | SKIN) \
