@@ -1,7 +1,7 @@
 // The decal sample (decal_tree.dvm): the first sample's tree, read back from its document, whose trunk
 // carries decals ("Decals": a small square patch of our own, projected onto the bark) and whose branches
 // carry mesh details sunk into their surface ("Knobs": a small dome of our own, open at its base, welded
-// with its edges hidden and its normals blended). Both meshes are embedded in the document, each as the
+// with its edges hidden, its normals and vertex alpha blended, with strips of the blended triangles). Both meshes are embedded in the document, each as the
 // mesh of a material of its own without textures.
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -165,6 +165,8 @@ bool WriteDecalTreeWith(const std::string& strSampleTree, const std::string& str
         !cModel.EditProperty("Knobs", "Mesh:Scale:Absolute", "0.4") ||
         !cModel.EditProperty("Knobs", "Placement:Attach:Style", "2") ||
         !cModel.EditProperty("Knobs", "Blend:Normals", "0.3") ||
+        !cModel.EditProperty("Knobs", "Blend:Vertex:Style", "2") ||
+        !cModel.EditProperty("Knobs", "Blend:Vertex:Distance", "0.5") ||
         !cModel.EditProperty("Knobs", "Mesh:Material:0:Material", std::to_string(nKnob)))
     {
         std::fprintf(stderr, "make_sample: the decal and mesh-detail values cannot be set\n");

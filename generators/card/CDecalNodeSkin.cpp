@@ -19,6 +19,7 @@
 #include "framework/OrlTextScanner.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -275,24 +276,33 @@ bool CDecalNode::Decal(CSkin& cSkin)
     bool bFailed = false;
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    // One ray a vertex, from a size above it along the projection, cast in packets.
+    std::vector<OrlVec3> vOrigins(uiVertices);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        vOrigins[i] = pVertices[i].m_vecPosition - D * m_fSize;
+    }
+    std::vector<CRayCast::SHit> vHits;
+    std::vector<bool> vHit;
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, D), vHits, vHit);
+    for (unsigned int i = 0; i < uiVertices; ++i)
     {
         CSkinVertex& v = pVertices[i];
-        OrlVec3 p;
-        OrlVec3 n;
-        if (!dvkind::CastOnSurface(pCaster, v.m_vecPosition - D * m_fSize, D, p, n))
+        if (!vHit[i])
         {
             bFailed = true;
         }
         else
         {
+            OrlVec3 n = vHits[i].m_vecNormal;
             if (bBackFacesFail && D.Dot(n) > 0.0f)
             {
                 bFailed = true;
             }
             n.Normalize();
             v.m_vecNormal = n;
-            v.m_vecPosition = p - D * fLift;
+            v.m_vecPosition = vHits[i].m_vecPoint - D * fLift;
         }
         if (fHeight > 0.0f && pModel != nullptr)
         {

@@ -21,6 +21,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 namespace dvkind
 {
@@ -158,6 +159,26 @@ bool CastHitOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const O
            pCaster->Cast(vecOrigin, vecDirection, FLT_MAX, sHit);
 }
 
+void CastManyOnSurface(const CRayCast* pCaster, const std::vector<OrlVec3>& vOrigins,
+                       const std::vector<OrlVec3>& vDirections, std::vector<CRayCast::SHit>& vHits,
+                       std::vector<bool>& vHit)
+{
+    const std::size_t uiCount = std::min(vOrigins.size(), vDirections.size());
+    vHits.assign(uiCount, CRayCast::SHit());
+    vHit.assign(uiCount, false);
+    if (pCaster == nullptr || uiCount == 0)
+    {
+        return;
+    }
+    std::unique_ptr<bool[]> abHit(new bool[uiCount]);
+    pCaster->CastPacket(static_cast<int>(uiCount), vOrigins.data(), vDirections.data(), FLT_MAX, vHits.data(),
+                        abHit.get());
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        vHit[i] = abHit[i];
+    }
+}
+
 bool CastOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                    OrlVec3& vecPoint, OrlVec3& vecNormal)
 {
@@ -202,34 +223,44 @@ void LayOutMeshLevel(CSkin& cSkin, const SMeshInfo::SLod& sLevel, const SSurface
                      OrlBox3& cExtents)
 {
     const unsigned int uiVertices = static_cast<unsigned int>(sLevel.m_vVertices.size());
-    // Triangles that name a vertex the level lacks (a damaged asset) are dropped whole.
-    std::vector<unsigned int> vIndices;
-    vIndices.reserve(sLevel.m_vTriangles.size());
-    for (std::size_t i = 0; i + 2 < sLevel.m_vTriangles.size(); i += 3)
+    const auto InRange = [uiVertices](const int* pFirst, int nCount)
     {
-        const int* t = &sLevel.m_vTriangles[i];
-        if (t[0] >= 0 && t[1] >= 0 && t[2] >= 0 && static_cast<unsigned int>(t[0]) < uiVertices &&
-            static_cast<unsigned int>(t[1]) < uiVertices && static_cast<unsigned int>(t[2]) < uiVertices)
-        {
-            vIndices.insert(vIndices.end(), {static_cast<unsigned int>(t[0]), static_cast<unsigned int>(t[1]),
-                                             static_cast<unsigned int>(t[2])});
-        }
+        return std::all_of(pFirst, pFirst + nCount,
+                           [uiVertices](int n)
+                           { return n >= 0 && static_cast<unsigned int>(n) < uiVertices; });
+    };
+    // Triangles that name a vertex the level lacks (a damaged asset) are dropped whole.
+    const std::size_t uiTriangles = sLevel.m_vTriangles.size() / 3;
+    std::size_t uiKept = 0;
+    for (std::size_t t = 0; t < uiTriangles; ++t)
+    {
+        uiKept += InRange(&sLevel.m_vTriangles[3 * t], 3) ? 1 : 0;
     }
     cSkin.SetNumVertices(uiVertices);
-    cSkin.CopyIndices(vIndices);
+    cSkin.SetNumIndices(static_cast<unsigned int>(3 * uiKept));
+    unsigned int* pIndices = cSkin.GetIndices();
+    for (std::size_t t = 0, k = 0; t < uiTriangles; ++t)
+    {
+        const int* c = &sLevel.m_vTriangles[3 * t];
+        if (uiKept == uiTriangles || InRange(c, 3))
+        {
+            pIndices[k++] = static_cast<unsigned int>(c[0]);
+            pIndices[k++] = static_cast<unsigned int>(c[1]);
+            pIndices[k++] = static_cast<unsigned int>(c[2]);
+        }
+    }
     std::vector<unsigned int> vQuads;
     if (sLayout.m_bQuads)
     {
         for (std::size_t i = 0; i + 3 < sLevel.m_vQuads.size(); i += 4)
         {
-            const int* q = &sLevel.m_vQuads[i];
-            if (std::all_of(q, q + 4,
-                            [uiVertices](int n)
-                            { return n >= 0 && static_cast<unsigned int>(n) < uiVertices; }))
+            if (InRange(&sLevel.m_vQuads[i], 4))
             {
-                vQuads.insert(vQuads.end(),
-                              {static_cast<unsigned int>(q[0]), static_cast<unsigned int>(q[1]),
-                               static_cast<unsigned int>(q[2]), static_cast<unsigned int>(q[3])});
+                for (int k = 0; k < 4; ++k)
+                {
+                    vQuads.push_back(
+                        static_cast<unsigned int>(sLevel.m_vQuads[i + static_cast<std::size_t>(k)]));
+                }
             }
         }
     }

@@ -50,6 +50,11 @@ const CRayCast* SurfaceCaster(CNode& cNode);
 // misses.
 bool CastHitOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                       CRayCast::SHit& sHit);
+// Many rays at once (packets through the caster), each answered as CastHitOnSurface answers it alone;
+// vHit[i] is 1 where ray i hit.
+void CastManyOnSurface(const CRayCast* pCaster, const std::vector<OrlVec3>& vOrigins,
+                       const std::vector<OrlVec3>& vDirections, std::vector<CRayCast::SHit>& vHits,
+                       std::vector<bool>& vHit);
 // The same, answering the hit point and the (not normalised) triangle normal.
 bool CastOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                    OrlVec3& vecPoint, OrlVec3& vecNormal);

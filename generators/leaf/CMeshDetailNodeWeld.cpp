@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -142,42 +143,15 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
     CSkinVertexExtra* pExtras = cSkin.GetExtras();
     const unsigned int uiVertices = cSkin.GetNumVertices();
 
-    // Phase 1: how deep the marked vertices that stand outside the parent must sink.
-    float fDepth = 0.0f;
-    const auto Test = [&](unsigned int i)
-    {
-        if (i >= uiVertices)
-        {
-            return true;
-        }
-        const OrlVec3& p = pVertices[i].m_vecPosition;
-        OrlVec3 vecHit;
-        OrlVec3 vecNormal;
-        if (!dvkind::CastOnSurface(pCaster, p, vecDown, vecHit, vecNormal))
-        {
-            if (eStyle == ATTACH_SINK_DISCARD)
-            {
-                m_bValidPosition.store(false);
-                return false;
-            }
-            return true;
-        }
-        OrlVec3 vecAbove;
-        if (!dvkind::CastOnSurface(pCaster, p, -vecDown, vecAbove, vecNormal))
-        {
-            fDepth = std::max(fDepth, (vecHit - p).Length());
-        }
-        return true;
-    };
+    // Phase 1: how deep the marked vertices that stand outside the parent must sink: a ray down from each,
+    // and for those above the surface one up (none there: the vertex is outside).
+    std::vector<unsigned int> vMarked;
     const int nSource = RecordEnumeration(REC_EDGES_SOURCE);
     if (nSource == 0)
     {
         for (unsigned int i : OpenEdgeVertices(sLevel))
         {
-            if (!Test(i))
-            {
-                break;
-            }
+            vMarked.push_back(i);
         }
     }
     else if (nSource >= 1 && nSource <= 3)
@@ -185,15 +159,44 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
         for (std::size_t i = 0; i < sLevel.m_vVertices.size(); ++i)
         {
             const float f = sLevel.m_vVertices[i].m_vecColor[nSource - 1];
-            if ((f >= 0.5f || std::isnan(f)) && !Test(static_cast<unsigned int>(i)))
+            if (f >= 0.5f || std::isnan(f))
             {
-                break;
+                vMarked.push_back(static_cast<unsigned int>(i));
             }
         }
     }
-    if (!m_bValidPosition.load())
+    vMarked.erase(std::remove_if(vMarked.begin(), vMarked.end(),
+                                 [uiVertices](unsigned int i) { return i >= uiVertices; }),
+                  vMarked.end());
+    std::vector<OrlVec3> vOrigins(vMarked.size());
+    for (std::size_t k = 0; k < vMarked.size(); ++k)
     {
-        return;
+        vOrigins[k] = pVertices[vMarked[k]].m_vecPosition;
+    }
+    std::vector<CRayCast::SHit> vDown;
+    std::vector<bool> vDownHit;
+    std::vector<CRayCast::SHit> vUp;
+    std::vector<bool> vUpHit;
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(vOrigins.size(), vecDown), vDown,
+                              vDownHit);
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(vOrigins.size(), -vecDown), vUp,
+                              vUpHit);
+    float fDepth = 0.0f;
+    for (std::size_t k = 0; k < vMarked.size(); ++k)
+    {
+        if (!vDownHit[k])
+        {
+            if (eStyle == ATTACH_SINK_DISCARD)
+            {
+                m_bValidPosition.store(false);
+                return;
+            }
+            continue;
+        }
+        if (!vUpHit[k])
+        {
+            fDepth = std::max(fDepth, (vDown[k].m_vecPoint - vOrigins[k]).Length());
+        }
     }
 
     // Phase 2: sink, then blend each vertex towards the surface.
@@ -202,6 +205,20 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
     const CTreeModel* pModel = GetModel();
     const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
     bool bAlpha = false;
+    // Two rays a vertex from its sunk place, along the sinking and against it, cast in packets.
+    vOrigins.resize(uiVertices);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        vOrigins[i] = pVertices[i].m_vecPosition + vecSink;
+    }
+    std::vector<CRayCast::SHit> vFirst;
+    std::vector<bool> vFirstHit;
+    std::vector<CRayCast::SHit> vSecond;
+    std::vector<bool> vSecondHit;
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, vecSink), vFirst,
+                              vFirstHit);
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, -vecSink), vSecond,
+                              vSecondHit);
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         CSkinVertex& v = pVertices[i];
@@ -212,16 +229,16 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
         v.m_fLodValue = 1.0f;
         OrlVec3 vecTargetNormal = v.m_vecNormal;
         OrlVec3& p = v.m_vecPosition;
-        p = p + vecSink;
+        p = vOrigins[i];
         float wN = 0.0f;
         float wA = 0.0f;
         OrlVec3 T = p;
-        CRayCast::SHit sHit1;
-        const bool bHit = dvkind::CastHitOnSurface(pCaster, p, vecSink, sHit1);
+        const CRayCast::SHit& sHit1 = vFirst[i];
+        const bool bHit = vFirstHit[i];
         if (bHit)
         {
-            CRayCast::SHit sHit2;
-            if (dvkind::CastHitOnSurface(pCaster, p, -vecSink, sHit2))
+            const CRayCast::SHit& sHit2 = vSecond[i];
+            if (vSecondHit[i])
             {
                 // Inside the parent.
                 vecTargetNormal = Normalized(sHit2.m_vecNormal);

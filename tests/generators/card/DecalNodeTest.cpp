@@ -324,6 +324,21 @@ TEST_F(DecalNode, ChildrenSitOnTheAnchorsAndABadAnchorReports62)
     EXPECT_EQ(m_pParent->m_nAsked, -1);
 }
 
+TEST_F(DecalNode, ADecalGoesToStageZeroUnlessItIsDeadOrHidden)
+{
+    CDecalNode& cDecal = Computed();
+    const auto vContributions = Contributions(cDecal);
+    ASSERT_EQ(vContributions.size(), 1u);
+    EXPECT_EQ(vContributions[0].m_nStage, 0);
+    EXPECT_EQ(vContributions[0].m_nPartCode, 9);
+    EXPECT_EQ(vContributions[0].m_pSkin, cDecal.GetEditSkin(0, 0));
+    cDecal.GetLod(0)->m_bDead = true;
+    EXPECT_TRUE(Contributions(cDecal).empty());
+    cDecal.GetLod(0)->m_bDead = false;
+    cDecal.Hide(true);
+    EXPECT_TRUE(Contributions(cDecal).empty());
+}
+
 TEST_F(DecalNode, RecordsTabsAndAnswers)
 {
     CDecalNode& cDecal = AddOnSurface();

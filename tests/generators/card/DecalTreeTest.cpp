@@ -11,6 +11,7 @@
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
 #include "scene/CRayCast.h"
 
 #include "tests/support/TestSysApp.h"
@@ -136,6 +137,24 @@ TEST_F(DecalTree, TheSampleLiesOnItsSurfacesAlikeOnAnyThreadCountAndAfterASaveAn
     CTreeDocument cMany;
     const SSurfaceTree sMany = Compute(cMany, c_strSample, 16);
     EXPECT_TRUE(sSingle.m_mapSkins == sMany.m_mapSkins);
+
+    // The export takes every decal and every knob's main skin as a branch chunk, never a strip.
+    CTreeGeometry cGeometry(&cSingle.GetModel());
+    cSingle.GetModel().GatherExportData(cGeometry);
+    std::size_t uiDecalChunks = 0;
+    std::size_t uiKnobChunks = 0;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        if (auto* pDetail = dynamic_cast<CMeshDetailNode*>(sChunk.m_pNode))
+        {
+            ++uiKnobChunks;
+            EXPECT_EQ(sChunk.m_pSkin, &pDetail->GetLod(0)->m_cSkin);
+            EXPECT_GT(pDetail->GetLod(0)->m_cStripSkin.GetNumIndices(), 0u);
+        }
+        uiDecalChunks += dynamic_cast<CDecalNode*>(sChunk.m_pNode) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(uiDecalChunks, 10u);
+    EXPECT_EQ(uiKnobChunks, 32u);
 
     const std::string strSaved = m_cDir.filePath("decals.dvm").toStdString();
     ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));

@@ -109,6 +109,26 @@ public:
     int m_nAsked = -100;
 };
 
+// A generator that records what its nodes hand to the render buffers: stage, part code and skin.
+class CBufferRecorder : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    struct SContribution
+    {
+        int m_nStage;
+        int m_nPartCode;
+        const CSkin* m_pSkin;
+    };
+    void ContributeSkinToBuffer(ERenderStage eStage, int /*nPickIndex*/, int nPartCode, int /*nLod*/,
+                                int /*nPass*/, unsigned int /*uiMaterialId*/, CSkin* pSkin, unsigned int,
+                                unsigned int, unsigned int) override
+    {
+        m_vContributions.push_back({eStage, nPartCode, pSkin});
+    }
+    std::vector<SContribution> m_vContributions;
+};
+
 // A square of side 1 about the origin in its XY plane (z = fDepth at the first vertex, so that a depth
 // other than 0 makes it deep in z), normals +Z.
 inline SMeshInfo::SLod SquareLevel(float fDepth = 0.0f, float fHalf = 0.5f)
@@ -178,6 +198,20 @@ protected:
         return cNode;
     }
     CTreeModel& Model() { return this->m_cTree.Model(); }
+    // The contributions of the computed node to buffer slice nSlot of nSlots, through a recording
+    // generator.
+    std::vector<CBufferRecorder::SContribution> Contributions(Kind& cNode, int nSlot = 0, int nSlots = 1)
+    {
+        CBufferRecorder cRecorder(&Model(), &this->m_cTemplate);
+        CGenerator* pGenerator = cNode.m_pGenerator;
+        cNode.m_pGenerator = &cRecorder;
+        cNode.m_bHierarchyValid.store(true);
+        cNode.m_bFrameDirty.store(false);
+        cNode.m_bSkinDirty.store(false);
+        cNode.FillTreeBuffers(0, 0, nSlot, nSlots, false);
+        cNode.m_pGenerator = pGenerator;
+        return cRecorder.m_vContributions;
+    }
     // The node's own material (an edit of the kind's material record) and mesh (its alternate value), as
     // the property bar sets them; 0 leaves the generator's (none here).
     static void Assign(Kind& cNode, int nMaterial, int nMesh)

@@ -242,6 +242,28 @@ TEST_F(MeshDetailNode, VertexAlphaStripsHoldTheBlendedTrianglesAndOtherStylesNon
     }
 }
 
+TEST_F(MeshDetailNode, TheBlendedSkinGoesToStageOneAndItsStripToStageZeroOfItsSliceOnly)
+{
+    CMeshDetailNode& cDetail = AddOnSurface();
+    Set(cDetail, M::REC_BLEND_VERTEX_STYLE, 2);
+    Set(cDetail, M::REC_BLEND_VERTEX_DISTANCE, 2.0f);
+    Set(cDetail, M::REC_ATTACH_OFFSET, 0.2f);
+    Assign(cDetail, 5, dvtest::AddMesh(Model(), {dvtest::CubeLevel()}));
+    cDetail.ComputeFrame();
+    cDetail.ComputeSkin();
+    cDetail.m_nBufferBucket = 5;
+    const auto vContributions = Contributions(cDetail, 1, 2);
+    ASSERT_EQ(vContributions.size(), 2u);
+    EXPECT_EQ(vContributions[0].m_nStage, 1);
+    EXPECT_EQ(vContributions[0].m_pSkin, &cDetail.GetLod(0)->m_cSkin);
+    EXPECT_EQ(vContributions[1].m_nStage, 0);
+    EXPECT_EQ(vContributions[1].m_pSkin, &cDetail.GetLod(0)->m_cStripSkin);
+    EXPECT_EQ(vContributions[0].m_nPartCode, 11);
+    EXPECT_TRUE(Contributions(cDetail, 0, 2).empty());
+    // A slot count below 1 counts as 1.
+    EXPECT_EQ(Contributions(cDetail, 0, 0).size(), 2u);
+}
+
 TEST_F(MeshDetailNode, WrappingPutsTheMeshOntoTheParentAndTurnsItsNormalsWithIt)
 {
     // A cylinder of radius 1 about X; the detail starts on the axis looking up (+Z) with the axis as its
