@@ -186,6 +186,16 @@ private:
         sMesh.m_bEmbedded = true;
         sMesh.m_bSimpleMesh = false;
         sMesh.m_vLods.assign(3, sLevel);
+        // The levels' boxes, as a loaded document has them.
+        for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
+        {
+            sLod.m_cExtents.MakeEmpty();
+            for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
+            {
+                sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
+            }
+            sLod.m_cOrigExtents = sLod.m_cExtents;
+        }
         cAssets.LoadMesh(&sMesh, -1);
         const int nMesh = sMesh.m_nId;
         CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Bench material", -1)];
