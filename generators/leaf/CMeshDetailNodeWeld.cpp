@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,37 +36,75 @@ float Clamp01(float f)
     return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
 }
 
-// The vertices at the ends of the level's open edges (used by one triangle only), ascending.
-std::set<unsigned int> OpenEdgeVertices(const SMeshInfo::SLod& sLevel)
+// The vertices at the ends of the level's open edges (used by one triangle only), ascending. Each edge is
+// filed under its smaller index, so that counting the uses of an edge looks only at the few edges of one
+// vertex; triangles naming a vertex the level lacks count for nothing.
+std::vector<unsigned int> OpenEdgeVertices(const SMeshInfo::SLod& sLevel)
 {
-    std::map<std::pair<unsigned int, unsigned int>, int> mapEdges;
-    const auto Count = [&mapEdges](int a, int b)
+    const std::size_t uiVertices = sLevel.m_vVertices.size();
+    const std::vector<int>& vTriangles = sLevel.m_vTriangles;
+    const auto Valid = [uiVertices](const int* t)
     {
-        const auto ua = static_cast<unsigned int>(a);
-        const auto ub = static_cast<unsigned int>(b);
-        ++mapEdges[std::make_pair(std::min(ua, ub), std::max(ua, ub))];
+        return t[0] >= 0 && t[1] >= 0 && t[2] >= 0 && static_cast<std::size_t>(t[0]) < uiVertices &&
+               static_cast<std::size_t>(t[1]) < uiVertices && static_cast<std::size_t>(t[2]) < uiVertices;
     };
-    for (std::size_t i = 0; i + 2 < sLevel.m_vTriangles.size(); i += 3)
+    // Edges per smaller index, then their larger indices grouped by it.
+    std::vector<unsigned int> vStart(uiVertices + 1, 0);
+    const auto ForEachEdge = [&](auto&& fEdge)
     {
-        const int* t = &sLevel.m_vTriangles[i];
-        if (t[0] < 0 || t[1] < 0 || t[2] < 0)
+        for (std::size_t i = 0; i + 2 < vTriangles.size(); i += 3)
         {
-            continue;
+            const int* t = &vTriangles[i];
+            if (!Valid(t))
+            {
+                continue;
+            }
+            const auto a = static_cast<unsigned int>(t[0]);
+            const auto b = static_cast<unsigned int>(t[1]);
+            const auto c = static_cast<unsigned int>(t[2]);
+            fEdge(std::min(a, b), std::max(a, b));
+            fEdge(std::min(a, c), std::max(a, c));
+            fEdge(std::min(b, c), std::max(b, c));
         }
-        Count(t[0], t[1]);
-        Count(t[0], t[2]);
-        Count(t[1], t[2]);
-    }
-    std::set<unsigned int> setVertices;
-    for (const auto& pairEdge : mapEdges)
+    };
+    ForEachEdge([&vStart](unsigned int uiLow, unsigned int) { ++vStart[uiLow + 1]; });
+    for (std::size_t i = 0; i < uiVertices; ++i)
     {
-        if (pairEdge.second == 1)
+        vStart[i + 1] += vStart[i];
+    }
+    std::vector<unsigned int> vHigh(vStart[uiVertices]);
+    std::vector<unsigned int> vFill(vStart.begin(), vStart.end() - 1);
+    ForEachEdge([&](unsigned int uiLow, unsigned int uiHigh) { vHigh[vFill[uiLow]++] = uiHigh; });
+    std::vector<char> vOpen(uiVertices, 0);
+    for (std::size_t uiLow = 0; uiLow < uiVertices; ++uiLow)
+    {
+        const auto itFirst = vHigh.begin() + vStart[uiLow];
+        const auto itEnd = vHigh.begin() + vStart[uiLow + 1];
+        std::sort(itFirst, itEnd);
+        for (auto it = itFirst; it != itEnd;)
         {
-            setVertices.insert(pairEdge.first.first);
-            setVertices.insert(pairEdge.first.second);
+            auto itNext = it + 1;
+            while (itNext != itEnd && *itNext == *it)
+            {
+                ++itNext;
+            }
+            if (itNext - it == 1)
+            {
+                vOpen[uiLow] = 1;
+                vOpen[*it] = 1;
+            }
+            it = itNext;
         }
     }
-    return setVertices;
+    std::vector<unsigned int> vVertices;
+    for (std::size_t i = 0; i < uiVertices; ++i)
+    {
+        if (vOpen[i] != 0)
+        {
+            vVertices.push_back(static_cast<unsigned int>(i));
+        }
+    }
+    return vVertices;
 }
 
 // Blends the normal towards the target by t, kept of unit length.
