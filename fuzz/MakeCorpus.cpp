@@ -635,6 +635,34 @@ void ModelSeeds()
         Seed("model_document", "batched-leaf-graph.xml", cBatchXml.SaveDataToString());
     }
 
+    // A graph with decals on a stem and mesh details on the decals: out-of-range styles and values,
+    // and anchor placements on a mesh.
+    CTreeDocument cDecalDocument;
+    CTreeModel& cDecalModel = cDecalDocument.GetModel();
+    CNode* pDecalBase = cDecalModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pDecalStem = CObjectManager::NewGenerator(&cDecalModel, pDecalBase);
+    CGenerator* pDecals = CObjectManager::NewGenerator(&cDecalModel, cDecalModel.GetNodeTemplate("Decal"));
+    CGenerator* pDetails =
+        CObjectManager::NewGenerator(&cDecalModel, cDecalModel.GetNodeTemplate("MeshDetail"));
+    if (pDecalStem != nullptr && pDecals != nullptr && pDetails != nullptr)
+    {
+        pDecalStem->SetName("Stem");
+        pDecals->SetName("Decals");
+        pDetails->SetName("Details");
+        CObjectManager::NewLink(&cDecalModel, cDecalModel.GetTreeGenerator(), pDecalStem);
+        CObjectManager::NewLink(&cDecalModel, pDecalStem, pDecals);
+        CObjectManager::NewLink(&cDecalModel, pDecals, pDetails);
+        cDecalModel.EditProperty("Decals", "Decal:Failures", "1");
+        cDecalModel.EditProperty("Decals", "Decal:Height:Amount", "0.5");
+        cDecalModel.EditProperty("Details", "Placement:Attach:Style", "3");
+        cDecalModel.EditProperty("Details", "Blend:Vertex:Style", "2");
+        cDecalModel.EditProperty("Details", "Blend:Vertex:Distance", "0.5");
+        OrlMasterXMLInterface cDecalXml;
+        cDecalDocument.InitializeXML(&cDecalXml);
+        cDecalDocument.SaveGeneratorGraph(&cDecalXml);
+        Seed("model_document", "decal-graph.xml", cDecalXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

@@ -7,9 +7,10 @@
 // Prints the generator report of each computed model.
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
-// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]], or make_sample --<kind>
-// <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf: BatchedLeafSample.cpp,
-// --knot: KnotSample.cpp). The shipped documents were made with it; run
+// The fourth, decal_tree.dvm, is written by DecalSample.cpp from the first.
+// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]], or
+// make_sample --<kind> <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf:
+// BatchedLeafSample.cpp, --knot: KnotSample.cpp). The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
 
 #include "data/samples/SampleTree.h"
@@ -37,6 +38,8 @@
 
 // The batched-leaf sample (BatchedLeafSample.cpp).
 bool WriteBatchedLeafSample(const std::string& strPath);
+// DecalSample.cpp.
+bool WriteDecalTree(const std::string& strSampleTree, const std::string& strPath);
 
 namespace
 {
@@ -202,10 +205,12 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--knot")
         return WriteKnotSample(argc, argv);
-    if (argc < 2 || argc > 4)
+    if (argc < 2 || argc > 5)
     {
-        std::fprintf(stderr, "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]\n",
-                     argc > 0 ? argv[0] : "make_sample");
+        std::fprintf(
+            stderr,
+            "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]]\n",
+            argc > 0 ? argv[0] : "make_sample");
         return 1;
     }
     QCoreApplication cApplication(argc, argv);
@@ -248,6 +253,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc > 3 && !WriteCapTree(argv[3]))
+    {
+        return 1;
+    }
+    if (argc > 4 && !WriteDecalTree(strPath, argv[4]))
     {
         return 1;
     }

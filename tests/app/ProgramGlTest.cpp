@@ -59,6 +59,7 @@ const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm"
 const std::string c_strKnotSample = std::string(DV_SAMPLES_DIR) + "/knot_tree.dvm";
 const std::string c_strFinSample = std::string(DV_SAMPLES_DIR) + "/fin_tree.dvm";
 const std::string c_strBatchedLeafSample = std::string(DV_SAMPLES_DIR) + "/batched_leaf_tree.dvm";
+const std::string c_strDecalSample = std::string(DV_SAMPLES_DIR) + "/decal_tree.dvm";
 
 struct SRun
 {
@@ -514,17 +515,27 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
     EXPECT_TRUE(ReadBack(m_cDir.File("sample.obj")).m_bRead) << strOut;
 }
 
-// The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too),
-// the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
-// beside the document) and whose Base nodes a projector placed on the trunk, the cap sample, the knot
-// sample, whose knots add their rims, walls and cores to the first sample's tree (its proxies draw but are
-// not exported), the fin sample, whose fins are faces of their own batches, and the batched-leaf sample
-// whose leaves are chunks of their own (their back skins too).
+// The samples, each exported by the program and read back: the first sample; the leaf-mesh sample whose
+// leaves are chunks of their own (their back skins too); the forces sample whose geometry force's mesh is
+// part of the model (its obstacle read from the file beside the document) and whose Base nodes a projector
+// placed on the trunk; the cap sample; the knot sample, whose knots add their rims, walls and cores to the
+// first sample's tree (its proxies draw but are not exported); the fin sample, whose fins are faces of their
+// own batches; the batched-leaf sample whose leaves are chunks of their own (their back skins too); the
+// decal sample whose decals and mesh details export with the branches (the details' strips left out).
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
     std::map<std::string, unsigned int> mapObjFaces;
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample,
-                                         c_strKnotSample, c_strFinSample, c_strBatchedLeafSample})
+    const std::vector<std::string> vSamples = {
+        c_strSample,
+        c_strLeafMeshSample,
+        c_strForcesSample,
+        c_strCapSample,
+        c_strKnotSample,
+        c_strFinSample,
+        c_strBatchedLeafSample,
+        c_strDecalSample,
+    };
+    for (const std::string& strSample : vSamples)
     {
         SCOPED_TRACE(strSample);
         const struct

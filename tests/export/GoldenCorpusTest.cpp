@@ -77,6 +77,7 @@ const SGoldenDocument c_aCorpus[] = {
     {"knot_tree", nullptr},
     {"fin_tree", nullptr},
     {"batched_leaf_tree", nullptr},
+    {"decal_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",

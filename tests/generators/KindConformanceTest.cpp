@@ -58,8 +58,8 @@
     X(CZoneNode, "Zone", "Zone", "c2ebb70d1f320f4a9bf7b1d497c1d16f", "e72f610331aeaa43b8875636b717ebc3", 34, PARTIAL) \
     X(CCardNode, "Card", "Card", "86d094a08eef1649930328d23913a549", "da8f2253ef22314984fc6f2df17a15ba", 45, PARTIAL) \
     X(CCageNode, "Cage", "Cage", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 2, PARTIAL) \
-    X(CMeshDetailNode, "MeshDetail", "Mesh detail", "4bd3c1197413ad49ab355ce79b1502b6", "b38ad78822f9ef4c9b5c71b6da4fa370", 20, PARTIAL) \
-    X(CDecalNode, "Decal", "Decal", "68df50a363a8db4680252625985f2449", "58ec99c611e9e54eb700a00f0b3429e8", 13, PARTIAL) \
+    X(CMeshDetailNode, "MeshDetail", "Mesh detail", "4bd3c1197413ad49ab355ce79b1502b6", "b38ad78822f9ef4c9b5c71b6da4fa370", 20, WHOLE) \
+    X(CDecalNode, "Decal", "Decal", "68df50a363a8db4680252625985f2449", "58ec99c611e9e54eb700a00f0b3429e8", 13, WHOLE) \
     X(CBaseNode, "Base", "Base", "dd9956c536646c4ab9d5d0d37c1ce0ea", "00b0e55f67c13c42b966e010663775b8", 4, WHOLE) \
     X(CSpineNode, "Spine", "Spine", "b6f5e5f956372f4d8a4683590ba7104b", "abb3764287f4864ebb312598f94b70b5", 196, WHOLE) \
     X(CLeafNode, "Leaf", "Leaf", "127be9194d876d4bbb26f66d425c9830", "dc326dff7c3d704bbd94b5d765314a4a", 77, PARTIAL) \
