@@ -36,6 +36,21 @@
 // range, frond range 0 and 0, and out's own colour, first index and flags kept.
 void LerpSpineVertices(CSpineVertex& out, const CSpineVertex& a, const CSpineVertex& b, float t,
                        Dravolith::EWindMode eMode);
+// How LerpSpine reads a spine at a percent: nothing, a copy of one sample, or the blend of sample
+// m_uiFirst and the next at m_fT. Spines whose samples lie at the same percents read alike.
+struct SSpineTap
+{
+    enum EKind
+    {
+        NONE,
+        COPY,
+        BLEND
+    };
+    EKind m_eKind = NONE;
+    std::size_t m_uiFirst = 0;
+    float m_fT = 0.0f;
+};
+SSpineTap PlanSpineTap(const std::vector<CSpineVertex>& vSpine, float fPercent);
 // The spine at fPercent: the first sample at 0, the last at 1, beyond 1 extrapolated along the last
 // segment (t = ((percent - 1) × length + d) / d, d the last segment's length; 1 when d is 0), otherwise
 // the segment that holds the percent and has length. Fewer than 2 samples, or a percent below the
@@ -251,4 +266,11 @@ public:
     bool m_bHasBackSkin = false;
     // Set while the growth pass recomputes guides and skin; cleared by every frame pass.
     bool m_bComputingForGrowth = false;
+
+private:
+    // Empties the rows, keeping them (with their ribs' storage) for the next frame pass.
+    void DropRows();
+    // The last rows given up, and the rows' samples while a frame pass lays them out.
+    std::vector<SSuperVertex> m_vSpareRows;
+    std::vector<CSpineVertex> m_vRowSamples;
 };

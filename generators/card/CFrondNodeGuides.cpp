@@ -65,31 +65,28 @@ void LerpSpineVertices(CSpineVertex& out, const CSpineVertex& a, const CSpineVer
     out.m_bCollided = bCollided;
 }
 
-void LerpSpine(CSpineVertex& out, const std::vector<CSpineVertex>& vSpine, float fPercent,
-               Dravolith::EWindMode eMode)
+SSpineTap PlanSpineTap(const std::vector<CSpineVertex>& vSpine, float fPercent)
 {
+    SSpineTap sTap;
     const std::size_t n = vSpine.size();
     if (n < 2)
     {
-        return;
+        return sTap;
     }
-    if (fPercent == 0.0f)
+    if (fPercent == 0.0f || fPercent == 1.0f)
     {
-        out = vSpine.front();
-        return;
-    }
-    if (fPercent == 1.0f)
-    {
-        out = vSpine.back();
-        return;
+        sTap.m_eKind = SSpineTap::COPY;
+        sTap.m_uiFirst = fPercent == 0.0f ? 0 : n - 1;
+        return sTap;
     }
     if (fPercent > 1.0f)
     {
         const CSpineVertex& cLast = vSpine[n - 1];
         const float d = cLast.m_fLength - vSpine[n - 2].m_fLength;
-        const float t = d > 0.0f ? ((fPercent - 1.0f) * cLast.m_fLength + d) / d : 1.0f;
-        LerpSpineVertices(out, vSpine[n - 2], cLast, t, eMode);
-        return;
+        sTap.m_eKind = SSpineTap::BLEND;
+        sTap.m_uiFirst = n - 2;
+        sTap.m_fT = d > 0.0f ? ((fPercent - 1.0f) * cLast.m_fLength + d) / d : 1.0f;
+        return sTap;
     }
     // Samples are in increasing percent order: the first segment whose end reaches the percent, then on
     // past segments of no length. A spine out of order is searched from its start.
@@ -114,18 +111,42 @@ void LerpSpine(CSpineVertex& out, const std::vector<CSpineVertex>& vSpine, float
         }
         if (i + 1 >= n)
         {
-            return;
+            return sTap;
         }
     }
     const float p0 = vSpine[i].m_fPercent;
-    LerpSpineVertices(out, vSpine[i], vSpine[i + 1], (fPercent - p0) / (vSpine[i + 1].m_fPercent - p0), eMode);
+    sTap.m_eKind = SSpineTap::BLEND;
+    sTap.m_uiFirst = i;
+    sTap.m_fT = (fPercent - p0) / (vSpine[i + 1].m_fPercent - p0);
+    return sTap;
+}
+
+void LerpSpine(CSpineVertex& out, const std::vector<CSpineVertex>& vSpine, float fPercent,
+               Dravolith::EWindMode eMode)
+{
+    const SSpineTap sTap = PlanSpineTap(vSpine, fPercent);
+    if (sTap.m_eKind == SSpineTap::COPY)
+    {
+        out = vSpine[sTap.m_uiFirst];
+    }
+    else if (sTap.m_eKind == SSpineTap::BLEND)
+    {
+        LerpSpineVertices(out, vSpine[sTap.m_uiFirst], vSpine[sTap.m_uiFirst + 1], sTap.m_fT, eMode);
+    }
 }
 
 // --- Frame pass ----------------------------------------------------------------------------------------
 
+void CFrondNode::DropRows()
+{
+    // The rows keep their ribs' storage for the next frame pass.
+    m_vSpareRows.swap(m_vSuperVertices);
+    m_vSuperVertices.clear();
+}
+
 void CFrondNode::ComputeFrame()
 {
-    m_vSuperVertices.clear();
+    DropRows();
     m_bHasSkin.store(false);
     m_bValidPosition.store(false);
     m_bComputingForGrowth = false;
@@ -141,6 +162,8 @@ void CFrondNode::ComputeFrame()
             return;
         }
     }
+    // A frond that cannot be built leaves nothing for the skin pass.
+    DropRows();
     Clear();
 }
 
@@ -250,15 +273,14 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
         return false;
     }
 
-    // 5. The rows.
-    m_vSuperVertices.clear();
-    m_vSuperVertices.reserve(n);
-    const auto Append = [this](const CSpineVertex& cSample)
+    // 5. The rows, first as aligned samples.
+    std::vector<CSpineVertex>& vRows = m_vRowSamples;
+    vRows.clear();
+    vRows.reserve(n);
+    const auto Append = [this, &vRows](const CSpineVertex& cSample)
     {
-        m_vSuperVertices.emplace_back();
-        SSuperVertex& cRow = m_vSuperVertices.back();
-        static_cast<CSpineVertex&>(cRow) = cSample;
-        AlignRibsToForces(cRow.m_mFrame, cRow.m_vPosition);
+        vRows.push_back(cSample);
+        AlignRibsToForces(vRows.back().m_mFrame, vRows.back().m_vPosition);
     };
     const auto AppendLerp = [&](std::size_t i, float t)
     {
@@ -310,13 +332,26 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     }
 
     // 6. A frond needs two rows.
-    const std::size_t R = m_vSuperVertices.size();
+    const std::size_t R = vRows.size();
     if (R < 2)
     {
-        m_vSuperVertices.clear();
+        DropRows();
         Clear();
+        m_vRowSamples.clear();
         m_bValidPosition.store(false);
         return false;
+    }
+    // The rows take the storage of the last ones given up.
+    if (!m_vSuperVertices.empty())
+    {
+        DropRows();
+    }
+    m_vSuperVertices.swap(m_vSpareRows);
+    m_vSuperVertices.resize(R);
+    for (std::size_t j = 0; j < R; ++j)
+    {
+        static_cast<CSpineVertex&>(m_vSuperVertices[j]) = vRows[j];
+        m_vSuperVertices[j].m_fParentPercent = 0.0f;
     }
 
     // 7. The stretch's length along the parent; coincident samples give none to lay a frond along.
@@ -324,7 +359,7 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     const float L = m_vSuperVertices.back().m_fLength - fFirst;
     if (!(L > 0.0f) || !std::isfinite(L))
     {
-        m_vSuperVertices.clear();
+        DropRows();
         Clear();
         return Fail(c_nTooFewParentSamples);
     }
@@ -361,10 +396,11 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
                                      static_cast<std::uint64_t>(nSegments);
     if (ullSamples > c_ullMaxVertices)
     {
-        OrlError("Frond node '%s' needs %llu rib samples, more than the %llu a node can hold; it is left out.\n",
-                 GetName().c_str(), static_cast<unsigned long long>(ullSamples),
-                 static_cast<unsigned long long>(c_ullMaxVertices));
-        m_vSuperVertices.clear();
+        OrlError(
+            "Frond node '%s' needs %llu rib samples, more than the %llu a node can hold; it is left out.\n",
+            GetName().c_str(), static_cast<unsigned long long>(ullSamples),
+            static_cast<unsigned long long>(c_ullMaxVertices));
+        DropRows();
         Clear();
         m_bValidPosition.store(false);
         return false;
@@ -402,10 +438,12 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
 
     // 12. The sections' variances.
     {
-        const float afAmounts[4] = {RecordFloat(REC_SECTION_GRAVITY_AMOUNT), RecordFloat(REC_SECTION_FOLD_AMOUNT),
-                                    RecordFloat(REC_SECTION_CURL_AMOUNT), RecordFloat(REC_SECTION_ROLL_AMOUNT)};
-        const float afOffsets[4] = {RecordFloat(REC_SECTION_GRAVITY_OFFSET), RecordFloat(REC_SECTION_FOLD_OFFSET),
-                                    RecordFloat(REC_SECTION_CURL_OFFSET), RecordFloat(REC_SECTION_ROLL_OFFSET)};
+        const float afAmounts[4] = {
+            RecordFloat(REC_SECTION_GRAVITY_AMOUNT), RecordFloat(REC_SECTION_FOLD_AMOUNT),
+            RecordFloat(REC_SECTION_CURL_AMOUNT), RecordFloat(REC_SECTION_ROLL_AMOUNT)};
+        const float afOffsets[4] = {
+            RecordFloat(REC_SECTION_GRAVITY_OFFSET), RecordFloat(REC_SECTION_FOLD_OFFSET),
+            RecordFloat(REC_SECTION_CURL_OFFSET), RecordFloat(REC_SECTION_ROLL_OFFSET)};
         DrawSections(m_vExtraSpines, uiSections,
                      static_cast<unsigned int>(RecordSeed(REC_SECTION_SEED)) +
                          static_cast<unsigned int>(m_nLocationValue),
@@ -484,8 +522,8 @@ void CFrondNode::AlignRibsToForces(OrlMatrix3& matFrame, const OrlVec3& vecPosit
         }
         const int nSet = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(i) : 0;
         OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-        sLink.m_pForce->Compute(true, 0, fStrength, vecPosition, matFrame, vecPosition, matFrame, vecAxis, vecAxis,
-                                vecOut, nSet);
+        sLink.m_pForce->Compute(true, 0, fStrength, vecPosition, matFrame, vecPosition, matFrame, vecAxis,
+                                vecAxis, vecOut, nSet);
         vecSum = vecSum + vecOut;
         bAny = true;
     }
@@ -519,8 +557,8 @@ void CFrondNode::DrawSections(std::vector<SExtraSpine>& vSections, std::size_t u
     CRandom cSections(uiSeed);
     for (SExtraSpine& sSection : vSections)
     {
-        float* afVariances[4] = {&sSection.m_fGravityVariance, &sSection.m_fFoldVariance, &sSection.m_fCurlVariance,
-                                 &sSection.m_fRollVariance};
+        float* afVariances[4] = {&sSection.m_fGravityVariance, &sSection.m_fFoldVariance,
+                                 &sSection.m_fCurlVariance, &sSection.m_fRollVariance};
         for (int k = 0; k < 4; ++k)
         {
             *afVariances[k] = Uniform(cSections, afAmounts[k]);
@@ -599,8 +637,9 @@ int CFrondNode::ChooseMeshIndex(const SMeshInfo* pMesh, int nIndex, float f, boo
     }
     const int N = static_cast<int>(pMesh->m_vLods.size());
     const double dSteps = static_cast<double>(N - 1);
-    int i = Whole(static_cast<double>(nIndex) +
-                  static_cast<double>(Whole(static_cast<double>(f) * fValue * (0.0 - dSteps) + dSteps + 0.5)));
+    int i =
+        Whole(static_cast<double>(nIndex) +
+              static_cast<double>(Whole(static_cast<double>(f) * fValue * (0.0 - dSteps) + dSteps + 0.5)));
     i = std::min(i, N - 1);
     if (i < 1)
     {

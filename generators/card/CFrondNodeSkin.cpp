@@ -36,7 +36,8 @@ OrlVec3 Normalized(OrlVec3 vec)
 // A unit axis perpendicular to vecNormal.
 OrlVec3 Perpendicular(const OrlVec3& vecNormal)
 {
-    const OrlVec3 vecOther = std::fabs(vecNormal.x) <= std::fabs(vecNormal.y) ? OrlVec3::kUnitX : OrlVec3::kUnitY;
+    const OrlVec3 vecOther =
+        std::fabs(vecNormal.x) <= std::fabs(vecNormal.y) ? OrlVec3::kUnitX : OrlVec3::kUnitY;
     return Normalized(vecNormal.Cross(vecOther));
 }
 
@@ -128,6 +129,59 @@ SWindRecords WindRecords(Dravolith::EWindMode eMode)
             return {CFrondNode::REC_WIND_AMOUNT, CFrondNode::REC_WIND_CROSS, CFrondNode::REC_WIND_BOOST};
     }
 }
+// What a skin vertex takes from its rib: the sample LerpSpine gives at the column's percent, of the words
+// the skin reads.
+struct SRibPoint
+{
+    OrlMatrix3 m_mFrame{true};
+    OrlVec3 m_vPosition{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vGrowth{0.0f, 0.0f, 0.0f};
+    float m_fPercent = 0.0f;
+    SBranchWindData m_sWindData;
+};
+
+float Blend(float a, float b, float t)
+{
+    return a + t * (b - a);
+}
+
+OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float t)
+{
+    return OrlVec3(Blend(a.x, b.x, t), Blend(a.y, b.y, t), Blend(a.z, b.z, t));
+}
+
+// The rib at a planned tap, blended as CSpineVertex::Lerp blends these words.
+void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dravolith::EWindMode eMode,
+               SRibPoint& sPoint)
+{
+    if (sTap.m_eKind == SSpineTap::COPY)
+    {
+        const CSpineVertex& c = vRib[sTap.m_uiFirst];
+        sPoint.m_mFrame = c.m_mFrame;
+        sPoint.m_vPosition = c.m_vPosition;
+        sPoint.m_vGrowth = c.m_vGrowth;
+        sPoint.m_fPercent = c.m_fPercent;
+        sPoint.m_sWindData = c.m_sWindData;
+        return;
+    }
+    if (sTap.m_eKind == SSpineTap::NONE)
+    {
+        sPoint = SRibPoint();
+        return;
+    }
+    const CSpineVertex& a = vRib[sTap.m_uiFirst];
+    const CSpineVertex& b = vRib[sTap.m_uiFirst + 1];
+    const float t = sTap.m_fT;
+    for (int i = 0; i < 9; ++i)
+    {
+        sPoint.m_mFrame[i] = Blend(a.m_mFrame[i], b.m_mFrame[i], t);
+    }
+    sPoint.m_mFrame.OrthoNormalize();
+    sPoint.m_vPosition = Blend(a.m_vPosition, b.m_vPosition, t);
+    sPoint.m_vGrowth = Blend(a.m_vGrowth, b.m_vGrowth, t);
+    sPoint.m_fPercent = Blend(a.m_fPercent, b.m_fPercent, t);
+    sPoint.m_sWindData = SBranchWindData::Lerp(a.m_sWindData, b.m_sWindData, t, eMode);
+}
 } // namespace
 
 // --- Skin pass -----------------------------------------------------------------------------------------
@@ -149,15 +203,17 @@ void CFrondNode::ComputeSkin()
 
 std::uint64_t CFrondNode::ColumnCount(float fLodValue) const
 {
-    const std::uint64_t ullAbsolute = static_cast<std::uint64_t>(std::max(RecordInt(REC_SEGMENTS_WIDTH_ABSOLUTE), 0));
+    const std::uint64_t ullAbsolute =
+        static_cast<std::uint64_t>(std::max(RecordInt(REC_SEGMENTS_WIDTH_ABSOLUTE), 0));
     // The relative part counts only within the budget: anything larger is over it either way.
-    const double dRelative = static_cast<double>(RecordFloat(REC_SEGMENTS_WIDTH_RELATIVE)) *
-                             static_cast<double>(m_fMaxRibExtent);
+    const double dRelative =
+        static_cast<double>(RecordFloat(REC_SEGMENTS_WIDTH_RELATIVE)) * static_cast<double>(m_fMaxRibExtent);
     const double dBound = static_cast<double>(c_ullMaxVertices) + 1.0;
     const std::uint64_t ullRelative =
         dRelative > 0.0 ? static_cast<std::uint64_t>(std::min(dRelative, dBound)) : 0u;
     const std::uint64_t ullRaw = ullAbsolute + ullRelative + 1u;
-    const double dScaled = static_cast<double>(ullRaw) * static_cast<double>(RecordProfile(REC_LOD_MESH, fLodValue));
+    const double dScaled =
+        static_cast<double>(ullRaw) * static_cast<double>(RecordProfile(REC_LOD_MESH, fLodValue));
     if (!(dScaled >= 2.0))
     {
         return 2;
@@ -187,7 +243,8 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     const std::uint64_t ullTotal = ullCols * ullRows * ullPasses;
     if (ullCols > c_ullMaxVertices || ullTotal > c_ullMaxVertices)
     {
-        OrlError("Frond node '%s' needs %llu vertices, more than the %llu a node can hold; its skin is left out.\n",
+        OrlError("Frond node '%s' needs %llu vertices, more than the %llu a node can hold; its skin is left "
+                 "out.\n",
                  GetName().c_str(), static_cast<unsigned long long>(ullTotal > ullCols ? ullTotal : ullCols),
                  static_cast<unsigned long long>(c_ullMaxVertices));
         return;
@@ -235,6 +292,15 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
         float m_fRibPercent;
         float m_fCross;
         float m_fOutward;
+        // Where the column reads its rib on every row: all ribs of a frond have their samples at the same
+        // percents, i / (segs - 1).
+        SSpineTap m_sTap;
+        std::size_t m_uiRibSize;
+        // The rib percent the tap gives, and the curves read there: the colour channels' cross curves and
+        // the wind mode's cross curve.
+        float m_fRibSamplePercent;
+        float m_afColorCross[3];
+        float m_fWindCrossAtSample;
     };
     std::vector<SColumn> vColumns(cols);
     for (unsigned int c = 0; c < cols; ++c)
@@ -243,17 +309,33 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
         sColumn.m_fU = static_cast<float>(c) / static_cast<float>(cols - 1);
         sColumn.m_fS = m_bFlipped ? 1.0f - sColumn.m_fU : sColumn.m_fU;
         sColumn.m_bFirstHalf = sColumn.m_fS < 0.5f;
-        sColumn.m_fRibPercent = sColumn.m_bFirstHalf ? 1.0f - 2.0f * sColumn.m_fS : 2.0f * (sColumn.m_fS - 0.5f);
+        sColumn.m_fRibPercent =
+            sColumn.m_bFirstHalf ? 1.0f - 2.0f * sColumn.m_fS : 2.0f * (sColumn.m_fS - 0.5f);
         sColumn.m_fOutward = 2.0f * std::fabs(sColumn.m_fS - 0.5f);
         sColumn.m_fCross = RecordProfile(sWind.m_nCross, sColumn.m_fOutward);
+        const SSuperVertex& cFirstRow = m_vSuperVertices.front();
+        const std::vector<CSpineVertex>& vRib = sColumn.m_bFirstHalf ? cFirstRow.m_vRib1 : cFirstRow.m_vRib0;
+        sColumn.m_sTap = PlanSpineTap(vRib, sColumn.m_fRibPercent);
+        sColumn.m_uiRibSize = vRib.size();
+        SRibPoint sSample;
+        SampleRib(vRib, sColumn.m_sTap, eMode, sSample);
+        sColumn.m_fRibSamplePercent = sSample.m_fPercent;
+        for (int k = 0; k < 3; ++k)
+        {
+            sColumn.m_afColorCross[k] = bColors ? RecordProfile(c_anCross[k], sSample.m_fPercent) : 0.0f;
+        }
+        sColumn.m_fWindCrossAtSample = bEngine ? RecordProfile(sWind.m_nCross, sSample.m_fPercent) : 0.0f;
     }
+    // Every extra record starts from the defaults.
+    CSkinVertexExtra cDefaultExtra;
+    CSkinVertexExtra::SetDefaultValues(&cDefaultExtra);
 
     OrlBox3 cBox;
     cBox.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
     cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    CSpineVertex cRib;
+    SRibPoint cRib;
     for (unsigned int p = 0; p < ullPasses; ++p)
     {
         const unsigned int uiBase = p == 1 ? uiFront : 0u;
@@ -267,8 +349,8 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
             float afParent[3] = {0.0f, 0.0f, 0.0f};
             if (pParent != nullptr && ((bColors && bAnyOffset) || (!bColors && bEngine)))
             {
-                const OrlVec3 vecColor =
-                    pParent->GetVertexColorFromPosition(t_r, m_nAnchorIndex, m_bExtension.load(), m_vecStartPosition);
+                const OrlVec3 vecColor = pParent->GetVertexColorFromPosition(
+                    t_r, m_nAnchorIndex, m_bExtension.load(), m_vecStartPosition);
                 const float afColor[3] = {vecColor.x, vecColor.y, vecColor.z};
                 for (int k = 0; k < 3; ++k)
                 {
@@ -299,12 +381,16 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
                 CSkinVertex::SetDefaultValues(&cVertex);
                 cVertex.m_fNormalW = 0.0f;
 
-                LerpSpine(cRib, sColumn.m_bFirstHalf ? cRow.m_vRib1 : cRow.m_vRib0, sColumn.m_fRibPercent, eMode);
+                const std::vector<CSpineVertex>& vRib = sColumn.m_bFirstHalf ? cRow.m_vRib1 : cRow.m_vRib0;
+                const bool bPlanned = vRib.size() == sColumn.m_uiRibSize;
+                SampleRib(vRib, bPlanned ? sColumn.m_sTap : PlanSpineTap(vRib, sColumn.m_fRibPercent), eMode,
+                          cRib);
                 const OrlMatrix3& M = cRib.m_mFrame;
                 const float q = cRib.m_fPercent;
                 const OrlVec3 vecAlong = M * OrlVec3::kUnitZ;
                 cVertex.m_vecNormal = (M * OrlVec3::kUnitX) * fSign;
-                cVertex.m_vecBinormal = sColumn.m_bFirstHalf ? M * OrlVec3::kUnitY : (M * OrlVec3::kUnitY) * -1.0f;
+                cVertex.m_vecBinormal =
+                    sColumn.m_bFirstHalf ? M * OrlVec3::kUnitY : (M * OrlVec3::kUnitY) * -1.0f;
                 cVertex.m_vecTangent = vecAlong * (sColumn.m_bFirstHalf ? -fSign : fSign);
 
                 // Alignment toward the binormal and spread outward along the rib.
@@ -358,26 +444,33 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
                 {
                     for (int k = 0; k < 3; ++k)
                     {
-                        const float fValue = afColorRow[k] * RecordProfile(c_anCross[k], q) + afParent[k];
+                        const float fCross =
+                            bPlanned ? sColumn.m_afColorCross[k] : RecordProfile(c_anCross[k], q);
+                        const float fValue = afColorRow[k] * fCross + afParent[k];
                         cVertex.m_aucColor[k] = ColorByte(std::min(std::max(fValue, 0.0f), 1.0f));
                     }
                     cVertex.m_aucColor[3] = 255;
                 }
                 else if (bEngine)
                 {
-                    cVertex.m_aucColor[0] =
-                        bTopologicalLeaf ? LowByte(w * RecordProfile(sWind.m_nCross, q) * 255.0f + 0.5f) : 0;
+                    cVertex.m_aucColor[0] = bTopologicalLeaf
+                                                ? LowByte(w *
+                                                              (bPlanned ? sColumn.m_fWindCrossAtSample
+                                                                        : RecordProfile(sWind.m_nCross, q)) *
+                                                              255.0f +
+                                                          0.5f)
+                                                : 0;
                     cVertex.m_aucColor[1] = LowByte(255.0f * afParent[1] + 0.5f);
                     cVertex.m_aucColor[2] = LowByte(255.0f * afParent[2] + 0.5f);
                     cVertex.m_aucColor[3] = 255;
                 }
                 else
                 {
-                    cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] = cVertex.m_aucColor[3] =
-                        255;
+                    cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] =
+                        cVertex.m_aucColor[3] = 255;
                 }
 
-                CSkinVertexExtra::SetDefaultValues(&cExtra);
+                cExtra = cDefaultExtra;
                 cExtra.m_vecAmbientOcclusion = OrlVec4(1.0f, 1.0f, 1.0f, 1.0f);
                 cExtra.m_uiBoneID = 0;
                 // The row's percent along the frond, its growth velocity and its percent on the parent.
@@ -427,7 +520,8 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
                 if (pQuad != nullptr)
                 {
                     // Front: (e, d, a, b), flipped (e, b, a, d); back: (b, a, d, e), flipped (d, a, b, e).
-                    const unsigned int auiQuads[4][4] = {{e, d, a, b}, {e, b, a, d}, {b, a, d, e}, {d, a, b, e}};
+                    const unsigned int auiQuads[4][4] = {
+                        {e, d, a, b}, {e, b, a, d}, {b, a, d, e}, {d, a, b, e}};
                     const unsigned int* pFrom = auiQuads[(p == 1 ? 2 : 0) + (m_bFlipped ? 1 : 0)];
                     std::copy(pFrom, pFrom + 4, pQuad);
                     pQuad += 4;

@@ -48,8 +48,9 @@ void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecT
 } // namespace
 
 bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,
-                              OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t, float fVariance,
-                              const SBranchWindData& sWind, const OrlVec3& vecRowGrowth, SExtraSpine* pSection)
+                              OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t,
+                              float fVariance, const SBranchWindData& sWind, const OrlVec3& vecRowGrowth,
+                              SExtraSpine* pSection)
 {
     nSegments = std::max(nSegments, 2);
     CTreeModel* pModel = GetModel();
@@ -112,8 +113,9 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
     }
 
     // The curl and gravity along the rib, and their parent curves at the row.
-    const float fCurlParent =
-        K != 0.0f && m_pGenerator != nullptr ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_CURL, t) : 1.0f;
+    const float fCurlParent = K != 0.0f && m_pGenerator != nullptr
+                                  ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_CURL, t)
+                                  : 1.0f;
     const float fGravityParent = G != 0.0f && m_pGenerator != nullptr
                                      ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_GRAVITY, t)
                                      : 1.0f;
@@ -135,7 +137,8 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
         cSample.m_vPosition = p;
         if (m_bComputingForGrowth && i > 0 && fRate > 0.0f)
         {
-            cSample.m_vGrowth = Normalized(p - vOut[static_cast<std::size_t>(i - 1)].m_vPosition) * fRate * pi;
+            cSample.m_vGrowth =
+                Normalized(p - vOut[static_cast<std::size_t>(i - 1)].m_vPosition) * fRate * pi;
         }
         if (m_bComputingForGrowth)
         {
@@ -157,14 +160,14 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
                 {
                     bNotReady = true;
                 }
-                const float fParent = m_pGenerator != nullptr
-                                          ? m_pGenerator->EvaluateFirstLevelForceParentCurve(
-                                                static_cast<unsigned int>(j), t)
-                                          : 1.0f;
+                const float fParent =
+                    m_pGenerator != nullptr
+                        ? m_pGenerator->EvaluateFirstLevelForceParentCurve(static_cast<unsigned int>(j), t)
+                        : 1.0f;
                 const float fWeight = fParent * sLink.ComputeStrength(pi, this, 1.0f) * (1.0f + fVariance);
                 OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-                sLink.m_pForce->Compute(false, 2, fWeight, vecStart, matFrame, p, W, vecInitial, vecInitial, vecOut,
-                                        0);
+                sLink.m_pForce->Compute(false, 2, fWeight, vecStart, matFrame, p, W, vecInitial, vecInitial,
+                                        vecOut, 0);
                 d = d + vecOut;
             }
             d.Normalize();
@@ -180,8 +183,8 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
         }
         if (G != 0.0f)
         {
-            const OrlVec3 vecTarget =
-                Normalized(vecDirection - OrlVec3::kUnitZ * (G * RecordProfile(REC_GRAVITY, pi) * fGravityParent));
+            const OrlVec3 vecTarget = Normalized(
+                vecDirection - OrlVec3::kUnitZ * (G * RecordProfile(REC_GRAVITY, pi) * fGravityParent));
             const float fAngle = vecDirection.AngleTo(vecTarget);
             if (fAngle > c_fSmallestTurn)
             {
@@ -222,7 +225,8 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
                         Clear();
                         return false;
                     default:
-                        OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n", GetName().c_str());
+                        OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
+                                 GetName().c_str());
                         break;
                 }
             }

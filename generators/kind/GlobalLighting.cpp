@@ -91,12 +91,12 @@ void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffset
                                   {OrlVec3(), fMedium, false},
                                   {OrlVec3(), fLarge, false},
                                   {OrlVec3(), fHuge, false}};
-    asAnchors[0].m_bFound =
-        cNode.ComputeAnchor(CNode::ANCHOR_LOCAL, asAnchors[0].m_vecPoint, sData.m_fSmallShift, 1.0f, true, false);
+    asAnchors[0].m_bFound = cNode.ComputeAnchor(CNode::ANCHOR_LOCAL, asAnchors[0].m_vecPoint,
+                                                sData.m_fSmallShift, 1.0f, true, false);
     asAnchors[1].m_bFound = cNode.ComputeAnchor(CNode::ANCHOR_INTERMEDIATE, asAnchors[1].m_vecPoint,
                                                 sData.m_fMediumShift, 1.0f, true, false);
-    asAnchors[2].m_bFound =
-        cNode.ComputeAnchor(CNode::ANCHOR_DEEP, asAnchors[2].m_vecPoint, sData.m_fLargeShift, 1.0f, true, false);
+    asAnchors[2].m_bFound = cNode.ComputeAnchor(CNode::ANCHOR_DEEP, asAnchors[2].m_vecPoint,
+                                                sData.m_fLargeShift, 1.0f, true, false);
     asAnchors[3].m_bFound =
         cNode.ComputeAnchor(CNode::ANCHOR_HEIGHT, asAnchors[3].m_vecPoint, 0.0f, 1.0f, true, false);
 

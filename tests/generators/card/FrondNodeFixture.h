@@ -34,8 +34,8 @@ public:
     static ORL_GUID GeneratorGuid() { return ClassId(); }
     static const char* TypeName() { return "Test frond parent"; }
 
-    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&, SWeldHints*,
-                            unsigned int, CGenerator*, bool) override
+    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&,
+                            SWeldHints*, unsigned int, CGenerator*, bool) override
     {
         return false;
     }

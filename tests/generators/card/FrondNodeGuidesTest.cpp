@@ -156,9 +156,8 @@ TEST_F(FrondGuides, AParentWithoutAUsableSpineReportsWhy)
         bool m_bNoSpine;
         int m_nMessage;
     };
-    const SCase asCases[] = {{"no spine", 5, true, 57},
-                             {"no samples", 0, false, 58},
-                             {"one sample", 1, false, 59}};
+    const SCase asCases[] = {
+        {"no spine", 5, true, 57}, {"no samples", 0, false, 58}, {"one sample", 1, false, 59}};
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.m_szName);

@@ -79,8 +79,8 @@ TEST_F(FrondSkin, OneCellGivesTwoTrianglesAndOneQuadPerSide)
         unsigned int m_uiIndices;
         unsigned int m_uiQuadIndices;
     };
-    const SCase asCases[] = {{false, false, 4, 6, 0}, {true, false, 8, 12, 0}, {false, true, 4, 6, 4},
-                             {true, true, 8, 12, 8}};
+    const SCase asCases[] = {
+        {false, false, 4, 6, 0}, {true, false, 8, 12, 0}, {false, true, 4, 6, 4}, {true, true, 8, 12, 8}};
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.m_bTwoSided * 2 + sCase.m_bQuads);
@@ -354,8 +354,8 @@ TEST_F(FrondTree, FrondsComputeAlikeOnAnyThreadCountWholeOrSlicedAndAfterASaveAn
                 CSkin* pBlendSkin = nullptr;
                 bool bSkinny = false;
                 bool bBreak = false;
-                pFrond->GetNodeParent()->GetSpineInfo(pFrond->m_nLocationCode, 0, pSpine, pSkin, pBlendSkin, bSkinny,
-                                                      bBreak, true);
+                pFrond->GetNodeParent()->GetSpineInfo(pFrond->m_nLocationCode, 0, pSpine, pSkin, pBlendSkin,
+                                                      bSkinny, bBreak, true);
                 const bool bSpine = pSpine != nullptr && pSpine->size() > 1;
                 EXPECT_EQ(pFrond->m_bValidPosition.load(), bSpine);
                 if (bSpine)

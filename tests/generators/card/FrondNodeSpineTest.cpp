@@ -23,8 +23,9 @@ protected:
     {
         std::vector<CSpineVertex> vRib;
         OrlMatrix3 matFrame(true);
-        EXPECT_TRUE(cFrond.ComputeSpine(vRib, nSegments, OrlVec3(1.0f, 2.0f, 3.0f), matFrame, 0.5f, bSide, 0.5f,
-                                        fVariance, SBranchWindData(), OrlVec3(0.0f, 0.0f, 0.25f), nullptr));
+        EXPECT_TRUE(cFrond.ComputeSpine(vRib, nSegments, OrlVec3(1.0f, 2.0f, 3.0f), matFrame, 0.5f, bSide,
+                                        0.5f, fVariance, SBranchWindData(), OrlVec3(0.0f, 0.0f, 0.25f),
+                                        nullptr));
         return vRib;
     }
 };
