@@ -8,16 +8,21 @@
 namespace
 {
 // A column scaled to length 1; a zero column stays zero.
-void NormalizeColumn(float& x, float& y, float& z)
+inline void NormalizeColumn(float& x, float& y, float& z)
 {
     const float fLength = std::sqrt(x * x + y * y + z * z);
-    x = fLength == 0.0f ? 0.0f : x / fLength;
-    y = fLength == 0.0f ? 0.0f : y / fLength;
-    z = fLength == 0.0f ? 0.0f : z / fLength;
+    if (fLength == 0.0f)
+    {
+        x = y = z = 0.0f;
+        return;
+    }
+    x /= fLength;
+    y /= fLength;
+    z /= fLength;
 }
 
 // v minus its projection on the unit column u.
-void RemoveProjection(float& x, float& y, float& z, float ux, float uy, float uz)
+inline void RemoveProjection(float& x, float& y, float& z, float ux, float uy, float uz)
 {
     const float fProjection = x * ux + y * uy + z * uz;
     x -= fProjection * ux;

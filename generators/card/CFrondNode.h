@@ -83,6 +83,9 @@ public:
     // that every count stays far inside 32 bits; a frond that needs more builds nothing and says so on
     // the console.
     static constexpr std::uint64_t c_ullMaxVertices = 1ull << 26;
+    // The most rib samples one node's rows may hold: a sample takes about 170 bytes, so that the ribs of
+    // a node stay under 200 MB whatever "Segments:Accuracy" asks.
+    static constexpr std::uint64_t c_ullMaxRibSamples = 1ull << 20;
 
     // --- Kind identity -------------------------------------------------------------------------------
     static ORL_GUID ClassId();

@@ -394,12 +394,12 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     const std::uint64_t ullSamples = static_cast<std::uint64_t>(R) * 2u *
                                      (1u + static_cast<std::uint64_t>(uiSections)) *
                                      static_cast<std::uint64_t>(nSegments);
-    if (ullSamples > c_ullMaxVertices)
+    if (ullSamples > c_ullMaxRibSamples)
     {
         OrlError(
             "Frond node '%s' needs %llu rib samples, more than the %llu a node can hold; it is left out.\n",
             GetName().c_str(), static_cast<unsigned long long>(ullSamples),
-            static_cast<unsigned long long>(c_ullMaxVertices));
+            static_cast<unsigned long long>(c_ullMaxRibSamples));
         DropRows();
         Clear();
         m_bValidPosition.store(false);

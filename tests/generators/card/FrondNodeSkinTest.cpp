@@ -195,6 +195,33 @@ TEST_F(FrondSkin, VertexColoursAreSetOrOffsetFromTheParent)
     EXPECT_EQ(aucColor[3], 255);
 }
 
+// In the engine wind mode without vertex colours, red carries the cross wind of a topological leaf and
+// green and blue the parent's colour.
+TEST_F(FrondSkin, TheEngineModeCarriesWindInRedAndTheParentsColourBeside)
+{
+    Model().SetComputeVertexColors(false);
+    Model().m_cWindStateMgr.SetMode(8);
+    for (bool bLeaf : {false, true})
+    {
+        SCOPED_TRACE(bLeaf);
+        if (bLeaf)
+        {
+            m_cGenerator.ComputeTopologicalLeaf();
+        }
+        ASSERT_EQ(m_cGenerator.IsTopologicalLeaf(), bLeaf);
+        CFrondNode& cFrond = Narrow(2, 0);
+        ASSERT_TRUE(Compute(cFrond));
+        // Column 0 is a rib's tip: the cross curve (linear) gives 1 there; the weight is 1.
+        const std::uint8_t* aucColor = cFrond.m_sLod0.m_cSkin.GetVertices()[0].m_aucColor;
+        EXPECT_EQ(aucColor[0], bLeaf ? 255 : 0);
+        EXPECT_EQ(aucColor[1], 128);
+        EXPECT_EQ(aucColor[2], 191);
+        EXPECT_EQ(aucColor[3], 255);
+    }
+    Model().m_cWindStateMgr.SetMode(9);
+    Model().SetComputeVertexColors(true);
+}
+
 // Hostile counts: the budget stops the frame or the skin with a console line, nothing is built.
 TEST_F(FrondSkin, CountsBeyondTheBudgetBuildNothingAndSaySo)
 {
@@ -209,7 +236,8 @@ TEST_F(FrondSkin, CountsBeyondTheBudgetBuildNothingAndSaySo)
     EXPECT_TRUE(dvtest::SysApp().Contains("a node can hold"));
 
     dvtest::SysApp().Clear();
-    CFrondNode& cDense = AddFrond(400);
+    // 6 rows of two ribs of 100,000 samples: more than a node's ribs may hold.
+    CFrondNode& cDense = AddFrond(6);
     Set(cDense, F::REC_SEGMENTS_ACCURACY, 100000);
     EXPECT_FALSE(Compute(cDense));
     EXPECT_TRUE(cDense.m_vSuperVertices.empty());
@@ -313,6 +341,47 @@ protected:
     QTemporaryDir m_cDir;
     const int m_nThreads = omp_get_max_threads();
 };
+
+// Frond values at the ends of their ranges leave the fronds out with a console line and the rest of the
+// model as it was.
+TEST_F(FrondTree, HostileFrondValuesLeaveTheBranchesAlone)
+{
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    BuildFrondTree(cDocument);
+    Compute(cModel);
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> mapBranches;
+    for (CNode* pNode : dvtest::TreeNodesOfKind<CNode>(cModel))
+    {
+        if (dynamic_cast<CFrondNode*>(pNode) == nullptr && pNode->GetEditSkin(0, 0) != nullptr)
+        {
+            dvtest::AppendSkinBytes(pNode->GetEditSkin(0, 0), mapBranches[dvtest::PlaceInTree(pNode)]);
+        }
+    }
+    ASSERT_FALSE(mapBranches.empty());
+    // Columns of 100,000 plus 10^30 per unit of width: far over the node's budget.
+    ASSERT_TRUE(cModel.EditProperty("Fronds", "Segments:Width:Absolute", "100000"));
+    ASSERT_TRUE(cModel.EditProperty("Fronds", "Segments:Width: + Relative", "1e30"));
+    Compute(cModel);
+    EXPECT_TRUE(dvtest::SysApp().Contains("a node can hold"));
+    for (CFrondNode* pFrond : dvtest::TreeNodesOfKind<CFrondNode>(cModel))
+    {
+        EXPECT_EQ(pFrond->m_sLod0.m_cSkin.GetNumVertices(), 0u);
+    }
+    for (const auto& sEntry : mapBranches)
+    {
+        SCOPED_TRACE(sEntry.first.size());
+        for (CNode* pNode : dvtest::TreeNodesOfKind<CNode>(cModel))
+        {
+            if (dvtest::PlaceInTree(pNode) == sEntry.first)
+            {
+                std::vector<unsigned char> vBytes;
+                dvtest::AppendSkinBytes(pNode->GetEditSkin(0, 0), vBytes);
+                EXPECT_TRUE(vBytes == sEntry.second);
+            }
+        }
+    }
+}
 
 TEST_F(FrondTree, FrondsComputeAlikeOnAnyThreadCountWholeOrSlicedAndAfterASaveAndReload)
 {
