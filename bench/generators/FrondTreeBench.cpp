@@ -31,8 +31,8 @@ namespace
 class CFrondBenchServices : public dvbench::CBenchServices
 {
 public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner, const std::string& strName,
-                                      bool /*bSaved*/) override
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool /*bSaved*/) override
     {
         auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
         return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
