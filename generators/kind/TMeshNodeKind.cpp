@@ -12,6 +12,7 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
 
 namespace dvkind
 {
@@ -182,6 +183,19 @@ void FinishChangedRecords(CNode& cNode, const SRecordChanges& sChanges)
     {
         ViewNotices().RedrawPropertyBars(false, false);
     }
+}
+
+void SaveAltOffset(OrlXMLInterface* pXml, int nValue)
+{
+    if (pXml != nullptr && nValue != 0)
+    {
+        pXml->WriteInt("AltOffset", nValue);
+    }
+}
+
+int LoadAltOffset(OrlXMLInterface* pXml)
+{
+    return pXml != nullptr ? pXml->ReadInt("AltOffset", 0) : 0;
 }
 
 void BindMeshKindIcon(const char* szFile)

@@ -25,6 +25,7 @@
 #include <vector>
 
 class OrlProperty;
+class OrlXMLInterface;
 
 namespace dvkind
 {
@@ -77,6 +78,11 @@ void ReportGeneratorCollections(const CNode& cNode, std::set<int>& setCollection
 void ReactToChangedRecord(CNode& cNode, const SPropertyRec& sRec);
 // What Calculate does after the loop: the interface refresh, and the bar redraw for a selected node.
 void FinishChangedRecords(CNode& cNode, const SRecordChanges& sChanges);
+// The node's own mesh choice (alternate offset value nValue of slot 0) as the element "AltOffset", written
+// only when it is not 0 (the generator's mesh applies).
+void SaveAltOffset(OrlXMLInterface* pXml, int nValue);
+// The element "AltOffset", 0 when the document has none.
+int LoadAltOffset(OrlXMLInterface* pXml);
 } // namespace dvkind
 
 template <class Kind, int N>

@@ -233,22 +233,14 @@ bool CLeafMeshNode::ForceNodeSaves() const
 void CLeafMeshNode::Save(OrlXMLInterface* pXml)
 {
     CNode::Save(pXml);
-    // 0 means the generator's mesh applies: not written.
-    const int nAlt = GetAltOffsetValue(0);
-    if (pXml != nullptr && nAlt != 0)
-    {
-        pXml->WriteInt("AltOffset", nAlt);
-    }
+    dvkind::SaveAltOffset(pXml, GetAltOffsetValue(0));
 }
 
 void CLeafMeshNode::Load(OrlXMLInterface* pXml)
 {
     CNode::Load(pXml);
-    if (pXml != nullptr)
-    {
-        OrlVariant cValue(ORL_INTEGER);
-        cValue = pXml->ReadInt("AltOffset", 0);
-        SetAltOffsetValue(0, cValue);
-    }
+    OrlVariant cValue(ORL_INTEGER);
+    cValue = dvkind::LoadAltOffset(pXml);
+    SetAltOffsetValue(0, cValue);
     MarkFrameAsDirty();
 }

@@ -97,7 +97,11 @@ protected:
         m_pParent = &AddNodeOfKind(std::make_unique<CFrondParent>());
         m_pParent->Straight(n);
         m_pParent->m_bValidPosition.store(true);
-        return AddNode(m_pParent);
+        CFrondNode& cFrond = AddNode(m_pParent);
+        // The generator's pending value pass writes its values into its nodes: it runs here, before the
+        // test sets its own.
+        m_cGenerator.InvokeCalculate();
+        return cFrond;
     }
     static bool Compute(CFrondNode& cFrond)
     {
