@@ -14,6 +14,7 @@
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/CVertexEditor.h"
 
 #include "tests/generators/card/FrondNodeFixture.h"
 #include "tests/support/TestSysApp.h"
@@ -193,6 +194,28 @@ TEST_F(FrondSkin, VertexColoursAreSetOrOffsetFromTheParent)
     EXPECT_EQ(aucColor[1], 128);
     EXPECT_EQ(aucColor[2], 255);
     EXPECT_EQ(aucColor[3], 255);
+}
+
+// The node's vertex edits move the rebuilt skin; a skin of another vertex count loses them, with message
+// 103.
+TEST_F(FrondSkin, VertexEditsMoveTheSkinUntilItsCountChanges)
+{
+    Model().SetNumLods(1);
+    CFrondNode& cFrond = Narrow(2, 0);
+    ASSERT_TRUE(Compute(cFrond));
+    const OrlVec3 vecPlain = cFrond.m_sLod0.m_cSkin.GetVertices()[1].m_vecPosition;
+    cFrond.PrepareToBeVertexEdited();
+    CVertexEditor* pEditor = cFrond.GetVertexEditor(0, 0, true);
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_EQ(pEditor->Moves().size(), 4u);
+    pEditor->Moves()[1] = OrlVec3(0.0f, 0.0f, 0.5f);
+    ClearReports();
+    ASSERT_TRUE(Compute(cFrond));
+    EXPECT_GT(cFrond.m_sLod0.m_cSkin.GetVertices()[1].m_vecPosition.DistanceTo(vecPlain), 0.4f);
+    EXPECT_TRUE(Reports().empty());
+    Set(cFrond, F::REC_SEGMENTS_WIDTH_ABSOLUTE, 2);
+    ASSERT_TRUE(Compute(cFrond));
+    EXPECT_EQ(Reports(), (std::vector<int>{103}));
 }
 
 // In the engine wind mode without vertex colours, red carries the cross wind of a topological leaf and
