@@ -7,29 +7,49 @@
 
 namespace
 {
+// A column scaled to length 1; a zero column stays zero.
+inline void NormalizeColumn(float& x, float& y, float& z)
+{
+    const float fLength = std::sqrt(x * x + y * y + z * z);
+    if (fLength == 0.0f)
+    {
+        x = y = z = 0.0f;
+        return;
+    }
+    x /= fLength;
+    y /= fLength;
+    z /= fLength;
+}
+
+// v minus its projection on the unit column u.
+inline void RemoveProjection(float& x, float& y, float& z, float ux, float uy, float uz)
+{
+    const float fProjection = x * ux + y * uy + z * uz;
+    x -= fProjection * ux;
+    y -= fProjection * uy;
+    z -= fProjection * uz;
+}
+
 // Gram-Schmidt on the first three columns of a column-major block whose columns start nStride floats
-// apart; only rows 0..2 are touched.
+// apart; only rows 0..2 are touched. The columns are worked on in locals, in the order of the textbook
+// loop (each column less its projections on the ones before, in order, then scaled).
 void OrthoNormalizeColumns(float* m, int nStride)
 {
-    float* afColumns[3] = {m, m + nStride, m + 2 * nStride};
-    for (int c = 0; c < 3; ++c)
-    {
-        float* v = afColumns[c];
-        for (int p = 0; p < c; ++p)
-        {
-            const float* u = afColumns[p];
-            const float fProjection = v[0] * u[0] + v[1] * u[1] + v[2] * u[2];
-            for (int r = 0; r < 3; ++r)
-            {
-                v[r] -= fProjection * u[r];
-            }
-        }
-        const float fLength = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        for (int r = 0; r < 3; ++r)
-        {
-            v[r] = fLength == 0.0f ? 0.0f : v[r] / fLength;
-        }
-    }
+    float* pX = m;
+    float* pY = m + nStride;
+    float* pZ = m + 2 * nStride;
+    float x0 = pX[0], x1 = pX[1], x2 = pX[2];
+    float y0 = pY[0], y1 = pY[1], y2 = pY[2];
+    float z0 = pZ[0], z1 = pZ[1], z2 = pZ[2];
+    NormalizeColumn(x0, x1, x2);
+    RemoveProjection(y0, y1, y2, x0, x1, x2);
+    NormalizeColumn(y0, y1, y2);
+    RemoveProjection(z0, z1, z2, x0, x1, x2);
+    RemoveProjection(z0, z1, z2, y0, y1, y2);
+    NormalizeColumn(z0, z1, z2);
+    pX[0] = x0, pX[1] = x1, pX[2] = x2;
+    pY[0] = y0, pY[1] = y1, pY[2] = y2;
+    pZ[0] = z0, pZ[1] = z1, pZ[2] = z2;
 }
 
 // Unit quaternion of the rotation held in the 3x3 block of a column-major matrix with the given

@@ -663,6 +663,28 @@ void ModelSeeds()
         Seed("model_document", "decal-graph.xml", cDecalXml.SaveDataToString());
     }
 
+    // A graph with a frond generator on a branch stem, its counts at the ends of their ranges.
+    CTreeDocument cFrondDocument;
+    CTreeModel& cFrondModel = cFrondDocument.GetModel();
+    CGenerator* pFrondStem =
+        CObjectManager::NewGenerator(&cFrondModel, cFrondModel.GetNodeTemplate("Branch"));
+    CGenerator* pFronds = CObjectManager::NewGenerator(&cFrondModel, cFrondModel.GetNodeTemplate("Frond"));
+    if (pFrondStem != nullptr && pFronds != nullptr)
+    {
+        pFrondStem->SetName("Stem");
+        pFronds->SetName("Fronds");
+        CObjectManager::NewLink(&cFrondModel, cFrondModel.GetTreeGenerator(), pFrondStem);
+        CObjectManager::NewLink(&cFrondModel, pFrondStem, pFronds);
+        cFrondModel.EditProperty("Fronds", "Segments:Accuracy", "100000");
+        cFrondModel.EditProperty("Fronds", "Segments:Width:Absolute", "100000");
+        cFrondModel.EditProperty("Fronds", "Segments:Width: + Relative", "1e30");
+        cFrondModel.EditProperty("Fronds", "Shape:Boundary:Start", "1");
+        OrlMasterXMLInterface cFrondXml;
+        cFrondDocument.InitializeXML(&cFrondXml);
+        cFrondDocument.SaveGeneratorGraph(&cFrondXml);
+        Seed("model_document", "frond-graph.xml", cFrondXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

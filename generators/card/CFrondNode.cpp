@@ -1,5 +1,18 @@
 #include "generators/card/CFrondNode.h"
 
+#include "framework/OrlVariant.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <cstddef>
+
+namespace
+{
+// A reset gives the generator's lightmap weight 1 with a parent curve of preset Max.
+const dvkind::SLightmapReset c_aLightmapResets[] = {{CFrondNode::REC_LIGHTMAP_WEIGHT, 1.0f}};
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
+
 ORL_GUID CFrondNode::ClassId()
 {
     return ORL_GUID{0xC85C1860u, 0x49FBu, 0x4EEAu, {0xA0, 0x11, 0xFD, 0x97, 0xE5, 0x22, 0x84, 0xC7}};
@@ -13,4 +26,128 @@ ORL_GUID CFrondNode::GeneratorGuid()
 const char* CFrondNode::TypeName()
 {
     return "Frond";
+}
+
+const dvkind::SMeshKindTraits& CFrondNode::MeshTraits()
+{
+    static const dvkind::SMeshKindTraits s_sTraits = {{5.0f / 255.0f, 131.0f / 255.0f, 115.0f / 255.0f, 1.0f},
+                                                      "/../app_data/generator_new_frond.tga",
+                                                      1,
+                                                      "Material:Frond",
+                                                      c_aLightmapResets,
+                                                      1,
+                                                      false,
+                                                      true};
+    return s_sTraits;
+}
+
+std::string CFrondNode::GetSeedDisplayName(int nIndex)
+{
+    return nIndex == SEED_LEAVES ? "Random Seeds:Fronds" : "";
+}
+
+// --- Construction and levels ---------------------------------------------------------------------------
+
+CFrondNode::CFrondNode() = default;
+
+CFrondNode::~CFrondNode() = default;
+
+CFrondNode::SLod* CFrondNode::GetLod(int nLod)
+{
+    if (nLod == 0)
+    {
+        return &m_sLod0;
+    }
+    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
+    {
+        return nullptr;
+    }
+    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
+}
+
+void CFrondNode::Clear()
+{
+    m_sLod0.m_cSkin.Clear();
+    m_vLowerLods.clear();
+}
+
+// --- Simple answers ------------------------------------------------------------------------------------
+
+float CFrondNode::GetLodWeight()
+{
+    return RecordFloat(REC_LOD_WEIGHT);
+}
+
+float CFrondNode::GetSize()
+{
+    return m_vSuperVertices.empty() ? 0.0f : m_vSuperVertices.back().m_fLength * m_fMaxRibExtent;
+}
+
+float CFrondNode::GetArea()
+{
+    return m_sLod0.m_cSkin.ComputeSurfaceArea();
+}
+
+std::string CFrondNode::GetEditSkinName(int nIndex)
+{
+    switch (nIndex)
+    {
+        case 0:
+            return "Front";
+        case 1:
+            return "Back";
+        default:
+            return "Error";
+    }
+}
+
+CSkin* CFrondNode::GetEditSkin(int nIndex, int nLod)
+{
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr)
+    {
+        return nullptr;
+    }
+    switch (nIndex)
+    {
+        case 0:
+            return &pLod->m_cSkin;
+        case 1:
+            return &pLod->m_cBackSkin;
+        default:
+            return nullptr;
+    }
+}
+
+OrlMatrix3 CFrondNode::GetBaseTransformForVertex(int /*nIndex*/)
+{
+    return m_matStartOrientation;
+}
+
+bool CFrondNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
+                                    OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
+                                    OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
+                                    float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
+                                    unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
+                                    bool /*bFlag*/)
+{
+    return false;
+}
+
+bool CFrondNode::CanBeKnockedOutByCollision()
+{
+    const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
+    return nStyle != 2 && nStyle != 3;
+}
+
+// --- Documents -----------------------------------------------------------------------------------------
+
+void CFrondNode::Save(OrlXMLInterface* pXml)
+{
+    SaveWithAltOffset(pXml);
+}
+
+void CFrondNode::Load(OrlXMLInterface* pXml)
+{
+    LoadWithAltOffset(pXml);
 }

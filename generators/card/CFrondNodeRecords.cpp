@@ -1,31 +1,63 @@
 #include "generators/card/CFrondNode.h"
-
 #include "generators/kind/SKindRecordRow.h"
 
+#include "model/node/SPropertyRec.h"
 #include "model/node/TNodeKind.h"
+
+#include "framework/OrlConsole.h"
+
+// The frond's 94 records (rows of CFrondNodeRecordList.h) and the order in which they are shown.
 
 namespace
 {
 using namespace dvkind;
 
-// The frond's records so far: its material group, shape, lighting and width segments.
-// clang-format off
-const SKindRecordRow c_aRows[] = {
-    {"Material:Frond", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | ASSET | GROUP | MESH},
-    {"Shape:Boundary:Start", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Shape:Boundary:End", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Shape:Scale:Width", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
-    {"Shape:Scale:Height", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
-    {"Lighting:Alignment", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
-    {"Lighting:Spread", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
-    {"Segments:Width:Absolute", INT, 4.0f, 0.0f, 0.0f, 100000.0f, -1, MAX, KEEP, PARENT | FRAME},
-    {"Segments:Width: + Relative", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | FRAME},
-    {"Shape:Roll", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME},
-};
-// clang-format on
+const SKindRecordRow c_aRows[] = {DV_FROND_RECORDS(DV_KIND_RECORD_ROW)};
+
+// The force amount; the material group, flip and two-sided; shape (unification, height, gravity, fold,
+// curl, roll, boundaries, left-right variance, scale, the section variances with "Favor outliers" first
+// and their seed last); lighting (style first, the edit button before the global adjustments); segments;
+// season; the mesh index and resolution; collision; wind (general, then effects, games, legacy and
+// engine, each boost before its rib settings); growth; dynamic LOD; vertex colour; the lightmap weight.
+constexpr int c_anPropertyOrder[] = {
+    49, 2,  0,  1,  37, 82, 83, 50, 7,  8,  51, 3,  4,  9,  10, 5,  6,  93, 86, 87, 84, 85, 88, 89,
+    90, 91, 92, 73, 11, 12, 45, 47, 46, 70, 71, 72, 81, 74, 75, 76, 77, 78, 79, 80, 13, 14, 15, 16,
+    17, 18, 19, 20, 21, 22, 48, 23, 24, 54, 52, 53, 55, 56, 59, 57, 58, 60, 61, 64, 62, 63, 65, 66,
+    67, 68, 69, 40, 41, 43, 44, 42, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 39, 36, 38};
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CFrondNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CFrondNode::NUM_RECORDS,
+              "every record shown");
+static_assert(IsPermutation(c_anPropertyOrder, CFrondNode::NUM_RECORDS), "each record shown once");
 } // namespace
+
+const dvkind::SKindRecordRow* CFrondNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CFrondNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                    const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == NUM_RECORDS)
+    {
+        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(
+        strNodeName,
+        "FrondNode template does not have matching property order and property record vectors.\n");
+    return false;
+}
 
 void CFrondNode::FillKindTables(SNodeKindTables& sTables)
 {
-    FillTables(sTables, {"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"}, c_aRows);
+    dvkind::FillTables(sTables, {"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"},
+                       c_aRows);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
 }

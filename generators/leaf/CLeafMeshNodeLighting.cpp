@@ -1,5 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/GlobalLighting.h"
+
 #include "model/tree/CTreeModel.h"
 
 #include "assets/SMeshInfo.h"
@@ -234,94 +236,5 @@ void CLeafMeshNode::UnifyNormals(float fAmount, CSkin* pSkin, unsigned int uiFir
 
 void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
 {
-    const CTreeModel* pModel = GetModel();
-    const CTreeModel::SLightingData sData =
-        pModel != nullptr ? pModel->GetGlobalLighting() : CTreeModel::SLightingData();
-    const auto Unit = [](float fValue) { return std::min(1.0f, std::max(0.0f, fValue)); };
-    float fTiny = Unit(sData.m_fTinyWeight + RecordFloat(REC_GLOBAL_TINY));
-    float fSmall = Unit(sData.m_fSmallWeight + RecordFloat(REC_GLOBAL_SMALL));
-    float fMedium = Unit(sData.m_fMediumWeight + RecordFloat(REC_GLOBAL_MEDIUM));
-    float fLarge = Unit(sData.m_fLargeWeight + RecordFloat(REC_GLOBAL_LARGE));
-    float fHuge = Unit(sData.m_fHugeWeight + RecordFloat(REC_GLOBAL_HUGE));
-    float fProjectors = Unit(sData.m_fProjectorWeight + RecordFloat(REC_GLOBAL_PROJECTORS));
-    float fUp = std::min(1.0f, std::max(-1.0f, sData.m_fWorldUpWeight + RecordFloat(REC_GLOBAL_WORLD_UP)));
-    const float fSum =
-        sData.m_fBaseWeight + fTiny + fSmall + fMedium + fLarge + fHuge + fProjectors + std::fabs(fUp);
-    float fOwn = 1.0f;
-    if (fSum != 0.0f)
-    {
-        const float fLargest = std::max({fTiny, fSmall, fMedium, fLarge, fHuge, fProjectors, std::fabs(fUp)});
-        fOwn = (1.0f - fLargest) / fSum;
-        fTiny /= fSum;
-        fSmall /= fSum;
-        fMedium /= fSum;
-        fLarge /= fSum;
-        fHuge /= fSum;
-        fProjectors /= fSum;
-        fUp /= fSum;
-    }
-    const unsigned int uiCount = cSkin.GetNumVertices();
-    OrlVec3 vecCentre(0.0f, 0.0f, 0.0f);
-    OrlBox3 cBox;
-    if (fTiny > 0.0f && uiCount > 0 && RangeBox(cSkin, 0, uiCount, cBox))
-    {
-        vecCentre = (cBox.m_vecMin + cBox.m_vecMax) * 0.5f;
-    }
-    struct SAnchorWeight
-    {
-        OrlVec3 m_vecPoint;
-        float m_fWeight;
-        bool m_bFound;
-    };
-    SAnchorWeight asAnchors[4] = {{OrlVec3(), fSmall, false},
-                                  {OrlVec3(), fMedium, false},
-                                  {OrlVec3(), fLarge, false},
-                                  {OrlVec3(), fHuge, false}};
-    asAnchors[0].m_bFound =
-        ComputeAnchor(ANCHOR_LOCAL, asAnchors[0].m_vecPoint, sData.m_fSmallShift, 1.0f, true, false);
-    asAnchors[1].m_bFound =
-        ComputeAnchor(ANCHOR_INTERMEDIATE, asAnchors[1].m_vecPoint, sData.m_fMediumShift, 1.0f, true, false);
-    asAnchors[2].m_bFound =
-        ComputeAnchor(ANCHOR_DEEP, asAnchors[2].m_vecPoint, sData.m_fLargeShift, 1.0f, true, false);
-    asAnchors[3].m_bFound = ComputeAnchor(ANCHOR_HEIGHT, asAnchors[3].m_vecPoint, 0.0f, 1.0f, true, false);
-
-    CSkinVertex* pVertices = cSkin.GetVertices();
-    for (unsigned int i = 0; i < uiCount; ++i)
-    {
-        CSkinVertex& sVertex = pVertices[i];
-        const OrlVec3 P = sVertex.m_vecPosition;
-        const OrlVec3 n = sVertex.m_vecNormal;
-        OrlVec3 N = n * fOwn;
-        if (fTiny > 0.0f)
-        {
-            const OrlVec3 vecOut = P - vecCentre;
-            N = N + (vecOut.LengthSquared() == 0.0f ? n : Normalized(vecOut)) * fTiny;
-        }
-        for (const SAnchorWeight& sAnchor : asAnchors)
-        {
-            if (sAnchor.m_bFound)
-            {
-                N = N + Normalized(P - sAnchor.m_vecPoint) * sAnchor.m_fWeight;
-            }
-        }
-        OrlVec3 vecProjector;
-        if (fProjectors > 0.0f && pModel != nullptr && pModel->FindClosestPointOnProjectors(P, vecProjector))
-        {
-            N = N + Normalized(vecProjector - P) * fProjectors;
-        }
-        if (fUp != 0.0f)
-        {
-            N = N + OrlVec3::kUnitZ * fUp;
-        }
-        N.Normalize();
-        const float fBeta = n.AngleTo(N);
-        if (fBeta > 0.001f)
-        {
-            OrlMatrix3 matTurn(true);
-            matTurn.Rotate(Normalized(n.Cross(N)), fBeta);
-            sVertex.m_vecBinormal = matTurn * sVertex.m_vecBinormal;
-            sVertex.m_vecTangent = matTurn * sVertex.m_vecTangent;
-        }
-        sVertex.m_vecNormal = N;
-    }
+    dvkind::ApplyKindGlobalLighting(*this, cSkin);
 }

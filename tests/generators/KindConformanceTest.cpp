@@ -47,7 +47,7 @@
     X(CBranchNode, "Branch", "Branch", "f8b96f49e7ca0542bab0eaec4b901732", "71d9fb961d937244946c55ea0b2e3193", 259, WHOLE) \
     X(CLeafMeshNode, "Leaf Mesh", "Leaf mesh", "86d094a08eef1649930328d23913a549", "37252d6701f7d448a6084fdcc79fcf9f", 122, WHOLE) \
     X(CBatchedLeafNode, "BatchedLeaf", "Batched leaf", "70818e6ce29c8943bad4d7313a3da3a8", "70818e6ce29c8943bad4d7313a3da3a8", 88, WHOLE) \
-    X(CFrondNode, "Frond", "Frond", "60185cc8fb49ea4ea011fd97e52284c7", "f1dce2352b977443a446d7bfcb04964a", 94, PARTIAL) \
+    X(CFrondNode, "Frond", "Frond", "60185cc8fb49ea4ea011fd97e52284c7", "f1dce2352b977443a446d7bfcb04964a", 94, WHOLE) \
     X(CCapNode, "Cap", "Cap", "241b676709385e48961536c823c1152b", "07e1d0ec1ea5cd4cba0658be5de94867", 23, WHOLE) \
     X(CFinNode, "Fin", "Fin", "d9bd4ff64682eb4798064a0fc4fc80cf", "f1dce2352b977443a446d7bfcb04964a", 46, WHOLE) \
     X(CKnotNode, "Knot", "Knot", "da977102779b714dbd304eefe1db113f", "07e1d0ec1ea5cd4cba0658be5de94867", 43, WHOLE) \

@@ -150,7 +150,7 @@ const SKindDigest c_aDigests[] = {
     {"Branch", 0x55c26fefe2a8e76bull},
     {"Leaf Mesh", 0xa9099e1fc235eb91ull},
     {"BatchedLeaf", 0x974777be6a0e37d4ull},
-    {"Frond", 0x8d7c7c2899a7b325ull},
+    {"Frond", 0x8f05f7f4053fc7edull},
     {"Cap", 0xc9408f62e3bcca4dull},
     {"Fin", 0x568ceefbeef4b8a3ull},
     {"Knot", 0xffd46806492ce596ull},

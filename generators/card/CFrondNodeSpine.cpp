@@ -1,0 +1,300 @@
+// One rib of a frond row: a short spine grown sideways from the row's point under roll, fold, curl,
+// gravity (world up is +Z), the node's forces and collisions, and, while growth is computed, a growth
+// velocity; then the rib's own wind level above the parent's. It reads only the node's values, its
+// parent and the model's wind state and timeline, and writes only the rib it is given.
+#include "generators/card/CFrondNode.h"
+
+#include "model/document/CMessageCatalogue.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/CForceObject.h"
+
+#include "framework/OrlConsole.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace
+{
+constexpr int c_nNoRibWindLevels = 63;
+constexpr int c_nForceNotReady = 101;
+// Turns smaller than this (degrees) are skipped.
+constexpr float c_fSmallestTurn = 0.0001f;
+// The step of the speed curve's difference quotient.
+constexpr float c_fSlopeStep = 0.001f;
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+// The frame turned by the rotation that takes vecFrom onto vecTo (rotation × frame), made orthonormal;
+// nothing for a turn of c_fSmallestTurn degrees or less.
+void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
+{
+    const float fAngle = vecFrom.AngleTo(vecTo);
+    if (!(fAngle > c_fSmallestTurn))
+    {
+        return;
+    }
+    OrlMatrix3 matTurn(true);
+    matTurn.Rotate(Normalized(vecFrom.Cross(vecTo)), fAngle);
+    matFrame = matTurn * matFrame;
+    matFrame.OrthoNormalize();
+}
+} // namespace
+
+bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,
+                              OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t,
+                              float fVariance, const SBranchWindData& sWind, const OrlVec3& vecRowGrowth,
+                              SExtraSpine* pSection)
+{
+    nSegments = std::max(nSegments, 2);
+    CTreeModel* pModel = GetModel();
+
+    // 1.-2. Shape values, with the section's offsets and variances.
+    float G = RecordFloat(REC_GRAVITY) * (1.0f + fVariance);
+    float F = RecordFloat(REC_FOLD) * (1.0f + fVariance);
+    float K = RecordFloat(REC_CURL) * (1.0f + fVariance);
+    float R = RecordFloat(REC_ROLL);
+    if (pSection != nullptr)
+    {
+        G += pSection->m_fGravityOffset * RecordProfile(REC_SECTION_GRAVITY_OFFSET, t) +
+             pSection->m_fGravityVariance * RecordProfile(REC_SECTION_GRAVITY_AMOUNT, t);
+        F += pSection->m_fFoldOffset * RecordProfile(REC_SECTION_FOLD_OFFSET, t) +
+             pSection->m_fFoldVariance * RecordProfile(REC_SECTION_FOLD_AMOUNT, t);
+        K += pSection->m_fCurlOffset * RecordProfile(REC_SECTION_CURL_OFFSET, t) +
+             pSection->m_fCurlVariance * RecordProfile(REC_SECTION_CURL_AMOUNT, t);
+        R += pSection->m_fRollOffset * RecordProfile(REC_SECTION_ROLL_OFFSET, t) +
+             pSection->m_fRollVariance * RecordProfile(REC_SECTION_ROLL_AMOUNT, t);
+    }
+
+    // 3. Growth.
+    float fRate = 0.0f;
+    if (m_bComputingForGrowth)
+    {
+        CNode* pParent = GetNodeParent();
+        // The progress record carries the grown fraction of the parent in m_fRadiusScale.
+        const float g = pParent != nullptr ? pParent->GetGrowthProgress().m_fRadiusScale : 1.0f;
+        const auto Speed = [this](float x) { return RecordProfile(REC_GROWTH_SPEED_SCALE, x); };
+        const float f = Speed(g);
+        float fSlope = 0.0f;
+        if (f != 0.0f && f < 1.0f)
+        {
+            if (f > c_fSlopeStep)
+            {
+                fSlope = (Speed(f) - Speed(f - c_fSlopeStep)) / c_fSlopeStep;
+            }
+            else if (f < 1.0f - c_fSlopeStep)
+            {
+                fSlope = (Speed(f + c_fSlopeStep) - Speed(f)) / c_fSlopeStep;
+            }
+        }
+        const float fBranchRate = pModel != nullptr ? pModel->GetTimelineData().m_fBranchRate : 0.0f;
+        fRate = fSlope * fBranchRate * f * RecordFloat(REC_GROWTH_SPEED_SCALE);
+        G += RecordFloat(REC_GROWTH_GRAVITY) * RecordProfile(REC_GROWTH_GRAVITY, f);
+        K += RecordFloat(REC_GROWTH_CURL) * RecordProfile(REC_GROWTH_CURL, f);
+        F += RecordFloat(REC_GROWTH_FOLD) * RecordProfile(REC_GROWTH_FOLD, f);
+        R += RecordFloat(REC_GROWTH_ROLL) * RecordProfile(REC_GROWTH_ROLL, f);
+    }
+
+    // 4.-5. Roll (opposite ways on the two sides) and fold.
+    OrlMatrix3 W = matFrame;
+    if (R != 0.0f)
+    {
+        W.RotateY((bSide ? R : -R) * 180.0f * RecordProfile(REC_ROLL, t));
+    }
+    if (F != 0.0f)
+    {
+        W.RotateY(F * 90.0f * RecordProfile(REC_FOLD, t));
+    }
+
+    // The curl and gravity along the rib, and their parent curves at the row.
+    const float fCurlParent = K != 0.0f && m_pGenerator != nullptr
+                                  ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_CURL, t)
+                                  : 1.0f;
+    const float fGravityParent = G != 0.0f && m_pGenerator != nullptr
+                                     ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_GRAVITY, t)
+                                     : 1.0f;
+    const OrlVec3 vecInitial = matFrame * OrlVec3::kUnitZ;
+    const bool bForces = !m_vForceOffsetProperties.empty();
+    bool bNotReady = false;
+
+    // 6.-7. The samples.
+    vOut.resize(static_cast<std::size_t>(nSegments));
+    OrlVec3 p = vecStart;
+    const float fLast = static_cast<float>(nSegments - 1);
+    for (int i = 0; i < nSegments; ++i)
+    {
+        CSpineVertex& cSample = vOut[static_cast<std::size_t>(i)];
+        cSample = CSpineVertex();
+        const float pi = static_cast<float>(i) / fLast;
+        cSample.m_fPercent = pi;
+        cSample.m_sWindData = sWind;
+        cSample.m_vPosition = p;
+        if (m_bComputingForGrowth && i > 0 && fRate > 0.0f)
+        {
+            cSample.m_vGrowth =
+                Normalized(p - vOut[static_cast<std::size_t>(i - 1)].m_vPosition) * fRate * pi;
+        }
+        if (m_bComputingForGrowth)
+        {
+            cSample.m_vGrowth = cSample.m_vGrowth + vecRowGrowth;
+        }
+
+        const OrlVec3 d0 = W * OrlVec3::kUnitZ;
+        if (bForces)
+        {
+            OrlVec3 d = d0;
+            for (std::size_t j = 0; j < m_vForceOffsetProperties.size(); ++j)
+            {
+                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[j];
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                {
+                    continue;
+                }
+                if (sLink.m_pForce->MaShouldWarnAboutPasses(m_pGenerator))
+                {
+                    bNotReady = true;
+                }
+                const float fParent =
+                    m_pGenerator != nullptr
+                        ? m_pGenerator->EvaluateFirstLevelForceParentCurve(static_cast<unsigned int>(j), t)
+                        : 1.0f;
+                const float fWeight = fParent * sLink.ComputeStrength(pi, this, 1.0f) * (1.0f + fVariance);
+                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+                sLink.m_pForce->Compute(false, 2, fWeight, vecStart, matFrame, p, W, vecInitial, vecInitial,
+                                        vecOut, 0);
+                d = d + vecOut;
+            }
+            d.Normalize();
+            TurnFrame(W, d0, d);
+        }
+        cSample.m_mFrame = W;
+
+        OrlVec3 vecDirection = Normalized(W * OrlVec3::kUnitZ);
+        if (K != 0.0f)
+        {
+            W.RotateY(K * 45.0f * RecordProfile(REC_CURL, pi) * fCurlParent);
+            vecDirection = Normalized(W * OrlVec3::kUnitZ);
+        }
+        if (G != 0.0f)
+        {
+            const OrlVec3 vecTarget = Normalized(
+                vecDirection - OrlVec3::kUnitZ * (G * RecordProfile(REC_GRAVITY, pi) * fGravityParent));
+            const float fAngle = vecDirection.AngleTo(vecTarget);
+            if (fAngle > c_fSmallestTurn)
+            {
+                TurnFrame(W, vecDirection, vecTarget);
+                vecDirection = Normalized(W * OrlVec3::kUnitZ);
+            }
+        }
+        OrlVec3 vecNext = p + vecDirection * fSegmentLength;
+
+        if (bForces)
+        {
+            bool bTurned = false;
+            for (std::size_t j = 0; j < m_vForceOffsetProperties.size(); ++j)
+            {
+                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[j];
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                {
+                    continue;
+                }
+                const int nSet = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(j) : 0;
+                const OrlVec3 vecBefore = vecDirection;
+                bool bHit = false;
+                bool bConsidered = false;
+                const int nResult =
+                    sLink.m_pForce->Collide(d0, p, vecDirection, fSegmentLength, 0.0f, 0.0f,
+                                            static_cast<float>(i) * fSegmentLength, nSet, bHit, bConsidered);
+                switch (nResult)
+                {
+                    case CForceObject::COLLISION_NONE:
+                        break;
+                    case CForceObject::COLLISION_DIRECTION_CHANGED:
+                        TurnFrame(W, vecBefore, vecDirection);
+                        bTurned = true;
+                        break;
+                    case CForceObject::COLLISION_PRUNE:
+                    case CForceObject::COLLISION_STOP:
+                    case CForceObject::COLLISION_REMOVE:
+                        Clear();
+                        return false;
+                    default:
+                        OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
+                                 GetName().c_str());
+                        break;
+                }
+            }
+            if (bTurned)
+            {
+                vecNext = p + (W * OrlVec3::kUnitZ) * fSegmentLength;
+            }
+        }
+        p = vecNext;
+    }
+
+    // 8. The rib's own wind level.
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+    const bool bGames = eMode == Dravolith::SDK && RecordBool(REC_GAMES_RIBS_APPLY_WIND);
+    const bool bEffects = eMode == Dravolith::VFX && nSegments > 1 && RecordBool(REC_VFX_RIBS_APPLY_WIND);
+    if (bGames || bEffects)
+    {
+        int nLevel = -1;
+        CNode* pParent = GetNodeParent();
+        if (pParent != nullptr)
+        {
+            pParent->GetBranchWindData(0.5f, -1, 0u, nLevel, false);
+        }
+        ++nLevel;
+        const OrlVec3 vecFirst = vOut.front().m_vPosition;
+        const float fPacked = PackNormalizedFloat(Normalized(vOut.back().m_vPosition - vecFirst));
+        if (nLevel > (bGames ? 2 : 4))
+        {
+            ReportNewMessage(static_cast<EMessage>(c_nNoRibWindLevels));
+        }
+        else if (nLevel >= 1 && bGames)
+        {
+            const float fWeight = RecordFloat(REC_GAMES_RIBS_WEIGHT);
+            const std::size_t uiAnchor = nLevel == 1 ? 0 : 4;
+            for (CSpineVertex& cSample : vOut)
+            {
+                const float q = cSample.m_fPercent;
+                float* afData = cSample.m_sWindData.m_afData;
+                afData[uiAnchor] = vecStart.x;
+                afData[uiAnchor + 1] = vecStart.y;
+                afData[uiAnchor + 2] = vecStart.z;
+                afData[uiAnchor + 3] = fWeight * q * RecordProfile(REC_RIBS_AMOUNT, q);
+                afData[nLevel == 1 ? 8 : 9] = fPacked;
+            }
+        }
+        else if (nLevel >= 1)
+        {
+            const float fPosition = PackArbitraryVector(vecFirst);
+            const float fWeight = RecordFloat(REC_VFX_RIBS_WEIGHT);
+            const std::size_t uiFirst = 3 * static_cast<std::size_t>(nLevel - 1);
+            for (CSpineVertex& cSample : vOut)
+            {
+                const float q = cSample.m_fPercent;
+                float* afData = cSample.m_sWindData.m_afData;
+                afData[uiFirst] = fPosition;
+                afData[uiFirst + 1] = fPacked;
+                afData[uiFirst + 2] = static_cast<float>(nSegments) * fSegmentLength * 0.5f * fWeight *
+                                      RecordProfile(REC_VFX_RIBS_WEIGHT, q);
+            }
+        }
+    }
+
+    // 9. A geometry force that has not got its sources yet.
+    if (bNotReady)
+    {
+        ReportNewMessage(static_cast<EMessage>(c_nForceNotReady));
+        return false;
+    }
+    return true;
+}
