@@ -20,6 +20,8 @@
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/SLocation.h"
+
+#include "geometry/CDrawHelp.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/EWindMode.h"
@@ -226,6 +228,9 @@ public:
     void UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
                      unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox) override;
     std::string GetBatchCountMessage() override;
+    // For a selected generator: the skins' vertex frames (model draw flag bit 8) and the last sensitivity
+    // and puffiness anchors of every draw call (bit 7). Needs a current OpenGL context.
+    void DrawSelectedExtras(unsigned int uiDrawFlags, float fScaling);
     // The lit normals of every main skin as lines. Needs a current OpenGL context.
     void DrawGlobalLightingNormals(const CTreeModel::SLightingData& sData, bool bLightSelected);
 
@@ -248,6 +253,8 @@ public:
     bool m_bBuffersDirty = false;
     float m_fLeafSize = 1.0f;
     float m_fMaxRipple = 0.0f;
+    // Debug segments, cleared by every skin build and drawn first by DrawBatch.
+    CDrawHelp m_cDrawHelp;
 
 private:
     // The generator's curve property of a record; null when it is none.

@@ -461,6 +461,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
 {
     CTreeModel* pModel = GetModel();
     TakeCurves();
+    m_cDrawHelp.ClearSegments();
     m_fLeafSize = EvaluateParentProperty(REC_SIZE, nullptr, 0.0f, 0.0f, nullptr);
     m_fMaxRipple = 0.0f;
     if (pModel == nullptr || m_pGenerator == nullptr)

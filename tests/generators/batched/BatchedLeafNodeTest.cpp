@@ -570,3 +570,63 @@ TEST_F(BatchedLeafBatch, TheBatchReadsItsGeneratorsValues)
     cBatch.BatchUpdateRipple(fRipple);
     EXPECT_FLOAT_EQ(3.0f, fRipple);
 }
+
+TEST_F(BatchedLeafBatch, WeldAndFlipDecideWhichRowsAreEditable)
+{
+    const CGenerator::PropertyList& vProperties = m_sTree.m_pL->GetDerivedProperties();
+    CBatchedLeafNode& cBatch = Batch();
+    OrlProperty* pKeep = vProperties[CBatchedLeafNode::REC_KEEP_FAILED_WELDS];
+    OrlProperty* pInitial = vProperties[CBatchedLeafNode::REC_INITIAL_ORIENTATION];
+    for (bool bOn : {false, true})
+    {
+        vProperties[CBatchedLeafNode::REC_WELD]->SetAsBool(bOn);
+        vProperties[CBatchedLeafNode::REC_FLIP]->SetAsBool(bOn);
+        EXPECT_TRUE(cBatch.IsGeneratorPropertyVisible(pKeep, vProperties));
+        EXPECT_EQ(bOn, pKeep->IsGuiEditable());
+        EXPECT_TRUE(cBatch.IsGeneratorPropertyVisible(pInitial, vProperties));
+        EXPECT_EQ(!bOn, pInitial->IsGuiEditable());
+    }
+    EXPECT_TRUE(cBatch.IsGeneratorPropertyButton(vProperties[CBatchedLeafNode::REC_EDIT_GLOBAL_SETTINGS],
+                                                 vProperties));
+    EXPECT_FALSE(cBatch.IsGeneratorPropertyButton(vProperties[CBatchedLeafNode::REC_SIZE], vProperties));
+}
+
+TEST_F(BatchedLeafBatch, VersionEightWindSettingsReachEveryModesRecords)
+{
+    const CGenerator::PropertyList& vProperties = m_sTree.m_pL->GetDerivedProperties();
+    auto* pScalar = dynamic_cast<CSplineProperty*>(vProperties[CBatchedLeafNode::REC_WIND_SCALAR]);
+    ASSERT_NE(nullptr, pScalar);
+    pScalar->m_fValue = 0.3f;
+    vProperties[CBatchedLeafNode::REC_WIND_GROUP]->SetAsInt(1);
+    CBatchedLeafNode& cBatch = Batch();
+    // The wizard's hook does nothing outside the effects mode.
+    cBatch.HandleWindWizardLeafWindGroup(vProperties, 3, false);
+    EXPECT_FLOAT_EQ(
+        1.0f, dynamic_cast<CSplineProperty*>(vProperties[CBatchedLeafNode::REC_WIND_VFX_WEIGHT])->m_fValue);
+    cBatch.RecoverWindDataFromV8(m_sTree.m_pL);
+    for (int nRecord :
+         {CBatchedLeafNode::REC_WIND_VFX_WEIGHT, CBatchedLeafNode::REC_WIND_GAMES_WEIGHT,
+          CBatchedLeafNode::REC_WIND_LEGACY_WEIGHT, CBatchedLeafNode::REC_WIND_LUMBERYARD_WEIGHT})
+    {
+        EXPECT_FLOAT_EQ(0.3f, dynamic_cast<CSplineProperty*>(vProperties[nRecord])->m_fValue) << nRecord;
+    }
+    EXPECT_EQ(1, vProperties[CBatchedLeafNode::REC_WIND_VFX_GROUP]->GetAsInt());
+}
+
+TEST_F(BatchedLeafBatch, ADroppedMeshOrMaterialReachesEveryLeafType)
+{
+    auto* pTypes =
+        dynamic_cast<OrlMultiProperty*>(m_sTree.m_pL->GetDerivedProperty(CBatchedLeafNode::REC_TYPE));
+    ASSERT_NE(nullptr, pTypes);
+    pTypes->AddPropertyGroup();
+    ASSERT_EQ(2u, pTypes->GetNumGroups());
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.DropMeshOnBatch(7);
+    cBatch.DropMaterialOnBatch(5);
+    for (unsigned int g = 0; g < 2; ++g)
+    {
+        EXPECT_EQ(7, pTypes->GetProperty(g, 1)->GetAsInt()) << g;
+    }
+    // An unknown material is no choice of the column: the rows keep theirs.
+    EXPECT_EQ(pTypes->GetProperty(0, 0)->GetAsInt(), pTypes->GetProperty(1, 0)->GetAsInt());
+}
