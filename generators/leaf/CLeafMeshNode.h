@@ -309,6 +309,24 @@ public:
     static void UnifyNormals(float fAmount, CSkin* pSkin, unsigned int uiFirst, unsigned int uiCount);
     // The blend of the model's global lighting with the node's offsets.
     void ComputeGlobalLighting(CSkin& cSkin);
+    // The weights of the global lighting's blend: the model's record plus the generator's adjustments
+    // (afAdjust: Tiny, Small, Medium, Large, Huge, Projectors, Up), each clamped, normalised by their sum.
+    struct SGlobalBlend
+    {
+        float m_fOwn = 1.0f;
+        float m_fTiny = 0.0f;
+        float m_fProjectors = 0.0f;
+        float m_fUp = 0.0f;
+        // Small, Medium, Large and Huge, with their anchors where they were found.
+        float m_afPuffs[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        OrlVec3 m_avecPuffs[4];
+        bool m_abPuffs[4] = {false, false, false, false};
+    };
+    static SGlobalBlend GlobalBlendWeights(const CTreeModel::SLightingData& sData, const float afAdjust[7]);
+    // Blends the normals of vertices uiFirst .. uiFirst + uiCount - 1 (tangent frames turned with them).
+    // Other leaf kinds call it for each of their leaves.
+    static void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount,
+                                    const SGlobalBlend& sBlend, const CTreeModel* pModel);
     // The normal of vertex 0 and every stride-th vertex after it as orange lines, by the data's mode.
     // Needs a current OpenGL context.
     static void DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,

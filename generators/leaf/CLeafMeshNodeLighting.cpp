@@ -232,26 +232,24 @@ void CLeafMeshNode::UnifyNormals(float fAmount, CSkin* pSkin, unsigned int uiFir
     }
 }
 
-void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
+CLeafMeshNode::SGlobalBlend CLeafMeshNode::GlobalBlendWeights(const CTreeModel::SLightingData& sData,
+                                                              const float afAdjust[7])
 {
-    const CTreeModel* pModel = GetModel();
-    const CTreeModel::SLightingData sData =
-        pModel != nullptr ? pModel->GetGlobalLighting() : CTreeModel::SLightingData();
     const auto Unit = [](float fValue) { return std::min(1.0f, std::max(0.0f, fValue)); };
-    float fTiny = Unit(sData.m_fTinyWeight + RecordFloat(REC_GLOBAL_TINY));
-    float fSmall = Unit(sData.m_fSmallWeight + RecordFloat(REC_GLOBAL_SMALL));
-    float fMedium = Unit(sData.m_fMediumWeight + RecordFloat(REC_GLOBAL_MEDIUM));
-    float fLarge = Unit(sData.m_fLargeWeight + RecordFloat(REC_GLOBAL_LARGE));
-    float fHuge = Unit(sData.m_fHugeWeight + RecordFloat(REC_GLOBAL_HUGE));
-    float fProjectors = Unit(sData.m_fProjectorWeight + RecordFloat(REC_GLOBAL_PROJECTORS));
-    float fUp = std::min(1.0f, std::max(-1.0f, sData.m_fWorldUpWeight + RecordFloat(REC_GLOBAL_WORLD_UP)));
+    SGlobalBlend sBlend;
+    float fTiny = Unit(sData.m_fTinyWeight + afAdjust[0]);
+    float fSmall = Unit(sData.m_fSmallWeight + afAdjust[1]);
+    float fMedium = Unit(sData.m_fMediumWeight + afAdjust[2]);
+    float fLarge = Unit(sData.m_fLargeWeight + afAdjust[3]);
+    float fHuge = Unit(sData.m_fHugeWeight + afAdjust[4]);
+    float fProjectors = Unit(sData.m_fProjectorWeight + afAdjust[5]);
+    float fUp = std::min(1.0f, std::max(-1.0f, sData.m_fWorldUpWeight + afAdjust[6]));
     const float fSum =
         sData.m_fBaseWeight + fTiny + fSmall + fMedium + fLarge + fHuge + fProjectors + std::fabs(fUp);
-    float fOwn = 1.0f;
     if (fSum != 0.0f)
     {
         const float fLargest = std::max({fTiny, fSmall, fMedium, fLarge, fHuge, fProjectors, std::fabs(fUp)});
-        fOwn = (1.0f - fLargest) / fSum;
+        sBlend.m_fOwn = (1.0f - fLargest) / fSum;
         fTiny /= fSum;
         fSmall /= fSum;
         fMedium /= fSum;
@@ -260,58 +258,55 @@ void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
         fProjectors /= fSum;
         fUp /= fSum;
     }
-    const unsigned int uiCount = cSkin.GetNumVertices();
+    sBlend.m_fTiny = fTiny;
+    sBlend.m_fProjectors = fProjectors;
+    sBlend.m_fUp = fUp;
+    const float afPuffs[4] = {fSmall, fMedium, fLarge, fHuge};
+    std::copy(afPuffs, afPuffs + 4, sBlend.m_afPuffs);
+    return sBlend;
+}
+
+void CLeafMeshNode::BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount,
+                                        const SGlobalBlend& sBlend, const CTreeModel* pModel)
+{
+    if (uiCount == 0 || static_cast<std::size_t>(uiFirst) + uiCount > cSkin.GetNumVertices())
+    {
+        return;
+    }
     OrlVec3 vecCentre(0.0f, 0.0f, 0.0f);
     OrlBox3 cBox;
-    if (fTiny > 0.0f && uiCount > 0 && RangeBox(cSkin, 0, uiCount, cBox))
+    if (sBlend.m_fTiny > 0.0f && RangeBox(cSkin, uiFirst, uiCount, cBox))
     {
         vecCentre = (cBox.m_vecMin + cBox.m_vecMax) * 0.5f;
     }
-    struct SAnchorWeight
-    {
-        OrlVec3 m_vecPoint;
-        float m_fWeight;
-        bool m_bFound;
-    };
-    SAnchorWeight asAnchors[4] = {{OrlVec3(), fSmall, false},
-                                  {OrlVec3(), fMedium, false},
-                                  {OrlVec3(), fLarge, false},
-                                  {OrlVec3(), fHuge, false}};
-    asAnchors[0].m_bFound =
-        ComputeAnchor(ANCHOR_LOCAL, asAnchors[0].m_vecPoint, sData.m_fSmallShift, 1.0f, true, false);
-    asAnchors[1].m_bFound =
-        ComputeAnchor(ANCHOR_INTERMEDIATE, asAnchors[1].m_vecPoint, sData.m_fMediumShift, 1.0f, true, false);
-    asAnchors[2].m_bFound =
-        ComputeAnchor(ANCHOR_DEEP, asAnchors[2].m_vecPoint, sData.m_fLargeShift, 1.0f, true, false);
-    asAnchors[3].m_bFound = ComputeAnchor(ANCHOR_HEIGHT, asAnchors[3].m_vecPoint, 0.0f, 1.0f, true, false);
-
     CSkinVertex* pVertices = cSkin.GetVertices();
-    for (unsigned int i = 0; i < uiCount; ++i)
+    for (unsigned int i = uiFirst; i < uiFirst + uiCount; ++i)
     {
         CSkinVertex& sVertex = pVertices[i];
         const OrlVec3 P = sVertex.m_vecPosition;
         const OrlVec3 n = sVertex.m_vecNormal;
-        OrlVec3 N = n * fOwn;
-        if (fTiny > 0.0f)
+        OrlVec3 N = n * sBlend.m_fOwn;
+        if (sBlend.m_fTiny > 0.0f)
         {
             const OrlVec3 vecOut = P - vecCentre;
-            N = N + (vecOut.LengthSquared() == 0.0f ? n : Normalized(vecOut)) * fTiny;
+            N = N + (vecOut.LengthSquared() == 0.0f ? n : Normalized(vecOut)) * sBlend.m_fTiny;
         }
-        for (const SAnchorWeight& sAnchor : asAnchors)
+        for (int k = 0; k < 4; ++k)
         {
-            if (sAnchor.m_bFound)
+            if (sBlend.m_abPuffs[k])
             {
-                N = N + Normalized(P - sAnchor.m_vecPoint) * sAnchor.m_fWeight;
+                N = N + Normalized(P - sBlend.m_avecPuffs[k]) * sBlend.m_afPuffs[k];
             }
         }
         OrlVec3 vecProjector;
-        if (fProjectors > 0.0f && pModel != nullptr && pModel->FindClosestPointOnProjectors(P, vecProjector))
+        if (sBlend.m_fProjectors > 0.0f && pModel != nullptr &&
+            pModel->FindClosestPointOnProjectors(P, vecProjector))
         {
-            N = N + Normalized(vecProjector - P) * fProjectors;
+            N = N + Normalized(vecProjector - P) * sBlend.m_fProjectors;
         }
-        if (fUp != 0.0f)
+        if (sBlend.m_fUp != 0.0f)
         {
-            N = N + OrlVec3::kUnitZ * fUp;
+            N = N + OrlVec3::kUnitZ * sBlend.m_fUp;
         }
         N.Normalize();
         const float fBeta = n.AngleTo(N);
@@ -324,4 +319,24 @@ void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
         }
         sVertex.m_vecNormal = N;
     }
+}
+
+void CLeafMeshNode::ComputeGlobalLighting(CSkin& cSkin)
+{
+    const CTreeModel* pModel = GetModel();
+    const CTreeModel::SLightingData sData =
+        pModel != nullptr ? pModel->GetGlobalLighting() : CTreeModel::SLightingData();
+    const float afAdjust[7] = {RecordFloat(REC_GLOBAL_TINY),    RecordFloat(REC_GLOBAL_SMALL),
+                               RecordFloat(REC_GLOBAL_MEDIUM),  RecordFloat(REC_GLOBAL_LARGE),
+                               RecordFloat(REC_GLOBAL_HUGE),    RecordFloat(REC_GLOBAL_PROJECTORS),
+                               RecordFloat(REC_GLOBAL_WORLD_UP)};
+    SGlobalBlend sBlend = GlobalBlendWeights(sData, afAdjust);
+    sBlend.m_abPuffs[0] =
+        ComputeAnchor(ANCHOR_LOCAL, sBlend.m_avecPuffs[0], sData.m_fSmallShift, 1.0f, true, false);
+    sBlend.m_abPuffs[1] =
+        ComputeAnchor(ANCHOR_INTERMEDIATE, sBlend.m_avecPuffs[1], sData.m_fMediumShift, 1.0f, true, false);
+    sBlend.m_abPuffs[2] =
+        ComputeAnchor(ANCHOR_DEEP, sBlend.m_avecPuffs[2], sData.m_fLargeShift, 1.0f, true, false);
+    sBlend.m_abPuffs[3] = ComputeAnchor(ANCHOR_HEIGHT, sBlend.m_avecPuffs[3], 0.0f, 1.0f, true, false);
+    BlendGlobalLighting(cSkin, 0, cSkin.GetNumVertices(), sBlend, pModel);
 }
