@@ -188,7 +188,8 @@ public:
     // The level for a curve value.
     static int MeshIndexForValue(float fValue, bool bCardAllowed);
     // Rebuilds every draw call's skins; with pExport one record per built leaf, in chunk, draw-call and
-    // location order.
+    // location order. Every vertex extra of a leaf holds the leaf's collision weight in its first
+    // generator value and the index of its location in the chunk in its second.
     void BuildSkins(std::vector<SExportNodeInfo>* pExport);
     // The triangles (and quads with the model's quads) of uiLeafCount leaves of mesh level nLevel, leaf n
     // offset by n vertex counts, mirrored where vMirror says (with bFlip).

@@ -27,6 +27,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -629,4 +630,42 @@ TEST_F(BatchedLeafBatch, ADroppedMeshOrMaterialReachesEveryLeafType)
     }
     // An unknown material is no choice of the column: the rows keep theirs.
     EXPECT_EQ(pTypes->GetProperty(0, 0)->GetAsInt(), pTypes->GetProperty(1, 0)->GetAsInt());
+}
+
+TEST_F(BatchedLeafBatch, EveryLeafsVerticesCarryItsCollisionWeightAndLocation)
+{
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.ComputeBatch();
+    const unsigned int uiCard =
+        static_cast<unsigned int>(m_cModel.GetDefaultLeafMesh().m_vLods[0].m_vVertices.size());
+    const CSkin& cSkin = cBatch.m_vChunks[0].m_vDrawCalls[0]->m_cSkin;
+    ASSERT_EQ(3u * uiCard, cSkin.GetNumVertices());
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        const CSkinVertexExtra& sExtra = cSkin.GetExtras()[i];
+        // Weight 1 times a draw in [0, 1).
+        EXPECT_GE(sExtra.m_afGeneratorValues[0], 0.0f) << i;
+        EXPECT_LT(sExtra.m_afGeneratorValues[0], 1.0f) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(i / uiCard), sExtra.m_afGeneratorValues[1]) << i;
+        EXPECT_FLOAT_EQ(cSkin.GetExtras()[i - i % uiCard].m_afGeneratorValues[0],
+                        sExtra.m_afGeneratorValues[0]);
+    }
+}
+
+TEST_F(BatchedLeafBatch, InstancesGoUnderTheirMaterialsNameOneLeafEach)
+{
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.ComputeBatch();
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    cBatch.GetInstanceInfo(mapInstances);
+    ASSERT_EQ(1u, mapInstances.size());
+    const std::vector<CNode::SWorldBuildingData>& vLeaves = mapInstances.begin()->second;
+    ASSERT_EQ(6u, vLeaves.size());
+    // The built-in card has no level size: the sizes are the leaves' own.
+    for (const CNode::SWorldBuildingData& sLeaf : vLeaves)
+    {
+        EXPECT_TRUE(std::isfinite(sLeaf.m_fScale));
+        EXPECT_GT(sLeaf.m_fScale, 0.0f);
+        EXPECT_NEAR(2.0f, sLeaf.m_afPosition[2], 1e-4f);
+    }
 }
