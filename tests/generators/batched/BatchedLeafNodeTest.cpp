@@ -669,3 +669,43 @@ TEST_F(BatchedLeafBatch, InstancesGoUnderTheirMaterialsNameOneLeafEach)
         EXPECT_NEAR(2.0f, sLeaf.m_afPosition[2], 1e-4f);
     }
 }
+
+TEST_F(BatchedLeafBatch, StatisticsCountEveryBufferInSlotEightAndOcclusionTakesThemAll)
+{
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.ComputeBatch();
+    cBatch.BuildBatchVertexBuffers();
+    unsigned int uiTriangles = 0;
+    for (const CBatchedLeafNode::SChunk& sChunk : cBatch.m_vChunks)
+    {
+        for (const auto& pCall : sChunk.m_vDrawCalls)
+        {
+            uiTriangles += pCall->m_cSkin.GetNumIndices() / 3 + pCall->m_cBackSkin.GetNumIndices() / 3;
+        }
+    }
+    ASSERT_GT(uiTriangles, 0u);
+    for (bool bSelected : {false, true})
+    {
+        m_sTree.m_pL->Select(bSelected);
+        unsigned int auiAll[16] = {};
+        unsigned int auiSelected[16] = {};
+        unsigned int auiAllTypes[16] = {};
+        unsigned int auiSelectedTypes[16] = {};
+        OrlBox3 cAll;
+        OrlBox3 cSelected;
+        cBatch.UpdateStats(auiAll, auiSelected, auiAllTypes, auiSelectedTypes, cAll, cSelected);
+        EXPECT_EQ(uiTriangles, auiAll[8]);
+        EXPECT_EQ(4u, auiAllTypes[8]);
+        EXPECT_EQ(bSelected ? uiTriangles : 0u, auiSelected[8]);
+        EXPECT_TRUE(cAll.IsValid());
+        EXPECT_EQ(bSelected, cSelected.IsValid());
+    }
+    std::vector<CTreeBuffer*> vBuffers;
+    std::vector<int> vMaterials;
+    std::vector<bool> vFlags;
+    cBatch.CollectRenderBuffersForAOBatch(vBuffers, vMaterials, vFlags);
+    // The first two chunks hold the leaves, one buffer each (the card has no back material).
+    EXPECT_EQ(2u, vBuffers.size());
+    EXPECT_EQ(vBuffers.size(), vMaterials.size());
+    EXPECT_EQ(vBuffers.size(), vFlags.size());
+}
