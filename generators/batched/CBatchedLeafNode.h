@@ -20,6 +20,8 @@
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/SLocation.h"
+
+#include "geometry/CDrawHelp.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/EWindMode.h"
@@ -186,7 +188,8 @@ public:
     // The level for a curve value.
     static int MeshIndexForValue(float fValue, bool bCardAllowed);
     // Rebuilds every draw call's skins; with pExport one record per built leaf, in chunk, draw-call and
-    // location order.
+    // location order. Every vertex extra of a leaf holds the leaf's collision weight in its first
+    // generator value and the index of its location in the chunk in its second.
     void BuildSkins(std::vector<SExportNodeInfo>* pExport);
     // The triangles (and quads with the model's quads) of uiLeafCount leaves of mesh level nLevel, leaf n
     // offset by n vertex counts, mirrored where vMirror says (with bFlip).
@@ -226,6 +229,9 @@ public:
     void UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
                      unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox) override;
     std::string GetBatchCountMessage() override;
+    // For a selected generator: the skins' vertex frames (model draw flag bit 8) and the last sensitivity
+    // and puffiness anchors of every draw call (bit 7). Needs a current OpenGL context.
+    void DrawSelectedExtras(unsigned int uiDrawFlags, float fScaling);
     // The lit normals of every main skin as lines. Needs a current OpenGL context.
     void DrawGlobalLightingNormals(const CTreeModel::SLightingData& sData, bool bLightSelected);
 
@@ -248,6 +254,8 @@ public:
     bool m_bBuffersDirty = false;
     float m_fLeafSize = 1.0f;
     float m_fMaxRipple = 0.0f;
+    // Debug segments, cleared by every skin build and drawn first by DrawBatch.
+    CDrawHelp m_cDrawHelp;
 
 private:
     // The generator's curve property of a record; null when it is none.

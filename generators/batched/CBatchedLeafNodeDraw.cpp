@@ -22,8 +22,21 @@ constexpr int c_nFirstGroupStage = 8;
 constexpr int c_nSecondGroupStage = 10;
 // The leaf geometry kind that picking answers.
 constexpr int c_nLeafKind = 4;
-// Model draw flag: batched geometry shown.
+// Model draw flags: batched geometry shown, anchors shown, vertex frames shown.
 constexpr unsigned int c_uiBatchesShown = 1u << 1;
+constexpr unsigned int c_uiAnchorsShown = 1u << 7;
+constexpr unsigned int c_uiFramesShown = 1u << 8;
+
+// Three axis-aligned lines of length 2h through the point.
+void DrawCross(const OrlVec3& p, float h)
+{
+    glVertex3f(p.x - h, p.y, p.z);
+    glVertex3f(p.x + h, p.y, p.z);
+    glVertex3f(p.x, p.y - h, p.z);
+    glVertex3f(p.x, p.y + h, p.z);
+    glVertex3f(p.x, p.y, p.z - h);
+    glVertex3f(p.x, p.y, p.z + h);
+}
 
 bool IsLineDraw(EDrawType eType)
 {
@@ -83,6 +96,7 @@ void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
     }
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const float s = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
+    m_cDrawHelp.DrawSegments(1.0f, false);
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
     const int nStage = RecordEnumeration(REC_WIND_GROUP) == 1 ? c_nSecondGroupStage : c_nFirstGroupStage;
     if (IsLineDraw(eType))
@@ -138,11 +152,74 @@ void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
         }
     }
     glPopAttrib();
+    if (eType == DRAW_SHADED && bSelected)
+    {
+        DrawSelectedExtras(pModel->GetDrawFlags(), s);
+    }
     if (eType == DRAW_SHADED && RecordEnumeration(REC_LIGHTING_STYLE) == 0)
     {
         const OrlLight* pLight = pModel->GetLight();
         DrawGlobalLightingNormals(pModel->GetGlobalLighting(), pLight != nullptr && pLight->IsSelected());
     }
+}
+
+void CBatchedLeafNode::DrawSelectedExtras(unsigned int uiDrawFlags, float fScaling)
+{
+    if ((uiDrawFlags & (c_uiFramesShown | c_uiAnchorsShown)) == 0)
+    {
+        return;
+    }
+    const float fBaseSize = EvaluateParentProperty(REC_SIZE, nullptr, 0.0f, 0.0f, nullptr);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_VIEWPORT_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    if ((uiDrawFlags & c_uiFramesShown) != 0)
+    {
+        StageDrawServices().UnbindShader();
+        glLineWidth(fScaling);
+        for (const SChunk& sChunk : m_vChunks)
+        {
+            for (const auto& pCall : sChunk.m_vDrawCalls)
+            {
+                for (const CSkin* pSkin : {&pCall->m_cSkin, &pCall->m_cBackSkin})
+                {
+                    if (dvbatch::IsFilled(*pSkin))
+                    {
+                        pSkin->DrawExtras(0.0f, false, nullptr, false, 0.3f * fBaseSize);
+                    }
+                }
+            }
+        }
+    }
+    if ((uiDrawFlags & c_uiAnchorsShown) != 0)
+    {
+        // On top of everything.
+        glDepthRange(0.0, 0.0);
+        const float h = 0.05f * fBaseSize;
+        const struct
+        {
+            OrlVec3 SDrawCall::*m_pAnchor;
+            float m_afColour[4];
+            float m_fWidth;
+        } aKinds[] = {{&SDrawCall::m_vSensitivityAnchor, {1.0f, 0.25f, 1.0f, 1.0f}, 4.0f * fScaling},
+                      {&SDrawCall::m_vPuffinessAnchor, {1.0f, 0.5f, 0.0f, 1.0f}, fScaling}};
+        for (const auto& sKind : aKinds)
+        {
+            glLineWidth(sKind.m_fWidth);
+            glColor4fv(sKind.m_afColour);
+            glBegin(GL_LINES);
+            for (const SChunk& sChunk : m_vChunks)
+            {
+                for (const auto& pCall : sChunk.m_vDrawCalls)
+                {
+                    DrawCross((*pCall).*sKind.m_pAnchor, h);
+                }
+            }
+            glEnd();
+        }
+        glDepthRange(0.0, 1.0);
+    }
+    glPopAttrib();
 }
 
 void CBatchedLeafNode::DrawGlobalLightingNormals(const CTreeModel::SLightingData& sData, bool bLightSelected)

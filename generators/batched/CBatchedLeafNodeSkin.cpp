@@ -461,6 +461,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
 {
     CTreeModel* pModel = GetModel();
     TakeCurves();
+    m_cDrawHelp.ClearSegments();
     m_fLeafSize = EvaluateParentProperty(REC_SIZE, nullptr, 0.0f, 0.0f, nullptr);
     m_fMaxRipple = 0.0f;
     if (pModel == nullptr || m_pGenerator == nullptr)
@@ -688,7 +689,6 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                 sDna.m_fWindRandom = cRandom.GetNext();
                 const float fCollisionDraw = cRandom.GetNext();
                 const float fCollisionWeight = Value(REC_COLLISION_WEIGHT) * fCollisionDraw;
-                (void)fCollisionWeight;
                 const bool bMirrorCandidate = cRandom.GetNext() > 0.5f;
                 sDna.m_bCross = sIn.m_bCross;
 
@@ -1102,6 +1102,15 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                                            sIn.m_fTolerance * 1.01f * fSize);
                 }
                 CSkinVertex* pVertices = sCall.m_cSkin.GetVertices() + uiFirst;
+                // What the collision filing reads of each leaf: its weight and its location in the chunk
+                // (whose record names the parent node).
+                CSkinVertexExtra* pExtras = sCall.m_cSkin.GetExtras() + uiFirst;
+                for (unsigned int i = 0; i < cm; ++i)
+                {
+                    pExtras[i].m_afGeneratorValues[0] =
+                        std::isfinite(fCollisionWeight) ? fCollisionWeight : 0.0f;
+                    pExtras[i].m_afGeneratorValues[1] = static_cast<float>(j);
+                }
                 // 32. Fallen leaves rest on the ground point.
                 if (bFallen)
                 {

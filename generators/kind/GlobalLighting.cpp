@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 
 namespace dvkind
 {
@@ -22,11 +23,11 @@ OrlVec3 Normalized(OrlVec3 vec)
     return vec;
 }
 
-// The centre of the box of the skin's positions; (0, 0, 0) when the box is empty or not finite.
-OrlVec3 SkinCentre(const CSkin& cSkin)
+// The centre of the box of the positions of vertices uiFirst .. uiEnd - 1; (0, 0, 0) when the box is empty
+// or not finite.
+OrlVec3 RangeCentre(const CSkin& cSkin, unsigned int uiFirst, unsigned int uiEnd)
 {
-    const unsigned int uiCount = cSkin.GetNumVertices();
-    if (uiCount == 0)
+    if (uiFirst >= uiEnd)
     {
         return OrlVec3(0.0f, 0.0f, 0.0f);
     }
@@ -34,7 +35,7 @@ OrlVec3 SkinCentre(const CSkin& cSkin)
     cBox.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
     cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     const CSkinVertex* pVertices = cSkin.GetVertices();
-    for (unsigned int i = 0; i < uiCount; ++i)
+    for (unsigned int i = uiFirst; i < uiEnd; ++i)
     {
         cBox.ExpandAround(pVertices[i].m_vecPosition);
     }
@@ -51,9 +52,11 @@ OrlVec3 SkinCentre(const CSkin& cSkin)
 }
 } // namespace
 
-void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffsets& sOffsets)
+const CNode::EAnchorType c_aeGlobalPuffAnchors[4] = {CNode::ANCHOR_LOCAL, CNode::ANCHOR_INTERMEDIATE,
+                                                     CNode::ANCHOR_DEEP, CNode::ANCHOR_HEIGHT};
+
+SGlobalBlend GlobalBlendWeights(const CTreeModel* pModel, const SGlobalLightingOffsets& sOffsets)
 {
-    const CTreeModel* pModel = cNode.GetModel();
     const CTreeModel::SLightingData sData =
         pModel != nullptr ? pModel->GetGlobalLighting() : CTreeModel::SLightingData();
     const auto Unit = [](float fValue) { return std::min(1.0f, std::max(0.0f, fValue)); };
@@ -66,11 +69,11 @@ void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffset
     float fUp = std::min(1.0f, std::max(-1.0f, sData.m_fWorldUpWeight + sOffsets.m_fUp));
     const float fSum =
         sData.m_fBaseWeight + fTiny + fSmall + fMedium + fLarge + fHuge + fProjectors + std::fabs(fUp);
-    float fOwn = 1.0f;
+    SGlobalBlend sBlend;
     if (fSum != 0.0f)
     {
         const float fLargest = std::max({fTiny, fSmall, fMedium, fLarge, fHuge, fProjectors, std::fabs(fUp)});
-        fOwn = (1.0f - fLargest) / fSum;
+        sBlend.m_fOwn = (1.0f - fLargest) / fSum;
         fTiny /= fSum;
         fSmall /= fSum;
         fMedium /= fSum;
@@ -79,54 +82,54 @@ void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffset
         fProjectors /= fSum;
         fUp /= fSum;
     }
-    const unsigned int uiCount = cSkin.GetNumVertices();
-    const OrlVec3 vecCentre = fTiny > 0.0f ? SkinCentre(cSkin) : OrlVec3(0.0f, 0.0f, 0.0f);
-    struct SAnchorWeight
-    {
-        OrlVec3 m_vecPoint;
-        float m_fWeight;
-        bool m_bFound;
-    };
-    SAnchorWeight asAnchors[4] = {{OrlVec3(), fSmall, false},
-                                  {OrlVec3(), fMedium, false},
-                                  {OrlVec3(), fLarge, false},
-                                  {OrlVec3(), fHuge, false}};
-    asAnchors[0].m_bFound = cNode.ComputeAnchor(CNode::ANCHOR_LOCAL, asAnchors[0].m_vecPoint,
-                                                sData.m_fSmallShift, 1.0f, true, false);
-    asAnchors[1].m_bFound = cNode.ComputeAnchor(CNode::ANCHOR_INTERMEDIATE, asAnchors[1].m_vecPoint,
-                                                sData.m_fMediumShift, 1.0f, true, false);
-    asAnchors[2].m_bFound = cNode.ComputeAnchor(CNode::ANCHOR_DEEP, asAnchors[2].m_vecPoint,
-                                                sData.m_fLargeShift, 1.0f, true, false);
-    asAnchors[3].m_bFound =
-        cNode.ComputeAnchor(CNode::ANCHOR_HEIGHT, asAnchors[3].m_vecPoint, 0.0f, 1.0f, true, false);
+    sBlend.m_fTiny = fTiny;
+    sBlend.m_fProjectors = fProjectors;
+    sBlend.m_fUp = fUp;
+    const float afPuffs[4] = {fSmall, fMedium, fLarge, fHuge};
+    const float afShifts[4] = {sData.m_fSmallShift, sData.m_fMediumShift, sData.m_fLargeShift, 0.0f};
+    std::copy(afPuffs, afPuffs + 4, sBlend.m_afPuffs);
+    std::copy(afShifts, afShifts + 4, sBlend.m_afShifts);
+    return sBlend;
+}
 
+void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount, const SGlobalBlend& sBlend,
+                         const CTreeModel* pModel)
+{
+    if (uiCount == 0 || static_cast<std::size_t>(uiFirst) + uiCount > cSkin.GetNumVertices())
+    {
+        return;
+    }
+    const unsigned int uiEnd = uiFirst + uiCount;
+    const OrlVec3 vecCentre =
+        sBlend.m_fTiny > 0.0f ? RangeCentre(cSkin, uiFirst, uiEnd) : OrlVec3(0.0f, 0.0f, 0.0f);
     CSkinVertex* pVertices = cSkin.GetVertices();
-    for (unsigned int i = 0; i < uiCount; ++i)
+    for (unsigned int i = uiFirst; i < uiEnd; ++i)
     {
         CSkinVertex& sVertex = pVertices[i];
         const OrlVec3 P = sVertex.m_vecPosition;
         const OrlVec3 n = sVertex.m_vecNormal;
-        OrlVec3 N = n * fOwn;
-        if (fTiny > 0.0f)
+        OrlVec3 N = n * sBlend.m_fOwn;
+        if (sBlend.m_fTiny > 0.0f)
         {
             const OrlVec3 vecOut = P - vecCentre;
-            N = N + (vecOut.LengthSquared() == 0.0f ? n : Normalized(vecOut)) * fTiny;
+            N = N + (vecOut.LengthSquared() == 0.0f ? n : Normalized(vecOut)) * sBlend.m_fTiny;
         }
-        for (const SAnchorWeight& sAnchor : asAnchors)
+        for (int k = 0; k < 4; ++k)
         {
-            if (sAnchor.m_bFound)
+            if (sBlend.m_abPuffs[k])
             {
-                N = N + Normalized(P - sAnchor.m_vecPoint) * sAnchor.m_fWeight;
+                N = N + Normalized(P - sBlend.m_avecPuffs[k]) * sBlend.m_afPuffs[k];
             }
         }
         OrlVec3 vecProjector;
-        if (fProjectors > 0.0f && pModel != nullptr && pModel->FindClosestPointOnProjectors(P, vecProjector))
+        if (sBlend.m_fProjectors > 0.0f && pModel != nullptr &&
+            pModel->FindClosestPointOnProjectors(P, vecProjector))
         {
-            N = N + Normalized(vecProjector - P) * fProjectors;
+            N = N + Normalized(vecProjector - P) * sBlend.m_fProjectors;
         }
-        if (fUp != 0.0f)
+        if (sBlend.m_fUp != 0.0f)
         {
-            N = N + OrlVec3::kUnitZ * fUp;
+            N = N + OrlVec3::kUnitZ * sBlend.m_fUp;
         }
         N.Normalize();
         const float fBeta = n.AngleTo(N);
@@ -139,5 +142,17 @@ void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffset
         }
         sVertex.m_vecNormal = N;
     }
+}
+
+void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffsets& sOffsets)
+{
+    const CTreeModel* pModel = cNode.GetModel();
+    SGlobalBlend sBlend = GlobalBlendWeights(pModel, sOffsets);
+    for (int k = 0; k < 4; ++k)
+    {
+        sBlend.m_abPuffs[k] = cNode.ComputeAnchor(c_aeGlobalPuffAnchors[k], sBlend.m_avecPuffs[k],
+                                                  sBlend.m_afShifts[k], 1.0f, true, false);
+    }
+    BlendGlobalLighting(cSkin, 0, cSkin.GetNumVertices(), sBlend, pModel);
 }
 } // namespace dvkind

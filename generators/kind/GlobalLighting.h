@@ -7,8 +7,12 @@
 // Threading: runs on the thread that computes the node; reads the model's lighting settings and
 // projectors and the node's ancestors, writes only the skin.
 
-class CNode;
+#include "model/node/CNode.h"
+
+#include "framework/OrlVector.h"
+
 class CSkin;
+class CTreeModel;
 
 namespace dvkind
 {
@@ -21,8 +25,32 @@ struct SGlobalLightingOffsets
     float m_fUp = 0.0f;
 };
 
-// Blends the normals of cSkin as the model's global lighting (the defaults without a model) and the
-// offsets say. With every weight 0 the normals stay as they are.
+// The blend's weights: the model's record (the defaults without a model) plus the node's offsets, each
+// clamped and normalised by their sum; the puffs' anchors and whether they were found, set by the caller
+// (ApplyGlobalLighting takes the node's own, a batch its leaf's parent's).
+struct SGlobalBlend
+{
+    float m_fOwn = 1.0f;
+    float m_fTiny = 0.0f;
+    float m_fProjectors = 0.0f;
+    float m_fUp = 0.0f;
+    // Small, Medium, Large and Huge (its anchor the height anchor), with the model's shift of each anchor.
+    float m_afPuffs[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_afShifts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    OrlVec3 m_avecPuffs[4];
+    bool m_abPuffs[4] = {false, false, false, false};
+};
+SGlobalBlend GlobalBlendWeights(const CTreeModel* pModel, const SGlobalLightingOffsets& sOffsets);
+// The anchor types of the four puffs, in the order of SGlobalBlend::m_afPuffs.
+extern const CNode::EAnchorType c_aeGlobalPuffAnchors[4];
+
+// Blends the normals of vertices uiFirst .. uiFirst + uiCount - 1 of cSkin (a range past the skin does
+// nothing); binormals and tangents turn with them. The tiny puff looks from the centre of the range's box.
+void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount, const SGlobalBlend& sBlend,
+                         const CTreeModel* pModel);
+
+// Blends the normals of cSkin as the model's global lighting and the offsets say, the puffs looking from
+// the node's own anchors. With every weight 0 the normals stay as they are.
 void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffsets& sOffsets);
 
 // The same with the offsets of a kind that names its records REC_GLOBAL_TINY ... REC_GLOBAL_HUGE,

@@ -7,6 +7,8 @@
 
 #include "geometry/CSkinVertex.h"
 
+#include "framework/CSplineProperty.h"
+
 #include "tests/generators/batched/BatchedLeafFixture.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
@@ -141,4 +143,39 @@ TEST_F(BatchedLeafDraw, NothingDrawsForTheSelectionWhileTheGeneratorIsNotSelecte
     {
         ASSERT_EQ(0, vPixels[i] + vPixels[i + 1] + vPixels[i + 2]) << i / 4;
     }
+}
+
+TEST_F(BatchedLeafDraw, ASelectedBatchMarksItsAnchorsOnTopWhenAnchorsAreShown)
+{
+    auto* pSize =
+        dynamic_cast<CSplineProperty*>(m_sTree.m_pL->GetDerivedProperty(CBatchedLeafNode::REC_SIZE));
+    ASSERT_NE(nullptr, pSize);
+    // Crosses of 2 x 0.05 x 200 = 20 pixels.
+    pSize->m_fValue = 200.0f;
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.m_vChunks[1].m_vDrawCalls[2]->m_vSensitivityAnchor = OrlVec3(100.0f, 100.0f, 0.0f);
+    cBatch.m_vChunks[1].m_vDrawCalls[2]->m_vPuffinessAnchor = OrlVec3(100.0f, 20.0f, 0.0f);
+    const unsigned int uiFlags = m_cModel.GetDrawFlags();
+    unsigned int uiCounter = 0;
+    // Not selected, or anchors not shown: no cross.
+    m_cModel.SetDrawFlags(uiFlags | (1u << 7));
+    std::vector<unsigned char> vPixels = Draw(DRAW_SHADED, uiCounter);
+    EXPECT_EQ(0, vPixels[static_cast<std::size_t>((100 * c_nSize + 105) * 4)]);
+    m_sTree.m_pL->Select(true);
+    m_cModel.SetDrawFlags(uiFlags);
+    vPixels = Draw(DRAW_SHADED, uiCounter);
+    EXPECT_EQ(0, vPixels[static_cast<std::size_t>((100 * c_nSize + 105) * 4)]);
+    m_cModel.SetDrawFlags(uiFlags | (1u << 7));
+    vPixels = Draw(DRAW_SHADED, uiCounter);
+    m_cModel.SetDrawFlags(uiFlags);
+    const unsigned char* pSensitivity = &vPixels[static_cast<std::size_t>((100 * c_nSize + 105) * 4)];
+    EXPECT_EQ(255, pSensitivity[0]);
+    EXPECT_NEAR(64, pSensitivity[1], 1);
+    EXPECT_EQ(255, pSensitivity[2]);
+    // The puffiness cross is one pixel wide: its line lies on one of the two rows about y = 20.
+    const unsigned char* pBelow = &vPixels[static_cast<std::size_t>((19 * c_nSize + 105) * 4)];
+    const unsigned char* pPuffiness = pBelow[0] != 0 ? pBelow : pBelow + c_nSize * 4;
+    EXPECT_EQ(255, pPuffiness[0]);
+    EXPECT_NEAR(128, pPuffiness[1], 1);
+    EXPECT_EQ(0, pPuffiness[2]);
 }

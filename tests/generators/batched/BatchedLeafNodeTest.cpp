@@ -27,6 +27,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -569,4 +570,142 @@ TEST_F(BatchedLeafBatch, TheBatchReadsItsGeneratorsValues)
     float fRipple = 0.0f;
     cBatch.BatchUpdateRipple(fRipple);
     EXPECT_FLOAT_EQ(3.0f, fRipple);
+}
+
+TEST_F(BatchedLeafBatch, WeldAndFlipDecideWhichRowsAreEditable)
+{
+    const CGenerator::PropertyList& vProperties = m_sTree.m_pL->GetDerivedProperties();
+    CBatchedLeafNode& cBatch = Batch();
+    OrlProperty* pKeep = vProperties[CBatchedLeafNode::REC_KEEP_FAILED_WELDS];
+    OrlProperty* pInitial = vProperties[CBatchedLeafNode::REC_INITIAL_ORIENTATION];
+    for (bool bOn : {false, true})
+    {
+        vProperties[CBatchedLeafNode::REC_WELD]->SetAsBool(bOn);
+        vProperties[CBatchedLeafNode::REC_FLIP]->SetAsBool(bOn);
+        EXPECT_TRUE(cBatch.IsGeneratorPropertyVisible(pKeep, vProperties));
+        EXPECT_EQ(bOn, pKeep->IsGuiEditable());
+        EXPECT_TRUE(cBatch.IsGeneratorPropertyVisible(pInitial, vProperties));
+        EXPECT_EQ(!bOn, pInitial->IsGuiEditable());
+    }
+    EXPECT_TRUE(cBatch.IsGeneratorPropertyButton(vProperties[CBatchedLeafNode::REC_EDIT_GLOBAL_SETTINGS],
+                                                 vProperties));
+    EXPECT_FALSE(cBatch.IsGeneratorPropertyButton(vProperties[CBatchedLeafNode::REC_SIZE], vProperties));
+}
+
+TEST_F(BatchedLeafBatch, VersionEightWindSettingsReachEveryModesRecords)
+{
+    const CGenerator::PropertyList& vProperties = m_sTree.m_pL->GetDerivedProperties();
+    auto* pScalar = dynamic_cast<CSplineProperty*>(vProperties[CBatchedLeafNode::REC_WIND_SCALAR]);
+    ASSERT_NE(nullptr, pScalar);
+    pScalar->m_fValue = 0.3f;
+    vProperties[CBatchedLeafNode::REC_WIND_GROUP]->SetAsInt(1);
+    CBatchedLeafNode& cBatch = Batch();
+    // The wizard's hook does nothing outside the effects mode.
+    cBatch.HandleWindWizardLeafWindGroup(vProperties, 3, false);
+    EXPECT_FLOAT_EQ(
+        1.0f, dynamic_cast<CSplineProperty*>(vProperties[CBatchedLeafNode::REC_WIND_VFX_WEIGHT])->m_fValue);
+    cBatch.RecoverWindDataFromV8(m_sTree.m_pL);
+    for (int nRecord :
+         {CBatchedLeafNode::REC_WIND_VFX_WEIGHT, CBatchedLeafNode::REC_WIND_GAMES_WEIGHT,
+          CBatchedLeafNode::REC_WIND_LEGACY_WEIGHT, CBatchedLeafNode::REC_WIND_LUMBERYARD_WEIGHT})
+    {
+        EXPECT_FLOAT_EQ(0.3f, dynamic_cast<CSplineProperty*>(vProperties[nRecord])->m_fValue) << nRecord;
+    }
+    EXPECT_EQ(1, vProperties[CBatchedLeafNode::REC_WIND_VFX_GROUP]->GetAsInt());
+}
+
+TEST_F(BatchedLeafBatch, ADroppedMeshOrMaterialReachesEveryLeafType)
+{
+    auto* pTypes =
+        dynamic_cast<OrlMultiProperty*>(m_sTree.m_pL->GetDerivedProperty(CBatchedLeafNode::REC_TYPE));
+    ASSERT_NE(nullptr, pTypes);
+    pTypes->AddPropertyGroup();
+    ASSERT_EQ(2u, pTypes->GetNumGroups());
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.DropMeshOnBatch(7);
+    cBatch.DropMaterialOnBatch(5);
+    for (unsigned int g = 0; g < 2; ++g)
+    {
+        EXPECT_EQ(7, pTypes->GetProperty(g, 1)->GetAsInt()) << g;
+    }
+    // An unknown material is no choice of the column: the rows keep theirs.
+    EXPECT_EQ(pTypes->GetProperty(0, 0)->GetAsInt(), pTypes->GetProperty(1, 0)->GetAsInt());
+}
+
+TEST_F(BatchedLeafBatch, EveryLeafsVerticesCarryItsCollisionWeightAndLocation)
+{
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.ComputeBatch();
+    const unsigned int uiCard =
+        static_cast<unsigned int>(m_cModel.GetDefaultLeafMesh().m_vLods[0].m_vVertices.size());
+    const CSkin& cSkin = cBatch.m_vChunks[0].m_vDrawCalls[0]->m_cSkin;
+    ASSERT_EQ(3u * uiCard, cSkin.GetNumVertices());
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        const CSkinVertexExtra& sExtra = cSkin.GetExtras()[i];
+        // Weight 1 times a draw in [0, 1).
+        EXPECT_GE(sExtra.m_afGeneratorValues[0], 0.0f) << i;
+        EXPECT_LT(sExtra.m_afGeneratorValues[0], 1.0f) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(i / uiCard), sExtra.m_afGeneratorValues[1]) << i;
+        EXPECT_FLOAT_EQ(cSkin.GetExtras()[i - i % uiCard].m_afGeneratorValues[0],
+                        sExtra.m_afGeneratorValues[0]);
+    }
+}
+
+TEST_F(BatchedLeafBatch, InstancesGoUnderTheirMaterialsNameOneLeafEach)
+{
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.ComputeBatch();
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    cBatch.GetInstanceInfo(mapInstances);
+    ASSERT_EQ(1u, mapInstances.size());
+    const std::vector<CNode::SWorldBuildingData>& vLeaves = mapInstances.begin()->second;
+    ASSERT_EQ(6u, vLeaves.size());
+    // The built-in card has no level size: the sizes are the leaves' own.
+    for (const CNode::SWorldBuildingData& sLeaf : vLeaves)
+    {
+        EXPECT_TRUE(std::isfinite(sLeaf.m_fScale));
+        EXPECT_GT(sLeaf.m_fScale, 0.0f);
+        EXPECT_NEAR(2.0f, sLeaf.m_afPosition[2], 1e-4f);
+    }
+}
+
+TEST_F(BatchedLeafBatch, StatisticsCountEveryBufferInSlotEightAndOcclusionTakesThemAll)
+{
+    CBatchedLeafNode& cBatch = Batch();
+    cBatch.ComputeBatch();
+    cBatch.BuildBatchVertexBuffers();
+    unsigned int uiTriangles = 0;
+    for (const CBatchedLeafNode::SChunk& sChunk : cBatch.m_vChunks)
+    {
+        for (const auto& pCall : sChunk.m_vDrawCalls)
+        {
+            uiTriangles += pCall->m_cSkin.GetNumIndices() / 3 + pCall->m_cBackSkin.GetNumIndices() / 3;
+        }
+    }
+    ASSERT_GT(uiTriangles, 0u);
+    for (bool bSelected : {false, true})
+    {
+        m_sTree.m_pL->Select(bSelected);
+        unsigned int auiAll[16] = {};
+        unsigned int auiSelected[16] = {};
+        unsigned int auiAllTypes[16] = {};
+        unsigned int auiSelectedTypes[16] = {};
+        OrlBox3 cAll;
+        OrlBox3 cSelected;
+        cBatch.UpdateStats(auiAll, auiSelected, auiAllTypes, auiSelectedTypes, cAll, cSelected);
+        EXPECT_EQ(uiTriangles, auiAll[8]);
+        EXPECT_EQ(4u, auiAllTypes[8]);
+        EXPECT_EQ(bSelected ? uiTriangles : 0u, auiSelected[8]);
+        EXPECT_TRUE(cAll.IsValid());
+        EXPECT_EQ(bSelected, cSelected.IsValid());
+    }
+    std::vector<CTreeBuffer*> vBuffers;
+    std::vector<int> vMaterials;
+    std::vector<bool> vFlags;
+    cBatch.CollectRenderBuffersForAOBatch(vBuffers, vMaterials, vFlags);
+    // The first two chunks hold the leaves, one buffer each (the card has no back material).
+    EXPECT_EQ(2u, vBuffers.size());
+    EXPECT_EQ(vBuffers.size(), vMaterials.size());
+    EXPECT_EQ(vBuffers.size(), vFlags.size());
 }
