@@ -7,9 +7,11 @@
 // Prints the generator report of each computed model.
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
+// With --branch-mesh <branch_mesh_tree.dvm> it writes the branch-mesh sample alone (BranchMeshSample.cpp).
 // Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]. The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
 
+#include "data/samples/BranchMeshSample.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/document/CObjectManager.h"
@@ -155,6 +157,19 @@ bool WriteCapTree(const std::string& strPath)
     return bWritten;
 }
 
+// The sample tree with the branch-mesh sample's generators, written to strPath.
+bool WriteBranchMeshSample(const std::string& strPath)
+{
+    CTableServices cTableServices;
+    OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cTableServices;
+    CTreeDocument cDocument;
+    CGenerator* pBranches = AddSampleTree(cDocument.GetModel());
+    const bool bWritten = pBranches != nullptr && WriteBranchMeshTree(cDocument, pBranches, strPath);
+    OrlSysApp::m_pOrlSysApp = pServices;
+    return bWritten;
+}
+
 bool WriteCapTreeWith(const std::string& strPath)
 {
     CTreeDocument cDocument;
@@ -219,6 +234,10 @@ int main(int argc, char** argv)
     OrlSysApp::m_pOrlSysApp = &cServices;
     RegisterGenerationModes();
     RegisterGeneratorKinds();
+    if (argc == 3 && std::string(argv[1]) == "--branch-mesh")
+    {
+        return WriteBranchMeshSample(argv[2]) ? 0 : 1;
+    }
 
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();

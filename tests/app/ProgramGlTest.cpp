@@ -55,6 +55,7 @@ const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm"
 const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
 const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tree.dvm";
 const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
+const std::string c_strBranchMeshSample = std::string(DV_SAMPLES_DIR) + "/branch_mesh_tree.dvm";
 
 struct SRun
 {
@@ -504,10 +505,12 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 
 // The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too),
 // the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
-// beside the document) and whose Base nodes a projector placed on the trunk, and the cap sample.
+// beside the document) and whose Base nodes a projector placed on the trunk, the cap sample, and the
+// branch-mesh sample whose welded meshes add their blend skins as chunks of their own.
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample})
+    for (const std::string& strSample :
+         {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample, c_strBranchMeshSample})
     {
         SCOPED_TRACE(strSample);
         const struct
