@@ -226,7 +226,7 @@ void BM_BranchMeshWeightedSpots(benchmark::State& state)
         }
     }
     cSkin.CopyIndices(vIndices);
-    cNode.ComputeWeightedTriangles();
+    cNode.PrepareWeightedTriangles();
     state.counters["triangles"] = static_cast<double>(cNode.m_vWeightedTriangles.size());
     constexpr int c_nSpots = 100000;
     double dSeconds = 0.0;

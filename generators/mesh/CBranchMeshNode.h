@@ -29,6 +29,7 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -210,6 +211,10 @@ public:
         RESULT_INSIDE = 2
     };
     void ComputeWeightedTriangles();
+    // The weighted triangles are built on the first spot asked for after the skin pass (only nodes that
+    // carry children need them): once, by whichever child thread comes first; the list depends on the
+    // stitch skin alone.
+    void PrepareWeightedTriangles();
     // The entry whose cumulative area first exceeds fTarget (searched by halving); -1 when none does.
     static int FindWeightedTriangle(const std::vector<float>& vCumulative, float fTarget);
     // Percent x 2^31 taken as an unsigned 32-bit value, in 64 bits (NaN as 0), mod 9999 + 1.
@@ -317,6 +322,8 @@ public:
     CNode* m_pDeformParent = nullptr;
     unsigned int m_uiStolenPolygons = 0;
     std::vector<STriangle> m_vWeightedTriangles;
+    std::atomic<bool> m_bWeightedTrianglesReady{false};
+    std::mutex m_cWeightedTrianglesLock;
     // The cumulative areas of the weighted triangles, in list order.
     std::vector<float> m_vCumulativeAreas;
     float m_fTotalArea = 0.0f;

@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -122,12 +123,25 @@ void CBranchMeshNode::ComputeWeightedTriangles()
             sTriangle.m_fWeight = (sTriangle.m_fArea / fLargest - 1.0f) + 1.0f + 0.0f;
         }
     }
-    // Descending weight; equal weights keep their order in the skin, whatever the library's sort does.
-    std::sort(m_vWeightedTriangles.begin(), m_vWeightedTriangles.end(),
-              [](const STriangle& sA, const STriangle& sB) {
-                  return sA.m_fWeight != sB.m_fWeight ? sA.m_fWeight > sB.m_fWeight
-                                                      : sA.m_uiIndex < sB.m_uiIndex;
-              });
+    // Descending weight; equal weights keep their order in the skin, whatever the library's sort does. The
+    // weights lie in [0, 1] (never negative, never NaN: areas are lengths), so their bits order as they do;
+    // one 64-bit key per triangle, the weight's bits inverted above its number, sorts in that order.
+    std::vector<std::uint64_t> vKeys(m_vWeightedTriangles.size());
+    for (std::size_t t = 0; t < vKeys.size(); ++t)
+    {
+        float fWeight = m_vWeightedTriangles[t].m_fWeight;
+        fWeight = fWeight > 0.0f ? fWeight : 0.0f;
+        std::uint32_t uiBits = 0;
+        std::memcpy(&uiBits, &fWeight, sizeof(uiBits));
+        vKeys[t] = (static_cast<std::uint64_t>(~uiBits) << 32) | static_cast<std::uint64_t>(t);
+    }
+    std::sort(vKeys.begin(), vKeys.end());
+    std::vector<STriangle> vSorted(vKeys.size());
+    for (std::size_t k = 0; k < vKeys.size(); ++k)
+    {
+        vSorted[k] = m_vWeightedTriangles[static_cast<std::size_t>(vKeys[k] & 0xFFFFFFFFu)];
+    }
+    m_vWeightedTriangles.swap(vSorted);
     m_vCumulativeAreas.resize(m_vWeightedTriangles.size());
     float fSum = 0.0f;
     for (std::size_t k = 0; k < m_vWeightedTriangles.size(); ++k)
@@ -137,10 +151,33 @@ void CBranchMeshNode::ComputeWeightedTriangles()
     }
 }
 
+void CBranchMeshNode::PrepareWeightedTriangles()
+{
+    if (m_bWeightedTrianglesReady.load(std::memory_order_acquire))
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> cGuard(m_cWeightedTrianglesLock);
+    if (!m_bWeightedTrianglesReady.load(std::memory_order_relaxed))
+    {
+        ComputeWeightedTriangles();
+        m_bWeightedTrianglesReady.store(true, std::memory_order_release);
+    }
+}
+
 int CBranchMeshNode::FindWeightedTriangle(const std::vector<float>& vCumulative, float fTarget)
 {
-    const auto it = std::upper_bound(vCumulative.begin(), vCumulative.end(), fTarget);
-    return it == vCumulative.end() ? -1 : static_cast<int>(it - vCumulative.begin());
+    // The first entry past the target, by halving without branches on the comparisons.
+    std::size_t uiFirst = 0;
+    std::size_t uiCount = vCumulative.size();
+    while (uiCount > 0)
+    {
+        const std::size_t uiHalf = uiCount >> 1;
+        const bool bPast = !(vCumulative[uiFirst + uiHalf] > fTarget);
+        uiFirst = bPast ? uiFirst + uiHalf + 1 : uiFirst;
+        uiCount = bPast ? uiCount - uiHalf - 1 : uiHalf;
+    }
+    return uiFirst < vCumulative.size() ? static_cast<int>(uiFirst) : -1;
 }
 
 unsigned int CBranchMeshNode::TableIndexOf(float fPercent)
@@ -180,6 +217,7 @@ bool CBranchMeshNode::ComputeWeightedTriangleAnchorPoint(float fPercent1, float 
                                                          CNode::SWeldHints* /*pHints*/, unsigned int uiSeed,
                                                          CGenerator* pChildGenerator, bool bAlign)
 {
+    PrepareWeightedTriangles();
     std::vector<unsigned int> vMasks;
     if (pChildGenerator != nullptr)
     {

@@ -89,8 +89,9 @@ struct CBranchMeshNode::SColorInputs
         std::uint32_t uiColor = 0xFF000000u;
         for (int c = 0; c < 3; ++c)
         {
-            const float fValue =
-                std::min(1.0f, std::max(0.0f, m_asCurves[c].Evaluate(fX) * m_afValues[c] + m_afOffsets[c]));
+            // A value of 0 gives the offset whatever the curve: the curve is not evaluated.
+            const float fCurve = m_afValues[c] != 0.0f ? m_asCurves[c].Evaluate(fX) * m_afValues[c] : 0.0f;
+            const float fValue = std::min(1.0f, std::max(0.0f, fCurve + m_afOffsets[c]));
             uiColor |= static_cast<std::uint32_t>(ChannelByte(fValue)) << (8 * c);
         }
         return uiColor;
@@ -477,74 +478,82 @@ void CBranchMeshNode::ComputeDeformedMesh(SLod& sLod, float fLodPercent)
     const std::size_t n = S.size();
     CSkinVertex* pVertices = sLod.m_cMeshSkin.GetVertices();
     CSkinVertexExtra* pExtras = sLod.m_cMeshSkin.GetExtras();
+    // The spine values of the last distance: the vertices of one ring of a mesh share them.
+    float fLastDistance = 0.0f;
+    bool bHaveLast = false;
+    OrlMatrix3 F;
+    OrlVec3 vecSpine;
+    SBranchWindData sWind;
+    std::uint32_t uiSpineColor = 0;
+    float q = 0.0f;
     for (std::size_t i = 0; i < sLevel.m_vVertices.size(); ++i)
     {
         const SMeshAssetVertex& v = sLevel.m_vVertices[i];
         const float d = v.m_vecPosition.y / h * s + o;
-        OrlMatrix3 F;
-        OrlVec3 vecSpine;
-        SBranchWindData sWind;
-        std::uint32_t uiSpineColor = 0;
-        float q = 0.0f;
-        // The sample to continue straight from, or n when the point lies between two samples.
-        std::size_t uiStraight = n;
-        std::size_t k = 1;
-        if (d < 0.0f)
+        if (!bHaveLast || !(d == fLastDistance))
         {
-            F = ToMeshSpace(S[0].m_mFrame);
-            vecSpine = S[0].m_vPosition + F * OrlVec3(0.0f, d, 0.0f);
-            sWind = S[0].m_sWindData;
-            uiSpineColor = S[0].m_uiColor;
-            q = 0.0f;
-        }
-        else
-        {
-            while (k < n && !(d < S[k].m_fLength))
+            bHaveLast = true;
+            fLastDistance = d;
+            // The sample to continue straight from, or n when the point lies between two samples.
+            std::size_t uiStraight = n;
+            std::size_t k = 1;
+            if (d < 0.0f)
             {
-                ++k;
+                F = ToMeshSpace(S[0].m_mFrame);
+                vecSpine = S[0].m_vPosition + F * OrlVec3(0.0f, d, 0.0f);
+                sWind = S[0].m_sWindData;
+                uiSpineColor = S[0].m_uiColor;
+                q = 0.0f;
             }
-            if (n == 1 || k >= n)
+            else
             {
-                uiStraight = n - 1;
+                while (k < n && !(d < S[k].m_fLength))
+                {
+                    ++k;
+                }
+                if (n == 1 || k >= n)
+                {
+                    uiStraight = n - 1;
+                }
+                else if (k == n - 1)
+                {
+                    uiStraight = k - 1;
+                }
             }
-            else if (k == n - 1)
+            if (d >= 0.0f && uiStraight < n)
             {
-                uiStraight = k - 1;
+                const CSpineVertex& sFrom = S[uiStraight];
+                F = ToMeshSpace(sFrom.m_mFrame);
+                vecSpine = sFrom.m_vPosition + F * OrlVec3(0.0f, d - sFrom.m_fLength, 0.0f);
+                sWind = sFrom.m_sWindData;
+                uiSpineColor = sFrom.m_uiColor;
+                q = 1.0f;
             }
-        }
-        if (d >= 0.0f && uiStraight < n)
-        {
-            const CSpineVertex& sFrom = S[uiStraight];
-            F = ToMeshSpace(sFrom.m_mFrame);
-            vecSpine = sFrom.m_vPosition + F * OrlVec3(0.0f, d - sFrom.m_fLength, 0.0f);
-            sWind = sFrom.m_sWindData;
-            uiSpineColor = sFrom.m_uiColor;
-            q = 1.0f;
-        }
-        else if (d >= 0.0f)
-        {
-            const CSpineVertex& A = S[k - 1];
-            const CSpineVertex& B = S[k];
-            const float fSpan = B.m_fLength - A.m_fLength;
-            // Samples at one distance: the later one holds.
-            const float t = fSpan > 0.0f ? (d - A.m_fLength) / fSpan : 1.0f;
-            OrlMatrix3 M(false);
-            for (int e = 0; e < 9; ++e)
+            else if (d >= 0.0f)
             {
-                M[e] = (B.m_mFrame[e] - A.m_mFrame[e]) * t + A.m_mFrame[e];
+                const CSpineVertex& A = S[k - 1];
+                const CSpineVertex& B = S[k];
+                const float fSpan = B.m_fLength - A.m_fLength;
+                // Samples at one distance: the later one holds.
+                const float t = fSpan > 0.0f ? (d - A.m_fLength) / fSpan : 1.0f;
+                OrlMatrix3 M(false);
+                for (int e = 0; e < 9; ++e)
+                {
+                    M[e] = (B.m_mFrame[e] - A.m_mFrame[e]) * t + A.m_mFrame[e];
+                }
+                M.OrthoNormalize();
+                F = ToMeshSpace(M);
+                vecSpine = (B.m_vPosition - A.m_vPosition) * t + A.m_vPosition;
+                sWind = SBranchWindData::Lerp(A.m_sWindData, B.m_sWindData, t, eWindMode);
+                uiSpineColor = 0xFF000000u;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float fA = static_cast<float>(ByteOf(A.m_uiColor, c)) / 255.0f;
+                    const float fB = static_cast<float>(ByteOf(B.m_uiColor, c)) / 255.0f;
+                    uiSpineColor |= static_cast<std::uint32_t>(ChannelByte((fB - fA) * t + fA)) << (8 * c);
+                }
+                q = std::min(1.0f, std::max(0.0f, (B.m_fPercent - A.m_fPercent) * t + A.m_fPercent));
             }
-            M.OrthoNormalize();
-            F = ToMeshSpace(M);
-            vecSpine = (B.m_vPosition - A.m_vPosition) * t + A.m_vPosition;
-            sWind = SBranchWindData::Lerp(A.m_sWindData, B.m_sWindData, t, eWindMode);
-            uiSpineColor = 0xFF000000u;
-            for (int c = 0; c < 3; ++c)
-            {
-                const float fA = static_cast<float>(ByteOf(A.m_uiColor, c)) / 255.0f;
-                const float fB = static_cast<float>(ByteOf(B.m_uiColor, c)) / 255.0f;
-                uiSpineColor |= static_cast<std::uint32_t>(ChannelByte((fB - fA) * t + fA)) << (8 * c);
-            }
-            q = std::min(1.0f, std::max(0.0f, (B.m_fPercent - A.m_fPercent) * t + A.m_fPercent));
         }
 
         CSkinVertex& w = pVertices[i];

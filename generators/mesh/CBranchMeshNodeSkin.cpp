@@ -69,7 +69,7 @@ void CBranchMeshNode::ComputeSkin()
         ComputeStandInMesh(m_sLod.m_cMeshSkin, m_fNodeSize, m_vecStartPosition, m_matMeshOrientation, cBox);
         SetExtents(cBox);
         m_cStitchSkin = m_sLod.m_cMeshSkin;
-        ComputeWeightedTriangles();
+        m_bWeightedTrianglesReady.store(false);
         m_bHasSkin.store(true);
         m_sLod.m_bDead = false;
     };
@@ -100,7 +100,7 @@ void CBranchMeshNode::ComputeSkin()
     {
         ComputeMesh(m_sLod, 0, 0.0f);
     }
-    ComputeWeightedTriangles();
+    m_bWeightedTrianglesReady.store(false);
     m_bHasSkin.store(true);
     m_sLod.m_bDead = false;
     ComputeMapSkin();

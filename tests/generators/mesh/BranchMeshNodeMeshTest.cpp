@@ -429,7 +429,6 @@ TEST_F(BranchMeshNode, AMaterialWithoutAMeshShowsThePlaceholderAndChildrenSitOnI
     ASSERT_EQ(24u, cNode.m_sLod.m_cMeshSkin.GetNumVertices())
         << cNode.m_nMaterialId << " " << cNode.m_nMeshId;
     EXPECT_EQ(24u, cNode.m_cStitchSkin.GetNumVertices());
-    EXPECT_EQ(12u, cNode.m_vWeightedTriangles.size());
     EXPECT_TRUE(cNode.m_bHasSkin.load());
     OrlVec3 vecSpot;
     OrlMatrix3 matFrame;
@@ -439,6 +438,8 @@ TEST_F(BranchMeshNode, AMaterialWithoutAMeshShowsThePlaceholderAndChildrenSitOnI
     EXPECT_TRUE(cNode.ComputeAnchorPoint(0.3f, 0.6f, -1, vecSpot, matFrame, matCopy, fDistance, fLimit,
                                          nullptr, 7, nullptr, false));
     EXPECT_LE(cNode.GetExtents().m_vecMin.z - c_fTolerance, vecSpot.z);
+    // The spot built the weighted triangles of the placeholder.
+    EXPECT_EQ(12u, cNode.m_vWeightedTriangles.size());
     // The same values give the same spot.
     OrlVec3 vecAgain;
     cNode.ComputeAnchorPoint(0.3f, 0.6f, -1, vecAgain, matFrame, matCopy, fDistance, fLimit, nullptr, 7,
