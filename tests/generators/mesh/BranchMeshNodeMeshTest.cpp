@@ -115,6 +115,8 @@ public:
     }
     CNode* GetDeformParent() override { return this; }
     float GetSize() override { return 4.0f; }
+    // A bone every tenth of the spine.
+    int GetBoneIDForPercent(float fPercent, int) override { return 100 + static_cast<int>(fPercent * 10.0f); }
     void GetSpineInfo(int, int, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin, CSkin*& pBlend, bool&,
                       bool&, bool) override
     {
@@ -388,6 +390,47 @@ TEST_F(BranchMeshNode, TheBentPassFollowsTheSpineAndContinuesStraightPastItsEnds
     EXPECT_EQ(0u, pExtras[17].m_uiBoneID);
     EXPECT_LE(cNode.m_fMeshHeightLower, cNode.m_fMeshHeightUpper);
     EXPECT_TRUE(cSkin.HasOwnAnchors());
+}
+
+TEST_F(BranchMeshNode, ExportGivesABentMeshItsBonesVertexByVertexAndARigidOneTheNodesBone)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f, 2.0f, 3.0f}, 0.5f);
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    cParent.Build({0.0f, 1.0f, 2.0f, 3.0f, 4.0f});
+    cParent.m_bValidPosition.store(true);
+    CBranchMeshNode& cBent = AddRigid(&cParent);
+    cBent.m_pDeformParent = &cParent;
+    Set(cBent, CBranchMeshNode::REC_LOCK_TO_PARENT, false);
+    Set(cBent, CBranchMeshNode::REC_SCALE, 3.0f);
+    cBent.ComputeDeformedMesh(cBent.m_sLod, 0.0f);
+    CTreeGeometry cGeometry;
+    cBent.GatherExportData(cGeometry);
+    ASSERT_EQ(1u, cGeometry.GetChunks().size());
+    EXPECT_EQ(GEOMETRY_BRANCHES, cGeometry.GetChunks()[0].m_eGeometryType);
+    const CSkin& cSkin = cBent.m_sLod.m_cMeshSkin;
+    // Each ring takes the bone of its spine percent: 0, 0.25 and 0.5 along, and 1 for the top ring, which
+    // lies in the last interval (continued straight, not interpolated).
+    EXPECT_EQ(100u, cSkin.GetExtras()[0].m_uiBoneID);
+    EXPECT_EQ(102u, cSkin.GetExtras()[8].m_uiBoneID);
+    EXPECT_EQ(105u, cSkin.GetExtras()[16].m_uiBoneID);
+    EXPECT_EQ(110u, cSkin.GetExtras()[24].m_uiBoneID);
+
+    // Rigid on the same parent: every vertex the node's bone at its place on the parent.
+    CBranchMeshNode& cRigid = AddRigid(&cParent);
+    cRigid.m_fAbsoluteStartPercent = 0.3f;
+    cRigid.ComputeMesh(cRigid.m_sLod, 0, 0.0f);
+    CTreeGeometry cRigidGeometry;
+    cRigid.GatherExportData(cRigidGeometry);
+    ASSERT_EQ(1u, cRigidGeometry.GetChunks().size());
+    for (unsigned int i = 0; i < cRigid.m_sLod.m_cMeshSkin.GetNumVertices(); ++i)
+    {
+        EXPECT_EQ(103u, cRigid.m_sLod.m_cMeshSkin.GetExtras()[i].m_uiBoneID) << i;
+    }
+    // A dead level adds nothing.
+    cRigid.m_sLod.m_bDead = true;
+    CTreeGeometry cDead;
+    cRigid.GatherExportData(cDead);
+    EXPECT_TRUE(cDead.GetChunks().empty());
 }
 
 TEST_F(BranchMeshNode, AFlatMeshBendsToNothingAndAMissingMeshEmptiesTheLevel)
