@@ -74,6 +74,7 @@ struct SGoldenDocument
 const SGoldenDocument c_aCorpus[] = {
     {"sample_tree", nullptr},
     {"cap_tree", nullptr},
+    {"branch_mesh_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",
