@@ -685,6 +685,30 @@ void ModelSeeds()
         Seed("model_document", "frond-graph.xml", cFrondXml.SaveDataToString());
     }
 
+    // A graph with a mesh generator on a stem and a welded one on it: its choices and weld values.
+    CTreeDocument cMeshDocument;
+    CTreeModel& cMeshModel = cMeshDocument.GetModel();
+    CNode* pMeshBase = cMeshModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pMeshStem = CObjectManager::NewGenerator(&cMeshModel, pMeshBase);
+    CGenerator* pMeshes = CObjectManager::NewGenerator(&cMeshModel, cMeshModel.GetNodeTemplate("BranchMesh"));
+    CGenerator* pWelded = CObjectManager::NewGenerator(&cMeshModel, cMeshModel.GetNodeTemplate("BranchMesh"));
+    if (pMeshStem != nullptr && pMeshes != nullptr && pWelded != nullptr)
+    {
+        pMeshStem->SetName("Stem");
+        pMeshes->SetName("Meshes");
+        pWelded->SetName("Welded");
+        CObjectManager::NewLink(&cMeshModel, cMeshModel.GetTreeGenerator(), pMeshStem);
+        CObjectManager::NewLink(&cMeshModel, pMeshStem, pMeshes);
+        CObjectManager::NewLink(&cMeshModel, pMeshes, pWelded);
+        cMeshModel.EditProperty("Welded", "Weld:Enabled", "true");
+        cMeshModel.EditProperty("Welded", "Weld:Geometry:Segments", "4");
+        cMeshModel.EditProperty("Meshes", "Dynamic LOD:Treat as", "0");
+        OrlMasterXMLInterface cMeshXml;
+        cMeshDocument.InitializeXML(&cMeshXml);
+        cMeshDocument.SaveGeneratorGraph(&cMeshXml);
+        Seed("model_document", "branch-mesh-graph.xml", cMeshXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

@@ -10,9 +10,11 @@
 // The fourth, decal_tree.dvm, is written by DecalSample.cpp from the first.
 // Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]], or
 // make_sample --<kind> <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf:
-// BatchedLeafSample.cpp, --knot: KnotSample.cpp). The shipped documents were made with it; run
-// it again after a change of the generators' defaults and commit the new documents.
+// BatchedLeafSample.cpp, --branch-mesh: BranchMeshSample.cpp, --knot: KnotSample.cpp). The shipped
+// documents were made with it; run it again after a change of the generators' defaults and commit the new
+// documents.
 
+#include "data/samples/BranchMeshSample.h"
 #include "data/samples/SampleTree.h"
 
 #include "generation/GenerationModes.h"
@@ -124,6 +126,19 @@ bool WriteCapTree(const std::string& strPath)
     return bWritten;
 }
 
+// The sample tree with the branch-mesh sample's generators, written to strPath.
+bool WriteBranchMeshSample(const std::string& strPath)
+{
+    CTableServices cTableServices;
+    OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cTableServices;
+    CTreeDocument cDocument;
+    CGenerator* pBranches = AddSampleTree(cDocument.GetModel());
+    const bool bWritten = pBranches != nullptr && WriteBranchMeshTree(cDocument, pBranches, strPath);
+    OrlSysApp::m_pOrlSysApp = pServices;
+    return bWritten;
+}
+
 bool WriteCapTreeWith(const std::string& strPath)
 {
     CTreeDocument cDocument;
@@ -226,6 +241,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--batched-leaf")
     {
         return WriteBatchedLeafSample(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--branch-mesh")
+    {
+        return WriteBranchMeshSample(argv[2]) ? 0 : 1;
     }
 
     CTreeDocument cDocument;

@@ -1,11 +1,20 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
+#include "model/generator/CGenerator.h"
+
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
 #include "framework/OrlConsole.h"
 
 #include <cfloat>
+
+namespace
+{
+const dvkind::SLightmapReset c_aLightmapResets[] = {{CBranchMeshNode::REC_LIGHTMAP_WEIGHT, 1.0f}};
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
 
 ORL_GUID CBranchMeshNode::ClassId()
 {
@@ -26,6 +35,105 @@ std::string CBranchMeshNode::GetGeneratorName() const
 {
     return "Mesh";
 }
+
+const dvkind::SMeshKindTraits& CBranchMeshNode::MeshTraits()
+{
+    static const dvkind::SMeshKindTraits s_sTraits = {{148.0f / 255.0f, 84.0f / 255.0f, 31.0f / 255.0f, 1.0f},
+                                                      "/../app_data/generator_branch_mesh_node.tga",
+                                                      1,
+                                                      "Mesh:Material",
+                                                      c_aLightmapResets,
+                                                      1,
+                                                      true,
+                                                      true};
+    return s_sTraits;
+}
+
+// --- Construction --------------------------------------------------------------------------------------
+
+CBranchMeshNode::CBranchMeshNode() = default;
+
+CBranchMeshNode::~CBranchMeshNode() = default;
+
+// --- Level records -------------------------------------------------------------------------------------
+
+CBranchMeshNode::SLod* CBranchMeshNode::GetLod(int nLod)
+{
+    return const_cast<SLod*>(static_cast<const CBranchMeshNode*>(this)->GetLod(nLod));
+}
+
+const CBranchMeshNode::SLod* CBranchMeshNode::GetLod(int nLod) const
+{
+    if (nLod == 0)
+    {
+        return &m_sLod;
+    }
+    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
+    {
+        return nullptr;
+    }
+    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
+}
+
+void CBranchMeshNode::Clear(SLod& sLod)
+{
+    sLod.m_cMeshSkin.Clear();
+    sLod.m_cBlendSkin.Clear();
+    sLod.m_cThirdSkin.Clear();
+    m_vFailedWeldRays.clear();
+}
+
+bool CBranchMeshNode::IsLodDead(int nLod)
+{
+    const SLod* pLod = GetLod(nLod);
+    return pLod == nullptr || pLod->m_bDead;
+}
+
+// --- Simple answers ------------------------------------------------------------------------------------
+
+bool CBranchMeshNode::InheritMaterialId(int /*nIndex*/, int& nMaterialId)
+{
+    nMaterialId = m_nRenderMaterialId > 0 ? m_nRenderMaterialId : m_nMaterialId;
+    return true;
+}
+
+float CBranchMeshNode::GetLodWeight()
+{
+    return RecordFloat(REC_LOD_WEIGHT);
+}
+
+int CBranchMeshNode::LodGroupOf(int nTreatAs)
+{
+    switch (nTreatAs)
+    {
+        case 0:
+            return 0;
+        case 1:
+            return 2;
+        case 2:
+            return 3;
+        case 3:
+            return 1;
+        case 4:
+            return 8;
+        default:
+            // A value past the list (an edited or damaged document) treats the mesh as a fourth group; one
+            // below it counts as a branch.
+            return nTreatAs > 4 ? 4 : 0;
+    }
+}
+
+int CBranchMeshNode::GetLodGroup() const
+{
+    return LodGroupOf(RecordEnumeration(REC_LOD_TREAT_AS));
+}
+
+void CBranchMeshNode::ReportStolenPolygons(unsigned int uiCount, unsigned int /*uiUnused*/)
+{
+    m_uiStolenPolygons = uiCount;
+}
+
+// --- Placeholder services ------------------------------------------------------------------------------
 
 namespace
 {

@@ -19,6 +19,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 const char* const c_strForceNamePrefix = "Forces:";
@@ -2232,6 +2233,19 @@ bool CNode::GetClosestPoint(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecClosest*/
                             unsigned int& /*uiTriangle*/)
 {
     return false;
+}
+
+void CNode::RayStartEdit()
+{
+    if (!m_cRayCast.IsStarted())
+    {
+        m_cRayCast.Start(GetEditSkin(0, 0));
+    }
+}
+
+bool CNode::RayCast(const OrlRay& cRay, CRayCast::SHit& sHit) const
+{
+    return m_cRayCast.Cast(cRay.m_vecOrigin, cRay.m_vecDirection, FLT_MAX, sHit);
 }
 
 // --- Records ---------------------------------------------------------------------------------------------

@@ -669,6 +669,13 @@ public:
     bool ComputeAnchor(EAnchorType eType, OrlVec3& vecOut, float fPercent, float fScale, bool bDeep,
                        bool bFromSelf);
 
+    // The node's ray caster over its edit skin 0 of level 0 (GetEditSkin), started once: nothing when it is
+    // started already. Siblings may start it at once (CRayCast builds its scene once).
+    void RayStartEdit();
+    // The ray cast with unbounded length through the started caster; true on a hit, with its position
+    // and normal in sHit. False when the caster was not started.
+    bool RayCast(const OrlRay& cRay, CRayCast::SHit& sHit) const;
+
     CRayCast m_cRayCast;
 
     // --- Visibility, validity, culling and pruning -------------------------------------------------------

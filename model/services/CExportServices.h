@@ -7,7 +7,9 @@
 // Threading: GUI thread.
 
 #include <string>
+#include <vector>
 
+class CNode;
 class CTreeModel;
 class CTreeWindow;
 
@@ -29,6 +31,26 @@ public:
     // The texture save format of the export manager's current options ("PNG", "TGA", ...), which a
     // document written for an engine export carries; strKept is the document's current one.
     virtual std::string GetTextureSaveFormat(const std::string& strKept) { return strKept; }
+
+    // The outcome of a blend-map bake.
+    enum class EBlendBake
+    {
+        SAVED,
+        CANCELLED,
+        // No bake is installed (the command line, tests, or before the exporter provides one).
+        UNAVAILABLE,
+        FAILED
+    };
+    // Renders the blended material of the nodes (a mesh and its stitched children, which draw their blend
+    // skins meanwhile) into a map of nWidth x nHeight pixels and saves it to a file the user chooses;
+    // strFile receives the saved file's path, empty unless the outcome is SAVED. The neutral object bakes
+    // nothing.
+    virtual EBlendBake ExportBlendedMaterial(const std::vector<CNode*>& /*vNodes*/, int /*nWidth*/,
+                                             int /*nHeight*/, std::string& strFile)
+    {
+        strFile.clear();
+        return EBlendBake::UNAVAILABLE;
+    }
 };
 
 // The installed export services; the neutral object while none is installed.

@@ -60,6 +60,7 @@ const std::string c_strKnotSample = std::string(DV_SAMPLES_DIR) + "/knot_tree.dv
 const std::string c_strFinSample = std::string(DV_SAMPLES_DIR) + "/fin_tree.dvm";
 const std::string c_strBatchedLeafSample = std::string(DV_SAMPLES_DIR) + "/batched_leaf_tree.dvm";
 const std::string c_strDecalSample = std::string(DV_SAMPLES_DIR) + "/decal_tree.dvm";
+const std::string c_strBranchMeshSample = std::string(DV_SAMPLES_DIR) + "/branch_mesh_tree.dvm";
 
 struct SRun
 {
@@ -521,14 +522,24 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 // placed on the trunk; the cap sample; the knot sample, whose knots add their rims, walls and cores to the
 // first sample's tree (its proxies draw but are not exported); the fin sample, whose fins are faces of their
 // own batches; the batched-leaf sample whose leaves are chunks of their own (their back skins too); the
-// decal sample whose decals and mesh details export with the branches (the details' strips left out).
+// decal sample whose decals and mesh details export with the branches (the details' strips left out); the
+// branch-mesh sample whose welded meshes add their blend skins as chunks of their own.
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
     std::map<std::string, unsigned int> mapObjFaces;
+    // clang-format off
     const std::vector<std::string> vSamples = {
-        c_strSample,     c_strLeafMeshSample, c_strForcesSample,      c_strCapSample,
-        c_strKnotSample, c_strFinSample,      c_strBatchedLeafSample, c_strDecalSample,
+        c_strSample,
+        c_strLeafMeshSample,
+        c_strForcesSample,
+        c_strCapSample,
+        c_strKnotSample,
+        c_strFinSample,
+        c_strBatchedLeafSample,
+        c_strDecalSample,
+        c_strBranchMeshSample,
     };
+    // clang-format on
     for (const std::string& strSample : vSamples)
     {
         SCOPED_TRACE(strSample);

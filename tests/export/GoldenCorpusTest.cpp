@@ -78,6 +78,7 @@ const SGoldenDocument c_aCorpus[] = {
     {"fin_tree", nullptr},
     {"batched_leaf_tree", nullptr},
     {"decal_tree", nullptr},
+    {"branch_mesh_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",

@@ -51,7 +51,7 @@
     X(CCapNode, "Cap", "Cap", "241b676709385e48961536c823c1152b", "07e1d0ec1ea5cd4cba0658be5de94867", 23, WHOLE) \
     X(CFinNode, "Fin", "Fin", "d9bd4ff64682eb4798064a0fc4fc80cf", "f1dce2352b977443a446d7bfcb04964a", 46, WHOLE) \
     X(CKnotNode, "Knot", "Knot", "da977102779b714dbd304eefe1db113f", "07e1d0ec1ea5cd4cba0658be5de94867", 43, WHOLE) \
-    X(CBranchMeshNode, "BranchMesh", "Mesh", "606cf41b96d2754296e4ab9ee2830665", "07e1d0ec1ea5cd4cba0658be5de94867", 42, PARTIAL) \
+    X(CBranchMeshNode, "BranchMesh", "Mesh", "606cf41b96d2754296e4ab9ee2830665", "07e1d0ec1ea5cd4cba0658be5de94867", 42, WHOLE) \
     X(CConversionToolsNode, "Conversion-Tools", "Mesh converter", "bf04f98a88244c4a981c16113b08fc9b", "1cc21bf263866143a7c0dc43e5268eb3", 37, PARTIAL) \
     X(CStitchNode, "Stitch", "Stitch", "a21330a584e5844c90437dd6cb2f9f1c", "07e1d0ec1ea5cd4cba0658be5de94867", 83, PARTIAL) \
     X(CTargetNode, "Target", "Target", "a21330a584e5844c90437dd6cb2f9f1c", "ba3bb7facaf2f645a5716049a2461a9c", 6, PARTIAL) \

@@ -154,7 +154,7 @@ const SKindDigest c_aDigests[] = {
     {"Cap", 0xc9408f62e3bcca4dull},
     {"Fin", 0x568ceefbeef4b8a3ull},
     {"Knot", 0xffd46806492ce596ull},
-    {"BranchMesh", 0xe6c3e5479ce733acull},
+    {"BranchMesh", 0xee2874a3aedfa7d3ull},
     {"Conversion-Tools", 0x9ad28eccd13ff2b1ull},
     {"Stitch", 0x15003370de70a45cull},
     {"Target", 0xeb66681605d04040ull},

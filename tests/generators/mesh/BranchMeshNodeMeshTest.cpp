@@ -1,0 +1,921 @@
+// The branch mesh's records and property bar, its mesh-level choice, the rigid and bent mesh passes, the
+// weld onto a parent surface, the weighted spots and mesh anchors for children, wind and the blend-map
+// bake.
+#include "generators/mesh/CBranchMeshNode.h"
+
+#include "model/node/CSpineVertex.h"
+#include "model/node/SPropertyRec.h"
+#include "model/node/TNodeKind.h"
+#include "model/services/CExportServices.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+
+#include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CTreeDocument.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
+#include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/TreeNodes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <map>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int c_nMesh = 41;
+constexpr float c_fTolerance = 1e-4f;
+
+void ExpectNear(const OrlVec3& vecActual, const OrlVec3& vecExpected, float fTolerance = c_fTolerance)
+{
+    EXPECT_NEAR(vecActual.x, vecExpected.x, fTolerance);
+    EXPECT_NEAR(vecActual.y, vecExpected.y, fTolerance);
+    EXPECT_NEAR(vecActual.z, vecExpected.z, fTolerance);
+}
+
+// A mesh level of nLevels levels whose vertex counts are given (0: an empty level).
+SMeshInfo LevelsOf(const std::vector<int>& vCounts)
+{
+    SMeshInfo sMesh;
+    for (int nCount : vCounts)
+    {
+        SMeshInfo::SLod sLevel;
+        sLevel.m_vVertices.resize(static_cast<std::size_t>(nCount));
+        sMesh.m_vLods.push_back(sLevel);
+    }
+    return sMesh;
+}
+
+// A column along +Y: rings of 8 vertices of radius fRadius at the heights, closed by quads between them.
+void FillColumn(SMeshInfo::SLod& sLevel, const std::vector<float>& vHeights, float fRadius)
+{
+    constexpr int c_nSides = 8;
+    sLevel = SMeshInfo::SLod();
+    for (float y : vHeights)
+    {
+        for (int k = 0; k < c_nSides; ++k)
+        {
+            const float a = static_cast<float>(k) / c_nSides * 6.2831853f;
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition = OrlVec3(fRadius * std::cos(a), y, fRadius * std::sin(a));
+            sVertex.m_vecNormal = OrlVec3(std::cos(a), 0.0f, std::sin(a));
+            sVertex.m_vecTangent = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(static_cast<float>(k) / c_nSides, y);
+            sLevel.m_vVertices.push_back(sVertex);
+        }
+    }
+    for (int r = 0; r + 1 < static_cast<int>(vHeights.size()); ++r)
+    {
+        for (int k = 0; k < c_nSides; ++k)
+        {
+            const int a = r * c_nSides + k, b = r * c_nSides + (k + 1) % c_nSides;
+            const int c = a + c_nSides, d = b + c_nSides;
+            sLevel.m_vTriangles.insert(sLevel.m_vTriangles.end(), {a, b, d, a, d, c});
+        }
+    }
+    sLevel.m_vDistanceScales.assign(sLevel.m_vVertices.size(), 1.0f);
+    sLevel.m_cExtents =
+        OrlBox3(OrlVec3(-fRadius, vHeights.front(), -fRadius), OrlVec3(fRadius, vHeights.back(), fRadius));
+    sLevel.m_cOrigExtents = sLevel.m_cExtents;
+    sLevel.m_bValid = true;
+}
+
+// A parent along whose spine a child bends: samples at the given distances along +Z.
+class CSpineParent : public TNodeKind<CSpineParent>
+{
+public:
+    static ORL_GUID ClassId()
+    {
+        return ORL_GUID{0x5A1C2B3Du, 0x4E5Fu, 0x4061u, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
+    }
+    static ORL_GUID GeneratorGuid() { return ClassId(); }
+    static const char* TypeName() { return "Test bend parent"; }
+    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&,
+                            SWeldHints*, unsigned int, CGenerator*, bool) override
+    {
+        return false;
+    }
+    CNode* GetDeformParent() override { return this; }
+    float GetSize() override { return 4.0f; }
+    // A bone every tenth of the spine.
+    int GetBoneIDForPercent(float fPercent, int) override { return 100 + static_cast<int>(fPercent * 10.0f); }
+    void GetSpineInfo(int, int, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin, CSkin*& pBlend, bool&,
+                      bool&, bool) override
+    {
+        pSpine = &m_vSpine;
+        pSkin = nullptr;
+        pBlend = nullptr;
+    }
+    // Samples at the distances along +Z; the frame's Y axis along the spine (turned into mesh space by
+    // the child's 90-degree turn about X, mesh Y runs along +Z).
+    void Build(const std::vector<float>& vDistances)
+    {
+        m_vSpine.clear();
+        for (std::size_t i = 0; i < vDistances.size(); ++i)
+        {
+            CSpineVertex sSample;
+            sSample.m_vPosition = OrlVec3(0.0f, 0.0f, vDistances[i]);
+            sSample.m_fLength = vDistances[i];
+            sSample.m_fPercent = vDistances.back() > 0.0f ? vDistances[i] / vDistances.back() : 0.0f;
+            m_vSpine.push_back(sSample);
+        }
+    }
+    std::vector<CSpineVertex> m_vSpine;
+};
+
+class BranchMeshNode : public dvtest::TKindFixture<CBranchMeshNode>
+{
+protected:
+    SMeshInfo& AddMesh()
+    {
+        // Full resolution: the generator of the test is a topological leaf, which draft resolution knocks out.
+        m_cTree.Model().SetResolutionFromGUI(1.0f);
+        CAssets& cAssets = *m_cTree.Model().GetAssets();
+        cAssets.AddMeshAsset("Column", c_nMesh);
+        // A new mesh record comes with empty levels; the tests add their own.
+        SMeshInfo& sMesh = *cAssets.FindMesh(c_nMesh);
+        sMesh.m_vLods.clear();
+        return sMesh;
+    }
+    // Level nLevel of the test's mesh.
+    SMeshInfo::SLod* MeshLevel(int nLevel)
+    {
+        SMeshInfo* pMesh = m_cTree.Model().GetAssets()->FindMesh(c_nMesh);
+        return pMesh != nullptr && static_cast<std::size_t>(nLevel) < pMesh->m_vLods.size()
+                   ? &pMesh->m_vLods[static_cast<std::size_t>(nLevel)]
+                   : nullptr;
+    }
+    // A rigid node at the origin with the identity frame showing the mesh.
+    CBranchMeshNode& AddRigid(CNode* pParent = nullptr)
+    {
+        CBranchMeshNode& cNode = AddNode(pParent);
+        cNode.m_nMeshId = c_nMesh;
+        cNode.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+        cNode.m_matStartOrientation = OrlMatrix3(true);
+        cNode.m_matMeshOrientation = OrlMatrix3(true);
+        cNode.m_bValidPosition.store(true);
+        return cNode;
+    }
+};
+
+// A parent with a plate facing +Y at height y = fHeight, spanning x and z from -5 to 5.
+CBranchMeshNode& MakePlate(CBranchMeshNode& cParent, float fHeight)
+{
+    CSkin& cSkin = cParent.m_sLod.m_cMeshSkin;
+    cSkin.SetNumVertices(4);
+    const OrlVec3 aCorners[4] = {OrlVec3(-5.0f, fHeight, -5.0f), OrlVec3(5.0f, fHeight, -5.0f),
+                                 OrlVec3(5.0f, fHeight, 5.0f), OrlVec3(-5.0f, fHeight, 5.0f)};
+    for (int i = 0; i < 4; ++i)
+    {
+        CSkinVertex::SetDefaultValues(&cSkin.GetVertices()[i]);
+        cSkin.GetVertices()[i].m_vecPosition = aCorners[i];
+        cSkin.GetVertices()[i].m_vecNormal = OrlVec3(0.0f, 1.0f, 0.0f);
+    }
+    cSkin.CopyIndices(std::vector<unsigned int>{0, 2, 1, 0, 3, 2});
+    cParent.m_bValidPosition.store(true);
+    return cParent;
+}
+} // namespace
+
+// --- Records and property bar ------------------------------------------------------------------------------
+
+TEST_F(BranchMeshNode, HasFortyTwoRecordsInDisplayOrderAndThreeSeeds)
+{
+    CBranchMeshNode& cNode = AddNode();
+    cNode.BuildPropertyRecs();
+    cNode.BuildPropertyRecs();
+    ASSERT_EQ(42u, cNode.GetPropertyRecs().size());
+    EXPECT_EQ(
+        (std::vector<std::string>{"Random Seeds:Geometry", "Random Seeds:LOD", "Random Seeds:Vertex colors"}),
+        cNode.GetSeedNames());
+    EXPECT_EQ(
+        (std::vector<int>{0,  36, 5,  1,  6,  19, 20, 41, 26, 25, 7,  8,  9,  35, 3,  4,  21, 10, 34, 11, 12,
+                          13, 14, 15, 16, 17, 18, 22, 23, 24, 27, 28, 29, 30, 31, 32, 33, 39, 38, 37, 40, 2}),
+        cNode.GetPropertyOrder());
+    EXPECT_EQ("Mesh:Child relative scale", cNode.GetPropertyRecs()[41].m_strName);
+    EXPECT_EQ("Wind:Apply", cNode.GetPropertyRecs()[40].m_strName);
+    EXPECT_EQ(0, cNode.GetPropertyRecs()[CBranchMeshNode::REC_MATERIAL].m_nAltValueIndex);
+    EXPECT_TRUE(cNode.GetPropertyRecs()[CBranchMeshNode::REC_EXPORT_MAPS].m_bButton);
+    std::vector<int> vOrder;
+    EXPECT_FALSE(CBranchMeshNode::BuildPropertyOrder(vOrder, 41, "Mesh"));
+    EXPECT_TRUE(CBranchMeshNode::BuildPropertyOrder(vOrder, 42, "Mesh"));
+}
+
+TEST_F(BranchMeshNode, AnswersTheSimpleQueriesAndThePropertyBar)
+{
+    CBranchMeshNode& cNode = AddNode();
+    EXPECT_EQ(0, cNode.GetBranchMaterialIndex());
+    EXPECT_EQ(nullptr, cNode.GetDeformParent());
+    EXPECT_TRUE(cNode.IsMeshNode());
+    // "Dynamic LOD:Treat as": Meshes by default, and a value past the list a group of its own.
+    EXPECT_EQ(8, cNode.GetLodGroup());
+    EXPECT_EQ(0, CBranchMeshNode::LodGroupOf(0));
+    EXPECT_EQ(2, CBranchMeshNode::LodGroupOf(1));
+    EXPECT_EQ(3, CBranchMeshNode::LodGroupOf(2));
+    EXPECT_EQ(1, CBranchMeshNode::LodGroupOf(3));
+    EXPECT_EQ(4, CBranchMeshNode::LodGroupOf(7));
+    Set(cNode, CBranchMeshNode::REC_LOD_TREAT_AS, 9);
+    EXPECT_EQ(4, cNode.GetLodGroup());
+
+    std::vector<CDravolithBaseObject::SFilterGroup> vGroups;
+    cNode.GetFilterGroups(vGroups, nullptr);
+    std::vector<std::string> vLabels;
+    for (const auto& sGroup : vGroups)
+    {
+        vLabels.push_back(sGroup.m_strLabel);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Gen", "Mesh", "Weld", "Material", "Animation", "LOD"}), vLabels);
+    EXPECT_EQ("Mesh:|Lightmap:|Deformation:|Orientation:", vGroups[1].m_strFilter);
+
+    EXPECT_EQ("Mesh", cNode.GetEditSkinName(0));
+    EXPECT_EQ("Error", cNode.GetEditSkinName(1));
+    EXPECT_EQ(nullptr, cNode.GetEditSkin(1, 0));
+    EXPECT_EQ(nullptr, cNode.GetEditSkin(0, 3));
+    // A level the node does not have is dead, never indexed.
+    EXPECT_EQ(nullptr, cNode.GetLod(-1));
+    EXPECT_TRUE(cNode.IsLodDead(2));
+    cNode.PrepareForLods(4);
+    EXPECT_EQ(4, cNode.LodCount());
+    cNode.PrepareForLods(1);
+    EXPECT_EQ(1, cNode.LodCount());
+
+    OrlProperty cChildren("Common:Number of children", nullptr, ORL_INTEGER, false);
+    OrlProperty cForce("Forces:Strength", nullptr, ORL_REAL, false);
+    EXPECT_FALSE(cNode.IsPropertyVisible(&cChildren));
+    EXPECT_FALSE(cNode.IsGeneratorPropertyVisible(&cForce, {}));
+}
+
+// --- Mesh level --------------------------------------------------------------------------------------------
+
+TEST(BranchMeshLevel, ChoosesTheLevelByResolutionValueAndOffset)
+{
+    struct SCase
+    {
+        std::vector<int> m_vCounts;
+        float m_fResolution;
+        int m_nOffset;
+        bool m_bLeaf;
+        float m_fValue;
+        int m_nExpected;
+    };
+    const SCase aCases[] = {
+        // c x value 0.5: trunc(2 - 1 + 0.75) = 1 on three levels, trunc(3 - 1.5 + 0.5) = 2 on four.
+        {{4, 4, 4}, 1.0f, 0, false, 0.5f, 1},
+        {{4, 4, 4, 4}, 1.0f, 0, false, 0.5f, 2},
+        // Full resolution and value: the finest level; an offset of -2 never goes below it.
+        {{4, 4, 4, 4}, 1.0f, -2, false, 1.0f, 0},
+        {{4, 4, 4}, 1.0f, -2, false, 0.0f, 0},
+        // An empty level falls back to the next finer one with vertices.
+        {{4, 4, 0, 0}, 1.0f, 0, false, 0.0f, 1},
+        {{4, 4, 0}, 1.0f, 0, false, 0.0f, 1},
+        // Draft resolution on a topological leaf knocks out a mesh of other than three levels.
+        {{4, 4, 4, 4}, 0.0f, 0, true, 1.0f, CBranchMeshNode::c_nNoMeshLevel},
+        {{4, 4, 4}, 0.0f, 0, true, 1.0f, 2},
+        // A mesh without levels counts as no mesh.
+        {{}, 0.0f, 0, true, 1.0f, 2},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        const SMeshInfo sMesh = LevelsOf(sCase.m_vCounts);
+        EXPECT_EQ(sCase.m_nExpected,
+                  CBranchMeshNode::ChooseMeshIndex(&sMesh, sCase.m_fResolution, sCase.m_nOffset,
+                                                   sCase.m_bLeaf, sCase.m_fValue))
+            << sCase.m_vCounts.size() << " levels, value " << sCase.m_fValue;
+    }
+}
+
+TEST(BranchMeshSizes, TheRadialSideIsTheSmallestWithTiesToTheLaterAxis)
+{
+    EXPECT_FLOAT_EQ(2.0f, CBranchMeshNode::RadialSideOf(OrlBox3(OrlVec3(0, 0, 0), OrlVec3(1, 1, 2))));
+    EXPECT_FLOAT_EQ(1.0f, CBranchMeshNode::RadialSideOf(OrlBox3(OrlVec3(0, 0, 0), OrlVec3(1, 2, 3))));
+}
+
+TEST_F(BranchMeshNode, SizesComeFromTheExtentsAndEmptyExtentsGiveZero)
+{
+    CBranchMeshNode& cNode = AddNode();
+    EXPECT_EQ(0.0f, cNode.GetSize());
+    cNode.SetExtents(OrlBox3(OrlVec3(0, 0, 0), OrlVec3(1, 1, 2)));
+    Set(cNode, CBranchMeshNode::REC_CHILD_RELATIVE_SCALE, 2.0f);
+    // A 1 x 1 x 2 box: radial size 0.25 x dz = 0.5 x the scale; size the largest side x the scale.
+    EXPECT_FLOAT_EQ(0.5f * 2.0f, cNode.GetRadialSize());
+    EXPECT_FLOAT_EQ(4.0f, cNode.GetSize());
+}
+
+// --- Mesh passes ---------------------------------------------------------------------------------------------
+
+TEST_F(BranchMeshNode, TheRigidPassScalesTurnsAndPlacesTheMesh)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    CBranchMeshNode& cNode = AddRigid();
+    Set(cNode, CBranchMeshNode::REC_SCALE, 2.0f);
+    cNode.m_vecStartPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+    cNode.m_matMeshOrientation.RotateX(90.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    const CSkin& cSkin = cNode.m_sLod.m_cMeshSkin;
+    ASSERT_EQ(16u, cSkin.GetNumVertices());
+    EXPECT_EQ(48u, cSkin.GetNumIndices());
+    EXPECT_FLOAT_EQ(2.0f, cNode.m_fNodeSize);
+    // Vertex 8 at (0.5, 1, 0) scaled by 2 and turned about X: (1, 0, 2), then moved.
+    ExpectNear(cSkin.GetVertices()[8].m_vecPosition, OrlVec3(2.0f, 2.0f, 5.0f));
+    ExpectNear(cSkin.GetExtras()[8].m_vecSpinePosition, OrlVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(cSkin.GetVertices()[8].m_fU, cSkin.GetExtras()[8].m_afSurfaceValues[0]);
+    // The stitch skin is the mesh as the pass left it; the extents hold it.
+    EXPECT_EQ(cSkin.GetNumVertices(), cNode.m_cStitchSkin.GetNumVertices());
+    EXPECT_NEAR(5.0f, cNode.GetExtents().m_vecMax.z, c_fTolerance);
+}
+
+TEST_F(BranchMeshNode, AVertexOnTheWorldOriginIsRaised)
+{
+    SMeshInfo& sMesh = AddMesh();
+    FillColumn(sMesh.m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    sMesh.m_vLods[0].m_vVertices[0].m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    ASSERT_EQ(16u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+    const CSkinVertex& cVertex = cNode.m_sLod.m_cMeshSkin.GetVertices()[0];
+    EXPECT_NEAR(0.001f, cVertex.m_vecPosition.z, 1e-7f);
+    EXPECT_EQ(0.0f, cVertex.m_vecLodPosition.z);
+}
+
+TEST_F(BranchMeshNode, TheBentPassFollowsTheSpineAndContinuesStraightPastItsEnds)
+{
+    // Heights -1, 0, 1 and 2 of a mesh 3 high: at node size 3 they land at distances -1, 0, 1 and 2.
+    FillColumn(AddMesh().m_vLods.emplace_back(), {-1.0f, 0.0f, 1.0f, 2.0f}, 0.5f);
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    // The first two samples at one distance: the bend must not divide by their zero span.
+    cParent.Build({0.5f, 0.5f, 1.0f, 1.5f, 4.0f});
+    CBranchMeshNode& cNode = AddRigid(&cParent);
+    cNode.m_pDeformParent = &cParent;
+    Set(cNode, CBranchMeshNode::REC_LOCK_TO_PARENT, false);
+    Set(cNode, CBranchMeshNode::REC_SCALE, 3.0f);
+    cNode.ComputeDeformedMesh(cNode.m_sLod, 0.0f);
+    const CSkin& cSkin = cNode.m_sLod.m_cMeshSkin;
+    ASSERT_EQ(32u, cSkin.GetNumVertices());
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    for (unsigned int i = 0; i < 32; ++i)
+    {
+        EXPECT_TRUE(pVertices[i].m_vecPosition.z == pVertices[i].m_vecPosition.z) << i;
+    }
+    // y = -1: straight back along the first sample's axis, spine percent 0.
+    EXPECT_NEAR(-0.5f, pExtras[0].m_vecSpinePosition.z, c_fTolerance);
+    EXPECT_EQ(0.0f, pExtras[0].m_afMoreGeneratorValues[0]);
+    // y = 0 between the two samples of one distance: on their point; y = 1 at distance 1.
+    EXPECT_NEAR(0.5f, pExtras[8].m_vecSpinePosition.z, c_fTolerance);
+    EXPECT_NEAR(1.0f, pExtras[16].m_vecSpinePosition.z, c_fTolerance);
+    // y = 2 falls between the second-to-last and the last sample: straight on from 1.5, percent 1.
+    EXPECT_NEAR(2.0f, pExtras[24].m_vecSpinePosition.z, c_fTolerance);
+    EXPECT_EQ(1.0f, pExtras[24].m_afMoreGeneratorValues[0]);
+    // The bent pass fills what the rigid one does: texture coordinates in the extras, the height range.
+    EXPECT_EQ(pVertices[17].m_fU, pExtras[17].m_afSurfaceValues[0]);
+    EXPECT_EQ(pVertices[17].m_fV, pExtras[17].m_afSurfaceValues[1]);
+    EXPECT_EQ(0u, pExtras[17].m_uiBoneID);
+    EXPECT_LE(cNode.m_fMeshHeightLower, cNode.m_fMeshHeightUpper);
+    EXPECT_TRUE(cSkin.HasOwnAnchors());
+}
+
+TEST_F(BranchMeshNode, ExportGivesABentMeshItsBonesVertexByVertexAndARigidOneTheNodesBone)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f, 2.0f, 3.0f}, 0.5f);
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    cParent.Build({0.0f, 1.0f, 2.0f, 3.0f, 4.0f});
+    cParent.m_bValidPosition.store(true);
+    CBranchMeshNode& cBent = AddRigid(&cParent);
+    cBent.m_pDeformParent = &cParent;
+    Set(cBent, CBranchMeshNode::REC_LOCK_TO_PARENT, false);
+    Set(cBent, CBranchMeshNode::REC_SCALE, 3.0f);
+    cBent.ComputeDeformedMesh(cBent.m_sLod, 0.0f);
+    CTreeGeometry cGeometry;
+    cBent.GatherExportData(cGeometry);
+    ASSERT_EQ(1u, cGeometry.GetChunks().size());
+    EXPECT_EQ(GEOMETRY_BRANCHES, cGeometry.GetChunks()[0].m_eGeometryType);
+    const CSkin& cSkin = cBent.m_sLod.m_cMeshSkin;
+    // Each ring takes the bone of its spine percent: 0, 0.25 and 0.5 along, and 1 for the top ring, which
+    // lies in the last interval (continued straight, not interpolated).
+    EXPECT_EQ(100u, cSkin.GetExtras()[0].m_uiBoneID);
+    EXPECT_EQ(102u, cSkin.GetExtras()[8].m_uiBoneID);
+    EXPECT_EQ(105u, cSkin.GetExtras()[16].m_uiBoneID);
+    EXPECT_EQ(110u, cSkin.GetExtras()[24].m_uiBoneID);
+
+    // Rigid on the same parent: every vertex the node's bone at its place on the parent.
+    CBranchMeshNode& cRigid = AddRigid(&cParent);
+    cRigid.m_fAbsoluteStartPercent = 0.3f;
+    cRigid.ComputeMesh(cRigid.m_sLod, 0, 0.0f);
+    CTreeGeometry cRigidGeometry;
+    cRigid.GatherExportData(cRigidGeometry);
+    ASSERT_EQ(1u, cRigidGeometry.GetChunks().size());
+    for (unsigned int i = 0; i < cRigid.m_sLod.m_cMeshSkin.GetNumVertices(); ++i)
+    {
+        EXPECT_EQ(103u, cRigid.m_sLod.m_cMeshSkin.GetExtras()[i].m_uiBoneID) << i;
+    }
+    // A dead level adds nothing.
+    cRigid.m_sLod.m_bDead = true;
+    CTreeGeometry cDead;
+    cRigid.GatherExportData(cDead);
+    EXPECT_TRUE(cDead.GetChunks().empty());
+}
+
+TEST_F(BranchMeshNode, AFlatMeshBendsToNothingAndAMissingMeshEmptiesTheLevel)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 0.0f}, 0.5f);
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    cParent.Build({0.0f, 1.0f});
+    CBranchMeshNode& cNode = AddRigid(&cParent);
+    cNode.m_pDeformParent = &cParent;
+    cNode.ComputeDeformedMesh(cNode.m_sLod, 0.0f);
+    EXPECT_EQ(0u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+    EXPECT_EQ(0.0f, cNode.GetSize());
+
+    cNode.m_nMeshId = 999;
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    EXPECT_EQ(0u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+}
+
+TEST_F(BranchMeshNode, AMaterialWithoutAMeshShowsThePlaceholderAndChildrenSitOnIt)
+{
+    CBranchMeshNode& cBare = AddRigid();
+    // Without a row of the material table no material passes the season: message 68, the node invalid.
+    cBare.ComputeSkin();
+    EXPECT_TRUE(Reported(68));
+    EXPECT_FALSE(cBare.m_bValidPosition.load());
+    EXPECT_TRUE(cBare.IsLodDead(0));
+
+    // A generator whose table has its row of no material (as the program makes it): the placeholder box.
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    CGenerator* pGenerator = m_cTree.AddGenerator(&m_cTemplate);
+    auto* pTable = dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty(std::string("Mesh:Material")));
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_EQ(1u, pTable->GetNumGroups());
+    CBranchMeshNode& cPlaced = *m_cTree.AddNode(std::make_unique<CBranchMeshNode>(), pGenerator, nullptr);
+    Defaults(cPlaced);
+    cPlaced.m_bValidPosition.store(true);
+    cPlaced.ComputeSkin();
+    CBranchMeshNode& cNode = cPlaced;
+    ASSERT_EQ(24u, cNode.m_sLod.m_cMeshSkin.GetNumVertices())
+        << cNode.m_nMaterialId << " " << cNode.m_nMeshId;
+    EXPECT_EQ(24u, cNode.m_cStitchSkin.GetNumVertices());
+    EXPECT_TRUE(cNode.m_bHasSkin.load());
+    OrlVec3 vecSpot;
+    OrlMatrix3 matFrame;
+    OrlMatrix3 matCopy;
+    float fDistance = 0.0f;
+    float fLimit = 0.0f;
+    EXPECT_TRUE(cNode.ComputeAnchorPoint(0.3f, 0.6f, -1, vecSpot, matFrame, matCopy, fDistance, fLimit,
+                                         nullptr, 7, nullptr, false));
+    EXPECT_LE(cNode.GetExtents().m_vecMin.z - c_fTolerance, vecSpot.z);
+    // The spot built the weighted triangles of the placeholder.
+    EXPECT_EQ(12u, cNode.m_vWeightedTriangles.size());
+    // The same values give the same spot.
+    OrlVec3 vecAgain;
+    cNode.ComputeAnchorPoint(0.3f, 0.6f, -1, vecAgain, matFrame, matCopy, fDistance, fLimit, nullptr, 7,
+                             nullptr, false);
+    EXPECT_EQ(vecSpot, vecAgain);
+}
+
+// --- Welding ---------------------------------------------------------------------------------------------
+
+TEST(BranchMeshWeldBand, ADistancePastNineTenthsOfTheStartStopsThere)
+{
+    const OrlVec3 P(0.0f, 0.0f, 0.0f);
+    const CBranchMeshNode::SWeldBand sFar = CBranchMeshNode::WeldBand(P, OrlMatrix3(true), 2.0f, 0.5f, 3.0f);
+    const CBranchMeshNode::SWeldBand sNine =
+        CBranchMeshNode::WeldBand(P, OrlMatrix3(true), 2.0f, 0.5f, 0.45f);
+    ExpectNear(sFar.m_vecStart, OrlVec3(0.0f, 0.1f, 0.0f));
+    ExpectNear(sFar.m_vecEnd, sNine.m_vecEnd, 1e-6f);
+    ExpectNear(sFar.m_vecEnd, OrlVec3(0.0f, 0.01f, 0.0f), 1e-6f);
+    // A short distance stays as asked.
+    ExpectNear(CBranchMeshNode::WeldBand(P, OrlMatrix3(true), 2.0f, 0.5f, 0.2f).m_vecEnd,
+               OrlVec3(0.0f, 0.06f, 0.0f), 1e-6f);
+}
+
+TEST_F(BranchMeshNode, TheWeldStealsTheBaseAndProjectsTheBandOntoTheParent)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {-0.5f, 0.0f, 0.5f, 1.0f}, 0.2f);
+    CBranchMeshNode& cParent = MakePlate(AddNode(), -0.3f);
+    CBranchMeshNode& cNode = AddRigid(&cParent);
+    // A start of 2 puts A at y = 0.2, the end at y = 0.02 (nine tenths of the way to the node).
+    Set(cNode, CBranchMeshNode::REC_WELD_START, 2.0f);
+    Set(cNode, CBranchMeshNode::REC_WELD_DISTANCE, 5.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    cNode.Weld(cNode.m_sLod);
+    EXPECT_TRUE(cNode.m_bWeldAttempted);
+    EXPECT_FALSE(cNode.m_bWeldFailed) << cNode.m_vFailedWeldRays.size();
+    // The triangles of the two lower bands lie inside the clearance below A.
+    EXPECT_EQ(32u, cNode.m_uiStolenPolygons);
+    const CSkin& cBlend = cNode.m_sLod.m_cBlendSkin;
+    ASSERT_GT(cBlend.GetNumIndices(), 0u);
+    EXPECT_TRUE(cBlend.HasOwnAnchors());
+    // Every band vertex lies between the plate and the top of the band.
+    bool bOnPlate = false;
+    for (unsigned int i = 0; i < cBlend.GetNumVertices(); ++i)
+    {
+        const float y = cBlend.GetVertices()[i].m_vecPosition.y;
+        EXPECT_GE(y, -0.3f - c_fTolerance) << i;
+        EXPECT_LE(y, 0.5f + c_fTolerance) << i;
+        bOnPlate = bOnPlate || std::fabs(y + 0.3f) < c_fTolerance;
+    }
+    EXPECT_TRUE(bOnPlate);
+    // A ring without cut points would have been centred on A, never the world origin.
+    EXPECT_NEAR(0.2f, cNode.m_vecStartRingCentre.y, c_fTolerance);
+    EXPECT_TRUE(Reports().empty());
+    // Wind: "Auto" animates a mesh that stole triangles.
+    EXPECT_TRUE(cNode.ApplyWind());
+}
+
+TEST_F(BranchMeshNode, AWeldThatMissesTheParentFailsAndRemovesOrKeepsTheMesh)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {-0.5f, 0.0f, 0.5f, 1.0f}, 0.2f);
+    // The plate lies far off to the side: every ray misses.
+    CBranchMeshNode& cParent = AddNode();
+    MakePlate(cParent, -0.3f);
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        cParent.m_sLod.m_cMeshSkin.GetVertices()[i].m_vecPosition.x += 100.0f;
+    }
+    for (bool bKeep : {true, false})
+    {
+        ClearReports();
+        CBranchMeshNode& cNode = AddRigid(&cParent);
+        Set(cNode, CBranchMeshNode::REC_WELD_START, 2.0f);
+        Set(cNode, CBranchMeshNode::REC_WELD_KEEP, bKeep);
+        cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+        cNode.Weld(cNode.m_sLod);
+        EXPECT_TRUE(cNode.m_bWeldFailed);
+        EXPECT_TRUE(Reported(bKeep ? 5 : 7));
+        EXPECT_EQ(bKeep, cNode.m_bValidPosition.load());
+        EXPECT_EQ(bKeep, cNode.m_sLod.m_cMeshSkin.GetNumVertices() > 0);
+        // Kept, the misses stay for drawing: ten per failed vertex.
+        EXPECT_EQ(bKeep ? 20u : 0u, cNode.m_vFailedWeldRays.size());
+    }
+    // A band that holds nothing (the clearance is 0): message 4 with "Weld:Keep".
+    ClearReports();
+    CBranchMeshNode& cEmpty = AddRigid(&cParent);
+    Set(cEmpty, CBranchMeshNode::REC_WELD_CLEARANCE, 0.0f);
+    cEmpty.ComputeMesh(cEmpty.m_sLod, 0, 0.0f);
+    cEmpty.Weld(cEmpty.m_sLod);
+    EXPECT_TRUE(Reported(4));
+    // Rings without cut points are centred on A and B, so that no ray would start at the world origin.
+    ExpectNear(cEmpty.m_vecStartRingCentre, cEmpty.m_vecWeldStart);
+    ExpectNear(cEmpty.m_vecEndRingCentre, cEmpty.m_vecWeldEnd);
+    EXPECT_NEAR(0.05f, cEmpty.m_vecWeldStart.y, 1e-6f);
+}
+
+TEST_F(BranchMeshNode, TheClearanceIsComparedWithTheSquaredDistanceAsTheWeldAlwaysHas)
+{
+    // Radius 0.2 against a clearance of 0.1: 0.04 is within it squared, though 0.2 is not.
+    FillColumn(AddMesh().m_vLods.emplace_back(), {-0.5f, 0.0f, 0.5f, 1.0f}, 0.2f);
+    CBranchMeshNode& cParent = MakePlate(AddNode(), -0.3f);
+    CBranchMeshNode& cNode = AddRigid(&cParent);
+    Set(cNode, CBranchMeshNode::REC_WELD_START, 2.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    cNode.Weld(cNode.m_sLod);
+    EXPECT_FLOAT_EQ(0.1f, cNode.m_fClearance);
+    EXPECT_GT(cNode.m_uiStolenPolygons, 0u);
+    // Radius 0.4: 0.16 is past it.
+    FillColumn(*MeshLevel(0), {-0.5f, 0.0f, 0.5f, 1.0f}, 0.4f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    cNode.Weld(cNode.m_sLod);
+    EXPECT_EQ(0u, cNode.m_uiStolenPolygons);
+}
+
+TEST_F(BranchMeshNode, TheFadeIntoNothingMovesLevelZeroToTheCollapsePointOrTheSpine)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 2.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    cNode.PrepareForLods(3);
+    ASSERT_EQ(3, cNode.LodCount());
+    // A leaves-group node: level 0 collapses into the given point.
+    Set(cNode, CBranchMeshNode::REC_LOD_TREAT_AS, 1);
+    const OrlVec3 vecCollapse(4.0f, 5.0f, 6.0f);
+    cNode.ComputeLodSkin(1, 0.5f, true, vecCollapse, 0.0f, 0.0f, false);
+    EXPECT_TRUE(cNode.IsLodDead(1));
+    const CSkin& cLevel0 = cNode.m_sLod.m_cMeshSkin;
+    for (unsigned int i = 0; i < cLevel0.GetNumVertices(); ++i)
+    {
+        EXPECT_EQ(vecCollapse, cLevel0.GetVertices()[i].m_vecLodPosition) << i;
+    }
+    // A meshes-group node: into its own position (the spine point of a rigid mesh).
+    Set(cNode, CBranchMeshNode::REC_LOD_TREAT_AS, 4);
+    cNode.ComputeLodSkin(1, 0.5f, true, vecCollapse, 0.0f, 0.0f, false);
+    ExpectNear(cLevel0.GetVertices()[3].m_vecLodPosition, OrlVec3(0.0f, 0.0f, 2.0f));
+    // A living level is rebuilt and holds its own positions as LOD positions.
+    cNode.ComputeLodSkin(2, 0.5f, false, vecCollapse, 0.0f, 0.0f, false);
+    EXPECT_FALSE(cNode.IsLodDead(2));
+    EXPECT_EQ(16u, cNode.GetLod(2)->m_cMeshSkin.GetNumVertices());
+    // The level-0 state that children read stays: the stitch skin and the node size.
+    EXPECT_EQ(16u, cNode.m_cStitchSkin.GetNumVertices());
+}
+
+TEST(BranchMeshMasks, AnImageMaskTestedWithAResultRecordPassesUntested)
+{
+    CAssets::SMask sMask;
+    sMask.m_nType = 2;
+    CSkinVertex cSpot;
+    CBranchMeshNode::EResult eResult = CBranchMeshNode::RESULT_ABOVE;
+    EXPECT_TRUE(CBranchMeshNode::SpotPassesImageMask(cSpot, sMask, &eResult, nullptr));
+    EXPECT_EQ(CBranchMeshNode::RESULT_INSIDE, eResult);
+    // A texture-coordinate mask: inside, below and above its rectangle.
+    sMask.m_nType = 1;
+    sMask.m_fMinU = 0.25f;
+    sMask.m_fMaxU = 0.75f;
+    cSpot.m_fU = 0.5f;
+    cSpot.m_fV = 0.5f;
+    EXPECT_TRUE(CBranchMeshNode::SpotPassesUVMask(cSpot, sMask, &eResult, nullptr));
+    cSpot.m_fU = 0.1f;
+    EXPECT_FALSE(CBranchMeshNode::SpotPassesUVMask(cSpot, sMask, &eResult, nullptr));
+    EXPECT_EQ(CBranchMeshNode::RESULT_BELOW, eResult);
+    cSpot.m_fU = 0.9f;
+    EXPECT_FALSE(CBranchMeshNode::SpotPassesUVMask(cSpot, sMask, &eResult, nullptr));
+    EXPECT_EQ(CBranchMeshNode::RESULT_ABOVE, eResult);
+}
+
+// --- Children on the mesh --------------------------------------------------------------------------------
+
+TEST(BranchMeshSpots, TableIndicesAreSafeForEveryPercent)
+{
+    EXPECT_EQ(2147483648u % 9999u + 1u, CBranchMeshNode::TableIndexOf(1.0f));
+    EXPECT_EQ(1u, CBranchMeshNode::TableIndexOf(0.0f));
+    EXPECT_EQ(1u, CBranchMeshNode::TableIndexOf(std::nanf("")));
+    // A negative percent wraps as the unsigned value of its whole part.
+    EXPECT_EQ(static_cast<unsigned int>(-1073741824) % 9999u + 1u, CBranchMeshNode::TableIndexOf(-0.5f));
+    EXPECT_GE(CBranchMeshNode::TableIndexOf(1e30f), 1u);
+    EXPECT_LE(CBranchMeshNode::TableIndexOf(-1e30f), 9999u);
+}
+
+TEST(BranchMeshSpots, TheSearchByHalvingFindsTheFirstAreaPastTheTarget)
+{
+    const std::vector<float> vCumulative = {1.0f, 3.0f, 3.0f, 6.0f};
+    EXPECT_EQ(0, CBranchMeshNode::FindWeightedTriangle(vCumulative, 0.0f));
+    EXPECT_EQ(1, CBranchMeshNode::FindWeightedTriangle(vCumulative, 1.0f));
+    EXPECT_EQ(3, CBranchMeshNode::FindWeightedTriangle(vCumulative, 3.0f));
+    EXPECT_EQ(-1, CBranchMeshNode::FindWeightedTriangle(vCumulative, 6.0f));
+    EXPECT_EQ(-1, CBranchMeshNode::FindWeightedTriangle({}, 0.0f));
+}
+
+TEST_F(BranchMeshNode, EqualWeightsKeepTheirOrderInTheSkin)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f, 2.0f}, 0.5f);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    cNode.ComputeWeightedTriangles();
+    ASSERT_EQ(32u, cNode.m_vWeightedTriangles.size());
+    for (std::size_t k = 1; k < cNode.m_vWeightedTriangles.size(); ++k)
+    {
+        const CBranchMeshNode::STriangle& sA = cNode.m_vWeightedTriangles[k - 1];
+        const CBranchMeshNode::STriangle& sB = cNode.m_vWeightedTriangles[k];
+        EXPECT_TRUE(sA.m_fWeight > sB.m_fWeight ||
+                    (sA.m_fWeight == sB.m_fWeight && sA.m_uiIndex < sB.m_uiIndex));
+        EXPECT_GE(cNode.m_vCumulativeAreas[k], cNode.m_vCumulativeAreas[k - 1]);
+    }
+    EXPECT_NEAR(cNode.m_fTotalArea, cNode.m_vCumulativeAreas.back(), 1e-4f);
+}
+
+TEST_F(BranchMeshNode, MeshAnchorsFollowTheMeshAndRefuseTrianglesPastIt)
+{
+    SMeshInfo& sMesh = AddMesh();
+    FillColumn(sMesh.m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    SMeshInfo::SOrientedAnchor sAnchor;
+    sAnchor.m_nTriangle = 0;
+    sAnchor.m_vecWeights = OrlVec3(1.0f, 0.0f, 0.0f);
+    sAnchor.m_fPercent = 0.5f;
+    sMesh.m_vLods[0].m_vOrientedAnchors.push_back(sAnchor);
+    sAnchor.m_nTriangle = 100000;
+    sMesh.m_vLods[0].m_vOrientedAnchors.push_back(sAnchor);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 5.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    EXPECT_TRUE(cNode.UsesGenerationAnchors());
+    OrlVec3 vecSpot;
+    OrlMatrix3 matFrame;
+    OrlMatrix3 matCopy;
+    ASSERT_TRUE(cNode.ComputeAnchorFromMeshAnchor(0, vecSpot, matFrame, matCopy, false));
+    ExpectNear(vecSpot, cNode.m_sLod.m_cMeshSkin.GetVertices()[0].m_vecPosition);
+    // Stolen triangles of the welded skin are (0, 0, 0): anchors read the stitch skin.
+    unsigned int* pIndices = cNode.m_sLod.m_cMeshSkin.GetIndices();
+    pIndices[0] = pIndices[1] = pIndices[2] = 0;
+    ASSERT_TRUE(cNode.ComputeAnchorFromMeshAnchor(0, vecSpot, matFrame, matCopy, false));
+    ExpectNear(vecSpot, cNode.m_cStitchSkin.GetVertices()[0].m_vecPosition);
+    EXPECT_FALSE(Reported(69));
+    // A triangle position past the mesh, or an anchor past the list: message 69 and no spot.
+    EXPECT_FALSE(cNode.ComputeAnchorFromMeshAnchor(1, vecSpot, matFrame, matCopy, false));
+    EXPECT_FALSE(cNode.ComputeAnchorFromMeshAnchor(7, vecSpot, matFrame, matCopy, false));
+    EXPECT_EQ(2, Count(69));
+    EXPECT_EQ(OrlVec3(0.0f, 0.0f, 0.0f), cNode.GetVertexColorFromPosition(0.0f, 7, false, vecSpot));
+    int nWindLevel = -7;
+    cNode.GetBranchWindData(0.0f, 1, 0, nWindLevel, false);
+    EXPECT_EQ(-7, nWindLevel);
+}
+
+// --- Blend maps --------------------------------------------------------------------------------------------
+
+namespace
+{
+class CFakeBake : public CExportServices
+{
+public:
+    EBlendBake ExportBlendedMaterial(const std::vector<CNode*>& vNodes, int nWidth, int nHeight,
+                                     std::string& strFile) override
+    {
+        m_nCalls++;
+        m_nWidth = nWidth;
+        m_nHeight = nHeight;
+        m_uiNodes = vNodes.size();
+        m_bBlending = !vNodes.empty() && static_cast<CBranchMeshNode*>(vNodes[0])->m_bUseBlendSkin;
+        strFile = m_eOutcome == EBlendBake::SAVED ? "/tmp/blend.png" : "";
+        return m_eOutcome;
+    }
+    EBlendBake m_eOutcome = EBlendBake::SAVED;
+    int m_nCalls = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    std::size_t m_uiNodes = 0;
+    bool m_bBlending = false;
+};
+
+// Records what the material pane was asked to show.
+class CShowingApp : public OrlSysApp
+{
+public:
+    void EnsureAssetShowing(int nType, int nValue, bool bIsIndex) override
+    {
+        m_vShown = {nType, nValue, bIsIndex ? 1 : 0};
+    }
+    std::vector<int> m_vShown;
+};
+} // namespace
+
+TEST_F(BranchMeshNode, TheBakeReportsItsOutcomeAndRefusesAMaterialWithoutTextures)
+{
+    CBranchMeshNode& cNode = AddRigid();
+    std::string strFile = "old";
+    // No bake installed: nothing written, and the file name says so by being empty.
+    EXPECT_FALSE(cNode.ExportBlendMaps(strFile));
+    EXPECT_TRUE(strFile.empty());
+
+    CFakeBake cBake;
+    SModelServices sServices;
+    sServices.m_pExport = &cBake;
+    CModelServicesScope cScope(sServices);
+    // The node's material has no textures: no map of size 0 is asked for.
+    EXPECT_FALSE(cNode.ExportBlendMaps(strFile));
+    EXPECT_EQ(0, cBake.m_nCalls);
+    EXPECT_EQ(0, cNode.CreateBlendMaterial());
+
+    // A material of a 512 x 256 colour map, baked at "Half".
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    ASSERT_TRUE(cAssets.AddMaterialAsset("Bark", 12));
+    cAssets.FindMaterial(12)->m_aMaps[MAP_COLOR].m_vecTexSize = OrlVec2(512.0f, 256.0f);
+    cNode.m_nMaterialId = 12;
+    Set(cNode, CBranchMeshNode::REC_TOOLS_RESOLUTION, 1);
+    CShowingApp cApp;
+    OrlSysApp* pKept = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cApp;
+    const int nMade = cNode.CreateBlendMaterial();
+    OrlSysApp::m_pOrlSysApp = pKept;
+    EXPECT_EQ(1, cBake.m_nCalls);
+    EXPECT_EQ(256, cBake.m_nWidth);
+    EXPECT_EQ(128, cBake.m_nHeight);
+    EXPECT_EQ(1u, cBake.m_uiNodes);
+    // The nodes draw their blend skins while the map is rendered, and only then.
+    EXPECT_TRUE(cBake.m_bBlending);
+    EXPECT_FALSE(cNode.m_bUseBlendSkin);
+    ASSERT_NE(0, nMade);
+    ASSERT_NE(nullptr, cAssets.FindMaterial(nMade));
+    EXPECT_EQ("blend", cAssets.FindMaterial(nMade)->m_strName);
+    EXPECT_EQ((std::vector<int>{1, nMade, 0}), cApp.m_vShown);
+
+    // A cancelled save: no file, no material, and the outcome told.
+    cBake.m_eOutcome = CExportServices::EBlendBake::CANCELLED;
+    EXPECT_FALSE(cNode.ExportBlendMaps(strFile));
+    EXPECT_TRUE(strFile.empty());
+    EXPECT_EQ(0, cNode.CreateBlendMaterial());
+}
+
+// --- The sample ----------------------------------------------------------------------------------------------
+
+namespace
+{
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/branch_mesh_tree.dvm";
+
+// The meshes of a computed tree by their places in it: mesh and blend skin bytes, how many are bent and
+// how many welded.
+struct SMeshTree
+{
+    std::size_t m_uiMeshes = 0;
+    std::size_t m_uiBent = 0;
+    std::size_t m_uiWelded = 0;
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapSkins;
+};
+
+class BranchMeshTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    SMeshTree Compute(CTreeDocument& cDocument, const std::string& strPath, int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        EXPECT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(nThreads);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        return Read(cModel);
+    }
+    static SMeshTree Read(CTreeModel& cModel)
+    {
+        SMeshTree sTree;
+        for (CBranchMeshNode* pMesh : dvtest::TreeNodesOfKind<CBranchMeshNode>(cModel))
+        {
+            ++sTree.m_uiMeshes;
+            sTree.m_uiBent += pMesh->m_pDeformParent != nullptr ? 1 : 0;
+            const CBranchMeshNode::SLod& sLod = *pMesh->GetLod(0);
+            sTree.m_uiWelded += sLod.m_cBlendSkin.GetNumIndices() > 0 ? 1 : 0;
+            std::vector<unsigned char>& vBytes = sTree.m_mapSkins[dvtest::PlaceInTree(pMesh)];
+            dvtest::AppendSkinBytes(&sLod.m_cMeshSkin, vBytes);
+            dvtest::AppendSkinBytes(&sLod.m_cBlendSkin, vBytes);
+        }
+        return sTree;
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+} // namespace
+
+TEST_F(BranchMeshTree, TheSampleBendsAndWeldsAlikeOnAnyThreadCountAndAfterASaveAndReload)
+{
+    CTreeDocument cSingle;
+    const SMeshTree sSingle = Compute(cSingle, c_strSample, 1);
+    // A bent mesh on each of the eight branches, five rigid ones on each of those, welded.
+    EXPECT_EQ(8u, sSingle.m_uiBent);
+    EXPECT_EQ(48u, sSingle.m_uiMeshes);
+    EXPECT_GT(sSingle.m_uiWelded, 0u);
+
+    CTreeDocument cMany;
+    const SMeshTree sMany = Compute(cMany, c_strSample, 16);
+    EXPECT_TRUE(sSingle.m_mapSkins == sMany.m_mapSkins);
+
+    const std::string strSaved = m_cDir.filePath("meshes.dvm").toStdString();
+    ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));
+    CTreeDocument cLoaded;
+    const SMeshTree sLoaded = Compute(cLoaded, strSaved, 4);
+    EXPECT_TRUE(sSingle.m_mapSkins == sLoaded.m_mapSkins);
+}
+
+TEST_F(BranchMeshTree, ChoicesOutOfRangeAndHostileValuesComputeWithoutHarm)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    for (const char* szGenerator : {"Bent meshes", "Rigid meshes"})
+    {
+        for (const auto& sEdit :
+             std::vector<std::pair<const char*, const char*>>{{"Dynamic LOD:Treat as", "99"},
+                                                              {"Wind:Apply", "-7"},
+                                                              {"Tools:Resolution", "12"},
+                                                              {"Vertex Color:Red:Style", "40"},
+                                                              {"Mesh:Resolution:Mesh LOD offset", "-2"},
+                                                              {"Weld:Geometry:Segments", "15"},
+                                                              {"Mesh:Material:0:Material", "987654"},
+                                                              {"Orientation:Rotate:Y", "1e30"}})
+        {
+            cModel.EditProperty(szGenerator, sEdit.first, sEdit.second);
+        }
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    const SMeshTree sTree = Read(cModel);
+    EXPECT_EQ(48u, sTree.m_uiMeshes);
+}
