@@ -1,5 +1,7 @@
 #include "scene/CRayCast.h"
 
+#include "scene/EmbreeRay.h"
+
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/ClosestPointOnTriangle.h"
@@ -305,18 +307,7 @@ bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const O
     const SScene* pScene = &sScene;
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
-    RTCRayHit sRayHit{};
-    sRayHit.ray.org_x = vecOrigin.x;
-    sRayHit.ray.org_y = vecOrigin.y;
-    sRayHit.ray.org_z = vecOrigin.z;
-    sRayHit.ray.dir_x = vecDirection.x;
-    sRayHit.ray.dir_y = vecDirection.y;
-    sRayHit.ray.dir_z = vecDirection.z;
-    sRayHit.ray.tnear = 0.0f;
-    sRayHit.ray.tfar = fMaxDistance;
-    sRayHit.ray.mask = 0xFFFFFFFFu;
-    sRayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-    sRayHit.hit.primID = RTC_INVALID_GEOMETRY_ID;
+    RTCRayHit sRayHit = MakeRayHit(vecOrigin, vecDirection, 0.0f, fMaxDistance);
     rtcIntersect1(pScene->m_hScene, &sContext, &sRayHit);
     if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID)
         return false;

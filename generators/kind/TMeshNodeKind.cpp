@@ -8,10 +8,12 @@
 #include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
 
 namespace dvkind
 {
@@ -182,6 +184,40 @@ void FinishChangedRecords(CNode& cNode, const SRecordChanges& sChanges)
     {
         ViewNotices().RedrawPropertyBars(false, false);
     }
+}
+
+void WriteAltOffset(OrlXMLInterface* pXml, int nOffset)
+{
+    if (pXml != nullptr && nOffset != 0)
+    {
+        pXml->WriteInt("AltOffset", nOffset);
+    }
+}
+
+OrlVariant ReadAltOffset(OrlXMLInterface* pXml)
+{
+    OrlVariant cValue(ORL_INTEGER);
+    cValue = pXml != nullptr ? pXml->ReadInt("AltOffset", 0) : 0;
+    return cValue;
+}
+
+bool FlipChoice(const COffsetProperty& cFlip, const std::vector<SEdit>& vEdits, bool bGeneratorFlips,
+                unsigned int uiSeedId)
+{
+    if (!cFlip.IsGenerated())
+    {
+        const int nRaw = cFlip.GetRawPropertyValueAsInt(vEdits);
+        if (nRaw == 1 || nRaw == 2)
+        {
+            return nRaw == 1;
+        }
+    }
+    else if (!bGeneratorFlips)
+    {
+        return false;
+    }
+    CRandom cRandom(uiSeedId * 11u);
+    return cRandom.GetNext() < 0.5f;
 }
 
 void BindMeshKindIcon(const char* szFile)

@@ -232,23 +232,10 @@ bool CLeafMeshNode::ForceNodeSaves() const
 
 void CLeafMeshNode::Save(OrlXMLInterface* pXml)
 {
-    CNode::Save(pXml);
-    // 0 means the generator's mesh applies: not written.
-    const int nAlt = GetAltOffsetValue(0);
-    if (pXml != nullptr && nAlt != 0)
-    {
-        pXml->WriteInt("AltOffset", nAlt);
-    }
+    SaveWithAltOffset(pXml);
 }
 
 void CLeafMeshNode::Load(OrlXMLInterface* pXml)
 {
-    CNode::Load(pXml);
-    if (pXml != nullptr)
-    {
-        OrlVariant cValue(ORL_INTEGER);
-        cValue = pXml->ReadInt("AltOffset", 0);
-        SetAltOffsetValue(0, cValue);
-    }
-    MarkFrameAsDirty();
+    LoadWithAltOffset(pXml);
 }
