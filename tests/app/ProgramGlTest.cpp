@@ -526,14 +526,8 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
     std::map<std::string, unsigned int> mapObjFaces;
     const std::vector<std::string> vSamples = {
-        c_strSample,
-        c_strLeafMeshSample,
-        c_strForcesSample,
-        c_strCapSample,
-        c_strKnotSample,
-        c_strFinSample,
-        c_strBatchedLeafSample,
-        c_strDecalSample,
+        c_strSample,     c_strLeafMeshSample, c_strForcesSample,      c_strCapSample,
+        c_strKnotSample, c_strFinSample,      c_strBatchedLeafSample, c_strDecalSample,
     };
     for (const std::string& strSample : vSamples)
     {
