@@ -578,6 +578,113 @@ void ModelSeeds()
         Seed("model_document", "frond-graph.xml", cFrondXml.SaveDataToString());
     }
 
+    // A graph with knots and proxies on a stem: their counts, seeds, choices and the proxies' mesh rows.
+    CTreeDocument cKnotDocument;
+    CTreeModel& cKnotModel = cKnotDocument.GetModel();
+    CNode* pKnotBase = cKnotModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pKnotTrunk = CObjectManager::NewGenerator(&cKnotModel, pKnotBase);
+    CGenerator* pKnots = CObjectManager::NewGenerator(&cKnotModel, cKnotModel.GetNodeTemplate("Knot"));
+    CGenerator* pProxies = CObjectManager::NewGenerator(&cKnotModel, cKnotModel.GetNodeTemplate("Proxy"));
+    if (pKnotTrunk != nullptr && pKnots != nullptr && pProxies != nullptr)
+    {
+        pKnotTrunk->SetName("Stem");
+        pKnots->SetName("Knots");
+        pProxies->SetName("Proxies");
+        CObjectManager::NewLink(&cKnotModel, cKnotModel.GetTreeGenerator(), pKnotTrunk);
+        CObjectManager::NewLink(&cKnotModel, pKnotTrunk, pKnots);
+        CObjectManager::NewLink(&cKnotModel, pKnotTrunk, pProxies);
+        cKnotModel.EditProperty("Knots", "Segments:Slices", "12");
+        cKnotModel.EditProperty("Knots", "Outer:Noise:Seed", "77");
+        cKnotModel.EditProperty("Knots", "Inner:UV:Style", "0");
+        cKnotModel.EditProperty("Proxies", "Geometry:Spike height", "3");
+        OrlMasterXMLInterface cKnotXml;
+        cKnotDocument.InitializeXML(&cKnotXml);
+        cKnotDocument.SaveGeneratorGraph(&cKnotXml);
+        Seed("model_document", "knot-proxy-graph.xml", cKnotXml.SaveDataToString());
+    }
+
+    // A graph with a fin generator on a stem: its orientation and timing choices, its material row and a
+    // node with a mesh override ("AltOffset").
+    CTreeDocument cFinDocument;
+    CTreeModel& cFinModel = cFinDocument.GetModel();
+    CNode* pFinBase = cFinModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pFinStem = CObjectManager::NewGenerator(&cFinModel, pFinBase);
+    CGenerator* pFins = CObjectManager::NewGenerator(&cFinModel, cFinModel.GetNodeTemplate("Fin"));
+    if (pFinStem != nullptr && pFins != nullptr)
+    {
+        pFinStem->SetName("Stem");
+        pFins->SetName("Fins");
+        CObjectManager::NewLink(&cFinModel, cFinModel.GetTreeGenerator(), pFinStem);
+        CObjectManager::NewLink(&cFinModel, pFinStem, pFins);
+        cFinModel.EditProperty("Fins", "Orientation:Style", "3");
+        cFinModel.EditProperty("Fins", "Growth:Timing:Style", "1");
+        cFinModel.EditProperty("Fins", "Deformation:Fold", "0.5");
+        cFinModel.EditProperty("Fins", "Deformation:Curl", "-0.25");
+        bool bFinChanged = false;
+        cFinModel.ComputeNormal(bFinChanged);
+        for (CNode* pFin : pFins->GetNodes())
+        {
+            OrlVariant cMesh(ORL_INTEGER);
+            cMesh = 2;
+            pFin->SetAltOffsetValue(0, cMesh);
+            break;
+        }
+        OrlMasterXMLInterface cFinXml;
+        cFinDocument.InitializeXML(&cFinXml);
+        cFinDocument.SaveGeneratorGraph(&cFinXml);
+        Seed("model_document", "fin-graph.xml", cFinXml.SaveDataToString());
+    }
+
+    // A graph with a batched-leaf generator on a stem: its leaf types, seasons and wind weights.
+    CTreeDocument cBatchDocument;
+    CTreeModel& cBatchModel = cBatchDocument.GetModel();
+    CNode* pBatchBase = cBatchModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pBatchStem = CObjectManager::NewGenerator(&cBatchModel, pBatchBase);
+    CGenerator* pBatched =
+        CObjectManager::NewGenerator(&cBatchModel, cBatchModel.GetNodeTemplate("BatchedLeaf"));
+    if (pBatchStem != nullptr && pBatched != nullptr)
+    {
+        pBatchStem->SetName("Stem");
+        pBatched->SetName("Batched leaves");
+        CObjectManager::NewLink(&cBatchModel, cBatchModel.GetTreeGenerator(), pBatchStem);
+        CObjectManager::NewLink(&cBatchModel, pBatchStem, pBatched);
+        cBatchModel.EditProperty("Batched leaves", "Leaves:Size", "0.5");
+        cBatchModel.EditProperty("Batched leaves", "Wind:Legacy UE4/Tolva:Weight", "4");
+        cBatchModel.EditProperty("Batched leaves", "Season:Drop time", "0.5");
+        OrlMasterXMLInterface cBatchXml;
+        cBatchDocument.InitializeXML(&cBatchXml);
+        cBatchDocument.SaveGeneratorGraph(&cBatchXml);
+        Seed("model_document", "batched-leaf-graph.xml", cBatchXml.SaveDataToString());
+    }
+
+    // A graph with decals on a stem and mesh details on the decals: out-of-range styles and values,
+    // and anchor placements on a mesh.
+    CTreeDocument cDecalDocument;
+    CTreeModel& cDecalModel = cDecalDocument.GetModel();
+    CNode* pDecalBase = cDecalModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pDecalStem = CObjectManager::NewGenerator(&cDecalModel, pDecalBase);
+    CGenerator* pDecals = CObjectManager::NewGenerator(&cDecalModel, cDecalModel.GetNodeTemplate("Decal"));
+    CGenerator* pDetails =
+        CObjectManager::NewGenerator(&cDecalModel, cDecalModel.GetNodeTemplate("MeshDetail"));
+    if (pDecalStem != nullptr && pDecals != nullptr && pDetails != nullptr)
+    {
+        pDecalStem->SetName("Stem");
+        pDecals->SetName("Decals");
+        pDetails->SetName("Details");
+        CObjectManager::NewLink(&cDecalModel, cDecalModel.GetTreeGenerator(), pDecalStem);
+        CObjectManager::NewLink(&cDecalModel, pDecalStem, pDecals);
+        CObjectManager::NewLink(&cDecalModel, pDecals, pDetails);
+        cDecalModel.EditProperty("Decals", "Decal:Failures", "1");
+        cDecalModel.EditProperty("Decals", "Decal:Height:Amount", "0.5");
+        cDecalModel.EditProperty("Details", "Placement:Attach:Style", "3");
+        cDecalModel.EditProperty("Details", "Blend:Vertex:Style", "2");
+        cDecalModel.EditProperty("Details", "Blend:Vertex:Distance", "0.5");
+        OrlMasterXMLInterface cDecalXml;
+        cDecalDocument.InitializeXML(&cDecalXml);
+        cDecalDocument.SaveGeneratorGraph(&cDecalXml);
+        Seed("model_document", "decal-graph.xml", cDecalXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

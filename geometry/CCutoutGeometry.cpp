@@ -1,6 +1,7 @@
 #include "geometry/CCutoutGeometry.h"
 
 #include "framework/OrlImage.h"
+#include "framework/OrlVec3Comparator.h"
 #include "geometry/CTriangulate.h"
 
 #include <algorithm>
@@ -13,18 +14,6 @@
 namespace
 {
 constexpr int c_nAlphaThreshold = 10; // alpha above this is opaque
-
-struct OrlVec3Comparator
-{
-    bool operator()(const OrlVec3& a, const OrlVec3& b) const
-    {
-        if (a.x != b.x)
-            return a.x < b.x;
-        if (a.y != b.y)
-            return a.y < b.y;
-        return a.z < b.z;
-    }
-};
 
 // Read access to the alpha of an RGBA image in normalised coordinates.
 class CAlpha

@@ -7,6 +7,7 @@
 
 #include "geometry/CSkin.h"
 
+#include "framework/OrlVec3Comparator.h"
 #include "geometry/SkinParallel.h"
 
 #include <omp.h>
@@ -115,43 +116,6 @@ void ForEachVertexSum(const CSkin& cSkin, const TVertex& fnVertex)
         }
     }
 }
-
-// The exact order of positions, x first: numbers by value, NaN coordinates after every number and among
-// themselves by their bits, so that the map keeps a strict weak order.
-struct OrlVec3Comparator
-{
-    static int Compare(float fA, float fB)
-    {
-        const bool bNanA = std::isnan(fA);
-        const bool bNanB = std::isnan(fB);
-        if (!bNanA && !bNanB)
-        {
-            return fA < fB ? -1 : (fB < fA ? 1 : 0);
-        }
-        if (bNanA != bNanB)
-        {
-            return bNanA ? 1 : -1;
-        }
-        std::uint32_t uiA;
-        std::uint32_t uiB;
-        std::memcpy(&uiA, &fA, sizeof(uiA));
-        std::memcpy(&uiB, &fB, sizeof(uiB));
-        return uiA < uiB ? -1 : (uiB < uiA ? 1 : 0);
-    }
-
-    bool operator()(const OrlVec3& a, const OrlVec3& b) const
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            const int nOrder = Compare(a[i], b[i]);
-            if (nOrder != 0)
-            {
-                return nOrder < 0;
-            }
-        }
-        return false;
-    }
-};
 
 // The smoothing amount: below 1 not below 0; 1 or more, and NaN, are 1.
 float ClampedAmount(float fAmount)

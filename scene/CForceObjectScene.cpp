@@ -4,6 +4,7 @@
 // queries only read them and write their own records, so any number of workers may ask at once.
 
 #include "scene/CForceObjectGeometry.h"
+#include "scene/EmbreeRay.h"
 
 #include "assets/SMeshInfo.h"
 #include "framework/OrlConsole.h"
@@ -681,21 +682,7 @@ bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const
     {
         RTCIntersectContext sContext;
         rtcInitIntersectContext(&sContext);
-        RTCRayHit sRay;
-        sRay.ray.org_x = vecCurrent.x;
-        sRay.ray.org_y = vecCurrent.y;
-        sRay.ray.org_z = vecCurrent.z;
-        sRay.ray.dir_x = vecDirection.x;
-        sRay.ray.dir_y = vecDirection.y;
-        sRay.ray.dir_z = vecDirection.z;
-        sRay.ray.tnear = 0.0f;
-        sRay.ray.tfar = FLT_MAX;
-        sRay.ray.time = 0.0f;
-        sRay.ray.mask = ~0u;
-        sRay.ray.id = 0;
-        sRay.ray.flags = 0;
-        sRay.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-        sRay.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+        RTCRayHit sRay = MakeRayHit(vecCurrent, vecDirection, 0.0f, FLT_MAX);
         rtcIntersect1(hScene, &sContext, &sRay);
         if (sRay.hit.geomID == RTC_INVALID_GEOMETRY_ID)
             return false;

@@ -1,5 +1,7 @@
 #include "scene/CRayCast.h"
 
+#include "scene/EmbreeRay.h"
+
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/ClosestPointOnTriangle.h"
@@ -9,6 +11,7 @@
 
 #include <embree3/rtcore.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -304,18 +307,7 @@ bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const O
     const SScene* pScene = &sScene;
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
-    RTCRayHit sRayHit{};
-    sRayHit.ray.org_x = vecOrigin.x;
-    sRayHit.ray.org_y = vecOrigin.y;
-    sRayHit.ray.org_z = vecOrigin.z;
-    sRayHit.ray.dir_x = vecDirection.x;
-    sRayHit.ray.dir_y = vecDirection.y;
-    sRayHit.ray.dir_z = vecDirection.z;
-    sRayHit.ray.tnear = 0.0f;
-    sRayHit.ray.tfar = fMaxDistance;
-    sRayHit.ray.mask = 0xFFFFFFFFu;
-    sRayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-    sRayHit.hit.primID = RTC_INVALID_GEOMETRY_ID;
+    RTCRayHit sRayHit = MakeRayHit(vecOrigin, vecDirection, 0.0f, fMaxDistance);
     rtcIntersect1(pScene->m_hScene, &sContext, &sRayHit);
     if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID)
         return false;
@@ -395,6 +387,68 @@ bool CRayCast::Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& 
         }
     }
     return true;
+}
+
+void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pDirections, float fMaxDistance,
+                          SHit* asHits, bool* abHit) const
+{
+    for (int i = 0; i < nCount; ++i)
+        abHit[i] = false;
+    const SScene* pScene = nCount > 0 ? Scene() : nullptr;
+    if (pScene == nullptr)
+        return;
+    RTCIntersectContext sContext;
+    rtcInitIntersectContext(&sContext);
+    // Callers hand rays of neighbouring origins and like directions (a mesh's vertices along one axis).
+    sContext.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    // Each packet is cast alone: a ray's answer depends on its own lane only.
+    for (int nFirst = 0; nFirst < nCount; nFirst += 16)
+    {
+        const int nLanes = std::min(16, nCount - nFirst);
+        alignas(64) int aiMask[16] = {};
+        alignas(64) RTCRayHit16 sRays{};
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
+            sRays.hit.primID[nLane] = RTC_INVALID_GEOMETRY_ID;
+            if (nLane >= nLanes)
+                continue;
+            const OrlVec3& o = pOrigins[nFirst + nLane];
+            const OrlVec3& d = pDirections[nFirst + nLane];
+            const float fLength = d.LengthSquared();
+            if (!(fLength > 0.0f) || !std::isfinite(fLength))
+                continue;
+            aiMask[nLane] = -1;
+            sRays.ray.org_x[nLane] = o.x;
+            sRays.ray.org_y[nLane] = o.y;
+            sRays.ray.org_z[nLane] = o.z;
+            sRays.ray.dir_x[nLane] = d.x;
+            sRays.ray.dir_y[nLane] = d.y;
+            sRays.ray.dir_z[nLane] = d.z;
+            sRays.ray.tnear[nLane] = 0.0f;
+            sRays.ray.tfar[nLane] = fMaxDistance;
+            sRays.ray.mask[nLane] = 0xFFFFFFFFu;
+        }
+        rtcIntersect16(aiMask, pScene->m_hScene, &sContext, &sRays);
+        for (int nLane = 0; nLane < nLanes; ++nLane)
+        {
+            if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+                continue;
+            const int nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
+            if (!CornersLive(*pScene, nTriangle))
+                continue;
+            SHit& sHit = asHits[nFirst + nLane];
+            const float t = sRays.ray.tfar[nLane];
+            sHit.m_fDistance = t;
+            sHit.m_nTriangle = nTriangle;
+            sHit.m_nIndex = nTriangle * 3;
+            sHit.m_fU = sRays.hit.u[nLane];
+            sHit.m_fV = sRays.hit.v[nLane];
+            sHit.m_vecPoint = pOrigins[nFirst + nLane] + pDirections[nFirst + nLane] * t;
+            sHit.m_vecNormal = OrlVec3(sRays.hit.Ng_x[nLane], sRays.hit.Ng_y[nLane], sRays.hit.Ng_z[nLane]);
+            abHit[nFirst + nLane] = true;
+        }
+    }
 }
 
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,

@@ -73,6 +73,12 @@ public:
     // without Update) is no hit.
     bool CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
                      CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
+    // nCount rays at once, in Embree packets of sixteen, each answered as Cast answers it alone: abHit[i]
+    // tells whether ray i (origin pOrigins[i], direction pDirections[i]) hit, and asHits[i] then holds
+    // its record (untouched otherwise). A ray whose direction is zero or not finite is no ray: it misses.
+    // The answers do not depend on how the caller's rays are grouped into calls.
+    void CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pDirections, float fMaxDistance,
+                    SHit* asHits, bool* abHit) const;
     // Sixteen weld rays at once (Embree's 16-ray packet): every lane whose aiValid entry is not zero is
     // cast; a lane that hits writes, as CastForWeld does, the vertex at position ray id of pVertices and,
     // when pExtras is given, the extra record at that position (a position outside a vector writes

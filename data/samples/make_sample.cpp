@@ -7,8 +7,13 @@
 // Prints the generator report of each computed model.
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
-// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]. The shipped documents were made with it; run
+// The fourth, decal_tree.dvm, is written by DecalSample.cpp from the first.
+// Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]], or
+// make_sample --<kind> <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf:
+// BatchedLeafSample.cpp, --knot: KnotSample.cpp). The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
+
+#include "data/samples/SampleTree.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -30,6 +35,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The batched-leaf sample (BatchedLeafSample.cpp).
+bool WriteBatchedLeafSample(const std::string& strPath);
+// DecalSample.cpp.
+bool WriteDecalTree(const std::string& strSampleTree, const std::string& strPath);
 
 namespace
 {
@@ -83,22 +93,6 @@ void MakeLeafLevel(SMeshInfo::SLod& sLod, const std::vector<int>& vRows)
     sLod.m_strFilename = "";
 }
 
-// Services that also make the curve columns of material tables (their weights), as the program does.
-class CTableServices : public OrlSysApp
-{
-public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool /*bSaved*/) override
-    {
-        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        if (pGenerator == nullptr || eType != ORL_CURVE)
-        {
-            return nullptr;
-        }
-        return pGenerator->CreateCurveColumn(strName);
-    }
-};
-
 // The sample leaf as an embedded mesh of the model's library; its id.
 int AddSampleLeaf(CTreeModel& cModel)
 {
@@ -113,31 +107,6 @@ int AddSampleLeaf(CTreeModel& cModel)
     MakeLeafLevel(sMesh.m_vLods[2], {1, 2, 1});
     cAssets.LoadMesh(&sMesh, -1);
     return sMesh.m_nId;
-}
-
-// The sample tree in the model: an upright trunk (on the ground a start angle of one half stands straight
-// up) carrying eight branches that leave it at about 55 degrees. The branches' generator, null when the
-// generators cannot be made.
-CGenerator* AddSampleTree(CTreeModel& cModel)
-{
-    CNode* pBranchTemplate = cModel.GetNodeTemplate("Branch");
-    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
-    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
-    if (pTrunk == nullptr || pBranches == nullptr ||
-        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-        CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr)
-    {
-        return nullptr;
-    }
-    pTrunk->SetName("Trunk");
-    pBranches->SetName("Branches");
-    if (!cModel.EditProperty("Trunk", "Spine:Orientation:Start angle", "0.5") ||
-        !cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
-        !cModel.EditProperty("Branches", "Generation:Frequency", "8"))
-    {
-        return nullptr;
-    }
-    return pBranches;
 }
 
 bool WriteCapTreeWith(const std::string& strPath);
@@ -205,12 +174,43 @@ bool WriteCapTreeWith(const std::string& strPath)
 }
 } // namespace
 
+int WriteKnotSample(int argc, char** argv);
+
+// The sample tree in the model: an upright trunk (on the ground a start angle of one half stands straight
+// up) carrying eight branches that leave it at about 55 degrees. The branches' generator, null when the
+// generators cannot be made.
+CGenerator* AddSampleTree(CTreeModel& cModel)
+{
+    CNode* pBranchTemplate = cModel.GetNodeTemplate("Branch");
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranchTemplate);
+    if (pTrunk == nullptr || pBranches == nullptr ||
+        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
+        CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr)
+    {
+        return nullptr;
+    }
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    if (!cModel.EditProperty("Trunk", "Spine:Orientation:Start angle", "0.5") ||
+        !cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
+        !cModel.EditProperty("Branches", "Generation:Frequency", "8"))
+    {
+        return nullptr;
+    }
+    return pBranches;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4)
+    if (argc > 1 && std::string(argv[1]) == "--knot")
+        return WriteKnotSample(argc, argv);
+    if (argc < 2 || argc > 5)
     {
-        std::fprintf(stderr, "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]]\n",
-                     argc > 0 ? argv[0] : "make_sample");
+        std::fprintf(
+            stderr,
+            "usage: %s <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]]\n",
+            argc > 0 ? argv[0] : "make_sample");
         return 1;
     }
     QCoreApplication cApplication(argc, argv);
@@ -219,6 +219,14 @@ int main(int argc, char** argv)
     OrlSysApp::m_pOrlSysApp = &cServices;
     RegisterGenerationModes();
     RegisterGeneratorKinds();
+    if (argc == 3 && std::string(argv[1]) == "--fin")
+    {
+        return WriteFinTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--batched-leaf")
+    {
+        return WriteBatchedLeafSample(argv[2]) ? 0 : 1;
+    }
 
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();
@@ -245,6 +253,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc > 3 && !WriteCapTree(argv[3]))
+    {
+        return 1;
+    }
+    if (argc > 4 && !WriteDecalTree(strPath, argv[4]))
     {
         return 1;
     }

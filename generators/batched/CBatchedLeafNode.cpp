@@ -1,5 +1,15 @@
 #include "generators/batched/CBatchedLeafNode.h"
 
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+
+#include <algorithm>
+#include <cmath>
+
 ORL_GUID CBatchedLeafNode::ClassId()
 {
     return ORL_GUID{0x6C8E8170u, 0x9CE2u, 0x4389u, {0xBA, 0xD4, 0xD7, 0x31, 0x3A, 0x3D, 0xA3, 0xA8}};
@@ -7,7 +17,7 @@ ORL_GUID CBatchedLeafNode::ClassId()
 
 ORL_GUID CBatchedLeafNode::GeneratorGuid()
 {
-    return ORL_GUID{0x6C8E8170u, 0x9CE2u, 0x4389u, {0xBA, 0xD4, 0xD7, 0x31, 0x3A, 0x3D, 0xA3, 0xA8}};
+    return ClassId();
 }
 
 const char* CBatchedLeafNode::TypeName()
@@ -18,4 +28,160 @@ const char* CBatchedLeafNode::TypeName()
 std::string CBatchedLeafNode::GetGeneratorName() const
 {
     return "Batched leaf";
+}
+
+CBatchedLeafNode::CBatchedLeafNode() = default;
+
+CBatchedLeafNode::~CBatchedLeafNode() = default;
+
+const dvkind::SMeshKindTraits& CBatchedLeafNode::MeshTraits()
+{
+    static const dvkind::SLightmapReset c_asResets[] = {{REC_LIGHTMAP_WEIGHT, 0.0f}};
+    static const dvkind::SMeshKindTraits c_sTraits = {{0.1882353f, 0.62352943f, 0.38431373f, 1.0f},
+                                                      "/../app_data/generator_leaf_batch.tga",
+                                                      0,
+                                                      "Leaves:Type",
+                                                      c_asResets,
+                                                      1,
+                                                      false,
+                                                      false};
+    return c_sTraits;
+}
+
+bool CBatchedLeafNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
+                                          OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
+                                          OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
+                                          float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
+                                          unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
+                                          bool /*bFlag*/)
+{
+    return true;
+}
+
+bool CBatchedLeafNode::IsValid(bool bCheckAncestors)
+{
+    if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
+        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+    {
+        return false;
+    }
+    if (bCheckAncestors)
+    {
+        for (CNode* pAncestor = GetNodeParent(); pAncestor != nullptr; pAncestor = pAncestor->GetNodeParent())
+        {
+            if (!pAncestor->IsValidAncestor())
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CBatchedLeafNode::CanBeKnockedOutByCollision()
+{
+    const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
+    return nStyle == 0 || nStyle == 1;
+}
+
+CSplineProperty* CBatchedLeafNode::Curve(int nRecord) const
+{
+    if (m_pGenerator == nullptr || nRecord < 0 || nRecord >= NUM_RECORDS)
+    {
+        return nullptr;
+    }
+    if (m_bCurvesTaken)
+    {
+        return m_apCurves[nRecord];
+    }
+    return dynamic_cast<CSplineProperty*>(
+        m_pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+}
+
+void CBatchedLeafNode::TakeCurves()
+{
+    m_bCurvesTaken = false;
+    for (int nRecord = 0; nRecord < NUM_RECORDS; ++nRecord)
+    {
+        m_apCurves[nRecord] = Curve(nRecord);
+    }
+    m_bCurvesTaken = m_pGenerator != nullptr;
+}
+
+float CBatchedLeafNode::EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle,
+                                               CNode* pParent, CSplineProperty* pProperty) const
+{
+    CSplineProperty* pCurve = pProperty != nullptr ? pProperty : Curve(nRecord);
+    if (pCurve == nullptr)
+    {
+        // A record without a curve: the node's value of it.
+        if (nRecord < 0 || nRecord >= NUM_RECORDS)
+        {
+            return 0.0f;
+        }
+        const SPropertyRec& sRec = KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)];
+        return sRec.m_eDataType == ORL_REAL ? RecordFloat(nRecord) : static_cast<float>(RecordInt(nRecord));
+    }
+    if (!pCurve->m_bParentCurve || pParent == nullptr)
+    {
+        return pCurve->m_fValue;
+    }
+    float f = 1.0f;
+    const int nLevels = pCurve->GetNumParentSplines();
+    if (nLevels > 0)
+    {
+        if (OrlBezierSpline* pFirst = pCurve->GetParentSpline(0))
+        {
+            f *= pFirst->Evaluate(fPercent);
+        }
+        CNode* pNode = pParent;
+        for (int k = 1; k < nLevels && pNode != nullptr; ++k)
+        {
+            if (OrlBezierSpline* pLevel = pCurve->GetParentSpline(k))
+            {
+                f *= pLevel->Evaluate(pNode->GetRelativeStartPercent());
+            }
+            pNode = pNode->GetNodeParent();
+        }
+    }
+    const float fSeed = m_pGenerator != nullptr ? static_cast<float>(m_pGenerator->GetSeedValue(0)) : 0.0f;
+    const float fOffset = static_cast<float>(pParent->GetCumulativeSeedId()) / 1000.0f +
+                          static_cast<float>(nRecord) + fSeed / 1000.0f;
+    return pCurve->EvaluateParentValue(f, fPercent, fAngle, fOffset, pRandom, nullptr);
+}
+
+OrlVec3 CBatchedLeafNode::ComputeAnatomicalAnchor(int nLevels, float fOffset, CNode* pNode, int nAnchorIndex)
+{
+    const OrlVec3 vecOrigin(0.0f, 0.0f, 0.0f);
+    if (pNode == nullptr)
+    {
+        return vecOrigin;
+    }
+    float p = pNode->GetAbsoluteStartPercent();
+    for (int i = 0; i < nLevels; ++i)
+    {
+        CNode* pParent = pNode->GetNodeParent();
+        if (pParent == nullptr)
+        {
+            break;
+        }
+        p = pNode->GetAbsoluteStartPercent();
+        pNode = pParent;
+    }
+    if (!(pNode->GetSize() > 0.0f))
+    {
+        return vecOrigin;
+    }
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matAttachment(true);
+    float fStart = 0.0f;
+    float fLimit = 0.0f;
+    if (!pNode->ComputeAnchorPoint(std::min(1.0f, std::max(0.0f, fOffset + p)), 0.0f, nAnchorIndex,
+                                   vecPosition, matFrame, matAttachment, fStart, fLimit, nullptr, 0,
+                                   m_pGenerator, true))
+    {
+        return vecOrigin;
+    }
+    return vecPosition;
 }

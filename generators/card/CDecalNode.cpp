@@ -1,5 +1,43 @@
 #include "generators/card/CDecalNode.h"
 
+#include "generators/kind/SKindRecordRow.h"
+#include "generators/kind/SurfaceMeshes.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <cstddef>
+
+namespace
+{
+using namespace dvkind;
+
+const SKindRecordRow c_aRows[] = {DV_DECAL_RECORDS(DV_KIND_RECORD_ROW)};
+
+// The mesh and its scale, the decal's placement on the surface, its failures, material and levels.
+constexpr int c_anPropertyOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 10, 11};
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CDecalNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CDecalNode::NUM_RECORDS,
+              "every record shown");
+static_assert(IsPermutation(c_anPropertyOrder, CDecalNode::NUM_RECORDS), "each record shown once");
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
+
 ORL_GUID CDecalNode::ClassId()
 {
     return ORL_GUID{0xA350DF68u, 0xA863u, 0x46DBu, {0x80, 0x25, 0x26, 0x25, 0x98, 0x5F, 0x24, 0x49}};
@@ -13,4 +51,162 @@ ORL_GUID CDecalNode::GeneratorGuid()
 const char* CDecalNode::TypeName()
 {
     return "Decal";
+}
+
+const dvkind::SMeshKindTraits& CDecalNode::MeshTraits()
+{
+    static const dvkind::SMeshKindTraits s_sTraits = {
+        {171.0f / 255.0f, 136.0f / 255.0f, 13.0f / 255.0f, 1.0f},
+        "/../app_data/generator_decal_node.tga",
+        1,
+        "Leaves:Type",
+        nullptr,
+        0,
+        false,
+        true};
+    return s_sTraits;
+}
+
+const dvkind::SKindRecordRow* CDecalNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CDecalNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                    const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == NUM_RECORDS)
+    {
+        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(
+        strNodeName,
+        "DecalNode template does not have matching property order and property record vectors.\n");
+    return false;
+}
+
+void CDecalNode::FillKindTables(SNodeKindTables& sTables)
+{
+    dvkind::FillTables(sTables, {"Random Seeds:Geometry", "Random Seeds:LOD"}, c_aRows);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
+}
+
+// --- Construction and levels -----------------------------------------------------------------------------
+
+CDecalNode::CDecalNode() = default;
+
+CDecalNode::~CDecalNode() = default;
+
+CDecalNode::SLod* CDecalNode::GetLod(int nLod)
+{
+    if (nLod == 0)
+    {
+        return &m_sLod;
+    }
+    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
+    {
+        return nullptr;
+    }
+    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
+}
+
+const SMeshInfo* CDecalNode::Mesh() const
+{
+    return dvkind::SurfaceMesh(*this, m_nMesh);
+}
+
+int CDecalNode::GetMeshIndex(const SMeshInfo* pMesh, float fX) const
+{
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    return dvkind::ChooseSurfaceMeshLevel(pMesh, bTopologicalLeaf,
+                                          dvkind::SurfaceMeshResolution(*this, REC_RESOLUTION),
+                                          RecordInt(REC_MESH_LOD_OFFSET), fX);
+}
+
+float CDecalNode::MeshIndexValue(float fX) const
+{
+    return RecordProfile(REC_LOD_MESH_INDEX, fX);
+}
+
+void CDecalNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyList& /*vProperties*/)
+{
+    // Read by every decal of the generator on the workers: made here, before any of them computes.
+    dvkind::MakeResolutionCurve(pGenerator, REC_RESOLUTION);
+}
+
+// --- Simple answers ------------------------------------------------------------------------------------
+
+float CDecalNode::GetLodWeight()
+{
+    return RecordFloat(REC_LOD_WEIGHT);
+}
+
+float CDecalNode::GetArea()
+{
+    const float fHalf = 0.5f * m_fSize;
+    return 3.1415927f * fHalf * fHalf;
+}
+
+// --- Editing and the property bar ----------------------------------------------------------------------
+
+std::string CDecalNode::GetEditSkinName(int nIndex)
+{
+    return nIndex == 0 ? "Main" : "Error";
+}
+
+CSkin* CDecalNode::GetEditSkin(int nIndex, int nLod)
+{
+    SLod* pLod = nIndex == 0 ? GetLod(nLod) : nullptr;
+    return pLod != nullptr ? &pLod->m_cSkin : nullptr;
+}
+
+void CDecalNode::Load(OrlXMLInterface* pXml)
+{
+    CNode::Load(pXml);
+    MarkFrameAsDirty();
+}
+
+bool CDecalNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
+}
+
+bool CDecalNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
+}
+
+void CDecalNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                 const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    vGroups.clear();
+    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
+    {
+        SFilterGroup sGroup;
+        sGroup.m_strLabel = szLabel;
+        sGroup.m_strFilter = szFilter;
+        vGroups.push_back(sGroup);
+    };
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
+    {
+        Add("Gen", "Generation:");
+    }
+    Add("Mesh", "Mesh:|Decal:");
+    Add("Decal", "Decal:");
+    Add("Material", "Material:");
+    Add("LOD", "Dynamic LOD:");
+}
+
+void CDecalNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                          const OrlCameraDescription* pCamera)
+{
+    // The node base's handles; the decal has none of its own.
+    CNode::AppendManipulatorHandles(vHandles, pCamera);
 }

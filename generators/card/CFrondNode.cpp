@@ -1,6 +1,5 @@
 #include "generators/card/CFrondNode.h"
 
-#include "framework/OrlVariant.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <cstddef>
@@ -144,15 +143,10 @@ bool CFrondNode::CanBeKnockedOutByCollision()
 
 void CFrondNode::Save(OrlXMLInterface* pXml)
 {
-    CNode::Save(pXml);
-    dvkind::SaveAltOffset(pXml, GetAltOffsetValue(0));
+    SaveWithAltOffset(pXml);
 }
 
 void CFrondNode::Load(OrlXMLInterface* pXml)
 {
-    CNode::Load(pXml);
-    OrlVariant cValue(ORL_INTEGER);
-    cValue = dvkind::LoadAltOffset(pXml);
-    SetAltOffsetValue(0, cValue);
-    MarkFrameAsDirty();
+    LoadWithAltOffset(pXml);
 }

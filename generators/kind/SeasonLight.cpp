@@ -2,6 +2,7 @@
 
 #include "model/generator/CForceGroup.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
 
 #include "scene/CForceObject.h"
 
@@ -48,5 +49,55 @@ float SeasonLightOffset(const CGenerator* pGenerator, const OrlVec3& vecPosition
         fLargest = std::max(fLargest, (vecUnit.Dot(d) + 1.0f) * 0.5f * m);
     }
     return fLargest;
+}
+
+OrlVec3 AnatomicalAnchor(CNode& cNode, int nLevels, float fStartPercent, float fOffset)
+{
+    const OrlVec3 vecNone(0.0f, 0.0f, 0.0f);
+    if (cNode.m_fStartDistance == 0.0f)
+    {
+        return vecNone;
+    }
+    float p = fStartPercent;
+    CNode* pCurrent = &cNode;
+    for (int i = 0; i < nLevels; ++i)
+    {
+        CNode* pParent = pCurrent->GetNodeParent();
+        if (pParent == nullptr)
+        {
+            break;
+        }
+        p = pCurrent->GetAbsoluteStartPercent();
+        pCurrent = pParent;
+    }
+    if (!(pCurrent->GetSize() > 0.0f))
+    {
+        return vecNone;
+    }
+    OrlVec3 vecPoint(0.0f, 0.0f, 0.0f);
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matBase(true);
+    float fDistance = 0.0f;
+    float fLimit = 0.0f;
+    if (pCurrent->ComputeAnchorPoint(std::clamp(fOffset + p, 0.0f, 1.0f), 0.0f, cNode.m_nAnchorIndex,
+                                     vecPoint, matFrame, matBase, fDistance, fLimit, nullptr,
+                                     cNode.m_uiSeedId, cNode.m_pGenerator, true))
+    {
+        return vecPoint;
+    }
+    return vecNone;
+}
+
+float NodeSeasonLightOffset(CNode& cNode, float fStartPercent)
+{
+    return SeasonLightOffset(
+        cNode.m_pGenerator, cNode.m_vecStartPosition,
+        [&cNode, fStartPercent]()
+        {
+            const int nLevels = cNode.m_pGenerator != nullptr ? cNode.m_pGenerator->GetLevel() / 2 : 0;
+            OrlVec3 d = cNode.m_vecStartPosition - AnatomicalAnchor(cNode, nLevels, fStartPercent, 0.0f);
+            d.Normalize();
+            return d;
+        });
 }
 } // namespace dvkind

@@ -9,9 +9,19 @@
 #include <functional>
 
 class CGenerator;
+class CNode;
 
 namespace dvkind
 {
 float SeasonLightOffset(const CGenerator* pGenerator, const OrlVec3& vecPosition,
                         const std::function<OrlVec3()>& fnDirection);
+
+// The point on the ancestor nLevels up (fewer at the top) where the node's line of ancestors leaves it,
+// moved by fOffset along it: the ancestor's anchor at the start percent of the node just below it (the
+// node's own fStartPercent when nLevels is 0). (0, 0, 0) for a node the parent gave no start distance, an
+// ancestor of no size or an anchor the ancestor refuses.
+OrlVec3 AnatomicalAnchor(CNode& cNode, int nLevels, float fStartPercent, float fOffset);
+// The season-light share of a leaf-like node's season offset: its direction runs from the anatomical
+// anchor half its generator's levels up to its start position.
+float NodeSeasonLightOffset(CNode& cNode, float fStartPercent);
 } // namespace dvkind

@@ -8,6 +8,7 @@
 #include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
@@ -185,17 +186,38 @@ void FinishChangedRecords(CNode& cNode, const SRecordChanges& sChanges)
     }
 }
 
-void SaveAltOffset(OrlXMLInterface* pXml, int nValue)
+void WriteAltOffset(OrlXMLInterface* pXml, int nOffset)
 {
-    if (pXml != nullptr && nValue != 0)
+    if (pXml != nullptr && nOffset != 0)
     {
-        pXml->WriteInt("AltOffset", nValue);
+        pXml->WriteInt("AltOffset", nOffset);
     }
 }
 
-int LoadAltOffset(OrlXMLInterface* pXml)
+OrlVariant ReadAltOffset(OrlXMLInterface* pXml)
 {
-    return pXml != nullptr ? pXml->ReadInt("AltOffset", 0) : 0;
+    OrlVariant cValue(ORL_INTEGER);
+    cValue = pXml != nullptr ? pXml->ReadInt("AltOffset", 0) : 0;
+    return cValue;
+}
+
+bool FlipChoice(const COffsetProperty& cFlip, const std::vector<SEdit>& vEdits, bool bGeneratorFlips,
+                unsigned int uiSeedId)
+{
+    if (!cFlip.IsGenerated())
+    {
+        const int nRaw = cFlip.GetRawPropertyValueAsInt(vEdits);
+        if (nRaw == 1 || nRaw == 2)
+        {
+            return nRaw == 1;
+        }
+    }
+    else if (!bGeneratorFlips)
+    {
+        return false;
+    }
+    CRandom cRandom(uiSeedId * 11u);
+    return cRandom.GetNext() < 0.5f;
 }
 
 void BindMeshKindIcon(const char* szFile)

@@ -1,5 +1,5 @@
 #pragma once
-// TMeshNodeKind<Kind, N>: the family of the mesh-based node kinds (branch mesh, cap, knot, leaf mesh,
+// TMeshNodeKind<Kind, N>: the family of the mesh-based node kinds (branch mesh, cap, fin, knot, leaf mesh,
 // proxy), between the record layer and the kind. The kinds answer the same operations the same way, each
 // from its row of settings (SMeshKindTraits): the icon's background colour and texture, the alternate
 // values of their asset records, the copy of a material table between generators, the reset of their
@@ -78,11 +78,15 @@ void ReportGeneratorCollections(const CNode& cNode, std::set<int>& setCollection
 void ReactToChangedRecord(CNode& cNode, const SPropertyRec& sRec);
 // What Calculate does after the loop: the interface refresh, and the bar redraw for a selected node.
 void FinishChangedRecords(CNode& cNode, const SRecordChanges& sChanges);
-// The node's own mesh choice (alternate offset value nValue of slot 0) as the element "AltOffset", written
-// only when it is not 0 (the generator's mesh applies).
-void SaveAltOffset(OrlXMLInterface* pXml, int nValue);
-// The element "AltOffset", 0 when the document has none.
-int LoadAltOffset(OrlXMLInterface* pXml);
+// The node's own mesh choice in its document element: "AltOffset", written only when it is not 0 (the
+// generator's mesh applies), read as 0 when absent.
+void WriteAltOffset(OrlXMLInterface* pXml, int nOffset);
+// Whether a node is mirrored by its flip record: the node's own choice (1 mirrored, 2 not), else, when the
+// generator's value (bGeneratorFlips) asks for it or the choice is another number, a draw of the node's
+// seed (uiSeedId × 11) below one half.
+bool FlipChoice(const COffsetProperty& cFlip, const std::vector<SEdit>& vEdits, bool bGeneratorFlips,
+                unsigned int uiSeedId);
+OrlVariant ReadAltOffset(OrlXMLInterface* pXml);
 } // namespace dvkind
 
 template <class Kind, int N>
@@ -178,6 +182,23 @@ public:
 
 protected:
     TMeshNodeKind() = default;
+
+    // The node base's element, then the node's own mesh choice (alternate 0) as "AltOffset".
+    void SaveWithAltOffset(OrlXMLInterface* pXml)
+    {
+        CNode::Save(pXml);
+        dvkind::WriteAltOffset(pXml, GetAltOffsetValue(0));
+    }
+    // The node base's element and the node's own mesh choice; the frame is computed again.
+    void LoadWithAltOffset(OrlXMLInterface* pXml)
+    {
+        CNode::Load(pXml);
+        if (pXml != nullptr)
+        {
+            SetAltOffsetValue(0, dvkind::ReadAltOffset(pXml));
+        }
+        this->MarkFrameAsDirty();
+    }
 
 private:
     static bool HasAltValue(int nIndex) { return nIndex >= 0 && nIndex < Kind::MeshTraits().m_nAltValues; }

@@ -3,8 +3,33 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 
+#include <cstddef>
+
 namespace dvkind
 {
+namespace
+{
+bool SameControlPoints(const OrlBezierSpline& a, const OrlBezierSpline& b)
+{
+    const auto& va = a.GetControlPoints();
+    const auto& vb = b.GetControlPoints();
+    if (va.size() != vb.size())
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < va.size(); ++i)
+    {
+        if (!(va[i].m_vecPos.x == vb[i].m_vecPos.x && va[i].m_vecPos.y == vb[i].m_vecPos.y &&
+              va[i].m_vecTangent.x == vb[i].m_vecTangent.x && va[i].m_vecTangent.y == vb[i].m_vecTangent.y &&
+              va[i].m_fLength == vb[i].m_fLength))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 OrlBezierSpline* ProfileOf(CSplineProperty& cCurve)
 {
     OrlBezierSpline* pProfile = cCurve.GetProfileSpline();
@@ -48,20 +73,24 @@ void SetProfilePreset(CSplineProperty* pCurve, OrlBezierSpline::EPreset ePreset)
     {
         return;
     }
-    if (OrlBezierSpline* pProfile = ProfileOf(*pCurve))
-    {
-        pProfile->SelectPreset(ePreset);
-        pCurve->MarkAsDirty();
-    }
+    OrlBezierSpline cPreset;
+    cPreset.SelectPreset(ePreset);
+    SetProfile(pCurve, cPreset);
 }
 
 void SetProfile(CSplineProperty* pCurve, const OrlBezierSpline& cProfile)
 {
-    if (pCurve != nullptr)
+    if (pCurve == nullptr)
     {
-        pCurve->SetProfileSpline(cProfile);
-        pCurve->MarkAsDirty();
+        return;
     }
+    const OrlBezierSpline* pProfile = pCurve->GetProfileSpline();
+    if (pProfile != nullptr && SameControlPoints(*pProfile, cProfile))
+    {
+        return;
+    }
+    pCurve->SetProfileSpline(cProfile);
+    pCurve->MarkAsDirty();
 }
 
 void ResetParentCurvesToMax(CSplineProperty* pCurve)

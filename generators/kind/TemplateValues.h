@@ -16,9 +16,9 @@ OrlBezierSpline* ProfileOf(CSplineProperty& cCurve);
 void SetValues(CSplineProperty* pCurve, float fValue, float fVariance);
 // The value, keeping the variance.
 void SetValue(CSplineProperty* pCurve, float fValue);
-// The profile curve set to a preset (always marks the property changed).
+// The profile curve set to a preset; marked changed only when its control points change.
 void SetProfilePreset(CSplineProperty* pCurve, OrlBezierSpline::EPreset ePreset);
-// The profile curve replaced by a copy of cProfile.
+// The profile curve replaced by a copy of cProfile; marked changed only when its control points change.
 void SetProfile(CSplineProperty* pCurve, const OrlBezierSpline& cProfile);
 // The parent curves reset to one level with the preset "Max": the parent's growth does not scale it.
 void ResetParentCurvesToMax(CSplineProperty* pCurve);

@@ -52,16 +52,7 @@ void CLeafMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotC
 {
     // The generator empties its buffers before it refills them, so a leaf contributes on every fill it is
     // asked for (as the branch does); m_bBuffersFilled only records that it did.
-    if (!m_bHierarchyValid.load() || m_bCulled.load() || m_bPruned.load() || m_bDeleted.load() ||
-        m_bFrameDirty.load() || m_bSkinDirty.load())
-    {
-        return;
-    }
-    if (!IsInBufferSlot(nSlot, nSlotCount))
-    {
-        return;
-    }
-    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
     {
         return;
     }

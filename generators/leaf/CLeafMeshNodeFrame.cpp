@@ -103,31 +103,7 @@ void CLeafMeshNode::ComputeFrame()
 
 bool CLeafMeshNode::IsFlipped()
 {
-    const COffsetProperty& cFlip = m_acOffsetProperties[REC_FLIP];
-    bool bRandom = false;
-    if (!cFlip.IsGenerated())
-    {
-        const int nRaw = cFlip.GetRawPropertyValueAsInt(m_vEdits);
-        if (nRaw == 1)
-        {
-            return true;
-        }
-        if (nRaw == 2)
-        {
-            return false;
-        }
-        bRandom = true;
-    }
-    else
-    {
-        bRandom = RecordBool(REC_FLIP);
-    }
-    if (!bRandom)
-    {
-        return false;
-    }
-    CRandom cRandom(m_uiSeedId * 11u);
-    return cRandom.GetNext() < 0.5f;
+    return dvkind::FlipChoice(m_acOffsetProperties[REC_FLIP], m_vEdits, RecordBool(REC_FLIP), m_uiSeedId);
 }
 
 bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPercent, OrlVec3& vecUp)

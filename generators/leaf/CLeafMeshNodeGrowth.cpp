@@ -352,16 +352,8 @@ void CLeafMeshNode::GrowthWizard(const PropertyList& vProperties, bool bInPlace,
 float CLeafMeshNode::GetSeasonPercent(bool& bDropped, bool& bGone)
 {
     float fOffset = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset();
-    fOffset += dvkind::SeasonLightOffset(m_pGenerator, m_vecStartPosition,
-                                         [this]()
-                                         {
-                                             const int nLevels =
-                                                 m_pGenerator != nullptr ? m_pGenerator->GetLevel() / 2 : 0;
-                                             OrlVec3 d =
-                                                 m_vecStartPosition - ComputeAnatomicalAnchor(nLevels, 0.0f);
-                                             d.Normalize();
-                                             return d;
-                                         });
+    fOffset +=
+        dvkind::NodeSeasonLightOffset(*this, m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION));
     const CTreeModel* pModel = GetModel();
     const float fSeason = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     const bool bShowDropped = pModel != nullptr && pModel->GetTimelineData().m_bSeasonShowDroppedLeaves;
@@ -377,37 +369,6 @@ float CLeafMeshNode::GetSeasonPercent(bool& bDropped, bool& bGone)
 
 OrlVec3 CLeafMeshNode::ComputeAnatomicalAnchor(int nLevels, float fOffset)
 {
-    const OrlVec3 vecNone(0.0f, 0.0f, 0.0f);
-    if (m_fStartDistance == 0.0f)
-    {
-        return vecNone;
-    }
-    float p = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
-    CNode* pCurrent = this;
-    for (int i = 0; i < nLevels; ++i)
-    {
-        CNode* pParent = pCurrent->GetNodeParent();
-        if (pParent == nullptr)
-        {
-            break;
-        }
-        p = pCurrent->GetAbsoluteStartPercent();
-        pCurrent = pParent;
-    }
-    if (!(pCurrent->GetSize() > 0.0f))
-    {
-        return vecNone;
-    }
-    OrlVec3 vecPoint(0.0f, 0.0f, 0.0f);
-    OrlMatrix3 matFrame(true);
-    OrlMatrix3 matBase(true);
-    float fDistance = 0.0f;
-    float fScale = 0.0f;
-    if (pCurrent->ComputeAnchorPoint(std::clamp(fOffset + p, 0.0f, 1.0f), 0.0f, m_nAnchorIndex, vecPoint,
-                                     matFrame, matBase, fDistance, fScale, nullptr, m_uiSeedId, m_pGenerator,
-                                     true))
-    {
-        return vecPoint;
-    }
-    return vecNone;
+    return dvkind::AnatomicalAnchor(*this, nLevels,
+                                    m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION), fOffset);
 }

@@ -232,15 +232,10 @@ bool CLeafMeshNode::ForceNodeSaves() const
 
 void CLeafMeshNode::Save(OrlXMLInterface* pXml)
 {
-    CNode::Save(pXml);
-    dvkind::SaveAltOffset(pXml, GetAltOffsetValue(0));
+    SaveWithAltOffset(pXml);
 }
 
 void CLeafMeshNode::Load(OrlXMLInterface* pXml)
 {
-    CNode::Load(pXml);
-    OrlVariant cValue(ORL_INTEGER);
-    cValue = dvkind::LoadAltOffset(pXml);
-    SetAltOffsetValue(0, cValue);
-    MarkFrameAsDirty();
+    LoadWithAltOffset(pXml);
 }

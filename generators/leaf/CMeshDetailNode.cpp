@@ -1,5 +1,43 @@
 #include "generators/leaf/CMeshDetailNode.h"
 
+#include "generators/kind/SKindRecordRow.h"
+#include "generators/kind/SurfaceMeshes.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <cstddef>
+
+namespace
+{
+using namespace dvkind;
+
+const SKindRecordRow c_aRows[] = {DV_MESH_DETAIL_RECORDS(DV_KIND_RECORD_ROW)};
+
+// The mesh and its scale, the placement and attachment, the blending, the material and the levels.
+constexpr int c_anPropertyOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 17, 18, 15, 16, 19, 11, 12, 13};
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CMeshDetailNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CMeshDetailNode::NUM_RECORDS,
+              "every record shown");
+static_assert(IsPermutation(c_anPropertyOrder, CMeshDetailNode::NUM_RECORDS), "each record shown once");
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
+
 ORL_GUID CMeshDetailNode::ClassId()
 {
     return ORL_GUID{0x19C1D34Bu, 0x1374u, 0x49ADu, {0xAB, 0x35, 0x5C, 0xE7, 0x9B, 0x15, 0x02, 0xB6}};
@@ -18,4 +56,150 @@ const char* CMeshDetailNode::TypeName()
 std::string CMeshDetailNode::GetGeneratorName() const
 {
     return "Mesh detail";
+}
+
+const dvkind::SMeshKindTraits& CMeshDetailNode::MeshTraits()
+{
+    static const dvkind::SMeshKindTraits s_sTraits = {{148.0f / 255.0f, 84.0f / 255.0f, 31.0f / 255.0f, 1.0f},
+                                                      "/../app_data/generator_mesh_detail_node.tga",
+                                                      1,
+                                                      "Leaves:Type",
+                                                      nullptr,
+                                                      0,
+                                                      false,
+                                                      true};
+    return s_sTraits;
+}
+
+const dvkind::SKindRecordRow* CMeshDetailNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CMeshDetailNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                         const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == NUM_RECORDS)
+    {
+        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(
+        strNodeName,
+        "MeshDetailNode template does not have matching property order and property record vectors.\n");
+    return false;
+}
+
+void CMeshDetailNode::FillKindTables(SNodeKindTables& sTables)
+{
+    dvkind::FillTables(sTables, {"Random Seeds:Geometry", "Random Seeds:LOD"}, c_aRows);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
+}
+
+// --- Construction and levels -----------------------------------------------------------------------------
+
+CMeshDetailNode::CMeshDetailNode() = default;
+
+CMeshDetailNode::~CMeshDetailNode() = default;
+
+void CMeshDetailNode::Clear(SLod& sLod)
+{
+    sLod.m_cSkin.Clear();
+    sLod.m_cStripSkin.Clear();
+}
+
+CMeshDetailNode::SLod* CMeshDetailNode::GetLod(int nLod)
+{
+    if (nLod == 0)
+    {
+        return &m_sLod;
+    }
+    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
+    {
+        return nullptr;
+    }
+    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
+}
+
+const SMeshInfo* CMeshDetailNode::Mesh() const
+{
+    return dvkind::SurfaceMesh(*this, m_nMeshId);
+}
+
+int CMeshDetailNode::GetMeshIndex(const SMeshInfo* pMesh, float fX) const
+{
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    return dvkind::ChooseSurfaceMeshLevel(pMesh, bTopologicalLeaf,
+                                          dvkind::SurfaceMeshResolution(*this, REC_RESOLUTION),
+                                          RecordInt(REC_MESH_LOD_OFFSET), fX);
+}
+
+void CMeshDetailNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyList& /*vProperties*/)
+{
+    // Read by every detail of the generator on the workers: made here, before any of them computes.
+    dvkind::MakeResolutionCurve(pGenerator, REC_RESOLUTION);
+}
+
+// --- Simple answers ------------------------------------------------------------------------------------
+
+float CMeshDetailNode::GetLodWeight()
+{
+    return RecordFloat(REC_LOD_WEIGHT);
+}
+
+// --- Editing and the property bar ----------------------------------------------------------------------
+
+std::string CMeshDetailNode::GetEditSkinName(int nIndex)
+{
+    return nIndex == 0 ? "Main" : "Error";
+}
+
+CSkin* CMeshDetailNode::GetEditSkin(int nIndex, int nLod)
+{
+    SLod* pLod = nIndex == 0 ? GetLod(nLod) : nullptr;
+    return pLod != nullptr ? &pLod->m_cSkin : nullptr;
+}
+
+void CMeshDetailNode::Load(OrlXMLInterface* pXml)
+{
+    CNode::Load(pXml);
+    MarkFrameAsDirty();
+}
+
+bool CMeshDetailNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
+}
+
+bool CMeshDetailNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
+}
+
+void CMeshDetailNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                      const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    vGroups.clear();
+    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
+    {
+        SFilterGroup sGroup;
+        sGroup.m_strLabel = szLabel;
+        sGroup.m_strFilter = szFilter;
+        vGroups.push_back(sGroup);
+    };
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
+    {
+        Add("Gen", "Generation:");
+    }
+    Add("Mesh", "Mesh:|Placement:|Blend:");
+    Add("Orientation", "Placement:");
+    Add("Blend", "Blend:");
+    Add("Material", "Material:");
+    Add("LOD", "Dynamic LOD:");
 }

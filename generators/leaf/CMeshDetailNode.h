@@ -1,19 +1,184 @@
 #pragma once
-// CMeshDetailNode: the node kind of the "MeshDetail" generator, which places detail meshes on a surface. So far the kind
-// carries its identity only, so that models hold its prototype, documents name it and generators of
-// the kind can be made; it has no property records and builds nothing.
+// CMeshDetailNode: the node kind of the "MeshDetail" generator, which places one mesh asset on its
+// parent's surface for each of its nodes and attaches it there. A detail takes its start frame, its
+// season material and cutout, projects its start point onto the surface along its +Y axis, turns by its
+// rotations (a mesh flat in its own XY plane is pitched to lie on the surface), and builds its mesh at
+// the size it takes from the parent. Then the mesh is attached by its style: lifted by an offset, sunk
+// until its open edges are hidden and blended into the surface (normals, vertex alpha, flattening, the
+// parent's wind and colour, with a strip skin of the blended triangles), or wrapped around the parent's
+// axis. Children hang on the anchors of the mesh. The records are listed once in
+// CMeshDetailNodeRecordList.h; the sources are split by area: CMeshDetailNode.cpp (identity, records,
+// the simple answers and the property bar), CMeshDetailNodeSkin.cpp (frame, skin pass, mesh),
+// CMeshDetailNodeWeld.cpp (sinking, blending, strips and wrapping), CMeshDetailNodeLods.cpp (levels of
+// detail, drawing, export and the children on anchors).
+//
+// Threading: a detail's frame and skin passes run on the worker thread that computes it; they read the
+// parent (and cast rays into its shared caster), the class-wide tables, the mesh assets and the model,
+// and write only this node.
 
-#include "generators/kind/TIdentityNodeKind.h"
+#include "generators/kind/TMeshNodeKind.h"
+#include "generators/leaf/CMeshDetailNodeRecordList.h"
+
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkin.h"
+
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
 
 #include <string>
+#include <vector>
 
-class CMeshDetailNode : public TIdentityNodeKind<CMeshDetailNode>
+class CTreeGeometry;
+
+class CMeshDetailNode : public TMeshNodeKind<CMeshDetailNode, 0 DV_MESH_DETAIL_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
+    // --- Records -------------------------------------------------------------------------------------
+    enum EProperties
+    {
+        DV_MESH_DETAIL_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
+    };
+    static_assert(NUM_RECORDS == 20 && NUM_RECORDS == c_nRecords, "the mesh detail has 20 records");
+
+    enum ESeeds
+    {
+        SEED_GEOMETRY = 0,
+        SEED_LOD,
+        NUM_SEEDS
+    };
+
+    // "Placement:Attach:Style".
+    enum EAttachType
+    {
+        ATTACH_NONE = 0,
+        ATTACH_SINK_DISCARD = 1,
+        ATTACH_SINK_KEEP = 2,
+        ATTACH_WRAP = 3
+    };
+
+    // --- Kind identity -------------------------------------------------------------------------------
     static ORL_GUID ClassId();
     static ORL_GUID GeneratorGuid();
     // "MeshDetail".
     static const char* TypeName();
     // "Mesh detail".
     std::string GetGeneratorName() const override;
+    static void FillKindTables(SNodeKindTables& sTables);
+    static const dvkind::SKindRecordRow* RecordRows();
+    static const dvkind::SMeshKindTraits& MeshTraits();
+    // The display order; false (with an internal error naming strNodeName) when its length does not
+    // match uiRecordCount.
+    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                   const std::string& strNodeName);
+
+    // --- Level records -------------------------------------------------------------------------------
+    struct SLod
+    {
+        CSkin m_cSkin;
+        // The copy of the blended triangles, drawn opaque under the blended main skin; not exported.
+        CSkin m_cStripSkin;
+        int m_nMeshLod = 0;
+        bool m_bDead = false;
+    };
+
+    CMeshDetailNode();
+    ~CMeshDetailNode() override;
+
+    // Level nLod: 0 the node's own record, n the entry n - 1 of the last PrepareForLods; null outside.
+    SLod* GetLod(int nLod);
+    static void Clear(SLod& sLod);
+    int LodCount() const { return 1 + static_cast<int>(m_vLowerLods.size()); }
+
+    // The mesh level for the mesh-index value fX, or -2: knocked out (no skin, no anchors).
+    int GetMeshIndex(const SMeshInfo* pMesh, float fX) const;
+    // The detail's mesh, null for none (an asset without levels is none).
+    const SMeshInfo* Mesh() const;
+
+    // --- Kind questions ------------------------------------------------------------------------------
+    bool CanHaveChildren() const override { return true; }
+    bool HandlesExtensionsInternally() override { return true; }
+    bool UsesGenerationAnchors() const override { return true; }
+    bool CausesAutoComputes() const override { return true; }
+    bool DoesGeneratorRepresentLeaves(const PropertyList& /*vProperties*/) const override { return false; }
+    bool CanBeSubDivNode() const override { return false; }
+    int ArtDirectorSupport() override { return 0; }
+    int GetLodGroup() const override { return 1; }
+    float GetLodWeight() override;
+    float GetSize() override { return m_fSize; }
+    float GetArea() override { return 1.0f; }
+    void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
+
+    // --- Frame, skin and mesh (CMeshDetailNodeSkin.cpp) ----------------------------------------------------
+    void ComputeFrame() override;
+    void ComputeSkin() override;
+    void ComputeForGrowth() override;
+    // Both skins of a level from the mesh level that fFraction selects, attached by the style.
+    void ComputeMesh(SLod& sLod, int nLod, float fFraction);
+
+    // --- Attachment (CMeshDetailNodeWeld.cpp) ------------------------------------------------------------
+    void WeldToSurface(EAttachType eStyle, const SMeshInfo::SLod& sLevel, SLod& sLod);
+    // fNormals, fVertexDistance: the blend distances (0: no blend); fFlatten 0..1; fOffset the lift
+    // against the sinking.
+    void WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLod& sLevel, CSkin& cSkin, float fNormals,
+                           float fVertexDistance, float fFlatten, float fOffset);
+    void WrapToSurface(const SMeshInfo::SLod& sLevel, SLod& sLod);
+    void WrapSkinToSurface(const SMeshInfo::SLod& sLevel, CSkin& cSkin, float fOffset);
+    // The triangles of the main skin that lie above the surface and within the blend distance, pushed
+    // along their direction from the node's position.
+    void CreateStripSkin(const CSkin& cSkin, CSkin& cStrip);
+
+    // --- Levels, drawing and export (CMeshDetailNodeLods.cpp) ---------------------------------------------
+    void PrepareForLods(int nCount) override;
+    void ComputeLodSkin(int nLod, float fFraction, bool bForcedDead, const OrlVec3& vecCentre, float fSizeA,
+                        float fSizeB, bool bFlag) override;
+    bool IsLodDead(int nLod) override;
+    void GetLodSkins(std::vector<CSkin*>& vSkins) override;
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
+    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
+    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+
+    // --- Children on the mesh's anchors (CMeshDetailNodeLods.cpp) ---------------------------------------
+    void FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator, unsigned int uiSeed,
+                            float fFirst, float fLast, int nGroup) override;
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+
+    // --- Editing and the property bar ----------------------------------------------------------------
+    bool CanBeVertexEdited() const override { return true; }
+    int GetNumEditSkins() override { return 1; }
+    // "Main", else "Error".
+    std::string GetEditSkinName(int nIndex) override;
+    CSkin* GetEditSkin(int nIndex, int nLod) override;
+    OrlMatrix3 GetBaseTransformForVertex(int /*nIndex*/) override { return m_matStartOrientation; }
+    void Load(OrlXMLInterface* pXml) override;
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& /*vHandles*/,
+                                  const OrlCameraDescription* /*pCamera*/) override
+    {
+    }
+
+    // --- State ---------------------------------------------------------------------------------------
+    // 0: the substitute box; -9: no material passed the season test.
+    int m_nMaterialId = -1;
+    // -1 or 0: the material has no mesh.
+    int m_nMeshId = -1;
+    float m_fSize = 0.0f;
+    // Render stages of the main skins (1 once vertex alpha is blended) and of the strip skins.
+    int m_eSkinRenderStage = 0;
+    int m_eStripRenderStage = 0;
+    // The start position and frame, before the projection and the rotations.
+    OrlVec3 m_vecUnprojectedPos{0.0f, 0.0f, 0.0f};
+    OrlMatrix3 m_matUnrotated{true};
+    bool m_bBuffersFilled = false;
+
+protected:
+    SLod m_sLod;
+    std::vector<SLod> m_vLowerLods;
 };

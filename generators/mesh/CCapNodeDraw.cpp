@@ -21,16 +21,7 @@ void CCapNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
 {
     // The generator empties its buffers before it refills them, so a cap contributes on every fill it is
     // asked for; m_bBuffersFilled only records that it did.
-    if (m_bFrameDirty.load() || m_bSkinDirty.load() || m_bPruned.load() || m_bDeleted.load() ||
-        !m_bHierarchyValid.load())
-    {
-        return;
-    }
-    if (!IsInBufferSlot(nSlot, nSlotCount))
-    {
-        return;
-    }
-    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    if (!ContributesToBuffers(nSlot, nSlotCount))
     {
         return;
     }

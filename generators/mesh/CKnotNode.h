@@ -1,17 +1,305 @@
 #pragma once
-// CKnotNode: the node kind of the "Knot" generator, which places knot meshes on a branch. So far the kind
-// carries its identity only, so that models hold its prototype, documents name it and generators of
-// the kind can be made; it has no property records and builds nothing.
+// CKnotNode: the node kind of the "Knot" generator, which lays knots on the bark of its parent branch or
+// trunk. A knot is three meshes found on the parent's surface by anchor queries and rays: the rim (rings
+// that follow the bark, take the parent's material and texture coordinates and bend out at the lip), the
+// inner wall (a funnel from the rim's inner edge down to the core) and the core disc. A knot has no spine
+// and carries no children. The records are listed once in CKnotNodeRecordList.h; the sources are split by
+// area: CKnotNodeRecords.cpp (rows and display order), CKnotNode.cpp (construction, working values, the
+// simple answers, the property bar), CKnotNodeSkin.cpp (frame and skin passes, the three builders),
+// CKnotNodeRings.cpp (rings into skins), CKnotNodeLods.cpp (levels, buffers, export, growth) and
+// CKnotNodeUi.cpp (handles and drawn extras).
+//
+// Threading: a node's frame and skin passes run on the worker thread that computes the node; they only
+// query the parent (anchors, rays, materials, UV tiles), read the class-wide tables and the model, and
+// write only this node. Handles and extras belong to the GUI thread.
 
-#include "generators/kind/TIdentityNodeKind.h"
+#include "generators/kind/TMeshNodeKind.h"
+#include "generators/mesh/CKnotNodeRecordList.h"
 
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-class CKnotNode : public TIdentityNodeKind<CKnotNode>
+class CNoise;
+class CRayCast;
+class CTreeGeometry;
+
+class CKnotNode : public TMeshNodeKind<CKnotNode, 0 DV_KNOT_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
+    // --- Records -------------------------------------------------------------------------------------
+    enum EProperties
+    {
+        DV_KNOT_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
+    };
+    static_assert(NUM_RECORDS == 43 && NUM_RECORDS == c_nRecords, "the knot has 43 records");
+
+    enum ESeeds
+    {
+        SEED_GEOMETRY = 0,
+        SEED_LOD,
+        NUM_SEEDS
+    };
+
+    // The UV styles of the inner wall and the core.
+    enum EUvStyle
+    {
+        UV_MATCH_TRUNK = 0,
+        UV_RING = 1
+    };
+
+    // No part of a knot holds more vertices than this; larger segment counts are cut down to it with a
+    // console error.
+    static constexpr std::uint64_t c_uiMaxVertices = 1u << 20;
+    static constexpr int c_nNoUvArea = -10;
+
+    // --- Kind identity -------------------------------------------------------------------------------
     static ORL_GUID ClassId();
     static ORL_GUID GeneratorGuid();
     // "Knot".
     static const char* TypeName();
+    static void FillKindTables(SNodeKindTables& sTables);
+    static const dvkind::SKindRecordRow* RecordRows();
+    static const dvkind::SMeshKindTraits& MeshTraits();
+    // The display order; false (with an internal error naming strNodeName) when its length does not
+    // match uiRecordCount.
+    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                   const std::string& strNodeName);
+
+    // --- Records of one compute ----------------------------------------------------------------------
+    // One ring of points, each a skin vertex with its extra record.
+    struct SRing
+    {
+        std::vector<CSkinVertex> m_vVertices;
+        std::vector<CSkinVertexExtra> m_vExtras;
+    };
+    using RingList = std::vector<SRing>;
+
+    // One level of detail.
+    struct SLod
+    {
+        CSkin m_cRimSkin;
+        CSkin m_cInnerSkin;
+        CSkin m_cCoreSkin;
+        // Not drawn, not filled into buffers; its whole skins are not exported.
+        bool m_bDead = false;
+        // The skins cut at their UV-tile seams, where the parent asks for seams; the rim pieces each with
+        // the parent's material of their tile.
+        std::vector<CSkin> m_vRimPieces;
+        std::vector<SUvAwareMaterial> m_vRimPieceMaterials;
+        std::vector<CSkin> m_vInnerPieces;
+        std::vector<CSkin> m_vCorePieces;
+    };
+
+    // The working values of one compute (S: the node's radius limit; G: the growth scale while the node
+    // grows).
+    struct SPropertyValues
+    {
+        float m_fOuterRadius = 0.0f;
+        float m_fOuterHeight = 0.0f;
+        float m_fOuterScale = 1.0f;
+        float m_fLip = 0.0f;
+        // Degrees.
+        float m_fRotation = 0.0f;
+        float m_fOuterShapeAmount = 0.0f;
+        float m_fOuterShapeScale = 0.0f;
+        float m_fOuterOffsetAmount = 0.0f;
+        float m_fOuterOffsetScale = 0.0f;
+        float m_fInnerRadius = 0.0f;
+        float m_fInnerScale = 1.0f;
+        float m_fInnerShapeAmount = 0.0f;
+        float m_fInnerShapeScale = 0.0f;
+        float m_fWallLength = 0.0f;
+        float m_fCurvature = 0.0f;
+        float m_fOverlap = 0.0f;
+        float m_fCoreSizeFactor = 0.0f;
+        float m_fCoreRadius = 0.0f;
+        float m_fCoreHeight = 0.0f;
+        float m_fCoreShapeAmount = 0.0f;
+        float m_fCoreShapeScale = 0.0f;
+        float m_fCoreOffsetAmount = 0.0f;
+        float m_fCoreOffsetScale = 0.0f;
+        float m_fLengthFactor = 0.0f;
+    };
+
+    // The knot's place while the model's growth animation runs.
+    struct SGrowth
+    {
+        float m_fStartPercent = 0.0f;
+        float m_fAnglePercent = 1.0f;
+        float m_fScale = 0.0f;
+        bool m_bValid = false;
+        OrlVec3 m_vecStart{0.0f, 0.0f, 0.0f};
+    };
+
+    // What the rim hands the inner wall and the core.
+    struct SRimResult
+    {
+        // The u range of the rim's first ring (minimum, maximum) and its v span.
+        OrlVec2 m_vecURange{0.0f, 0.0f};
+        float m_fVSpan = 0.0f;
+        // The centre hit lifted by the core height.
+        OrlVec3 m_vecCoreCentre{0.0f, 0.0f, 0.0f};
+    };
+
+    // The noise of one compute: the knot's seeded noise and its two offsets.
+    struct SNoise;
+
+    CKnotNode();
+    ~CKnotNode() override;
+
+    // Level nLod: 0 is the node's own record, n the entry n - 1 of the array of the last PrepareForLods.
+    // Null outside the levels (a level that does not exist is dead, never indexed).
+    SLod* GetLod(int nLod);
+    const SLod* GetLod(int nLod) const;
+    int LodCount() const { return 1 + static_cast<int>(m_vLowerLods.size()); }
+    // The three skins emptied (storage kept).
+    static void Clear(SLod& sLod);
+
+    void FillPropertyValues(SPropertyValues& sValues) const;
+
+    // --- Kind questions ------------------------------------------------------------------------------
+    bool CanHaveChildren() const override { return false; }
+    bool CausesAutoComputes() const override { return true; }
+    int GetAlignStyle() override { return 0; }
+    int ArtDirectorSupport() override { return 0; }
+    int GetLodGroup() const override { return 1; }
+    float GetLodWeight() override;
+    float GetSize() override { return m_fKnotSize; }
+    float GetArea() override;
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+    float GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeedId, float& fValue) override;
+
+    // --- Geometry (CKnotNodeSkin.cpp) ----------------------------------------------------------------
+    void ComputeFrame() override;
+    void ComputeSkin() override;
+    // The points per ring and rings of one part at LOD value fLod for a ring record: at least 4 and 2,
+    // and at most c_uiMaxVertices points together.
+    void Counts(int nRingRecord, float fLod, int& nPoints, int& nRings) const;
+    // The three builders; each false (the node then has no valid position) when a point found no place.
+    bool ComputeBranch(const SPropertyValues& sValues, SLod& sLod, int nLod, float fLod, const SNoise& sNoise,
+                       SRimResult& sRim);
+    bool ComputeKnot(const SPropertyValues& sValues, SLod& sLod, int nLod, float fLod, const SRimResult& sRim,
+                     const SNoise& sNoise);
+    bool ComputeCap(const SPropertyValues& sValues, SLod& sLod, int nLod, float fLod, const SRimResult& sRim,
+                    const SNoise& sNoise);
+    // Builds every part of sLod that the values ask for; false when the node lost its position.
+    bool BuildLevel(SLod& sLod, int nLod, float fLod);
+
+    // --- Rings into skins (CKnotNodeRings.cpp) -------------------------------------------------------
+    // Frames from the ring geometry (ring 0 keeps its own with bKeepFirstRing), u wrapped into vecURange
+    // with bWrapU, tangents along the rings with bRingFrames, the last ring flat with bFlatLastRing; then
+    // the vertices ring after ring and two triangles (and, with bQuads, one quad) per cell.
+    static void ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepFirstRing, bool bWrapU,
+                                     bool bRingFrames, bool bFlatLastRing, const OrlVec2& vecURange,
+                                     bool bQuads);
+
+    // --- Levels, drawing, export and growth (CKnotNodeLods.cpp) ---------------------------------------
+    void PrepareForLods(int nCount) override;
+    void ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& vecValue, float fFirst,
+                        float fSecond, bool bFlag) override;
+    // The LOD positions of the record's vertices onto their positions, while the node has a position.
+    void ComputeLod(SLod& sLod, int nLod, float fLod);
+    bool IsLodDead(int nLod) override;
+    // LOD 0's core, rim and inner-wall skins.
+    void GetLodSkins(std::vector<CSkin*>& vSkins) override;
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
+    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+    void ComputeForGrowth() override;
+
+    // --- Handles and extras (CKnotNodeUi.cpp) ---------------------------------------------------------
+    static constexpr int c_nHandles = 7;
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+
+    // --- Editing -------------------------------------------------------------------------------------
+    bool CanBeVertexEdited() const override { return true; }
+    int GetNumEditSkins() override { return 3; }
+    // "Outer", "Inner", "Core", else "Error".
+    std::string GetEditSkinName(int nIndex) override;
+    CSkin* GetEditSkin(int nIndex, int nLod) override;
+    OrlMatrix3 GetBaseTransformForVertex(int nIndex) override;
+
+    // --- Documents and the property bar --------------------------------------------------------------
+    // The node base's element; a loaded knot is placed and built again.
+    void Load(OrlXMLInterface* pXml) override;
+    // Hides the node's "Common:Number of children" and every "Forces:" property.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // Hides the generator's "Forces:" properties.
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+
+    // --- State ---------------------------------------------------------------------------------------
+    unsigned int m_uiRimMaterial = 0;
+    unsigned int m_uiInnerMaterial = 0;
+    unsigned int m_uiCoreMaterial = 0;
+    OrlVec3 m_vecKnotCentre{0.0f, 0.0f, 0.0f};
+    float m_fKnotSize = 0.0f;
+    int m_nInnerUvArea = c_nNoUvArea;
+    int m_nCoreUvArea = c_nNoUvArea;
+    std::unique_ptr<SGrowth> m_pGrowth;
+    bool m_bComputingForGrowth = false;
+    // The last buffer fill contributed the node.
+    bool m_bBuffersFilled = false;
+
+private:
+    // Whether any part failed, and the message it reports (by the node's position on the parent).
+    void ReportNoPlace();
+    // Applies vertex edits of edit skin nSkin at level nLod to cSkin.
+    void ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod);
+    // Cuts cSkin at its UV seams into vPieces (or applies the UV area to the whole skin without seams).
+    void ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial, int nArea);
+    // m_vAngles for rings of nPoints points.
+    void FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n);
+    // The caster of the parent's level-0 skin, started, where the parent is a branch searched on that skin;
+    // null otherwise (the parent's own ray search then answers).
+    CRayCast* ParentCaster() const;
+    // The hit of a ray cast down the frame's y axis from 5 radius limits above the position.
+    bool CastFromAbove(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float fLod, bool bRim,
+                       CSkinVertex& cVertex, CSkinVertexExtra& cExtra);
+    // Places the points of m_vOffsets (R rings of P points, offsets in angle percent about the knot's
+    // centre) on the parent by anchor queries and rays, into the rings' vertices and extras and their out
+    // directions into m_vOuts; false when a point finds no anchor or no hit. Rays go in packets of sixteen
+    // through the parent's caster where it has one.
+    bool MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, RingList& vRings, int nRings,
+                   int nPoints);
+
+    SLod m_sLod;
+    std::vector<SLod> m_vLowerLods;
+    RingList m_vRimRings;
+    RingList m_vInnerRings;
+    RingList m_vCoreRings;
+    std::unique_ptr<CNode::SWeldHints> m_pWeldHints;
+    // The rotation of the point offsets about the centre (m[0], m[1], m[3], m[4]) of this compute.
+    float m_afRotation[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    // The points of the part being built: offsets, hits and out directions, reused from compute to compute.
+    std::vector<OrlVec2> m_vOffsets;
+    std::vector<CSkinVertex> m_vHits;
+    std::vector<CSkinVertexExtra> m_vHitExtras;
+    std::vector<OrlVec3> m_vOuts;
+    // Per point of a ring: the angle's cosine and sine and the outer, inner and core shape noises there.
+    struct SAngle
+    {
+        float m_fCos;
+        float m_fSin;
+        float m_fOuterShape;
+        float m_fInnerShape;
+        float m_fCoreShape;
+    };
+    std::vector<SAngle> m_vAngles;
 };

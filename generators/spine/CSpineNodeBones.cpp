@@ -180,16 +180,7 @@ OrlVec3 CSpineNode::GetBoneUpDir() const
 void CSpineNode::FillTreeBuffers(int nIndex, int nLod, int nSlot, int nSlotCount, bool bForce)
 {
     bForce = bForce || !m_bBuffersFilled;
-    if (!bForce || !m_bHierarchyValid.load() || IsPruned() || m_bDeleted.load() || m_bFrameDirty.load() ||
-        m_bSkinDirty.load())
-    {
-        return;
-    }
-    if (!IsInBufferSlot(nSlot, nSlotCount))
-    {
-        return;
-    }
-    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden() || m_vLods.empty())
+    if (!bForce || !ContributesToBuffers(nSlot, nSlotCount) || m_vLods.empty())
     {
         return;
     }

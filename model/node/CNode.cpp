@@ -1514,6 +1514,17 @@ bool CNode::Prune(bool bPrune)
     return bPrune;
 }
 
+bool CNode::ContributesToBuffers(int nSlot, int nSlotCount) const
+{
+    if (!m_bHierarchyValid.load() || m_bPruned.load() || m_bDeleted.load() || m_bFrameDirty.load() ||
+        m_bSkinDirty.load())
+    {
+        return false;
+    }
+    return IsInBufferSlot(nSlot, nSlotCount) && !IsHidden() && m_pGenerator != nullptr &&
+           !m_pGenerator->IsHidden();
+}
+
 bool CNode::IsPruned()
 {
     return m_bPruned.load();

@@ -905,6 +905,10 @@ public:
     {
         return m_nBufferBucket % (nSlotCount < 1 ? 1 : nSlotCount) == nSlot;
     }
+    // Whether the node gives its skins to buffer slice nSlot of nSlotCount now: placed in a valid hierarchy,
+    // neither pruned nor deleted, frame and skin computed, in the slice, and neither it nor its generator
+    // hidden. A kind's FillTreeBuffers asks this first and then picks its level.
+    bool ContributesToBuffers(int nSlot, int nSlotCount) const;
 
     // --- Wind --------------------------------------------------------------------------------------------
     virtual void ProcessMeshWind(int nIndex, bool bFlag, OrlVec3& vecValue, float& fPrimaryWeight,

@@ -9,6 +9,7 @@
 #include "scene/SSkinChunk.h"
 
 #include "framework/OrlPrimitives.h"
+#include "framework/OrlVec3Comparator.h"
 #include "framework/OrlVector.h"
 
 #include <cstdint>
@@ -17,23 +18,6 @@
 
 class CNode;
 class CSkinVertex;
-
-// Keys ordered by x, then y, then z, with exact comparisons (no tolerance).
-struct OrlVec3Comparator
-{
-    bool operator()(const OrlVec3& a, const OrlVec3& b) const
-    {
-        if (a.x != b.x)
-        {
-            return a.x < b.x;
-        }
-        if (a.y != b.y)
-        {
-            return a.y < b.y;
-        }
-        return a.z < b.z;
-    }
-};
 
 // The names of "Collision:Style": "Everything", "Ignore siblings", "Knock out others only", "Nothing".
 extern const char* const c_apszCollsionStyleNames[4];

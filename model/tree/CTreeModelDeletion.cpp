@@ -554,6 +554,8 @@ void CTreeModel::DeleteSelectedWindowObjects()
     ForgetQuantizedCompute();
     FlushDeletionNotices();
     SDeletionNotes sNotes;
+    // The property bar lets go of the objects before they go.
+    ViewNotices().ClearPropertyBar();
 
     // Nodes, deepest first: the selection in pre-order, walked backwards, puts children before parents,
     // so a node's subtree has been dealt with before the node goes.
@@ -662,7 +664,6 @@ void CTreeModel::DeleteSelectedWindowObjects()
     sNotes.m_bLinks = false;
 
     FinishDeletion(sNotes);
-    ViewNotices().ClearPropertyBar();
     ViewNotices().SelectionChanged(false);
     ViewNotices().RedrawActiveView();
 }

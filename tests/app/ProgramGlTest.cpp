@@ -44,6 +44,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm"
 const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
 const std::string c_strForcesSample = std::string(DV_SAMPLES_DIR) + "/forces_tree.dvm";
 const std::string c_strCapSample = std::string(DV_SAMPLES_DIR) + "/cap_tree.dvm";
+const std::string c_strKnotSample = std::string(DV_SAMPLES_DIR) + "/knot_tree.dvm";
+const std::string c_strFinSample = std::string(DV_SAMPLES_DIR) + "/fin_tree.dvm";
+const std::string c_strBatchedLeafSample = std::string(DV_SAMPLES_DIR) + "/batched_leaf_tree.dvm";
+const std::string c_strDecalSample = std::string(DV_SAMPLES_DIR) + "/decal_tree.dvm";
 
 struct SRun
 {
@@ -141,6 +146,8 @@ struct SCounts
     std::size_t m_uiTriangles = 0;
     std::size_t m_uiQuads = 0;
     std::size_t m_uiForcePolygons = 0;
+    // Of the batches that hold fins.
+    std::size_t m_uiFinPolygons = 0;
 };
 
 void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
@@ -148,12 +155,18 @@ void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
     const bool bForce =
         std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
                     [](const STreeGeometryChunk* pChunk) { return pChunk->m_eGeometryType == 6; });
+    const bool bFin =
+        std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                    [](const STreeGeometryChunk* pChunk)
+                    { return pChunk->m_pNode != nullptr && pChunk->m_pNode->GetType() == "Fin"; });
     for (const auto& entry : sBatch.m_mapPolygons)
     {
         for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
             ++(sPolygon.IsTriangle() ? sCounts.m_uiTriangles : sCounts.m_uiQuads);
         if (bForce)
             sCounts.m_uiForcePolygons += entry.second.size();
+        if (bFin)
+            sCounts.m_uiFinPolygons += entry.second.size();
     }
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
         CountBatch(*pChild, sCounts);
@@ -502,12 +515,21 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
     EXPECT_TRUE(ReadBack(m_cDir.File("sample.obj")).m_bRead) << strOut;
 }
 
-// The first sample, the leaf-mesh sample whose leaves are chunks of their own (their back skins too),
-// the forces sample whose geometry force's mesh is part of the model (its obstacle read from the file
-// beside the document) and whose Base nodes a projector placed on the trunk, and the cap sample.
+// The samples, each exported by the program and read back: the first sample; the leaf-mesh sample whose
+// leaves are chunks of their own (their back skins too); the forces sample whose geometry force's mesh is
+// part of the model (its obstacle read from the file beside the document) and whose Base nodes a projector
+// placed on the trunk; the cap sample; the knot sample, whose knots add their rims, walls and cores to the
+// first sample's tree (its proxies draw but are not exported); the fin sample, whose fins are faces of their
+// own batches; the batched-leaf sample whose leaves are chunks of their own (their back skins too); the
+// decal sample whose decals and mesh details export with the branches (the details' strips left out).
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
-    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strForcesSample, c_strCapSample})
+    std::map<std::string, unsigned int> mapObjFaces;
+    const std::vector<std::string> vSamples = {
+        c_strSample,     c_strLeafMeshSample, c_strForcesSample,      c_strCapSample,
+        c_strKnotSample, c_strFinSample,      c_strBatchedLeafSample, c_strDecalSample,
+    };
+    for (const std::string& strSample : vSamples)
     {
         SCOPED_TRACE(strSample);
         const struct
@@ -533,6 +555,7 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
             // The sample is a tree: its trunk and branches have faces.
             EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u) << strName;
             EXPECT_EQ(sCounts.m_uiForcePolygons > 0u, strSample == c_strForcesSample) << strName;
+            EXPECT_EQ(sCounts.m_uiFinPolygons > 0u, strSample == c_strFinSample) << strName;
             ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
                 << strName << ": " << sRead.m_strError;
             EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;
@@ -540,10 +563,49 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
             // The same document gives the same file in this process and in the program.
             if (std::string(sFormat.m_szExtension) == "obj")
             {
+                mapObjFaces[strSample] = sRead.m_uiFaces;
                 EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strName)),
                           dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")));
             }
         }
+    }
+    EXPECT_GT(mapObjFaces[c_strKnotSample], mapObjFaces[c_strSample]);
+}
+
+// The batched leaves are placed and built in chunks that do not follow the thread count: one thread and
+// sixteen write the same files.
+TEST_F(ProgramRun, TheBatchedLeafSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    const QByteArray strWas = qgetenv("OMP_NUM_THREADS");
+    for (const char* szThreads : {"01", "16"})
+    {
+        qputenv("OMP_NUM_THREADS", szThreads);
+        const std::string strFolder = std::string("t") + szThreads;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File(strFolder))));
+        for (const char* szExtension : {"obj", "fbx"})
+        {
+            const std::string strName = strFolder + "/leaves." + szExtension;
+            const SRun sRun = RunProgram(
+                {QString::fromStdString(c_strBatchedLeafSample), "-export", QString::fromStdString(strName)},
+                m_strStart, false);
+            ASSERT_FALSE(sRun.m_bCrashed) << strName;
+            EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
+        }
+    }
+    if (strWas.isNull())
+        qunsetenv("OMP_NUM_THREADS");
+    else
+        qputenv("OMP_NUM_THREADS", strWas);
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        std::string strOne = dvtest::ReadFile(m_cDir.File(std::string("t01/leaves.") + szExtension));
+        EXPECT_FALSE(strOne.empty()) << szExtension;
+        // The files name their folder.
+        for (std::size_t uiAt = strOne.find("t01"); uiAt != std::string::npos;
+             uiAt = strOne.find("t01", uiAt))
+            strOne.replace(uiAt, 3, "t16");
+        EXPECT_TRUE(strOne == dvtest::ReadFile(m_cDir.File(std::string("t16/leaves.") + szExtension)))
+            << szExtension << " differs between one and sixteen threads";
     }
 }
 

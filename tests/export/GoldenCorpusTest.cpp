@@ -74,6 +74,10 @@ struct SGoldenDocument
 const SGoldenDocument c_aCorpus[] = {
     {"sample_tree", nullptr},
     {"cap_tree", nullptr},
+    {"knot_tree", nullptr},
+    {"fin_tree", nullptr},
+    {"batched_leaf_tree", nullptr},
+    {"decal_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",

@@ -46,11 +46,11 @@
 #define DV_KINDS(X) \
     X(CBranchNode, "Branch", "Branch", "f8b96f49e7ca0542bab0eaec4b901732", "71d9fb961d937244946c55ea0b2e3193", 259, WHOLE) \
     X(CLeafMeshNode, "Leaf Mesh", "Leaf mesh", "86d094a08eef1649930328d23913a549", "37252d6701f7d448a6084fdcc79fcf9f", 122, WHOLE) \
-    X(CBatchedLeafNode, "BatchedLeaf", "Batched leaf", "70818e6ce29c8943bad4d7313a3da3a8", "70818e6ce29c8943bad4d7313a3da3a8", 88, PARTIAL) \
+    X(CBatchedLeafNode, "BatchedLeaf", "Batched leaf", "70818e6ce29c8943bad4d7313a3da3a8", "70818e6ce29c8943bad4d7313a3da3a8", 88, WHOLE) \
     X(CFrondNode, "Frond", "Frond", "60185cc8fb49ea4ea011fd97e52284c7", "f1dce2352b977443a446d7bfcb04964a", 94, WHOLE) \
     X(CCapNode, "Cap", "Cap", "241b676709385e48961536c823c1152b", "07e1d0ec1ea5cd4cba0658be5de94867", 23, WHOLE) \
-    X(CFinNode, "Fin", "Fin", "d9bd4ff64682eb4798064a0fc4fc80cf", "f1dce2352b977443a446d7bfcb04964a", 46, PARTIAL) \
-    X(CKnotNode, "Knot", "Knot", "da977102779b714dbd304eefe1db113f", "07e1d0ec1ea5cd4cba0658be5de94867", 43, PARTIAL) \
+    X(CFinNode, "Fin", "Fin", "d9bd4ff64682eb4798064a0fc4fc80cf", "f1dce2352b977443a446d7bfcb04964a", 46, WHOLE) \
+    X(CKnotNode, "Knot", "Knot", "da977102779b714dbd304eefe1db113f", "07e1d0ec1ea5cd4cba0658be5de94867", 43, WHOLE) \
     X(CBranchMeshNode, "BranchMesh", "Mesh", "606cf41b96d2754296e4ab9ee2830665", "07e1d0ec1ea5cd4cba0658be5de94867", 42, PARTIAL) \
     X(CConversionToolsNode, "Conversion-Tools", "Mesh converter", "bf04f98a88244c4a981c16113b08fc9b", "1cc21bf263866143a7c0dc43e5268eb3", 37, PARTIAL) \
     X(CStitchNode, "Stitch", "Stitch", "a21330a584e5844c90437dd6cb2f9f1c", "07e1d0ec1ea5cd4cba0658be5de94867", 83, PARTIAL) \
@@ -58,12 +58,12 @@
     X(CZoneNode, "Zone", "Zone", "c2ebb70d1f320f4a9bf7b1d497c1d16f", "e72f610331aeaa43b8875636b717ebc3", 34, PARTIAL) \
     X(CCardNode, "Card", "Card", "86d094a08eef1649930328d23913a549", "da8f2253ef22314984fc6f2df17a15ba", 45, PARTIAL) \
     X(CCageNode, "Cage", "Cage", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 2, PARTIAL) \
-    X(CMeshDetailNode, "MeshDetail", "Mesh detail", "4bd3c1197413ad49ab355ce79b1502b6", "b38ad78822f9ef4c9b5c71b6da4fa370", 20, PARTIAL) \
-    X(CDecalNode, "Decal", "Decal", "68df50a363a8db4680252625985f2449", "58ec99c611e9e54eb700a00f0b3429e8", 13, PARTIAL) \
+    X(CMeshDetailNode, "MeshDetail", "Mesh detail", "4bd3c1197413ad49ab355ce79b1502b6", "b38ad78822f9ef4c9b5c71b6da4fa370", 20, WHOLE) \
+    X(CDecalNode, "Decal", "Decal", "68df50a363a8db4680252625985f2449", "58ec99c611e9e54eb700a00f0b3429e8", 13, WHOLE) \
     X(CBaseNode, "Base", "Base", "dd9956c536646c4ab9d5d0d37c1ce0ea", "00b0e55f67c13c42b966e010663775b8", 4, WHOLE) \
     X(CSpineNode, "Spine", "Spine", "b6f5e5f956372f4d8a4683590ba7104b", "abb3764287f4864ebb312598f94b70b5", 196, WHOLE) \
     X(CLeafNode, "Leaf", "Leaf", "127be9194d876d4bbb26f66d425c9830", "dc326dff7c3d704bbd94b5d765314a4a", 77, PARTIAL) \
-    X(CProxyNode, "Proxy", "Proxy", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 10, PARTIAL) \
+    X(CProxyNode, "Proxy", "Proxy", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 10, WHOLE) \
     X(CSubDivNode, "SubDiv", "SubDiv", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 104, PARTIAL)
 // clang-format on
 

@@ -535,7 +535,8 @@ TEST_F(UpgradeTest, SharedMeshIsGivenAndUpgradedOnce)
     // Upgraded once: code 1 maps to 4; a second upgrade would have made it 1 again.
     EXPECT_EQ(cAssets.FindMesh(3)->m_nFlip, 4);
     EXPECT_EQ(FirstMembers(Named("First"), "Leaves:Type"), std::vector<int>{5});
-    OrlProperty* pWeight = Groups(Named("First"), "Leaves:Type")->GetProperty(0, 1);
+    // The batched leaf's groups hold Material, Mesh and Weight.
+    OrlProperty* pWeight = Groups(Named("First"), "Leaves:Type")->GetProperty(0, 2);
     ASSERT_TRUE(pWeight != nullptr && pWeight->IsSplineProperty());
     EXPECT_NEAR(static_cast<CSplineProperty*>(pWeight)->m_fValue, 0.7f, 1e-6f);
     EXPECT_EQ(FirstMembers(Named("Second"), "Leaves:Type"), std::vector<int>{6});

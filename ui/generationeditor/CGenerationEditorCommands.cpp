@@ -10,6 +10,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
@@ -169,8 +170,15 @@ bool CGenerationEditor::Delete()
             vObjects.push_back(pLink);
     }
     m_pTreeModel->StopCollisionThread();
+    // The property bar may show the objects: it lets go of them first, and shows what stays selected
+    // afterwards.
+    if (!vObjects.empty())
+        ViewNotices().ClearPropertyBar();
     if (!m_pTreeModel->DeleteObjects(vObjects, true))
+    {
+        ViewNotices().SelectionChanged(false);
         return false;
+    }
     if (CTreeDocument* pDocument = ActiveDocument())
         pDocument->DeleteSelectedWindowObjects();
     UpdateGeneratorDescendants();

@@ -95,10 +95,10 @@ public:
     void CopyGroup(CScrollableToolboxItem* pItem);
     void CopyAll();
     void PasteGroup(CScrollableToolboxItem* pItem);
-    // The favourites of the item's property (nothing for an item without one).
-    void AddToFavorites(CScrollableToolboxItem* pItem);
-    void RemoveFromFavorites(CScrollableToolboxItem* pItem);
-    void ClearFavorites(CScrollableToolboxItem* pItem);
+    // The favourites command (add, remove or clear) for the properties of the item and its descendants
+    // (children last to first; clearing once per container type). They are all taken before the first
+    // request: the property bar refills its page at each, which hands the items to other rows.
+    void RunFavorites(CScrollableToolboxItem* pItem, int nCommand);
     // The help page of the item's property group.
     void ShowHelp(CScrollableToolboxItem* pItem);
     // The layout pass with the viewport's font metrics, as a paint measures the name column (the Tab

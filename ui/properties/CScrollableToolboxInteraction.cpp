@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -282,13 +283,9 @@ void CScrollableToolbox::RunMenuCommand(CScrollableToolboxItem* pItem, int nComm
             PasteGroup(pItem);
             break;
         case MENU_ADD_FAVORITES:
-            ForItemAndDescendants(pItem, [this](CScrollableToolboxItem* p) { AddToFavorites(p); });
-            break;
         case MENU_REMOVE_FAVORITES:
-            ForItemAndDescendants(pItem, [this](CScrollableToolboxItem* p) { RemoveFromFavorites(p); });
-            break;
         case MENU_CLEAR_FAVORITES:
-            ForItemAndDescendants(pItem, [this](CScrollableToolboxItem* p) { ClearFavorites(p); });
+            RunFavorites(pItem, nCommand);
             break;
         case MENU_HELP:
             ShowHelp(pItem);
@@ -355,28 +352,36 @@ void CScrollableToolbox::PasteGroup(CScrollableToolboxItem* pItem)
 
 // --- Favourites and help ---------------------------------------------------------------------------------
 
-void CScrollableToolbox::AddToFavorites(CScrollableToolboxItem* pItem)
+void CScrollableToolbox::RunFavorites(CScrollableToolboxItem* pItem, int nCommand)
 {
-    OrlProperty* pProperty = pItem->GetPropertyName();
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pProperty != nullptr && pApp != nullptr)
-        pApp->AddPropertyToFavorites(ContainerType(pProperty), pProperty->GetDisplayName());
-}
-
-void CScrollableToolbox::RemoveFromFavorites(CScrollableToolboxItem* pItem)
-{
-    OrlProperty* pProperty = pItem->GetPropertyName();
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pProperty != nullptr && pApp != nullptr)
-        pApp->RemovePropertyFromFavorites(ContainerType(pProperty), pProperty->GetDisplayName());
-}
-
-void CScrollableToolbox::ClearFavorites(CScrollableToolboxItem* pItem)
-{
-    OrlProperty* pProperty = pItem->GetPropertyName();
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pProperty != nullptr && pApp != nullptr)
-        pApp->ClearFavorites(ContainerType(pProperty));
+    if (pApp == nullptr)
+        return;
+    // Container type and display name of each property, in walk order; a type once for clearing.
+    std::vector<std::pair<std::string, std::string>> vEntries;
+    ForItemAndDescendants(pItem,
+                          [&](CScrollableToolboxItem* p)
+                          {
+                              OrlProperty* pProperty = p->GetPropertyName();
+                              if (pProperty == nullptr)
+                                  return;
+                              std::pair<std::string, std::string> cEntry(ContainerType(pProperty),
+                                                                         pProperty->GetDisplayName());
+                              if (nCommand == MENU_CLEAR_FAVORITES)
+                                  cEntry.second.clear();
+                              if (nCommand != MENU_CLEAR_FAVORITES ||
+                                  std::find(vEntries.begin(), vEntries.end(), cEntry) == vEntries.end())
+                                  vEntries.push_back(std::move(cEntry));
+                          });
+    for (const auto& rEntry : vEntries)
+    {
+        if (nCommand == MENU_ADD_FAVORITES)
+            pApp->AddPropertyToFavorites(rEntry.first, rEntry.second);
+        else if (nCommand == MENU_REMOVE_FAVORITES)
+            pApp->RemovePropertyFromFavorites(rEntry.first, rEntry.second);
+        else
+            pApp->ClearFavorites(rEntry.first);
+    }
 }
 
 void CScrollableToolbox::ShowHelp(CScrollableToolboxItem* pItem)

@@ -12,14 +12,16 @@
 #include <QString>
 #include <QWidget>
 
-CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow, QWidget* pDialogParent)
+CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow, QWidget* pDialogParent,
+                                       CTreeWindowViewNotices::SShell sShell)
     : m_sReplaced(ModelServices())
 {
     SModelServices sServices;
-    // Only a user interface has an active tree window.
+    // Only a user interface has an active tree window and a property bar.
     m_pViewNotices = std::make_unique<CTreeWindowViewNotices>(
         [bInteractive, fnActiveWindow = std::move(fnActiveWindow)]() -> CTreeWindow*
-        { return bInteractive && fnActiveWindow ? fnActiveWindow() : nullptr; });
+        { return bInteractive && fnActiveWindow ? fnActiveWindow() : nullptr; },
+        bInteractive ? std::move(sShell) : CTreeWindowViewNotices::SShell());
     sServices.m_pViewNotices = m_pViewNotices.get();
     sServices.m_pLinkRemover = &CObjectManager::RemoveLinksUndoably;
     sServices.m_pSeedClock = &CGenerator::WallClock;
@@ -53,10 +55,13 @@ CInstalledServices::~CInstalledServices()
     }
 }
 
-std::unique_ptr<CInstalledServices>
-InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWindow, QWidget* pDialogParent)
+std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
+                                                    CInstalledServices::ActiveWindow fnActiveWindow,
+                                                    QWidget* pDialogParent,
+                                                    CTreeWindowViewNotices::SShell sShell)
 {
-    return std::make_unique<CInstalledServices>(bInteractive, std::move(fnActiveWindow), pDialogParent);
+    return std::make_unique<CInstalledServices>(bInteractive, std::move(fnActiveWindow), pDialogParent,
+                                                std::move(sShell));
 }
 
 const std::vector<const char*>& ServicesStillToBeBuilt()

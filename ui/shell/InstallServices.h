@@ -10,6 +10,8 @@
 //
 // Threading: GUI thread, before any model computes.
 
+#include "ui/treewindow/CTreeWindowViewNotices.h"
+
 #include "model/services/SModelServices.h"
 #include "render/display/ShaderErrorReporter.h"
 
@@ -18,7 +20,6 @@
 #include <vector>
 
 class CTreeWindow;
-class CTreeWindowViewNotices;
 struct SRenderServices;
 class QWidget;
 
@@ -29,8 +30,10 @@ class CInstalledServices
 public:
     // The active tree window of the views (null: none is active).
     using ActiveWindow = std::function<CTreeWindow*()>;
-    // pDialogParent is the parent of the dialogs that the services show (the main window; null: none).
-    CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow, QWidget* pDialogParent = nullptr);
+    // pDialogParent is the parent of the dialogs that the services show (the main window; null: none);
+    // sShell the window whose property bar follows the model's notices (the window's installation only).
+    CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow, QWidget* pDialogParent = nullptr,
+                       CTreeWindowViewNotices::SShell sShell = CTreeWindowViewNotices::SShell());
     ~CInstalledServices();
     CInstalledServices(const CInstalledServices&) = delete;
     CInstalledServices& operator=(const CInstalledServices&) = delete;
@@ -43,9 +46,10 @@ private:
 };
 
 // Installs every service of the program: the window's with bInteractive, the command line's without.
-std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
-                                                    CInstalledServices::ActiveWindow fnActiveWindow,
-                                                    QWidget* pDialogParent = nullptr);
+std::unique_ptr<CInstalledServices>
+InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWindow,
+                QWidget* pDialogParent = nullptr,
+                CTreeWindowViewNotices::SShell sShell = CTreeWindowViewNotices::SShell());
 
 // The record's entries (by their names in ListModelServices) that stay unset because their service is not
 // built yet.

@@ -84,9 +84,13 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
         // The display widgets load the GL entry points through the program's loader, in the first
         // context they get.
         CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
-        // Every service is in place before the window's parts are made.
+        // Every service is in place before the window's parts are made; the model's notices reach the
+        // property bar through the window.
+        CTreeWindowViewNotices::SShell sShell;
+        sShell.m_pApp = this;
+        sShell.m_fnClearPropertyBar = [this]() { ClearPropertyBar(); };
         m_pServices = InstallServices(
-            bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);
+            bInteractive, [this]() { return GetActiveTreeWindow(false); }, this, std::move(sShell));
         m_pViewCursors = std::make_unique<CMainWindowCursors>(*this);
         CViewCursors::Install(m_pViewCursors.get());
         static CTreeWindowEditorHooks s_cEditorHooks;

@@ -4,6 +4,7 @@
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CAnchor.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CCollisionObject.h"
@@ -114,6 +115,9 @@ void CTreeWindow::DeleteSelectedWindowObjects()
     CTreeModel& cModel = GetModel();
     // No collision worker reads a scene object while it leaves the views.
     cModel.StopCollisionThread();
+    // The property bar may show the objects: it lets go of them first (the model's deletion has it show
+    // what stays selected).
+    ViewNotices().ClearPropertyBar();
 
     bool bForceRemoved = false;
     for (CForceObject* pForce : cModel.GetForceObjects())

@@ -2,9 +2,11 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "framework/OrlSysApp.h"
 #include "model/tree/CTreeModel.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QThread>
 
 #include <omp.h>
@@ -35,9 +37,41 @@ CTreeWindow* CTreeWindowViewNotices::Active() const
     return m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
 }
 
-CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow)
-    : m_fnActiveWindow(std::move(fnActiveWindow))
+CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow, SShell sShell)
+    : m_fnActiveWindow(std::move(fnActiveWindow)), m_sShell(std::move(sShell)),
+      m_pGuiContext(std::make_unique<QObject>())
 {
+}
+
+CTreeWindowViewNotices::~CTreeWindowViewNotices() = default;
+
+void CTreeWindowViewNotices::OnGui(std::function<void()> fn)
+{
+    if (OnGuiThread())
+    {
+        fn();
+        return;
+    }
+    // Destroying the context drops what is still queued for it.
+    QMetaObject::invokeMethod(m_pGuiContext.get(), std::move(fn), Qt::QueuedConnection);
+}
+
+void CTreeWindowViewNotices::RedrawPropertyBars(bool bRefill, bool bImmediate)
+{
+    if (m_sShell.m_pApp != nullptr)
+        OnGui([this, bRefill, bImmediate]() { m_sShell.m_pApp->RedrawPropertyBars(bRefill, bImmediate); });
+}
+
+void CTreeWindowViewNotices::ClearPropertyBar()
+{
+    if (m_sShell.m_fnClearPropertyBar)
+        OnGui([this]() { m_sShell.m_fnClearPropertyBar(); });
+}
+
+void CTreeWindowViewNotices::SelectionChanged(bool bNow)
+{
+    if (m_sShell.m_pApp != nullptr)
+        OnGui([this, bNow]() { m_sShell.m_pApp->SelectionChanged(bNow); });
 }
 
 CModelViewNotices::SActiveView CTreeWindowViewNotices::ActiveView()

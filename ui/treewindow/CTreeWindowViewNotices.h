@@ -2,24 +2,40 @@
 // CTreeWindowViewNotices: the tree windows' side of what the model tells the views. It answers for the
 // active tree window, which a function of the main window names (null: no tree window is active, as
 // without a user interface). Implemented so far: the active view as the model's drawing reads it, the
-// dropped-asset hooks (the geometry-force offer for a mesh dropped where nothing takes it, and its menu)
-// and the light's requests of the model's window; every other notice keeps the neutral default.
+// dropped-asset hooks (the geometry-force offer for a mesh dropped where nothing takes it, and its menu),
+// the light's requests of the model's window, and the property bar's notices (refresh, emptying, a
+// changed selection), which go to the window that docks the bar; every other notice keeps the neutral
+// default.
 //
-// Threading: GUI thread only.
+// Threading: GUI thread. The property bar's notices from another thread or a parallel region are carried
+// out on the GUI thread afterwards.
 
 #include "model/services/CModelViewNotices.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CTreeWindow;
+class OrlSysApp;
+class QObject;
+
+// The window that docks the property bar: its application services and what empties its bar. Left empty
+// (no user interface) the property bar's notices do nothing.
+struct SViewNoticesShell
+{
+    OrlSysApp* m_pApp = nullptr;
+    std::function<void()> m_fnClearPropertyBar;
+};
 
 class CTreeWindowViewNotices : public CModelViewNotices
 {
 public:
     using ActiveWindow = std::function<CTreeWindow*()>;
-    explicit CTreeWindowViewNotices(ActiveWindow fnActiveWindow);
+    using SShell = SViewNoticesShell;
+    explicit CTreeWindowViewNotices(ActiveWindow fnActiveWindow, SShell sShell = SShell());
+    ~CTreeWindowViewNotices() override;
 
     // The active tree window, its hand-draw key and its isolation; no tree window without one.
     SActiveView ActiveView() override;
@@ -44,9 +60,20 @@ public:
     void ComputeAmbientOcclusion(CTreeModel* pModel) override;
     // The window of the model goes back to the ambient background.
     void ForceAmbientBackground(CTreeModel* pModel) override;
+    // The shell's property bar shows the values again (bRefill: its rows are built anew), shows nothing,
+    // or follows the active window's selection (bNow: at once, otherwise on the idle pass).
+    void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
+    void ClearPropertyBar() override;
+    void SelectionChanged(bool bNow) override;
 
 private:
     // The active tree window; null without one.
     CTreeWindow* Active() const;
+    // Runs fn now on the GUI thread outside a parallel region, else queued to the GUI thread (dropped
+    // when these notices are gone by then).
+    void OnGui(std::function<void()> fn);
     ActiveWindow m_fnActiveWindow;
+    SShell m_sShell;
+    // The receiver of the queued notices, living on the GUI thread.
+    std::unique_ptr<QObject> m_pGuiContext;
 };

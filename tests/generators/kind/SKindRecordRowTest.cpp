@@ -149,11 +149,11 @@ struct SKindDigest
 const SKindDigest c_aDigests[] = {
     {"Branch", 0x55c26fefe2a8e76bull},
     {"Leaf Mesh", 0xa9099e1fc235eb91ull},
-    {"BatchedLeaf", 0xb179265d3b00df24ull},
+    {"BatchedLeaf", 0x974777be6a0e37d4ull},
     {"Frond", 0x8f05f7f4053fc7edull},
     {"Cap", 0xc9408f62e3bcca4dull},
-    {"Fin", 0x19b81afece614be2ull},
-    {"Knot", 0xb0aa5fe49364efc5ull},
+    {"Fin", 0x568ceefbeef4b8a3ull},
+    {"Knot", 0xffd46806492ce596ull},
     {"BranchMesh", 0xe6c3e5479ce733acull},
     {"Conversion-Tools", 0x9ad28eccd13ff2b1ull},
     {"Stitch", 0x15003370de70a45cull},
@@ -166,7 +166,7 @@ const SKindDigest c_aDigests[] = {
     {"Base", 0xe01536c106c15cabull},
     {"Spine", 0xc4bc6e92eddb4dc5ull},
     {"Leaf", 0x5517139c326c5737ull},
-    {"Proxy", 0xc0320d9bea008e61ull},
+    {"Proxy", 0xc3ccb5bf78b0d42cull},
     {"SubDiv", 0x52094c097d836b8aull},
 };
 

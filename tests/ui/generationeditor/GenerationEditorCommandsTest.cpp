@@ -590,10 +590,10 @@ TEST_F(GenerationEditorCommands, AGeneratorAddedToTheSelectionHangsBelowTheFirst
     EXPECT_EQ(3u, Doc().GetGenerators().size());
     EXPECT_EQ((std::vector<std::string>{"Tree>Trunk", "Trunk>Branches"}), Links(Doc()));
 
-    // Below a batched-leaf generator, which takes no children, nothing is added.
+    // Below a cap generator, which takes no children, nothing is added.
     m_cEditor.SetHoverLevel(2);
     Doc().SelectAll(false, true);
-    m_cEditor.AddGenerator(KindIndex("BatchedLeaf"));
+    m_cEditor.AddGenerator(KindIndex("Cap"));
     ASSERT_EQ(4u, Doc().GetGenerators().size());
     CGenerator* pLeaf = Doc().GetGenerators().back();
     ASSERT_FALSE(pLeaf->GetTemplateNode()->CanHaveChildren());

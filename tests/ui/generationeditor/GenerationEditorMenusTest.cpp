@@ -22,6 +22,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <QAction>
@@ -36,9 +37,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using dvtest::GenerationEditorSampleFixture;
@@ -976,6 +979,42 @@ TEST_F(GenerationEditorMenus, RandomizeRenewsTheSelectionOrEveryGeneratorWhenOnl
         UndoLabels("randomize", &vNames);
         EXPECT_EQ(sCase.m_vRandomized, vNames);
     }
+}
+
+TEST_F(GenerationEditorMenus, RandomizeDrawsEqualSeedsFromEqualSeedsWhateverTheProcessRandomNumbers)
+{
+    // Every seed property of the model with its value, in list order.
+    const auto Seeds = [this]()
+    {
+        std::vector<std::pair<OrlProperty*, int>> vSeeds;
+        for (CGenerator* pGenerator : Doc().GetGenerators())
+        {
+            for (const char* pName : {"Random Seeds:Generation", "Random Seeds:Forces"})
+                if (OrlProperty* pSeed = pGenerator->GetProperty(pName))
+                    vSeeds.emplace_back(pSeed, pSeed->GetAsInt());
+            for (const CGenerator::SRandomRec& sSeed : pGenerator->GetSeedRecords())
+                if (sSeed.m_pProperty != nullptr)
+                    vSeeds.emplace_back(sSeed.m_pProperty, sSeed.m_pProperty->GetAsInt());
+        }
+        return vSeeds;
+    };
+    const auto vOpened = Seeds();
+    ASSERT_GE(vOpened.size(), 6u);
+    SelectOnly({});
+    std::srand(1);
+    m_cEditor.SlotRandomize();
+    const auto vFirst = Seeds();
+    EXPECT_NE(vFirst, vOpened);
+    EXPECT_EQ(Doc().GetGenerators().size(), UndoLabels("randomize").size());
+    // Randomized again: other seeds.
+    m_cEditor.SlotRandomize();
+    EXPECT_NE(Seeds(), vFirst);
+    // The seeds the model opened with, and other random numbers of the process: the same new seeds.
+    for (const auto& rSeed : vOpened)
+        rSeed.first->SetAsInt(rSeed.second);
+    std::srand(2);
+    m_cEditor.SlotRandomize();
+    EXPECT_EQ(Seeds(), vFirst);
 }
 
 TEST_F(GenerationEditorMenus, RevertToSavedOnAGeneratorMadeSinceTheLoadKeepsItButRecordsIt)

@@ -124,9 +124,7 @@ TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoes
     // branches new seeds.
     CGenerator* pBranches = cModel.FindGeneratorNamed("Branches");
     ASSERT_NE(nullptr, pBranches);
-    // New seeds come from the process's random numbers, which the program seeds from the clock: the test
-    // seeds them itself so that its pictures are the same on every run.
-    std::srand(97);
+    // New seeds are drawn from the seeds the model holds, so the pictures are the same on every run.
     {
         dvtest::PopupMenuChooser cChooser(QStringLiteral("Randomize selected"));
         Click(cPointer, cWindow, IconOnScreen(*pEditor, cView, pBranches), 3);
@@ -144,7 +142,6 @@ TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoes
     Click(cPointer, cWindow, cView.mapToGlobal(QPoint(8, 8)), 1);
     EXPECT_FALSE(pBranches->IsSelected());
     ASSERT_TRUE(pDock->GetRandomizeButton()->isEnabled());
-    std::srand(98);
     QTest::mouseClick(pDock->GetRandomizeButton(), Qt::LeftButton);
     WaitForTheTree(cWindow, *pTree);
     const QImage cWhole = TreeGrab(*pTree);

@@ -26,7 +26,7 @@
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
-#include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/ui/properties/PropertyBarWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,98 +44,7 @@
 
 namespace
 {
-class NewUserCurveRows : public dvtest::MainWindowTest
-{
-protected:
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
-    static void Run(int nMs)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        while (cTimer.elapsed() < nMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    // The settled frame of the tree after a change: until it differs from cBefore (a null image:
-    // anything) and two frames 300 ms apart agree, at most ten seconds.
-    static QImage Settled(CTreeWindow& cTree, const QImage& cBefore)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        QImage cFrame;
-        while (cTimer.elapsed() < 10000)
-        {
-            if (!WaitForTheTree(cTree, false, 1000))
-                continue;
-            Run(300);
-            cFrame = Grab(cTree);
-            if (!cBefore.isNull() && cFrame == cBefore)
-            {
-                cTree.GetViewWidget()->update();
-                continue;
-            }
-            for (int i = 0; i < 20; ++i)
-            {
-                cTree.GetViewWidget()->update();
-                Run(300);
-                const QImage cNext = Grab(cTree);
-                if (cNext == cFrame)
-                    break;
-                cFrame = cNext;
-            }
-            return cFrame;
-        }
-        return cFrame;
-    }
-    static QPoint Centre(const QWidget* pWidget) { return pWidget->mapToGlobal(pWidget->rect().center()); }
-    static void Click(dvtest::XTestPointer& cPointer, const QPoint& pt)
-    {
-        cPointer.MoveTo(pt.x(), pt.y());
-        Run(50);
-        cPointer.Press(1);
-        Run(50);
-        cPointer.Release(1);
-        Run(150);
-    }
-    // Clicks the generator's icon in the generation editor and waits for the bar to show it.
-    static void ClickGenerator(dvtest::XTestPointer& cPointer, MainWindow& cWindow,
-                               const std::string& strName)
-    {
-        CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
-        ASSERT_NE(pEditor, nullptr);
-        CGenerator* pGenerator = cWindow.GetActiveTreeWindow(false)->GetModel().FindGeneratorNamed(strName);
-        ASSERT_NE(pGenerator, nullptr);
-        CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
-        int nX = 0;
-        int nY = 0;
-        pEditor->GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
-                                                nY);
-        Click(cPointer, cView.mapToGlobal(QPoint(nX, cView.height() - 1 - nY)));
-        for (int i = 0; i < 20 && cWindow.GetPropertyBar()->GetObjects().empty(); ++i)
-            Run(100);
-        Run(300);
-    }
-    // The row reached by the ':'-separated labels.
-    static CScrollableToolboxItem* Row(CScrollableToolbox& cToolbox, const QString& strPath)
-    {
-        const std::vector<CScrollableToolboxItem*>* pLevel = &cToolbox.GetItems();
-        CScrollableToolboxItem* pFound = nullptr;
-        for (const QString& strLabel : strPath.split(QLatin1Char(':')))
-        {
-            pFound = nullptr;
-            for (CScrollableToolboxItem* pItem : *pLevel)
-                if (pItem->GetName() == strLabel)
-                    pFound = pItem;
-            if (pFound == nullptr)
-                return nullptr;
-            pLevel = &pFound->GetChildren();
-        }
-        return pFound;
-    }
-};
+using NewUserCurveRows = dvtest::PropertyBarWindowTest;
 } // namespace
 
 TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
@@ -160,7 +69,7 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
     CTreeModel& cModel = pTree->GetModel();
     CGenerator* pBranches = cModel.FindGeneratorNamed("Branches");
     ASSERT_NE(nullptr, pBranches);
-    ASSERT_NO_FATAL_FAILURE(ClickGenerator(cPointer, cWindow, "Branches"));
+    ASSERT_TRUE(ClickGenerator(cPointer, cWindow, "Branches"));
     CPropertyBar& cBar = *cWindow.GetPropertyBar();
     ASSERT_EQ(cBar.GetObjects(), std::vector<OrlPropertyContainer*>({pBranches}));
     auto* pClip = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Generation:Shared:Boundaries:Clip"));

@@ -19,7 +19,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/XTestInput.h"
-#include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/ui/properties/PropertyBarWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -38,38 +38,9 @@
 
 namespace
 {
-class NewUserPropertyBar : public dvtest::MainWindowTest
+class NewUserPropertyBar : public dvtest::PropertyBarWindowTest
 {
 protected:
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
-    static void Run(int nMs)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        while (cTimer.elapsed() < nMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    // The view's frame once it has painted the computed model and two frames 300 ms apart agree.
-    static QImage Settled(CTreeWindow& cTree)
-    {
-        EXPECT_TRUE(WaitForTheTree(cTree));
-        CDisplaySystemWidget* pView = cTree.GetViewWidget();
-        QImage cFrame = Grab(cTree);
-        for (int i = 0; i < 20; ++i)
-        {
-            pView->update();
-            Run(300);
-            const QImage cNext = Grab(cTree);
-            if (cNext == cFrame)
-                break;
-            cFrame = cNext;
-        }
-        return cFrame;
-    }
     // The number of pixels of two frames of one size that differ by more than 2 in a channel; all of them
     // for frames of different sizes.
     static int Differing(const QImage& cA, const QImage& cB)
@@ -89,15 +60,6 @@ protected:
             }
         return nDiffering;
     }
-    static void Click(dvtest::XTestPointer& cPointer, const QPoint& pt, unsigned int nButton = 1)
-    {
-        cPointer.MoveTo(pt.x(), pt.y());
-        Run(50);
-        cPointer.Press(nButton);
-        Run(50);
-        cPointer.Release(nButton);
-        Run(200);
-    }
     // The window opened on the sample as a user opens it.
     static std::unique_ptr<MainWindow> OpenSample()
     {
@@ -113,46 +75,12 @@ protected:
         pWindow->OnIdle();
         return pWindow;
     }
-    // Clicks the generator's icon in the generation editor, as a user does.
-    static void ClickGenerator(dvtest::XTestPointer& cPointer, MainWindow& cWindow,
-                               const std::string& strName)
-    {
-        CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
-        ASSERT_NE(pEditor, nullptr);
-        CGenerator* pGenerator = cWindow.GetActiveTreeWindow(false)->GetModel().FindGeneratorNamed(strName);
-        ASSERT_NE(pGenerator, nullptr);
-        CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
-        int nX = 0;
-        int nY = 0;
-        pEditor->GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
-                                                nY);
-        Click(cPointer, cView.mapToGlobal(QPoint(nX, cView.height() - 1 - nY)));
-        for (int i = 0; i < 20 && cWindow.GetPropertyBar()->GetObjects().empty(); ++i)
-            Run(100);
-    }
     static QAbstractButton* Tab(CPropertyBar& cBar, const QString& strLabel)
     {
         for (QAbstractButton* pButton : cBar.m_pButtonGroup->buttons())
             if (pButton->text() == strLabel)
                 return pButton;
         return nullptr;
-    }
-    // The row reached by the ':'-separated labels.
-    static CScrollableToolboxItem* Row(CScrollableToolbox& cToolbox, const QString& strPath)
-    {
-        const std::vector<CScrollableToolboxItem*>* pLevel = &cToolbox.GetItems();
-        CScrollableToolboxItem* pFound = nullptr;
-        for (const QString& strLabel : strPath.split(QLatin1Char(':')))
-        {
-            pFound = nullptr;
-            for (CScrollableToolboxItem* pItem : *pLevel)
-                if (pItem->GetName() == strLabel)
-                    pFound = pItem;
-            if (pFound == nullptr)
-                return nullptr;
-            pLevel = &pFound->GetChildren();
-        }
-        return pFound;
     }
 };
 } // namespace
@@ -173,7 +101,7 @@ TEST_F(NewUserPropertyBar, SelectsBranchesSearchesTypesASeedUndoesAndKeepsAFavou
         EXPECT_TRUE(
             dvtest::GlReferenceImage("properties/bar_start_panel", 2, 60).Matches(cBar.grab().toImage()));
 
-        ASSERT_NO_FATAL_FAILURE(ClickGenerator(cPointer, cWindow, "Branches"));
+        ASSERT_TRUE(ClickGenerator(cPointer, cWindow, "Branches"));
         CGenerator* pBranches = pTree->GetModel().FindGeneratorNamed("Branches");
         ASSERT_EQ(cBar.GetObjects(), std::vector<OrlPropertyContainer*>({pBranches}));
         Run(300);
@@ -237,6 +165,6 @@ TEST_F(NewUserPropertyBar, SelectsBranchesSearchesTypesASeedUndoesAndKeepsAFavou
 
     // The next run: the tab is still there.
     std::unique_ptr<MainWindow> pWindow = OpenSample();
-    ASSERT_NO_FATAL_FAILURE(ClickGenerator(cPointer, *pWindow, "Branches"));
+    ASSERT_TRUE(ClickGenerator(cPointer, *pWindow, "Branches"));
     EXPECT_NE(Tab(*pWindow->GetPropertyBar(), QStringLiteral("Favorites")), nullptr);
 }

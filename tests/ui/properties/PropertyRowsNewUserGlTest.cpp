@@ -28,7 +28,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
-#include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/ui/properties/PropertyBarWindowFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,71 +46,7 @@
 
 namespace
 {
-class NewUserPropertyRows : public dvtest::MainWindowTest
-{
-protected:
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
-    // Events for nMs milliseconds.
-    static void Run(int nMs)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        while (cTimer.elapsed() < nMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    // Events until the view has painted the computed model, shows something other than cBefore (a null
-    // image: anything) and has settled, at most ten seconds; the last frame.
-    static QImage WaitForTree(CTreeWindow& cTree, const QImage& cBefore)
-    {
-        CDisplaySystemWidget* pView = cTree.GetViewWidget();
-        QElapsedTimer cTimer;
-        cTimer.start();
-        QImage cFrame;
-        while (cTimer.elapsed() < 10000)
-        {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (pView == nullptr || pView->GetWarmUpPaints() != 0 || !cTree.GetModel().HasComputedOnce())
-            {
-                if (pView != nullptr)
-                    pView->update();
-                continue;
-            }
-            Run(300);
-            cFrame = pView->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-            if (!cBefore.isNull() && cFrame == cBefore)
-            {
-                pView->update();
-                continue;
-            }
-            // Changed: until two frames 300 ms apart agree (the selection's marks come with later passes).
-            for (int i = 0; i < 20; ++i)
-            {
-                pView->update();
-                Run(300);
-                const QImage cNext = pView->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-                if (cNext == cFrame)
-                    break;
-                cFrame = cNext;
-            }
-            return cFrame;
-        }
-        return cFrame;
-    }
-    static QPoint Centre(const QWidget* pWidget) { return pWidget->mapToGlobal(pWidget->rect().center()); }
-    static void Click(dvtest::XTestPointer& cPointer, const QPoint& pt)
-    {
-        cPointer.MoveTo(pt.x(), pt.y());
-        Run(50);
-        cPointer.Press(1);
-        Run(50);
-        cPointer.Release(1);
-        Run(100);
-    }
-};
+using NewUserPropertyRows = dvtest::PropertyBarWindowTest;
 } // namespace
 
 TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItAll)
@@ -125,7 +61,7 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
     CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
     ASSERT_NE(nullptr, pTree);
-    const QImage cSample = WaitForTree(*pTree, QImage());
+    const QImage cSample = Settled(*pTree, QImage());
     ASSERT_FALSE(cSample.isNull());
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_sample", 2, 60).Matches(cSample));
 
@@ -176,7 +112,7 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     EXPECT_EQ(pSeed->GetAsInt(), nSeed);
     QTest::keyClick(pSpin, Qt::Key_Return);
     EXPECT_EQ(pSeed->GetAsInt(), nSeed + 17);
-    const QImage cReseeded = WaitForTree(*pTree, cSample);
+    const QImage cReseeded = Settled(*pTree, cSample);
     EXPECT_NE(cReseeded, cSample);
 
     // The curve button: the popup beside it shows the curve of the button.
@@ -229,7 +165,7 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     cPointer.Release(1);
     Run(200);
     EXPECT_NEAR(pLength->GetParentSpline(0)->GetControlPoints().front().m_vecPos.y, vecFirst.y * 0.5f, 0.05f);
-    const QImage cDragged = WaitForTree(*pTree, cReseeded);
+    const QImage cDragged = Settled(*pTree, cReseeded);
     EXPECT_NE(cDragged, cReseeded);
     // The page follows the property: its button shows the new curve.
     pButton->SetSplineProperty({pLength}, false, false);
@@ -238,7 +174,7 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     // A preset: the curve takes the shape, the list returns to its header.
     pDialog->Form()->m_pwPresets->setCurrentIndex(OrlBezierSpline::PRESET_LINEAR_DECAY);
     EXPECT_EQ(pDialog->Form()->m_pwPresets->currentIndex(), 0);
-    const QImage cPreset = WaitForTree(*pTree, cDragged);
+    const QImage cPreset = Settled(*pTree, cDragged);
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_preset", 2, 60).Matches(cPreset));
 
     // A click on the tree window: the popup goes.
@@ -258,7 +194,7 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     EXPECT_NEAR(pLength->GetParentSpline(0)->GetControlPoints().front().m_vecPos.y, vecFirst.y, 1e-5f);
     // The sample's tree again; its yellow ground mark comes out a pixel wider than in the first frame, so
     // the frame has a reference of its own.
-    const QImage cUndone = WaitForTree(*pTree, cPreset);
+    const QImage cUndone = Settled(*pTree, cPreset);
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_undone", 2, 60).Matches(cUndone));
 
     delete pButton;

@@ -27,8 +27,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/XTestInput.h"
-#include "tests/ui/properties/ToolboxPageFixture.h"
-#include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/ui/properties/PropertyBarWindowFixture.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QApplication>
@@ -50,71 +49,13 @@
 
 namespace
 {
-class NewUserToolbox : public dvtest::MainWindowTest
+class NewUserToolbox : public dvtest::PropertyBarWindowTest
 {
 protected:
     ~NewUserToolbox() override
     {
         CDravolithBaseObject::m_vGroupBuffer.clear();
         CDravolithBaseObject::m_strGroupBufferName.clear();
-    }
-    static void Run(int nMs) { dvtest::RunEvents(nMs); }
-    static void Click(dvtest::XTestPointer& cPointer, const QPoint& pt, unsigned int nButton)
-    {
-        cPointer.MoveTo(pt.x(), pt.y());
-        Run(80);
-        cPointer.Press(nButton);
-        Run(50);
-        cPointer.Release(nButton);
-        Run(150);
-    }
-    // Waits for the bar to show the objects, as it does on the idle pass after a selection.
-    static bool Shows(CPropertyBar& cBar, const std::vector<OrlPropertyContainer*>& vObjects)
-    {
-        for (int i = 0; i < 50 && cBar.GetObjects() != vObjects; ++i)
-            Run(100);
-        Run(200);
-        return cBar.GetObjects() == vObjects;
-    }
-    // Clicks the generator's icon in the generation editor; the bar shows it on the idle pass.
-    static bool ClickGenerator(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CGenerator* pGenerator)
-    {
-        CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
-        if (pEditor == nullptr)
-            return false;
-        CDisplaySystemWidget& cView = *pEditor->GetViewWidget();
-        int nX = 0;
-        int nY = 0;
-        pEditor->GetGrid().GetWindowCoordinates(CGenerationEditor::ToView(pGenerator->GetGenIconTarget()), nX,
-                                                nY);
-        Click(cPointer, cView.mapToGlobal(QPoint(nX, cView.height() - 1 - nY)), 1);
-        return Shows(*cWindow.GetPropertyBar(), {pGenerator});
-    }
-    // Clicks the bar's search field and types the text over what it holds.
-    static void Search(dvtest::XTestPointer& cPointer, CPropertyBar& cBar, const QString& strText)
-    {
-        QLineEdit* pSearch = cBar.m_pFilterString;
-        Click(cPointer, pSearch->mapToGlobal(pSearch->rect().center()), 1);
-        pSearch->selectAll();
-        QTest::keyClicks(pSearch, strText);
-        Run(300);
-    }
-    // The row reached by the ':'-separated labels.
-    static CScrollableToolboxItem* Row(CScrollableToolbox& cToolbox, const QString& strPath)
-    {
-        const std::vector<CScrollableToolboxItem*>* pLevel = &cToolbox.GetItems();
-        CScrollableToolboxItem* pFound = nullptr;
-        for (const QString& strLabel : strPath.split(QLatin1Char(':')))
-        {
-            pFound = nullptr;
-            for (CScrollableToolboxItem* pItem : *pLevel)
-                if (pItem->GetName() == strLabel)
-                    pFound = pItem;
-            if (pFound == nullptr)
-                return nullptr;
-            pLevel = &pFound->GetChildren();
-        }
-        return pFound;
     }
     // The seed rows and their header on the page the bar shows.
     bool FindSeeds(CScrollableToolbox& cToolbox)
@@ -141,7 +82,7 @@ protected:
 
 TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesForAFile)
 {
-    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
+    dvtest::XTestPointer cPointer(Display());
     ASSERT_TRUE(cPointer.IsOpen());
     dvtest::UseQtFileDialogs();
     // The image the person picks, at a path of the same text in every run.
@@ -252,7 +193,7 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Generation")->GetAsInt(), 11);
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Forces")->GetAsInt(), 22);
     EXPECT_EQ(pBranches->GetProperty("Random Seeds:Style")->GetAsInt(), 0);
-    // The page shows the pasted values once the bar has refreshed its rows.
+    // The bar shows the pasted values on its own idle pass.
     auto fnShowsPaste = [&]()
     {
         auto* pSpin =
@@ -260,10 +201,7 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
         return pSpin != nullptr && pSpin->value() == 11;
     };
     for (int i = 0; i < 30 && !fnShowsPaste(); ++i)
-    {
         Run(100);
-        cBar.UpdateAllControls();
-    }
     // The pointer leaves the header, which then no longer shows the hover shade.
     const QPoint ptAway = pToolbox->viewport()->mapToGlobal(
         QPoint(pToolbox->viewport()->width() / 2, pToolbox->viewport()->height() - 10));

@@ -30,7 +30,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <QCoreApplication>
 
 namespace
 {
@@ -580,5 +583,47 @@ TEST_F(TreeWindow, TheLightsRequestsReachTheWindowOfItsModel)
     CTreeModel cLoose;
     cNotices.RebuildShadowBuffers(&cLoose);
     cNotices.ForceAmbientBackground(nullptr);
+}
+
+TEST(TreeWindowViewNotices, ThePropertyBarsNoticesReachTheShellOnTheGuiThreadAndOnlyWhileTheyLive)
+{
+    dvtest::SysApp().Clear();
+    int nClears = 0;
+    CTreeWindowViewNotices::SShell sShell;
+    sShell.m_pApp = &dvtest::SysApp();
+    sShell.m_fnClearPropertyBar = [&nClears]() { ++nClears; };
+    const auto NoWindow = []() -> CTreeWindow* { return nullptr; };
+    {
+        CTreeWindowViewNotices cNotices(NoWindow, sShell);
+        cNotices.RedrawPropertyBars(true, false);
+        cNotices.ClearPropertyBar();
+        EXPECT_EQ(1, nClears);
+        ASSERT_EQ(1u, dvtest::SysApp().PropertyBarRedraws().size());
+        EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws()[0].m_bRefill);
+        // From another thread: carried out by the GUI thread's events.
+        std::thread cWorker(
+            [&cNotices]()
+            {
+                cNotices.ClearPropertyBar();
+                cNotices.RedrawPropertyBars(false, true);
+            });
+        cWorker.join();
+        EXPECT_EQ(1, nClears);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(2, nClears);
+        ASSERT_EQ(2u, dvtest::SysApp().PropertyBarRedraws().size());
+        EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws()[1].m_bImmediate);
+        // Still queued when the notices go: dropped.
+        std::thread([&cNotices]() { cNotices.ClearPropertyBar(); }).join();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(2, nClears);
+    // Without a shell (the command line) nothing reaches anything.
+    CTreeWindowViewNotices cBare(NoWindow);
+    cBare.ClearPropertyBar();
+    cBare.RedrawPropertyBars(true, true);
+    cBare.SelectionChanged(true);
+    EXPECT_EQ(2u, dvtest::SysApp().PropertyBarRedraws().size());
+    dvtest::SysApp().Clear();
 }
 } // namespace

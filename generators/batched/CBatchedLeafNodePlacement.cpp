@@ -1,0 +1,236 @@
+// The batch: every leaf of the generator placed on the parent generator's nodes, one chunk per block of
+// parents (BatchChunks.h), with its season state and leaf type.
+#include "generators/batched/CBatchedLeafNode.h"
+
+#include "generators/kind/SeasonLight.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr EMessage c_eNoSeasonMaterial = static_cast<EMessage>(85);
+constexpr EMessage c_eLodsUnsupported = static_cast<EMessage>(86);
+
+// A weight that is not a positive number counts as 0.
+float Weight(float fValue)
+{
+    return fValue > 0.0f && std::isfinite(fValue) ? fValue : 0.0f;
+}
+} // namespace
+
+void CBatchedLeafNode::ClearBatch()
+{
+    m_vChunks.clear();
+}
+
+int CBatchedLeafNode::GetBatchCount()
+{
+    long long nCount = 0;
+    for (const SChunk& sChunk : m_vChunks)
+    {
+        for (const auto& pCall : sChunk.m_vDrawCalls)
+        {
+            nCount += pCall->m_nBuiltLeaves;
+        }
+    }
+    return static_cast<int>(std::min<long long>(nCount, 2147483647));
+}
+
+void CBatchedLeafNode::BatchUpdateRipple(float& fRipple)
+{
+    fRipple = std::max(fRipple, m_fMaxRipple);
+}
+
+float CBatchedLeafNode::ComputeSeasonPercentForNode(SLocation& sLocation, CRandom* pRandom, bool& bDropped,
+                                                    bool& bRemoved)
+{
+    CNode* pParent = sLocation.m_pNode;
+    const float fPercent = sLocation.m_fRelativeStartPercent;
+    const float fAngle = sLocation.m_fAngleStartPercent;
+    const auto Value = [&](int nRecord)
+    { return EvaluateParentProperty(nRecord, pRandom, fPercent, fAngle, pParent); };
+
+    float e = Value(REC_SEASON_START_OFFSET);
+    if (pParent != nullptr)
+    {
+        e += pParent->GetEffectiveSeasonOffset();
+        const OrlVec3 vecStart = pParent->m_vecStartPosition;
+        const int nLevel = m_pGenerator != nullptr ? m_pGenerator->GetLevel() : 0;
+        e += dvkind::SeasonLightOffset(m_pGenerator, vecStart,
+                                       [&]()
+                                       {
+                                           OrlVec3 d = vecStart -
+                                                       ComputeAnatomicalAnchor(nLevel / 2, 0.0f, pParent, 0);
+                                           d.Normalize();
+                                           return d;
+                                       });
+    }
+    const float fScale = Value(REC_SEASON_TIME_SCALE);
+    const CTreeModel* pModel = GetModel();
+    const float fTimeline = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
+    float fSeason = fScale * fTimeline + e;
+    fSeason = std::isfinite(fSeason) ? std::min(1.0f, std::max(0.0f, fSeason)) : 0.0f;
+    const float fDrop = std::fabs(Value(REC_SEASON_DROP_TIME));
+    const float fGround = std::fabs(Value(REC_SEASON_GROUND_DURATION));
+    if (fSeason > fDrop)
+    {
+        bDropped = true;
+    }
+    bRemoved = fSeason > fDrop + fGround;
+    if (bDropped && pModel != nullptr && !pModel->GetTimelineData().m_bSeasonShowDroppedLeaves)
+    {
+        bRemoved = true;
+    }
+    return fSeason;
+}
+
+void CBatchedLeafNode::ComputeBatch()
+{
+    ReportNewMessage(static_cast<EMessage>(-1));
+    CTreeModel* pModel = GetModel();
+    if (pModel != nullptr && pModel->m_sLodData.m_bEnabled && pModel->m_sLodData.m_nNumLods > 1)
+    {
+        ReportNewMessage(c_eLodsUnsupported);
+    }
+    m_bBuffersDirty = true;
+    // The generator's values onto this node, whose records the passes below read.
+    if (m_pGenerator != nullptr)
+    {
+        m_pGenerator->ComputeValuesForNodes({this}, false, true, 1);
+    }
+    TakeCurves();
+
+    std::vector<CGenerator*> vParents;
+    if (pModel != nullptr && m_pGenerator != nullptr)
+    {
+        pModel->GetAllGeneratorsLinkedTo(m_pGenerator, vParents);
+    }
+    if (vParents.size() != 1 || vParents[0] == nullptr || vParents[0]->GetNumGeneratedNodes() < 1)
+    {
+        ClearBatch();
+        return;
+    }
+    const std::vector<CNode*>& vNodes = vParents[0]->GetNodes();
+    const std::size_t uiParents = vNodes.size();
+
+    SetupMaterials();
+    const std::size_t uiMaterials = m_vMaterials.size();
+
+    m_vChunks.resize(dvbatch::c_nBatchChunks);
+    for (SChunk& sChunk : m_vChunks)
+    {
+        sChunk.m_vLocations.clear();
+        sChunk.m_vLocations.reserve(
+            std::min<std::size_t>(10u * uiParents / dvbatch::c_nBatchChunks, 1u << 20));
+        sChunk.m_vDrawCalls.resize(uiMaterials);
+        for (auto& pCall : sChunk.m_vDrawCalls)
+        {
+            if (pCall == nullptr)
+            {
+                pCall = std::make_unique<SDrawCall>();
+            }
+            pCall->Reset();
+            pCall->m_nAssignedLeaves = 0;
+            pCall->m_nBuiltLeaves = 0;
+            pCall->m_nFailedAnchors = 0;
+            pCall->m_vSensitivityAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+            pCall->m_vPuffinessAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+        }
+    }
+    const int nStride = pModel != nullptr && pModel->m_bDegradedCompute ? 10 : 1;
+    CGenerator* pGenerator = m_pGenerator;
+    const int nThreads = pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads();
+
+    // Chunks whose locations found no leaf type, reported after the region.
+    std::vector<char> vNoMaterial(dvbatch::c_nBatchChunks, 0);
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int nChunk = 0; nChunk < dvbatch::c_nBatchChunks; ++nChunk)
+    {
+        SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
+        std::size_t uiBegin = 0;
+        std::size_t uiEnd = 0;
+        dvbatch::ParentBlock(nChunk, uiParents, uiBegin, uiEnd);
+        std::vector<float> vSums(uiMaterials, 0.0f);
+        for (std::size_t uiNode = uiBegin; uiNode < uiEnd; ++uiNode)
+        {
+            CNode* pParent = vNodes[uiNode];
+            if (pParent == nullptr || !pParent->IsValidAncestor() || pParent->IsHidden())
+            {
+                continue;
+            }
+            const unsigned int uiSeed = pParent->GetCumulativeSeedId();
+            const float fScalar = pParent->GetEffectiveSizeScalar();
+            const float fSize = fScalar != 0.0f ? pParent->GetSize() / fScalar : 0.0f;
+            const std::size_t uiFirst = sChunk.m_vLocations.size();
+            pGenerator->FillLocationVector(uiSeed, sChunk.m_vLocations, fSize, pParent, true);
+            for (std::size_t j = uiFirst; j < sChunk.m_vLocations.size(); ++j)
+            {
+                SLocation& sLocation = sChunk.m_vLocations[j];
+                sLocation.m_pNode = pParent;
+                const int nRandomSeed =
+                    static_cast<int>((sLocation.m_fAbsoluteStartPercent + sLocation.m_fAngleStartPercent) *
+                                     100.0f) +
+                    static_cast<int>(uiSeed);
+                CRandom cRandom(static_cast<unsigned int>(nRandomSeed));
+                bool bDropped = false;
+                bool bRemoved = false;
+                sLocation.m_fSeasonPercent =
+                    ComputeSeasonPercentForNode(sLocation, &cRandom, bDropped, bRemoved);
+                sLocation.SetFlag(SLocation::LOCATION_SEASON_A, bDropped);
+                sLocation.SetFlag(SLocation::LOCATION_SEASON_B, bRemoved);
+                if ((nStride != 1 && j % static_cast<std::size_t>(nStride) != 0) || bRemoved)
+                {
+                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                }
+                if (sLocation.HasFlag(SLocation::LOCATION_PRUNED))
+                {
+                    continue;
+                }
+                float fTotal = 0.0f;
+                for (std::size_t m = 0; m < uiMaterials; ++m)
+                {
+                    SMaterial& sMaterial = m_vMaterials[m];
+                    float w = Weight(
+                        EvaluateParentProperty(REC_TYPE, nullptr, sLocation.m_fRelativeStartPercent,
+                                               sLocation.m_fAngleStartPercent, pParent, sMaterial.m_pWeight));
+                    w *= sMaterial.m_fWeight * sMaterial.m_cSeasonCurve.Evaluate(sLocation.m_fSeasonPercent) *
+                         sMaterial.m_cSeasonCurve2.Evaluate(sLocation.m_fSeasonPercent);
+                    fTotal += Weight(w);
+                    vSums[m] = fTotal;
+                }
+                if (!(fTotal > 0.0f) || !std::isfinite(fTotal))
+                {
+                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                    vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
+                    continue;
+                }
+                const float fPick = fTotal * cRandom.GetNext();
+                std::size_t uiChosen = uiMaterials - 1;
+                for (std::size_t m = 0; m < uiMaterials; ++m)
+                {
+                    if (vSums[m] >= fPick)
+                    {
+                        uiChosen = m;
+                        break;
+                    }
+                }
+                sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
+                ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedLeaves;
+            }
+        }
+    }
+    if (std::find(vNoMaterial.begin(), vNoMaterial.end(), 1) != vNoMaterial.end())
+    {
+        ReportNewMessage(c_eNoSeasonMaterial);
+    }
+    BuildSkins(nullptr);
+}

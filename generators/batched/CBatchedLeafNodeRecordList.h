@@ -1,0 +1,96 @@
+#pragma once
+// The batched leaf's records, one entry per record in index order: the index name (REC_<name>) and the
+// row (generators/kind/SKindRecordRow.h). CBatchedLeafNode.h makes the index names of it,
+// CBatchedLeafNodeRecords.cpp the rows and the display order.
+
+// clang-format off
+#define DV_BATCHED_LEAF_RECORDS(X) \
+    X(USE_ACTUAL_SIZE, "Leaves:Use actual size", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME) \
+    X(SIZE, "Leaves:Size", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(FLIP, "Leaves:Flip", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN) \
+    X(WELD, "Leaves:Weld", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI) \
+    X(TYPE, "Leaves:Type", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN | ASSET | GROUP | MESH) \
+    X(SKY_INFLUENCE, "Local Orientation:Sky influence", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(LOCAL_FOLD, "Local Orientation:Fold", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(LOCAL_ALIGN, "Local Orientation:Align", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(LOCAL_FACE, "Local Orientation:Face", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(SENSITIVITY_PARENT, "Sensitivity:Parent:Amount", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(SENSITIVITY_SKY, "Sensitivity:Sky", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(ADJUST_UP, "Final Adjustments:Up", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(ADJUST_RIGHT, "Final Adjustments:Right", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(ADJUST_OUT, "Final Adjustments:Out", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(FOLD, "Deformation:Fold", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(CURL, "Deformation:Curl", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(SCALE_X, "Deformation:Scale:X", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(SCALE_Y, "Deformation:Scale:Y", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(SCALE_Z, "Deformation:Scale:Z", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(VERTEX_AMOUNT, "Deformation:Vertex:Amount", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(VERTEX_NOISE, "Deformation:Vertex:Noise", REAL, 0.25f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(PUFF_PARENT_AMOUNT, "Lighting:Parent Puffiness:Amount", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(PUFFINESS, "Lighting:Puffiness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(AO_BIAS, "Lighting:AO bias", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, FRAME) \
+    X(WIND_SCALAR, "Wind:Scalar", REAL, 1.0f, 0.0f, -10.0f, 10.0f, 0, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(WIND_GROUP, "Wind:Group", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "1|2") \
+    X(SEASON_START_OFFSET, "Season:Start offset", REAL, 0.0f, 0.05f, -0.25f, 0.25f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(SEASON_TIME_SCALE, "Season:Time scale", REAL, 1.0f, 0.05f, 0.0f, 2.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(SEASON_DROP_TIME, "Season:Drop time", REAL, 0.75f, 0.2f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(SEASON_DROOP, "Season:Droop", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(SEASON_CURL, "Season:Curl", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(SEASON_FOLD, "Season:Fold", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(SEASON_GROUND_DURATION, "Season:Fallen:Ground duration", REAL, 0.5f, 0.0f, 0.0f, 2.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(SEASON_SPREAD, "Season:Fallen:Spread", REAL, 0.2f, 0.0f, 0.0f, 2.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(SEASON_FLATTEN, "Season:Fallen:Flatten", REAL, 0.5f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(SEASON_SLOPE_LIMIT, "Season:Fallen:Slope limit", REAL, 0.5f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(SEASON_JUMBLE, "Season:Fallen:Jumble", REAL, 0.1f, 0.1f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    X(MESH_LOD, "Leaves:Resolution:Mesh LOD", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, RES_AGGRESSIVE, PROFILE | RESOLUTION | FRAME) \
+    X(COLLISION_WEIGHT, "Collision:Weight", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE) \
+    X(COLLISION_PIVOT_THRESHOLD, "Collision:Pivot threshold", REAL, 0.2f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, 0) \
+    X(COLLISION_STYLE, "Collision:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Everything|Ignore siblings|Knock out others only|Nothing") \
+    X(COLLISION_TAKE_PARENT, "Collision:Take parent", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME) \
+    X(CROSS, "Leaves:Cross", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI) \
+    X(SIZE_INCREASE, "Leaves:Resolution:Size increase %", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE | RESOLUTION | FRAME) \
+    X(COLOR_RED_STYLE, "Vertex Color:Red:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Set|Offset from parent") \
+    X(COLOR_RED_VALUE, "Vertex Color:Red:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(COLOR_GREEN_STYLE, "Vertex Color:Green:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Set|Offset from parent") \
+    X(COLOR_GREEN_VALUE, "Vertex Color:Green:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(COLOR_BLUE_STYLE, "Vertex Color:Blue:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Set|Offset from parent") \
+    X(COLOR_BLUE_VALUE, "Vertex Color:Blue:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(COLOR_MESH_CONTRIBUTION, "Vertex Color:Mesh Asset:Contribution", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(TWIST, "Deformation:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(LIGHTMAP_WEIGHT, "Lightmap:Weight", REAL, 0.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(SENSITIVITY_ANCHOR, "Sensitivity:Parent:Anchor", INT, 2.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Global|Deep|Intermediate|Local|None") \
+    X(PUFF_PARENT_ANCHOR, "Lighting:Parent Puffiness:Anchor", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Global|Deep|Intermediate|Local|None|Height|Surface X|Surface Y|Surface Z") \
+    X(COLOR_MESH_STYLE, "Vertex Color:Mesh Asset:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Interpolate|Add") \
+    X(UNIFICATION, "Local Orientation:Unification", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Global|Deep|Intermediate|Local|None") \
+    X(FIX_WINDING, "Leaves:Fix winding", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME) \
+    X(ALIGN_AMOUNT, "Forces:Align:Amount", REAL, 1.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(ALIGN_STYLE, "Forces:Align:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI, "None|Individual|Group") \
+    X(ALIGN_MATCH_BRANCH_PARENT, "Forces:Align:Match branch parent", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME) \
+    X(GEOMETRY_KILL_ACTION, "Forces:Geometry:Kill action", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "None|Quick|Accurate") \
+    X(GEOMETRY_TOLERANCE, "Forces:Geometry:Tolerance", REAL, 0.1f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(PUFF_SHIFT_POSITION, "Lighting:Parent Puffiness:Anchor Shift:Position", REAL, 0.5f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(PUFF_SHIFT_AMOUNT, "Lighting:Parent Puffiness:Anchor Shift:Amount", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(KEEP_FAILED_WELDS, "Leaves:Keep failed welds", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI) \
+    X(WIND_VFX_WEIGHT, "Wind:VFX:Weight", REAL, 1.0f, 0.0f, -10.0f, 10.0f, 0, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(WIND_VFX_CROSS, "Wind:VFX:Cross", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE) \
+    X(WIND_VFX_GROUP, "Wind:VFX:Group", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "1|2") \
+    X(WIND_GAMES_WEIGHT, "Wind:Games:Weight", REAL, 1.0f, 0.0f, -10.0f, 10.0f, 0, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(WIND_GAMES_CROSS, "Wind:Games:Cross", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE) \
+    X(WIND_LEGACY_WEIGHT, "Wind:Legacy UE4/Tolva:Weight", REAL, 1.0f, 0.0f, -10.0f, 10.0f, 0, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(WIND_LEGACY_CROSS, "Wind:Legacy UE4/Tolva:Cross", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE) \
+    X(WIND_LUMBERYARD_WEIGHT, "Wind:Lumberyard:Weight", REAL, 1.0f, 0.0f, -10.0f, 10.0f, 0, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
+    X(WIND_LUMBERYARD_CROSS, "Wind:Lumberyard:Cross", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE) \
+    X(INITIAL_ORIENTATION, "Leaves:Initial orientation", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Classic|Synchronized") \
+    X(ANCHOR_STYLE_3D, "Local Orientation:3D anchor style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Legacy|Match parent") \
+    X(LIGHTING_STYLE, "Lighting:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | BARS, "Global|Local") \
+    X(GLOBAL_TINY, "Lighting:Global Adjustments:Tiny", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(GLOBAL_SMALL, "Lighting:Global Adjustments:Small", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(GLOBAL_MEDIUM, "Lighting:Global Adjustments:Medium", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(GLOBAL_LARGE, "Lighting:Global Adjustments:Large", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(GLOBAL_HUGE, "Lighting:Global Adjustments:Huge", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(GLOBAL_WORLD_UP, "Lighting:Global Adjustments:World:Up", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(GLOBAL_PROJECTORS, "Lighting:Global Adjustments:World:Projectors", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    X(EDIT_GLOBAL_SETTINGS, "Lighting:Global Adjustments:Edit global settings...", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | BUTTON) \
+    X(HEIGHT, "Deformation:Height", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    X(LIGHT_SMOOTH, "Lighting:Smooth", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, FRAME)
+// clang-format on

@@ -1,0 +1,316 @@
+// A decal's frame and skin: the season material and cutout, the snap onto the parent's surface, the turn
+// that lays the mesh's flat axis onto it, the size, the mesh laid out in the decal's frame, and the
+// projection of every vertex along the decal's -Y axis. A material without a mesh gets a box of the
+// decal's size; a mesh asset that has gone missing, the substitute grid (app_data/grid.obj, read once).
+#include "generators/card/CDecalNode.h"
+
+#include "generators/kind/SurfaceMeshes.h"
+#include "generators/mesh/CBranchMeshNode.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+
+#include "framework/CRandom.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlTextScanner.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr EMessage c_eNoMesh = static_cast<EMessage>(67);
+constexpr EMessage c_eNoSeasonMaterial = static_cast<EMessage>(68);
+
+// The grid that stands in for a mesh asset that is missing: read once, on first need, and kept; a file
+// that cannot be read is reported once and then counts as no grid.
+const SMeshInfo* SubstituteGrid()
+{
+    static const std::unique_ptr<SMeshInfo> s_pGrid = []() -> std::unique_ptr<SMeshInfo>
+    {
+        OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+        const std::string strPath =
+            (pApp != nullptr ? pApp->GetExePath() : std::string(".")) + "/../app_data/grid.obj";
+        OrlTextScanner cScanner;
+        cScanner.SetReadIntsAsFloats(true);
+        cScanner.SetSpaceDelimiter(true);
+        cScanner.SetQuotesDelimitStrings(true);
+        if (!cScanner.Open(strPath.c_str()))
+        {
+            OrlWarning(
+                "Decal: the substitute grid [%s] cannot be opened; decals without a mesh stay empty.\n",
+                strPath.c_str());
+            return nullptr;
+        }
+        auto pGrid = std::make_unique<SMeshInfo>();
+        pGrid->m_vLods.resize(1);
+        pGrid->m_vLods[0].m_strFilename = strPath;
+        CAssets::LoadOBJFile(cScanner, nullptr, pGrid->m_vLods[0]);
+        cScanner.Close();
+        if (pGrid->m_vLods[0].m_vVertices.empty())
+        {
+            OrlWarning("Decal: the substitute grid [%s] holds no vertices.\n", strPath.c_str());
+            return nullptr;
+        }
+        OrlBox3& cBox = pGrid->m_vLods[0].m_cExtents;
+        cBox.MakeEmpty();
+        for (const SMeshAssetVertex& sVertex : pGrid->m_vLods[0].m_vVertices)
+        {
+            cBox.ExpandAround(sVertex.m_vecPosition);
+        }
+        return pGrid;
+    }();
+    return s_pGrid.get();
+}
+
+OrlMatrix3 Turned(OrlMatrix3 mat, int nAxis, float fDegrees)
+{
+    if (nAxis == 0)
+    {
+        mat.RotateX(fDegrees);
+    }
+    else if (nAxis == 1)
+    {
+        mat.RotateY(fDegrees);
+    }
+    else
+    {
+        mat.RotateZ(fDegrees);
+    }
+    return mat;
+}
+} // namespace
+
+void CDecalNode::ComputeFrame()
+{
+    Clear(m_sLod);
+    m_bValidPosition.store(false);
+    m_bHasSkin.store(false);
+    m_fSize = 0.0f;
+    CTreeModel* pModel = GetModel();
+    if (pModel == nullptr)
+    {
+        return;
+    }
+
+    // The season's material and mesh, then one of the material's cutouts.
+    m_acOffsetProperties[REC_MATERIAL].GetAsSeasonMaterial(this, REC_MATERIAL, m_vEdits,
+                                                           AltGeneratorVariant(0), AltOffsetVariant(0),
+                                                           m_nMaterial, m_nMesh, false, nullptr);
+    CRandom cPick(static_cast<unsigned int>(m_nLocationValue) + GetCumulativeSeedId());
+    const float r = cPick.GetNext();
+    m_nMesh = pModel->GetAssets()->GetMaterialAssignedCutout(m_nMaterial, m_nMesh,
+                                                             static_cast<unsigned int>(r * 1000.0f + 0.0f));
+
+    if (!FetchStartData(nullptr, nullptr))
+    {
+        return;
+    }
+    // Valid only once the mesh is turned onto the surface.
+    m_bValidPosition.store(false);
+    m_vecUnsnappedPos = m_vecStartPosition;
+
+    // Onto the surface along +Y; a miss keeps the start position.
+    OrlVec3 vecHit;
+    OrlVec3 vecNormal;
+    if (dvkind::CastOnSurface(dvkind::SurfaceCaster(*this), m_vecStartPosition,
+                              m_matStartOrientation * OrlVec3::kUnitY, vecHit, vecNormal))
+    {
+        m_vecStartPosition = vecHit;
+    }
+    m_matProjection = m_matStartOrientation;
+
+    // The substitutes (a box, or nothing for the season) are the skin pass's; a missing asset takes the
+    // grid. A mesh whose level is knocked out, or that has no level, gives no decal.
+    const bool bSubstitute = m_nMaterial == 0 || m_nMaterial == -9 || m_nMesh == 0 || m_nMesh == -1;
+    const SMeshInfo* pMesh = Mesh();
+    if (pMesh == nullptr && !bSubstitute)
+    {
+        pMesh = SubstituteGrid();
+    }
+    if (pMesh == nullptr)
+    {
+        m_bValidPosition.store(bSubstitute);
+        return;
+    }
+    const SMeshInfo::SLod* pLevel =
+        dvkind::SurfaceMeshLevel(pMesh, GetMeshIndex(pMesh, MeshIndexValue(0.0f)));
+    if (pLevel == nullptr)
+    {
+        return;
+    }
+    const OrlVec3 vecSize = pLevel->m_cExtents.IsValid()
+                                ? pLevel->m_cExtents.m_vecMax - pLevel->m_cExtents.m_vecMin
+                                : OrlVec3(0.0f, 0.0f, 0.0f);
+    const float a = RecordFloat(REC_ORIENTATION) * 360.0f;
+    OrlMatrix3& M = m_matStartOrientation;
+    if (vecSize.z == 0.0f)
+    {
+        M = Turned(Turned(M, 0, -90.0f), 2, a);
+    }
+    else if (vecSize.y == 0.0f)
+    {
+        M = Turned(M, 1, a);
+    }
+    else if (vecSize.x == 0.0f)
+    {
+        M = Turned(Turned(M, 2, 90.0f), 0, a);
+    }
+    else
+    {
+        M = Turned(M, 1, a);
+    }
+    m_bValidPosition.store(true);
+}
+
+void CDecalNode::ComputeSkin()
+{
+    m_bHasSkin.store(false);
+    m_vLowerLods.clear();
+    if (!m_bValidPosition.load())
+    {
+        return;
+    }
+    m_fSize = RecordFloat(REC_SCALE_PARENT) * dvkind::SurfaceSizeBase(*this) +
+              RecordFloat(REC_SCALE_ABSOLUTE) * GetEffectiveSizeScalar();
+    bool bBox = m_nMaterial == 0;
+    if (!bBox && (m_nMesh == 0 || m_nMesh == -1) && m_nMaterial != -9)
+    {
+        ReportNewMessage(c_eNoMesh);
+        bBox = true;
+    }
+    if (!bBox && m_nMaterial == -9)
+    {
+        m_bValidPosition.store(false);
+        Clear(m_sLod);
+        ReportNewMessage(c_eNoSeasonMaterial);
+        m_sLod.m_bDead = true;
+        return;
+    }
+    if (bBox)
+    {
+        OrlBox3 cExtents;
+        CBranchMeshNode::ComputeStandInMesh(m_sLod.m_cSkin, m_fSize, m_vecStartPosition,
+                                            m_matStartOrientation, cExtents);
+        SetExtents(cExtents);
+        m_bHasSkin.store(true);
+        m_sLod.m_bDead = false;
+        return;
+    }
+    ComputeMesh(m_sLod, 0, 0.0f);
+    m_bHasSkin.store(true);
+    m_sLod.m_bDead = false;
+}
+
+void CDecalNode::ComputeForGrowth()
+{
+    ComputeFrame();
+    ComputeSkin();
+}
+
+void CDecalNode::ComputeMesh(SLod& sLod, int nLod, float fLodValue)
+{
+    OrlBox3 cExtents;
+    CTreeModel* pModel = GetModel();
+    const SMeshInfo* pMesh = Mesh();
+    if (pMesh == nullptr)
+    {
+        pMesh = SubstituteGrid();
+    }
+    if (pModel == nullptr || pMesh == nullptr)
+    {
+        return;
+    }
+    sLod.m_nMeshLod = GetMeshIndex(pMesh, MeshIndexValue(fLodValue));
+    const SMeshInfo::SLod* pLevel = dvkind::SurfaceMeshLevel(pMesh, sLod.m_nMeshLod);
+    if (pLevel == nullptr)
+    {
+        // Knocked out at this level: nothing to show, no anchors.
+        Clear(sLod);
+        SetExtents(cExtents);
+        return;
+    }
+    // The mesh's scale once per skin pass: level 0 keeps the product for the levels after it.
+    if (nLod == 0)
+    {
+        m_fSize *= pMesh->m_fScale;
+    }
+    dvkind::SSurfaceLayout sLayout;
+    sLayout.m_matFrame = m_matStartOrientation;
+    sLayout.m_vecPosition = m_vecStartPosition;
+    sLayout.m_fSize = m_fSize;
+    sLayout.m_bQuads = pModel->UseQuadsOnFrondsAndMeshes();
+    dvkind::ParentSurfaceValues(
+        *this, pModel->ComputeVertexColors() || pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE,
+        sLayout);
+    dvkind::LayOutMeshLevel(sLod.m_cSkin, *pLevel, sLayout, cExtents);
+    if (Decal(sLod.m_cSkin) && RecordEnumeration(REC_FAILURES) == FAILURES_DISCARD)
+    {
+        m_bValidPosition.store(false);
+        Clear(sLod);
+        return;
+    }
+    // The extents of the skin as it lies on the surface.
+    cExtents.MakeEmpty();
+    for (unsigned int i = 0; i < sLod.m_cSkin.GetNumVertices(); ++i)
+    {
+        cExtents.ExpandAround(sLod.m_cSkin.GetVertices()[i].m_vecPosition);
+    }
+    SetExtents(cExtents);
+    dvkind::ApplySurfaceVertexEdits(*this, sLod.m_cSkin, nLod);
+}
+
+bool CDecalNode::Decal(CSkin& cSkin)
+{
+    const bool bBackFacesFail = RecordEnumeration(REC_FAILURES) != FAILURES_KEEP;
+    const CRayCast* pCaster = dvkind::SurfaceCaster(*this);
+    const float fLift = RecordFloat(REC_OFFSET) * m_fSize * 0.1f;
+    const float fHeight = RecordFloat(REC_HEIGHT_AMOUNT) * m_fSize;
+    const float fZero = RecordFloat(REC_HEIGHT_ZERO);
+    const OrlVec3 D = m_matProjection * OrlVec3(0.0f, -1.0f, 0.0f);
+    const CTreeModel* pModel = GetModel();
+    bool bFailed = false;
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    // One ray a vertex, from a size above it along the projection, cast in packets.
+    std::vector<OrlVec3> vOrigins(uiVertices);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        vOrigins[i] = pVertices[i].m_vecPosition - D * m_fSize;
+    }
+    std::vector<CRayCast::SHit> vHits;
+    std::vector<bool> vHit;
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, D), vHits, vHit);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        CSkinVertex& v = pVertices[i];
+        if (!vHit[i])
+        {
+            bFailed = true;
+        }
+        else
+        {
+            OrlVec3 n = vHits[i].m_vecNormal;
+            if (bBackFacesFail && D.Dot(n) > 0.0f)
+            {
+                bFailed = true;
+            }
+            n.Normalize();
+            v.m_vecNormal = n;
+            v.m_vecPosition = vHits[i].m_vecPoint - D * fLift;
+        }
+        if (fHeight > 0.0f && pModel != nullptr)
+        {
+            const float k = pModel->GetCompositeRoughness(-3, m_nMaterial, v.m_fU, v.m_fV) - fZero;
+            v.m_vecPosition = v.m_vecPosition - D * (k * fHeight);
+        }
+        v.m_vecLodPosition = v.m_vecPosition;
+        pExtras[i].m_vecKeptPosition = v.m_vecPosition;
+    }
+    return bFailed;
+}

@@ -1,0 +1,198 @@
+// The fin's lower levels of detail (a coarser mesh level, or dead: the level above then shrinks into the
+// fin's anchor in its LOD positions), and what a computed fin hands on: its skins to drawing and the
+// compiled geometry, its instance to world building, and its level-0 skin to the collision pass.
+#include "generators/card/CFinNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <algorithm>
+
+namespace
+{
+// The render stage and part code of fin skins.
+constexpr int c_nStageFin = 6;
+constexpr int c_nFinPartCode = 3;
+// The geometry type of fin chunks: the frond type.
+constexpr int c_nFinChunk = 3;
+
+// The level holds no vertex, or collision zeroed its first vertex's normal.
+bool IsEmptyOrKilled(const CSkin& cSkin)
+{
+    if (cSkin.GetNumVertices() == 0)
+    {
+        return true;
+    }
+    const OrlVec3& n = cSkin.GetVertices()[0].m_vecNormal;
+    return n.x == 0.0f && n.y == 0.0f && n.z == 0.0f;
+}
+} // namespace
+
+void CFinNode::PrepareForLods(int nCount)
+{
+    m_vLowerLods.clear();
+    if (nCount > 1)
+    {
+        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
+    }
+    m_sLod0.m_bDead = false;
+}
+
+void CFinNode::ComputeLodSkin(int nLod, float fLodFraction, bool bDrop, const OrlVec3& /*vecValue*/,
+                              float /*fFirst*/, float /*fSecond*/, bool /*bFlag*/)
+{
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr)
+    {
+        return;
+    }
+    if (IsEmptyOrKilled(m_sLod0.m_cSkin) || !m_bValidPosition.load())
+    {
+        pLod->m_bDead = true;
+        Clear(*pLod);
+        return;
+    }
+    if (nLod != 0)
+    {
+        bool bDropped = false;
+        bool bHidden = false;
+        ComputeFin(m_nMeshId, *pLod, nLod, fLodFraction, GetSeasonPercent(bDropped, bHidden));
+    }
+    CNode* pParent = GetNodeParent();
+    if (bDrop || (pParent != nullptr && pParent->IsLodDead(nLod)))
+    {
+        pLod->m_bDead = true;
+        SLod* pAbove = nLod >= 1 ? GetLod(nLod - 1) : nullptr;
+        if (pAbove != nullptr && !pAbove->m_bDead && pAbove->m_cSkin.GetNumVertices() > 0)
+        {
+            CSkinVertex* pVertices = pAbove->m_cSkin.GetVertices();
+            for (unsigned int i = 0; i < pAbove->m_cSkin.GetNumVertices(); ++i)
+            {
+                pVertices[i].m_vecLodPosition = m_vecStartCopy;
+            }
+        }
+        return;
+    }
+    pLod->m_bDead = false;
+    CSkinVertex* pVertices = pLod->m_cSkin.GetVertices();
+    for (unsigned int i = 0; i < pLod->m_cSkin.GetNumVertices(); ++i)
+    {
+        pVertices[i].m_vecLodPosition = pVertices[i].m_vecPosition;
+    }
+}
+
+bool CFinNode::IsLodDead(int nLod)
+{
+    const SLod* pLod = GetLod(nLod);
+    return pLod == nullptr || pLod->m_bDead;
+}
+
+void CFinNode::GetLodSkins(std::vector<CSkin*>& vSkins)
+{
+    vSkins.push_back(&m_sLod0.m_cSkin);
+}
+
+void CFinNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
+{
+    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    {
+        return;
+    }
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    if (bHidden && !bIncludeHidden)
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    vSkins.push_back(&pLod->m_cSkin);
+}
+
+void CFinNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
+{
+    // The generator empties its buffers before it refills them, so a fin contributes on every fill it is
+    // asked for; m_bBuffersFilled only records that it did.
+    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    pLod->m_cSkin.SetProcessingValues(GetExtents());
+    m_pGenerator->ContributeSkinToBuffer(c_nStageFin, nBuffer, c_nFinPartCode, nLod, nSlot,
+                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    m_bBuffersFilled = true;
+}
+
+void CFinNode::GatherExportData(CTreeGeometry& cGeometry)
+{
+    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
+        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+    {
+        return;
+    }
+    if (!IsVisible(false))
+    {
+        return;
+    }
+    SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    CSkin& cSkin = pLod->m_cSkin;
+    if (cSkin.GetNumIndices() == 0 || cSkin.GetNumVertices() == 0)
+    {
+        return;
+    }
+    STreeGeometryChunk sChunk;
+    sChunk.m_pGenerator = m_pGenerator;
+    sChunk.m_eGeometryType = c_nFinChunk;
+    sChunk.m_pNode = this;
+    sChunk.m_pParentNode = GetNodeParent();
+    sChunk.m_nMeshId = m_nMeshId;
+    sChunk.m_nMaterial = m_nMaterialId;
+    sChunk.m_pSkin = &cSkin;
+    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
+    sChunk.m_pLodRecord = pLod;
+    // A fin has no bone of its own: it moves with the bone of its nearest ancestor that has bones.
+    cSkin.SetBoneID(static_cast<std::uint32_t>(GetBoneIDForPercent(0.0f, 0)));
+    cGeometry.AddChunk(sChunk);
+}
+
+void CFinNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances)
+{
+    SWorldBuildingData sData;
+    const float* pFrame = m_matStartOrientation.Data();
+    std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
+    std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
+    CTreeModel* pModel = GetModel();
+    if (nMaterial != 0 && pModel != nullptr)
+    {
+        strName = pModel->GetAssets()->GetMaterialName(nMaterial);
+    }
+    mapInstances[strName].push_back(sData);
+}
+
+void CFinNode::CollisionKill()
+{
+    m_sLod0.m_cSkin.ZeroForCollision();
+    CNode::CollisionKill();
+}
+
+bool CFinNode::CanBeKnockedOutByCollision()
+{
+    const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
+    return nStyle == 0 || nStyle == 1;
+}

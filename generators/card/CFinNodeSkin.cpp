@@ -1,0 +1,718 @@
+// The fin's frame and skin passes and its skin builder. A fin's mesh stands on its x-z plane with y up;
+// each vertex is scaled, displaced by noise, folded and curled in mesh space, oriented by the orientation
+// style, then mapped onto the parent: x around it, z along it (one anchor query), and raised by its height
+// above the surface that a ray from outside finds under the anchor (one ray query). A vertex that misses
+// fails the whole fin, which then reports it and draws nothing.
+#include "generators/branch/CBranchNode.h"
+#include "generators/card/CFinNode.h"
+#include "generators/leaf/CLeafMeshNode.h"
+
+#include "model/document/CMessageCatalogue.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CVertexEditor.h"
+#include "scene/CRayCast.h"
+
+#include "framework/CNoise.h"
+#include "framework/CRandom.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlPrimitives.h"
+
+#include <embree3/rtcore.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float c_fTwoPi = 6.2831855f;
+constexpr float c_fDegrees = 57.295776f;
+// 1 / 2π: the radius of a fold or curl of one turn per unit.
+constexpr float c_fTurnRadius = 0.15915494f;
+// The along scale's allowance for the bark's circumference being wider than the spine's radius says.
+constexpr float c_fAlongAllowance = 1.18f;
+// The ray starts this many parent radii out from the anchor.
+constexpr float c_fRayStart = 3.0f;
+// The mesh id of the model's default geometry and of "no material".
+constexpr int c_nDefaultGeometry = -3;
+constexpr int c_nNoMaterial = -9;
+
+OrlMatrix3 Turned(float fDegrees, int nAxis)
+{
+    OrlMatrix3 mat(true);
+    if (nAxis == 0)
+    {
+        mat.RotateX(fDegrees);
+    }
+    else if (nAxis == 1)
+    {
+        mat.RotateY(fDegrees);
+    }
+    else
+    {
+        mat.RotateZ(fDegrees);
+    }
+    return mat;
+}
+
+OrlVec3 Normalized(OrlVec3 v)
+{
+    v.Normalize();
+    return v;
+}
+
+// A channel value as a colour byte, clamped first: the mesh's share may push a channel past 1 or below 0,
+// which must neither wrap nor spill into the next channel.
+std::uint8_t ChannelByte(float fValue)
+{
+    return CLeafMeshNode::ColorByte(fValue);
+}
+// What the skin builder keeps of each vertex between its passes.
+struct SMapped
+{
+    // The vertex shaped and oriented in mesh space, its deformation turn, its tangent (mirrored with the
+    // fin), its height in the mesh and its distance value.
+    OrlVec3 m_vecMesh;
+    OrlMatrix3 m_matTurn;
+    OrlVec3 m_vecTangent;
+    float m_fHeight = 0.0f;
+    float m_fDistance = 0.0f;
+    // Its anchor on the parent and the anchor's frame.
+    OrlVec3 m_vecAnchor;
+    OrlMatrix3 m_matAnchor;
+};
+
+// The ray of a vertex: from three parent radii out of the anchor, inwards along the frame's y.
+OrlRay RayUnder(const SMapped& sMapped, float fRadius)
+{
+    return OrlRay(sMapped.m_vecAnchor + sMapped.m_matAnchor * OrlVec3(0.0f, c_fRayStart * fRadius, 0.0f),
+                  sMapped.m_matAnchor * OrlVec3(0.0f, -1.0f, 0.0f));
+}
+
+// The caster of a branch parent's level-0 skin, started as its welding children start it; null for any
+// other parent, which answers each ray itself.
+const CRayCast* ParentCaster(CNode* pParent)
+{
+    auto* pBranch = dynamic_cast<CBranchNode*>(pParent);
+    if (pBranch == nullptr || pBranch->m_bSubDivision)
+    {
+        return nullptr;
+    }
+    CSkin* pSkin = pBranch->GetEditSkin(0, 0);
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
+    {
+        return nullptr;
+    }
+    pBranch->m_cRayCast.Start(pSkin);
+    return &pBranch->m_cRayCast;
+}
+
+// Casts the ray under every anchor onto the parent, writing the surface's values at the hit into the
+// vertices and extras; false when a ray misses. A branch parent's rays go sixteen at a time through its
+// caster (always in such packets, so that the hits do not depend on how a fin is computed); other parents
+// answer one ray at a time.
+bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const SMapped* pMapped,
+                      unsigned int n, CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
+{
+    const CRayCast* pCaster = ParentCaster(pParent);
+    if (pCaster == nullptr)
+    {
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            int nIndex = 0;
+            if (!pParent->RayIntersects(RayUnder(pMapped[i], fRadius), fLodFraction, pVertices[i], pExtras[i],
+                                        0, -1.0f, nullptr, nIndex))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    thread_local std::vector<CSkinVertex> t_vHits(16);
+    thread_local std::vector<CSkinVertexExtra> t_vHitExtras(16);
+    for (unsigned int uiFirst = 0; uiFirst < n; uiFirst += 16)
+    {
+        alignas(64) RTCRayHit16 sRays{};
+        int aiValid[16] = {};
+        for (unsigned int uiLane = 0; uiLane < 16 && uiFirst + uiLane < n; ++uiLane)
+        {
+            const OrlRay cRay = RayUnder(pMapped[uiFirst + uiLane], fRadius);
+            sRays.ray.org_x[uiLane] = cRay.m_vecOrigin.x;
+            sRays.ray.org_y[uiLane] = cRay.m_vecOrigin.y;
+            sRays.ray.org_z[uiLane] = cRay.m_vecOrigin.z;
+            sRays.ray.dir_x[uiLane] = cRay.m_vecDirection.x;
+            sRays.ray.dir_y[uiLane] = cRay.m_vecDirection.y;
+            sRays.ray.dir_z[uiLane] = cRay.m_vecDirection.z;
+            sRays.ray.tnear[uiLane] = 0.0f;
+            sRays.ray.tfar[uiLane] = FLT_MAX;
+            sRays.ray.mask[uiLane] = 0xFFFFFFFFu;
+            sRays.ray.id[uiLane] = uiLane;
+            aiValid[uiLane] = 1;
+        }
+        if (!pCaster->CastWeldBatch16(aiValid, sRays, &t_vHits, &t_vHitExtras))
+        {
+            return false;
+        }
+        for (unsigned int uiLane = 0; uiLane < 16 && uiFirst + uiLane < n; ++uiLane)
+        {
+            pVertices[uiFirst + uiLane] = t_vHits[uiLane];
+            pExtras[uiFirst + uiLane] = t_vHitExtras[uiLane];
+        }
+    }
+    return true;
+}
+} // namespace
+
+// --- Frame pass ----------------------------------------------------------------------------------------
+
+void CFinNode::ComputeFrame()
+{
+    const CTreeModel* pModel = GetModel();
+    const bool bGrowth = pModel != nullptr && pModel->GetTimelineData().m_bGrowth;
+    if (!bGrowth)
+    {
+        m_pGrowth.reset();
+    }
+    else if (m_pGrowth == nullptr)
+    {
+        m_pGrowth = std::make_unique<SGrowthRecord>();
+    }
+    m_bValidPosition.store(false);
+    m_bHasSkin.store(false);
+    m_bGrowing = false;
+    m_vLowerLods.clear();
+
+    if (m_pWeldHints == nullptr)
+    {
+        m_pWeldHints = std::make_unique<CNode::SWeldHints>();
+    }
+    if (FetchStartData(m_pWeldHints.get(), nullptr))
+    {
+        if (m_pGrowth != nullptr)
+        {
+            m_pGrowth->m_fStartPercent = m_fAbsoluteStartPercent;
+            m_pGrowth->m_fAnglePercent = m_fAngleStartPercent;
+            m_pGrowth->m_vecStartPosition = m_vecStartPosition;
+        }
+        m_vecStartCopy = m_vecStartPosition;
+    }
+    else
+    {
+        Clear(m_sLod0);
+        // Another fin offers no anchor, so a fin on it can never attach: say so. A parent that merely has
+        // no size yet (pruned, not grown) says nothing.
+        if (dynamic_cast<const CFinNode*>(GetNodeParent()) != nullptr)
+        {
+            ReportNewMessage(static_cast<EMessage>(c_nFailedToAttach));
+        }
+    }
+}
+
+// --- Skin pass -----------------------------------------------------------------------------------------
+
+void CFinNode::ComputeSkin()
+{
+    m_bHasSkin.store(false);
+    CTreeModel* pModel = GetModel();
+
+    int nMaterial = 0;
+    int nMesh = 0;
+    m_acOffsetProperties[REC_TYPE].GetAsSeasonMaterial(this, REC_TYPE, m_vEdits, AltGeneratorVariant(0),
+                                                       AltOffsetVariant(0), nMaterial, nMesh, false, nullptr);
+    m_nMaterialId = nMaterial;
+    CRandom cPick(GetCumulativeSeedId() + static_cast<unsigned int>(m_nLocationValue));
+    const float fPick = cPick.GetNext();
+    if (nMesh != -1 && nMesh != 0 && nMesh != c_nDefaultGeometry && pModel != nullptr)
+    {
+        nMesh = pModel->GetAssets()->GetMaterialAssignedCutout(nMaterial, nMesh,
+                                                               static_cast<unsigned int>(1000.0f * fPick));
+    }
+    m_nMeshId = nMesh <= 0 ? c_nDefaultGeometry : nMesh;
+
+    if (nMaterial == c_nNoMaterial)
+    {
+        m_bValidPosition.store(false);
+        Clear(m_sLod0);
+    }
+    if (m_nRememberedMaterial == -4)
+    {
+        m_nRememberedMaterial = nMaterial;
+    }
+
+    bool bDropped = false;
+    bool bHidden = false;
+    const float fSeason = GetSeasonPercent(bDropped, bHidden);
+    if (m_pGrowth != nullptr)
+    {
+        m_pGrowth->m_fSeasonPercent = fSeason;
+    }
+    if (bDropped || bHidden)
+    {
+        m_bValidPosition.store(false);
+        Clear(m_sLod0);
+    }
+    if (m_bValidPosition.load())
+    {
+        m_bFlipped = IsFlipped();
+        m_sLod0.m_bDead = false;
+        ComputeFin(m_nMeshId, m_sLod0, 0, 0.0f, fSeason);
+    }
+    m_bHasSkin.store(true);
+    if (m_pGrowth != nullptr)
+    {
+        m_pGrowth->m_bValid = IsValid(false);
+    }
+}
+
+void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction, float fSeasonPercent)
+{
+    sLod.m_bDead = false;
+    Clear(sLod);
+    CTreeModel* pModel = GetModel();
+    if (!m_bValidPosition.load() || pModel == nullptr)
+    {
+        return;
+    }
+    const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(nMeshId, *pModel);
+    if (pMesh == nullptr)
+    {
+        return;
+    }
+    // A mesh without levels is no mesh: the fin takes the default geometry.
+    if (pMesh->m_vLods.empty())
+    {
+        nMeshId = c_nDefaultGeometry;
+        pMesh = &pModel->GetDefaultLeafMesh();
+    }
+    CNode* pParent = GetNodeParent();
+    const bool bVertexColors = pModel->ComputeVertexColors();
+    const Dravolith::EWindMode eWindMode = pModel->m_cWindStateMgr.GetMode();
+    const bool bGrowing = m_bGrowing && m_pGrowth != nullptr;
+
+    SDNA sDna;
+    sDna.m_fSize = RecordFloat(REC_SIZE);
+    sDna.m_bQuads = pModel->UseQuadsOnFrondsAndMeshes();
+    sDna.m_fAlong = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
+    sDna.m_fAround = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
+    sDna.m_fStartAngle = RecordFloat(REC_START_ANGLE);
+    sDna.m_fRoll = RecordFloat(REC_ROLL);
+    sDna.m_nNoiseSeed = RecordSeed(REC_VERTEX_SEED);
+    sDna.m_fNoiseAmount = RecordFloat(REC_VERTEX_AMOUNT);
+    sDna.m_sNoiseCurves = Curves(REC_VERTEX_AMOUNT);
+    sDna.m_fNoiseScale = RecordFloat(REC_VERTEX_NOISE);
+    if (pParent != nullptr)
+    {
+        int nCount = 0;
+        sDna.m_sParentWind = pParent->GetBranchWindData(sDna.m_fAlong, m_nAnchorIndex, m_uiSeedId, nCount,
+                                                        m_bExtension.load());
+    }
+    switch (RecordEnumeration(REC_ORIENTATION_STYLE))
+    {
+        case STYLE_PEELING_UP:
+            sDna.m_bPeeling = true;
+            sDna.m_bTurned = true;
+            break;
+        case STYLE_PEELING_DOWN:
+            sDna.m_bPeeling = true;
+            break;
+        case STYLE_PEELING_UP_AND_DOWN:
+        {
+            sDna.m_bPeeling = true;
+            CRandom cTurn(static_cast<unsigned int>(static_cast<float>(m_uiSeedId) * 17.6f));
+            sDna.m_bTurned = cTurn.GetNext() < 0.5f;
+            break;
+        }
+        default:
+            break;
+    }
+    float fCurl = RecordFloat(REC_CURL);
+    float fFold = RecordFloat(REC_FOLD);
+    const float fSeasonCurl = RecordFloat(REC_SEASON_CURL);
+    const float fSeasonFold = RecordFloat(REC_SEASON_FOLD);
+    if (fSeasonCurl != 0.0f || fSeasonFold != 0.0f)
+    {
+        fCurl += fSeasonCurl * Profile(REC_SEASON_CURL, fSeasonPercent);
+        fFold += fSeasonFold * Profile(REC_SEASON_FOLD, fSeasonPercent);
+    }
+    sDna.m_sFoldCurves = Curves(REC_FOLD);
+    sDna.m_bFlipped = m_bFlipped;
+    sDna.m_fBlend = RecordFloat(REC_BLEND);
+    if (bGrowing)
+    {
+        sDna.m_vecGrowthVector = m_pGrowth->m_vecGrowthVector;
+        sDna.m_fGrowthOffset = m_pGrowth->m_bParentTimed
+                                   ? m_pGrowth->m_fGrowthAmount
+                                   : RecordFloat(REC_GROWTH_SPEED) * pModel->GetTimelineData().m_fLeafRate *
+                                         m_pGrowth->m_fGrowthAmount;
+    }
+    sDna.m_afScale[0] = RecordFloat(REC_SCALE_X);
+    sDna.m_afScale[1] = RecordFloat(REC_SCALE_Y);
+    sDna.m_afScale[2] = RecordFloat(REC_SCALE_Z);
+    sDna.m_fRipple = RecordFloat(REC_RIPPLE);
+    sDna.m_sRippleCurves = Curves(REC_RIPPLE);
+    sDna.m_fMatchSurface = RecordFloat(REC_MATCH_SURFACE);
+    sDna.m_sMatchCurves = Curves(REC_MATCH_SURFACE);
+    CRandom cValue(static_cast<unsigned int>(sDna.m_nNoiseSeed) + 47u * GetCumulativeSeedId());
+    sDna.m_fRandom = cValue.GetNext();
+    sDna.m_pGenerator = m_pGenerator;
+    sDna.m_fCollisionWeight = 0.5f;
+    sDna.m_pCollisionNode = this;
+    if (bVertexColors)
+    {
+        const int aStyles[3] = {REC_COLOR_RED_STYLE, REC_COLOR_GREEN_STYLE, REC_COLOR_BLUE_STYLE};
+        const int aValues[3] = {REC_COLOR_RED_VALUE, REC_COLOR_GREEN_VALUE, REC_COLOR_BLUE_VALUE};
+        for (int c = 0; c < 3; ++c)
+        {
+            sDna.m_abOffsetFromParent[c] = RecordEnumeration(aStyles[c]) == 1;
+            sDna.m_afColorValues[c] = RecordFloat(aValues[c]);
+            sDna.m_asColorCurves[c] = Curves(aValues[c]);
+        }
+        sDna.m_fMeshContribution = RecordFloat(REC_COLOR_MESH_CONTRIBUTION);
+        sDna.m_sContributionCurves = Curves(REC_COLOR_MESH_CONTRIBUTION);
+    }
+
+    // The mesh level; the default geometry keeps the material's aspect ratio.
+    int nMeshLod = GetMeshIndex(pMesh, Profile(REC_LOD_MESH_INDEX, fLodFraction));
+    const float fAspect = pModel->GetAssets()->GetMaterialAspectRatio(m_nMaterialId, -10);
+    if (nMeshLod == -2)
+    {
+        pMesh = &pModel->GetDefaultLeafMesh();
+        nMeshLod = 0;
+        sDna.m_afScale[0] *= fAspect;
+    }
+    else if (nMeshId == c_nDefaultGeometry)
+    {
+        sDna.m_afScale[0] *= fAspect;
+    }
+    CSkin& cSkin = sLod.m_cSkin;
+    CLeafMeshNode::SetupSkinForMesh(cSkin, *pMesh, nMeshLod, sDna.m_bQuads, m_bFlipped);
+
+    float fParentSize = pParent != nullptr ? pParent->GetSize() : 0.0f;
+    float fRadius = m_fRadiusLimit;
+    if (!bGrowing)
+    {
+        if (m_pGrowth != nullptr)
+        {
+            m_pGrowth->m_fSize = sDna.m_fSize;
+            m_pGrowth->m_fStartAngle = sDna.m_fStartAngle;
+            m_pGrowth->m_fRoll = sDna.m_fRoll;
+            m_pGrowth->m_fRadius = fRadius;
+            m_pGrowth->m_fParentSize = fParentSize;
+        }
+    }
+    else
+    {
+        SGrowthRecord& sGrowth = *m_pGrowth;
+        const float p = sGrowth.m_fGrowthPercent;
+        sDna.m_fAlong = sGrowth.m_fGrowthStartPercent;
+        sDna.m_fSize *= Profile(REC_GROWTH_SIZE, p);
+        const float b = RecordFloat(REC_GROWTH_ORIENTATION) + sGrowth.m_fStartAngle;
+        const float t = Profile(REC_GROWTH_ORIENTATION, p);
+        sDna.m_fStartAngle = b + (sDna.m_fStartAngle - b) * t;
+        fCurl += sGrowth.m_fGrowthCurl;
+        fFold += sGrowth.m_fGrowthFold;
+        const SGrowthProgress sProgress =
+            pParent != nullptr ? pParent->GetGrowthProgress() : SGrowthProgress();
+        fParentSize = sGrowth.m_fParentSize * (sProgress.m_bHasData ? sProgress.m_fRadiusScale : 1.0f);
+    }
+    sDna.m_fCurl = fCurl;
+    sDna.m_fFold = fFold;
+
+    OrlBox3 cBox;
+    cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+    cSkin.SetOwnAnchors(true);
+    const bool bFailed = ComputeSkinFromMesh(
+        pMesh, pParent, fRadius, fParentSize, m_pWeldHints.get(), 0, cSkin, fLodFraction, nMeshLod, sDna,
+        cBox, bVertexColors, eWindMode, bGrowing, bGrowing ? m_pGrowth->m_fGrowthPercent : 0.0f);
+    if (bFailed)
+    {
+        ReportNewMessage(static_cast<EMessage>(c_nFailedToAttach));
+        Clear(sLod);
+        if (nLod == 0)
+        {
+            m_bValidPosition.store(false);
+        }
+        return;
+    }
+    if (nLod == 0)
+    {
+        m_vecStartPosition = cBox.IsValid() ? cBox.Center() : OrlVec3(0.0f, 0.0f, 0.0f);
+        SetExtents(cBox);
+    }
+    const float fPuffiness = RecordFloat(REC_PUFFINESS);
+    if (fPuffiness > 0.0f && cSkin.GetNumVertices() > 0)
+    {
+        CLeafMeshNode::ComputePuffiness(fPuffiness, &cSkin, 0, cSkin.GetNumVertices());
+    }
+    if (CVertexEditor* pEditor = GetVertexEditor(0, nLod, true))
+    {
+        if (pEditor->InitFromSkin(this, &cSkin, 0, nLod))
+        {
+            ReportNewMessage(static_cast<EMessage>(103));
+        }
+        pEditor->ApplyEditsToSkin();
+        pEditor->ApplyRotateEditsToSkin();
+    }
+}
+
+// --- Skin builder --------------------------------------------------------------------------------------
+
+bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float fRadius, float fParentSize,
+                                   CNode::SWeldHints* pHints, unsigned int uiFirstVertex, CSkin& cSkin,
+                                   float fLodFraction, int nMeshLod, SDNA& sDna, OrlBox3& cBox,
+                                   bool bVertexColors, Dravolith::EWindMode eWindMode, bool bGrowing,
+                                   float fGrowthPercent)
+{
+    cBox.MakeEmpty();
+    if (pMesh == nullptr || nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size())
+    {
+        return false;
+    }
+    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
+    const unsigned int n = static_cast<unsigned int>(sLevel.m_vVertices.size());
+    if (n == 0)
+    {
+        return false;
+    }
+    if (static_cast<std::size_t>(uiFirstVertex) + n > cSkin.GetNumVertices())
+    {
+        return true;
+    }
+    const bool bDeform = sDna.m_fCurl != 0.0f || sDna.m_fFold != 0.0f;
+    const float k = fParentSize > 0.0f ? fRadius * c_fTwoPi * c_fAlongAllowance / fParentSize : 1.0f;
+
+    OrlMatrix3 O(true);
+    if (!sDna.m_bPeeling)
+    {
+        O.RotateX(sDna.m_fStartAngle * 180.0f);
+    }
+    else
+    {
+        if (sDna.m_bTurned)
+        {
+            O.RotateY(180.0f);
+        }
+        O.RotateX(sDna.m_fStartAngle * 180.0f - 90.0f);
+    }
+    const OrlMatrix3 RZ = Turned(sDna.m_fRoll * 180.0f, 2);
+    const OrlMatrix3 RY = Turned(sDna.m_fRoll * 180.0f, 1);
+    const float fHalf = 0.5f * sDna.m_fSize;
+    const float H = fRadius * c_fTwoPi * fHalf;
+    const float g = bGrowing ? fGrowthPercent : 1.0f;
+    const bool bFlipped = sDna.m_bFlipped;
+    const bool bGames = eWindMode == Dravolith::SDK;
+
+    CNoise cNoise(2, 0.8f);
+    cNoise.m_cFastNoise.SetSeed(sDna.m_nNoiseSeed);
+    const float N = sDna.m_fNoiseScale;
+    const float F = sDna.m_fFold;
+    const float kappa = sDna.m_fCurl;
+    OrlMatrix3 R4(true);
+    R4.Rotate(OrlVec3::kUnitX, -45.0f * kappa);
+
+    CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
+    CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
+    bool bFailed = pParent == nullptr;
+
+    // First every vertex's shape and its anchor on the parent, then the rays under all anchors (in packets
+    // through a branch parent's caster), then each vertex from its hit.
+    thread_local std::vector<SMapped> t_vMapped;
+    t_vMapped.resize(n);
+    for (unsigned int i = 0; i < n && !bFailed; ++i)
+    {
+        const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
+        SMapped& sMapped = t_vMapped[i];
+        sMapped.m_fDistance = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
+        OrlVec3 p = sSource.m_vecPosition;
+        sMapped.m_fHeight = std::fabs(p.y);
+        sMapped.m_vecTangent = sSource.m_vecTangent;
+        OrlMatrix3& V = sMapped.m_matTurn;
+        V = OrlMatrix3(true);
+        if (bFlipped)
+        {
+            p.x = -p.x;
+            sMapped.m_vecTangent.x = -sMapped.m_vecTangent.x;
+        }
+        p = OrlVec3(p.x * sDna.m_afScale[0], p.y * sDna.m_afScale[1], p.z * sDna.m_afScale[2]);
+        if (sDna.m_fNoiseAmount != 0.0f)
+        {
+            const float a = sDna.m_sNoiseCurves.Evaluate(sMapped.m_fDistance);
+            const float s =
+                cNoise.m_cFastNoise.GetNoise(N * p.x + 1000.0f, N * p.y + 1000.0f, N * p.z + 1000.0f) *
+                cNoise.m_fAmplitude;
+            p = p + sSource.m_vecNormal * (s * sDna.m_fNoiseAmount * a);
+        }
+        if (bDeform && F != 0.0f)
+        {
+            const float fAcross = std::fabs(p.x);
+            const float c = sDna.m_sFoldCurves.Evaluate(fAcross);
+            const float fTheta = c_fTwoPi * fAcross * F;
+            const float r = c_fTurnRadius / F;
+            const float z0 = p.z;
+            // p.x exactly 0 folds the way the negative side does.
+            const bool bPositive = p.x > 0.0f;
+            const OrlVec3 q((bPositive ? r : -r) * std::sin(fTheta), p.y, r * (1.0f - std::cos(fTheta)));
+            const float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees * c;
+            const float kz = bPositive ? 0.95f : 1.0f;
+            p = p + (q - p) * c;
+            V.RotateY(fPhi);
+            p = p + V * OrlVec3(0.0f, 0.0f, kz * z0);
+        }
+        if (bDeform && kappa != 0.0f)
+        {
+            const float w = std::fabs(p.y);
+            const float fTheta = c_fTwoPi * w * kappa;
+            const float r = c_fTurnRadius / kappa;
+            const bool bPositive = p.y > 0.0f;
+            const OrlVec3 P =
+                R4 * OrlVec3(p.x, (bPositive ? r : -r) * std::sin(fTheta), r * (1.0f - std::cos(fTheta)));
+            const float fAlpha = -45.0f * kappa + (bPositive ? fTheta : -fTheta) * c_fDegrees;
+            const OrlVec3 Q = Turned(fAlpha, 0) * OrlVec3(0.0f, 0.0f, p.z);
+            p = p + (P + Q - p) * w;
+            V.RotateX(fAlpha * w);
+        }
+        sMapped.m_vecMesh = O * p;
+        const OrlVec3& P1 = sMapped.m_vecMesh;
+        const OrlVec3 Q2 = RZ * OrlVec3(-P1.x * fHalf, P1.z * fHalf, 0.0f);
+        OrlMatrix3 matAttachment(true);
+        float fStart = 0.0f;
+        float fLimit = 0.0f;
+        bFailed = !pParent->ComputeAnchorPoint(sDna.m_fAlong + Q2.y * k * g, sDna.m_fAround + Q2.x, -1,
+                                               sMapped.m_vecAnchor, sMapped.m_matAnchor, matAttachment,
+                                               fStart, fLimit, pHints, 0, sDna.m_pGenerator, false);
+    }
+    if (!bFailed)
+    {
+        bFailed = !CastUnderAnchors(pParent, fRadius, fLodFraction, t_vMapped.data(), n, pVertices, pExtras);
+    }
+    for (unsigned int i = 0; i < n && !bFailed; ++i)
+    {
+        const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
+        const SMapped& sMapped = t_vMapped[i];
+        const float fDistance = sMapped.m_fDistance;
+        const float y0 = sMapped.m_fHeight;
+        const OrlMatrix3& V = sMapped.m_matTurn;
+        const OrlVec3& P1 = sMapped.m_vecMesh;
+        const OrlMatrix3& matAnchor = sMapped.m_matAnchor;
+        CSkinVertex& sVertex = pVertices[i];
+        CSkinVertexExtra& sExtra = pExtras[i];
+        sVertex.m_vecAnchor = sMapped.m_vecAnchor;
+        const OrlVec3 vecDirection = matAnchor * OrlVec3(0.0f, -1.0f, 0.0f);
+        const OrlVec3 vecHit = sVertex.m_vecPosition;
+        const std::uint8_t aucHitColor[3] = {sVertex.m_aucColor[0], sVertex.m_aucColor[1],
+                                             sVertex.m_aucColor[2]};
+        const OrlVec3 vecUp = vecDirection * -1.0f;
+        const OrlVec3 vecPosition = vecHit + vecUp * (P1.y * H);
+        sVertex.m_vecPosition = vecPosition;
+
+        const auto Orient = [&](const OrlVec3& v) { return RY * (V * (matAnchor * (O * v))); };
+        OrlVec3 vecNormal = Orient(sSource.m_vecNormal);
+        OrlVec3 vecBinormal = Orient(sSource.m_vecBinormal);
+        OrlVec3 vecTangent = Orient(sMapped.m_vecTangent);
+        if (sDna.m_fMatchSurface != 0.0f)
+        {
+            const OrlVec3 s = Normalized(vecUp);
+            const float m = sDna.m_fMatchSurface * sDna.m_sMatchCurves.Evaluate(y0);
+            vecNormal = Normalized(vecNormal + (s - vecNormal) * m);
+            if (!bFlipped)
+            {
+                vecBinormal = Normalized(vecNormal.Cross(vecTangent));
+                vecTangent = Normalized(vecBinormal.Cross(vecNormal));
+            }
+            else
+            {
+                vecBinormal = Normalized(vecNormal.Cross(vecTangent * -1.0f));
+                vecTangent = Normalized(vecBinormal.Cross(vecNormal * -1.0f));
+            }
+        }
+        sVertex.m_vecNormal = vecNormal;
+        sVertex.m_vecBinormal = vecBinormal;
+        sVertex.m_vecTangent = vecTangent;
+        sVertex.m_fU = sSource.m_vecTexCoords.x;
+        sVertex.m_fV = sSource.m_vecTexCoords.y;
+
+        const float fRippleProfile = sDna.m_sRippleCurves.Evaluate(y0);
+        if (bGames)
+        {
+            sVertex.m_fWindExtraX = std::clamp(fRippleProfile * sDna.m_fRipple, 0.0f, 1.0f);
+            sVertex.m_fWindExtraY = 0.0f;
+            sVertex.m_fWindExtraZ = 0.0f;
+        }
+        else
+        {
+            sVertex.m_fWindExtraZ = y0;
+            // The surface direction, packed with the one packing of unit directions.
+            sVertex.m_fWindExtraX = PackNormalizedFloat(matAnchor * OrlVec3(0.0f, 0.0f, 1.0f));
+            sVertex.m_fWindExtraY = fRippleProfile * std::fabs(sVertex.m_fU - 0.5f) * 2.0f * sDna.m_fRipple;
+        }
+        sVertex.m_fLodValue = 1.0f;
+        sVertex.m_fBinormalW = sDna.m_fRandom;
+        sVertex.m_sWindData = sDna.m_sParentWind;
+
+        if (bVertexColors)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                const float fBase =
+                    sDna.m_abOffsetFromParent[c] ? static_cast<float>(aucHitColor[c]) / 255.0f : 0.0f;
+                float fValue =
+                    std::clamp(sDna.m_asColorCurves[c].Evaluate(fDistance) * sDna.m_afColorValues[c] + fBase,
+                               0.0f, 1.0f);
+                const float mc = sDna.m_fMeshContribution;
+                if (mc > 0.0f)
+                {
+                    const float fMesh =
+                        sDna.m_sContributionCurves.Evaluate(fDistance) * (&sSource.m_vecColor.x)[c];
+                    fValue = fValue + (fMesh - fValue) * mc;
+                }
+                sVertex.m_aucColor[c] = ChannelByte(fValue);
+            }
+        }
+        else if (eWindMode == Dravolith::ENGINE)
+        {
+            sVertex.m_aucColor[0] = ChannelByte(
+                std::clamp(sDna.m_sRippleCurves.Evaluate(fDistance) * sDna.m_fRipple, 0.0f, 1.0f));
+            sVertex.m_aucColor[1] = aucHitColor[1];
+            sVertex.m_aucColor[2] = aucHitColor[2];
+        }
+        else
+        {
+            sVertex.m_aucColor[0] = sVertex.m_aucColor[1] = sVertex.m_aucColor[2] = 255;
+        }
+        sVertex.m_aucColor[3] = 255;
+
+        sExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+        sExtra.m_afInterpolatedValues[0] = 0.0f;
+        sExtra.m_afInterpolatedValues[1] = 0.0f;
+        OrlVec3 vecGrowth = sDna.m_vecGrowthVector;
+        if (sDna.m_fGrowthOffset > 0.0f)
+        {
+            vecGrowth = vecGrowth + Normalized(vecPosition - vecHit) * sDna.m_fGrowthOffset;
+        }
+        sExtra.m_vecVelocity = vecGrowth;
+        sExtra.m_afExtraTexCoords[0] = sSource.m_vecUnwrappedTexCoords.x;
+        sExtra.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
+        sExtra.m_afMoreGeneratorValues[0] = sDna.m_fCollisionWeight;
+        sVertex.m_vecLodPosition = vecPosition;
+        cBox.ExpandAround(vecPosition);
+    }
+    if (!bFailed)
+    {
+        return false;
+    }
+    cBox.MakeEmpty();
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        CSkinVertex::SetDefaultValues(&pVertices[i]);
+        CSkinVertexExtra::SetDefaultValues(&pExtras[i]);
+        cBox.ExpandAround(pVertices[i].m_vecPosition);
+    }
+    return true;
+}

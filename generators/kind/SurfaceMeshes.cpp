@@ -1,0 +1,470 @@
+#include "generators/kind/SurfaceMeshes.h"
+
+#include "generators/kind/MeshAnchors.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/SLocation.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CVertexEditor.h"
+#include "scene/CRayCast.h"
+
+#include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+
+namespace dvkind
+{
+namespace
+{
+constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
+constexpr EMessage c_eVertexEditsLost = static_cast<EMessage>(103);
+
+bool HasVertices(const SMeshInfo& sMesh, int nLevel)
+{
+    return nLevel >= 0 && static_cast<std::size_t>(nLevel) < sMesh.m_vLods.size() &&
+           !sMesh.m_vLods[static_cast<std::size_t>(nLevel)].m_vVertices.empty();
+}
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+// The point of barycentric weights w in the triangle (a, b, c).
+OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
+{
+    return a * w.x + b * w.y + c * w.z;
+}
+
+} // namespace
+
+int ChooseSurfaceMeshLevel(const SMeshInfo* pMesh, bool bTopologicalLeaf, float fResolution, int nOffset,
+                           float fX)
+{
+    if (pMesh != nullptr && pMesh->m_vLods.empty())
+    {
+        pMesh = nullptr;
+    }
+    if (pMesh == nullptr || pMesh->m_vLods.size() == 3)
+    {
+        const int nLevel = nOffset + static_cast<int>(2.75f - 2.0f * fResolution * fX);
+        if (nLevel <= 0)
+        {
+            return 0;
+        }
+        const int nClamped = nLevel >= 2 ? 2 : 1;
+        if (pMesh == nullptr || HasVertices(*pMesh, nClamped))
+        {
+            return nClamped;
+        }
+        return nClamped == 2 && HasVertices(*pMesh, 1) ? 1 : 0;
+    }
+    if (fResolution <= 0.0f && bTopologicalLeaf)
+    {
+        return -2;
+    }
+    const int nLast = static_cast<int>(pMesh->m_vLods.size()) - 1;
+    const float f = static_cast<float>(nLast);
+    int nLevel = nOffset + static_cast<int>(fResolution * fX * (0.0f - f) + f + 0.5f);
+    nLevel = std::min(nLevel, nLast);
+    for (; nLevel >= 1; --nLevel)
+    {
+        if (HasVertices(*pMesh, nLevel))
+        {
+            return nLevel;
+        }
+    }
+    return 0;
+}
+
+float SurfaceMeshResolution(const CNode& cNode, int nRecord)
+{
+    const CGenerator* pGenerator = cNode.m_pGenerator;
+    auto* pCurve = pGenerator != nullptr ? dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(
+                                               static_cast<unsigned int>(nRecord)))
+                                         : nullptr;
+    OrlBezierSpline* pProfile = pCurve != nullptr ? pCurve->GetProfileSpline() : nullptr;
+    if (pProfile == nullptr)
+    {
+        return 1.0f;
+    }
+    const CTreeModel* pModel = cNode.GetModel();
+    return pProfile->Evaluate(pModel != nullptr ? pModel->GetResolution() : 1.0f, nullptr);
+}
+
+void MakeResolutionCurve(const CGenerator* pGenerator, int nRecord)
+{
+    if (pGenerator == nullptr)
+    {
+        return;
+    }
+    auto* pCurve =
+        dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    if (pCurve != nullptr && pCurve->GetProfileSpline() == nullptr)
+    {
+        pCurve->AllocateProfileSpline();
+    }
+}
+
+const SMeshInfo* SurfaceMesh(const CNode& cNode, int nMeshId)
+{
+    CTreeModel* pModel = cNode.GetModel();
+    if (pModel == nullptr || nMeshId <= 0)
+    {
+        return nullptr;
+    }
+    const SMeshInfo* pMesh = pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId));
+    return pMesh != nullptr && !pMesh->m_vLods.empty() ? pMesh : nullptr;
+}
+
+const SMeshInfo::SLod* SurfaceMeshLevel(const SMeshInfo* pMesh, int nLevel)
+{
+    if (pMesh == nullptr || nLevel < 0 || static_cast<std::size_t>(nLevel) >= pMesh->m_vLods.size())
+    {
+        return nullptr;
+    }
+    return &pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
+}
+
+const CRayCast* SurfaceCaster(CNode& cNode)
+{
+    CNode* pParent = cNode.GetNodeParent();
+    CNode* pSurface = pParent != nullptr ? pParent->GetWeldParent() : nullptr;
+    CSkin* pSkin = pSurface != nullptr ? pSurface->GetEditSkin(0, 0) : nullptr;
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
+    {
+        return nullptr;
+    }
+    pSurface->m_cRayCast.Start(pSkin);
+    return &pSurface->m_cRayCast;
+}
+
+bool CastHitOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                      CRayCast::SHit& sHit)
+{
+    const float fLength = vecDirection.LengthSquared();
+    return pCaster != nullptr && fLength > 0.0f && std::isfinite(fLength) &&
+           pCaster->Cast(vecOrigin, vecDirection, FLT_MAX, sHit);
+}
+
+void CastManyOnSurface(const CRayCast* pCaster, const std::vector<OrlVec3>& vOrigins,
+                       const std::vector<OrlVec3>& vDirections, std::vector<CRayCast::SHit>& vHits,
+                       std::vector<bool>& vHit)
+{
+    const std::size_t uiCount = std::min(vOrigins.size(), vDirections.size());
+    vHits.assign(uiCount, CRayCast::SHit());
+    vHit.assign(uiCount, false);
+    if (pCaster == nullptr || uiCount == 0)
+    {
+        return;
+    }
+    std::unique_ptr<bool[]> abHit(new bool[uiCount]);
+    pCaster->CastPacket(static_cast<int>(uiCount), vOrigins.data(), vDirections.data(), FLT_MAX, vHits.data(),
+                        abHit.get());
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        vHit[i] = abHit[i];
+    }
+}
+
+bool CastOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                   OrlVec3& vecPoint, OrlVec3& vecNormal)
+{
+    CRayCast::SHit sHit;
+    if (!CastHitOnSurface(pCaster, vecOrigin, vecDirection, sHit))
+    {
+        return false;
+    }
+    vecPoint = sHit.m_vecPoint;
+    vecNormal = sHit.m_vecNormal;
+    return true;
+}
+
+float SurfaceSizeBase(CNode& cNode)
+{
+    CNode* pParent = cNode.GetNodeParent();
+    if (pParent == nullptr)
+    {
+        return 0.0f;
+    }
+    CNode* pRayParent = pParent->GetRayParent();
+    if (pParent->IsBranchNode() || (pRayParent != nullptr && pRayParent->IsBranchNode()))
+    {
+        return cNode.m_fRadiusLimit;
+    }
+    return pParent->GetSize();
+}
+
+void PackSurfaceColour(const OrlVec3& vecColour, std::uint8_t aucColour[4])
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        const float f = vecColour[c];
+        aucColour[c] = f >= 1.0f  ? 255
+                       : f > 0.0f ? static_cast<std::uint8_t>(static_cast<int>(f * 255.0f + 0.5f))
+                                  : 0;
+    }
+    aucColour[3] = 255;
+}
+
+void LayOutMeshLevel(CSkin& cSkin, const SMeshInfo::SLod& sLevel, const SSurfaceLayout& sLayout,
+                     OrlBox3& cExtents)
+{
+    const unsigned int uiVertices = static_cast<unsigned int>(sLevel.m_vVertices.size());
+    const auto InRange = [uiVertices](const int* pFirst, int nCount)
+    {
+        return std::all_of(pFirst, pFirst + nCount,
+                           [uiVertices](int n)
+                           { return n >= 0 && static_cast<unsigned int>(n) < uiVertices; });
+    };
+    // Triangles that name a vertex the level lacks (a damaged asset) are dropped whole.
+    const std::size_t uiTriangles = sLevel.m_vTriangles.size() / 3;
+    std::size_t uiKept = 0;
+    for (std::size_t t = 0; t < uiTriangles; ++t)
+    {
+        uiKept += InRange(&sLevel.m_vTriangles[3 * t], 3) ? 1 : 0;
+    }
+    cSkin.SetNumVertices(uiVertices);
+    cSkin.SetNumIndices(static_cast<unsigned int>(3 * uiKept));
+    unsigned int* pIndices = cSkin.GetIndices();
+    for (std::size_t t = 0, k = 0; t < uiTriangles; ++t)
+    {
+        const int* c = &sLevel.m_vTriangles[3 * t];
+        if (uiKept == uiTriangles || InRange(c, 3))
+        {
+            pIndices[k++] = static_cast<unsigned int>(c[0]);
+            pIndices[k++] = static_cast<unsigned int>(c[1]);
+            pIndices[k++] = static_cast<unsigned int>(c[2]);
+        }
+    }
+    std::vector<unsigned int> vQuads;
+    if (sLayout.m_bQuads)
+    {
+        for (std::size_t i = 0; i + 3 < sLevel.m_vQuads.size(); i += 4)
+        {
+            if (InRange(&sLevel.m_vQuads[i], 4))
+            {
+                for (int k = 0; k < 4; ++k)
+                {
+                    vQuads.push_back(
+                        static_cast<unsigned int>(sLevel.m_vQuads[i + static_cast<std::size_t>(k)]));
+                }
+            }
+        }
+    }
+    if (vQuads.empty())
+    {
+        cSkin.ClearQuadIndices(true);
+    }
+    else
+    {
+        cSkin.SetNumQuadIndices(static_cast<unsigned int>(vQuads.size()));
+        std::copy(vQuads.begin(), vQuads.end(), cSkin.GetQuadIndices());
+    }
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    const OrlMatrix3& M = sLayout.m_matFrame;
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
+        CSkinVertex& v = pVertices[i];
+        const OrlVec3 p =
+            M * (sSource.m_vecPosition * sLayout.m_fSize) + sLayout.m_vecPosition + sLayout.m_vecOffset;
+        v.m_vecPosition = p;
+        v.m_fPositionW = 1.0f;
+        v.m_vecNormal = M * sSource.m_vecNormal;
+        v.m_vecBinormal = M * sSource.m_vecBinormal;
+        v.m_fBinormalW = 0.0f;
+        v.m_vecTangent = M * sSource.m_vecTangent;
+        v.m_fU = sSource.m_vecTexCoords.x;
+        v.m_fV = sSource.m_vecTexCoords.y;
+        v.m_fWindExtraX = 0.0f;
+        v.m_fWindExtraY = 0.0f;
+        v.m_fWindExtraZ = 0.0f;
+        v.m_vecLodPosition = p;
+        v.m_fLodValue = 1.0f;
+        v.m_sWindData = sLayout.m_sWind;
+        v.m_vecAnchor = sLayout.m_vecPosition;
+        std::copy(sLayout.m_aucColour, sLayout.m_aucColour + 4, v.m_aucColor);
+        CSkinVertexExtra& e = pExtras[i];
+        e.m_afSurfaceValues[0] = sSource.m_vecTexCoords.x;
+        e.m_afSurfaceValues[1] = sSource.m_vecTexCoords.y;
+        e.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+        e.m_afInterpolatedValues[0] = 0.0f;
+        e.m_afInterpolatedValues[1] = 0.0f;
+        e.m_vecVelocity = OrlVec3(0.0f, 0.0f, 0.0f);
+        e.m_afExtraTexCoords[0] = sSource.m_vecUnwrappedTexCoords.x;
+        e.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
+        e.m_afMoreGeneratorValues[0] = 1.0f;
+        e.m_vecKeptPosition = p;
+        e.m_vecSpinePosition = sLayout.m_vecPosition;
+        cExtents.ExpandAround(p);
+    }
+}
+
+void ParentSurfaceValues(CNode& cNode, bool bVertexColours, SSurfaceLayout& sLayout)
+{
+    CNode* pParent = cNode.GetNodeParent();
+    if (pParent == nullptr)
+    {
+        return;
+    }
+    const float fPercent = cNode.GetAdjustedPosition();
+    const bool bExtension = cNode.m_bExtension.load();
+    if (bVertexColours)
+    {
+        PackSurfaceColour(pParent->GetVertexColorFromPosition(fPercent, cNode.m_nAnchorIndex, bExtension,
+                                                              cNode.m_vecStartPosition),
+                          sLayout.m_aucColour);
+    }
+    int nCount = 0;
+    sLayout.m_sWind =
+        pParent->GetBranchWindData(fPercent, cNode.m_nAnchorIndex, cNode.m_uiSeedId, nCount, bExtension);
+}
+
+void ApplySurfaceVertexEdits(CNode& cNode, CSkin& cSkin, int nLod)
+{
+    CVertexEditor* pEditor = cNode.GetVertexEditor(0, nLod, true);
+    if (pEditor == nullptr)
+    {
+        return;
+    }
+    if (pEditor->InitFromSkin(&cNode, &cSkin, 0, nLod))
+    {
+        cNode.ReportNewMessage(c_eVertexEditsLost);
+    }
+    pEditor->ApplyEditsToSkin();
+    pEditor->ApplyRotateEditsToSkin();
+}
+
+void FillAnchorLocations(CNode& cNode, const SMeshInfo::SLod& sLevel, std::vector<SLocation>& vLocations,
+                         CGenerator* pChild, unsigned int uiSeed, float fFirst, float fLast, int nGroup)
+{
+    if (pChild == nullptr)
+    {
+        return;
+    }
+    const bool bOriented = !sLevel.m_vOrientedAnchors.empty();
+    const std::size_t uiCount = bOriented ? sLevel.m_vOrientedAnchors.size() : sLevel.m_vAnchors.size();
+    const int nGenerationSeed = pChild->GetGenerationSeed();
+    const unsigned int G = static_cast<unsigned int>(nGenerationSeed);
+    CRandom cSize(G + uiSeed);
+    CRandom cSink(G - uiSeed);
+    CRandom cPrune(G + 2u * uiSeed);
+    const float fRange = fLast - fFirst;
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        const int nAnchorGroup =
+            bOriented ? sLevel.m_vOrientedAnchors[i].m_nType : sLevel.m_vAnchors[i].m_nId;
+        const float p =
+            bOriented ? sLevel.m_vOrientedAnchors[i].m_fPercent : sLevel.m_vAnchors[i].m_fDistance;
+        if ((nGroup != 0 && nGroup != nAnchorGroup) || !(fFirst <= p && p <= fLast))
+        {
+            continue;
+        }
+        SLocation sLocation;
+        sLocation.m_fAbsoluteStartPercent = p;
+        sLocation.m_fRelativeStartPercent =
+            fRange == 0.0f ? p : std::min(1.0f, std::max(0.0f, (p - fFirst) / fRange));
+        sLocation.m_fAngleStartPercent = 0.0f;
+        sLocation.m_pGenerator = pChild;
+        sLocation.m_nAnchorIndex = static_cast<int>(i);
+        sLocation.m_nSide = bOriented ? 2 : (sLevel.m_vAnchors[i].m_bSide ? 1 : 0);
+        const float x = sLocation.m_fRelativeStartPercent;
+        sLocation.m_fLocalSizeScalar = pChild->EvaluateGenerationGreenCurve(
+            &cNode, pChild->m_pSizeScalar, &cSize, x, 0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink = pChild->EvaluateGenerationGreenCurve(&cNode, pChild->m_pSink, &cSink, x, 0.0f,
+                                                                 25.0f, nGenerationSeed);
+        const float fKeep = pChild->EvaluatePruneCurve(&cNode, pChild->m_pPruning, x);
+        sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
+        vLocations.push_back(sLocation);
+    }
+}
+
+bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnchor,
+                 float fAnglePercent, const OrlMatrix3& matFrame, CGenerator* pChild, OrlVec3& vecPosition,
+                 OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                 float& fRadiusLimit)
+{
+    const bool bOriented = !sLevel.m_vOrientedAnchors.empty();
+    const std::size_t uiCount = bOriented ? sLevel.m_vOrientedAnchors.size() : sLevel.m_vAnchors.size();
+    unsigned int c[3] = {0, 0, 0};
+    if (nAnchor < 0 || static_cast<std::size_t>(nAnchor) >= uiCount ||
+        !TriangleCorners(cSkin,
+                         bOriented ? sLevel.m_vOrientedAnchors[static_cast<std::size_t>(nAnchor)].m_nTriangle
+                                   : sLevel.m_vAnchors[static_cast<std::size_t>(nAnchor)].m_nTriangle,
+                         false, c))
+    {
+        cNode.ReportNewMessage(c_eAnchorOutOfBounds);
+        return false;
+    }
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const CSkinVertex& V0 = pVertices[c[0]];
+    const CSkinVertex& V1 = pVertices[c[1]];
+    const CSkinVertex& V2 = pVertices[c[2]];
+    const OrlVec3 e1 = Normalized(V1.m_vecPosition - V0.m_vecPosition);
+    const OrlVec3 N = Normalized(e1.Cross(Normalized(V2.m_vecPosition - V0.m_vecPosition)));
+    if (!bOriented)
+    {
+        const SMeshInfo::SAnchor& sAnchor = sLevel.m_vAnchors[static_cast<std::size_t>(nAnchor)];
+        const OrlVec3 P = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights1);
+        const OrlVec3 Q = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights2);
+        const OrlVec3 D = Normalized(Q - P);
+        const OrlVec3 B = Normalized(D.Cross(N));
+        const OrlVec3 U = Normalized(B.Cross(D));
+        OrlMatrix3 matAnchor(B, D, U);
+        matAnchor.OrthoNormalize();
+        matAnchor.RotateY(-90.0f);
+        matAnchor.RotateZ(90.0f * fAnglePercent);
+        vecPosition = P;
+        matAttachmentFrame = matAnchor;
+        fStartDistance = cNode.m_fStartDistance + (P - cNode.m_vecStartPosition).Length();
+        fRadiusLimit = 1.0f;
+        if (pChild != nullptr && pChild->UsesMeshAlignment())
+        {
+            const OrlVec3& w = sAnchor.m_vecWeights2;
+            OrlVec3 vecAxis(0.0f, 0.0f, 0.0f);
+            if (pChild->ComputeMeshAlignAxis(
+                    vecAxis, Blend(V0.m_vecNormal, V1.m_vecNormal, V2.m_vecNormal, w),
+                    Blend(V0.m_vecBinormal, V1.m_vecBinormal, V2.m_vecBinormal, w),
+                    Blend(V0.m_vecTangent, V1.m_vecTangent, V2.m_vecTangent, w), matFrame))
+            {
+                OrientMatrixToVectorAroundAxis(vecAxis, matAnchor * OrlVec3::kUnitZ,
+                                               matAnchor * OrlVec3::kUnitY, matAnchor);
+            }
+        }
+        matOrientation = matAnchor;
+        return true;
+    }
+    const SMeshInfo::SOrientedAnchor& sAnchor = sLevel.m_vOrientedAnchors[static_cast<std::size_t>(nAnchor)];
+    vecPosition = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights);
+    const OrlVec3 T = Normalized(N.Cross(e1));
+    const OrlVec3 u = matFrame * (-sAnchor.m_vecNormal);
+    OrlMatrix3 R(true);
+    const float fAngle = u.AngleTo(N);
+    if (fAngle > 0.001f)
+    {
+        R = OrlMatrix3::Rotation(Normalized(u.Cross(N)), fAngle) * R;
+    }
+    const OrlVec3 w = -((R * matFrame) * sAnchor.m_vecSide);
+    OrientMatrixToVectorAroundAxis(T, w, N, R);
+    OrlMatrix3 matAnchor = (R * matFrame) * sAnchor.m_matOrientation;
+    matAnchor.RotateY(-90.0f);
+    matAnchor.OrthoNormalize();
+    matOrientation = matAnchor;
+    matAttachmentFrame = matAnchor;
+    return true;
+}
+} // namespace dvkind

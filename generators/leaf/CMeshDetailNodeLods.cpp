@@ -1,0 +1,248 @@
+// A mesh detail's levels of detail (each built from its own mesh level and attached anew; a detail that
+// leaves at level 1 shrinks into its attachment point there), what it hands to the render buffers (the
+// main skin in its stage, the strip skin opaque), the drawing of its vertex frames and the export (the
+// main skin only), and the children it carries on its mesh's anchors.
+#include "generators/leaf/CMeshDetailNode.h"
+
+#include "generators/kind/SurfaceMeshes.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <cstdint>
+
+namespace
+{
+// The buffers' part code of mesh-detail skins.
+constexpr int c_nMeshDetailPartCode = 11;
+constexpr unsigned int c_uiDrawFrames = 0x100;
+} // namespace
+
+void CMeshDetailNode::PrepareForLods(int nCount)
+{
+    m_vLowerLods.clear();
+    m_sLod.m_bDead = false;
+    if (nCount >= 2)
+    {
+        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
+    }
+}
+
+void CMeshDetailNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const OrlVec3& /*vecCentre*/,
+                                     float /*fSizeA*/, float /*fSizeB*/, bool /*bFlag*/)
+{
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr)
+    {
+        return;
+    }
+    CSkin& cSkin0 = m_sLod.m_cSkin;
+    if (cSkin0.GetNumVertices() == 0)
+    {
+        pLod->m_bDead = true;
+        return;
+    }
+    const OrlVec3& vecNormal = cSkin0.GetVertices()[0].m_vecNormal;
+    if (vecNormal.x == 0.0f && vecNormal.y == 0.0f && vecNormal.z == 0.0f)
+    {
+        // Zeroed by collision.
+        pLod->m_bDead = true;
+        return;
+    }
+    CNode* pParent = GetNodeParent();
+    if (nLod == 0)
+    {
+        pLod->m_bDead = bHide || (pParent != nullptr && pParent->IsLodDead(0));
+        if (!pLod->m_bDead)
+        {
+            cSkin0.CopyPosToLodData();
+            m_sLod.m_cStripSkin.CopyPosToLodData();
+        }
+        return;
+    }
+    ComputeMesh(*pLod, nLod, fLodValue);
+    const bool bParentDead = pParent != nullptr && pParent->IsLodDead(nLod);
+    if (!bParentDead && !bHide)
+    {
+        pLod->m_bDead = false;
+        pLod->m_cSkin.CopyPosToLodData();
+        pLod->m_cStripSkin.CopyPosToLodData();
+        return;
+    }
+    pLod->m_bDead = true;
+    if (nLod == 1 && !m_sLod.m_bDead && cSkin0.GetNumVertices() > 0)
+    {
+        // Fading out, level 0 shrinks into its attachment point (the start point on the parent, when the
+        // parent leaves too).
+        const OrlVec3 vecPoint = bParentDead ? m_vecUnprojectedPos : m_vecStartPosition;
+        for (CSkin* pSkin : {&cSkin0, &m_sLod.m_cStripSkin})
+        {
+            CSkinVertex* pVertices = pSkin->GetVertices();
+            for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+            {
+                pVertices[i].m_vecLodPosition = vecPoint;
+            }
+        }
+    }
+}
+
+bool CMeshDetailNode::IsLodDead(int nLod)
+{
+    const SLod* pLod = GetLod(nLod);
+    return pLod == nullptr || pLod->m_bDead;
+}
+
+void CMeshDetailNode::GetLodSkins(std::vector<CSkin*>& vSkins)
+{
+    vSkins.push_back(&m_sLod.m_cSkin);
+}
+
+void CMeshDetailNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
+{
+    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    {
+        return;
+    }
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    SLod* pLod = GetLod(nLod);
+    if ((bHidden && !bIncludeHidden) || pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    vSkins.push_back(&pLod->m_cSkin);
+}
+
+void CMeshDetailNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
+{
+    // The generator empties its buffers before it refills them, so a detail contributes on every fill it
+    // is asked for; m_bBuffersFilled only records that it did.
+    if (!m_bHierarchyValid.load() || m_bFrameDirty.load() || m_bSkinDirty.load() || m_bPruned.load() ||
+        m_bDeleted.load())
+    {
+        return;
+    }
+    if (!IsInBufferSlot(nSlot, nSlotCount))
+    {
+        return;
+    }
+    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    pLod->m_cSkin.SetProcessingValues(GetExtents());
+    m_pGenerator->ContributeSkinToBuffer(m_eSkinRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
+                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    if (pLod->m_cStripSkin.GetNumVertices() > 0)
+    {
+        pLod->m_cStripSkin.SetProcessingValues(GetExtents());
+        m_pGenerator->ContributeSkinToBuffer(m_eStripRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
+                                             static_cast<unsigned int>(m_nMaterialId), &pLod->m_cStripSkin, 0,
+                                             0, 0);
+    }
+    m_bBuffersFilled = true;
+}
+
+void CMeshDetailNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                              const OrlCameraDescription* pCamera)
+{
+    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    {
+        return;
+    }
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    const CTreeModel* pModel = GetModel();
+    SLod* pLod = GetLod(nLod);
+    if (!bHidden && bSelected && pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawFrames) != 0 &&
+        pLod != nullptr)
+    {
+        pLod->m_cSkin.DrawExtras(1.0f, false, nullptr, false, 1.0f);
+    }
+    if (bChildren)
+    {
+        CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
+    }
+}
+
+void CMeshDetailNode::GatherExportData(CTreeGeometry& cGeometry)
+{
+    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
+        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+    {
+        return;
+    }
+    if (!IsVisible(false))
+    {
+        return;
+    }
+    SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
+    if (pLod == nullptr || pLod->m_bDead || pLod->m_cSkin.GetNumIndices() == 0)
+    {
+        return;
+    }
+    const std::uint32_t uiBone = static_cast<std::uint32_t>(
+        GetBoneIDForPercent(m_fAbsoluteStartPercent, static_cast<int>(m_uiSeedId)));
+    pLod->m_cSkin.SetBoneID(uiBone);
+    STreeGeometryChunk sChunk;
+    sChunk.m_pNode = this;
+    sChunk.m_pParentNode = GetNodeParent();
+    sChunk.m_pGenerator = m_pGenerator;
+    sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
+    sChunk.m_nSubIndex = 1;
+    sChunk.m_nMaterial = m_nMaterialId;
+    sChunk.m_pSkin = &pLod->m_cSkin;
+    sChunk.m_fUnwrapValue = 1.0f;
+    cGeometry.AddChunk(sChunk);
+}
+
+// --- Children on the mesh's anchors ----------------------------------------------------------------------
+
+void CMeshDetailNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
+                                         unsigned int uiSeed, float fFirst, float fLast, int nGroup)
+{
+    const SMeshInfo::SLod* pLevel =
+        m_nMeshId != -3 && m_bValidPosition.load() && m_sLod.m_cSkin.GetNumVertices() > 0
+            ? dvkind::SurfaceMeshLevel(Mesh(), m_sLod.m_nMeshLod)
+            : nullptr;
+    if (pLevel != nullptr)
+    {
+        dvkind::FillAnchorLocations(*this, *pLevel, vLocations, pGenerator, uiSeed, fFirst, fLast, nGroup);
+    }
+}
+
+bool CMeshDetailNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
+                                         OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                                         OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                                         float& fRadiusLimit, CNode::SWeldHints* pHints,
+                                         unsigned int uiSeedId, CGenerator* pChildGenerator, bool bFlag)
+{
+    if (!IsValid(false))
+    {
+        return false;
+    }
+    if (nAnchorIndex == -1)
+    {
+        CNode* pParent = GetNodeParent();
+        return pParent != nullptr &&
+               pParent->ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition, matOrientation,
+                                           matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
+                                           pChildGenerator, bFlag);
+    }
+    const SMeshInfo::SLod* pLevel =
+        m_nMeshId != -3 && m_bValidPosition.load() && m_sLod.m_cSkin.GetNumVertices() > 0
+            ? dvkind::SurfaceMeshLevel(Mesh(), m_sLod.m_nMeshLod)
+            : nullptr;
+    return pLevel != nullptr &&
+           dvkind::AnchorFrame(*this, m_sLod.m_cSkin, *pLevel, nAnchorIndex, fAnglePercent,
+                               m_matStartOrientation, pChildGenerator, vecPosition, matOrientation,
+                               matAttachmentFrame, fStartDistance, fRadiusLimit);
+}

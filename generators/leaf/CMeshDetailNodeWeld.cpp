@@ -1,0 +1,445 @@
+// Attaching a mesh detail to its parent's surface. Sinking: the mesh moves along the detail's -Y axis
+// until its open edges (or the vertices a colour channel marks) no longer stand above the surface, less
+// the attach offset; then each vertex near the surface blends its normal, its vertex alpha (the LOD value
+// the blended stage reads) and its position towards the surface, and takes the wind and colour of the
+// surface triangle under it. Wrapping: each vertex's distance from the attachment line becomes an angle
+// around the parent's axis, and the vertex is put onto the surface found there.
+//
+// Every ray goes into the caster of the surface the detail lies on (shared with its siblings, read only);
+// a ray without a direction is no ray and misses.
+#include "generators/leaf/CMeshDetailNode.h"
+
+#include "generators/kind/SurfaceMeshes.h"
+#include "generators/mesh/CBranchMeshNode.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CSkinVertex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+float Clamp01(float f)
+{
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
+// The vertices at the ends of the level's open edges (used by one triangle only), ascending. Each edge is
+// filed under its smaller index, so that counting the uses of an edge looks only at the few edges of one
+// vertex; triangles naming a vertex the level lacks count for nothing.
+std::vector<unsigned int> OpenEdgeVertices(const SMeshInfo::SLod& sLevel)
+{
+    const std::size_t uiVertices = sLevel.m_vVertices.size();
+    const std::vector<int>& vTriangles = sLevel.m_vTriangles;
+    const auto Valid = [uiVertices](const int* t)
+    {
+        return t[0] >= 0 && t[1] >= 0 && t[2] >= 0 && static_cast<std::size_t>(t[0]) < uiVertices &&
+               static_cast<std::size_t>(t[1]) < uiVertices && static_cast<std::size_t>(t[2]) < uiVertices;
+    };
+    // Edges per smaller index, then their larger indices grouped by it.
+    std::vector<unsigned int> vStart(uiVertices + 1, 0);
+    const auto ForEachEdge = [&](auto&& fEdge)
+    {
+        for (std::size_t i = 0; i + 2 < vTriangles.size(); i += 3)
+        {
+            const int* t = &vTriangles[i];
+            if (!Valid(t))
+            {
+                continue;
+            }
+            const auto a = static_cast<unsigned int>(t[0]);
+            const auto b = static_cast<unsigned int>(t[1]);
+            const auto c = static_cast<unsigned int>(t[2]);
+            fEdge(std::min(a, b), std::max(a, b));
+            fEdge(std::min(a, c), std::max(a, c));
+            fEdge(std::min(b, c), std::max(b, c));
+        }
+    };
+    ForEachEdge([&vStart](unsigned int uiLow, unsigned int) { ++vStart[uiLow + 1]; });
+    for (std::size_t i = 0; i < uiVertices; ++i)
+    {
+        vStart[i + 1] += vStart[i];
+    }
+    std::vector<unsigned int> vHigh(vStart[uiVertices]);
+    std::vector<unsigned int> vFill(vStart.begin(), vStart.end() - 1);
+    ForEachEdge([&](unsigned int uiLow, unsigned int uiHigh) { vHigh[vFill[uiLow]++] = uiHigh; });
+    std::vector<char> vOpen(uiVertices, 0);
+    for (std::size_t uiLow = 0; uiLow < uiVertices; ++uiLow)
+    {
+        const auto itFirst = vHigh.begin() + vStart[uiLow];
+        const auto itEnd = vHigh.begin() + vStart[uiLow + 1];
+        std::sort(itFirst, itEnd);
+        for (auto it = itFirst; it != itEnd;)
+        {
+            auto itNext = it + 1;
+            while (itNext != itEnd && *itNext == *it)
+            {
+                ++itNext;
+            }
+            if (itNext - it == 1)
+            {
+                vOpen[uiLow] = 1;
+                vOpen[*it] = 1;
+            }
+            it = itNext;
+        }
+    }
+    std::vector<unsigned int> vVertices;
+    for (std::size_t i = 0; i < uiVertices; ++i)
+    {
+        if (vOpen[i] != 0)
+        {
+            vVertices.push_back(static_cast<unsigned int>(i));
+        }
+    }
+    return vVertices;
+}
+
+// Blends the normal towards the target by t, kept of unit length.
+void BlendNormal(OrlVec3& vecNormal, const OrlVec3& vecTarget, float t)
+{
+    vecNormal = Normalized(vecNormal + (vecTarget - vecNormal) * t);
+}
+
+// The wind record and colour of the surface triangle hit, at the hit's corner weights (1 - u - v, u, v).
+void TakeSurfaceValues(const CRayCast& cCaster, const CRayCast::SHit& sHit, Dravolith::EWindMode eMode,
+                       CSkinVertex& cVertex)
+{
+    const CSkin* pSkin = cCaster.GetSkin();
+    if (pSkin == nullptr || sHit.m_nIndex < 0 ||
+        static_cast<std::int64_t>(sHit.m_nIndex) + 2 >= static_cast<std::int64_t>(pSkin->GetNumIndices()))
+    {
+        return;
+    }
+    const unsigned int* pIndices = pSkin->GetIndices();
+    const unsigned int a = pIndices[sHit.m_nIndex];
+    const unsigned int b = pIndices[sHit.m_nIndex + 1];
+    const unsigned int c = pIndices[sHit.m_nIndex + 2];
+    if (a >= pSkin->GetNumVertices() || b >= pSkin->GetNumVertices() || c >= pSkin->GetNumVertices())
+    {
+        return;
+    }
+    const CSkinVertex* pVertices = pSkin->GetVertices();
+    const float w0 = 1.0f - sHit.m_fU - sHit.m_fV;
+    cVertex.m_sWindData = CSkinVertex::BaryWind(&pVertices[a], &pVertices[b], &pVertices[c],
+                                                OrlVec3(w0, sHit.m_fU, sHit.m_fV), eMode);
+    for (int k = 0; k < 4; ++k)
+    {
+        const float f = pVertices[a].m_aucColor[k] / 255.0f * w0 +
+                        pVertices[b].m_aucColor[k] / 255.0f * sHit.m_fU +
+                        pVertices[c].m_aucColor[k] / 255.0f * sHit.m_fV;
+        const int n = static_cast<int>(f * 255.0f + 0.5f);
+        cVertex.m_aucColor[k] = static_cast<std::uint8_t>(std::min(255, std::max(0, n)));
+    }
+}
+} // namespace
+
+void CMeshDetailNode::WeldToSurface(EAttachType eStyle, const SMeshInfo::SLod& sLevel, SLod& sLod)
+{
+    const float N = m_fSize * RecordFloat(REC_BLEND_NORMALS);
+    const float D = RecordFloat(REC_BLEND_VERTEX_DISTANCE);
+    const float F = RecordFloat(REC_BLEND_FLATTEN);
+    const float O = m_fSize * RecordFloat(REC_ATTACH_OFFSET);
+    const int V = RecordEnumeration(REC_BLEND_VERTEX_STYLE);
+    if (V == 0)
+    {
+        WeldSkinToSurface(eStyle, sLevel, sLod.m_cSkin, N, 0.0f, F, O);
+        sLod.m_cStripSkin.Clear();
+        return;
+    }
+    const float fDistance = m_fSize * D;
+    WeldSkinToSurface(eStyle, sLevel, sLod.m_cSkin, N, fDistance, F, O);
+    if (V == 2 && fDistance > 0.0f)
+    {
+        CreateStripSkin(sLod.m_cSkin, sLod.m_cStripSkin);
+    }
+    else
+    {
+        sLod.m_cStripSkin.Clear();
+    }
+}
+
+void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLod& sLevel, CSkin& cSkin,
+                                        float fNormals, float fVertexDistance, float fFlatten, float fOffset)
+{
+    const CRayCast* pCaster = dvkind::SurfaceCaster(*this);
+    const OrlVec3 vecDown = m_matStartOrientation * OrlVec3(0.0f, -1.0f, 0.0f);
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+
+    // Phase 1: how deep the marked vertices that stand outside the parent must sink: a ray down from each,
+    // and for those above the surface one up (none there: the vertex is outside).
+    std::vector<unsigned int> vMarked;
+    const int nSource = RecordEnumeration(REC_EDGES_SOURCE);
+    if (nSource == 0)
+    {
+        for (unsigned int i : OpenEdgeVertices(sLevel))
+        {
+            vMarked.push_back(i);
+        }
+    }
+    else if (nSource >= 1 && nSource <= 3)
+    {
+        for (std::size_t i = 0; i < sLevel.m_vVertices.size(); ++i)
+        {
+            const float f = sLevel.m_vVertices[i].m_vecColor[nSource - 1];
+            if (f >= 0.5f || std::isnan(f))
+            {
+                vMarked.push_back(static_cast<unsigned int>(i));
+            }
+        }
+    }
+    vMarked.erase(std::remove_if(vMarked.begin(), vMarked.end(),
+                                 [uiVertices](unsigned int i) { return i >= uiVertices; }),
+                  vMarked.end());
+    std::vector<OrlVec3> vOrigins(vMarked.size());
+    for (std::size_t k = 0; k < vMarked.size(); ++k)
+    {
+        vOrigins[k] = pVertices[vMarked[k]].m_vecPosition;
+    }
+    std::vector<CRayCast::SHit> vDown;
+    std::vector<bool> vDownHit;
+    std::vector<CRayCast::SHit> vUp;
+    std::vector<bool> vUpHit;
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(vOrigins.size(), vecDown), vDown,
+                              vDownHit);
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(vOrigins.size(), -vecDown), vUp,
+                              vUpHit);
+    float fDepth = 0.0f;
+    for (std::size_t k = 0; k < vMarked.size(); ++k)
+    {
+        if (!vDownHit[k])
+        {
+            if (eStyle == ATTACH_SINK_DISCARD)
+            {
+                m_bValidPosition.store(false);
+                return;
+            }
+            continue;
+        }
+        if (!vUpHit[k])
+        {
+            fDepth = std::max(fDepth, (vDown[k].m_vecPoint - vOrigins[k]).Length());
+        }
+    }
+
+    // Phase 2: sink, then blend each vertex towards the surface.
+    const OrlVec3 vecSink = vecDown * (fDepth - fOffset);
+    const OrlVec3 vecShift = vecDown * (RecordFloat(REC_BLEND_VERTEX_OFFSET) * m_fSize * 0.1f);
+    const CTreeModel* pModel = GetModel();
+    const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    bool bAlpha = false;
+    // Two rays a vertex from its sunk place, along the sinking and against it, cast in packets.
+    vOrigins.resize(uiVertices);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        vOrigins[i] = pVertices[i].m_vecPosition + vecSink;
+    }
+    std::vector<CRayCast::SHit> vFirst;
+    std::vector<bool> vFirstHit;
+    std::vector<CRayCast::SHit> vSecond;
+    std::vector<bool> vSecondHit;
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, vecSink), vFirst,
+                              vFirstHit);
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, -vecSink), vSecond,
+                              vSecondHit);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        CSkinVertex& v = pVertices[i];
+        CSkinVertexExtra& e = pExtras[i];
+        e.m_vecSpinePosition = v.m_vecNormal;
+        e.m_afInterpolatedValues[0] = 0.0f;
+        e.m_afInterpolatedValues[1] = 0.0f;
+        v.m_fLodValue = 1.0f;
+        OrlVec3 vecTargetNormal = v.m_vecNormal;
+        OrlVec3& p = v.m_vecPosition;
+        p = vOrigins[i];
+        float wN = 0.0f;
+        float wA = 0.0f;
+        OrlVec3 T = p;
+        const CRayCast::SHit& sHit1 = vFirst[i];
+        const bool bHit = vFirstHit[i];
+        if (bHit)
+        {
+            const CRayCast::SHit& sHit2 = vSecond[i];
+            if (vSecondHit[i])
+            {
+                // Inside the parent.
+                vecTargetNormal = Normalized(sHit2.m_vecNormal);
+                T = sHit2.m_vecPoint;
+                wN = 1.0f;
+                wA = 1.0f;
+            }
+            else
+            {
+                e.m_afInterpolatedValues[0] = 1.0f;
+                vecTargetNormal = Normalized(sHit1.m_vecNormal);
+                T = sHit1.m_vecPoint;
+                const float d = (sHit1.m_vecPoint - p).Length();
+                wN = fNormals > 0.0f ? Clamp01(1.0f - d / fNormals) : 0.0f;
+                if (fVertexDistance > 0.0f)
+                {
+                    const float r = d / fVertexDistance;
+                    e.m_afInterpolatedValues[1] = r;
+                    wA = Clamp01(1.0f - r);
+                }
+            }
+        }
+        if (fNormals > 0.0f)
+        {
+            BlendNormal(v.m_vecNormal, vecTargetNormal, RecordProfile(REC_BLEND_NORMALS, wN));
+        }
+        if (fVertexDistance > 0.0f)
+        {
+            v.m_fLodValue = RecordProfile(REC_BLEND_VERTEX_DISTANCE, wA);
+            bAlpha = true;
+        }
+        if (fFlatten > 0.0f && bHit)
+        {
+            p = p + (T - p) * fFlatten;
+            BlendNormal(v.m_vecNormal, vecTargetNormal, RecordProfile(REC_BLEND_NORMALS, fFlatten));
+        }
+        if (bHit)
+        {
+            TakeSurfaceValues(*pCaster, sHit1, eMode, v);
+        }
+        p = p - vecShift;
+        v.m_vecLodPosition = p;
+        e.m_vecKeptPosition = p;
+    }
+    if (bAlpha)
+    {
+        m_eSkinRenderStage = 1;
+    }
+}
+
+void CMeshDetailNode::CreateStripSkin(const CSkin& cSkin, CSkin& cStrip)
+{
+    const float fShift = RecordFloat(REC_BLEND_STRIP_SHIFT) * m_fSize * 0.1f;
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    const unsigned int* pIndices = cSkin.GetIndices();
+    std::map<unsigned int, unsigned int> mapNew;
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    for (unsigned int t = 0; t + 2 < cSkin.GetNumIndices(); t += 3)
+    {
+        const unsigned int* c = &pIndices[t];
+        if (c[0] >= cSkin.GetNumVertices() || c[1] >= cSkin.GetNumVertices() ||
+            c[2] >= cSkin.GetNumVertices())
+        {
+            continue;
+        }
+        const bool bAllBelow = std::all_of(
+            c, c + 3, [pExtras](unsigned int i) { return pExtras[i].m_afInterpolatedValues[0] < 0.5f; });
+        const bool bAllFar = std::all_of(
+            c, c + 3, [pExtras](unsigned int i) { return pExtras[i].m_afInterpolatedValues[1] > 1.0f; });
+        if (bAllBelow || bAllFar)
+        {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto itFound = mapNew.find(c[k]);
+            if (itFound != mapNew.end())
+            {
+                vIndices.push_back(itFound->second);
+                continue;
+            }
+            const unsigned int uiNew = static_cast<unsigned int>(vVertices.size());
+            mapNew.emplace(c[k], uiNew);
+            CSkinVertex v = pVertices[c[k]];
+            v.m_fLodValue = 1.0f;
+            v.m_fPositionW = 1.0f;
+            v.m_vecPosition = v.m_vecPosition + Normalized(v.m_vecPosition - m_vecStartPosition) * fShift;
+            v.m_vecLodPosition = v.m_vecPosition;
+            vVertices.push_back(v);
+            vIndices.push_back(uiNew);
+        }
+    }
+    CBranchMeshNode::GenerateSkinFromVectors(cStrip, vVertices, vIndices);
+}
+
+void CMeshDetailNode::WrapToSurface(const SMeshInfo::SLod& sLevel, SLod& sLod)
+{
+    WrapSkinToSurface(sLevel, sLod.m_cSkin, m_fSize * RecordFloat(REC_ATTACH_OFFSET));
+    sLod.m_cStripSkin.Clear();
+}
+
+void CMeshDetailNode::WrapSkinToSurface(const SMeshInfo::SLod& sLevel, CSkin& cSkin, float fOffset)
+{
+    m_eSkinRenderStage = 0;
+    if (!m_bValidPosition.load())
+    {
+        return;
+    }
+    const OrlVec3 P = m_vecStartPosition;
+    const OrlVec3 S = m_vecUnprojectedPos;
+    const OrlMatrix3& M0 = m_matUnrotated;
+    const OrlVec3 A = Normalized(M0 * OrlVec3::kUnitZ);
+    const OrlVec3 L = P - S;
+    const float r = L.Length();
+    const float fL2 = L.Dot(L);
+    OrlMatrix3 matInverse = M0;
+    // A start point the projection did not move gives no radius to wrap around.
+    if (!(r > 0.0f) || !(fL2 > 0.0f) || !matInverse.Invert())
+    {
+        m_bValidPosition.store(false);
+        cSkin.Clear();
+        return;
+    }
+    const OrlVec3 R = Normalized(S - P);
+    const CRayCast* pCaster = dvkind::SurfaceCaster(*this);
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        CSkinVertex& vertex = pVertices[i];
+        const OrlVec3 v = vertex.m_vecPosition;
+        const OrlVec3 q = v - A * A.Dot(v - P);
+        const OrlVec3 c = S + L * ((q - S).Dot(L) / fL2);
+        const OrlVec3 w = q - c;
+        float fAlpha = w.Length() / (2.0f * 3.1415927f * r) * 360.0f;
+        const OrlVec3 n = Normalized(w);
+        if (Normalized(n.Cross(R)).Dot(A) < 0.0f)
+        {
+            fAlpha = -fAlpha;
+        }
+        OrlMatrix3 M = M0;
+        M.RotateZ(fAlpha);
+        const OrlVec3 vecUp = M * OrlVec3::kUnitY;
+        OrlVec3 vecHit;
+        OrlVec3 vecNormal;
+        if (!dvkind::CastOnSurface(pCaster, (v - q) + vecUp * (2.0f * r) + S, -vecUp, vecHit, vecNormal))
+        {
+            m_bValidPosition.store(false);
+            break;
+        }
+        const float h = i < sLevel.m_vVertices.size() ? sLevel.m_vVertices[i].m_vecPosition.y : 0.0f;
+        vertex.m_vecPosition = vecHit + vecUp * (fOffset + h * m_fSize);
+        vertex.m_vecLodPosition = vertex.m_vecPosition;
+        pExtras[i].m_vecKeptPosition = vertex.m_vecPosition;
+        // The frames turn with the positions: about the wrap axis, by the vertex's angle.
+        const OrlMatrix3 matTurn = M * matInverse;
+        vertex.m_vecNormal = matTurn * vertex.m_vecNormal;
+        vertex.m_vecBinormal = matTurn * vertex.m_vecBinormal;
+        vertex.m_vecTangent = matTurn * vertex.m_vecTangent;
+    }
+    if (!m_bValidPosition.load())
+    {
+        cSkin.Clear();
+    }
+}

@@ -1,0 +1,877 @@
+// The geometry of a knot: the frame pass that places it on its parent, and the three builders of one
+// level (rim, inner wall, core disc). Every point is first an offset about the knot's centre in angle
+// percent, turned into a place on the parent by the parent's anchor query and a ray at its skin; the
+// builders then lift, bend and texture the points and hand each ring list to ComputeSkinsFromRing.
+// The noise is one seeded source per compute, so a knot is the same on every thread count.
+#include "generators/mesh/CKnotNode.h"
+
+#include "generators/branch/CBranchNode.h"
+
+#include "model/document/CMessageCatalogue.h"
+#include "model/node/CNodeRecords.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "geometry/CVertexEditor.h"
+
+#include "framework/CNoise.h"
+#include "framework/CRandom.h"
+#include "framework/EWindMode.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
+#include "framework/OrlPrimitives.h"
+
+#include <embree3/rtcore_ray.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+struct CKnotNode::SNoise
+{
+    CNoise m_cNoise{1, 0.8f};
+    // The noise's amplitude factor.
+    float k = 0.9f;
+    OrlVec3 A{0.0f, 0.0f, 0.0f};
+    OrlVec3 B{0.0f, 0.0f, 0.0f};
+
+    float Noise2(float x, float y) const { return m_cNoise.m_cFastNoise.GetNoise(x, y); }
+    float Noise3(const OrlVec3& p) const { return m_cNoise.m_cFastNoise.GetNoise(p.x, p.y, p.z); }
+};
+
+namespace
+{
+constexpr EMessage c_eParentTooDeformed = static_cast<EMessage>(64);
+constexpr EMessage c_eTooHighOnParent = static_cast<EMessage>(65);
+constexpr EMessage c_eTooLowOnParent = static_cast<EMessage>(66);
+constexpr EMessage c_eVertexEditsLost = static_cast<EMessage>(103);
+// Rays start this many radius limits above the surface point the parent gives.
+constexpr float c_fRayLift = 5.0f;
+// The inner wall, the core and the centre ray look for hits within this many radius limits.
+constexpr float c_fNearSearch = 1.5f;
+constexpr float c_fSeamTolerance = 0.00005f;
+
+OrlVec3 Unit(OrlVec3 v)
+{
+    if (v.LengthSquared() > 0.0f)
+    {
+        v.Normalize();
+    }
+    return v;
+}
+
+// A count from its factors, within 0 .. 2^31 - 1 (a value that is not a number counts 0).
+std::int64_t Truncated(double dValue)
+{
+    if (!(dValue > 0.0))
+    {
+        return 0;
+    }
+    return static_cast<std::int64_t>(std::min(std::trunc(dValue), 2147483647.0));
+}
+
+void SizeRings(CKnotNode::RingList& vRings, int nRings, int nPoints)
+{
+    vRings.resize(static_cast<std::size_t>(nRings));
+    for (CKnotNode::SRing& sRing : vRings)
+    {
+        sRing.m_vVertices.resize(static_cast<std::size_t>(nPoints));
+        sRing.m_vExtras.resize(static_cast<std::size_t>(nPoints));
+    }
+}
+
+void SetGrowthStart(CSkinVertexExtra& cExtra, const OrlVec3& vecStart)
+{
+    cExtra.m_afGeneratorValues[0] = vecStart.x;
+    cExtra.m_afGeneratorValues[1] = vecStart.y;
+    cExtra.m_afGeneratorValues[2] = vecStart.z;
+}
+
+// The UV area nArea of the material, false when there is none.
+bool UvArea(CTreeModel* pModel, unsigned int uiMaterial, int nArea, OrlVec2 avecCorners[4])
+{
+    if (pModel == nullptr || pModel->GetAssets() == nullptr || nArea < 0)
+    {
+        return false;
+    }
+    std::vector<SUVArea> vAreas;
+    pModel->GetAssets()->GetAllMaterialAssignedUVAreas(static_cast<int>(uiMaterial), CKnotNode::c_nNoUvArea,
+                                                       vAreas);
+    if (static_cast<std::size_t>(nArea) >= vAreas.size())
+    {
+        return false;
+    }
+    std::copy(vAreas[static_cast<std::size_t>(nArea)].m_avecCorners,
+              vAreas[static_cast<std::size_t>(nArea)].m_avecCorners + 4, avecCorners);
+    return true;
+}
+
+Dravolith::EWindMode WindMode(const CTreeModel* pModel)
+{
+    return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+}
+
+// Cuts cSkin at its UV-tile seams into vPieces.
+void CutPieces(const CSkin& cSkin, CTreeModel* pModel, std::vector<CSkin>& vPieces)
+{
+    std::vector<CSkin*> vCut;
+    cSkin.CutUVSeams(c_fSeamTolerance, WindMode(pModel), vCut);
+    vPieces.resize(vCut.size());
+    for (std::size_t k = 0; k < vCut.size(); ++k)
+    {
+        vPieces[k] = *vCut[k];
+        vPieces[k].SetUVTile(vCut[k]->GetUVTile());
+        delete vCut[k];
+    }
+}
+} // namespace
+
+// --- Frame pass ----------------------------------------------------------------------------------------
+
+void CKnotNode::ComputeFrame()
+{
+    m_bValidPosition.store(false);
+    m_vLowerLods.clear();
+    CTreeModel* pModel = GetModel();
+    if (pModel != nullptr && pModel->GetTimelineData().m_bGrowth)
+    {
+        if (m_pGrowth == nullptr)
+        {
+            m_pGrowth = std::make_unique<SGrowth>();
+        }
+    }
+    else
+    {
+        m_pGrowth.reset();
+    }
+    if (FetchStartData(m_pWeldHints.get(), nullptr))
+    {
+        if (m_pGrowth != nullptr)
+        {
+            m_pGrowth->m_fStartPercent = m_fAbsoluteStartPercent;
+            m_pGrowth->m_fAnglePercent = m_fAngleStartPercent;
+        }
+        m_bValidPosition.store(true);
+    }
+}
+
+// --- Skin pass -----------------------------------------------------------------------------------------
+
+void CKnotNode::ComputeSkin()
+{
+    m_bHasSkin.store(false);
+    m_bBuffersFilled = false;
+    if (GetNodeParent() == nullptr)
+    {
+        Clear(m_sLod);
+        m_bValidPosition.store(false);
+    }
+    if (!m_bValidPosition.load())
+    {
+        return;
+    }
+    m_sLod.m_bDead = false;
+    BuildLevel(m_sLod, 0, 0.0f);
+    OrlBox3 cBox;
+    m_sLod.m_cRimSkin.AddExtents(cBox);
+    m_sLod.m_cInnerSkin.AddExtents(cBox);
+    m_sLod.m_cCoreSkin.AddExtents(cBox);
+    SetExtents(cBox);
+    m_bHasSkin.store(true);
+    if (m_pGrowth != nullptr && !m_bComputingForGrowth)
+    {
+        m_pGrowth->m_bValid = IsValid(false);
+    }
+}
+
+bool CKnotNode::BuildLevel(SLod& sLod, int nLod, float fLod)
+{
+    SPropertyValues sValues;
+    FillPropertyValues(sValues);
+    SNoise sNoise;
+    // The seed stays within int however the document or the generator's variance set it.
+    const int nSeed = std::max(RecordInt(REC_OUTER_NOISE_SEED), 0);
+    sNoise.m_cNoise.m_cFastNoise.SetSeed(nSeed);
+    sNoise.k = sNoise.m_cNoise.m_fAmplitude;
+    CRandom cRandom(static_cast<unsigned int>(nSeed));
+    const auto Draw = [&cRandom]() { return cRandom.GetNext() * 200.0f - 100.0f; };
+    sNoise.A.z = Draw();
+    sNoise.A.y = Draw();
+    sNoise.A.x = Draw();
+    sNoise.B.z = Draw();
+    sNoise.B.y = Draw();
+    sNoise.B.x = Draw();
+
+    OrlMatrix3 matTurn(true);
+    matTurn.RotateZ(sValues.m_fRotation);
+    m_afRotation[0] = matTurn[0];
+    m_afRotation[1] = matTurn[1];
+    m_afRotation[2] = matTurn[3];
+    m_afRotation[3] = matTurn[4];
+
+    Clear(sLod);
+    // Sizes that are no numbers (a damaged document's values) place nothing, as a knot of size 0.
+    const float afSizes[] = {sValues.m_fOuterRadius, sValues.m_fInnerRadius, sValues.m_fCoreRadius,
+                             sValues.m_fOuterHeight, sValues.m_fCoreHeight,  sValues.m_fLengthFactor,
+                             sValues.m_fRotation,    sValues.m_fLip,         sValues.m_fCurvature};
+    const bool bFinite =
+        std::all_of(std::begin(afSizes), std::end(afSizes), [](float f) { return std::isfinite(f); });
+    if (!bFinite || !(sValues.m_fOuterRadius > 0.0f))
+    {
+        return m_bValidPosition.load();
+    }
+    SRimResult sRim;
+    if (!ComputeBranch(sValues, sLod, nLod, fLod, sNoise, sRim))
+    {
+        return false;
+    }
+    if (sValues.m_fInnerRadius > 0.0f)
+    {
+        if (!ComputeKnot(sValues, sLod, nLod, fLod, sRim, sNoise))
+        {
+            return false;
+        }
+        if (sValues.m_fCoreRadius > 0.0f && !ComputeCap(sValues, sLod, nLod, fLod, sRim, sNoise))
+        {
+            return false;
+        }
+        ComputeLod(sLod, nLod, fLod);
+    }
+    return true;
+}
+
+void CKnotNode::Counts(int nRingRecord, float fLod, int& nPoints, int& nRings) const
+{
+    CTreeModel* pModel = GetModel();
+    const float fResolution = pModel != nullptr ? pModel->GetResolution() : 1.0f;
+    const double F = RecordProfile(REC_RESOLUTION, fResolution);
+    const double Fs = RecordProfile(REC_LOD_SLICE_SEGMENTS, fLod);
+    const double Fr = RecordProfile(REC_LOD_RING_SEGMENTS, fLod);
+    std::int64_t P = Truncated(Fs * (static_cast<double>(RecordInt(REC_SLICES)) + 1.0) * F);
+    std::int64_t R = Truncated(Fr * (static_cast<double>(RecordInt(nRingRecord)) + 1.0) * F);
+    P = P >= 4 ? P : 4;
+    R = R > 1 ? R : 2;
+    // Every point costs an anchor query and a ray: a part keeps at most c_uiMaxVertices of them.
+    if (static_cast<std::uint64_t>(P) * static_cast<std::uint64_t>(R) > c_uiMaxVertices)
+    {
+        const std::int64_t nWantedPoints = P;
+        const std::int64_t nWantedRings = R;
+        P = std::min<std::int64_t>(P, static_cast<std::int64_t>(c_uiMaxVertices / 2));
+        R = std::max<std::int64_t>(2,
+                                   std::min<std::int64_t>(R, static_cast<std::int64_t>(c_uiMaxVertices) / P));
+        OrlError(
+            "A knot part of %lld rings of %lld points is too large; it keeps %lld rings of %lld points.\n",
+            static_cast<long long>(nWantedRings), static_cast<long long>(nWantedPoints),
+            static_cast<long long>(R), static_cast<long long>(P));
+    }
+    nPoints = static_cast<int>(P);
+    nRings = static_cast<int>(R);
+}
+
+CRayCast* CKnotNode::ParentCaster() const
+{
+    // A branch's own search walks its skin triangle by triangle; the scene of its level-0 skin, which its
+    // children share (the welds start it on the same skin), answers a ray in a fraction of that, sixteen at
+    // a time. A sub-division branch is searched on its sub-division skin, so it keeps its own search.
+    CNode* pParent = GetNodeParent();
+    if (dynamic_cast<CBranchNode*>(pParent) == nullptr || pParent->IsSubDivNode())
+    {
+        return nullptr;
+    }
+    CSkin* pSkin = pParent->GetEditSkin(0, 0);
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
+    {
+        return nullptr;
+    }
+    pParent->m_cRayCast.Start(pSkin);
+    return &pParent->m_cRayCast;
+}
+
+bool CKnotNode::CastFromAbove(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float fLod, bool bRim,
+                              CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
+{
+    const float S = m_fRadiusLimit;
+    const OrlRay cRay(vecPosition + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f),
+                      matFrame * OrlVec3(0.0f, -1.0f, 0.0f));
+    // A parent that fills only some of the extra's values must not leave those of an earlier cast.
+    cVertex = CSkinVertex();
+    cExtra = CSkinVertexExtra();
+    if (const CRayCast* pCaster = ParentCaster())
+    {
+        return pCaster->CastForWeld(cRay.m_vecOrigin, cRay.m_vecDirection, FLT_MAX, cVertex, cExtra);
+    }
+    CNode* pParent = GetNodeParent();
+    int nIndex = 0;
+    return bRim ? pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, -1.0f, nullptr, nIndex)
+                : pParent->RayIntersects(cRay, fLod, cVertex, cExtra, m_uiSeedId, c_fNearSearch * S,
+                                         m_pWeldHints.get(), nIndex);
+}
+
+bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, RingList& vRings, int nRings,
+                          int nPoints)
+{
+    CNode* pParent = GetNodeParent();
+    const std::size_t uiCount = static_cast<std::size_t>(nRings) * static_cast<std::size_t>(nPoints);
+    m_vOuts.resize(uiCount);
+    m_vHits.assign(uiCount, CSkinVertex());
+    m_vHitExtras.assign(uiCount, CSkinVertexExtra());
+    const CRayCast* pCaster = ParentCaster();
+    const float S = m_fRadiusLimit;
+    const float fAngle = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
+    const float fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
+
+    RTCRayHit16 sPacket;
+    alignas(64) int aiValid[16] = {};
+    int nLanes = 0;
+    const auto CastPacket = [&]()
+    {
+        const bool bAll = nLanes == 0 || pCaster->CastWeldBatch16(aiValid, sPacket, &m_vHits, &m_vHitExtras);
+        std::fill(std::begin(aiValid), std::end(aiValid), 0);
+        nLanes = 0;
+        return bAll;
+    };
+    for (std::size_t k = 0; k < uiCount; ++k)
+    {
+        const OrlVec2& vecOffset = m_vOffsets[k];
+        const float fTurnedX = m_afRotation[0] * vecOffset.x + m_afRotation[2] * vecOffset.y;
+        const float fTurnedY = m_afRotation[1] * vecOffset.x + m_afRotation[3] * vecOffset.y;
+        OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+        OrlMatrix3 matFrame(true);
+        OrlMatrix3 matAttachment(true);
+        float fStartDistance = 0.0f;
+        float fRadiusLimit = 0.0f;
+        if (!pParent->ComputeAnchorPoint(fPercent + fTurnedY * sValues.m_fLengthFactor, fAngle + fTurnedX, -1,
+                                         vecPosition, matFrame, matAttachment, fStartDistance, fRadiusLimit,
+                                         m_pWeldHints.get(), m_uiSeedId, m_pGenerator, false))
+        {
+            return false;
+        }
+        const OrlVec3 vecOrigin = vecPosition + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
+        const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
+        m_vOuts[k] = Unit(-vecDown);
+        if (pCaster == nullptr)
+        {
+            int nIndex = 0;
+            const OrlRay cRay(vecOrigin, vecDown);
+            const bool bHit =
+                bRim ? pParent->RayIntersects(cRay, fLod, m_vHits[k], m_vHitExtras[k], m_uiSeedId, -1.0f,
+                                              nullptr, nIndex)
+                     : pParent->RayIntersects(cRay, fLod, m_vHits[k], m_vHitExtras[k], m_uiSeedId,
+                                              c_fNearSearch * S, m_pWeldHints.get(), nIndex);
+            if (!bHit)
+            {
+                return false;
+            }
+            continue;
+        }
+        sPacket.ray.org_x[nLanes] = vecOrigin.x;
+        sPacket.ray.org_y[nLanes] = vecOrigin.y;
+        sPacket.ray.org_z[nLanes] = vecOrigin.z;
+        sPacket.ray.dir_x[nLanes] = vecDown.x;
+        sPacket.ray.dir_y[nLanes] = vecDown.y;
+        sPacket.ray.dir_z[nLanes] = vecDown.z;
+        sPacket.ray.tnear[nLanes] = 0.0f;
+        sPacket.ray.tfar[nLanes] = FLT_MAX;
+        sPacket.ray.time[nLanes] = 0.0f;
+        sPacket.ray.mask[nLanes] = 0xFFFFFFFFu;
+        sPacket.ray.id[nLanes] = static_cast<unsigned int>(k);
+        sPacket.ray.flags[nLanes] = 0;
+        aiValid[nLanes] = -1;
+        if (++nLanes == 16 && !CastPacket())
+        {
+            return false;
+        }
+    }
+    if (pCaster != nullptr && !CastPacket())
+    {
+        return false;
+    }
+    for (int i = 0; i < nRings; ++i)
+    {
+        SRing& sRing = vRings[static_cast<std::size_t>(i)];
+        const std::size_t uiFirst = static_cast<std::size_t>(i) * static_cast<std::size_t>(nPoints);
+        std::copy(m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                  m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
+                  sRing.m_vVertices.begin());
+        std::copy(m_vHitExtras.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                  m_vHitExtras.begin() +
+                      static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
+                  sRing.m_vExtras.begin());
+    }
+    return true;
+}
+
+void CKnotNode::FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n)
+{
+    // The shape noises depend on the angle alone: every ring of every part takes them from here.
+    m_vAngles.resize(static_cast<std::size_t>(nPoints));
+    for (int j = 0; j < nPoints; ++j)
+    {
+        SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+        const float fTheta = c_fTwoPi * (static_cast<float>(j) / static_cast<float>(nPoints - 1));
+        const float c = std::cos(fTheta);
+        const float s = std::sin(fTheta);
+        sAngle.m_fCos = c;
+        sAngle.m_fSin = s;
+        sAngle.m_fOuterShape = n.Noise2(c * v.m_fOuterShapeScale, s * v.m_fOuterShapeScale);
+        sAngle.m_fInnerShape = n.Noise2(c * v.m_fInnerShapeScale + n.A.x, s * v.m_fInnerShapeScale + n.A.y);
+        sAngle.m_fCoreShape = n.Noise2(c * v.m_fCoreShapeScale + n.B.x, s * v.m_fCoreShapeScale + n.B.y);
+    }
+}
+
+void CKnotNode::ReportNoPlace()
+{
+    m_bValidPosition.store(false);
+    const float fPosition = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
+    ReportNewMessage(fPosition > 0.75f   ? c_eTooHighOnParent
+                     : fPosition < 0.25f ? c_eTooLowOnParent
+                                         : c_eParentTooDeformed);
+}
+
+void CKnotNode::ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod)
+{
+    CVertexEditor* pEditor = GetVertexEditor(nSkin, nLod, true);
+    if (pEditor == nullptr)
+    {
+        return;
+    }
+    if (pEditor->InitFromSkin(this, &cSkin, nSkin, nLod))
+    {
+        ReportNewMessage(c_eVertexEditsLost);
+    }
+    pEditor->ApplyEditsToSkin();
+    pEditor->ApplyRotateEditsToSkin();
+}
+
+void CKnotNode::ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial,
+                                 int nArea)
+{
+    CTreeModel* pModel = GetModel();
+    OrlVec2 avecCorners[4];
+    const bool bArea = nArea != c_nNoUvArea && UvArea(pModel, uiMaterial, nArea, avecCorners);
+    if (!GetNodeParent()->ExtensionsRequireSeams())
+    {
+        if (bArea)
+        {
+            cSkin.ApplyUVArea(avecCorners);
+        }
+        return;
+    }
+    CutPieces(cSkin, pModel, vPieces);
+    if (bArea)
+    {
+        for (CSkin& cPiece : vPieces)
+        {
+            cPiece.ApplyUVArea(avecCorners);
+        }
+    }
+}
+
+// --- Rim -------------------------------------------------------------------------------------------------
+
+bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, float fLod, const SNoise& n,
+                              SRimResult& sRim)
+{
+    sLod.m_vRimPieces.clear();
+    sLod.m_vRimPieceMaterials.clear();
+    m_uiRimMaterial = 0;
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr || pParent->GetSize() == 0.0f)
+    {
+        m_bValidPosition.store(false);
+        Clear(sLod);
+        return false;
+    }
+    sLod.m_cRimSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+    int nMaterial = 0;
+    pParent->InheritMaterialId(pParent->GetBranchMaterialIndex(), nMaterial);
+    m_uiRimMaterial = static_cast<unsigned int>(std::max(nMaterial, 0));
+
+    const OrlMatrix3& F = m_matStartOrientation;
+    CSkinVertex cCentre;
+    CSkinVertexExtra cCentreExtra;
+    if (!CastFromAbove(m_vecStartPosition, F, fLod, false, cCentre, cCentreExtra))
+    {
+        m_fKnotSize = 0.0f;
+        m_bValidPosition.store(false);
+        m_vecKnotCentre = m_vecStartPosition;
+        ReportNewMessage(c_eParentTooDeformed);
+        Clear(sLod);
+        return false;
+    }
+    const OrlVec3 vecHit = cCentre.m_vecPosition;
+    const OrlVec3 vecStartOut = F * OrlVec3(0.0f, 1.0f, 0.0f);
+    sRim.m_vecCoreCentre = vecHit + vecStartOut * v.m_fCoreHeight;
+    m_vecKnotCentre = vecHit + vecStartOut * std::max(v.m_fCoreHeight, v.m_fOuterHeight);
+
+    int P = 0;
+    int R = 0;
+    Counts(REC_RINGS_OUTER, fLod, P, R);
+    SizeRings(m_vRimRings, R, P);
+    FillAngles(P, v, n);
+    std::vector<CSkinVertex> vScratch(static_cast<std::size_t>(P));
+    const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
+
+    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        for (int j = 0; j < P; ++j)
+        {
+            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const float c = sAngle.m_fCos;
+            const float s = sAngle.m_fSin;
+            float r = v.m_fOuterRadius + (v.m_fInnerRadius - v.m_fOuterRadius) * t;
+            r *= 1.0f + n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount * t;
+            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
+            const float X = ((v.m_fInnerScale - 1.0f) * t + 1.0f) * fR * c * v.m_fOuterScale;
+            const float Y = (0.5f * t * (1.0f - v.m_fOuterScale) + 1.0f) * fR * s;
+            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+        }
+    }
+    if (!MapPoints(v, fLod, true, m_vRimRings, R, P))
+    {
+        ReportNoPlace();
+        Clear(sLod);
+        return false;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
+        const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
+        SRing& sRing = m_vRimRings[static_cast<std::size_t>(i)];
+        for (int j = 0; j < P; ++j)
+        {
+            CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
+            CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
+            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
+            OrlVec3& p = cVertex.m_vecPosition;
+            const float f =
+                1.0f + (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f) * t * v.m_fOuterOffsetAmount;
+            p = p + vecOut * (v.m_fOuterHeight * fOffsetProfile * f);
+            if (i == R - 1)
+            {
+                vScratch[static_cast<std::size_t>(j)] = cVertex;
+            }
+            p = p + Unit(Unit(p - vecHit) + vecOut) * (fLipProfile * v.m_fLip);
+            if (bGrowth)
+            {
+                SetGrowthStart(cExtra, m_pGrowth->m_vecStart);
+            }
+            if (i == 0 && j == 0)
+            {
+                m_fKnotSize = 1.25f * (m_vecKnotCentre - p).Length();
+            }
+        }
+    }
+
+    const bool bLipRing = v.m_fLip > 0.0f && v.m_fInnerRadius > 0.0f;
+    if (bLipRing)
+    {
+        m_vRimRings.push_back(m_vRimRings.back());
+        SRing& sCopy = m_vRimRings.back();
+        const SRing& sFirst = m_vRimRings.front();
+        for (int j = 0; j < P; ++j)
+        {
+            CSkinVertex& cPoint = sCopy.m_vVertices[static_cast<std::size_t>(j)];
+            const OrlVec3& vecUnlipped = vScratch[static_cast<std::size_t>(j)].m_vecPosition;
+            const float d = (cPoint.m_vecPosition - vecUnlipped).Length();
+            cPoint.m_vecPosition = vecUnlipped;
+            const float D = (sFirst.m_vVertices[static_cast<std::size_t>(j)].m_vecPosition - vecHit).Length();
+            if (D > 0.0f)
+            {
+                cPoint.m_fU += (cCentre.m_fU - cPoint.m_fU) * (d / D);
+                cPoint.m_fV += (cCentre.m_fV - cPoint.m_fV) * (d / D);
+            }
+        }
+    }
+
+    // The first ring's u made continuous across the parent's seam, its range and its v span.
+    SRing& sFirst = m_vRimRings.front();
+    const float fPeriod =
+        sFirst.m_vExtras[0].m_afInterpolatedValues[1] - sFirst.m_vExtras[0].m_afInterpolatedValues[0];
+    float fMinU = sFirst.m_vVertices[0].m_fU;
+    float fMaxU = fMinU;
+    float fMinV = sFirst.m_vVertices[0].m_fV;
+    float fMaxV = fMinV;
+    for (int j = 1; j < P; ++j)
+    {
+        CSkinVertex& cPoint = sFirst.m_vVertices[static_cast<std::size_t>(j)];
+        const float fPrevious = sFirst.m_vVertices[static_cast<std::size_t>(j - 1)].m_fU;
+        if (std::fabs(fPeriod) > 0.0f && std::fabs(cPoint.m_fU - fPrevious) > 0.5f * std::fabs(fPeriod))
+        {
+            cPoint.m_fU += cPoint.m_fU > fPrevious ? -std::fabs(fPeriod) : std::fabs(fPeriod);
+        }
+        fMinU = std::min(fMinU, cPoint.m_fU);
+        fMaxU = std::max(fMaxU, cPoint.m_fU);
+        fMinV = std::min(fMinV, cPoint.m_fV);
+        fMaxV = std::max(fMaxV, cPoint.m_fV);
+    }
+    sRim.m_vecURange = OrlVec2(fMinU, fMaxU);
+    sRim.m_fVSpan = fMaxV - fMinV;
+
+    CTreeModel* pModel = GetModel();
+    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
+    ComputeSkinsFromRing(sLod.m_cRimSkin, m_vRimRings, true, true, false, bLipRing, sRim.m_vecURange, bQuads);
+    ApplyVertexEdits(sLod.m_cRimSkin, 0, nLod);
+
+    if (pParent->ExtensionsRequireSeams())
+    {
+        CutPieces(sLod.m_cRimSkin, pModel, sLod.m_vRimPieces);
+        sLod.m_vRimPieceMaterials.resize(sLod.m_vRimPieces.size());
+        for (std::size_t k = 0; k < sLod.m_vRimPieces.size(); ++k)
+        {
+            CSkin& cPiece = sLod.m_vRimPieces[k];
+            const SUvAwareMaterial sMaterial = pParent->GetUvTileMaterial(cPiece.GetUVTile());
+            sLod.m_vRimPieceMaterials[k] = sMaterial;
+            OrlVec2 avecCorners[4];
+            if (sMaterial.m_nUvAreaIndex != c_nNoUvArea &&
+                UvArea(pModel, static_cast<unsigned int>(std::max(sMaterial.m_nMaterialId, 0)),
+                       sMaterial.m_nUvAreaIndex, avecCorners))
+            {
+                cPiece.ApplyUVArea(avecCorners);
+            }
+        }
+    }
+    return true;
+}
+
+// --- Inner wall -------------------------------------------------------------------------------------------
+
+bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, float fLod,
+                            const SRimResult& sRim, const SNoise& n)
+{
+    sLod.m_vInnerPieces.clear();
+    m_uiInnerMaterial = 0;
+    m_nInnerUvArea = c_nNoUvArea;
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr || pParent->GetSize() == 0.0f)
+    {
+        m_bValidPosition.store(false);
+        Clear(sLod);
+        return false;
+    }
+    m_uiInnerMaterial = static_cast<unsigned int>(
+        std::max(m_acOffsetProperties[REC_MATERIAL_INNER].GetAsMaterial(m_vEdits), 0));
+    m_nInnerUvArea = GetAltGeneratorValue(0);
+
+    int P = 0;
+    int R = 0;
+    Counts(REC_RINGS_INNER, fLod, P, R);
+    SizeRings(m_vInnerRings, R, P);
+    FillAngles(P, v, n);
+
+    const int nStyle = RecordEnumeration(REC_INNER_UV_STYLE);
+    const float fUvScale = std::max(1.0f, std::trunc(RecordFloat(REC_INNER_UV_SCALE) * sRim.m_fVSpan + 0.5f));
+    const float fUOffset = RecordFloat(REC_INNER_UV_U_OFFSET);
+    const float fVOffset = RecordFloat(REC_INNER_UV_V_OFFSET);
+    float fRingU = 1.0f;
+    if (nStyle == UV_RING)
+    {
+        CTreeModel* pModel = GetModel();
+        float fAspect = pModel != nullptr && pModel->GetAssets() != nullptr
+                            ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiInnerMaterial),
+                                                                          c_nNoUvArea)
+                            : 1.0f;
+        fAspect = fAspect == 0.0f ? 1.0f : fAspect;
+        const float L = v.m_fCurvature * 0.5f + v.m_fWallLength;
+        const float W = (v.m_fInnerRadius + v.m_fCoreRadius) * 0.5f * m_fRadiusLimit * c_fTwoPi * c_fTwoPi;
+        fRingU = L > 0.0f && W > 0.0f ? L / W / fAspect : fAspect;
+    }
+    const float fOuterRise = v.m_fOuterHeight * RecordProfile(REC_OUTER_OFFSET, 1.0f);
+    const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
+
+    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        for (int j = 0; j < P; ++j)
+        {
+            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const float c = sAngle.m_fCos;
+            const float s = sAngle.m_fSin;
+            float r = v.m_fInnerRadius + (v.m_fCoreRadius - v.m_fInnerRadius) * t;
+            const float a1 = n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount;
+            const float a2 = n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount;
+            r *= 1.0f + a1 + (a2 - a1) * t;
+            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
+            const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
+            const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
+                            (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
+            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+        }
+    }
+    if (!MapPoints(v, fLod, false, m_vInnerRings, R, P))
+    {
+        ReportNoPlace();
+        Clear(sLod);
+        return false;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        SRing& sRing = m_vInnerRings[static_cast<std::size_t>(i)];
+        for (int j = 0; j < P; ++j)
+        {
+            const float a = static_cast<float>(j) / static_cast<float>(P - 1);
+            CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
+            CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
+            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
+            OrlVec3& p = cVertex.m_vecPosition;
+            const float f =
+                1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * t * v.m_fCoreOffsetAmount +
+                (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f);
+            const float h = fOuterRise + (v.m_fCoreHeight - fOuterRise) * t;
+            p = p + vecOut * (h * f);
+            if (nStyle == UV_RING)
+            {
+                cVertex.m_fU = fRingU * t;
+                cVertex.m_fV = a;
+            }
+            cVertex.m_fU = cVertex.m_fU * fUvScale + fUOffset;
+            cVertex.m_fV = cVertex.m_fV * fUvScale + fVOffset;
+            if (bGrowth)
+            {
+                SetGrowthStart(cExtra, m_pGrowth->m_vecStart);
+            }
+        }
+    }
+
+    if (R > 2 && v.m_fCurvature > 0.0f)
+    {
+        for (int i = 1; i <= R - 2; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+            SRing& sRing = m_vInnerRings[static_cast<std::size_t>(i)];
+            const SRing& sNext = m_vInnerRings[static_cast<std::size_t>(i + 1)];
+            const float fBend = std::sin(c_fPi * t) * v.m_fCurvature;
+            const float fPull = v.m_fOverlap * std::sqrt(t);
+            for (int j = 0; j < P; ++j)
+            {
+                OrlVec3& p = sRing.m_vVertices[static_cast<std::size_t>(j)].m_vecPosition;
+                if (j == P - 1)
+                {
+                    p = sRing.m_vVertices[0].m_vecPosition;
+                    continue;
+                }
+                const OrlVec3 d1 = Unit(sNext.m_vVertices[static_cast<std::size_t>(j)].m_vecPosition - p);
+                const OrlVec3 d2 = Unit(sRing.m_vVertices[static_cast<std::size_t>(j + 1)].m_vecPosition - p);
+                const OrlVec3 vecNormal = Unit(d2.Cross(d1));
+                const OrlVec3 vecCore = Unit(sRim.m_vecCoreCentre - p);
+                p = p + Unit(vecNormal + (vecCore - vecNormal) * fPull) * fBend;
+            }
+        }
+    }
+
+    CTreeModel* pModel = GetModel();
+    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
+    ComputeSkinsFromRing(sLod.m_cInnerSkin, m_vInnerRings, false, false, nStyle == UV_RING, false,
+                         sRim.m_vecURange, bQuads);
+    ApplyVertexEdits(sLod.m_cInnerSkin, 1, nLod);
+    ApplyUvAreaOrCut(sLod.m_cInnerSkin, sLod.m_vInnerPieces, m_uiInnerMaterial, m_nInnerUvArea);
+    return true;
+}
+
+// --- Core disc --------------------------------------------------------------------------------------------
+
+bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float fLod, const SRimResult& sRim,
+                           const SNoise& n)
+{
+    sLod.m_vCorePieces.clear();
+    m_uiCoreMaterial = 0;
+    m_nCoreUvArea = c_nNoUvArea;
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr || pParent->GetSize() == 0.0f)
+    {
+        m_bValidPosition.store(false);
+        Clear(sLod);
+        return false;
+    }
+    m_uiCoreMaterial = static_cast<unsigned int>(
+        std::max(m_acOffsetProperties[REC_MATERIAL_CORE].GetAsMaterial(m_vEdits), 0));
+    m_nCoreUvArea = GetAltGeneratorValue(1);
+
+    int P = 0;
+    int R = 0;
+    Counts(REC_RINGS_CORE, fLod, P, R);
+    SizeRings(m_vCoreRings, R, P);
+    FillAngles(P, v, n);
+    const int nStyle = RecordEnumeration(REC_CORE_UV_STYLE);
+    float fScale = RecordFloat(REC_CORE_UV_SCALE);
+    if (nStyle == UV_RING)
+    {
+        fScale = std::min(fScale, 1.0f);
+    }
+    const float fUOffset = RecordFloat(REC_CORE_UV_U_OFFSET);
+    const float fVOffset = RecordFloat(REC_CORE_UV_V_OFFSET);
+    const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
+
+    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        for (int j = 0; j < P; ++j)
+        {
+            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const float c = sAngle.m_fCos;
+            const float s = sAngle.m_fSin;
+            const float r = v.m_fCoreRadius * (1.0f - t) *
+                            (1.0f + n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount * (1.0f - t));
+            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
+            const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
+            const float Y =
+                fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
+            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+        }
+    }
+    if (!MapPoints(v, fLod, false, m_vCoreRings, R, P))
+    {
+        ReportNoPlace();
+        Clear(sLod);
+        return false;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        SRing& sRing = m_vCoreRings[static_cast<std::size_t>(i)];
+        for (int j = 0; j < P; ++j)
+        {
+            const float c = m_vAngles[static_cast<std::size_t>(j)].m_fCos;
+            const float s = m_vAngles[static_cast<std::size_t>(j)].m_fSin;
+            CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
+            CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
+            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
+            OrlVec3& p = cVertex.m_vecPosition;
+            const float f =
+                1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * v.m_fCoreOffsetAmount;
+            p = p + vecOut * (v.m_fCoreHeight * f);
+            if (nStyle == UV_RING)
+            {
+                const float fShrink = 1.0f - t;
+                cVertex.m_fU = (c * fShrink * fScale + 1.0f) * 0.5f;
+                cVertex.m_fV = (s * fShrink * fScale + 1.0f) * 0.5f;
+            }
+            else
+            {
+                cVertex.m_fU = (cVertex.m_fU + fUOffset) * fScale;
+                cVertex.m_fV = (cVertex.m_fV + fVOffset) * fScale;
+            }
+            if (bGrowth)
+            {
+                SetGrowthStart(cExtra, m_pGrowth->m_vecStart);
+            }
+        }
+    }
+
+    CTreeModel* pModel = GetModel();
+    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
+    ComputeSkinsFromRing(sLod.m_cCoreSkin, m_vCoreRings, false, false, false, true, sRim.m_vecURange, bQuads);
+    ApplyVertexEdits(sLod.m_cCoreSkin, 2, nLod);
+    ApplyUvAreaOrCut(sLod.m_cCoreSkin, sLod.m_vCorePieces, m_uiCoreMaterial, m_nCoreUvArea);
+    return true;
+}

@@ -1,0 +1,140 @@
+// The property bar in the program's own window follows what a person does elsewhere: a right click on a
+// group of its page adds every row of the group to the favourites; deleting the selected generator in the
+// generation editor, or a branch picked in the 3D view, leaves the bar empty, or showing what stays
+// selected, rather than showing objects that are gone. The pointer is the X server's (XTest).
+#include "tests/ui/properties/PropertyBarWindowFixture.h"
+
+#include "ui/properties/CStiProperty.h"
+
+#include "framework/OrlProperty.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/ui/widgets/PopupMenuChooser.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+class PropertyBarInTheWindow : public dvtest::PropertyBarWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::PropertyBarWindowTest::SetUp();
+        ASSERT_TRUE(m_cPointer.IsOpen());
+        ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(m_pWindow, m_pTree));
+        ASSERT_TRUE(WaitForTheTree(*m_pTree));
+        m_pBar = m_pWindow->GetPropertyBar();
+        ASSERT_NE(nullptr, m_pBar);
+    }
+    void TearDown() override
+    {
+        m_pWindow.reset();
+        dvtest::PropertyBarWindowTest::TearDown();
+    }
+    CTreeModel& Model() { return m_pTree->GetModel(); }
+
+    dvtest::XTestPointer m_cPointer{Display()};
+    std::unique_ptr<MainWindow> m_pWindow;
+    CTreeWindow* m_pTree = nullptr;
+    CPropertyBar* m_pBar = nullptr;
+};
+
+TEST_F(PropertyBarInTheWindow, AddingAGroupToTheFavouritesFromItsMenuAddsEveryRowOfTheGroup)
+{
+    CGenerator* pBranches = Model().FindGeneratorNamed("Branches");
+    ASSERT_TRUE(ClickGenerator(m_cPointer, *m_pWindow, pBranches));
+    Search(m_cPointer, *m_pBar, QStringLiteral("Random Seeds"));
+    auto* pGroup = dynamic_cast<CStiProperty*>(Row(*m_pBar->GetToolbox(), QStringLiteral("Random Seeds")));
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_NE(nullptr, pGroup->m_pGroupButton);
+    QStringList vExpected;
+    for (const CScrollableToolboxItem* pChild : pGroup->GetChildren())
+        if (const auto* pRow = dynamic_cast<const CStiProperty*>(pChild))
+            if (!pRow->GetProperties().empty())
+                vExpected << QString::fromStdString(pRow->GetProperties().front()->GetDisplayName());
+    ASSERT_GE(vExpected.size(), 3);
+
+    {
+        dvtest::PopupMenuChooser cChooser(QStringLiteral("Add to 'Favorites'"));
+        Click(m_cPointer, Centre(pGroup->m_pGroupButton), 3);
+        Run(300);
+        EXPECT_TRUE(cChooser.Chosen());
+    }
+    // The bar's favourites of the kind hold every row of the group, and its tab is there, last.
+    QStringList vStored =
+        QSettings()
+            .value(QStringLiteral("PropertyFavorites/") + QString::fromStdString(pBranches->GetType()))
+            .toString()
+            .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    vStored.sort();
+    vExpected.sort();
+    EXPECT_EQ(vStored, vExpected);
+    const QList<QAbstractButton*> vTabs = m_pBar->m_pButtonGroup->buttons();
+    ASSERT_FALSE(vTabs.empty());
+    EXPECT_EQ(vTabs.back()->text(), QStringLiteral("Favorites"));
+    // The tab shows those rows.
+    Click(m_cPointer, Centre(vTabs.back()));
+    EXPECT_EQ(m_pBar->GetPropertyTab(), "Favorites");
+    for (const QString& strName : vExpected)
+        EXPECT_NE(nullptr, Row(*m_pBar->GetToolbox(), strName)) << strName.toStdString();
+}
+
+TEST_F(PropertyBarInTheWindow, DeletingGeneratorsInTheGenerationEditorLeavesTheBarWithWhatStaysSelected)
+{
+    CGenerator* pBranches = Model().FindGeneratorNamed("Branches");
+    ASSERT_TRUE(ClickGenerator(m_cPointer, *m_pWindow, pBranches));
+    // Delete in the editor: the generator goes, and so does its page.
+    CDisplaySystemWidget& cEditor = *m_pWindow->GetGenerationEditor()->GetViewWidget();
+    cEditor.setFocus();
+    QTest::keyClick(&cEditor, Qt::Key_Delete);
+    EXPECT_EQ(nullptr, Model().FindGeneratorNamed("Branches"));
+    EXPECT_TRUE(m_pBar->GetObjects().empty());
+    EXPECT_TRUE(Shows(*m_pBar, {}));
+    EXPECT_TRUE(m_pBar->m_pSimpleWidget->isVisible());
+
+    // Trunk and the tree generator, which cannot be deleted, selected: the bar shows the tree generator.
+    CGenerator* pTrunk = Model().FindGeneratorNamed("Trunk");
+    CGenerator* pTreeGenerator = Model().GetTreeGenerator();
+    ASSERT_TRUE(ClickGenerator(m_cPointer, *m_pWindow, pTrunk));
+    pTreeGenerator->Select(true);
+    m_pWindow->SelectionChanged(true);
+    ASSERT_EQ(m_pBar->GetObjects().size(), 2u);
+    cEditor.setFocus();
+    QTest::keyClick(&cEditor, Qt::Key_Delete);
+    EXPECT_EQ(nullptr, Model().FindGeneratorNamed("Trunk"));
+    EXPECT_TRUE(Shows(*m_pBar, {pTreeGenerator}));
+}
+
+TEST_F(PropertyBarInTheWindow, DeletingABranchPickedInTheViewEmptiesTheBar)
+{
+    const QImage cStart = Settled(*m_pTree);
+    const QPoint cBranch = BranchPoint(cStart);
+    ASSERT_GE(cBranch.x(), 0);
+    CDisplaySystemWidget* pView = m_pTree->GetViewWidget();
+    Click(m_cPointer, pView->mapToGlobal(cBranch));
+    std::vector<CGenerator*> vSelected;
+    Model().GetSelectedGenerators(vSelected);
+    ASSERT_EQ(1u, vSelected.size());
+    ASSERT_TRUE(Shows(*m_pBar, {vSelected.front()}));
+    const std::string strName = vSelected.front()->GetName();
+
+    pView->setFocus();
+    QTest::keyClick(pView, Qt::Key_Delete);
+    EXPECT_EQ(nullptr, Model().FindGeneratorNamed(strName));
+    EXPECT_TRUE(m_pBar->GetObjects().empty());
+    EXPECT_TRUE(Shows(*m_pBar, {}));
+    // Ctrl+Z brings the generator back; the bar shows nothing of the deleted one meanwhile.
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    Run(300);
+    EXPECT_NE(nullptr, Model().FindGeneratorNamed(strName));
+}
+} // namespace
