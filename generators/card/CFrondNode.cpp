@@ -1,6 +1,5 @@
 #include "generators/card/CFrondNode.h"
 
-#include "framework/OrlVariant.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <cstddef>
