@@ -114,16 +114,7 @@ void CDecalNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
 {
     // The generator empties its buffers before it refills them, so a decal contributes on every fill it
     // is asked for; m_bBuffersFilled only records that it did.
-    if (!m_bHierarchyValid.load() || m_bFrameDirty.load() || m_bSkinDirty.load() || m_bPruned.load() ||
-        m_bDeleted.load())
-    {
-        return;
-    }
-    if (!IsInBufferSlot(nSlot, nSlotCount))
-    {
-        return;
-    }
-    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    if (!ContributesToBuffers(nSlot, nSlotCount))
     {
         return;
     }

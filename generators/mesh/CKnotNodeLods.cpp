@@ -144,16 +144,7 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
     {
         return;
     }
-    if (!m_bHierarchyValid.load() || m_bFrameDirty.load() || m_bSkinDirty.load() || m_bPruned.load() ||
-        m_bDeleted.load())
-    {
-        return;
-    }
-    if (!IsInBufferSlot(nSlot, nSlotCount))
-    {
-        return;
-    }
-    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    if (!ContributesToBuffers(nSlot, nSlotCount))
     {
         return;
     }

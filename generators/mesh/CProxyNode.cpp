@@ -354,16 +354,7 @@ void CProxyNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
     {
         return;
     }
-    if (m_bFrameDirty.load() || m_bSkinDirty.load() || m_bPruned.load() || m_bDeleted.load() ||
-        !m_bHierarchyValid.load())
-    {
-        return;
-    }
-    if (!IsInBufferSlot(nSlot, nSlotCount))
-    {
-        return;
-    }
-    if (IsHidden() || m_bCulled.load() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
     {
         return;
     }
