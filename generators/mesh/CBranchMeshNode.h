@@ -202,6 +202,10 @@ public:
         unsigned int m_uiIndex = 0;
         float m_fWeight = 0.0f;
         float m_fArea = 0.0f;
+        // The corners' positions (with the skin's anchor where its positions are relative to it), kept so
+        // that a spot reads no vertex; false for a triangle naming a vertex the skin lacks.
+        bool m_bCorners = false;
+        OrlVec3 m_avecCorners[3];
     };
     // Outcome of a mask test with a result record.
     enum EResult

@@ -99,6 +99,8 @@ void CBranchMeshNode::ComputeWeightedTriangles()
     const CSkinVertex* pVertices = m_cStitchSkin.GetVertices();
     const unsigned int* pIndices = m_cStitchSkin.GetIndices();
     const unsigned int uiVertices = m_cStitchSkin.GetNumVertices();
+    const OrlVec3 vecOffset =
+        m_cStitchSkin.HasRelativePositions() ? m_cStitchSkin.GetAnchor() : OrlVec3(0.0f, 0.0f, 0.0f);
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
         const unsigned int i = 3 * t;
@@ -111,6 +113,10 @@ void CBranchMeshNode::ComputeWeightedTriangles()
         const OrlVec3& p0 = pVertices[pIndices[i]].m_vecPosition;
         const OrlVec3& p1 = pVertices[pIndices[i + 1]].m_vecPosition;
         const OrlVec3& p2 = pVertices[pIndices[i + 2]].m_vecPosition;
+        sTriangle.m_bCorners = true;
+        sTriangle.m_avecCorners[0] = p0 + vecOffset;
+        sTriangle.m_avecCorners[1] = p1 + vecOffset;
+        sTriangle.m_avecCorners[2] = p2 + vecOffset;
         sTriangle.m_fArea = (p0 - p1).Cross(p2 - p1).Length() / 2.0f;
         fTotal += sTriangle.m_fArea;
         fLargest = std::max(fLargest, sTriangle.m_fArea);
@@ -245,29 +251,36 @@ bool CBranchMeshNode::ComputeWeightedTriangleAnchorPoint(float fPercent1, float 
         r2 = 1.0f - r2;
     }
     const float r3 = 1.0f - r1 - r2;
-    unsigned int auiCorners[3];
-    if (!dvkind::TriangleCorners(m_cStitchSkin, m_vWeightedTriangles[static_cast<std::size_t>(k)].m_uiIndex,
-                                 false, auiCorners))
+    const STriangle& sTriangle = m_vWeightedTriangles[static_cast<std::size_t>(k)];
+    if (!sTriangle.m_bCorners)
     {
         return false;
     }
-    const CSkinVertex* pVertices = m_cStitchSkin.GetVertices();
-    const OrlVec3 vecOffset =
-        m_cStitchSkin.HasRelativePositions() ? m_cStitchSkin.GetAnchor() : OrlVec3(0, 0, 0);
-    const CSkinVertex& V0 = pVertices[auiCorners[0]];
-    const CSkinVertex& V1 = pVertices[auiCorners[1]];
-    const CSkinVertex& V2 = pVertices[auiCorners[2]];
-    const OrlVec3 p0 = V0.m_vecPosition + vecOffset;
-    const OrlVec3 p1 = V1.m_vecPosition + vecOffset;
-    const OrlVec3 p2 = V2.m_vecPosition + vecOffset;
+    const OrlVec3& p0 = sTriangle.m_avecCorners[0];
+    const OrlVec3& p1 = sTriangle.m_avecCorners[1];
+    const OrlVec3& p2 = sTriangle.m_avecCorners[2];
     const OrlVec3 w(r1, r2, r3);
+    // The surface values under the spot only for what reads them: the masks and the alignment.
+    const bool bSurface = !vMasks.empty() || bAlign;
+    unsigned int auiCorners[3];
+    if (bSurface && !dvkind::TriangleCorners(m_cStitchSkin, sTriangle.m_uiIndex, false, auiCorners))
+    {
+        return false;
+    }
     CSkinVertex cSpot;
     cSpot.m_vecPosition = Blend(p0, p1, p2, w);
-    cSpot.m_vecNormal = Blend(V0.m_vecNormal, V1.m_vecNormal, V2.m_vecNormal, w);
-    cSpot.m_vecBinormal = Blend(V0.m_vecBinormal, V1.m_vecBinormal, V2.m_vecBinormal, w);
-    cSpot.m_vecTangent = Blend(V0.m_vecTangent, V1.m_vecTangent, V2.m_vecTangent, w);
-    cSpot.m_fU = V0.m_fU * r1 + V1.m_fU * r2 + V2.m_fU * r3;
-    cSpot.m_fV = V0.m_fV * r1 + V1.m_fV * r2 + V2.m_fV * r3;
+    if (bSurface)
+    {
+        const CSkinVertex* pVertices = m_cStitchSkin.GetVertices();
+        const CSkinVertex& V0 = pVertices[auiCorners[0]];
+        const CSkinVertex& V1 = pVertices[auiCorners[1]];
+        const CSkinVertex& V2 = pVertices[auiCorners[2]];
+        cSpot.m_vecNormal = Blend(V0.m_vecNormal, V1.m_vecNormal, V2.m_vecNormal, w);
+        cSpot.m_vecBinormal = Blend(V0.m_vecBinormal, V1.m_vecBinormal, V2.m_vecBinormal, w);
+        cSpot.m_vecTangent = Blend(V0.m_vecTangent, V1.m_vecTangent, V2.m_vecTangent, w);
+        cSpot.m_fU = V0.m_fU * r1 + V1.m_fU * r2 + V2.m_fU * r3;
+        cSpot.m_fV = V0.m_fV * r1 + V1.m_fV * r2 + V2.m_fV * r3;
+    }
 
     const OrlVec3 F = Normalized((p1 - p0).Cross(p2 - p0));
     const OrlVec3 E = Normalized(p1 - p0);
