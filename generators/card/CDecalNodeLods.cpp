@@ -19,7 +19,6 @@ namespace
 // The render stage and the buffers' part code of decal skins.
 constexpr int c_nStageDecal = 0;
 constexpr int c_nDecalPartCode = 9;
-constexpr unsigned int c_uiDrawFrames = 0x100;
 } // namespace
 
 void CDecalNode::PrepareForLods(int nCount)
@@ -132,54 +131,16 @@ void CDecalNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
 void CDecalNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                          const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    const CTreeModel* pModel = GetModel();
     SLod* pLod = GetLod(nLod);
-    if (!bHidden && bSelected && pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawFrames) != 0 &&
-        pLod != nullptr)
-    {
-        pLod->m_cSkin.DrawExtras(1.0f, false, nullptr, false, 1.0f);
-    }
-    if (bChildren)
-    {
-        CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
-    }
+    dvkind::DrawSurfaceExtras(*this, pLod != nullptr ? &pLod->m_cSkin : nullptr, bChildren, nLod, eHints,
+                              pCamera);
 }
 
 void CDecalNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
-    {
-        return;
-    }
-    if (!IsVisible(false))
-    {
-        return;
-    }
     SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
-    if (pLod == nullptr || pLod->m_bDead || pLod->m_cSkin.GetNumIndices() == 0)
-    {
-        return;
-    }
-    const std::uint32_t uiBone = static_cast<std::uint32_t>(
-        GetBoneIDForPercent(m_fAbsoluteStartPercent, static_cast<int>(m_uiSeedId)));
-    pLod->m_cSkin.SetBoneID(uiBone);
-    STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_pGenerator = m_pGenerator;
-    sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-    sChunk.m_nSubIndex = 1;
-    sChunk.m_nMaterial = m_nMaterial;
-    sChunk.m_pSkin = &pLod->m_cSkin;
-    sChunk.m_fUnwrapValue = 1.0f;
-    cGeometry.AddChunk(sChunk);
+    dvkind::GatherSurfaceChunk(*this, cGeometry, pLod != nullptr && !pLod->m_bDead ? &pLod->m_cSkin : nullptr,
+                               m_nMaterial);
 }
 
 // --- Children on the mesh's anchors ----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "assets/CAssets.h"
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
 #include "geometry/CVertexEditor.h"
 #include "scene/CRayCast.h"
 
@@ -466,5 +467,54 @@ bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel
     matOrientation = matAnchor;
     matAttachmentFrame = matAnchor;
     return true;
+}
+
+void DrawSurfaceExtras(CNode& cNode, CSkin* pSkin, bool bChildren, int nLod, EHintFlags eHints,
+                       const OrlCameraDescription* pCamera)
+{
+    if (cNode.m_bCulled.load() || cNode.m_bPruned.load() || cNode.m_bDeleted.load())
+    {
+        return;
+    }
+    const CGenerator* pGenerator = cNode.GetGenerator();
+    const bool bHidden = cNode.IsHidden() || (pGenerator != nullptr && pGenerator->IsHidden());
+    const bool bSelected = cNode.IsSelected() || (pGenerator != nullptr && pGenerator->IsSelected());
+    const CTreeModel* pModel = cNode.GetModel();
+    if (!bHidden && bSelected && pModel != nullptr &&
+        (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0 && pSkin != nullptr)
+    {
+        pSkin->DrawExtras(1.0f, false, nullptr, false, 1.0f);
+    }
+    if (bChildren)
+    {
+        cNode.CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
+    }
+}
+
+void GatherSurfaceChunk(CNode& cNode, CTreeGeometry& cGeometry, CSkin* pSkin, int nMaterial)
+{
+    CGenerator* pGenerator = cNode.GetGenerator();
+    if (cGeometry.m_sOptions.GroupingOnlySelected && !cNode.IsSelected() &&
+        (pGenerator == nullptr || !pGenerator->IsSelected()))
+    {
+        return;
+    }
+    if (!cNode.IsVisible(false) || pSkin == nullptr || pSkin->GetNumIndices() == 0)
+    {
+        return;
+    }
+    const std::uint32_t uiBone = static_cast<std::uint32_t>(
+        cNode.GetBoneIDForPercent(cNode.m_fAbsoluteStartPercent, static_cast<int>(cNode.m_uiSeedId)));
+    pSkin->SetBoneID(uiBone);
+    STreeGeometryChunk sChunk;
+    sChunk.m_pNode = &cNode;
+    sChunk.m_pParentNode = cNode.GetNodeParent();
+    sChunk.m_pGenerator = pGenerator;
+    sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
+    sChunk.m_nSubIndex = 1;
+    sChunk.m_nMaterial = nMaterial;
+    sChunk.m_pSkin = pSkin;
+    sChunk.m_fUnwrapValue = 1.0f;
+    cGeometry.AddChunk(sChunk);
 }
 } // namespace dvkind

@@ -24,6 +24,9 @@
 class CGenerator;
 class CNode;
 class CSkin;
+class CTreeGeometry;
+class OrlCameraDescription;
+enum EHintFlags : int;
 struct SLocation;
 
 namespace dvkind
@@ -100,4 +103,13 @@ bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel
                  float fAnglePercent, const OrlMatrix3& matFrame, CGenerator* pChild, OrlVec3& vecPosition,
                  OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                  float& fRadiusLimit);
+
+// The vertex frames of the node's level skin (null: none) while the node or its generator is selected and
+// shown and the model draws frames; then, with bChildren, the extras of the node's children.
+void DrawSurfaceExtras(CNode& cNode, CSkin* pSkin, bool bChildren, int nLod, EHintFlags eHints,
+                       const OrlCameraDescription* pCamera);
+// The export chunk of the node's level skin (null, or a dead level: none) with material nMaterial, its
+// bone the parent's at the node's start; nothing for a node that is hidden, or not selected when the
+// export takes only the selection.
+void GatherSurfaceChunk(CNode& cNode, CTreeGeometry& cGeometry, CSkin* pSkin, int nMaterial);
 } // namespace dvkind

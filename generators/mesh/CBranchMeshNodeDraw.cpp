@@ -32,16 +32,7 @@ void CBranchMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
 {
     // The generator empties its buffers before it refills them, so a mesh contributes on every fill it is
     // asked for (as the branch and the leaf mesh do); m_bBuffersFilled only records that it did.
-    if (!m_bHierarchyValid.load() || m_bPruned.load() || m_bDeleted.load() || m_bFrameDirty.load() ||
-        m_bSkinDirty.load())
-    {
-        return;
-    }
-    if (!IsInBufferSlot(nSlot, nSlotCount))
-    {
-        return;
-    }
-    if (IsHidden() || m_pGenerator == nullptr || m_pGenerator->IsHidden())
+    if (!ContributesToBuffers(nSlot, nSlotCount))
     {
         return;
     }

@@ -14,7 +14,6 @@ namespace
 constexpr int c_nStageCap = 4;
 constexpr int c_nStageBranch = 0;
 // The model's draw flag of the vertex frames.
-constexpr unsigned int c_uiDrawFrames = 0x100;
 } // namespace
 
 void CCapNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
@@ -78,7 +77,8 @@ void CCapNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHin
         }
         const CTreeModel* pModel = GetModel();
         const SLod* pLod = GetLod(nLod);
-        if (pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawFrames) != 0 && pLod != nullptr)
+        if (pModel != nullptr && (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0 &&
+            pLod != nullptr)
         {
             pLod->m_cCapSkin.DrawExtras(m_fHandleSize, false, nullptr, false, 1.0f);
             pLod->m_cBranchSkin.DrawExtras(m_fHandleSize, false, nullptr, false, 1.0f);

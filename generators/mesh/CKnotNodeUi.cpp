@@ -20,7 +20,6 @@ constexpr int c_nKindArrow = 5;
 constexpr float c_fLineWidth = 0.015f;
 constexpr float c_fRingWidth = 0.45f;
 // The model's draw flag of the vertex frames.
-constexpr unsigned int c_uiDrawFrames = 0x100;
 
 struct SKnotRing
 {
@@ -190,8 +189,8 @@ void CKnotNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHi
     const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
     CTreeModel* pModel = GetModel();
     const SLod* pLod = GetLod(nLod);
-    if (!bHidden && bSelected && pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawFrames) != 0 &&
-        pLod != nullptr)
+    if (!bHidden && bSelected && pModel != nullptr &&
+        (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0 && pLod != nullptr)
     {
         const OrlBox3& cBox = pLod->m_cRimSkin.GetProcessingValues();
         float fLength = 0.0f;

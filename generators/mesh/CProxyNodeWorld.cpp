@@ -24,7 +24,6 @@ constexpr int c_nKindRing = 4;
 constexpr int c_nKindArrow = 5;
 constexpr float c_fLineWidth = 0.015f;
 // The model's draw flags of the vertex frames and of world-building proxies.
-constexpr unsigned int c_uiDrawFrames = 0x100;
 constexpr unsigned int c_uiDrawProxies = 0x1000;
 const char* const c_szAltOffset = "AltOffset";
 
@@ -250,7 +249,8 @@ void CProxyNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
     const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
     const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
     const CTreeModel* pModel = GetModel();
-    if (!bHidden && bSelected && pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawFrames) != 0)
+    if (!bHidden && bSelected && pModel != nullptr &&
+        (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0)
     {
         m_cSkin.DrawExtras(0.0f, false, nullptr, false, 0.25f * m_fSize);
     }
