@@ -145,11 +145,14 @@ void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
 
 void CTreeBuffer::ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices)
 {
-    const bool bAnchored = cSkin.HasRelativePositions() || cSkin.HasOwnAnchors();
+    // Only relative positions are offsets from their anchors. Skins with anchors of their own (leaf
+    // meshes, fins, batched leaves) hold absolute positions and their anchors are the points they sway
+    // about: adding those would count every vertex twice as far from the origin.
+    const bool bRelative = cSkin.HasRelativePositions();
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
     {
         const CSkinVertex& cVertex = pVertices[i];
-        m_cExtents.ExpandAround(bAnchored ? cVertex.m_vecPosition + cVertex.m_vecAnchor
+        m_cExtents.ExpandAround(bRelative ? cVertex.m_vecPosition + cVertex.m_vecAnchor
                                           : cVertex.m_vecPosition);
     }
 }

@@ -3,7 +3,9 @@
 // the pointer over the trunk outlines it in white, and the wireframe style adds the dark lines. The
 // view is a shown widget that looks through the program's camera; the test stands in for the tree window
 // that will own the view: it picks under the pointer on a click and on a move, as the window's picking
-// will, and every grab is compared with its committed reference.
+// will, and every grab is compared with its committed reference. The sample whose branches carry leaf
+// meshes is opened as the program opens it: its leaves draw on the branches, and hiding their generator
+// takes their pixels away and leaves the branches as they were.
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -17,6 +19,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GlTestView.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ApplicationProperties.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,6 +28,7 @@
 #include <QTest>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,6 +39,7 @@
 namespace
 {
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
+const std::string c_strLeafMeshSample = std::string(DV_SAMPLES_DIR) + "/leaf_mesh_tree.dvm";
 constexpr int c_nWidth = 200;
 constexpr int c_nHeight = 240;
 
@@ -77,8 +82,13 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
+        if (m_bApplicationProperties)
+        {
+            // The program's own properties, which make the curve columns of the material table's rows.
+            dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+        }
         m_pServices = std::make_unique<CModelServicesScope>(&m_cView);
-        ASSERT_TRUE(m_cDocument.LoadFile(c_strSample));
+        ASSERT_TRUE(m_cDocument.LoadFile(m_strSample));
         m_pView = std::make_unique<dvtest::GlTestView>(&m_cCamera, [this](const OrlCameraDescription& cRecord)
                                                        { Paint(cRecord); });
         m_pView->installEventFilter(this);
@@ -89,6 +99,7 @@ protected:
         const OrlBox3 cBox = Model().m_sStats.m_cExtents;
         ASSERT_TRUE(cBox.IsValid());
         m_cCamera.Zoom(cBox, OrlVec3::kUnitX, OrlVec3::kUnitZ, 1.0f);
+        m_fDiagonal = cBox.Dimensions().Length();
     }
     void TearDown() override
     {
@@ -121,6 +132,16 @@ protected:
     {
         OrlCameraDescription cCamera = cRecord;
         glGetIntegerv(GL_VIEWPORT, cCamera.m_aiViewport);
+        if (m_bClipToTheTree)
+        {
+            // As the tree window clips: the far plane twelve diagonals of the tree out.
+            cCamera.m_fFarPlane = 12.0f * m_fDiagonal;
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(cCamera.m_fFieldOfView, double(c_nWidth) / c_nHeight, cCamera.m_fNearPlane,
+                           cCamera.m_fFarPlane);
+            glMatrixMode(GL_MODELVIEW);
+        }
         Model().PrepareToDraw(&cCamera);
         if (m_oPick)
         {
@@ -251,6 +272,11 @@ protected:
         return m_pView->Grab();
     }
 
+    std::string m_strSample = c_strSample;
+    bool m_bApplicationProperties = false;
+    // Whether the far plane follows the tree rather than the camera's default.
+    bool m_bClipToTheTree = false;
+    float m_fDiagonal = 0.0f;
     CTreeDocument m_cDocument;
     CTreeWindowView m_cView;
     std::unique_ptr<CModelServicesScope> m_pServices;
@@ -337,5 +363,54 @@ TEST_F(SampleTreeView, TheSpaceBarHeldKeepsTheOutlineOfANodeThatStartsHandDrawin
     // A branch node can start hand-drawn objects: its outline stays.
     ASSERT_TRUE(pNode->CanOriginateHandDrawnObjects());
     EXPECT_EQ(Count(cHeld, Qt::white), nOutline);
+}
+
+// The sample whose branches carry leaf meshes, loaded as the program loads it.
+class LeafMeshTreeView : public SampleTreeView
+{
+protected:
+    LeafMeshTreeView()
+    {
+        m_strSample = c_strLeafMeshSample;
+        m_bApplicationProperties = true;
+        m_bClipToTheTree = true;
+    }
+};
+
+TEST_F(LeafMeshTreeView, TheLeavesDrawOnTheBranchesAndHidingThemLeavesTheBranches)
+{
+    CGenerator* pLeaves = Generator("Leaves");
+    ASSERT_NE(pLeaves, nullptr);
+    const QImage cTree = Settle();
+    EXPECT_TRUE(dvtest::GlReferenceImage("model_view/leaf_mesh_tree").Matches(cTree));
+    const QColor cBackground = cTree.pixelColor(0, 0);
+
+    pLeaves->Hide(true);
+    m_pView->update();
+    const QImage cBare = Settle();
+    EXPECT_TRUE(dvtest::GlReferenceImage("model_view/leaf_mesh_tree_no_leaves").Matches(cBare));
+    // The leaves' pixels change; nothing shows where nothing was drawn before, and many branch pixels
+    // that no leaf covered stay as they were.
+    int nChanged = 0;
+    int nKept = 0;
+    int nAppeared = 0;
+    for (int y = 0; y < c_nHeight; ++y)
+    {
+        for (int x = 0; x < c_nWidth; ++x)
+        {
+            const bool bChanged = cTree.pixelColor(x, y) != cBare.pixelColor(x, y);
+            nChanged += bChanged ? 1 : 0;
+            nAppeared += bChanged && cTree.pixelColor(x, y) == cBackground ? 1 : 0;
+            nKept += !bChanged && cBare.pixelColor(x, y) != cBackground ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nChanged, 60);
+    EXPECT_EQ(nAppeared, 0);
+    EXPECT_GT(nKept, 400);
+
+    // Shown again, the leaves come back as they were.
+    pLeaves->Hide(false);
+    m_pView->update();
+    EXPECT_TRUE(dvtest::GlReferenceImage("model_view/leaf_mesh_tree").Matches(Settle()));
 }
 } // namespace

@@ -332,17 +332,35 @@ TEST(TreeBuffer, ASkinDrawnDirectlyIsNotCopied)
     EXPECT_EQ(cBuffer.GetVertexData(), nullptr);
 }
 
-// Relative and own-anchor skins grow the extents where they are drawn: anchor added.
-TEST(TreeBuffer, ExtentsCountTheAnchors)
+// Skins grow the extents where they are drawn: relative positions with their anchor added, the skin's
+// or each vertex's own; the absolute positions of a skin whose own anchors are sway points as they are.
+TEST(TreeBuffer, ExtentsCountTheAnchorsOfRelativePositionsOnly)
 {
     CTreeBuffer cBuffer;
     CSkin cRelative = MakeSkin(2, {0, 1, 1});
     cRelative.SetPositionOffset(OrlVec3(0.0f, 0.0f, 10.0f), true);
     cBuffer.Add(&cRelative, 0, false);
     EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[2], 10.0f);
+    CSkin cOwnRelative = MakeSkin(2, {0, 1, 1});
+    cOwnRelative.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), true);
+    cOwnRelative.SetOwnAnchors(true);
+    cOwnRelative.GetVertices()[1].m_vecAnchor = OrlVec3(-20.0f, 0.0f, 0.0f);
+    cBuffer.Add(&cOwnRelative, 0, false);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMin[0], -19.0f);
+
+    // A leaf's vertices lie about their sway point, absolute: the box is theirs, not twice as far out.
+    CTreeBuffer cLeaves;
     CSkin cOwn = MakeSkin(2, {0, 1, 1});
     cOwn.SetOwnAnchors(true);
-    cOwn.GetVertices()[1].m_vecAnchor = OrlVec3(-20.0f, 0.0f, 0.0f);
-    cBuffer.Add(&cOwn, 0, false);
-    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMin[0], -19.0f);
+    for (unsigned int i = 0; i < 2; ++i)
+    {
+        cOwn.GetVertices()[i].m_vecPosition += OrlVec3(40.0f, 0.0f, 30.0f);
+        cOwn.GetVertices()[i].m_vecAnchor = OrlVec3(40.0f, 0.0f, 30.0f);
+    }
+    cLeaves.Add(&cOwn, 0, false);
+    ASSERT_TRUE(cLeaves.m_cExtents.IsValid());
+    // The vertices stand at (40, 0, 30) and (41, 2, 29).
+    EXPECT_FLOAT_EQ(cLeaves.m_cExtents.m_vecMin[0], 40.0f);
+    EXPECT_FLOAT_EQ(cLeaves.m_cExtents.m_vecMax[0], 41.0f);
+    EXPECT_FLOAT_EQ(cLeaves.m_cExtents.m_vecMax[2], 30.0f);
 }
