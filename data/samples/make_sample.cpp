@@ -8,7 +8,8 @@
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
 // Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm>]], or make_sample --fin
-// <fin_tree.dvm> for the fin sample (FinSample.cpp). The shipped documents were made with it; run
+// <fin_tree.dvm> for the fin sample (FinSample.cpp), make_sample --card <card_tree.dvm> for the card sample
+// (CardSample.cpp). The shipped documents were made with it; run
 // it again after a change of the generators' defaults and commit the new documents.
 
 #include "data/samples/SampleTree.h"
@@ -214,6 +215,8 @@ int main(int argc, char** argv)
     {
         return WriteFinTree(argv[2]) ? 0 : 1;
     }
+    if (argc == 3 && std::string(argv[1]) == "--card")
+        return WriteCardTree(argv[2]) ? 0 : 1;
 
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();
