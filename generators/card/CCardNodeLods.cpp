@@ -198,7 +198,8 @@ void CCardNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerato
         }
         SLocation sLocation;
         sLocation.m_fAbsoluteStartPercent = p;
-        sLocation.m_fRelativeStartPercent = fRange == 0.0f ? p : std::clamp((p - fFirst) / fRange, 0.0f, 1.0f);
+        sLocation.m_fRelativeStartPercent =
+            fRange == 0.0f ? p : std::clamp((p - fFirst) / fRange, 0.0f, 1.0f);
         sLocation.m_fAngleStartPercent = 0.0f;
         sLocation.m_pGenerator = pGenerator;
         sLocation.m_nAnchorIndex = static_cast<int>(i);
@@ -206,18 +207,19 @@ void CCardNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerato
         const float u = sLocation.m_fRelativeStartPercent;
         sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
             this, pGenerator->m_pSizeScalar, &cSize, u, 0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(this, pGenerator->m_pSink, &cSink, u, 0.0f,
-                                                                     25.0f, nGenerationSeed);
+        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(this, pGenerator->m_pSink, &cSink, u,
+                                                                     0.0f, 25.0f, nGenerationSeed);
         const float fKeep = pGenerator->EvaluatePruneCurve(this, pGenerator->m_pPruning, u);
         sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
         vLocations.push_back(sLocation);
     }
 }
 
-bool CCardNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
-                                   OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame,
-                                   float& fStartDistance, float& fRadiusLimit, CNode::SWeldHints* pHints,
-                                   unsigned int uiSeedId, CGenerator* pChildGenerator, bool bFlag)
+bool CCardNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
+                                   OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                                   OrlMatrix3& matAttachmentFrame, float& fStartDistance, float& fRadiusLimit,
+                                   CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                                   CGenerator* pChildGenerator, bool bFlag)
 {
     if (nAnchorIndex == -1)
     {
@@ -416,8 +418,8 @@ void CCardNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore
     sDrop.m_fWeight = cRandom.GetNext() * RecordFloat(REC_COLLISION_WEIGHT);
 
     // The cube about the card's position whose half-size is the largest extent of its vertices.
-    const float l = LargestExtent(IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
-                                                sDrop.m_uiNumIndices, true));
+    const float l = LargestExtent(IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices,
+                                                0, sDrop.m_uiNumIndices, true));
     const OrlVec4 vecPlace = GetPositionAndSize(false, false);
     const OrlVec3 vecCentre(vecPlace.x, vecPlace.y, vecPlace.z);
     const OrlVec3 vecHalf(l, l, l);

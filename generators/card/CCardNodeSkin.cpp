@@ -327,8 +327,8 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
     cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
     cSkin.SetOwnAnchors(true);
     CLeafMeshNode::ComputeSkinFromMesh(*pMesh, 0, cSkin, fLodFraction, nMeshLod, matFrame, sDna, bColors,
-                                       m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf(), eWindMode,
-                                       nullptr, 0);
+                                       m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf(),
+                                       eWindMode, nullptr, 0);
 
     const unsigned int uiCount = cSkin.GetNumVertices();
     const float fParent = RecordFloat(REC_PUFF_PARENT_AMOUNT);
@@ -340,7 +340,8 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
         OrlVec3 vecAnchor;
         if (ComputeAnchor(eAnchor, vecAnchor, 0.0f, 0.0f, false, false))
         {
-            CLeafMeshNode::ComputeParentPuffiness(fParent, m_vecPosition, vecAnchor, m_fSize, &cSkin, 0, uiCount);
+            CLeafMeshNode::ComputeParentPuffiness(fParent, m_vecPosition, vecAnchor, m_fSize, &cSkin, 0,
+                                                  uiCount);
         }
     }
     const float fPuffiness = RecordFloat(REC_PUFFINESS);
@@ -373,8 +374,8 @@ int CCardNode::GetMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, float fX
 {
     const float fResolution = ResolutionCurve(m_pGenerator, REC_MESH_LOD, GetModel(), 1.0f);
     const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
-    return ChooseMeshIndex(pMesh, bCardFallback, bTopologicalLeaf, fResolution, RecordInt(REC_MESH_LOD_OFFSET),
-                           fX);
+    return ChooseMeshIndex(pMesh, bCardFallback, bTopologicalLeaf, fResolution,
+                           RecordInt(REC_MESH_LOD_OFFSET), fX);
 }
 
 int CCardNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, bool bTopologicalLeaf,
@@ -399,8 +400,8 @@ int CCardNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, bool 
         return -2;
     }
     const int nLast = static_cast<int>(pMesh->m_vLods.size()) - 1;
-    const int i =
-        std::min(nLast, static_cast<int>(static_cast<float>(nLast) * (1.0f - fResolution * fX) + 0.5f) + nOffset);
+    const int i = std::min(
+        nLast, static_cast<int>(static_cast<float>(nLast) * (1.0f - fResolution * fX) + 0.5f) + nOffset);
     if (i <= 0)
     {
         return 0;

@@ -65,8 +65,8 @@ public:
         fRadiusLimit = 1.0f;
         return true;
     }
-    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra&, unsigned int, float,
-                       SWeldHints*, int&) override
+    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra&, unsigned int,
+                       float, SWeldHints*, int&) override
     {
         ++m_nRays;
         const float d = cRay.m_vecDirection.y;
@@ -89,8 +89,8 @@ class CRecordingGenerator : public CGenerator
 {
 public:
     using CGenerator::CGenerator;
-    void ContributeSkinToBuffer(int nStage, int, int, int, int, unsigned int, CSkin*, unsigned int, unsigned int,
-                                unsigned int) override
+    void ContributeSkinToBuffer(int nStage, int, int, int, int, unsigned int, CSkin*, unsigned int,
+                                unsigned int, unsigned int) override
     {
         m_vStages.push_back(nStage);
     }
@@ -101,7 +101,8 @@ public:
 SMeshInfo::SLod SquareLevel()
 {
     SMeshInfo::SLod sLevel;
-    const OrlVec3 aCorners[4] = {{-0.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}};
+    const OrlVec3 aCorners[4] = {
+        {-0.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}};
     for (const OrlVec3& p : aCorners)
     {
         SMeshAssetVertex sVertex;
@@ -236,8 +237,8 @@ TEST(CardMeshLevel, TheLevelByResolutionCurveOffsetAndLevelCount)
     };
     for (const auto& s : aCases)
     {
-        EXPECT_EQ(s.m_nLevel, C::ChooseMeshIndex(s.m_pMesh, s.m_bFallback, s.m_bLeaf, s.m_fResolution, s.m_nOffset,
-                                                 s.m_fX))
+        EXPECT_EQ(s.m_nLevel, C::ChooseMeshIndex(s.m_pMesh, s.m_bFallback, s.m_bLeaf, s.m_fResolution,
+                                                 s.m_nOffset, s.m_fX))
             << s.m_pMesh->m_vLods.size() << " levels, r " << s.m_fResolution << " offset " << s.m_nOffset;
     }
 }
@@ -308,7 +309,8 @@ TEST_F(CardNode, AFlippedCardHasReversedWinding)
     Compute(cCard);
     ASSERT_FALSE(cCard.m_bFlipped);
     const std::vector<unsigned int> vPlain(cCard.m_sLod.m_cSkin.GetIndices(),
-                                           cCard.m_sLod.m_cSkin.GetIndices() + cCard.m_sLod.m_cSkin.GetNumIndices());
+                                           cCard.m_sLod.m_cSkin.GetIndices() +
+                                               cCard.m_sLod.m_cSkin.GetNumIndices());
     Set(cCard, C::REC_FLIP, true);
     for (unsigned int uiSeed = 0; uiSeed < 20 && !cCard.m_bFlipped; ++uiSeed)
     {
