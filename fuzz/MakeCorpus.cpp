@@ -709,6 +709,42 @@ void ModelSeeds()
         Seed("model_document", "branch-mesh-graph.xml", cMeshXml.SaveDataToString());
     }
 
+    // A graph with a card generator on a stem and a second on its cards' anchors: welded, flipped, the
+    // second wind group, the collision style "Knock out others only" and a node with a mesh override
+    // ("AltOffset").
+    CTreeDocument cCardDocument;
+    CTreeModel& cCardModel = cCardDocument.GetModel();
+    CNode* pCardBase = cCardModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pCardStem = CObjectManager::NewGenerator(&cCardModel, pCardBase);
+    CGenerator* pCards = CObjectManager::NewGenerator(&cCardModel, cCardModel.GetNodeTemplate("Card"));
+    CGenerator* pBuds = CObjectManager::NewGenerator(&cCardModel, cCardModel.GetNodeTemplate("Card"));
+    if (pCardStem != nullptr && pCards != nullptr && pBuds != nullptr)
+    {
+        pCardStem->SetName("Stem");
+        pCards->SetName("Cards");
+        pBuds->SetName("Buds");
+        CObjectManager::NewLink(&cCardModel, cCardModel.GetTreeGenerator(), pCardStem);
+        CObjectManager::NewLink(&cCardModel, pCardStem, pCards);
+        CObjectManager::NewLink(&cCardModel, pCards, pBuds);
+        cCardModel.EditProperty("Cards", "Leaves:Weld", "1");
+        cCardModel.EditProperty("Cards", "Wind:Group", "1");
+        cCardModel.EditProperty("Cards", "Collision:Style", "2");
+        cCardModel.EditProperty("Cards", "Leaves:Resolution:Mesh LOD offset", "2");
+        bool bCardChanged = false;
+        cCardModel.ComputeNormal(bCardChanged);
+        for (CNode* pCard : pCards->GetNodes())
+        {
+            OrlVariant cMesh(ORL_INTEGER);
+            cMesh = 3;
+            pCard->SetAltOffsetValue(0, cMesh);
+            break;
+        }
+        OrlMasterXMLInterface cCardXml;
+        cCardDocument.InitializeXML(&cCardXml);
+        cCardDocument.SaveGeneratorGraph(&cCardXml);
+        Seed("model_document", "card-graph.xml", cCardXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

@@ -157,6 +157,19 @@ void CTreeBuffer::ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices
     }
 }
 
+void CTreeBuffer::ZeroVertexPositions(unsigned int uiFirst, unsigned int uiEnd)
+{
+    const std::size_t uiStop = std::min<std::size_t>(uiEnd, m_vVertices.size());
+    for (std::size_t i = uiFirst; i < uiStop; ++i)
+    {
+        m_vVertices[i].m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+    }
+    if (uiFirst < uiStop)
+    {
+        m_bUploaded = false;
+    }
+}
+
 unsigned int CTreeBuffer::NumVertices() const
 {
     return m_pDirectSkin != nullptr ? m_pDirectSkin->GetNumVertices()

@@ -135,6 +135,9 @@ public:
     unsigned int GetPolygonCount() const;
     // The skins added since construction or the last Clear (one for a skin drawn directly).
     int SkinCount() const { return m_nSkins; }
+    // Sets the positions of the own copy's vertices uiFirst..uiEnd (exclusive) to (0, 0, 0), within the
+    // copy's size (a range past it is cut there). Marks the content for a new upload.
+    void ZeroVertexPositions(unsigned int uiFirst, unsigned int uiEnd);
     // The buffer's own vertex copy (empty while it draws a skin directly).
     const std::vector<CSkinVertex>& GetVertices() const { return m_vVertices; }
     // The vertices drawn: the direct skin's or the own copy; null when there are none.

@@ -34,3 +34,7 @@ CGenerator* AddSampleTree(CTreeModel& cModel);
 // The sample tree whose branches carry fins of a small ridge of our own (FinSample.cpp), seeded with 1 and
 // computed, written to strPath.
 bool WriteFinTree(const std::string& strPath);
+
+// The sample tree whose branches carry cards of a cutout of our own, with small cards on the cutout's
+// anchors (CardSample.cpp), seeded with 1 and computed, written to strPath.
+bool WriteCardTree(const std::string& strPath);

@@ -10,9 +10,9 @@
 // The fourth, decal_tree.dvm, is written by DecalSample.cpp from the first.
 // Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]], or
 // make_sample --<kind> <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf:
-// BatchedLeafSample.cpp, --branch-mesh: BranchMeshSample.cpp, --knot: KnotSample.cpp). The shipped
-// documents were made with it; run it again after a change of the generators' defaults and commit the new
-// documents.
+// BatchedLeafSample.cpp, --branch-mesh: BranchMeshSample.cpp, --card: CardSample.cpp, --knot:
+// KnotSample.cpp). The shipped documents were made with it; run it again after a change of the
+// generators' defaults and commit the new documents.
 
 #include "data/samples/BranchMeshSample.h"
 #include "data/samples/SampleTree.h"
@@ -245,6 +245,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--branch-mesh")
     {
         return WriteBranchMeshSample(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--card")
+    {
+        return WriteCardTree(argv[2]) ? 0 : 1;
     }
 
     CTreeDocument cDocument;

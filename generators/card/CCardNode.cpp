@@ -1,4 +1,70 @@
+// The card's identity, its 45 records and the order they are shown in, its simple answers, what it offers
+// the property bar and its document element.
 #include "generators/card/CCardNode.h"
+#include "generators/kind/SKindRecordRow.h"
+#include "generators/kind/WindCurves.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/SMeshInfo.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/EWindMode.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <cstddef>
+
+namespace
+{
+using namespace dvkind;
+
+const SKindRecordRow c_aRows[] = {DV_CARD_RECORDS(DV_KIND_RECORD_ROW)};
+
+// The card and its resolution, the final adjustments, deformation, lighting, wind, season, dynamic LOD,
+// vertex colour, collision and the lightmap weight.
+// clang-format off
+constexpr int c_anPropertyOrder[] = {
+    0, 1, 2, 42, 3, 27, 23, 22, 4, 5, 6, 10, 11, 12, 7, 8, 9, 13, 43, 14, 39, 41, 40, 15, 16, 21, 17, 18, 19,
+    29, 30, 28, 31, 32, 33, 34, 35, 36, 44, 37, 24, 25, 26, 38, 20};
+// clang-format on
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CCardNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CCardNode::NUM_RECORDS,
+              "every record shown");
+static_assert(IsPermutation(c_anPropertyOrder, CCardNode::NUM_RECORDS), "each record shown once");
+
+const SLightmapReset c_aLightmapResets[] = {{CCardNode::REC_LIGHTMAP_WEIGHT, 0.0f}};
+
+OrlProperty* PropertyAt(const CNode::PropertyList& vProperties, int nRecord)
+{
+    return static_cast<std::size_t>(nRecord) < vProperties.size()
+               ? vProperties[static_cast<std::size_t>(nRecord)]
+               : nullptr;
+}
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
+
+void MakeProfiled(const CGenerator* pGenerator, int nRecord)
+{
+    auto* pCurve =
+        dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    if (pCurve != nullptr && pCurve->GetProfileSpline() == nullptr)
+    {
+        pCurve->AllocateProfileSpline();
+    }
+}
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
 
 ORL_GUID CCardNode::ClassId()
 {
@@ -13,4 +79,247 @@ ORL_GUID CCardNode::GeneratorGuid()
 const char* CCardNode::TypeName()
 {
     return "Card";
+}
+
+const dvkind::SMeshKindTraits& CCardNode::MeshTraits()
+{
+    static const dvkind::SMeshKindTraits s_sTraits = {{0.7607843f, 0.8f, 0.33333334f, 1.0f},
+                                                      "/../app_data/generator_leaf_card.tga",
+                                                      1,
+                                                      "Leaves:Type",
+                                                      c_aLightmapResets,
+                                                      1,
+                                                      false,
+                                                      true};
+    return s_sTraits;
+}
+
+const dvkind::SKindRecordRow* CCardNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CCardNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                   const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == NUM_RECORDS)
+    {
+        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(
+        strNodeName,
+        "CardNode template does not have matching property order and property record vectors.\n");
+    return false;
+}
+
+void CCardNode::FillKindTables(SNodeKindTables& sTables)
+{
+    dvkind::FillTables(sTables, {"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"},
+                       c_aRows);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
+}
+
+// --- Construction --------------------------------------------------------------------------------------
+
+CCardNode::CCardNode() = default;
+
+CCardNode::~CCardNode() = default;
+
+// --- Simple answers ------------------------------------------------------------------------------------
+
+int CCardNode::GetMeshId()
+{
+    return COffsetProperty::GetAsMesh(AltGeneratorVariant(0), AltOffsetVariant(0));
+}
+
+float CCardNode::GetArea()
+{
+    const float fHalf = 0.5f * m_fSize;
+    return 3.1415927f * (fHalf * fHalf);
+}
+
+OrlVec4 CCardNode::GetPositionAndSize(bool /*bGlobal*/, bool /*bWithChildren*/)
+{
+    return OrlVec4(m_vecPosition.x, m_vecPosition.y, m_vecPosition.z, m_fSize / 3.0f);
+}
+
+float CCardNode::GetRadiusLimitFromPosition(float /*fPercent*/, unsigned int /*uiSeedId*/,
+                                            float& /*fSecondLimit*/)
+{
+    return m_fRadiusLimit;
+}
+
+float CCardNode::GetLodWeight()
+{
+    return RecordFloat(REC_LOD_WEIGHT);
+}
+
+bool CCardNode::IsLodDead(int nLod)
+{
+    const SLod* pLod = GetLod(nLod);
+    return pLod == nullptr || pLod->m_bHidden;
+}
+
+void CCardNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyList& /*vProperties*/)
+{
+    // The resolution curves are read by every card of the generator, on the worker threads: they are made
+    // here, on the template node, before any card computes.
+    if (pGenerator != nullptr)
+    {
+        MakeProfiled(pGenerator, REC_SIZE_INCREASE);
+        MakeProfiled(pGenerator, REC_MESH_LOD);
+    }
+}
+
+CCardNode::SLod* CCardNode::GetLod(int nLod)
+{
+    if (nLod == 0)
+    {
+        return &m_sLod;
+    }
+    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
+    {
+        return nullptr;
+    }
+    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
+}
+
+void CCardNode::Clear(SLod& sLod)
+{
+    sLod.m_cSkin.Clear();
+    sLod.m_cBackSkin.Clear();
+}
+
+CLeafMeshNode::SProfileCurves CCardNode::Curves(int nRecord) const
+{
+    CLeafMeshNode::SProfileCurves sCurves;
+    sCurves.m_pGenerator = dvkind::GeneratorProfileCurve(m_pGenerator, nRecord);
+    sCurves.m_pNode = m_acOffsetProperties[nRecord].GetNodeCurve(m_vEdits);
+    return sCurves;
+}
+
+// --- Wind actions --------------------------------------------------------------------------------------
+
+void CCardNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool /*bFlag*/)
+{
+    auto* pWeight = dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, REC_WIND_SCALAR));
+    if (nGroup >= 2)
+    {
+        if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
+        {
+            pWeight->m_fValue = 0.0f;
+            pWeight->MarkAsDirty();
+        }
+        return;
+    }
+    if (nGroup < 0)
+    {
+        return;
+    }
+    if (OrlProperty* pGroup = PropertyAt(vProperties, REC_WIND_GROUP))
+    {
+        pGroup->SetAsInt(nGroup);
+    }
+    if (pWeight != nullptr)
+    {
+        pWeight->AllocateProfileSpline()->SelectPreset(nGroup == 0 ? OrlBezierSpline::PRESET_LINEAR_GROWTH
+                                                                   : OrlBezierSpline::PRESET_MAX);
+        pWeight->MarkAsDirty();
+    }
+}
+
+void CCardNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
+{
+    dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_SCALAR));
+}
+
+void CCardNode::ResetWindWeightOffsetsForNode()
+{
+    m_acOffsetProperties[REC_WIND_SCALAR].Reset(GetPropertyRecs()[REC_WIND_SCALAR],
+                                                GetNodeEditProperty(REC_WIND_SCALAR));
+    CNode::ResetWindWeightOffsetsForNode();
+}
+
+// --- Property bar --------------------------------------------------------------------------------------
+
+bool CCardNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    if (pProperty == nullptr)
+    {
+        return false;
+    }
+    const std::string& strName = pProperty->GetName();
+    if (strName == "Common:Number of children" || strName == "Leaves:Fix winding")
+    {
+        return false;
+    }
+    const CTreeModel* pModel = GetModel();
+    if (pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"))
+    {
+        return false;
+    }
+    if (pModel != nullptr && pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE &&
+        (strName == "Wind:Group" || strName == "Wind:Seed"))
+    {
+        return false;
+    }
+    return true;
+}
+
+bool CCardNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    if (pProperty == nullptr)
+    {
+        return false;
+    }
+    const std::string& strName = pProperty->GetName();
+    if (strName == "Leaves:Fix winding")
+    {
+        return false;
+    }
+    const CTreeModel* pModel = GetModel();
+    return !(pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"));
+}
+
+void CCardNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    vGroups.clear();
+    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
+    {
+        SFilterGroup sGroup;
+        sGroup.m_strLabel = szLabel;
+        sGroup.m_strFilter = szFilter;
+        vGroups.push_back(sGroup);
+    };
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
+    {
+        Add("Gen", "Generation:");
+    }
+    Add("Skin", "Leaves:|Lighting:|Deformation:");
+    Add("Orientation", "Orientation:|Sensitivity:|Adjustments:|Deformation:");
+    Add("Lighting", "Lighting:|Material:|Lightmap");
+    Add("Material", "Season|Leaves:Type|Vertex Color:");
+    Add("LOD", "Dynamic LOD:");
+    Add("Animation", "Wind|Growth");
+    Add("Collision", "Collision:");
+}
+
+// --- Document ------------------------------------------------------------------------------------------
+
+void CCardNode::Save(OrlXMLInterface* pXml)
+{
+    SaveWithAltOffset(pXml);
+}
+
+void CCardNode::Load(OrlXMLInterface* pXml)
+{
+    LoadWithAltOffset(pXml);
 }

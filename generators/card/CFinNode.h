@@ -21,6 +21,8 @@
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "model/node/SCollisionBucket.h"
+
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkin.h"
 #include "geometry/SBranchWindData.h"
@@ -251,6 +253,10 @@ public:
     void CollisionKill() override;
     // "Everything" and "Ignore siblings".
     bool CanBeKnockedOutByCollision() override;
+    // One triangle-tested drop for level 0's skin that ignores the fin's parent, under its grandparent's
+    // start position; none for the style "Nothing" or a fin that is not shown. Kept positions are not
+    // restored: a fin is rebuilt whole before each pass.
+    void PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore) override;
 
     // --- Growth and seasons (CFinNodeGrowth.cpp) -------------------------------------------------------
     void ComputeForGrowth() override;

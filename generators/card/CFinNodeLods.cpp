@@ -1,6 +1,6 @@
 // The fin's lower levels of detail (a coarser mesh level, or dead: the level above then shrinks into the
 // fin's anchor in its LOD positions), and what a computed fin hands on: its skins to drawing and the
-// compiled geometry, its instance to world building, and its level-0 skin to the collision pass.
+// compiled geometry, its instance to world building, and its level-0 skin to the collision pass (its drop).
 #include "generators/card/CFinNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -9,6 +9,8 @@
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
+
+#include "framework/CRandom.h"
 
 #include <algorithm>
 
@@ -195,4 +197,36 @@ bool CFinNode::CanBeKnockedOutByCollision()
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
     return nStyle == 0 || nStyle == 1;
+}
+
+void CFinNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRestore*/)
+{
+    const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
+    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING)
+    {
+        return;
+    }
+    CSkin& cSkin = m_sLod0.m_cSkin;
+    if (cSkin.GetVertices() == nullptr)
+    {
+        return;
+    }
+    SDrop sDrop;
+    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
+    // A fin of "Knock out others only" is protected in the pass as well as from the rebuild before it.
+    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+    sDrop.m_pVertices = cSkin.GetVertices();
+    sDrop.m_pIndices = cSkin.GetIndices();
+    sDrop.m_uiFirstIndex = 0;
+    sDrop.m_uiNumIndices = cSkin.GetNumIndices();
+    CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
+    sDrop.m_fWeight = cRandom.GetNext() * RecordFloat(REC_COLLISION_WEIGHT);
+    sDrop.m_cBounds = IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
+                                    sDrop.m_uiNumIndices, true);
+    sDrop.m_fPivotDistance = LargestExtent(sDrop.m_cBounds) * RecordFloat(REC_COLLISION_PIVOT_THRESHOLD);
+    sDrop.m_pParent = GetNodeParent();
+    sDrop.m_pNode = this;
+    sDrop.m_bIgnoreParent = true;
+    FileDrop(mapBuckets, BucketKeyAbove(GetNodeParent()), sDrop);
 }

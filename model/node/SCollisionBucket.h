@@ -81,3 +81,14 @@ unsigned int CollisionSeed(const OrlVec3& vecPosition, float fAngle);
 
 // Files a drop into the bucket under vecKey, making the bucket when there is none.
 void FileDrop(CollisionBuckets& mapBuckets, const OrlVec3& vecKey, const SDrop& sDrop);
+
+// The key of the bucket of an item carried by pCarrier: the start position of pCarrier's parent, or
+// (0, 0, 0) where the chain of parents ends before it.
+OrlVec3 BucketKeyAbove(const CNode* pCarrier);
+// The box of the vertices that indices uiFirst..uiFirst + uiCount of pIndices name (indices past
+// uiVertices are left out), each at its position, plus its anchor with bWithAnchor; the empty box when
+// none is named.
+OrlBox3 IndexedBounds(const CSkinVertex* pVertices, unsigned int uiVertices, const std::uint32_t* pIndices,
+                      std::uint32_t uiFirst, std::uint32_t uiCount, bool bWithAnchor);
+// The largest of a box's three extents; 0 for a box that is not valid.
+float LargestExtent(const OrlBox3& cBox);

@@ -21,6 +21,7 @@
 
 #include "model/document/CMessageReporter.h"
 #include "model/node/CNode.h"
+#include "model/node/SCollisionBucket.h"
 #include "model/services/SVisibilityInfo.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/SModelStats.h"
@@ -2059,8 +2060,9 @@ public:
     };
 
     // The collision pass: knocks out colliding leaf pieces, returning early once m_bCollisionAbort is set.
-    // The collidable pieces come with the collision subsystem; until then the pass finds none. Runs on the
-    // collision thread, or on the GUI thread for exports.
+    // So far it clears the bucket map and has every generator file its collidable items, in model order,
+    // stopping between generators once the abort flag is set; the tests between the items come with the
+    // collision subsystem. Runs on the collision thread, or on the GUI thread for exports.
     void NewCollision();
     // Applies a finished pass on the GUI thread: clears m_bCollisionPending, marks the unwrapped
     // coordinates stale (and the model for a compute when growth is on), has every active generator
@@ -2082,6 +2084,9 @@ public:
 
     // Guards the collision pass's shared results.
     QMutex m_cCollisionMutex;
+    // The collision pass's buckets: emptied at the start of each pass and filled by every generator's
+    // collidable items; kept until the next pass.
+    CollisionBuckets m_mapCollisionBuckets;
 
     // The leaf-collision and proxy settings are among the tree-wide settings.
     bool m_bSphericalTests = false;

@@ -19,6 +19,8 @@
 #include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 
+#include <QMutex>
+
 #include <algorithm>
 #include <deque>
 #include <iterator>
@@ -201,7 +203,20 @@ void CTreeModel::NewCollision()
     {
         return;
     }
-    // No collidable pieces are built yet: the pass removes nothing.
+    m_mapCollisionBuckets.clear();
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        if (pGenerator != nullptr)
+        {
+            pGenerator->PrepareForCollisions(m_mapCollisionBuckets, true);
+        }
+        QMutexLocker cLock(&m_cCollisionMutex);
+        if (m_bCollisionAbort.load())
+        {
+            return;
+        }
+    }
+    // The tests between the filed items come with the collision subsystem: the pass removes nothing yet.
 }
 
 void CTreeModel::FinishNewCollision()

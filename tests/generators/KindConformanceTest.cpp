@@ -56,7 +56,7 @@
     X(CStitchNode, "Stitch", "Stitch", "a21330a584e5844c90437dd6cb2f9f1c", "07e1d0ec1ea5cd4cba0658be5de94867", 83, PARTIAL) \
     X(CTargetNode, "Target", "Target", "a21330a584e5844c90437dd6cb2f9f1c", "ba3bb7facaf2f645a5716049a2461a9c", 6, PARTIAL) \
     X(CZoneNode, "Zone", "Zone", "c2ebb70d1f320f4a9bf7b1d497c1d16f", "e72f610331aeaa43b8875636b717ebc3", 34, PARTIAL) \
-    X(CCardNode, "Card", "Card", "86d094a08eef1649930328d23913a549", "da8f2253ef22314984fc6f2df17a15ba", 45, PARTIAL) \
+    X(CCardNode, "Card", "Card", "86d094a08eef1649930328d23913a549", "da8f2253ef22314984fc6f2df17a15ba", 45, WHOLE) \
     X(CCageNode, "Cage", "Cage", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 2, PARTIAL) \
     X(CMeshDetailNode, "MeshDetail", "Mesh detail", "4bd3c1197413ad49ab355ce79b1502b6", "b38ad78822f9ef4c9b5c71b6da4fa370", 20, WHOLE) \
     X(CDecalNode, "Decal", "Decal", "68df50a363a8db4680252625985f2449", "58ec99c611e9e54eb700a00f0b3429e8", 13, WHOLE) \

@@ -159,7 +159,7 @@ const SKindDigest c_aDigests[] = {
     {"Stitch", 0x15003370de70a45cull},
     {"Target", 0xeb66681605d04040ull},
     {"Zone", 0xfff35fb93bbc6e55ull},
-    {"Card", 0x9d20fb63118a93fdull},
+    {"Card", 0x29c878526800bcceull},
     {"Cage", 0x21506f5b2ed5671bull},
     {"MeshDetail", 0xa9de615dbb5d27daull},
     {"Decal", 0x868574787b1e1465ull},

@@ -1,0 +1,235 @@
+// The frame and skin passes of cards: 10,000 cards (500 on each of 20 branches of a trunk) of a 100-vertex
+// cutout (10 × 10, bent), only the card generator's nodes computed again in each round, on 1 and on 16
+// worker threads. Reports the output vertices per second per core (target: at least 6.4 million) and the
+// speed-up over one thread. A second run files the 10,000 cards into the collision buckets (one thread).
+#include "bench/generators/BenchTrees.h"
+#include "bench/generators/TreeGenerationRun.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "generators/card/CCardNode.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+
+#include "framework/CSplineProperty.h"
+
+#include "tests/support/model/TreeNodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The benchmarks' services, which also make the curve columns of the cards' material table.
+class CCardServices : public dvbench::CBenchServices
+{
+public:
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool /*bSaved*/) override
+    {
+        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
+    }
+};
+
+// A cutout of 10 × 10 vertices on the x-y plane, bent out of it along its middle, with its triangles.
+void MakeCutout(SMeshInfo::SLod& sLod)
+{
+    constexpr int c_nAcross = 10;
+    constexpr int c_nAlong = 10;
+    sLod = SMeshInfo::SLod();
+    for (int j = 0; j < c_nAlong; ++j)
+    {
+        const float v = static_cast<float>(j) / static_cast<float>(c_nAlong - 1);
+        for (int i = 0; i < c_nAcross; ++i)
+        {
+            const float u = static_cast<float>(i) / static_cast<float>(c_nAcross - 1);
+            const float x = 0.6f * (u - 0.5f);
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition =
+                OrlVec3(x, v, 0.2f * std::sin(3.1415927f * v) * (1.0f - 2.0f * std::fabs(u - 0.5f)));
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(u, v);
+            sLod.m_vVertices.push_back(sVertex);
+            sLod.m_vDistanceScales.push_back(v);
+        }
+    }
+    for (int j = 0; j + 1 < c_nAlong; ++j)
+    {
+        for (int i = 0; i + 1 < c_nAcross; ++i)
+        {
+            const int a = j * c_nAcross + i;
+            const int b = a + c_nAcross;
+            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    sLod.m_cExtents.MakeEmpty();
+    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
+    {
+        sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
+    }
+}
+
+class CCardTree
+{
+public:
+    CCardTree()
+    {
+        static CCardServices s_cServices;
+        OrlSysApp::m_pOrlSysApp = &s_cServices;
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        m_pDocument = std::make_unique<CTreeDocument>();
+        // Whole computes, not slices of a time budget.
+        Model().SetUseQuantumComputing(false);
+        m_strBuildError = Build();
+        Compute();
+        m_vCards = dvtest::TreeNodesOfKind<CCardNode>(Model());
+    }
+
+    CTreeModel& Model() { return m_pDocument->GetModel(); }
+    void Compute()
+    {
+        bool bChanged = false;
+        Model().ComputeNormal(bChanged);
+    }
+    // Only the cards compute again.
+    void MarkAllFramesDirty()
+    {
+        for (CCardNode* pCard : m_vCards)
+        {
+            pCard->MarkFrameAsDirty();
+        }
+    }
+    double Vertices() const
+    {
+        double dCount = 0.0;
+        for (const CCardNode* pCard : m_vCards)
+        {
+            dCount += pCard->m_sLod.m_cSkin.GetNumVertices();
+        }
+        return dCount;
+    }
+
+    std::unique_ptr<CTreeDocument> m_pDocument;
+    std::string m_strBuildError;
+    std::vector<CCardNode*> m_vCards;
+
+private:
+    std::string Build()
+    {
+        CTreeModel& cModel = Model();
+        CNode* pBranch = cModel.GetNodeTemplate("Branch");
+        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
+        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
+        CGenerator* pCards = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Card"));
+        if (pTrunk == nullptr || pBranches == nullptr || pCards == nullptr ||
+            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
+            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
+            CObjectManager::NewLink(&cModel, pBranches, pCards) == nullptr)
+        {
+            return "the generators cannot be made";
+        }
+        pTrunk->SetName("Trunk");
+        pBranches->SetName("Branches");
+        pCards->SetName("Cards");
+
+        CAssets& cAssets = *cModel.GetAssets();
+        CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Cutout", -1)];
+        sMesh.m_bEmbedded = true;
+        sMesh.m_bSimpleMesh = false;
+        sMesh.m_vLods.resize(1);
+        MakeCutout(sMesh.m_vLods[0]);
+        cAssets.LoadMesh(&sMesh, -1);
+        CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Cutout", -1)];
+        sMaterial.m_nCutoutMeshId = sMesh.m_nId;
+        const int nMaterial = sMaterial.m_nId;
+        cModel.MaterialAssetsChanged(true, false, false);
+        cModel.MeshAssetsChanged(true, false, false);
+
+        const char* const aapszEdits[][3] = {
+            {"Trunk", "Spine:Orientation:Start angle", "0.5"},
+            {"Branches", "Spine:Orientation:Start angle", "0.3"},
+            {"Branches", "Generation:Frequency", "20"},
+            {"Cards", "Generation:Frequency", "500"},
+            {"Cards", "Leaves:Size", "0.3"},
+            {"Cards", "Deformation:Vertex:Amount", "0.1"},
+            {"Cards", "Lighting:Puffiness", "0.5"},
+        };
+        for (const auto& apszEdit : aapszEdits)
+        {
+            if (!cModel.EditProperty(apszEdit[0], apszEdit[1], apszEdit[2]))
+            {
+                return std::string("cannot set ") + apszEdit[1];
+            }
+        }
+        if (!cModel.EditProperty("Cards", "Leaves:Type:0:Material", std::to_string(nMaterial)))
+        {
+            return "cannot set the cards' material";
+        }
+        cModel.RandomizeWithSeed(5);
+        return std::string();
+    }
+};
+
+CCardTree& CardTree()
+{
+    static CCardTree s_cTree;
+    return s_cTree;
+}
+
+void BM_CardFrameAndSkin(benchmark::State& state)
+{
+    CCardTree& cTree = CardTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    dvbench::RunTreeGeneration(state, cTree);
+    state.counters["cards"] = static_cast<double>(cTree.m_vCards.size());
+}
+// The argument is the number of worker threads of the node loops.
+BENCHMARK(BM_CardFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The filing of every card into the collision buckets, as the model's collision pass starts.
+void BM_CardBucketFiling(benchmark::State& state)
+{
+    CCardTree& cTree = CardTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    CTreeModel& cModel = cTree.Model();
+    std::size_t uiDrops = 0;
+    for (auto _ : state)
+    {
+        CollisionBuckets mapBuckets;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            pGenerator->PrepareForCollisions(mapBuckets, true);
+        }
+        uiDrops = 0;
+        for (const auto& pairBucket : mapBuckets)
+        {
+            uiDrops += pairBucket.second.m_vDrops.size();
+        }
+        benchmark::DoNotOptimize(uiDrops);
+    }
+    state.counters["drops"] = static_cast<double>(uiDrops);
+    state.counters["drops_per_s"] =
+        benchmark::Counter(static_cast<double>(uiDrops), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CardBucketFiling)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,435 @@
+// The card's lower levels of detail (a coarser mesh level, scaled about the centre, or hidden: the level
+// above then shrinks towards the centre in its LOD positions), the places it offers children on the
+// anchors of its cutout mesh, and what a computed card hands on: its skins to drawing and the compiled
+// geometry, its instance to world building, its drop to the collision pass and the removal by it.
+#include "generators/card/CCardNode.h"
+#include "generators/kind/MeshAnchors.h"
+
+#include "model/document/CMessageCatalogue.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/SLocation.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeBuffer.h"
+#include "geometry/CTreeGeometry.h"
+
+#include "framework/CRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+constexpr int c_nCardPartCode = 3;
+
+bool IsEmptyOrKilled(const CSkin& cSkin)
+{
+    if (cSkin.GetNumVertices() == 0)
+    {
+        return true;
+    }
+    const OrlVec3& n = cSkin.GetVertices()[0].m_vecNormal;
+    return n.x == 0.0f && n.y == 0.0f && n.z == 0.0f;
+}
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
+{
+    return a * w.x + b * w.y + c * w.z;
+}
+} // namespace
+
+// --- Levels of detail ----------------------------------------------------------------------------------
+
+void CCardNode::PrepareForLods(int nCount)
+{
+    m_vLowerLods.clear();
+    if (nCount > 1)
+    {
+        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
+    }
+    m_sLod.m_bHidden = false;
+}
+
+void CCardNode::ComputeLodSkin(int nLod, float fLodFraction, bool bDrop, const OrlVec3& vecCentre,
+                               float fScaleNow, float fScaleNext, bool /*bLast*/)
+{
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr)
+    {
+        return;
+    }
+    if (IsEmptyOrKilled(m_sLod.m_cSkin))
+    {
+        pLod->m_bHidden = true;
+        return;
+    }
+    if (nLod > 0)
+    {
+        ComputeCard(m_nMeshId, *pLod, fLodFraction, m_matCard, m_fSeasonPercent);
+    }
+    if (bDrop)
+    {
+        pLod->m_bHidden = true;
+        SLod* pAbove = nLod >= 1 ? GetLod(nLod - 1) : nullptr;
+        if (pAbove != nullptr && !pAbove->m_bHidden && pAbove->m_cSkin.GetNumVertices() > 0)
+        {
+            CSkinVertex* pVertices = pAbove->m_cSkin.GetVertices();
+            for (unsigned int i = 0; i < pAbove->m_cSkin.GetNumVertices(); ++i)
+            {
+                const OrlVec3& vecAnchor = pVertices[i].m_vecAnchor;
+                pVertices[i].m_vecLodPosition = vecAnchor + (vecCentre - vecAnchor) * 0.75f;
+            }
+        }
+        return;
+    }
+    pLod->m_bHidden = false;
+    const float w = RecordFloat(REC_LOD_SCALE_FACTOR);
+    const float fNext = 1.0f + w * (fScaleNext - 1.0f);
+    const float fNow = 1.0f + w * (fScaleNow - 1.0f);
+    CSkin& cSkin = pLod->m_cSkin;
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    // Level 0 is built once by the skin pass and scaled on every pass: from its kept positions, so that
+    // passes do not compound. Lower levels are built afresh above.
+    const bool bKept = nLod == 0 && m_vKeptPositions.size() == cSkin.GetNumVertices();
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        const OrlVec3 p = bKept ? m_vKeptPositions[i] : pVertices[i].m_vecPosition;
+        if (fNext > 0.0f)
+        {
+            pVertices[i].m_vecLodPosition = vecCentre + (p - vecCentre) * fNext;
+            pVertices[i].m_vecPosition = vecCentre + (p - vecCentre) * fNow;
+        }
+        else
+        {
+            pVertices[i].m_vecLodPosition = p;
+        }
+    }
+}
+
+void CCardNode::GetLodSkins(std::vector<CSkin*>& vSkins)
+{
+    vSkins.push_back(&m_sLod.m_cSkin);
+}
+
+void CCardNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
+{
+    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    {
+        return;
+    }
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    if (bHidden && !bIncludeHidden)
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bHidden)
+    {
+        return;
+    }
+    vSkins.push_back(&pLod->m_cSkin);
+}
+
+// --- Children on the cutout's anchors ------------------------------------------------------------------
+
+const SMeshInfo* CCardNode::AnchorMesh()
+{
+    CTreeModel* pModel = GetModel();
+    // The default quad offers no anchors.
+    if (m_nMeshId == -3 || m_nMeshId < 0 || pModel == nullptr || !m_bValidPosition.load() ||
+        m_sLod.m_cSkin.GetNumVertices() == 0 || m_nMeshLod0 < 0)
+    {
+        return nullptr;
+    }
+    const SMeshInfo* pMesh = pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId));
+    if (pMesh == nullptr || static_cast<std::size_t>(m_nMeshLod0) >= pMesh->m_vLods.size())
+    {
+        return nullptr;
+    }
+    return pMesh;
+}
+
+const SMeshInfo::SAnchor* CCardNode::AnchorCorners(const SMeshInfo& sMesh, int nAnchor,
+                                                   unsigned int auiCorners[3])
+{
+    const SMeshInfo::SAnchor* pAnchor = nullptr;
+    if (!dvkind::AnchorTriangle(m_sLod.m_cSkin, sMesh.m_vLods[static_cast<std::size_t>(m_nMeshLod0)], nAnchor,
+                                m_bFlipped, auiCorners, &pAnchor))
+    {
+        ReportNewMessage(static_cast<EMessage>(c_nAnchorOutOfBounds));
+        return nullptr;
+    }
+    return pAnchor;
+}
+
+void CCardNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
+                                   unsigned int uiSeed, float fFirst, float fLast, int nAnchorType)
+{
+    const SMeshInfo* pMesh = AnchorMesh();
+    if (pMesh == nullptr || pGenerator == nullptr)
+    {
+        return;
+    }
+    // The level the skin was built from: the anchors index its triangles.
+    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(m_nMeshLod0)];
+    const int nGenerationSeed = pGenerator->GetGenerationSeed();
+    const unsigned int s = static_cast<unsigned int>(nGenerationSeed);
+    CRandom cSize(s + uiSeed);
+    CRandom cSink(s - uiSeed);
+    CRandom cPrune(s + 2u * uiSeed);
+    const float fRange = fLast - fFirst;
+    for (std::size_t i = 0; i < sLevel.m_vAnchors.size(); ++i)
+    {
+        const SMeshInfo::SAnchor& sAnchor = sLevel.m_vAnchors[i];
+        const float p = sAnchor.m_fDistance;
+        if ((nAnchorType != 0 && nAnchorType != sAnchor.m_nId) || !(fFirst <= p && p <= fLast))
+        {
+            continue;
+        }
+        SLocation sLocation;
+        sLocation.m_fAbsoluteStartPercent = p;
+        sLocation.m_fRelativeStartPercent =
+            fRange == 0.0f ? p : std::clamp((p - fFirst) / fRange, 0.0f, 1.0f);
+        sLocation.m_fAngleStartPercent = 0.0f;
+        sLocation.m_pGenerator = pGenerator;
+        sLocation.m_nAnchorIndex = static_cast<int>(i);
+        sLocation.m_nSide = sAnchor.m_bSide ? 1 : 0;
+        const float u = sLocation.m_fRelativeStartPercent;
+        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
+            this, pGenerator->m_pSizeScalar, &cSize, u, 0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(this, pGenerator->m_pSink, &cSink, u,
+                                                                     0.0f, 25.0f, nGenerationSeed);
+        const float fKeep = pGenerator->EvaluatePruneCurve(this, pGenerator->m_pPruning, u);
+        sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
+        vLocations.push_back(sLocation);
+    }
+}
+
+bool CCardNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
+                                   OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                                   OrlMatrix3& matAttachmentFrame, float& fStartDistance, float& fRadiusLimit,
+                                   CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                                   CGenerator* pChildGenerator, bool bFlag)
+{
+    if (nAnchorIndex == -1)
+    {
+        CNode* pParent = GetNodeParent();
+        return pParent != nullptr &&
+               pParent->ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition, matOrientation,
+                                           matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
+                                           pChildGenerator, bFlag);
+    }
+    const SMeshInfo* pMesh = AnchorMesh();
+    if (pMesh == nullptr)
+    {
+        return false;
+    }
+    unsigned int c[3] = {0, 0, 0};
+    const SMeshInfo::SAnchor* pAnchor = AnchorCorners(*pMesh, nAnchorIndex, c);
+    if (pAnchor == nullptr)
+    {
+        return false;
+    }
+    const CSkinVertex* pVertices = m_sLod.m_cSkin.GetVertices();
+    const OrlVec3& p0 = pVertices[c[0]].m_vecPosition;
+    const OrlVec3& p1 = pVertices[c[1]].m_vecPosition;
+    const OrlVec3& p2 = pVertices[c[2]].m_vecPosition;
+    const OrlVec3 P = Blend(p0, p1, p2, pAnchor->m_vecWeights1);
+    const OrlVec3 Q = Blend(p0, p1, p2, pAnchor->m_vecWeights2);
+    const OrlVec3 vecDir = Normalized(Q - P);
+    // On a flipped card (corners already exchanged) the reversed normal of the same triangle.
+    const OrlVec3 n = m_bFlipped ? Normalized(Normalized(p0 - p1).Cross(Normalized(p2 - p1)))
+                                 : Normalized(Normalized(p1 - p0).Cross(Normalized(p2 - p0)));
+    const OrlVec3 a = Normalized(vecDir.Cross(n));
+    const OrlVec3 b = Normalized(a.Cross(vecDir));
+    OrlMatrix3 matFrame(a, vecDir, b);
+    matFrame.OrthoNormalize();
+    matFrame.RotateY(-90.0f);
+    matFrame.RotateZ(90.0f * fAnglePercent);
+    matOrientation = matFrame;
+    matAttachmentFrame = matFrame;
+    // The skin's positions are in model space (each vertex carries the card position as its anchor).
+    vecPosition = P;
+    fStartDistance = m_fStartDistance + (P - m_vecStartPosition).Length();
+    fRadiusLimit = 1.0f;
+    return true;
+}
+
+OrlVec3 CCardNode::GetVertexColorFromPosition(float /*fPercent*/, int nAnchor, bool /*bFlag*/,
+                                              const OrlVec3& /*vecPosition*/)
+{
+    const OrlVec3 vecBlack(0.0f, 0.0f, 0.0f);
+    const SMeshInfo* pMesh = AnchorMesh();
+    if (pMesh == nullptr)
+    {
+        return vecBlack;
+    }
+    unsigned int c[3] = {0, 0, 0};
+    const SMeshInfo::SAnchor* pAnchor = AnchorCorners(*pMesh, nAnchor, c);
+    if (pAnchor == nullptr)
+    {
+        return vecBlack;
+    }
+    const CSkinVertex* pVertices = m_sLod.m_cSkin.GetVertices();
+    const float w[3] = {pAnchor->m_vecWeights1.x, pAnchor->m_vecWeights1.y, pAnchor->m_vecWeights1.z};
+    float afColor[3] = {0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+    {
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            afColor[ch] += w[k] * (static_cast<float>(pVertices[c[k]].m_aucColor[ch]) / 255.0f);
+        }
+    }
+    return OrlVec3(afColor[0], afColor[1], afColor[2]);
+}
+
+// --- Buffers, export and instances ---------------------------------------------------------------------
+
+void CCardNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
+{
+    // The generator empties its buffers before it refills them, so a card contributes on every fill it is
+    // asked for; m_bBuffersFilled only records that it did.
+    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bHidden)
+    {
+        return;
+    }
+    const int nStage = RecordEnumeration(REC_WIND_GROUP) == 0 ? c_nStageFirstGroup : c_nStageSecondGroup;
+    pLod->m_cSkin.SetProcessingValues(GetExtents());
+    m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nCardPartCode, nLod, nSlot,
+                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    m_bBuffersFilled = true;
+}
+
+void CCardNode::GatherExportData(CTreeGeometry& cGeometry)
+{
+    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
+        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+    {
+        return;
+    }
+    // A card that the collision pass removed is not exported, with or without tree buffers.
+    if (!IsVisible(false) || m_bEliminatedDuringCollision.load())
+    {
+        return;
+    }
+    SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
+    if (pLod == nullptr || pLod->m_bHidden)
+    {
+        return;
+    }
+    CSkin& cSkin = pLod->m_cSkin;
+    if (cSkin.GetNumIndices() == 0 || IsEmptyOrKilled(cSkin))
+    {
+        return;
+    }
+    STreeGeometryChunk sChunk;
+    sChunk.m_pGenerator = m_pGenerator;
+    sChunk.m_eGeometryType = c_nCardChunk;
+    sChunk.m_pNode = this;
+    sChunk.m_pParentNode = GetNodeParent();
+    sChunk.m_nMeshId = m_nMeshId;
+    sChunk.m_bWindLeaf2 = RecordEnumeration(REC_WIND_GROUP) == 1;
+    sChunk.m_nMaterial = m_nMaterialId;
+    sChunk.m_pSkin = &cSkin;
+    const OrlVec4 vecPlace = GetPositionAndSize(false, false);
+    sChunk.m_vecLeafPosition = OrlVec3(vecPlace.x, vecPlace.y, vecPlace.z);
+    sChunk.m_fLeafScale = 3.0f * vecPlace.w;
+    sChunk.m_vecLeafRotation = m_matStartOrientation.ConvertToAxisAngle();
+    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
+    sChunk.m_pLodRecord = pLod;
+    CNode* pParent = GetNodeParent();
+    cSkin.SetBoneID(pParent != nullptr ? static_cast<std::uint32_t>(GetBoneIDForPercent(0.0f, 0)) : 0u);
+    cGeometry.AddChunk(sChunk);
+}
+
+void CCardNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances)
+{
+    SWorldBuildingData sData;
+    sData.m_afPosition[0] = m_vecPosition.x;
+    sData.m_afPosition[1] = m_vecPosition.y;
+    sData.m_afPosition[2] = m_vecPosition.z;
+    sData.m_fScale = m_fSize / 3.0f;
+    const float* pFrame = m_matStartOrientation.Data();
+    std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
+    std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
+    CTreeModel* pModel = GetModel();
+    if (nMaterial != 0 && pModel != nullptr)
+    {
+        strName = pModel->GetAssets()->GetMaterialName(nMaterial);
+    }
+    mapInstances[strName].push_back(sData);
+}
+
+// --- Collision -----------------------------------------------------------------------------------------
+
+void CCardNode::CollisionKill()
+{
+    CSkin& cSkin = m_sLod.m_cSkin;
+    if (CTreeBuffer* pBuffer = cSkin.GetRenderBuffer())
+    {
+        pBuffer->ZeroVertexPositions(cSkin.GetBufferFirstVertex(), cSkin.GetBufferEndVertex());
+    }
+    CNode::CollisionKill();
+}
+
+void CCardNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
+{
+    const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
+    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING)
+    {
+        return;
+    }
+    CSkin& cSkin = m_sLod.m_cSkin;
+    if (cSkin.GetVertices() == nullptr)
+    {
+        return;
+    }
+    if (bRestore)
+    {
+        cSkin.RestorePositions();
+    }
+    SDrop sDrop;
+    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
+    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+    sDrop.m_bTakeParent = RecordBool(REC_COLLISION_TAKE_PARENT);
+    sDrop.m_pVertices = cSkin.GetVertices();
+    sDrop.m_pIndices = cSkin.GetIndices();
+    sDrop.m_uiFirstIndex = 0;
+    sDrop.m_uiNumIndices = cSkin.GetNumIndices();
+
+    CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
+    sDrop.m_fWeight = cRandom.GetNext() * RecordFloat(REC_COLLISION_WEIGHT);
+
+    // The cube about the card's position whose half-size is the largest extent of its vertices.
+    const float l = LargestExtent(IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices,
+                                                0, sDrop.m_uiNumIndices, true));
+    const OrlVec4 vecPlace = GetPositionAndSize(false, false);
+    const OrlVec3 vecCentre(vecPlace.x, vecPlace.y, vecPlace.z);
+    const OrlVec3 vecHalf(l, l, l);
+    sDrop.m_cBounds = OrlBox3(vecCentre - vecHalf, vecCentre + vecHalf);
+    sDrop.m_pParent = GetNodeParent();
+    sDrop.m_pNode = this;
+    sDrop.m_fPivotDistance = LargestExtent(sDrop.m_cBounds);
+    sDrop.m_fSphereThreshold = std::pow(RecordFloat(REC_COLLISION_SPHERE_THRESHOLD), 4.0f);
+    sDrop.m_bSphereTest = true;
+    sDrop.m_bIgnoreParent = false;
+    sDrop.m_bQuads = false;
+    FileDrop(mapBuckets, BucketKeyAbove(GetNodeParent()), sDrop);
+}

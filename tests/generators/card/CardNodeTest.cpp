@@ -1,0 +1,738 @@
+// The card: the mesh level choice, the season test, its place, size, flip and weld, the skin of a cutout
+// mesh or the default quad, children on the cutout's anchors, the levels of detail, the render stage and
+// export chunk, the collision knock-out, the records and the document element.
+#include "generators/card/CCardNode.h"
+#include "generators/card/CFinNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/SLocation.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+#include "geometry/SBranchWindData.h"
+
+#include "framework/OrlMultiProperty.h"
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
+#include "tests/support/model/ApplicationProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using C = CCardNode;
+constexpr float c_fTolerance = 1e-4f;
+
+void ExpectNear(const OrlVec3& a, const OrlVec3& b, float fTolerance = c_fTolerance)
+{
+    EXPECT_NEAR(a.x, b.x, fTolerance);
+    EXPECT_NEAR(a.y, b.y, fTolerance);
+    EXPECT_NEAR(a.z, b.z, fTolerance);
+}
+
+// A parent of one point: every child stands at m_vecAt with the identity frame; its rays hit the plane
+// y = m_fSurface with the colour (200, 100, 50).
+class CPointParent : public TNodeKind<CPointParent>
+{
+public:
+    static ORL_GUID ClassId()
+    {
+        return ORL_GUID{0x6C1D2E3Fu, 0x4A5Bu, 0x6C7Du, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5}};
+    }
+    static ORL_GUID GeneratorGuid() { return ClassId(); }
+    static const char* TypeName() { return "Test card parent"; }
+
+    float GetSize() override { return 1.0f; }
+    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                            OrlMatrix3& matAttachment, float&, float& fRadiusLimit, SWeldHints*, unsigned int,
+                            CGenerator*, bool) override
+    {
+        vecPosition = m_vecAt;
+        matOrientation = OrlMatrix3(true);
+        matAttachment = matOrientation;
+        fRadiusLimit = 1.0f;
+        return true;
+    }
+    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra&, unsigned int,
+                       float, SWeldHints*, int&) override
+    {
+        ++m_nRays;
+        const float d = cRay.m_vecDirection.y;
+        if (d == 0.0f || !std::isfinite(d))
+        {
+            return false;
+        }
+        cVertex.m_vecPosition = cRay.PointAt((m_fSurface - cRay.m_vecOrigin.y) / d);
+        cVertex.m_aucColor[0] = 200;
+        cVertex.m_aucColor[1] = 100;
+        cVertex.m_aucColor[2] = 50;
+        return true;
+    }
+    OrlVec3 m_vecAt{1.0f, 2.0f, 3.0f};
+    float m_fSurface = 2.25f;
+    int m_nRays = 0;
+};
+
+class CRecordingGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    void ContributeSkinToBuffer(int nStage, int, int, int, int, unsigned int, CSkin*, unsigned int,
+                                unsigned int, unsigned int) override
+    {
+        m_vStages.push_back(nStage);
+    }
+    std::vector<int> m_vStages;
+};
+
+// A mesh level of two triangles (a unit square in x-y) with two anchors on the first triangle.
+SMeshInfo::SLod SquareLevel()
+{
+    SMeshInfo::SLod sLevel;
+    const OrlVec3 aCorners[4] = {
+        {-0.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}};
+    for (const OrlVec3& p : aCorners)
+    {
+        SMeshAssetVertex sVertex;
+        sVertex.m_vecPosition = p;
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+        sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+        sVertex.m_vecTexCoords = OrlVec2(p.x + 0.5f, p.y);
+        sLevel.m_vVertices.push_back(sVertex);
+        sLevel.m_vDistanceScales.push_back(1.0f);
+    }
+    sLevel.m_vTriangles = {0, 1, 2, 0, 2, 3};
+    sLevel.m_cExtents.m_vecMin = OrlVec3(-0.5f, 0.0f, 0.0f);
+    sLevel.m_cExtents.m_vecMax = OrlVec3(0.5f, 1.0f, 0.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        SMeshInfo::SAnchor sAnchor;
+        sAnchor.m_nTriangle = 0;
+        sAnchor.m_fDistance = i == 0 ? 0.25f : 0.75f;
+        sAnchor.m_vecWeights1 = OrlVec3(0.2f, 0.5f, 0.3f);
+        sAnchor.m_vecWeights2 = OrlVec3(0.1f, 0.1f, 0.8f);
+        sAnchor.m_nId = i + 1;
+        sLevel.m_vAnchors.push_back(sAnchor);
+    }
+    return sLevel;
+}
+
+SMeshInfo LevelsMesh(std::size_t uiLevels)
+{
+    SMeshInfo sMesh;
+    sMesh.m_vLods.assign(uiLevels, SquareLevel());
+    return sMesh;
+}
+
+class CardNode : public dvtest::TKindFixture<CCardNode>
+{
+protected:
+    void SetUp() override
+    {
+        TKindFixture<CCardNode>::SetUp();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+        m_pParent->m_bValidPosition.store(true);
+    }
+    // A material (id 5) of aspect ratio 1, with cutout nCutout, chosen by the generator's one table row.
+    void UseMaterial(int nCutout)
+    {
+        CAssets& cAssets = *m_cTree.Model().GetAssets();
+        if (cAssets.FindMaterial(5) == nullptr)
+        {
+            CAssets::SMaterial sMaterial;
+            sMaterial.m_nId = 5;
+            sMaterial.m_strName = "Card material";
+            sMaterial.m_cSeasonCurve.SelectPreset(OrlBezierSpline::PRESET_MAX);
+            ASSERT_TRUE(cAssets.AddMaterial(sMaterial));
+        }
+        cAssets.FindMaterial(5)->m_nCutoutMeshId = nCutout;
+        // The tables offer the library's materials as their choices.
+        m_cTree.Model().MaterialAssetsChanged(true, false, false);
+        m_cTree.Model().MeshAssetsChanged(true, false, false);
+        auto* pTable = dynamic_cast<OrlMultiProperty*>(m_cGenerator.GetProperty(std::string("Leaves:Type")));
+        ASSERT_NE(nullptr, pTable);
+        while (pTable->GetNumGroups() > 0)
+        {
+            pTable->RemovePropertyGroup(-1);
+        }
+        pTable->AddPropertyGroup();
+        pTable->GetProperty(0, 0)->SetAsInt(5);
+    }
+    // Mesh asset nId with the given levels.
+    void AddMesh(int nId, const SMeshInfo& sMesh)
+    {
+        CAssets& cAssets = *m_cTree.Model().GetAssets();
+        ASSERT_TRUE(cAssets.AddMeshAsset("Cutout", nId));
+        CAssets::SMesh* pMesh = cAssets.FindMesh(nId);
+        ASSERT_NE(nullptr, pMesh);
+        pMesh->m_vLods = sMesh.m_vLods;
+    }
+    CCardNode& Card() { return AddNode(m_pParent, dvtest::SNodeOptions().Along(0.5f).Seed(3)); }
+    static void Compute(CCardNode& cCard)
+    {
+        cCard.ComputeFrame();
+        cCard.ComputeSkin();
+    }
+    void SetSeason(float fSeason)
+    {
+        STimelineData sTimeline;
+        sTimeline.m_fSeason = fSeason;
+        m_cTree.Model().SetTimelineData(sTimeline);
+    }
+
+    CPointParent* m_pParent = &AddNodeOfKind(std::make_unique<CPointParent>());
+};
+} // namespace
+
+// --- The mesh level ------------------------------------------------------------------------------------
+
+TEST(CardMeshLevel, TheLevelByResolutionCurveOffsetAndLevelCount)
+{
+    const SMeshInfo sThree = LevelsMesh(3);
+    const SMeshInfo sFive = LevelsMesh(5);
+    SMeshInfo sHollow = LevelsMesh(5);
+    sHollow.m_vLods[3].m_vVertices.clear();
+    sHollow.m_vLods[4].m_vVertices.clear();
+    const SMeshInfo sNone;
+    const struct
+    {
+        const SMeshInfo* m_pMesh;
+        bool m_bFallback;
+        bool m_bLeaf;
+        float m_fResolution;
+        int m_nOffset;
+        float m_fX;
+        int m_nLevel;
+    } aCases[] = {
+        // Three levels: trunc(2 - 2 r c + 0.75) + offset.
+        {&sThree, false, false, 1.0f, 0, 1.0f, 0},
+        {&sThree, false, false, 1.0f, 1, 1.0f, 1},
+        {&sThree, false, false, 1.0f, 2, 1.0f, 2},
+        {&sThree, false, false, 0.5f, 0, 1.0f, 1},
+        {&sThree, false, false, 0.0f, 0, 1.0f, 2},
+        {&sThree, true, false, 0.0f, 0, 1.0f, -2},
+        // Other counts: trunc((d - 1)(1 - r c) + 0.5) + offset, at most d - 1, down to a level with vertices.
+        {&sFive, false, false, 1.0f, 0, 1.0f, 0},
+        {&sFive, false, false, 0.5f, 0, 1.0f, 2},
+        {&sFive, false, false, 0.5f, 9, 1.0f, 4},
+        {&sHollow, false, false, 0.0f, 0, 1.0f, 2},
+        {&sFive, true, false, 0.0f, 0, 1.0f, 4},
+        {&sFive, true, true, 0.0f, 0, 1.0f, -2},
+        // A mesh without levels is no mesh.
+        {&sNone, true, true, 0.0f, 0, 1.0f, -2},
+        {&sNone, false, false, 1.0f, 0, 1.0f, 0},
+    };
+    for (const auto& s : aCases)
+    {
+        EXPECT_EQ(s.m_nLevel, C::ChooseMeshIndex(s.m_pMesh, s.m_bFallback, s.m_bLeaf, s.m_fResolution,
+                                                 s.m_nOffset, s.m_fX))
+            << s.m_pMesh->m_vLods.size() << " levels, r " << s.m_fResolution << " offset " << s.m_nOffset;
+    }
+}
+
+// The wind direction key packs unit vectors below 100 (x = 1 is not 100).
+TEST(CardWind, TheDirectionKeyIsThePackedUnitVector)
+{
+    const OrlVec3 vecX(1.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(PackNormalizedFloat(vecX), C::WindDirectionKey(vecX));
+    EXPECT_LT(C::WindDirectionKey(vecX), 100.0f);
+}
+
+// --- Season --------------------------------------------------------------------------------------------
+
+TEST_F(CardNode, ADropTimeBeforeTheSeasonHidesTheCardAndAnEarlierStartShowsIt)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    SetSeason(0.8f);
+    Compute(cCard);
+    bool bDropped = false;
+    bool bBlown = false;
+    EXPECT_FLOAT_EQ(0.8f, cCard.GetSeasonPercent(bDropped, bBlown));
+    EXPECT_TRUE(bDropped);
+    EXPECT_FALSE(cCard.m_bValidPosition.load());
+    EXPECT_EQ(0u, cCard.m_sLod.m_cSkin.GetNumVertices());
+
+    Set(cCard, C::REC_SEASON_START_OFFSET, -0.25f);
+    Compute(cCard);
+    EXPECT_FLOAT_EQ(0.55f, cCard.GetSeasonPercent(bDropped, bBlown));
+    EXPECT_FALSE(bDropped);
+    EXPECT_TRUE(cCard.m_bValidPosition.load());
+    EXPECT_GT(cCard.m_sLod.m_cSkin.GetNumVertices(), 0u);
+}
+
+// --- Skin ----------------------------------------------------------------------------------------------
+
+TEST_F(CardNode, AMaterialWithoutCutoutGivesTheDefaultQuadAndACutoutGivesItsMesh)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    EXPECT_EQ(-3, cCard.m_nMeshId);
+    const SMeshInfo& sQuad = m_cTree.Model().GetDefaultLeafMesh();
+    ASSERT_FALSE(sQuad.m_vLods.empty());
+    EXPECT_EQ(sQuad.m_vLods[0].m_vVertices.size(), cCard.m_sLod.m_cSkin.GetNumVertices());
+    ExpectNear(cCard.m_vecPosition, m_pParent->m_vecAt);
+
+    AddMesh(40, LevelsMesh(3));
+    UseMaterial(40);
+    Compute(cCard);
+    EXPECT_EQ(40, cCard.m_nMeshId);
+    EXPECT_EQ(4u, cCard.m_sLod.m_cSkin.GetNumVertices());
+    EXPECT_EQ(6u, cCard.m_sLod.m_cSkin.GetNumIndices());
+    // Three levels at resolution and mesh-index curves 1: level 0; with the offset 1, level 1.
+    EXPECT_EQ(0, cCard.m_nMeshLod0);
+    Set(cCard, C::REC_MESH_LOD_OFFSET, 1);
+    Compute(cCard);
+    EXPECT_EQ(1, cCard.m_nMeshLod0);
+}
+
+TEST_F(CardNode, AFlippedCardHasReversedWinding)
+{
+    AddMesh(40, LevelsMesh(3));
+    UseMaterial(40);
+    CCardNode& cCard = Card();
+    Set(cCard, C::REC_FLIP, false);
+    Compute(cCard);
+    ASSERT_FALSE(cCard.m_bFlipped);
+    const std::vector<unsigned int> vPlain(cCard.m_sLod.m_cSkin.GetIndices(),
+                                           cCard.m_sLod.m_cSkin.GetIndices() +
+                                               cCard.m_sLod.m_cSkin.GetNumIndices());
+    Set(cCard, C::REC_FLIP, true);
+    for (unsigned int uiSeed = 0; uiSeed < 20 && !cCard.m_bFlipped; ++uiSeed)
+    {
+        cCard.m_uiSeedId = uiSeed;
+        Compute(cCard);
+    }
+    ASSERT_TRUE(cCard.m_bFlipped);
+    const unsigned int* pFlipped = cCard.m_sLod.m_cSkin.GetIndices();
+    ASSERT_EQ(vPlain.size(), cCard.m_sLod.m_cSkin.GetNumIndices());
+    for (std::size_t t = 0; t < vPlain.size(); t += 3)
+    {
+        // The same corners, the other way round.
+        EXPECT_EQ(vPlain[t], pFlipped[t]);
+        EXPECT_EQ(vPlain[t + 1], pFlipped[t + 2]);
+        EXPECT_EQ(vPlain[t + 2], pFlipped[t + 1]);
+    }
+}
+
+// Weld: a ray from the tip down onto the parent moves the card there and takes the parent's colour; a
+// card of size 0 casts no ray.
+TEST_F(CardNode, AWeldedCardStandsOnTheParentsSurfaceAndOneOfNoSizeIsNotWelded)
+{
+    UseMaterial(-1);
+    // Outside the Lumberyard mode a weld hit keeps the colour of the surface it hit.
+    m_cTree.Model().m_cWindStateMgr.SetMode(Dravolith::OFF);
+    CCardNode& cCard = Card();
+    Set(cCard, C::REC_WELD, true);
+    Compute(cCard);
+    EXPECT_EQ(1, m_pParent->m_nRays);
+    EXPECT_NEAR(m_pParent->m_fSurface, cCard.m_vecPosition.y, c_fTolerance);
+    EXPECT_NEAR(200.0f / 255.0f, cCard.m_vecVertexColor.x, 1e-6f);
+
+    Set(cCard, C::REC_SIZE, 0.0f);
+    Compute(cCard);
+    EXPECT_EQ(1, m_pParent->m_nRays);
+    ExpectNear(cCard.m_vecPosition, m_pParent->m_vecAt);
+    EXPECT_TRUE(std::isfinite(cCard.m_vecPosition.x));
+}
+
+// --- Children on anchors -------------------------------------------------------------------------------
+
+TEST_F(CardNode, ChildrenSitOnTheCutoutsAnchorsAndNeverOnTheDefaultQuad)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    std::vector<SLocation> vLocations;
+    cCard.FillLocationVector(vLocations, &m_cGenerator, 7, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(vLocations.empty());
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matCopy(true);
+    float fDistance = 0.0f;
+    float fRadius = 0.0f;
+    EXPECT_FALSE(cCard.ComputeAnchorPoint(0.0f, 0.0f, 0, vecPosition, matFrame, matCopy, fDistance, fRadius,
+                                          nullptr, 0, nullptr, false));
+
+    AddMesh(40, LevelsMesh(3));
+    UseMaterial(40);
+    Compute(cCard);
+    cCard.FillLocationVector(vLocations, &m_cGenerator, 7, 0.0f, 1.0f, 0);
+    ASSERT_EQ(2u, vLocations.size());
+    vLocations.clear();
+    cCard.FillLocationVector(vLocations, &m_cGenerator, 7, 0.0f, 1.0f, 2);
+    ASSERT_EQ(1u, vLocations.size());
+    EXPECT_EQ(1, vLocations[0].m_nAnchorIndex);
+    vLocations.clear();
+    cCard.FillLocationVector(vLocations, &m_cGenerator, 7, 0.25f, 0.25f, 0);
+    ASSERT_EQ(1u, vLocations.size());
+    EXPECT_FLOAT_EQ(0.25f, vLocations[0].m_fRelativeStartPercent);
+
+    ASSERT_TRUE(cCard.ComputeAnchorPoint(0.0f, 0.0f, 0, vecPosition, matFrame, matCopy, fDistance, fRadius,
+                                         nullptr, 0, nullptr, false));
+    const CSkinVertex* pVertices = cCard.m_sLod.m_cSkin.GetVertices();
+    const unsigned int* pIndices = cCard.m_sLod.m_cSkin.GetIndices();
+    const OrlVec3 vecExpected = pVertices[pIndices[0]].m_vecPosition * 0.2f +
+                                pVertices[pIndices[1]].m_vecPosition * 0.5f +
+                                pVertices[pIndices[2]].m_vecPosition * 0.3f;
+    ExpectNear(vecPosition, vecExpected);
+    EXPECT_FLOAT_EQ(1.0f, fRadius);
+    EXPECT_NEAR(1.0f, (matFrame * OrlVec3::kUnitX).Length(), 1e-4f);
+
+    // An anchor index past the anchors: message 69, no point and a black colour.
+    EXPECT_FALSE(cCard.ComputeAnchorPoint(0.0f, 0.0f, 2, vecPosition, matFrame, matCopy, fDistance, fRadius,
+                                          nullptr, 0, nullptr, false));
+    EXPECT_TRUE(Reported(C::c_nAnchorOutOfBounds));
+    ClearReports();
+    ExpectNear(cCard.GetVertexColorFromPosition(0.0f, 99, false, OrlVec3()), OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_TRUE(Reported(C::c_nAnchorOutOfBounds));
+}
+
+// A flipped card exchanges the second and third corner of an anchor's triangle.
+TEST_F(CardNode, AFlippedCardExchangesTheSecondAndThirdCornerInAnchorLookups)
+{
+    AddMesh(40, LevelsMesh(3));
+    UseMaterial(40);
+    CCardNode& cCard = Card();
+    Set(cCard, C::REC_FLIP, true);
+    for (unsigned int uiSeed = 0; uiSeed < 20 && !cCard.m_bFlipped; ++uiSeed)
+    {
+        cCard.m_uiSeedId = uiSeed;
+        Compute(cCard);
+    }
+    ASSERT_TRUE(cCard.m_bFlipped);
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matCopy(true);
+    float fDistance = 0.0f;
+    float fRadius = 0.0f;
+    ASSERT_TRUE(cCard.ComputeAnchorPoint(0.0f, 0.0f, 0, vecPosition, matFrame, matCopy, fDistance, fRadius,
+                                         nullptr, 0, nullptr, false));
+    const CSkinVertex* pVertices = cCard.m_sLod.m_cSkin.GetVertices();
+    const unsigned int* pIndices = cCard.m_sLod.m_cSkin.GetIndices();
+    const OrlVec3 vecExpected = pVertices[pIndices[0]].m_vecPosition * 0.2f +
+                                pVertices[pIndices[2]].m_vecPosition * 0.5f +
+                                pVertices[pIndices[1]].m_vecPosition * 0.3f;
+    ExpectNear(vecPosition, vecExpected);
+}
+
+// --- Levels of detail ----------------------------------------------------------------------------------
+
+// Level 0 is scaled from the positions the skin pass built, so repeated passes do not shrink it further.
+TEST_F(CardNode, RepeatedLevelPassesScaleLevelZeroFromItsBuiltPositions)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    const OrlVec3 vecCentre(0.0f, 0.0f, 0.0f);
+    cCard.PrepareForLods(1);
+    cCard.ComputeLodSkin(0, 0.0f, false, vecCentre, 0.5f, 0.5f, true);
+    const OrlVec3 vecOnce = cCard.m_sLod.m_cSkin.GetVertices()[1].m_vecPosition;
+    for (int i = 0; i < 3; ++i)
+    {
+        cCard.PrepareForLods(1);
+        cCard.ComputeLodSkin(0, 0.0f, false, vecCentre, 0.5f, 0.5f, true);
+    }
+    ExpectNear(cCard.m_sLod.m_cSkin.GetVertices()[1].m_vecPosition, vecOnce, 0.0f);
+    ExpectNear(vecOnce, cCard.m_vKeptPositions[1] * 0.5f);
+}
+
+TEST_F(CardNode, AZeroFirstNormalHidesEveryLevelAndADropShrinksTheLevelAbove)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    cCard.PrepareForLods(3);
+    const OrlVec3 vecCentre(0.0f, 0.0f, 0.0f);
+    cCard.ComputeLodSkin(0, 0.0f, false, vecCentre, 1.0f, 1.0f, false);
+    cCard.ComputeLodSkin(1, 0.5f, false, vecCentre, 1.0f, 1.0f, false);
+    cCard.ComputeLodSkin(2, 1.0f, true, vecCentre, 1.0f, 1.0f, true);
+    EXPECT_FALSE(cCard.IsLodDead(1));
+    EXPECT_TRUE(cCard.IsLodDead(2));
+    const CSkinVertex& sAbove = cCard.GetLod(1)->m_cSkin.GetVertices()[0];
+    ExpectNear(sAbove.m_vecLodPosition, sAbove.m_vecAnchor + (vecCentre - sAbove.m_vecAnchor) * 0.75f);
+
+    cCard.m_sLod.m_cSkin.ZeroForCollision();
+    for (int nLod = 0; nLod < 3; ++nLod)
+    {
+        cCard.ComputeLodSkin(nLod, 0.5f, false, vecCentre, 1.0f, 1.0f, false);
+        EXPECT_TRUE(cCard.IsLodDead(nLod)) << nLod;
+    }
+}
+
+// --- Buffers, export and collision ---------------------------------------------------------------------
+
+TEST_F(CardNode, WindGroupOneGivesStageSevenAndGroupTwoStageNine)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    cCard.m_bHierarchyValid.store(true);
+    cCard.m_bFrameDirty.store(false);
+    cCard.m_bSkinDirty.store(false);
+    CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
+    CGenerator* pOwn = cCard.m_pGenerator;
+    cCard.m_pGenerator = &cRecorder;
+    cCard.FillTreeBuffers(0, 0, 0, 1, false);
+    Set(cCard, C::REC_WIND_GROUP, 1);
+    cCard.FillTreeBuffers(0, 0, 0, 1, false);
+    cCard.m_pGenerator = pOwn;
+    EXPECT_EQ((std::vector<int>{7, 9}), cRecorder.m_vStages);
+}
+
+TEST_F(CardNode, ACardKnockedOutByCollisionIsNotExported)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    CTreeGeometry cGeometry;
+    cCard.GatherExportData(cGeometry);
+    ASSERT_EQ(1u, cGeometry.GetChunks().size());
+    EXPECT_EQ(C::c_nCardChunk, cGeometry.GetChunks()[0].m_eGeometryType);
+    EXPECT_FALSE(cGeometry.GetChunks()[0].m_bWindLeaf2);
+
+    // Headless: no tree buffer holds the card, the kill changes no vertex; the flag keeps it out.
+    cCard.m_bEliminatedDuringCollision.store(true);
+    cCard.CollisionKill();
+    CTreeGeometry cAfter;
+    cCard.GatherExportData(cAfter);
+    EXPECT_TRUE(cAfter.GetChunks().empty());
+}
+
+// --- Records and document ------------------------------------------------------------------------------
+
+TEST_F(CardNode, TheRecordsAndTheRowsACardNeverShows)
+{
+    const std::vector<SPropertyRec>& vRecs = m_cTemplate.GetPropertyRecs();
+    ASSERT_EQ(45u, vRecs.size());
+    EXPECT_EQ("Leaves:Size", vRecs[C::REC_SIZE].m_strName);
+    EXPECT_EQ("Vertex Color:Mesh Asset:Style", vRecs[C::REC_COLOR_MESH_STYLE].m_strName);
+    EXPECT_EQ("Lighting:Parent Puffiness:Anchor", vRecs[C::REC_PUFF_PARENT_ANCHOR].m_strName);
+    EXPECT_EQ(45u, m_cTemplate.GetPropertyOrder().size());
+    std::vector<CDravolithBaseObject::SFilterGroup> vGroups;
+    m_cTemplate.GetFilterGroups(vGroups, nullptr);
+    ASSERT_FALSE(vGroups.empty());
+    EXPECT_EQ("Collision", vGroups.back().m_strLabel);
+}
+
+TEST_F(CardNode, AltOffsetZeroIsNotWrittenAndAnOverrideIsReadBack)
+{
+    CCardNode& cCard = Card();
+    const auto Saved = [](CCardNode& cNode)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        cNode.Save(&cXml);
+        return cXml.SaveDataToString();
+    };
+    EXPECT_EQ(std::string::npos, Saved(cCard).find("AltOffset"));
+    OrlVariant cMesh(ORL_INTEGER);
+    cMesh = 7;
+    cCard.SetAltOffsetValue(0, cMesh);
+    const std::string strSaved = Saved(cCard);
+    EXPECT_NE(std::string::npos, strSaved.find("AltOffset"));
+    CCardNode cLoaded;
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromString(strSaved));
+    cLoaded.Load(&cXml);
+    EXPECT_EQ(7, cLoaded.GetAltOffsetValue(0));
+}
+
+// Out-of-range values from a document: a mesh override naming no mesh or a mesh without levels, sizes and
+// seasons that are no numbers; the card computes without reading past a list.
+TEST_F(CardNode, HostileValuesComputeWithoutCrashing)
+{
+    AddMesh(41, SMeshInfo());
+    UseMaterial(41);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    EXPECT_EQ(0u, cCard.m_sLod.m_cSkin.GetNumVertices());
+    std::vector<SLocation> vLocations;
+    cCard.FillLocationVector(vLocations, &m_cGenerator, 7, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(vLocations.empty());
+    UseMaterial(99999);
+    Compute(cCard);
+    EXPECT_EQ(0u, cCard.m_sLod.m_cSkin.GetNumVertices());
+    UseMaterial(-1);
+    Set(cCard, C::REC_SIZE, std::nanf(""));
+    Set(cCard, C::REC_SEASON_TIME_SCALE, std::nanf(""));
+    Set(cCard, C::REC_WELD, true);
+    Compute(cCard);
+    cCard.PrepareForLods(2);
+    cCard.ComputeLodSkin(1, 1.0f, false, OrlVec3(), 1.0f, 1.0f, true);
+    SUCCEED();
+}
+
+// --- Collision buckets ---------------------------------------------------------------------------------
+
+namespace
+{
+class CardBuckets : public CardNode
+{
+protected:
+    // A limb (start position vecAt) with a branch below it; a card on the branch.
+    CCardNode& CardOnBranchOf(CPointParent& cLimb)
+    {
+        CPointParent& cBranch = AddNodeOfKind(std::make_unique<CPointParent>(), &cLimb);
+        cBranch.m_bValidPosition.store(true);
+        CCardNode& cCard = AddNode(&cBranch, dvtest::SNodeOptions().Along(0.5f).Seed(3));
+        Compute(cCard);
+        return cCard;
+    }
+    CPointParent& Limb(const OrlVec3& vecStart)
+    {
+        CPointParent& cLimb = AddNodeOfKind(std::make_unique<CPointParent>(), m_pParent);
+        cLimb.m_vecStartPosition = vecStart;
+        cLimb.m_bValidPosition.store(true);
+        return cLimb;
+    }
+    CollisionBuckets Filed()
+    {
+        CollisionBuckets mapBuckets;
+        m_cGenerator.PrepareForCollisions(mapBuckets, true);
+        return mapBuckets;
+    }
+};
+} // namespace
+
+TEST_F(CardBuckets, TwoCardsOnTwoBranchesOfOneLimbShareABucketAndOtherLimbsHaveTheirOwn)
+{
+    UseMaterial(-1);
+    CPointParent& cLimb = Limb(OrlVec3(1.0f, 0.0f, 0.0f));
+    CCardNode& cFirst = CardOnBranchOf(cLimb);
+    CCardNode& cSecond = CardOnBranchOf(cLimb);
+    CCardNode& cOther = CardOnBranchOf(Limb(OrlVec3(2.0f, 0.0f, 0.0f)));
+    const CollisionBuckets mapBuckets = Filed();
+    ASSERT_EQ(2u, mapBuckets.size());
+    const auto it = mapBuckets.find(OrlVec3(1.0f, 0.0f, 0.0f));
+    ASSERT_NE(mapBuckets.end(), it);
+    ASSERT_EQ(2u, it->second.m_vDrops.size());
+    EXPECT_EQ(&cFirst, it->second.m_vDrops[0].m_pNode);
+    EXPECT_EQ(&cSecond, it->second.m_vDrops[1].m_pNode);
+    EXPECT_EQ(&cOther, mapBuckets.find(OrlVec3(2.0f, 0.0f, 0.0f))->second.m_vDrops.at(0).m_pNode);
+
+    const SDrop& sDrop = it->second.m_vDrops[0];
+    EXPECT_TRUE(sDrop.m_bSphereTest);
+    EXPECT_FALSE(sDrop.m_bIgnoreParent);
+    EXPECT_FLOAT_EQ(std::pow(0.75f, 4.0f), sDrop.m_fSphereThreshold);
+    EXPECT_EQ(cFirst.m_sLod.m_cSkin.GetNumIndices(), sDrop.m_uiNumIndices);
+    EXPECT_EQ(cFirst.GetNodeParent(), sDrop.m_pParent);
+    // A cube about the card's position.
+    const OrlVec3 vecCentre = (sDrop.m_cBounds.m_vecMin + sDrop.m_cBounds.m_vecMax) * 0.5f;
+    ExpectNear(vecCentre, cFirst.m_vecPosition);
+    EXPECT_NEAR(sDrop.m_fPivotDistance, sDrop.m_cBounds.m_vecMax.x - sDrop.m_cBounds.m_vecMin.x, 1e-6f);
+    EXPECT_GT(sDrop.m_fPivotDistance, 0.0f);
+
+    // The same drops, weights included, on the next pass.
+    const CollisionBuckets mapAgain = Filed();
+    ASSERT_EQ(2u, mapAgain.size());
+    const std::vector<SDrop>& vAgain = mapAgain.find(OrlVec3(1.0f, 0.0f, 0.0f))->second.m_vDrops;
+    ASSERT_EQ(2u, vAgain.size());
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(it->second.m_vDrops[i].m_fWeight, vAgain[i].m_fWeight);
+        EXPECT_EQ(it->second.m_vDrops[i].m_pNode, vAgain[i].m_pNode);
+    }
+}
+
+TEST_F(CardBuckets, ACardWithoutGrandparentFilesAtTheOriginAndStyleNothingFilesNothing)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    CollisionBuckets mapBuckets = Filed();
+    ASSERT_EQ(1u, mapBuckets.size());
+    EXPECT_EQ(1u, mapBuckets.count(OrlVec3(0.0f, 0.0f, 0.0f)));
+
+    for (const auto& sCase : {std::make_pair(1, true), std::make_pair(2, false)})
+    {
+        Set(cCard, C::REC_COLLISION_STYLE, sCase.first);
+        mapBuckets = Filed();
+        const SDrop& sDrop = mapBuckets.begin()->second.m_vDrops.at(0);
+        EXPECT_EQ(sCase.second, sDrop.m_bIgnoreSiblings) << sCase.first;
+        EXPECT_EQ(!sCase.second, sDrop.m_bKnockOutOthersOnly) << sCase.first;
+    }
+    Set(cCard, C::REC_COLLISION_STYLE, 3);
+    EXPECT_TRUE(Filed().empty());
+}
+
+// The model's pass empties the map and has every generator file its items; an abort stops it between
+// generators.
+TEST_F(CardBuckets, TheModelsPassRefillsTheMapAndStopsOnAbort)
+{
+    UseMaterial(-1);
+    Compute(Card());
+    CTreeModel& cModel = m_cTree.Model();
+    cModel.m_mapCollisionBuckets[OrlVec3(9.0f, 9.0f, 9.0f)];
+    cModel.NewCollision();
+    ASSERT_EQ(1u, cModel.m_mapCollisionBuckets.size());
+    EXPECT_EQ(1u, cModel.m_mapCollisionBuckets.begin()->second.m_vDrops.size());
+    cModel.m_mapCollisionBuckets.clear();
+    cModel.m_bCollisionAbort.store(true);
+    cModel.NewCollision();
+    cModel.m_bCollisionAbort.store(false);
+    EXPECT_TRUE(cModel.m_mapCollisionBuckets.empty());
+}
+
+namespace
+{
+class FinBuckets : public dvtest::TKindFixture<CFinNode>
+{
+protected:
+    void SetUp() override
+    {
+        TKindFixture<CFinNode>::SetUp();
+        m_pLimb->m_vecStartPosition = OrlVec3(0.0f, 4.0f, 0.0f);
+    }
+    CPointParent* m_pLimb = &AddNodeOfKind(std::make_unique<CPointParent>());
+    CPointParent* m_pBranch = &AddNodeOfKind(std::make_unique<CPointParent>(), m_pLimb);
+};
+} // namespace
+
+// A fin's drop ignores its parent and is tested by its triangles; its box is that of its vertices.
+TEST_F(FinBuckets, AFinsDropIgnoresItsParentAndIsNoSphere)
+{
+    CFinNode& cFin = AddNode(m_pBranch);
+    CSkin& cSkin = cFin.m_sLod0.m_cSkin;
+    cSkin.SetNumVertices(3);
+    cSkin.SetNumIndices(3);
+    const OrlVec3 aPositions[3] = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        cSkin.GetVertices()[i].m_vecPosition = aPositions[i];
+        cSkin.GetVertices()[i].m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+        cSkin.GetIndices()[i] = i;
+    }
+    Set(cFin, CFinNode::REC_COLLISION_STYLE, 2);
+    CollisionBuckets mapBuckets;
+    cFin.PrepareForCollisions(mapBuckets, true);
+    ASSERT_EQ(1u, mapBuckets.size());
+    const auto it = mapBuckets.find(OrlVec3(0.0f, 4.0f, 0.0f));
+    ASSERT_NE(mapBuckets.end(), it);
+    const SDrop& sDrop = it->second.m_vDrops.at(0);
+    EXPECT_TRUE(sDrop.m_bIgnoreParent);
+    EXPECT_FALSE(sDrop.m_bSphereTest);
+    EXPECT_FLOAT_EQ(0.1f, sDrop.m_fSphereThreshold);
+    EXPECT_FALSE(sDrop.m_bTakeParent);
+    EXPECT_TRUE(sDrop.m_bKnockOutOthersOnly);
+    ExpectNear(sDrop.m_cBounds.m_vecMax, OrlVec3(2.0f, 1.0f, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(2.0f * 0.2f, sDrop.m_fPivotDistance);
+    Set(cFin, CFinNode::REC_COLLISION_STYLE, 3);
+    mapBuckets.clear();
+    cFin.PrepareForCollisions(mapBuckets, true);
+    EXPECT_TRUE(mapBuckets.empty());
+}
