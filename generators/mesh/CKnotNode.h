@@ -254,8 +254,9 @@ public:
     int m_nCoreUvArea = c_nNoUvArea;
     std::unique_ptr<SGrowth> m_pGrowth;
     bool m_bComputingForGrowth = false;
-    // The last buffer fill contributed the node.
+    // The last buffer fill contributed the node, starting with this skin.
     bool m_bBuffersFilled = false;
+    const CSkin* m_pFilledSkin = nullptr;
 
 private:
     // Whether any part failed, and the message it reports (by the node's position on the parent).

@@ -139,8 +139,12 @@ void CKnotNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIn
 
 void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce)
 {
-    // A knot contributes once per computed state: every pass that rebuilds its skins clears the mark.
-    if (m_bBuffersFilled && !bForce)
+    // A knot contributes once to a fill: while the generator still holds what it handed over last, it
+    // hands nothing again; once the generator emptied its buffers for a new fill, it does.
+    unsigned int uiFirst = 0;
+    unsigned int uiEnd = 0;
+    if (m_bBuffersFilled && !bForce && m_pGenerator != nullptr &&
+        m_pGenerator->FindSkinBuffer(m_pFilledSkin, nLod, uiFirst, uiEnd) != nullptr)
     {
         return;
     }
@@ -154,8 +158,13 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
         return;
     }
     const OrlBox3& cExtents = GetExtents();
+    m_pFilledSkin = nullptr;
     const auto Contribute = [&](int nStage, int nCore, unsigned int uiMaterial, CSkin& cSkin)
     {
+        if (m_pFilledSkin == nullptr && cSkin.GetNumVertices() > 0)
+        {
+            m_pFilledSkin = &cSkin;
+        }
         cSkin.SetProcessingValues(cExtents);
         m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, nCore, nLod, nSlot, uiMaterial, &cSkin, 0, 0,
                                              0);

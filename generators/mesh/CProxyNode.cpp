@@ -350,7 +350,11 @@ void CProxyNode::ComputeMesh()
 
 void CProxyNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce)
 {
-    if (m_bBuffersFilled && !bForce)
+    // Once to a fill: not again while the generator still holds the skin, again after it emptied its buffers.
+    unsigned int uiFirst = 0;
+    unsigned int uiEnd = 0;
+    if (m_bBuffersFilled && !bForce && m_pGenerator != nullptr &&
+        m_pGenerator->FindSkinBuffer(&m_cSkin, nLod, uiFirst, uiEnd) != nullptr)
     {
         return;
     }

@@ -166,10 +166,20 @@ class CRecordingGenerator : public CGenerator
 {
 public:
     using CGenerator::CGenerator;
-    void ContributeSkinToBuffer(int nStage, int, int nPartCode, int, int, unsigned int, CSkin* pSkin,
-                                unsigned int, unsigned int, unsigned int) override
+    // Records each contribution, then hands it to the generator's buffers (one level, one pass).
+    void ContributeSkinToBuffer(int nStage, int nPick, int nPartCode, int nLod, int nPass,
+                                unsigned int uiMaterial, CSkin* pSkin, unsigned int uiProxies,
+                                unsigned int uiBones, unsigned int uiCount) override
     {
         m_vCalls.push_back({nStage, nPartCode, pSkin});
+        CGenerator::ContributeSkinToBuffer(nStage, nPick, nPartCode, nLod, nPass, uiMaterial, pSkin,
+                                           uiProxies, uiBones, uiCount);
+    }
+    // Empty buffers of one level and one pass, as a new fill starts with.
+    void StartFill()
+    {
+        ClearVertexBuffers(1);
+        m_vRenderPasses[0].resize(1);
     }
     struct SCall
     {
@@ -623,7 +633,7 @@ TEST_F(KnotNode, LowerLevelsCollapseIntoTheKnotCentreWhereTheKnotDrops)
     EXPECT_EQ(cKnot.m_vecKnotCentre, cKnot.GetLod(0)->m_cRimSkin.GetVertices()[0].m_vecLodPosition);
 }
 
-TEST_F(KnotNode, FillsTheBuffersOncePerComputeAndExportsItsThreeParts)
+TEST_F(KnotNode, FillsTheBuffersOnceAFillAndExportsItsThreeParts)
 {
     CKnotNode& cKnot = AddKnot();
     Compute(cKnot);
@@ -632,11 +642,13 @@ TEST_F(KnotNode, FillsTheBuffersOncePerComputeAndExportsItsThreeParts)
     CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
     CGenerator* pOwn = cKnot.m_pGenerator;
     cKnot.m_pGenerator = &cRecorder;
+    cRecorder.StartFill();
     const int nSlot = cKnot.m_nBufferBucket % 4;
     cKnot.FillTreeBuffers(0, 0, (nSlot + 1) % 4, 4, false);
     EXPECT_TRUE(cRecorder.m_vCalls.empty());
-    cKnot.FillTreeBuffers(0, 0, nSlot, 4, false);
-    cKnot.FillTreeBuffers(0, 0, nSlot, 4, false);
+    // The fill of its own slot (here the one pass of one slot) takes its three parts once.
+    cKnot.FillTreeBuffers(0, 0, 0, 1, false);
+    cKnot.FillTreeBuffers(0, 0, 0, 1, false);
     ASSERT_EQ(3u, cRecorder.m_vCalls.size());
     EXPECT_EQ(&cKnot.GetLod(0)->m_cRimSkin, cRecorder.m_vCalls[0].m_pSkin);
     EXPECT_EQ(0, cRecorder.m_vCalls[0].m_nStage);
@@ -644,9 +656,13 @@ TEST_F(KnotNode, FillsTheBuffersOncePerComputeAndExportsItsThreeParts)
     // The whole core goes to its own stage with the core mark.
     EXPECT_EQ(4, cRecorder.m_vCalls[2].m_nStage);
     EXPECT_EQ(1, cRecorder.m_vCalls[2].m_nCore);
-    // Forced, or after a new compute, it contributes again.
-    cKnot.FillTreeBuffers(0, 0, nSlot, 4, true);
+    // Forced, or to a new fill of emptied buffers, it contributes again.
+    cKnot.FillTreeBuffers(0, 0, 0, 1, true);
     EXPECT_EQ(6u, cRecorder.m_vCalls.size());
+    cRecorder.StartFill();
+    cKnot.FillTreeBuffers(0, 0, 0, 1, false);
+    cKnot.FillTreeBuffers(0, 0, 0, 1, false);
+    EXPECT_EQ(9u, cRecorder.m_vCalls.size());
     cKnot.m_pGenerator = pOwn;
 
     CTreeGeometry cGeometry;

@@ -55,10 +55,20 @@ class CRecordingGenerator : public CGenerator
 {
 public:
     using CGenerator::CGenerator;
-    void ContributeSkinToBuffer(int nStage, int, int, int, int, unsigned int, CSkin*, unsigned int,
-                                unsigned int, unsigned int) override
+    // Records each contribution, then hands it to the generator's buffers (one level, one pass).
+    void ContributeSkinToBuffer(int nStage, int nPick, int nPartCode, int nLod, int nPass,
+                                unsigned int uiMaterial, CSkin* pSkin, unsigned int uiProxies,
+                                unsigned int uiBones, unsigned int uiCount) override
     {
         m_vStages.push_back(nStage);
+        CGenerator::ContributeSkinToBuffer(nStage, nPick, nPartCode, nLod, nPass, uiMaterial, pSkin,
+                                           uiProxies, uiBones, uiCount);
+    }
+    // Empty buffers of one level and one pass, as a new fill starts with.
+    void StartFill()
+    {
+        ClearVertexBuffers(1);
+        m_vRenderPasses[0].resize(1);
     }
     std::vector<int> m_vStages;
 };
@@ -187,7 +197,7 @@ TEST_F(ProxyNode, ACulledProxyIsInvalidAndUndrawnUnlessItsCollisionIsNotAllowed)
     EXPECT_EQ(1u, vSkins.size());
 }
 
-TEST_F(ProxyNode, FillsTheBuffersOnceWithoutForce)
+TEST_F(ProxyNode, FillsTheBuffersOnceAFillWithoutForce)
 {
     CProxyNode& cProxy = AddProxy();
     Compute(cProxy);
@@ -196,11 +206,16 @@ TEST_F(ProxyNode, FillsTheBuffersOnceWithoutForce)
     CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
     CGenerator* pOwn = cProxy.m_pGenerator;
     cProxy.m_pGenerator = &cRecorder;
+    cRecorder.StartFill();
     cProxy.FillTreeBuffers(0, 0, 0, 1, false);
     cProxy.FillTreeBuffers(0, 0, 0, 1, false);
     EXPECT_EQ(std::vector<int>{18}, cRecorder.m_vStages);
     cProxy.FillTreeBuffers(0, 0, 0, 1, true);
     EXPECT_EQ(2u, cRecorder.m_vStages.size());
+    // A new fill of emptied buffers takes the skin again.
+    cRecorder.StartFill();
+    cProxy.FillTreeBuffers(0, 0, 0, 1, false);
+    EXPECT_EQ(3u, cRecorder.m_vStages.size());
     cProxy.m_pGenerator = pOwn;
 }
 
