@@ -19,7 +19,10 @@ namespace
 void MakeKiteLevel(SMeshInfo::SLod& sLod)
 {
     sLod = SMeshInfo::SLod();
-    const OrlVec3 aPoints[5] = {{0.0f, 0.0f, 0.0f}, {0.4f, 0.4f, 0.0f}, {0.0f, 1.0f, 0.0f}, {-0.4f, 0.4f, 0.0f},
+    const OrlVec3 aPoints[5] = {{0.0f, 0.0f, 0.0f},
+                                {0.4f, 0.4f, 0.0f},
+                                {0.0f, 1.0f, 0.0f},
+                                {-0.4f, 0.4f, 0.0f},
                                 {0.0f, 0.45f, 0.02f}};
     for (const OrlVec3& p : aPoints)
     {
