@@ -281,7 +281,8 @@ TEST(FinSkin, ColourChannelsAreClampedBytesAndOffMeansOpaqueWhite)
     sDna.m_afColorValues[2] = 0.75f;
     sDna.m_fMeshContribution = 1.0f;
     // The mesh's colour (2, 0.5, -1) pulls red past 1 and blue below 0.
-    const CSkinVertex& sColored = Build(sMesh, &cParent, sDna, true).m_cSkin.GetVertices()[1];
+    // A copy: the built skin is a temporary.
+    const CSkinVertex sColored = Build(sMesh, &cParent, sDna, true).m_cSkin.GetVertices()[1];
     EXPECT_EQ(255, sColored.m_aucColor[0]);
     EXPECT_EQ(128, sColored.m_aucColor[1]);
     EXPECT_EQ(0, sColored.m_aucColor[2]);
@@ -292,7 +293,7 @@ TEST(FinSkin, ColourChannelsAreClampedBytesAndOffMeansOpaqueWhite)
 
     for (Dravolith::EWindMode eMode : {Dravolith::OFF, Dravolith::SDK, Dravolith::VFX})
     {
-        const CSkinVertex& sWhite = Build(sMesh, &cParent, Dna(), false, eMode).m_cSkin.GetVertices()[1];
+        const CSkinVertex sWhite = Build(sMesh, &cParent, Dna(), false, eMode).m_cSkin.GetVertices()[1];
         for (int c = 0; c < 4; ++c)
         {
             EXPECT_EQ(255, sWhite.m_aucColor[c]) << static_cast<int>(eMode);
@@ -300,7 +301,7 @@ TEST(FinSkin, ColourChannelsAreClampedBytesAndOffMeansOpaqueWhite)
     }
     F::SDNA sRipple = Dna();
     sRipple.m_fRipple = 0.5f;
-    const CSkinVertex& sEngine =
+    const CSkinVertex sEngine =
         Build(sMesh, &cParent, sRipple, false, Dravolith::ENGINE).m_cSkin.GetVertices()[1];
     EXPECT_EQ(128, sEngine.m_aucColor[0]);
     EXPECT_EQ(100, sEngine.m_aucColor[1]);
@@ -315,12 +316,12 @@ TEST(FinSkin, WindExtrasPackTheSurfaceDirectionOrTheRipple)
     const SMeshInfo sMesh = Mesh({{0.0f, 0.0f, 0.0f}, {0.2f, 0.3f, 0.3f}, {-0.3f, 0.2f, -0.1f}});
     F::SDNA sDna = Dna();
     sDna.m_fRipple = 0.5f;
-    const CSkinVertex& sVertex = Build(sMesh, &cParent, sDna).m_cSkin.GetVertices()[1];
+    const CSkinVertex sVertex = Build(sMesh, &cParent, sDna).m_cSkin.GetVertices()[1];
     EXPECT_FLOAT_EQ(PackNormalizedFloat(OrlVec3(1.0f, 0.0f, 0.0f)), sVertex.m_fWindExtraX);
     EXPECT_LT(sVertex.m_fWindExtraX, 100.0f);
     EXPECT_FLOAT_EQ(0.3f, sVertex.m_fWindExtraZ);
     EXPECT_NEAR(0.5f * std::fabs(0.7f - 0.5f) * 2.0f, sVertex.m_fWindExtraY, 1e-5f);
-    const CSkinVertex& sGames = Build(sMesh, &cParent, sDna, false, Dravolith::SDK).m_cSkin.GetVertices()[1];
+    const CSkinVertex sGames = Build(sMesh, &cParent, sDna, false, Dravolith::SDK).m_cSkin.GetVertices()[1];
     EXPECT_FLOAT_EQ(0.5f, sGames.m_fWindExtraX);
     EXPECT_EQ(0.0f, sGames.m_fWindExtraZ);
 }
