@@ -26,17 +26,6 @@
 
 namespace
 {
-class CBatchServices : public dvbench::CBenchServices
-{
-public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool /*bSaved*/) override
-    {
-        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
-    }
-};
-
 // A leaf of 5 × 8 vertices along +Y.
 void MakeLeaf(SMeshInfo::SLod& sLod)
 {
@@ -76,7 +65,7 @@ class CBatchTree
 public:
     CBatchTree()
     {
-        static CBatchServices s_cServices;
+        static dvbench::CCurveColumnServices s_cServices;
         OrlSysApp::m_pOrlSysApp = &s_cServices;
         RegisterGenerationModes();
         RegisterGeneratorKinds();

@@ -233,4 +233,11 @@ CBranchTree& ObstructedBranchTree()
     static CBranchTree s_cTree(true);
     return s_cTree;
 }
+OrlProperty* CCurveColumnServices::CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                                        const std::string& strName, bool /*bSaved*/)
+{
+    auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+    return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
+}
+
 } // namespace dvbench

@@ -32,6 +32,15 @@ private:
     RTCDevice m_hDevice;
 };
 
+// The services of the kind benchmarks, which also make the curve columns of their generators' material
+// tables (the weight curves that the program's own services make).
+class CCurveColumnServices : public CBenchServices
+{
+public:
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool bSaved) override;
+};
+
 // What both trees offer the timed rounds (TreeGenerationRun.h): the model, a whole compute, every node's
 // frame marked dirty, the output vertices of level 0.
 class CSpineTree

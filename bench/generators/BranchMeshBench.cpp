@@ -31,18 +31,6 @@
 
 namespace
 {
-// The benchmarks' services, which also make the curve columns of the meshes' material table.
-class CMeshServices : public dvbench::CBenchServices
-{
-public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool /*bSaved*/) override
-    {
-        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
-    }
-};
-
 constexpr int c_nSides = 40;
 constexpr int c_nRings = 50;
 
@@ -79,7 +67,7 @@ class CBentMeshTree
 public:
     CBentMeshTree()
     {
-        static CMeshServices s_cServices;
+        static dvbench::CCurveColumnServices s_cServices;
         OrlSysApp::m_pOrlSysApp = &s_cServices;
         RegisterGenerationModes();
         RegisterGeneratorKinds();

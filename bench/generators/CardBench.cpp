@@ -28,18 +28,6 @@
 
 namespace
 {
-// The benchmarks' services, which also make the curve columns of the cards' material table.
-class CCardServices : public dvbench::CBenchServices
-{
-public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool /*bSaved*/) override
-    {
-        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
-    }
-};
-
 // A cutout of 10 × 10 vertices on the x-y plane, bent out of it along its middle, with its triangles.
 void MakeCutout(SMeshInfo::SLod& sLod)
 {
@@ -85,7 +73,7 @@ class CCardTree
 public:
     CCardTree()
     {
-        static CCardServices s_cServices;
+        static dvbench::CCurveColumnServices s_cServices;
         OrlSysApp::m_pOrlSysApp = &s_cServices;
         RegisterGenerationModes();
         RegisterGeneratorKinds();

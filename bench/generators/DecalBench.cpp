@@ -30,18 +30,6 @@
 
 namespace
 {
-// The bench services that also make the curve columns of material tables.
-class CSurfaceBenchServices : public dvbench::CBenchServices
-{
-public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool /*bSaved*/) override
-    {
-        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
-    }
-};
-
 SMeshAssetVertex Vertex(const OrlVec3& vecPosition, const OrlVec3& vecNormal)
 {
     SMeshAssetVertex sVertex;
@@ -113,7 +101,7 @@ public:
     CSurfaceTree(const char* szKind, int nPerBranch, const SMeshInfo::SLod& sLevel,
                  const std::vector<std::vector<const char*>>& vEdits)
     {
-        static CSurfaceBenchServices s_cServices;
+        static dvbench::CCurveColumnServices s_cServices;
         OrlSysApp::m_pOrlSysApp = &s_cServices;
         RegisterGenerationModes();
         RegisterGeneratorKinds();

@@ -29,18 +29,6 @@
 
 namespace
 {
-// The benchmarks' services, which also make the curve columns of the fins' material table.
-class CFinServices : public dvbench::CBenchServices
-{
-public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool /*bSaved*/) override
-    {
-        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
-    }
-};
-
 // A ridge of 10 × 20 vertices on the x-z plane, raised along its middle, with its triangles.
 void MakeRidge(SMeshInfo::SLod& sLod)
 {
@@ -80,7 +68,7 @@ class CFinTree
 public:
     CFinTree()
     {
-        static CFinServices s_cServices;
+        static dvbench::CCurveColumnServices s_cServices;
         OrlSysApp::m_pOrlSysApp = &s_cServices;
         RegisterGenerationModes();
         RegisterGeneratorKinds();

@@ -32,18 +32,6 @@
 
 namespace
 {
-// The benchmarks' services, which also make the curve columns of the leaves' material table.
-class CLeafServices : public dvbench::CBenchServices
-{
-public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool /*bSaved*/) override
-    {
-        auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-        return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
-    }
-};
-
 // A leaf blade of 8 × 12 vertices along +Y, curved across, with its triangles.
 void MakeGridLeaf(SMeshInfo::SLod& sLod)
 {
@@ -83,7 +71,7 @@ class CLeafTree
 public:
     CLeafTree()
     {
-        static CLeafServices s_cServices;
+        static dvbench::CCurveColumnServices s_cServices;
         OrlSysApp::m_pOrlSysApp = &s_cServices;
         RegisterGenerationModes();
         RegisterGeneratorKinds();
