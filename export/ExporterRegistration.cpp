@@ -3,6 +3,8 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
+#include "export/raw/CRawExporter.h"
+#include "export/usd/CUsdExporter.h"
 
 namespace
 {
@@ -23,4 +25,8 @@ void RegisterExporters()
     CTreeGeometryExporter::GetRegistry(false);
     CTreeGeometryExporter::GetRegistry(true);
     RegisterOnce<CTreeGeometryFBXExporter>();
+    RegisterOnce<CTreeGeometryRawExporter>();
+    RegisterOnce<CTreeGeometryRawExporterGame>();
+    RegisterOnce<CTreeGeometryUSDExporter>();
+    RegisterOnce<CTreeGeometryOBJGameExporter>();
 }

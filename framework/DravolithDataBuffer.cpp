@@ -3,6 +3,7 @@
 #include "framework/OrlSaveFile.h"
 
 #include <cstring>
+#include <limits>
 
 namespace DravolithDataBuffer
 {
@@ -15,6 +16,8 @@ std::uint32_t Fill(std::size_t uiSize)
     return static_cast<std::uint32_t>((c_uiWord - uiSize % c_uiWord) % c_uiWord);
 }
 } // namespace
+
+constexpr std::uint64_t c_uiMaxTable = std::numeric_limits<std::uint32_t>::max();
 
 CTableWriter::CTableWriter() : m_aOffsets(1, 0) {}
 
@@ -31,13 +34,40 @@ void CTableWriter::ClearTable()
 {
     m_aData.clear();
     m_aOffsets.assign(1, 0);
+    m_bOversized = false;
+}
+
+bool CTableWriter::TableFits(std::uint64_t uiItems, std::uint64_t uiDataBytes)
+{
+    // The header is the count and one offset per item; every offset and the count are u32.
+    return uiItems < c_uiMaxTable / c_uiWord && uiDataBytes <= c_uiMaxTable - c_uiWord * (uiItems + 1);
 }
 
 std::uint32_t CTableWriter::EnsureSizeFor(std::uint32_t n)
 {
-    const std::uint32_t uiStart = static_cast<std::uint32_t>(m_aData.size());
-    m_aData.resize(m_aData.size() + n, 0);
-    return uiStart;
+    // The buffer grows by the vector's own doubling, in size_t; an item past the u32 range marks the
+    // table instead of wrapping its offsets.
+    const std::size_t uiStart = m_aData.size();
+    m_aData.resize(uiStart + n, 0);
+    if (!TableFits(m_aOffsets.size(), m_aData.size()))
+        m_bOversized = true;
+    return static_cast<std::uint32_t>(uiStart);
+}
+
+void CTableWriter::Append(const void* pData, std::size_t uiSize)
+{
+    // Copied straight to the end, without zeroing first; the vector grows by doubling.
+    const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
+    m_aData.insert(m_aData.end(), pBytes, pBytes + uiSize);
+}
+
+std::uint32_t CTableWriter::StartItem(std::uint64_t uiSize)
+{
+    const std::size_t uiStart = m_aData.size();
+    if (!TableFits(m_aOffsets.size(), std::uint64_t{uiStart} + uiSize))
+        m_bOversized = true;
+    m_aOffsets.push_back(static_cast<std::uint32_t>(uiStart));
+    return static_cast<std::uint32_t>(uiStart);
 }
 
 void CTableWriter::FillToFour()
@@ -47,10 +77,8 @@ void CTableWriter::FillToFour()
 
 void CTableWriter::AddRecord(const void* pData, std::uint32_t uiSize)
 {
-    const std::uint32_t uiStart = EnsureSizeFor(uiSize);
-    m_aOffsets.push_back(uiStart);
-    if (uiSize > 0)
-        std::memcpy(m_aData.data() + uiStart, pData, uiSize);
+    StartItem(uiSize);
+    Append(pData, uiSize);
     FillToFour();
 }
 
@@ -73,32 +101,37 @@ void CTableWriter::AddValue(const bool& bValue)
 void CTableWriter::AddValue(const std::string& strValue)
 {
     const std::uint32_t uiLength = static_cast<std::uint32_t>(strValue.size()) + 1;
-    const std::uint32_t uiStart = EnsureSizeFor(c_uiWord + uiLength);
-    m_aOffsets.push_back(uiStart);
-    std::memcpy(m_aData.data() + uiStart, &uiLength, c_uiWord);
-    std::memcpy(m_aData.data() + uiStart + c_uiWord, strValue.data(), strValue.size());
+    StartItem(std::uint64_t{c_uiWord} + strValue.size() + 1);
+    Append(&uiLength, c_uiWord);
+    // The characters and their NUL.
+    Append(strValue.c_str(), strValue.size() + 1);
+    FillToFour();
+}
+
+void CTableWriter::AddCounted(std::size_t uiCount, const void* pData, std::size_t uiBytes)
+{
+    if (!TableFits(m_aOffsets.size(), std::uint64_t{m_aData.size()} + c_uiWord + uiBytes))
+    {
+        // Nothing of it could be addressed: the table is marked and the bytes are not copied.
+        m_bOversized = true;
+        m_aOffsets.push_back(0);
+        return;
+    }
+    const std::uint32_t uiWordCount = static_cast<std::uint32_t>(uiCount);
+    StartItem(c_uiWord + uiBytes);
+    Append(&uiWordCount, c_uiWord);
+    Append(pData, uiBytes);
     FillToFour();
 }
 
 void CTableWriter::AddArray(const std::vector<float>& vValues)
 {
-    const std::uint32_t uiCount = static_cast<std::uint32_t>(vValues.size());
-    const std::uint32_t uiStart = EnsureSizeFor(c_uiWord + uiCount * sizeof(float));
-    m_aOffsets.push_back(uiStart);
-    std::memcpy(m_aData.data() + uiStart, &uiCount, c_uiWord);
-    if (uiCount > 0)
-        std::memcpy(m_aData.data() + uiStart + c_uiWord, vValues.data(), uiCount * sizeof(float));
+    AddCounted(vValues.size(), vValues.data(), vValues.size() * sizeof(float));
 }
 
 void CTableWriter::AddByteArray(const std::vector<unsigned char>& vBytes)
 {
-    const std::uint32_t uiCount = static_cast<std::uint32_t>(vBytes.size());
-    const std::uint32_t uiStart = EnsureSizeFor(c_uiWord + uiCount);
-    m_aOffsets.push_back(uiStart);
-    std::memcpy(m_aData.data() + uiStart, &uiCount, c_uiWord);
-    if (uiCount > 0)
-        std::memcpy(m_aData.data() + uiStart + c_uiWord, vBytes.data(), uiCount);
-    FillToFour();
+    AddCounted(vBytes.size(), vBytes.data(), vBytes.size());
 }
 
 void CTableWriter::Pad()
@@ -125,9 +158,20 @@ std::vector<unsigned char> CTableWriter::TableBytes() const
 
 void CTableWriter::AddFinishedTable(CTableWriter& cTable)
 {
+    if (cTable.m_bOversized ||
+        !TableFits(m_aOffsets.size(), std::uint64_t{m_aData.size()} + c_uiWord * cTable.m_aOffsets.size() +
+                                          cTable.m_aData.size()))
+    {
+        m_bOversized = true;
+        m_aOffsets.push_back(0);
+        return;
+    }
     cTable.FinishTable();
-    const std::vector<unsigned char> vBytes = cTable.TableBytes();
-    AddRecord(vBytes.data(), static_cast<std::uint32_t>(vBytes.size()));
+    // Header and data straight into place: one copy per nesting level.
+    const std::size_t uiHeader = c_uiWord * cTable.m_aOffsets.size();
+    StartItem(uiHeader + cTable.m_aData.size());
+    Append(cTable.m_aOffsets.data(), uiHeader);
+    Append(cTable.m_aData.data(), cTable.m_aData.size());
 }
 
 void CTableWriter::AddTable(CTableWriter& cSub)
@@ -142,11 +186,24 @@ std::vector<unsigned char> FileBytes(CTableWriter& cRoot)
 {
     cRoot.ClearTable();
     cRoot.Write();
+    if (cRoot.IsOversized())
+    {
+        cRoot.ClearTable();
+        return {};
+    }
     cRoot.FinishTable();
+    // Token, header and data copied once each into the file's bytes.
     const char* pszToken = cRoot.FileToken();
-    std::vector<unsigned char> vBytes(pszToken, pszToken + std::strlen(pszToken));
-    const std::vector<unsigned char> vTable = cRoot.TableBytes();
-    vBytes.insert(vBytes.end(), vTable.begin(), vTable.end());
+    const std::size_t uiToken = std::strlen(pszToken);
+    const std::vector<std::uint32_t>& vOffsets = cRoot.GetOffsets();
+    const std::vector<unsigned char>& vData = cRoot.GetData();
+    const std::size_t uiHeader = vOffsets.size() * c_uiWord;
+    std::vector<unsigned char> vBytes;
+    vBytes.reserve(uiToken + uiHeader + vData.size());
+    vBytes.insert(vBytes.end(), pszToken, pszToken + uiToken);
+    const unsigned char* pHeader = reinterpret_cast<const unsigned char*>(vOffsets.data());
+    vBytes.insert(vBytes.end(), pHeader, pHeader + uiHeader);
+    vBytes.insert(vBytes.end(), vData.begin(), vData.end());
     cRoot.ClearTable();
     return vBytes;
 }
@@ -154,6 +211,11 @@ std::vector<unsigned char> FileBytes(CTableWriter& cRoot)
 bool WriteTableFile(CTableWriter& cRoot, const std::string& strPath, std::string& strError)
 {
     const std::vector<unsigned char> vBytes = FileBytes(cRoot);
+    if (vBytes.empty())
+    {
+        strError = "The data of " + strPath + " is larger than the 4 GiB that a data-buffer file can hold";
+        return false;
+    }
     OrlSaveFile cFile(strPath);
     if (!cFile.Open(false) || !cFile.Write(reinterpret_cast<const char*>(vBytes.data()), vBytes.size()) ||
         !cFile.Commit())

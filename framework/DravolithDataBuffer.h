@@ -12,6 +12,10 @@
 // CTableView reads a table out of a byte range that it never leaves: every item position, count and
 // length is checked against the range, and a failed check answers false instead of reading.
 //
+// Sizes are counted in 64 bits while a table is built. A table whose bytes would not fit the u32 offsets
+// and counts of the format is marked oversized (so is every table that holds it); it is never written:
+// FileBytes answers no bytes for it and WriteTableFile fails with a message.
+//
 // Threading: a writer or view is used by one thread at a time; nothing is shared.
 
 #include <cstddef>
@@ -34,7 +38,7 @@ public:
     // The file token of a root writer: its characters are the token's fixed width. Empty in the base.
     virtual const char* FileToken() const;
 
-    // Empties the data and leaves only the reserved count slot.
+    // Empties the data and leaves only the reserved count slot; the table is no longer oversized.
     void ClearTable();
     // Appends n zero bytes and answers where they start.
     std::uint32_t EnsureSizeFor(std::uint32_t n);
@@ -70,6 +74,11 @@ public:
     // The table as it stands: the offset list then the data (finished or not).
     std::vector<unsigned char> TableBytes() const;
 
+    // Whether the table outgrew what the format's u32 sizes and offsets can address.
+    bool IsOversized() const { return m_bOversized; }
+    // Whether a table of uiItems items and uiDataBytes data bytes fits those sizes.
+    static bool TableFits(std::uint64_t uiItems, std::uint64_t uiDataBytes);
+
     const std::vector<std::uint32_t>& GetOffsets() const { return m_aOffsets; }
     const std::vector<unsigned char>& GetData() const { return m_aData; }
 
@@ -77,16 +86,23 @@ private:
     // Appends a finished table as one item.
     void AddFinishedTable(CTableWriter& cTable);
     void FillToFour();
+    // Records where the next item of uiSize bytes starts (marking the table oversized when it does not
+    // fit) and answers the position.
+    std::uint32_t StartItem(std::uint64_t uiSize);
+    void Append(const void* pData, std::size_t uiSize);
+    // Appends an item of a u32 count then uiBytes bytes.
+    void AddCounted(std::size_t uiCount, const void* pData, std::size_t uiBytes);
 
     std::vector<std::uint32_t> m_aOffsets;
     std::vector<unsigned char> m_aData;
+    bool m_bOversized = false;
 };
 
 // The whole file of a root writer: the token, then its root table. The writer is cleared before its
-// Write and after.
+// Write and after. No bytes when the root table is oversized.
 std::vector<unsigned char> FileBytes(CTableWriter& cRoot);
 // Writes that file through the program's save file, so that a failed write leaves the old file whole;
-// false with the reason in strError.
+// false with the reason in strError (also for an oversized root table, which writes nothing).
 bool WriteTableFile(CTableWriter& cRoot, const std::string& strPath, std::string& strError);
 
 // A table inside a byte range. Positions are counted from the range's start.

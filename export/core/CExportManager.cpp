@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <set>
 
 namespace
 {
@@ -37,9 +38,23 @@ bool AsksForUnwrap(const SExportOptions& sOptions)
                              : sOptions.TextureUnwrapUVs;
 }
 
-bool AsksForLightmap(const SExportOptions& sOptions)
+// Lightmap coordinates are asked for only of a game format that writes them (whose dialog shows the
+// option); the others would be refused for a value their users cannot even see.
+bool AsksForLightmap(const SExportOptions& sOptions, const QString& strPath)
 {
-    return sOptions.GameMode && sOptions.IncludeLightmapUVs;
+    if (!sOptions.GameMode || !sOptions.IncludeLightmapUVs)
+    {
+        return false;
+    }
+    CTreeGeometryExporter* pExporter =
+        CTreeGeometryExporter::GetExporterForFilename(strPath.toStdString(), true);
+    if (pExporter == nullptr)
+    {
+        return true;
+    }
+    std::set<SExportOptions::EExportProperties> setShown;
+    pExporter->SetupCombinedDialog(setShown);
+    return setShown.count(SExportOptions::EExportProperties::IncludeLightmapUVs) != 0;
 }
 
 // Runs the step; an exception thrown inside it is reported as an error of the export to the path, and
@@ -175,7 +190,7 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
         ReportFailure(strPath);
     }
     else if (AsksForUnwrap(sCurrent) ||
-             (AsksForLightmap(sCurrent) && sCurrent.GroupingLod != c_nBillboardOnly))
+             (AsksForLightmap(sCurrent, strPath) && sCurrent.GroupingLod != c_nBillboardOnly))
     {
         // Writing the file without the asked texture or lightmap coordinates would give other output than
         // asked for.
@@ -225,9 +240,7 @@ void CExportManager::PrepareModel(const SExportOptions& sOptions)
         {
             // The pass runs here, to its end, after any pass still running on the collision thread.
             m_pModel->StopCollisionThread();
-            m_pModel->m_bCollisionAbort.store(false);
-            m_pModel->NewCollision();
-            m_pModel->FinishNewCollision();
+            m_pModel->RunCollisionHere();
             m_pModel->ComputeGrowth();
         }
     }
@@ -235,7 +248,7 @@ void CExportManager::PrepareModel(const SExportOptions& sOptions)
     m_pModel->GatherExportData(*m_pGeometry);
     m_pGeometry->PreProcessMaterials(nullptr);
 
-    if (AsksForLightmap(sOptions))
+    if (AsksForLightmap(sOptions, m_strPath))
     {
         // Only a billboard-only export comes here: it computes no coordinates.
         SetProgress("Generating lightmap UVs", 0.0f);

@@ -2,7 +2,10 @@
 
 #include "export/core/ExportMaterials.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
+#include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/OrlLight.h"
 
@@ -97,8 +100,7 @@ bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::
     const SExportOptions& sOptions = pGeometry->m_sOptions;
     if (GetExtensionOfFilename(strPath) == "dve")
     {
-        OrlError("Engine model files (.dve) cannot be written by this version: [%s].\n", strPath.c_str());
-        return false;
+        return ExportEngineModel(*pGeometry, strPath);
     }
     CTreeGeometryExporter* pExporter = GetExporterForFilename(strPath, sOptions.GameMode);
     if (pExporter == nullptr)
@@ -111,6 +113,31 @@ bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::
     PrepareMaterialVariations(*pGeometry);
     PrepareForExport(*pGeometry);
     return pExporter->Export(pGeometry, strPath);
+}
+
+bool CTreeGeometryExporter::ExportEngineModel(CTreeGeometry& cGeometry, const std::string& strPath)
+{
+    const std::string strStem = CutFileExtension(strPath);
+    bool bWritten = ExportMaterials(cGeometry, strStem + ".dvmat", strPath, nullptr, true);
+    // The document of the active tree window (the display system that shows a tree model), saved as a
+    // copy that records the texture format: the document keeps its own file and modified mark.
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    OrlDisplaySystem* pDisplay = pApp != nullptr ? pApp->GetActiveDisplaySystem() : nullptr;
+    std::vector<OrlDisplayObject*> vObjects;
+    if (pDisplay != nullptr)
+    {
+        pDisplay->GetDisplayObjects(vObjects);
+    }
+    for (OrlDisplayObject* pObject : vObjects)
+    {
+        const CTreeModel* pModel = dynamic_cast<const CTreeModel*>(pObject);
+        if (pModel != nullptr && pModel->GetDocument() != nullptr)
+        {
+            bWritten = pModel->GetDocument()->SaveCopy(strStem + ".dve", true) && bWritten;
+            break;
+        }
+    }
+    return bWritten;
 }
 
 std::string CTreeGeometryExporter::RootBatchName(const std::string& strPath)

@@ -66,10 +66,14 @@ public:
     // registry when the geometry's options are for a game engine: names the root batch after the file,
     // makes the material variations and export names, prepares the geometry for the exporter
     // (PrepareForExport), then lets it write. False, with an error message, when no exporter is registered
-    // for the path; engine model files (".dve") cannot be written by this version and fail the same way.
+    // for the path. Engine model files (".dve") are ExportEngineModel's.
     static bool ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath);
     // The root batch's name for an output path: the file name without its extension, blanks as "_".
     static std::string RootBatchName(const std::string& strPath);
+    // An engine model (".dve"): the material file of every material of the model beside the path, and a
+    // copy of the active tree window's document that records the texture format (none without a tree
+    // window). The geometry is not written. False when the material file or the copy cannot be written.
+    static bool ExportEngineModel(CTreeGeometry& cGeometry, const std::string& strPath);
     // Rewrites the vertex colours of the batch tree from the options' four channel choices (0 "0.0",
     // 1 "1.0", 2-4 red, green, blue, 5 the blend weight, 6 the occlusion, 7-9 red, green, blue times the
     // occlusion, any other 1.0), each vertex from its values before the rewrite.

@@ -550,6 +550,11 @@ std::string CutFileExtension(const std::string& strPath)
     return strPath.substr(0, nDot);
 }
 
+std::string MaterialFilePath(const std::string& strOutputPath)
+{
+    return CutFileExtension(strOutputPath) + ".dvmat";
+}
+
 namespace
 {
 // The model's whole library instead of the geometry's materials when asked, and export names.

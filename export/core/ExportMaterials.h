@@ -39,6 +39,10 @@ std::string GetExportTextureName(const std::string& strMaterialName, EMapLayer e
 // "out/tree".
 std::string CutFileExtension(const std::string& strPath);
 
+// The material side file of an output path: the path without its file name's extension, plus ".dvmat"
+// ("/data.old/tree" gives "/data.old/tree.dvmat").
+std::string MaterialFilePath(const std::string& strOutputPath);
+
 // Writes the Materials XML and each material's maps as texture files into the exported file's folder.
 // With pWriter the element goes into that writer's document; otherwise the material file
 // strMaterialPath is written and committed. bAllMaterials first replaces the materials by every material

@@ -3,15 +3,14 @@
 #include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
+#include "export/core/ExportSceneInfo.h"
 #include "export/fbx/CFbxSaveFileOutput.h"
-#include "framework/CAppPreferences.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/document/CTreeDocument.h"
-#include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 #include "platform/fbx/Fbx.h"
 
@@ -121,18 +120,6 @@ void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExp
         setShown.insert(e);
 }
 
-std::string CTreeGeometryFBXExporter::MaterialFilePath(const std::string& strOutputPath)
-{
-    return CutFileExtension(strOutputPath) + ".dvmat";
-}
-
-int CTreeGeometryFBXExporter::UnitIndex(int nConvertUnit, float fManHeight)
-{
-    if (nConvertUnit != SExportOptions::CONVERT_UNIT_NONE)
-        return nConvertUnit - 1;
-    return static_cast<int>(CAppPreferences::HeightFtoE(fManHeight));
-}
-
 bool CTreeGeometryFBXExporter::IsCancelled() const
 {
     return CExportManager::Get()->WasCancelled();
@@ -179,8 +166,7 @@ bool CTreeGeometryFBXExporter::WriteScene()
         rSettings.SetCustomFrameRate(sOptions.AnimationFPS);
     }
     rSettings.SetAxisSystem(FbxAxisSystem::Max);
-    const float fManHeight = OrlSysApp::m_pOrlSysApp ? OrlSysApp::m_pOrlSysApp->GetManHeight() : 6.0f;
-    rSettings.SetSystemUnit(UnitOfIndex(UnitIndex(sOptions.TransformConvertUnit, fManHeight)));
+    rSettings.SetSystemUnit(UnitOfIndex(ExportUnitIndex(sOptions.TransformConvertUnit, ExportManHeight())));
     MakeSceneInfo();
 
     SExporterGuard sWriter;
@@ -260,16 +246,8 @@ void CTreeGeometryFBXExporter::MakeSceneInfo()
         pInfo->Original_FileName.Set(FbxString(pModel->GetDocument()->GetCurrentFilename().c_str()));
     pInfo->mKeywords = "dravolith";
     std::string strComment;
-    if (const auto* pStart = pModel ? dynamic_cast<const CStartNode*>(pModel->GetStartNode()) : nullptr)
-    {
-        for (const char* pKey : {"Names", "ScientificNames", "SpeciesCategories", "FileCategories", "Biome",
-                                 "Size", "Tags", "Description"})
-        {
-            const auto it = pStart->m_mapTreeInfo.find(pKey);
-            if (it != pStart->m_mapTreeInfo.end())
-                strComment += std::string(pKey) + ": " + it->second + "\n";
-        }
-    }
+    for (const auto& [strField, strValue] : ExportTreeInformation(pModel))
+        strComment += strField + ": " + strValue + "\n";
     pInfo->mComment = strComment.c_str();
     m_pScene->SetDocumentInfo(pInfo);
 }

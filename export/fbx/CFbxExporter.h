@@ -50,13 +50,6 @@ public:
     std::string GetName() const override { return "    Autodesk FBX"; }
     void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown) override;
 
-    // The material side file of an output path: the path without its file name's extension, plus ".dvmat"
-    // ("/data.old/tree" gives "/data.old/tree.dvmat").
-    static std::string MaterialFilePath(const std::string& strOutputPath);
-    // The FBX unit index (0 kilometre, 1 metre, 2 centimetre, 3 mile, 4 yard, 5 foot, 6 inch) of the
-    // options' unit conversion, or of the man height when the conversion is "None".
-    static int UnitIndex(int nConvertUnit, float fManHeight);
-
     // One exported bone: its record and the skeleton nodes at its start and end.
     struct SBone
     {

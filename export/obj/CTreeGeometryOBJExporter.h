@@ -54,3 +54,23 @@ private:
 
     COBJExporterInner m_cInner;
 };
+
+// The game variant (CTreeGeometryOBJGameExporter.cpp): one OBJ file per level of detail that GroupingLod
+// chooses (the export's path for the first, "<base>_LOD<i>.obj" for level i, each numbering its points
+// from 1), one material library whose maps are the packed textures, and the game material file
+// (".dvgmat"); no ".dvmat" and no per-map textures. All of them are the export's transaction; the first
+// level's file is written also when the root has no level.
+class CTreeGeometryOBJGameExporter : public CRosterExporter
+{
+public:
+    CTreeGeometryOBJGameExporter();
+
+    // The OBJ file of level nLevel of the export at strPath.
+    static std::string LevelFileName(const std::string& strPath, std::size_t uiLevel);
+
+protected:
+    bool ExportFile() override;
+
+private:
+    COBJExporterInner m_cInner;
+};

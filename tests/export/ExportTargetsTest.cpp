@@ -80,7 +80,7 @@ protected:
 TEST_F(ExportTargetsTest, AMainOutputThatCannotBeWrittenLeavesEveryOlderFileOfTheExport)
 {
     // The side files the formats write beside their output, each present from an older export.
-    const char* const apSideFiles[] = {"tree.dvmat", "tree.mtl"};
+    const char* const apSideFiles[] = {"tree.dvmat", "tree.mtl", "tree.dvgmat"};
     constexpr unsigned long c_nRoom = 16384;
     struct SCase
     {
@@ -108,29 +108,32 @@ TEST_F(ExportTargetsTest, AMainOutputThatCannotBeWrittenLeavesEveryOlderFileOfTh
              return fnExport();
          }},
     };
-    for (const auto& entry : CTreeGeometryExporter::GetRegistry(false))
-    {
-        for (const SCase& sCase : aCases)
+    for (const bool bGame : {false, true})
+        for (const auto& entry : CTreeGeometryExporter::GetRegistry(bGame))
         {
-            SCOPED_TRACE(entry.first + " over " + sCase.m_pWhat);
-            dvtest::TempDir cDir;
-            for (const char* pSide : apSideFiles)
-                cDir.WriteFile(pSide, std::string("old ") + pSide);
-            const std::string strPath = cDir.File("tree." + entry.first);
-            sCase.m_fnPrepare(strPath);
-            const std::map<std::string, std::string> mapBefore = Snapshot(cDir.Path());
-            CTreeGeometry cGeometry;
-            Fill(cGeometry);
-            dvtest::SysApp().Clear();
-            EXPECT_FALSE(
-                sCase.m_fnRun([&]() { return CTreeGeometryExporter::ExportGeometry(&cGeometry, strPath); }));
-            EXPECT_TRUE(dvtest::SysApp().Contains("tree." + entry.first));
-            const std::map<std::string, std::string> mapAfter = Snapshot(cDir.Path());
-            EXPECT_EQ(Names(mapAfter), Names(mapBefore));
-            EXPECT_TRUE(mapAfter == mapBefore) << "an older file changed";
-            chmod(strPath.c_str(), 0644);
+            for (const SCase& sCase : aCases)
+            {
+                SCOPED_TRACE(entry.first + (bGame ? " (game)" : "") + " over " + sCase.m_pWhat);
+                dvtest::TempDir cDir;
+                for (const char* pSide : apSideFiles)
+                    cDir.WriteFile(pSide, std::string("old ") + pSide);
+                const std::string strPath = cDir.File("tree." + entry.first);
+                sCase.m_fnPrepare(strPath);
+                const std::map<std::string, std::string> mapBefore = Snapshot(cDir.Path());
+                SExportOptions sOptions;
+                sOptions.GameMode = bGame;
+                CTreeGeometry cGeometry(nullptr, sOptions);
+                Fill(cGeometry);
+                dvtest::SysApp().Clear();
+                EXPECT_FALSE(sCase.m_fnRun(
+                    [&]() { return CTreeGeometryExporter::ExportGeometry(&cGeometry, strPath); }));
+                EXPECT_TRUE(dvtest::SysApp().Contains("tree." + entry.first));
+                const std::map<std::string, std::string> mapAfter = Snapshot(cDir.Path());
+                EXPECT_EQ(Names(mapAfter), Names(mapBefore));
+                EXPECT_TRUE(mapAfter == mapBefore) << "an older file changed";
+                chmod(strPath.c_str(), 0644);
+            }
         }
-    }
 }
 
 TEST_F(ExportTargetsTest, AnOutputThatIsASymbolicLinkIsWrittenThroughAndStaysALink)

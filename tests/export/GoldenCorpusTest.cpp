@@ -7,19 +7,23 @@
 // OBJ and FBX exports must be the same bytes on 1, 4 and 16 threads, computed whole or in slices.
 //
 // The shipped samples are copied from the samples folder (and must stay equal to it); the benchmark trees
-// are built by the benchmarks' own builders at a smaller size. DV_UPDATE_GOLDEN=1 writes the documents
-// and baselines afresh instead of reading them, and then compares as usual; a regeneration belongs in a
-// commit that says why the bytes changed. A new generator kind adds its document to c_aCorpus.
+// are built by the benchmarks' own builders at a smaller size, and the zone tree (whose shipped sample reads
+// files beside it) by its builder here. DV_UPDATE_GOLDEN=1 writes the documents and baselines afresh
+// instead of reading them, and then compares as usual; a regeneration belongs in a commit that says why the
+// bytes changed. A new generator kind adds its document to c_aCorpus.
 #include "export/ExporterRegistration.h"
 #include "export/core/CExportManager.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "geometry/SExportOptions.h"
+#include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -41,6 +45,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +67,85 @@ const std::string c_strShippedSamples = QFileInfo(QString(DV_SAMPLE_DOCUMENT)).p
 constexpr dvtest::SBenchmarkTreeSize c_sGoldenBranchSize{5, 3, 8, 10};
 constexpr dvtest::SBenchmarkTreeSize c_sGoldenSpineSize{5, 3, 8, 10};
 
+// A zone of an embedded ground of our own (a rolling 12 x 12 grid, included in the model) on the tree's
+// start, with four trunks of three branches each where a texture-coordinate mask lets them (u 0.2 .. 0.8),
+// the zone adapting its triangles to the mask. An empty answer when the model was built.
+std::string BuildZoneGoldenTree(CTreeModel& cModel)
+{
+    CNode* pBranch = cModel.GetNodeTemplate("Branch");
+    CGenerator* pZone = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Zone"));
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
+    if (pZone == nullptr || pTrunk == nullptr || pBranches == nullptr ||
+        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pZone) == nullptr ||
+        CObjectManager::NewLink(&cModel, pZone, pTrunk) == nullptr ||
+        CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr)
+    {
+        return "the zone's generators cannot be made";
+    }
+    pZone->SetName("Ground");
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    CAssets& cAssets = *cModel.GetAssets();
+    CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Ground", -1)];
+    sMesh.m_bEmbedded = true;
+    sMesh.m_vLods.resize(3);
+    SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+    constexpr int c_nCells = 12;
+    for (int j = 0; j <= c_nCells; ++j)
+    {
+        for (int i = 0; i <= c_nCells; ++i)
+        {
+            const float x = static_cast<float>(i) / c_nCells;
+            const float y = static_cast<float>(j) / c_nCells;
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition = OrlVec3(6.0f * x - 3.0f, 6.0f * y - 3.0f, 0.2f * std::sin(5.0f * x) * y);
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(x, y);
+            sLod.m_vVertices.push_back(sVertex);
+        }
+    }
+    for (int j = 0; j < c_nCells; ++j)
+    {
+        for (int i = 0; i < c_nCells; ++i)
+        {
+            const int a = j * (c_nCells + 1) + i;
+            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(),
+                                     {a, a + 1, a + c_nCells + 2, a, a + c_nCells + 2, a + c_nCells + 1});
+        }
+    }
+    cAssets.LoadMesh(&sMesh, -1);
+    CAssets::SMask& sMask = cAssets.Masks()[cAssets.MakeNewMask("Middle band", -1)];
+    sMask.m_nType = 1;
+    sMask.m_fMinU = 0.2f;
+    sMask.m_fMaxU = 0.8f;
+    pTrunk->DropMask(sMask.m_nId);
+    cModel.MeshAssetsChanged(true, false, false);
+    cModel.MaskAssetsChanged(true, false, false);
+    const std::string astrEdits[][3] = {
+        {"Ground", "Meshes:Enable", "true"},
+        {"Ground", "Meshes:Include in model", "true"},
+        {"Ground", "Meshes:Place at origin", "true"},
+        {"Ground", "Meshes:Growth:Adapt to masks", "true"},
+        {"Ground", "Meshes:Meshes:0:Geometry", std::to_string(sMesh.m_nId)},
+        {"Trunk", "Generation:Frequency", "4"},
+        {"Trunk", "Spine:Orientation:Start angle", "0"},
+        {"Branches", "Spine:Orientation:Start angle", "0.3"},
+        {"Branches", "Generation:Frequency", "3"},
+    };
+    for (const auto& astrEdit : astrEdits)
+    {
+        if (!cModel.EditProperty(astrEdit[0], astrEdit[1], astrEdit[2]))
+        {
+            return "cannot set " + astrEdit[1];
+        }
+    }
+    cModel.RandomizeWithSeed(2);
+    return std::string();
+}
+
 struct SGoldenDocument
 {
     // The file names' stem in the corpus.
@@ -79,10 +163,16 @@ const SGoldenDocument c_aCorpus[] = {
     {"batched_leaf_tree", nullptr},
     {"decal_tree", nullptr},
     {"branch_mesh_tree", nullptr},
+    {"card_tree", nullptr},
+    {"frond_tree", nullptr},
+    {"cage_tree", nullptr},
+    {"leaf_tree", nullptr},
+    {"subdiv_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildSpineBenchmarkTree(cModel, c_sGoldenSpineSize); }},
+    {"zone_tree", BuildZoneGoldenTree},
 };
 
 bool UpdateAsked()

@@ -1,6 +1,7 @@
 #include "framework/DravolithDataBuffer.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/readers/DataBufferReader.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,99 @@ TEST(DataBufferTest, ViewsReadNothingOutsideTheirRange)
     const std::vector<unsigned char> vHeader = Words({3, 8});
     EXPECT_FALSE(CTableView(vHeader.data(), vHeader.size(), 0).IsValid()) << "three offsets do not fit";
     EXPECT_FALSE(CTableView(vHeader.data(), vHeader.size(), 6).IsValid()) << "start inside the last word";
+}
+
+namespace
+{
+// A root of every encoding, nested: a reserved slot between items, a table array of two, a sub-table.
+class CEveryWriter : public CTableWriter
+{
+public:
+    void Write() override
+    {
+        AddValue(m_uiCount);
+        Pad();
+        AddValue(m_fScale);
+        AddValue(m_strName);
+        AddArray(m_vValues);
+        const unsigned char aucRecord[6] = {1, 2, 3, 4, 5, 6};
+        AddRecord(aucRecord, sizeof(aucRecord));
+        AddByteArray(m_vBytes);
+        AddTableArray(m_vElements);
+        AddTable(m_cSub);
+        AddValue(m_bLast);
+    }
+    const char* FileToken() const override { return "Dravolith9______"; }
+    std::uint32_t m_uiCount = 3;
+    float m_fScale = 0.5f;
+    std::string m_strName = "tree";
+    std::vector<float> m_vValues = {1.0f, -2.0f, 3.5f};
+    std::vector<unsigned char> m_vBytes = {7, 7, 7};
+    std::vector<CSingleWriter> m_vElements = {CSingleWriter(11), CSingleWriter(22)};
+    CSingleWriter m_cSub{33};
+    bool m_bLast = true;
+};
+
+const dvreaders::STableSchema c_sSingle = {{{"value", dvreaders::EItemKind::U32}}};
+const dvreaders::STableSchema c_sEvery = {{
+    {"count", dvreaders::EItemKind::U32},
+    {"reserved", dvreaders::EItemKind::Reserved},
+    {"scale", dvreaders::EItemKind::Float},
+    {"name", dvreaders::EItemKind::String},
+    {"values", dvreaders::EItemKind::FloatArray},
+    {"record", dvreaders::EItemKind::Record, 6},
+    {"bytes", dvreaders::EItemKind::RecordArray, 1},
+    {"elements", dvreaders::EItemKind::TableArray, 0, &c_sSingle},
+    {"sub", dvreaders::EItemKind::Table, 0, &c_sSingle},
+    {"last", dvreaders::EItemKind::Bool},
+}};
+} // namespace
+
+TEST(DataBufferTest, IndependentReaderDecodesEveryEncodingAfterReuse)
+{
+    CEveryWriter cRoot;
+    // A writer that held other items reads the same once cleared.
+    cRoot.AddValue(std::string("left over"));
+    cRoot.ClearTable();
+    const std::vector<unsigned char> vFile = DravolithDataBuffer::FileBytes(cRoot);
+    dvreaders::SItem sRoot;
+    std::string strError;
+    ASSERT_TRUE(dvreaders::ReadDataBufferFile(vFile, "Dravolith9______", c_sEvery, sRoot, strError))
+        << strError;
+    EXPECT_EQ(sRoot.m_vItems[0].m_uiValue, 3u);
+    EXPECT_EQ(sRoot.m_vItems[2].m_fValue, 0.5f);
+    EXPECT_EQ(sRoot.m_vItems[3].m_strValue, "tree");
+    EXPECT_EQ(sRoot.m_vItems[4].m_vFloats, cRoot.m_vValues);
+    EXPECT_EQ(sRoot.m_vItems[5].m_vBytes, (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(sRoot.m_vItems[6].m_vBytes, cRoot.m_vBytes);
+    ASSERT_EQ(sRoot.m_vItems[7].m_vItems.size(), 2u);
+    EXPECT_EQ(sRoot.m_vItems[7].m_vItems[1].m_vItems[0].m_uiValue, 22u);
+    EXPECT_EQ(sRoot.m_vItems[8].m_vItems[0].m_uiValue, 33u);
+    EXPECT_TRUE(sRoot.m_vItems[9].m_bValue);
+    EXPECT_EQ(DravolithDataBuffer::FileBytes(cRoot), vFile) << "the same root writes the same file";
+}
+
+TEST(DataBufferTest, TablesBeyondTheU32RangeAreRefused)
+{
+    struct SCase
+    {
+        std::uint64_t m_uiItems;
+        std::uint64_t m_uiData;
+        bool m_bFits;
+    };
+    const std::uint64_t uiMax = 0xffffffffu;
+    const SCase aCases[] = {
+        {0, 0, true},          {1, uiMax - 8, true},
+        {1, uiMax - 7, false}, {uiMax / 4 - 1, 0, true},
+        {uiMax / 4, 0, false}, {2, std::uint64_t{1} << 40, false},
+    };
+    for (const SCase& sCase : aCases)
+        EXPECT_EQ(CTableWriter::TableFits(sCase.m_uiItems, sCase.m_uiData), sCase.m_bFits)
+            << sCase.m_uiItems << " items, " << sCase.m_uiData << " bytes";
+
+    CTableWriter cWriter;
+    cWriter.AddValue(std::uint32_t{1});
+    EXPECT_FALSE(cWriter.IsOversized());
+    cWriter.ClearTable();
+    EXPECT_FALSE(cWriter.IsOversized());
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -114,7 +115,14 @@ public:
     bool IsGameExporter() const override { return m_bGame; }
     std::string GetExtension() const override { return c_pszTestExtension; }
     std::string GetName() const override { return "Test"; }
+    // A format with lightmap coordinates, unless a test takes the option away.
+    void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown) override
+    {
+        if (m_bLightmapOption)
+            setShown.insert(SExportOptions::EExportProperties::IncludeLightmapUVs);
+    }
 
+    bool m_bLightmapOption = true;
     // Runs between writing and committing; may cancel, throw or report progress.
     std::function<void()> m_fnMiddle;
     bool m_bResult = true;
@@ -411,6 +419,15 @@ TEST_F(ExportManagerTest, OptionsAskingForUnavailableStepsFailWithoutWriting)
         EXPECT_EQ(dvtest::ReadFile(strPath), "old");
     }
     EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls + m_cGameExporter.m_sSeen.m_nCalls, 0);
+
+    // A game format that writes no lightmap coordinates is not refused for them.
+    dvtest::SysApp().Clear();
+    m_cGameExporter.m_bLightmapOption = false;
+    m_sOptions.GameMode = true;
+    m_sOptions.IncludeLightmapUVs = true;
+    m_sOptions.AtlasInclude = SExportOptions::ATLAS_INCLUDE_NOTHING;
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+    EXPECT_FALSE(dvtest::SysApp().Contains("lightmap texture coordinates"));
 }
 
 TEST_F(ExportManagerTest, BillboardOnlyComputesNeitherLightmapNorUnwrap)

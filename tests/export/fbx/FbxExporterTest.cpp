@@ -3,6 +3,8 @@
 // (meshes per material, corner counts, materials, bones).
 
 #include "export/ExporterRegistration.h"
+#include "export/core/ExportMaterials.h"
+#include "export/core/ExportSceneInfo.h"
 #include "export/fbx/CFbxExporter.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CStartNode.h"
@@ -210,7 +212,7 @@ TEST(FbxExporterPaths, MaterialFileSitsBesideTheOutput)
                                                            {"/out/tree.v2.fbx", "/out/tree.v2.dvmat"},
                                                            {"/data.old/tree", "/data.old/tree.dvmat"}};
     for (const auto& [pPath, pExpected] : asCases)
-        EXPECT_EQ(CTreeGeometryFBXExporter::MaterialFilePath(pPath), pExpected) << pPath;
+        EXPECT_EQ(MaterialFilePath(pPath), pExpected) << pPath;
 }
 
 TEST(FbxExporterPaths, UnitFollowsTheConversionOrTheManHeight)
@@ -224,7 +226,7 @@ TEST(FbxExporterPaths, UnitFollowsTheConversionOrTheManHeight)
     // 7 is "Inch"; 0 is "None", where the man height picks the unit (1.8288 m, 6 ft).
     const SCase asCases[] = {{7, 1.8288f, 6}, {7, 6.0f, 6}, {0, 1.8288f, 1}, {0, 6.0f, 5}, {2, 6.0f, 1}};
     for (const SCase& s : asCases)
-        EXPECT_EQ(CTreeGeometryFBXExporter::UnitIndex(s.m_nConvert, s.m_fManHeight), s.m_nIndex)
+        EXPECT_EQ(ExportUnitIndex(s.m_nConvert, s.m_fManHeight), s.m_nIndex)
             << s.m_nConvert << " " << s.m_fManHeight;
 }
 

@@ -329,9 +329,9 @@ TEST_F(ObjExportTest, FrameCountBonesAndCollisionObjectsAreConverted)
     EXPECT_FLOAT_EQ(cGeometry.m_vecCollisionObjects[0].m_fRadius, 1.5f * fScale);
 }
 
-TEST_F(ObjExportTest, EngineModelFilesAndUnknownExtensionsFailWithAMessage)
+TEST_F(ObjExportTest, UnknownExtensionsFailWithAMessage)
 {
-    for (const char* pszName : {"model.DVE", "tree.none", "tree"})
+    for (const char* pszName : {"tree.none", "tree"})
     {
         CTreeGeometry cGeometry;
         Fill(cGeometry);

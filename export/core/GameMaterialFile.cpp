@@ -1,0 +1,87 @@
+#include "export/core/GameMaterialFile.h"
+
+#include "framework/OrlFastXMLWriter.h"
+#include "framework/OrlProperty.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/tree/CTreeModel.h"
+#include "scene/OrlLight.h"
+
+bool IsBillboardMaterial(const CAssets::SMaterial& sMaterial)
+{
+    return sMaterial.m_strName.find("_Billboard_Mat") != std::string::npos;
+}
+
+bool IsGameExportMaterial(const CAssets::SMaterial& sMaterial, int nGroupingLod)
+{
+    const bool bBillboardLevel = nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
+                                 nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
+    return IsBillboardMaterial(sMaterial) ? bBillboardLevel
+                                          : nGroupingLod != SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
+}
+
+int CountGameExportMaterials(const CTreeGeometry& cGeometry)
+{
+    int nCount = 0;
+    for (const auto& entry : cGeometry.m_mapMaterials)
+        nCount += IsGameExportMaterial(entry.second, cGeometry.m_sOptions.GroupingLod) ? 1 : 0;
+    return nCount;
+}
+
+bool FlipBacksideNormals(const CTreeGeometry& cGeometry)
+{
+    CTreeModel* pModel = cGeometry.GetModel();
+    OrlLight* pLight = pModel != nullptr ? pModel->GetLight() : nullptr;
+    OrlProperty* pProperty =
+        pLight != nullptr ? pLight->GetProperty("Rendering:Flip backside normals") : nullptr;
+    // The getter pulls the light's data first.
+    return pProperty == nullptr || static_cast<bool>(*pProperty);
+}
+
+void BeginGameDvmat(const CTreeGeometry& cGeometry, OrlFastXMLWriter& cWriter, OrlSaveFile& cFile, int nCount)
+{
+    cWriter.Open(cFile, "Generated using Dravolith tools", false);
+    cWriter.StartTag("Materials");
+    cWriter.WriteAttribute("Count", nCount);
+    cWriter.WriteAttribute("Packer", cGeometry.m_sOptions.TexturePacking);
+}
+
+void WriteGamePack(const CTreeGeometry& cGeometry, OrlFastXMLWriter& cWriter,
+                   const CAssets::SMaterial& sMaterial, const std::vector<SPackedTexture>& vPacked,
+                   bool bBillboard)
+{
+    cWriter.StartTag("Material");
+    cWriter.WriteAttribute("ID", sMaterial.m_nId < 0 ? 0 : sMaterial.m_nId);
+    cWriter.WriteAttribute("Name", sMaterial.m_strName);
+    cWriter.WriteAttribute("TwoSided", sMaterial.m_bTwoSided ? 1 : 0);
+    cWriter.WriteAttribute("UserData", sMaterial.m_strUserData);
+    cWriter.WriteAttribute("VertexOpacity", cGeometry.m_sOptions.IncludeVertexBlends != 0 ? 1 : 0);
+    cWriter.WriteAttribute("FlipNormalsOnBackside", FlipBacksideNormals(cGeometry) ? 1 : 0);
+    if (bBillboard)
+        cWriter.WriteAttribute("Billboard", 1);
+    WritePackedMaps(cWriter, vPacked);
+    cWriter.EndTag();
+}
+
+void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture>& vPacked)
+{
+    for (std::size_t i = 0; i < vPacked.size(); ++i)
+    {
+        const SPackedTexture& sPacked = vPacked[i];
+        if (!sPacked.m_bUsed)
+            continue;
+        cWriter.StartTag("Map");
+        cWriter.WriteAttribute("Index", static_cast<int>(i));
+        if (!sPacked.m_strFilename.empty())
+        {
+            cWriter.WriteAttribute("File", sPacked.m_strFilename);
+        }
+        else
+        {
+            cWriter.WriteAttribute("ColorR", sPacked.m_vColor.x);
+            cWriter.WriteAttribute("ColorG", sPacked.m_vColor.y);
+            cWriter.WriteAttribute("ColorB", sPacked.m_vColor.z);
+            cWriter.WriteAttribute("ColorA", sPacked.m_vColor.w);
+        }
+        cWriter.EndTag();
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The game material file (".dvgmat"): the XML list of a game export's materials with the packed
+// textures, or constant colours, that texture packing made for each. The calling exporter owns the
+// streaming writer and the save file under it (one of its export's files), chooses the materials and
+// their order, and ends the file by closing the writer.
+//
+// <Materials Count Packer> holds one <Material ID Name TwoSided UserData VertexOpacity
+// FlipNormalsOnBackside [Billboard]> per material, and in it one <Map Index (File | ColorR ColorG ColorB
+// ColorA)> per packed output in use.
+//
+// Threading: GUI thread only, as every export.
+
+#include "export/core/TexturePacking.h"
+
+#include <string>
+#include <vector>
+
+class CTreeGeometry;
+class OrlFastXMLWriter;
+class OrlSaveFile;
+
+// Whether the export's levels of detail (GroupingLod) list the material: billboard materials (names with
+// "_Billboard_Mat") only with the billboard level, the others unless only the billboard is exported.
+bool IsGameExportMaterial(const CAssets::SMaterial& sMaterial, int nGroupingLod);
+bool IsBillboardMaterial(const CAssets::SMaterial& sMaterial);
+// The number of the geometry's materials that the levels of detail list.
+int CountGameExportMaterials(const CTreeGeometry& cGeometry);
+
+// Opens the writer on the save file with its declaration and comment and starts the root with its Count
+// (the materials the file will hold) and the export's packer name.
+void BeginGameDvmat(const CTreeGeometry& cGeometry, OrlFastXMLWriter& cWriter, OrlSaveFile& cFile,
+                    int nCount);
+// One Material element with the used outputs of vPacked; bBillboard adds "Billboard" 1.
+void WriteGamePack(const CTreeGeometry& cGeometry, OrlFastXMLWriter& cWriter,
+                   const CAssets::SMaterial& sMaterial, const std::vector<SPackedTexture>& vPacked,
+                   bool bBillboard);
+// One Map element (Index, then File or ColorR..ColorA) per used output, in index order: the packed maps
+// of a material, here and in the other game files that list them.
+void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture>& vPacked);
+// The scene light's "Rendering:Flip backside normals" of the geometry's model, brought up to date; true
+// (its default) without a model or light.
+bool FlipBacksideNormals(const CTreeGeometry& cGeometry);

@@ -1,0 +1,698 @@
+#include "export/raw/CRawExporter.h"
+
+#include "export/core/CExportManager.h"
+#include "export/core/CExportTransaction.h"
+#include "export/core/ExportMaterials.h"
+#include "export/core/GameWindValues.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "framework/OrlSaveFile.h"
+#include "framework/OrlSysApp.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <set>
+#include <vector>
+
+namespace
+{
+constexpr const char* c_pszGenerated = "Generated using Dravolith tools";
+constexpr const char* c_pszExportingGeometry = "Exporting geometry";
+
+const char* const c_apszOrient[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX", "RHZ", "RHY", "LHZ", "LHY"};
+const char* const c_apszFlip[] = {"None", "X", "Y", "Z", "XY", "XZ", "YZ", "XYZ"};
+
+bool Cancelled()
+{
+    CExportManager* pManager = CExportManager::Get();
+    return pManager != nullptr && pManager->WasCancelled();
+}
+
+void Progress(float fFraction)
+{
+    if (CExportManager* pManager = CExportManager::Get())
+    {
+        pManager->SetProgress(c_pszExportingGeometry, fFraction);
+    }
+}
+
+// A direction in export axes, renormalised; a vector of length 0 stays as it is.
+OrlVec3 Direction(const OrlMatrix3& mtx, const OrlVec3& vec)
+{
+    OrlVec3 vecOut = mtx * vec;
+    vecOut.Normalize();
+    return vecOut;
+}
+
+// The list elements of one element, in order; the texts are complete before they are written. A deque, so
+// that the texts handed out stay where they are while more lists are added.
+struct SLists
+{
+    std::deque<std::pair<std::string, std::string>> m_vLists;
+
+    std::string& Add(const std::string& strName)
+    {
+        m_vLists.emplace_back(strName, std::string());
+        return m_vLists.back().second;
+    }
+    // Three lists named after a stem and its axes ("Normal" gives "NormalX", "NormalY", "NormalZ").
+    std::array<std::string*, 3> AddAxes(const std::string& strStem)
+    {
+        return {&Add(strStem + "X"), &Add(strStem + "Y"), &Add(strStem + "Z")};
+    }
+    void Write(OrlFastXMLWriter& cWriter) const
+    {
+        for (const auto& [strName, strList] : m_vLists)
+        {
+            cWriter.WriteValueInTag(strName, strList);
+        }
+    }
+};
+
+// Three lists of the vectors' components, each in export axes (relative to vecPivot for positions).
+void AppendVector(std::string& strX, std::string& strY, std::string& strZ, const OrlVec3& vec)
+{
+    CRawExporterInner::AppendListValue(strX, vec.x);
+    CRawExporterInner::AppendListValue(strY, vec.y);
+    CRawExporterInner::AppendListValue(strZ, vec.z);
+}
+
+void WriteBounds(OrlFastXMLWriter& cWriter, const OrlMatrix3& mtx, const OrlBox3& cBox)
+{
+    const OrlVec3 vecMin = mtx * cBox.m_vecMin;
+    const OrlVec3 vecMax = mtx * cBox.m_vecMax;
+    cWriter.WriteAttribute("BoundsMinX", vecMin.x);
+    cWriter.WriteAttribute("BoundsMinY", vecMin.y);
+    cWriter.WriteAttribute("BoundsMinZ", vecMin.z);
+    cWriter.WriteAttribute("BoundsMaxX", vecMax.x);
+    cWriter.WriteAttribute("BoundsMaxY", vecMax.y);
+    cWriter.WriteAttribute("BoundsMaxZ", vecMax.z);
+}
+
+// The first vertex a leaf-reference chunk's mesh names; null without a skin or index.
+const CSkinVertex* FirstVertex(const STreeGeometryChunk& sChunk, std::uint32_t* pBone)
+{
+    const CSkin* pSkin = sChunk.m_pSkin;
+    if (pSkin == nullptr || pSkin->GetIndices() == nullptr)
+    {
+        return nullptr;
+    }
+    const unsigned int uiFirst =
+        sChunk.m_nFirstTriangleIndex < 0 ? 0u : static_cast<unsigned int>(sChunk.m_nFirstTriangleIndex);
+    if (uiFirst >= pSkin->GetNumIndices())
+    {
+        return nullptr;
+    }
+    const unsigned int uiVertex = pSkin->GetIndices()[uiFirst];
+    if (uiVertex >= pSkin->GetNumVertices())
+    {
+        return nullptr;
+    }
+    if (pBone != nullptr)
+    {
+        *pBone = pSkin->GetExtras() != nullptr ? pSkin->GetExtras()[uiVertex].m_uiBoneID : 0u;
+    }
+    return &pSkin->GetVertices()[uiVertex];
+}
+
+bool IsLeafReference(const STreeGeometryChunk& sChunk)
+{
+    return sChunk.m_nMeshId > 0 && (sChunk.m_eGeometryType == GEOMETRY_LEAVES ||
+                                    sChunk.m_eGeometryType == GEOMETRY_CAMERA_FACING_LEAVES);
+}
+
+// The leaf's rotation followed by the export transform, as an axis and an angle in degrees.
+OrlVec4 LeafRotation(const OrlMatrix3& mtx, const OrlVec4& vecRotation)
+{
+    const double dAngle = static_cast<double>(vecRotation.w) * 0.017453292;
+    const double x = vecRotation.x;
+    const double y = vecRotation.y;
+    const double z = vecRotation.z;
+    const double s = std::sin(dAngle);
+    const double c = std::cos(dAngle);
+    const double t = 1.0 - c;
+    // Rows are the images of the axes; each is taken into export axes.
+    const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                                 {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                                 {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+    OrlMatrix3 matRotation(true);
+    for (int r = 0; r < 3; ++r)
+    {
+        matRotation.SetColumn(r, mtx * OrlVec3(static_cast<float>(adRows[r][0]),
+                                               static_cast<float>(adRows[r][1]),
+                                               static_cast<float>(adRows[r][2])));
+    }
+    return matRotation.ConvertToAxisAngle();
+}
+
+// One vertex's wind values in the game layout: in the games mode the two branch levels (position,
+// direction, weight) and the ripple weight, laid out so by the batching; in the legacy modes the anchor and
+// the packed branch and leaf or frond values of the sixteen wind words.
+void AppendWindValues(const std::vector<std::string*>& vLists, const SExportVertex& sVertex, int nWindMode,
+                      const OrlMatrix3& mtx, const OrlVec3& vecPivot)
+{
+    const float* w = sVertex.m_afWind;
+    std::size_t uiList = 0;
+    const auto fnPut = [&](float f) { CRawExporterInner::AppendListValue(*vLists[uiList++], f); };
+    const auto fnPutVector = [&](const OrlVec3& vec)
+    {
+        fnPut(vec.x);
+        fnPut(vec.y);
+        fnPut(vec.z);
+    };
+    if (nWindMode == Dravolith::SDK)
+    {
+        for (int nLevel = 0; nLevel < 2; ++nLevel)
+        {
+            const float* pLevel = w + 7 * nLevel;
+            fnPutVector(mtx * OrlVec3(pLevel[0], pLevel[1], pLevel[2]));
+            fnPutVector(Direction(mtx, OrlVec3(pLevel[3], pLevel[4], pLevel[5])));
+            fnPut(pLevel[6]);
+        }
+        fnPut(w[14]);
+        return;
+    }
+    fnPutVector(mtx * (sVertex.m_vecAnchor - vecPivot));
+    fnPut(std::floor(w[0]) * 0.001f);
+    fnPut(LegacyWindBranchDirection(w[1], mtx));
+    fnPutVector(LegacyWindNonBranch(w, sVertex.m_eChunkGeometryType, mtx));
+    CRawExporterInner::AppendListValue(*vLists[uiList++],
+                                       static_cast<std::int64_t>(sVertex.m_bWindLeaf2 != 0 ? 1 : 0));
+}
+
+const std::string& NoName()
+{
+    static const std::string s_strEmpty;
+    return s_strEmpty;
+}
+} // namespace
+
+// --- Lists ---------------------------------------------------------------------------------------------
+
+void CRawExporterInner::AppendListValue(std::string& strList, float fValue)
+{
+    char acText[32];
+    const auto result = std::to_chars(acText, acText + sizeof(acText), static_cast<double>(fValue),
+                                      std::chars_format::general, 7);
+    strList.append(acText, result.ptr);
+    strList += ' ';
+}
+
+void CRawExporterInner::AppendListValue(std::string& strList, std::int64_t nValue)
+{
+    char acText[24];
+    const auto result = std::to_chars(acText, acText + sizeof(acText), nValue);
+    strList.append(acText, result.ptr);
+    strList += ' ';
+}
+
+// --- Objects -------------------------------------------------------------------------------------------
+
+bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
+                                             const STreeGeometryBatch* pParent,
+                                             const CTreeGeometry& cGeometry, bool bGame, bool bBones)
+{
+    if (Cancelled())
+    {
+        return false;
+    }
+    if (m_bReportProgress)
+    {
+        const int nBatches = std::max(cGeometry.m_nBatchCounter, 1);
+        Progress(static_cast<float>(m_nObjectsWritten) / static_cast<float>(nBatches));
+        ++m_nObjectsWritten;
+    }
+    const OrlMatrix3& mtx = cGeometry.m_mtxAxisConversion;
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    const OrlVec3 vecPivot = sBatch.m_vecPivot;
+    m_cWriter.StartTag("Object");
+    m_cWriter.WriteAttribute("ID", sBatch.m_nIndex);
+    if (pParent != nullptr)
+    {
+        m_cWriter.WriteAttribute("ParentID", pParent->m_nIndex);
+    }
+    m_cWriter.WriteAttribute("Name", sBatch.m_strName);
+    const OrlVec3 vecAbs = mtx * vecPivot;
+    const OrlVec3 vecRel = mtx * sBatch.m_vecPivotRelative;
+    m_cWriter.WriteAttribute("AbsX", vecAbs.x);
+    m_cWriter.WriteAttribute("AbsY", vecAbs.y);
+    m_cWriter.WriteAttribute("AbsZ", vecAbs.z);
+    m_cWriter.WriteAttribute("RelX", vecRel.x);
+    m_cWriter.WriteAttribute("RelY", vecRel.y);
+    m_cWriter.WriteAttribute("RelZ", vecRel.z);
+
+    const std::size_t uiVertices = sBatch.m_vecVertices.size();
+    if (sOptions.Include3dGeometry && uiVertices > 0)
+    {
+        WriteBounds(m_cWriter, mtx, sBatch.m_boxTotalExtents);
+
+        // Points: the position of each point's vertex.
+        {
+            SLists sPoints;
+            std::string& strX = sPoints.Add("X");
+            std::string& strY = sPoints.Add("Y");
+            std::string& strZ = sPoints.Add("Z");
+            const std::array<std::string*, 3> pLod =
+                bGame ? sPoints.AddAxes("Lod") : std::array<std::string*, 3>{};
+            for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
+            {
+                const SExportVertex sNone;
+                const SExportVertex& sVertex = uiVertex < uiVertices ? sBatch.m_vecVertices[uiVertex] : sNone;
+                AppendVector(strX, strY, strZ, mtx * (sVertex.Position() - vecPivot));
+                if (bGame)
+                {
+                    AppendVector(*pLod[0], *pLod[1], *pLod[2],
+                                 mtx * (sVertex.m_vecAnchor + sVertex.m_vecLodOffset - vecPivot));
+                }
+            }
+            m_cWriter.StartTag("Points");
+            m_cWriter.WriteAttribute("Count", static_cast<int>(sBatch.m_vecPoints.size()));
+            sPoints.Write(m_cWriter);
+            m_cWriter.EndTag();
+        }
+
+        // Vertices: every attribute, one value per vertex.
+        {
+            SLists sLists;
+            const std::array<std::string*, 3> apNormal = sLists.AddAxes("Normal");
+            std::array<std::string*, 3> apBinormal = {};
+            std::array<std::string*, 3> apTangent = {};
+            if (bGame)
+            {
+                apBinormal = sLists.AddAxes("Binormal");
+                apTangent = sLists.AddAxes("Tangent");
+            }
+            std::string& strU = sLists.Add("TexcoordU");
+            std::string& strV = sLists.Add("TexcoordV");
+            std::string* pLightmapU = bGame ? &sLists.Add("LightmapU") : nullptr;
+            std::string* pLightmapV = bGame ? &sLists.Add("LightmapV") : nullptr;
+            std::string& strAO = sLists.Add("AO");
+            std::string& strBlend = sLists.Add("Blend");
+            std::string& strR = sLists.Add("VertexColorR");
+            std::string& strG = sLists.Add("VertexColorG");
+            std::string& strB = sLists.Add("VertexColorB");
+            std::string& strA = sLists.Add("VertexColorA");
+            std::string& strType = sLists.Add("GeometryType");
+            // The game layout's wind values, by the wind mode the vertices were laid out in.
+            const int nWindMode = static_cast<int>(cGeometry.GetLayoutWindMode());
+            std::vector<std::string*> vWind;
+            if (bGame && nWindMode == Dravolith::SDK)
+            {
+                for (const char* pszName :
+                     {"WindBranch1PosX", "WindBranch1PosY", "WindBranch1PosZ", "WindBranch1DirX",
+                      "WindBranch1DirY", "WindBranch1DirZ", "WindBranch1Weight", "WindBranch2PosX",
+                      "WindBranch2PosY", "WindBranch2PosZ", "WindBranch2DirX", "WindBranch2DirY",
+                      "WindBranch2DirZ", "WindBranch2Weight", "WindRippleWeight"})
+                {
+                    vWind.push_back(&sLists.Add(pszName));
+                }
+            }
+            else if (bGame && nWindMode != Dravolith::VFX)
+            {
+                for (const char* pszName :
+                     {"WindAnchorX", "WindAnchorY", "WindAnchorZ", "WindBranchX", "WindBranchY",
+                      "WindNonBranchX", "WindNonBranchY", "WindNonBranchZ", "WindLeaf2"})
+                {
+                    vWind.push_back(&sLists.Add(pszName));
+                }
+            }
+            std::string* pBone = bBones ? &sLists.Add("BoneID") : nullptr;
+            for (const SExportVertex& sVertex : sBatch.m_vecVertices)
+            {
+                AppendVector(*apNormal[0], *apNormal[1], *apNormal[2], Direction(mtx, sVertex.m_vecNormal));
+                if (bGame)
+                {
+                    AppendVector(*apBinormal[0], *apBinormal[1], *apBinormal[2],
+                                 Direction(mtx, sVertex.m_vecBinormal));
+                    AppendVector(*apTangent[0], *apTangent[1], *apTangent[2],
+                                 Direction(mtx, sVertex.m_vecTangent));
+                }
+                AppendListValue(strU, sVertex.m_vecTexCoord.x);
+                AppendListValue(strV, sVertex.m_vecTexCoord.y);
+                if (bGame)
+                {
+                    AppendListValue(*pLightmapU, sVertex.m_vecLightmapTexCoord.x);
+                    AppendListValue(*pLightmapV, sVertex.m_vecLightmapTexCoord.y);
+                }
+                AppendListValue(strAO, sVertex.m_fAmbientOcclusion);
+                AppendListValue(strBlend, sVertex.m_fVertexAlpha);
+                AppendListValue(strR, sVertex.m_vecVertexColor.x);
+                AppendListValue(strG, sVertex.m_vecVertexColor.y);
+                AppendListValue(strB, sVertex.m_vecVertexColor.z);
+                AppendListValue(strA, sVertex.m_fVertexColorAlpha);
+                const int nType = sVertex.m_eChunkGeometryType;
+                AppendListValue(strType, static_cast<std::int64_t>(nType <= GEOMETRY_MESHES ? nType : 7));
+                if (!vWind.empty())
+                {
+                    AppendWindValues(vWind, sVertex, nWindMode, mtx, vecPivot);
+                }
+                if (pBone != nullptr)
+                {
+                    AppendListValue(*pBone, static_cast<std::int64_t>(sVertex.m_nBoneId) - 1);
+                }
+            }
+            m_cWriter.StartTag("Vertices");
+            m_cWriter.WriteAttribute("Count", static_cast<int>(uiVertices));
+            sLists.Write(m_cWriter);
+            m_cWriter.EndTag();
+        }
+
+        // Triangles, then quads, of each material.
+        for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+        {
+            for (const bool bQuads : {false, true})
+            {
+                std::string strPoints;
+                std::string strVertices;
+                int nCount = 0;
+                for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
+                {
+                    if (sPolygon.IsTriangle() == bQuads)
+                    {
+                        continue;
+                    }
+                    for (int c = 0; c < (bQuads ? 4 : 3); ++c)
+                    {
+                        AppendListValue(strPoints, static_cast<std::int64_t>(sPolygon.m_auiPoints[c]));
+                        AppendListValue(strVertices, static_cast<std::int64_t>(sPolygon.m_auiVertices[c]));
+                    }
+                    ++nCount;
+                }
+                if (Cancelled())
+                {
+                    return false;
+                }
+                if (nCount == 0)
+                {
+                    continue;
+                }
+                m_cWriter.StartTag(bQuads ? "Quads" : "Triangles");
+                m_cWriter.WriteAttribute("Material", static_cast<int>(uiMaterial));
+                m_cWriter.WriteAttribute("Count", nCount);
+                m_cWriter.WriteValueInTag("PointIndices", strPoints);
+                m_cWriter.WriteValueInTag("VertexIndices", strVertices);
+                m_cWriter.EndTag();
+            }
+        }
+    }
+
+    if (sOptions.IncludeLeafReferences)
+    {
+        for (const auto& [uiMaterial, vChunks] : sBatch.m_mapLeafReferences)
+        {
+            SLists sLists;
+            std::string& strX = sLists.Add("X");
+            std::string& strY = sLists.Add("Y");
+            std::string& strZ = sLists.Add("Z");
+            std::string& strScale = sLists.Add("Scale");
+            std::string& strAxisX = sLists.Add("RotAxisX");
+            std::string& strAxisY = sLists.Add("RotAxisY");
+            std::string& strAxisZ = sLists.Add("RotAxisZ");
+            std::string& strAngle = sLists.Add("RotAngle");
+            std::string& strMesh = sLists.Add("MeshID");
+            std::string& strMeshLod = sLists.Add("MeshLOD");
+            std::string& strR = sLists.Add("VertexColorR");
+            std::string& strG = sLists.Add("VertexColorG");
+            std::string& strB = sLists.Add("VertexColorB");
+            std::string* pBone = bBones ? &sLists.Add("BoneID") : nullptr;
+            for (const STreeGeometryChunk* pChunk : vChunks)
+            {
+                AppendVector(strX, strY, strZ, mtx * (pChunk->m_vecLeafPosition - vecPivot));
+                AppendListValue(strScale, pChunk->m_fLeafScale * sOptions.TransformScale);
+                const OrlVec4 vecRotation = LeafRotation(mtx, pChunk->m_vecLeafRotation);
+                AppendVector(strAxisX, strAxisY, strAxisZ,
+                             OrlVec3(vecRotation.x, vecRotation.y, vecRotation.z));
+                AppendListValue(strAngle, vecRotation.w);
+                // A pair no "Mesh" was written for is numbered 0.
+                const auto itMesh =
+                    m_mapMeshIDs.emplace(std::make_pair(pChunk->m_nMeshId, pChunk->m_nMaterial), 0).first;
+                AppendListValue(strMesh, static_cast<std::int64_t>(itMesh->second));
+                AppendListValue(strMeshLod, static_cast<std::int64_t>(pChunk->m_nMeshLod));
+                std::uint32_t uiBone = 0;
+                const CSkinVertex* pVertex = FirstVertex(*pChunk, &uiBone);
+                const float fByte = 0.003921569f;
+                AppendListValue(strR, pVertex != nullptr ? static_cast<float>(pVertex->m_aucColor[0]) * fByte
+                                                         : 0.0f);
+                AppendListValue(strG, pVertex != nullptr ? static_cast<float>(pVertex->m_aucColor[1]) * fByte
+                                                         : 0.0f);
+                AppendListValue(strB, pVertex != nullptr ? static_cast<float>(pVertex->m_aucColor[2]) * fByte
+                                                         : 0.0f);
+                if (pBone != nullptr)
+                {
+                    AppendListValue(*pBone, pVertex != nullptr ? static_cast<std::int64_t>(uiBone) - 1 : -1);
+                }
+            }
+            m_cWriter.StartTag("LeafReferences");
+            m_cWriter.WriteAttribute("Material", static_cast<int>(uiMaterial));
+            m_cWriter.WriteAttribute("Count", static_cast<int>(vChunks.size()));
+            sLists.Write(m_cWriter);
+            m_cWriter.EndTag();
+        }
+    }
+
+    if (sOptions.IncludeBranchSpines && !sBatch.m_vecSpine.empty())
+    {
+        SLists sLists;
+        std::string& strX = sLists.Add("X");
+        std::string& strY = sLists.Add("Y");
+        std::string& strZ = sLists.Add("Z");
+        std::string& strRadius = sLists.Add("Radius");
+        for (const SExportSpineVertex& sSample : sBatch.m_vecSpine)
+        {
+            const OrlVec3 vecPosition(sSample.m_afValues[0], sSample.m_afValues[1], sSample.m_afValues[2]);
+            AppendVector(strX, strY, strZ, mtx * (vecPosition - vecPivot));
+            AppendListValue(strRadius, sSample.m_afValues[6]);
+        }
+        m_cWriter.StartTag("Spine");
+        m_cWriter.WriteAttribute("Count", static_cast<int>(sBatch.m_vecSpine.size()));
+        sLists.Write(m_cWriter);
+        m_cWriter.EndTag();
+    }
+    m_cWriter.EndTag();
+
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+    {
+        if (Cancelled() || !ExportBatchRecursive(*pChild, &sBatch, cGeometry, bGame, bBones))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- Meshes and bones ----------------------------------------------------------------------------------
+
+void CRawExporterInner::ExportLeafRefMeshes(const CTreeGeometry& cGeometry, bool bTangents)
+{
+    m_mapMeshIDs.clear();
+    std::set<std::pair<int, int>> setPairs;
+    for (const STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
+    {
+        if (IsLeafReference(sChunk))
+        {
+            setPairs.emplace(sChunk.m_nMeshId, sChunk.m_nMaterial);
+        }
+    }
+    if (setPairs.empty())
+    {
+        return;
+    }
+    CAssets* pAssets = cGeometry.GetModel() != nullptr ? cGeometry.GetModel()->GetAssets() : nullptr;
+    m_cWriter.StartTag("Meshes");
+    m_cWriter.WriteAttribute("Count", static_cast<int>(setPairs.size()));
+    for (const STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
+    {
+        const std::pair<int, int> pairMesh(sChunk.m_nMeshId, sChunk.m_nMaterial);
+        if (!IsLeafReference(sChunk) || m_mapMeshIDs.count(pairMesh) != 0)
+        {
+            continue;
+        }
+        const int nNumber = static_cast<int>(m_mapMeshIDs.size()) + 1;
+        m_mapMeshIDs.emplace(pairMesh, nNumber);
+        const CAssets::SMesh* pRecord = pAssets != nullptr ? pAssets->FindMesh(sChunk.m_nMeshId) : nullptr;
+        const SMeshInfo* pMesh =
+            pAssets != nullptr ? pAssets->GetMesh(static_cast<unsigned int>(sChunk.m_nMeshId)) : nullptr;
+        m_cWriter.StartTag("Mesh");
+        m_cWriter.WriteAttribute("ID", nNumber);
+        // A mesh the library no longer has keeps its number, with no name and no levels.
+        m_cWriter.WriteAttribute("Name", pRecord != nullptr ? pRecord->m_strName : NoName());
+        const int nOrient = pRecord != nullptr ? pRecord->m_nOrient : 0;
+        const int nFlip = pRecord != nullptr ? pRecord->m_nFlip : 0;
+        m_cWriter.WriteAttribute("Orient",
+                                 std::string(nOrient >= 0 && nOrient < 10 ? c_apszOrient[nOrient] : ""));
+        m_cWriter.WriteAttribute("Flip", std::string(nFlip >= 0 && nFlip < 8 ? c_apszFlip[nFlip] : ""));
+        m_cWriter.WriteAttribute("FlipNormals", pRecord != nullptr && pRecord->m_bFlipNormals ? 1 : 0);
+        m_cWriter.WriteAttribute("FixWinding", pRecord != nullptr && pRecord->m_bFixWinding ? 1 : 0);
+        const bool bEmbedded = pRecord != nullptr && pRecord->m_bEmbedded;
+        if (pMesh != nullptr)
+        {
+            for (std::size_t i = 0; i < pMesh->m_vLods.size(); ++i)
+            {
+                const SMeshInfo::SLod& sLod = pMesh->m_vLods[i];
+                m_cWriter.StartTag("LOD");
+                m_cWriter.WriteAttribute("Level", static_cast<int>(i));
+                const bool bScale = bEmbedded || !sLod.m_strFilename.empty();
+                if (bScale)
+                {
+                    m_cWriter.WriteAttribute("OriginalScale", sLod.m_fOrigScale);
+                }
+                if (!bEmbedded && !sLod.m_strFilename.empty())
+                {
+                    m_cWriter.WriteAttribute("Filename", sLod.m_strFilename);
+                }
+                if (bScale && !sLod.m_vVertices.empty())
+                {
+                    SLists sLists;
+                    const std::array<std::string*, 3> apPosition = sLists.AddAxes("");
+                    const std::array<std::string*, 3> apNormal = sLists.AddAxes("Normal");
+                    std::array<std::string*, 3> apBinormal = {};
+                    std::array<std::string*, 3> apTangent = {};
+                    if (bTangents)
+                    {
+                        apBinormal = sLists.AddAxes("Binormal");
+                        apTangent = sLists.AddAxes("Tangent");
+                    }
+                    std::string& strU = sLists.Add("TexcoordU");
+                    std::string& strV = sLists.Add("TexcoordV");
+                    std::string* apColor[3] = {&sLists.Add("VertexColorR"), &sLists.Add("VertexColorG"),
+                                               &sLists.Add("VertexColorB")};
+                    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
+                    {
+                        AppendVector(*apPosition[0], *apPosition[1], *apPosition[2], sVertex.m_vecPosition);
+                        AppendVector(*apNormal[0], *apNormal[1], *apNormal[2], sVertex.m_vecNormal);
+                        if (bTangents)
+                        {
+                            AppendVector(*apBinormal[0], *apBinormal[1], *apBinormal[2],
+                                         sVertex.m_vecBinormal);
+                            AppendVector(*apTangent[0], *apTangent[1], *apTangent[2], sVertex.m_vecTangent);
+                        }
+                        AppendListValue(strU, sVertex.m_vecTexCoords.x);
+                        AppendListValue(strV, sVertex.m_vecTexCoords.y);
+                        AppendVector(*apColor[0], *apColor[1], *apColor[2], sVertex.m_vecColor);
+                    }
+                    m_cWriter.StartTag("Vertices");
+                    m_cWriter.WriteAttribute("Count", static_cast<int>(sLod.m_vVertices.size()));
+                    sLists.Write(m_cWriter);
+                    m_cWriter.EndTag();
+                    std::string strTriangles;
+                    for (const int nIndex : sLod.m_vTriangles)
+                    {
+                        AppendListValue(strTriangles, static_cast<std::int64_t>(nIndex));
+                    }
+                    m_cWriter.WriteValueInTag("TriangleIndices", strTriangles);
+                    std::string strQuads;
+                    for (const int nIndex : sLod.m_vQuads)
+                    {
+                        AppendListValue(strQuads, static_cast<std::int64_t>(nIndex));
+                    }
+                    m_cWriter.WriteValueInTag("QuadIndices", strQuads);
+                }
+                m_cWriter.EndTag();
+            }
+        }
+        m_cWriter.EndTag();
+    }
+    m_cWriter.EndTag();
+}
+
+void CRawExporterInner::ExportBones(const CTreeGeometry& cGeometry)
+{
+    m_cWriter.StartTag("Bones");
+    m_cWriter.WriteAttribute("Count", static_cast<int>(cGeometry.m_mapBones.size()));
+    for (const auto& [uiId, sBone] : cGeometry.m_mapBones)
+    {
+        m_cWriter.StartTag("Bone");
+        m_cWriter.WriteAttribute("ID", static_cast<int>(sBone.m_uiId) - 1);
+        m_cWriter.WriteAttribute("ParentID", static_cast<int>(sBone.m_uiParentId) - 1);
+        m_cWriter.WriteAttribute("Radius", sBone.m_fRadius);
+        m_cWriter.WriteAttribute("StartX", sBone.m_vecStart.x);
+        m_cWriter.WriteAttribute("StartY", sBone.m_vecStart.y);
+        m_cWriter.WriteAttribute("StartZ", sBone.m_vecStart.z);
+        m_cWriter.WriteAttribute("EndX", sBone.m_vecEnd.x);
+        m_cWriter.WriteAttribute("EndY", sBone.m_vecEnd.y);
+        m_cWriter.WriteAttribute("EndZ", sBone.m_vecEnd.z);
+        m_cWriter.WriteAttribute("Mass", sBone.m_fMass);
+        const CGenerator* pGenerator = sBone.m_pNode != nullptr ? sBone.m_pNode->GetGenerator() : nullptr;
+        m_cWriter.WriteAttribute("Generator", pGenerator != nullptr ? pGenerator->GetName() : NoName());
+        m_cWriter.EndTag();
+    }
+    m_cWriter.EndTag();
+}
+
+// --- The plain exporter --------------------------------------------------------------------------------
+
+CTreeGeometryRawExporter::CTreeGeometryRawExporter()
+    : CRosterExporter(*FindExporterIdentity("CTreeGeometryRawExporter"))
+{
+}
+
+bool CTreeGeometryRawExporter::ExportFile()
+{
+    CTreeGeometry& cGeometry = *m_pGeometry;
+    m_cInner.m_bReportProgress = true;
+    m_cInner.m_nObjectsWritten = 0;
+    CExportTransaction cFiles;
+    OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, true);
+    if (pFile == nullptr)
+    {
+        return false;
+    }
+    OrlFastXMLWriter& cWriter = m_cInner.m_cWriter;
+    cWriter.Open(*pFile, c_pszGenerated, false);
+    cWriter.StartTag("DravolithRaw");
+    cWriter.WriteAttribute("VersionMajor", 9);
+    cWriter.WriteAttribute("VersionMinor", 5);
+    CTreeModel* pModel = cGeometry.GetModel();
+    cWriter.WriteAttribute("UserData", pModel != nullptr ? pModel->GetUserData() : NoName());
+    // The document shown in a tree window: its file name without the folder.
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pModel != nullptr && pApp != nullptr && pApp->GetTreeWindowForModel(pModel) != nullptr &&
+        pModel->GetDocument() != nullptr)
+    {
+        const std::string& strFile = pModel->GetDocument()->GetCurrentFilename();
+        const std::size_t uiSlash = strFile.find_last_of("/\\");
+        cWriter.WriteAttribute("Source",
+                               uiSlash == std::string::npos ? strFile : strFile.substr(uiSlash + 1));
+    }
+    if (!ExportMaterials(cGeometry, CutFileExtension(m_strOutputPath) + ".dvmat", m_strOutputPath, &cWriter,
+                         false) ||
+        Cancelled())
+    {
+        cWriter.Close();
+        return false;
+    }
+    if (cGeometry.m_sOptions.IncludeLeafReferences)
+    {
+        m_cInner.ExportLeafRefMeshes(cGeometry, true);
+    }
+    if (Cancelled())
+    {
+        cWriter.Close();
+        return false;
+    }
+    Progress(0.0f);
+    cWriter.StartTag("Objects");
+    cWriter.WriteAttribute("Count", cGeometry.m_nBatchCounter);
+    WriteBounds(cWriter, cGeometry.m_mtxAxisConversion, cGeometry.m_sRootBatch.m_boxExtents);
+    const bool bBones = cGeometry.m_sOptions.IncludeBones;
+    const bool bWalked =
+        m_cInner.ExportBatchRecursive(cGeometry.m_sRootBatch, nullptr, cGeometry, false, bBones);
+    cWriter.EndTag();
+    if (bWalked && bBones)
+    {
+        m_cInner.ExportBones(cGeometry);
+    }
+    // The writer hands its last bytes to the export's file; a cancelled export puts nothing in place,
+    // and a file that could not be written is reported by the commit.
+    cWriter.Close();
+    return bWalked && cFiles.Commit();
+}

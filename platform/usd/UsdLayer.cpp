@@ -1,0 +1,397 @@
+#include "platform/usd/UsdLayer.h"
+
+#include "platform/usd/UsdValue.h"
+
+#include <algorithm>
+
+namespace dvusd
+{
+// The text of a layer on its way to the sink: small pieces gather in a buffer of about a megabyte, large
+// values go to the sink as they are, so that no value is copied once more.
+class CUsdTextOut
+{
+public:
+    explicit CUsdTextOut(const CUsdLayer::Sink& fnSink) : m_fnSink(fnSink)
+    {
+        m_strBuffer.reserve(c_uiBuffer);
+    }
+
+    CUsdTextOut& operator+=(const std::string& str)
+    {
+        if (str.size() >= c_uiDirect)
+        {
+            Flush();
+            m_bOk = m_bOk && m_fnSink(str.data(), str.size());
+            return *this;
+        }
+        m_strBuffer += str;
+        return Check();
+    }
+    CUsdTextOut& operator+=(const char* psz)
+    {
+        m_strBuffer += psz;
+        return Check();
+    }
+    CUsdTextOut& operator+=(char ch)
+    {
+        m_strBuffer += ch;
+        return Check();
+    }
+    void append(std::size_t uiCount, char ch) { m_strBuffer.append(uiCount, ch); }
+    // Hands the buffer to the sink; false once the sink refused a piece.
+    bool Flush()
+    {
+        if (!m_strBuffer.empty())
+            m_bOk = m_bOk && m_fnSink(m_strBuffer.data(), m_strBuffer.size());
+        m_strBuffer.clear();
+        return m_bOk;
+    }
+
+private:
+    static constexpr std::size_t c_uiBuffer = 1u << 20;
+    static constexpr std::size_t c_uiDirect = 1u << 16;
+
+    CUsdTextOut& Check()
+    {
+        if (m_strBuffer.size() >= c_uiBuffer)
+            Flush();
+        return *this;
+    }
+
+    const CUsdLayer::Sink& m_fnSink;
+    std::string m_strBuffer;
+    bool m_bOk = true;
+};
+
+namespace
+{
+bool IsIdentifierStart(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
+}
+
+bool IsIdentifierChar(char ch)
+{
+    return IsIdentifierStart(ch) || (ch >= '0' && ch <= '9');
+}
+
+void Indent(CUsdTextOut& strOut, int nDepth)
+{
+    strOut.append(static_cast<std::size_t>(4 * nDepth), ' ');
+}
+
+void SetEntry(std::vector<std::pair<std::string, std::string>>& vEntries, const std::string& strKey,
+              const std::string& strValue)
+{
+    for (auto& entry : vEntries)
+    {
+        if (entry.first == strKey)
+        {
+            entry.second = strValue;
+            return;
+        }
+    }
+    vEntries.emplace_back(strKey, strValue);
+}
+
+void WriteTimeCode(CUsdTextOut& strOut, double dTime)
+{
+    strOut += Double(dTime);
+}
+
+void WriteAttribute(CUsdTextOut& strOut, const SUsdAttribute& sAttribute, int nDepth)
+{
+    std::string strHead;
+    if (sAttribute.m_bCustom)
+        strHead += "custom ";
+    if (sAttribute.m_bUniform)
+        strHead += "uniform ";
+    strHead += sAttribute.m_strType;
+    strHead += ' ';
+    strHead += sAttribute.m_strName;
+
+    // The declaration carries the default and the metadata; samples and the connection follow as
+    // statements of their own.
+    Indent(strOut, nDepth);
+    strOut += strHead;
+    if (sAttribute.m_bHasDefault)
+    {
+        strOut += " = ";
+        strOut += sAttribute.m_strDefault;
+    }
+    if (!sAttribute.m_vMetadata.empty())
+    {
+        strOut += " (\n";
+        for (const auto& [strKey, strValue] : sAttribute.m_vMetadata)
+        {
+            Indent(strOut, nDepth + 1);
+            strOut += strKey;
+            strOut += " = ";
+            strOut += strValue;
+            strOut += '\n';
+        }
+        Indent(strOut, nDepth);
+        strOut += ')';
+    }
+    strOut += '\n';
+    if (!sAttribute.m_mapSamples.empty())
+    {
+        Indent(strOut, nDepth);
+        strOut += strHead;
+        strOut += ".timeSamples = {\n";
+        for (const auto& [dTime, strValue] : sAttribute.m_mapSamples)
+        {
+            Indent(strOut, nDepth + 1);
+            WriteTimeCode(strOut, dTime);
+            strOut += ": ";
+            strOut += strValue;
+            strOut += ",\n";
+        }
+        Indent(strOut, nDepth);
+        strOut += "}\n";
+    }
+    if (!sAttribute.m_strConnection.empty())
+    {
+        Indent(strOut, nDepth);
+        strOut += strHead;
+        strOut += ".connect = <";
+        strOut += sAttribute.m_strConnection;
+        strOut += ">\n";
+    }
+}
+} // namespace
+
+std::string MakeValidIdentifier(const std::string& strName)
+{
+    std::string str;
+    str.reserve(strName.size() + 1);
+    for (std::size_t i = 0; i < strName.size(); ++i)
+    {
+        const char ch = strName[i];
+        if (IsIdentifierChar(ch))
+        {
+            str += ch;
+            continue;
+        }
+        str += '_';
+        // The continuation bytes of a UTF-8 sequence belong to the character already replaced.
+        if ((static_cast<unsigned char>(ch) & 0xC0) == 0xC0)
+        {
+            while (i + 1 < strName.size() && (static_cast<unsigned char>(strName[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+    if (str.empty() || !IsIdentifierStart(str[0]))
+        str.insert(str.begin(), '_');
+    return str;
+}
+
+bool IsValidIdentifier(const std::string& strName)
+{
+    return !strName.empty() && MakeValidIdentifier(strName) == strName;
+}
+
+void SUsdAttribute::SetMetadata(const std::string& strKey, const std::string& strValue)
+{
+    SetEntry(m_vMetadata, strKey, strValue);
+}
+
+void SUsdAttribute::SetInterpolation(const std::string& strToken)
+{
+    SetMetadata("interpolation", Quote(strToken));
+}
+
+CUsdPrim::CUsdPrim(CUsdPrim* pParent, std::string strName, std::string strType)
+    : m_pParent(pParent), m_strName(std::move(strName)), m_strType(std::move(strType))
+{
+    if (m_pParent != nullptr)
+        m_strPath = m_pParent->m_strPath + "/" + m_strName;
+}
+
+CUsdPrim& CUsdPrim::DefineChild(const std::string& strWanted, const std::string& strType)
+{
+    const std::string strBase = MakeValidIdentifier(strWanted);
+    std::string strName = strBase;
+    for (int n = 2; m_mapChildren.count(strName) != 0; ++n)
+        strName = strBase + "_" + std::to_string(n);
+    m_mapChildren[strName] = m_vChildren.size();
+    m_vChildren.push_back(std::make_unique<CUsdPrim>(this, strName, strType));
+    return *m_vChildren.back();
+}
+
+CUsdPrim* CUsdPrim::FindChild(const std::string& strName) const
+{
+    const auto it = m_mapChildren.find(strName);
+    return it != m_mapChildren.end() ? m_vChildren[it->second].get() : nullptr;
+}
+
+SUsdAttribute& CUsdPrim::Attribute(const std::string& strName, const std::string& strType, bool bUniform,
+                                   bool bCustom)
+{
+    const auto it = m_mapAttributes.find(strName);
+    if (it != m_mapAttributes.end())
+        return m_vAttributes[it->second];
+    m_mapAttributes[strName] = m_vAttributes.size();
+    m_vAttributes.emplace_back();
+    SUsdAttribute& sAttribute = m_vAttributes.back();
+    sAttribute.m_strName = strName;
+    sAttribute.m_strType = strType;
+    sAttribute.m_bUniform = bUniform;
+    sAttribute.m_bCustom = bCustom;
+    return sAttribute;
+}
+
+const SUsdAttribute* CUsdPrim::FindAttribute(const std::string& strName) const
+{
+    const auto it = m_mapAttributes.find(strName);
+    return it != m_mapAttributes.end() ? &m_vAttributes[it->second] : nullptr;
+}
+
+void CUsdPrim::SetRelationship(const std::string& strName, const std::string& strTarget)
+{
+    SetEntry(m_vRelationships, strName, strTarget);
+}
+
+void CUsdPrim::SetMetadata(const std::string& strKey, const std::string& strValue)
+{
+    SetEntry(m_vMetadata, strKey, strValue);
+}
+
+void CUsdPrim::ApplySchema(const std::string& strSchema)
+{
+    for (const std::string& str : m_vSchemas)
+    {
+        if (str == strSchema)
+            return;
+    }
+    m_vSchemas.push_back(strSchema);
+}
+
+void CUsdPrim::Write(CUsdTextOut& strOut, int nDepth) const
+{
+    Indent(strOut, nDepth);
+    strOut += "def ";
+    if (!m_strType.empty())
+    {
+        strOut += m_strType;
+        strOut += ' ';
+    }
+    strOut += Quote(m_strName);
+    if (!m_vMetadata.empty() || !m_vSchemas.empty())
+    {
+        strOut += " (\n";
+        if (!m_vSchemas.empty())
+        {
+            Indent(strOut, nDepth + 1);
+            std::vector<std::string> vQuoted;
+            for (const std::string& str : m_vSchemas)
+                vQuoted.push_back(Quote(str));
+            strOut += "prepend apiSchemas = " + Array(vQuoted) + "\n";
+        }
+        for (const auto& [strKey, strValue] : m_vMetadata)
+        {
+            Indent(strOut, nDepth + 1);
+            strOut += strKey + " = " + strValue + "\n";
+        }
+        Indent(strOut, nDepth);
+        strOut += ")";
+    }
+    strOut += '\n';
+    Indent(strOut, nDepth);
+    strOut += "{\n";
+    for (const SUsdAttribute& sAttribute : m_vAttributes)
+        WriteAttribute(strOut, sAttribute, nDepth + 1);
+    for (const auto& [strName, strTarget] : m_vRelationships)
+    {
+        Indent(strOut, nDepth + 1);
+        strOut += "rel " + strName + " = <" + strTarget + ">\n";
+    }
+    // A blank line between a prim's own properties and each child.
+    bool bAfter = !m_vAttributes.empty() || !m_vRelationships.empty();
+    for (const auto& pChild : m_vChildren)
+    {
+        if (bAfter)
+            strOut += '\n';
+        bAfter = true;
+        pChild->Write(strOut, nDepth + 1);
+    }
+    Indent(strOut, nDepth);
+    strOut += "}\n";
+}
+
+CUsdLayer::CUsdLayer() : m_pRoot(std::make_unique<CUsdPrim>(nullptr, std::string(), std::string())) {}
+
+CUsdPrim* CUsdLayer::FindPrim(const std::string& strPath) const
+{
+    if (strPath.empty() || strPath[0] != '/')
+        return nullptr;
+    CUsdPrim* pPrim = m_pRoot.get();
+    std::size_t uiStart = 1;
+    while (pPrim != nullptr && uiStart <= strPath.size())
+    {
+        const std::size_t uiEnd = std::min(strPath.find('/', uiStart), strPath.size());
+        pPrim = pPrim->FindChild(strPath.substr(uiStart, uiEnd - uiStart));
+        uiStart = uiEnd + 1;
+    }
+    return pPrim;
+}
+
+void CUsdLayer::SetTimeCodes(double dStart, double dEnd, double dPerSecond)
+{
+    m_bTimeCodes = true;
+    m_dStartTime = dStart;
+    m_dEndTime = dEnd;
+    m_dTimeCodesPerSecond = dPerSecond;
+}
+
+void CUsdLayer::SetCustomLayerData(const std::string& strKey, const std::string& strValue)
+{
+    SetEntry(m_vCustomLayerData, MakeValidIdentifier(strKey), strValue);
+}
+
+bool CUsdLayer::Write(const Sink& fnSink) const
+{
+    CUsdTextOut strOut(fnSink);
+    strOut += "#usda 1.0\n(\n";
+    if (!m_vCustomLayerData.empty())
+    {
+        strOut += "    customLayerData = {\n";
+        for (const auto& [strKey, strValue] : m_vCustomLayerData)
+            strOut += "        string " + strKey + " = " + Quote(strValue) + "\n";
+        strOut += "    }\n";
+    }
+    if (!m_strDefaultPrim.empty())
+        strOut += "    defaultPrim = " + Quote(m_strDefaultPrim) + "\n";
+    if (m_bTimeCodes)
+        strOut += "    endTimeCode = " + Double(m_dEndTime) + "\n";
+    if (m_dMetersPerUnit > 0.0)
+        strOut += "    metersPerUnit = " + Double(m_dMetersPerUnit) + "\n";
+    if (m_bTimeCodes)
+    {
+        strOut += "    startTimeCode = " + Double(m_dStartTime) + "\n";
+        strOut += "    timeCodesPerSecond = " + Double(m_dTimeCodesPerSecond) + "\n";
+    }
+    if (!m_strUpAxis.empty())
+        strOut += "    upAxis = " + Quote(m_strUpAxis) + "\n";
+    strOut += ")\n";
+
+    for (const auto& pChild : m_pRoot->GetChildren())
+    {
+        strOut += '\n';
+        pChild->Write(strOut, 0);
+    }
+    return strOut.Flush();
+}
+
+std::string CUsdLayer::ToString() const
+{
+    std::string str;
+    Write(
+        [&str](const char* pData, std::size_t uiSize)
+        {
+            str.append(pData, uiSize);
+            return true;
+        });
+    return str;
+}
+} // namespace dvusd

@@ -1,0 +1,487 @@
+#include "platform/usd/UsdValue.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace dvusd
+{
+namespace
+{
+// Elements per block of a parallel array; below two blocks an array is formatted in one piece.
+constexpr std::size_t c_uiBlock = 8192;
+
+bool AppendNonFinite(std::string& strOut, double dValue)
+{
+    if (std::isnan(dValue))
+    {
+        strOut += "nan";
+        return true;
+    }
+    if (std::isinf(dValue))
+    {
+        strOut += dValue < 0.0 ? "-inf" : "inf";
+        return true;
+    }
+    return false;
+}
+
+float RoundToHalf(float fValue)
+{
+    if (!std::isfinite(fValue) || fValue == 0.0f)
+        return fValue;
+    constexpr float c_fHalfMax = 65504.0f;
+    if (std::fabs(fValue) >= c_fHalfMax)
+        return std::copysign(c_fHalfMax, fValue);
+    int nExponent = 0;
+    const float fMantissa = std::frexp(fValue, &nExponent);
+    // Eleven significant bits, fewer below the smallest normal half (2^-14).
+    const int nBits = std::max(0, std::min(11, 11 + (nExponent - 1 + 14)));
+    const float fScale = std::ldexp(1.0f, nBits);
+    return std::ldexp(std::nearbyint(fMantissa * fScale) / fScale, nExponent);
+}
+
+// "%g" of a value from 1e-4 up to 1e6 without the general formatter: the six significant digits as an
+// integer, rounded half to even, then placed about the point with trailing zeros dropped. False for other
+// values, which the general formatter takes.
+char* WriteSixDigits(char* pOut, double dValue)
+{
+    static const double c_adPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    // 10^(e + 1) for e = -4 ... 4: the bound above each decimal exponent.
+    static const double c_adBounds[] = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+    static const char c_acPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const double dAbs = std::fabs(dValue);
+    if (!(dAbs >= 1e-4 && dAbs < 1e6))
+        return nullptr;
+    // The decimal exponent e of the leading digit, -4 to 5.
+    int e = -4;
+    while (e < 5 && dAbs >= c_adBounds[e + 4])
+        ++e;
+    // The six digits, rounded half to even.
+    const double dScaled = dAbs * c_adPowers[5 - e];
+    const double dRounded = dScaled + 0.5;
+    auto n = static_cast<std::int64_t>(dRounded);
+    if (static_cast<double>(n) == dRounded && (n & 1) != 0)
+        --n;
+    if (n >= 1000000)
+    {
+        n /= 10;
+        ++e;
+        if (e > 5)
+            return nullptr;
+    }
+    if (n < 100000)
+        return nullptr;
+    char acDigits[6];
+    const auto uiHigh = static_cast<std::size_t>(n / 10000);
+    const auto uiMiddle = static_cast<std::size_t>((n / 100) % 100);
+    const auto uiLow = static_cast<std::size_t>(n % 100);
+    acDigits[0] = c_acPairs[2 * uiHigh];
+    acDigits[1] = c_acPairs[2 * uiHigh + 1];
+    acDigits[2] = c_acPairs[2 * uiMiddle];
+    acDigits[3] = c_acPairs[2 * uiMiddle + 1];
+    acDigits[4] = c_acPairs[2 * uiLow];
+    acDigits[5] = c_acPairs[2 * uiLow + 1];
+    int nLast = 5;
+    while (nLast > 0 && nLast > e && acDigits[nLast] == '0')
+        --nLast;
+    char* p = pOut;
+    if (dValue < 0.0)
+        *p++ = '-';
+    if (e < 0)
+    {
+        *p++ = '0';
+        *p++ = '.';
+        for (int z = -1; z > e; --z)
+            *p++ = '0';
+        for (int k = 0; k <= nLast; ++k)
+            *p++ = acDigits[k];
+        return p;
+    }
+    for (int k = 0; k <= nLast; ++k)
+    {
+        *p++ = acDigits[k];
+        if (k == e && k < nLast)
+            *p++ = '.';
+    }
+    return p;
+}
+
+// The float's text at pOut (room for 32 characters); the end of the text.
+char* WriteFloat(char* pOut, float fValue)
+{
+    if (fValue == 0.0f)
+    {
+        if (std::signbit(fValue))
+            *pOut++ = '-';
+        *pOut++ = '0';
+        return pOut;
+    }
+    if (std::isnan(fValue))
+    {
+        std::memcpy(pOut, "nan", 3);
+        return pOut + 3;
+    }
+    if (std::isinf(fValue))
+    {
+        if (fValue < 0.0f)
+            *pOut++ = '-';
+        std::memcpy(pOut, "inf", 3);
+        return pOut + 3;
+    }
+    if (char* pEnd = WriteSixDigits(pOut, static_cast<double>(fValue)))
+        return pEnd;
+    return std::to_chars(pOut, pOut + 32, static_cast<double>(fValue), std::chars_format::general, 6).ptr;
+}
+
+void AppendTuple(std::string& strOut, const float* p, std::size_t uiWidth)
+{
+    char acText[4 + 4 * 34];
+    char* pAt = acText;
+    *pAt++ = '(';
+    for (std::size_t k = 0; k < uiWidth && k < 4; ++k)
+    {
+        if (k != 0)
+        {
+            *pAt++ = ',';
+            *pAt++ = ' ';
+        }
+        pAt = WriteFloat(pAt, p[k]);
+    }
+    *pAt++ = ')';
+    strOut.append(acText, pAt);
+}
+} // namespace
+
+void AppendFloat(std::string& strOut, float fValue)
+{
+    char acText[32];
+    strOut.append(acText, WriteFloat(acText, fValue));
+}
+
+void AppendDouble(std::string& strOut, double dValue)
+{
+    if (AppendNonFinite(strOut, dValue))
+        return;
+    char acText[40];
+    const auto result = std::to_chars(acText, acText + sizeof(acText), dValue);
+    strOut.append(acText, result.ptr);
+}
+
+void AppendInt(std::string& strOut, std::int64_t nValue)
+{
+    char acText[24];
+    const auto result = std::to_chars(acText, acText + sizeof(acText), nValue);
+    strOut.append(acText, result.ptr);
+}
+
+std::string Float(float fValue)
+{
+    std::string str;
+    AppendFloat(str, fValue);
+    return str;
+}
+
+std::string Double(double dValue)
+{
+    std::string str;
+    AppendDouble(str, dValue);
+    return str;
+}
+
+std::string Int(std::int64_t nValue)
+{
+    std::string str;
+    AppendInt(str, nValue);
+    return str;
+}
+
+std::string Bool(bool bValue)
+{
+    return bValue ? "1" : "0";
+}
+
+std::string Float2(float a, float b)
+{
+    const float af[2] = {a, b};
+    std::string str;
+    AppendTuple(str, af, 2);
+    return str;
+}
+
+std::string Float3(float a, float b, float c)
+{
+    const float af[3] = {a, b, c};
+    std::string str;
+    AppendTuple(str, af, 3);
+    return str;
+}
+
+std::string Float4(float a, float b, float c, float d)
+{
+    const float af[4] = {a, b, c, d};
+    std::string str;
+    AppendTuple(str, af, 4);
+    return str;
+}
+
+std::string Quath(float w, float x, float y, float z)
+{
+    return Float4(RoundToHalf(w), RoundToHalf(x), RoundToHalf(y), RoundToHalf(z));
+}
+
+std::string Matrix4d(const double* pRows)
+{
+    std::string str = "( ";
+    for (int r = 0; r < 4; ++r)
+    {
+        if (r != 0)
+            str += ", ";
+        str += '(';
+        for (int c = 0; c < 4; ++c)
+        {
+            if (c != 0)
+                str += ", ";
+            AppendDouble(str, pRows[4 * r + c]);
+        }
+        str += ')';
+    }
+    str += " )";
+    return str;
+}
+
+std::string Quote(const std::string& strText)
+{
+    std::string str = "\"";
+    for (const char ch : strText)
+    {
+        switch (ch)
+        {
+            case '"':
+                str += "\\\"";
+                break;
+            case '\\':
+                str += "\\\\";
+                break;
+            case '\n':
+                str += "\\n";
+                break;
+            case '\r':
+                str += "\\r";
+                break;
+            case '\t':
+                str += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+                {
+                    static const char c_acHex[] = "0123456789abcdef";
+                    str += "\\x";
+                    str += c_acHex[(static_cast<unsigned char>(ch) >> 4) & 0xF];
+                    str += c_acHex[static_cast<unsigned char>(ch) & 0xF];
+                }
+                else
+                {
+                    str += ch;
+                }
+        }
+    }
+    str += '"';
+    return str;
+}
+
+std::string AssetPath(const std::string& strPath)
+{
+    if (strPath.find('@') == std::string::npos)
+        return "@" + strPath + "@";
+    // Inside triple delimiters only a run of three "@" needs its escape.
+    std::string str = "@@@";
+    for (std::size_t i = 0; i < strPath.size(); ++i)
+    {
+        if (strPath.compare(i, 3, "@@@") == 0)
+        {
+            str += "\\@@@";
+            i += 2;
+            continue;
+        }
+        str += strPath[i];
+    }
+    str += "@@@";
+    return str;
+}
+
+std::string Array(const std::vector<std::string>& vElements)
+{
+    std::string str = "[";
+    for (std::size_t i = 0; i < vElements.size(); ++i)
+    {
+        if (i != 0)
+            str += ", ";
+        str += vElements[i];
+    }
+    str += ']';
+    return str;
+}
+
+namespace
+{
+// The most characters one element of a numeric array takes, its separator included.
+constexpr std::size_t c_uiMaxElement = 4 * 34 + 8;
+
+// "[...]" of uiCount elements, each written by fnWrite(i, p) at p (at most c_uiMaxElement characters,
+// its end returned), in blocks on all cores when there are many.
+template <class TWrite>
+std::string FormatNumericArray(std::size_t uiCount, const TWrite& fnWrite)
+{
+    // Each block's text goes into storage of its greatest length, left uninitialised: only the pages
+    // written are ever touched.
+    struct SBlock
+    {
+        std::unique_ptr<char[]> m_pText;
+        std::size_t m_uiSize = 0;
+    };
+    const std::size_t uiBlocks = (uiCount + c_uiBlock - 1) / c_uiBlock;
+    std::vector<SBlock> vBlocks(uiBlocks);
+    const auto fnBlock = [&](std::size_t b)
+    {
+        SBlock& sBlock = vBlocks[b];
+        const std::size_t uiFirst = b * c_uiBlock;
+        const std::size_t uiEnd = std::min(uiCount, uiFirst + c_uiBlock);
+        sBlock.m_pText.reset(new char[(uiEnd - uiFirst) * c_uiMaxElement]);
+        char* const pStart = sBlock.m_pText.get();
+        char* p = pStart;
+        for (std::size_t i = uiFirst; i < uiEnd; ++i)
+        {
+            if (i != 0)
+            {
+                *p++ = ',';
+                *p++ = ' ';
+            }
+            p = fnWrite(i, p);
+        }
+        sBlock.m_uiSize = static_cast<std::size_t>(p - pStart);
+    };
+    if (uiBlocks >= 2)
+    {
+        const long long nBlocks = static_cast<long long>(uiBlocks);
+#pragma omp parallel for schedule(static)
+        for (long long b = 0; b < nBlocks; ++b)
+            fnBlock(static_cast<std::size_t>(b));
+    }
+    else if (uiBlocks == 1)
+    {
+        fnBlock(0);
+    }
+    std::size_t uiSize = 2;
+    for (const SBlock& sBlock : vBlocks)
+        uiSize += sBlock.m_uiSize;
+    std::string str;
+    str.reserve(uiSize);
+    str += '[';
+    for (const SBlock& sBlock : vBlocks)
+        str.append(sBlock.m_pText.get(), sBlock.m_uiSize);
+    str += ']';
+    return str;
+}
+
+char* WriteTuple(char* p, const float* pValues, std::size_t uiWidth)
+{
+    *p++ = '(';
+    for (std::size_t k = 0; k < uiWidth && k < 4; ++k)
+    {
+        if (k != 0)
+        {
+            *p++ = ',';
+            *p++ = ' ';
+        }
+        p = WriteFloat(p, pValues[k]);
+    }
+    *p++ = ')';
+    return p;
+}
+} // namespace
+
+std::string FormattedArray(std::size_t uiCount,
+                           const std::function<void(std::size_t, std::string&)>& fnElement)
+{
+    const std::size_t uiBlocks = (uiCount + c_uiBlock - 1) / c_uiBlock;
+    std::vector<std::string> vBlocks(uiBlocks);
+    const auto fnBlock = [&](std::size_t b)
+    {
+        std::string& strBlock = vBlocks[b];
+        const std::size_t uiEnd = std::min(uiCount, (b + 1) * c_uiBlock);
+        strBlock.reserve(24 * (uiEnd - b * c_uiBlock));
+        for (std::size_t i = b * c_uiBlock; i < uiEnd; ++i)
+        {
+            if (i != 0)
+                strBlock += ", ";
+            fnElement(i, strBlock);
+        }
+    };
+    if (uiBlocks >= 2)
+    {
+        const long long nBlocks = static_cast<long long>(uiBlocks);
+#pragma omp parallel for schedule(static)
+        for (long long b = 0; b < nBlocks; ++b)
+            fnBlock(static_cast<std::size_t>(b));
+    }
+    else if (uiBlocks == 1)
+    {
+        fnBlock(0);
+    }
+    std::size_t uiSize = 2;
+    for (const std::string& strBlock : vBlocks)
+        uiSize += strBlock.size();
+    std::string str;
+    str.reserve(uiSize);
+    str += '[';
+    for (const std::string& strBlock : vBlocks)
+        str += strBlock;
+    str += ']';
+    return str;
+}
+
+std::string FloatArray(const float* pValues, std::size_t uiCount)
+{
+    return FormatNumericArray(uiCount,
+                              [pValues](std::size_t i, char* p) { return WriteFloat(p, pValues[i]); });
+}
+
+std::string TupleArray(const float* pValues, std::size_t uiCount, std::size_t uiWidth)
+{
+    return FormatNumericArray(uiCount, [pValues, uiWidth](std::size_t i, char* p)
+                              { return WriteTuple(p, pValues + i * uiWidth, uiWidth); });
+}
+
+std::string IntArray(const std::int32_t* pValues, std::size_t uiCount)
+{
+    return FormatNumericArray(uiCount, [pValues](std::size_t i, char* p)
+                              { return std::to_chars(p, p + 16, pValues[i]).ptr; });
+}
+
+std::string IntArray(const std::vector<std::int32_t>& vValues)
+{
+    return IntArray(vValues.data(), vValues.size());
+}
+
+std::string StringArray(const std::vector<std::string>& vValues)
+{
+    std::vector<std::string> vQuoted;
+    vQuoted.reserve(vValues.size());
+    for (const std::string& str : vValues)
+        vQuoted.push_back(Quote(str));
+    return Array(vQuoted);
+}
+
+std::string Matrix4dArray(const std::vector<double>& vRows)
+{
+    const std::size_t uiCount = vRows.size() / 16;
+    return FormattedArray(uiCount,
+                          [&vRows](std::size_t i, std::string& str) { str += Matrix4d(&vRows[16 * i]); });
+}
+} // namespace dvusd

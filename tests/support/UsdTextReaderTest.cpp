@@ -1,0 +1,101 @@
+// The strict USD text reader of the tests refuses what a loader would refuse or misread, and accepts a
+// small valid stage.
+
+#include "tests/support/UsdTextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace
+{
+const std::string c_strMesh = R"(#usda 1.0
+(
+    defaultPrim = "T"
+    upAxis = "Z"
+)
+
+def Scope "T"
+{
+    def Material "M"
+    {
+        token outputs:surface.connect = </T/M/S.outputs:surface>
+
+        def Shader "S"
+        {
+            uniform token info:id = "UsdPreviewSurface"
+            token outputs:surface
+        }
+    }
+
+    def Mesh "Mesh"
+    {
+        int[] faceVertexCounts = [3, 4]
+        int[] faceVertexIndices = [0, 1, 2, 0, 2, 3, 1]
+        point3f[] points = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)]
+        texCoord2f[] primvars:st = [(0, 0), (1, 1)] (
+            interpolation = "faceVarying"
+        )
+        int[] primvars:st:indices = [0, 1, 1, 0, 1, 1, 0]
+        string[] primvars:h = ["a"] (
+            interpolation = "uniform"
+        )
+        int[] primvars:h:indices = [0, 0]
+        rel material:binding = </T/M>
+
+        def GeomSubset "MSG"
+        {
+            uniform token familyName = "materialBind"
+            int[] indices = [0, 1]
+        }
+    }
+}
+)";
+
+TEST(UsdTextReader, AcceptsAValidStageAndRefusesEachFault)
+{
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.Read(c_strMesh)) << cReader.Error();
+    EXPECT_EQ(cReader.Prim("/T/Mesh")->Numbers("faceVertexCounts"), (std::vector<double>{3, 4}));
+
+    // Each fault as a replacement in the valid text, with a part of the message it must give.
+    const struct
+    {
+        const char* m_pszFrom;
+        const char* m_pszTo;
+        const char* m_pszMessage;
+    } aCases[] = {
+        {"def Mesh \"Mesh\"", "def Mesh \"2Mesh\"", "not an identifier"},
+        {"def Mesh \"Mesh\"", "def Mesh \"M\"", "second prim"},
+        {"def Mesh", "def Cube2", "unknown prim type"},
+        {"point3f[] points", "point4f[] points", "unknown value type"},
+        {"(1, 1, 0), (0, 1, 0)]", "(1, 1), (0, 1, 0)]", "not a tuple of 3"},
+        {"[3, 4]", "[3, 3]", "do not add up"},
+        {"[0, 1, 2, 0, 2, 3, 1]", "[0, 1, 2, 0, 2, 3, 4]", "past the points"},
+        {"int[] primvars:st:indices = [0, 1, 1, 0, 1, 1, 0]",
+         "int[] primvars:st:indices = [0, 1, 1, 0, 1, 1]", "indices where"},
+        {"[0, 1, 1, 0, 1, 1, 0]", "[0, 1, 1, 0, 1, 1, 2]", "index past the values"},
+        {"interpolation = \"uniform\"", "interpolation = \"perFace\"", "unknown interpolation"},
+        {"int[] primvars:h:indices = [0, 0]\n", "", "values where"},
+        {"</T/M/S.outputs:surface>", "</T/M/S.outputs:displacement>", "does not exist"},
+        {"rel material:binding = </T/M>", "rel material:binding = </T/N>", "does not exist"},
+        {"int[] indices = [0, 1]", "int[] indices = [0, 2]", "past the faces"},
+        {"upAxis = \"Z\"", "upAxis = \"Z\"\n    Biome = \"x\"", "undeclared layer metadata"},
+        {"defaultPrim = \"T\"", "defaultPrim = \"U\"", "default prim"},
+        {"            uniform token info:id = \"UsdPreviewSurface\"\n", "", "info:id"},
+        {"    }\n}\n", "    }\n", "not closed"},
+        {"#usda 1.0", "#usda 2.0", "#usda 1.0"},
+    };
+    for (const auto& sCase : aCases)
+    {
+        std::string strText = c_strMesh;
+        const std::size_t uiAt = strText.rfind(sCase.m_pszFrom);
+        ASSERT_NE(uiAt, std::string::npos) << sCase.m_pszFrom;
+        strText.replace(uiAt, std::string(sCase.m_pszFrom).size(), sCase.m_pszTo);
+        EXPECT_FALSE(cReader.Read(strText)) << sCase.m_pszTo;
+        EXPECT_NE(cReader.Error().find(sCase.m_pszMessage), std::string::npos)
+            << sCase.m_pszTo << ": " << cReader.Error();
+    }
+}
+} // namespace
