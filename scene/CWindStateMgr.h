@@ -125,6 +125,9 @@ public:
             OPTION_VFX,
             OPTION_COUNT
         };
+        // The option's name as the shaders' defines and the raw format spell it ("GLOBAL_WIND", …, "VFX");
+        // empty out of range.
+        static const char* OptionName(int nOption);
 
         SConfigCommon m_sCommon;
         float AnchorOffset = 0.0f;

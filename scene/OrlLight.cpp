@@ -1,5 +1,7 @@
 #include "scene/OrlLight.h"
 
+#include "scene/CornerWidget.h"
+
 #include "scene/CLightHost.h"
 
 #include "framework/OrlImage.h"
@@ -1012,7 +1014,5 @@ std::string OrlLight::OverlayLabel()
 
 int OrlLight::OverlaySize()
 {
-    const float fScaling =
-        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetDisplayScaling(true) : 1.0f;
-    return static_cast<int>(65.0f * fScaling);
+    return CornerWidgetSize();
 }

@@ -2,6 +2,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include "scene/OrlLight.h"
 
+#include "scene/CornerWidget.h"
+
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
@@ -17,42 +19,6 @@
 
 namespace
 {
-OrlVec3 Normalised(const OrlVec3& v)
-{
-    const float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return fLength > 0.0f ? OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength) : v;
-}
-
-OrlVec3 Cross(const OrlVec3& a, const OrlVec3& b)
-{
-    return OrlVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-// The camera's rotation from world to view: rows right, up and the negated look, made orthonormal.
-void ViewRotation(const OrlCameraDescription& cCamera, float afMatrix[16])
-{
-    const OrlVec3 vecBack =
-        Normalised(OrlVec3(-cCamera.m_vecLook.x, -cCamera.m_vecLook.y, -cCamera.m_vecLook.z));
-    OrlVec3 vecRight = Normalised(Cross(cCamera.m_vecUp, vecBack));
-    if (!(vecRight.x * vecRight.x + vecRight.y * vecRight.y + vecRight.z * vecRight.z > 0.0f))
-    {
-        vecRight = Normalised(cCamera.m_vecRight);
-    }
-    const OrlVec3 vecUp = Cross(vecBack, vecRight);
-    const OrlVec3 aRows[3] = {vecRight, vecUp, vecBack};
-    for (int c = 0; c < 16; ++c)
-    {
-        afMatrix[c] = 0.0f;
-    }
-    for (int r = 0; r < 3; ++r)
-    {
-        afMatrix[0 * 4 + r] = aRows[r].x;
-        afMatrix[1 * 4 + r] = aRows[r].y;
-        afMatrix[2 * 4 + r] = aRows[r].z;
-    }
-    afMatrix[15] = 1.0f;
-}
-
 void Transpose3(const float afIn[16], float afOut[16])
 {
     for (int r = 0; r < 4; ++r)
@@ -158,11 +124,7 @@ void OrlLight::DrawAsOverlay(const OrlCameraDescription* pCamera)
     glViewport(aiViewport[0] + aiViewport[2] - s, aiViewport[1] + aiViewport[3] - s, s, s);
 
     // The far plane of the widget's projection; a camera without a near distance keeps it finite.
-    float fFar = 2.0f * pCamera->m_fFarPlane / pCamera->m_fNearPlane;
-    if (!(pCamera->m_fNearPlane > 0.0f) || !std::isfinite(fFar) || !(fFar > 4.0f))
-    {
-        fFar = 1000.0f;
-    }
+    const float fFar = CornerWidgetFarPlane(*pCamera);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -178,23 +140,10 @@ void OrlLight::DrawAsOverlay(const OrlCameraDescription* pCamera)
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     glDisable(GL_ALPHA_TEST);
-    for (GLenum eLight = GL_LIGHT0; eLight < GL_LIGHT7; ++eLight)
-    {
-        glDisable(eLight);
-    }
-    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float afOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glEnable(GL_LIGHT7);
-    glLightfv(GL_LIGHT7, GL_POSITION, afOrigin);
-    glLightfv(GL_LIGHT7, GL_DIFFUSE, afWhite);
-    glLightfv(GL_LIGHT7, GL_AMBIENT, afWhite);
-    glLightfv(GL_LIGHT7, GL_SPECULAR, afWhite);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
+    CornerWidgetLighting();
 
     float afView[16];
-    ViewRotation(*pCamera, afView);
+    CornerWidgetViewRotation(*pCamera, afView);
     glTranslatef(0.0f, 0.0f, -3.1f);
     glMultMatrixf(afView);
 

@@ -9,6 +9,8 @@
 
 #include "framework/OrlVector.h"
 
+#include <climits>
+
 class CNode;
 class CSkinVertex;
 
@@ -22,6 +24,9 @@ struct SSkinChunk
     OrlVec3 m_vecMax{0.0f, 0.0f, 0.0f};
     const CSkinVertex* m_pVertices = nullptr;
     const unsigned int* m_pIndices = nullptr;
+    // The length of the vertex array, which the pass checks the run's indices against; the largest value
+    // where the node does not say.
+    unsigned int m_uiNumVertices = UINT_MAX;
     // The indices form quads (four a polygon) rather than triangles.
     bool m_bQuads = false;
     CNode* m_pNode = nullptr;

@@ -14,17 +14,19 @@ float Fract(float x)
 
 float Mix(float a, float b, float t)
 {
-    return a + (b - a) * t;
+    return a * (1.0f - t) + b * t;
 }
 
+// The lattice coordinates are reduced by a division; the permutation by the product with 1 / 289.
 float Mod289(float x)
 {
-    return x - std::floor(x * (1.0f / 289.0f)) * 289.0f;
+    return x - std::floor(x / 289.0f) * 289.0f;
 }
 
 float Permute(float x)
 {
-    return Mod289((x * 34.0f + 1.0f) * x);
+    const float p = (x * 34.0f + 1.0f) * x;
+    return p - std::floor(p * 0.0034602077f) * 289.0f;
 }
 
 float Step(float fEdge, float x)
@@ -38,20 +40,33 @@ float Dot(const float* a, const float* b)
 }
 } // namespace
 
+OrlVec4 VfxUtil_Permute(const OrlVec4& x)
+{
+    return OrlVec4(Permute(x.x), Permute(x.y), Permute(x.z), Permute(x.w));
+}
+
 OrlVec3 VfxUtil_UnpackNormalizedFloat(float x)
 {
-    OrlVec3 v(2.0f * Fract(0.01f * x) - 1.0f, 2.0f * Fract(x) - 1.0f, 2.0f * Fract(100.0f * x) - 1.0f);
-    v.Normalize();
+    const float a = static_cast<float>(100.0 * static_cast<double>(x));
+    const float b = static_cast<float>(0.01 * static_cast<double>(x));
+    OrlVec3 v(2.0f * (Fract(b) - 0.5f), 2.0f * (Fract(x) - 0.5f), 2.0f * (Fract(a) - 0.5f));
+    const float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    // A zero packed vector is no direction: it stays zero rather than becoming not-a-number.
+    if (fLength > 0.0f)
+        v = OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength);
     return v;
 }
 
 OrlVec3 VfxUtil_UnpackVector(float x)
 {
-    const float m = std::floor(x) / 10.0f;
-    const float fFraction = Fract(x);
-    const float a1 = 2.0f * c_fPi * fFraction - c_fPi;
-    const float a2 = 2.0f * c_fPi * Fract(100.0f * fFraction) - c_fPi;
-    return OrlVec3(m * std::cos(a1) * std::cos(a2), m * std::sin(a1) * std::cos(a2), m * std::sin(a2));
+    const float fFloor = std::floor(x);
+    const float fLength = fFloor / 10.0f;
+    const float r = x - fFloor;
+    const float fTheta = Fract(r) * 6.2831855f - 3.1415927f;
+    const float fPhi = Fract(100.0f * r) * 6.2831855f - 3.1415927f;
+    const float fCosPhi = std::cos(fPhi);
+    return OrlVec3(std::cos(fTheta) * fCosPhi * fLength, std::sin(fTheta) * fCosPhi * fLength,
+                   std::sin(fPhi) * fLength);
 }
 
 float VfxUtil_FastNoise(const OrlVec3& p)
@@ -75,12 +90,12 @@ float VfxUtil_FastNoise(const OrlVec3& p)
 
 float VfxUtil_SimplexNoise(const OrlVec3& v)
 {
-    const float C1 = 1.0f / 6.0f;
-    const float C2 = 1.0f / 3.0f;
+    const float C1 = 0.16666667f;
+    const float C2 = 0.33333334f;
     // The first corner.
-    const float fSkew = (v.x + v.y + v.z) * C2;
+    const float fSkew = v.x * C2 + v.y * C2 + v.z * C2;
     float i[3] = {std::floor(v.x + fSkew), std::floor(v.y + fSkew), std::floor(v.z + fSkew)};
-    const float fUnskew = (i[0] + i[1] + i[2]) * C1;
+    const float fUnskew = i[0] * C1 + i[1] * C1 + i[2] * C1;
     float x0[3] = {v.x - i[0] + fUnskew, v.y - i[1] + fUnskew, v.z - i[2] + fUnskew};
     // The other corners.
     const float g[3] = {Step(x0[1], x0[0]), Step(x0[2], x0[1]), Step(x0[0], x0[2])};
@@ -106,8 +121,8 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     for (int c = 0; c < 4; ++c)
         p[c] = Permute(Permute(Permute(i[2] + afZ[c]) + i[1] + afY[c]) + i[0] + afX[c]);
     // Gradients: 7 x 7 points over a square, mapped onto an octahedron.
-    const float n_ = 1.0f / 7.0f;
-    const float ns[3] = {n_ * 2.0f, n_ * 0.5f - 1.0f, n_};
+    const float n_ = 0.14285715f;
+    const float ns[3] = {0.2857143f, -0.9285714f, n_};
     float gx[4];
     float gy[4];
     float h[4];
@@ -143,7 +158,7 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     float* apGradients[4] = {g0, g1, g2, g3};
     for (float* pG : apGradients)
     {
-        const float fNorm = 1.79284291400159f - 0.85373472095314f * Dot(pG, pG);
+        const float fNorm = 1.7928429f - 0.85373473f * Dot(pG, pG);
         for (int k = 0; k < 3; ++k)
             pG[k] *= fNorm;
     }

@@ -6,8 +6,10 @@
 #include "framework/OrlVector.h"
 #include "geometry/ColorHelpers.h"
 
-// A unit direction packed into one float: (2 fract(0.01 x) - 1, 2 fract(x) - 1, 2 fract(100 x) - 1)
-// normalised (zero stays zero).
+// The permutation step of the simplex noise, per component: p = (34 x + 1) x, p - floor(p / 289) 289.
+OrlVec4 VfxUtil_Permute(const OrlVec4& x);
+// A unit direction packed into one float: 2 (fract(0.01 x) - 0.5), 2 (fract(x) - 0.5),
+// 2 (fract(100 x) - 0.5), the scaled values taken in double precision, normalised (zero stays zero).
 OrlVec3 VfxUtil_UnpackNormalizedFloat(float x);
 // A vector packed into one float: length floor(x) / 10 and two angles from the fraction.
 OrlVec3 VfxUtil_UnpackVector(float x);

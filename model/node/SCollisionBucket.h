@@ -30,31 +30,37 @@ enum ECollisionStyle
     COLLISION_NOTHING = 3
 };
 
+// The fields are laid out to keep a drop small (a pass may file millions): pointers, then the box and the
+// numbers, then the flags.
 struct SDrop
 {
+    CNode* m_pParent = nullptr;
+    CNode* m_pNode = nullptr;
+    CSkinVertex* m_pVertices = nullptr;
+    std::uint32_t* m_pIndices = nullptr;
     // The item's bounds in model space.
     OrlBox3 m_cBounds;
     // The item's first index in the index list and the count from it on.
     std::uint32_t m_uiFirstIndex = 0;
+    std::uint32_t m_uiNumIndices = 0;
+    // The lengths of the vertex and index arrays, which the pass checks the item's run against (an item
+    // reaching past them is left out of the pass); the largest value where the filer does not say.
+    std::uint32_t m_uiNumSkinVertices = UINT32_MAX;
+    std::uint32_t m_uiNumSkinIndices = UINT32_MAX;
     // Collision priority: the higher weight survives; two weights of 0 are never tested.
     float m_fWeight = 0.0f;
+    // Intersections this close to the item's pivot are ignored.
+    float m_fPivotDistance = 0.0f;
+    float m_fSphereThreshold = 0.1f;
     // Set by the pass: lost inside its bucket or hit a branch; lost against another bucket.
     bool m_bRemoved = false;
     bool m_bKnockedOut = false;
-    // Intersections this close to the item's pivot are ignored.
-    float m_fPivotDistance = 0.0f;
     bool m_bIgnoreSiblings = false;
-    CNode* m_pParent = nullptr;
-    CNode* m_pNode = nullptr;
-    std::uint32_t m_uiNumIndices = 0;
     bool m_bFrond = false;
     bool m_bKnockOutOthersOnly = false;
     bool m_bTakeParent = false;
-    float m_fSphereThreshold = 0.1f;
     bool m_bSphereTest = false;
     bool m_bIgnoreParent = false;
-    CSkinVertex* m_pVertices = nullptr;
-    std::uint32_t* m_pIndices = nullptr;
     // Quads (four indices a polygon) rather than triangles.
     bool m_bQuads = false;
 };

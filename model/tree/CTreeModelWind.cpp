@@ -2,6 +2,7 @@
 // curves, the anchor handed to the wind state manager, the wind strength and the recording clock.
 
 #include "model/tree/CTreeModel.h"
+#include "model/tree/TreeModelWindWizard.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -247,6 +248,34 @@ void CTreeModel::ApplyWindAnchor(const SWindAnchorWalk& sWalk)
         m_cWindStateMgr.Configure(sConfig);
     }
     m_bWindAnchorDirty = false;
+}
+
+void CTreeModel::RegisterFanHost()
+{
+    CFan::SHost sHost;
+    sHost.m_pWindStateMgr = [](CTreeModel* pModel) { return &pModel->m_cWindStateMgr; };
+    sHost.m_pExtents = [](const CTreeModel* pModel) { return pModel->m_sStats.m_cExtents; };
+    sHost.m_pInvalidate = [](CTreeModel* pModel) { pModel->Invalidate(); };
+    sHost.m_pReloadShaders = [](CTreeModel* pModel)
+    {
+        pModel->m_bShadersNeedLoading = true;
+        pModel->m_bClearDisplayLists = true;
+    };
+    sHost.m_pWindAnchorDirty = [](CTreeModel* pModel) { pModel->m_bWindAnchorDirty = true; };
+    sHost.m_pResetWindWeights = [](CTreeModel* pModel) { pModel->ResetWindWeights(); };
+    sHost.m_pSetAutomaticWindWeights = [](CTreeModel* pModel)
+    { pModel->SetAutomaticWindWeights(0, nullptr); };
+    sHost.m_pWindStrength = [](const CTreeModel* pModel, bool& bFromTimeline)
+    { return pModel->GetWindStrength(bFromTimeline); };
+    sHost.m_pIsWindEnabled = [](const CTreeModel* pModel) { return pModel->IsWindEnabled(); };
+    sHost.m_pCopyToBuffer = [](CTreeModel* pModel, const char* szName, const OrlPropertyContainer& cSource)
+    { pModel->CopyToBuffer(szName, cSource); };
+    sHost.m_pPasteFromBuffer = [](CTreeModel* pModel, OrlPropertyContainer& cTarget)
+    { pModel->PasteFromBuffer(cTarget); };
+    sHost.m_pCanPasteBuffer = [](const CTreeModel* pModel, const char* szName)
+    { return pModel->CanPasteBuffer(szName); };
+    AddWindWizardHost(sHost);
+    CFan::SetHost(sHost);
 }
 
 void CTreeModel::RecoverWindFromV8()

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 TEST(WindUtilities, UnpackingOfDirectionsAndVectors)
 {
@@ -60,4 +67,122 @@ TEST(WindUtilities, NoisesStayInRangeAndVarySmoothly)
     // The noise uses its range.
     EXPECT_LT(fSimplexLow, 0.2f);
     EXPECT_GT(fSimplexHigh, 0.8f);
+}
+
+namespace
+{
+// One line of the reference file: the function, its arguments and its results.
+struct SReference
+{
+    std::string m_strFunction;
+    std::vector<float> m_vArguments;
+    std::vector<float> m_vResults;
+};
+
+std::vector<SReference> ReadReferences()
+{
+    std::ifstream cFile(std::string(DV_SCENE_TEST_DATA) + "/wind_utilities_reference.txt");
+    std::vector<SReference> vReferences;
+    std::string strLine;
+    while (std::getline(cFile, strLine))
+    {
+        std::istringstream cLine(strLine);
+        SReference sReference;
+        cLine >> sReference.m_strFunction;
+        std::vector<float>* pTarget = &sReference.m_vArguments;
+        for (std::string strWord; cLine >> strWord;)
+        {
+            if (strWord == ":")
+                pTarget = &sReference.m_vResults;
+            else
+                pTarget->push_back(std::strtof(strWord.c_str(), nullptr));
+        }
+        vReferences.push_back(sReference);
+    }
+    return vReferences;
+}
+
+// Within a few units in the last place of the reference.
+testing::AssertionResult Near(float fActual, float fExpected, float fUlps)
+{
+    const float fTolerance = fUlps * std::max(std::fabs(fExpected), 1e-3f) * 1.2e-7f;
+    if (std::fabs(fActual - fExpected) <= fTolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << fActual << " differs from " << fExpected << " by more than " << fTolerance;
+}
+} // namespace
+
+TEST(WindUtilities, MatchTheSinglePrecisionReference)
+{
+    const std::vector<SReference> vReferences = ReadReferences();
+    ASSERT_GE(vReferences.size(), 40u);
+    std::map<std::string, int> mapCounts;
+    for (const SReference& s : vReferences)
+    {
+        SCOPED_TRACE(s.m_strFunction + " " + std::to_string(s.m_vArguments[0]));
+        ++mapCounts[s.m_strFunction];
+        const std::vector<float>& a = s.m_vArguments;
+        std::vector<float> vActual;
+        float fUlps = 4.0f;
+        if (s.m_strFunction == "permute")
+        {
+            const OrlVec4 v = VfxUtil_Permute(OrlVec4(a[0], a[1], a[2], a[3]));
+            vActual = {v.x, v.y, v.z, v.w};
+            fUlps = 0.0f;
+        }
+        else if (s.m_strFunction == "simplex")
+        {
+            vActual = {VfxUtil_SimplexNoise(OrlVec3(a[0], a[1], a[2]))};
+            fUlps = 64.0f;
+        }
+        else if (s.m_strFunction == "fast")
+        {
+            // The sine hash multiplies the sine's last bit by 43758.
+            vActual = {VfxUtil_FastNoise(OrlVec3(a[0], a[1], a[2]))};
+            fUlps = 5e4f;
+        }
+        else if (s.m_strFunction == "unpacknormalized")
+        {
+            const OrlVec3 v = VfxUtil_UnpackNormalizedFloat(a[0]);
+            vActual = {v.x, v.y, v.z};
+        }
+        else if (s.m_strFunction == "unpackvector")
+        {
+            const OrlVec3 v = VfxUtil_UnpackVector(a[0]);
+            vActual = {v.x, v.y, v.z};
+        }
+        else if (s.m_strFunction == "rotation")
+        {
+            const SFloat3x3 M = WindUtil_RotationMatrix(a[0], a[1], a[2], a[3]);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    vActual.push_back(M.m[c][r]);
+        }
+        ASSERT_EQ(vActual.size(), s.m_vResults.size());
+        for (std::size_t i = 0; i < vActual.size(); ++i)
+            EXPECT_TRUE(Near(vActual[i], s.m_vResults[i], fUlps)) << i;
+    }
+    EXPECT_EQ(mapCounts.size(), 6u);
+}
+
+TEST(WindUtilities, KnownValues)
+{
+    const OrlVec3 vecUp = VfxUtil_UnpackNormalizedFloat(50.5099f);
+    EXPECT_NEAR(vecUp.x, 0.0104f, 1e-4f);
+    EXPECT_NEAR(vecUp.y, 0.0202f, 1e-4f);
+    EXPECT_NEAR(vecUp.z, 0.9997f, 1e-4f);
+    // The x field of the packed +X wraps.
+    EXPECT_LT(VfxUtil_UnpackNormalizedFloat(100.505f).x, -0.99f);
+    const OrlVec3 vecAnchor = VfxUtil_UnpackVector(0.0001f);
+    EXPECT_EQ(vecAnchor.Length(), 0.0f);
+    // A lattice point is its cell's first hash.
+    const float fLattice = VfxUtil_FastNoise(OrlVec3(2.5f, 0.0f, 5.0f));
+    const float fHash = std::sin(6.0f + 113.0f * 12.0f) * 43758.547f;
+    EXPECT_EQ(fLattice, fHash - std::floor(fHash));
+    // Angle 0 is the identity for any axis.
+    const SFloat3x3 I = WindUtil_RotationMatrix(3.0f, -2.0f, 0.5f, 0.0f);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(I.m[c][r], c == r ? 1.0f : 0.0f);
 }

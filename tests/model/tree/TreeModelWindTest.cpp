@@ -361,8 +361,8 @@ TEST_F(WindAnchorTest, TheSdkModeGetsAZeroBoxWhenNothingWasCounted)
 
 TEST_F(WindAnchorTest, WindIsOnOnlyWhenTheWindObjectIsEnabledAndTheTimelineDoesNotDriveIt)
 {
-    EXPECT_FALSE(m_cModel.IsWindEnabled()) << "a wind object without the switch";
-    OrlProperty* pEnabled = m_cModel.GetFan()->CreateProperty("Settings:Enabled", ORL_BOOLEAN, true);
+    EXPECT_FALSE(m_cModel.IsWindEnabled()) << "a new wind object is off";
+    OrlProperty* pEnabled = m_cModel.GetFan()->GetProperty("Settings:Enabled");
     ASSERT_NE(pEnabled, nullptr);
     struct SCase
     {
@@ -429,3 +429,26 @@ TEST_F(WindAnchorTest, ARecordingStartsAfterThePrerollAndRunsOnItsOwnClock)
     EXPECT_FALSE(m_cModel.m_bRecordingWind);
 }
 } // namespace
+
+TEST_F(WindAnchorTest, TheWindObjectsSettingsCopyIntoAnotherModelsAsOneUndoStep)
+{
+    CFan& cSource = *m_cModel.GetFan();
+    cSource.GetProperty("Settings:Strength")->SetAsDouble(0.6);
+    cSource.GetProperty("Settings:Mode")->SetAsInt(1);
+    cSource.Copy();
+    CTreeModel cOther;
+    CFan& cTarget = *cOther.GetFan();
+    EXPECT_TRUE(cTarget.CanPaste());
+    dvtest::SysApp().Clear();
+    cTarget.ButtonPressed(cTarget.GetProperty("Wind Commands:Paste"));
+    EXPECT_FLOAT_EQ(static_cast<float>(cTarget.GetProperty("Settings:Strength")->GetAsDouble()), 0.6f);
+    EXPECT_EQ(cTarget.GetWindAlgorithm(), 1);
+    // The paste made the other model's wind state manager follow the games mode.
+    EXPECT_EQ(cOther.m_cWindStateMgr.GetMode(), Dravolith::SDK);
+    const std::vector<dvtest::TestSysApp::SUndoCall> vUndo = dvtest::SysApp().UndoCalls();
+    ASSERT_EQ(vUndo.size(), 1u);
+    EXPECT_EQ(vUndo[0].m_strLabel, "wind object paste");
+    // Another object's copy takes the buffer.
+    m_cModel.CopyToBuffer("Generator", *m_cModel.GetTreeGenerator());
+    EXPECT_FALSE(cTarget.CanPaste());
+}

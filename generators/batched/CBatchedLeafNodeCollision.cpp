@@ -1,0 +1,157 @@
+// The batch's part in the model's leaf-collision pass: one drop for each leaf it built. A draw call holds
+// the leaves of one mesh level, so every leaf spans the same number of indices; the vertex extras of a
+// leaf carry its collision weight and the index of its location in the chunk, whose record names the
+// node that carries the leaf. Runs on the collision thread, with no computation at the same time; the
+// leaves of a draw call are restored and measured on the threads of a parallel loop, and filed in order.
+
+#include "generators/batched/CBatchedLeafNode.h"
+
+#include "model/node/SCollisionBucket.h"
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CSkinVertex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// Files a batch's drops, keeping the bucket of the last carrier: the leaves of one carrier come one after
+// another.
+class CBatchFiler
+{
+public:
+    explicit CBatchFiler(CollisionBuckets& mapBuckets) : m_mapBuckets(mapBuckets) {}
+
+    void File(const CNode* pCarrier, const SDrop& sDrop)
+    {
+        if (pCarrier != m_pCarrier || m_pBucket == nullptr)
+        {
+            m_pCarrier = pCarrier;
+            m_pBucket = &m_mapBuckets[BucketKeyAbove(pCarrier)];
+        }
+        m_pBucket->m_vDrops.push_back(sDrop);
+    }
+
+private:
+    CollisionBuckets& m_mapBuckets;
+    const CNode* m_pCarrier = nullptr;
+    SBucket* m_pBucket = nullptr;
+};
+
+// What the parallel half finds of one leaf: its carrier (null: no drop), weight and bounds.
+struct SLeafDrop
+{
+    CNode* m_pParent = nullptr;
+    float m_fWeight = 0.0f;
+    OrlBox3 m_cBounds;
+};
+} // namespace
+
+void CBatchedLeafNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
+{
+    const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
+    if (nStyle == COLLISION_NOTHING)
+    {
+        return;
+    }
+    const CTreeModel* pModel = GetModel();
+    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes();
+    float fPivotThreshold = RecordFloat(REC_COLLISION_PIVOT_THRESHOLD);
+    fPivotThreshold = std::isfinite(fPivotThreshold) ? std::clamp(fPivotThreshold, 0.0f, 1.0f) : 0.0f;
+    const bool bTakeParent = RecordBool(REC_COLLISION_TAKE_PARENT);
+
+    CBatchFiler cFiler(mapBuckets);
+    std::vector<SLeafDrop> vLeaves;
+    for (SChunk& sChunk : m_vChunks)
+    {
+        for (const std::unique_ptr<SDrawCall>& pCall : sChunk.m_vDrawCalls)
+        {
+            CSkin& cSkin = pCall->m_cSkin;
+            if (cSkin.GetVertices() == nullptr || cSkin.GetExtras() == nullptr ||
+                cSkin.GetNumIndices() == 0 || pCall->m_nBuiltLeaves <= 0)
+            {
+                continue;
+            }
+            std::uint32_t* pIndices = bQuads ? cSkin.GetQuadIndices() : cSkin.GetIndices();
+            const std::uint32_t uiCount = bQuads ? cSkin.GetNumQuadIndices() : cSkin.GetNumIndices();
+            const std::uint32_t uiLeaves = static_cast<std::uint32_t>(pCall->m_nBuiltLeaves);
+            const std::uint32_t uiPerLeaf = uiCount / uiLeaves;
+            if (pIndices == nullptr || uiPerLeaf == 0)
+            {
+                continue;
+            }
+            const unsigned int uiVertices = cSkin.GetNumVertices();
+            // Every leaf holds the same run of vertices: each is restored just before its bounds are read,
+            // while its vertices are at hand (a skin of another layout is restored whole).
+            const unsigned int uiLeafVertices = uiVertices / uiLeaves;
+            const bool bRestoreByLeaf = bRestore && uiLeafVertices * uiLeaves == uiVertices;
+            if (bRestore && !bRestoreByLeaf)
+            {
+                cSkin.RestorePositions();
+            }
+            CSkinVertex* pVertices = cSkin.GetVertices();
+            const CSkinVertexExtra* pExtras = cSkin.GetExtras();
+            const std::size_t uiLocations = sChunk.m_vLocations.size();
+            // The leaves are restored and measured on every thread, each leaf on its own, then filed in their
+            // order on this one.
+            vLeaves.assign(uiLeaves, SLeafDrop());
+            const std::int64_t nLeaves = static_cast<std::int64_t>(uiLeaves);
+#pragma omp parallel for schedule(static) if (nLeaves >= 4096)
+            for (std::int64_t n = 0; n < nLeaves; ++n)
+            {
+                const std::uint32_t k = static_cast<std::uint32_t>(n);
+                if (bRestoreByLeaf)
+                {
+                    for (unsigned int v = k * uiLeafVertices; v < (k + 1) * uiLeafVertices; ++v)
+                    {
+                        pVertices[v].m_vecPosition = pExtras[v].m_vecKeptPosition;
+                    }
+                }
+                const std::uint32_t uiFirst = k * uiPerLeaf;
+                const std::uint32_t uiVertex = pIndices[uiFirst];
+                if (uiVertex >= uiVertices)
+                {
+                    continue;
+                }
+                const CSkinVertexExtra& sExtra = pExtras[uiVertex];
+                const float fLocation = sExtra.m_afGeneratorValues[1];
+                if (!(fLocation >= 0.0f) || fLocation >= static_cast<float>(uiLocations))
+                {
+                    continue;
+                }
+                SLeafDrop& sLeaf = vLeaves[k];
+                sLeaf.m_pParent = sChunk.m_vLocations[static_cast<std::size_t>(fLocation)].m_pNode;
+                sLeaf.m_fWeight = sExtra.m_afGeneratorValues[0];
+                sLeaf.m_cBounds = IndexedBounds(pVertices, uiVertices, pIndices, uiFirst, uiPerLeaf, false);
+            }
+            for (std::uint32_t k = 0; k < uiLeaves; ++k)
+            {
+                const SLeafDrop& sLeaf = vLeaves[k];
+                if (sLeaf.m_pParent == nullptr)
+                {
+                    continue;
+                }
+                SDrop sDrop;
+                sDrop.m_pVertices = pVertices;
+                sDrop.m_pIndices = pIndices;
+                sDrop.m_uiFirstIndex = k * uiPerLeaf;
+                sDrop.m_uiNumIndices = uiPerLeaf;
+                sDrop.m_uiNumSkinVertices = uiVertices;
+                sDrop.m_bQuads = bQuads;
+                sDrop.m_fWeight = sLeaf.m_fWeight;
+                sDrop.m_pParent = sLeaf.m_pParent;
+                sDrop.m_pNode = nullptr;
+                sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
+                sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+                sDrop.m_bTakeParent = bTakeParent;
+                sDrop.m_cBounds = sLeaf.m_cBounds;
+                sDrop.m_fPivotDistance = LargestExtent(sDrop.m_cBounds) * fPivotThreshold;
+                cFiler.File(sLeaf.m_pParent, sDrop);
+            }
+        }
+    }
+}

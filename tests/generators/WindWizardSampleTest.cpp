@@ -1,0 +1,169 @@
+// The wind wizard on the shipped sample (data/samples/sample_tree.dvm): a legacy and a games preset set
+// the wind object and the generators' wind switches and weights, which a save and reload keep and one
+// undo takes back.
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlProperty.h"
+#include "scene/CFan.h"
+#include "scene/SWindWizard.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/ActiveDocument.h"
+#include "tests/support/model/ApplicationProperties.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
+
+std::string Describe(OrlProperty* pProperty)
+{
+    std::string strValue = pProperty->GetName() + "=" + pProperty->GetAsString();
+    if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+    {
+        strValue += " " + std::to_string(pCurve->m_fValue) + (pCurve->m_bEnabled ? " on" : " off");
+        if (const OrlBezierSpline* pProfile = pCurve->GetProfileSpline())
+        {
+            for (const auto& sPoint : pProfile->GetControlPoints())
+                strValue += " " + std::to_string(sPoint.m_vecPos.x) + "," + std::to_string(sPoint.m_vecPos.y);
+        }
+    }
+    return strValue;
+}
+
+// The wind object's properties and every generator's properties (the wind switches and weights among
+// them), as text.
+std::vector<std::string> WindState(CTreeModel& cModel)
+{
+    std::vector<std::string> vState;
+    std::vector<OrlProperty*> vProperties;
+    cModel.GetFan()->GetProperties(vProperties, false);
+    for (OrlProperty* pProperty : vProperties)
+        vState.push_back(Describe(pProperty));
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        for (OrlProperty* pProperty : pGenerator->GetDerivedProperties())
+        {
+            if (pProperty != nullptr)
+                vState.push_back(pGenerator->GetName() + ":" + Describe(pProperty));
+        }
+    }
+    return vState;
+}
+
+class WindWizardSample : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+
+    static void Load(CTreeDocument& cDocument, const std::string& strPath)
+    {
+        ASSERT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        cDocument.GetModel().SetUseQuantumComputing(false);
+        bool bChanged = false;
+        cDocument.GetModel().ComputeNormal(bChanged);
+    }
+
+    QTemporaryDir m_cDir;
+};
+
+TEST_F(WindWizardSample, APresetSavesReloadsAndUndoes)
+{
+    struct SCase
+    {
+        int m_nMode;
+        int m_nKind;
+    };
+    for (const SCase& sCase : {SCase{2, 0}, SCase{1, 3}})
+    {
+        CTreeDocument cDocument;
+        Load(cDocument, c_strSample);
+        CTreeModel& cModel = cDocument.GetModel();
+        ASSERT_NE(cModel.GetFan(), nullptr);
+        cModel.GetFan()->GetProperty("Settings:Mode")->SetAsInt(sCase.m_nMode);
+        cModel.GetFan()->InvokeCalculate();
+        std::vector<SWindWizardGenerator> vGenerators;
+        CFan::GetHost().m_pWizardGenerators(&cModel, vGenerators);
+        SWindWizardAnswers sAnswers;
+        sAnswers.m_nTreeKind = sCase.m_nKind;
+        sAnswers.m_nConditions = 4;
+        for (const SWindWizardGenerator& sGenerator : vGenerators)
+        {
+            if (sGenerator.m_bRepresentsLeaves)
+                sAnswers.m_vLeafChoices.push_back(CFan::PreselectLeafRow(sGenerator.m_strName));
+        }
+        const std::vector<std::string> vBefore = WindState(cModel);
+        {
+            dvtest::CActiveDocument cActive(cDocument);
+            cModel.GetFan()->ApplyWizardAnswers(sAnswers);
+            cDocument.EndUndoBufferRecord();
+        }
+        const std::vector<std::string> vAfter = WindState(cModel);
+        EXPECT_NE(vAfter, vBefore) << sCase.m_nMode;
+
+        const std::string strSaved = m_cDir.filePath("wizard.dvm").toStdString();
+        ASSERT_TRUE(cDocument.SaveFile(strSaved, false, false));
+        CTreeDocument cLoaded;
+        Load(cLoaded, strSaved);
+        EXPECT_EQ(WindState(cLoaded.GetModel()), vAfter) << sCase.m_nMode;
+
+        {
+            dvtest::CActiveDocument cActive(cDocument);
+            cDocument.Undo();
+        }
+        EXPECT_EQ(WindState(cModel), vBefore) << sCase.m_nMode;
+    }
+}
+
+TEST_F(WindWizardSample, TheModelsViewOfTheSample)
+{
+    CTreeDocument cDocument;
+    Load(cDocument, c_strSample);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<SWindWizardGenerator> vGenerators;
+    CFan::GetHost().m_pWizardGenerators(&cModel, vGenerators);
+    ASSERT_EQ(vGenerators.size(), cModel.GetGenerators().size());
+    int nCapable = 0;
+    for (size_t i = 0; i < vGenerators.size(); ++i)
+    {
+        const SWindWizardGenerator& sGenerator = vGenerators[i];
+        EXPECT_EQ(sGenerator.m_strName, cModel.GetGenerators()[i]->GetName());
+        nCapable += sGenerator.m_bCapableOfBranchWind ? 1 : 0;
+        for (int nAncestor : sGenerator.m_vAncestors)
+        {
+            ASSERT_GE(nAncestor, 0);
+            ASSERT_LT(nAncestor, static_cast<int>(vGenerators.size()));
+        }
+        for (int nChild : sGenerator.m_vLinkedFrom)
+        {
+            const std::vector<int>& vParents = vGenerators[static_cast<size_t>(nChild)].m_vLinkedTo;
+            EXPECT_NE(std::find(vParents.begin(), vParents.end(), static_cast<int>(i)), vParents.end());
+        }
+    }
+    EXPECT_GT(nCapable, 0);
+    // The tree generator's start node has no parent node: it is never thick.
+    EXPECT_FALSE(vGenerators[0].m_bThick);
+}
+} // namespace

@@ -1,0 +1,154 @@
+#include "ui/dialogs/Ui_CollisionObjectDialog.h"
+
+#include "ui/widgets/CDoubleSpinBox.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace
+{
+QFormLayout* MakeFormLayout(QGroupBox* pBox, const char* pszName)
+{
+    auto* pLayout = new QFormLayout(pBox);
+    pLayout->setObjectName(QString::fromLatin1(pszName));
+    pLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    pLayout->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pLayout->setHorizontalSpacing(6);
+    pLayout->setVerticalSpacing(4);
+    pLayout->setContentsMargins(6, 0, 6, 6);
+    return pLayout;
+}
+
+QLabel* MakeLabel(QGroupBox* pBox, const char* pszName, bool bRightToLeft)
+{
+    auto* pLabel = new QLabel(pBox);
+    pLabel->setObjectName(QString::fromLatin1(pszName));
+    if (bRightToLeft)
+        pLabel->setLayoutDirection(Qt::RightToLeft);
+    return pLabel;
+}
+
+// A count (no decimals, up to 10000) or a fraction (two decimals, up to 1 in steps of 0.05); both from 0.
+CDoubleSpinBox* MakeSpinBox(QGroupBox* pBox, const char* pszName, bool bCount)
+{
+    auto* pSpin = new CDoubleSpinBox(pBox);
+    pSpin->setObjectName(QString::fromLatin1(pszName));
+    pSpin->setMinimum(0.0);
+    if (bCount)
+    {
+        pSpin->setDecimals(0);
+        pSpin->setMaximum(10000.0);
+    }
+    else
+    {
+        pSpin->setMaximum(1.0);
+        pSpin->setSingleStep(0.05);
+    }
+    return pSpin;
+}
+
+QCheckBox* MakeCheckBox(QGroupBox* pBox, const char* pszName)
+{
+    auto* pCheck = new QCheckBox(pBox);
+    pCheck->setObjectName(QString::fromLatin1(pszName));
+    return pCheck;
+}
+} // namespace
+
+void Ui_CollisionObjectDialog::setupUi(QDialog* pDialog)
+{
+    if (pDialog->objectName().isEmpty())
+        pDialog->setObjectName(QStringLiteral("CollisionObjectDialog"));
+    pDialog->resize(317, 314);
+    pDialog->setMinimumSize(0, 0);
+    pDialog->setMaximumSize(65555, 65555);
+    verticalLayout = new QVBoxLayout(pDialog);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(6, 6, 6, 6);
+
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_pwClear = new QCheckBox(pDialog);
+    m_pwClear->setObjectName(QStringLiteral("m_pwClear"));
+    horizontalLayout->addWidget(m_pwClear);
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    verticalLayout->addLayout(horizontalLayout);
+
+    m_pwCapsules = new QGroupBox(pDialog);
+    m_pwCapsules->setObjectName(QStringLiteral("m_pwCapsules"));
+    m_pwCapsules->setCheckable(true);
+    formLayout = MakeFormLayout(m_pwCapsules, "formLayout");
+    label_3 = MakeLabel(m_pwCapsules, "label_3", true);
+    m_pwNumCapsules = MakeSpinBox(m_pwCapsules, "m_pwNumCapsules", true);
+    formLayout->setWidget(0, QFormLayout::LabelRole, label_3);
+    formLayout->setWidget(0, QFormLayout::FieldRole, m_pwNumCapsules);
+    label_4 = MakeLabel(m_pwCapsules, "label_4", true);
+    m_pwCapsulePercentage = MakeSpinBox(m_pwCapsules, "m_pwCapsulePercentage", false);
+    formLayout->setWidget(1, QFormLayout::LabelRole, label_4);
+    formLayout->setWidget(1, QFormLayout::FieldRole, m_pwCapsulePercentage);
+    verticalLayout->addWidget(m_pwCapsules);
+
+    m_pwSpheres = new QGroupBox(pDialog);
+    m_pwSpheres->setObjectName(QStringLiteral("m_pwSpheres"));
+    m_pwSpheres->setCheckable(true);
+    formLayout_2 = MakeFormLayout(m_pwSpheres, "formLayout_2");
+    label_6 = MakeLabel(m_pwSpheres, "label_6", false);
+    m_pwLeaves = MakeCheckBox(m_pwSpheres, "m_pwLeaves");
+    formLayout_2->setWidget(0, QFormLayout::LabelRole, label_6);
+    formLayout_2->setWidget(0, QFormLayout::FieldRole, m_pwLeaves);
+    label_7 = MakeLabel(m_pwSpheres, "label_7", false);
+    m_pwForces = MakeCheckBox(m_pwSpheres, "m_pwForces");
+    formLayout_2->setWidget(1, QFormLayout::LabelRole, label_7);
+    formLayout_2->setWidget(1, QFormLayout::FieldRole, m_pwForces);
+    label_8 = MakeLabel(m_pwSpheres, "label_8", false);
+    m_pwZones = MakeCheckBox(m_pwSpheres, "m_pwZones");
+    formLayout_2->setWidget(2, QFormLayout::LabelRole, label_8);
+    formLayout_2->setWidget(2, QFormLayout::FieldRole, m_pwZones);
+    label = MakeLabel(m_pwSpheres, "label", true);
+    m_pwNumSpheres = MakeSpinBox(m_pwSpheres, "m_pwNumSpheres", true);
+    formLayout_2->setWidget(3, QFormLayout::LabelRole, label);
+    formLayout_2->setWidget(3, QFormLayout::FieldRole, m_pwNumSpheres);
+    label_2 = MakeLabel(m_pwSpheres, "label_2", true);
+    m_pwSpherePercentage = MakeSpinBox(m_pwSpheres, "m_pwSpherePercentage", false);
+    formLayout_2->setWidget(4, QFormLayout::LabelRole, label_2);
+    formLayout_2->setWidget(4, QFormLayout::FieldRole, m_pwSpherePercentage);
+    verticalLayout->addWidget(m_pwSpheres);
+
+    verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+    buttonBox = new QDialogButtonBox(pDialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    verticalLayout->addWidget(buttonBox);
+
+    retranslateUi(pDialog);
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
+}
+
+void Ui_CollisionObjectDialog::retranslateUi(QDialog* pDialog)
+{
+    auto fnTr = [](const char* pszText)
+    { return QCoreApplication::translate("CollisionObjectDialog", pszText); };
+    pDialog->setWindowTitle(fnTr("Generate Collision Objects"));
+    m_pwClear->setText(fnTr("Clear existing objects"));
+    m_pwCapsules->setTitle(fnTr("Branch capsules"));
+    label_3->setText(fnTr("Number"));
+    label_4->setText(fnTr("Encompass percentage"));
+    m_pwSpheres->setTitle(fnTr("Spheres"));
+    label_6->setText(fnTr("Leaves"));
+    label_7->setText(fnTr("Mesh forces"));
+    label_8->setText(fnTr("Zones"));
+    label->setText(fnTr("Number"));
+    label_2->setText(fnTr("Encompass percentage"));
+}

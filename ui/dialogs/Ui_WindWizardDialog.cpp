@@ -1,0 +1,157 @@
+#include "ui/dialogs/Ui_WindWizardDialog.h"
+
+#include "ui/widgets/CNoWheelComboBox.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace
+{
+CNoWheelComboBox* NewCombo(QWidget* pParent, const char* szName, int nMinimumWidth)
+{
+    auto* pCombo = new CNoWheelComboBox(pParent);
+    pCombo->setObjectName(QString::fromLatin1(szName));
+    pCombo->setMinimumWidth(nMinimumWidth);
+    pCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return pCombo;
+}
+
+QLabel* NewLabel(QWidget* pParent, const char* szName)
+{
+    auto* pLabel = new QLabel(pParent);
+    pLabel->setObjectName(QString::fromLatin1(szName));
+    return pLabel;
+}
+} // namespace
+
+void Ui_WindWizardDialog::setupUi(QDialog* pDialog)
+{
+    if (pDialog->objectName().isEmpty())
+        pDialog->setObjectName(QStringLiteral("WindWizardDialog"));
+    pDialog->resize(549, 470);
+    pDialog->setMinimumHeight(439);
+    verticalLayout = new QVBoxLayout(pDialog);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(6, 6, 6, 6);
+
+    groupBox = new QGroupBox(pDialog);
+    groupBox->setObjectName(QStringLiteral("groupBox"));
+    formLayout = new QFormLayout(groupBox);
+    formLayout->setObjectName(QStringLiteral("formLayout"));
+    formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    formLayout->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    formLayout->setContentsMargins(6, 4, 6, 6);
+    label = NewLabel(groupBox, "label");
+    m_pwModelCombo = NewCombo(groupBox, "m_pwModelCombo", 286);
+    m_pwModelCombo->setIconSize(QSize(64, 64));
+    formLayout->addRow(label, m_pwModelCombo);
+    label_2 = NewLabel(groupBox, "label_2");
+    m_pwWeightsAndLevels = NewCombo(groupBox, "m_pwWeightsAndLevels", 286);
+    m_pwWeightsAndLevels->addItem(QString());
+    m_pwWeightsAndLevels->addItem(QString());
+    formLayout->addRow(label_2, m_pwWeightsAndLevels);
+    label_4 = NewLabel(groupBox, "label_4");
+    m_pwConditions = NewCombo(groupBox, "m_pwConditions", 286);
+    for (int i = 0; i < 6; ++i)
+        m_pwConditions->addItem(QString());
+    formLayout->addRow(label_4, m_pwConditions);
+    m_pwFavorLabel = NewLabel(groupBox, "m_pwFavorLabel");
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_pwSpeedLabel = NewLabel(groupBox, "m_pwSpeedLabel");
+    horizontalLayout->addWidget(m_pwSpeedLabel);
+    m_pwFavorSlider = new QSlider(Qt::Horizontal, groupBox);
+    m_pwFavorSlider->setObjectName(QStringLiteral("m_pwFavorSlider"));
+    m_pwFavorSlider->setRange(0, 3);
+    m_pwFavorSlider->setPageStep(1);
+    m_pwFavorSlider->setTickPosition(QSlider::NoTicks);
+    horizontalLayout->addWidget(m_pwFavorSlider);
+    m_pwQuality = NewLabel(groupBox, "m_pwQuality");
+    horizontalLayout->addWidget(m_pwQuality);
+    formLayout->addRow(m_pwFavorLabel, horizontalLayout);
+    verticalLayout->addWidget(groupBox);
+
+    m_pwLeavesGroup = new QGroupBox(pDialog);
+    m_pwLeavesGroup->setObjectName(QStringLiteral("m_pwLeavesGroup"));
+    formLayout_2 = new QFormLayout(m_pwLeavesGroup);
+    formLayout_2->setObjectName(QStringLiteral("formLayout_2"));
+    formLayout_2->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pwLeafLikeLabel = NewLabel(m_pwLeavesGroup, "m_pwLeafLikeLabel");
+    m_pwLeafDescriptionCombo = NewCombo(m_pwLeavesGroup, "m_pwLeafDescriptionCombo", 237);
+    for (int i = 0; i < 5; ++i)
+        m_pwLeafDescriptionCombo->addItem(QString());
+    formLayout_2->setWidget(0, QFormLayout::LabelRole, m_pwLeafLikeLabel);
+    formLayout_2->setWidget(0, QFormLayout::FieldRole, m_pwLeafDescriptionCombo);
+    m_pwIndividualLabel = NewLabel(m_pwLeavesGroup, "m_pwIndividualLabel");
+    m_pwIndividualLeaves = new QCheckBox(m_pwLeavesGroup);
+    m_pwIndividualLeaves->setObjectName(QStringLiteral("m_pwIndividualLeaves"));
+    formLayout_2->setWidget(1, QFormLayout::LabelRole, m_pwIndividualLabel);
+    formLayout_2->setWidget(1, QFormLayout::FieldRole, m_pwIndividualLeaves);
+    formLayout_2->setItem(2, QFormLayout::LabelRole,
+                          new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    label_3 = NewLabel(m_pwLeavesGroup, "label_3");
+    label_3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    formLayout_2->setWidget(3, QFormLayout::SpanningRole, label_3);
+    verticalLayout->addWidget(m_pwLeavesGroup);
+
+    verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    label_6 = NewLabel(pDialog, "label_6");
+    label_6->setWordWrap(true);
+    label_6->setFrameShape(QFrame::NoFrame);
+    verticalLayout->addWidget(label_6);
+    m_pwButtonBox = new QDialogButtonBox(pDialog);
+    m_pwButtonBox->setObjectName(QStringLiteral("m_pwButtonBox"));
+    m_pwButtonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_pwButtonBox->setCenterButtons(false);
+    verticalLayout->addWidget(m_pwButtonBox);
+
+    retranslateUi(pDialog);
+    QMetaObject::connectSlotsByName(pDialog);
+}
+
+void Ui_WindWizardDialog::retranslateUi(QDialog* pDialog)
+{
+    const auto Tr = [](const char* pszText)
+    { return QCoreApplication::translate("WindWizardDialog", pszText, nullptr); };
+    pDialog->setWindowTitle(Tr("Wind Wizard"));
+    groupBox->setTitle(Tr("General"));
+    label->setText(Tr("This model most closely resembles a"));
+    label_2->setText(Tr("Generator wind weights and levels"));
+    m_pwWeightsAndLevels->setItemText(0, Tr("Set them for me"));
+    m_pwWeightsAndLevels->setItemText(1, Tr("Do nothing, mine are fine"));
+    label_4->setText(Tr("Conditions"));
+    const char* const apszConditions[] = {"Breezy",
+                                          "Calm, occasional gusts",
+                                          "Calm, occasional breezes",
+                                          "Calm",
+                                          "Stormy",
+                                          "Do nothing (my conditions are fine)"};
+    for (int i = 0; i < 6; ++i)
+        m_pwConditions->setItemText(i, Tr(apszConditions[i]));
+    m_pwFavorLabel->setText(Tr("Favor"));
+    m_pwSpeedLabel->setText(Tr("speed"));
+    m_pwQuality->setText(Tr("quality"));
+    m_pwLeavesGroup->setTitle(Tr("Leaves/Needles"));
+    m_pwLeafLikeLabel->setText(Tr("The leaves/fronds of this model are most like"));
+    const char* const apszLeaves[] = {
+        "Small, rustly leaves (e.g., oak leaves)", "Large, floppy leaves (e.g., magnolia leaves)",
+        "Pine needles", "Wide, flat fronds (e.g., banana tree)", "Long, narrow leaves (e.g., coconut palm)"};
+    for (int i = 0; i < 5; ++i)
+        m_pwLeafDescriptionCombo->setItemText(i, Tr(apszLeaves[i]));
+    m_pwIndividualLabel->setText(Tr("Individually modeled leaves/needles"));
+    label_3->setText(Tr("Please identify what each of the following leaf generators represent:"));
+    label_6->setText(
+        Tr("NOTE:  The Wind Wizard makes assumptions about the structure of your model and may not "
+           "always produce the desired result.  Please see the Wind Wizard section of the "
+           "documentation for information about fine tuning wind behavior."));
+}
