@@ -8,72 +8,22 @@
 // guarded by the parent's quad lock for callers on several threads (growth waves, other kinds).
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/QuadExchange.h"
+#include "generators/spine/CSpineNode.h"
 #include "generators/stitch/CCageNode.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
 #include "model/tree/CTreeModel.h"
 
-#include "framework/OrlPrimitives.h"
-
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-#include <map>
 #include <mutex>
-#include <set>
 #include <utility>
 
 namespace
 {
 constexpr int c_nTextureBlendPull = 47;
-
-// One-sided line-triangle test (Moeller-Trumbore) without a range on the line parameter; barycentric
-// weights stay unnormalised against the determinant. On a hit, vecHit is the point on the triangle.
-bool LineHitsTriangle(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, const OrlVec3& v0,
-                      const OrlVec3& v1, const OrlVec3& v2, OrlVec3& vecHit)
-{
-    const OrlVec3 e1 = v1 - v0;
-    const OrlVec3 e2 = v2 - v0;
-    const OrlVec3 p = vecDirection.Cross(e2);
-    const float fDet = e1.Dot(p);
-    if (fDet < 1e-6f)
-    {
-        return false;
-    }
-    const OrlVec3 t = vecOrigin - v0;
-    const float u = t.Dot(p);
-    if (u < 0.0f || u > fDet + 1e-6f)
-    {
-        return false;
-    }
-    const OrlVec3 q = t.Cross(e1);
-    const float v = vecDirection.Dot(q);
-    if (v < 0.0f || u + v > fDet + 1e-6f)
-    {
-        return false;
-    }
-    vecHit = v0 + e1 * (u / fDet) + e2 * (v / fDet);
-    return true;
-}
-
-OrlVec3 Normalised(OrlVec3 v)
-{
-    v.Normalize();
-    return v;
-}
-
-OrlVec3 ProjectOntoPlane(const OrlVec3& vecPoint, const OrlVec3& vecOrigin, const OrlVec3& vecNormal)
-{
-    return vecPoint - vecNormal * (vecPoint - vecOrigin).Dot(vecNormal);
-}
-
-using SEdge = std::pair<int, int>;
-
-SEdge MakeEdge(int a, int b)
-{
-    return a < b ? SEdge(a, b) : SEdge(b, a);
-}
 } // namespace
 
 void CBranchNode::SSubDData::Reset()
@@ -128,39 +78,7 @@ std::vector<SSubDivFace>* CBranchNode::GetFaces()
 
 void CBranchNode::GetSplitCurve(std::vector<OrlVec2>& vCurve)
 {
-    const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
-    const std::size_t n = vSamples.size();
-    if (n <= 2)
-    {
-        return;
-    }
-    vCurve.resize(n);
-    vCurve[0] = OrlVec2(0.0f, 0.0f);
-    vCurve[n - 1] = OrlVec2(1.0f, 0.0f);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-    {
-        const OrlVec3 a = vSamples[i].m_vPosition - vSamples[i - 1].m_vPosition;
-        const OrlVec3 b = vSamples[i + 1].m_vPosition - vSamples[i].m_vPosition;
-        const float fLengths = a.Length() * b.Length();
-        float fAngle = 0.0f;
-        if (fLengths != 0.0f)
-        {
-            const float c = a.Dot(b) / fLengths;
-            if (c >= 1.0f)
-            {
-                fAngle = 0.0f;
-            }
-            else if (c <= -1.0f)
-            {
-                fAngle = 180.0f;
-            }
-            else
-            {
-                fAngle = std::acos(c) * 57.295776f;
-            }
-        }
-        vCurve[i] = OrlVec2(vSamples[i].m_fPercent, fAngle);
-    }
+    CSpineNode::SplitCurve(m_cLod0.m_cGeometry.m_vSamples, vCurve);
 }
 
 // --- Blended texture coordinates of the taken ring -----------------------------------------------------------------
@@ -453,16 +371,7 @@ void CBranchNode::GiveBackQuads(std::vector<int>& vQuads)
     }
     SSubDData& sData = *m_pSubDData;
     const std::lock_guard<std::mutex> cGuard(sData.m_cQuadLock);
-    const int L = static_cast<int>(std::min(sData.m_vQuads.size(), sData.m_vFaces.size()));
-    for (int nIndex : vQuads)
-    {
-        if (nIndex >= 0 && nIndex < L)
-        {
-            sData.m_vQuads[static_cast<std::size_t>(nIndex)].m_bAvailable = true;
-            sData.m_vFaces[static_cast<std::size_t>(nIndex)].m_bActive = true;
-        }
-    }
-    vQuads.clear();
+    dvkind::GiveBackHole(sData.m_vFaces, sData.m_vQuads, vQuads);
 }
 
 int CBranchNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fParentUTiles,
@@ -479,249 +388,27 @@ int CBranchNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
     SSubDData& sData = *m_pSubDData;
     const std::lock_guard<std::mutex> cGuard(sData.m_cQuadLock);
     fParentUTiles = sData.m_fUTiles;
-    std::vector<SSubDivFace>& vFaces = sData.m_vFaces;
-    std::vector<CQuad>& vQuadRecords = sData.m_vQuads;
-    const std::size_t uiFaces = std::min(vFaces.size(), vQuadRecords.size());
-    OrlVec3 D = matFrame.Column(1);
-
-    // The face the child's line meets first.
-    std::size_t uiHit = uiFaces;
-    OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
-    for (std::size_t f = 0; f < uiFaces && uiHit == uiFaces; ++f)
-    {
-        const SSubDivFace& sFace = vFaces[f];
-        if (!sFace.m_bActive || !sFace.m_bQuad)
-        {
-            continue;
-        }
-        const OrlVec3& c0 = sFace[0].m_vecPosition;
-        const OrlVec3& c1 = sFace[1].m_vecPosition;
-        const OrlVec3& c2 = sFace[2].m_vecPosition;
-        const OrlVec3& c3 = sFace[3].m_vecPosition;
-        // The line is tested against -D: the faces a child can grow from face along its growth direction,
-        // as the footprint below requires.
-        if (LineHitsTriangle(vecPosition, -D, c2, c0, c1, vecHit) ||
-            LineHitsTriangle(vecPosition, -D, c2, c3, c0, vecHit))
-        {
-            uiHit = f;
-        }
-    }
-    if (uiHit == uiFaces)
+    dvkind::SHoleRequest sRequest;
+    sRequest.m_vecPosition = vecPosition;
+    sRequest.m_matFrame = matFrame;
+    sRequest.m_fRadius = fRadius;
+    sRequest.m_fUpperSpread = fUpperSpread;
+    sRequest.m_fLowerSpread = fLowerSpread;
+    sRequest.m_bRectangular = bRectangular;
+    dvkind::SHoleCut sCut;
+    const dvkind::EHoleCut eCut =
+        dvkind::CutHole(sData.m_vFaces, sData.m_vQuads, sData.m_vVertices, nullptr, sRequest, sCut);
+    if (eCut == dvkind::EHoleCut::NO_HIT)
     {
         return 3;
     }
-    const SSubDivFace& sHit = vFaces[uiHit];
-    const OrlVec3 U = Normalised((sHit[1].m_vecPosition - sHit[0].m_vecPosition) +
-                                 (sHit[2].m_vecPosition - sHit[3].m_vecPosition));
-    const OrlVec3 V = Normalised((sHit[2].m_vecPosition - sHit[1].m_vecPosition) +
-                                 (sHit[3].m_vecPosition - sHit[0].m_vecPosition));
-    vecPosition = vecHit;
-    D.Normalize();
-
-    // The faces under the footprint, widened by the spreads above and below.
-    std::vector<std::size_t> vSelected;
-    for (std::size_t f = 0; f < uiFaces; ++f)
-    {
-        const SSubDivFace& sFace = vFaces[f];
-        const OrlVec3 vecNormal = CQuad::FaceNormal(sFace[0].m_vecPosition, sFace[1].m_vecPosition,
-                                                    sFace[2].m_vecPosition, sFace[3].m_vecPosition);
-        if (vecNormal.Dot(D) < 0.25f)
-        {
-            continue;
-        }
-        OrlVec3 avecProjected[4];
-        for (std::size_t j = 0; j < 4; ++j)
-        {
-            avecProjected[j] = ProjectOntoPlane(sFace[j].m_vecPosition, vecPosition, D);
-        }
-        bool bUnder = false;
-        for (std::size_t j = 0; j < 4 && !bUnder; ++j)
-        {
-            OrlVec3 Q;
-            const float d =
-                DistanceToLineSegment(vecPosition, avecProjected[j], avecProjected[(j + 1) % 4], Q);
-            const float t = Normalised(vecPosition - Q).Dot(V);
-            const float k = t > 0.0f ? 1.0f + t * fUpperSpread : 1.0f - t * fLowerSpread;
-            bUnder = d < fRadius * k;
-        }
-        if (!bUnder)
-        {
-            continue;
-        }
-        if (!sFace.m_bActive || !sFace.m_bQuad)
-        {
-            return 1;
-        }
-        vSelected.push_back(f);
-    }
-    if (vSelected.empty())
-    {
-        vSelected.push_back(uiHit);
-    }
-
-    const int nVertices = static_cast<int>(sData.m_vVertices.size());
-    auto fnValidQuad = [&](std::size_t f)
-    {
-        for (int j = 0; j < 4; ++j)
-        {
-            const int nIndex = PickQuad(vQuadRecords[f], j);
-            if (nIndex < 0 || nIndex >= nVertices)
-            {
-                return false;
-            }
-        }
-        return true;
-    };
-    for (std::size_t f : vSelected)
-    {
-        if (!fnValidQuad(f))
-        {
-            return 1;
-        }
-    }
-
-    // A rectangular hole takes every quad that has three corners on it, until none is left.
-    if (bRectangular)
-    {
-        std::vector<char> vIsSelected(uiFaces, 0);
-        for (std::size_t f : vSelected)
-        {
-            vIsSelected[f] = 1;
-        }
-        bool bAdded = true;
-        while (bAdded)
-        {
-            bAdded = false;
-            std::set<int> setCorners;
-            for (std::size_t f : vSelected)
-            {
-                for (int j = 0; j < 4; ++j)
-                {
-                    setCorners.insert(PickQuad(vQuadRecords[f], j));
-                }
-            }
-            for (std::size_t f = 0; f < uiFaces; ++f)
-            {
-                if (vIsSelected[f] != 0)
-                {
-                    continue;
-                }
-                int nOn = 0;
-                for (int j = 0; j < 4; ++j)
-                {
-                    nOn += setCorners.count(PickQuad(vQuadRecords[f], j)) != 0 ? 1 : 0;
-                }
-                if (nOn != 3)
-                {
-                    continue;
-                }
-                if (!vQuadRecords[f].m_bAvailable || !fnValidQuad(f))
-                {
-                    return 1;
-                }
-                vIsSelected[f] = 1;
-                vSelected.push_back(f);
-                bAdded = true;
-            }
-        }
-    }
-
-    // Take the quads; the edges seen once are the hole's boundary.
-    std::set<SEdge> setEdges;
-    std::map<int, int> mapCornerCounts;
-    for (std::size_t f : vSelected)
-    {
-        vFaces[f].m_bActive = false;
-        vQuadRecords[f].m_bAvailable = false;
-        vQuads.push_back(static_cast<int>(f));
-        for (int j = 0; j < 4; ++j)
-        {
-            const SEdge sEdge =
-                MakeEdge(PickQuad(vQuadRecords[f], j), PickQuad(vQuadRecords[f], (j + 1) % 4));
-            if (!setEdges.insert(sEdge).second)
-            {
-                setEdges.erase(sEdge);
-            }
-            ++mapCornerCounts[PickQuad(vQuadRecords[f], j)];
-        }
-    }
-
-    // The start vertex: the boundary vertex furthest along U.
-    fStartAngle = 0.0f;
-    int nStart = -1;
-    float fBest = -10.0f;
-    for (const auto& sCount : mapCornerCounts)
-    {
-        if (sCount.second >= 4)
-        {
-            continue;
-        }
-        const OrlVec3 vecProjected = ProjectOntoPlane(
-            sData.m_vVertices[static_cast<std::size_t>(sCount.first)].m_vecPosition, vecPosition, D);
-        const OrlVec3 w = Normalised(vecProjected - vecPosition);
-        const float a = w.Dot(U);
-        if (a > fBest)
-        {
-            fBest = a;
-            nStart = sCount.first;
-            fStartAngle = U.AngleTo(w);
-            if (Normalised(w.Cross(U)).Dot(D) > 0.0f)
-            {
-                fStartAngle = -fStartAngle;
-            }
-        }
-    }
-    if (nStart < 0)
+    vecPosition = sCut.m_vecHit;
+    vQuads = std::move(sCut.m_vTaken);
+    fStartAngle = sCut.m_fTwist;
+    if (eCut != dvkind::EHoleCut::TAKEN)
     {
         return 1;
     }
-
-    // The two boundary edges at the start; the walk leaves along the one that points further along V.
-    std::vector<SEdge> vStartEdges;
-    for (const SEdge& sEdge : setEdges)
-    {
-        if (sEdge.first == nStart || sEdge.second == nStart)
-        {
-            vStartEdges.push_back(sEdge);
-        }
-    }
-    if (vStartEdges.size() != 2)
-    {
-        return 1;
-    }
-    auto fnOther = [](const SEdge& sEdge, int nVertex)
-    { return sEdge.first == nVertex ? sEdge.second : sEdge.first; };
-    auto fnDirection = [&](const SEdge& sEdge)
-    {
-        const OrlVec3& a = sData.m_vVertices[static_cast<std::size_t>(nStart)].m_vecPosition;
-        const OrlVec3& b = sData.m_vVertices[static_cast<std::size_t>(fnOther(sEdge, nStart))].m_vecPosition;
-        return Normalised(b - a);
-    };
-    const SEdge sFollow = !(fnDirection(vStartEdges[0]).Dot(V) > fnDirection(vStartEdges[1]).Dot(V))
-                              ? vStartEdges[1]
-                              : vStartEdges[0];
-
-    // Walk the boundary.
-    vRing.push_back(sData.m_vVertices[static_cast<std::size_t>(nStart)]);
-    SEdge sTraversed = sFollow;
-    int nCurrent = fnOther(sFollow, nStart);
-    while (nCurrent != nStart)
-    {
-        vRing.push_back(sData.m_vVertices[static_cast<std::size_t>(nCurrent)]);
-        setEdges.erase(sTraversed);
-        if (setEdges.empty())
-        {
-            break;
-        }
-        auto it = std::find_if(setEdges.begin(), setEdges.end(),
-                               [&](const SEdge& sEdge)
-                               { return sEdge.first == nCurrent || sEdge.second == nCurrent; });
-        if (it == setEdges.end())
-        {
-            break;
-        }
-        sTraversed = *it;
-        nCurrent = fnOther(sTraversed, nCurrent);
-    }
+    vRing = std::move(sCut.m_vLoop);
     return 0;
 }

@@ -1,4 +1,113 @@
 #include "generators/subdiv/CSubDivNode.h"
+#include "generators/kind/FilterGroups.h"
+
+#include "generators/kind/KindIcon.h"
+#include "generators/kind/TMeshNodeKind.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/COffsetProperty.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+#include <vector>
+
+// The sub-division node as an object: identity, construction, the reaction to changed records, the
+// property-bar rules on a node and on its generator's properties, sizes, materials, lightmaps, validity,
+// the simple answers of the kind and its document element.
+
+namespace
+{
+const char* const c_szAmbientOcclusion = "AmbientOcclusion";
+const char* const c_szLods = "LODs";
+const char* const c_szLod = "LOD";
+const char* const c_szPart = "Part";
+const char* const c_szLevel = "Level";
+
+OrlProperty* ListProperty(const CNode::PropertyList& vProperties, int nRecord)
+{
+    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
+               ? vProperties[static_cast<std::size_t>(nRecord)]
+               : nullptr;
+}
+
+// A curve property's value is its base value; other properties answer as integers.
+int ListInt(const CNode::PropertyList& vProperties, int nRecord)
+{
+    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
+    {
+        return static_cast<int>(pCurve->m_fValue);
+    }
+    return pProperty != nullptr ? pProperty->GetAsInt() : 0;
+}
+
+float ListFloat(const CNode::PropertyList& vProperties, int nRecord)
+{
+    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
+    {
+        return pCurve->m_fValue;
+    }
+    return pProperty != nullptr ? static_cast<float>(pProperty->GetAsDouble()) : 0.0f;
+}
+
+bool ListBool(const CNode::PropertyList& vProperties, int nRecord)
+{
+    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    return pProperty != nullptr && static_cast<bool>(*pProperty);
+}
+
+// Whether pProperty, a property of record nRecord's rule, is shown: the relative and absolute values of
+// the three styles by their style (read through fStyle), the breakable chance never.
+template <class Style>
+bool RuleVisible(int nRecord, Style&& fStyle)
+{
+    switch (nRecord)
+    {
+        case CSubDivNode::REC_SEGMENTS_RELATIVE_LENGTH:
+            return fStyle(CSubDivNode::REC_SEGMENTS_LENGTH_STYLE) != CSubDivNode::SEGMENTS_ABSOLUTE;
+        case CSubDivNode::REC_SEGMENTS_ABSOLUTE_LENGTH:
+            return fStyle(CSubDivNode::REC_SEGMENTS_LENGTH_STYLE) != CSubDivNode::SEGMENTS_RELATIVE;
+        case CSubDivNode::REC_SPINE_LENGTH:
+            return fStyle(CSubDivNode::REC_SPINE_LENGTH_STYLE) != CSubDivNode::SIZE_RELATIVE;
+        case CSubDivNode::REC_SPINE_LENGTH_PERCENT:
+            return fStyle(CSubDivNode::REC_SPINE_LENGTH_STYLE) != CSubDivNode::SIZE_ABSOLUTE;
+        case CSubDivNode::REC_BRANCH_ABSOLUTE_RADIUS:
+            return fStyle(CSubDivNode::REC_BRANCH_RADIUS_STYLE) != CSubDivNode::SIZE_RELATIVE;
+        case CSubDivNode::REC_BRANCH_RELATIVE_RADIUS:
+            return fStyle(CSubDivNode::REC_BRANCH_RADIUS_STYLE) != CSubDivNode::SIZE_ABSOLUTE;
+        case CSubDivNode::REC_PHYSICS_BREAKABLE_CHANCE:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The perturbance values that only an enabled perturbance lets the user edit.
+constexpr int c_anPerturbanceValues[] = {CSubDivNode::REC_SPINE_DISTURBANCE,
+                                         CSubDivNode::REC_SPINE_JINK_FREQUENCY,
+                                         CSubDivNode::REC_SPINE_JINK_AMOUNT};
+
+// Makes a curve property whole-numbered or not, marking it dirty.
+void SetCurveInteger(OrlProperty* pProperty, bool bInteger)
+{
+    if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+    {
+        pCurve->m_bInteger = bInteger;
+        pCurve->MarkAsDirty();
+    }
+}
+} // namespace
 
 ORL_GUID CSubDivNode::ClassId()
 {
@@ -13,4 +122,528 @@ ORL_GUID CSubDivNode::GeneratorGuid()
 const char* CSubDivNode::TypeName()
 {
     return "SubDiv";
+}
+
+CSubDivNode::CSubDivNode() = default;
+
+CSubDivNode::~CSubDivNode()
+{
+    if (IsHandDrawn())
+    {
+        if (CTreeModel* pModel = GetModel())
+        {
+            pModel->KillControlPoints(this, true);
+        }
+    }
+}
+
+// --- Reaction to changed records ---------------------------------------------------------------------------
+
+void CSubDivNode::Calculate()
+{
+    CNode::Calculate();
+    if (m_bSuppressCalculate.load() || !m_bPropertiesAdded.load())
+    {
+        return;
+    }
+    const std::vector<int> vChanged = dvkind::ChangedRecords(*this, NUM_RECORDS);
+    if (vChanged.empty())
+    {
+        return;
+    }
+    // The first changed record decides.
+    const SPropertyRec& sRec = KindTables().m_vPropertyRecs[static_cast<std::size_t>(vChanged.front())];
+    bool bMarked = false;
+    if (sRec.m_bDirtiesFrame)
+    {
+        MarkFrameAsDirty();
+        bMarked = true;
+    }
+    else if (sRec.m_bDirtiesSkin)
+    {
+        MarkSkinAsDirty();
+        bMarked = true;
+    }
+    if (bMarked)
+    {
+        if (CNode* pCage = GetCage())
+        {
+            pCage->MarkFrameAsDirty();
+        }
+    }
+    if (CTreeModel* pModel = GetModel())
+    {
+        pModel->NeedsCompute();
+    }
+    if (sRec.m_bUpdatesGui)
+    {
+        UpdateGui();
+    }
+    if (sRec.m_bRefreshesPropertyBars && IsSelected() && OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+    }
+}
+
+// --- Property-bar rules ------------------------------------------------------------------------------------
+
+bool CSubDivNode::IsPropertyButton(OrlProperty* pProperty) const
+{
+    if (pProperty != nullptr && m_bPropertiesAdded.load() &&
+        pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE))
+    {
+        return true;
+    }
+    return CNode::IsPropertyButton(pProperty);
+}
+
+void CSubDivNode::ButtonPressed(OrlProperty* pProperty)
+{
+    // The base resets the node's edits for whatever the node calls a button; the hand-drawn toggle must not
+    // be taken for its reset button.
+    if (pProperty != nullptr && m_bPropertiesAdded.load() &&
+        pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE))
+    {
+        return;
+    }
+    CNode::ButtonPressed(pProperty);
+}
+
+bool CSubDivNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    if (pProperty == nullptr || m_pOffsetProperties == nullptr || !m_bPropertiesAdded.load())
+    {
+        return true;
+    }
+    const bool bEditable = RecordBool(REC_SPINE_PERTURBANCE_ENABLED);
+    for (int nRecord : c_anPerturbanceValues)
+    {
+        if (OrlProperty* pValue = GetNodeEditProperty(nRecord))
+        {
+            pValue->SetGuiEditable(bEditable);
+        }
+    }
+    for (int nRecord = 0; nRecord < NUM_RECORDS; ++nRecord)
+    {
+        if (GetNodeEditProperty(nRecord) == pProperty)
+        {
+            return RuleVisible(nRecord, [this](int nStyle) { return RecordEnumeration(nStyle); });
+        }
+    }
+    return true;
+}
+
+bool CSubDivNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties)
+{
+    if (pProperty == nullptr)
+    {
+        return true;
+    }
+    const bool bEditable = ListBool(vProperties, REC_SPINE_PERTURBANCE_ENABLED);
+    for (int nRecord : c_anPerturbanceValues)
+    {
+        if (OrlProperty* pValue = ListProperty(vProperties, nRecord))
+        {
+            pValue->SetGuiEditable(bEditable);
+        }
+    }
+    const int nCount = std::min(static_cast<int>(vProperties.size()), static_cast<int>(NUM_RECORDS));
+    for (int nRecord = 0; nRecord < nCount; ++nRecord)
+    {
+        if (vProperties[static_cast<std::size_t>(nRecord)] == pProperty)
+        {
+            return RuleVisible(nRecord, [&vProperties](int nStyle) { return ListInt(vProperties, nStyle); });
+        }
+    }
+    return true;
+}
+
+void CSubDivNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                  const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
+    Add("Spine", "Segments:|Spine:|Forces:|Wind:");
+    Add("Branch", "Segments:|Branch:");
+    Add("Cap", "Segments:|Cap:|Texture Coordinates:Cap");
+    Add("Material", "Texture|Material|Normal|Ambient|Light");
+    Add("Animation", "Wind:|Growth:");
+}
+
+void CSubDivNode::GeneratorButtonPressed(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) {}
+
+bool CSubDivNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)
+{
+    return pProperty != nullptr && pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE);
+}
+
+void CSubDivNode::UpdateGeneratorGui(const PropertyList& vProperties)
+{
+    OrlProperty* pBones = ListProperty(vProperties, REC_PHYSICS_BONES);
+    SetCurveInteger(pBones, ListInt(vProperties, REC_PHYSICS_BONE_STYLE) == SIZE_ABSOLUTE);
+    if (auto* pCurve = dynamic_cast<CSplineProperty*>(pBones))
+    {
+        pCurve->m_fValueMin = 0.0f;
+        pCurve->m_fValueMax = FLT_MAX;
+        pCurve->MarkAsDirty();
+    }
+}
+
+void CSubDivNode::UpdateGui()
+{
+    if (m_pOffsetProperties == nullptr || !m_bPropertiesAdded.load() || GetNodeEditProperty(0) == nullptr)
+    {
+        return;
+    }
+    SetCurveInteger(GetNodeEditProperty(REC_PHYSICS_BONES),
+                    RecordEnumeration(REC_PHYSICS_BONE_STYLE) == SIZE_ABSOLUTE);
+    if (IsSelected() && OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+    }
+}
+
+void CSubDivNode::BindGeneratorIconTexture(const PropertyList& /*vProperties*/)
+{
+    dvkind::BindKindIcon("/../app_data/generator_subdiv.tga", true);
+}
+
+// --- Simple answers of the kind ----------------------------------------------------------------------------
+
+bool CSubDivNode::CanHaveChildren() const
+{
+    return true;
+}
+
+bool CSubDivNode::CanHaveInheritedMaterial() const
+{
+    return true;
+}
+
+bool CSubDivNode::CausesAutoComputes() const
+{
+    return true;
+}
+
+int CSubDivNode::GetMeshPropertyIndex()
+{
+    return -1;
+}
+
+void CSubDivNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& /*vHandles*/,
+                                           const OrlCameraDescription* /*pCamera*/)
+{
+}
+
+void CSubDivNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& /*vHandles*/,
+                                           const OrlCameraDescription* /*pCamera*/)
+{
+}
+
+bool CSubDivNode::CanConvertToHandDrawn() const
+{
+    return true;
+}
+
+bool CSubDivNode::CanOriginateHandDrawnObjects() const
+{
+    return true;
+}
+
+void CSubDivNode::HandleGeneratorHandDrawEnable(const PropertyList& vProperties)
+{
+    if (OrlProperty* pProperty = ListProperty(vProperties, REC_SPINE_PERTURBANCE_ENABLED))
+    {
+        pProperty->SetAsBool(false);
+    }
+}
+
+bool CSubDivNode::IsSubDivNode() const
+{
+    return true;
+}
+
+bool CSubDivNode::CanBeSubDivNode() const
+{
+    return true;
+}
+
+bool CSubDivNode::IsSubDivLoser() const
+{
+    return m_bSubDivLoser;
+}
+
+void CSubDivNode::FlagAsTroubleMaker()
+{
+    m_bTroubleMaker = true;
+}
+
+bool CSubDivNode::IsTroubleMaker()
+{
+    return m_bTroubleMaker;
+}
+
+SBranchWindData CSubDivNode::GetWindConstructionData()
+{
+    return m_sWindConstruction;
+}
+
+std::vector<SSubDivFace>* CSubDivNode::GetFaces()
+{
+    return &m_vFaces;
+}
+
+CSkin* CSubDivNode::GetSubDivSkin(int nSlot)
+{
+    switch (nSlot)
+    {
+        case 0:
+            return &m_cSkin;
+        case 1:
+            return &m_cCapSkin;
+        default:
+            return nullptr;
+    }
+}
+
+bool CSubDivNode::CapableOfBranchWind(const PropertyList& /*vProperties*/) const
+{
+    return true;
+}
+
+bool CSubDivNode::BranchWindEnabledOnGenerator(const PropertyList& vProperties)
+{
+    return ListBool(vProperties, REC_WIND_APPLY);
+}
+
+void CSubDivNode::SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled)
+{
+    if (OrlProperty* pProperty = ListProperty(vProperties, REC_WIND_APPLY))
+    {
+        pProperty->SetAsBool(bEnabled);
+    }
+}
+
+int CSubDivNode::GetWindWeightPropertyIndex() const
+{
+    return REC_WIND_WEIGHT;
+}
+
+// --- Sizes -------------------------------------------------------------------------------------------------
+
+float CSubDivNode::GetSize()
+{
+    return m_fLength;
+}
+
+float CSubDivNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const
+{
+    if (ListInt(vProperties, REC_SPINE_LENGTH_STYLE) != SIZE_RELATIVE)
+    {
+        return ListFloat(vProperties, REC_SPINE_LENGTH);
+    }
+    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
+    if (pModel == nullptr)
+    {
+        return 0.0f;
+    }
+    std::vector<CGenerator*> vLinked;
+    pModel->GetAllGeneratorsLinkedTo(pGenerator, vLinked);
+    if (vLinked.size() != 1 || vLinked.front() == nullptr || vLinked.front()->GetTemplateNode() == nullptr)
+    {
+        return 0.0f;
+    }
+    CGenerator* pLinked = vLinked.front();
+    const float fSize = pLinked->GetTemplateNode()->GetAverageSize(pLinked, pLinked->GetDerivedProperties()) *
+                        ListFloat(vProperties, REC_SPINE_LENGTH_PERCENT);
+    return std::max(fSize, 0.0f);
+}
+
+// --- Validity and extents ----------------------------------------------------------------------------------
+
+bool CSubDivNode::IsValid(bool bCheckAncestors)
+{
+    if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
+        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+    {
+        return false;
+    }
+    if (bCheckAncestors)
+    {
+        for (const CNode* pAncestor = GetNodeParent(); pAncestor != nullptr;
+             pAncestor = pAncestor->GetNodeParent())
+        {
+            if (!pAncestor->IsValidAncestor())
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CSubDivNode::AddExactExtents(OrlBox3& cBox)
+{
+    CNode::AddExactExtents(cBox);
+    if (IsVisible(false))
+    {
+        m_cSkin.AddExtents(cBox);
+        m_cCapSkin.AddExtents(cBox);
+    }
+}
+
+// --- Materials and lightmaps -------------------------------------------------------------------------------
+
+void CSubDivNode::CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget)
+{
+    // A sub-division generator has no "Leaves:Type" table; this copies only between kinds that have one.
+    dvkind::CopyMaterialTable(pSource, pTarget, "Leaves:Type");
+}
+
+bool CSubDivNode::InheritMaterialId(int nIndex, int& nMaterialId)
+{
+    switch (nIndex)
+    {
+        case REC_MATERIALS_BRANCH:
+            nMaterialId = m_nMaterialId;
+            return true;
+        case REC_MATERIALS_CAP:
+            nMaterialId = m_nCapMaterialId;
+            return true;
+        default:
+            nMaterialId = 0;
+            return false;
+    }
+}
+
+int CSubDivNode::GetBranchMaterialIndex()
+{
+    return REC_MATERIALS_BRANCH;
+}
+
+int CSubDivNode::GetCapMaterialIndex()
+{
+    return REC_MATERIALS_CAP;
+}
+
+void CSubDivNode::ResetLightmapScalars()
+{
+    if (IsPropertyNodeEdited(REC_LIGHTMAP_WEIGHT))
+    {
+        if (OrlSysApp::m_pOrlSysApp != nullptr)
+        {
+            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, "reset lightmap scalars", false);
+        }
+        m_acOffsetProperties[REC_LIGHTMAP_WEIGHT].Reset(
+            KindTables().m_vPropertyRecs[REC_LIGHTMAP_WEIGHT],
+            m_bPropertiesAdded.load() ? GetNodeEditProperty(REC_LIGHTMAP_WEIGHT) : nullptr);
+    }
+    CNode::ResetLightmapScalars();
+}
+
+void CSubDivNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
+{
+    auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_LIGHTMAP_WEIGHT));
+    if (pWeight == nullptr)
+    {
+        return;
+    }
+    if (pWeight->m_fValue != 1.0f)
+    {
+        pWeight->m_fValue = 1.0f;
+        pWeight->MarkAsDirty();
+    }
+    pWeight->AllocateParentSpline();
+    if (OrlBezierSpline* pParent = pWeight->GetParentSpline(0))
+    {
+        pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+    OrlBezierSpline* pProfile = pWeight->GetProfileSpline();
+    if (pProfile == nullptr)
+    {
+        pProfile = pWeight->AllocateProfileSpline();
+    }
+    pProfile->SelectPreset(OrlBezierSpline::PRESET_DROOP);
+}
+
+// --- Document form -----------------------------------------------------------------------------------------
+
+bool CSubDivNode::ModelEmbedsGeometry() const
+{
+    const CTreeModel* pModel = GetModel();
+    const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
+    if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
+    {
+        return false;
+    }
+    return pStart->m_pOffsetProperties[CStartNode::FILE_EMBED_GEOMETRY].GetAsBool(pStart->m_vEdits);
+}
+
+void CSubDivNode::Save(OrlXMLInterface* pXml)
+{
+    CNode::Save(pXml);
+    if (pXml == nullptr || !IsVisible(false))
+    {
+        return;
+    }
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if ((pApp != nullptr && (pApp->IsAutoSaving() || pApp->IsUndoing())) || !ModelEmbedsGeometry())
+    {
+        return;
+    }
+    pXml->PushPosition();
+    if (pXml->AddAndMoveToChildNode(c_szAmbientOcclusion))
+    {
+        pXml->WriteFloat("Offset", RecordFloat(REC_AO_OFFSET));
+        pXml->WriteFloat("Contrast", RecordFloat(REC_AO_CONTRAST));
+        pXml->WriteFloat("Min", RecordFloat(REC_AO_MIN));
+        pXml->WriteFloat("Max", RecordFloat(REC_AO_MAX));
+    }
+    pXml->PopPosition();
+}
+
+namespace
+{
+// The "<name>Skin" element of the part under the cursor into cSkin: the geometry when the element holds
+// it, else its occlusion. Nothing when the part has no such element.
+void LoadPartSkin(OrlXMLInterface* pXml, const std::string& strName, CSkin& cSkin)
+{
+    pXml->PushPosition();
+    const bool bPresent = pXml->MoveToChildNode(strName + "Skin");
+    const bool bFull = bPresent && pXml->HasData("Positions");
+    pXml->PopPosition();
+    if (bPresent)
+    {
+        cSkin.Load(pXml, strName, std::string(), bFull);
+    }
+}
+} // namespace
+
+void CSubDivNode::Load(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    pXml->PushPosition();
+    if (pXml->MoveToChildNode(c_szLods) && pXml->MoveToFirstChildNode())
+    {
+        do
+        {
+            if (pXml->GetNodeName() != c_szLod || pXml->ReadIntAttribute(c_szLevel, 0) != 0)
+            {
+                continue;
+            }
+            pXml->PushPosition();
+            if (pXml->MoveToFirstChildNode() && pXml->GetNodeName() == c_szPart)
+            {
+                LoadPartSkin(pXml, "Branch", m_cSkin);
+                LoadPartSkin(pXml, "Cap", m_cCapSkin);
+            }
+            pXml->PopPosition();
+        } while (pXml->MoveToNextSibling());
+    }
+    pXml->PopPosition();
+    CNode::Load(pXml);
+    MarkFrameAsDirty();
 }

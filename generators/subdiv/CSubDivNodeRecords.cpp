@@ -1,68 +1,66 @@
+#include "generators/kind/SKindRecordRow.h"
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "generators/kind/SKindRecordRow.h"
+#include "model/node/SPropertyRec.h"
 
-#include "model/node/TNodeKind.h"
+#include "framework/OrlConsole.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+// The sub-division generator's 104 property records (rows of CSubDivNodeRecordList.h) and their display
+// order.
 
 namespace
 {
 using namespace dvkind;
 
-// The legacy sub-division kind's records so far: segments, spine, perturbance, radius, intersection,
-// flares, cap shape, texture coordinates, materials and displacement.
+const SKindRecordRow c_aRows[] = {DV_SUBDIV_RECORDS(DV_KIND_RECORD_ROW)};
+
 // clang-format off
-const SKindRecordRow c_aRows[] = {
-    {"Segments:Accuracy", INT, 50.0f, 0.0f, 0.0f, 100000.0f, -1, KEEP, KEEP, FRAME},
-    {"Segments:Length Style", INT, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME, "Relative|Absolute"},
-    {"Segments:Relative length", REAL, 20.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Segments:Absolute length", INT, 20.0f, 0.0f, 1.0f, 100000.0f, -1, MAX, KEEP, PARENT | FRAME},
-    {"Segments:Radial", INT, 10.0f, 0.0f, 3.0f, 100000.0f, -1, MAX, KEEP, PARENT | SKIN},
-    {"Segments:Cap rings", INT, 2.0f, 0.0f, 1.0f, 100000.0f, -1, MAX, KEEP, PARENT | FRAME},
-    {"Spine:Length style", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME, "Absolute|Relative"},
-    {"Spine:Length", REAL, 20.0f, 5.0f, 0.0f, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Spine:Length %", REAL, 0.5f, 0.0f, 0.0f, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Spine:Start angle", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Spine:Roll", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
-    {"Spine:Perturbance:Enabled", BOOLEAN, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME},
-    {"Spine:Perturbance:Disturbance", REAL, 0.1f, 0.05f, -c_fMax, c_fMax, -1, GROWTH, KEEP, PARENT | VARIANCE | FRAME},
-    {"Spine:Perturbance:Jink frequency", REAL, 0.05f, 0.0f, 0.0f, 1.0f, -1, ROUND, KEEP, PARENT | VARIANCE | FRAME},
-    {"Spine:Perturbance:Jink amount", REAL, 0.25f, 0.2f, 0.0f, c_fMax, -1, ROUND, KEEP, PARENT | VARIANCE | FRAME},
-    {"Branch:Radius style", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME, "Absolute|Relative"},
-    {"Branch:Absolute radius", REAL, 3.0f, 0.05f, 0.0f, c_fMax, -1, DECAY, KEEP, PARENT | VARIANCE | FRAME},
-    {"Branch:Relative radius", REAL, 1.0f, 0.05f, 0.0f, c_fMax, -1, DECAY, KEEP, PARENT | VARIANCE | FRAME},
-    {"Branch:Intersection:Upper spread", REAL, 0.0f, 0.05f, 0.0f, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Branch:Intersection:Lower spread", REAL, 0.0f, 0.05f, 0.0f, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Branch:Intersection:Relax scale", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, EXP_DECAY, KEEP, PARENT | VARIANCE | FRAME},
-    {"Branch:Flares:Number", INT, 0.0f, 0.0f, 0.0f, c_fMax, -1, KEEP, KEEP, CURVE | SKIN},
-    {"Branch:Flares:Length", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Cap:Offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Cap:Lip", REAL, 0.05f, 0.0f, 0.0f, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Cap:Slope", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | FRAME},
-    {"Texture Coordinates:Base:Style", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN, "Relative|U relative|V relative|Absolute"},
-    {"Texture Coordinates:Base:U tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Texture Coordinates:Base:V tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Texture Coordinates:Base:V offset", REAL, 0.0f, 1.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Texture Coordinates:Base:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Texture Coordinates:Base:Flip twist", BOOLEAN, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN},
-    {"Texture Coordinates:Cap:Coverage", REAL, 1.0f, 0.0f, 0.01f, 1.0f, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Texture Coordinates:Cap:Angle", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Materials:Branch", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | ASSET | GROUP},
-    {"Materials:Cap", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | ASSET | GROUP},
-    {"Displacement:Branch:Source", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN | ROUGHNESS},
-    {"Displacement:Branch:Amount", REAL, 0.5f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Displacement:Branch:U tile", INT, 1.0f, 0.0f, 0.0f, 100000.0f, -1, KEEP, KEEP, CURVE | SKIN},
-    {"Displacement:Branch:V tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Displacement:Cap:Source", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN | ROUGHNESS},
-    {"Displacement:Cap:Amount", REAL, 0.25f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
-    {"Displacement:Cap:U offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Displacement:Cap:V offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Displacement:Cap:UV tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-    {"Displacement:Cap:Angle", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
-};
+constexpr int c_anPropertyOrder[] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 15, 16, 13, 88, 89, 90,
+    91, 92, 17, 18, 19, 100, 20, 23, 21, 22, 24, 25, 26, 28, 29, 30, 31, 32, 33, 34,
+    27, 35, 101, 102, 103, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 61, 49,
+    50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 63, 62, 64, 65, 66, 67, 68, 69, 70,
+    71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 94, 93, 97,
+    98, 96, 95, 99};
 // clang-format on
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CSubDivNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CSubDivNode::NUM_RECORDS,
+              "one order entry per record");
+static_assert(IsPermutation(c_anPropertyOrder, CSubDivNode::NUM_RECORDS), "each record shown once");
 } // namespace
+
+const dvkind::SKindRecordRow* CSubDivNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CSubDivNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount)
+{
+    if (uiRecordCount != static_cast<std::size_t>(NUM_RECORDS))
+    {
+        // The order cannot describe these records; the node base then creates no properties from them,
+        // which the user sees, and the session (with its unsaved work) goes on.
+        vOrder.assign(uiRecordCount, 0);
+        OrlPrint("<alert>[INTERNAL ERROR - CSubDivNode Template]SubDivNode template does not have matching "
+                 "property order and property record vectors.\n");
+        return false;
+    }
+    vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+    return true;
+}
 
 void CSubDivNode::FillKindTables(SNodeKindTables& sTables)
 {
-    FillTables(sTables, {"Random Seeds:Spine", "Random Seeds:Skin"}, c_aRows);
+    sTables.m_vSeedNames = {"Random Seeds:Spine", "Random Seeds:Skin"};
+    dvkind::BuildRecords(sTables.m_vPropertyRecs, c_aRows, NUM_RECORDS);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size());
+    for (std::size_t i = 0; i < sTables.m_vPropertyRecs.size(); ++i)
+    {
+        sTables.m_mapPropertyRecIndices[sTables.m_vPropertyRecs[i].m_strName] = static_cast<int>(i);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "tests/generators/branch/BranchNodeFixture.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/generators/QuadGrid.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -23,43 +24,13 @@ namespace
 {
 using dvtest::BranchFixture;
 
-// Gives cParent sub-division faces that form a flat N x N grid of unit quads in the XY plane, facing +Z:
-// vertex (i, j) has index (N + 1) j + i, quad (i, j) index N j + i with corners (i, j), (i + 1, j),
-// (i + 1, j + 1), (i, j + 1).
+// Gives cParent sub-division faces that form a flat N x N grid of unit quads in the XY plane, facing +Z
+// (dvtest::AppendQuadGrid).
 void FillGrid(CBranchNode& cParent, int N)
 {
     cParent.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
     CBranchNode::SSubDData& sData = *cParent.m_pSubDData;
-    for (int j = 0; j <= N; ++j)
-    {
-        for (int i = 0; i <= N; ++i)
-        {
-            CSubDivVertex sVertex;
-            sVertex.m_vecPosition = OrlVec3(static_cast<float>(i), static_cast<float>(j), 0.0f);
-            sData.m_vVertices.push_back(sVertex);
-        }
-    }
-    for (int j = 0; j < N; ++j)
-    {
-        for (int i = 0; i < N; ++i)
-        {
-            const int anCorners[4] = {(N + 1) * j + i, (N + 1) * j + i + 1, (N + 1) * (j + 1) + i + 1,
-                                      (N + 1) * (j + 1) + i};
-            SSubDivFace sFace;
-            sFace.m_pOwner = &cParent;
-            sFace.m_bActive = true;
-            sFace.m_bQuad = true;
-            CQuad cQuad;
-            for (int c = 0; c < 4; ++c)
-            {
-                cQuad.m_anVertices[c] = anCorners[c];
-                sFace[static_cast<std::size_t>(c)].m_vecPosition =
-                    sData.m_vVertices[static_cast<std::size_t>(anCorners[c])].m_vecPosition;
-            }
-            sData.m_vFaces.push_back(sFace);
-            sData.m_vQuads.push_back(cQuad);
-        }
-    }
+    dvtest::AppendQuadGrid(sData.m_vFaces, sData.m_vQuads, sData.m_vVertices, N, &cParent);
 }
 
 // A sub-division parent below a cage whose faces form a 4 x 4 grid (FillGrid).
@@ -190,6 +161,14 @@ TEST_F(BranchSubDiv, FailedTakesAnswerTheirResult)
     Rebuild();
     ASSERT_EQ(Take(1.5f, 1.5f, 0.1f).m_nResult, 0);
     EXPECT_EQ(Take(2.5f, 2.5f, 0.6f, 0.0f, 0.0f, true).m_nResult, 1);
+    // Two layers of faces under the footprint leave a hole of two islands: refused, with the taken quads
+    // listed for the child to give back.
+    Rebuild();
+    dvtest::AppendQuadGrid(Data().m_vFaces, Data().m_vQuads, Data().m_vVertices, 4, m_pParent, -0.5f);
+    const STake sIslands = Take(2.5f, 2.5f, 0.6f);
+    EXPECT_EQ(sIslands.m_nResult, 1);
+    EXPECT_EQ(sIslands.m_vQuads.size(), 10u);
+    EXPECT_TRUE(sIslands.m_vRing.empty());
     // A parent whose own attachment failed gives nothing.
     Rebuild();
     Data().m_bFailed = true;
@@ -360,6 +339,7 @@ protected:
     {
         BranchSubDiv::SetUp();
         m_pBranch = &AddBranch(m_pParent);
+        Set(*m_pBranch, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SUBD_ARBITRARY));
         m_pBranch->m_bSubDivision = true;
         m_pBranch->m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
         OrlBezierSpline* pRelax =
@@ -569,9 +549,12 @@ TEST_F(BranchSubDiv, TheCageListsEachContributorOnceInSeedOrder)
     std::vector<CBranchNode*> vNodes;
     for (unsigned int i = 0; i < 64; ++i)
     {
-        // Seeds in reverse list order.
+        // Seeds in reverse list order; only sub-division branches contribute.
         vNodes.push_back(&AddBranch(m_pCage, dvtest::SNodeOptions().Seed(63 - i)));
+        Set(*vNodes.back(), CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SUBD_ARBITRARY));
     }
+    CBranchNode& cPolygons = AddBranch(m_pCage, dvtest::SNodeOptions().Seed(64));
+    m_pCage->AppendContributingNode(&cPolygons);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(8)
     for (int i = 0; i < 128; ++i)
     {

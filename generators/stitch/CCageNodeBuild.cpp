@@ -1,0 +1,902 @@
+#include "generators/stitch/CCageNode.h"
+
+#include "model/document/CMessageCatalogue.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CCatmullClark.h"
+#include "geometry/CSkin.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlSysApp.h"
+
+#include <opensubdiv/far/primvarRefiner.h>
+#include <opensubdiv/far/topologyDescriptor.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+// The cage's surface. The corners of the contributions' enabled faces are merged into cage points (corners
+// within COSDVertex's tolerance share one), moved by their offsets and relaxed, checked edge by edge and
+// refined uniformly with Catmull-Clark rules; the refined quads are handed back to their contributors.
+// Every sum runs in the order of the cage's own numbering (contribution, face, corner), whatever the
+// thread count: the parallel loops split index ranges statically and each writes only its own entries.
+
+namespace
+{
+constexpr EMessage c_eEdgeWithoutVertex = static_cast<EMessage>(88);
+constexpr EMessage c_eEdgeToItself = static_cast<EMessage>(89);
+constexpr EMessage c_eNonManifoldEdge = static_cast<EMessage>(90);
+constexpr EMessage c_eEdgeTwice = static_cast<EMessage>(91);
+constexpr EMessage c_eRevertedToCage = static_cast<EMessage>(92);
+constexpr EMessage c_eInternalError = static_cast<EMessage>(93);
+
+static_assert(sizeof(COSDVertex) == 3 * sizeof(float), "cage points are packed position triples");
+
+// What the corners merged into one cage point bring: offsets A (all), offsets B (the non-zero ones) and
+// the smallest relax parameter, which becomes the point's relax weight.
+struct SMover
+{
+    OrlVec3 m_vecOffsetA{0.0f, 0.0f, 0.0f};
+    int m_nOffsetsA = 0;
+    OrlVec3 m_vecOffsetB{0.0f, 0.0f, 0.0f};
+    int m_nOffsetsB = 0;
+    float m_fRelax = 0.0f;
+};
+
+bool IsZero(const OrlVec3& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+OrlVec3 AsVec(const COSDVertex& v)
+{
+    return OrlVec3(v.x, v.y, v.z);
+}
+
+void SetPoint(COSDVertex& v, const OrlVec3& p)
+{
+    v.x = p.x;
+    v.y = p.y;
+    v.z = p.z;
+}
+
+// The cell of a coordinate in a grid of the merge tolerance: positions within the tolerance lie in the
+// same or a neighbouring cell. Coordinates that are not finite (or too large for a cell number) share one
+// cell, where they are told apart exactly.
+std::int64_t Cell(float f)
+{
+    const double c = std::floor(static_cast<double>(f) / static_cast<double>(COSDVertex::c_fTolerance));
+    return std::fabs(c) < 4.0e18 ? static_cast<std::int64_t>(c) : std::numeric_limits<std::int64_t>::max();
+}
+
+struct SCellKey
+{
+    std::int64_t x;
+    std::int64_t y;
+    std::int64_t z;
+    bool operator==(const SCellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct SCellHash
+{
+    std::size_t operator()(const SCellKey& k) const
+    {
+        std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+};
+
+// A position's three words with -0 read as +0: equal keys are positions that COSDVertex's exact order
+// does not tell apart.
+std::uint64_t ExactKeyHash(const COSDVertex& p, std::array<std::uint32_t, 3>& aKey)
+{
+    std::memcpy(aKey.data(), &p, sizeof(COSDVertex));
+    std::uint64_t uiHash = 14695981039346656037ull;
+    for (std::uint32_t& uiWord : aKey)
+    {
+        uiWord = uiWord == 0x80000000u ? 0u : uiWord;
+        uiHash = (uiHash ^ uiWord) * 1099511628211ull;
+    }
+    return uiHash;
+}
+
+// Finds, for each corner position in turn, the cage point it joins: the first point made whose position is
+// within the tolerance of it, or a new point. A point found exactly is that first point (a point made
+// earlier within the tolerance would have taken it when it was made); otherwise the grid of cells of the
+// tolerance gives the candidates, told by the tolerance test. Neither table is walked in its own order.
+class CPointMerger
+{
+public:
+    // The index of the point p joins; bNew when it makes a new one (numbered uiNext).
+    std::uint32_t Find(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
+                       bool& bNew)
+    {
+        std::array<std::uint32_t, 3> aKey;
+        const std::uint64_t uiHash = ExactKeyHash(p, aKey);
+        const auto itExact = m_mapExact.equal_range(uiHash);
+        for (auto it = itExact.first; it != itExact.second; ++it)
+        {
+            std::array<std::uint32_t, 3> aOther;
+            ExactKeyHash(vPoints[it->second], aOther);
+            if (aOther == aKey)
+            {
+                bNew = false;
+                return it->second;
+            }
+        }
+        const SCellKey sKey{Cell(p.x), Cell(p.y), Cell(p.z)};
+        std::uint32_t uiBest = 0xFFFFFFFFu;
+        const bool bFinite = sKey.x != std::numeric_limits<std::int64_t>::max() &&
+                             sKey.y != std::numeric_limits<std::int64_t>::max() &&
+                             sKey.z != std::numeric_limits<std::int64_t>::max();
+        // Positions that are not finite join only their exact equals, found above.
+        if (bFinite)
+        {
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                for (int dy = -1; dy <= 1; ++dy)
+                {
+                    for (int dz = -1; dz <= 1; ++dz)
+                    {
+                        const auto it = m_mapCells.find(SCellKey{sKey.x + dx, sKey.y + dy, sKey.z + dz});
+                        if (it == m_mapCells.end())
+                        {
+                            continue;
+                        }
+                        for (std::uint32_t uiPoint : it->second)
+                        {
+                            if (uiPoint < uiBest && p.IsNear(vPoints[uiPoint]))
+                            {
+                                uiBest = uiPoint;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        bNew = uiBest == 0xFFFFFFFFu;
+        if (!bNew)
+        {
+            return uiBest;
+        }
+        m_mapCells[sKey].push_back(uiNext);
+        m_mapExact.emplace(uiHash, uiNext);
+        return uiNext;
+    }
+
+private:
+    std::unordered_map<SCellKey, std::vector<std::uint32_t>, SCellHash> m_mapCells;
+    std::unordered_multimap<std::uint64_t, std::uint32_t> m_mapExact;
+};
+
+// Vertex data that OpenSubdiv interpolates: a position, and the seven face-varying values of a corner.
+template <int N>
+struct TPrimvar
+{
+    float m_af[N];
+    void Clear()
+    {
+        for (float& f : m_af)
+        {
+            f = 0.0f;
+        }
+    }
+    void AddWithWeight(const TPrimvar& sSource, float fWeight)
+    {
+        for (int i = 0; i < N; ++i)
+        {
+            m_af[i] += fWeight * sSource.m_af[i];
+        }
+    }
+};
+using SPosition = TPrimvar<3>;
+using SValues = TPrimvar<CCageNode::c_nCornerValues>;
+
+// The seven face-varying values of a face corner: u, v, the four wind weights and the spine percent.
+std::array<float, CCageNode::c_nCornerValues> CornerValues(const SSubDivCorner& sCorner)
+{
+    return {sCorner.m_fU,        sCorner.m_fV,        sCorner.m_afWind[0], sCorner.m_afWind[1],
+            sCorner.m_afWind[2], sCorner.m_afWind[3], sCorner.m_fPercent};
+}
+
+// Index lists of a CSR table: for each of uiRows rows, the entries that name it, in entry order.
+struct SIncidence
+{
+    std::vector<std::uint32_t> m_vStart;
+    std::vector<std::uint32_t> m_vEntries;
+};
+
+// For every row, the entries e (0 .. uiEntries - 1) with fnRow(e) == row, in ascending e.
+template <class Row>
+SIncidence Incidence(std::size_t uiRows, std::size_t uiEntries, Row&& fnRow)
+{
+    SIncidence sTable;
+    sTable.m_vStart.assign(uiRows + 1, 0);
+    for (std::size_t e = 0; e < uiEntries; ++e)
+    {
+        ++sTable.m_vStart[fnRow(e) + 1];
+    }
+    for (std::size_t r = 0; r < uiRows; ++r)
+    {
+        sTable.m_vStart[r + 1] += sTable.m_vStart[r];
+    }
+    sTable.m_vEntries.resize(uiEntries);
+    std::vector<std::uint32_t> vFill(sTable.m_vStart.begin(), sTable.m_vStart.end() - 1);
+    for (std::size_t e = 0; e < uiEntries; ++e)
+    {
+        sTable.m_vEntries[vFill[fnRow(e)]++] = static_cast<std::uint32_t>(e);
+    }
+    return sTable;
+}
+
+// Output vertices merged by CSkinVertex's order: two records are one vertex when no word of either is
+// before the other's. A word's key is its bit pattern with -0 read as +0, so that equal keys are exactly
+// equivalent records; the table only finds them, the numbering is that of first appearance.
+class CVertexMerger
+{
+public:
+    explicit CVertexMerger(std::size_t uiCorners)
+    {
+        std::size_t uiSize = 16;
+        while (uiSize < 2 * uiCorners)
+        {
+            uiSize *= 2;
+        }
+        m_vSlots.assign(uiSize, 0);
+    }
+
+    // The index of v in vVertices, appended when it is new.
+    unsigned int Find(const CSkinVertex& v, std::vector<CSkinVertex>& vVertices)
+    {
+        std::array<std::uint32_t, c_nWords> aKey;
+        Key(v, aKey);
+        std::uint64_t uiHash = 14695981039346656037ull;
+        for (std::uint32_t uiWord : aKey)
+        {
+            uiHash = (uiHash ^ uiWord) * 1099511628211ull;
+        }
+        const std::size_t uiMask = m_vSlots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(uiHash ^ (uiHash >> 29)) & uiMask;;
+             i = (i + 1) & uiMask)
+        {
+            const std::uint32_t uiSlot = m_vSlots[i];
+            if (uiSlot == 0)
+            {
+                vVertices.push_back(v);
+                m_vSlots[i] = static_cast<std::uint32_t>(vVertices.size());
+                return static_cast<unsigned int>(vVertices.size() - 1);
+            }
+            if (SameKey(vVertices[uiSlot - 1], aKey))
+            {
+                return uiSlot - 1;
+            }
+        }
+    }
+
+private:
+    static constexpr int c_nWords = static_cast<int>(sizeof(CSkinVertex) / 4);
+    static void Key(const CSkinVertex& v, std::array<std::uint32_t, c_nWords>& aKey)
+    {
+        std::memcpy(aKey.data(), &v, sizeof(CSkinVertex));
+        for (std::uint32_t& uiWord : aKey)
+        {
+            uiWord = uiWord == 0x80000000u ? 0u : uiWord;
+        }
+    }
+
+    static bool SameKey(const CSkinVertex& v, const std::array<std::uint32_t, c_nWords>& aKey)
+    {
+        const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&v);
+        for (int i = 0; i < c_nWords; ++i)
+        {
+            std::uint32_t uiWord;
+            std::memcpy(&uiWord, pBytes + 4 * i, sizeof(uiWord));
+            if ((uiWord == 0x80000000u ? 0u : uiWord) != aKey[static_cast<std::size_t>(i)])
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::uint32_t> m_vSlots;
+};
+
+int ThreadCount(const CNode& cNode)
+{
+    const CTreeModel* pModel = cNode.GetModel();
+    return pModel != nullptr ? std::max(pModel->GetComputeThreadCount(), 1) : 1;
+}
+
+OrlVec3 Normalised(OrlVec3 v)
+{
+    v.Normalize();
+    return v;
+}
+} // namespace
+
+int CCageNode::AffordableLevel(std::uint64_t uiQuads, int nLevel)
+{
+    int nAffordable = 0;
+    std::uint64_t uiRefined = uiQuads;
+    while (nAffordable < nLevel && uiRefined <= c_uiMaxRefinedQuads / 4)
+    {
+        uiRefined *= 4;
+        ++nAffordable;
+    }
+    return uiQuads <= c_uiMaxRefinedQuads ? nAffordable : 0;
+}
+
+void CCageNode::OpenSubDivBuild()
+{
+    // 1. Nothing to build without contributions.
+    m_bSubDError = false;
+    {
+        const std::lock_guard<std::mutex> cGuard(m_cContributorsLock);
+        if (m_vNodeData.empty())
+        {
+            return;
+        }
+        SortByPlace(m_vNodeData);
+    }
+    m_bNeedsBuild.store(false);
+    const int nAskedLevel = GetCageLevel();
+    const int nThreads = ThreadCount(*this);
+
+    // 2. The cage points and quads.
+    m_vCageQuads.clear();
+    m_vCagePoints.clear();
+    m_vQuadOwners.clear();
+    m_vQuadFaces.clear();
+    for (SNodeData& sData : m_vNodeData)
+    {
+        for (int s = 0; s < 2; ++s)
+        {
+            sData.m_avVertices[s].clear();
+            sData.m_avIndices[s].clear();
+        }
+    }
+    std::vector<SMover> vMovers;
+    CPointMerger cMerger;
+    float fMaxRelax = 0.0f;
+    for (std::size_t c = 0; c < m_vNodeData.size(); ++c)
+    {
+        const std::vector<SSubDivFace>* pFaces = m_vNodeData[c].m_pNode->GetFaces();
+        if (pFaces == nullptr)
+        {
+            continue;
+        }
+        for (const SSubDivFace& sFace : *pFaces)
+        {
+            // A face for no skin slot of its contributor has nowhere to go.
+            if (!sFace.m_bActive || sFace.m_nPart < 0 || sFace.m_nPart > 1)
+            {
+                continue;
+            }
+            for (const SSubDivCorner& sCorner : sFace)
+            {
+                COSDVertex sPosition;
+                SetPoint(sPosition, sCorner.m_vecPosition);
+                bool bNew = false;
+                const std::uint32_t uiPoint = cMerger.Find(
+                    sPosition, static_cast<std::uint32_t>(m_vCagePoints.size()), m_vCagePoints, bNew);
+                const bool bOffsetB = !IsZero(sCorner.m_vecOffset);
+                if (bNew)
+                {
+                    m_vCagePoints.push_back(sPosition);
+                    SMover sMover;
+                    sMover.m_vecOffsetA = sCorner.m_vecDisplacement;
+                    sMover.m_nOffsetsA = 1;
+                    if (bOffsetB)
+                    {
+                        sMover.m_vecOffsetB = sCorner.m_vecOffset;
+                        sMover.m_nOffsetsB = 1;
+                    }
+                    sMover.m_fRelax = sCorner.m_fRelaxWeight;
+                    vMovers.push_back(sMover);
+                    fMaxRelax = std::max(fMaxRelax, sCorner.m_fRelaxWeight);
+                }
+                else
+                {
+                    SMover& sMover = vMovers[uiPoint];
+                    sMover.m_vecOffsetA += sCorner.m_vecDisplacement;
+                    ++sMover.m_nOffsetsA;
+                    if (bOffsetB)
+                    {
+                        sMover.m_vecOffsetB += sCorner.m_vecOffset;
+                        ++sMover.m_nOffsetsB;
+                    }
+                    sMover.m_fRelax = std::min(sMover.m_fRelax, sCorner.m_fRelaxWeight);
+                }
+                m_vCageQuads.push_back(uiPoint);
+            }
+            m_vQuadOwners.push_back(static_cast<std::uint32_t>(c));
+            m_vQuadFaces.push_back(&sFace);
+        }
+    }
+    const int nPoints = static_cast<int>(m_vCagePoints.size());
+    const std::size_t uiQuads = m_vQuadFaces.size();
+
+    // 3. Offsets B.
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int i = 0; i < nPoints; ++i)
+    {
+        const SMover& sMover = vMovers[static_cast<std::size_t>(i)];
+        if (sMover.m_nOffsetsB > 0)
+        {
+            SetPoint(m_vCagePoints[static_cast<std::size_t>(i)],
+                     AsVec(m_vCagePoints[static_cast<std::size_t>(i)]) +
+                         sMover.m_vecOffsetB / static_cast<float>(sMover.m_nOffsetsB));
+        }
+    }
+
+    // 4. Relax weights through the relax curve, scaled to the largest parameter.
+    const float fRelax = RelaxAmount();
+    if (fMaxRelax > 0.0f)
+    {
+        for (SMover& sMover : vMovers)
+        {
+            sMover.m_fRelax = RelaxCurve(sMover.m_fRelax / fMaxRelax);
+        }
+    }
+
+    // 5. Ten passes towards the mean of the quad-edge neighbours; each pass reads the previous positions.
+    if (fRelax > 0.0f && nPoints > 0)
+    {
+        std::vector<std::uint64_t> vPairs;
+        vPairs.reserve(m_vCageQuads.size() * 2);
+        for (std::size_t q = 0; q < uiQuads; ++q)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                if (a != b)
+                {
+                    vPairs.push_back(a << 32 | b);
+                    vPairs.push_back(b << 32 | a);
+                }
+            }
+        }
+        std::sort(vPairs.begin(), vPairs.end());
+        vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
+        const SIncidence sNeighbours =
+            Incidence(static_cast<std::size_t>(nPoints), vPairs.size(),
+                      [&vPairs](std::size_t e) { return static_cast<std::size_t>(vPairs[e] >> 32); });
+        std::vector<OrlVec3> vMeans(static_cast<std::size_t>(nPoints));
+        for (int nPass = 0; nPass < c_nRelaxPasses; ++nPass)
+        {
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+            for (int i = 0; i < nPoints; ++i)
+            {
+                const std::uint32_t uiBegin = sNeighbours.m_vStart[static_cast<std::size_t>(i)];
+                const std::uint32_t uiEnd = sNeighbours.m_vStart[static_cast<std::size_t>(i) + 1];
+                OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+                for (std::uint32_t e = uiBegin; e < uiEnd; ++e)
+                {
+                    vecSum += AsVec(m_vCagePoints[vPairs[sNeighbours.m_vEntries[e]] & 0xFFFFFFFFu]);
+                }
+                vMeans[static_cast<std::size_t>(i)] = uiEnd > uiBegin
+                                                          ? vecSum / static_cast<float>(uiEnd - uiBegin)
+                                                          : AsVec(m_vCagePoints[static_cast<std::size_t>(i)]);
+            }
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+            for (int i = 0; i < nPoints; ++i)
+            {
+                const std::size_t u = static_cast<std::size_t>(i);
+                const OrlVec3 p = AsVec(m_vCagePoints[u]);
+                SetPoint(m_vCagePoints[u], p + (vMeans[u] - p) * (vMovers[u].m_fRelax * fRelax));
+            }
+        }
+    }
+
+    // 6. Offsets A.
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int i = 0; i < nPoints; ++i)
+    {
+        const SMover& sMover = vMovers[static_cast<std::size_t>(i)];
+        if (sMover.m_nOffsetsA > 0)
+        {
+            SetPoint(m_vCagePoints[static_cast<std::size_t>(i)],
+                     AsVec(m_vCagePoints[static_cast<std::size_t>(i)]) +
+                         sMover.m_vecOffsetA / static_cast<float>(sMover.m_nOffsetsA));
+        }
+    }
+
+    // 7. Unrefined at level 0 and while the user holds the space bar during a drag.
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const bool bSpaceHeld = pApp != nullptr && OrlSysApp::m_pOrlSysApp->IsUserCausingComputes() &&
+                            OrlSysApp::m_pOrlSysApp->IsCharacterDown(' ');
+    const int nLevel = AffordableLevel(uiQuads, nAskedLevel);
+    if (nLevel < nAskedLevel)
+    {
+        OrlWarning("Cage \"%s\": %zu cage quads at subdivision level %d would make more than %llu quads; "
+                   "refined to level %d.\n",
+                   m_pGenerator != nullptr ? m_pGenerator->GetName().c_str() : "", uiQuads, nAskedLevel,
+                   static_cast<unsigned long long>(c_uiMaxRefinedQuads), nLevel);
+    }
+    m_nBuiltLevel = 0;
+    if (nLevel == 0 || bSpaceHeld || uiQuads == 0)
+    {
+        RedistributeCage();
+        return;
+    }
+
+    try
+    {
+        // 8. Our own edge checks: the library would take such quads without a word.
+        bool bErrors = false;
+        std::unordered_map<std::uint64_t, int> mapEdgeFaces;
+        std::unordered_map<std::uint64_t, char> mapDirected;
+        mapEdgeFaces.reserve(uiQuads * 4);
+        mapDirected.reserve(uiQuads * 4);
+        for (std::size_t q = 0; q < uiQuads; ++q)
+        {
+            bool bFails = false;
+            for (int k = 0; k < 4; ++k)
+            {
+                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                if (a >= static_cast<std::uint64_t>(nPoints) || b >= static_cast<std::uint64_t>(nPoints))
+                {
+                    ReportNewMessage(c_eEdgeWithoutVertex);
+                    bFails = true;
+                    continue;
+                }
+                if (a == b)
+                {
+                    ReportNewMessage(c_eEdgeToItself);
+                    m_vErrorPos = AsVec(m_vCagePoints[a]);
+                    bFails = true;
+                    continue;
+                }
+                const std::uint64_t uiUndirected = std::min(a, b) << 32 | std::max(a, b);
+                const auto itFaces = mapEdgeFaces.find(uiUndirected);
+                if (mapDirected.count(b << 32 | a) != 0 && itFaces != mapEdgeFaces.end() &&
+                    itFaces->second >= 2)
+                {
+                    ReportNewMessage(c_eNonManifoldEdge);
+                    bFails = true;
+                }
+                if (mapDirected.count(a << 32 | b) != 0)
+                {
+                    ReportNewMessage(c_eEdgeTwice);
+                    bFails = true;
+                }
+            }
+            if (bFails)
+            {
+                bErrors = true;
+                m_vNodeData[m_vQuadOwners[q]].m_pNode->FlagAsTroubleMaker();
+                continue;
+            }
+            // Later quads are still tested against every quad that passed, so that each fault is told.
+            for (int k = 0; k < 4; ++k)
+            {
+                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                mapDirected[a << 32 | b] = 1;
+                ++mapEdgeFaces[std::min(a, b) << 32 | std::max(a, b)];
+            }
+        }
+
+        // 9. Bad edges: the cage as it is.
+        if (bErrors)
+        {
+            ReportNewMessage(c_eRevertedToCage);
+            RedistributeCage();
+            m_bSubDError = true;
+            return;
+        }
+
+        // 10. Catmull-Clark, boundaries by edges only, face-varying values linear; uniform to the level.
+        namespace Far = OpenSubdiv::Far;
+        namespace Sdc = OpenSubdiv::Sdc;
+        const std::vector<int> vVertsPerFace(uiQuads, 4);
+        std::vector<int> vFaceVertices(m_vCageQuads.begin(), m_vCageQuads.end());
+        std::vector<int> vValueIndices(uiQuads * 4);
+        for (std::size_t i = 0; i < vValueIndices.size(); ++i)
+        {
+            vValueIndices[i] = static_cast<int>(i);
+        }
+        Far::TopologyDescriptor sDescriptor;
+        sDescriptor.numVertices = nPoints;
+        sDescriptor.numFaces = static_cast<int>(uiQuads);
+        sDescriptor.numVertsPerFace = vVertsPerFace.data();
+        sDescriptor.vertIndicesPerFace = vFaceVertices.data();
+        Far::TopologyDescriptor::FVarChannel sChannel;
+        sChannel.numValues = static_cast<int>(vValueIndices.size());
+        sChannel.valueIndices = vValueIndices.data();
+        sDescriptor.numFVarChannels = 1;
+        sDescriptor.fvarChannels = &sChannel;
+        Sdc::Options sOptions;
+        sOptions.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+        sOptions.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_ALL);
+        using CFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+        std::unique_ptr<Far::TopologyRefiner> pRefiner(
+            CFactory::Create(sDescriptor, CFactory::Options(Sdc::SCHEME_CATMARK, sOptions)));
+        if (!pRefiner)
+        {
+            throw std::runtime_error("cage topology refused");
+        }
+        Far::TopologyRefiner::UniformOptions sUniform(nLevel);
+        sUniform.fullTopologyInLastLevel = true;
+        pRefiner->RefineUniform(sUniform);
+
+        std::vector<SPosition> vPositions(static_cast<std::size_t>(pRefiner->GetNumVerticesTotal()));
+        std::vector<SValues> vValues(static_cast<std::size_t>(pRefiner->GetNumFVarValuesTotal(0)));
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const COSDVertex& p = m_vCagePoints[static_cast<std::size_t>(i)];
+            vPositions[static_cast<std::size_t>(i)] = SPosition{{p.x, p.y, p.z}};
+        }
+        for (std::size_t q = 0; q < uiQuads; ++q)
+        {
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const std::array<float, c_nCornerValues> afValues = CornerValues((*m_vQuadFaces[q])[k]);
+                std::copy(afValues.begin(), afValues.end(), vValues[4 * q + k].m_af);
+            }
+        }
+        Far::PrimvarRefiner cPrimvars(*pRefiner);
+        SPosition* pSource = vPositions.data();
+        SValues* pValueSource = vValues.data();
+        // Each level's parent cage quad of every face: the face-varying regions are the cage quads, and the
+        // quad and owner channels pass on exactly.
+        std::vector<std::uint32_t> vParents(uiQuads);
+        for (std::size_t q = 0; q < uiQuads; ++q)
+        {
+            vParents[q] = static_cast<std::uint32_t>(q);
+        }
+        for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+        {
+            SPosition* pTarget = pSource + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
+            SValues* pValueTarget = pValueSource + pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
+            cPrimvars.Interpolate(nRefined, pSource, pTarget);
+            cPrimvars.InterpolateFaceVarying(nRefined, pValueSource, pValueTarget, 0);
+            pSource = pTarget;
+            pValueSource = pValueTarget;
+            const Far::TopologyLevel& cLevel = pRefiner->GetLevel(nRefined);
+            std::vector<std::uint32_t> vNext(static_cast<std::size_t>(cLevel.GetNumFaces()));
+            for (int f = 0; f < cLevel.GetNumFaces(); ++f)
+            {
+                vNext[static_cast<std::size_t>(f)] =
+                    vParents[static_cast<std::size_t>(cLevel.GetFaceParentFace(f))];
+            }
+            vParents = std::move(vNext);
+        }
+
+        // BuildFinalMesh: the finest level's quads with their corners' records.
+        const Far::TopologyLevel& cFinest = pRefiner->GetLevel(nLevel);
+        const std::size_t uiRefined = static_cast<std::size_t>(cFinest.GetNumFaces());
+        std::vector<std::uint32_t> vQuads(uiRefined * 4);
+        std::vector<SCornerRecord> vRecords(uiRefined * 4);
+        for (std::size_t f = 0; f < uiRefined; ++f)
+        {
+            const Far::ConstIndexArray aVertices = cFinest.GetFaceVertices(static_cast<Far::Index>(f));
+            const Far::ConstIndexArray aValues = cFinest.GetFaceFVarValues(static_cast<Far::Index>(f), 0);
+            if (aVertices.size() != 4 || aValues.size() != 4)
+            {
+                throw std::runtime_error("refined face is not a quad");
+            }
+            const std::uint32_t uiCageQuad = vParents[f];
+            for (int k = 0; k < 4; ++k)
+            {
+                vQuads[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aVertices[k]);
+                SCornerRecord& sRecord = vRecords[4 * f + static_cast<std::size_t>(k)];
+                sRecord.m_uiOwner = m_vQuadOwners[uiCageQuad];
+                sRecord.m_uiQuad = uiCageQuad;
+                std::copy(pValueSource[aValues[k]].m_af, pValueSource[aValues[k]].m_af + c_nCornerValues,
+                          sRecord.m_afValues.begin());
+            }
+        }
+        m_nBuiltLevel = nLevel;
+        BreakUpMesh(&pSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumVertices()), vRecords,
+                    vQuads);
+    }
+    catch (const std::exception&)
+    {
+        // 11. The library or the memory gave out: the cage as it is.
+        m_nBuiltLevel = 0;
+        ReportNewMessage(c_eInternalError);
+        RedistributeCage();
+    }
+}
+
+void CCageNode::RedistributeCage()
+{
+    const std::size_t uiQuads = m_vQuadFaces.size();
+    std::vector<SCornerRecord> vRecords(uiQuads * 4);
+    for (std::size_t q = 0; q < uiQuads; ++q)
+    {
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            SCornerRecord& sRecord = vRecords[4 * q + k];
+            sRecord.m_uiOwner = m_vQuadOwners[q];
+            sRecord.m_uiQuad = static_cast<std::uint32_t>(q);
+            sRecord.m_afValues = CornerValues((*m_vQuadFaces[q])[k]);
+        }
+    }
+    BreakUpMesh(m_vCagePoints.empty() ? nullptr : &m_vCagePoints[0].x, m_vCagePoints.size(), vRecords,
+                m_vCageQuads);
+}
+
+void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
+                            const std::vector<SCornerRecord>& vRecords,
+                            const std::vector<std::uint32_t>& vQuads)
+{
+    const std::size_t uiQuads = std::min(vQuads.size(), vRecords.size()) / 4;
+    const int nThreads = ThreadCount(*this);
+    const auto Position = [pPositions](std::uint32_t i)
+    { return OrlVec3(pPositions[3 * i], pPositions[3 * i + 1], pPositions[3 * i + 2]); };
+
+    // 2. Every quad must name one cage quad and one contribution with a node.
+    std::vector<std::uint8_t> vSlots(uiQuads);
+    for (std::size_t q = 0; q < uiQuads; ++q)
+    {
+        const SCornerRecord& sFirst = vRecords[4 * q];
+        bool bValid = sFirst.m_uiQuad < m_vQuadFaces.size() && sFirst.m_uiOwner < m_vNodeData.size() &&
+                      m_vNodeData[sFirst.m_uiOwner].m_pNode != nullptr;
+        for (std::size_t k = 0; k < 4 && bValid; ++k)
+        {
+            const SCornerRecord& sRecord = vRecords[4 * q + k];
+            bValid = sRecord.m_uiQuad == sFirst.m_uiQuad && sRecord.m_uiOwner == sFirst.m_uiOwner &&
+                     vQuads[4 * q + k] < uiPositions;
+        }
+        if (!bValid)
+        {
+            OrlError(" Invalid subdivsion surface detected.\n");
+            return;
+        }
+        vSlots[q] = static_cast<std::uint8_t>(m_vQuadFaces[sFirst.m_uiQuad]->m_nPart);
+    }
+
+    // Each quad's normal and binormal, then their sums per position and slot in quad order.
+    std::vector<OrlVec3> vQuadNormals(uiQuads);
+    std::vector<OrlVec3> vQuadBinormals(uiQuads);
+    const int nQuads = static_cast<int>(uiQuads);
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int i = 0; i < nQuads; ++i)
+    {
+        const std::size_t q = static_cast<std::size_t>(i);
+        const OrlVec3 P0 = Position(vQuads[4 * q]);
+        const OrlVec3 P1 = Position(vQuads[4 * q + 1]);
+        const OrlVec3 P2 = Position(vQuads[4 * q + 2]);
+        const OrlVec3 P3 = Position(vQuads[4 * q + 3]);
+        const float u0 = vRecords[4 * q].m_afValues[0];
+        const float u1 = vRecords[4 * q + 1].m_afValues[0];
+        const float u2 = vRecords[4 * q + 2].m_afValues[0];
+        const float u3 = vRecords[4 * q + 3].m_afValues[0];
+        vQuadNormals[q] = Normalised((P0 - P2).Cross(P1 - P3));
+        vQuadBinormals[q] = (P1 - P3) * (u0 - u2) - (P0 - P2) * (u1 - u3);
+    }
+    const SIncidence sCorners =
+        Incidence(uiPositions * 2, uiQuads * 4, [&](std::size_t e) { return 2 * vQuads[e] + vSlots[e / 4]; });
+    std::vector<OrlVec3> vNormals(uiPositions * 2);
+    std::vector<OrlVec3> vBinormals(uiPositions * 2);
+    const int nAccumulators = static_cast<int>(uiPositions * 2);
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int i = 0; i < nAccumulators; ++i)
+    {
+        const std::size_t a = static_cast<std::size_t>(i);
+        OrlVec3 vecNormal(0.0f, 0.0f, 0.0f);
+        OrlVec3 vecBinormal(0.0f, 0.0f, 0.0f);
+        for (std::uint32_t e = sCorners.m_vStart[a]; e < sCorners.m_vStart[a + 1]; ++e)
+        {
+            const std::size_t q = sCorners.m_vEntries[e] / 4;
+            vecNormal += vQuadNormals[q];
+            vecBinormal += vQuadBinormals[q];
+        }
+        // 3. Normalised where not zero.
+        vNormals[a] = Normalised(vecNormal);
+        vBinormals[a] = Normalised(vecBinormal);
+    }
+
+    // 4. and 5. The vertices of each contribution, merged per slot in quad order.
+    const CTreeModel* pModel = GetModel();
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+                          : SBranchWindData::GetDefaultMode();
+    const bool bWindWeights = eMode == Dravolith::SDK || eMode == Dravolith::VFX;
+    const SIncidence sOwned =
+        Incidence(m_vNodeData.size(), uiQuads, [&](std::size_t q) { return vRecords[4 * q].m_uiOwner; });
+    const int nContributions = static_cast<int>(m_vNodeData.size());
+    const bool bKeepQuads = pModel != nullptr && pModel->UseQuadsOnSubdivision();
+    const bool bDropKeptOcclusion = pModel != nullptr && pModel->m_bAmbientOcclusionRequest;
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int c = 0; c < nContributions; ++c)
+    {
+        SNodeData& sData = m_vNodeData[static_cast<std::size_t>(c)];
+        CNode* pNode = sData.m_pNode;
+        const SBranchWindData sWind = pNode->GetWindConstructionData();
+        const int nWindLevel = pNode->GetBranchWindLevel();
+        const int nKeptWeights = nWindLevel >= 4 ? 4 : (nWindLevel >= 1 && nWindLevel <= 3 ? nWindLevel : 0);
+        for (int s = 0; s < 2; ++s)
+        {
+            sData.m_avVertices[s].clear();
+            sData.m_avIndices[s].clear();
+        }
+        const std::size_t uiOwnedCorners =
+            4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
+                                         sOwned.m_vStart[static_cast<std::size_t>(c)]);
+        std::array<CVertexMerger, 2> aMergers{{CVertexMerger(uiOwnedCorners), CVertexMerger(uiOwnedCorners)}};
+        for (int s = 0; s < 2; ++s)
+        {
+            // Refined quads share most corners: about one vertex per quad.
+            sData.m_avVertices[s].reserve(uiOwnedCorners / 4 + 16);
+            sData.m_avIndices[s].reserve(uiOwnedCorners);
+        }
+        for (std::uint32_t e = sOwned.m_vStart[static_cast<std::size_t>(c)];
+             e < sOwned.m_vStart[static_cast<std::size_t>(c) + 1]; ++e)
+        {
+            const std::size_t q = sOwned.m_vEntries[e];
+            const int s = vSlots[q];
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const std::uint32_t p = vQuads[4 * q + k];
+                const SCornerRecord& sRecord = vRecords[4 * q + k];
+                const std::size_t a = 2 * static_cast<std::size_t>(p) + static_cast<std::size_t>(s);
+                CSkinVertex cVertex;
+                CSkinVertex::SetDefaultValues(&cVertex);
+                cVertex.m_vecPosition = Position(p);
+                cVertex.m_fPositionW = sRecord.m_afValues[6];
+                cVertex.m_vecNormal = vNormals[a];
+                cVertex.m_vecBinormal = Normalised(vBinormals[a]);
+                cVertex.m_vecTangent = cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal);
+                cVertex.m_fU = sRecord.m_afValues[0];
+                cVertex.m_fV = sRecord.m_afValues[1];
+                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+                cVertex.m_sWindData = sWind;
+                if (bWindWeights)
+                {
+                    for (int w = 0; w < 4; ++w)
+                    {
+                        float& fWeight = cVertex.m_sWindData.m_afData[3 * w + 2];
+                        fWeight =
+                            w < nKeptWeights ? sRecord.m_afValues[2 + static_cast<std::size_t>(w)] : 0.0f;
+                        if (fWeight < 0.1f)
+                        {
+                            fWeight = 0.0f;
+                        }
+                    }
+                }
+                sData.m_avIndices[s].push_back(aMergers[s].Find(cVertex, sData.m_avVertices[s]));
+            }
+        }
+
+        // 6. The contributor's sub-division skins.
+        for (int s = 0; s < 2; ++s)
+        {
+            CSkin* pSkin = pNode->GetSubDivSkin(s);
+            if (pSkin == nullptr)
+            {
+                continue;
+            }
+            if (sData.m_avIndices[s].empty())
+            {
+                pSkin->Clear();
+                continue;
+            }
+            pSkin->CopyVertices(sData.m_avVertices[s]);
+            CSkinVertex* pVertices = pSkin->GetVertices();
+            CSkinVertexExtra* pExtras = pSkin->GetExtras();
+            for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+            {
+                CSkinVertexExtra::SetDefaultValues(&pExtras[i]);
+                pExtras[i].m_afGeneratorValues[2] = pVertices[i].m_fPositionW;
+                pVertices[i].m_fPositionW = 1.0f;
+            }
+            pSkin->CopyQuadIndices(sData.m_avIndices[s], bKeepQuads);
+            pSkin->ClearAmbientOcclusion(true, bDropKeptOcclusion);
+        }
+    }
+}

@@ -1,0 +1,961 @@
+#include "generators/spine/CSpineNode.h"
+#include "generators/subdiv/CSubDivNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/node/COffsetProperty.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/CForceObject.h"
+
+#include "framework/CPointSpline.h"
+#include "framework/CRandom.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+// The frame pass of a sub-division node: its start on a cage or a sub-division parent (whose quads it
+// takes), the raw spine grown point by point, and the sampled spine that the skin pass builds its rings
+// on, with the look-ups through which children, wind and editing read it.
+
+namespace
+{
+constexpr float c_fAngleEpsilon = 0.0001f;
+
+template <class T>
+T Lerp(const T& a, const T& b, float t)
+{
+    return a + (b - a) * t;
+}
+
+// The two frames blended value by value and made orthonormal.
+OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
+{
+    OrlMatrix3 matFrame(false);
+    for (int i = 0; i < 9; ++i)
+    {
+        matFrame[i] = a[i] + (b[i] - a[i]) * t;
+    }
+    matFrame.OrthoNormalize();
+    return matFrame;
+}
+
+// Turns the frame by the angle between vecFrom and vecTo about their normalised cross product (a world
+// turn, from the left), then orthonormalises it; nothing within the angle epsilon or without an axis (the
+// two directions opposite).
+void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
+{
+    const float fAngle = vecFrom.AngleTo(vecTo);
+    if (!(fAngle > c_fAngleEpsilon))
+    {
+        return;
+    }
+    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
+    vecAxis.Normalize();
+    if (vecAxis.LengthSquared() == 0.0f)
+    {
+        return;
+    }
+    matFrame.MultiplyLeft(OrlMatrix3::Rotation(vecAxis, fAngle));
+    matFrame.OrthoNormalize();
+}
+
+bool IsFinite(const OrlVec3& vec)
+{
+    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
+}
+
+// Every point of the raw spine lies at finite coordinates with a finite frame.
+bool IsFiniteSpine(const std::vector<CSpineVertex>& vSpine)
+{
+    for (const CSpineVertex& cPoint : vSpine)
+    {
+        if (!IsFinite(cPoint.m_vPosition))
+        {
+            return false;
+        }
+        for (int i = 0; i < 9; ++i)
+        {
+            if (!std::isfinite(cPoint.m_mFrame[i]))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
+// --- Frame pass --------------------------------------------------------------------------------------------
+
+void CSubDivNode::ComputeFrame()
+{
+    ReportNewMessage(static_cast<EMessage>(c_nMsgNoLongerSupported));
+    m_bValidPosition.store(false);
+    m_bHasSkin.store(false);
+    m_bTroubleMaker = false;
+    m_bSubDivLoser = false;
+    m_vParentVertices.clear();
+
+    CNode* pParent = GetNodeParent();
+    if (pParent != nullptr && pParent->IsSubDivCage())
+    {
+        if (FetchStartData(nullptr, nullptr))
+        {
+            m_bValidPosition.store(true);
+            IsHandDrawn() ? ComputeHandDrawnSpine() : ComputeSpine();
+        }
+    }
+    else if (auto* pSubDivParent = dynamic_cast<CSubDivNode*>(pParent);
+             pSubDivParent != nullptr && GetCage() != nullptr)
+    {
+        const bool bStarted = FetchStartData(nullptr, nullptr);
+        // The start alone does not place the node: its parent must give it a hole.
+        m_bValidPosition.store(false);
+        if (bStarted && !m_bDeleted.load())
+        {
+            m_fRadius = GetRealRadius();
+            const float a = GetRealStartAngle();
+            float fUpper = RecordFloat(REC_INTERSECTION_UPPER_SPREAD);
+            float fLower = RecordFloat(REC_INTERSECTION_LOWER_SPREAD);
+            const float d = std::fabs(a - 90.0f) / 90.0f * 4.0f + 1.0f;
+            if (a < 90.0f)
+            {
+                fLower *= d;
+            }
+            else if (a > 90.0f)
+            {
+                fUpper *= d;
+            }
+            ReleaseQuadsBeforeTake(*pSubDivParent);
+            const int nResult =
+                pParent->TakeQuads(m_vecStartPosition, m_fParentTwist, m_fParentUTiles, m_matStartOrientation,
+                                   m_fRadius, fUpper, fLower, 1.0f, m_vParentVertices, m_vTakenQuads, false);
+            m_pTakenFrom = pSubDivParent;
+            m_uiTakenStamp = pSubDivParent->m_uiFaceStamp;
+            if (nResult == 0)
+            {
+                m_bValidPosition.store(true);
+            }
+            else
+            {
+                m_bSubDivLoser = true;
+            }
+            IsHandDrawn() ? ComputeHandDrawnSpine() : ComputeSpine();
+        }
+    }
+    // Any other parent (a branch among them), or none, places nothing.
+
+    if (m_bValidPosition.load() && !IsFiniteSpine(m_vSpine))
+    {
+        OrlWarning(
+            "Sub-division node '%s' has a spine that is not made of finite numbers (its length, radius "
+            "or start is out of range); the node is left out.\n",
+            GetName().c_str());
+        m_bValidPosition.store(false);
+    }
+    if (!m_bValidPosition.load())
+    {
+        Destroy();
+    }
+    SetActualExtents();
+}
+
+float CSubDivNode::GetRealLength() const
+{
+    CNode* pParent = GetNodeParent();
+    if (RecordEnumeration(REC_SPINE_LENGTH_STYLE) == SIZE_RELATIVE && pParent != nullptr)
+    {
+        const float L = std::max(std::fabs(RecordFloat(REC_SPINE_LENGTH_PERCENT)) * pParent->GetSize(), 0.0f);
+        const float s = pParent->GetEffectiveSizeScalar();
+        return s != 0.0f ? L / s : 0.0f;
+    }
+    return std::max(std::fabs(RecordFloat(REC_SPINE_LENGTH)), 0.0f);
+}
+
+float CSubDivNode::GetRealRadius() const
+{
+    const float fLimit = m_fRadiusLimit;
+    if (RecordEnumeration(REC_BRANCH_RADIUS_STYLE) == SIZE_RELATIVE)
+    {
+        const float r = RecordFloat(REC_BRANCH_RELATIVE_RADIUS);
+        return fLimit >= 0.0f ? std::min(fLimit, r * fLimit) : r;
+    }
+    const float r = RecordFloat(REC_BRANCH_ABSOLUTE_RADIUS);
+    return fLimit >= 0.0f ? std::min(fLimit, r) : r;
+}
+
+float CSubDivNode::GetRealStartAngle() const
+{
+    const float fAngle = RecordFloat(REC_SPINE_START_ANGLE) * 180.0f;
+    return fAngle != fAngle ? 0.0f : std::min(std::max(fAngle, 0.0f), 180.0f);
+}
+
+float CSubDivNode::RadiusProfile(float fPercent) const
+{
+    return RecordProfile(RecordEnumeration(REC_BRANCH_RADIUS_STYLE) == SIZE_RELATIVE
+                             ? REC_BRANCH_RELATIVE_RADIUS
+                             : REC_BRANCH_ABSOLUTE_RADIUS,
+                         fPercent);
+}
+
+void CSubDivNode::ComputeHandDrawnSpine()
+{
+    const SHandDrawnData* pData = m_pHandDrawn.get();
+    if (pData == nullptr || pData->m_cSpline.GetPoints().size() < 2)
+    {
+        return;
+    }
+    // The drawing frame, and the anchor frame on the parent that starts the chain of frames.
+    const OrlMatrix3 B = m_matStartOrientation * ComputeHandDrawnStartOrientation();
+    OrlMatrix3 A(true);
+    if (CNode* pParent = GetNodeParent())
+    {
+        OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+        OrlMatrix3 matAnchor(true);
+        OrlMatrix3 matAttachment(true);
+        float fStart = 0.0f;
+        float fLimit = 0.0f;
+        if (pParent->ComputeAnchorPoint(m_fAbsoluteStartPercent, m_fAngleStartPercent, m_nAnchorIndex,
+                                        vecPosition, matAnchor, matAttachment, fStart, fLimit, nullptr, 0,
+                                        m_pGenerator, true))
+        {
+            A = matAnchor;
+        }
+    }
+    if (m_pControlPoints == nullptr)
+    {
+        m_pControlPoints = std::make_unique<SDrawnCurve>();
+    }
+    SDrawnCurve& sCurve = *m_pControlPoints;
+    sCurve.m_matDrawingFrame = B;
+
+    float fScale = GetEffectiveSizeScalar();
+    if (pData->m_fStartSizeScalar != 0.0f)
+    {
+        fScale /= pData->m_fStartSizeScalar;
+    }
+    // The fitted stroke's control points, in the drawing frame.
+    const std::vector<OrlVec3>& vDrawn = pData->m_cSpline.GetPoints();
+    const bool bOffsets = pData->m_vControlPointOffsets.size() == vDrawn.size();
+    sCurve.m_vWorldPoints.resize(vDrawn.size());
+    for (std::size_t i = 0; i < vDrawn.size(); ++i)
+    {
+        const OrlVec3 p = bOffsets ? vDrawn[i] + pData->m_vControlPointOffsets[i] : vDrawn[i];
+        sCurve.m_vWorldPoints[i] = B * (p * fScale) + m_vecStartPosition;
+    }
+
+    // The curve: the complete Bezier segments of the stroke at the accuracy's even steps, or the straight
+    // line from its first to its last point when it holds no segment.
+    const int n = std::min(std::max(2, RecordInt(REC_SEGMENTS_ACCURACY)), c_nMaxSpinePoints);
+    std::vector<OrlVec3> vCurve;
+    const std::vector<OrlVec3>& vWorld = sCurve.m_vWorldPoints;
+    if (!CSpineNode::SampleBezierPath(vWorld, n, vCurve))
+    {
+        OrlWarning(
+            "Hand-drawn sub-division node '%s' holds %zu stroke points, too few for one curve segment; "
+            "its spine runs straight from the first to the last.\n",
+            GetName().c_str(), vWorld.size());
+        vCurve.resize(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j)
+        {
+            vCurve[static_cast<std::size_t>(j)] =
+                Lerp(vWorld.front(), vWorld.back(), static_cast<float>(j) / static_cast<float>(n - 1));
+        }
+    }
+    else if ((vWorld.size() - 1) % 3 != 0)
+    {
+        OrlWarning("Hand-drawn sub-division node '%s' holds %zu stroke points, not a whole number of curve "
+                   "segments; the last incomplete segment is left out.\n",
+                   GetName().c_str(), vWorld.size());
+    }
+    m_fLength = CPointSpline::ComputeEvenlySpacedPoints(vCurve, sCurve.m_vSpacedPoints, -1);
+    const std::vector<OrlVec3>& vSpaced = sCurve.m_vSpacedPoints;
+    const std::size_t k = vSpaced.size();
+    const bool bOnePlace = std::all_of(vWorld.begin(), vWorld.end(),
+                                       [&vWorld](const OrlVec3& vec) { return vec == vWorld.front(); });
+    if (bOnePlace || !(m_fLength > 0.0f) || !std::isfinite(m_fLength) || k < 2)
+    {
+        // A stroke without length gives no spine: the node is emptied.
+        m_fLength = 0.0f;
+        m_bValidPosition.store(false);
+        return;
+    }
+
+    // Frames along the spaced points, from the anchor frame.
+    std::vector<OrlMatrix3> F(k, A);
+    OrlMatrix3 matPrevious = A;
+    for (std::size_t i = 0; i + 1 < k; ++i)
+    {
+        OrlVec3 d = vSpaced[i + 1] - vSpaced[i];
+        const float fLength = d.Length();
+        const OrlVec3 z = matPrevious * OrlVec3::kUnitZ;
+        OrlMatrix3 matFrame = matPrevious;
+        if (fLength > 0.0f && z.Length() > 0.0f)
+        {
+            d = d * (1.0f / fLength);
+            const float c = d.Dot(z) / z.Length();
+            if (c <= -1.0f || d.AngleTo(z) > 180.0f - 0.001f)
+            {
+                // Straight back: half a turn about the frame's X axis, which is perpendicular to both.
+                matFrame.RotateX(180.0f);
+            }
+            else if (!(c >= 1.0f || d.AngleTo(z) < 0.001f))
+            {
+                OrlVec3 Y = d.Cross(z);
+                Y.Normalize();
+                OrlVec3 X = Y.Cross(d);
+                X.Normalize();
+                matFrame = OrlMatrix3(X, Y, d);
+                if (i > 0 && F[i - 1].Column(0).AngleTo(X) > 90.0f)
+                {
+                    matFrame.RotateZ(180.0f);
+                }
+            }
+        }
+        F[i] = matFrame;
+        matPrevious = matFrame;
+    }
+    F[k - 1] = F[k - 2];
+    sCurve.m_matFirstFrame = F[0];
+
+    // The turn from each frame to the next, in the first one's axes.
+    std::vector<OrlMatrix3> R(k, OrlMatrix3(true));
+    for (std::size_t i = 1; i < k; ++i)
+    {
+        OrlMatrix3 matInverse = F[i - 1];
+        matInverse.Invert();
+        R[i] = matInverse * F[i];
+        R[i].OrthoNormalize();
+    }
+    ComputeSpineFromCurve(R);
+
+    // The control points follow the curve; this runs on a compute thread, so the model refreshes them on
+    // the GUI thread.
+    if (!sCurve.m_vControlPoints.empty() || IsSelected())
+    {
+        if (CTreeModel* pModel = GetModel())
+        {
+            pModel->QueueControlPointUpdate(this);
+        }
+    }
+    m_pHandDrawn->m_bSpineComputed = true;
+}
+
+void CSubDivNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
+{
+    if (m_pControlPoints == nullptr)
+    {
+        return;
+    }
+    const std::vector<OrlVec3>& vSpaced = m_pControlPoints->m_vSpacedPoints;
+    const std::size_t k = std::min(vSpaced.size(), vRelative.size());
+    if (k == 0)
+    {
+        return;
+    }
+    m_fRadius = GetRealRadius();
+    OrlVec3 P = m_vecStartPosition;
+    OrlMatrix3 M = m_pControlPoints->m_matFirstFrame;
+    const OrlMatrix3 M0 = M;
+    const float fDisturbance = RecordFloat(REC_SPINE_DISTURBANCE);
+    const unsigned int s = static_cast<unsigned int>(RecordSeed(REC_SPINE_PERTURBANCE_SEED));
+    CRandom cA(s);
+    CRandom cB(7u * s);
+    const float fJinkAmount = RecordFloat(REC_SPINE_JINK_AMOUNT);
+    float fJinkFrequency = RecordFloat(REC_SPINE_JINK_FREQUENCY);
+    float fDistAngle = 0.0f;
+    float fJinkAngle = 0.0f;
+    if (RecordBool(REC_SPINE_PERTURBANCE_ENABLED))
+    {
+        fDistAngle = fDisturbance * 45.0f;
+        fJinkAngle = fJinkAmount * 90.0f;
+    }
+    else
+    {
+        fJinkFrequency = 0.0f;
+    }
+    const float fRoll = RecordFloat(REC_SPINE_ROLL);
+    const float fRoll0 = RecordProfile(REC_SPINE_ROLL, 0.0f);
+    ComputeConversionRollCorrection();
+    const OrlVec3 vecStartZ = m_matStartOrientation * OrlVec3::kUnitZ;
+    const OrlVec3 vecDir0 = M * OrlVec3::kUnitZ;
+    const bool bForces = !m_vForceOffsetProperties.empty();
+    m_vSpine.assign(k, CSpineVertex());
+    const float fLast = k > 1 ? static_cast<float>(k - 1) : 1.0f;
+
+    for (std::size_t i = 0; i < k; ++i)
+    {
+        const float t = static_cast<float>(i) / fLast;
+        CSpineVertex& cPoint = m_vSpine[i];
+        cPoint.m_vPosition = P;
+        const float r = cB.GetNext();
+        float fJinkNow = 0.0f;
+        if (fJinkFrequency * RecordProfile(REC_SPINE_JINK_FREQUENCY, t) > r)
+        {
+            fJinkNow = RecordProfile(REC_SPINE_JINK_AMOUNT, t) * fJinkAngle;
+        }
+        // Forces bend the drawn spine; it neither returns towards its start direction nor collides.
+        const OrlVec3 vecBefore = M * OrlVec3::kUnitZ;
+        if (bForces)
+        {
+            OrlVec3 D = vecBefore;
+            for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
+            {
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                {
+                    continue;
+                }
+                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+                sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f), m_vecStartPosition,
+                                        M0, P, M, vecDir0, vecStartZ, vecOut, 0);
+                D = D + vecOut;
+            }
+            if (D.LengthSquared() != 0.0f)
+            {
+                D.Normalize();
+            }
+            TurnFrame(M, vecBefore, D);
+        }
+        cPoint.m_mFrame = M;
+
+        const float dc = RecordProfile(REC_SPINE_DISTURBANCE, t);
+        const float q1 = cA.GetNext();
+        const float q2 = cB.GetNext();
+        const float q3 = cA.GetNext();
+        const float q4 = cB.GetNext();
+        M.RotateY((2.0f * q1 - 1.0f) * fDistAngle * dc + (2.0f * q2 - 1.0f) * fJinkNow);
+        M.RotateX((2.0f * q3 - 1.0f) * fDistAngle * dc + (2.0f * q4 - 1.0f) * fJinkNow);
+        M = M * vRelative[i];
+        const float fStep = i + 1 < vSpaced.size() ? vSpaced[i].DistanceTo(vSpaced[i + 1]) : 0.0f;
+        P = P + (M * OrlVec3::kUnitZ) * fStep;
+    }
+
+    // Re-framing: each frame along the path to the next point, its X from the previous frame's, with the
+    // roll that accumulates along the spine.
+    if (k < 2)
+    {
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < k; ++i)
+    {
+        OrlMatrix3& matFrame = m_vSpine[i].m_mFrame;
+        if (i == 0)
+        {
+            OrlVec3 X = matFrame.Column(0);
+            OrlVec3 Y = matFrame.Column(1);
+            OrlVec3 Z = matFrame.Column(2);
+            X.Normalize();
+            Y.Normalize();
+            Z.Normalize();
+            matFrame = OrlMatrix3(X, Y, Z);
+        }
+        else
+        {
+            OrlVec3 Z = m_vSpine[i + 1].m_vPosition - m_vSpine[i].m_vPosition;
+            if (Z.LengthSquared() != 0.0f)
+            {
+                Z.Normalize();
+            }
+            OrlVec3 Y = Z.Cross(m_vSpine[i - 1].m_mFrame.Column(0));
+            // A path along the previous X axis has no new side: the frame stays as walked.
+            if (Y.LengthSquared() != 0.0f)
+            {
+                Y.Normalize();
+                OrlVec3 X = Y.Cross(Z);
+                X.Normalize();
+                matFrame = OrlMatrix3(X, Y, Z);
+            }
+        }
+        if (fRoll != 0.0f)
+        {
+            matFrame.RotateZ(180.0f * fRoll *
+                             (RecordProfile(REC_SPINE_ROLL, static_cast<float>(i) / fLast) - fRoll0));
+        }
+    }
+    m_vSpine[k - 1].m_mFrame = m_vSpine[k - 2].m_mFrame;
+}
+
+void CSubDivNode::ComputeSpine()
+{
+    // Set-up.
+    int n = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
+    if (n > c_nMaxSpinePoints)
+    {
+        OrlError("Sub-division node '%s' asks for %d spine points; %d are used.\n", GetName().c_str(), n,
+                 c_nMaxSpinePoints);
+        n = c_nMaxSpinePoints;
+    }
+    m_fRadius = GetRealRadius();
+    const float fEndRadius = std::max(RadiusProfile(1.0f) * m_fRadius, 0.0f);
+    m_fLength = GetRealLength() * GetEffectiveSizeScalar();
+    if (!(m_fLength > 0.0f) || !std::isfinite(m_fLength))
+    {
+        // No spine: the node is emptied (the raw spine keeps its old points until then).
+        m_fLength = 0.0f;
+        m_bValidPosition.store(false);
+        return;
+    }
+    OrlVec3 P = m_vecStartPosition;
+    OrlMatrix3 M = m_matStartOrientation;
+    const OrlMatrix3 M0 = m_matStartOrientation;
+    const float g = m_fLength / static_cast<float>(n - 1);
+
+    const float a = GetRealStartAngle();
+    if (GetNodeParent() != nullptr && GetNodeParent()->IsSubDivNode())
+    {
+        OrlVec3 y = M * OrlVec3(0.0f, 1.0f, 0.0f);
+        y.Normalize();
+        P = P + y * (std::fabs(std::cos(a * (c_fPi / 180.0f))) * m_fRadius);
+    }
+    M.Rotate(OrlVec3(-1.0f, 0.0f, 0.0f), a);
+    const float fRoll = RecordFloat(REC_SPINE_ROLL);
+    const float fRoll0 = RecordProfile(REC_SPINE_ROLL, 0.0f);
+    if (fRoll != 0.0f)
+    {
+        M.RotateZ(180.0f * fRoll * fRoll0);
+    }
+
+    const float fDisturbance = RecordFloat(REC_SPINE_DISTURBANCE);
+    const unsigned int s = static_cast<unsigned int>(RecordSeed(REC_SPINE_PERTURBANCE_SEED));
+    CRandom cA(s);
+    CRandom cB(7u * s);
+    const float fJinkAmount = RecordFloat(REC_SPINE_JINK_AMOUNT);
+    float fJinkFrequency = std::pow(RecordFloat(REC_SPINE_JINK_FREQUENCY), 4.0f);
+    const float fReturn = RecordFloat(REC_SPINE_RETURN);
+    const int nSpacing = static_cast<int>(0.1f * m_fLength / g + 1.0f);
+    float fDistAngle = 0.0f;
+    float fJinkAngle = 0.0f;
+    if (RecordBool(REC_SPINE_PERTURBANCE_ENABLED))
+    {
+        fDistAngle = fDisturbance * 45.0f;
+        fJinkAngle = fJinkAmount * 90.0f;
+    }
+    else
+    {
+        // The draws still happen, so that later values do not depend on the switch.
+        fJinkFrequency = 0.0f;
+    }
+    m_vSpine.resize(static_cast<std::size_t>(n));
+    P = P - M * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
+    const OrlVec3 vecStartZ = M0 * OrlVec3::kUnitZ;
+    const OrlVec3 vecDir0 = M * OrlVec3::kUnitZ;
+    int nLastJink = 0;
+    bool bStopped = false;
+    const bool bForces = !m_vForceOffsetProperties.empty();
+    // The profiles the walk reads at every point, their generator curves looked up once.
+    const auto Curve = [this](int nRecord) { return dvkind::GeneratorProfileCurve(m_pGenerator, nRecord); };
+    const int nRadiusRecord = RecordEnumeration(REC_BRANCH_RADIUS_STYLE) == SIZE_RELATIVE
+                                  ? REC_BRANCH_RELATIVE_RADIUS
+                                  : REC_BRANCH_ABSOLUTE_RADIUS;
+    OrlBezierSpline* const pJinkFrequency = Curve(REC_SPINE_JINK_FREQUENCY);
+    OrlBezierSpline* const pJinkAmount = Curve(REC_SPINE_JINK_AMOUNT);
+    OrlBezierSpline* const pReturn = Curve(REC_SPINE_RETURN);
+    OrlBezierSpline* const pRoll = Curve(REC_SPINE_ROLL);
+    OrlBezierSpline* const pDisturbance = Curve(REC_SPINE_DISTURBANCE);
+    OrlBezierSpline* const pRadius = Curve(nRadiusRecord);
+    OrlBezierSpline* const pCollision = Curve(REC_COLLISION_RADIUS_SCALE);
+    const auto Profile = [this](int nRecord, OrlBezierSpline* pCurve, float t)
+    { return m_acOffsetProperties[nRecord].EvaluateProfile(t, pCurve, m_vEdits); };
+    const float fCollisionScale = RecordFloat(REC_COLLISION_RADIUS_SCALE);
+
+    // The walk.
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        CSpineVertex& cPoint = m_vSpine[static_cast<std::size_t>(i)];
+        cPoint.m_vPosition = P;
+
+        const float r = cB.GetNext();
+        float fJinkNow = 0.0f;
+        if (fJinkFrequency * Profile(REC_SPINE_JINK_FREQUENCY, pJinkFrequency, t) > r &&
+            nLastJink + nSpacing < i)
+        {
+            fJinkNow = Profile(REC_SPINE_JINK_AMOUNT, pJinkAmount, t) * fJinkAngle;
+            nLastJink = i;
+        }
+
+        const OrlVec3 vecBefore = M * OrlVec3::kUnitZ;
+        OrlVec3 D = vecBefore + vecDir0 * (fReturn * Profile(REC_SPINE_RETURN, pReturn, t));
+        if (bForces && !bStopped)
+        {
+            for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
+            {
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                {
+                    continue;
+                }
+                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+                sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f), m_vecStartPosition,
+                                        M0, P, M, vecDir0, vecStartZ, vecOut, 0);
+                D = D + vecOut;
+            }
+        }
+        if (D.LengthSquared() != 0.0f)
+        {
+            D.Normalize();
+        }
+        TurnFrame(M, vecBefore, D);
+        if (fRoll != 0.0f)
+        {
+            // A turn of exactly 0 (a flat roll curve) leaves the frame as it is.
+            const float fTurn = 180.0f * fRoll * (Profile(REC_SPINE_ROLL, pRoll, t) - fRoll0);
+            if (fTurn != 0.0f)
+            {
+                M.RotateZ(fTurn);
+            }
+        }
+        cPoint.m_mFrame = M;
+
+        const float dc = Profile(REC_SPINE_DISTURBANCE, pDisturbance, t);
+        const float q1 = cA.GetNext();
+        const float q2 = cB.GetNext();
+        const float q3 = cA.GetNext();
+        const float q4 = cB.GetNext();
+        M.RotateY((2.0f * q1 - 1.0f) * fDistAngle * dc + (2.0f * q2 - 1.0f) * fJinkNow);
+        M.RotateX((2.0f * q3 - 1.0f) * fDistAngle * dc + (2.0f * q4 - 1.0f) * fJinkNow);
+        OrlVec3 vecNext = P + (M * OrlVec3::kUnitZ) * g;
+
+        if (bForces && !bStopped)
+        {
+            const float fRadiusHere = Profile(nRadiusRecord, pRadius, t) * m_fRadius;
+            bool bDeflected = false;
+            for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
+            {
+                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                {
+                    continue;
+                }
+                const float c =
+                    fCollisionScale * Profile(REC_COLLISION_RADIUS_SCALE, pCollision, t) * fRadiusHere;
+                OrlVec3 Z = M * OrlVec3::kUnitZ;
+                const int nBehavior =
+                    m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                bool bHit = false;
+                bool bTested = false;
+                switch (sLink.m_pForce->Collide(vecBefore, P, Z, g, c, fEndRadius, static_cast<float>(i) * g,
+                                                nBehavior, bHit, bTested))
+                {
+                    case CForceObject::COLLISION_NONE:
+                    case CForceObject::COLLISION_STOP:
+                        break;
+                    case CForceObject::COLLISION_DIRECTION_CHANGED:
+                        TurnFrame(M, M * OrlVec3::kUnitZ, Z);
+                        bDeflected = true;
+                        break;
+                    case CForceObject::COLLISION_PRUNE:
+                        // Neither forces nor collisions for the rest of the spine.
+                        bStopped = true;
+                        break;
+                    case CForceObject::COLLISION_REMOVE:
+                        Destroy();
+                        return;
+                    default:
+                        OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
+                                 GetName().c_str());
+                        break;
+                }
+            }
+            if (bDeflected)
+            {
+                vecNext = P + (M * OrlVec3::kUnitZ) * g;
+            }
+        }
+        P = vecNext;
+    }
+}
+
+// --- Sampling ----------------------------------------------------------------------------------------------
+
+bool CSubDivNode::LengthDistribution(std::vector<float>& vPercents)
+{
+    vPercents.clear();
+    // Counts in double, then held to the node's budget: as many samples as the spine may have, and no more
+    // than the vertex budget allows rings of the radial segments.
+    // The distribution gives one sample more than its count of segments.
+    const double dRadial = std::max(3.0, static_cast<double>(RecordInt(REC_SEGMENTS_RADIAL))) + 2.0;
+    const double dBudget = std::min(static_cast<double>(c_nMaxSpinePoints),
+                                    std::floor(static_cast<double>(c_ullMaxVertices) / dRadial)) -
+                           1.0;
+    const bool bAbsolute = RecordEnumeration(REC_SEGMENTS_LENGTH_STYLE) == SEGMENTS_ABSOLUTE;
+    double dCount = 0.0;
+    if (bAbsolute)
+    {
+        dCount = static_cast<double>(RecordInt(REC_SEGMENTS_ABSOLUTE_LENGTH));
+    }
+    else
+    {
+        const float fScalar = GetEffectiveSizeScalar();
+        const double L =
+            fScalar != 0.0f ? static_cast<double>(m_fLength) / static_cast<double>(fScalar) : 0.0;
+        dCount = std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_RELATIVE_LENGTH)) * L * 0.04);
+    }
+    bool bWithin = true;
+    if (!(dCount >= 2.0))
+    {
+        dCount = 2.0;
+    }
+    if (dCount > dBudget)
+    {
+        OrlError("Sub-division node '%s' asks for %.0f length segments; %.0f are used.\n", GetName().c_str(),
+                 dCount, std::max(2.0, dBudget));
+        dCount = std::max(2.0, dBudget);
+        bWithin = false;
+    }
+    const int nRecord = bAbsolute ? REC_SEGMENTS_ABSOLUTE_LENGTH : REC_SEGMENTS_RELATIVE_LENGTH;
+    m_acOffsetProperties[nRecord].ComputeCustomDistribution(
+        static_cast<unsigned int>(dCount), vPercents, dvkind::GeneratorProfileCurve(m_pGenerator, nRecord),
+        m_vEdits, false);
+    if (vPercents.size() < 2)
+    {
+        // Without a curve (a node outside a generator) the spine's two ends.
+        vPercents = {0.0f, 1.0f};
+    }
+    return bWithin;
+}
+
+void CSubDivNode::SampleSpine()
+{
+    std::vector<float> vPercents;
+    LengthDistribution(vPercents);
+
+    if (dynamic_cast<const CSubDivNode*>(GetNodeParent()) != nullptr)
+    {
+        // The smooth join to a sub-division parent: the samples start a little way up the spine.
+        if (!(m_fLength > 0.0f))
+        {
+            m_vSamples.clear();
+            m_fSampledLength = 0.0f;
+            m_bValidPosition.store(false);
+            return;
+        }
+        const float fLimit = m_fRadiusLimit;
+        const float fSmooth = RecordFloat(REC_INTERSECTION_SMOOTH);
+        const float a = fLimit * std::max(fSmooth, 0.0f);
+        const float b = std::max(2.0f * fSmooth, 0.0f) * fLimit;
+        // Percents beyond the end would place samples past the spine: held to 0..1.
+        const float e = std::min(std::max(std::max(0.05f * fLimit + a, b) / m_fLength, 0.0f), 1.0f);
+        const float f = std::min(std::max(a / m_fLength, 0.0f), 1.0f);
+        const float fCut = (e - f) * 0.5f + e;
+        vPercents.erase(
+            std::remove_if(vPercents.begin(), vPercents.end(), [fCut](float p) { return p < fCut; }),
+            vPercents.end());
+        vPercents.insert(vPercents.begin(), e);
+        vPercents.insert(vPercents.begin(), f);
+    }
+
+    const std::size_t m = m_vSpine.size();
+    m_vSamples.resize(m == 0 ? 0 : vPercents.size());
+    m_fSampledLength = 0.0f;
+    for (std::size_t j = 0; j < m_vSamples.size(); ++j)
+    {
+        const float p = vPercents[j];
+        // A percent outside 0..1 (a curve's overshoot) reads the nearest end of the raw spine.
+        const float x = std::min(std::max(p, 0.0f), 1.0f) * static_cast<float>(m - 1);
+        std::size_t lo = static_cast<std::size_t>(x);
+        std::size_t hi = lo + 1;
+        const float w = x - static_cast<float>(lo);
+        lo = std::min(lo, m - 1);
+        hi = std::min(hi, m - 1);
+        CSpineVertex cSample;
+        cSample.m_vPosition = Lerp(m_vSpine[lo].m_vPosition, m_vSpine[hi].m_vPosition, w);
+        cSample.m_mFrame = BlendFrames(m_vSpine[lo].m_mFrame, m_vSpine[hi].m_mFrame, w);
+        if (j > 0)
+        {
+            m_fSampledLength += m_vSamples[j - 1].m_vPosition.DistanceTo(cSample.m_vPosition);
+        }
+        cSample.m_fLength = m_fSampledLength;
+        cSample.m_fPercent = p;
+        m_vSamples[j] = cSample;
+    }
+
+    // Frame smoothing: each inner sample takes the mean of its neighbours' frames of the pass before.
+    if (m_vSamples.size() > 2)
+    {
+        std::vector<OrlMatrix3> vFrames(m_vSamples.size());
+        for (int nPass = 0; nPass < 5; ++nPass)
+        {
+            for (std::size_t j = 0; j < m_vSamples.size(); ++j)
+            {
+                vFrames[j] = m_vSamples[j].m_mFrame;
+            }
+            for (std::size_t j = 1; j + 1 < m_vSamples.size(); ++j)
+            {
+                m_vSamples[j].m_mFrame = BlendFrames(vFrames[j - 1], vFrames[j + 1], 0.5f);
+            }
+        }
+    }
+
+    ComputeSecondaryWindData();
+}
+
+// --- Skin pass ---------------------------------------------------------------------------------------------
+
+void CSubDivNode::ComputeSkin()
+{
+    m_bHasSkin.store(false);
+    Clear();
+    if (!m_vSpine.empty() && m_bValidPosition.load())
+    {
+        CNode* pParent = GetNodeParent();
+        m_nMaterialId =
+            static_cast<std::int32_t>(m_acOffsetProperties[REC_MATERIALS_BRANCH].GetAsMaterial(m_vEdits));
+        if (m_nMaterialId == 0 && pParent != nullptr)
+        {
+            int nInherited = -10;
+            pParent->InheritMaterialId(REC_MATERIALS_BRANCH, nInherited);
+            m_nMaterialId = nInherited;
+        }
+        m_nCapMaterialId =
+            static_cast<std::int32_t>(m_acOffsetProperties[REC_MATERIALS_CAP].GetAsMaterial(m_vEdits));
+        if (m_nCapMaterialId == 0 && pParent != nullptr)
+        {
+            int nInherited = -10;
+            pParent->InheritMaterialId(REC_MATERIALS_CAP, nInherited);
+            m_nCapMaterialId = nInherited;
+        }
+        SampleSpine();
+        // The rings' radii, which children read through their anchors and radius limits.
+        for (CSpineVertex& cSample : m_vSamples)
+        {
+            const float R = std::max(0.0f, m_fRadius * RadiusProfile(cSample.m_fPercent));
+            cSample.m_fRadius = R;
+            cSample.m_fBaseRadius = R;
+        }
+        try
+        {
+            ComputeRings();
+            ReportQuads();
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Rings within the vertex budget can still ask for more memory than the machine has.
+            OrlError(
+                "Sub-division node '%s' has no memory for %zu rings of %d vertices; it builds no faces.\n",
+                GetName().c_str(), m_vSamples.size(), RingSize());
+            m_vVertices = std::vector<CSubDivVertex>();
+            m_vSeamVertices = std::vector<CSubDivVertex>();
+            m_vFaces = std::vector<SSubDivFace>();
+            m_vQuads = std::vector<CQuad>();
+            m_vFaceSpheres = std::vector<OrlVec4>();
+        }
+        m_bHasSkin.store(m_bValidPosition.load());
+    }
+    SetActualExtents();
+}
+
+// --- Emptying ----------------------------------------------------------------------------------------------
+
+void CSubDivNode::Destroy()
+{
+    if (!m_vTakenQuads.empty())
+    {
+        // Only to the faces they were taken from: a parent that has built its faces since holds them all.
+        CNode* pParent = GetNodeParent();
+        const auto* pSubDivParent = dynamic_cast<const CSubDivNode*>(pParent);
+        if (pParent != nullptr &&
+            (pSubDivParent == nullptr ||
+             (pSubDivParent == m_pTakenFrom && pSubDivParent->m_uiFaceStamp == m_uiTakenStamp)))
+        {
+            pParent->GiveBackQuads(m_vTakenQuads);
+        }
+        m_vTakenQuads.clear();
+    }
+    m_vSpine.clear();
+    m_vSamples.clear();
+    m_bValidPosition.store(false);
+    m_cBox.MakeEmpty();
+    m_fLength = 0.0f;
+}
+
+void CSubDivNode::Clear()
+{
+    ++m_uiFaceStamp;
+    m_vSamples.clear();
+    m_cSkin.Clear();
+    m_cCapSkin.Clear();
+    m_vFaces.clear();
+    m_vQuads.clear();
+    m_vFaceSpheres.clear();
+}
+
+void CSubDivNode::SetActualExtents()
+{
+    SetExtents(m_cBox);
+}
+
+// --- Look-ups along the sampled spine ----------------------------------------------------------------------
+
+bool CSubDivNode::FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                                   float& fFraction, SWeldHints* pHints) const
+{
+    int nLower = 0;
+    int nUpper = 0;
+    float t = 1.0f;
+    if (!CSpineNode::SearchSamples(m_vSamples, fPercent, nLower, nUpper, t))
+    {
+        return false;
+    }
+    pLower = &m_vSamples[static_cast<std::size_t>(nLower)];
+    pUpper = &m_vSamples[static_cast<std::size_t>(nUpper)];
+    fFraction = t;
+    if (pHints != nullptr)
+    {
+        pHints->m_uiSampleIndex = static_cast<unsigned int>(nLower);
+        pHints->m_fDistancePastSample = t * (pUpper->m_fLength - pLower->m_fLength);
+    }
+    return true;
+}
+
+bool CSubDivNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*nAnchorIndex*/,
+                                     OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                                     OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                                     float& fRadiusLimit, SWeldHints* pHints, unsigned int /*uiSeedId*/,
+                                     CGenerator* /*pChildGenerator*/, bool /*bFlag*/)
+{
+    if (m_bSubDivLoser)
+    {
+        return false;
+    }
+    const CSpineVertex* pUpper = nullptr;
+    const CSpineVertex* pLower = nullptr;
+    float t = 1.0f;
+    if (!FindPointOnSpine(fPercent, pUpper, pLower, t, pHints))
+    {
+        return false;
+    }
+    vecPosition = Lerp(pLower->m_vPosition, pUpper->m_vPosition, t);
+    matAttachmentFrame = BlendFrames(pLower->m_mFrame, pUpper->m_mFrame, t);
+    matAttachmentFrame.Rotate(OrlVec3::kUnitZ, fAnglePercent * 360.0f);
+    matOrientation = matAttachmentFrame;
+    fStartDistance = Lerp(pLower->m_fLength, pUpper->m_fLength, t) + m_fStartDistance;
+    fRadiusLimit = Lerp(pLower->m_fRadius, pUpper->m_fRadius, t) * 0.85f;
+    const float e = GetEffectiveSink();
+    if (e != 0.0f && m_vSamples.size() >= 2)
+    {
+        vecPosition = vecPosition - m_vSamples[1].m_mFrame * OrlVec3(0.0f, 0.0f, e);
+    }
+    return true;
+}
+
+float CSubDivNode::GetRadiusLimitFromPosition(float fPercent, unsigned int /*uiSeedId*/, float& fSecondLimit)
+{
+    // Children ask from their own threads: an empty spine answers 0 and writes nothing.
+    const CSpineVertex* pUpper = nullptr;
+    const CSpineVertex* pLower = nullptr;
+    float t = 1.0f;
+    if (m_vSamples.empty() || !FindPointOnSpine(fPercent, pUpper, pLower, t, nullptr))
+    {
+        return 0.0f;
+    }
+    fSecondLimit = Lerp(pLower->m_fBaseRadius, pUpper->m_fBaseRadius, t) * 0.85f;
+    return Lerp(pLower->m_fRadius, pUpper->m_fRadius, t) * 0.85f;
+}

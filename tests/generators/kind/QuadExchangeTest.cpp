@@ -1,0 +1,155 @@
+// The hole a sub-division child cuts into its parent's cage faces: the boundary walk, which accepts only
+// one closed loop, and the cut's answers on grids of unit quads.
+
+#include "generators/kind/QuadExchange.h"
+
+#include "tests/support/DomainAsserts.h"
+#include "tests/support/generators/QuadGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using SEdge = std::pair<int, int>;
+
+// The edges of a closed polygon through the vertices, smaller index first, in ascending order.
+std::vector<SEdge> Polygon(const std::vector<int>& vVertices)
+{
+    std::vector<SEdge> vEdges;
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    {
+        const int a = vVertices[i];
+        const int b = vVertices[(i + 1) % vVertices.size()];
+        vEdges.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    return vEdges;
+}
+
+std::vector<SEdge> Sorted(std::vector<SEdge> vEdges)
+{
+    std::sort(vEdges.begin(), vEdges.end());
+    return vEdges;
+}
+
+std::vector<SEdge> Joined(std::vector<SEdge> a, const std::vector<SEdge>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return Sorted(a);
+}
+
+struct SWalkCase
+{
+    const char* m_pName;
+    std::vector<SEdge> m_vEdges;
+    bool m_bClosed;
+    std::vector<int> m_vLoop;
+};
+
+TEST(QuadExchange, TheBoundaryWalkAcceptsOnlyOneClosedLoopOfFourOrMore)
+{
+    const SWalkCase aCases[] = {
+        {"OneSquare", Sorted(Polygon({0, 1, 2, 3})), true, {0, 1, 2, 3}},
+        {"SixAroundTwoQuads", Sorted(Polygon({0, 1, 2, 5, 4, 3})), true, {0, 1, 2, 5, 4, 3}},
+        // Two holes: the walk closes around the first and leaves the second's edges.
+        {"TwoIslands", Joined(Polygon({0, 1, 2, 3}), Polygon({10, 11, 12, 13})), false, {}},
+        // Two squares meeting at vertex 2: the walk passes it twice.
+        {"Pinch", Joined(Polygon({0, 1, 2, 3}), Polygon({2, 4, 5, 6})), false, {}},
+        // A boundary with a gap ends where nothing continues it.
+        {"Open", Sorted({{0, 1}, {1, 2}, {2, 3}, {3, 4}}), false, {}},
+        {"Triangle", Sorted(Polygon({0, 1, 2})), false, {}},
+    };
+    for (const SWalkCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        std::vector<int> vLoop;
+        EXPECT_EQ(dvkind::WalkHoleBoundary(sCase.m_vEdges, 0, SEdge(0, 1), vLoop), sCase.m_bClosed);
+        if (sCase.m_bClosed)
+        {
+            EXPECT_EQ(vLoop, sCase.m_vLoop);
+        }
+    }
+    // A first edge that does not leave the start is refused.
+    std::vector<int> vLoop;
+    EXPECT_FALSE(dvkind::WalkHoleBoundary(Sorted(Polygon({0, 1, 2, 3})), 0, SEdge(1, 2), vLoop));
+}
+
+class QuadExchangeCut : public testing::Test
+{
+protected:
+    // A child at (x, y, 1) growing along +Z (its frame's Y axis).
+    dvkind::EHoleCut Cut(float x, float y, float fRadius, dvkind::SHoleCut& sCut)
+    {
+        dvkind::SHoleRequest sRequest;
+        sRequest.m_vecPosition = OrlVec3(x, y, 1.0f);
+        sRequest.m_matFrame = OrlMatrix3(OrlVec3(1, 0, 0), OrlVec3(0, 0, 1), OrlVec3(0, -1, 0), true);
+        sRequest.m_fRadius = fRadius;
+        return dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, nullptr, sRequest, sCut);
+    }
+
+    std::vector<SSubDivFace> m_vFaces;
+    std::vector<CQuad> m_vQuads;
+    std::vector<CSubDivVertex> m_vVertices;
+};
+
+TEST_F(QuadExchangeCut, ACutMeetsOnlyFacesLookingAlongTheGrowthDirection)
+{
+    dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 4, nullptr);
+    dvkind::SHoleCut sCut;
+    ASSERT_EQ(Cut(2.5f, 2.5f, 0.1f, sCut), dvkind::EHoleCut::TAKEN);
+    EXPECT_EQ(sCut.m_vTaken, std::vector<int>{10});
+    EXPECT_VEC3_NEAR(sCut.m_vecHit, OrlVec3(2.5f, 2.5f, 0.0f), 1e-6f);
+    EXPECT_EQ(sCut.m_vLoop.size(), 4u);
+
+    // A grid facing away from the growth direction is never met, though the line crosses it first; the
+    // one behind it is.
+    m_vFaces.clear();
+    m_vQuads.clear();
+    m_vVertices.clear();
+    dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 4, nullptr, 0.5f);
+    for (std::size_t f = 0; f < 16; ++f)
+    {
+        std::swap(m_vFaces[f][1], m_vFaces[f][3]);
+        std::swap(m_vQuads[f].m_anVertices[1], m_vQuads[f].m_anVertices[3]);
+    }
+    dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 4, nullptr, 0.0f);
+    dvkind::SHoleCut sBehind;
+    ASSERT_EQ(Cut(2.5f, 2.5f, 0.1f, sBehind), dvkind::EHoleCut::TAKEN);
+    EXPECT_EQ(sBehind.m_vTaken, std::vector<int>{16 + 10});
+}
+
+TEST_F(QuadExchangeCut, TwoLayersUnderTheFootprintLeaveTwoIslandsAndTheTakenFacesListed)
+{
+    dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 4, nullptr, 0.0f);
+    dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 4, nullptr, -0.5f);
+    dvkind::SHoleCut sCut;
+    EXPECT_EQ(Cut(2.5f, 2.5f, 0.6f, sCut), dvkind::EHoleCut::NO_LOOP);
+    // Both plus shapes were taken; the caller gives them back.
+    EXPECT_EQ(sCut.m_vTaken, (std::vector<int>{6, 9, 10, 11, 14, 22, 25, 26, 27, 30}));
+    EXPECT_TRUE(sCut.m_vLoop.empty());
+    dvkind::GiveBackHole(m_vFaces, m_vQuads, sCut.m_vTaken);
+    EXPECT_TRUE(sCut.m_vTaken.empty());
+    EXPECT_TRUE(
+        std::all_of(m_vFaces.begin(), m_vFaces.end(), [](const SSubDivFace& s) { return s.m_bActive; }));
+}
+
+TEST_F(QuadExchangeCut, AFaceInTheWayOrAMissTakesNothing)
+{
+    dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 4, nullptr);
+    dvkind::SHoleCut sCut;
+    EXPECT_EQ(Cut(10.0f, 10.0f, 0.1f, sCut), dvkind::EHoleCut::NO_HIT);
+    // A neighbour of the hit face that is not takeable.
+    m_vFaces[11].m_bQuad = false;
+    EXPECT_EQ(Cut(2.5f, 2.5f, 0.6f, sCut), dvkind::EHoleCut::BLOCKED);
+    EXPECT_TRUE(sCut.m_vTaken.empty());
+    // A quad naming a vertex the parent does not have.
+    m_vFaces[11].m_bQuad = true;
+    m_vQuads[11].m_anVertices[2] = 1000;
+    EXPECT_EQ(Cut(2.5f, 2.5f, 0.6f, sCut), dvkind::EHoleCut::BLOCKED);
+    EXPECT_TRUE(
+        std::all_of(m_vFaces.begin(), m_vFaces.end(), [](const SSubDivFace& s) { return s.m_bActive; }));
+}
+} // namespace

@@ -1,0 +1,893 @@
+#include "generators/stitch/CCageNode.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "generators/branch/CBranchNode.h"
+#include "generators/kind/TIdentityNodeKind.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/services/SModelServices.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CCatmullClark.h"
+#include "geometry/CSkin.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlInputState.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
+#include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/ServicesWith.h"
+#include "tests/support/model/TreeNodes.h"
+
+#include <QTemporaryDir>
+#include <omp.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using dvtest::SysApp;
+
+// A sub-division node with faces made by hand, two sub-division skins and the wind answers a test sets.
+class CQuadNode : public TIdentityNodeKind<CQuadNode>
+{
+public:
+    static ORL_GUID ClassId() { return ORL_GUID{0x5151u, 0x5151u, 0x5151u, {1, 2, 3, 4, 5, 6, 7, 8}}; }
+    static ORL_GUID GeneratorGuid() { return ClassId(); }
+    static const char* TypeName() { return "Quads under test"; }
+
+    bool IsSubDivNode() const override { return m_bSubDivision; }
+    std::vector<SSubDivFace>* GetFaces() override { return &m_vFaces; }
+    CSkin* GetSubDivSkin(int nSlot) override
+    {
+        return nSlot >= 0 && nSlot < 2 && m_abHasSkin[nSlot] ? &m_acSkins[nSlot] : nullptr;
+    }
+    SBranchWindData GetWindConstructionData() override { return m_sWind; }
+    int GetBranchWindLevel() override { return m_nWindLevel; }
+    void FlagAsTroubleMaker() override { m_bTrouble = true; }
+    bool IsTroubleMaker() override { return m_bTrouble; }
+
+    // A quad of the corners given in winding order, into slot nSlot, its texture coordinates those of the
+    // unit square's corners unless given.
+    SSubDivFace& AddQuad(const std::array<OrlVec3, 4>& aCorners, int nSlot = 0,
+                         const std::array<OrlVec2, 4>& aUv = {OrlVec2(0, 0), OrlVec2(1, 0), OrlVec2(1, 1),
+                                                              OrlVec2(0, 1)})
+    {
+        SSubDivFace sFace;
+        sFace.m_pOwner = this;
+        sFace.m_nPart = nSlot;
+        sFace.m_bActive = true;
+        sFace.m_bQuad = true;
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            sFace[k].m_vecPosition = aCorners[k];
+            sFace[k].m_fU = aUv[k].x;
+            sFace[k].m_fV = aUv[k].y;
+        }
+        m_vFaces.push_back(sFace);
+        return m_vFaces.back();
+    }
+
+    std::vector<SSubDivFace> m_vFaces;
+    CSkin m_acSkins[2];
+    bool m_abHasSkin[2] = {true, true};
+    bool m_bSubDivision = true;
+    bool m_bTrouble = false;
+    SBranchWindData m_sWind;
+    int m_nWindLevel = -1;
+};
+
+// The unit square in the XY plane, counter-clockwise from the origin, moved by (x, y).
+std::array<OrlVec3, 4> Square(float x = 0.0f, float y = 0.0f, float fSize = 1.0f)
+{
+    return {OrlVec3(x, y, 0), OrlVec3(x + fSize, y, 0), OrlVec3(x + fSize, y + fSize, 0),
+            OrlVec3(x, y + fSize, 0)};
+}
+
+// The positions a skin's quads use, in index order.
+std::vector<OrlVec3> QuadPositions(const CSkin& cSkin)
+{
+    std::vector<OrlVec3> v;
+    for (unsigned int i = 0; i < cSkin.GetNumIndices(); ++i)
+    {
+        v.push_back(cSkin.GetVertices()[cSkin.GetIndices()[i]].m_vecPosition);
+    }
+    return v;
+}
+
+bool HasVertexAt(const CSkin& cSkin, const OrlVec3& p, float fTolerance = 1e-6f)
+{
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        if ((cSkin.GetVertices()[i].m_vecPosition - p).Length() <= fTolerance)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The vertices of a skin at a position.
+std::vector<const CSkinVertex*> VerticesAt(const CSkin& cSkin, const OrlVec3& p, float fTolerance = 1e-6f)
+{
+    std::vector<const CSkinVertex*> v;
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        if ((cSkin.GetVertices()[i].m_vecPosition - p).Length() <= fTolerance)
+        {
+            v.push_back(&cSkin.GetVertices()[i]);
+        }
+    }
+    return v;
+}
+
+class CageNode : public dvtest::TKindFixture<CCageNode>
+{
+protected:
+    void SetUp() override
+    {
+        TKindFixture::SetUp();
+        m_pCage = &AddNode();
+    }
+
+    CQuadNode& AddContributor(const dvtest::SNodeOptions& sOptions = dvtest::SNodeOptions())
+    {
+        return *m_cTree.AddNode(std::make_unique<CQuadNode>(), nullptr, m_pCage, sOptions);
+    }
+
+    // Appends the contributors in the order given, then builds at level nLevel with relax amount fRelax.
+    void Build(const std::vector<CQuadNode*>& vNodes, int nLevel, float fRelax = 0.0f)
+    {
+        m_pCage->DestroyCage();
+        Set(*m_pCage, CCageNode::REC_LEVEL, nLevel);
+        Set(*m_pCage, CCageNode::REC_RELAX, fRelax);
+        for (CQuadNode* pNode : vNodes)
+        {
+            m_pCage->AppendContributingNode(pNode);
+        }
+        m_pCage->ComputeSubD();
+    }
+
+    CCageNode* m_pCage = nullptr;
+};
+
+// --- Records, identity and documents ---------------------------------------------------------------------
+
+TEST_F(CageNode, HasItsTwoRecordsAndOneSeed)
+{
+    const std::vector<SPropertyRec>& vRecs = m_pCage->GetPropertyRecs();
+    ASSERT_EQ(vRecs.size(), 2u);
+    EXPECT_EQ(vRecs[0].m_strName, "Subdivision:Level");
+    EXPECT_EQ(vRecs[0].m_eDataType, ORL_INTEGER);
+    EXPECT_EQ(vRecs[0].m_cDefault.GetInt(), 0);
+    EXPECT_EQ(vRecs[0].m_fMax, 12.0f);
+    EXPECT_TRUE(vRecs[0].m_bDirtiesFrame);
+    EXPECT_FALSE(vRecs[0].m_bProfileCurve);
+    EXPECT_EQ(vRecs[1].m_strName, "Subdivision:Relax");
+    EXPECT_FLOAT_EQ(vRecs[1].m_cDefault.GetFloat(), 0.25f);
+    EXPECT_EQ(vRecs[1].m_fMin, 0.0f);
+    EXPECT_EQ(vRecs[1].m_fMax, 1.0f);
+    EXPECT_TRUE(vRecs[1].m_bProfileCurve);
+    EXPECT_TRUE(vRecs[1].m_bDirtiesFrame);
+    EXPECT_EQ(m_pCage->GetPropertyOrder(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_pCage->GetSeedNames(), std::vector<std::string>{"Random Seeds:Cage"});
+    EXPECT_EQ(m_pCage->GetGeneratorName(), "Cage");
+    EXPECT_EQ(m_pCage->GetType(), "Cage");
+}
+
+TEST_F(CageNode, AnOrderOfTheWrongLengthIsReportedAndTheProgramGoesOn)
+{
+    std::vector<int> vOrder;
+    EXPECT_FALSE(CCageNode::BuildPropertyOrder(vOrder, 3, "Cage"));
+    EXPECT_EQ(vOrder, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(SysApp().Contains(
+        "[INTERNAL ERROR - Cage]CageNode template does not have matching property order and property record "
+        "vectors."));
+    EXPECT_TRUE(SysApp().FatalEnds().empty());
+    EXPECT_TRUE(CCageNode::BuildPropertyOrder(vOrder, 2, "Cage"));
+    EXPECT_EQ(vOrder, (std::vector<int>{0, 1}));
+}
+
+TEST_F(CageNode, TheRootCageReadsTheTreeGeneratorsRecords)
+{
+    const std::unique_ptr<CNode> pNode = CCageNode::MakeReturnCage(46, 45);
+    const auto* pCage = dynamic_cast<const CCageNode*>(pNode.get());
+    ASSERT_NE(pCage, nullptr);
+    EXPECT_EQ(pCage->m_nLevelPropertyIndex, 46);
+    EXPECT_EQ(pCage->m_nRelaxPropertyIndex, 45);
+    EXPECT_EQ(m_pCage->m_nLevelPropertyIndex, 0);
+    EXPECT_EQ(m_pCage->m_nRelaxPropertyIndex, 1);
+}
+
+TEST_F(CageNode, HidesForcesAndTheChildCount)
+{
+    CSplineProperty cForces("Forces:Strength", nullptr);
+    CSplineProperty cCount("Common:Number of children", nullptr);
+    CSplineProperty cLevel("Subdivision:Level", nullptr);
+    EXPECT_FALSE(m_pCage->IsPropertyVisible(&cForces));
+    EXPECT_FALSE(m_pCage->IsPropertyVisible(&cCount));
+    EXPECT_TRUE(m_pCage->IsPropertyVisible(&cLevel));
+    EXPECT_FALSE(m_pCage->IsGeneratorPropertyVisible(&cForces, {}));
+    EXPECT_TRUE(m_pCage->IsGeneratorPropertyVisible(&cCount, {}));
+}
+
+// --- Level -----------------------------------------------------------------------------------------------
+
+TEST_F(CageNode, TheLevelStaysWithinZeroToTwelve)
+{
+    // The record's range holds only for values typed in; a node edit can carry any number.
+    const std::pair<int, int> aCases[] = {{-3, 0}, {0, 0}, {2, 2}, {12, 12}, {20, 12}};
+    for (const auto& [nValue, nLevel] : aCases)
+    {
+        Set(*m_pCage, CCageNode::REC_LEVEL, nValue);
+        EXPECT_EQ(m_pCage->GetCageLevel(), nLevel) << nValue;
+    }
+}
+
+TEST_F(CageNode, TheLevelIsZeroWhileTheUserDragsWithDegradationOn)
+{
+    Set(*m_pCage, CCageNode::REC_LEVEL, 3);
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    EXPECT_EQ(m_pCage->GetCageLevel(), 3);
+    m_cTree.Model().m_sDegradation.m_bEnabled = true;
+    EXPECT_EQ(m_pCage->GetCageLevel(), 0);
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    EXPECT_EQ(m_pCage->GetCageLevel(), 3);
+}
+
+TEST(CageLevel, ACageRefinesOnlyAsFarAsItsQuadBudgetAllows)
+{
+    // At most 2^24 refined quads: four output corners each make the node vertex budget of 2^26.
+    struct SCase
+    {
+        std::uint64_t m_uiQuads;
+        int m_nAsked;
+        int m_nLevel;
+    };
+    const SCase aCases[] = {
+        {1, 12, 12},
+        {1, 13, 12},
+        {2, 12, 11},
+        {4, 12, 11},
+        {5, 12, 10},
+        {10000, 2, 2},
+        {10000, 12, 5},
+        {1u << 22, 1, 1},
+        {1u << 22, 2, 1},
+        {1u << 24, 1, 0},
+        {(1u << 24) + 1, 0, 0},
+        {(1u << 24) + 1, 3, 0},
+        {0, 12, 12},
+    };
+    for (const SCase& s : aCases)
+    {
+        EXPECT_EQ(CCageNode::AffordableLevel(s.m_uiQuads, s.m_nAsked), s.m_nLevel)
+            << s.m_uiQuads << " quads at " << s.m_nAsked;
+    }
+}
+
+// --- Contributors ----------------------------------------------------------------------------------------
+
+TEST_F(CageNode, OnlySubDivisionNodesContributeAndEachOnce)
+{
+    CQuadNode& cA = AddContributor();
+    CQuadNode& cB = AddContributor();
+    cB.m_bSubDivision = false;
+    m_pCage->AppendContributingNode(&cA);
+    m_pCage->AppendContributingNode(&cB);
+    m_pCage->AppendContributingNode(&cA);
+    m_pCage->AppendContributingNode(nullptr);
+    EXPECT_EQ(m_pCage->GetContributingNodes(), std::vector<CNode*>{&cA});
+    m_pCage->DestroyCage();
+    EXPECT_TRUE(m_pCage->GetContributingNodes().empty());
+    EXPECT_TRUE(m_pCage->m_bNeedsBuild.load());
+}
+
+TEST_F(CageNode, ACageWithoutContributionsBuildsNothingAndStaysDue)
+{
+    Build({}, 2);
+    EXPECT_TRUE(m_pCage->m_bNeedsBuild.load());
+    EXPECT_EQ(m_pCage->GetNumCageQuads(), 0);
+}
+
+TEST_F(CageNode, ContributorsRegisteredInEitherOrderBuildTheSameSkins)
+{
+    // The second contributor sorts first by its seed whatever order the threads appended them in.
+    CQuadNode& cA = AddContributor(dvtest::SNodeOptions().Seed(5));
+    CQuadNode& cB = AddContributor(dvtest::SNodeOptions().Seed(2));
+    cA.AddQuad(Square(0, 0));
+    cA.AddQuad(Square(1, 0));
+    cB.AddQuad(Square(0, 1));
+    cB.AddQuad(Square(1, 1));
+    Build({&cA, &cB}, 2, 0.5f);
+    const CSkin cFirstA = cA.m_acSkins[0];
+    const CSkin cFirstB = cB.m_acSkins[0];
+    const std::vector<COSDVertex> vFirstPoints = m_pCage->m_vCagePoints;
+    Build({&cB, &cA}, 2, 0.5f);
+    EXPECT_EQ(m_pCage->GetContributingNodes(), (std::vector<CNode*>{&cB, &cA}));
+    ASSERT_EQ(vFirstPoints.size(), m_pCage->m_vCagePoints.size());
+    EXPECT_EQ(0, std::memcmp(vFirstPoints.data(), m_pCage->m_vCagePoints.data(),
+                             vFirstPoints.size() * sizeof(COSDVertex)));
+    for (const auto& [pFirst, pNode] : {std::make_pair(&cFirstA, &cA), std::make_pair(&cFirstB, &cB)})
+    {
+        const CSkin& cNow = pNode->m_acSkins[0];
+        ASSERT_EQ(pFirst->GetNumVertices(), cNow.GetNumVertices());
+        ASSERT_EQ(pFirst->GetNumIndices(), cNow.GetNumIndices());
+        EXPECT_EQ(0, std::memcmp(pFirst->GetVertices(), cNow.GetVertices(),
+                                 cNow.GetNumVertices() * sizeof(CSkinVertex)));
+        EXPECT_EQ(0, std::memcmp(pFirst->GetIndices(), cNow.GetIndices(),
+                                 cNow.GetNumIndices() * sizeof(unsigned int)));
+    }
+}
+
+// --- The surface -----------------------------------------------------------------------------------------
+
+TEST_F(CageNode, AUnitSquareAtLevelOneFollowsTheBoundaryRules)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    Build({&cNode}, 1);
+    const CSkin& cSkin = cNode.m_acSkins[0];
+    // Four quads as eight triangles; nine vertices.
+    EXPECT_EQ(cSkin.GetNumIndices(), 24u);
+    EXPECT_EQ(cSkin.GetNumVertices(), 9u);
+    // Corners by (1, 6, 1) / 8 along the boundary (not sharp), edge points at the midpoints, the face
+    // point at the centre.
+    for (const OrlVec3& p :
+         {OrlVec3(0.125f, 0.125f, 0), OrlVec3(0.875f, 0.125f, 0), OrlVec3(0.875f, 0.875f, 0),
+          OrlVec3(0.125f, 0.875f, 0), OrlVec3(0.5f, 0, 0), OrlVec3(1, 0.5f, 0), OrlVec3(0.5f, 1, 0),
+          OrlVec3(0, 0.5f, 0), OrlVec3(0.5f, 0.5f, 0)})
+    {
+        EXPECT_TRUE(HasVertexAt(cSkin, p)) << p.String();
+    }
+    // The plane faces +Z; the percent along the parent's spine moves to the extra record.
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        EXPECT_NEAR(cSkin.GetVertices()[i].m_vecNormal.z, 1.0f, 1e-6f);
+        EXPECT_EQ(cSkin.GetVertices()[i].m_fPositionW, 1.0f);
+    }
+    EXPECT_EQ(m_pCage->m_nBuiltLevel, 1);
+    EXPECT_FALSE(m_pCage->m_bNeedsBuild.load());
+}
+
+TEST_F(CageNode, LevelLGivesFourToTheLQuadsPerCageQuad)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square(0, 0));
+    cNode.AddQuad(Square(1, 0));
+    cNode.AddQuad(Square(5, 0), 1);
+    for (int nLevel = 0; nLevel <= 4; ++nLevel)
+    {
+        Build({&cNode}, nLevel);
+        const unsigned int uiPerQuad = 1u << (2 * nLevel);
+        EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 2 * 6 * uiPerQuad) << nLevel;
+        EXPECT_EQ(cNode.m_acSkins[1].GetNumIndices(), 6 * uiPerQuad) << nLevel;
+        EXPECT_EQ(m_pCage->GetNumCageQuads(), 3);
+    }
+}
+
+TEST_F(CageNode, TheModelsQuadSwitchKeepsTheQuads)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    m_cTree.Model().SetUseQuadsOnSubdivision(true);
+    Build({&cNode}, 1);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumQuadIndices(), 16u);
+    m_cTree.Model().SetUseQuadsOnSubdivision(false);
+    Build({&cNode}, 1);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumQuadIndices(), 0u);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 24u);
+}
+
+TEST_F(CageNode, ContributorsWhosePositionsMeetShareCagePointsAndNormals)
+{
+    // Two quads folded along x = 1, of different contributors; the second's shared corners are off by
+    // less than the tolerance.
+    CQuadNode& cA = AddContributor(dvtest::SNodeOptions().Seed(0));
+    CQuadNode& cB = AddContributor(dvtest::SNodeOptions().Seed(1));
+    cA.AddQuad({OrlVec3(0, 0, 0), OrlVec3(1, 0, 0), OrlVec3(1, 1, 0), OrlVec3(0, 1, 0)});
+    cB.AddQuad({OrlVec3(1.000004f, -0.000004f, 0), OrlVec3(2, 0, 1), OrlVec3(2, 1, 1),
+                OrlVec3(1.000004f, 1.000004f, 0.000004f)});
+    Build({&cA, &cB}, 0);
+    EXPECT_EQ(m_pCage->m_vCagePoints.size(), 6u);
+    for (const OrlVec3& p : {OrlVec3(1, 0, 0), OrlVec3(1, 1, 0)})
+    {
+        const std::vector<const CSkinVertex*> vA = VerticesAt(cA.m_acSkins[0], p);
+        const std::vector<const CSkinVertex*> vB = VerticesAt(cB.m_acSkins[0], p);
+        ASSERT_EQ(vA.size(), 1u);
+        ASSERT_EQ(vB.size(), 1u);
+        EXPECT_EQ(vA[0]->m_vecPosition, vB[0]->m_vecPosition);
+        EXPECT_EQ(vA[0]->m_vecNormal, vB[0]->m_vecNormal);
+        // The seam's normal lies between the two faces' normals, +Z and (-1, 0, 1) / sqrt 2.
+        EXPECT_LT(vA[0]->m_vecNormal.x, -0.1f);
+        EXPECT_GT(vA[0]->m_vecNormal.x, -0.7f);
+    }
+    // Refined, the seam has no crack.
+    Build({&cA, &cB}, 2);
+    for (unsigned int i = 0; i < cB.m_acSkins[0].GetNumVertices(); ++i)
+    {
+        const OrlVec3& p = cB.m_acSkins[0].GetVertices()[i].m_vecPosition;
+        if (std::fabs(p.x - 1.0f) < 1e-4f)
+        {
+            EXPECT_TRUE(HasVertexAt(cA.m_acSkins[0], p, 0.0f)) << p.String();
+        }
+    }
+}
+
+TEST_F(CageNode, OffsetsBMoveAPointByTheMeanOfTheNonZeroOnes)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square(0, 0));
+    cNode.AddQuad(Square(1, 0));
+    SSubDivFace& sFirst = cNode.m_vFaces[0];
+    SSubDivFace& sSecond = cNode.m_vFaces[1];
+    // Point (1, 0): one corner with an offset B, one without.
+    sFirst[1].m_vecOffset = OrlVec3(0, 0, 2);
+    // Point (2, 1): an offset A of its only corner, added last.
+    sSecond[2].m_vecDisplacement = OrlVec3(0.5f, 0, 0);
+    Build({&cNode}, 0);
+    const CSkin& cSkin = cNode.m_acSkins[0];
+    EXPECT_TRUE(HasVertexAt(cSkin, OrlVec3(1, 0, 2), 0.0f));
+    EXPECT_TRUE(HasVertexAt(cSkin, OrlVec3(2.5f, 1, 0), 0.0f));
+    // Points without offsets stay where they are.
+    for (const OrlVec3& p : {OrlVec3(0, 0, 0), OrlVec3(1, 1, 0), OrlVec3(2, 0, 0), OrlVec3(0, 1, 0)})
+    {
+        EXPECT_TRUE(HasVertexAt(cSkin, p, 0.0f)) << p.String();
+    }
+}
+
+TEST_F(CageNode, RelaxationMovesPointsTowardsTheirNeighboursMeanTenTimes)
+{
+    // A square's corners each have the two neighbouring corners, whose mean is the centre: every pass
+    // takes the corners a share (amount x weight) of the way there.
+    struct SCase
+    {
+        float m_fAmount;
+        float m_fParameter;
+        // The corner's distance from the centre after ten passes, per axis.
+        float m_fDistance;
+    };
+    const SCase aCases[] = {
+        // No relaxation: no move.
+        {0.0f, 1.0f, 0.5f},
+        // The whole way in one pass.
+        {1.0f, 1.0f, 0.0f},
+        // Half the way in each of ten passes.
+        {0.5f, 1.0f, 0.5f * std::pow(0.5f, 10.0f)},
+        // With every parameter 0 or less the raw parameter is the weight: -0.5 pushes outwards.
+        {1.0f, -0.5f, 0.5f * std::pow(1.5f, 10.0f)},
+        {1.0f, 0.0f, 0.5f},
+    };
+    CQuadNode& cNode = AddContributor();
+    SSubDivFace& sFace = cNode.AddQuad(Square());
+    for (const SCase& s : aCases)
+    {
+        for (SSubDivCorner& sCorner : sFace)
+        {
+            sCorner.m_fRelaxWeight = s.m_fParameter;
+        }
+        Build({&cNode}, 0, s.m_fAmount);
+        const CSkin& cSkin = cNode.m_acSkins[0];
+        // Four corners with their own texture coordinates, also where they meet.
+        ASSERT_EQ(cSkin.GetNumVertices(), 4u) << s.m_fAmount;
+        const OrlVec3& p = cSkin.GetVertices()[0].m_vecPosition;
+        EXPECT_NEAR(std::fabs(p.x - 0.5f), s.m_fDistance, 1e-4f * std::max(1.0f, s.m_fDistance))
+            << s.m_fAmount << " " << s.m_fParameter;
+        EXPECT_NEAR(std::fabs(p.y - 0.5f), s.m_fDistance, 1e-4f * std::max(1.0f, s.m_fDistance));
+    }
+}
+
+TEST_F(CageNode, TheRelaxCurveWeighsEachPointByItsParameter)
+{
+    // Parameters 0 and 1 along a strip; the largest is 1, so the weights are the profile at 0 and at 1.
+    // With the linear growth profile the first corners (parameter 0) do not move.
+    CQuadNode& cNode = AddContributor();
+    SSubDivFace& sFace = cNode.AddQuad(Square());
+    sFace[0].m_fRelaxWeight = 0.0f;
+    sFace[1].m_fRelaxWeight = 1.0f;
+    sFace[2].m_fRelaxWeight = 1.0f;
+    sFace[3].m_fRelaxWeight = 0.0f;
+    Build({&cNode}, 0, 1.0f);
+    EXPECT_TRUE(HasVertexAt(cNode.m_acSkins[0], OrlVec3(0, 0, 0), 0.0f));
+    EXPECT_TRUE(HasVertexAt(cNode.m_acSkins[0], OrlVec3(0, 1, 0), 0.0f));
+    EXPECT_FALSE(HasVertexAt(cNode.m_acSkins[0], OrlVec3(1, 0, 0), 1e-3f));
+}
+
+TEST_F(CageNode, EachQuadKeepsItsOwnTextureCoordinatesAtTheCageCorners)
+{
+    CQuadNode& cA = AddContributor(dvtest::SNodeOptions().Seed(0));
+    CQuadNode& cB = AddContributor(dvtest::SNodeOptions().Seed(1));
+    cA.AddQuad(Square(0, 0), 0, {OrlVec2(0, 0), OrlVec2(0.5f, 0), OrlVec2(0.5f, 1), OrlVec2(0, 1)});
+    cB.AddQuad(Square(1, 0), 0, {OrlVec2(3, 0), OrlVec2(4, 0), OrlVec2(4, 2), OrlVec2(3, 2)});
+    Build({&cA, &cB}, 2);
+    // The refined corner of the shared cage point (1, 0) sits on the boundary at (1, 0): the boundary rule
+    // averages (0, 0), (1, 0) and (2, 0).
+    const std::vector<const CSkinVertex*> vA = VerticesAt(cA.m_acSkins[0], OrlVec3(1, 0, 0));
+    const std::vector<const CSkinVertex*> vB = VerticesAt(cB.m_acSkins[0], OrlVec3(1, 0, 0));
+    ASSERT_EQ(vA.size(), 1u);
+    ASSERT_EQ(vB.size(), 1u);
+    EXPECT_EQ(vA[0]->m_fU, 0.5f);
+    EXPECT_EQ(vA[0]->m_fV, 0.0f);
+    EXPECT_EQ(vB[0]->m_fU, 3.0f);
+    EXPECT_EQ(vB[0]->m_fV, 0.0f);
+    EXPECT_EQ(vA[0]->m_vecPosition, vB[0]->m_vecPosition);
+    // Inside a quad the values are bilinear in the quad.
+    for (unsigned int i = 0; i < cB.m_acSkins[0].GetNumVertices(); ++i)
+    {
+        const CSkinVertex& v = cB.m_acSkins[0].GetVertices()[i];
+        EXPECT_GE(v.m_fU, 3.0f);
+        EXPECT_LE(v.m_fU, 4.0f);
+        EXPECT_GE(v.m_fV, 0.0f);
+        EXPECT_LE(v.m_fV, 2.0f);
+    }
+}
+
+TEST_F(CageNode, FacesGoToTheSlotTheyNameAndASlotWithoutSkinIsDropped)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square(0, 0), 0);
+    cNode.AddQuad(Square(5, 0), 1);
+    // A face for a slot the node does not have, and one switched off: neither takes part.
+    cNode.AddQuad(Square(9, 0), 2);
+    cNode.AddQuad(Square(12, 0), 0).m_bActive = false;
+    cNode.m_acSkins[1].CopyVertices(std::vector<CSkinVertex>(3));
+    cNode.m_abHasSkin[1] = false;
+    Build({&cNode}, 1);
+    EXPECT_EQ(m_pCage->GetNumCageQuads(), 2);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 24u);
+    EXPECT_TRUE(HasVertexAt(cNode.m_acSkins[0], OrlVec3(0.5f, 0.5f, 0)));
+    // The skin the node does not hand out keeps what it held.
+    EXPECT_EQ(cNode.m_acSkins[1].GetNumVertices(), 3u);
+    cNode.m_abHasSkin[1] = true;
+    Build({&cNode}, 1);
+    EXPECT_TRUE(HasVertexAt(cNode.m_acSkins[1], OrlVec3(5.5f, 0.5f, 0)));
+    EXPECT_FALSE(HasVertexAt(cNode.m_acSkins[0], OrlVec3(5.5f, 0.5f, 0)));
+}
+
+TEST_F(CageNode, WindWeightsFollowTheModeAndTheBranchWindLevel)
+{
+    // In the games and visual-effects modes the four weights come from the corners, limited by the
+    // contributor's branch wind level, and weights below 0.1 become 0.
+    struct SCase
+    {
+        Dravolith::EWindMode m_eMode;
+        int m_nWindLevel;
+        std::array<float, 4> m_afWeights;
+    };
+    const SCase aCases[] = {
+        {Dravolith::SDK, 4, {0.5f, 0.0f, 0.7f, 0.8f}},  {Dravolith::SDK, 7, {0.5f, 0.0f, 0.7f, 0.8f}},
+        {Dravolith::SDK, 3, {0.5f, 0.0f, 0.7f, 0.0f}},  {Dravolith::SDK, 2, {0.5f, 0.0f, 0.0f, 0.0f}},
+        {Dravolith::VFX, 1, {0.5f, 0.0f, 0.0f, 0.0f}},  {Dravolith::VFX, 0, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {Dravolith::SDK, -1, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    CQuadNode& cNode = AddContributor();
+    SSubDivFace& sFace = cNode.AddQuad(Square());
+    for (SSubDivCorner& sCorner : sFace)
+    {
+        // The second weight is below 0.1.
+        const float afWind[4] = {0.5f, 0.05f, 0.7f, 0.8f};
+        std::copy(afWind, afWind + 4, sCorner.m_afWind);
+    }
+    for (int i = 0; i < 12; ++i)
+    {
+        cNode.m_sWind.m_afData[i] = 100.0f + static_cast<float>(i);
+    }
+    for (const SCase& s : aCases)
+    {
+        m_cTree.Model().m_cWindStateMgr.SetMode(s.m_eMode);
+        cNode.m_nWindLevel = s.m_nWindLevel;
+        Build({&cNode}, 1);
+        const CSkin& cSkin = cNode.m_acSkins[0];
+        ASSERT_GT(cSkin.GetNumVertices(), 0u);
+        for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+        {
+            const SBranchWindData& sData = cSkin.GetVertices()[v].m_sWindData;
+            for (int w = 0; w < 4; ++w)
+            {
+                // Interpolated over the quad: within a few units in the last place.
+                EXPECT_FLOAT_EQ(sData.m_afData[3 * w + 2], s.m_afWeights[static_cast<std::size_t>(w)])
+                    << s.m_nWindLevel << " weight " << w;
+                // The rest of the wind data is the contributor's.
+                EXPECT_EQ(sData.m_afData[3 * w], 100.0f + static_cast<float>(3 * w));
+            }
+        }
+    }
+    // Other modes keep the contributor's wind data whole.
+    m_cTree.Model().m_cWindStateMgr.SetMode(Dravolith::OFF);
+    Build({&cNode}, 1);
+    EXPECT_EQ(cNode.m_acSkins[0].GetVertices()[0].m_sWindData.m_afData[2], 102.0f);
+}
+
+// --- Bad cages -----------------------------------------------------------------------------------------------
+
+TEST_F(CageNode, ARepeatedCornerRevertsToTheCage)
+{
+    CQuadNode& cGood = AddContributor(dvtest::SNodeOptions().Seed(0));
+    CQuadNode& cBad = AddContributor(dvtest::SNodeOptions().Seed(1));
+    cGood.AddQuad(Square(0, 0));
+    // A triangle folded into a quad.
+    cBad.AddQuad({OrlVec3(1, 0, 0), OrlVec3(2, 0, 0), OrlVec3(2, 0, 0), OrlVec3(1, 1, 0)});
+    Build({&cGood, &cBad}, 2);
+    EXPECT_EQ(Count(89), 1);
+    EXPECT_EQ(Count(92), 1);
+    EXPECT_TRUE(m_pCage->m_bSubDError);
+    EXPECT_EQ(m_pCage->m_vErrorPos, OrlVec3(2, 0, 0));
+    EXPECT_TRUE(cBad.m_bTrouble);
+    EXPECT_FALSE(cGood.m_bTrouble);
+    // The cage itself is handed out: one quad each.
+    EXPECT_EQ(cGood.m_acSkins[0].GetNumIndices(), 6u);
+    EXPECT_EQ(QuadPositions(cGood.m_acSkins[0])[0], OrlVec3(0, 0, 0));
+    EXPECT_EQ(cBad.m_acSkins[0].GetNumIndices(), 6u);
+}
+
+TEST_F(CageNode, AFlippedNeighbourRevertsToTheCage)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square(0, 0));
+    // The right neighbour wound the other way: the shared edge runs (1, 0) to (1, 1) in both quads.
+    cNode.AddQuad({OrlVec3(1, 0, 0), OrlVec3(1, 1, 0), OrlVec3(2, 1, 0), OrlVec3(2, 0, 0)});
+    Build({&cNode}, 1);
+    EXPECT_EQ(Count(91), 1);
+    EXPECT_EQ(Count(89), 0);
+    EXPECT_EQ(Count(92), 1);
+    EXPECT_TRUE(cNode.m_bTrouble);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 12u);
+}
+
+TEST_F(CageNode, AThirdFaceOnAnEdgeIsNonManifold)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square(0, 0));
+    cNode.AddQuad({OrlVec3(1, 1, 0), OrlVec3(1, 0, 0), OrlVec3(2, 0, 0), OrlVec3(2, 1, 0)});
+    // A fin standing on the edge (1, 0) - (1, 1), wound as the first quad.
+    cNode.AddQuad({OrlVec3(1, 0, 0), OrlVec3(1, 1, 0), OrlVec3(1, 1, 1), OrlVec3(1, 0, 1)});
+    Build({&cNode}, 1);
+    EXPECT_EQ(Count(90), 1);
+    EXPECT_EQ(Count(91), 1);
+    EXPECT_EQ(Count(92), 1);
+    ClearReports();
+    // A good cage builds without messages and clears the error.
+    cNode.m_vFaces.pop_back();
+    Build({&cNode}, 1);
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_FALSE(m_pCage->m_bSubDError);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 48u);
+}
+
+TEST_F(CageNode, RecordsThatNameNoContributionOrQuadChangeNoSkin)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    Build({&cNode}, 1);
+    const unsigned int uiVertices = cNode.m_acSkins[0].GetNumVertices();
+    const float afPositions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const std::vector<std::uint32_t> vQuads = {0, 1, 2, 3};
+    struct SCase
+    {
+        std::uint32_t m_uiOwner;
+        std::uint32_t m_uiQuad;
+    };
+    for (const SCase& s : {SCase{1, 0}, SCase{0, 1}, SCase{0xFFFFFFFFu, 0}, SCase{0, 0xFFFFFFFFu}})
+    {
+        SysApp().Clear();
+        std::vector<CCageNode::SCornerRecord> vRecords(4);
+        for (CCageNode::SCornerRecord& sRecord : vRecords)
+        {
+            sRecord.m_uiOwner = s.m_uiOwner;
+            sRecord.m_uiQuad = s.m_uiQuad;
+        }
+        m_pCage->BreakUpMesh(afPositions, 4, vRecords, vQuads);
+        EXPECT_TRUE(SysApp().Contains("<error> Invalid subdivsion surface detected.")) << s.m_uiOwner;
+        EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), uiVertices);
+    }
+    // A quad naming a position that is not there.
+    SysApp().Clear();
+    m_pCage->BreakUpMesh(afPositions, 3, std::vector<CCageNode::SCornerRecord>(4), vQuads);
+    EXPECT_TRUE(SysApp().Contains("Invalid subdivsion surface detected."));
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), uiVertices);
+}
+
+// --- Frame, placement and validity -----------------------------------------------------------------------------
+
+TEST_F(CageNode, IsValidWithoutASkinOfItsOwn)
+{
+    m_pCage->m_bValidPosition.store(true);
+    m_pCage->m_bHasSkin.store(false);
+    EXPECT_TRUE(m_pCage->IsValid(true));
+    m_pCage->Prune(true);
+    EXPECT_FALSE(m_pCage->IsValid(false));
+    m_pCage->Prune(false);
+    m_pCage->m_bValidPosition.store(false);
+    EXPECT_FALSE(m_pCage->IsValid(false));
+}
+
+TEST_F(CageNode, ACageWithoutAParentAnchorsAtItsOwnStart)
+{
+    m_pCage->m_bValidPosition.store(true);
+    m_pCage->m_vecStartPosition = OrlVec3(1, 2, 3);
+    m_pCage->m_matStartOrientation = OrlMatrix3(OrlVec3(0, 1, 0), OrlVec3(-1, 0, 0), OrlVec3(0, 0, 1), true);
+    m_pCage->m_fStartDistance = 4.0f;
+    m_pCage->m_fRadiusLimit = 5.0f;
+    OrlVec3 vecPosition;
+    OrlMatrix3 matOrientation(true);
+    OrlMatrix3 matAttachment(true);
+    float fStart = 0.0f;
+    float fLimit = 0.0f;
+    ASSERT_TRUE(m_pCage->ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matOrientation, matAttachment,
+                                            fStart, fLimit, nullptr, 0, nullptr, false));
+    EXPECT_EQ(vecPosition, OrlVec3(1, 2, 3));
+    EXPECT_EQ(matOrientation.Column(0), OrlVec3(0, 1, 0));
+    EXPECT_EQ(matAttachment.Column(1), OrlVec3(-1, 0, 0));
+    EXPECT_EQ(fStart, 4.0f);
+    EXPECT_EQ(fLimit, 5.0f);
+    m_pCage->m_bValidPosition.store(false);
+    EXPECT_FALSE(m_pCage->ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matOrientation, matAttachment,
+                                             fStart, fLimit, nullptr, 0, nullptr, false));
+}
+
+TEST_F(CageNode, AFrameWithoutAParentIsInvalidAndDropsTheContributions)
+{
+    CQuadNode& cNode = AddContributor();
+    m_pCage->AppendContributingNode(&cNode);
+    m_pCage->m_bValidPosition.store(true);
+    m_pCage->m_bNeedsBuild.store(false);
+    m_pCage->ComputeFrame();
+    EXPECT_FALSE(m_pCage->m_bValidPosition.load());
+    EXPECT_TRUE(m_pCage->GetContributingNodes().empty());
+    EXPECT_TRUE(m_pCage->m_bNeedsBuild.load());
+}
+
+// --- A tree ------------------------------------------------------------------------------------------------
+
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/cage_tree.dvm";
+
+// What a computed cage tree holds: its cages' quad counts, the contributors' refined quads, and their
+// sub-division skins' bytes by place in the tree.
+struct SCageTree
+{
+    std::size_t m_uiCageQuads = 0;
+    std::size_t m_uiRefinedQuads = 0;
+    std::size_t m_uiContributors = 0;
+    int m_nLevel = -1;
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapSkins;
+};
+
+class CageTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        SysApp().Clear();
+        SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    SCageTree Compute(CTreeDocument& cDocument, const std::string& strPath, int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        EXPECT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(nThreads);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        SCageTree sTree;
+        for (CCageNode* pCage : dvtest::TreeNodesOfKind<CCageNode>(cModel))
+        {
+            sTree.m_uiCageQuads += static_cast<std::size_t>(pCage->GetNumCageQuads());
+            sTree.m_nLevel = pCage->m_nBuiltLevel;
+        }
+        for (CBranchNode* pBranch : dvtest::TreeNodesOfKind<CBranchNode>(cModel))
+        {
+            CSkin* pSkin = pBranch->GetSubDivSkin(0);
+            if (pSkin == nullptr || pSkin->GetNumIndices() == 0)
+            {
+                continue;
+            }
+            ++sTree.m_uiContributors;
+            sTree.m_uiRefinedQuads += pSkin->GetNumIndices() / 6;
+            dvtest::AppendSkinBytes(pSkin, sTree.m_mapSkins[dvtest::PlaceInTree(pBranch)]);
+        }
+        return sTree;
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+
+TEST_F(CageTree, TheSampleRefinesAlikeOnAnyThreadCountAndAfterASaveAndReload)
+{
+    CTreeDocument cSingle;
+    const SCageTree sSingle = Compute(cSingle, c_strSample, 1);
+    // The trunk and the eight branches hand their quads to the cage, which refines them twice: sixteen
+    // quads for every cage quad.
+    EXPECT_EQ(sSingle.m_nLevel, 2);
+    EXPECT_EQ(sSingle.m_uiContributors, 9u);
+    EXPECT_GT(sSingle.m_uiCageQuads, 0u);
+    EXPECT_EQ(sSingle.m_uiRefinedQuads, 16 * sSingle.m_uiCageQuads);
+
+    CTreeDocument cMany;
+    const SCageTree sMany = Compute(cMany, c_strSample, 16);
+    EXPECT_TRUE(sSingle.m_mapSkins == sMany.m_mapSkins);
+
+    const std::string strSaved = m_cDir.filePath("cage.dvm").toStdString();
+    ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));
+    CTreeDocument cLoaded;
+    const SCageTree sLoaded = Compute(cLoaded, strSaved, 4);
+    EXPECT_TRUE(sSingle.m_mapSkins == sLoaded.m_mapSkins);
+}
+
+TEST_F(CageTree, HostileLevelsComputeWithoutHarm)
+{
+    CTreeDocument cDocument;
+    const SCageTree sFirst = Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    for (const char* szLevel : {"-5", "0", "1"})
+    {
+        SCOPED_TRACE(szLevel);
+        cModel.EditProperty("Cage", "Subdivision:Level", szLevel);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        for (CCageNode* pCage : dvtest::TreeNodesOfKind<CCageNode>(cModel))
+        {
+            EXPECT_LE(pCage->m_nBuiltLevel, CCageNode::c_nMaxLevel);
+            EXPECT_LE(static_cast<std::uint64_t>(pCage->GetNumCageQuads()) << (2 * pCage->m_nBuiltLevel),
+                      CCageNode::c_uiMaxRefinedQuads);
+        }
+    }
+    EXPECT_GT(sFirst.m_uiRefinedQuads, 0u);
+}
+
+TEST_F(CageTree, BranchesWithoutACageGeneratorRefineInTheRootsCageAtTheTreesLevel)
+{
+    // The root's cage exists once the program's maker is installed, before the document is made.
+    const CModelServicesScope cMaker(
+        dvtest::ServicesWith(&SModelServices::m_pReturnCageMaker, GeneratorReturnCageMaker()));
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Branch"));
+    ASSERT_NE(pTrunk, nullptr);
+    ASSERT_NE(CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk), nullptr);
+    pTrunk->SetName("Trunk");
+    const std::map<std::string, int>& mapRecords = cModel.GetNodeTemplate("Branch")->GetPropertyRecIndexMap();
+    const auto itRadius = mapRecords.find("Skin:Radius:Absolute");
+    ASSERT_NE(itRadius, mapRecords.end());
+    pTrunk->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(itRadius->second))
+        ->SelectPreset(OrlBezierSpline::PRESET_HALF);
+    ASSERT_TRUE(cModel.EditProperty("Trunk", "Skin:Type", "2"));
+    ASSERT_TRUE(cModel.EditProperty(cModel.GetTreeGenerator()->GetName(), "Subdivision:Level", "1"));
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+
+    auto* pCage =
+        dynamic_cast<CCageNode*>(cModel.GetTreeGenerator()->GetNodes().front()->GetReturnCageNode());
+    ASSERT_NE(pCage, nullptr);
+    EXPECT_EQ(pCage->m_nLevelPropertyIndex, 46);
+    EXPECT_EQ(pCage->GetCageLevel(), 1);
+    EXPECT_EQ(pCage->m_nBuiltLevel, 1);
+    std::vector<CBranchNode*> vBranches = dvtest::TreeNodesOfKind<CBranchNode>(cModel);
+    ASSERT_EQ(vBranches.size(), 1u);
+    CSkin* pSkin = vBranches[0]->GetSubDivSkin(0);
+    ASSERT_NE(pSkin, nullptr);
+    EXPECT_GT(pCage->GetNumCageQuads(), 0);
+    EXPECT_EQ(pSkin->GetNumIndices(), 6u * 4u * static_cast<unsigned int>(pCage->GetNumCageQuads()));
+}
+} // namespace

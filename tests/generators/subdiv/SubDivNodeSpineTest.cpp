@@ -1,0 +1,589 @@
+// The frame pass of the sub-division node: its start on a cage or a sub-division parent (spreads, losers,
+// given-back quads), the raw spine (points, start angle, sink, roll, perturbance switch), the sampled spine
+// (distributions, the smooth join), the look-ups for children, values at the ends of their ranges, and a
+// model's nodes computed alike on any thread count, whole or sliced.
+#include "tests/generators/subdiv/SubDivNodeFixture.h"
+
+#include "generators/branch/CBranchNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/CForceObject.h"
+
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
+
+#include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/ServicesWith.h"
+#include "tests/support/model/TestTreeBuilder.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using dvsubdivtest::CQuadParent;
+using dvsubdivtest::S;
+
+constexpr float c_fTolerance = 1e-4f;
+
+// A force whose contact test answers m_nResult at step m_nResultStep (steps m_fStep apart), turning the
+// step's direction to m_vecTurn with it, and counts how often it is asked.
+class CScriptedForce : public CForceObject
+{
+public:
+    int Collide(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/, OrlVec3& vecDirection,
+                float /*fStep*/, float /*fRadiusHere*/, float /*fRadiusNext*/, float fDistance,
+                int /*nBehavior*/, bool& bHit, bool& bTookPart) override
+    {
+        bTookPart = true;
+        bHit = false;
+        ++m_nCalls;
+        if (static_cast<int>(std::lround(fDistance / m_fStep)) != m_nResultStep)
+        {
+            return COLLISION_NONE;
+        }
+        vecDirection = m_vecTurn;
+        return m_nResult;
+    }
+
+    float m_fStep = 2.0f;
+    int m_nResultStep = -1;
+    int m_nResult = COLLISION_NONE;
+    OrlVec3 m_vecTurn{1.0f, 0.0f, 0.0f};
+    int m_nCalls = 0;
+};
+
+void ExpectNear(const OrlVec3& a, const OrlVec3& b, float fTolerance = c_fTolerance)
+{
+    EXPECT_NEAR(a.x, b.x, fTolerance);
+    EXPECT_NEAR(a.y, b.y, fTolerance);
+    EXPECT_NEAR(a.z, b.z, fTolerance);
+}
+
+class SubDivSpine : public dvsubdivtest::SubDivFixture
+{
+protected:
+    // Frame pass, then skin pass.
+    static void Compute(CSubDivNode& cNode)
+    {
+        cNode.ComputeFrame();
+        cNode.ComputeSkin();
+    }
+};
+
+TEST_F(SubDivSpine, GrowsAStraightSpineFromItsPlaceOnTheCageAndSaysItIsNoLongerSupported)
+{
+    CSubDivNode& cNode = AddPlain();
+    cNode.m_fAbsoluteStartPercent = 0.5f;
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, 5);
+    cNode.ComputeFrame();
+    EXPECT_EQ(Count(S::c_nMsgNoLongerSupported), 1);
+    ASSERT_TRUE(cNode.m_bValidPosition.load());
+    ASSERT_EQ(cNode.m_vSpine.size(), 5u);
+    EXPECT_EQ(cNode.m_fLength, 20.0f);
+    EXPECT_EQ(cNode.GetSize(), 20.0f);
+    for (int i = 0; i < 5; ++i)
+    {
+        ExpectNear(cNode.m_vSpine[static_cast<std::size_t>(i)].m_vPosition,
+                   OrlVec3(0.0f, 0.0f, 5.0f + 5.0f * static_cast<float>(i)));
+    }
+    cNode.ComputeFrame();
+    EXPECT_EQ(Count(S::c_nMsgNoLongerSupported), 2) << "every pass says it";
+}
+
+TEST_F(SubDivSpine, AnAccuracyBelowTwoGivesTwoPointsAndOneAboveTheCapIsHeldToIt)
+{
+    CSubDivNode& cNode = AddPlain();
+    for (int nAccuracy : {0, 1, 2})
+    {
+        Set(cNode, S::REC_SEGMENTS_ACCURACY, nAccuracy);
+        cNode.ComputeFrame();
+        EXPECT_EQ(cNode.m_vSpine.size(), 2u) << nAccuracy;
+        ExpectNear(cNode.m_vSpine[1].m_vPosition, OrlVec3(0.0f, 0.0f, 20.0f));
+    }
+    EXPECT_FALSE(dvtest::SysApp().Contains("spine points"));
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, 5000000);
+    cNode.ComputeFrame();
+    EXPECT_EQ(cNode.m_vSpine.size(), static_cast<std::size_t>(S::c_nMaxSpinePoints));
+    EXPECT_TRUE(dvtest::SysApp().Contains("asks for 5000000 spine points; 100000 are used"));
+    EXPECT_TRUE(cNode.m_bValidPosition.load());
+}
+
+// Lengths, radii and accuracies at the ends of their ranges or not numbers at all: the node computes
+// (saying it is unsupported) and is emptied, or computes a finite spine; it never keeps points that are
+// not numbers.
+TEST_F(SubDivSpine, ValuesAtTheEndsOfTheirRangesOrNotNumbersEmptyTheNode)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fMax = std::numeric_limits<float>::max();
+    struct SCase
+    {
+        int m_nRecord;
+        float m_fValue;
+        bool m_bPlaced;
+    };
+    for (const SCase& sCase :
+         {SCase{S::REC_SPINE_LENGTH, 0.0f, false}, SCase{S::REC_SPINE_LENGTH, fNaN, false},
+          SCase{S::REC_SPINE_LENGTH, fMax, true}, SCase{S::REC_BRANCH_ABSOLUTE_RADIUS, fNaN, true},
+          SCase{S::REC_SPINE_START_ANGLE, fNaN, true}, SCase{S::REC_SPINE_DISTURBANCE, fMax, false},
+          SCase{S::REC_SEGMENTS_RELATIVE_LENGTH, fMax, true}})
+    {
+        SCOPED_TRACE(sCase.m_nRecord);
+        ClearReports();
+        CSubDivNode& cNode = AddPlain();
+        Set(cNode, S::REC_SEGMENTS_LENGTH_STYLE, 0);
+        Set(cNode, sCase.m_nRecord, sCase.m_fValue);
+        Compute(cNode);
+        EXPECT_TRUE(Reported(S::c_nMsgNoLongerSupported));
+        EXPECT_EQ(cNode.m_bValidPosition.load(), sCase.m_bPlaced);
+        if (!sCase.m_bPlaced)
+        {
+            EXPECT_TRUE(cNode.m_vSpine.empty());
+            EXPECT_TRUE(cNode.m_vSamples.empty());
+            EXPECT_EQ(cNode.m_fLength, 0.0f);
+        }
+        for (const CSpineVertex& cSample : cNode.m_vSamples)
+        {
+            EXPECT_TRUE(std::isfinite(cSample.m_vPosition.z));
+        }
+    }
+}
+
+// Under any parent but a cage or a sub-division node (a branch among them), or without a parent, the node
+// computes nothing and is emptied.
+TEST_F(SubDivSpine, UnderABranchOrWithoutAParentTheNodeIsEmptied)
+{
+    CBranchNode& cBranch = AddNodeOfKind(std::make_unique<CBranchNode>(), m_pCage);
+    cBranch.m_bValidPosition.store(true);
+    for (CNode* pParent : {static_cast<CNode*>(&cBranch), static_cast<CNode*>(nullptr)})
+    {
+        ClearReports();
+        CSubDivNode& cNode = pParent != nullptr ? AddPlain(pParent) : AddNode();
+        Plain(cNode);
+        cNode.m_vSpine = dvsubdivtest::StraightSamples(3, 1.0f, 1.0f);
+        cNode.m_vSamples = cNode.m_vSpine;
+        cNode.m_fLength = 1.0f;
+        Compute(cNode);
+        EXPECT_EQ(Count(S::c_nMsgNoLongerSupported), 1);
+        EXPECT_FALSE(cNode.m_bValidPosition.load());
+        EXPECT_TRUE(cNode.m_vSpine.empty());
+        EXPECT_TRUE(cNode.m_vSamples.empty());
+        EXPECT_EQ(cNode.m_fLength, 0.0f);
+        EXPECT_FALSE(cNode.GetExtents().IsValid());
+    }
+}
+
+// The spreads handed to the parent grow on the side the spine leans away from: by |a - 90| / 90 x 4 + 1.
+TEST_F(SubDivSpine, TheStartAngleScalesTheSpreadsItAsksItsParentFor)
+{
+    CQuadParent& cParent = AddQuadParent();
+    struct SCase
+    {
+        float m_fStartAngle;
+        float m_fUpper;
+        float m_fLower;
+    };
+    for (const SCase& sCase : {SCase{0.0f, 0.1f, 0.5f}, SCase{0.25f, 0.1f, 0.3f}, SCase{0.5f, 0.1f, 0.1f},
+                               SCase{1.0f, 0.5f, 0.1f}})
+    {
+        SCOPED_TRACE(sCase.m_fStartAngle);
+        CSubDivNode& cNode = AddPlain(&cParent);
+        Set(cNode, S::REC_SPINE_START_ANGLE, sCase.m_fStartAngle);
+        Set(cNode, S::REC_INTERSECTION_UPPER_SPREAD, 0.1f);
+        Set(cNode, S::REC_INTERSECTION_LOWER_SPREAD, 0.1f);
+        cNode.ComputeFrame();
+        EXPECT_TRUE(cNode.m_bValidPosition.load());
+        EXPECT_NEAR(cParent.m_fUpper, sCase.m_fUpper, 1e-6f);
+        EXPECT_NEAR(cParent.m_fLower, sCase.m_fLower, 1e-6f);
+        EXPECT_NEAR(cParent.m_fRadiusAsked, 0.85f, 1e-6f) << "the radius within the parent's limit";
+    }
+}
+
+// A node whose parent refuses it its quads grows its spine, then is emptied, handing back what it was given,
+// and places no children until a later pass is given quads.
+TEST_F(SubDivSpine, ANodeThatLosesTheQuadExchangeGivesItsQuadsBackAndPlacesNoChildren)
+{
+    CQuadParent& cParent = AddQuadParent();
+    cParent.m_nAnswer = 1;
+    cParent.m_vQuads = {3, 4};
+    CSubDivNode& cNode = AddPlain(&cParent);
+    Compute(cNode);
+    EXPECT_TRUE(cNode.IsSubDivLoser());
+    EXPECT_FALSE(cNode.m_bValidPosition.load());
+    EXPECT_TRUE(cNode.m_vSpine.empty());
+    EXPECT_TRUE(cNode.m_vTakenQuads.empty());
+    EXPECT_EQ(cParent.m_vGivenBack, (std::vector<int>{3, 4}));
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matAttachment(true);
+    float fDistance = 0.0f;
+    float fLimit = 0.0f;
+    cNode.m_vSamples = dvsubdivtest::StraightSamples(3, 1.0f, 1.0f);
+    EXPECT_FALSE(cNode.ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matFrame, matAttachment, fDistance,
+                                          fLimit, nullptr, 0, nullptr, false));
+
+    cParent.m_nAnswer = 0;
+    Compute(cNode);
+    EXPECT_FALSE(cNode.IsSubDivLoser());
+    EXPECT_TRUE(cNode.m_bValidPosition.load());
+    EXPECT_EQ(cNode.m_vTakenQuads, (std::vector<int>{3, 4}));
+    // Emptied later, it hands them back.
+    cNode.Destroy();
+    EXPECT_EQ(cParent.m_vGivenBack, (std::vector<int>{3, 4, 3, 4}));
+
+    // A deleted node asks for nothing.
+    const int nTakes = cParent.m_nTakes;
+    cNode.m_bDeleted.store(true);
+    cNode.ComputeFrame();
+    EXPECT_EQ(cParent.m_nTakes, nTakes);
+    EXPECT_FALSE(cNode.m_bValidPosition.load());
+}
+
+TEST_F(SubDivSpine, OnASubDivisionParentTheSpineStartsOutsideItsRadius)
+{
+    CQuadParent& cParent = AddQuadParent();
+    CSubDivNode& cNode = AddPlain(&cParent);
+    cNode.m_fAbsoluteStartPercent = 0.5f;
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, 3);
+    cNode.ComputeFrame();
+    ASSERT_TRUE(cNode.m_bValidPosition.load());
+    ExpectNear(cNode.m_vSpine[0].m_vPosition, OrlVec3(0.0f, 0.85f, 5.0f));
+    ExpectNear(cNode.m_vSpine[2].m_vPosition, OrlVec3(0.0f, 0.85f, 25.0f));
+}
+
+TEST_F(SubDivSpine, TheStartAngleTurnsTheSpineAndTheSinkStartsItBelowTheAnchor)
+{
+    CSubDivNode& cNode = AddPlain();
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, 3);
+    Set(cNode, S::REC_SPINE_START_ANGLE, 0.5f);
+    cNode.m_fSink = 2.0f;
+    cNode.ComputeFrame();
+    ASSERT_EQ(cNode.m_vSpine.size(), 3u);
+    // Turned about -X by 90 degrees, the spine grows along +Y, starting 2 back along it.
+    ExpectNear(cNode.m_vSpine[0].m_vPosition, OrlVec3(0.0f, -2.0f, 0.0f));
+    ExpectNear(cNode.m_vSpine[2].m_vPosition, OrlVec3(0.0f, 18.0f, 0.0f));
+    ExpectNear(cNode.m_vSpine[1].m_mFrame.Column(2), OrlVec3(0.0f, 1.0f, 0.0f));
+}
+
+TEST_F(SubDivSpine, RollTurnsAccumulateAlongTheSpine)
+{
+    CSubDivNode& cNode = AddPlain();
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, 5);
+    Set(cNode, S::REC_SPINE_ROLL, 0.5f);
+    OrlBezierSpline* pCurve = m_cGenerator.GetProfileCurveForDerivedProperty(S::REC_SPINE_ROLL);
+    ASSERT_NE(pCurve, nullptr);
+    pCurve->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    cNode.ComputeFrame();
+    ASSERT_EQ(cNode.m_vSpine.size(), 5u);
+    // Each point turns by 90 x t more than the one before: 0, 22.5, 67.5, 135, 225 degrees in all.
+    const OrlVec3 vecFirst = cNode.m_vSpine[0].m_mFrame.Column(0);
+    EXPECT_NEAR(vecFirst.AngleTo(cNode.m_vSpine[1].m_mFrame.Column(0)), 22.5f, 1e-2f);
+    EXPECT_NEAR(vecFirst.AngleTo(cNode.m_vSpine[2].m_mFrame.Column(0)), 67.5f, 1e-2f);
+    EXPECT_NEAR(vecFirst.AngleTo(cNode.m_vSpine[3].m_mFrame.Column(0)), 135.0f, 1e-2f);
+    EXPECT_NEAR(vecFirst.AngleTo(cNode.m_vSpine[4].m_mFrame.Column(0)), 135.0f, 1e-2f) << "225 degrees round";
+}
+
+// What a collision answers for a step: a turn bends the rest of the spine, a stop of forces and collisions
+// ends the asking, a removal empties the node, an answer of no meaning is told and passed over.
+TEST_F(SubDivSpine, CollisionAnswersBendStopOrRemoveTheSpine)
+{
+    struct SCase
+    {
+        int m_nResult;
+        int m_nCalls;
+        bool m_bPlaced;
+        float m_fEndX;
+    };
+    for (const SCase& sCase :
+         {SCase{CForceObject::COLLISION_NONE, 11, true, 0.0f},
+          SCase{CForceObject::COLLISION_STOP, 11, true, 0.0f},
+          SCase{CForceObject::COLLISION_DIRECTION_CHANGED, 11, true, 16.0f},
+          SCase{CForceObject::COLLISION_PRUNE, 3, true, 0.0f},
+          SCase{CForceObject::COLLISION_REMOVE, 3, false, 0.0f}, SCase{7, 11, true, 0.0f}})
+    {
+        SCOPED_TRACE(sCase.m_nResult);
+        dvtest::SysApp().Clear();
+        CScriptedForce cForce;
+        cForce.InitForCompute();
+        cForce.m_nResultStep = 2;
+        cForce.m_nResult = sCase.m_nResult;
+        CSubDivNode& cNode = AddPlain();
+        Set(cNode, S::REC_SEGMENTS_ACCURACY, 11);
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_bEnabledOnGenerator = true;
+        cNode.m_vForceOffsetProperties.push_back(sLink);
+        cNode.ComputeFrame();
+        EXPECT_EQ(cForce.m_nCalls, sCase.m_nCalls);
+        EXPECT_EQ(cNode.m_bValidPosition.load(), sCase.m_bPlaced);
+        if (sCase.m_bPlaced)
+        {
+            ASSERT_EQ(cNode.m_vSpine.size(), 11u);
+            // Turned along +X after the third point, the spine runs 2 x 8 further that way.
+            EXPECT_NEAR(cNode.m_vSpine.back().m_vPosition.x, sCase.m_fEndX, c_fTolerance);
+        }
+        else
+        {
+            EXPECT_TRUE(cNode.m_vSpine.empty());
+        }
+        EXPECT_EQ(dvtest::SysApp().Contains("Invalid collision type"), sCase.m_nResult == 7);
+        cNode.m_vForceOffsetProperties.clear();
+    }
+}
+
+// The perturbance switch leaves the draws in place: a spine with it off is the spine of zero disturbance
+// and jinks, point for point, and both differ from a disturbed one.
+TEST_F(SubDivSpine, PerturbanceOffGivesTheSpineOfZeroDisturbance)
+{
+    const auto Spine = [&](bool bEnabled, float fDisturbance, float fJink)
+    {
+        CSubDivNode& cNode = AddPlain();
+        Set(cNode, S::REC_SEGMENTS_ACCURACY, 30);
+        Set(cNode, S::REC_SPINE_PERTURBANCE_ENABLED, bEnabled);
+        Set(cNode, S::REC_SPINE_DISTURBANCE, fDisturbance);
+        Set(cNode, S::REC_SPINE_JINK_AMOUNT, fJink);
+        Set(cNode, S::REC_SPINE_JINK_FREQUENCY, 1.0f);
+        Set(cNode, S::REC_SPINE_RETURN, 0.1f);
+        cNode.ComputeFrame();
+        return dvsubdivtest::SpineBytes(cNode.m_vSpine);
+    };
+    const std::vector<unsigned char> vOff = Spine(false, 0.8f, 0.9f);
+    EXPECT_EQ(vOff, Spine(true, 0.0f, 0.0f));
+    EXPECT_NE(vOff, Spine(true, 0.8f, 0.9f));
+    EXPECT_EQ(Spine(true, 0.8f, 0.9f), Spine(true, 0.8f, 0.9f)) << "equal seeds, equal spines";
+}
+
+TEST_F(SubDivSpine, SamplesFollowTheLengthSegmentsAbsoluteOrRelative)
+{
+    CSubDivNode& cNode = AddPlain();
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, 11);
+    Set(cNode, S::REC_SEGMENTS_ABSOLUTE_LENGTH, 4);
+    Compute(cNode);
+    // Four length segments: five samples.
+    ASSERT_EQ(cNode.m_vSamples.size(), 5u);
+    EXPECT_EQ(cNode.m_vSamples.front().m_fPercent, 0.0f);
+    EXPECT_EQ(cNode.m_vSamples.back().m_fPercent, 1.0f);
+    ExpectNear(cNode.m_vSamples.back().m_vPosition, OrlVec3(0.0f, 0.0f, 20.0f));
+    EXPECT_NEAR(cNode.m_fSampledLength, 20.0f, c_fTolerance);
+    EXPECT_NEAR(cNode.m_vSamples.back().m_fLength, 20.0f, c_fTolerance);
+    EXPECT_EQ(cNode.m_vSamples[1].m_fRadius, 1.0f * cNode.m_vSamples[1].m_fRadius);
+    EXPECT_TRUE(cNode.m_bHasSkin.load());
+
+    // Relative: 0.04 segments per unit of length and per unit of the value, at least two.
+    Set(cNode, S::REC_SEGMENTS_LENGTH_STYLE, 0);
+    for (const auto& pairCase :
+         {std::pair<float, std::size_t>{1.0f, 3u}, std::pair<float, std::size_t>{10.0f, 9u}})
+    {
+        Set(cNode, S::REC_SEGMENTS_RELATIVE_LENGTH, pairCase.first);
+        Compute(cNode);
+        EXPECT_EQ(cNode.m_vSamples.size(), pairCase.second) << pairCase.first;
+    }
+    // A relative value that asks for more than the node's budget is held to it.
+    Set(cNode, S::REC_SEGMENTS_RELATIVE_LENGTH, 1.0e30f);
+    Compute(cNode);
+    EXPECT_LE(cNode.m_vSamples.size(), static_cast<std::size_t>(S::c_nMaxSpinePoints));
+    EXPECT_GE(cNode.m_vSamples.size(), 2u);
+    EXPECT_TRUE(dvtest::SysApp().Contains("length segments; 99999 are used"));
+}
+
+// On a sub-division parent the samples start at the smooth join: two samples at f and e, then those at or
+// above the cut.
+TEST_F(SubDivSpine, OnASubDivisionParentTheSamplesStartAtTheSmoothJoin)
+{
+    CQuadParent& cParent = AddQuadParent();
+    CSubDivNode& cNode = AddPlain(&cParent);
+    Set(cNode, S::REC_SEGMENTS_ABSOLUTE_LENGTH, 40);
+    Set(cNode, S::REC_INTERSECTION_SMOOTH, 0.5f);
+    Compute(cNode);
+    ASSERT_GE(cNode.m_vSamples.size(), 3u);
+    // Radius limit 0.85: a = 0.425, b = 0.85, e = 0.85 / 20, f = 0.425 / 20, cut = (e - f) / 2 + e.
+    const float e = 0.85f / 20.0f;
+    const float f = 0.425f / 20.0f;
+    EXPECT_NEAR(cNode.m_vSamples[0].m_fPercent, f, 1e-6f);
+    EXPECT_NEAR(cNode.m_vSamples[1].m_fPercent, e, 1e-6f);
+    EXPECT_GE(cNode.m_vSamples[2].m_fPercent, (e - f) * 0.5f + e);
+    EXPECT_EQ(cNode.m_vSamples.size(), 2u + 38u) << "the samples at 0, 1/40 and 2/40 fall below the cut";
+
+    // A join longer than the spine is held to its end.
+    Set(cNode, S::REC_INTERSECTION_SMOOTH, 1000.0f);
+    Compute(cNode);
+    ASSERT_FALSE(cNode.m_vSamples.empty());
+    for (const CSpineVertex& cSample : cNode.m_vSamples)
+    {
+        EXPECT_LE(cSample.m_fPercent, 1.0f);
+        EXPECT_LE(cSample.m_vPosition.z, 25.0f + c_fTolerance);
+    }
+    // A spine of no length has no join to divide by: the node gets no place.
+    cNode.m_fLength = 0.0f;
+    cNode.SampleSpine();
+    EXPECT_TRUE(cNode.m_vSamples.empty());
+    EXPECT_FALSE(cNode.m_bValidPosition.load());
+}
+
+TEST_F(SubDivSpine, ChildrenFindTheirAnchorsAlongTheSampledSpine)
+{
+    CSubDivNode& cNode = AddPlain();
+    cNode.m_vSamples = dvsubdivtest::StraightSamples(5, 8.0f, 2.0f);
+    cNode.m_fStartDistance = 3.0f;
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame(true);
+    OrlMatrix3 matAttachment(true);
+    float fDistance = 0.0f;
+    float fLimit = 0.0f;
+    CNode::SWeldHints sHints;
+    ASSERT_TRUE(cNode.ComputeAnchorPoint(0.6f, 0.25f, -1, vecPosition, matFrame, matAttachment, fDistance,
+                                         fLimit, &sHints, 0, nullptr, false));
+    ExpectNear(vecPosition, OrlVec3(0.0f, 0.0f, 4.8f));
+    EXPECT_NEAR(fDistance, 7.8f, c_fTolerance);
+    EXPECT_NEAR(fLimit, 1.7f, c_fTolerance);
+    ExpectNear(matFrame.Column(0), OrlVec3(0.0f, 1.0f, 0.0f));
+    ExpectNear(matAttachment.Column(0), OrlVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(sHints.m_uiSampleIndex, 2u);
+    EXPECT_NEAR(sHints.m_fDistancePastSample, 0.8f, c_fTolerance);
+
+    // Percent 0 gives the first sample; a percent beyond the last gives no anchor.
+    ASSERT_TRUE(cNode.ComputeAnchorPoint(0.0f, 0.0f, -1, vecPosition, matFrame, matAttachment, fDistance,
+                                         fLimit, nullptr, 0, nullptr, false));
+    ExpectNear(vecPosition, OrlVec3(0.0f, 0.0f, 0.0f));
+    vecPosition = OrlVec3(9.0f, 9.0f, 9.0f);
+    EXPECT_FALSE(cNode.ComputeAnchorPoint(1.5f, 0.0f, -1, vecPosition, matFrame, matAttachment, fDistance,
+                                          fLimit, nullptr, 0, nullptr, false));
+    ExpectNear(vecPosition, OrlVec3(9.0f, 9.0f, 9.0f));
+
+    // The sink moves the anchor back along the second sample's direction.
+    cNode.m_fSink = 0.5f;
+    ASSERT_TRUE(cNode.ComputeAnchorPoint(0.5f, 0.0f, -1, vecPosition, matFrame, matAttachment, fDistance,
+                                         fLimit, nullptr, 0, nullptr, false));
+    ExpectNear(vecPosition, OrlVec3(0.0f, 0.0f, 3.5f));
+
+    float fSecond = -5.0f;
+    EXPECT_NEAR(cNode.GetRadiusLimitFromPosition(0.5f, 0, fSecond), 1.7f, c_fTolerance);
+    EXPECT_NEAR(fSecond, 0.85f, c_fTolerance);
+}
+
+// A child's thread asks an empty spine for its radius limit: the answer is 0 and nothing of the node is
+// written.
+TEST_F(SubDivSpine, AnEmptySpineAnswersNoRadiusLimitAndWritesNothing)
+{
+    CSubDivNode& cNode = AddPlain();
+    cNode.m_fRadiusLimit = 0.75f;
+    cNode.m_fSecondRadiusLimit = 0.5f;
+    float fSecond = -5.0f;
+    EXPECT_EQ(cNode.GetRadiusLimitFromPosition(0.5f, 0, fSecond), 0.0f);
+    EXPECT_EQ(fSecond, -5.0f);
+    EXPECT_EQ(cNode.m_fRadiusLimit, 0.75f);
+    EXPECT_EQ(cNode.m_fSecondRadiusLimit, 0.5f);
+}
+
+// A node's own edits travel with its document element: reloaded, the node grows the same spine, samples and
+// wind records.
+TEST_F(SubDivSpine, ANodeReloadedFromItsElementGrowsTheSameSpine)
+{
+    const auto Make = [&]() -> CSubDivNode&
+    {
+        CSubDivNode& cNode = AddPlain();
+        Set(cNode, S::REC_SEGMENTS_ACCURACY, 20);
+        Set(cNode, S::REC_SPINE_DISTURBANCE, 0.5f);
+        Set(cNode, S::REC_WIND_APPLY, true);
+        return cNode;
+    };
+    const auto Bytes = [](CSubDivNode& cNode)
+    {
+        cNode.ComputeFrame();
+        cNode.ComputeSkin();
+        std::vector<unsigned char> vBytes = dvsubdivtest::SpineBytes(cNode.m_vSpine);
+        const std::vector<unsigned char> vSamples = dvsubdivtest::SpineBytes(cNode.m_vSamples);
+        vBytes.insert(vBytes.end(), vSamples.begin(), vSamples.end());
+        return vBytes;
+    };
+    CSubDivNode& cNode = Make();
+    const std::vector<unsigned char> vPlain = Bytes(cNode);
+    cNode.AddPropertiesIfNecessary();
+    cNode.GetNodeEditProperty(S::REC_SPINE_PERTURBANCE_SEED)->SetAsInt(1234);
+    cNode.GetNodeEditProperty(S::REC_SPINE_ROLL)->SetAsDouble(0.25);
+    cNode.InvokeCalculate();
+    const std::vector<unsigned char> vEdited = Bytes(cNode);
+    ASSERT_NE(vEdited, vPlain);
+    OrlMasterXMLInterface cXml;
+    cXml.NewData("Node", "");
+    cNode.Save(&cXml);
+    OrlMasterXMLInterface cRead;
+    ASSERT_TRUE(cRead.LoadDataFromString(cXml.SaveDataToString()));
+    CSubDivNode& cLoaded = Make();
+    cLoaded.Load(&cRead);
+    EXPECT_EQ(Bytes(cLoaded), vEdited);
+}
+
+// A model of cages with many sub-division nodes each: the spines, samples and wind records are the same on
+// one and on sixteen threads, whole or sliced.
+TEST(SubDivTree, ComputesTheSameSpinesOnAnyThreadCountWholeOrSliced)
+{
+    // Generators are seeded from the clock: every model gets the same seeds.
+    const CModelServicesScope cClock(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []()
+                                                          { return static_cast<std::time_t>(1700000000); }));
+    std::vector<unsigned char> vReference;
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    for (const SCase& sCase : {SCase{1, false}, SCase{16, false}, SCase{16, true}, SCase{1, true}})
+    {
+        SCOPED_TRACE(sCase.m_nThreads);
+        omp_set_num_threads(sCase.m_nThreads);
+        dvtest::SysApp().Clear();
+        dvtest::CTestTreeBuilder cTree;
+        CTreeModel& cModel = cTree.Model();
+        cModel.SetComputeThreadCount(sCase.m_nThreads);
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        double dClock = 0.0;
+        cModel.SetComputeClock(
+            [&dClock]()
+            {
+                dClock += 0.01;
+                return dClock;
+            });
+        auto* pCageTemplate = cTree.KeepTemplate(std::make_unique<dvsubdivtest::CTestCage>());
+        auto* pTemplate = cTree.KeepTemplate(std::make_unique<CSubDivNode>());
+        dvtest::CRowGenerator* pCages = cTree.AddRowGenerator(pCageTemplate, cModel.GetTreeGenerator(), 2);
+        dvtest::CRowGenerator* pSubDivs = cTree.AddRowGenerator(pTemplate, pCages, 40);
+        pSubDivs->GetDerivedProperty(S::REC_WIND_APPLY)->SetAsBool(true);
+        pSubDivs->GetDerivedProperty(S::REC_SEGMENTS_ACCURACY)->SetAsInt(60);
+        bool bDone = false;
+        for (int nCall = 0; nCall < 10000 && !bDone; ++nCall)
+        {
+            bDone = cTree.Compute() && !cModel.IsComputeNeeded();
+        }
+        ASSERT_TRUE(bDone);
+        std::vector<unsigned char> vBytes;
+        const std::vector<CSubDivNode*> vNodes = cTree.TreeNodes<CSubDivNode>();
+        ASSERT_EQ(vNodes.size(), 80u);
+        std::size_t uiPlaced = 0;
+        for (const CSubDivNode* pNode : vNodes)
+        {
+            uiPlaced += pNode->m_bValidPosition.load() ? 1u : 0u;
+            for (const std::vector<CSpineVertex>* pList : {&pNode->m_vSpine, &pNode->m_vSamples})
+            {
+                const std::vector<unsigned char> vList = dvsubdivtest::SpineBytes(*pList);
+                vBytes.insert(vBytes.end(), vList.begin(), vList.end());
+            }
+        }
+        EXPECT_EQ(uiPlaced, 80u);
+        if (vReference.empty())
+        {
+            vReference = vBytes;
+        }
+        EXPECT_TRUE(vBytes == vReference) << "sliced " << sCase.m_bSliced;
+    }
+    omp_set_num_threads(4);
+}
+} // namespace
