@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -98,17 +99,6 @@ bool SameMidpoint(const CSkinVertex& a, const CSkinVertex& b)
            std::equal(a.m_aucColor, a.m_aucColor + 4, b.m_aucColor);
 }
 
-// Larger weights first; equal weights by their corners, so that the order is the same on every run.
-bool HeavierFirst(const STriangle& a, const STriangle& b)
-{
-    if (a.m_fWeight != b.m_fWeight)
-    {
-        return a.m_fWeight > b.m_fWeight;
-    }
-    return std::lexicographical_compare(a.m_auiIndices, a.m_auiIndices + 3, b.m_auiIndices,
-                                        b.m_auiIndices + 3);
-}
-
 // --- Quads ---
 
 struct EdgeComparator
@@ -191,7 +181,7 @@ void CSkin::Tesselate(float fGrowth)
         fBase = (d.x < d.y && d.x < d.z) ? 0.001f * d.x
                                          : ((d.y < d.x && d.y < d.z) ? 0.001f * d.y : 0.001f * d.z);
     }
-    TPositionMap mapPositions(COrlVec3SortFunctor{fBase / fGrowth});
+    TPositionMap mapPositions(fBase / fGrowth);
 
     std::vector<STriangle> vWork;
     std::vector<unsigned int> vKept;
@@ -220,10 +210,82 @@ void CSkin::Tesselate(float fGrowth)
                                       : static_cast<unsigned int>(std::min(std::max(fWanted, 0.0f), 1.0e9f));
     vWork.reserve(uiTarget);
 
-    while (vWork.size() < uiTarget)
+    // The heaviest triangle comes from a heap whose entries carry the version of their slot, so that an
+    // entry of a triangle changed since is skipped; the triangles on an edge come from an index of the
+    // slots that held it. Both give what a sort of the whole list and a scan of it gave, without their
+    // cost per split.
+    struct SHeapEntry
     {
-        std::sort(vWork.begin(), vWork.end(), HeavierFirst);
-        const STriangle sSplit = vWork.front();
+        float m_fWeight;
+        std::uint32_t m_auiIndices[3];
+        std::uint32_t m_uiSlot;
+        std::uint32_t m_uiVersion;
+    };
+    const auto fLighter = [](const SHeapEntry& a, const SHeapEntry& b)
+    {
+        if (a.m_fWeight != b.m_fWeight)
+        {
+            return a.m_fWeight < b.m_fWeight;
+        }
+        if (!std::equal(a.m_auiIndices, a.m_auiIndices + 3, b.m_auiIndices))
+        {
+            return std::lexicographical_compare(b.m_auiIndices, b.m_auiIndices + 3, a.m_auiIndices,
+                                                a.m_auiIndices + 3);
+        }
+        return a.m_uiSlot > b.m_uiSlot;
+    };
+    std::vector<SHeapEntry> vHeap;
+    std::vector<std::uint32_t> vVersions(vWork.size(), 0u);
+    // For each edge, under its smaller position id, the other id and the slots that held it when they were
+    // filed (entries of triangles changed since are skipped where they are read).
+    std::vector<std::vector<std::pair<int, std::uint32_t>>> vEdgeSlots;
+    std::vector<std::uint32_t> vCandidates;
+    // Files slot n as it now stands.
+    const auto fFile = [&](std::size_t n)
+    {
+        if (n >= vVersions.size())
+        {
+            vVersions.resize(n + 1, 0u);
+        }
+        const STriangle& sTriangle = vWork[n];
+        SHeapEntry sEntry;
+        sEntry.m_fWeight = sTriangle.m_fWeight;
+        std::copy(sTriangle.m_auiIndices, sTriangle.m_auiIndices + 3, sEntry.m_auiIndices);
+        sEntry.m_uiSlot = static_cast<std::uint32_t>(n);
+        sEntry.m_uiVersion = ++vVersions[n];
+        vHeap.push_back(sEntry);
+        std::push_heap(vHeap.begin(), vHeap.end(), fLighter);
+        for (const OrlIVec2& cKey : sTriangle.m_aEdgeKeys)
+        {
+            const std::size_t uiFirst = static_cast<std::size_t>(cKey.x);
+            if (uiFirst >= vEdgeSlots.size())
+            {
+                vEdgeSlots.resize(uiFirst + 1);
+            }
+            const std::pair<int, std::uint32_t> sEntry(cKey.y, static_cast<std::uint32_t>(n));
+            std::vector<std::pair<int, std::uint32_t>>& vSlots = vEdgeSlots[uiFirst];
+            if (vSlots.empty() || vSlots.back() != sEntry)
+            {
+                vSlots.push_back(sEntry);
+            }
+        }
+    };
+    for (std::size_t n = 0; n < vWork.size(); ++n)
+    {
+        fFile(n);
+    }
+
+    while (vWork.size() < uiTarget && !vHeap.empty())
+    {
+        std::pop_heap(vHeap.begin(), vHeap.end(), fLighter);
+        const SHeapEntry sTop = vHeap.back();
+        vHeap.pop_back();
+        if (sTop.m_uiVersion != vVersions[sTop.m_uiSlot])
+        {
+            continue;
+        }
+        const std::size_t uiSlot = sTop.m_uiSlot;
+        const STriangle sSplit = vWork[uiSlot];
         const unsigned int* s = sSplit.m_auiIndices;
         const float afLengths[3] = {(vVertices[s[0]].m_vecPosition - vVertices[s[1]].m_vecPosition).Length(),
                                     (vVertices[s[1]].m_vecPosition - vVertices[s[2]].m_vecPosition).Length(),
@@ -251,22 +313,43 @@ void CSkin::Tesselate(float fGrowth)
             vVertices.push_back(cMid);
             vExtras.push_back(cMidExtra);
             const OrlIVec2 cKey = sSplit.m_aEdgeKeys[k];
-            STriangle& sFront = vWork.front();
+            STriangle& sFront = vWork[uiSlot];
             sFront.m_auiIndices[0] = a;
             sFront.m_auiIndices[1] = m;
             sFront.m_auiIndices[2] = c;
             sFront.Compute(vVertices.data(), mapPositions);
+            fFile(uiSlot);
             STriangle sSecond;
             sSecond.m_auiIndices[0] = m;
             sSecond.m_auiIndices[1] = b;
             sSecond.m_auiIndices[2] = c;
             sSecond.Compute(vVertices.data(), mapPositions);
             vWork.push_back(sSecond);
+            fFile(vWork.size() - 1);
             // Only the triangles present now: a split edge shorter than the position tolerance gives
-            // halves that match the edge again, and scanning them too need not end.
+            // halves that match the edge again, and taking them too need not end. The slots that held
+            // the edge, in slot order, those that no longer hold it left out.
             const std::size_t uiPresent = vWork.size();
-            for (std::size_t n = 0; n < uiPresent; ++n)
+            vCandidates.clear();
+            if (static_cast<std::size_t>(cKey.x) < vEdgeSlots.size())
             {
+                for (const std::pair<int, std::uint32_t>& sEntry :
+                     vEdgeSlots[static_cast<std::size_t>(cKey.x)])
+                {
+                    if (sEntry.first == cKey.y)
+                    {
+                        vCandidates.push_back(sEntry.second);
+                    }
+                }
+            }
+            std::sort(vCandidates.begin(), vCandidates.end());
+            vCandidates.erase(std::unique(vCandidates.begin(), vCandidates.end()), vCandidates.end());
+            for (const std::uint32_t n : vCandidates)
+            {
+                if (n >= uiPresent)
+                {
+                    continue;
+                }
                 int j = 0;
                 while (j < 3 && vWork[n].m_aEdgeKeys[j] != cKey)
                 {
@@ -294,13 +377,25 @@ void CSkin::Tesselate(float fGrowth)
                 sNeighbour.m_auiIndices[1] = uiMid;
                 sNeighbour.m_auiIndices[2] = r;
                 sNeighbour.Compute(vVertices.data(), mapPositions);
+                fFile(n);
                 STriangle sHalf;
                 sHalf.m_auiIndices[0] = uiMid;
                 sHalf.m_auiIndices[1] = q;
                 sHalf.m_auiIndices[2] = r;
                 sHalf.Compute(vVertices.data(), mapPositions);
                 vWork.push_back(sHalf);
+                fFile(vWork.size() - 1);
             }
+            // The edge's entries keep only the slots that still hold it.
+            std::vector<std::pair<int, std::uint32_t>>& vSlots = vEdgeSlots[static_cast<std::size_t>(cKey.x)];
+            vSlots.erase(std::remove_if(vSlots.begin(), vSlots.end(),
+                                        [&](const std::pair<int, std::uint32_t>& sEntry)
+                                        {
+                                            const OrlIVec2* pKeys = vWork[sEntry.second].m_aEdgeKeys;
+                                            return sEntry.first == cKey.y && pKeys[0] != cKey &&
+                                                   pKeys[1] != cKey && pKeys[2] != cKey;
+                                        }),
+                         vSlots.end());
         }
         else
         {
@@ -320,11 +415,13 @@ void CSkin::Tesselate(float fGrowth)
                 sPiece.Compute(vVertices.data(), mapPositions);
                 if (t == 0)
                 {
-                    vWork.front() = sPiece;
+                    vWork[uiSlot] = sPiece;
+                    fFile(uiSlot);
                 }
                 else
                 {
                     vWork.push_back(sPiece);
+                    fFile(vWork.size() - 1);
                 }
             }
         }

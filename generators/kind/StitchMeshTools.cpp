@@ -1,10 +1,13 @@
 #include "generators/kind/StitchMeshTools.h"
 
+#include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 
 namespace StitchMeshTools
 {
@@ -21,6 +24,50 @@ float CrossingOf(float fFrom, float fTo)
 {
     const float t = fFrom / (fFrom - fTo);
     return t == t ? std::min(1.0f, std::max(0.0f, t)) : 0.0f;
+}
+// A cell of the weld grid.
+struct SCell
+{
+    std::int64_t m_aiAxis[3];
+    bool operator==(const SCell& other) const
+    {
+        return m_aiAxis[0] == other.m_aiAxis[0] && m_aiAxis[1] == other.m_aiAxis[1] &&
+               m_aiAxis[2] == other.m_aiAxis[2];
+    }
+};
+
+struct SCellHash
+{
+    std::size_t operator()(const SCell& sCell) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::int64_t i : sCell.m_aiAxis)
+        {
+            h ^= static_cast<std::uint64_t>(i) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xBF58476D1CE4E5B9ull;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+};
+
+// The cell number of a coordinate in cells of width fCell, held within a range that floor keeps exact.
+std::int64_t CellOf(double dCoordinate)
+{
+    const double dLimit = 1e15;
+    return static_cast<std::int64_t>(std::floor(std::max(-dLimit, std::min(dLimit, dCoordinate))));
+}
+
+bool IsNumber(float f)
+{
+    return f == f;
+}
+
+bool WithinTolerances(const CSkinVertex& a, const CSkinVertex& b, float fPosition, float fTexCoord)
+{
+    return std::fabs(a.m_fU - b.m_fU) <= fTexCoord && std::fabs(a.m_fV - b.m_fV) <= fTexCoord &&
+           std::fabs(a.m_vecPosition.x - b.m_vecPosition.x) <= fPosition &&
+           std::fabs(a.m_vecPosition.y - b.m_vecPosition.y) <= fPosition &&
+           std::fabs(a.m_vecPosition.z - b.m_vecPosition.z) <= fPosition;
 }
 } // namespace
 
@@ -134,5 +181,164 @@ void SplitTriangleWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vV
 void DropRemovedIndices(std::vector<unsigned int>& vIndices)
 {
     vIndices.erase(std::remove(vIndices.begin(), vIndices.end(), c_uiRemoved), vIndices.end());
+}
+
+bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices,
+                  float fPositionTolerance, float fTexCoordTolerance, std::vector<unsigned int>* pLoop)
+{
+    if (!(fPositionTolerance > 0.0f) || !(fTexCoordTolerance >= 0.0f) || std::isinf(fPositionTolerance))
+    {
+        return false;
+    }
+    for (const CSkinVertex& cVertex : vVertices)
+    {
+        if (!IsNumber(cVertex.m_vecPosition.x) || !IsNumber(cVertex.m_vecPosition.y) ||
+            !IsNumber(cVertex.m_vecPosition.z) || !IsNumber(cVertex.m_fU) || !IsNumber(cVertex.m_fV))
+        {
+            return false;
+        }
+    }
+    // Cells twice the tolerance wide: a vertex within the tolerance of another lies, on each axis, in
+    // its own cell or the neighbour on the side it is nearer to (a small margin covers rounding).
+    const double dCellScale = 1.0 / (2.0 * static_cast<double>(fPositionTolerance));
+    const double dMargin = 0.5 + 1e-4;
+    const std::size_t uiCount = vVertices.size();
+    constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
+    std::vector<unsigned int> vNewIndex(uiCount, c_uiNone);
+    // The kept vertices (old numbers) in order of their new numbers, and the next kept one of each cell.
+    std::vector<unsigned int> vKept;
+    std::vector<unsigned int> vNextInCell;
+    std::unordered_map<SCell, unsigned int, SCellHash> mapCells;
+    mapCells.reserve(uiCount);
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        const CSkinVertex& cVertex = vVertices[i];
+        const float afPosition[3] = {cVertex.m_vecPosition.x, cVertex.m_vecPosition.y,
+                                     cVertex.m_vecPosition.z};
+        std::int64_t aiLow[3];
+        std::int64_t aiHigh[3];
+        SCell sOwn{};
+        for (int k = 0; k < 3; ++k)
+        {
+            const double dScaled = static_cast<double>(afPosition[k]) * dCellScale;
+            sOwn.m_aiAxis[k] = CellOf(dScaled);
+            aiLow[k] = CellOf(dScaled - dMargin);
+            aiHigh[k] = CellOf(dScaled + dMargin);
+        }
+        unsigned int uiMatch = c_uiNone;
+        SCell sCell{};
+        for (sCell.m_aiAxis[0] = aiLow[0]; sCell.m_aiAxis[0] <= aiHigh[0]; ++sCell.m_aiAxis[0])
+        {
+            for (sCell.m_aiAxis[1] = aiLow[1]; sCell.m_aiAxis[1] <= aiHigh[1]; ++sCell.m_aiAxis[1])
+            {
+                for (sCell.m_aiAxis[2] = aiLow[2]; sCell.m_aiAxis[2] <= aiHigh[2]; ++sCell.m_aiAxis[2])
+                {
+                    const auto it = mapCells.find(sCell);
+                    if (it == mapCells.end())
+                    {
+                        continue;
+                    }
+                    // Each cell lists its kept vertices newest first; the earliest match wins.
+                    for (unsigned int uiKept = it->second; uiKept != c_uiNone; uiKept = vNextInCell[uiKept])
+                    {
+                        if (uiKept < uiMatch && WithinTolerances(vVertices[vKept[uiKept]], cVertex,
+                                                                 fPositionTolerance, fTexCoordTolerance))
+                        {
+                            uiMatch = uiKept;
+                        }
+                    }
+                }
+            }
+        }
+        if (uiMatch == c_uiNone)
+        {
+            uiMatch = static_cast<unsigned int>(vKept.size());
+            vKept.push_back(static_cast<unsigned int>(i));
+            auto itOwn = mapCells.find(sOwn);
+            if (itOwn == mapCells.end())
+            {
+                vNextInCell.push_back(c_uiNone);
+                mapCells.emplace(sOwn, uiMatch);
+            }
+            else
+            {
+                vNextInCell.push_back(itOwn->second);
+                itOwn->second = uiMatch;
+            }
+        }
+        vNewIndex[i] = uiMatch;
+    }
+
+    bool bAllFound = true;
+    for (std::size_t t = 0; t + 3 <= vIndices.size(); t += 3)
+    {
+        const bool bFound = vIndices[t] < uiCount && vIndices[t + 1] < uiCount && vIndices[t + 2] < uiCount;
+        for (std::size_t k = t; k < t + 3; ++k)
+        {
+            vIndices[k] = bFound ? vNewIndex[vIndices[k]] : 0u;
+        }
+        bAllFound = bAllFound && bFound;
+    }
+    if (pLoop != nullptr && !pLoop->empty())
+    {
+        std::vector<unsigned int> vLoop;
+        vLoop.reserve(pLoop->size());
+        for (unsigned int uiEntry : *pLoop)
+        {
+            if (uiEntry < uiCount && (vLoop.empty() || vLoop.back() != vNewIndex[uiEntry]))
+            {
+                vLoop.push_back(vNewIndex[uiEntry]);
+            }
+        }
+        pLoop->swap(vLoop);
+    }
+    std::vector<CSkinVertex> vWelded;
+    vWelded.reserve(vKept.size());
+    for (unsigned int uiOld : vKept)
+    {
+        vWelded.push_back(vVertices[uiOld]);
+    }
+    vVertices.swap(vWelded);
+    return bAllFound;
+}
+
+void GenerateSkinFromVectors(CSkin& cSkin, const std::vector<CSkinVertex>& vVertices,
+                             const std::vector<unsigned int>& vIndices, Dravolith::EWindMode /*eWindMode*/,
+                             const std::vector<CSkinVertexExtra>* pExtras)
+{
+    cSkin.Clear();
+    if (vVertices.empty())
+    {
+        return;
+    }
+    const unsigned int uiVertices = static_cast<unsigned int>(vVertices.size());
+    cSkin.SetNumVertices(uiVertices);
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pSkinExtras = cSkin.GetExtras();
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        pVertices[i] = vVertices[i];
+        pVertices[i].m_fPositionW = 1.0f;
+        if (pExtras != nullptr && i < pExtras->size())
+        {
+            pSkinExtras[i] = (*pExtras)[i];
+        }
+        else
+        {
+            CSkinVertexExtra::SetDefaultValues(&pSkinExtras[i]);
+        }
+    }
+    const std::size_t uiWhole = vIndices.size() - vIndices.size() % 3;
+    cSkin.SetNumIndices(static_cast<unsigned int>(uiWhole));
+    unsigned int* pIndices = cSkin.GetIndices();
+    for (std::size_t t = 0; t < uiWhole; t += 3)
+    {
+        const bool bInside =
+            vIndices[t] < uiVertices && vIndices[t + 1] < uiVertices && vIndices[t + 2] < uiVertices;
+        for (std::size_t k = t; k < t + 3; ++k)
+        {
+            pIndices[k] = bInside ? vIndices[k] : 0u;
+        }
+    }
 }
 } // namespace StitchMeshTools

@@ -1,8 +1,9 @@
 #pragma once
 // Tools on meshes held as plain lists (vertices and triangle indices) before they become a skin: the cut of
-// one triangle by a plane. The stitch and the branch mesh cut their bands with it; the cut appends to the
-// caller's lists and never compacts them, so a caller cuts many triangles in one pass and drops the marked
-// entries once.
+// one triangle by a plane, the weld of vertices that agree within tolerances, and the fill of a skin from
+// the lists. The stitch and the branch mesh cut their bands with them; the cut appends to the caller's
+// lists and never compacts them, so a caller cuts many triangles in one pass and drops the marked entries
+// once.
 //
 // Threading: no state; each call writes only the lists it is handed.
 
@@ -12,7 +13,9 @@
 
 #include <vector>
 
+class CSkin;
 class CSkinVertex;
+class CSkinVertexExtra;
 
 namespace StitchMeshTools
 {
@@ -35,4 +38,31 @@ void SplitTriangleWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vV
 
 // Drops every entry marked removed, keeping the order of the others.
 void DropRemovedIndices(std::vector<unsigned int>& vIndices);
+
+// Merges vertices whose positions agree within fPositionTolerance on each axis and whose texture
+// coordinates agree within fTexCoordTolerance on each of u and v (so texture seams survive), and renumbers
+// the triangles and the optional loop. Vertices are taken in list order: one that agrees with a vertex
+// kept before it is merged into the earliest such vertex, otherwise it is kept with the next new number
+// (0, 1, 2... in order of first appearance); the kept vertices are copies of their first appearance, and
+// vertices no triangle uses stay. A triangle naming a vertex past the list (a removal mark among them)
+// becomes (0, 0, 0), which covers no area, and the answer is false. The loop is renumbered entry by entry,
+// skipping entries past the list and an entry equal to the one before it (its first and last entries
+// are not compared). A tolerance not above 0 or not a number, a negative texture tolerance, or a vertex
+// with a position or texture coordinate that is not a number changes nothing and answers false. The
+// index count is read in whole triangles; a trailing partial triangle is left as it is.
+//
+// The merge looks only at neighbours within the tolerances, through a grid of cells twice the
+// tolerance wide: O(n) expected, and the result does not depend on the vertices' memory order.
+bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices,
+                  float fPositionTolerance, float fTexCoordTolerance, std::vector<unsigned int>* pLoop);
+
+// Clears the skin and fills it from the lists: every vertex whole with its position w (ambient occlusion)
+// set to 1, the extra records from pExtras (one per vertex; missing ones take the default record) or the
+// default record, and the indices in whole triangles. A triangle naming a vertex past the list (a
+// removal mark among them) is written as (0, 0, 0), so the skin never indexes past its vertices; a
+// trailing partial triangle is dropped. An empty vertex list leaves the skin empty, indices too. The copy
+// does not depend on the wind mode.
+void GenerateSkinFromVectors(CSkin& cSkin, const std::vector<CSkinVertex>& vVertices,
+                             const std::vector<unsigned int>& vIndices, Dravolith::EWindMode eWindMode,
+                             const std::vector<CSkinVertexExtra>* pExtras);
 } // namespace StitchMeshTools

@@ -1,21 +1,282 @@
 #pragma once
-// CConversionToolsNode: the node kind of the "Conversion-Tools" generator, which converts a mesh into generators. So far the kind
-// carries its identity only, so that models hold its prototype, documents name it and generators of
-// the kind can be made; it has no property records and builds nothing.
+// CConversionToolsNode: the node kind of the "Conversion-Tools" generator ("Mesh converter"), the child of a
+// mesh generator with a single mesh node (the source). Between a top point T and a bottom point B that the
+// user places inside the source with edit helpers (CTopoHelper), it finds a course of centred samples
+// through the mesh, from which the region is later tiled, previewed, exported and converted.
+//
+// Files: CConversionToolsNode.cpp holds the class, its records, buttons and documents;
+// CConversionToolsCourses.cpp the courses (sample frames, centring, discovery, courses of a length) and
+// their refinement and queries; CConversionToolsCentre.cpp the centring of the region points from a click
+// or a command and the probing for a tube's direction; CConversionToolsNodeHelpers.cpp the node's side of
+// its edit helpers; CConversionToolsNodeDraw.cpp the drawing of courses.
+//
+// Threading: the course operations (Center, ComputeCourseByLength, RelaxSamples, OrientSamples,
+// ComputeSamplesLengths, InsideClearance, ComputeMappingBasis) are statics that keep no state: they read
+// the source through its started ray caster and write only what they are given, so the stitch kind calls
+// them from its worker threads. The node itself computes on one thread (ShouldForceSingleThreadedCompute);
+// its records, documents, helpers and drawing belong to the GUI thread.
 
-#include "generators/kind/TIdentityNodeKind.h"
+#include "generators/kind/TRecordKind.h"
+#include "generators/tools/CConversionToolsNodeRecordList.h"
+
+#include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlVariant.h"
+#include "framework/OrlVector.h"
 
 #include <string>
+#include <vector>
 
-class CConversionToolsNode : public TIdentityNodeKind<CConversionToolsNode>
+class CRandom;
+class CRayCast;
+class CTopoHelper;
+
+class CConversionToolsNode
+    : public TRecordKind<CConversionToolsNode, 0 DV_CONVERSION_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
+    enum EProperties
+    {
+        DV_CONVERSION_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
+    };
+    static_assert(NUM_RECORDS == 37 && NUM_RECORDS == c_nRecords, "the mesh converter has 37 records");
+
+    enum EBlendSource
+    {
+        BLEND_FROM_BELOW = 0,
+        BLEND_FROM_ABOVE = 1,
+        BLEND_CUSTOM_POINT = 2,
+        BLEND_DISABLED = 3
+    };
+
+    // One sample of a course through the source: a centred point, the course's direction there, the
+    // cross-section plane (normal along the direction), the tube's radius and half-diameters, the length
+    // along the course and its fraction of the whole, and the sample's frame (Z along the direction, X and
+    // Y across the tube).
+    struct SSample
+    {
+        OrlVec3 m_vPos{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vDir{0.0f, 0.0f, 0.0f};
+        OrlPlane m_cPlane{OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(0.0f, 0.0f, 0.0f)};
+        float m_fRadius = 0.0f;
+        float m_fLength = 0.0f;
+        float m_fPercent = 0.0f;
+        OrlMatrix3 m_cBasis{true};
+        float m_fMinRadius = 0.0f;
+        float m_fMaxRadius = 0.0f;
+    };
+    using SampleVector = std::vector<SSample>;
+
+    // Colours of the T and B helpers and the tiling course, of the custom-point helper, and of the fixed
+    // region's marks.
+    static const OrlVec3 c_vecTileColor;
+    static const OrlVec3 c_vecCustomColor;
+    static const OrlVec3 c_vecBaseColor;
+
+    // --- Kind identity -------------------------------------------------------------------------------
     static ORL_GUID ClassId();
     static ORL_GUID GeneratorGuid();
     // "Conversion-Tools".
     static const char* TypeName();
     // "Mesh converter".
     std::string GetGeneratorName() const override;
+    static void FillKindTables(SNodeKindTables& sTables);
+    static const dvkind::SKindRecordRow* RecordRows();
+    // The display order; false (with an internal error naming strNodeName, the order then being the
+    // record order) when uiRecordCount is not the converter's record count.
+    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                   const std::string& strNodeName);
+
+    CConversionToolsNode();
+    ~CConversionToolsNode() override;
+
+    // --- Kind questions ------------------------------------------------------------------------------
+    OrlVec4 GetDefaultBackgroundIconColor(const PropertyList& vProperties) override;
+    void BindGeneratorIconTexture(const PropertyList& vProperties) override;
+    bool IsUnsupported() const override { return false; }
+    bool IsTargetNode() const override { return true; }
+    bool IsNodeThatGetsAnAnchor() const override { return true; }
+    bool AreGenerationPropertiesUseless() const override { return true; }
+    bool ShouldForceSingleThreadedCompute() override { return true; }
+    bool AffectsSeason() const override { return false; }
     // Its nodes are always written to documents: they cannot be regenerated.
-    bool ForceNodeSaves() const override;
+    bool ForceNodeSaves() const override { return true; }
+    bool CanHaveChildren() const override { return false; }
+    bool CanHaveInheritedMaterial() const override { return false; }
+    bool IsAutoGenerated() const override { return true; }
+    bool IsAutoGeneratedAsExtension() const override { return false; }
+    bool ReactsToSelection() const override { return true; }
+    bool SupportsSpecialPicking() override { return true; }
+    int ArtDirectorSupport() override { return 3; }
+    CNode* GetWeldParent() override;
+    float GetSize() override;
+    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
+    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
+    bool IsAltValueGenerated(int nIndex) override;
+    int GetAltGeneratorValue(int nIndex) override;
+    int GetAltOffsetValue(int nIndex) override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    // The node has no skin of its own in the model and offers children no place.
+    void ComputeSkin() override;
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+
+    // --- Documents and the property bar --------------------------------------------------------------
+    // After the node base's data: the three points as nine floats, T, B and the custom point.
+    void Save(OrlXMLInterface* pXml) override;
+    // A missing or unusable element keeps the current value; the frame is computed again.
+    void Load(OrlXMLInterface* pXml) override;
+    void Calculate() override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    // The node's own properties are never shown.
+    bool IsPropertyVisible(OrlProperty* /*pProperty*/) const override { return false; }
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+
+    // The region point nIndex (0 T, 1 B, 2 the custom point) in the node's frame, and in world space as the
+    // last frame pass found it.
+    OrlVec3& RegionPoint(int nIndex);
+    const OrlVec3& WorldPoint(int nIndex) const;
+    // The source: the weld parent of the node's parent; null without one.
+    CNode* SourceNode();
+
+    // --- Courses (CConversionToolsCourses.cpp) -------------------------------------------------------
+    // Centres vecPoint in pSource's mesh across the axis from vecReference to the point: 5 cycles of 5
+    // passes of 10 ray pairs, the axis re-aimed at the latest centre each cycle, each pass turned 0.0333
+    // radians further; after each pass with hits the centre is the mean of the pairs' middles. fRadius
+    // gets the mean half-diameter of the very last pass, pMinRadius and pMaxRadius (when given) the
+    // smallest and largest half-diameter of every cycle's last pass. Casts through pCaster, or through
+    // pSource's own caster (started here) when it is null. When no pair ever hits (or nothing can be cast
+    // through) bFailed is set (never cleared), fRadius is 0, the two outputs stay and the answer is
+    // vecPoint. A point or reference that is not finite fails the same way.
+    static OrlVec3 Center(const OrlVec3& vecPoint, const OrlVec3& vecReference, CNode* pSource, bool& bFailed,
+                          float& fRadius, const CRayCast* pCaster, float* pMinRadius = nullptr,
+                          float* pMaxRadius = nullptr);
+    // A point rays may start from: finite and within the ray caster's reach.
+    static bool CanCastFrom(const OrlVec3& vecPoint);
+    // The sample frame: identity with its Z axis along vecDirection, turned about it so that its X axis
+    // comes as close as it can to vecReferenceX.
+    static OrlMatrix3 SampleFrame(const OrlVec3& vecDirection, const OrlVec3& vecReferenceX);
+    // Walks from vecStart (first heading vecDirection) toward vecEnd, stepping 0.9 of the way to the wall
+    // ahead and centring, until no wall stands between the last sample and vecEnd, which is then the last
+    // sample. True when the course failed: the first sample cannot be measured, nMaxSteps is below 1, the
+    // walk needs all its steps, a centring fails or no wall lies ahead. fMeanRadius gets the mean sample
+    // radius (the first's left out) times "Region:V scale".
+    bool DiscoverCourse(CNode* pSource, const OrlVec3& vecStart, const OrlVec3& vecDirection,
+                        const OrlVec3& vecEnd, int nMaxSteps, SampleVector& vSamples, float& fMeanRadius);
+    // Walks from vecStart along vecDirection (unit) until the course is fLength long, steps of at least
+    // min(fLength / 4, fStepLimit) and a quarter of the last radius, at most nMaxSteps trials; samples that
+    // fall behind the last plane or too close to the last sample are rejected and the step grows. With a
+    // profile node, each sample is pulled toward the straight line from vecStart by that node's profile of
+    // nProfileProperty along the course. The first sample's X axis follows vecSideAxis. Appends to
+    // vSamples; true when the course failed. fMeanRadius gets the mean kept radius times fRadiusScale (0
+    // when fewer than two samples result).
+    static bool ComputeCourseByLength(CNode* pSource, const OrlVec3& vecStart, const OrlVec3& vecDirection,
+                                      const OrlVec3& vecSideAxis, float fLength, float fStepLimit,
+                                      int nMaxSteps, SampleVector& vSamples, float fRadiusScale,
+                                      float& fMeanRadius, CNode* pProfileNode, int nProfileProperty);
+
+    // --- Refinement and queries (CConversionToolsCourses.cpp) ----------------------------------------
+    // Running lengths from the positions, and each one's fraction of the whole (the first 0).
+    static void ComputeSamplesLengths(SampleVector& vSamples);
+    // Directions toward the next sample (the last's from the one before), planes and frames carried from
+    // each sample's own X axis; then the lengths. bKeepFirst leaves the first sample's direction, plane and
+    // frame. Fewer than two samples stay as they are.
+    static void OrientSamples(SampleVector& vSamples, bool bKeepFirst);
+    // nIterations passes moving every inner sample halfway toward its neighbours' midpoint, then
+    // OrientSamples. Two samples or fewer stay as they are.
+    static void RelaxSamples(SampleVector& vSamples, int nIterations, bool bKeepFirst);
+    // Removes the inner samples where the node's "Region:Curve Capture:Extra points" curve is below 0.5.
+    void CullSamples(SampleVector& vSamples);
+    // Inserts a centred sample into the longest segment (the first of equal ones); nothing without a
+    // source or a segment of any length.
+    void SplitLongestSample(SampleVector& vSamples);
+    // True when vecPoint lies in some segment's slab within fClearance times either end's radius of it.
+    static bool InsideClearance(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples);
+    // Where vecPoint lies along the course: fV in course lengths (the percents inside, below 0 before the
+    // start, above 1 beyond the end), the segment it maps to and that segment's first frame, and the
+    // half-diameters there. Fewer than two samples give fV = 1 and write nothing else. A point within the
+    // span that lies near no segment maps to the segment it lies closest to.
+    static void ComputeMappingBasis(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples,
+                                    OrlLine& cLine, float& fV, OrlMatrix3& matBasis, float* pMinRadius,
+                                    float* pMaxRadius);
+    // Every value of a row becomes its squared deviation from the row's mean; vWeights gets one weight per
+    // row: the rows' deviations normalised, cubed, smoothed over neighbours and spread over 0.1..1 (0.5
+    // each when they do not differ).
+    void MakeDeviations(std::vector<std::vector<float>>& vRows, std::vector<float>& vWeights) const;
+    // Draws a course in the current OpenGL context: point markers, a stippled line and tubes of the
+    // sample radii times fRadiusScale (not for a failed course), their wire outline with bWireTubes.
+    static void DrawSamples(const SampleVector& vSamples, const OrlVec3& vecColour, bool bFailed,
+                            float fRadiusScale, bool bWireTubes, bool bSolidTubes, bool bIncludeFirst,
+                            bool bIncludeLast);
+
+    // --- Centring and direction finding (CConversionToolsCentre.cpp) ---------------------------------
+    // The click ray through the source's near and far walls; their middle centred across the tube's
+    // direction there. False (vecCentred unwritten) without a source, when either wall is missed or the
+    // centring fails.
+    bool CenterPointFromClick(const OrlVec3& vecRayOrigin, const OrlVec3& vecRayDirection,
+                              OrlVec3& vecCentred);
+    // Centres region point nIndex across the course's frame at its end (T the last sample's, B the
+    // first's; either across (0, 0, 1) while there is no course), the custom point across (0, 0, 1). True
+    // when it failed; vecCentred then holds the point unmoved (unwritten without a source).
+    bool CenterFromGui(int nIndex, OrlVec3& vecCentred);
+    // The direction of the tube at a point inside it (either sense), from the nearest walls that random
+    // rays of a fixed seed find. The source's caster must be started.
+    OrlVec3 FindDirectionFromPoint(CNode* pSource, const OrlVec3& vecPoint) const;
+    // nSweeps sweeps of 8 rays (4 quarters about Z, 2 bands at or above the point's level) from vecPoint;
+    // vecClosest becomes the nearest hit, with bOpposite only among hits on the far side from vecAway.
+    void FindClosestFromRandomOctants(CNode* pSource, OrlVec3& vecClosest, const OrlVec3& vecPoint,
+                                      CRandom& cRandom, int nSweeps, bool bOpposite,
+                                      const OrlVec3& vecAway) const;
+
+    // --- Edit helpers (CConversionToolsNodeHelpers.cpp) -----------------------------------------------
+    // Creates the missing helpers at the world points and hands them to the active tree window; nothing
+    // without a source or a tree window.
+    void EnsureHelpers();
+    // Every helper to its world point.
+    void UpdateHelpers();
+    void ReactToSelection(bool bSelected) override;
+    // A helper's new world place becomes its point in the node's frame; a changed point computes the frame
+    // again.
+    void HelperMoved(int nIndex, const OrlVec3& vecPosition) override;
+    // Turns the T or B helper to the course's frame at its end, once the course is computed.
+    void UpdateHelperOrientation(int nIndex) override;
+    // Whether helper nIndex is drawn (-1: whether the node's own drawing shows).
+    bool ValidToDraw(int nIndex) override;
+    // Helper nIndex is gone.
+    void CancelHelper(int nIndex) override;
+    // The window the helpers were added to removes and destroys them.
+    void ReleaseHelpers();
+
+    // --- State ---------------------------------------------------------------------------------------
+    OrlVariant m_cAltGeneratorValue{ORL_INTEGER};
+    OrlVariant m_cAltOffsetValue{ORL_INTEGER};
+    int m_eBlendSource = BLEND_FROM_BELOW;
+    OrlVec3 m_vecRegionTop{0.0f, 0.0f, 10.0f};
+    OrlVec3 m_vecRegionBottom{0.0f, 0.0f, 1.0f};
+    OrlVec3 m_vecCustomPoint{0.0f, 0.0f, 2.0f};
+    OrlVec3 m_vecTopWorld{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecBottomWorld{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecCustomWorld{0.0f, 0.0f, 0.0f};
+    CTopoHelper* m_apHelpers[3] = {nullptr, nullptr, nullptr};
+    bool m_bFrameComputed = false;
+    OrlVec3 m_vecTileStart{0.0f, 0.0f, 0.0f};
+    float m_fTileRadius = 0.0f;
+    float m_fTileAspect = 1.0f;
+    SampleVector m_vSamples;
+    bool m_bTileFailed = false;
+    bool m_bFixedEnabled = false;
+    bool m_bHeightInMaterial = true;
+
+private:
+    // The actions of the five buttons.
+    void ActionExportMaps(float& fAspect);
+    void ActionMakeNewMaterial();
+    void ActionConvertToBranch();
+    void ActionConvertToTrunk();
+    void ActionConvertInPlace();
 };

@@ -58,7 +58,7 @@ TEST(SkinTriangleTest, WeightsAndEdgeKeys)
                                   {2, 2, 2},
                                   {1, 1, 1}},
                                  {});
-    TPositionMap mapPositions(COrlVec3SortFunctor{1e-6f});
+    TPositionMap mapPositions(1e-6f);
     STriangle sRight;
     sRight.m_auiIndices[0] = 0;
     sRight.m_auiIndices[1] = 1;

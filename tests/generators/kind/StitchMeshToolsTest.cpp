@@ -1,11 +1,14 @@
 // The cut of a triangle by a plane: which triangles replace it, where the cut points lie, and that the
-// cut stays sound while the vertex list grows under it.
+// cut stays sound while the vertex list grows under it; the weld of vertices within tolerances; the fill
+// of a skin from plain lists.
 #include "generators/kind/StitchMeshTools.h"
 
+#include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -148,4 +151,150 @@ TEST(StitchMeshTools, CutsSoundlyWhileTheVertexListGrowsAndRefusesSlotsOutsideTh
                                             nullptr, nullptr);
     EXPECT_EQ((std::vector<unsigned int>{0, 1, 7}), vPast);
     EXPECT_EQ(3u, vSame.size());
+}
+
+namespace
+{
+CSkinVertex VertexAt(float x, float y, float z, float u = 0.0f, float v = 0.0f)
+{
+    CSkinVertex cVertex;
+    CSkinVertex::SetDefaultValues(&cVertex);
+    cVertex.m_vecPosition = OrlVec3(x, y, z);
+    cVertex.m_fU = u;
+    cVertex.m_fV = v;
+    return cVertex;
+}
+} // namespace
+
+TEST(StitchMeshToolsWeld, MergesWithinTheTolerancesAndKeepsTextureSeams)
+{
+    const float fTolerance = 0.01f;
+    struct SCase
+    {
+        const char* m_szName;
+        CSkinVertex m_cSecond;
+        std::size_t m_uiKept;
+    };
+    const SCase aCases[] = {
+        {"half the tolerance apart in x", VertexAt(0.5f * fTolerance, 0.0f, 0.0f), 3},
+        {"twice the tolerance apart in x", VertexAt(2.0f * fTolerance, 0.0f, 0.0f), 4},
+        {"twice the tolerance apart in z", VertexAt(0.0f, 0.0f, -2.0f * fTolerance), 4},
+        {"same place, u across a seam", VertexAt(0.0f, 0.0f, 0.0f, 1.0f), 4},
+        {"same place, v within the texture tolerance", VertexAt(0.0f, 0.0f, 0.0f, 0.0f, 0.0005f), 3},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        // Triangles (0, 1, 2) and (3, 1, 2), vertex 3 the one under test beside vertex 0.
+        std::vector<CSkinVertex> vVertices = {VertexAt(0.0f, 0.0f, 0.0f), VertexAt(1.0f, 0.0f, 0.0f),
+                                              VertexAt(0.0f, 1.0f, 0.0f), sCase.m_cSecond};
+        std::vector<unsigned int> vIndices = {0, 1, 2, 3, 1, 2};
+        EXPECT_TRUE(StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, 0.001f, nullptr))
+            << sCase.m_szName;
+        EXPECT_EQ(sCase.m_uiKept, vVertices.size()) << sCase.m_szName;
+        const unsigned int uiSecond = sCase.m_uiKept == 3 ? 0u : 3u;
+        EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, uiSecond, 1, 2}), vIndices) << sCase.m_szName;
+        // The kept vertex is the first appearance.
+        EXPECT_EQ(0.0f, vVertices[0].m_vecPosition.x) << sCase.m_szName;
+    }
+}
+
+TEST(StitchMeshToolsWeld, ChainsWithinTheToleranceGiveTheSameAnswerInAnyCellAndNumberByFirstAppearance)
+{
+    // A chain whose neighbours are each within the tolerance: every vertex goes to the earliest kept
+    // vertex it agrees with, whatever cells the grid puts them in.
+    const float fTolerance = 0.1f;
+    for (float fShift : {0.0f, 0.05f, 0.099f, -0.37f, 1000.0f})
+    {
+        std::vector<CSkinVertex> vVertices;
+        for (float x : {0.0f, 0.08f, 0.16f, 0.24f, 0.06f})
+        {
+            vVertices.push_back(VertexAt(x + fShift, 0.0f, 0.0f));
+        }
+        std::vector<unsigned int> vIndices = {4, 3, 2, 1, 0, 4};
+        EXPECT_TRUE(StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, 0.0f, nullptr)) << fShift;
+        // 0.08 joins 0.0; 0.16 is 0.16 from 0.0: new; 0.24 joins 0.16; 0.06 joins 0.0.
+        ASSERT_EQ(2u, vVertices.size()) << fShift;
+        EXPECT_EQ((std::vector<unsigned int>{0, 1, 1, 0, 0, 0}), vIndices) << fShift;
+        EXPECT_NEAR(0.16f + fShift, vVertices[1].m_vecPosition.x, 1e-3f) << fShift;
+    }
+}
+
+TEST(StitchMeshToolsWeld, RenumbersTheLoopAndCollapsesRepeats)
+{
+    std::vector<CSkinVertex> vVertices = {VertexAt(0.0f, 0.0f, 0.0f), VertexAt(0.001f, 0.0f, 0.0f),
+                                          VertexAt(1.0f, 0.0f, 0.0f), VertexAt(0.0f, 1.0f, 0.0f)};
+    std::vector<unsigned int> vIndices = {0, 2, 3, 1, 2, 3};
+    // 0 and 1 weld into one vertex, kept once; an entry past the list is skipped; first and last stay.
+    std::vector<unsigned int> vLoop = {0, 1, 2, 9, 3, 0};
+    EXPECT_TRUE(StitchMeshTools::WeldVertices(vVertices, vIndices, 0.01f, 0.0f, &vLoop));
+    EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, 0}), vLoop);
+    EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, 0, 1, 2}), vIndices);
+}
+
+TEST(StitchMeshToolsWeld, RefusesBadInputAndRemovesTrianglesThatNamePastTheVertices)
+{
+    const std::vector<CSkinVertex> vSource = {VertexAt(0.0f, 0.0f, 0.0f), VertexAt(1.0f, 0.0f, 0.0f),
+                                              VertexAt(0.0f, 1.0f, 0.0f)};
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    for (float fTolerance : {0.0f, -1.0f, fNaN, std::numeric_limits<float>::infinity()})
+    {
+        std::vector<CSkinVertex> vVertices = vSource;
+        std::vector<unsigned int> vIndices = {0, 1, 2};
+        EXPECT_FALSE(StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, 0.0f, nullptr));
+        EXPECT_EQ(3u, vVertices.size());
+        EXPECT_EQ((std::vector<unsigned int>{0, 1, 2}), vIndices);
+    }
+    {
+        std::vector<CSkinVertex> vVertices = vSource;
+        vVertices[1].m_fV = fNaN;
+        std::vector<unsigned int> vIndices = {0, 1, 2};
+        EXPECT_FALSE(StitchMeshTools::WeldVertices(vVertices, vIndices, 0.01f, 0.0f, nullptr));
+        EXPECT_EQ((std::vector<unsigned int>{0, 1, 2}), vIndices);
+    }
+    {
+        std::vector<CSkinVertex> vVertices = vSource;
+        std::vector<unsigned int> vIndices = {0, 1, 2, 0, 7, 2, c_uiRemoved, c_uiRemoved, c_uiRemoved};
+        EXPECT_FALSE(StitchMeshTools::WeldVertices(vVertices, vIndices, 0.01f, 0.0f, nullptr));
+        EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, 0, 0, 0, 0, 0, 0}), vIndices);
+    }
+    {
+        std::vector<CSkinVertex> vVertices;
+        std::vector<unsigned int> vIndices;
+        EXPECT_TRUE(StitchMeshTools::WeldVertices(vVertices, vIndices, 0.01f, 0.0f, nullptr));
+    }
+}
+
+TEST(StitchMeshToolsSkin, FillsTheSkinWholeAndNeverIndexesPastItsVertices)
+{
+    std::vector<CSkinVertex> vVertices = {VertexAt(0.0f, 0.0f, 0.0f), VertexAt(1.0f, 0.0f, 0.0f),
+                                          VertexAt(0.0f, 1.0f, 0.0f)};
+    vVertices[1].m_fPositionW = 0.25f;
+    vVertices[2].m_fU = 0.75f;
+    std::vector<CSkinVertexExtra> vExtras(3);
+    for (CSkinVertexExtra& cExtra : vExtras)
+    {
+        CSkinVertexExtra::SetDefaultValues(&cExtra);
+    }
+    vExtras[2].m_uiBoneID = 7;
+
+    CSkin cSkin;
+    StitchMeshTools::GenerateSkinFromVectors(cSkin, vVertices, {0, 1, 2, 0, c_uiRemoved, 2, 2, 1, 3, 1},
+                                             Dravolith::ENGINE, &vExtras);
+    ASSERT_EQ(3u, cSkin.GetNumVertices());
+    ASSERT_EQ(9u, cSkin.GetNumIndices());
+    EXPECT_EQ(1.0f, cSkin.GetVertices()[1].m_fPositionW);
+    EXPECT_EQ(0.75f, cSkin.GetVertices()[2].m_fU);
+    EXPECT_EQ(7u, cSkin.GetExtras()[2].m_uiBoneID);
+    const std::vector<unsigned int> vExpected = {0, 1, 2, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(vExpected, std::vector<unsigned int>(cSkin.GetIndices(), cSkin.GetIndices() + 9));
+
+    // Without extras every record is the default; an empty vertex list leaves the skin empty.
+    StitchMeshTools::GenerateSkinFromVectors(cSkin, vVertices, {0, 1, 2}, Dravolith::ENGINE, nullptr);
+    CSkinVertexExtra cDefault;
+    CSkinVertexExtra::SetDefaultValues(&cDefault);
+    EXPECT_EQ(cDefault.m_uiBoneID, cSkin.GetExtras()[2].m_uiBoneID);
+    EXPECT_EQ(cDefault.m_vecAmbientOcclusion.z, cSkin.GetExtras()[2].m_vecAmbientOcclusion.z);
+    StitchMeshTools::GenerateSkinFromVectors(cSkin, {}, {0, 1, 2}, Dravolith::ENGINE, nullptr);
+    EXPECT_EQ(0u, cSkin.GetNumVertices());
+    EXPECT_EQ(0u, cSkin.GetNumIndices());
 }

@@ -1,0 +1,270 @@
+// The stitch's mesh and loop work on one core: the vertex weld of 1,000,000 vertices (a grid of quads
+// whose corners come twice, as cut pieces hand them over; target: under 1 s), the loop search through a
+// cut of 10,000 edges (target: under 50 ms) and the weld tolerance of 100,000 points (target: under
+// 50 ms). The joins: the steal-to-blend classification of a parent of 1,000,000 triangles (target: under
+// 0.1 s on 16 threads; run with 1 and 16 threads, the speed-up reported beside), and the Wrap steal and
+// blend of a region of 10,000 triangles tessellated by 4 (target: 6.4 M output vertices a second on one
+// core).
+#include "generators/kind/StitchMeshTools.h"
+#include "generators/stitch/CStitchNode.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+#include "model/generator/CGenerator.h"
+
+#include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/WeldedTube.h"
+
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+CSkinVertex Vertex(float x, float y, float z, float fBlend = 1.0f)
+{
+    CSkinVertex cVertex;
+    CSkinVertex::SetDefaultValues(&cVertex);
+    cVertex.m_vecPosition = OrlVec3(x, y, z);
+    cVertex.m_fU = x;
+    cVertex.m_fV = y;
+    cVertex.m_fLodValue = fBlend;
+    return cVertex;
+}
+
+// Quads of a 500 x 500 grid, each with its own four corners (two triangles), slightly jittered: about a
+// million vertices that weld to the grid's points.
+void MakeWeldInput(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices)
+{
+    const int n = 500;
+    std::mt19937 cRandom(5);
+    std::uniform_real_distribution<float> cJitter(-1e-5f, 1e-5f);
+    vVertices.clear();
+    vIndices.clear();
+    for (int j = 0; j < n; ++j)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const unsigned int uiFirst = static_cast<unsigned int>(vVertices.size());
+            for (int k = 0; k < 4; ++k)
+            {
+                const float x = 0.01f * static_cast<float>(i + (k & 1)) + cJitter(cRandom);
+                const float y = 0.01f * static_cast<float>(j + (k >> 1)) + cJitter(cRandom);
+                vVertices.push_back(Vertex(x, y, 0.0f));
+            }
+            vIndices.insert(vIndices.end(),
+                            {uiFirst, uiFirst + 1, uiFirst + 3, uiFirst, uiFirst + 3, uiFirst + 2});
+        }
+    }
+}
+
+void BM_WeldVertices(benchmark::State& state)
+{
+    std::vector<CSkinVertex> vSource;
+    std::vector<unsigned int> vSourceIndices;
+    MakeWeldInput(vSource, vSourceIndices);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<CSkinVertex> vVertices = vSource;
+        std::vector<unsigned int> vIndices = vSourceIndices;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(StitchMeshTools::WeldVertices(vVertices, vIndices, 0.001f, 0.001f, nullptr));
+        benchmark::DoNotOptimize(vVertices.data());
+    }
+    state.counters["vertices"] = static_cast<double>(vSource.size());
+}
+BENCHMARK(BM_WeldVertices)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeLoop(benchmark::State& state)
+{
+    const int n = 10000;
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    std::vector<OrlVec3> vPoints;
+    for (int k = 0; k < n; ++k)
+    {
+        const float fAngle = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+        vVertices.push_back(Vertex(std::cos(fAngle), std::sin(fAngle), 0.0f, -2.0f));
+        vPoints.push_back(vVertices.back().m_vecPosition);
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        const float fAngle = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+        vVertices.push_back(Vertex(1.5f * std::cos(fAngle), 1.5f * std::sin(fAngle), -0.1f, -1.0f));
+        vIndices.insert(vIndices.end(), {static_cast<unsigned int>(k), static_cast<unsigned int>((k + 1) % n),
+                                         static_cast<unsigned int>(n + k)});
+    }
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    CStitchNode cStitch;
+    cStitch.m_vAnchorSpine.resize(2);
+    std::vector<CSkinVertex> vLoop;
+    for (auto _ : state)
+    {
+        cStitch.m_bValidPosition.store(true);
+        benchmark::DoNotOptimize(cStitch.ComputeLoop(vPoints, cSkin, vLoop, cStitch.m_cTopPlane));
+    }
+    state.counters["loop"] = static_cast<double>(vLoop.size());
+}
+BENCHMARK(BM_ComputeLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeTolerance(benchmark::State& state)
+{
+    std::mt19937 cRandom(9);
+    std::uniform_real_distribution<float> cCoordinate(-10.0f, 10.0f);
+    std::vector<CSkinVertex> vPoints;
+    for (int i = 0; i < 100000; ++i)
+    {
+        vPoints.push_back(Vertex(cCoordinate(cRandom), cCoordinate(cRandom), cCoordinate(cRandom)));
+    }
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(CStitchNode::ComputeTolerance(vPoints));
+    }
+}
+BENCHMARK(BM_ComputeTolerance)->Unit(benchmark::kMillisecond);
+
+// A tube that a stitch may take triangles from.
+class CStitchTube : public dvtest::CTubeSource
+{
+public:
+    bool CanBeStitched() const override { return true; }
+    void GetStitchSkin(int nLod, CSkin*& pFirst, CSkin*& pSecond) override
+    {
+        pFirst = nLod == 0 ? &m_cSkin : nullptr;
+        pSecond = pFirst;
+    }
+    void ReportStolenPolygons(unsigned int uiCount, unsigned int /*uiUnused*/) override
+    {
+        m_uiStolen = uiCount;
+    }
+
+    unsigned int m_uiStolen = 0;
+};
+
+void SetRecord(CNode& cNode, int nRecord, float fValue)
+{
+    OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
+    cValue = fValue;
+    cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
+}
+
+// A stitch by hand on the wall of a tube along Z of radius 1: its axis along +X from the wall at
+// (1, 0, zAt), contact radius rContact.
+struct SJoinBench
+{
+    SJoinBench(int nRings, int nSides, float fLength, float zAt, float rContact)
+    {
+        m_pTube = m_cTree.AddNode(std::make_unique<CStitchTube>(), &m_cGenerator, nullptr);
+        m_sTube =
+            dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, fLength, nRings - 1), 1.0f, nSides, false);
+        m_pTube->SetTube(m_sTube);
+        m_pStitch = m_cTree.AddNode(std::make_unique<CStitchNode>(), &m_cGenerator, m_pTube);
+        const std::vector<SPropertyRec>& vRecs = m_pStitch->GetPropertyRecs();
+        for (unsigned int i = 0; i < vRecs.size(); ++i)
+        {
+            m_pStitch->SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+        }
+        CStitchNode& c = *m_pStitch;
+        c.m_fContactRadius = rContact;
+        c.m_fSmallestContactDistance = rContact;
+        c.m_vBasePoint = OrlVec3(0.95f, 0.0f, zAt);
+        c.m_vAnchorPoint = c.m_vBasePoint;
+        c.m_vTopPoint = c.m_vBasePoint + OrlVec3(0.5f * rContact, 0.0f, 0.0f);
+        const OrlVec3 vecAxis(1.0f, 0.0f, 0.0f);
+        c.m_cBasePlane = OrlPlane(vecAxis, c.m_vBasePoint);
+        c.m_cTopPlane = OrlPlane(vecAxis, c.m_vTopPoint);
+        c.m_cChildCutPlane = OrlPlane(vecAxis * -1.0f, c.m_vTopPoint);
+        c.m_matStartOrientation = OrlMatrix3(OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(0.0f, 0.0f, 1.0f), vecAxis);
+        // A short straight course from the wall inward.
+        for (int i = 0; i < 8; ++i)
+        {
+            CConversionToolsNode::SSample sSample;
+            sSample.m_vPos = c.m_vTopPoint - vecAxis * (0.05f * static_cast<float>(i));
+            sSample.m_vDir = vecAxis * -1.0f;
+            sSample.m_cPlane = OrlPlane(sSample.m_vDir, sSample.m_vPos);
+            sSample.m_fRadius = 0.2f * rContact;
+            c.m_vBakeCourse.push_back(sSample);
+        }
+        CConversionToolsNode::ComputeSamplesLengths(c.m_vBakeCourse);
+    }
+    void Restore()
+    {
+        std::copy(m_sTube.m_vIndices.begin(), m_sTube.m_vIndices.end(), m_pTube->m_cSkin.GetIndices());
+        m_pStitch->m_bValidPosition.store(true);
+    }
+
+    dvtest::CTestTreeBuilder m_cTree;
+    CStitchNode* m_pTemplate = m_cTree.KeepTemplate(std::make_unique<CStitchNode>());
+    CGenerator& m_cGenerator = *m_cTree.AddGenerator(m_pTemplate);
+    dvtest::STube m_sTube;
+    CStitchTube* m_pTube = nullptr;
+    CStitchNode* m_pStitch = nullptr;
+};
+
+void BM_StealToBlend(benchmark::State& state)
+{
+    // 1001 rings of 500 sides: 1,000,000 triangles.
+    static SJoinBench s_sBench(1001, 500, 20.0f, 10.0f, 0.3f);
+    const int nThreads = static_cast<int>(state.range(0));
+    const int nWas = omp_get_max_threads();
+    omp_set_num_threads(nThreads);
+    std::size_t uiTaken = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s_sBench.Restore();
+        state.ResumeTiming();
+        s_sBench.m_pStitch->StealToBlend(s_sBench.m_pStitch->m_sLod0, 0, s_sBench.m_pTube);
+        uiTaken = s_sBench.m_pStitch->m_sLod0.m_cMainSkin.GetNumIndices() / 3;
+    }
+    omp_set_num_threads(nWas);
+    state.counters["triangles"] = static_cast<double>(s_sBench.m_sTube.m_vIndices.size() / 3);
+    state.counters["taken"] = static_cast<double>(uiTaken);
+    state.counters["threads"] = nThreads;
+}
+BENCHMARK(BM_StealToBlend)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WrapStealAndBlend(benchmark::State& state)
+{
+    // A region of 10,000 triangles around the joint: 51 rings of 100 sides over a length of 1.6, all
+    // of it within the clearance.
+    static SJoinBench s_sBench(51, 100, 1.6f, 0.8f, 1.0f);
+    CStitchNode& c = *s_sBench.m_pStitch;
+    SetRecord(c, CStitchNode::REC_BLEND_GEOMETRY_TESSELATE, 4.0f);
+    SetRecord(c, CStitchNode::REC_BLEND_CLEARANCE, 2.0f);
+    c.m_vTopPoint = c.m_vBasePoint + OrlVec3(3.0f, 0.0f, 0.0f);
+    c.m_cTopPlane = OrlPlane(OrlVec3(1.0f, 0.0f, 0.0f), c.m_vTopPoint);
+    SetRecord(c, CStitchNode::REC_BLEND_HEIGHT, 3.0f);
+    c.m_vBasePoint = OrlVec3(-2.0f, 0.0f, 0.8f);
+    c.m_cBasePlane = OrlPlane(OrlVec3(1.0f, 0.0f, 0.0f), c.m_vBasePoint);
+    const int nWas = omp_get_max_threads();
+    omp_set_num_threads(1);
+    std::size_t uiVertices = 0;
+    std::size_t uiRegion = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s_sBench.Restore();
+        state.ResumeTiming();
+        c.Steal(c.m_sLod0, 0, s_sBench.m_pTube);
+        c.Blend(c.m_sLod0);
+        uiVertices = c.m_sLod0.m_cMainSkin.GetNumVertices();
+        state.PauseTiming();
+        uiRegion = s_sBench.m_pTube->m_uiStolen;
+        state.ResumeTiming();
+    }
+    omp_set_num_threads(nWas);
+    state.counters["vertices"] = static_cast<double>(uiVertices);
+    state.counters["vertices/s"] =
+        benchmark::Counter(static_cast<double>(uiVertices), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["region"] = static_cast<double>(uiRegion);
+}
+BENCHMARK(BM_WrapStealAndBlend)->Unit(benchmark::kMillisecond);
+} // namespace

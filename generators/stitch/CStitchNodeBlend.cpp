@@ -1,0 +1,439 @@
+#include "generators/kind/StitchMeshTools.h"
+#include "generators/stitch/CStitchNode.h"
+
+#include "model/document/CMessageCatalogue.h"
+
+#include "framework/CNoise.h"
+#include "framework/CRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+// The blend skins: the parent's surface around the joint as a sleeve that fades into the child (Band),
+// and the opacities and child shaping of the Wrap style's main skin.
+
+namespace
+{
+constexpr int c_nBlendRegionError = 75;
+constexpr int c_nCannotBeStitched = 79;
+// The sleeve of the fitted blend skin, in contact radii from the axis.
+constexpr float c_fSleeve = 1.17f;
+
+OrlVec3 UnitOf(const OrlVec3& vec)
+{
+    OrlVec3 vecUnit = vec;
+    vecUnit.Normalize();
+    return vecUnit;
+}
+
+// The perpendicular foot of p on the infinite line through a and b; a when they coincide.
+OrlVec3 FootOnAxis(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b)
+{
+    const OrlVec3 vecAlong = b - a;
+    const float fLength = vecAlong.LengthSquared();
+    if (!(fLength > 0.0f))
+    {
+        return a;
+    }
+    return a + vecAlong * ((p - a).Dot(vecAlong) / fLength);
+}
+
+// u raised by whole turns to at least fTarget; a non-finite u stays as it is.
+float RaiseTo(float u, float fTarget)
+{
+    if (!std::isfinite(u) || !std::isfinite(fTarget) || u >= fTarget)
+    {
+        return u;
+    }
+    return u + std::ceil(fTarget - u);
+}
+
+// u lowered by whole turns to at most fTarget; a non-finite u stays as it is.
+float LowerTo(float u, float fTarget)
+{
+    if (!std::isfinite(u) || !std::isfinite(fTarget) || u <= fTarget)
+    {
+        return u;
+    }
+    return u - std::ceil(u - fTarget);
+}
+} // namespace
+
+float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
+{
+    const OrlVec3 vecX = m_matStartOrientation.Column(0);
+    const OrlVec3 vecZ = m_matStartOrientation.Column(2);
+    const float a = vecDirection.AngleTo(vecX);
+    return vecX.Cross(vecDirection).Dot(vecZ) > 0.0f ? a / 360.0f : 1.0f - a / 360.0f;
+}
+
+bool CStitchNode::CastBandWithRetries(const CSkin& cBand, const OrlRay& cRay, CSkinVertex& cHit,
+                                      CSkinVertexExtra& cExtra)
+{
+    if (cBand.RayIntersectsReverse(cRay, cHit, cExtra, false))
+    {
+        return true;
+    }
+    CRandom cRandom(444);
+    OrlRay cTry = cRay;
+    for (int nTry = 0; nTry < 10; ++nTry)
+    {
+        const float x = cRandom.GetNext();
+        const float y = cRandom.GetNext();
+        const float z = cRandom.GetNext();
+        cTry.m_vecOrigin = cRay.m_vecOrigin + OrlVec3(x, y, z) * 0.001f;
+        if (cBand.RayIntersectsReverse(cTry, cHit, cExtra, false))
+        {
+            return true;
+        }
+    }
+    ReportNewMessage(static_cast<EMessage>(c_nBlendRegionError));
+    m_vHintPoints.push_back(cTry.m_vecOrigin);
+    m_vHintPoints.push_back(cTry.m_vecOrigin + cTry.m_vecDirection * 10.0f);
+    return false;
+}
+
+void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
+{
+    if (!m_bValidPosition || pWeldParent == nullptr)
+    {
+        return;
+    }
+    if (!pWeldParent->CanBeStitched())
+    {
+        m_bValidPosition = false;
+        ReportNewMessage(static_cast<EMessage>(c_nCannotBeStitched));
+        return;
+    }
+    CSkin* pFirst = nullptr;
+    CSkin* pSecond = nullptr;
+    pWeldParent->GetStitchSkin(0, pFirst, pSecond);
+    if (pFirst == nullptr || pSecond == nullptr)
+    {
+        m_bValidPosition = false;
+        return;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    const float R = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
+    const float fRadiusSquared = R * R;
+    const OrlVec3 n = m_cBasePlane.Normal();
+    const CSkin& cSource = *pFirst;
+    const unsigned int uiVertices = cSource.GetNumVertices();
+    const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
+    std::map<unsigned int, unsigned int> mapIndices;
+    std::vector<unsigned int> vIndices;
+    vIndices.reserve(1000);
+    for (unsigned int i = 0; i < uiIndices; i += 3)
+    {
+        const unsigned int* pTri = cSource.GetIndices() + i;
+        if ((pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0) || pTri[0] >= uiVertices ||
+            pTri[1] >= uiVertices || pTri[2] >= uiVertices)
+        {
+            continue;
+        }
+        bool bAnyAbove = false;
+        bool bNear = true;
+        bool bAnyBelowTop = false;
+        for (int k = 0; k < 3; ++k)
+        {
+            const OrlVec3& p = cSource.GetVertices()[pTri[k]].m_vecPosition;
+            const float h = n.Dot(p) + m_cBasePlane.d;
+            bAnyAbove = bAnyAbove || h > 0.0f;
+            bNear = bNear && (p - n * h - m_vAnchorPoint).LengthSquared() <= fRadiusSquared;
+            bAnyBelowTop = bAnyBelowTop || !(m_cTopPlane.Normal().Dot(p) + m_cTopPlane.d > 0.0f);
+        }
+        if (!bAnyAbove || !bNear || !bAnyBelowTop)
+        {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            vIndices.push_back(
+                mapIndices.emplace(pTri[k], static_cast<unsigned int>(mapIndices.size())).first->second);
+        }
+    }
+    std::vector<CSkinVertex> vVertices(mapIndices.size());
+    for (const auto& sEntry : mapIndices)
+    {
+        CSkinVertex cVertex = cSource.GetVertices()[sEntry.first];
+        cVertex.m_fLodValue = 1.0f;
+        cVertex.m_fPositionW = 1.0f;
+        cVertex.m_sWindData = SBranchWindData(eMode);
+        vVertices[sEntry.second] = cVertex;
+    }
+    if (!vIndices.empty())
+    {
+        SplitPass(m_cBasePlane, vVertices, vIndices, eMode, false, false, nullptr, nullptr);
+        SplitPass(m_cTopPlane, vVertices, vIndices, eMode, false, false, nullptr, nullptr);
+    }
+    for (CSkinVertex& cVertex : vVertices)
+    {
+        cVertex.m_fLodValue = 1.0f;
+    }
+    StitchMeshTools::GenerateSkinFromVectors(m_cBlendSkin, vVertices, vIndices, eMode, nullptr);
+    m_nParentMaterialId = InheritFrom(*pWeldParent);
+}
+
+void CStitchNode::FitBlendSkin(SLod& sLod)
+{
+    if (!m_bValidPosition)
+    {
+        return;
+    }
+    const float H = RecordFloat(REC_BLEND_HEIGHT) * m_fContactRadius;
+    if (!(H > 0.0f))
+    {
+        return;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    const bool bOpacity = RecordBool(REC_BLEND_OPACITY_ENABLE);
+    const float s = RecordFloat(REC_BLEND_GEOMETRY_SEAL);
+    const float fSleeve = c_fSleeve * m_fContactRadius;
+    const unsigned int N = m_cBlendSkin.GetNumVertices();
+    std::vector<CSkinVertex> vVertices(m_cBlendSkin.GetVertices(), m_cBlendSkin.GetVertices() + N);
+    std::vector<CSkinVertexExtra> vExtras(m_cBlendSkin.GetExtras(), m_cBlendSkin.GetExtras() + N);
+    std::vector<unsigned int> vIndices(m_cBlendSkin.GetIndices(),
+                                       m_cBlendSkin.GetIndices() + m_cBlendSkin.GetNumIndices() / 3 * 3);
+    for (unsigned int i = 0; i < N; ++i)
+    {
+        CSkinVertex& v = vVertices[i];
+        CSkinVertexExtra& e = vExtras[i];
+        v.m_sWindData = SBranchWindData(eMode);
+        OrlVec3 q;
+        float d = 0.0f;
+        m_cBasePlane.ProjectPointToPlaneWithDistance(v.m_vecPosition, q, d);
+        const float u = AngularCoordinate(UnitOf(q - m_vBasePoint));
+        e.m_afSurfaceValues[0] = u;
+        e.m_afSurfaceValues[1] = d / H;
+        const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
+        CSkinVertex cHit;
+        CSkinVertexExtra cHitExtra;
+        if (d > 0.0f)
+        {
+            const OrlRay cRay(f, UnitOf(v.m_vecPosition - f));
+            if (sLod.m_cBandSkin.RayIntersectsReverse(cRay, cHit, cHitExtra, false))
+            {
+                v.m_vecPosition = v.m_vecPosition + (cHit.m_vecPosition - v.m_vecPosition) * s;
+                e.m_afSurfaceValues[0] = cHit.m_fU;
+                e.m_afSurfaceValues[1] = cHit.m_fV;
+            }
+            else
+            {
+                const float t =
+                    (f - m_vTopPoint).LengthSquared() <= (f - m_vBasePoint).LengthSquared() ? 0.99f : 0.01f;
+                const OrlRay cRetry(m_vBasePoint + (m_vTopPoint - m_vBasePoint) * t, cRay.m_vecDirection);
+                if (CastBandWithRetries(sLod.m_cBandSkin, cRetry, cHit, cHitExtra))
+                {
+                    e.m_afSurfaceValues[0] = cHit.m_fU;
+                }
+            }
+            const float fScaled = H * RecordProfile(REC_BLEND_HEIGHT, u);
+            const float l = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
+            v.m_fLodValue = bOpacity ? 1.0f - l : 1.0f;
+        }
+        else
+        {
+            const OrlRay cRay(m_vBasePoint + (m_vTopPoint - m_vBasePoint) * 0.01f,
+                              UnitOf(v.m_vecPosition - f));
+            if (CastBandWithRetries(sLod.m_cBandSkin, cRay, cHit, cHitExtra))
+            {
+                e.m_afSurfaceValues[0] = cHit.m_fU;
+            }
+            v.m_fLodValue = 1.0f;
+        }
+        const OrlVec3 fMoved = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
+        v.m_vecPosition = fMoved + UnitOf(v.m_vecPosition - fMoved) * fSleeve;
+    }
+
+    // Triangles across the seam of the angular coordinate get copies on either side of it.
+    std::vector<unsigned int> vNewIndices;
+    auto fAppend = [&](const unsigned int* pTri, auto&& fShift)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            CSkinVertex cVertex = vVertices[pTri[k]];
+            CSkinVertexExtra cExtra = vExtras[pTri[k]];
+            cExtra.m_afSurfaceValues[0] = fShift(cExtra.m_afSurfaceValues[0]);
+            vNewIndices.push_back(static_cast<unsigned int>(vVertices.size()));
+            vVertices.push_back(cVertex);
+            vExtras.push_back(cExtra);
+        }
+    };
+    const std::size_t uiTriangles = vIndices.size();
+    for (std::size_t i = 0; i < uiTriangles; i += 3)
+    {
+        unsigned int* pTri = &vIndices[i];
+        if (pTri[0] >= N || pTri[1] >= N || pTri[2] >= N)
+        {
+            continue;
+        }
+        const unsigned int auiTri[3] = {pTri[0], pTri[1], pTri[2]};
+        const float au[3] = {vExtras[auiTri[0]].m_afSurfaceValues[0], vExtras[auiTri[1]].m_afSurfaceValues[0],
+                             vExtras[auiTri[2]].m_afSurfaceValues[0]};
+        bool abNear[3];
+        int nNear = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            abNear[k] = std::fabs(au[k] - 1.0f) < 0.5f;
+            nNear += abNear[k] ? 1 : 0;
+        }
+        const auto fDown = [](float u) { return u - 1.0f; };
+        if (au[0] > 1.0f && au[1] > 1.0f && au[2] > 1.0f)
+        {
+            fAppend(auiTri, fDown);
+        }
+        else if (nNear == 3)
+        {
+            if (au[0] >= 1.0f || au[1] >= 1.0f || au[2] >= 1.0f)
+            {
+                fAppend(auiTri, fDown);
+            }
+        }
+        else if (nNear > 0)
+        {
+            const float m =
+                std::max({std::fabs(au[0] - au[1]), std::fabs(au[0] - au[2]), std::fabs(au[1] - au[2])});
+            if (m > 0.5f)
+            {
+                const float fHi = std::max({au[0], au[1], au[2]});
+                const float fLo = std::min({au[0], au[1], au[2]});
+                for (int nCopy = 0; nCopy < 2; ++nCopy)
+                {
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        CSkinVertexExtra cExtra = vExtras[auiTri[k]];
+                        float& u = cExtra.m_afSurfaceValues[0];
+                        if (nCopy == 0 && !abNear[k])
+                        {
+                            u = RaiseTo(u, fHi);
+                        }
+                        else if (nCopy == 1 && abNear[k])
+                        {
+                            u = LowerTo(u, fLo);
+                        }
+                        vNewIndices.push_back(static_cast<unsigned int>(vVertices.size()));
+                        vVertices.push_back(vVertices[auiTri[k]]);
+                        vExtras.push_back(cExtra);
+                    }
+                }
+                pTri = &vIndices[i];
+                pTri[0] = pTri[1] = pTri[2] = 0;
+            }
+        }
+    }
+    vIndices.insert(vIndices.end(), vNewIndices.begin(), vNewIndices.end());
+
+    const int nRepeat = RecordInt(REC_BAND_TEXTURE_BLEND_REPEAT);
+    const float fShift = RecordFloat(REC_BAND_TEXTURE_BLEND_SHIFT);
+    const float fStretch = RecordFloat(REC_BAND_TEXTURE_BLEND_STRETCH);
+    m_cBlendSkin.Clear();
+    m_cBlendSkin.SetNumVertices(static_cast<unsigned int>(vVertices.size()));
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    {
+        CSkinVertex& cVertex = m_cBlendSkin.GetVertices()[i];
+        cVertex = vVertices[i];
+        m_cBlendSkin.GetExtras()[i] = vExtras[i];
+        cVertex.m_sWindData.m_afData[0] =
+            vExtras[i].m_afSurfaceValues[0] * static_cast<float>(nRepeat) + fShift;
+        cVertex.m_sWindData.m_afData[1] =
+            std::min(vExtras[i].m_afSurfaceValues[1] * (1.0f - fStretch), 0.95f);
+    }
+    if (!vVertices.empty())
+    {
+        m_cBlendSkin.CopyIndices(vIndices);
+    }
+}
+
+void CStitchNode::Blend(SLod& sLod)
+{
+    const float H = RecordFloat(REC_BLEND_HEIGHT) * m_fContactRadius;
+    if (!m_bValidPosition || !(H > 0.0f))
+    {
+        return;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    const bool bOpacity = RecordBool(REC_BLEND_OPACITY_ENABLE);
+    const float s = RecordFloat(REC_BLEND_GEOMETRY_SEAL);
+    const float G = RecordFloat(REC_BLEND_GEOMETRY_MINIMUM_GAP) * m_fContactRadius * 0.1f;
+    const float A = RecordFloat(REC_BLEND_OPACITY_NOISE_AMOUNT);
+    CNoise cNoise(1, RecordFloat(REC_BLEND_OPACITY_NOISE_SCALE));
+    cNoise.m_cFastNoise.SetSeed(RecordSeed(REC_BLEND_OPACITY_NOISE_SEED));
+    const OrlVec3 vecZ = m_matStartOrientation.Column(2);
+    OrlVec3 vecFoot;
+    float fAnchorDistance = 0.0f;
+    m_cBasePlane.ProjectPointToPlaneWithDistance(m_vAnchorPoint, vecFoot, fAnchorDistance);
+    const OrlVec3 O = vecFoot + vecZ * (0.1f * m_fContactRadius);
+    CNode* pChild = NumChildren() > 0 ? dynamic_cast<CNode*>(GetChild(0)) : nullptr;
+    CSkin& cSkin = sLod.m_cMainSkin;
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        CSkinVertex& v = cSkin.GetVertices()[i];
+        v.m_sWindData = SBranchWindData(eMode);
+        const OrlVec3 vecLowered = v.m_vecPosition - vecZ * (0.01f * m_fSmallestContactDistance);
+        if (!(m_cBasePlane.Normal().Dot(vecLowered) + m_cBasePlane.d > 0.0f))
+        {
+            v.m_fLodValue = 1.0f;
+            v.m_vecLodPosition = v.m_vecPosition;
+            continue;
+        }
+        OrlVec3 q;
+        float d = 0.0f;
+        m_cBasePlane.ProjectPointToPlaneWithDistance(v.m_vecPosition, q, d);
+        const float u = AngularCoordinate(UnitOf(q - O));
+        const float fScaled = H * RecordProfile(REC_BLEND_HEIGHT, u);
+        const float l = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
+        if (!bOpacity)
+        {
+            v.m_fLodValue = 1.0f;
+        }
+        else
+        {
+            const float fNoise =
+                cNoise.m_cFastNoise.GetNoise(v.m_vecPosition.x, v.m_vecPosition.y, v.m_vecPosition.z);
+            const float c = std::min(std::max((fNoise * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f);
+            const float cc = (RecordProfile(REC_BLEND_OPACITY_NOISE_CONTRAST, c) - 1.0f) * A + 1.0f;
+            const float F = RecordProfile(REC_BLEND_OPACITY_FADE, l);
+            v.m_fLodValue = F >= 1.0f ? 1.0f : (F <= 0.0f ? 0.0f : F + (1.0f - F) * F * (cc - 1.0f));
+        }
+        if (pChild != nullptr && s > 0.0f)
+        {
+            const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
+            const OrlVec3 vecInward = UnitOf(f - v.m_vecPosition);
+            const float k = std::min(std::max(RecordProfile(REC_BLEND_GEOMETRY_SEAL, l), 0.0f), 1.0f);
+            CSkinVertex cHit;
+            CSkinVertexExtra cExtra;
+            int nIndex = 0;
+            OrlVec3 vecTarget;
+            const OrlRay cRay(v.m_vecPosition, vecInward);
+            if (pChild->RayIntersects(cRay, 0.0f, cHit, cExtra, 0, m_fContactRadius, nullptr, nIndex) &&
+                (cHit.m_vecPosition - v.m_vecPosition).Length() < 0.5f * m_fContactRadius)
+            {
+                v.m_vecPosition = v.m_vecPosition + (cHit.m_vecPosition - v.m_vecPosition) * (k * s);
+                v.m_vecNormal = UnitOf(v.m_vecNormal + (cHit.m_vecNormal - v.m_vecNormal) * (k * s));
+                vecTarget = cHit.m_vecPosition;
+            }
+            else if (pChild->RayIntersectsReverse(OrlRay(v.m_vecPosition, vecInward * -1.0f), cHit, cExtra))
+            {
+                v.m_vecPosition = cHit.m_vecPosition;
+                v.m_vecNormal = cHit.m_vecNormal;
+                vecTarget = cHit.m_vecPosition;
+            }
+            else
+            {
+                v.m_fLodValue = 1.0f;
+                m_vHintPoints.push_back(v.m_vecPosition);
+                m_vHintPoints.push_back(v.m_vecPosition - vecInward);
+                v.m_vecLodPosition = v.m_vecPosition;
+                continue;
+            }
+            const float g = G * RecordProfile(REC_BLEND_GEOMETRY_MINIMUM_GAP, l);
+            const float fGap = (vecTarget - v.m_vecPosition).Length();
+            if (g > fGap)
+            {
+                v.m_vecPosition = v.m_vecPosition - vecInward * (g - fGap);
+            }
+        }
+        v.m_vecLodPosition = v.m_vecPosition;
+    }
+}

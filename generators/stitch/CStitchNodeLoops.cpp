@@ -1,0 +1,702 @@
+#include "generators/stitch/CStitchNode.h"
+
+#include "framework/CRandom.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// The cut loops: the ordered closed loop through the cut of a skin, the weld tolerance of a set of points,
+// arc lengths along a loop, and the stitch's ray queries.
+
+namespace
+{
+// A cell of a grid of points: cells of the grid's width, or, for width 0, the exact position itself.
+struct SGridCell
+{
+    std::int64_t m_aiAxis[3];
+    bool operator==(const SGridCell& other) const
+    {
+        return m_aiAxis[0] == other.m_aiAxis[0] && m_aiAxis[1] == other.m_aiAxis[1] &&
+               m_aiAxis[2] == other.m_aiAxis[2];
+    }
+};
+
+struct SGridCellHash
+{
+    std::size_t operator()(const SGridCell& sCell) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::int64_t i : sCell.m_aiAxis)
+        {
+            h ^= static_cast<std::uint64_t>(i) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xBF58476D1CE4E5B9ull;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+};
+
+// Points filed by cell, so that the points within a distance of a query are found among the query's
+// own and neighbouring cells. Entries are numbers the caller gives; each cell lists its entries newest
+// first. The cells live in one open-addressed table, so that filing allocates nothing per cell.
+class CPointGrid
+{
+public:
+    CPointGrid(float fWidth, std::size_t uiExpected) : m_fWidth(fWidth)
+    {
+        std::size_t uiSlots = 16;
+        while (uiSlots < 2 * uiExpected + 2)
+        {
+            uiSlots *= 2;
+        }
+        m_vSlots.assign(uiSlots, SSlot());
+        m_vNodes.reserve(uiExpected);
+    }
+
+    void Insert(const OrlVec3& vecPoint, unsigned int uiEntry)
+    {
+        if (2 * (m_uiUsed + 1) > m_vSlots.size())
+        {
+            Grow();
+        }
+        SSlot& sSlot = Find(CellOf(vecPoint));
+        if (sSlot.m_uiHead == c_uiNone)
+        {
+            ++m_uiUsed;
+        }
+        m_vNodes.push_back(SNode{uiEntry, sSlot.m_uiHead});
+        sSlot.m_uiHead = static_cast<unsigned int>(m_vNodes.size() - 1);
+    }
+
+    // fVisit(entry) for every entry whose cell lies within one cell of the point's (the point's own only
+    // for width 0); stops when fVisit answers false.
+    template <class Visit>
+    void VisitNear(const OrlVec3& vecPoint, Visit&& fVisit) const
+    {
+        const SGridCell sCentre = CellOf(vecPoint);
+        const int nReach = m_fWidth > 0.0f ? 1 : 0;
+        SGridCell sCell{};
+        for (int dx = -nReach; dx <= nReach; ++dx)
+        {
+            for (int dy = -nReach; dy <= nReach; ++dy)
+            {
+                for (int dz = -nReach; dz <= nReach; ++dz)
+                {
+                    sCell.m_aiAxis[0] = sCentre.m_aiAxis[0] + dx;
+                    sCell.m_aiAxis[1] = sCentre.m_aiAxis[1] + dy;
+                    sCell.m_aiAxis[2] = sCentre.m_aiAxis[2] + dz;
+                    for (unsigned int uiNode = Head(sCell); uiNode != c_uiNone;
+                         uiNode = m_vNodes[uiNode].m_uiNext)
+                    {
+                        if (!fVisit(m_vNodes[uiNode].m_uiEntry))
+                        {
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
+    struct SNode
+    {
+        unsigned int m_uiEntry;
+        unsigned int m_uiNext;
+    };
+    struct SSlot
+    {
+        SGridCell m_sCell{};
+        unsigned int m_uiHead = c_uiNone;
+    };
+
+    // The slot of the cell, or the empty slot where it would go.
+    SSlot& Find(const SGridCell& sCell)
+    {
+        const std::size_t uiMask = m_vSlots.size() - 1;
+        for (std::size_t i = SGridCellHash()(sCell) & uiMask;; i = (i + 1) & uiMask)
+        {
+            SSlot& sSlot = m_vSlots[i];
+            if (sSlot.m_uiHead == c_uiNone || sSlot.m_sCell == sCell)
+            {
+                sSlot.m_sCell = sCell;
+                return sSlot;
+            }
+        }
+    }
+
+    // The first node of the cell; none for an empty cell.
+    unsigned int Head(const SGridCell& sCell) const
+    {
+        const std::size_t uiMask = m_vSlots.size() - 1;
+        for (std::size_t i = SGridCellHash()(sCell) & uiMask;; i = (i + 1) & uiMask)
+        {
+            const SSlot& sSlot = m_vSlots[i];
+            if (sSlot.m_uiHead == c_uiNone || sSlot.m_sCell == sCell)
+            {
+                return sSlot.m_uiHead;
+            }
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<SSlot> vOld(m_vSlots.size() * 2, SSlot());
+        vOld.swap(m_vSlots);
+        for (const SSlot& sSlot : vOld)
+        {
+            if (sSlot.m_uiHead != c_uiNone)
+            {
+                Find(sSlot.m_sCell) = sSlot;
+            }
+        }
+    }
+
+    SGridCell CellOf(const OrlVec3& vecPoint) const
+    {
+        const float afAxis[3] = {vecPoint.x, vecPoint.y, vecPoint.z};
+        SGridCell sCell{};
+        for (int k = 0; k < 3; ++k)
+        {
+            if (m_fWidth > 0.0f)
+            {
+                const double dLimit = 1e15;
+                const double dScaled = static_cast<double>(afAxis[k]) / static_cast<double>(m_fWidth);
+                sCell.m_aiAxis[k] =
+                    dScaled == dScaled
+                        ? static_cast<std::int64_t>(std::floor(std::max(-dLimit, std::min(dLimit, dScaled))))
+                        : 0;
+            }
+            else
+            {
+                // Exact positions: -0 and 0 file together.
+                const float fValue = afAxis[k] + 0.0f;
+                std::uint32_t uiBits = 0;
+                std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+                sCell.m_aiAxis[k] = static_cast<std::int64_t>(uiBits);
+            }
+        }
+        return sCell;
+    }
+
+    float m_fWidth;
+    std::vector<SSlot> m_vSlots;
+    std::size_t m_uiUsed = 0;
+    std::vector<SNode> m_vNodes;
+};
+
+// Two positions coincide within t: a strict box test, or equality for t = 0.
+bool Coincide(const OrlVec3& a, const OrlVec3& b, float t)
+{
+    if (t == 0.0f)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+    return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t && std::fabs(a.z - b.z) < t;
+}
+
+// Two positions are the same edge end within t (the edge order's dead band, which includes t itself).
+bool SameEnd(const OrlVec3& a, const OrlVec3& b, float t)
+{
+    return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t && std::fabs(a.z - b.z) <= t;
+}
+
+bool OnCut(const CSkinVertex& cVertex)
+{
+    return cVertex.m_fLodValue < -1.5f;
+}
+
+// The exact order of edges: the six position components in turn, then the indices.
+bool EdgeBefore(const CStitchNode::SStitchEdge& a, const CStitchNode::SStitchEdge& b)
+{
+    const float afA[6] = {a.m_vPositionA.x, a.m_vPositionA.y, a.m_vPositionA.z,
+                          a.m_vPositionB.x, a.m_vPositionB.y, a.m_vPositionB.z};
+    const float afB[6] = {b.m_vPositionA.x, b.m_vPositionA.y, b.m_vPositionA.z,
+                          b.m_vPositionB.x, b.m_vPositionB.y, b.m_vPositionB.z};
+    for (int k = 0; k < 6; ++k)
+    {
+        if (afA[k] != afB[k])
+        {
+            return afA[k] < afB[k];
+        }
+    }
+    if (a.m_uiIndexA != b.m_uiIndexA)
+    {
+        return a.m_uiIndexA < b.m_uiIndexA;
+    }
+    return a.m_uiIndexB < b.m_uiIndexB;
+}
+
+// The angle between two directions in degrees: 0 for a zero length or a cosine of 1 or more, 180 for
+// one of -1 or less.
+float AngleBetween(const OrlVec3& a, const OrlVec3& b)
+{
+    const float fLengths = a.Length() * b.Length();
+    if (fLengths == 0.0f)
+    {
+        return 0.0f;
+    }
+    const float fCosine = a.Dot(b) / fLengths;
+    if (fCosine >= 1.0f)
+    {
+        return 0.0f;
+    }
+    if (fCosine <= -1.0f)
+    {
+        return 180.0f;
+    }
+    return std::acos(fCosine) * 57.295776f;
+}
+
+OrlVec3 Normalised(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+} // namespace
+
+// --- The loop search ---------------------------------------------------------------------------------
+
+bool CStitchNode::ComputeLoop(const std::vector<OrlVec3>& vPoints, const CSkin& cSkin,
+                              std::vector<CSkinVertex>& vLoop, const OrlPlane& /*cPlane*/)
+{
+    if (!m_bValidPosition)
+    {
+        return false;
+    }
+    vLoop.clear();
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const unsigned int* pIndices = cSkin.GetIndices();
+    // The triangles that can carry the cut: inside the vertex list, not removed.
+    std::vector<unsigned int> vTriangles;
+    for (unsigned int t = 0; t + 3 <= cSkin.GetNumIndices(); t += 3)
+    {
+        const unsigned int a = pIndices[t], b = pIndices[t + 1], c = pIndices[t + 2];
+        if (a < uiVertices && b < uiVertices && c < uiVertices && !(a == b && b == c))
+        {
+            vTriangles.push_back(t);
+        }
+    }
+    float fLongest = 0.0f;
+    for (unsigned int t : vTriangles)
+    {
+        const unsigned int auiCorner[3] = {pIndices[t], pIndices[t + 1], pIndices[t + 2]};
+        const int anPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        for (const int* pPair : anPairs)
+        {
+            const CSkinVertex& cA = pVertices[auiCorner[pPair[0]]];
+            const CSkinVertex& cB = pVertices[auiCorner[pPair[1]]];
+            if (OnCut(cA) && OnCut(cB))
+            {
+                const float fLength = (cA.m_vecPosition - cB.m_vecPosition).Length();
+                if (fLength > fLongest)
+                {
+                    fLongest = fLength;
+                }
+            }
+        }
+    }
+    const float fBase = cSkin.GetNumIndices() > 0 ? 0.01f * fLongest : 0.0f;
+
+    OrlVec3 vecCentre = m_vAnchorPoint;
+    OrlVec3 vecReference = m_matAnchorFrame.Column(0);
+    if (!m_vAnchorSpine.empty())
+    {
+        vecCentre = m_vAnchorSpine.front().m_vPosition;
+        vecReference = m_vAnchorSpine.front().m_mFrame.Column(0);
+    }
+    vecReference.Normalize();
+    // The edge the debug drawing shows, by its place in the edge order; a value past any count shows none.
+    const float fDebugEdge = RecordFloat(REC_SETTINGS_LOOP_TOLERANCE_SCALE);
+    const int nDebugEdge =
+        fDebugEdge >= 0.0f && fDebugEdge < 2147483520.0f ? static_cast<int>(fDebugEdge) : -1;
+
+    for (float fFactor : {1.0f, 0.5f, 0.1f, 0.01f, 1.25f, 2.0f})
+    {
+        const float t = fBase * fFactor;
+        vLoop.clear();
+        CPointGrid cCutPoints(t, vPoints.size());
+        for (unsigned int i = 0; i < vPoints.size(); ++i)
+        {
+            cCutPoints.Insert(vPoints[i], i);
+        }
+        const auto OnLine = [&](const OrlVec3& vecPosition)
+        {
+            bool bFound = false;
+            cCutPoints.VisitNear(vecPosition,
+                                 [&](unsigned int i)
+                                 {
+                                     bFound = Coincide(vecPosition, vPoints[i], t);
+                                     return !bFound;
+                                 });
+            return bFound;
+        };
+
+        // The edges, each once: a second copy within the tolerance (same orientation) is not kept.
+        std::vector<SStitchEdge> vEdges;
+        CPointGrid cFirstEnds(t, vTriangles.size());
+        // Per vertex: 0 not yet matched, 1 on the line, 2 not.
+        std::vector<unsigned char> vOnLine(uiVertices, 0);
+        for (unsigned int tri : vTriangles)
+        {
+            const unsigned int auiCorner[3] = {pIndices[tri], pIndices[tri + 1], pIndices[tri + 2]};
+            // Only a vertex on the cut can end an edge; each is matched with the cut points once.
+            bool abOnLine[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const unsigned int uiVertex = auiCorner[k];
+                if (!OnCut(pVertices[uiVertex]))
+                {
+                    abOnLine[k] = false;
+                    continue;
+                }
+                if (vOnLine[uiVertex] == 0)
+                {
+                    vOnLine[uiVertex] = OnLine(pVertices[uiVertex].m_vecPosition) ? 1 : 2;
+                }
+                abOnLine[k] = vOnLine[uiVertex] == 1;
+            }
+            const int anPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+            for (const int* pPair : anPairs)
+            {
+                const unsigned int uiA = auiCorner[pPair[0]];
+                const unsigned int uiB = auiCorner[pPair[1]];
+                const CSkinVertex& cA = pVertices[uiA];
+                const CSkinVertex& cB = pVertices[uiB];
+                if (!abOnLine[pPair[0]] || !abOnLine[pPair[1]] || !OnCut(cA) || !OnCut(cB))
+                {
+                    continue;
+                }
+                bool bKnown = false;
+                cFirstEnds.VisitNear(
+                    cA.m_vecPosition,
+                    [&](unsigned int e)
+                    {
+                        const SStitchEdge& sOld = vEdges[e];
+                        bKnown = SameEnd(sOld.m_vPositionA, cA.m_vecPosition, sOld.m_fTolerance) &&
+                                 SameEnd(sOld.m_vPositionB, cB.m_vecPosition, sOld.m_fTolerance);
+                        return !bKnown;
+                    });
+                if (bKnown)
+                {
+                    continue;
+                }
+                SStitchEdge sEdge;
+                sEdge.m_vPositionA = cA.m_vecPosition;
+                sEdge.m_vPositionB = cB.m_vecPosition;
+                sEdge.m_cVertexA = cA;
+                sEdge.m_cVertexB = cB;
+                sEdge.m_fTolerance = t;
+                sEdge.m_uiIndexA = uiA;
+                sEdge.m_uiIndexB = uiB;
+                cFirstEnds.Insert(cA.m_vecPosition, static_cast<unsigned int>(vEdges.size()));
+                vEdges.push_back(sEdge);
+            }
+        }
+        if (vEdges.size() <= 2)
+        {
+            m_bValidPosition = false;
+            continue;
+        }
+        {
+            // Sorted through their numbers: the records are large.
+            std::vector<unsigned int> vOrder(vEdges.size());
+            for (unsigned int e = 0; e < vOrder.size(); ++e)
+            {
+                vOrder[e] = e;
+            }
+            std::sort(vOrder.begin(), vOrder.end(),
+                      [&](unsigned int a, unsigned int b) { return EdgeBefore(vEdges[a], vEdges[b]); });
+            std::vector<SStitchEdge> vSorted;
+            vSorted.reserve(vEdges.size());
+            for (unsigned int e : vOrder)
+            {
+                vSorted.push_back(std::move(vEdges[e]));
+            }
+            vEdges.swap(vSorted);
+        }
+
+        if (nDebugEdge >= 0 && static_cast<std::size_t>(nDebugEdge) < vEdges.size())
+        {
+            const SStitchEdge& sEdge = vEdges[static_cast<std::size_t>(nDebugEdge)];
+            m_cDrawHelp.AddSegment(sEdge.m_vPositionA, sEdge.m_vPositionB, OrlVec4(1.0f, 0.0f, 1.0f, 1.0f));
+        }
+
+        // The start: the end nearest by angle to the reference direction, the earliest edge and its A end
+        // winning ties.
+        float fBest = 360.0f;
+        std::size_t uiStart = 0;
+        bool bForward = true;
+        for (std::size_t e = 0; e < vEdges.size(); ++e)
+        {
+            const float fAngleA = AngleBetween(vecReference, Normalised(vEdges[e].m_vPositionA - vecCentre));
+            if (fAngleA < fBest)
+            {
+                fBest = fAngleA;
+                uiStart = e;
+                bForward = true;
+            }
+            const float fAngleB = AngleBetween(vecReference, Normalised(vEdges[e].m_vPositionB - vecCentre));
+            if (fAngleB < fBest)
+            {
+                fBest = fAngleB;
+                uiStart = e;
+                bForward = false;
+            }
+        }
+        const OrlVec3 vecStart = bForward ? vEdges[uiStart].m_vPositionA : vEdges[uiStart].m_vPositionB;
+
+        // The walk, finding the next edge (the earliest in order that touches the current end) through a
+        // grid of both ends.
+        CPointGrid cEnds(t, 2 * vEdges.size());
+        for (unsigned int e = 0; e < vEdges.size(); ++e)
+        {
+            cEnds.Insert(vEdges[e].m_vPositionA, e);
+            cEnds.Insert(vEdges[e].m_vPositionB, e);
+        }
+        std::vector<bool> vRemoved(vEdges.size(), false);
+        std::size_t uiCurrent = uiStart;
+        OrlVec3 vecEnd = vecStart;
+        bool bClosed = false;
+        for (;;)
+        {
+            const SStitchEdge& sEdge = vEdges[uiCurrent];
+            if (bForward)
+            {
+                vLoop.push_back(sEdge.m_cVertexA);
+                vLoop.push_back(sEdge.m_cVertexB);
+                if (Coincide(sEdge.m_vPositionA, vecEnd, t))
+                {
+                    vecEnd = sEdge.m_vPositionB;
+                }
+            }
+            else
+            {
+                vLoop.push_back(sEdge.m_cVertexB);
+                vLoop.push_back(sEdge.m_cVertexA);
+                if (Coincide(sEdge.m_vPositionB, vecEnd, t))
+                {
+                    vecEnd = sEdge.m_vPositionA;
+                }
+            }
+            if (Coincide(vecEnd, vecStart, t))
+            {
+                bClosed = true;
+                break;
+            }
+            vRemoved[uiCurrent] = true;
+            std::size_t uiNext = vEdges.size();
+            cEnds.VisitNear(vecEnd,
+                            [&](unsigned int e)
+                            {
+                                if (!vRemoved[e] && e < uiNext &&
+                                    (Coincide(vEdges[e].m_vPositionA, vecEnd, t) ||
+                                     Coincide(vEdges[e].m_vPositionB, vecEnd, t)))
+                                {
+                                    uiNext = e;
+                                }
+                                return true;
+                            });
+            if (uiNext == vEdges.size())
+            {
+                break;
+            }
+            uiCurrent = uiNext;
+        }
+        if (!bClosed)
+        {
+            continue;
+        }
+
+        m_fLoopTolerance = t;
+        // An entry that coincides with the next goes, the last two entries staying (the last repeats the
+        // start); one pass, as removing an entry leaves the next one's neighbour as it was.
+        const std::size_t uiEntries = vLoop.size();
+        std::size_t uiKept = 0;
+        for (std::size_t i = 0; i < uiEntries; ++i)
+        {
+            if (i + 2 < uiEntries && Coincide(vLoop[i].m_vecPosition, vLoop[i + 1].m_vecPosition, t))
+            {
+                continue;
+            }
+            if (uiKept != i)
+            {
+                vLoop[uiKept] = vLoop[i];
+            }
+            ++uiKept;
+        }
+        vLoop.resize(uiKept);
+        if (vLoop.size() > 1)
+        {
+            const OrlVec3 vecAxis = Normalised(m_matStartOrientation.Column(2));
+            const OrlVec3 vecFirst = Normalised(vLoop[0].m_vecPosition - vecCentre);
+            const OrlVec3 vecSecond = Normalised(vLoop[1].m_vecPosition - vecCentre);
+            if (vecAxis.Dot(Normalised(vecFirst.Cross(vecSecond))) < 0.0f)
+            {
+                std::reverse(vLoop.begin(), vLoop.end());
+            }
+        }
+        return true;
+    }
+    // No attempt closed: the last attempt's partial walk is no loop.
+    vLoop.clear();
+    return false;
+}
+
+// --- Tolerances and arc lengths ----------------------------------------------------------------------
+
+float CStitchNode::ComputeTolerance(const std::vector<CSkinVertex>& vVertices)
+{
+    const float fApart = 0.00001f;
+    std::vector<OrlVec3> vPoints;
+    vPoints.reserve(vVertices.size());
+    OrlVec3 vecLow(FLT_MAX, FLT_MAX, FLT_MAX);
+    OrlVec3 vecHigh(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const CSkinVertex& cVertex : vVertices)
+    {
+        const OrlVec3& v = cVertex.m_vecPosition;
+        if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))
+        {
+            vPoints.push_back(v);
+            for (int k = 0; k < 3; ++k)
+            {
+                vecLow[k] = std::min(vecLow[k], v[k]);
+                vecHigh[k] = std::max(vecHigh[k], v[k]);
+            }
+        }
+    }
+    // A sweep along the axis on which the points spread most: a pair closer than the best so far lies
+    // within that distance of each other along the axis, so each point is compared only with the points
+    // just before it.
+    int nAxis = 0;
+    for (int k = 1; k < 3; ++k)
+    {
+        if (vecHigh[k] - vecLow[k] > vecHigh[nAxis] - vecLow[nAxis])
+        {
+            nAxis = k;
+        }
+    }
+    // Sorted along the axis first, then by the other two, so that equal points meet and go.
+    const int nSecond = (nAxis + 1) % 3;
+    const int nThird = (nAxis + 2) % 3;
+    std::sort(vPoints.begin(), vPoints.end(),
+              [=](const OrlVec3& a, const OrlVec3& b)
+              {
+                  return a[nAxis] != b[nAxis]       ? a[nAxis] < b[nAxis]
+                         : a[nSecond] != b[nSecond] ? a[nSecond] < b[nSecond]
+                                                    : a[nThird] < b[nThird];
+              });
+    vPoints.erase(std::unique(vPoints.begin(), vPoints.end()), vPoints.end());
+    float fBest = FLT_MAX;
+    bool bFound = false;
+    for (std::size_t i = 1; i < vPoints.size(); ++i)
+    {
+        const OrlVec3& vecPoint = vPoints[i];
+        for (std::size_t j = i; j-- > 0;)
+        {
+            if (bFound && vecPoint[nAxis] - vPoints[j][nAxis] > fBest)
+            {
+                break;
+            }
+            const float fDistance = (vecPoint - vPoints[j]).Length();
+            if (fDistance > fApart && fDistance < fBest)
+            {
+                fBest = fDistance;
+                bFound = true;
+            }
+        }
+    }
+    return bFound ? fBest * 0.5f : c_fNoTolerance;
+}
+
+void CStitchNode::CacheLoopDistances(const std::vector<CSkinVertex>& vLoop, std::vector<float>& vDistances,
+                                     float& fTotal)
+{
+    fTotal = 0.0f;
+    for (std::size_t i = 0; i < vLoop.size(); ++i)
+    {
+        if (i > 0)
+        {
+            fTotal += (vLoop[i].m_vecPosition - vLoop[i - 1].m_vecPosition).Length();
+        }
+        vDistances.push_back(fTotal);
+    }
+}
+
+OrlVec3 CStitchNode::FindPointOnLoop(const std::vector<CSkinVertex>& vLoop,
+                                     const std::vector<float>& vDistances, float a, float b)
+{
+    if (vLoop.empty())
+    {
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    }
+    const float fTarget = a * b;
+    const std::size_t uiCount = std::min(vLoop.size(), vDistances.size());
+    if (uiCount < 2)
+    {
+        return vLoop.back().m_vecPosition;
+    }
+    for (std::size_t k = 1; k < uiCount; ++k)
+    {
+        if (vDistances[k] > fTarget)
+        {
+            const std::size_t j = k - 1;
+            const float fFraction = (fTarget - vDistances[j]) / (vDistances[k] - vDistances[j]);
+            return vLoop[j].m_vecPosition + (vLoop[k].m_vecPosition - vLoop[j].m_vecPosition) * fFraction;
+        }
+    }
+    return vLoop.back().m_vecPosition;
+}
+
+// --- Ray queries -------------------------------------------------------------------------------------
+
+bool CStitchNode::CastSureFireHitReverse(OrlRay& cRay, const CSkin& cSkin, CSkinVertex& cVertex,
+                                         CSkinVertexExtra& cExtra, float fJitter)
+{
+    CRandom cRandom(444);
+    const OrlVec3 vecOrigin = cRay.m_vecOrigin;
+    if (cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false))
+    {
+        return true;
+    }
+    for (int nTry = 0; nTry < 10; ++nTry)
+    {
+        const float x = cRandom.GetNext();
+        const float y = cRandom.GetNext();
+        const float z = cRandom.GetNext();
+        cRay.m_vecOrigin = vecOrigin + OrlVec3(x, y, z) * fJitter;
+        if (nTry < 9 && cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CStitchNode::RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex,
+                                CSkinVertexExtra& cExtra, unsigned int uiSeedId, float fDistance,
+                                SWeldHints* pHints, int& nIndex)
+{
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr ||
+        !pParent->RayIntersects(cRay, fLodFraction, cVertex, cExtra, uiSeedId, fDistance, pHints, nIndex))
+    {
+        return false;
+    }
+    return m_cTopPlane.Normal().Dot(cVertex.m_vecPosition) + m_cTopPlane.d <= 0.0f;
+}
+
+bool CStitchNode::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
+{
+    CNode* pParent = GetNodeParent();
+    CNode* pWeldParent = pParent != nullptr ? pParent->GetWeldParent() : nullptr;
+    if (pWeldParent == nullptr || !pWeldParent->RayIntersectsReverse(cRay, cVertex, cExtra))
+    {
+        return false;
+    }
+    return m_cTopPlane.Normal().Dot(cVertex.m_vecPosition) + m_cTopPlane.d <= 0.0f;
+}

@@ -1,0 +1,408 @@
+#include "generators/kind/StitchMeshTools.h"
+#include "generators/stitch/CStitchNode.h"
+
+#include "geometry/CVertexEditor.h"
+#include "model/document/CMessageCatalogue.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlConsole.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+// Polygon stealing: the triangles of the joint region leave the weld parent's (or the child's) skin and
+// become the stitch's own, cut exactly along its planes. A removed triangle keeps its place in the source
+// skin with three 0 indices.
+
+namespace
+{
+constexpr int c_nCannotBeStitched = 79;
+constexpr int c_nVertexEditsLost = 103;
+
+bool Above(const OrlPlane& cPlane, const OrlVec3& p)
+{
+    return cPlane.Normal().Dot(p) + cPlane.d > 0.0f;
+}
+
+bool IsRemovedTriangle(const unsigned int* pTri)
+{
+    return pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0;
+}
+
+// A source index renumbered by first appearance.
+unsigned int Renumber(std::map<unsigned int, unsigned int>& mapIndices, unsigned int uiSource)
+{
+    const auto it = mapIndices.find(uiSource);
+    if (it != mapIndices.end())
+    {
+        return it->second;
+    }
+    const unsigned int uiNew = static_cast<unsigned int>(mapIndices.size());
+    mapIndices.emplace(uiSource, uiNew);
+    return uiNew;
+}
+} // namespace
+
+Dravolith::EWindMode CStitchNode::WindMode() const
+{
+    const CTreeModel* pModel = GetModel();
+    return pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+                             : Dravolith::ENGINE;
+}
+
+void CStitchNode::SplitPass(const OrlPlane& cPlane, std::vector<CSkinVertex>& vVertices,
+                            std::vector<unsigned int>& vIndices, Dravolith::EWindMode eMode,
+                            bool bRemoveAbove, bool bMark, std::vector<OrlVec3>* pCutPoints,
+                            std::vector<unsigned int>* pCutIndices)
+{
+    const int nSlots = static_cast<int>(vIndices.size() / 3 * 3);
+    for (int i = 0; i < nSlots; i += 3)
+    {
+        StitchMeshTools::SplitTriangleWithPlane(cPlane, vVertices, vIndices, i, i + 1, i + 2, eMode,
+                                                bRemoveAbove, bMark, pCutPoints, pCutIndices);
+    }
+    StitchMeshTools::DropRemovedIndices(vIndices);
+}
+
+void CStitchNode::ReportStealEntry(int nEntry)
+{
+    ReportNewMessage(static_cast<EMessage>(nEntry));
+}
+
+bool CStitchNode::OpenSteal(CNode* pSource, int nLod, bool bClearWithoutSkins, CSkin*& pSkin)
+{
+    pSkin = nullptr;
+    if (!m_bValidPosition || pSource == nullptr)
+    {
+        return false;
+    }
+    if (!pSource->CanBeStitched())
+    {
+        m_bValidPosition = false;
+        ReportStealEntry(c_nCannotBeStitched);
+        return false;
+    }
+    CSkin* pFirst = nullptr;
+    CSkin* pSecond = nullptr;
+    pSource->GetStitchSkin(nLod, pFirst, pSecond);
+    if (pFirst == nullptr || pSecond == nullptr)
+    {
+        if (bClearWithoutSkins)
+        {
+            m_bValidPosition = false;
+        }
+        return false;
+    }
+    // An axis of no length gives no planes to cut with.
+    const float fHeight = RecordFloat(REC_BLEND_HEIGHT) * m_fContactRadius;
+    if (!(fHeight > 0.0f) || !((m_vTopPoint - m_vBasePoint).LengthSquared() > 0.0f))
+    {
+        m_bValidPosition = false;
+        return false;
+    }
+    pSkin = pSecond;
+    return true;
+}
+
+unsigned int CStitchNode::SelectParentTriangles(CSkin& cSource, const OrlPlane& cBase, const OrlPlane& cTop,
+                                                const OrlVec3& vecCentre, float fRadius, float fSpread,
+                                                std::map<unsigned int, unsigned int>& mapIndices,
+                                                std::vector<unsigned int>& vIndices)
+{
+    unsigned int uiCount = 0;
+    unsigned int* pIndices = cSource.GetIndices();
+    const CSkinVertex* pVertices = cSource.GetVertices();
+    const unsigned int uiVertices = cSource.GetNumVertices();
+    const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
+    for (unsigned int i = 0; i < uiIndices; i += 3)
+    {
+        unsigned int* pTri = pIndices + i;
+        if (IsRemovedTriangle(pTri) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
+            pTri[2] >= uiVertices)
+        {
+            continue;
+        }
+        bool bAnyAbove = false;
+        bool bAllBeyondTop = true;
+        bool bInCylinder = true;
+        bool bInCone = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            const OrlVec3& p = pVertices[pTri[k]].m_vecPosition;
+            OrlVec3 q;
+            float h = 0.0f;
+            cBase.ProjectPointToPlaneWithDistance(p, q, h);
+            bAnyAbove = bAnyAbove || h > 0.0f;
+            bAllBeyondTop = bAllBeyondTop && Above(cTop, p);
+            const float r = (q - vecCentre).Length();
+            bInCylinder = bInCylinder && r <= fRadius;
+            bInCone = bInCone && r < fRadius + h * fRadius * fSpread;
+        }
+        if (!bAnyAbove || !(bInCylinder || bInCone))
+        {
+            continue;
+        }
+        ++uiCount;
+        const unsigned int auiTri[3] = {pTri[0], pTri[1], pTri[2]};
+        pTri[0] = pTri[1] = pTri[2] = 0;
+        if (bInCylinder && !bAllBeyondTop)
+        {
+            for (unsigned int uiSource : auiTri)
+            {
+                vIndices.push_back(Renumber(mapIndices, uiSource));
+            }
+        }
+    }
+    return uiCount;
+}
+
+void CStitchNode::BuildStolenVertices(const CSkin& cSource,
+                                      const std::map<unsigned int, unsigned int>& mapIndices, bool bResetWind,
+                                      Dravolith::EWindMode eMode, std::vector<CSkinVertex>& vVertices)
+{
+    vVertices.resize(mapIndices.size());
+    for (const auto& sEntry : mapIndices)
+    {
+        CSkinVertex cVertex = cSource.GetVertices()[sEntry.first];
+        cVertex.m_fPositionW = 1.0f;
+        cVertex.m_fLodValue = 1.0f;
+        if (bResetWind)
+        {
+            cVertex.m_sWindData = SBranchWindData(eMode);
+        }
+        vVertices[sEntry.second] = cVertex;
+    }
+}
+
+void CStitchNode::ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod)
+{
+    if (CVertexEditor* pEditor = GetVertexEditor(nSkin, nLod, true))
+    {
+        if (pEditor->InitFromSkin(this, &cSkin, nSkin, nLod))
+        {
+            ReportStealEntry(c_nVertexEditsLost);
+        }
+        pEditor->ApplyEditsToSkin();
+        pEditor->ApplyRotateEditsToSkin();
+    }
+}
+
+int CStitchNode::InheritFrom(CNode& cSource)
+{
+    int nMaterial = -10;
+    cSource.InheritMaterialId(cSource.GetBranchMaterialIndex(), nMaterial);
+    return nMaterial;
+}
+
+unsigned int CStitchNode::SelectStolenTriangles(CSkin& cSource, bool bResetWind, Dravolith::EWindMode eMode,
+                                                std::vector<CSkinVertex>& vVertices,
+                                                std::vector<unsigned int>& vIndices) const
+{
+    std::map<unsigned int, unsigned int> mapIndices;
+    vIndices.reserve(1000);
+    const float fRadius = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
+    const float fSpread = RecordFloat(REC_BLEND_CLEARANCE_SPREAD) / 10.0f;
+    const unsigned int uiCount = SelectParentTriangles(cSource, m_cBasePlane, m_cTopPlane, m_vBasePoint,
+                                                       fRadius, fSpread, mapIndices, vIndices);
+    BuildStolenVertices(cSource, mapIndices, bResetWind, eMode, vVertices);
+    return uiCount;
+}
+
+float CStitchNode::WeldTolerance(const std::vector<CSkinVertex>& vVertices) const
+{
+    return RecordFloat(REC_SETTINGS_WELD_SCALE_POSITION) * ComputeTolerance(vVertices);
+}
+
+void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
+{
+    CSkin* pSkin = nullptr;
+    if (!OpenSteal(pSource, nLod, false, pSkin))
+    {
+        return;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    std::vector<unsigned int> vIndices;
+    std::vector<CSkinVertex> vVertices;
+    const unsigned int uiCount = SelectStolenTriangles(*pSkin, true, eMode, vVertices, vIndices);
+
+    const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
+    const bool bCut = m_eStyle == STYLE_CUT;
+    SplitPass(m_cBasePlane, vVertices, vIndices, eMode, bCut, true, nullptr, nullptr);
+    const float fTolerance = WeldTolerance(vVertices);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+    if (!bCut)
+    {
+        SplitPass(m_cTopPlane, vVertices, vIndices, eMode, true, false, nullptr, nullptr);
+        StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+        const int nSegments = RecordInt(REC_BLEND_GEOMETRY_SEGMENTS);
+        if (nSegments >= 2)
+        {
+            std::vector<float> vDistribution;
+            m_acOffsetProperties[REC_BLEND_GEOMETRY_SEGMENTS].ComputeCustomDistribution(
+                static_cast<unsigned int>(std::min(nSegments, 15)), vDistribution,
+                dvkind::GeneratorProfileCurve(m_pGenerator, REC_BLEND_GEOMETRY_SEGMENTS), m_vEdits, false);
+            OrlVec3 vecNormal = m_cBasePlane.Normal();
+            vecNormal.Normalize();
+            for (std::size_t k = 1; k < vDistribution.size(); ++k)
+            {
+                const OrlPlane cPlane(vecNormal,
+                                      m_vBasePoint + (m_vTopPoint - m_vBasePoint) * vDistribution[k]);
+                SplitPass(cPlane, vVertices, vIndices, eMode, false, false, nullptr, nullptr);
+                StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+            }
+        }
+        StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+    }
+
+    CSkin& cMain = sLod.m_cMainSkin;
+    cMain.Clear();
+    cMain.SetNumVertices(static_cast<unsigned int>(vVertices.size()));
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    {
+        CSkinVertex& cVertex = cMain.GetVertices()[i];
+        cVertex = vVertices[i];
+        cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+        cVertex.m_sWindData = SBranchWindData(eMode);
+        CSkinVertexExtra::SetDefaultValues(&cMain.GetExtras()[i]);
+    }
+    if (!vVertices.empty())
+    {
+        cMain.CopyIndices(vIndices);
+    }
+    TesselateWithinBudget(cMain, RecordFloat(REC_BLEND_GEOMETRY_TESSELATE));
+
+    m_nInheritedMaterialId = InheritFrom(*pSource);
+    if (nLod == 0)
+    {
+        pSource->ReportStolenPolygons(uiCount, 0);
+    }
+    ApplyVertexEdits(cMain, 0, nLod);
+}
+
+void CStitchNode::TesselateWithinBudget(CSkin& cSkin, float fGrowth)
+{
+    if (!(fGrowth > 0.0f) || cSkin.GetNumIndices() < 3)
+    {
+        return;
+    }
+    // Each split adds about one vertex per new triangle: the grown count stays within the budget.
+    const double dTriangles = static_cast<double>(cSkin.GetNumIndices() / 3);
+    const double dRoom = static_cast<double>(CStitchNode::c_uiMaxTessellatedVertices) -
+                         static_cast<double>(cSkin.GetNumVertices());
+    const double dLargest = dRoom > dTriangles ? dRoom / dTriangles : 0.0;
+    if (static_cast<double>(fGrowth) > dLargest)
+    {
+        OrlError("Stitch node '%s' would tessellate its skin by %g, past the %llu vertices a stitch skin can "
+                 "hold; it tessellates by %g.\n",
+                 GetName().c_str(), static_cast<double>(fGrowth),
+                 static_cast<unsigned long long>(CStitchNode::c_uiMaxTessellatedVertices), dLargest);
+        fGrowth = static_cast<float>(dLargest);
+    }
+    if (fGrowth > 0.0f)
+    {
+        cSkin.Tesselate(fGrowth);
+    }
+}
+
+void CStitchNode::StealFromParent(SLod& sLod, CNode* pSource, int nLod)
+{
+    CSkin* pSkin = nullptr;
+    if (!OpenSteal(pSource, nLod, true, pSkin))
+    {
+        return;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    std::vector<unsigned int> vIndices;
+    std::vector<CSkinVertex> vVertices;
+    const unsigned int uiCount = SelectStolenTriangles(*pSkin, false, eMode, vVertices, vIndices);
+    StitchMeshTools::GenerateSkinFromVectors(m_cStolenParentSkin, vVertices, vIndices, eMode, nullptr);
+
+    const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
+    std::vector<unsigned int> vCutIndices;
+    sLod.m_vParentCutPoints.clear();
+    SplitPass(m_cBasePlane, vVertices, vIndices, eMode, true, true, &sLod.m_vParentCutPoints, &vCutIndices);
+    const float fTolerance = WeldTolerance(vVertices);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+    SplitPass(m_cTopPlane, vVertices, vIndices, eMode, true, false, nullptr, nullptr);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, &vCutIndices);
+
+    StitchMeshTools::GenerateSkinFromVectors(sLod.m_cMainSkin, vVertices, vIndices, eMode, nullptr);
+    sLod.m_vParentCutPoints.clear();
+    const unsigned int uiVertices = sLod.m_cMainSkin.GetNumVertices();
+    for (unsigned int uiIndex : vCutIndices)
+    {
+        if (uiIndex < uiVertices)
+        {
+            sLod.m_vParentCutPoints.push_back(sLod.m_cMainSkin.GetVertices()[uiIndex].m_vecPosition);
+        }
+    }
+
+    m_nInheritedMaterialId = InheritFrom(*pSource);
+    pSource->ReportStolenPolygons(uiCount, 0);
+    ApplyVertexEdits(sLod.m_cMainSkin, 0, nLod);
+}
+
+void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
+{
+    CSkin* pSkin = nullptr;
+    if (!OpenSteal(pSource, nLod, true, pSkin))
+    {
+        return;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    std::map<unsigned int, unsigned int> mapIndices;
+    std::vector<unsigned int> vIndices;
+    vIndices.reserve(1000);
+    const float fRadius = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
+    const float fRadiusSquared = fRadius * fRadius;
+    const OrlVec3 vecNormal = m_cTopPlane.Normal();
+    unsigned int uiCount = 0;
+    unsigned int* pIndices = pSkin->GetIndices();
+    const CSkinVertex* pVertices = pSkin->GetVertices();
+    const unsigned int uiVertices = pSkin->GetNumVertices();
+    const unsigned int uiIndices = pSkin->GetNumIndices() / 3 * 3;
+    for (unsigned int i = 0; i < uiIndices; i += 3)
+    {
+        unsigned int* pTri = pIndices + i;
+        if (IsRemovedTriangle(pTri) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
+            pTri[2] >= uiVertices)
+        {
+            continue;
+        }
+        bool bAllBeyond = true;
+        bool bWithin = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            const OrlVec3& p = pVertices[pTri[k]].m_vecPosition;
+            const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
+            bAllBeyond = bAllBeyond && fDistance > 0.0f;
+            bWithin = bWithin && (p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared;
+        }
+        if (bAllBeyond || !bWithin)
+        {
+            continue;
+        }
+        ++uiCount;
+        const unsigned int auiTri[3] = {pTri[0], pTri[1], pTri[2]};
+        pTri[0] = pTri[1] = pTri[2] = 0;
+        for (unsigned int uiSource : auiTri)
+        {
+            vIndices.push_back(Renumber(mapIndices, uiSource));
+        }
+    }
+    std::vector<CSkinVertex> vVertices;
+    BuildStolenVertices(*pSkin, mapIndices, true, eMode, vVertices);
+    StitchMeshTools::GenerateSkinFromVectors(m_cStolenChildSkin, vVertices, vIndices, eMode, nullptr);
+
+    sLod.m_vChildCutPoints.clear();
+    SplitPass(m_cChildCutPlane, vVertices, vIndices, eMode, true, true, &sLod.m_vChildCutPoints, nullptr);
+    const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
+    StitchMeshTools::WeldVertices(vVertices, vIndices, WeldTolerance(vVertices), fUvTolerance, nullptr);
+    StitchMeshTools::GenerateSkinFromVectors(sLod.m_cChildBandSkin, vVertices, vIndices, eMode, nullptr);
+
+    pSource->ReportStolenPolygons(uiCount, 0);
+    ApplyVertexEdits(sLod.m_cChildBandSkin, 2, nLod);
+}

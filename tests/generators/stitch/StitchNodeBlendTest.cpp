@@ -1,0 +1,288 @@
+// The blend skins: the parent patch cut at both planes, the fitted sleeve with its blend coordinates and
+// the repair of the seam, the Wrap opacities, and the blend-over frames.
+#include "generators/stitch/CStitchNode.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include "tests/generators/stitch/StitchNodeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using S = CStitchNode;
+using StitchBlend = dvtest::CStitchFixture;
+constexpr float c_fDegrees = 0.0174532925f;
+
+CSkinVertex At(const OrlVec3& p)
+{
+    CSkinVertex cVertex;
+    CSkinVertex::SetDefaultValues(&cVertex);
+    cVertex.m_vecPosition = p;
+    return cVertex;
+}
+
+// A point at angle fAngle (degrees, counter-clockwise from +X about +Z), radius r, height z.
+OrlVec3 Polar(float fAngle, float r, float z)
+{
+    return OrlVec3(r * std::cos(fAngle * c_fDegrees), r * std::sin(fAngle * c_fDegrees), z);
+}
+
+void FillSkin(CSkin& cSkin, const std::vector<OrlVec3>& vPositions, const std::vector<unsigned int>& vIndices)
+{
+    std::vector<CSkinVertex> vVertices;
+    for (const OrlVec3& p : vPositions)
+    {
+        vVertices.push_back(At(p));
+    }
+    cSkin.Clear();
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+}
+
+TEST_F(StitchBlend, ThePatchIsCutSoThatNoPieceCrossesEitherPlane)
+{
+    CStitchNode& cStitch = AddStitch();
+    PlaceAxis(cStitch, 1.0f);
+    m_pParent->MakeSkin({{0.2f, 0.0f, -0.5f},
+                         {0.6f, 0.0f, 1.5f},
+                         {0.0f, 0.6f, 0.5f},
+                         {0.2f, 0.0f, -0.5f},
+                         {0.6f, 0.0f, -0.5f},
+                         {0.0f, 0.6f, -0.6f},
+                         {0.0f, 0.0f, 0.0f}},
+                        {0, 1, 2, 3, 4, 5, 0, 0, 0});
+    cStitch.ComputeBlendSkin(cStitch.m_sLod0, m_pParent);
+    const CSkin& cBlend = cStitch.m_cBlendSkin;
+    ASSERT_GT(cBlend.GetNumIndices(), 3u);
+    for (unsigned int t = 0; t + 2 < cBlend.GetNumIndices(); t += 3)
+    {
+        bool bBelow = false;
+        bool bBetween = false;
+        bool bBeyond = false;
+        for (int k = 0; k < 3; ++k)
+        {
+            const float z =
+                cBlend.GetVertices()[cBlend.GetIndices()[t + static_cast<unsigned int>(k)]].m_vecPosition.z;
+            bBelow = bBelow || z < -1e-5f;
+            bBetween = bBetween || (z > 1e-5f && z < 1.0f - 1e-5f);
+            bBeyond = bBeyond || z > 1.0f + 1e-5f;
+        }
+        EXPECT_FALSE((bBelow && bBetween) || (bBelow && bBeyond) || (bBetween && bBeyond)) << t;
+    }
+    // The parent keeps its triangles: the patch is a copy.
+    EXPECT_EQ(m_pParent->m_cSkin.GetIndices()[1], 1u);
+}
+
+TEST_F(StitchBlend, TheFittedSleeveRepairsTheSeamAndBoundsItsBlendCoordinates)
+{
+    CStitchNode& cStitch = AddStitch();
+    PlaceAxis(cStitch, 1.0f);
+    Set(cStitch, S::REC_BAND_TEXTURE_BLEND_REPEAT, 2);
+    Set(cStitch, S::REC_BAND_TEXTURE_BLEND_SHIFT, 0.25f);
+    // Angular coordinates 0.95, 0.97 and 0.02 (a triangle across the seam), and a vertex at 0.5 high
+    // above the top.
+    FillSkin(cStitch.m_cBlendSkin,
+             {Polar(-18.0f, 0.5f, 0.2f), Polar(-10.8f, 0.7f, 0.3f), Polar(7.2f, 0.9f, 0.4f),
+              Polar(180.0f, 0.4f, 5.0f), Polar(170.0f, 0.4f, 0.5f), Polar(190.0f, 0.4f, 0.5f)},
+             {0, 1, 2, 3, 4, 5});
+    cStitch.FitBlendSkin(cStitch.m_sLod0);
+    const CSkin& cBlend = cStitch.m_cBlendSkin;
+    ASSERT_EQ(cBlend.GetNumVertices(), 12u);
+    ASSERT_EQ(cBlend.GetNumIndices(), 12u);
+    for (unsigned int i = 0; i < cBlend.GetNumVertices(); ++i)
+    {
+        const CSkinVertex& v = cBlend.GetVertices()[i];
+        EXPECT_NEAR(std::hypot(v.m_vecPosition.x, v.m_vecPosition.y), 1.17f, 1e-5f);
+        EXPECT_LE(v.m_sWindData.m_afData[1], 0.95f);
+    }
+    // The seam triangle is removed and copied to either side of the seam.
+    EXPECT_EQ(std::vector<unsigned int>(cBlend.GetIndices(), cBlend.GetIndices() + 3),
+              std::vector<unsigned int>({0, 0, 0}));
+    const float afExpected[6] = {0.95f, 0.97f, 1.02f, -0.05f, -0.03f, 0.02f};
+    for (unsigned int k = 0; k < 6; ++k)
+    {
+        EXPECT_NEAR(cBlend.GetExtras()[6 + k].m_afSurfaceValues[0], afExpected[k], 1e-5f) << k;
+    }
+    EXPECT_NEAR(cBlend.GetVertices()[3].m_sWindData.m_afData[0], 1.25f, 1e-5f);
+    EXPECT_EQ(cBlend.GetVertices()[3].m_sWindData.m_afData[1], 0.95f);
+    // Every failed cast at the (empty) band is reported with its hint segment.
+    EXPECT_TRUE(Reported(75));
+    EXPECT_FALSE(cStitch.m_vHintPoints.empty());
+}
+
+TEST_F(StitchBlend, WithoutAChildTheWrapBlendOnlyGivesOpacities)
+{
+    CStitchNode& cStitch = AddStitch();
+    PlaceAxis(cStitch, 1.0f);
+    cStitch.m_fSmallestContactDistance = 1.0f;
+    Set(cStitch, S::REC_BLEND_GEOMETRY_SEAL, 1.0f);
+    const std::vector<OrlVec3> vPositions{Polar(10.0f, 1.0f, -0.2f), Polar(100.0f, 1.0f, 0.3f),
+                                          Polar(200.0f, 1.0f, 0.9f)};
+    FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, {0, 1, 2});
+    cStitch.Blend(cStitch.m_sLod0);
+    const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
+    EXPECT_EQ(cMain.GetVertices()[0].m_fLodValue, 1.0f);
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        const CSkinVertex& v = cMain.GetVertices()[i];
+        EXPECT_EQ(v.m_vecPosition, vPositions[i]);
+        EXPECT_EQ(v.m_vecLodPosition, vPositions[i]);
+        EXPECT_GE(v.m_fLodValue, 0.0f);
+        EXPECT_LE(v.m_fLodValue, 1.0f);
+    }
+    Set(cStitch, S::REC_BLEND_OPACITY_ENABLE, false);
+    cStitch.Blend(cStitch.m_sLod0);
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(cMain.GetVertices()[i].m_fLodValue, 1.0f);
+    }
+}
+
+TEST_F(StitchBlend, BlendOverFramesAreTheBaseFrameSeenFromTheBlendBackFrame)
+{
+    CStitchNode& cStitch = AddStitch();
+    CSkinVertex cVertex = At(OrlVec3(0.0f, 0.0f, 0.0f));
+    // An orthonormal frame turned off the axes, the same in both skins; and a base frame with no tangent.
+    const OrlMatrix3 matTurn = OrlMatrix3::Rotation(OrlVec3(0.6f, 0.0f, 0.8f), 35.0f);
+    cVertex.m_vecTangent = matTurn.Column(0);
+    cVertex.m_vecBinormal = matTurn.Column(1);
+    cVertex.m_vecNormal = matTurn.Column(2);
+    CSkinVertex cFlat = cVertex;
+    cFlat.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
+    cStitch.m_cBlendBackSkin.CopyVertices({cVertex, cVertex});
+    cStitch.m_cBlendBackSkin.CopyIndices(std::vector<unsigned int>{0, 1, 1});
+    cStitch.m_cBlendBackBaseSkin.CopyVertices({cVertex, cFlat});
+    cStitch.CreateBlendOverSkin();
+    const CSkin& cOver = cStitch.m_cBlendOverSkin;
+    ASSERT_EQ(cOver.GetNumVertices(), 2u);
+    const CSkinVertex& o = cOver.GetVertices()[0];
+    const float fTolerance = 1e-5f;
+    EXPECT_NEAR(o.m_vecNormal.z, 1.0f, fTolerance);
+    EXPECT_NEAR(o.m_vecBinormal.y, 1.0f, fTolerance);
+    EXPECT_NEAR(o.m_vecTangent.x, 1.0f, fTolerance);
+    EXPECT_NEAR(o.m_vecNormal.x, 0.0f, fTolerance);
+    EXPECT_NEAR(o.m_vecTangent.z, 0.0f, fTolerance);
+    // The singular base frame leaves the vertex's own frame.
+    EXPECT_EQ(cOver.GetVertices()[1].m_vecNormal, cVertex.m_vecNormal);
+    EXPECT_EQ(cOver.GetNumIndices(), cStitch.m_cBlendBackSkin.GetNumIndices());
+}
+
+TEST_F(StitchBlend, BlendBackSkinsNeedAChildWithASpineAndASkin)
+{
+    CStitchNode& cStitch = AddStitch();
+    CSkinVertex cVertex = At(OrlVec3(0.0f, 0.0f, 0.0f));
+    cStitch.m_cBlendBackSkin.CopyVertices({cVertex});
+    // No child: the skins stay as they were.
+    cStitch.CreateBlendBackSkin();
+    EXPECT_EQ(cStitch.m_cBlendBackSkin.GetNumVertices(), 1u);
+}
+} // namespace
+
+namespace
+{
+// A child with a spine up the Z axis (V growing along it) and a skin whose first vertex carries u 0.25.
+class CBlendChild : public TNodeKind<CBlendChild>
+{
+public:
+    static ORL_GUID ClassId()
+    {
+        return ORL_GUID{0x6B1D3A20u, 0x11C4u, 0x4A7Fu, {0x9E, 0x02, 0x5C, 0x71, 0xA8, 0x33, 0xD4, 0x16}};
+    }
+    static ORL_GUID GeneratorGuid() { return ClassId(); }
+    static const char* TypeName() { return "Test blend child"; }
+
+    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                            OrlMatrix3& matAttachment, float&, float&, SWeldHints*, unsigned int, CGenerator*,
+                            bool) override
+    {
+        vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+        matOrientation = OrlMatrix3(true);
+        matAttachment = OrlMatrix3(true);
+        return true;
+    }
+
+    void GetSpineInfo(int, int, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin, CSkin*& pBlendSkin,
+                      bool& bSkinny, bool& bBreak, bool) override
+    {
+        pSpine = &m_vSpine;
+        pSkin = &m_cSkin;
+        pBlendSkin = nullptr;
+        bSkinny = false;
+        bBreak = false;
+    }
+
+    std::vector<CSpineVertex> m_vSpine;
+    CSkin m_cSkin;
+};
+} // namespace
+
+TEST_F(StitchBlend, BlendBackCoordinatesFollowTheCourseAndTheTurnAboutIt)
+{
+    CStitchNode& cStitch = AddStitch();
+    CBlendChild& cChild = AddNodeOfKind(std::make_unique<CBlendChild>(), &cStitch);
+    ASSERT_EQ(cStitch.NumChildren(), 1);
+    cChild.m_vSpine.assign(2, CSpineVertex());
+    cChild.m_vSpine[1].m_vPosition = OrlVec3(0.0f, 0.0f, 1.0f);
+    cChild.m_vSpine[1].m_fLength = 1.0f;
+    cChild.m_vSpine[1].m_fBaseV = 2.0f;
+    CSkinVertex cFirst = At(OrlVec3(5.0f, 5.0f, 5.0f));
+    cFirst.m_fU = 0.25f;
+    cChild.m_cSkin.CopyVertices({cFirst});
+    Set(cStitch, S::REC_SNAP_BLEND_REPEAT, 2);
+    Set(cStitch, S::REC_SNAP_BLEND_SHIFT, 0.25f);
+    // A course down the Z axis from the origin, two long, with identity frames.
+    for (int i = 0; i < 3; ++i)
+    {
+        CConversionToolsNode::SSample sSample;
+        sSample.m_vPos = OrlVec3(0.0f, 0.0f, -static_cast<float>(i));
+        sSample.m_vDir = OrlVec3(0.0f, 0.0f, -1.0f);
+        sSample.m_cPlane = OrlPlane(sSample.m_vDir, sSample.m_vPos);
+        sSample.m_fRadius = 1.0f;
+        cStitch.m_vBakeCourse.push_back(sSample);
+    }
+    CConversionToolsNode::ComputeSamplesLengths(cStitch.m_vBakeCourse);
+    // Corners on the -X side at the course's start (u 0.5), and a triangle across the seam of u.
+    FillSkin(cStitch.m_sLod0.m_cMainSkin,
+             {{-1.0f, 0.0f, 0.0f},
+              {-1.0f, 0.1f, -0.5f},
+              {-1.0f, -0.1f, -0.5f},
+              Polar(-36.0f, 1.0f, -1.0f),
+              Polar(-72.0f, 1.0f, -1.0f),
+              Polar(36.0f, 1.0f, -1.0f)},
+             {0, 1, 2, 3, 4, 5});
+    cStitch.CreateBlendBackSkin();
+    const CSkin& cBack = cStitch.m_cBlendBackSkin;
+    ASSERT_EQ(cBack.GetNumVertices(), 9u);
+    const CSkinVertex& v0 = cBack.GetVertices()[0];
+    EXPECT_NEAR(v0.m_fU, 0.5f + 0.25f, 1e-5f);
+    EXPECT_NEAR(v0.m_sWindData.m_afData[0], 1.25f, 1e-5f);
+    EXPECT_NEAR(v0.m_sWindData.m_afData[1], 0.01f, 1e-6f);
+    // Texture v runs back along the course from the child's V at its start.
+    EXPECT_NEAR(v0.m_fV, 0.0f, 1e-6f);
+    EXPECT_LT(cBack.GetVertices()[1].m_fV, v0.m_fV);
+    // The seam triangle (u 0.1, 0.2, 0.9) is replaced by a copy at 1.1, 1.2, 0.9.
+    EXPECT_EQ(std::vector<unsigned int>(cBack.GetIndices() + 3, cBack.GetIndices() + 6),
+              std::vector<unsigned int>({0, 0, 0}));
+    const float afExpected[3] = {1.1f, 1.2f, 0.9f};
+    for (unsigned int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(cBack.GetVertices()[6 + k].m_fU, afExpected[k] + 0.25f, 1e-5f) << k;
+    }
+    EXPECT_EQ(cStitch.m_cBlendBackBaseSkin.GetNumVertices(), 9u);
+    EXPECT_EQ(cStitch.m_cBlendBackBaseSkin.GetVertices()[6].m_fU, 0.0f);
+
+    // A first ring said to be far larger than the child's skin reads only the skin's vertices.
+    cChild.m_vSpine[0].m_nBranchVertexCount = 1 << 30;
+    cStitch.CreateBlendBackSkin();
+    EXPECT_EQ(cStitch.m_cBlendBackSkin.GetNumVertices(), 9u);
+
+    // An empty child skin builds nothing.
+    cChild.m_cSkin.Clear();
+    cStitch.CreateBlendBackSkin();
+    EXPECT_EQ(cStitch.m_cBlendBackSkin.GetNumVertices(), 0u);
+}

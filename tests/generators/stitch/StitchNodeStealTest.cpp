@@ -1,0 +1,223 @@
+// Polygon stealing: which triangles leave the weld parent, which the stitch keeps and how it cuts them,
+// the numbering of shared vertices, a second steal, the child's side, tessellation held to the budget,
+// damaged and degenerate input.
+#include "generators/stitch/CStitchNode.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include "tests/generators/stitch/StitchNodeFixture.h"
+#include "tests/support/TestSysApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+using S = CStitchNode;
+
+class StitchSteal : public dvtest::CStitchFixture
+{
+protected:
+    // A stitch whose axis runs from the origin to (0, 0, 1), clearance 1.2, over the parent's skin.
+    CStitchNode& Stitch(int nStyle)
+    {
+        CStitchNode& cStitch = AddStitch();
+        Set(cStitch, S::REC_SETTINGS_STYLE, nStyle);
+        cStitch.m_eStyle = nStyle;
+        PlaceAxis(cStitch, 1.0f);
+        return cStitch;
+    }
+    bool Removed(unsigned int uiTriangle) const
+    {
+        const unsigned int* p = m_pParent->m_cSkin.GetIndices() + 3 * uiTriangle;
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    }
+    static std::vector<OrlVec3> Positions(const CSkin& cSkin)
+    {
+        std::vector<OrlVec3> v;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            v.push_back(cSkin.GetVertices()[i].m_vecPosition);
+        }
+        return v;
+    }
+};
+
+TEST_F(StitchSteal, TakesTrianglesAboveTheBaseWithinTheClearanceAndDropsThoseBeyondTheTop)
+{
+    CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
+    // 0: one corner just above the base plane, all within the clearance; 1: wholly beyond the top plane;
+    // 2: wholly below the base plane; 3: above the base but outside the clearance.
+    m_pParent->MakeSkin({{0.1f, 0.0f, 0.01f},
+                         {0.5f, 0.0f, -0.5f},
+                         {0.0f, 0.5f, -0.5f},
+                         {0.1f, 0.0f, 1.5f},
+                         {0.5f, 0.0f, 1.6f},
+                         {0.0f, 0.5f, 1.7f},
+                         {0.1f, 0.0f, -0.1f},
+                         {0.5f, 0.0f, -0.5f},
+                         {0.0f, 0.5f, -0.5f},
+                         {3.0f, 0.0f, 0.5f},
+                         {3.5f, 0.0f, 0.5f},
+                         {3.0f, 0.5f, 0.5f}},
+                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+    EXPECT_TRUE(Removed(0));
+    EXPECT_TRUE(Removed(1));
+    EXPECT_FALSE(Removed(2));
+    EXPECT_FALSE(Removed(3));
+    ASSERT_EQ(m_pParent->m_vStolenCounts, std::vector<unsigned int>({2u}));
+    const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
+    ASSERT_GT(cMain.GetNumIndices(), 0u);
+    // Nothing of the triangle beyond the top plane is in the stitch's skin.
+    for (const OrlVec3& p : Positions(cMain))
+    {
+        EXPECT_LE(p.z, 1.0f);
+    }
+    // Stealing again from the unchanged skin takes nothing.
+    cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+    EXPECT_EQ(m_pParent->m_vStolenCounts.back(), 0u);
+    EXPECT_EQ(cMain.GetNumIndices(), 0u);
+}
+
+TEST_F(StitchSteal, TheCutStyleKeepsOnlyThePartsBelowTheBasePlane)
+{
+    CStitchNode& cStitch = Stitch(S::STYLE_CUT);
+    m_pParent->MakeSkin({{0.2f, 0.0f, 0.5f},
+                         {0.6f, 0.0f, -0.5f},
+                         {0.0f, 0.6f, -0.5f},
+                         {0.1f, 0.1f, 0.2f},
+                         {0.2f, 0.1f, 0.3f},
+                         {0.1f, 0.2f, 0.4f}},
+                        {0, 1, 2, 3, 4, 5});
+    cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+    EXPECT_TRUE(Removed(0));
+    EXPECT_TRUE(Removed(1));
+    const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
+    ASSERT_GT(cMain.GetNumIndices(), 0u);
+    for (unsigned int i = 0; i < cMain.GetNumIndices(); ++i)
+    {
+        EXPECT_LE(cMain.GetVertices()[cMain.GetIndices()[i]].m_vecPosition.z, 1e-6f);
+    }
+}
+
+TEST_F(StitchSteal, ASharedVertexAppearsOnceNumberedByFirstAppearance)
+{
+    CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
+    // Two triangles inside the region share the corners 2 and 1; the first appearance is 2, 1, 0, 3.
+    m_pParent->MakeSkin({{0.1f, 0.0f, 0.3f}, {0.2f, 0.0f, 0.3f}, {0.1f, 0.1f, 0.4f}, {0.2f, 0.2f, 0.5f}},
+                        {2, 1, 0, 1, 2, 3});
+    cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+    const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
+    const std::vector<OrlVec3> vExpected = {
+        {0.1f, 0.1f, 0.4f}, {0.2f, 0.0f, 0.3f}, {0.1f, 0.0f, 0.3f}, {0.2f, 0.2f, 0.5f}};
+    EXPECT_EQ(Positions(cMain), vExpected);
+    const std::vector<unsigned int> vIndices(cMain.GetIndices(), cMain.GetIndices() + cMain.GetNumIndices());
+    EXPECT_EQ(vIndices, std::vector<unsigned int>({0, 1, 2, 1, 0, 3}));
+}
+
+TEST_F(StitchSteal, WrapSegmentsBelowTwoAddNoIntermediatePlane)
+{
+    // A triangle standing across the region: an intermediate plane leaves vertices between its ends.
+    auto fCutBetween = [this](int nSegments)
+    {
+        CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
+        Set(cStitch, S::REC_BLEND_GEOMETRY_SEGMENTS, nSegments);
+        m_pParent->MakeSkin({{0.1f, 0.0f, 0.05f}, {0.5f, 0.0f, 0.05f}, {0.3f, 0.0f, 0.95f}}, {0, 1, 2});
+        cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+        const std::vector<OrlVec3> vPositions = Positions(cStitch.m_sLod0.m_cMainSkin);
+        return std::count_if(vPositions.begin(), vPositions.end(),
+                             [](const OrlVec3& p) { return p.z > 0.06f && p.z < 0.94f; });
+    };
+    EXPECT_EQ(fCutBetween(0), 0);
+    EXPECT_EQ(fCutBetween(1), 0);
+    EXPECT_GT(fCutBetween(2), 0);
+    EXPECT_GT(fCutBetween(4), 0);
+}
+
+TEST_F(StitchSteal, TheChildGivesItsTrianglesNearTheTopPointAndIsCutThere)
+{
+    CStitchNode& cStitch = Stitch(S::STYLE_BAND);
+    // The "child" is a tube of radius 0.5 crossing the top plane; one triangle lies wholly beyond it.
+    m_pParent->MakeSkin({{0.5f, 0.0f, 0.5f},
+                         {0.0f, 0.5f, 0.5f},
+                         {0.0f, 0.5f, 1.5f},
+                         {0.5f, 0.0f, 1.5f},
+                         {0.0f, 0.5f, 1.5f},
+                         {0.0f, 0.5f, 1.8f}},
+                        {0, 1, 2, 3, 4, 5});
+    cStitch.StealFromChild(cStitch.m_sLod0, m_pParent, 0);
+    EXPECT_TRUE(Removed(0));
+    EXPECT_FALSE(Removed(1));
+    EXPECT_EQ(cStitch.m_cStolenChildSkin.GetNumIndices(), 3u);
+    // The child cut plane faces the base: the part kept lies beyond the top plane.
+    EXPECT_EQ(cStitch.m_sLod0.m_vChildCutPoints.size(), 2u);
+    for (const OrlVec3& p : cStitch.m_sLod0.m_vChildCutPoints)
+    {
+        EXPECT_NEAR(p.z, 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(StitchSteal, TheParentsBandCutPointsLieOnTheBasePlane)
+{
+    CStitchNode& cStitch = Stitch(S::STYLE_BAND);
+    m_pParent->MakeSkin({{0.2f, 0.0f, 0.5f}, {0.6f, 0.0f, -0.5f}, {0.0f, 0.6f, -0.5f}}, {0, 1, 2});
+    cStitch.StealFromParent(cStitch.m_sLod0, m_pParent, 0);
+    EXPECT_EQ(cStitch.m_cStolenParentSkin.GetNumIndices(), 3u);
+    ASSERT_FALSE(cStitch.m_sLod0.m_vParentCutPoints.empty());
+    for (const OrlVec3& p : cStitch.m_sLod0.m_vParentCutPoints)
+    {
+        EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    }
+}
+
+TEST_F(StitchSteal, AHugeTessellationIsHeldToTheBudgetAndSaysSo)
+{
+    CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
+    Set(cStitch, S::REC_BLEND_GEOMETRY_TESSELATE, 1.0e30f);
+    m_pParent->MakeSkin({{0.1f, 0.0f, 0.3f}, {0.6f, 0.0f, 0.3f}, {0.1f, 0.5f, 0.4f}}, {0, 1, 2});
+    cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+    const unsigned int uiVertices = cStitch.m_sLod0.m_cMainSkin.GetNumVertices();
+    EXPECT_GT(uiVertices, 3u);
+    EXPECT_LE(uiVertices, S::c_uiMaxTessellatedVertices + 3u);
+    const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
+    EXPECT_TRUE(std::any_of(vMessages.begin(), vMessages.end(),
+                            [](const std::string& s) { return s.find("tessellate") != std::string::npos; }));
+}
+
+TEST_F(StitchSteal, DamagedOrDegenerateInputBuildsNothingAndKeepsTheParent)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        float m_fHeight;
+        bool m_bDamaged;
+    };
+    for (const SCase& sCase :
+         {SCase{"an axis of no length", 0.0f, false}, SCase{"indices past the vertices", 1.0f, true}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
+        PlaceAxis(cStitch, sCase.m_fHeight);
+        m_pParent->MakeSkin({{0.1f, 0.0f, 0.3f}, {0.6f, 0.0f, 0.3f}, {0.1f, 0.5f, 0.4f}},
+                            {0, 1, sCase.m_bDamaged ? 7u : 2u});
+        cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+        EXPECT_EQ(cStitch.m_sLod0.m_cMainSkin.GetNumIndices(), 0u);
+        EXPECT_FALSE(Removed(0));
+        EXPECT_EQ(cStitch.m_bValidPosition.load(), sCase.m_bDamaged);
+    }
+    // An empty parent gives an empty skin for every operation, and the stitch stays valid.
+    CStitchNode& cStitch = Stitch(S::STYLE_BAND);
+    m_pParent->MakeSkin({}, {});
+    cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+    cStitch.StealFromParent(cStitch.m_sLod0, m_pParent, 0);
+    cStitch.StealFromChild(cStitch.m_sLod0, m_pParent, 0);
+    EXPECT_TRUE(cStitch.m_bValidPosition.load());
+    EXPECT_EQ(cStitch.m_sLod0.m_cMainSkin.GetNumVertices(), 0u);
+    EXPECT_EQ(cStitch.m_sLod0.m_cChildBandSkin.GetNumVertices(), 0u);
+    EXPECT_TRUE(cStitch.m_sLod0.m_vParentCutPoints.empty());
+}
+} // namespace
