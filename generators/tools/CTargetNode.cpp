@@ -1,4 +1,85 @@
+// The target's class: its records, the small answers, the gizmo offset beside its parent, its reaction
+// to property changes, its document element, the indicator meshes and skin, and its render buffers.
 #include "generators/tools/CTargetNode.h"
+#include "generators/kind/FilterGroups.h"
+
+#include "generators/kind/KindIcon.h"
+#include "generators/kind/SKindRecordRow.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/SPropertyRec.h"
+#include "model/services/CModelViewNotices.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+using namespace dvkind;
+
+const SKindRecordRow c_aRows[] = {DV_TARGET_RECORDS(DV_KIND_RECORD_ROW)};
+
+// Style and size first, then the pointing and alignment settings.
+constexpr int c_anPropertyOrder[] = {1, 0, 2, 3, 4, 5};
+
+static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CTargetNode::NUM_RECORDS, "one row per record");
+static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CTargetNode::NUM_RECORDS,
+              "every record shown");
+static_assert(IsPermutation(c_anPropertyOrder, CTargetNode::NUM_RECORDS), "each record shown once");
+
+// The render stage of the indicators.
+constexpr int c_nStageIndicator = 20;
+// The gizmo's distance beside a parent without extents.
+constexpr float c_fGizmoReach = 1.1f;
+
+// The two indicator meshes that every target shows, loaded once on the GUI thread and only read afterwards.
+struct SIndicators
+{
+    std::mutex m_cLock;
+    SMeshInfo::SLod m_sLaser;
+    SMeshInfo::SLod m_sClosest;
+};
+
+SIndicators& Indicators()
+{
+    static SIndicators s_sIndicators;
+    return s_sIndicators;
+}
+
+bool BoxIsSet(const OrlBox3& cBox)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX ||
+            !(cBox.m_vecMin[i] <= cBox.m_vecMax[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadingOrUndoing()
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    return pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing());
+}
+
+const char* const c_aszDocumentFloats[6] = {"m_fGizmoOffset_x", "m_fGizmoOffset_y", "m_fGizmoOffset_z",
+                                            "m_fTarget_x",      "m_fTarget_y",      "m_fTarget_z"};
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
 
 ORL_GUID CTargetNode::ClassId()
 {
@@ -13,4 +94,311 @@ ORL_GUID CTargetNode::GeneratorGuid()
 const char* CTargetNode::TypeName()
 {
     return "Target";
+}
+
+const dvkind::SKindRecordRow* CTargetNode::RecordRows()
+{
+    return c_aRows;
+}
+
+bool CTargetNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
+                                     const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == NUM_RECORDS)
+    {
+        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(
+        strNodeName,
+        "TargetNode template does not have matching property order and property record vectors.\n");
+    return false;
+}
+
+void CTargetNode::FillKindTables(SNodeKindTables& sTables)
+{
+    dvkind::FillTables(sTables, {"Random Seeds:Target"}, c_aRows);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
+}
+
+void CTargetNode::BuildPropertyRecs()
+{
+    TRecordKind::BuildPropertyRecs();
+    LoadMeshes();
+}
+
+void CTargetNode::LoadMeshes()
+{
+    SIndicators& sIndicators = Indicators();
+    std::lock_guard<std::mutex> cGuard(sIndicators.m_cLock);
+    const std::string strFolder =
+        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : "";
+    const std::pair<SMeshInfo::SLod*, const char*> aMeshes[2] = {
+        {&sIndicators.m_sClosest, "/../app_data/closest.obj"},
+        {&sIndicators.m_sLaser, "/../app_data/laser.obj"}};
+    for (const auto& sMesh : aMeshes)
+    {
+        if (sMesh.first->m_vVertices.empty())
+        {
+            sMesh.first->m_strFilename = strFolder + sMesh.second;
+            CAssets::LoadMeshSingle(sMesh.first);
+        }
+    }
+}
+
+// --- Construction and small answers ----------------------------------------------------------------------
+
+CTargetNode::CTargetNode() = default;
+
+CTargetNode::~CTargetNode() = default;
+
+OrlVec4 CTargetNode::GetDefaultBackgroundIconColor(const PropertyList& /*vProperties*/)
+{
+    return OrlVec4(192.0f / 255.0f, 75.0f / 255.0f, 75.0f / 255.0f, 1.0f);
+}
+
+void CTargetNode::BindGeneratorIconTexture(const PropertyList& /*vProperties*/)
+{
+    dvkind::BindKindIcon("/../app_data/generator_target.tga", true);
+}
+
+void CTargetNode::SetAltGeneratorValue(int nIndex, const OrlVariant& cValue)
+{
+    if (nIndex == 0)
+    {
+        m_cAltGeneratorValue = cValue;
+    }
+}
+
+void CTargetNode::SetAltOffsetValue(int nIndex, const OrlVariant& cValue)
+{
+    if (nIndex == 0)
+    {
+        m_cAltOffsetValue = cValue;
+    }
+}
+
+bool CTargetNode::IsAltValueGenerated(int /*nIndex*/)
+{
+    return m_cAltOffsetValue.GetInt() == 0;
+}
+
+int CTargetNode::GetAltGeneratorValue(int nIndex)
+{
+    return nIndex == 0 ? m_cAltGeneratorValue.GetInt() : 0;
+}
+
+int CTargetNode::GetAltOffsetValue(int nIndex)
+{
+    return nIndex == 0 ? m_cAltOffsetValue.GetInt() : 0;
+}
+
+// --- Scene graph -----------------------------------------------------------------------------------------
+
+void CTargetNode::SetParent(OrlDisplayObject* pParent, bool bUpdateLists)
+{
+    CNode::SetParent(pParent, bUpdateLists);
+    if (pParent == nullptr || !pParent->IsTreeNode() || LoadingOrUndoing())
+    {
+        return;
+    }
+    CNode& cParent = *static_cast<CNode*>(pParent);
+    const OrlBox3& cBox = cParent.GetExtents();
+    const float w =
+        BoxIsSet(cBox) ? (cBox.m_vecMax.x - cBox.m_vecMin.x) * 0.5f + c_fGizmoReach : c_fGizmoReach;
+    const std::vector<OrlDisplayObject*>& vChildren = cParent.GetChildren();
+    std::size_t uiBefore = 0;
+    while (uiBefore < vChildren.size() && vChildren[uiBefore] != this)
+    {
+        ++uiBefore;
+    }
+    const OrlMatrix3& F = cParent.m_matStartOrientation;
+    m_vGizmoOffset = F.Column(0) * w + F.Column(2) * static_cast<float>(uiBefore);
+}
+
+// --- Property changes, the property bar and documents ------------------------------------------------------
+
+void CTargetNode::Calculate()
+{
+    if (m_bSuppressCalculate.load())
+    {
+        return;
+    }
+    CNode::Calculate();
+    if (!m_bPropertiesAdded.load())
+    {
+        return;
+    }
+    const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
+        [this](int nRecord, const SPropertyRec& /*sRec*/)
+        {
+            // The size only scales the drawing: nothing to compute again.
+            if (nRecord == REC_SIZE)
+            {
+                return;
+            }
+            MarkFrameAsDirty();
+            if (CNode* pParent = GetNodeParent())
+            {
+                pParent->MarkFrameAsDirty();
+            }
+        });
+    if (sChanges.m_bRefreshBars && IsSelected())
+    {
+        ViewNotices().RedrawPropertyBars(true, false);
+    }
+}
+
+void CTargetNode::ButtonPressed(OrlProperty* pProperty)
+{
+    if (!LoadingOrUndoing())
+    {
+        CNode::ButtonPressed(pProperty);
+    }
+}
+
+bool CTargetNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    return pProperty != nullptr && pProperty->GetName() != "Common:Number of children";
+}
+
+bool CTargetNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    return pProperty != nullptr && pProperty->GetName().find("Forces:") == std::string::npos;
+}
+
+void CTargetNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                  const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
+    Add("Settings", "Settings:");
+}
+
+void CTargetNode::Save(OrlXMLInterface* pXml)
+{
+    if (pXml != nullptr)
+    {
+        const float afValues[6] = {m_vGizmoOffset.x, m_vGizmoOffset.y, m_vGizmoOffset.z,
+                                   m_vTarget.x,      m_vTarget.y,      m_vTarget.z};
+        for (int i = 0; i < 6; ++i)
+        {
+            pXml->WriteFloat(c_aszDocumentFloats[i], afValues[i]);
+        }
+    }
+    CNode::Save(pXml);
+}
+
+void CTargetNode::Load(OrlXMLInterface* pXml)
+{
+    if (pXml != nullptr)
+    {
+        float* apValues[6] = {&m_vGizmoOffset.x, &m_vGizmoOffset.y, &m_vGizmoOffset.z,
+                              &m_vTarget.x,      &m_vTarget.y,      &m_vTarget.z};
+        for (int i = 0; i < 6; ++i)
+        {
+            const float fValue = pXml->ReadFloat(c_aszDocumentFloats[i], *apValues[i]);
+            // A value that is not a number keeps what the node had.
+            if (std::isfinite(fValue))
+            {
+                *apValues[i] = fValue;
+            }
+        }
+    }
+    CNode::Load(pXml);
+    MarkFrameAsDirty();
+}
+
+// --- Indicator ---------------------------------------------------------------------------------------------
+
+void CTargetNode::ComputeSkin()
+{
+    const SIndicators& sIndicators = Indicators();
+    const SMeshInfo::SLod& sMesh = m_eStyle == STYLE_LASER ? sIndicators.m_sLaser : sIndicators.m_sClosest;
+    const float s = RecordFloat(REC_SIZE) * 0.5f;
+    const unsigned int uiVertices = static_cast<unsigned int>(sMesh.m_vVertices.size());
+    m_cSkin.Clear();
+    m_cSkin.SetNumVertices(uiVertices);
+    m_cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+    OrlBox3 cBox;
+    cBox.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
+    cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    const OrlMatrix3& F = m_matStartOrientation;
+    const OrlVec3& P = m_vecStartPosition;
+    CSkinVertex* pVertices = m_cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = m_cSkin.GetExtras();
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        const SMeshAssetVertex& v = sMesh.m_vVertices[i];
+        CSkinVertexExtra::SetDefaultValues(&pExtras[i]);
+        CSkinVertex& w = pVertices[i];
+        CSkinVertex::SetDefaultValues(&w);
+        w.m_vecPosition = F * (v.m_vecPosition * s) + P;
+        w.m_vecNormal = F * v.m_vecNormal;
+        w.m_fPositionW = 1.0f;
+        w.m_fNormalW = 1.0f;
+        w.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+        w.m_fBinormalW = 0.0f;
+        w.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+        w.m_fU = 0.0f;
+        w.m_fV = 0.0f;
+        w.m_fWindExtraX = 0.0f;
+        w.m_fWindExtraY = 0.0f;
+        w.m_vecLodPosition = w.m_vecPosition;
+        w.m_fLodValue = 1.0f;
+        w.m_sWindData = SBranchWindData();
+        w.m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+        w.m_uiPickIndex = 0;
+        for (std::uint8_t& ucChannel : w.m_aucColor)
+        {
+            ucChannel = 255;
+        }
+        cBox.ExpandAround(w.m_vecPosition);
+    }
+    // Triangles that name vertices the mesh does not have (a damaged file) are left out.
+    std::vector<unsigned int> vIndices;
+    vIndices.reserve(sMesh.m_vTriangles.size());
+    for (std::size_t i = 0; i + 2 < sMesh.m_vTriangles.size(); i += 3)
+    {
+        bool bInside = true;
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const int nIndex = sMesh.m_vTriangles[i + k];
+            bInside = bInside && nIndex >= 0 && static_cast<unsigned int>(nIndex) < uiVertices;
+        }
+        for (std::size_t k = 0; k < 3 && bInside; ++k)
+        {
+            vIndices.push_back(static_cast<unsigned int>(sMesh.m_vTriangles[i + k]));
+        }
+    }
+    m_cSkin.CopyIndices(vIndices);
+    SetExtents(cBox);
+    m_bHasSkin.store(true);
+}
+
+void CTargetNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
+{
+    // The generator empties its buffers before it refills them, so a target contributes on every fill it is
+    // asked for; m_bBuffersFilled only records that it did.
+    if (!ContributesToBuffers(nSlot, nSlotCount))
+    {
+        return;
+    }
+    m_cSkin.SetProcessingValues(GetExtents());
+    m_pGenerator->ContributeSkinToBuffer(c_nStageIndicator, nBuffer, 0, nLod, nSlot, 0, &m_cSkin, 0, 0, 0);
+    m_bBuffersFilled = true;
+}
+
+void CTargetNode::GetRenderedSkins(int /*nLod*/, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
+{
+    if (m_bPruned.load() || m_bDeleted.load() || bIncludeHidden || m_cSkin.GetNumVertices() == 0)
+    {
+        return;
+    }
+    vSkins.push_back(&m_cSkin);
 }

@@ -1,4 +1,24 @@
+// The zone's identity, its construction and the small answers it gives the node interface.
 #include "generators/tools/CZoneNode.h"
+
+#include "model/node/COffsetProperty.h"
+
+#include "framework/OrlProperty.h"
+
+namespace
+{
+const dvkind::SLightmapReset c_aLightmapResets[] = {{CZoneNode::REC_LIGHTMAP_WEIGHT, 1.0f}};
+
+// The generator's property of record nRecord in a list indexed by record; null outside it.
+OrlProperty* Record(const CNode::PropertyList& vProperties, int nRecord)
+{
+    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
+               ? vProperties[static_cast<std::size_t>(nRecord)]
+               : nullptr;
+}
+} // namespace
+
+// --- Identity ------------------------------------------------------------------------------------------
 
 ORL_GUID CZoneNode::ClassId()
 {
@@ -13,4 +33,82 @@ ORL_GUID CZoneNode::GeneratorGuid()
 const char* CZoneNode::TypeName()
 {
     return "Zone";
+}
+
+const dvkind::SMeshKindTraits& CZoneNode::MeshTraits()
+{
+    // The material copy looks for "Leaves:Type", which zones do not have: it copies nothing.
+    static const dvkind::SMeshKindTraits s_sTraits = {{126.0f / 255.0f, 91.0f / 255.0f, 91.0f / 255.0f, 1.0f},
+                                                      "/../app_data/generator_zone.tga",
+                                                      1,
+                                                      "Leaves:Type",
+                                                      c_aLightmapResets,
+                                                      1,
+                                                      false,
+                                                      true};
+    return s_sTraits;
+}
+
+// --- Construction --------------------------------------------------------------------------------------
+
+CZoneNode::CZoneNode()
+{
+    m_cPlane.a = 0.0f;
+    m_cPlane.b = 0.0f;
+    m_cPlane.c = 1.0f;
+    m_cPlane.d = 0.0f;
+}
+
+CZoneNode::~CZoneNode() = default;
+
+// --- Simple answers ------------------------------------------------------------------------------------
+
+void CZoneNode::ReactToMeshDrop(const PropertyList& vProperties) const
+{
+    if (OrlProperty* pEnable = Record(vProperties, REC_ENABLE))
+    {
+        pEnable->SetAsBool(true);
+    }
+}
+
+void CZoneNode::ReactToMaterialDrop(const PropertyList& vProperties) const
+{
+    if (OrlProperty* pInclude = Record(vProperties, REC_INCLUDE_IN_MODEL))
+    {
+        pInclude->SetAsBool(true);
+    }
+}
+
+int CZoneNode::GetMeshId()
+{
+    return COffsetProperty::GetAsMesh(AltGeneratorVariant(0), AltOffsetVariant(0));
+}
+
+int CZoneNode::MaterialId() const
+{
+    return m_acOffsetProperties[REC_MESHES].GetAsMaterial(m_vEdits);
+}
+
+int CZoneNode::GetAlignStyle()
+{
+    return RecordEnumeration(REC_ALIGN_STYLE);
+}
+
+float CZoneNode::GetForceAlignValue()
+{
+    return RecordFloat(REC_ALIGN_AMOUNT);
+}
+
+void CZoneNode::MaskAssetsChanged()
+{
+    {
+        std::lock_guard<std::mutex> cGuard(m_cMaskedTrianglesLock);
+        m_mapMaskedTriangles.clear();
+    }
+    CNode::MaskAssetsChanged();
+}
+
+OrlVec3 CZoneNode::ZoneUp() const
+{
+    return m_matStartOrientation.Column(2);
 }

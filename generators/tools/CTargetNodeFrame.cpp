@@ -1,0 +1,335 @@
+// A target's frame pass: the target point found by a laser along the node's Z axis or by the closest point
+// of the parent's weld surface (or the node's own position, or the point locked before), the target frame
+// turned by Point and Align, what the children get, the surface queries passed on to the parent and the
+// placement of a target by a hand-drawn stroke.
+#include "generators/tools/CTargetNode.h"
+
+#include "model/node/SManipulatorHandle.h"
+
+#include "geometry/CSkinVertex.h"
+#include "scene/CRayCast.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+constexpr float c_fDegrees = 57.2957763671875f;
+// Angles at or below this many degrees turn nothing.
+constexpr float c_fNoTurn = 0.001f;
+// A closest point this near (times the surface's size) is where the target already is.
+constexpr float c_fOnSurface = 1e-5f;
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+// The angle between two vectors in degrees: 0 for a zero length or a cosine of 1 or more, 180 for -1 or less.
+float AngleBetween(const OrlVec3& a, const OrlVec3& b)
+{
+    const float fLengths = a.Length() * b.Length();
+    if (!(fLengths > 0.0f))
+    {
+        return 0.0f;
+    }
+    const float c = a.Dot(b) / fLengths;
+    if (c >= 1.0f)
+    {
+        return 0.0f;
+    }
+    return c <= -1.0f ? 180.0f : std::acos(c) * c_fDegrees;
+}
+} // namespace
+
+OrlVec3 CTargetNode::AxisVector(int nValue)
+{
+    switch (nValue)
+    {
+        case 0:
+            return OrlVec3(1.0f, 0.0f, 0.0f);
+        case 1:
+            return OrlVec3(0.0f, 1.0f, 0.0f);
+        case 3:
+            return OrlVec3(-1.0f, 0.0f, 0.0f);
+        case 4:
+            return OrlVec3(0.0f, -1.0f, 0.0f);
+        case 5:
+            return OrlVec3(0.0f, 0.0f, -1.0f);
+        default:
+            return OrlVec3(0.0f, 0.0f, 1.0f);
+    }
+}
+
+OrlVec3 CTargetNode::Direction(int nValue, const CSkinVertex* pVertex) const
+{
+    const CNode* pParent = GetNodeParent();
+    const OrlMatrix3 matParent = pParent != nullptr ? pParent->m_matStartOrientation : OrlMatrix3(true);
+    switch (nValue)
+    {
+        case 0:
+            return pVertex != nullptr ? pVertex->m_vecNormal : OrlVec3(0.0f, 0.0f, 1.0f);
+        case 1:
+            return pVertex != nullptr ? pVertex->m_vecTangent : OrlVec3(1.0f, 0.0f, 0.0f);
+        case 2:
+            return pVertex != nullptr ? pVertex->m_vecBinormal : OrlVec3(0.0f, 1.0f, 0.0f);
+        case 3:
+        case 4:
+        case 5:
+            return matParent.Column(nValue - 3);
+        case 6:
+            return OrlVec3(1.0f, 0.0f, 0.0f);
+        case 7:
+            return OrlVec3(0.0f, 1.0f, 0.0f);
+        case 9:
+            return Normalized(m_vecStartPosition - m_vTarget);
+        default:
+            return OrlVec3(0.0f, 0.0f, 1.0f);
+    }
+}
+
+bool CTargetNode::TurnBetween(const OrlVec3& vecFrom, const OrlVec3& vecTo, OrlMatrix3& matTurn)
+{
+    const float fAngle = AngleBetween(vecFrom, vecTo);
+    if (fAngle <= c_fNoTurn)
+    {
+        return false;
+    }
+    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
+    if (vecAxis.LengthSquared() == 0.0f)
+    {
+        // Exactly opposite: a half turn about an axis across vecFrom keeps the frame a rotation.
+        vecAxis = std::fabs(vecFrom.x) < 0.9f * vecFrom.Length() ? vecFrom.Cross(OrlVec3(1.0f, 0.0f, 0.0f))
+                                                                 : vecFrom.Cross(OrlVec3(0.0f, 1.0f, 0.0f));
+    }
+    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), fAngle);
+    return true;
+}
+
+OrlVec3 CTargetNode::Point(const CSkinVertex* pVertex)
+{
+    const OrlVec3 a = m_mTargetFrame * AxisVector(RecordEnumeration(REC_POINT_AXIS));
+    const OrlVec3 d = Direction(RecordEnumeration(REC_POINT_TOWARDS), pVertex);
+    OrlMatrix3 matTurn;
+    if (TurnBetween(a, d, matTurn))
+    {
+        m_mTargetFrame = matTurn * m_mTargetFrame;
+    }
+    return d;
+}
+
+void CTargetNode::Align(const CSkinVertex* pVertex, const OrlVec3& vecPointing)
+{
+    const OrlVec3 a = m_mTargetFrame * AxisVector(RecordEnumeration(REC_ALIGN_AXIS));
+    const OrlVec3 w = Direction(RecordEnumeration(REC_ALIGN_WITH), pVertex);
+    const OrlVec3 p = Normalized(vecPointing);
+    const OrlVec3 c2 = Normalized(Normalized(p.Cross(w)).Cross(p));
+    const float fTheta = AngleBetween(a, c2);
+    if (fTheta <= c_fNoTurn || p.LengthSquared() == 0.0f)
+    {
+        return;
+    }
+    const OrlMatrix3 R1 = OrlMatrix3::Rotation(p, fTheta);
+    const OrlMatrix3 R2 = OrlMatrix3::Rotation(p, -fTheta);
+    const float fTheta1 = AngleBetween(R1 * a, c2);
+    const float fTheta2 = AngleBetween(R2 * a, c2);
+    m_mTargetFrame = (fTheta2 > fTheta1 ? R1 : R2) * m_mTargetFrame;
+}
+
+void CTargetNode::ComputeFrame()
+{
+    m_bValidPosition.store(false);
+    m_bHasSkin.store(false);
+    // The point found last survives a pass that finds none: a locked target keeps it, and documents save it.
+    const OrlVec3 vecPrevious = m_vTarget;
+    m_vLaserEnd = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_mTargetFrame = OrlMatrix3(true);
+    m_bTargetFound = false;
+    m_eStyle = RecordEnumeration(REC_STYLE);
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr || m_eStyle == STYLE_DISABLED || !FetchStartData(nullptr, nullptr))
+    {
+        return;
+    }
+    m_bValidPosition.store(true);
+    const OrlVec3 P = m_vecStartPosition;
+    const OrlVec3 Z = m_matStartOrientation.Column(2);
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    const CSkinVertex* pVertex = nullptr;
+    switch (m_eStyle)
+    {
+        case STYLE_LASER:
+        {
+            CNode* pWeld = pParent->GetWeldParent();
+            if (pWeld == nullptr)
+            {
+                return;
+            }
+            pWeld->RayStartEdit();
+            if (!pWeld->m_cRayCast.CastForWeld(P, Z, FLT_MAX, cVertex, cExtra))
+            {
+                m_vLaserEnd = P + Z * (4.0f * pWeld->GetSize());
+                return;
+            }
+            m_vTarget = cVertex.m_vecPosition;
+            pVertex = &cVertex;
+            break;
+        }
+        case STYLE_CLOSEST_POINT:
+        {
+            CNode* pWeld = pParent->GetWeldParent();
+            if (pWeld == nullptr)
+            {
+                return;
+            }
+            pWeld->RayStartEdit();
+            OrlVec3 N;
+            float fDistance = 0.0f;
+            if (pWeld->m_cRayCast.ClosestPoint(P, N, fDistance) < 0)
+            {
+                return;
+            }
+            const OrlVec3 vecToward = N - P;
+            // A point on the surface (within the rounding of the query) casts no ray of no length.
+            if (vecToward.Length() <= c_fOnSurface * std::max(1.0f, pWeld->GetSize()))
+            {
+                // On the surface already: the closest point is the target, without a ray of no length.
+                m_vTarget = N;
+                break;
+            }
+            if (!pWeld->m_cRayCast.CastForWeld(P, Normalized(vecToward), FLT_MAX, cVertex, cExtra))
+            {
+                return;
+            }
+            m_vTarget = cVertex.m_vecPosition;
+            pVertex = &cVertex;
+            break;
+        }
+        case STYLE_MANUAL:
+            m_vTarget = P;
+            m_mTargetFrame = m_matStartOrientation;
+            break;
+        case STYLE_LOCKED:
+            m_vTarget = vecPrevious;
+            break;
+        default:
+            return;
+    }
+    m_bTargetFound = true;
+    const OrlVec3 d = Point(pVertex);
+    Align(pVertex, d);
+}
+
+bool CTargetNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
+                                     OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                                     OrlMatrix3& matAttachmentFrame, float& /*fStartDistance*/,
+                                     float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
+                                     unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
+                                     bool /*bFlag*/)
+{
+    if (!m_bTargetFound || m_eStyle == STYLE_DISABLED)
+    {
+        return false;
+    }
+    vecPosition = m_vTarget;
+    matOrientation = m_mTargetFrame;
+    matAttachmentFrame = m_mTargetFrame;
+    return true;
+}
+
+// --- Surface queries --------------------------------------------------------------------------------------
+
+bool CTargetNode::RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex,
+                                CSkinVertexExtra& cExtra, unsigned int uiSeedId, float fDistance,
+                                SWeldHints* pHints, int& nIndex)
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr &&
+           pParent->RayIntersects(cRay, fLodFraction, cVertex, cExtra, uiSeedId, fDistance, pHints, nIndex);
+}
+
+bool CTargetNode::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
+{
+    CNode* pParent = GetNodeParent();
+    CNode* pWeld = pParent != nullptr ? pParent->GetWeldParent() : nullptr;
+    return pWeld != nullptr && pWeld->RayIntersectsReverse(cRay, cVertex, cExtra);
+}
+
+CNode* CTargetNode::GetWeldParent()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetWeldParent() : nullptr;
+}
+
+float CTargetNode::GetSize()
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetSize() : 0.0f;
+}
+
+OrlVec3 CTargetNode::GetVertexColorFromPosition(float fPercent, int nIndex, bool bFlag,
+                                                const OrlVec3& vecPosition)
+{
+    CNode* pParent = GetNodeParent();
+    return pParent != nullptr ? pParent->GetVertexColorFromPosition(fPercent, nIndex, bFlag, vecPosition)
+                              : OrlVec3(0.0f, 0.0f, 0.0f);
+}
+
+// --- Hand-drawn placement -----------------------------------------------------------------------------------
+
+void CTargetNode::StubHandDrawn(const OrlVec3& vecStart, float fCurveFit, const OrlVec3& vecDirection)
+{
+    CNode::StubHandDrawn(vecStart, fCurveFit, vecDirection);
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const OrlVec3 L = pApp != nullptr ? pApp->GetLookVector() : OrlVec3(0.0f, 0.0f, -1.0f);
+    Select(true);
+    m_vGizmoOffset = OrlVec3(0.0f, 0.0f, 0.0f);
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr)
+    {
+        return;
+    }
+    // Just in front of the clicked surface, a tenth of the parent's size towards the viewer.
+    const OrlVec3 A = vecStart - L * (pParent->GetSize() * 0.1f);
+    const OrlVec3 Q = pParent->GetStartPosition();
+    OrlMatrix3 M = pParent->m_matStartOrientation;
+    M.Invert();
+    const OrlVec3 vecLocal = M * (A - Q);
+    // Every property is fetched before any is set: fetching one runs the node's pending calculation with
+    // edits suppressed, which would drop the values set before it instead of making them the node's edits.
+    constexpr ECommonOffsets c_aeAnchor[] = {COMMON_ANCHOR_X,      COMMON_ANCHOR_Y,      COMMON_ANCHOR_Z,
+                                             COMMON_ANCHOR_AXIS_X, COMMON_ANCHOR_AXIS_Y, COMMON_ANCHOR_AXIS_Z,
+                                             COMMON_ANCHOR_ANGLE};
+    OrlProperty* apAnchor[std::size(c_aeAnchor)];
+    std::transform(std::begin(c_aeAnchor), std::end(c_aeAnchor), apAnchor,
+                   [this](ECommonOffsets eWhich) { return GetCommonProperty(eWhich); });
+    // The Z axis along the view, as the parent's frame sees it.
+    OrlMatrix3 R(true);
+    TurnBetween(OrlVec3(0.0f, 0.0f, 1.0f), L, R);
+    const OrlVec4 vecAxisAngle = (M * R).ConvertToAxisAngle();
+    const double adValues[std::size(c_aeAnchor)] = {
+        vecLocal.x, vecLocal.y, vecLocal.z, vecAxisAngle.x, vecAxisAngle.y, vecAxisAngle.z, vecAxisAngle.w};
+    for (std::size_t i = 0; i < std::size(c_aeAnchor); ++i)
+    {
+        if (apAnchor[i] != nullptr)
+        {
+            apAnchor[i]->SetAsDouble(adValues[i]);
+        }
+    }
+    // Reading them back runs the calculation that records the values as the node's anchor edits.
+    for (OrlProperty* pProperty : {apAnchor[0], apAnchor[3]})
+    {
+        if (pProperty != nullptr)
+        {
+            pProperty->GetAsDouble();
+        }
+    }
+    MarkFrameAsDirty();
+}

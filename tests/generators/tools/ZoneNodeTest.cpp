@@ -1,0 +1,694 @@
+// The zone kind: its records and property-bar rules, its position on the anchor, the disk, the mesh with
+// its weighted triangles, children's anchors on the disk and on the mesh with masks, rays, export, handles
+// and the document form.
+#include "generators/tools/CZoneNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/node/SManipulatorHandle.h"
+#include "model/node/SPropertyRec.h"
+#include "model/node/TNodeKind.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+#include "scene/CForceObject.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
+
+#include "tests/generators/tools/ZoneNodeFixture.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Z = CZoneNode;
+constexpr float c_fTolerance = 1e-4f;
+
+void ExpectNear(const OrlVec3& a, const OrlVec3& b)
+{
+    EXPECT_NEAR(a.x, b.x, c_fTolerance);
+    EXPECT_NEAR(a.y, b.y, c_fTolerance);
+    EXPECT_NEAR(a.z, b.z, c_fTolerance);
+}
+
+class CRecordingGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    // Records each contribution, then hands it to the generator's buffers (one level, one pass).
+    void ContributeSkinToBuffer(int nStage, int nPick, int nPartCode, int nLod, int nPass,
+                                unsigned int uiMaterial, CSkin* pSkin, unsigned int uiProxies,
+                                unsigned int uiBones, unsigned int uiCount) override
+    {
+        m_vStages.push_back(nStage);
+        CGenerator::ContributeSkinToBuffer(nStage, nPick, nPartCode, nLod, nPass, uiMaterial, pSkin,
+                                           uiProxies, uiBones, uiCount);
+    }
+    void StartFill()
+    {
+        ClearVertexBuffers(1);
+        m_vRenderPasses[0].resize(1);
+        m_vStages.clear();
+    }
+    std::vector<int> m_vStages;
+};
+
+using ZoneNode = dvtest::CZoneFixture;
+
+// --- Records and the property bar --------------------------------------------------------------------
+
+TEST_F(ZoneNode, TheRecordsAndTheirOrderMatchTheKind)
+{
+    CZoneNode& cZone = AddZone();
+    const std::vector<SPropertyRec>& vRecs = cZone.GetPropertyRecs();
+    ASSERT_EQ(vRecs.size(), 34u);
+    EXPECT_EQ(vRecs[Z::REC_MESHES].m_strName, "Meshes:Meshes");
+    EXPECT_EQ(vRecs[Z::REC_ALIGN_STYLE].m_strName, "Forces:Align:Style");
+    EXPECT_EQ(cZone.GetPropertyOrder().size(), 34u);
+    EXPECT_EQ(cZone.GetPropertyOrder().front(), Z::REC_ALIGN_STYLE);
+    EXPECT_EQ(cZone.GetPropertyOrder().back(), Z::REC_LIGHTMAP_WEIGHT);
+    EXPECT_EQ(cZone.GetSeedNames().size(), 3u);
+    EXPECT_EQ(cZone.GetMeshPropertyIndex(), 14);
+    EXPECT_EQ(cZone.GetLodGroup(), 5);
+    EXPECT_TRUE(cZone.IsZoneNode());
+}
+
+TEST_F(ZoneNode, AnOrderForAnotherRecordCountIsReportedAndTheProgramGoesOn)
+{
+    std::vector<int> vOrder;
+    EXPECT_FALSE(CZoneNode::BuildPropertyOrder(vOrder, 33, "Zone"));
+    ASSERT_EQ(vOrder.size(), 33u);
+    EXPECT_EQ(vOrder[5], 5);
+    EXPECT_TRUE(CZoneNode::BuildPropertyOrder(vOrder, 34, "Zone"));
+    EXPECT_EQ(vOrder[0], 33);
+}
+
+// --- Position and disk ---------------------------------------------------------------------------------
+
+TEST_F(ZoneNode, RadiusZeroGivesTheSmallestDiskAndItsArea)
+{
+    CZoneNode& cZone = AddZone();
+    Set(cZone, Z::REC_RADIUS, 0.0f);
+    cZone.ComputeFrame();
+    ASSERT_TRUE(cZone.m_bValidPosition.load());
+    EXPECT_FLOAT_EQ(cZone.m_fArea, 6.283185e-8f);
+    EXPECT_FLOAT_EQ(cZone.m_fRadius, 0.0001f);
+    Set(cZone, Z::REC_RADIUS, 2.0f);
+    cZone.ComputeFrame();
+    EXPECT_NEAR(cZone.m_fArea, 6.2831855f * 4.0f, c_fTolerance);
+    EXPECT_NEAR(cZone.GetSize(), std::sqrt(6.2831855f * 4.0f), c_fTolerance);
+}
+
+TEST_F(ZoneNode, TheDistanceRunsBetweenTheMinimumAndTheMaximumCurve)
+{
+    // The rule: (max(Min, Max) - Min) x Distance^Exponent + Min along the anchor's Z.
+    struct SCase
+    {
+        float m_fMin, m_fMax, m_fDistance, m_fExponent, m_fExpected;
+    };
+    const SCase aCases[] = {{1.0f, 3.0f, 0.5f, 1.0f, 2.0f},
+                            {1.0f, 3.0f, 0.5f, 2.0f, 1.5f},
+                            {2.0f, 1.0f, 0.5f, 1.0f, 2.0f},
+                            {0.0f, 4.0f, 1.0f, 3.0f, 4.0f}};
+    for (const SCase& s : aCases)
+    {
+        CZoneNode& cZone = AddZone();
+        Set(cZone, Z::REC_MIN_DISTANCE, s.m_fMin);
+        Set(cZone, Z::REC_MAX_DISTANCE, s.m_fMax);
+        Set(cZone, Z::REC_DISTANCE, s.m_fDistance);
+        Set(cZone, Z::REC_EXPONENT, s.m_fExponent);
+        cZone.ComputeFrame();
+        EXPECT_NEAR(cZone.m_fDistance, s.m_fExpected, c_fTolerance) << s.m_fMin << " " << s.m_fMax;
+        ExpectNear(cZone.m_vCenter, m_pParent->m_vecAt + OrlVec3(0.0f, 0.0f, s.m_fExpected));
+    }
+}
+
+TEST_F(ZoneNode, HangOneTurnsTheZoneStraightUpWhateverTheParentsFrame)
+{
+    m_pParent->m_matFrame = OrlMatrix3(true);
+    OrlVec3 vecAxis(1.0f, 0.3f, 0.2f);
+    vecAxis.Normalize();
+    m_pParent->m_matFrame.Rotate(vecAxis, 120.0f);
+    CZoneNode& cZone = AddZone();
+    Set(cZone, Z::REC_HANG, 1.0f);
+    cZone.ComputeFrame();
+    ExpectNear(cZone.ZoneUp(), OrlVec3(0.0f, 0.0f, 1.0f));
+    // Half the hang turns the Z axis half the way.
+    Set(cZone, Z::REC_HANG, 0.5f);
+    cZone.ComputeFrame();
+    const float fBefore = m_pParent->m_matFrame.Column(2).AngleTo(OrlVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(cZone.ZoneUp().AngleTo(OrlVec3(0.0f, 0.0f, 1.0f)), fBefore / 2.0f, 0.01f);
+}
+
+TEST_F(ZoneNode, PlaceAtOriginTakesTheNodesOffsetsAndNoTurn)
+{
+    m_pParent->m_matFrame.RotateX(30.0f);
+    CZoneNode& cZone = AddZone();
+    Set(cZone, Z::REC_PLACE_AT_ORIGIN, true);
+    Set(cZone, Z::REC_MAX_DISTANCE, 5.0f);
+    cZone.ComputeFrame();
+    ExpectNear(cZone.m_vCenter, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(cZone.m_matStartOrientation == OrlMatrix3(true));
+}
+
+TEST_F(ZoneNode, TheDiskHasItsOutlineAndFanAndChildrenSpreadOverIt)
+{
+    CZoneNode& cZone = AddZone();
+    Set(cZone, Z::REC_RADIUS, 2.0f);
+    cZone.ComputeFrame();
+    EXPECT_FALSE(cZone.IsMeshMode());
+    EXPECT_EQ(cZone.m_cOutlineSkin.GetNumVertices(), 12u);
+    EXPECT_EQ(cZone.m_cOutlineSkin.GetNumIndices(), 22u);
+    EXPECT_EQ(cZone.m_cDiskSkin.GetNumVertices(), 11u);
+    EXPECT_EQ(cZone.m_cDiskSkin.GetNumIndices(), 27u);
+    ExpectNear(cZone.m_cOutlineSkin.GetVertices()[11].m_vecPosition, cZone.m_vCenter);
+    ExpectNear(cZone.m_cDiskSkin.GetVertices()[10].m_vecPosition,
+               cZone.m_vCenter + OrlVec3(2.0f, 0.0f, 0.0f));
+
+    // Percent is the radial fraction, angle the turn.
+    dvtest::SZoneAnchor sAnchor = Anchor(cZone, 0.5f, 0.25f, 1, nullptr);
+    ASSERT_TRUE(sAnchor.m_bFound);
+    ExpectNear(sAnchor.m_vecPosition, cZone.m_vCenter + OrlVec3(0.0f, 1.0f, 0.0f));
+    ExpectNear(sAnchor.m_matFrame.Column(0), OrlVec3(0.0f, 1.0f, 0.0f));
+    // Fanned out, each child turns a further quarter.
+    Set(cZone, Z::REC_FAN_OUT_CHILDREN, true);
+    sAnchor = Anchor(cZone, 0.5f, 0.25f, 1, nullptr);
+    ExpectNear(sAnchor.m_matFrame.Column(0), OrlVec3(-1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(cZone.SupportsSceneAnchorsNoMatterWhat());
+}
+
+TEST_F(ZoneNode, WithoutAnAnchorTheZoneHasNoPositionAndNoChildren)
+{
+    CZoneNode& cZone = AddNode(nullptr);
+    cZone.ComputeFrame();
+    EXPECT_FALSE(cZone.m_bValidPosition.load());
+    EXPECT_FALSE(Anchor(cZone, 0.5f, 0.5f, 1, nullptr).m_bFound);
+    EXPECT_GT(cZone.GetExtents().m_vecMin.x, cZone.GetExtents().m_vecMax.x);
+}
+
+// --- Mesh and weighted triangles -------------------------------------------------------------------------
+
+TEST_F(ZoneNode, TheMeshIsPlacedAtTheCentreWithItsTriangles)
+{
+    AddGridMesh(4);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    cZone.ComputeSkin();
+    ASSERT_TRUE(cZone.IsMeshMode());
+    ASSERT_EQ(cZone.m_vSkins.size(), 1u);
+    EXPECT_EQ(cZone.m_vSkins[0].GetNumTriangles(), 32u);
+    EXPECT_EQ(cZone.m_vTriangles.size(), 32u);
+    EXPECT_NEAR(cZone.m_fArea, 1.0f, c_fTolerance);
+    EXPECT_TRUE(cZone.m_bHasSkin.load());
+    EXPECT_FALSE(cZone.SupportsSceneAnchorsNoMatterWhat());
+    // The extents are the mesh's, moved to the centre.
+    ExpectNear(cZone.GetExtents().m_vecMin, m_pParent->m_vecAt);
+    ExpectNear(cZone.GetExtents().m_vecMax, m_pParent->m_vecAt + OrlVec3(1.0f, 1.0f, 0.0f));
+}
+
+TEST_F(ZoneNode, ADamagedOrMissingMeshPlacesNothing)
+{
+    AddGridMesh(2);
+    // Triangles past the vertices are left out; the rest stays.
+    CAssets::SMesh* pMesh = m_cTree.Model().GetAssets()->FindMesh(dvtest::c_nZoneMeshId);
+    pMesh->m_vLods[0].m_vTriangles.insert(pMesh->m_vLods[0].m_vTriangles.end(), {0, 1, 900});
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    EXPECT_EQ(cZone.m_vTriangles.size(), 8u);
+
+    cZone.SetAltGeneratorValue(0, dvtest::Whole(999));
+    cZone.ComputeFrame();
+    EXPECT_TRUE(cZone.IsMeshMode());
+    EXPECT_TRUE(cZone.m_vTriangles.empty());
+    EXPECT_FALSE(Anchor(cZone, 0.3f, 0.6f, 4, nullptr).m_bFound);
+    // The node's own choice of no mesh uses none either.
+    cZone.SetAltGeneratorValue(0, dvtest::Whole(dvtest::c_nZoneMeshId));
+    cZone.SetAltOffsetValue(0, dvtest::Whole(-1));
+    EXPECT_EQ(cZone.GetMeshId(), 0);
+}
+
+TEST_F(ZoneNode, ALevelOfDetailCurveBelowZeroClearsTheMesh)
+{
+    SMeshInfo sMesh;
+    sMesh.m_vLods.resize(3);
+    sMesh.m_vLods[0].m_vVertices.resize(3);
+    // Only LOD 0 has vertices: it is used whatever the curve, unless the curve starts below 0.
+    EXPECT_EQ(CZoneNode::ChooseMeshLevel(sMesh, 1.0f), 0);
+    EXPECT_EQ(CZoneNode::ChooseMeshLevel(sMesh, 0.0f), 0);
+    EXPECT_EQ(CZoneNode::ChooseMeshLevel(sMesh, -0.5f), -1);
+    sMesh.m_vLods[1].m_vVertices.resize(3);
+    EXPECT_EQ(CZoneNode::ChooseMeshLevel(sMesh, 0.5f), 1);
+    EXPECT_EQ(CZoneNode::ChooseMeshLevel(sMesh, 0.0f), 1);
+    sMesh.m_vLods[2].m_vVertices.resize(3);
+    EXPECT_EQ(CZoneNode::ChooseMeshLevel(sMesh, 0.0f), 2);
+}
+
+TEST_F(ZoneNode, InfluenceOfForcesTrimsTheTrianglesToTheBestAligned)
+{
+    AddGridMesh(3, 1.0f);
+    CForceObject cForce;
+    cForce.GetEnabledProperty()->SetAsBool(true);
+    cForce.InitForCompute();
+    struct SCase
+    {
+        float m_fInfluence;
+        std::size_t m_uiKept;
+    };
+    // Eighteen triangles: influence 1 keeps one, 0 keeps all but one, one half keeps ⌊17 / 2⌋.
+    const SCase aCases[] = {{1.0f, 1u}, {0.0f, 17u}, {0.5f, 8u}};
+    for (const SCase& s : aCases)
+    {
+        CZoneNode& cZone = AddMeshZone();
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_fStrength = 1.0f;
+        sLink.m_bEnabledOnGenerator = true;
+        cZone.m_vForceOffsetProperties.push_back(sLink);
+        Set(cZone, Z::REC_INFLUENCE_OF_FORCES, s.m_fInfluence);
+        cZone.ComputeFrame();
+        EXPECT_EQ(cZone.m_vTriangles.size(), s.m_uiKept) << s.m_fInfluence;
+    }
+    // Without a force nothing is trimmed and every weight is 0.
+    CZoneNode& cPlain = AddMeshZone();
+    Set(cPlain, Z::REC_INFLUENCE_OF_FORCES, 1.0f);
+    cPlain.ComputeFrame();
+    ASSERT_EQ(cPlain.m_vTriangles.size(), 18u);
+    EXPECT_EQ(cPlain.m_vTriangles.front().m_fWeight, 0.0f);
+}
+
+TEST_F(ZoneNode, EqualWeightsSortByTrianglePosition)
+{
+    AddGridMesh(4);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_AREA_INFLUENCE, true);
+    cZone.ComputeFrame();
+    ASSERT_EQ(cZone.m_vTriangles.size(), 32u);
+    for (std::size_t i = 1; i < cZone.m_vTriangles.size(); ++i)
+    {
+        EXPECT_LT(cZone.m_vTriangles[i - 1].m_uiIndex, cZone.m_vTriangles[i].m_uiIndex);
+        EXPECT_FLOAT_EQ(cZone.m_vTriangles[i].m_fWeight, 1.0f);
+    }
+}
+
+TEST_F(ZoneNode, UnequalWeightsSortLargerFirstAndTiesByPosition)
+{
+    AddGridMesh(12);
+    // Heights that vary from vertex to vertex (and repeat), so that areas and face directions differ.
+    SMeshInfo::SLod& sLevel = m_cTree.Model().GetAssets()->FindMesh(dvtest::c_nZoneMeshId)->m_vLods[0];
+    for (std::size_t i = 0; i < sLevel.m_vVertices.size(); ++i)
+    {
+        sLevel.m_vVertices[i].m_vecPosition.z = 0.05f * static_cast<float>((i * 7) % 5);
+    }
+    CForceObject cForce;
+    cForce.GetEnabledProperty()->SetAsBool(true);
+    cForce.InitForCompute();
+    for (bool bForce : {false, true})
+    {
+        CZoneNode& cZone = AddMeshZone();
+        Set(cZone, Z::REC_AREA_INFLUENCE, true);
+        Set(cZone, Z::REC_INFLUENCE_OF_FORCES, 0.0f);
+        if (bForce)
+        {
+            CNode::SForceOffsetProperty sLink;
+            sLink.m_pForce = &cForce;
+            sLink.m_fStrength = 1.0f;
+            sLink.m_bEnabledOnGenerator = true;
+            cZone.m_vForceOffsetProperties.push_back(sLink);
+        }
+        cZone.ComputeFrame();
+        const std::vector<Z::STriangle>& vTriangles = cZone.m_vTriangles;
+        ASSERT_EQ(vTriangles.size(), bForce ? 287u : 288u);
+        std::vector<bool> vSeen(288, false);
+        for (std::size_t i = 0; i < vTriangles.size(); ++i)
+        {
+            ASSERT_LT(vTriangles[i].m_uiIndex / 3, 288u);
+            EXPECT_FALSE(vSeen[vTriangles[i].m_uiIndex / 3]);
+            vSeen[vTriangles[i].m_uiIndex / 3] = true;
+            if (i > 0)
+            {
+                const Z::STriangle& a = vTriangles[i - 1];
+                const Z::STriangle& b = vTriangles[i];
+                EXPECT_TRUE(a.m_fWeight > b.m_fWeight ||
+                            (a.m_fWeight == b.m_fWeight && a.m_uiIndex < b.m_uiIndex))
+                    << i;
+            }
+        }
+        EXPECT_NE(vTriangles.front().m_fWeight, vTriangles.back().m_fWeight);
+    }
+}
+
+// --- Placement on the mesh -------------------------------------------------------------------------------
+
+TEST_F(ZoneNode, ChildrenLandOnTheMeshTheSameWayEveryTime)
+{
+    AddGridMesh(8);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    for (unsigned int uiSeed = 1; uiSeed < 40; ++uiSeed)
+    {
+        const float fPercent = static_cast<float>(uiSeed) / 41.0f;
+        const dvtest::SZoneAnchor sFirst = Anchor(cZone, fPercent, 1.0f - fPercent, uiSeed, &m_cGenerator);
+        const dvtest::SZoneAnchor sSecond = Anchor(cZone, fPercent, 1.0f - fPercent, uiSeed, &m_cGenerator);
+        ASSERT_TRUE(sFirst.m_bFound);
+        EXPECT_EQ(sFirst.m_vecPosition.x, sSecond.m_vecPosition.x);
+        EXPECT_EQ(sFirst.m_vecPosition.y, sSecond.m_vecPosition.y);
+        // On the mesh, which lies at the parent's point.
+        const OrlVec3 vecLocal = sFirst.m_vecPosition - m_pParent->m_vecAt;
+        EXPECT_GE(vecLocal.x, -c_fTolerance);
+        EXPECT_LE(vecLocal.x, 1.0f + c_fTolerance);
+        EXPECT_GE(vecLocal.y, -c_fTolerance);
+        EXPECT_LE(vecLocal.y, 1.0f + c_fTolerance);
+        EXPECT_NEAR(vecLocal.z, 0.0f, c_fTolerance);
+    }
+}
+
+TEST_F(ZoneNode, StartValuesOutsideTheirRangePlaceAChildWithoutFault)
+{
+    AddGridMesh(8);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_AREA_INFLUENCE, true);
+    cZone.ComputeFrame();
+    const dvtest::SZoneAnchor sFirst = Anchor(cZone, 1.5f, -0.25f, 3, nullptr);
+    const dvtest::SZoneAnchor sSecond = Anchor(cZone, 1.5f, -0.25f, 3, nullptr);
+    ASSERT_TRUE(sFirst.m_bFound);
+    EXPECT_EQ(sFirst.m_vecPosition.x, sSecond.m_vecPosition.x);
+    EXPECT_EQ(sFirst.m_vecPosition.y, sSecond.m_vecPosition.y);
+    // The table positions: ⌊x · 2^31⌋ - 1 in 64 bits, wrapped into 0..9998.
+    EXPECT_EQ(CZoneNode::SeedPosition(0.25f), static_cast<unsigned int>((536870912ll - 1) % 9999));
+    EXPECT_EQ(CZoneNode::SeedPosition(1.5f), static_cast<unsigned int>((3221225472ll - 1) % 9999));
+    EXPECT_EQ(CZoneNode::SeedPosition(-0.25f),
+              static_cast<unsigned int>(((-536870912ll - 1) % 9999 + 9999) % 9999));
+    EXPECT_EQ(CZoneNode::SeedPosition(std::nanf("")), 0u);
+    EXPECT_EQ(CZoneNode::SeedPosition(1e30f), 0u);
+}
+
+TEST_F(ZoneNode, AdhesionLaysTheChildOntoTheFaceAndSinksMoveItDown)
+{
+    AddGridMesh(4, 1.0f);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_SURFACE_ADHESION, 1.0f);
+    Set(cZone, Z::REC_CONSTANT_SINK, 0.25f);
+    cZone.ComputeFrame();
+    const dvtest::SZoneAnchor sAnchor = Anchor(cZone, 0.4f, 0.7f, 9, nullptr);
+    ASSERT_TRUE(sAnchor.m_bFound);
+    OrlVec3 vecFace(-1.0f, 0.0f, 1.0f);
+    vecFace.Normalize();
+    ExpectNear(sAnchor.m_matFrame.Column(2), vecFace);
+    // The sink runs along the zone's Z: the spot lies 0.25 below the ramp.
+    const OrlVec3 vecLocal = sAnchor.m_vecPosition - m_pParent->m_vecAt;
+    EXPECT_NEAR(vecLocal.z, vecLocal.x - 0.25f, c_fTolerance);
+}
+
+TEST_F(ZoneNode, IterationScaleZeroWithMasksAdaptedPlacesNothing)
+{
+    AddGridMesh(4);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_ADAPT_TO_MASKS, true);
+    Set(cZone, Z::REC_ITERATION_SCALE, 0.0f);
+    cZone.ComputeFrame();
+    EXPECT_FALSE(Anchor(cZone, 0.5f, 0.5f, 2, &m_cGenerator).m_bFound);
+    Set(cZone, Z::REC_ITERATION_SCALE, 1.0f);
+    EXPECT_TRUE(Anchor(cZone, 0.5f, 0.5f, 2, &m_cGenerator).m_bFound);
+}
+
+TEST_F(ZoneNode, AnExclusiveTerrainMaskRejectsExactlyTheSpotsThePlainOneAccepts)
+{
+    AddGridMesh(8, 1.0f);
+    CAssets::SMask& sMask = AddMask(3);
+    sMask.m_nType = 0;
+    sMask.m_bUseRelative = true;
+    sMask.m_fMinElevation = 0.2f;
+    sMask.m_fMaxElevation = 0.6f;
+    sMask.m_fFuzziness = 0.1f;
+    m_cGenerator.DropMask(3);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    int nAccepted = 0;
+    int nRejected = 0;
+    for (unsigned int uiSeed = 1; uiSeed < 200; ++uiSeed)
+    {
+        const float fPercent = std::fmod(static_cast<float>(uiSeed) * 0.618034f, 1.0f);
+        const float fAngle = std::fmod(static_cast<float>(uiSeed) * 0.414214f, 1.0f);
+        m_cTree.Model().GetAssets()->Masks().back().m_bExclusive = false;
+        const bool bPlain = Anchor(cZone, fPercent, fAngle, uiSeed, &m_cGenerator).m_bFound;
+        m_cTree.Model().GetAssets()->Masks().back().m_bExclusive = true;
+        const bool bExclusive = Anchor(cZone, fPercent, fAngle, uiSeed, &m_cGenerator).m_bFound;
+        EXPECT_NE(bPlain, bExclusive) << uiSeed;
+        nAccepted += bPlain ? 1 : 0;
+        nRejected += bPlain ? 0 : 1;
+    }
+    EXPECT_GT(nAccepted, 20);
+    EXPECT_GT(nRejected, 20);
+}
+
+TEST_F(ZoneNode, AdaptedMasksKeepOnlyTrianglesInRangeAndRetry)
+{
+    AddGridMesh(8, 1.0f);
+    CAssets::SMask& sMask = AddMask(4);
+    sMask.m_nType = 1;
+    sMask.m_fMinU = 0.0f;
+    sMask.m_fMaxU = 0.25f;
+    m_cGenerator.DropMask(4);
+    // An id without a mask is passed over.
+    m_cGenerator.DropMask(99);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_ADAPT_TO_MASKS, true);
+    Set(cZone, Z::REC_ITERATION_SCALE, 2.0f);
+    cZone.ComputeFrame();
+    for (unsigned int uiSeed = 1; uiSeed < 30; ++uiSeed)
+    {
+        const dvtest::SZoneAnchor sAnchor =
+            Anchor(cZone, 0.03f * static_cast<float>(uiSeed), 0.5f, uiSeed, &m_cGenerator);
+        ASSERT_TRUE(sAnchor.m_bFound) << uiSeed;
+        EXPECT_LE(sAnchor.m_vecPosition.x - m_pParent->m_vecAt.x, 0.25f + c_fTolerance);
+    }
+    // A quarter of the columns touch the range; the cache keeps the list until the masks change.
+    ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+    EXPECT_EQ(cZone.m_mapMaskedTriangles.begin()->second->m_vTriangles.size(), 48u);
+    cZone.MaskAssetsChanged();
+    EXPECT_TRUE(cZone.m_mapMaskedTriangles.empty());
+}
+
+TEST_F(ZoneNode, AnImageMaskNeverRemovesTriangles)
+{
+    AddGridMesh(4);
+    CAssets::SMask& sMask = AddMask(5);
+    sMask.m_nType = 2;
+    m_cGenerator.DropMask(5);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_ADAPT_TO_MASKS, true);
+    cZone.ComputeFrame();
+    // An empty image reads 0 everywhere: every spot is rejected, no triangle is.
+    EXPECT_FALSE(Anchor(cZone, 0.5f, 0.5f, 2, &m_cGenerator).m_bFound);
+    ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+    EXPECT_EQ(cZone.m_mapMaskedTriangles.begin()->second->m_vTriangles.size(), 32u);
+}
+
+// --- Rays, export and wind ---------------------------------------------------------------------------------
+
+TEST_F(ZoneNode, AHitFartherThanTwentyTimesTheLimitIsNoHit)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    const OrlRay cRay(m_pParent->m_vecAt + OrlVec3(0.5f, 0.5f, 10.0f), OrlVec3(0.0f, 0.0f, -1.0f));
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    int nIndex = 5;
+    EXPECT_FALSE(cZone.RayIntersects(cRay, 0.0f, cVertex, cExtra, 0, 0.4f, nullptr, nIndex));
+    EXPECT_EQ(nIndex, 0);
+    ASSERT_TRUE(cZone.RayIntersects(cRay, 0.0f, cVertex, cExtra, 0, 0.6f, nullptr, nIndex));
+    ExpectNear(cVertex.m_vecPosition, m_pParent->m_vecAt + OrlVec3(0.5f, 0.5f, 0.0f));
+    // A disk is never hit.
+    Set(cZone, Z::REC_ENABLE, false);
+    cZone.ComputeFrame();
+    EXPECT_FALSE(cZone.RayIntersects(cRay, 0.0f, cVertex, cExtra, 0, 10.0f, nullptr, nIndex));
+}
+
+TEST_F(ZoneNode, AnIncludedMeshIsExportedAsAMeshChunk)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.m_bFrameDirty.store(false);
+    cZone.m_bSkinDirty.store(false);
+    cZone.ComputeFrame();
+    CTreeGeometry cGeometry;
+    cZone.GatherExportData(cGeometry);
+    ASSERT_EQ(cGeometry.GetChunks().size(), 1u);
+    EXPECT_EQ(cGeometry.GetChunks()[0].m_eGeometryType, GEOMETRY_MESHES);
+    EXPECT_EQ(cGeometry.GetChunks()[0].m_pSkin, &cZone.m_vSkins[0]);
+    // A mesh that only carries children is not exported.
+    Set(cZone, Z::REC_INCLUDE_IN_MODEL, false);
+    CTreeGeometry cOther;
+    cZone.GatherExportData(cOther);
+    EXPECT_TRUE(cOther.GetChunks().empty());
+}
+
+TEST_F(ZoneNode, TheDiskAndTheMeshFillTheirOwnRenderStages)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
+    CGenerator* pOwn = cZone.m_pGenerator;
+    cZone.m_pGenerator = &cRecorder;
+    struct SCase
+    {
+        bool m_bMesh, m_bIncluded, m_bWind;
+        std::vector<int> m_vStages;
+    };
+    // A disk draws its outline and its fan; a mesh with wind takes the branch stage only while included.
+    const SCase aCases[] = {{false, false, false, {16, 17}},
+                            {true, true, false, {15}},
+                            {true, true, true, {0}},
+                            {true, false, true, {15}}};
+    for (const SCase& s : aCases)
+    {
+        Set(cZone, Z::REC_ENABLE, s.m_bMesh);
+        Set(cZone, Z::REC_INCLUDE_IN_MODEL, s.m_bIncluded);
+        Set(cZone, Z::REC_APPLY_WIND, s.m_bWind);
+        cZone.ComputeFrame();
+        cZone.m_bFrameDirty.store(false);
+        cZone.m_bSkinDirty.store(false);
+        cRecorder.StartFill();
+        cZone.FillTreeBuffers(0, 0, 0, 1, false);
+        EXPECT_EQ(cRecorder.m_vStages, s.m_vStages) << s.m_bMesh << s.m_bIncluded << s.m_bWind;
+        std::vector<CSkin*> vSkins;
+        cZone.GetRenderedSkins(0, vSkins, false);
+        EXPECT_EQ(vSkins.size(), s.m_bMesh ? 1u : 2u);
+    }
+    // With the auxiliary geometry hidden only an included mesh is rendered.
+    m_cTree.Model().m_bHideOverlays = true;
+    std::vector<CSkin*> vSkins;
+    cZone.GetRenderedSkins(0, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+    Set(cZone, Z::REC_INCLUDE_IN_MODEL, true);
+    cZone.GetRenderedSkins(0, vSkins, false);
+    EXPECT_EQ(vSkins.size(), 1u);
+    m_cTree.Model().m_bHideOverlays = false;
+    cZone.m_pGenerator = pOwn;
+}
+
+TEST_F(ZoneNode, EveryChildTakesTheWindOfTheZonesAnchor)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    int nCount = 0;
+    const SBranchWindData sFirst = cZone.GetBranchWindData(0.1f, 0, 0, nCount, false);
+    const SBranchWindData sSecond = cZone.GetBranchWindData(0.9f, 3, 0, nCount, false);
+    EXPECT_EQ(std::memcmp(&sFirst, &sSecond, sizeof(sFirst)), 0);
+}
+
+// --- Handles and documents ---------------------------------------------------------------------------------
+
+TEST_F(ZoneNode, SixHandlesFollowTheZone)
+{
+    CZoneNode& cZone = AddZone();
+    cZone.ComputeFrame();
+    std::vector<SManipulatorHandle> vHandles;
+    cZone.AppendManipulatorHandles(vHandles, nullptr);
+    ASSERT_EQ(vHandles.size(), 6u);
+    const char* aszNames[6] = {"Out rotation", "Right rotation", "Up rotation",
+                               "X offset",     "Y offset",       "Z offset"};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(vHandles[static_cast<std::size_t>(i)].m_strName, aszNames[i]);
+    }
+    EXPECT_EQ(vHandles[0].m_nRecordIndex, Z::REC_OUT_ROTATION);
+    EXPECT_EQ(vHandles[1].m_fFirstDivisor, -500.0f);
+    ExpectNear(vHandles[3].m_vecCentre, cZone.m_vecStartPosition + OrlVec3(1.5f, 0.0f, 0.0f));
+    ExpectNear(vHandles[5].m_vecTip, cZone.m_vecStartPosition + OrlVec3(0.0f, 0.0f, 3.0f));
+    // Too few slots: a warning, and nothing past the list is written.
+    vHandles.resize(2);
+    cZone.UpdateManipulatorHandles(vHandles, nullptr);
+    EXPECT_EQ(vHandles.size(), 2u);
+}
+
+class ZoneDocument : public ZoneNode
+{
+protected:
+    // The node's element written and read back into a new zone.
+    CZoneNode& RoundTrip(CZoneNode& cZone)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        cZone.Save(&cXml);
+        m_strText = cXml.SaveDataToString();
+        return Read(m_strText);
+    }
+    CZoneNode& Read(const std::string& strText)
+    {
+        OrlMasterXMLInterface cXml;
+        EXPECT_TRUE(cXml.LoadDataFromString(strText));
+        CZoneNode& cLoaded = AddZone();
+        cLoaded.Load(&cXml);
+        return cLoaded;
+    }
+    std::string m_strText;
+};
+
+TEST_F(ZoneDocument, ThreeSkinsSaveTwoLowerLevelsAndLoadBack)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    cZone.m_vSkins.resize(3);
+    cZone.m_vSkins[1] = cZone.m_vSkins[0];
+    cZone.m_vSkins[2] = cZone.m_vSkins[0];
+    cZone.SetAltOffsetValue(0, dvtest::Whole(-1));
+    CZoneNode& cLoaded = RoundTrip(cZone);
+    EXPECT_NE(m_strText.find("<LODs Count=\"2\">"), std::string::npos) << m_strText;
+    EXPECT_NE(m_strText.find("Level=\"2\""), std::string::npos);
+    EXPECT_EQ(cLoaded.m_vSkins.size(), 3u);
+    EXPECT_EQ(cLoaded.GetAltOffsetValue(0), -1);
+    EXPECT_TRUE(cLoaded.m_bFrameDirty.load());
+}
+
+TEST_F(ZoneDocument, AHugeLevelCountLoadsOnlyTheLevelsPresent)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    cZone.m_vSkins.resize(3);
+    RoundTrip(cZone);
+    const std::string strOld = "<LODs Count=\"2\">";
+    const std::size_t uiAt = m_strText.find(strOld);
+    ASSERT_NE(uiAt, std::string::npos);
+    std::string strText = m_strText;
+    strText.replace(uiAt, strOld.size(), "<LODs Count=\"1000000000\">");
+    EXPECT_EQ(Read(strText).m_vSkins.size(), 3u);
+    strText.replace(strText.find("<LODs Count=\"1000000000\">"), 25, "<LODs Count=\"-5\">");
+    EXPECT_EQ(Read(strText).m_vSkins.size(), 1u);
+}
+
+TEST_F(ZoneNode, MeshRowsShowOnlyWhileTheMeshIsEnabled)
+{
+    CZoneNode& cZone = AddZone();
+    m_cGenerator.BuildDerivedProperties();
+    m_cGenerator.SetDerivedDefaults();
+    const CNode::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    ASSERT_EQ(vProperties.size(), 34u);
+    EXPECT_FALSE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_DISTANCE], vProperties));
+    EXPECT_FALSE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_AO_MIN], vProperties));
+    EXPECT_TRUE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_ENABLE], vProperties));
+    EXPECT_TRUE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_RADIUS], vProperties));
+    EXPECT_FALSE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_SIZE], vProperties));
+    EXPECT_FALSE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_ITERATION_SCALE], vProperties));
+    // A dropped mesh turns the mesh on.
+    cZone.ReactToMeshDrop(vProperties);
+    EXPECT_TRUE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_SIZE], vProperties));
+    EXPECT_FALSE(vProperties[Z::REC_SIZE]->IsGuiEditable());
+    EXPECT_TRUE(cZone.IsGeneratorPropertyVisible(vProperties[Z::REC_ITERATION_SCALE], vProperties));
+    EXPECT_FALSE(vProperties[Z::REC_ITERATION_SCALE]->IsGuiEditable());
+}
+} // namespace
