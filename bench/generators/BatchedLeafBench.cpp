@@ -5,8 +5,6 @@
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/batched/CBatchedLeafNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -60,20 +58,14 @@ void MakeLeaf(SMeshInfo::SLod& sLod)
     }
 }
 
-class CBatchTree
+class CBatchTree : public dvbench::CKindTree
 {
 public:
     CBatchTree()
     {
-        static dvbench::CCurveColumnServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
+        // The whole tree, not only the batch.
+        CKindTree::Compute();
         m_pBatch =
             m_pLeaves != nullptr ? dynamic_cast<CBatchedLeafNode*>(m_pLeaves->GetBatchNode()) : nullptr;
         if (m_strBuildError.empty() && m_pBatch == nullptr)
@@ -82,7 +74,6 @@ public:
         }
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
     void MarkAllFramesDirty() {}
     void Compute() { m_pBatch->ComputeBatch(); }
     double Vertices() const
@@ -98,8 +89,6 @@ public:
         return dCount;
     }
 
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
     CGenerator* m_pLeaves = nullptr;
     CBatchedLeafNode* m_pBatch = nullptr;
 
@@ -107,20 +96,11 @@ private:
     std::string Build()
     {
         CTreeModel& cModel = Model();
-        CNode* pBranch = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
-        m_pLeaves = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("BatchedLeaf"));
-        if (pTrunk == nullptr || pBranches == nullptr || m_pLeaves == nullptr ||
-            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
-            CObjectManager::NewLink(&cModel, pBranches, m_pLeaves) == nullptr)
+        m_pLeaves = dvbench::AddKindOnBranches(cModel, "BatchedLeaf", "Leaves");
+        if (m_pLeaves == nullptr)
         {
             return "the generators cannot be made";
         }
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        m_pLeaves->SetName("Leaves");
         CAssets& cAssets = *cModel.GetAssets();
         CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Bench leaf", -1)];
         sMesh.m_bEmbedded = true;
@@ -145,12 +125,10 @@ private:
             {"Leaves", "Deformation:Curl", "0.2"},
             {"Leaves", "Deformation:Twist", "0.25"},
         };
-        for (const auto& apszEdit : aapszEdits)
+        const std::string strEdits = dvbench::EditProperties(cModel, aapszEdits);
+        if (!strEdits.empty())
         {
-            if (!cModel.EditProperty(apszEdit[0], apszEdit[1], apszEdit[2]))
-            {
-                return std::string("cannot set ") + apszEdit[1];
-            }
+            return strEdits;
         }
         auto* pTypes = dynamic_cast<OrlMultiProperty*>(m_pLeaves->GetProperty("Leaves:Type"));
         if (pTypes == nullptr || (pTypes->GetNumGroups() == 0 && pTypes->AddPropertyGroup() == nullptr))

@@ -1,12 +1,12 @@
 // The frame and skin passes of cards: 10,000 cards (500 on each of 20 branches of a trunk) of a 100-vertex
 // cutout (10 × 10, bent), only the card generator's nodes computed again in each round, on 1 and on 16
 // worker threads. Reports the output vertices per second per core (target: at least 6.4 million) and the
-// speed-up over one thread. A second run files the 10,000 cards into the collision buckets (one thread).
+// speed-up over one thread. A second run files the 10,000 cards into the collision buckets (one thread),
+// a third the 1,000,000 leaves of a batched-leaf generator (target: under 0.2 s).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
+#include "generators/batched/CBatchedLeafNode.h"
 #include "generators/card/CCardNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -16,6 +16,7 @@
 #include "assets/CAssets.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlMultiProperty.h"
 
 #include "tests/support/model/TreeNodes.h"
 
@@ -68,69 +69,35 @@ void MakeCutout(SMeshInfo::SLod& sLod)
     }
 }
 
-class CCardTree
+class CCardTree : public dvbench::TKindNodeTree<CCardNode>
 {
 public:
     CCardTree()
     {
-        static dvbench::CCurveColumnServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        // Whole computes, not slices of a time budget.
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
         Compute();
-        m_vCards = dvtest::TreeNodesOfKind<CCardNode>(Model());
+        CollectNodes();
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
-    // Only the cards compute again.
-    void MarkAllFramesDirty()
-    {
-        for (CCardNode* pCard : m_vCards)
-        {
-            pCard->MarkFrameAsDirty();
-        }
-    }
     double Vertices() const
     {
         double dCount = 0.0;
-        for (const CCardNode* pCard : m_vCards)
+        for (const CCardNode* pCard : m_vNodes)
         {
             dCount += pCard->m_sLod.m_cSkin.GetNumVertices();
         }
         return dCount;
     }
 
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
-    std::vector<CCardNode*> m_vCards;
-
 private:
     std::string Build()
     {
         CTreeModel& cModel = Model();
-        CNode* pBranch = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pCards = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Card"));
-        if (pTrunk == nullptr || pBranches == nullptr || pCards == nullptr ||
-            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
-            CObjectManager::NewLink(&cModel, pBranches, pCards) == nullptr)
+        CGenerator* pCards = dvbench::AddKindOnBranches(cModel, "Card", "Cards");
+        if (pCards == nullptr)
         {
             return "the generators cannot be made";
         }
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pCards->SetName("Cards");
 
         CAssets& cAssets = *cModel.GetAssets();
         CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Cutout", -1)];
@@ -154,12 +121,10 @@ private:
             {"Cards", "Deformation:Vertex:Amount", "0.1"},
             {"Cards", "Lighting:Puffiness", "0.5"},
         };
-        for (const auto& apszEdit : aapszEdits)
+        const std::string strEdits = dvbench::EditProperties(cModel, aapszEdits);
+        if (!strEdits.empty())
         {
-            if (!cModel.EditProperty(apszEdit[0], apszEdit[1], apszEdit[2]))
-            {
-                return std::string("cannot set ") + apszEdit[1];
-            }
+            return strEdits;
         }
         if (!cModel.EditProperty("Cards", "Leaves:Type:0:Material", std::to_string(nMaterial)))
         {
@@ -185,7 +150,7 @@ void BM_CardFrameAndSkin(benchmark::State& state)
         return;
     }
     dvbench::RunTreeGeneration(state, cTree);
-    state.counters["cards"] = static_cast<double>(cTree.m_vCards.size());
+    state.counters["cards"] = static_cast<double>(cTree.m_vNodes.size());
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_CardFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -220,4 +185,82 @@ void BM_CardBucketFiling(benchmark::State& state)
         benchmark::Counter(static_cast<double>(uiDrops), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CardBucketFiling)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A trunk with 20 branches carrying 50,000 batched leaves each, of the model's built-in card.
+class CBatchedLeafTree : public dvbench::CKindTree
+{
+public:
+    CBatchedLeafTree()
+    {
+        m_strBuildError = Build(Model());
+        Compute();
+        auto* pBatch =
+            m_pLeaves != nullptr ? dynamic_cast<CBatchedLeafNode*>(m_pLeaves->GetBatchNode()) : nullptr;
+        if (m_strBuildError.empty() && pBatch == nullptr)
+        {
+            m_strBuildError = "the batch was not made";
+        }
+        m_nLeaves = pBatch != nullptr ? pBatch->GetBatchCount() : 0;
+    }
+
+    CGenerator* m_pLeaves = nullptr;
+    int m_nLeaves = 0;
+
+private:
+    std::string Build(CTreeModel& cModel)
+    {
+        m_pLeaves = dvbench::AddKindOnBranches(cModel, "BatchedLeaf", "Leaves");
+        if (m_pLeaves == nullptr)
+        {
+            return "the generators cannot be made";
+        }
+        const char* const aapszEdits[][3] = {
+            {"Trunk", "Spine:Orientation:Start angle", "0.5"},
+            {"Branches", "Spine:Orientation:Start angle", "0.3"},
+            {"Branches", "Generation:Frequency", "20"},
+            {"Leaves", "Generation:Frequency", "50000"},
+        };
+        const std::string strEdits = dvbench::EditProperties(cModel, aapszEdits);
+        if (!strEdits.empty())
+        {
+            return strEdits;
+        }
+        auto* pTypes = dynamic_cast<OrlMultiProperty*>(m_pLeaves->GetProperty("Leaves:Type"));
+        if (pTypes == nullptr || (pTypes->GetNumGroups() == 0 && pTypes->AddPropertyGroup() == nullptr))
+        {
+            return "cannot add the leaf type";
+        }
+        cModel.RandomizeWithSeed(5);
+        return std::string();
+    }
+};
+
+// The filing of 1,000,000 batched leaves into the collision buckets, as the model's collision pass
+// starts (one thread).
+void BM_BatchedLeafBucketFiling(benchmark::State& state)
+{
+    static CBatchedLeafTree s_cTree;
+    if (!s_cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(s_cTree.m_strBuildError.c_str());
+        return;
+    }
+    std::size_t uiDrops = 0;
+    for (auto _ : state)
+    {
+        CollisionBuckets mapBuckets;
+        s_cTree.m_pLeaves->PrepareForCollisions(mapBuckets, true);
+        uiDrops = 0;
+        for (const auto& pairBucket : mapBuckets)
+        {
+            uiDrops += pairBucket.second.m_vDrops.size();
+        }
+        benchmark::DoNotOptimize(uiDrops);
+    }
+    state.counters["leaves"] = static_cast<double>(s_cTree.m_nLeaves);
+    state.counters["drops"] = static_cast<double>(uiDrops);
+    state.counters["drops_per_s"] =
+        benchmark::Counter(static_cast<double>(uiDrops), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BatchedLeafBucketFiling)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

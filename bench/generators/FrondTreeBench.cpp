@@ -2,11 +2,12 @@
 // twig (10,000 fronds of 20 rows, ribs of accuracy 10), every frond's frame marked dirty and computed
 // again in each round (rows, ribs and skin) on 1 and on 16 worker threads. Reports the fronds' output
 // vertices per second per core (target: at least 6.4 million) and the speed-up over one thread.
+// BM_MeshFrondTreeGeneration: the same tree whose fronds bend a mesh of 500 vertices (20 by 25); each
+// round runs the fronds' skin pass and builds their two lower levels, spread over the threads, and the
+// skins of every level are checked to be the same bytes on 1 and 16 threads.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/card/CFrondNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -14,57 +15,44 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
 
 #include "framework/CSplineProperty.h"
 
+#include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-class CFrondTree
+void MakeGrid(SMeshInfo::SLod& sLod, int nColumns, int nRows);
+
+class CFrondTree : public dvbench::TKindNodeTree<CFrondNode>
 {
 public:
-    CFrondTree()
+    explicit CFrondTree(bool bMesh = false) : m_bMesh(bMesh)
     {
-        static dvbench::CCurveColumnServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
         Compute();
-        m_vFronds = dvtest::TreeNodesOfKind<CFrondNode>(Model());
-        if (m_strBuildError.empty() && m_vFronds.size() != 10000u)
+        CollectNodes();
+        if (m_strBuildError.empty() && m_vNodes.size() != 10000u)
         {
-            m_strBuildError = "the tree carries " + std::to_string(m_vFronds.size()) + " fronds";
+            m_strBuildError = "the tree carries " + std::to_string(m_vNodes.size()) + " fronds";
         }
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
-    // Only the fronds compute again.
-    void MarkAllFramesDirty()
-    {
-        for (CFrondNode* pFrond : m_vFronds)
-        {
-            pFrond->MarkFrameAsDirty();
-        }
-    }
     double Vertices() const
     {
         double dCount = 0.0;
-        for (const CFrondNode* pFrond : m_vFronds)
+        for (const CFrondNode* pFrond : m_vNodes)
         {
             dCount += pFrond->m_sLod0.m_cSkin.GetNumVertices();
         }
@@ -73,16 +61,15 @@ public:
     double Rows() const
     {
         double dRows = 0.0;
-        for (const CFrondNode* pFrond : m_vFronds)
+        for (const CFrondNode* pFrond : m_vNodes)
         {
             dRows += static_cast<double>(pFrond->m_vSuperVertices.size());
         }
-        return m_vFronds.empty() ? 0.0 : dRows / static_cast<double>(m_vFronds.size());
+        return m_vNodes.empty() ? 0.0 : dRows / static_cast<double>(m_vNodes.size());
     }
 
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
-    std::vector<CFrondNode*> m_vFronds;
+protected:
+    bool m_bMesh = false;
 
 private:
     std::string Build()
@@ -125,6 +112,22 @@ private:
         }
         CAssets& cAssets = *cModel.GetAssets();
         const int nMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Frond", -1)].m_nId;
+        if (m_bMesh)
+        {
+            CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Leaflet", -1)];
+            sMesh.m_bEmbedded = true;
+            sMesh.m_bSimpleMesh = false;
+            sMesh.m_vLods.resize(1);
+            MakeGrid(sMesh.m_vLods[0], 20, 25);
+            cAssets.LoadMesh(&sMesh, -1);
+            CAssets::SMaterial* pMaterial = cAssets.FindMaterial(nMaterial);
+            if (pMaterial == nullptr)
+            {
+                return "the fronds' material is missing";
+            }
+            pMaterial->m_nCutoutMeshId = sMesh.m_nId;
+            cModel.MeshAssetsChanged(true, false, false);
+        }
         cModel.MaterialAssetsChanged(true, false, false);
         if (!cModel.EditProperty("Fronds", "Material:Frond:0:Material", std::to_string(nMaterial)))
         {
@@ -134,6 +137,112 @@ private:
         return std::string();
     }
 };
+
+// A leaflet of nColumns by nRows vertices in the x-y plane (x across [-0.5, 0.5], y along [0, 1]), its
+// outer columns weighing on one section layer.
+void MakeGrid(SMeshInfo::SLod& sLod, int nColumns, int nRows)
+{
+    sLod = SMeshInfo::SLod();
+    sLod.m_vLayers.resize(1);
+    for (int r = 0; r < nRows; ++r)
+    {
+        for (int c = 0; c < nColumns; ++c)
+        {
+            const float u = static_cast<float>(c) / static_cast<float>(nColumns - 1);
+            const float v = static_cast<float>(r) / static_cast<float>(nRows - 1);
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition = OrlVec3(u - 0.5f, v, 0.01f * (u - 0.5f) * (u - 0.5f));
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(u, v);
+            sLod.m_vVertices.push_back(sVertex);
+            sLod.m_vLayers[0].push_back(std::fabs(2.0f * u - 1.0f));
+        }
+    }
+    for (int r = 0; r + 1 < nRows; ++r)
+    {
+        for (int c = 0; c + 1 < nColumns; ++c)
+        {
+            const int a = r * nColumns + c;
+            const int d = a + nColumns;
+            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a, a + 1, d + 1, a, d + 1, d});
+        }
+    }
+    sLod.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.01f));
+    sLod.m_cOrigExtents = sLod.m_cExtents;
+}
+
+// The mesh fronds: a round is the fronds' skin pass and their two lower levels, each frond on one of the
+// threads (every frond writes only itself and reads its parent, computed before).
+class CMeshFrondTree : public CFrondTree
+{
+public:
+    CMeshFrondTree() : CFrondTree(true)
+    {
+        if (m_strBuildError.empty() &&
+            (m_vNodes.empty() || m_vNodes.front()->m_sLod0.m_cSkin.GetNumVertices() != 500u))
+        {
+            m_strBuildError = "the fronds do not bend the 500-vertex mesh";
+        }
+    }
+    void MarkAllFramesDirty() {}
+    void Compute()
+    {
+        const int nFronds = static_cast<int>(m_vNodes.size());
+#pragma omp parallel for schedule(static) num_threads(m_nThreads)
+        for (int i = 0; i < nFronds; ++i)
+        {
+            CFrondNode& cFrond = *m_vNodes[static_cast<std::size_t>(i)];
+            cFrond.ComputeSkin();
+            cFrond.PrepareForLods(3);
+            for (int nLod = 1; nLod < 3; ++nLod)
+            {
+                cFrond.ComputeLodSkin(nLod, 0.5f * static_cast<float>(nLod), false, OrlVec3(0.0f, 0.0f, 0.0f),
+                                      0.0f, 0.0f, false);
+            }
+        }
+    }
+    double Vertices() const
+    {
+        double dCount = 0.0;
+        for (CFrondNode* pFrond : m_vNodes)
+        {
+            for (int nLod = 0; nLod < pFrond->LodCount(); ++nLod)
+            {
+                dCount += pFrond->GetLod(nLod)->m_cSkin.GetNumVertices();
+            }
+        }
+        return dCount;
+    }
+    // A digest (64-bit FNV-1a) of the bytes of every frond's skins of every level.
+    std::uint64_t Digest()
+    {
+        std::uint64_t ullHash = 14695981039346656037ull;
+        std::vector<unsigned char> vBytes;
+        for (CFrondNode* pFrond : m_vNodes)
+        {
+            for (int nLod = 0; nLod < pFrond->LodCount(); ++nLod)
+            {
+                vBytes.clear();
+                dvtest::AppendSkinBytes(&pFrond->GetLod(nLod)->m_cSkin, vBytes);
+                for (unsigned char ucByte : vBytes)
+                {
+                    ullHash = (ullHash ^ ucByte) * 1099511628211ull;
+                }
+            }
+        }
+        return ullHash;
+    }
+    int m_nThreads = 1;
+    std::uint64_t m_ullOneThread = 0;
+};
+
+CMeshFrondTree& MeshFrondTree()
+{
+    static CMeshFrondTree s_cTree;
+    return s_cTree;
+}
 
 CFrondTree& FrondTree()
 {
@@ -150,9 +259,33 @@ void BM_FrondTreeGeneration(benchmark::State& state)
         return;
     }
     dvbench::RunTreeGeneration(state, cTree);
-    state.counters["fronds"] = static_cast<double>(cTree.m_vFronds.size());
+    state.counters["fronds"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["rows"] = cTree.Rows();
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_FrondTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MeshFrondTreeGeneration(benchmark::State& state)
+{
+    CMeshFrondTree& cTree = MeshFrondTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    cTree.m_nThreads = static_cast<int>(state.range(0));
+    dvbench::RunTreeGeneration(state, cTree);
+    state.counters["fronds"] = static_cast<double>(cTree.m_vNodes.size());
+    // The skins of every level are the same bytes on any thread count.
+    const std::uint64_t ullDigest = cTree.Digest();
+    if (cTree.m_nThreads == 1)
+    {
+        cTree.m_ullOneThread = ullDigest;
+    }
+    else if (cTree.m_ullOneThread != 0 && ullDigest != cTree.m_ullOneThread)
+    {
+        state.SkipWithError("the skins differ from the one-thread run");
+    }
+}
+BENCHMARK(BM_MeshFrondTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

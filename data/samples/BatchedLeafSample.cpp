@@ -3,6 +3,7 @@
 // three-lobed leaf, each a mesh of our own embedded in the document with two levels, the wide one with a
 // back material. Seeded with 1, computed once and written by make_sample.
 
+#include "data/samples/SampleTree.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/document/CObjectManager.h"
@@ -153,17 +154,7 @@ bool WriteWith(const std::string& strPath)
         // Any of the material's meshes.
         pTypes->GetProperty(uiGroup, 1)->SetAsInt(-10);
     }
-    cModel.RandomizeWithSeed(1);
-    bool bChanged = false;
-    cModel.ComputeNormal(bChanged);
-    cModel.UpdateStats();
-    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
-    if (!cDocument.SaveFile(strPath, false, false))
-    {
-        std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
-        return false;
-    }
-    return true;
+    return ComputeAndSave(cDocument, strPath);
 }
 } // namespace
 

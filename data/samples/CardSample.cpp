@@ -48,12 +48,7 @@ void MakeKiteLevel(SMeshInfo::SLod& sLod)
         sAnchor.m_bSide = i == 1;
         sLod.m_vAnchors.push_back(sAnchor);
     }
-    sLod.m_cExtents.MakeEmpty();
-    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
-    {
-        sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
-    }
-    sLod.m_cOrigExtents = sLod.m_cExtents;
+    sLod.FitExtentsToVertices();
 }
 
 int AddKite(CTreeModel& cModel)
@@ -62,22 +57,14 @@ int AddKite(CTreeModel& cModel)
     CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Sample kite", -1)];
     sMesh.m_bEmbedded = true;
     sMesh.m_bSimpleMesh = false;
-    sMesh.m_vLods.resize(1);
-    MakeKiteLevel(sMesh.m_vLods[0]);
+    // A mesh asset holds three levels; the kite is its own lower levels.
+    sMesh.m_vLods.resize(3);
+    for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
+    {
+        MakeKiteLevel(sLod);
+    }
     cAssets.LoadMesh(&sMesh, -1);
     return sMesh.m_nId;
-}
-
-CGenerator* NewCards(CTreeModel& cModel, CGenerator* pParent, const char* szName)
-{
-    CGenerator* pCards =
-        pParent != nullptr ? CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Card")) : nullptr;
-    if (pCards == nullptr || CObjectManager::NewLink(&cModel, pParent, pCards) == nullptr)
-    {
-        return nullptr;
-    }
-    pCards->SetName(szName);
-    return pCards;
 }
 
 bool WriteCardTreeWith(const std::string& strPath)
@@ -85,8 +72,8 @@ bool WriteCardTreeWith(const std::string& strPath)
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();
     CGenerator* pBranches = AddSampleTree(cModel);
-    CGenerator* pCards = NewCards(cModel, pBranches, "Cards");
-    CGenerator* pBuds = NewCards(cModel, pCards, "Buds");
+    CGenerator* pCards = AddChildGenerator(cModel, pBranches, "Card", "Cards");
+    CGenerator* pBuds = AddChildGenerator(cModel, pCards, "Card", "Buds");
     if (pBuds == nullptr)
     {
         std::fprintf(stderr, "make_sample: the card generators cannot be made\n");
@@ -108,27 +95,13 @@ bool WriteCardTreeWith(const std::string& strPath)
         std::fprintf(stderr, "make_sample: the card generators' values cannot be set\n");
         return false;
     }
-    cModel.RandomizeWithSeed(1);
-    bool bChanged = false;
-    cModel.ComputeNormal(bChanged);
-    cModel.UpdateStats();
-    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
-    if (!cDocument.SaveFile(strPath, false, false))
-    {
-        std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
-        return false;
-    }
-    return true;
+    return ComputeAndSave(cDocument, strPath);
 }
 } // namespace
 
 bool WriteCardTree(const std::string& strPath)
 {
     // The card's material table gets its row and columns as in the program.
-    CTableServices cTableServices;
-    OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
-    OrlSysApp::m_pOrlSysApp = &cTableServices;
-    const bool bWritten = WriteCardTreeWith(strPath);
-    OrlSysApp::m_pOrlSysApp = pServices;
-    return bWritten;
+    const CScopedTableServices cServices;
+    return WriteCardTreeWith(strPath);
 }

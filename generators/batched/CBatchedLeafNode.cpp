@@ -60,22 +60,7 @@ bool CBatchedLeafNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePerc
 
 bool CBatchedLeafNode::IsValid(bool bCheckAncestors)
 {
-    if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
-    {
-        return false;
-    }
-    if (bCheckAncestors)
-    {
-        for (CNode* pAncestor = GetNodeParent(); pAncestor != nullptr; pAncestor = pAncestor->GetNodeParent())
-        {
-            if (!pAncestor->IsValidAncestor())
-            {
-                return false;
-            }
-        }
-    }
-    return true;
+    return dvbatch::IsValidBatchNode(*this, bCheckAncestors);
 }
 
 bool CBatchedLeafNode::CanBeKnockedOutByCollision()
@@ -86,26 +71,12 @@ bool CBatchedLeafNode::CanBeKnockedOutByCollision()
 
 CSplineProperty* CBatchedLeafNode::Curve(int nRecord) const
 {
-    if (m_pGenerator == nullptr || nRecord < 0 || nRecord >= NUM_RECORDS)
-    {
-        return nullptr;
-    }
-    if (m_bCurvesTaken)
-    {
-        return m_apCurves[nRecord];
-    }
-    return dynamic_cast<CSplineProperty*>(
-        m_pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    return m_cCurves.Get(m_pGenerator, nRecord);
 }
 
 void CBatchedLeafNode::TakeCurves()
 {
-    m_bCurvesTaken = false;
-    for (int nRecord = 0; nRecord < NUM_RECORDS; ++nRecord)
-    {
-        m_apCurves[nRecord] = Curve(nRecord);
-    }
-    m_bCurvesTaken = m_pGenerator != nullptr;
+    m_cCurves.Take(m_pGenerator);
 }
 
 float CBatchedLeafNode::EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle,
@@ -122,32 +93,7 @@ float CBatchedLeafNode::EvaluateParentProperty(int nRecord, CRandom* pRandom, fl
         const SPropertyRec& sRec = KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)];
         return sRec.m_eDataType == ORL_REAL ? RecordFloat(nRecord) : static_cast<float>(RecordInt(nRecord));
     }
-    if (!pCurve->m_bParentCurve || pParent == nullptr)
-    {
-        return pCurve->m_fValue;
-    }
-    float f = 1.0f;
-    const int nLevels = pCurve->GetNumParentSplines();
-    if (nLevels > 0)
-    {
-        if (OrlBezierSpline* pFirst = pCurve->GetParentSpline(0))
-        {
-            f *= pFirst->Evaluate(fPercent);
-        }
-        CNode* pNode = pParent;
-        for (int k = 1; k < nLevels && pNode != nullptr; ++k)
-        {
-            if (OrlBezierSpline* pLevel = pCurve->GetParentSpline(k))
-            {
-                f *= pLevel->Evaluate(pNode->GetRelativeStartPercent());
-            }
-            pNode = pNode->GetNodeParent();
-        }
-    }
-    const float fSeed = m_pGenerator != nullptr ? static_cast<float>(m_pGenerator->GetSeedValue(0)) : 0.0f;
-    const float fOffset = static_cast<float>(pParent->GetCumulativeSeedId()) / 1000.0f +
-                          static_cast<float>(nRecord) + fSeed / 1000.0f;
-    return pCurve->EvaluateParentValue(f, fPercent, fAngle, fOffset, pRandom, nullptr);
+    return dvbatch::ParentCurveValue(*pCurve, nRecord, m_pGenerator, pRandom, fPercent, fAngle, pParent);
 }
 
 OrlVec3 CBatchedLeafNode::ComputeAnatomicalAnchor(int nLevels, float fOffset, CNode* pNode, int nAnchorIndex)

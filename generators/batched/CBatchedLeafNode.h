@@ -120,7 +120,7 @@ public:
     };
 
     // Vertices one batch may hold in all; a batch past it builds nothing and tells the user.
-    static constexpr std::uint64_t c_uiMaxBatchVertices = 1ull << 24;
+    static constexpr std::uint64_t c_uiMaxBatchVertices = dvbatch::c_uiMaxBatchVertices;
 
     CBatchedLeafNode();
     ~CBatchedLeafNode() override;
@@ -151,6 +151,9 @@ public:
     void ComputeForGrowth() override {}
     // "Everything" and "Ignore siblings".
     bool CanBeKnockedOutByCollision() override;
+    // One drop for every built leaf of every draw call, keyed by its parent's parent; nothing for
+    // "Nothing". The batch files all the generator's leaves at once.
+    void PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore) override;
     void AppendManipulatorHandles(std::vector<SManipulatorHandle>& /*vHandles*/,
                                   const OrlCameraDescription* /*pCamera*/) override
     {
@@ -264,6 +267,5 @@ private:
     void TakeCurves();
 
     // The generator's curve property of each record as TakeCurves found it.
-    CSplineProperty* m_apCurves[NUM_RECORDS] = {};
-    bool m_bCurvesTaken = false;
+    dvbatch::TBatchCurves<NUM_RECORDS> m_cCurves;
 };

@@ -3,8 +3,6 @@
 #include "generators/batched/CBatchedLeafNode.h"
 
 #include "model/generator/CGenerator.h"
-#include "model/services/CStageDrawServices.h"
-#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkinVertex.h"
@@ -22,71 +20,26 @@ constexpr int c_nFirstGroupStage = 8;
 constexpr int c_nSecondGroupStage = 10;
 // The leaf geometry kind that picking answers.
 constexpr int c_nLeafKind = 4;
-// Model draw flags: batched geometry shown, anchors shown, vertex frames shown.
-constexpr unsigned int c_uiBatchesShown = 1u << 1;
-constexpr unsigned int c_uiAnchorsShown = 1u << 7;
-constexpr unsigned int c_uiFramesShown = 1u << 8;
-
-// Three axis-aligned lines of length 2h through the point.
-void DrawCross(const OrlVec3& p, float h)
-{
-    glVertex3f(p.x - h, p.y, p.z);
-    glVertex3f(p.x + h, p.y, p.z);
-    glVertex3f(p.x, p.y - h, p.z);
-    glVertex3f(p.x, p.y + h, p.z);
-    glVertex3f(p.x, p.y, p.z - h);
-    glVertex3f(p.x, p.y, p.z + h);
-}
-
-bool IsLineDraw(EDrawType eType)
-{
-    return eType == DRAW_WIREFRAME || eType == DRAW_SELECTED_LINES || eType == DRAW_HOVER_LINES;
-}
 } // namespace
 
 void CBatchedLeafNode::BuildBatchVertexBuffers()
 {
-    const int nChunks = static_cast<int>(m_vChunks.size());
     const CTreeModel* pModel = GetModel();
-    const int nThreads = pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads();
-#pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (int nChunk = 0; nChunk < nChunks; ++nChunk)
-    {
-        for (auto& pCall : m_vChunks[static_cast<std::size_t>(nChunk)].m_vDrawCalls)
-        {
-            dvbatch::PrepareDrawCallBuffers(*pCall);
-        }
-    }
-    for (SChunk& sChunk : m_vChunks)
-    {
-        for (auto& pCall : sChunk.m_vDrawCalls)
-        {
-            dvbatch::FinishDrawCallBuffers(*pCall);
-        }
-    }
+    dvbatch::BuildBuffers(dvbatch::DrawCallsOf(m_vChunks),
+                          pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads());
     m_bBuffersDirty = false;
 }
 
 void CBatchedLeafNode::RefreshVBs()
 {
-    for (SChunk& sChunk : m_vChunks)
-    {
-        for (auto& pCall : sChunk.m_vDrawCalls)
-        {
-            if (dvbatch::IsDrawable(pCall->m_cBuffer))
-            {
-                pCall->m_cBuffer.RefreshVB();
-            }
-        }
-    }
+    dvbatch::RefreshBuffers(dvbatch::DrawCallsOf(m_vChunks));
 }
 
 void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
 {
     CTreeModel* pModel = GetModel();
     const bool bSelected = m_pGenerator != nullptr && m_pGenerator->IsSelected();
-    if (pModel == nullptr || ((eType == DRAW_SELECTED || eType == DRAW_SELECTED_LINES) && !bSelected) ||
-        (pModel->GetDrawFlags() & c_uiBatchesShown) == 0)
+    if (pModel == nullptr || !dvbatch::DrawsBatch(*pModel, eType, bSelected))
     {
         return;
     }
@@ -97,61 +50,19 @@ void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const float s = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
     m_cDrawHelp.DrawSegments(1.0f, false);
-    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
     const int nStage = RecordEnumeration(REC_WIND_GROUP) == 1 ? c_nSecondGroupStage : c_nFirstGroupStage;
-    if (IsLineDraw(eType))
-    {
-        glLineWidth(2.0f * s);
-    }
+    std::vector<dvbatch::SBatchBuffer> vBuffers;
     for (SChunk& sChunk : m_vChunks)
     {
         for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
         {
             SDrawCall& sCall = *sChunk.m_vDrawCalls[k];
-            CTreeBuffer* apBuffers[2] = {&sCall.m_cBuffer, &sCall.m_cBackBuffer};
-            std::uint32_t* apIds[2] = {&sCall.m_uiPickId, &sCall.m_uiBackPickId};
-            const int anMaterials[2] = {m_vMaterials[k].m_nMaterialId, m_vMaterials[k].m_nBackMaterialId};
-            for (int b = 0; b < 2; ++b)
-            {
-                if (!dvbatch::IsDrawable(*apBuffers[b]))
-                {
-                    continue;
-                }
-                if (eType == DRAW_PICK)
-                {
-                    const unsigned int uiId = uiCount++;
-                    *apIds[b] = uiId;
-                    const float afColour[4] = {static_cast<float>(uiId & 0xffu) / 255.0f,
-                                               static_cast<float>((uiId >> 8) & 0xffu) / 255.0f,
-                                               static_cast<float>((uiId >> 16) & 0xffu) / 255.0f,
-                                               static_cast<float>((uiId >> 24) & 0xffu) / 255.0f};
-                    StageDrawServices().SetPickColour(afColour);
-                    glColor4fv(afColour);
-                }
-                glPolygonOffset(1.0f, 2.0f);
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                if ((eType == DRAW_SHADED || eType == DRAW_PICK || eType == DRAW_DEPTH) &&
-                    anMaterials[b] >= 0)
-                {
-                    pModel->ApplyMaterialAsset(static_cast<unsigned int>(anMaterials[b]), false, false);
-                }
-                pModel->StartShader(nStage, eType == DRAW_PICK || eType == DRAW_DEPTH,
-                                    eType == DRAW_HOVER || eType == DRAW_OUTLINE,
-                                    eType == DRAW_SELECTED || IsLineDraw(eType));
-                if (IsLineDraw(eType))
-                {
-                    apBuffers[b]->DrawAsLines();
-                }
-                else
-                {
-                    apBuffers[b]->DrawIndexed(eType == DRAW_SHADED ? CTreeBuffer::COLOUR_VERTEX
-                                                                   : CTreeBuffer::COLOUR_CURRENT);
-                }
-                pModel->StopShader(nStage, false);
-            }
+            vBuffers.push_back({&sCall.m_cBuffer, &sCall.m_uiPickId, m_vMaterials[k].m_nMaterialId});
+            vBuffers.push_back(
+                {&sCall.m_cBackBuffer, &sCall.m_uiBackPickId, m_vMaterials[k].m_nBackMaterialId});
         }
     }
-    glPopAttrib();
+    dvbatch::DrawBatchBuffers(*pModel, vBuffers, nStage, eType, 2.0f * s, uiCount);
     if (eType == DRAW_SHADED && bSelected)
     {
         DrawSelectedExtras(pModel->GetDrawFlags(), s);
@@ -165,61 +76,38 @@ void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
 
 void CBatchedLeafNode::DrawSelectedExtras(unsigned int uiDrawFlags, float fScaling)
 {
-    if ((uiDrawFlags & (c_uiFramesShown | c_uiAnchorsShown)) == 0)
-    {
-        return;
-    }
     const float fBaseSize = EvaluateParentProperty(REC_SIZE, nullptr, 0.0f, 0.0f, nullptr);
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_VIEWPORT_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    if ((uiDrawFlags & c_uiFramesShown) != 0)
+    if ((uiDrawFlags & dvbatch::c_uiFramesShown) != 0)
     {
-        StageDrawServices().UnbindShader();
-        glLineWidth(fScaling);
+        std::vector<const CSkin*> vSkins;
         for (const SChunk& sChunk : m_vChunks)
         {
             for (const auto& pCall : sChunk.m_vDrawCalls)
             {
-                for (const CSkin* pSkin : {&pCall->m_cSkin, &pCall->m_cBackSkin})
-                {
-                    if (dvbatch::IsFilled(*pSkin))
-                    {
-                        pSkin->DrawExtras(0.0f, false, nullptr, false, 0.3f * fBaseSize);
-                    }
-                }
+                vSkins.push_back(&pCall->m_cSkin);
+                vSkins.push_back(&pCall->m_cBackSkin);
             }
         }
+        dvbatch::DrawSkinFrames(vSkins, 0.3f * fBaseSize, fScaling);
     }
-    if ((uiDrawFlags & c_uiAnchorsShown) != 0)
+    if ((uiDrawFlags & dvbatch::c_uiAnchorsShown) != 0)
     {
-        // On top of everything.
-        glDepthRange(0.0, 0.0);
-        const float h = 0.05f * fBaseSize;
-        const struct
+        std::vector<OrlVec3> vSensitivity;
+        std::vector<OrlVec3> vPuffiness;
+        for (const SChunk& sChunk : m_vChunks)
         {
-            OrlVec3 SDrawCall::*m_pAnchor;
-            float m_afColour[4];
-            float m_fWidth;
-        } aKinds[] = {{&SDrawCall::m_vSensitivityAnchor, {1.0f, 0.25f, 1.0f, 1.0f}, 4.0f * fScaling},
-                      {&SDrawCall::m_vPuffinessAnchor, {1.0f, 0.5f, 0.0f, 1.0f}, fScaling}};
-        for (const auto& sKind : aKinds)
-        {
-            glLineWidth(sKind.m_fWidth);
-            glColor4fv(sKind.m_afColour);
-            glBegin(GL_LINES);
-            for (const SChunk& sChunk : m_vChunks)
+            for (const auto& pCall : sChunk.m_vDrawCalls)
             {
-                for (const auto& pCall : sChunk.m_vDrawCalls)
-                {
-                    DrawCross((*pCall).*sKind.m_pAnchor, h);
-                }
+                vSensitivity.push_back(pCall->m_vSensitivityAnchor);
+                vPuffiness.push_back(pCall->m_vPuffinessAnchor);
             }
-            glEnd();
         }
-        glDepthRange(0.0, 1.0);
+        const float h = 0.05f * fBaseSize;
+        const float afSensitivity[4] = {1.0f, 0.25f, 1.0f, 1.0f};
+        const float afPuffiness[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+        dvbatch::DrawCrosses(vSensitivity, h, afSensitivity, 4.0f * fScaling);
+        dvbatch::DrawCrosses(vPuffiness, h, afPuffiness, fScaling);
     }
-    glPopAttrib();
 }
 
 void CBatchedLeafNode::DrawGlobalLightingNormals(const CTreeModel::SLightingData& sData, bool bLightSelected)
@@ -263,20 +151,11 @@ bool CBatchedLeafNode::UsedBufferIndex(int /*nBuffer*/, unsigned int uiIndex, un
     {
         for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
         {
-            const SDrawCall& sCall = *sChunk.m_vDrawCalls[k];
-            if (!dvbatch::IsDrawable(sCall.m_cBuffer))
+            const int nPicked = dvbatch::PickedBuffer(*sChunk.m_vDrawCalls[k], uiIndex);
+            if (nPicked != 0)
             {
-                continue;
-            }
-            if (uiIndex == sCall.m_uiPickId)
-            {
-                uiMaterial = static_cast<unsigned int>(m_vMaterials[k].m_nMaterialId);
-                nKind = c_nLeafKind;
-                return true;
-            }
-            if (dvbatch::IsDrawable(sCall.m_cBackBuffer) && uiIndex == sCall.m_uiBackPickId)
-            {
-                uiMaterial = static_cast<unsigned int>(m_vMaterials[k].m_nBackMaterialId);
+                uiMaterial = static_cast<unsigned int>(nPicked == 1 ? m_vMaterials[k].m_nMaterialId
+                                                                    : m_vMaterials[k].m_nBackMaterialId);
                 nKind = c_nLeafKind;
                 return true;
             }
@@ -296,19 +175,8 @@ void CBatchedLeafNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>&
     {
         for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
         {
-            SDrawCall& sCall = *sChunk.m_vDrawCalls[k];
-            if (sCall.m_cBuffer.NumIndices() != 0)
-            {
-                vBuffers.push_back(&sCall.m_cBuffer);
-                vMaterials.push_back(m_vMaterials[k].m_nMaterialId);
-                vFlags.push_back(true);
-            }
-            if (sCall.m_cBackBuffer.NumIndices() != 0)
-            {
-                vBuffers.push_back(&sCall.m_cBackBuffer);
-                vMaterials.push_back(m_vMaterials[k].m_nBackMaterialId);
-                vFlags.push_back(true);
-            }
+            dvbatch::CollectForOcclusion(*sChunk.m_vDrawCalls[k], m_vMaterials[k].m_nMaterialId,
+                                         m_vMaterials[k].m_nBackMaterialId, vBuffers, vMaterials, vFlags);
         }
     }
 }
@@ -316,50 +184,11 @@ void CBatchedLeafNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>&
 void CBatchedLeafNode::UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
                                    unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox)
 {
-    const bool bSelected = m_pGenerator != nullptr && m_pGenerator->IsSelected();
-    unsigned int uiPolygons = 0;
-    for (SChunk& sChunk : m_vChunks)
-    {
-        for (auto& pCall : sChunk.m_vDrawCalls)
-        {
-            uiPolygons += pCall->m_cBuffer.GetPolygonCount() + pCall->m_cBackBuffer.GetPolygonCount();
-            const OrlBox3& cBox = pCall->m_cSkin.GetProcessingValues();
-            if (cBox.IsValid())
-            {
-                cAllBox.ExpandAround(cBox.m_vecMin);
-                cAllBox.ExpandAround(cBox.m_vecMax);
-            }
-            if (bSelected && pCall->m_cBounds.IsValid())
-            {
-                cSelectedBox.ExpandAround(pCall->m_cBounds.m_vecMin);
-                cSelectedBox.ExpandAround(pCall->m_cBounds.m_vecMax);
-            }
-        }
-    }
-    CTreeModel* pModel = GetModel();
-    const unsigned int uiType = pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes()
-                                    ? static_cast<unsigned int>(CTreeBuffer::c_nQuads)
-                                    : static_cast<unsigned int>(CTreeBuffer::c_nTriangles);
-    constexpr int c_nSlot = 8;
-    if (pAll != nullptr)
-    {
-        pAll[c_nSlot] += uiPolygons;
-    }
-    if (pAllTypes != nullptr)
-    {
-        pAllTypes[c_nSlot] = uiType;
-    }
-    if (bSelected)
-    {
-        if (pSelected != nullptr)
-        {
-            pSelected[c_nSlot] += uiPolygons;
-        }
-        if (pSelectedTypes != nullptr)
-        {
-            pSelectedTypes[c_nSlot] = uiType;
-        }
-    }
+    const CTreeModel* pModel = GetModel();
+    dvbatch::UpdateBatchStats(dvbatch::DrawCallsOf(m_vChunks),
+                              pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes(),
+                              m_pGenerator != nullptr && m_pGenerator->IsSelected(), pAll, pSelected,
+                              pAllTypes, pSelectedTypes, cAllBox, cSelectedBox);
 }
 
 std::string CBatchedLeafNode::GetBatchCountMessage()

@@ -20,11 +20,6 @@ namespace
 constexpr EMessage c_eNoSeasonMaterial = static_cast<EMessage>(85);
 constexpr EMessage c_eLodsUnsupported = static_cast<EMessage>(86);
 
-// A weight that is not a positive number counts as 0.
-float Weight(float fValue)
-{
-    return fValue > 0.0f && std::isfinite(fValue) ? fValue : 0.0f;
-}
 } // namespace
 
 void CBatchedLeafNode::ClearBatch()
@@ -156,31 +151,13 @@ void CBatchedLeafNode::ComputeBatch()
     for (int nChunk = 0; nChunk < dvbatch::c_nBatchChunks; ++nChunk)
     {
         SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-        std::size_t uiBegin = 0;
-        std::size_t uiEnd = 0;
-        dvbatch::ParentBlock(nChunk, uiParents, uiBegin, uiEnd);
         std::vector<float> vSums(uiMaterials, 0.0f);
-        for (std::size_t uiNode = uiBegin; uiNode < uiEnd; ++uiNode)
-        {
-            CNode* pParent = vNodes[uiNode];
-            if (pParent == nullptr || !pParent->IsValidAncestor() || pParent->IsHidden())
+        dvbatch::PlaceBlock(
+            *pGenerator, vNodes, nChunk, dvbatch::c_nBatchChunks, sChunk.m_vLocations,
+            [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
             {
-                continue;
-            }
-            const unsigned int uiSeed = pParent->GetCumulativeSeedId();
-            const float fScalar = pParent->GetEffectiveSizeScalar();
-            const float fSize = fScalar != 0.0f ? pParent->GetSize() / fScalar : 0.0f;
-            const std::size_t uiFirst = sChunk.m_vLocations.size();
-            pGenerator->FillLocationVector(uiSeed, sChunk.m_vLocations, fSize, pParent, true);
-            for (std::size_t j = uiFirst; j < sChunk.m_vLocations.size(); ++j)
-            {
-                SLocation& sLocation = sChunk.m_vLocations[j];
-                sLocation.m_pNode = pParent;
-                const int nRandomSeed =
-                    static_cast<int>((sLocation.m_fAbsoluteStartPercent + sLocation.m_fAngleStartPercent) *
-                                     100.0f) +
-                    static_cast<int>(uiSeed);
-                CRandom cRandom(static_cast<unsigned int>(nRandomSeed));
+                CNode* pParent = sLocation.m_pNode;
+                CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
                 bool bDropped = false;
                 bool bRemoved = false;
                 sLocation.m_fSeasonPercent =
@@ -193,40 +170,30 @@ void CBatchedLeafNode::ComputeBatch()
                 }
                 if (sLocation.HasFlag(SLocation::LOCATION_PRUNED))
                 {
-                    continue;
+                    return;
                 }
                 float fTotal = 0.0f;
                 for (std::size_t m = 0; m < uiMaterials; ++m)
                 {
                     SMaterial& sMaterial = m_vMaterials[m];
-                    float w = Weight(
+                    float w = dvbatch::PositiveWeight(
                         EvaluateParentProperty(REC_TYPE, nullptr, sLocation.m_fRelativeStartPercent,
                                                sLocation.m_fAngleStartPercent, pParent, sMaterial.m_pWeight));
                     w *= sMaterial.m_fWeight * sMaterial.m_cSeasonCurve.Evaluate(sLocation.m_fSeasonPercent) *
                          sMaterial.m_cSeasonCurve2.Evaluate(sLocation.m_fSeasonPercent);
-                    fTotal += Weight(w);
+                    fTotal += dvbatch::PositiveWeight(w);
                     vSums[m] = fTotal;
                 }
                 if (!(fTotal > 0.0f) || !std::isfinite(fTotal))
                 {
                     sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
                     vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
-                    continue;
+                    return;
                 }
-                const float fPick = fTotal * cRandom.GetNext();
-                std::size_t uiChosen = uiMaterials - 1;
-                for (std::size_t m = 0; m < uiMaterials; ++m)
-                {
-                    if (vSums[m] >= fPick)
-                    {
-                        uiChosen = m;
-                        break;
-                    }
-                }
+                const std::size_t uiChosen = dvbatch::PickWeighted(vSums, fTotal * cRandom.GetNext());
                 sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
                 ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedLeaves;
-            }
-        }
+            });
     }
     if (std::find(vNoMaterial.begin(), vNoMaterial.end(), 1) != vNoMaterial.end())
     {

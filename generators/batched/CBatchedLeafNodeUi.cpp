@@ -2,6 +2,7 @@
 // colours, the wind mode and the lighting style) and which are editable, the "Edit global settings..."
 // button, the wind wizard's hook and the recovery of version-8 wind settings.
 #include "generators/batched/CBatchedLeafNode.h"
+#include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
 
@@ -114,14 +115,7 @@ bool CBatchedLeafNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const 
 void CBatchedLeafNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                        const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
+    const dvkind::CFilterGroupAdder Add(vGroups);
     Add("Gen", "Generation:");
     Add("Skin", "Leaves:|Lighting:|Deformation:");
     Add("Forces", "Forces:");

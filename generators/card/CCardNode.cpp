@@ -1,6 +1,9 @@
 // The card's identity, its 45 records and the order they are shown in, its simple answers, what it offers
 // the property bar and its document element.
 #include "generators/card/CCardNode.h"
+#include "generators/kind/FilterGroups.h"
+
+#include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/WindCurves.h"
 
@@ -290,19 +293,8 @@ bool CCardNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Propert
 void CCardNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                 const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Skin", "Leaves:|Lighting:|Deformation:");
     Add("Orientation", "Orientation:|Sensitivity:|Adjustments:|Deformation:");
     Add("Lighting", "Lighting:|Material:|Lightmap");
@@ -322,4 +314,9 @@ void CCardNode::Save(OrlXMLInterface* pXml)
 void CCardNode::Load(OrlXMLInterface* pXml)
 {
     LoadWithAltOffset(pXml);
+}
+
+void CCardNode::EditLeafCollision()
+{
+    ::EditLeafCollision(GetModel());
 }

@@ -173,12 +173,28 @@ public:
     void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bFlag) override;
     void ResetWindWeightsForGenerator(const PropertyList& vProperties) override;
     void ResetWindWeightOffsetsForNode() override;
+    // Selects the model's start generator alone, whose page holds the collision settings.
+    void EditLeafCollision();
 
     // --- Property bar and document (CCardNode.cpp) -------------------------------------------------------
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
+    // --- Direct editing and drawing (CCardNodeUi.cpp, CCardNodeDraw.cpp) ---------------------------------
+    // Six handles: the up, right and out rotation rings and the size ring at the card's anchor, the
+    // position arrow and the rotation ring at its start; radii and sizes follow the card's size.
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+    // A selected card's vertex frames and its parent puffiness anchor with a line to every vertex.
+    void DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    void DrawImmediateModeIndicator(int nLod) override;
+
     // The node's element, with "AltOffset" when the node's own mesh choice is not 0.
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
@@ -205,6 +221,8 @@ public:
 
 private:
     CLeafMeshNode::SProfileCurves Curves(int nRecord) const;
+    // "Lighting:Parent Puffiness:Anchor" as an anchor type; none for a value past the types.
+    EAnchorType PuffinessAnchor() const;
     // The mesh of level 0 when children may use its anchors: a cutout mesh of a valid card with a skin.
     const SMeshInfo* AnchorMesh();
     // The corners of anchor nAnchor of level 0's mesh level in the skin (second and third exchanged on a

@@ -334,11 +334,8 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
     const float fParent = RecordFloat(REC_PUFF_PARENT_AMOUNT);
     if (fParent > 0.0f && uiCount > 0)
     {
-        const int nAnchor = RecordEnumeration(REC_PUFF_PARENT_ANCHOR);
-        const EAnchorType eAnchor =
-            nAnchor >= 0 && nAnchor <= ANCHOR_NONE ? static_cast<EAnchorType>(nAnchor) : ANCHOR_NONE;
         OrlVec3 vecAnchor;
-        if (ComputeAnchor(eAnchor, vecAnchor, 0.0f, 0.0f, false, false))
+        if (ComputeAnchor(PuffinessAnchor(), vecAnchor, 0.0f, 0.0f, false, false))
         {
             CLeafMeshNode::ComputeParentPuffiness(fParent, m_vecPosition, vecAnchor, m_fSize, &cSkin, 0,
                                                   uiCount);
@@ -441,4 +438,10 @@ void CCardNode::SetActualExtents()
         cExtents.m_vecMax = m_vecPosition + vecHalf;
     }
     SetExtents(cExtents);
+}
+
+CNode::EAnchorType CCardNode::PuffinessAnchor() const
+{
+    const int nAnchor = RecordEnumeration(REC_PUFF_PARENT_ANCHOR);
+    return nAnchor >= 0 && nAnchor <= ANCHOR_NONE ? static_cast<EAnchorType>(nAnchor) : ANCHOR_NONE;
 }

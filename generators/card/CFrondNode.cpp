@@ -123,16 +123,6 @@ OrlMatrix3 CFrondNode::GetBaseTransformForVertex(int /*nIndex*/)
     return m_matStartOrientation;
 }
 
-bool CFrondNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                    OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                    OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                    float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
-                                    unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                    bool /*bFlag*/)
-{
-    return false;
-}
-
 bool CFrondNode::CanBeKnockedOutByCollision()
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);

@@ -7,8 +7,11 @@
 // back side. The records are listed once in CFrondNodeRecordList.h; the sources are split by area:
 // CFrondNodeRecords.cpp (rows and display order), CFrondNode.cpp (construction, the simple answers, the
 // level records, documents), CFrondNodeGuides.cpp (the frame pass: rows, mesh level, variances, ribs),
-// CFrondNodeSpine.cpp (one rib), CFrondNodeSkin.cpp (the ribbed skin), CFrondNodeLighting.cpp (the
-// lighting adjustments and puffiness).
+// CFrondNodeSpine.cpp (one rib), CFrondNodeSkin.cpp (the ribbed skin), CFrondNodeMesh.cpp (the skin bent
+// from a mesh), CFrondNodeLighting.cpp (the lighting adjustments and puffiness), CFrondNodeAnchors.cpp
+// (children on the mesh's anchors, season, growth, wind and bones), CFrondNodeLods.cpp (lower levels),
+// CFrondNodeExport.cpp (buffers, export chunks, collision input), CFrondNodeHooks.cpp (the property bar,
+// the wizard and the handles) and CFrondNodeDraw.cpp (the overlays).
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they read
 // the parent (finished earlier in the compute order), the class-wide tables, the assets and the model,
@@ -18,6 +21,7 @@
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/CSpineVertex.h"
+#include "model/node/SCollisionBucket.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkin.h"
@@ -29,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,7 +63,10 @@ SSpineTap PlanSpineTap(const std::vector<CSpineVertex>& vSpine, float fPercent);
 void LerpSpine(CSpineVertex& out, const std::vector<CSpineVertex>& vSpine, float fPercent,
                Dravolith::EWindMode eMode);
 
+class CBone;
 class CSkinVertex;
+class CTreeGeometry;
+struct SLocation;
 
 class CFrondNode : public TMeshNodeKind<CFrondNode, 0 DV_FROND_RECORDS(DV_KIND_RECORD_ONE)>
 {
@@ -180,11 +188,6 @@ public:
     CSkin* GetEditSkin(int nIndex, int nLod) override;
     // The node's frame for every vertex.
     OrlMatrix3 GetBaseTransformForVertex(int nIndex) override;
-    // No child is placed on a frond yet: false.
-    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
-                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
-                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
-                            CGenerator* pChildGenerator, bool bFlag) override;
     // True unless "Collision:Style" is "Knock out others only" or "Nothing".
     bool CanBeKnockedOutByCollision() override;
 
@@ -244,6 +247,23 @@ public:
     // The columns across the frond at fLodValue, at least 2; counted in 64 bits.
     std::uint64_t ColumnCount(float fLodValue) const;
 
+    // --- Skin from a mesh (CFrondNodeMesh.cpp) -------------------------------------------------------
+    // The mesh of m_nMeshId (the model's default card for -3) bent along the ribs into sLod, with the same
+    // arguments as ComputeFrondSkin; both skins stay empty when there is no mesh or its level does not fit.
+    void ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue);
+    // The skin's counts and faces from a mesh level: a back copy after the front one on two sides (the
+    // other winding), quads only while the model asks for them, the whole winding reversed for a flipped
+    // frond. The faces are checked first: false, with the skin left empty, when an index names no vertex
+    // of the level or a list is not whole faces.
+    bool SetupSkinForMesh(CSkin& cSkin, const SMeshInfo* pMesh, int nMeshLod, bool bTwoSided);
+    // Whether a mesh level can be bent along a frond: its mapping box set, ordered and of height and
+    // half-width above 0, its file box (when it has one) ordered and not flat, and at least one vertex;
+    // otherwise false with what is wrong in strWhy.
+    static bool MeshLevelFits(const SMeshInfo::SLod& sLevel, std::string& strWhy);
+    // The mesh a frond with mesh id nMeshId bends and the level it uses at fLodValue: null when there is
+    // none; nMeshId -3 (kept) or a level that answers -2 (then nMeshId becomes -3) give the default card.
+    const SMeshInfo* MeshForSkin(int& nMeshId, float fLodValue, int& nMeshLod);
+
     // --- Lighting (CFrondNodeLighting.cpp) -------------------------------------------------------------
     // Normals turned away from the parent's anchor (toward it for a negative amount).
     void ComputeParentPuffiness(SLod& sLod);
@@ -252,7 +272,138 @@ public:
     // Normals blended toward the model's global lighting directions with the node's offsets.
     void ComputeGlobalLighting(CSkin& cSkin);
 
+    // --- Children, anchors, growth and season (CFrondNodeAnchors.cpp) -----------------------------------
+    // One location per anchor of the mesh level the frond shows whose group matches (0 matches every
+    // anchor) and whose percent lies in [fFirst, fLast]; pruned ones are kept with their flag.
+    void FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator, unsigned int uiSeed,
+                            float fFirst, float fLast, int nGroup) override;
+    // A child's point and frame on its mesh anchor; anchor -1 is the parent's answer. False (with message
+    // 62 for an anchor the mesh or the skin does not hold) when there is no anchor to sit on.
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+    // The point on the ancestor nLevels up where the frond's line leaves it, moved by fOffset.
+    OrlVec3 ComputeAnatomicalAnchor(int nLevels, float fOffset);
+    // The start offset, the effective season offset, the season lights and the model's season times the
+    // time scale, clamped to [0, 1]; both flags false.
+    float GetSeasonPercent(bool& bDropped, bool& bBlownAway) override;
+    // Rebuilds rows and level 0 for a stage of the growth animation, or hides and clears the frond.
+    void ComputeForGrowth() override;
+    SGrowthProgress GetGrowthProgress() override;
+    // Wind data and colour at a child's anchor (the first vertex's wind for anchor -1); zero, black and
+    // message 62 as ComputeAnchorPoint.
+    SBranchWindData GetBranchWindData(float fPercent, int nAnchorIndex, unsigned int uiLevel, int& nLevel,
+                                      bool bFlag) override;
+    OrlVec3 GetVertexColorFromPosition(float fPercent, int nAnchorIndex, bool bFlag,
+                                       const OrlVec3& vecPosition) override;
+    // The wind level the ribs take above the parent's: in the games mode with its ribs' branch wind on the
+    // parent's level + 1 while below 3, in the visual-effects mode likewise while below 5, the parent's own
+    // level at the ceiling; -1 otherwise.
+    int GetBranchWindLevel() override;
+    // --- Wind settings (CFrondNodeWind.cpp) ----------------------------------------------------------------
+    // The wind wizard's frond preset on the generator's properties, for the application's wind mode:
+    // the family's weight to 1 rising linearly, its cross (and, unless the children make geometry, its
+    // boost) growing exponentially, and the ribs' branch wind and weight (0.5 in the effects mode).
+    void HandleWindWizardFrondRippleWeight(const PropertyList& vProperties, bool bChildrenMakeGeometry,
+                                           bool bWideFlatFronds) const override;
+    // The same preset for wind mode nMode.
+    static void ApplyWizardPreset(const PropertyList& vProperties, int nMode, bool bChildrenMakeGeometry,
+                                  bool bWideFlatFronds);
+    // The mode-free ribs records: branch wind on or off, and a full weight rising linearly when on.
+    void SetBranchWindEnabledOnFrondRibs(const PropertyList& vProperties, bool bEnabled) override;
+    // The version-8 weight and cross copied whole into every wind family's own records.
+    void RecoverWindDataFromV8(CGenerator* pGenerator) override;
+    // The parent's growth start data.
+    bool FetchGrowthStartData(float fPercent, float fAngle, int nAnchorIndex, OrlVec3& vecPosition,
+                              OrlMatrix3& matOrientation, OrlVec3& vecGrowth) override;
+    // The radius grows to half the widest row, then the children are asked.
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor,
+                                    float& fRadius) override;
+    // The parent's bone at the percent; 0 without a parent.
+    int GetBoneIDForPercent(float fPercent, int nIndex) override;
+    // With bApply on a visible node, level 0's first two wind words divided by fScale, once per skin build
+    // and only for a scale above 0; then the children. Nothing for a hidden generator.
+    void ComputeExtra(CBone* pBone, float fScale, bool bApply) override;
+
+    // --- Levels of detail and export (CFrondNodeLods.cpp, CFrondNodeExport.cpp) ------------------------
+    void PrepareForLods(int nCount) override;
+    // Level nLod built from the parent's spine of that level, from a copy of the rows: level 0's rows,
+    // mesh, widths and extents are what they were. A level that cannot be built is dead and empty.
+    void ComputeLodSkin(int nLod, float fValue, bool bCollapse, const OrlVec3& vecValue, float fGrowScale,
+                        float fNextGrowScale, bool bFlag) override;
+    bool IsLodDead(int nLod) override;
+    void GetLodSkins(std::vector<CSkin*>& vSkins) override;
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
+    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
+    // One "Fronds" chunk per skin of the level with indices, the back skin's with the back flag; bones by
+    // the rows' percents on a parent branch that has bones, else the parent's bone at the frond's start.
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+
+    // --- Editing hooks (CFrondNodeHooks.cpp) ----------------------------------------------------------
+    // Whether the property bar shows record nRecord (named strName) of the generator: no "Vertex Color:"
+    // row without the model's vertex colours, no mode-free wind row, the wind rows of eMode's family only,
+    // and the lighting rows of the chosen style only.
+    static bool IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors,
+                              Dravolith::EWindMode eMode, int nLightingStyle);
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    // The node's own rows by the same rules (with the node's own lighting style and no vertex-colour rule),
+    // and never the node base's child count.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    // "Edit global settings..." selects the model's light with the bar on its global settings; nothing
+    // while a document loads or an undo runs.
+    void ButtonPressed(OrlProperty* pProperty) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GrowthWizard(const PropertyList& vProperties, bool bInPlace, int nUnused) override;
+    // One record under the material's name (the generator's without a material): the frame, no place.
+    void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances) override;
+
+    // --- Collision input (CFrondNodeExport.cpp) ---------------------------------------------------------
+    // The collision settings as the last skin pass read them: the collision pass runs on its own thread
+    // and reads these, never the properties the interface may be editing.
+    struct SCollisionValues
+    {
+        int m_nStyle = 0;
+        float m_fWeight = 0.0f;
+        float m_fPivotThreshold = 0.0f;
+        bool m_bRemoveDescendants = false;
+    };
+    void TakeCollisionValues();
+    // Level 0's drop, filed under the start position of the frond's third ancestor up ((0, 0, 0) with
+    // fewer ancestors); none for a hidden, culled, pruned or deleted frond, style "Nothing" or no skin.
+    void PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore) override;
+    // Level 0's front skin zeroed; the children too with "Collision:Also remove descendants". Called
+    // where the collision pass applies its result, on the thread that draws.
+    void CollisionKill() override;
+
+    // --- Handles (CFrondNodeHooks.cpp) -------------------------------------------------------------------
+    static constexpr int c_nHandles = 4;
+    // "Roll", "Width scale", "Fold" and "Curl" at the frond's tip, from the current rows and values.
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+
+    // --- Drawing (CFrondNodeDraw.cpp) ----------------------------------------------------------------
+    // The lighting normals, vertex frames, the puffiness anchor and the ribs of a selected frond, then
+    // with bDrawBase the children's.
+    void DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    void DrawImmediateModeIndicator(int nLod) override;
+    // Every row's ribs and section ribs, over the scene, for a selected frond or the model's helper node.
+    void DrawRibs();
+    static void DrawSpine(const std::vector<CSpineVertex>& vSpine);
+
     // --- State ---------------------------------------------------------------------------------------
+    SCollisionValues m_sCollision;
+    // The skins went to the render buffers in the last fill.
+    bool m_bBuffersFilled = false;
     std::vector<SExtraSpine> m_vExtraSpines;
     SLod m_sLod0;
     // Levels 1 .. n - 1.
@@ -271,6 +422,23 @@ public:
     bool m_bComputingForGrowth = false;
 
 private:
+    // The tail of both skin builders: the back skin from the front one, smoothing with (for a mesh) the
+    // parent's puffiness and the lighting, and the node's vertex edits of both skins.
+    void MakeBackSkin(SLod& sLod);
+    void SmoothAndLight(SLod& sLod, bool bPuffiness);
+    void ApplyVertexEdits(SLod& sLod, int nLod);
+    // The mesh the anchors are read on, with its level; null when children have nothing to sit on.
+    const SMeshInfo::SLod* AnchorLevel();
+    // The corners of the anchor's triangle on level 0 (the last two swapped for a flipped frond); null,
+    // with message 62, for an anchor the level or the skin does not hold.
+    const SMeshInfo::SAnchor* AnchorCorners(const SMeshInfo::SLod& sLevel, int nAnchor,
+                                            unsigned int auiCorners[3]);
+
+    // Level 0's wind words have been divided by the extras pass's scale since the skin was built.
+    bool m_bWindScaled = false;
+    // Clear() when the guides of level 0 fail; guides built for a lower level free nothing, since the
+    // level being built is held by its caller.
+    void ClearLevelZero(int nLod);
     // Empties the rows, keeping them (with their ribs' storage) for the next frame pass.
     void DropRows();
     // The last rows given up, and the rows' samples while a frame pass lays them out.

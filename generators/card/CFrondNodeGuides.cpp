@@ -144,6 +144,14 @@ void CFrondNode::DropRows()
     m_vSuperVertices.clear();
 }
 
+void CFrondNode::ClearLevelZero(int nLod)
+{
+    if (nLod == 0)
+    {
+        Clear();
+    }
+}
+
 void CFrondNode::ComputeFrame()
 {
     DropRows();
@@ -336,7 +344,7 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     if (R < 2)
     {
         DropRows();
-        Clear();
+        ClearLevelZero(nLod);
         m_vRowSamples.clear();
         m_bValidPosition.store(false);
         return false;
@@ -360,7 +368,7 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     if (!(L > 0.0f) || !std::isfinite(L))
     {
         DropRows();
-        Clear();
+        ClearLevelZero(nLod);
         return Fail(c_nTooFewParentSamples);
     }
 
@@ -401,7 +409,7 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
             GetName().c_str(), static_cast<unsigned long long>(ullSamples),
             static_cast<unsigned long long>(c_ullMaxRibSamples));
         DropRows();
-        Clear();
+        ClearLevelZero(nLod);
         m_bValidPosition.store(false);
         return false;
     }

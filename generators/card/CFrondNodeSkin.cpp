@@ -3,6 +3,7 @@
 // two-sided frond, then the back skin, smoothing, lighting and the node's vertex edits. Counts are taken
 // in 64 bits and held to the node's vertex budget before anything is sized.
 #include "generators/card/CFrondNode.h"
+#include "generators/card/FrondSkinParts.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
@@ -77,9 +78,8 @@ void CFrondNode::TurnNormalFrame(CSkinVertex& cVertex, const OrlVec3& vecTarget)
     cVertex.m_vecTangent = matTurn * cVertex.m_vecTangent;
 }
 
-namespace
+namespace dvfrond
 {
-// A channel value as a colour byte: 255 from 1 up, 0 from 0 down (and for NaN), rounded between.
 std::uint8_t ColorByte(float fValue)
 {
     if (!(fValue > 0.0f))
@@ -93,7 +93,6 @@ std::uint8_t ColorByte(float fValue)
     return static_cast<std::uint8_t>(static_cast<int>(255.0f * fValue + 0.5f));
 }
 
-// The low eight bits of trunc(fValue); values beyond the range of a 64-bit count and NaN give 0.
 std::uint8_t LowByte(float fValue)
 {
     if (!(std::fabs(fValue) < 9.0e18f))
@@ -102,14 +101,6 @@ std::uint8_t LowByte(float fValue)
     }
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(fValue)) & 0xFFu);
 }
-
-// The wind records that a wind mode reads.
-struct SWindRecords
-{
-    int m_nWeight;
-    int m_nCross;
-    int m_nBoost;
-};
 
 SWindRecords WindRecords(Dravolith::EWindMode eMode)
 {
@@ -129,16 +120,6 @@ SWindRecords WindRecords(Dravolith::EWindMode eMode)
             return {CFrondNode::REC_WIND_AMOUNT, CFrondNode::REC_WIND_CROSS, CFrondNode::REC_WIND_BOOST};
     }
 }
-// What a skin vertex takes from its rib: the sample LerpSpine gives at the column's percent, of the words
-// the skin reads.
-struct SRibPoint
-{
-    OrlMatrix3 m_mFrame{true};
-    OrlVec3 m_vPosition{0.0f, 0.0f, 0.0f};
-    OrlVec3 m_vGrowth{0.0f, 0.0f, 0.0f};
-    float m_fPercent = 0.0f;
-    SBranchWindData m_sWindData;
-};
 
 float Blend(float a, float b, float t)
 {
@@ -150,14 +131,16 @@ OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float t)
     return OrlVec3(Blend(a.x, b.x, t), Blend(a.y, b.y, t), Blend(a.z, b.z, t));
 }
 
-// The rib at a planned tap, blended as CSpineVertex::Lerp blends these words.
 void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dravolith::EWindMode eMode,
-               SRibPoint& sPoint)
+               SRibPoint& sPoint, bool bFrame)
 {
     if (sTap.m_eKind == SSpineTap::COPY)
     {
         const CSpineVertex& c = vRib[sTap.m_uiFirst];
-        sPoint.m_mFrame = c.m_mFrame;
+        if (bFrame)
+        {
+            sPoint.m_mFrame = c.m_mFrame;
+        }
         sPoint.m_vPosition = c.m_vPosition;
         sPoint.m_vGrowth = c.m_vGrowth;
         sPoint.m_fPercent = c.m_fPercent;
@@ -172,17 +155,22 @@ void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dra
     const CSpineVertex& a = vRib[sTap.m_uiFirst];
     const CSpineVertex& b = vRib[sTap.m_uiFirst + 1];
     const float t = sTap.m_fT;
-    for (int i = 0; i < 9; ++i)
+    if (bFrame)
     {
-        sPoint.m_mFrame[i] = Blend(a.m_mFrame[i], b.m_mFrame[i], t);
+        for (int i = 0; i < 9; ++i)
+        {
+            sPoint.m_mFrame[i] = Blend(a.m_mFrame[i], b.m_mFrame[i], t);
+        }
+        sPoint.m_mFrame.OrthoNormalize();
     }
-    sPoint.m_mFrame.OrthoNormalize();
     sPoint.m_vPosition = Blend(a.m_vPosition, b.m_vPosition, t);
     sPoint.m_vGrowth = Blend(a.m_vGrowth, b.m_vGrowth, t);
     sPoint.m_fPercent = Blend(a.m_fPercent, b.m_fPercent, t);
     sPoint.m_sWindData = SBranchWindData::Lerp(a.m_sWindData, b.m_sWindData, t, eMode);
 }
-} // namespace
+} // namespace dvfrond
+
+using namespace dvfrond;
 
 // --- Skin pass -----------------------------------------------------------------------------------------
 
@@ -196,8 +184,15 @@ void CFrondNode::ComputeSkin()
     }
     m_sLod0.m_bDead = false;
     m_bFlipped = IsFlipped();
-    // A frond with a cut-out mesh is covered by its ribs until the mesh is bent along them.
-    ComputeFrondSkin(m_sLod0, 0, 0.0f);
+    TakeCollisionValues();
+    if (m_nMeshId == 0)
+    {
+        ComputeFrondSkin(m_sLod0, 0, 0.0f);
+    }
+    else
+    {
+        ComputeFrondSkinFromMesh(m_sLod0, 0, 0.0f);
+    }
     m_bHasSkin.store(true);
 }
 
@@ -227,6 +222,10 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     cSkin.Clear();
     sLod.m_cBackSkin.Clear();
     m_bHasBackSkin = false;
+    if (nLod == 0)
+    {
+        m_bWindScaled = false;
+    }
     if (m_vSuperVertices.empty())
     {
         return;
@@ -530,9 +529,17 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
         }
     }
 
-    // 13. The back skin, taken before smoothing and lighting.
+    // 13.-16. The back skin, taken before smoothing and lighting; the node's vertex edits of both skins.
+    MakeBackSkin(sLod);
+    SmoothAndLight(sLod, false);
+    ApplyVertexEdits(sLod, nLod);
+}
+
+void CFrondNode::MakeBackSkin(SLod& sLod)
+{
     float fThickness = 0.0f;
     m_nBackMaterialId = -1;
+    CTreeModel* pModel = GetModel();
     if (pModel != nullptr)
     {
         m_nBackMaterialId = pModel->GetAssets()->GetMaterialBackMaterial(m_nMaterialId, fThickness);
@@ -540,14 +547,20 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     m_bHasBackSkin = m_nBackMaterialId > 0;
     if (m_bHasBackSkin)
     {
-        sLod.m_cBackSkin.CreateBackSkin(cSkin, fThickness);
+        sLod.m_cBackSkin.CreateBackSkin(sLod.m_cSkin, fThickness);
     }
+}
 
-    // 14.-15. Smoothing and lighting.
+void CFrondNode::SmoothAndLight(SLod& sLod, bool bPuffiness)
+{
     const float fSmooth = RecordFloat(REC_LIGHTING_SMOOTH);
     if (fSmooth != 0.0f)
     {
-        cSkin.SmoothNormals(fSmooth, m_bFlipped);
+        sLod.m_cSkin.SmoothNormals(fSmooth, m_bFlipped);
+    }
+    if (bPuffiness)
+    {
+        ComputeParentPuffiness(sLod);
     }
     if (RecordEnumeration(REC_LIGHTING_STYLE) == 1)
     {
@@ -555,11 +568,13 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     }
     else
     {
-        ComputeGlobalLighting(cSkin);
+        ComputeGlobalLighting(sLod.m_cSkin);
     }
+}
 
-    // 16. The node's vertex edits of both skins.
-    CSkin* apSkins[2] = {&cSkin, &sLod.m_cBackSkin};
+void CFrondNode::ApplyVertexEdits(SLod& sLod, int nLod)
+{
+    CSkin* apSkins[2] = {&sLod.m_cSkin, &sLod.m_cBackSkin};
     for (int nSkin = 0; nSkin < 2; ++nSkin)
     {
         CVertexEditor* pEditor = GetVertexEditor(nSkin, nLod, true);

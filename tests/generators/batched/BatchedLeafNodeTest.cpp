@@ -709,3 +709,104 @@ TEST_F(BatchedLeafBatch, StatisticsCountEveryBufferInSlotEightAndOcclusionTakesT
     EXPECT_EQ(vBuffers.size(), vMaterials.size());
     EXPECT_EQ(vBuffers.size(), vFlags.size());
 }
+
+// The batch files every leaf it built, keyed by the start of its parent's parent, over the triangle or
+// the quad list as the model asks.
+TEST_F(BatchedLeafBatch, EveryBuiltLeafIsFiledUnderItsParentsParent)
+{
+    m_cModel.GetStartNode()->m_vecStartPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+    for (const bool bQuads : {false, true})
+    {
+        m_cModel.SetUseQuadsOnFrondsAndMeshes(bQuads);
+        // The switch invalidates the model; the parents stand as the fixture made them.
+        for (CNode* pNode : m_sTree.m_pA->GetNodes())
+        {
+            pNode->m_bValidPosition.store(true);
+            pNode->m_bHierarchyValid.store(true);
+        }
+        CBatchedLeafNode& cBatch = Batch();
+        cBatch.ComputeBatch();
+        CollisionBuckets mapBuckets;
+        cBatch.PrepareForCollisions(mapBuckets, true);
+        ASSERT_EQ(1u, mapBuckets.size()) << bQuads;
+        EXPECT_EQ(OrlVec3(1.0f, 2.0f, 3.0f), mapBuckets.begin()->first);
+        const std::vector<SDrop>& vDrops = mapBuckets.begin()->second.m_vDrops;
+        ASSERT_EQ(6u, vDrops.size());
+        const SMeshInfo::SLod& sCard = m_cModel.GetDefaultLeafMesh().m_vLods[0];
+        const std::uint32_t uiPerLeaf =
+            static_cast<std::uint32_t>(bQuads ? sCard.m_vQuads.size() : sCard.m_vTriangles.size());
+        for (std::size_t d = 0; d < vDrops.size(); ++d)
+        {
+            const SDrop& sDrop = vDrops[d];
+            const CSkin& cSkin = cBatch.m_vChunks[d / 3].m_vDrawCalls[0]->m_cSkin;
+            EXPECT_EQ(bQuads, sDrop.m_bQuads);
+            EXPECT_EQ(uiPerLeaf, sDrop.m_uiNumIndices);
+            EXPECT_EQ((d % 3) * uiPerLeaf, sDrop.m_uiFirstIndex);
+            EXPECT_EQ(m_sTree.m_pA->GetNodes()[d / 3], sDrop.m_pParent);
+            EXPECT_EQ(nullptr, sDrop.m_pNode);
+            EXPECT_FALSE(sDrop.m_bSphereTest);
+            EXPECT_TRUE(sDrop.m_cBounds.IsValid());
+            EXPECT_FLOAT_EQ(cSkin.GetExtras()[sDrop.m_pIndices[sDrop.m_uiFirstIndex]].m_afGeneratorValues[0],
+                            sDrop.m_fWeight);
+        }
+    }
+}
+
+TEST_F(BatchedLeafBatch, StylesDecideTheDropsFlagsAndNothingFilesNoBucket)
+{
+    struct SCase
+    {
+        int m_nStyle;
+        std::size_t m_uiBuckets;
+        bool m_bIgnoreSiblings;
+        bool m_bKnockOutOthersOnly;
+    };
+    const SCase aCases[] = {
+        {0, 1, false, false}, {1, 1, true, false}, {2, 1, false, true}, {3, 0, false, false}};
+    for (const SCase& sCase : aCases)
+    {
+        m_sTree.m_pL->GetDerivedProperty(CBatchedLeafNode::REC_COLLISION_STYLE)->SetAsInt(sCase.m_nStyle);
+        CBatchedLeafNode& cBatch = Batch();
+        cBatch.ComputeBatch();
+        CollisionBuckets mapBuckets;
+        cBatch.PrepareForCollisions(mapBuckets, true);
+        ASSERT_EQ(sCase.m_uiBuckets, mapBuckets.size()) << sCase.m_nStyle;
+        for (const auto& sBucket : mapBuckets)
+        {
+            for (const SDrop& sDrop : sBucket.second.m_vDrops)
+            {
+                EXPECT_EQ(sCase.m_bIgnoreSiblings, sDrop.m_bIgnoreSiblings) << sCase.m_nStyle;
+                EXPECT_EQ(sCase.m_bKnockOutOthersOnly, sDrop.m_bKnockOutOthersOnly) << sCase.m_nStyle;
+            }
+        }
+    }
+}
+
+// Through the generator's driver in a document: every leaf of the sample is filed, in the same order on
+// every thread count.
+TEST_F(BatchedLeafSample, TheDriverFilesEveryLeafAlikeOnAnyThreadCount)
+{
+    std::vector<std::vector<std::pair<std::uint32_t, float>>> vRuns;
+    for (const int nThreads : {1, 16})
+    {
+        CTreeDocument cDocument;
+        const SSampleBatch sBatch = Compute(cDocument, c_strSample, nThreads);
+        CollisionBuckets mapBuckets;
+        for (CGenerator* pGenerator : cDocument.GetModel().GetGenerators())
+        {
+            pGenerator->PrepareForCollisions(mapBuckets, true);
+        }
+        std::vector<std::pair<std::uint32_t, float>> vDrops;
+        for (const auto& sBucket : mapBuckets)
+        {
+            for (const SDrop& sDrop : sBucket.second.m_vDrops)
+            {
+                EXPECT_NE(nullptr, sDrop.m_pParent);
+                vDrops.emplace_back(sDrop.m_uiFirstIndex, sDrop.m_fWeight);
+            }
+        }
+        EXPECT_EQ(static_cast<std::size_t>(sBatch.m_nLeaves), vDrops.size()) << nThreads;
+        vRuns.push_back(vDrops);
+    }
+    EXPECT_EQ(vRuns[0], vRuns[1]);
+}

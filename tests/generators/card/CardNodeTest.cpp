@@ -6,6 +6,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SLocation.h"
+#include "model/node/SManipulatorHandle.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
@@ -735,4 +736,101 @@ TEST_F(FinBuckets, AFinsDropIgnoresItsParentAndIsNoSphere)
     mapBuckets.clear();
     cFin.PrepareForCollisions(mapBuckets, true);
     EXPECT_TRUE(mapBuckets.empty());
+}
+
+// --- Handles -------------------------------------------------------------------------------------------
+
+// Six handles after those already listed: the four rings at the card's anchor on its parent, the arrow and
+// the rotation ring at the anchor of the unclamped percent; radii, sizes and thickness follow the card's
+// size s (h = s / 2), the rotation ring the parent's radius limit.
+TEST_F(CardNode, SixHandlesSitOnTheParentsAnchorAndScaleWithTheCard)
+{
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    cCard.m_fSize = 2.0f;
+    std::vector<SManipulatorHandle> vHandles(3);
+    cCard.AppendManipulatorHandles(vHandles, nullptr);
+    ASSERT_EQ(9u, vHandles.size());
+    EXPECT_EQ(3, cCard.m_nManipulatorHandleStart);
+    const char* const apszNames[6] = {"Up rotation", "Right rotation", "Out rotation",
+                                      "Size",        "Position",       "Rotation"};
+    const int anRecords[6] = {C::REC_ADJUST_UP, C::REC_ADJUST_RIGHT, C::REC_ADJUST_OUT, C::REC_SIZE, -1, -1};
+    for (int i = 0; i < 6; ++i)
+    {
+        const SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(3 + i)];
+        EXPECT_EQ(apszNames[i], sHandle.m_strName);
+        EXPECT_EQ(&cCard, sHandle.m_pNode);
+        EXPECT_EQ(i == 4 ? 5 : 4, sHandle.m_nKind) << apszNames[i];
+        EXPECT_EQ(anRecords[i], sHandle.m_nRecordIndex) << apszNames[i];
+        EXPECT_EQ(i == 3, sHandle.m_abOptions[0]) << apszNames[i];
+        EXPECT_FLOAT_EQ(0.05f, sHandle.m_fThickness) << apszNames[i];
+        ExpectNear(m_pParent->m_vecAt, sHandle.m_vecCentre);
+    }
+    // Rings of s + 0 h … s + 0.45 h, the size ring s + 0.6 h … s + 1.05 h.
+    EXPECT_FLOAT_EQ(2.0f, vHandles[3].m_fRingInner);
+    EXPECT_FLOAT_EQ(2.45f, vHandles[3].m_fRingOuter);
+    EXPECT_FLOAT_EQ(-500.0f, vHandles[4].m_fFirstDivisor);
+    EXPECT_EQ(23, vHandles[6].m_nPoints);
+    EXPECT_FLOAT_EQ(2.6f, vHandles[6].m_fRingInner);
+    EXPECT_FLOAT_EQ(3.05f, vHandles[6].m_fRingOuter);
+    // The arrow: a quarter of h, its tip h out along the frame's third axis, dragged by 30 × the parent's size.
+    EXPECT_FLOAT_EQ(0.25f, vHandles[7].m_fSize);
+    EXPECT_FLOAT_EQ(30.0f, vHandles[7].m_fFirstDivisor);
+    ExpectNear(m_pParent->m_vecAt + cCard.m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f),
+               vHandles[7].m_vecTip);
+    // The rotation ring: 1.5 r … 1.5 r + 0.25 h with the parent's radius limit r = 1.
+    EXPECT_FLOAT_EQ(1.5f, vHandles[8].m_fRingInner);
+    EXPECT_FLOAT_EQ(1.75f, vHandles[8].m_fRingOuter);
+    EXPECT_EQ(90, vHandles[8].m_nPoints);
+    EXPECT_FALSE(cCard.m_bHandlesStale.load());
+}
+
+// A list too short: filling stops at the first handle that does not fit, silently for the first, with the
+// index and count for the rings, with the node's name for the arrow and the rotation ring.
+TEST_F(CardNode, AListTooShortStopsWithTheWarningOfTheHandleThatDoesNotFit)
+{
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    std::vector<SManipulatorHandle> vHandles;
+    cCard.AppendManipulatorHandles(vHandles, nullptr);
+    struct SCase
+    {
+        std::size_t m_uiSize;
+        const char* m_szWarning;
+    };
+    const SCase aCases[] = {{0, nullptr}, {2, "out of bounds [2 of 2]"}, {5, "out of bounds ["}};
+    for (const SCase& sCase : aCases)
+    {
+        dvtest::SysApp().Clear();
+        vHandles.assign(sCase.m_uiSize, SManipulatorHandle());
+        cCard.UpdateManipulatorHandles(vHandles, nullptr);
+        if (sCase.m_szWarning == nullptr)
+        {
+            EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+        }
+        else
+        {
+            EXPECT_TRUE(dvtest::SysApp().Contains(sCase.m_szWarning)) << sCase.m_uiSize;
+        }
+        for (std::size_t i = 0; i < sCase.m_uiSize; ++i)
+        {
+            EXPECT_FALSE(vHandles[i].m_strName.empty()) << sCase.m_uiSize << " " << i;
+        }
+    }
+    EXPECT_TRUE(dvtest::SysApp().Contains(cCard.GetName() + ", 5]"));
+}
+
+// The collision edit deselects everything and selects the start generator, whose page holds the
+// leaf-collision settings.
+TEST_F(CardNode, TheCollisionEditDeselectsAllAndSelectsTheStartGenerator)
+{
+    CCardNode& cCard = Card();
+    CGenerator* pStart = m_cTree.Model().GetStartGenerator();
+    ASSERT_NE(nullptr, pStart);
+    dvtest::SysApp().SetEditMode(1);
+    const int nCalls = dvtest::SysApp().SelectAllCalls();
+    cCard.EditLeafCollision();
+    EXPECT_EQ(nCalls + 1, dvtest::SysApp().SelectAllCalls());
+    EXPECT_TRUE(pStart->IsSelected());
+    dvtest::SysApp().SetEditMode(0);
 }

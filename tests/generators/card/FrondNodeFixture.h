@@ -10,12 +10,18 @@
 #include "model/node/TNodeKind.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/ApplicationProperties.h"
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <memory>
@@ -60,9 +66,15 @@ public:
         {
             return;
         }
-        pSpine = &m_vSpine;
+        pSpine = nLod >= m_nCoarseFrom ? &m_vCoarse : &m_vSpine;
     }
     OrlVec3 GetVertexColorFromPosition(float, int, bool, const OrlVec3&) override { return m_vecColor; }
+    int GetBoneIDForPercent(float fPercent, int) override
+    {
+        m_vBonePercents.push_back(fPercent);
+        return m_nBone;
+    }
+    int GetBranchWindLevel() override { return m_nWindLevel; }
     SBranchWindData GetBranchWindData(float, int, unsigned int, int& nLevel, bool) override
     {
         nLevel = m_nWindLevel;
@@ -70,6 +82,11 @@ public:
     }
 
     std::vector<CSpineVertex> m_vSpine;
+    // The spine the levels from m_nCoarseFrom on answer.
+    std::vector<CSpineVertex> m_vCoarse;
+    int m_nCoarseFrom = 1000;
+    int m_nBone = 0;
+    std::vector<float> m_vBonePercents;
     std::vector<int> m_vAskedLevels;
     bool m_bNoSpine = false;
     int m_nLastLevel = 100;
@@ -82,9 +99,9 @@ class CFrondFixture : public TKindFixture<CFrondNode>
 protected:
     using F = CFrondNode;
 
-    // A frond with its defaults below a straight parent of n samples; the generator's material group
+    // A frond with its defaults below a straight parent of n samples (itself below pAbove); the generator's material group
     // holds one row that names no material.
-    CFrondNode& AddFrond(std::size_t n = 5)
+    CFrondNode& AddFrond(std::size_t n = 5, CNode* pAbove = nullptr)
     {
         // The row's weight curve is an application property.
         SysApp().SetCustomPropertyFactory(MakeApplicationProperty);
@@ -94,7 +111,7 @@ protected:
         {
             pGroup->AddPropertyGroup();
         }
-        m_pParent = &AddNodeOfKind(std::make_unique<CFrondParent>());
+        m_pParent = &AddNodeOfKind(std::make_unique<CFrondParent>(), pAbove);
         m_pParent->Straight(n);
         m_pParent->m_bValidPosition.store(true);
         CFrondNode& cFrond = AddNode(m_pParent);
@@ -108,6 +125,42 @@ protected:
         cFrond.ComputeFrame();
         cFrond.ComputeSkin();
         return cFrond.m_bValidPosition.load();
+    }
+    // Material 5 (with back material nBack, none for 0) whose frond table row names mesh nMesh (0 none),
+    // mesh 40 holding level sLevel, for every frond of the generator.
+    void UseMesh(const SMeshInfo::SLod& sLevel, int nBack = 0, int nMesh = 40)
+    {
+        CAssets& cAssets = *Model().GetAssets();
+        if (cAssets.FindMaterial(5) == nullptr)
+        {
+            CAssets::SMaterial sMaterial;
+            sMaterial.m_nId = 5;
+            sMaterial.m_strName = "Frond material";
+            sMaterial.m_cSeasonCurve.SelectPreset(OrlBezierSpline::PRESET_MAX);
+            ASSERT_TRUE(cAssets.AddMaterial(sMaterial));
+            CAssets::SMaterial sBack = sMaterial;
+            sBack.m_nId = 6;
+            sBack.m_strName = "Frond back";
+            ASSERT_TRUE(cAssets.AddMaterial(sBack));
+        }
+        cAssets.FindMaterial(5)->m_nBackMaterialId = nBack;
+        // The row's mesh column stays "any cutout": the material's own.
+        cAssets.FindMaterial(5)->m_nCutoutMeshId = nMesh > 0 ? nMesh : -1;
+        if (cAssets.FindMesh(40) == nullptr)
+        {
+            ASSERT_TRUE(cAssets.AddMeshAsset("Frond mesh", 40));
+        }
+        CAssets::SMesh* pMesh = cAssets.FindMesh(40);
+        ASSERT_NE(nullptr, pMesh);
+        pMesh->m_vLods.assign(1, sLevel);
+        Model().MaterialAssetsChanged(true, false, false);
+        Model().MeshAssetsChanged(true, false, false);
+        auto* pGroup =
+            dynamic_cast<OrlMultiProperty*>(m_cGenerator.GetDerivedProperty(CFrondNode::REC_MATERIAL_FROND));
+        ASSERT_NE(nullptr, pGroup);
+        ASSERT_GT(pGroup->GetNumGroups(), 0);
+        pGroup->GetProperty(0, 0)->SetAsInt(5);
+        m_cGenerator.InvokeCalculate();
     }
     // The generator's profile curve of a record.
     OrlBezierSpline& Curve(int nRecord)

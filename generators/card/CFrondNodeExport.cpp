@@ -1,0 +1,221 @@
+// What a computed frond hands on: its skins to drawing and picking, one "Fronds" chunk per skin of the
+// exported level to the compiled geometry (with the bones of its parent branch), and its level-0 skin to
+// the collision pass (its drop).
+#include "generators/card/CFrondNode.h"
+
+#include "generators/branch/CBranchNode.h"
+
+#include "model/generator/CGenerator.h"
+
+#include "geometry/CBone.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+
+#include "framework/CRandom.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// The render stage and part code of frond skins.
+constexpr int c_nStageFrond = 6;
+constexpr int c_nFrondPartCode = 2;
+// The chunk's index within its node: the front skin, and the back skin of the back material.
+constexpr int c_nFrontChunk = 0;
+constexpr int c_nBackChunk = 1;
+
+// Each vertex takes the bone whose stretch of the branch holds its row's percent on the branch, the
+// frond's own bone before the first.
+void AssignBranchBones(CSkin& cSkin, const std::vector<CBone>& vBones, std::uint32_t uiFallback)
+{
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        const CBone* pBone = CBranchNode::FindBoneForPercent(vBones, pExtras[i].m_afGeneratorValues[2]);
+        pExtras[i].m_uiBoneID = pBone != nullptr ? pBone->m_uiID : uiFallback;
+    }
+}
+} // namespace
+
+void CFrondNode::GetLodSkins(std::vector<CSkin*>& vSkins)
+{
+    vSkins.push_back(&m_sLod0.m_cSkin);
+}
+
+void CFrondNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
+{
+    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    {
+        return;
+    }
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    if (bHidden && !bIncludeHidden)
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    vSkins.push_back(&pLod->m_cSkin);
+    if (m_bHasBackSkin)
+    {
+        vSkins.push_back(&pLod->m_cBackSkin);
+    }
+}
+
+void CFrondNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
+{
+    // The generator empties its buffers before it refills them, so a frond contributes on every fill it is
+    // asked for; m_bBuffersFilled only records that it did.
+    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
+    {
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr || pLod->m_bDead)
+    {
+        return;
+    }
+    pLod->m_cSkin.SetProcessingValues(GetExtents());
+    m_pGenerator->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
+                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    if (m_bHasBackSkin)
+    {
+        pLod->m_cBackSkin.SetProcessingValues(GetExtents());
+        m_pGenerator->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
+                                             static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin,
+                                             0, 0, 0);
+    }
+    m_bBuffersFilled = true;
+}
+
+void CFrondNode::GatherExportData(CTreeGeometry& cGeometry)
+{
+    if (!IsVisible(false))
+    {
+        return;
+    }
+    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
+        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+    {
+        return;
+    }
+    SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
+    if (pLod == nullptr)
+    {
+        return;
+    }
+
+    // Bones: the parent's at the frond's start, or per row along a parent branch that has bones.
+    CNode* pParent = GetNodeParent();
+    const float fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
+    const std::uint32_t uiBone =
+        pParent != nullptr
+            ? static_cast<std::uint32_t>(pParent->GetBoneIDForPercent(fPercent, static_cast<int>(m_uiSeedId)))
+            : 0u;
+    std::vector<CBone> vBones;
+    const auto* pBranch = dynamic_cast<const CBranchNode*>(pParent);
+    if (pBranch != nullptr)
+    {
+        pBranch->GetBones(cGeometry.m_sOptions.GatherLod, vBones);
+    }
+    CSkin* apSkins[2] = {&pLod->m_cSkin, &pLod->m_cBackSkin};
+    for (CSkin* pSkin : apSkins)
+    {
+        if (vBones.empty())
+        {
+            pSkin->SetBoneID(uiBone);
+        }
+        else
+        {
+            AssignBranchBones(*pSkin, vBones, uiBone);
+        }
+    }
+
+    if (pLod->m_bDead)
+    {
+        return;
+    }
+    STreeGeometryChunk sChunk;
+    sChunk.m_pNode = this;
+    sChunk.m_pParentNode = pParent;
+    sChunk.m_pGenerator = m_pGenerator;
+    sChunk.m_eGeometryType = GEOMETRY_FRONDS;
+    sChunk.m_nMeshId = m_nMeshId;
+    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
+    sChunk.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
+    sChunk.m_pUnwrapCurve = m_pGenerator != nullptr
+                                ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
+                                : nullptr;
+    sChunk.m_pLodRecord = pLod;
+    if (pLod->m_cSkin.GetNumIndices() > 0)
+    {
+        sChunk.m_nSubIndex = c_nFrontChunk;
+        sChunk.m_nMaterial = m_nMaterialId;
+        sChunk.m_pSkin = &pLod->m_cSkin;
+        cGeometry.AddChunk(sChunk);
+    }
+    if (m_bHasBackSkin && pLod->m_cBackSkin.GetNumIndices() > 0)
+    {
+        sChunk.m_nSubIndex = c_nBackChunk;
+        sChunk.m_nMaterial = m_nBackMaterialId;
+        sChunk.m_pSkin = &pLod->m_cBackSkin;
+        cGeometry.AddChunk(sChunk);
+    }
+}
+
+// --- Collision input -----------------------------------------------------------------------------------
+
+void CFrondNode::TakeCollisionValues()
+{
+    m_sCollision.m_nStyle = RecordEnumeration(REC_COLLISION_STYLE);
+    m_sCollision.m_fWeight = RecordFloat(REC_COLLISION_WEIGHT);
+    m_sCollision.m_fPivotThreshold = RecordFloat(REC_COLLISION_PIVOT_THRESHOLD);
+    m_sCollision.m_bRemoveDescendants = RecordBool(REC_COLLISION_REMOVE_DESCENDANTS);
+}
+
+void CFrondNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRestore*/)
+{
+    const int nStyle = m_sCollision.m_nStyle;
+    CSkin& cSkin = m_sLod0.m_cSkin;
+    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING || m_sLod0.m_bDead ||
+        cSkin.GetVertices() == nullptr || cSkin.GetNumVertices() == 0)
+    {
+        return;
+    }
+    SDrop sDrop;
+    sDrop.m_pVertices = cSkin.GetVertices();
+    sDrop.m_pIndices = cSkin.GetIndices();
+    sDrop.m_uiFirstIndex = 0;
+    sDrop.m_uiNumIndices = cSkin.GetNumIndices();
+    sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
+    sDrop.m_uiNumSkinIndices = cSkin.GetNumIndices();
+    sDrop.m_cBounds = IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
+                                    sDrop.m_uiNumIndices, false);
+    CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
+    sDrop.m_fWeight = m_sCollision.m_fWeight * cRandom.GetNext();
+    sDrop.m_fPivotDistance = LargestExtent(sDrop.m_cBounds) * m_sCollision.m_fPivotThreshold;
+    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
+    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+    sDrop.m_pParent = GetNodeParent();
+    sDrop.m_pNode = this;
+    sDrop.m_bFrond = true;
+    sDrop.m_fSphereThreshold = 0.1f;
+    // The bucket of the frond's third ancestor up: the key above its grandparent.
+    const CNode* pGrandparent = sDrop.m_pParent != nullptr ? sDrop.m_pParent->GetNodeParent() : nullptr;
+    FileDrop(mapBuckets, pGrandparent != nullptr ? BucketKeyAbove(pGrandparent) : OrlVec3(0.0f, 0.0f, 0.0f),
+             sDrop);
+}
+
+void CFrondNode::CollisionKill()
+{
+    m_sLod0.m_cSkin.ZeroForCollision();
+    if (m_sCollision.m_bRemoveDescendants)
+    {
+        CNode::CollisionKill();
+    }
+}

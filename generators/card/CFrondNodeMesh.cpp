@@ -1,0 +1,659 @@
+// The frond's skin from a mesh asset: every mesh vertex is laid on the frond by its height along the rows
+// and its sideways offset out along the ribs (pulled toward the section ribs by its layer weights), takes
+// its frame from the ribs there, and is lifted off the surface by the mesh's depth and the material's
+// roughness. The mesh comes from a file: its faces and boxes are checked before a vertex is placed.
+#include "generators/card/CFrondNode.h"
+#include "generators/card/FrondSkinParts.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlPrimitives.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+using namespace dvfrond;
+
+namespace
+{
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+// A box component that still holds the empty sentinel, or is not a number.
+bool BoxSet(const OrlBox3& cBox)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!std::isfinite(cBox.m_vecMin[i]) || !std::isfinite(cBox.m_vecMax[i]) ||
+            std::fabs(cBox.m_vecMin[i]) == FLT_MAX || std::fabs(cBox.m_vecMax[i]) == FLT_MAX)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BoxOrdered(const OrlBox3& cBox)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(cBox.m_vecMin[i] <= cBox.m_vecMax[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether every entry of a face list names a vertex below uiVertices and the list is whole faces.
+bool FacesFit(const std::vector<int>& vFaces, std::size_t uiCorners, std::size_t uiVertices)
+{
+    if (vFaces.size() % uiCorners != 0)
+    {
+        return false;
+    }
+    return std::all_of(vFaces.begin(), vFaces.end(),
+                       [uiVertices](int n) { return n >= 0 && static_cast<std::size_t>(n) < uiVertices; });
+}
+
+// The two rows a height fraction lies between, and where between them.
+struct SRowPair
+{
+    std::size_t m_uiA = 0;
+    std::size_t m_uiB = 0;
+    float m_fT = 0.0f;
+};
+
+SRowPair RowsAt(const std::vector<CFrondNode::SSuperVertex>& vRows, float F)
+{
+    SRowPair sPair;
+    const std::size_t R = vRows.size();
+    if (R < 2 || F <= 0.0f)
+    {
+        sPair.m_uiB = R < 2 ? 0 : 1;
+        return sPair;
+    }
+    if (F == 1.0f)
+    {
+        sPair.m_uiA = R - 2;
+        sPair.m_uiB = R - 1;
+        sPair.m_fT = 1.0f;
+        return sPair;
+    }
+    if (F > 1.0f)
+    {
+        // Beyond the last row along the last two rows' spacing.
+        sPair.m_uiA = R - 2;
+        sPair.m_uiB = R - 1;
+        const float d = vRows[R - 1].m_fLength - vRows[R - 2].m_fLength;
+        sPair.m_fT = d > 0.0f ? (vRows[R - 1].m_fLength * (F - 1.0f) + d) / d : 1.0f;
+        return sPair;
+    }
+    bool bFound = false;
+    for (std::size_t a = 0; a + 1 < R; ++a)
+    {
+        const float pa = vRows[a].m_fPercent;
+        const float pb = vRows[a + 1].m_fPercent;
+        if (pa <= F && F <= pb && pa < pb)
+        {
+            sPair.m_uiA = a;
+            sPair.m_uiB = a + 1;
+            sPair.m_fT = (F - pa) / (pb - pa);
+            bFound = true;
+        }
+    }
+    if (!bFound)
+    {
+        // Rows at one percent: the last row holds the frond.
+        sPair.m_uiA = R - 2;
+        sPair.m_uiB = R - 1;
+        sPair.m_fT = 1.0f;
+    }
+    return sPair;
+}
+
+// The profile curves a vertex reads at its height fraction and at its rib percent. A mesh has few distinct
+// heights and offsets (its rows and columns), so each is read once per skin and kept by its value.
+struct SHeightCurves
+{
+    float m_fAlignment = 0.0f;
+    float m_fSpread = 0.0f;
+    float m_fScaleHeight = 0.0f;
+    float m_fHeightAmount = 0.0f;
+    float m_fWeight = 0.0f;
+    float m_fBoost = 0.0f;
+    float m_afColorValue[3] = {0.0f, 0.0f, 0.0f};
+    float m_fContribution = 0.0f;
+};
+
+struct SAcrossCurves
+{
+    float m_fCross = 0.0f;
+    float m_afColorCross[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The entry of fKey, made by fnMake when it is new. Keys compare by their bits, so that every value, NaN
+// too, finds its own entry; entries stay where they are while others are added.
+template <class T, class F>
+const T& Memo(std::unordered_map<std::uint32_t, T>& mapEntries, float fKey, const F& fnMake)
+{
+    std::uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &fKey, sizeof(uiBits));
+    const auto it = mapEntries.find(uiBits);
+    if (it != mapEntries.end())
+    {
+        return it->second;
+    }
+    return mapEntries.emplace(uiBits, fnMake(fKey)).first->second;
+}
+
+// The rib side a vertex reads: m_vRib1 and the first-side sections for x < 0, m_vRib0 otherwise.
+const std::vector<CSpineVertex>& Rib(const CFrondNode::SSuperVertex& cRow, bool bFirst)
+{
+    return bFirst ? cRow.m_vRib1 : cRow.m_vRib0;
+}
+
+const std::vector<std::vector<CSpineVertex>>& Sections(const CFrondNode::SSuperVertex& cRow, bool bFirst)
+{
+    return bFirst ? cRow.m_vExtraRibs1 : cRow.m_vExtraRibs0;
+}
+
+// A rib read at percent r, moved along the frond's base for a vertex below the first row. Every rib of a
+// frond has its samples at the same percents: sTap, planned on a rib of uiPlanned samples, serves every
+// rib of that size.
+void SampleAt(const std::vector<CSpineVertex>& vRib, float r, const SSpineTap& sTap, std::size_t uiPlanned,
+              Dravolith::EWindMode eMode, const OrlVec3& vecBelow, SRibPoint& sPoint, bool bFrame)
+{
+    SampleRib(vRib, vRib.size() == uiPlanned ? sTap : PlanSpineTap(vRib, r), eMode, sPoint, bFrame);
+    sPoint.m_vPosition = sPoint.m_vPosition + vecBelow;
+}
+} // namespace
+
+bool CFrondNode::MeshLevelFits(const SMeshInfo::SLod& sLevel, std::string& strWhy)
+{
+    const OrlBox3& cMap = sLevel.m_cExtents;
+    if (sLevel.m_vVertices.empty())
+    {
+        strWhy = "has no vertices";
+        return false;
+    }
+    if (!BoxSet(cMap) || !BoxOrdered(cMap))
+    {
+        strWhy = "has no extents";
+        return false;
+    }
+    const float h = cMap.m_vecMax.y - cMap.m_vecMin.y;
+    const float w = std::max(std::fabs(cMap.m_vecMin.x), std::fabs(cMap.m_vecMax.x));
+    if (!(h > 0.0f) || !(w > 0.0f) || !std::isfinite(h) || !std::isfinite(w))
+    {
+        strWhy = "is flat";
+        return false;
+    }
+    // The box as read from the file: the model's own meshes have none.
+    const OrlBox3& cFile = sLevel.m_cOrigExtents;
+    const bool bUnset = cFile.m_vecMin.x == FLT_MAX && cFile.m_vecMax.x == -FLT_MAX;
+    if (!bUnset && (!BoxSet(cFile) || !BoxOrdered(cFile) || !(cFile.m_vecMax.y > cFile.m_vecMin.y)))
+    {
+        strWhy = "has a broken or flat file box";
+        return false;
+    }
+    return true;
+}
+
+const SMeshInfo* CFrondNode::MeshForSkin(int& nMeshId, float fLodValue, int& nMeshLod)
+{
+    nMeshLod = 0;
+    CTreeModel* pModel = GetModel();
+    if (pModel == nullptr || nMeshId == 0)
+    {
+        return nullptr;
+    }
+    if (nMeshId == -3)
+    {
+        return &pModel->GetDefaultMesh();
+    }
+    if (nMeshId < 0)
+    {
+        return nullptr;
+    }
+    const SMeshInfo* pMesh = pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId));
+    if (pMesh == nullptr)
+    {
+        return nullptr;
+    }
+    nMeshLod = GetMeshIndex(pMesh, RecordProfile(REC_LOD_MESH, fLodValue));
+    if (nMeshLod == -2)
+    {
+        // The frond shows no mesh at this resolution: the model's card from now on.
+        nMeshId = -3;
+        nMeshLod = 0;
+        return &pModel->GetDefaultMesh();
+    }
+    if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size())
+    {
+        return nullptr;
+    }
+    return pMesh;
+}
+
+bool CFrondNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo* pMesh, int nMeshLod, bool bTwoSided)
+{
+    cSkin.Clear();
+    if (pMesh == nullptr || nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size())
+    {
+        return false;
+    }
+    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
+    const std::size_t n = sLevel.m_vVertices.size();
+    const std::size_t uiSides = bTwoSided ? 2u : 1u;
+    CTreeModel* pModel = GetModel();
+    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes();
+    if (!FacesFit(sLevel.m_vTriangles, 3, n) || (bQuads && !FacesFit(sLevel.m_vQuads, 4, n)))
+    {
+        OrlError("Frond node '%s': mesh '%s' has faces that name vertices it does not have; its skin is left "
+                 "out.\n",
+                 GetName().c_str(), pMesh->m_strName.c_str());
+        return false;
+    }
+    const std::uint64_t ullLargest =
+        std::max<std::uint64_t>({n, sLevel.m_vTriangles.size(), bQuads ? sLevel.m_vQuads.size() : 0u});
+    if (ullLargest * uiSides > c_ullMaxVertices)
+    {
+        OrlError("Frond node '%s': mesh '%s' is larger than a node can hold; its skin is left out.\n",
+                 GetName().c_str(), pMesh->m_strName.c_str());
+        return false;
+    }
+
+    // 1.-2. Absolute positions about the node's start; the vertices of one or two sides.
+    cSkin.SetPositionOffset(m_vecStartPosition, false);
+    const unsigned int uiN = static_cast<unsigned int>(n);
+    cSkin.SetNumVertices(static_cast<unsigned int>(n * uiSides));
+
+    // 3. Triangles, the back copy after the front one with the other winding.
+    const std::size_t m = sLevel.m_vTriangles.size();
+    cSkin.SetNumIndices(static_cast<unsigned int>(m * uiSides));
+    unsigned int* pIndex = cSkin.GetIndices();
+    for (std::size_t i = 0; i < m; ++i)
+    {
+        pIndex[i] = static_cast<unsigned int>(sLevel.m_vTriangles[i]);
+    }
+    if (bTwoSided)
+    {
+        for (std::size_t i = 0; i + 2 < m; i += 3)
+        {
+            pIndex[m + i] = pIndex[i] + uiN;
+            pIndex[m + i + 1] = pIndex[i + 2] + uiN;
+            pIndex[m + i + 2] = pIndex[i + 1] + uiN;
+        }
+    }
+
+    // 4. Quads while the model asks for them: (a, b, c, d) turns to (d, c, b, a) on the back.
+    const std::size_t q = sLevel.m_vQuads.size();
+    if (bQuads && q > 0)
+    {
+        cSkin.SetNumQuadIndices(static_cast<unsigned int>(q * uiSides));
+        unsigned int* pQuad = cSkin.GetQuadIndices();
+        for (std::size_t i = 0; i < q; ++i)
+        {
+            pQuad[i] = static_cast<unsigned int>(sLevel.m_vQuads[i]);
+        }
+        if (bTwoSided)
+        {
+            for (std::size_t i = 0; i + 3 < q; i += 4)
+            {
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    pQuad[q + i + k] = pQuad[i + 3 - k] + uiN;
+                }
+            }
+        }
+    }
+    else
+    {
+        cSkin.ClearQuadIndices(false);
+    }
+
+    // 5. A flipped frond mirrors the mesh: the whole winding turns.
+    if (m_bFlipped)
+    {
+        cSkin.ReverseWinding();
+    }
+    return true;
+}
+
+void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
+{
+    // 1.
+    CSkin& cSkin = sLod.m_cSkin;
+    cSkin.Clear();
+    sLod.m_cBackSkin.Clear();
+    m_bHasBackSkin = false;
+    if (nLod == 0)
+    {
+        m_bWindScaled = false;
+    }
+    if (m_vSuperVertices.size() < 2)
+    {
+        return;
+    }
+
+    // 2.-3. The mesh and its level.
+    int nMeshLod = 0;
+    const SMeshInfo* pMesh = MeshForSkin(m_nMeshId, fLodValue, nMeshLod);
+    if (pMesh == nullptr)
+    {
+        return;
+    }
+    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
+    std::string strWhy;
+    if (!MeshLevelFits(sLevel, strWhy))
+    {
+        OrlError("Frond node '%s': level %d of mesh '%s' %s; its skin is left out.\n", GetName().c_str(),
+                 nMeshLod, pMesh->m_strName.c_str(), strWhy.c_str());
+        return;
+    }
+
+    // 4.
+    const bool bTwoSided = RecordBool(REC_MATERIAL_TWO_SIDED);
+    if (!SetupSkinForMesh(cSkin, pMesh, nMeshLod, bTwoSided))
+    {
+        cSkin.Clear();
+        return;
+    }
+    cSkin.SetOwnAnchors(true);
+
+    // 5. What every vertex reads.
+    CTreeModel* pModel = GetModel();
+    const OrlBox3& cMap = sLevel.m_cExtents;
+    const float w_h = std::max(std::fabs(cMap.m_vecMin.x), std::fabs(cMap.m_vecMax.x));
+    const float h = cMap.m_vecMax.y - cMap.m_vecMin.y;
+    const float L = m_vSuperVertices.back().m_fLength - m_vSuperVertices.front().m_fLength;
+    const float fScaleHeight = RecordFloat(REC_SCALE_HEIGHT);
+    const float A = RecordFloat(REC_LIGHTING_ALIGNMENT);
+    const float S = RecordFloat(REC_LIGHTING_SPREAD);
+    const float H_a = RecordFloat(REC_HEIGHT_AMOUNT) * m_fMaxRibExtent;
+    const float H_o = RecordFloat(REC_HEIGHT_OFFSET);
+    const bool bAddMesh = RecordEnumeration(REC_MESH_COLOR_STYLE) == 1;
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+    const SWindRecords sWind = WindRecords(eMode);
+    const float fWindValue = RecordFloat(sWind.m_nWeight);
+    const bool bColors = pModel != nullptr && pModel->ComputeVertexColors();
+    const bool bEngine = eMode == Dravolith::ENGINE;
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    static constexpr int c_anValue[3] = {REC_RED_VALUE, REC_GREEN_VALUE, REC_BLUE_VALUE};
+    static constexpr int c_anCross[3] = {REC_RED_CROSS, REC_GREEN_CROSS, REC_BLUE_CROSS};
+    static constexpr int c_anStyle[3] = {REC_RED_STYLE, REC_GREEN_STYLE, REC_BLUE_STYLE};
+    float afColorValues[3] = {0.0f, 0.0f, 0.0f};
+    bool bAnyOffset = false;
+    float K = 0.0f;
+    if (bColors)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            afColorValues[k] = RecordFloat(c_anValue[k]);
+            bAnyOffset = bAnyOffset || RecordEnumeration(c_anStyle[k]) == 1;
+        }
+        K = RecordFloat(REC_MESH_COLOR_CONTRIBUTION);
+    }
+    CNode* pParent = GetNodeParent();
+    const float fSeedW = static_cast<float>(static_cast<std::uint32_t>(
+                             pParent != nullptr ? pParent->m_nLocationValue : m_nLocationValue)) *
+                         4.656612873e-10f;
+    CSkinVertexExtra cDefaultExtra;
+    CSkinVertexExtra::SetDefaultValues(&cDefaultExtra);
+
+    // 6. Every vertex of one or two sides.
+    const std::size_t n = sLevel.m_vVertices.size();
+    const int nPasses = bTwoSided ? 2 : 1;
+    const OrlVec3 vecBase = m_vSuperVertices.front().m_mFrame * OrlVec3::kUnitZ;
+    OrlBox3 cBox;
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    SRibPoint sA;
+    SRibPoint sB;
+    // Where each vertex reads its ribs: by its rib percent, alike for every rib of the frond's rows.
+    const std::vector<CSpineVertex>& vFirstRib = m_vSuperVertices.front().m_vRib0;
+    const std::size_t uiPlanned = vFirstRib.size();
+    std::vector<SSpineTap> vTaps(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        vTaps[i] = PlanSpineTap(vFirstRib, std::fabs(sLevel.m_vVertices[i].m_vecPosition.x) / w_h);
+    }
+    std::unordered_map<std::uint32_t, SHeightCurves> mapHeightCurves;
+    std::unordered_map<std::uint32_t, SAcrossCurves> mapAcrossCurves;
+    const auto MakeHeightCurves = [&](float F)
+    {
+        SHeightCurves sCurves;
+        sCurves.m_fAlignment = A != 0.0f ? RecordProfile(REC_LIGHTING_ALIGNMENT, F) : 0.0f;
+        sCurves.m_fSpread = S != 0.0f ? RecordProfile(REC_LIGHTING_SPREAD, F) : 0.0f;
+        sCurves.m_fScaleHeight = RecordProfile(REC_SCALE_HEIGHT, F);
+        sCurves.m_fHeightAmount = H_a != 0.0f ? RecordProfile(REC_HEIGHT_AMOUNT, F) : 0.0f;
+        sCurves.m_fWeight = RecordProfile(sWind.m_nWeight, F);
+        sCurves.m_fBoost = RecordProfile(sWind.m_nBoost, F);
+        for (int k = 0; k < 3 && bColors; ++k)
+        {
+            sCurves.m_afColorValue[k] = RecordProfile(c_anValue[k], F);
+        }
+        sCurves.m_fContribution = K > 0.0f ? RecordProfile(REC_MESH_COLOR_CONTRIBUTION, F) : 0.0f;
+        return sCurves;
+    };
+    const auto MakeAcrossCurves = [&](float r)
+    {
+        SAcrossCurves sCurves;
+        sCurves.m_fCross = RecordProfile(sWind.m_nCross, r);
+        for (int k = 0; k < 3 && bColors; ++k)
+        {
+            sCurves.m_afColorCross[k] = RecordProfile(c_anCross[k], r);
+        }
+        return sCurves;
+    };
+    for (int p = 0; p < nPasses; ++p)
+    {
+        const float fSign = p == 1 ? -1.0f : 1.0f;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const SMeshAssetVertex& sMeshVertex = sLevel.m_vVertices[i];
+            CSkinVertex& cVertex = pVertices[static_cast<std::size_t>(p) * n + i];
+            CSkinVertexExtra& cExtra = pExtras[static_cast<std::size_t>(p) * n + i];
+            CSkinVertex::SetDefaultValues(&cVertex);
+
+            // 6.1-6.3 Height, rows, anchor and direction.
+            const float F = sMeshVertex.m_vecPosition.y / h;
+            const SRowPair sRows = RowsAt(m_vSuperVertices, F);
+            const SSuperVertex& cA = m_vSuperVertices[sRows.m_uiA];
+            const SSuperVertex& cB = m_vSuperVertices[sRows.m_uiB];
+            const float t = sRows.m_fT;
+            const OrlVec3 vecAnchor = Blend(cA.m_vPosition, cB.m_vPosition, t);
+            const OrlVec3 D = Normalized(cA.m_mFrame * OrlVec3::kUnitZ);
+
+            // 6.4-6.6 Out along the ribs.
+            const float x = m_bFlipped ? -sMeshVertex.m_vecPosition.x : sMeshVertex.m_vecPosition.x;
+            const float r = std::fabs(x) / w_h;
+            const bool bFirst = x < 0.0f;
+            const SHeightCurves& sAt = Memo(mapHeightCurves, F, MakeHeightCurves);
+            const SAcrossCurves& sAcross = Memo(mapAcrossCurves, r, MakeAcrossCurves);
+            const OrlVec3 vecBelow = F < 0.0f ? vecBase * (F * L) : OrlVec3(0.0f, 0.0f, 0.0f);
+            const SSpineTap& sTap = vTaps[i];
+            SampleAt(Rib(cA, bFirst), r, sTap, uiPlanned, eMode, vecBelow, sA, true);
+            SampleAt(Rib(cB, bFirst), r, sTap, uiPlanned, eMode, vecBelow, sB, true);
+            OrlVec3 vecPosition = Blend(sA.m_vPosition, sB.m_vPosition, t);
+            OrlMatrix3 M(true);
+            for (int k = 0; k < 9; ++k)
+            {
+                M[k] = Blend(sA.m_mFrame[k], sB.m_mFrame[k], t);
+            }
+            M.OrthoNormalize();
+
+            // 6.7 Pulled toward the section ribs by the vertex's layer weights.
+            const std::vector<std::vector<CSpineVertex>>& vSectionsA = Sections(cA, bFirst);
+            const std::vector<std::vector<CSpineVertex>>& vSectionsB = Sections(cB, bFirst);
+            const std::size_t uiSections = std::min(vSectionsA.size(), vSectionsB.size());
+            for (std::size_t j = 0; j < uiSections; ++j)
+            {
+                SampleAt(vSectionsA[j], r, sTap, uiPlanned, eMode, vecBelow, sA, false);
+                SampleAt(vSectionsB[j], r, sTap, uiPlanned, eMode, vecBelow, sB, false);
+                const OrlVec3 P_j = Blend(sA.m_vPosition, sB.m_vPosition, t);
+                vecPosition = vecPosition + (P_j - vecPosition) * LayerWeight(sLevel, static_cast<int>(j), i);
+            }
+
+            // 6.8-6.11 The vertex frame and its normals.
+            M.RotateY(90.0f);
+            if (!bFirst)
+            {
+                M.RotateZ(180.0f);
+            }
+            cVertex.m_vecNormal = M * (sMeshVertex.m_vecNormal * fSign);
+            cVertex.m_vecBinormal = M * sMeshVertex.m_vecBinormal;
+            cVertex.m_vecTangent = M * (sMeshVertex.m_vecTangent * fSign);
+            OrlVec3 vecTarget = cVertex.m_vecNormal;
+            if (A != 0.0f)
+            {
+                vecTarget = vecTarget + (D - vecTarget) * (A * sAt.m_fAlignment);
+            }
+            if (S != 0.0f)
+            {
+                OrlVec3 T = cVertex.m_vecTangent * fSign;
+                if (bFirst)
+                {
+                    T = T * -1.0f;
+                }
+                vecTarget = vecTarget + (T - vecTarget) * (r * S * sAt.m_fSpread);
+            }
+            if (vecTarget.x != cVertex.m_vecNormal.x || vecTarget.y != cVertex.m_vecNormal.y ||
+                vecTarget.z != cVertex.m_vecNormal.z)
+            {
+                TurnNormalFrame(cVertex, Normalized(vecTarget));
+            }
+            if (m_bFlipped)
+            {
+                cVertex.m_vecTangent = cVertex.m_vecTangent * -1.0f;
+            }
+
+            // 6.12-6.13 Thickness and surface height off the frond.
+            vecPosition =
+                vecPosition +
+                M * OrlVec3(0.0f, 0.0f, L * sMeshVertex.m_vecPosition.z * fScaleHeight * sAt.m_fScaleHeight);
+            if (H_a != 0.0f && pModel != nullptr)
+            {
+                const float R = pModel->GetCompositeRoughness(-3, m_nMaterialId, sMeshVertex.m_vecTexCoords.x,
+                                                              sMeshVertex.m_vecTexCoords.y);
+                vecPosition = vecPosition + M * OrlVec3(0.0f, 0.0f, H_a * (R - H_o) * sAt.m_fHeightAmount);
+            }
+
+            // 6.14-6.15 The vertex's words.
+            cVertex.m_vecPosition = vecPosition;
+            cVertex.m_fPositionW = 1.0f;
+            cVertex.m_fNormalW = 0.0f;
+            cVertex.m_fU = sMeshVertex.m_vecTexCoords.x;
+            cVertex.m_fV = sMeshVertex.m_vecTexCoords.y;
+            cVertex.m_vecLodPosition = vecPosition;
+            cVertex.m_fLodValue = 1.0f;
+            cVertex.m_uiPickIndex = 0;
+            cVertex.m_vecAnchor = vecAnchor;
+            cVertex.m_fBinormalW = fSeedW;
+            cVertex.m_sWindData = SBranchWindData::Lerp(sA.m_sWindData, sB.m_sWindData, t, eMode);
+
+            // 6.16 Wind extras.
+            const float fCross = sAcross.m_fCross;
+            float w = fWindValue * sAt.m_fWeight;
+            const float b = sAt.m_fBoost * fWindValue;
+            if (eMode == Dravolith::SDK)
+            {
+                cVertex.m_fWindExtraX = std::min(std::max(fCross * w + b, 0.0f), 1.0f);
+                cVertex.m_fWindExtraY = 0.0f;
+                cVertex.m_fWindExtraZ = 0.0f;
+            }
+            else
+            {
+                if (bFirst)
+                {
+                    w = -w;
+                }
+                cVertex.m_fWindExtraX = PackNormalizedFloat(D);
+                cVertex.m_fWindExtraY = fCross * w + b;
+                cVertex.m_fWindExtraZ = w;
+            }
+
+            // 6.17 Colour.
+            if (bColors)
+            {
+                float afParent[3] = {0.0f, 0.0f, 0.0f};
+                if (bAnyOffset && pParent != nullptr)
+                {
+                    const OrlVec3 vecColor = pParent->GetVertexColorFromPosition(
+                        F, m_nAnchorIndex, m_bExtension.load(), m_vecStartPosition);
+                    afParent[0] = vecColor.x;
+                    afParent[1] = vecColor.y;
+                    afParent[2] = vecColor.z;
+                }
+                const float afMesh[3] = {sMeshVertex.m_vecColor.x, sMeshVertex.m_vecColor.y,
+                                         sMeshVertex.m_vecColor.z};
+                const float c = sAt.m_fContribution;
+                for (int k = 0; k < 3; ++k)
+                {
+                    float v = std::min(
+                        std::max(afColorValues[k] * sAt.m_afColorValue[k] * sAcross.m_afColorCross[k] +
+                                     afParent[k],
+                                 0.0f),
+                        1.0f);
+                    if (K > 0.0f)
+                    {
+                        v = bAddMesh ? v + c * afMesh[k] * K : v + (c * afMesh[k] - v) * K;
+                    }
+                    cVertex.m_aucColor[k] = ColorByte(std::min(std::max(v, 0.0f), 1.0f));
+                }
+                cVertex.m_aucColor[3] = 255;
+            }
+            else if (bEngine)
+            {
+                const OrlVec3 vecColor = pParent != nullptr
+                                             ? pParent->GetVertexColorFromPosition(
+                                                   F, m_nAnchorIndex, m_bExtension.load(), m_vecStartPosition)
+                                             : OrlVec3(0.0f, 0.0f, 0.0f);
+                cVertex.m_aucColor[0] = bTopologicalLeaf ? LowByte(w * fCross * 255.0f + 0.5f) : 0;
+                cVertex.m_aucColor[1] = LowByte(255.0f * vecColor.y + 0.5f);
+                cVertex.m_aucColor[2] = LowByte(255.0f * vecColor.z + 0.5f);
+                cVertex.m_aucColor[3] = 255;
+            }
+            else
+            {
+                cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] =
+                    cVertex.m_aucColor[3] = 255;
+            }
+
+            // 6.18 The extra record: the height fraction, the growth velocity and the percent on the parent.
+            cExtra = cDefaultExtra;
+            cExtra.m_vecAmbientOcclusion = OrlVec4(1.0f, 1.0f, 1.0f, 1.0f);
+            cExtra.m_uiBoneID = 0;
+            cExtra.m_afInterpolatedValues[0] = F;
+            cExtra.m_vecVelocity = Blend(sA.m_vGrowth, sB.m_vGrowth, t);
+            cExtra.m_afGeneratorValues[2] = Blend(cA.m_fParentPercent, cB.m_fParentPercent, t);
+            if (p == 0)
+            {
+                cBox.ExpandAround(vecPosition);
+            }
+        }
+    }
+
+    // 7.-10. Extents, smoothing, puffiness and lighting, then the back skin of the lit front skin and the
+    // vertex edits.
+    SetExtents(cBox);
+    SmoothAndLight(sLod, true);
+    MakeBackSkin(sLod);
+    ApplyVertexEdits(sLod, nLod);
+}

@@ -1,0 +1,345 @@
+// The leaf's frame pass: where the leaf sits (welded onto the parent's surface, or out along its frame by
+// the placement distances), its extents, the anchors on its ancestors that lighting and orientation aim
+// at, the sky-sensitive orientation of meshes, the ranged normal and the flip.
+#include "generators/leaf/CLeafNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+#include "scene/CForceObject.h"
+
+#include "framework/OrlPrimitives.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+// Turns every axis of a frame about a model-space axis.
+void TurnInModelSpace(OrlMatrix3& matFrame, const OrlVec3& vecAxis, float fDegrees)
+{
+    matFrame.MultiplyLeft(OrlMatrix3::Rotation(vecAxis, fDegrees));
+}
+
+const OrlVec3 c_vecUp(0.0f, 0.0f, 1.0f);
+} // namespace
+
+// --- Frame pass ----------------------------------------------------------------------------------------
+
+void CLeafNode::ComputeFrame()
+{
+    ReportNewMessage(static_cast<EMessage>(c_nNoLongerSupported));
+    m_bValidPosition.store(false);
+    m_bHasSkin.store(false);
+    m_bWelded = RecordBool(REC_WELD);
+    if (m_bWelded && m_pWeldHints == nullptr)
+    {
+        m_pWeldHints = std::make_unique<CNode::SWeldHints>();
+    }
+    if (FetchStartData(m_pWeldHints.get(), nullptr))
+    {
+        ComputePosition();
+    }
+    else
+    {
+        ClearLeafCards();
+        ClearLeafMeshes();
+    }
+    SetActualExtents();
+}
+
+void CLeafNode::ComputePosition()
+{
+    OrlMatrix3& M = m_matStartOrientation;
+    const OrlVec3& S = m_vecStartPosition;
+    M.RotateX(RecordFloat(REC_ANGLE) * 180.0f);
+
+    CNode* pParent = GetNodeParent();
+    if (m_bWelded && pParent != nullptr)
+    {
+        const float s = RecordFloat(REC_SIZE);
+        const OrlVec3 d = M * OrlVec3(0.0f, 0.0f, s);
+        CSkinVertex cVertex;
+        CSkinVertexExtra cExtra;
+        int nIndex = 0;
+        if (pParent->RayIntersects(OrlRay(S + d, Normalized(d * -1.0f)), 0.0f, cVertex, cExtra, m_uiSeedId, s,
+                                   m_pWeldHints.get(), nIndex))
+        {
+            m_vecPosition = cVertex.m_vecPosition;
+            const float a = RecordFloat(REC_SURFACE_ADHESION);
+            if (a != 0.0f)
+            {
+                OrlMatrix3 T(cVertex.m_vecTangent, cVertex.m_vecBinormal, cVertex.m_vecNormal);
+                T.OrthoNormalize();
+                if (a == 1.0f)
+                {
+                    M = T;
+                }
+                else
+                {
+                    for (int i = 0; i < 9; ++i)
+                    {
+                        M[i] = M[i] + (T[i] - M[i]) * a;
+                    }
+                    M.OrthoNormalize();
+                }
+            }
+            m_vecPosition = m_vecPosition - M * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
+            m_vecSpreadOffset = OrlVec3(0.0f, 0.0f, 0.0f);
+            m_vecCullPosition = m_vecPosition;
+            return;
+        }
+    }
+
+    // Free placement: out along the frame's Z axis by the placement distances.
+    m_bWelded = false;
+    m_vecDirection = M.Column(2);
+    const float r = m_fRelativeStartPercent;
+    const float fMax =
+        BaseValue(REC_MAX_DISTANCE) * RecordProfile(REC_MAX_DISTANCE, r) + EditValue(REC_MAX_DISTANCE);
+    const float fMin = RecordFloat(REC_MIN_DISTANCE) * RecordProfile(REC_MIN_DISTANCE, r);
+    const float t = std::pow(std::max(RecordFloat(REC_DISTANCE), 0.0f), RecordFloat(REC_EXPONENT));
+    float fDistance = ((std::max(fMin, fMax) - fMin) * t + fMin) * GetEffectiveSizeScalar();
+    if (m_fRadiusLimit >= 0.0f)
+    {
+        fDistance += m_fRadiusLimit / 0.85f;
+    }
+    m_vecPosition = S + M * OrlVec3(0.0f, 0.0f, fDistance) - M * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
+    m_vecCullPosition = m_vecPosition;
+    m_vecPosition = m_vecPosition + m_vecSpreadOffset;
+    m_vecSpreadOffset = OrlVec3(0.0f, 0.0f, 0.0f);
+}
+
+void CLeafNode::SetActualExtents()
+{
+    float fHalf = -1.0f;
+    const int nMeshId = GetMeshId();
+    if (nMeshId == 0)
+    {
+        fHalf = 0.5f * std::sqrt(m_fWidth * m_fWidth + m_fHeight * m_fHeight);
+    }
+    else if (CTreeModel* pModel = GetModel())
+    {
+        const SMeshInfo* pMesh =
+            nMeshId == -3
+                ? &pModel->GetDefaultLeafMesh()
+                : (nMeshId > 0 ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId)) : nullptr);
+        if (pMesh != nullptr && !pMesh->m_vLods.empty() && !pMesh->m_vLods[0].m_vVertices.empty())
+        {
+            const OrlBox3& cBox = pMesh->m_vLods[0].m_cExtents;
+            bool bValid = true;
+            for (int i = 0; i < 3; ++i)
+            {
+                const float fLow = (&cBox.m_vecMin.x)[i];
+                const float fHigh = (&cBox.m_vecMax.x)[i];
+                bValid = bValid && std::fabs(fLow) < FLT_MAX && std::fabs(fHigh) < FLT_MAX && fLow <= fHigh;
+            }
+            if (bValid)
+            {
+                fHalf =
+                    std::max(m_fWidth, m_fHeight) * std::max(cBox.m_vecMin.Length(), cBox.m_vecMax.Length());
+            }
+        }
+    }
+    OrlBox3 cExtents;
+    if (!(fHalf >= 0.0f) || !std::isfinite(fHalf))
+    {
+        fHalf = 0.0f;
+    }
+    const OrlVec3 vecHalf(fHalf, fHalf, fHalf);
+    cExtents.m_vecMin = m_vecPosition - vecHalf;
+    cExtents.m_vecMax = m_vecPosition + vecHalf;
+    SetExtents(cExtents);
+}
+
+// --- Anchors on the ancestors --------------------------------------------------------------------------
+
+bool CLeafNode::ComputeGlobalLightingPosition(OrlVec3& vecOut)
+{
+    CNode* pAnchor = GetNodeParent();
+    if (pAnchor == nullptr)
+    {
+        pAnchor = this;
+    }
+    const float t = std::min(std::max(RecordFloat(REC_GLOBAL_REFERENCE), 0.0f), 1.0f);
+    if (!pAnchor->IsLeaf())
+    {
+        OrlMatrix3 matOrientation(true);
+        OrlMatrix3 matAttachment(true);
+        float fDistance = 0.0f;
+        float fLimit = 0.0f;
+        if (pAnchor->ComputeAnchorPoint(t, 0.0f, -1, vecOut, matOrientation, matAttachment, fDistance, fLimit,
+                                        nullptr, m_uiSeedId, m_pGenerator, true))
+        {
+            return true;
+        }
+    }
+    vecOut = OrlVec3(0.0f, 0.0f, 0.0f);
+    return false;
+}
+
+OrlVec3 CLeafNode::ComputeAnatomicalAnchor(float fX)
+{
+    const float x = std::min(std::max(fX, 0.01f), 0.99f);
+    const float A = m_fStartDistance;
+    OrlVec3 vecFallback(0.0f, 0.0f, 0.0f);
+    if (!(A > 0.0f))
+    {
+        return vecFallback;
+    }
+    const float fTarget = A - x * A;
+    for (CNode* p = GetNodeParent(); p != nullptr; p = p->GetNodeParent())
+    {
+        const CGenerator* pGenerator = p->GetGenerator();
+        if (pGenerator == nullptr || !pGenerator->IsTreeGenerator())
+        {
+            vecFallback = p->m_vecStartPosition;
+        }
+        const float fSize = p->GetSize();
+        if (fTarget > p->m_fStartDistance && fSize > 0.0f && !p->IsLeaf())
+        {
+            OrlVec3 vecOut;
+            OrlMatrix3 matOrientation(true);
+            OrlMatrix3 matAttachment(true);
+            float fDistance = 0.0f;
+            float fLimit = 0.0f;
+            if (p->ComputeAnchorPoint((fTarget - p->m_fStartDistance) / fSize, 0.0f, -1, vecOut,
+                                      matOrientation, matAttachment, fDistance, fLimit, nullptr, m_uiSeedId,
+                                      m_pGenerator, true))
+            {
+                return vecOut;
+            }
+        }
+    }
+    return vecFallback;
+}
+
+bool CLeafNode::ComputeGlobalSmoothingAnchor(OrlVec3& vecOut)
+{
+    if (RecordEnumeration(REC_GLOBAL_STYLE) == 0)
+    {
+        return ComputeGlobalLightingPosition(vecOut);
+    }
+    vecOut = ComputeAnatomicalAnchor(RecordFloat(REC_GLOBAL_ANCHOR));
+    return true;
+}
+
+// --- Orientation ---------------------------------------------------------------------------------------
+
+void CLeafNode::ComputeSkySensitiveLeafOrientation(OrlMatrix3& M, const OrlVec3& /*vecUnused*/)
+{
+    const OrlMatrix3& F = m_matStartOrientation;
+    const OrlVec3& S = m_vecStartPosition;
+    const OrlMatrix3 M0 = M;
+
+    // Angle sensitivity: the leaf's down axis toward the frame's out axis.
+    {
+        const OrlVec3 a = M * OrlVec3(0.0f, -1.0f, 0.0f);
+        const OrlVec3 b = F.Column(2);
+        const float k = RecordFloat(REC_SENSITIVITY_ANGLE);
+        if (k != 0.0f)
+        {
+            TurnInModelSpace(M, Normalized(a.Cross(b)), k * a.AngleTo(b));
+        }
+    }
+    // Levelling: the X axis horizontal.
+    {
+        const OrlVec3 y = M.Column(1);
+        const OrlVec3 x = Normalized(y.Cross(c_vecUp));
+        const OrlVec3 z = Normalized(x.Cross(y));
+        M = OrlMatrix3(x, y, z);
+    }
+    // Parent sensitivity: out, away from the anatomical anchor.
+    {
+        const OrlVec3 c = ComputeAnatomicalAnchor(1.0f - RecordFloat(REC_SENSITIVITY_PARENT));
+        const OrlVec3 d = Normalized(S - c);
+        const OrlVec3 z = M.Column(2);
+        const float k = RecordFloat(REC_SENSITIVITY_PARENT_AMOUNT);
+        if (k != 0.0f)
+        {
+            TurnInModelSpace(M, Normalized(z.Cross(d)), k * z.AngleTo(d));
+        }
+    }
+    // Sky sensitivity: out toward the sky.
+    {
+        const OrlVec3 z = M.Column(2);
+        const float fTheta = z.AngleTo(c_vecUp);
+        const float k = RecordFloat(REC_SENSITIVITY_SKY);
+        if (k != 0.0f && fTheta > 0.001f)
+        {
+            TurnInModelSpace(M, Normalized(z.Cross(c_vecUp)), k * fTheta);
+        }
+    }
+    // Forces: the leaf's Y axis against their sum.
+    if (!m_vForceOffsetProperties.empty())
+    {
+        const OrlVec3 y = M.Column(1);
+        OrlVec3 vecSum = y * -1.0f;
+        for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
+        {
+            if (sLink.m_pForce == nullptr || !sLink.IsEnabled(this, false) ||
+                sLink.m_pForce->GetForceType() == CForceObject::FORCE_SEASON_LIGHT)
+            {
+                continue;
+            }
+            OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+            const float fStrength = sLink.ComputeStrength(1.0f, this, -1.0f);
+            sLink.m_pForce->Compute(false, 1, fStrength, S, M0, S, M, M.Column(2), F.Column(2), vecOut, 0);
+            vecSum = vecSum + vecOut;
+        }
+        const OrlVec3 t = Normalized(vecSum) * -1.0f;
+        const float fTheta = y.AngleTo(t);
+        if (fTheta > 0.0001f)
+        {
+            TurnInModelSpace(M, Normalized(y.Cross(t)), fTheta);
+            M.OrthoNormalize();
+        }
+    }
+}
+
+OrlVec3 CLeafNode::RangedNormal(const OrlVec3& vecNormal, float fCurveValue)
+{
+    const float w = 2.0f * (fCurveValue - 0.5f);
+    OrlVec3 vecOut(vecNormal.x, vecNormal.y, w);
+    if (vecOut.LengthSquared() > 0.0f)
+    {
+        vecOut.Normalize();
+    }
+    return vecOut;
+}
+
+OrlVec3 CLeafNode::GetRangedNormal(const OrlVec3& vecNormal) const
+{
+    const float u = std::min(std::max(0.5f * vecNormal.z + 0.5f, 0.0f), 1.0f);
+    return RangedNormal(vecNormal, RecordProfile(REC_RANGE, u));
+}
+
+bool CLeafNode::IsFlipped()
+{
+    const COffsetProperty& cFlip = m_acOffsetProperties[REC_FLIP];
+    if (!cFlip.IsGenerated())
+    {
+        const int nChoice = cFlip.GetRawPropertyValueAsInt(m_vEdits);
+        if (nChoice == 1)
+        {
+            return true;
+        }
+        if (nChoice == 2)
+        {
+            return false;
+        }
+    }
+    // Otherwise every other leaf is mirrored.
+    return RecordBool(REC_FLIP) && (m_uiSeedId % 2u) == 0u;
+}

@@ -1,0 +1,174 @@
+// The leaf's share of the model document: after the node base's elements its collision state, then (for a
+// visible node outside autosaves and undo) its wind group, facing switch, mesh choice and the skins of its
+// levels. A smart-saved document carries none of them: the leaf is computed again after loading.
+#include "generators/leaf/CLeafNode.h"
+
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const char* const c_szCollision = "Collision";
+const char* const c_szCollisionOffset = "CollisionOffset";
+const char* const c_szCulled = "Culled";
+const char* const c_szWindGroup = "WindGroup";
+const char* const c_szFacing = "Facing";
+const char* const c_szLods = "LODs";
+const char* const c_szLod = "LOD";
+const char* const c_szCount = "Count";
+const char* const c_szLevel = "Level";
+const char* const c_szSkinPrefix = "LeafMesh";
+
+bool ModelEmbedsGeometry(const CNode& cNode)
+{
+    const CTreeModel* pModel = cNode.GetModel();
+    const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
+    if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
+    {
+        return false;
+    }
+    return pStart->m_pOffsetProperties[CStartNode::FILE_EMBED_GEOMETRY].GetAsBool(pStart->m_vEdits);
+}
+
+// The number of child elements of the cursor's element with the given name.
+int CountChildren(OrlXMLInterface* pXml, const char* szName)
+{
+    int nCount = 0;
+    pXml->PushPosition();
+    if (pXml->MoveToFirstChildNode())
+    {
+        do
+        {
+            nCount += pXml->GetNodeName() == szName ? 1 : 0;
+        } while (pXml->MoveToNextSibling());
+    }
+    pXml->PopPosition();
+    return nCount;
+}
+} // namespace
+
+void CLeafNode::Save(OrlXMLInterface* pXml)
+{
+    CNode::Save(pXml);
+    if (pXml == nullptr || pXml->m_bSmartSave)
+    {
+        return;
+    }
+    pXml->PushPosition();
+    if (pXml->AddAndMoveToChildNode(c_szCollision))
+    {
+        float afOffset[3] = {m_vecSpreadOffset.x, m_vecSpreadOffset.y, m_vecSpreadOffset.z};
+        pXml->WriteData(c_szCollisionOffset, reinterpret_cast<const char*>(afOffset), sizeof(afOffset));
+        pXml->WriteBool(c_szCulled, m_bCulled.load());
+    }
+    pXml->PopPosition();
+
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (!IsVisible(false) || (pApp != nullptr && (pApp->IsAutoSaving() || pApp->IsUndoing())))
+    {
+        return;
+    }
+    pXml->WriteInt(c_szWindGroup, RecordEnumeration(REC_WIND_GROUP) + 1);
+    pXml->WriteBool(c_szFacing, m_bFacing);
+    dvkind::WriteAltOffset(pXml, GetAltOffsetValue(0));
+
+    const CTreeModel* pModel = GetModel();
+    const bool bEmbed = ModelEmbedsGeometry(*this);
+    const bool bFixWinding = bEmbed && pModel != nullptr && pModel->FixWinding() && GetMeshId() != 0;
+    const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
+    pXml->PushPosition();
+    if (pXml->AddAndMoveToChildNode(c_szLods))
+    {
+        pXml->WriteIntAttribute(c_szCount, static_cast<int>(m_vLods.size()));
+        for (std::size_t i = 0; i < m_vLods.size(); ++i)
+        {
+            pXml->PushPosition();
+            if (pXml->AddAndMoveToChildNode(c_szLod))
+            {
+                pXml->WriteIntAttribute(c_szLevel, static_cast<int>(i));
+                if (const CSkin* pSkin = m_vLods[i].m_pSkin.get())
+                {
+                    if (bFixWinding)
+                    {
+                        CSkin cFixed(*pSkin);
+                        cFixed.FixWindingForNormals(true, nullptr, 0, cFixed.GetNumIndices());
+                        cFixed.Save(bEmbed, pXml, c_szSkinPrefix, nMaterial, true, true);
+                    }
+                    else
+                    {
+                        pSkin->Save(bEmbed, pXml, c_szSkinPrefix, nMaterial, true, true);
+                    }
+                }
+            }
+            pXml->PopPosition();
+        }
+    }
+    pXml->PopPosition();
+}
+
+void CLeafNode::Load(OrlXMLInterface* pXml)
+{
+    CNode::Load(pXml);
+    if (pXml == nullptr)
+    {
+        MarkFrameAsDirty();
+        return;
+    }
+    pXml->PushPosition();
+    if (pXml->MoveToChildNode(c_szCollision))
+    {
+        float afOffset[3] = {0.0f, 0.0f, 0.0f};
+        if (pXml->ReadData(c_szCollisionOffset, reinterpret_cast<char*>(afOffset), sizeof(afOffset)))
+        {
+            m_vecSpreadOffset = OrlVec3(afOffset[0], afOffset[1], afOffset[2]);
+        }
+        m_bCulled.store(pXml->ReadBool(c_szCulled, false));
+    }
+    pXml->PopPosition();
+    SetAltOffsetValue(0, dvkind::ReadAltOffset(pXml));
+
+    pXml->PushPosition();
+    if (pXml->MoveToChildNode(c_szLods))
+    {
+        // The levels are sized from the "LOD" elements the document holds, never from the count alone.
+        const int nCount =
+            std::min(std::max(0, pXml->ReadIntAttribute(c_szCount, 0)), CountChildren(pXml, c_szLod));
+        m_vLods.resize(static_cast<std::size_t>(nCount));
+        if (pXml->MoveToFirstChildNode())
+        {
+            do
+            {
+                if (pXml->GetNodeName() != c_szLod)
+                {
+                    continue;
+                }
+                const int nLevel = pXml->ReadIntAttribute(c_szLevel, -1);
+                if (nLevel < 0 || nLevel >= nCount)
+                {
+                    continue;
+                }
+                std::unique_ptr<CSkin>& pSkin = m_vLods[static_cast<std::size_t>(nLevel)].m_pSkin;
+                if (pSkin == nullptr)
+                {
+                    pSkin = std::make_unique<CSkin>();
+                }
+                bool bFull = false;
+                pXml->PushPosition();
+                if (pXml->MoveToChildNode(std::string(c_szSkinPrefix) + "Skin"))
+                {
+                    bFull = pXml->HasData("Positions");
+                }
+                pXml->PopPosition();
+                pSkin->Load(pXml, c_szSkinPrefix, "", bFull);
+            } while (pXml->MoveToNextSibling());
+        }
+    }
+    pXml->PopPosition();
+    MarkFrameAsDirty();
+}

@@ -1,0 +1,324 @@
+// Children on a frond's mesh anchors (by window and group), each child's point and frame on its
+// anchor, the colour and wind data there, anchors the skin does not hold; and the frond's season
+// percent, its extras pass and its secondary wind radius.
+#include "generators/card/CFrondNode.h"
+
+#include "model/node/SLocation.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/SMeshInfo.h"
+#include "geometry/CSkinVertex.h"
+
+#include "tests/generators/card/FrondNodeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using dvtest::CFrondFixture;
+using F = CFrondNode;
+constexpr float c_fTolerance = 1e-4f;
+
+SMeshAssetVertex Corner(float x, float y)
+{
+    SMeshAssetVertex sVertex;
+    sVertex.m_vecPosition = OrlVec3(x, y, 0.0f);
+    sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+    sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+    sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+    sVertex.m_vecTexCoords = OrlVec2(x + 0.5f, y);
+    sVertex.m_vecColor = OrlVec3(x + 0.5f, y, 0.5f);
+    return sVertex;
+}
+
+// A card of two triangles with four anchors: percents 0.2, 0.5, 0.5, 0.8 in groups 1, 3, 3, 1.
+SMeshInfo::SLod AnchoredCard()
+{
+    SMeshInfo::SLod sLevel;
+    sLevel.m_vVertices = {Corner(-0.5f, 0.0f), Corner(0.5f, 0.0f), Corner(0.5f, 1.0f), Corner(-0.5f, 1.0f)};
+    sLevel.m_vTriangles = {0, 1, 2, 0, 2, 3};
+    sLevel.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f));
+    sLevel.m_cOrigExtents = sLevel.m_cExtents;
+    sLevel.m_bValid = true;
+    const float afPercents[4] = {0.2f, 0.5f, 0.5f, 0.8f};
+    const int anGroups[4] = {1, 3, 3, 1};
+    for (int i = 0; i < 4; ++i)
+    {
+        SMeshInfo::SAnchor sAnchor;
+        sAnchor.m_nTriangle = i % 2 == 0 ? 0 : 3;
+        sAnchor.m_fDistance = afPercents[i];
+        sAnchor.m_vecWeights1 = OrlVec3(0.5f, 0.25f, 0.25f);
+        sAnchor.m_vecWeights2 = OrlVec3(0.0f, 0.0f, 1.0f);
+        sAnchor.m_nId = anGroups[i];
+        sAnchor.m_bSide = i == 3;
+        sLevel.m_vAnchors.push_back(sAnchor);
+    }
+    return sLevel;
+}
+
+std::vector<int> AnchorsOf(const std::vector<SLocation>& vLocations)
+{
+    std::vector<int> vAnchors;
+    for (const SLocation& sLocation : vLocations)
+    {
+        vAnchors.push_back(sLocation.m_nAnchorIndex);
+    }
+    return vAnchors;
+}
+
+class FrondAnchors : public CFrondFixture
+{
+protected:
+    CFrondNode& Anchored(const SMeshInfo::SLod& sLevel = AnchoredCard())
+    {
+        CFrondNode& cFrond = AddFrond(5);
+        UseMesh(sLevel);
+        Set(cFrond, F::REC_MATERIAL_FLIP, false);
+        Set(cFrond, F::REC_HEIGHT_AMOUNT, 0.0f);
+        EXPECT_TRUE(Compute(cFrond));
+        EXPECT_EQ(cFrond.m_nMeshId, 40);
+        return cFrond;
+    }
+    bool Anchor(CFrondNode& cFrond, int nAnchor, float fSecond, OrlVec3& P, OrlMatrix3& M)
+    {
+        OrlMatrix3 M2(true);
+        float fDistance = 0.0f;
+        float fScale = 0.0f;
+        return cFrond.ComputeAnchorPoint(0.5f, fSecond, nAnchor, P, M, M2, fDistance, fScale, nullptr, 0,
+                                         &m_cGenerator, false);
+    }
+};
+
+TEST_F(FrondAnchors, LocationsFollowTheWindowAndTheGroup)
+{
+    CFrondNode& cFrond = Anchored();
+    struct SCase
+    {
+        float m_fFirst;
+        float m_fLast;
+        int m_nGroup;
+        std::vector<int> m_vAnchors;
+    };
+    const SCase asCases[] = {
+        {0.0f, 1.0f, 0, {0, 1, 2, 3}}, {0.0f, 1.0f, 3, {1, 2}}, {0.0f, 1.0f, 1, {0, 3}},
+        {0.5f, 0.5f, 0, {1, 2}},       {0.3f, 0.4f, 0, {}},     {0.0f, 0.5f, 1, {0}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_fFirst * 100 + sCase.m_fLast * 10 + sCase.m_nGroup);
+        std::vector<SLocation> vLocations;
+        cFrond.FillLocationVector(vLocations, &m_cGenerator, 7, sCase.m_fFirst, sCase.m_fLast,
+                                  sCase.m_nGroup);
+        EXPECT_EQ(AnchorsOf(vLocations), sCase.m_vAnchors);
+    }
+    // A window of one percent gives its raw percent as the window position; others the place within.
+    std::vector<SLocation> vLocations;
+    cFrond.FillLocationVector(vLocations, &m_cGenerator, 7, 0.5f, 0.5f, 0);
+    ASSERT_EQ(vLocations.size(), 2u);
+    EXPECT_FLOAT_EQ(vLocations[0].m_fRelativeStartPercent, 0.5f);
+    EXPECT_FLOAT_EQ(vLocations[0].m_fAbsoluteStartPercent, 0.5f);
+    vLocations.clear();
+    cFrond.FillLocationVector(vLocations, &m_cGenerator, 7, 0.0f, 0.4f, 1);
+    ASSERT_EQ(vLocations.size(), 1u);
+    EXPECT_FLOAT_EQ(vLocations[0].m_fRelativeStartPercent, 0.5f);
+    // The same seed gives the same locations.
+    std::vector<SLocation> vAgain;
+    cFrond.FillLocationVector(vAgain, &m_cGenerator, 7, 0.0f, 0.4f, 1);
+    ASSERT_EQ(vAgain.size(), 1u);
+    EXPECT_EQ(vAgain[0].m_fLocalSizeScalar, vLocations[0].m_fLocalSizeScalar);
+    EXPECT_EQ(vAgain[0].HasFlag(SLocation::LOCATION_PRUNED),
+              vLocations[0].HasFlag(SLocation::LOCATION_PRUNED));
+}
+
+TEST_F(FrondAnchors, AFrondOfRibsOrWithoutSkinPlacesNoChild)
+{
+    CFrondNode& cFrond = AddFrond(5);
+    ASSERT_TRUE(Compute(cFrond));
+    ASSERT_EQ(cFrond.m_nMeshId, 0);
+    std::vector<SLocation> vLocations;
+    cFrond.FillLocationVector(vLocations, &m_cGenerator, 7, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(vLocations.empty());
+    OrlVec3 P;
+    OrlMatrix3 M(true);
+    EXPECT_FALSE(Anchor(cFrond, 0, 0.0f, P, M));
+    EXPECT_EQ(cFrond.GetVertexColorFromPosition(0.5f, 0, false, P).x, 0.0f);
+    EXPECT_FALSE(Reported(62));
+}
+
+TEST_F(FrondAnchors, AChildSitsOnItsAnchorsTriangleTurnedByItsSecondPercent)
+{
+    CFrondNode& cFrond = Anchored();
+    OrlVec3 P;
+    OrlMatrix3 M0(true);
+    ASSERT_TRUE(Anchor(cFrond, 0, 0.0f, P, M0));
+    const CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+    const OrlVec3 vecExpected =
+        v[0].m_vecPosition * 0.5f + v[1].m_vecPosition * 0.25f + v[2].m_vecPosition * 0.25f;
+    EXPECT_NEAR((P - vecExpected).Length(), 0.0f, c_fTolerance);
+    // A second percent of 1 turns the frame a quarter turn about its own Z axis.
+    OrlMatrix3 M1(true);
+    ASSERT_TRUE(Anchor(cFrond, 0, 1.0f, P, M1));
+    const OrlVec3 z0 = M0 * OrlVec3::kUnitZ;
+    const OrlVec3 z1 = M1 * OrlVec3::kUnitZ;
+    EXPECT_NEAR(z0.Dot(z1), 1.0f, c_fTolerance);
+    EXPECT_NEAR((M0 * OrlVec3::kUnitX).Dot(M1 * OrlVec3::kUnitX), 0.0f, c_fTolerance);
+    EXPECT_NEAR(std::fabs((M0 * OrlVec3::kUnitX).Dot(M1 * OrlVec3::kUnitY)), 1.0f, c_fTolerance);
+    // The colour there blends the corners' colours by the anchor's weights.
+    const OrlVec3 vecColor = cFrond.GetVertexColorFromPosition(0.5f, 0, false, P);
+    const float fRed =
+        (0.5f * v[0].m_aucColor[0] + 0.25f * v[1].m_aucColor[0] + 0.25f * v[2].m_aucColor[0]) / 255.0f;
+    EXPECT_NEAR(vecColor.x, fRed, c_fTolerance);
+}
+
+TEST_F(FrondAnchors, AnchorMinusOneIsTheParentsAnswer)
+{
+    CFrondNode& cFrond = Anchored();
+    OrlVec3 P;
+    OrlMatrix3 M(true);
+    // The test parent places nothing.
+    EXPECT_FALSE(Anchor(cFrond, -1, 0.0f, P, M));
+    EXPECT_FALSE(Reported(62));
+}
+
+TEST_F(FrondAnchors, AnchorsTheMeshOrTheSkinDoesNotHoldAreReported)
+{
+    SMeshInfo::SLod sLevel = AnchoredCard();
+    // An anchor whose triangle starts past the index list.
+    sLevel.m_vAnchors[1].m_nTriangle = 6;
+    CFrondNode& cFrond = Anchored(sLevel);
+    OrlVec3 P;
+    OrlMatrix3 M(true);
+    EXPECT_FALSE(Anchor(cFrond, 1, 0.0f, P, M));
+    EXPECT_EQ(Count(62), 1);
+    EXPECT_FALSE(Anchor(cFrond, 9, 0.0f, P, M));
+    EXPECT_EQ(Count(62), 2);
+    const OrlVec3 vecColor = cFrond.GetVertexColorFromPosition(0.5f, 9, false, P);
+    EXPECT_EQ(vecColor.x + vecColor.y + vecColor.z, 0.0f);
+    int nLevel = -5;
+    cFrond.GetBranchWindData(0.5f, 1, 0, nLevel, false);
+    EXPECT_EQ(Count(62), 4);
+    // The anchors that fit still work.
+    EXPECT_TRUE(Anchor(cFrond, 0, 0.0f, P, M));
+    EXPECT_TRUE(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z));
+}
+
+TEST_F(FrondAnchors, WithoutTimeScaleTheSeasonIsTheOffsetsClamped)
+{
+    CFrondNode& cFrond = AddFrond(5);
+    ASSERT_TRUE(Compute(cFrond));
+    STimelineData sTimeline;
+    sTimeline.m_fSeason = 0.75f;
+    Model().SetTimelineData(sTimeline);
+    Set(cFrond, F::REC_SEASON_TIME_SCALE, 0.0f);
+    struct SCase
+    {
+        float m_fOffset;
+        float m_fExpected;
+    };
+    const SCase asCases[] = {{0.25f, 0.25f}, {-0.5f, 0.0f}, {1.75f, 1.0f}};
+    for (const SCase& sCase : asCases)
+    {
+        Set(cFrond, F::REC_SEASON_START_OFFSET, sCase.m_fOffset);
+        bool bDropped = true;
+        bool bGone = true;
+        EXPECT_FLOAT_EQ(cFrond.GetSeasonPercent(bDropped, bGone), sCase.m_fExpected) << sCase.m_fOffset;
+        EXPECT_FALSE(bDropped);
+        EXPECT_FALSE(bGone);
+    }
+    // The season then counts by the time scale.
+    Set(cFrond, F::REC_SEASON_START_OFFSET, 0.0f);
+    Set(cFrond, F::REC_SEASON_TIME_SCALE, 1.0f);
+    bool bDropped = false;
+    bool bGone = false;
+    EXPECT_FLOAT_EQ(cFrond.GetSeasonPercent(bDropped, bGone), 0.75f);
+}
+
+TEST_F(FrondAnchors, TheExtrasPassDividesTheWindOncePerSkinAndNeverByNothing)
+{
+    CFrondNode& cFrond = AddFrond(5);
+    ASSERT_TRUE(Compute(cFrond));
+    CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+    v[3].m_sWindData.m_afData[0] = 8.0f;
+    v[3].m_sWindData.m_afData[1] = 4.0f;
+    for (float fScale : {0.0f, -1.0f, NAN})
+    {
+        cFrond.ComputeExtra(nullptr, fScale, true);
+        EXPECT_EQ(v[3].m_sWindData.m_afData[0], 8.0f) << fScale;
+    }
+    cFrond.ComputeExtra(nullptr, 2.0f, false);
+    EXPECT_EQ(v[3].m_sWindData.m_afData[0], 8.0f);
+    cFrond.ComputeExtra(nullptr, 2.0f, true);
+    EXPECT_EQ(v[3].m_sWindData.m_afData[0], 4.0f);
+    EXPECT_EQ(v[3].m_sWindData.m_afData[1], 2.0f);
+    // A second pass (an export after a compute that rebuilt nothing) leaves them.
+    cFrond.ComputeExtra(nullptr, 2.0f, true);
+    EXPECT_EQ(v[3].m_sWindData.m_afData[0], 4.0f);
+    // A new skin is divided again.
+    cFrond.ComputeSkin();
+    v = cFrond.m_sLod0.m_cSkin.GetVertices();
+    v[3].m_sWindData.m_afData[0] = 8.0f;
+    cFrond.ComputeExtra(nullptr, 2.0f, true);
+    EXPECT_EQ(v[3].m_sWindData.m_afData[0], 4.0f);
+}
+
+TEST_F(FrondAnchors, TheSecondaryWindRadiusGrowsToHalfTheWidestRow)
+{
+    CFrondNode& cFrond = AddFrond(5);
+    ASSERT_TRUE(Compute(cFrond));
+    ASSERT_GT(cFrond.m_fMaxRibExtent, 0.0f);
+    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    int nCount = 0;
+    OrlVec4 vecAnchor(0.0f, 0.0f, 0.0f, 0.0f);
+    float fRadius = 0.0f;
+    cFrond.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRadius);
+    EXPECT_FLOAT_EQ(fRadius, 0.5f * cFrond.m_fMaxRibExtent);
+    fRadius = 1000.0f;
+    cFrond.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRadius);
+    EXPECT_FLOAT_EQ(fRadius, 1000.0f);
+    cFrond.m_bPruned.store(true);
+    fRadius = 0.0f;
+    cFrond.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRadius);
+    EXPECT_FLOAT_EQ(fRadius, 0.0f);
+}
+} // namespace
+
+namespace
+{
+using dvtest::CFrondFixture;
+
+class FrondWindLevel : public CFrondFixture
+{
+};
+
+TEST_F(FrondWindLevel, TheRibsTakeALevelAboveTheParentsWhileTheModeHasOne)
+{
+    CFrondNode& cFrond = AddFrond(3);
+    struct SCase
+    {
+        int m_nMode;
+        bool m_bGamesRibs;
+        bool m_bEffectsRibs;
+        int m_nParentLevel;
+        int m_nExpected;
+    };
+    const SCase asCases[] = {
+        // At the ceiling (3 levels in the games mode, 5 in the effects mode) the parent's level holds.
+        {6, true, false, -1, 0}, {6, true, false, 0, 1},  {6, true, false, 1, 2},
+        {6, true, false, 2, 2},  {6, false, true, 0, -1}, {7, false, true, 3, 4},
+        {7, false, true, 4, 4},  {7, true, false, 0, -1}, {9, true, true, 0, -1},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nMode * 100 + sCase.m_nParentLevel);
+        Model().m_cWindStateMgr.SetMode(sCase.m_nMode);
+        Set(cFrond, CFrondNode::REC_GAMES_RIBS_APPLY_WIND, sCase.m_bGamesRibs);
+        Set(cFrond, CFrondNode::REC_VFX_RIBS_APPLY_WIND, sCase.m_bEffectsRibs);
+        m_pParent->m_nWindLevel = sCase.m_nParentLevel;
+        EXPECT_EQ(cFrond.GetBranchWindLevel(), sCase.m_nExpected);
+    }
+    Model().m_cWindStateMgr.SetMode(9);
+}
+} // namespace

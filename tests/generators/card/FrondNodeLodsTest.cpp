@@ -1,0 +1,403 @@
+// The frond's lower levels of detail (built on the parent's coarser spine from a copy of the rows, dead
+// where they cannot be built, collapsing onto the anchors) and what it exports: one chunk per skin with
+// indices, and the bones of its parent.
+#include "generators/card/CFrondNode.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+
+#include "assets/CAssets.h"
+#include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
+
+#include "tests/generators/card/FrondNodeFixture.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/TreeNodes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using dvtest::CFrondFixture;
+using F = CFrondNode;
+constexpr float c_fTolerance = 1e-5f;
+
+class FrondLods : public CFrondFixture
+{
+protected:
+    CFrondNode& Frond()
+    {
+        CFrondNode& cFrond = AddFrond(9);
+        Set(cFrond, F::REC_SEGMENTS_WIDTH_ABSOLUTE, 2);
+        Set(cFrond, F::REC_SEGMENTS_WIDTH_RELATIVE, 0.0f);
+        Set(cFrond, F::REC_SEGMENTS_ACCURACY, 4);
+        return cFrond;
+    }
+    // The parent's levels from 1 on answer a spine of n samples over the same stretch.
+    void CoarseFrom1(std::size_t n)
+    {
+        m_pParent->m_vCoarse = m_pParent->m_vSpine;
+        if (n < 2)
+        {
+            m_pParent->m_vCoarse.resize(n);
+        }
+        else
+        {
+            std::vector<CSpineVertex> vCoarse;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                vCoarse.push_back(m_pParent->m_vSpine[i * (m_pParent->m_vSpine.size() - 1) / (n - 1)]);
+            }
+            m_pParent->m_vCoarse = vCoarse;
+        }
+        m_pParent->m_nCoarseFrom = 1;
+    }
+    static std::size_t Chunks(CFrondNode& cFrond, int nLod = 0)
+    {
+        CTreeGeometry cGeometry;
+        cGeometry.m_sOptions.GatherLod = nLod;
+        cFrond.GatherExportData(cGeometry);
+        return cGeometry.GetChunks().size();
+    }
+};
+
+TEST_F(FrondLods, PreparingForOneLevelKeepsOnlyLevelZero)
+{
+    CFrondNode& cFrond = Frond();
+    ASSERT_TRUE(Compute(cFrond));
+    cFrond.PrepareForLods(1);
+    EXPECT_EQ(cFrond.LodCount(), 1);
+    EXPECT_EQ(cFrond.GetLod(0), &cFrond.m_sLod0);
+    EXPECT_EQ(cFrond.GetLod(1), nullptr);
+    cFrond.PrepareForLods(3);
+    EXPECT_EQ(cFrond.LodCount(), 3);
+    EXPECT_FALSE(cFrond.IsLodDead(2));
+    EXPECT_TRUE(cFrond.IsLodDead(3));
+}
+
+TEST_F(FrondLods, ACoarserLevelIsBuiltBesideLevelZeroAndLeavesItsRowsAlone)
+{
+    CFrondNode& cFrond = Frond();
+    ASSERT_TRUE(Compute(cFrond));
+    CoarseFrom1(3);
+    const std::size_t uiRows = cFrond.m_vSuperVertices.size();
+    const float fExtent = cFrond.m_fMaxRibExtent;
+    const OrlBox3 cExtents = cFrond.GetExtents();
+    const unsigned int uiVertices = cFrond.m_sLod0.m_cSkin.GetNumVertices();
+    cFrond.PrepareForLods(2);
+    cFrond.ComputeLodSkin(1, 1.0f, false, OrlVec3(), 1.0f, 1.0f, false);
+    const F::SLod& sLevel = *cFrond.GetLod(1);
+    EXPECT_FALSE(sLevel.m_bDead);
+    EXPECT_EQ(sLevel.m_cSkin.GetNumVertices(), 3u * 3u);
+    // Level 0 is what the frame and skin passes made of it.
+    EXPECT_EQ(cFrond.m_vSuperVertices.size(), uiRows);
+    EXPECT_EQ(cFrond.m_fMaxRibExtent, fExtent);
+    EXPECT_EQ(cFrond.GetExtents().m_vecMax.z, cExtents.m_vecMax.z);
+    EXPECT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), uiVertices);
+    EXPECT_TRUE(cFrond.m_bValidPosition.load());
+    // Level 0 keeps its place while the next level takes over.
+    const CSkinVertex& v = cFrond.m_sLod0.m_cSkin.GetVertices()[4];
+    EXPECT_TRUE(v.m_vecLodPosition == v.m_vecPosition);
+}
+
+TEST_F(FrondLods, ALevelThatCannotBeBuiltIsDeadAndLevelZeroKeepsEverything)
+{
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::size_t m_uiSamples;
+        bool m_bCoincident;
+    };
+    // One sample; two samples at one place, whose stretch has no length (the frame pass then empties
+    // level 0 when it fails there).
+    const SCase asCases[] = {{"one sample", 1, false}, {"no length", 2, true}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        CFrondNode& cFrond = Frond();
+        ASSERT_TRUE(Compute(cFrond));
+        CoarseFrom1(sCase.m_uiSamples);
+        if (sCase.m_bCoincident)
+        {
+            m_pParent->m_vCoarse[1] = m_pParent->m_vCoarse[0];
+            m_pParent->m_vCoarse[1].m_fPercent = 1.0f;
+        }
+        const std::size_t uiRows = cFrond.m_vSuperVertices.size();
+        const unsigned int uiVertices = cFrond.m_sLod0.m_cSkin.GetNumVertices();
+        cFrond.PrepareForLods(3);
+        cFrond.ComputeLodSkin(1, 0.5f, false, OrlVec3(), 1.0f, 1.0f, false);
+        cFrond.ComputeLodSkin(2, 1.0f, false, OrlVec3(), 1.0f, 1.0f, false);
+        ASSERT_EQ(cFrond.LodCount(), 3);
+        EXPECT_TRUE(cFrond.IsLodDead(1));
+        EXPECT_EQ(cFrond.GetLod(1)->m_cSkin.GetNumVertices(), 0u);
+        EXPECT_TRUE(cFrond.IsLodDead(2));
+        EXPECT_EQ(cFrond.m_vSuperVertices.size(), uiRows);
+        EXPECT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), uiVertices);
+        EXPECT_TRUE(cFrond.m_bValidPosition.load());
+        EXPECT_EQ(Chunks(cFrond, 1), 0u);
+        EXPECT_EQ(Chunks(cFrond, 0), 1u);
+    }
+}
+
+TEST_F(FrondLods, CollapsingLevelOneShrinksLevelZeroOntoItsAnchors)
+{
+    CFrondNode& cFrond = Frond();
+    ASSERT_TRUE(Compute(cFrond));
+    CoarseFrom1(3);
+    cFrond.PrepareForLods(2);
+    cFrond.ComputeLodSkin(0, 1.0f, false, OrlVec3(), 1.0f, 1.0f, false);
+    cFrond.ComputeLodSkin(1, 0.5f, true, OrlVec3(), 1.0f, 1.0f, false);
+    EXPECT_TRUE(cFrond.IsLodDead(1));
+    EXPECT_FALSE(cFrond.IsLodDead(0));
+    const CSkin& cSkin = cFrond.m_sLod0.m_cSkin;
+    ASSERT_GT(cSkin.GetNumVertices(), 0u);
+    bool bMoves = false;
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        const CSkinVertex& v = cSkin.GetVertices()[i];
+        EXPECT_TRUE(v.m_vecLodPosition == v.m_vecAnchor) << i;
+        bMoves = bMoves || !(v.m_vecAnchor == v.m_vecPosition);
+    }
+    EXPECT_TRUE(bMoves);
+    // A dead level renders and exports nothing.
+    std::vector<CSkin*> vSkins;
+    cFrond.GetRenderedSkins(1, vSkins, true);
+    EXPECT_TRUE(vSkins.empty());
+    // Collapsing level 0 itself kills it.
+    cFrond.ComputeLodSkin(0, 1.0f, true, OrlVec3(), 1.0f, 1.0f, false);
+    EXPECT_TRUE(cFrond.IsLodDead(0));
+}
+
+TEST_F(FrondLods, AnEmptyLevelZeroMakesEveryLevelDeadAndEmpty)
+{
+    CFrondNode& cFrond = Frond();
+    ASSERT_TRUE(Compute(cFrond));
+    cFrond.PrepareForLods(2);
+    cFrond.ComputeLodSkin(1, 1.0f, false, OrlVec3(), 1.0f, 1.0f, false);
+    ASSERT_FALSE(cFrond.IsLodDead(1));
+    cFrond.m_sLod0.m_cSkin.ZeroForCollision();
+    cFrond.ComputeLodSkin(1, 1.0f, false, OrlVec3(), 1.0f, 1.0f, false);
+    EXPECT_TRUE(cFrond.IsLodDead(1));
+    EXPECT_EQ(cFrond.GetLod(1)->m_cSkin.GetNumVertices(), 0u);
+}
+
+TEST_F(FrondLods, ABackMaterialAddsAChunkAndARenderedSkinPerLevel)
+{
+    struct SCase
+    {
+        bool m_bTwoSided;
+        int m_nBack;
+        std::size_t m_uiChunks;
+    };
+    // Two sides share one skin; a back material has a skin of its own.
+    const SCase asCases[] = {{false, 0, 1}, {true, 0, 1}, {false, 6, 2}, {true, 6, 2}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_bTwoSided * 10 + sCase.m_nBack);
+        CFrondNode& cFrond = Frond();
+        // A table row without mesh: the ribbed skin, with the material's back.
+        UseMesh(SMeshInfo::SLod(), sCase.m_nBack, 0);
+        ASSERT_TRUE(Compute(cFrond));
+        ASSERT_EQ(cFrond.m_nMeshId, 0);
+        Set(cFrond, F::REC_MATERIAL_TWO_SIDED, sCase.m_bTwoSided);
+        cFrond.ComputeSkin();
+        CTreeGeometry cGeometry;
+        cFrond.GatherExportData(cGeometry);
+        const std::vector<STreeGeometryChunk>& vChunks = cGeometry.GetChunks();
+        ASSERT_EQ(vChunks.size(), sCase.m_uiChunks);
+        EXPECT_EQ(vChunks[0].m_eGeometryType, GEOMETRY_FRONDS);
+        EXPECT_EQ(vChunks[0].m_nSubIndex, 0);
+        EXPECT_EQ(vChunks[0].m_nMaterial, 5);
+        EXPECT_EQ(vChunks[0].m_pSkin, &cFrond.m_sLod0.m_cSkin);
+        if (sCase.m_uiChunks == 2)
+        {
+            EXPECT_EQ(vChunks[1].m_nSubIndex, 1);
+            EXPECT_EQ(vChunks[1].m_nMaterial, 6);
+            EXPECT_EQ(vChunks[1].m_pSkin, &cFrond.m_sLod0.m_cBackSkin);
+        }
+        std::vector<CSkin*> vSkins;
+        cFrond.GetRenderedSkins(0, vSkins, false);
+        EXPECT_EQ(vSkins.size(), sCase.m_uiChunks);
+    }
+}
+
+TEST_F(FrondLods, WithoutParentBonesEveryVertexTakesTheParentsBoneAtTheStart)
+{
+    CFrondNode& cFrond = Frond();
+    ASSERT_TRUE(Compute(cFrond));
+    m_pParent->m_nBone = 7;
+    cFrond.m_fAbsoluteStartPercent = 0.25f;
+    ASSERT_EQ(Chunks(cFrond), 1u);
+    ASSERT_FALSE(m_pParent->m_vBonePercents.empty());
+    EXPECT_NEAR(m_pParent->m_vBonePercents.back(), 0.25f, c_fTolerance);
+    const CSkin& cSkin = cFrond.m_sLod0.m_cSkin;
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        EXPECT_EQ(cSkin.GetExtras()[i].m_uiBoneID, 7u) << i;
+    }
+    // No parent: bone 0.
+    EXPECT_EQ(cFrond.GetBoneIDForPercent(0.5f, 0), 7);
+}
+
+// A trunk, branches on it and on every branch a frond that bends an embedded leaflet of 4 by 6 vertices
+// with a section layer, two-sided.
+void BuildMeshFrondTree(CTreeDocument& cDocument)
+{
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Branch"));
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Branch"));
+    CGenerator* pFronds = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Frond"));
+    ASSERT_NE(CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk), nullptr);
+    ASSERT_NE(CObjectManager::NewLink(&cModel, pTrunk, pBranches), nullptr);
+    ASSERT_NE(CObjectManager::NewLink(&cModel, pBranches, pFronds), nullptr);
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    pFronds->SetName("Fronds");
+    CAssets& cAssets = *cModel.GetAssets();
+    CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Leaflet", -1)];
+    sMesh.m_bEmbedded = true;
+    sMesh.m_bSimpleMesh = false;
+    sMesh.m_vLods.resize(1);
+    SMeshInfo::SLod& sLevel = sMesh.m_vLods[0];
+    sLevel.m_vLayers.resize(1);
+    for (int r = 0; r < 6; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition =
+                OrlVec3(static_cast<float>(c) / 3.0f - 0.5f, static_cast<float>(r) / 5.0f, 0.0f);
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sLevel.m_vVertices.push_back(sVertex);
+            sLevel.m_vLayers[0].push_back(c == 0 || c == 3 ? 1.0f : 0.0f);
+        }
+    }
+    for (int r = 0; r < 5; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const int a = 4 * r + c;
+            sLevel.m_vTriangles.insert(sLevel.m_vTriangles.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+        }
+    }
+    sLevel.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f));
+    sLevel.m_cOrigExtents = sLevel.m_cExtents;
+    cAssets.LoadMesh(&sMesh, -1);
+    CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Leaflet", -1)];
+    sMaterial.m_nCutoutMeshId = sMesh.m_nId;
+    const std::string strMaterial = std::to_string(sMaterial.m_nId);
+    cModel.MaterialAssetsChanged(true, false, false);
+    cModel.MeshAssetsChanged(true, false, false);
+    const char* const aapszEdits[][3] = {
+        {"Trunk", "Spine:Orientation:Start angle", "0.5"},
+        {"Branches", "Spine:Orientation:Start angle", "0.3"},
+        {"Branches", "Generation:Frequency", "12"},
+        {"Fronds", "Shape:Gravity", "0.5"},
+        {"Fronds", "Shape:Section Variance:Fold:Amount", "0.4"},
+        {"Fronds", "Material:Two sided", "true"},
+        {"Fronds", "Material:Frond:0:Material", strMaterial.c_str()},
+    };
+    for (const auto& apszEdit : aapszEdits)
+    {
+        ASSERT_TRUE(cModel.EditProperty(apszEdit[0], apszEdit[1], apszEdit[2])) << apszEdit[1];
+    }
+    cModel.RandomizeWithSeed(3);
+}
+
+class MeshFrondTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    // The model computed on nThreads, then every frond's two lower levels built on as many threads; the
+    // bytes of every level's skins by the frond's place in the tree.
+    static std::map<std::vector<std::size_t>, std::vector<unsigned char>> Levels(CTreeModel& cModel,
+                                                                                 int nThreads)
+    {
+        cModel.SetComputeThreadCount(nThreads);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        const std::vector<CFrondNode*> vFronds = dvtest::TreeNodesOfKind<CFrondNode>(cModel);
+        const int nFronds = static_cast<int>(vFronds.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
+        for (int i = 0; i < nFronds; ++i)
+        {
+            CFrondNode& cFrond = *vFronds[static_cast<std::size_t>(i)];
+            cFrond.PrepareForLods(3);
+            for (int nLod = 1; nLod < 3; ++nLod)
+            {
+                cFrond.ComputeLodSkin(nLod, 0.5f * static_cast<float>(nLod), false, OrlVec3(), 0.0f, 0.0f,
+                                      false);
+            }
+        }
+        std::map<std::vector<std::size_t>, std::vector<unsigned char>> mapBytes;
+        for (CFrondNode* pFrond : vFronds)
+        {
+            std::vector<unsigned char>& vBytes = mapBytes[dvtest::PlaceInTree(pFrond)];
+            for (int nLod = 0; nLod < pFrond->LodCount(); ++nLod)
+            {
+                dvtest::AppendSkinBytes(&pFrond->GetLod(nLod)->m_cSkin, vBytes);
+            }
+        }
+        return mapBytes;
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+
+TEST_F(MeshFrondTree, MeshFrondsAndTheirLowerLevelsAreAlikeOnAnyThreadCountAndAfterAReload)
+{
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> mapReference;
+    const std::string strPath = m_cDir.filePath("fronds.dvm").toStdString();
+    for (int nThreads : {1, 16})
+    {
+        SCOPED_TRACE(nThreads);
+        omp_set_num_threads(nThreads);
+        CTreeDocument cDocument;
+        BuildMeshFrondTree(cDocument);
+        const auto mapBytes = Levels(cDocument.GetModel(), nThreads);
+        if (mapReference.empty())
+        {
+            mapReference = mapBytes;
+            ASSERT_EQ(mapBytes.size(), 12u);
+            std::size_t uiBent = 0;
+            for (CFrondNode* pFrond : dvtest::TreeNodesOfKind<CFrondNode>(cDocument.GetModel()))
+            {
+                // Two sides of the 24-vertex leaflet.
+                uiBent += pFrond->m_nMeshId > 0 && pFrond->m_sLod0.m_cSkin.GetNumVertices() == 48u ? 1u : 0u;
+            }
+            EXPECT_GE(uiBent, 10u);
+            ASSERT_TRUE(cDocument.SaveFile(strPath, false, false));
+        }
+        EXPECT_TRUE(mapBytes == mapReference);
+    }
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false));
+    cLoaded.GetModel().SetUseQuantumComputing(false);
+    EXPECT_TRUE(Levels(cLoaded.GetModel(), 4) == mapReference);
+}
+} // namespace

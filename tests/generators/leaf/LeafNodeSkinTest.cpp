@@ -1,0 +1,307 @@
+// The leaf's skin pass: the card's corners, pivots, flip and smoothing, the seed of a card offset, mesh
+// leaves (orientation, mesh levels, jitter, meshes that are missing or have no levels), the level drop
+// and the leaf's final orientation.
+#include "tests/generators/leaf/LeafNodeFixture.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+namespace
+{
+using namespace leaftest;
+
+class LeafSkin : public LeafFixture
+{
+protected:
+    CLeafNode& Card(unsigned int uiSeed = 3)
+    {
+        CLeafNode& cLeaf = Leaf(uiSeed);
+        Set(cLeaf, L::REC_PIVOT_X, 0.0f);
+        Set(cLeaf, L::REC_PIVOT_Y, 0.0f);
+        Set(cLeaf, L::REC_CARD_JITTER, 0.0f);
+        return cLeaf;
+    }
+    static float Extreme(const CSkin& cSkin, bool bLargest)
+    {
+        float f = bLargest ? -FLT_MAX : FLT_MAX;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const float x = cSkin.GetVertices()[i].m_vecPosition.x;
+            f = bLargest ? std::max(f, x) : std::min(f, x);
+        }
+        return f;
+    }
+};
+} // namespace
+
+TEST_F(LeafSkin, ACardIsCentredOnTheLeafUnlessItsPivotMovesIt)
+{
+    CLeafNode& cLeaf = Card();
+    Compute(cLeaf);
+    const CSkin* pSkin = cLeaf.LodSkin(0);
+    ASSERT_NE(nullptr, pSkin);
+    ASSERT_EQ(4u, pSkin->GetNumVertices());
+    ASSERT_EQ(6u, pSkin->GetNumIndices());
+    OrlVec3 vecMean(0.0f, 0.0f, 0.0f);
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        vecMean = vecMean + pSkin->GetVertices()[i].m_vecPosition * 0.25f;
+    }
+    ExpectNear(cLeaf.m_vecPosition, vecMean);
+    EXPECT_FLOAT_EQ(4.0f, cLeaf.m_fHeight);
+    EXPECT_FLOAT_EQ(4.0f, cLeaf.m_fWidth);
+    EXPECT_TRUE(cLeaf.m_bFacing);
+    // "Cards:X pivot offset" 0.5 puts the right edge on the leaf's position, the left one when flipped.
+    Set(cLeaf, L::REC_PIVOT_X, 0.5f);
+    Compute(cLeaf);
+    ASSERT_FALSE(cLeaf.m_bFlipped);
+    EXPECT_NEAR(cLeaf.m_vecPosition.x, Extreme(*cLeaf.LodSkin(0), true), c_fTolerance);
+    CLeafNode& cFlipped = Card(4);
+    Set(cFlipped, L::REC_PIVOT_X, 0.5f);
+    Compute(cFlipped);
+    ASSERT_TRUE(cFlipped.m_bFlipped);
+    EXPECT_NEAR(cFlipped.m_vecPosition.x, Extreme(*cFlipped.LodSkin(0), false), c_fTolerance);
+    // The flipped card's texture runs the other way and its tangent is negated.
+    EXPECT_EQ(0.0f, cFlipped.LodSkin(0)->GetVertices()[0].m_fU);
+    EXPECT_EQ(1.0f, cLeaf.LodSkin(0)->GetVertices()[0].m_fU);
+}
+
+TEST_F(LeafSkin, CardSmoothingBendsTheCornerNormalsApart)
+{
+    CLeafNode& cLeaf = Card();
+    Set(cLeaf, L::REC_CARD_SMOOTHING, 0.0f);
+    Compute(cLeaf);
+    const CSkinVertex* pFlat = cLeaf.LodSkin(0)->GetVertices();
+    for (int i = 1; i < 4; ++i)
+    {
+        EXPECT_EQ(pFlat[0].m_vecNormal, pFlat[i].m_vecNormal) << i;
+    }
+    Set(cLeaf, L::REC_CARD_SMOOTHING, 0.5f);
+    Compute(cLeaf);
+    const CSkinVertex* pBent = cLeaf.LodSkin(0)->GetVertices();
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int j = i + 1; j < 4; ++j)
+        {
+            EXPECT_GT((pBent[i].m_vecNormal - pBent[j].m_vecNormal).Length(), 0.01f) << i << " " << j;
+        }
+        EXPECT_NEAR(1.0f, pBent[i].m_vecNormal.Length(), c_fTolerance);
+    }
+}
+
+TEST(LeafCardSeed, AnOffsetOfOneGivesTwoToTheThirtyFirstWithoutOverflow)
+{
+    EXPECT_EQ(0u, CLeafNode::OffsetSeed(0.0f));
+    EXPECT_EQ(1073741824u, CLeafNode::OffsetSeed(0.5f));
+    EXPECT_EQ(2147483648u, CLeafNode::OffsetSeed(1.0f));
+    EXPECT_EQ(2147483648u, CLeafNode::OffsetSeed(std::numeric_limits<float>::quiet_NaN()));
+}
+
+TEST_F(LeafSkin, ACardOffsetAtTheEndOfItsRangeStillBuildsTheCard)
+{
+    CLeafNode& cLeaf = Card();
+    Set(cLeaf, L::REC_CARD_OFFSET_B, 1.0f);
+    Compute(cLeaf);
+    ASSERT_NE(nullptr, cLeaf.LodSkin(0));
+    const float r = cLeaf.LodSkin(0)->GetVertices()[0].m_fBinormalW;
+    EXPECT_TRUE(r >= 0.0f && r <= 1.0f) << r;
+    // The card's final orientation is the half turn about Z.
+    EXPECT_NEAR(180.0f, cLeaf.m_vecAxisAngle.w, 1e-3f);
+    EXPECT_NEAR(1.0f, std::fabs(cLeaf.m_vecAxisAngle.z), c_fTolerance);
+}
+
+// --- Meshes --------------------------------------------------------------------------------------------
+
+TEST_F(LeafSkin, ACameraFacingMeshIsLaidOutUnturnedAtTheLeafsSize)
+{
+    AddMesh(7, {SquareLevel()});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Set(cLeaf, L::REC_ORIENTATION, 2);
+    Set(cLeaf, L::REC_LOCAL_SMOOTHING, 0.0f);
+    Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+    Compute(cLeaf);
+    EXPECT_TRUE(cLeaf.m_bFacing);
+    const CSkin* pSkin = cLeaf.LodSkin(0);
+    ASSERT_NE(nullptr, pSkin);
+    ASSERT_EQ(4u, pSkin->GetNumVertices());
+    ExpectNear(cLeaf.m_vecPosition + OrlVec3(4.0f, 4.0f, 0.0f), pSkin->GetVertices()[2].m_vecPosition);
+    ExpectNear(OrlVec3(0.0f, 0.0f, 1.0f), pSkin->GetVertices()[2].m_vecNormal);
+    // The vertex at the mesh's origin is lifted off the leaf's position.
+    EXPECT_GT(pSkin->GetVertices()[0].m_vecPosition.z, cLeaf.m_vecPosition.z);
+    // The extents hold the mesh's reach at the leaf's size.
+    EXPECT_NEAR(cLeaf.m_vecPosition.x + 4.0f * std::sqrt(2.0f), cLeaf.GetExtents().m_vecMax.x, 1e-3f);
+}
+
+TEST_F(LeafSkin, TwoMeshVerticesAtOnePlaceGetOneJitter)
+{
+    SMeshInfo::SLod sLevel = SquareLevel();
+    sLevel.m_vVertices.push_back(sLevel.m_vVertices[2]);
+    sLevel.m_vDistanceScales.push_back(1.0f);
+    AddMesh(7, {sLevel});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Set(cLeaf, L::REC_MESH_JITTER, 0.5f);
+    Set(cLeaf, L::REC_CARD_OFFSET_A, 0.37f);
+    Compute(cLeaf);
+    const CSkin* pSkin = cLeaf.LodSkin(0);
+    ASSERT_EQ(5u, pSkin->GetNumVertices());
+    EXPECT_EQ(pSkin->GetVertices()[2].m_vecPosition, pSkin->GetVertices()[4].m_vecPosition);
+    Set(cLeaf, L::REC_MESH_JITTER, 0.0f);
+    Compute(cLeaf);
+    const OrlVec3 vecUnjittered = cLeaf.LodSkin(0)->GetVertices()[2].m_vecPosition;
+    Set(cLeaf, L::REC_MESH_JITTER, 0.5f);
+    Compute(cLeaf);
+    EXPECT_NE(vecUnjittered, cLeaf.LodSkin(0)->GetVertices()[2].m_vecPosition);
+}
+
+TEST_F(LeafSkin, AMeshWithoutLevelsOrAMissingMeshIsNoMeshAndAZeroBox)
+{
+    AddMesh(9, {});
+    for (const int nMesh : {9, 12})
+    {
+        CLeafNode& cLeaf = Leaf(5);
+        UseMesh(cLeaf, nMesh);
+        Compute(cLeaf);
+        const CSkin* pSkin = cLeaf.LodSkin(0);
+        EXPECT_TRUE(pSkin == nullptr || pSkin->GetNumVertices() == 0) << nMesh;
+        EXPECT_EQ(cLeaf.m_vecPosition, cLeaf.GetExtents().m_vecMin) << nMesh;
+        EXPECT_EQ(cLeaf.m_vecPosition, cLeaf.GetExtents().m_vecMax) << nMesh;
+        CTreeGeometry cGeometry;
+        cLeaf.GatherExportData(cGeometry);
+        EXPECT_TRUE(cGeometry.GetChunks().empty());
+    }
+}
+
+TEST(LeafMeshLevel, TheLevelNearestTheIndexThatHasVertices)
+{
+    SMeshInfo sThree;
+    sThree.m_vLods.assign(3, SquareLevel());
+    SMeshInfo sHollow = sThree;
+    sHollow.m_vLods[2].m_vVertices.clear();
+    SMeshInfo sOne;
+    sOne.m_vLods.assign(1, SquareLevel());
+    const SMeshInfo sNone;
+    struct SCase
+    {
+        const SMeshInfo* m_pMesh;
+        float m_f;
+        int m_nLevel;
+    };
+    const SCase aCases[] = {
+        {&sThree, 0.0f, 0},  {&sThree, -3.0f, 0}, {&sThree, 0.5f, 1}, {&sThree, 1.0f, 2}, {&sThree, 9.0f, 2},
+        {&sHollow, 1.0f, 1}, {&sOne, 0.5f, 0},    {&sOne, 1.0f, 0},   {&sNone, 0.0f, -1}, {nullptr, 0.0f, -1},
+    };
+    for (const SCase& s : aCases)
+    {
+        EXPECT_EQ(s.m_nLevel, CLeafNode::ChooseMeshLevel(s.m_pMesh, s.m_f)) << s.m_f;
+    }
+}
+
+// --- The level drop ------------------------------------------------------------------------------------
+
+TEST(LeafDrop, AKeepOverrideOfOneNeverDropsAndTwoDropsAtTheLastLevel)
+{
+    // Nothing of the keep curve left at the last level: the leaf drops without an override.
+    EXPECT_TRUE(CLeafNode::DropRule(0, 1.0f, 0.0f, 0.25f, 0.0f));
+    EXPECT_FALSE(CLeafNode::DropRule(1, 1.0f, 0.0f, 0.25f, 0.0f));
+    EXPECT_TRUE(CLeafNode::DropRule(2, 1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(CLeafNode::DropRule(2, 0.5f, 1.0f, 1.0f, 1.0f));
+    // The full model keeps every leaf.
+    EXPECT_FALSE(CLeafNode::DropRule(0, 0.0f, 0.0f, 0.25f, 1.0f));
+}
+
+TEST(LeafDrop, TheFractionWrapsIntoOneTurn)
+{
+    EXPECT_FLOAT_EQ(0.5f, CLeafNode::DropFraction(1.0f, 1.0f, 0.0f, 0.5f));
+    EXPECT_FLOAT_EQ(0.25f, CLeafNode::DropFraction(1.0f, 1.0f, 1.0f, 0.25f));
+    EXPECT_NEAR(0.75f, CLeafNode::DropFraction(0.0f, 1.0f, 1.0f, -0.25f), 1e-6f);
+    EXPECT_FLOAT_EQ(0.0f, CLeafNode::DropFraction(std::numeric_limits<float>::quiet_NaN(), 1.0f, 1.0f, 0.0f));
+}
+
+TEST_F(LeafSkin, ADroppedLevelHasNoSkinAndIsNeitherDrawnNorExported)
+{
+    CLeafNode& cLeaf = Card();
+    Compute(cLeaf);
+    ASSERT_NE(nullptr, cLeaf.LodSkin(0));
+    CLeafNode::SLod& sLod = cLeaf.m_vLods[0];
+    OrlVec3 vecNormal(0.0f, 0.0f, 1.0f);
+    OrlVec3 vecUp(0.0f, 1.0f, 0.0f);
+    OrlVec3 vecRight(1.0f, 0.0f, 0.0f);
+    // At the last level the default keep curve has decayed to nothing.
+    cLeaf.ComputeManufacturedLeafCard(sLod, 1.0f, vecNormal, vecUp, vecRight);
+    EXPECT_TRUE(sLod.m_bDropped);
+    EXPECT_EQ(nullptr, sLod.m_pSkin);
+    std::vector<CSkin*> vSkins;
+    cLeaf.GetRenderedSkins(0, vSkins, true);
+    EXPECT_TRUE(vSkins.empty());
+    // The next skin pass builds the full level again.
+    cLeaf.ComputeSkin();
+    EXPECT_FALSE(cLeaf.m_vLods[0].m_bDropped);
+    EXPECT_NE(nullptr, cLeaf.LodSkin(0));
+}
+
+// The orientation of mesh leaves on a parent whose out axis lies level: hanging fully turns the leaf's
+// out axis to the sky, full sky sensitivity likewise, camera facing keeps the model's axes, and without
+// hang or alignment the leaf keeps the parent's frame.
+TEST_F(LeafSkin, MeshLeavesTurnByTheirOrientationStyle)
+{
+    AddMesh(7, {SquareLevel()});
+    m_pParent->m_matFrame = OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 90.0f);
+    const OrlVec3 vecLevelOut = m_pParent->m_matFrame.Column(2);
+    struct SCase
+    {
+        int m_nOrientation;
+        float m_fHang;
+        float m_fSky;
+        OrlVec3 m_vecNormal;
+    };
+    const SCase aCases[] = {
+        {0, 1.0f, 0.0f, OrlVec3(0.0f, 0.0f, 1.0f)},
+        {0, 0.0f, 0.0f, vecLevelOut},
+        {1, 0.0f, 1.0f, OrlVec3(0.0f, 0.0f, 1.0f)},
+        {2, 1.0f, 0.0f, OrlVec3(0.0f, 0.0f, 1.0f)},
+    };
+    for (const SCase& s : aCases)
+    {
+        SCOPED_TRACE(s.m_nOrientation * 10 + static_cast<int>(s.m_fHang));
+        CLeafNode& cLeaf = Leaf(5);
+        UseMesh(cLeaf, 7);
+        Set(cLeaf, L::REC_ORIENTATION, s.m_nOrientation);
+        Set(cLeaf, L::REC_HANG, s.m_fHang);
+        Set(cLeaf, L::REC_ALIGNMENT, 0.0f);
+        Set(cLeaf, L::REC_SENSITIVITY_ANGLE, 0.0f);
+        Set(cLeaf, L::REC_SENSITIVITY_PARENT_AMOUNT, 0.0f);
+        Set(cLeaf, L::REC_SENSITIVITY_SKY, s.m_fSky);
+        Set(cLeaf, L::REC_LOCAL_SMOOTHING, 0.0f);
+        Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+        Compute(cLeaf);
+        ASSERT_NE(nullptr, cLeaf.LodSkin(0));
+        ExpectNear(s.m_vecNormal, cLeaf.LodSkin(0)->GetVertices()[1].m_vecNormal);
+        EXPECT_EQ(s.m_nOrientation == 2, cLeaf.m_bFacing);
+    }
+}
+
+// With unified orientation, the side of the parent a leaf grows on mirrors its out and right rotations.
+TEST_F(LeafSkin, UnifiedLeavesOnTheOtherSideTurnTheOtherWay)
+{
+    AddMesh(7, {SquareLevel()});
+    std::vector<OrlVec3> vTangents;
+    for (const int nSide : {0, 1})
+    {
+        CLeafNode& cLeaf = Leaf(5);
+        UseMesh(cLeaf, 7);
+        Set(cLeaf, L::REC_UNIFY_ORIENTATION, true);
+        Set(cLeaf, L::REC_OUT_ROTATION, 0.5f);
+        Set(cLeaf, L::REC_LOCAL_SMOOTHING, 0.0f);
+        Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+        cLeaf.ComputeFrame();
+        cLeaf.m_nLocationMode = nSide;
+        cLeaf.ComputeSkin();
+        ASSERT_NE(nullptr, cLeaf.LodSkin(0));
+        vTangents.push_back(cLeaf.LodSkin(0)->GetVertices()[0].m_vecTangent);
+    }
+    // A quarter turn one way and the other about the out axis: opposite tangents.
+    ExpectNear(vTangents[0] * -1.0f, vTangents[1]);
+}
