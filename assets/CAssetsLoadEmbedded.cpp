@@ -28,10 +28,7 @@ void EmptyGeometry(SMeshInfo::SLod& sLod)
 // radius as stored.
 void ReadExtents(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod)
 {
-    sLod.m_cExtents.MakeEmpty();
-    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
-        sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
-    sLod.m_cOrigExtents = sLod.m_cExtents;
+    sLod.FitExtentsToVertices();
     OrlBox3 cStored;
     pXml->ReadData("Extents", reinterpret_cast<char*>(&cStored), sizeof(OrlBox3));
     if (cStored.IsValid())

@@ -309,7 +309,9 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
             OrlVec3(cXml.ReadFloatAttribute("AbsX", 0.0f), cXml.ReadFloatAttribute("AbsY", 0.0f),
                     cXml.ReadFloatAttribute("AbsZ", 0.0f));
 
-        for (bool bPart = cXml.MoveToFirstChildNode(); bPart; bPart = cXml.MoveToNextSibling())
+        // An Object without children (a batch without geometry) leaves the cursor where it is.
+        const bool bHasParts = cXml.MoveToFirstChildNode();
+        for (bool bPart = bHasParts; bPart; bPart = cXml.MoveToNextSibling())
         {
             const std::string strPart = cXml.GetNodeName();
             if (strPart == "Triangles")
@@ -357,7 +359,8 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
                 }
             }
         }
-        cXml.MoveToParent();
+        if (bHasParts)
+            cXml.MoveToParent();
     }
     if ((bDropped || bRefused) && OrlSysApp::m_pOrlSysApp != nullptr)
         OrlSysApp::m_pOrlSysApp->PrintToConsole(

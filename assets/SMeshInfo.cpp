@@ -60,6 +60,16 @@ bool SMeshAssetVertex::operator<(const SMeshAssetVertex& sOther) const
 
 SMeshInfo::SLod::SLod() = default;
 
+void SMeshInfo::SLod::FitExtentsToVertices()
+{
+    m_cExtents.MakeEmpty();
+    for (const SMeshAssetVertex& sVertex : m_vVertices)
+    {
+        m_cExtents.ExpandAround(sVertex.m_vecPosition);
+    }
+    m_cOrigExtents = m_cExtents;
+}
+
 SMeshInfo::SLod::SLod(const SLod& sOther)
     : m_vVertices(sOther.m_vVertices), m_vTriangles(sOther.m_vTriangles),
       m_vDistanceScales(sOther.m_vDistanceScales), m_vQuads(sOther.m_vQuads), m_vLayers(sOther.m_vLayers),

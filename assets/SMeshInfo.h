@@ -132,6 +132,9 @@ struct SMeshInfo
         SLod& operator=(SLod&& sOther) noexcept;
         ~SLod();
 
+        // Both boxes to the extents of the vertices held (empty without vertices).
+        void FitExtentsToVertices();
+
         std::vector<SMeshAssetVertex> m_vVertices;
         // Three indices per triangle, four per quad (a quad whose last two indices are equal is a
         // triangle).

@@ -332,6 +332,8 @@ public:
     // Edit modes of the active document window.
     virtual void ForceEditMode(EEditMode /*mode*/) {}
     virtual void ForceGeneratorEditing() {}
+    // Opens an address (a file:// address for the shipped pages) in the system's web browser.
+    virtual void OpenURLInNativeBrowser(const std::string& /*url*/) {}
     virtual void ForceNodeEditing() {}
     virtual bool IsArtDirectorShowing() { return false; }
     virtual bool IsBeautyRender() { return false; }

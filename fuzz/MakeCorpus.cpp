@@ -3,10 +3,12 @@
 //   fuzz_make_corpus <corpus folder> <FBX fixture folder>
 // The FBX seeds are the committed fixtures of outside tools, copied, and our writer's file of one.
 
+#include "data/samples/SampleTree.h"
 #include "fuzz/FuzzTargets.h"
 
 #include "generators/GeneratorKinds.h"
 #include "generators/base/CBaseNode.h"
+#include "generators/batched/CBatchedTwigNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
@@ -71,6 +73,14 @@ void Seed(const std::string& strTarget, const std::string& strName, const std::s
     fs::create_directories(pathFolder);
     FuzzWriteFile((pathFolder / strName).string(), strBytes.data(), strBytes.size());
 }
+
+// The sample programs' services, which give material tables their weight columns, printing nothing.
+class CTableColumnServices : public CTableServices
+{
+public:
+    using OrlSysApp::PrintToConsole;
+    void PrintToConsole(const std::string& /*strText*/) const override {}
+};
 
 // The seed, the seed cut to its first half, and the seed with its middle byte changed.
 void SeedWithDamage(const std::string& strTarget, const std::string& strName, const std::string& strBytes)
@@ -743,6 +753,306 @@ void ModelSeeds()
         cCardDocument.InitializeXML(&cCardXml);
         cCardDocument.SaveGeneratorGraph(&cCardXml);
         Seed("model_document", "card-graph.xml", cCardXml.SaveDataToString());
+    }
+
+    // A graph with leaf and frond generators on a branch stem: welded, camera-facing leaves of the second
+    // wind group, a node with a mesh override ("AltOffset") and a spread offset ("Collision"), and a frond
+    // whose ribs take branch wind.
+    CTreeDocument cOldLeafDocument;
+    CTreeModel& cOldLeafModel = cOldLeafDocument.GetModel();
+    CGenerator* pOldLeafStem =
+        CObjectManager::NewGenerator(&cOldLeafModel, cOldLeafModel.GetNodeTemplate("Branch"));
+    CGenerator* pOldLeaves =
+        CObjectManager::NewGenerator(&cOldLeafModel, cOldLeafModel.GetNodeTemplate("Leaf"));
+    CGenerator* pOldLeafFronds =
+        CObjectManager::NewGenerator(&cOldLeafModel, cOldLeafModel.GetNodeTemplate("Frond"));
+    if (pOldLeafStem != nullptr && pOldLeaves != nullptr && pOldLeafFronds != nullptr)
+    {
+        pOldLeafStem->SetName("Stem");
+        pOldLeaves->SetName("Leaves");
+        pOldLeafFronds->SetName("Fronds");
+        CObjectManager::NewLink(&cOldLeafModel, cOldLeafModel.GetTreeGenerator(), pOldLeafStem);
+        CObjectManager::NewLink(&cOldLeafModel, pOldLeafStem, pOldLeaves);
+        CObjectManager::NewLink(&cOldLeafModel, pOldLeafStem, pOldLeafFronds);
+        cOldLeafModel.EditProperty("Leaves", "Placement:Weld", "1");
+        cOldLeafModel.EditProperty("Leaves", "Wind:Group", "1");
+        cOldLeafModel.EditProperty("Leaves", "Meshes:Orientation", "2");
+        cOldLeafModel.EditProperty("Leaves", "Cards:Leaf card offset B", "1");
+        cOldLeafModel.EditProperty("Fronds", "Wind:Ribs:Apply branch wind", "1");
+        bool bOldLeafChanged = false;
+        cOldLeafModel.ComputeNormal(bOldLeafChanged);
+        for (CNode* pOldLeaf : pOldLeaves->GetNodes())
+        {
+            OrlVariant cMesh(ORL_INTEGER);
+            cMesh = -1;
+            pOldLeaf->SetAltOffsetValue(0, cMesh);
+            break;
+        }
+        OrlMasterXMLInterface cOldLeafXml;
+        cOldLeafDocument.InitializeXML(&cOldLeafXml);
+        cOldLeafDocument.SaveGeneratorGraph(&cOldLeafXml);
+        Seed("model_document", "leaf-graph.xml", cOldLeafXml.SaveDataToString());
+    }
+
+    // A graph with a batched-twig generator on a stem: a kind that no document may hold, whose reader
+    // must refuse the generator and keep the rest.
+    CTreeDocument cTwigDocument;
+    CTreeModel& cTwigModel = cTwigDocument.GetModel();
+    CNode* pTwigBase = cTwigModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CNode* pTwigTemplate = cTwigModel.AddNodeTemplate(std::make_unique<CBatchedTwigNode>());
+    CGenerator* pTwigStem = CObjectManager::NewGenerator(&cTwigModel, pTwigBase);
+    CGenerator* pTwigs = CObjectManager::NewGenerator(&cTwigModel, pTwigTemplate);
+    if (pTwigStem != nullptr && pTwigs != nullptr)
+    {
+        pTwigStem->SetName("Stem");
+        pTwigs->SetName("Twigs");
+        CObjectManager::NewLink(&cTwigModel, cTwigModel.GetTreeGenerator(), pTwigStem);
+        CObjectManager::NewLink(&cTwigModel, pTwigStem, pTwigs);
+        cTwigModel.EditProperty("Twigs", "Segments:Length", "100000");
+        cTwigModel.EditProperty("Twigs", "Spine:Shape:Gravity", "0.5");
+        bool bTwigChanged = false;
+        cTwigModel.ComputeNormal(bTwigChanged);
+        OrlMasterXMLInterface cTwigXml;
+        cTwigDocument.InitializeXML(&cTwigXml);
+        cTwigDocument.SaveGeneratorGraph(&cTwigXml);
+        Seed("model_document", "twig-graph.xml", cTwigXml.SaveDataToString());
+    }
+
+    // A graph with stitches on meshes (one with a branch below it, in the Bake style) and stitches on the
+    // stem itself, which is not a Mesh, without a child.
+    CTreeDocument cStitchDocument;
+    CTreeModel& cStitchModel = cStitchDocument.GetModel();
+    CNode* pStitchBase = cStitchModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pStitchStem = CObjectManager::NewGenerator(&cStitchModel, pStitchBase);
+    CGenerator* pStitchMeshes =
+        CObjectManager::NewGenerator(&cStitchModel, cStitchModel.GetNodeTemplate("BranchMesh"));
+    CGenerator* pStitches =
+        CObjectManager::NewGenerator(&cStitchModel, cStitchModel.GetNodeTemplate("Stitch"));
+    CGenerator* pLoose = CObjectManager::NewGenerator(&cStitchModel, cStitchModel.GetNodeTemplate("Stitch"));
+    CGenerator* pStitched =
+        CObjectManager::NewGenerator(&cStitchModel, cStitchModel.GetNodeTemplate("Branch"));
+    if (pStitchStem != nullptr && pStitchMeshes != nullptr && pStitches != nullptr && pLoose != nullptr &&
+        pStitched != nullptr)
+    {
+        pStitchStem->SetName("Stem");
+        pStitchMeshes->SetName("Meshes");
+        pStitches->SetName("Stitches");
+        pLoose->SetName("Loose stitches");
+        pStitched->SetName("Stitched");
+        CObjectManager::NewLink(&cStitchModel, cStitchModel.GetTreeGenerator(), pStitchStem);
+        CObjectManager::NewLink(&cStitchModel, pStitchStem, pStitchMeshes);
+        CObjectManager::NewLink(&cStitchModel, pStitchMeshes, pStitches);
+        CObjectManager::NewLink(&cStitchModel, pStitches, pStitched);
+        CObjectManager::NewLink(&cStitchModel, pStitchStem, pLoose);
+        cStitchModel.EditProperty("Stitches", "Settings:Style", "5");
+        cStitchModel.EditProperty("Stitches", "Blend Region:Height", "0.25");
+        cStitchModel.EditProperty("Loose stitches", "Settings:Locked", "true");
+        cStitchModel.EditProperty("Loose stitches", "Settings:Loop tolerance scale", "3");
+        bool bStitchChanged = false;
+        cStitchModel.ComputeNormal(bStitchChanged);
+        OrlMasterXMLInterface cStitchXml;
+        cStitchDocument.InitializeXML(&cStitchXml);
+        cStitchDocument.SaveGeneratorGraph(&cStitchXml);
+        Seed("model_document", "stitch-graph.xml", cStitchXml.SaveDataToString());
+    }
+
+    // A graph with a zone on the tree's start and a trunk growing from it: a mesh zone naming a mesh the
+    // library does not have, placed at the origin and adapting to masks; and the same as a whole document.
+    CTreeDocument cZoneDocument;
+    CTreeModel& cZoneModel = cZoneDocument.GetModel();
+    CGenerator* pZone = CObjectManager::NewGenerator(&cZoneModel, cZoneModel.GetNodeTemplate("Zone"));
+    CGenerator* pZoneTrunk = CObjectManager::NewGenerator(&cZoneModel, cZoneModel.GetNodeTemplate("Branch"));
+    if (pZone != nullptr && pZoneTrunk != nullptr)
+    {
+        pZone->SetName("Ground");
+        pZoneTrunk->SetName("Trunk");
+        CObjectManager::NewLink(&cZoneModel, cZoneModel.GetTreeGenerator(), pZone);
+        CObjectManager::NewLink(&cZoneModel, pZone, pZoneTrunk);
+        cZoneModel.EditProperty("Ground", "Meshes:Enable", "true");
+        cZoneModel.EditProperty("Ground", "Meshes:Place at origin", "true");
+        cZoneModel.EditProperty("Ground", "Meshes:Growth:Adapt to masks", "true");
+        cZoneModel.EditProperty("Ground", "Meshes:Growth:Iteration scale", "3");
+        cZoneModel.EditProperty("Ground", "Meshes:Meshes:0:Geometry", "77");
+        cZoneModel.EditProperty("Trunk", "Generation:Frequency", "3");
+        bool bZoneChanged = false;
+        cZoneModel.ComputeNormal(bZoneChanged);
+        OrlMasterXMLInterface cZoneXml;
+        cZoneDocument.InitializeXML(&cZoneXml);
+        cZoneDocument.SaveGeneratorGraph(&cZoneXml);
+        Seed("model_document", "zone-graph.xml", cZoneXml.SaveDataToString());
+        const std::string strZoneFile = FuzzTempPath("zone.dvm");
+        if (cZoneDocument.SaveFile(strZoneFile, false, false))
+        {
+            Seed("model_file", "zone.dvm", FuzzReadFile(strZoneFile));
+        }
+    }
+
+    // A graph with sub-division generators on a cage, on one another and on a branch: segments, lengths
+    // and spreads at the ends of their ranges.
+    CTreeDocument cSubDivDocument;
+    CTreeModel& cSubDivModel = cSubDivDocument.GetModel();
+    CGenerator* pCage = CObjectManager::NewGenerator(&cSubDivModel, cSubDivModel.GetNodeTemplate("Cage"));
+    CGenerator* pSubDivs =
+        CObjectManager::NewGenerator(&cSubDivModel, cSubDivModel.GetNodeTemplate("SubDiv"));
+    CGenerator* pSubSubDivs =
+        CObjectManager::NewGenerator(&cSubDivModel, cSubDivModel.GetNodeTemplate("SubDiv"));
+    CGenerator* pSubDivStem =
+        CObjectManager::NewGenerator(&cSubDivModel, cSubDivModel.GetNodeTemplate("Branch"));
+    CGenerator* pStrays = CObjectManager::NewGenerator(&cSubDivModel, cSubDivModel.GetNodeTemplate("SubDiv"));
+    if (pCage != nullptr && pSubDivs != nullptr && pSubSubDivs != nullptr && pSubDivStem != nullptr &&
+        pStrays != nullptr)
+    {
+        pCage->SetName("Cage");
+        pSubDivs->SetName("Limbs");
+        pSubSubDivs->SetName("Shoots");
+        pSubDivStem->SetName("Stem");
+        pStrays->SetName("Strays");
+        CObjectManager::NewLink(&cSubDivModel, cSubDivModel.GetTreeGenerator(), pCage);
+        CObjectManager::NewLink(&cSubDivModel, pCage, pSubDivs);
+        CObjectManager::NewLink(&cSubDivModel, pSubDivs, pSubSubDivs);
+        CObjectManager::NewLink(&cSubDivModel, cSubDivModel.GetTreeGenerator(), pSubDivStem);
+        CObjectManager::NewLink(&cSubDivModel, pSubDivStem, pStrays);
+        cSubDivModel.EditProperty("Limbs", "Segments:Accuracy", "100000");
+        cSubDivModel.EditProperty("Limbs", "Segments:Length Style", "0");
+        cSubDivModel.EditProperty("Limbs", "Segments:Relative length", "1e30");
+        cSubDivModel.EditProperty("Limbs", "Wind:Apply", "true");
+        cSubDivModel.EditProperty("Shoots", "Spine:Length", "3e38");
+        cSubDivModel.EditProperty("Shoots", "Spine:Start angle", "1");
+        cSubDivModel.EditProperty("Shoots", "Branch:Intersection:Smooth", "1e30");
+        cSubDivModel.EditProperty("Shoots", "Branch:Intersection:Lower spread", "1e30");
+        cSubDivModel.EditProperty("Strays", "Segments:Accuracy", "0");
+        OrlMasterXMLInterface cSubDivXml;
+        cSubDivDocument.InitializeXML(&cSubDivXml);
+        cSubDivDocument.SaveGeneratorGraph(&cSubDivXml);
+        Seed("model_document", "subdiv-graph.xml", cSubDivXml.SaveDataToString());
+    }
+
+    // Fronds on a stem that bend an embedded mesh, one document per way the mesh's data can fail to fit:
+    // an anchor whose triangle lies past the index list, an index past the vertices, a flat mapping box,
+    // an unset one, and a section layer shorter than the vertex list; and the graph of the two frond
+    // generators (the ribbed one and the mesh one) on their own.
+    struct SFrondDamage
+    {
+        const char* m_szName;
+        std::function<void(SMeshInfo::SLod&)> m_fnDamage;
+    };
+    const SFrondDamage asFrondDamages[] = {
+        {"frond-mesh.dvm", [](SMeshInfo::SLod&) {}},
+        {"frond-mesh-anchor-past-indices.dvm", [](SMeshInfo::SLod& s) { s.m_vAnchors[0].m_nTriangle = 600; }},
+        {"frond-mesh-index-past-vertices.dvm", [](SMeshInfo::SLod& s) { s.m_vTriangles[4] = 4000; }},
+        {"frond-mesh-flat-box.dvm",
+         [](SMeshInfo::SLod& s) { s.m_cExtents.m_vecMax.y = s.m_cExtents.m_vecMin.y; }},
+        {"frond-mesh-unset-box.dvm", [](SMeshInfo::SLod& s) { s.m_cExtents.MakeEmpty(); }},
+        {"frond-mesh-short-layer.dvm", [](SMeshInfo::SLod& s) { s.m_vLayers[0].resize(2); }},
+    };
+    CTableColumnServices cTableServices;
+    OrlSysApp* pFrondServices = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cTableServices;
+    for (const SFrondDamage& sDamage : asFrondDamages)
+    {
+        CTreeDocument cMeshFrondDocument;
+        CTreeModel& cMeshFrondModel = cMeshFrondDocument.GetModel();
+        CGenerator* pMeshFrondStem =
+            CObjectManager::NewGenerator(&cMeshFrondModel, cMeshFrondModel.GetNodeTemplate("Branch"));
+        CGenerator* pRibFronds =
+            CObjectManager::NewGenerator(&cMeshFrondModel, cMeshFrondModel.GetNodeTemplate("Frond"));
+        CGenerator* pMeshFronds =
+            CObjectManager::NewGenerator(&cMeshFrondModel, cMeshFrondModel.GetNodeTemplate("Frond"));
+        if (pMeshFrondStem == nullptr || pRibFronds == nullptr || pMeshFronds == nullptr)
+            break;
+        pMeshFrondStem->SetName("Stem");
+        pRibFronds->SetName("Fronds");
+        pMeshFronds->SetName("Leaflets");
+        CObjectManager::NewLink(&cMeshFrondModel, cMeshFrondModel.GetTreeGenerator(), pMeshFrondStem);
+        CObjectManager::NewLink(&cMeshFrondModel, pMeshFrondStem, pRibFronds);
+        CObjectManager::NewLink(&cMeshFrondModel, pMeshFrondStem, pMeshFronds);
+        // A leaflet of 3 by 3 vertices, one section layer and one anchor.
+        CAssets& cFrondAssets = *cMeshFrondModel.GetAssets();
+        CAssets::SMesh& sLeaflet = cFrondAssets.Meshes()[cFrondAssets.MakeNewMesh("Leaflet", -1)];
+        sLeaflet.m_bEmbedded = true;
+        sLeaflet.m_bSimpleMesh = false;
+        sLeaflet.m_vLods.resize(1);
+        SMeshInfo::SLod& sLevel = sLeaflet.m_vLods[0];
+        sLevel.m_vLayers.resize(1);
+        for (int nRow = 0; nRow < 3; ++nRow)
+        {
+            for (int nColumn = 0; nColumn < 3; ++nColumn)
+            {
+                SMeshAssetVertex sVertex;
+                sVertex.m_vecPosition =
+                    OrlVec3(0.5f * static_cast<float>(nColumn - 1), 0.5f * static_cast<float>(nRow), 0.0f);
+                sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+                sVertex.m_vecTexCoords =
+                    OrlVec2(0.5f * static_cast<float>(nColumn), 0.5f * static_cast<float>(nRow));
+                sLevel.m_vVertices.push_back(sVertex);
+                sLevel.m_vLayers[0].push_back(nColumn == 1 ? 0.0f : 1.0f);
+            }
+        }
+        for (int nRow = 0; nRow < 2; ++nRow)
+        {
+            for (int nColumn = 0; nColumn < 2; ++nColumn)
+            {
+                const int a = 3 * nRow + nColumn;
+                sLevel.m_vTriangles.insert(sLevel.m_vTriangles.end(), {a, a + 1, a + 4, a, a + 4, a + 3});
+            }
+        }
+        SMeshInfo::SAnchor sAnchor;
+        sAnchor.m_nTriangle = 3;
+        sAnchor.m_fDistance = 0.5f;
+        sAnchor.m_vecWeights1 = OrlVec3(0.3f, 0.3f, 0.4f);
+        sAnchor.m_vecWeights2 = OrlVec3(0.0f, 0.0f, 1.0f);
+        sLevel.m_vAnchors.push_back(sAnchor);
+        sLevel.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f));
+        sLevel.m_cOrigExtents = sLevel.m_cExtents;
+        cFrondAssets.LoadMesh(&sLeaflet, -1);
+        sDamage.m_fnDamage(sLeaflet.m_vLods[0]);
+        const int nBack = cFrondAssets.Materials()[cFrondAssets.MakeNewMaterial("Leaflet back", -1)].m_nId;
+        CAssets::SMaterial& sLeafletMaterial =
+            cFrondAssets.Materials()[cFrondAssets.MakeNewMaterial("Leaflet", -1)];
+        sLeafletMaterial.m_nCutoutMeshId = sLeaflet.m_nId;
+        sLeafletMaterial.m_nBackMaterialId = nBack;
+        cMeshFrondModel.MaterialAssetsChanged(true, false, false);
+        cMeshFrondModel.MeshAssetsChanged(true, false, false);
+        cMeshFrondModel.EditProperty("Leaflets", "Material:Frond:0:Material",
+                                     std::to_string(sLeafletMaterial.m_nId));
+        cMeshFrondModel.EditProperty("Leaflets", "Material:Two sided", "true");
+        const std::string strFrondPath = FuzzTempPath(sDamage.m_szName);
+        if (cMeshFrondDocument.SaveFile(strFrondPath, false, false))
+            Seed("model_file", sDamage.m_szName, FuzzReadFile(strFrondPath));
+        if (std::string(sDamage.m_szName) == "frond-mesh.dvm")
+        {
+            OrlMasterXMLInterface cMeshFrondXml;
+            cMeshFrondDocument.InitializeXML(&cMeshFrondXml);
+            cMeshFrondDocument.SaveGeneratorGraph(&cMeshFrondXml);
+            Seed("model_document", "frond-mesh-graph.xml", cMeshFrondXml.SaveDataToString());
+        }
+    }
+    OrlSysApp::m_pOrlSysApp = pFrondServices;
+
+    // A graph with a cage generator at level 2 on the tree, with a trunk and branches in sub-division mode
+    // below it, as the cage sample has them.
+    CTreeDocument cCageDocument;
+    CTreeModel& cCageModel = cCageDocument.GetModel();
+    CGenerator* pCageRoot = CObjectManager::NewGenerator(&cCageModel, cCageModel.GetNodeTemplate("Cage"));
+    CGenerator* pCageTrunk = CObjectManager::NewGenerator(&cCageModel, cCageModel.GetNodeTemplate("Branch"));
+    CGenerator* pCageBranches =
+        CObjectManager::NewGenerator(&cCageModel, cCageModel.GetNodeTemplate("Branch"));
+    if (pCageRoot != nullptr && pCageTrunk != nullptr && pCageBranches != nullptr)
+    {
+        pCageRoot->SetName("Cage");
+        pCageTrunk->SetName("Trunk");
+        pCageBranches->SetName("Branches");
+        CObjectManager::NewLink(&cCageModel, cCageModel.GetTreeGenerator(), pCageRoot);
+        CObjectManager::NewLink(&cCageModel, pCageRoot, pCageTrunk);
+        CObjectManager::NewLink(&cCageModel, pCageTrunk, pCageBranches);
+        cCageModel.EditProperty("Cage", "Subdivision:Level", "2");
+        cCageModel.EditProperty("Cage", "Subdivision:Relax", "0.5");
+        cCageModel.EditProperty("Trunk", "Skin:Type", "2");
+        cCageModel.EditProperty("Branches", "Skin:Type", "1");
+        OrlMasterXMLInterface cCageXml;
+        cCageDocument.InitializeXML(&cCageXml);
+        cCageDocument.SaveGeneratorGraph(&cCageXml);
+        Seed("model_document", "cage-graph.xml", cCageXml.SaveDataToString());
     }
 
     // Whole document files: compressed as the program saves them, and plain.

@@ -29,3 +29,8 @@ void RegisterGeneratorKinds()
     DV_GENERATOR_KINDS(DV_REGISTER_KIND)
 #undef DV_REGISTER_KIND
 }
+
+SModelServices::ReturnCageMaker GeneratorReturnCageMaker()
+{
+    return &CCageNode::MakeReturnCage;
+}

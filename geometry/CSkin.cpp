@@ -45,12 +45,96 @@ bool HasNan(const OrlVec3& vec)
     return std::isnan(vec.x) || std::isnan(vec.y) || std::isnan(vec.z);
 }
 
+// The vertex blocks that skins of this thread gave up, kept for the next block of the same size: a node's
+// skin is often freed by one pass and made again, as large, by the next, and a kept block is mapped
+// already where a fresh one is faulted in page by page. At most c_nKeptBlocks of at most
+// c_uiKeptBlockBytes each; a block taken back is filled with the default records like a new one. The
+// record is trivially destructible so that skins destroyed late in the thread's life may still give
+// blocks up; CKeptBlocksRelease frees what it holds when the thread ends and closes it.
+constexpr int c_nKeptBlocks = 4;
+constexpr std::size_t c_uiKeptBlockBytes = std::size_t(1) << 20;
+
+struct SKeptBlocks
+{
+    unsigned char* m_apBlocks[c_nKeptBlocks];
+    std::size_t m_auiBytes[c_nKeptBlocks];
+    int m_nNext;
+    bool m_bOpen;
+    bool m_bClosed;
+};
+thread_local SKeptBlocks t_sKeptBlocks = {};
+
+class CKeptBlocksRelease
+{
+public:
+    void Open() { t_sKeptBlocks.m_bOpen = true; }
+    ~CKeptBlocksRelease()
+    {
+        for (int i = 0; i < c_nKeptBlocks; ++i)
+        {
+            delete[] t_sKeptBlocks.m_apBlocks[i];
+            t_sKeptBlocks.m_apBlocks[i] = nullptr;
+        }
+        t_sKeptBlocks.m_bClosed = true;
+    }
+};
+thread_local CKeptBlocksRelease t_cKeptBlocksRelease;
+
+unsigned char* TakeKeptBlock(std::size_t uiBytes)
+{
+    SKeptBlocks& s = t_sKeptBlocks;
+    for (int i = 0; i < c_nKeptBlocks && !s.m_bClosed; ++i)
+    {
+        if (s.m_apBlocks[i] != nullptr && s.m_auiBytes[i] == uiBytes)
+        {
+            unsigned char* pBlock = s.m_apBlocks[i];
+            s.m_apBlocks[i] = nullptr;
+            return pBlock;
+        }
+    }
+    return nullptr;
+}
+
+void KeepBlock(unsigned char* pBlock, std::size_t uiBytes)
+{
+    SKeptBlocks& s = t_sKeptBlocks;
+    if (s.m_bClosed || uiBytes == 0 || uiBytes > c_uiKeptBlockBytes)
+    {
+        delete[] pBlock;
+        return;
+    }
+    if (!s.m_bOpen)
+    {
+        // The first block kept on the thread: its release at the thread's end is set up now.
+        t_cKeptBlocksRelease.Open();
+    }
+    // An empty place, else the one kept longest.
+    int nPlace = s.m_nNext;
+    for (int i = 0; i < c_nKeptBlocks; ++i)
+    {
+        if (s.m_apBlocks[i] == nullptr)
+        {
+            nPlace = i;
+            break;
+        }
+    }
+    delete[] s.m_apBlocks[nPlace];
+    s.m_apBlocks[nPlace] = pBlock;
+    s.m_auiBytes[nPlace] = uiBytes;
+    s.m_nNext = (nPlace + 1) % c_nKeptBlocks;
+}
+
 // A new zero-filled index array of exactly n entries.
 std::unique_ptr<unsigned int[]> NewIndexArray(unsigned int n)
 {
     return std::unique_ptr<unsigned int[]>(new unsigned int[n]());
 }
 } // namespace
+
+void CSkin::SBlockRelease::operator()(unsigned char* pBlock) const
+{
+    KeepBlock(pBlock, m_uiBytes);
+}
 
 CSkin::CSkin() = default;
 
@@ -130,7 +214,10 @@ void CSkin::AllocateVertexBlock(unsigned int uiCapacity)
     m_pVertices = nullptr;
     m_pExtras = nullptr;
     m_uiVertexCapacity = 0;
-    m_pBlock.reset(new unsigned char[static_cast<std::size_t>(uiCapacity) * c_uiRecordBytes]);
+    const std::size_t uiBytes = static_cast<std::size_t>(uiCapacity) * c_uiRecordBytes;
+    unsigned char* pBlock = TakeKeptBlock(uiBytes);
+    m_pBlock = std::unique_ptr<unsigned char[], SBlockRelease>(
+        pBlock != nullptr ? pBlock : new unsigned char[uiBytes], SBlockRelease{uiBytes});
     m_pVertices = reinterpret_cast<CSkinVertex*>(m_pBlock.get());
     m_pExtras = reinterpret_cast<CSkinVertexExtra*>(m_pBlock.get() + static_cast<std::size_t>(uiCapacity) *
                                                                          sizeof(CSkinVertex));

@@ -383,7 +383,15 @@ private:
     // The position as drawn and exported: with the anchor added when the skin is relative.
     OrlVec3 AbsolutePosition(const CSkinVertex& cVertex) const;
 
-    std::unique_ptr<unsigned char[]> m_pBlock;
+    // Gives a vertex block up: to the thread's few kept blocks, for the next skin of the same size, or
+    // back to the heap.
+    struct SBlockRelease
+    {
+        // Value-initialised (0) in an empty pointer.
+        std::size_t m_uiBytes;
+        void operator()(unsigned char* pBlock) const;
+    };
+    std::unique_ptr<unsigned char[], SBlockRelease> m_pBlock;
     CSkinVertex* m_pVertices = nullptr;
     CSkinVertexExtra* m_pExtras = nullptr;
     std::unique_ptr<unsigned int[]> m_pIndices;

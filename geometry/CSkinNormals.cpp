@@ -54,6 +54,15 @@ OrlVec3 Normalized(OrlVec3 vec)
     return vec;
 }
 
+// True when the angle between the two vectors is plainly below 90 degrees: their cosine exceeds 0.001.
+// Most triangles of a skin agree with their corners' normals by far more; only the others need the
+// normalised vectors and the angle. False for vectors too small, too large or not finite to tell.
+bool ClearlyAgree(const OrlVec3& vecA, const OrlVec3& vecB)
+{
+    const float fDot = vecA.Dot(vecB);
+    return fDot > 0.0f && fDot * fDot > 0.000001f * (vecA.LengthSquared() * vecB.LengthSquared());
+}
+
 OrlVec3 Abs(const OrlVec3& vec)
 {
     return OrlVec3(std::fabs(vec.x), std::fabs(vec.y), std::fabs(vec.z));
@@ -244,8 +253,14 @@ void CSkin::FixWindingForNormals(bool bWholeRange, bool* pResult, unsigned int u
         const CSkinVertex& a = m_pVertices[pCorners[0]];
         const CSkinVertex& b = m_pVertices[pCorners[1]];
         const CSkinVertex& c = m_pVertices[pCorners[2]];
-        const OrlVec3 vecFace = Normalized(TriangleVectors(a, b, c).m_vecFace);
-        const OrlVec3 vecNormals = Normalized(a.m_vecNormal + b.m_vecNormal + c.m_vecNormal);
+        const OrlVec3 vecRawFace = TriangleVectors(a, b, c).m_vecFace;
+        const OrlVec3 vecRawNormals = a.m_vecNormal + b.m_vecNormal + c.m_vecNormal;
+        if (ClearlyAgree(vecRawFace, vecRawNormals))
+        {
+            continue;
+        }
+        const OrlVec3 vecFace = Normalized(vecRawFace);
+        const OrlVec3 vecNormals = Normalized(vecRawNormals);
         const float fLengths = vecFace.Length() * vecNormals.Length();
         if (fLengths == 0.0f)
         {

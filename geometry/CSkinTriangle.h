@@ -6,7 +6,8 @@
 #include "framework/OrlVector.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <vector>
 
 class CSkinVertex;
 
@@ -20,7 +21,46 @@ public:
     float m_fTolerance = 0.0f;
 };
 
-using TPositionMap = std::map<OrlVec3, unsigned int, COrlVec3SortFunctor>;
+// Ids of positions in the order they are first met, where a position whose coordinates all lie within
+// the tolerance of a position met before takes that position's id (the smallest such id). Keys are exact
+// (their bits, -0 as 0) and the tolerance is applied as a search of the cells of a grid (twice the tolerance
+// wide) that the tolerance box around a position touches, so the answer does not depend on any tolerant order. A tolerance that
+// is not above 0 or not finite, or a position too far out for its cell, matches exact positions only.
+class CPositionIds
+{
+public:
+    explicit CPositionIds(float fTolerance);
+
+    unsigned int Id(const OrlVec3& vecPosition);
+    // The id of vertex uiVertex at vecPosition, remembered by vertex: callers keep one vertex list, whose
+    // vertices do not move, for the life of the ids.
+    unsigned int IdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition);
+    std::size_t size() const { return m_vPositions.size(); }
+
+private:
+    struct SKey
+    {
+        std::int64_t m_aiValues[3];
+        bool operator==(const SKey& other) const
+        {
+            return m_aiValues[0] == other.m_aiValues[0] && m_aiValues[1] == other.m_aiValues[1] &&
+                   m_aiValues[2] == other.m_aiValues[2];
+        }
+    };
+    struct SKeyHash
+    {
+        std::size_t operator()(const SKey& sKey) const;
+    };
+    bool CellOf(const OrlVec3& vecPosition, SKey& sCell) const;
+
+    float m_fTolerance;
+    std::vector<OrlVec3> m_vPositions;
+    std::vector<std::int64_t> m_vVertexIds;
+    std::unordered_map<SKey, unsigned int, SKeyHash> m_mapExact;
+    std::unordered_map<SKey, std::vector<unsigned int>, SKeyHash> m_mapCells;
+};
+
+using TPositionMap = CPositionIds;
 
 struct STriangle
 {

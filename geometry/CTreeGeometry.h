@@ -339,6 +339,14 @@ public:
         virtual CNode* GetParentNode(CNode* pNode) const = 0;
         virtual bool IsStartNode(CNode* pNode) const = 0;
         virtual std::string GetGeneratorName(CGenerator* pGenerator) const = 0;
+        // The generator that made the node; null when unknown.
+        virtual CGenerator* GetNodeGenerator(CNode* /*pNode*/) const { return nullptr; }
+        // The node's start position and frame (axes as columns) in model space; false when unknown.
+        virtual bool GetNodePlacement(CNode* /*pNode*/, OrlVec3& /*vecPosition*/,
+                                      OrlMatrix3& /*mtxFrame*/) const
+        {
+            return false;
+        }
     };
 
     // An empty geometry of pModel with a copy of the options; the axis conversion and effective scale
@@ -390,6 +398,8 @@ public:
     OrlBox3 GetChunkExtents() const;
 
     void SetNodeHierarchy(const INodeHierarchy* pHierarchy) { m_pHierarchy = pHierarchy; }
+    // The node hierarchy installed for batching; null when none is.
+    const INodeHierarchy* GetNodeHierarchy() const { return m_pHierarchy; }
     Dravolith::EWindMode GetLayoutWindMode() const { return m_eLayoutWindMode; }
     // The effective scale (also stored in the options copy's TransformScale).
     float GetScale() const { return m_sOptions.TransformScale; }

@@ -1,6 +1,18 @@
 // Writes the pictures of data/app_data that the program draws with: the error material's picture
 // (MaterialError.png), the lightmap grid (lightmap_grid.tga), the spine generator's six icons
-// (Legacy/generator_*.tga) and the branch generator's four (generator_branch*.tga), and the standard
+// (Legacy/generator_*.tga), the branch generator's four (generator_branch*.tga), the sub-division
+// generator's (generator_subdiv.tga), the batched twig's (generator_twig_batch.tga), the older leaf
+// generator's (generator_leaf.tga), the frond generator's
+// (generator_new_frond.tga), the zone's two and the target's icon (generator_zone.tga,
+// generator_zone_mesh.tga, generator_target.tga), the mesh converter's (generator_conversion-tools.tga)
+// with the target's indicator meshes (laser.obj, closest.obj), the icons of the mesh kinds (a domed end on
+// a tube for the cap, generator_cap.tga; a bump on bark for the knot, generator_knot.tga; a plain box for
+// the proxy, generator_proxy.tga; a bent limb with its mesh lines, generator_branch_mesh_node.tga), of the
+// leaf kinds (a folded leaf, generator_leaf_mesh.tga; a knob on a surface,
+// generator_mesh_detail_node.tga), of the card kinds (a ridge along a stem for the fin, generator_fin.tga;
+// a square card with a leaf on it, generator_leaf_card.tga; a patch cast onto bark for the decal,
+// generator_decal_node.tga), of the batched leaves (a cluster of small leaves, generator_leaf_batch.tga)
+// and of the cage (a branch inside wires, generator_cage.tga), and the standard
 // blend masks beside app_data (blend_masks/standard/*.png: grey rises from black at the bottom to white
 // at the top, each mask with its own edge), the tree window's strength indicator and its outline
 // (StrengthIndicator*.tga), the wind noise its shaders read (game_wind_noise.tga: four independent
@@ -15,7 +27,8 @@
 // editor's parent-level, preset and pin icons with the icons of its preset list (Property Bar/
 // RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the curve rows' variance
 // mark (Property Bar/VarianceIcon.png), the two control-point
-// sprites of the views (ControlPoint.png, ControlPointHandDraw.png), and the generation editor's pictures (its
+// sprites of the views (ControlPoint.png, ControlPointHandDraw.png) with the mesh converter's point sprites
+// (HelperTop.png, HelperBottom.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
 // with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"). Every picture is drawn here from simple
@@ -290,13 +303,99 @@ CPicture Icon(const SIcon& sIcon)
     }
     return c;
 }
+// The older leaf generator's icon: three leaves along a short twig.
+CPicture LeafIcon()
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    c.Line(c_sBark, 6, 5, 26, 27, 2.0f);
+    c.Leaf(c_sLeaf, 10.5f, 15.0f, 6.0f, 2.8f, 105.0f);
+    c.Leaf(c_sLeaf, 21.0f, 13.0f, 6.0f, 2.8f, 15.0f);
+    c.Leaf(c_sLeaf, 24.5f, 25.5f, 5.0f, 2.4f, 48.0f);
+    return c;
+}
+
+// The icons of the tool kinds: the zone as a disk, the zone on a mesh as a patch of ground, the target as
+// rings with a cross.
+enum EToolIcon
+{
+    TOOL_ICON_ZONE,
+    TOOL_ICON_ZONE_MESH,
+    TOOL_ICON_TARGET,
+    TOOL_ICON_CONVERSION
+};
+
+CPicture ToolIcon(EToolIcon eIcon)
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sLight{0.92f, 0.88f, 0.8f, 1.0f};
+    const SColor sGround{0.55f, 0.75f, 0.45f, 1.0f};
+    switch (eIcon)
+    {
+        case TOOL_ICON_ZONE:
+            c.Leaf(sGround, 16, 18, 13.0f, 6.0f, 0.0f);
+            c.Line(c_sBark, 16, 18, 16, 5, 2.5f);
+            break;
+        case TOOL_ICON_ZONE_MESH:
+            c.Polygon(sGround, {3, 22, 12, 15, 21, 19, 29, 13, 29, 25, 3, 28});
+            for (float x : {8.0f, 15.0f, 22.0f})
+                c.Line(sLight, x, 16.0f, x, 27.0f, 1.0f);
+            c.Line(c_sBark, 16, 18, 16, 5, 2.5f);
+            break;
+        case TOOL_ICON_TARGET:
+            c.Ring({0.9f, 0.25f, 0.25f, 1.0f}, 16, 16, 9.0f, 12.0f);
+            c.Ring({0.9f, 0.25f, 0.25f, 1.0f}, 16, 16, 3.0f, 5.5f);
+            c.Line(sLight, 16, 2, 16, 30, 1.0f);
+            c.Line(sLight, 2, 16, 30, 16, 1.0f);
+            break;
+        case TOOL_ICON_CONVERSION:
+            // A piece of a tube with the course that runs through it, from its bottom point to its top.
+            c.Rect(c_sBark, 8, 3, 24, 29);
+            c.Rect(sLight, 11, 3, 21, 29);
+            c.Line({1.0f, 0.6f, 0.8f, 1.0f}, 16, 6, 16, 26, 2.0f);
+            c.Disc({1.0f, 0.6f, 0.8f, 1.0f}, 16, 6, 3.0f);
+            c.Disc({1.0f, 0.6f, 0.8f, 1.0f}, 16, 26, 3.0f);
+            break;
+    }
+    return c;
+}
+
+// The target's two indicator meshes as Wavefront OBJ: the laser, a thin four-sided spike from the origin up
+// the Z axis (its direction); the closest-point marker, an octahedron of radius 1 around the origin.
+bool WriteIndicatorMeshes(const std::string& strFolder)
+{
+    std::FILE* pLaser = std::fopen((strFolder + "/laser.obj").c_str(), "w");
+    std::FILE* pClosest = std::fopen((strFolder + "/closest.obj").c_str(), "w");
+    bool bWritten = pLaser != nullptr && pClosest != nullptr;
+    if (pLaser != nullptr)
+    {
+        std::fputs("v 0.1 0 0\nv 0 0.1 0\nv -0.1 0 0\nv 0 -0.1 0\nv 0 0 1\n"
+                   "vn 1 0 0.1\nvn 0 1 0.1\nvn -1 0 0.1\nvn 0 -1 0.1\nvn 0 0 1\n"
+                   "f 1//1 2//2 5//5\nf 2//2 3//3 5//5\nf 3//3 4//4 5//5\nf 4//4 1//1 5//5\n",
+                   pLaser);
+        bWritten = std::fclose(pLaser) == 0 && bWritten;
+    }
+    if (pClosest != nullptr)
+    {
+        std::fputs("v 1 0 0\nv -1 0 0\nv 0 1 0\nv 0 -1 0\nv 0 0 1\nv 0 0 -1\n"
+                   "vn 1 0 0\nvn -1 0 0\nvn 0 1 0\nvn 0 -1 0\nvn 0 0 1\nvn 0 0 -1\n"
+                   "f 1//1 3//3 5//5\nf 3//3 2//2 5//5\nf 2//2 4//4 5//5\nf 4//4 1//1 5//5\n"
+                   "f 3//3 1//1 6//6\nf 2//2 3//3 6//6\nf 4//4 2//2 6//6\nf 1//1 4//4 6//6\n",
+                   pClosest);
+        bWritten = std::fclose(pClosest) == 0 && bWritten;
+    }
+    return bWritten;
+}
+
 // The branch generator's four icons, by skin: polygons, sub-division surface, spine only, decorator.
 enum EBranchIcon
 {
     BRANCH_ICON_POLYGONS,
     BRANCH_ICON_SUBD,
     BRANCH_ICON_SPINE,
-    BRANCH_ICON_DECORATOR
+    BRANCH_ICON_DECORATOR,
+    BRANCH_ICON_SUBDIV
 };
 
 CPicture BranchIcon(EBranchIcon eIcon)
@@ -323,6 +422,192 @@ CPicture BranchIcon(EBranchIcon eIcon)
             {
                 c.Leaf({0.95f, 0.7f, 0.35f, 1.0f}, 10.0f, 8.0f + 8.0f * i, 3.5f, 2.0f, 20.0f);
                 c.Leaf({0.95f, 0.7f, 0.35f, 1.0f}, 22.0f, 12.0f + 8.0f * i, 3.5f, 2.0f, -20.0f);
+            }
+            break;
+        case BRANCH_ICON_SUBDIV:
+            // A smooth limb inside its cage, with a second one grown out of it.
+            c.Leaf({0.45f, 0.75f, 0.85f, 1.0f}, 13, 16, 13.0f, 5.0f, 80.0f);
+            c.Line(c_sBark, 12, 4, 14, 28, 4.0f);
+            c.Line(c_sBark, 13, 16, 25, 23, 2.5f);
+            break;
+    }
+    return c;
+}
+// The batched-twig generator's icon: three twigs of a few straight segments each, drooping more the
+// farther they reach, from a short stem at the lower left.
+CPicture TwigBatchIcon()
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    c.Line(c_sBark, 4, 4, 10, 10, 3.0f);
+    const float afDroop[3] = {0.05f, 0.18f, 0.32f};
+    const float afStart[3] = {0.35f, 0.85f, 1.35f};
+    for (int t = 0; t < 3; ++t)
+    {
+        float x = 10.0f;
+        float y = 10.0f;
+        float fAngle = afStart[t];
+        for (int i = 0; i < 4; ++i)
+        {
+            const float fX = x + 5.0f * std::cos(fAngle);
+            const float fY = y + 5.0f * std::sin(fAngle);
+            c.Line(c_sBark, x, y, fX, fY, 2.2f - 0.35f * i);
+            x = fX;
+            y = fY;
+            fAngle -= afDroop[t] * (i + 1);
+        }
+    }
+    return c;
+}
+// The icons of the mesh, leaf, card, batched and stitch kinds, each a small drawing of what the kind
+// makes.
+enum EKindIcon
+{
+    KIND_ICON_CAP,
+    KIND_ICON_KNOT,
+    KIND_ICON_PROXY,
+    KIND_ICON_BRANCH_MESH,
+    KIND_ICON_LEAF_MESH,
+    KIND_ICON_MESH_DETAIL,
+    KIND_ICON_FIN,
+    KIND_ICON_CARD,
+    KIND_ICON_DECAL,
+    KIND_ICON_LEAF_BATCH,
+    KIND_ICON_CAGE
+};
+
+CPicture KindIcon(EKindIcon eIcon)
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sLight{0.92f, 0.88f, 0.8f, 1.0f};
+    const SColor sDarkBark{0.36f, 0.22f, 0.12f, 1.0f};
+    const SColor sLightBark{0.72f, 0.52f, 0.32f, 1.0f};
+    const SColor sDarkLeaf{0.3f, 0.58f, 0.18f, 1.0f};
+    const SColor sWire{0.45f, 0.75f, 0.85f, 1.0f};
+    const SColor sAccent{0.95f, 0.7f, 0.35f, 1.0f};
+    switch (eIcon)
+    {
+        case KIND_ICON_CAP:
+            // A tube closed at its top by a dome of a lighter colour, with the seam between them.
+            c.Rect(c_sBark, 9, 3, 23, 17);
+            c.Rect(sLightBark, 11, 3, 14, 17);
+            c.Draw(sAccent, [](float x, float y)
+                   { return y >= 17.0f && (x - 16) * (x - 16) + (y - 17) * (y - 17) <= 49.0f; });
+            c.Leaf({1.0f, 0.88f, 0.62f, 1.0f}, 13.5f, 20.5f, 2.2f, 1.4f, 35.0f);
+            c.Line(sDarkBark, 9, 17, 23, 17, 1.5f);
+            break;
+        case KIND_ICON_KNOT:
+            // A piece of bark with its grain bending round a bump that stands out of it.
+            c.Rect(c_sBark, 6, 2, 22, 30);
+            for (float x : {9.0f, 19.0f})
+                c.Line(sDarkBark, x, 2, x, 30, 1.0f);
+            c.Line(sDarkBark, 14, 2, 14, 9, 1.0f);
+            c.Line(sDarkBark, 14, 9, 11, 16, 1.0f);
+            c.Line(sDarkBark, 11, 16, 14, 23, 1.0f);
+            c.Line(sDarkBark, 14, 23, 14, 30, 1.0f);
+            c.Leaf(c_sBark, 21, 16, 7.5f, 5.5f, 10.0f);
+            c.Leaf(sLightBark, 20, 17, 5.0f, 3.5f, 10.0f);
+            c.Ring(sDarkBark, 21, 16.5f, 1.5f, 2.6f);
+            break;
+        case KIND_ICON_PROXY:
+            // A plain box standing in for the real geometry: three faces, lit from the upper left.
+            c.Polygon({0.78f, 0.78f, 0.82f, 1.0f}, {7, 22, 19, 22, 25, 27, 13, 27});
+            c.Polygon({0.62f, 0.62f, 0.68f, 1.0f}, {7, 4, 19, 4, 19, 22, 7, 22});
+            c.Polygon({0.45f, 0.45f, 0.52f, 1.0f}, {19, 4, 25, 9, 25, 27, 19, 22});
+            break;
+        case KIND_ICON_BRANCH_MESH:
+        {
+            // A bent limb with the rings and the seam of its mesh across it.
+            const float afPath[] = {8, 3, 12, 16, 24, 27};
+            c.Line(c_sBark, afPath[0], afPath[1], afPath[2], afPath[3], 6.0f);
+            c.Line(c_sBark, afPath[2], afPath[3], afPath[4], afPath[5], 5.0f);
+            for (int nSegment = 0; nSegment < 2; ++nSegment)
+            {
+                const float* p = afPath + 2 * nSegment;
+                const float dx = p[2] - p[0];
+                const float dy = p[3] - p[1];
+                const float fLength = std::sqrt(dx * dx + dy * dy);
+                const float fHalf = nSegment == 0 ? 3.0f : 2.5f;
+                for (float t : {0.3f, 0.7f})
+                {
+                    const float x = p[0] + t * dx;
+                    const float y = p[1] + t * dy;
+                    c.Line(sLight, x - dy / fLength * fHalf, y + dx / fLength * fHalf,
+                           x + dy / fLength * fHalf, y - dx / fLength * fHalf, 0.8f);
+                }
+                c.Line(sLight, p[0] + 1.5f, p[1], p[2] + 1.2f, p[3] - 0.6f, 0.8f);
+            }
+            break;
+        }
+        case KIND_ICON_LEAF_MESH:
+            // A leaf folded along its midrib, the far half in shade, on a short stalk.
+            c.Polygon(sDarkLeaf, {9, 7, 27, 28, 27, 19, 23, 11, 16, 6});
+            c.Polygon(c_sLeaf, {9, 7, 27, 28, 18, 27, 12, 22, 8, 15});
+            c.Line({0.2f, 0.42f, 0.12f, 1.0f}, 9, 7, 27, 28, 1.0f);
+            c.Line(c_sBark, 5, 3, 9, 7, 1.8f);
+            break;
+        case KIND_ICON_MESH_DETAIL:
+            // A small rounded knob standing on a patch of surface.
+            c.Polygon(c_sBark, {2, 6, 22, 6, 30, 16, 10, 16});
+            c.Line(sDarkBark, 2, 6, 22, 6, 1.0f);
+            c.Rect(sAccent, 13, 11, 19, 15);
+            c.Disc(sAccent, 16, 17, 5.5f);
+            c.Disc({1.0f, 0.88f, 0.62f, 1.0f}, 14, 19, 1.8f);
+            c.Leaf({0.0f, 0.0f, 0.0f, 0.25f}, 16, 10.5f, 4.0f, 1.2f, 0.0f);
+            break;
+        case KIND_ICON_FIN:
+            // A stem with a thin ridge standing out along the whole of one side.
+            c.Polygon(c_sFrond, {15, 4, 19, 7, 23, 13, 24, 20, 22, 26, 17, 29, 15, 29});
+            for (float y : {9.0f, 14.0f, 19.0f, 24.0f})
+                c.Line(sDarkLeaf, 15, y, 22.0f - std::abs(y - 17.0f) * 0.3f, y + 2.0f, 0.8f);
+            c.Line(c_sBark, 13, 2, 14, 30, 4.0f);
+            break;
+        case KIND_ICON_CARD:
+            // A flat square card seen at a slant, with a leaf on its face.
+            c.Polygon(sLight, {4, 7, 22, 4, 28, 24, 10, 27});
+            c.Line({0.6f, 0.58f, 0.52f, 1.0f}, 4, 7, 22, 4, 1.0f);
+            c.Line({0.6f, 0.58f, 0.52f, 1.0f}, 22, 4, 28, 24, 1.0f);
+            c.Leaf(c_sLeaf, 16, 15.5f, 8.5f, 3.5f, 60.0f);
+            c.Line(sDarkLeaf, 12, 8.5f, 20, 22.5f, 1.0f);
+            break;
+        case KIND_ICON_DECAL:
+            // A patch cast from a point onto a piece of bark, the rays of its projection reaching it.
+            c.Rect(c_sBark, 4, 2, 18, 30);
+            c.Line(sDarkBark, 8, 2, 8, 30, 1.0f);
+            c.Line(sDarkBark, 14, 2, 14, 30, 1.0f);
+            c.Leaf({0.5f, 0.7f, 0.4f, 1.0f}, 11, 15, 5.5f, 4.0f, 80.0f);
+            c.Line(sLight, 28, 27, 11, 20.5f, 0.8f);
+            c.Line(sLight, 28, 27, 11, 9.5f, 0.8f);
+            c.Disc(sLight, 28, 27, 2.5f);
+            break;
+        case KIND_ICON_LEAF_BATCH:
+        {
+            // Many small leaves gathered in a cluster, turned every which way.
+            const float afLeaves[][3] = {{16, 16, 90},   {10, 19, 150}, {22, 20, 30}, {9, 11, 210},
+                                         {23, 11, -30},  {16, 25, 80},  {16, 7, -90}, {4.5f, 16, 180},
+                                         {27.5f, 16, 0}, {11, 26, 120}, {21, 26, 60}, {11, 5, 240},
+                                         {21, 5, -60}};
+            int nLeaf = 0;
+            for (const auto& a : afLeaves)
+                c.Leaf(nLeaf++ % 3 == 1 ? sDarkLeaf : c_sLeaf, a[0], a[1], 3.6f, 1.8f, a[2]);
+            break;
+        }
+        case KIND_ICON_CAGE:
+            // A branch inside the wires of a cage: posts along it and rings around it.
+            c.Line(c_sBark, 16, 3, 16, 29, 4.0f);
+            for (float x : {6.0f, 26.0f})
+                c.Line(sWire, x, 4, x, 28, 1.6f);
+            for (float y : {4.0f, 12.0f, 20.0f, 28.0f})
+            {
+                c.Draw(sWire,
+                       [y](float x, float fY)
+                       {
+                           const float u = (x - 16.0f) / 10.0f;
+                           const float v = (fY - y) / 3.0f;
+                           const float d = u * u + v * v;
+                           return d >= 0.6f && d <= 1.0f;
+                       });
             }
             break;
     }
@@ -965,6 +1250,20 @@ CPicture ControlPointSprite()
     return c;
 }
 
+// The sprites of a mesh converter's top and bottom points (tinted by the view): the control point's disc
+// with a dark arrow pointing up for the top, down for the bottom.
+CPicture HelperSprite(bool bTop)
+{
+    CPicture c = ControlPointSprite();
+    const SColor sDark{0.1f, 0.1f, 0.1f, 1.0f};
+    // The picture's y runs up.
+    if (bTop)
+        c.Polygon(sDark, {9, 12, 23, 12, 16, 24});
+    else
+        c.Polygon(sDark, {16, 8, 23, 20, 9, 20});
+    return c;
+}
+
 // The sprite of the point that drawing continues from while the hand-draw key is held: a white ring
 // with a dot, like a pen's target.
 CPicture ControlPointHandDrawSprite()
@@ -1205,6 +1504,10 @@ int main(int nArgs, char** ppArgs)
                             {"generator_spine.tga", false, false, false}};
     for (const SIcon& sIcon : aIcons)
         bSaved = Icon(sIcon).Save(strFolder + "/Legacy/" + sIcon.pName, FIF_TARGA) && bSaved;
+    // The frond generator's icon: the spine's frond, on its own.
+    bSaved = Icon({"generator_new_frond.tga", false, true, false})
+                 .Save(strFolder + "/generator_new_frond.tga", FIF_TARGA) &&
+             bSaved;
     const struct
     {
         const char* pName;
@@ -1212,9 +1515,40 @@ int main(int nArgs, char** ppArgs)
     } aBranchIcons[] = {{"generator_branch_node.tga", BRANCH_ICON_POLYGONS},
                         {"generator_branches_subd.tga", BRANCH_ICON_SUBD},
                         {"generator_branch_spine.tga", BRANCH_ICON_SPINE},
-                        {"generator_branch_node_decorator.tga", BRANCH_ICON_DECORATOR}};
+                        {"generator_branch_node_decorator.tga", BRANCH_ICON_DECORATOR},
+                        {"generator_subdiv.tga", BRANCH_ICON_SUBDIV}};
     for (const auto& sIcon : aBranchIcons)
         bSaved = BranchIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_TARGA) && bSaved;
+    bSaved = TwigBatchIcon().Save(strFolder + "/generator_twig_batch.tga", FIF_TARGA) && bSaved;
+    bSaved = LeafIcon().Save(strFolder + "/generator_leaf.tga", FIF_TARGA) && bSaved;
+    const struct
+    {
+        const char* pName;
+        EToolIcon eIcon;
+    } aToolIcons[] = {{"generator_zone.tga", TOOL_ICON_ZONE},
+                      {"generator_zone_mesh.tga", TOOL_ICON_ZONE_MESH},
+                      {"generator_target.tga", TOOL_ICON_TARGET},
+                      {"generator_conversion-tools.tga", TOOL_ICON_CONVERSION}};
+    for (const auto& sIcon : aToolIcons)
+        bSaved = ToolIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_TARGA) && bSaved;
+    bSaved = WriteIndicatorMeshes(strFolder) && bSaved;
+    const struct
+    {
+        const char* pName;
+        EKindIcon eIcon;
+    } aKindIcons[] = {{"generator_cap.tga", KIND_ICON_CAP},
+                      {"generator_knot.tga", KIND_ICON_KNOT},
+                      {"generator_proxy.tga", KIND_ICON_PROXY},
+                      {"generator_branch_mesh_node.tga", KIND_ICON_BRANCH_MESH},
+                      {"generator_leaf_mesh.tga", KIND_ICON_LEAF_MESH},
+                      {"generator_mesh_detail_node.tga", KIND_ICON_MESH_DETAIL},
+                      {"generator_fin.tga", KIND_ICON_FIN},
+                      {"generator_leaf_card.tga", KIND_ICON_CARD},
+                      {"generator_decal_node.tga", KIND_ICON_DECAL},
+                      {"generator_leaf_batch.tga", KIND_ICON_LEAF_BATCH},
+                      {"generator_cage.tga", KIND_ICON_CAGE}};
+    for (const auto& sIcon : aKindIcons)
+        bSaved = KindIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_TARGA) && bSaved;
     const struct
     {
         const char* pName;
@@ -1304,6 +1638,8 @@ int main(int nArgs, char** ppArgs)
                    {"dot.png", Dot(), FIF_PNG},
                    {"ControlPoint.png", ControlPointSprite(), FIF_PNG},
                    {"ControlPointHandDraw.png", ControlPointHandDrawSprite(), FIF_PNG},
+                   {"HelperTop.png", HelperSprite(true), FIF_PNG},
+                   {"HelperBottom.png", HelperSprite(false), FIF_PNG},
                    {"generator_blank.tga", BlankDisc(), FIF_TARGA},
                    {"generator_border.tga", Border(), FIF_TARGA},
                    {"Property Bar/Note.png", MessageBadge(BADGE_NOTE), FIF_PNG},

@@ -4,6 +4,7 @@
 #include "generators/GeneratorKinds.h"
 #include "generators/branch/CBranchNode.h"
 #include "generators/spine/CSpineNode.h"
+#include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -20,7 +21,7 @@ namespace
 {
 CBenchServices& Services()
 {
-    static CBenchServices s_cServices;
+    static CCurveColumnServices s_cServices;
     return s_cServices;
 }
 
@@ -94,6 +95,37 @@ std::string AddObstacle(CTreeModel& cModel)
     return std::string();
 }
 } // namespace
+
+CGenerator* AddKindOnBranches(CTreeModel& cModel, const char* szKind, const char* szName)
+{
+    CNode* pBranch = cModel.GetNodeTemplate("Branch");
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
+    CGenerator* pKind = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate(szKind));
+    if (pTrunk == nullptr || pBranches == nullptr || pKind == nullptr ||
+        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
+        CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
+        CObjectManager::NewLink(&cModel, pBranches, pKind) == nullptr)
+    {
+        return nullptr;
+    }
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    pKind->SetName(szName);
+    return pKind;
+}
+
+std::string EditProperties(CTreeModel& cModel, const char* const (*paapszEdits)[3], std::size_t uiCount)
+{
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        if (!cModel.EditProperty(paapszEdits[i][0], paapszEdits[i][1], paapszEdits[i][2]))
+        {
+            return std::string("cannot set ") + paapszEdits[i][1];
+        }
+    }
+    return std::string();
+}
 
 CBenchServices::CBenchServices() : m_hDevice(rtcNewDevice(nullptr)) {}
 
@@ -240,4 +272,30 @@ OrlProperty* CCurveColumnServices::CreateCustomProperty(OrlDataType eType, OrlPr
     return pGenerator != nullptr && eType == ORL_CURVE ? pGenerator->CreateCurveColumn(strName) : nullptr;
 }
 
+CKindTree::CKindTree()
+{
+    PrepareProgram();
+    m_pDocument = std::make_unique<CTreeDocument>();
+    Model().SetUseQuantumComputing(false);
+}
+
+CKindTree::~CKindTree() = default;
+
+CTreeModel& CKindTree::Model()
+{
+    return m_pDocument->GetModel();
+}
+
+void CKindTree::Compute()
+{
+    ComputeModel(Model());
+}
+
+void CKindTree::MarkAllFramesDirty()
+{
+    for (CGenerator* pGenerator : Model().GetGenerators())
+    {
+        pGenerator->MarkNodesAsDirty();
+    }
+}
 } // namespace dvbench

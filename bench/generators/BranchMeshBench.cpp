@@ -6,8 +6,6 @@
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/mesh/CBranchMeshNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -62,52 +60,29 @@ void MakeColumn(SMeshInfo::SLod& sLod)
     }
 }
 
-class CBentMeshTree
+class CBentMeshTree : public dvbench::TKindNodeTree<CBranchMeshNode>
 {
 public:
     CBentMeshTree()
     {
-        static dvbench::CCurveColumnServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
         Compute();
-        m_vMeshes = dvtest::TreeNodesOfKind<CBranchMeshNode>(Model());
+        CollectNodes();
         if (m_strBuildError.empty() && Vertices() == 0.0)
         {
             m_strBuildError = "the meshes have no vertices";
         }
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
-    void MarkAllFramesDirty()
-    {
-        for (CBranchMeshNode* pMesh : m_vMeshes)
-        {
-            pMesh->MarkFrameAsDirty();
-        }
-    }
     double Vertices()
     {
         double dCount = 0.0;
-        for (CBranchMeshNode* pMesh : m_vMeshes)
+        for (CBranchMeshNode* pMesh : m_vNodes)
         {
             dCount += pMesh->GetLod(0)->m_cMeshSkin.GetNumVertices();
         }
         return dCount;
     }
-
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
-    std::vector<CBranchMeshNode*> m_vMeshes;
 
 private:
     std::string Build()
@@ -123,20 +98,11 @@ private:
         sMaterial.m_nCutoutMeshId = sMesh.m_nId;
         const int nMaterial = sMaterial.m_nId;
 
-        CNode* pBranch = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pMeshes = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("BranchMesh"));
-        if (pTrunk == nullptr || pBranches == nullptr || pMeshes == nullptr ||
-            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
-            CObjectManager::NewLink(&cModel, pBranches, pMeshes) == nullptr)
+        CGenerator* pMeshes = dvbench::AddKindOnBranches(cModel, "BranchMesh", "Meshes");
+        if (pMeshes == nullptr)
         {
             return "the generators cannot be made";
         }
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pMeshes->SetName("Meshes");
         cModel.MaterialAssetsChanged(true, false, false);
         cModel.MeshAssetsChanged(true, false, false);
         const std::string strMaterial = std::to_string(nMaterial);
@@ -176,9 +142,9 @@ void BM_BranchMeshBentSkin(benchmark::State& state)
         return;
     }
     dvbench::RunTreeGeneration(state, cTree);
-    state.counters["meshes"] = static_cast<double>(cTree.m_vMeshes.size());
+    state.counters["meshes"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["bent"] = 0.0;
-    for (CBranchMeshNode* pMesh : cTree.m_vMeshes)
+    for (CBranchMeshNode* pMesh : cTree.m_vNodes)
     {
         state.counters["bent"] += pMesh->m_pDeformParent != nullptr ? 1.0 : 0.0;
     }

@@ -6,8 +6,6 @@
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/mesh/CCapNode.h"
 #include "generators/spine/CFlare.h"
 #include "model/document/CObjectManager.h"
@@ -29,50 +27,26 @@
 
 namespace
 {
-class CCapTree
+class CCapTree : public dvbench::TKindNodeTree<CCapNode>
 {
 public:
     CCapTree()
     {
-        static dvbench::CBenchServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
         Compute();
-        m_vCaps = dvtest::TreeNodesOfKind<CCapNode>(Model());
+        CollectNodes();
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
-    // Only the caps compute again.
-    void MarkAllFramesDirty()
-    {
-        for (CCapNode* pCap : m_vCaps)
-        {
-            pCap->MarkFrameAsDirty();
-        }
-    }
     double Vertices()
     {
         double dCount = 0.0;
-        for (CCapNode* pCap : m_vCaps)
+        for (CCapNode* pCap : m_vNodes)
         {
             const CCapNode::SLod* pLod = pCap->GetLod(0);
             dCount += pLod->m_cCapSkin.GetNumVertices() + pLod->m_cBranchSkin.GetNumVertices();
         }
         return dCount;
     }
-
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
-    std::vector<CCapNode*> m_vCaps;
 
 private:
     std::string Build()
@@ -146,8 +120,8 @@ void BM_CapSkin(benchmark::State& state)
         return;
     }
     dvbench::RunTreeGeneration(state, cTree);
-    state.counters["caps"] = static_cast<double>(cTree.m_vCaps.size());
-    const CCapNode::SLod* pLod = !cTree.m_vCaps.empty() ? cTree.m_vCaps.front()->GetLod(0) : nullptr;
+    state.counters["caps"] = static_cast<double>(cTree.m_vNodes.size());
+    const CCapNode::SLod* pLod = !cTree.m_vNodes.empty() ? cTree.m_vNodes.front()->GetLod(0) : nullptr;
     state.counters["cap_vertices_each"] = pLod != nullptr ? pLod->m_cCapSkin.GetNumVertices() : 0.0;
 }
 // The argument is the number of worker threads of the node loops.

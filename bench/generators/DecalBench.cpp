@@ -6,8 +6,6 @@
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/card/CDecalNode.h"
 #include "generators/leaf/CMeshDetailNode.h"
 #include "model/document/CObjectManager.h"
@@ -95,29 +93,17 @@ SMeshInfo::SLod Dome(int nRings, int nSides)
 
 // A tree whose 100 branches carry nodes of one surface kind: nPerBranch each, of the mesh given.
 template <class Kind>
-class CSurfaceTree
+class CSurfaceTree : public dvbench::CKindTree
 {
 public:
     CSurfaceTree(const char* szKind, int nPerBranch, const SMeshInfo::SLod& sLevel,
                  const std::vector<std::vector<const char*>>& vEdits)
     {
-        static dvbench::CCurveColumnServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build(szKind, nPerBranch, sLevel, vEdits);
         Compute();
         m_vNodes = dvtest::TreeNodesOfKind<Kind>(Model());
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
     void MarkAllFramesDirty()
     {
         for (Kind* pNode : m_vNodes)
@@ -146,8 +132,6 @@ public:
         return dCount;
     }
 
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
     std::vector<Kind*> m_vNodes;
 
 private:
@@ -155,20 +139,11 @@ private:
                       const std::vector<std::vector<const char*>>& vEdits)
     {
         CTreeModel& cModel = Model();
-        CNode* pBranch = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pSurface = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate(szKind));
-        if (pTrunk == nullptr || pBranches == nullptr || pSurface == nullptr ||
-            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
-            CObjectManager::NewLink(&cModel, pBranches, pSurface) == nullptr)
+        CGenerator* pSurface = dvbench::AddKindOnBranches(cModel, szKind, "Surface");
+        if (pSurface == nullptr)
         {
             return "the generators cannot be made";
         }
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pSurface->SetName("Surface");
         CAssets& cAssets = *cModel.GetAssets();
         CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Bench mesh", -1)];
         sMesh.m_bEmbedded = true;
@@ -177,12 +152,7 @@ private:
         // The levels' boxes, as a loaded document has them.
         for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
         {
-            sLod.m_cExtents.MakeEmpty();
-            for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
-            {
-                sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
-            }
-            sLod.m_cOrigExtents = sLod.m_cExtents;
+            sLod.FitExtentsToVertices();
         }
         cAssets.LoadMesh(&sMesh, -1);
         const int nMesh = sMesh.m_nId;

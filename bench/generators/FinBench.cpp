@@ -6,8 +6,6 @@
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/card/CFinNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -63,69 +61,35 @@ void MakeRidge(SMeshInfo::SLod& sLod)
     }
 }
 
-class CFinTree
+class CFinTree : public dvbench::TKindNodeTree<CFinNode>
 {
 public:
     CFinTree()
     {
-        static dvbench::CCurveColumnServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        // Whole computes, not slices of a time budget.
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
         Compute();
-        m_vFins = dvtest::TreeNodesOfKind<CFinNode>(Model());
+        CollectNodes();
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
-    // Only the fins compute again.
-    void MarkAllFramesDirty()
-    {
-        for (CFinNode* pFin : m_vFins)
-        {
-            pFin->MarkFrameAsDirty();
-        }
-    }
     double Vertices() const
     {
         double dCount = 0.0;
-        for (const CFinNode* pFin : m_vFins)
+        for (const CFinNode* pFin : m_vNodes)
         {
             dCount += pFin->m_sLod0.m_cSkin.GetNumVertices();
         }
         return dCount;
     }
 
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
-    std::vector<CFinNode*> m_vFins;
-
 private:
     std::string Build()
     {
         CTreeModel& cModel = Model();
-        CNode* pBranch = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pFins = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Fin"));
-        if (pTrunk == nullptr || pBranches == nullptr || pFins == nullptr ||
-            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
-            CObjectManager::NewLink(&cModel, pBranches, pFins) == nullptr)
+        CGenerator* pFins = dvbench::AddKindOnBranches(cModel, "Fin", "Fins");
+        if (pFins == nullptr)
         {
             return "the generators cannot be made";
         }
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pFins->SetName("Fins");
 
         CAssets& cAssets = *cModel.GetAssets();
         CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Ridge", -1)];
@@ -152,12 +116,10 @@ private:
             {"Fins", "Deformation:Fold", "0.3"},
             {"Fins", "Deformation:Curl", "0.2"},
         };
-        for (const auto& apszEdit : aapszEdits)
+        const std::string strEdits = dvbench::EditProperties(cModel, aapszEdits);
+        if (!strEdits.empty())
         {
-            if (!cModel.EditProperty(apszEdit[0], apszEdit[1], apszEdit[2]))
-            {
-                return std::string("cannot set ") + apszEdit[1];
-            }
+            return strEdits;
         }
         if (!cModel.EditProperty("Fins", "Fins:Type:0:Material", std::to_string(nMaterial)))
         {
@@ -183,9 +145,9 @@ void BM_FinFrameAndSkin(benchmark::State& state)
         return;
     }
     dvbench::RunTreeGeneration(state, cTree);
-    state.counters["fins"] = static_cast<double>(cTree.m_vFins.size());
+    state.counters["fins"] = static_cast<double>(cTree.m_vNodes.size());
     std::size_t uiDraped = 0;
-    for (const CFinNode* pFin : cTree.m_vFins)
+    for (const CFinNode* pFin : cTree.m_vNodes)
     {
         uiDraped += pFin->m_sLod0.m_cSkin.GetNumVertices() > 0 ? 1 : 0;
     }

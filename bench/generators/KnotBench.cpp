@@ -5,8 +5,6 @@
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/mesh/CKnotNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -23,40 +21,20 @@
 
 namespace
 {
-class CKnotTree
+class CKnotTree : public dvbench::TKindNodeTree<CKnotNode>
 {
 public:
     CKnotTree()
     {
-        static dvbench::CBenchServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
         Compute();
-        m_vKnots = dvtest::TreeNodesOfKind<CKnotNode>(Model());
+        CollectNodes();
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
-    // Only the knots compute again.
-    void MarkAllFramesDirty()
-    {
-        for (CKnotNode* pKnot : m_vKnots)
-        {
-            pKnot->MarkFrameAsDirty();
-        }
-    }
     double Vertices()
     {
         double dCount = 0.0;
-        for (CKnotNode* pKnot : m_vKnots)
+        for (CKnotNode* pKnot : m_vNodes)
         {
             const CKnotNode::SLod* pLod = pKnot->GetLod(0);
             dCount += pLod->m_cRimSkin.GetNumVertices() + pLod->m_cInnerSkin.GetNumVertices() +
@@ -65,28 +43,15 @@ public:
         return dCount;
     }
 
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
-    std::vector<CKnotNode*> m_vKnots;
-
 private:
     std::string Build()
     {
         CTreeModel& cModel = Model();
-        CNode* pBranch = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pKnots = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Knot"));
-        if (pTrunk == nullptr || pBranches == nullptr || pKnots == nullptr ||
-            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
-            CObjectManager::NewLink(&cModel, pBranches, pKnots) == nullptr)
+        CGenerator* pKnots = dvbench::AddKindOnBranches(cModel, "Knot", "Knots");
+        if (pKnots == nullptr)
         {
             return "the generators cannot be made";
         }
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pKnots->SetName("Knots");
         const char* const aapszEdits[][3] = {
             {"Trunk", "Spine:Orientation:Start angle", "0.5"},
             {"Branches", "Spine:Orientation:Start angle", "0.3"},
@@ -121,11 +86,11 @@ void BM_KnotSkin(benchmark::State& state)
     }
     dvbench::RunTreeGeneration(state, cTree);
     std::size_t uiBuilt = 0;
-    for (CKnotNode* pKnot : cTree.m_vKnots)
+    for (CKnotNode* pKnot : cTree.m_vNodes)
     {
         uiBuilt += pKnot->GetLod(0)->m_cCoreSkin.GetNumVertices() > 0 ? 1 : 0;
     }
-    state.counters["knots"] = static_cast<double>(cTree.m_vKnots.size());
+    state.counters["knots"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["knots_built"] = static_cast<double>(uiBuilt);
 }
 // The argument is the number of worker threads of the node loops.

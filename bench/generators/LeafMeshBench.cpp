@@ -7,8 +7,6 @@
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "generators/leaf/CLeafMeshNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -66,69 +64,35 @@ void MakeGridLeaf(SMeshInfo::SLod& sLod)
     }
 }
 
-class CLeafTree
+class CLeafTree : public dvbench::TKindNodeTree<CLeafMeshNode>
 {
 public:
     CLeafTree()
     {
-        static dvbench::CCurveColumnServices s_cServices;
-        OrlSysApp::m_pOrlSysApp = &s_cServices;
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        m_pDocument = std::make_unique<CTreeDocument>();
-        // Whole computes, not slices of a time budget.
-        Model().SetUseQuantumComputing(false);
         m_strBuildError = Build();
         Compute();
-        m_vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(Model());
+        CollectNodes();
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
-    void Compute()
-    {
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-    }
-    // Only the leaves compute again.
-    void MarkAllFramesDirty()
-    {
-        for (CLeafMeshNode* pLeaf : m_vLeaves)
-        {
-            pLeaf->MarkFrameAsDirty();
-        }
-    }
     double Vertices() const
     {
         double dCount = 0.0;
-        for (const CLeafMeshNode* pLeaf : m_vLeaves)
+        for (const CLeafMeshNode* pLeaf : m_vNodes)
         {
             dCount += pLeaf->m_sLod0.m_cFrontSkin.GetNumVertices();
         }
         return dCount;
     }
 
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    std::string m_strBuildError;
-    std::vector<CLeafMeshNode*> m_vLeaves;
-
 private:
     std::string Build()
     {
         CTreeModel& cModel = Model();
-        CNode* pBranch = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pBranch);
-        CGenerator* pLeaves = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
-        if (pTrunk == nullptr || pBranches == nullptr || pLeaves == nullptr ||
-            CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk) == nullptr ||
-            CObjectManager::NewLink(&cModel, pTrunk, pBranches) == nullptr ||
-            CObjectManager::NewLink(&cModel, pBranches, pLeaves) == nullptr)
+        CGenerator* pLeaves = dvbench::AddKindOnBranches(cModel, "Leaf Mesh", "Leaves");
+        if (pLeaves == nullptr)
         {
             return "the generators cannot be made";
         }
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pLeaves->SetName("Leaves");
 
         CAssets& cAssets = *cModel.GetAssets();
         CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Grid leaf", -1)];
@@ -156,12 +120,10 @@ private:
             {"Leaves", "Deformation:Twist", "0.25"},
             {"Leaves", "Deformation:Vertex:Amount", "0.05"},
         };
-        for (const auto& apszEdit : aapszEdits)
+        const std::string strEdits = dvbench::EditProperties(cModel, aapszEdits);
+        if (!strEdits.empty())
         {
-            if (!cModel.EditProperty(apszEdit[0], apszEdit[1], apszEdit[2]))
-            {
-                return std::string("cannot set ") + apszEdit[1];
-            }
+            return strEdits;
         }
         if (!cModel.EditProperty("Leaves", "Leaves:Type:0:Material", std::to_string(nMaterial)))
         {
@@ -187,7 +149,7 @@ void BM_LeafMeshFrameAndSkin(benchmark::State& state)
         return;
     }
     dvbench::RunTreeGeneration(state, cTree);
-    state.counters["leaves"] = static_cast<double>(cTree.m_vLeaves.size());
+    state.counters["leaves"] = static_cast<double>(cTree.m_vNodes.size());
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_LeafMeshFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -206,7 +168,7 @@ public:
     void MarkAllFramesDirty() {}
     void Compute()
     {
-        const std::vector<CLeafMeshNode*>& vLeaves = m_cTree.m_vLeaves;
+        const std::vector<CLeafMeshNode*>& vLeaves = m_cTree.m_vNodes;
         const OrlVec3 vecCentre(0.0f, 0.0f, 10.0f);
         const int nCount = static_cast<int>(vLeaves.size());
 #pragma omp parallel for schedule(static) num_threads(Model().GetComputeThreadCount())
@@ -221,7 +183,7 @@ public:
     double Vertices()
     {
         double dCount = 0.0;
-        for (CLeafMeshNode* pLeaf : m_cTree.m_vLeaves)
+        for (CLeafMeshNode* pLeaf : m_cTree.m_vNodes)
         {
             for (int nLod = 1; nLod < 3; ++nLod)
             {
@@ -246,7 +208,7 @@ void BM_LeafMeshLods(benchmark::State& state)
     }
     CLeafLodRun cRun(cTree);
     dvbench::RunTreeGeneration(state, cRun);
-    state.counters["leaves"] = static_cast<double>(cTree.m_vLeaves.size());
+    state.counters["leaves"] = static_cast<double>(cTree.m_vNodes.size());
 }
 } // namespace
 BENCHMARK(BM_LeafMeshLods)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -304,7 +266,7 @@ void BM_LeafMeshGrowthFrame(benchmark::State& state)
     }
     CLeafGrowthRun cRun(cTree);
     dvbench::RunTreeGeneration(state, cRun);
-    state.counters["leaves"] = static_cast<double>(cTree.m_vLeaves.size());
+    state.counters["leaves"] = static_cast<double>(cTree.m_vNodes.size());
 }
 
 // The collision preparation of 100,000 leaves on one thread: the 10,000 leaves of the tree each filed ten
@@ -323,7 +285,7 @@ void BM_LeafMeshCollisionPreparation(benchmark::State& state)
         CollisionBuckets mapBuckets;
         for (int nRound = 0; nRound < 10; ++nRound)
         {
-            for (CLeafMeshNode* pLeaf : cTree.m_vLeaves)
+            for (CLeafMeshNode* pLeaf : cTree.m_vNodes)
             {
                 pLeaf->PrepareForCollisions(mapBuckets, true);
             }

@@ -5,6 +5,7 @@
 // without textures.
 
 #include "data/samples/BranchMeshSample.h"
+#include "data/samples/SampleTree.h"
 
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -109,15 +110,5 @@ bool WriteBranchMeshTree(CTreeDocument& cDocument, CGenerator* pBranches, const 
     {
         return false;
     }
-    cModel.RandomizeWithSeed(1);
-    bool bChanged = false;
-    cModel.ComputeNormal(bChanged);
-    cModel.UpdateStats();
-    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
-    if (!cDocument.SaveFile(strPath, false, false))
-    {
-        std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
-        return false;
-    }
-    return true;
+    return ComputeAndSave(cDocument, strPath);
 }

@@ -3,6 +3,7 @@
 // carry mesh details sunk into their surface ("Knobs": a small dome of our own, open at its base, welded
 // with its edges hidden, its normals and vertex alpha blended, with strips of the blended triangles). Both meshes are embedded in the document, each as the
 // mesh of a material of its own without textures.
+#include "data/samples/SampleTree.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
@@ -117,12 +118,7 @@ int AddMeshMaterial(CTreeModel& cModel, const char* szName, const std::vector<SM
     // The levels' boxes, as a loaded document has them.
     for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
     {
-        sLod.m_cExtents.MakeEmpty();
-        for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
-        {
-            sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
-        }
-        sLod.m_cOrigExtents = sLod.m_cExtents;
+        sLod.FitExtentsToVertices();
     }
     cAssets.LoadMesh(&sMesh, -1);
     const int nMesh = sMesh.m_nId;
@@ -182,17 +178,7 @@ bool WriteDecalTreeWith(const std::string& strSampleTree, const std::string& str
         std::fprintf(stderr, "make_sample: the decal and mesh-detail values cannot be set\n");
         return false;
     }
-    cModel.RandomizeWithSeed(1);
-    bool bChanged = false;
-    cModel.ComputeNormal(bChanged);
-    cModel.UpdateStats();
-    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
-    if (!cDocument.SaveFile(strPath, false, false))
-    {
-        std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
-        return false;
-    }
-    return true;
+    return ComputeAndSave(cDocument, strPath);
 }
 } // namespace
 

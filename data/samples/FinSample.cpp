@@ -47,12 +47,7 @@ void MakeRidgeLevel(SMeshInfo::SLod& sLod, int nRows)
         }
     }
     // The boxes a document read gives the level.
-    sLod.m_cExtents.MakeEmpty();
-    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
-    {
-        sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
-    }
-    sLod.m_cOrigExtents = sLod.m_cExtents;
+    sLod.FitExtentsToVertices();
 }
 
 // The ridge as an embedded mesh of the model's library; its id.
@@ -75,14 +70,12 @@ bool WriteFinTreeWith(const std::string& strPath)
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();
     CGenerator* pBranches = AddSampleTree(cModel);
-    CGenerator* pFins =
-        pBranches != nullptr ? CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Fin")) : nullptr;
-    if (pFins == nullptr || CObjectManager::NewLink(&cModel, pBranches, pFins) == nullptr)
+    CGenerator* pFins = AddChildGenerator(cModel, pBranches, "Fin", "Fins");
+    if (pFins == nullptr)
     {
         std::fprintf(stderr, "make_sample: the fin generator cannot be made\n");
         return false;
     }
-    pFins->SetName("Fins");
     const int nRidge = AddRidge(cModel);
     CAssets& cAssets = *cModel.GetAssets();
     CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Sample ridge", -1)];
@@ -97,27 +90,13 @@ bool WriteFinTreeWith(const std::string& strPath)
         std::fprintf(stderr, "make_sample: the fin generator's values cannot be set\n");
         return false;
     }
-    cModel.RandomizeWithSeed(1);
-    bool bChanged = false;
-    cModel.ComputeNormal(bChanged);
-    cModel.UpdateStats();
-    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
-    if (!cDocument.SaveFile(strPath, false, false))
-    {
-        std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
-        return false;
-    }
-    return true;
+    return ComputeAndSave(cDocument, strPath);
 }
 } // namespace
 
 bool WriteFinTree(const std::string& strPath)
 {
     // The fin's material table gets its row and columns as in the program.
-    CTableServices cTableServices;
-    OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
-    OrlSysApp::m_pOrlSysApp = &cTableServices;
-    const bool bWritten = WriteFinTreeWith(strPath);
-    OrlSysApp::m_pOrlSysApp = pServices;
-    return bWritten;
+    const CScopedTableServices cServices;
+    return WriteFinTreeWith(strPath);
 }

@@ -11,7 +11,9 @@
 // Usage: make_sample <sample_tree.dvm> [<leaf_mesh_tree.dvm> [<cap_tree.dvm> [<decal_tree.dvm>]]], or
 // make_sample --<kind> <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf:
 // BatchedLeafSample.cpp, --branch-mesh: BranchMeshSample.cpp, --card: CardSample.cpp, --knot:
-// KnotSample.cpp). The shipped documents were made with it; run it again after a change of the
+// KnotSample.cpp, --zone: ZoneSample.cpp, --frond: FrondSample.cpp, --cage: CageSample.cpp, --leaf:
+// LeafSample.cpp, --subdiv: SubDivSample.cpp), or make_sample --internal-templates <folder> for the tools' internal templates
+// (InternalTemplates.cpp). The shipped documents were made with it; run it again after a change of the
 // generators' defaults and commit the new documents.
 
 #include "data/samples/BranchMeshSample.h"
@@ -118,12 +120,8 @@ bool WriteCapTreeWith(const std::string& strPath);
 bool WriteCapTree(const std::string& strPath)
 {
     // The cap's material table gets its row and columns as in the program.
-    CTableServices cTableServices;
-    OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
-    OrlSysApp::m_pOrlSysApp = &cTableServices;
-    const bool bWritten = WriteCapTreeWith(strPath);
-    OrlSysApp::m_pOrlSysApp = pServices;
-    return bWritten;
+    const CScopedTableServices cServices;
+    return WriteCapTreeWith(strPath);
 }
 
 // The sample tree with the branch-mesh sample's generators, written to strPath.
@@ -144,14 +142,12 @@ bool WriteCapTreeWith(const std::string& strPath)
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();
     CGenerator* pBranches = AddSampleTree(cModel);
-    CGenerator* pCaps =
-        pBranches != nullptr ? CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Cap")) : nullptr;
-    if (pCaps == nullptr || CObjectManager::NewLink(&cModel, pBranches, pCaps) == nullptr)
+    CGenerator* pCaps = AddChildGenerator(cModel, pBranches, "Cap", "Caps");
+    if (pCaps == nullptr)
     {
         std::fprintf(stderr, "make_sample: the cap generator cannot be made\n");
         return false;
     }
-    pCaps->SetName("Caps");
     // The branches taper to half their radius, so that their ends are open for the caps.
     const std::map<std::string, int>& mapRecords = cModel.GetNodeTemplate("Branch")->GetPropertyRecIndexMap();
     const auto itRadius = mapRecords.find("Skin:Radius:Absolute");
@@ -175,17 +171,7 @@ bool WriteCapTreeWith(const std::string& strPath)
         std::fprintf(stderr, "make_sample: the cap generator's values cannot be set\n");
         return false;
     }
-    cModel.RandomizeWithSeed(1);
-    bool bChanged = false;
-    cModel.ComputeNormal(bChanged);
-    cModel.UpdateStats();
-    std::fputs(cModel.GetGeneratorReportTest().c_str(), stdout);
-    if (!cDocument.SaveFile(strPath, false, false))
-    {
-        std::fprintf(stderr, "make_sample: %s cannot be written\n", strPath.c_str());
-        return false;
-    }
-    return true;
+    return ComputeAndSave(cDocument, strPath);
 }
 } // namespace
 
@@ -249,6 +235,30 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--card")
     {
         return WriteCardTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--zone")
+    {
+        return WriteZoneTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--frond")
+    {
+        return WriteFrondTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--cage")
+    {
+        return WriteCageTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--subdiv")
+    {
+        return WriteSubDivTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--leaf")
+    {
+        return WriteLeafTree(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--internal-templates")
+    {
+        return WriteInternalTemplates(argv[2]) ? 0 : 1;
     }
 
     CTreeDocument cDocument;

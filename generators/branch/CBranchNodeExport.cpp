@@ -275,6 +275,7 @@ void CBranchNode::BuildCollisionChunks(std::vector<SSkinChunk>& vChunks)
             sChunk.m_vecMax = cBox.m_vecMax;
             sChunk.m_pVertices = pVertices;
             sChunk.m_pIndices = vIndices.data();
+            sChunk.m_uiNumVertices = uiVertices;
             sChunk.m_bQuads = pBuffer->m_nPrimitiveType == CTreeBuffer::c_nQuads;
             sChunk.m_pNode = this;
             vChunks.push_back(sChunk);

@@ -3,6 +3,7 @@
 // into positions along the branch, and fitting drawn curves into the middle of the parent's mesh.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/HandDrawnEdits.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
@@ -86,26 +87,7 @@ void CBranchNode::SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatri
 {
     if (bOn)
     {
-        if (!bKeepForces)
-        {
-            DisableForces();
-        }
-        if (m_bPropertiesAdded.load())
-        {
-            if (auto* pRoll = dynamic_cast<CSplineProperty*>(GetNodeEditProperty(REC_ROLL)))
-            {
-                pRoll->m_fValue = 0.0f;
-                pRoll->MarkAsDirty();
-            }
-        }
-        for (int nCommon : {COMMON_ROTATION, COMMON_POSITION})
-        {
-            const int nEdit = m_anCommonEditIndex[nCommon];
-            if (nEdit >= 0 && static_cast<std::size_t>(nEdit) < m_vEdits.size())
-            {
-                m_vEdits[static_cast<std::size_t>(nEdit)].m_cOffset = 0.0f;
-            }
-        }
+        dvkind::ClearEditsForHandDrawing(*this, bKeepForces, -1, 0, REC_ROLL);
     }
     else
     {
@@ -118,11 +100,7 @@ bool CBranchNode::CeaseBeingHandDrawn()
 {
     CNode::CeaseBeingHandDrawn();
     m_pCurveData.reset();
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || (!pApp->IsUndoing() && !pApp->IsLoading()))
-    {
-        MatchForcesToGenerator();
-    }
+    dvkind::RestoreEditsAfterHandDrawing(*this, -1, 0);
     return !m_bProceduralSpine;
 }
 

@@ -1,4 +1,5 @@
 #include "generators/card/CDecalNode.h"
+#include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/SurfaceMeshes.h"
@@ -185,19 +186,8 @@ bool CDecalNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Proper
 void CDecalNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                  const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Mesh", "Mesh:|Decal:");
     Add("Decal", "Decal:");
     Add("Material", "Material:");

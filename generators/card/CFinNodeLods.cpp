@@ -220,6 +220,8 @@ void CFinNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRestor
     sDrop.m_pIndices = cSkin.GetIndices();
     sDrop.m_uiFirstIndex = 0;
     sDrop.m_uiNumIndices = cSkin.GetNumIndices();
+    sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
+    sDrop.m_uiNumSkinIndices = cSkin.GetNumIndices();
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = cRandom.GetNext() * RecordFloat(REC_COLLISION_WEIGHT);
     sDrop.m_cBounds = IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,

@@ -2,6 +2,7 @@
 // tabs, the seven handles of a selected fin (rebuilt from the current values on every append and update)
 // and its element's "AltOffset". GUI thread.
 #include "generators/card/CFinNode.h"
+#include "generators/kind/FilterGroups.h"
 
 #include "model/node/SManipulatorHandle.h"
 #include "model/tree/CTreeModel.h"
@@ -105,20 +106,8 @@ bool CFinNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Property
 void CFinNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    // Generation settings belong to generator editing only.
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Geometry", "Fins:|Orientation:|Lighting:|Deformation:");
     Add("LOD", "Level of Detail:|Dynamic LOD:");
     Add("Animation", "Wind|Growth");

@@ -1,5 +1,6 @@
 #include "generators/kind/GlobalSettingsEdit.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
@@ -27,4 +28,16 @@ void EditGlobalSettings(CTreeModel* pModel)
         pApp->SetPropertyBarFilter("Global:");
     }
     ViewNotices().SelectionChanged(false);
+}
+
+void EditLeafCollision(CTreeModel* pModel)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->SelectAll(false, false);
+    }
+    if (CGenerator* pStart = pModel != nullptr ? pModel->GetStartGenerator() : nullptr)
+    {
+        pStart->Select(true);
+    }
 }

@@ -1,9 +1,13 @@
 #pragma once
-// The "Edit global settings..." button that the leaf kinds offer on their lighting page: it leaves
-// whatever is selected, selects the model's light (which holds the global lighting) and sets the property
-// bar's filter to the light's global settings.
+// The buttons of the leaf kinds that take the user to settings the model holds: "Edit global settings..."
+// on their lighting page leaves whatever is selected, selects the model's light (which holds the global
+// lighting) and sets the property bar's filter to the light's global settings; the leaf-collision edit
+// selects the model's start generator, whose page holds the leaf-collision settings.
 
 class CTreeModel;
 
 // Nothing while a document loads or an undo runs.
 void EditGlobalSettings(CTreeModel* pModel);
+
+// Deselects everything and selects the model's start generator.
+void EditLeafCollision(CTreeModel* pModel);

@@ -1,6 +1,13 @@
 #include "generators/kind/MeshAnchors.h"
 
+#include "model/generator/CGenerator.h"
+#include "model/node/SLocation.h"
+
 #include "geometry/CSkin.h"
+
+#include "framework/CRandom.h"
+
+#include <algorithm>
 
 namespace dvkind
 {
@@ -43,5 +50,75 @@ bool AnchorTriangle(const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnch
         *ppAnchor = &sAnchor;
     }
     return true;
+}
+
+namespace
+{
+OrlVec3 Unit(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+OrlVec3 Barycentric(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
+{
+    return a * w.x + b * w.y + c * w.z;
+}
+} // namespace
+
+OrlMatrix3 AnchorFrame(const OrlVec3& K0, const OrlVec3& K1, const OrlVec3& K2,
+                       const SMeshInfo::SAnchor& sAnchor, float fAnglePercent, OrlVec3& vecPoint)
+{
+    vecPoint = Barycentric(K0, K1, K2, sAnchor.m_vecWeights1);
+    const OrlVec3 D = Unit(Barycentric(K0, K1, K2, sAnchor.m_vecWeights2) - vecPoint);
+    const OrlVec3 n = Unit(Unit(K1 - K0).Cross(Unit(K2 - K0)));
+    const OrlVec3 X = Unit(D.Cross(n));
+    const OrlVec3 Z = Unit(X.Cross(D));
+    OrlMatrix3 matFrame(X, D, Z);
+    matFrame.OrthoNormalize();
+    matFrame.RotateY(-90.0f);
+    matFrame.RotateZ(90.0f * fAnglePercent);
+    return matFrame;
+}
+
+void AppendAnchorLocations(std::vector<SLocation>& vLocations,
+                           const std::vector<SMeshInfo::SAnchor>& vAnchors, CNode* pNode,
+                           CGenerator* pGenerator, unsigned int uiSeed, float fFirst, float fLast, int nGroup)
+{
+    if (pGenerator == nullptr)
+    {
+        return;
+    }
+    const int nGenerationSeed = pGenerator->GetGenerationSeed();
+    const unsigned int s = static_cast<unsigned int>(nGenerationSeed);
+    CRandom cSize(s + uiSeed);
+    CRandom cSink(s - uiSeed);
+    CRandom cPrune(s + 2u * uiSeed);
+    const float fRange = fLast - fFirst;
+    for (std::size_t i = 0; i < vAnchors.size(); ++i)
+    {
+        const SMeshInfo::SAnchor& sAnchor = vAnchors[i];
+        const float p = sAnchor.m_fDistance;
+        if ((nGroup != 0 && nGroup != sAnchor.m_nId) || !(fFirst <= p && p <= fLast))
+        {
+            continue;
+        }
+        SLocation sLocation;
+        sLocation.m_fAbsoluteStartPercent = p;
+        sLocation.m_fRelativeStartPercent =
+            fRange == 0.0f ? p : std::min(1.0f, std::max(0.0f, (p - fFirst) / fRange));
+        sLocation.m_fAngleStartPercent = 0.0f;
+        sLocation.m_pGenerator = pGenerator;
+        sLocation.m_nSide = sAnchor.m_bSide ? 1 : 0;
+        sLocation.m_nAnchorIndex = static_cast<int>(i);
+        const float x = sLocation.m_fRelativeStartPercent;
+        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
+            pNode, pGenerator->m_pSizeScalar, &cSize, x, 0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
+            pNode, pGenerator->m_pSink, &cSink, x, sLocation.m_fAngleStartPercent, 25.0f, nGenerationSeed);
+        const float fKeep = pGenerator->EvaluatePruneCurve(pNode, pGenerator->m_pPruning, x);
+        sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
+        vLocations.push_back(sLocation);
+    }
 }
 } // namespace dvkind

@@ -5,9 +5,16 @@
 
 #include "assets/SMeshInfo.h"
 
-#include <cstdint>
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
 
+#include <cstdint>
+#include <vector>
+
+class CGenerator;
+class CNode;
 class CSkin;
+struct SLocation;
 
 namespace dvkind
 {
@@ -19,4 +26,18 @@ bool TriangleCorners(const CSkin& cSkin, std::int64_t nTriangle, bool bSwap, uns
 // is not one of the level's.
 bool AnchorTriangle(const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnchor, bool bSwap,
                     unsigned int auiCorners[3], const SMeshInfo::SAnchor** ppAnchor = nullptr);
+// The frame of a child on a mesh anchor whose triangle has the corners K0, K1, K2, in the order that gives
+// the face's normal n: with D the unit direction from the point of the anchor's first weights (vecPoint)
+// to the point of its second, the rows D × n, D and (D × n) × D, orthonormalised, then turned -90
+// degrees about y and 90 × fAnglePercent degrees about z.
+OrlMatrix3 AnchorFrame(const OrlVec3& K0, const OrlVec3& K1, const OrlVec3& K2,
+                       const SMeshInfo::SAnchor& sAnchor, float fAnglePercent, OrlVec3& vecPoint);
+// Appends, for the child generator pGenerator placing on pNode, one location per anchor whose group is
+// nGroup (0 takes every group) and whose percent lies in [fFirst, fLast], in list order: its window
+// position (the raw percent for an empty window), its size and sink from the generator's curves and
+// its pruning, drawn from three streams of the generator's seed and uiSeed. Pruned ones are appended too.
+void AppendAnchorLocations(std::vector<SLocation>& vLocations,
+                           const std::vector<SMeshInfo::SAnchor>& vAnchors, CNode* pNode,
+                           CGenerator* pGenerator, unsigned int uiSeed, float fFirst, float fLast,
+                           int nGroup);
 } // namespace dvkind

@@ -224,11 +224,12 @@ void LayOutMeshLevel(CSkin& cSkin, const SMeshInfo::SLod& sLevel, const SSurface
                      OrlBox3& cExtents)
 {
     const unsigned int uiVertices = static_cast<unsigned int>(sLevel.m_vVertices.size());
-    const auto InRange = [uiVertices](const int* pFirst, int nCount)
+    const auto Names = [uiVertices](int n) { return n >= 0 && static_cast<unsigned int>(n) < uiVertices; };
+    const auto InRange = [&Names](const int* pFirst, int nCount)
     {
-        return std::all_of(pFirst, pFirst + nCount,
-                           [uiVertices](int n)
-                           { return n >= 0 && static_cast<unsigned int>(n) < uiVertices; });
+        // Triangles (three corners) are by far the most asked for.
+        return nCount == 3 ? Names(pFirst[0]) && Names(pFirst[1]) && Names(pFirst[2])
+                           : std::all_of(pFirst, pFirst + nCount, Names);
     };
     // Triangles that name a vertex the level lacks (a damaged asset) are dropped whole.
     const std::size_t uiTriangles = sLevel.m_vTriangles.size() / 3;

@@ -105,6 +105,7 @@ public:
     bool UsesGenerationAnchors() const override { return true; }
     bool IsLeaf() const override { return true; }
     bool SupportsCollision() override { return true; }
+    ECollisionSphere GetCollisionSphere() const override { return ECollisionSphere::PLACE_AND_SIZE; }
     bool SupportsGlobalLighting() const override { return true; }
     bool ShouldGeneratorSyncMaterials(const PropertyList& /*vProperties*/) override { return true; }
     bool DoesGeneratorRepresentLeaves(const PropertyList& /*vProperties*/) const override { return true; }

@@ -5,6 +5,8 @@
 
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/GlobalSettingsEdit.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SCollisionBucket.h"
@@ -66,6 +68,8 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     sDrop.m_pVertices = cSkin.GetVertices();
     sDrop.m_pIndices = cSkin.GetIndices();
     sDrop.m_uiNumIndices = cSkin.GetNumIndices();
+    sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
+    sDrop.m_uiNumSkinIndices = cSkin.GetNumIndices();
 
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = RecordFloat(REC_COLLISION_WEIGHT) * cRandom.GetNext();
@@ -183,13 +187,5 @@ bool CLeafMeshNode::AccurateKill()
 
 void CLeafMeshNode::EditLeafCollision()
 {
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->SelectAll(false, false);
-    }
-    CTreeModel* pModel = GetModel();
-    if (CGenerator* pStart = pModel != nullptr ? pModel->GetStartGenerator() : nullptr)
-    {
-        pStart->Select(true);
-    }
+    ::EditLeafCollision(GetModel());
 }

@@ -5,13 +5,14 @@
 
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/KindHandles.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/SManipulatorHandle.h"
 #include "model/tree/CTreeModel.h"
 
 #include "scene/OrlLight.h"
 
-#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 
 #include <GL/gl.h>
@@ -21,7 +22,6 @@
 namespace
 {
 constexpr int c_nHandleCount = 8;
-constexpr int c_nKindFlatRing = 4;
 constexpr int c_nKindArrow = 5;
 // Every handle's line thickness.
 constexpr float c_fHandleThickness = 0.05f;
@@ -29,38 +29,10 @@ constexpr float c_fHandleThickness = 0.05f;
 constexpr int c_nHintSkinVectors = 0x100;
 constexpr int c_nHintLightingAnchors = 0x80;
 
-// One ring of the leaf's gizmo.
-struct SLeafRing
-{
-    const char* m_szName;
-    int m_nRecord;
-    int m_nGeneratorProperty;
-    float m_fTilt;
-    float m_fInner;
-    float m_fOuter;
-    int m_nPoints;
-    float m_fHalfArc;
-    float m_fDivisor;
-    bool m_bBandHits;
-};
-
-// A three-axis cross of half-size fHalf at vecCentre and a thin line from it to vecTo.
+// The anchor's cross of half-size fHalf at vecCentre and a thin line from it to vecTo.
 void DrawAnchorMark(const OrlVec3& vecCentre, const OrlVec3& vecTo, float fHalf, const OrlVec4& vecColour)
 {
-    glColor4f(vecColour.x, vecColour.y, vecColour.z, vecColour.w);
-    glLineWidth(2.0f);
-    glBegin(GL_LINES);
-    for (int i = 0; i < 3; ++i)
-    {
-        OrlVec3 vecAxis(0.0f, 0.0f, 0.0f);
-        vecAxis[i] = fHalf;
-        const OrlVec3 a = vecCentre - vecAxis;
-        const OrlVec3 b = vecCentre + vecAxis;
-        glVertex3f(a.x, a.y, a.z);
-        glVertex3f(b.x, b.y, b.z);
-    }
-    glEnd();
-    glLineWidth(1.0f);
+    dvkind::DrawAnchorCross(vecCentre, fHalf, vecColour);
     glBegin(GL_LINES);
     glVertex3f(vecCentre.x, vecCentre.y, vecCentre.z);
     glVertex3f(vecTo.x, vecTo.y, vecTo.z);
@@ -116,44 +88,33 @@ void CLeafMeshNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& v
     matRight.RotateY(R ? -90.0f : 90.0f);
 
     const float fMirror = R ? -1.0f : 1.0f;
-    const SLeafRing asRings[6] = {
-        {"Up rotation", REC_ADJUST_UP, -1, 45.0f, 2.0f, 2.45f, 49, 0.4363f, 500.0f, false},
-        {"Right rotation", REC_ADJUST_RIGHT, -1, 45.0f * fMirror, 2.0f, 2.45f, 49, 0.4363f, -500.0f * fMirror,
-         false},
-        {"Out rotation", REC_ADJUST_OUT, -1, 45.0f * fMirror, 2.0f, 2.45f, 49, 0.4363f, 500.0f * fMirror,
-         false},
-        {"Size", REC_SIZE, REC_SIZE, 45.0f * fMirror, 2.6f, 3.05f, 23, 0.2094f, 100.0f, true},
-        {"Fold", REC_FOLD, REC_FOLD, 30.0f * fMirror, 3.2749999f, 3.725f, 11, 0.1047f, 500.0f, true},
-        {"Curl", REC_CURL, REC_CURL, 45.0f * fMirror, 3.4999998f, 3.9499998f, 11, 0.1047f, 500.0f, true},
+    const dvkind::SRingRow asRings[6] = {
+        {"Up rotation", REC_ADJUST_UP, -1, 49, 0.4363f, 500.0f, false},
+        {"Right rotation", REC_ADJUST_RIGHT, -1, 49, 0.4363f, -500.0f * fMirror, false},
+        {"Out rotation", REC_ADJUST_OUT, -1, 49, 0.4363f, 500.0f * fMirror, false},
+        {"Size", REC_SIZE, REC_SIZE, 23, 0.2094f, 100.0f, true},
+        {"Fold", REC_FOLD, REC_FOLD, 11, 0.1047f, 500.0f, true},
+        {"Curl", REC_CURL, REC_CURL, 11, 0.1047f, 500.0f, true},
     };
+    const float afTilts[6] = {45.0f,           45.0f * fMirror, 45.0f * fMirror,
+                              45.0f * fMirror, 30.0f * fMirror, 45.0f * fMirror};
+    const float afInner[6] = {2.0f, 2.0f, 2.0f, 2.6f, 3.2749999f, 3.4999998f};
+    const float afOuter[6] = {2.45f, 2.45f, 2.45f, 3.05f, 3.725f, 3.9499998f};
     const OrlMatrix3* apBases[6] = {&matUp, &matRight, &F, &F, &F, &F};
     const bool bProperties = m_bPropertiesAdded.load();
 
-    // The handle at k + nOffset, or null (with the warning) past the list's end.
+    // The handle at k + nOffset, or null past the list's end (the first with the index and count, the
+    // others with the node's name).
     const auto Handle = [&](int nOffset) -> SManipulatorHandle*
     {
-        const int nIndex = k + nOffset;
-        if (k < 0 || nIndex >= static_cast<int>(vHandles.size()))
+        SManipulatorHandle* pHandle = dvkind::HandleSlot(vHandles, k, nOffset, *this,
+                                                         nOffset == 0 ? dvkind::EHandleWarning::INDEX_OF_COUNT
+                                                                      : dvkind::EHandleWarning::NODE_NAME);
+        if (pHandle != nullptr)
         {
-            if (nOffset == 0)
-            {
-                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", k,
-                         static_cast<int>(vHandles.size()));
-            }
-            else
-            {
-                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n",
-                         GetName().c_str(), nIndex);
-            }
-            return nullptr;
+            pHandle->m_fThickness = c_fHandleThickness;
         }
-        SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(nIndex)];
-        sHandle = SManipulatorHandle();
-        sHandle.m_pNode = this;
-        sHandle.m_pGenerator = m_pGenerator;
-        sHandle.m_bSecondMeasure = true;
-        sHandle.m_fThickness = c_fHandleThickness;
-        return &sHandle;
+        return pHandle;
     };
 
     m_bHandlesStale.store(false);
@@ -164,26 +125,12 @@ void CLeafMeshNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& v
         {
             return;
         }
-        const SLeafRing& sRing = asRings[i];
         OrlMatrix3 matRing = *apBases[i];
         matRing.RotateZ(0.0f);
-        matRing.RotateX(sRing.m_fTilt);
+        matRing.RotateX(afTilts[i]);
         matRing.RotateY(0.0f);
-        pHandle->m_nKind = c_nKindFlatRing;
-        pHandle->m_strName = sRing.m_szName;
-        pHandle->m_nRecordIndex = sRing.m_nRecord;
-        pHandle->m_pNodeProperty = bProperties ? GetNodeEditProperty(sRing.m_nRecord) : nullptr;
-        pHandle->m_nGeneratorPropertyIndex = sRing.m_nGeneratorProperty;
-        pHandle->m_matFrame = matRing;
-        pHandle->m_vecCentre = P;
-        pHandle->m_fRingInner = sRing.m_fInner;
-        pHandle->m_fRingOuter = sRing.m_fOuter;
-        pHandle->m_nPoints = sRing.m_nPoints;
-        pHandle->m_fArcStart = -sRing.m_fHalfArc;
-        pHandle->m_fArcEnd = sRing.m_fHalfArc;
-        pHandle->m_fFirstDivisor = sRing.m_fDivisor;
-        pHandle->m_fSecondDivisor = sRing.m_fDivisor;
-        pHandle->m_abOptions[0] = sRing.m_bBandHits;
+        dvkind::FillRingHandle(*pHandle, asRings[i], matRing, P, afInner[i], afOuter[i],
+                               bProperties ? GetNodeEditProperty(asRings[i].m_nRecord) : nullptr);
     }
 
     // Position and rotation sit where the parent holds the node's unclamped percent.
@@ -225,19 +172,12 @@ void CLeafMeshNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& v
     }
     OrlMatrix3 matRotation = m_matStartOrientation;
     matRotation.RotateY(90.0f);
-    pRotation->m_nKind = c_nKindFlatRing;
-    pRotation->m_strName = "Rotation";
-    pRotation->m_pNodeProperty = bProperties ? GetCommonProperty(COMMON_ROTATION) : nullptr;
-    pRotation->m_matFrame = matRotation;
-    pRotation->m_vecCentre = P2;
+    const dvkind::SRingRow sRotation = {"Rotation", -1, -1, 90, 0.0f, -500.0f, false};
+    dvkind::FillRingHandle(*pRotation, sRotation, matRotation, P2, r, r + 0.25f,
+                           bProperties ? GetCommonProperty(COMMON_ROTATION) : nullptr);
     pRotation->m_vecTip = m_vecStartPosition + vecOut;
-    pRotation->m_fRingInner = r;
-    pRotation->m_fRingOuter = r + 0.25f;
-    pRotation->m_nPoints = 90;
     pRotation->m_fArcStart = 2.3562f;
     pRotation->m_fArcEnd = 3.9270f;
-    pRotation->m_fFirstDivisor = -500.0f;
-    pRotation->m_fSecondDivisor = -500.0f;
 }
 
 OrlMatrix3 CLeafMeshNode::GetBaseTransformForVertex(int /*nIndex*/)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -37,6 +38,30 @@ OrlMatrix3 TurnX(float fDegrees)
     matTurn.RotateX(fDegrees);
     return matTurn;
 }
+
+// The turns worked out for one height along a leaf (its bits, and the side of the leaf it lies on), kept
+// while the next vertices share it.
+struct SHeightTurns
+{
+    bool Holds(float fHeight, bool bPositive) const
+    {
+        return m_bSet && m_bPositive == bPositive && std::memcmp(&fHeight, &m_fHeight, sizeof(float)) == 0;
+    }
+    void Keep(float fHeight, bool bPositive)
+    {
+        m_bSet = true;
+        m_fHeight = fHeight;
+        m_bPositive = bPositive;
+    }
+
+    bool m_bSet = false;
+    bool m_bPositive = false;
+    float m_fHeight = 0.0f;
+    float m_fBentY = 0.0f;
+    float m_fBentZ = 0.0f;
+    OrlMatrix3 m_matTurn;
+    OrlMatrix3 m_matFrameTurn;
+};
 } // namespace
 
 // --- Skin pass -----------------------------------------------------------------------------------------
@@ -399,6 +424,10 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     float afNoise[c_uiBlock];
     const bool bNoise = sDna.m_fVertexAmount != 0.0f;
     const float f = sDna.m_fVertexNoise;
+    // The curl and the twist of a vertex depend on its height along the leaf alone, which the vertices of
+    // one row of a mesh share: each keeps the turns of the last height it met.
+    SHeightTurns sCurl;
+    SHeightTurns sTwist;
     for (std::size_t i = 0; i < uiCount; ++i)
     {
         const std::size_t uiInBlock = i % c_uiBlock;
@@ -467,22 +496,33 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         }
         if (sDna.m_fCurl != 0.0f)
         {
-            const float k = sDna.m_fCurl;
-            const float fTheta = c_fTwoPi * std::fabs(q.y) * k;
-            const float R = 1.0f / (c_fTwoPi * k);
             const bool bPositive = p.y > 0.0f;
-            const OrlVec3 vecBent(q.x, (bPositive ? R : -R) * std::sin(fTheta), R - R * std::cos(fTheta));
-            const float fBeta = -45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees;
-            const OrlMatrix3 matBeta = TurnX(fBeta);
+            if (!sCurl.Holds(q.y, bPositive))
+            {
+                const float k = sDna.m_fCurl;
+                const float fTheta = c_fTwoPi * std::fabs(q.y) * k;
+                const float R = 1.0f / (c_fTwoPi * k);
+                sCurl.Keep(q.y, bPositive);
+                sCurl.m_fBentY = (bPositive ? R : -R) * std::sin(fTheta);
+                sCurl.m_fBentZ = R - R * std::cos(fTheta);
+                sCurl.m_matTurn = TurnX(-45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees);
+            }
+            const OrlVec3 vecBent(q.x, sCurl.m_fBentY, sCurl.m_fBentZ);
+            const OrlMatrix3& matBeta = sCurl.m_matTurn;
             q = matCurlTilt * vecBent + matBeta * OrlVec3(0.0f, 0.0f, q.z);
             M = M * matBeta;
         }
         if (sDna.m_fTwist != 0.0f)
         {
-            const float fTurn = sDna.m_sTwistCurves.Evaluate(p.y) * sDna.m_fTwist * 90.0f;
-            const OrlMatrix3 matTurn = TurnY(fTurn);
-            q = matTurn * q;
-            M = M * (sDna.m_bMirrored ? TurnY(-fTurn) : matTurn);
+            if (!sTwist.Holds(p.y, false))
+            {
+                const float fTurn = sDna.m_sTwistCurves.Evaluate(p.y) * sDna.m_fTwist * 90.0f;
+                sTwist.Keep(p.y, false);
+                sTwist.m_matTurn = TurnY(fTurn);
+                sTwist.m_matFrameTurn = sDna.m_bMirrored ? TurnY(-fTurn) : sTwist.m_matTurn;
+            }
+            q = sTwist.m_matTurn * q;
+            M = M * sTwist.m_matFrameTurn;
         }
         q = q * fSize;
         q.x *= fMirror;

@@ -1,6 +1,7 @@
 // What a leaf mesh offers the property bar and documents: its filter tabs, which rows show and which
 // are editable (by wind mode, lighting style and the model's vertex colours), the "Edit global settings..."
 // button, and its element's "AltOffset".
+#include "generators/kind/FilterGroups.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
@@ -175,19 +176,8 @@ bool CLeafMeshNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Pro
 void CLeafMeshNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                     const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Skin", "Leaves:|Lighting:|Deformation:");
     Add("Forces", "Forces:");
     Add("Orientation", "Local Orientation:|Sensitivity:|Adjustments:|Deformation:");
@@ -214,7 +204,10 @@ void CLeafMeshNode::ButtonPressed(OrlProperty* pProperty)
     if (IsPropertyButton(pProperty))
     {
         EditGlobalSettings(GetModel());
+        return;
     }
+    // The node's reset button is the base's.
+    CNode::ButtonPressed(pProperty);
 }
 
 void CLeafMeshNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties)

@@ -221,6 +221,14 @@ public:
     void PrepareWeightedTriangles();
     // The entry whose cumulative area first exceeds fTarget (searched by halving); -1 when none does.
     static int FindWeightedTriangle(const std::vector<float>& vCumulative, float fTarget);
+    // The same answer through the last area of every block of c_uiAreaBlock entries (vBlockEnds, made by
+    // BlockEnds): the block first, then the entry within it. Only for cumulative areas that never fall.
+    static int FindWeightedTriangle(const std::vector<float>& vCumulative,
+                                    const std::vector<float>& vBlockEnds, float fTarget);
+    // The last cumulative area of every block, or none when the areas are not a rising list of numbers
+    // (a value that falls or is not a number), which only the plain halving searches as it always has.
+    static std::vector<float> BlockEnds(const std::vector<float>& vCumulative);
+    static constexpr std::size_t c_uiAreaBlock = 32;
     // Percent x 2^31 taken as an unsigned 32-bit value, in 64 bits (NaN as 0), mod 9999 + 1.
     static unsigned int TableIndexOf(float fPercent);
     bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
@@ -330,6 +338,8 @@ public:
     std::mutex m_cWeightedTrianglesLock;
     // The cumulative areas of the weighted triangles, in list order.
     std::vector<float> m_vCumulativeAreas;
+    // BlockEnds of the cumulative areas.
+    std::vector<float> m_vAreaBlockEnds;
     float m_fTotalArea = 0.0f;
     OrlPlane m_cMeshPlane;
     float m_fMeshHeightLower = 3.4028235e38f;

@@ -67,6 +67,35 @@ bool TurnBetween(const OrlVec3& vecFrom, const OrlVec3& vecTo, OrlMatrix3& matTu
     return true;
 }
 
+// fmod(f, 1): a sum of three table values, in [0, 3), loses its whole part exactly by a subtraction.
+float FractionOf(float f)
+{
+    if (f >= 0.0f && f < 1.0f)
+    {
+        return f;
+    }
+    if (f >= 1.0f && f < 3.0f)
+    {
+        return f < 2.0f ? f - 1.0f : f - 2.0f;
+    }
+    return std::fmod(f, 1.0f);
+}
+
+// The first of uiCount entries from uiFirst on that exceeds the target (uiFirst + uiCount when none does),
+// by halving without branches on the comparisons.
+std::size_t FirstPast(const std::vector<float>& vValues, std::size_t uiFirst, std::size_t uiCount,
+                      float fTarget)
+{
+    while (uiCount > 0)
+    {
+        const std::size_t uiHalf = uiCount >> 1;
+        const bool bPast = !(vValues[uiFirst + uiHalf] > fTarget);
+        uiFirst = bPast ? uiFirst + uiHalf + 1 : uiFirst;
+        uiCount = bPast ? uiCount - uiHalf - 1 : uiHalf;
+    }
+    return uiFirst;
+}
+
 // The shared table of random values, one past its end wrapping to its start.
 float TableAt(unsigned int uiIndex)
 {
@@ -83,6 +112,7 @@ void CBranchMeshNode::ComputeWeightedTriangles()
     {
         m_vWeightedTriangles.clear();
         m_vCumulativeAreas.clear();
+        m_vAreaBlockEnds.clear();
         return;
     }
     const OrlVec3 vecNormal = (m_matMeshOrientation * OrlVec3(1.0f, 0.0f, 0.0f))
@@ -155,6 +185,7 @@ void CBranchMeshNode::ComputeWeightedTriangles()
         fSum += m_vWeightedTriangles[k].m_fArea;
         m_vCumulativeAreas[k] = fSum;
     }
+    m_vAreaBlockEnds = BlockEnds(m_vCumulativeAreas);
 }
 
 void CBranchMeshNode::PrepareWeightedTriangles()
@@ -173,17 +204,49 @@ void CBranchMeshNode::PrepareWeightedTriangles()
 
 int CBranchMeshNode::FindWeightedTriangle(const std::vector<float>& vCumulative, float fTarget)
 {
-    // The first entry past the target, by halving without branches on the comparisons.
-    std::size_t uiFirst = 0;
-    std::size_t uiCount = vCumulative.size();
-    while (uiCount > 0)
-    {
-        const std::size_t uiHalf = uiCount >> 1;
-        const bool bPast = !(vCumulative[uiFirst + uiHalf] > fTarget);
-        uiFirst = bPast ? uiFirst + uiHalf + 1 : uiFirst;
-        uiCount = bPast ? uiCount - uiHalf - 1 : uiHalf;
-    }
+    const std::size_t uiFirst = FirstPast(vCumulative, 0, vCumulative.size(), fTarget);
     return uiFirst < vCumulative.size() ? static_cast<int>(uiFirst) : -1;
+}
+
+std::vector<float> CBranchMeshNode::BlockEnds(const std::vector<float>& vCumulative)
+{
+    std::vector<float> vEnds;
+    for (std::size_t k = 0; k < vCumulative.size(); ++k)
+    {
+        // A falling value or one that is no number leaves the plain search alone in charge.
+        if (!(vCumulative[k] == vCumulative[k]) || (k > 0 && !(vCumulative[k] >= vCumulative[k - 1])))
+        {
+            return std::vector<float>();
+        }
+    }
+    for (std::size_t k = c_uiAreaBlock; k <= vCumulative.size(); k += c_uiAreaBlock)
+    {
+        vEnds.push_back(vCumulative[k - 1]);
+    }
+    if (vCumulative.size() % c_uiAreaBlock != 0)
+    {
+        vEnds.push_back(vCumulative.back());
+    }
+    return vEnds;
+}
+
+int CBranchMeshNode::FindWeightedTriangle(const std::vector<float>& vCumulative,
+                                          const std::vector<float>& vBlockEnds, float fTarget)
+{
+    const std::size_t uiBlocks = (vCumulative.size() + c_uiAreaBlock - 1) / c_uiAreaBlock;
+    if (vBlockEnds.size() != uiBlocks || uiBlocks == 0)
+    {
+        return FindWeightedTriangle(vCumulative, fTarget);
+    }
+    // The first block whose last area exceeds the target holds the first entry that does.
+    const int nBlock = FindWeightedTriangle(vBlockEnds, fTarget);
+    if (nBlock < 0)
+    {
+        return -1;
+    }
+    const std::size_t uiStart = static_cast<std::size_t>(nBlock) * c_uiAreaBlock;
+    return static_cast<int>(
+        FirstPast(vCumulative, uiStart, std::min(c_uiAreaBlock, vCumulative.size() - uiStart), fTarget));
 }
 
 unsigned int CBranchMeshNode::TableIndexOf(float fPercent)
@@ -236,9 +299,9 @@ bool CBranchMeshNode::ComputeWeightedTriangleAnchorPoint(float fPercent1, float 
     const unsigned int a = TableIndexOf(fPercent1);
     const unsigned int b = TableIndexOf(fPercent2);
     const unsigned int s = uiSeed % 9999u + 1u;
-    const float x = std::fmod(TableAt(a) + TableAt(b) + TableAt(s), 1.0f);
+    const float x = FractionOf(TableAt(a) + TableAt(b) + TableAt(s));
     const float fTarget = x * m_vCumulativeAreas.back();
-    const int k = FindWeightedTriangle(m_vCumulativeAreas, fTarget);
+    const int k = FindWeightedTriangle(m_vCumulativeAreas, m_vAreaBlockEnds, fTarget);
     if (k < 0)
     {
         return false;

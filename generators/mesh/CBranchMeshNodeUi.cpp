@@ -1,6 +1,7 @@
 // What a branch mesh offers the property bar, the editing tools, stitching and documents: its filter tabs,
 // which rows show, the two bake buttons, its one edit skin, the stitch and snap hooks, the scene helpers'
 // frame, and a document load that always recomputes the mesh.
+#include "generators/kind/FilterGroups.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -251,19 +252,8 @@ void CBranchMeshNode::ButtonPressed(OrlProperty* pProperty)
 void CBranchMeshNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                       const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Mesh", "Mesh:|Lightmap:|Deformation:|Orientation:");
     Add("Weld", "Weld:");
     Add("Material", "Mesh:Material:|Mesh:Render Material:|Vertex Color:|Tools:");

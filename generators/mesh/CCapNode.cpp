@@ -1,4 +1,5 @@
 #include "generators/mesh/CCapNode.h"
+#include "generators/kind/FilterGroups.h"
 
 #include "model/node/CSpineVertex.h"
 
@@ -242,19 +243,8 @@ bool CCapNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Property
 void CCapNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Geometry", "Forces:|Cap:|Displacement:");
     Add("Displacement", "Displacement:");
     Add("Material", ":Material|Lightmap");

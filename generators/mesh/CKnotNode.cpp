@@ -1,4 +1,5 @@
 #include "generators/mesh/CKnotNode.h"
+#include "generators/kind/FilterGroups.h"
 
 #include "model/node/CNodeRecords.h"
 
@@ -226,19 +227,8 @@ bool CKnotNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Propert
 void CKnotNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                 const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Geometry", "Outer:|^Inner:|^Core:|Segments:");
     Add("Outer", "Outer:");
     Add("Inner", "(Material:)(?!Core)|Inner:");

@@ -74,6 +74,31 @@ std::int64_t Truncated(double dValue)
     return static_cast<std::int64_t>(std::min(std::trunc(dValue), 2147483647.0));
 }
 
+// The noise at every point of a ring, each position scaled by fScale and moved by *pShift when given: one
+// call for the ring, which gives each point the value it has alone.
+void RingNoise(const CNoise& cNoise, const CKnotNode::SRing& sRing, float fScale, const OrlVec3* pShift,
+               std::vector<float>& vX, std::vector<float>& vY, std::vector<float>& vZ,
+               std::vector<float>& vOut)
+{
+    const std::size_t uiCount = sRing.m_vVertices.size();
+    vX.resize(uiCount);
+    vY.resize(uiCount);
+    vZ.resize(uiCount);
+    vOut.resize(uiCount);
+    for (std::size_t j = 0; j < uiCount; ++j)
+    {
+        OrlVec3 q = sRing.m_vVertices[j].m_vecPosition * fScale;
+        if (pShift != nullptr)
+        {
+            q = q + *pShift;
+        }
+        vX[j] = q.x;
+        vY[j] = q.y;
+        vZ[j] = q.z;
+    }
+    cNoise.m_cFastNoise.GetNoise(vX.data(), vY.data(), vZ.data(), static_cast<int>(uiCount), vOut.data());
+}
+
 void SizeRings(CKnotNode::RingList& vRings, int nRings, int nPoints)
 {
     vRings.resize(static_cast<std::size_t>(nRings));
@@ -539,12 +564,14 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
         Clear(sLod);
         return false;
     }
+    std::vector<float> vX, vY, vZ, vNoise;
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
         const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
         SRing& sRing = m_vRimRings[static_cast<std::size_t>(i)];
+        RingNoise(n.m_cNoise, sRing, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vNoise);
         for (int j = 0; j < P; ++j)
         {
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
@@ -552,7 +579,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
             const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
-                1.0f + (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f) * t * v.m_fOuterOffsetAmount;
+                1.0f + (n.k * vNoise[static_cast<std::size_t>(j)] + 0.6f) * t * v.m_fOuterOffsetAmount;
             p = p + vecOut * (v.m_fOuterHeight * fOffsetProfile * f);
             if (i == R - 1)
             {
@@ -712,10 +739,13 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         Clear(sLod);
         return false;
     }
+    std::vector<float> vX, vY, vZ, vCoreNoise, vOuterNoise;
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         SRing& sRing = m_vInnerRings[static_cast<std::size_t>(i)];
+        RingNoise(n.m_cNoise, sRing, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vCoreNoise);
+        RingNoise(n.m_cNoise, sRing, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vOuterNoise);
         for (int j = 0; j < P; ++j)
         {
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
@@ -724,8 +754,8 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
-                1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * t * v.m_fCoreOffsetAmount +
-                (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * n.Noise3(p * v.m_fOuterOffsetScale) + 0.6f);
+                1.0f + (n.k * vCoreNoise[static_cast<std::size_t>(j)] + 0.6f) * t * v.m_fCoreOffsetAmount +
+                (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * vOuterNoise[static_cast<std::size_t>(j)] + 0.6f);
             const float h = fOuterRise + (v.m_fCoreHeight - fOuterRise) * t;
             p = p + vecOut * (h * f);
             if (nStyle == UV_RING)
@@ -835,10 +865,12 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         Clear(sLod);
         return false;
     }
+    std::vector<float> vX, vY, vZ, vNoise;
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         SRing& sRing = m_vCoreRings[static_cast<std::size_t>(i)];
+        RingNoise(n.m_cNoise, sRing, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vNoise);
         for (int j = 0; j < P; ++j)
         {
             const float c = m_vAngles[static_cast<std::size_t>(j)].m_fCos;
@@ -847,8 +879,7 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
             const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
-            const float f =
-                1.0f + (n.k * n.Noise3(p * v.m_fCoreOffsetScale + n.B) + 0.6f) * v.m_fCoreOffsetAmount;
+            const float f = 1.0f + (n.k * vNoise[static_cast<std::size_t>(j)] + 0.6f) * v.m_fCoreOffsetAmount;
             p = p + vecOut * (v.m_fCoreHeight * f);
             if (nStyle == UV_RING)
             {

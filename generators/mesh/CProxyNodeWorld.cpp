@@ -1,6 +1,8 @@
 // What a proxy offers the rest of the program: its instance for the world-building export (named by the
 // chosen source), the six handles that turn and move a selected proxy, its drawn vertex frames, its
 // filter tabs and the one value it adds to its document element.
+#include "generators/kind/FilterGroups.h"
+#include "generators/kind/FrameHandles.h"
 #include "generators/mesh/CProxyNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -20,32 +22,11 @@
 
 namespace
 {
-constexpr int c_nKindRing = 4;
-constexpr int c_nKindArrow = 5;
 constexpr float c_fLineWidth = 0.015f;
 // The model's draw flags of the vertex frames and of world-building proxies.
 constexpr unsigned int c_uiDrawProxies = 0x1000;
 const char* const c_szAltOffset = "AltOffset";
 
-struct SRotationRing
-{
-    const char* m_szName;
-    int m_nRecord;
-    float m_fDivisor;
-};
-
-const SRotationRing c_asRings[3] = {{"Right rotation", CProxyNode::REC_ROTATION_RIGHT, 500.0f},
-                                    {"Out rotation", CProxyNode::REC_ROTATION_OUT, -500.0f},
-                                    {"Up rotation", CProxyNode::REC_ROTATION_UP, 500.0f}};
-
-struct SOffsetArrow
-{
-    const char* m_szName;
-    CNode::ECommonOffsets m_eProperty;
-};
-
-const SOffsetArrow c_asArrows[3] = {
-    {"X offset", CNode::COMMON_X}, {"Y offset", CNode::COMMON_Y}, {"Z offset", CNode::COMMON_Z}};
 } // namespace
 
 // --- World building ------------------------------------------------------------------------------------
@@ -155,86 +136,20 @@ void CProxyNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHand
 void CProxyNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                            const OrlCameraDescription* /*pCamera*/)
 {
-    const int h = m_nManipulatorHandleStart;
-    const int n = static_cast<int>(vHandles.size());
-    if (h < 0)
-    {
-        return;
-    }
-    const bool bProperties = m_bPropertiesAdded.load();
-    const OrlVec3& P = m_vecStartPosition;
-    const OrlMatrix3& M = m_matStartOrientation;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (h + i >= n)
-        {
-            OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", h + i, n);
-            return;
-        }
-        OrlMatrix3 matFrame = M;
-        if (i == 1)
-        {
-            matFrame.RotateZ(-90.0f);
-        }
-        else if (i == 2)
-        {
-            matFrame.RotateY(-90.0f);
-            matFrame.RotateX(-90.0f);
-        }
-        matFrame.RotateZ(0.0f);
-        matFrame.RotateX(45.0f);
-        matFrame.RotateY(0.0f);
-        SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(h + i)];
-        sHandle.m_nKind = c_nKindRing;
-        sHandle.m_pNode = this;
-        sHandle.m_strName = c_asRings[i].m_szName;
-        sHandle.m_nRecordIndex = c_asRings[i].m_nRecord;
-        sHandle.m_pNodeProperty = bProperties ? GetNodeEditProperty(c_asRings[i].m_nRecord) : nullptr;
-        sHandle.m_matFrame = matFrame;
-        sHandle.m_vecCentre = P;
-        sHandle.m_fSize = 1.0f;
-        sHandle.m_bSecondMeasure = true;
-        sHandle.m_bFixedDirection = false;
-        for (bool& bOption : sHandle.m_abOptions)
-        {
-            bOption = false;
-        }
-        sHandle.m_fRingInner = 0.5f;
-        sHandle.m_fRingOuter = 0.725f;
-        sHandle.m_nPoints = 69;
-        sHandle.m_fArcStart = -0.61086524f;
-        sHandle.m_fArcEnd = 0.61086524f;
-        sHandle.m_fThickness = c_fLineWidth;
-        sHandle.m_fFirstDivisor = c_asRings[i].m_fDivisor;
-        sHandle.m_fSecondDivisor = c_asRings[i].m_fDivisor;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        if (h + 3 + i >= n)
-        {
-            OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n",
-                     GetName().c_str(), h + 3 + i);
-            return;
-        }
-        const OrlVec3 vecAxis = M.Column(i);
-        SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(h + 3 + i)];
-        sHandle.m_nKind = c_nKindArrow;
-        sHandle.m_pNode = this;
-        sHandle.m_strName = c_asArrows[i].m_szName;
-        sHandle.m_matFrame = M;
-        sHandle.m_nRecordIndex = -1;
-        sHandle.m_pNodeProperty = bProperties ? GetCommonProperty(c_asArrows[i].m_eProperty) : nullptr;
-        sHandle.m_vecCentre = P + vecAxis;
-        sHandle.m_vecTip = P + vecAxis * 2.0f;
-        sHandle.m_fSize = 0.25f;
-        sHandle.m_fFirstDivisor = 1.0f;
-        sHandle.m_fSecondDivisor = 500.0f;
-        sHandle.m_bSecondMeasure = false;
-        sHandle.m_bFixedDirection = false;
-        sHandle.m_abOptions[0] = false;
-        sHandle.m_fThickness = c_fLineWidth;
-    }
-    m_bHandlesStale.store(false);
+    static const dvkind::SFrameHandleSettings s_sSettings = {
+        {"Right rotation", "Out rotation", "Up rotation"},
+        {REC_ROTATION_RIGHT, REC_ROTATION_OUT, REC_ROTATION_UP},
+        {500.0f, -500.0f, 500.0f},
+        1.0f,
+        0.5f,
+        0.725f,
+        1.0f,
+        0.25f,
+        1.0f,
+        500.0f,
+        c_fLineWidth};
+    dvkind::FillFrameHandles(*this, vHandles, s_sSettings, m_vecStartPosition, m_matStartOrientation,
+                             m_matStartOrientation, m_matStartOrientation);
 }
 
 // --- Drawn extras --------------------------------------------------------------------------------------
@@ -289,19 +204,8 @@ bool CProxyNode::IsPropertyVisible(OrlProperty* pProperty) const
 void CProxyNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                  const std::vector<OrlProperty*>* /*pProperties*/)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        vGroups.push_back(sGroup);
-    };
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
-    {
-        Add("Gen", "Generation:");
-    }
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
     Add("Orientation", "Rotation:");
     Add("Skin", "Geometry:");
     Add("Collision", "Collision");

@@ -1,5 +1,6 @@
 #include "generators/spine/CFlare.h"
 
+#include "framework/CRandom.h"
 #include "framework/OrlMathConstants.h"
 
 #include "model/node/CNode.h"
@@ -50,4 +51,46 @@ float CFlare::Distance(float fAngle, float fPosition, const COffsetProperty* pAc
         (1.0f - fAcrossX) * Profile(std::min(1.0f, fAcrossX), pAcrossProperty, pAcrossCurve, pNode);
     fAlong *= Profile(std::min(1.0f, std::max(0.0f, fRatio)), pAlongProperty, pAlongCurve, pNode);
     return m_fLength * (fAcross - fBias) * fAlong;
+}
+
+void CFlare::MakeLobes(const SLobeSettings& sSettings, std::vector<CFlare>& vLobes)
+{
+    vLobes.clear();
+    const int n = std::min(sSettings.m_nNumber, c_nMaxLobes);
+    if (n <= 0)
+    {
+        return;
+    }
+    CRandom cRandom(sSettings.m_uiSeed);
+    const float m = c_fTwoPi * cRandom.GetNext();
+    const float s = sSettings.m_fScalar;
+    const float b = sSettings.m_fBalance;
+    std::vector<float> vSpacing(static_cast<std::size_t>(n));
+    for (float& fQ : vSpacing)
+    {
+        fQ = 0.1f + 0.9f * cRandom.GetNext();
+    }
+    vLobes.resize(static_cast<std::size_t>(n));
+    for (CFlare& cFlare : vLobes)
+    {
+        cFlare.m_fHalfWidth = (sSettings.m_fWidthValue + sSettings.m_fWidthEdit +
+                               sSettings.m_fWidthVariance * (2.0f * cRandom.GetNext() - 1.0f)) *
+                              c_fTwoPi / static_cast<float>(n);
+        cFlare.m_fHeight =
+            std::max(0.0f, (sSettings.m_fHeightValue + sSettings.m_fNodeHeight) * s +
+                               sSettings.m_fHeightVariance * s * (2.0f * cRandom.GetNext() - 1.0f));
+        cFlare.m_fLength = sSettings.m_fNodeLength + sSettings.m_fLengthValue +
+                           sSettings.m_fLengthVariance * (2.0f * cRandom.GetNext() - 1.0f);
+    }
+    std::sort(vSpacing.begin(), vSpacing.end());
+    for (int i = 0; i < n; ++i)
+    {
+        const float q = vSpacing[static_cast<std::size_t>(i)];
+        float fAngle = (q + b * (static_cast<float>(i) / static_cast<float>(n) - q)) * c_fTwoPi + m;
+        if (fAngle > c_fTwoPi)
+        {
+            fAngle -= c_fTwoPi;
+        }
+        vLobes[static_cast<std::size_t>(i)].m_fAngle = fAngle;
+    }
 }

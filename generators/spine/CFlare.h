@@ -7,6 +7,8 @@
 //
 // A plain value type; Distance keeps no state and may run on any thread.
 
+#include <vector>
+
 class CNode;
 class COffsetProperty;
 class OrlBezierSpline;
@@ -25,6 +27,33 @@ public:
     float Distance(float fAngle, float fPosition, const COffsetProperty* pAcrossProperty,
                    OrlBezierSpline* pAcrossCurve, const COffsetProperty* pAlongProperty,
                    OrlBezierSpline* pAlongCurve, const CNode* pNode, float fBias, float fTurns) const;
+
+    // What a node's lobes are made from: their number, the seed of their stream, the generator's curve
+    // values and variances of the length, width and height, the node's own length and height, its raw edit
+    // of the width, its effective size scalar and the balance between even and random spacing.
+    struct SLobeSettings
+    {
+        int m_nNumber = 0;
+        unsigned int m_uiSeed = 0;
+        float m_fLengthValue = 0.0f;
+        float m_fLengthVariance = 0.0f;
+        float m_fWidthValue = 0.0f;
+        float m_fWidthVariance = 0.0f;
+        float m_fHeightValue = 0.0f;
+        float m_fHeightVariance = 0.0f;
+        float m_fNodeLength = 0.0f;
+        float m_fNodeHeight = 0.0f;
+        float m_fWidthEdit = 0.0f;
+        float m_fScalar = 1.0f;
+        float m_fBalance = 1.0f;
+    };
+    // The lobes, vLobes emptied first (nothing for a number of 0 or less). One stream from the seed: a
+    // rotation of the whole set, one spacing value per lobe, then each lobe's width, height and length;
+    // the centres lie at the balance between even steps of a turn and the sorted spacing values, turned by
+    // the rotation and kept within one turn. A negative height is 0.
+    // At most c_nMaxLobes lobes are made, whatever the number asks.
+    static constexpr int c_nMaxLobes = 1024;
+    static void MakeLobes(const SLobeSettings& sSettings, std::vector<CFlare>& vLobes);
 
     // Centre angle around the branch, radians.
     float m_fAngle = 0.0f;

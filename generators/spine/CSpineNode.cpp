@@ -1,4 +1,6 @@
 #include "generators/spine/CSpineNode.h"
+#include "generators/kind/GeneratorLodBases.h"
+#include "generators/kind/TexCoordRecords.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
@@ -12,38 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 
 namespace
 {
-// The level-of-detail bases of the spine generators, by generator serial (an address may come back for
-// a later generator). Written while a generator prepares a computation, read by its nodes afterwards,
-// dropped when the generator goes.
-struct SLodBases
-{
-    std::mutex m_cMutex;
-    std::map<std::uint64_t, OrlVec4> m_mapBases;
-};
-
-void ForgetLodBasis(std::uint64_t uiSerial);
-
-SLodBases& LodBases()
-{
-    static SLodBases s_sBases;
-    static const bool s_bRegistered = (CGenerator::AddSerialForgetter(&ForgetLodBasis), true);
-    (void)s_bRegistered;
-    return s_sBases;
-}
-
-// Called by every generator's destructor with its serial.
-void ForgetLodBasis(std::uint64_t uiSerial)
-{
-    SLodBases& sBases = LodBases();
-    std::lock_guard<std::mutex> cLock(sBases.m_cMutex);
-    sBases.m_mapBases.erase(uiSerial);
-}
-
 // The value of record nRecord of a generator's property list; 0 when the list does not hold it.
 float ListFloat(const CNode::PropertyList& vProperties, int nRecord)
 {
@@ -407,74 +380,25 @@ void CSpineNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLi
     const float fLength = Largest(REC_SPINE_LENGTH);
     const float fRadius = Largest(REC_BRANCH_RADIUS);
     const float fWidth = Largest(REC_FROND_WIDTH);
-    SLodBases& sBases = LodBases();
-    std::lock_guard<std::mutex> cLock(sBases.m_cMutex);
-    sBases.m_mapBases[pGenerator->GetSerial()] =
-        OrlVec4(fRadius * fLength * fRadius, fRadius, fLength * fWidth * 0.5f, fLength);
+    dvkind::SetGeneratorLodBasis(
+        *pGenerator, OrlVec4(fRadius * fLength * fRadius, fRadius, fLength * fWidth * 0.5f, fLength));
 }
 
 const OrlVec4* CSpineNode::GetLodValues(const CGenerator* pGenerator) const
 {
-    SLodBases& sBases = LodBases();
-    std::lock_guard<std::mutex> cLock(sBases.m_cMutex);
-    const auto it =
-        pGenerator != nullptr ? sBases.m_mapBases.find(pGenerator->GetSerial()) : sBases.m_mapBases.end();
-    if (it == sBases.m_mapBases.end())
-    {
-        OrlInternalError(GetName(), "Failed to find LOD basis data for generator '%s'.\n",
-                         pGenerator != nullptr ? pGenerator->GetName().c_str() : "");
-        return nullptr;
-    }
-    // An entry goes only with its generator, so the address stays valid while the generator's nodes read it.
-    return &it->second;
+    return dvkind::GeneratorLodBasis(pGenerator, GetName());
 }
 
 // --- Texture-coordinate values ------------------------------------------------------------------------------
 
 void CSpineNode::FillBaseTexCoordValues(STexCoordValues& sValues)
 {
-    const int nStyle = RecordEnumeration(REC_TEX_BASE_STYLE);
-    sValues.m_bUAbsolute = nStyle == 2 || nStyle == 3;
-    sValues.m_bVAbsolute = nStyle == 1 || nStyle == 3;
-    sValues.m_fUTileCount = RecordFloat(REC_TEX_BASE_U_TILE);
-    sValues.m_fUOffset = RecordFloat(REC_TEX_BASE_U_OFFSET);
-    sValues.m_fVScale = RecordFloat(REC_TEX_BASE_V_TILE);
-    sValues.m_fVOffset = -RecordFloat(REC_TEX_BASE_V_OFFSET);
-    sValues.m_fUTwist = RecordFloat(REC_TEX_BASE_TWIST);
-    // Neighbouring nodes twist in opposite directions.
-    if (RecordBool(REC_TEX_BASE_FLIP_TWIST) && m_uiSeedId % 2 == 0)
-    {
-        sValues.m_fUTwist = -sValues.m_fUTwist;
-    }
-    if (!sValues.m_bVAbsolute)
-    {
-        const float s = GetEffectiveSizeScalar();
-        sValues.m_fVScale = s != 0.0f ? sValues.m_fVScale / s : 0.0f;
-    }
+    dvkind::FillBaseTexCoordRecords(*this, sValues);
 }
 
 void CSpineNode::FillDetailTexCoordValues(STexCoordValues& sValues)
 {
-    const int nStyle = RecordEnumeration(REC_TEX_DETAIL_STYLE);
-    sValues.m_bUAbsolute = nStyle == 2 || nStyle == 3;
-    sValues.m_bVAbsolute = nStyle == 1 || nStyle == 3;
-    sValues.m_fUTileCount = RecordFloat(REC_TEX_DETAIL_U_TILE);
-    sValues.m_fUOffset = RecordFloat(REC_TEX_DETAIL_U_OFFSET);
-    sValues.m_fVScale = RecordFloat(REC_TEX_DETAIL_V_TILE);
-    sValues.m_fVOffset = -RecordFloat(REC_TEX_DETAIL_V_OFFSET);
-    sValues.m_fUTwist = RecordFloat(REC_TEX_DETAIL_TWIST);
-    const int nClamp = RecordEnumeration(REC_TEX_DETAIL_CLAMP_STYLE);
-    sValues.m_bClampU = nClamp == 0 || nClamp == 1;
-    sValues.m_bClampV = nClamp == 0 || nClamp == 2;
-    sValues.m_fClampLeft = RecordFloat(REC_TEX_DETAIL_CLAMP_LEFT);
-    sValues.m_fClampRight = RecordFloat(REC_TEX_DETAIL_CLAMP_RIGHT);
-    sValues.m_fClampBottom = RecordFloat(REC_TEX_DETAIL_CLAMP_BOTTOM);
-    sValues.m_fClampTop = RecordFloat(REC_TEX_DETAIL_CLAMP_TOP);
-    if (!sValues.m_bVAbsolute)
-    {
-        const float s = GetEffectiveSizeScalar();
-        sValues.m_fVScale = s != 0.0f ? sValues.m_fVScale / s : 0.0f;
-    }
+    dvkind::FillDetailTexCoordRecords(*this, sValues);
 }
 
 // --- Drawing ------------------------------------------------------------------------------------------------

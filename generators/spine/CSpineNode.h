@@ -527,6 +527,11 @@ public:
     int GetBranchMaterialID() const { return m_nBranchMaterialId; }
     int GetCapMaterialID() const;
     bool IsTreatedAsLeaf() const;
+    // A spine drawn as leaves gives collision generation the sphere around its extents.
+    ECollisionSphere GetCollisionSphere() const override
+    {
+        return IsTreatedAsLeaf() ? ECollisionSphere::EXTENTS : ECollisionSphere::NONE;
+    }
     // Sets the material ids from the node's records, else from what the parent passes on.
     void UpdateMaterialIds();
 
@@ -648,6 +653,9 @@ public:
     void ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLod, EParts ePart);
 
     // --- Point queries, anchors and masks (CSpineNodeQueries.cpp) ----------------------------------------
+    // The bend of a list of samples as a curve: (0, 0), (percent, degrees between the segments arriving
+    // and leaving) for every inner sample, (1, 0); nothing (vCurve untouched) for 2 samples or fewer.
+    static void SplitCurve(const std::vector<CSpineVertex>& vSamples, std::vector<OrlVec2>& vCurve);
     // Locates fPercent on a list of samples; false for an empty list or a percent past the last sample.
     static bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, int& nLower,
                               int& nUpper, float& fBlend);

@@ -1,3 +1,5 @@
+#include "generators/kind/HandDrawnEdits.h"
+#include "generators/kind/StrokeControlPoints.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -25,29 +27,6 @@ void CSpineNode::UpdateControlPoints()
         return;
     }
     SHandDrawnCurve& sCurve = *m_pHandDrawnCurve;
-    CTreeModel* pModel = GetModel();
-    const std::size_t n = sCurve.m_vControlPoints.size();
-    std::vector<CControlPoint*>& vPoints = sCurve.m_vControlPointObjects;
-    const bool bReuse = vPoints.size() == n;
-    if (!bReuse)
-    {
-        // Points of the old polygon are still registered with the model: they go through the model first,
-        // so that none is left in its list without its node knowing.
-        if (!vPoints.empty() && pModel != nullptr)
-        {
-            pModel->KillControlPoints(this, true);
-        }
-        vPoints.assign(n, nullptr);
-        if (m_pHandDrawn != nullptr && m_pHandDrawn->m_vControlPointOffsets.size() != n)
-        {
-            m_pHandDrawn->m_vControlPointOffsets.assign(n, OrlVec3(0.0f, 0.0f, 0.0f));
-        }
-    }
-    if (m_pHandDrawn != nullptr)
-    {
-        m_pHandDrawn->m_vControlPointStyles.resize(n, static_cast<CPointSpline::EPointStyle>(0));
-    }
-
     // The drawing offset: the sink along the second sample's frame.
     OrlVec3 o(0.0f, 0.0f, 0.0f);
     const SGeometry* pMain = !m_vLods.empty() && m_vLods.front() != nullptr
@@ -57,80 +36,16 @@ void CSpineNode::UpdateControlPoints()
     {
         o = pMain->m_vSamples[1].m_mFrame * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
     }
-    if (n == 0)
-    {
-        return;
-    }
-    const OrlMatrix3 M = m_matStartOrientation * ComputeHandDrawnStartOrientation();
     float s = GetEffectiveSizeScalar();
     if (m_pHandDrawn != nullptr && m_pHandDrawn->m_fStartSizeScalar != 0.0f)
     {
         s /= m_pHandDrawn->m_fStartSizeScalar;
     }
-    const std::vector<OrlVec3>* pLocal =
-        m_pHandDrawn != nullptr ? &m_pHandDrawn->m_vHandDrawnPoints : nullptr;
-    bool bMade = false;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const OrlVec3 p = pLocal != nullptr && i < pLocal->size() ? (*pLocal)[i] : OrlVec3(0.0f, 0.0f, 0.0f);
-        const OrlVec3 P = m_vecStartPosition + M * (p * s);
-        CControlPoint* pPoint = vPoints[i];
-        std::unique_ptr<CControlPoint> pNew;
-        if (pPoint == nullptr)
-        {
-            const int nPart = i % 3 == 0   ? CControlPoint::PART_CENTER
-                              : i % 3 == 1 ? CControlPoint::PART_OUT_HANDLE
-                                           : CControlPoint::PART_IN_HANDLE;
-            pNew = std::make_unique<CControlPoint>(this, nPart);
-            pPoint = pNew.get();
-        }
-        pPoint->SetIndex(static_cast<int>(i));
-        pPoint->SetName("cp." + std::to_string(i));
-        pPoint->SetPositions(p, sCurve.m_vControlPoints[i], P);
-        pPoint->SetStyle(m_pHandDrawn != nullptr ? static_cast<int>(m_pHandDrawn->m_vControlPointStyles[i])
-                                                 : 0);
-        pPoint->SetOrientations(m_pHandDrawn != nullptr ? m_pHandDrawn->m_matStart : OrlMatrix3(true),
-                                sCurve.m_matStartFrame);
-        pPoint->m_vecDrawOffset = -o;
-        if (pNew != nullptr)
-        {
-            bMade = true;
-            vPoints[i] = pModel != nullptr ? pModel->AddControlPoint(std::move(pNew)) : nullptr;
-            if (vPoints[i] == nullptr)
-            {
-                // Without a model to own it the point cannot live on.
-                vPoints.assign(n, nullptr);
-                return;
-            }
-        }
-    }
-    if (!bMade)
-    {
-        return;
-    }
-    // Links along the polygon; a polygon that is not 3k + 1 points long links to no point past its end.
-    const auto At = [&vPoints, n](std::ptrdiff_t j) -> CControlPoint*
-    { return j >= 0 && static_cast<std::size_t>(j) < n ? vPoints[static_cast<std::size_t>(j)] : nullptr; };
-    for (std::size_t u = 0; u < n; ++u)
-    {
-        const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(u);
-        CControlPoint* pPoint = vPoints[u];
-        switch (u % 3)
-        {
-            case 0:
-                pPoint->SetNeighbours(At(i - 1), At(i + 1));
-                pPoint->SetCenterLinks(At(i - 3), At(i + 3));
-                break;
-            case 1:
-                pPoint->SetNeighbours(At(i - 1), nullptr);
-                pPoint->SetCenterLinks(i > 3 ? At(i - 4) : nullptr, At(i + 2));
-                break;
-            default:
-                pPoint->SetNeighbours(nullptr, At(i + 1));
-                pPoint->SetCenterLinks(At(i - 2), At(i + 4));
-                break;
-        }
-    }
+    static const std::vector<OrlVec3> s_vNone;
+    dvkind::UpdateStrokeControlPoints(
+        *this, m_pHandDrawn.get(), m_pHandDrawn != nullptr ? m_pHandDrawn->m_vHandDrawnPoints : s_vNone,
+        sCurve.m_vControlPoints, sCurve.m_matStartFrame, sCurve.m_vControlPointObjects,
+        m_matStartOrientation * ComputeHandDrawnStartOrientation(), s, m_vecStartPosition, o);
 }
 
 void CSpineNode::KillControlPoints()
@@ -304,36 +219,8 @@ void CSpineNode::SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix
 {
     if (bOn)
     {
-        if (!bKeepForces)
-        {
-            if (OrlProperty* pPerturbance = GetNodeEditProperty(REC_SPINE_PERTURBANCE))
-            {
-                // The per-node choice "False".
-                pPerturbance->SetAsInt(2);
-            }
-            DisableForces();
-        }
-        if (OrlProperty* pRoll = GetNodeEditProperty(REC_SPINE_ROLL))
-        {
-            if (pRoll->IsSplineProperty())
-            {
-                auto* pCurve = static_cast<CSplineProperty*>(pRoll);
-                pCurve->m_fValue = 0.0f;
-                pCurve->MarkAsDirty();
-            }
-            else
-            {
-                pRoll->SetAsDouble(0.0);
-            }
-        }
-        for (int nCommon : {COMMON_ROTATION, COMMON_POSITION})
-        {
-            const int nEdit = m_anCommonEditIndex[nCommon];
-            if (nEdit >= 0 && static_cast<std::size_t>(nEdit) < m_vEdits.size())
-            {
-                m_vEdits[static_cast<std::size_t>(nEdit)].m_cOffset = 0.0f;
-            }
-        }
+        // The per-node perturbance choice "False".
+        dvkind::ClearEditsForHandDrawing(*this, bKeepForces, REC_SPINE_PERTURBANCE, 2, REC_SPINE_ROLL);
     }
     else
     {
@@ -348,16 +235,8 @@ bool CSpineNode::CeaseBeingHandDrawn()
     m_pHandDrawnCurve.reset();
     m_fRollCorrection = 0.0f;
     m_bRollCorrectionUsed = false;
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || (!pApp->IsUndoing() && !pApp->IsLoading()))
-    {
-        if (OrlProperty* pPerturbance = GetNodeEditProperty(REC_SPINE_PERTURBANCE))
-        {
-            // The per-node choice "Generated".
-            pPerturbance->SetAsInt(0);
-        }
-        MatchForcesToGenerator();
-    }
+    // The per-node perturbance choice "Generated".
+    dvkind::RestoreEditsAfterHandDrawing(*this, REC_SPINE_PERTURBANCE, 0);
     return !m_bSpineComputed;
 }
 

@@ -321,46 +321,18 @@ void CSpineNode::ComputeFlareEntries(SLod& sLod, EParts ePart)
     {
         return;
     }
-    CRandom cRandom(static_cast<unsigned int>(RecordSeed(REC_FLARES_SEED)));
-    const float m = c_fTwoPi * cRandom.GetNext();
-    float fLv = 0.0f;
-    float fLvar = 0.0f;
-    float fWv = 0.0f;
-    float fWvar = 0.0f;
-    float fHv = 0.0f;
-    float fHvar = 0.0f;
-    CurveValues(m_pGenerator, REC_FLARES_LENGTH, fLv, fLvar);
-    CurveValues(m_pGenerator, REC_FLARES_WIDTH, fWv, fWvar);
-    CurveValues(m_pGenerator, REC_FLARES_HEIGHT, fHv, fHvar);
-    const float s = GetEffectiveSizeScalar();
-    const float b = RecordFloat(REC_FLARES_BALANCE);
-    const float fWidthEdit = m_acOffsetProperties[REC_FLARES_WIDTH].GetRawPropertyValueAsFloat(m_vEdits);
-
-    std::vector<float> vSpacing(static_cast<std::size_t>(n));
-    for (float& fQ : vSpacing)
-    {
-        fQ = 0.1f + 0.9f * cRandom.GetNext();
-    }
-    vFlares.resize(static_cast<std::size_t>(n));
-    for (CFlare& cFlare : vFlares)
-    {
-        cFlare.m_fHalfWidth =
-            (fWv + fWidthEdit + fWvar * (2.0f * cRandom.GetNext() - 1.0f)) * c_fTwoPi / static_cast<float>(n);
-        cFlare.m_fHeight = std::max(0.0f, (fHv + RecordFloat(REC_FLARES_HEIGHT)) * s +
-                                              fHvar * s * (2.0f * cRandom.GetNext() - 1.0f));
-        cFlare.m_fLength = RecordFloat(REC_FLARES_LENGTH) + fLv + fLvar * (2.0f * cRandom.GetNext() - 1.0f);
-    }
-    std::sort(vSpacing.begin(), vSpacing.end());
-    for (int i = 0; i < n; ++i)
-    {
-        const float q = vSpacing[static_cast<std::size_t>(i)];
-        float fAngle = (q + b * (static_cast<float>(i) / static_cast<float>(n) - q)) * c_fTwoPi + m;
-        if (fAngle > c_fTwoPi)
-        {
-            fAngle -= c_fTwoPi;
-        }
-        vFlares[static_cast<std::size_t>(i)].m_fAngle = fAngle;
-    }
+    CFlare::SLobeSettings sSettings;
+    sSettings.m_nNumber = n;
+    sSettings.m_uiSeed = static_cast<unsigned int>(RecordSeed(REC_FLARES_SEED));
+    CurveValues(m_pGenerator, REC_FLARES_LENGTH, sSettings.m_fLengthValue, sSettings.m_fLengthVariance);
+    CurveValues(m_pGenerator, REC_FLARES_WIDTH, sSettings.m_fWidthValue, sSettings.m_fWidthVariance);
+    CurveValues(m_pGenerator, REC_FLARES_HEIGHT, sSettings.m_fHeightValue, sSettings.m_fHeightVariance);
+    sSettings.m_fNodeLength = RecordFloat(REC_FLARES_LENGTH);
+    sSettings.m_fNodeHeight = RecordFloat(REC_FLARES_HEIGHT);
+    sSettings.m_fWidthEdit = m_acOffsetProperties[REC_FLARES_WIDTH].GetRawPropertyValueAsFloat(m_vEdits);
+    sSettings.m_fScalar = GetEffectiveSizeScalar();
+    sSettings.m_fBalance = RecordFloat(REC_FLARES_BALANCE);
+    CFlare::MakeLobes(sSettings, vFlares);
 }
 
 void CSpineNode::ApplyAdaptiveAngleToSpines(SLod& sLod, float fLod)

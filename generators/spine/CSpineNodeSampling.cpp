@@ -614,7 +614,11 @@ void CSpineNode::GetSplitCurve(std::vector<OrlVec2>& vCurve)
     {
         return;
     }
-    const std::vector<CSpineVertex>& vSamples = m_vLods.front()->m_apGeometry[PART_MAIN]->m_vSamples;
+    SplitCurve(m_vLods.front()->m_apGeometry[PART_MAIN]->m_vSamples, vCurve);
+}
+
+void CSpineNode::SplitCurve(const std::vector<CSpineVertex>& vSamples, std::vector<OrlVec2>& vCurve)
+{
     if (vSamples.size() <= 2)
     {
         return;

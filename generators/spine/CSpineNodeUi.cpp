@@ -1,3 +1,4 @@
+#include "generators/kind/FilterGroups.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
 #include "generators/spine/CSpineNode.h"
@@ -143,13 +144,7 @@ void CSpineNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
     {
         strFrond += "|Segments:Frond|Segments:Length|Segments:Optimization";
     }
-    const auto Add = [&vGroups](const char* szLabel, const std::string& strFilter)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = strFilter;
-        vGroups.push_back(sGroup);
-    };
+    const dvkind::CFilterGroupAdder Add(vGroups);
     Add("Gen", "Generation:");
     Add("Spine", "Spine:|Bifurcation:|Segments:Accuracy|Forces:");
     Add("Branch", strBranch);

@@ -440,6 +440,10 @@ const SMessageData c_asCatalogue[] = {
     {1, 1000, "Projector ray count capped",
      "A projector asked for more rays than one cast can hold (16,777,216). It casts that many; lower its "
      "ray count to cast fewer."},
+    // 110
+    {1, 1500, "Too many batched twig vertices",
+     "The twigs of this generator would need more vertices than one batch holds (16,777,216), so none are "
+     "built. Lower \"Segments:Length\" or \"Segments:Radial\", or place fewer twigs."},
 };
 
 static_assert(sizeof(c_asCatalogue) / sizeof(c_asCatalogue[0]) == c_nMessageCount,

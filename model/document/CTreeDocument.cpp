@@ -608,6 +608,10 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
         // The stored kind, name and behaviour sets stand as read: the force reacts to them now.
         pForce->FinishLoading();
     }
+    if (auto* pFan = dynamic_cast<CFan*>(pObject))
+    {
+        pFan->FinishLoading();
+    }
     if (auto* pNode = dynamic_cast<CNode*>(pObject))
     {
         if (CGenerator* pGenerator = pNode->GetGenerator())

@@ -374,6 +374,9 @@ public:
     // no longer modified. A failure prints "<alert>There was an error saving to the file [path]" (not
     // while autosaving) and changes nothing of the document.
     bool SaveFile(const std::string& strPath, bool bWithAssets, bool bExportData);
+    // Writes the model document to strPath as SaveFile does, as a copy: the document keeps its own file
+    // name, window name and modified mark. False, with nothing else changed, when it cannot be written.
+    bool SaveCopy(const std::string& strPath, bool bExportData);
     // Saves under the next numbered name: the number after the file name's last "_" counts up ("_001"
     // appended when there is none); refused when no file name is set or the next name exists.
     bool SaveIncremental();
@@ -462,6 +465,8 @@ private:
     bool m_bSaveWithAssets = false;
     bool m_bSaveExportData = false;
     bool m_bSaving = false;
+    // SaveFile writes a copy (SaveCopy).
+    bool m_bSavingCopy = false;
     bool m_bLoading = false;
     bool m_bActualFileLoad = false;
     float m_fSceneUnitScale = -1.0f;

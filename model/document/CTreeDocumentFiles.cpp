@@ -80,6 +80,18 @@ std::size_t FileNameStart(const std::string& strPath)
 
 // --- Saving ----------------------------------------------------------------------------------------------
 
+bool CTreeDocument::SaveCopy(const std::string& strPath, bool bExportData)
+{
+    if (strPath.empty())
+    {
+        return false;
+    }
+    m_bSavingCopy = true;
+    const bool bSaved = SaveFile(strPath, false, bExportData);
+    m_bSavingCopy = false;
+    return bSaved;
+}
+
 bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool bExportData)
 {
     const bool bAutoSaving = IsAutoSaving();
@@ -124,7 +136,7 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
         bSaved = cXml.SaveDataToFile(strFile, m_cModel.CompressSaveFile());
         m_strPathToApp.clear();
     }
-    if (bSaved && !bAutoSaving)
+    if (bSaved && !bAutoSaving && !m_bSavingCopy)
     {
         SetCurrentFilename(strTarget);
         MarkSavePoint();

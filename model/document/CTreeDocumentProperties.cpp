@@ -16,6 +16,7 @@
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
+#include "scene/CFan.h"
 
 #include <cmath>
 #include <cstdint>
@@ -218,12 +219,31 @@ struct SPropertyReader
     // Interpolated colours are set once every other property of the element is in place.
     std::vector<std::pair<OrlProperty*, unsigned int>> m_vDeferredColors;
 
-    // Reads the element under the cursor; false when its property is not there (yet).
-    bool Apply()
+    // The nOccurrence-th property (from 0) of the name in the container's order: a container may hold
+    // several properties of one name, each stored in turn. A repeated element of a name that only one
+    // property has goes to that property, as it always did; one beyond several properties is left out.
+    OrlProperty* PropertyNamed(const std::string& strName, int nOccurrence) const
+    {
+        OrlProperty* pFirst = m_pObject->GetProperty(strName);
+        if (nOccurrence == 0 || pFirst == nullptr)
+            return pFirst;
+        int nSeen = 0;
+        for (unsigned int i = 0; i < m_pObject->GetNumProperties(); ++i)
+        {
+            OrlProperty* pProperty = m_pObject->GetProperty(i);
+            if (pProperty->GetName() == strName && nSeen++ == nOccurrence)
+                return pProperty;
+        }
+        return nSeen == 1 ? pFirst : nullptr;
+    }
+
+    // Reads the element under the cursor, the nOccurrence-th element of its name in the list; false
+    // when its property is not there (yet).
+    bool Apply(int nOccurrence)
     {
         const std::string strElement = m_pXml->GetNodeName();
         const std::string strName = m_pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING);
-        OrlProperty* pProperty = m_pObject->GetProperty(strName);
+        OrlProperty* pProperty = PropertyNamed(strName, nOccurrence);
         if (strElement == "SplineProperty")
         {
             // An imported force's curve follows the force's new name.
@@ -293,7 +313,10 @@ struct SPropertyReader
                     m_pRemap != nullptr ? AssetTableFor(cProperty.GetName(), *m_pRemap) : nullptr;
                 if (pTable == nullptr)
                 {
-                    cProperty.SetAsInt(nValue);
+                    // The wind object's choices that name no value take their first one, with a warning.
+                    const auto* pFan = dynamic_cast<const CFan*>(m_pObject);
+                    cProperty.SetAsInt(pFan != nullptr ? pFan->CheckStoredChoice(&cProperty, nValue)
+                                                       : nValue);
                     break;
                 }
                 const auto it = pTable->find(static_cast<std::uint32_t>(nValue));
@@ -431,6 +454,9 @@ void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
 {
     SPropertyReader sReader{pObject, pXml, bTarget, pRemap, strFolder, {}};
     std::vector<bool> vApplied;
+    // How many elements of each name came before, per element.
+    std::vector<int> vOccurrences;
+    std::map<std::string, int> mapSeen;
     for (int nPass = 0; nPass < 2; ++nPass)
     {
         bool bAnyApplied = false;
@@ -445,12 +471,13 @@ void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
             }
             if (nPass == 0)
             {
-                vApplied.push_back(sReader.Apply());
+                vOccurrences.push_back(mapSeen[pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING)]++);
+                vApplied.push_back(sReader.Apply(vOccurrences.back()));
                 bAnyApplied = bAnyApplied || vApplied.back();
             }
             else if (i < vApplied.size() && !vApplied[i])
             {
-                vApplied[i] = sReader.Apply();
+                vApplied[i] = sReader.Apply(vOccurrences[i]);
                 bAnyApplied = bAnyApplied || vApplied[i];
             }
             ++i;

@@ -1315,6 +1315,11 @@ bool CNode::GetCollisionInfo(OrlVec3& /*vecCentre*/, float& /*fRadius*/, bool& /
     return false;
 }
 
+CNode::ECollisionSphere CNode::GetCollisionSphere() const
+{
+    return ECollisionSphere::NONE;
+}
+
 float CNode::GetCullScalar() const
 {
     return 1.0f;

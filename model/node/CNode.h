@@ -956,6 +956,16 @@ public:
     virtual float GetVolume() const;
     virtual bool GetCollisionInfo(OrlVec3& vecCentre, float& fRadius, bool& bFlag, OrlVec3& vecValue,
                                   float fValue);
+    // How collision-primitive generation takes the node as a candidate sphere: not at all, by its place
+    // and size (leaves and leaf meshes), or by the sphere around its extents box (spines drawn as leaves).
+    // Zones are taken through IsZoneNode.
+    enum class ECollisionSphere
+    {
+        NONE,
+        PLACE_AND_SIZE,
+        EXTENTS
+    };
+    virtual ECollisionSphere GetCollisionSphere() const;
     virtual float GetCullScalar() const;
     virtual float GetSpreadScalar() const;
     virtual bool SupportsCollision();

@@ -606,7 +606,9 @@ bool CNode::IsPropertyButton(OrlProperty* pProperty) const
 
 void CNode::ButtonPressed(OrlProperty* pProperty)
 {
-    if (!IsPropertyButton(pProperty))
+    // Only the node's own reset button: a kind that names buttons of its own passes the others on here,
+    // and taking them for the reset button would throw every edit of the node away.
+    if (!CNode::IsPropertyButton(pProperty))
     {
         return;
     }

@@ -61,4 +61,8 @@ struct SManipulatorHandle
     int m_nGeneratorForceIndex = -1;
     // Option flags 2 to 5 of the handle, read by the manipulator's hit test.
     bool m_abOptions[4] = {false, false, false, false};
+    // The handle takes part in drawing and hit tests.
+    bool m_bEnabled = true;
+    // How near the pointer must come to the handle's lines to hit it; 0 leaves the manipulator's own.
+    float m_fLineTolerance = 0.0f;
 };

@@ -18,6 +18,7 @@
 
 class CNode;
 class CTreeModel;
+class OrlDisplayObject;
 
 class CModelViewNotices
 {
@@ -79,6 +80,15 @@ public:
     // (a node's own calculation tells it so); otherwise it shows the anchor of a selected node and removes
     // that of an unselected one.
     virtual void HandleAnchorForNode(CNode* /*pNode*/, bool /*bSkip*/) {}
+
+    // --- Scene objects of the model's kinds ---
+    // The active tree window shows the display object (an edit helper of a node) in its scene and owns it
+    // from then on: it destroys the object when it closes. False, with nothing taken, when no tree window
+    // is active; the caller keeps the object then.
+    virtual bool AddDisplayObject(OrlDisplayObject* /*pObject*/) { return false; }
+    // The window the object was added to removes and destroys it (on the GUI thread, afterwards when
+    // asked from another); nothing when no window holds it, as after that window closed and destroyed it.
+    virtual void RemoveDisplayObject(OrlDisplayObject* /*pObject*/) {}
 
     // --- Documents ---
     // The JPEG bytes of a 512 by 512 picture of the active view for a saved document; empty without a

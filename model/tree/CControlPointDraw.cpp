@@ -6,13 +6,13 @@
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlCameraPixels.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 
 #include <QOpenGLContext>
 
@@ -25,23 +25,6 @@ namespace
 constexpr float c_fHalfPixels = 10.0f;
 // Handles are drawn smaller than curve points.
 constexpr float c_fHandleShare = 0.75f;
-
-// World units per pixel at vecPoint: the pixel distance of one unit along the camera's right vector.
-float UnitsPerPixel(const OrlCameraDescription& cCamera, const OrlVec3& vecPoint)
-{
-    const OrlVec3 vecRight = vecPoint + cCamera.m_vecRight;
-    double adA[3] = {0.0, 0.0, 0.0};
-    double adB[3] = {0.0, 0.0, 0.0};
-    const bool bProjected =
-        gluProject(vecPoint.x, vecPoint.y, vecPoint.z, cCamera.m_adModelView, cCamera.m_adProjection,
-                   cCamera.m_aiViewport, &adA[0], &adA[1], &adA[2]) == GL_TRUE &&
-        gluProject(vecRight.x, vecRight.y, vecRight.z, cCamera.m_adModelView, cCamera.m_adProjection,
-                   cCamera.m_aiViewport, &adB[0], &adB[1], &adB[2]) == GL_TRUE;
-    const double dPixels = std::hypot(adB[0] - adA[0], adB[1] - adA[1]);
-    if (!bProjected || !(dPixels > 0.0) || !std::isfinite(dPixels))
-        return cCamera.m_fUnitsPerPixel;
-    return static_cast<float>(1.0 / dPixels);
-}
 
 // Binds a sprite below the program's folder from the texture cache; false when it cannot be read.
 bool BindSprite(OrlTexture& cTexture, const char* pFile)
@@ -79,7 +62,7 @@ void CControlPoint::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCam
         return;
 
     const OrlVec3 vecPosition = GetTranslation() + m_vecDrawOffset;
-    const float u = UnitsPerPixel(*pCamera, GetTranslation());
+    const float u = UnitsPerPixelAt(*pCamera, GetTranslation());
     const bool bPicking = pCamera->m_bPicking;
     const bool bLeftHeld = pApp != nullptr && pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT);
 

@@ -150,6 +150,7 @@ CTreeModel::CTreeModel()
     BuildDefaultGeometry();
     RegisterGeneratorListLookup();
     RegisterForceHost();
+    RegisterFanHost();
     m_cAssets.SetListener(this);
     // A new document's library starts with the default assets; a document read later replaces them.
     m_cAssets.MakeDefaultAssets();
@@ -190,21 +191,6 @@ CTreeModel::~CTreeModel()
     DeleteAll(m_vProjectors);
     DeleteAll(m_vSceneCameras);
     m_pRuleScript.reset();
-}
-
-void CTreeModel::StopCollisionThread()
-{
-    // Also in command-line mode: a pass left running would outlive the model it reads.
-    if (!m_cCollisionThread.IsRunning())
-    {
-        m_cCollisionThread.Stop();
-        return;
-    }
-    {
-        QMutexLocker cLock(&m_cCollisionMutex);
-        m_bCollisionAbort.store(true);
-    }
-    m_cCollisionThread.Stop();
 }
 
 void CTreeModel::RegisterGeneratorListLookup()

@@ -53,6 +53,7 @@ struct SModelStats;
 
 class CAxis;
 class CCollisionObject;
+class CLeafCollisionPass;
 class CFan;
 class CForceObject;
 class CGenerator;
@@ -182,6 +183,8 @@ private:
     static void RegisterGeneratorListLookup();
     // Installs what the force objects ask of their model (CForceObject::SHost).
     static void RegisterForceHost();
+    // Installs what the wind object asks of its model (CFan::SHost).
+    static void RegisterFanHost();
     // Creates the tree generator and its start node; called once by the constructor.
     void AddStartNodeAndGenerator();
 
@@ -355,12 +358,33 @@ public:
     void SetLeafCollisionStyle(int nStyle);
     // Nothing when unchanged; switching off restores culled and spread leaves.
     void EnableLeafCollision(bool bEnable);
-    // Bring back the leaves that leaf collision culled / spread (outside loading and undo).
+    // Un-culls the nodes of every leaf generator (progress "Restoring culled leaves"); nothing while a
+    // document loads or an undo is applied.
     void UnCullLeaves();
+    // Puts every spread leaf back in place, breadth first from the start node (progress "Restoring leaf
+    // positions"; also while loading).
     void UnSpreadOutLeaves();
-    // Culls the proxy nodes that collide / restores the culled ones.
+    // Spreading moves no leaf in this program: nothing.
+    void SpreadOutLeaves() {}
+    // Stores the two automatic collision-primitive values.
+    void SetAutoCollisionPrimitives(int nFirst, int nSecond)
+    {
+        m_anAutoCollisionPrimitives[0] = nFirst;
+        m_anAutoCollisionPrimitives[1] = nSecond;
+    }
+    int m_anAutoCollisionPrimitives[2] = {0, 0};
+    // Culls every proxy, then, heaviest first, brings back each one that keeps (its broad cull radius plus
+    // a kept one's) × the proxy collision scale from every proxy kept before it; proxies without a valid
+    // position, deleted or pruned ones stay culled. A cancel leaves all culled. Progress "Culling Proxies".
     void CullProxies();
+    // Un-culls every proxy (progress "Restoring Proxies"; a cancel leaves the rest culled).
     void RestoreProxies();
+    // One proxy while culling runs.
+    struct SProxyCull
+    {
+        CNode* m_pNode;
+        float m_fWeight;
+    };
     // Stores the switch; on culls the proxies at once, off restores them.
     void SetAutoCullProxies(bool bAuto);
     // Stores the scale; with bCull, culls the proxies.
@@ -381,6 +405,11 @@ public:
     float m_fProxyCollisionScale = 1.0f;
 
 private:
+    // The generated nodes of every generator whose template answers pfnKind, in generator order.
+    std::vector<CNode*> CollectNodesOfKind(bool (*pfnKind)(const CNode&)) const;
+    // After culling or restoring: the display lists are rebuilt and the view redrawn.
+    void AfterCullingChange();
+
     bool m_bUseQuadsOnBranchesAndCaps = false;
     bool m_bUseQuadsOnFrondsAndMeshes = false;
     bool m_bUseQuadsOnSubdivision = false;
@@ -397,6 +426,9 @@ public:
     // false only when the progress dialog refused to start: then no generator was touched and the model
     // still needs a compute.
     bool ComputeNormal(bool& bChanged);
+    // Compute, finishing every generator in this call whatever the slicing preference (a sliced compute
+    // in progress is dropped; the preference is kept), for a caller that reads the result at once.
+    void ComputeToEnd();
     // The finishing steps: timing, flags for the draw path, the progress dialog closed, the model no
     // longer needs a compute. True.
     bool FinishCompute(bool bAnyChanged);
@@ -1023,6 +1055,21 @@ public:
     // The last force of the list; null without forces.
     CForceObject* GetRecentlyAddedForceObject() const;
     // --- Collision objects ---
+    // A candidate sphere of collision-primitive generation.
+    struct SCollisionSphere
+    {
+        OrlVec3 m_vecCentre;
+        float m_fRadius;
+    };
+    // Fills the model with collision objects by m_sCollisionParams: the old objects go (with
+    // ClearExisting), capsules go to the spine and branch nodes nearest the root, bulkiest first within a
+    // depth, and a few spheres enclose the leaves, zones and included geometry forces. Every object that
+    // goes or comes is recorded for undo. Nothing without an active display system. GUI thread.
+    void GenerateCollisionPrimitives();
+    // The sphere candidates cut to the number fPercentage asks for (the largest kept), then merged pair by
+    // pair, the closest first, down to nSpheres.
+    static void ReduceCollisionSpheres(std::vector<SCollisionSphere>& vSpheres, int nSpheres,
+                                       float fPercentage);
     // strBase, a blank and the smallest n = 1, 2, ... that no collision object of the model bears.
     std::string GetUniqueCollisionObjectName(const std::string& strBase) const;
     // At least one collision object is not hidden.
@@ -2059,16 +2106,46 @@ public:
         bool m_bSphereZones = true;
     };
 
-    // The collision pass: knocks out colliding leaf pieces, returning early once m_bCollisionAbort is set.
-    // So far it clears the bucket map and has every generator file its collidable items, in model order,
-    // stopping between generators once the abort flag is set; the tests between the items come with the
-    // collision subsystem. Runs on the collision thread, or on the GUI thread for exports.
+    // --- The leaf-collision pass (CTreeModelCollision.cpp) ---
+    // The pass removes leaf, card, fin, batched-leaf and frond pieces that cross other leaf geometry (and
+    // branches from quality 2 on). It is prepared on the GUI thread (generators restore what the last pass
+    // collapsed and file their drops, branches hand in their chunks, the pass copies what it tests), it
+    // decides on the collision thread or in place, and its verdicts are applied on the GUI thread. A
+    // stopped pass applies nothing and stays pending.
+    //
+    // The whole pass on the calling thread: prepare, decide, apply. It does not clear the stop request.
     void NewCollision();
-    // Applies a finished pass on the GUI thread: clears m_bCollisionPending, marks the unwrapped
-    // coordinates stale (and the model for a compute when growth is on), has every active generator
-    // refill its render buffers, sets m_bDisplayListsDirty, m_bClearDisplayLists and m_bLodsDirty and
-    // redraws the active view.
+    // The collision thread's part: the decisions of the pass that StartCollisionThread prepared.
+    void ThreadedCollision();
+    // The one entry of a pass run in place (exports, animation steps): waits for a pass on the thread
+    // (without asking it to stop), clears the stop request, runs NewCollision and, unless stopped,
+    // FinishNewCollision.
+    void RunCollisionHere();
+    // Starts the pass on the collision thread when one is pending, the quality is not 0, no pass runs or
+    // waits to be applied and no export runs: clears the stop request, prepares on this (GUI) thread and
+    // hands the decisions to the thread. True when it started one.
+    bool StartCollisionThread();
+    // Applies the result of a pass that ended on the collision thread, then FinishNewCollision; nothing
+    // while it runs or when none waits. GUI thread (the idle pass and the paint).
+    void CollectCollisionResult();
+    // The display side of a finished pass on the GUI thread: clears m_bCollisionPending, marks the
+    // unwrapped coordinates stale (and the model for a compute when growth is on), copies the running
+    // counters of removed polygons to the reported ones, has every active generator refill its render
+    // buffers, sets m_bDisplayListsDirty, m_bClearDisplayLists and m_bLodsDirty and redraws the view.
     void FinishNewCollision();
+    // The removed leaf (with batched-leaf) and frond polygons of the last applied pass; 0 while a level of
+    // detail above the first is drawn.
+    int GetNumFrondPolysRemovedByCollision() const;
+
+private:
+    // Empties the buckets and the running counters, has every generator file its drops (restoring what
+    // the last pass collapsed) and the branches hand in their chunks, and copies them into a new pass.
+    // False when a stop request came between two generators: the pass then has no buckets.
+    bool PrepareCollision();
+    // A level of detail above the first is drawn.
+    bool HigherLevelDrawn() const;
+
+public:
     // Rebuilds the bone hierarchy (root bone 0, then the nodes' bones from the start node); skipped while
     // the degradation is active.
     void ComputeExtra();
@@ -2078,11 +2155,14 @@ public:
     // ComputeExtra with the generators already marked.
     void BuildBones();
 
-    // Unless the pass has finished (or never started): sets the collision abort flag under the collision
-    // mutex, then waits for the collision thread without a time limit. GUI thread.
+    // While the pass runs: sets the collision abort flag under the collision mutex; then waits for the
+    // collision thread without a time limit, and drops a result not yet applied (the geometry it was
+    // decided on may change now). GUI thread.
     void StopCollisionThread();
+    // The stop request, read under the collision mutex; any thread.
+    bool CollisionStopRequested();
 
-    // Guards the collision pass's shared results.
+    // Guards the collision pass's stop request.
     QMutex m_cCollisionMutex;
     // The collision pass's buckets: emptied at the start of each pass and filled by every generator's
     // collidable items; kept until the next pass.
@@ -2091,10 +2171,14 @@ public:
     // The leaf-collision and proxy settings are among the tree-wide settings.
     bool m_bSphericalTests = false;
     SCollisionParams m_sCollisionParams;
-    // Polygons removed by collision: batched leaves, fronds and the two further kinds.
+    // Polygons removed by collision as reported: leaves with batched leaves, fronds and two further kinds.
     int m_anPolysRemovedByCollision[4] = {0, 0, 0, 0};
-    int GetNumBatchedLeafPolysRemovedByCollision() const { return m_anPolysRemovedByCollision[0]; }
+    // The counters of the pass under way, copied to the reported ones by FinishNewCollision.
+    int m_anPolysRemovedRunning[2] = {0, 0};
+    int GetNumBatchedLeafPolysRemovedByCollision() const;
     std::atomic<bool> m_bCollisionAbort{false};
+    // The pass prepared last: its copies and verdicts until the next one is prepared.
+    std::shared_ptr<CLeafCollisionPass> m_pCollisionPass;
 
     // The bone hierarchy, rebuilt by each compute; element 0 is the root.
     std::vector<CBone> m_vBones;

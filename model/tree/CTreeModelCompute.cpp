@@ -474,6 +474,8 @@ void CTreeModel::SetComputeVertexColors(bool bCompute)
 
 void CTreeModel::AutoCompute(bool bForce)
 {
+    // A pass that ended on the collision thread is applied on this (GUI) thread.
+    CollectCollisionResult();
     if (IsComputeNeeded() || m_bDegradedCompute)
     {
         ViewNotices().RedrawActiveView();
@@ -481,7 +483,16 @@ void CTreeModel::AutoCompute(bool bForce)
     }
     if (m_bCullProxies || bForce)
     {
+        if (m_bAutoCullProxies)
+        {
+            CullProxies();
+        }
         m_bCullProxies = false;
+    }
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && !pApp->IsGuiSuppressed())
+    {
+        StartCollisionThread();
     }
 }
 

@@ -118,12 +118,7 @@ void CTreeModel::PrepareToDraw(const OrlCameraDescription* pCamera)
 {
     OrlSysApp* pApp = App();
     // A collision pass that ended on its thread is applied here, on the drawing thread.
-    if (m_bCollisionPending && m_bCollisionStarted && !m_cCollisionThread.IsRunning())
-    {
-        m_bCollisionStarted = false;
-        m_cCollisionThread.Stop();
-        FinishNewCollision();
-    }
+    CollectCollisionResult();
     if (m_bQuantizing)
     {
         m_cAssets.CompleteDistanceScales();
@@ -742,17 +737,11 @@ void CTreeModel::CreateVertexBuffers(int nLod, bool bForce)
 
     OrlSysApp* pApp = App();
     const bool bMakingLods = m_bLodsDirty && m_sLodData.m_bEnabled && nCount > 1;
-    if (pApp != nullptr && !pApp->IsGuiSuppressed() && !bForce && !ExportServices().IsExporting() &&
-        !bMakingLods && nLod == 0 && m_bLeafCollisionEnabled && m_bCollisionPending &&
-        !m_cCollisionThread.IsRunning() && !pApp->IsUserCausingComputes())
+    if (pApp != nullptr && !pApp->IsGuiSuppressed() && !bForce && !bMakingLods && nLod == 0 &&
+        m_bCollisionPending && m_eCollisionQuality != 0 && !m_cCollisionThread.IsRunning() &&
+        !pApp->IsUserCausingComputes())
     {
-        // Other contexts see complete buffers.
-        if (CTreeBuffer::HasCurrentContext())
-        {
-            glFlush();
-        }
-        m_bCollisionAbort.store(false);
-        m_bCollisionStarted = m_cCollisionThread.Start([this] { NewCollision(); });
+        StartCollisionThread();
     }
 }
 

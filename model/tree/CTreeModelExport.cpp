@@ -1,6 +1,6 @@
 // The model's hand-over to export: the gathering of the computed geometry into a compiled geometry, the
 // complete compute before a command-line export, the lightmap preview's unwrapped coordinates, the
-// collision pass entry points and the bone rebuild that the export compute runs.
+// collision pass in place and the bone rebuild that the export compute runs.
 
 #include "model/tree/CTreeModel.h"
 
@@ -18,8 +18,6 @@
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
-
-#include <QMutex>
 
 #include <algorithm>
 #include <deque>
@@ -60,6 +58,18 @@ public:
     std::string GetGeneratorName(CGenerator* pGenerator) const override
     {
         return pGenerator != nullptr ? pGenerator->GetName() : std::string("UNKNOWN");
+    }
+    CGenerator* GetNodeGenerator(CNode* pNode) const override
+    {
+        return pNode != nullptr ? pNode->GetGenerator() : nullptr;
+    }
+    bool GetNodePlacement(CNode* pNode, OrlVec3& vecPosition, OrlMatrix3& mtxFrame) const override
+    {
+        if (pNode == nullptr)
+            return false;
+        vecPosition = pNode->GetStartPosition();
+        mtxFrame = pNode->m_matStartOrientation;
+        return true;
     }
 };
 
@@ -146,25 +156,13 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
     SetupAnimationShaderVariables(true);
     cExport.SetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);
 
-    // An export needs every generator finished now: a sliced compute in progress is dropped (its
-    // generators stay dirty and recompute), and this compute runs in one go whatever the preference.
-    BreakQuantizedCompute();
-    const bool bUseQuantumComputing = m_bUseQuantumComputing;
-    m_bUseQuantumComputing = false;
-    Compute();
-    m_bUseQuantumComputing = bUseQuantumComputing;
+    // An export needs every generator finished now.
+    ComputeToEnd();
     ComputeExtra();
     ClearDisplayListsNow();
     CreateVertexBuffers(0, false);
 
-    m_bCollisionAbort.store(false);
-    std::fill(std::begin(m_anPolysRemovedByCollision), std::end(m_anPolysRemovedByCollision), 0);
-    m_cCollisionThread.RunHere(
-        [this]
-        {
-            NewCollision();
-            FinishNewCollision();
-        });
+    RunCollisionHere();
 
     UpdateStats();
     RenderAmbientOcclusion(this);
@@ -195,46 +193,6 @@ bool CTreeModel::GenerateUnwrappedUVs(bool /*bFlag*/)
         pForce->SetMeshDisplayListStale(true);
     }
     return true;
-}
-
-void CTreeModel::NewCollision()
-{
-    if (m_bCollisionAbort.load())
-    {
-        return;
-    }
-    m_mapCollisionBuckets.clear();
-    for (CGenerator* pGenerator : m_vGenerators)
-    {
-        if (pGenerator != nullptr)
-        {
-            pGenerator->PrepareForCollisions(m_mapCollisionBuckets, true);
-        }
-        QMutexLocker cLock(&m_cCollisionMutex);
-        if (m_bCollisionAbort.load())
-        {
-            return;
-        }
-    }
-    // The tests between the filed items come with the collision subsystem: the pass removes nothing yet.
-}
-
-void CTreeModel::FinishNewCollision()
-{
-    m_bCollisionPending = false;
-    m_bUnwrapStale = true;
-    if (m_sTimelineData.m_bGrowth)
-    {
-        NeedsCompute();
-    }
-    for (CGenerator* pGenerator : m_vActiveGenerators)
-    {
-        pGenerator->MarkNodeGeometryAsUnreported();
-    }
-    m_bDisplayListsDirty = true;
-    m_bClearDisplayLists = true;
-    m_bLodsDirty = true;
-    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::MarkGeneratorsForFinishingWalks()

@@ -47,36 +47,6 @@ void CTreeModel::LoadShaders()
 
 std::string CTreeModel::MakeBaseShaderDefines() const
 {
-    static const char* const s_apszLegacyOptions[Dravolith::CWindStateMgr::SConfigLegacy::OPTION_COUNT] = {
-        "GLOBAL_WIND",
-        "GLOBAL_PRESERVE_SHAPE",
-        "BRANCH_1_SIMPLE",
-        "BRANCH_1_DIRECTIONAL",
-        "BRANCH_1_DIRECTIONAL_FROND",
-        "BRANCH_1_TURBULENCE",
-        "BRANCH_1_WHIP",
-        "BRANCH_1_OSC_COMPLEX",
-        "BRANCH_2_SIMPLE",
-        "BRANCH_2_DIRECTIONAL",
-        "BRANCH_2_DIRECTIONAL_FROND",
-        "BRANCH_2_TURBULENCE",
-        "BRANCH_2_WHIP",
-        "BRANCH_2_OSC_COMPLEX",
-        "LEAF_RIPPLE_VERTEX_NORMAL_1",
-        "LEAF_RIPPLE_COMPUTED_1",
-        "LEAF_TUMBLE_1",
-        "LEAF_TWITCH_1",
-        "LEAF_OCCLUSION_1",
-        "LEAF_RIPPLE_VERTEX_NORMAL_2",
-        "LEAF_RIPPLE_COMPUTED_2",
-        "LEAF_TUMBLE_2",
-        "LEAF_TWITCH_2",
-        "LEAF_OCCLUSION_2",
-        "FROND_RIPPLE_ONE_SIDED",
-        "FROND_RIPPLE_TWO_SIDED",
-        "FROND_RIPPLE_ADJUST_LIGHTING",
-        "ROLLING",
-        "VFX"};
     using SLegacy = Dravolith::CWindStateMgr::SConfigLegacy;
 
     const int nSamples =
@@ -92,7 +62,7 @@ std::string CTreeModel::MakeBaseShaderDefines() const
             bool bOn = sLegacy.m_abOptions[i];
             if (i == SLegacy::ROLLING && m_pFan != nullptr && m_pFan->IsRollingDisabled())
                 bOn = false;
-            strDefines += std::string("#define DV_WIND_LEGACY_") + s_apszLegacyOptions[i] +
+            strDefines += std::string("#define DV_WIND_LEGACY_") + SLegacy::OptionName(i) +
                           (bOn ? " true\n" : " false\n");
         }
     }

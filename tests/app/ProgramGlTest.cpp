@@ -8,6 +8,7 @@
 #include "export/ExporterRegistration.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
+#include "export/raw/CRawExporter.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "geometry/CSkin.h"
@@ -15,11 +16,15 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
+#include "assets/CAssets.h"
+
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UsdStageLoader.h"
+#include "tests/support/UsdTextReader.h"
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
@@ -47,6 +52,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,6 +67,12 @@ const std::string c_strFinSample = std::string(DV_SAMPLES_DIR) + "/fin_tree.dvm"
 const std::string c_strBatchedLeafSample = std::string(DV_SAMPLES_DIR) + "/batched_leaf_tree.dvm";
 const std::string c_strDecalSample = std::string(DV_SAMPLES_DIR) + "/decal_tree.dvm";
 const std::string c_strBranchMeshSample = std::string(DV_SAMPLES_DIR) + "/branch_mesh_tree.dvm";
+const std::string c_strCardSample = std::string(DV_SAMPLES_DIR) + "/card_tree.dvm";
+const std::string c_strZoneSample = std::string(DV_SAMPLES_DIR) + "/zone_tree.dvm";
+const std::string c_strFrondSample = std::string(DV_SAMPLES_DIR) + "/frond_tree.dvm";
+const std::string c_strCageSample = std::string(DV_SAMPLES_DIR) + "/cage_tree.dvm";
+const std::string c_strLeafSample = std::string(DV_SAMPLES_DIR) + "/leaf_tree.dvm";
+const std::string c_strSubDivSample = std::string(DV_SAMPLES_DIR) + "/subdiv_tree.dvm";
 
 struct SRun
 {
@@ -149,6 +161,18 @@ struct SCounts
     std::size_t m_uiForcePolygons = 0;
     // Of the batches that hold fins.
     std::size_t m_uiFinPolygons = 0;
+    // Of the mesh batches (kind 6) that hold a zone's mesh.
+    std::size_t m_uiZonePolygons = 0;
+    // Of the batches that hold frond chunks (kind 3) of frond nodes.
+    std::size_t m_uiFrondPolygons = 0;
+    // Of the batches that hold the older leaf kind's cards (kind 5) and meshes (kind 4).
+    std::size_t m_uiLeafCardPolygons = 0;
+    std::size_t m_uiLeafMeshPolygons = 0;
+    // Of the batches that hold a sub-division node's side (kind 1) and cap (kind 2) chunks.
+    std::size_t m_uiSubDivPolygons = 0;
+    std::size_t m_uiSubDivCapPolygons = 0;
+    // The bones of the compiled geometry.
+    std::size_t m_uiBones = 0;
 };
 
 void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
@@ -160,14 +184,60 @@ void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
         std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
                     [](const STreeGeometryChunk* pChunk)
                     { return pChunk->m_pNode != nullptr && pChunk->m_pNode->GetType() == "Fin"; });
+    const bool bZone = std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                                   [](const STreeGeometryChunk* pChunk)
+                                   {
+                                       return pChunk->m_eGeometryType == 6 && pChunk->m_pNode != nullptr &&
+                                              pChunk->m_pNode->GetType() == "Zone";
+                                   });
+    const bool bFrond = std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                                    [](const STreeGeometryChunk* pChunk)
+                                    {
+                                        return pChunk->m_eGeometryType == 3 && pChunk->m_pNode != nullptr &&
+                                               pChunk->m_pNode->GetType() == "Frond";
+                                    });
+    const auto HasLeafChunk = [&sBatch](int nKind)
+    {
+        return std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                           [nKind](const STreeGeometryChunk* pChunk)
+                           {
+                               return pChunk->m_eGeometryType == nKind && pChunk->m_pNode != nullptr &&
+                                      pChunk->m_pNode->GetType() == "Leaf";
+                           });
+    };
+    const auto HasSubDivChunk = [&sBatch](int nKind)
+    {
+        return std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                           [nKind](const STreeGeometryChunk* pChunk)
+                           {
+                               return pChunk->m_eGeometryType == nKind && pChunk->m_pNode != nullptr &&
+                                      pChunk->m_pNode->GetType() == "SubDiv";
+                           });
+    };
+    const bool bSubDivSides = HasSubDivChunk(1);
+    const bool bSubDivCaps = HasSubDivChunk(2);
+    const bool bLeafCards = HasLeafChunk(5);
+    const bool bLeafMeshes = HasLeafChunk(4);
     for (const auto& entry : sBatch.m_mapPolygons)
     {
+        if (bLeafCards)
+            sCounts.m_uiLeafCardPolygons += entry.second.size();
+        if (bLeafMeshes)
+            sCounts.m_uiLeafMeshPolygons += entry.second.size();
+        if (bSubDivSides)
+            sCounts.m_uiSubDivPolygons += entry.second.size();
+        if (bSubDivCaps)
+            sCounts.m_uiSubDivCapPolygons += entry.second.size();
         for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
             ++(sPolygon.IsTriangle() ? sCounts.m_uiTriangles : sCounts.m_uiQuads);
         if (bForce)
             sCounts.m_uiForcePolygons += entry.second.size();
         if (bFin)
             sCounts.m_uiFinPolygons += entry.second.size();
+        if (bZone)
+            sCounts.m_uiZonePolygons += entry.second.size();
+        if (bFrond)
+            sCounts.m_uiFrondPolygons += entry.second.size();
     }
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
         CountBatch(*pChild, sCounts);
@@ -187,6 +257,7 @@ protected:
         ++m_nExports;
         m_sCounts = SCounts();
         CountBatch(this->m_pGeometry->m_sRootBatch, m_sCounts);
+        m_sCounts.m_uiBones = this->m_pGeometry->m_mapBones.size();
         return TExporter::ExportFile();
     }
 };
@@ -198,6 +269,9 @@ struct SRead
     std::string m_strError;
     std::size_t m_uiFaces = 0;
     std::size_t m_uiVertices = 0;
+    // The meshes' bones and their vertex weights.
+    std::size_t m_uiBones = 0;
+    std::size_t m_uiWeights = 0;
 };
 
 SRead ReadBack(const std::string& strPath)
@@ -215,6 +289,11 @@ SRead ReadBack(const std::string& strPath)
     {
         sRead.m_uiFaces += pScene->mMeshes[i]->mNumFaces;
         sRead.m_uiVertices += pScene->mMeshes[i]->mNumVertices;
+        sRead.m_uiBones += pScene->mMeshes[i]->mNumBones;
+        for (unsigned int b = 0; b < pScene->mMeshes[i]->mNumBones; ++b)
+        {
+            sRead.m_uiWeights += pScene->mMeshes[i]->mBones[b]->mNumWeights;
+        }
     }
     return sRead;
 }
@@ -231,6 +310,11 @@ protected:
     }
     void SetUp() override { dvtest::SysApp().Clear(); }
     void TearDown() override { OrlSysApp::m_pOrlSysApp = &dvtest::SysApp(); }
+
+    // The sample exported by the program to OBJ and FBX on one thread and on sixteen (into t01/ and t16/,
+    // as "<strStem>.<extension>"), and the files compared but for the folder they name.
+    void ExpectSameFilesOnOneAndSixteenThreads(const std::string& strSample, const std::string& strStem,
+                                               const std::vector<const char*>& vExtensions = {"obj", "fbx"});
 
     // The counts of the in-process export of a sample (the first by default) to
     // "inprocess/sample.<extension>".
@@ -523,7 +607,11 @@ TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
 // first sample's tree (its proxies draw but are not exported); the fin sample, whose fins are faces of their
 // own batches; the batched-leaf sample whose leaves are chunks of their own (their back skins too); the
 // decal sample whose decals and mesh details export with the branches (the details' strips left out); the
-// branch-mesh sample whose welded meshes add their blend skins as chunks of their own.
+// branch-mesh sample whose welded meshes add their blend skins as chunks of their own; the card sample whose
+// cards and the small cards on their cut-out's anchors export as leaves; the zone sample whose
+// ground mesh (read from the file beside the document) is a mesh batch of its own; the frond sample,
+// whose ribbed and mesh fronds have faces in batches of their own; the cage sample, whose trunk and
+// branches export their refined sub-division skins.
 TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
 {
     std::map<std::string, unsigned int> mapObjFaces;
@@ -538,6 +626,12 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
         c_strBatchedLeafSample,
         c_strDecalSample,
         c_strBranchMeshSample,
+        c_strCardSample,
+        c_strZoneSample,
+        c_strFrondSample,
+        c_strCageSample,
+        c_strLeafSample,
+        c_strSubDivSample,
     };
     // clang-format on
     for (const std::string& strSample : vSamples)
@@ -565,8 +659,21 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
             const SCounts& sCounts = sFormat.m_sCounts;
             // The sample is a tree: its trunk and branches have faces.
             EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u) << strName;
-            EXPECT_EQ(sCounts.m_uiForcePolygons > 0u, strSample == c_strForcesSample) << strName;
+            EXPECT_EQ(sCounts.m_uiForcePolygons > 0u,
+                      strSample == c_strForcesSample || strSample == c_strZoneSample)
+                << strName;
+            EXPECT_EQ(sCounts.m_uiZonePolygons > 0u, strSample == c_strZoneSample) << strName;
             EXPECT_EQ(sCounts.m_uiFinPolygons > 0u, strSample == c_strFinSample) << strName;
+            EXPECT_EQ(sCounts.m_uiFrondPolygons > 0u, strSample == c_strFrondSample) << strName;
+            EXPECT_EQ(sCounts.m_uiLeafCardPolygons > 0u, strSample == c_strLeafSample) << strName;
+            EXPECT_EQ(sCounts.m_uiLeafMeshPolygons > 0u, strSample == c_strLeafSample) << strName;
+            // The sub-division sample's side and cap meshes, and the bones it carries into the FBX file.
+            EXPECT_EQ(sCounts.m_uiSubDivPolygons > 0u, strSample == c_strSubDivSample) << strName;
+            EXPECT_EQ(sCounts.m_uiSubDivCapPolygons > 0u, strSample == c_strSubDivSample) << strName;
+            if (strSample == c_strSubDivSample)
+            {
+                EXPECT_GT(sCounts.m_uiBones, 0u) << strName;
+            }
             ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
                 << strName << ": " << sRead.m_strError;
             EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;
@@ -583,9 +690,63 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
     EXPECT_GT(mapObjFaces[c_strKnotSample], mapObjFaces[c_strSample]);
 }
 
-// The batched leaves are placed and built in chunks that do not follow the thread count: one thread and
-// sixteen write the same files.
+// With bones asked for, the sub-division sample's FBX file carries its skeleton and the vertices' weights,
+// as Assimp reads them back.
+TEST_F(ProgramRun, TheSubDivSampleExportsItsBonesAndWeightsToFbx)
+{
+    m_cDir.WriteFile("bones.ini", "[General]\nIncludeBones=true\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSubDivSample), "-export", "bones.fbx", "-export_options", "bones.ini"},
+        m_strStart, HasDisplay());
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_EQ(sRun.m_strOut.find("<dravolith error>"), std::string::npos) << sRun.m_strOut;
+    const SRead sRead = ReadBack(m_cDir.File("bones.fbx"));
+    ASSERT_TRUE(sRead.m_bRead) << sRead.m_strError;
+    EXPECT_GT(sRead.m_uiFaces, 0u);
+    EXPECT_GT(sRead.m_uiBones, 0u);
+    EXPECT_GT(sRead.m_uiWeights, 0u);
+}
+
+// The batched leaves are placed and built in chunks that do not follow the thread count, and the fronds'
+// lower levels are built on every thread at once: one thread and sixteen write the same files.
 TEST_F(ProgramRun, TheBatchedLeafSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strBatchedLeafSample, "leaves");
+}
+
+TEST_F(ProgramRun, TheFrondSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strFrondSample, "fronds");
+}
+
+// Cards are built node by node.
+TEST_F(ProgramRun, TheCardSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strCardSample, "cards");
+}
+
+// The older leaf kind builds its cards and meshes node by node.
+TEST_F(ProgramRun, TheLeafSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strLeafSample, "leaves");
+}
+
+// The sub-division children cut their holes in the order of their places, whatever the thread count.
+TEST_F(ProgramRun, TheSubDivSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strSubDivSample, "subdiv");
+}
+
+// A zone's children choose their anchors from the shared random table alone.
+TEST_F(ProgramRun, TheZoneSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strZoneSample, "zones");
+}
+
+void ProgramRun::ExpectSameFilesOnOneAndSixteenThreads(const std::string& strSample,
+                                                       const std::string& strStem,
+                                                       const std::vector<const char*>& vExtensions)
 {
     const QByteArray strWas = qgetenv("OMP_NUM_THREADS");
     for (const char* szThreads : {"01", "16"})
@@ -593,12 +754,12 @@ TEST_F(ProgramRun, TheBatchedLeafSampleExportsTheSameFilesOnOneAndSixteenThreads
         qputenv("OMP_NUM_THREADS", szThreads);
         const std::string strFolder = std::string("t") + szThreads;
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File(strFolder))));
-        for (const char* szExtension : {"obj", "fbx"})
+        for (const char* szExtension : vExtensions)
         {
-            const std::string strName = strFolder + "/leaves." + szExtension;
-            const SRun sRun = RunProgram(
-                {QString::fromStdString(c_strBatchedLeafSample), "-export", QString::fromStdString(strName)},
-                m_strStart, false);
+            const std::string strName = strFolder + "/" + strStem + "." + szExtension;
+            const SRun sRun =
+                RunProgram({QString::fromStdString(strSample), "-export", QString::fromStdString(strName)},
+                           m_strStart, false);
             ASSERT_FALSE(sRun.m_bCrashed) << strName;
             EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
         }
@@ -607,17 +768,82 @@ TEST_F(ProgramRun, TheBatchedLeafSampleExportsTheSameFilesOnOneAndSixteenThreads
         qunsetenv("OMP_NUM_THREADS");
     else
         qputenv("OMP_NUM_THREADS", strWas);
-    for (const char* szExtension : {"obj", "fbx"})
+    for (const char* szExtension : vExtensions)
     {
-        std::string strOne = dvtest::ReadFile(m_cDir.File(std::string("t01/leaves.") + szExtension));
+        std::string strOne = dvtest::ReadFile(m_cDir.File("t01/" + strStem + "." + szExtension));
         EXPECT_FALSE(strOne.empty()) << szExtension;
         // The files name their folder.
         for (std::size_t uiAt = strOne.find("t01"); uiAt != std::string::npos;
              uiAt = strOne.find("t01", uiAt))
             strOne.replace(uiAt, 3, "t16");
-        EXPECT_TRUE(strOne == dvtest::ReadFile(m_cDir.File(std::string("t16/leaves.") + szExtension)))
+        EXPECT_TRUE(strOne == dvtest::ReadFile(m_cDir.File("t16/" + strStem + "." + szExtension)))
             << szExtension << " differs between one and sixteen threads";
     }
+}
+
+// The raw XML geometry file of a sample holds every face of its batch tree, the asset library reads it
+// back whole, and one thread and sixteen write the same file.
+TEST_F(ProgramRun, TheSamplesExportToRawXmlThatTheAssetReaderReadsBack)
+{
+    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample, c_strCardSample})
+    {
+        SCOPED_TRACE(strSample);
+        const SCounts sCounts = ExportInProcess<CTreeGeometryRawExporter>("xml", strSample);
+        const SRun sRun =
+            RunProgram({QString::fromStdString(strSample), "-export", "sample.xml"}, m_strStart, false);
+        ASSERT_FALSE(sRun.m_bCrashed);
+        EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+        EXPECT_EQ(dvtest::ReadFile(m_cDir.File("sample.xml")),
+                  dvtest::ReadFile(m_cDir.File("inprocess/sample.xml")));
+
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromFile(m_cDir.File("sample.xml")));
+        EXPECT_EQ(cXml.GetRootNodeName(), "DravolithRaw");
+        SMeshInfo::SLod sLod;
+        sLod.m_strFilename = m_cDir.File("sample.xml");
+        CAssets::LoadRawFile(nullptr, sLod);
+        EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u);
+        EXPECT_EQ(sLod.m_vTriangles.size(), 3 * sCounts.m_uiTriangles);
+        EXPECT_EQ(sLod.m_vQuads.size(), 4 * sCounts.m_uiQuads);
+    }
+    ExpectSameFilesOnOneAndSixteenThreads(c_strLeafMeshSample, "leaves", {"xml"});
+}
+
+// The sample exported to USD by the program: the stage and its material file, read by the strict text
+// reader and loaded by the independent loader as a stage whose default prim holds the sample's meshes with
+// their materials; one thread and sixteen write the same file.
+TEST_F(ProgramRun, TheSampleExportsToAUsdStageThatLoads)
+{
+    const SRun sRun =
+        RunProgram({QString::fromStdString(c_strSample), "-export", "out.usd"}, m_strStart, false);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_FALSE(dvtest::ReadFile(m_cDir.File("out.dvmat")).empty());
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.ReadFile(m_cDir.File("out.usd"))) << cReader.Error();
+    ASSERT_EQ(cReader.LayerMetadata().count("defaultPrim"), 1u);
+    const std::string strRoot = "/" + cReader.LayerMetadata().at("defaultPrim").m_strText.substr(1);
+    const std::vector<const dvtest::SUsdTextPrim*> vMeshes = cReader.PrimsOfType("Mesh");
+    ASSERT_FALSE(vMeshes.empty());
+    // The default prim, or a prim below it.
+    const auto fnUnderRoot = [&strRoot](const std::string& strPath)
+    { return strPath == strRoot || strPath.compare(0, strRoot.size() + 1, strRoot + "/") == 0; };
+    for (const dvtest::SUsdTextPrim* pMesh : vMeshes)
+        EXPECT_TRUE(fnUnderRoot(pMesh->m_strPath)) << pMesh->m_strPath;
+    const std::size_t uiMaterials = cReader.PrimsOfType("Material").size();
+    EXPECT_GT(uiMaterials, 0u);
+    const dvtest::SUsdLoadResult sStage = dvtest::LoadUsd(m_cDir.File("out.usd"), true);
+    std::string strWhy;
+    ASSERT_TRUE(dvtest::UsdLoaderAvailable(strWhy)) << strWhy;
+    ASSERT_TRUE(sStage.m_bOk) << sStage.m_strError;
+    EXPECT_EQ(sStage.m_vMeshes.size(), vMeshes.size());
+    EXPECT_EQ(static_cast<std::size_t>(sStage.m_nMaterials), uiMaterials);
+    for (std::size_t i = 0; i < sStage.m_vMeshes.size(); ++i)
+    {
+        EXPECT_TRUE(fnUnderRoot(sStage.m_vMeshes[i])) << sStage.m_vMeshes[i];
+        EXPECT_GE(sStage.m_vMaterialIds[i], 0) << sStage.m_vMeshes[i];
+    }
+    ExpectSameFilesOnOneAndSixteenThreads(c_strSample, "tree", {"usd"});
 }
 
 TEST_F(ProgramRun, DocumentBeforeOrAfterTheOptionsExportsAlike)
@@ -816,4 +1042,80 @@ TEST_F(ProgramRun, TestImagesFrameTheModelInFourViews)
         EXPECT_EQ(dvtest::ReadFile(strFirst + szMode + ".png"),
                   dvtest::ReadFile(strSecond + szMode + ".png"));
     }
+}
+
+// The wind touches no geometry: the sample whose wind object fills the effects wind (a stored style puts
+// the model's wind state manager into the effects mode as it loads) exports the same file as the sample.
+TEST_F(ProgramRun, TheSampleExportsTheSameFileWithTheEffectsWindFilled)
+{
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromFile(c_strSample)) << cXml.GetLastError();
+    std::string strDocument = cXml.SaveDataToString();
+    const std::size_t uiFan = strDocument.find("<Fan>");
+    ASSERT_NE(uiFan, std::string::npos);
+    const std::size_t uiProperties = strDocument.find("<Properties />", uiFan);
+    ASSERT_NE(uiProperties, std::string::npos);
+    strDocument.replace(uiProperties, 14,
+                        "<Properties><Property><Name>Settings:Mode</Name><Value>0</Value></Property>"
+                        "<Property><Name>Presets:Style</Name><Value>8</Value></Property>"
+                        "<Property><Name>Settings:Strength</Name><Value>0.9</Value></Property></Properties>");
+    m_cDir.WriteFile("windy.dvm", strDocument);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("plain"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("windy"))));
+    const SRun sPlain =
+        RunProgram({QString::fromStdString(c_strSample), "-export", "plain/tree.obj"}, m_strStart, false);
+    const SRun sWindy = RunProgram({"windy.dvm", "-export", "windy/tree.obj"}, m_strStart, false);
+    EXPECT_EQ(sPlain.m_nExitStatus, 0) << sPlain.m_strOut;
+    EXPECT_EQ(sWindy.m_nExitStatus, 0) << sWindy.m_strOut;
+    std::string strWindy = dvtest::ReadFile(m_cDir.File("windy/tree.obj"));
+    EXPECT_FALSE(strWindy.empty());
+    for (std::size_t uiAt = strWindy.find("windy"); uiAt != std::string::npos;
+         uiAt = strWindy.find("windy", uiAt))
+        strWindy.replace(uiAt, 5, "plain");
+    EXPECT_TRUE(strWindy == dvtest::ReadFile(m_cDir.File("plain/tree.obj")));
+}
+
+TEST_F(ProgramRun, TheGameObjExportWritesLevelsMaterialsAndPackedTextures)
+{
+    // Texture and lightmap coordinates this version cannot compute are not asked for.
+    const std::string strOptions = "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n";
+    m_cDir.WriteFile("plain.ini", strOptions);
+    // The geometry, the library and the game material file (the dialog chooses the first installed packer
+    // when the options name none).
+    const SRun sPlain = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.obj", "-export_options", "plain.ini"},
+        m_strStart);
+    ASSERT_FALSE(sPlain.m_bCrashed);
+    EXPECT_EQ(sPlain.m_nExitStatus, 0) << sPlain.m_strOut;
+    for (const char* pszFile : {"out.obj", "out.mtl", "out.dvgmat"})
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(pszFile)))) << pszFile;
+
+    // Naming the standard packer: the packed textures, which the library names.
+    m_cDir.WriteFile("game.ini", strOptions + "TexturePacking=Standard\n");
+    const SRun sPacked = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "packed.obj", "-export_options", "game.ini"},
+        m_strStart);
+    ASSERT_FALSE(sPacked.m_bCrashed);
+    EXPECT_EQ(sPacked.m_nExitStatus, 0) << sPacked.m_strOut;
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(m_cDir.File("packed.obj"), aiProcess_Triangulate);
+    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+    EXPECT_GT(pScene->mNumMeshes, 0u);
+    std::size_t uiTextures = 0;
+    for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
+    {
+        aiString strTexture;
+        if (pScene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &strTexture) != AI_SUCCESS)
+            continue;
+        ++uiTextures;
+        const std::string strPath = m_cDir.File(strTexture.C_Str());
+        FIBITMAP* pBitmap = FreeImage_Load(FreeImage_GetFileType(strPath.c_str()), strPath.c_str());
+        EXPECT_NE(pBitmap, nullptr) << strPath;
+        if (pBitmap != nullptr)
+            FreeImage_Unload(pBitmap);
+    }
+    EXPECT_GT(uiTextures, 0u) << dvtest::ReadFile(m_cDir.File("packed.mtl"));
+    const std::string strGmat = dvtest::ReadFile(m_cDir.File("packed.dvgmat"));
+    EXPECT_NE(strGmat.find("Packer=\"Standard\""), std::string::npos) << strGmat;
+    EXPECT_NE(strGmat.find("<Map Index=\"0\" File=\""), std::string::npos) << strGmat;
 }

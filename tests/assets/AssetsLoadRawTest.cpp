@@ -111,6 +111,17 @@ TEST_F(RawMeshFile, PointsPlaceTheVerticesTheTrianglesName)
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
+TEST_F(RawMeshFile, AnObjectWithoutChildrenDoesNotEndTheWalk)
+{
+    // A batch without geometry of its own (the root of every export) is an element without children.
+    const SMeshInfo::SLod sLod = Read("<Object ID=\"0\" Name=\"tree\" AbsX=\"0\" AbsY=\"0\" AbsZ=\"0\" />" +
+                                      Object(1, 0, "Trunk", c_strSquare, c_strTwoTriangles) +
+                                      "<Object ID=\"2\" ParentID=\"0\" Name=\"empty\" />" +
+                                      Object(3, 0, "Branch", c_strSquare, c_strTwoTriangles));
+    EXPECT_EQ(sLod.m_vVertices.size(), 8u);
+    EXPECT_EQ(sLod.m_vTriangles.size(), 12u);
+}
+
 TEST_F(RawMeshFile, ObjectsAreSelectedByNameAndParent)
 {
     const std::string strQuads = "<Quads Count=\"1\" Material=\"2\"><PointIndices>0 1 2 3 </PointIndices>"

@@ -5,9 +5,12 @@
 //
 // A kind joins with its line in DV_KINDS, which writes down what it is to answer; its class comes from
 // generators/GeneratorKindList.h, where it is registered. The registry check fails until every registered
-// kind has its line, in the order of registration.
+// kind has its line, in the order of registration. A kind that is not registered (no document can hold
+// it) has its line in DV_UNREGISTERED_KINDS: the factory must refuse it, and its small tree takes its
+// template from the test's own hand.
 #include "generators/GeneratorKindList.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/batched/CBatchedTwigNode.h"
 
 #include "generation/GenerationModes.h"
 #include "model/document/CObjectManager.h"
@@ -23,6 +26,7 @@
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include <gtest/gtest.h>
@@ -52,19 +56,24 @@
     X(CFinNode, "Fin", "Fin", "d9bd4ff64682eb4798064a0fc4fc80cf", "f1dce2352b977443a446d7bfcb04964a", 46, WHOLE) \
     X(CKnotNode, "Knot", "Knot", "da977102779b714dbd304eefe1db113f", "07e1d0ec1ea5cd4cba0658be5de94867", 43, WHOLE) \
     X(CBranchMeshNode, "BranchMesh", "Mesh", "606cf41b96d2754296e4ab9ee2830665", "07e1d0ec1ea5cd4cba0658be5de94867", 42, WHOLE) \
-    X(CConversionToolsNode, "Conversion-Tools", "Mesh converter", "bf04f98a88244c4a981c16113b08fc9b", "1cc21bf263866143a7c0dc43e5268eb3", 37, PARTIAL) \
-    X(CStitchNode, "Stitch", "Stitch", "a21330a584e5844c90437dd6cb2f9f1c", "07e1d0ec1ea5cd4cba0658be5de94867", 83, PARTIAL) \
-    X(CTargetNode, "Target", "Target", "a21330a584e5844c90437dd6cb2f9f1c", "ba3bb7facaf2f645a5716049a2461a9c", 6, PARTIAL) \
-    X(CZoneNode, "Zone", "Zone", "c2ebb70d1f320f4a9bf7b1d497c1d16f", "e72f610331aeaa43b8875636b717ebc3", 34, PARTIAL) \
+    X(CConversionToolsNode, "Conversion-Tools", "Mesh converter", "bf04f98a88244c4a981c16113b08fc9b", "1cc21bf263866143a7c0dc43e5268eb3", 37, WHOLE) \
+    X(CStitchNode, "Stitch", "Stitch", "a21330a584e5844c90437dd6cb2f9f1c", "07e1d0ec1ea5cd4cba0658be5de94867", 83, WHOLE) \
+    X(CTargetNode, "Target", "Target", "a21330a584e5844c90437dd6cb2f9f1c", "ba3bb7facaf2f645a5716049a2461a9c", 6, WHOLE) \
+    X(CZoneNode, "Zone", "Zone", "c2ebb70d1f320f4a9bf7b1d497c1d16f", "e72f610331aeaa43b8875636b717ebc3", 34, WHOLE) \
     X(CCardNode, "Card", "Card", "86d094a08eef1649930328d23913a549", "da8f2253ef22314984fc6f2df17a15ba", 45, WHOLE) \
-    X(CCageNode, "Cage", "Cage", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 2, PARTIAL) \
+    X(CCageNode, "Cage", "Cage", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 2, WHOLE) \
     X(CMeshDetailNode, "MeshDetail", "Mesh detail", "4bd3c1197413ad49ab355ce79b1502b6", "b38ad78822f9ef4c9b5c71b6da4fa370", 20, WHOLE) \
     X(CDecalNode, "Decal", "Decal", "68df50a363a8db4680252625985f2449", "58ec99c611e9e54eb700a00f0b3429e8", 13, WHOLE) \
     X(CBaseNode, "Base", "Base", "dd9956c536646c4ab9d5d0d37c1ce0ea", "00b0e55f67c13c42b966e010663775b8", 4, WHOLE) \
     X(CSpineNode, "Spine", "Spine", "b6f5e5f956372f4d8a4683590ba7104b", "abb3764287f4864ebb312598f94b70b5", 196, WHOLE) \
-    X(CLeafNode, "Leaf", "Leaf", "127be9194d876d4bbb26f66d425c9830", "dc326dff7c3d704bbd94b5d765314a4a", 77, PARTIAL) \
+    X(CLeafNode, "Leaf", "Leaf", "127be9194d876d4bbb26f66d425c9830", "dc326dff7c3d704bbd94b5d765314a4a", 77, WHOLE) \
     X(CProxyNode, "Proxy", "Proxy", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 10, WHOLE) \
-    X(CSubDivNode, "SubDiv", "SubDiv", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 104, PARTIAL)
+    X(CSubDivNode, "SubDiv", "SubDiv", "a5c63ca686a2ae489efd0b12e2b8b30f", "e72f610331aeaa43b8875636b717ebc3", 104, WHOLE)
+// clang-format on
+
+// clang-format off
+#define DV_UNREGISTERED_KINDS(X) \
+    X(CBatchedTwigNode, "BatchedTwig", "Batched Twig", "8feea2ac687a174f95db186cc4753f05", "2ae2c56db5491845840f4a3a00191f67", 10, WHOLE)
 // clang-format on
 
 namespace
@@ -93,7 +102,21 @@ SKindSpec Spec();
         return SKindSpec{szType, szGenerator, szClassId, szGeneratorId, uiRecords, bWhole};                  \
     }
 DV_KINDS(DV_KIND_SPEC)
+DV_UNREGISTERED_KINDS(DV_KIND_SPEC)
 #undef DV_KIND_SPEC
+
+// Whether the object factory knows the kind.
+template <class Kind>
+struct TRegistered : std::true_type
+{
+};
+#define DV_KIND_UNREGISTERED(Kind, ...)                                                                      \
+    template <>                                                                                              \
+    struct TRegistered<Kind> : std::false_type                                                               \
+    {                                                                                                        \
+    };
+DV_UNREGISTERED_KINDS(DV_KIND_UNREGISTERED)
+#undef DV_KIND_UNREGISTERED
 
 // Every kind's answers, in registration order.
 const std::vector<SKindSpec>& AllSpecs()
@@ -113,7 +136,7 @@ struct TDropFirst<First, Kinds...>
     using Types = testing::Types<Kinds...>;
 };
 #define DV_KIND_TYPE(Kind, ...) , Kind
-using AllKinds = TDropFirst<void DV_KINDS(DV_KIND_TYPE)>::Types;
+using AllKinds = TDropFirst<void DV_KINDS(DV_KIND_TYPE) DV_UNREGISTERED_KINDS(DV_KIND_TYPE)>::Types;
 #undef DV_KIND_TYPE
 
 // Kinds that name their number of records.
@@ -201,6 +224,10 @@ protected:
         CTreeModel& cModel = cDocument.GetModel();
         cModel.SetComputeThreadCount(nThreads);
         cModel.SetUseQuantumComputing(false);
+        if constexpr (!TRegistered<Kind>::value)
+        {
+            cModel.AddNodeTemplate(std::make_unique<Kind>());
+        }
         CNode* pTemplate = cModel.GetNodeTemplate(std::string(Kind::TypeName()));
         CNode* pSpine = cModel.GetNodeTemplate(std::string("Spine"));
         EXPECT_NE(pTemplate, nullptr);
@@ -253,6 +280,14 @@ TYPED_TEST(KindConformance, TheFactoryMakesItByTypeAndItsIdentifierMakesTheFirst
 {
     const SKindSpec sSpec = Spec<TypeParam>();
     std::unique_ptr<CNode> pByType = CObjectManager::CreateNode(std::string(sSpec.m_szType));
+    if constexpr (!TRegistered<TypeParam>::value)
+    {
+        // No document, menu or conversion makes a node of the kind.
+        EXPECT_EQ(pByType, nullptr);
+        std::unique_ptr<CNode> pById = CObjectManager::CreateNode(TypeParam::ClassId());
+        EXPECT_EQ(dynamic_cast<TypeParam*>(pById.get()), nullptr);
+        return;
+    }
     ASSERT_NE(pByType, nullptr);
     EXPECT_NE(dynamic_cast<TypeParam*>(pByType.get()), nullptr);
 
@@ -375,6 +410,10 @@ TYPED_TEST(KindConformance, ADefaultNodeSavedAndLoadedSavesTheSameDocument)
 
 TYPED_TEST(KindConformance, ASmallTreeHasTheSameMeshesOnOneAndSixteenThreads)
 {
+    // New generators are seeded from the clock, and a generator attached to a stitch keeps that seed when
+    // the model is randomized: both trees get the same clock, or the two may fall on either side of a tick.
+    const CModelServicesScope cClock(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []()
+                                                          { return static_cast<std::time_t>(1700000000); }));
     const std::vector<unsigned char> vOne = this->SmallTree(1);
     const std::vector<unsigned char> vSixteen = this->SmallTree(16);
     EXPECT_FALSE(vOne.empty());

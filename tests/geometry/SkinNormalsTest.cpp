@@ -337,6 +337,52 @@ TEST(SkinNormals, OutsideWholeRangesOnlyDisagreeingTrianglesFlip)
     cSideways.FixWindingForNormals(false, nullptr, 0, 0);
 }
 
+// A triangle turns exactly when its corners' normals lie more than 90 degrees from its face, however near
+// the angle comes to a right one and whatever the triangle's size; tiny, huge and non-finite corners
+// are judged as before.
+TEST(SkinNormals, TrianglesTurnOnlyPastARightAngleAtAnySize)
+{
+    struct SCase
+    {
+        double m_dDegrees;
+        float m_fScale;
+        bool m_bFlipped;
+    };
+    const SCase asCases[] = {
+        {0.0, 1.0f, false},   {45.0, 1.0f, false},    {89.9, 1.0f, false},    {89.94, 1.0f, false},
+        {89.99, 1.0f, false}, {89.9999, 1.0f, false}, {90.0001, 1.0f, true},  {90.01, 1.0f, true},
+        {90.06, 1.0f, true},  {135.0, 1.0f, true},    {180.0, 1.0f, true},    {89.9, 1e-9f, false},
+        {90.1, 1e-9f, true},  {30.0, 1e-25f, false},  {150.0, 1e-25f, false}, {89.9, 1e9f, false},
+        {90.1, 1e9f, true},   {30.0, 1e30f, false},   {150.0, 1e30f, false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        const double dRadians = sCase.m_dDegrees * 3.14159265358979323846 / 180.0;
+        const OrlVec3 vecNormal(static_cast<float>(std::sin(dRadians)), 0.0f,
+                                static_cast<float>(std::cos(dRadians)));
+        const float s = sCase.m_fScale;
+        CSkin cSkin = MakeSkin({{OrlVec3(0, 0, 0), 0, 0}, {OrlVec3(s, 0, 0), 1, 0}, {OrlVec3(0, s, 0), 0, 1}},
+                               {0, 1, 2});
+        for (unsigned int i = 0; i < 3; ++i)
+        {
+            cSkin.GetVertices()[i].m_vecNormal = vecNormal;
+        }
+        bool bResult = !sCase.m_bFlipped;
+        cSkin.FixWindingForNormals(false, &bResult, 0, 0);
+        EXPECT_EQ(bResult, sCase.m_bFlipped) << sCase.m_dDegrees << " degrees at scale " << s;
+        EXPECT_EQ(TriangleFlipped(cSkin, 0), sCase.m_bFlipped)
+            << sCase.m_dDegrees << " degrees at scale " << s;
+    }
+    // Corners that are no numbers judge nothing.
+    CSkin cSkin = MakeSkin({{OrlVec3(0, 0, 0), 0, 0},
+                            {OrlVec3(std::numeric_limits<float>::quiet_NaN(), 0, 0), 1, 0},
+                            {OrlVec3(0, 1, 0), 0, 1}},
+                           {0, 1, 2});
+    bool bResult = true;
+    cSkin.FixWindingForNormals(false, &bResult, 0, 0);
+    EXPECT_FALSE(bResult);
+}
+
 // A range of one triangle that does not start at 0, or a range holding no disagreeing triangle, must
 // never be turned.
 TEST(SkinNormals, ShortRangesAreJudgedByTheirLengthAndNeverFlipWithoutADisagreement)

@@ -95,6 +95,41 @@ TEST(Skin, SizingGrowsOnlyAndStartsNewBlocksWithTheFillerDefaults)
     EXPECT_EQ(IndicesOf(cSkin), (std::vector<unsigned int>{0, 0, 0, 0}));
 }
 
+// A block that one skin gave up and the next skin of the same size (or another size) takes starts, like a
+// new one, with the filler records in every slot: nothing of the skin before shows through.
+TEST(Skin, BlocksGivenUpAndTakenAgainStartWithTheFillerDefaults)
+{
+    const CSkinVertex cVertex = FillerVertex();
+    const CSkinVertexExtra cExtra = FillerExtra();
+    for (unsigned int uiSecond : {64u, 65u, 63u})
+    {
+        {
+            CSkin cFirst;
+            cFirst.SetNumVertices(64);
+            std::memset(static_cast<void*>(cFirst.GetVertices()), 0x5A, 64 * sizeof(CSkinVertex));
+            std::memset(static_cast<void*>(cFirst.GetExtras()), 0xA5, 64 * sizeof(CSkinVertexExtra));
+            CSkin cFreed;
+            cFreed.SetNumVertices(64);
+            std::memset(static_cast<void*>(cFreed.GetVertices()), 0x3C, 64 * sizeof(CSkinVertex));
+            cFreed.ClearVertices(true);
+        }
+        CSkin cSecond;
+        cSecond.SetNumVertices(uiSecond);
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(cSecond.GetExtras()),
+                  reinterpret_cast<const unsigned char*>(cSecond.GetVertices()) +
+                      uiSecond * sizeof(CSkinVertex));
+        for (unsigned int i = 0; i < uiSecond; ++i)
+        {
+            EXPECT_TRUE(SameBytes(&cSecond.GetVertices()[i], &cVertex, sizeof(cVertex)))
+                << uiSecond << " " << i;
+            EXPECT_TRUE(SameBytes(&cSecond.GetExtras()[i], &cExtra, sizeof(cExtra))) << uiSecond << " " << i;
+        }
+        // Copies take blocks as well.
+        const CSkin cCopy = cSecond;
+        EXPECT_TRUE(SameBytes(cCopy.GetVertices(), cSecond.GetVertices(), uiSecond * sizeof(CSkinVertex)));
+    }
+}
+
 TEST(Skin, ClearingKeepsOrFreesStorageAndCountsNeverGoNegative)
 {
     CSkin cSkin = MakeSkin(3, {0, 1, 2});

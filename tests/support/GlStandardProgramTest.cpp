@@ -105,7 +105,8 @@ std::vector<std::string> ProgramDefines()
 
 // The packer text of the texture-packing test: the colour map as it is.
 const char* const c_szPacker =
-    "vec4 PackTexel(vec2 vTexCoords)\n{\n    return texture2D(g_samColorOpacity, vTexCoords);\n}\n";
+    "void TexturePacking(STexturePackingInput sInput, inout STexturePackingOutput sOutput)\n{\n"
+    "    sOutput.m_vTexture0 = float4(sInput.m_vColor, sInput.m_fOpacity);\n}\n";
 
 class GlStandardProgramTest : public testing::Test
 {

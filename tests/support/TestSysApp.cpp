@@ -174,6 +174,18 @@ std::vector<TestSysApp::SPropertyBarRedraw> TestSysApp::PropertyBarRedraws() con
     return m_vPropertyBarRedraws;
 }
 
+void TestSysApp::OpenURLInNativeBrowser(const std::string& url)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vOpenedUrls.push_back(url);
+}
+
+std::vector<std::string> TestSysApp::OpenedUrls() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vOpenedUrls;
+}
+
 void TestSysApp::ShowActiveWindowProperties()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -419,6 +431,7 @@ void TestSysApp::Clear()
     m_nMaterialPreviewRedraws = 0;
     m_vFatalEnds.clear();
     m_vPropertyBarRedraws.clear();
+    m_vOpenedUrls.clear();
     m_nWindowPropertyShows = 0;
     m_strPropertyBarFilter.clear();
     m_bLoading = false;

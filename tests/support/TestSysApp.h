@@ -87,6 +87,9 @@ public:
     int MenuStateUpdates() const;
     int MaterialPreviewRedraws() const;
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
+    // Records the addresses opened in the system's browser (OpenedUrls, in order).
+    void OpenURLInNativeBrowser(const std::string& url) override;
+    std::vector<std::string> OpenedUrls() const;
     // Counts ShowActiveWindowProperties; keeps the last SetPropertyBarFilter.
     void ShowActiveWindowProperties() override;
     void SetPropertyBarFilter(const std::string& filter) override;
@@ -245,6 +248,7 @@ private:
     int m_nMaterialPreviewRedraws = 0;
     std::vector<int> m_vFatalEnds;
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
+    std::vector<std::string> m_vOpenedUrls;
     int m_nWindowPropertyShows = 0;
     std::string m_strPropertyBarFilter;
     IActiveDocument* m_pActiveDocument = nullptr;

@@ -3,6 +3,8 @@
 #include "ui/dialogs/CShaderErrorDialog.h"
 #include "ui/treewindow/CTreeWindowViewNotices.h"
 
+#include "generators/GeneratorKinds.h"
+
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "render/display/ShaderErrorReporter.h"
@@ -25,6 +27,7 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     sServices.m_pViewNotices = m_pViewNotices.get();
     sServices.m_pLinkRemover = &CObjectManager::RemoveLinksUndoably;
     sServices.m_pSeedClock = &CGenerator::WallClock;
+    sServices.m_pReturnCageMaker = GeneratorReturnCageMaker();
     // The drawing layer: programs, blend masks and shader constants; picking for the window alone.
     m_pRender = std::make_unique<SRenderServices>();
     m_pRender->FillIn(sServices, bInteractive);
@@ -67,8 +70,7 @@ std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
 const std::vector<const char*>& ServicesStillToBeBuilt()
 {
     static const std::vector<const char*> s_vNames = {
-        "level-of-detail drawing", "rule script",   "return cage",
-        "document windows",        "debug drawing", "debug labels",
+        "level-of-detail drawing", "rule script", "document windows", "debug drawing", "debug labels",
     };
     return s_vNames;
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "ui/dialogs/CWindWizardDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CSplineEditorDialog.h"
@@ -19,6 +20,7 @@
 #include "framework/EWindMode.h"
 #include "framework/OrlTexture.h"
 #include "framework/OrlVector.h"
+#include "scene/CFan.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -95,6 +97,7 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
         CViewCursors::Install(m_pViewCursors.get());
         static CTreeWindowEditorHooks s_cEditorHooks;
         CGenerationEditor::SetTreeWindowHooks(&s_cEditorHooks);
+        CWindWizardDialog::Install();
         ConstructInteractive();
     }
     else
@@ -122,6 +125,7 @@ MainWindow::~MainWindow()
     {
         CViewCursors::Install(nullptr);
         CGenerationEditor::SetTreeWindowHooks(nullptr);
+        CFan::SetWizardUi(CFan::SWizardUi());
     }
     m_pIdleTimer->stop();
     m_pIdleDrawTimer->stop();

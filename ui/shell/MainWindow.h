@@ -234,6 +234,7 @@ public:
     // Switches the active window to the mode when it differs (0 generator, 1 node, 2 free-hand editing).
     void ForceEditMode(EEditMode eMode) override;
     void ForceGeneratorEditing() override;
+    void OpenURLInNativeBrowser(const std::string& strUrl) override;
     void ForceNodeEditing() override;
     int GetFreeHandMode() override;
     Dravolith::EWindMode GetWindMode() const override;
@@ -405,6 +406,8 @@ public:
     // Triggers the export action that the other windows' Export buttons stand for; nothing without one or
     // while it is disabled (no document).
     void LaunchExport();
+    // The wind wizard on the active document's wind object; nothing without a document.
+    void RunWindWizard();
     void SetLaunchExportAction(QAction* pAction) { m_pLaunchExportAction = pAction; }
     // Test exports of the command-line document into an existing directory: "Info.txt" with one line per
     // generator ("<name>: <nodes> nodes, <polygons> polygons") and eight 1024 x 1024 images

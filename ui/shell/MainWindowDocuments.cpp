@@ -207,6 +207,7 @@ void MainWindow::SlotRecentFile()
 void MainWindow::SetupFileActions()
 {
     connect(actionNew, &QAction::triggered, this, &MainWindow::fileNew);
+    connect(actionWind_wizard, &QAction::triggered, this, &MainWindow::RunWindWizard);
     connect(actionOpen_compute_disabled, &QAction::triggered, this, &MainWindow::fileOpenComputeDisabled);
     connect(actionImport_tree_parts, &QAction::triggered, this, &MainWindow::fileImport);
     connect(actionSave, &QAction::triggered, this, &MainWindow::SlotSave);

@@ -5,6 +5,9 @@
 #include "ui/properties/CPropertyBar.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "model/tree/CTreeModel.h"
+#include "scene/CFan.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QUrl>
@@ -80,12 +83,24 @@ void MainWindow::RunPropertyBarCommand(ECommand eCommand)
                 actionPreferences->trigger();
             break;
         case COMMAND_WIND_WIZARD:
-            // Nothing without a document window's wind object.
+            RunWindWizard();
             break;
     }
+}
+
+void MainWindow::RunWindWizard()
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(false);
+    if (pWindow != nullptr && pWindow->GetModel().GetFan() != nullptr)
+        pWindow->GetModel().GetFan()->DoWindWizard();
 }
 
 void MainWindow::OpenPropertyBarUrl(const std::string& strUrl)
 {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(strUrl)));
+}
+
+void MainWindow::OpenURLInNativeBrowser(const std::string& strUrl)
+{
+    OpenPropertyBarUrl(strUrl);
 }

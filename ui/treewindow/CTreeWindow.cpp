@@ -85,6 +85,7 @@ CTreeWindow::~CTreeWindow()
     // The property bar may show the window's or its model's objects.
     ViewNotices().ClearPropertyBar();
     DeleteAnchors();
+    DeleteHostedObjects();
     CTreeModel& cModel = GetModel();
     for (const OrlDisplayObject* pObject :
          {static_cast<OrlDisplayObject*>(cModel.GetLight()), static_cast<OrlDisplayObject*>(cModel.GetFan()),

@@ -303,6 +303,13 @@ public:
     // Destroys the anchors whose node went (on a compute thread, where the window is not told).
     void DropOrphanedAnchors();
     const std::vector<CAnchor*>& GetAnchors() const { return m_vAnchors; }
+    // Scene objects of the model's kinds (the edit helpers of a node): shown in the views and owned from
+    // then on, destroyed when the window closes. Releasing one takes it out of the views and destroys it;
+    // false when the window does not hold it.
+    void HostDisplayObject(OrlDisplayObject* pObject);
+    bool ReleaseHostedObject(OrlDisplayObject* pObject);
+    void DeleteHostedObjects();
+    const std::vector<OrlDisplayObject*>& GetHostedObjects() const { return m_vHostedObjects; }
     // Deletes the selected objects of the window: a Delete that the node manipulator takes (vertices,
     // control points) removes nothing else; otherwise the selected forces, collision objects, anchors,
     // scene cameras and projectors leave the views and the model deletes its selection as one undo step
@@ -595,6 +602,8 @@ private:
     float m_fManHeight = 0.0f;
     // The anchors shown for the selected nodes, in creation order (owned).
     std::vector<CAnchor*> m_vAnchors;
+    // The scene objects the model's kinds handed over (owned).
+    std::vector<OrlDisplayObject*> m_vHostedObjects;
     // Overlay state the mouse handling reads and clears.
     bool m_bUVPicked = false;
     bool m_bLodDrag = false;

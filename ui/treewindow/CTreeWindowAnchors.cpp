@@ -93,6 +93,37 @@ void CTreeWindow::DeleteAnchors()
     }
 }
 
+void CTreeWindow::HostDisplayObject(OrlDisplayObject* pObject)
+{
+    if (pObject == nullptr ||
+        std::find(m_vHostedObjects.begin(), m_vHostedObjects.end(), pObject) != m_vHostedObjects.end())
+        return;
+    m_vHostedObjects.push_back(pObject);
+    m_c3dDisplaySystem.AddObject(pObject);
+}
+
+bool CTreeWindow::ReleaseHostedObject(OrlDisplayObject* pObject)
+{
+    const auto it = std::find(m_vHostedObjects.begin(), m_vHostedObjects.end(), pObject);
+    if (pObject == nullptr || it == m_vHostedObjects.end())
+        return false;
+    m_vHostedObjects.erase(it);
+    m_c3dDisplaySystem.HandleDisplayObjectDeletion(pObject);
+    delete pObject;
+    return true;
+}
+
+void CTreeWindow::DeleteHostedObjects()
+{
+    std::vector<OrlDisplayObject*> vObjects;
+    vObjects.swap(m_vHostedObjects);
+    for (OrlDisplayObject* pObject : vObjects)
+    {
+        m_c3dDisplaySystem.HandleDisplayObjectDeletion(pObject);
+        delete pObject;
+    }
+}
+
 void CTreeWindow::UpdateAnchors()
 {
     DropOrphanedAnchors();

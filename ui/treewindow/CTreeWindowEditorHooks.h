@@ -12,4 +12,6 @@ class CTreeWindowEditorHooks : public CGenerationEditor::CTreeWindowHooks
 public:
     void PopupErrorDialog(OrlDisplaySystem* pWindow) override;
     void AddForce(OrlDisplaySystem* pWindow, int nType) override;
+    // The "Generate Collision Objects" dialog over the window's model.
+    void GenerateCollisionPrimitives(OrlDisplaySystem* pWindow) override;
 };

@@ -11,6 +11,7 @@
 
 #include <omp.h>
 
+#include <iterator>
 #include <utility>
 
 namespace
@@ -158,6 +159,36 @@ void CTreeWindowViewNotices::RemoveSceneAnchor(CNode* pNode)
         return;
     if (CTreeWindow* pWindow = Active())
         pWindow->RemoveAnchorForNode(pNode);
+}
+
+bool CTreeWindowViewNotices::AddDisplayObject(OrlDisplayObject* pObject)
+{
+    CTreeWindow* pWindow = OnGuiThread() ? Active() : nullptr;
+    if (pObject == nullptr || pWindow == nullptr)
+        return false;
+    // Objects of windows that closed were destroyed with them.
+    for (auto it = m_mapHosts.begin(); it != m_mapHosts.end();)
+        it = it->second.isNull() ? m_mapHosts.erase(it) : std::next(it);
+    pWindow->HostDisplayObject(pObject);
+    m_mapHosts[pObject] = pWindow;
+    return true;
+}
+
+void CTreeWindowViewNotices::RemoveDisplayObject(OrlDisplayObject* pObject)
+{
+    // Asked from a compute thread (a node destroyed there), the window lets the object go on the GUI
+    // thread; the node has forgotten it already.
+    OnGui(
+        [this, pObject]()
+        {
+            const auto it = m_mapHosts.find(pObject);
+            if (it == m_mapHosts.end())
+                return;
+            const QPointer<CTreeWindow> pWindow = it->second;
+            m_mapHosts.erase(it);
+            if (pWindow != nullptr)
+                pWindow->ReleaseHostedObject(pObject);
+        });
 }
 
 void CTreeWindowViewNotices::HandleAnchorForNode(CNode* pNode, bool bSkip)

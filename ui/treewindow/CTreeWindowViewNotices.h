@@ -12,7 +12,10 @@
 
 #include "model/services/CModelViewNotices.h"
 
+#include <QPointer>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +56,10 @@ public:
     void RemoveSceneAnchor(CNode* pNode) override;
     void HandleAnchorForNode(CNode* pNode, bool bSkip) override;
     void MarkAnchorsForUpdate() override;
+    // The active window takes a scene object of a node (its edit helpers); the window it went to removes
+    // and destroys it again, nothing when that window is gone (it destroyed the object as it closed).
+    bool AddDisplayObject(OrlDisplayObject* pObject) override;
+    void RemoveDisplayObject(OrlDisplayObject* pObject) override;
     // The window of the model (its document) rebuilds its shadow buffer, or reloads the model's
     // programs, on its next paint; it computes the occlusion again on its next paint.
     void RebuildShadowBuffers(CTreeModel* pModel) override;
@@ -74,6 +81,8 @@ private:
     void OnGui(std::function<void()> fn);
     ActiveWindow m_fnActiveWindow;
     SShell m_sShell;
+    // The window each handed-over scene object went to; null once that window is gone.
+    std::map<OrlDisplayObject*, QPointer<CTreeWindow>> m_mapHosts;
     // The receiver of the queued notices, living on the GUI thread.
     std::unique_ptr<QObject> m_pGuiContext;
 };

@@ -25,7 +25,8 @@
 
 namespace dvtest
 {
-// A parent that every leaf anchors on: at its start percent along x, lifted by its seed id, identity frame.
+// A parent that every leaf anchors on: at its start percent along x, lifted by its seed id, in the frame
+// s_matFrame (the identity unless a test turns it), with radius 0.1.
 class CAnchorParent : public TNodeKind<CAnchorParent>
 {
 public:
@@ -46,7 +47,7 @@ public:
             return false;
         }
         vecPosition = OrlVec3(10.0f * fPercent, static_cast<float>(m_uiSeedId), 2.0f);
-        matOrientation = OrlMatrix3(true);
+        matOrientation = s_matFrame;
         matAttachment = OrlMatrix3(true);
         fRadius = 0.1f;
         return true;
@@ -55,9 +56,11 @@ public:
 
     // Anchors past this percent fail.
     static float s_fAnchorLimit;
+    static OrlMatrix3 s_matFrame;
 };
 
 inline float CAnchorParent::s_fAnchorLimit = 2.0f;
+inline OrlMatrix3 CAnchorParent::s_matFrame = OrlMatrix3(true);
 
 // The application's curve properties for the generators' material groups.
 struct SCurveProperties

@@ -4,6 +4,7 @@
 #include "model/document/CObjectManager.h"
 #include "model/node/CNode.h"
 #include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,11 @@ std::string Describe(const SPropertyRec& r)
         s << (b ? '1' : '0');
     }
     s << "|n";
-    for (const std::string& strName : r.m_vEnumerationNames)
+    // Choices that are the model's blend masks are whatever masks were loaded when the kind first built
+    // its tables (none in a test process that read no shaders before): they are not the kind's own.
+    const bool bBlendMasks =
+        !r.m_vEnumerationNames.empty() && r.m_vEnumerationNames == CTreeModel::m_vBlendMaskNames;
+    for (const std::string& strName : bBlendMasks ? std::vector<std::string>() : r.m_vEnumerationNames)
     {
         s << strName << ";";
     }
@@ -155,19 +160,19 @@ const SKindDigest c_aDigests[] = {
     {"Fin", 0x568ceefbeef4b8a3ull},
     {"Knot", 0xffd46806492ce596ull},
     {"BranchMesh", 0xee2874a3aedfa7d3ull},
-    {"Conversion-Tools", 0x9ad28eccd13ff2b1ull},
-    {"Stitch", 0x15003370de70a45cull},
-    {"Target", 0xeb66681605d04040ull},
-    {"Zone", 0xfff35fb93bbc6e55ull},
+    {"Conversion-Tools", 0x0a7610cda92ae9b3ull},
+    {"Stitch", 0xe89a14137633b5dfull},
+    {"Target", 0xb55219bdd95481a6ull},
+    {"Zone", 0xa7bd0b4feba08d74ull},
     {"Card", 0x29c878526800bcceull},
-    {"Cage", 0x21506f5b2ed5671bull},
+    {"Cage", 0x6aada38028f1ca89ull},
     {"MeshDetail", 0xa9de615dbb5d27daull},
     {"Decal", 0x868574787b1e1465ull},
     {"Base", 0xe01536c106c15cabull},
     {"Spine", 0xc4bc6e92eddb4dc5ull},
-    {"Leaf", 0x5517139c326c5737ull},
+    {"Leaf", 0x628168044b3658edull},
     {"Proxy", 0xc3ccb5bf78b0d42cull},
-    {"SubDiv", 0x52094c097d836b8aull},
+    {"SubDiv", 0x705948ab9844a248ull},
 };
 
 TEST(KindRecordRows, EveryKindBuildsTheTablesThatDocumentsWereWrittenWith)

@@ -324,6 +324,21 @@ TEST_F(LeafMeshNode, LightmapResetsTheGeneratorsWeightAndTheNodesEditWithOneUndo
     EXPECT_FALSE(cNode.IsPropertyNodeEdited(L::REC_LIGHTMAP_WEIGHT));
 }
 
+// The global-settings button keeps the node's edits; the node's reset button clears them.
+TEST_F(LeafMeshNode, OnlyTheResetButtonClearsTheNodesEdits)
+{
+    CLeafMeshNode& cNode = AddNode();
+    cNode.AddPropertiesIfNecessary();
+    const SPropertyRec& sRec = cNode.GetPropertyRecs()[L::REC_LIGHTMAP_WEIGHT];
+    cNode.GetProperty(static_cast<unsigned int>(sRec.m_nPropertyIndex))->SetAsDouble(0.5);
+    cNode.InvokeCalculate();
+    ASSERT_TRUE(cNode.IsPropertyNodeEdited(L::REC_LIGHTMAP_WEIGHT));
+    cNode.ButtonPressed(cNode.GetNodeEditProperty(L::REC_EDIT_GLOBAL_SETTINGS));
+    EXPECT_TRUE(cNode.IsPropertyNodeEdited(L::REC_LIGHTMAP_WEIGHT));
+    cNode.ButtonPressed(cNode.GetProperty("Common:Clear node edits"));
+    EXPECT_FALSE(cNode.IsPropertyNodeEdited(L::REC_LIGHTMAP_WEIGHT));
+}
+
 TEST_F(LeafMeshNode, ChangedRecordsMarkTheFrameAndAskForTheirRedraws)
 {
     CLeafMeshNode& cNode = AddNode();

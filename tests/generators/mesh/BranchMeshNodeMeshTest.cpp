@@ -672,6 +672,45 @@ TEST(BranchMeshSpots, TheSearchByHalvingFindsTheFirstAreaPastTheTarget)
     EXPECT_EQ(-1, CBranchMeshNode::FindWeightedTriangle({}, 0.0f));
 }
 
+// The search through the blocks' last areas answers as the plain halving does for every target, on lists
+// that end inside a block and on a block's edge, with runs of equal areas across the edges; a list that
+// falls or holds no number gets no blocks and is searched plainly.
+TEST(BranchMeshSpots, TheSearchThroughBlocksAnswersAsThePlainSearch)
+{
+    for (std::size_t uiSize : {std::size_t(1), std::size_t(31), std::size_t(32), std::size_t(33),
+                               std::size_t(64), std::size_t(100), std::size_t(1000)})
+    {
+        std::vector<float> vCumulative;
+        float fSum = 0.0f;
+        for (std::size_t k = 0; k < uiSize; ++k)
+        {
+            // Zero areas in runs of up to seven, so that equal sums straddle the blocks' edges.
+            fSum += (k % 11 < 7 && k % 3 != 0) ? 0.0f : 0.25f + static_cast<float>(k % 5);
+            vCumulative.push_back(fSum);
+        }
+        const std::vector<float> vEnds = CBranchMeshNode::BlockEnds(vCumulative);
+        ASSERT_EQ((uiSize + CBranchMeshNode::c_uiAreaBlock - 1) / CBranchMeshNode::c_uiAreaBlock,
+                  vEnds.size());
+        std::vector<float> vTargets = {-1.0f, 0.0f, fSum, fSum + 1.0f, std::nanf("")};
+        for (float fValue : vCumulative)
+        {
+            vTargets.insert(vTargets.end(),
+                            {fValue, std::nextafter(fValue, -1e30f), std::nextafter(fValue, 1e30f)});
+        }
+        for (float fTarget : vTargets)
+        {
+            EXPECT_EQ(CBranchMeshNode::FindWeightedTriangle(vCumulative, fTarget),
+                      CBranchMeshNode::FindWeightedTriangle(vCumulative, vEnds, fTarget))
+                << uiSize << " areas, target " << fTarget;
+        }
+    }
+    EXPECT_TRUE(CBranchMeshNode::BlockEnds({1.0f, 3.0f, 2.0f}).empty());
+    EXPECT_TRUE(CBranchMeshNode::BlockEnds({1.0f, std::nanf(""), 2.0f}).empty());
+    const std::vector<float> vFalling = {1.0f, 3.0f, 2.0f, 6.0f};
+    EXPECT_EQ(CBranchMeshNode::FindWeightedTriangle(vFalling, 2.5f),
+              CBranchMeshNode::FindWeightedTriangle(vFalling, std::vector<float>(), 2.5f));
+}
+
 TEST_F(BranchMeshNode, EqualWeightsKeepTheirOrderInTheSkin)
 {
     FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f, 2.0f}, 0.5f);

@@ -12,6 +12,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
+#include "framework/CSplineProperty.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
@@ -20,7 +21,9 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "scene/CWindStateMgr.h"
 #include "scene/OrlLight.h"
+#include "scene/WindConfigLayout.h"
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
@@ -824,10 +827,13 @@ TEST_F(DocumentFilesTest, TheHeaderDecidesAboutTheVersionAlertAndTheWindRecovery
         bool m_bAlert;
         int m_nMode;
     };
-    // The wind object's old algorithm 4 gives mode 1 when the wind is recovered; 7 marks no recovery.
+    // The wind object's old algorithm 4 gives mode 1 when the wind is recovered; the stored mode 3 marks
+    // no recovery.
+    m_cDocument.GetModel().GetFan()->GetProperty("Settings:Algorithm")->SetAsInt(4);
+    m_cDocument.GetModel().GetFan()->GetProperty("Settings:Mode")->SetAsInt(3);
     const SCase asCases[] = {
-        {"9.5.1 ", "false", false, 7},
-        {"9.6.0", "false", true, 7},
+        {"9.5.1 ", "false", false, 3},
+        {"9.6.0", "false", true, 3},
         {"10.0.0", nullptr, true, 1},
         {nullptr, "TRUE", false, 1},
     };
@@ -850,8 +856,6 @@ TEST_F(DocumentFilesTest, TheHeaderDecidesAboutTheVersionAlertAndTheWindRecovery
         CTreeDocument cLoaded;
         Prepare(cLoaded);
         CFan* pFan = cLoaded.GetModel().GetFan();
-        pFan->CreateProperty("Settings:Algorithm", ORL_INTEGER, false)->SetAsInt(4);
-        pFan->CreateProperty("Settings:Mode", ORL_INTEGER, false)->SetAsInt(7);
         SysApp().Clear();
         ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false)) << sCase.m_szVersion;
         EXPECT_EQ(
@@ -1174,4 +1178,117 @@ TEST_F(DocumentFilesTest, DamagedForcesAndCollisionObjectsLoadAndComputeWithUsab
     EXPECT_TRUE(pCollision->IsCapsule());
     EXPECT_TRUE(std::isfinite(pCollision->GetHeight()));
     EXPECT_GE(CCollisionObject::CapsuleStacks(pCollision->GetHeight(), 1e-30f), 1);
+}
+
+namespace
+{
+// The property elements of the wind object in a document, in their order.
+std::vector<pugi::xml_node> FanProperties(pugi::xml_document& cDoc, const char* szName)
+{
+    std::vector<pugi::xml_node> vFound;
+    for (pugi::xml_node cProperty : cDoc.document_element().child("Fan").child("Properties").children())
+    {
+        if (std::string(cProperty.child("Name").text().as_string()) == szName)
+            vFound.push_back(cProperty);
+    }
+    return vFound;
+}
+
+// The configuration of the wind object's own mode, after it set the mode and filled it.
+std::string WindDump(CTreeModel& cModel)
+{
+    CFan& cFan = *cModel.GetFan();
+    Dravolith::CWindStateMgr& cManager = cModel.m_cWindStateMgr;
+    cFan.SetWindOptions(cManager, false);
+    cFan.UpdateWindProperties();
+    switch (cFan.GetWindAlgorithm())
+    {
+        case 0:
+            return Dravolith::DumpConfig(cManager.GetConfigVfx());
+        case 1:
+            return Dravolith::DumpConfig(cManager.GetConfigSdk());
+        case 2:
+            return Dravolith::DumpConfig(cManager.GetConfigLegacy());
+        default:
+            return Dravolith::DumpConfig(cManager.GetConfigLumberyard());
+    }
+}
+} // namespace
+
+TEST_F(DocumentFilesTest, TheWindObjectComesBackInEveryMode)
+{
+    Build();
+    CFan& cFan = *m_cDocument.GetModel().GetFan();
+    cFan.GetProperty("Settings:Strength")->SetAsDouble(0.6);
+    cFan.GetProperty("Presets:Style")->SetAsInt(CFan::WIND_PRESET_BEST);
+    cFan.GetProperty("VFX Branch Motion:Level 2:Disable")->SetAsBool(true);
+    cFan.GetProperty("SDK Ripple Motion:Shimmer")->SetAsDouble(0.3);
+    // The games quality is the second property of its name.
+    cFan.GetSdkQuality()->SetAsInt(1);
+    auto* pCurve = dynamic_cast<CSplineProperty*>(cFan.GetProperty("Leaf Motion:Tumble 2:Flip"));
+    pCurve->m_fValue = 33.0f;
+    CFan::ApplyStandardWhipProfile(pCurve);
+    pCurve->MarkAsDirty();
+    for (int nMode = 0; nMode < 4; ++nMode)
+    {
+        SCOPED_TRACE(nMode);
+        cFan.GetProperty("Settings:Mode")->SetAsInt(nMode);
+        cFan.InvokeCalculate();
+        const std::string strPath = Path("wind" + std::to_string(nMode) + ".dvm");
+        ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false));
+        CFan& cBack = *cLoaded.GetModel().GetFan();
+        EXPECT_EQ(cBack.GetWindAlgorithm(), nMode);
+        EXPECT_EQ(cBack.GetSdkQuality()->GetAsInt(), 1);
+        EXPECT_EQ(cBack.GetProperty("Main:Quality")->GetAsInt(), 0);
+        EXPECT_EQ(WindDump(cLoaded.GetModel()), WindDump(m_cDocument.GetModel()));
+    }
+}
+
+TEST_F(DocumentFilesTest, ADamagedWindObjectLoadsWithDefaultsAndWarnings)
+{
+    Build();
+    m_cDocument.GetModel().GetFan()->GetProperty("Settings:Mode")->SetAsInt(1);
+    const std::string strPath = EditedCopy(
+        "damaged_wind.dvm",
+        [](pugi::xml_document& cDoc)
+        {
+            FanProperties(cDoc, "Settings:Mode")[0].child("Value").text().set("9");
+            FanProperties(cDoc, "Presets:Style")[0].child("Value").text().set("77");
+            FanProperties(cDoc, "Settings:Scalars:Distance")[0].child("Value").text().set("3e38");
+            FanProperties(cDoc, "Settings:Scalars:Frequency")[0].child("Value").text().set("inf");
+            // A curve that is missing, and a third quality.
+            pugi::xml_node cProperties = cDoc.document_element().child("Fan").child("Properties");
+            cProperties.remove_child(FanProperties(cDoc, "VFX Branch Motion:Level 1:Bend")[0]);
+            cProperties.append_copy(FanProperties(cDoc, "Main:Quality")[1]).child("Value").text().set("1");
+        });
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    SysApp().Clear();
+    ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false));
+    CFan& cFan = *cLoaded.GetModel().GetFan();
+    EXPECT_EQ(cFan.GetWindAlgorithm(), 0);
+    EXPECT_EQ(cFan.GetProperty("Presets:Style")->GetAsInt(), CFan::WIND_PRESET_NONE);
+    EXPECT_EQ(SysApp().Count("Settings:Mode"), 1);
+    EXPECT_EQ(SysApp().Count("Presets:Style"), 1);
+    EXPECT_EQ(SysApp().Count("Settings:Scalars:Frequency"), 1);
+    // The third quality has no property to go to.
+    EXPECT_EQ(cFan.GetProperty("Main:Quality")->GetAsInt(), 0);
+    EXPECT_EQ(cFan.GetSdkQuality()->GetAsInt(), 0);
+    EXPECT_FLOAT_EQ(dynamic_cast<CSplineProperty*>(cFan.GetProperty("VFX Branch Motion:Level 1:Bend"))
+                        ->EvaluateProfile(1.0f, nullptr, nullptr),
+                    0.1148f);
+    // The huge distance scale overflows the legacy tables: the shader constants stay finite.
+    cFan.GetProperty("Settings:Mode")->SetAsInt(2);
+    cFan.GetProperty("Presets:Style")->SetAsInt(CFan::WIND_PRESET_BEST);
+    cFan.InvokeCalculate();
+    Dravolith::CWindStateMgr& cManager = cLoaded.GetModel().m_cWindStateMgr;
+    EXPECT_EQ(cManager.GetMode(), Dravolith::LEGACY_BEST);
+    cManager.Tick(1.0f, true);
+    for (int i = 0; i < Dravolith::CWindStateMgr::c_nLegacyBlock; ++i)
+        ASSERT_TRUE(std::isfinite(cManager.GetShaderConstants()[i])) << i;
+    for (int i = 0; i < Dravolith::c_nLegacyFloats; ++i)
+        ASSERT_TRUE(std::isfinite(Dravolith::ConfigField(cManager.GetConfigLegacy(), i))) << i;
 }

@@ -215,6 +215,29 @@ TEST_F(NodePropertiesTest, OtherButtonsDoNothing)
     EXPECT_EQ(m_cNode.m_vEdits.size(), 1u);
 }
 
+// A kind that names a button of its own and passes it on to the base keeps the node's edits.
+TEST_F(NodePropertiesTest, AKindsOwnButtonPassedOnKeepsTheEdits)
+{
+    class CButtonNode : public CPropsNode
+    {
+    public:
+        bool IsPropertyButton(OrlProperty* pProperty) const override
+        {
+            return pProperty != nullptr && pProperty == m_pButton;
+        }
+        OrlProperty* m_pButton = nullptr;
+    };
+    CButtonNode cNode;
+    cNode.SetGenerator(&m_cGenerator);
+    cNode.EditCommon(CNode::COMMON_X, 2.0f);
+    cNode.AddPropertiesIfNecessary();
+    cNode.m_pButton = cNode.GetCommonProperty(CNode::COMMON_Y);
+    dvtest::SysApp().Clear();
+    cNode.ButtonPressed(cNode.m_pButton);
+    EXPECT_TRUE(dvtest::SysApp().UndoCalls().empty());
+    EXPECT_EQ(cNode.m_vEdits.size(), 1u);
+}
+
 // Selecting in node editing creates the properties; deselecting stores the edits, deletes the
 // properties and drops edits that change nothing. In generator editing the generator is selected.
 TEST_F(NodePropertiesTest, SelectionFollowsTheEditMode)

@@ -45,7 +45,7 @@ TEST_F(StatsAndAnimationTest, StatisticsCountGeometryForcesAndHandTheTreeToTheWi
 {
     CForceObject* pForce = AddGeometryForce();
     m_cModel.AddForceObject(std::make_unique<CForceObject>());
-    m_cModel.GetFan()->CreateProperty("Settings:Strength", ORL_REAL, true)->SetAsDouble(0.5);
+    m_cModel.GetFan()->GetProperty("Settings:Strength")->SetAsDouble(0.5);
     m_cModel.m_cWindStateMgr.SetMode(0);
     pForce->Select(true);
 
@@ -75,7 +75,7 @@ TEST_F(StatsAndAnimationTest, AnEmptyModelGivesTheWindTheDefaultHeight)
 TEST_F(StatsAndAnimationTest, AFinishedComputeHandsTheWindItsSettings)
 {
     m_cModel.m_cWindStateMgr.SetMode(Dravolith::CWindStateMgr::c_nModeVfx);
-    m_cModel.GetFan()->CreateProperty("Settings:Strength", ORL_REAL, true)->SetAsDouble(0.25);
+    m_cModel.GetFan()->GetProperty("Settings:Strength")->SetAsDouble(0.25);
     m_cModel.SetUseQuantumComputing(false);
     m_cModel.Compute();
     EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetStrength(), 0.25f);

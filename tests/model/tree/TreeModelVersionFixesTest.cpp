@@ -131,13 +131,16 @@ TEST_F(VersionFixesTest, TheWindObjectTakesItsModeFromTheOldAlgorithm)
 {
     CFan* pFan = m_cModel.GetFan();
     ASSERT_NE(nullptr, pFan);
-    OrlProperty* pAlgorithm = pFan->CreateProperty("Settings:Algorithm", ORL_INTEGER, true);
-    OrlProperty* pMode = pFan->CreateProperty("Settings:Mode", ORL_INTEGER, true);
-    const std::pair<int, int> asCases[] = {{0, 2}, {1, 2}, {2, 0}, {3, 3}, {4, 1}, {5, 0}, {-1, 0}};
+    OrlProperty* pAlgorithm = pFan->GetProperty("Settings:Algorithm");
+    OrlProperty* pMode = pFan->GetProperty("Settings:Mode");
+    ASSERT_NE(nullptr, pAlgorithm);
+    ASSERT_NE(nullptr, pMode);
+    // An algorithm that names no value reads as the first one, "UE4".
+    const std::pair<int, int> asCases[] = {{0, 2}, {1, 2}, {2, 0}, {3, 3}, {4, 1}, {5, 2}, {-1, 2}};
     for (const auto& sCase : asCases)
     {
         pAlgorithm->SetAsInt(sCase.first);
-        pMode->SetAsInt(7);
+        pMode->SetAsInt(sCase.second == 1 ? 3 : 1);
         m_cModel.RecoverWindFromV8();
         EXPECT_EQ(sCase.second, pMode->GetAsInt()) << "algorithm " << sCase.first;
     }

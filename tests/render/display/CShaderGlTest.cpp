@@ -37,7 +37,8 @@ const std::string c_strLeaf = "#define TREE_GEOM_LEAF1\n#define SHADER_RENDER_MO
 
 // The packer of the texture-packing tests: the colour map as it is.
 const char* const c_szPacker =
-    "vec4 PackTexel(vec2 vTexCoords)\n{\n    return texture2D(g_samColorOpacity, vTexCoords);\n}\n";
+    "void TexturePacking(STexturePackingInput sInput, inout STexturePackingOutput sOutput)\n{\n"
+    "    sOutput.m_vTexture0 = float4(sInput.m_vColor, sInput.m_fOpacity);\n}\n";
 
 // Runs the application as a window would: failures go to the installed reporter.
 class CInteractiveSysApp : public dvtest::TestSysApp
@@ -176,8 +177,9 @@ TEST_F(CShaderGlTest, TexturePackerProgramIsBuiltOnceFromItsFile)
 
     // A packer reading what no vertex stage writes fails to link, in the packer's words.
     Write("texture_packing/Unlinked.txt",
-          "varying vec4 v_vNeverWritten;\nvec4 PackTexel(vec2 vTexCoords)\n{\n"
-          "    return v_vNeverWritten;\n}\n");
+          "varying vec4 v_vNeverWritten;\n"
+          "void TexturePacking(STexturePackingInput sInput, inout STexturePackingOutput sOutput)\n{\n"
+          "    sOutput.m_vTexture0 = v_vNeverWritten;\n}\n");
     EXPECT_EQ(cAgain.LoadTexturePacker("Unlinked.txt", true), 1);
     EXPECT_FALSE(cAgain.IsValid());
     EXPECT_EQ(dvtest::SysApp().Count("Failed to link texture packer [Unlinked.txt]: "), 1);

@@ -6,6 +6,9 @@
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
 
+#include "framework/OrlDisplayObject.h"
+
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -24,6 +27,51 @@ public:
     using AnchorNotice = std::pair<CNode*, bool>;
 
     CViewNoticesRecorder() : m_cScope(this) {}
+    // Display objects still held go with the recorder, as with a window that closes.
+    ~CViewNoticesRecorder() override { CloseWindow(); }
+    CViewNoticesRecorder(const CViewNoticesRecorder&) = delete;
+    CViewNoticesRecorder& operator=(const CViewNoticesRecorder&) = delete;
+
+    // With bHost the recorder stands for an active tree window: it answers so in ActiveView, takes the
+    // display objects it is given and destroys them when told to remove them or when it closes.
+    void HostDisplayObjects(bool bHost) { m_bHost = bHost; }
+    SActiveView ActiveView() override
+    {
+        SActiveView sView;
+        sView.m_bTreeWindow = m_bHost;
+        return sView;
+    }
+    bool AddDisplayObject(OrlDisplayObject* pObject) override
+    {
+        if (!m_bHost || pObject == nullptr)
+        {
+            return false;
+        }
+        m_vHosted.push_back(pObject);
+        return true;
+    }
+    void RemoveDisplayObject(OrlDisplayObject* pObject) override
+    {
+        m_vRemovedObjects.push_back(pObject);
+        const auto it = std::find(m_vHosted.begin(), m_vHosted.end(), pObject);
+        if (it != m_vHosted.end())
+        {
+            m_vHosted.erase(it);
+            delete pObject;
+        }
+    }
+    // The window closes: every object it holds is destroyed.
+    void CloseWindow()
+    {
+        std::vector<OrlDisplayObject*> vHosted;
+        vHosted.swap(m_vHosted);
+        for (OrlDisplayObject* pObject : vHosted)
+        {
+            delete pObject;
+        }
+    }
+    const std::vector<OrlDisplayObject*>& HostedObjects() const { return m_vHosted; }
+    const std::vector<OrlDisplayObject*>& RemovedObjects() const { return m_vRemovedObjects; }
 
     void RedrawActiveView() override { Count(m_nActiveViewRedraws); }
     void RedrawPropertyBars(bool bRefill, bool bImmediate) override
@@ -112,6 +160,9 @@ private:
     std::vector<CNode*> m_vShownAnchors;
     std::vector<CNode*> m_vRemovedAnchors;
     std::vector<AnchorNotice> m_vAnchorNotices;
+    bool m_bHost = false;
+    std::vector<OrlDisplayObject*> m_vHosted;
+    std::vector<OrlDisplayObject*> m_vRemovedObjects;
     // Last: installed once the records exist, removed before they go.
     CModelServicesScope m_cScope;
 };

@@ -376,7 +376,7 @@ TEST_F(GenerationEditorDrawing, TheBadgesOfWindCollapseHidingHandDrawingAndMessa
         sMessage.first->GetReporter()->ReportNew(eMessage, sMessage.first);
         sMessage.first->GetReporter()->ConsolidateMessages();
     }
-    OrlProperty* pEnabled = Model().GetFan()->CreateProperty("Settings:Enabled", ORL_BOOLEAN, true);
+    OrlProperty* pEnabled = Model().GetFan()->GetProperty("Settings:Enabled");
     ASSERT_NE(nullptr, pEnabled);
     pEnabled->SetAsBool(true);
     Model().m_cWindStateMgr.SetMode(Dravolith::SDK);

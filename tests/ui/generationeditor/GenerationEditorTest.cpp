@@ -612,7 +612,7 @@ TEST_F(GenerationEditorBadges, AWindLevelShowsItsDigitAndTheEngineModeAW)
     ASSERT_EQ(3, pA->GetWindLevel());
     // Without wind there is no badge.
     EXPECT_EQ("", cEditor.GetWindBadgeText(pA));
-    OrlProperty* pEnabled = Model().GetFan()->CreateProperty("Settings:Enabled", ORL_BOOLEAN, true);
+    OrlProperty* pEnabled = Model().GetFan()->GetProperty("Settings:Enabled");
     ASSERT_NE(nullptr, pEnabled);
     pEnabled->SetAsBool(true);
     ASSERT_TRUE(Model().IsWindEnabled());

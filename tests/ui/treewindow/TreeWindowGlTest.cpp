@@ -22,6 +22,8 @@
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/tools/CConversionToolsNode.h"
+#include "generators/tools/CTopoHelper.h"
 
 #include "scene/OrlLight.h"
 
@@ -346,4 +348,54 @@ TEST_F(TreeWindowInItsWidget, AStrokeWithoutHandDrawingTemplatesWarnsAfterThePai
     QCoreApplication::processEvents();
     EXPECT_EQ(vBoxes.size(), 1u);
     OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
+}
+
+// What a user of the mesh converter sees: its three point helpers stand in the window's views as squares
+// in the tile colour (the custom point's only with the custom blend source), move the node's points when
+// moved, and go with the window when it closes, so that the node deleted afterwards leaves none behind.
+TEST_F(TreeWindowInItsWidget, AMeshConvertersHelpersStandInTheViewsAndGoWithTheWindow)
+{
+    CTreeWindow& cWindow = Open();
+    const std::size_t uiObjects = cWindow.GetDisplayObjects()->size();
+    CNode* pSource = cWindow.GetModel().GetStartNode();
+    ASSERT_NE(pSource, nullptr);
+    auto pConverter = std::make_unique<CConversionToolsNode>();
+    pSource->AddChild(pConverter.get(), true);
+    // The helpers at the middle of what the view frames, one above the other.
+    const OrlBox3& cBox = cWindow.GetModel().GetExtents();
+    const OrlVec3 vecMiddle = (cBox.m_vecMin + cBox.m_vecMax) * 0.5f;
+    const float fStep = 0.2f * (cBox.m_vecMax.z - cBox.m_vecMin.z);
+    pConverter->m_vecTopWorld = vecMiddle + OrlVec3(0.0f, 0.0f, fStep);
+    pConverter->m_vecBottomWorld = vecMiddle - OrlVec3(0.0f, 0.0f, fStep);
+    pConverter->m_vecCustomWorld = vecMiddle;
+    pConverter->EnsureHelpers();
+    ASSERT_EQ(cWindow.GetHostedObjects().size(), 3u);
+    EXPECT_EQ(cWindow.GetDisplayObjects()->size(), uiObjects + 3);
+
+    const auto TilePixels = [](const QImage& cImage)
+    {
+        int nPixels = 0;
+        for (int y = 0; y < cImage.height(); ++y)
+            for (int x = 0; x < cImage.width(); ++x)
+            {
+                const QRgb c = cImage.pixel(x, y);
+                nPixels += qRed(c) > 240 && std::abs(qGreen(c) - 153) < 8 && std::abs(qBlue(c) - 204) < 8;
+            }
+        return nPixels;
+    };
+    // Two squares of the tile colour, about 40 pixels on a side (their images are not installed here).
+    const int nShown = TilePixels(Frame());
+    EXPECT_GT(nShown, 2 * 30 * 30);
+    EXPECT_LT(nShown, 2 * 42 * 42);
+
+    // Moving the bottom helper moves the node's bottom point.
+    pConverter->m_apHelpers[1]->SetTranslation(vecMiddle);
+    EXPECT_EQ(pConverter->m_vecRegionBottom, vecMiddle - pConverter->m_vecStartPosition);
+
+    // The window closes with its helpers; the node forgets them and leaves nothing behind when it goes.
+    m_pGroup.reset();
+    m_pWindow = nullptr;
+    for (CTopoHelper* pHelper : pConverter->m_apHelpers)
+        EXPECT_EQ(pHelper, nullptr);
+    pConverter.reset();
 }

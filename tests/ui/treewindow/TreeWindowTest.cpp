@@ -381,8 +381,9 @@ TEST_F(TreeWindow, TheLightWindAxisAndEditHelperAreInTheViewsAndLeaveWithTheWind
     CTreeModel& cModel = Window().GetModel();
     const std::vector<OrlDisplayObject*>& vObjects = *Window().GetDisplayObjects();
     ASSERT_GE(vObjects.size(), 4u);
-    EXPECT_EQ(vObjects[0], static_cast<OrlDisplayObject*>(cModel.GetLight()));
-    EXPECT_EQ(vObjects[1], static_cast<OrlDisplayObject*>(cModel.GetFan()));
+    // The wind object asks to be first among the views' objects.
+    EXPECT_EQ(vObjects[0], static_cast<OrlDisplayObject*>(cModel.GetFan()));
+    EXPECT_EQ(vObjects[1], static_cast<OrlDisplayObject*>(cModel.GetLight()));
     EXPECT_EQ(vObjects[2], static_cast<OrlDisplayObject*>(cModel.GetAxis()));
     const CNodeManipulator& cNodes = Window().DisplaySystem().m_cNodeManipulator;
     EXPECT_EQ(cNodes.GetTreeModel(), &cModel);
@@ -583,6 +584,41 @@ TEST_F(TreeWindow, TheLightsRequestsReachTheWindowOfItsModel)
     CTreeModel cLoose;
     cNotices.RebuildShadowBuffers(&cLoose);
     cNotices.ForceAmbientBackground(nullptr);
+}
+
+TEST_F(TreeWindow, SceneObjectsHandedOverLeaveWhenRemovedOrWithTheWindow)
+{
+    // A scene object that tells when it is destroyed.
+    struct SProbe : OrlDisplayObject
+    {
+        explicit SProbe(bool& bGone) : m_bGone(bGone) {}
+        ~SProbe() override { m_bGone = true; }
+        ORL_GUID GetClassID() const override { return ORL_GUID{}; }
+        std::string GetType() const override { return "Probe"; }
+        bool& m_bGone;
+    };
+    CTreeWindowViewNotices cNotices([this]() { return m_pWindow.get(); });
+    const std::size_t uiBefore = Window().GetDisplayObjects()->size();
+    bool bFirstGone = false;
+    bool bSecondGone = false;
+    auto* pFirst = new SProbe(bFirstGone);
+    auto* pSecond = new SProbe(bSecondGone);
+    ASSERT_TRUE(cNotices.AddDisplayObject(pFirst));
+    ASSERT_TRUE(cNotices.AddDisplayObject(pSecond));
+    EXPECT_EQ(Window().GetDisplayObjects()->size(), uiBefore + 2);
+    EXPECT_EQ(Window().GetHostedObjects().size(), 2u);
+    // Removed: out of the views and destroyed.
+    cNotices.RemoveDisplayObject(pFirst);
+    EXPECT_TRUE(bFirstGone);
+    EXPECT_EQ(Window().GetDisplayObjects()->size(), uiBefore + 1);
+    // The window closes: what it holds goes with it, and a later removal finds nothing to destroy again.
+    m_pWindow.reset();
+    EXPECT_TRUE(bSecondGone);
+    cNotices.RemoveDisplayObject(pSecond);
+    // Without a window nothing is taken.
+    bool bKeptGone = false;
+    SProbe cKept(bKeptGone);
+    EXPECT_FALSE(cNotices.AddDisplayObject(&cKept));
 }
 
 TEST(TreeWindowViewNotices, ThePropertyBarsNoticesReachTheShellOnTheGuiThreadAndOnlyWhileTheyLive)

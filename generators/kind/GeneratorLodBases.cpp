@@ -1,0 +1,63 @@
+#include "generators/kind/GeneratorLodBases.h"
+
+#include "model/generator/CGenerator.h"
+
+#include "framework/OrlConsole.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+namespace dvkind
+{
+namespace
+{
+struct SLodBases
+{
+    // The nodes of a generator read its basis while it computes: readers share the lock.
+    std::shared_mutex m_cMutex;
+    std::map<std::uint64_t, OrlVec4> m_mapBases;
+};
+
+void ForgetLodBasis(std::uint64_t uiSerial);
+
+SLodBases& LodBases()
+{
+    static SLodBases s_sBases;
+    static const bool s_bRegistered = (CGenerator::AddSerialForgetter(&ForgetLodBasis), true);
+    (void)s_bRegistered;
+    return s_sBases;
+}
+
+// Called by every generator's destructor with its serial.
+void ForgetLodBasis(std::uint64_t uiSerial)
+{
+    SLodBases& sBases = LodBases();
+    std::unique_lock<std::shared_mutex> cLock(sBases.m_cMutex);
+    sBases.m_mapBases.erase(uiSerial);
+}
+} // namespace
+
+void SetGeneratorLodBasis(const CGenerator& cGenerator, const OrlVec4& vecBasis)
+{
+    SLodBases& sBases = LodBases();
+    std::unique_lock<std::shared_mutex> cLock(sBases.m_cMutex);
+    sBases.m_mapBases[cGenerator.GetSerial()] = vecBasis;
+}
+
+const OrlVec4* GeneratorLodBasis(const CGenerator* pGenerator, const std::string& strNode)
+{
+    SLodBases& sBases = LodBases();
+    std::shared_lock<std::shared_mutex> cLock(sBases.m_cMutex);
+    const auto it =
+        pGenerator != nullptr ? sBases.m_mapBases.find(pGenerator->GetSerial()) : sBases.m_mapBases.end();
+    if (it == sBases.m_mapBases.end())
+    {
+        OrlInternalError(strNode, "Failed to find LOD basis data for generator '%s'.\n",
+                         pGenerator != nullptr ? pGenerator->GetName().c_str() : "");
+        return nullptr;
+    }
+    return &it->second;
+}
+} // namespace dvkind
