@@ -2,7 +2,10 @@
 
 #include "framework/OrlMathConstants.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <xmmintrin.h>
 
 namespace
 {
@@ -37,6 +40,125 @@ float Step(float fEdge, float x)
 float Dot(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The corner gradient of a permuted lattice value p: 7 x 7 points over a square mapped onto an
+// octahedron, then scaled by the first-order inverse square root of its squared length.
+void CornerGradient(float p, float* pGradient)
+{
+    const float n_ = 0.14285715f;
+    const float ns[3] = {0.2857143f, -0.9285714f, n_};
+    const float j = p - 49.0f * std::floor(p * ns[2] * ns[2]);
+    const float x_ = std::floor(j * ns[2]);
+    const float y_ = std::floor(j - 7.0f * x_);
+    const float gx = x_ * ns[0] + ns[1];
+    const float gy = y_ * ns[0] + ns[1];
+    const float h = 1.0f - std::fabs(gx) - std::fabs(gy);
+    // Below the octahedron's equator the square folds back: a = b + s * sh with s = 2 floor(b) + 1.
+    const float sh = -Step(h, 0.0f);
+    pGradient[0] = gx + (std::floor(gx) * 2.0f + 1.0f) * sh;
+    pGradient[1] = gy + (std::floor(gy) * 2.0f + 1.0f) * sh;
+    pGradient[2] = h;
+    const float fNorm = 1.7928429f - 0.85373473f * Dot(pGradient, pGradient);
+    for (int k = 0; k < 3; ++k)
+        pGradient[k] *= fNorm;
+}
+
+// The simplex noise with every permutation and gradient computed on the spot; for cells whose
+// coordinates leave the tables' range (and for infinite or not-a-number points). Kept out of line: the
+// common path should not pay for its set-up.
+[[gnu::noinline, gnu::cold]] float SimplexFromScratch(const OrlVec3& v)
+{
+    const float C1 = 0.16666667f;
+    const float C2 = 0.33333334f;
+    // The first corner.
+    const float fSkew = v.x * C2 + v.y * C2 + v.z * C2;
+    float i[3] = {std::floor(v.x + fSkew), std::floor(v.y + fSkew), std::floor(v.z + fSkew)};
+    const float fUnskew = i[0] * C1 + i[1] * C1 + i[2] * C1;
+    float x0[3] = {v.x - i[0] + fUnskew, v.y - i[1] + fUnskew, v.z - i[2] + fUnskew};
+    // The other corners.
+    const float g[3] = {Step(x0[1], x0[0]), Step(x0[2], x0[1]), Step(x0[0], x0[2])};
+    const float l[3] = {1.0f - g[0], 1.0f - g[1], 1.0f - g[2]};
+    const float i1[3] = {std::min(g[0], l[2]), std::min(g[1], l[0]), std::min(g[2], l[1])};
+    const float i2[3] = {std::max(g[0], l[2]), std::max(g[1], l[0]), std::max(g[2], l[1])};
+    float x1[3];
+    float x2[3];
+    float x3[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        x1[k] = x0[k] - i1[k] + C1;
+        x2[k] = x0[k] - i2[k] + C2;
+        x3[k] = x0[k] - 0.5f;
+    }
+    // Permutations.
+    for (float& f : i)
+        f = Mod289(f);
+    float p[4];
+    const float afZ[4] = {0.0f, i1[2], i2[2], 1.0f};
+    const float afY[4] = {0.0f, i1[1], i2[1], 1.0f};
+    const float afX[4] = {0.0f, i1[0], i2[0], 1.0f};
+    for (int c = 0; c < 4; ++c)
+        p[c] = Permute(Permute(Permute(i[2] + afZ[c]) + i[1] + afY[c]) + i[0] + afX[c]);
+    float g0[3];
+    float g1[3];
+    float g2[3];
+    float g3[3];
+    float* apGradients[4] = {g0, g1, g2, g3};
+    for (int c = 0; c < 4; ++c)
+        CornerGradient(p[c], apGradients[c]);
+    const float* apCorners[4] = {x0, x1, x2, x3};
+    float fSum = 0.0f;
+    for (int c = 0; c < 4; ++c)
+    {
+        float m = std::max(0.6f - Dot(apCorners[c], apCorners[c]), 0.0f);
+        m = m * m;
+        fSum += m * m * Dot(apGradients[c], apCorners[c]);
+    }
+    return 0.5f + 21.0f * fSum;
+}
+
+// Points whose skewed coordinates stay below 2^23 in magnitude have cells that reduce modulo 289 exactly,
+// as integers.
+constexpr float c_fTableCellLimit = 8388608.0f;
+
+// std::floor of a value below 2^23 in magnitude (zero keeps its sign), without the library call.
+float FloorSmall(float x)
+{
+    const float t = static_cast<float>(static_cast<int>(x));
+    return std::copysign(t > x ? t - 1.0f : t, x);
+}
+
+// Mod289 of such a floor, as an integer: a multiple of 289 above 2^23 makes it positive first.
+int CellModulo289(float fCell)
+{
+    return static_cast<int>(static_cast<unsigned>(static_cast<int>(fCell) + 289 * 29027) % 289u);
+}
+// A reduced coordinate (below 289) plus a permuted value (below 289) plus a corner offset (0 or 1): every
+// argument of the permutation inside the noise is an integer below 2 x 289.
+constexpr int c_nTableSize = 2 * 289;
+
+// The permutation of every integer that the noise permutes (itself an integer below 289) and the corner
+// gradient of its permutation: for those arguments the noise reads what it would otherwise compute.
+struct SSimplexTables
+{
+    int m_anPermute[c_nTableSize];
+    alignas(16) float m_aafGradient[c_nTableSize][4];
+};
+
+const SSimplexTables& SimplexTables()
+{
+    static const SSimplexTables s_sTables = []
+    {
+        SSimplexTables sTables{};
+        for (int n = 0; n < c_nTableSize; ++n)
+        {
+            const float p = Permute(static_cast<float>(n));
+            sTables.m_anPermute[n] = static_cast<int>(p);
+            CornerGradient(p, sTables.m_aafGradient[n]);
+        }
+        return sTables;
+    }();
+    return s_sTables;
 }
 } // namespace
 
@@ -94,82 +216,73 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     const float C2 = 0.33333334f;
     // The first corner.
     const float fSkew = v.x * C2 + v.y * C2 + v.z * C2;
-    float i[3] = {std::floor(v.x + fSkew), std::floor(v.y + fSkew), std::floor(v.z + fSkew)};
-    const float fUnskew = i[0] * C1 + i[1] * C1 + i[2] * C1;
-    float x0[3] = {v.x - i[0] + fUnskew, v.y - i[1] + fUnskew, v.z - i[2] + fUnskew};
-    // The other corners.
-    const float g[3] = {Step(x0[1], x0[0]), Step(x0[2], x0[1]), Step(x0[0], x0[2])};
-    const float l[3] = {1.0f - g[0], 1.0f - g[1], 1.0f - g[2]};
-    const float i1[3] = {std::min(g[0], l[2]), std::min(g[1], l[0]), std::min(g[2], l[1])};
-    const float i2[3] = {std::max(g[0], l[2]), std::max(g[1], l[0]), std::max(g[2], l[1])};
-    float x1[3];
-    float x2[3];
-    float x3[3];
-    for (int k = 0; k < 3; ++k)
+    const float fSkewedX = v.x + fSkew;
+    const float fSkewedY = v.y + fSkew;
+    const float fSkewedZ = v.z + fSkew;
+    if (!(std::fabs(fSkewedX) < c_fTableCellLimit && std::fabs(fSkewedY) < c_fTableCellLimit &&
+          std::fabs(fSkewedZ) < c_fTableCellLimit))
     {
-        x1[k] = x0[k] - i1[k] + C1;
-        x2[k] = x0[k] - i2[k] + C2;
-        x3[k] = x0[k] - 0.5f;
+        return SimplexFromScratch(v);
     }
-    // Permutations.
-    for (float& f : i)
-        f = Mod289(f);
-    float p[4];
-    const float afZ[4] = {0.0f, i1[2], i2[2], 1.0f};
-    const float afY[4] = {0.0f, i1[1], i2[1], 1.0f};
-    const float afX[4] = {0.0f, i1[0], i2[0], 1.0f};
-    for (int c = 0; c < 4; ++c)
-        p[c] = Permute(Permute(Permute(i[2] + afZ[c]) + i[1] + afY[c]) + i[0] + afX[c]);
-    // Gradients: 7 x 7 points over a square, mapped onto an octahedron.
-    const float n_ = 0.14285715f;
-    const float ns[3] = {0.2857143f, -0.9285714f, n_};
-    float gx[4];
-    float gy[4];
-    float h[4];
-    for (int c = 0; c < 4; ++c)
+    const float fCellX = FloorSmall(fSkewedX);
+    const float fCellY = FloorSmall(fSkewedY);
+    const float fCellZ = FloorSmall(fSkewedZ);
+    const float fUnskew = fCellX * C1 + fCellY * C1 + fCellZ * C1;
+    const float x0 = v.x - fCellX + fUnskew;
+    const float y0 = v.y - fCellY + fUnskew;
+    const float z0 = v.z - fCellZ + fUnskew;
+    // The other corners: g = step(x0.yzx, x0), i1 = min(g, 1 - g.zxy), i2 = max(g, 1 - g.zxy).
+    const bool gX = !(x0 < y0);
+    const bool gY = !(y0 < z0);
+    const bool gZ = !(z0 < x0);
+    const int i1X = gX && !gZ;
+    const int i1Y = gY && !gX;
+    const int i1Z = gZ && !gY;
+    const int i2X = gX || !gZ;
+    const int i2Y = gY || !gX;
+    const int i2Z = gZ || !gY;
+    // The permutations and gradients of the four corners, from the tables.
+    const SSimplexTables& sTables = SimplexTables();
+    const int nX = CellModulo289(fCellX);
+    const int nY = CellModulo289(fCellY);
+    const int nZ = CellModulo289(fCellZ);
+    const auto fnGradient = [&sTables, nX, nY, nZ](int dX, int dY, int dZ)
     {
-        const float j = p[c] - 49.0f * std::floor(p[c] * ns[2] * ns[2]);
-        const float x_ = std::floor(j * ns[2]);
-        const float y_ = std::floor(j - 7.0f * x_);
-        gx[c] = x_ * ns[0] + ns[1];
-        gy[c] = y_ * ns[0] + ns[1];
-        h[c] = 1.0f - std::fabs(gx[c]) - std::fabs(gy[c]);
-    }
-    const float b0[4] = {gx[0], gx[1], gy[0], gy[1]};
-    const float b1[4] = {gx[2], gx[3], gy[2], gy[3]};
-    float s0[4];
-    float s1[4];
-    float sh[4];
-    for (int c = 0; c < 4; ++c)
+        const int nPermutedZ = sTables.m_anPermute[nZ + dZ];
+        const int nPermutedY = sTables.m_anPermute[nPermutedZ + nY + dY];
+        return _mm_load_ps(sTables.m_aafGradient[nPermutedY + nX + dX]);
+    };
+    __m128 vGradientX = fnGradient(0, 0, 0);
+    __m128 vGradientY = fnGradient(i1X, i1Y, i1Z);
+    __m128 vGradientZ = fnGradient(i2X, i2Y, i2Z);
+    __m128 vPadding = fnGradient(1, 1, 1);
+    // One corner per lane from here on: the gradients' x, y and z, and the corners' offsets from the point,
+    // x0 - (0, i1, i2, 0.5) + (0, 1/6, 1/3, 0). (The first corner's offset is x0 itself, but for the sign of a
+    // zero, which no product or sum below can show.)
+    _MM_TRANSPOSE4_PS(vGradientX, vGradientY, vGradientZ, vPadding);
+    const __m128 vShift = _mm_set_ps(0.0f, C2, C1, 0.0f);
+    const auto fnOffsets = [&vShift](float f0, int n1, int n2)
     {
-        s0[c] = std::floor(b0[c]) * 2.0f + 1.0f;
-        s1[c] = std::floor(b1[c]) * 2.0f + 1.0f;
-        sh[c] = -Step(h[c], 0.0f);
-    }
-    // a0 = b0.xzyw + s0.xzyw * sh.xxyy; a1 = b1.xzyw + s1.xzyw * sh.zzww.
-    const float a0[4] = {b0[0] + s0[0] * sh[0], b0[2] + s0[2] * sh[0], b0[1] + s0[1] * sh[1],
-                         b0[3] + s0[3] * sh[1]};
-    const float a1[4] = {b1[0] + s1[0] * sh[2], b1[2] + s1[2] * sh[2], b1[1] + s1[1] * sh[3],
-                         b1[3] + s1[3] * sh[3]};
-    float g0[3] = {a0[0], a0[1], h[0]};
-    float g1[3] = {a0[2], a0[3], h[1]};
-    float g2[3] = {a1[0], a1[1], h[2]};
-    float g3[3] = {a1[2], a1[3], h[3]};
-    float* apGradients[4] = {g0, g1, g2, g3};
-    for (float* pG : apGradients)
-    {
-        const float fNorm = 1.7928429f - 0.85373473f * Dot(pG, pG);
-        for (int k = 0; k < 3; ++k)
-            pG[k] *= fNorm;
-    }
-    const float* apCorners[4] = {x0, x1, x2, x3};
+        const __m128 vSteps = _mm_set_ps(0.5f, static_cast<float>(n2), static_cast<float>(n1), 0.0f);
+        return _mm_add_ps(_mm_sub_ps(_mm_set1_ps(f0), vSteps), vShift);
+    };
+    const __m128 vX = fnOffsets(x0, i1X, i2X);
+    const __m128 vY = fnOffsets(y0, i1Y, i2Y);
+    const __m128 vZ = fnOffsets(z0, i1Z, i2Z);
+    // max(0.6 - |x|^2, 0), squared twice, times the gradient's dot product with the offset. The operands of
+    // the maximum are in the order that picks 0 only below 0, as std::max does.
+    const __m128 vSquared =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(vX, vX), _mm_mul_ps(vY, vY)), _mm_mul_ps(vZ, vZ));
+    __m128 vM = _mm_max_ps(_mm_setzero_ps(), _mm_sub_ps(_mm_set1_ps(0.6f), vSquared));
+    vM = _mm_mul_ps(vM, vM);
+    const __m128 vDot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vGradientX, vX), _mm_mul_ps(vGradientY, vY)),
+                                   _mm_mul_ps(vGradientZ, vZ));
+    alignas(16) float afTerm[4];
+    _mm_store_ps(afTerm, _mm_mul_ps(_mm_mul_ps(vM, vM), vDot));
+    // The corners' sum in their order.
     float fSum = 0.0f;
-    for (int c = 0; c < 4; ++c)
-    {
-        float m = std::max(0.6f - Dot(apCorners[c], apCorners[c]), 0.0f);
-        m = m * m;
-        fSum += m * m * Dot(apGradients[c], apCorners[c]);
-    }
+    for (const float fTerm : afTerm)
+        fSum += fTerm;
     return 0.5f + 21.0f * fSum;
 }
 

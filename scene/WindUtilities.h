@@ -15,7 +15,9 @@ OrlVec3 VfxUtil_UnpackNormalizedFloat(float x);
 OrlVec3 VfxUtil_UnpackVector(float x);
 // Cheap value noise of a point in [0, 1): hashed lattice values blended smoothly across the cell.
 float VfxUtil_FastNoise(const OrlVec3& p);
-// Three-dimensional simplex noise mapped to about [0, 1] (0.5 + 21 times the corner sum).
+// Three-dimensional simplex noise mapped to about [0, 1] (0.5 + 21 times the corner sum). The
+// permutations and corner gradients come from tables built on the first call; the results are those of
+// computing them on the spot, bit for bit.
 float VfxUtil_SimplexNoise(const OrlVec3& p);
 // The rotation by fAngle (radians) about the axis (x, y, z), not normalised, stored column by column:
 // turning a row vector v by v * M is right-handed about a unit axis.

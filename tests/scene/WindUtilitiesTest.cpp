@@ -166,6 +166,24 @@ TEST(WindUtilities, MatchTheSinglePrecisionReference)
     EXPECT_EQ(mapCounts.size(), 6u);
 }
 
+// The simplex noise permutes a reduced cell coordinate plus a permuted value plus a corner offset: the
+// integers below 2 x 289. On them the single-precision permutation must be the exact one, an integer below
+// 289, or the noise's lookup tables would not stand for it.
+TEST(WindUtilities, PermutationOfTheNoisesArgumentsIsExact)
+{
+    for (int n = 0; n < 2 * 289; n += 4)
+    {
+        const OrlVec4 v = VfxUtil_Permute(OrlVec4(static_cast<float>(n), static_cast<float>(n + 1),
+                                                  static_cast<float>(n + 2), static_cast<float>(n + 3)));
+        const float afActual[4] = {v.x, v.y, v.z, v.w};
+        for (int k = 0; k < 4; ++k)
+        {
+            const int m = n + k;
+            EXPECT_EQ(afActual[k], static_cast<float>((34 * m + 1) * m % 289)) << m;
+        }
+    }
+}
+
 TEST(WindUtilities, KnownValues)
 {
     const OrlVec3 vecUp = VfxUtil_UnpackNormalizedFloat(50.5099f);

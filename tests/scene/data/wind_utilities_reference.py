@@ -176,6 +176,10 @@ for pt in POINTS:
     out("permute", v + [f(pt[0] * 7.0)], [permute(c) for c in v + [f(pt[0] * 7.0)]])
     out("simplex", v, [simplex(v)])
     out("fast", v, [fast(v)])
+# Cells far from the origin: negative ones reduced modulo 289, and ones beyond 2^23 in magnitude.
+for pt in ((-5000001.5, 2.25, 7000000.5), (9000000.0, -12.5, 3.25), (-1.2e7, 3.5, 1.0e7), (-2.0e7, 0.25, -1.5)):
+    v = [f(c) for c in pt]
+    out("simplex", v, [simplex(v)])
 for x in (50.5099, 100.505, 0.0001, 12.3456, 77.7777, 0.5, 250.25, 3.14159):
     xf = f(x)
     out("unpacknormalized", [xf], unpack_normalized(xf))
