@@ -15,14 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -279,6 +282,78 @@ TEST(FanVisibility, SwitchedOffGroupsStayShownButNotEditable)
     Property(cFan, "SDK Ripple Motion:Enabled")->SetAsBool(false);
     EXPECT_TRUE(cFan.IsPropertyVisible(pPlanar));
     EXPECT_FALSE(pPlanar->IsGuiEditable());
+}
+
+TEST(FanVisibility, DisabledRollingLocksEveryRollingPropertyAndNothingElse)
+{
+    CFan cFan(nullptr);
+    std::vector<OrlProperty*> vProperties;
+    cFan.GetProperties(vProperties, false);
+    const auto fnEditable = [&vProperties]
+    {
+        std::set<std::string> setEditable;
+        for (const OrlProperty* pProperty : vProperties)
+        {
+            if (pProperty->IsGuiEditable())
+                setEditable.insert(pProperty->GetName());
+        }
+        return setEditable;
+    };
+    const std::set<std::string> setRolling{"Rolling:Enabled",
+                                           "Rolling:Branches:Field min",
+                                           "Rolling:Branches:Lighting adjust",
+                                           "Rolling:Branches:Vertical offset",
+                                           "Rolling:Leaves:Ripple min",
+                                           "Rolling:Leaves:Tumble min",
+                                           "Rolling:Noise:Density",
+                                           "Rolling:Noise:Twist",
+                                           "Rolling:Noise:Turbulence",
+                                           "Rolling:Noise:Period",
+                                           "Rolling:Noise:Speed",
+                                           "Rolling:Noise:Rendering",
+                                           "Rolling:Noise:Render height"};
+    std::set<std::string> setNamedRolling;
+    for (const OrlProperty* pProperty : vProperties)
+    {
+        if (pProperty->GetName().find("Rolling:") != std::string::npos)
+            setNamedRolling.insert(pProperty->GetName());
+    }
+    ASSERT_EQ(setNamedRolling, setRolling);
+    const std::set<std::string> setBefore = fnEditable();
+    for (const std::string& strName : setRolling)
+        EXPECT_EQ(setBefore.count(strName), 1u) << strName << " starts editable";
+    EXPECT_FALSE(cFan.IsRollingDisabled());
+
+    cFan.DisableRolling();
+    EXPECT_TRUE(cFan.IsRollingDisabled());
+    std::set<std::string> setExpected;
+    std::set_difference(setBefore.begin(), setBefore.end(), setRolling.begin(), setRolling.end(),
+                        std::inserter(setExpected, setExpected.end()));
+    EXPECT_EQ(fnEditable(), setExpected);
+
+    // The lock outlasts every mode's visibility pass (which sets the editability of switchable groups), a
+    // change of "Rolling:Enabled" with the reaction that follows and a reset to the defaults; the rolling
+    // properties are stored only, so no mode shows them.
+    const std::pair<int, int> apModes[] = {{0, 1}, {1, 1}, {2, 8}, {2, 32}, {2, 128}, {2, 256}, {3, 1}};
+    for (const std::pair<int, int>& pMode : apModes)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << pMode.first << " style " << pMode.second);
+        Property(cFan, "Settings:Mode")->SetAsInt(pMode.first);
+        Property(cFan, "Presets:Style")->SetAsInt(pMode.second);
+        cFan.InvokeCalculate();
+        for (const std::string& strShown : Shown(cFan))
+            EXPECT_EQ(setRolling.count(strShown), 0u) << strShown;
+        const std::set<std::string> setEditable = fnEditable();
+        for (const std::string& strName : setRolling)
+            EXPECT_EQ(setEditable.count(strName), 0u) << strName;
+    }
+    Property(cFan, "Rolling:Enabled")->SetAsBool(true);
+    cFan.InvokeCalculate();
+    cFan.ButtonPressed(Property(cFan, "Wind Commands:Reset to defaults"));
+    cFan.InvokeCalculate();
+    const std::set<std::string> setEditable = fnEditable();
+    for (const std::string& strName : setRolling)
+        EXPECT_EQ(setEditable.count(strName), 0u) << strName;
 }
 
 TEST(Fan, PresetSwitchFollowsTheOlderAlgorithm)
