@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace
 {
@@ -120,19 +120,6 @@ void CornerGradient(float p, float* pGradient)
 // Points whose skewed coordinates stay below 2^23 in magnitude have cells that reduce modulo 289 exactly,
 // as integers.
 constexpr float c_fTableCellLimit = 8388608.0f;
-
-// std::floor of a value below 2^23 in magnitude (zero keeps its sign), without the library call.
-float FloorSmall(float x)
-{
-    const float t = static_cast<float>(static_cast<int>(x));
-    return std::copysign(t > x ? t - 1.0f : t, x);
-}
-
-// Mod289 of such a floor, as an integer: a multiple of 289 above 2^23 makes it positive first.
-int CellModulo289(float fCell)
-{
-    return static_cast<int>(static_cast<unsigned>(static_cast<int>(fCell) + 289 * 29027) % 289u);
-}
 // A reduced coordinate (below 289) plus a permuted value (below 289) plus a corner offset (0 or 1): every
 // argument of the permutation inside the noise is an integer below 2 x 289.
 constexpr int c_nTableSize = 2 * 289;
@@ -214,38 +201,45 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
 {
     const float C1 = 0.16666667f;
     const float C2 = 0.33333334f;
-    // The first corner.
+    // The first corner, one component per lane (the fourth lane is not used).
     const float fSkew = v.x * C2 + v.y * C2 + v.z * C2;
-    const float fSkewedX = v.x + fSkew;
-    const float fSkewedY = v.y + fSkew;
-    const float fSkewedZ = v.z + fSkew;
-    if (!(std::fabs(fSkewedX) < c_fTableCellLimit && std::fabs(fSkewedY) < c_fTableCellLimit &&
-          std::fabs(fSkewedZ) < c_fTableCellLimit))
-    {
+    const __m128 vPoint = _mm_set_ps(0.0f, v.z, v.y, v.x);
+    const __m128 vSkewed = _mm_add_ps(vPoint, _mm_set1_ps(fSkew));
+    const __m128 vSign = _mm_set1_ps(-0.0f);
+    const __m128 vInRange = _mm_cmplt_ps(_mm_andnot_ps(vSign, vSkewed), _mm_set1_ps(c_fTableCellLimit));
+    if ((_mm_movemask_ps(vInRange) & 7) != 7)
         return SimplexFromScratch(v);
-    }
-    const float fCellX = FloorSmall(fSkewedX);
-    const float fCellY = FloorSmall(fSkewedY);
-    const float fCellZ = FloorSmall(fSkewedZ);
-    const float fUnskew = fCellX * C1 + fCellY * C1 + fCellZ * C1;
-    const float x0 = v.x - fCellX + fUnskew;
-    const float y0 = v.y - fCellY + fUnskew;
-    const float z0 = v.z - fCellZ + fUnskew;
-    // The other corners: g = step(x0.yzx, x0), i1 = min(g, 1 - g.zxy), i2 = max(g, 1 - g.zxy).
-    const bool gX = !(x0 < y0);
-    const bool gY = !(y0 < z0);
-    const bool gZ = !(z0 < x0);
-    const int i1X = gX && !gZ;
-    const int i1Y = gY && !gX;
-    const int i1Z = gZ && !gY;
-    const int i2X = gX || !gZ;
-    const int i2Y = gY || !gX;
-    const int i2Z = gZ || !gY;
+    // floor: the truncation, less 1 where it lies above; a zero keeps its sign.
+    const __m128 vOne = _mm_set1_ps(1.0f);
+    const __m128 vTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(vSkewed));
+    const __m128 vBelow = _mm_sub_ps(vTruncated, _mm_and_ps(_mm_cmpgt_ps(vTruncated, vSkewed), vOne));
+    const __m128 vCell = _mm_or_ps(_mm_andnot_ps(vSign, vBelow), _mm_and_ps(vSign, vSkewed));
+    alignas(16) float afCellTimesC1[4];
+    _mm_store_ps(afCellTimesC1, _mm_mul_ps(vCell, _mm_set1_ps(C1)));
+    const float fUnskew = afCellTimesC1[0] + afCellTimesC1[1] + afCellTimesC1[2];
+    const __m128 vX0 = _mm_add_ps(_mm_sub_ps(vPoint, vCell), _mm_set1_ps(fUnskew));
+    // The other corners: g = step(x0.yzx, x0), i1 = min(g, 1 - g.zxy), i2 = max(g, 1 - g.zxy), as masks.
+    const __m128 vG = _mm_cmpnlt_ps(vX0, _mm_shuffle_ps(vX0, vX0, _MM_SHUFFLE(3, 0, 2, 1)));
+    const __m128 vGzxy = _mm_shuffle_ps(vG, vG, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 vI1 = _mm_andnot_ps(vGzxy, vG);
+    const __m128 vI2 = _mm_or_ps(vG, _mm_xor_ps(vGzxy, _mm_castsi128_ps(_mm_set1_epi32(-1))));
+    const int nI1 = _mm_movemask_ps(vI1);
+    const int nI2 = _mm_movemask_ps(vI2);
+    const int i1X = nI1 & 1;
+    const int i1Y = (nI1 >> 1) & 1;
+    const int i1Z = (nI1 >> 2) & 1;
+    const int i2X = nI2 & 1;
+    const int i2Y = (nI2 >> 1) & 1;
+    const int i2Z = (nI2 >> 2) & 1;
+    // The cell modulo 289: a multiple of 289 above 2^23 makes every coordinate positive first.
+    alignas(16) int anCell[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(anCell),
+                    _mm_add_epi32(_mm_cvttps_epi32(vCell), _mm_set1_epi32(289 * 29027)));
+    const int nX = static_cast<int>(static_cast<unsigned>(anCell[0]) % 289u);
+    const int nY = static_cast<int>(static_cast<unsigned>(anCell[1]) % 289u);
+    const int nZ = static_cast<int>(static_cast<unsigned>(anCell[2]) % 289u);
     // The permutations and gradients of the four corners, from the tables.
     const SSimplexTables& sTables = SimplexTables();
-    const int nX = CellModulo289(fCellX);
-    const int nY = CellModulo289(fCellY);
-    const int nZ = CellModulo289(fCellZ);
     const auto fnGradient = [&sTables, nX, nY, nZ](int dX, int dY, int dZ)
     {
         const int nPermutedZ = sTables.m_anPermute[nZ + dZ];
@@ -260,15 +254,18 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     // x0 - (0, i1, i2, 0.5) + (0, 1/6, 1/3, 0). (The first corner's offset is x0 itself, but for the sign of a
     // zero, which no product or sum below can show.)
     _MM_TRANSPOSE4_PS(vGradientX, vGradientY, vGradientZ, vPadding);
+    __m128 vStepsX = _mm_setzero_ps();
+    __m128 vStepsY = _mm_and_ps(vI1, vOne);
+    __m128 vStepsZ = _mm_and_ps(vI2, vOne);
+    __m128 vHalf = _mm_set1_ps(0.5f);
+    _MM_TRANSPOSE4_PS(vStepsX, vStepsY, vStepsZ, vHalf);
     const __m128 vShift = _mm_set_ps(0.0f, C2, C1, 0.0f);
-    const auto fnOffsets = [&vShift](float f0, int n1, int n2)
-    {
-        const __m128 vSteps = _mm_set_ps(0.5f, static_cast<float>(n2), static_cast<float>(n1), 0.0f);
-        return _mm_add_ps(_mm_sub_ps(_mm_set1_ps(f0), vSteps), vShift);
-    };
-    const __m128 vX = fnOffsets(x0, i1X, i2X);
-    const __m128 vY = fnOffsets(y0, i1Y, i2Y);
-    const __m128 vZ = fnOffsets(z0, i1Z, i2Z);
+    const __m128 vX =
+        _mm_add_ps(_mm_sub_ps(_mm_shuffle_ps(vX0, vX0, _MM_SHUFFLE(0, 0, 0, 0)), vStepsX), vShift);
+    const __m128 vY =
+        _mm_add_ps(_mm_sub_ps(_mm_shuffle_ps(vX0, vX0, _MM_SHUFFLE(1, 1, 1, 1)), vStepsY), vShift);
+    const __m128 vZ =
+        _mm_add_ps(_mm_sub_ps(_mm_shuffle_ps(vX0, vX0, _MM_SHUFFLE(2, 2, 2, 2)), vStepsZ), vShift);
     // max(0.6 - |x|^2, 0), squared twice, times the gradient's dot product with the offset. The operands of
     // the maximum are in the order that picks 0 only below 0, as std::max does.
     const __m128 vSquared =
