@@ -1058,7 +1058,8 @@ TEST_F(CardNode, AnInstanceIsFiledUnderItsMaterialOrElseItsGeneratorWithPlaceFra
 // --- A hostile document --------------------------------------------------------------------------------
 
 // The card sample with values out of range, read through the document reader: the mesh level offset, the
-// enumerations, sizes that are no numbers and anchor indices of the buds on the cutouts that no cutout has.
+// enumerations, sizes that are no numbers, anchor indices of the buds on the cutouts that no cutout has
+// and an "AltOffset" mesh choice naming no mesh on every card.
 // It loads with a console warning for each size, computes (the buds are placed on the cutouts' anchors
 // again), files its cards for collision and exports every card of finite positions.
 TEST(CardDocument, AHostileCardDocumentLoadsComputesAndExportsWithItsWarnings)
@@ -1087,6 +1088,8 @@ TEST(CardDocument, AHostileCardDocumentLoadsComputesAndExportsWithItsWarnings)
         Replace("(<Name>" + sEdit.first + "</Name>\\s*<Value>)[^<]*(</Value>)", "$01" + sEdit.second + "$02");
     }
     Replace("<m_nAnchorIndex>1</m_nAnchorIndex>", "<m_nAnchorIndex>123456789</m_nAnchorIndex>");
+    Replace("(<m_bSiblingExtensions>[^<]*</m_bSiblingExtensions>\\s*)</Extra>",
+            "$01<AltOffset>2147483647</AltOffset></Extra>");
     QTemporaryDir cDir;
     ASSERT_TRUE(cDir.isValid());
     const std::string strPath = cDir.filePath("hostile_cards.dvm").toStdString();
@@ -1112,22 +1115,29 @@ TEST(CardDocument, AHostileCardDocumentLoadsComputesAndExportsWithItsWarnings)
             return vCards;
         };
         int nFar = 0;
-        for (const CCardNode* pCard : Cards())
+        int nAlt = 0;
+        for (CCardNode* pCard : Cards())
         {
             nFar += pCard->m_nAnchorIndex == 123456789 ? 1 : 0;
+            nAlt += pCard->GetAltOffsetValue(0) == 2147483647 ? 1 : 0;
         }
         EXPECT_GT(nFar, 0);
+        EXPECT_EQ(static_cast<int>(Cards().size()), nAlt);
 
         bool bChanged = false;
         cModel.ComputeNormal(bChanged);
         cModel.NewCollision();
         std::size_t uiWithSkin = 0;
-        for (const CCardNode* pCard : Cards())
+        int nAltAfter = 0;
+        for (CCardNode* pCard : Cards())
         {
+            nAltAfter += pCard->GetAltOffsetValue(0) == 2147483647 ? 1 : 0;
             EXPECT_NE(123456789, pCard->m_nAnchorIndex);
             uiWithSkin += pCard->m_sLod.m_cSkin.GetNumVertices() > 0 ? 1 : 0;
         }
         EXPECT_GT(uiWithSkin, 0u);
+        // The cards keep their mesh choice, which names no mesh and changes nothing.
+        EXPECT_EQ(static_cast<int>(Cards().size()), nAltAfter);
         CTreeGeometry cGeometry;
         cModel.GatherExportData(cGeometry);
         std::size_t uiCardChunks = 0;
