@@ -21,6 +21,7 @@
 #include "tests/support/model/TreeNodes.h"
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <cmath>
 #include <memory>
@@ -236,7 +237,8 @@ private:
 };
 
 // The filing of 1,000,000 batched leaves into the collision buckets, as the model's collision pass
-// starts (one thread).
+// starts. The filing runs on the calling thread alone; the OpenMP threads are held to one all the same,
+// so that nothing the filer calls can take more.
 void BM_BatchedLeafBucketFiling(benchmark::State& state)
 {
     static CBatchedLeafTree s_cTree;
@@ -245,6 +247,8 @@ void BM_BatchedLeafBucketFiling(benchmark::State& state)
         state.SkipWithError(s_cTree.m_strBuildError.c_str());
         return;
     }
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
     std::size_t uiDrops = 0;
     for (auto _ : state)
     {
@@ -257,6 +261,7 @@ void BM_BatchedLeafBucketFiling(benchmark::State& state)
         }
         benchmark::DoNotOptimize(uiDrops);
     }
+    omp_set_num_threads(nThreads);
     state.counters["leaves"] = static_cast<double>(s_cTree.m_nLeaves);
     state.counters["drops"] = static_cast<double>(uiDrops);
     state.counters["drops_per_s"] =

@@ -1,8 +1,9 @@
 // The batch's part in the model's leaf-collision pass: one drop for each leaf it built. A draw call holds
 // the leaves of one mesh level, so every leaf spans the same number of indices; the vertex extras of a
 // leaf carry its collision weight and the index of its location in the chunk, whose record names the
-// node that carries the leaf. Runs on the collision thread, with no computation at the same time; the
-// leaves of a draw call are restored and measured on the threads of a parallel loop, and filed in order.
+// node that carries the leaf. Runs on the thread that prepares the pass (the GUI thread, or the one an
+// export computes collisions on), with no computation at the same time, and on that thread alone: the
+// leaves are restored, measured and filed in order.
 
 #include "generators/batched/CBatchedLeafNode.h"
 
@@ -41,14 +42,6 @@ private:
     const CNode* m_pCarrier = nullptr;
     SBucket* m_pBucket = nullptr;
 };
-
-// What the parallel half finds of one leaf: its carrier (null: no drop), weight and bounds.
-struct SLeafDrop
-{
-    CNode* m_pParent = nullptr;
-    float m_fWeight = 0.0f;
-    OrlBox3 m_cBounds;
-};
 } // namespace
 
 void CBatchedLeafNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
@@ -65,7 +58,6 @@ void CBatchedLeafNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool b
     const bool bTakeParent = RecordBool(REC_COLLISION_TAKE_PARENT);
 
     CBatchFiler cFiler(mapBuckets);
-    std::vector<SLeafDrop> vLeaves;
     for (SChunk& sChunk : m_vChunks)
     {
         for (const std::unique_ptr<SDrawCall>& pCall : sChunk.m_vDrawCalls)
@@ -85,8 +77,8 @@ void CBatchedLeafNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool b
                 continue;
             }
             const unsigned int uiVertices = cSkin.GetNumVertices();
-            // Every leaf holds the same run of vertices: each is restored just before its bounds are read,
-            // while its vertices are at hand (a skin of another layout is restored whole).
+            // Every leaf holds the same run of vertices: each run is restored just before its leaf is
+            // measured, while its vertices are at hand (a skin of another layout is restored whole).
             const unsigned int uiLeafVertices = uiVertices / uiLeaves;
             const bool bRestoreByLeaf = bRestore && uiLeafVertices * uiLeaves == uiVertices;
             if (bRestore && !bRestoreByLeaf)
@@ -96,14 +88,8 @@ void CBatchedLeafNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool b
             CSkinVertex* pVertices = cSkin.GetVertices();
             const CSkinVertexExtra* pExtras = cSkin.GetExtras();
             const std::size_t uiLocations = sChunk.m_vLocations.size();
-            // The leaves are restored and measured on every thread, each leaf on its own, then filed in their
-            // order on this one.
-            vLeaves.assign(uiLeaves, SLeafDrop());
-            const std::int64_t nLeaves = static_cast<std::int64_t>(uiLeaves);
-#pragma omp parallel for schedule(static) if (nLeaves >= 4096)
-            for (std::int64_t n = 0; n < nLeaves; ++n)
+            for (std::uint32_t k = 0; k < uiLeaves; ++k)
             {
-                const std::uint32_t k = static_cast<std::uint32_t>(n);
                 if (bRestoreByLeaf)
                 {
                     for (unsigned int v = k * uiLeafVertices; v < (k + 1) * uiLeafVertices; ++v)
@@ -123,34 +109,27 @@ void CBatchedLeafNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool b
                 {
                     continue;
                 }
-                SLeafDrop& sLeaf = vLeaves[k];
-                sLeaf.m_pParent = sChunk.m_vLocations[static_cast<std::size_t>(fLocation)].m_pNode;
-                sLeaf.m_fWeight = sExtra.m_afGeneratorValues[0];
-                sLeaf.m_cBounds = IndexedBounds(pVertices, uiVertices, pIndices, uiFirst, uiPerLeaf, false);
-            }
-            for (std::uint32_t k = 0; k < uiLeaves; ++k)
-            {
-                const SLeafDrop& sLeaf = vLeaves[k];
-                if (sLeaf.m_pParent == nullptr)
+                CNode* pParent = sChunk.m_vLocations[static_cast<std::size_t>(fLocation)].m_pNode;
+                if (pParent == nullptr)
                 {
                     continue;
                 }
                 SDrop sDrop;
                 sDrop.m_pVertices = pVertices;
                 sDrop.m_pIndices = pIndices;
-                sDrop.m_uiFirstIndex = k * uiPerLeaf;
+                sDrop.m_uiFirstIndex = uiFirst;
                 sDrop.m_uiNumIndices = uiPerLeaf;
                 sDrop.m_uiNumSkinVertices = uiVertices;
                 sDrop.m_bQuads = bQuads;
-                sDrop.m_fWeight = sLeaf.m_fWeight;
-                sDrop.m_pParent = sLeaf.m_pParent;
+                sDrop.m_fWeight = sExtra.m_afGeneratorValues[0];
+                sDrop.m_pParent = pParent;
                 sDrop.m_pNode = nullptr;
                 sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
                 sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
                 sDrop.m_bTakeParent = bTakeParent;
-                sDrop.m_cBounds = sLeaf.m_cBounds;
+                sDrop.m_cBounds = IndexedBounds(pVertices, uiVertices, pIndices, uiFirst, uiPerLeaf, false);
                 sDrop.m_fPivotDistance = LargestExtent(sDrop.m_cBounds) * fPivotThreshold;
-                cFiler.File(sLeaf.m_pParent, sDrop);
+                cFiler.File(pParent, sDrop);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "generators/batched/CBatchedTwigNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -198,16 +199,18 @@ void CBatchedTwigNode::BuildSkins()
                 SDNA sDna;
                 OrlMatrix3 matAttachment(true);
                 float fStart = 0.0f;
-                float fParentRadius = -1.0f;
+                float fRadiusLimit = -1.0f;
                 if (!pParent->ComputeAnchorPoint(sLocation.m_fAbsoluteStartPercent, fAngle,
                                                  sLocation.m_nAnchorIndex, sDna.m_vStart, sDna.m_mOrientation,
-                                                 matAttachment, fStart, fParentRadius, nullptr,
+                                                 matAttachment, fStart, fRadiusLimit, nullptr,
                                                  static_cast<unsigned int>(j), m_pGenerator, true))
                 {
                     ++sCall.m_nFailedAnchors;
                     continue;
                 }
-                // The parent's radius at the anchor; where the anchor gives none, the parent's own.
+                // The parent's radius at the anchor (the anchor answers a child's radius limit, a share
+                // of it); where the anchor gives none, the parent's own.
+                const float fParentRadius = dvnode::RadiusFromAnchorRadiusLimit(fRadiusLimit);
                 sDna.m_fParentRadius =
                     fParentRadius >= 0.0f ? fParentRadius : std::max(0.0f, pParent->GetRadialSize());
 

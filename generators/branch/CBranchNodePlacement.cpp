@@ -11,6 +11,7 @@
 
 #include "model/generator/CForceGroup.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
@@ -28,8 +29,7 @@ namespace
 {
 // A percent this little below a sample still finds it.
 constexpr float c_fPercentSlack = 0.0000001f;
-// A child's radius limit is this share of the branch radius at its anchor.
-constexpr float c_fRadiusLimitShare = 0.85f;
+using dvnode::c_fAnchorRadiusLimitShare;
 
 // The element-wise blend of two frames, made orthonormal again.
 OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
@@ -221,7 +221,8 @@ bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*
     matAttachmentFrame.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), fAnglePercent * 360.0f);
     matOrientation = matAttachmentFrame;
     fStartDistance = pLower->m_fLength + (pUpper->m_fLength - pLower->m_fLength) * t + m_fStartDistance;
-    fRadiusLimit = (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fRadiusLimitShare;
+    fRadiusLimit =
+        (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fAnchorRadiusLimitShare;
     return SpotPassesGeneratorMasks(vecPosition, matOrientation, pChildGenerator);
 }
 
@@ -294,9 +295,9 @@ float CBranchNode::GetRadiusLimitFromPosition(float fPercent, unsigned int /*uiS
     {
         return 0.0f;
     }
-    fSecondLimit =
-        (pLower->m_fBaseRadius + (pUpper->m_fBaseRadius - pLower->m_fBaseRadius) * t) * c_fRadiusLimitShare;
-    return (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fRadiusLimitShare;
+    fSecondLimit = (pLower->m_fBaseRadius + (pUpper->m_fBaseRadius - pLower->m_fBaseRadius) * t) *
+                   c_fAnchorRadiusLimitShare;
+    return (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fAnchorRadiusLimitShare;
 }
 
 bool CBranchNode::ComputeAccurateAnchorPoint(float fPercent, OrlVec3& vecPosition, int nOffset)

@@ -367,11 +367,12 @@ void CCardNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuilding
     const float* pFrame = m_matStartOrientation.Data();
     std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
     std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
-    const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
+    // The material the skin pass took from "Leaves:Type" (the generator's choice for this card, or the
+    // node's own edit), as the card is drawn and exported with it.
     CTreeModel* pModel = GetModel();
-    if (nMaterial != 0 && pModel != nullptr)
+    if (m_nMaterialId > 0 && pModel != nullptr && pModel->GetAssets()->FindMaterial(m_nMaterialId) != nullptr)
     {
-        strName = pModel->GetAssets()->GetMaterialName(nMaterial);
+        strName = pModel->GetAssets()->GetMaterialName(m_nMaterialId);
     }
     mapInstances[strName].push_back(sData);
 }

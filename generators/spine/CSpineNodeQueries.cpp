@@ -1,6 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 
 #include "framework/CRandom.h"
@@ -302,8 +303,8 @@ float CSpineNode::GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeed
     {
         return 0.0f;
     }
-    fSecondLimit = 0.85f * Lerp(pLower->m_fBaseRadius, pUpper->m_fBaseRadius, t);
-    return 0.85f * Lerp(pLower->m_fRadius, pUpper->m_fRadius, t);
+    fSecondLimit = dvnode::c_fAnchorRadiusLimitShare * Lerp(pLower->m_fBaseRadius, pUpper->m_fBaseRadius, t);
+    return dvnode::c_fAnchorRadiusLimitShare * Lerp(pLower->m_fRadius, pUpper->m_fRadius, t);
 }
 
 bool CSpineNode::ComputeProfileHandle(float fPercent, OrlVec3& vecPosition, OrlMatrix3& matFrame,
@@ -347,7 +348,7 @@ bool CSpineNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*n
     matAttachmentFrame.RotateZ(fAnglePercent * 360.0f);
     matOrientation = matAttachmentFrame;
     fStartDistance = Lerp(pLower->m_fLength, pUpper->m_fLength, t) + m_fStartDistance;
-    fRadiusLimit = 0.85f * Lerp(pLower->m_fRadius, pUpper->m_fRadius, t);
+    fRadiusLimit = dvnode::c_fAnchorRadiusLimitShare * Lerp(pLower->m_fRadius, pUpper->m_fRadius, t);
     if (bFlag && !RecordBool(REC_GEOMETRY_BRANCH))
     {
         fRadiusLimit = -1.0f;

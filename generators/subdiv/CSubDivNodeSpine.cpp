@@ -2,6 +2,7 @@
 #include "generators/subdiv/CSubDivNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/tree/CTreeModel.h"
@@ -937,7 +938,7 @@ bool CSubDivNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*
     matAttachmentFrame.Rotate(OrlVec3::kUnitZ, fAnglePercent * 360.0f);
     matOrientation = matAttachmentFrame;
     fStartDistance = Lerp(pLower->m_fLength, pUpper->m_fLength, t) + m_fStartDistance;
-    fRadiusLimit = Lerp(pLower->m_fRadius, pUpper->m_fRadius, t) * 0.85f;
+    fRadiusLimit = Lerp(pLower->m_fRadius, pUpper->m_fRadius, t) * dvnode::c_fAnchorRadiusLimitShare;
     const float e = GetEffectiveSink();
     if (e != 0.0f && m_vSamples.size() >= 2)
     {
@@ -956,6 +957,6 @@ float CSubDivNode::GetRadiusLimitFromPosition(float fPercent, unsigned int /*uiS
     {
         return 0.0f;
     }
-    fSecondLimit = Lerp(pLower->m_fBaseRadius, pUpper->m_fBaseRadius, t) * 0.85f;
-    return Lerp(pLower->m_fRadius, pUpper->m_fRadius, t) * 0.85f;
+    fSecondLimit = Lerp(pLower->m_fBaseRadius, pUpper->m_fBaseRadius, t) * dvnode::c_fAnchorRadiusLimitShare;
+    return Lerp(pLower->m_fRadius, pUpper->m_fRadius, t) * dvnode::c_fAnchorRadiusLimitShare;
 }

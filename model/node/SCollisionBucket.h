@@ -3,8 +3,8 @@
 // bucket, and a drop (one collidable item). A bucket gathers the items that hang under one ancestor,
 // keyed by that ancestor's start position; the pass tests items within a bucket and buckets against
 // each other. A drop owns nothing: it points into its node's skin, which stays unchanged until the pass
-// has applied its result. Plain value types; the map is filled on the collision thread one node at a
-// time.
+// has applied its result. Plain value types; the map is filled one node at a time on the thread that
+// prepares the pass.
 
 #include "scene/SSkinChunk.h"
 

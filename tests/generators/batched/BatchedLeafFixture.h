@@ -6,6 +6,7 @@
 #include "generators/batched/CBatchedLeafNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/TNodeKind.h"
 #include "model/tree/CTreeModel.h"
 
@@ -26,7 +27,8 @@
 namespace dvtest
 {
 // A parent that every leaf anchors on: at its start percent along x, lifted by its seed id, in the frame
-// s_matFrame (the identity unless a test turns it), with radius 0.1.
+// s_matFrame (the identity unless a test turns it), with radius 0.1 (so its anchors answer the radius
+// limit of that radius).
 class CAnchorParent : public TNodeKind<CAnchorParent>
 {
 public:
@@ -39,7 +41,7 @@ public:
 
     bool ComputeAnchorPoint(float fPercent, float /*fAngle*/, int /*nAnchorIndex*/, OrlVec3& vecPosition,
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachment, float& /*fStart*/,
-                            float& fRadius, SWeldHints* /*pHints*/, unsigned int /*uiSeedId*/,
+                            float& fRadiusLimit, SWeldHints* /*pHints*/, unsigned int /*uiSeedId*/,
                             CGenerator* /*pChild*/, bool /*bFlag*/) override
     {
         if (fPercent > s_fAnchorLimit)
@@ -49,7 +51,7 @@ public:
         vecPosition = OrlVec3(10.0f * fPercent, static_cast<float>(m_uiSeedId), 2.0f);
         matOrientation = s_matFrame;
         matAttachment = OrlMatrix3(true);
-        fRadius = 0.1f;
+        fRadiusLimit = dvnode::c_fAnchorRadiusLimitShare * 0.1f;
         return true;
     }
     float GetSize() override { return 1.0f; }

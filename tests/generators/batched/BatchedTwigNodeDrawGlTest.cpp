@@ -6,6 +6,7 @@
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/batched/BatchChunks.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
@@ -14,6 +15,7 @@
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
 #include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/BenchmarkTrees.h"
 
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -87,13 +90,15 @@ protected:
         cBatch.m_bBuffersDirty = true;
     }
 
-    // Seen from the side: x to the right, z up, depth along y.
-    std::vector<unsigned char> Draw(EDrawType eType, unsigned int& uiCounter)
+    // Seen from the side: x to the right, z up, depth along y; the square of side fSide from (fLeft,
+    // fBottom) fills the image.
+    std::vector<unsigned char> Draw(EDrawType eType, unsigned int& uiCounter, double fLeft = 0.0,
+                                    double fBottom = 0.0, double fSide = c_nSize)
     {
         m_pFramebuffer->Begin();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(0.0, c_nSize, 0.0, c_nSize, -50.0, 50.0);
+        glOrtho(fLeft, fLeft + fSide, fBottom, fBottom + fSide, -50.0, 50.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
@@ -198,6 +203,76 @@ TEST_F(BatchedTwigDraw, TheSelectionDrawsOnlyForASelectedGenerator)
     EXPECT_TRUE(Black(Draw(DRAW_SELECTED, uiCounter)));
     m_sTree.m_pL->Select(true);
     EXPECT_FALSE(Black(Draw(DRAW_SELECTED, uiCounter)));
+}
+
+TEST_F(BatchedTwigDraw, ASelectedBatchDrawsItsVertexFramesAndAnchorCrossesWhenShown)
+{
+    C& cBatch = Batch();
+    // The first draw call's marks at its twig's start and above it; the empty draw call's far away.
+    cBatch.m_vChunks[0].m_vDrawCalls[0]->m_vAnchorMark = OrlVec3(10.0f, 0.0f, 15.0f);
+    cBatch.m_vChunks[0].m_vDrawCalls[0]->m_vAnchorMark2 = OrlVec3(20.0f, 0.0f, 25.0f);
+    cBatch.m_vChunks[0].m_vDrawCalls[1]->m_vAnchorMark = OrlVec3(-100.0f, 0.0f, 0.0f);
+    cBatch.m_vChunks[0].m_vDrawCalls[1]->m_vAnchorMark2 = OrlVec3(-100.0f, 0.0f, 0.0f);
+    dvtest::SysApp().SetNormalSize(3.0f);
+    const unsigned int uiFlags =
+        m_cModel.GetDrawFlags() & ~(dvbatch::c_uiAnchorsShown | dvbatch::c_uiFramesShown);
+    const unsigned int uiExtras = uiFlags | dvbatch::c_uiAnchorsShown | dvbatch::c_uiFramesShown;
+    // The first twig's start, four pixels a unit.
+    const auto Zoomed = [&](unsigned int uiDrawFlags, EDrawType eType = DRAW_SHADED)
+    {
+        m_cModel.SetDrawFlags(uiDrawFlags);
+        unsigned int uiCounter = 0;
+        return Draw(eType, uiCounter, 4.0, 4.0, 30.0);
+    };
+    const std::vector<unsigned char> vPlain = Zoomed(uiFlags);
+    // Not selected: nothing more, whatever the flags.
+    EXPECT_TRUE(vPlain == Zoomed(uiExtras));
+    m_sTree.m_pL->Select(true);
+    EXPECT_TRUE(vPlain == Zoomed(uiFlags));
+    // Only the shaded draw adds them.
+    EXPECT_TRUE(Zoomed(uiFlags, DRAW_SELECTED) == Zoomed(uiExtras, DRAW_SELECTED));
+
+    // Frames: at every vertex its normal (blue), tangent (red) and binormal (green), three units long.
+    const std::vector<unsigned char> vFrames = Zoomed(uiFlags | dvbatch::c_uiFramesShown);
+    const auto Count = [](const std::vector<unsigned char>& vPixels, int r, int g, int b)
+    {
+        int nCount = 0;
+        for (std::size_t i = 0; i < vPixels.size(); i += 4)
+        {
+            nCount += vPixels[i] == r && vPixels[i + 1] == g && vPixels[i + 2] == b ? 1 : 0;
+        }
+        return nCount;
+    };
+    EXPECT_GT(Count(vFrames, 0, 0, 255), 20);
+    EXPECT_GT(Count(vFrames, 255, 0, 0), 20);
+    EXPECT_GT(Count(vFrames, 0, 255, 0), 20);
+    // Without the frames' flag there is none of them.
+    EXPECT_EQ(0, Count(Zoomed(uiFlags | dvbatch::c_uiAnchorsShown), 0, 0, 255));
+
+    // Crosses: the first mark's arms of one unit (four pixels) and two pixels wide, the second's one
+    // pixel wide; on top of the twig and its frames.
+    const std::vector<unsigned char> vCrosses = Zoomed(uiFlags | dvbatch::c_uiAnchorsShown);
+    const auto OnArm = [&](const std::vector<unsigned char>& vPixels, int x, int y)
+    {
+        const unsigned char* p = At(vPixels, x, y);
+        return p[0] != 0 || p[1] != 0 || p[2] != 0 ? p : At(vPixels, x, y - 1);
+    };
+    for (const std::vector<unsigned char>* pPixels : {&vCrosses, &vFrames})
+    {
+        const bool bCrosses = pPixels == &vCrosses;
+        const unsigned char* pFirst = OnArm(*pPixels, 26, 44);
+        const unsigned char* pSecond = OnArm(*pPixels, 66, 84);
+        EXPECT_EQ(bCrosses, pFirst[0] == 255 && std::abs(pFirst[1] - 64) <= 1 && pFirst[2] == 255);
+        EXPECT_EQ(bCrosses, pSecond[0] == 255 && std::abs(pSecond[1] - 128) <= 1 && pSecond[2] == 0);
+    }
+    // The second cross's arm ends four pixels from its centre.
+    EXPECT_EQ(0, OnArm(vCrosses, 70, 84)[0]);
+
+    const std::vector<unsigned char> vExtras = Zoomed(uiExtras);
+    m_cModel.SetDrawFlags(uiFlags);
+    dvtest::SysApp().SetNormalSize(1.0f);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generators/batched_twig_selected_extras", 2, 0)
+                    .Matches(dvtest::ImageFromReadBack(vExtras, c_nSize, c_nSize)));
 }
 
 namespace

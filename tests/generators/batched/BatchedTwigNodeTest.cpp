@@ -1,12 +1,18 @@
 // The batched twig: its records and property-bar answers, the batch layout (24 chunks whatever the
 // threads), the twig geometry (rings, seam, length and radius with their parent shares, start angle and
 // gravity), failed anchors, bad values and sizes, parents that carry no twigs, picking, occlusion,
-// statistics, the count text and material drops.
+// statistics, the count text and material drops; on a real branch tree, the radius's share of the
+// branch's radius at each anchor.
 #include "generators/batched/CBatchedTwigNode.h"
 
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
 #include "generators/batched/CBatchedLeafNode.h"
+#include "generators/branch/CBranchNode.h"
 
 #include "model/document/CMessageReporter.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
@@ -19,6 +25,9 @@
 #include "framework/OrlProperty.h"
 
 #include "tests/generators/batched/BatchedTwigFixture.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/BenchmarkTrees.h"
 
 #include <gtest/gtest.h>
 
@@ -625,4 +634,58 @@ TEST_F(BatchedTwigBatch, AParentThatAnswersAnEmptyFrameGivesTwigsOfNumbersOnly)
             ASSERT_TRUE(std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z)) << i;
         }
     }
+}
+
+TEST(BatchedTwigOnBranches, TheRadiusPercentTakesTheBranchRadiusAtEachAnchor)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    dvtest::SysApp().Clear();
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    {
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        ASSERT_EQ("", dvtest::BuildBranchBenchmarkTree(cModel, {4, 2, 6, 8}));
+        CGenerator* pTwigs =
+            CObjectManager::NewGenerator(&cModel, cModel.AddNodeTemplate(std::make_unique<C>()));
+        ASSERT_NE(nullptr, pTwigs);
+        pTwigs->SetName("Batched twigs");
+        ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.FindGeneratorNamed("Branches"), pTwigs));
+        EXPECT_TRUE(cModel.EditProperty("Batched twigs", "Generation:Frequency", "8"));
+        EXPECT_TRUE(cModel.EditProperty("Batched twigs", "Skin:Radius:Absolute", "0.01"));
+        EXPECT_TRUE(cModel.EditProperty("Batched twigs", "Skin:Radius:+ % of parent", "0.5"));
+        cModel.RandomizeWithSeed(7);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        auto* pBatch = dynamic_cast<C*>(pTwigs->GetBatchNode());
+        ASSERT_NE(nullptr, pBatch);
+
+        // Every built twig's rings have 0.01 + half the branch's own radius where the twig starts (read
+        // through the branch's radius at a percent, not through its anchor query).
+        int nChecked = 0;
+        for (const C::SChunk& sChunk : pBatch->m_vChunks)
+        {
+            for (std::size_t j = 0; j < sChunk.m_vLocations.size(); ++j)
+            {
+                const SLocation& sLocation = sChunk.m_vLocations[j];
+                const C::SBranch& sBranch = pBatch->m_vBranches[sChunk.m_uiFirstBranch + j];
+                if (sBranch.m_vSpine.empty())
+                {
+                    continue;
+                }
+                auto* pParent = dynamic_cast<CBranchNode*>(sLocation.m_pNode);
+                ASSERT_NE(nullptr, pParent);
+                OrlVec3 vecDirection;
+                const float fBranchRadius = pParent->ConvertPositionToPaintRadius(
+                    sLocation.m_fAbsoluteStartPercent, OrlVec3::kZero, vecDirection);
+                ASSERT_GT(fBranchRadius, 0.0f);
+                const float fExpected = 0.01f + 0.5f * fBranchRadius;
+                EXPECT_NEAR(fExpected, sBranch.m_vSpine.front().m_fRadius, 1e-5f * fExpected) << nChecked;
+                EXPECT_EQ(sBranch.m_vSpine.front().m_fRadius, sBranch.m_vSpine.back().m_fRadius) << nChecked;
+                ++nChecked;
+            }
+        }
+        EXPECT_GT(nChecked, 20);
+    }
+    dvtest::SysApp().SetCustomPropertyFactory(nullptr);
 }

@@ -1,9 +1,14 @@
 // The card: the mesh level choice, the season test, its place, size, flip and weld, the skin of a cutout
 // mesh or the default quad, children on the cutout's anchors, the levels of detail, the render stage and
-// export chunk, the collision knock-out, the records and the document element.
+// export chunk, the collision knock-out, the records, the property rows shown, the wind wizard and the
+// wind-weight resets, the rendered skins and world-building instances, and the document element.
 #include "generators/card/CCardNode.h"
 #include "generators/card/CFinNode.h"
 
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CMessageReporter.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/SLocation.h"
 #include "model/node/SManipulatorHandle.h"
@@ -16,6 +21,9 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBranchWindData.h"
 
+#include "framework/CSplineProperty.h"
+#include "framework/EWindMode.h"
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
@@ -25,10 +33,18 @@
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/ApplicationProperties.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -833,4 +849,312 @@ TEST_F(CardNode, TheCollisionEditDeselectsAllAndSelectsTheStartGenerator)
     EXPECT_EQ(nCalls + 1, dvtest::SysApp().SelectAllCalls());
     EXPECT_TRUE(pStart->IsSelected());
     dvtest::SysApp().SetEditMode(0);
+}
+
+// --- Property bar, wind actions, rendered skins and instances -------------------------------------------
+
+namespace
+{
+OrlProperty* NodeProperty(CNode& cNode, int nRecord)
+{
+    const SPropertyRec& sRec = cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)];
+    return cNode.GetProperty(static_cast<unsigned int>(sRec.m_nPropertyIndex));
+}
+} // namespace
+
+TEST_F(CardNode, TheRowsShownFollowTheVertexColoursAndTheWindMode)
+{
+    CCardNode& cCard = Card();
+    cCard.AddPropertiesIfNecessary();
+    ASSERT_TRUE(cCard.m_bPropertiesAdded.load());
+    const CNode::PropertyList& vGenerator = m_cGenerator.GetDerivedProperties();
+    CTreeModel& cModel = m_cTree.Model();
+    struct SCase
+    {
+        int m_nRecord;
+        // Shown on the node and on the generator (which asks its first node): as set up, without vertex
+        // colours, in wind mode 8.
+        bool m_abNode[3];
+        bool m_abGenerator[3];
+    };
+    const SCase aCases[] = {
+        {C::REC_FIX_WINDING, {false, false, false}, {false, false, false}},
+        {C::REC_COLOR_RED_STYLE, {true, false, true}, {true, false, true}},
+        {C::REC_COLOR_MESH_CONTRIBUTION, {true, false, true}, {true, false, true}},
+        {C::REC_COLOR_MESH_STYLE, {true, false, true}, {true, false, true}},
+        {C::REC_WIND_GROUP, {true, true, false}, {true, true, true}},
+        {C::REC_WIND_SEED, {true, true, false}, {true, true, true}},
+        {C::REC_WIND_SCALAR, {true, true, true}, {true, true, true}},
+        {C::REC_SIZE, {true, true, true}, {true, true, true}},
+        {C::REC_COLLISION_STYLE, {true, true, true}, {true, true, true}},
+    };
+    const int nWindMode = static_cast<int>(cModel.m_cWindStateMgr.GetMode());
+    for (int nState = 0; nState < 3; ++nState)
+    {
+        cModel.SetComputeVertexColors(nState != 1);
+        cModel.m_cWindStateMgr.SetMode(nState == 2 ? Dravolith::ENGINE : Dravolith::SDK);
+        for (const SCase& sCase : aCases)
+        {
+            const std::string strWhat = vGenerator[static_cast<std::size_t>(sCase.m_nRecord)]->GetName() +
+                                        " in state " + std::to_string(nState);
+            EXPECT_EQ(sCase.m_abNode[nState], cCard.IsPropertyVisible(NodeProperty(cCard, sCase.m_nRecord)))
+                << strWhat;
+            EXPECT_EQ(sCase.m_abGenerator[nState],
+                      cCard.IsGeneratorPropertyVisible(vGenerator[static_cast<std::size_t>(sCase.m_nRecord)],
+                                                       vGenerator))
+                << strWhat;
+        }
+    }
+    cModel.SetComputeVertexColors(true);
+    cModel.m_cWindStateMgr.SetMode(nWindMode);
+    EXPECT_FALSE(cCard.IsPropertyVisible(nullptr));
+    EXPECT_FALSE(cCard.IsGeneratorPropertyVisible(nullptr, vGenerator));
+    const OrlProperty cChildren("Common:Number of children", nullptr, ORL_INTEGER, false);
+    EXPECT_FALSE(cCard.IsPropertyVisible(const_cast<OrlProperty*>(&cChildren)));
+}
+
+TEST_F(CardNode, TheWindWizardSetsTheGroupAndTheWeightCurveAndTheResetsRestoreTheWeight)
+{
+    const CNode::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    auto* pWeight = dynamic_cast<CSplineProperty*>(vProperties[C::REC_WIND_SCALAR]);
+    ASSERT_NE(nullptr, pWeight);
+    // Group 1: the second group, full weight along the card; group 0: the first, growing along it.
+    m_cTemplate.HandleWindWizardLeafWindGroup(vProperties, 1, false);
+    EXPECT_EQ(1, vProperties[C::REC_WIND_GROUP]->GetAsInt());
+    ASSERT_NE(nullptr, pWeight->GetProfileSpline());
+    EXPECT_NEAR(1.0f, pWeight->GetProfileSpline()->Evaluate(0.0f), 1e-4f);
+    EXPECT_NEAR(1.0f, pWeight->GetProfileSpline()->Evaluate(0.5f), 1e-4f);
+    m_cTemplate.HandleWindWizardLeafWindGroup(vProperties, 0, false);
+    EXPECT_EQ(0, vProperties[C::REC_WIND_GROUP]->GetAsInt());
+    EXPECT_NEAR(0.0f, pWeight->GetProfileSpline()->Evaluate(0.0f), 1e-4f);
+    EXPECT_NEAR(1.0f, pWeight->GetProfileSpline()->Evaluate(1.0f), 1e-4f);
+    // Groups 2 and up only silence the cards; the group stays.
+    for (int nGroup : {2, 3})
+    {
+        pWeight->m_fValue = 0.5f;
+        m_cTemplate.HandleWindWizardLeafWindGroup(vProperties, nGroup, false);
+        EXPECT_EQ(0.0f, pWeight->m_fValue) << nGroup;
+        EXPECT_EQ(0, vProperties[C::REC_WIND_GROUP]->GetAsInt()) << nGroup;
+        EXPECT_NEAR(0.0f, pWeight->GetProfileSpline()->Evaluate(0.0f), 1e-4f) << nGroup;
+    }
+
+    // The reset: value 1, no variance, the parent curve at its maximum, the profile from 0 to 1.
+    pWeight->m_fVariance = 0.3f;
+    pWeight->AllocateParentSpline();
+    ASSERT_GT(pWeight->GetNumParentSplines(), 0);
+    pWeight->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    m_cTemplate.ResetWindWeightsForGenerator(vProperties);
+    EXPECT_EQ(1.0f, pWeight->m_fValue);
+    EXPECT_EQ(0.0f, pWeight->m_fVariance);
+    ASSERT_GT(pWeight->GetNumParentSplines(), 0);
+    EXPECT_NEAR(1.0f, pWeight->GetParentSpline(0)->Evaluate(0.0f), 1e-4f);
+    EXPECT_NEAR(1.0f, pWeight->GetParentSpline(0)->Evaluate(0.6f), 1e-4f);
+    EXPECT_NEAR(0.0f, pWeight->GetProfileSpline()->Evaluate(0.0f), 1e-4f);
+    EXPECT_NEAR(1.0f, pWeight->GetProfileSpline()->Evaluate(1.0f), 1e-4f);
+
+    // On a node: its own weight and its children's go back to the generator's.
+    CCardNode& cCard = Card();
+    CCardNode& cChild = AddNode(&cCard, dvtest::SNodeOptions().Along(0.5f).Seed(4));
+    for (CCardNode* pNode : {&cCard, &cChild})
+    {
+        pNode->AddPropertiesIfNecessary();
+        NodeProperty(*pNode, C::REC_WIND_SCALAR)->SetAsDouble(4.0);
+        pNode->InvokeCalculate();
+        ASSERT_TRUE(pNode->IsPropertyNodeEdited(C::REC_WIND_SCALAR));
+    }
+    cCard.ResetWindWeightOffsetsForNode();
+    EXPECT_FALSE(cCard.IsPropertyNodeEdited(C::REC_WIND_SCALAR));
+    EXPECT_FALSE(cChild.IsPropertyNodeEdited(C::REC_WIND_SCALAR));
+}
+
+TEST_F(CardNode, RenderedSkinsListTheLevelAlsoWhenHiddenIfAskedButNeverWhenCulledPrunedDeletedOrDropped)
+{
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Compute(cCard);
+    cCard.PrepareForLods(2);
+    ASSERT_GT(cCard.m_sLod.m_cSkin.GetNumVertices(), 0u);
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<void(bool)> m_fnSet;
+        // Listed without and with the include-hidden flag.
+        bool m_abListed[2];
+    };
+    const SCase aCases[] = {
+        {"as built", [](bool) {}, {true, true}},
+        {"hidden node", [&](bool b) { cCard.Hide(b); }, {false, true}},
+        {"hidden generator", [&](bool b) { m_cGenerator.Hide(b); }, {false, true}},
+        {"culled", [&](bool b) { cCard.m_bCulled.store(b); }, {false, false}},
+        {"pruned", [&](bool b) { cCard.m_bPruned.store(b); }, {false, false}},
+        {"deleted", [&](bool b) { cCard.m_bDeleted.store(b); }, {false, false}},
+        {"hidden level", [&](bool b) { cCard.m_sLod.m_bHidden = b; }, {false, false}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        sCase.m_fnSet(true);
+        for (int nInclude = 0; nInclude < 2; ++nInclude)
+        {
+            std::vector<CSkin*> vSkins;
+            cCard.GetRenderedSkins(0, vSkins, nInclude == 1);
+            EXPECT_EQ(sCase.m_abListed[nInclude] ? 1u : 0u, vSkins.size())
+                << sCase.m_szWhat << " " << nInclude;
+            if (!vSkins.empty())
+            {
+                EXPECT_EQ(&cCard.m_sLod.m_cSkin, vSkins[0]) << sCase.m_szWhat;
+            }
+        }
+        sCase.m_fnSet(false);
+    }
+    // The second level is the lower one; no third.
+    std::vector<CSkin*> vSkins;
+    cCard.GetRenderedSkins(1, vSkins, true);
+    ASSERT_EQ(1u, vSkins.size());
+    EXPECT_EQ(&cCard.m_vLowerLods[0].m_cSkin, vSkins[0]);
+    for (int nLevel : {2, -1, 1000000})
+    {
+        vSkins.clear();
+        cCard.GetRenderedSkins(nLevel, vSkins, true);
+        EXPECT_TRUE(vSkins.empty()) << nLevel;
+    }
+}
+
+TEST_F(CardNode, AnInstanceIsFiledUnderItsMaterialOrElseItsGeneratorWithPlaceFrameAndAThirdOfItsSize)
+{
+    m_cGenerator.SetName("Cards");
+    UseMaterial(-1);
+    CCardNode& cCard = Card();
+    Set(cCard, C::REC_SIZE, 6.0f);
+    Compute(cCard);
+    ASSERT_EQ(6.0f, cCard.m_fSize);
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    cCard.GetInstanceInfo(mapInstances);
+    ASSERT_EQ(1u, mapInstances.size());
+    ASSERT_EQ(1u, mapInstances["Card material"].size());
+    const CNode::SWorldBuildingData& sData = mapInstances["Card material"][0];
+    ExpectNear(cCard.m_vecPosition,
+               OrlVec3(sData.m_afPosition[0], sData.m_afPosition[1], sData.m_afPosition[2]));
+    EXPECT_FLOAT_EQ(2.0f, sData.m_fScale);
+    for (int e = 0; e < 9; ++e)
+    {
+        EXPECT_EQ(cCard.m_matStartOrientation.Data()[e], sData.m_afOrientation[e]) << e;
+    }
+    // A second card joins the entry; a card of no material goes under the generator's name.
+    CCardNode& cSecond = Card();
+    Compute(cSecond);
+    cSecond.GetInstanceInfo(mapInstances);
+    EXPECT_EQ(2u, mapInstances["Card material"].size());
+    auto* pTable = dynamic_cast<OrlMultiProperty*>(m_cGenerator.GetProperty(std::string("Leaves:Type")));
+    ASSERT_NE(nullptr, pTable);
+    pTable->GetProperty(0, 0)->SetAsInt(0);
+    CCardNode& cPlain = Card();
+    Compute(cPlain);
+    ASSERT_LE(cPlain.m_nMaterialId, 0);
+    cPlain.GetInstanceInfo(mapInstances);
+    EXPECT_EQ(2u, mapInstances.size());
+    ASSERT_EQ(1u, mapInstances["Cards"].size());
+}
+
+// --- A hostile document --------------------------------------------------------------------------------
+
+// The card sample with values out of range, read through the document reader: the mesh level offset, the
+// enumerations, sizes that are no numbers, anchor indices of the buds on the cutouts that no cutout has
+// and an "AltOffset" mesh choice naming no mesh on every card.
+// It loads with a console warning for each size, computes (the buds are placed on the cutouts' anchors
+// again), files its cards for collision and exports every card of finite positions.
+TEST(CardDocument, AHostileCardDocumentLoadsComputesAndExportsWithItsWarnings)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    dvtest::SysApp().Clear();
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    OrlMasterXMLInterface cSample;
+    ASSERT_TRUE(cSample.LoadDataFromFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/card_tree.dvm"));
+    std::string strText = cSample.SaveDataToString();
+    const auto Replace = [&strText](const std::string& strPattern, const std::string& strWith)
+    {
+        const std::string strWas = strText;
+        strText = std::regex_replace(strText, std::regex(strPattern), strWith);
+        EXPECT_NE(strWas, strText) << strPattern;
+    };
+    for (const auto& sEdit :
+         std::vector<std::pair<std::string, std::string>>{{"Leaves:Resolution:Mesh LOD offset", "2000000000"},
+                                                          {"Collision:Style", "77"},
+                                                          {"Wind:Group", "-9"},
+                                                          {"Lighting:Parent Puffiness:Anchor", "99"},
+                                                          {"Vertex Color:Mesh Asset:Style", "-5"},
+                                                          {"Leaves:Size", "nan"}})
+    {
+        Replace("(<Name>" + sEdit.first + "</Name>\\s*<Value>)[^<]*(</Value>)", "$01" + sEdit.second + "$02");
+    }
+    Replace("<m_nAnchorIndex>1</m_nAnchorIndex>", "<m_nAnchorIndex>123456789</m_nAnchorIndex>");
+    Replace("(<m_bSiblingExtensions>[^<]*</m_bSiblingExtensions>\\s*)</Extra>",
+            "$01<AltOffset>2147483647</AltOffset></Extra>");
+    QTemporaryDir cDir;
+    ASSERT_TRUE(cDir.isValid());
+    const std::string strPath = cDir.filePath("hostile_cards.dvm").toStdString();
+    std::ofstream(strPath) << strText;
+    {
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        EXPECT_EQ(2, dvtest::SysApp().Count("\"Value\" is not a finite number"));
+        CTreeModel& cModel = cDocument.GetModel();
+        const auto Cards = [&cModel]
+        {
+            std::vector<CCardNode*> vCards;
+            for (CGenerator* pGenerator : cModel.GetGenerators())
+            {
+                for (CNode* pNode : pGenerator->GetNodes())
+                {
+                    if (auto* pCard = dynamic_cast<CCardNode*>(pNode))
+                    {
+                        vCards.push_back(pCard);
+                    }
+                }
+            }
+            return vCards;
+        };
+        int nFar = 0;
+        int nAlt = 0;
+        for (CCardNode* pCard : Cards())
+        {
+            nFar += pCard->m_nAnchorIndex == 123456789 ? 1 : 0;
+            nAlt += pCard->GetAltOffsetValue(0) == 2147483647 ? 1 : 0;
+        }
+        EXPECT_GT(nFar, 0);
+        EXPECT_EQ(static_cast<int>(Cards().size()), nAlt);
+
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        cModel.NewCollision();
+        std::size_t uiWithSkin = 0;
+        int nAltAfter = 0;
+        for (CCardNode* pCard : Cards())
+        {
+            nAltAfter += pCard->GetAltOffsetValue(0) == 2147483647 ? 1 : 0;
+            EXPECT_NE(123456789, pCard->m_nAnchorIndex);
+            uiWithSkin += pCard->m_sLod.m_cSkin.GetNumVertices() > 0 ? 1 : 0;
+        }
+        EXPECT_GT(uiWithSkin, 0u);
+        // The cards keep their mesh choice, which names no mesh and changes nothing.
+        EXPECT_EQ(static_cast<int>(Cards().size()), nAltAfter);
+        CTreeGeometry cGeometry;
+        cModel.GatherExportData(cGeometry);
+        std::size_t uiCardChunks = 0;
+        for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+        {
+            if (sChunk.m_eGeometryType != C::c_nCardChunk || sChunk.m_pSkin == nullptr)
+            {
+                continue;
+            }
+            ++uiCardChunks;
+            for (unsigned int i = 0; i < sChunk.m_pSkin->GetNumVertices(); ++i)
+            {
+                const OrlVec3& p = sChunk.m_pSkin->GetVertices()[i].m_vecPosition;
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            }
+        }
+        EXPECT_EQ(uiWithSkin, uiCardChunks);
+    }
+    dvtest::SysApp().SetCustomPropertyFactory(nullptr);
 }
