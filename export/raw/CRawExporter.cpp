@@ -4,6 +4,7 @@
 #include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
 #include "export/core/GameWindValues.h"
+#include "export/core/NumberText.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/document/CTreeDocument.h"
@@ -235,19 +236,28 @@ bool CRawExporterInner::SourceName(const CTreeModel* pModel, std::string& strNam
 
 void CRawExporterInner::AppendListValue(std::string& strList, float fValue)
 {
-    char acText[32];
-    const auto result = std::to_chars(acText, acText + sizeof(acText), static_cast<double>(fValue),
-                                      std::chars_format::general, 7);
-    strList.append(acText, result.ptr);
-    strList += ' ';
+    char acText[40];
+    char* pEnd = nullptr;
+    // Whole numbers below ten million (most colours, weights and types) print as integers.
+    const std::int32_t nWhole = std::fabs(fValue) < 1e7f ? static_cast<std::int32_t>(fValue) : 0;
+    if (nWhole != 0 && static_cast<float>(nWhole) == fValue)
+    {
+        pEnd = std::to_chars(acText, acText + sizeof(acText), nWhole).ptr;
+    }
+    else
+    {
+        pEnd = PutGeneralNumber(acText, fValue, 7);
+    }
+    *pEnd++ = ' ';
+    strList.append(acText, static_cast<std::size_t>(pEnd - acText));
 }
 
 void CRawExporterInner::AppendListValue(std::string& strList, std::int64_t nValue)
 {
     char acText[24];
-    const auto result = std::to_chars(acText, acText + sizeof(acText), nValue);
-    strList.append(acText, result.ptr);
-    strList += ' ';
+    char* pEnd = std::to_chars(acText, acText + sizeof(acText) - 1, nValue).ptr;
+    *pEnd++ = ' ';
+    strList.append(acText, static_cast<std::size_t>(pEnd - acText));
 }
 
 // --- Objects -------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -278,6 +279,40 @@ TEST(RawExportLists, NumbersPrintAsTheFormatSays)
     CRawExporterInner::AppendListValue(strList, std::int64_t(-1));
     CRawExporterInner::AppendListValue(strList, std::int64_t(4294967295));
     EXPECT_EQ(strList, "-1 4294967295 ");
+}
+
+// The list text is "%.7g" for every float: random bit patterns over the whole range, values next to the
+// halfway points of the seventh digit, and the edges of the fixed and scientific forms.
+TEST(RawExportLists, ListValuesEqualPrintfForAnyFloat)
+{
+    std::vector<float> vValues = {1e-4f,      9.999999e-5f,   1e-5f,      1e7f, 9999999.0f, 9999999.5f,
+                                  999999.94f, 1234567.5f,     1234568.5f, 0.5f, 1.5f,       3.4028235e38f,
+                                  1.4e-45f,   1.1754944e-38f, 100.0f,     0.1f, 123456.75f, 0.000123456785f};
+    std::uint32_t uiState = 20261219u;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        uiState = uiState * 1664525u + 1013904223u;
+        float fValue = 0.0f;
+        std::memcpy(&fValue, &uiState, sizeof(fValue));
+        if (std::isfinite(fValue))
+            vValues.push_back(fValue);
+        // A float close to a value with a 5 in the eighth digit.
+        const double dHalf = (static_cast<double>(uiState % 9000000u) + 1000000.5) *
+                             std::pow(10.0, static_cast<int>(uiState % 23u) - 12);
+        const float fNear = static_cast<float>(dHalf);
+        vValues.insert(vValues.end(), {fNear, std::nextafter(fNear, 0.0f), std::nextafter(fNear, 1e30f)});
+    }
+    int nDifferent = 0;
+    for (const float fValue : vValues)
+    {
+        std::string strList;
+        CRawExporterInner::AppendListValue(strList, fValue);
+        char acText[40];
+        std::snprintf(acText, sizeof(acText), "%.7g ", static_cast<double>(fValue));
+        if (strList != acText && ++nDifferent <= 10)
+            ADD_FAILURE() << std::hexfloat << fValue << ": " << strList << " instead of " << acText;
+    }
+    EXPECT_EQ(nDifferent, 0);
 }
 
 TEST(RawExportGameWind, DirectionsPackIntoOneFloat)
