@@ -55,5 +55,10 @@ void BM_RawExport(benchmark::State& state)
     omp_set_num_threads(omp_get_num_procs());
 }
 // Threads, game variant.
-BENCHMARK(BM_RawExport)->Args({1, 0})->Args({16, 0})->Args({1, 1})->Args({16, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawExport)
+    ->Args({1, 0})
+    ->Args({16, 0})
+    ->Args({1, 1})
+    ->Args({16, 1})
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -392,6 +393,7 @@ TEST_F(RawExportTest, TheGameVariantWritesTheChosenLevelsInTheGameLayout)
         cGeometry.SetNodeHierarchy(&m_cBuilder);
         cGeometry.m_mapMaterials[-1].m_nId = -1;
         cGeometry.m_mapMaterials[-1].m_strName = "Loose";
+        cGeometry.m_mapMaterials[-1].m_strUserData = "<\"a\" & 'b'>";
         cGeometry.m_mapMaterials[1].m_nId = 1;
         cGeometry.m_mapMaterials[1].m_strName = "Leaf";
         cGeometry.m_mapMaterials[1].m_aMaps[MAP_COLOR].m_strTexFilename = "maps/leaf.png";
@@ -414,6 +416,10 @@ TEST_F(RawExportTest, TheGameVariantWritesTheChosenLevelsInTheGameLayout)
             vChildren.push_back(cChild.name());
         EXPECT_EQ(vChildren, (std::vector<std::string>{"Materials", "Wind", "Objects", "CollisionObjects",
                                                        "Bones", "Spines"}));
+        // The five markup characters of a text are written as their entities and read back as written
+        // (material names are made file-safe before any exporter sees them).
+        EXPECT_NE(strText.find("UserData=\"&lt;&quot;a&quot; &amp; &apos;b&apos;&gt;\""), std::string::npos);
+        EXPECT_STREQ(cRoot.child("Materials").first_child().attribute("UserData").value(), "<\"a\" & 'b'>");
         // A negative material identifier is written as 0; the source maps are listed.
         EXPECT_EQ(cRoot.child("Materials").attribute("Count").as_int(), 2);
         EXPECT_EQ(cRoot.child("Materials").first_child().attribute("ID").as_int(), 0);
@@ -445,6 +451,10 @@ TEST_F(RawExportTest, TheGameVariantWritesTheChosenLevelsInTheGameLayout)
         }
         EXPECT_EQ(uiRoots, uiLevels);
         EXPECT_EQ(cRoot.child("Objects").attribute("Count").as_int(), cGeometry.m_nBatchCounter);
+        // The count includes the root batch, which is not written.
+        const auto cObjectList = cRoot.child("Objects").children("Object");
+        EXPECT_EQ(cRoot.child("Objects").attribute("Count").as_int(),
+                  static_cast<int>(std::distance(cObjectList.begin(), cObjectList.end())) + 1);
         EXPECT_NE(strText.find("\t<CollisionObjects Count=\"0\" />\n"), std::string::npos);
         EXPECT_NE(strText.find("\t<Bones Count=\"0\" />\n"), std::string::npos);
         EXPECT_NE(strText.find("\t<Spines />\n"), std::string::npos);
