@@ -367,6 +367,14 @@ TEST(RawExportGameWind, TheWindElementFollowsTheModeAndScalesLengths)
         vChildren.push_back(cChild.name());
     EXPECT_EQ(vChildren, (std::vector<std::string>{"Common", "Shared", "Branch1", "Branch2", "Ripple"}));
 
+    // A scale of 0 leaves the shimmer as held instead of dividing by zero.
+    const std::string strZero = fnWrite(cGames, 0.0f);
+    pugi::xml_document cZeroXml;
+    ASSERT_TRUE(cZeroXml.load_string(strZero.c_str()));
+    EXPECT_FLOAT_EQ(cZeroXml.child("Wind").child("Ripple").attribute("Shimmer").as_float(), 3.0f);
+    EXPECT_EQ(strZero.find("inf"), std::string::npos);
+    EXPECT_EQ(strZero.find("nan"), std::string::npos);
+
     // Legacy modes name their preset and write their curves of ten; effects and off write nothing.
     for (const auto& [eMode, pszPreset] :
          {std::pair{Dravolith::LEGACY_FASTEST, "Fastest"}, std::pair{Dravolith::LEGACY_CUSTOM, "None"}})
