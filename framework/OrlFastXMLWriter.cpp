@@ -195,6 +195,23 @@ void OrlFastXMLWriter::WriteValueInTag(const std::string& strName, const std::st
     EndTag();
 }
 
+void OrlFastXMLWriter::WritePlainValueInTag(const std::string& strName, const std::string& strText)
+{
+    if (!IsOpen())
+        return;
+    StartTag(strName);
+    Write(">");
+    m_bTagOpen = false;
+    if (m_strBuffer.size() + strText.size() >= kFlushSize)
+    {
+        Flush();
+        m_pFile->Write(strText.data(), strText.size());
+    }
+    else
+        m_strBuffer += strText;
+    EndTag();
+}
+
 void OrlFastXMLWriter::EndTag()
 {
     if (!IsOpen() || m_dqTags.empty())

@@ -59,7 +59,7 @@ struct SLists
     {
         for (const auto& [strName, strList] : m_vLists)
         {
-            cWriter.WriteValueInTag(strName, strList);
+            cWriter.WritePlainValueInTag(strName, strList);
         }
     }
 };
@@ -444,8 +444,8 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
                 m_cWriter.StartTag(bQuads ? "Quads" : "Triangles");
                 m_cWriter.WriteAttribute("Material", static_cast<int>(uiMaterial));
                 m_cWriter.WriteAttribute("Count", nCount);
-                m_cWriter.WriteValueInTag("PointIndices", strPoints);
-                m_cWriter.WriteValueInTag("VertexIndices", strVertices);
+                m_cWriter.WritePlainValueInTag("PointIndices", strPoints);
+                m_cWriter.WritePlainValueInTag("VertexIndices", strVertices);
                 m_cWriter.EndTag();
             }
         }
@@ -642,13 +642,13 @@ void CRawExporterInner::ExportLeafRefMeshes(const CTreeGeometry& cGeometry, bool
                 {
                     AppendListValue(strTriangles, static_cast<std::int64_t>(nIndex));
                 }
-                m_cWriter.WriteValueInTag("TriangleIndices", strTriangles);
+                m_cWriter.WritePlainValueInTag("TriangleIndices", strTriangles);
                 std::string strQuads;
                 for (const int nIndex : sLod.m_vQuads)
                 {
                     AppendListValue(strQuads, static_cast<std::int64_t>(nIndex));
                 }
-                m_cWriter.WriteValueInTag("QuadIndices", strQuads);
+                m_cWriter.WritePlainValueInTag("QuadIndices", strQuads);
             }
             m_cWriter.EndTag();
         }

@@ -213,7 +213,7 @@ bool CTreeGeometryRawExporterGame::ExportFile()
         const char* const apszNames[] = {"X", "Y", "Z", "Radius"};
         for (int i = 0; i < 4; ++i)
         {
-            cWriter.WriteValueInTag(apszNames[i], astrLists[i]);
+            cWriter.WritePlainValueInTag(apszNames[i], astrLists[i]);
         }
         cWriter.EndTag();
     }
