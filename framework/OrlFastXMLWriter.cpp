@@ -23,11 +23,38 @@ enum class EContext
     Attribute
 };
 
+bool IsMarkup(char c)
+{
+    switch (c)
+    {
+        case '\t':
+        case '\n':
+        case '\r':
+        case '"':
+        case '&':
+        case '\'':
+        case '<':
+        case '>':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Runs of plain characters are appended whole; long number lists hold nothing else.
 void AppendEscaped(std::string& strOut, const std::string& strText, EContext eContext = EContext::Comment)
 {
-    for (const char c : strText)
+    const char* p = strText.data();
+    const char* const pEnd = p + strText.size();
+    while (p != pEnd)
     {
-        switch (c)
+        const char* const pRun = p;
+        while (p != pEnd && !IsMarkup(*p))
+            ++p;
+        strOut.append(pRun, static_cast<size_t>(p - pRun));
+        if (p == pEnd)
+            break;
+        switch (*p++)
         {
             case '\t':
                 strOut += eContext == EContext::Attribute ? "&#09;" : "\t";
@@ -50,11 +77,9 @@ void AppendEscaped(std::string& strOut, const std::string& strText, EContext eCo
             case '<':
                 strOut += "&lt;";
                 break;
-            case '>':
+            default:
                 strOut += "&gt;";
                 break;
-            default:
-                strOut += c;
         }
     }
 }
@@ -167,6 +192,23 @@ void OrlFastXMLWriter::WriteValueInTag(const std::string& strName, const std::st
 {
     StartTag(strName);
     WriteValue(strText);
+    EndTag();
+}
+
+void OrlFastXMLWriter::WritePlainValueInTag(const std::string& strName, const std::string& strText)
+{
+    if (!IsOpen())
+        return;
+    StartTag(strName);
+    Write(">");
+    m_bTagOpen = false;
+    if (m_strBuffer.size() + strText.size() >= kFlushSize)
+    {
+        Flush();
+        m_pFile->Write(strText.data(), strText.size());
+    }
+    else
+        m_strBuffer += strText;
     EndTag();
 }
 

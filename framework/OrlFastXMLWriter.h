@@ -46,6 +46,9 @@ public:
     void WriteAttribute(const std::string& strName, unsigned int nValue);
     void WriteValue(const std::string& strText);
     void WriteValueInTag(const std::string& strName, const std::string& strText);
+    // The same for a text that holds none of the characters escaping changes (a list of numbers): it is
+    // written as it is, a long one straight to the file.
+    void WritePlainValueInTag(const std::string& strName, const std::string& strText);
     // Nothing when no element is open.
     void EndTag();
 

@@ -2,7 +2,6 @@
 
 #include "export/core/ExportMaterials.h"
 #include "framework/OrlConsole.h"
-#include "framework/OrlDisplaySystem.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/document/CTreeDocument.h"
@@ -119,23 +118,15 @@ bool CTreeGeometryExporter::ExportEngineModel(CTreeGeometry& cGeometry, const st
 {
     const std::string strStem = CutFileExtension(strPath);
     bool bWritten = ExportMaterials(cGeometry, strStem + ".dvmat", strPath, nullptr, true);
-    // The document of the active tree window (the display system that shows a tree model), saved as a
-    // copy that records the texture format: the document keeps its own file and modified mark.
+    // The exported model's own document, when a tree window shows it (whichever window is active),
+    // saved as a copy that records the texture format: the document keeps its own file name, modified
+    // mark and properties.
+    const CTreeModel* pModel = cGeometry.GetModel();
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    OrlDisplaySystem* pDisplay = pApp != nullptr ? pApp->GetActiveDisplaySystem() : nullptr;
-    std::vector<OrlDisplayObject*> vObjects;
-    if (pDisplay != nullptr)
+    if (pModel != nullptr && pModel->GetDocument() != nullptr && pApp != nullptr &&
+        pApp->GetTreeWindowForModel(pModel) != nullptr)
     {
-        pDisplay->GetDisplayObjects(vObjects);
-    }
-    for (OrlDisplayObject* pObject : vObjects)
-    {
-        const CTreeModel* pModel = dynamic_cast<const CTreeModel*>(pObject);
-        if (pModel != nullptr && pModel->GetDocument() != nullptr)
-        {
-            bWritten = pModel->GetDocument()->SaveCopy(strStem + ".dve", true) && bWritten;
-            break;
-        }
+        bWritten = pModel->GetDocument()->SaveCopy(strStem + ".dve", true) && bWritten;
     }
     return bWritten;
 }

@@ -3,6 +3,7 @@
 #include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
+#include "export/core/NumberText.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
@@ -26,125 +27,10 @@ char* PutText(char* p, const char* pszText, std::size_t uiLength)
     return p + uiLength;
 }
 
-// "%g" of the exact value, by the slower path of the standard library.
-char* PutNumberExact(char* p, float f)
-{
-    return std::to_chars(p, p + 32, static_cast<double>(f), std::chars_format::general, 6).ptr;
-}
-
-// Powers of ten as doubles, 10^-50 to 10^50.
-struct SPowersOfTen
-{
-    static constexpr int c_nLowest = -50;
-    double m_adValues[101];
-    SPowersOfTen()
-    {
-        for (int i = 0; i < 101; ++i)
-        {
-            m_adValues[i] = std::pow(10.0, i + c_nLowest);
-        }
-    }
-    double operator()(int nExponent) const { return m_adValues[nExponent - c_nLowest]; }
-};
-
-// "%g" of a float. The six significant digits come from the float scaled by a power of ten in double
-// precision, whose error (a few units of 1e-16 relative) cannot move a value across a rounding step
-// unless the value lies within 1e-7 of halfway between two six-digit results: those, zeros, and
-// non-finite values take the exact path.
+// "%g" of a float.
 char* PutNumber(char* p, float f)
 {
-    static const SPowersOfTen s_cPowers;
-    const double dAbs = std::fabs(static_cast<double>(f));
-    if (!(dAbs > 0.0) || !std::isfinite(f))
-    {
-        if (f == 0.0f)
-        {
-            if (std::signbit(f))
-            {
-                *p++ = '-';
-            }
-            *p++ = '0';
-            return p;
-        }
-        return PutNumberExact(p, f);
-    }
-    // The decimal exponent: the largest e with 10^e <= |f|, estimated from the binary exponent (it is
-    // the estimate or one more; near powers of ten the scaled value corrects an error of one).
-    int nBinary = 0;
-    std::frexp(dAbs, &nBinary);
-    int nExponent = ((nBinary - 1) * 78913) >> 18;
-    if (s_cPowers(nExponent + 1) <= dAbs)
-    {
-        ++nExponent;
-    }
-    double dScaled = dAbs * s_cPowers(5 - nExponent);
-    if (dScaled < 99999.5)
-    {
-        --nExponent;
-        dScaled = dAbs * s_cPowers(5 - nExponent);
-    }
-    const double dWhole = std::floor(dScaled);
-    const double dFraction = dScaled - dWhole;
-    if (std::fabs(dFraction - 0.5) < 1e-7)
-    {
-        return PutNumberExact(p, f);
-    }
-    std::uint32_t uiDigits = static_cast<std::uint32_t>(dWhole) + (dFraction > 0.5 ? 1u : 0u);
-    if (uiDigits >= 1000000u)
-    {
-        uiDigits /= 10u;
-        ++nExponent;
-    }
-    char acDigits[6];
-    for (int i = 5; i >= 0; --i)
-    {
-        acDigits[i] = static_cast<char>('0' + uiDigits % 10u);
-        uiDigits /= 10u;
-    }
-    int nDigits = 6;
-    while (nDigits > 1 && acDigits[nDigits - 1] == '0')
-    {
-        --nDigits;
-    }
-    if (f < 0.0f)
-    {
-        *p++ = '-';
-    }
-    if (nExponent < -4 || nExponent >= 6)
-    {
-        *p++ = acDigits[0];
-        if (nDigits > 1)
-        {
-            *p++ = '.';
-            p = PutText(p, acDigits + 1, static_cast<std::size_t>(nDigits - 1));
-        }
-        *p++ = 'e';
-        *p++ = nExponent < 0 ? '-' : '+';
-        const int nMagnitude = nExponent < 0 ? -nExponent : nExponent;
-        *p++ = static_cast<char>('0' + nMagnitude / 10);
-        *p++ = static_cast<char>('0' + nMagnitude % 10);
-        return p;
-    }
-    if (nExponent < 0)
-    {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = -1; i > nExponent; --i)
-        {
-            *p++ = '0';
-        }
-        return PutText(p, acDigits, static_cast<std::size_t>(nDigits));
-    }
-    for (int i = 0; i <= nExponent; ++i)
-    {
-        *p++ = i < nDigits ? acDigits[i] : '0';
-    }
-    if (nDigits > nExponent + 1)
-    {
-        *p++ = '.';
-        p = PutText(p, acDigits + nExponent + 1, static_cast<std::size_t>(nDigits - nExponent - 1));
-    }
-    return p;
+    return PutGeneralNumber(p, f, 6);
 }
 
 char* PutIndex(char* p, std::uint32_t ui)

@@ -4,6 +4,7 @@
 #include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
 #include "export/core/GameWindValues.h"
+#include "export/core/NumberText.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/document/CTreeDocument.h"
@@ -20,7 +21,6 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
-#include <set>
 #include <vector>
 
 namespace
@@ -30,20 +30,6 @@ constexpr const char* c_pszExportingGeometry = "Exporting geometry";
 
 const char* const c_apszOrient[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX", "RHZ", "RHY", "LHZ", "LHY"};
 const char* const c_apszFlip[] = {"None", "X", "Y", "Z", "XY", "XZ", "YZ", "XYZ"};
-
-bool Cancelled()
-{
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
-}
-
-void Progress(float fFraction)
-{
-    if (CExportManager* pManager = CExportManager::Get())
-    {
-        pManager->SetProgress(c_pszExportingGeometry, fFraction);
-    }
-}
 
 // A direction in export axes, renormalised; a vector of length 0 stays as it is.
 OrlVec3 Direction(const OrlMatrix3& mtx, const OrlVec3& vec)
@@ -73,7 +59,7 @@ struct SLists
     {
         for (const auto& [strName, strList] : m_vLists)
         {
-            cWriter.WriteValueInTag(strName, strList);
+            cWriter.WritePlainValueInTag(strName, strList);
         }
     }
 };
@@ -84,18 +70,6 @@ void AppendVector(std::string& strX, std::string& strY, std::string& strZ, const
     CRawExporterInner::AppendListValue(strX, vec.x);
     CRawExporterInner::AppendListValue(strY, vec.y);
     CRawExporterInner::AppendListValue(strZ, vec.z);
-}
-
-void WriteBounds(OrlFastXMLWriter& cWriter, const OrlMatrix3& mtx, const OrlBox3& cBox)
-{
-    const OrlVec3 vecMin = mtx * cBox.m_vecMin;
-    const OrlVec3 vecMax = mtx * cBox.m_vecMax;
-    cWriter.WriteAttribute("BoundsMinX", vecMin.x);
-    cWriter.WriteAttribute("BoundsMinY", vecMin.y);
-    cWriter.WriteAttribute("BoundsMinZ", vecMin.z);
-    cWriter.WriteAttribute("BoundsMaxX", vecMax.x);
-    cWriter.WriteAttribute("BoundsMaxY", vecMax.y);
-    cWriter.WriteAttribute("BoundsMaxZ", vecMax.z);
 }
 
 // The first vertex a leaf-reference chunk's mesh names; null without a skin or index.
@@ -128,30 +102,6 @@ bool IsLeafReference(const STreeGeometryChunk& sChunk)
 {
     return sChunk.m_nMeshId > 0 && (sChunk.m_eGeometryType == GEOMETRY_LEAVES ||
                                     sChunk.m_eGeometryType == GEOMETRY_CAMERA_FACING_LEAVES);
-}
-
-// The leaf's rotation followed by the export transform, as an axis and an angle in degrees.
-OrlVec4 LeafRotation(const OrlMatrix3& mtx, const OrlVec4& vecRotation)
-{
-    const double dAngle = static_cast<double>(vecRotation.w) * 0.017453292;
-    const double x = vecRotation.x;
-    const double y = vecRotation.y;
-    const double z = vecRotation.z;
-    const double s = std::sin(dAngle);
-    const double c = std::cos(dAngle);
-    const double t = 1.0 - c;
-    // Rows are the images of the axes; each is taken into export axes.
-    const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
-                                 {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
-                                 {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
-    OrlMatrix3 matRotation(true);
-    for (int r = 0; r < 3; ++r)
-    {
-        matRotation.SetColumn(r, mtx * OrlVec3(static_cast<float>(adRows[r][0]),
-                                               static_cast<float>(adRows[r][1]),
-                                               static_cast<float>(adRows[r][2])));
-    }
-    return matRotation.ConvertToAxisAngle();
 }
 
 // One vertex's wind values in the game layout: in the games mode the two branch levels (position,
@@ -196,23 +146,118 @@ const std::string& NoName()
 }
 } // namespace
 
+// --- The channel ---------------------------------------------------------------------------------------
+
+bool CRawExportChannel::IsCancelled() const
+{
+    CExportManager* pManager = CExportManager::Get();
+    return pManager != nullptr && pManager->WasCancelled();
+}
+
+void CRawExportChannel::ReportProgress(const char* pszMessage, float fFraction) const
+{
+    if (CExportManager* pManager = CExportManager::Get())
+    {
+        pManager->SetProgress(pszMessage, fFraction);
+    }
+}
+
+// --- Shared pieces -------------------------------------------------------------------------------------
+
+void CRawExporterInner::WriteBounds(OrlFastXMLWriter& cWriter, const OrlMatrix3& mtx, const OrlBox3& cBox)
+{
+    const OrlVec3 vecA = mtx * cBox.m_vecMin;
+    const OrlVec3 vecB = mtx * cBox.m_vecMax;
+    const OrlVec3 vecMin(std::min(vecA.x, vecB.x), std::min(vecA.y, vecB.y), std::min(vecA.z, vecB.z));
+    const OrlVec3 vecMax(std::max(vecA.x, vecB.x), std::max(vecA.y, vecB.y), std::max(vecA.z, vecB.z));
+    cWriter.WriteAttribute("BoundsMinX", vecMin.x);
+    cWriter.WriteAttribute("BoundsMinY", vecMin.y);
+    cWriter.WriteAttribute("BoundsMinZ", vecMin.z);
+    cWriter.WriteAttribute("BoundsMaxX", vecMax.x);
+    cWriter.WriteAttribute("BoundsMaxY", vecMax.y);
+    cWriter.WriteAttribute("BoundsMaxZ", vecMax.z);
+}
+
+OrlVec4 CRawExporterInner::LeafRotation(const OrlMatrix3& mtx, const OrlVec4& vecRotation)
+{
+    // The export transform is a turn and flips followed by a scale of each export axis: each row of the
+    // matrix carries its axis's scale, so a row of unit length leaves the turn alone. A row of length 0
+    // (a scale of 0) stays as it is.
+    OrlMatrix3 mtxUnit = mtx;
+    for (int r = 0; r < 3; ++r)
+    {
+        const double dLength = std::sqrt(static_cast<double>(mtx(r, 0)) * mtx(r, 0) +
+                                         static_cast<double>(mtx(r, 1)) * mtx(r, 1) +
+                                         static_cast<double>(mtx(r, 2)) * mtx(r, 2));
+        if (dLength > 0.0)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                mtxUnit(r, c) = static_cast<float>(static_cast<double>(mtx(r, c)) / dLength);
+            }
+        }
+    }
+    const double dAngle = static_cast<double>(vecRotation.w) * 0.017453292;
+    const double x = vecRotation.x;
+    const double y = vecRotation.y;
+    const double z = vecRotation.z;
+    const double s = std::sin(dAngle);
+    const double c = std::cos(dAngle);
+    const double t = 1.0 - c;
+    // Rows are the images of the axes; each is taken into export axes.
+    const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                                 {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                                 {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+    OrlMatrix3 matRotation(true);
+    for (int r = 0; r < 3; ++r)
+    {
+        matRotation.SetColumn(r, mtxUnit * OrlVec3(static_cast<float>(adRows[r][0]),
+                                                   static_cast<float>(adRows[r][1]),
+                                                   static_cast<float>(adRows[r][2])));
+    }
+    return matRotation.ConvertToAxisAngle();
+}
+
+bool CRawExporterInner::SourceName(const CTreeModel* pModel, std::string& strName)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pModel == nullptr || pApp == nullptr || pApp->GetTreeWindowForModel(pModel) == nullptr ||
+        pModel->GetDocument() == nullptr)
+    {
+        return false;
+    }
+    const std::string& strFile = pModel->GetDocument()->GetCurrentFilename();
+    const std::size_t uiSlash = strFile.find_last_of("/\\");
+    strName = uiSlash == std::string::npos ? strFile : strFile.substr(uiSlash + 1);
+    return true;
+}
+
 // --- Lists ---------------------------------------------------------------------------------------------
 
 void CRawExporterInner::AppendListValue(std::string& strList, float fValue)
 {
-    char acText[32];
-    const auto result = std::to_chars(acText, acText + sizeof(acText), static_cast<double>(fValue),
-                                      std::chars_format::general, 7);
-    strList.append(acText, result.ptr);
-    strList += ' ';
+    char acText[40];
+    char* pEnd = nullptr;
+    // Whole numbers below ten million (most colours, weights and types) print as integers.
+    const std::int32_t nWhole = std::fabs(fValue) < 1e7f ? static_cast<std::int32_t>(fValue) : 0;
+    if (nWhole != 0 && static_cast<float>(nWhole) == fValue)
+    {
+        pEnd = std::to_chars(acText, acText + sizeof(acText), nWhole).ptr;
+    }
+    else
+    {
+        pEnd = PutGeneralNumber(acText, fValue, 7);
+    }
+    *pEnd++ = ' ';
+    strList.append(acText, static_cast<std::size_t>(pEnd - acText));
 }
 
 void CRawExporterInner::AppendListValue(std::string& strList, std::int64_t nValue)
 {
     char acText[24];
-    const auto result = std::to_chars(acText, acText + sizeof(acText), nValue);
-    strList.append(acText, result.ptr);
-    strList += ' ';
+    char* pEnd = std::to_chars(acText, acText + sizeof(acText) - 1, nValue).ptr;
+    *pEnd++ = ' ';
+    strList.append(acText, static_cast<std::size_t>(pEnd - acText));
 }
 
 // --- Objects -------------------------------------------------------------------------------------------
@@ -221,14 +266,15 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
                                              const STreeGeometryBatch* pParent,
                                              const CTreeGeometry& cGeometry, bool bGame, bool bBones)
 {
-    if (Cancelled())
+    if (m_cChannel.IsCancelled())
     {
         return false;
     }
     if (m_bReportProgress)
     {
         const int nBatches = std::max(cGeometry.m_nBatchCounter, 1);
-        Progress(static_cast<float>(m_nObjectsWritten) / static_cast<float>(nBatches));
+        m_cChannel.ReportProgress(c_pszExportingGeometry,
+                                  static_cast<float>(m_nObjectsWritten) / static_cast<float>(nBatches));
         ++m_nObjectsWritten;
     }
     const OrlMatrix3& mtx = cGeometry.m_mtxAxisConversion;
@@ -387,7 +433,7 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
                     }
                     ++nCount;
                 }
-                if (Cancelled())
+                if (m_cChannel.IsCancelled())
                 {
                     return false;
                 }
@@ -398,8 +444,8 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
                 m_cWriter.StartTag(bQuads ? "Quads" : "Triangles");
                 m_cWriter.WriteAttribute("Material", static_cast<int>(uiMaterial));
                 m_cWriter.WriteAttribute("Count", nCount);
-                m_cWriter.WriteValueInTag("PointIndices", strPoints);
-                m_cWriter.WriteValueInTag("VertexIndices", strVertices);
+                m_cWriter.WritePlainValueInTag("PointIndices", strPoints);
+                m_cWriter.WritePlainValueInTag("VertexIndices", strVertices);
                 m_cWriter.EndTag();
             }
         }
@@ -432,10 +478,13 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
                 AppendVector(strAxisX, strAxisY, strAxisZ,
                              OrlVec3(vecRotation.x, vecRotation.y, vecRotation.z));
                 AppendListValue(strAngle, vecRotation.w);
-                // A pair no "Mesh" was written for is numbered 0.
-                const auto itMesh =
-                    m_mapMeshIDs.emplace(std::make_pair(pChunk->m_nMeshId, pChunk->m_nMaterial), 0).first;
-                AppendListValue(strMesh, static_cast<std::int64_t>(itMesh->second));
+                // A pair no "Mesh" was written for, and a level its mesh does not have, are numbered 0.
+                const auto itMesh = m_mapMeshIDs.find(std::make_pair(pChunk->m_nMeshId, pChunk->m_nMaterial));
+                const auto itLevels = m_mapMeshLevels.find(pChunk->m_nMeshId);
+                const bool bLevel = itLevels != m_mapMeshLevels.end() && pChunk->m_nMeshLod >= 0 &&
+                                    static_cast<std::size_t>(pChunk->m_nMeshLod) < itLevels->second;
+                AppendListValue(strMesh, static_cast<std::int64_t>(
+                                             itMesh != m_mapMeshIDs.end() && bLevel ? itMesh->second : 0));
                 AppendListValue(strMeshLod, static_cast<std::int64_t>(pChunk->m_nMeshLod));
                 std::uint32_t uiBone = 0;
                 const CSkinVertex* pVertex = FirstVertex(*pChunk, &uiBone);
@@ -481,7 +530,7 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
 
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
     {
-        if (Cancelled() || !ExportBatchRecursive(*pChild, &sBatch, cGeometry, bGame, bBones))
+        if (m_cChannel.IsCancelled() || !ExportBatchRecursive(*pChild, &sBatch, cGeometry, bGame, bBones))
         {
             return false;
         }
@@ -494,21 +543,11 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
 void CRawExporterInner::ExportLeafRefMeshes(const CTreeGeometry& cGeometry, bool bTangents)
 {
     m_mapMeshIDs.clear();
-    std::set<std::pair<int, int>> setPairs;
-    for (const STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
-    {
-        if (IsLeafReference(sChunk))
-        {
-            setPairs.emplace(sChunk.m_nMeshId, sChunk.m_nMaterial);
-        }
-    }
-    if (setPairs.empty())
-    {
-        return;
-    }
+    m_mapMeshLevels.clear();
+    // The pairs whose mesh the library holds, in the order they first occur; a reference to a mesh the
+    // library no longer has gets no "Mesh" and is numbered 0.
     CAssets* pAssets = cGeometry.GetModel() != nullptr ? cGeometry.GetModel()->GetAssets() : nullptr;
-    m_cWriter.StartTag("Meshes");
-    m_cWriter.WriteAttribute("Count", static_cast<int>(setPairs.size()));
+    std::vector<std::pair<const STreeGeometryChunk*, const SMeshInfo*>> vWritten;
     for (const STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
     {
         const std::pair<int, int> pairMesh(sChunk.m_nMeshId, sChunk.m_nMaterial);
@@ -516,88 +555,102 @@ void CRawExporterInner::ExportLeafRefMeshes(const CTreeGeometry& cGeometry, bool
         {
             continue;
         }
-        const int nNumber = static_cast<int>(m_mapMeshIDs.size()) + 1;
-        m_mapMeshIDs.emplace(pairMesh, nNumber);
-        const CAssets::SMesh* pRecord = pAssets != nullptr ? pAssets->FindMesh(sChunk.m_nMeshId) : nullptr;
-        const SMeshInfo* pMesh =
-            pAssets != nullptr ? pAssets->GetMesh(static_cast<unsigned int>(sChunk.m_nMeshId)) : nullptr;
+        const SMeshInfo* pMesh = pAssets != nullptr && pAssets->FindMesh(sChunk.m_nMeshId) != nullptr
+                                     ? pAssets->GetMesh(static_cast<unsigned int>(sChunk.m_nMeshId))
+                                     : nullptr;
+        if (pMesh == nullptr)
+        {
+            m_mapMeshIDs.emplace(pairMesh, 0);
+            continue;
+        }
+        m_mapMeshIDs.emplace(pairMesh, static_cast<int>(vWritten.size()) + 1);
+        m_mapMeshLevels[sChunk.m_nMeshId] = pMesh->m_vLods.size();
+        vWritten.emplace_back(&sChunk, pMesh);
+    }
+    if (vWritten.empty())
+    {
+        return;
+    }
+    m_cWriter.StartTag("Meshes");
+    m_cWriter.WriteAttribute("Count", static_cast<int>(vWritten.size()));
+    for (std::size_t uiWritten = 0; uiWritten < vWritten.size(); ++uiWritten)
+    {
+        const STreeGeometryChunk& sChunk = *vWritten[uiWritten].first;
+        const SMeshInfo* pMesh = vWritten[uiWritten].second;
+        const int nNumber = static_cast<int>(uiWritten) + 1;
+        const CAssets::SMesh& sRecord = *pAssets->FindMesh(sChunk.m_nMeshId);
         m_cWriter.StartTag("Mesh");
         m_cWriter.WriteAttribute("ID", nNumber);
-        // A mesh the library no longer has keeps its number, with no name and no levels.
-        m_cWriter.WriteAttribute("Name", pRecord != nullptr ? pRecord->m_strName : NoName());
-        const int nOrient = pRecord != nullptr ? pRecord->m_nOrient : 0;
-        const int nFlip = pRecord != nullptr ? pRecord->m_nFlip : 0;
+        m_cWriter.WriteAttribute("Name", sRecord.m_strName);
+        const int nOrient = sRecord.m_nOrient;
+        const int nFlip = sRecord.m_nFlip;
         m_cWriter.WriteAttribute("Orient",
                                  std::string(nOrient >= 0 && nOrient < 10 ? c_apszOrient[nOrient] : ""));
         m_cWriter.WriteAttribute("Flip", std::string(nFlip >= 0 && nFlip < 8 ? c_apszFlip[nFlip] : ""));
-        m_cWriter.WriteAttribute("FlipNormals", pRecord != nullptr && pRecord->m_bFlipNormals ? 1 : 0);
-        m_cWriter.WriteAttribute("FixWinding", pRecord != nullptr && pRecord->m_bFixWinding ? 1 : 0);
-        const bool bEmbedded = pRecord != nullptr && pRecord->m_bEmbedded;
-        if (pMesh != nullptr)
+        m_cWriter.WriteAttribute("FlipNormals", sRecord.m_bFlipNormals ? 1 : 0);
+        m_cWriter.WriteAttribute("FixWinding", sRecord.m_bFixWinding ? 1 : 0);
+        const bool bEmbedded = sRecord.m_bEmbedded;
+        for (std::size_t i = 0; i < pMesh->m_vLods.size(); ++i)
         {
-            for (std::size_t i = 0; i < pMesh->m_vLods.size(); ++i)
+            const SMeshInfo::SLod& sLod = pMesh->m_vLods[i];
+            m_cWriter.StartTag("LOD");
+            m_cWriter.WriteAttribute("Level", static_cast<int>(i));
+            const bool bScale = bEmbedded || !sLod.m_strFilename.empty();
+            if (bScale)
             {
-                const SMeshInfo::SLod& sLod = pMesh->m_vLods[i];
-                m_cWriter.StartTag("LOD");
-                m_cWriter.WriteAttribute("Level", static_cast<int>(i));
-                const bool bScale = bEmbedded || !sLod.m_strFilename.empty();
-                if (bScale)
+                m_cWriter.WriteAttribute("OriginalScale", sLod.m_fOrigScale);
+            }
+            if (!bEmbedded && !sLod.m_strFilename.empty())
+            {
+                m_cWriter.WriteAttribute("Filename", sLod.m_strFilename);
+            }
+            if (bScale && !sLod.m_vVertices.empty())
+            {
+                SLists sLists;
+                const std::array<std::string*, 3> apPosition = sLists.AddAxes("");
+                const std::array<std::string*, 3> apNormal = sLists.AddAxes("Normal");
+                std::array<std::string*, 3> apBinormal = {};
+                std::array<std::string*, 3> apTangent = {};
+                if (bTangents)
                 {
-                    m_cWriter.WriteAttribute("OriginalScale", sLod.m_fOrigScale);
+                    apBinormal = sLists.AddAxes("Binormal");
+                    apTangent = sLists.AddAxes("Tangent");
                 }
-                if (!bEmbedded && !sLod.m_strFilename.empty())
+                std::string& strU = sLists.Add("TexcoordU");
+                std::string& strV = sLists.Add("TexcoordV");
+                std::string* apColor[3] = {&sLists.Add("VertexColorR"), &sLists.Add("VertexColorG"),
+                                           &sLists.Add("VertexColorB")};
+                for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
                 {
-                    m_cWriter.WriteAttribute("Filename", sLod.m_strFilename);
-                }
-                if (bScale && !sLod.m_vVertices.empty())
-                {
-                    SLists sLists;
-                    const std::array<std::string*, 3> apPosition = sLists.AddAxes("");
-                    const std::array<std::string*, 3> apNormal = sLists.AddAxes("Normal");
-                    std::array<std::string*, 3> apBinormal = {};
-                    std::array<std::string*, 3> apTangent = {};
+                    AppendVector(*apPosition[0], *apPosition[1], *apPosition[2], sVertex.m_vecPosition);
+                    AppendVector(*apNormal[0], *apNormal[1], *apNormal[2], sVertex.m_vecNormal);
                     if (bTangents)
                     {
-                        apBinormal = sLists.AddAxes("Binormal");
-                        apTangent = sLists.AddAxes("Tangent");
+                        AppendVector(*apBinormal[0], *apBinormal[1], *apBinormal[2], sVertex.m_vecBinormal);
+                        AppendVector(*apTangent[0], *apTangent[1], *apTangent[2], sVertex.m_vecTangent);
                     }
-                    std::string& strU = sLists.Add("TexcoordU");
-                    std::string& strV = sLists.Add("TexcoordV");
-                    std::string* apColor[3] = {&sLists.Add("VertexColorR"), &sLists.Add("VertexColorG"),
-                                               &sLists.Add("VertexColorB")};
-                    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
-                    {
-                        AppendVector(*apPosition[0], *apPosition[1], *apPosition[2], sVertex.m_vecPosition);
-                        AppendVector(*apNormal[0], *apNormal[1], *apNormal[2], sVertex.m_vecNormal);
-                        if (bTangents)
-                        {
-                            AppendVector(*apBinormal[0], *apBinormal[1], *apBinormal[2],
-                                         sVertex.m_vecBinormal);
-                            AppendVector(*apTangent[0], *apTangent[1], *apTangent[2], sVertex.m_vecTangent);
-                        }
-                        AppendListValue(strU, sVertex.m_vecTexCoords.x);
-                        AppendListValue(strV, sVertex.m_vecTexCoords.y);
-                        AppendVector(*apColor[0], *apColor[1], *apColor[2], sVertex.m_vecColor);
-                    }
-                    m_cWriter.StartTag("Vertices");
-                    m_cWriter.WriteAttribute("Count", static_cast<int>(sLod.m_vVertices.size()));
-                    sLists.Write(m_cWriter);
-                    m_cWriter.EndTag();
-                    std::string strTriangles;
-                    for (const int nIndex : sLod.m_vTriangles)
-                    {
-                        AppendListValue(strTriangles, static_cast<std::int64_t>(nIndex));
-                    }
-                    m_cWriter.WriteValueInTag("TriangleIndices", strTriangles);
-                    std::string strQuads;
-                    for (const int nIndex : sLod.m_vQuads)
-                    {
-                        AppendListValue(strQuads, static_cast<std::int64_t>(nIndex));
-                    }
-                    m_cWriter.WriteValueInTag("QuadIndices", strQuads);
+                    AppendListValue(strU, sVertex.m_vecTexCoords.x);
+                    AppendListValue(strV, sVertex.m_vecTexCoords.y);
+                    AppendVector(*apColor[0], *apColor[1], *apColor[2], sVertex.m_vecColor);
                 }
+                m_cWriter.StartTag("Vertices");
+                m_cWriter.WriteAttribute("Count", static_cast<int>(sLod.m_vVertices.size()));
+                sLists.Write(m_cWriter);
                 m_cWriter.EndTag();
+                std::string strTriangles;
+                for (const int nIndex : sLod.m_vTriangles)
+                {
+                    AppendListValue(strTriangles, static_cast<std::int64_t>(nIndex));
+                }
+                m_cWriter.WritePlainValueInTag("TriangleIndices", strTriangles);
+                std::string strQuads;
+                for (const int nIndex : sLod.m_vQuads)
+                {
+                    AppendListValue(strQuads, static_cast<std::int64_t>(nIndex));
+                }
+                m_cWriter.WritePlainValueInTag("QuadIndices", strQuads);
             }
+            m_cWriter.EndTag();
         }
         m_cWriter.EndTag();
     }
@@ -653,19 +706,15 @@ bool CTreeGeometryRawExporter::ExportFile()
     cWriter.WriteAttribute("VersionMinor", 5);
     CTreeModel* pModel = cGeometry.GetModel();
     cWriter.WriteAttribute("UserData", pModel != nullptr ? pModel->GetUserData() : NoName());
-    // The document shown in a tree window: its file name without the folder.
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pModel != nullptr && pApp != nullptr && pApp->GetTreeWindowForModel(pModel) != nullptr &&
-        pModel->GetDocument() != nullptr)
+    // The document of the tree window that shows the exported model: its file name without the folder.
+    std::string strSource;
+    if (CRawExporterInner::SourceName(pModel, strSource))
     {
-        const std::string& strFile = pModel->GetDocument()->GetCurrentFilename();
-        const std::size_t uiSlash = strFile.find_last_of("/\\");
-        cWriter.WriteAttribute("Source",
-                               uiSlash == std::string::npos ? strFile : strFile.substr(uiSlash + 1));
+        cWriter.WriteAttribute("Source", strSource);
     }
     if (!ExportMaterials(cGeometry, CutFileExtension(m_strOutputPath) + ".dvmat", m_strOutputPath, &cWriter,
                          false) ||
-        Cancelled())
+        IsCancelled())
     {
         cWriter.Close();
         return false;
@@ -674,15 +723,16 @@ bool CTreeGeometryRawExporter::ExportFile()
     {
         m_cInner.ExportLeafRefMeshes(cGeometry, true);
     }
-    if (Cancelled())
+    if (IsCancelled())
     {
         cWriter.Close();
         return false;
     }
-    Progress(0.0f);
+    ReportProgress(c_pszExportingGeometry, 0.0f);
     cWriter.StartTag("Objects");
     cWriter.WriteAttribute("Count", cGeometry.m_nBatchCounter);
-    WriteBounds(cWriter, cGeometry.m_mtxAxisConversion, cGeometry.m_sRootBatch.m_boxExtents);
+    CRawExporterInner::WriteBounds(cWriter, cGeometry.m_mtxAxisConversion,
+                                   cGeometry.m_sRootBatch.m_boxExtents);
     const bool bBones = cGeometry.m_sOptions.IncludeBones;
     const bool bWalked =
         m_cInner.ExportBatchRecursive(cGeometry.m_sRootBatch, nullptr, cGeometry, false, bBones);

@@ -18,21 +18,38 @@
 #include "export/core/CRosterExporter.h"
 #include "framework/OrlFastXMLWriter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 
+class CTreeModel;
+class OrlMatrix3;
+struct OrlBox3;
+struct OrlVec4;
 struct STreeGeometryBatch;
 namespace Dravolith
 {
 class CWindStateMgr;
 }
 
+// How a raw export learns of a cancel and tells its progress: through the export manager
+// (CExportManager::Get), unless a derived exporter answers otherwise.
+class CRawExportChannel
+{
+public:
+    virtual ~CRawExportChannel() = default;
+    virtual bool IsCancelled() const;
+    virtual void ReportProgress(const char* pszMessage, float fFraction) const;
+};
+
 // The walk and writing shared by the plain and game variants of the format.
 class CRawExporterInner
 {
 public:
+    explicit CRawExporterInner(const CRawExportChannel& cChannel) : m_cChannel(cChannel) {}
+
     // Writes the Object of sBatch and then, depth first in child order, those of its sub-batches; pParent
     // (null for the first batch of a walk) gives "ParentID". bGame adds the game variant's lists, bBones
     // the bone identifiers. Returns false when the export was cancelled on the way.
@@ -48,15 +65,30 @@ public:
     // Appends the value as "%.7g" prints it, followed by one blank.
     static void AppendListValue(std::string& strList, float fValue);
     static void AppendListValue(std::string& strList, std::int64_t nValue);
+    // The six "Bounds" attributes of the box in export axes: per axis the smaller and the larger of the
+    // two converted corners, so that a flipped axis keeps its minimum below its maximum.
+    static void WriteBounds(OrlFastXMLWriter& cWriter, const OrlMatrix3& mtx, const OrlBox3& cBox);
+    // The leaf rotation (axis in x, y, z, angle in degrees in w) followed by the export transform, as an
+    // axis and an angle in degrees. The transform's scale is divided out, axis by axis, first: it is
+    // written apart, in "Scale".
+    static OrlVec4 LeafRotation(const OrlMatrix3& mtx, const OrlVec4& vecRotation);
+    // The file name, without its folder, of the document of the tree window that shows the model; false
+    // when no window shows it (or it has no document).
+    static bool SourceName(const CTreeModel* pModel, std::string& strName);
 
+    const CRawExportChannel& m_cChannel;
     OrlFastXMLWriter m_cWriter;
     // The number of the "Mesh" of each (mesh, material) pair, by mesh then material.
+    // 0 for a pair whose mesh the library does not hold.
     std::map<std::pair<int, int>, int> m_mapMeshIDs;
+    // The number of levels of each mesh a "Mesh" was written for; a reference to a level beyond them
+    // is numbered 0.
+    std::map<int, std::size_t> m_mapMeshLevels;
     bool m_bReportProgress = false;
     std::uint32_t m_nObjectsWritten = 0;
 };
 
-class CTreeGeometryRawExporter : public CRosterExporter
+class CTreeGeometryRawExporter : public CRosterExporter, public CRawExportChannel
 {
 public:
     CTreeGeometryRawExporter();
@@ -65,7 +97,7 @@ protected:
     bool ExportFile() override;
 
 private:
-    CRawExporterInner m_cInner;
+    CRawExporterInner m_cInner{*this};
 };
 
 // The game variant: the levels of detail that the options choose, each written from its own batch as a
@@ -73,7 +105,7 @@ private:
 // coordinates, the wind values of the geometry's wind mode, bone identifiers), the materials with their
 // packed maps (when a texture packer is chosen) and source maps, the scene's wind settings, the collision
 // objects, the bones and the branch spines.
-class CTreeGeometryRawExporterGame : public CRosterExporter
+class CTreeGeometryRawExporterGame : public CRosterExporter, public CRawExportChannel
 {
 public:
     CTreeGeometryRawExporterGame();
@@ -86,5 +118,5 @@ protected:
     bool ExportFile() override;
 
 private:
-    CRawExporterInner m_cInner;
+    CRawExporterInner m_cInner{*this};
 };

@@ -2,62 +2,18 @@
 
 #include "export/raw/CRawExporter.h"
 
-#include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
 #include "export/core/GameMaterialFile.h"
 #include "export/core/TexturePacking.h"
 #include "geometry/CTreeGeometry.h"
-#include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/SGenerateMap.h"
 #include "framework/OrlConsole.h"
-#include "framework/OrlDisplaySystem.h"
 #include "framework/OrlSaveFile.h"
-#include "framework/OrlSysApp.h"
 
 #include <string>
 #include <vector>
-
-namespace
-{
-bool Cancelled()
-{
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
-}
-
-void Progress(const char* pszText, float fFraction)
-{
-    if (CExportManager* pManager = CExportManager::Get())
-    {
-        pManager->SetProgress(pszText, fFraction);
-    }
-}
-
-// The file name of the document of the active tree window (the display system that shows a tree model).
-std::string ActiveDocumentName()
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    OrlDisplaySystem* pDisplay = pApp != nullptr ? pApp->GetActiveDisplaySystem() : nullptr;
-    std::vector<OrlDisplayObject*> vObjects;
-    if (pDisplay != nullptr)
-    {
-        pDisplay->GetDisplayObjects(vObjects);
-    }
-    for (OrlDisplayObject* pObject : vObjects)
-    {
-        const CTreeModel* pModel = dynamic_cast<const CTreeModel*>(pObject);
-        if (pModel != nullptr && pModel->GetDocument() != nullptr)
-        {
-            const std::string& strFile = pModel->GetDocument()->GetCurrentFilename();
-            const std::size_t uiSlash = strFile.find_last_of("/\\");
-            return uiSlash == std::string::npos ? strFile : strFile.substr(uiSlash + 1);
-        }
-    }
-    return std::string();
-}
-} // namespace
 
 CTreeGeometryRawExporterGame::CTreeGeometryRawExporterGame()
     : CRosterExporter(*FindExporterIdentity("CTreeGeometryRawExporterGame"))
@@ -96,14 +52,15 @@ bool CTreeGeometryRawExporterGame::ExportFile()
     }
     OrlFastXMLWriter& cWriter = m_cInner.m_cWriter;
     cWriter.Open(*pFile, "Generated using Dravolith tools", false);
-    Progress("Packing textures", 0.0f);
+    ReportProgress("Packing textures", 0.0f);
     cWriter.StartTag("DravolithRaw");
     cWriter.WriteAttribute("VersionMajor", 9);
     cWriter.WriteAttribute("VersionMinor", 5);
     CTreeModel* pModel = cGeometry.GetModel();
     cWriter.WriteAttribute("UserData", pModel != nullptr ? pModel->GetUserData() : std::string());
-    const std::string strSource = ActiveDocumentName();
-    if (!strSource.empty())
+    // The document of the tree window that shows the exported model, as in the plain variant.
+    std::string strSource;
+    if (CRawExporterInner::SourceName(pModel, strSource))
     {
         cWriter.WriteAttribute("Source", strSource);
     }
@@ -117,8 +74,8 @@ bool CTreeGeometryRawExporterGame::ExportFile()
     const int nMaterials = static_cast<int>(cGeometry.m_mapMaterials.size());
     for (const auto& [nId, sMaterial] : cGeometry.m_mapMaterials)
     {
-        Progress("Packing textures",
-                 static_cast<float>(nSeen++) / static_cast<float>(std::max(nMaterials, 1)));
+        ReportProgress("Packing textures",
+                       static_cast<float>(nSeen++) / static_cast<float>(std::max(nMaterials, 1)));
         nListed += IsGameExportMaterial(sMaterial, nGroupingLod) ? 1 : 0;
     }
     cWriter.StartTag("Materials");
@@ -160,7 +117,7 @@ bool CTreeGeometryRawExporterGame::ExportFile()
         }
         cWriter.EndTag();
         cWriter.EndTag();
-        if (Cancelled())
+        if (IsCancelled())
         {
             bCancelled = true;
             break;
@@ -171,7 +128,7 @@ bool CTreeGeometryRawExporterGame::ExportFile()
     {
         m_cInner.ExportLeafRefMeshes(cGeometry, true);
     }
-    if (bCancelled || Cancelled())
+    if (bCancelled || IsCancelled())
     {
         cWriter.Close();
         return false;
@@ -185,14 +142,14 @@ bool CTreeGeometryRawExporterGame::ExportFile()
         cWriter.StartTag("Wind");
         cWriter.EndTag();
     }
-    if (Cancelled())
+    if (IsCancelled())
     {
         cWriter.Close();
         return false;
     }
 
     const OrlMatrix3& mtx = cGeometry.m_mtxAxisConversion;
-    Progress("Exporting geometry", 0.0f);
+    ReportProgress("Exporting geometry", 0.0f);
     cWriter.StartTag("Objects");
     cWriter.WriteAttribute("Count", cGeometry.m_nBatchCounter);
     const OrlBox3& cBox = cGeometry.m_sRootBatch.m_boxTotalExtents;
@@ -201,17 +158,13 @@ bool CTreeGeometryRawExporterGame::ExportFile()
     const float fDistance = (vecMax - vecMin).Length();
     cWriter.WriteAttribute("LodNear", 2.0f * fDistance);
     cWriter.WriteAttribute("LodFar", 8.0f * fDistance);
-    cWriter.WriteAttribute("BoundsMinX", vecMin.x);
-    cWriter.WriteAttribute("BoundsMinY", vecMin.y);
-    cWriter.WriteAttribute("BoundsMinZ", vecMin.z);
-    cWriter.WriteAttribute("BoundsMaxX", vecMax.x);
-    cWriter.WriteAttribute("BoundsMaxY", vecMax.y);
-    cWriter.WriteAttribute("BoundsMaxZ", vecMax.z);
+    CRawExporterInner::WriteBounds(cWriter, mtx, cBox);
     bool bWalked = true;
     for (std::size_t j = 0; j < vLevels.size() && bWalked; ++j)
     {
-        Progress("Exporting geometry", static_cast<float>(j) / static_cast<float>(vLevels.size()));
-        bWalked = !Cancelled() && m_cInner.ExportBatchRecursive(*vLevels[j], nullptr, cGeometry, true, true);
+        ReportProgress("Exporting geometry", static_cast<float>(j) / static_cast<float>(vLevels.size()));
+        bWalked =
+            !IsCancelled() && m_cInner.ExportBatchRecursive(*vLevels[j], nullptr, cGeometry, true, true);
     }
     cWriter.EndTag();
 
@@ -260,7 +213,7 @@ bool CTreeGeometryRawExporterGame::ExportFile()
         const char* const apszNames[] = {"X", "Y", "Z", "Radius"};
         for (int i = 0; i < 4; ++i)
         {
-            cWriter.WriteValueInTag(apszNames[i], astrLists[i]);
+            cWriter.WritePlainValueInTag(apszNames[i], astrLists[i]);
         }
         cWriter.EndTag();
     }

@@ -184,6 +184,33 @@ TEST_F(FastXMLWriterTest, WhiteSpaceComesBackExactlyThroughBothReaders)
     }
 }
 
+// A plain value, short, empty, or longer than the writer's buffer, gives the bytes WriteValueInTag gives.
+TEST_F(FastXMLWriterTest, PlainValuesWriteTheSameBytesAsEscapedOnes)
+{
+    std::string strLong;
+    for (int i = 0; i < 40000; ++i)
+        strLong += std::to_string(i) + ' ';
+    const auto fnWrite = [&](bool bPlain)
+    {
+        Open();
+        m_writer.StartTag("Root");
+        m_writer.WriteAttribute("Count", 3);
+        for (const std::string& strText : {std::string("1 2 3 "), std::string(), strLong, std::string("4 ")})
+        {
+            if (bPlain)
+                m_writer.WritePlainValueInTag("List", strText);
+            else
+                m_writer.WriteValueInTag("List", strText);
+        }
+        m_writer.StartTag("Empty");
+        m_writer.EndTag();
+        return Written();
+    };
+    const std::string strEscaped = fnWrite(false);
+    EXPECT_GT(strEscaped.size(), strLong.size());
+    EXPECT_TRUE(fnWrite(true) == strEscaped);
+}
+
 TEST_F(FastXMLWriterTest, IndentationStopsGrowingAtItsLimit)
 {
     constexpr int nLevels = 3000;

@@ -1,5 +1,6 @@
 // An export to an engine model file (".dve") writes the material file of the model and a copy of the
-// active tree window's document that records the texture format; the geometry is not written.
+// exported model's own document (when a tree window shows it) that records the texture format; the
+// geometry is not written.
 #include "export/ExporterRegistration.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "geometry/CTreeGeometry.h"
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,26 @@ bool Exists(const std::string& strPath)
     return QFileInfo::exists(QString::fromStdString(strPath));
 }
 
-// A window that shows one model, and services that answer it as the active window while they live.
+// The text of a gzip-compressed file.
+std::string ReadCompressed(const std::string& strPath)
+{
+    std::string strText;
+    gzFile pFile = gzopen(strPath.c_str(), "rb");
+    if (pFile == nullptr)
+    {
+        return strText;
+    }
+    char acBuffer[65536];
+    int nRead = 0;
+    while ((nRead = gzread(pFile, acBuffer, sizeof(acBuffer))) > 0)
+    {
+        strText.append(acBuffer, static_cast<std::size_t>(nRead));
+    }
+    gzclose(pFile);
+    return strText;
+}
+
+// A window that shows one model.
 class CModelView : public dvtest::CRecordingDisplaySystem
 {
 public:
@@ -37,18 +59,32 @@ public:
     OrlDisplayObject* m_pModel = nullptr;
 };
 
-class CActiveWindow : public dvtest::TestSysApp
+// Services with tree windows for the given models, the first of them active, while they live.
+class CTreeWindows : public dvtest::TestSysApp
 {
 public:
-    explicit CActiveWindow(CTreeModel& cModel)
+    explicit CTreeWindows(std::vector<CTreeModel*> vModels)
     {
-        m_cView.m_pModel = &cModel;
+        for (CTreeModel* pModel : vModels)
+        {
+            m_setShown.insert(pModel);
+        }
+        m_cActive.m_pModel = vModels.empty() ? nullptr : vModels.front();
         OrlSysApp::m_pOrlSysApp = this;
     }
-    ~CActiveWindow() override { OrlSysApp::m_pOrlSysApp = &dvtest::SysApp(); }
-    OrlDisplaySystem* GetActiveDisplaySystem() override { return &m_cView; }
+    ~CTreeWindows() override { OrlSysApp::m_pOrlSysApp = &dvtest::SysApp(); }
+    OrlDisplaySystem* GetActiveDisplaySystem() override
+    {
+        return m_cActive.m_pModel != nullptr ? &m_cActive : nullptr;
+    }
+    OrlDisplaySystem* GetTreeWindowForModel(const OrlDisplayObject* pModel) override
+    {
+        return m_setShown.count(pModel) != 0 ? &m_cShown : nullptr;
+    }
 
-    CModelView m_cView;
+    CModelView m_cActive;
+    CModelView m_cShown;
+    std::set<const OrlDisplayObject*> m_setShown;
 };
 
 class EngineModelExport : public testing::Test
@@ -67,9 +103,9 @@ protected:
 };
 } // namespace
 
-TEST_F(EngineModelExport, WritesTheMaterialFileAndACopyOfTheActiveDocumentAndNoGeometry)
+TEST_F(EngineModelExport, WritesTheMaterialFileAndACopyOfTheDocumentAndNoGeometry)
 {
-    const CActiveWindow cWindow(m_cDocument.GetModel());
+    const CTreeWindows cWindows({&m_cDocument.GetModel()});
     CTreeGeometry cGeometry(&m_cDocument.GetModel());
     ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File("model.DVE")));
 
@@ -87,17 +123,45 @@ TEST_F(EngineModelExport, WritesTheMaterialFileAndACopyOfTheActiveDocumentAndNoG
     EXPECT_TRUE(m_cDocument.IsModified());
 }
 
-TEST_F(EngineModelExport, WithoutATreeWindowOnlyTheMaterialsAreWritten)
+// With two documents open, the copy is the exported model's own document, not the active window's; both
+// keep their names and modified marks.
+TEST_F(EngineModelExport, TheCopyIsTheExportedModelsOwnDocument)
 {
+    CTreeDocument cOther;
+    cOther.SetCurrentFilename(m_cDir.File("other.dvm"));
+    ASSERT_TRUE(m_cDocument.GetModel().GetAssets()->AddMeshAsset("mesh_of_mine", 4));
+    ASSERT_TRUE(cOther.GetModel().GetAssets()->AddMeshAsset("mesh_of_other", 4));
+    const CTreeWindows cWindows({&cOther.GetModel(), &m_cDocument.GetModel()});
     CTreeGeometry cGeometry(&m_cDocument.GetModel());
-    EXPECT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File("model.dve")));
-    EXPECT_TRUE(Exists(m_cDir.File("model.dvmat")));
-    EXPECT_FALSE(Exists(m_cDir.File("model.dve")));
+    ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File("model.dve")));
+    const std::string strCopy = ReadCompressed(m_cDir.File("model.dve"));
+    EXPECT_NE(strCopy.find("mesh_of_mine"), std::string::npos);
+    EXPECT_EQ(strCopy.find("mesh_of_other"), std::string::npos);
+    EXPECT_EQ(m_cDocument.GetCurrentFilename(), m_cDir.File("mine.dvm"));
+    EXPECT_TRUE(m_cDocument.IsModified());
+    EXPECT_EQ(cOther.GetCurrentFilename(), m_cDir.File("other.dvm"));
+}
+
+// Without a tree window for the exported model (whatever the active window shows) only the materials are
+// written, and the export succeeds.
+TEST_F(EngineModelExport, WithoutATreeWindowForTheModelOnlyTheMaterialsAreWritten)
+{
+    CTreeDocument cOther;
+    for (const bool bOtherActive : {false, true})
+    {
+        SCOPED_TRACE(bOtherActive ? "another model's window active" : "no window");
+        const CTreeWindows cWindows(bOtherActive ? std::vector<CTreeModel*>{&cOther.GetModel()}
+                                                 : std::vector<CTreeModel*>{});
+        CTreeGeometry cGeometry(&m_cDocument.GetModel());
+        EXPECT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File("model.dve")));
+        EXPECT_TRUE(Exists(m_cDir.File("model.dvmat")));
+        EXPECT_FALSE(Exists(m_cDir.File("model.dve")));
+    }
 }
 
 TEST_F(EngineModelExport, AFolderThatCannotBeWrittenFailsTheExport)
 {
-    const CActiveWindow cWindow(m_cDocument.GetModel());
+    const CTreeWindows cWindows({&m_cDocument.GetModel()});
     CTreeGeometry cGeometry(&m_cDocument.GetModel());
     EXPECT_FALSE(CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File("missing/model.dve")));
     EXPECT_EQ(m_cDocument.GetCurrentFilename(), m_cDir.File("mine.dvm"));

@@ -3,6 +3,8 @@
 #include "export/core/GameWindValues.h"
 #include "export/raw/CRawExporter.h"
 #include "geometry/CTreeGeometry.h"
+#include "model/document/CTreeDocument.h"
+#include "model/tree/CTreeModel.h"
 
 #include "scene/CWindStateMgr.h"
 
@@ -12,13 +14,23 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
+#include "tests/support/model/DisplayRecorder.h"
+
+#include <QDir>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -270,6 +282,40 @@ TEST(RawExportLists, NumbersPrintAsTheFormatSays)
     EXPECT_EQ(strList, "-1 4294967295 ");
 }
 
+// The list text is "%.7g" for every float: random bit patterns over the whole range, values next to the
+// halfway points of the seventh digit, and the edges of the fixed and scientific forms.
+TEST(RawExportLists, ListValuesEqualPrintfForAnyFloat)
+{
+    std::vector<float> vValues = {1e-4f,      9.999999e-5f,   1e-5f,      1e7f, 9999999.0f, 9999999.5f,
+                                  999999.94f, 1234567.5f,     1234568.5f, 0.5f, 1.5f,       3.4028235e38f,
+                                  1.4e-45f,   1.1754944e-38f, 100.0f,     0.1f, 123456.75f, 0.000123456785f};
+    std::uint32_t uiState = 20261219u;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        uiState = uiState * 1664525u + 1013904223u;
+        float fValue = 0.0f;
+        std::memcpy(&fValue, &uiState, sizeof(fValue));
+        if (std::isfinite(fValue))
+            vValues.push_back(fValue);
+        // A float close to a value with a 5 in the eighth digit.
+        const double dHalf = (static_cast<double>(uiState % 9000000u) + 1000000.5) *
+                             std::pow(10.0, static_cast<int>(uiState % 23u) - 12);
+        const float fNear = static_cast<float>(dHalf);
+        vValues.insert(vValues.end(), {fNear, std::nextafter(fNear, 0.0f), std::nextafter(fNear, 1e30f)});
+    }
+    int nDifferent = 0;
+    for (const float fValue : vValues)
+    {
+        std::string strList;
+        CRawExporterInner::AppendListValue(strList, fValue);
+        char acText[40];
+        std::snprintf(acText, sizeof(acText), "%.7g ", static_cast<double>(fValue));
+        if (strList != acText && ++nDifferent <= 10)
+            ADD_FAILURE() << std::hexfloat << fValue << ": " << strList << " instead of " << acText;
+    }
+    EXPECT_EQ(nDifferent, 0);
+}
+
 TEST(RawExportGameWind, DirectionsPackIntoOneFloat)
 {
     struct SCase
@@ -321,6 +367,14 @@ TEST(RawExportGameWind, TheWindElementFollowsTheModeAndScalesLengths)
         vChildren.push_back(cChild.name());
     EXPECT_EQ(vChildren, (std::vector<std::string>{"Common", "Shared", "Branch1", "Branch2", "Ripple"}));
 
+    // A scale of 0 leaves the shimmer as held instead of dividing by zero.
+    const std::string strZero = fnWrite(cGames, 0.0f);
+    pugi::xml_document cZeroXml;
+    ASSERT_TRUE(cZeroXml.load_string(strZero.c_str()));
+    EXPECT_FLOAT_EQ(cZeroXml.child("Wind").child("Ripple").attribute("Shimmer").as_float(), 3.0f);
+    EXPECT_EQ(strZero.find("inf"), std::string::npos);
+    EXPECT_EQ(strZero.find("nan"), std::string::npos);
+
     // Legacy modes name their preset and write their curves of ten; effects and off write nothing.
     for (const auto& [eMode, pszPreset] :
          {std::pair{Dravolith::LEGACY_FASTEST, "Fastest"}, std::pair{Dravolith::LEGACY_CUSTOM, "None"}})
@@ -347,6 +401,7 @@ TEST_F(RawExportTest, TheGameVariantWritesTheChosenLevelsInTheGameLayout)
         cGeometry.SetNodeHierarchy(&m_cBuilder);
         cGeometry.m_mapMaterials[-1].m_nId = -1;
         cGeometry.m_mapMaterials[-1].m_strName = "Loose";
+        cGeometry.m_mapMaterials[-1].m_strUserData = "<\"a\" & 'b'>";
         cGeometry.m_mapMaterials[1].m_nId = 1;
         cGeometry.m_mapMaterials[1].m_strName = "Leaf";
         cGeometry.m_mapMaterials[1].m_aMaps[MAP_COLOR].m_strTexFilename = "maps/leaf.png";
@@ -369,6 +424,10 @@ TEST_F(RawExportTest, TheGameVariantWritesTheChosenLevelsInTheGameLayout)
             vChildren.push_back(cChild.name());
         EXPECT_EQ(vChildren, (std::vector<std::string>{"Materials", "Wind", "Objects", "CollisionObjects",
                                                        "Bones", "Spines"}));
+        // The five markup characters of a text are written as their entities and read back as written
+        // (material names are made file-safe before any exporter sees them).
+        EXPECT_NE(strText.find("UserData=\"&lt;&quot;a&quot; &amp; &apos;b&apos;&gt;\""), std::string::npos);
+        EXPECT_STREQ(cRoot.child("Materials").first_child().attribute("UserData").value(), "<\"a\" & 'b'>");
         // A negative material identifier is written as 0; the source maps are listed.
         EXPECT_EQ(cRoot.child("Materials").attribute("Count").as_int(), 2);
         EXPECT_EQ(cRoot.child("Materials").first_child().attribute("ID").as_int(), 0);
@@ -400,6 +459,10 @@ TEST_F(RawExportTest, TheGameVariantWritesTheChosenLevelsInTheGameLayout)
         }
         EXPECT_EQ(uiRoots, uiLevels);
         EXPECT_EQ(cRoot.child("Objects").attribute("Count").as_int(), cGeometry.m_nBatchCounter);
+        // The count includes the root batch, which is not written.
+        const auto cObjectList = cRoot.child("Objects").children("Object");
+        EXPECT_EQ(cRoot.child("Objects").attribute("Count").as_int(),
+                  static_cast<int>(std::distance(cObjectList.begin(), cObjectList.end())) + 1);
         EXPECT_NE(strText.find("\t<CollisionObjects Count=\"0\" />\n"), std::string::npos);
         EXPECT_NE(strText.find("\t<Bones Count=\"0\" />\n"), std::string::npos);
         EXPECT_NE(strText.find("\t<Spines />\n"), std::string::npos);
@@ -417,4 +480,509 @@ TEST_F(RawExportTest, TheGameVariantRefusesABillboardLevelItCannotMake)
     EXPECT_FALSE(Export(cGeometry, m_cDir.File("billboard.xml")));
     EXPECT_TRUE(dvtest::SysApp().Contains("billboard.xml"));
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File("billboard.xml")), "older");
+}
+
+namespace
+{
+// Tree windows for tests: the models a window shows, and the one of the active window.
+class CTreeWindows : public dvtest::TestSysApp
+{
+public:
+    CTreeWindows() { OrlSysApp::m_pOrlSysApp = this; }
+    ~CTreeWindows() override { OrlSysApp::m_pOrlSysApp = &dvtest::SysApp(); }
+
+    OrlDisplaySystem* GetActiveDisplaySystem() override
+    {
+        return m_cActive.m_pModel != nullptr ? &m_cActive : nullptr;
+    }
+    OrlDisplaySystem* GetTreeWindowForModel(const OrlDisplayObject* pModel) override
+    {
+        return m_setShown.count(pModel) != 0 ? &m_cShown : nullptr;
+    }
+
+    class CView : public dvtest::CRecordingDisplaySystem
+    {
+    public:
+        void GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const override
+        {
+            if (m_pModel != nullptr)
+                vObjects.push_back(m_pModel);
+        }
+        OrlDisplayObject* m_pModel = nullptr;
+    };
+    CView m_cActive;
+    CView m_cShown;
+    std::set<const OrlDisplayObject*> m_setShown;
+};
+
+pugi::xml_node LoadRoot(pugi::xml_document& cDocument, const std::string& strPath)
+{
+    EXPECT_TRUE(cDocument.load_file(strPath.c_str())) << strPath;
+    return cDocument.child("DravolithRaw");
+}
+
+std::vector<float> Floats(const pugi::xml_node& cList)
+{
+    std::vector<float> vValues;
+    for (const std::string& strValue : Values(cList))
+        vValues.push_back(std::strtof(strValue.c_str(), nullptr));
+    return vValues;
+}
+
+// The files in the folder, by name.
+std::vector<std::string> FilesIn(const std::string& strFolder)
+{
+    std::vector<std::string> vNames;
+    for (const QString& strName :
+         QDir(QString::fromStdString(strFolder)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        vNames.push_back(strName.toStdString());
+    return vNames;
+}
+
+// A leaf-reference chunk of the node, with the mesh and level, of material 1 at (1, 2, 3), turned as given.
+STreeGeometryChunk LeafReference(dvtest::CGeometryBuilder& cBuilder, CNode* pNode, int nMesh, int nLevel,
+                                 const OrlVec4& vecRotation)
+{
+    STreeGeometryChunk sChunk =
+        dvtest::CGeometryBuilder::Chunk(pNode, nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES, 1);
+    sChunk.m_nMeshId = nMesh;
+    sChunk.m_nMeshLod = nLevel;
+    sChunk.m_vecLeafRotation = vecRotation;
+    sChunk.m_vecLeafPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+    sChunk.m_fLeafScale = 1.0f;
+    return sChunk;
+}
+} // namespace
+
+// The transform's scale is written in "Scale" and divided out of the rotation: a leaf turned 90 degrees
+// keeps its 90 degrees whatever the scale, uniform or not.
+TEST_F(RawExportTest, LeafRotationsDoNotCarryTheScale)
+{
+    struct SCase
+    {
+        const char* m_pszWhat;
+        float m_fScale;
+        bool m_bPerAxis;
+        OrlVec4 m_vecRotation;
+        OrlVec4 m_vecWritten;
+    };
+    const SCase aCases[] = {
+        {"scale 2, 90 about Z", 2.0f, false, {0, 0, 1, 90}, {0, 0, 1, 90}},
+        {"scale 0.5, 45 about X", 0.5f, false, {1, 0, 0, 45}, {1, 0, 0, 45}},
+        {"scales 2, 3, 4 by axis, 90 about Z", 1.0f, true, {0, 0, 1, 90}, {0, 0, 1, 90}},
+        {"scales 2, 3, 4 by axis, 30 about Y", 1.0f, true, {0, 1, 0, 30}, {0, 1, 0, 30}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszWhat);
+        SExportOptions sOptions;
+        sOptions.IncludeLeafReferences = true;
+        sOptions.TransformScale = sCase.m_fScale;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        cGeometry.SetNodeHierarchy(&m_cBuilder);
+        cGeometry.m_mapMaterials[1].m_nId = 1;
+        cGeometry.m_mapMaterials[1].m_strName = "Leaf";
+        if (sCase.m_bPerAxis)
+            cGeometry.m_mtxAxisConversion.Scale(2.0f, 3.0f, 4.0f);
+        cGeometry.AddChunk(LeafReference(m_cBuilder, m_cBuilder.Node(), 7, 0, sCase.m_vecRotation));
+        const std::string strPath = m_cDir.File("leaves.xml");
+        ASSERT_TRUE(Export(cGeometry, strPath)) << testing::PrintToString(dvtest::SysApp().Messages());
+        pugi::xml_document cDocument;
+        const pugi::xml_node cReferences =
+            LoadRoot(cDocument, strPath)
+                .child("Objects")
+                .find_node([](const pugi::xml_node& cNode)
+                           { return std::string(cNode.name()) == "LeafReferences"; });
+        ASSERT_FALSE(cReferences.empty());
+        ExpectListsOfCount(cReferences, 1,
+                           {"X", "Y", "Z", "Scale", "RotAxisX", "RotAxisY", "RotAxisZ", "RotAngle", "MeshID",
+                            "MeshLOD", "VertexColorR", "VertexColorG", "VertexColorB"});
+        EXPECT_NEAR(Floats(cReferences.child("RotAngle")).at(0), sCase.m_vecWritten.w, 1e-3f);
+        EXPECT_NEAR(Floats(cReferences.child("RotAxisX")).at(0), sCase.m_vecWritten.x, 1e-5f);
+        EXPECT_NEAR(Floats(cReferences.child("RotAxisY")).at(0), sCase.m_vecWritten.y, 1e-5f);
+        EXPECT_NEAR(Floats(cReferences.child("RotAxisZ")).at(0), sCase.m_vecWritten.z, 1e-5f);
+        EXPECT_FLOAT_EQ(Floats(cReferences.child("Scale")).at(0), sCase.m_fScale);
+    }
+}
+
+// Under a flip the converted corners swap on the flipped axes; every "Bounds" box keeps its minimum
+// below its maximum, in both variants.
+TEST_F(RawExportTest, FlippedBoundsKeepTheMinimumBelowTheMaximum)
+{
+    struct SCase
+    {
+        const char* m_pszWhat;
+        bool m_bFlipX, m_bFlipY, m_bFlipZ, m_bSwapYZ, m_bGame;
+    };
+    const SCase aCases[] = {{"flip X", true, false, false, false, false},
+                            {"flip Y and Z, swap Y and Z", false, true, true, true, false},
+                            {"game, flip X, Y and Z", true, true, true, false, true}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszWhat);
+        SExportOptions sOptions;
+        sOptions.GameMode = sCase.m_bGame;
+        sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+        sOptions.TransformFlipX = sCase.m_bFlipX;
+        sOptions.TransformFlipY = sCase.m_bFlipY;
+        sOptions.TransformFlipZ = sCase.m_bFlipZ;
+        sOptions.TransformSwapYZ = sCase.m_bSwapYZ;
+        sOptions.TransformScale = 2.0f;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        Fill(cGeometry);
+        const std::string strPath = m_cDir.File("flipped.xml");
+        ASSERT_TRUE(Export(cGeometry, strPath)) << testing::PrintToString(dvtest::SysApp().Messages());
+        pugi::xml_document cDocument;
+        const pugi::xml_node cRoot = LoadRoot(cDocument, strPath);
+        int nBoxes = 0;
+        const auto fnCheck = [&](const pugi::xml_node& cElement)
+        {
+            if (cElement.attribute("BoundsMinX").empty())
+                return;
+            ++nBoxes;
+            for (const char* pszAxis : {"X", "Y", "Z"})
+            {
+                const float fMin =
+                    cElement.attribute((std::string("BoundsMin") + pszAxis).c_str()).as_float();
+                const float fMax =
+                    cElement.attribute((std::string("BoundsMax") + pszAxis).c_str()).as_float();
+                EXPECT_LE(fMin, fMax)
+                    << cElement.name() << " " << cElement.attribute("ID").value() << " " << pszAxis;
+            }
+        };
+        fnCheck(cRoot.child("Objects"));
+        for (const pugi::xml_node& cObject : cRoot.child("Objects").children("Object"))
+            fnCheck(cObject);
+        EXPECT_GE(nBoxes, 2);
+        // The whole model's box: the per-axis extremes of its converted corners, its extent not zero.
+        const OrlBox3& cBox =
+            sCase.m_bGame ? cGeometry.m_sRootBatch.m_boxTotalExtents : cGeometry.m_sRootBatch.m_boxExtents;
+        const OrlVec3 vecA = cGeometry.m_mtxAxisConversion * cBox.m_vecMin;
+        const OrlVec3 vecB = cGeometry.m_mtxAxisConversion * cBox.m_vecMax;
+        const pugi::xml_node cObjects = cRoot.child("Objects");
+        EXPECT_FLOAT_EQ(cObjects.attribute("BoundsMinX").as_float(), std::min(vecA.x, vecB.x));
+        EXPECT_FLOAT_EQ(cObjects.attribute("BoundsMaxX").as_float(), std::max(vecA.x, vecB.x));
+        EXPECT_FLOAT_EQ(cObjects.attribute("BoundsMinZ").as_float(), std::min(vecA.z, vecB.z));
+        EXPECT_FLOAT_EQ(cObjects.attribute("BoundsMaxZ").as_float(), std::max(vecA.z, vecB.z));
+        EXPECT_LT(cObjects.attribute("BoundsMinX").as_float(), cObjects.attribute("BoundsMaxX").as_float());
+    }
+}
+
+// "Source" names the document of the exported model's own tree window in both variants, never the
+// active window's when that shows another model; without a window for the model it is left out.
+TEST_F(RawExportTest, SourceNamesTheExportedModelsOwnDocument)
+{
+    CTreeDocument cActive;
+    cActive.SetCurrentFilename(m_cDir.File("active.dvm"));
+    CTreeDocument cExported;
+    cExported.SetCurrentFilename(m_cDir.File("folder/exported.dvm"));
+    CTreeWindows cWindows;
+    cWindows.m_cActive.m_pModel = &cActive.GetModel();
+    cWindows.m_setShown = {&cActive.GetModel(), &cExported.GetModel()};
+    for (const bool bShown : {true, false})
+    {
+        if (!bShown)
+            cWindows.m_setShown.erase(&cExported.GetModel());
+        for (const bool bGame : {false, true})
+        {
+            SCOPED_TRACE(std::string(bGame ? "game" : "plain") + (bShown ? ", shown" : ", not shown"));
+            SExportOptions sOptions;
+            sOptions.GameMode = bGame;
+            sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+            CTreeGeometry cGeometry(&cExported.GetModel(), sOptions);
+            const std::string strPath = m_cDir.File("source.xml");
+            ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, strPath))
+                << testing::PrintToString(cWindows.Messages());
+            pugi::xml_document cDocument;
+            const pugi::xml_attribute cSource = LoadRoot(cDocument, strPath).attribute("Source");
+            if (bShown)
+                EXPECT_STREQ(cSource.value(), "exported.dvm");
+            else
+                EXPECT_TRUE(cSource.empty()) << cSource.value();
+        }
+    }
+}
+
+// A leaf reference to a mesh the library does not hold, or to a level its mesh does not have, is
+// numbered 0; only meshes the library holds get a "Mesh", and "Count" counts them.
+TEST_F(RawExportTest, ReferencesToMissingMeshesAreNumberedZero)
+{
+    CTreeDocument cDocument;
+    CAssets& cAssets = *cDocument.GetModel().GetAssets();
+    ASSERT_TRUE(cAssets.AddMeshAsset("held_mesh", 7));
+    cAssets.ComputeMapping();
+    for (const bool bGame : {false, true})
+    {
+        SCOPED_TRACE(bGame ? "game" : "plain");
+        SExportOptions sOptions;
+        sOptions.GameMode = bGame;
+        sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+        sOptions.IncludeLeafReferences = true;
+        CTreeGeometry cGeometry(&cDocument.GetModel(), sOptions);
+        cGeometry.SetNodeHierarchy(&m_cBuilder);
+        cGeometry.m_mapMaterials[1].m_nId = 1;
+        cGeometry.m_mapMaterials[1].m_strName = "Leaf";
+        const OrlVec4 vecTurn(0.0f, 0.0f, 1.0f, 0.0f);
+        CNode* pNode = m_cBuilder.Node();
+        // Meshes 9 (not held), 7 (held), 7 at a level it lacks, 9, and 7 at its last level.
+        for (const auto& [nMesh, nLevel] :
+             {std::pair{9, 0}, std::pair{7, 0}, std::pair{7, 5}, std::pair{9, 1}, std::pair{7, 2}})
+            cGeometry.AddChunk(LeafReference(m_cBuilder, pNode, nMesh, nLevel, vecTurn));
+        const std::string strPath = m_cDir.File("meshes.xml");
+        ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, strPath))
+            << testing::PrintToString(dvtest::SysApp().Messages());
+        pugi::xml_document cXml;
+        const pugi::xml_node cRoot = LoadRoot(cXml, strPath);
+        const pugi::xml_node cMeshes = cRoot.child("Meshes");
+        EXPECT_EQ(cMeshes.attribute("Count").as_int(), 1);
+        std::vector<std::string> vMeshes;
+        for (const pugi::xml_node& cMesh : cMeshes.children("Mesh"))
+            vMeshes.push_back(std::string(cMesh.attribute("ID").value()) + " " +
+                              cMesh.attribute("Name").value());
+        EXPECT_EQ(vMeshes, (std::vector<std::string>{"1 held_mesh"}));
+        std::vector<std::string> vIds;
+        for (const pugi::xpath_node& cReferences : cRoot.child("Objects").select_nodes(".//LeafReferences"))
+        {
+            const std::vector<std::string> vValues = Values(cReferences.node().child("MeshID"));
+            vIds.insert(vIds.end(), vValues.begin(), vValues.end());
+        }
+        EXPECT_EQ(vIds, (std::vector<std::string>{"0", "1", "0", "0", "1"}));
+    }
+}
+
+namespace
+{
+// An exporter of either variant that records its progress and cancels from the nth question on (0: never),
+// put in place of the registered one for ".xml" while it lives.
+template <class TExporter>
+class CRecordingExporter : public TExporter
+{
+public:
+    CRecordingExporter()
+        : m_pRegistered(CTreeGeometryExporter::GetExporterForFilename("x.xml", this->IsGameExporter()))
+    {
+        CTreeGeometryExporter::Register("xml", this);
+    }
+    ~CRecordingExporter() override { CTreeGeometryExporter::Register("xml", m_pRegistered); }
+
+    bool IsCancelled() const override { return m_nCancelAt > 0 && ++m_nAsked >= m_nCancelAt; }
+    void ReportProgress(const char* pszMessage, float fFraction) const override
+    {
+        m_vProgress.emplace_back(pszMessage, fFraction);
+    }
+
+    int m_nCancelAt = 0;
+    mutable int m_nAsked = 0;
+    mutable std::vector<std::pair<std::string, float>> m_vProgress;
+
+private:
+    CTreeGeometryExporter* m_pRegistered;
+};
+} // namespace
+
+// Bones are numbered from 0 with -1 for no parent (a parent the model lacks counts as none), a bone
+// without a node names no generator; the game variant writes its bones even when they are not asked for,
+// and a collision object whose two ends meet is a sphere.
+TEST_F(RawExportTest, BonesAndCollisionObjects)
+{
+    for (const bool bGame : {false, true})
+    {
+        SCOPED_TRACE(bGame ? "game" : "plain");
+        SExportOptions sOptions;
+        sOptions.GameMode = bGame;
+        sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+        sOptions.IncludeBones = !bGame;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        Fill(cGeometry);
+        for (const auto& [uiId, uiParent] : {std::pair{1u, 0u}, std::pair{2u, 1u}, std::pair{3u, 9u}})
+        {
+            STreeGeometryBone& sBone = cGeometry.m_mapBones[uiId];
+            sBone.m_uiId = uiId;
+            sBone.m_uiParentId = uiParent;
+            sBone.m_vecEnd = OrlVec3(0.0f, 0.0f, static_cast<float>(uiId));
+            sBone.m_fRadius = 0.5f;
+        }
+        STreeGeometryCollision sSphere;
+        sSphere.m_vecPosition = sSphere.m_vecPosition2 = OrlVec3(1.0f, 2.0f, 3.0f);
+        sSphere.m_fRadius = 1.0f;
+        STreeGeometryCollision sCapsule = sSphere;
+        sCapsule.m_vecPosition2 = OrlVec3(1.0f, 2.0f, 4.0f);
+        sCapsule.m_strUserData = "a&b";
+        cGeometry.AddCollisionObject(sSphere);
+        cGeometry.AddCollisionObject(sCapsule);
+        const std::string strPath = m_cDir.File("bones.xml");
+        ASSERT_TRUE(Export(cGeometry, strPath)) << testing::PrintToString(dvtest::SysApp().Messages());
+        pugi::xml_document cDocument;
+        const pugi::xml_node cRoot = LoadRoot(cDocument, strPath);
+        EXPECT_EQ(cRoot.child("Bones").attribute("Count").as_int(), 3);
+        std::vector<std::string> vBones;
+        for (const pugi::xml_node& cBone : cRoot.child("Bones").children("Bone"))
+        {
+            vBones.push_back(std::string(cBone.attribute("ID").value()) + " " +
+                             cBone.attribute("ParentID").value() + " '" +
+                             cBone.attribute("Generator").value() + "'");
+            EXPECT_FALSE(cBone.attribute("Generator").empty());
+        }
+        EXPECT_EQ(vBones, (std::vector<std::string>{"0 -1 ''", "1 0 ''", "2 -1 ''"}));
+        if (bGame)
+        {
+            std::vector<std::string> vTypes;
+            for (const pugi::xml_node& cObject : cRoot.child("CollisionObjects").children("CollisionObject"))
+                vTypes.push_back(cObject.attribute("Type").value());
+            EXPECT_EQ(vTypes, (std::vector<std::string>{"Sphere", "Capsule"}));
+            EXPECT_STREQ(cRoot.child("CollisionObjects").last_child().attribute("UserData").value(), "a&b");
+        }
+    }
+}
+
+// The plain variant reports 0 before the Objects and then, before each batch, the share of the batches
+// written so far.
+TEST_F(RawExportTest, ProgressCountsTheBatchesWritten)
+{
+    CRecordingExporter<CTreeGeometryRawExporter> cExporter;
+    SExportOptions sOptions;
+    sOptions.Grouping = SExportOptions::GROUPING_MATERIAL;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    Fill(cGeometry);
+    ASSERT_TRUE(Export(cGeometry, m_cDir.File("progress.xml")));
+    const int nBatches = cGeometry.m_nBatchCounter;
+    ASSERT_EQ(nBatches, 4) << "the fixture's batches";
+    std::vector<float> vFractions;
+    for (const auto& [strMessage, fFraction] : cExporter.m_vProgress)
+    {
+        EXPECT_EQ(strMessage, "Exporting geometry");
+        vFractions.push_back(fFraction);
+    }
+    EXPECT_EQ(vFractions, (std::vector<float>{0.0f, 0.0f, 0.25f, 0.5f, 0.75f}));
+}
+
+// A cancel at any point of either variant fails the export and leaves the folder as it was: the older
+// file unchanged and nothing beside it.
+TEST_F(RawExportTest, ACancelAnywhereLeavesTheOlderFile)
+{
+    const auto fnEveryCancel = [&](auto& cExporter, bool bGame)
+    {
+        SCOPED_TRACE(bGame ? "game" : "plain");
+        const std::string strPath = m_cDir.WriteFile("cancel.xml", "older");
+        int nCancels = 0;
+        for (int nAt = 1; nAt < 1000; ++nAt)
+        {
+            cExporter.m_nCancelAt = nAt;
+            cExporter.m_nAsked = 0;
+            SExportOptions sOptions;
+            sOptions.GameMode = bGame;
+            sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+            sOptions.IncludeBranchSpines = true;
+            CTreeGeometry cGeometry(nullptr, sOptions);
+            Fill(cGeometry);
+            const bool bWritten = Export(cGeometry, strPath);
+            if (cExporter.m_nAsked < nAt)
+            {
+                // Not asked often enough to cancel: the export ran to its end.
+                EXPECT_TRUE(bWritten);
+                EXPECT_NE(dvtest::ReadFile(strPath), "older");
+                break;
+            }
+            ++nCancels;
+            EXPECT_FALSE(bWritten) << "cancelled at question " << nAt;
+            EXPECT_EQ(dvtest::ReadFile(strPath), "older") << "cancelled at question " << nAt;
+            EXPECT_EQ(FilesIn(m_cDir.Path()), (std::vector<std::string>{"cancel.xml"}))
+                << "cancelled at question " << nAt;
+        }
+        EXPECT_GE(nCancels, 5);
+    };
+    {
+        CRecordingExporter<CTreeGeometryRawExporter> cPlain;
+        fnEveryCancel(cPlain, false);
+    }
+    {
+        CRecordingExporter<CTreeGeometryRawExporterGame> cGame;
+        fnEveryCancel(cGame, true);
+    }
+}
+
+// A file that cannot be put in place fails the export with a message naming it, and leaves nothing
+// half-written: a folder that does not exist, and a folder standing at the file's path.
+TEST_F(RawExportTest, AnUnwritablePathFailsAndLeavesNothingBehind)
+{
+    ASSERT_TRUE(QDir(QString::fromStdString(m_cDir.Path())).mkdir("taken.xml"));
+    for (const bool bGame : {false, true})
+    {
+        for (const char* pszName : {"missing/tree.xml", "taken.xml"})
+        {
+            SCOPED_TRACE(std::string(bGame ? "game " : "plain ") + pszName);
+            SExportOptions sOptions;
+            sOptions.GameMode = bGame;
+            sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+            CTreeGeometry cGeometry(nullptr, sOptions);
+            Fill(cGeometry);
+            EXPECT_FALSE(Export(cGeometry, m_cDir.File(pszName)));
+            EXPECT_TRUE(dvtest::SysApp().Contains(pszName))
+                << testing::PrintToString(dvtest::SysApp().Messages());
+            EXPECT_EQ(FilesIn(m_cDir.Path()), (std::vector<std::string>{"taken.xml"}));
+            EXPECT_TRUE(FilesIn(m_cDir.File("taken.xml")).empty());
+        }
+    }
+}
+
+// The small fixture's files, byte for byte (DV_UPDATE_GOLDEN=1 writes them afresh): every element,
+// attribute and number text of both variants.
+TEST_F(RawExportTest, TheSmallFixtureMatchesItsGoldenFiles)
+{
+    for (const bool bGame : {false, true})
+    {
+        SCOPED_TRACE(bGame ? "game" : "plain");
+        SExportOptions sOptions;
+        sOptions.GameMode = bGame;
+        sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+        sOptions.IncludeBranchSpines = true;
+        sOptions.IncludeBones = true;
+        sOptions.IncludeLeafReferences = true;
+        sOptions.TransformSwapYZ = true;
+        sOptions.TransformScale = 2.0f;
+        CTreeGeometry cGeometry(nullptr, sOptions, nullptr, Dravolith::LEGACY_FAST);
+        Fill(cGeometry);
+        cGeometry.AddChunk(
+            LeafReference(m_cBuilder, m_cBuilder.Node(), 7, 0, OrlVec4(0.0f, 0.0f, 1.0f, 90.0f)));
+        STreeGeometryBone& sBone = cGeometry.m_mapBones[1];
+        sBone.m_uiId = 1;
+        sBone.m_vecEnd = OrlVec3(0.0f, 0.0f, 2.0f);
+        sBone.m_fRadius = 0.25f;
+        const std::string strName = bGame ? "small_game.xml" : "small.xml";
+        const std::string strPath = m_cDir.File(strName);
+        ASSERT_TRUE(Export(cGeometry, strPath)) << testing::PrintToString(dvtest::SysApp().Messages());
+        const std::string strText = dvtest::ReadFile(strPath);
+        const std::string strGolden = std::string(DV_RAW_TEST_DATA) + "/" + strName;
+        if (std::getenv("DV_UPDATE_GOLDEN") != nullptr)
+            std::ofstream(strGolden, std::ios::binary) << strText;
+        EXPECT_EQ(strText, dvtest::ReadFile(strGolden));
+    }
+}
+
+// Both variants write the same bytes on one thread and on sixteen.
+TEST_F(RawExportTest, OneAndSixteenThreadsWriteTheSameBytes)
+{
+    const int nThreads = omp_get_max_threads();
+    for (const bool bGame : {false, true})
+    {
+        SCOPED_TRACE(bGame ? "game" : "plain");
+        std::vector<std::string> vTexts;
+        for (const int nUse : {1, 16})
+        {
+            omp_set_num_threads(nUse);
+            dvtest::CGeometryBuilder cBuilder;
+            SExportOptions sOptions;
+            sOptions.GameMode = bGame;
+            sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+            sOptions.IncludeBranchSpines = true;
+            CTreeGeometry cGeometry(nullptr, sOptions);
+            dvtest::MakeCompiledModel(cBuilder, cGeometry, 60000);
+            const std::string strPath = m_cDir.File("threads.xml");
+            EXPECT_TRUE(Export(cGeometry, strPath));
+            vTexts.push_back(dvtest::ReadFile(strPath));
+        }
+        omp_set_num_threads(nThreads);
+        EXPECT_GT(vTexts[0].size(), 1000000u);
+        EXPECT_TRUE(vTexts[0] == vTexts[1]);
+    }
 }

@@ -1,0 +1,131 @@
+#include "export/core/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// Powers of ten as doubles, 10^-60 to 10^60.
+struct SPowersOfTen
+{
+    static constexpr int c_nLowest = -60;
+    double m_adValues[121];
+    SPowersOfTen()
+    {
+        for (int i = 0; i < 121; ++i)
+        {
+            m_adValues[i] = std::pow(10.0, i + c_nLowest);
+        }
+    }
+    double operator()(int nExponent) const { return m_adValues[nExponent - c_nLowest]; }
+};
+
+char* PutNumberExact(char* p, float f, int nDigits)
+{
+    return std::to_chars(p, p + 32, static_cast<double>(f), std::chars_format::general, nDigits).ptr;
+}
+} // namespace
+
+char* PutGeneralNumber(char* p, float f, int nDigits)
+{
+    static const SPowersOfTen s_cPowers;
+    static const std::uint32_t s_auiLimits[10] = {1u,      10u,      100u,      1000u,      10000u,
+                                                  100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+    const double dAbs = std::fabs(static_cast<double>(f));
+    if (!(dAbs > 0.0) || !std::isfinite(f) || nDigits < 1 || nDigits > 9)
+    {
+        if (f == 0.0f)
+        {
+            if (std::signbit(f))
+            {
+                *p++ = '-';
+            }
+            *p++ = '0';
+            return p;
+        }
+        return PutNumberExact(p, f, nDigits);
+    }
+    // The decimal exponent: the largest e with 10^e <= |f|, estimated from the binary exponent (it is
+    // the estimate or one more; near powers of ten the scaled value corrects an error of one).
+    int nBinary = 0;
+    std::frexp(dAbs, &nBinary);
+    int nExponent = ((nBinary - 1) * 78913) >> 18;
+    if (s_cPowers(nExponent + 1) <= dAbs)
+    {
+        ++nExponent;
+    }
+    const int nLast = nDigits - 1;
+    double dScaled = dAbs * s_cPowers(nLast - nExponent);
+    if (dScaled < static_cast<double>(s_auiLimits[nLast]) - 0.5)
+    {
+        --nExponent;
+        dScaled = dAbs * s_cPowers(nLast - nExponent);
+    }
+    const double dWhole = std::floor(dScaled);
+    const double dFraction = dScaled - dWhole;
+    if (std::fabs(dFraction - 0.5) < 1e-7)
+    {
+        return PutNumberExact(p, f, nDigits);
+    }
+    std::uint32_t uiDigits = static_cast<std::uint32_t>(dWhole) + (dFraction > 0.5 ? 1u : 0u);
+    if (uiDigits >= s_auiLimits[nDigits])
+    {
+        uiDigits /= 10u;
+        ++nExponent;
+    }
+    char acDigits[9];
+    for (int i = nLast; i >= 0; --i)
+    {
+        acDigits[i] = static_cast<char>('0' + uiDigits % 10u);
+        uiDigits /= 10u;
+    }
+    int nKept = nDigits;
+    while (nKept > 1 && acDigits[nKept - 1] == '0')
+    {
+        --nKept;
+    }
+    if (f < 0.0f)
+    {
+        *p++ = '-';
+    }
+    if (nExponent < -4 || nExponent >= nDigits)
+    {
+        *p++ = acDigits[0];
+        if (nKept > 1)
+        {
+            *p++ = '.';
+            std::memcpy(p, acDigits + 1, static_cast<std::size_t>(nKept - 1));
+            p += nKept - 1;
+        }
+        *p++ = 'e';
+        *p++ = nExponent < 0 ? '-' : '+';
+        const int nMagnitude = nExponent < 0 ? -nExponent : nExponent;
+        *p++ = static_cast<char>('0' + nMagnitude / 10);
+        *p++ = static_cast<char>('0' + nMagnitude % 10);
+        return p;
+    }
+    if (nExponent < 0)
+    {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > nExponent; --i)
+        {
+            *p++ = '0';
+        }
+        std::memcpy(p, acDigits, static_cast<std::size_t>(nKept));
+        return p + nKept;
+    }
+    for (int i = 0; i <= nExponent; ++i)
+    {
+        *p++ = i < nKept ? acDigits[i] : '0';
+    }
+    if (nKept > nExponent + 1)
+    {
+        *p++ = '.';
+        std::memcpy(p, acDigits + nExponent + 1, static_cast<std::size_t>(nKept - nExponent - 1));
+        p += nKept - nExponent - 1;
+    }
+    return p;
+}
