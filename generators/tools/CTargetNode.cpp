@@ -6,6 +6,7 @@
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/SKindRecordRow.h"
 
+#include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
@@ -36,6 +37,8 @@ static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CTargetNode::NUM_RECORDS, 
 static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CTargetNode::NUM_RECORDS,
               "every record shown");
 static_assert(IsPermutation(c_anPropertyOrder, CTargetNode::NUM_RECORDS), "each record shown once");
+
+constexpr EMessage c_eNoIndicator = static_cast<EMessage>(121);
 
 // The render stage of the indicators.
 constexpr int c_nStageIndicator = 20;
@@ -149,6 +152,21 @@ void CTargetNode::LoadMeshes()
             CAssets::LoadMeshSingle(sMesh.first);
         }
     }
+}
+
+void CTargetNode::UnloadMeshes()
+{
+    SIndicators& sIndicators = Indicators();
+    std::lock_guard<std::mutex> cGuard(sIndicators.m_cLock);
+    sIndicators.m_sClosest = SMeshInfo::SLod();
+    sIndicators.m_sLaser = SMeshInfo::SLod();
+}
+
+std::size_t CTargetNode::IndicatorVertexCount(bool bLaser)
+{
+    SIndicators& sIndicators = Indicators();
+    std::lock_guard<std::mutex> cGuard(sIndicators.m_cLock);
+    return (bLaser ? sIndicators.m_sLaser : sIndicators.m_sClosest).m_vVertices.size();
 }
 
 // --- Construction and small answers ----------------------------------------------------------------------
@@ -320,6 +338,15 @@ void CTargetNode::ComputeSkin()
 {
     const SIndicators& sIndicators = Indicators();
     const SMeshInfo::SLod& sMesh = m_eStyle == STYLE_LASER ? sIndicators.m_sLaser : sIndicators.m_sClosest;
+    // The skin pass follows every frame pass and the withdrawal of the node's messages: both are told here.
+    if (m_eFrameMessage != static_cast<EMessage>(-2))
+    {
+        ReportNewMessage(m_eFrameMessage);
+    }
+    if (sMesh.m_vVertices.empty())
+    {
+        ReportNewMessage(c_eNoIndicator);
+    }
     const float s = RecordFloat(REC_SIZE) * 0.5f;
     const unsigned int uiVertices = static_cast<unsigned int>(sMesh.m_vVertices.size());
     m_cSkin.Clear();

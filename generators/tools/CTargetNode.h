@@ -61,6 +61,10 @@ public:
     // The tables, and the two indicator meshes loaded once (a mesh whose file did not load is tried again).
     void BuildPropertyRecs() override;
     static void LoadMeshes();
+    // Empties both indicator meshes, so that the next LoadMeshes reads their files again.
+    static void UnloadMeshes();
+    // The vertex count of the laser or the closest-point indicator mesh as loaded.
+    static std::size_t IndicatorVertexCount(bool bLaser);
 
     CTargetNode();
     ~CTargetNode() override;
@@ -164,6 +168,8 @@ public:
     OrlVec3 m_vLaserEnd{0.0f, 0.0f, 0.0f};
     OrlMatrix3 m_mTargetFrame{true};
     bool m_bTargetFound = false;
+    // Why the last frame pass found no target (none: -2); the skin pass that follows reports it.
+    EMessage m_eFrameMessage = static_cast<EMessage>(-2);
     // The last buffer fill contributed the node.
     bool m_bBuffersFilled = false;
 };

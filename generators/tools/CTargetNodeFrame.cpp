@@ -4,8 +4,11 @@
 // placement of a target by a hand-drawn stroke.
 #include "generators/tools/CTargetNode.h"
 
+#include "model/document/CMessageCatalogue.h"
 #include "model/node/SManipulatorHandle.h"
+#include "model/services/CModelViewNotices.h"
 
+#include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 #include "scene/CRayCast.h"
 
@@ -19,6 +22,9 @@
 
 namespace
 {
+constexpr EMessage c_eNoParent = static_cast<EMessage>(58);
+constexpr EMessage c_eNoSurface = static_cast<EMessage>(119);
+constexpr EMessage c_eNoPoint = static_cast<EMessage>(120);
 constexpr float c_fDegrees = 57.2957763671875f;
 // Angles at or below this many degrees turn nothing.
 constexpr float c_fNoTurn = 0.001f;
@@ -45,6 +51,45 @@ float AngleBetween(const OrlVec3& a, const OrlVec3& b)
         return 0.0f;
     }
     return c <= -1.0f ? 180.0f : std::acos(c) * c_fDegrees;
+}
+
+// The weld surface has triangles to aim at once its ray editing has started.
+bool HasSurface(const CNode* pWeld)
+{
+    const CSkin* pSkin = pWeld != nullptr ? pWeld->m_cRayCast.GetSkin() : nullptr;
+    return pSkin != nullptr && pSkin->GetNumIndices() >= 3 && pSkin->GetNumVertices() > 0;
+}
+
+// The surface values at a closest point N on triangle nTriangle: a short ray through N along the face's
+// normal, which hits the same face from either side. False when the triangle is not there or the ray
+// misses (a face of no area).
+bool SurfaceAt(const CRayCast& cCast, int nTriangle, const OrlVec3& N, float fReach, CSkinVertex& cVertex,
+               CSkinVertexExtra& cExtra)
+{
+    const CSkin* pSkin = cCast.GetSkin();
+    const unsigned int uiFirst = static_cast<unsigned int>(nTriangle) * 3u;
+    if (pSkin == nullptr || nTriangle < 0 || uiFirst + 2u >= pSkin->GetNumIndices())
+    {
+        return false;
+    }
+    const unsigned int* pIndices = pSkin->GetIndices();
+    const unsigned int uiVertices = pSkin->GetNumVertices();
+    if (pIndices[uiFirst] >= uiVertices || pIndices[uiFirst + 1] >= uiVertices ||
+        pIndices[uiFirst + 2] >= uiVertices)
+    {
+        return false;
+    }
+    // Edges do not depend on where the skin's positions are measured from.
+    const CSkinVertex* pVertices = pSkin->GetVertices();
+    const OrlVec3& A = pVertices[pIndices[uiFirst]].m_vecPosition;
+    const OrlVec3 vecFace = (pVertices[pIndices[uiFirst + 1]].m_vecPosition - A)
+                                .Cross(pVertices[pIndices[uiFirst + 2]].m_vecPosition - A);
+    if (!(vecFace.LengthSquared() > 0.0f))
+    {
+        return false;
+    }
+    const OrlVec3 vecNormal = Normalized(vecFace);
+    return cCast.CastForWeld(N + vecNormal * fReach, vecNormal * -1.0f, 2.0f * fReach, cVertex, cExtra);
 }
 } // namespace
 
@@ -128,6 +173,9 @@ void CTargetNode::Align(const CSkinVertex* pVertex, const OrlVec3& vecPointing)
 {
     const OrlVec3 a = m_mTargetFrame * AxisVector(RecordEnumeration(REC_ALIGN_AXIS));
     const OrlVec3 w = Direction(RecordEnumeration(REC_ALIGN_WITH), pVertex);
+    // The turns about p are built from p as a unit axis: surface tangents and binormals come as the ray
+    // query interpolates them, shorter or longer than 1, and a turn about such an axis unnormalised would
+    // scale and shear the frame that the children grow from.
     const OrlVec3 p = Normalized(vecPointing);
     const OrlVec3 c2 = Normalized(Normalized(p.Cross(w)).Cross(p));
     const float fTheta = AngleBetween(a, c2);
@@ -151,10 +199,16 @@ void CTargetNode::ComputeFrame()
     m_vLaserEnd = OrlVec3(0.0f, 0.0f, 0.0f);
     m_mTargetFrame = OrlMatrix3(true);
     m_bTargetFound = false;
+    m_eFrameMessage = static_cast<EMessage>(-2);
     m_eStyle = RecordEnumeration(REC_STYLE);
     CNode* pParent = GetNodeParent();
-    if (pParent == nullptr || m_eStyle == STYLE_DISABLED || !FetchStartData(nullptr, nullptr))
+    if (m_eStyle == STYLE_DISABLED)
     {
+        return;
+    }
+    if (pParent == nullptr || !FetchStartData(nullptr, nullptr))
+    {
+        m_eFrameMessage = c_eNoParent;
         return;
     }
     m_bValidPosition.store(true);
@@ -168,14 +222,19 @@ void CTargetNode::ComputeFrame()
         case STYLE_LASER:
         {
             CNode* pWeld = pParent->GetWeldParent();
-            if (pWeld == nullptr)
+            if (pWeld != nullptr)
             {
+                pWeld->RayStartEdit();
+            }
+            if (!HasSurface(pWeld))
+            {
+                m_eFrameMessage = c_eNoSurface;
                 return;
             }
-            pWeld->RayStartEdit();
             if (!pWeld->m_cRayCast.CastForWeld(P, Z, FLT_MAX, cVertex, cExtra))
             {
                 m_vLaserEnd = P + Z * (4.0f * pWeld->GetSize());
+                m_eFrameMessage = c_eNoPoint;
                 return;
             }
             m_vTarget = cVertex.m_vecPosition;
@@ -185,27 +244,39 @@ void CTargetNode::ComputeFrame()
         case STYLE_CLOSEST_POINT:
         {
             CNode* pWeld = pParent->GetWeldParent();
-            if (pWeld == nullptr)
+            if (pWeld != nullptr)
             {
+                pWeld->RayStartEdit();
+            }
+            if (!HasSurface(pWeld))
+            {
+                m_eFrameMessage = c_eNoSurface;
                 return;
             }
-            pWeld->RayStartEdit();
             OrlVec3 N;
             float fDistance = 0.0f;
-            if (pWeld->m_cRayCast.ClosestPoint(P, N, fDistance) < 0)
+            const int nTriangle = pWeld->m_cRayCast.ClosestPoint(P, N, fDistance);
+            if (nTriangle < 0)
             {
+                m_eFrameMessage = c_eNoPoint;
                 return;
             }
             const OrlVec3 vecToward = N - P;
             // A point on the surface (within the rounding of the query) casts no ray of no length.
-            if (vecToward.Length() <= c_fOnSurface * std::max(1.0f, pWeld->GetSize()))
+            const float fOnSurface = c_fOnSurface * std::max(1.0f, pWeld->GetSize());
+            if (vecToward.Length() <= fOnSurface)
             {
-                // On the surface already: the closest point is the target, without a ray of no length.
+                // On the surface already: the closest point is the target, with the surface's values there.
                 m_vTarget = N;
+                if (SurfaceAt(pWeld->m_cRayCast, nTriangle, N, 100.0f * fOnSurface, cVertex, cExtra))
+                {
+                    pVertex = &cVertex;
+                }
                 break;
             }
             if (!pWeld->m_cRayCast.CastForWeld(P, Normalized(vecToward), FLT_MAX, cVertex, cExtra))
             {
+                m_eFrameMessage = c_eNoPoint;
                 return;
             }
             m_vTarget = cVertex.m_vecPosition;
@@ -332,4 +403,6 @@ void CTargetNode::StubHandDrawn(const OrlVec3& vecStart, float fCurveFit, const 
         }
     }
     MarkFrameAsDirty();
+    // The tree window shows the node's anchor where the new values put it once the model has recomputed.
+    ViewNotices().MarkAnchorsForUpdate();
 }

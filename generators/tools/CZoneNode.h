@@ -27,6 +27,7 @@
 
 #include "framework/OrlPrimitives.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -276,8 +277,13 @@ public:
     bool m_bBuffersFilled = false;
 
 private:
+    // Reports, once per computation of the zone, that one of vMasks is an image mask without its image.
+    void ReportMissingMaskImages(const std::vector<const CAssets::SMask*>& vMasks);
+
     // Guards m_mapMaskedTriangles while the children of a generator ask for anchors in parallel.
     std::mutex m_cMaskedTrianglesLock;
+    // A missing mask image was reported since the zone last computed (which withdrew its messages).
+    std::atomic<bool> m_bMaskImageReported{false};
     // The four values handed out by GetLodValues, per generator.
     mutable std::map<const CGenerator*, OrlVec4> m_mapLodValues;
     mutable std::mutex m_cLodValuesLock;

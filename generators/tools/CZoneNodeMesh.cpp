@@ -305,6 +305,8 @@ void CZoneNode::ComputeFrame()
 
 void CZoneNode::ComputeSkin()
 {
+    // The computation that runs this pass has withdrawn the zone's messages: the children report anew.
+    m_bMaskImageReported.store(false);
     if (IsMeshMode() && RecordBool(REC_INCLUDE_IN_MODEL))
     {
         m_bHasSkin.store(true);

@@ -5,6 +5,7 @@
 // the cache that keeps those lists until the next frame pass.
 #include "generators/tools/CZoneNode.h"
 
+#include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -19,6 +20,7 @@
 
 namespace
 {
+constexpr EMessage c_eMissingMaskImage = static_cast<EMessage>(118);
 constexpr float c_fNoTurn = 0.001f;
 // The table's positions cycle with this period (a draw past 9999 wraps to 0).
 constexpr std::int64_t c_nPeriod = 9999;
@@ -46,7 +48,27 @@ const CAssets::SMask* FindMask(const CTreeModel* pModel, unsigned int uiId)
     return pModel != nullptr ? const_cast<CTreeModel*>(pModel)->GetAssets()->GetMask(static_cast<int>(uiId))
                              : nullptr;
 }
+
+// An image mask whose image did not load (or holds fewer values than its size): it reads 0 everywhere.
+bool ImageMissing(const CAssets::SMask& sMask)
+{
+    return sMask.m_nType == 2 &&
+           (sMask.m_pImage == nullptr || sMask.m_nImageWidth <= 0 || sMask.m_nImageHeight <= 0 ||
+            sMask.m_pImage->size() < static_cast<std::size_t>(sMask.m_nImageWidth) *
+                                         static_cast<std::size_t>(sMask.m_nImageHeight));
+}
 } // namespace
+
+void CZoneNode::ReportMissingMaskImages(const std::vector<const CAssets::SMask*>& vMasks)
+{
+    const bool bMissing = std::any_of(vMasks.begin(), vMasks.end(),
+                                      [](const CAssets::SMask* pMask) { return ImageMissing(*pMask); });
+    // One report however many children ask: the flag is cleared when the zone computes again.
+    if (bMissing && !m_bMaskImageReported.exchange(true))
+    {
+        ReportNewMessage(c_eMissingMaskImage);
+    }
+}
 
 unsigned int CZoneNode::SeedPosition(float fValue)
 {
@@ -201,6 +223,7 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
             vSpotMasks.push_back(pMask);
         }
     }
+    ReportMissingMaskImages(vSpotMasks);
     const OrlVec3 vecUp = ZoneUp();
     const bool bRelative = cSkin.HasRelativePositions();
     const OrlVec3 vecOffset = bRelative ? cSkin.GetAnchor() : OrlVec3(0.0f, 0.0f, 0.0f);

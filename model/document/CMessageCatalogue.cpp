@@ -444,6 +444,33 @@ const SMessageData c_asCatalogue[] = {
     {1, 1500, "Too many batched twig vertices",
      "The twigs of this generator would need more vertices than one batch holds (16,777,216), so none are "
      "built. Lower \"Segments:Length\" or \"Segments:Radial\", or place fewer twigs."},
+    // 111 to 117: numbers held for the messages of other kinds.
+    {3, 9000, "Unused message number", "No part of the model reports this message."},
+    {3, 9000, "Unused message number", "No part of the model reports this message."},
+    {3, 9000, "Unused message number", "No part of the model reports this message."},
+    {3, 9000, "Unused message number", "No part of the model reports this message."},
+    {3, 9000, "Unused message number", "No part of the model reports this message."},
+    {3, 9000, "Unused message number", "No part of the model reports this message."},
+    {3, 9000, "Unused message number", "No part of the model reports this message."},
+    // 118
+    {2, 2500, "Zone mask image missing",
+     "An image mask that limits where the children of this zone grow has no image: its file is missing, "
+     "unreadable or empty. No child is placed where that mask applies. Check the image file of the mask in "
+     "the mask library, or remove the mask from the child generator."},
+    // 119
+    {2, 2500, "Target parent has no surface",
+     "The parent of this target has no geometry for the target to aim at, so the target finds no point and "
+     "the generators below it place nothing. Attach the target to a node with a surface."},
+    // 120
+    {2, 2500, "Target found no point",
+     "Neither the laser nor the closest-point search of this target reached the surface of its parent, so "
+     "the generators below it place nothing. Turn or move the target until its laser (along its Z axis) "
+     "points at the parent, or choose another style."},
+    // 121
+    {3, 3500, "Target indicator mesh missing",
+     "The indicator mesh of this target (\"laser.obj\" or \"closest.obj\" in the application's data "
+     "folder) could not be read, so the target is not shown in the views. Its point and the generators "
+     "below it are not affected."},
 };
 
 static_assert(sizeof(c_asCatalogue) / sizeof(c_asCatalogue[0]) == c_nMessageCount,

@@ -41,8 +41,17 @@ public:
         fRadiusLimit = -1.0f;
         return true;
     }
+    // The colour and the bone a child asks of the parent.
+    OrlVec3 GetVertexColorFromPosition(float /*fPercent*/, int /*nIndex*/, bool /*bFlag*/,
+                                       const OrlVec3& /*vecPosition*/) override
+    {
+        return m_vecColour;
+    }
+    int GetBoneIDForPercent(float /*fPercent*/, int /*nIndex*/) override { return m_nBone; }
     OrlVec3 m_vecAt{1.0f, 2.0f, 3.0f};
     OrlMatrix3 m_matFrame{true};
+    OrlVec3 m_vecColour{0.25f, 0.5f, 0.75f};
+    int m_nBone = 0;
 };
 
 inline OrlVariant Whole(int nValue)

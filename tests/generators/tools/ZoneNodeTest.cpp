@@ -15,6 +15,7 @@
 #include "geometry/CTreeGeometry.h"
 #include "scene/CForceObject.h"
 
+#include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -24,8 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -494,7 +498,285 @@ TEST_F(ZoneNode, AnImageMaskNeverRemovesTriangles)
     EXPECT_EQ(cZone.m_mapMaskedTriangles.begin()->second->m_vTriangles.size(), 32u);
 }
 
+TEST_F(ZoneNode, AnImageMaskWithoutItsImageIsReportedOnceUntilTheZoneComputesAgain)
+{
+    AddGridMesh(4);
+    CAssets::SMask& sMask = AddMask(6);
+    sMask.m_nType = 2;
+    m_cGenerator.DropMask(6);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    cZone.ComputeSkin();
+    constexpr int c_nMissingMaskImage = 118;
+    struct SCase
+    {
+        const char* m_szName;
+        int m_nWidth;
+        std::size_t m_uiValues;
+        bool m_bReported;
+    };
+    // No image, an image of no size, one with fewer values than its size, and a whole one (all white).
+    const SCase aCases[] = {
+        {"missing", 0, 0, true}, {"empty", 0, 0, true}, {"short", 2, 3, true}, {"whole", 2, 4, false}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CAssets::SMask& sStored = m_cTree.Model().GetAssets()->Masks().back();
+        sStored.m_pImage.reset();
+        if (std::string(sCase.m_szName) != "missing")
+        {
+            sStored.m_pImage = std::make_shared<std::vector<float>>(sCase.m_uiValues, 1.0f);
+        }
+        sStored.m_nImageWidth = sCase.m_nWidth;
+        sStored.m_nImageHeight = sCase.m_nWidth;
+        ClearReports();
+        cZone.ComputeSkin();
+        // Many children ask; the zone says it once.
+        int nFound = 0;
+        for (unsigned int uiSeed = 1; uiSeed < 20; ++uiSeed)
+        {
+            nFound += Anchor(cZone, 0.05f * static_cast<float>(uiSeed), 0.5f, uiSeed, &m_cGenerator).m_bFound;
+        }
+        EXPECT_EQ(Count(c_nMissingMaskImage), sCase.m_bReported ? 1 : 0);
+        EXPECT_EQ(nFound, sCase.m_bReported ? 0 : 19);
+    }
+}
+
+TEST_F(ZoneNode, AttemptsStopAtThePeriodOfTheDrawsWithTheSameAnchors)
+{
+    // 32 triangles, and a UV mask that takes only a sliver of them.
+    AddGridMesh(4);
+    CAssets::SMask& sMask = AddMask(8);
+    sMask.m_nType = 1;
+    sMask.m_fMinU = 0.0f;
+    sMask.m_fMaxU = 0.02f;
+    m_cGenerator.DropMask(8);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_ADAPT_TO_MASKS, false);
+    cZone.ComputeFrame();
+    // Without adapting, a child draws once; the scale below gives exactly one period of draws per child.
+    const float fOnePeriod = static_cast<float>(Z::c_nMaxAttempts) / 32.0f;
+    Set(cZone, Z::REC_ADAPT_TO_MASKS, true);
+    std::vector<dvtest::SZoneAnchor> vPeriod;
+    std::vector<dvtest::SZoneAnchor> vHuge;
+    for (float fScale : {fOnePeriod, 1.0e9f})
+    {
+        Set(cZone, Z::REC_ITERATION_SCALE, fScale);
+        cZone.ComputeFrame();
+        std::vector<dvtest::SZoneAnchor>& vAnchors = fScale == fOnePeriod ? vPeriod : vHuge;
+        for (unsigned int uiSeed = 1; uiSeed < 12; ++uiSeed)
+        {
+            vAnchors.push_back(
+                Anchor(cZone, 0.09f * static_cast<float>(uiSeed), 0.3f, uiSeed, &m_cGenerator));
+        }
+    }
+    // 3.2e10 attempts uncapped: the cap is what lets this finish, and it changes no anchor.
+    ASSERT_EQ(vPeriod.size(), vHuge.size());
+    int nFound = 0;
+    for (std::size_t i = 0; i < vPeriod.size(); ++i)
+    {
+        EXPECT_EQ(vPeriod[i].m_bFound, vHuge[i].m_bFound) << i;
+        EXPECT_TRUE(vPeriod[i].m_vecPosition == vHuge[i].m_vecPosition) << i;
+        nFound += vHuge[i].m_bFound ? 1 : 0;
+    }
+    EXPECT_GT(nFound, 0);
+    // A mask that takes nothing ends after the capped attempts too.
+    m_cTree.Model().GetAssets()->Masks().back().m_fMinU = 5.0f;
+    m_cTree.Model().GetAssets()->Masks().back().m_fMaxU = 6.0f;
+    cZone.MaskAssetsChanged();
+    EXPECT_FALSE(Anchor(cZone, 0.5f, 0.5f, 3, &m_cGenerator).m_bFound);
+}
+
+TEST_F(ZoneNode, SlopeSinkDependsOnTheSpotsNormalAndAddsToTheConstantSink)
+{
+    AddGridMesh(4);
+    // The mesh's normals lean 45 degrees from the zone's up.
+    const float c_fLean = 0.70710678f;
+    for (SMeshAssetVertex& v :
+         m_cTree.Model().GetAssets()->FindMesh(dvtest::c_nZoneMeshId)->m_vLods[0].m_vVertices)
+    {
+        v.m_vecNormal = OrlVec3(-c_fLean, 0.0f, c_fLean);
+    }
+    CZoneNode& cZone = AddMeshZone();
+    struct SCase
+    {
+        float m_fConstant;
+        float m_fSlope;
+        float m_fDepth;
+    };
+    const SCase aCases[] = {{0.0f, 0.0f, 0.0f},
+                            {0.25f, 0.0f, 0.25f},
+                            {0.0f, 1.0f, 0.5f * (1.0f - c_fLean)},
+                            {0.25f, 2.0f, 0.25f + (1.0f - c_fLean)},
+                            // A negative slope sink is no slope sink.
+                            {0.0f, -1.0f, 0.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_fSlope);
+        Set(cZone, Z::REC_CONSTANT_SINK, sCase.m_fConstant);
+        Set(cZone, Z::REC_SLOPE_SINK, sCase.m_fSlope);
+        cZone.ComputeFrame();
+        const dvtest::SZoneAnchor sAnchor = Anchor(cZone, 0.4f, 0.7f, 9, nullptr);
+        ASSERT_TRUE(sAnchor.m_bFound);
+        EXPECT_NEAR(sAnchor.m_vecPosition.z - m_pParent->m_vecAt.z, -sCase.m_fDepth, c_fTolerance);
+    }
+}
+
+TEST_F(ZoneNode, AlignmentTurnsTheYAxisTowardsUpInTheZonesPlane)
+{
+    // The anchor stands the zone up: its Z axis horizontal, its Y axis horizontal too.
+    m_pParent->m_matFrame.RotateY(90.0f);
+    ASSERT_NEAR(std::fabs(m_pParent->m_matFrame.Column(2).x), 1.0f, c_fTolerance);
+    CZoneNode& cZone = AddZone();
+    Set(cZone, Z::REC_ANGLE, 0.0f);
+    Set(cZone, Z::REC_HANG, 0.0f);
+    struct SCase
+    {
+        float m_fAlignment;
+        float m_fUpCosine;
+    };
+    // Up projected into the zone's plane is world Z: a full alignment turns Y onto it, half of it halfway.
+    const SCase aCases[] = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.70710678f}, {-1.0f, 1.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_fAlignment);
+        Set(cZone, Z::REC_ALIGNMENT, sCase.m_fAlignment);
+        cZone.ComputeFrame();
+        ASSERT_TRUE(cZone.m_bValidPosition.load());
+        const OrlMatrix3& M = cZone.m_matStartOrientation;
+        EXPECT_NEAR(M.Column(1).Dot(OrlVec3(0.0f, 0.0f, 1.0f)), sCase.m_fUpCosine, c_fTolerance);
+        // The turn is about the zone's own Z, which stays where the anchor put it.
+        ExpectNear(M.Column(2), m_pParent->m_matFrame.Column(2));
+        EXPECT_NEAR(M.Column(0).Dot(M.Column(1).Cross(M.Column(2))), 1.0f, c_fTolerance);
+    }
+}
+
+TEST_F(ZoneNode, ACollectionMeshKeepsItsOwnPositionsUnturned)
+{
+    AddGridMesh(2);
+    m_cTree.Model().GetAssets()->FindMesh(dvtest::c_nZoneMeshId)->m_bCollection = true;
+    m_pParent->m_matFrame.RotateX(90.0f);
+    CZoneNode& cZone = AddMeshZone();
+    Set(cZone, Z::REC_ANGLE, 0.0f);
+    Set(cZone, Z::REC_HANG, 0.0f);
+    cZone.ComputeFrame();
+    ASSERT_TRUE(cZone.IsMeshMode());
+    ASSERT_LT(cZone.ZoneUp().z, 0.5f);
+    EXPECT_TRUE(cZone.IsCollection());
+    const CSkin& cSkin = cZone.m_vSkins[0];
+    const SMeshInfo::SLod& sLevel = m_cTree.Model().GetAssets()->FindMesh(dvtest::c_nZoneMeshId)->m_vLods[0];
+    ASSERT_EQ(cSkin.GetNumVertices(), sLevel.m_vVertices.size());
+    // The positions are the mesh's, times the level's own size, not turned by the zone nor moved to it.
+    EXPECT_FALSE(cSkin.HasRelativePositions() && !(cSkin.GetAnchor() == OrlVec3(0.0f, 0.0f, 0.0f)));
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        ExpectNear(cSkin.GetVertices()[i].m_vecPosition,
+                   sLevel.m_vVertices[i].m_vecPosition * sLevel.m_fOrigScale);
+        ExpectNear(cSkin.GetVertices()[i].m_vecNormal, sLevel.m_vVertices[i].m_vecNormal);
+    }
+    // The same mesh as a plain mesh is turned with the zone.
+    m_cTree.Model().GetAssets()->FindMesh(dvtest::c_nZoneMeshId)->m_bCollection = false;
+    cZone.ComputeFrame();
+    EXPECT_FALSE(cZone.IsCollection());
+    ExpectNear(cZone.m_vSkins[0].GetVertices()[0].m_vecNormal, cZone.ZoneUp());
+}
+
 // --- Rays, export and wind ---------------------------------------------------------------------------------
+
+TEST_F(ZoneNode, ValidityAncestorsColoursAndWorldBoundsFollowTheZoneAndItsParent)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    cZone.ComputeFrame();
+    ASSERT_TRUE(cZone.m_bValidPosition.load());
+    // Colours are the parent's.
+    ExpectNear(cZone.GetVertexColorFromPosition(0.5f, 0, false, OrlVec3(0.0f, 0.0f, 0.0f)),
+               m_pParent->m_vecColour);
+
+    struct SCase
+    {
+        const char* m_szName;
+        void (*m_pBreak)(CZoneNode&, dvtest::CZoneParent&, CGenerator&);
+        bool m_bValid;
+        bool m_bValidWithAncestors;
+        bool m_bInBounds;
+    };
+    const SCase aCases[] = {
+        {"as computed", [](CZoneNode&, dvtest::CZoneParent&, CGenerator&) {}, true, true, true},
+        {"hidden", [](CZoneNode& z, dvtest::CZoneParent&, CGenerator&) { z.Hide(true); }, false, false,
+         false},
+        {"generator hidden", [](CZoneNode&, dvtest::CZoneParent&, CGenerator& g) { g.Hide(true); }, false,
+         false, false},
+        {"pruned", [](CZoneNode& z, dvtest::CZoneParent&, CGenerator&) { z.m_bPruned.store(true); }, false,
+         false, false},
+        {"no position",
+         [](CZoneNode& z, dvtest::CZoneParent&, CGenerator&) { z.m_bValidPosition.store(false); }, false,
+         false, false},
+        {"invalid parent",
+         [](CZoneNode&, dvtest::CZoneParent& p, CGenerator&) { p.m_bValidPosition.store(false); }, true,
+         false, true},
+        {"culled", [](CZoneNode& z, dvtest::CZoneParent&, CGenerator&) { z.m_bCulled.store(true); }, true,
+         true, false},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        sCase.m_pBreak(cZone, *m_pParent, m_cGenerator);
+        EXPECT_EQ(cZone.IsValid(false), sCase.m_bValid);
+        EXPECT_EQ(cZone.IsValid(true), sCase.m_bValidWithAncestors);
+        std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+        OrlBox3 cBox;
+        cBox.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
+        cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        cZone.CollectWorldBuildingData(mapInstances, CNode::EDVFNameSource(), cBox, "");
+        if (sCase.m_bInBounds)
+        {
+            ExpectNear(cBox.m_vecMin, cZone.GetExtents().m_vecMin);
+            ExpectNear(cBox.m_vecMax, cZone.GetExtents().m_vecMax);
+            // Without the model's option for zones the box stays as it was.
+            const unsigned int uiFlags = m_cTree.Model().GetDrawFlags();
+            m_cTree.Model().SetDrawFlags(uiFlags & ~512u);
+            OrlBox3 cOther;
+            cOther.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
+            cOther.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+            cZone.CollectWorldBuildingData(mapInstances, CNode::EDVFNameSource(), cOther, "");
+            EXPECT_EQ(cOther.m_vecMin.x, FLT_MAX);
+            m_cTree.Model().SetDrawFlags(uiFlags);
+        }
+        else
+        {
+            EXPECT_EQ(cBox.m_vecMin.x, FLT_MAX);
+        }
+        // Put back for the next case.
+        cZone.Hide(false);
+        m_cGenerator.Hide(false);
+        cZone.m_bPruned.store(false);
+        cZone.m_bCulled.store(false);
+        cZone.m_bValidPosition.store(true);
+        m_pParent->m_bValidPosition.store(true);
+    }
+}
+
+TEST_F(ZoneNode, TheExportedMeshCarriesTheParentsBone)
+{
+    AddGridMesh(2);
+    CZoneNode& cZone = AddMeshZone();
+    m_pParent->m_nBone = 42;
+    cZone.ComputeFrame();
+    CTreeGeometry cGeometry;
+    cZone.GatherExportData(cGeometry);
+    ASSERT_EQ(cGeometry.GetChunks().size(), 1u);
+    const CSkin& cSkin = cZone.m_vSkins[0];
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        EXPECT_EQ(cSkin.GetExtras()[i].m_uiBoneID, 42u) << i;
+    }
+    // Another bone of the parent is written over the last one at the next export.
+    m_pParent->m_nBone = 7;
+    CTreeGeometry cAgain;
+    cZone.GatherExportData(cAgain);
+    EXPECT_EQ(cSkin.GetExtras()[0].m_uiBoneID, 7u);
+}
 
 TEST_F(ZoneNode, AHitFartherThanTwentyTimesTheLimitIsNoHit)
 {
@@ -669,6 +951,33 @@ TEST_F(ZoneDocument, AHugeLevelCountLoadsOnlyTheLevelsPresent)
     EXPECT_EQ(Read(strText).m_vSkins.size(), 3u);
     strText.replace(strText.find("<LODs Count=\"1000000000\">"), 25, "<LODs Count=\"-5\">");
     EXPECT_EQ(Read(strText).m_vSkins.size(), 1u);
+}
+
+TEST_F(ZoneNode, TheLevelOfDetailBasisSpansTheSizeAndItsVariancePerGenerator)
+{
+    CZoneNode& cZone = AddZone();
+    m_cGenerator.BuildDerivedProperties();
+    m_cGenerator.SetDerivedDefaults();
+    const CNode::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    auto* pSize = dynamic_cast<CSplineProperty*>(vProperties[Z::REC_SIZE]);
+    ASSERT_NE(pSize, nullptr);
+    pSize->m_fValue = 4.0f;
+    // The variance counts by its size, whichever its sign.
+    pSize->m_fVariance = -0.5f;
+    cZone.ComputeLodValues(&m_cGenerator, vProperties);
+    const OrlVec4* pBasis = cZone.GetLodValues(&m_cGenerator);
+    ASSERT_NE(pBasis, nullptr);
+    EXPECT_FLOAT_EQ(pBasis->x, 4.5f);
+    EXPECT_FLOAT_EQ(pBasis->y, 3.5f);
+    EXPECT_EQ(pBasis->z, 0.0f);
+    // Each generator has its own basis; one never computed has none.
+    CGenerator cOther(&m_cTree.Model(), &m_cTemplate);
+    EXPECT_EQ(cZone.GetLodValues(&cOther), nullptr);
+    pSize->m_fValue = 2.0f;
+    cZone.ComputeLodValues(&cOther, vProperties);
+    ASSERT_NE(cZone.GetLodValues(&cOther), nullptr);
+    EXPECT_FLOAT_EQ(cZone.GetLodValues(&cOther)->x, 2.5f);
+    EXPECT_FLOAT_EQ(cZone.GetLodValues(&m_cGenerator)->x, 4.5f);
 }
 
 TEST_F(ZoneNode, MeshRowsShowOnlyWhileTheMeshIsEnabled)
