@@ -15,6 +15,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlInputState.h"
+#include "framework/OrlXMLInterface.h"
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
@@ -198,6 +199,36 @@ TEST_F(CageNode, AnOrderOfTheWrongLengthIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(SysApp().FatalEnds().empty());
     EXPECT_TRUE(CCageNode::BuildPropertyOrder(vOrder, 2, "Cage"));
     EXPECT_EQ(vOrder, (std::vector<int>{0, 1}));
+}
+
+TEST_F(CageNode, ABuiltCageSavesOnlyTheCommonNodeData)
+{
+    // Whatever the cage holds after a build (points, quads, owners), its element is the node base's.
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    Build({&cNode}, 1);
+    ASSERT_GT(m_pCage->m_vCagePoints.size(), 0u);
+    const auto Saved = [this](bool bBaseOnly)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        if (bBaseOnly)
+        {
+            m_pCage->CNode::Save(&cXml);
+        }
+        else
+        {
+            m_pCage->Save(&cXml);
+        }
+        return cXml.SaveDataToString();
+    };
+    EXPECT_EQ(Saved(false), Saved(true));
+    // Loading it marks the frame for a new build.
+    m_pCage->m_bFrameDirty.store(false);
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromString(Saved(false)));
+    m_pCage->Load(&cXml);
+    EXPECT_TRUE(m_pCage->m_bFrameDirty.load());
 }
 
 TEST_F(CageNode, TheRootCageReadsTheTreeGeneratorsRecords)
