@@ -3,6 +3,8 @@
 // and the leaf's final orientation.
 #include "tests/generators/leaf/LeafNodeFixture.h"
 
+#include "scene/CForceObject.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <vector>
@@ -249,6 +251,56 @@ TEST_F(LeafSkin, PerVertexLocalSmoothingFansTheMeshNormalsOut)
     const std::vector<OrlVec3> vFull = Normals(1.0f, true);
     EXPECT_GT(Spread(vHalf), 1e-3f);
     EXPECT_GT(Spread(vFull), Spread(vHalf));
+}
+
+TEST_F(LeafSkin, AnEnabledForceTurnsAMeshLeaf)
+{
+    // The default force pulls straight down; the leaf's mesh faces along its frame's Z axis, here tilted
+    // off the vertical by the parent.
+    m_pParent->m_matFrame = OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 60.0f);
+    CForceObject cForce;
+    cForce.InitForCompute();
+    AddMesh(7, {SquareLevel()});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Set(cLeaf, L::REC_LOCAL_SMOOTHING, 0.0f);
+    Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+    const auto Facing = [&]()
+    {
+        Compute(cLeaf);
+        const CSkin* pSkin = cLeaf.LodSkin(0);
+        EXPECT_NE(nullptr, pSkin);
+        return pSkin != nullptr && pSkin->GetNumVertices() > 0 ? pSkin->GetVertices()[0].m_vecNormal
+                                                               : OrlVec3(0.0f, 0.0f, 0.0f);
+    };
+    const OrlVec3 vecDown(0.0f, 0.0f, -1.0f);
+    struct SCase
+    {
+        int m_nOrientation;
+        bool m_bEnabled;
+        bool m_bTurns;
+    };
+    for (const SCase& s : {SCase{L::ORIENT_DEFAULT, true, true}, SCase{L::ORIENT_DEFAULT, false, false}})
+    {
+        Set(cLeaf, L::REC_ORIENTATION, s.m_nOrientation);
+        cLeaf.m_vForceOffsetProperties.clear();
+        const OrlVec3 vecFree = Facing();
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_fStrength = 1.0f;
+        sLink.m_bEnabledOnGenerator = s.m_bEnabled;
+        cLeaf.m_vForceOffsetProperties.push_back(sLink);
+        const OrlVec3 vecForced = Facing();
+        if (s.m_bTurns)
+        {
+            EXPECT_LT(vecForced.AngleTo(vecDown), vecFree.AngleTo(vecDown) - 1.0f) << s.m_nOrientation;
+        }
+        else
+        {
+            EXPECT_LT((vecForced - vecFree).Length(), 1e-5f) << s.m_nOrientation << " " << s.m_bEnabled;
+        }
+    }
+    cLeaf.m_vForceOffsetProperties.clear();
 }
 
 TEST_F(LeafSkin, TwoMeshVerticesAtOnePlaceGetOneJitter)
