@@ -166,6 +166,10 @@ public:
                               float fFuzziness);
     void ClearLeafCards();
     void ClearLeafMeshes();
+    // The level-of-detail data of one vertex of a growing leaf: the leaf has no level-of-detail morph, so
+    // the LOD position is the vertex's position; the start, skin and the two values are not read.
+    static void SetGrowLodData(const OrlVec3& vecStart, CSkinVertex& cVertex, CSkin* pSkin, float fFirst,
+                               float fSecond);
     // The level of a mesh for the level-of-detail value f: the level with vertices nearest to 2f + 0.5,
     // at most 2; -1 for a mesh without levels.
     static int ChooseMeshLevel(const SMeshInfo* pMesh, float f);

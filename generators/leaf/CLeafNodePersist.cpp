@@ -6,11 +6,17 @@
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -50,6 +56,24 @@ int CountChildren(OrlXMLInterface* pXml, const char* szName)
     }
     pXml->PopPosition();
     return nCount;
+}
+
+// True when the text is a whole number that an int holds (blanks around it allowed).
+bool IsIntText(const std::string& strText)
+{
+    const char* szText = strText.c_str();
+    char* pEnd = nullptr;
+    errno = 0;
+    const long lValue = std::strtol(szText, &pEnd, 10);
+    if (pEnd == szText || errno == ERANGE || lValue < -2147483647L - 1 || lValue > 2147483647L)
+    {
+        return false;
+    }
+    while (*pEnd == ' ' || *pEnd == '\t' || *pEnd == '\n' || *pEnd == '\r')
+    {
+        ++pEnd;
+    }
+    return *pEnd == '\0';
 }
 } // namespace
 
@@ -120,26 +144,61 @@ void CLeafNode::Load(OrlXMLInterface* pXml)
         MarkFrameAsDirty();
         return;
     }
+    const std::string strName = GetName();
+    const char* szName = strName.c_str();
     pXml->PushPosition();
     if (pXml->MoveToChildNode(c_szCollision))
     {
         float afOffset[3] = {0.0f, 0.0f, 0.0f};
-        if (pXml->ReadData(c_szCollisionOffset, reinterpret_cast<char*>(afOffset), sizeof(afOffset)))
+        if (pXml->ReadData(c_szCollisionOffset, reinterpret_cast<char*>(afOffset), sizeof(afOffset)) &&
+            std::isfinite(afOffset[0]) && std::isfinite(afOffset[1]) && std::isfinite(afOffset[2]))
         {
             m_vecSpreadOffset = OrlVec3(afOffset[0], afOffset[1], afOffset[2]);
+        }
+        else if (pXml->HasData(c_szCollisionOffset))
+        {
+            OrlWarning("Leaf node %s: the document's collision offset is damaged; the offset is not read.\n",
+                       szName);
         }
         m_bCulled.store(pXml->ReadBool(c_szCulled, false));
     }
     pXml->PopPosition();
-    SetAltOffsetValue(0, dvkind::ReadAltOffset(pXml));
+    if (pXml->HasData("AltOffset") && !IsIntText(pXml->ReadString("AltOffset", "")))
+    {
+        OrlWarning("Leaf node %s: the document's mesh choice (AltOffset) is not a number; the leaf uses the "
+                   "generator's mesh.\n",
+                   szName);
+        OrlVariant cNone(ORL_INTEGER);
+        cNone = 0;
+        SetAltOffsetValue(0, cNone);
+    }
+    else
+    {
+        SetAltOffsetValue(0, dvkind::ReadAltOffset(pXml));
+    }
 
     pXml->PushPosition();
     if (pXml->MoveToChildNode(c_szLods))
     {
         // The levels are sized from the "LOD" elements the document holds, never from the count alone.
-        const int nCount =
-            std::min(std::max(0, pXml->ReadIntAttribute(c_szCount, 0)), CountChildren(pXml, c_szLod));
+        const std::string strCount = pXml->ReadStringAttribute(c_szCount, "0");
+        const int nAsked = IsIntText(strCount) ? pXml->ReadIntAttribute(c_szCount, 0) : -1;
+        const int nPresent = CountChildren(pXml, c_szLod);
+        const int nCount = std::min(std::max(0, nAsked), nPresent);
+        if (nAsked < 0)
+        {
+            OrlWarning(
+                "Leaf node %s: the document's level count \"%s\" is not a count; no levels are read.\n",
+                szName, strCount.c_str());
+        }
+        else if (nAsked > nPresent)
+        {
+            OrlWarning("Leaf node %s: the document counts %d levels but holds %d; %d are read.\n", szName,
+                       nAsked, nPresent, nCount);
+        }
         m_vLods.resize(static_cast<std::size_t>(nCount));
+        std::set<int> setRead;
+        bool bSkipped = false;
         if (pXml->MoveToFirstChildNode())
         {
             do
@@ -149,8 +208,9 @@ void CLeafNode::Load(OrlXMLInterface* pXml)
                     continue;
                 }
                 const int nLevel = pXml->ReadIntAttribute(c_szLevel, -1);
-                if (nLevel < 0 || nLevel >= nCount)
+                if (nLevel < 0 || nLevel >= nCount || !setRead.insert(nLevel).second)
                 {
+                    bSkipped = bSkipped || nAsked >= 0;
                     continue;
                 }
                 std::unique_ptr<CSkin>& pSkin = m_vLods[static_cast<std::size_t>(nLevel)].m_pSkin;
@@ -167,6 +227,12 @@ void CLeafNode::Load(OrlXMLInterface* pXml)
                 pXml->PopPosition();
                 pSkin->Load(pXml, c_szSkinPrefix, "", bFull);
             } while (pXml->MoveToNextSibling());
+        }
+        if (bSkipped)
+        {
+            OrlWarning("Leaf node %s: the document holds levels outside its count or given twice; they are "
+                       "skipped.\n",
+                       szName);
         }
     }
     pXml->PopPosition();

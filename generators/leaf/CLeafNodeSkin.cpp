@@ -126,14 +126,19 @@ void CLeafNode::ComputeSkin()
     m_vecAxisAngle = matHalfTurn.ConvertToAxisAngle();
     if (!sLod.m_bDropped && sLod.m_pSkin != nullptr)
     {
-        // The leaf has no level-of-detail morph.
         CSkinVertex* pVertices = sLod.m_pSkin->GetVertices();
         for (unsigned int i = 0; i < sLod.m_pSkin->GetNumVertices(); ++i)
         {
-            pVertices[i].m_vecLodPosition = pVertices[i].m_vecPosition;
+            SetGrowLodData(m_vecStartPosition, pVertices[i], sLod.m_pSkin.get(), 0.0f, 1.0f);
         }
     }
     SetActualExtents();
+}
+
+void CLeafNode::SetGrowLodData(const OrlVec3& /*vecStart*/, CSkinVertex& cVertex, CSkin* /*pSkin*/,
+                               float /*fFirst*/, float /*fSecond*/)
+{
+    cVertex.m_vecLodPosition = cVertex.m_vecPosition;
 }
 
 SBranchWindData CLeafNode::ParentWind()

@@ -36,6 +36,7 @@ constexpr EMessage c_eNonManifoldEdge = static_cast<EMessage>(90);
 constexpr EMessage c_eEdgeTwice = static_cast<EMessage>(91);
 constexpr EMessage c_eRevertedToCage = static_cast<EMessage>(92);
 constexpr EMessage c_eInternalError = static_cast<EMessage>(93);
+constexpr EMessage c_eLevelReduced = static_cast<EMessage>(111);
 
 static_assert(sizeof(COSDVertex) == 3 * sizeof(float), "cage points are packed position triples");
 
@@ -519,10 +520,9 @@ void CCageNode::OpenSubDivBuild()
     const int nLevel = AffordableLevel(uiQuads, nAskedLevel);
     if (nLevel < nAskedLevel)
     {
-        OrlWarning("Cage \"%s\": %zu cage quads at subdivision level %d would make more than %llu quads; "
-                   "refined to level %d.\n",
-                   m_pGenerator != nullptr ? m_pGenerator->GetName().c_str() : "", uiQuads, nAskedLevel,
-                   static_cast<unsigned long long>(c_uiMaxRefinedQuads), nLevel);
+        // Reported also while the space bar holds the cage unrefined, so that the message stays put
+        // through a drag.
+        ReportNewMessage(c_eLevelReduced);
     }
     m_nBuiltLevel = 0;
     if (nLevel == 0 || bSpaceHeld || uiQuads == 0)

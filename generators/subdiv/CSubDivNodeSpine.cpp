@@ -1,6 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
+#include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
@@ -29,6 +30,11 @@
 namespace
 {
 constexpr float c_fAngleEpsilon = 0.0001f;
+constexpr EMessage c_eAccuracyCapped = static_cast<EMessage>(112);
+constexpr EMessage c_eLengthSegmentsCapped = static_cast<EMessage>(113);
+constexpr EMessage c_eStrokeTooShort = static_cast<EMessage>(114);
+constexpr EMessage c_eIncompleteSegment = static_cast<EMessage>(115);
+constexpr EMessage c_eStrokeWithoutLength = static_cast<EMessage>(116);
 
 template <class T>
 T Lerp(const T& a, const T& b, float t)
@@ -210,7 +216,7 @@ float CSubDivNode::RadiusProfile(float fPercent) const
 void CSubDivNode::ComputeHandDrawnSpine()
 {
     const SHandDrawnData* pData = m_pHandDrawn.get();
-    if (pData == nullptr || pData->m_cSpline.GetPoints().size() < 2)
+    if (pData == nullptr)
     {
         return;
     }
@@ -253,17 +259,36 @@ void CSubDivNode::ComputeHandDrawnSpine()
         sCurve.m_vWorldPoints[i] = B * (p * fScale) + m_vecStartPosition;
     }
 
+    // A stroke of fewer than two points has no length: no spine, and the control points of an earlier
+    // stroke go (the refresh finds none to make).
+    const std::vector<OrlVec3>& vWorld = sCurve.m_vWorldPoints;
+    if (vWorld.size() < 2)
+    {
+        ReportNewMessage(c_eStrokeWithoutLength);
+        m_fLength = 0.0f;
+        m_bValidPosition.store(false);
+        if (!sCurve.m_vControlPoints.empty())
+        {
+            if (CTreeModel* pModel = GetModel())
+            {
+                pModel->QueueControlPointUpdate(this);
+            }
+        }
+        return;
+    }
+
     // The curve: the complete Bezier segments of the stroke at the accuracy's even steps, or the straight
     // line from its first to its last point when it holds no segment.
-    const int n = std::min(std::max(2, RecordInt(REC_SEGMENTS_ACCURACY)), c_nMaxSpinePoints);
+    int n = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
+    if (n > c_nMaxSpinePoints)
+    {
+        ReportNewMessage(c_eAccuracyCapped);
+        n = c_nMaxSpinePoints;
+    }
     std::vector<OrlVec3> vCurve;
-    const std::vector<OrlVec3>& vWorld = sCurve.m_vWorldPoints;
     if (!CSpineNode::SampleBezierPath(vWorld, n, vCurve))
     {
-        OrlWarning(
-            "Hand-drawn sub-division node '%s' holds %zu stroke points, too few for one curve segment; "
-            "its spine runs straight from the first to the last.\n",
-            GetName().c_str(), vWorld.size());
+        ReportNewMessage(c_eStrokeTooShort);
         vCurve.resize(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j)
         {
@@ -273,9 +298,7 @@ void CSubDivNode::ComputeHandDrawnSpine()
     }
     else if ((vWorld.size() - 1) % 3 != 0)
     {
-        OrlWarning("Hand-drawn sub-division node '%s' holds %zu stroke points, not a whole number of curve "
-                   "segments; the last incomplete segment is left out.\n",
-                   GetName().c_str(), vWorld.size());
+        ReportNewMessage(c_eIncompleteSegment);
     }
     m_fLength = CPointSpline::ComputeEvenlySpacedPoints(vCurve, sCurve.m_vSpacedPoints, -1);
     const std::vector<OrlVec3>& vSpaced = sCurve.m_vSpacedPoints;
@@ -285,6 +308,7 @@ void CSubDivNode::ComputeHandDrawnSpine()
     if (bOnePlace || !(m_fLength > 0.0f) || !std::isfinite(m_fLength) || k < 2)
     {
         // A stroke without length gives no spine: the node is emptied.
+        ReportNewMessage(c_eStrokeWithoutLength);
         m_fLength = 0.0f;
         m_bValidPosition.store(false);
         return;
@@ -490,8 +514,7 @@ void CSubDivNode::ComputeSpine()
     int n = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
     if (n > c_nMaxSpinePoints)
     {
-        OrlError("Sub-division node '%s' asks for %d spine points; %d are used.\n", GetName().c_str(), n,
-                 c_nMaxSpinePoints);
+        ReportNewMessage(c_eAccuracyCapped);
         n = c_nMaxSpinePoints;
     }
     m_fRadius = GetRealRadius();
@@ -706,8 +729,7 @@ bool CSubDivNode::LengthDistribution(std::vector<float>& vPercents)
     }
     if (dCount > dBudget)
     {
-        OrlError("Sub-division node '%s' asks for %.0f length segments; %.0f are used.\n", GetName().c_str(),
-                 dCount, std::max(2.0, dBudget));
+        ReportNewMessage(c_eLengthSegmentsCapped);
         dCount = std::max(2.0, dBudget);
         bWithin = false;
     }

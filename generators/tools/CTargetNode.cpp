@@ -38,7 +38,7 @@ static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CTarge
               "every record shown");
 static_assert(IsPermutation(c_anPropertyOrder, CTargetNode::NUM_RECORDS), "each record shown once");
 
-constexpr EMessage c_eNoIndicator = static_cast<EMessage>(121);
+constexpr EMessage c_eNoIndicator = static_cast<EMessage>(120);
 
 // The render stage of the indicators.
 constexpr int c_nStageIndicator = 20;

@@ -23,8 +23,8 @@
 namespace
 {
 constexpr EMessage c_eNoParent = static_cast<EMessage>(58);
-constexpr EMessage c_eNoSurface = static_cast<EMessage>(119);
-constexpr EMessage c_eNoPoint = static_cast<EMessage>(120);
+constexpr EMessage c_eNoSurface = static_cast<EMessage>(118);
+constexpr EMessage c_eNoPoint = static_cast<EMessage>(119);
 constexpr float c_fDegrees = 57.2957763671875f;
 // Angles at or below this many degrees turn nothing.
 constexpr float c_fNoTurn = 0.001f;

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr EMessage c_eMissingMaskImage = static_cast<EMessage>(118);
+constexpr EMessage c_eMissingMaskImage = static_cast<EMessage>(117);
 constexpr float c_fNoTurn = 0.001f;
 // The table's positions cycle with this period (a draw past 9999 wraps to 0).
 constexpr std::int64_t c_nPeriod = 9999;

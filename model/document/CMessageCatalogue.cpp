@@ -444,29 +444,45 @@ const SMessageData c_asCatalogue[] = {
     {1, 1500, "Too many batched twig vertices",
      "The twigs of this generator would need more vertices than one batch holds (16,777,216), so none are "
      "built. Lower \"Segments:Length\" or \"Segments:Radial\", or place fewer twigs."},
-    // 111 to 117: numbers held for the messages of other kinds.
-    {3, 9000, "Unused message number", "No part of the model reports this message."},
-    {3, 9000, "Unused message number", "No part of the model reports this message."},
-    {3, 9000, "Unused message number", "No part of the model reports this message."},
-    {3, 9000, "Unused message number", "No part of the model reports this message."},
-    {3, 9000, "Unused message number", "No part of the model reports this message."},
-    {3, 9000, "Unused message number", "No part of the model reports this message."},
-    {3, 9000, "Unused message number", "No part of the model reports this message."},
-    // 118
+    // 111
+    {2, 2500, "Cage refined to a lower level",
+     "Refined to its \"Subdivision:Level\", this cage would make more quads than one cage can hand out "
+     "(16,777,216), so it is refined to the highest level that fits. Lower the level or give the cage "
+     "fewer quads."},
+    // 112
+    {2, 2500, "Spine accuracy capped",
+     "\"Segments:Accuracy\" asks for more spine points than one node holds (100,000). The node uses that "
+     "many; lower \"Segments:Accuracy\" to use fewer."},
+    // 113
+    {2, 2500, "Length segments capped",
+     "The length segments ask for more rings than one node holds (100,000, and no more vertices than "
+     "67,108,864). The node uses as many as fit; lower the length segments or \"Segments:Radial\"."},
+    // 114
+    {2, 2500, "Hand-drawn stroke too short",
+     "The drawn stroke has fewer than four points, too few for one curve segment, so the spine runs "
+     "straight from its first to its last point. Draw the branch again to give it a curve."},
+    // 115
+    {3, 3500, "Incomplete stroke segment left out",
+     "The drawn stroke ends in an incomplete curve segment, which the spine leaves out."},
+    // 116
+    {2, 2500, "Hand-drawn stroke without length",
+     "The drawn stroke has no points, or all of its points lie in one place, so the node has no spine. "
+     "Draw the branch again."},
+    // 117
     {2, 2500, "Zone mask image missing",
      "An image mask that limits where the children of this zone grow has no image: its file is missing, "
      "unreadable or empty. No child is placed where that mask applies. Check the image file of the mask in "
      "the mask library, or remove the mask from the child generator."},
-    // 119
+    // 118
     {2, 2500, "Target parent has no surface",
      "The parent of this target has no geometry for the target to aim at, so the target finds no point and "
      "the generators below it place nothing. Attach the target to a node with a surface."},
-    // 120
+    // 119
     {2, 2500, "Target found no point",
      "Neither the laser nor the closest-point search of this target reached the surface of its parent, so "
      "the generators below it place nothing. Turn or move the target until its laser (along its Z axis) "
      "points at the parent, or choose another style."},
-    // 121
+    // 120
     {3, 3500, "Target indicator mesh missing",
      "The indicator mesh of this target (\"laser.obj\" or \"closest.obj\" in the application's data "
      "folder) could not be read, so the target is not shown in the views. Its point and the generators "

@@ -76,8 +76,16 @@ public:
         cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
         return true;
     }
+    // The bone at a percent along the parent: m_nBone, the asked percents kept.
+    int GetBoneIDForPercent(float fPercent, int) override
+    {
+        m_vBonePercents.push_back(fPercent);
+        return m_nBone;
+    }
     OrlVec3 m_vecAt{1.0f, 2.0f, 3.0f};
     OrlMatrix3 m_matFrame{true};
+    int m_nBone = 0;
+    std::vector<float> m_vBonePercents;
     float m_fSize = 1.0f;
     float m_fRadius = -1.0f;
     float m_fDistance = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "framework/OrlXMLInterface.h"
 
+#include <limits>
 #include <string>
 
 namespace
@@ -89,41 +90,77 @@ TEST_F(LeafPersist, ACountOfNoLevelsEmptiesThemAndTheNextSkinPassMakesOne)
     EXPECT_NE(nullptr, cLeaf.LodSkin(0));
 }
 
-TEST_F(LeafPersist, DamagedDocumentsLoadWhatTheyCanWithoutGrowingOrCrashing)
+TEST_F(LeafPersist, DamagedDocumentsLoadWhatTheyCanAndSaySo)
 {
     struct SCase
     {
         const char* m_szText;
         std::size_t m_uiLevels;
+        // What the console says; null for a document that is not damaged.
+        const char* m_szSays;
     };
     const SCase aCases[] = {
         // A hostile count takes only the levels present.
-        {"<Node><LODs Count=\"2000000000\"><LOD Level=\"0\"/></LODs></Node>", 1},
-        {"<Node><LODs Count=\"-5\"><LOD Level=\"0\"/></LODs></Node>", 0},
-        // Levels outside the count are skipped; a level without a skin element keeps an empty skin.
-        {"<Node><LODs Count=\"1\"><LOD Level=\"7\"/><LOD Level=\"-1\"/></LODs></Node>", 1},
-        {"<Node><LODs Count=\"2\"><LOD Level=\"1\"/><LOD Level=\"0\"/><LOD/></LODs></Node>", 2},
-        {"<Node><LODs Count=\"x\"><LOD Level=\"0\"/></LODs></Node>", 0},
+        {"<Node><LODs Count=\"2000000000\"><LOD Level=\"0\"/></LODs></Node>", 1,
+         "counts 2000000000 levels but holds 1; 1 are read"},
+        {"<Node><LODs Count=\"-5\"><LOD Level=\"0\"/></LODs></Node>", 0, "level count \"-5\" is not a count"},
+        // Levels outside the count, or given twice, are skipped; a level without a skin element keeps an
+        // empty skin.
+        {"<Node><LODs Count=\"1\"><LOD Level=\"7\"/><LOD Level=\"-1\"/></LODs></Node>", 1,
+         "levels outside its count or given twice"},
+        {"<Node><LODs Count=\"2\"><LOD Level=\"1\"/><LOD Level=\"0\"/><LOD/></LODs></Node>", 2,
+         "levels outside its count or given twice"},
+        {"<Node><LODs Count=\"2\"><LOD Level=\"0\"/><LOD Level=\"0\"/></LODs></Node>", 2,
+         "levels outside its count or given twice"},
+        {"<Node><LODs Count=\"x\"><LOD Level=\"0\"/></LODs></Node>", 0, "level count \"x\" is not a count"},
+        {"<Node><LODs Count=\"2\"><LOD Level=\"1\"/><LOD Level=\"0\"/></LODs></Node>", 2, nullptr},
+        {"<Node><LODs Count=\"0\"/></Node>", 0, nullptr},
     };
     for (const SCase& s : aCases)
     {
+        dvtest::SysApp().Clear();
         CLeafNode cLeaf;
         LoadText(cLeaf, s.m_szText);
         EXPECT_EQ(s.m_uiLevels, cLeaf.m_vLods.size()) << s.m_szText;
+        if (s.m_szSays != nullptr)
+        {
+            EXPECT_TRUE(dvtest::SysApp().Contains(s.m_szSays)) << s.m_szText;
+        }
+        else
+        {
+            EXPECT_FALSE(dvtest::SysApp().Contains("Leaf node")) << s.m_szText;
+        }
     }
-    // Short or broken collision data keeps the offset; the flag still reads.
-    for (const char* szText :
-         {"<Node><Collision><CollisionOffset>AAAA</CollisionOffset><Culled>true</Culled></Collision></Node>",
-          "<Node><Collision><CollisionOffset>!!</CollisionOffset><Culled>true</Culled></Collision></Node>"})
+    // Short, broken or non-finite collision data keeps the offset, says so; the flag still reads.
+    const float afInfinite[3] = {1.0f, std::numeric_limits<float>::infinity(), 0.0f};
+    std::string strInfinite;
+    ASSERT_TRUE(OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(afInfinite), sizeof(afInfinite),
+                                              strInfinite));
+    for (const std::string& strOffset : {std::string("AAAA"), std::string("!!"), strInfinite})
     {
+        dvtest::SysApp().Clear();
+        CLeafNode cLeaf;
+        LoadText(cLeaf, "<Node><Collision><CollisionOffset>" + strOffset +
+                            "</CollisionOffset><Culled>true</Culled></Collision></Node>");
+        EXPECT_EQ(OrlVec3(0.0f, 0.0f, 0.0f), cLeaf.m_vecSpreadOffset) << strOffset;
+        EXPECT_TRUE(cLeaf.m_bCulled.load()) << strOffset;
+        EXPECT_TRUE(dvtest::SysApp().Contains("collision offset is damaged")) << strOffset;
+    }
+    // A mesh choice that is not a number falls back to the generator's mesh, and says so.
+    for (const char* szText :
+         {"<Node><AltOffset>mesh</AltOffset></Node>", "<Node><AltOffset>99999999999</AltOffset></Node>"})
+    {
+        dvtest::SysApp().Clear();
         CLeafNode cLeaf;
         LoadText(cLeaf, szText);
-        EXPECT_EQ(OrlVec3(0.0f, 0.0f, 0.0f), cLeaf.m_vecSpreadOffset) << szText;
-        EXPECT_TRUE(cLeaf.m_bCulled.load()) << szText;
+        EXPECT_EQ(0, cLeaf.GetAltOffsetValue(0)) << szText;
+        EXPECT_TRUE(dvtest::SysApp().Contains("mesh choice (AltOffset) is not a number")) << szText;
     }
     // A mesh choice naming no mesh computes a leaf without a mesh.
+    dvtest::SysApp().Clear();
     CLeafNode& cLeaf = Leaf();
     LoadText(cLeaf, "<Node><AltOffset>123456</AltOffset></Node>");
+    EXPECT_FALSE(dvtest::SysApp().Contains("Leaf node"));
     Compute(cLeaf);
     EXPECT_EQ(123456, cLeaf.GetMeshId());
     EXPECT_EQ(cLeaf.m_vecPosition, cLeaf.GetExtents().m_vecMax);

@@ -3,6 +3,8 @@
 // and the leaf's final orientation.
 #include "tests/generators/leaf/LeafNodeFixture.h"
 
+#include "scene/CForceObject.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <vector>
@@ -111,6 +113,28 @@ TEST_F(LeafSkin, ACardOffsetAtTheEndOfItsRangeStillBuildsTheCard)
     EXPECT_NEAR(1.0f, std::fabs(cLeaf.m_vecAxisAngle.z), c_fTolerance);
 }
 
+TEST_F(LeafSkin, GrowingLeavesTakeTheirPositionAsTheirLodPosition)
+{
+    CSkinVertex cVertex;
+    CSkinVertex::SetDefaultValues(&cVertex);
+    cVertex.m_vecPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+    cVertex.m_vecLodPosition = OrlVec3(9.0f, 9.0f, 9.0f);
+    cVertex.m_vecNormal = OrlVec3(0.0f, 1.0f, 0.0f);
+    CLeafNode::SetGrowLodData(OrlVec3(5.0f, 5.0f, 5.0f), cVertex, nullptr, 0.25f, 0.75f);
+    EXPECT_EQ(OrlVec3(1.0f, 2.0f, 3.0f), cVertex.m_vecLodPosition);
+    EXPECT_EQ(OrlVec3(1.0f, 2.0f, 3.0f), cVertex.m_vecPosition);
+    EXPECT_EQ(OrlVec3(0.0f, 1.0f, 0.0f), cVertex.m_vecNormal);
+    // The skin pass gives every vertex of a card the same.
+    CLeafNode& cLeaf = Card();
+    Compute(cLeaf);
+    const CSkin* pSkin = cLeaf.LodSkin(0);
+    ASSERT_NE(nullptr, pSkin);
+    for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+    {
+        EXPECT_EQ(pSkin->GetVertices()[i].m_vecPosition, pSkin->GetVertices()[i].m_vecLodPosition) << i;
+    }
+}
+
 // --- Meshes --------------------------------------------------------------------------------------------
 
 TEST_F(LeafSkin, ACameraFacingMeshIsLaidOutUnturnedAtTheLeafsSize)
@@ -132,6 +156,151 @@ TEST_F(LeafSkin, ACameraFacingMeshIsLaidOutUnturnedAtTheLeafsSize)
     EXPECT_GT(pSkin->GetVertices()[0].m_vecPosition.z, cLeaf.m_vecPosition.z);
     // The extents hold the mesh's reach at the leaf's size.
     EXPECT_NEAR(cLeaf.m_vecPosition.x + 4.0f * std::sqrt(2.0f), cLeaf.GetExtents().m_vecMax.x, 1e-3f);
+}
+
+TEST_F(LeafSkin, PuffinessTurnsMeshNormalsAwayFromTheMeshCentre)
+{
+    AddMesh(7, {SquareLevel()});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Set(cLeaf, L::REC_ORIENTATION, 2);
+    Set(cLeaf, L::REC_LOCAL_SMOOTHING, 0.0f);
+    Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+    // How far each corner's normal leans towards its own side of the square, for a puffiness.
+    const auto Outwards = [&](float fPuffiness)
+    {
+        Set(cLeaf, L::REC_PUFFINESS, fPuffiness);
+        Compute(cLeaf);
+        std::vector<float> vLean;
+        const CSkin* pSkin = cLeaf.LodSkin(0);
+        EXPECT_NE(nullptr, pSkin);
+        if (pSkin == nullptr)
+        {
+            return vLean;
+        }
+        OrlVec3 vecCentre(0.0f, 0.0f, 0.0f);
+        for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+        {
+            vecCentre += pSkin->GetVertices()[i].m_vecPosition / static_cast<float>(pSkin->GetNumVertices());
+        }
+        for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+        {
+            OrlVec3 d = pSkin->GetVertices()[i].m_vecPosition - vecCentre;
+            d.Normalize();
+            const OrlVec3& n = pSkin->GetVertices()[i].m_vecNormal;
+            EXPECT_NEAR(1.0f, n.Length(), 1e-3f);
+            vLean.push_back(n.Dot(d));
+        }
+        return vLean;
+    };
+    const std::vector<float> vNone = Outwards(0.0f);
+    const std::vector<float> vHalf = Outwards(0.5f);
+    const std::vector<float> vFull = Outwards(1.0f);
+    ASSERT_EQ(4u, vNone.size());
+    ASSERT_EQ(4u, vHalf.size());
+    ASSERT_EQ(4u, vFull.size());
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        // Puffed, the normals lean out, more with more puffiness.
+        EXPECT_GT(vHalf[i], vNone[i] + 0.1f) << i << " " << vNone[i] << " " << vHalf[i];
+        EXPECT_GT(vFull[i], vHalf[i] + 0.1f) << i << " " << vHalf[i] << " " << vFull[i];
+    }
+}
+
+TEST_F(LeafSkin, PerVertexLocalSmoothingFansTheMeshNormalsOut)
+{
+    // Placed freely (no surface to weld to), a distance out from its start: the mesh's normals already
+    // point along the leaf's way out, so plain local smoothing keeps them together while per-vertex
+    // smoothing turns each towards its own vertex's way out.
+    m_pParent->m_bSurface = false;
+    AddMesh(7, {SquareLevel()});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+    const auto Normals = [&](float fSmoothing, bool bPerVertex)
+    {
+        Set(cLeaf, L::REC_LOCAL_SMOOTHING, fSmoothing);
+        Set(cLeaf, L::REC_PER_VERTEX_SMOOTHING, bPerVertex);
+        Compute(cLeaf);
+        std::vector<OrlVec3> vNormals;
+        const CSkin* pSkin = cLeaf.LodSkin(0);
+        EXPECT_NE(nullptr, pSkin);
+        for (unsigned int i = 0; pSkin != nullptr && i < pSkin->GetNumVertices(); ++i)
+        {
+            EXPECT_NEAR(1.0f, pSkin->GetVertices()[i].m_vecNormal.Length(), 1e-3f);
+            vNormals.push_back(pSkin->GetVertices()[i].m_vecNormal);
+        }
+        return vNormals;
+    };
+    const auto Spread = [](const std::vector<OrlVec3>& v)
+    {
+        float fSpread = 0.0f;
+        for (const OrlVec3& n : v)
+        {
+            fSpread = std::max(fSpread, (n - v.front()).Length());
+        }
+        return fSpread;
+    };
+    const std::vector<OrlVec3> vNone = Normals(0.0f, false);
+    ASSERT_GT((cLeaf.m_vecPosition - cLeaf.m_vecStartPosition).Length(), 0.1f);
+    ASSERT_EQ(4u, vNone.size());
+    EXPECT_LT(Spread(vNone), 1e-4f);
+    EXPECT_LT(Spread(Normals(1.0f, false)), 1e-4f);
+    EXPECT_LT(Spread(Normals(0.0f, true)), 1e-4f) << "no smoothing, nothing per vertex";
+    const std::vector<OrlVec3> vHalf = Normals(0.5f, true);
+    const std::vector<OrlVec3> vFull = Normals(1.0f, true);
+    EXPECT_GT(Spread(vHalf), 1e-3f);
+    EXPECT_GT(Spread(vFull), Spread(vHalf));
+}
+
+TEST_F(LeafSkin, AnEnabledForceTurnsAMeshLeaf)
+{
+    // The default force pulls straight down; the leaf's mesh faces along its frame's Z axis, here tilted
+    // off the vertical by the parent.
+    m_pParent->m_matFrame = OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 60.0f);
+    CForceObject cForce;
+    cForce.InitForCompute();
+    AddMesh(7, {SquareLevel()});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Set(cLeaf, L::REC_LOCAL_SMOOTHING, 0.0f);
+    Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+    const auto Facing = [&]()
+    {
+        Compute(cLeaf);
+        const CSkin* pSkin = cLeaf.LodSkin(0);
+        EXPECT_NE(nullptr, pSkin);
+        return pSkin != nullptr && pSkin->GetNumVertices() > 0 ? pSkin->GetVertices()[0].m_vecNormal
+                                                               : OrlVec3(0.0f, 0.0f, 0.0f);
+    };
+    const OrlVec3 vecDown(0.0f, 0.0f, -1.0f);
+    struct SCase
+    {
+        int m_nOrientation;
+        bool m_bEnabled;
+        bool m_bTurns;
+    };
+    for (const SCase& s : {SCase{L::ORIENT_DEFAULT, true, true}, SCase{L::ORIENT_DEFAULT, false, false}})
+    {
+        Set(cLeaf, L::REC_ORIENTATION, s.m_nOrientation);
+        cLeaf.m_vForceOffsetProperties.clear();
+        const OrlVec3 vecFree = Facing();
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_fStrength = 1.0f;
+        sLink.m_bEnabledOnGenerator = s.m_bEnabled;
+        cLeaf.m_vForceOffsetProperties.push_back(sLink);
+        const OrlVec3 vecForced = Facing();
+        if (s.m_bTurns)
+        {
+            EXPECT_LT(vecForced.AngleTo(vecDown), vecFree.AngleTo(vecDown) - 1.0f) << s.m_nOrientation;
+        }
+        else
+        {
+            EXPECT_LT((vecForced - vecFree).Length(), 1e-5f) << s.m_nOrientation << " " << s.m_bEnabled;
+        }
+    }
+    cLeaf.m_vForceOffsetProperties.clear();
 }
 
 TEST_F(LeafSkin, TwoMeshVerticesAtOnePlaceGetOneJitter)

@@ -345,6 +345,39 @@ TEST_F(LeafNode, CardsAndMeshesTakeTheStagesOfTheirWindGroup)
     }
 }
 
+TEST_F(LeafNode, ExportedVerticesMoveWithTheParentsBoneWhereTheLeafSits)
+{
+    // A leaf has no bone of its own: every vertex of its exported skin takes the bone of the parent at
+    // the leaf's place along it, asked once per export.
+    AddMesh(7, {SquareLevel()});
+    for (const int nMesh : {0, 7})
+    {
+        CLeafNode& cLeaf = Leaf(6);
+        UseMesh(cLeaf, nMesh);
+        Compute(cLeaf);
+        ASSERT_NE(nullptr, cLeaf.LodSkin(0));
+        for (const int nBone : {0, 42})
+        {
+            m_pParent->m_nBone = nBone;
+            m_pParent->m_vBonePercents.clear();
+            CTreeGeometry cGeometry;
+            cLeaf.GatherExportData(cGeometry);
+            ASSERT_EQ(1u, cGeometry.GetChunks().size());
+            const CSkin* pSkin = cGeometry.GetChunks()[0].m_pSkin;
+            ASSERT_GT(pSkin->GetNumVertices(), 0u);
+            for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+            {
+                EXPECT_EQ(static_cast<std::uint32_t>(nBone), pSkin->GetExtras()[i].m_uiBoneID)
+                    << nMesh << " " << i;
+            }
+            ASSERT_EQ(1u, m_pParent->m_vBonePercents.size());
+            EXPECT_FLOAT_EQ(cLeaf.m_fAbsoluteStartPercent +
+                                cLeaf.GetCommonOffsetValue(CNode::COMMON_POSITION),
+                            m_pParent->m_vBonePercents[0]);
+        }
+    }
+}
+
 TEST_F(LeafNode, ThreeHandlesOnAParentAndNoneWithoutLevels)
 {
     CLeafNode& cLeaf = Leaf();

@@ -15,6 +15,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlInputState.h"
+#include "framework/OrlXMLInterface.h"
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
@@ -198,6 +199,36 @@ TEST_F(CageNode, AnOrderOfTheWrongLengthIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(SysApp().FatalEnds().empty());
     EXPECT_TRUE(CCageNode::BuildPropertyOrder(vOrder, 2, "Cage"));
     EXPECT_EQ(vOrder, (std::vector<int>{0, 1}));
+}
+
+TEST_F(CageNode, ABuiltCageSavesOnlyTheCommonNodeData)
+{
+    // Whatever the cage holds after a build (points, quads, owners), its element is the node base's.
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    Build({&cNode}, 1);
+    ASSERT_GT(m_pCage->m_vCagePoints.size(), 0u);
+    const auto Saved = [this](bool bBaseOnly)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        if (bBaseOnly)
+        {
+            m_pCage->CNode::Save(&cXml);
+        }
+        else
+        {
+            m_pCage->Save(&cXml);
+        }
+        return cXml.SaveDataToString();
+    };
+    EXPECT_EQ(Saved(false), Saved(true));
+    // Loading it marks the frame for a new build.
+    m_pCage->m_bFrameDirty.store(false);
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromString(Saved(false)));
+    m_pCage->Load(&cXml);
+    EXPECT_TRUE(m_pCage->m_bFrameDirty.load());
 }
 
 TEST_F(CageNode, TheRootCageReadsTheTreeGeneratorsRecords)
@@ -664,6 +695,62 @@ TEST_F(CageNode, AThirdFaceOnAnEdgeIsNonManifold)
     EXPECT_TRUE(Reports().empty());
     EXPECT_FALSE(m_pCage->m_bSubDError);
     EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 48u);
+}
+
+TEST_F(CageNode, ACageTooLargeForItsLevelReportsTheLowerLevel)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square(0, 0));
+    cNode.AddQuad(Square(1, 0));
+    // Within the budget: no report.
+    Build({&cNode}, 2);
+    EXPECT_EQ(Count(111), 0);
+    EXPECT_EQ(m_pCage->m_nBuiltLevel, 2);
+    // Two quads at level 12 would make 2 x 4^12 quads, more than a cage hands out. The space bar holds the
+    // cage unrefined (a level-11 surface is too big for a test) and the report still comes.
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    SysApp().SetCharacterDown(' ', true);
+    Build({&cNode}, 12);
+    SysApp().SetCharacterDown(' ', false);
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    EXPECT_EQ(Count(111), 1);
+    EXPECT_EQ(m_pCage->m_nBuiltLevel, 0);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 12u);
+    // One quad at level 12 fits exactly.
+    ClearReports();
+    cNode.m_vFaces.pop_back();
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    SysApp().SetCharacterDown(' ', true);
+    Build({&cNode}, 12);
+    SysApp().SetCharacterDown(' ', false);
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    EXPECT_EQ(Count(111), 0);
+}
+
+TEST_F(CageNode, ACageTheRefinerRefusesIsHandedOutUnrefinedWithEntry93)
+{
+    // A fan of 65,536 quads about one point passes every edge check, but the point's valence is beyond
+    // what the refiner takes: it refuses the cage.
+    constexpr int c_nQuads = 1 << 16;
+    CQuadNode& cNode = AddContributor();
+    const auto Rim = [](double dRadius, double dTurn)
+    {
+        const double dAngle = 6.283185307179586 * dTurn / c_nQuads;
+        return OrlVec3(static_cast<float>(dRadius * std::cos(dAngle)),
+                       static_cast<float>(dRadius * std::sin(dAngle)), 0.0f);
+    };
+    for (int i = 0; i < c_nQuads; ++i)
+    {
+        cNode.AddQuad({OrlVec3(0, 0, 0), Rim(10.0, i), Rim(20.0, i + 0.5), Rim(10.0, (i + 1) % c_nQuads)});
+    }
+    Build({&cNode}, 1);
+    EXPECT_EQ(Count(93), 1);
+    EXPECT_EQ(Count(92), 0);
+    EXPECT_FALSE(cNode.m_bTrouble);
+    EXPECT_EQ(m_pCage->m_nBuiltLevel, 0);
+    EXPECT_EQ(m_pCage->GetNumCageQuads(), c_nQuads);
+    // The cage itself: two triangles per quad.
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 6u * c_nQuads);
 }
 
 TEST_F(CageNode, RecordsThatNameNoContributionOrQuadChangeNoSkin)

@@ -9,10 +9,14 @@
 #include "model/node/SManipulatorHandle.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlSysApp.h"
+#include "framework/OrlTexture.h"
+
 #include "tests/generators/subdiv/SubDivNodeFixture.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
 
 #include <QImage>
 
@@ -22,6 +26,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -209,6 +214,44 @@ TEST_F(SubDivDraw, BoneGlyphsAndTheSelectedSpineWithItsVertices)
                     .Matches(dvtest::ImageFromReadBack(vSpine, c_nSize, c_nSize)));
 }
 
+TEST_F(SubDivDraw, TheSkinExtrasShowEachVertexsAxesOfBothSkinsWhileSelected)
+{
+    // A side-skin vertex at (20, 30) and a cap-skin vertex at (60, 70): normal +X (blue), tangent +Y (red),
+    // binormal +Z (along the view, so it shows as no line), 20 units long.
+    dvtest::SysApp().SetNormalSize(20.0f);
+    const auto OneVertex = [](CSkin& cSkin, const OrlVec3& p)
+    {
+        CSkinVertex cVertex;
+        CSkinVertex::SetDefaultValues(&cVertex);
+        cVertex.m_vecPosition = p;
+        cVertex.m_vecNormal = OrlVec3(1, 0, 0);
+        cVertex.m_vecTangent = OrlVec3(0, 1, 0);
+        cVertex.m_vecBinormal = OrlVec3(0, 0, 1);
+        cSkin.CopyVertices({cVertex});
+        cSkin.CopyIndices(std::vector<unsigned int>{0, 0, 0});
+    };
+    OneVertex(m_pNode->m_cSkin, OrlVec3(20, 30, 0));
+    OneVertex(m_pNode->m_cCapSkin, OrlVec3(60, 70, 0));
+    SetFlags(0x100u);
+    EXPECT_EQ(LitPixels(DrawExtras(false)), 0) << "only a selected node shows them";
+    m_pNode->OrlDisplayObject::Select(true);
+    const std::vector<unsigned char> vAxes = DrawExtras(false);
+    for (const auto& [x, y] : {std::pair<int, int>{20, 30}, std::pair<int, int>{60, 70}})
+    {
+        EXPECT_TRUE(NearColour(vAxes, x + 10, y, {0, 0, 255})) << x;
+        EXPECT_TRUE(NearColour(vAxes, x, y + 10, {255, 0, 0})) << x;
+        // Nothing past the ends, nor down or left of the vertex.
+        EXPECT_TRUE(IsColour(vAxes, x + 25, y, {0, 0, 0})) << x;
+        EXPECT_TRUE(IsColour(vAxes, x - 5, y - 5, {0, 0, 0})) << x;
+    }
+    // Two visible lines of 20 pixels per vertex (each index draws them again over themselves).
+    EXPECT_LT(LitPixels(vAxes), 2 * 2 * 25);
+    // Without the flag: nothing.
+    SetFlags(0u);
+    EXPECT_EQ(LitPixels(DrawExtras(false)), 0);
+    dvtest::SysApp().SetNormalSize(1.0f);
+}
+
 TEST_F(SubDivDraw, HelperHintsDrawTheLineAndShrinkingGlyphs)
 {
     m_pNode->m_vecStartPosition = OrlVec3(10, 50, 0);
@@ -253,6 +296,23 @@ TEST_F(SubDivDraw, HelperHintsDrawTheLineAndShrinkingGlyphs)
     // Nothing beyond the reach.
     EXPECT_EQ(Pixel(vFull, 85, 50)[1], 0);
     glDeleteLists(uiList, 1);
+}
+
+TEST_F(SubDivDraw, TheGeneratorIconIsTheKindsOwnPicture)
+{
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_pNode->BindGeneratorIconTexture({});
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    // The cached texture of its file, our own 32 x 32 picture with alpha, not the base node's white one.
+    OrlTexture cExpected;
+    ASSERT_TRUE(cExpected.LoadFromFile(
+        OrlSysApp::m_pOrlSysApp->GetExePath() + "/../app_data/generator_subdiv.tga", false));
+    EXPECT_EQ(nBound, static_cast<GLint>(cExpected.GetGlTexture()));
+    EXPECT_EQ(cExpected.GetWidth(), 32u);
+    EXPECT_EQ(cExpected.GetHeight(), 32u);
+    EXPECT_TRUE(cExpected.HasAlpha());
+    EXPECT_FALSE(dvtest::SysApp().Contains("failed to load"));
 }
 
 TEST_F(SubDivDraw, NoManipulatorHandles)

@@ -112,14 +112,15 @@ TEST_F(SubDivHandDrawn, AStraightStrokeKeepsTheAnchorFrame)
     }
 }
 
-// Bad strokes give a straight spine, no spine or the old one, and never a number that is not one.
-TEST_F(SubDivHandDrawn, BadStrokesGiveAStraightOrNoSpine)
+// Bad strokes give a straight spine or no spine, each with its message, and never a number that is not one.
+TEST_F(SubDivHandDrawn, BadStrokesGiveAStraightOrNoSpineWithAMessage)
 {
     // Two or three points: the straight line from the first to the last.
     for (const std::vector<OrlVec3>& vStroke :
          {std::vector<OrlVec3>{OrlVec3(0, 0, 0), OrlVec3(0, 0, 5)},
           std::vector<OrlVec3>{OrlVec3(0, 0, 0), OrlVec3(3, 0, 1), OrlVec3(0, 0, 5)}})
     {
+        ClearReports();
         CSubDivNode& cNode = Drawn(vStroke, 6);
         cNode.ComputeHandDrawnSpine();
         ASSERT_EQ(cNode.m_vSpine.size(), 6u);
@@ -127,30 +128,59 @@ TEST_F(SubDivHandDrawn, BadStrokesGiveAStraightOrNoSpine)
         EXPECT_VEC3_NEAR(cNode.m_vSpine.back().m_vPosition, OrlVec3(0.0f, 0.0f, 5.0f), 1e-4f);
         EXPECT_TRUE(cNode.m_bValidPosition.load());
         ExpectFiniteSpine(cNode);
+        EXPECT_EQ(Reports(), std::vector<int>{114}) << vStroke.size();
     }
-    // Fewer than two points: the raw spine stays as it was.
+    // No point or one: no length, no spine, no place.
+    for (const std::vector<OrlVec3>& vStroke :
+         {std::vector<OrlVec3>{}, std::vector<OrlVec3>{OrlVec3(0, 0, 1)}})
     {
-        CSubDivNode& cNode = Drawn({OrlVec3(0, 0, 1)});
+        ClearReports();
+        CSubDivNode& cNode = Drawn(vStroke);
         cNode.m_vSpine.resize(3);
+        cNode.m_fLength = 2.0f;
         cNode.ComputeHandDrawnSpine();
-        EXPECT_EQ(cNode.m_vSpine.size(), 3u);
-        EXPECT_TRUE(cNode.m_bValidPosition.load());
+        EXPECT_FALSE(cNode.m_bValidPosition.load()) << vStroke.size();
+        EXPECT_EQ(cNode.m_fLength, 0.0f);
+        EXPECT_EQ(Reports(), std::vector<int>{116}) << vStroke.size();
+        cNode.ComputeFrame();
+        EXPECT_TRUE(cNode.m_vSpine.empty()) << "the frame pass empties the node";
     }
     // All points on one spot: no length, no place.
     {
+        ClearReports();
         CSubDivNode& cNode = Drawn(std::vector<OrlVec3>(4, OrlVec3(1, 2, 3)));
         cNode.ComputeHandDrawnSpine();
         EXPECT_EQ(cNode.m_fLength, 0.0f);
         EXPECT_FALSE(cNode.m_bValidPosition.load());
+        EXPECT_EQ(Reports(), std::vector<int>{116});
     }
-    // An accuracy below 2 still gives two points.
-    for (int nAccuracy : {0, 1})
+    // Five points: the incomplete last segment is left out, and said so.
     {
+        ClearReports();
+        CSubDivNode& cNode = Drawn(Line(5, 1.0f));
+        cNode.ComputeHandDrawnSpine();
+        EXPECT_NEAR(cNode.m_fLength, 3.0f, 1e-3f);
+        EXPECT_EQ(Reports(), std::vector<int>{115});
+    }
+    // An accuracy below 2 still gives two points, like the procedural spine without a message; a good
+    // stroke reports nothing.
+    for (int nAccuracy : {0, 1, 20})
+    {
+        ClearReports();
         CSubDivNode& cNode = Drawn(Line(4, 1.0f), nAccuracy);
         cNode.ComputeHandDrawnSpine();
-        EXPECT_EQ(cNode.m_vSpine.size(), 2u) << nAccuracy;
+        EXPECT_EQ(cNode.m_vSpine.size(), nAccuracy < 2 ? 2u : 20u) << nAccuracy;
         EXPECT_NEAR(cNode.m_fLength, 3.0f, 1e-4f);
         ExpectFiniteSpine(cNode);
+        EXPECT_TRUE(Reports().empty()) << nAccuracy;
+    }
+    // An accuracy above the cap is held to it.
+    {
+        ClearReports();
+        CSubDivNode& cNode = Drawn(Line(4, 1.0f), 5000000);
+        cNode.ComputeHandDrawnSpine();
+        EXPECT_LE(cNode.m_vSpine.size(), static_cast<std::size_t>(S::c_nMaxSpinePoints));
+        EXPECT_EQ(Reports(), std::vector<int>{112});
     }
 }
 
@@ -236,6 +266,14 @@ TEST_F(SubDivHandDrawn, ControlPointsOfAFourPointStroke)
     EXPECT_EQ(w[3]->GetNextCenter(), nullptr);
     EXPECT_EQ(w[4]->GetNextCenter(), nullptr);
     EXPECT_EQ(w[4]->GetPrevious(), w[3]);
+
+    // A stroke emptied of its points: none of the old points stays with the model.
+    cNode.m_pHandDrawn->m_cSpline.SetPoints({});
+    cNode.ComputeHandDrawnSpine();
+    cNode.UpdateControlPoints();
+    EXPECT_TRUE(cNode.m_pControlPoints->m_vControlPoints.empty());
+    EXPECT_TRUE(m_cTree.Model().GetControlPoints().empty());
+    EXPECT_FALSE(cNode.m_bValidPosition.load());
 
     // Switching off drops the curve.
     cNode.SetHandDrawn(false, OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(true), 0.5f, false);

@@ -110,11 +110,15 @@ TEST_F(SubDivSpine, AnAccuracyBelowTwoGivesTwoPointsAndOneAboveTheCapIsHeldToIt)
         EXPECT_EQ(cNode.m_vSpine.size(), 2u) << nAccuracy;
         ExpectNear(cNode.m_vSpine[1].m_vPosition, OrlVec3(0.0f, 0.0f, 20.0f));
     }
-    EXPECT_FALSE(dvtest::SysApp().Contains("spine points"));
+    EXPECT_EQ(Count(112), 0);
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, S::c_nMaxSpinePoints);
+    cNode.ComputeFrame();
+    EXPECT_EQ(cNode.m_vSpine.size(), static_cast<std::size_t>(S::c_nMaxSpinePoints));
+    EXPECT_EQ(Count(112), 0) << "the cap itself is allowed";
     Set(cNode, S::REC_SEGMENTS_ACCURACY, 5000000);
     cNode.ComputeFrame();
     EXPECT_EQ(cNode.m_vSpine.size(), static_cast<std::size_t>(S::c_nMaxSpinePoints));
-    EXPECT_TRUE(dvtest::SysApp().Contains("asks for 5000000 spine points; 100000 are used"));
+    EXPECT_EQ(Count(112), 1);
     EXPECT_TRUE(cNode.m_bValidPosition.load());
 }
 
@@ -392,7 +396,12 @@ TEST_F(SubDivSpine, SamplesFollowTheLengthSegmentsAbsoluteOrRelative)
     Compute(cNode);
     EXPECT_LE(cNode.m_vSamples.size(), static_cast<std::size_t>(S::c_nMaxSpinePoints));
     EXPECT_GE(cNode.m_vSamples.size(), 2u);
-    EXPECT_TRUE(dvtest::SysApp().Contains("length segments; 99999 are used"));
+    EXPECT_EQ(Count(113), 1);
+    // Within the budget again: no report.
+    ClearReports();
+    Set(cNode, S::REC_SEGMENTS_RELATIVE_LENGTH, 10.0f);
+    Compute(cNode);
+    EXPECT_EQ(Count(113), 0);
 }
 
 // On a sub-division parent the samples start at the smooth join: two samples at f and e, then those at or

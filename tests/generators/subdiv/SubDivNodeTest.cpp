@@ -332,6 +332,58 @@ TEST_F(SubDivNode, HandsItsMaterialsToChildrenByRecord)
     EXPECT_EQ(cNode.GetCapMaterialIndex(), 65);
 }
 
+TEST_F(SubDivNode, BetweenSubDivisionGeneratorsNoMaterialIsCopied)
+{
+    // Neither generator has a "Leaves:Type" table: the copy leaves both as they were.
+    CGenerator* pTarget = m_cTree.AddGenerator(&m_cTemplate);
+    ASSERT_EQ(m_cGenerator.GetProperty(std::string("Leaves:Type")), nullptr);
+    const auto Saved = [](CGenerator* pGenerator)
+    {
+        std::string strText;
+        for (OrlProperty* pProperty : pGenerator->GetDerivedProperties())
+        {
+            strText += pProperty->GetFullName() + "=" + pProperty->GetAsString() + ";";
+        }
+        return strText;
+    };
+    const std::string strSource = Saved(&m_cGenerator);
+    const std::string strTarget = Saved(pTarget);
+    m_cTemplate.CopyGeneratorMaterials(&m_cGenerator, pTarget);
+    m_cTemplate.CopyGeneratorMaterials(pTarget, pTarget);
+    m_cTemplate.CopyGeneratorMaterials(nullptr, pTarget);
+    m_cTemplate.CopyGeneratorMaterials(&m_cGenerator, nullptr);
+    EXPECT_EQ(Saved(&m_cGenerator), strSource);
+    EXPECT_EQ(Saved(pTarget), strTarget);
+}
+
+TEST_F(SubDivNode, ExactExtentsHoldBothSkinsOfAVisibleNode)
+{
+    CSubDivNode& cNode = AddNode();
+    const auto OneVertex = [](CSkin& cSkin, const OrlVec3& p)
+    {
+        CSkinVertex cVertex;
+        CSkinVertex::SetDefaultValues(&cVertex);
+        cVertex.m_vecPosition = p;
+        cSkin.CopyVertices({cVertex});
+        cSkin.CopyIndices(std::vector<unsigned int>{0, 0, 0});
+    };
+    OneVertex(cNode.m_cSkin, OrlVec3(1, 2, 3));
+    OneVertex(cNode.m_cCapSkin, OrlVec3(-4, 5, -6));
+    cNode.m_bValidPosition.store(true);
+    OrlBox3 cBox;
+    cBox.MakeEmpty();
+    cNode.AddExactExtents(cBox);
+    ASSERT_TRUE(cBox.IsValid());
+    EXPECT_EQ(cBox.m_vecMin, OrlVec3(-4, 2, -6));
+    EXPECT_EQ(cBox.m_vecMax, OrlVec3(1, 5, 3));
+    // A hidden node adds only its own (here empty) extents.
+    cNode.Hide(true);
+    OrlBox3 cHidden;
+    cHidden.MakeEmpty();
+    cNode.AddExactExtents(cHidden);
+    EXPECT_FALSE(cHidden.IsValid());
+}
+
 TEST_F(SubDivNode, LightmapResetsTheGeneratorsCurveAndTheNodesEdit)
 {
     CSplineProperty* pWeight = GeneratorCurve(S::REC_LIGHTMAP_WEIGHT);

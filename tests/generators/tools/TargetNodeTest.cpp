@@ -108,9 +108,9 @@ float Determinant(const OrlMatrix3& M)
 
 // The messages a target reports: no parent, no surface on the parent, no point found, no indicator mesh.
 constexpr int c_nNoParent = 58;
-constexpr int c_nNoSurface = 119;
-constexpr int c_nNoPoint = 120;
-constexpr int c_nNoIndicator = 121;
+constexpr int c_nNoSurface = 118;
+constexpr int c_nNoPoint = 119;
+constexpr int c_nNoIndicator = 120;
 
 // A generator that records the render stage of every skin handed to its buffers.
 class CStageRecorder : public CGenerator

@@ -507,7 +507,7 @@ TEST_F(ZoneNode, AnImageMaskWithoutItsImageIsReportedOnceUntilTheZoneComputesAga
     CZoneNode& cZone = AddMeshZone();
     cZone.ComputeFrame();
     cZone.ComputeSkin();
-    constexpr int c_nMissingMaskImage = 118;
+    constexpr int c_nMissingMaskImage = 117;
     struct SCase
     {
         const char* m_szName;
