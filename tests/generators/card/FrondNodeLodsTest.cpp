@@ -5,10 +5,12 @@
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/branch/CBranchNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 
 #include "assets/CAssets.h"
+#include "geometry/CBone.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
@@ -22,7 +24,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -399,5 +403,173 @@ TEST_F(MeshFrondTree, MeshFrondsAndTheirLowerLevelsAreAlikeOnAnyThreadCountAndAf
     ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false));
     cLoaded.GetModel().SetUseQuantumComputing(false);
     EXPECT_TRUE(Levels(cLoaded.GetModel(), 4) == mapReference);
+}
+} // namespace
+
+namespace
+{
+// On a branch that has bones, export gives every vertex of a frond the bone of the stretch of the branch
+// its row sits on: the last bone that starts at or before the row's percent on the branch, the frond's
+// own bone before the first.
+class MeshFrondBones : public MeshFrondTree
+{
+};
+
+TEST_F(MeshFrondBones, EachVertexTakesTheBoneOfTheBranchStretchItsRowSitsOn)
+{
+    CTreeDocument cDocument;
+    BuildMeshFrondTree(cDocument);
+    CTreeModel& cModel = cDocument.GetModel();
+    ASSERT_TRUE(cModel.EditProperty("Branches", "Physics:Bones", "6"));
+    ASSERT_TRUE(cModel.EditProperty("Fronds", "Material:Two sided", "false"));
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    std::size_t uiFronds = 0;
+    std::size_t uiSpanning = 0;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        auto* pFrond = dynamic_cast<CFrondNode*>(sChunk.m_pNode);
+        if (pFrond == nullptr || sChunk.m_pSkin == nullptr)
+        {
+            continue;
+        }
+        auto* pBranch = dynamic_cast<CBranchNode*>(pFrond->GetNodeParent());
+        ASSERT_NE(pBranch, nullptr);
+        std::vector<CBone> vBones;
+        pBranch->GetBones(0, vBones);
+        ASSERT_GE(vBones.size(), 2u);
+        ++uiFronds;
+        std::set<unsigned int> setUsed;
+        const CSkin& cSkin = *sChunk.m_pSkin;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const float fRow = cSkin.GetExtras()[i].m_afGeneratorValues[2];
+            const unsigned int uiBone = cSkin.GetExtras()[i].m_uiBoneID;
+            setUsed.insert(uiBone);
+            if (fRow < vBones.front().m_fStartPercent)
+            {
+                EXPECT_EQ(static_cast<int>(uiBone),
+                          pBranch->GetBoneIDForPercent(pFrond->m_fAbsoluteStartPercent, 0));
+                continue;
+            }
+            // The bone's stretch holds the row.
+            std::size_t k = 0;
+            while (k < vBones.size() && vBones[k].m_uiID != uiBone)
+            {
+                ++k;
+            }
+            ASSERT_LT(k, vBones.size()) << "bone " << uiBone << " is not the branch's";
+            EXPECT_LE(vBones[k].m_fStartPercent, fRow);
+            if (k + 1 < vBones.size())
+            {
+                EXPECT_GT(vBones[k + 1].m_fStartPercent, fRow);
+            }
+        }
+        uiSpanning += setUsed.size() > 1 ? 1u : 0u;
+    }
+    EXPECT_GE(uiFronds, 10u);
+    // Fronds reach over more than one bone of their branch.
+    EXPECT_GT(uiSpanning, 0u);
+}
+} // namespace
+
+namespace
+{
+// The documents whose embedded leaflet does not fit the frond that bends it (the model-file fuzz seeds),
+// with a frond generator on the leaflets that asks for their anchors: each loads whole, computes and
+// exports without a fault or a NaN, keeps every generator, and says on the console what it refused.
+class HostileFrondDocuments : public MeshFrondTree
+{
+protected:
+    static std::string Seed(const char* szName)
+    {
+        return std::string(DV_DATA_SOURCE_DIR) + "/../fuzz/corpus/model_file/" + szName;
+    }
+    static bool Finite(const CSkin& cSkin)
+    {
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const CSkinVertex& v = cSkin.GetVertices()[i];
+            for (const OrlVec3* p : {&v.m_vecPosition, &v.m_vecNormal, &v.m_vecLodPosition})
+            {
+                if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(HostileFrondDocuments, EachLoadsComputesAndSaysWhatDoesNotFit)
+{
+    struct SCase
+    {
+        const char* m_szFile;
+        // What the console says; null for nothing.
+        const char* m_szMessage;
+    };
+    const SCase asCases[] = {
+        {"frond-mesh.dvm", nullptr},
+        {"frond-mesh-anchor-past-indices.dvm", nullptr},
+        {"frond-mesh-index-past-vertices.dvm", "names vertices it does not hold"},
+        {"frond-mesh-flat-box.dvm", nullptr},
+        {"frond-mesh-unset-box.dvm", nullptr},
+        {"frond-mesh-short-layer.dvm", nullptr},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szFile);
+        dvtest::SysApp().Clear();
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(Seed(sCase.m_szFile), false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(2);
+        // The documents' materials show in every season.
+        for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
+        {
+            sMaterial.m_cSeasonCurve.SelectPreset(OrlBezierSpline::PRESET_MAX);
+        }
+        cModel.MaterialAssetsChanged(true, false, false);
+        // Children on the leaflets' anchors ask for the anchor's triangle.
+        CGenerator* pLeaflets = nullptr;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            pLeaflets = pGenerator->GetName() == "Leaflets" ? pGenerator : pLeaflets;
+        }
+        ASSERT_NE(pLeaflets, nullptr);
+        CGenerator* pOnLeaflets = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Frond"));
+        ASSERT_NE(pOnLeaflets, nullptr);
+        ASSERT_NE(CObjectManager::NewLink(&cModel, pLeaflets, pOnLeaflets), nullptr);
+        pOnLeaflets->SetName("On leaflets");
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        std::size_t uiRibbed = 0;
+        for (CFrondNode* pFrond : dvtest::TreeNodesOfKind<CFrondNode>(cModel))
+        {
+            const std::string strGenerator = pFrond->m_pGenerator->GetName();
+            const CSkin& cSkin = pFrond->m_sLod0.m_cSkin;
+            EXPECT_TRUE(Finite(cSkin)) << strGenerator;
+            EXPECT_TRUE(Finite(pFrond->m_sLod0.m_cBackSkin)) << strGenerator;
+            if (strGenerator == "Fronds")
+            {
+                ++uiRibbed;
+            }
+        }
+        // Every generator and node of the document is still there.
+        EXPECT_EQ(cModel.GetGenerators().size(), 5u);
+        EXPECT_GT(uiRibbed, 0u);
+        if (sCase.m_szMessage != nullptr)
+        {
+            EXPECT_TRUE(dvtest::SysApp().Contains(sCase.m_szMessage));
+        }
+        // The export of what is left goes through as well.
+        CTreeGeometry cGeometry(&cModel);
+        cModel.GatherExportData(cGeometry);
+    }
 }
 } // namespace
