@@ -323,8 +323,16 @@ TEST_F(FrondWindLevel, TheRibsTakeALevelAboveTheParentsWhileTheModeHasOne)
 }
 } // namespace
 
-// The frond's own placement on its line of ancestors (the anatomical anchor), children on a flipped
-// frond, and the growth pass.
+// The frond's own placement on its line of ancestors (the anatomical anchor), the season-light share of
+// its season, children on a flipped frond, and the growth pass.
+#include "model/document/CObjectManager.h"
+#include "model/generator/CForceGroup.h"
+
+#include "scene/CForceObject.h"
+
+#include "framework/CSplineProperty.h"
+
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -371,8 +379,102 @@ protected:
         cFrond.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 5.0f);
         return cFrond;
     }
+    // A season light at vecAt bound to the generator, its group switched on (or off) at strength 1.
+    CForceObject* SeasonLight(const OrlVec3& vecAt, bool bOn = true)
+    {
+        CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_SEASON_LIGHT);
+        EXPECT_NE(pForce, nullptr);
+        if (pForce == nullptr)
+        {
+            return nullptr;
+        }
+        pForce->SetTranslation(vecAt);
+        pForce->GetStrengthProperty()->SetAsDouble(1.0);
+        // The force reads its place at the start of a compute.
+        pForce->InitForCompute();
+        Model().UpdateForcesOnGenerators();
+        for (const CForceGroup& cGroup : m_cGenerator.GetForceGroups())
+        {
+            if (cGroup.GetForceObject() == pForce && cGroup.GetProperty() != nullptr)
+            {
+                cGroup.GetProperty()->m_bEnabled = bOn;
+                cGroup.GetProperty()->SetAsDouble(1.0);
+            }
+        }
+        return pForce;
+    }
+    // The force's vector at vecAt, as the season asks for it.
+    static OrlVec3 ForceAt(CForceObject& cForce, const OrlVec3& vecAt)
+    {
+        OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+        const OrlMatrix3 matIdentity;
+        cForce.Compute(false, 2, 1.0f, vecAt, matIdentity, vecAt, matIdentity, OrlVec3::kUnitZ,
+                       OrlVec3::kUnitZ, vecOut, 0);
+        return vecOut;
+    }
+    float Season(CFrondNode& cFrond)
+    {
+        bool bDropped = true;
+        bool bGone = true;
+        const float f = cFrond.GetSeasonPercent(bDropped, bGone);
+        EXPECT_FALSE(bDropped || bGone);
+        return f;
+    }
+
     CAnsweringParent* m_pAnswering = nullptr;
 };
+
+// A season light adds (F̂ · d + 1) / 2 × |F| to the season, with F its force at the frond's start and d
+// the frond's direction from its anatomical anchor; of several lights the largest share counts.
+TEST_F(FrondPlacement, SeasonLightsAddTheLargestShareByHowTheFrondLinesUpWithTheirForce)
+{
+    CFrondNode& cFrond = Placed();
+    Set(cFrond, F::REC_SEASON_TIME_SCALE, 0.0f);
+    Set(cFrond, F::REC_SEASON_START_OFFSET, 0.0f);
+    // The frond runs up the Z axis from the anchor (0, 0, 3) to its start (0, 0, 5).
+    m_pAnswering->m_vecPoint = OrlVec3(0.0f, 0.0f, 3.0f);
+    const OrlVec3 d(0.0f, 0.0f, 1.0f);
+    const OrlVec3& S = cFrond.m_vecStartPosition;
+    ASSERT_FLOAT_EQ(Season(cFrond), 0.0f);
+    struct SLight
+    {
+        const char* m_szWhat;
+        OrlVec3 m_vecAt;
+        bool m_bOn;
+        // The share the light's force gives: (F̂ · d + 1) / 2 of its length.
+        float m_fShare;
+    };
+    // A light draws the frond toward it: behind the frond its force runs against the frond, off to the
+    // side it crosses it, ahead it runs with it.
+    const SLight asLights[] = {
+        {"behind", OrlVec3(0.0f, 0.0f, -30.0f), true, 0.0f},
+        {"beside", OrlVec3(6.0f, 0.0f, 5.0f), true, 0.5f},
+        {"ahead, switched off", OrlVec3(0.0f, 0.0f, 6.0f), false, 1.0f},
+        {"ahead", OrlVec3(0.0f, 0.0f, 9.0f), true, 1.0f},
+    };
+    float fLargest = 0.0f;
+    for (const SLight& sLight : asLights)
+    {
+        SCOPED_TRACE(sLight.m_szWhat);
+        CForceObject* pLight = SeasonLight(sLight.m_vecAt, sLight.m_bOn);
+        ASSERT_NE(pLight, nullptr);
+        const OrlVec3 vecForce = ForceAt(*pLight, S);
+        const float fLength = vecForce.Length();
+        ASSERT_GT(fLength, 0.0f);
+        EXPECT_NEAR((vecForce / fLength).Dot(d), 2.0f * sLight.m_fShare - 1.0f, 1e-4f);
+        if (sLight.m_bOn)
+        {
+            fLargest = std::max(fLargest, sLight.m_fShare * fLength);
+        }
+        EXPECT_NEAR(Season(cFrond), std::min(fLargest, 1.0f), 1e-4f);
+    }
+    ASSERT_GT(fLargest, 0.0f);
+    // The share adds to the offsets before the clamp.
+    Set(cFrond, F::REC_SEASON_START_OFFSET, -0.5f * fLargest);
+    EXPECT_NEAR(Season(cFrond), std::min(0.5f * fLargest, 1.0f), 1e-4f);
+    Set(cFrond, F::REC_SEASON_START_OFFSET, 1.0f);
+    EXPECT_FLOAT_EQ(Season(cFrond), 1.0f);
+}
 
 TEST_F(FrondPlacement, TheAnatomicalAnchorAsksTheAncestorAtTheLevelsAbove)
 {
