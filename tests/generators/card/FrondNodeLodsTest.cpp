@@ -6,6 +6,7 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "generators/branch/CBranchNode.h"
+#include "model/document/CMessageReporter.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 
@@ -478,7 +479,7 @@ TEST_F(MeshFrondBones, EachVertexTakesTheBoneOfTheBranchStretchItsRowSitsOn)
 namespace
 {
 // The documents whose embedded leaflet does not fit the frond that bends it (the model-file fuzz seeds),
-// with a frond generator on the leaflets that asks for their anchors: each loads whole, computes and
+// with leaves on the leaflets that ask for their anchors: each loads whole, computes and
 // exports without a fault or a NaN, keeps every generator, and says on the console what it refused.
 class HostileFrondDocuments : public MeshFrondTree
 {
@@ -511,30 +512,33 @@ TEST_F(HostileFrondDocuments, EachLoadsComputesAndSaysWhatDoesNotFit)
         const char* m_szFile;
         // What the console says; null for nothing.
         const char* m_szMessage;
+        bool m_bLeafletSkins;
+        // The entry of the message catalogue the message window shows; 0 for none.
+        int m_nEntry;
     };
+    // The loader drops the faces of a level that names vertices it does not have (the frond then says that
+    // the level is empty) and keeps a box that is flat (entry 61: no height to lay the rows by); an unset
+    // box it takes again from the vertices, so that the leaflet bends as the intact one does. A child on
+    // an anchor whose triangle lies past the index list gets entry 62.
     const SCase asCases[] = {
-        {"frond-mesh.dvm", nullptr},
-        {"frond-mesh-anchor-past-indices.dvm", nullptr},
-        {"frond-mesh-index-past-vertices.dvm", "names vertices it does not hold"},
-        {"frond-mesh-flat-box.dvm", nullptr},
-        {"frond-mesh-unset-box.dvm", nullptr},
-        {"frond-mesh-short-layer.dvm", nullptr},
+        {"frond-mesh.dvm", nullptr, true, 0},
+        {"frond-mesh-anchor-past-indices.dvm", nullptr, true, 62},
+        {"frond-mesh-index-past-vertices.dvm", "level 0 of mesh 'Leaflet' has no vertices", false, 0},
+        {"frond-mesh-flat-box.dvm", nullptr, false, 61},
+        {"frond-mesh-unset-box.dvm", nullptr, true, 0},
+        {"frond-mesh-short-layer.dvm", nullptr, true, 0},
     };
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.m_szFile);
+        // The frond's material rows are application properties.
         dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
         CTreeDocument cDocument;
         ASSERT_TRUE(cDocument.LoadFile(Seed(sCase.m_szFile), false, nullptr, false));
         CTreeModel& cModel = cDocument.GetModel();
         cModel.SetUseQuantumComputing(false);
         cModel.SetComputeThreadCount(2);
-        // The documents' materials show in every season.
-        for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
-        {
-            sMaterial.m_cSeasonCurve.SelectPreset(OrlBezierSpline::PRESET_MAX);
-        }
-        cModel.MaterialAssetsChanged(true, false, false);
         // Children on the leaflets' anchors ask for the anchor's triangle.
         CGenerator* pLeaflets = nullptr;
         for (CGenerator* pGenerator : cModel.GetGenerators())
@@ -542,13 +546,14 @@ TEST_F(HostileFrondDocuments, EachLoadsComputesAndSaysWhatDoesNotFit)
             pLeaflets = pGenerator->GetName() == "Leaflets" ? pGenerator : pLeaflets;
         }
         ASSERT_NE(pLeaflets, nullptr);
-        CGenerator* pOnLeaflets = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Frond"));
+        CGenerator* pOnLeaflets = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
         ASSERT_NE(pOnLeaflets, nullptr);
         ASSERT_NE(CObjectManager::NewLink(&cModel, pLeaflets, pOnLeaflets), nullptr);
         pOnLeaflets->SetName("On leaflets");
         bool bChanged = false;
         cModel.ComputeNormal(bChanged);
         std::size_t uiRibbed = 0;
+        std::size_t uiLeaflets = 0;
         for (CFrondNode* pFrond : dvtest::TreeNodesOfKind<CFrondNode>(cModel))
         {
             const std::string strGenerator = pFrond->m_pGenerator->GetName();
@@ -557,12 +562,32 @@ TEST_F(HostileFrondDocuments, EachLoadsComputesAndSaysWhatDoesNotFit)
             EXPECT_TRUE(Finite(pFrond->m_sLod0.m_cBackSkin)) << strGenerator;
             if (strGenerator == "Fronds")
             {
-                ++uiRibbed;
+                uiRibbed += cSkin.GetNumVertices() > 0 ? 1u : 0u;
+            }
+            else if (strGenerator == "Leaflets")
+            {
+
+                uiLeaflets += cSkin.GetNumVertices() > 0 ? 1u : 0u;
             }
         }
         // Every generator and node of the document is still there.
         EXPECT_EQ(cModel.GetGenerators().size(), 5u);
         EXPECT_GT(uiRibbed, 0u);
+        EXPECT_EQ(uiLeaflets > 0u, sCase.m_bLeafletSkins);
+        EXPECT_EQ(!pOnLeaflets->GetNodes().empty(), sCase.m_bLeafletSkins);
+        // The message window's entries (the catalogue's numbers) of every generator.
+        std::set<int> setEntries;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            CMessageReporter& cReporter = *pGenerator->GetReporter();
+            cReporter.ConsolidateMessages();
+            for (const CMessageReporter::SNewMessage& sMessage : cReporter.GetNewMessages())
+            {
+                setEntries.insert(static_cast<int>(sMessage.m_eMessage));
+            }
+        }
+        EXPECT_EQ(setEntries.count(sCase.m_nEntry) > 0, sCase.m_nEntry != 0);
+        EXPECT_EQ(setEntries.count(62) > 0, sCase.m_nEntry == 62);
         if (sCase.m_szMessage != nullptr)
         {
             EXPECT_TRUE(dvtest::SysApp().Contains(sCase.m_szMessage));
@@ -571,5 +596,60 @@ TEST_F(HostileFrondDocuments, EachLoadsComputesAndSaysWhatDoesNotFit)
         CTreeGeometry cGeometry(&cModel);
         cModel.GatherExportData(cGeometry);
     }
+}
+} // namespace
+
+namespace
+{
+// A two-sided frond without a back material exports one chunk per level whose skin holds both sides:
+// every face of the front half has a twin over the same points wound the other way, with normals that
+// face the other way, so a reader of the exported faces sees the frond from both sides.
+TEST_F(MeshFrondBones, ATwoSidedFrondExportsOneChunkThatHoldsBothSides)
+{
+    CTreeDocument cDocument;
+    BuildMeshFrondTree(cDocument);
+    CTreeModel& cModel = cDocument.GetModel();
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    std::map<const CNode*, std::size_t> mapChunks;
+    std::size_t uiChecked = 0;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        auto* pFrond = dynamic_cast<CFrondNode*>(sChunk.m_pNode);
+        if (pFrond == nullptr || sChunk.m_pSkin == nullptr)
+        {
+            continue;
+        }
+        ++mapChunks[pFrond];
+        EXPECT_FALSE(pFrond->m_bHasBackSkin);
+        const CSkin& cSkin = *sChunk.m_pSkin;
+        const unsigned int* I = cSkin.GetIndices();
+        const CSkinVertex* V = cSkin.GetVertices();
+        const unsigned int uiHalf = cSkin.GetNumIndices() / 2;
+        ASSERT_EQ(cSkin.GetNumIndices() % 6, 0u);
+        for (unsigned int t = 0; t < uiHalf; t += 3)
+        {
+            // The back face: the same corners, the last two swapped.
+            const unsigned int f[3] = {I[t], I[t + 1], I[t + 2]};
+            const unsigned int b[3] = {I[uiHalf + t], I[uiHalf + t + 1], I[uiHalf + t + 2]};
+            const unsigned int auiOrder[3] = {0, 2, 1};
+            for (int k = 0; k < 3; ++k)
+            {
+                const CSkinVertex& vFront = V[f[k]];
+                const CSkinVertex& vBack = V[b[auiOrder[k]]];
+                EXPECT_NEAR((vFront.m_vecPosition - vBack.m_vecPosition).Length(), 0.0f, 1e-5f);
+                EXPECT_NEAR(vFront.m_vecNormal.Dot(vBack.m_vecNormal), -1.0f, 1e-3f);
+            }
+            ++uiChecked;
+        }
+    }
+    EXPECT_GE(mapChunks.size(), 10u);
+    for (const auto& pairChunks : mapChunks)
+    {
+        EXPECT_EQ(pairChunks.second, 1u);
+    }
+    EXPECT_GT(uiChecked, 0u);
 }
 } // namespace
