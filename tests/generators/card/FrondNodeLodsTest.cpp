@@ -653,3 +653,53 @@ TEST_F(MeshFrondBones, ATwoSidedFrondExportsOneChunkThatHoldsBothSides)
     EXPECT_GT(uiChecked, 0u);
 }
 } // namespace
+
+namespace
+{
+// A lower level takes its bones from the same skeleton: the branch's bones are built once, on its full
+// detail spine, whether or not the branch has gathered a level of its own before the frond.
+TEST_F(MeshFrondBones, ALowerLevelTakesItsBonesFromTheBranchsSkeleton)
+{
+    CTreeDocument cDocument;
+    BuildMeshFrondTree(cDocument);
+    CTreeModel& cModel = cDocument.GetModel();
+    ASSERT_TRUE(cModel.EditProperty("Branches", "Physics:Bones", "6"));
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    std::size_t uiSpanning = 0;
+    for (CFrondNode* pFrond : dvtest::TreeNodesOfKind<CFrondNode>(cModel))
+    {
+        auto* pBranch = dynamic_cast<CBranchNode*>(pFrond->GetNodeParent());
+        ASSERT_NE(pBranch, nullptr);
+        std::vector<CBone> vBones;
+        pBranch->GetBones(0, vBones);
+        std::set<unsigned int> setSkeleton;
+        for (const CBone& cBone : vBones)
+        {
+            setSkeleton.insert(cBone.m_uiID);
+        }
+        pFrond->PrepareForLods(2);
+        pFrond->ComputeLodSkin(1, 0.5f, false, OrlVec3(), 0.0f, 0.0f, false);
+        CTreeGeometry cGeometry;
+        cGeometry.m_sOptions.GatherLod = 1;
+        pFrond->GatherExportData(cGeometry);
+        std::set<unsigned int> setUsed;
+        for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+        {
+            for (unsigned int i = 0; i < sChunk.m_pSkin->GetNumVertices(); ++i)
+            {
+                setUsed.insert(sChunk.m_pSkin->GetExtras()[i].m_uiBoneID);
+            }
+        }
+        // Every bone is the branch's own or the one the frond hangs from.
+        const auto uiOwn =
+            static_cast<unsigned int>(pBranch->GetBoneIDForPercent(pFrond->m_fAbsoluteStartPercent, 0));
+        for (unsigned int uiBone : setUsed)
+        {
+            EXPECT_TRUE(setSkeleton.count(uiBone) > 0 || uiBone == uiOwn) << uiBone;
+        }
+        uiSpanning += setUsed.size() > 1 ? 1u : 0u;
+    }
+    EXPECT_GT(uiSpanning, 0u);
+}
+} // namespace
