@@ -116,11 +116,13 @@ void CFrondNode::GatherExportData(CTreeGeometry& cGeometry)
         pParent != nullptr
             ? static_cast<std::uint32_t>(pParent->GetBoneIDForPercent(fPercent, static_cast<int>(m_uiSeedId)))
             : 0u;
+    // The skeleton is built once, on the branch's full-detail spine, and every level exports with it; a
+    // lower level of the branch holds a copy of it only once the branch has gathered that level itself.
     std::vector<CBone> vBones;
     const auto* pBranch = dynamic_cast<const CBranchNode*>(pParent);
     if (pBranch != nullptr)
     {
-        pBranch->GetBones(cGeometry.m_sOptions.GatherLod, vBones);
+        pBranch->GetBones(0, vBones);
     }
     CSkin* apSkins[2] = {&pLod->m_cSkin, &pLod->m_cBackSkin};
     for (CSkin* pSkin : apSkins)

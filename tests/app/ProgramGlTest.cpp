@@ -13,6 +13,7 @@
 #include "generators/GeneratorKinds.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
@@ -45,6 +46,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <csignal>
 #include <cstddef>
 #include <filesystem>
@@ -688,6 +691,141 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
         }
     }
     EXPECT_GT(mapObjFaces[c_strKnotSample], mapObjFaces[c_strSample]);
+}
+
+// The faces (triangles and quads) Assimp reads of an exported file, and how many of them have a twin in
+// their mesh: a face over the same corners (within 0.01, the gap a material may leave between the sides)
+// wound the other way, which a reader shows from the other side.
+struct SSides
+{
+    bool m_bRead = false;
+    std::size_t m_uiFaces = 0;
+    std::size_t m_uiTwinned = 0;
+};
+
+SSides ReadSides(const std::string& strPath)
+{
+    SSides sSides;
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(strPath, 0);
+    sSides.m_bRead = pScene != nullptr;
+    if (pScene == nullptr)
+        return sSides;
+    constexpr float c_fGap = 0.01f;
+    // Faces by the cell of their centre, 0.05 on a side.
+    using Cell = std::array<long long, 3>;
+    for (unsigned int m = 0; m < pScene->mNumMeshes; ++m)
+    {
+        const aiMesh* pMesh = pScene->mMeshes[m];
+        std::vector<std::vector<aiVector3D>> vFaces;
+        std::map<Cell, std::vector<std::size_t>> mapCells;
+        const auto CellOf = [](const aiVector3D& v) {
+            return Cell{std::llround(v.x * 20.0f), std::llround(v.y * 20.0f), std::llround(v.z * 20.0f)};
+        };
+        for (unsigned int f = 0; f < pMesh->mNumFaces; ++f)
+        {
+            const aiFace& sFace = pMesh->mFaces[f];
+            std::vector<aiVector3D> vCorners;
+            aiVector3D vecCentre(0.0f, 0.0f, 0.0f);
+            for (unsigned int k = 0; k < sFace.mNumIndices; ++k)
+            {
+                vCorners.push_back(pMesh->mVertices[sFace.mIndices[k]]);
+                vecCentre += vCorners.back();
+            }
+            if (vCorners.empty())
+                continue;
+            vecCentre /= static_cast<float>(vCorners.size());
+            mapCells[CellOf(vecCentre)].push_back(vFaces.size());
+            vFaces.push_back(vCorners);
+            ++sSides.m_uiFaces;
+        }
+        // Whether b runs over a's corners the other way round.
+        const auto Twins = [](const std::vector<aiVector3D>& a, const std::vector<aiVector3D>& b)
+        {
+            const std::size_t n = a.size();
+            if (b.size() != n)
+                return false;
+            for (std::size_t r = 0; r < n; ++r)
+            {
+                bool bAll = true;
+                for (std::size_t k = 0; k < n && bAll; ++k)
+                    bAll = (a[k] - b[(r + n - k) % n]).Length() < c_fGap;
+                if (bAll)
+                    return true;
+            }
+            return false;
+        };
+        for (const auto& pairCell : mapCells)
+        {
+            for (std::size_t i : pairCell.second)
+            {
+                bool bTwin = false;
+                for (long long dx = -1; dx <= 1 && !bTwin; ++dx)
+                    for (long long dy = -1; dy <= 1 && !bTwin; ++dy)
+                        for (long long dz = -1; dz <= 1 && !bTwin; ++dz)
+                        {
+                            const auto it = mapCells.find(
+                                {pairCell.first[0] + dx, pairCell.first[1] + dy, pairCell.first[2] + dz});
+                            if (it == mapCells.end())
+                                continue;
+                            for (std::size_t j : it->second)
+                                bTwin = bTwin || (j != i && Twins(vFaces[i], vFaces[j]));
+                        }
+                sSides.m_uiTwinned += bTwin ? 1u : 0u;
+            }
+        }
+    }
+    return sSides;
+}
+
+// A two-sided frond without a back material keeps both sides in one skin (a back copy of its faces, wound
+// the other way) and exports it as one chunk: what a reader gets of it is both faces. The frond sample's
+// leaflets without their back material, one-sided and two-sided (without collisions, which the leaflets'
+// larger drops would change), exported by the
+// program to OBJ and FBX: the two-sided file has more faces, and each face it adds is the reversed twin
+// (the material's gap between the sides apart) of one that both files have.
+TEST_F(ProgramRun, TwoSidedFrondsExportBothFacesOfOneChunk)
+{
+    std::map<bool, std::string> mapDocuments;
+    // The documents are edited under the program's own services (its property kinds among them).
+    MainWindow cWindow(false, false);
+    for (bool bTwoSided : {false, true})
+    {
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(c_strFrondSample, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        // No back material: the leaflets' one skin is all there is of them.
+        for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
+            sMaterial.m_nBackMaterialId = -1;
+        for (const char* szGenerator : {"Fronds", "Leaflets"})
+            ASSERT_TRUE(cModel.EditProperty(szGenerator, "Collision:Style", "3"));
+        ASSERT_TRUE(cModel.EditProperty("Leaflets", "Material:Two sided", bTwoSided ? "true" : "false"));
+        mapDocuments[bTwoSided] = m_cDir.File(bTwoSided ? "two.dvm" : "one.dvm");
+        ASSERT_TRUE(cDocument.SaveFile(mapDocuments[bTwoSided], false, false));
+    }
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        SCOPED_TRACE(szExtension);
+        std::map<bool, SSides> mapSides;
+        for (bool bTwoSided : {false, true})
+        {
+            const std::string strName = std::string(bTwoSided ? "two." : "one.") + szExtension;
+            const SRun sRun = RunProgram(
+                {QString::fromStdString(mapDocuments[bTwoSided]), "-export", QString::fromStdString(strName)},
+                m_strStart, false);
+            ASSERT_FALSE(sRun.m_bCrashed) << strName;
+            ASSERT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
+            mapSides[bTwoSided] = ReadSides(m_cDir.File(strName));
+            ASSERT_TRUE(mapSides[bTwoSided].m_bRead) << strName;
+        }
+        const SSides& sOne = mapSides[false];
+        const SSides& sTwo = mapSides[true];
+        ASSERT_GT(sTwo.m_uiFaces, sOne.m_uiFaces);
+        const std::size_t uiAdded = sTwo.m_uiFaces - sOne.m_uiFaces;
+        // One-sided, no face has a twin; two-sided, the added faces and the faces they turn all have.
+        EXPECT_EQ(sOne.m_uiTwinned, 0u);
+        EXPECT_EQ(sTwo.m_uiTwinned, 2 * uiAdded);
+    }
 }
 
 // With bones asked for, the sub-division sample's FBX file carries its skeleton and the vertices' weights,

@@ -322,3 +322,361 @@ TEST_F(FrondWindLevel, TheRibsTakeALevelAboveTheParentsWhileTheModeHasOne)
     Model().m_cWindStateMgr.SetMode(9);
 }
 } // namespace
+
+// The frond's own placement on its line of ancestors (the anatomical anchor), the season-light share of
+// its season, children on a flipped frond, and the growth pass.
+#include "model/document/CObjectManager.h"
+#include "model/generator/CForceGroup.h"
+
+#include "scene/CForceObject.h"
+
+#include "framework/CSplineProperty.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+using dvtest::CFrondFixture;
+using F = CFrondNode;
+
+// A parent of size 10 that answers every anchor question with one point and remembers the asked
+// percents; its growth progress is what the test sets.
+class CAnsweringParent : public dvtest::CFrondParent
+{
+public:
+    bool ComputeAnchorPoint(float fPercent, float, int nAnchor, OrlVec3& vecPosition, OrlMatrix3&,
+                            OrlMatrix3&, float&, float&, SWeldHints*, unsigned int, CGenerator*,
+                            bool) override
+    {
+        m_vAsked.push_back(fPercent);
+        m_vAnchors.push_back(nAnchor);
+        vecPosition = m_vecPoint;
+        return m_bAnswers;
+    }
+    float GetSize() override { return m_fSize; }
+    SGrowthProgress GetGrowthProgress() override { return m_sGrowth; }
+
+    OrlVec3 m_vecPoint{1.0f, 2.0f, 3.0f};
+    bool m_bAnswers = true;
+    float m_fSize = 10.0f;
+    std::vector<float> m_vAsked;
+    std::vector<int> m_vAnchors;
+    SGrowthProgress m_sGrowth;
+};
+
+class FrondPlacement : public CFrondFixture
+{
+protected:
+    CFrondNode& Placed()
+    {
+        auto pParent = std::make_unique<CAnsweringParent>();
+        m_pAnswering = pParent.get();
+        CFrondNode& cFrond = AddFrond(5, nullptr, std::move(pParent));
+        EXPECT_TRUE(Compute(cFrond));
+        cFrond.m_fStartDistance = 2.0f;
+        cFrond.m_fAbsoluteStartPercent = 0.25f;
+        cFrond.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 5.0f);
+        return cFrond;
+    }
+    // A season light at vecAt bound to the generator, its group switched on (or off) at strength 1.
+    CForceObject* SeasonLight(const OrlVec3& vecAt, bool bOn = true)
+    {
+        CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_SEASON_LIGHT);
+        EXPECT_NE(pForce, nullptr);
+        if (pForce == nullptr)
+        {
+            return nullptr;
+        }
+        pForce->SetTranslation(vecAt);
+        pForce->GetStrengthProperty()->SetAsDouble(1.0);
+        // The force reads its place at the start of a compute.
+        pForce->InitForCompute();
+        Model().UpdateForcesOnGenerators();
+        for (const CForceGroup& cGroup : m_cGenerator.GetForceGroups())
+        {
+            if (cGroup.GetForceObject() == pForce && cGroup.GetProperty() != nullptr)
+            {
+                cGroup.GetProperty()->m_bEnabled = bOn;
+                cGroup.GetProperty()->SetAsDouble(1.0);
+            }
+        }
+        return pForce;
+    }
+    // The force's vector at vecAt, as the season asks for it.
+    static OrlVec3 ForceAt(CForceObject& cForce, const OrlVec3& vecAt)
+    {
+        OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+        const OrlMatrix3 matIdentity;
+        cForce.Compute(false, 2, 1.0f, vecAt, matIdentity, vecAt, matIdentity, OrlVec3::kUnitZ,
+                       OrlVec3::kUnitZ, vecOut, 0);
+        return vecOut;
+    }
+    float Season(CFrondNode& cFrond)
+    {
+        bool bDropped = true;
+        bool bGone = true;
+        const float f = cFrond.GetSeasonPercent(bDropped, bGone);
+        EXPECT_FALSE(bDropped || bGone);
+        return f;
+    }
+
+    CAnsweringParent* m_pAnswering = nullptr;
+};
+
+// A season light adds (F̂ · d + 1) / 2 × |F| to the season, with F its force at the frond's start and d
+// the frond's direction from its anatomical anchor; of several lights the largest share counts.
+TEST_F(FrondPlacement, SeasonLightsAddTheLargestShareByHowTheFrondLinesUpWithTheirForce)
+{
+    CFrondNode& cFrond = Placed();
+    Set(cFrond, F::REC_SEASON_TIME_SCALE, 0.0f);
+    Set(cFrond, F::REC_SEASON_START_OFFSET, 0.0f);
+    // The frond runs up the Z axis from the anchor (0, 0, 3) to its start (0, 0, 5).
+    m_pAnswering->m_vecPoint = OrlVec3(0.0f, 0.0f, 3.0f);
+    const OrlVec3 d(0.0f, 0.0f, 1.0f);
+    const OrlVec3& S = cFrond.m_vecStartPosition;
+    ASSERT_FLOAT_EQ(Season(cFrond), 0.0f);
+    struct SLight
+    {
+        const char* m_szWhat;
+        OrlVec3 m_vecAt;
+        bool m_bOn;
+        // The share the light's force gives: (F̂ · d + 1) / 2 of its length.
+        float m_fShare;
+    };
+    // A light draws the frond toward it: behind the frond its force runs against the frond, off to the
+    // side it crosses it, ahead it runs with it.
+    const SLight asLights[] = {
+        {"behind", OrlVec3(0.0f, 0.0f, -30.0f), true, 0.0f},
+        {"beside", OrlVec3(6.0f, 0.0f, 5.0f), true, 0.5f},
+        {"ahead, switched off", OrlVec3(0.0f, 0.0f, 6.0f), false, 1.0f},
+        {"ahead", OrlVec3(0.0f, 0.0f, 9.0f), true, 1.0f},
+    };
+    float fLargest = 0.0f;
+    for (const SLight& sLight : asLights)
+    {
+        SCOPED_TRACE(sLight.m_szWhat);
+        CForceObject* pLight = SeasonLight(sLight.m_vecAt, sLight.m_bOn);
+        ASSERT_NE(pLight, nullptr);
+        const OrlVec3 vecForce = ForceAt(*pLight, S);
+        const float fLength = vecForce.Length();
+        ASSERT_GT(fLength, 0.0f);
+        EXPECT_NEAR((vecForce / fLength).Dot(d), 2.0f * sLight.m_fShare - 1.0f, 1e-4f);
+        if (sLight.m_bOn)
+        {
+            fLargest = std::max(fLargest, sLight.m_fShare * fLength);
+        }
+        EXPECT_NEAR(Season(cFrond), std::min(fLargest, 1.0f), 1e-4f);
+    }
+    ASSERT_GT(fLargest, 0.0f);
+    // The share adds to the offsets before the clamp.
+    Set(cFrond, F::REC_SEASON_START_OFFSET, -0.5f * fLargest);
+    EXPECT_NEAR(Season(cFrond), std::min(0.5f * fLargest, 1.0f), 1e-4f);
+    Set(cFrond, F::REC_SEASON_START_OFFSET, 1.0f);
+    EXPECT_FLOAT_EQ(Season(cFrond), 1.0f);
+}
+
+TEST_F(FrondPlacement, TheAnatomicalAnchorAsksTheAncestorAtTheLevelsAbove)
+{
+    CFrondNode& cFrond = Placed();
+    // Levels 0: the frond itself at its own start percent plus the offset; without an anchor of its own
+    // the frond hands the question to its parent, with the frond's anchor index.
+    const OrlVec3 vecAt = cFrond.ComputeAnatomicalAnchor(0, 0.5f);
+    EXPECT_TRUE(vecAt == m_pAnswering->m_vecPoint);
+    ASSERT_EQ(m_pAnswering->m_vAsked.size(), 1u);
+    EXPECT_FLOAT_EQ(m_pAnswering->m_vAsked[0], 0.75f);
+    EXPECT_EQ(m_pAnswering->m_vAnchors[0], cFrond.m_nAnchorIndex);
+    // One level up (or more than there are: the walk stops at the top), at the frond's percent there; the
+    // percent stays within [0, 1].
+    for (int nLevels : {1, 5})
+    {
+        m_pAnswering->m_vAsked.clear();
+        EXPECT_TRUE(cFrond.ComputeAnatomicalAnchor(nLevels, 0.9f) == m_pAnswering->m_vecPoint) << nLevels;
+        ASSERT_EQ(m_pAnswering->m_vAsked.size(), 1u);
+        EXPECT_FLOAT_EQ(m_pAnswering->m_vAsked[0], 1.0f);
+    }
+    const OrlVec3 vecNone(0.0f, 0.0f, 0.0f);
+    // An ancestor without size, an anchor refused, a frond the parent gave no distance: the origin.
+    m_pAnswering->m_fSize = 0.0f;
+    EXPECT_TRUE(cFrond.ComputeAnatomicalAnchor(1, 0.0f) == vecNone);
+    m_pAnswering->m_fSize = 10.0f;
+    m_pAnswering->m_bAnswers = false;
+    EXPECT_TRUE(cFrond.ComputeAnatomicalAnchor(1, 0.0f) == vecNone);
+    m_pAnswering->m_bAnswers = true;
+    cFrond.m_fStartDistance = 0.0f;
+    m_pAnswering->m_vAsked.clear();
+    EXPECT_TRUE(cFrond.ComputeAnatomicalAnchor(1, 0.0f) == vecNone);
+    EXPECT_TRUE(m_pAnswering->m_vAsked.empty());
+}
+
+TEST_F(FrondPlacement, TheGrowthPassRebuildsTheFrondOrHidesAndClearsIt)
+{
+    CFrondNode& cFrond = Placed();
+    const unsigned int uiVertices = cFrond.m_sLod0.m_cSkin.GetNumVertices();
+    ASSERT_GT(uiVertices, 0u);
+    const std::size_t uiRows = cFrond.m_vSuperVertices.size();
+    // The speed curve falls from 1 at no progress to 0 when the parent has grown.
+    Curve(F::REC_GROWTH_SPEED_SCALE).SelectPreset(OrlBezierSpline::PRESET_LINEAR_DECAY);
+    struct SCase
+    {
+        const char* m_szWhat;
+        float m_fProgress;
+        bool m_bParentHidden;
+        bool m_bEliminated;
+        bool m_bBuilt;
+    };
+    const SCase asCases[] = {
+        {"growing", 0.5f, false, false, true},
+        {"speed 0 at the parent's progress", 1.0f, false, false, false},
+        {"parent hidden by growth", 0.5f, true, false, false},
+        {"knocked out by collision", 0.5f, false, true, false},
+        {"growing again", 0.25f, false, false, true},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        m_pAnswering->m_sGrowth.m_bHasData = true;
+        m_pAnswering->m_sGrowth.m_fProgress = sCase.m_fProgress;
+        m_pAnswering->m_bNotGrown.store(sCase.m_bParentHidden);
+        cFrond.m_bEliminatedDuringCollision.store(sCase.m_bEliminated);
+        cFrond.m_bValidPosition.store(!sCase.m_bBuilt);
+        cFrond.ComputeForGrowth();
+        EXPECT_FALSE(cFrond.m_bComputingForGrowth);
+        EXPECT_EQ(cFrond.m_bNotGrown.load(), !sCase.m_bBuilt);
+        if (sCase.m_bBuilt)
+        {
+            EXPECT_TRUE(cFrond.m_bValidPosition.load());
+        }
+        EXPECT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), sCase.m_bBuilt ? uiVertices : 0u);
+        if (sCase.m_bBuilt)
+        {
+            EXPECT_EQ(cFrond.m_vSuperVertices.size(), uiRows);
+        }
+        // The frond answers the parent's growth progress as its own.
+        EXPECT_FLOAT_EQ(cFrond.GetGrowthProgress().m_fProgress, sCase.m_fProgress);
+    }
+    // A parent spine the guides cannot use: no skin, and the frond is not valid.
+    m_pParent->m_vSpine.resize(1);
+    cFrond.m_bEliminatedDuringCollision.store(false);
+    cFrond.ComputeForGrowth();
+    EXPECT_FALSE(cFrond.m_bValidPosition.load());
+    EXPECT_FALSE(cFrond.m_bComputingForGrowth);
+}
+
+// The flipped frond's anchors: the corners of the anchor's triangle are taken with the last two
+// swapped, so that a child keeps its place on the mesh (the weights fall on the same mesh corners) and
+// its frame follows the face in the mesh's own corner order.
+class FrondFlippedAnchors : public CFrondFixture
+{
+protected:
+    static SMeshInfo::SLod Card()
+    {
+        SMeshInfo::SLod sLevel;
+        const float afCorners[4][2] = {{-0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 1.0f}, {-0.5f, 1.0f}};
+        for (const auto& afCorner : afCorners)
+        {
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition = OrlVec3(afCorner[0], afCorner[1], 0.0f);
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(afCorner[0] + 0.5f, afCorner[1]);
+            sLevel.m_vVertices.push_back(sVertex);
+        }
+        sLevel.m_vTriangles = {0, 1, 2, 0, 2, 3};
+        sLevel.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f));
+        sLevel.m_cOrigExtents = sLevel.m_cExtents;
+        sLevel.m_bValid = true;
+        SMeshInfo::SAnchor sAnchor;
+        sAnchor.m_nTriangle = 3;
+        sAnchor.m_fDistance = 0.5f;
+        // Unequal weights, so that a swap that reached the point would show.
+        sAnchor.m_vecWeights1 = OrlVec3(0.2f, 0.5f, 0.3f);
+        sAnchor.m_vecWeights2 = OrlVec3(0.1f, 0.1f, 0.8f);
+        sLevel.m_vAnchors.push_back(sAnchor);
+        return sLevel;
+    }
+    struct SPlaced
+    {
+        OrlVec3 m_vecPoint;
+        OrlVec3 m_vecMeshCorners[3];
+        OrlMatrix3 m_matFrame;
+    };
+    // The child's point and frame on the frond (flipped or not), and the skin vertices of the mesh's
+    // corners of the anchor's triangle, in the mesh's order.
+    SPlaced Place(bool bFlip)
+    {
+        CFrondNode& cFrond = AddFrond(5);
+        UseMesh(Card());
+        Set(cFrond, F::REC_MATERIAL_FLIP, bFlip);
+        Set(cFrond, F::REC_HEIGHT_AMOUNT, 0.0f);
+        EXPECT_TRUE(Compute(cFrond));
+        EXPECT_EQ(cFrond.m_bFlipped, bFlip);
+        SPlaced sPlaced;
+        OrlMatrix3 M2(true);
+        float fDistance = 0.0f;
+        float fScale = 0.0f;
+        sPlaced.m_matFrame = OrlMatrix3(true);
+        EXPECT_TRUE(cFrond.ComputeAnchorPoint(0.5f, 0.0f, 0, sPlaced.m_vecPoint, sPlaced.m_matFrame, M2,
+                                              fDistance, fScale, nullptr, 0, &m_cGenerator, false));
+        const CSkin& cSkin = cFrond.m_sLod0.m_cSkin;
+        const unsigned int* pIndices = cSkin.GetIndices();
+        // The flip reverses the winding: the triangle (a, b, c) is stored as (a, c, b).
+        const unsigned int auiMesh[3] = {pIndices[3], pIndices[bFlip ? 5 : 4], pIndices[bFlip ? 4 : 5]};
+        for (int k = 0; k < 3; ++k)
+        {
+            sPlaced.m_vecMeshCorners[k] = cSkin.GetVertices()[auiMesh[k]].m_vecPosition;
+        }
+        return sPlaced;
+    }
+
+    int m_nNormalAxis = 0;
+    int m_nDirectionAxis = 0;
+};
+
+TEST_F(FrondFlippedAnchors, AChildKeepsItsPlaceOnTheMeshAndItsFrameFollowsTheMeshsCornerOrder)
+{
+    for (bool bFlip : {false, true})
+    {
+        SCOPED_TRACE(bFlip);
+        const SPlaced s = Place(bFlip);
+        const OrlVec3* K = s.m_vecMeshCorners;
+        const OrlVec3 vecExpected = K[0] * 0.2f + K[1] * 0.5f + K[2] * 0.3f;
+        EXPECT_NEAR((s.m_vecPoint - vecExpected).Length(), 0.0f, 1e-4f);
+        // The face normal of the mesh's corner order and the direction to the second point are axes of
+        // the child's frame, the same axes, signed alike, flipped or not.
+        OrlVec3 n = (K[1] - K[0]).Cross(K[2] - K[0]);
+        n.Normalize();
+        OrlVec3 D = K[0] * 0.1f + K[1] * 0.1f + K[2] * 0.8f - s.m_vecPoint;
+        D.Normalize();
+        const auto Axis = [&s](const OrlVec3& v)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                OrlVec3 e(0.0f, 0.0f, 0.0f);
+                (k == 0 ? e.x : k == 1 ? e.y : e.z) = 1.0f;
+                const float d = (s.m_matFrame * e).Dot(v);
+                if (std::fabs(std::fabs(d) - 1.0f) < 1e-3f)
+                {
+                    return d > 0.0f ? k + 1 : -(k + 1);
+                }
+            }
+            return 0;
+        };
+        const int nNormal = Axis(n);
+        const int nDirection = Axis(D);
+        EXPECT_NE(nNormal, 0);
+        EXPECT_NE(nDirection, 0);
+        if (!bFlip)
+        {
+            m_nNormalAxis = nNormal;
+            m_nDirectionAxis = nDirection;
+        }
+        else
+        {
+            EXPECT_EQ(nNormal, m_nNormalAxis);
+            EXPECT_EQ(nDirection, m_nDirectionAxis);
+        }
+    }
+}
+} // namespace

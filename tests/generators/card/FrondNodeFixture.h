@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace dvtest
@@ -99,9 +100,11 @@ class CFrondFixture : public TKindFixture<CFrondNode>
 protected:
     using F = CFrondNode;
 
-    // A frond with its defaults below a straight parent of n samples (itself below pAbove); the generator's material group
-    // holds one row that names no material.
-    CFrondNode& AddFrond(std::size_t n = 5, CNode* pAbove = nullptr)
+    // A frond with its defaults below a straight parent of n samples (itself below pAbove; pParent when
+    // the test gives a parent of its own); the generator's material group holds one row that names no
+    // material.
+    CFrondNode& AddFrond(std::size_t n = 5, CNode* pAbove = nullptr,
+                         std::unique_ptr<CFrondParent> pParent = nullptr)
     {
         // The row's weight curve is an application property.
         SysApp().SetCustomPropertyFactory(MakeApplicationProperty);
@@ -111,7 +114,8 @@ protected:
         {
             pGroup->AddPropertyGroup();
         }
-        m_pParent = &AddNodeOfKind(std::make_unique<CFrondParent>(), pAbove);
+        m_pParent = &AddNodeOfKind(pParent != nullptr ? std::move(pParent) : std::make_unique<CFrondParent>(),
+                                   pAbove);
         m_pParent->Straight(n);
         m_pParent->m_bValidPosition.store(true);
         CFrondNode& cFrond = AddNode(m_pParent);

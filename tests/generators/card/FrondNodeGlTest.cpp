@@ -1,8 +1,10 @@
 // What a selected frond draws over the view: its ribs (points and lines in pale cyan) by the model's
 // lighting-anchor hint, the parent-puffiness anchor in orange with its lines to the skin when the frond
-// has puffiness, nothing for a frond that is not selected; and its skin's points as the indicator.
+// has puffiness, nothing for a frond that is not selected; its skin's points as the indicator; and its
+// four handles at the tip, drawn from what they record.
 #include "generators/card/CFrondNode.h"
 
+#include "model/node/SManipulatorHandle.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/generators/card/FrondNodeFixture.h"
@@ -15,6 +17,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -137,4 +141,162 @@ TEST_F(FrondGl, TheIndicatorDrawsTheSkinsPoints)
     EXPECT_TRUE(Lit(vPixels, 50, 80));
     EXPECT_FALSE(Lit(vPixels, 50, 97));
     EXPECT_GT(Pixels(vPixels, 255, 255, 255), 5 * 50);
+}
+
+namespace
+{
+constexpr int c_nRing = 4;
+constexpr int c_nArrow = 5;
+// The view of the handles: four times larger, about the frond's tip.
+constexpr float c_fZoom = 4.0f;
+
+// The handles as the view shows them: a flat ring sector (its inner and outer arcs and their ends) in the
+// xy plane of the handle's frame about its centre, an arrow as the line from its centre to its tip, each
+// handle in a colour of its own; zoomed about vecAt, which comes to the middle of the view.
+void DrawHandles(const std::vector<SManipulatorHandle>& vHandles, const OrlVec3& vecAt)
+{
+    static const float c_aafColours[4][3] = {
+        {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, c_nSize, 0.0, c_nSize, -1000.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.5f * c_nSize, 0.5f * c_nSize, 0.0f);
+    glScalef(c_fZoom, c_fZoom, c_fZoom);
+    glTranslatef(-vecAt.x, -vecAt.y, -vecAt.z);
+    for (std::size_t h = 0; h < vHandles.size() && h < 4; ++h)
+    {
+        const SManipulatorHandle& s = vHandles[h];
+        if (!s.m_bEnabled)
+        {
+            continue;
+        }
+        glColor3fv(c_aafColours[h]);
+        if (s.m_nKind == c_nRing)
+        {
+            const int n = std::max(s.m_nPoints, 2);
+            const auto Point = [&s](float fRadius, int k, int nCount)
+            {
+                const float a = s.m_fArcStart + (s.m_fArcEnd - s.m_fArcStart) * static_cast<float>(k) /
+                                                    static_cast<float>(nCount - 1);
+                return s.m_vecCentre +
+                       s.m_matFrame * OrlVec3(fRadius * std::cos(a), fRadius * std::sin(a), 0.0f);
+            };
+            glBegin(GL_LINE_LOOP);
+            for (int k = 0; k < n; ++k)
+            {
+                const OrlVec3 p = Point(s.m_fRingInner, k, n);
+                glVertex3f(p.x, p.y, p.z);
+            }
+            for (int k = n - 1; k >= 0; --k)
+            {
+                const OrlVec3 p = Point(s.m_fRingOuter, k, n);
+                glVertex3f(p.x, p.y, p.z);
+            }
+            glEnd();
+        }
+        else if (s.m_nKind == c_nArrow)
+        {
+            glBegin(GL_LINES);
+            glVertex3f(s.m_vecCentre.x, s.m_vecCentre.y, s.m_vecCentre.z);
+            glVertex3f(s.m_vecTip.x, s.m_vecTip.y, s.m_vecTip.z);
+            glEnd();
+        }
+    }
+}
+
+// Where a point of the frond's plane lands in the zoomed view.
+void InView(const OrlVec3& p, const OrlVec3& vecAt, float& x, float& y)
+{
+    x = 0.5f * c_nSize + c_fZoom * (p.x - vecAt.x);
+    y = 0.5f * c_nSize + c_fZoom * (p.y - vecAt.y);
+}
+} // namespace
+
+TEST_F(FrondGl, TheFourHandlesSitAtTheTipAndDrawWhereTheyRecord)
+{
+    CFrondNode& cFrond = FlatFrond();
+    std::vector<SManipulatorHandle> vHandles;
+    cFrond.AppendManipulatorHandles(vHandles, nullptr);
+    ASSERT_EQ(vHandles.size(), 4u);
+    const OrlVec3 T = cFrond.m_vSuperVertices.back().m_vPosition;
+    m_pFramebuffer->Begin();
+    DrawHandles(vHandles, T);
+    const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+    EXPECT_TRUE(dvtest::GlReferenceImage("generators/frond_handles", 2, 0)
+                    .Matches(dvtest::ImageFromReadBack(vPixels, c_nSize, c_nSize)));
+    // Every handle shows, each in its own colour.
+    const int nRoll = Pixels(vPixels, 255, 0, 0);
+    const int nWidth = Pixels(vPixels, 0, 255, 0);
+    const int nFold = Pixels(vPixels, 0, 0, 255);
+    const int nCurl = Pixels(vPixels, 255, 255, 0);
+    EXPECT_GT(nRoll, 20);
+    EXPECT_GT(nWidth, 3);
+    EXPECT_GT(nFold, 10);
+    EXPECT_GT(nCurl, 10);
+    // The width arrow runs across the frond beyond its tip, from one end to the other.
+    float x = 0.0f;
+    float y = 0.0f;
+    // An end is lit within a pixel of where it lands.
+    const auto LitNear = [&vPixels](float fx, float fy)
+    {
+        bool bLit = false;
+        for (int dy = -1; dy <= 1; ++dy)
+        {
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                bLit = bLit || Lit(vPixels, static_cast<int>(fx) + dx, static_cast<int>(fy) + dy);
+            }
+        }
+        return bLit;
+    };
+    InView(vHandles[1].m_vecCentre, T, x, y);
+    const float fFromX = x;
+    EXPECT_TRUE(LitNear(x, y));
+    InView(vHandles[1].m_vecTip, T, x, y);
+    EXPECT_TRUE(LitNear(x, y));
+    EXPECT_NEAR(std::fabs(x - fFromX), c_fZoom * 1.5f, 1.0f);
+    EXPECT_GT(y, 0.5f * c_nSize);
+    // The rings lie within their outer radius of their centres: "Roll" beyond the tip, "Fold" and "Curl"
+    // before it, "Curl" the outer of the two.
+    const float r = 0.3f * cFrond.m_fMaxRibExtent;
+    struct SRing
+    {
+        int m_nHandle;
+        int m_anColour[3];
+        float m_fOuter;
+    };
+    const SRing asRings[] = {
+        {0, {255, 0, 0}, r + 0.5625f}, {2, {0, 0, 255}, r + 0.5625f}, {3, {255, 255, 0}, r + 1.4625f}};
+    float afFarthest[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (const SRing& sRing : asRings)
+    {
+        float cx = 0.0f;
+        float cy = 0.0f;
+        InView(vHandles[static_cast<std::size_t>(sRing.m_nHandle)].m_vecCentre, T, cx, cy);
+        for (int py = 0; py < c_nSize; ++py)
+        {
+            for (int px = 0; px < c_nSize; ++px)
+            {
+                const std::size_t i = 4u * static_cast<std::size_t>(py * c_nSize + px);
+                if (std::abs(vPixels[i] - sRing.m_anColour[0]) > 8 ||
+                    std::abs(vPixels[i + 1] - sRing.m_anColour[1]) > 8 ||
+                    std::abs(vPixels[i + 2] - sRing.m_anColour[2]) > 8)
+                {
+                    continue;
+                }
+                const float d =
+                    std::hypot(static_cast<float>(px) + 0.5f - cx, static_cast<float>(py) + 0.5f - cy);
+                afFarthest[sRing.m_nHandle] = std::max(afFarthest[sRing.m_nHandle], d);
+                EXPECT_LE(d, c_fZoom * sRing.m_fOuter + 1.5f) << sRing.m_nHandle;
+            }
+        }
+    }
+    EXPECT_GT(afFarthest[3], afFarthest[2]);
+    const float fTipY = 0.5f * c_nSize;
+    InView(vHandles[0].m_vecCentre, T, x, y);
+    EXPECT_GT(y, fTipY);
+    InView(vHandles[2].m_vecCentre, T, x, y);
+    EXPECT_LT(y, fTipY);
 }

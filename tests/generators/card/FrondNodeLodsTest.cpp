@@ -5,10 +5,13 @@
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/branch/CBranchNode.h"
+#include "model/document/CMessageReporter.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 
 #include "assets/CAssets.h"
+#include "geometry/CBone.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
@@ -22,7 +25,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -399,5 +404,302 @@ TEST_F(MeshFrondTree, MeshFrondsAndTheirLowerLevelsAreAlikeOnAnyThreadCountAndAf
     ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false));
     cLoaded.GetModel().SetUseQuantumComputing(false);
     EXPECT_TRUE(Levels(cLoaded.GetModel(), 4) == mapReference);
+}
+} // namespace
+
+namespace
+{
+// On a branch that has bones, export gives every vertex of a frond the bone of the stretch of the branch
+// its row sits on: the last bone that starts at or before the row's percent on the branch, the frond's
+// own bone before the first.
+class MeshFrondBones : public MeshFrondTree
+{
+};
+
+TEST_F(MeshFrondBones, EachVertexTakesTheBoneOfTheBranchStretchItsRowSitsOn)
+{
+    CTreeDocument cDocument;
+    BuildMeshFrondTree(cDocument);
+    CTreeModel& cModel = cDocument.GetModel();
+    ASSERT_TRUE(cModel.EditProperty("Branches", "Physics:Bones", "6"));
+    ASSERT_TRUE(cModel.EditProperty("Fronds", "Material:Two sided", "false"));
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    std::size_t uiFronds = 0;
+    std::size_t uiSpanning = 0;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        auto* pFrond = dynamic_cast<CFrondNode*>(sChunk.m_pNode);
+        if (pFrond == nullptr || sChunk.m_pSkin == nullptr)
+        {
+            continue;
+        }
+        auto* pBranch = dynamic_cast<CBranchNode*>(pFrond->GetNodeParent());
+        ASSERT_NE(pBranch, nullptr);
+        std::vector<CBone> vBones;
+        pBranch->GetBones(0, vBones);
+        ASSERT_GE(vBones.size(), 2u);
+        ++uiFronds;
+        std::set<unsigned int> setUsed;
+        const CSkin& cSkin = *sChunk.m_pSkin;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const float fRow = cSkin.GetExtras()[i].m_afGeneratorValues[2];
+            const unsigned int uiBone = cSkin.GetExtras()[i].m_uiBoneID;
+            setUsed.insert(uiBone);
+            if (fRow < vBones.front().m_fStartPercent)
+            {
+                EXPECT_EQ(static_cast<int>(uiBone),
+                          pBranch->GetBoneIDForPercent(pFrond->m_fAbsoluteStartPercent, 0));
+                continue;
+            }
+            // The bone's stretch holds the row.
+            std::size_t k = 0;
+            while (k < vBones.size() && vBones[k].m_uiID != uiBone)
+            {
+                ++k;
+            }
+            ASSERT_LT(k, vBones.size()) << "bone " << uiBone << " is not the branch's";
+            EXPECT_LE(vBones[k].m_fStartPercent, fRow);
+            if (k + 1 < vBones.size())
+            {
+                EXPECT_GT(vBones[k + 1].m_fStartPercent, fRow);
+            }
+        }
+        uiSpanning += setUsed.size() > 1 ? 1u : 0u;
+    }
+    EXPECT_GE(uiFronds, 10u);
+    // Fronds reach over more than one bone of their branch.
+    EXPECT_GT(uiSpanning, 0u);
+}
+} // namespace
+
+namespace
+{
+// The documents whose embedded leaflet does not fit the frond that bends it (the model-file fuzz seeds),
+// with leaves on the leaflets that ask for their anchors: each loads whole, computes and
+// exports without a fault or a NaN, keeps every generator, and says on the console what it refused.
+class HostileFrondDocuments : public MeshFrondTree
+{
+protected:
+    static std::string Seed(const char* szName)
+    {
+        return std::string(DV_DATA_SOURCE_DIR) + "/../fuzz/corpus/model_file/" + szName;
+    }
+    static bool Finite(const CSkin& cSkin)
+    {
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const CSkinVertex& v = cSkin.GetVertices()[i];
+            for (const OrlVec3* p : {&v.m_vecPosition, &v.m_vecNormal, &v.m_vecLodPosition})
+            {
+                if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(HostileFrondDocuments, EachLoadsComputesAndSaysWhatDoesNotFit)
+{
+    struct SCase
+    {
+        const char* m_szFile;
+        // What the console says; null for nothing.
+        const char* m_szMessage;
+        bool m_bLeafletSkins;
+        // The entry of the message catalogue the message window shows; 0 for none.
+        int m_nEntry;
+    };
+    // The loader drops the faces of a level that names vertices it does not have (the frond then says that
+    // the level is empty) and keeps a box that is flat (entry 61: no height to lay the rows by); an unset
+    // box it takes again from the vertices, so that the leaflet bends as the intact one does. A child on
+    // an anchor whose triangle lies past the index list gets entry 62.
+    const SCase asCases[] = {
+        {"frond-mesh.dvm", nullptr, true, 0},
+        {"frond-mesh-anchor-past-indices.dvm", nullptr, true, 62},
+        {"frond-mesh-index-past-vertices.dvm", "level 0 of mesh 'Leaflet' has no vertices", false, 0},
+        {"frond-mesh-flat-box.dvm", nullptr, false, 61},
+        {"frond-mesh-unset-box.dvm", nullptr, true, 0},
+        {"frond-mesh-short-layer.dvm", nullptr, true, 0},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szFile);
+        // The frond's material rows are application properties.
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(Seed(sCase.m_szFile), false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(2);
+        // Children on the leaflets' anchors ask for the anchor's triangle.
+        CGenerator* pLeaflets = nullptr;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            pLeaflets = pGenerator->GetName() == "Leaflets" ? pGenerator : pLeaflets;
+        }
+        ASSERT_NE(pLeaflets, nullptr);
+        CGenerator* pOnLeaflets = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+        ASSERT_NE(pOnLeaflets, nullptr);
+        ASSERT_NE(CObjectManager::NewLink(&cModel, pLeaflets, pOnLeaflets), nullptr);
+        pOnLeaflets->SetName("On leaflets");
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        std::size_t uiRibbed = 0;
+        std::size_t uiLeaflets = 0;
+        for (CFrondNode* pFrond : dvtest::TreeNodesOfKind<CFrondNode>(cModel))
+        {
+            const std::string strGenerator = pFrond->m_pGenerator->GetName();
+            const CSkin& cSkin = pFrond->m_sLod0.m_cSkin;
+            EXPECT_TRUE(Finite(cSkin)) << strGenerator;
+            EXPECT_TRUE(Finite(pFrond->m_sLod0.m_cBackSkin)) << strGenerator;
+            if (strGenerator == "Fronds")
+            {
+                uiRibbed += cSkin.GetNumVertices() > 0 ? 1u : 0u;
+            }
+            else if (strGenerator == "Leaflets")
+            {
+
+                uiLeaflets += cSkin.GetNumVertices() > 0 ? 1u : 0u;
+            }
+        }
+        // Every generator and node of the document is still there.
+        EXPECT_EQ(cModel.GetGenerators().size(), 5u);
+        EXPECT_GT(uiRibbed, 0u);
+        EXPECT_EQ(uiLeaflets > 0u, sCase.m_bLeafletSkins);
+        EXPECT_EQ(!pOnLeaflets->GetNodes().empty(), sCase.m_bLeafletSkins);
+        // The message window's entries (the catalogue's numbers) of every generator.
+        std::set<int> setEntries;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            CMessageReporter& cReporter = *pGenerator->GetReporter();
+            cReporter.ConsolidateMessages();
+            for (const CMessageReporter::SNewMessage& sMessage : cReporter.GetNewMessages())
+            {
+                setEntries.insert(static_cast<int>(sMessage.m_eMessage));
+            }
+        }
+        EXPECT_EQ(setEntries.count(sCase.m_nEntry) > 0, sCase.m_nEntry != 0);
+        EXPECT_EQ(setEntries.count(62) > 0, sCase.m_nEntry == 62);
+        if (sCase.m_szMessage != nullptr)
+        {
+            EXPECT_TRUE(dvtest::SysApp().Contains(sCase.m_szMessage));
+        }
+        // The export of what is left goes through as well.
+        CTreeGeometry cGeometry(&cModel);
+        cModel.GatherExportData(cGeometry);
+    }
+}
+} // namespace
+
+namespace
+{
+// A two-sided frond without a back material exports one chunk per level whose skin holds both sides:
+// every face of the front half has a twin over the same points wound the other way, with normals that
+// face the other way, so a reader of the exported faces sees the frond from both sides.
+TEST_F(MeshFrondBones, ATwoSidedFrondExportsOneChunkThatHoldsBothSides)
+{
+    CTreeDocument cDocument;
+    BuildMeshFrondTree(cDocument);
+    CTreeModel& cModel = cDocument.GetModel();
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    std::map<const CNode*, std::size_t> mapChunks;
+    std::size_t uiChecked = 0;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        auto* pFrond = dynamic_cast<CFrondNode*>(sChunk.m_pNode);
+        if (pFrond == nullptr || sChunk.m_pSkin == nullptr)
+        {
+            continue;
+        }
+        ++mapChunks[pFrond];
+        EXPECT_FALSE(pFrond->m_bHasBackSkin);
+        const CSkin& cSkin = *sChunk.m_pSkin;
+        const unsigned int* I = cSkin.GetIndices();
+        const CSkinVertex* V = cSkin.GetVertices();
+        const unsigned int uiHalf = cSkin.GetNumIndices() / 2;
+        ASSERT_EQ(cSkin.GetNumIndices() % 6, 0u);
+        for (unsigned int t = 0; t < uiHalf; t += 3)
+        {
+            // The back face: the same corners, the last two swapped.
+            const unsigned int f[3] = {I[t], I[t + 1], I[t + 2]};
+            const unsigned int b[3] = {I[uiHalf + t], I[uiHalf + t + 1], I[uiHalf + t + 2]};
+            const unsigned int auiOrder[3] = {0, 2, 1};
+            for (int k = 0; k < 3; ++k)
+            {
+                const CSkinVertex& vFront = V[f[k]];
+                const CSkinVertex& vBack = V[b[auiOrder[k]]];
+                EXPECT_NEAR((vFront.m_vecPosition - vBack.m_vecPosition).Length(), 0.0f, 1e-5f);
+                EXPECT_NEAR(vFront.m_vecNormal.Dot(vBack.m_vecNormal), -1.0f, 1e-3f);
+            }
+            ++uiChecked;
+        }
+    }
+    EXPECT_GE(mapChunks.size(), 10u);
+    for (const auto& pairChunks : mapChunks)
+    {
+        EXPECT_EQ(pairChunks.second, 1u);
+    }
+    EXPECT_GT(uiChecked, 0u);
+}
+} // namespace
+
+namespace
+{
+// A lower level takes its bones from the same skeleton: the branch's bones are built once, on its full
+// detail spine, whether or not the branch has gathered a level of its own before the frond.
+TEST_F(MeshFrondBones, ALowerLevelTakesItsBonesFromTheBranchsSkeleton)
+{
+    CTreeDocument cDocument;
+    BuildMeshFrondTree(cDocument);
+    CTreeModel& cModel = cDocument.GetModel();
+    ASSERT_TRUE(cModel.EditProperty("Branches", "Physics:Bones", "6"));
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    std::size_t uiSpanning = 0;
+    for (CFrondNode* pFrond : dvtest::TreeNodesOfKind<CFrondNode>(cModel))
+    {
+        auto* pBranch = dynamic_cast<CBranchNode*>(pFrond->GetNodeParent());
+        ASSERT_NE(pBranch, nullptr);
+        std::vector<CBone> vBones;
+        pBranch->GetBones(0, vBones);
+        std::set<unsigned int> setSkeleton;
+        for (const CBone& cBone : vBones)
+        {
+            setSkeleton.insert(cBone.m_uiID);
+        }
+        pFrond->PrepareForLods(2);
+        pFrond->ComputeLodSkin(1, 0.5f, false, OrlVec3(), 0.0f, 0.0f, false);
+        CTreeGeometry cGeometry;
+        cGeometry.m_sOptions.GatherLod = 1;
+        pFrond->GatherExportData(cGeometry);
+        std::set<unsigned int> setUsed;
+        for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+        {
+            for (unsigned int i = 0; i < sChunk.m_pSkin->GetNumVertices(); ++i)
+            {
+                setUsed.insert(sChunk.m_pSkin->GetExtras()[i].m_uiBoneID);
+            }
+        }
+        // Every bone is the branch's own or the one the frond hangs from.
+        const auto uiOwn =
+            static_cast<unsigned int>(pBranch->GetBoneIDForPercent(pFrond->m_fAbsoluteStartPercent, 0));
+        for (unsigned int uiBone : setUsed)
+        {
+            EXPECT_TRUE(setSkeleton.count(uiBone) > 0 || uiBone == uiOwn) << uiBone;
+        }
+        uiSpanning += setUsed.size() > 1 ? 1u : 0u;
+    }
+    EXPECT_GT(uiSpanning, 0u);
 }
 } // namespace
