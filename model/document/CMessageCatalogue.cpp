@@ -444,6 +444,39 @@ const SMessageData c_asCatalogue[] = {
     {1, 1500, "Too many batched twig vertices",
      "The twigs of this generator would need more vertices than one batch holds (16,777,216), so none are "
      "built. Lower \"Segments:Length\" or \"Segments:Radial\", or place fewer twigs."},
+    // 111
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 112
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 113
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 114
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 115
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 116
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 117
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 118
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 119
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 120
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 121
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 122
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 123
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 124
+    {3, 9000, "Reserved", "This message number is held for an entry of its own; nothing reports it."},
+    // 125
+    {2, 2500, "Stitch tessellation capped",
+     "The stitch's \"Blend Region:Geometry:Tesselate\" value would grow its skin past the 65,536 vertices "
+     "a stitch skin can hold, so it tessellates only as far as they allow. Lower the value to tessellate "
+     "less."},
 };
 
 static_assert(sizeof(c_asCatalogue) / sizeof(c_asCatalogue[0]) == c_nMessageCount,

@@ -19,7 +19,7 @@ enum EMessage : int
 };
 
 // The number of catalogue entries.
-constexpr int c_nMessageCount = 111;
+constexpr int c_nMessageCount = 126;
 
 // Severities of the catalogue entries.
 constexpr int c_nSeveritySevereError = 0;
