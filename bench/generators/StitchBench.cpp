@@ -1,7 +1,7 @@
 // The stitch's mesh and loop work on one core: the vertex weld of 1,000,000 vertices (a grid of quads
 // whose corners come twice, as cut pieces hand them over; target: under 1 s), the loop search through a
 // cut of 10,000 edges (target: under 50 ms) and the weld tolerance of 100,000 points (target: under
-// 50 ms). The joins: the steal-to-blend classification of a parent of 1,000,000 triangles (target: under
+// 50 ms; spread through a cube, and on two flat sheets far apart). The joins: the steal-to-blend classification of a parent of 1,000,000 triangles (target: under
 // 0.1 s on 16 threads; run with 1 and 16 threads, the speed-up reported beside), and the Wrap steal and
 // blend of a region of 10,000 triangles tessellated by 4 (target: 6.4 M output vertices a second on one
 // core).
@@ -19,7 +19,10 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -130,6 +133,24 @@ void BM_ComputeTolerance(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeTolerance)->Unit(benchmark::kMillisecond);
 
+// The weld tolerance of 100,000 points on two flat sheets far apart: the points of a sheet share the
+// coordinate along the widest axis, which a sweep along that axis cannot tell apart.
+void BM_ComputeToleranceFlatSheets(benchmark::State& state)
+{
+    std::mt19937 cRandom(11);
+    std::uniform_real_distribution<float> cCoordinate(-10.0f, 10.0f);
+    std::vector<CSkinVertex> vPoints;
+    for (int i = 0; i < 100000; ++i)
+    {
+        vPoints.push_back(Vertex(i % 2 == 0 ? 0.0f : 1000.0f, cCoordinate(cRandom), cCoordinate(cRandom)));
+    }
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(CStitchNode::ComputeTolerance(vPoints));
+    }
+}
+BENCHMARK(BM_ComputeToleranceFlatSheets)->Unit(benchmark::kMillisecond);
+
 // A tube that a stitch may take triangles from.
 class CStitchTube : public dvtest::CTubeSource
 {
@@ -216,15 +237,30 @@ void BM_StealToBlend(benchmark::State& state)
     const int nWas = omp_get_max_threads();
     omp_set_num_threads(nThreads);
     std::size_t uiTaken = 0;
+    // The steal's own time, for the speed-up over one thread (the restore of the parent is not timed).
+    double dStealSeconds = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         s_sBench.Restore();
         state.ResumeTiming();
+        const auto tStart = std::chrono::steady_clock::now();
         s_sBench.m_pStitch->StealToBlend(s_sBench.m_pStitch->m_sLod0, 0, s_sBench.m_pTube);
+        dStealSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
         uiTaken = s_sBench.m_pStitch->m_sLod0.m_cMainSkin.GetNumIndices() / 3;
     }
     omp_set_num_threads(nWas);
+    const double dSeconds =
+        dStealSeconds / static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
+    static double s_dOneThreadSeconds = 0.0;
+    if (nThreads == 1)
+    {
+        s_dOneThreadSeconds = dSeconds;
+    }
+    else if (s_dOneThreadSeconds > 0.0 && dSeconds > 0.0)
+    {
+        state.counters["speedup"] = s_dOneThreadSeconds / dSeconds;
+    }
     state.counters["triangles"] = static_cast<double>(s_sBench.m_sTube.m_vIndices.size() / 3);
     state.counters["taken"] = static_cast<double>(uiTaken);
     state.counters["threads"] = nThreads;

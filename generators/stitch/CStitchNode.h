@@ -306,6 +306,8 @@ public:
     void TesselateWithinBudget(CSkin& cSkin, float fGrowth);
     // The most vertices tessellation grows a stitch skin to.
     static constexpr unsigned int c_uiMaxTessellatedVertices = 1u << 16;
+    // The catalogue entry that says the tessellation was held to that budget.
+    static constexpr int c_nTessellationCappedMessage = 121;
 
     // --- Blend skins (CStitchNodeBlend.cpp) ------------------------------------------------------------
     // The weld parent's surface around the joint, cut at the base and top planes, into m_cBlendSkin.
@@ -353,6 +355,10 @@ public:
     void CreateBlendOverSkin();
     // Draws the blend-back skin with the child's material through the stage shader hooks.
     void DrawBlendBackSkin();
+    // The immediate-mode pass: nothing for an inactive generator or a culled, pruned or deleted node;
+    // a Bake stitch draws its blend-back skin live; then, with bChildren, the children's extras.
+    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
 
     // --- State (the members of the stitch) ---------------------------------------------------------------
     OrlVariant m_avAltValues[2];
@@ -420,6 +426,9 @@ private:
                                               const OrlVec3& vecCentre, float fRadius, float fSpread,
                                               std::map<unsigned int, unsigned int>& mapIndices,
                                               std::vector<unsigned int>& vIndices);
+    // After triangles of cSkin were removed in place: the source's ray caster, when it casts on that skin,
+    // is refreshed so that later casts no longer meet them (an unchanged skin keeps its scene).
+    static void RefreshCaster(CNode& cSource, CSkin& cSkin, unsigned int uiRemoved);
     static void BuildStolenVertices(const CSkin& cSource,
                                     const std::map<unsigned int, unsigned int>& mapIndices, bool bResetWind,
                                     Dravolith::EWindMode eMode, std::vector<CSkinVertex>& vVertices);

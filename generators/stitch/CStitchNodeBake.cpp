@@ -170,11 +170,13 @@ void CStitchNode::StealToBlend(SLod& sLod, int nLod, CNode* pWeldParent)
     }
 
     unsigned int* pWritable = S.GetIndices();
+    unsigned int uiRemoved = 0;
     for (std::int64_t t = 0; t < T; ++t)
     {
         if (vDelete[static_cast<std::size_t>(3 * t)] == 1)
         {
             std::fill(pWritable + 3 * t, pWritable + 3 * t + 3, 0u);
+            ++uiRemoved;
         }
     }
     std::map<unsigned int, unsigned int> mapIndices;
@@ -187,12 +189,14 @@ void CStitchNode::StealToBlend(SLod& sLod, int nLod, CNode* pWeldParent)
         unsigned int* pTri = pWritable + 3 * t;
         const unsigned int auiTri[3] = {pTri[0], pTri[1], pTri[2]};
         std::fill(pTri, pTri + 3, 0u);
+        ++uiRemoved;
         for (unsigned int uiSource : auiTri)
         {
             const auto it = mapIndices.emplace(uiSource, static_cast<unsigned int>(mapIndices.size())).first;
             vIndices.push_back(it->second);
         }
     }
+    RefreshCaster(*pWeldParent, S, uiRemoved);
     std::vector<CSkinVertex> vVertices(mapIndices.size());
     for (const auto& sEntry : mapIndices)
     {

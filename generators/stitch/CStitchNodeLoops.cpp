@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <random>
 
 // The cut loops: the ordered closed loop through the cut of a skin, the weld tolerance of a set of points,
 // arc lengths along a loop, and the stitch's ray queries.
@@ -549,13 +551,261 @@ bool CStitchNode::ComputeLoop(const std::vector<OrlVec3>& vPoints, const CSkin& 
 
 // --- Tolerances and arc lengths ----------------------------------------------------------------------
 
+namespace
+{
+// Pairs of points nearer than this are the same point to the weld tolerance.
+constexpr float c_fApart = 0.00001f;
+
+// Meets a pair: fBest falls to its distance when that lies above the limit and below fBest. A square
+// above the rounded square of fBest has a root no smaller than fBest (the root of a float's rounded
+// square is the float), so most pairs need no root.
+bool Meet(const OrlVec3& a, const OrlVec3& b, float& fBest)
+{
+    const float fSquared = (a - b).LengthSquared();
+    if (fSquared > fBest * fBest)
+    {
+        return false;
+    }
+    const float fDistance = std::sqrt(fSquared);
+    if (fDistance > c_fApart && fDistance < fBest)
+    {
+        fBest = fDistance;
+        return true;
+    }
+    return false;
+}
+
+// A cell a little wider than the distance d, so that neither the float distance nor the cell's rounding
+// at large coordinates (up to dLargest) can move a partner nearer than d two cells away.
+float CellWidth(float d, double dLargest)
+{
+    return static_cast<float>(static_cast<double>(d) * 1.001 + dLargest * 1.0e-15);
+}
+
+// The least distance above the limit between two of the points, in fBest (which holds an upper bound on
+// entry, or FLT_MAX), by a grid whose cells are as wide as the best distance so far: a nearer partner of
+// a point lies in its own or a neighbouring cell. Each nearer pair refiles the points seen so far in a
+// finer grid; in a shuffled order that refiling costs linear time on the whole (a point closes a new best
+// pair with falling chance), and the fixed seed keeps the work the same from run to run. False when no
+// pair is apart.
+bool ClosestByRefinedGrid(std::vector<OrlVec3> vPoints, double dLargest, float& fBest)
+{
+    std::mt19937 cOrder(0x51C7u);
+    std::shuffle(vPoints.begin(), vPoints.end(), cOrder);
+    bool bFound = fBest < FLT_MAX;
+    std::vector<unsigned int> vSeen;
+    vSeen.reserve(vPoints.size());
+    std::unique_ptr<CPointGrid> pGrid;
+    if (bFound)
+    {
+        pGrid = std::make_unique<CPointGrid>(CellWidth(fBest, dLargest), vPoints.size());
+    }
+    for (std::size_t i = 0; i < vPoints.size(); ++i)
+    {
+        const OrlVec3& vecPoint = vPoints[i];
+        bool bCopy = false;
+        bool bCloser = false;
+        const auto fnMeet = [&](unsigned int j)
+        {
+            const OrlVec3& vecOther = vPoints[j];
+            bCopy =
+                bCopy || (vecOther.x == vecPoint.x && vecOther.y == vecPoint.y && vecOther.z == vecPoint.z);
+            if (Meet(vecPoint, vecOther, fBest))
+            {
+                bFound = true;
+                bCloser = true;
+            }
+            return true;
+        };
+        if (pGrid == nullptr)
+        {
+            // No pair apart yet: the points seen all lie within the limit of each other.
+            std::for_each(vSeen.begin(), vSeen.end(), fnMeet);
+        }
+        else
+        {
+            pGrid->VisitNear(vecPoint, fnMeet);
+        }
+        // A repeated point adds no distance of its own.
+        if (bCopy)
+        {
+            continue;
+        }
+        vSeen.push_back(static_cast<unsigned int>(i));
+        if (bCloser)
+        {
+            pGrid = std::make_unique<CPointGrid>(CellWidth(fBest, dLargest), vSeen.size());
+            for (unsigned int j : vSeen)
+            {
+                pGrid->Insert(vPoints[j], j);
+            }
+        }
+        else if (pGrid != nullptr)
+        {
+            pGrid->Insert(vecPoint, static_cast<unsigned int>(i));
+        }
+    }
+    return bFound;
+}
+
+// The least distance above the limit between two of the points, in fBest (an upper bound on entry, the
+// distance of one of their pairs), by one grid whose cells are as wide as that bound: the points are
+// filed by cell in the cells' order, and each cell meets itself and the thirteen neighbours after it in
+// that order, which lie in five runs of cells that move forward with it. False (fBest then still the
+// distance of a pair) when the points span more cells than a key holds or the cells hold so many points
+// that the meetings would pass uiBudget.
+bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, float& fBest,
+                         std::size_t uiBudget)
+{
+    // Cells numbered from 1 along each axis in 21 bits, so that every neighbour's number fits too.
+    constexpr std::int64_t c_iSpan = (std::int64_t(1) << 21) - 3;
+    const double dWidth = static_cast<double>(CellWidth(fBest, dLargest));
+    const auto fnCell = [dWidth](float f) { return std::floor(static_cast<double>(f) / dWidth); };
+    double adLow[3] = {0.0, 0.0, 0.0};
+    double adHigh[3] = {0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < vPoints.size(); ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const double dCell = fnCell(vPoints[i][k]);
+            adLow[k] = i == 0 ? dCell : std::min(adLow[k], dCell);
+            adHigh[k] = i == 0 ? dCell : std::max(adHigh[k], dCell);
+        }
+    }
+    std::int64_t aiLow[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!(std::fabs(adLow[k]) < 1e15 && std::fabs(adHigh[k]) < 1e15) ||
+            adHigh[k] - adLow[k] > static_cast<double>(c_iSpan))
+        {
+            return false;
+        }
+        aiLow[k] = static_cast<std::int64_t>(adLow[k]);
+    }
+    const auto fnKey = [](std::int64_t x, std::int64_t y, std::int64_t z)
+    {
+        return (static_cast<std::uint64_t>(x) << 42) | (static_cast<std::uint64_t>(y) << 21) |
+               static_cast<std::uint64_t>(z);
+    };
+    struct SFiled
+    {
+        std::uint64_t m_uiKey;
+        unsigned int m_uiPoint;
+    };
+    std::vector<SFiled> vFiled(vPoints.size());
+    for (std::size_t i = 0; i < vPoints.size(); ++i)
+    {
+        const OrlVec3& p = vPoints[i];
+        vFiled[i] = SFiled{fnKey(static_cast<std::int64_t>(fnCell(p.x)) - aiLow[0] + 1,
+                                 static_cast<std::int64_t>(fnCell(p.y)) - aiLow[1] + 1,
+                                 static_cast<std::int64_t>(fnCell(p.z)) - aiLow[2] + 1),
+                           static_cast<unsigned int>(i)};
+    }
+    // Into the cells' order by the keys' 63 bits, eleven at a time from the lowest: each pass keeps the
+    // order of the one before among equal digits, so points of a cell stay in list order.
+    {
+        std::vector<SFiled> vOther(vFiled.size());
+        std::vector<std::size_t> vCounts(std::size_t(1) << 11);
+        for (int nShift = 0; nShift < 63; nShift += 11)
+        {
+            std::fill(vCounts.begin(), vCounts.end(), 0);
+            for (const SFiled& sFiled : vFiled)
+            {
+                ++vCounts[(sFiled.m_uiKey >> nShift) & 0x7FFu];
+            }
+            std::size_t uiAt = 0;
+            for (std::size_t& uiCount : vCounts)
+            {
+                const std::size_t uiHere = uiCount;
+                uiCount = uiAt;
+                uiAt += uiHere;
+            }
+            for (const SFiled& sFiled : vFiled)
+            {
+                vOther[vCounts[(sFiled.m_uiKey >> nShift) & 0x7FFu]++] = sFiled;
+            }
+            vFiled.swap(vOther);
+        }
+    }
+    // The points in the cells' order, and the cells: each a run of them.
+    std::vector<OrlVec3> vOrdered(vFiled.size());
+    std::vector<std::size_t> vStarts;
+    std::vector<std::uint64_t> vKeys;
+    for (std::size_t i = 0; i < vFiled.size(); ++i)
+    {
+        vOrdered[i] = vPoints[vFiled[i].m_uiPoint];
+        if (i == 0 || vFiled[i - 1].m_uiKey != vFiled[i].m_uiKey)
+        {
+            vStarts.push_back(i);
+            vKeys.push_back(vFiled[i].m_uiKey);
+        }
+    }
+    const std::size_t uiCells = vStarts.size();
+    vStarts.push_back(vFiled.size());
+    const auto fnMeet = [&](std::size_t a, std::size_t b) { Meet(vOrdered[a], vOrdered[b], fBest); };
+    const auto fnMeetCells = [&](std::size_t c, std::size_t m)
+    {
+        for (std::size_t a = vStarts[c]; a < vStarts[c + 1]; ++a)
+        {
+            for (std::size_t b = vStarts[m]; b < vStarts[m + 1]; ++b)
+            {
+                fnMeet(a, b);
+            }
+        }
+    };
+    // The five runs of later neighbours: (0, 0, +1), (0, +1, -1..+1) and (+1, -1..+1, -1..+1).
+    const int aiRows[5][3] = {{0, 0, 1}, {0, 1, -1}, {1, -1, -1}, {1, 0, -1}, {1, 1, -1}};
+    std::size_t auiCursor[5] = {0, 0, 0, 0, 0};
+    std::size_t uiMeetings = 0;
+    for (std::size_t c = 0; c < uiCells; ++c)
+    {
+        const std::size_t uiCount = vStarts[c + 1] - vStarts[c];
+        const std::uint64_t uiKey = vKeys[c];
+        const std::int64_t x = static_cast<std::int64_t>(uiKey >> 42);
+        const std::int64_t y = static_cast<std::int64_t>((uiKey >> 21) & 0x1FFFFFu);
+        const std::int64_t z = static_cast<std::int64_t>(uiKey & 0x1FFFFFu);
+        // The cell's own pairs.
+        uiMeetings += uiCount * uiCount / 2;
+        if (uiMeetings > uiBudget)
+        {
+            return false;
+        }
+        for (std::size_t a = vStarts[c]; a < vStarts[c + 1]; ++a)
+        {
+            for (std::size_t b = a + 1; b < vStarts[c + 1]; ++b)
+            {
+                fnMeet(a, b);
+            }
+        }
+        for (int r = 0; r < 5; ++r)
+        {
+            const std::uint64_t uiFirst = fnKey(x + aiRows[r][0], y + aiRows[r][1], z + aiRows[r][2]);
+            const std::uint64_t uiLast = fnKey(x + aiRows[r][0], y + aiRows[r][1], z + 1);
+            std::size_t& n = auiCursor[r];
+            while (n < uiCells && vKeys[n] < uiFirst)
+            {
+                ++n;
+            }
+            for (std::size_t m = n; m < uiCells && vKeys[m] <= uiLast; ++m)
+            {
+                uiMeetings += uiCount * (vStarts[m + 1] - vStarts[m]);
+                if (uiMeetings > uiBudget)
+                {
+                    return false;
+                }
+                fnMeetCells(c, m);
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
 float CStitchNode::ComputeTolerance(const std::vector<CSkinVertex>& vVertices)
 {
-    const float fApart = 0.00001f;
     std::vector<OrlVec3> vPoints;
     vPoints.reserve(vVertices.size());
-    OrlVec3 vecLow(FLT_MAX, FLT_MAX, FLT_MAX);
-    OrlVec3 vecHigh(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    double dLargest = 0.0;
     for (const CSkinVertex& cVertex : vVertices)
     {
         const OrlVec3& v = cVertex.m_vecPosition;
@@ -564,53 +814,28 @@ float CStitchNode::ComputeTolerance(const std::vector<CSkinVertex>& vVertices)
             vPoints.push_back(v);
             for (int k = 0; k < 3; ++k)
             {
-                vecLow[k] = std::min(vecLow[k], v[k]);
-                vecHigh[k] = std::max(vecHigh[k], v[k]);
+                dLargest = std::max(dLargest, std::fabs(static_cast<double>(v[k])));
             }
         }
     }
-    // A sweep along the axis on which the points spread most: a pair closer than the best so far lies
-    // within that distance of each other along the axis, so each point is compared only with the points
-    // just before it.
-    int nAxis = 0;
-    for (int k = 1; k < 3; ++k)
-    {
-        if (vecHigh[k] - vecLow[k] > vecHigh[nAxis] - vecLow[nAxis])
-        {
-            nAxis = k;
-        }
-    }
-    // Sorted along the axis first, then by the other two, so that equal points meet and go.
-    const int nSecond = (nAxis + 1) % 3;
-    const int nThird = (nAxis + 2) % 3;
-    std::sort(vPoints.begin(), vPoints.end(),
-              [=](const OrlVec3& a, const OrlVec3& b)
-              {
-                  return a[nAxis] != b[nAxis]       ? a[nAxis] < b[nAxis]
-                         : a[nSecond] != b[nSecond] ? a[nSecond] < b[nSecond]
-                                                    : a[nThird] < b[nThird];
-              });
-    vPoints.erase(std::unique(vPoints.begin(), vPoints.end()), vPoints.end());
+    // A first bound from the points near each other in the list, as a skin's vertices mostly are (the
+    // distance of a real pair), then the least distance by a grid of cells that wide. A bound so poor
+    // that the cells crowd, or points spread too far for that grid, hand over to the grid that refines
+    // itself, which needs no bound.
     float fBest = FLT_MAX;
-    bool bFound = false;
-    for (std::size_t i = 1; i < vPoints.size(); ++i)
+    const std::size_t uiWindow = 8;
+    for (std::size_t i = 0; i < vPoints.size(); ++i)
     {
-        const OrlVec3& vecPoint = vPoints[i];
-        for (std::size_t j = i; j-- > 0;)
+        for (std::size_t j = i + 1; j < std::min(vPoints.size(), i + 1 + uiWindow); ++j)
         {
-            if (bFound && vecPoint[nAxis] - vPoints[j][nAxis] > fBest)
-            {
-                break;
-            }
-            const float fDistance = (vecPoint - vPoints[j]).Length();
-            if (fDistance > fApart && fDistance < fBest)
-            {
-                fBest = fDistance;
-                bFound = true;
-            }
+            Meet(vPoints[i], vPoints[j], fBest);
         }
     }
-    return bFound ? fBest * 0.5f : c_fNoTolerance;
+    if (fBest < FLT_MAX && ClosestBySortedGrid(vPoints, dLargest, fBest, 64 * vPoints.size() + 4096))
+    {
+        return fBest * 0.5f;
+    }
+    return ClosestByRefinedGrid(std::move(vPoints), dLargest, fBest) ? fBest * 0.5f : c_fNoTolerance;
 }
 
 void CStitchNode::CacheLoopDistances(const std::vector<CSkinVertex>& vLoop, std::vector<float>& vDistances,

@@ -6,8 +6,6 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
-#include "framework/OrlConsole.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -70,6 +68,15 @@ void CStitchNode::SplitPass(const OrlPlane& cPlane, std::vector<CSkinVertex>& vV
 void CStitchNode::ReportStealEntry(int nEntry)
 {
     ReportNewMessage(static_cast<EMessage>(nEntry));
+}
+
+void CStitchNode::RefreshCaster(CNode& cSource, CSkin& cSkin, unsigned int uiRemoved)
+{
+    CRayCast& cCaster = cSource.m_cRayCast;
+    if (uiRemoved > 0 && cCaster.IsStarted() && cCaster.GetSkin() == &cSkin)
+    {
+        cCaster.Update(&cSkin);
+    }
 }
 
 bool CStitchNode::OpenSteal(CNode* pSource, int nLod, bool bClearWithoutSkins, CSkin*& pSkin)
@@ -227,6 +234,7 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
     std::vector<unsigned int> vIndices;
     std::vector<CSkinVertex> vVertices;
     const unsigned int uiCount = SelectStolenTriangles(*pSkin, true, eMode, vVertices, vIndices);
+    RefreshCaster(*pSource, *pSkin, uiCount);
 
     const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
     const bool bCut = m_eStyle == STYLE_CUT;
@@ -295,10 +303,7 @@ void CStitchNode::TesselateWithinBudget(CSkin& cSkin, float fGrowth)
     const double dLargest = dRoom > dTriangles ? dRoom / dTriangles : 0.0;
     if (static_cast<double>(fGrowth) > dLargest)
     {
-        OrlError("Stitch node '%s' would tessellate its skin by %g, past the %llu vertices a stitch skin can "
-                 "hold; it tessellates by %g.\n",
-                 GetName().c_str(), static_cast<double>(fGrowth),
-                 static_cast<unsigned long long>(CStitchNode::c_uiMaxTessellatedVertices), dLargest);
+        ReportStealEntry(c_nTessellationCappedMessage);
         fGrowth = static_cast<float>(dLargest);
     }
     if (fGrowth > 0.0f)
@@ -318,6 +323,7 @@ void CStitchNode::StealFromParent(SLod& sLod, CNode* pSource, int nLod)
     std::vector<unsigned int> vIndices;
     std::vector<CSkinVertex> vVertices;
     const unsigned int uiCount = SelectStolenTriangles(*pSkin, false, eMode, vVertices, vIndices);
+    RefreshCaster(*pSource, *pSkin, uiCount);
     StitchMeshTools::GenerateSkinFromVectors(m_cStolenParentSkin, vVertices, vIndices, eMode, nullptr);
 
     const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
@@ -393,6 +399,7 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
             vIndices.push_back(Renumber(mapIndices, uiSource));
         }
     }
+    RefreshCaster(*pSource, *pSkin, uiCount);
     std::vector<CSkinVertex> vVertices;
     BuildStolenVertices(*pSkin, mapIndices, true, eMode, vVertices);
     StitchMeshTools::GenerateSkinFromVectors(m_cStolenChildSkin, vVertices, vIndices, eMode, nullptr);

@@ -487,6 +487,11 @@ const SMessageData c_asCatalogue[] = {
      "The indicator mesh of this target (\"laser.obj\" or \"closest.obj\" in the application's data "
      "folder) could not be read, so the target is not shown in the views. Its point and the generators "
      "below it are not affected."},
+    // 121
+    {2, 2500, "Stitch tessellation capped",
+     "The stitch's \"Blend Region:Geometry:Tesselate\" value would grow its skin past the 65,536 vertices "
+     "a stitch skin can hold, so it tessellates only as far as they allow. Lower the value to tessellate "
+     "less."},
 };
 
 static_assert(sizeof(c_asCatalogue) / sizeof(c_asCatalogue[0]) == c_nMessageCount,

@@ -19,7 +19,7 @@ enum EMessage : int
 };
 
 // The number of catalogue entries.
-constexpr int c_nMessageCount = 121;
+constexpr int c_nMessageCount = 122;
 
 // Severities of the catalogue entries.
 constexpr int c_nSeveritySevereError = 0;

@@ -4,6 +4,7 @@
 
 #include "generators/tools/CTopoHelper.h"
 #include "model/node/SPropertyRec.h"
+#include "model/tree/CAnchor.h"
 
 #include "framework/OrlProperty.h"
 
@@ -355,4 +356,191 @@ TEST_F(StitchAnchor, TheToolButtonsRunTheirToolsExceptWhileUndoing)
     EXPECT_TRUE(CTopoHelper::m_bBufferValid);
     EXPECT_FLOAT_EQ(cStitch.RecordFloat(S::REC_BLEND_HEIGHT), 0.25f);
     EXPECT_EQ(UndoCount("node reset"), 0);
+}
+
+namespace
+{
+// The test services with a view that looks along a chosen direction, published as the application's
+// while it lives.
+class CLookingSysApp : public dvtest::TestSysApp
+{
+public:
+    explicit CLookingSysApp(const OrlVec3& vecLook) : m_vecLook(vecLook), m_pPrevious(OrlSysApp::m_pOrlSysApp)
+    {
+        OrlSysApp::m_pOrlSysApp = this;
+    }
+    ~CLookingSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CLookingSysApp(const CLookingSysApp&) = delete;
+    CLookingSysApp& operator=(const CLookingSysApp&) = delete;
+    OrlVec3 GetLookVector() override { return m_vecLook; }
+    int Undos(const std::string& strLabel) const
+    {
+        int nCount = 0;
+        for (const auto& sCall : UndoCalls())
+        {
+            nCount += sCall.m_strLabel == strLabel ? 1 : 0;
+        }
+        return nCount;
+    }
+
+private:
+    OrlVec3 m_vecLook;
+    OrlSysApp* m_pPrevious;
+};
+} // namespace
+
+TEST_F(StitchAnchor, OrientToLookVectorTurnsTheAxisAtTheViewerInOneUndoStep)
+{
+    CStitchNode& cStitch = AddStitch();
+    cStitch.AddPropertiesIfNecessary();
+    // The stitch hangs from a turned frame, so that the written rotation is relative to it.
+    OrlMatrix3 matFrame;
+    matFrame.RotateX(-50.0f);
+    cStitch.m_matAttachmentFrame = matFrame;
+    cStitch.GetProperty("Common:Anchor:Y")->SetAsDouble(0.25);
+    const OrlVec3 vecLook(0.6f, 0.0f, -0.8f);
+    CLookingSysApp cApp(vecLook);
+    cStitch.OrientToLookVector();
+    EXPECT_EQ(cApp.Undos("Orient stitch to look vector"), 1);
+    OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+    OrlMatrix3 matOrientation = matFrame;
+    cStitch.ApplyPositionAndRotationOffsets(vecPosition, matOrientation);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(matOrientation.Column(2)[k], -vecLook[k], 1e-5f) << k;
+    }
+    // The place stays where it was.
+    EXPECT_EQ(cStitch.GetProperty("Common:Anchor:Y")->GetAsDouble(), 0.25);
+}
+
+TEST_F(StitchAnchor, AClickMovedAnchorGizmoCentresTheStitchThroughAutoPositionWithTheViewsLook)
+{
+    CStitchNode& cStitch = AddStitch();
+    CStitchNode& cDirect = AddNode(m_pParent);
+    for (CStitchNode* pStitch : {&cStitch, &cDirect})
+    {
+        pStitch->AddPropertiesIfNecessary();
+        pStitch->m_vecStartPosition = OrlVec3(0.3f, 0.2f, -0.5f);
+    }
+    const OrlVec3 vecPicked(c_fRoundDistance, 0.0f, -1.0f);
+    const OrlVec3 vecLook(-1.0f, 0.0f, 0.0f);
+    CLookingSysApp cApp(vecLook);
+    CAnchor cAnchor(nullptr);
+    cAnchor.SetNode(&cStitch);
+    cAnchor.TranslateStitchToPoint(vecPicked);
+
+    // Centred in the tube's cross-section: on the axis, the align radius the tube's.
+    EXPECT_NEAR(cStitch.m_vAnchorPoint.x, 0.0f, 1e-2f);
+    EXPECT_NEAR(cStitch.m_vAnchorPoint.y, 0.0f, 1e-2f);
+    EXPECT_NEAR(cStitch.m_fAlignRadius, 1.0f, 0.05f);
+    OrlVec3 vecPosition = cStitch.m_vecStartPosition;
+    OrlMatrix3 matFrame;
+    cStitch.ApplyPositionAndRotationOffsets(vecPosition, matFrame);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(vecPosition[k], cStitch.m_vAnchorPoint[k], 1e-5f) << k;
+    }
+    // It records no undo of its own, and is the stitch's own placement with the view's look vector.
+    EXPECT_TRUE(cApp.UndoCalls().empty());
+    cDirect.AutoPosition(vecPicked, vecLook);
+    for (const char* szName :
+         {"Common:Anchor:X", "Common:Anchor:Y", "Common:Anchor:Z", "Common:Anchor:Axis X",
+          "Common:Anchor:Axis Y", "Common:Anchor:Axis Z", "Common:Anchor:Angle"})
+    {
+        EXPECT_EQ(cStitch.GetProperty(szName)->GetAsDouble(), cDirect.GetProperty(szName)->GetAsDouble())
+            << szName;
+    }
+}
+
+namespace
+{
+// The tool placement buffer is the program's: each test leaves it as it found it.
+class StitchPasteFromTool : public dvtest::CStitchFixture
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::CStitchFixture::SetUp();
+        m_vecWasPos = S::m_vecPosBuffer;
+        m_matWasOrient = S::m_matOrientBuffer;
+        m_bWasValid = S::m_bBufferValid;
+    }
+    void TearDown() override
+    {
+        S::m_vecPosBuffer = m_vecWasPos;
+        S::m_matOrientBuffer = m_matWasOrient;
+        S::m_bBufferValid = m_bWasValid;
+        dvtest::CStitchFixture::TearDown();
+    }
+    static void Fill(const OrlVec3& vecPosition, float fTurn)
+    {
+        S::m_vecPosBuffer = vecPosition;
+        S::m_matOrientBuffer = OrlMatrix3(true);
+        S::m_matOrientBuffer.RotateX(fTurn);
+        S::m_bBufferValid = true;
+    }
+    OrlVec3 m_vecWasPos;
+    OrlMatrix3 m_matWasOrient;
+    bool m_bWasValid = false;
+};
+} // namespace
+
+TEST_F(StitchPasteFromTool, ABandOnExistingMapsTakesTheToolPlacementOnceAtItsFirstFramePass)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        int m_nStyle;
+        int m_nUvStyle;
+        bool m_bValid;
+        bool m_bPastes;
+    };
+    const SCase asCases[] = {
+        {"Band on existing maps", S::STYLE_BAND, 1, true, true},
+        {"Band making new maps", S::STYLE_BAND, 0, true, false},
+        {"Wrap", S::STYLE_WRAP, 1, true, false},
+        {"empty buffer", S::STYLE_BAND, 1, false, false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CStitchNode& cStitch = AddStitch();
+        Set(cStitch, S::REC_SETTINGS_STYLE, sCase.m_nStyle);
+        Set(cStitch, S::REC_BAND_GEOMETRY_UV_STYLE, sCase.m_nUvStyle);
+        cStitch.AddPropertiesIfNecessary();
+        const OrlVec3 vecPlace(0.2f, 0.1f, -1.0f);
+        Fill(vecPlace, 10.0f);
+        S::m_bBufferValid = sCase.m_bValid;
+        cStitch.ComputeFrame();
+        const std::size_t nUndo = dvtest::SysApp().UndoCalls().size();
+        if (sCase.m_bPastes)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                EXPECT_NEAR(cStitch.m_vAnchorPoint[k], vecPlace[k], 1e-5f) << sCase.m_szName << " " << k;
+            }
+            for (int k = 0; k < 9; ++k)
+            {
+                EXPECT_NEAR(cStitch.m_matAnchorFrame[k], S::m_matOrientBuffer[k], 1e-5f) << sCase.m_szName;
+            }
+            EXPECT_TRUE(cStitch.m_bValidPosition.load()) << sCase.m_szName;
+        }
+        else
+        {
+            // The anchor keeps its own place.
+            EXPECT_GT((cStitch.m_vAnchorPoint - vecPlace).Length(), 1.0f) << sCase.m_szName;
+            for (const char* szName :
+                 {"Common:Anchor:X", "Common:Anchor:Y", "Common:Anchor:Z", "Common:Anchor:Angle"})
+            {
+                EXPECT_EQ(cStitch.GetProperty(szName)->GetAsDouble(), 0.0) << sCase.m_szName << " " << szName;
+            }
+        }
+        // Once: a later frame pass leaves the placement alone whatever the buffer holds now.
+        const OrlVec3 vecFirst = cStitch.m_vAnchorPoint;
+        Fill(OrlVec3(-0.3f, 0.0f, -2.0f), -25.0f);
+        cStitch.ComputeFrame();
+        EXPECT_EQ(cStitch.m_vAnchorPoint, vecFirst) << sCase.m_szName;
+        // The buffer stays valid after a paste, and the paste records no undo.
+        EXPECT_TRUE(S::m_bBufferValid) << sCase.m_szName;
+        EXPECT_EQ(dvtest::SysApp().UndoCalls().size(), nUndo) << sCase.m_szName;
+    }
 }

@@ -107,6 +107,19 @@ TEST_F(StitchBake, TheCourseAndTheConeTakeAndRemoveTheirTrianglesCutAtTheTopPlan
     }
 }
 
+TEST_F(StitchBake, CastsAfterTheStealMeetNoRemovedTriangle)
+{
+    CStitchNode& cStitch = Stitch();
+    Surface();
+    const std::vector<OrlRay> vRays = dvtest::StartCasterThroughTriangles(*m_pParent);
+    cStitch.StealToBlend(cStitch.m_sLod0, 0, m_pParent);
+    ASSERT_TRUE(Removed(0));
+    EXPECT_EQ(dvtest::CastsMeetingRemovedTriangles(*m_pParent, vRays), 0);
+    CRayCast::SHit sHit;
+    ASSERT_TRUE(m_pParent->RayCast(vRays[2], sHit));
+    EXPECT_EQ(sHit.m_nTriangle, 2);
+}
+
 TEST_F(StitchBake, TheClassificationIsTheSameOnOneAndSixteenThreads)
 {
     const int nWas = omp_get_max_threads();

@@ -26,6 +26,7 @@
 
 namespace
 {
+using S = CStitchNode;
 constexpr int c_nSize = 100;
 
 // Records the stage shader calls.
@@ -81,6 +82,16 @@ protected:
         return m_pFramebuffer->ReadPixels();
     }
 
+    // The node's immediate-mode pass, as the view runs it.
+    std::vector<unsigned char> DrawExtras()
+    {
+        m_pFramebuffer->Begin();
+        glEnable(GL_ALPHA_TEST);
+        glColor4f(1.0f, 0.5f, 0.0f, 1.0f);
+        m_pStitch->DrawImmediateModeExtras(true, 0, static_cast<EHintFlags>(0), nullptr);
+        return m_pFramebuffer->ReadPixels();
+    }
+
     static int LitPixels(const std::vector<unsigned char>& vPixels)
     {
         int nLit = 0;
@@ -116,6 +127,55 @@ TEST_F(StitchDraw, TheBlendBackSkinDrawsThroughStageTwentyOneAndRestoresTheState
     EXPECT_EQ(LitPixels(vPixels), 50 * 50);
     EXPECT_TRUE(dvtest::GlReferenceImage("generators/stitch_blend_back", 2, 0)
                     .Matches(dvtest::ImageFromReadBack(vPixels, c_nSize, c_nSize)));
+}
+
+TEST_F(StitchDraw, TheNodesImmediateModePassDrawsTheBlendBackSkinOfAShownBakeStitchOnly)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        int m_nStyle;
+        bool m_bActive;
+        bool m_bCulled;
+        bool m_bDraws;
+    };
+    const SCase asCases[] = {
+        {"Bake", S::STYLE_BAKE, true, false, true},
+        {"Wrap", S::STYLE_WRAP, true, false, false},
+        {"Band", S::STYLE_BAND, true, false, false},
+        {"inactive generator", S::STYLE_BAKE, false, false, false},
+        {"culled node", S::STYLE_BAKE, true, true, false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CRecordingStageDraw cStage;
+        SModelServices sServices = ModelServices();
+        sServices.m_pStageDraw = &cStage;
+        const CModelServicesScope cScope(sServices);
+        m_pStitch->m_eStyle = sCase.m_nStyle;
+        m_pStitch->m_pGenerator->m_bActive = sCase.m_bActive;
+        m_pStitch->m_bCulled.store(sCase.m_bCulled);
+        const std::vector<unsigned char> vPixels = DrawExtras();
+        m_pStitch->m_pGenerator->m_bActive = true;
+        m_pStitch->m_bCulled.store(false);
+        if (sCase.m_bDraws)
+        {
+            EXPECT_EQ(cStage.m_vCalls,
+                      std::vector<int>({21 * 10 + CTreeModel::SRenderStage::SHADER_NORMAL, -1}))
+                << sCase.m_szName;
+            EXPECT_EQ(LitPixels(vPixels), 50 * 50) << sCase.m_szName;
+            // The same picture as the skin's own drawing.
+            EXPECT_TRUE(dvtest::GlReferenceImage("generators/stitch_blend_back", 2, 0)
+                            .Matches(dvtest::ImageFromReadBack(vPixels, c_nSize, c_nSize)))
+                << sCase.m_szName;
+        }
+        else
+        {
+            EXPECT_TRUE(cStage.m_vCalls.empty()) << sCase.m_szName;
+            EXPECT_EQ(LitPixels(vPixels), 0) << sCase.m_szName;
+        }
+        EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE) << sCase.m_szName;
+    }
 }
 
 TEST_F(StitchDraw, NothingIsDrawnOnceTheParentIsBakedOrWithoutTriangles)

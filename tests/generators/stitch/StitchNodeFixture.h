@@ -120,6 +120,43 @@ public:
     int m_nFrameDirtied = 0;
 };
 
+// Rays aimed at the middle of each triangle of the skin from a little off its face, one per triangle; the
+// caster of the parent is started on that skin first.
+inline std::vector<OrlRay> StartCasterThroughTriangles(CStitchParent& cParent)
+{
+    cParent.RayStartEdit();
+    std::vector<OrlRay> vRays;
+    const CSkin& cSkin = cParent.m_cSkin;
+    for (unsigned int i = 0; i + 2 < cSkin.GetNumIndices(); i += 3)
+    {
+        const unsigned int* pTri = cSkin.GetIndices() + i;
+        const OrlVec3& a = cSkin.GetVertices()[pTri[0]].m_vecPosition;
+        const OrlVec3& b = cSkin.GetVertices()[pTri[1]].m_vecPosition;
+        const OrlVec3& c = cSkin.GetVertices()[pTri[2]].m_vecPosition;
+        OrlVec3 vecNormal = (b - a).Cross(c - a);
+        vecNormal.Normalize();
+        const OrlVec3 vecMiddle = (a + b + c) * (1.0f / 3.0f);
+        vRays.emplace_back(vecMiddle + vecNormal * 0.01f, vecNormal * -1.0f);
+    }
+    return vRays;
+}
+
+// The rays that the parent's caster answers with a triangle the skin has removed (three 0 indices).
+inline int CastsMeetingRemovedTriangles(const CStitchParent& cParent, const std::vector<OrlRay>& vRays)
+{
+    int nMet = 0;
+    for (const OrlRay& cRay : vRays)
+    {
+        CRayCast::SHit sHit;
+        if (cParent.RayCast(cRay, sHit))
+        {
+            const unsigned int* p = cParent.m_cSkin.GetIndices() + 3 * sHit.m_nTriangle;
+            nMet += p[0] == 0 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+        }
+    }
+    return nMet;
+}
+
 // The stitch's axis placed by hand, valid: base point at the origin, the top point fHeight up the Z
 // axis, the frame the identity, contact radius 1 (the height record is set to match).
 inline void PlaceStitchAxis(CStitchNode& cStitch, float fHeight)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -235,6 +236,97 @@ TEST(StitchTolerance, HalfTheSmallestDistanceAboveTheLimitMatchingEveryPair)
             }
         }
         EXPECT_EQ(S::ComputeTolerance(vPoints), fBest * 0.5f) << nRound;
+    }
+}
+
+// Sets that a search along one axis or a grid can get wrong, each against every pair.
+TEST(StitchTolerance, AwkwardSetsGiveTheSameAnswerAsEveryPair)
+{
+    std::mt19937 cRandom(21);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    struct SCase
+    {
+        const char* m_szName;
+        std::vector<OrlVec3> m_vPoints;
+    };
+    std::vector<SCase> vCases;
+    {
+        // Two sheets far apart along x: every point of a sheet has the same x.
+        SCase sCase{"two flat sheets", {}};
+        for (int i = 0; i < 800; ++i)
+        {
+            sCase.m_vPoints.emplace_back(i % 2 == 0 ? 0.0f : 100.0f, 5.0f * cUnit(cRandom),
+                                         5.0f * cUnit(cRandom));
+        }
+        vCases.push_back(sCase);
+    }
+    {
+        // A lattice: many pairs tie at the smallest distance, and every point sits on a cell's edge.
+        SCase sCase{"lattice", {}};
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j)
+                for (int k = 0; k < 9; ++k)
+                    sCase.m_vPoints.emplace_back(0.25f * i, 0.25f * j, 0.25f * k);
+        vCases.push_back(sCase);
+    }
+    {
+        // Clusters of points within the limit of each other, some repeated exactly, a little apart.
+        SCase sCase{"clusters", {}};
+        for (int c = 0; c < 40; ++c)
+        {
+            const OrlVec3 vecCentre(3.0f * cUnit(cRandom), 3.0f * cUnit(cRandom), 3.0f * cUnit(cRandom));
+            for (int i = 0; i < 6; ++i)
+            {
+                sCase.m_vPoints.push_back(vecCentre + OrlVec3(2e-6f * static_cast<float>(i), 0.0f, 0.0f));
+                sCase.m_vPoints.push_back(vecCentre);
+            }
+        }
+        vCases.push_back(sCase);
+    }
+    {
+        // Far from the origin: large coordinates, small gaps.
+        SCase sCase{"far away", {}};
+        for (int i = 0; i < 500; ++i)
+        {
+            sCase.m_vPoints.emplace_back(2.0e6f + 4.0f * cUnit(cRandom), 1.0e6f + 4.0f * cUnit(cRandom),
+                                         -3.0e6f + 4.0f * cUnit(cRandom));
+        }
+        vCases.push_back(sCase);
+    }
+    {
+        // A point repeated many times beside two others: no more work than the three.
+        SCase sCase{"one point many times", std::vector<OrlVec3>(20000, OrlVec3(1.0f, 1.0f, 1.0f))};
+        sCase.m_vPoints.emplace_back(1.0f, 1.0f, 1.5f);
+        sCase.m_vPoints.emplace_back(1.0f, 1.25f, 1.0f);
+        vCases.push_back(sCase);
+    }
+    for (const SCase& sCase : vCases)
+    {
+        std::vector<CSkinVertex> vPoints;
+        for (const OrlVec3& p : sCase.m_vPoints)
+        {
+            vPoints.push_back(Vertex(p, 0.0f));
+        }
+        // Every ordered pair of distinct points, as the definition says.
+        std::vector<OrlVec3> vDistinct = sCase.m_vPoints;
+        std::sort(vDistinct.begin(), vDistinct.end(),
+                  [](const OrlVec3& a, const OrlVec3& b) {
+                      return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+                  });
+        vDistinct.erase(std::unique(vDistinct.begin(), vDistinct.end()), vDistinct.end());
+        float fBest = FLT_MAX;
+        for (const OrlVec3& a : vDistinct)
+        {
+            for (const OrlVec3& b : vDistinct)
+            {
+                const float fDistance = (a - b).Length();
+                if (fDistance > 0.00001f && fDistance < fBest)
+                {
+                    fBest = fDistance;
+                }
+            }
+        }
+        EXPECT_EQ(S::ComputeTolerance(vPoints), fBest * 0.5f) << sCase.m_szName;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
+#include "model/document/CMessageCatalogue.h"
 
 #include "tests/generators/stitch/StitchNodeFixture.h"
 #include "tests/support/TestSysApp.h"
@@ -81,6 +82,56 @@ TEST_F(StitchSteal, TakesTrianglesAboveTheBaseWithinTheClearanceAndDropsThoseBey
     cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
     EXPECT_EQ(m_pParent->m_vStolenCounts.back(), 0u);
     EXPECT_EQ(cMain.GetNumIndices(), 0u);
+}
+
+// The weld parent's caster, started before the steal, must see the triangles the steal removed as gone:
+// no later cast meets one, and a triangle the steal left is still met (through a removed one in front).
+TEST_F(StitchSteal, CastsAfterEveryStealMeetNoRemovedTriangle)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        int m_nStyle;
+        void (*m_fnSteal)(CStitchNode&, CNode*);
+    };
+    const SCase asCases[] = {
+        {"Wrap", S::STYLE_WRAP, [](CStitchNode& c, CNode* p) { c.Steal(c.m_sLod0, 0, p); }},
+        {"Cut", S::STYLE_CUT, [](CStitchNode& c, CNode* p) { c.Steal(c.m_sLod0, 0, p); }},
+        {"Band parent", S::STYLE_BAND, [](CStitchNode& c, CNode* p) { c.StealFromParent(c.m_sLod0, p, 0); }},
+        {"Band child", S::STYLE_BAND, [](CStitchNode& c, CNode* p) { c.StealFromChild(c.m_sLod0, p, 0); }},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CStitchNode& cStitch = Stitch(sCase.m_nStyle);
+        // 0 and 1 lie in the region; 2 lies just under 0, outside the region; 3 lies far out.
+        m_pParent->MakeSkin({{0.1f, 0.0f, 0.01f},
+                             {0.5f, 0.0f, -0.5f},
+                             {0.0f, 0.5f, -0.5f},
+                             {0.1f, 0.0f, 0.9f},
+                             {0.5f, 0.0f, 0.95f},
+                             {0.0f, 0.5f, 0.97f},
+                             {0.1f, 0.0f, -0.1f},
+                             {0.5f, 0.0f, -0.5f},
+                             {0.0f, 0.5f, -0.5f},
+                             {3.0f, 0.0f, 0.5f},
+                             {3.5f, 0.0f, 0.5f},
+                             {3.0f, 0.5f, 0.5f}},
+                            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+        const std::vector<OrlRay> vRays = dvtest::StartCasterThroughTriangles(*m_pParent);
+        ASSERT_EQ(dvtest::CastsMeetingRemovedTriangles(*m_pParent, vRays), 0) << sCase.m_szName;
+        sCase.m_fnSteal(cStitch, m_pParent);
+        ASSERT_TRUE(Removed(1) || Removed(0)) << sCase.m_szName;
+        EXPECT_EQ(dvtest::CastsMeetingRemovedTriangles(*m_pParent, vRays), 0) << sCase.m_szName;
+        for (unsigned int t = 0; t < vRays.size(); ++t)
+        {
+            CRayCast::SHit sHit;
+            if (!Removed(t))
+            {
+                ASSERT_TRUE(m_pParent->RayCast(vRays[t], sHit)) << sCase.m_szName << " " << t;
+                EXPECT_EQ(sHit.m_nTriangle, static_cast<int>(t)) << sCase.m_szName;
+            }
+        }
+    }
 }
 
 TEST_F(StitchSteal, TheCutStyleKeepsOnlyThePartsBelowTheBasePlane)
@@ -183,9 +234,22 @@ TEST_F(StitchSteal, AHugeTessellationIsHeldToTheBudgetAndSaysSo)
     const unsigned int uiVertices = cStitch.m_sLod0.m_cMainSkin.GetNumVertices();
     EXPECT_GT(uiVertices, 3u);
     EXPECT_LE(uiVertices, S::c_uiMaxTessellatedVertices + 3u);
-    const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
-    EXPECT_TRUE(std::any_of(vMessages.begin(), vMessages.end(),
-                            [](const std::string& s) { return s.find("tessellate") != std::string::npos; }));
+    EXPECT_TRUE(Reported(S::c_nTessellationCappedMessage));
+    const SMessageData* pEntry =
+        GetMessageCatalogueEntry(static_cast<EMessage>(S::c_nTessellationCappedMessage));
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_STREQ(pEntry->m_szTitle, "Stitch tessellation capped");
+    EXPECT_EQ(pEntry->m_nSeverity, c_nSeverityWarning);
+
+    // A tessellation within the budget grows the skin and says nothing.
+    CStitchNode& cModest = Stitch(S::STYLE_WRAP);
+    Set(cModest, S::REC_BLEND_GEOMETRY_TESSELATE, 2.0f);
+    m_pParent->MakeSkin({{0.1f, 0.0f, 0.3f}, {0.6f, 0.0f, 0.3f}, {0.1f, 0.5f, 0.4f}}, {0, 1, 2});
+    dvtest::SysApp().Clear();
+    ClearReports();
+    cModest.Steal(cModest.m_sLod0, 0, m_pParent);
+    EXPECT_GT(cModest.m_sLod0.m_cMainSkin.GetNumVertices(), 3u);
+    EXPECT_FALSE(Reported(S::c_nTessellationCappedMessage));
 }
 
 TEST_F(StitchSteal, DamagedOrDegenerateInputBuildsNothingAndKeepsTheParent)

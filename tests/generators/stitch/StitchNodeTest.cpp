@@ -284,6 +284,10 @@ TEST_F(StitchNode, ThePassesOfAStitchOnAMeshReportWhatWentWrong)
     // level that fails turns the stitch invalid (81).
     ClearReports();
     dvtest::Set(cStitch, S::REC_SETTINGS_STYLE, 5);
+    // The Wrap steal took the tube's triangles around the stitch; the parent's own frame pass builds its
+    // skin again before the stitch's. A clearance too small to take any triangle leaves the piece empty.
+    RoundTube(1.0f);
+    dvtest::Set(cStitch, S::REC_BLEND_CLEARANCE, 0.001f);
     cStitch.ComputeFrame();
     EXPECT_FALSE(cStitch.m_bValidPosition.load());
     EXPECT_EQ(Count(74), 1);
@@ -299,6 +303,7 @@ TEST_F(StitchNode, ThePassesOfAStitchOnAMeshReportWhatWentWrong)
     // Bake on a parent that is not a Mesh: 49, and 105.
     ClearReports();
     m_pParent->m_bMesh = false;
+    RoundTube(1.0f);
     cStitch.ComputeFrame();
     EXPECT_EQ(Count(49), 1);
     EXPECT_EQ(Count(105), 1);
