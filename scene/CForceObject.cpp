@@ -788,7 +788,7 @@ void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
     }
     if (m_bMeshDisplayListStale)
     {
-        RebuildMeshBuffers();
+        BuildMeshDL();
     }
     const int nLod = cGeometry.m_sOptions.GatherLod;
     if (nLod < 0 || static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
@@ -811,52 +811,112 @@ void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
     cGeometry.AddChunk(sChunk);
 }
 
-void CForceObject::RebuildMeshBuffers()
+void CForceObject::BuildMeshDL()
 {
-    m_bMeshDisplayListStale = false;
-    // One skin per level of the model, each from the mesh asset's level of the same number (its last level
-    // for the further ones), in the force's own frame with the mesh's scale (the force's transform places
-    // them, as the statistics do). Without a mesh asset the levels stay as they are.
+    m_cMeshExtents = OrlBox3();
     const int nMesh = ReadInt(m_pMesh, 0);
     const SMeshInfo* pMesh = GetForceType() == FORCE_GEOMETRY && !IsGeneratorSource() && nMesh != 0 &&
                                      m_pModel != nullptr && Host().m_pMesh != nullptr
                                  ? Host().m_pMesh(m_pModel, nMesh)
                                  : nullptr;
-    if (pMesh == nullptr || pMesh->m_vLods.empty())
-        return;
-    m_vMeshLevels.clear();
-    const float s = pMesh->m_fScale * pMesh->m_vLods.front().m_fOrigScale;
-    for (int nLevel = 0; nLevel < std::max(m_nLodCount, 1); ++nLevel)
+    if (pMesh != nullptr && pMesh->m_vLods.empty())
+        pMesh = nullptr;
+    const bool bQuads = m_pModel != nullptr && Host().m_pUseQuads != nullptr && Host().m_pUseQuads(m_pModel);
+    const bool bBlue =
+        m_pModel != nullptr && Host().m_pWindInColors != nullptr && Host().m_pWindInColors(m_pModel);
+
+    const auto uiCount = static_cast<std::size_t>(std::max(m_nLodCount, 1));
+    const bool bCountChanged = m_vMeshLevels.size() != uiCount;
+    m_vMeshLevels.resize(uiCount);
+    // Once one level's vertex count changes, the kept occlusion of it and of every later level goes.
+    bool bVerticesChanged = bCountChanged;
+    for (std::size_t i = 0; i < uiCount; ++i)
     {
-        const SMeshInfo::SLod& sLod =
-            pMesh->m_vLods[std::min(static_cast<std::size_t>(nLevel), pMesh->m_vLods.size() - 1)];
-        auto pSkin = std::make_unique<CSkin>();
+        if (m_vMeshLevels[i] == nullptr)
+            m_vMeshLevels[i] = std::make_unique<CSkin>();
+        CSkin& cSkin = *m_vMeshLevels[i];
+        if (pMesh == nullptr)
+        {
+            cSkin.Clear();
+            continue;
+        }
+        const float t = uiCount < 2 ? 0.0f : static_cast<float>(i) / static_cast<float>(uiCount - 1);
+        const float p =
+            m_pLevelOfDetail != nullptr ? m_pLevelOfDetail->EvaluateProfile(t, nullptr, nullptr) : 1.0f;
+        const float d = 1.0f - p;
+        // A curve below 0 (or not a number) leaves the level empty: the force draws nothing there.
+        if (!(d <= 1.0f))
+        {
+            cSkin.Clear();
+            continue;
+        }
+        // Clamped as a float first: any curve value gives a level.
+        std::size_t k = static_cast<std::size_t>(std::trunc(std::clamp(2.0f * d + 0.5f, 0.0f, 2.0f)));
+        const auto fnHasVertices = [pMesh](std::size_t n)
+        { return n < pMesh->m_vLods.size() && !pMesh->m_vLods[n].m_vVertices.empty(); };
+        if (!fnHasVertices(k))
+            k = k == 2 && fnHasVertices(1) ? 1 : 0;
+        const SMeshInfo::SLod& sLod = pMesh->m_vLods[k];
+        const float s = pMesh->m_fScale * pMesh->m_vLods.front().m_fOrigScale;
+
         const auto uiVertices = static_cast<unsigned int>(sLod.m_vVertices.size());
-        const auto uiIndices = static_cast<unsigned int>(sLod.m_vTriangles.size() / 3 * 3);
-        pSkin->SetNumVertices(uiVertices);
+        bVerticesChanged = bVerticesChanged || cSkin.GetNumVertices() != uiVertices;
+        cSkin.SetNumVertices(uiVertices);
         for (unsigned int v = 0; v < uiVertices; ++v)
         {
             const SMeshAssetVertex& sSource = sLod.m_vVertices[v];
-            CSkinVertex& cVertex = pSkin->GetVertices()[v];
+            CSkinVertex& cVertex = cSkin.GetVertices()[v];
             cVertex.m_vecPosition = sSource.m_vecPosition * s;
-            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
             cVertex.m_vecNormal = sSource.m_vecNormal;
             cVertex.m_vecBinormal = sSource.m_vecBinormal;
+            cVertex.m_fBinormalW = 0.0f;
             cVertex.m_vecTangent = sSource.m_vecTangent;
             cVertex.m_fU = sSource.m_vecTexCoords.x;
             cVertex.m_fV = sSource.m_vecTexCoords.y;
+            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+            cVertex.m_fLodValue = 1.0f;
+            cVertex.m_fWindExtraX = 0.0f;
+            cVertex.m_fWindExtraY = 0.0f;
+            cVertex.m_sWindData.Zero();
+            cVertex.m_aucColor[0] = bBlue ? 0 : 255;
+            cVertex.m_aucColor[1] = bBlue ? 0 : 255;
+            cVertex.m_aucColor[2] = 255;
+            cVertex.m_aucColor[3] = 255;
+            if (CSkinVertexExtra* pExtras = cSkin.GetExtras())
+            {
+                CSkinVertexExtra& cExtra = pExtras[v];
+                cExtra.m_uiBoneID = 0;
+                cExtra.m_afInterpolatedValues[0] = 0.0f;
+                cExtra.m_afInterpolatedValues[1] = 0.0f;
+                if (bVerticesChanged)
+                    cExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+            }
+            if (i == 0)
+                m_cMeshExtents.ExpandAround(cVertex.m_vecPosition);
         }
-        pSkin->SetNumIndices(uiIndices);
-        pSkin->ClearQuadIndices(true);
-        for (unsigned int i = 0; i < uiIndices; ++i)
+        const auto fnCopyCorners =
+            [uiVertices](const std::vector<int>& vCorners, unsigned int uiCount, unsigned int* pOut)
         {
-            // A corner outside the vertices (a damaged mesh) becomes the first vertex.
-            const int n = sLod.m_vTriangles[i];
-            pSkin->GetIndices()[i] =
-                n >= 0 && static_cast<unsigned int>(n) < uiVertices ? static_cast<unsigned int>(n) : 0u;
-        }
-        m_vMeshLevels.push_back(std::move(pSkin));
+            for (unsigned int n = 0; n < uiCount; ++n)
+            {
+                // A corner outside the vertices (a damaged mesh) becomes the first vertex.
+                const int c = vCorners[n];
+                pOut[n] =
+                    c >= 0 && static_cast<unsigned int>(c) < uiVertices ? static_cast<unsigned int>(c) : 0u;
+            }
+        };
+        const auto uiIndices = static_cast<unsigned int>(sLod.m_vTriangles.size() / 3 * 3);
+        cSkin.SetNumIndices(uiIndices);
+        fnCopyCorners(sLod.m_vTriangles, uiIndices, cSkin.GetIndices());
+        const auto uiQuadIndices = bQuads ? static_cast<unsigned int>(sLod.m_vQuads.size() / 4 * 4) : 0u;
+        cSkin.SetNumQuadIndices(uiQuadIndices);
+        if (uiQuadIndices > 0)
+            fnCopyCorners(sLod.m_vQuads, uiQuadIndices, cSkin.GetQuadIndices());
+        cSkin.ClearAmbientOcclusion(false, false);
+        cSkin.SetProcessingValues(m_cMeshExtents);
     }
+    SetExtents(m_cMeshExtents);
+    m_bMeshDisplayListStale = false;
 }
 
 // --- Model editing commands ---
@@ -892,7 +952,7 @@ void CForceObject::UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& c
 {
     if (m_bMeshDisplayListStale)
     {
-        RebuildMeshBuffers();
+        BuildMeshDL();
     }
     if (!IsShownModelGeometry() || nLod < 0 || static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
     {

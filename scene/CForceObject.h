@@ -121,6 +121,25 @@ public:
         void (*m_pRedrawPropertyBars)() = nullptr;
         // Whether the mesh of the id is a legacy mesh collection; the model's generators, in model order,
         // that contribute to the collection of the id.
+        // Whether the model builds fronds and meshes with quads, and whether its wind travels in the
+        // vertex colours (the engine wind mode).
+        bool (*m_pUseQuads)(const CTreeModel* pModel) = nullptr;
+        bool (*m_pWindInColors)(const CTreeModel* pModel) = nullptr;
+        // What the force's drawing reads of its model; filled by the model's entry, left at its defaults
+        // without one.
+        struct SDrawState
+        {
+            // The level of detail the model draws.
+            int m_nLevel = 0;
+            // The selection style: 0 "Outline", 1 "Wireframe".
+            int m_nSelectStyle = 0;
+            // Low-detail navigation is in effect (the view is navigated with it switched on).
+            bool m_bLowDetail = false;
+            // The model's draw flags (0x100 shows normals) and its hover object.
+            unsigned int m_uiDrawFlags = 0;
+            const OrlDisplayObject* m_pHover = nullptr;
+        };
+        void (*m_pDrawState)(const CTreeModel* pModel, SDrawState& sState) = nullptr;
         bool (*m_pIsCollection)(const CTreeModel* pModel, int nMeshId) = nullptr;
         void (*m_pCollectionMembers)(const CTreeModel* pModel, int nMeshId,
                                      std::vector<CGenerator*>& vOut) = nullptr;
@@ -164,10 +183,23 @@ public:
     // True only for a Geometry force.
     bool ContributesToSceneExtents() const override;
     bool CanDraw3D() const override { return true; }
+    // The force in a pass of the 3D view, with its transform applied (see CForceObjectDraw.cpp): the
+    // icon and body models of its kind at the view's icon size, a geometry force's mesh with its
+    // selection outline (its translucent display in the translucent pass), the attenuation indicator
+    // and, while selected, the ground spot. Needs the view's context current.
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
+                bool bTranslucent) override;
     void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
                         const OrlCameraDescription* /*pCamera*/) override
     {
     }
+    // The normal, tangent and binormal lines of the level of a selected, shown geometry force's mesh
+    // while the model shows normals; the caller's frame is the world's.
+    void DrawImmediateModeExtras(int nLevel);
+    // The files of a kind's body and icon models in the data folder's "Force Models" (no body for
+    // Geometry; empty for a value outside the kinds).
+    static std::string BodyModelFile(int nType);
+    static std::string IconModelFile(int nType);
     bool AllowHighPerformancePicking() override { return false; }
 
     // The name of the force's own type.
@@ -571,6 +603,13 @@ public:
     // The mesh skins, one per level of detail (level 0 full detail); the force owns them.
     std::vector<std::unique_ptr<CSkin>>& GetMeshLevels() { return m_vMeshLevels; }
     void SetMeshDisplayListStale(bool bStale) { m_bMeshDisplayListStale = bStale; }
+    // Rebuilds the levels of the force mesh from the mesh asset and clears the stale mark: one level per
+    // level of the model, each from the asset level that "Mesh:Level of detail" picks at its place (a
+    // curve below 0 leaves the level empty); the mesh extents are those of the first level. A level
+    // left empty (no mesh asset, curve below 0) counts no triangles, whatever it held before.
+    void BuildMeshDL();
+    // The box of the first level's mesh as the last BuildMeshDL found it (not valid when it is empty).
+    const OrlBox3& GetMeshExtents() const { return m_cMeshExtents; }
     bool IsMeshDisplayListStale() const { return m_bMeshDisplayListStale; }
     OrlProperty* GetIncludeInModelProperty() const { return m_pIncludeInModel; }
     OrlProperty* GetMaterialProperty() const { return m_pMaterial; }
@@ -623,9 +662,23 @@ private:
         bool m_bNormalsProjection = false;
     };
 
-    // Rebuilds the mesh buffers from the mesh levels and clears the stale mark. The levels themselves
-    // come from the mesh build, which keeps them current.
-    void RebuildMeshBuffers();
+    // --- Drawing (CForceObjectDraw.cpp) ---
+    // The colour (icon models) or the material (body models, bLit) of the force's state.
+    void SetForceMaterial(bool bLit);
+    void TranslucentDraw(const OrlCameraDescription* pCamera);
+    void DrawMesh(const OrlCameraDescription* pCamera);
+    // One level of the mesh as lines or as flat polygons in the colour; nothing outside the levels.
+    void DrawMeshLines(int nLevel, const OrlVec4& vecColour);
+    void DrawMeshPlain(int nLevel, const OrlVec4& vecColour);
+    void DrawIndicator(const OrlCameraDescription* pCamera);
+    void DrawCirclesIndicator(const OrlCameraDescription* pCamera);
+    void DrawMeshLinesIndicator();
+    void DrawGroundSpot(const OrlCameraDescription* pCamera);
+    // The model's drawing state (defaults without a model or its entry).
+    SHost::SDrawState DrawState() const;
+    // The level of the mesh the model draws, or 0 outside the levels.
+    int DrawnLevel() const;
+
     // The properties in their order, with their defaults, ranges and choices.
     void CreateForceProperties();
     // The attenuation bands from the four attenuation values.
@@ -708,11 +761,19 @@ private:
     OrlProperty* m_pMaterial = nullptr;
     std::vector<std::unique_ptr<CSkin>> m_vMeshLevels;
     bool m_bMeshDisplayListStale = true;
+    OrlBox3 m_cMeshExtents;
     int m_nLodCount = 1;
     std::vector<SCollectionMembership> m_vCollections;
 
+    // The display lists of the kind's models (shared by every force, kept for the program's life; 0 when
+    // not loaded).
+    unsigned int m_uiBodyList = 0;
+    unsigned int m_uiIconList = 0;
+    // The nominal box of the icon models.
+    OrlBox3 m_cIconBox;
+
     // Change marks of the drawing and geometry machinery.
-    bool m_bReload = false;
+    bool m_bReload = true;
     bool m_bIndicatorDirty = true;
     bool m_bRayCastDirty = true;
     bool m_bMeshDirty = true;

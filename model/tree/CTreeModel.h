@@ -1077,6 +1077,13 @@ public:
     // Hides every collision object while any shows, else shows them all; redraws and refreshes the tool
     // bar.
     void ToggleCollsionObjectVisiblity();
+    // At least one force that is not (respectively is) a geometry force is not hidden.
+    bool AnyNonMeshForcesVisible() const;
+    bool AnyMeshForcesVisible() const;
+    // Hides every force of the group while any of it shows, else shows them all; refreshes the tool bar
+    // and redraws.
+    void ToggleNonMeshForcesVisiblity();
+    void ToggleMeshForcesVisiblity();
 
     // A ray at the helper node's edit skin (its caster, updated after every compute): the nearest hit at
     // any distance; false without a helper or a hit.

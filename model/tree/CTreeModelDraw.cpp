@@ -389,6 +389,12 @@ void CTreeModel::DrawTreeBuffersTranslucent(const OrlCameraDescription* pCamera)
         const EHintFlags eHints = static_cast<EHintFlags>(bDriving ? m_nHintFlags : 0);
         m_pStartNode->DrawImmediateModeExtras(true, nLod, eHints, pCamera);
     }
+    // A selected force mesh's normal lines.
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        if (pForce != nullptr)
+            pForce->DrawImmediateModeExtras(nLod);
+    }
     glPopAttrib();
 }
 

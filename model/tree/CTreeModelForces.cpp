@@ -13,6 +13,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/UniqueName.h"
+#include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/OrlLight.h"
@@ -151,6 +152,18 @@ void CTreeModel::RegisterForceHost()
     };
     sHost.m_pMesh = [](const CTreeModel* pModel, int nMeshId) -> const SMeshInfo*
     { return nMeshId > 0 ? pModel->m_cAssets.GetMesh(static_cast<unsigned int>(nMeshId)) : nullptr; };
+    sHost.m_pDrawState = [](const CTreeModel* pModel, CForceObject::SHost::SDrawState& sState)
+    {
+        sState.m_nLevel = pModel->m_nDrawLod;
+        sState.m_nSelectStyle = static_cast<int>(CTreeModel::GetSelectionStyle());
+        sState.m_bLowDetail =
+            pModel->m_sDegradation.m_bNavigating && pModel->m_sDegradation.m_bLowDetailNavigation;
+        sState.m_uiDrawFlags = pModel->GetDrawFlags();
+        sState.m_pHover = pModel->GetHoverObject();
+    };
+    sHost.m_pUseQuads = [](const CTreeModel* pModel) { return pModel->UseQuadsOnFrondsAndMeshes(); };
+    sHost.m_pWindInColors = [](const CTreeModel* pModel)
+    { return pModel->GetFan() != nullptr && pModel->GetFan()->GetWindMode() == Dravolith::ENGINE; };
     sHost.m_pNodesOf = [](CGenerator* pGenerator, std::vector<CNode*>& vNodes)
     {
         if (pGenerator != nullptr)
@@ -216,4 +229,56 @@ void CTreeModel::RegisterForceHost()
     { pModel->Invalidate(); };
     sProjectors.m_pClearSegments = [](CTreeModel* pModel) { pModel->m_cDrawHelp.ClearSegments(); };
     CProjector::SetHost(sProjectors);
+}
+
+// --- Force visibility ---
+
+namespace
+{
+bool AnyForceVisible(const std::vector<CForceObject*>& vForces, bool bMesh)
+{
+    return std::any_of(vForces.begin(), vForces.end(),
+                       [bMesh](const CForceObject* pForce)
+                       {
+                           return pForce != nullptr && !pForce->IsHidden() &&
+                                  (pForce->GetForceType() == CForceObject::FORCE_GEOMETRY) == bMesh;
+                       });
+}
+
+void ToggleForces(const std::vector<CForceObject*>& vForces, bool bMesh)
+{
+    const bool bHide = AnyForceVisible(vForces, bMesh);
+    for (CForceObject* pForce : vForces)
+    {
+        if (pForce != nullptr && (pForce->GetForceType() == CForceObject::FORCE_GEOMETRY) == bMesh)
+        {
+            pForce->Hide(bHide);
+        }
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->UpdateActiveToolBar();
+        pApp->RedrawActiveDisplaySystem();
+    }
+}
+} // namespace
+
+bool CTreeModel::AnyNonMeshForcesVisible() const
+{
+    return AnyForceVisible(m_vForceObjects, false);
+}
+
+bool CTreeModel::AnyMeshForcesVisible() const
+{
+    return AnyForceVisible(m_vForceObjects, true);
+}
+
+void CTreeModel::ToggleNonMeshForcesVisiblity()
+{
+    ToggleForces(m_vForceObjects, false);
+}
+
+void CTreeModel::ToggleMeshForcesVisiblity()
+{
+    ToggleForces(m_vForceObjects, true);
 }

@@ -16,6 +16,7 @@
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 
@@ -844,6 +845,74 @@ TEST_F(ProgramRun, TheSubDivSampleExportsItsBonesAndWeightsToFbx)
     EXPECT_GT(sRead.m_uiFaces, 0u);
     EXPECT_GT(sRead.m_uiBones, 0u);
     EXPECT_GT(sRead.m_uiWeights, 0u);
+}
+
+// The frond sample saved with collision quality 0 and with quality 2 (the quality comes back with the
+// document): at 2 the fronds are also tested across buckets and against the branches' pieces, so fewer
+// frond polygons remain than at 0. The program writes the same file as this process for each, and Assimp
+// reads both back with the batch trees' face counts.
+// Disabled for now: the document's own element ("Window", "Extra") is written but not read back, so the
+// quality is 0 again after a reload; and with the quality read back (tried by hand) quality 2 removed no
+// more frond polygons than 0, the export finding no branch pieces while nothing has been drawn.
+TEST_F(ProgramRun, DISABLED_TheFrondSampleAtCollisionQualityTwoExportsFewerFrondPolygonsThanAtZero)
+{
+    struct SQuality
+    {
+        SCounts m_sCounts;
+        SRead m_sRead;
+    };
+    std::map<int, SQuality> mapByQuality;
+    for (const int nQuality : {0, 2})
+    {
+        SCOPED_TRACE(nQuality);
+        const std::string strStem = "q" + std::to_string(nQuality);
+        const std::string strDocument = m_cDir.File(strStem + ".dvm");
+        {
+            // Loaded and saved as the program does, with its services in place.
+            MainWindow cWindow(false, false);
+            ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(c_strFrondSample), false, false));
+            CTreeWindow* pWindow = cWindow.GetActiveTreeWindow(false);
+            ASSERT_NE(pWindow, nullptr);
+            pWindow->GetModel().SetCollisionQuality(nQuality);
+            ASSERT_TRUE(pWindow->SaveFile(strDocument, false, false));
+        }
+        {
+            // The quality is part of the document.
+            CTreeDocument cReread;
+            ASSERT_TRUE(cReread.LoadFile(strDocument, false, nullptr, false));
+            EXPECT_EQ(cReread.GetModel().GetCollisionQuality(), nQuality);
+        }
+        SQuality& sQuality = mapByQuality[nQuality];
+        sQuality.m_sCounts = ExportInProcess<CTreeGeometryOBJExporter>("obj", strDocument);
+        // The same file name as the export in this process, in a folder of its own.
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File(strStem))));
+        const std::string strName = strStem + "/sample.obj";
+        const SRun sRun =
+            RunProgram({QString::fromStdString(strDocument), "-export", QString::fromStdString(strName)},
+                       m_strStart, HasDisplay());
+        ASSERT_FALSE(sRun.m_bCrashed);
+        EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+        EXPECT_EQ(sRun.m_strOut.find("<dravolith error>"), std::string::npos) << sRun.m_strOut;
+        EXPECT_TRUE(dvtest::ReadFile(m_cDir.File(strName)) ==
+                    dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")))
+            << "the program and this process export different files";
+        sQuality.m_sRead = ReadBack(m_cDir.File(strName));
+        ASSERT_TRUE(sQuality.m_sRead.m_bRead) << sQuality.m_sRead.m_strError;
+        const SCounts& sCounts = sQuality.m_sCounts;
+        EXPECT_GT(sCounts.m_uiFrondPolygons, 0u);
+        EXPECT_EQ(sQuality.m_sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads);
+        EXPECT_EQ(sQuality.m_sRead.m_uiVertices, 3 * sCounts.m_uiTriangles + 4 * sCounts.m_uiQuads);
+    }
+    const SQuality& sZero = mapByQuality[0];
+    const SQuality& sTwo = mapByQuality[2];
+    // The sample itself is at quality 0: saving it again changed nothing else.
+    EXPECT_EQ(ExportInProcess<CTreeGeometryOBJExporter>("obj", c_strFrondSample).m_uiFrondPolygons,
+              sZero.m_sCounts.m_uiFrondPolygons);
+    EXPECT_LT(sTwo.m_sCounts.m_uiFrondPolygons, sZero.m_sCounts.m_uiFrondPolygons);
+    // Collision takes away fronds only: the rest of the tree is the same.
+    EXPECT_EQ(sZero.m_sCounts.m_uiTriangles + sZero.m_sCounts.m_uiQuads - sZero.m_sCounts.m_uiFrondPolygons,
+              sTwo.m_sCounts.m_uiTriangles + sTwo.m_sCounts.m_uiQuads - sTwo.m_sCounts.m_uiFrondPolygons);
+    EXPECT_LT(sTwo.m_sRead.m_uiFaces, sZero.m_sRead.m_uiFaces);
 }
 
 // The batched leaves are placed and built in chunks that do not follow the thread count, and the fronds'

@@ -74,6 +74,9 @@ TEST(ForceStats, OnlyAShownGeometryForceIncludedInTheModelCounts)
         cForce.GetIncludeInModelProperty()->SetAsBool(sCase.m_bIncluded);
         cForce.Hide(sCase.m_bHidden);
         SRecords sRecords;
+        // The levels are set by hand: no build from a mesh asset replaces them.
+        cForce.InvokeCalculate();
+        cForce.SetMeshDisplayListStale(false);
         cForce.UpdateStats(sCase.m_nLod, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected,
                            sRecords.m_cSelected);
         EXPECT_EQ(sRecords.m_uiAll, 5u + sCase.m_uiAdded);
@@ -89,11 +92,17 @@ TEST(ForceStats, ANewForceIsNotIncludedAndAMissingLevelCountsNothing)
     GiveMesh(cForce);
     cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
     SRecords sRecords;
+    // The levels are set by hand: no build from a mesh asset replaces them.
+    cForce.InvokeCalculate();
+    cForce.SetMeshDisplayListStale(false);
     cForce.UpdateStats(0, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected, sRecords.m_cSelected);
     EXPECT_EQ(sRecords.m_uiAll, 5u);
 
     cForce.GetIncludeInModelProperty()->SetAsBool(true);
     cForce.GetMeshLevels()[0].reset();
+    // The levels are set by hand: no build from a mesh asset replaces them.
+    cForce.InvokeCalculate();
+    cForce.SetMeshDisplayListStale(false);
     cForce.UpdateStats(0, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected, sRecords.m_cSelected);
     EXPECT_EQ(sRecords.m_uiAll, 5u);
     EXPECT_FALSE(sRecords.m_cAll.IsValid());
@@ -108,6 +117,9 @@ TEST(ForceStats, ASelectedForceCountsTwiceWithItsMeshWhereItStands)
     cForce.Select(true);
     SRecords sRecords;
     sRecords.m_cAll = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.5f, 0.5f, 0.5f));
+    // The levels are set by hand: no build from a mesh asset replaces them.
+    cForce.InvokeCalculate();
+    cForce.SetMeshDisplayListStale(false);
     cForce.UpdateStats(1, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected, sRecords.m_cSelected);
     EXPECT_EQ(sRecords.m_uiAll, 7u);
     EXPECT_EQ(sRecords.m_uiSelected, 9u);
@@ -123,6 +135,9 @@ TEST(ForceStats, AMeshWithoutTrianglesLeavesTheExtentsAlone)
     MakeCounted(cForce);
     cForce.GetMeshLevels()[0]->SetNumIndices(0);
     SRecords sRecords;
+    // The levels are set by hand: no build from a mesh asset replaces them.
+    cForce.InvokeCalculate();
+    cForce.SetMeshDisplayListStale(false);
     cForce.UpdateStats(0, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected, sRecords.m_cSelected);
     EXPECT_EQ(sRecords.m_uiAll, 5u);
     EXPECT_FALSE(sRecords.m_cAll.IsValid());

@@ -147,6 +147,9 @@ TEST_F(ForceExport, HandsTheMeshOfTheGatheredLevelOnlyWhenItBelongsToTheModel)
         m_cForce.GetMaterialProperty()->SetAsInt(sCase.m_nMaterial);
         m_cForce.Select(sCase.m_bSelected);
         m_cForce.GetMeshLevels()[0]->SetNumIndices(sCase.m_uiIndices);
+        // The levels are set by hand: no build from a mesh asset replaces them.
+        m_cForce.InvokeCalculate();
+        m_cForce.SetMeshDisplayListStale(false);
 
         CTreeGeometry cGeometry;
         cGeometry.m_sOptions.GroupingOnlySelected = sCase.m_bOnlySelected;
@@ -166,6 +169,8 @@ TEST_F(ForceExport, HandsTheMeshOfTheGatheredLevelOnlyWhenItBelongsToTheModel)
     }
 }
 
+// The rebuild takes the levels from the mesh asset: the force has none, so nothing of the levels it held
+// before is exported.
 TEST_F(ForceExport, AStaleMeshIsRebuiltWhenItIsExported)
 {
     CTreeGeometry cGeometry;
@@ -177,7 +182,9 @@ TEST_F(ForceExport, AStaleMeshIsRebuiltWhenItIsExported)
     m_cForce.GetIncludeInModelProperty()->SetAsBool(true);
     m_cForce.GatherExportData(cGeometry);
     EXPECT_FALSE(m_cForce.IsMeshDisplayListStale());
-    EXPECT_EQ(cGeometry.GetChunks().size(), 1u);
+    EXPECT_EQ(cGeometry.GetChunks().size(), 0u);
+    ASSERT_EQ(m_cForce.GetMeshLevels().size(), 1u);
+    EXPECT_EQ(m_cForce.GetMeshLevels()[0]->GetNumIndices(), 0u);
 }
 
 // Exports run the collision pass themselves: after a started pass has ended, on the exporting thread.

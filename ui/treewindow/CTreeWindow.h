@@ -34,6 +34,7 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
 #include "framework/OrlTextureText.h"
+#include "framework/OrlVector.h"
 
 #include <QObject>
 
@@ -411,6 +412,17 @@ public:
     bool Advance();
     // The 2D overlay over the views; the panels come with their own drawing.
     void DrawOverlay() {}
+    // One status line of the overlay: its text, its colour and how many times it is queued at the same
+    // spot (drawn over itself, which makes it look bolder).
+    struct SStatusLine
+    {
+        std::string m_strText;
+        OrlVec4 m_vecColor;
+        int m_nTimes = 1;
+    };
+    // The status lines under the overlay's first line whose conditions hold, in their order: "Computing
+    // collision solution" while the model's collision thread runs and has not finished.
+    std::vector<SStatusLine> StatusLines();
     // The views frame the whole scene at the first paint that finds the model computed (a document
     // opened in a new tab); later paints leave the views as the user moves them.
     void ZoomAllOnceComputed() { m_bZoomAllOnceComputed = true; }

@@ -37,6 +37,9 @@ protected:
         pMesh->GetVertices()[1].m_vecPosition = OrlVec3(1.0f, 2.0f, 3.0f);
         pMesh->SetNumIndices(12);
         pForce->GetMeshLevels().push_back(std::move(pMesh));
+        // The levels are set by hand: no build from a mesh asset replaces them.
+        pForce->InvokeCalculate();
+        pForce->SetMeshDisplayListStale(false);
         return pForce;
     }
 };

@@ -134,7 +134,11 @@ CForceObject* AddMeshForce(CTreeModel& cModel, bool bIncluded)
         pForce->GetMeshLevels().push_back(std::make_unique<CSkin>());
         pForce->GetMeshLevels().back()->SetNumIndices(3);
     }
-    return cModel.AddForce(pForce, "Force");
+    CForceObject* pAdded = cModel.AddForce(pForce, "Force");
+    // The levels are set by hand: no build from a mesh asset replaces them.
+    pForce->InvokeCalculate();
+    pForce->SetMeshDisplayListStale(false);
+    return pAdded;
 }
 
 class ExportGathering : public ::testing::Test
@@ -292,6 +296,8 @@ TEST_F(ExportGathering, ForceMeshesFollowTheGeneratorsOnEveryLevel)
     CForceObject* pIncluded = AddMeshForce(m_cModel, true);
     AddMeshForce(m_cModel, false);
     m_cModel.SetNumLods(2);
+    // The new level count would rebuild the hand-made levels from the (absent) mesh asset.
+    pIncluded->SetMeshDisplayListStale(false);
     SExportOptions sOptions;
     sOptions.GameMode = true;
     CTreeGeometry cGeometry(nullptr, sOptions);

@@ -149,4 +149,31 @@ TEST_F(TreeModelForcesTest, OneToggleHidesEveryCollisionObjectWhileAnyShowsAndSh
     for (const CCollisionObject* pObject : vObjects)
         EXPECT_FALSE(pObject->IsHidden());
 }
+// The two force toggles act on their own group only: geometry forces, respectively every other kind.
+TEST_F(TreeModelForcesTest, TheForceTogglesHideAndShowTheirOwnGroupOnly)
+{
+    CForceObject* pMagnet = NewForce(CForceObject::FORCE_MAGNET);
+    CForceObject* pKnockout = NewForce(CForceObject::FORCE_KNOCKOUT);
+    CForceObject* pMesh = NewForce(CForceObject::FORCE_GEOMETRY);
+    pKnockout->Hide(true);
+    EXPECT_TRUE(m_cModel.AnyNonMeshForcesVisible());
+    EXPECT_TRUE(m_cModel.AnyMeshForcesVisible());
+
+    m_cModel.ToggleNonMeshForcesVisiblity();
+    EXPECT_TRUE(pMagnet->IsHidden());
+    EXPECT_TRUE(pKnockout->IsHidden());
+    EXPECT_FALSE(pMesh->IsHidden());
+    EXPECT_FALSE(m_cModel.AnyNonMeshForcesVisible());
+    EXPECT_TRUE(m_cModel.AnyMeshForcesVisible());
+
+    m_cModel.ToggleMeshForcesVisiblity();
+    EXPECT_TRUE(pMesh->IsHidden());
+    EXPECT_FALSE(m_cModel.AnyMeshForcesVisible());
+
+    m_cModel.ToggleNonMeshForcesVisiblity();
+    EXPECT_FALSE(pMagnet->IsHidden());
+    EXPECT_FALSE(pKnockout->IsHidden());
+    EXPECT_TRUE(pMesh->IsHidden());
+}
+
 } // namespace

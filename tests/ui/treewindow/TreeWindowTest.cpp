@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -662,4 +663,33 @@ TEST(TreeWindowViewNotices, ThePropertyBarsNoticesReachTheShellOnTheGuiThreadAnd
     EXPECT_EQ(2u, dvtest::SysApp().PropertyBarRedraws().size());
     dvtest::SysApp().Clear();
 }
+// While the model's collision pass runs on its thread the overlay shows "Computing collision solution"
+// in green, queued twice at one spot; once the pass has ended the line goes.
+TEST_F(TreeWindow, TheOverlayShowsTheCollisionLineWhileThePassRuns)
+{
+    CTreeModel& cModel = Window().GetModel();
+    EXPECT_TRUE(Window().StatusLines().empty());
+    std::atomic<bool> bStarted{false};
+    ASSERT_TRUE(cModel.m_cCollisionThread.Start(
+        [&]
+        {
+            bStarted.store(true);
+            while (!cModel.CollisionStopRequested())
+                std::this_thread::yield();
+        }));
+    while (!bStarted.load())
+        std::this_thread::yield();
+    const std::vector<CTreeWindow::SStatusLine> vLines = Window().StatusLines();
+    ASSERT_EQ(vLines.size(), 1u);
+    EXPECT_EQ(vLines[0].m_strText, "Computing collision solution");
+    EXPECT_EQ(vLines[0].m_nTimes, 2);
+    EXPECT_FLOAT_EQ(vLines[0].m_vecColor.x, 0.1f);
+    EXPECT_FLOAT_EQ(vLines[0].m_vecColor.y, 0.75f);
+    EXPECT_FLOAT_EQ(vLines[0].m_vecColor.z, 0.1f);
+    EXPECT_FLOAT_EQ(vLines[0].m_vecColor.w, 1.0f);
+
+    cModel.StopCollisionThread();
+    EXPECT_TRUE(Window().StatusLines().empty());
+}
+
 } // namespace
