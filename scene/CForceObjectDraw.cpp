@@ -55,7 +55,8 @@ unsigned int ModelList(const std::string& strFile)
 
 OrlVec4 ColorOf(unsigned int uiColor)
 {
-    return OrlVec4(static_cast<float>(uiColor & 0xFFu) / 255.0f, static_cast<float>((uiColor >> 8) & 0xFFu) / 255.0f,
+    return OrlVec4(static_cast<float>(uiColor & 0xFFu) / 255.0f,
+                   static_cast<float>((uiColor >> 8) & 0xFFu) / 255.0f,
                    static_cast<float>((uiColor >> 16) & 0xFFu) / 255.0f,
                    static_cast<float>((uiColor >> 24) & 0xFFu) / 255.0f);
 }
@@ -104,10 +105,17 @@ void DrawTriangles(const CSkin& cSkin, bool bLines)
 
 std::string CForceObject::BodyModelFile(int nType)
 {
-    static const char* const s_aszBodies[FORCE_TYPE_COUNT] = {
-        "DirectionForce.dvh", "MagnetForce.dvh",      "GnarlForce.dvh",       "TwistForce.dvh",
-        "CurlForce.dvh",      "PlanarForce.dvh",      "",                     "ReturnForce.dvh",
-        "SeasonLightForce.dvh", "DirectionForce.dvh", "knockout_force.dvh"};
+    static const char* const s_aszBodies[FORCE_TYPE_COUNT] = {"DirectionForce.dvh",
+                                                              "MagnetForce.dvh",
+                                                              "GnarlForce.dvh",
+                                                              "TwistForce.dvh",
+                                                              "CurlForce.dvh",
+                                                              "PlanarForce.dvh",
+                                                              "",
+                                                              "ReturnForce.dvh",
+                                                              "SeasonLightForce.dvh",
+                                                              "DirectionForce.dvh",
+                                                              "knockout_force.dvh"};
     return nType >= 0 && nType < FORCE_TYPE_COUNT ? s_aszBodies[nType] : "";
 }
 
@@ -315,7 +323,8 @@ void CForceObject::SetForceMaterial(bool bLit)
 
 void CForceObject::DrawMeshLines(int nLevel, const OrlVec4& vecColour)
 {
-    if (nLevel < 0 || static_cast<std::size_t>(nLevel) >= m_vMeshLevels.size() || m_vMeshLevels[nLevel] == nullptr)
+    if (nLevel < 0 || static_cast<std::size_t>(nLevel) >= m_vMeshLevels.size() ||
+        m_vMeshLevels[nLevel] == nullptr)
         return;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_LIGHTING);
@@ -326,7 +335,8 @@ void CForceObject::DrawMeshLines(int nLevel, const OrlVec4& vecColour)
 
 void CForceObject::DrawMeshPlain(int nLevel, const OrlVec4& vecColour)
 {
-    if (nLevel < 0 || static_cast<std::size_t>(nLevel) >= m_vMeshLevels.size() || m_vMeshLevels[nLevel] == nullptr)
+    if (nLevel < 0 || static_cast<std::size_t>(nLevel) >= m_vMeshLevels.size() ||
+        m_vMeshLevels[nLevel] == nullptr)
         return;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
@@ -520,9 +530,10 @@ void CForceObject::DrawMeshLinesIndicator()
     // The triangles of the mesh asset's first level, in the force's frame (the display system applied its
     // transform); a force built from generators shows none here.
     const int nMesh = ReadInt(m_pMesh, 0);
-    const SMeshInfo* pMesh = !IsGeneratorSource() && nMesh != 0 && m_pModel != nullptr && Host().m_pMesh != nullptr
-                                 ? Host().m_pMesh(m_pModel, nMesh)
-                                 : nullptr;
+    const SMeshInfo* pMesh =
+        !IsGeneratorSource() && nMesh != 0 && m_pModel != nullptr && Host().m_pMesh != nullptr
+            ? Host().m_pMesh(m_pModel, nMesh)
+            : nullptr;
     if (pMesh == nullptr || pMesh->m_vLods.empty())
         return;
     const SMeshInfo::SLod& sLod = pMesh->m_vLods.front();
@@ -536,7 +547,8 @@ void CForceObject::DrawMeshLinesIndicator()
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glEnable(GL_BLEND);
     glBegin(GL_LINES);
-    const auto fnSegments = [](const OrlVec3& p, const OrlVec3& n, float fInner, float fOuter, const OrlVec3& c)
+    const auto fnSegments =
+        [](const OrlVec3& p, const OrlVec3& n, float fInner, float fOuter, const OrlVec3& c)
     {
         glColor4f(c.x, c.y, c.z, 1.0f);
         glVertex3f(p.x, p.y, p.z);
@@ -598,8 +610,9 @@ void CForceObject::DrawGroundSpot(const OrlCameraDescription* pCamera)
 
 void CForceObject::DrawImmediateModeExtras(int nLevel)
 {
-    if (GetForceType() != FORCE_GEOMETRY || IsHidden() || !IsSelected() || (DrawState().m_uiDrawFlags & 0x100u) == 0 ||
-        nLevel < 0 || static_cast<std::size_t>(nLevel) >= m_vMeshLevels.size() || m_vMeshLevels[nLevel] == nullptr)
+    if (GetForceType() != FORCE_GEOMETRY || IsHidden() || !IsSelected() ||
+        (DrawState().m_uiDrawFlags & 0x100u) == 0 || nLevel < 0 ||
+        static_cast<std::size_t>(nLevel) >= m_vMeshLevels.size() || m_vMeshLevels[nLevel] == nullptr)
         return;
     const OrlVec3 vecScale = GetScale();
     float m = std::fmin(vecScale.x, std::fmin(vecScale.y, vecScale.z));

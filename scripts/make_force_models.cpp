@@ -65,7 +65,8 @@ void Surface(Corners& v, int nU, int nV, const std::function<SVec(float, float)>
     {
         for (int j = 0; j < nV; ++j)
         {
-            const SCorner a = Corner(i, j), b = Corner(i + 1, j), c = Corner(i + 1, j + 1), d = Corner(i, j + 1);
+            const SCorner a = Corner(i, j), b = Corner(i + 1, j), c = Corner(i + 1, j + 1),
+                          d = Corner(i, j + 1);
             v.insert(v.end(), {a, b, c, a, c, d});
         }
     }
@@ -186,7 +187,10 @@ int main(int nArgs, char** ppArgs)
         {"DirectionForce.dvh", [](Corners& v) { Arrow(v, -14.0f, 16.0f, 1.6f, 4.0f); }},
         {"DirectionForceIndicator.dvh", [](Corners& v) { Ring(v, 7.0f, 0.8f, -12.0f); }},
         // Magnet: a ball; the icon (shared by several kinds) is a ring about it.
-        {"MagnetForce.dvh", [](Corners& v) { Sphere(v, SVec{0, 0, 0}, 8.0f); }},
+        {"MagnetForce.dvh",
+         [](Corners& v) {
+             Sphere(v, SVec{0, 0, 0}, 8.0f);
+         }},
         {"MagnetForceIndicator.dvh", [](Corners& v) { Ring(v, 13.0f, 1.0f, 0.0f); }},
         // Gnarl: a zig-zag tube; the icon two rings.
         {"GnarlForce.dvh",
@@ -233,8 +237,10 @@ int main(int nArgs, char** ppArgs)
          }},
         {"CurlForceIndicator.dvh", [](Corners& v) { Ring(v, 16.0f, 0.8f, 0.0f); }},
         // Planar: a flat disc across the axis; the icon a thin ring at its rim.
-        {"PlanarForce.dvh", [](Corners& v)
-         { Revolve(v, {{0.0f, -1.5f}, {14.0f, -1.5f}, {14.0f, 1.5f}, {0.0f, 1.5f}}, 32); }},
+        {"PlanarForce.dvh",
+         [](Corners& v) {
+             Revolve(v, {{0.0f, -1.5f}, {14.0f, -1.5f}, {14.0f, 1.5f}, {0.0f, 1.5f}}, 32);
+         }},
         {"PlanarForceIndicator.dvh", [](Corners& v) { Ring(v, 16.0f, 0.6f, 0.0f); }},
         // Return: two arrows meeting at the middle.
         {"ReturnForce.dvh",

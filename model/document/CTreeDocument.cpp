@@ -597,6 +597,17 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
             pXml->MoveToParent();
         }
     }
+    else if (!bTarget && pObject == this && pXml->MoveToChildNode("Extra"))
+    {
+        // The document's own element carries the model's settings (collision quality, timeline,
+        // resolution and the rest) in its "Extra" child, as SaveObject wrote them.
+        if (pXml->LockRoot())
+        {
+            Load(pXml);
+            pXml->UnlockRoot();
+        }
+        pXml->MoveToParent();
+    }
     if (pXml->MoveToChildNode("Properties"))
     {
         // A revert loads the kept seeds and generation settings too.

@@ -543,10 +543,15 @@ TEST_F(LeafMeshTree, TheSampleComputesTheSameLeavesOnAnyThreadCountAndAfterASave
     EXPECT_EQ(sLoaded.m_uiLeaves, sSingle.m_uiLeaves);
     EXPECT_TRUE(sSingle.m_mapSkins == sLoaded.m_mapSkins);
 
-    // At the coarsest resolution every leaf takes the last level, of 4 vertices.
+    // At the coarsest resolution every leaf takes the last level, of 4 vertices; the resolution is the
+    // document's own, so it comes back with it.
+    CTreeDocument cCoarse;
+    ASSERT_TRUE(cCoarse.LoadFile(c_strSample, false, nullptr, false));
+    cCoarse.GetModel().SetResolutionFromGUI(1.0f);
+    const std::string strCoarse = m_cDir.filePath("coarse.dvm").toStdString();
+    ASSERT_TRUE(cCoarse.SaveFile(strCoarse, false, false));
     CTreeDocument cDraft;
-    cDraft.GetModel().SetResolutionFromGUI(1.0f);
-    EXPECT_EQ(Compute(cDraft, c_strSample, 4).m_setVertexCounts, std::set<unsigned int>{4u});
+    EXPECT_EQ(Compute(cDraft, strCoarse, 4).m_setVertexCounts, std::set<unsigned int>{4u});
 }
 
 TEST_F(LeafMeshTree, LeavesSitOnTheirBranchesAndFaceAlongTheirFrames)

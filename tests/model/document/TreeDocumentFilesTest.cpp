@@ -274,6 +274,31 @@ TEST_F(DocumentFilesTest, APlainDocumentLoadsAsACompressedOneDoes)
     EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cLoaded.GetModel()));
 }
 
+// The model's own settings travel in the document's "Window" element: a reloaded document computes with
+// the collision quality, resolution and timeline it was saved with, not with a new model's.
+TEST_F(DocumentFilesTest, TheModelsSettingsComeBackWithTheDocument)
+{
+    Build();
+    CTreeModel& cModel = m_cDocument.GetModel();
+    cModel.SetCollisionQuality(2);
+    cModel.SetResolutionFromGUI(0.75f);
+    STimelineData sTimeline = cModel.GetTimelineData();
+    sTimeline.m_uiEndFrame = 48;
+    sTimeline.m_fSeason = 0.25f;
+    cModel.SetTimelineData(sTimeline);
+    const std::string strPath = Path("settings.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    const CTreeModel& cBack = cLoaded.GetModel();
+    EXPECT_EQ(cBack.GetCollisionQuality(), 2);
+    EXPECT_EQ(cBack.GetResolution(), cModel.GetResolution());
+    EXPECT_EQ(cBack.GetTimelineData().m_uiEndFrame, 48u);
+    EXPECT_EQ(cBack.GetTimelineData().m_fSeason, 0.25f);
+}
+
 // The asset library's element carries its name, identifier and hidden state; a document written before
 // it did still loads, its library keeping what it had.
 TEST_F(DocumentFilesTest, TheAssetLibraryKeepsItsNameIdentifierAndHiddenState)
