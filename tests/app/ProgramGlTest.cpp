@@ -851,9 +851,8 @@ TEST_F(ProgramRun, TheSubDivSampleExportsItsBonesAndWeightsToFbx)
 // document): at 2 the fronds are also tested across buckets and against the branches' pieces, so fewer
 // frond polygons remain than at 0. The program writes the same file as this process for each, and Assimp
 // reads both back with the batch trees' face counts.
-// Disabled for now: the document's own element ("Window", "Extra") is written but not read back, so the
-// quality is 0 again after a reload; and with the quality read back (tried by hand) quality 2 removed no
-// more frond polygons than 0, the export finding no branch pieces while nothing has been drawn.
+// Disabled for now: quality 2 removes no more frond polygons than 0, the export finding no branch pieces
+// while nothing has been drawn.
 TEST_F(ProgramRun, DISABLED_TheFrondSampleAtCollisionQualityTwoExportsFewerFrondPolygonsThanAtZero)
 {
     struct SQuality
