@@ -597,10 +597,11 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
             pXml->MoveToParent();
         }
     }
-    else if (!bTarget && pObject == this && pXml->MoveToChildNode("Extra"))
+    else if (!bTarget && pObject == this && !m_bUndoing && pXml->MoveToChildNode("Extra"))
     {
         // The document's own element carries the model's settings (collision quality, timeline,
-        // resolution and the rest) in its "Extra" child, as SaveObject wrote them.
+        // resolution and the rest) in its "Extra" child, as SaveObject wrote them. An undo leaves them:
+        // they are no edit that undo records.
         if (pXml->LockRoot())
         {
             Load(pXml);
