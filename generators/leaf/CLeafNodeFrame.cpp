@@ -4,6 +4,7 @@
 #include "generators/leaf/CLeafNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
@@ -113,7 +114,7 @@ void CLeafNode::ComputePosition()
     float fDistance = ((std::max(fMin, fMax) - fMin) * t + fMin) * GetEffectiveSizeScalar();
     if (m_fRadiusLimit >= 0.0f)
     {
-        fDistance += m_fRadiusLimit / 0.85f;
+        fDistance += m_fRadiusLimit / dvnode::c_fAnchorRadiusLimitShare;
     }
     m_vecPosition = S + M * OrlVec3(0.0f, 0.0f, fDistance) - M * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
     m_vecCullPosition = m_vecPosition;

@@ -1,6 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
@@ -199,7 +200,7 @@ void CSpineNode::ComputeSpine()
         return;
     }
     m_fBaseLength = L;
-    const float e = m_fRadiusLimit == -1.0f ? 0.0f : m_fRadiusLimit / 0.85f;
+    const float e = m_fRadiusLimit == -1.0f ? 0.0f : m_fRadiusLimit / dvnode::c_fAnchorRadiusLimitShare;
     m_fComputedLength = L + e;
     m_fSize = m_fComputedLength;
     const float s = (L + e) / static_cast<float>(n - 1);

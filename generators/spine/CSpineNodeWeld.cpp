@@ -2,6 +2,7 @@
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 
 #include "framework/OrlPrimitives.h"
@@ -43,7 +44,8 @@ void CSpineNode::SetupWelding()
     {
         return;
     }
-    const float fLimit = m_fSecondRadiusLimit >= 0.0f ? m_fSecondRadiusLimit / 0.85f : 0.0f;
+    const float fLimit =
+        m_fSecondRadiusLimit >= 0.0f ? m_fSecondRadiusLimit / dvnode::c_fAnchorRadiusLimitShare : 0.0f;
     m_fWeldDistance = ClampedReach(RecordFloat(REC_WELD_DISTANCE) * GetEffectiveSizeScalar() + fLimit);
     if (m_fWeldDistance > m_fComputedLength)
     {

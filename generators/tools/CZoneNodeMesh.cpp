@@ -4,6 +4,7 @@
 #include "generators/tools/CZoneNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
@@ -386,7 +387,7 @@ void CZoneNode::ComputePosition()
         ((fUpper - fMin) * std::pow(RecordFloat(REC_DISTANCE), RecordFloat(REC_EXPONENT)) + fMin) * fScalar;
     if (m_fRadiusLimit >= 0.0f)
     {
-        m_fDistance += m_fRadiusLimit / 0.85f;
+        m_fDistance += m_fRadiusLimit / dvnode::c_fAnchorRadiusLimitShare;
     }
     m_vCenter = m_vecStartPosition + M.Column(2) * m_fDistance;
 
