@@ -8,6 +8,7 @@
 
 #include "assets/SMeshInfo.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlFinite.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CSkin.h"
@@ -32,11 +33,6 @@ OrlVec3 TransformPoint(const float* m, const OrlVec3& p)
 {
     return OrlVec3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                    m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
-}
-
-bool Finite(const OrlVec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // The result record of one closest-point query, with the query point in the space of the instance last
@@ -675,7 +671,7 @@ bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const
                              bool bSkipBackFaces) const
 {
     RTCScene hScene = pScene != nullptr ? reinterpret_cast<RTCScene>(pScene) : m_pGeometry->m_pForceScene;
-    if (hScene == nullptr || !Finite(vecOrigin) || !Finite(vecDirection))
+    if (hScene == nullptr || !IsFinite(vecOrigin) || !IsFinite(vecDirection))
         return false;
     OrlVec3 vecCurrent = vecOrigin;
     for (int nCast = 0; nCast <= c_nMaxBackFaceCasts; ++nCast)
@@ -776,7 +772,7 @@ bool CForceObject::MaClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, 
         return bFound;
     }
     const SGeometry& g = *m_pGeometry;
-    if (g.m_pForceScene == nullptr || !Finite(vecPoint))
+    if (g.m_pForceScene == nullptr || !IsFinite(vecPoint))
         return false;
     SClosestQuery sQuery;
     sQuery.m_pGeometry = &g;
@@ -849,7 +845,8 @@ bool CForceObject::RayIntersects(const OrlVec3& vecStart, const OrlVec3& vecDire
                                  OrlVec3& vecNormal, float& fDistance, bool bFlag)
 {
     const SGeometry& g = *m_pGeometry;
-    if (g.m_pCollisionMesh == nullptr || !g.m_bTransformValid || !Finite(vecStart) || !Finite(vecDirection))
+    if (g.m_pCollisionMesh == nullptr || !g.m_bTransformValid || !IsFinite(vecStart) ||
+        !IsFinite(vecDirection))
         return false;
     const OrlVec3 vecOrigin = g.m_matInverse * vecStart;
     const OrlVec3 vecLocal = g.m_matInverseRotation * vecDirection;

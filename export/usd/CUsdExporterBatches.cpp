@@ -1,5 +1,7 @@
 #include "export/usd/CUsdExporter.h"
+
 #include "export/usd/CUsdExporterHierarchy.h"
+#include "framework/OrlFinite.h"
 
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
@@ -27,10 +29,6 @@ void SetIndices(CUsdPrim& cPrim, const std::string& strName, const std::vector<s
     cPrim.Attribute("primvars:" + strName + ":indices", "int[]").SetDefault(dvusd::IntArray(vIndices));
 }
 
-bool IsFinite(const OrlVec3& vec)
-{
-    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
-}
 } // namespace
 
 bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sBatch, CUsdPrim& cParent,

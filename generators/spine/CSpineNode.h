@@ -543,6 +543,10 @@ public:
     int NumParts() const { return m_bBifurcated ? 3 : 1; }
 
     // --- Frame pass (CSpineNodeFrame.cpp) ----------------------------------------------------------------
+    // Turns matFrame by the angle between vecFrom and vecTo about their normalised cross product (a world
+    // turn, pre-multiplied), then orthonormalises it; nothing within 0.0001 radians or without a turn axis
+    // (the two directions opposite). The sub-division node's spine turns its frames the same way.
+    static void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo);
     void ComputeSpine();
     void ComputeHandDrawnSpine();
     // The trunk path along m_pHandDrawnCurve's points with one relative turn per point.

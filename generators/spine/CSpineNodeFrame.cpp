@@ -27,25 +27,6 @@ constexpr float c_fAngleEpsilon = 0.0001f;
 // The jitter seed of repeated force evaluations.
 constexpr unsigned int c_uiForceJitterSeed = 444;
 
-// Turns the frame so that its Z axis follows vecTo (a world-space turn, pre-multiplied); nothing for
-// directions within the angle epsilon of each other or without a turn axis.
-void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
-{
-    const float fAngle = vecFrom.AngleTo(vecTo);
-    if (!(fAngle > c_fAngleEpsilon))
-    {
-        return;
-    }
-    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
-    vecAxis.Normalize();
-    if (vecAxis.LengthSquared() == 0.0f)
-    {
-        return;
-    }
-    matFrame.MultiplyLeft(OrlMatrix3::Rotation(vecAxis, fAngle));
-    matFrame.OrthoNormalize();
-}
-
 // Aligns F's X axis towards vecTarget with weight fAmount: of the two turns about F's Z axis, the one
 // that brings X nearer the world Z axis wins.
 void AlignFrame(OrlMatrix3& matFrame, float fAmount, float fSign, const OrlVec3& vecTarget)
@@ -102,6 +83,23 @@ OrlVec3 Bezier(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVe
     return a * (s * s * s) + b * (3.0f * s * s * t) + c * (3.0f * s * t * t) + d * (t * t * t);
 }
 } // namespace
+
+void CSpineNode::TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
+{
+    const float fAngle = vecFrom.AngleTo(vecTo);
+    if (!(fAngle > c_fAngleEpsilon))
+    {
+        return;
+    }
+    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
+    vecAxis.Normalize();
+    if (vecAxis.LengthSquared() == 0.0f)
+    {
+        return;
+    }
+    matFrame.MultiplyLeft(OrlMatrix3::Rotation(vecAxis, fAngle));
+    matFrame.OrthoNormalize();
+}
 
 void CSpineNode::ComputeFrame()
 {

@@ -14,6 +14,7 @@
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlFinite.h"
 #include "framework/OrlMathConstants.h"
 
 #include <algorithm>
@@ -29,7 +30,6 @@
 
 namespace
 {
-constexpr float c_fAngleEpsilon = 0.0001f;
 constexpr EMessage c_eAccuracyCapped = static_cast<EMessage>(112);
 constexpr EMessage c_eLengthSegmentsCapped = static_cast<EMessage>(113);
 constexpr EMessage c_eStrokeTooShort = static_cast<EMessage>(114);
@@ -52,31 +52,6 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
     }
     matFrame.OrthoNormalize();
     return matFrame;
-}
-
-// Turns the frame by the angle between vecFrom and vecTo about their normalised cross product (a world
-// turn, from the left), then orthonormalises it; nothing within the angle epsilon or without an axis (the
-// two directions opposite).
-void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
-{
-    const float fAngle = vecFrom.AngleTo(vecTo);
-    if (!(fAngle > c_fAngleEpsilon))
-    {
-        return;
-    }
-    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
-    vecAxis.Normalize();
-    if (vecAxis.LengthSquared() == 0.0f)
-    {
-        return;
-    }
-    matFrame.MultiplyLeft(OrlMatrix3::Rotation(vecAxis, fAngle));
-    matFrame.OrthoNormalize();
-}
-
-bool IsFinite(const OrlVec3& vec)
-{
-    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
 }
 
 // Every point of the raw spine lies at finite coordinates with a finite frame.
@@ -447,7 +422,7 @@ void CSubDivNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
             {
                 D.Normalize();
             }
-            TurnFrame(M, vecBefore, D);
+            CSpineNode::TurnFrame(M, vecBefore, D);
         }
         cPoint.m_mFrame = M;
 
@@ -626,7 +601,7 @@ void CSubDivNode::ComputeSpine()
         {
             D.Normalize();
         }
-        TurnFrame(M, vecBefore, D);
+        CSpineNode::TurnFrame(M, vecBefore, D);
         if (fRoll != 0.0f)
         {
             // A turn of exactly 0 (a flat roll curve) leaves the frame as it is.
@@ -672,7 +647,7 @@ void CSubDivNode::ComputeSpine()
                     case CForceObject::COLLISION_STOP:
                         break;
                     case CForceObject::COLLISION_DIRECTION_CHANGED:
-                        TurnFrame(M, M * OrlVec3::kUnitZ, Z);
+                        CSpineNode::TurnFrame(M, M * OrlVec3::kUnitZ, Z);
                         bDeflected = true;
                         break;
                     case CForceObject::COLLISION_PRUNE:

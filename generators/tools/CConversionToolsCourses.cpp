@@ -3,6 +3,8 @@
 // splitting) and the questions asked of them (clearance, mapping, deviation weights).
 #include "generators/tools/CConversionToolsNode.h"
 
+#include "framework/OrlFinite.h"
+
 #include "scene/CRayCast.h"
 
 #include <algorithm>
@@ -24,11 +26,6 @@ OrlVec3 Unit(OrlVec3 vec)
 {
     vec.Normalize();
     return vec;
-}
-
-bool Finite(const OrlVec3& vec)
-{
-    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
 }
 
 bool Castable(const OrlVec3& vec)
@@ -122,7 +119,8 @@ OrlVec3 CConversionToolsNode::Center(const OrlVec3& vecPoint, const OrlVec3& vec
                                      float* pMinRadius, float* pMaxRadius)
 {
     fRadius = 0.0f;
-    const CRayCast* pCast = Castable(vecPoint) && Finite(vecReference) ? CasterOf(pSource, pCaster) : nullptr;
+    const CRayCast* pCast =
+        Castable(vecPoint) && IsFinite(vecReference) ? CasterOf(pSource, pCaster) : nullptr;
     if (pCast == nullptr)
     {
         bFailed = true;
@@ -220,7 +218,7 @@ bool CConversionToolsNode::DiscoverCourse(CNode* pSource, const OrlVec3& vecStar
     int nSteps = 0;
     float fTotal = 0.0f;
     float fRadiusSum = 0.0f;
-    if (nMaxSteps < 1 || !Finite(vecEnd) || !Finite(vecDirection))
+    if (nMaxSteps < 1 || !IsFinite(vecEnd) || !IsFinite(vecDirection))
     {
         bFailed = true;
     }
@@ -328,7 +326,7 @@ bool CConversionToolsNode::ComputeCourseByLength(CNode* pSource, const OrlVec3& 
     }
     // A course that cannot be walked: no length, no usable start, direction or step.
     if (bWalk && (!std::isfinite(fLength) || !std::isfinite(fSmallestStep) || !Castable(vecStart) ||
-                  !Finite(vecDirection)))
+                  !IsFinite(vecDirection)))
     {
         bFailed = true;
         bWalk = false;
