@@ -142,7 +142,12 @@ bool CTreeModel::StartCollisionThread()
         QMutexLocker cLock(&m_cCollisionMutex);
         m_bCollisionAbort.store(false);
     }
-    PrepareCollision();
+    // A stop that came while the generators filed their drops leaves nothing to decide: the pass stays
+    // pending, for the next start.
+    if (!PrepareCollision())
+    {
+        return false;
+    }
     m_bCollisionStarted = m_cCollisionThread.Start([this] { ThreadedCollision(); });
     return m_bCollisionStarted;
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -114,6 +115,8 @@ public:
     void PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore) override
     {
         m_nRestores += bRestore ? 1 : 0;
+        if (m_fnWhileFiling)
+            m_fnWhileFiling();
         SDrop d;
         d.m_pNode = this;
         d.m_pVertices = m_vVertices.data();
@@ -132,6 +135,7 @@ public:
     std::vector<std::uint32_t> m_vIndices{0, 1, 2, 3};
     int m_nRestores = 0;
     int m_nKills = 0;
+    std::function<void()> m_fnWhileFiling;
 
 private:
     int m_nFacing;
@@ -223,6 +227,26 @@ TEST_F(LeafCollisionOfTheModel, AStopAfterTheStartDropsThePassWhateverTheTiming)
     WaitForThePass();
     Model().AutoCompute(false);
     EXPECT_EQ(m_pLight->m_nKills, 1);
+}
+
+TEST_F(LeafCollisionOfTheModel, AStopWhileTheDropsAreFiledStartsNoThreadAndKeepsThePassPending)
+{
+    Model().SetCollisionQuality(1);
+    Model().m_bCollisionPending = true;
+    // The stop arrives while the generators file their drops, before any thread runs.
+    m_pLight->m_fnWhileFiling = [this] { Model().m_bCollisionAbort.store(true); };
+    EXPECT_FALSE(Model().StartCollisionThread());
+    EXPECT_FALSE(Model().m_cCollisionThread.IsRunning());
+    Model().AutoCompute(false);
+    EXPECT_EQ(m_pLight->m_nKills, 0);
+    EXPECT_TRUE(Model().m_bCollisionPending);
+
+    m_pLight->m_fnWhileFiling = nullptr;
+    ASSERT_TRUE(Model().StartCollisionThread());
+    WaitForThePass();
+    Model().AutoCompute(false);
+    EXPECT_EQ(m_pLight->m_nKills, 1);
+    EXPECT_FALSE(Model().m_bCollisionPending);
 }
 
 TEST_F(LeafCollisionOfTheModel, AStopWhileNothingRunsDoesNotStopTheNextPass)
