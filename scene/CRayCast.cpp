@@ -330,6 +330,15 @@ bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection
            Interpolate(*pScene, sHit, cVertex, &cExtra);
 }
 
+bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
+                           CSkinVertex& cVertex) const
+{
+    const SScene* pScene = Scene();
+    SHit sHit;
+    return pScene != nullptr && Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit) &&
+           Interpolate(*pScene, sHit, cVertex, nullptr);
+}
+
 bool CRayCast::Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,
                            CSkinVertexExtra* pExtra) const
 {

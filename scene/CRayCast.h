@@ -73,6 +73,9 @@ public:
     // without Update) is no hit.
     bool CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
                      CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
+    // The same cast and vertex, without the extra record, for callers that read only the vertex.
+    bool CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
+                     CSkinVertex& cVertex) const;
     // nCount rays at once, in Embree packets of sixteen, each answered as Cast answers it alone: abHit[i]
     // tells whether ray i (origin pOrigins[i], direction pDirections[i]) hit, and asHits[i] then holds
     // its record (untouched otherwise). A ray whose direction is zero or not finite is no ray: it misses.

@@ -63,8 +63,7 @@ bool HasSurface(const CNode* pWeld)
 // The surface values at a closest point N on triangle nTriangle: a short ray through N along the face's
 // normal, which hits the same face from either side. False when the triangle is not there or the ray
 // misses (a face of no area).
-bool SurfaceAt(const CRayCast& cCast, int nTriangle, const OrlVec3& N, float fReach, CSkinVertex& cVertex,
-               CSkinVertexExtra& cExtra)
+bool SurfaceAt(const CRayCast& cCast, int nTriangle, const OrlVec3& N, float fReach, CSkinVertex& cVertex)
 {
     const CSkin* pSkin = cCast.GetSkin();
     const unsigned int uiFirst = static_cast<unsigned int>(nTriangle) * 3u;
@@ -89,7 +88,7 @@ bool SurfaceAt(const CRayCast& cCast, int nTriangle, const OrlVec3& N, float fRe
         return false;
     }
     const OrlVec3 vecNormal = Normalized(vecFace);
-    return cCast.CastForWeld(N + vecNormal * fReach, vecNormal * -1.0f, 2.0f * fReach, cVertex, cExtra);
+    return cCast.CastForWeld(N + vecNormal * fReach, vecNormal * -1.0f, 2.0f * fReach, cVertex);
 }
 } // namespace
 
@@ -215,7 +214,6 @@ void CTargetNode::ComputeFrame()
     const OrlVec3 P = m_vecStartPosition;
     const OrlVec3 Z = m_matStartOrientation.Column(2);
     CSkinVertex cVertex;
-    CSkinVertexExtra cExtra;
     const CSkinVertex* pVertex = nullptr;
     switch (m_eStyle)
     {
@@ -231,7 +229,7 @@ void CTargetNode::ComputeFrame()
                 m_eFrameMessage = c_eNoSurface;
                 return;
             }
-            if (!pWeld->m_cRayCast.CastForWeld(P, Z, FLT_MAX, cVertex, cExtra))
+            if (!pWeld->m_cRayCast.CastForWeld(P, Z, FLT_MAX, cVertex))
             {
                 m_vLaserEnd = P + Z * (4.0f * pWeld->GetSize());
                 m_eFrameMessage = c_eNoPoint;
@@ -268,13 +266,13 @@ void CTargetNode::ComputeFrame()
             {
                 // On the surface already: the closest point is the target, with the surface's values there.
                 m_vTarget = N;
-                if (SurfaceAt(pWeld->m_cRayCast, nTriangle, N, 100.0f * fOnSurface, cVertex, cExtra))
+                if (SurfaceAt(pWeld->m_cRayCast, nTriangle, N, 100.0f * fOnSurface, cVertex))
                 {
                     pVertex = &cVertex;
                 }
                 break;
             }
-            if (!pWeld->m_cRayCast.CastForWeld(P, Normalized(vecToward), FLT_MAX, cVertex, cExtra))
+            if (!pWeld->m_cRayCast.CastForWeld(P, Normalized(vecToward), FLT_MAX, cVertex))
             {
                 m_eFrameMessage = c_eNoPoint;
                 return;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -73,6 +74,19 @@ TEST(RayCast, HitsInterpolateTheVertexAtTheHitPoint)
     EXPECT_NEAR(0.75f, cVertex.m_fV, 1e-5f);
     EXPECT_NEAR(2.5f, cExtra.m_afInterpolatedValues[0], 1e-4f);
     EXPECT_VEC3_NEAR(OrlVec3(0, 0, 1), cVertex.m_vecNormal, 1e-6f);
+
+    // Without the extra record the vertex is the same.
+    CSkinVertex cAlone;
+    ASSERT_TRUE(cRayCast.CastForWeld(OrlVec3(0.25f, 0.75f, 5.0f), OrlVec3(0, 0, -1), FLT_MAX, cAlone));
+    for (const auto& pair : {std::make_pair(cAlone.m_vecPosition, cVertex.m_vecPosition),
+                             std::make_pair(cAlone.m_vecLodPosition, cVertex.m_vecLodPosition),
+                             std::make_pair(cAlone.m_vecNormal, cVertex.m_vecNormal),
+                             std::make_pair(cAlone.m_vecTangent, cVertex.m_vecTangent),
+                             std::make_pair(cAlone.m_vecBinormal, cVertex.m_vecBinormal)})
+        EXPECT_VEC3_NEAR(pair.first, pair.second, 0.0f);
+    EXPECT_EQ(cAlone.m_fU, cVertex.m_fU);
+    EXPECT_EQ(cAlone.m_fV, cVertex.m_fV);
+    EXPECT_FALSE(cRayCast.CastForWeld(OrlVec3(2, 2, 5), OrlVec3(0, 0, -1), FLT_MAX, cAlone));
 
     CRayCast::SHit sHit;
     EXPECT_FALSE(cRayCast.Cast(OrlVec3(2, 2, 5), OrlVec3(0, 0, -1), FLT_MAX, sHit));
