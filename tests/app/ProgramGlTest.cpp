@@ -847,24 +847,25 @@ TEST_F(ProgramRun, TheSubDivSampleExportsItsBonesAndWeightsToFbx)
     EXPECT_GT(sRead.m_uiWeights, 0u);
 }
 
-// The frond sample saved with collision quality 0 and with quality 2 (the quality comes back with the
-// document): at 2 the fronds are also tested across buckets and against the branches' pieces, so fewer
-// frond polygons remain than at 0. The program writes the same file as this process for each, and Assimp
-// reads both back with the batch trees' face counts.
-// Disabled for now: quality 2 removes no more frond polygons than 0, the export finding no branch pieces
-// while nothing has been drawn.
-TEST_F(ProgramRun, DISABLED_TheFrondSampleAtCollisionQualityTwoExportsFewerFrondPolygonsThanAtZero)
+// The frond sample saved at collision quality 2 (the quality comes back with the document) twice: as it
+// is, and with both frond generators' collision style at "Nothing". A command-line export runs the
+// collision pass, so with the fronds filed fewer frond polygons remain than with nothing filed, and the
+// rest of the tree is the same. (Fronds are never tested against branch pieces, and the sample's fronds
+// all file under the one bucket above the trunk, so on this sample the quality itself changes nothing.)
+// The program writes the same file as this process for each, and Assimp reads both back with the batch
+// trees' face counts.
+TEST_F(ProgramRun, TheFrondSampleExportsFewerFrondPolygonsWhenItsFrondsCollide)
 {
-    struct SQuality
+    struct SVariant
     {
         SCounts m_sCounts;
         SRead m_sRead;
     };
-    std::map<int, SQuality> mapByQuality;
-    for (const int nQuality : {0, 2})
+    std::map<bool, SVariant> mapByFiling;
+    for (const bool bFiled : {false, true})
     {
-        SCOPED_TRACE(nQuality);
-        const std::string strStem = "q" + std::to_string(nQuality);
+        SCOPED_TRACE(bFiled ? "filed" : "nothing filed");
+        const std::string strStem = bFiled ? "filed" : "unfiled";
         const std::string strDocument = m_cDir.File(strStem + ".dvm");
         {
             // Loaded and saved as the program does, with its services in place.
@@ -872,17 +873,23 @@ TEST_F(ProgramRun, DISABLED_TheFrondSampleAtCollisionQualityTwoExportsFewerFrond
             ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(c_strFrondSample), false, false));
             CTreeWindow* pWindow = cWindow.GetActiveTreeWindow(false);
             ASSERT_NE(pWindow, nullptr);
-            pWindow->GetModel().SetCollisionQuality(nQuality);
+            CTreeModel& cModel = pWindow->GetModel();
+            cModel.SetCollisionQuality(2);
+            if (!bFiled)
+            {
+                for (const char* szGenerator : {"Fronds", "Leaflets"})
+                    ASSERT_TRUE(cModel.EditProperty(szGenerator, "Collision:Style", "3"));
+            }
             ASSERT_TRUE(pWindow->SaveFile(strDocument, false, false));
         }
         {
             // The quality is part of the document.
             CTreeDocument cReread;
             ASSERT_TRUE(cReread.LoadFile(strDocument, false, nullptr, false));
-            EXPECT_EQ(cReread.GetModel().GetCollisionQuality(), nQuality);
+            EXPECT_EQ(cReread.GetModel().GetCollisionQuality(), 2);
         }
-        SQuality& sQuality = mapByQuality[nQuality];
-        sQuality.m_sCounts = ExportInProcess<CTreeGeometryOBJExporter>("obj", strDocument);
+        SVariant& sVariant = mapByFiling[bFiled];
+        sVariant.m_sCounts = ExportInProcess<CTreeGeometryOBJExporter>("obj", strDocument);
         // The same file name as the export in this process, in a folder of its own.
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File(strStem))));
         const std::string strName = strStem + "/sample.obj";
@@ -895,23 +902,22 @@ TEST_F(ProgramRun, DISABLED_TheFrondSampleAtCollisionQualityTwoExportsFewerFrond
         EXPECT_TRUE(dvtest::ReadFile(m_cDir.File(strName)) ==
                     dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")))
             << "the program and this process export different files";
-        sQuality.m_sRead = ReadBack(m_cDir.File(strName));
-        ASSERT_TRUE(sQuality.m_sRead.m_bRead) << sQuality.m_sRead.m_strError;
-        const SCounts& sCounts = sQuality.m_sCounts;
+        sVariant.m_sRead = ReadBack(m_cDir.File(strName));
+        ASSERT_TRUE(sVariant.m_sRead.m_bRead) << sVariant.m_sRead.m_strError;
+        const SCounts& sCounts = sVariant.m_sCounts;
         EXPECT_GT(sCounts.m_uiFrondPolygons, 0u);
-        EXPECT_EQ(sQuality.m_sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads);
-        EXPECT_EQ(sQuality.m_sRead.m_uiVertices, 3 * sCounts.m_uiTriangles + 4 * sCounts.m_uiQuads);
+        EXPECT_EQ(sVariant.m_sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads);
+        EXPECT_EQ(sVariant.m_sRead.m_uiVertices, 3 * sCounts.m_uiTriangles + 4 * sCounts.m_uiQuads);
     }
-    const SQuality& sZero = mapByQuality[0];
-    const SQuality& sTwo = mapByQuality[2];
-    // The sample itself is at quality 0: saving it again changed nothing else.
-    EXPECT_EQ(ExportInProcess<CTreeGeometryOBJExporter>("obj", c_strFrondSample).m_uiFrondPolygons,
-              sZero.m_sCounts.m_uiFrondPolygons);
-    EXPECT_LT(sTwo.m_sCounts.m_uiFrondPolygons, sZero.m_sCounts.m_uiFrondPolygons);
+    const SVariant& sUnfiled = mapByFiling[false];
+    const SVariant& sFiled = mapByFiling[true];
+    EXPECT_LT(sFiled.m_sCounts.m_uiFrondPolygons, sUnfiled.m_sCounts.m_uiFrondPolygons);
     // Collision takes away fronds only: the rest of the tree is the same.
-    EXPECT_EQ(sZero.m_sCounts.m_uiTriangles + sZero.m_sCounts.m_uiQuads - sZero.m_sCounts.m_uiFrondPolygons,
-              sTwo.m_sCounts.m_uiTriangles + sTwo.m_sCounts.m_uiQuads - sTwo.m_sCounts.m_uiFrondPolygons);
-    EXPECT_LT(sTwo.m_sRead.m_uiFaces, sZero.m_sRead.m_uiFaces);
+    EXPECT_EQ(sUnfiled.m_sCounts.m_uiTriangles + sUnfiled.m_sCounts.m_uiQuads -
+                  sUnfiled.m_sCounts.m_uiFrondPolygons,
+              sFiled.m_sCounts.m_uiTriangles + sFiled.m_sCounts.m_uiQuads -
+                  sFiled.m_sCounts.m_uiFrondPolygons);
+    EXPECT_LT(sFiled.m_sRead.m_uiFaces, sUnfiled.m_sRead.m_uiFaces);
 }
 
 // The batched leaves are placed and built in chunks that do not follow the thread count, and the fronds'
