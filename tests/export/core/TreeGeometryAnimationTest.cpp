@@ -1,16 +1,25 @@
 #include "export/core/CTreeGeometryAnimation.h"
 
+#include "export/core/CTreeGeometryExporter.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBranchWindData.h"
+#include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CWindStateMgr.h"
 #include "scene/ExportWind.h"
 #include "scene/WindVfx.h"
 
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/BenchmarkTrees.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -144,14 +153,19 @@ CWindStateMgr ManagerOf(Dravolith::EWindMode eMode)
 
 // One batch of nVertices vertices of every geometry type, with wind values in the mode's layout, every
 // other vertex in its point list and nSamples spine samples.
-STreeGeometryBatch* AddBatch(CTreeGeometry& cGeometry, Dravolith::EWindMode eMode, int nVertices, int nSamples)
+STreeGeometryBatch* AddBatch(CTreeGeometry& cGeometry, Dravolith::EWindMode eMode, int nVertices,
+                             int nSamples)
 {
     auto* pBatch = new STreeGeometryBatch;
     pBatch->m_strName = "Batch";
     cGeometry.m_sRootBatch.m_vecChildren.push_back(pBatch);
     CValues r;
-    const std::uint8_t aeTypes[] = {GEOMETRY_BRANCHES, GEOMETRY_FRONDS,  GEOMETRY_LEAVES,
-                                    GEOMETRY_CAPS,     GEOMETRY_CAMERA_FACING_LEAVES, GEOMETRY_MESHES,
+    const std::uint8_t aeTypes[] = {GEOMETRY_BRANCHES,
+                                    GEOMETRY_FRONDS,
+                                    GEOMETRY_LEAVES,
+                                    GEOMETRY_CAPS,
+                                    GEOMETRY_CAMERA_FACING_LEAVES,
+                                    GEOMETRY_MESHES,
                                     GEOMETRY_SUBDIV_BRANCHES};
     auto fnWind = [&](float* pOut, bool bTransposed)
     {
@@ -256,14 +270,16 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-constexpr EType c_aeTypes[] = {CTreeGeometryAnimation::ANIMATION_VERTICES, CTreeGeometryAnimation::ANIMATION_POINTS,
+constexpr EType c_aeTypes[] = {CTreeGeometryAnimation::ANIMATION_VERTICES,
+                               CTreeGeometryAnimation::ANIMATION_POINTS,
                                CTreeGeometryAnimation::ANIMATION_SPINE};
 
 // A geometry without a model, one batch in the mode's layout and an animation started from the mode's
 // manager.
 struct SScene
 {
-    explicit SScene(Dravolith::EWindMode eMode, const SExportOptions& sOptions = WindOptions(), int nVertices = 700)
+    explicit SScene(Dravolith::EWindMode eMode, const SExportOptions& sOptions = WindOptions(),
+                    int nVertices = 700)
         : m_cGeometry(nullptr, sOptions, nullptr, eMode == Dravolith::VFX ? Dravolith::VFX : eMode),
           m_pBatch(AddBatch(m_cGeometry, eMode, nVertices, 40)), m_cSource(ManagerOf(eMode)),
           m_cAnimation(m_cGeometry)
@@ -295,12 +311,12 @@ TEST(TreeGeometryAnimation, OptionsThatCannotRunAreRefusedBeforeAnythingRuns)
         float m_fLength;
         float m_fStrength;
     };
-    for (const SCase& c : {SCase{"FPS -1", -1.0f, 2.0f, 0.5f}, SCase{"FPS 0", 0.0f, 2.0f, 0.5f},
-                           SCase{"FPS infinite", fInf, 2.0f, 0.5f},
-                           SCase{"FPS NaN", std::nanf(""), 2.0f, 0.5f}, SCase{"length 0", 30.0f, 0.0f, 0.5f},
-                           SCase{"length -3", 30.0f, -3.0f, 0.5f}, SCase{"length infinite", 30.0f, fInf, 0.5f},
-                           SCase{"two million frames", 1000.0f, 2000.0f, 0.5f},
-                           SCase{"strength NaN", 30.0f, 2.0f, std::nanf("")}})
+    for (const SCase& c :
+         {SCase{"FPS -1", -1.0f, 2.0f, 0.5f}, SCase{"FPS 0", 0.0f, 2.0f, 0.5f},
+          SCase{"FPS infinite", fInf, 2.0f, 0.5f}, SCase{"FPS NaN", std::nanf(""), 2.0f, 0.5f},
+          SCase{"length 0", 30.0f, 0.0f, 0.5f}, SCase{"length -3", 30.0f, -3.0f, 0.5f},
+          SCase{"length infinite", 30.0f, fInf, 0.5f}, SCase{"two million frames", 1000.0f, 2000.0f, 0.5f},
+          SCase{"strength NaN", 30.0f, 2.0f, std::nanf("")}})
     {
         SCOPED_TRACE(c.m_pszName);
         SExportOptions o = WindOptions();
@@ -318,8 +334,8 @@ TEST(TreeGeometryAnimation, OptionsThatCannotRunAreRefusedBeforeAnythingRuns)
         EXPECT_FALSE(s.m_cAnimation.StepAnimation());
         std::vector<OrlVec3> v;
         int nUsed = 0;
-        EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, s.m_pBatch, -1, nUsed,
-                                                     SWindInstance(), v));
+        EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, s.m_pBatch,
+                                                     -1, nUsed, SWindInstance(), v));
         EXPECT_TRUE(v.empty());
     }
     // Growth frames are bounded too; options without animation always run.
@@ -370,15 +386,16 @@ TEST(TreeGeometryAnimation, EveryModeMovesThePointsAndOneAndSixteenThreadsGiveTh
             std::vector<OrlVec3> vOne, vSixteen, vPrevOne, vPrevSixteen;
             std::vector<SNBTs> vNormOne, vNormSixteen;
             int nUsed = 0;
-            ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(eType, s.m_pBatch, 1, nUsed, SWindInstance(), vOne, &vNormOne,
-                                                        &vPrevOne));
-            ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(eType, s.m_pBatch, 16, nUsed, SWindInstance(), vSixteen,
-                                                        &vNormSixteen, &vPrevSixteen));
+            ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(eType, s.m_pBatch, 1, nUsed, SWindInstance(), vOne,
+                                                        &vNormOne, &vPrevOne));
+            ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(eType, s.m_pBatch, 16, nUsed, SWindInstance(),
+                                                        vSixteen, &vNormSixteen, &vPrevSixteen));
             EXPECT_TRUE(SameBytes(vOne, vSixteen));
             EXPECT_TRUE(SameBytes(vPrevOne, vPrevSixteen));
             EXPECT_EQ(vNormOne.size(), vNormSixteen.size());
             for (std::size_t i = 0; i < vNormOne.size() && i < vNormSixteen.size(); ++i)
-                EXPECT_EQ(0, std::memcmp(&vNormOne[i].m_vecNormal, &vNormSixteen[i].m_vecNormal, sizeof(OrlVec3)));
+                EXPECT_EQ(
+                    0, std::memcmp(&vNormOne[i].m_vecNormal, &vNormSixteen[i].m_vecNormal, sizeof(OrlVec3)));
             const std::vector<OrlVec3> vRest = Rest(eType, *s.m_pBatch);
             ASSERT_EQ(vOne.size(), vRest.size());
             // Engine-mode spine samples keep their rest positions; everything else moves.
@@ -394,7 +411,8 @@ TEST(TreeGeometryAnimation, EveryModeMovesThePointsAndOneAndSixteenThreadsGiveTh
 
 TEST(TreeGeometryAnimation, OnlyTheEffectsVerticesAndPointsWriteNormalsAndReportTheirThreads)
 {
-    for (Dravolith::EWindMode eMode : {Dravolith::VFX, Dravolith::LEGACY_BETTER, Dravolith::ENGINE, Dravolith::OFF})
+    for (Dravolith::EWindMode eMode :
+         {Dravolith::VFX, Dravolith::LEGACY_BETTER, Dravolith::ENGINE, Dravolith::OFF})
     {
         SScene s(eMode);
         s.Start();
@@ -408,7 +426,8 @@ TEST(TreeGeometryAnimation, OnlyTheEffectsVerticesAndPointsWriteNormalsAndReport
             std::vector<SNBTs> vNormals(3, sMark);
             std::vector<OrlVec3> v;
             int nUsed = 0;
-            ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(eType, s.m_pBatch, 8, nUsed, SWindInstance(), v, &vNormals));
+            ASSERT_TRUE(
+                s.m_cAnimation.ComputeAnimation(eType, s.m_pBatch, 8, nUsed, SWindInstance(), v, &vNormals));
             const bool bWrites = eMode == Dravolith::VFX && eType != CTreeGeometryAnimation::ANIMATION_SPINE;
             if (bWrites)
             {
@@ -436,8 +455,8 @@ TEST(TreeGeometryAnimation, EffectsSpineSamplesEvaluateAsBranchesAndPreviousPosi
         s.m_cAnimation.StepAnimation();
     std::vector<OrlVec3> vSpine, vPrevious;
     int nUsed = 0;
-    ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_SPINE, s.m_pBatch, -1, nUsed,
-                                                SWindInstance(), vSpine, nullptr, &vPrevious));
+    ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_SPINE, s.m_pBatch, -1,
+                                                nUsed, SWindInstance(), vSpine, nullptr, &vPrevious));
     CWindStateMgr cEarlier = s.m_cAnimation.GetRunningManager();
     cEarlier.Rewind(1.0f / c_fFps);
     for (std::size_t i = 0; i < vSpine.size(); ++i)
@@ -463,8 +482,8 @@ TEST(TreeGeometryAnimation, EffectsSpineSamplesEvaluateAsBranchesAndPreviousPosi
         t.Start();
         t.m_cAnimation.StepAnimation();
         std::vector<OrlVec3> v, vPrev;
-        ASSERT_TRUE(t.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, t.m_pBatch, -1, nUsed,
-                                                    SWindInstance(), v, nullptr, &vPrev));
+        ASSERT_TRUE(t.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, t.m_pBatch, -1,
+                                                    nUsed, SWindInstance(), v, nullptr, &vPrev));
         EXPECT_TRUE(SameBytes(v, vPrev));
     }
 }
@@ -546,7 +565,8 @@ TEST(TreeGeometryAnimation, ATimelineStrengthFollowsTheCurveWithoutPreroll)
     ASSERT_TRUE(s.m_cAnimation.StartAnimation(0.0f, 10.0f, nullptr, nullptr, &s.m_cSource, &sTimeline));
     // No preroll: the clock was reset and nothing ticked.
     EXPECT_EQ(s.m_cAnimation.GetRunningManager().GetTime(), -1.0f);
-    EXPECT_EQ(s.m_cAnimation.GetRunningManager().GetStrength(), cCurve.EvaluateProfile(0.0f, nullptr, nullptr));
+    EXPECT_EQ(s.m_cAnimation.GetRunningManager().GetStrength(),
+              cCurve.EvaluateProfile(0.0f, nullptr, nullptr));
     int nSteps = 0;
     float fBefore = s.m_cAnimation.AnimationTime();
     while (s.m_cAnimation.StepAnimation() && nSteps < 100)
@@ -571,18 +591,18 @@ TEST(TreeGeometryAnimation, BadBatchesAreRefusedAndNonNumbersKeepTheRestPosition
     std::vector<OrlVec3> v;
     int nUsed = 0;
     STreeGeometryBatch cForeign;
-    EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, &cForeign, -1, nUsed,
-                                                 SWindInstance(), v));
-    EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, nullptr, -1, nUsed,
-                                                 SWindInstance(), v));
+    EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, &cForeign, -1,
+                                                 nUsed, SWindInstance(), v));
+    EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, nullptr, -1,
+                                                 nUsed, SWindInstance(), v));
     s.m_pBatch->m_vecPoints.push_back(100000u);
-    EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, s.m_pBatch, -1, nUsed,
-                                                 SWindInstance(), v));
+    EXPECT_FALSE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, s.m_pBatch, -1,
+                                                 nUsed, SWindInstance(), v));
     EXPECT_TRUE(v.empty());
     s.m_pBatch->m_vecPoints.pop_back();
     // The root batch, without points, gives empty lists.
-    EXPECT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, &s.m_cGeometry.m_sRootBatch,
-                                                -1, nUsed, SWindInstance(), v));
+    EXPECT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES,
+                                                &s.m_cGeometry.m_sRootBatch, -1, nUsed, SWindInstance(), v));
     EXPECT_TRUE(v.empty());
     // Wind values that are not numbers leave those points at rest.
     for (SExportVertex& sVertex : s.m_pBatch->m_vecVertices)
@@ -590,7 +610,8 @@ TEST(TreeGeometryAnimation, BadBatchesAreRefusedAndNonNumbersKeepTheRestPosition
     const std::vector<OrlVec3> vMoved = s.Compute(CTreeGeometryAnimation::ANIMATION_VERTICES);
     const std::vector<OrlVec3> vRest = Rest(CTreeGeometryAnimation::ANIMATION_VERTICES, *s.m_pBatch);
     for (std::size_t i = 0; i < vMoved.size(); ++i)
-        EXPECT_TRUE(std::isfinite(vMoved[i].x) && std::isfinite(vMoved[i].y) && std::isfinite(vMoved[i].z)) << i;
+        EXPECT_TRUE(std::isfinite(vMoved[i].x) && std::isfinite(vMoved[i].y) && std::isfinite(vMoved[i].z))
+            << i;
 }
 
 TEST(TreeGeometryAnimation, WithoutAModelTheEngineModeValuesAreTheWindObjectsDefaults)
@@ -600,4 +621,98 @@ TEST(TreeGeometryAnimation, WithoutAModelTheEngineModeValuesAreTheWindObjectsDef
     s.m_cAnimation.GetEngineModeWindValues(a, b, c);
     EXPECT_TRUE(std::isfinite(a) && std::isfinite(b) && std::isfinite(c));
     EXPECT_GT(a, 0.0f);
+}
+
+namespace
+{
+class TreeGeometryGrowthAnimation : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { dvtest::SysApp().SetCustomPropertyFactory(nullptr); }
+};
+} // namespace
+
+TEST_F(TreeGeometryGrowthAnimation, AGrowthStepRebuildsTheBatchesAndABatchFromBeforeItIsRefused)
+{
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    ASSERT_EQ("", dvtest::BuildBranchBenchmarkTree(cModel, dvtest::SBenchmarkTreeSize{3, 2, 6, 6}));
+    cModel.m_sTimelineData.m_bGrowth = true;
+    cModel.m_sTimelineData.m_uiEndFrame = 6;
+    cModel.SetTimelineCurrentFrame(6);
+    cModel.RandomizeWithSeed(7);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    cModel.ExportCompute(nullptr);
+    SExportOptions o;
+    o.AnimationGrowth = true;
+    o.IncludeBones = true;
+    // Batches below the root, one per generator.
+    o.Grouping = SExportOptions::GROUPING_GENERATOR;
+    CTreeGeometry cGeometry(&cModel, o, cModel.GetAssets(),
+                            static_cast<Dravolith::EWindMode>(cModel.m_cWindStateMgr.GetMode()));
+    cModel.GatherExportData(cGeometry);
+    cGeometry.PreProcessMaterials(nullptr);
+    CTreeGeometryExporter::PrepareForExport(cGeometry);
+
+    CTreeGeometryAnimation cAnimation(cGeometry);
+    // Growth alone: no wind to animate, the timeline back at frame 0.
+    EXPECT_FALSE(cAnimation.StartAnimation(0.0f, 10.0f));
+    EXPECT_EQ(cModel.GetTimelineData().m_uiCurrentFrame, 0u);
+    ASSERT_FALSE(cGeometry.m_sRootBatch.m_vecChildren.empty());
+    const STreeGeometryBatch* pBefore = cGeometry.m_sRootBatch.m_vecChildren.front();
+    std::vector<OrlVec3> v;
+    int nUsed = 0;
+    EXPECT_TRUE(cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, pBefore, -1, nUsed,
+                                            SWindInstance(), v));
+    EXPECT_EQ(v.size(), pBefore->m_vecPoints.size());
+
+    int nSteps = 0;
+    int nWithBatches = 0;
+    while (cAnimation.StepAnimation())
+    {
+        ++nSteps;
+        EXPECT_EQ(cAnimation.GetBuildCount(), nSteps);
+        EXPECT_EQ(cModel.GetTimelineData().m_uiCurrentFrame, static_cast<unsigned int>(nSteps));
+        EXPECT_FALSE(cAnimation.IsCurrentBatch(pBefore));
+        EXPECT_FALSE(cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, pBefore, -1, nUsed,
+                                                 SWindInstance(), v));
+        // At the first frames the tree may not have grown any geometry yet.
+        if (cGeometry.m_sRootBatch.m_vecChildren.empty())
+            continue;
+        ++nWithBatches;
+        const STreeGeometryBatch* pNow = cGeometry.m_sRootBatch.m_vecChildren.front();
+        EXPECT_TRUE(cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, pNow, -1, nUsed,
+                                                SWindInstance(), v));
+        EXPECT_EQ(v.size(), pNow->m_vecPoints.size());
+        EXPECT_TRUE(SameBytes(v, Rest(CTreeGeometryAnimation::ANIMATION_POINTS, *pNow)));
+        // Every bone is listed by its parent, or has none.
+        for (const auto& entry : cGeometry.m_mapBones)
+        {
+            const std::uint32_t uiParent = entry.second.m_uiParentId;
+            if (uiParent == 0)
+                continue;
+            const auto it = cGeometry.m_mapBones.find(uiParent);
+            ASSERT_NE(it, cGeometry.m_mapBones.end());
+            const std::vector<std::uint32_t>& vChildren = it->second.m_vecChildren;
+            EXPECT_NE(std::find(vChildren.begin(), vChildren.end(), entry.first), vChildren.end());
+        }
+        pBefore = pNow;
+        ASSERT_LT(nSteps, 10);
+    }
+    // Frames 0 to 5 moved on; the step at the end frame rebuilds once more and ends.
+    EXPECT_EQ(nSteps, 6);
+    EXPECT_GT(nWithBatches, 2);
+    EXPECT_EQ(cAnimation.GetBuildCount(), 7);
+    EXPECT_FALSE(cAnimation.IsCurrentBatch(pBefore));
 }
