@@ -79,5 +79,5 @@ OrlVec3 WindEngineMode(const SWindEngineMode& s, const OrlVec3& P, float fNormal
     const float fLength = Q.Length();
     if (!(fLength > 0.0f))
         return q / 0.3f;
-    return Q * (q.Length() / fLength / 0.3f);
+    return Q * (q.Length() / (fLength * 0.3f));
 }

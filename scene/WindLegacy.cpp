@@ -67,18 +67,34 @@ float DirectionalFactor(const SWindInputLegacy& s, const SWindBranchStateLegacy&
     return k;
 }
 
-OrlVec3 BranchLevel(const SWindInputLegacy& s, int nLevel)
+// The frond-style motion of a point at P (the record's position, or where branch level 1 moved it).
+OrlVec3 FrondStyleAt(const SWindInputLegacy& s, const OrlVec3& P, const SWindBranchStateLegacy& sState,
+                     const SWindBranchOptionsLegacy& sOptions, const SWindBranchVertexLegacy& sVertex)
+{
+    OrlVec4 q;
+    const float fOsc = WindOscillateBranchLegacy(sState, sVertex, sOptions, s.m_afBlock[3], q);
+    const float k =
+        DirectionalFactor(s, sState, sOptions, sVertex, sState.m_fPhase + 2.0f * sVertex.m_fPhaseOffset, q);
+    const float m = sVertex.m_fWeight;
+    const OrlVec3 K = RowXyz(s.m_afBlock, 1);
+    const OrlVec3 P1 = P + sVertex.m_vecDirection * (m * fOsc * sState.m_fDistance);
+    const OrlVec3 P2 = P1 + (K - P1) * (sState.m_fDirectionAdherence * k * m);
+    return P2 - P;
+}
+
+// One level's offset at P; only the frond-style motion depends on the position.
+OrlVec3 BranchLevel(const SWindInputLegacy& s, const OrlVec3& P, int nLevel)
 {
     const SWindBranchOptionsLegacy sOptions = SWindBranchOptionsLegacy::FromOptions(s.m_abOptions, nLevel);
+    if (!sOptions.m_bSimple && !sOptions.m_bDirectional && !sOptions.m_bDirectionalFrond)
+        return OrlVec3(0.0f, 0.0f, 0.0f);
     const SWindBranchStateLegacy sState = SWindBranchStateLegacy::FromBlock(s.m_afBlock, nLevel);
     const SWindBranchVertexLegacy& sVertex = s.m_asBranch[nLevel];
     if (sOptions.m_bSimple)
         return WindSimpleBranchLegacy(s, sState, sOptions, sVertex);
     if (sOptions.m_bDirectional)
         return WindDirectionalBranchLegacy(s, sState, sOptions, sVertex);
-    if (sOptions.m_bDirectionalFrond)
-        return WindDirectionalBranchFrondStyleLegacy(s, sState, sOptions, sVertex);
-    return OrlVec3(0.0f, 0.0f, 0.0f);
+    return FrondStyleAt(s, P, sState, sOptions, sVertex);
 }
 } // namespace
 
@@ -142,8 +158,8 @@ SWindLeafStateLegacy SWindLeafStateLegacy::FromBlock(const float* b, int nGroup)
 
 SWindLeafOptionsLegacy SWindLeafOptionsLegacy::FromOptions(const bool* pOptions, int nGroup)
 {
-    const bool* o =
-        pOptions + (nGroup == 0 ? SLegacy::LEAF_RIPPLE_VERTEX_NORMAL_1 : SLegacy::LEAF_RIPPLE_VERTEX_NORMAL_2);
+    const bool* o = pOptions + (nGroup == 0 ? SLegacy::LEAF_RIPPLE_VERTEX_NORMAL_1
+                                            : SLegacy::LEAF_RIPPLE_VERTEX_NORMAL_2);
     SWindLeafOptionsLegacy s;
     s.m_bRippleVertexNormal = o[0];
     s.m_bRippleComputed = o[1];
@@ -293,7 +309,8 @@ float WindOscillateBranchLegacy(const SWindBranchStateLegacy& sState, const SWin
 }
 
 OrlVec3 WindSimpleBranchLegacy(const SWindInputLegacy& s, const SWindBranchStateLegacy& sState,
-                               const SWindBranchOptionsLegacy& sOptions, const SWindBranchVertexLegacy& sVertex)
+                               const SWindBranchOptionsLegacy& sOptions,
+                               const SWindBranchVertexLegacy& sVertex)
 {
     const float fLength = sVertex.m_vecDirection.Length();
     if (!(fLength > 0.0f))
@@ -320,27 +337,13 @@ OrlVec3 WindDirectionalBranchFrondStyleLegacy(const SWindInputLegacy& s, const S
                                               const SWindBranchOptionsLegacy& sOptions,
                                               const SWindBranchVertexLegacy& sVertex)
 {
-    OrlVec4 q;
-    const float fOsc = WindOscillateBranchLegacy(sState, sVertex, sOptions, s.m_afBlock[3], q);
-    const float k =
-        DirectionalFactor(s, sState, sOptions, sVertex, sState.m_fPhase + 2.0f * sVertex.m_fPhaseOffset, q);
-    const float m = sVertex.m_fWeight;
-    const OrlVec3& P = s.m_vecPosition;
-    const OrlVec3 K = RowXyz(s.m_afBlock, 1);
-    const OrlVec3 P1 = P + sVertex.m_vecDirection * (m * fOsc * sState.m_fDistance);
-    const OrlVec3 P2 = P1 + (K - P1) * (sState.m_fDirectionAdherence * k * m);
-    return P2 - P;
+    return FrondStyleAt(s, s.m_vecPosition, sState, sOptions, sVertex);
 }
 
 OrlVec3 WindBranchBehaviorLegacy(const SWindInputLegacy& s)
 {
-    const OrlVec3 vecFirst = BranchLevel(s, 0);
-    const SWindBranchOptionsLegacy sSecond = SWindBranchOptionsLegacy::FromOptions(s.m_abOptions, 1);
-    if (!sSecond.m_bSimple && !sSecond.m_bDirectional && !sSecond.m_bDirectionalFrond)
-        return vecFirst;
-    SWindInputLegacy sMoved = s;
-    sMoved.m_vecPosition = s.m_vecPosition + vecFirst;
-    return vecFirst + BranchLevel(sMoved, 1);
+    const OrlVec3 vecFirst = BranchLevel(s, s.m_vecPosition, 0);
+    return vecFirst + BranchLevel(s, s.m_vecPosition + vecFirst, 1);
 }
 
 OrlVec3 WindFrondRippleOneSidedLegacy(const SWindInputLegacy& s)
@@ -394,7 +397,8 @@ OrlVec3 WindLeafTumbleLegacy(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlV
     const OrlVec3 v = P - A;
     const OrlVec3 e(s.Wind(10), s.Wind(11), s.Wind(12));
     const OrlVec3 W = RowXyz(s.m_afBlock, 0);
-    const SFloat3x3 M1 = WindUtil_RotationMatrix(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
+    const SFloat3x3 M1 =
+        WindUtil_RotationMatrix(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
     const float d = std::clamp(e.Dot(W), -1.0f, 1.0f);
     const OrlVec3 c = e.Cross(W) + OrlVec3(0.0f, 0.0f, d);
     const float fAxis = c.Length();
@@ -421,7 +425,8 @@ OrlVec3 WindLeafTumbleLegacy(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlV
 }
 
 OrlVec3 WindLeafLegacy(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangent,
-                       const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions, const OrlVec3& A)
+                       const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions,
+                       const OrlVec3& A)
 {
     float k = s.Wind(9);
     if (sOptions.m_bOcclusion)
@@ -463,8 +468,9 @@ OrlVec3 WindLegacy(const SWindInputLegacy& s)
         const int nGroup = s.m_fLeafGroup2 > 0.0f ? 1 : 0;
         OrlVec3 vecNormal;
         OrlVec3 vecTangent;
-        vecOffset += WindLeafLegacy(s, vecNormal, vecTangent, SWindLeafStateLegacy::FromBlock(s.m_afBlock, nGroup),
-                                    SWindLeafOptionsLegacy::FromOptions(s.m_abOptions, nGroup), s.m_vecAnchor);
+        vecOffset +=
+            WindLeafLegacy(s, vecNormal, vecTangent, SWindLeafStateLegacy::FromBlock(s.m_afBlock, nGroup),
+                           SWindLeafOptionsLegacy::FromOptions(s.m_abOptions, nGroup), s.m_vecAnchor);
     }
     return vecOffset;
 }

@@ -159,11 +159,13 @@ OrlVec3 WindBranchBehaviorLegacy(const SWindInputLegacy& sInput);
 float WindOscillateBranchLegacy(const SWindBranchStateLegacy& sState, const SWindBranchVertexLegacy& sVertex,
                                 const SWindBranchOptionsLegacy& sOptions, float fStrength, OrlVec4& q);
 OrlVec3 WindSimpleBranchLegacy(const SWindInputLegacy& sInput, const SWindBranchStateLegacy& sState,
-                               const SWindBranchOptionsLegacy& sOptions, const SWindBranchVertexLegacy& sVertex);
+                               const SWindBranchOptionsLegacy& sOptions,
+                               const SWindBranchVertexLegacy& sVertex);
 OrlVec3 WindDirectionalBranchLegacy(const SWindInputLegacy& sInput, const SWindBranchStateLegacy& sState,
                                     const SWindBranchOptionsLegacy& sOptions,
                                     const SWindBranchVertexLegacy& sVertex);
-OrlVec3 WindDirectionalBranchFrondStyleLegacy(const SWindInputLegacy& sInput, const SWindBranchStateLegacy& sState,
+OrlVec3 WindDirectionalBranchFrondStyleLegacy(const SWindInputLegacy& sInput,
+                                              const SWindBranchStateLegacy& sState,
                                               const SWindBranchOptionsLegacy& sOptions,
                                               const SWindBranchVertexLegacy& sVertex);
 OrlVec3 WindFrondRippleOneSidedLegacy(const SWindInputLegacy& sInput);
@@ -179,4 +181,5 @@ OrlVec3 WindLeafRippleLegacy(const SWindInputLegacy& sInput, const SWindLeafStat
 OrlVec3 WindLeafTumbleLegacy(const SWindInputLegacy& sInput, OrlVec3& vecNormal, OrlVec3& vecTangent,
                              const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions,
                              float fScale, const OrlVec3& vecAnchor, float fPhaseOffset);
-float WindLeafTwitchLegacy(const SWindInputLegacy& sInput, const SWindLeafStateLegacy& sState, float fPhaseOffset);
+float WindLeafTwitchLegacy(const SWindInputLegacy& sInput, const SWindLeafStateLegacy& sState,
+                           float fPhaseOffset);
