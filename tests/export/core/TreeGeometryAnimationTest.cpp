@@ -716,3 +716,27 @@ TEST_F(TreeGeometryGrowthAnimation, AGrowthStepRebuildsTheBatchesAndABatchFromBe
     EXPECT_EQ(cAnimation.GetBuildCount(), 7);
     EXPECT_FALSE(cAnimation.IsCurrentBatch(pBefore));
 }
+
+TEST(TreeGeometryAnimation, RandomGustsRepeatBitForBitWithTheManagersSeedSet)
+{
+    SExportOptions o = WindOptions();
+    o.AnimationWindGusting = true;
+    std::vector<OrlVec3> avRuns[2];
+    float afGust[2] = {};
+    for (int nRun = 0; nRun < 2; ++nRun)
+    {
+        SScene s(Dravolith::VFX, o);
+        s.m_cSource.SetSeed(42);
+        s.m_cSource.GustImmediately();
+        ASSERT_TRUE(s.Start());
+        for (int k = 0; k < 20; ++k)
+        {
+            s.m_cAnimation.StepAnimation();
+            afGust[nRun] = std::max(afGust[nRun], s.m_cAnimation.GetRunningManager().GetGust());
+        }
+        avRuns[nRun] = s.Compute(CTreeGeometryAnimation::ANIMATION_VERTICES, nRun == 0 ? 1 : 16);
+    }
+    EXPECT_GT(afGust[0], 0.0f);
+    EXPECT_EQ(afGust[0], afGust[1]);
+    EXPECT_TRUE(SameBytes(avRuns[0], avRuns[1]));
+}
