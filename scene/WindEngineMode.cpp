@@ -6,18 +6,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace
 {
-float Fract(float x)
+// x - floor(x) in four lanes, exactly as the scalar form: below 2^23 in magnitude through the truncated
+// integer (one less where truncation went up); from there on every float is whole, so the fraction is 0
+// (and a lane that is not a number stays one).
+__m128 Fract4(__m128 x)
 {
-    return x - std::floor(x);
+    const __m128 vecTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+    const __m128 vecFloor =
+        _mm_sub_ps(vecTruncated, _mm_and_ps(_mm_cmpgt_ps(vecTruncated, x), _mm_set1_ps(1.0f)));
+    const __m128 vecAbs = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    const __m128 vecSmall = _mm_cmplt_ps(vecAbs, _mm_set1_ps(8388608.0f));
+    const __m128 vecWhole = _mm_or_ps(_mm_and_ps(vecSmall, vecFloor), _mm_andnot_ps(vecSmall, x));
+    return _mm_sub_ps(x, vecWhole);
 }
 
-// One detail wave: a sawtooth of k x scaled by the detail frequency and speed, folded into a triangle.
-float Wave(float k, float x, float fScale)
+// The four detail waves at once: sawtooths of k x scaled by the detail frequency and speed, folded into
+// triangles.
+__m128 Waves(__m128 kx, float fScale)
 {
-    const float v = (2.0f * Fract(k * x) - 1.0f) * fScale;
-    return std::fabs(2.0f * Fract(v + 0.5f) - 1.0f);
+    const __m128 vecOne = _mm_set1_ps(1.0f);
+    const __m128 vecTwo = _mm_set1_ps(2.0f);
+    const __m128 v = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(vecTwo, Fract4(kx)), vecOne), _mm_set1_ps(fScale));
+    const __m128 w = _mm_sub_ps(_mm_mul_ps(vecTwo, Fract4(_mm_add_ps(v, _mm_set1_ps(0.5f)))), vecOne);
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), w);
 }
 } // namespace
 
@@ -67,8 +82,13 @@ OrlVec3 WindEngineMode(const SWindEngineMode& s, const OrlVec3& P, float fNormal
     const float a = t + fPhase * (p.x + p.y + p.z);
     const float e = t + fPhase;
     const float fScale = b[8] * s.m_fDetailSpeed;
-    const float A = Wave(1.975f, a, fScale) + Wave(0.793f, a, fScale);
-    const float B = Wave(0.375f, e, fScale) + Wave(0.193f, e, fScale);
+    // Lanes in memory order: 1.975 a, 0.793 a, 0.375 e, 0.193 e.
+    alignas(16) float afWaves[4];
+    _mm_store_ps(
+        afWaves,
+        Waves(_mm_mul_ps(_mm_set_ps(0.193f, 0.375f, 0.793f, 1.975f), _mm_set_ps(e, e, a, a)), fScale));
+    const float A = afWaves[0] + afWaves[1];
+    const float B = afWaves[2] + afWaves[3];
     const float fLeaf = c.x * b[7] * A;
     const OrlVec3 q = p + OrlVec3(fNormalX * fLeaf, fNormalY * fLeaf, (1.0f - c.z) * b[6] * B);
     const float beta = s.m_fBendScale;
@@ -76,8 +96,11 @@ OrlVec3 WindEngineMode(const SWindEngineMode& s, const OrlVec3& P, float fNormal
     const float fBend = g * g * beta;
     const OrlVec3 Q(q.x + fBend * (s.m_vecWind.x + 50.0f * s.m_vecSway.x),
                     q.y + fBend * (s.m_vecWind.y + 50.0f * s.m_vecSway.y), q.z);
-    const float fLength = Q.Length();
-    if (!(fLength > 0.0f))
+    // Back to model units with the distance from the base of q: one root of the squared ratio.
+    const float fSquared = Q.LengthSquared();
+    if (!(fSquared > 0.0f))
         return q / 0.3f;
-    return Q * (q.Length() / (fLength * 0.3f));
+    if (!std::isfinite(fSquared))
+        return Q * (q.Length() / (Q.Length() * 0.3f));
+    return Q * (std::sqrt(q.LengthSquared() / fSquared) * (1.0f / 0.3f));
 }
