@@ -2,36 +2,21 @@
 
 #include "framework/OrlMathConstants.h"
 #include "scene/CWindStateMgr.h"
+#include "scene/WindSimd.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <emmintrin.h>
-
 namespace
 {
-// x - floor(x) in four lanes, exactly as the scalar form: below 2^23 in magnitude through the truncated
-// integer (one less where truncation went up); from there on every float is whole, so the fraction is 0
-// (and a lane that is not a number stays one).
-__m128 Fract4(__m128 x)
-{
-    const __m128 vecTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
-    const __m128 vecFloor =
-        _mm_sub_ps(vecTruncated, _mm_and_ps(_mm_cmpgt_ps(vecTruncated, x), _mm_set1_ps(1.0f)));
-    const __m128 vecAbs = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-    const __m128 vecSmall = _mm_cmplt_ps(vecAbs, _mm_set1_ps(8388608.0f));
-    const __m128 vecWhole = _mm_or_ps(_mm_and_ps(vecSmall, vecFloor), _mm_andnot_ps(vecSmall, x));
-    return _mm_sub_ps(x, vecWhole);
-}
-
 // The four detail waves at once: sawtooths of k x scaled by the detail frequency and speed, folded into
 // triangles.
 __m128 Waves(__m128 kx, float fScale)
 {
     const __m128 vecOne = _mm_set1_ps(1.0f);
     const __m128 vecTwo = _mm_set1_ps(2.0f);
-    const __m128 v = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(vecTwo, Fract4(kx)), vecOne), _mm_set1_ps(fScale));
-    const __m128 w = _mm_sub_ps(_mm_mul_ps(vecTwo, Fract4(_mm_add_ps(v, _mm_set1_ps(0.5f)))), vecOne);
+    const __m128 v = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(vecTwo, WindFract4(kx)), vecOne), _mm_set1_ps(fScale));
+    const __m128 w = _mm_sub_ps(_mm_mul_ps(vecTwo, WindFract4(_mm_add_ps(v, _mm_set1_ps(0.5f)))), vecOne);
     return _mm_andnot_ps(_mm_set1_ps(-0.0f), w);
 }
 } // namespace
