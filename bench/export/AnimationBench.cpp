@@ -71,8 +71,9 @@ CWindStateMgr Manager(Dravolith::EWindMode eMode)
                 sLevel.Distance[k] = 0.1f;
         }
         using SLegacy = CWindStateMgr::SConfigLegacy;
-        for (int n : {SLegacy::GLOBAL_WIND, SLegacy::BRANCH_1_DIRECTIONAL, SLegacy::BRANCH_2_DIRECTIONAL,
-                      SLegacy::LEAF_RIPPLE_COMPUTED_1, SLegacy::LEAF_TUMBLE_1, SLegacy::FROND_RIPPLE_ONE_SIDED})
+        for (int n :
+             {SLegacy::GLOBAL_WIND, SLegacy::BRANCH_1_DIRECTIONAL, SLegacy::BRANCH_2_DIRECTIONAL,
+              SLegacy::LEAF_RIPPLE_COMPUTED_1, SLegacy::LEAF_TUMBLE_1, SLegacy::FROND_RIPPLE_ONE_SIDED})
             sConfig.m_abOptions[n] = true;
         cMgr.Configure(sConfig);
     }
@@ -83,12 +84,15 @@ CWindStateMgr Manager(Dravolith::EWindMode eMode)
 // A geometry of one batch of a million vertices in the mode's layout (every vertex a point), started.
 struct SAnimated
 {
-    explicit SAnimated(Dravolith::EWindMode eMode) : m_cGeometry(nullptr, Options(), nullptr, eMode), m_cSource(Manager(eMode)), m_cAnimation(m_cGeometry)
+    explicit SAnimated(Dravolith::EWindMode eMode)
+        : m_cGeometry(nullptr, Options(), nullptr, eMode), m_cSource(Manager(eMode)),
+          m_cAnimation(m_cGeometry)
     {
         m_pBatch = new STreeGeometryBatch;
         m_cGeometry.m_sRootBatch.m_vecChildren.push_back(m_pBatch);
         std::uint32_t u = 5u;
-        const std::uint8_t aeTypes[] = {GEOMETRY_BRANCHES, GEOMETRY_BRANCHES, GEOMETRY_FRONDS, GEOMETRY_LEAVES};
+        const std::uint8_t aeTypes[] = {GEOMETRY_BRANCHES, GEOMETRY_BRANCHES, GEOMETRY_FRONDS,
+                                        GEOMETRY_LEAVES};
         m_pBatch->m_vecVertices.resize(c_nPoints);
         m_pBatch->m_vecPoints.resize(c_nPoints);
         for (int i = 0; i < c_nPoints; ++i)
@@ -148,8 +152,8 @@ void Compute(benchmark::State& cState, Dravolith::EWindMode eMode)
     int nUsed = 0;
     for (auto _ : cState)
     {
-        p->m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, p->m_pBatch, nThreads, nUsed,
-                                         SWindInstance(), vPositions);
+        p->m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, p->m_pBatch, nThreads,
+                                         nUsed, SWindInstance(), vPositions);
         benchmark::DoNotOptimize(vPositions.data());
     }
     cState.SetItemsProcessed(cState.iterations() * c_nPoints);

@@ -40,7 +40,8 @@ std::size_t PointCount(CTreeGeometryAnimation::EAnimationType eType, const STree
 const SExportVertex& Vertex(CTreeGeometryAnimation::EAnimationType eType, const STreeGeometryBatch& sBatch,
                             std::size_t i)
 {
-    return sBatch.m_vecVertices[eType == CTreeGeometryAnimation::ANIMATION_POINTS ? sBatch.m_vecPoints[i] : i];
+    return sBatch
+        .m_vecVertices[eType == CTreeGeometryAnimation::ANIMATION_POINTS ? sBatch.m_vecPoints[i] : i];
 }
 
 OrlVec3 SamplePosition(const SExportSpineVertex& s)
@@ -53,8 +54,9 @@ void RestPositions(CTreeGeometryAnimation::EAnimationType eType, const STreeGeom
 {
     const std::size_t uiCount = vPositions.size();
     for (std::size_t i = 0; i < uiCount; ++i)
-        vPositions[i] = eType == CTreeGeometryAnimation::ANIMATION_SPINE ? SamplePosition(sBatch.m_vecSpine[i])
-                                                                          : Vertex(eType, sBatch, i).Position();
+        vPositions[i] = eType == CTreeGeometryAnimation::ANIMATION_SPINE
+                            ? SamplePosition(sBatch.m_vecSpine[i])
+                            : Vertex(eType, sBatch, i).Position();
 }
 
 // The rest position where an evaluation gave something that is not a finite number.
@@ -65,14 +67,17 @@ OrlVec3 Checked(const OrlVec3& vecMoved, const OrlVec3& vecRest)
 
 long FrameLimit(const SExportOptions& o)
 {
-    const double dFrames = std::ceil(static_cast<double>(o.AnimationLength) * static_cast<double>(o.AnimationFPS));
-    return static_cast<long>(std::min(dFrames, static_cast<double>(CTreeGeometryAnimation::c_nMaxFrames))) + 1;
+    const double dFrames =
+        std::ceil(static_cast<double>(o.AnimationLength) * static_cast<double>(o.AnimationFPS));
+    return static_cast<long>(std::min(dFrames, static_cast<double>(CTreeGeometryAnimation::c_nMaxFrames))) +
+           1;
 }
 
 // The effects evaluation of a whole batch with one manager.
-void EvaluateVfx(const CWindStateMgr& cManager, const SExportOptions& o, CTreeGeometryAnimation::EAnimationType eType,
-                 const STreeGeometryBatch& sBatch, int nThreads, const SWindInstance& sInstance,
-                 std::vector<OrlVec3>& vPositions, std::vector<SNBTs>* pNormals)
+void EvaluateVfx(const CWindStateMgr& cManager, const SExportOptions& o,
+                 CTreeGeometryAnimation::EAnimationType eType, const STreeGeometryBatch& sBatch, int nThreads,
+                 const SWindInstance& sInstance, std::vector<OrlVec3>& vPositions,
+                 std::vector<SNBTs>* pNormals)
 {
     SWindInputVfx sTemplate;
     sTemplate.SetBlock(cManager);
@@ -120,9 +125,7 @@ void EvaluateVfx(const CWindStateMgr& cManager, const SExportOptions& o, CTreeGe
 }
 } // namespace
 
-CTreeGeometryAnimation::CTreeGeometryAnimation(CTreeGeometry& cGeometry) : m_cGeometry(cGeometry)
-{
-}
+CTreeGeometryAnimation::CTreeGeometryAnimation(CTreeGeometry& cGeometry) : m_cGeometry(cGeometry) {}
 
 CTreeGeometryAnimation::~CTreeGeometryAnimation() = default;
 
@@ -133,7 +136,8 @@ bool CTreeGeometryAnimation::CheckOptions(const SExportOptions& o, unsigned int 
     if (!o.AnimationWind && !o.AnimationGrowth)
         return true;
     if (!std::isfinite(o.AnimationFPS) || !(o.AnimationFPS > 0.0f))
-        cOut << "The animation's frame rate (" << o.AnimationFPS << " frames per second) must be a positive number.";
+        cOut << "The animation's frame rate (" << o.AnimationFPS
+             << " frames per second) must be a positive number.";
     else if (o.AnimationWind && (!std::isfinite(o.AnimationLength) || !(o.AnimationLength > 0.0f)))
         cOut << "The animation's length (" << o.AnimationLength << " seconds) must be a positive number.";
     else if (o.AnimationWind && !std::isfinite(o.AnimationWindStrength))
@@ -205,7 +209,7 @@ bool CTreeGeometryAnimation::StartAnimation(float fStart, float fDuration, const
     }
 
     CWindStateMgr& m = m_cWindStateMgrLayout;
-    const CWindStateMgr* pFrom = pSource != nullptr ? pSource
+    const CWindStateMgr* pFrom = pSource != nullptr  ? pSource
                                  : pModel != nullptr ? &pModel->m_cWindStateMgr
                                                      : nullptr;
     m = pFrom != nullptr ? *pFrom : CWindStateMgr(Dravolith::OFF);
@@ -313,8 +317,8 @@ bool CTreeGeometryAnimation::IsCurrentBatch(const STreeGeometryBatch* pBatch) co
     return false;
 }
 
-bool CTreeGeometryAnimation::ComputeAnimation(EAnimationType eType, const STreeGeometryBatch* pBatch, int nThreads,
-                                              int& nThreadsUsed, const SWindInstance& sInstance,
+bool CTreeGeometryAnimation::ComputeAnimation(EAnimationType eType, const STreeGeometryBatch* pBatch,
+                                              int nThreads, int& nThreadsUsed, const SWindInstance& sInstance,
                                               std::vector<OrlVec3>& vPositions, std::vector<SNBTs>* pNormals,
                                               std::vector<OrlVec3>* pPrevious)
 {
@@ -326,9 +330,10 @@ bool CTreeGeometryAnimation::ComputeAnimation(EAnimationType eType, const STreeG
     }
     if (pBatch == nullptr || !IsCurrentBatch(pBatch))
     {
-        OrlError("A batch of an earlier build of the export geometry (before growth step %d) was handed to the "
-                 "animation; its points were not computed.\n",
-                 m_nBuildCount);
+        OrlError(
+            "A batch of an earlier build of the export geometry (before growth step %d) was handed to the "
+            "animation; its points were not computed.\n",
+            m_nBuildCount);
         return false;
     }
     if (eType != ANIMATION_VERTICES && eType != ANIMATION_POINTS && eType != ANIMATION_SPINE)
@@ -351,8 +356,8 @@ bool CTreeGeometryAnimation::ComputeAnimation(EAnimationType eType, const STreeG
         }
     }
 
-    ComputeAnimationInner(m_cWindStateMgrLayout, eType, *pBatch, nThreads, nThreadsUsed, sInstance, vPositions,
-                          pNormals, pPrevious);
+    ComputeAnimationInner(m_cWindStateMgrLayout, eType, *pBatch, nThreads, nThreadsUsed, sInstance,
+                          vPositions, pNormals, pPrevious);
 
     const SExportOptions& o = m_cGeometry.m_sOptions;
     const float L = o.AnimationLength;
@@ -360,8 +365,9 @@ bool CTreeGeometryAnimation::ComputeAnimation(EAnimationType eType, const STreeG
     if (m_bStarted && o.AnimationWind && o.AnimationWindLoop && fTime > 0.8f * L)
     {
         int nLoopThreads = -1;
-        ComputeAnimationInner(m_cWindStateMgrSdk, eType, *pBatch, nThreads, nLoopThreads, sInstance, m_vPositionCache,
-                              nullptr, pPrevious != nullptr ? &m_vPreviousPositionCache : nullptr);
+        ComputeAnimationInner(m_cWindStateMgrSdk, eType, *pBatch, nThreads, nLoopThreads, sInstance,
+                              m_vPositionCache, nullptr,
+                              pPrevious != nullptr ? &m_vPreviousPositionCache : nullptr);
         const float u = (fTime - 0.8f * L) / (0.2f * L);
         const float w = 1.0f / (1.0f + std::exp(-(12.0f * u - 6.0f)));
         const std::size_t uiCount = vPositions.size();
@@ -377,8 +383,9 @@ bool CTreeGeometryAnimation::ComputeAnimation(EAnimationType eType, const STreeG
 }
 
 void CTreeGeometryAnimation::ComputeAnimationInner(const CWindStateMgr& m, EAnimationType eType,
-                                                   const STreeGeometryBatch& sBatch, int nThreads, int& nThreadsUsed,
-                                                   const SWindInstance& sInstance, std::vector<OrlVec3>& vPositions,
+                                                   const STreeGeometryBatch& sBatch, int nThreads,
+                                                   int& nThreadsUsed, const SWindInstance& sInstance,
+                                                   std::vector<OrlVec3>& vPositions,
                                                    std::vector<SNBTs>* pNormals,
                                                    std::vector<OrlVec3>* pPrevious) const
 {
@@ -454,8 +461,8 @@ void CTreeGeometryAnimation::ComputeAnimationInner(const CWindStateMgr& m, EAnim
                 const std::size_t u = static_cast<std::size_t>(i);
                 const SExportVertex& v = Vertex(eType, sBatch, u);
                 const OrlVec3 P = v.Position();
-                vPositions[u] =
-                    Checked(WindEngineMode(sWind, P, v.m_vecNormal.x, v.m_vecNormal.y, v.m_vecVertexColor), P);
+                vPositions[u] = Checked(
+                    WindEngineMode(sWind, P, v.m_vecNormal.x, v.m_vecNormal.y, v.m_vecVertexColor), P);
             }
         }
     }
@@ -474,7 +481,8 @@ void CTreeGeometryAnimation::GetEngineModeWindValues(float& fDetailFrequency, fl
     const CTreeModel* pModel = m_cGeometry.GetModel();
     if (pModel != nullptr && pModel->GetFan() != nullptr)
     {
-        pModel->GetFan()->GetLumberyardWindValues(fDetailFrequency, fBranchAmplitude, fEdgesAmplitude, fBending);
+        pModel->GetFan()->GetLumberyardWindValues(fDetailFrequency, fBranchAmplitude, fEdgesAmplitude,
+                                                  fBending);
         return;
     }
     const CFan cDefaults(nullptr);

@@ -86,7 +86,8 @@ public:
     // positive finite AnimationFPS, with wind a positive finite AnimationLength and a finite
     // AnimationWindStrength, and at most c_nMaxFrames frames (AnimationLength x AnimationFPS with wind,
     // uiGrowthFrames with growth). strMessage receives the reason otherwise.
-    static bool CheckOptions(const SExportOptions& sOptions, unsigned int uiGrowthFrames, std::string& strMessage);
+    static bool CheckOptions(const SExportOptions& sOptions, unsigned int uiGrowthFrames,
+                             std::string& strMessage);
 
     // Prepares the animation from fStart with fDuration seconds of preroll. pDirection (three floats)
     // sets the wind direction; pReady is a manager taken as it is (no reset, strength or preroll);
@@ -94,8 +95,8 @@ public:
     // the manager's TransformDir. Answers AnimationWind; false also when the options are refused.
     bool StartAnimation(float fStart, float fDuration, const float* pDirection = nullptr,
                         const Dravolith::CWindStateMgr* pReady = nullptr,
-                        const Dravolith::CWindStateMgr* pSource = nullptr, const STimelineData* pTimeline = nullptr,
-                        const float* pTransformDir = nullptr);
+                        const Dravolith::CWindStateMgr* pSource = nullptr,
+                        const STimelineData* pTimeline = nullptr, const float* pTransformDir = nullptr);
     // Advances one frame; true while frames remain.
     bool StepAnimation();
     // The running manager's last tick time less the wind time of animation time 0.
@@ -106,12 +107,13 @@ public:
     // processors; nThreadsUsed becomes the effects evaluation's thread count, else -1. False, with a
     // message and nothing written, for a refused animation, a batch not of the current build or a point
     // list naming a vertex the batch does not have.
-    bool ComputeAnimation(EAnimationType eType, const STreeGeometryBatch* pBatch, int nThreads, int& nThreadsUsed,
-                          const SWindInstance& sInstance, std::vector<OrlVec3>& vPositions,
+    bool ComputeAnimation(EAnimationType eType, const STreeGeometryBatch* pBatch, int nThreads,
+                          int& nThreadsUsed, const SWindInstance& sInstance, std::vector<OrlVec3>& vPositions,
                           std::vector<SNBTs>* pNormals = nullptr, std::vector<OrlVec3>* pPrevious = nullptr);
     // The model's engine-mode wind values: detail frequency, branch amplitude and edges amplitude (the
     // wind object's defaults without a model or wind object).
-    void GetEngineModeWindValues(float& fDetailFrequency, float& fBranchAmplitude, float& fEdgesAmplitude) const;
+    void GetEngineModeWindValues(float& fDetailFrequency, float& fBranchAmplitude,
+                                 float& fEdgesAmplitude) const;
 
     // The number of growth rebuilds so far.
     int GetBuildCount() const { return m_nBuildCount; }

@@ -15,7 +15,8 @@ float FractR(float x)
     return x - std::floor(x);
 }
 
-void Reference(const float* b, const float* I, const float P[3], float nx, float ny, const float c[3], float out[3])
+void Reference(const float* b, const float* I, const float P[3], float nx, float ny, const float c[3],
+               float out[3])
 {
     const float p[3] = {0.3f * P[0], 0.3f * P[1], 0.3f * P[2]};
     float wx = 0.25f * b[3] * b[0], wy = 0.25f * b[3] * b[1];
@@ -40,7 +41,8 @@ void Reference(const float* b, const float* I, const float P[3], float nx, float
     };
     const float A = wave(1.975f, a) + wave(0.793f, a);
     const float B = wave(0.375f, bb) + wave(0.193f, bb);
-    const float q[3] = {p[0] + nx * c[0] * b[7] * A, p[1] + ny * c[0] * b[7] * A, p[2] + (1.0f - c[2]) * b[6] * B};
+    const float q[3] = {p[0] + nx * c[0] * b[7] * A, p[1] + ny * c[0] * b[7] * A,
+                        p[2] + (1.0f - c[2]) * b[6] * B};
     const float wlen = std::sqrt(wx * wx + wy * wy);
     const float e = (q[2] * 2.0f * wlen * beta) * (q[2] * 2.0f * wlen * beta);
     const float Q[3] = {q[0] + e * beta * (wx + 50.0f * dx), q[1] + e * beta * (wy + 50.0f * dy), q[2]};

@@ -337,7 +337,8 @@ std::vector<int> AllFlags(int nTwoSidedInsteadOfOne)
     std::vector<int> v;
     for (int n = 0; n <= SLegacy::LEAF_OCCLUSION_2; ++n)
         v.push_back(n);
-    v.push_back(nTwoSidedInsteadOfOne != 0 ? SLegacy::FROND_RIPPLE_TWO_SIDED : SLegacy::FROND_RIPPLE_ONE_SIDED);
+    v.push_back(nTwoSidedInsteadOfOne != 0 ? SLegacy::FROND_RIPPLE_TWO_SIDED
+                                           : SLegacy::FROND_RIPPLE_ONE_SIDED);
     return v;
 }
 
@@ -358,7 +359,8 @@ const std::vector<SFlagCase>& FlagCases()
         {"directional with turbulence and whip, preserved shape",
          {SLegacy::GLOBAL_WIND, SLegacy::GLOBAL_PRESERVE_SHAPE, SLegacy::BRANCH_1_DIRECTIONAL,
           SLegacy::BRANCH_1_TURBULENCE, SLegacy::BRANCH_1_WHIP, SLegacy::BRANCH_2_DIRECTIONAL,
-          SLegacy::BRANCH_2_OSC_COMPLEX, SLegacy::LEAF_TUMBLE_1, SLegacy::LEAF_TUMBLE_2, SLegacy::LEAF_RIPPLE_COMPUTED_1}},
+          SLegacy::BRANCH_2_OSC_COMPLEX, SLegacy::LEAF_TUMBLE_1, SLegacy::LEAF_TUMBLE_2,
+          SLegacy::LEAF_RIPPLE_COMPUTED_1}},
         {"frond style, tumble with twitch",
          {SLegacy::GLOBAL_WIND, SLegacy::BRANCH_1_DIRECTIONAL_FROND, SLegacy::BRANCH_1_TURBULENCE,
           SLegacy::BRANCH_1_WHIP, SLegacy::BRANCH_1_OSC_COMPLEX, SLegacy::BRANCH_2_DIRECTIONAL_FROND,
@@ -469,8 +471,8 @@ TEST(WindLegacy, ATumbleOfWeightZeroChangesNothingAndOneKeepsTheDistanceFromTheA
     CValues r;
     for (int n = 0; n < 20; ++n)
     {
-        SWindInputLegacy s =
-            Record(r, {SLegacy::LEAF_TUMBLE_1, SLegacy::LEAF_TWITCH_1, SLegacy::LEAF_OCCLUSION_1}, 3.0f, false);
+        SWindInputLegacy s = Record(
+            r, {SLegacy::LEAF_TUMBLE_1, SLegacy::LEAF_TWITCH_1, SLegacy::LEAF_OCCLUSION_1}, 3.0f, false);
         const SWindLeafStateLegacy sState = SWindLeafStateLegacy::FromBlock(s.m_afBlock, 0);
         const SWindLeafOptionsLegacy sOptions = SWindLeafOptionsLegacy::FromOptions(s.m_abOptions, 0);
         OrlVec3 N, T;
@@ -479,8 +481,8 @@ TEST(WindLegacy, ATumbleOfWeightZeroChangesNothingAndOneKeepsTheDistanceFromTheA
         EXPECT_NEAR((N - s.m_vecNormal).Length(), 0.0f, 1e-6f);
         EXPECT_NEAR((T - s.m_vecTangent).Length(), 0.0f, 1e-6f);
         const OrlVec3 w = WindLeafTumbleLegacy(s, N, T, sState, sOptions, 0.8f, s.m_vecAnchor, 3.0f);
-        EXPECT_NEAR((s.m_vecPosition + w - s.m_vecAnchor).Length(), (s.m_vecPosition - s.m_vecAnchor).Length(),
-                    1e-5f);
+        EXPECT_NEAR((s.m_vecPosition + w - s.m_vecAnchor).Length(),
+                    (s.m_vecPosition - s.m_vecAnchor).Length(), 1e-5f);
     }
 }
 
@@ -505,7 +507,8 @@ TEST(WindLegacy, ZeroLengthAxesAndAnchorsGiveNoMotionAndNoNaN)
     EXPECT_EQ(WindGlobalBehaviorLegacy(s), OrlVec3(0.0f, 0.0f, 0.0f));
     s.m_asBranch[0].m_vecDirection = OrlVec3(0.0f, 0.0f, 0.0f);
     EXPECT_EQ(WindSimpleBranchLegacy(s, SWindBranchStateLegacy::FromBlock(s.m_afBlock, 0),
-                                     SWindBranchOptionsLegacy::FromOptions(s.m_abOptions, 0), s.m_asBranch[0]),
+                                     SWindBranchOptionsLegacy::FromOptions(s.m_abOptions, 0),
+                                     s.m_asBranch[0]),
               OrlVec3(0.0f, 0.0f, 0.0f));
 }
 
@@ -513,7 +516,8 @@ TEST(WindLegacy, LevelTwoSeesLevelOnesPositionAndTheOtherMotionsTheRestPosition)
 {
     CValues r;
     SWindInputLegacy s =
-        Record(r, {SLegacy::BRANCH_1_SIMPLE, SLegacy::BRANCH_2_DIRECTIONAL_FROND, SLegacy::GLOBAL_WIND}, 1.0f, false);
+        Record(r, {SLegacy::BRANCH_1_SIMPLE, SLegacy::BRANCH_2_DIRECTIONAL_FROND, SLegacy::GLOBAL_WIND}, 1.0f,
+               false);
     const OrlVec3 vecFirst =
         WindSimpleBranchLegacy(s, SWindBranchStateLegacy::FromBlock(s.m_afBlock, 0),
                                SWindBranchOptionsLegacy::FromOptions(s.m_abOptions, 0), s.m_asBranch[0]);
@@ -563,12 +567,12 @@ TEST(WindLegacy, TheRecordComesFromTheExportVertexAndTheManager)
         bool m_bGroup2;
         float m_fExpected;
     };
-    for (const SType& t : {SType{GEOMETRY_BRANCHES, false, 1.0f}, SType{GEOMETRY_SUBDIV_BRANCHES, false, 1.0f},
-                           SType{GEOMETRY_CAPS, false, 1.0f}, SType{GEOMETRY_FRONDS, false, 2.0f},
-                           SType{GEOMETRY_LEAVES, false, 3.0f}, SType{GEOMETRY_LEAVES, true, 4.0f},
-                           SType{GEOMETRY_CAMERA_FACING_LEAVES, false, 5.0f},
-                           SType{GEOMETRY_CAMERA_FACING_LEAVES, true, 6.0f}, SType{GEOMETRY_MESHES, false, 0.0f},
-                           SType{GEOMETRY_UNSET, false, 0.0f}})
+    for (const SType& t :
+         {SType{GEOMETRY_BRANCHES, false, 1.0f}, SType{GEOMETRY_SUBDIV_BRANCHES, false, 1.0f},
+          SType{GEOMETRY_CAPS, false, 1.0f}, SType{GEOMETRY_FRONDS, false, 2.0f},
+          SType{GEOMETRY_LEAVES, false, 3.0f}, SType{GEOMETRY_LEAVES, true, 4.0f},
+          SType{GEOMETRY_CAMERA_FACING_LEAVES, false, 5.0f}, SType{GEOMETRY_CAMERA_FACING_LEAVES, true, 6.0f},
+          SType{GEOMETRY_MESHES, false, 0.0f}, SType{GEOMETRY_UNSET, false, 0.0f}})
     {
         v.m_eChunkGeometryType = static_cast<std::uint8_t>(t.m_eChunk);
         v.m_bWindLeaf2 = t.m_bGroup2 ? 1 : 0;
