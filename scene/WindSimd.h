@@ -9,7 +9,8 @@
 inline __m128 WindFract4(__m128 x)
 {
     const __m128 vecTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
-    const __m128 vecFloor = _mm_sub_ps(vecTruncated, _mm_and_ps(_mm_cmpgt_ps(vecTruncated, x), _mm_set1_ps(1.0f)));
+    const __m128 vecFloor =
+        _mm_sub_ps(vecTruncated, _mm_and_ps(_mm_cmpgt_ps(vecTruncated, x), _mm_set1_ps(1.0f)));
     const __m128 vecAbs = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
     const __m128 vecSmall = _mm_cmplt_ps(vecAbs, _mm_set1_ps(8388608.0f));
     const __m128 vecWhole = _mm_or_ps(_mm_and_ps(vecSmall, vecFloor), _mm_andnot_ps(vecSmall, x));
