@@ -11,6 +11,8 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CWindStateMgr.h"
 #include "scene/ExportWind.h"
+#include "scene/WindEngineMode.h"
+#include "scene/WindLegacy.h"
 #include "scene/WindVfx.h"
 
 #include "tests/support/TestSysApp.h"
@@ -739,4 +741,48 @@ TEST(TreeGeometryAnimation, RandomGustsRepeatBitForBitWithTheManagersSeedSet)
     EXPECT_GT(afGust[0], 0.0f);
     EXPECT_EQ(afGust[0], afGust[1]);
     EXPECT_TRUE(SameBytes(avRuns[0], avRuns[1]));
+}
+
+TEST(TreeGeometryAnimation, TheLegacyAndEngineModesEvaluateEachPointFromTheRunningManagerAndTheInstance)
+{
+    SWindInstance sInstance;
+    sInstance.m_afValues[0] = 1.5f;
+    sInstance.m_afValues[1] = -2.0f;
+    sInstance.m_afValues[2] = 0.25f;
+    for (Dravolith::EWindMode eMode : {Dravolith::LEGACY_BETTER, Dravolith::ENGINE})
+    {
+        SScene s(eMode);
+        ASSERT_TRUE(s.Start());
+        for (int k = 0; k < 3; ++k)
+            s.m_cAnimation.StepAnimation();
+        std::vector<OrlVec3> v, vOrigin;
+        int nUsed = 0;
+        ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, s.m_pBatch, -1,
+                                                    nUsed, sInstance, v));
+        ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, s.m_pBatch, -1,
+                                                    nUsed, SWindInstance(), vOrigin));
+        EXPECT_GT(MaxDifference(v, vOrigin), 1e-4f) << "the instance shifts the phases";
+        SWindInputLegacy sLegacy;
+        sLegacy.SetManager(s.m_cAnimation.GetRunningManager());
+        std::copy(sInstance.m_afValues, sInstance.m_afValues + 4, sLegacy.m_afInstance);
+        SWindEngineMode sEngine;
+        std::copy(sInstance.m_afValues, sInstance.m_afValues + 4, sEngine.m_afInstance);
+        sEngine.SetManager(s.m_cAnimation.GetRunningManager());
+        for (std::size_t i = 0; i < v.size(); ++i)
+        {
+            const SExportVertex& sVertex = s.m_pBatch->m_vecVertices[s.m_pBatch->m_vecPoints[i]];
+            OrlVec3 vecExpected;
+            if (eMode == Dravolith::ENGINE)
+            {
+                vecExpected = WindEngineMode(sEngine, sVertex.Position(), sVertex.m_vecNormal.x,
+                                             sVertex.m_vecNormal.y, sVertex.m_vecVertexColor);
+            }
+            else
+            {
+                sLegacy.SetVertex(sVertex);
+                vecExpected = sLegacy.m_vecPosition + WindLegacy(sLegacy);
+            }
+            EXPECT_EQ(v[i], vecExpected) << eMode << " " << i;
+        }
+    }
 }
