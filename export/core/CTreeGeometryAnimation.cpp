@@ -173,6 +173,12 @@ bool CTreeGeometryAnimation::StartAnimation(float fStart, float fDuration, const
         strMessage = cOut.str();
         bAccepted = false;
     }
+    if (bAccepted && o.AnimationWind && pDirection != nullptr &&
+        !IsFinite(OrlVec3(pDirection[0], pDirection[1], pDirection[2])))
+    {
+        strMessage = "The wind direction of the animation is not a direction of numbers.";
+        bAccepted = false;
+    }
     if (!bAccepted)
     {
         OrlError("%s Nothing was animated.\n", strMessage.c_str());

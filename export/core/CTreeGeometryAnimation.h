@@ -21,8 +21,8 @@
 //
 // Refusals, each with a message on the console and nothing computed: options whose frame rate is not a
 // positive finite number, whose length is not positive and finite, whose wind strength is not finite or
-// that ask for more than c_nMaxFrames frames (StartAnimation answers false and every later call does
-// nothing); a batch that is not in the geometry's current batch tree (a batch of an earlier build: its
+// that ask for more than c_nMaxFrames frames, and a wind direction or preroll that is not made of finite
+// numbers (StartAnimation answers false and every later call does nothing); a batch that is not in the geometry's current batch tree (a batch of an earlier build: its
 // memory stays allocated until this object goes, so the test never reads freed memory); a point list
 // naming a vertex the batch does not have. A point whose evaluation gives a number that is not finite
 // keeps its rest position.

@@ -340,6 +340,17 @@ TEST(TreeGeometryAnimation, OptionsThatCannotRunAreRefusedBeforeAnythingRuns)
                                                      -1, nUsed, SWindInstance(), v));
         EXPECT_TRUE(v.empty());
     }
+    // A direction or preroll of no numbers is refused too.
+    {
+        SScene s(Dravolith::VFX);
+        const float afDirection[3] = {std::nanf(""), 0.0f, 0.0f};
+        EXPECT_FALSE(s.m_cAnimation.StartAnimation(0.0f, 10.0f, afDirection, nullptr, &s.m_cSource));
+        EXPECT_TRUE(s.m_cAnimation.IsRefused());
+        EXPECT_FALSE(s.m_cAnimation.StartAnimation(0.0f, fInf, nullptr, nullptr, &s.m_cSource));
+        EXPECT_FALSE(s.m_cAnimation.StartAnimation(0.0f, 1.0e9f, nullptr, nullptr, &s.m_cSource));
+        EXPECT_TRUE(s.m_cAnimation.StartAnimation(0.0f, 10.0f, nullptr, nullptr, &s.m_cSource));
+        EXPECT_FALSE(s.m_cAnimation.IsRefused());
+    }
     // Growth frames are bounded too; options without animation always run.
     SExportOptions o;
     o.AnimationGrowth = true;
