@@ -48,10 +48,14 @@ OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
     return dv_float3_x_float3x3(v, M);
 }
 
-// An exponent below 0 counts as 0 (no pole at a factor of 0).
+// x (in [0, 1]) to the power e; an exponent below 0 counts as 0 (no pole at a factor of 0). The ends
+// need no power: 1 stays 1 and 0 stays 0 for a positive exponent.
 float Power(float x, float e)
 {
-    return std::pow(x, std::max(e, 0.0f));
+    const float f = std::max(e, 0.0f);
+    if (x == 1.0f || (x == 0.0f && f > 0.0f))
+        return x;
+    return std::pow(x, f);
 }
 
 // The turbulence factor of the directional motions, with the whip's share.
