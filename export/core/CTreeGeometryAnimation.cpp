@@ -441,9 +441,21 @@ void CTreeGeometryAnimation::ComputeAnimationInner(const CWindStateMgr& m, EAnim
             {
                 const std::size_t u = static_cast<std::size_t>(i);
                 if (eType == ANIMATION_SPINE)
+                {
                     s.SetSpineSample(sBatch.m_vecSpine[u]);
+                }
                 else
-                    s.SetVertex(Vertex(eType, sBatch, u));
+                {
+                    const SExportVertex& v = Vertex(eType, sBatch, u);
+                    // A chunk without a geometry type gets no wind (meshes still get the global and branch
+                    // motions).
+                    if (v.m_eChunkGeometryType == GEOMETRY_UNSET)
+                    {
+                        vPositions[u] = v.Position();
+                        continue;
+                    }
+                    s.SetVertex(v);
+                }
                 vPositions[u] = Checked(s.m_vecPosition + WindLegacy(s), s.m_vecPosition);
             }
         }
@@ -467,8 +479,12 @@ void CTreeGeometryAnimation::ComputeAnimationInner(const CWindStateMgr& m, EAnim
                 const std::size_t u = static_cast<std::size_t>(i);
                 const SExportVertex& v = Vertex(eType, sBatch, u);
                 const OrlVec3 P = v.Position();
-                vPositions[u] = Checked(
-                    WindEngineMode(sWind, P, v.m_vecNormal.x, v.m_vecNormal.y, v.m_vecVertexColor), P);
+                // A chunk without a geometry type gets no wind, as in the other modes.
+                vPositions[u] = v.m_eChunkGeometryType == GEOMETRY_UNSET
+                                    ? P
+                                    : Checked(WindEngineMode(sWind, P, v.m_vecNormal.x, v.m_vecNormal.y,
+                                                             v.m_vecVertexColor),
+                                              P);
             }
         }
     }

@@ -168,7 +168,8 @@ STreeGeometryBatch* AddBatch(CTreeGeometry& cGeometry, Dravolith::EWindMode eMod
                                     GEOMETRY_CAPS,
                                     GEOMETRY_CAMERA_FACING_LEAVES,
                                     GEOMETRY_MESHES,
-                                    GEOMETRY_SUBDIV_BRANCHES};
+                                    GEOMETRY_SUBDIV_BRANCHES,
+                                    GEOMETRY_UNSET};
     auto fnWind = [&](float* pOut, bool bTransposed)
     {
         float w[12] = {};
@@ -202,8 +203,8 @@ STreeGeometryBatch* AddBatch(CTreeGeometry& cGeometry, Dravolith::EWindMode eMod
         v.m_vecNormal.Normalize();
         v.m_vecTexCoord = OrlVec2(r.Next(0, 1), r.Next(0, 1));
         v.m_vecVertexColor = OrlVec3(r.Next(0, 1), r.Next(0, 1), r.Next(0, 1));
-        v.m_eChunkGeometryType = aeTypes[i % 7];
-        v.m_bWindLeaf2 = (i / 7) % 2 == 0 ? 0 : 1;
+        v.m_eChunkGeometryType = aeTypes[i % 8];
+        v.m_bWindLeaf2 = (i / 8) % 2 == 0 ? 0 : 1;
         fnWind(v.m_afWind, eMode == Dravolith::VFX);
         if (eMode == Dravolith::VFX)
         {
@@ -768,10 +769,10 @@ TEST(TreeGeometryAnimation, TheLegacyAndEngineModesEvaluateEachPointFromTheRunni
             s.m_cAnimation.StepAnimation();
         std::vector<OrlVec3> v, vOrigin;
         int nUsed = 0;
-        ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, s.m_pBatch, -1,
-                                                    nUsed, sInstance, v));
-        ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, s.m_pBatch, -1,
-                                                    nUsed, SWindInstance(), vOrigin));
+        ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, s.m_pBatch,
+                                                    -1, nUsed, sInstance, v));
+        ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_VERTICES, s.m_pBatch,
+                                                    -1, nUsed, SWindInstance(), vOrigin));
         EXPECT_GT(MaxDifference(v, vOrigin), 1e-4f) << "the instance shifts the phases";
         SWindInputLegacy sLegacy;
         sLegacy.SetManager(s.m_cAnimation.GetRunningManager());
@@ -781,9 +782,12 @@ TEST(TreeGeometryAnimation, TheLegacyAndEngineModesEvaluateEachPointFromTheRunni
         sEngine.SetManager(s.m_cAnimation.GetRunningManager());
         for (std::size_t i = 0; i < v.size(); ++i)
         {
-            const SExportVertex& sVertex = s.m_pBatch->m_vecVertices[s.m_pBatch->m_vecPoints[i]];
+            const SExportVertex& sVertex = s.m_pBatch->m_vecVertices[i];
             OrlVec3 vecExpected;
-            if (eMode == Dravolith::ENGINE)
+            // A chunk without a geometry type gets no wind in any mode.
+            if (sVertex.m_eChunkGeometryType == GEOMETRY_UNSET)
+                vecExpected = sVertex.Position();
+            else if (eMode == Dravolith::ENGINE)
             {
                 vecExpected = WindEngineMode(sEngine, sVertex.Position(), sVertex.m_vecNormal.x,
                                              sVertex.m_vecNormal.y, sVertex.m_vecVertexColor);
