@@ -17,7 +17,8 @@
 // - ComputeAnimation writes the positions of one batch's points (and, in the effects mode, their normals
 //   and the positions one frame earlier) at the current animation time, cross-fading towards the loop
 //   copy over the last 20 % of a looping animation. Without wind animation, in the wind modes SDK and
-//   OFF, and before StartAnimation the points keep their rest positions.
+//   OFF, and before StartAnimation the points keep their rest positions, as do the vertices of chunks
+//   without a geometry type in every mode.
 //
 // Refusals, each with a message on the console and nothing computed: options whose frame rate is not a
 // positive finite number, whose length is not positive and finite, whose wind strength is not finite or
