@@ -5,11 +5,11 @@
 #include "scene/CWindStateMgr.h"
 #include "scene/WindVfx.h"
 
-namespace
+#include <algorithm>
+
+float WindGeometryTypeVfx(const SExportVertex& v)
 {
-// The wind evaluation's geometry type of a chunk type; 0 for no wind.
-float WindType(const SExportVertex& v)
-{
+    const bool bGroup2 = v.m_bWindLeaf2 != 0;
     switch (v.m_eChunkGeometryType)
     {
         case GEOMETRY_BRANCHES:
@@ -19,13 +19,44 @@ float WindType(const SExportVertex& v)
         case GEOMETRY_FRONDS:
             return 2.0f;
         case GEOMETRY_LEAVES:
+            return bGroup2 ? 4.0f : 3.0f;
         case GEOMETRY_CAMERA_FACING_LEAVES:
-            return v.m_bWindLeaf2 != 0 ? 4.0f : 3.0f;
+            return bGroup2 ? 6.0f : 5.0f;
         default:
             return 0.0f;
     }
 }
-} // namespace
+
+void SetWindInputVfx(SWindInputVfx& s, const SExportVertex& v)
+{
+    s.m_fGeometryType = WindGeometryTypeVfx(v);
+    s.m_vecPosition = v.Position();
+    s.m_vecAnchor = v.m_vecAnchor;
+    s.m_vecNormal = v.m_vecNormal;
+    s.m_vecBinormal = v.m_vecBinormal;
+    s.m_vecTangent = v.m_vecTangent;
+    // The effects block holds the four wind triples transposed: x of each, then y, then z.
+    for (int k = 0; k < 12; ++k)
+        s.m_afBranchWind[k] = v.m_afWind[(k % 3) * 4 + k / 3];
+    for (int k = 0; k < 4; ++k)
+        s.m_afExtras[k] = v.m_afWind[12 + k];
+}
+
+void SetWindInputVfx(SWindInputVfx& s, const SExportSpineVertex& sSample)
+{
+    const float* f = sSample.m_afValues;
+    s.m_fGeometryType = 1.0f;
+    s.m_vecPosition = OrlVec3(f[0], f[1], f[2]);
+    s.m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+    s.m_vecNormal = OrlVec3(0.0f, 0.0f, 0.0f);
+    s.m_vecBinormal = OrlVec3(0.0f, 0.0f, 0.0f);
+    s.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
+    std::fill(s.m_afCarried, s.m_afCarried + 2, 0.0f);
+    // Stored transposed like the vertices' blocks.
+    for (int k = 0; k < 12; ++k)
+        s.m_afBranchWind[k] = f[7 + (k % 3) * 4 + k / 3];
+    std::fill(s.m_afExtras, s.m_afExtras + 4, 0.0f);
+}
 
 void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices,
                                  const Dravolith::CWindStateMgr& cManager, bool bFastNoise,
@@ -42,21 +73,10 @@ void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices,
                         [&](std::size_t i)
                         {
                             SExportVertex& v = vVertices[i];
-                            const float fType = WindType(v);
-                            if (fType == 0.0f)
+                            if (WindGeometryTypeVfx(v) == 0.0f)
                                 return;
                             SWindInputVfx s = sTemplate;
-                            s.m_fGeometryType = fType;
-                            s.m_vecPosition = v.Position();
-                            s.m_vecAnchor = v.m_vecAnchor;
-                            s.m_vecNormal = v.m_vecNormal;
-                            s.m_vecBinormal = v.m_vecBinormal;
-                            s.m_vecTangent = v.m_vecTangent;
-                            // The effects block holds the four wind triples transposed: x of each, then y, then z.
-                            for (int k = 0; k < 12; ++k)
-                                s.m_afBranchWind[k] = v.m_afWind[(k % 3) * 4 + k / 3];
-                            for (int k = 0; k < 4; ++k)
-                                s.m_afExtras[k] = v.m_afWind[12 + k];
+                            SetWindInputVfx(s, v);
                             WindVfx(s);
                             v.m_vecOffset = s.m_vecPosition - v.m_vecAnchor;
                             v.m_vecNormal = s.m_vecNormal;

@@ -8,7 +8,9 @@
 
 #include <vector>
 
+struct SExportSpineVertex;
 struct SExportVertex;
+struct SWindInputVfx;
 
 namespace Dravolith
 {
@@ -21,3 +23,13 @@ class CWindStateMgr;
 void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices,
                                  const Dravolith::CWindStateMgr& cManager, bool bFastNoise = false,
                                  float fInstanceNoiseScale = 0.0f);
+
+// The effects evaluation's geometry type of an export vertex: 1 branch (branches, sub-division branches,
+// caps), 2 frond, 3 or 4 leaf (4 in the second leaf group), 5 or 6 camera-facing leaf, 0 no wind (meshes
+// and chunks without a type).
+float WindGeometryTypeVfx(const SExportVertex& sVertex);
+// The record's point from an export vertex: geometry type, position (anchor plus offset), anchor, frame,
+// the twelve branch wind values and the four wind extras. Instance, switches and block stay.
+void SetWindInputVfx(SWindInputVfx& sInput, const SExportVertex& sVertex);
+// A spine sample as a branch point: its position and twelve wind values, everything else zero.
+void SetWindInputVfx(SWindInputVfx& sInput, const SExportSpineVertex& sSample);

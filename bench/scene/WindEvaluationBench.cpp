@@ -1,0 +1,221 @@
+// The per-point CPU wind of exports over a million points of mixed geometry: the legacy modes (target: at
+// least 6.4 M points per second per core), the engine mode (at least 20 M) and the effects mode (at least
+// 6.4 M). Each runs on 1 and 16 threads (the argument); the items are the points, so the rate per core
+// is the rate divided by the thread count, and the 16-thread speed-up is the ratio of the two rates.
+#include "geometry/CTreeGeometry.h"
+#include "geometry/SBranchWindData.h"
+#include "scene/CWindStateMgr.h"
+#include "scene/ExportWind.h"
+#include "scene/WindEngineMode.h"
+#include "scene/WindLegacy.h"
+#include "scene/WindVfx.h"
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr int c_nPoints = 1000000;
+
+float Next(std::uint32_t& u, float lo, float hi)
+{
+    u = u * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(u >> 8) / 16777216.0f;
+}
+
+// A million vertices of branches, fronds, leaves and camera-facing leaves in the mode's wind layout.
+const std::vector<SExportVertex>& Vertices(bool bEffects)
+{
+    static std::vector<SExportVertex> s_av[2];
+    std::vector<SExportVertex>& v = s_av[bEffects ? 1 : 0];
+    if (!v.empty())
+        return v;
+    std::uint32_t u = 17u;
+    const std::uint8_t aeTypes[] = {GEOMETRY_BRANCHES, GEOMETRY_BRANCHES, GEOMETRY_FRONDS, GEOMETRY_LEAVES,
+                                    GEOMETRY_CAMERA_FACING_LEAVES};
+    v.resize(c_nPoints);
+    for (int i = 0; i < c_nPoints; ++i)
+    {
+        SExportVertex& s = v[static_cast<std::size_t>(i)];
+        s.m_vecAnchor = OrlVec3(Next(u, -3, 3), Next(u, -3, 3), Next(u, 0, 10));
+        s.m_vecOffset = OrlVec3(Next(u, -0.3f, 0.3f), Next(u, -0.3f, 0.3f), Next(u, -0.3f, 0.3f));
+        s.m_vecNormal = OrlVec3(0.0f, 0.6f, 0.8f);
+        s.m_vecTexCoord = OrlVec2(Next(u, 0, 1), Next(u, 0, 1));
+        s.m_vecVertexColor = OrlVec3(Next(u, 0, 1), Next(u, 0, 1), Next(u, 0, 1));
+        s.m_eChunkGeometryType = aeTypes[i % 5];
+        s.m_bWindLeaf2 = static_cast<std::uint8_t>((i / 5) % 2);
+        float w[12] = {};
+        if (bEffects)
+        {
+            w[0] = PackArbitraryVector(OrlVec3(0.0f, 0.0f, 0.1f));
+            w[1] = PackArbitraryVector(OrlVec3(Next(u, -1, 1), Next(u, -1, 1), 2.0f));
+            w[4] = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
+            w[5] = PackNormalizedFloat(OrlVec3(1.0f, 0.0f, 0.2f));
+            w[8] = Next(u, 0.5f, 4.0f);
+            w[9] = Next(u, 0.5f, 4.0f);
+            for (int k = 0; k < 12; ++k)
+                s.m_afWind[(k % 3) * 4 + k / 3] = w[k];
+            s.m_afWind[12] = 0.5f;
+            s.m_afWind[13] = PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.0f));
+            s.m_afWind[15] = Next(u, 0, 1);
+        }
+        else
+        {
+            s.m_afWind[0] = std::floor(Next(u, 100.0f, 900.0f)) + Next(u, 0.0f, 0.99f);
+            s.m_afWind[1] = PackNormalizedFloat(OrlVec3(Next(u, -1, 1), Next(u, -1, 1), 1.0f));
+            s.m_afWind[2] = std::floor(Next(u, 100.0f, 900.0f)) + Next(u, 0.0f, 0.99f);
+            s.m_afWind[3] = PackNormalizedFloat(OrlVec3(1.0f, Next(u, -1, 1), 0.0f));
+            for (int k = 4; k < 16; ++k)
+                s.m_afWind[k] = Next(u, -1.0f, 1.0f);
+            s.m_afWind[13] = 0.7f;
+        }
+    }
+    return v;
+}
+
+Dravolith::CWindStateMgr LegacyManager()
+{
+    using SLegacy = Dravolith::CWindStateMgr::SConfigLegacy;
+    Dravolith::CWindStateMgr cMgr(Dravolith::LEGACY_BEST);
+    cMgr.SetSeed(3);
+    SLegacy sConfig;
+    for (int k = 0; k < Dravolith::CWindStateMgr::c_nLegacyTable; ++k)
+    {
+        for (auto& afOsc : sConfig.Osc)
+            afOsc[k] = 1.0f;
+        sConfig.GlobalDistance[k] = 0.2f;
+        for (auto& sLevel : sConfig.m_asBranch)
+            sLevel.Distance[k] = 0.1f;
+        for (auto& sLeaf : sConfig.m_asLeaf)
+        {
+            sLeaf.RippleDistance[k] = 0.05f;
+            sLeaf.TumbleTwist[k] = 0.2f;
+            sLeaf.TwitchThrow[k] = 0.2f;
+        }
+        sConfig.FrondRippleDistance[k] = 0.1f;
+    }
+    // Every motion on: the dearest case.
+    for (int n = 0; n <= SLegacy::FROND_RIPPLE_TWO_SIDED; ++n)
+        sConfig.m_abOptions[n] = true;
+    sConfig.m_abOptions[SLegacy::BRANCH_1_SIMPLE] = false;
+    sConfig.m_abOptions[SLegacy::BRANCH_2_SIMPLE] = false;
+    cMgr.Configure(sConfig);
+    cMgr.ForceStrength(0.6f);
+    cMgr.Tick(0.0f, true);
+    cMgr.Tick(2.0f, true);
+    return cMgr;
+}
+
+void SetRate(benchmark::State& cState)
+{
+    cState.SetItemsProcessed(cState.iterations() * c_nPoints);
+    cState.counters["threads"] = static_cast<double>(cState.range(0));
+}
+
+void BM_WindLegacyPoints(benchmark::State& cState)
+{
+    const std::vector<SExportVertex>& v = Vertices(false);
+    std::vector<OrlVec3> vOut(v.size());
+    SWindInputLegacy sTemplate;
+    sTemplate.SetManager(LegacyManager());
+    const int nThreads = static_cast<int>(cState.range(0));
+    for (auto _ : cState)
+    {
+#pragma omp parallel num_threads(nThreads)
+        {
+            SWindInputLegacy s = sTemplate;
+#pragma omp for schedule(static)
+            for (int i = 0; i < c_nPoints; ++i)
+            {
+                s.SetVertex(v[static_cast<std::size_t>(i)]);
+                vOut[static_cast<std::size_t>(i)] = s.m_vecPosition + WindLegacy(s);
+            }
+        }
+        benchmark::DoNotOptimize(vOut.data());
+    }
+    SetRate(cState);
+}
+BENCHMARK(BM_WindLegacyPoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WindEngineModePoints(benchmark::State& cState)
+{
+    const std::vector<SExportVertex>& v = Vertices(false);
+    std::vector<OrlVec3> vOut(v.size());
+    Dravolith::CWindStateMgr cMgr(Dravolith::ENGINE);
+    cMgr.Configure(Dravolith::CWindStateMgr::SConfigLumberyard());
+    cMgr.ForceStrength(0.7f);
+    cMgr.Tick(0.0f, true);
+    cMgr.Tick(4.0f, true);
+    SWindEngineMode sWind;
+    sWind.SetManager(cMgr);
+    const int nThreads = static_cast<int>(cState.range(0));
+    for (auto _ : cState)
+    {
+#pragma omp parallel for num_threads(nThreads) schedule(static)
+        for (int i = 0; i < c_nPoints; ++i)
+        {
+            const SExportVertex& s = v[static_cast<std::size_t>(i)];
+            vOut[static_cast<std::size_t>(i)] =
+                WindEngineMode(sWind, s.Position(), s.m_vecNormal.x, s.m_vecNormal.y, s.m_vecVertexColor);
+        }
+        benchmark::DoNotOptimize(vOut.data());
+    }
+    SetRate(cState);
+}
+BENCHMARK(BM_WindEngineModePoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WindVfxPoints(benchmark::State& cState)
+{
+    const std::vector<SExportVertex>& v = Vertices(true);
+    std::vector<OrlVec3> vOut(v.size());
+    Dravolith::CWindStateMgr cMgr(Dravolith::VFX);
+    cMgr.SetSeed(5);
+    Dravolith::CWindStateMgr::SConfigVfx sConfig;
+    for (int k = 0; k < Dravolith::CWindStateMgr::c_nVfxTable; ++k)
+    {
+        for (auto& sLevel : sConfig.m_asLevels)
+        {
+            sLevel.Frequency[k] = 1.0f;
+            sLevel.Bend[k] = 0.3f;
+            sLevel.Turbulence[k] = 0.2f;
+        }
+        for (auto& sLeaf : sConfig.m_asLeaf)
+        {
+            sLeaf.Bend[k] = 0.5f;
+            sLeaf.TurbulenceAmount[k] = 0.5f;
+            sLeaf.FlutterAmount[k] = 0.5f;
+        }
+        sConfig.m_sFrond.Bend[k] = 0.5f;
+    }
+    for (float& f : sConfig.MaxBranchLength)
+        f = 4.0f;
+    cMgr.Configure(sConfig);
+    cMgr.ForceStrength(0.6f);
+    cMgr.Tick(0.0f, true);
+    cMgr.Tick(1.5f, true);
+    SWindInputVfx sTemplate;
+    sTemplate.SetBlock(cMgr);
+    const int nThreads = static_cast<int>(cState.range(0));
+    for (auto _ : cState)
+    {
+#pragma omp parallel num_threads(nThreads)
+        {
+            SWindInputVfx s = sTemplate;
+#pragma omp for schedule(guided, 1)
+            for (int i = 0; i < c_nPoints; ++i)
+            {
+                SetWindInputVfx(s, v[static_cast<std::size_t>(i)]);
+                WindVfx(s);
+                vOut[static_cast<std::size_t>(i)] = s.m_vecPosition;
+            }
+        }
+        benchmark::DoNotOptimize(vOut.data());
+    }
+    SetRate(cState);
+}
+BENCHMARK(BM_WindVfxPoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
