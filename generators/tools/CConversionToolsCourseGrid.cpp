@@ -97,9 +97,11 @@ void CConversionCourseGrid::Build(const CConversionToolsNode::SampleVector& vSam
     }
     for (int i = 0; i < 3; ++i)
     {
-        m_anCells[i] = std::max(1, std::min(c_nMaxAxisCells, static_cast<int>(std::ceil(adExtent[i] / dCell))));
+        m_anCells[i] =
+            std::max(1, std::min(c_nMaxAxisCells, static_cast<int>(std::ceil(adExtent[i] / dCell))));
     }
-    const std::size_t uiCells = static_cast<std::size_t>(m_anCells[0]) * static_cast<std::size_t>(m_anCells[1]) *
+    const std::size_t uiCells = static_cast<std::size_t>(m_anCells[0]) *
+                                static_cast<std::size_t>(m_anCells[1]) *
                                 static_cast<std::size_t>(m_anCells[2]);
     const auto CellRange = [this](const OrlVec3& lo, const OrlVec3& hi, int* pLo, int* pHi)
     {
@@ -159,8 +161,8 @@ void CConversionCourseGrid::Build(const CConversionToolsNode::SampleVector& vSam
     }
 }
 
-void CConversionCourseGrid::Candidates(const OrlVec3& vecPoint, const std::uint32_t*& pFirst, std::size_t& nCount,
-                                       bool& bAll) const
+void CConversionCourseGrid::Candidates(const OrlVec3& vecPoint, const std::uint32_t*& pFirst,
+                                       std::size_t& nCount, bool& bAll) const
 {
     pFirst = nullptr;
     nCount = 0;

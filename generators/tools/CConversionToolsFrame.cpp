@@ -39,7 +39,8 @@ constexpr float c_fSeamHigh = 0.667f;
 constexpr int c_nDeviationRows = 10;
 constexpr unsigned int c_uiUnseen = std::numeric_limits<unsigned int>::max();
 
-static_assert(offsetof(CSkinVertexExtra, m_afSurfaceValues) == 0 && offsetof(CSkinVertexExtra, m_vecVelocity) == 36,
+static_assert(offsetof(CSkinVertexExtra, m_afSurfaceValues) == 0 &&
+                  offsetof(CSkinVertexExtra, m_vecVelocity) == 36,
               "U, V and the height are the side record's words 0, 1 and 9");
 
 OrlVec3 Unit(OrlVec3 vec)
@@ -68,14 +69,6 @@ float WrapIntoUnit(float fV)
         return std::min(1.0f, std::max(0.0f, fV - std::ceil(fV - 1.0f)));
     }
     return fV;
-}
-
-// The flat frame of the texture plane in which the tile is drawn.
-void FlatFrame(CSkinVertex& p)
-{
-    p.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-    p.m_vecTangent = Unit(OrlVec3(0.0f, 1.0f, 0.0f).Cross(p.m_vecNormal));
-    p.m_vecBinormal = Unit(p.m_vecTangent.Cross(p.m_vecNormal));
 }
 
 // Heights into 0..1 over [fLow, fLow + fRange], all 0.5 without a range.
@@ -206,14 +199,16 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
         signed char& c = vInside[uiVertex];
         if (c < 0)
         {
-            c = InsideClearance(pSourceVertices[uiVertex].m_vecPosition, fClearance, m_vSamples, cGrid) ? 1 : 0;
+            c = InsideClearance(pSourceVertices[uiVertex].m_vecPosition, fClearance, m_vSamples, cGrid) ? 1
+                                                                                                        : 0;
         }
         return c == 1;
     };
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
         const unsigned int* pCorner = pSourceIndices + 3u * t;
-        if (pCorner[0] >= uiSourceVertices || pCorner[1] >= uiSourceVertices || pCorner[2] >= uiSourceVertices)
+        if (pCorner[0] >= uiSourceVertices || pCorner[1] >= uiSourceVertices ||
+            pCorner[2] >= uiSourceVertices)
         {
             continue;
         }
@@ -232,21 +227,10 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
             vIndices.push_back(uiNew);
         }
     }
+    const std::size_t n = vSourceOf.size();
 
-    std::vector<CSkinVertex> vVertices(vSourceOf.size());
+    // The extents become the tile's box, grown while the vertices are mapped.
     OrlBox3 cBox;
-    for (std::size_t i = 0; i < vSourceOf.size(); ++i)
-    {
-        CSkinVertex& p = vVertices[i];
-        p = pSourceVertices[vSourceOf[i]];
-        p.m_fPositionW = 1.0f;
-        p.m_fLodValue = 1.0f;
-        cBox.ExpandAround(p.m_vecPosition);
-    }
-    SetExtents(cBox);
-
-    const Dravolith::EWindMode eWindMode = WindModeOf(*this);
-    std::vector<CSkinVertexExtra> vExtras(vVertices.size());
     m_fTileHeightMin = FLT_MAX;
     m_fTileRadiusMin = FLT_MAX;
     m_fTileHeightMax = -FLT_MAX;
@@ -254,12 +238,20 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
     const float fLocal = RecordFloat(REC_HEIGHT_LOCALIZATION);
 
     // Unwrapping, one mapping per vertex: a vertex shared by several triangles gets the same values from
-    // each, and the bounds only widen.
-    std::vector<unsigned char> vSide(vVertices.size(), 0u);
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    // each, and the bounds only widen. Side 1: next to the wrap from below (U < 0.33), 2: from above.
+    struct SMapped
     {
-        const OrlVec3& p = vVertices[i].m_vecPosition;
-        CSkinVertexExtra& e = vExtras[i];
+        float m_fU;
+        float m_fV;
+        float m_fHeight;
+        unsigned char m_ucSide;
+    };
+    std::vector<SMapped> vMapped(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const OrlVec3& p = pSourceVertices[vSourceOf[i]].m_vecPosition;
+        cBox.ExpandAround(p);
+        SMapped& sMapped = vMapped[i];
         OrlLine cLine(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
         float v = 0.0f;
         OrlMatrix3 matBasis(true);
@@ -271,25 +263,23 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
         const OrlVec3 vecAlong = cLine.m_vecPoint2 - cLine.m_vecPoint1;
         const float fAlong = vecAlong.LengthSquared();
         // A line of no length (no segment was found) measures from its point.
-        const OrlVec3 q = fAlong > 0.0f
-                              ? cLine.m_vecPoint1 + vecAlong * ((p - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
-                              : cLine.m_vecPoint1;
-        TileV(e) = v;
+        const OrlVec3 q =
+            fAlong > 0.0f ? cLine.m_vecPoint1 + vecAlong * ((p - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
+                          : cLine.m_vecPoint1;
+        sMapped.m_fV = v;
         const OrlVec3 r = Unit(p - q);
         const float fAngle = x.AngleTo(r);
         const OrlVec3 c = Unit(x.Cross(r));
-        float u = 0.0f;
         if (z.Dot(c) > 0.0f)
         {
-            u = fAngle / 360.0f;
-            vSide[i] = u < c_fSeamLow ? 1u : 0u;
+            sMapped.m_fU = fAngle / 360.0f;
+            sMapped.m_ucSide = sMapped.m_fU < c_fSeamLow ? 1u : 0u;
         }
         else
         {
-            u = (360.0f - fAngle) / 360.0f;
-            vSide[i] = u > c_fSeamHigh ? 2u : 0u;
+            sMapped.m_fU = (360.0f - fAngle) / 360.0f;
+            sMapped.m_ucSide = sMapped.m_fU > c_fSeamHigh ? 2u : 0u;
         }
-        TileU(e) = u;
         const float d = (q - p).Length();
         if (std::isfinite(d))
         {
@@ -306,53 +296,100 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
             m_fTileHeightMin = std::min(m_fTileHeightMin, fHeight);
             m_fTileHeightMax = std::max(m_fTileHeightMax, fHeight);
         }
-        TileHeight(e) = fHeight;
+        sMapped.m_fHeight = fHeight;
     }
+    SetExtents(cBox);
 
-    // Seams: a triangle with corners on both sides of the wrap of U is drawn once on each side and its own
-    // entry becomes a triangle of no area.
+    // Seams: a triangle with corners on both sides of the wrap of U is drawn once on each side (copies with
+    // U raised by 1 below 0.667, then lowered by 1 above 0.333, at the end of the lists) and its own entry
+    // becomes a triangle of no area.
     const std::size_t uiKept = vIndices.size() / 3;
+    const auto IsSeam = [&](std::size_t t)
+    {
+        return (vMapped[vIndices[3 * t]].m_ucSide | vMapped[vIndices[3 * t + 1]].m_ucSide |
+                vMapped[vIndices[3 * t + 2]].m_ucSide) == 3u;
+    };
+    std::size_t uiSeams = 0;
     for (std::size_t t = 0; t < uiKept; ++t)
     {
-        const unsigned int auiCorner[3] = {vIndices[3 * t], vIndices[3 * t + 1], vIndices[3 * t + 2]};
-        const unsigned char ucSides = vSide[auiCorner[0]] | vSide[auiCorner[1]] | vSide[auiCorner[2]];
-        if (ucSides != 3u)
+        uiSeams += IsSeam(t) ? 1 : 0;
+    }
+    // The skin is filled in place, as GenerateSkinFromVectors fills it from lists (position w 1, the side
+    // records given, whole triangles), without the lists' copy of every vertex.
+    const std::size_t uiVertices = n + 6 * uiSeams;
+    m_cTileSkin.Clear();
+    m_cTileSkin.SetNumVertices(static_cast<unsigned int>(uiVertices));
+    m_cTileSkin.SetNumIndices(static_cast<unsigned int>(vIndices.size() + 6 * uiSeams));
+    CSkinVertex* pVertices = m_cTileSkin.GetVertices();
+    CSkinVertexExtra* pExtras = m_cTileSkin.GetExtras();
+    unsigned int* pIndices = m_cTileSkin.GetIndices();
+    if (uiVertices > 0)
+    {
+        // The flat frame of the texture plane in which the tile is drawn: normal +Z, tangent (0, 1, 0) x
+        // normal, binormal tangent x normal. The source's own normals are not carried over.
+        const OrlVec3 vecNormal(0.0f, 0.0f, 1.0f);
+        const OrlVec3 vecTangent = Unit(OrlVec3(0.0f, 1.0f, 0.0f).Cross(vecNormal));
+        const OrlVec3 vecBinormal = Unit(vecTangent.Cross(vecNormal));
+        const CSkinVertexExtra cDefault;
+        const auto Fill = [&](std::size_t uiAt, std::size_t uiMapped, float fU)
         {
-            continue;
+            CSkinVertex& p = pVertices[uiAt];
+            p = pSourceVertices[vSourceOf[uiMapped]];
+            p.m_fPositionW = 1.0f;
+            p.m_fLodValue = 1.0f;
+            p.m_vecNormal = vecNormal;
+            p.m_vecTangent = vecTangent;
+            p.m_vecBinormal = vecBinormal;
+            CSkinVertexExtra& e = pExtras[uiAt];
+            e = cDefault;
+            TileU(e) = fU;
+            TileV(e) = vMapped[uiMapped].m_fV;
+            TileHeight(e) = vMapped[uiMapped].m_fHeight;
+        };
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            Fill(i, i, vMapped[i].m_fU);
         }
-        for (int nSide = 0; nSide < 2; ++nSide)
+        std::copy(vIndices.begin(), vIndices.end(), pIndices);
+        std::size_t uiNext = n;
+        std::size_t uiNextIndex = vIndices.size();
+        for (std::size_t t = 0; t < uiKept && uiSeams > 0; ++t)
         {
-            for (unsigned int uiCorner : auiCorner)
+            if (!IsSeam(t))
             {
-                CSkinVertex cCopy = vVertices[uiCorner];
-                CSkinVertexExtra cExtra = vExtras[uiCorner];
-                float& fU = TileU(cExtra);
-                // U lies in 0..1: one whole turn reaches the other side.
-                if (nSide == 0 && fU < c_fSeamHigh)
-                {
-                    fU += 1.0f;
-                }
-                else if (nSide == 1 && fU > c_fSeamLow)
-                {
-                    fU -= 1.0f;
-                }
-                vIndices.push_back(static_cast<unsigned int>(vVertices.size()));
-                vVertices.push_back(cCopy);
-                vExtras.push_back(cExtra);
+                continue;
             }
+            for (int nSide = 0; nSide < 2; ++nSide)
+            {
+                for (std::size_t j = 0; j < 3; ++j)
+                {
+                    const unsigned int uiCorner = vIndices[3 * t + j];
+                    float fU = vMapped[uiCorner].m_fU;
+                    // U lies in 0..1: one whole turn reaches the other side.
+                    if (nSide == 0 && fU < c_fSeamHigh)
+                    {
+                        fU += 1.0f;
+                    }
+                    else if (nSide == 1 && fU > c_fSeamLow)
+                    {
+                        fU -= 1.0f;
+                    }
+                    Fill(uiNext, uiCorner, fU);
+                    pIndices[uiNextIndex++] = static_cast<unsigned int>(uiNext++);
+                }
+            }
+            pIndices[3 * t] = pIndices[3 * t + 1] = pIndices[3 * t + 2] = 0u;
         }
-        vIndices[3 * t] = vIndices[3 * t + 1] = vIndices[3 * t + 2] = 0u;
     }
 
-    // Deviation rows: the heights in ten rows along V. A V that is not a number joins no row.
+    // Deviation rows: the heights in ten rows along V. A V or height that is not a number joins no row.
     std::vector<std::vector<float>> vRows(c_nDeviationRows);
     const float fRange = m_fTileHeightMax - m_fTileHeightMin;
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    for (std::size_t i = 0; i < uiVertices && fRange > 0.0f; ++i)
     {
-        FlatFrame(vVertices[i]);
-        const float fV = TileV(vExtras[i]);
-        const float fHeight = TileHeight(vExtras[i]);
-        if (!(fRange > 0.0f) || !std::isfinite(fV) || !std::isfinite(fHeight))
+        const float fV = TileV(pExtras[i]);
+        const float fHeight = TileHeight(pExtras[i]);
+        if (!std::isfinite(fV) || !std::isfinite(fHeight))
         {
             continue;
         }
@@ -361,7 +398,6 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
     }
     m_vTileDeviations.clear();
     MakeDeviations(vRows, m_vTileDeviations);
-    StitchMeshTools::GenerateSkinFromVectors(m_cTileSkin, vVertices, vIndices, eWindMode, &vExtras);
 }
 
 void CConversionToolsNode::FixHeightsForDisplacement()
@@ -419,8 +455,8 @@ void CConversionToolsNode::GatherExportData(CTreeGeometry& cGeometry)
 
 // --- Drawing -----------------------------------------------------------------------------------------------
 
-void CConversionToolsNode::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* pCamera,
-                                  bool bTranslucent)
+void CConversionToolsNode::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/,
+                                  const OrlCameraDescription* pCamera, bool bTranslucent)
 {
     if (bTranslucent || (pCamera != nullptr && pCamera->m_bShadowPass))
     {

@@ -60,14 +60,14 @@ void CConversionToolsNode::ComputeTileSetup(CNode* pSource)
     const OrlVec3 vecDirection = Unit(m_vecTopWorld - m_vecBottomWorld);
     m_vSamples.clear();
     const int nSteps = RecordInt(REC_MAX_ITERATIONS);
-    m_bTileFailed =
-        DiscoverCourse(pSource, m_vecBottomWorld, vecDirection, m_vecTopWorld, nSteps, m_vSamples, m_fTileRadius);
+    m_bTileFailed = DiscoverCourse(pSource, m_vecBottomWorld, vecDirection, m_vecTopWorld, nSteps, m_vSamples,
+                                   m_fTileRadius);
     if (m_bTileFailed)
     {
         const OrlVec3 vecAxis = FindDirectionFromPoint(pSource, m_vecBottomWorld);
         m_vSamples.clear();
-        m_bTileFailed =
-            DiscoverCourse(pSource, m_vecBottomWorld, vecAxis, m_vecTopWorld, nSteps, m_vSamples, m_fTileRadius);
+        m_bTileFailed = DiscoverCourse(pSource, m_vecBottomWorld, vecAxis, m_vecTopWorld, nSteps, m_vSamples,
+                                       m_fTileRadius);
         if (m_bTileFailed)
         {
             m_vSamples.clear();
@@ -94,9 +94,9 @@ void CConversionToolsNode::ComputeTileSetup(CNode* pSource)
             const OrlVec3 vecSide = m_vSamples.front().m_cBasis.Column(0);
             const float fStep = StepLimit(m_vSamples);
             m_vSamples.clear();
-            m_bTileFailed = ComputeCourseByLength(pSource, m_vecBottomWorld, vecDirection, vecSide, fLength, fStep,
-                                                  nSteps, m_vSamples, RecordFloat(REC_V_SCALE), m_fTileRadius,
-                                                  nullptr, 0);
+            m_bTileFailed = ComputeCourseByLength(pSource, m_vecBottomWorld, vecDirection, vecSide, fLength,
+                                                  fStep, nSteps, m_vSamples, RecordFloat(REC_V_SCALE),
+                                                  m_fTileRadius, nullptr, 0);
             if (m_bTileFailed)
             {
                 ReportNewMessage(c_eAspectCourseFailed);
@@ -133,7 +133,8 @@ void CConversionToolsNode::ComputeVBlendSetup(CNode* pSource)
     const float r0 = sFirst.m_fRadius;
     const float L = sLast.m_fLength;
     // A tiling course of no length gives the blends no length to be a share of.
-    const auto Ratio = [L](float fLength) { return L > 0.0f && std::isfinite(fLength / L) ? fLength / L : 0.0f; };
+    const auto Ratio = [L](float fLength)
+    { return L > 0.0f && std::isfinite(fLength / L) ? fLength / L : 0.0f; };
     const CTopoHelper* pCustom = m_apHelpers[2];
     const auto Fill = [this](SBlendData& sBlend, bool bTop, bool bCustom, float fRatioOfTile)
     {
@@ -163,8 +164,9 @@ void CConversionToolsNode::ComputeVBlendSetup(CNode* pSource)
             HelperAxis(pCustom, vecAxis);
             vecDirection = vecAxis * -1.0f;
         }
-        sTop.m_bFailed = ComputeCourseByLength(pSource, vecStart, vecDirection, vecSide, fLength, fStep, nSteps,
-                                               sTop.m_vSamples, fScale, fUnkept, this, REC_TOP_BLEND_RANGE);
+        sTop.m_bFailed =
+            ComputeCourseByLength(pSource, vecStart, vecDirection, vecSide, fLength, fStep, nSteps,
+                                  sTop.m_vSamples, fScale, fUnkept, this, REC_TOP_BLEND_RANGE);
         if (sTop.m_bFailed)
         {
             ReportNewMessage(c_eTopBlendFailed);
@@ -186,9 +188,9 @@ void CConversionToolsNode::ComputeVBlendSetup(CNode* pSource)
             HelperAxis(pCustom, vecDirection);
             vecSide = sFirst.m_cBasis.Column(0);
         }
-        sBottom.m_bFailed = ComputeCourseByLength(pSource, vecStart, vecDirection, vecSide, fLength, fStep, nSteps,
-                                                  sBottom.m_vSamples, fScale, fUnkept, this,
-                                                  REC_BOTTOM_BLEND_RANGE);
+        sBottom.m_bFailed =
+            ComputeCourseByLength(pSource, vecStart, vecDirection, vecSide, fLength, fStep, nSteps,
+                                  sBottom.m_vSamples, fScale, fUnkept, this, REC_BOTTOM_BLEND_RANGE);
         if (sBottom.m_bFailed)
         {
             ReportNewMessage(c_eBottomBlendFailed);
@@ -291,7 +293,8 @@ void CConversionToolsNode::ComputeVBlendSkinSectionFromSamples(CNode* pSource, c
         const OrlVec3 vecAlong = cLine.m_vecPoint2 - cLine.m_vecPoint1;
         const float fAlong = vecAlong.LengthSquared();
         const OrlVec3 vecFoot =
-            fAlong > 0.0f ? cLine.m_vecPoint1 + vecAlong * ((p.m_vecPosition - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
+            fAlong > 0.0f ? cLine.m_vecPoint1 +
+                                vecAlong * ((p.m_vecPosition - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
                           : cLine.m_vecPoint1;
         OrlVec3 r = p.m_vecPosition - vecFoot;
         if (r.LengthSquared() > 0.0f)

@@ -96,7 +96,8 @@ protected:
     C& AddConverter(int nSides = 64, int nPieces = 80)
     {
         m_pSource = m_cTree.AddNode(std::make_unique<CStitchableTubeSource>(), &m_cSourceGenerator, nullptr);
-        m_pSource->SetTube(dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, 20.0f, nPieces), 1.0f, nSides, true));
+        m_pSource->SetTube(
+            dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, 20.0f, nPieces), 1.0f, nSides, true));
         m_pNode = &AddNode(m_pSource);
         return *m_pNode;
     }
@@ -190,7 +191,8 @@ TEST_F(ConversionFrame, FramePassGivesTheSameBytesOnOneAndSixteenThreads)
         const auto* pIndices = reinterpret_cast<const unsigned char*>(cTile.GetIndices());
         vBytes.insert(vBytes.end(), pIndices, pIndices + sizeof(unsigned int) * cTile.GetNumIndices());
         const auto* pBlend = reinterpret_cast<const unsigned char*>(cNode.m_cVBlendSkin.GetVertices());
-        vBytes.insert(vBytes.end(), pBlend, pBlend + sizeof(CSkinVertex) * cNode.m_cVBlendSkin.GetNumVertices());
+        vBytes.insert(vBytes.end(), pBlend,
+                      pBlend + sizeof(CSkinVertex) * cNode.m_cVBlendSkin.GetNumVertices());
         return vBytes;
     };
     const std::vector<unsigned char> vOne = Run(1);
@@ -256,10 +258,10 @@ TEST_F(ConversionFrame, TrianglesWithOneCornerInsideAreCopiedWholeOthersDroppedS
 {
     // Corners on the +Y side (U near a quarter, no seam). Triangle 0 has one corner inside the clearance of
     // 1.25, triangle 1 none, triangle 2 shares two corners of triangle 0.
-    const std::vector<OrlVec3> vPoints = {
-        OrlVec3(0.0f, 0.5f, 5.0f), OrlVec3(0.0f, 3.0f, 5.0f), OrlVec3(1.0f, 3.0f, 5.0f),
-        OrlVec3(0.0f, 3.0f, 6.0f), OrlVec3(0.0f, 4.0f, 6.0f), OrlVec3(1.0f, 3.0f, 6.0f),
-        OrlVec3(0.5f, 1.0f, 5.5f)};
+    const std::vector<OrlVec3> vPoints = {OrlVec3(0.0f, 0.5f, 5.0f), OrlVec3(0.0f, 3.0f, 5.0f),
+                                          OrlVec3(1.0f, 3.0f, 5.0f), OrlVec3(0.0f, 3.0f, 6.0f),
+                                          OrlVec3(0.0f, 4.0f, 6.0f), OrlVec3(1.0f, 3.0f, 6.0f),
+                                          OrlVec3(0.5f, 1.0f, 5.5f)};
     TileSkinOf(Mesh(vPoints, {0, 1, 2, 3, 4, 5, 0, 2, 6}), StraightCourse(0.0f, 10.0f, 5));
     const CSkin& cTile = m_pNode->m_cTileSkin;
     ASSERT_EQ(cTile.GetNumVertices(), 4u);
@@ -444,8 +446,9 @@ TEST_F(ConversionFrame, BlendSourceChoosesTheBlendCourses)
         bool bTop;
         bool bBottom;
     };
-    for (const SCase& sCase : {SCase{C::BLEND_FROM_BELOW, true, false}, SCase{C::BLEND_FROM_ABOVE, false, true},
-                               SCase{C::BLEND_CUSTOM_POINT, true, true}, SCase{C::BLEND_DISABLED, false, false}})
+    for (const SCase& sCase :
+         {SCase{C::BLEND_FROM_BELOW, true, false}, SCase{C::BLEND_FROM_ABOVE, false, true},
+          SCase{C::BLEND_CUSTOM_POINT, true, true}, SCase{C::BLEND_DISABLED, false, false}})
     {
         Set(cNode, C::REC_BLEND_SOURCE, sCase.nSource);
         cNode.ComputeFrame();
