@@ -105,6 +105,13 @@ void CConversionToolsNode::ComputeTileSetup(CNode* pSource)
         RelaxSamples(m_vSamples, RecordInt(REC_RELAX), false);
         CullSamples(m_vSamples);
         OrientSamples(m_vSamples, false);
+        // A course of no length (T on B) has no slab to take triangles from: it failed, and says so.
+        if (!m_bTileFailed && !(m_vSamples.size() >= 2 && m_vSamples.back().m_fLength > 0.0f &&
+                                std::isfinite(m_vSamples.back().m_fLength)))
+        {
+            m_bTileFailed = true;
+            ReportNewMessage(c_eTileCourseFailed);
+        }
     }
     if (m_vSamples.empty())
     {

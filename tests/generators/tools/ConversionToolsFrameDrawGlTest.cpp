@@ -44,7 +44,8 @@ int PixelsOf(const std::vector<unsigned char>& vPixels, int r, int g, int b)
     int n = 0;
     for (std::size_t i = 0; i + 3 < vPixels.size(); i += 4)
     {
-        n += std::abs(vPixels[i] - r) <= 3 && std::abs(vPixels[i + 1] - g) <= 3 && std::abs(vPixels[i + 2] - b) <= 3;
+        n += std::abs(vPixels[i] - r) <= 3 && std::abs(vPixels[i + 1] - g) <= 3 &&
+             std::abs(vPixels[i + 2] - b) <= 3;
     }
     return n;
 }

@@ -421,12 +421,10 @@ TEST_F(ConversionFrame, TilingCourseOfNoLengthGivesNoSkinAndAMessage)
     C& cNode = AddConverter();
     cNode.m_vecRegionTop = cNode.m_vecRegionBottom;
     cNode.ComputeFrame();
-    EXPECT_TRUE(cNode.m_cTileSkin.GetNumVertices() == 0 || cNode.m_cTileSkin.GetNumIndices() % 3 == 0);
-    if (cNode.m_bTileFailed)
-    {
-        EXPECT_EQ(Count(c_nMessageTileCourse), 1);
-        EXPECT_EQ(cNode.m_cTileSkin.GetNumVertices(), 0u);
-    }
+    EXPECT_TRUE(cNode.m_bTileFailed);
+    EXPECT_EQ(Count(c_nMessageTileCourse), 1);
+    EXPECT_EQ(cNode.m_cTileSkin.GetNumVertices(), 0u);
+    EXPECT_EQ(cNode.m_cVBlendSkin.GetNumVertices(), 0u);
     // The blend setup over a course of one sample gives length ratios of 0, not a division by 0.
     cNode.m_vSamples.resize(1);
     cNode.m_eBlendSource = C::BLEND_CUSTOM_POINT;
