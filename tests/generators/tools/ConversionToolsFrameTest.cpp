@@ -31,6 +31,7 @@ using dvtest::CStitchableTubeSource;
 constexpr int c_nMessageTileCourse = 1;
 constexpr int c_nMessageTopBlend = 9;
 constexpr int c_nMessageBottomBlend = 10;
+constexpr int c_nMessageAspectCourse = 11;
 constexpr int c_nMessageNotOneNode = 12;
 constexpr int c_nMessageNotAMesh = 105;
 
@@ -460,6 +461,16 @@ TEST_F(ConversionFrame, BlendSourceChoosesTheBlendCourses)
             const C::SBlendData& sTop = cNode.m_asBlendData[0];
             EXPECT_TRUE(sTop.m_bFlipU && sTop.m_bFlipV);
             EXPECT_EQ(sTop.m_bFromCustomPoint, sCase.nSource == C::BLEND_CUSTOM_POINT);
+            // Only the top blend's vertices carry the mirrored section flag.
+            if (sCase.nSource == C::BLEND_FROM_BELOW)
+            {
+                const CSkin& cBlend = cNode.m_cVBlendSkin;
+                ASSERT_GT(cBlend.GetNumVertices(), 0u);
+                for (unsigned int i = 0; i < cBlend.GetNumVertices(); ++i)
+                {
+                    EXPECT_EQ(cBlend.GetVertices()[i].m_sWindData.m_afData[2], 1.0f);
+                }
+            }
             ASSERT_GE(sTop.m_vSamples.size(), 2u);
             // From below it runs away from T, down the tube.
             if (sCase.nSource == C::BLEND_FROM_BELOW)
@@ -485,16 +496,57 @@ TEST_F(ConversionFrame, BlendSourceChoosesTheBlendCourses)
     }
 }
 
-TEST_F(ConversionFrame, TopBlendWhoseCourseFailsReportsNineAndStaysValid)
+struct SFailingCourse
+{
+    int nBlendSource;
+    int nRangeRecord;
+    int nMessage;
+    int nBlend;
+};
+
+class ConversionFailingBlend : public ConversionFrame, public testing::WithParamInterface<SFailingCourse>
+{
+};
+
+TEST_P(ConversionFailingBlend, BlendWhoseCourseFailsReportsItsMessageAndStaysValid)
+{
+    const SFailingCourse& sCase = GetParam();
+    C& cNode = AddConverter();
+    Set(cNode, C::REC_BLEND_SOURCE, sCase.nBlendSource);
+    // Fifty radii leave the tube through its cap, below B or above T.
+    Set(cNode, sCase.nRangeRecord, 50.0f);
+    cNode.ComputeFrame();
+    EXPECT_EQ(Count(sCase.nMessage), 1);
+    EXPECT_EQ(Reports().size(), 1u);
+    EXPECT_TRUE(cNode.m_asBlendData[sCase.nBlend].m_bValid);
+    EXPECT_TRUE(cNode.m_asBlendData[sCase.nBlend].m_bFailed);
+    EXPECT_GT(cNode.m_cTileSkin.GetNumIndices(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blends, ConversionFailingBlend,
+                         testing::Values(SFailingCourse{C::BLEND_FROM_BELOW, C::REC_TOP_BLEND_RANGE,
+                                                        c_nMessageTopBlend, 0},
+                                         SFailingCourse{C::BLEND_FROM_ABOVE, C::REC_BOTTOM_BLEND_RANGE,
+                                                        c_nMessageBottomBlend, 1}));
+
+TEST_F(ConversionFrame, AspectRatioCourseThatCannotBeFoundReportsElevenAndBuildsNoSkin)
 {
     C& cNode = AddConverter();
-    // Fifty radii below B leaves the tube through its bottom.
-    Set(cNode, C::REC_TOP_BLEND_RANGE, 50.0f);
+    // A tile of aspect 0.1 round a tube of radius 1 needs a course about 63 long; the tube is 20 long.
+    Set(cNode, C::REC_MODE, 1);
+    Set(cNode, C::REC_ASPECT_RATIO, 0.1f);
     cNode.ComputeFrame();
-    EXPECT_EQ(Count(c_nMessageTopBlend), 1);
-    EXPECT_EQ(Count(c_nMessageBottomBlend), 0);
-    EXPECT_TRUE(cNode.m_asBlendData[0].m_bValid);
-    EXPECT_TRUE(cNode.m_asBlendData[0].m_bFailed);
+    EXPECT_EQ(Count(c_nMessageAspectCourse), 1);
+    EXPECT_TRUE(cNode.m_bTileFailed);
+    EXPECT_EQ(cNode.m_cTileSkin.GetNumVertices(), 0u);
+
+    // An aspect that fits gives a course of about the circumference over the aspect.
+    ClearReports();
+    Set(cNode, C::REC_ASPECT_RATIO, 1.0f);
+    cNode.ComputeFrame();
+    EXPECT_FALSE(cNode.m_bTileFailed);
+    ASSERT_GE(cNode.m_vSamples.size(), 2u);
+    EXPECT_NEAR(cNode.m_vSamples.back().m_fLength, 6.2831855f * cNode.m_fTileRadius, 0.5f);
 }
 
 TEST_F(ConversionFrame, StretchIsClampedAndScalesTheBlendAlongCoordinate)
