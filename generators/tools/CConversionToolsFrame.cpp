@@ -267,7 +267,16 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
             fAlong > 0.0f ? cLine.m_vecPoint1 + vecAlong * ((p - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
                           : cLine.m_vecPoint1;
         sMapped.m_fV = v;
-        const OrlVec3 r = Unit(p - q);
+        // |p - q| once: the distance, and the divisor that makes the unit direction r.
+        OrlVec3 r = p - q;
+        const float fOffSquared = r.LengthSquared();
+        const float d = std::sqrt(fOffSquared);
+        if (fOffSquared != 0.0f)
+        {
+            r.x /= d;
+            r.y /= d;
+            r.z /= d;
+        }
         const float fAngle = x.AngleTo(r);
         const OrlVec3 c = Unit(x.Cross(r));
         if (z.Dot(c) > 0.0f)
@@ -280,7 +289,6 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
             sMapped.m_fU = (360.0f - fAngle) / 360.0f;
             sMapped.m_ucSide = sMapped.m_fU > c_fSeamHigh ? 2u : 0u;
         }
-        const float d = (q - p).Length();
         if (std::isfinite(d))
         {
             m_fTileRadiusMin = std::min(m_fTileRadiusMin, d);
