@@ -167,20 +167,23 @@ void CConversionCourseGrid::Candidates(const OrlVec3& vecPoint, const std::uint3
     pFirst = nullptr;
     nCount = 0;
     bAll = !m_bGrid;
-    if (bAll || m_anCells[0] == 0 || !FiniteVec(vecPoint))
+    if (bAll || m_anCells[0] == 0)
     {
         return;
     }
-    std::size_t c = 0;
-    for (int i = 2; i >= 0; --i)
+    // A coordinate that is not a number, or infinite, falls outside the grid here.
+    const float fx = (vecPoint.x - m_vecMin.x) * m_fInverseCell;
+    const float fy = (vecPoint.y - m_vecMin.y) * m_fInverseCell;
+    const float fz = (vecPoint.z - m_vecMin.z) * m_fInverseCell;
+    if (!(fx >= 0.0f && fy >= 0.0f && fz >= 0.0f && fx < static_cast<float>(m_anCells[0]) &&
+          fy < static_cast<float>(m_anCells[1]) && fz < static_cast<float>(m_anCells[2])))
     {
-        const float f = (vecPoint[i] - m_vecMin[i]) * m_fInverseCell;
-        if (!(f >= 0.0f) || f >= static_cast<float>(m_anCells[i]))
-        {
-            return;
-        }
-        c = c * static_cast<std::size_t>(m_anCells[i]) + static_cast<std::size_t>(f);
+        return;
     }
+    const std::size_t c = (static_cast<std::size_t>(fz) * static_cast<std::size_t>(m_anCells[1]) +
+                           static_cast<std::size_t>(fy)) *
+                              static_cast<std::size_t>(m_anCells[0]) +
+                          static_cast<std::size_t>(fx);
     pFirst = m_vSegments.data() + m_vCellStart[c];
     nCount = m_vCellStart[c + 1] - m_vCellStart[c];
 }
