@@ -2,10 +2,14 @@
 // most 0.5 ms a call), and discovering a course through a bent tube of 200,000 triangles and tracing a
 // course of a given length through it (target: at most 20 ms a course). The tube is welded from cylinders
 // along a gentle S bend and cast through Embree; its scene is built once, before the timing.
+//
+// The frame pass over a straight tube of 200,000 triangles whose region spans most of it (target: at most
+// 150 ms a pass), and its tile-skin step alone (target: at least 6.4 M output vertices a second).
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "model/generator/CGenerator.h"
 
+#include "tests/support/model/StitchableTube.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/model/WeldedTube.h"
 
@@ -114,4 +118,71 @@ void BM_ConversionCourseByLength(benchmark::State& state)
     state.counters["samples"] = static_cast<double>(uiSamples);
 }
 BENCHMARK(BM_ConversionCourseByLength)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// A converter below a stitchable source, its generator's only node, holding a straight tube of 200,000
+// triangles along Z from 0 to 40; the region runs from 1 to 39.
+struct SFrameBench
+{
+    SFrameBench()
+    {
+        m_pSource =
+            m_cTree.AddNode(std::make_unique<dvtest::CStitchableTubeSource>(), &m_cSourceGenerator, nullptr);
+        m_pSource->SetTube(dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, c_fLength, c_nRings - 1), 1.0f,
+                                                  c_nSides, true));
+        m_pNode = m_cTree.AddNode(std::make_unique<CConversionToolsNode>(), &m_cGenerator, m_pSource);
+        const std::vector<SPropertyRec>& vRecs = m_pNode->GetPropertyRecs();
+        for (unsigned int i = 0; i < vRecs.size(); ++i)
+        {
+            m_pNode->SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+        }
+        m_pNode->m_vecRegionBottom = OrlVec3(0.0f, 0.0f, 1.0f);
+        m_pNode->m_vecRegionTop = OrlVec3(0.0f, 0.0f, c_fLength - 1.0f);
+        // The first pass builds the scene.
+        m_pNode->ComputeFrame();
+    }
+
+    dvtest::CTestTreeBuilder m_cTree;
+    CConversionToolsNode* m_pTemplate = m_cTree.KeepTemplate(std::make_unique<CConversionToolsNode>());
+    dvtest::CStitchableTubeSource* m_pSourceTemplate =
+        m_cTree.KeepTemplate(std::make_unique<dvtest::CStitchableTubeSource>());
+    CGenerator& m_cGenerator = *m_cTree.AddGenerator(m_pTemplate);
+    CGenerator& m_cSourceGenerator = *m_cTree.AddGenerator(m_pSourceTemplate);
+    dvtest::CStitchableTubeSource* m_pSource = nullptr;
+    CConversionToolsNode* m_pNode = nullptr;
+};
+
+SFrameBench& FrameBench()
+{
+    static SFrameBench s_sBench;
+    return s_sBench;
+}
+
+void BM_ConversionFramePass(benchmark::State& state)
+{
+    SFrameBench& s = FrameBench();
+    for (auto _ : state)
+    {
+        s.m_pNode->ComputeFrame();
+    }
+    state.counters["triangles"] = static_cast<double>(s.m_pSource->m_cSkin.GetNumIndices() / 3);
+    state.counters["tile vertices"] = static_cast<double>(s.m_pNode->m_cTileSkin.GetNumVertices());
+    state.counters["valid"] = s.m_pNode->m_bValidPosition.load() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ConversionFramePass)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionTileSkin(benchmark::State& state)
+{
+    SFrameBench& s = FrameBench();
+    s.m_pNode->ComputeFrame();
+    for (auto _ : state)
+    {
+        s.m_pNode->m_bValidPosition.store(true);
+        s.m_pNode->ComputeTileSkin(s.m_pSource);
+    }
+    const double dVertices = static_cast<double>(s.m_pNode->m_cTileSkin.GetNumVertices());
+    state.counters["tile vertices"] = dVertices;
+    state.counters["vertices/s"] =
+        benchmark::Counter(dVertices, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConversionTileSkin)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -3,6 +3,8 @@
 // splitting) and the questions asked of them (clearance, mapping, deviation weights).
 #include "generators/tools/CConversionToolsNode.h"
 
+#include "generators/tools/CConversionToolsCourseGrid.h"
+
 #include "framework/OrlFinite.h"
 
 #include "scene/CRayCast.h"
@@ -556,18 +558,34 @@ void CConversionToolsNode::SplitLongestSample(SampleVector& vSamples)
 
 // --- Queries -------------------------------------------------------------------------------------------------
 
-bool CConversionToolsNode::InsideClearance(const OrlVec3& vecPoint, float fClearance,
-                                           const SampleVector& vSamples)
+namespace
 {
-    for (std::size_t k = 0; k + 1 < vSamples.size(); ++k)
+// Visits the segments a question has to ask, in course order: every one, or a grid cell's.
+template <class Visit>
+bool VisitSegments(const OrlVec3& vecPoint, std::size_t uiSamples, const CConversionCourseGrid* pGrid,
+                   Visit&& fVisit)
+{
+    const std::uint32_t* pFirst = nullptr;
+    std::size_t nCount = 0;
+    bool bAll = true;
+    if (pGrid != nullptr)
     {
-        if (!InSlab(vecPoint, vSamples, k))
+        pGrid->Candidates(vecPoint, pFirst, nCount, bAll);
+    }
+    if (bAll)
+    {
+        for (std::size_t k = 0; k + 1 < uiSamples; ++k)
         {
-            continue;
+            if (fVisit(k))
+            {
+                return true;
+            }
         }
-        const float e =
-            (vecPoint - ClosestOnSegment(vecPoint, vSamples[k].m_vPos, vSamples[k + 1].m_vPos)).Length();
-        if (e < fClearance * vSamples[k].m_fRadius || e < fClearance * vSamples[k + 1].m_fRadius)
+        return false;
+    }
+    for (std::size_t i = 0; i < nCount; ++i)
+    {
+        if (fVisit(static_cast<std::size_t>(pFirst[i])))
         {
             return true;
         }
@@ -575,9 +593,47 @@ bool CConversionToolsNode::InsideClearance(const OrlVec3& vecPoint, float fClear
     return false;
 }
 
+bool InsideClearanceOf(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples,
+                       const CConversionCourseGrid* pGrid)
+{
+    return VisitSegments(
+        vecPoint, vSamples.size(), pGrid,
+        [&](std::size_t k)
+        {
+            if (!InSlab(vecPoint, vSamples, k))
+            {
+                return false;
+            }
+            const float e =
+                (vecPoint - ClosestOnSegment(vecPoint, vSamples[k].m_vPos, vSamples[k + 1].m_vPos)).Length();
+            return e < fClearance * vSamples[k].m_fRadius || e < fClearance * vSamples[k + 1].m_fRadius;
+        });
+}
+} // namespace
+
+bool CConversionToolsNode::InsideClearance(const OrlVec3& vecPoint, float fClearance,
+                                           const SampleVector& vSamples)
+{
+    return InsideClearanceOf(vecPoint, fClearance, vSamples, nullptr);
+}
+
+bool CConversionToolsNode::InsideClearance(const OrlVec3& vecPoint, float fClearance,
+                                           const SampleVector& vSamples, const CConversionCourseGrid& cGrid)
+{
+    return InsideClearanceOf(vecPoint, fClearance, vSamples, &cGrid);
+}
+
 void CConversionToolsNode::ComputeMappingBasis(const OrlVec3& vecPoint, float fClearance,
                                                const SampleVector& vSamples, OrlLine& cLine, float& fV,
                                                OrlMatrix3& matBasis, float* pMinRadius, float* pMaxRadius)
+{
+    ComputeMappingBasis(vecPoint, fClearance, vSamples, cLine, fV, matBasis, pMinRadius, pMaxRadius, nullptr);
+}
+
+void CConversionToolsNode::ComputeMappingBasis(const OrlVec3& vecPoint, float fClearance,
+                                               const SampleVector& vSamples, OrlLine& cLine, float& fV,
+                                               OrlMatrix3& matBasis, float* pMinRadius, float* pMaxRadius,
+                                               const CConversionCourseGrid* pGrid)
 {
     const std::size_t n = vSamples.size();
     if (n < 2)
@@ -602,19 +658,26 @@ void CConversionToolsNode::ComputeMappingBasis(const OrlVec3& vecPoint, float fC
             *pMaxRadius = a.m_fMaxRadius + (b.m_fMaxRadius - a.m_fMaxRadius) * f;
         }
     };
-    for (std::size_t k = 0; k + 1 < n; ++k)
+    const bool bMatched = VisitSegments(
+        vecPoint, n, pGrid,
+        [&](std::size_t k)
+        {
+            if (!InSlab(vecPoint, vSamples, k))
+            {
+                return false;
+            }
+            const float e =
+                (vecPoint - ClosestOnSegment(vecPoint, vSamples[k].m_vPos, vSamples[k + 1].m_vPos)).Length();
+            if (e < fClearance * vSamples[k].m_fRadius && e < fClearance * vSamples[k + 1].m_fRadius)
+            {
+                MapTo(k, SlabFraction(vecPoint, vSamples, k));
+                return true;
+            }
+            return false;
+        });
+    if (bMatched)
     {
-        if (!InSlab(vecPoint, vSamples, k))
-        {
-            continue;
-        }
-        const float e =
-            (vecPoint - ClosestOnSegment(vecPoint, vSamples[k].m_vPos, vSamples[k + 1].m_vPos)).Length();
-        if (e < fClearance * vSamples[k].m_fRadius && e < fClearance * vSamples[k + 1].m_fRadius)
-        {
-            MapTo(k, SlabFraction(vecPoint, vSamples, k));
-            return;
-        }
+        return;
     }
     const SSample& sFirst = vSamples.front();
     const SSample& sLast = vSamples.back();

@@ -8,7 +8,10 @@
 // CConversionToolsCourses.cpp the courses (sample frames, centring, discovery, courses of a length) and
 // their refinement and queries; CConversionToolsCentre.cpp the centring of the region points from a click
 // or a command and the probing for a tube's direction; CConversionToolsNodeHelpers.cpp the node's side of
-// its edit helpers; CConversionToolsNodeDraw.cpp the drawing of courses.
+// its edit helpers; CConversionToolsNodeDraw.cpp the drawing of courses; CConversionToolsTiling.cpp the
+// tiling course and the blend sections; CConversionToolsFrame.cpp the frame pass, the tile skin, its
+// heights, the export chunk and the 3D and overlay drawing. CConversionToolsCourseGrid.h finds the
+// segments a point can be near, so that large meshes are asked about quickly.
 //
 // Threading: the course operations (Center, ComputeCourseByLength, RelaxSamples, OrientSamples,
 // ComputeSamplesLengths, InsideClearance, ComputeMappingBasis) are statics that keep no state: they read
@@ -19,6 +22,8 @@
 #include "generators/kind/TRecordKind.h"
 #include "generators/tools/CConversionToolsNodeRecordList.h"
 
+#include "geometry/CSkin.h"
+
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVariant.h"
@@ -27,9 +32,11 @@
 #include <string>
 #include <vector>
 
+class CConversionCourseGrid;
 class CRandom;
 class CRayCast;
 class CTopoHelper;
+class CTreeGeometry;
 
 class CConversionToolsNode
     : public TRecordKind<CConversionToolsNode, 0 DV_CONVERSION_RECORDS(DV_KIND_RECORD_ONE)>
@@ -66,6 +73,32 @@ public:
         float m_fMaxRadius = 0.0f;
     };
     using SampleVector = std::vector<SSample>;
+
+    // One blend section: a course taken beyond an end of the tiling course (or around the custom point)
+    // and the numbers that map its vertices onto the tile's edge.
+    struct SBlendData
+    {
+        bool m_bValid = false;
+        float m_fShift = 0.0f;
+        float m_fStretch = 0.0f;
+        float m_fLengthRatio = 0.0f;
+        float m_fRepeat = 1.0f;
+        bool m_bFlipV = false;
+        bool m_bFlipU = false;
+        bool m_bFromCustomPoint = false;
+        SampleVector m_vSamples;
+        bool m_bFailed = false;
+    };
+
+    // Where the tile and v-blend skins keep a vertex's unwrapped place in its side record: U (a fraction of
+    // a turn around the course), V (along the course in course lengths) and the height (the distance from
+    // the course's axis, normalised to 0..1 by the end of the frame pass); the words 0, 1 and 9.
+    static float& TileU(CSkinVertexExtra& e) { return e.m_afSurfaceValues[0]; }
+    static float& TileV(CSkinVertexExtra& e) { return e.m_afSurfaceValues[1]; }
+    static float& TileHeight(CSkinVertexExtra& e) { return e.m_vecVelocity.x; }
+    static float TileU(const CSkinVertexExtra& e) { return e.m_afSurfaceValues[0]; }
+    static float TileV(const CSkinVertexExtra& e) { return e.m_afSurfaceValues[1]; }
+    static float TileHeight(const CSkinVertexExtra& e) { return e.m_vecVelocity.x; }
 
     // Colours of the T and B helpers and the tiling course, of the custom-point helper, and of the fixed
     // region's marks.
@@ -197,6 +230,9 @@ public:
     void SplitLongestSample(SampleVector& vSamples);
     // True when vecPoint lies in some segment's slab within fClearance times either end's radius of it.
     static bool InsideClearance(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples);
+    // The same answer, asking only the segments that cGrid (built on vSamples and fClearance) names.
+    static bool InsideClearance(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples,
+                                const CConversionCourseGrid& cGrid);
     // Where vecPoint lies along the course: fV in course lengths (the percents inside, below 0 before the
     // start, above 1 beyond the end), the segment it maps to and that segment's first frame, and the
     // half-diameters there. Fewer than two samples give fV = 1 and write nothing else. A point within the
@@ -204,6 +240,11 @@ public:
     static void ComputeMappingBasis(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples,
                                     OrlLine& cLine, float& fV, OrlMatrix3& matBasis, float* pMinRadius,
                                     float* pMaxRadius);
+    // The same answer, asking first only the segments that pGrid (when given, built on vSamples and
+    // fClearance) names.
+    static void ComputeMappingBasis(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples,
+                                    OrlLine& cLine, float& fV, OrlMatrix3& matBasis, float* pMinRadius,
+                                    float* pMaxRadius, const CConversionCourseGrid* pGrid);
     // Every value of a row becomes its squared deviation from the row's mean; vWeights gets one weight per
     // row: the rows' deviations normalised, cubed, smoothed over neighbours and spread over 0.1..1 (0.5
     // each when they do not differ).
@@ -232,6 +273,38 @@ public:
     void FindClosestFromRandomOctants(CNode* pSource, OrlVec3& vecClosest, const OrlVec3& vecPoint,
                                       CRandom& cRandom, int nSweeps, bool bOpposite,
                                       const OrlVec3& vecAway) const;
+
+    // --- Tiling and blend sections (CConversionToolsTiling.cpp) --------------------------------------
+    // The tiling course from B toward T (retried along the tube's own axis, both senses), split, cut to the
+    // requested aspect ratio, relaxed, culled and oriented. Reports 1 when no course is found, 11 when the
+    // aspect-ratio course fails; an empty course clears the valid flag.
+    void ComputeTileSetup(CNode* pSource);
+    // Resets the three blend records and takes the top and bottom blend courses that the blend source asks
+    // for. Reports 9 or 10 for a course that fails; the record stays valid.
+    void ComputeVBlendSetup(CNode* pSource);
+    // Appends a blend section (the source's triangles around the blend course with their blend
+    // coordinates) to the three lists; the node's extents become the section's box. A source without
+    // stitch skins clears the valid flag.
+    void ComputeVBlendSkinSectionFromSamples(CNode* pSource, const SBlendData& sBlend,
+                                             std::vector<CSkinVertex>& vVertices,
+                                             std::vector<CSkinVertexExtra>& vExtras,
+                                             std::vector<unsigned int>& vIndices);
+
+    // --- Frame pass, tile skin and drawing (CConversionToolsFrame.cpp) ---------------------------------
+    void ComputeFrame() override;
+    // Copies the source's triangles around the tiling course into the tile skin with their unwrapped U, V
+    // and heights, the seam triangles doubled, and makes the deviation weights.
+    void ComputeTileSkin(CNode* pSource);
+    // The mean radius and the spread, and the heights of both skins brought into 0..1.
+    void FixHeightsForDisplacement();
+    // While the maps are exported: the tile skin as one chunk, the v-blend skin its blend part.
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
+                bool bTranslucent) override;
+    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    // The tiling course, the v-blend skin as a wire frame and both blend courses.
+    void DrawTileSkin();
 
     // --- Edit helpers (CConversionToolsNodeHelpers.cpp) -----------------------------------------------
     // Creates the missing helpers at the world points and hands them to the active tree window; nothing
@@ -271,6 +344,23 @@ public:
     bool m_bTileFailed = false;
     bool m_bFixedEnabled = false;
     bool m_bHeightInMaterial = true;
+    SampleVector m_vBaseSamples;
+    bool m_bBaseFailed = false;
+    CSkin m_cTileSkin;
+    CSkin m_cBaseSkin;
+    CSkin m_cVBlendSkin;
+    float m_fTileHeightMin = 0.0f;
+    float m_fTileHeightMax = 0.0f;
+    float m_fTileRadiusMin = 0.0f;
+    float m_fTileRadiusMax = 0.0f;
+    std::vector<float> m_vTileDeviations;
+    float m_fVBlendHeightMin = 0.0f;
+    float m_fVBlendHeightMax = 0.0f;
+    float m_fRadiusSpread = 0.0f;
+    float m_fMeanRadius = 0.0f;
+    SBlendData m_asBlendData[3];
+    // Set while the tile maps are exported (the export hands the tile skin over as a chunk).
+    bool m_bExportingMaps = false;
 
 private:
     // The actions of the five buttons.
