@@ -645,6 +645,41 @@ TEST_F(FrondMeshShape, TheMeshIsLitAndTheBackSkinTurnsTheLitFrontOver)
     EXPECT_EQ(cBack.GetIndices()[2], cFront.GetIndices()[1]);
 }
 
+// "Lighting:Smooth" blends the bent mesh's frames toward its faces' before the lighting, which then turns
+// the smoothed normals.
+TEST_F(FrondMeshShape, SmoothingBlendsTheBentFramesBeforeTheLighting)
+{
+    CFrondNode& cFrond = Plain();
+    UseMesh(Grid({-0.5f, -0.25f, 0.0f, 0.25f, 0.5f}, {0.0f, 0.5f, 1.0f},
+                 [](float x, float y) { return 0.2f * x * x - 0.1f * y; }));
+    ASSERT_TRUE(Compute(cFrond));
+    CSkin cSmoothed = cFrond.m_sLod0.m_cSkin;
+    cSmoothed.SmoothNormals(0.7f, false);
+    const CSkinVertex* pExpected = cSmoothed.GetVertices();
+    bool bChanged = false;
+    for (unsigned int i = 0; i < cSmoothed.GetNumVertices(); ++i)
+    {
+        bChanged =
+            bChanged ||
+            (pExpected[i].m_vecNormal - cFrond.m_sLod0.m_cSkin.GetVertices()[i].m_vecNormal).Length() > 1e-3f;
+    }
+    ASSERT_TRUE(bChanged) << "the mesh's faces do not lean";
+    Set(cFrond, F::REC_LIGHTING_SMOOTH, 0.7f);
+    for (float fUp : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(fUp);
+        Set(cFrond, F::REC_ADJUST_UP, fUp);
+        ASSERT_TRUE(Compute(cFrond));
+        const CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+        for (unsigned int i = 0; i < cSmoothed.GetNumVertices(); ++i)
+        {
+            const OrlVec3& n = pExpected[i].m_vecNormal;
+            ExpectNear(v[i].m_vecNormal, fUp == 0.0f ? n : OrlVec3(n.x, -n.y, -n.z), 1e-4f,
+                       static_cast<int>(i));
+        }
+    }
+}
+
 // The node's vertex edits move the bent mesh and its back skin, each by its own editor; a skin of another
 // vertex count loses them, with message 103.
 TEST_F(FrondMeshShape, VertexEditsMoveTheMeshAndItsBackUntilTheCountChanges)
