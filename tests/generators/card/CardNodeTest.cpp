@@ -645,15 +645,16 @@ TEST_F(CardNode, MaterialRowsAndTheirWeightsAreCopiedOnlyIntoAGeneratorWithoutRo
     }
     // A weight beyond its range arrives clamped to it.
     CSplineProperty& cWide = *Weight(pFrom, 1);
-    ASSERT_LE(cWide.m_fValueMin, cWide.m_fValueMax);
-    cWide.m_fValue = cWide.m_fValueMin - 1.0f;
+    cWide.m_fValueMin = 0.0f;
+    cWide.m_fValueMax = 1.0f;
+    cWide.m_fValue = 2.5f;
     while (pTo->GetNumGroups() > 0)
     {
         pTo->RemovePropertyGroup(-1);
     }
     m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
     ASSERT_EQ(pTo->GetNumGroups(), 2u);
-    EXPECT_EQ(Weight(pTo, 1)->m_fValue, cWide.m_fValueMin);
+    EXPECT_EQ(Weight(pTo, 1)->m_fValue, 1.0f);
     // Rows already there stay as they are.
     Weight(pFrom, 0)->m_fValue = 0.5f;
     m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
