@@ -37,8 +37,8 @@ float SeasonLightOffset(const CGenerator* pGenerator, const OrlVec3& vecPosition
             d = fnDirection();
             bDirection = true;
         }
-        const float fStrength =
-            cGroup.GetProperty() != nullptr ? static_cast<float>(cGroup.GetProperty()->GetAsDouble()) : 0.0f;
+        // The group's strength is its curve's own value (the property's variant is not kept with it).
+        const float fStrength = cGroup.GetProperty() != nullptr ? cGroup.GetProperty()->m_fValue : 0.0f;
         OrlVec3 F(0.0f, 0.0f, 0.0f);
         const OrlMatrix3 matIdentity;
         const OrlVec3 vecUp(0.0f, 0.0f, 1.0f);

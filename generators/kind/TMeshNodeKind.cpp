@@ -15,6 +15,8 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
+#include <algorithm>
+
 namespace dvkind
 {
 namespace
@@ -55,9 +57,22 @@ void CopyMaterialTable(CGenerator* pSource, CGenerator* pTarget, const char* szN
             {
                 continue;
             }
+            const auto* pCurveFrom = dynamic_cast<const CSplineProperty*>(pCellFrom);
+            auto* pCurveTo = dynamic_cast<CSplineProperty*>(pCellTo);
             if (uiColumn < 2)
             {
                 pCellTo->SetAsInt(pCellFrom->GetAsInt());
+            }
+            else if (pCurveFrom != nullptr && pCurveTo != nullptr)
+            {
+                // A weight curve's value is its own member, not the property's variant.
+                float fWeight = pCurveFrom->m_fValue;
+                if (pCurveFrom->m_fValueMin <= pCurveFrom->m_fValueMax)
+                {
+                    fWeight = std::min(std::max(fWeight, pCurveFrom->m_fValueMin), pCurveFrom->m_fValueMax);
+                }
+                pCurveTo->m_fValue = fWeight;
+                pCurveTo->MarkAsDirty();
             }
             else
             {

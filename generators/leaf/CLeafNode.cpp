@@ -82,10 +82,18 @@ int CLeafNode::GetMeshId()
 
 float CLeafNode::GetRelativeSizeFactor(const PropertyList& vProperties) const
 {
-    OrlProperty* pMin = PropertyAt(vProperties, REC_MIN_DISTANCE);
-    OrlProperty* pMax = PropertyAt(vProperties, REC_MAX_DISTANCE);
-    const float fMin = pMin != nullptr ? static_cast<float>(pMin->GetAsDouble()) : 0.0f;
-    const float fMax = pMax != nullptr ? static_cast<float>(pMax->GetAsDouble()) : 0.0f;
+    // Both distances are curve records on the generator: their value is the curve's own.
+    const auto Value = [&vProperties](int nRecord)
+    {
+        OrlProperty* pProperty = PropertyAt(vProperties, nRecord);
+        if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
+        {
+            return pCurve->m_fValue;
+        }
+        return pProperty != nullptr ? static_cast<float>(pProperty->GetAsDouble()) : 0.0f;
+    };
+    const float fMin = Value(REC_MIN_DISTANCE);
+    const float fMax = Value(REC_MAX_DISTANCE);
     return std::fabs(std::max(fMin, fMax) - fMin) + 1.0f;
 }
 

@@ -192,11 +192,16 @@ void SortTriangles(std::vector<CZoneNode::STriangle>& vTriangles)
     vTriangles.swap(vSorted);
 }
 
+// The generator's value of a record: a curve record's own value (its variant is not kept with it).
 float ValueOf(const CNode::PropertyList& vProperties, int nRecord)
 {
     OrlProperty* pProperty = nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
                                  ? vProperties[static_cast<std::size_t>(nRecord)]
                                  : nullptr;
+    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
+    {
+        return pCurve->m_fValue;
+    }
     return pProperty != nullptr ? static_cast<float>(pProperty->GetAsDouble()) : 0.0f;
 }
 } // namespace

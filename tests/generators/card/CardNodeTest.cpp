@@ -546,6 +546,122 @@ TEST_F(CardNode, TheRecordsAndTheRowsACardNeverShows)
     EXPECT_EQ("Collision", vGroups.back().m_strLabel);
 }
 
+// The eight tabs of the property bar, label and name filter in order; "Gen" only while editing
+// generators.
+TEST_F(CardNode, TheBarHasEightTabsAndTheGenerationTabOnlyWhileEditingGenerators)
+{
+    const std::vector<std::pair<std::string, std::string>> vExpected = {
+        {"Gen", "Generation:"},
+        {"Skin", "Leaves:|Lighting:|Deformation:"},
+        {"Orientation", "Orientation:|Sensitivity:|Adjustments:|Deformation:"},
+        {"Lighting", "Lighting:|Material:|Lightmap"},
+        {"Material", "Season|Leaves:Type|Vertex Color:"},
+        {"LOD", "Dynamic LOD:"},
+        {"Animation", "Wind|Growth"},
+        {"Collision", "Collision:"}};
+    const auto Tabs = [this]()
+    {
+        // A list handed in with rows of its own is emptied first.
+        std::vector<CDravolithBaseObject::SFilterGroup> vGroups(3);
+        m_cTemplate.GetFilterGroups(vGroups, nullptr);
+        std::vector<std::pair<std::string, std::string>> vTabs;
+        for (const CDravolithBaseObject::SFilterGroup& sGroup : vGroups)
+        {
+            vTabs.emplace_back(sGroup.m_strLabel, sGroup.m_strFilter);
+            EXPECT_TRUE(sGroup.m_strIcon.empty() && sGroup.m_strToolTip.empty()) << sGroup.m_strLabel;
+        }
+        return vTabs;
+    };
+    EXPECT_EQ(Tabs(), vExpected);
+    const std::vector<std::pair<std::string, std::string>> vWithoutGen(vExpected.begin() + 1,
+                                                                       vExpected.end());
+    for (int nMode : {1, 2})
+    {
+        dvtest::SysApp().SetEditMode(nMode);
+        EXPECT_EQ(Tabs(), vWithoutGen) << nMode;
+    }
+    dvtest::SysApp().SetEditMode(0);
+}
+
+// The material rows of one card generator go into another that has none: each row's material, mesh
+// and weight; a generator with rows of its own keeps them, and a generator without the table gives none.
+TEST_F(CardNode, MaterialRowsAndTheirWeightsAreCopiedOnlyIntoAGeneratorWithoutRows)
+{
+    UseMaterial(-1);
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    cAssets.MakeNewMaterial("Second card material", 6);
+    m_cTree.Model().MaterialAssetsChanged(true, false, false);
+    CGenerator* pSource = m_cTree.AddGenerator(&m_cTemplate);
+    CGenerator* pTarget = m_cTree.AddGenerator(&m_cTemplate);
+    const auto Table = [](CGenerator* pGenerator)
+    { return dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty(std::string("Leaves:Type"))); };
+    const auto Weight = [](OrlMultiProperty* pRows, unsigned int uiRow)
+    { return dynamic_cast<CSplineProperty*>(pRows->GetProperty(uiRow, 2)); };
+    OrlMultiProperty* pFrom = Table(pSource);
+    OrlMultiProperty* pTo = Table(pTarget);
+    ASSERT_NE(pFrom, nullptr);
+    ASSERT_NE(pTo, nullptr);
+    while (pFrom->GetNumGroups() < 2)
+    {
+        pFrom->AddPropertyGroup();
+    }
+    struct SRow
+    {
+        int m_nMaterial;
+        int m_nMesh;
+        float m_fWeight;
+    };
+    const SRow asRows[2] = {{5, CAssets::c_nPrimaryCutout, 0.25f},
+                            {6, CAssets::c_nSupplementalCutout, 0.75f}};
+    for (unsigned int uiRow = 0; uiRow < 2; ++uiRow)
+    {
+        pFrom->GetProperty(uiRow, 0)->SetAsInt(asRows[uiRow].m_nMaterial);
+        pFrom->GetProperty(uiRow, 1)->SetAsInt(asRows[uiRow].m_nMesh);
+        ASSERT_EQ(pFrom->GetProperty(uiRow, 1)->GetAsInt(), asRows[uiRow].m_nMesh) << uiRow;
+        ASSERT_NE(Weight(pFrom, uiRow), nullptr);
+        Weight(pFrom, uiRow)->m_fValue = asRows[uiRow].m_fWeight;
+    }
+    while (pTo->GetNumGroups() > 0)
+    {
+        pTo->RemovePropertyGroup(-1);
+    }
+
+    // From a generator without the table, or from itself: nothing.
+    CFinNode cFin;
+    m_cTemplate.CopyGeneratorMaterials(m_cTree.AddGenerator(&cFin), pTarget);
+    m_cTemplate.CopyGeneratorMaterials(nullptr, pTarget);
+    EXPECT_EQ(pTo->GetNumGroups(), 0u);
+    m_cTemplate.CopyGeneratorMaterials(pSource, pSource);
+    EXPECT_EQ(pFrom->GetNumGroups(), 2u);
+
+    m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
+    ASSERT_EQ(pTo->GetNumGroups(), 2u);
+    for (unsigned int uiRow = 0; uiRow < 2; ++uiRow)
+    {
+        EXPECT_EQ(pTo->GetProperty(uiRow, 0)->GetAsInt(), asRows[uiRow].m_nMaterial) << uiRow;
+        EXPECT_EQ(pTo->GetProperty(uiRow, 1)->GetAsInt(), asRows[uiRow].m_nMesh) << uiRow;
+        ASSERT_NE(Weight(pTo, uiRow), nullptr);
+        EXPECT_EQ(Weight(pTo, uiRow)->m_fValue, asRows[uiRow].m_fWeight) << uiRow;
+    }
+    // A weight beyond its range arrives clamped to it.
+    CSplineProperty& cWide = *Weight(pFrom, 1);
+    cWide.m_fValueMin = 0.0f;
+    cWide.m_fValueMax = 1.0f;
+    cWide.m_fValue = 2.5f;
+    while (pTo->GetNumGroups() > 0)
+    {
+        pTo->RemovePropertyGroup(-1);
+    }
+    m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
+    ASSERT_EQ(pTo->GetNumGroups(), 2u);
+    EXPECT_EQ(Weight(pTo, 1)->m_fValue, 1.0f);
+    // Rows already there stay as they are.
+    Weight(pFrom, 0)->m_fValue = 0.5f;
+    m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
+    ASSERT_EQ(pTo->GetNumGroups(), 2u);
+    EXPECT_EQ(Weight(pTo, 0)->m_fValue, 0.25f);
+}
+
 TEST_F(CardNode, AltOffsetZeroIsNotWrittenAndAnOverrideIsReadBack)
 {
     CCardNode& cCard = Card();

@@ -397,8 +397,10 @@ protected:
         {
             if (cGroup.GetForceObject() == pForce && cGroup.GetProperty() != nullptr)
             {
+                // The group's strength is its curve's value, as the property bar and documents set it.
                 cGroup.GetProperty()->m_bEnabled = bOn;
-                cGroup.GetProperty()->SetAsDouble(1.0);
+                cGroup.GetProperty()->m_fValue = 1.0f;
+                cGroup.GetProperty()->MarkAsDirty();
             }
         }
         return pForce;
@@ -469,6 +471,22 @@ TEST_F(FrondPlacement, SeasonLightsAddTheLargestShareByHowTheFrondLinesUpWithThe
         EXPECT_NEAR(Season(cFrond), std::min(fLargest, 1.0f), 1e-4f);
     }
     ASSERT_GT(fLargest, 0.0f);
+    // The force grows with the groups' strength, and so does the share.
+    for (float fStrength : {0.5f, 0.0f})
+    {
+        SCOPED_TRACE(fStrength);
+        for (const CForceGroup& cGroup : m_cGenerator.GetForceGroups())
+        {
+            cGroup.GetProperty()->m_fValue = fStrength;
+            cGroup.GetProperty()->MarkAsDirty();
+        }
+        EXPECT_NEAR(Season(cFrond), std::min(fStrength * fLargest, 1.0f), 1e-4f);
+    }
+    for (const CForceGroup& cGroup : m_cGenerator.GetForceGroups())
+    {
+        cGroup.GetProperty()->m_fValue = 1.0f;
+        cGroup.GetProperty()->MarkAsDirty();
+    }
     // The share adds to the offsets before the clamp.
     Set(cFrond, F::REC_SEASON_START_OFFSET, -0.5f * fLargest);
     EXPECT_NEAR(Season(cFrond), std::min(0.5f * fLargest, 1.0f), 1e-4f);

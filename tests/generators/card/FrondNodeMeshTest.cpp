@@ -3,15 +3,22 @@
 // faces or boxes do not fit.
 #include "generators/card/CFrondNode.h"
 
+#include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
+#include "geometry/CVertexEditor.h"
+
+#include "framework/OrlBezierSpline.h"
 
 #include "tests/generators/card/FrondNodeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace
@@ -51,6 +58,65 @@ SMeshInfo::SLod Card()
     return Level(
         {MeshVertex(-0.5f, 0.0f), MeshVertex(0.5f, 0.0f), MeshVertex(0.5f, 1.0f), MeshVertex(-0.5f, 1.0f)},
         {0, 1, 2, 0, 2, 3}, {0, 1, 2, 3});
+}
+
+// A grid of mesh vertices at the given offsets across (x) and heights (y), all at depth z(x, y), cells
+// split into two triangles; the mapping box of Level.
+template <class Depth>
+SMeshInfo::SLod Grid(const std::vector<float>& vAcross, const std::vector<float>& vHeights, const Depth& fnZ)
+{
+    std::vector<SMeshAssetVertex> vVertices;
+    for (float y : vHeights)
+    {
+        for (float x : vAcross)
+        {
+            vVertices.push_back(MeshVertex(x, y, fnZ(x, y)));
+        }
+    }
+    std::vector<int> vTriangles;
+    const int nColumns = static_cast<int>(vAcross.size());
+    for (int j = 0; j + 1 < static_cast<int>(vHeights.size()); ++j)
+    {
+        for (int i = 0; i + 1 < nColumns; ++i)
+        {
+            const int a = j * nColumns + i;
+            vTriangles.insert(vTriangles.end(),
+                              {a, a + 1, a + nColumns + 1, a, a + nColumns + 1, a + nColumns});
+        }
+    }
+    return Level(vVertices, vTriangles);
+}
+
+SMeshInfo::SLod FlatGrid()
+{
+    return Grid({-0.5f, -0.25f, 0.0f, 0.25f, 0.5f}, {0.0f, 0.5f, 1.0f}, [](float, float) { return 0.0f; });
+}
+
+OrlVec3 Normalized(OrlVec3 v)
+{
+    v.Normalize();
+    return v;
+}
+
+// v turned by the least rotation that takes the unit vector a onto the unit vector b.
+OrlVec3 TurnedLikeAOntoB(const OrlVec3& v, const OrlVec3& a, const OrlVec3& b)
+{
+    OrlVec3 k = a.Cross(b);
+    const float fSin = k.Length();
+    const float fCos = std::min(1.0f, std::max(-1.0f, a.Dot(b)));
+    if (fSin < 1e-7f)
+    {
+        return v;
+    }
+    k = k * (1.0f / fSin);
+    return v * fCos + k.Cross(v) * fSin + k * (k.Dot(v) * (1.0f - fCos));
+}
+
+void ExpectNear(const OrlVec3& a, const OrlVec3& b, float fTolerance, int nIndex)
+{
+    EXPECT_NEAR(a.x, b.x, fTolerance) << nIndex;
+    EXPECT_NEAR(a.y, b.y, fTolerance) << nIndex;
+    EXPECT_NEAR(a.z, b.z, fTolerance) << nIndex;
 }
 
 class FrondMesh : public CFrondFixture
@@ -363,5 +429,294 @@ TEST_F(FrondMesh, WindExtrasTakeTheModesRecordsAndTheSideOfTheSpine)
         EXPECT_NEAR(v[2].m_fWindExtraX, PackNormalizedFloat(D), 1e-5f);
     }
     Model().m_cWindStateMgr.SetMode(9);
+}
+// --- The vertex frame, thickness and surface height -----------------------------------------------------
+
+class FrondMeshShape : public FrondMesh
+{
+protected:
+    // The flat grid's frond, its curves flat at 1, computed without alignment or spread: the plain
+    // frame of every vertex.
+    CFrondNode& Plain()
+    {
+        CFrondNode& cFrond = MeshFrond(FlatGrid());
+        for (int nRecord :
+             {F::REC_LIGHTING_ALIGNMENT, F::REC_LIGHTING_SPREAD, F::REC_SCALE_HEIGHT, F::REC_HEIGHT_AMOUNT})
+        {
+            Curve(nRecord).SelectPreset(OrlBezierSpline::PRESET_MAX);
+        }
+        EXPECT_TRUE(Compute(cFrond));
+        m_vPlain.assign(cFrond.m_sLod0.m_cSkin.GetVertices(),
+                        cFrond.m_sLod0.m_cSkin.GetVertices() + cFrond.m_sLod0.m_cSkin.GetNumVertices());
+        return cFrond;
+    }
+    std::vector<CSkinVertex> m_vPlain;
+};
+
+// The normal leans toward the row's direction D by the alignment and toward the side's tangent by the
+// spread times the rib percent; tangent and binormal turn with it.
+TEST_F(FrondMeshShape, AlignmentAndSpreadTurnTheVertexFrameByTheirShares)
+{
+    CFrondNode& cFrond = Plain();
+    const SMeshInfo::SLod sLevel = FlatGrid();
+    ASSERT_EQ(m_vPlain.size(), sLevel.m_vVertices.size());
+    // The parent is straight: every row has the same direction.
+    const OrlVec3 D = Normalized(cFrond.m_vSuperVertices.front().m_mFrame * OrlVec3::kUnitZ);
+    for (const F::SSuperVertex& cRow : cFrond.m_vSuperVertices)
+    {
+        ASSERT_NEAR((Normalized(cRow.m_mFrame * OrlVec3::kUnitZ) - D).Length(), 0.0f, 1e-5f);
+    }
+    struct SCase
+    {
+        float m_fAlignment;
+        float m_fSpread;
+    };
+    for (const SCase& sCase :
+         {SCase{1.0f, 0.0f}, SCase{0.5f, 0.0f}, SCase{0.0f, 1.0f}, SCase{0.0f, 0.5f}, SCase{0.5f, 0.5f}})
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_fAlignment << " " << sCase.m_fSpread);
+        Set(cFrond, F::REC_LIGHTING_ALIGNMENT, sCase.m_fAlignment);
+        Set(cFrond, F::REC_LIGHTING_SPREAD, sCase.m_fSpread);
+        ASSERT_TRUE(Compute(cFrond));
+        const CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+        for (std::size_t i = 0; i < m_vPlain.size(); ++i)
+        {
+            const float x = sLevel.m_vVertices[i].m_vecPosition.x;
+            const float r = std::fabs(x) / 0.5f;
+            const OrlVec3& n0 = m_vPlain[i].m_vecNormal;
+            const OrlVec3 T = x < 0.0f ? m_vPlain[i].m_vecTangent * -1.0f : m_vPlain[i].m_vecTangent;
+            OrlVec3 vecTarget = n0 + (D - n0) * sCase.m_fAlignment;
+            vecTarget = vecTarget + (T - vecTarget) * (r * sCase.m_fSpread);
+            const OrlVec3 n = Normalized(vecTarget);
+            const int nIndex = static_cast<int>(i);
+            ExpectNear(v[i].m_vecNormal, n, 1e-4f, nIndex);
+            ExpectNear(v[i].m_vecTangent, TurnedLikeAOntoB(m_vPlain[i].m_vecTangent, n0, n), 1e-4f, nIndex);
+            ExpectNear(v[i].m_vecBinormal, TurnedLikeAOntoB(m_vPlain[i].m_vecBinormal, n0, n), 1e-4f, nIndex);
+            // The places stay.
+            ExpectNear(v[i].m_vecPosition, m_vPlain[i].m_vecPosition, 1e-5f, nIndex);
+        }
+    }
+}
+
+// A vertex of mesh depth z lies L z s c(F) along its normal from the flat mesh's vertex: L the frond's
+// length along the rows, s "Shape:Scale:Height", c its curve at the height fraction F.
+TEST_F(FrondMeshShape, TheMeshDepthLiftsAVertexAlongItsNormalByTheFrondsLength)
+{
+    CFrondNode& cFrond = Plain();
+    const float L = cFrond.m_vSuperVertices.back().m_fLength - cFrond.m_vSuperVertices.front().m_fLength;
+    // Five parent samples one apart.
+    ASSERT_FLOAT_EQ(L, 4.0f);
+    const auto Depth = [](float x, float y) { return 0.1f * (1.0f + x) - 0.3f * y; };
+    const SMeshInfo::SLod sDeep = Grid({-0.5f, -0.25f, 0.0f, 0.25f, 0.5f}, {0.0f, 0.5f, 1.0f}, Depth);
+    struct SCase
+    {
+        float m_fScale;
+        OrlBezierSpline::EPreset m_eCurve;
+    };
+    for (const SCase& sCase :
+         {SCase{1.0f, OrlBezierSpline::PRESET_MAX}, SCase{0.5f, OrlBezierSpline::PRESET_MAX},
+          SCase{2.0f, OrlBezierSpline::PRESET_LINEAR_GROWTH}})
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_fScale << " " << sCase.m_eCurve);
+        UseMesh(FlatGrid());
+        Set(cFrond, F::REC_SCALE_HEIGHT, sCase.m_fScale);
+        Curve(F::REC_SCALE_HEIGHT).SelectPreset(sCase.m_eCurve);
+        ASSERT_TRUE(Compute(cFrond));
+        const std::vector<CSkinVertex> vFlat(cFrond.m_sLod0.m_cSkin.GetVertices(),
+                                             cFrond.m_sLod0.m_cSkin.GetVertices() +
+                                                 cFrond.m_sLod0.m_cSkin.GetNumVertices());
+        UseMesh(sDeep);
+        ASSERT_TRUE(Compute(cFrond));
+        ASSERT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), vFlat.size());
+        const CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+        for (std::size_t i = 0; i < vFlat.size(); ++i)
+        {
+            const OrlVec3& p = sDeep.m_vVertices[i].m_vecPosition;
+            const float fLift = L * p.z * sCase.m_fScale * Curve(F::REC_SCALE_HEIGHT).Evaluate(p.y);
+            ExpectNear(v[i].m_vecPosition, vFlat[i].m_vecPosition + vFlat[i].m_vecNormal * fLift, 1e-4f,
+                       static_cast<int>(i));
+            // The depth moves the vertex, not its frame.
+            ExpectNear(v[i].m_vecNormal, vFlat[i].m_vecNormal, 1e-5f, static_cast<int>(i));
+        }
+    }
+}
+
+// The surface height: H m (R - o) c(F) along the normal, with H "Shape:Height:Amount", m the widest rib's
+// reach, R the material's roughness at the vertex's texture place, o "Shape:Height:Offset" and c the
+// amount's curve at the height fraction.
+TEST_F(FrondMeshShape, TheSurfaceRisesByTheMaterialsRoughnessAboveTheOffset)
+{
+    CFrondNode& cFrond = Plain();
+    const float fReach = cFrond.m_fMaxRibExtent;
+    ASSERT_GT(fReach, 0.0f);
+    // A roughness that rises across the picture and down it.
+    CAssets& cAssets = *Model().GetAssets();
+    CAssets::SRoughness sImage;
+    sImage.m_nId = 90;
+    sImage.m_nImageWidth = 4;
+    sImage.m_nImageHeight = 4;
+    sImage.m_pImage = std::make_shared<std::vector<float>>(16);
+    for (int j = 0; j < 4; ++j)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            (*sImage.m_pImage)[static_cast<std::size_t>(j * 4 + i)] =
+                0.1f + 0.2f * static_cast<float>(i) + 0.05f * static_cast<float>(j);
+        }
+    }
+    struct SCase
+    {
+        bool m_bImage;
+        float m_fAmount;
+        float m_fOffset;
+        OrlBezierSpline::EPreset m_eCurve;
+    };
+    const SCase asCases[] = {{false, 1.0f, 0.0f, OrlBezierSpline::PRESET_MAX},
+                             {false, 2.0f, 0.5f, OrlBezierSpline::PRESET_MAX},
+                             {true, 1.0f, 0.2f, OrlBezierSpline::PRESET_MAX},
+                             {true, -0.5f, 0.9f, OrlBezierSpline::PRESET_LINEAR_GROWTH}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << sCase.m_bImage << " " << sCase.m_fAmount << " " << sCase.m_fOffset);
+        cAssets.FindMaterial(5)->m_sHeightData = sCase.m_bImage ? sImage : CAssets::SRoughness();
+        Set(cFrond, F::REC_HEIGHT_AMOUNT, sCase.m_fAmount);
+        Set(cFrond, F::REC_HEIGHT_OFFSET, sCase.m_fOffset);
+        Curve(F::REC_HEIGHT_AMOUNT).SelectPreset(sCase.m_eCurve);
+        ASSERT_TRUE(Compute(cFrond));
+        ASSERT_EQ(cFrond.m_nMaterialId, 5);
+        const SMeshInfo::SLod sLevel = FlatGrid();
+        const CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+        bool bRoughnessVaries = false;
+        for (std::size_t i = 0; i < m_vPlain.size(); ++i)
+        {
+            const SMeshAssetVertex& sVertex = sLevel.m_vVertices[i];
+            const float R =
+                cAssets.GetCompositeRoughness(-3, 5, sVertex.m_vecTexCoords.x, sVertex.m_vecTexCoords.y);
+            bRoughnessVaries = bRoughnessVaries || std::fabs(R - 0.5f) > 0.01f;
+            const float fRise = sCase.m_fAmount * fReach * (R - sCase.m_fOffset) *
+                                Curve(F::REC_HEIGHT_AMOUNT).Evaluate(sVertex.m_vecPosition.y);
+            ExpectNear(v[i].m_vecPosition, m_vPlain[i].m_vecPosition + m_vPlain[i].m_vecNormal * fRise, 1e-4f,
+                       static_cast<int>(i));
+        }
+        EXPECT_EQ(bRoughnessVaries, sCase.m_bImage);
+    }
+}
+
+// --- Lighting, the back skin and vertex edits ------------------------------------------------------------
+
+// The bent mesh is lit as the rib skin is: the local adjustment or the global blend, and the back skin of a
+// back material is the lit front turned over.
+TEST_F(FrondMeshShape, TheMeshIsLitAndTheBackSkinTurnsTheLitFrontOver)
+{
+    CFrondNode& cFrond = Plain();
+    // An up adjustment of 1 turns every normal half around the X axis.
+    Set(cFrond, F::REC_ADJUST_UP, 1.0f);
+    ASSERT_TRUE(Compute(cFrond));
+    const CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+    for (std::size_t i = 0; i < m_vPlain.size(); ++i)
+    {
+        const OrlVec3& n0 = m_vPlain[i].m_vecNormal;
+        ExpectNear(v[i].m_vecNormal, OrlVec3(n0.x, -n0.y, -n0.z), 1e-4f, static_cast<int>(i));
+    }
+    // The global style takes the world's up, here fully down, and no local adjustment.
+    UseMesh(FlatGrid(), 6);
+    Set(cFrond, F::REC_LIGHTING_STYLE, 0);
+    Set(cFrond, F::REC_GLOBAL_WORLD_UP, -1.0f);
+    ASSERT_TRUE(Compute(cFrond));
+    ASSERT_TRUE(cFrond.m_bHasBackSkin);
+    const CSkin& cFront = cFrond.m_sLod0.m_cSkin;
+    const CSkin& cBack = cFrond.m_sLod0.m_cBackSkin;
+    ASSERT_EQ(cBack.GetNumVertices(), cFront.GetNumVertices());
+    // The two lie the back material's spacing apart.
+    float fSpacing = 0.0f;
+    ASSERT_EQ(Model().GetAssets()->GetMaterialBackMaterial(5, fSpacing), 6);
+    for (std::size_t i = 0; i < m_vPlain.size(); ++i)
+    {
+        const int nIndex = static_cast<int>(i);
+        ExpectNear(cFront.GetVertices()[i].m_vecNormal, OrlVec3(0.0f, 0.0f, -1.0f), 1e-4f, nIndex);
+        ExpectNear(cBack.GetVertices()[i].m_vecNormal, OrlVec3(0.0f, 0.0f, 1.0f), 1e-4f, nIndex);
+        EXPECT_NEAR(cBack.GetVertices()[i].m_vecPosition.DistanceTo(cFront.GetVertices()[i].m_vecPosition),
+                    fSpacing, 1e-5f)
+            << i;
+    }
+    // The back winds the other way.
+    EXPECT_EQ(cBack.GetIndices()[1], cFront.GetIndices()[2]);
+    EXPECT_EQ(cBack.GetIndices()[2], cFront.GetIndices()[1]);
+}
+
+// "Lighting:Smooth" blends the bent mesh's frames toward its faces' before the lighting, which then turns
+// the smoothed normals.
+TEST_F(FrondMeshShape, SmoothingBlendsTheBentFramesBeforeTheLighting)
+{
+    CFrondNode& cFrond = Plain();
+    UseMesh(Grid({-0.5f, -0.25f, 0.0f, 0.25f, 0.5f}, {0.0f, 0.5f, 1.0f},
+                 [](float x, float y) { return 0.2f * x * x - 0.1f * y; }));
+    ASSERT_TRUE(Compute(cFrond));
+    CSkin cSmoothed = cFrond.m_sLod0.m_cSkin;
+    cSmoothed.SmoothNormals(0.7f, false);
+    const CSkinVertex* pExpected = cSmoothed.GetVertices();
+    bool bChanged = false;
+    for (unsigned int i = 0; i < cSmoothed.GetNumVertices(); ++i)
+    {
+        bChanged =
+            bChanged ||
+            (pExpected[i].m_vecNormal - cFrond.m_sLod0.m_cSkin.GetVertices()[i].m_vecNormal).Length() > 1e-3f;
+    }
+    ASSERT_TRUE(bChanged) << "the mesh's faces do not lean";
+    Set(cFrond, F::REC_LIGHTING_SMOOTH, 0.7f);
+    for (float fUp : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(fUp);
+        Set(cFrond, F::REC_ADJUST_UP, fUp);
+        ASSERT_TRUE(Compute(cFrond));
+        const CSkinVertex* v = cFrond.m_sLod0.m_cSkin.GetVertices();
+        for (unsigned int i = 0; i < cSmoothed.GetNumVertices(); ++i)
+        {
+            const OrlVec3& n = pExpected[i].m_vecNormal;
+            ExpectNear(v[i].m_vecNormal, fUp == 0.0f ? n : OrlVec3(n.x, -n.y, -n.z), 1e-4f,
+                       static_cast<int>(i));
+        }
+    }
+}
+
+// The node's vertex edits move the bent mesh and its back skin, each by its own editor; a skin of another
+// vertex count loses them, with message 103.
+TEST_F(FrondMeshShape, VertexEditsMoveTheMeshAndItsBackUntilTheCountChanges)
+{
+    Model().SetNumLods(1);
+    CFrondNode& cFrond = Plain();
+    UseMesh(FlatGrid(), 6);
+    ASSERT_TRUE(Compute(cFrond));
+    ASSERT_TRUE(cFrond.m_bHasBackSkin);
+    const std::vector<CSkinVertex> vFront(cFrond.m_sLod0.m_cSkin.GetVertices(),
+                                          cFrond.m_sLod0.m_cSkin.GetVertices() + m_vPlain.size());
+    const std::vector<CSkinVertex> vBack(cFrond.m_sLod0.m_cBackSkin.GetVertices(),
+                                         cFrond.m_sLod0.m_cBackSkin.GetVertices() + m_vPlain.size());
+    cFrond.PrepareToBeVertexEdited();
+    CVertexEditor* pFront = cFrond.GetVertexEditor(0, 0, true);
+    CVertexEditor* pBack = cFrond.GetVertexEditor(1, 0, true);
+    ASSERT_NE(pFront, nullptr);
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_EQ(pFront->Moves().size(), m_vPlain.size());
+    ASSERT_EQ(pBack->Moves().size(), m_vPlain.size());
+    pFront->Moves()[7] = OrlVec3(0.0f, 0.0f, 0.5f);
+    pBack->Moves()[3] = OrlVec3(0.25f, 0.0f, 0.0f);
+    ClearReports();
+    ASSERT_TRUE(Compute(cFrond));
+    EXPECT_TRUE(Reports().empty());
+    for (std::size_t i = 0; i < m_vPlain.size(); ++i)
+    {
+        const float fFront =
+            cFrond.m_sLod0.m_cSkin.GetVertices()[i].m_vecPosition.DistanceTo(vFront[i].m_vecPosition);
+        const float fBack =
+            cFrond.m_sLod0.m_cBackSkin.GetVertices()[i].m_vecPosition.DistanceTo(vBack[i].m_vecPosition);
+        EXPECT_NEAR(fFront, i == 7 ? 0.5f : 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(fBack, i == 3 ? 0.25f : 0.0f, 1e-4f) << i;
+    }
+    // Two sides double the vertices: the edits no longer fit.
+    Set(cFrond, F::REC_MATERIAL_TWO_SIDED, true);
+    ASSERT_TRUE(Compute(cFrond));
+    EXPECT_EQ(Reports(), (std::vector<int>{103, 103}));
 }
 } // namespace

@@ -394,7 +394,10 @@ TEST_F(LeafMeshNode, TheMaterialTableIsCopiedOnlyIntoAnEmptyTable)
     for (unsigned int uiRow = 0; uiRow < 3; ++uiRow)
     {
         pFrom->GetProperty(uiRow, 0)->SetAsInt(static_cast<int>(10 + uiRow));
-        pFrom->GetProperty(uiRow, 2)->SetAsDouble(0.25 * (uiRow + 1));
+        // The weight column is a curve: its value is the curve's own.
+        auto* pWeight = dynamic_cast<CSplineProperty*>(pFrom->GetProperty(uiRow, 2));
+        ASSERT_NE(pWeight, nullptr);
+        pWeight->m_fValue = 0.25f * static_cast<float>(uiRow + 1);
     }
     // A table with a row stays as it is.
     pTo->GetProperty(0, 0)->SetAsInt(7);
@@ -410,7 +413,9 @@ TEST_F(LeafMeshNode, TheMaterialTableIsCopiedOnlyIntoAnEmptyTable)
     {
         EXPECT_EQ(pTo->GetProperty(uiRow, 0)->GetAsInt(), static_cast<int>(10 + uiRow));
         EXPECT_EQ(pTo->GetProperty(uiRow, 1)->GetAsInt(), pFrom->GetProperty(uiRow, 1)->GetAsInt());
-        EXPECT_EQ(pTo->GetProperty(uiRow, 2)->GetAsDouble(), pFrom->GetProperty(uiRow, 2)->GetAsDouble());
+        auto* pWeight = dynamic_cast<CSplineProperty*>(pTo->GetProperty(uiRow, 2));
+        ASSERT_NE(pWeight, nullptr);
+        EXPECT_EQ(pWeight->m_fValue, 0.25f * static_cast<float>(uiRow + 1));
     }
     // Without the table on either side nothing happens.
     m_cTemplate.CopyGeneratorMaterials(nullptr, pTarget);

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -59,6 +60,35 @@ TEST_F(LeafPersist, AVisibleLeafWritesItsStateAndItsLevelsAndReadsThemBack)
     ASSERT_EQ(1u, cLoaded.m_vLods.size());
     ASSERT_NE(nullptr, cLoaded.LodSkin(0));
     EXPECT_TRUE(cLoaded.m_bFrameDirty.load());
+}
+
+// The model's fix-winding switch for saved skins is off: a mesh leaf whose faces wind against their
+// normals is written, and read back, with the faces as computed, even with the geometry embedded.
+TEST_F(LeafPersist, AMeshLeafsSkinIsSavedWithTheWindingAsComputed)
+{
+    ASSERT_FALSE(m_cTree.Model().FixWinding());
+    SMeshInfo::SLod sLevel = SquareLevel();
+    for (SMeshAssetVertex& sVertex : sLevel.m_vVertices)
+    {
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, -1.0f);
+    }
+    AddMesh(7, {sLevel});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Compute(cLeaf);
+    const CSkin* pSkin = cLeaf.LodSkin(0);
+    ASSERT_NE(nullptr, pSkin);
+    ASSERT_EQ(6u, pSkin->GetNumIndices());
+    const std::vector<unsigned int> vComputed(pSkin->GetIndices(), pSkin->GetIndices() + 6);
+    const std::string strSaved = Saved(cLeaf);
+    // The geometry itself is in the document.
+    ASSERT_TRUE(Has(strSaved, "Positions"));
+    CLeafNode cLoaded;
+    LoadText(cLoaded, strSaved);
+    ASSERT_NE(nullptr, cLoaded.LodSkin(0));
+    ASSERT_EQ(6u, cLoaded.LodSkin(0)->GetNumIndices());
+    EXPECT_EQ(vComputed, std::vector<unsigned int>(cLoaded.LodSkin(0)->GetIndices(),
+                                                   cLoaded.LodSkin(0)->GetIndices() + 6));
 }
 
 TEST_F(LeafPersist, AnInvisibleLeafWritesOnlyItsCollisionStateAndASmartSaveNothing)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -301,6 +303,144 @@ TEST_F(LeafSkin, AnEnabledForceTurnsAMeshLeaf)
         }
     }
     cLeaf.m_vForceOffsetProperties.clear();
+}
+
+// --- Global smoothing ----------------------------------------------------------------------------------
+
+namespace
+{
+OrlVec3 Unit(OrlVec3 v)
+{
+    v.Normalize();
+    return v;
+}
+
+// v turned about a x b by the share k of the angle from the unit vector a to the unit vector b.
+OrlVec3 TurnedToward(const OrlVec3& v, const OrlVec3& a, const OrlVec3& b, float k)
+{
+    OrlVec3 axis = a.Cross(b);
+    const float fSin = axis.Length();
+    if (fSin < 1e-7f)
+    {
+        return v;
+    }
+    axis = axis * (1.0f / fSin);
+    const float fAngle = k * std::atan2(fSin, a.Dot(b));
+    const float c = std::cos(fAngle);
+    const float s = std::sin(fAngle);
+    return v * c + axis.Cross(v) * s + axis * (axis.Dot(v) * (1.0f - c));
+}
+
+class LeafGlobalSmoothing : public LeafSkin
+{
+protected:
+    void SetUp() override
+    {
+        LeafSkin::SetUp();
+        // The leaf goes out sideways from a tilted parent, so that the way out from the global anchor (the
+        // parent's point at the reference) is not the leaf's own way.
+        m_pParent->m_matFrame = OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 60.0f);
+        m_pParent->m_bSurface = false;
+    }
+    void Plain(CLeafNode& cLeaf)
+    {
+        Set(cLeaf, L::REC_LOCAL_SMOOTHING, 0.0f);
+        Set(cLeaf, L::REC_CARD_SMOOTHING, 0.0f);
+        Set(cLeaf, L::REC_PUFFINESS, 0.0f);
+        Set(cLeaf, L::REC_GLOBAL_STYLE, 0);
+        Set(cLeaf, L::REC_GLOBAL_REFERENCE, 0.0f);
+    }
+    // The unit way out from the global anchor.
+    static OrlVec3 WayOut(CLeafNode& cLeaf)
+    {
+        OrlVec3 c;
+        EXPECT_TRUE(cLeaf.ComputeGlobalSmoothingAnchor(c));
+        return Unit(cLeaf.m_vecPosition - c);
+    }
+};
+} // namespace
+
+// A card's normal is d + (g - d) k (then ranged, which the default range leaves a unit vector): d the
+// leaf's direction, g the way out from the global anchor, k the global smoothing; its tangent is level.
+TEST_F(LeafGlobalSmoothing, ACardsNormalLeansTowardTheWayOutFromTheAnchor)
+{
+    CLeafNode& cLeaf = Card();
+    Plain(cLeaf);
+    // The anchor at the parent's end, off the leaf's way out.
+    Set(cLeaf, L::REC_GLOBAL_REFERENCE, 1.0f);
+    for (float k : {0.0f, 0.25f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(k);
+        Set(cLeaf, L::REC_GLOBAL_SMOOTHING, k);
+        Compute(cLeaf);
+        ASSERT_FALSE(cLeaf.m_bFlipped);
+        const OrlVec3 g = WayOut(cLeaf);
+        const OrlVec3 d = Unit(cLeaf.m_vecDirection);
+        ASSERT_GT(d.AngleTo(g), 0.2f);
+        const OrlVec3 vecRaw = d + (g - d) * k;
+        const CSkin* pSkin = cLeaf.LodSkin(0);
+        ASSERT_NE(nullptr, pSkin);
+        ASSERT_EQ(4u, pSkin->GetNumVertices());
+        for (unsigned int i = 0; i < 4; ++i)
+        {
+            const CSkinVertex& v = pSkin->GetVertices()[i];
+            ExpectNear(Unit(vecRaw), v.m_vecNormal);
+            ExpectNear(Unit(vecRaw.Cross(OrlVec3(0.0f, 0.0f, 1.0f))), v.m_vecTangent);
+        }
+    }
+    // A leaf whose direction is the way in: half the smoothing leaves no normal, and the card faces up.
+    Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.5f);
+    cLeaf.m_vecDirection = WayOut(cLeaf) * -1.0f;
+    OrlVec3 vecNormal;
+    OrlVec3 vecUp;
+    OrlVec3 vecRight;
+    cLeaf.ComputeManufacturedLeafCardBasics(vecNormal, vecUp, vecRight);
+    ExpectNear(OrlVec3(0.0f, 0.0f, 1.0f), vecNormal);
+}
+
+// A mesh leaf's vertex frames turn the share k of the way toward g, or with per-vertex smoothing toward
+// each vertex's own way out from the anchor.
+TEST_F(LeafGlobalSmoothing, AMeshLeafsFramesTurnTowardTheWayOutFromTheAnchor)
+{
+    AddMesh(7, {SquareLevel()});
+    CLeafNode& cLeaf = Leaf(5);
+    UseMesh(cLeaf, 7);
+    Plain(cLeaf);
+    Set(cLeaf, L::REC_GLOBAL_SMOOTHING, 0.0f);
+    Compute(cLeaf);
+    ASSERT_NE(nullptr, cLeaf.LodSkin(0));
+    const std::vector<CSkinVertex> vPlain(cLeaf.LodSkin(0)->GetVertices(),
+                                          cLeaf.LodSkin(0)->GetVertices() +
+                                              cLeaf.LodSkin(0)->GetNumVertices());
+    ASSERT_EQ(4u, vPlain.size());
+    const OrlVec3 g = WayOut(cLeaf);
+    ASSERT_GT(vPlain[0].m_vecNormal.AngleTo(g), 0.2f);
+    for (float k : {0.5f, 1.0f})
+    {
+        SCOPED_TRACE(k);
+        Set(cLeaf, L::REC_GLOBAL_SMOOTHING, k);
+        Compute(cLeaf);
+        const CSkinVertex* v = cLeaf.LodSkin(0)->GetVertices();
+        for (std::size_t i = 0; i < vPlain.size(); ++i)
+        {
+            const OrlVec3& n0 = vPlain[i].m_vecNormal;
+            ExpectNear(TurnedToward(n0, n0, g, k), v[i].m_vecNormal);
+            ExpectNear(TurnedToward(vPlain[i].m_vecTangent, n0, g, k), v[i].m_vecTangent);
+            ExpectNear(TurnedToward(vPlain[i].m_vecBinormal, n0, g, k), v[i].m_vecBinormal);
+            ExpectNear(vPlain[i].m_vecPosition, v[i].m_vecPosition);
+        }
+    }
+    // Per vertex, all the way: each normal is its own vertex's way out from the anchor.
+    Set(cLeaf, L::REC_PER_VERTEX_SMOOTHING, true);
+    Compute(cLeaf);
+    OrlVec3 c;
+    ASSERT_TRUE(cLeaf.ComputeGlobalSmoothingAnchor(c));
+    const CSkinVertex* v = cLeaf.LodSkin(0)->GetVertices();
+    for (std::size_t i = 0; i < vPlain.size(); ++i)
+    {
+        ExpectNear(Unit(v[i].m_vecPosition - c), v[i].m_vecNormal);
+    }
+    EXPECT_GT((v[0].m_vecNormal - v[2].m_vecNormal).Length(), 1e-3f);
 }
 
 TEST_F(LeafSkin, TwoMeshVerticesAtOnePlaceGetOneJitter)

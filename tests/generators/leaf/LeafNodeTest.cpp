@@ -120,6 +120,31 @@ TEST_F(LeafNode, TheNodeListHidesWhatOnlyTheGeneratorSetsAndFollowsTheNodesOrien
     EXPECT_FALSE(cLeaf.IsPropertyVisible(Named("Common:Number of children").get()));
 }
 
+// The placement scales the size by one plus the span of the generator's distances.
+TEST_F(LeafNode, TheRelativeSizeFactorIsOnePlusTheSpanOfTheGeneratorsDistances)
+{
+    const CNode::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    auto* pMin = dynamic_cast<CSplineProperty*>(GeneratorProperty(L::REC_MIN_DISTANCE));
+    auto* pMax = dynamic_cast<CSplineProperty*>(GeneratorProperty(L::REC_MAX_DISTANCE));
+    ASSERT_NE(pMin, nullptr);
+    ASSERT_NE(pMax, nullptr);
+    // The defaults 0.5 and 4.
+    EXPECT_FLOAT_EQ(m_cTemplate.GetRelativeSizeFactor(vProperties), 4.5f);
+    struct SCase
+    {
+        float m_fMin, m_fMax, m_fFactor;
+    };
+    for (const SCase& s : {SCase{0.0f, 0.0f, 1.0f}, SCase{1.0f, 3.0f, 3.0f}, SCase{3.0f, 1.0f, 1.0f},
+                           SCase{-2.0f, 2.0f, 5.0f}})
+    {
+        pMin->m_fValue = s.m_fMin;
+        pMax->m_fValue = s.m_fMax;
+        EXPECT_FLOAT_EQ(m_cTemplate.GetRelativeSizeFactor(vProperties), s.m_fFactor)
+            << s.m_fMin << " " << s.m_fMax;
+    }
+    EXPECT_FLOAT_EQ(m_cTemplate.GetRelativeSizeFactor({}), 1.0f);
+}
+
 TEST_F(LeafNode, TheGeneratorListLocksTheDistancesWhileWelded)
 {
     const CNode::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();

@@ -10,11 +10,18 @@
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
 
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlTexture.h"
+
+#include <GL/gl.h>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -95,4 +102,36 @@ TEST_F(ZoneNodeExtras, ADiskZoneDrawsNoFrames)
     cZone.OrlDisplayObject::Select(true);
     m_cTree.Model().SetDrawFlags(CTreeModel::c_uiDrawFrames);
     EXPECT_EQ(LitPixels(Draw(cZone)), 0);
+}
+
+// The generator's icon: the mesh zone's picture while "Meshes:Enable" is on, the disk zone's otherwise,
+// each the cached texture of its own file.
+TEST_F(ZoneNodeExtras, TheGeneratorIconFollowsTheMeshSwitch)
+{
+    m_cGenerator.BuildDerivedProperties();
+    m_cGenerator.SetDerivedDefaults();
+    const CNode::PropertyList& vProperties = m_cGenerator.GetDerivedProperties();
+    struct SCase
+    {
+        bool m_bMesh;
+        const char* m_szFile;
+    };
+    GLint anBound[2] = {0, 0};
+    for (const SCase& s : {SCase{false, "/../app_data/generator_zone.tga"},
+                           SCase{true, "/../app_data/generator_zone_mesh.tga"}})
+    {
+        vProperties[CZoneNode::REC_ENABLE]->SetAsBool(s.m_bMesh);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_cTemplate.BindGeneratorIconTexture(vProperties);
+        GLint& nBound = anBound[s.m_bMesh ? 1 : 0];
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+        OrlTexture cExpected;
+        ASSERT_TRUE(cExpected.LoadFromFile(OrlSysApp::m_pOrlSysApp->GetExePath() + s.m_szFile, false))
+            << s.m_szFile;
+        EXPECT_EQ(nBound, static_cast<GLint>(cExpected.GetGlTexture())) << s.m_szFile;
+        EXPECT_EQ(cExpected.GetWidth(), 32u);
+        EXPECT_TRUE(cExpected.HasAlpha());
+    }
+    EXPECT_NE(anBound[0], anBound[1]);
+    EXPECT_FALSE(dvtest::SysApp().Contains("failed to load"));
 }

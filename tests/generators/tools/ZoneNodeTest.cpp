@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -95,6 +96,112 @@ TEST_F(ZoneNode, AnOrderForAnotherRecordCountIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(vOrder[5], 5);
     EXPECT_TRUE(CZoneNode::BuildPropertyOrder(vOrder, 34, "Zone"));
     EXPECT_EQ(vOrder[0], 33);
+}
+
+// The tabs of the property bar: label and name filter, in order; "Gen" only while editing generators.
+TEST_F(ZoneNode, TheBarHasItsTabsAndTheGenerationTabOnlyWhileEditingGenerators)
+{
+    CZoneNode& cZone = AddZone();
+    const std::vector<std::pair<std::string, std::string>> vExpected = {
+        {"Gen", "Generation:"},     {"Placement", "Placement:|Forces:"},
+        {"Skin", "Meshes:"},        {"Lighting", "Normal|Ambient|Lighting"},
+        {"LOD", "Level of detail"}, {"Wind", "wind"}};
+    const auto Tabs = [&cZone]()
+    {
+        // A list handed in with rows of its own is emptied first.
+        std::vector<CDravolithBaseObject::SFilterGroup> vGroups(2);
+        cZone.GetFilterGroups(vGroups, nullptr);
+        std::vector<std::pair<std::string, std::string>> vTabs;
+        for (const CDravolithBaseObject::SFilterGroup& sGroup : vGroups)
+        {
+            vTabs.emplace_back(sGroup.m_strLabel, sGroup.m_strFilter);
+        }
+        return vTabs;
+    };
+    EXPECT_EQ(Tabs(), vExpected);
+    for (int nMode : {1, 2})
+    {
+        dvtest::SysApp().SetEditMode(nMode);
+        const std::vector<std::pair<std::string, std::string>> vWithoutGen(vExpected.begin() + 1,
+                                                                           vExpected.end());
+        EXPECT_EQ(Tabs(), vWithoutGen) << nMode;
+    }
+    dvtest::SysApp().SetEditMode(0);
+}
+
+// --- Sizes the placement asks of the template -----------------------------------------------------------
+
+class ZoneSizes : public dvtest::CZoneFixture
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::CZoneFixture::SetUp();
+        m_cGenerator.BuildDerivedProperties();
+        m_cGenerator.SetDerivedDefaults();
+    }
+    const CNode::PropertyList& List() { return m_cGenerator.GetDerivedProperties(); }
+    // The generator's value of a record, as the property bar sets it (a curve record keeps its own value).
+    void SetValue(int nRecord, float fValue)
+    {
+        OrlProperty* pProperty = List()[static_cast<std::size_t>(nRecord)];
+        ASSERT_NE(pProperty, nullptr);
+        if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+        {
+            pCurve->m_fValue = fValue;
+        }
+        else
+        {
+            pProperty->SetAsDouble(fValue);
+        }
+    }
+};
+
+TEST_F(ZoneSizes, ADiskZonesAverageSizeIsTheRootOfItsAreaByTheGeneratorsRadius)
+{
+    CZoneNode& cZone = AddZone();
+    for (float r : {0.0f, 1.0f, 2.5f, 40.0f})
+    {
+        SetValue(Z::REC_RADIUS, r);
+        EXPECT_NEAR(cZone.GetAverageSize(&m_cGenerator, List()), std::sqrt(2.0f * 3.14159265f * r * r),
+                    1e-4f * (1.0f + r))
+            << r;
+    }
+}
+
+TEST_F(ZoneSizes, AMeshZonesAverageSizeIsTheMeanSizeOfTheGeneratorsZones)
+{
+    List()[Z::REC_ENABLE]->SetAsBool(true);
+    // A generator without nodes has nothing to measure.
+    CGenerator cEmpty(&m_cTree.Model(), &m_cTemplate);
+    EXPECT_EQ(m_cTemplate.GetAverageSize(&cEmpty, List()), 0.0f);
+    EXPECT_EQ(m_cTemplate.GetAverageSize(nullptr, List()), 0.0f);
+    // Zones of area 4 and 16 measure 2 and 4, beside the fixture's parent of size 1 in the same
+    // generator; the disk radius plays no part.
+    CZoneNode& cFirst = AddZone();
+    CZoneNode& cSecond = AddZone();
+    cFirst.m_fArea = 4.0f;
+    cSecond.m_fArea = 16.0f;
+    SetValue(Z::REC_RADIUS, 10.0f);
+    ASSERT_EQ(m_cGenerator.GetNodes().size(), 3u);
+    EXPECT_FLOAT_EQ(m_cTemplate.GetAverageSize(&m_cGenerator, List()), 7.0f / 3.0f);
+}
+
+TEST_F(ZoneSizes, TheRelativeSizeFactorIsOnePlusTheSpanOfTheDistances)
+{
+    struct SCase
+    {
+        float m_fMin, m_fMax, m_fFactor;
+    };
+    const SCase aCases[] = {{0.0f, 0.0f, 1.0f},  {1.0f, 3.0f, 3.0f},  {3.0f, 1.0f, 1.0f},
+                            {-2.0f, 2.0f, 5.0f}, {2.0f, -5.0f, 1.0f}, {-4.0f, -1.5f, 3.5f}};
+    for (const SCase& s : aCases)
+    {
+        SetValue(Z::REC_MIN_DISTANCE, s.m_fMin);
+        SetValue(Z::REC_MAX_DISTANCE, s.m_fMax);
+        EXPECT_FLOAT_EQ(m_cTemplate.GetRelativeSizeFactor(List()), s.m_fFactor)
+            << s.m_fMin << " " << s.m_fMax;
+    }
 }
 
 // --- Position and disk ---------------------------------------------------------------------------------
@@ -934,6 +1041,56 @@ TEST_F(ZoneDocument, ThreeSkinsSaveTwoLowerLevelsAndLoadBack)
     EXPECT_EQ(cLoaded.m_vSkins.size(), 3u);
     EXPECT_EQ(cLoaded.GetAltOffsetValue(0), -1);
     EXPECT_TRUE(cLoaded.m_bFrameDirty.load());
+}
+
+// A mesh that takes wind keeps its skins under the branch's name, another under the zone's own; either
+// loads back whole, its lower level included.
+TEST_F(ZoneDocument, TheSkinsTakeTheBranchNameWhileTheMeshTakesWindAndLoadBackUnderEither)
+{
+    AddGridMesh(2);
+    struct SCase
+    {
+        bool m_bWind;
+        const char* m_szWritten;
+        const char* m_szNotWritten;
+    };
+    for (const SCase& s :
+         {SCase{true, "<BranchSkin", "<ZoneMeshSkin"}, SCase{false, "<ZoneMeshSkin", "<BranchSkin"}})
+    {
+        CZoneNode& cZone = AddMeshZone();
+        Set(cZone, Z::REC_APPLY_WIND, s.m_bWind);
+        cZone.ComputeFrame();
+        ASSERT_TRUE(cZone.IsMeshMode());
+        ASSERT_EQ(cZone.m_vSkins.size(), 1u);
+        ASSERT_EQ(cZone.m_vSkins[0].GetNumVertices(), 9u);
+        // A lower level of four vertices beside the level of nine.
+        cZone.m_vSkins.resize(2);
+        cZone.m_vSkins[1].SetNumVertices(4);
+        cZone.m_vSkins[1].SetPositionOffset(cZone.m_vSkins[0].GetAnchor(),
+                                            cZone.m_vSkins[0].HasRelativePositions());
+        for (unsigned int i = 0; i < 4; ++i)
+        {
+            cZone.m_vSkins[1].GetVertices()[i] = cZone.m_vSkins[0].GetVertices()[i * 2];
+        }
+        CZoneNode& cLoaded = RoundTrip(cZone);
+        EXPECT_NE(m_strText.find(s.m_szWritten), std::string::npos) << m_strText;
+        EXPECT_EQ(m_strText.find(s.m_szNotWritten), std::string::npos) << s.m_bWind;
+        ASSERT_EQ(cLoaded.m_vSkins.size(), 2u) << s.m_bWind;
+        ASSERT_EQ(cLoaded.m_vSkins[0].GetNumVertices(), 9u) << s.m_bWind;
+        ASSERT_EQ(cLoaded.m_vSkins[1].GetNumVertices(), 4u) << s.m_bWind;
+        EXPECT_EQ(cLoaded.m_vSkins[0].GetNumIndices(), cZone.m_vSkins[0].GetNumIndices());
+        // The document holds the places in the model; the skin of a mesh without wind holds them about
+        // the zone's centre.
+        EXPECT_EQ(cZone.m_vSkins[0].HasRelativePositions(), !s.m_bWind);
+        const OrlVec3 vecAnchor = s.m_bWind ? OrlVec3(0.0f, 0.0f, 0.0f) : cZone.m_vSkins[0].GetAnchor();
+        for (unsigned int i = 0; i < 9; ++i)
+        {
+            ExpectNear(cLoaded.m_vSkins[0].GetVertices()[i].m_vecPosition,
+                       cZone.m_vSkins[0].GetVertices()[i].m_vecPosition + vecAnchor);
+        }
+        ExpectNear(cLoaded.m_vSkins[1].GetVertices()[3].m_vecPosition,
+                   cZone.m_vSkins[0].GetVertices()[6].m_vecPosition + vecAnchor);
+    }
 }
 
 TEST_F(ZoneDocument, AHugeLevelCountLoadsOnlyTheLevelsPresent)
