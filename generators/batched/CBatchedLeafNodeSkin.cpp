@@ -115,9 +115,10 @@ bool ActsAs(const CForceGroup& cGroup, int nType)
     return cGroup.IsSwitchedOn() && pForce != nullptr && (nType < 0 || pForce->GetForceType() == nType);
 }
 
+// The group's strength is its curve's own value (a curve property keeps no value in its variant).
 float GroupStrength(const CForceGroup& cGroup)
 {
-    return cGroup.GetProperty() != nullptr ? static_cast<float>(cGroup.GetProperty()->GetAsDouble()) : 0.0f;
+    return cGroup.GetProperty() != nullptr ? cGroup.GetProperty()->m_fValue : 0.0f;
 }
 
 OrlVec3 ForceAt(const CForceGroup& cGroup, const OrlVec3& vecPoint, const OrlMatrix3& matFrame)

@@ -6,6 +6,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
+#include "model/node/RecordProperty.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/SMeshInfo.h"
@@ -25,20 +26,10 @@ constexpr int c_nLodGroupBranch = 0;
 constexpr int c_nLodGroupDecorator = 1;
 constexpr int c_nLodGroupSpineOnly = 6;
 
-// A record's raw value from a generator's property list; 0 when the list has no such property.
-float ListFloat(const CNode::PropertyList& vProperties, int nRecord)
-{
-    const auto nIndex = static_cast<std::size_t>(nRecord);
-    return nIndex < vProperties.size() && vProperties[nIndex] != nullptr
-               ? static_cast<float>(vProperties[nIndex]->GetAsDouble())
-               : 0.0f;
-}
-
 int ListInt(const CNode::PropertyList& vProperties, int nRecord)
 {
-    const auto nIndex = static_cast<std::size_t>(nRecord);
-    return nIndex < vProperties.size() && vProperties[nIndex] != nullptr ? vProperties[nIndex]->GetAsInt()
-                                                                         : 0;
+    OrlProperty* pProperty = RecordProperty(vProperties, nRecord);
+    return pProperty != nullptr ? pProperty->GetAsInt() : 0;
 }
 } // namespace
 
@@ -189,10 +180,10 @@ float CBranchNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vP
             CGenerator* pParent = vParents.front();
             fParentTerm = std::max(
                 0.0f, pParent->GetTemplateNode()->GetAverageSize(pParent, pParent->GetDerivedProperties()) *
-                          ListFloat(vProperties, REC_LENGTH_PERCENT_OF_PARENT));
+                          RecordValue(vProperties, REC_LENGTH_PERCENT_OF_PARENT));
         }
     }
-    return fParentTerm + ListFloat(vProperties, REC_LENGTH_ABSOLUTE);
+    return fParentTerm + RecordValue(vProperties, REC_LENGTH_ABSOLUTE);
 }
 
 float CBranchNode::GetVolume() const

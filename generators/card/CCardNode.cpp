@@ -9,6 +9,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
+#include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
@@ -43,13 +44,6 @@ static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CCardN
 static_assert(IsPermutation(c_anPropertyOrder, CCardNode::NUM_RECORDS), "each record shown once");
 
 const SLightmapReset c_aLightmapResets[] = {{CCardNode::REC_LIGHTMAP_WEIGHT, 0.0f}};
-
-OrlProperty* PropertyAt(const CNode::PropertyList& vProperties, int nRecord)
-{
-    return static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
-}
 
 bool Contains(const std::string& strText, const char* szPart)
 {
@@ -211,7 +205,7 @@ CLeafMeshNode::SProfileCurves CCardNode::Curves(int nRecord) const
 
 void CCardNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool /*bFlag*/)
 {
-    auto* pWeight = dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, REC_WIND_SCALAR));
+    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_SCALAR));
     if (nGroup >= 2)
     {
         if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
@@ -225,7 +219,7 @@ void CCardNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, i
     {
         return;
     }
-    if (OrlProperty* pGroup = PropertyAt(vProperties, REC_WIND_GROUP))
+    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_GROUP))
     {
         pGroup->SetAsInt(nGroup);
     }
@@ -239,7 +233,7 @@ void CCardNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, i
 
 void CCardNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
 {
-    dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_SCALAR));
+    dvkind::ResetWindWeightCurve(RecordProperty(vProperties, REC_WIND_SCALAR));
 }
 
 void CCardNode::ResetWindWeightOffsetsForNode()

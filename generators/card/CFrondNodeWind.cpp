@@ -4,6 +4,7 @@
 #include "generators/card/CFrondNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/RecordProperty.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/EWindMode.h"
@@ -15,16 +16,10 @@
 
 namespace
 {
-OrlProperty* PropertyAt(const CNode::PropertyList& vProperties, int nRecord)
-{
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
-}
 
 CSplineProperty* CurveAt(const CNode::PropertyList& vProperties, int nRecord)
 {
-    return dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, nRecord));
+    return dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, nRecord));
 }
 
 // The value v, marked only when it changes (a stored NaN counts as different).
@@ -102,7 +97,7 @@ void CFrondNode::ApplyWizardPreset(const PropertyList& vProperties, int nMode, b
                                                                   ? OrlBezierSpline::PRESET_MIN
                                                                   : OrlBezierSpline::PRESET_EXP_GROWTH);
     CSplineProperty* pRibsWeight = CurveAt(vProperties, sRecords.m_nRibsWeight);
-    OrlProperty* pRibsApply = PropertyAt(vProperties, sRecords.m_nRibsApply);
+    OrlProperty* pRibsApply = RecordProperty(vProperties, sRecords.m_nRibsApply);
     if (pRibsWeight != nullptr && pRibsApply != nullptr)
     {
         pRibsApply->SetAsBool(bWideFlatFronds);
@@ -114,7 +109,7 @@ void CFrondNode::ApplyWizardPreset(const PropertyList& vProperties, int nMode, b
 void CFrondNode::SetBranchWindEnabledOnFrondRibs(const PropertyList& vProperties, bool bEnabled)
 {
     // Always the mode-free records, whatever the mode.
-    if (OrlProperty* pApply = PropertyAt(vProperties, REC_RIBS_APPLY_WIND))
+    if (OrlProperty* pApply = RecordProperty(vProperties, REC_RIBS_APPLY_WIND))
     {
         pApply->SetAsBool(bEnabled);
     }

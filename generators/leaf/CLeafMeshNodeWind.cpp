@@ -7,6 +7,7 @@
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
@@ -28,13 +29,6 @@ using Dravolith::EWindMode;
 namespace
 {
 constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
-
-OrlProperty* PropertyAt(const std::vector<OrlProperty*>& vProperties, int nRecord)
-{
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
-}
 
 EWindMode ApplicationWindMode()
 {
@@ -241,8 +235,8 @@ void CLeafMeshNode::ResetWindWeightsForGenerator(const PropertyList& vProperties
         return;
     }
     const SWindRecords sRecords = WindRecords(eMode);
-    dvkind::ResetWindWeightCurve(PropertyAt(vProperties, sRecords.m_nWeight));
-    if (auto* pCross = dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, sRecords.m_nCross)))
+    dvkind::ResetWindWeightCurve(RecordProperty(vProperties, sRecords.m_nWeight));
+    if (auto* pCross = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, sRecords.m_nCross)))
     {
         pCross->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MIN);
         pCross->MarkAsDirty();
@@ -272,7 +266,7 @@ void CLeafMeshNode::HandleWindWizardLeafWindGroup(const PropertyList& vPropertie
     {
         return;
     }
-    auto* pWeight = dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, REC_WIND_VFX_WEIGHT));
+    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_VFX_WEIGHT));
     if (nGroup >= 2)
     {
         if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
@@ -282,7 +276,7 @@ void CLeafMeshNode::HandleWindWizardLeafWindGroup(const PropertyList& vPropertie
         }
         return;
     }
-    if (OrlProperty* pGroup = PropertyAt(vProperties, REC_WIND_VFX_GROUP))
+    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_VFX_GROUP))
     {
         pGroup->SetAsInt(nGroup);
     }

@@ -6,6 +6,7 @@
 #include "generators/kind/WindCurves.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
 
 #include "framework/CSplineProperty.h"
@@ -20,12 +21,6 @@ namespace
 // A reset gives the generator's lightmap weight 0 with a flat parent curve.
 const dvkind::SLightmapReset c_aLightmapResets[] = {{CLeafNode::REC_LIGHTMAP_WEIGHT, 0.0f}};
 
-OrlProperty* PropertyAt(const CNode::PropertyList& vProperties, int nRecord)
-{
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
-}
 } // namespace
 
 // --- Identity ------------------------------------------------------------------------------------------
@@ -83,17 +78,8 @@ int CLeafNode::GetMeshId()
 float CLeafNode::GetRelativeSizeFactor(const PropertyList& vProperties) const
 {
     // Both distances are curve records on the generator: their value is the curve's own.
-    const auto Value = [&vProperties](int nRecord)
-    {
-        OrlProperty* pProperty = PropertyAt(vProperties, nRecord);
-        if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
-        {
-            return pCurve->m_fValue;
-        }
-        return pProperty != nullptr ? static_cast<float>(pProperty->GetAsDouble()) : 0.0f;
-    };
-    const float fMin = Value(REC_MIN_DISTANCE);
-    const float fMax = Value(REC_MAX_DISTANCE);
+    const float fMin = RecordValue(vProperties, REC_MIN_DISTANCE);
+    const float fMax = RecordValue(vProperties, REC_MAX_DISTANCE);
     return std::fabs(std::max(fMin, fMax) - fMin) + 1.0f;
 }
 
@@ -142,7 +128,7 @@ void CLeafNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLis
     float fVariance = 0.0f;
     float fCurveMax = 1.0f;
     float fCurveMin = 1.0f;
-    if (auto* pSize = dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, REC_SIZE)))
+    if (auto* pSize = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_SIZE)))
     {
         fValue = pSize->m_fValue;
         fVariance = pSize->m_fVariance;
@@ -153,7 +139,7 @@ void CLeafNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLis
             fCurveMin = pCurve->GetMinValue();
         }
     }
-    else if (OrlProperty* pPlain = PropertyAt(vProperties, REC_SIZE))
+    else if (OrlProperty* pPlain = RecordProperty(vProperties, REC_SIZE))
     {
         fValue = static_cast<float>(pPlain->GetAsDouble());
     }
@@ -219,7 +205,7 @@ void CLeafNode::ResetCullPosition()
 
 void CLeafNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce)
 {
-    auto* pWeight = dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, REC_WIND_SCALAR));
+    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_SCALAR));
     if (nGroup >= 3)
     {
         if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
@@ -229,7 +215,7 @@ void CLeafNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, i
         }
         return;
     }
-    if (OrlProperty* pGroup = PropertyAt(vProperties, REC_WIND_GROUP))
+    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_GROUP))
     {
         pGroup->SetAsInt(nGroup);
     }
@@ -242,7 +228,7 @@ void CLeafNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, i
 
 void CLeafNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
 {
-    dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_SCALAR));
+    dvkind::ResetWindWeightCurve(RecordProperty(vProperties, REC_WIND_SCALAR));
 }
 
 void CLeafNode::ResetWindWeightOffsetsForNode()

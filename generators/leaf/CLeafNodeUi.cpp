@@ -8,6 +8,7 @@
 #include "generators/kind/KindHandles.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/RecordProperty.h"
 #include "model/node/SManipulatorHandle.h"
 
 #include "framework/OrlProperty.h"
@@ -32,13 +33,6 @@ bool IsAnimationOrLevel(const std::string& strName)
 {
     return Contains(strName, "Season:") || Contains(strName, "Growth:") ||
            Contains(strName, "Level of Detail:");
-}
-
-OrlProperty* PropertyAt(const CNode::PropertyList& vProperties, int nRecord)
-{
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
 }
 
 bool ApplicationBusy()
@@ -110,7 +104,7 @@ bool CLeafNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Propert
     }
     const auto Value = [&vProperties](int nRecord)
     {
-        OrlProperty* p = PropertyAt(vProperties, nRecord);
+        OrlProperty* p = RecordProperty(vProperties, nRecord);
         return p != nullptr ? p->GetAsInt() : 0;
     };
     const bool bWeld = Value(REC_WELD) != 0;
@@ -190,8 +184,8 @@ void CLeafNode::ButtonPressed(OrlProperty* pProperty)
 
 bool CLeafNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)
 {
-    return pProperty != nullptr && (pProperty == PropertyAt(vProperties, REC_EDIT_LEAF_COLLISION) ||
-                                    pProperty == PropertyAt(vProperties, REC_EDIT_GLOBAL_WIND));
+    return pProperty != nullptr && (pProperty == RecordProperty(vProperties, REC_EDIT_LEAF_COLLISION) ||
+                                    pProperty == RecordProperty(vProperties, REC_EDIT_GLOBAL_WIND));
 }
 
 void CLeafNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties)
@@ -200,7 +194,7 @@ void CLeafNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLis
     {
         return;
     }
-    if (pProperty == PropertyAt(vProperties, REC_EDIT_LEAF_COLLISION))
+    if (pProperty == RecordProperty(vProperties, REC_EDIT_LEAF_COLLISION))
     {
         if (OrlSysApp::m_pOrlSysApp != nullptr)
         {
@@ -208,7 +202,7 @@ void CLeafNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLis
         }
         EditLeafCollision();
     }
-    else if (pProperty == PropertyAt(vProperties, REC_EDIT_GLOBAL_WIND))
+    else if (pProperty == RecordProperty(vProperties, REC_EDIT_GLOBAL_WIND))
     {
         EditGlobalWind(GetModel());
     }

@@ -6,6 +6,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
+#include "model/node/RecordProperty.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -192,18 +193,6 @@ void SortTriangles(std::vector<CZoneNode::STriangle>& vTriangles)
     vTriangles.swap(vSorted);
 }
 
-// The generator's value of a record: a curve record's own value (its variant is not kept with it).
-float ValueOf(const CNode::PropertyList& vProperties, int nRecord)
-{
-    OrlProperty* pProperty = nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-                                 ? vProperties[static_cast<std::size_t>(nRecord)]
-                                 : nullptr;
-    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
-    {
-        return pCurve->m_fValue;
-    }
-    return pProperty != nullptr ? static_cast<float>(pProperty->GetAsDouble()) : 0.0f;
-}
 } // namespace
 
 // --- Sizes ---------------------------------------------------------------------------------------------
@@ -230,14 +219,14 @@ float CZoneNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vPro
         }
         return fSum / static_cast<float>(pGenerator->GetNodes().size());
     }
-    const float r = ValueOf(vProperties, REC_RADIUS);
+    const float r = RecordValue(vProperties, REC_RADIUS);
     return std::sqrt(c_fTwoPi * r * r);
 }
 
 float CZoneNode::GetRelativeSizeFactor(const PropertyList& vProperties) const
 {
-    const float fMin = ValueOf(vProperties, REC_MIN_DISTANCE);
-    const float fMax = ValueOf(vProperties, REC_MAX_DISTANCE);
+    const float fMin = RecordValue(vProperties, REC_MIN_DISTANCE);
+    const float fMax = RecordValue(vProperties, REC_MAX_DISTANCE);
     return std::fabs(std::max(fMin, fMax) - fMin) + 1.0f;
 }
 

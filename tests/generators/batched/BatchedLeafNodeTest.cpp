@@ -6,6 +6,7 @@
 #include "generators/GeneratorKinds.h"
 
 #include "generation/GenerationModes.h"
+#include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 
 #include "model/generator/CGenerator.h"
@@ -15,8 +16,10 @@
 
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
+#include "scene/CForceObject.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlMatrix.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -809,4 +813,50 @@ TEST_F(BatchedLeafSample, TheDriverFilesEveryLeafAlikeOnAnyThreadCount)
         vRuns.push_back(vDrops);
     }
     EXPECT_EQ(vRuns[0], vRuns[1]);
+}
+
+// An aligning force turns a leaf by its force group's strength, the curve's own value as the property
+// bar and documents set it: at strength 0 the leaf keeps its frame, at 1 it turns.
+TEST_F(BatchedLeafBatch, AnAligningForceTurnsALeafByItsGroupsStrength)
+{
+    CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    ASSERT_NE(pForce, nullptr);
+    pForce->GetStrengthProperty()->SetAsDouble(1.0);
+    pForce->GetAlignStrengthProperty()->SetAsDouble(1.0);
+    pForce->InitForCompute();
+    m_cModel.UpdateForcesOnGenerators();
+    CGenerator& cLeaves = *m_sTree.m_pL;
+    auto* pAmount =
+        dynamic_cast<CSplineProperty*>(cLeaves.GetDerivedProperty(CBatchedLeafNode::REC_ALIGN_AMOUNT));
+    ASSERT_NE(pAmount, nullptr);
+    pAmount->m_fValue = 1.0f;
+    pAmount->MarkAsDirty();
+    CSplineProperty* pGroup = cLeaves.GetForceProperty(0);
+    ASSERT_NE(pGroup, nullptr);
+    pGroup->m_bEnabled = true;
+    ASSERT_FALSE(cLeaves.GetForceGroups().empty());
+    const auto Turned = [&](float fStrength)
+    {
+        pGroup->m_fValue = fStrength;
+        pGroup->MarkAsDirty();
+        SLocation sLocation;
+        sLocation.m_uiChildSeed = 7;
+        sLocation.m_pNode = m_sTree.m_pA->GetNodes().front();
+        OrlMatrix3 matLeaf;
+        OrlMatrix3 matReference;
+        Batch().BatchAlignToForces(false, OrlVec3(0.0f, 0.0f, 1.0f), sLocation, matLeaf, matReference);
+        return matLeaf;
+    };
+    const OrlMatrix3 matIdentity;
+    const OrlMatrix3 matStill = Turned(0.0f);
+    const OrlMatrix3 matTurned = Turned(1.0f);
+    float fStill = 0.0f;
+    float fTurned = 0.0f;
+    for (int k = 0; k < 9; ++k)
+    {
+        fStill = std::max(fStill, std::fabs(matStill[k] - matIdentity[k]));
+        fTurned = std::max(fTurned, std::fabs(matTurned[k] - matIdentity[k]));
+    }
+    EXPECT_EQ(fStill, 0.0f);
+    EXPECT_GT(fTurned, 0.1f);
 }

@@ -7,6 +7,7 @@
 
 #include "assets/SMeshInfo.h"
 
+#include "framework/CSplineProperty.h"
 #include "framework/OrlMatrix.h"
 
 #include "tests/support/TestSysApp.h"
@@ -200,4 +201,36 @@ TEST_F(BranchSizes, WithoutGrowthDataTheGrowthFrameIsNever)
     // Growth data without grown samples answers the same.
     m_cBranch.m_pGrowth = std::make_unique<CBranchNode::SGrowthCache>();
     EXPECT_EQ(m_cBranch.GetFrameForLength(3.0f), 5000000);
+}
+
+// The average size of a branch generator is its absolute length plus its share of the parent
+// generator's average size, both read from the generator's curve values as the property bar and
+// documents set them.
+TEST_F(BranchSizes, TheGeneratorsAverageSizeReadsItsLengthCurvesOwnValues)
+{
+    const auto Curves = [](CGenerator& cGenerator)
+    {
+        cGenerator.BuildDerivedProperties();
+        cGenerator.SetDerivedDefaults();
+        return cGenerator.GetDerivedProperties();
+    };
+    const auto SetCurve = [](const CNode::PropertyList& vList, int nRecord, float fValue)
+    {
+        auto* pCurve = dynamic_cast<CSplineProperty*>(vList[static_cast<std::size_t>(nRecord)]);
+        ASSERT_NE(pCurve, nullptr);
+        pCurve->m_fValue = fValue;
+        pCurve->MarkAsDirty();
+    };
+    const CNode::PropertyList vParent = Curves(m_cGenerator);
+    SetCurve(vParent, CBranchNode::REC_LENGTH_ABSOLUTE, 8.0f);
+    const float fParent = m_cTemplate.GetAverageSize(&m_cGenerator, vParent);
+    EXPECT_FLOAT_EQ(fParent, 8.0f);
+
+    CBranchNode& cChildTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    CGenerator& cChild =
+        *m_cTree.AddGenerator(&cChildTemplate, dvtest::SGeneratorOptions().Below(&m_cGenerator));
+    const CNode::PropertyList vChild = Curves(cChild);
+    SetCurve(vChild, CBranchNode::REC_LENGTH_ABSOLUTE, 3.0f);
+    SetCurve(vChild, CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.25f);
+    EXPECT_FLOAT_EQ(cChildTemplate.GetAverageSize(&cChild, vChild), 3.0f + 0.25f * 8.0f);
 }
