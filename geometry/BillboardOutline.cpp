@@ -72,7 +72,8 @@ bool Opaque(const Mask& m, int x, int y)
 
 bool RowHasOpaque(const Mask& m, int y)
 {
-    return y >= 0 && y < c_nMask && std::any_of(m[y].begin(), m[y].end(), [](std::uint8_t b) { return b != 0; });
+    return y >= 0 && y < c_nMask &&
+           std::any_of(m[y].begin(), m[y].end(), [](std::uint8_t b) { return b != 0; });
 }
 
 bool ColumnHasOpaque(const Mask& m, int x)
@@ -189,7 +190,9 @@ void ComputeBillboardOutline(const std::uint8_t* pBitmap, int nRes, const OrlVec
             const SContribution& c = vColumns[i];
             float fSum = 0.0f;
             for (std::size_t k = 0; k < c.m_vWeights.size(); ++k)
-                fSum += c.m_vWeights[k] * static_cast<float>(pRow[static_cast<std::size_t>(x0 + c.m_nFirst + static_cast<int>(k)) * 3u]);
+                fSum += c.m_vWeights[k] *
+                        static_cast<float>(
+                            pRow[static_cast<std::size_t>(x0 + c.m_nFirst + static_cast<int>(k)) * 3u]);
             vHorizontal[static_cast<std::size_t>(y)][i] = fSum;
         }
     }

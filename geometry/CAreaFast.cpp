@@ -14,7 +14,34 @@ void CAreaFast::Reset()
     m_pFirst = nullptr;
     m_pSecond = nullptr;
     m_bFilled = false;
+    m_pParent = nullptr;
+    m_vecFree = m_vecSize;
+    m_fFreeArea = m_vecSize.x * m_vecSize.y;
 }
+
+namespace
+{
+// The largest free extents of a node from its children (or of a leaf from itself), up to the root.
+void UpdateFree(CAreaFast* pNode)
+{
+    constexpr float c_fNone = -1.0f;
+    for (; pNode != nullptr; pNode = pNode->m_pParent)
+    {
+        if (pNode->m_pFirst != nullptr)
+        {
+            const OrlVec2& a = pNode->m_pFirst->m_vecFree;
+            const OrlVec2& b = pNode->m_pSecond->m_vecFree;
+            pNode->m_vecFree = OrlVec2(std::max(a.x, b.x), std::max(a.y, b.y));
+            pNode->m_fFreeArea = std::max(pNode->m_pFirst->m_fFreeArea, pNode->m_pSecond->m_fFreeArea);
+        }
+        else
+        {
+            pNode->m_vecFree = pNode->m_bFilled ? OrlVec2(c_fNone, c_fNone) : pNode->m_vecSize;
+            pNode->m_fFreeArea = pNode->m_bFilled ? c_fNone : pNode->m_vecSize.x * pNode->m_vecSize.y;
+        }
+    }
+}
+} // namespace
 
 CAreaFast* CAreaFast::ResetRoot()
 {
@@ -45,17 +72,41 @@ bool CAreaFast::Insert(SArea* pArea)
         w *= k;
         h *= k;
     }
+    // A free leaf that holds the area has at least its area (products of larger factors round no lower).
+    const float fArea = w * h;
     while (pNode != nullptr)
     {
         CAreaFast* pNext = nullptr;
+        // No free leaf below is wide (or high) enough: the walk would fail there without a change.
+        const bool bNoRoom = w > pNode->m_vecFree.x ||
+                             (!bFullHeight && (h > pNode->m_vecFree.y || fArea > pNode->m_fFreeArea));
+        if (bNoRoom)
+        {
+            if (!vPending.empty())
+            {
+                pNext = vPending.back();
+                vPending.pop_back();
+            }
+            pNode = pNext;
+            continue;
+        }
         const float dW = pNode->m_vecSize.x - w;
         float dH = pNode->m_vecSize.y - h;
         // Negated comparisons: a difference that is not a number does not fit.
         const bool bFits = !pNode->m_bFilled && dW >= 0.0f && (bFullHeight || dH >= 0.0f);
         if (bFits && pNode->m_pFirst != nullptr)
         {
-            vPending.push_back(pNode->m_pSecond);
-            pNext = pNode->m_pFirst;
+            // A child without room is never entered: the walk goes on where it would have.
+            auto fnRoom = [&](const CAreaFast* pChild)
+            {
+                return !(w > pChild->m_vecFree.x ||
+                         (!bFullHeight && (h > pChild->m_vecFree.y || fArea > pChild->m_fFreeArea)));
+            };
+            const bool bFirst = fnRoom(pNode->m_pFirst);
+            const bool bSecond = fnRoom(pNode->m_pSecond);
+            if (bFirst && bSecond)
+                vPending.push_back(pNode->m_pSecond);
+            pNext = bFirst ? pNode->m_pFirst : bSecond ? pNode->m_pSecond : nullptr;
         }
         else if (bFits)
         {
@@ -69,6 +120,7 @@ bool CAreaFast::Insert(SArea* pArea)
             if (bTake)
             {
                 pNode->m_bFilled = true;
+                UpdateFree(pNode);
                 pArea->m_vecOutPos =
                     OrlVec2(pNode->m_vecPos.x / m_vecAtlasSize.x, pNode->m_vecPos.y / m_vecAtlasSize.y);
                 pArea->m_vecOutSize =
@@ -95,6 +147,12 @@ bool CAreaFast::Insert(SArea* pArea)
             }
             pNode->m_pFirst = pFirst;
             pNode->m_pSecond = pSecond;
+            pFirst->m_pParent = pNode;
+            pSecond->m_pParent = pNode;
+            pFirst->m_vecFree = pFirst->m_vecSize;
+            pSecond->m_vecFree = pSecond->m_vecSize;
+            pFirst->m_fFreeArea = pFirst->m_vecSize.x * pFirst->m_vecSize.y;
+            pSecond->m_fFreeArea = pSecond->m_vecSize.x * pSecond->m_vecSize.y;
             // The first child fits exactly in the cut direction: it is cut again or taken. Its
             // sibling is not a fallback (the area would have fitted the first one).
             pNext = pFirst;

@@ -83,6 +83,13 @@ public:
     CAreaFast* m_pFirst = nullptr;
     CAreaFast* m_pSecond = nullptr;
     bool m_bFilled = false;
+    // Bookkeeping of the search, not part of the packing's result: the parent, and per axis the largest
+    // extent of a free leaf below (a subtree whose free leaves are all narrower or lower than an area
+    // cannot take it, so the walk skips it without changing where the area lands).
+    CAreaFast* m_pParent = nullptr;
+    OrlVec2 m_vecFree;
+    // The largest area of a free leaf below.
+    float m_fFreeArea = 0.0f;
 
     // The side lengths of the atlas being packed: the size of new nodes and the divisor of the results.
     static OrlVec2 m_vecAtlasSize;

@@ -5,7 +5,8 @@
 #include "framework/OrlString.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
-#include "geometry/SkinParallel.h"
+
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,20 +56,14 @@ void ForEachCorner(const STreeGeometryChunk& sChunk, const TFn& fnTriangle)
     const unsigned int uiCount = pSkin->GetNumVertices();
     const unsigned int* pIndices = pSkin->GetIndices();
     const int nFirst = std::max(sChunk.m_nFirstTriangleIndex, 0);
-    const int nEnd = static_cast<int>(std::min<long long>(sChunk.m_nEndTriangleIndex, pSkin->GetNumIndices()));
+    const int nEnd =
+        static_cast<int>(std::min<long long>(sChunk.m_nEndTriangleIndex, pSkin->GetNumIndices()));
     for (int k = nFirst; k + 3 <= nEnd; k += 3)
     {
         const unsigned int* c = pIndices + k;
         if (c[0] < uiCount && c[1] < uiCount && c[2] < uiCount)
             fnTriangle(c[0], c[1], c[2]);
     }
-}
-
-bool HasTriangles(const STreeGeometryChunk& sChunk)
-{
-    bool bAny = false;
-    ForEachCorner(sChunk, [&](unsigned int, unsigned int, unsigned int) { bAny = true; });
-    return bAny;
 }
 
 // The number of whole units that the loops "while hi > 1: shift down" and "while lo < 0: shift up"
@@ -86,14 +81,18 @@ float StepsUp(float fLow)
 // points at any angle is that of the hull, which is all the rotation search needs to turn.
 std::vector<OrlVec2> HullOf(std::vector<OrlVec2> v)
 {
-    std::sort(v.begin(), v.end(), [](const OrlVec2& a, const OrlVec2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    v.erase(std::unique(v.begin(), v.end(), [](const OrlVec2& a, const OrlVec2& b) { return a.x == b.x && a.y == b.y; }),
+    std::sort(v.begin(), v.end(),
+              [](const OrlVec2& a, const OrlVec2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    v.erase(std::unique(v.begin(), v.end(),
+                        [](const OrlVec2& a, const OrlVec2& b) { return a.x == b.x && a.y == b.y; }),
             v.end());
     if (v.size() < 3)
         return v;
     auto fnCross = [](const OrlVec2& o, const OrlVec2& a, const OrlVec2& b)
-    { return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
-             (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x); };
+    {
+        return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+               (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
+    };
     std::vector<OrlVec2> vHull(2 * v.size());
     std::size_t k = 0;
     for (std::size_t i = 0; i < v.size(); ++i)
@@ -120,6 +119,86 @@ OrlVec2 MaterialSize(const CAssets::SMaterial& /*sMaterial*/)
 }
 } // namespace
 
+namespace
+{
+// What the layout finds for one group; the groups are laid out independently, then applied in key order.
+struct SGroupLayout
+{
+    std::vector<std::string> m_vMessages;
+    std::vector<STreeGeometryChunk*> m_vKept;
+    bool m_bDrop = false;
+    // The rotated bounds before the tiny-size and wrapping adjustments.
+    float m_fRotatedWidth = 0.0f;
+    float m_fRotatedHeight = 0.0f;
+};
+
+// The texture coordinates of a chunk's triangle corners, in triangle order.
+void ChunkCorners(const CTreeGeometry& cGeometry, const STreeGeometryChunk& sChunk, bool bUnwrapped,
+                  std::vector<OrlVec2>& vCorners)
+{
+    vCorners.clear();
+    ForEachCorner(sChunk,
+                  [&](unsigned int a, unsigned int b, unsigned int c)
+                  {
+                      vCorners.push_back(cGeometry.ChunkTexCoord(sChunk, a, bUnwrapped));
+                      vCorners.push_back(cGeometry.ChunkTexCoord(sChunk, b, bUnwrapped));
+                      vCorners.push_back(cGeometry.ChunkTexCoord(sChunk, c, bUnwrapped));
+                  });
+}
+
+// The whole-unit shift that brings a chunk's bounds near the unit square.
+OrlVec2 WrapShift(const SBounds& sBounds)
+{
+    OrlVec2 vecMin = sBounds.m_vecMin;
+    OrlVec2 vecMax = sBounds.m_vecMax;
+    OrlVec2 vecShift(-StepsDown(vecMax.x), -StepsDown(vecMax.y));
+    vecMin = vecMin + vecShift;
+    vecMax = vecMax + vecShift;
+    const OrlVec2 vecUp(StepsUp(vecMin.x), StepsUp(vecMin.y));
+    vecMin = vecMin + vecUp;
+    vecMax = vecMax + vecUp;
+    vecShift = vecShift + vecUp;
+    if (vecMax.x - 1.0f > 1.0f - vecMin.x)
+        vecShift.x -= 1.0f;
+    if (vecMax.y - 1.0f > 1.0f - vecMin.y)
+        vecShift.y -= 1.0f;
+    if (vecMax.x < -vecMin.x)
+        vecShift.x += 1.0f;
+    if (vecMax.y < -vecMin.y)
+        vecShift.y += 1.0f;
+    return vecShift;
+}
+
+// The angle (radians) of the smallest bounding box of the points over -50 ... 49 degrees, turned
+// upright.
+float UprightAngle(const std::vector<OrlVec2>& vHull)
+{
+    constexpr int c_nAngles = 100;
+    SBounds asBounds[c_nAngles];
+    for (int j = 0; j < c_nAngles; ++j)
+    {
+        const float fAngle = static_cast<float>(j - 50) * c_fDegree;
+        SBounds sBounds;
+        for (const OrlVec2& v : vHull)
+            sBounds.Add(Rotate(v, fAngle));
+        asBounds[j] = sBounds;
+    }
+    float fBest = FLT_MAX;
+    int nBest = 50;
+    for (int j = 0; j < c_nAngles; ++j)
+    {
+        const float fArea = asBounds[j].Width() * asBounds[j].Height();
+        if (fArea < fBest)
+        {
+            fBest = fArea;
+            nBest = j;
+        }
+    }
+    const float fAngle = static_cast<float>(nBest - 50) * c_fDegree;
+    return asBounds[nBest].Height() < asBounds[nBest].Width() ? fAngle - c_fQuarterTurn : fAngle;
+}
+} // namespace
+
 void CTreeGeometry::LayoutGroups()
 {
     static const CAssets::SMaterial s_sDefaultMaterial;
@@ -130,162 +209,112 @@ void CTreeGeometry::LayoutGroups()
     const bool bGame = m_sOptions.GameMode;
     const bool bCapture = m_bCaptureMode || m_bBlendCapture;
 
-    for (auto it = m_mapChunkGroups.begin(); it != m_mapChunkGroups.end();)
+    std::vector<ChunkGroupMap::iterator> vGroups;
+    vGroups.reserve(m_mapChunkGroups.size());
+    for (auto it = m_mapChunkGroups.begin(); it != m_mapChunkGroups.end(); ++it)
     {
-        const SChunkGroupKey& sKey = it->first;
-        SChunkGroup& sGroup = it->second;
+        // Entered here, so that the parallel layout below only reads the material map.
+        if (it->first.m_nMaterial > 0)
+            m_mapMaterials[it->first.m_nMaterial];
+        vGroups.push_back(it);
+    }
+    auto fnMaterial = [&](int nMaterial) -> const CAssets::SMaterial&
+    { return nMaterial > 0 ? m_mapMaterials.find(nMaterial)->second : s_sDefaultMaterial; };
+
+    // Each group on its own: it writes only its own record and its own chunks' offsets.
+    std::vector<SGroupLayout> vLayouts(vGroups.size());
+    auto fnLayout = [&](std::size_t g)
+    {
+        const SChunkGroupKey& sKey = vGroups[g]->first;
+        SChunkGroup& sGroup = vGroups[g]->second;
+        SGroupLayout& sLayout = vLayouts[g];
         const std::string strName = sKey.GetName();
-        const CAssets::SMaterial& sMaterial =
-            sKey.m_nMaterial > 0 ? m_mapMaterials[sKey.m_nMaterial] : s_sDefaultMaterial;
+        const CAssets::SMaterial& sMaterial = fnMaterial(sKey.m_nMaterial);
         const CAssets::SMaterial::SMap& sOpacity = sMaterial.m_aMaps[MAP_OPACITY];
         const bool bCutout =
             sOpacity.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) && !sOpacity.m_strTexFilename.empty();
         sGroup.m_bFillRect = sKey.m_nSeparate == 0 && !bCutout;
 
-        // Chunks that cannot be laid out: without triangles, or with coordinates that are not finite.
-        std::vector<STreeGeometryChunk*> vKept;
+        // Every kept chunk's corners, read once; chunks without triangles or with coordinates that are
+        // not finite are left out (and keep their offsets).
+        std::vector<std::vector<OrlVec2>> vCorners;
+        std::vector<OrlVec2> vChunk;
         for (STreeGeometryChunk* pChunk : sGroup.m_vecChunks)
         {
-            if (!HasTriangles(*pChunk))
+            ChunkCorners(*this, *pChunk, sGroup.m_bUnwrapped, vChunk);
+            if (vChunk.empty())
             {
-                Report(MSG_UNWRAP_LEFT_OUT,
-                       OrlFormatString("a mesh of the unwrap group \"%s\" has no triangles and is left out of "
-                                       "the layout.",
-                                       strName.c_str()));
+                sLayout.m_vMessages.push_back(OrlFormatString(
+                    "a mesh of the unwrap group \"%s\" has no triangles and is left out of the layout.",
+                    strName.c_str()));
                 continue;
             }
-            bool bFinite = true;
-            ForEachCorner(*pChunk,
-                          [&](unsigned int a, unsigned int b, unsigned int c)
-                          {
-                              for (unsigned int i : {a, b, c})
-                                  bFinite = bFinite && IsFinite(ChunkTexCoord(*pChunk, i, sGroup.m_bUnwrapped));
-                          });
-            if (!bFinite)
+            if (!std::all_of(vChunk.begin(), vChunk.end(), [](const OrlVec2& v) { return IsFinite(v); }))
             {
-                Report(MSG_UNWRAP_LEFT_OUT,
-                       OrlFormatString("a mesh of the unwrap group \"%s\" has texture coordinates that are not "
-                                       "finite; it keeps its offset and is left out of the layout.",
-                                       strName.c_str()));
+                sLayout.m_vMessages.push_back(
+                    OrlFormatString("a mesh of the unwrap group \"%s\" has texture coordinates that are not "
+                                    "finite; it keeps its offset and is left out of the layout.",
+                                    strName.c_str()));
                 continue;
             }
-            vKept.push_back(pChunk);
+            sLayout.m_vKept.push_back(pChunk);
+            vCorners.push_back(vChunk);
         }
-        if (vKept.empty())
+        if (sLayout.m_vKept.empty())
         {
-            Report(MSG_UNWRAP_LEFT_OUT,
-                   OrlFormatString("the unwrap group \"%s\" has nothing to lay out and is left out.", strName.c_str()));
-            it = m_mapChunkGroups.erase(it);
-            continue;
+            sLayout.m_vMessages.push_back(OrlFormatString(
+                "the unwrap group \"%s\" has nothing to lay out and is left out.", strName.c_str()));
+            sLayout.m_bDrop = true;
+            return;
         }
 
         // Wrap shift by whole units toward the unit square.
         if (bShift)
         {
-            for (STreeGeometryChunk* pChunk : vKept)
+            for (std::size_t c = 0; c < sLayout.m_vKept.size(); ++c)
             {
                 SBounds sBounds;
-                ForEachCorner(*pChunk,
-                              [&](unsigned int a, unsigned int b, unsigned int c)
-                              {
-                                  for (unsigned int i : {a, b, c})
-                                      sBounds.Add(ChunkTexCoord(*pChunk, i, sGroup.m_bUnwrapped));
-                              });
-                OrlVec2 vecMin = sBounds.m_vecMin;
-                OrlVec2 vecMax = sBounds.m_vecMax;
-                OrlVec2 vecShift(-StepsDown(vecMax.x), -StepsDown(vecMax.y));
-                vecMin = vecMin + vecShift;
-                vecMax = vecMax + vecShift;
-                const OrlVec2 vecUp(StepsUp(vecMin.x), StepsUp(vecMin.y));
-                vecMin = vecMin + vecUp;
-                vecMax = vecMax + vecUp;
-                vecShift = vecShift + vecUp;
-                if (vecMax.x - 1.0f > 1.0f - vecMin.x)
-                    vecShift.x -= 1.0f;
-                if (vecMax.y - 1.0f > 1.0f - vecMin.y)
-                    vecShift.y -= 1.0f;
-                if (vecMax.x < -vecMin.x)
-                    vecShift.x += 1.0f;
-                if (vecMax.y < -vecMin.y)
-                    vecShift.y += 1.0f;
-                pChunk->m_vecTexCoordOffset = pChunk->m_vecTexCoordOffset + vecShift;
+                for (const OrlVec2& v : vCorners[c])
+                    sBounds.Add(v);
+                const OrlVec2 vecShift = WrapShift(sBounds);
+                STreeGeometryChunk& sChunk = *sLayout.m_vKept[c];
+                sChunk.m_vecTexCoordOffset = sChunk.m_vecTexCoordOffset + vecShift;
+                // Read again, as the offset now gives them.
+                ChunkCorners(*this, sChunk, sGroup.m_bUnwrapped, vCorners[c]);
             }
         }
 
-        // The angle of the smallest bounding box, turned upright.
         sGroup.m_fAngle = 0.0f;
         if (!sGroup.m_bFillRect)
         {
-            std::vector<OrlVec2> vCorners;
-            for (STreeGeometryChunk* pChunk : vKept)
-            {
-                ForEachCorner(*pChunk,
-                              [&](unsigned int a, unsigned int b, unsigned int c)
-                              {
-                                  for (unsigned int i : {a, b, c})
-                                      vCorners.push_back(ChunkTexCoord(*pChunk, i, sGroup.m_bUnwrapped));
-                              });
-            }
-            vCorners = HullOf(std::move(vCorners));
-            constexpr int c_nAngles = 100;
-            SBounds asBounds[c_nAngles];
-            // One bounding box per angle; the angles are independent, so they run on the workers when
-            // the group is large enough.
-            auto fnAngle = [&](std::size_t j)
-            {
-                const float fAngle = static_cast<float>(static_cast<int>(j) - 50) * c_fDegree;
-                SBounds sBounds;
-                for (const OrlVec2& v : vCorners)
-                    sBounds.Add(Rotate(v, fAngle));
-                asBounds[j] = sBounds;
-            };
-            if (vCorners.size() * c_nAngles >= dvskin::c_uiParallelThreshold * 16 && omp_in_parallel() == 0)
-            {
-#pragma omp parallel for schedule(static)
-                for (int j = 0; j < c_nAngles; ++j)
-                    fnAngle(static_cast<std::size_t>(j));
-            }
-            else
-            {
-                for (int j = 0; j < c_nAngles; ++j)
-                    fnAngle(static_cast<std::size_t>(j));
-            }
-            float fBest = FLT_MAX;
-            int nBest = 50;
-            for (int j = 0; j < c_nAngles; ++j)
-            {
-                const float fArea = asBounds[j].Width() * asBounds[j].Height();
-                if (fArea < fBest)
-                {
-                    fBest = fArea;
-                    nBest = j;
-                }
-            }
-            const float fAngle = static_cast<float>(nBest - 50) * c_fDegree;
-            sGroup.m_fAngle =
-                asBounds[nBest].Height() < asBounds[nBest].Width() ? fAngle - c_fQuarterTurn : fAngle;
+            std::vector<OrlVec2> vAll;
+            for (const std::vector<OrlVec2>& v : vCorners)
+                vAll.insert(vAll.end(), v.begin(), v.end());
+            sGroup.m_fAngle = UprightAngle(HullOf(std::move(vAll)));
         }
 
         // Bounds (unrotated apart, rotated in the group) and the largest chunk surface.
         SBounds sUnrotated;
         SBounds sRotated;
+        const float fCos = std::cos(sGroup.m_fAngle);
+        const float fSin = std::sin(sGroup.m_fAngle);
         sGroup.m_fArea = 0.0f;
-        for (STreeGeometryChunk* pChunk : vKept)
+        for (std::size_t c = 0; c < sLayout.m_vKept.size(); ++c)
         {
-            sGroup.m_fUnwrapValue = std::max(sGroup.m_fUnwrapValue, pChunk->m_fUnwrapValue);
-            const CSkinVertex* pVertices = pChunk->m_pSkin->GetVertices();
+            const STreeGeometryChunk& sChunk = *sLayout.m_vKept[c];
+            sGroup.m_fUnwrapValue = std::max(sGroup.m_fUnwrapValue, sChunk.m_fUnwrapValue);
+            for (const OrlVec2& uv : vCorners[c])
+            {
+                sUnrotated.Add(uv);
+                sRotated.Add(OrlVec2(uv.x * fCos - uv.y * fSin, uv.x * fSin + uv.y * fCos));
+            }
+            const CSkinVertex* pVertices = sChunk.m_pSkin->GetVertices();
             float fChunkArea = 0.0f;
-            ForEachCorner(*pChunk,
-                          [&](unsigned int a, unsigned int b, unsigned int c)
+            ForEachCorner(sChunk,
+                          [&](unsigned int a, unsigned int b, unsigned int c3)
                           {
-                              for (unsigned int i : {a, b, c})
-                              {
-                                  const OrlVec2 uv = ChunkTexCoord(*pChunk, i, sGroup.m_bUnwrapped);
-                                  sUnrotated.Add(uv);
-                                  sRotated.Add(Rotate(uv, sGroup.m_fAngle));
-                              }
                               const OrlVec3 e1 = pVertices[b].m_vecPosition - pVertices[a].m_vecPosition;
-                              const OrlVec3 e2 = pVertices[c].m_vecPosition - pVertices[a].m_vecPosition;
+                              const OrlVec3 e2 = pVertices[c3].m_vecPosition - pVertices[a].m_vecPosition;
                               const float fArea = 0.5f * e1.Cross(e2).Length();
                               if (std::isfinite(fArea))
                                   fChunkArea += fArea;
@@ -294,11 +323,11 @@ void CTreeGeometry::LayoutGroups()
         }
         if (bGame)
             sGroup.m_fArea = std::sqrt(sGroup.m_fArea);
-        const float fRotatedWidth = sRotated.Width();
-        const float fRotatedHeight = sRotated.Height();
+        sLayout.m_fRotatedWidth = sRotated.Width();
+        sLayout.m_fRotatedHeight = sRotated.Height();
         sGroup.m_vecMin = sRotated.m_vecMin;
         sGroup.m_vecMax = sRotated.m_vecMax;
-        if (fRotatedWidth < 1e-6f && fRotatedHeight < 1e-6f)
+        if (sLayout.m_fRotatedWidth < 1e-6f && sLayout.m_fRotatedHeight < 1e-6f)
             sGroup.m_vecMax = sGroup.m_vecMax + OrlVec2(1e-6f, 1e-6f);
 
         const int nHandling = sMaterial.m_nAtlas;
@@ -310,8 +339,8 @@ void CTreeGeometry::LayoutGroups()
                 (nHandling == c_nAtlasDefault && bGame &&
                  m_sOptions.AtlasInclude == SExportOptions::ATLAS_INCLUDE_NON_WRAPPING && bOutside))
             {
-                it = m_mapChunkGroups.erase(it);
-                continue;
+                sLayout.m_bDrop = true;
+                return;
             }
         }
         if (bGame && m_sOptions.AtlasAllowVWrapping && !sGroup.m_bUnwrapped && sUnrotated.Height() > 1.05f &&
@@ -321,17 +350,43 @@ void CTreeGeometry::LayoutGroups()
             sGroup.m_fAngle = 0.0f;
             sGroup.m_vecMin = sUnrotated.m_vecMin;
             sGroup.m_vecMax = sUnrotated.m_vecMax;
-            sGroup.m_fArea /= fRotatedHeight > 1.0f ? std::sqrt(fRotatedHeight) : 1.0f;
+            sGroup.m_fArea /= sLayout.m_fRotatedHeight > 1.0f ? std::sqrt(sLayout.m_fRotatedHeight) : 1.0f;
         }
-        m_fLayoutExtent = std::max({m_fLayoutExtent, fRotatedWidth, fRotatedHeight});
+    };
+    const int nGroups = static_cast<int>(vGroups.size());
+    if (nGroups > 1 && omp_in_parallel() == 0 && omp_get_max_threads() > 1)
+    {
+#pragma omp parallel for schedule(dynamic, 1)
+        for (int g = 0; g < nGroups; ++g)
+            fnLayout(static_cast<std::size_t>(g));
+    }
+    else
+    {
+        for (int g = 0; g < nGroups; ++g)
+            fnLayout(static_cast<std::size_t>(g));
+    }
+
+    // In key order: the messages, the groups left out, and the values the sizing reads.
+    for (std::size_t g = 0; g < vGroups.size(); ++g)
+    {
+        SGroupLayout& sLayout = vLayouts[g];
+        for (const std::string& strMessage : sLayout.m_vMessages)
+            Report(MSG_UNWRAP_LEFT_OUT, strMessage);
+        const SChunkGroupKey sKey = vGroups[g]->first;
+        SChunkGroup& sGroup = vGroups[g]->second;
+        if (sLayout.m_bDrop)
+        {
+            m_mapChunkGroups.erase(vGroups[g]);
+            continue;
+        }
+        sGroup.m_vecChunks = std::move(sLayout.m_vKept);
+        m_fLayoutExtent = std::max({m_fLayoutExtent, sLayout.m_fRotatedWidth, sLayout.m_fRotatedHeight});
         m_fLayoutArea = std::max(m_fLayoutArea, sGroup.m_fArea);
         if (sKey.m_nMaterial > 0)
         {
-            const OrlVec2 vecSize = MaterialSize(sMaterial);
+            const OrlVec2 vecSize = MaterialSize(fnMaterial(sKey.m_nMaterial));
             m_fLayoutMaterialSize = std::max({m_fLayoutMaterialSize, vecSize.x, vecSize.y});
         }
-        sGroup.m_vecChunks = vKept;
-        ++it;
     }
 }
 
@@ -362,13 +417,15 @@ void CTreeGeometry::SizeGroups()
         if (sKey.m_nMaterial > 0)
         {
             const OrlVec2 vecSize = MaterialSize(sMaterial);
-            vecFactors = OrlVec2(std::fabs(vecSize.x) / m_fLayoutMaterialSize, std::fabs(vecSize.y) / m_fLayoutMaterialSize);
+            vecFactors = OrlVec2(std::fabs(vecSize.x) / m_fLayoutMaterialSize,
+                                 std::fabs(vecSize.y) / m_fLayoutMaterialSize);
         }
         OrlVec2 vecExtent = Rotate(OrlVec2(w2, h2), -sGroup.m_fAngle);
         vecExtent = Rotate(OrlVec2(vecExtent.x * vecFactors.x, vecExtent.y * vecFactors.y), sGroup.m_fAngle);
         const float aU = w2 * sGroup.m_fArea / m_fLayoutArea;
         const float aV = h2 * sGroup.m_fArea / m_fLayoutArea;
-        OrlVec2 vecSize(((vecExtent.x - aU) * f + aU) * sGroup.m_fScale, ((vecExtent.y - aV) * f + aV) * sGroup.m_fScale);
+        OrlVec2 vecSize(((vecExtent.x - aU) * f + aU) * sGroup.m_fScale,
+                        ((vecExtent.y - aV) * f + aV) * sGroup.m_fScale);
         vecSize = vecSize * sMaterial.m_fUnwrapScale;
         if (!s.m_bAtlas)
         {

@@ -118,7 +118,8 @@ bool PackLightmap(const std::vector<SChunkGroup*>& vGroups, int nSide, float x)
     {
         if (!pRoot->Insert(pGroup))
             return false;
-        if (OrlSysApp::m_pOrlSysApp != nullptr && !OrlSysApp::m_pOrlSysApp->UpdateProgressDialog(0, std::string()))
+        if (OrlSysApp::m_pOrlSysApp != nullptr &&
+            !OrlSysApp::m_pOrlSysApp->UpdateProgressDialog(0, std::string()))
             return false;
     }
     const float fBefore = 0.1f / static_cast<float>(nSide);
@@ -187,8 +188,9 @@ void CTreeGeometry::PackRectangles(OrlVec2& vecSize, int nAtlas)
             sGroup.m_vecOutPos = OrlVec2(0.0f, 0.0f);
             sGroup.m_vecOutSize = OrlVec2(0.0f, 0.0f);
             Report(MSG_UNPACKABLE_AREA,
-                   OrlFormatString("the atlas group \"%s\" has a size of %g x %g and gets no place in the atlas.",
-                                   sEntry.first.GetName().c_str(), sGroup.m_vecSize.x, sGroup.m_vecSize.y));
+                   OrlFormatString(
+                       "the atlas group \"%s\" has a size of %g x %g and gets no place in the atlas.",
+                       sEntry.first.GetName().c_str(), sGroup.m_vecSize.x, sGroup.m_vecSize.y));
             continue;
         }
         vGroups.push_back(&sGroup);
@@ -355,38 +357,39 @@ bool CTreeGeometry::ComputeLightmapUVs(int& nResolution)
         {
             float fChunkArea = 0.0f;
             bool bNonFinite = false;
-            const CSkinVertex* pVertices = pChunk->m_pSkin != nullptr ? pChunk->m_pSkin->GetVertices() : nullptr;
-            ForEachTriangle(*pChunk,
-                            [&](unsigned int a, unsigned int b, unsigned int c)
-                            {
-                                for (unsigned int i : {a, b, c})
-                                {
-                                    const OrlVec2 uv = ChunkTexCoord(*pChunk, i, true);
-                                    if (!IsFinite(uv))
-                                    {
-                                        bNonFinite = true;
-                                        continue;
-                                    }
-                                    sGroup.m_vecMin = OrlVec2(std::min(sGroup.m_vecMin.x, uv.x),
-                                                              std::min(sGroup.m_vecMin.y, uv.y));
-                                    sGroup.m_vecMax = OrlVec2(std::max(sGroup.m_vecMax.x, uv.x),
-                                                              std::max(sGroup.m_vecMax.y, uv.y));
-                                }
-                                const float fArea = TriangleArea(pVertices, a, b, c);
-                                if (std::isfinite(fArea))
-                                    fChunkArea += fArea;
-                                const float fValue =
-                                    std::max({pVertices[a].m_vecPosition.x, pVertices[b].m_vecPosition.y,
-                                              pVertices[c].m_vecPosition.z});
-                                if (fValue > fReference)
-                                {
-                                    fReference = fValue;
-                                    pReferenceChunk = pChunk;
-                                    auiReference[0] = a;
-                                    auiReference[1] = b;
-                                    auiReference[2] = c;
-                                }
-                            });
+            const CSkinVertex* pVertices =
+                pChunk->m_pSkin != nullptr ? pChunk->m_pSkin->GetVertices() : nullptr;
+            ForEachTriangle(
+                *pChunk,
+                [&](unsigned int a, unsigned int b, unsigned int c)
+                {
+                    for (unsigned int i : {a, b, c})
+                    {
+                        const OrlVec2 uv = ChunkTexCoord(*pChunk, i, true);
+                        if (!IsFinite(uv))
+                        {
+                            bNonFinite = true;
+                            continue;
+                        }
+                        sGroup.m_vecMin =
+                            OrlVec2(std::min(sGroup.m_vecMin.x, uv.x), std::min(sGroup.m_vecMin.y, uv.y));
+                        sGroup.m_vecMax =
+                            OrlVec2(std::max(sGroup.m_vecMax.x, uv.x), std::max(sGroup.m_vecMax.y, uv.y));
+                    }
+                    const float fArea = TriangleArea(pVertices, a, b, c);
+                    if (std::isfinite(fArea))
+                        fChunkArea += fArea;
+                    const float fValue = std::max({pVertices[a].m_vecPosition.x, pVertices[b].m_vecPosition.y,
+                                                   pVertices[c].m_vecPosition.z});
+                    if (fValue > fReference)
+                    {
+                        fReference = fValue;
+                        pReferenceChunk = pChunk;
+                        auiReference[0] = a;
+                        auiReference[1] = b;
+                        auiReference[2] = c;
+                    }
+                });
             if (bNonFinite)
             {
                 Report(MSG_UNWRAP_LEFT_OUT,
@@ -413,7 +416,8 @@ bool CTreeGeometry::ComputeLightmapUVs(int& nResolution)
             const float b = std::sqrt(h / m) + 1.0f;
             const float k = 1.0f / std::sqrt(a * b);
             const float e = std::pow(sGroup.m_fArea / fLargestArea, 0.25f);
-            vecSize = OrlVec2(a * k * (e + 1.0f) * sGroup.m_fUnwrapValue, b * k * (e + 1.0f) * sGroup.m_fUnwrapValue);
+            vecSize = OrlVec2(a * k * (e + 1.0f) * sGroup.m_fUnwrapValue,
+                              b * k * (e + 1.0f) * sGroup.m_fUnwrapValue);
         }
         sGroup.m_vecSize = sGroup.m_vecBaseSize = vecSize;
     }

@@ -32,7 +32,8 @@ bool SChunkGroupKey::operator==(const SChunkGroupKey& o) const
 
 std::string SChunkGroupKey::GetName() const
 {
-    return OrlFormatString("%d_%x_%x_%d_%d", m_nMaterial, static_cast<unsigned int>(m_uiControl & 0xFFFFFFFFu),
+    return OrlFormatString("%d_%x_%x_%d_%d", m_nMaterial,
+                           static_cast<unsigned int>(m_uiControl & 0xFFFFFFFFu),
                            static_cast<unsigned int>(m_uiObject & 0xFFFFFFFFu), m_nSeparate, m_nAtlas);
 }
 
@@ -88,7 +89,8 @@ OrlVec2 PlaceTexCoord(const SChunkGroup& sGroup, const OrlVec2& vecUv)
     const OrlVec2& vecSize = sGroup.m_vecOutSize;
     if (sGroup.m_bFullHeight)
         return OrlVec2(s * vecSize.x * a.m_fScaleX + vecPos.x + a.m_fTranslateX, r.y);
-    const OrlVec2 p((s * vecSize.x - vecSize.x * 0.5f) * a.m_fScaleX, (t * vecSize.y - vecSize.y * 0.5f) * a.m_fScaleY);
+    const OrlVec2 p((s * vecSize.x - vecSize.x * 0.5f) * a.m_fScaleX,
+                    (t * vecSize.y - vecSize.y * 0.5f) * a.m_fScaleY);
     const float fRotCos = std::cos(a.m_fRotate);
     const float fRotSin = std::sin(a.m_fRotate);
     const OrlVec2 q(p.x * fRotCos - p.y * fRotSin, p.x * fRotSin + p.y * fRotCos);
@@ -198,21 +200,21 @@ SChunkGroupKey CTreeGeometry::GetUnwrapKey(STreeGeometryChunk* pChunk, bool bAdd
         {
             switch (s.m_nControlBy)
             {
-            case SUnwrapSettings::CONTROL_BY_GEOMETRY_TYPE:
-                sKey.m_uiControl = static_cast<std::uint64_t>(std::max(nType, 0));
-                bUnwrap = s.GetUnwrapByIndex(nType);
-                sKey.m_uiObject = bUnwrap ? ObjectOrdinal(*pChunk) : 0;
-                fScale = s.GetScaleByIndex(nType);
-                break;
-            case SUnwrapSettings::CONTROL_BY_GENERATOR:
-                sKey.m_uiControl = sKey.m_uiObject = ObjectOrdinal(*pChunk);
-                bUnwrap = true;
-                break;
-            default:
-                bUnwrap = s.GetUnwrapByIndex(nRow);
-                sKey.m_uiObject = bUnwrap ? ObjectOrdinal(*pChunk) : 0;
-                fScale = s.GetScaleByIndex(nRow);
-                break;
+                case SUnwrapSettings::CONTROL_BY_GEOMETRY_TYPE:
+                    sKey.m_uiControl = static_cast<std::uint64_t>(std::max(nType, 0));
+                    bUnwrap = s.GetUnwrapByIndex(nType);
+                    sKey.m_uiObject = bUnwrap ? ObjectOrdinal(*pChunk) : 0;
+                    fScale = s.GetScaleByIndex(nType);
+                    break;
+                case SUnwrapSettings::CONTROL_BY_GENERATOR:
+                    sKey.m_uiControl = sKey.m_uiObject = ObjectOrdinal(*pChunk);
+                    bUnwrap = true;
+                    break;
+                default:
+                    bUnwrap = s.GetUnwrapByIndex(nRow);
+                    sKey.m_uiObject = bUnwrap ? ObjectOrdinal(*pChunk) : 0;
+                    fScale = s.GetScaleByIndex(nRow);
+                    break;
             }
         }
         else

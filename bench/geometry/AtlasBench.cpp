@@ -24,8 +24,9 @@ void BM_LightmapPacking(benchmark::State& state)
     CGenerator* pGenerator = cBuilder.Generator("Branches");
     for (int i = 0; i < nGroups; ++i)
     {
-        CSkin& cSkin = cBuilder.Grid(1 + static_cast<unsigned int>(i % 4), 1 + static_cast<unsigned int>(i % 3),
-                                     OrlVec3(static_cast<float>(i), 0.0f, 0.0f));
+        CSkin& cSkin =
+            cBuilder.Grid(1 + static_cast<unsigned int>(i % 4), 1 + static_cast<unsigned int>(i % 3),
+                          OrlVec3(static_cast<float>(i), 0.0f, 0.0f));
         STreeGeometryChunk sChunk = dvtest::CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, &cSkin);
         sChunk.m_fUnwrapValue = 1.0f + static_cast<float>(i % 5) * 0.25f;
         cGeometry.AddChunk(sChunk);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -188,8 +189,104 @@ TEST(PackBillboards, EqualHeightsPutTheLargerAreaFirstAndTiesKeepTheirOrder)
         }
     }
     // The two equal 1 x 1 areas: the first in the list comes first in the packing.
-    const bool bFirstBefore = v[2].m_vecOutPos.y < v[3].m_vecOutPos.y ||
-                              (v[2].m_vecOutPos.y == v[3].m_vecOutPos.y && v[2].m_vecOutPos.x < v[3].m_vecOutPos.x);
+    const bool bFirstBefore =
+        v[2].m_vecOutPos.y < v[3].m_vecOutPos.y ||
+        (v[2].m_vecOutPos.y == v[3].m_vecOutPos.y && v[2].m_vecOutPos.x < v[3].m_vecOutPos.x);
     EXPECT_TRUE(bFirstBefore);
+}
+} // namespace
+
+namespace
+{
+// The packing walk written plainly (recursion over every node, no skipping), to hold the pooled packer
+// to: both must give every area the same cell, bit for bit.
+struct SReferenceNode
+{
+    SReferenceNode(const OrlVec2& vecSize, const OrlVec2& vecPos) : m_vecSize(vecSize), m_vecPos(vecPos) {}
+
+    OrlVec2 m_vecSize;
+    OrlVec2 m_vecPos;
+    std::unique_ptr<SReferenceNode> m_pFirst;
+    std::unique_ptr<SReferenceNode> m_pSecond;
+    bool m_bFilled = false;
+
+    bool Insert(SArea& a, const OrlVec2& vecAtlas, float fLargest)
+    {
+        if (m_bFilled)
+            return false;
+        float w = a.m_vecSize.x, h = a.m_vecSize.y;
+        if (fLargest > 0.0f && !a.m_bFullHeight)
+        {
+            const float r = std::max(w, h) / fLargest;
+            const float k = std::pow(r, a.m_fPower) / r;
+            w *= k;
+            h *= k;
+        }
+        const float dW = m_vecSize.x - w;
+        float dH = m_vecSize.y - h;
+        if (!(dW >= 0.0f) || (!a.m_bFullHeight && !(dH >= 0.0f)))
+            return false;
+        if (m_pFirst)
+            return m_pFirst->Insert(a, vecAtlas, fLargest) || m_pSecond->Insert(a, vecAtlas, fLargest);
+        bool bTake = a.m_bFullHeight ? dW < 1e-9f : std::max(dW, dH) < 1e-9f;
+        if (!bTake && a.m_bFullHeight)
+        {
+            h = m_vecSize.y;
+            dH = 0.0f;
+        }
+        if (bTake)
+        {
+            m_bFilled = true;
+            a.m_vecOutPos = OrlVec2(m_vecPos.x / vecAtlas.x, m_vecPos.y / vecAtlas.y);
+            a.m_vecOutSize = OrlVec2(m_vecSize.x / vecAtlas.x, m_vecSize.y / vecAtlas.y);
+            return true;
+        }
+        if (a.m_bFullHeight || dW > dH)
+        {
+            m_pFirst = std::make_unique<SReferenceNode>(OrlVec2(w, m_vecSize.y), m_vecPos);
+            m_pSecond = std::make_unique<SReferenceNode>(OrlVec2(m_vecSize.x - w, m_vecSize.y),
+                                                         OrlVec2(m_vecPos.x + w, m_vecPos.y));
+        }
+        else
+        {
+            m_pFirst = std::make_unique<SReferenceNode>(OrlVec2(m_vecSize.x, h), m_vecPos);
+            m_pSecond = std::make_unique<SReferenceNode>(OrlVec2(m_vecSize.x, m_vecSize.y - h),
+                                                         OrlVec2(m_vecPos.x, m_vecPos.y + h));
+        }
+        return m_pFirst->Insert(a, vecAtlas, fLargest);
+    }
+};
+
+TEST_F(AreaFastTest, PlacesEveryAreaWhereThePlainWalkPlacesIt)
+{
+    for (const float fLargest : {-1.0f, 6.0f})
+    {
+        std::vector<SArea> vPooled;
+        for (int i = 0; i < 600; ++i)
+        {
+            SArea s = Area(0.25f + std::fmod(static_cast<float>(i) * 0.618f, 5.0f),
+                           0.25f + std::fmod(static_cast<float>(i) * 0.382f, 3.0f), i % 97 == 0);
+            s.m_fPower = 0.6f + 0.4f * std::fmod(static_cast<float>(i) * 0.17f, 1.0f);
+            vPooled.push_back(s);
+        }
+        std::vector<SArea> vPlain = vPooled;
+        const OrlVec2 vecAtlas(45.0f, 45.0f);
+        CAreaFast* pRoot = Root(vecAtlas.x, vecAtlas.y);
+        CAreaFast::m_fLargest = fLargest;
+        SReferenceNode sPlain(vecAtlas, OrlVec2(0.0f, 0.0f));
+        int nPlaced = 0;
+        for (std::size_t i = 0; i < vPooled.size(); ++i)
+        {
+            const bool bPooled = pRoot->Insert(&vPooled[i]);
+            ASSERT_EQ(bPooled, sPlain.Insert(vPlain[i], vecAtlas, fLargest)) << i;
+            nPlaced += bPooled ? 1 : 0;
+            EXPECT_EQ(vPooled[i].m_vecOutPos.x, vPlain[i].m_vecOutPos.x) << i;
+            EXPECT_EQ(vPooled[i].m_vecOutPos.y, vPlain[i].m_vecOutPos.y) << i;
+            EXPECT_EQ(vPooled[i].m_vecOutSize.x, vPlain[i].m_vecOutSize.x) << i;
+            EXPECT_EQ(vPooled[i].m_vecOutSize.y, vPlain[i].m_vecOutSize.y) << i;
+        }
+        EXPECT_GT(nPlaced, 100);
+        EXPECT_LT(nPlaced, 600) << "some areas must fail for the walk to be tested past full subtrees";
+    }
 }
 } // namespace

@@ -86,7 +86,8 @@ TEST(BillboardOutline, ASingleOpaquePixelEndsWithinTheCell)
 TEST(BillboardOutline, ATallColumnKeepsItsPointsOnTheColumn)
 {
     // Two mask columns wide: x in [40, 42) of 100.
-    const SOutline s = Outline(Bitmap(100, [](int x, int y) { return x >= 40 && x < 42 && y > 5 && y < 95; }), 100);
+    const SOutline s =
+        Outline(Bitmap(100, [](int x, int y) { return x >= 40 && x < 42 && y > 5 && y < 95; }), 100);
     ASSERT_EQ(s.m_aOutline.size(), 6u);
     for (int i = 0; i < 3; ++i)
     {

@@ -26,7 +26,8 @@ protected:
             cSkin.GetVertices()[aiCorner[i]].m_fU = avecUv[i].x;
             cSkin.GetVertices()[aiCorner[i]].m_fV = avecUv[i].y;
         }
-        m_cGeometry.AddChunk(CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &cSkin, GEOMETRY_LEAVES, nMaterial));
+        m_cGeometry.AddChunk(
+            CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &cSkin, GEOMETRY_LEAVES, nMaterial));
         STreeGeometryChunk& sChunk = m_cGeometry.m_vecChunks.back();
         SChunkGroupKey k;
         k.m_nMaterial = nMaterial;
@@ -159,7 +160,8 @@ TEST_F(LayoutTest, UdimSizesAreWholeSixteenPixelSteps)
         for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
             cSkin.GetVertices()[i].m_fU *= c.m_fAspect;
         cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cSkin, GEOMETRY_LEAVES, 1));
-        cGeometry.m_mapChunkGroups[SChunkGroupKey{0, 1, 0, 0, 0, 0}].m_vecChunks.push_back(&cGeometry.m_vecChunks[0]);
+        cGeometry.m_mapChunkGroups[SChunkGroupKey{0, 1, 0, 0, 0, 0}].m_vecChunks.push_back(
+            &cGeometry.m_vecChunks[0]);
         cGeometry.LayoutGroups();
         cGeometry.SizeGroups();
         const SChunkGroup& s = cGeometry.m_mapChunkGroups.begin()->second;

@@ -58,11 +58,11 @@ void ExpectCellsInsideAndDisjoint(const CTreeGeometry& cGeometry, const char* pW
         EXPECT_LE(a.m_vecOutPos.x + a.m_vecOutSize.x, 1.0f) << pWhat;
         EXPECT_LE(a.m_vecOutPos.y + a.m_vecOutSize.y, 1.0f) << pWhat;
         for (std::size_t j = i + 1; j < v.size(); ++j)
-            ASSERT_TRUE(Disjoint(a, *v[j])) << pWhat << ": cells " << i << " and " << j << " overlap: "
-                                            << a.m_vecOutPos.x << "," << a.m_vecOutPos.y << " " << a.m_vecOutSize.x
-                                            << "x" << a.m_vecOutSize.y << " and " << v[j]->m_vecOutPos.x << ","
-                                            << v[j]->m_vecOutPos.y << " " << v[j]->m_vecOutSize.x << "x"
-                                            << v[j]->m_vecOutSize.y;
+            ASSERT_TRUE(Disjoint(a, *v[j]))
+                << pWhat << ": cells " << i << " and " << j << " overlap: " << a.m_vecOutPos.x << ","
+                << a.m_vecOutPos.y << " " << a.m_vecOutSize.x << "x" << a.m_vecOutSize.y << " and "
+                << v[j]->m_vecOutPos.x << "," << v[j]->m_vecOutPos.y << " " << v[j]->m_vecOutSize.x << "x"
+                << v[j]->m_vecOutSize.y;
     }
 }
 
@@ -76,7 +76,8 @@ TEST(PackRectangles, GameExportsQuantiseAndEveryCellLiesApartInsideTheAtlas)
         SChunkGroupKey k;
         k.m_nMaterial = i;
         SChunkGroup& s = cGeometry.m_mapChunkGroups[k];
-        s.m_vecSize = OrlVec2(1.0f + static_cast<float>(i % 17) * 0.37f, 0.5f + static_cast<float>(i % 11) * 0.21f);
+        s.m_vecSize =
+            OrlVec2(1.0f + static_cast<float>(i % 17) * 0.37f, 0.5f + static_cast<float>(i % 11) * 0.21f);
         s.m_bFullHeight = i % 50 == 0;
     }
     SChunkGroupKey kBad;
@@ -129,8 +130,9 @@ void MakeObjects(CGeometryBuilder& cBuilder, CTreeGeometry& cGeometry, int nCoun
     CGenerator* pGenerator = cBuilder.Generator("Branches");
     for (int i = 0; i < nCount; ++i)
     {
-        CSkin& cSkin = cBuilder.Grid(1 + static_cast<unsigned int>(i % 3), 1 + static_cast<unsigned int>(i % 2),
-                                     OrlVec3(static_cast<float>(i), 0.0f, 0.0f));
+        CSkin& cSkin =
+            cBuilder.Grid(1 + static_cast<unsigned int>(i % 3), 1 + static_cast<unsigned int>(i % 2),
+                          OrlVec3(static_cast<float>(i), 0.0f, 0.0f));
         STreeGeometryChunk sChunk = CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, &cSkin);
         sChunk.m_fUnwrapValue = 1.0f + static_cast<float>(i % 5) * 0.25f;
         cGeometry.AddChunk(sChunk);

@@ -36,7 +36,7 @@ TEST(ChunkGroupKey, NamesPrintTheLowWordsInHexAndLeaveThePassOut)
 
 TEST(ChunkGroupKey, OrdersByPassMaterialControlSeparationAtlasThenObject)
 {
-    std::vector<SChunkGroupKey> v = {Key(0, 1, 0, 9, 0, 0), Key(0, 1, 0, 0, 1, 0), Key(0, 1, 0, 5, 0, 0),
+    std::vector<SChunkGroupKey> v = {Key(0, 1, 0, 9, 0, 0),  Key(0, 1, 0, 0, 1, 0),  Key(0, 1, 0, 5, 0, 0),
                                      Key(0, -2, 7, 0, 0, 0), Key(1, -5, 0, 0, 0, 0), Key(0, 1, 1, 0, 0, 0)};
     std::sort(v.begin(), v.end());
     const std::vector<SChunkGroupKey> vExpected = {Key(0, -2, 7, 0, 0, 0), Key(0, 1, 0, 5, 0, 0),
@@ -61,12 +61,14 @@ protected:
     STreeGeometryChunk& Add(int nMaterial, int eType = GEOMETRY_BRANCHES)
     {
         CSkin& cSkin = m_cBuilder.Grid(1, 1);
-        m_cGeometry.AddChunk(CGeometryBuilder::Chunk(m_cBuilder.Node(), m_pGenerator, &cSkin, eType, nMaterial));
+        m_cGeometry.AddChunk(
+            CGeometryBuilder::Chunk(m_cBuilder.Node(), m_pGenerator, &cSkin, eType, nMaterial));
         return m_cGeometry.m_vecChunks.back();
     }
     void Rows(int nCount, bool bUnwrapped, float fScale)
     {
-        m_cGeometry.m_sUnwrapSettings.m_vecRows.assign(static_cast<std::size_t>(nCount), {bUnwrapped, fScale});
+        m_cGeometry.m_sUnwrapSettings.m_vecRows.assign(static_cast<std::size_t>(nCount),
+                                                       {bUnwrapped, fScale});
     }
 
     CAssets m_cAssets;
@@ -195,8 +197,8 @@ SChunkGroup Group(float w, float h, bool bFullHeight = false)
 
 TEST(SortChunkGroups, FullHeightFirstThenTallerThenLargerAndTiesKeepKeyOrder)
 {
-    std::vector<SChunkGroup> v = {Group(1, 1), Group(2, 3), Group(1, 3), Group(1, 0.5f, true),
-                                  Group(2, 0.1f, true), Group(1, 1)};
+    std::vector<SChunkGroup> v = {Group(1, 1),          Group(2, 3),          Group(1, 3),
+                                  Group(1, 0.5f, true), Group(2, 0.1f, true), Group(1, 1)};
     std::vector<SChunkGroup*> vSorted;
     for (SChunkGroup& s : v)
         vSorted.push_back(&s);
