@@ -177,34 +177,62 @@ void ComputeBillboardOutline(const std::uint8_t* pBitmap, int nRes, const OrlVec
     if (nWidth <= 10 || nHeight <= 10)
         return;
 
-    // Catmull-Rom resampling of the blue channel to 100 x 100: rows first, then columns.
+    // Catmull-Rom resampling of the blue channel to 100 x 100: columns first (over whole rows, which
+    // the compiler vectorises), then rows.
     const std::vector<SContribution> vColumns = Contributions(nWidth);
     const std::vector<SContribution> vRows = Contributions(nHeight);
     const std::size_t uiStride = static_cast<std::size_t>(nRes) * 3u;
-    std::vector<std::array<float, c_nMask>> vHorizontal(static_cast<std::size_t>(nHeight));
+    const std::size_t uiWidth = static_cast<std::size_t>(nWidth);
+    std::vector<float> vBlue(uiWidth * static_cast<std::size_t>(nHeight));
     for (int y = 0; y < nHeight; ++y)
     {
-        const std::uint8_t* pRow = pBitmap + static_cast<std::size_t>(y0 + y) * uiStride;
-        for (int i = 0; i < c_nMask; ++i)
+        const std::uint8_t* pRow =
+            pBitmap + static_cast<std::size_t>(y0 + y) * uiStride + static_cast<std::size_t>(x0) * 3u;
+        float* pOut = &vBlue[static_cast<std::size_t>(y) * uiWidth];
+        for (std::size_t x = 0; x < uiWidth; ++x)
+            pOut[x] = static_cast<float>(pRow[3u * x]);
+    }
+    std::vector<float> vVertical(uiWidth * c_nMask);
+    for (int j = 0; j < c_nMask; ++j)
+    {
+        const SContribution& c = vRows[j];
+        float* pOut = &vVertical[static_cast<std::size_t>(j) * uiWidth];
+        const float* pFirst = &vBlue[static_cast<std::size_t>(c.m_nFirst) * uiWidth];
+        const std::size_t uiTaps = c.m_vWeights.size();
+        // Blocks of 16 columns summed in registers over the taps; the rest one by one, in the same order.
+        constexpr std::size_t c_uiBlock = 16;
+        std::size_t x = 0;
+        for (; x + c_uiBlock <= uiWidth; x += c_uiBlock)
         {
-            const SContribution& c = vColumns[i];
+            float afSum[c_uiBlock] = {};
+            for (std::size_t k = 0; k < uiTaps; ++k)
+            {
+                const float w = c.m_vWeights[k];
+                const float* pIn = pFirst + k * uiWidth + x;
+                for (std::size_t l = 0; l < c_uiBlock; ++l)
+                    afSum[l] += w * pIn[l];
+            }
+            for (std::size_t l = 0; l < c_uiBlock; ++l)
+                pOut[x + l] = afSum[l];
+        }
+        for (; x < uiWidth; ++x)
+        {
             float fSum = 0.0f;
-            for (std::size_t k = 0; k < c.m_vWeights.size(); ++k)
-                fSum += c.m_vWeights[k] *
-                        static_cast<float>(
-                            pRow[static_cast<std::size_t>(x0 + c.m_nFirst + static_cast<int>(k)) * 3u]);
-            vHorizontal[static_cast<std::size_t>(y)][i] = fSum;
+            for (std::size_t k = 0; k < uiTaps; ++k)
+                fSum += c.m_vWeights[k] * pFirst[k * uiWidth + x];
+            pOut[x] = fSum;
         }
     }
     Mask sMask{};
     for (int j = 0; j < c_nMask; ++j)
     {
-        const SContribution& c = vRows[j];
+        const float* pIn = &vVertical[static_cast<std::size_t>(j) * uiWidth];
         for (int i = 0; i < c_nMask; ++i)
         {
+            const SContribution& c = vColumns[i];
             float fSum = 0.0f;
             for (std::size_t k = 0; k < c.m_vWeights.size(); ++k)
-                fSum += c.m_vWeights[k] * vHorizontal[static_cast<std::size_t>(c.m_nFirst) + k][i];
+                fSum += c.m_vWeights[k] * pIn[static_cast<std::size_t>(c.m_nFirst) + k];
             // The pixel value as an 8-bit image holds it, opaque above 3.
             const float fPixel = std::clamp(std::round(fSum), 0.0f, 255.0f);
             sMask[j][i] = fPixel > 3.0f ? 1 : 0;

@@ -132,18 +132,41 @@ struct SGroupLayout
     float m_fRotatedHeight = 0.0f;
 };
 
-// The texture coordinates of a chunk's triangle corners, in triangle order.
-void ChunkCorners(const CTreeGeometry& cGeometry, const STreeGeometryChunk& sChunk, bool bUnwrapped,
-                  std::vector<OrlVec2>& vCorners)
+// A corner's texture coordinate as the skin holds it, with the U offset its chunk subtracts (0 for
+// none); with the chunk's wrap shift added it is CTreeGeometry::ChunkTexCoord, to the bit.
+struct SRawCorner
+{
+    float m_fU;
+    float m_fV;
+    float m_fUOffset;
+};
+
+// The raw coordinates of a chunk's triangle corners, in triangle order.
+void ChunkCorners(const STreeGeometryChunk& sChunk, bool bUnwrapped, std::vector<SRawCorner>& vCorners)
 {
     vCorners.clear();
+    const CSkinVertex* pVertices = sChunk.m_pSkin != nullptr ? sChunk.m_pSkin->GetVertices() : nullptr;
+    const CSkinVertexExtra* pExtras = sChunk.m_pSkin != nullptr ? sChunk.m_pSkin->GetExtras() : nullptr;
+    const bool bBranch =
+        sChunk.m_eGeometryType == GEOMETRY_BRANCHES || sChunk.m_eGeometryType == GEOMETRY_SUBDIV_BRANCHES;
+    const bool bOffset = bUnwrapped && bBranch && pExtras != nullptr;
     ForEachCorner(sChunk,
                   [&](unsigned int a, unsigned int b, unsigned int c)
                   {
-                      vCorners.push_back(cGeometry.ChunkTexCoord(sChunk, a, bUnwrapped));
-                      vCorners.push_back(cGeometry.ChunkTexCoord(sChunk, b, bUnwrapped));
-                      vCorners.push_back(cGeometry.ChunkTexCoord(sChunk, c, bUnwrapped));
+                      for (unsigned int i : {a, b, c})
+                      {
+                          vCorners.push_back({pVertices[i].m_fU, pVertices[i].m_fV,
+                                              bOffset ? pExtras[i].m_afInterpolatedValues[0] : 0.0f});
+                      }
                   });
+}
+
+// The corners with the chunk's wrap shift, as ChunkTexCoord gives them.
+void PlacedCorners(const std::vector<SRawCorner>& vRaw, const OrlVec2& vecOffset, std::vector<OrlVec2>& vOut)
+{
+    vOut.resize(vRaw.size());
+    for (std::size_t i = 0; i < vRaw.size(); ++i)
+        vOut[i] = OrlVec2((vRaw[i].m_fU + vecOffset.x) - vRaw[i].m_fUOffset, vRaw[i].m_fV + vecOffset.y);
 }
 
 // The whole-unit shift that brings a chunk's bounds near the unit square.
@@ -178,9 +201,11 @@ float UprightAngle(const std::vector<OrlVec2>& vHull)
     for (int j = 0; j < c_nAngles; ++j)
     {
         const float fAngle = static_cast<float>(j - 50) * c_fDegree;
+        const float c = std::cos(fAngle);
+        const float s = std::sin(fAngle);
         SBounds sBounds;
         for (const OrlVec2& v : vHull)
-            sBounds.Add(Rotate(v, fAngle));
+            sBounds.Add(OrlVec2(v.x * c - v.y * s, v.x * s + v.y * c));
         asBounds[j] = sBounds;
     }
     float fBest = FLT_MAX;
@@ -238,10 +263,13 @@ void CTreeGeometry::LayoutGroups()
         // Every kept chunk's corners, read once; chunks without triangles or with coordinates that are
         // not finite are left out (and keep their offsets).
         std::vector<std::vector<OrlVec2>> vCorners;
+        std::vector<std::vector<SRawCorner>> vRaws;
+        std::vector<SRawCorner> vRaw;
         std::vector<OrlVec2> vChunk;
         for (STreeGeometryChunk* pChunk : sGroup.m_vecChunks)
         {
-            ChunkCorners(*this, *pChunk, sGroup.m_bUnwrapped, vChunk);
+            ChunkCorners(*pChunk, sGroup.m_bUnwrapped, vRaw);
+            PlacedCorners(vRaw, pChunk->m_vecTexCoordOffset, vChunk);
             if (vChunk.empty())
             {
                 sLayout.m_vMessages.push_back(OrlFormatString(
@@ -259,6 +287,8 @@ void CTreeGeometry::LayoutGroups()
             }
             sLayout.m_vKept.push_back(pChunk);
             vCorners.push_back(vChunk);
+            if (bShift)
+                vRaws.push_back(vRaw);
         }
         if (sLayout.m_vKept.empty())
         {
@@ -279,8 +309,7 @@ void CTreeGeometry::LayoutGroups()
                 const OrlVec2 vecShift = WrapShift(sBounds);
                 STreeGeometryChunk& sChunk = *sLayout.m_vKept[c];
                 sChunk.m_vecTexCoordOffset = sChunk.m_vecTexCoordOffset + vecShift;
-                // Read again, as the offset now gives them.
-                ChunkCorners(*this, sChunk, sGroup.m_bUnwrapped, vCorners[c]);
+                PlacedCorners(vRaws[c], sChunk.m_vecTexCoordOffset, vCorners[c]);
             }
         }
 
