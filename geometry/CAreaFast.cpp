@@ -27,18 +27,26 @@ void UpdateFree(CAreaFast* pNode)
     constexpr float c_fNone = -1.0f;
     for (; pNode != nullptr; pNode = pNode->m_pParent)
     {
+        OrlVec2 vecFree;
+        float fFreeArea;
         if (pNode->m_pFirst != nullptr)
         {
             const OrlVec2& a = pNode->m_pFirst->m_vecFree;
             const OrlVec2& b = pNode->m_pSecond->m_vecFree;
-            pNode->m_vecFree = OrlVec2(std::max(a.x, b.x), std::max(a.y, b.y));
-            pNode->m_fFreeArea = std::max(pNode->m_pFirst->m_fFreeArea, pNode->m_pSecond->m_fFreeArea);
+            vecFree = OrlVec2(std::max(a.x, b.x), std::max(a.y, b.y));
+            fFreeArea = std::max(pNode->m_pFirst->m_fFreeArea, pNode->m_pSecond->m_fFreeArea);
         }
         else
         {
-            pNode->m_vecFree = pNode->m_bFilled ? OrlVec2(c_fNone, c_fNone) : pNode->m_vecSize;
-            pNode->m_fFreeArea = pNode->m_bFilled ? c_fNone : pNode->m_vecSize.x * pNode->m_vecSize.y;
+            vecFree = pNode->m_bFilled ? OrlVec2(c_fNone, c_fNone) : pNode->m_vecSize;
+            fFreeArea = pNode->m_bFilled ? c_fNone : pNode->m_vecSize.x * pNode->m_vecSize.y;
         }
+        // Unchanged here: every node above was computed from these same values.
+        if (vecFree.x == pNode->m_vecFree.x && vecFree.y == pNode->m_vecFree.y &&
+            fFreeArea == pNode->m_fFreeArea)
+            return;
+        pNode->m_vecFree = vecFree;
+        pNode->m_fFreeArea = fFreeArea;
     }
 }
 } // namespace
