@@ -186,7 +186,8 @@ TEST_F(LightmapExport, AGameExportWithLightmapCoordinatesHandsThemToTheExporter)
         EXPECT_LE(v.y, 1.0f);
         nInside += v.x > 0.0f && v.y > 0.0f ? 1 : 0;
     }
-    EXPECT_GT(nInside, static_cast<int>(cExporter.m_vCoordinates.size()) / 2) << "the vertices got coordinates";
+    EXPECT_GT(nInside, static_cast<int>(cExporter.m_vCoordinates.size()) / 2)
+        << "the vertices got coordinates";
     EXPECT_FALSE(dvtest::SysApp().Contains("cannot compute"));
 }
 } // namespace
