@@ -108,6 +108,9 @@ void CTreeGeometry::Clear(bool bAll)
         std::remove(strFile.c_str());
     m_vecTemporaryFiles.clear();
     m_strUnwrapBase.clear();
+    m_mapChunkGroups.clear();
+    m_mapGeneratorOrdinals.clear();
+    m_mapObjectOrdinals.clear();
 }
 
 void CTreeGeometry::AddChunk(const STreeGeometryChunk& sChunk)
@@ -210,12 +213,6 @@ void CTreeGeometry::PreProcessMaterials(const MaterialMap* pMaterials)
         }
         m_mapMaterials.emplace(nId, sMaterial);
     }
-}
-
-void CTreeGeometry::ComputeLightmapUVs(int& nResolution)
-{
-    nResolution = std::max(nResolution, 1);
-    m_nLightmapSize = nResolution;
 }
 
 OrlBox3 CTreeGeometry::GetChunkExtents() const

@@ -25,7 +25,9 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 #include "geometry/SBranchWindData.h"
+#include "geometry/SChunkGroup.h"
 #include "geometry/SExportOptions.h"
+#include "geometry/SUnwrapSettings.h"
 
 #include <cstdint>
 #include <map>
@@ -270,7 +272,8 @@ struct STreeGeometryBatch
 
     int m_nIndex = 0;
     std::string m_strName;
-    const void* m_pGroupKey = nullptr;
+    // The generator ordinal (CTreeGeometry::GeneratorOrdinal) a generator batch stands for; 0 for none.
+    std::uint64_t m_uiGroupKey = 0;
     OrlVec3 m_vecPivot{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecPivotRelative{0.0f, 0.0f, 0.0f};
     OrlBox3 m_boxExtents;
@@ -389,10 +392,62 @@ public:
     // below 0 are skipped), from pMaterials, or from the asset library when pMaterials is null. An
     // identifier found in neither gets a default record carrying the identifier.
     virtual void PreProcessMaterials(const MaterialMap* pMaterials);
-    // Lays out lightmap coordinates for the chunks at nResolution texels and writes back the resolution
-    // settled on. No packing yet: the resolution stays as asked (a value below 1 becomes 1) and is kept
-    // as the lightmap size.
-    virtual void ComputeLightmapUVs(int& nResolution);
+    // Lays out lightmap coordinates: one group per object of the highest level, each sized by its shape,
+    // surface and unwrap value, packed into a square of nResolution texels (a value below 1 becomes 1),
+    // and a coordinate written into every vertex's side record and the two lightmap lists. The side is
+    // doubled as the group count or a failed packing needs; the side used is written back and kept as the
+    // lightmap size. False (with a message) when even a side of c_nMaxLightmapSize does not hold every
+    // group: no coordinates are written then.
+    virtual bool ComputeLightmapUVs(int& nResolution);
+
+    // --- Unwrap groups, packing and layout ------------------------------------------------------------
+    // The chunk's group key for a pass; with bAdd the chunk is filed into its group. bGame is the
+    // options' game-export flag.
+    SChunkGroupKey GetUnwrapKey(STreeGeometryChunk* pChunk, bool bAdd, bool bGame, int nPass);
+    // Packs the groups of atlas nAtlas into one square and grows the smaller ones into the room left;
+    // their places are fractions of the square, and vecSize becomes (1, 1).
+    void PackRectangles(OrlVec2& vecSize, int nAtlas);
+    // The lightmap packing search at nSide texels (doubled as needed); false when no attempt up to
+    // c_nMaxLightmapSize placed every group.
+    bool PackRectanglesLightmap(int& nSide);
+    // The layout of every group (fill mark, wrap shift, rotation, bounds and areas, drop test, vertical
+    // wrapping), then its size, as the unwrap runs them once the groups are complete.
+    void LayoutGroups();
+    void SizeGroups();
+    // Copies the manual adjustments into the groups by name; one message for each name without a group.
+    void ApplyAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments);
+    // Ordinals handed out in gather order (the first chunk that names it), from 1: the identities of
+    // unwrap keys. An object is a chunk's scene object, else its node with its sub-index.
+    std::uint64_t GeneratorOrdinal(const STreeGeometryChunk& sChunk);
+    std::uint64_t ObjectOrdinal(const STreeGeometryChunk& sChunk);
+    // A chunk's texture coordinate with its wrap shift and, for unwrapped branch chunks, less the U offset
+    // of its side record.
+    OrlVec2 ChunkTexCoord(const STreeGeometryChunk& sChunk, unsigned int uiVertex, bool bUnwrapped) const;
+
+    // The largest lightmap side the packing doubles up to.
+    static constexpr int c_nMaxLightmapSize = 8192;
+    // The bisection steps of the lightmap search: attempts bounded by count, never by time.
+    static constexpr int c_nLightmapBisections = 5;
+
+    // One message reported while laying out or packing: its model-message number and the detail.
+    struct SMessage
+    {
+        int m_nMessage = 0;
+        std::string m_strDetail;
+    };
+    // Model messages of the unwrap and lightmap steps.
+    enum EMessage : int
+    {
+        // An area with a size that is not finite, or without extent, got no cell.
+        MSG_UNPACKABLE_AREA = 136,
+        // The lightmap did not hold every group even at the largest side.
+        MSG_LIGHTMAP_TOO_LARGE = 137,
+        // A chunk or group left out of the layout (no triangles, coordinates that are not finite, an
+        // adjustment naming no group).
+        MSG_UNWRAP_LEFT_OUT = 138
+    };
+    void Report(int nMessage, const std::string& strDetail);
+    const std::vector<SMessage>& GetMessages() const { return m_vecMessages; }
 
     // The bounds of every chunk's skin in model space: the exported model's own extents.
     OrlBox3 GetChunkExtents() const;
@@ -446,6 +501,25 @@ public:
     bool m_bPackingTextures = false;
     // The number of UDIM tiles the unwrapping laid out (tiles 1001 up to 1000 + this number).
     int m_nMaxTileCount = 0;
+    // The unwrap groups of the last unwrap or lightmap run, in key order.
+    ChunkGroupMap m_mapChunkGroups;
+    // Atlas numbers by atlas name, and each material's atlas name and unwrap action
+    // (CAssets::SMaterial's m_strAtlasName and m_nUnwrapAction: 0 share, 1 separate).
+    std::map<std::string, int> m_mapAtlasIndex;
+    std::map<int, std::string> m_mapAtlasNames;
+    std::map<int, int> m_mapUnwrapActions;
+    // Set by the texture-capture exports.
+    bool m_bCaptureMode = false;
+    bool m_bBlendCapture = false;
+    OrlVec2 m_vecCaptureSize{0.0f, 0.0f};
+    // The lightmap coordinates of the reference triangle's corners (for the billboard level).
+    OrlVec2 m_avecReferenceLightmapTexCoords[3];
+    // The lightmap coordinates in triangle order (one per corner) and each triangle's owner (the scene
+    // object, else the node), for the model's lightmap preview.
+    std::vector<OrlVec2> m_vecLightmapTexCoords;
+    std::vector<const void*> m_vecLightmapOwners;
+    // The unwrapped-mesh dialog's choices.
+    SUnwrapSettings m_sUnwrapSettings;
 
 private:
     void AddChunkToTarget(STreeGeometryChunk& sChunk, STreeGeometryBatch* pTarget);
@@ -459,4 +533,12 @@ private:
     Dravolith::EWindMode m_eLayoutWindMode;
     // Batch names in use during one Batch call.
     std::set<std::string> m_setBatchNames;
+    // Ordinals of unwrap identities, and the messages reported.
+    std::map<const CGenerator*, std::uint64_t> m_mapGeneratorOrdinals;
+    std::map<SChunkIdentity, std::uint64_t> m_mapObjectOrdinals;
+    std::vector<SMessage> m_vecMessages;
+    // The layout's largest extent, area and material size, read by the sizing.
+    float m_fLayoutExtent = 0.001f;
+    float m_fLayoutArea = 0.001f;
+    float m_fLayoutMaterialSize = 1.0f;
 };

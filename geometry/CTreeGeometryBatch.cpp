@@ -313,9 +313,10 @@ void CTreeGeometry::Batch()
             else if (G == SExportOptions::GROUPING_GENERATOR)
             {
                 STreeGeometryBatch* pFound = nullptr;
+                const std::uint64_t uiGenerator = GeneratorOrdinal(c);
                 for (STreeGeometryBatch* pChild : pTarget->m_vecChildren)
                 {
-                    if (pChild->m_pGroupKey == c.m_pGenerator)
+                    if (pChild->m_uiGroupKey == uiGenerator)
                     {
                         pFound = pChild;
                         break;
@@ -327,7 +328,7 @@ void CTreeGeometry::Batch()
                                                     ? m_pHierarchy->GetGeneratorName(c.m_pGenerator)
                                                     : std::string("UNKNOWN");
                     pFound = AppendChild(pTarget, strName);
-                    pFound->m_pGroupKey = c.m_pGenerator;
+                    pFound->m_uiGroupKey = uiGenerator;
                 }
                 pTarget = pFound;
             }

@@ -8,6 +8,7 @@
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SExportOptions.h"
+#include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,8 @@ namespace
 constexpr int c_nBillboardOnly = SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
 // The lightmap resolution of a billboard-only export.
 constexpr int c_nBillboardLightmapResolution = 16;
+// The lightmap resolution of a model without a start node.
+constexpr int c_nDefaultLightmapResolution = 128;
 
 const char* const c_pszUsageEventType = "marrowick.dravolith.export.v7";
 
@@ -189,19 +192,16 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
         OrlError("No model to export to \"%s\".\n", strPath.toUtf8().constData());
         ReportFailure(strPath);
     }
-    else if (AsksForUnwrap(sCurrent) ||
-             (AsksForLightmap(sCurrent, strPath) && sCurrent.GroupingLod != c_nBillboardOnly))
+    else if (AsksForUnwrap(sCurrent))
     {
-        // Writing the file without the asked texture or lightmap coordinates would give other output than
-        // asked for.
-        OrlError("The export to \"%s\" asks for %s, which this version cannot compute; nothing was "
-                 "written.\n",
-                 strPath.toUtf8().constData(),
-                 AsksForUnwrap(sCurrent) ? "texture unwrapping into an atlas"
-                                         : "lightmap texture coordinates");
+        // Writing the file without the asked texture coordinates would give other output than asked for.
+        OrlError("The export to \"%s\" asks for texture unwrapping into an atlas, which this version cannot "
+                 "compute; nothing was written.\n",
+                 strPath.toUtf8().constData());
         ReportFailure(strPath);
     }
-    else if (Guarded(strPath, [&] { PrepareModel(sCurrent); }))
+    else if (bool bPrepared = false;
+             Guarded(strPath, [&] { bPrepared = PrepareModel(sCurrent); }) && bPrepared)
     {
         eResult = Run();
     }
@@ -227,7 +227,7 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     return eResult;
 }
 
-void CExportManager::PrepareModel(const SExportOptions& sOptions)
+bool CExportManager::PrepareModel(const SExportOptions& sOptions)
 {
     const STimelineData sTimeline = m_pModel->GetTimelineData();
     if (sOptions.AnimationGrowth && sTimeline.m_bGrowth)
@@ -250,10 +250,28 @@ void CExportManager::PrepareModel(const SExportOptions& sOptions)
 
     if (AsksForLightmap(sOptions, m_strPath))
     {
-        // Only a billboard-only export comes here: it computes no coordinates.
         SetProgress("Generating lightmap UVs", 0.0f);
-        m_pGeometry->m_nLightmapSize = c_nBillboardLightmapResolution;
+        if (sOptions.GroupingLod == c_nBillboardOnly)
+        {
+            // The billboards alone: no coordinates to compute.
+            m_pGeometry->m_nLightmapSize = c_nBillboardLightmapResolution;
+            return true;
+        }
+        const auto* pStart = dynamic_cast<const CStartNode*>(m_pModel->GetStartNode());
+        int nResolution = pStart != nullptr ? pStart->GetLightmapResolution() : c_nDefaultLightmapResolution;
+        m_pGeometry->m_nLightmapSize = nResolution;
+        if (!m_pGeometry->ComputeLightmapUVs(nResolution))
+        {
+            // Overlapping cells would be written as if they were a lightmap.
+            OrlError("The lightmap of the export to \"%s\" could not be laid out: %s Nothing was written.\n",
+                     m_strPath.toUtf8().constData(),
+                     m_pGeometry->GetMessages().empty()
+                         ? ""
+                         : m_pGeometry->GetMessages().back().m_strDetail.c_str());
+            return false;
+        }
     }
+    return true;
 }
 
 CExportManager::EResult CExportManager::Run()

@@ -74,8 +74,9 @@ public:
 
 private:
     // Brings the model to the state the options ask for (growth at the timeline's end frame), gathers its
-    // export data into the geometry and prepares the materials.
-    void PrepareModel(const SExportOptions& sOptions);
+    // export data into the geometry, prepares the materials and lays out lightmap coordinates when the
+    // export asks for them. False (reported) when the lightmap could not be laid out.
+    bool PrepareModel(const SExportOptions& sOptions);
     // The export proper of the current geometry: the registered exporter writes the file; a failure that
     // was not cancelled is reported. Exceptions end it as a failure.
     EResult Run();

@@ -33,6 +33,7 @@
 #include "framework/OrlVector.h"
 #include "geometry/CBone.h"
 #include "geometry/CDrawHelp.h"
+#include "geometry/SAtlasTransform.h"
 #include "scene/CCollisionThread.h"
 #include "scene/CLightHost.h"
 #include "scene/CRayCast.h"
@@ -1787,16 +1788,6 @@ private:
 
 public:
     // --- Export gathering, export compute and unwrapped coordinates --------------------------------------
-    // One entry of the atlas adjustments, kept by name.
-    struct SAtlasAdjustment
-    {
-        float m_fX = 0.0f;
-        float m_fY = 0.0f;
-        float m_fScaleX = 1.0f;
-        float m_fScaleY = 1.0f;
-        float m_fRotation = 0.0f;
-    };
-
     // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
     // brings the wind anchor up to date first. A game export that groups levels gathers every level of
     // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
@@ -1820,12 +1811,16 @@ public:
     // thread.
     bool GenerateUnwrappedUVs(bool bFlag);
 
-    // Saved as "AtlasAdjustments".
-    std::map<std::string, SAtlasAdjustment> m_mapAtlasAdjustments;
+    // The manual atlas adjustments by group name; saved as "AtlasAdjustments" (without the flag).
+    std::map<std::string, SAtlasTransform> m_mapAtlasAdjustments;
 
     int m_nLightmapResolution = 0;
     int m_nLightmapResolutionUsed = 0;
     int m_nLightmapDisplaySize = 0;
+    // The lightmap preview's coordinates in triangle order (one per corner) and the owner of each
+    // triangle (its scene object, else its node), as the last GenerateUnwrappedUVs laid them out.
+    std::vector<OrlVec2> m_vecLightmapTexCoords;
+    std::vector<const void*> m_vecLightmapOwners;
 
     // --- Forest export and leaf instances ----------------------------------------------------------------
     // The file formats of ExportDVF.

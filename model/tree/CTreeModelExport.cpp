@@ -23,6 +23,7 @@
 #include <deque>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -183,6 +184,8 @@ bool CTreeModel::GenerateUnwrappedUVs(bool /*bFlag*/)
         m_nLightmapResolution = pStart != nullptr ? pStart->GetLightmapResolution() : 128;
         int nResolution = m_nLightmapResolution;
         cGeometry.ComputeLightmapUVs(nResolution);
+        m_vecLightmapTexCoords = std::move(cGeometry.m_vecLightmapTexCoords);
+        m_vecLightmapOwners = std::move(cGeometry.m_vecLightmapOwners);
         m_nLightmapResolutionUsed = nResolution;
         m_nLightmapDisplaySize = (pStart != nullptr ? pStart->GetLightmapDisplayScale() : 1) * nResolution;
     }

@@ -121,11 +121,11 @@ void CTreeModel::Save(OrlXMLInterface* pXml)
     {
         pXml->AddAndMoveToChildNode("Adjustment");
         pXml->WriteStringAttribute("Name", sEntry.first);
-        pXml->WriteFloatAttribute("X", sEntry.second.m_fX);
-        pXml->WriteFloatAttribute("Y", sEntry.second.m_fY);
+        pXml->WriteFloatAttribute("X", sEntry.second.m_fTranslateX);
+        pXml->WriteFloatAttribute("Y", sEntry.second.m_fTranslateY);
         pXml->WriteFloatAttribute("ScaleX", sEntry.second.m_fScaleX);
         pXml->WriteFloatAttribute("ScaleY", sEntry.second.m_fScaleY);
-        pXml->WriteFloatAttribute("Rotation", sEntry.second.m_fRotation);
+        pXml->WriteFloatAttribute("Rotation", sEntry.second.m_fRotate);
         pXml->MoveToParent();
     }
     pXml->MoveToParent();
@@ -202,12 +202,13 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
             {
                 continue;
             }
-            SAtlasAdjustment& sAdjustment = m_mapAtlasAdjustments[strName];
-            sAdjustment.m_fX = pXml->ReadFloatAttribute("X", 0.0f);
-            sAdjustment.m_fY = pXml->ReadFloatAttribute("Y", 0.0f);
+            SAtlasTransform& sAdjustment = m_mapAtlasAdjustments[strName];
+            sAdjustment = SAtlasTransform();
+            sAdjustment.m_fTranslateX = pXml->ReadFloatAttribute("X", 0.0f);
+            sAdjustment.m_fTranslateY = pXml->ReadFloatAttribute("Y", 0.0f);
             sAdjustment.m_fScaleX = pXml->ReadFloatAttribute("ScaleX", 1.0f);
             sAdjustment.m_fScaleY = pXml->ReadFloatAttribute("ScaleY", 1.0f);
-            sAdjustment.m_fRotation = pXml->ReadFloatAttribute("Rotation", 0.0f);
+            sAdjustment.m_fRotate = pXml->ReadFloatAttribute("Rotation", 0.0f);
         }
     }
     pXml->PopPosition();

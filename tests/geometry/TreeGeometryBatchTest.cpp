@@ -531,7 +531,10 @@ TEST(TreeGeometryBatching, GeneratorGroupingKeysBatchesByGenerator)
     EXPECT_EQ(ChildNames(cGeometry.m_sRootBatch),
               (std::vector<std::string>{"Branch 1", "Branch 1", "UNKNOWN"}));
     EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[0]->m_vecChunks.size(), 2u);
-    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[1]->m_pGroupKey, pSecond);
+    // Keyed by generator ordinals in gather order, not by addresses.
+    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[0]->m_uiGroupKey, 1u);
+    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[1]->m_uiGroupKey, 2u);
+    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[2]->m_uiGroupKey, 0u);
 }
 
 TEST(TreeGeometryBatching, LegacyModesUnpackTheSpareComponents)

@@ -1,5 +1,9 @@
 #include "ui/uvtools/CAtlasPreview.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 CAtlasPreview::CAtlasPreview(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(64, 64);
@@ -18,7 +22,17 @@ void CAtlasPreview::SetCurrentTool(ETool eTool)
 
 void CAtlasPreview::GetAtlasAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments) const
 {
-    mapAdjustments = m_mapAdjustments;
+    mapAdjustments.clear();
+    for (const auto& sEntry : m_mapAdjustments)
+    {
+        const SAtlasTransform& s = sEntry.second;
+        const float afFromIdentity[] = {s.m_fTranslateX, s.m_fTranslateY, s.m_fScaleX - 1.0f,
+                                        s.m_fScaleY - 1.0f, s.m_fRotate};
+        const bool bMoved = std::any_of(std::begin(afFromIdentity), std::end(afFromIdentity),
+                                        [](float f) { return !(std::fabs(f) < 1e-5f); });
+        if (bMoved)
+            mapAdjustments.insert(sEntry);
+    }
 }
 
 void CAtlasPreview::SetAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments)

@@ -2,20 +2,12 @@
 // CAtlasPreview: the texture-atlas preview of the export dialog. This share holds the atlas choice, the
 // current tool and the manual adjustments per atlas item, which the dialog hands in and takes back.
 
+#include "geometry/SAtlasTransform.h"
+
 #include <QWidget>
 
 #include <map>
 #include <string>
-
-// A manual adjustment of one atlas item: a move, a turn (radians) and a scale.
-struct SAtlasTransform
-{
-    float m_fTranslateX = 0.0f;
-    float m_fTranslateY = 0.0f;
-    float m_fRotate = 0.0f;
-    float m_fScaleX = 1.0f;
-    float m_fScaleY = 1.0f;
-};
 
 class CAtlasPreview : public QWidget
 {
@@ -36,6 +28,7 @@ public:
     const std::string& GetAtlas() const { return m_strAtlas; }
     void SetCurrentTool(ETool eTool);
     ETool GetCurrentTool() const { return m_eCurrentTool; }
+    // The adjustments, by group name, whose offset, scale or rotation differ from identity by 1e-5 or more.
     void GetAtlasAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments) const;
     void SetAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments);
 

@@ -404,7 +404,6 @@ TEST_F(ExportManagerTest, OptionsAskingForUnavailableStepsFailWithoutWriting)
     } aCases[] = {
         {false, false, SExportOptions::ATLAS_INCLUDE_NOTHING, true, "texture unwrapping"},
         {true, false, SExportOptions::ATLAS_INCLUDE_NON_WRAPPING, false, "texture unwrapping"},
-        {true, true, SExportOptions::ATLAS_INCLUDE_NOTHING, false, "lightmap texture coordinates"},
     };
     const std::string strPath = OldFile("tree.tqx");
     for (const auto& sCase : aCases)
@@ -420,14 +419,21 @@ TEST_F(ExportManagerTest, OptionsAskingForUnavailableStepsFailWithoutWriting)
     }
     EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls + m_cGameExporter.m_sSeen.m_nCalls, 0);
 
-    // A game format that writes no lightmap coordinates is not refused for them.
-    dvtest::SysApp().Clear();
-    m_cGameExporter.m_bLightmapOption = false;
-    m_sOptions.GameMode = true;
-    m_sOptions.IncludeLightmapUVs = true;
-    m_sOptions.AtlasInclude = SExportOptions::ATLAS_INCLUDE_NOTHING;
-    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
-    EXPECT_FALSE(dvtest::SysApp().Contains("lightmap texture coordinates"));
+    // Lightmap coordinates are computed now: a game format that writes them gets them at the start
+    // node's resolution, and one that does not is exported without them.
+    for (const bool bLightmapOption : {true, false})
+    {
+        dvtest::SysApp().Clear();
+        m_cGameExporter.m_bLightmapOption = bLightmapOption;
+        m_cGameExporter.m_sSeen = SSeen();
+        m_sOptions.GameMode = true;
+        m_sOptions.IncludeLightmapUVs = true;
+        m_sOptions.AtlasInclude = SExportOptions::ATLAS_INCLUDE_NOTHING;
+        m_sOptions.TextureUnwrapUVs = false;
+        EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN) << bLightmapOption;
+        EXPECT_EQ(m_cGameExporter.m_sSeen.m_nLightmapSize, bLightmapOption ? 128 : 0);
+        EXPECT_FALSE(dvtest::SysApp().Contains("cannot compute")) << bLightmapOption;
+    }
 }
 
 TEST_F(ExportManagerTest, BillboardOnlyComputesNeitherLightmapNorUnwrap)

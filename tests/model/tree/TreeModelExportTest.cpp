@@ -484,6 +484,12 @@ TEST_F(ExportGathering, UnwrappedCoordinatesKeepTheLightmapSizes)
         EXPECT_EQ(m_cModel.m_nLightmapResolution, sCase.m_nResolution);
         EXPECT_EQ(m_cModel.m_nLightmapResolutionUsed, sCase.m_nResolution);
         EXPECT_EQ(m_cModel.m_nLightmapDisplaySize, sCase.m_nDisplaySize);
+        // One coordinate per triangle corner, one owner per triangle.
+        EXPECT_EQ(m_cModel.m_vecLightmapTexCoords.size(), 3 * m_cModel.m_vecLightmapOwners.size());
+        for (const OrlVec2& v : m_cModel.m_vecLightmapTexCoords)
+        {
+            EXPECT_TRUE(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f) << v.x << " " << v.y;
+        }
         EXPECT_FALSE(m_cModel.m_bUnwrapStale);
         EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
         EXPECT_TRUE(pForce->IsMeshDisplayListStale());

@@ -50,7 +50,7 @@ TEST_F(ModelSettingsTest, EverySettingComesBackInAnotherModel)
     cSource.m_fResolution = 0.333f;
     cSource.m_fClusterPlaneScale = 2.5f;
     cSource.m_bSphericalTests = true;
-    cSource.m_mapAtlasAdjustments["bark"] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    cSource.m_mapAtlasAdjustments["bark"] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, true};
 
     OrlMasterXMLInterface cXml;
     cXml.NewData("Extra", "");
@@ -88,7 +88,13 @@ TEST_F(ModelSettingsTest, EverySettingComesBackInAnotherModel)
     EXPECT_FLOAT_EQ(2.5f, cTarget.m_fClusterPlaneScale);
     EXPECT_TRUE(cTarget.m_bSphericalTests);
     ASSERT_EQ(1u, cTarget.m_mapAtlasAdjustments.count("bark"));
-    EXPECT_FLOAT_EQ(5.0f, cTarget.m_mapAtlasAdjustments["bark"].m_fRotation);
+    const SAtlasTransform& sBark = cTarget.m_mapAtlasAdjustments["bark"];
+    EXPECT_FLOAT_EQ(1.0f, sBark.m_fTranslateX);
+    EXPECT_FLOAT_EQ(2.0f, sBark.m_fTranslateY);
+    EXPECT_FLOAT_EQ(3.0f, sBark.m_fScaleX);
+    EXPECT_FLOAT_EQ(4.0f, sBark.m_fScaleY);
+    EXPECT_FLOAT_EQ(5.0f, sBark.m_fRotate);
+    EXPECT_FALSE(sBark.m_bFlag) << "the document form does not carry the flag";
     EXPECT_TRUE(SysApp().Messages().empty());
 }
 
@@ -124,9 +130,9 @@ TEST_F(ModelSettingsTest, LabelsAndAdjustmentsFollowTheReadingRules)
     EXPECT_FLOAT_EQ(0.0f, vLabels[0].m_fPosition);
     EXPECT_EQ("B", vLabels[1].m_strName);
     ASSERT_EQ(1u, cModel.m_mapAtlasAdjustments.size());
-    const CTreeModel::SAtlasAdjustment& sAdjustment = cModel.m_mapAtlasAdjustments["a"];
-    EXPECT_FLOAT_EQ(0.0f, sAdjustment.m_fX) << "the later entry replaces the earlier one";
-    EXPECT_FLOAT_EQ(2.0f, sAdjustment.m_fY);
+    const SAtlasTransform& sAdjustment = cModel.m_mapAtlasAdjustments["a"];
+    EXPECT_FLOAT_EQ(0.0f, sAdjustment.m_fTranslateX) << "the later entry replaces the earlier one";
+    EXPECT_FLOAT_EQ(2.0f, sAdjustment.m_fTranslateY);
     EXPECT_FLOAT_EQ(1.0f, sAdjustment.m_fScaleX);
 
     LoadFrom(cModel, "<SeasonLabels/>");

@@ -1,0 +1,263 @@
+#include "geometry/CAreaFast.h"
+
+#include <algorithm>
+#include <cmath>
+
+OrlVec2 CAreaFast::m_vecAtlasSize{0.0f, 0.0f};
+float CAreaFast::m_fLargest = 1.0f;
+CCachePool<CAreaFast, 100> CAreaFast::m_aCache;
+
+void CAreaFast::Reset()
+{
+    m_vecSize = m_vecAtlasSize;
+    m_vecPos = OrlVec2(0.0f, 0.0f);
+    m_pFirst = nullptr;
+    m_pSecond = nullptr;
+    m_bFilled = false;
+    m_pParent = nullptr;
+    m_vecFree = m_vecSize;
+    m_fFreeArea = m_vecSize.x * m_vecSize.y;
+}
+
+namespace
+{
+// The largest free extents of a node from its children (or of a leaf from itself), up to the root.
+void UpdateFree(CAreaFast* pNode)
+{
+    constexpr float c_fNone = -1.0f;
+    for (; pNode != nullptr; pNode = pNode->m_pParent)
+    {
+        OrlVec2 vecFree;
+        float fFreeArea;
+        if (pNode->m_pFirst != nullptr)
+        {
+            const OrlVec2& a = pNode->m_pFirst->m_vecFree;
+            const OrlVec2& b = pNode->m_pSecond->m_vecFree;
+            vecFree = OrlVec2(std::max(a.x, b.x), std::max(a.y, b.y));
+            fFreeArea = std::max(pNode->m_pFirst->m_fFreeArea, pNode->m_pSecond->m_fFreeArea);
+        }
+        else
+        {
+            vecFree = pNode->m_bFilled ? OrlVec2(c_fNone, c_fNone) : pNode->m_vecSize;
+            fFreeArea = pNode->m_bFilled ? c_fNone : pNode->m_vecSize.x * pNode->m_vecSize.y;
+        }
+        // Unchanged here: every node above was computed from these same values.
+        if (vecFree.x == pNode->m_vecFree.x && vecFree.y == pNode->m_vecFree.y &&
+            fFreeArea == pNode->m_fFreeArea)
+            return;
+        pNode->m_vecFree = vecFree;
+        pNode->m_fFreeArea = fFreeArea;
+    }
+}
+} // namespace
+
+CAreaFast* CAreaFast::ResetRoot()
+{
+    if (m_aCache.m_aBlocks.empty())
+    {
+        m_aCache.m_nNext = 0;
+        m_aCache.Get();
+    }
+    m_aCache.m_nNext = 1;
+    CAreaFast* pRoot = m_aCache.Slot(0);
+    pRoot->Reset();
+    return pRoot;
+}
+
+bool CAreaFast::Insert(SArea* pArea)
+{
+    // Iterative descent: a failed first child continues with the second, as a recursive walk would, but
+    // the depth of a long packing never reaches the stack.
+    std::vector<CAreaFast*> vPending;
+    CAreaFast* pNode = this;
+    float w = pArea->m_vecSize.x;
+    float h = pArea->m_vecSize.y;
+    const bool bFullHeight = pArea->m_bFullHeight;
+    if (m_fLargest > 0.0f && !bFullHeight)
+    {
+        const float r = std::max(w, h) / m_fLargest;
+        const float k = std::pow(r, pArea->m_fPower) / r;
+        w *= k;
+        h *= k;
+    }
+    // A free leaf that holds the area has at least its area (products of larger factors round no lower).
+    const float fArea = w * h;
+    while (pNode != nullptr)
+    {
+        CAreaFast* pNext = nullptr;
+        // No free leaf below is wide (or high) enough: the walk would fail there without a change.
+        const bool bNoRoom = w > pNode->m_vecFree.x ||
+                             (!bFullHeight && (h > pNode->m_vecFree.y || fArea > pNode->m_fFreeArea));
+        if (bNoRoom)
+        {
+            if (!vPending.empty())
+            {
+                pNext = vPending.back();
+                vPending.pop_back();
+            }
+            pNode = pNext;
+            continue;
+        }
+        const float dW = pNode->m_vecSize.x - w;
+        float dH = pNode->m_vecSize.y - h;
+        // Negated comparisons: a difference that is not a number does not fit.
+        const bool bFits = !pNode->m_bFilled && dW >= 0.0f && (bFullHeight || dH >= 0.0f);
+        if (bFits && pNode->m_pFirst != nullptr)
+        {
+            // A child without room is never entered: the walk goes on where it would have.
+            auto fnRoom = [&](const CAreaFast* pChild)
+            {
+                return !(w > pChild->m_vecFree.x ||
+                         (!bFullHeight && (h > pChild->m_vecFree.y || fArea > pChild->m_fFreeArea)));
+            };
+            const bool bFirst = fnRoom(pNode->m_pFirst);
+            const bool bSecond = fnRoom(pNode->m_pSecond);
+            if (bFirst && bSecond)
+                vPending.push_back(pNode->m_pSecond);
+            pNext = bFirst ? pNode->m_pFirst : bSecond ? pNode->m_pSecond : nullptr;
+        }
+        else if (bFits)
+        {
+            float fCutHeight = h;
+            bool bTake = bFullHeight ? dW < 1e-9f : std::max(dW, dH) < 1e-9f;
+            if (!bTake && bFullHeight)
+            {
+                fCutHeight = pNode->m_vecSize.y;
+                dH = 0.0f;
+            }
+            if (bTake)
+            {
+                pNode->m_bFilled = true;
+                UpdateFree(pNode);
+                pArea->m_vecOutPos =
+                    OrlVec2(pNode->m_vecPos.x / m_vecAtlasSize.x, pNode->m_vecPos.y / m_vecAtlasSize.y);
+                pArea->m_vecOutSize =
+                    OrlVec2(pNode->m_vecSize.x / m_vecAtlasSize.x, pNode->m_vecSize.y / m_vecAtlasSize.y);
+                return true;
+            }
+            CAreaFast* pFirst = m_aCache.Get();
+            CAreaFast* pSecond = m_aCache.Get();
+            const OrlVec2 p = pNode->m_vecPos;
+            const OrlVec2 s = pNode->m_vecSize;
+            if (bFullHeight || dW > dH)
+            {
+                pFirst->m_vecPos = p;
+                pFirst->m_vecSize = OrlVec2(w, s.y);
+                pSecond->m_vecPos = OrlVec2(p.x + w, p.y);
+                pSecond->m_vecSize = OrlVec2(s.x - w, s.y);
+            }
+            else
+            {
+                pFirst->m_vecPos = p;
+                pFirst->m_vecSize = OrlVec2(s.x, fCutHeight);
+                pSecond->m_vecPos = OrlVec2(p.x, p.y + fCutHeight);
+                pSecond->m_vecSize = OrlVec2(s.x, s.y - fCutHeight);
+            }
+            pNode->m_pFirst = pFirst;
+            pNode->m_pSecond = pSecond;
+            pFirst->m_pParent = pNode;
+            pSecond->m_pParent = pNode;
+            pFirst->m_vecFree = pFirst->m_vecSize;
+            pSecond->m_vecFree = pSecond->m_vecSize;
+            pFirst->m_fFreeArea = pFirst->m_vecSize.x * pFirst->m_vecSize.y;
+            pSecond->m_fFreeArea = pSecond->m_vecSize.x * pSecond->m_vecSize.y;
+            // The first child fits exactly in the cut direction: it is cut again or taken. Its
+            // sibling is not a fallback (the area would have fitted the first one).
+            pNext = pFirst;
+        }
+        if (pNext == nullptr && !vPending.empty())
+        {
+            pNext = vPending.back();
+            vPending.pop_back();
+        }
+        pNode = pNext;
+    }
+    return false;
+}
+
+bool IsUnpackableArea(const SArea& sArea)
+{
+    const float w = sArea.m_vecSize.x;
+    const float h = sArea.m_vecSize.y;
+    return !std::isfinite(w) || !std::isfinite(h) || !(w > 0.0f) || !(h > 0.0f);
+}
+
+namespace
+{
+// The billboard order: the taller first; equal heights the larger area first. Used with a stable sort,
+// so fully equal areas keep their list order.
+struct CSortBillboards
+{
+    bool operator()(const SArea* a, const SArea* b) const
+    {
+        if (a->m_vecSize.y != b->m_vecSize.y)
+            return a->m_vecSize.y > b->m_vecSize.y;
+        return a->m_vecSize.x * a->m_vecSize.y > b->m_vecSize.x * b->m_vecSize.y;
+    }
+};
+
+// One attempt at a square side, on the reused root; stops at the first area that does not fit.
+bool AttemptBillboards(const std::vector<SArea*>& vSorted, float fSide)
+{
+    CAreaFast::m_vecAtlasSize = OrlVec2(fSide, fSide);
+    CAreaFast* pRoot = CAreaFast::ResetRoot();
+    for (SArea* pArea : vSorted)
+    {
+        if (!pRoot->Insert(pArea))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int PackBillboards(std::vector<SArea>& vAreas)
+{
+    std::vector<SArea*> vSorted;
+    vSorted.reserve(vAreas.size());
+    float fLargest = 0.0f;
+    int nUnpackable = 0;
+    for (SArea& sArea : vAreas)
+    {
+        if (IsUnpackableArea(sArea))
+        {
+            // No cell: growing the side could never make it fit.
+            sArea.m_vecOutPos = OrlVec2(0.0f, 0.0f);
+            sArea.m_vecOutSize = OrlVec2(0.0f, 0.0f);
+            ++nUnpackable;
+            continue;
+        }
+        vSorted.push_back(&sArea);
+        fLargest = std::max({fLargest, sArea.m_vecSize.x, sArea.m_vecSize.y});
+    }
+    std::stable_sort(vSorted.begin(), vSorted.end(), CSortBillboards());
+    CAreaFast::m_fLargest = -1.0f;
+    CAreaFast::m_vecAtlasSize = OrlVec2(0.0f, 0.0f);
+    if (!vSorted.empty())
+    {
+        float fLo = fLargest;
+        float fHi = 1.25f * fLargest;
+        while (!AttemptBillboards(vSorted, fHi))
+        {
+            fLo = fHi;
+            fHi = 1.25f * fHi;
+        }
+        bool bLast = true;
+        for (int i = 0; i < 50; ++i)
+        {
+            const float fMid = (fHi + fLo) * 0.5f;
+            bLast = AttemptBillboards(vSorted, fMid);
+            (bLast ? fHi : fLo) = fMid;
+        }
+        if (!bLast)
+        {
+            CAreaFast::m_vecAtlasSize = OrlVec2(fHi, fHi);
+            CAreaFast::m_aCache.m_nNext = 0;
+            CAreaFast* pRoot = CAreaFast::m_aCache.Get();
+            for (SArea* pArea : vSorted)
+                pRoot->Insert(pArea);
+        }
+    }
+    CAreaFast::m_fLargest = -1.0f;
+    CAreaFast::m_aCache.Release();
+    return nUnpackable;
+}
