@@ -71,10 +71,11 @@ void SetPoint(COSDVertex& v, const OrlVec3& p)
 // The cell of a coordinate in a grid of the merge tolerance: positions within the tolerance lie in the
 // same or a neighbouring cell. Coordinates that are not finite (or too large for a cell number) share one
 // cell, where they are told apart exactly.
+constexpr std::int64_t c_nNoCell = std::numeric_limits<std::int64_t>::max();
 std::int64_t Cell(float f)
 {
     const double c = std::floor(static_cast<double>(f) / static_cast<double>(COSDVertex::c_fTolerance));
-    return std::fabs(c) < 4.0e18 ? static_cast<std::int64_t>(c) : std::numeric_limits<std::int64_t>::max();
+    return std::fabs(c) < 4.0e18 ? static_cast<std::int64_t>(c) : c_nNoCell;
 }
 
 struct SCellKey
@@ -85,16 +86,13 @@ struct SCellKey
     bool operator==(const SCellKey& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-struct SCellHash
+std::uint64_t CellHash(const SCellKey& k)
 {
-    std::size_t operator()(const SCellKey& k) const
-    {
-        std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h ^ (h >> 31));
-    }
-};
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return h ^ (h >> 31);
+}
 
 // A position's three words with -0 read as +0: equal keys are positions that COSDVertex's exact order
 // does not tell apart.
@@ -111,15 +109,162 @@ std::uint64_t ExactKeyHash(const COSDVertex& p, std::array<std::uint32_t, 3>& aK
 }
 
 // Finds, for each corner position in turn, the cage point it joins: the first point made whose position is
-// within the tolerance of it, or a new point. A point found exactly is that first point (a point made
-// earlier within the tolerance would have taken it when it was made); otherwise the grid of cells of the
-// tolerance gives the candidates, told by the tolerance test. Neither table is walked in its own order.
+// within the tolerance of it and whose tolerance cell is the same or a neighbouring one, or a new point.
+// A point found exactly is that first point (a point made earlier within the tolerance would have taken it
+// when it was made). The points are kept in blocks of c_nBlock tolerance cells a side, one open-addressed
+// table of blocks with a list of points each: a corner's neighbourhood of cells mostly lies in one block,
+// so that one look-up finds an exact equal or every candidate. Positions that are not finite join only
+// their exact equals. Neither table is walked in its own order.
 class CPointMerger
 {
 public:
-    // The index of the point p joins; bNew when it makes a new one (numbered uiNext).
+    // uiCorners: about how many corners will be looked up.
+    explicit CPointMerger(std::size_t uiCorners)
+    {
+        std::size_t uiSize = 1024;
+        while (uiSize < uiCorners / 2 && uiSize < (std::size_t(1) << 24))
+        {
+            uiSize *= 2;
+        }
+        m_vBlocks.assign(uiSize, SBlock{});
+        m_vNext.reserve(std::min<std::size_t>(uiCorners, std::size_t(1) << 26));
+    }
+
+    // The index of the point p joins; bNew when it makes a new one (numbered uiNext, which is the count of
+    // points made so far).
     std::uint32_t Find(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
                        bool& bNew)
+    {
+        const SCellKey sCell{Cell(p.x), Cell(p.y), Cell(p.z)};
+        if (sCell.x == c_nNoCell || sCell.y == c_nNoCell || sCell.z == c_nNoCell)
+        {
+            return FindExactOnly(p, uiNext, vPoints, bNew);
+        }
+        std::array<std::uint32_t, 3> aKey;
+        ExactKeyHash(p, aKey);
+        // The block of p itself first: an exact equal there ends the search.
+        const SCellKey sHome = Block(sCell);
+        std::uint32_t uiBest = 0xFFFFFFFFu;
+        bool bExact = false;
+        Scan(sHome, p, sCell, aKey, vPoints, uiBest, bExact);
+        if (!bExact)
+        {
+            const SCellKey sLow = Block(SCellKey{sCell.x - 1, sCell.y - 1, sCell.z - 1});
+            const SCellKey sHigh = Block(SCellKey{sCell.x + 1, sCell.y + 1, sCell.z + 1});
+            for (std::int64_t bx = sLow.x; bx <= sHigh.x; ++bx)
+            {
+                for (std::int64_t by = sLow.y; by <= sHigh.y; ++by)
+                {
+                    for (std::int64_t bz = sLow.z; bz <= sHigh.z; ++bz)
+                    {
+                        const SCellKey sBlock{bx, by, bz};
+                        if (!(sBlock == sHome))
+                        {
+                            Scan(sBlock, p, sCell, aKey, vPoints, uiBest, bExact);
+                        }
+                    }
+                }
+            }
+        }
+        bNew = uiBest == 0xFFFFFFFFu;
+        if (!bNew)
+        {
+            return uiBest;
+        }
+        SBlock& sBlock = Slot(sHome);
+        if (sBlock.m_uiHead == 0)
+        {
+            sBlock.m_sKey = sHome;
+            ++m_uiUsed;
+        }
+        m_vNext.push_back(sBlock.m_uiHead);
+        sBlock.m_uiHead = uiNext + 1;
+        if (m_uiUsed * 2 > m_vBlocks.size())
+        {
+            Grow();
+        }
+        return uiNext;
+    }
+
+private:
+    static constexpr std::int64_t c_nBlock = 4;
+
+    struct SBlock
+    {
+        SCellKey m_sKey{0, 0, 0};
+        // One more than the last point made in the block; 0 for an empty slot.
+        std::uint32_t m_uiHead = 0;
+    };
+
+    static std::int64_t FloorDiv(std::int64_t n)
+    {
+        return n >= 0 ? n / c_nBlock : -((-n + c_nBlock - 1) / c_nBlock);
+    }
+    static SCellKey Block(const SCellKey& sCell)
+    {
+        return SCellKey{FloorDiv(sCell.x), FloorDiv(sCell.y), FloorDiv(sCell.z)};
+    }
+
+    SBlock& Slot(const SCellKey& sBlock)
+    {
+        const std::size_t uiMask = m_vBlocks.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(CellHash(sBlock)) & uiMask;; i = (i + 1) & uiMask)
+        {
+            SBlock& sSlot = m_vBlocks[i];
+            if (sSlot.m_uiHead == 0 || sSlot.m_sKey == sBlock)
+            {
+                return sSlot;
+            }
+        }
+    }
+
+    // The points of one block: the lowest index within the tolerance and a neighbouring cell of p goes
+    // to uiBest; bExact when one of them is p exactly.
+    void Scan(const SCellKey& sBlock, const COSDVertex& p, const SCellKey& sCell,
+              const std::array<std::uint32_t, 3>& aKey, const std::vector<COSDVertex>& vPoints,
+              std::uint32_t& uiBest, bool& bExact)
+    {
+        const SBlock& sSlot = Slot(sBlock);
+        for (std::uint32_t uiLink = sSlot.m_uiHead; uiLink != 0; uiLink = m_vNext[uiLink - 1])
+        {
+            const std::uint32_t uiPoint = uiLink - 1;
+            const COSDVertex& q = vPoints[uiPoint];
+            if (uiPoint >= uiBest || !p.IsNear(q))
+            {
+                continue;
+            }
+            std::array<std::uint32_t, 3> aOther;
+            ExactKeyHash(q, aOther);
+            if (aOther == aKey)
+            {
+                uiBest = uiPoint;
+                bExact = true;
+                return;
+            }
+            if (std::llabs(Cell(q.x) - sCell.x) <= 1 && std::llabs(Cell(q.y) - sCell.y) <= 1 &&
+                std::llabs(Cell(q.z) - sCell.z) <= 1)
+            {
+                uiBest = uiPoint;
+            }
+        }
+    }
+
+    // Twice the slots; the points' lists are kept, their blocks moved.
+    void Grow()
+    {
+        std::vector<SBlock> vOld(m_vBlocks.size() * 2, SBlock{});
+        vOld.swap(m_vBlocks);
+        for (const SBlock& sOld : vOld)
+        {
+            if (sOld.m_uiHead != 0)
+            {
+                Slot(sOld.m_sKey) = sOld;
+            }
+        }
+    }
+
+    std::uint32_t FindExactOnly(const COSDVertex& p, std::uint32_t uiNext,
+                                const std::vector<COSDVertex>& vPoints, bool& bNew)
     {
         std::array<std::uint32_t, 3> aKey;
         const std::uint64_t uiHash = ExactKeyHash(p, aKey);
@@ -134,48 +279,17 @@ public:
                 return it->second;
             }
         }
-        const SCellKey sKey{Cell(p.x), Cell(p.y), Cell(p.z)};
-        std::uint32_t uiBest = 0xFFFFFFFFu;
-        const bool bFinite = sKey.x != std::numeric_limits<std::int64_t>::max() &&
-                             sKey.y != std::numeric_limits<std::int64_t>::max() &&
-                             sKey.z != std::numeric_limits<std::int64_t>::max();
-        // Positions that are not finite join only their exact equals, found above.
-        if (bFinite)
-        {
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                for (int dy = -1; dy <= 1; ++dy)
-                {
-                    for (int dz = -1; dz <= 1; ++dz)
-                    {
-                        const auto it = m_mapCells.find(SCellKey{sKey.x + dx, sKey.y + dy, sKey.z + dz});
-                        if (it == m_mapCells.end())
-                        {
-                            continue;
-                        }
-                        for (std::uint32_t uiPoint : it->second)
-                        {
-                            if (uiPoint < uiBest && p.IsNear(vPoints[uiPoint]))
-                            {
-                                uiBest = uiPoint;
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        bNew = uiBest == 0xFFFFFFFFu;
-        if (!bNew)
-        {
-            return uiBest;
-        }
-        m_mapCells[sKey].push_back(uiNext);
+        bNew = true;
+        m_vNext.push_back(0);
         m_mapExact.emplace(uiHash, uiNext);
         return uiNext;
     }
 
-private:
-    std::unordered_map<SCellKey, std::vector<std::uint32_t>, SCellHash> m_mapCells;
+    std::vector<SBlock> m_vBlocks;
+    std::size_t m_uiUsed = 0;
+    // For each point, one more than the point made before it in its block (0 ends the list).
+    std::vector<std::uint32_t> m_vNext;
+    // The points that are not in a block.
     std::unordered_multimap<std::uint64_t, std::uint32_t> m_mapExact;
 };
 
@@ -366,8 +480,30 @@ void CCageNode::OpenSubDivBuild()
             sData.m_avIndices[s].clear();
         }
     }
+    // The corners to merge, so that the tables are made once at their size.
+    std::size_t uiCorners = 0;
+    std::size_t uiFaces = 0;
+    for (const SNodeData& sData : m_vNodeData)
+    {
+        if (const std::vector<SSubDivFace>* pFaces = sData.m_pNode->GetFaces())
+        {
+            for (const SSubDivFace& sFace : *pFaces)
+            {
+                if (sFace.m_bActive && sFace.m_nPart >= 0 && sFace.m_nPart <= 1)
+                {
+                    uiCorners += static_cast<std::size_t>(sFace.end() - sFace.begin());
+                    ++uiFaces;
+                }
+            }
+        }
+    }
     std::vector<SMover> vMovers;
-    CPointMerger cMerger;
+    vMovers.reserve(uiCorners / 4 + 16);
+    m_vCagePoints.reserve(uiCorners / 4 + 16);
+    m_vCageQuads.reserve(uiCorners);
+    m_vQuadOwners.reserve(uiFaces);
+    m_vQuadFaces.reserve(uiFaces);
+    CPointMerger cMerger(uiCorners);
     float fMaxRelax = 0.0f;
     for (std::size_t c = 0; c < m_vNodeData.size(); ++c)
     {
