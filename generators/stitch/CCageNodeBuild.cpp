@@ -356,9 +356,18 @@ SIncidence Incidence(std::size_t uiRows, std::size_t uiEntries, Row&& fnRow)
 // Output vertices merged by CSkinVertex's order: two records are one vertex when no word of either is
 // before the other's. A word's key is its bit pattern with -0 read as +0, so that equal keys are exactly
 // equivalent records; the table only finds them, the numbering is that of first appearance.
+//
+// A corner's vertex is made from its refined position (one index; position, normal, binormal, tangent and
+// the kept position follow from it and the slot) and the words its corner record sets (the position's w,
+// u, v and the four wind weights). The hash reads the position and those words, which equal records share;
+// a candidate of the same position index is told by those words alone, any other by the whole record. The
+// record itself is made only for a new vertex or such another candidate.
 class CVertexMerger
 {
 public:
+    // The words of a vertex that its corner record sets, as keys.
+    using TValueKey = std::array<std::uint32_t, 7>;
+
     explicit CVertexMerger(std::size_t uiCorners)
     {
         std::size_t uiSize = 16;
@@ -369,16 +378,42 @@ public:
         m_vSlots.assign(uiSize, 0);
     }
 
-    // The index of v in vVertices, appended when it is new.
-    unsigned int Find(const CSkinVertex& v, std::vector<CSkinVertex>& vVertices)
+    static std::uint32_t WordKey(float f)
     {
-        std::array<std::uint32_t, c_nWords> aKey;
-        Key(v, aKey);
+        std::uint32_t uiWord;
+        std::memcpy(&uiWord, &f, sizeof(uiWord));
+        return uiWord == 0x80000000u ? 0u : uiWord;
+    }
+
+    // The key of the words that the corner sets in vertex v (in the order of TValueKey).
+    static TValueKey ValueKey(const CSkinVertex& v)
+    {
+        return {WordKey(v.m_fPositionW),
+                WordKey(v.m_fU),
+                WordKey(v.m_fV),
+                WordKey(v.m_sWindData.m_afData[2]),
+                WordKey(v.m_sWindData.m_afData[5]),
+                WordKey(v.m_sWindData.m_afData[8]),
+                WordKey(v.m_sWindData.m_afData[11])};
+    }
+
+    // The index in vVertices of the vertex that fnMake() makes: the one made from refined position
+    // uiPosition (at vecPosition) with value words aValues. Appended when it is new.
+    template <class TMake>
+    unsigned int Find(std::uint32_t uiPosition, const OrlVec3& vecPosition, const TValueKey& aValues,
+                      TMake&& fnMake, std::vector<CSkinVertex>& vVertices)
+    {
         std::uint64_t uiHash = 14695981039346656037ull;
-        for (std::uint32_t uiWord : aKey)
+        for (float f : {vecPosition.x, vecPosition.y, vecPosition.z})
+        {
+            uiHash = (uiHash ^ WordKey(f)) * 1099511628211ull;
+        }
+        for (std::uint32_t uiWord : aValues)
         {
             uiHash = (uiHash ^ uiWord) * 1099511628211ull;
         }
+        bool bMade = false;
+        CSkinVertex cVertex;
         const std::size_t uiMask = m_vSlots.size() - 1;
         for (std::size_t i = static_cast<std::size_t>(uiHash ^ (uiHash >> 29)) & uiMask;;
              i = (i + 1) & uiMask)
@@ -386,11 +421,26 @@ public:
             const std::uint32_t uiSlot = m_vSlots[i];
             if (uiSlot == 0)
             {
-                vVertices.push_back(v);
+                vVertices.push_back(bMade ? cVertex : fnMake());
+                m_vSources.push_back(uiPosition);
                 m_vSlots[i] = static_cast<std::uint32_t>(vVertices.size());
                 return static_cast<unsigned int>(vVertices.size() - 1);
             }
-            if (SameKey(vVertices[uiSlot - 1], aKey))
+            const CSkinVertex& cOther = vVertices[uiSlot - 1];
+            if (m_vSources[uiSlot - 1] == uiPosition)
+            {
+                if (ValueKey(cOther) == aValues)
+                {
+                    return uiSlot - 1;
+                }
+                continue;
+            }
+            if (!bMade)
+            {
+                cVertex = fnMake();
+                bMade = true;
+            }
+            if (SameRecord(cOther, cVertex))
             {
                 return uiSlot - 1;
             }
@@ -399,23 +449,18 @@ public:
 
 private:
     static constexpr int c_nWords = static_cast<int>(sizeof(CSkinVertex) / 4);
-    static void Key(const CSkinVertex& v, std::array<std::uint32_t, c_nWords>& aKey)
-    {
-        std::memcpy(aKey.data(), &v, sizeof(CSkinVertex));
-        for (std::uint32_t& uiWord : aKey)
-        {
-            uiWord = uiWord == 0x80000000u ? 0u : uiWord;
-        }
-    }
 
-    static bool SameKey(const CSkinVertex& v, const std::array<std::uint32_t, c_nWords>& aKey)
+    static bool SameRecord(const CSkinVertex& a, const CSkinVertex& b)
     {
-        const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&v);
+        const unsigned char* pA = reinterpret_cast<const unsigned char*>(&a);
+        const unsigned char* pB = reinterpret_cast<const unsigned char*>(&b);
         for (int i = 0; i < c_nWords; ++i)
         {
-            std::uint32_t uiWord;
-            std::memcpy(&uiWord, pBytes + 4 * i, sizeof(uiWord));
-            if ((uiWord == 0x80000000u ? 0u : uiWord) != aKey[static_cast<std::size_t>(i)])
+            std::uint32_t uiA;
+            std::uint32_t uiB;
+            std::memcpy(&uiA, pA + 4 * i, sizeof(uiA));
+            std::memcpy(&uiB, pB + 4 * i, sizeof(uiB));
+            if ((uiA == 0x80000000u ? 0u : uiA) != (uiB == 0x80000000u ? 0u : uiB))
             {
                 return false;
             }
@@ -424,6 +469,8 @@ private:
     }
 
     std::vector<std::uint32_t> m_vSlots;
+    // The refined position of each vertex made.
+    std::vector<std::uint32_t> m_vSources;
 };
 
 int ThreadCount(const CNode& cNode)
@@ -981,22 +1028,15 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                 const std::uint32_t p = vQuads[4 * q + k];
                 const SCornerRecord& sRecord = vRecords[4 * q + k];
                 const std::size_t a = 2 * static_cast<std::size_t>(p) + static_cast<std::size_t>(s);
-                CSkinVertex cVertex;
-                CSkinVertex::SetDefaultValues(&cVertex);
-                cVertex.m_vecPosition = Position(p);
-                cVertex.m_fPositionW = sRecord.m_afValues[6];
-                cVertex.m_vecNormal = vNormals[a];
-                cVertex.m_vecBinormal = Normalised(vBinormals[a]);
-                cVertex.m_vecTangent = cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal);
-                cVertex.m_fU = sRecord.m_afValues[0];
-                cVertex.m_fV = sRecord.m_afValues[1];
-                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-                cVertex.m_sWindData = sWind;
-                if (bWindWeights)
+                const OrlVec3 vecPosition = Position(p);
+                // The wind weights the vertex keeps: the corner's by mode and wind level, or the
+                // contributor's own.
+                std::array<float, 4> afWeights;
+                for (int w = 0; w < 4; ++w)
                 {
-                    for (int w = 0; w < 4; ++w)
+                    float fWeight = sWind.m_afData[3 * w + 2];
+                    if (bWindWeights)
                     {
-                        float& fWeight = cVertex.m_sWindData.m_afData[3 * w + 2];
                         fWeight =
                             w < nKeptWeights ? sRecord.m_afValues[2 + static_cast<std::size_t>(w)] : 0.0f;
                         if (fWeight < 0.1f)
@@ -1004,8 +1044,36 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                             fWeight = 0.0f;
                         }
                     }
+                    afWeights[static_cast<std::size_t>(w)] = fWeight;
                 }
-                sData.m_avIndices[s].push_back(aMergers[s].Find(cVertex, sData.m_avVertices[s]));
+                const CVertexMerger::TValueKey aValues{CVertexMerger::WordKey(sRecord.m_afValues[6]),
+                                                       CVertexMerger::WordKey(sRecord.m_afValues[0]),
+                                                       CVertexMerger::WordKey(sRecord.m_afValues[1]),
+                                                       CVertexMerger::WordKey(afWeights[0]),
+                                                       CVertexMerger::WordKey(afWeights[1]),
+                                                       CVertexMerger::WordKey(afWeights[2]),
+                                                       CVertexMerger::WordKey(afWeights[3])};
+                const auto MakeVertex = [&]()
+                {
+                    CSkinVertex cVertex;
+                    CSkinVertex::SetDefaultValues(&cVertex);
+                    cVertex.m_vecPosition = vecPosition;
+                    cVertex.m_fPositionW = sRecord.m_afValues[6];
+                    cVertex.m_vecNormal = vNormals[a];
+                    cVertex.m_vecBinormal = Normalised(vBinormals[a]);
+                    cVertex.m_vecTangent = cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal);
+                    cVertex.m_fU = sRecord.m_afValues[0];
+                    cVertex.m_fV = sRecord.m_afValues[1];
+                    cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+                    cVertex.m_sWindData = sWind;
+                    for (int w = 0; w < 4; ++w)
+                    {
+                        cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
+                    }
+                    return cVertex;
+                };
+                sData.m_avIndices[s].push_back(
+                    aMergers[s].Find(p, vecPosition, aValues, MakeVertex, sData.m_avVertices[s]));
             }
         }
 
