@@ -21,6 +21,7 @@
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 // The cage's surface. The corners of the contributions' enabled faces are merged into cage points (corners
 // within COSDVertex's tolerance share one), moved by their offsets and relaxed, checked edge by edge and
@@ -486,6 +487,50 @@ OrlVec3 Normalised(OrlVec3 v)
 }
 } // namespace
 
+struct CCageNode::STopologyCache
+{
+    // The key: the point count and the four point indices per quad.
+    int m_nPoints = -1;
+    std::vector<std::uint32_t> m_vQuads;
+    // The directed quad-edge pairs (sorted, each once) and, per point, its entries in them.
+    bool m_bNeighbours = false;
+    std::vector<std::uint64_t> m_vPairs;
+    SIncidence m_sNeighbours;
+    // The edge checks ran; what they told, in order: a message (88 .. 91; with 89 the point joined to
+    // itself) or, with c_nFlagQuad, a quad whose contributor makes trouble.
+    static constexpr int c_nFlagQuad = -1;
+    bool m_bEdgesChecked = false;
+    std::vector<std::pair<int, std::uint32_t>> m_vEdgeEvents;
+    // The refiner refined to m_nLevel, and the cage quad of each of its finest faces.
+    int m_nLevel = -1;
+    std::unique_ptr<OpenSubdiv::Far::TopologyRefiner> m_pRefiner;
+    std::vector<std::uint32_t> m_vParents;
+
+    // Keeps what was kept when the points and quads are the same; forgets it otherwise.
+    void Key(int nPoints, const std::vector<std::uint32_t>& vQuads)
+    {
+        if (nPoints == m_nPoints && vQuads == m_vQuads)
+        {
+            return;
+        }
+        m_nPoints = nPoints;
+        m_vQuads = vQuads;
+        m_bNeighbours = false;
+        m_vPairs.clear();
+        m_sNeighbours = SIncidence();
+        m_bEdgesChecked = false;
+        m_vEdgeEvents.clear();
+        m_nLevel = -1;
+        m_pRefiner.reset();
+        m_vParents.clear();
+    }
+};
+
+void CCageNode::STopologyCacheDeleter::operator()(STopologyCache* pCache) const
+{
+    delete pCache;
+}
+
 int CCageNode::AffordableLevel(std::uint64_t uiQuads, int nLevel)
 {
     int nAffordable = 0;
@@ -609,6 +654,12 @@ void CCageNode::OpenSubDivBuild()
     }
     const int nPoints = static_cast<int>(m_vCagePoints.size());
     const std::size_t uiQuads = m_vQuadFaces.size();
+    if (!m_pTopologyCache)
+    {
+        m_pTopologyCache.reset(new STopologyCache);
+    }
+    STopologyCache& sCache = *m_pTopologyCache;
+    sCache.Key(nPoints, m_vCageQuads);
 
     // 3. Offsets B.
 #pragma omp parallel for schedule(static) num_threads(nThreads)
@@ -636,26 +687,33 @@ void CCageNode::OpenSubDivBuild()
     // 5. Ten passes towards the mean of the quad-edge neighbours; each pass reads the previous positions.
     if (fRelax > 0.0f && nPoints > 0)
     {
-        std::vector<std::uint64_t> vPairs;
-        vPairs.reserve(m_vCageQuads.size() * 2);
-        for (std::size_t q = 0; q < uiQuads; ++q)
+        if (!sCache.m_bNeighbours)
         {
-            for (int k = 0; k < 4; ++k)
+            std::vector<std::uint64_t>& vPairs = sCache.m_vPairs;
+            vPairs.clear();
+            vPairs.reserve(m_vCageQuads.size() * 2);
+            for (std::size_t q = 0; q < uiQuads; ++q)
             {
-                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                if (a != b)
+                for (int k = 0; k < 4; ++k)
                 {
-                    vPairs.push_back(a << 32 | b);
-                    vPairs.push_back(b << 32 | a);
+                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                    if (a != b)
+                    {
+                        vPairs.push_back(a << 32 | b);
+                        vPairs.push_back(b << 32 | a);
+                    }
                 }
             }
+            std::sort(vPairs.begin(), vPairs.end());
+            vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
+            sCache.m_sNeighbours =
+                Incidence(static_cast<std::size_t>(nPoints), vPairs.size(),
+                          [&vPairs](std::size_t e) { return static_cast<std::size_t>(vPairs[e] >> 32); });
+            sCache.m_bNeighbours = true;
         }
-        std::sort(vPairs.begin(), vPairs.end());
-        vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
-        const SIncidence sNeighbours =
-            Incidence(static_cast<std::size_t>(nPoints), vPairs.size(),
-                      [&vPairs](std::size_t e) { return static_cast<std::size_t>(vPairs[e] >> 32); });
+        const std::vector<std::uint64_t>& vPairs = sCache.m_vPairs;
+        const SIncidence& sNeighbours = sCache.m_sNeighbours;
         std::vector<OrlVec3> vMeans(static_cast<std::size_t>(nPoints));
         for (int nPass = 0; nPass < c_nRelaxPasses; ++nPass)
         {
@@ -716,64 +774,82 @@ void CCageNode::OpenSubDivBuild()
 
     try
     {
-        // 8. Our own edge checks: the library would take such quads without a word.
-        bool bErrors = false;
-        std::unordered_map<std::uint64_t, int> mapEdgeFaces;
-        std::unordered_map<std::uint64_t, char> mapDirected;
-        mapEdgeFaces.reserve(uiQuads * 4);
-        mapDirected.reserve(uiQuads * 4);
-        for (std::size_t q = 0; q < uiQuads; ++q)
+        // 8. Our own edge checks: the library would take such quads without a word. The same quads tell
+        // the same again.
+        std::vector<std::pair<int, std::uint32_t>>& vEvents = sCache.m_vEdgeEvents;
+        if (!sCache.m_bEdgesChecked)
         {
-            bool bFails = false;
-            for (int k = 0; k < 4; ++k)
+            vEvents.clear();
+            std::unordered_map<std::uint64_t, int> mapEdgeFaces;
+            std::unordered_map<std::uint64_t, char> mapDirected;
+            mapEdgeFaces.reserve(uiQuads * 4);
+            mapDirected.reserve(uiQuads * 4);
+            for (std::size_t q = 0; q < uiQuads; ++q)
             {
-                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                if (a >= static_cast<std::uint64_t>(nPoints) || b >= static_cast<std::uint64_t>(nPoints))
+                bool bFails = false;
+                for (int k = 0; k < 4; ++k)
                 {
-                    ReportNewMessage(c_eEdgeWithoutVertex);
-                    bFails = true;
+                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                    if (a >= static_cast<std::uint64_t>(nPoints) || b >= static_cast<std::uint64_t>(nPoints))
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eEdgeWithoutVertex), 0u);
+                        bFails = true;
+                        continue;
+                    }
+                    if (a == b)
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eEdgeToItself),
+                                             static_cast<std::uint32_t>(a));
+                        bFails = true;
+                        continue;
+                    }
+                    const std::uint64_t uiUndirected = std::min(a, b) << 32 | std::max(a, b);
+                    const auto itFaces = mapEdgeFaces.find(uiUndirected);
+                    if (mapDirected.count(b << 32 | a) != 0 && itFaces != mapEdgeFaces.end() &&
+                        itFaces->second >= 2)
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eNonManifoldEdge), 0u);
+                        bFails = true;
+                    }
+                    if (mapDirected.count(a << 32 | b) != 0)
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eEdgeTwice), 0u);
+                        bFails = true;
+                    }
+                }
+                if (bFails)
+                {
+                    vEvents.emplace_back(STopologyCache::c_nFlagQuad, static_cast<std::uint32_t>(q));
                     continue;
                 }
-                if (a == b)
+                // Later quads are still tested against every quad that passed, so that each fault is told.
+                for (int k = 0; k < 4; ++k)
                 {
-                    ReportNewMessage(c_eEdgeToItself);
-                    m_vErrorPos = AsVec(m_vCagePoints[a]);
-                    bFails = true;
-                    continue;
-                }
-                const std::uint64_t uiUndirected = std::min(a, b) << 32 | std::max(a, b);
-                const auto itFaces = mapEdgeFaces.find(uiUndirected);
-                if (mapDirected.count(b << 32 | a) != 0 && itFaces != mapEdgeFaces.end() &&
-                    itFaces->second >= 2)
-                {
-                    ReportNewMessage(c_eNonManifoldEdge);
-                    bFails = true;
-                }
-                if (mapDirected.count(a << 32 | b) != 0)
-                {
-                    ReportNewMessage(c_eEdgeTwice);
-                    bFails = true;
+                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                    mapDirected[a << 32 | b] = 1;
+                    ++mapEdgeFaces[std::min(a, b) << 32 | std::max(a, b)];
                 }
             }
-            if (bFails)
+            sCache.m_bEdgesChecked = true;
+        }
+        for (const std::pair<int, std::uint32_t>& pairEvent : vEvents)
+        {
+            if (pairEvent.first == STopologyCache::c_nFlagQuad)
             {
-                bErrors = true;
-                m_vNodeData[m_vQuadOwners[q]].m_pNode->FlagAsTroubleMaker();
+                m_vNodeData[m_vQuadOwners[pairEvent.second]].m_pNode->FlagAsTroubleMaker();
                 continue;
             }
-            // Later quads are still tested against every quad that passed, so that each fault is told.
-            for (int k = 0; k < 4; ++k)
+            ReportNewMessage(static_cast<EMessage>(pairEvent.first));
+            if (pairEvent.first == static_cast<int>(c_eEdgeToItself))
             {
-                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                mapDirected[a << 32 | b] = 1;
-                ++mapEdgeFaces[std::min(a, b) << 32 | std::max(a, b)];
+                m_vErrorPos = AsVec(m_vCagePoints[pairEvent.second]);
             }
         }
 
         // 9. Bad edges: the cage as it is.
-        if (bErrors)
+        if (!vEvents.empty())
         {
             ReportNewMessage(c_eRevertedToCage);
             RedistributeCage();
@@ -782,38 +858,68 @@ void CCageNode::OpenSubDivBuild()
         }
 
         // 10. Catmull-Clark, boundaries by edges only, face-varying values linear; uniform to the level.
+        // The refiner of the same quads at the same level is the one made before.
         namespace Far = OpenSubdiv::Far;
         namespace Sdc = OpenSubdiv::Sdc;
-        const std::vector<int> vVertsPerFace(uiQuads, 4);
-        std::vector<int> vFaceVertices(m_vCageQuads.begin(), m_vCageQuads.end());
-        std::vector<int> vValueIndices(uiQuads * 4);
-        for (std::size_t i = 0; i < vValueIndices.size(); ++i)
+        const bool bRefined = sCache.m_pRefiner && sCache.m_nLevel == nLevel;
+        if (!bRefined)
         {
-            vValueIndices[i] = static_cast<int>(i);
+            sCache.m_pRefiner.reset();
+            sCache.m_nLevel = -1;
+            const std::vector<int> vVertsPerFace(uiQuads, 4);
+            std::vector<int> vFaceVertices(m_vCageQuads.begin(), m_vCageQuads.end());
+            std::vector<int> vValueIndices(uiQuads * 4);
+            for (std::size_t i = 0; i < vValueIndices.size(); ++i)
+            {
+                vValueIndices[i] = static_cast<int>(i);
+            }
+            Far::TopologyDescriptor sDescriptor;
+            sDescriptor.numVertices = nPoints;
+            sDescriptor.numFaces = static_cast<int>(uiQuads);
+            sDescriptor.numVertsPerFace = vVertsPerFace.data();
+            sDescriptor.vertIndicesPerFace = vFaceVertices.data();
+            Far::TopologyDescriptor::FVarChannel sChannel;
+            sChannel.numValues = static_cast<int>(vValueIndices.size());
+            sChannel.valueIndices = vValueIndices.data();
+            sDescriptor.numFVarChannels = 1;
+            sDescriptor.fvarChannels = &sChannel;
+            Sdc::Options sOptions;
+            sOptions.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+            sOptions.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_ALL);
+            using CFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+            std::unique_ptr<Far::TopologyRefiner> pNew(
+                CFactory::Create(sDescriptor, CFactory::Options(Sdc::SCHEME_CATMARK, sOptions)));
+            if (!pNew)
+            {
+                throw std::runtime_error("cage topology refused");
+            }
+            Far::TopologyRefiner::UniformOptions sUniform(nLevel);
+            sUniform.fullTopologyInLastLevel = true;
+            pNew->RefineUniform(sUniform);
+            // Each level's parent cage quad of every face: the face-varying regions are the cage quads,
+            // and the quad and owner channels pass on exactly.
+            std::vector<std::uint32_t> vParents(uiQuads);
+            for (std::size_t q = 0; q < uiQuads; ++q)
+            {
+                vParents[q] = static_cast<std::uint32_t>(q);
+            }
+            for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+            {
+                const Far::TopologyLevel& cLevel = pNew->GetLevel(nRefined);
+                std::vector<std::uint32_t> vNext(static_cast<std::size_t>(cLevel.GetNumFaces()));
+                for (int f = 0; f < cLevel.GetNumFaces(); ++f)
+                {
+                    vNext[static_cast<std::size_t>(f)] =
+                        vParents[static_cast<std::size_t>(cLevel.GetFaceParentFace(f))];
+                }
+                vParents = std::move(vNext);
+            }
+            sCache.m_vParents = std::move(vParents);
+            sCache.m_pRefiner = std::move(pNew);
+            sCache.m_nLevel = nLevel;
         }
-        Far::TopologyDescriptor sDescriptor;
-        sDescriptor.numVertices = nPoints;
-        sDescriptor.numFaces = static_cast<int>(uiQuads);
-        sDescriptor.numVertsPerFace = vVertsPerFace.data();
-        sDescriptor.vertIndicesPerFace = vFaceVertices.data();
-        Far::TopologyDescriptor::FVarChannel sChannel;
-        sChannel.numValues = static_cast<int>(vValueIndices.size());
-        sChannel.valueIndices = vValueIndices.data();
-        sDescriptor.numFVarChannels = 1;
-        sDescriptor.fvarChannels = &sChannel;
-        Sdc::Options sOptions;
-        sOptions.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-        sOptions.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_ALL);
-        using CFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
-        std::unique_ptr<Far::TopologyRefiner> pRefiner(
-            CFactory::Create(sDescriptor, CFactory::Options(Sdc::SCHEME_CATMARK, sOptions)));
-        if (!pRefiner)
-        {
-            throw std::runtime_error("cage topology refused");
-        }
-        Far::TopologyRefiner::UniformOptions sUniform(nLevel);
-        sUniform.fullTopologyInLastLevel = true;
-        pRefiner->RefineUniform(sUniform);
+        const Far::TopologyRefiner* pRefiner = sCache.m_pRefiner.get();
+        const std::vector<std::uint32_t>& vParents = sCache.m_vParents;
 
         std::vector<SPosition> vPositions(static_cast<std::size_t>(pRefiner->GetNumVerticesTotal()));
         std::vector<SValues> vValues(static_cast<std::size_t>(pRefiner->GetNumFVarValuesTotal(0)));
@@ -833,13 +939,6 @@ void CCageNode::OpenSubDivBuild()
         Far::PrimvarRefiner cPrimvars(*pRefiner);
         SPosition* pSource = vPositions.data();
         SValues* pValueSource = vValues.data();
-        // Each level's parent cage quad of every face: the face-varying regions are the cage quads, and the
-        // quad and owner channels pass on exactly.
-        std::vector<std::uint32_t> vParents(uiQuads);
-        for (std::size_t q = 0; q < uiQuads; ++q)
-        {
-            vParents[q] = static_cast<std::uint32_t>(q);
-        }
         for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
         {
             SPosition* pTarget = pSource + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
@@ -848,14 +947,6 @@ void CCageNode::OpenSubDivBuild()
             cPrimvars.InterpolateFaceVarying(nRefined, pValueSource, pValueTarget, 0);
             pSource = pTarget;
             pValueSource = pValueTarget;
-            const Far::TopologyLevel& cLevel = pRefiner->GetLevel(nRefined);
-            std::vector<std::uint32_t> vNext(static_cast<std::size_t>(cLevel.GetNumFaces()));
-            for (int f = 0; f < cLevel.GetNumFaces(); ++f)
-            {
-                vNext[static_cast<std::size_t>(f)] =
-                    vParents[static_cast<std::size_t>(cLevel.GetFaceParentFace(f))];
-            }
-            vParents = std::move(vNext);
         }
 
         // BuildFinalMesh: the finest level's quads with their corners' records.
