@@ -87,11 +87,17 @@ struct SCellKey
     bool operator==(const SCellKey& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
+// Mixed through every bit, so that the open-addressed table sees no runs of neighbouring blocks.
 std::uint64_t CellHash(const SCellKey& k)
 {
-    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    const auto Rotate = [](std::uint64_t u, int n) { return u << n | u >> (64 - n); };
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
+                      Rotate(static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full, 21) ^
+                      Rotate(static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull, 42);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
     return h ^ (h >> 31);
 }
 
