@@ -375,10 +375,12 @@ public:
     // The words of a vertex that its corner record sets, as keys.
     using TValueKey = std::array<std::uint32_t, 7>;
 
+    // Refined quads share most corners (about one vertex per quad): the table starts at twice that and
+    // doubles when half full, small enough to stay in the cache.
     explicit CVertexMerger(std::size_t uiCorners)
     {
         std::size_t uiSize = 16;
-        while (uiSize < 2 * uiCorners)
+        while (uiSize < uiCorners / 2)
         {
             uiSize *= 2;
         }
@@ -410,20 +412,15 @@ public:
     unsigned int Find(std::uint32_t uiPosition, const OrlVec3& vecPosition, const TValueKey& aValues,
                       TMake&& fnMake, std::vector<CSkinVertex>& vVertices)
     {
-        std::uint64_t uiHash = 14695981039346656037ull;
-        for (float f : {vecPosition.x, vecPosition.y, vecPosition.z})
+        if (2 * (vVertices.size() + 1) > m_vSlots.size())
         {
-            uiHash = (uiHash ^ WordKey(f)) * 1099511628211ull;
+            Grow(vVertices);
         }
-        for (std::uint32_t uiWord : aValues)
-        {
-            uiHash = (uiHash ^ uiWord) * 1099511628211ull;
-        }
+        const std::uint64_t uiHash = Hash(vecPosition, aValues);
         bool bMade = false;
         CSkinVertex cVertex;
         const std::size_t uiMask = m_vSlots.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(uiHash ^ (uiHash >> 29)) & uiMask;;
-             i = (i + 1) & uiMask)
+        for (std::size_t i = static_cast<std::size_t>(uiHash) & uiMask;; i = (i + 1) & uiMask)
         {
             const std::uint32_t uiSlot = m_vSlots[i];
             if (uiSlot == 0)
@@ -456,6 +453,37 @@ public:
 
 private:
     static constexpr int c_nWords = static_cast<int>(sizeof(CSkinVertex) / 4);
+
+    static std::uint64_t Hash(const OrlVec3& vecPosition, const TValueKey& aValues)
+    {
+        std::uint64_t uiHash = 14695981039346656037ull;
+        for (float f : {vecPosition.x, vecPosition.y, vecPosition.z})
+        {
+            uiHash = (uiHash ^ WordKey(f)) * 1099511628211ull;
+        }
+        for (std::uint32_t uiWord : aValues)
+        {
+            uiHash = (uiHash ^ uiWord) * 1099511628211ull;
+        }
+        return uiHash ^ (uiHash >> 29);
+    }
+
+    // Twice the slots, every vertex put back where its hash sends it.
+    void Grow(const std::vector<CSkinVertex>& vVertices)
+    {
+        m_vSlots.assign(m_vSlots.size() * 2, 0);
+        const std::size_t uiMask = m_vSlots.size() - 1;
+        for (std::size_t v = 0; v < vVertices.size(); ++v)
+        {
+            const CSkinVertex& cVertex = vVertices[v];
+            std::size_t i = static_cast<std::size_t>(Hash(cVertex.m_vecPosition, ValueKey(cVertex))) & uiMask;
+            while (m_vSlots[i] != 0)
+            {
+                i = (i + 1) & uiMask;
+            }
+            m_vSlots[i] = static_cast<std::uint32_t>(v + 1);
+        }
+    }
 
     static bool SameRecord(const CSkinVertex& a, const CSkinVertex& b)
     {
