@@ -417,15 +417,13 @@ public:
             Grow(vVertices);
         }
         const std::uint64_t uiHash = Hash(vecPosition, aValues);
-        bool bMade = false;
-        CSkinVertex cVertex;
         const std::size_t uiMask = m_vSlots.size() - 1;
         for (std::size_t i = static_cast<std::size_t>(uiHash) & uiMask;; i = (i + 1) & uiMask)
         {
             const std::uint32_t uiSlot = m_vSlots[i];
             if (uiSlot == 0)
             {
-                vVertices.push_back(bMade ? cVertex : fnMake());
+                vVertices.push_back(fnMake());
                 m_vSources.push_back(uiPosition);
                 m_vSlots[i] = static_cast<std::uint32_t>(vVertices.size());
                 return static_cast<unsigned int>(vVertices.size() - 1);
@@ -439,12 +437,8 @@ public:
                 }
                 continue;
             }
-            if (!bMade)
-            {
-                cVertex = fnMake();
-                bMade = true;
-            }
-            if (SameRecord(cOther, cVertex))
+            // Another position index with the same hash (rare): the whole records decide.
+            if (SameRecord(cOther, fnMake()))
             {
                 return uiSlot - 1;
             }
@@ -1137,6 +1131,10 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
             4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
                                          sOwned.m_vStart[static_cast<std::size_t>(c)]);
         std::array<CVertexMerger, 2> aMergers{{CVertexMerger(uiOwnedCorners), CVertexMerger(uiOwnedCorners)}};
+        // Every vertex starts as the filler's defaults with the contributor's wind record.
+        CSkinVertex cPrototype;
+        CSkinVertex::SetDefaultValues(&cPrototype);
+        cPrototype.m_sWindData = sWind;
         for (int s = 0; s < 2; ++s)
         {
             // Refined quads share most corners: about one vertex per quad.
@@ -1180,8 +1178,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                                                        CVertexMerger::WordKey(afWeights[3])};
                 const auto MakeVertex = [&]()
                 {
-                    CSkinVertex cVertex;
-                    CSkinVertex::SetDefaultValues(&cVertex);
+                    CSkinVertex cVertex = cPrototype;
                     cVertex.m_vecPosition = vecPosition;
                     cVertex.m_fPositionW = sRecord.m_afValues[6];
                     cVertex.m_vecNormal = vNormals[a];
@@ -1190,7 +1187,6 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                     cVertex.m_fU = sRecord.m_afValues[0];
                     cVertex.m_fV = sRecord.m_afValues[1];
                     cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-                    cVertex.m_sWindData = sWind;
                     for (int w = 0; w < 4; ++w)
                     {
                         cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
