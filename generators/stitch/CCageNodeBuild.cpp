@@ -600,23 +600,17 @@ void CCageNode::OpenSubDivBuild()
             sData.m_avIndices[s].clear();
         }
     }
-    // The corners to merge, so that the tables are made once at their size.
-    std::size_t uiCorners = 0;
+    // At most this many corners to merge (every face of every contribution), so that the tables are made
+    // once at about their size without reading the faces twice.
     std::size_t uiFaces = 0;
     for (const SNodeData& sData : m_vNodeData)
     {
         if (const std::vector<SSubDivFace>* pFaces = sData.m_pNode->GetFaces())
         {
-            for (const SSubDivFace& sFace : *pFaces)
-            {
-                if (sFace.m_bActive && sFace.m_nPart >= 0 && sFace.m_nPart <= 1)
-                {
-                    uiCorners += static_cast<std::size_t>(sFace.end() - sFace.begin());
-                    ++uiFaces;
-                }
-            }
+            uiFaces += pFaces->size();
         }
     }
+    const std::size_t uiCorners = 4 * uiFaces;
     std::vector<SMover> vMovers;
     vMovers.reserve(uiCorners / 4 + 16);
     m_vCagePoints.reserve(uiCorners / 4 + 16);
