@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,24 @@
 
 namespace
 {
+// A 32-bit digest of sub-division skins (vertices, extras, quad indices), which shows that a faster build
+// gives the same surfaces: equal on every thread count and before and after a change that keeps results.
+void AddSkinDigest(const CSkin& cSkin, std::uint32_t& uiDigest)
+{
+    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
+    {
+        const auto* pBytes = static_cast<const unsigned char*>(pData);
+        for (std::size_t i = 0; i < uiBytes; ++i)
+        {
+            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
+        }
+    };
+    Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
+    Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
+    Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
+    Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
+}
+
 class CCageTree : public dvbench::CKindTree
 {
 public:
@@ -54,6 +74,21 @@ public:
             }
         }
         return dCount;
+    }
+    double Digest()
+    {
+        std::uint32_t uiDigest = 2166136261u;
+        for (CBranchNode* pBranch : dvtest::TreeNodesOfKind<CBranchNode>(Model()))
+        {
+            for (int nSlot = 0; nSlot < 2; ++nSlot)
+            {
+                if (const CSkin* pSkin = pBranch->GetSubDivSkin(nSlot))
+                {
+                    AddSkinDigest(*pSkin, uiDigest);
+                }
+            }
+        }
+        return static_cast<double>(uiDigest);
     }
     double CageQuads()
     {
@@ -135,6 +170,7 @@ void BM_CageTreeGeneration(benchmark::State& state)
     }
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["cage_quads"] = cTree.CageQuads();
+    state.counters["digest"] = cTree.Digest();
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_CageTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -38,6 +38,8 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -46,6 +48,24 @@
 
 namespace
 {
+// A 32-bit digest of sub-division skins (vertices, extras, quad indices), which shows that a faster build
+// gives the same surfaces: equal on every thread count and before and after a change that keeps results.
+void AddSkinDigest(const CSkin& cSkin, std::uint32_t& uiDigest)
+{
+    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
+    {
+        const auto* pBytes = static_cast<const unsigned char*>(pData);
+        for (std::size_t i = 0; i < uiBytes; ++i)
+        {
+            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
+        }
+    };
+    Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
+    Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
+    Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
+    Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
+}
+
 template <class T>
 void Set(CSubDivNode& cNode, int nRecord, T value)
 {
@@ -110,14 +130,21 @@ void RunSpines(benchmark::State& state, bool bSample)
     }
     long nPoints = 0;
     long nSamples = 0;
+    std::uint32_t uiDigest = 2166136261u;
     for (const CSubDivNode* pNode : vNodes)
     {
+        const auto* pBytes = reinterpret_cast<const unsigned char*>(pNode->m_vSpine.data());
+        for (std::size_t i = 0; i < sizeof(CSpineVertex) * pNode->m_vSpine.size(); ++i)
+        {
+            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
+        }
         nPoints += static_cast<long>(pNode->m_vSpine.size());
         nSamples += static_cast<long>(pNode->m_vSamples.size());
     }
     state.counters["nodes"] = static_cast<double>(vNodes.size());
     state.counters["points"] = static_cast<double>(nPoints);
     state.counters["samples"] = static_cast<double>(nSamples);
+    state.counters["digest"] = static_cast<double>(uiDigest);
 }
 
 void BM_SubDivSpine(benchmark::State& state)
@@ -198,6 +225,21 @@ public:
             dCount += pNode->GetSubDivSkin(0)->GetNumVertices();
         }
         return dCount;
+    }
+    double Digest()
+    {
+        std::uint32_t uiDigest = 2166136261u;
+        for (CSubDivNode* pNode : dvtest::TreeNodesOfKind<CSubDivNode>(Model()))
+        {
+            for (int nSlot = 0; nSlot < 2; ++nSlot)
+            {
+                if (const CSkin* pSkin = pNode->GetSubDivSkin(nSlot))
+                {
+                    AddSkinDigest(*pSkin, uiDigest);
+                }
+            }
+        }
+        return static_cast<double>(uiDigest);
     }
     double RingVertices()
     {
@@ -286,6 +328,7 @@ void BM_SubDivTreeGeneration(benchmark::State& state)
     dvbench::RunTreeGeneration(state, s_cTree);
     state.counters["ring_vertices"] = s_cTree.RingVertices();
     state.counters["losers"] = s_cTree.Losers();
+    state.counters["digest"] = s_cTree.Digest();
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_SubDivTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -79,7 +80,53 @@ OrlVec4 SphereOf(const std::vector<SSubDivFace>& vFaces, const std::vector<OrlVe
     }
     return FaceSphere(vFaces[f]);
 }
+
+// Whether every face of a block can be passed over: its sphere (vecBlock) lies further than fReach beyond
+// its radius from the line through vecOrigin along the unit vecDirection, by a margin that covers the
+// rounding of the faces' own tests (relative to the magnitudes involved, a thousand times their error).
+// False for anything not finite.
+bool BlockOutsideLine(const OrlVec4& vecBlock, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                      float fReach)
+{
+    const OrlVec3 vecCentre(vecBlock.x, vecBlock.y, vecBlock.z);
+    const OrlVec3 vecApart = vecCentre - vecOrigin;
+    const float fDistance = std::sqrt(vecApart.Cross(vecDirection).LengthSquared());
+    const float fMargin =
+        1e-4f * (vecCentre.Length() + vecOrigin.Length() + vecApart.Length() + vecBlock.w + fReach) + 1e-5f;
+    return fDistance > vecBlock.w + fReach + fMargin;
+}
 } // namespace
+
+void ComputeSphereBlocks(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vBlocks)
+{
+    vBlocks.assign((vSpheres.size() + c_uiSphereBlock - 1) / c_uiSphereBlock,
+                   OrlVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    for (std::size_t b = 0; b < vBlocks.size(); ++b)
+    {
+        const std::size_t uiBegin = b * c_uiSphereBlock;
+        const std::size_t uiEnd = std::min(vSpheres.size(), uiBegin + c_uiSphereBlock);
+        OrlVec3 vecCentre(0.0f, 0.0f, 0.0f);
+        bool bFinite = true;
+        for (std::size_t f = uiBegin; f < uiEnd; ++f)
+        {
+            const OrlVec4& s = vSpheres[f];
+            bFinite = bFinite && std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z) &&
+                      std::isfinite(s.w) && s.w >= 0.0f;
+            vecCentre += OrlVec3(s.x, s.y, s.z);
+        }
+        vecCentre = vecCentre / static_cast<float>(uiEnd - uiBegin);
+        float fRadius = 0.0f;
+        for (std::size_t f = uiBegin; f < uiEnd; ++f)
+        {
+            const OrlVec4& s = vSpheres[f];
+            fRadius = std::max(fRadius, (OrlVec3(s.x, s.y, s.z) - vecCentre).Length() + s.w);
+        }
+        bFinite = bFinite && std::isfinite(vecCentre.x) && std::isfinite(vecCentre.y) &&
+                  std::isfinite(vecCentre.z) && std::isfinite(fRadius);
+        vBlocks[b] = OrlVec4(vecCentre.x, vecCentre.y, vecCentre.z,
+                             bFinite ? fRadius * 1.001f + 1e-5f : std::numeric_limits<float>::infinity());
+    }
+}
 
 OrlVec4 FaceSphere(const SSubDivFace& sFace)
 {
@@ -157,7 +204,7 @@ bool WalkHoleBoundary(std::vector<std::pair<int, int>> vEdges, int nStart, const
 
 EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
                  const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
-                 const SHoleRequest& sRequest, SHoleCut& sCut)
+                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks)
 {
     sCut.m_vLoop.clear();
     sCut.m_vTaken.clear();
@@ -166,6 +213,8 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
     const OrlVec3 vecLine = sRequest.m_matFrame.Column(1);
     const OrlVec3 vecUnitLine = Normalised(vecLine);
     const bool bLineHasLength = vecUnitLine.LengthSquared() > 0.5f;
+    const bool bBlocks = pSpheres != nullptr && pSpheres->size() == vFaces.size() && pBlocks != nullptr &&
+                         pBlocks->size() == (vFaces.size() + c_uiSphereBlock - 1) / c_uiSphereBlock;
 
     // The face the child's line meets first. The line is tested against the reverse of the growth
     // direction: the one-sided test then meets the faces that look along the growth direction, the ones a
@@ -174,7 +223,14 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
     OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
     for (std::size_t f = 0; f < uiFaces && uiHit == uiFaces; ++f)
     {
-        // A line that passes outside the face's sphere cannot meet it.
+        // A line that passes outside the face's sphere cannot meet it; outside the block's, none of the
+        // block's faces.
+        if (bLineHasLength && bBlocks && f % c_uiSphereBlock == 0 &&
+            BlockOutsideLine((*pBlocks)[f / c_uiSphereBlock], sRequest.m_vecPosition, vecUnitLine, 0.0f))
+        {
+            f += c_uiSphereBlock - 1;
+            continue;
+        }
         if (bLineHasLength)
         {
             const OrlVec4 vecSphere = SphereOf(vFaces, pSpheres, f);
@@ -219,6 +275,12 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
     std::vector<std::size_t> vSelected;
     for (std::size_t f = 0; f < uiFaces; ++f)
     {
+        if (bBlocks && f % c_uiSphereBlock == 0 && fReach >= 0.0f &&
+            BlockOutsideLine((*pBlocks)[f / c_uiSphereBlock], vecHit, D, fReach))
+        {
+            f += c_uiSphereBlock - 1;
+            continue;
+        }
         const OrlVec4 vecSphere = SphereOf(vFaces, pSpheres, f);
         const OrlVec3 vecCentre(vecSphere.x, vecSphere.y, vecSphere.z);
         const OrlVec3 vecApart = ProjectOntoPlane(vecCentre, vecHit, D) - vecHit;

@@ -19,6 +19,7 @@
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -66,13 +67,21 @@ OrlVec4 FaceSphere(const SSubDivFace& sFace);
 // One sphere per face, for parents that answer many cuts between two builds of their faces.
 void ComputeFaceSpheres(const std::vector<SSubDivFace>& vFaces, std::vector<OrlVec4>& vSpheres);
 
+// Faces per sphere block.
+constexpr std::size_t c_uiSphereBlock = 64;
+// One sphere around the spheres of each run of c_uiSphereBlock faces (the last run may be shorter); a
+// block holding a sphere that is not finite gets an infinite radius.
+void ComputeSphereBlocks(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vBlocks);
+
 // Cuts the hole into the parent's faces and quads (their in-use flags cleared for the taken ones). The
 // faces' spheres (pSpheres, one per face) let most faces be passed over without reading them; without
-// them, or with a list of another size, each face's sphere is found from its corners.
+// them, or with a list of another size, each face's sphere is found from its corners. The blocks of those
+// spheres (pBlocks, from ComputeSphereBlocks) let whole runs of faces be passed over that their own
+// spheres would pass over one by one; they are used only beside a list of face spheres of the right size.
 // vLoop and vTaken of sCut are emptied first; on BLOCKED or NO_HIT nothing is taken.
 EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
                  const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
-                 const SHoleRequest& sRequest, SHoleCut& sCut);
+                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks = nullptr);
 
 // Frees the listed faces and their quads again (indices outside either list are skipped) and empties the
 // list.

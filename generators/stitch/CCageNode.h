@@ -196,6 +196,16 @@ public:
     // The level the last build refined to (lower than asked when the surface would have been too large).
     int m_nBuiltLevel = 0;
 
+    // What the last build kept of its cage's connectivity (the refiner, the relax neighbours, whether the
+    // edges passed), used again while the points and quads stay as they were: a drag or a new seed that
+    // moves the cage but keeps its topology refines with new positions only. CCageNodeBuild.cpp.
+    struct STopologyCache;
+    struct STopologyCacheDeleter
+    {
+        void operator()(STopologyCache* pCache) const;
+    };
+    std::unique_ptr<STopologyCache, STopologyCacheDeleter> m_pTopologyCache;
+
 private:
     // The tree generator's level and relax amount, read on the pass thread when the root's cage computes
     // its frame, so that worker threads never read the generator's properties.

@@ -21,6 +21,7 @@
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 // The cage's surface. The corners of the contributions' enabled faces are merged into cage points (corners
 // within COSDVertex's tolerance share one), moved by their offsets and relaxed, checked edge by edge and
@@ -71,10 +72,11 @@ void SetPoint(COSDVertex& v, const OrlVec3& p)
 // The cell of a coordinate in a grid of the merge tolerance: positions within the tolerance lie in the
 // same or a neighbouring cell. Coordinates that are not finite (or too large for a cell number) share one
 // cell, where they are told apart exactly.
+constexpr std::int64_t c_nNoCell = std::numeric_limits<std::int64_t>::max();
 std::int64_t Cell(float f)
 {
     const double c = std::floor(static_cast<double>(f) / static_cast<double>(COSDVertex::c_fTolerance));
-    return std::fabs(c) < 4.0e18 ? static_cast<std::int64_t>(c) : std::numeric_limits<std::int64_t>::max();
+    return std::fabs(c) < 4.0e18 ? static_cast<std::int64_t>(c) : c_nNoCell;
 }
 
 struct SCellKey
@@ -85,16 +87,19 @@ struct SCellKey
     bool operator==(const SCellKey& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-struct SCellHash
+// Mixed through every bit, so that the open-addressed table sees no runs of neighbouring blocks.
+std::uint64_t CellHash(const SCellKey& k)
 {
-    std::size_t operator()(const SCellKey& k) const
-    {
-        std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h ^ (h >> 31));
-    }
-};
+    const auto Rotate = [](std::uint64_t u, int n) { return u << n | u >> (64 - n); };
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
+                      Rotate(static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full, 21) ^
+                      Rotate(static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull, 42);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
 
 // A position's three words with -0 read as +0: equal keys are positions that COSDVertex's exact order
 // does not tell apart.
@@ -111,15 +116,162 @@ std::uint64_t ExactKeyHash(const COSDVertex& p, std::array<std::uint32_t, 3>& aK
 }
 
 // Finds, for each corner position in turn, the cage point it joins: the first point made whose position is
-// within the tolerance of it, or a new point. A point found exactly is that first point (a point made
-// earlier within the tolerance would have taken it when it was made); otherwise the grid of cells of the
-// tolerance gives the candidates, told by the tolerance test. Neither table is walked in its own order.
+// within the tolerance of it and whose tolerance cell is the same or a neighbouring one, or a new point.
+// A point found exactly is that first point (a point made earlier within the tolerance would have taken it
+// when it was made). The points are kept in blocks of c_nBlock tolerance cells a side, one open-addressed
+// table of blocks with a list of points each: a corner's neighbourhood of cells mostly lies in one block,
+// so that one look-up finds an exact equal or every candidate. Positions that are not finite join only
+// their exact equals. Neither table is walked in its own order.
 class CPointMerger
 {
 public:
-    // The index of the point p joins; bNew when it makes a new one (numbered uiNext).
+    // uiCorners: about how many corners will be looked up.
+    explicit CPointMerger(std::size_t uiCorners)
+    {
+        std::size_t uiSize = 1024;
+        while (uiSize < uiCorners / 2 && uiSize < (std::size_t(1) << 24))
+        {
+            uiSize *= 2;
+        }
+        m_vBlocks.assign(uiSize, SBlock{});
+        m_vNext.reserve(std::min<std::size_t>(uiCorners, std::size_t(1) << 26));
+    }
+
+    // The index of the point p joins; bNew when it makes a new one (numbered uiNext, which is the count of
+    // points made so far).
     std::uint32_t Find(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
                        bool& bNew)
+    {
+        const SCellKey sCell{Cell(p.x), Cell(p.y), Cell(p.z)};
+        if (sCell.x == c_nNoCell || sCell.y == c_nNoCell || sCell.z == c_nNoCell)
+        {
+            return FindExactOnly(p, uiNext, vPoints, bNew);
+        }
+        std::array<std::uint32_t, 3> aKey;
+        ExactKeyHash(p, aKey);
+        // The block of p itself first: an exact equal there ends the search.
+        const SCellKey sHome = Block(sCell);
+        std::uint32_t uiBest = 0xFFFFFFFFu;
+        bool bExact = false;
+        Scan(sHome, p, sCell, aKey, vPoints, uiBest, bExact);
+        if (!bExact)
+        {
+            const SCellKey sLow = Block(SCellKey{sCell.x - 1, sCell.y - 1, sCell.z - 1});
+            const SCellKey sHigh = Block(SCellKey{sCell.x + 1, sCell.y + 1, sCell.z + 1});
+            for (std::int64_t bx = sLow.x; bx <= sHigh.x; ++bx)
+            {
+                for (std::int64_t by = sLow.y; by <= sHigh.y; ++by)
+                {
+                    for (std::int64_t bz = sLow.z; bz <= sHigh.z; ++bz)
+                    {
+                        const SCellKey sBlock{bx, by, bz};
+                        if (!(sBlock == sHome))
+                        {
+                            Scan(sBlock, p, sCell, aKey, vPoints, uiBest, bExact);
+                        }
+                    }
+                }
+            }
+        }
+        bNew = uiBest == 0xFFFFFFFFu;
+        if (!bNew)
+        {
+            return uiBest;
+        }
+        SBlock& sBlock = Slot(sHome);
+        if (sBlock.m_uiHead == 0)
+        {
+            sBlock.m_sKey = sHome;
+            ++m_uiUsed;
+        }
+        m_vNext.push_back(sBlock.m_uiHead);
+        sBlock.m_uiHead = uiNext + 1;
+        if (m_uiUsed * 2 > m_vBlocks.size())
+        {
+            Grow();
+        }
+        return uiNext;
+    }
+
+private:
+    static constexpr std::int64_t c_nBlock = 4;
+
+    struct SBlock
+    {
+        SCellKey m_sKey{0, 0, 0};
+        // One more than the last point made in the block; 0 for an empty slot.
+        std::uint32_t m_uiHead = 0;
+    };
+
+    static std::int64_t FloorDiv(std::int64_t n)
+    {
+        return n >= 0 ? n / c_nBlock : -((-n + c_nBlock - 1) / c_nBlock);
+    }
+    static SCellKey Block(const SCellKey& sCell)
+    {
+        return SCellKey{FloorDiv(sCell.x), FloorDiv(sCell.y), FloorDiv(sCell.z)};
+    }
+
+    SBlock& Slot(const SCellKey& sBlock)
+    {
+        const std::size_t uiMask = m_vBlocks.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(CellHash(sBlock)) & uiMask;; i = (i + 1) & uiMask)
+        {
+            SBlock& sSlot = m_vBlocks[i];
+            if (sSlot.m_uiHead == 0 || sSlot.m_sKey == sBlock)
+            {
+                return sSlot;
+            }
+        }
+    }
+
+    // The points of one block: the lowest index within the tolerance and a neighbouring cell of p goes
+    // to uiBest; bExact when one of them is p exactly.
+    void Scan(const SCellKey& sBlock, const COSDVertex& p, const SCellKey& sCell,
+              const std::array<std::uint32_t, 3>& aKey, const std::vector<COSDVertex>& vPoints,
+              std::uint32_t& uiBest, bool& bExact)
+    {
+        const SBlock& sSlot = Slot(sBlock);
+        for (std::uint32_t uiLink = sSlot.m_uiHead; uiLink != 0; uiLink = m_vNext[uiLink - 1])
+        {
+            const std::uint32_t uiPoint = uiLink - 1;
+            const COSDVertex& q = vPoints[uiPoint];
+            if (uiPoint >= uiBest || !p.IsNear(q))
+            {
+                continue;
+            }
+            std::array<std::uint32_t, 3> aOther;
+            ExactKeyHash(q, aOther);
+            if (aOther == aKey)
+            {
+                uiBest = uiPoint;
+                bExact = true;
+                return;
+            }
+            if (std::llabs(Cell(q.x) - sCell.x) <= 1 && std::llabs(Cell(q.y) - sCell.y) <= 1 &&
+                std::llabs(Cell(q.z) - sCell.z) <= 1)
+            {
+                uiBest = uiPoint;
+            }
+        }
+    }
+
+    // Twice the slots; the points' lists are kept, their blocks moved.
+    void Grow()
+    {
+        std::vector<SBlock> vOld(m_vBlocks.size() * 2, SBlock{});
+        vOld.swap(m_vBlocks);
+        for (const SBlock& sOld : vOld)
+        {
+            if (sOld.m_uiHead != 0)
+            {
+                Slot(sOld.m_sKey) = sOld;
+            }
+        }
+    }
+
+    std::uint32_t FindExactOnly(const COSDVertex& p, std::uint32_t uiNext,
+                                const std::vector<COSDVertex>& vPoints, bool& bNew)
     {
         std::array<std::uint32_t, 3> aKey;
         const std::uint64_t uiHash = ExactKeyHash(p, aKey);
@@ -134,48 +286,17 @@ public:
                 return it->second;
             }
         }
-        const SCellKey sKey{Cell(p.x), Cell(p.y), Cell(p.z)};
-        std::uint32_t uiBest = 0xFFFFFFFFu;
-        const bool bFinite = sKey.x != std::numeric_limits<std::int64_t>::max() &&
-                             sKey.y != std::numeric_limits<std::int64_t>::max() &&
-                             sKey.z != std::numeric_limits<std::int64_t>::max();
-        // Positions that are not finite join only their exact equals, found above.
-        if (bFinite)
-        {
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                for (int dy = -1; dy <= 1; ++dy)
-                {
-                    for (int dz = -1; dz <= 1; ++dz)
-                    {
-                        const auto it = m_mapCells.find(SCellKey{sKey.x + dx, sKey.y + dy, sKey.z + dz});
-                        if (it == m_mapCells.end())
-                        {
-                            continue;
-                        }
-                        for (std::uint32_t uiPoint : it->second)
-                        {
-                            if (uiPoint < uiBest && p.IsNear(vPoints[uiPoint]))
-                            {
-                                uiBest = uiPoint;
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        bNew = uiBest == 0xFFFFFFFFu;
-        if (!bNew)
-        {
-            return uiBest;
-        }
-        m_mapCells[sKey].push_back(uiNext);
+        bNew = true;
+        m_vNext.push_back(0);
         m_mapExact.emplace(uiHash, uiNext);
         return uiNext;
     }
 
-private:
-    std::unordered_map<SCellKey, std::vector<std::uint32_t>, SCellHash> m_mapCells;
+    std::vector<SBlock> m_vBlocks;
+    std::size_t m_uiUsed = 0;
+    // For each point, one more than the point made before it in its block (0 ends the list).
+    std::vector<std::uint32_t> m_vNext;
+    // The points that are not in a block.
     std::unordered_multimap<std::uint64_t, std::uint32_t> m_mapExact;
 };
 
@@ -242,41 +363,82 @@ SIncidence Incidence(std::size_t uiRows, std::size_t uiEntries, Row&& fnRow)
 // Output vertices merged by CSkinVertex's order: two records are one vertex when no word of either is
 // before the other's. A word's key is its bit pattern with -0 read as +0, so that equal keys are exactly
 // equivalent records; the table only finds them, the numbering is that of first appearance.
+//
+// A corner's vertex is made from its refined position (one index; position, normal, binormal, tangent and
+// the kept position follow from it and the slot) and the words its corner record sets (the position's w,
+// u, v and the four wind weights). The hash reads the position and those words, which equal records share;
+// a candidate of the same position index is told by those words alone, any other by the whole record. The
+// record itself is made only for a new vertex or such another candidate.
 class CVertexMerger
 {
 public:
+    // The words of a vertex that its corner record sets, as keys.
+    using TValueKey = std::array<std::uint32_t, 7>;
+
+    // Refined quads share most corners (about one vertex per quad): the table starts at twice that and
+    // doubles when half full, small enough to stay in the cache.
     explicit CVertexMerger(std::size_t uiCorners)
     {
         std::size_t uiSize = 16;
-        while (uiSize < 2 * uiCorners)
+        while (uiSize < uiCorners / 2)
         {
             uiSize *= 2;
         }
         m_vSlots.assign(uiSize, 0);
     }
 
-    // The index of v in vVertices, appended when it is new.
-    unsigned int Find(const CSkinVertex& v, std::vector<CSkinVertex>& vVertices)
+    static std::uint32_t WordKey(float f)
     {
-        std::array<std::uint32_t, c_nWords> aKey;
-        Key(v, aKey);
-        std::uint64_t uiHash = 14695981039346656037ull;
-        for (std::uint32_t uiWord : aKey)
+        std::uint32_t uiWord;
+        std::memcpy(&uiWord, &f, sizeof(uiWord));
+        return uiWord == 0x80000000u ? 0u : uiWord;
+    }
+
+    // The key of the words that the corner sets in vertex v (in the order of TValueKey).
+    static TValueKey ValueKey(const CSkinVertex& v)
+    {
+        return {WordKey(v.m_fPositionW),
+                WordKey(v.m_fU),
+                WordKey(v.m_fV),
+                WordKey(v.m_sWindData.m_afData[2]),
+                WordKey(v.m_sWindData.m_afData[5]),
+                WordKey(v.m_sWindData.m_afData[8]),
+                WordKey(v.m_sWindData.m_afData[11])};
+    }
+
+    // The index in vVertices of the vertex that fnMake() makes: the one made from refined position
+    // uiPosition (at vecPosition) with value words aValues. Appended when it is new.
+    template <class TMake>
+    unsigned int Find(std::uint32_t uiPosition, const OrlVec3& vecPosition, const TValueKey& aValues,
+                      TMake&& fnMake, std::vector<CSkinVertex>& vVertices)
+    {
+        if (2 * (vVertices.size() + 1) > m_vSlots.size())
         {
-            uiHash = (uiHash ^ uiWord) * 1099511628211ull;
+            Grow(vVertices);
         }
+        const std::uint64_t uiHash = Hash(vecPosition, aValues);
         const std::size_t uiMask = m_vSlots.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(uiHash ^ (uiHash >> 29)) & uiMask;;
-             i = (i + 1) & uiMask)
+        for (std::size_t i = static_cast<std::size_t>(uiHash) & uiMask;; i = (i + 1) & uiMask)
         {
             const std::uint32_t uiSlot = m_vSlots[i];
             if (uiSlot == 0)
             {
-                vVertices.push_back(v);
+                vVertices.push_back(fnMake());
+                m_vSources.push_back(uiPosition);
                 m_vSlots[i] = static_cast<std::uint32_t>(vVertices.size());
                 return static_cast<unsigned int>(vVertices.size() - 1);
             }
-            if (SameKey(vVertices[uiSlot - 1], aKey))
+            const CSkinVertex& cOther = vVertices[uiSlot - 1];
+            if (m_vSources[uiSlot - 1] == uiPosition)
+            {
+                if (ValueKey(cOther) == aValues)
+                {
+                    return uiSlot - 1;
+                }
+                continue;
+            }
+            // Another position index with the same hash (rare): the whole records decide.
+            if (SameRecord(cOther, fnMake()))
             {
                 return uiSlot - 1;
             }
@@ -285,23 +447,49 @@ public:
 
 private:
     static constexpr int c_nWords = static_cast<int>(sizeof(CSkinVertex) / 4);
-    static void Key(const CSkinVertex& v, std::array<std::uint32_t, c_nWords>& aKey)
+
+    static std::uint64_t Hash(const OrlVec3& vecPosition, const TValueKey& aValues)
     {
-        std::memcpy(aKey.data(), &v, sizeof(CSkinVertex));
-        for (std::uint32_t& uiWord : aKey)
+        std::uint64_t uiHash = 14695981039346656037ull;
+        for (float f : {vecPosition.x, vecPosition.y, vecPosition.z})
         {
-            uiWord = uiWord == 0x80000000u ? 0u : uiWord;
+            uiHash = (uiHash ^ WordKey(f)) * 1099511628211ull;
+        }
+        for (std::uint32_t uiWord : aValues)
+        {
+            uiHash = (uiHash ^ uiWord) * 1099511628211ull;
+        }
+        return uiHash ^ (uiHash >> 29);
+    }
+
+    // Twice the slots, every vertex put back where its hash sends it.
+    void Grow(const std::vector<CSkinVertex>& vVertices)
+    {
+        m_vSlots.assign(m_vSlots.size() * 2, 0);
+        const std::size_t uiMask = m_vSlots.size() - 1;
+        for (std::size_t v = 0; v < vVertices.size(); ++v)
+        {
+            const CSkinVertex& cVertex = vVertices[v];
+            std::size_t i = static_cast<std::size_t>(Hash(cVertex.m_vecPosition, ValueKey(cVertex))) & uiMask;
+            while (m_vSlots[i] != 0)
+            {
+                i = (i + 1) & uiMask;
+            }
+            m_vSlots[i] = static_cast<std::uint32_t>(v + 1);
         }
     }
 
-    static bool SameKey(const CSkinVertex& v, const std::array<std::uint32_t, c_nWords>& aKey)
+    static bool SameRecord(const CSkinVertex& a, const CSkinVertex& b)
     {
-        const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&v);
+        const unsigned char* pA = reinterpret_cast<const unsigned char*>(&a);
+        const unsigned char* pB = reinterpret_cast<const unsigned char*>(&b);
         for (int i = 0; i < c_nWords; ++i)
         {
-            std::uint32_t uiWord;
-            std::memcpy(&uiWord, pBytes + 4 * i, sizeof(uiWord));
-            if ((uiWord == 0x80000000u ? 0u : uiWord) != aKey[static_cast<std::size_t>(i)])
+            std::uint32_t uiA;
+            std::uint32_t uiB;
+            std::memcpy(&uiA, pA + 4 * i, sizeof(uiA));
+            std::memcpy(&uiB, pB + 4 * i, sizeof(uiB));
+            if ((uiA == 0x80000000u ? 0u : uiA) != (uiB == 0x80000000u ? 0u : uiB))
             {
                 return false;
             }
@@ -310,6 +498,8 @@ private:
     }
 
     std::vector<std::uint32_t> m_vSlots;
+    // The refined position of each vertex made.
+    std::vector<std::uint32_t> m_vSources;
 };
 
 int ThreadCount(const CNode& cNode)
@@ -324,6 +514,50 @@ OrlVec3 Normalised(OrlVec3 v)
     return v;
 }
 } // namespace
+
+struct CCageNode::STopologyCache
+{
+    // The key: the point count and the four point indices per quad.
+    int m_nPoints = -1;
+    std::vector<std::uint32_t> m_vQuads;
+    // The directed quad-edge pairs (sorted, each once) and, per point, its entries in them.
+    bool m_bNeighbours = false;
+    std::vector<std::uint64_t> m_vPairs;
+    SIncidence m_sNeighbours;
+    // The edge checks ran; what they told, in order: a message (88 .. 91; with 89 the point joined to
+    // itself) or, with c_nFlagQuad, a quad whose contributor makes trouble.
+    static constexpr int c_nFlagQuad = -1;
+    bool m_bEdgesChecked = false;
+    std::vector<std::pair<int, std::uint32_t>> m_vEdgeEvents;
+    // The refiner refined to m_nLevel, and the cage quad of each of its finest faces.
+    int m_nLevel = -1;
+    std::unique_ptr<OpenSubdiv::Far::TopologyRefiner> m_pRefiner;
+    std::vector<std::uint32_t> m_vParents;
+
+    // Keeps what was kept when the points and quads are the same; forgets it otherwise.
+    void Key(int nPoints, const std::vector<std::uint32_t>& vQuads)
+    {
+        if (nPoints == m_nPoints && vQuads == m_vQuads)
+        {
+            return;
+        }
+        m_nPoints = nPoints;
+        m_vQuads = vQuads;
+        m_bNeighbours = false;
+        m_vPairs.clear();
+        m_sNeighbours = SIncidence();
+        m_bEdgesChecked = false;
+        m_vEdgeEvents.clear();
+        m_nLevel = -1;
+        m_pRefiner.reset();
+        m_vParents.clear();
+    }
+};
+
+void CCageNode::STopologyCacheDeleter::operator()(STopologyCache* pCache) const
+{
+    delete pCache;
+}
 
 int CCageNode::AffordableLevel(std::uint64_t uiQuads, int nLevel)
 {
@@ -366,8 +600,24 @@ void CCageNode::OpenSubDivBuild()
             sData.m_avIndices[s].clear();
         }
     }
+    // At most this many corners to merge (every face of every contribution), so that the tables are made
+    // once at about their size without reading the faces twice.
+    std::size_t uiFaces = 0;
+    for (const SNodeData& sData : m_vNodeData)
+    {
+        if (const std::vector<SSubDivFace>* pFaces = sData.m_pNode->GetFaces())
+        {
+            uiFaces += pFaces->size();
+        }
+    }
+    const std::size_t uiCorners = 4 * uiFaces;
     std::vector<SMover> vMovers;
-    CPointMerger cMerger;
+    vMovers.reserve(uiCorners / 4 + 16);
+    m_vCagePoints.reserve(uiCorners / 4 + 16);
+    m_vCageQuads.reserve(uiCorners);
+    m_vQuadOwners.reserve(uiFaces);
+    m_vQuadFaces.reserve(uiFaces);
+    CPointMerger cMerger(uiCorners);
     float fMaxRelax = 0.0f;
     for (std::size_t c = 0; c < m_vNodeData.size(); ++c)
     {
@@ -426,6 +676,12 @@ void CCageNode::OpenSubDivBuild()
     }
     const int nPoints = static_cast<int>(m_vCagePoints.size());
     const std::size_t uiQuads = m_vQuadFaces.size();
+    if (!m_pTopologyCache)
+    {
+        m_pTopologyCache.reset(new STopologyCache);
+    }
+    STopologyCache& sCache = *m_pTopologyCache;
+    sCache.Key(nPoints, m_vCageQuads);
 
     // 3. Offsets B.
 #pragma omp parallel for schedule(static) num_threads(nThreads)
@@ -453,26 +709,33 @@ void CCageNode::OpenSubDivBuild()
     // 5. Ten passes towards the mean of the quad-edge neighbours; each pass reads the previous positions.
     if (fRelax > 0.0f && nPoints > 0)
     {
-        std::vector<std::uint64_t> vPairs;
-        vPairs.reserve(m_vCageQuads.size() * 2);
-        for (std::size_t q = 0; q < uiQuads; ++q)
+        if (!sCache.m_bNeighbours)
         {
-            for (int k = 0; k < 4; ++k)
+            std::vector<std::uint64_t>& vPairs = sCache.m_vPairs;
+            vPairs.clear();
+            vPairs.reserve(m_vCageQuads.size() * 2);
+            for (std::size_t q = 0; q < uiQuads; ++q)
             {
-                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                if (a != b)
+                for (int k = 0; k < 4; ++k)
                 {
-                    vPairs.push_back(a << 32 | b);
-                    vPairs.push_back(b << 32 | a);
+                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                    if (a != b)
+                    {
+                        vPairs.push_back(a << 32 | b);
+                        vPairs.push_back(b << 32 | a);
+                    }
                 }
             }
+            std::sort(vPairs.begin(), vPairs.end());
+            vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
+            sCache.m_sNeighbours =
+                Incidence(static_cast<std::size_t>(nPoints), vPairs.size(),
+                          [&vPairs](std::size_t e) { return static_cast<std::size_t>(vPairs[e] >> 32); });
+            sCache.m_bNeighbours = true;
         }
-        std::sort(vPairs.begin(), vPairs.end());
-        vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
-        const SIncidence sNeighbours =
-            Incidence(static_cast<std::size_t>(nPoints), vPairs.size(),
-                      [&vPairs](std::size_t e) { return static_cast<std::size_t>(vPairs[e] >> 32); });
+        const std::vector<std::uint64_t>& vPairs = sCache.m_vPairs;
+        const SIncidence& sNeighbours = sCache.m_sNeighbours;
         std::vector<OrlVec3> vMeans(static_cast<std::size_t>(nPoints));
         for (int nPass = 0; nPass < c_nRelaxPasses; ++nPass)
         {
@@ -533,64 +796,82 @@ void CCageNode::OpenSubDivBuild()
 
     try
     {
-        // 8. Our own edge checks: the library would take such quads without a word.
-        bool bErrors = false;
-        std::unordered_map<std::uint64_t, int> mapEdgeFaces;
-        std::unordered_map<std::uint64_t, char> mapDirected;
-        mapEdgeFaces.reserve(uiQuads * 4);
-        mapDirected.reserve(uiQuads * 4);
-        for (std::size_t q = 0; q < uiQuads; ++q)
+        // 8. Our own edge checks: the library would take such quads without a word. The same quads tell
+        // the same again.
+        std::vector<std::pair<int, std::uint32_t>>& vEvents = sCache.m_vEdgeEvents;
+        if (!sCache.m_bEdgesChecked)
         {
-            bool bFails = false;
-            for (int k = 0; k < 4; ++k)
+            vEvents.clear();
+            std::unordered_map<std::uint64_t, int> mapEdgeFaces;
+            std::unordered_map<std::uint64_t, char> mapDirected;
+            mapEdgeFaces.reserve(uiQuads * 4);
+            mapDirected.reserve(uiQuads * 4);
+            for (std::size_t q = 0; q < uiQuads; ++q)
             {
-                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                if (a >= static_cast<std::uint64_t>(nPoints) || b >= static_cast<std::uint64_t>(nPoints))
+                bool bFails = false;
+                for (int k = 0; k < 4; ++k)
                 {
-                    ReportNewMessage(c_eEdgeWithoutVertex);
-                    bFails = true;
+                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                    if (a >= static_cast<std::uint64_t>(nPoints) || b >= static_cast<std::uint64_t>(nPoints))
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eEdgeWithoutVertex), 0u);
+                        bFails = true;
+                        continue;
+                    }
+                    if (a == b)
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eEdgeToItself),
+                                             static_cast<std::uint32_t>(a));
+                        bFails = true;
+                        continue;
+                    }
+                    const std::uint64_t uiUndirected = std::min(a, b) << 32 | std::max(a, b);
+                    const auto itFaces = mapEdgeFaces.find(uiUndirected);
+                    if (mapDirected.count(b << 32 | a) != 0 && itFaces != mapEdgeFaces.end() &&
+                        itFaces->second >= 2)
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eNonManifoldEdge), 0u);
+                        bFails = true;
+                    }
+                    if (mapDirected.count(a << 32 | b) != 0)
+                    {
+                        vEvents.emplace_back(static_cast<int>(c_eEdgeTwice), 0u);
+                        bFails = true;
+                    }
+                }
+                if (bFails)
+                {
+                    vEvents.emplace_back(STopologyCache::c_nFlagQuad, static_cast<std::uint32_t>(q));
                     continue;
                 }
-                if (a == b)
+                // Later quads are still tested against every quad that passed, so that each fault is told.
+                for (int k = 0; k < 4; ++k)
                 {
-                    ReportNewMessage(c_eEdgeToItself);
-                    m_vErrorPos = AsVec(m_vCagePoints[a]);
-                    bFails = true;
-                    continue;
-                }
-                const std::uint64_t uiUndirected = std::min(a, b) << 32 | std::max(a, b);
-                const auto itFaces = mapEdgeFaces.find(uiUndirected);
-                if (mapDirected.count(b << 32 | a) != 0 && itFaces != mapEdgeFaces.end() &&
-                    itFaces->second >= 2)
-                {
-                    ReportNewMessage(c_eNonManifoldEdge);
-                    bFails = true;
-                }
-                if (mapDirected.count(a << 32 | b) != 0)
-                {
-                    ReportNewMessage(c_eEdgeTwice);
-                    bFails = true;
+                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
+                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+                    mapDirected[a << 32 | b] = 1;
+                    ++mapEdgeFaces[std::min(a, b) << 32 | std::max(a, b)];
                 }
             }
-            if (bFails)
+            sCache.m_bEdgesChecked = true;
+        }
+        for (const std::pair<int, std::uint32_t>& pairEvent : vEvents)
+        {
+            if (pairEvent.first == STopologyCache::c_nFlagQuad)
             {
-                bErrors = true;
-                m_vNodeData[m_vQuadOwners[q]].m_pNode->FlagAsTroubleMaker();
+                m_vNodeData[m_vQuadOwners[pairEvent.second]].m_pNode->FlagAsTroubleMaker();
                 continue;
             }
-            // Later quads are still tested against every quad that passed, so that each fault is told.
-            for (int k = 0; k < 4; ++k)
+            ReportNewMessage(static_cast<EMessage>(pairEvent.first));
+            if (pairEvent.first == static_cast<int>(c_eEdgeToItself))
             {
-                const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                mapDirected[a << 32 | b] = 1;
-                ++mapEdgeFaces[std::min(a, b) << 32 | std::max(a, b)];
+                m_vErrorPos = AsVec(m_vCagePoints[pairEvent.second]);
             }
         }
 
         // 9. Bad edges: the cage as it is.
-        if (bErrors)
+        if (!vEvents.empty())
         {
             ReportNewMessage(c_eRevertedToCage);
             RedistributeCage();
@@ -599,38 +880,68 @@ void CCageNode::OpenSubDivBuild()
         }
 
         // 10. Catmull-Clark, boundaries by edges only, face-varying values linear; uniform to the level.
+        // The refiner of the same quads at the same level is the one made before.
         namespace Far = OpenSubdiv::Far;
         namespace Sdc = OpenSubdiv::Sdc;
-        const std::vector<int> vVertsPerFace(uiQuads, 4);
-        std::vector<int> vFaceVertices(m_vCageQuads.begin(), m_vCageQuads.end());
-        std::vector<int> vValueIndices(uiQuads * 4);
-        for (std::size_t i = 0; i < vValueIndices.size(); ++i)
+        const bool bRefined = sCache.m_pRefiner && sCache.m_nLevel == nLevel;
+        if (!bRefined)
         {
-            vValueIndices[i] = static_cast<int>(i);
+            sCache.m_pRefiner.reset();
+            sCache.m_nLevel = -1;
+            const std::vector<int> vVertsPerFace(uiQuads, 4);
+            std::vector<int> vFaceVertices(m_vCageQuads.begin(), m_vCageQuads.end());
+            std::vector<int> vValueIndices(uiQuads * 4);
+            for (std::size_t i = 0; i < vValueIndices.size(); ++i)
+            {
+                vValueIndices[i] = static_cast<int>(i);
+            }
+            Far::TopologyDescriptor sDescriptor;
+            sDescriptor.numVertices = nPoints;
+            sDescriptor.numFaces = static_cast<int>(uiQuads);
+            sDescriptor.numVertsPerFace = vVertsPerFace.data();
+            sDescriptor.vertIndicesPerFace = vFaceVertices.data();
+            Far::TopologyDescriptor::FVarChannel sChannel;
+            sChannel.numValues = static_cast<int>(vValueIndices.size());
+            sChannel.valueIndices = vValueIndices.data();
+            sDescriptor.numFVarChannels = 1;
+            sDescriptor.fvarChannels = &sChannel;
+            Sdc::Options sOptions;
+            sOptions.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+            sOptions.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_ALL);
+            using CFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+            std::unique_ptr<Far::TopologyRefiner> pNew(
+                CFactory::Create(sDescriptor, CFactory::Options(Sdc::SCHEME_CATMARK, sOptions)));
+            if (!pNew)
+            {
+                throw std::runtime_error("cage topology refused");
+            }
+            Far::TopologyRefiner::UniformOptions sUniform(nLevel);
+            sUniform.fullTopologyInLastLevel = true;
+            pNew->RefineUniform(sUniform);
+            // Each level's parent cage quad of every face: the face-varying regions are the cage quads,
+            // and the quad and owner channels pass on exactly.
+            std::vector<std::uint32_t> vParents(uiQuads);
+            for (std::size_t q = 0; q < uiQuads; ++q)
+            {
+                vParents[q] = static_cast<std::uint32_t>(q);
+            }
+            for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+            {
+                const Far::TopologyLevel& cLevel = pNew->GetLevel(nRefined);
+                std::vector<std::uint32_t> vNext(static_cast<std::size_t>(cLevel.GetNumFaces()));
+                for (int f = 0; f < cLevel.GetNumFaces(); ++f)
+                {
+                    vNext[static_cast<std::size_t>(f)] =
+                        vParents[static_cast<std::size_t>(cLevel.GetFaceParentFace(f))];
+                }
+                vParents = std::move(vNext);
+            }
+            sCache.m_vParents = std::move(vParents);
+            sCache.m_pRefiner = std::move(pNew);
+            sCache.m_nLevel = nLevel;
         }
-        Far::TopologyDescriptor sDescriptor;
-        sDescriptor.numVertices = nPoints;
-        sDescriptor.numFaces = static_cast<int>(uiQuads);
-        sDescriptor.numVertsPerFace = vVertsPerFace.data();
-        sDescriptor.vertIndicesPerFace = vFaceVertices.data();
-        Far::TopologyDescriptor::FVarChannel sChannel;
-        sChannel.numValues = static_cast<int>(vValueIndices.size());
-        sChannel.valueIndices = vValueIndices.data();
-        sDescriptor.numFVarChannels = 1;
-        sDescriptor.fvarChannels = &sChannel;
-        Sdc::Options sOptions;
-        sOptions.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-        sOptions.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_ALL);
-        using CFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
-        std::unique_ptr<Far::TopologyRefiner> pRefiner(
-            CFactory::Create(sDescriptor, CFactory::Options(Sdc::SCHEME_CATMARK, sOptions)));
-        if (!pRefiner)
-        {
-            throw std::runtime_error("cage topology refused");
-        }
-        Far::TopologyRefiner::UniformOptions sUniform(nLevel);
-        sUniform.fullTopologyInLastLevel = true;
-        pRefiner->RefineUniform(sUniform);
+        const Far::TopologyRefiner* pRefiner = sCache.m_pRefiner.get();
+        const std::vector<std::uint32_t>& vParents = sCache.m_vParents;
 
         std::vector<SPosition> vPositions(static_cast<std::size_t>(pRefiner->GetNumVerticesTotal()));
         std::vector<SValues> vValues(static_cast<std::size_t>(pRefiner->GetNumFVarValuesTotal(0)));
@@ -650,13 +961,6 @@ void CCageNode::OpenSubDivBuild()
         Far::PrimvarRefiner cPrimvars(*pRefiner);
         SPosition* pSource = vPositions.data();
         SValues* pValueSource = vValues.data();
-        // Each level's parent cage quad of every face: the face-varying regions are the cage quads, and the
-        // quad and owner channels pass on exactly.
-        std::vector<std::uint32_t> vParents(uiQuads);
-        for (std::size_t q = 0; q < uiQuads; ++q)
-        {
-            vParents[q] = static_cast<std::uint32_t>(q);
-        }
         for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
         {
             SPosition* pTarget = pSource + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
@@ -665,14 +969,6 @@ void CCageNode::OpenSubDivBuild()
             cPrimvars.InterpolateFaceVarying(nRefined, pValueSource, pValueTarget, 0);
             pSource = pTarget;
             pValueSource = pValueTarget;
-            const Far::TopologyLevel& cLevel = pRefiner->GetLevel(nRefined);
-            std::vector<std::uint32_t> vNext(static_cast<std::size_t>(cLevel.GetNumFaces()));
-            for (int f = 0; f < cLevel.GetNumFaces(); ++f)
-            {
-                vNext[static_cast<std::size_t>(f)] =
-                    vParents[static_cast<std::size_t>(cLevel.GetFaceParentFace(f))];
-            }
-            vParents = std::move(vNext);
         }
 
         // BuildFinalMesh: the finest level's quads with their corners' records.
@@ -829,6 +1125,10 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
             4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
                                          sOwned.m_vStart[static_cast<std::size_t>(c)]);
         std::array<CVertexMerger, 2> aMergers{{CVertexMerger(uiOwnedCorners), CVertexMerger(uiOwnedCorners)}};
+        // Every vertex starts as the filler's defaults with the contributor's wind record.
+        CSkinVertex cPrototype;
+        CSkinVertex::SetDefaultValues(&cPrototype);
+        cPrototype.m_sWindData = sWind;
         for (int s = 0; s < 2; ++s)
         {
             // Refined quads share most corners: about one vertex per quad.
@@ -845,22 +1145,15 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                 const std::uint32_t p = vQuads[4 * q + k];
                 const SCornerRecord& sRecord = vRecords[4 * q + k];
                 const std::size_t a = 2 * static_cast<std::size_t>(p) + static_cast<std::size_t>(s);
-                CSkinVertex cVertex;
-                CSkinVertex::SetDefaultValues(&cVertex);
-                cVertex.m_vecPosition = Position(p);
-                cVertex.m_fPositionW = sRecord.m_afValues[6];
-                cVertex.m_vecNormal = vNormals[a];
-                cVertex.m_vecBinormal = Normalised(vBinormals[a]);
-                cVertex.m_vecTangent = cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal);
-                cVertex.m_fU = sRecord.m_afValues[0];
-                cVertex.m_fV = sRecord.m_afValues[1];
-                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-                cVertex.m_sWindData = sWind;
-                if (bWindWeights)
+                const OrlVec3 vecPosition = Position(p);
+                // The wind weights the vertex keeps: the corner's by mode and wind level, or the
+                // contributor's own.
+                std::array<float, 4> afWeights;
+                for (int w = 0; w < 4; ++w)
                 {
-                    for (int w = 0; w < 4; ++w)
+                    float fWeight = sWind.m_afData[3 * w + 2];
+                    if (bWindWeights)
                     {
-                        float& fWeight = cVertex.m_sWindData.m_afData[3 * w + 2];
                         fWeight =
                             w < nKeptWeights ? sRecord.m_afValues[2 + static_cast<std::size_t>(w)] : 0.0f;
                         if (fWeight < 0.1f)
@@ -868,8 +1161,34 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                             fWeight = 0.0f;
                         }
                     }
+                    afWeights[static_cast<std::size_t>(w)] = fWeight;
                 }
-                sData.m_avIndices[s].push_back(aMergers[s].Find(cVertex, sData.m_avVertices[s]));
+                const CVertexMerger::TValueKey aValues{CVertexMerger::WordKey(sRecord.m_afValues[6]),
+                                                       CVertexMerger::WordKey(sRecord.m_afValues[0]),
+                                                       CVertexMerger::WordKey(sRecord.m_afValues[1]),
+                                                       CVertexMerger::WordKey(afWeights[0]),
+                                                       CVertexMerger::WordKey(afWeights[1]),
+                                                       CVertexMerger::WordKey(afWeights[2]),
+                                                       CVertexMerger::WordKey(afWeights[3])};
+                const auto MakeVertex = [&]()
+                {
+                    CSkinVertex cVertex = cPrototype;
+                    cVertex.m_vecPosition = vecPosition;
+                    cVertex.m_fPositionW = sRecord.m_afValues[6];
+                    cVertex.m_vecNormal = vNormals[a];
+                    cVertex.m_vecBinormal = Normalised(vBinormals[a]);
+                    cVertex.m_vecTangent = cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal);
+                    cVertex.m_fU = sRecord.m_afValues[0];
+                    cVertex.m_fV = sRecord.m_afValues[1];
+                    cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+                    for (int w = 0; w < 4; ++w)
+                    {
+                        cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
+                    }
+                    return cVertex;
+                };
+                sData.m_avIndices[s].push_back(
+                    aMergers[s].Find(p, vecPosition, aValues, MakeVertex, sData.m_avVertices[s]));
             }
         }
 

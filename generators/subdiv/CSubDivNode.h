@@ -464,6 +464,8 @@ public:
     // One sphere around each face's corners (dvkind::ComputeFaceSpheres), made by the first child's cut
     // after a face build.
     std::vector<OrlVec4> m_vFaceSpheres;
+    // The spheres' blocks (dvkind::ComputeSphereBlocks), made with them.
+    std::vector<OrlVec4> m_vFaceSphereBlocks;
     // Indices of the parent's quads that this node holds.
     std::vector<std::int32_t> m_vTakenQuads;
     std::int32_t m_nFirstCapQuad = 0;

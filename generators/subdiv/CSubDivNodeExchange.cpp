@@ -35,6 +35,12 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
     if (m_vFaceSpheres.size() != m_vFaces.size())
     {
         dvkind::ComputeFaceSpheres(m_vFaces, m_vFaceSpheres);
+        dvkind::ComputeSphereBlocks(m_vFaceSpheres, m_vFaceSphereBlocks);
+    }
+    else if (m_vFaceSphereBlocks.size() !=
+             (m_vFaceSpheres.size() + dvkind::c_uiSphereBlock - 1) / dvkind::c_uiSphereBlock)
+    {
+        dvkind::ComputeSphereBlocks(m_vFaceSpheres, m_vFaceSphereBlocks);
     }
     dvkind::SHoleRequest sRequest;
     sRequest.m_vecPosition = vecPosition;
@@ -43,8 +49,8 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
     sRequest.m_fUpperSpread = fUpperSpread;
     sRequest.m_fLowerSpread = fLowerSpread;
     dvkind::SHoleCut sCut;
-    const dvkind::EHoleCut eCut =
-        dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &m_vFaceSpheres, sRequest, sCut);
+    const dvkind::EHoleCut eCut = dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &m_vFaceSpheres, sRequest,
+                                                  sCut, &m_vFaceSphereBlocks);
     if (eCut == dvkind::EHoleCut::NO_HIT)
     {
         return 1;

@@ -165,6 +165,7 @@ void CSubDivNode::ReportQuads()
     m_vFaces.clear();
     m_vQuads.clear();
     m_vFaceSpheres.clear();
+    m_vFaceSphereBlocks.clear();
     m_nFirstCapQuad = 0;
     ++m_uiFaceStamp;
     CNode* pCage = GetCage();

@@ -844,6 +844,7 @@ void CSubDivNode::ComputeSkin()
             m_vFaces = std::vector<SSubDivFace>();
             m_vQuads = std::vector<CQuad>();
             m_vFaceSpheres = std::vector<OrlVec4>();
+            m_vFaceSphereBlocks = std::vector<OrlVec4>();
         }
         m_bHasSkin.store(m_bValidPosition.load());
     }
@@ -883,6 +884,7 @@ void CSubDivNode::Clear()
     m_vFaces.clear();
     m_vQuads.clear();
     m_vFaceSpheres.clear();
+    m_vFaceSphereBlocks.clear();
 }
 
 void CSubDivNode::SetActualExtents()

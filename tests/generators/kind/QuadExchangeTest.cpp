@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -151,5 +154,86 @@ TEST_F(QuadExchangeCut, AFaceInTheWayOrAMissTakesNothing)
     EXPECT_EQ(Cut(2.5f, 2.5f, 0.6f, sCut), dvkind::EHoleCut::BLOCKED);
     EXPECT_TRUE(
         std::all_of(m_vFaces.begin(), m_vFaces.end(), [](const SSubDivFace& s) { return s.m_bActive; }));
+}
+
+// The blocks of face spheres only let a cut pass over faces that their own spheres would pass over: on a
+// bent grid of 25 blocks, cuts at many places, sizes, spreads and tilts (and with a radius that is not a
+// number) end alike with and without them, with the same hit, twist, taken faces and loop.
+TEST_F(QuadExchangeCut, SphereBlocksChangeNoCut)
+{
+    dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 40, nullptr);
+    const auto Bend = [](OrlVec3& v) { v.z = 0.3f * std::sin(0.4f * v.x) * std::cos(0.3f * v.y); };
+    for (CSubDivVertex& sVertex : m_vVertices)
+    {
+        Bend(sVertex.m_vecPosition);
+    }
+    for (SSubDivFace& sFace : m_vFaces)
+    {
+        for (SSubDivCorner& sCorner : sFace)
+        {
+            Bend(sCorner.m_vecPosition);
+        }
+    }
+    std::vector<OrlVec4> vSpheres;
+    std::vector<OrlVec4> vBlocks;
+    dvkind::ComputeFaceSpheres(m_vFaces, vSpheres);
+    dvkind::ComputeSphereBlocks(vSpheres, vBlocks);
+    ASSERT_EQ(vBlocks.size(), 25u);
+
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    struct SRequestCase
+    {
+        float x, y, fRadius, fUpper, fLower, fTilt;
+    };
+    const SRequestCase aCases[] = {
+        {2.5f, 2.5f, 0.1f, 0.0f, 0.0f, 0.0f},   {20.3f, 17.8f, 0.6f, 0.5f, 0.5f, 0.0f},
+        {39.9f, 0.1f, 1.5f, 0.0f, 2.0f, 0.2f},  {12.0f, 30.0f, 3.0f, 1.0f, 0.0f, -0.3f},
+        {25.5f, 25.5f, 0.0f, 0.0f, 0.0f, 0.0f}, {7.7f, 33.3f, 6.0f, 0.5f, 0.5f, 0.5f},
+        {50.0f, 50.0f, 1.0f, 0.0f, 0.0f, 0.0f}, {19.5f, 19.5f, fNaN, 0.0f, 0.0f, 0.0f},
+        {31.0f, 8.0f, 0.9f, 4.0f, 4.0f, -0.6f}, {0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.1f},
+    };
+    int nTaken = 0;
+    for (const SRequestCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << sCase.x << ", " << sCase.y << " r " << sCase.fRadius);
+        dvkind::SHoleRequest sRequest;
+        sRequest.m_vecPosition = OrlVec3(sCase.x, sCase.y, 1.0f);
+        const auto Unit = [](OrlVec3 v)
+        {
+            v.Normalize();
+            return v;
+        };
+        const OrlVec3 vecUp = Unit(OrlVec3(sCase.fTilt, 0.0f, 1.0f));
+        const OrlVec3 vecSide = Unit(OrlVec3(0.0f, 1.0f, 0.0f).Cross(vecUp));
+        sRequest.m_matFrame = OrlMatrix3(vecSide, vecUp, vecSide.Cross(vecUp), true);
+        sRequest.m_fRadius = sCase.fRadius;
+        sRequest.m_fUpperSpread = sCase.fUpper;
+        sRequest.m_fLowerSpread = sCase.fLower;
+        dvkind::SHoleCut sPlain;
+        dvkind::SHoleCut sBlocked;
+        const dvkind::EHoleCut ePlain =
+            dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &vSpheres, sRequest, sPlain);
+        std::vector<int> vTaken = sPlain.m_vTaken;
+        dvkind::GiveBackHole(m_vFaces, m_vQuads, vTaken);
+        const dvkind::EHoleCut eBlocked =
+            dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &vSpheres, sRequest, sBlocked, &vBlocks);
+        EXPECT_EQ(eBlocked, ePlain);
+        nTaken += ePlain == dvkind::EHoleCut::TAKEN ? 1 : 0;
+        EXPECT_EQ(sBlocked.m_vTaken, sPlain.m_vTaken);
+        EXPECT_EQ(sBlocked.m_vLoop.size(), sPlain.m_vLoop.size());
+        if (ePlain != dvkind::EHoleCut::NO_HIT)
+        {
+            EXPECT_EQ(std::memcmp(&sBlocked.m_vecHit, &sPlain.m_vecHit, sizeof(OrlVec3)), 0);
+            EXPECT_EQ(std::memcmp(&sBlocked.m_fTwist, &sPlain.m_fTwist, sizeof(float)), 0);
+        }
+        dvkind::GiveBackHole(m_vFaces, m_vQuads, sBlocked.m_vTaken);
+    }
+    EXPECT_GE(nTaken, 5);
+    // A block holding a sphere that is not a number is never passed over.
+    std::vector<OrlVec4> vWithNaN = vSpheres;
+    vWithNaN[70].w = fNaN;
+    dvkind::ComputeSphereBlocks(vWithNaN, vBlocks);
+    EXPECT_TRUE(std::isinf(vBlocks[1].w));
+    EXPECT_FALSE(std::isinf(vBlocks[0].w));
 }
 } // namespace

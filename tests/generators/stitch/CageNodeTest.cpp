@@ -697,6 +697,100 @@ TEST_F(CageNode, AThirdFaceOnAnEdgeIsNonManifold)
     EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 48u);
 }
 
+// A cage keeps its refiner, relax neighbours and edge findings while its quads stay the same: moved
+// points, another level and other quads must still give exactly the skins of a cage that builds them
+// for the first time.
+TEST_F(CageNode, ABuildAgainGivesTheSkinsOfAFirstBuild)
+{
+    CQuadNode& cNode = AddContributor();
+    for (int j = 0; j < 3; ++j)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            cNode.AddQuad(Square(static_cast<float>(i), static_cast<float>(j)));
+        }
+    }
+    Build({&cNode}, 2, 0.5f);
+    const auto SkinBytes = [&cNode]()
+    {
+        const CSkin& cSkin = cNode.m_acSkins[0];
+        const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
+        const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
+        std::vector<unsigned char> v(pVertices, pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
+        v.insert(v.end(), pIndices, pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
+        return v;
+    };
+    // Builds what the contributor holds in a cage of its own that has built nothing before.
+    const auto FirstBuild = [&](int nLevel)
+    {
+        CCageNode& cFresh = AddNode();
+        Set(cFresh, CCageNode::REC_LEVEL, nLevel);
+        Set(cFresh, CCageNode::REC_RELAX, 0.5f);
+        cFresh.AppendContributingNode(&cNode);
+        cFresh.ComputeSubD();
+        return SkinBytes();
+    };
+    const auto MovePoint = [&cNode](const OrlVec3& p, const OrlVec3& vecBy)
+    {
+        for (SSubDivFace& sFace : cNode.m_vFaces)
+        {
+            for (SSubDivCorner& sCorner : sFace)
+            {
+                if (sCorner.m_vecPosition == p)
+                {
+                    sCorner.m_vecPosition += vecBy;
+                }
+            }
+        }
+    };
+
+    // The same quads, one inner point moved.
+    MovePoint(OrlVec3(1, 1, 0), OrlVec3(0.2f, 0.1f, 0.4f));
+    Build({&cNode}, 2, 0.5f);
+    const std::vector<unsigned char> vMoved = SkinBytes();
+    EXPECT_EQ(vMoved, FirstBuild(2));
+    // The same quads at another level.
+    Build({&cNode}, 1, 0.5f);
+    const std::vector<unsigned char> vLevel = SkinBytes();
+    EXPECT_EQ(vLevel, FirstBuild(1));
+    EXPECT_NE(vLevel.size(), vMoved.size());
+    // Other quads: one more.
+    cNode.AddQuad(Square(3, 0));
+    Build({&cNode}, 2, 0.5f);
+    const std::vector<unsigned char> vMore = SkinBytes();
+    EXPECT_EQ(vMore, FirstBuild(2));
+    EXPECT_NE(vMore.size(), vMoved.size());
+}
+
+// A bad cage built again tells its faults again: the messages, the error point where the corner now is
+// and the trouble maker, as the first build did.
+TEST_F(CageNode, ABadCageBuiltAgainReportsAndFlagsAgain)
+{
+    CQuadNode& cGood = AddContributor(dvtest::SNodeOptions().Seed(0));
+    CQuadNode& cBad = AddContributor(dvtest::SNodeOptions().Seed(1));
+    cGood.AddQuad(Square(0, 0));
+    cBad.AddQuad({OrlVec3(1, 0, 0), OrlVec3(2, 0, 0), OrlVec3(2, 0, 0), OrlVec3(1, 1, 0)});
+    Build({&cGood, &cBad}, 2);
+    ASSERT_EQ(Count(89), 1);
+    cBad.m_bTrouble = false;
+    ClearReports();
+    // The same quads, the folded corner moved.
+    for (SSubDivCorner& sCorner : cBad.m_vFaces[0])
+    {
+        if (sCorner.m_vecPosition == OrlVec3(2, 0, 0))
+        {
+            sCorner.m_vecPosition = OrlVec3(2, -0.5f, 0);
+        }
+    }
+    Build({&cGood, &cBad}, 2);
+    EXPECT_EQ(Reports(), (std::vector<int>{89, 92}));
+    EXPECT_EQ(m_pCage->m_vErrorPos, OrlVec3(2, -0.5f, 0));
+    EXPECT_TRUE(cBad.m_bTrouble);
+    EXPECT_FALSE(cGood.m_bTrouble);
+    EXPECT_TRUE(m_pCage->m_bSubDError);
+    EXPECT_EQ(cBad.m_acSkins[0].GetNumIndices(), 6u);
+}
+
 TEST_F(CageNode, ACageTooLargeForItsLevelReportsTheLowerLevel)
 {
     CQuadNode& cNode = AddContributor();
