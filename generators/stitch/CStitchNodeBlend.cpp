@@ -39,25 +39,6 @@ OrlVec3 FootOnAxis(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b)
     return a + vecAlong * ((p - a).Dot(vecAlong) / fLength);
 }
 
-// u raised by whole turns to at least fTarget; a non-finite u stays as it is.
-float RaiseTo(float u, float fTarget)
-{
-    if (!std::isfinite(u) || !std::isfinite(fTarget) || u >= fTarget)
-    {
-        return u;
-    }
-    return u + std::ceil(fTarget - u);
-}
-
-// u lowered by whole turns to at most fTarget; a non-finite u stays as it is.
-float LowerTo(float u, float fTarget)
-{
-    if (!std::isfinite(u) || !std::isfinite(fTarget) || u <= fTarget)
-    {
-        return u;
-    }
-    return u - std::ceil(u - fTarget);
-}
 } // namespace
 
 float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
@@ -306,11 +287,11 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
                         float& u = cExtra.m_afSurfaceValues[0];
                         if (nCopy == 0 && !abNear[k])
                         {
-                            u = RaiseTo(u, fHi);
+                            u = RaiseByTurns(u, fHi);
                         }
                         else if (nCopy == 1 && abNear[k])
                         {
-                            u = LowerTo(u, fLo);
+                            u = LowerByTurns(u, fLo);
                         }
                         vNewIndices.push_back(static_cast<unsigned int>(vVertices.size()));
                         vVertices.push_back(vVertices[auiTri[k]]);

@@ -206,3 +206,52 @@ TEST_F(StitchTree, WrapCutAndBakeStitchesBuildTheirSkinsAlikeOnOneAndSixteenThre
         EXPECT_TRUE(amapBytes[0] == amapBytes[1]);
     }
 }
+
+TEST_F(StitchTree, ExtensionBandsBuildAlikeOnOneAndSixteenThreads)
+{
+    // The bytes of every stitch's band, parent piece, child piece and background skin at level 0.
+    const auto fSkins = [](CTreeModel& cModel, std::size_t& uiBuilt)
+    {
+        std::map<std::vector<std::size_t>, std::vector<unsigned char>> mapBytes;
+        uiBuilt = 0;
+        for (CStitchNode* pStitch : dvtest::TreeNodesOfKind<CStitchNode>(cModel))
+        {
+            std::vector<unsigned char>& vBytes = mapBytes[dvtest::PlaceInTree(pStitch)];
+            for (const CSkin* pSkin :
+                 {&pStitch->m_sLod0.m_cBandSkin, &pStitch->m_sLod0.m_cMainSkin,
+                  &pStitch->m_sLod0.m_cChildBandSkin, &pStitch->m_cBackgroundSkin, &pStitch->m_cBlendSkin})
+            {
+                const auto* pVertices = reinterpret_cast<const unsigned char*>(pSkin->GetVertices());
+                vBytes.insert(vBytes.end(), pVertices,
+                              pVertices + pSkin->GetNumVertices() * sizeof(CSkinVertex));
+                const auto* pIndices = reinterpret_cast<const unsigned char*>(pSkin->GetIndices());
+                vBytes.insert(vBytes.end(), pIndices,
+                              pIndices + pSkin->GetNumIndices() * sizeof(unsigned int));
+            }
+            uiBuilt += pStitch->m_sLod0.m_cBandSkin.GetNumIndices() > 0 ? 1 : 0;
+        }
+        return mapBytes;
+    };
+    // The extension band ("Use existing maps"): the texture blend needs the child's skin, and the sample's
+    // branches below a stitch have none yet (they are left invalid), so its child loop is not found.
+    for (const char* szUvStyle : {"1"})
+    {
+        SCOPED_TRACE(szUvStyle);
+        std::map<std::vector<std::size_t>, std::vector<unsigned char>> amapBytes[2];
+        std::size_t auiBuilt[2] = {0, 0};
+        for (int nRun = 0; nRun < 2; ++nRun)
+        {
+            CTreeDocument cDocument;
+            ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+            CTreeModel& cModel = cDocument.GetModel();
+            ASSERT_TRUE(AddStitches(cModel, "Rigid meshes", true));
+            ASSERT_TRUE(cModel.EditProperty("Stitches", "Settings:Style", "1"));
+            ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Geometry:UV style", szUvStyle));
+            Compute(cModel, nRun == 0 ? 1 : 16);
+            amapBytes[nRun] = fSkins(cModel, auiBuilt[nRun]);
+        }
+        EXPECT_GT(auiBuilt[0], 0u);
+        EXPECT_EQ(auiBuilt[0], auiBuilt[1]);
+        EXPECT_TRUE(amapBytes[0] == amapBytes[1]);
+    }
+}
