@@ -57,8 +57,8 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
     for (unsigned int t = 0; t < uiIndices; t += 3)
     {
         const unsigned int* pTri = pIndices + t;
-        if ((pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
-            pTri[2] >= uiVertices)
+        if ((pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0) || pTri[0] >= uiVertices ||
+            pTri[1] >= uiVertices || pTri[2] >= uiVertices)
         {
             continue;
         }

@@ -76,8 +76,8 @@ bool CStitchNode::HasBandMeasures() const
 {
     const float fMean = 0.5f * (m_fContactRadius + m_fSmallestContactDistance);
     const float fLength = (m_vTopPoint - m_vBasePoint).Length();
-    return std::isfinite(m_fContactRadius) && m_fContactRadius > 0.0f && std::isfinite(fMean) && fMean > 0.0f &&
-           std::isfinite(fLength) && fLength > 0.0f;
+    return std::isfinite(m_fContactRadius) && m_fContactRadius > 0.0f && std::isfinite(fMean) &&
+           fMean > 0.0f && std::isfinite(fLength) && fLength > 0.0f;
 }
 
 // --- Drivers -------------------------------------------------------------------------------------------
@@ -285,13 +285,19 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
             CSkinVertexExtra cExtraB;
             CSkinVertex cHitP;
             CSkinVertexExtra cExtraP;
-            bool bHit = CastSureFireHitReverse(cRay, m_cBackgroundSkin, cHitB, cExtraB, 0.001f * m_fContactRadius);
+            bool bHit =
+                CastSureFireHitReverse(cRay, m_cBackgroundSkin, cHitB, cExtraB, 0.001f * m_fContactRadius);
             if (!bHit)
             {
                 ReportEntry(*this, c_nBandCreationFailed);
             }
-            else if (!m_cStolenParentSkin.RayIntersectsReverse(cRay, cHitP, cExtraP, false))
+            else if (!m_cStolenParentSkin.RayIntersectsReverse(cRay, cHitP, cExtraP, false) &&
+                     !CastSureFireHitReverse(cRay, m_cStolenParentSkin, cHitP, cExtraP,
+                                             0.001f * m_fContactRadius))
             {
+                // A ray aimed at a loop vertex runs along an edge of the parent's surface, which a single
+                // cast may slip through: it gets the background cast's jittered retries before it counts
+                // as a miss.
                 bHit = false;
                 ReportEntry(*this, c_nMoveStitchDown);
             }
@@ -371,8 +377,8 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
     }
     int nMesh = 0;
     m_acOffsetProperties[REC_BAND_MATERIAL_MATERIAL].GetAsSeasonMaterial(
-        this, REC_BAND_MATERIAL_MATERIAL, m_vEdits, m_avAltValues[0], m_avAltValues[1], m_nBandMaterialId, nMesh,
-        false, &m_nUvAreaIndex);
+        this, REC_BAND_MATERIAL_MATERIAL, m_vEdits, m_avAltValues[0], m_avAltValues[1], m_nBandMaterialId,
+        nMesh, false, &m_nUvAreaIndex);
     CSkin& cBand = sLod.m_cBandSkin;
     LayOutRings(m_vStitchSpine, cBand);
     const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
@@ -429,10 +435,12 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
                 const OrlVec3 dQ = UnitOf(Q - m_vTopPoint);
                 vecDirection = UnitOf(dP + (dQ - dP) * cSample.m_fPercent);
             }
-            const OrlRay cRay(vecOrigin, vecDirection);
+            OrlRay cRay(vecOrigin, vecDirection);
             CSkinVertex cHit;
             CSkinVertexExtra cExtra;
-            if (!m_cStolenParentSkin.RayIntersectsReverse(cRay, cHit, cExtra, false))
+            // As in the texture blend, a cast that slips along an edge gets jittered retries.
+            if (!m_cStolenParentSkin.RayIntersectsReverse(cRay, cHit, cExtra, false) &&
+                !CastSureFireHitReverse(cRay, m_cStolenParentSkin, cHit, cExtra, 0.001f * m_fContactRadius))
             {
                 m_bValidPosition = false;
                 ReportEntry(*this, c_nMoveStitchDown);
@@ -535,7 +543,8 @@ void CStitchNode::ComputeBandTriangles(SLod& sLod)
         const int n = cSample.m_nBranchVertexCount;
         const int m = m_vStitchSpine[k + 1].m_nBranchVertexCount;
         const unsigned int a0 = static_cast<unsigned int>(std::max(cSample.m_nBranchVertexStart, 0));
-        const unsigned int b0 = static_cast<unsigned int>(std::max(m_vStitchSpine[k + 1].m_nBranchVertexStart, 0));
+        const unsigned int b0 =
+            static_cast<unsigned int>(std::max(m_vStitchSpine[k + 1].m_nBranchVertexStart, 0));
         if (n <= 0 || m <= 0 || a0 + static_cast<unsigned int>(n) > uiVertices ||
             b0 + static_cast<unsigned int>(m) > uiVertices)
         {

@@ -175,8 +175,8 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
         DrawNodeDot(pCamera);
     }
     glPopAttrib();
-    if (m_eStyle == STYLE_BAND && m_nBandMaterialId < 1 && RecordEnumeration(REC_BAND_TEXTURE_BLEND_SHOW) != 3 &&
-        bSelected)
+    if (m_eStyle == STYLE_BAND && m_nBandMaterialId < 1 &&
+        RecordEnumeration(REC_BAND_TEXTURE_BLEND_SHOW) != 3 && bSelected)
     {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         DrawBlendTexture();
@@ -231,7 +231,8 @@ void CStitchNode::DrawNodeDot(const OrlCameraDescription* pCamera)
     const char* szIcon = nullptr;
     if (EditMode() == 0)
     {
-        szIcon = bValid ? "/../app_data/generator_stitch_node_good.tga" : "/../app_data/generator_stitch_node_bad.tga";
+        szIcon = bValid ? "/../app_data/generator_stitch_node_good.tga"
+                        : "/../app_data/generator_stitch_node_bad.tga";
     }
     else
     {
@@ -422,7 +423,8 @@ void CStitchNode::DrawBlendTexture()
     glVertex2f(45.0f, 45.0f);
     glEnd();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(aiViewport[0] + 50, aiViewport[1] + 50, static_cast<GLsizei>(W), static_cast<GLsizei>(std::max(H, 0.0f)));
+    glScissor(aiViewport[0] + 50, aiViewport[1] + 50, static_cast<GLsizei>(W),
+              static_cast<GLsizei>(std::max(H, 0.0f)));
     CStageDrawServices& cStage = StageDrawServices();
     cStage.SaveConstant();
     const int nShow = RecordEnumeration(REC_BAND_TEXTURE_BLEND_SHOW);
@@ -446,7 +448,8 @@ void CStitchNode::DrawBlendTexture()
                        static_cast<GLubyte>(std::min(std::max(v.m_fLodValue, 0.0f), 1.0f) * 255.0f + 0.5f));
             glNormal3f(v.m_vecNormal.x, v.m_vecNormal.y, v.m_vecNormal.z);
             glTexCoord2f(v.m_fU, v.m_fV);
-            glVertex4f(50.0f + W * e.m_afSurfaceValues[0], 50.0f + W * A * e.m_afSurfaceValues[1], 0.0f, 1.0f);
+            glVertex4f(50.0f + W * e.m_afSurfaceValues[0], 50.0f + W * A * e.m_afSurfaceValues[1], 0.0f,
+                       1.0f);
         }
         glEnd();
     };

@@ -41,8 +41,8 @@ void CStitchNode::GatherExportData(CTreeGeometry& cGeometry)
     sBase.m_pLodRecord = pLod;
     sBase.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
     // One chunk: the skin with its material, and the second skin with its material when given.
-    const auto Add = [&](int nSubIndex, CSkin& cSkin, int nMaterial, CSkin* pSecond, int nSecondMaterial,
-                         int nMask)
+    const auto Add =
+        [&](int nSubIndex, CSkin& cSkin, int nMaterial, CSkin* pSecond, int nSecondMaterial, int nMask)
     {
         STreeGeometryChunk sChunk = sBase;
         sChunk.m_nSubIndex = nSubIndex;

@@ -27,9 +27,14 @@ namespace
 {
 // The only lightmap record of the stitch, reset to 1 with a Droop profile.
 const dvkind::SLightmapReset c_asLightmapResets[] = {{CStitchNode::REC_LIGHTMAP_WEIGHT, 1.0f}};
-const dvkind::SMeshKindTraits c_sLightmapTraits = {
-    {0.24313726f, 0.29803923f, 0.48235294f, 1.0f}, "/../app_data/generator_stitch_node.tga", 0, nullptr,
-    c_asLightmapResets, 1, true, false};
+const dvkind::SMeshKindTraits c_sLightmapTraits = {{0.24313726f, 0.29803923f, 0.48235294f, 1.0f},
+                                                   "/../app_data/generator_stitch_node.tga",
+                                                   0,
+                                                   nullptr,
+                                                   c_asLightmapResets,
+                                                   1,
+                                                   true,
+                                                   false};
 
 // The record of a property of a list indexed by record, or -1.
 int RecordIn(const CNode::PropertyList& vProperties, const OrlProperty* pProperty)
@@ -232,11 +237,12 @@ void CStitchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
             return;
         case REC_BLEND_TEXTURE_BLEND_RANDOMIZE:
         {
-            const double dTime = OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetTime() : 0.0;
+            const double dTime =
+                OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetTime() : 0.0;
             const double dSeed = std::fabs(std::trunc(dTime / 1000.0 * 2147483647.0));
             CRandom cRandom(static_cast<unsigned int>(std::fmod(dSeed, 4294967296.0)));
-            for (int nRecord = REC_BLEND_TEXTURE_BLEND_NOISE_SCALE; nRecord <= REC_BLEND_TEXTURE_BLEND_SHARPNESS;
-                 ++nRecord)
+            for (int nRecord = REC_BLEND_TEXTURE_BLEND_NOISE_SCALE;
+                 nRecord <= REC_BLEND_TEXTURE_BLEND_SHARPNESS; ++nRecord)
             {
                 const float r = cRandom.GetNext();
                 const float fValue = nRecord == REC_BLEND_TEXTURE_BLEND_NOISE_SCALE ? 18.0f * r + 2.0f : r;
@@ -263,7 +269,8 @@ void CStitchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
 
 // --- Filter groups and icon --------------------------------------------------------------------------------
 
-void CStitchNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups, const std::vector<OrlProperty*>* pProperties)
+void CStitchNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                  const std::vector<OrlProperty*>* pProperties)
 {
     vGroups.clear();
     const auto Add = [&vGroups](const char* szLabel, const char* szFilter, const char* szDescription)
@@ -278,11 +285,13 @@ void CStitchNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups, const std:
     if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) <= 0)
     {
         Add("Gen", "Generation:",
-            "Sets how many nodes are made and where they start on their parent (Stitches are always moved into "
+            "Sets how many nodes are made and where they start on their parent (Stitches are always moved "
+            "into "
             "position manually with the gizmo)");
     }
     // A node edit of the style is read in value form, as the frame pass reads it.
-    const int nStyle = pProperties != nullptr ? EntryInt(*pProperties, REC_SETTINGS_STYLE, STYLE_WRAP) : ReadStyle();
+    const int nStyle =
+        pProperties != nullptr ? EntryInt(*pProperties, REC_SETTINGS_STYLE, STYLE_WRAP) : ReadStyle();
     switch (nStyle)
     {
         case STYLE_WRAP:
@@ -386,14 +395,16 @@ bool CStitchNode::TextureSize(int& nWidth, int& nHeight)
     }
     if (m_pGenerator != nullptr && m_pGenerator->GetNodes().size() > 1 && !IsSelected())
     {
-        OrlPrint("<alert>This generator has created multiple stitches.  Please select a single stitch in node "
-                 "editing mode to generate textures.\n");
+        OrlPrint(
+            "<alert>This generator has created multiple stitches.  Please select a single stitch in node "
+            "editing mode to generate textures.\n");
         return false;
     }
     if (m_sLod0.m_cBandSkin.GetNumIndices() == 0 || m_cBlendSkin.GetNumIndices() == 0)
     {
-        OrlPrint("<alert>This stitch node is not ready for textures. Please make sure it is in a valid location "
-                 "and that the band geometry is correct.\n");
+        OrlPrint(
+            "<alert>This stitch node is not ready for textures. Please make sure it is in a valid location "
+            "and that the band geometry is correct.\n");
         return false;
     }
     switch (RecordEnumeration(REC_BAND_MATERIAL_TEXTURE_SIZE))
@@ -415,7 +426,8 @@ bool CStitchNode::TextureSize(int& nWidth, int& nHeight)
     // of the width's sixteen times.
     const double dHeight = static_cast<double>(nWidth) * static_cast<double>(m_fBandAspect);
     const double dLargest = 16.0 * static_cast<double>(nWidth);
-    nHeight = std::isfinite(dHeight) ? static_cast<int>(std::min(std::max(std::trunc(dHeight), 1.0), dLargest)) : 1;
+    nHeight =
+        std::isfinite(dHeight) ? static_cast<int>(std::min(std::max(std::trunc(dHeight), 1.0), dLargest)) : 1;
     return true;
 }
 

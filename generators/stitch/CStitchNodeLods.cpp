@@ -144,8 +144,8 @@ void CStitchNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
             Contribute(c_nStagePlain, -1, m_nInheritedMaterialId, pLod->m_cMainSkin);
             Contribute(c_nStagePlain, -1, m_nChildMaterialId, pLod->m_cChildBandSkin);
             // The band's material record, so that a material dropped on the band lands on it.
-            Contribute(c_nStagePlain, REC_BAND_MATERIAL_MATERIAL, m_nBandMaterialId >= 1 ? m_nBandMaterialId : 0,
-                       pLod->m_cBandSkin);
+            Contribute(c_nStagePlain, REC_BAND_MATERIAL_MATERIAL,
+                       m_nBandMaterialId >= 1 ? m_nBandMaterialId : 0, pLod->m_cBandSkin);
             break;
     }
 }
