@@ -255,3 +255,41 @@ TEST_F(StitchTree, ExtensionBandsBuildAlikeOnOneAndSixteenThreads)
         EXPECT_TRUE(amapBytes[0] == amapBytes[1]);
     }
 }
+
+TEST_F(StitchTree, BandOptionsAtTheEndsOfTheirRangesComputeWithoutHanging)
+{
+    struct SCase
+    {
+        const char* m_szShift;
+        const char* m_szHeight;
+        bool m_bBuilds;
+    };
+    // A height of 0 is held to the record's smallest, 0.001: a thin band (an axis of no length itself is
+    // refused, StitchBand.NoRadiusOrNoAxisBuildsNoBandAndDividesByNothing).
+    for (const SCase& sCase :
+         {SCase{"3.4028235e+38", "0.05", true}, SCase{"-3.4028235e+38", "0.05", true}, SCase{"0", "0", true}})
+    {
+        SCOPED_TRACE(sCase.m_szShift);
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        ASSERT_TRUE(AddStitches(cModel, "Rigid meshes", true));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Settings:Style", "1"));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Geometry:UV style", "1"));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Geometry:U shift", sCase.m_szShift));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Blend Region:Height", sCase.m_szHeight));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Band Material:Texture size", "0"));
+        Compute(cModel, 4);
+        std::size_t uiBuilt = 0;
+        for (CStitchNode* pStitch : dvtest::TreeNodesOfKind<CStitchNode>(cModel))
+        {
+            const CSkin& cBand = pStitch->m_sLod0.m_cBandSkin;
+            uiBuilt += cBand.GetNumIndices() > 0 ? 1 : 0;
+            for (unsigned int i = 0; i < cBand.GetNumIndices(); ++i)
+            {
+                ASSERT_LT(cBand.GetIndices()[i], cBand.GetNumVertices());
+            }
+        }
+        EXPECT_EQ(uiBuilt > 0, sCase.m_bBuilds);
+    }
+}
