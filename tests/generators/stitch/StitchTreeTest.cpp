@@ -69,6 +69,7 @@ protected:
             {
                 return false;
             }
+            pBranch->SetName("Stitched");
         }
         return true;
     }
@@ -232,8 +233,9 @@ TEST_F(StitchTree, ExtensionBandsBuildAlikeOnOneAndSixteenThreads)
         }
         return mapBytes;
     };
-    // The extension band ("Use existing maps"): the texture blend needs the child's skin, and the sample's
-    // branches below a stitch have none yet (they are left invalid), so its child loop is not found.
+    // The extension band ("Use existing maps"). The texture blend needs the child's surface across the top
+    // plane: the default branch below a stitch here is killed by its length ratio, and a short one grows
+    // across the stitch axis rather than along it, so the child loop is not found yet.
     for (const char* szUvStyle : {"1"})
     {
         SCOPED_TRACE(szUvStyle);
