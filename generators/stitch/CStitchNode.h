@@ -37,6 +37,7 @@
 #include <vector>
 
 class OrlXMLInterface;
+class CStitchNodeCaster;
 class CTreeGeometry;
 struct SManipulatorHandle;
 struct STexCoordValues;
@@ -292,6 +293,9 @@ public:
     // A back-face cast at the skin, retried nine times from jittered origins.
     static bool CastSureFireHitReverse(OrlRay& cRay, const CSkin& cSkin, CSkinVertex& cVertex,
                                        CSkinVertexExtra& cExtra, float fJitter);
+    // The same through a caster over the skin (the band passes, which cast many rays at one skin).
+    static bool CastSureFireHitReverse(OrlRay& cRay, const CStitchNodeCaster& cCaster, CSkinVertex& cVertex,
+                                       CSkinVertexExtra& cExtra, float fJitter);
     // The node parent's answers, counted only on the non-positive side of the top plane.
     bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                        unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nIndex) override;
@@ -530,7 +534,7 @@ private:
     float WeldTolerance(const std::vector<CSkinVertex>& vVertices) const;
     // A back-face cast at the band skin, retried ten times from jittered origins; entry 75 and a hint
     // segment when all miss.
-    bool CastBandWithRetries(const CSkin& cBand, const OrlRay& cRay, CSkinVertex& cHit,
+    bool CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, CSkinVertex& cHit,
                              CSkinVertexExtra& cExtra);
     // The node parent's weld parent; null without either.
     CNode* WeldParent() const;

@@ -1,5 +1,6 @@
 #include "generators/kind/STexCoordValues.h"
 #include "generators/stitch/CStitchNode.h"
+#include "generators/stitch/CStitchNodeCaster.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CVertexEditor.h"
@@ -249,6 +250,8 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
     CacheLoopDistances(sLod.m_vParentLoop, vParentDistances, fParentLength);
     CacheLoopDistances(sLod.m_vChildLoop, vChildDistances, fChildLength);
     const bool bExistingMaps = m_bInPlace || UsesExistingMaps();
+    const CStitchNodeCaster cBackground(m_cBackgroundSkin);
+    const CStitchNodeCaster cParent(m_cStolenParentSkin);
     const std::size_t K = m_vStitchSpine.size();
     for (std::size_t k = 0; k < K && m_bValidPosition; ++k)
     {
@@ -285,15 +288,13 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
             CSkinVertexExtra cExtraB;
             CSkinVertex cHitP;
             CSkinVertexExtra cExtraP;
-            bool bHit =
-                CastSureFireHitReverse(cRay, m_cBackgroundSkin, cHitB, cExtraB, 0.001f * m_fContactRadius);
+            bool bHit = CastSureFireHitReverse(cRay, cBackground, cHitB, cExtraB, 0.001f * m_fContactRadius);
             if (!bHit)
             {
                 ReportEntry(*this, c_nBandCreationFailed);
             }
-            else if (!m_cStolenParentSkin.RayIntersectsReverse(cRay, cHitP, cExtraP, false) &&
-                     !CastSureFireHitReverse(cRay, m_cStolenParentSkin, cHitP, cExtraP,
-                                             0.001f * m_fContactRadius))
+            else if (!cParent.CastReverse(cRay, cHitP, cExtraP) &&
+                     !CastSureFireHitReverse(cRay, cParent, cHitP, cExtraP, 0.001f * m_fContactRadius))
             {
                 // A ray aimed at a loop vertex runs along an edge of the parent's surface, which a single
                 // cast may slip through: it gets the background cast's jittered retries before it counts
@@ -404,6 +405,7 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
     }
     // The parent loop's length over the material's aspect; a loop of no length gives no scale to divide.
     const float c = A > 0.0f && fParentLength > 0.0f ? fParentLength / A : 1.0f;
+    const CStitchNodeCaster cParent(m_cStolenParentSkin);
     const std::size_t K = m_vStitchSpine.size();
     for (std::size_t k = 0; k < K && m_bValidPosition; ++k)
     {
@@ -439,8 +441,8 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
             CSkinVertex cHit;
             CSkinVertexExtra cExtra;
             // As in the texture blend, a cast that slips along an edge gets jittered retries.
-            if (!m_cStolenParentSkin.RayIntersectsReverse(cRay, cHit, cExtra, false) &&
-                !CastSureFireHitReverse(cRay, m_cStolenParentSkin, cHit, cExtra, 0.001f * m_fContactRadius))
+            if (!cParent.CastReverse(cRay, cHit, cExtra) &&
+                !CastSureFireHitReverse(cRay, cParent, cHit, cExtra, 0.001f * m_fContactRadius))
             {
                 m_bValidPosition = false;
                 ReportEntry(*this, c_nMoveStitchDown);

@@ -4,6 +4,7 @@
 // is told of the band's texture coordinates, and the measures that give no band.
 #include "generators/kind/STexCoordValues.h"
 #include "generators/stitch/CStitchNode.h"
+#include "generators/stitch/CStitchNodeCaster.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -15,6 +16,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -128,20 +131,25 @@ TEST_F(StitchBand, TheTextureBlendsEndRingsSitExactlyOnTheCutLoops)
     CStitchNode& cStitch = BandStitch();
     ASSERT_TRUE(cStitch.m_bValidPosition.load());
     cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
-    ASSERT_TRUE(cStitch.m_bValidPosition.load()) << "hints: " << cStitch.m_vHintPoints.size() << Reported(72)
-                                                  << Reported(73) << Reported(76) << Reported(77) << Reported(78);
+    ASSERT_TRUE(cStitch.m_bValidPosition.load())
+        << "hints: " << cStitch.m_vHintPoints.size() << Reported(72) << Reported(73) << Reported(76)
+        << Reported(77) << Reported(78);
     const S::SLod& sLod = cStitch.m_sLod0;
     ASSERT_GE(cStitch.m_vStitchSpine.size(), 2u);
     const std::size_t K = cStitch.m_vStitchSpine.size();
-    ASSERT_EQ(static_cast<std::size_t>(cStitch.m_vStitchSpine.front().m_nBranchVertexCount), sLod.m_vParentLoop.size());
-    ASSERT_EQ(static_cast<std::size_t>(cStitch.m_vStitchSpine.back().m_nBranchVertexCount), sLod.m_vChildLoop.size());
+    ASSERT_EQ(static_cast<std::size_t>(cStitch.m_vStitchSpine.front().m_nBranchVertexCount),
+              sLod.m_vParentLoop.size());
+    ASSERT_EQ(static_cast<std::size_t>(cStitch.m_vStitchSpine.back().m_nBranchVertexCount),
+              sLod.m_vChildLoop.size());
     for (std::size_t i = 0; i < sLod.m_vParentLoop.size(); ++i)
     {
-        EXPECT_EQ(RingVertex(cStitch, 0, static_cast<int>(i)).m_vecPosition, sLod.m_vParentLoop[i].m_vecPosition);
+        EXPECT_EQ(RingVertex(cStitch, 0, static_cast<int>(i)).m_vecPosition,
+                  sLod.m_vParentLoop[i].m_vecPosition);
     }
     for (std::size_t i = 0; i < sLod.m_vChildLoop.size(); ++i)
     {
-        EXPECT_EQ(RingVertex(cStitch, K - 1, static_cast<int>(i)).m_vecPosition, sLod.m_vChildLoop[i].m_vecPosition);
+        EXPECT_EQ(RingVertex(cStitch, K - 1, static_cast<int>(i)).m_vecPosition,
+                  sLod.m_vChildLoop[i].m_vecPosition);
     }
     // The closing repeat: the last vertex of each end ring is its first.
     EXPECT_EQ(RingVertex(cStitch, 0, 0).m_vecPosition,
@@ -177,7 +185,8 @@ TEST_F(StitchBand, OverlapZeroTakesTheParentsSurfaceAndOneTheChilds)
         const float fExpected = fOverlap == 0.0f ? cStitch.m_fContactRadius : 0.5f;
         for (std::size_t k = 1; k + 1 < cStitch.m_vStitchSpine.size(); ++k)
         {
-            const float t = cStitch.RecordProfile(S::REC_BAND_GEOMETRY_OVERLAP, cStitch.m_vStitchSpine[k].m_fPercent);
+            const float t =
+                cStitch.RecordProfile(S::REC_BAND_GEOMETRY_OVERLAP, cStitch.m_vStitchSpine[k].m_fPercent);
             if (t != fOverlap)
             {
                 continue;
@@ -230,8 +239,8 @@ TEST_F(StitchBand, TheExtensionBandEndsOnACircleOfTheMeanRadiusAndCoversItsTurnO
     {
         EXPECT_NEAR((cVertex.m_vecPosition - cStitch.m_vTopPoint).Length(), r, 1e-5f);
     }
-    EXPECT_NEAR((sLod.m_vChildLoop.front().m_vecPosition - sLod.m_vChildLoop.back().m_vecPosition).Length(), 0.0f,
-                1e-5f);
+    EXPECT_NEAR((sLod.m_vChildLoop.front().m_vecPosition - sLod.m_vChildLoop.back().m_vecPosition).Length(),
+                0.0f, 1e-5f);
     // New maps: u across each ring from the shift to one turn past it, v the V scale times the percent.
     const std::size_t K = cStitch.m_vStitchSpine.size();
     const int n = cStitch.m_vStitchSpine.back().m_nBranchVertexCount;
@@ -322,10 +331,13 @@ TEST_F(StitchBand, BackgroundCoordinatesRunAroundTheAxisAndTheSeamGetsCopiesOnBo
     const float afDown[3] = {-0.05f, 0.05f, 0.10f};
     for (int c = 0; c < 3; ++c)
     {
-        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[3 + c]].m_afSurfaceValues[0], afUp[c], 1e-5f);
-        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[6 + c]].m_afSurfaceValues[0], afDown[c], 1e-5f);
+        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[3 + c]].m_afSurfaceValues[0], afUp[c],
+                    1e-5f);
+        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[6 + c]].m_afSurfaceValues[0], afDown[c],
+                    1e-5f);
         // Half way up the axis.
-        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[3 + c]].m_afSurfaceValues[1], 0.5f, 1e-5f);
+        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[3 + c]].m_afSurfaceValues[1], 0.5f,
+                    1e-5f);
     }
     // On the X axis and on the stitch axis itself: a whole turn.
     EXPECT_FLOAT_EQ(cStitch.AngularCoordinate(OrlVec3(1.0f, 0.0f, 0.0f)), 1.0f);
@@ -419,5 +431,80 @@ TEST_F(StitchBand, TheRingBuildersStopWithoutASpine)
     cStitch.ComputeBandSkinRings(cStitch.m_sLod0, m_pParent, nullptr);
     EXPECT_FALSE(cStitch.m_bValidPosition.load());
     EXPECT_TRUE(dvtest::SysApp().Contains("[INTERNAL ERROR] Stitch spine initialized improperly."));
+}
+
+TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
+{
+    // A crumpled tube of 4,000 triangles, some of them removed, and rays from near its axis outward, along
+    // it and through its edges and corners.
+    std::mt19937 cRandom(17);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    const int nSides = 40;
+    const int nRings = 51;
+    for (int r = 0; r < nRings; ++r)
+    {
+        for (int k = 0; k < nSides; ++k)
+        {
+            const float a = c_fTwoPi * static_cast<float>(k) / static_cast<float>(nSides);
+            const float fRadius = 1.0f + 0.1f * cUnit(cRandom);
+            CSkinVertex cVertex =
+                At(OrlVec3(fRadius * std::cos(a), fRadius * std::sin(a), 0.1f * static_cast<float>(r)),
+                   static_cast<float>(k));
+            cVertex.m_fV = static_cast<float>(r);
+            vVertices.push_back(cVertex);
+        }
+    }
+    for (int r = 0; r + 1 < nRings; ++r)
+    {
+        for (int k = 0; k < nSides; ++k)
+        {
+            const unsigned int a = static_cast<unsigned int>(r * nSides + k);
+            const unsigned int b = static_cast<unsigned int>(r * nSides + (k + 1) % nSides);
+            vIndices.insert(vIndices.end(), {a, b, a + nSides, b, b + nSides, a + nSides});
+        }
+    }
+    for (std::size_t t = 0; t < vIndices.size(); t += 3 * 37)
+    {
+        vIndices[t] = vIndices[t + 1] = vIndices[t + 2] = 0;
+    }
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
+    }
+    const CStitchNodeCaster cCaster(cSkin);
+    int nHits = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const OrlVec3 vecOrigin(0.2f * cUnit(cRandom), 0.2f * cUnit(cRandom), 2.5f + 2.5f * cUnit(cRandom));
+        OrlVec3 vecDirection(cUnit(cRandom), cUnit(cRandom),
+                             i % 3 == 0 ? cUnit(cRandom) : 0.1f * cUnit(cRandom));
+        if (i % 10 == 0)
+        {
+            // Straight at a vertex of the surface.
+            vecDirection =
+                vVertices[static_cast<std::size_t>(i) % vVertices.size()].m_vecPosition - vecOrigin;
+        }
+        vecDirection.Normalize();
+        const OrlRay cRay(vecOrigin, vecDirection);
+        CSkinVertex cWhole;
+        CSkinVertexExtra cWholeExtra;
+        CSkinVertex cGrid;
+        CSkinVertexExtra cGridExtra;
+        const bool bWhole = cSkin.RayIntersectsReverse(cRay, cWhole, cWholeExtra, false);
+        const bool bGrid = cCaster.CastReverse(cRay, cGrid, cGridExtra);
+        ASSERT_EQ(bGrid, bWhole) << i;
+        if (bWhole)
+        {
+            ++nHits;
+            EXPECT_EQ(std::memcmp(&cGrid, &cWhole, sizeof(CSkinVertex)), 0) << i;
+            EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]) << i;
+        }
+    }
+    EXPECT_GT(nHits, 1000);
 }
 } // namespace

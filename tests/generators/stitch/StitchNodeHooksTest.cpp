@@ -59,7 +59,8 @@ public:
             pFirst = pSecond = nullptr;
             return;
         }
-        pFirst = pSecond = &m_vLevels[std::min<std::size_t>(static_cast<std::size_t>(nLod), m_vLevels.size() - 1)];
+        pFirst = pSecond =
+            &m_vLevels[std::min<std::size_t>(static_cast<std::size_t>(nLod), m_vLevels.size() - 1)];
     }
     std::vector<CSkin> m_vLevels;
 };
@@ -98,7 +99,8 @@ protected:
     }
     bool Shown(int nRecord)
     {
-        return m_cTemplate.IsGeneratorPropertyVisible(GeneratorProperty(nRecord), m_cGenerator.GetDerivedProperties());
+        return m_cTemplate.IsGeneratorPropertyVisible(GeneratorProperty(nRecord),
+                                                      m_cGenerator.GetDerivedProperties());
     }
     static OrlProperty* NodeProperty(CStitchNode& cStitch, int nRecord)
     {
@@ -218,8 +220,8 @@ TEST_F(StitchHooks, NodeRowsButtonsAndEditSkins)
     EXPECT_EQ(cStitch.GetEditSkin(1, 2), &cStitch.m_cBlendBackSkin);
     EXPECT_EQ(cStitch.GetEditSkin(2, 2), &cStitch.GetLod(2)->m_cChildBandSkin);
     EXPECT_EQ(cStitch.GetLodGroup(), 7);
-    for (int nStyle : {S::STYLE_WRAP, S::STYLE_BAND, S::STYLE_CUT, S::STYLE_DISABLED, S::STYLE_SNAP_RING,
-                       S::STYLE_BAKE})
+    for (int nStyle :
+         {S::STYLE_WRAP, S::STYLE_BAND, S::STYLE_CUT, S::STYLE_DISABLED, S::STYLE_SNAP_RING, S::STYLE_BAKE})
     {
         cStitch.m_eStyle = nStyle;
         EXPECT_EQ(cStitch.CanBeVertexEdited(),
@@ -234,8 +236,9 @@ TEST_F(StitchHooks, FilterGroupsByStyleAndEditMode)
     CStitchNode& cStitch = AddStitch();
     dvtest::SysApp().SetEditMode(0);
     Set(cStitch, S::REC_SETTINGS_STYLE, static_cast<int>(S::STYLE_BAND));
-    EXPECT_EQ(Labels(cStitch, nullptr),
-              (std::vector<std::string>{"Gen=Generation:", "Settings=Settings:|Band:", "Lightmap=Lightmap:"}));
+    EXPECT_EQ(
+        Labels(cStitch, nullptr),
+        (std::vector<std::string>{"Gen=Generation:", "Settings=Settings:|Band:", "Lightmap=Lightmap:"}));
     dvtest::SysApp().SetEditMode(1);
     Set(cStitch, S::REC_SETTINGS_STYLE, static_cast<int>(S::STYLE_BAKE));
     EXPECT_EQ(Labels(cStitch, nullptr), (std::vector<std::string>{"Settings=Settings:|Bake:"}));
@@ -261,7 +264,8 @@ TEST_F(StitchHooks, RandomizeDrawsTheSevenTextureBlendValues)
     };
     EXPECT_GE(Value(S::REC_BLEND_TEXTURE_BLEND_NOISE_SCALE), 2.0f);
     EXPECT_LT(Value(S::REC_BLEND_TEXTURE_BLEND_NOISE_SCALE), 20.0f);
-    for (int nRecord = S::REC_BLEND_TEXTURE_BLEND_PINCH; nRecord <= S::REC_BLEND_TEXTURE_BLEND_SHARPNESS; ++nRecord)
+    for (int nRecord = S::REC_BLEND_TEXTURE_BLEND_PINCH; nRecord <= S::REC_BLEND_TEXTURE_BLEND_SHARPNESS;
+         ++nRecord)
     {
         EXPECT_GE(Value(nRecord), 0.0f);
         EXPECT_LT(Value(nRecord), 1.0f);

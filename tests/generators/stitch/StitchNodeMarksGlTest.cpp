@@ -191,9 +191,8 @@ TEST_F(StitchMarks, AllRaysMissedDrawsContactsTenTwentyAndThirtyInRed)
     m_pStitch->m_nMissedContacts = 1;
     const std::vector<unsigned char> w = Grab([&] { m_pStitch->DrawInvalidStitch(&m_cCamera); });
     const float a5 = c_fTwoPi * 5.0f / 31.0f;
-    const unsigned char* pMiss =
-        At(w, static_cast<int>(std::lround(50.0f + std::cos(a5) * 20.0f)),
-           static_cast<int>(std::lround(50.0f + std::sin(a5) * 20.0f)));
+    const unsigned char* pMiss = At(w, static_cast<int>(std::lround(50.0f + std::cos(a5) * 20.0f)),
+                                    static_cast<int>(std::lround(50.0f + std::sin(a5) * 20.0f)));
     EXPECT_GT(pMiss[0], 128);
     const unsigned char* pHit = At(w, 50 + 20, 50);
     EXPECT_GT(pHit[1], 128);
@@ -204,7 +203,8 @@ TEST_F(StitchMarks, TheCutBandIsTwoRadiiTallWithoutTheDarkLine)
 {
     // The axis up the view (+y), the contacts in the plane across it; seen from the side.
     CStitchNode& c = *m_pStitch;
-    c.m_matStartOrientation = OrlMatrix3(OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, -1.0f), OrlVec3(0.0f, 1.0f, 0.0f));
+    c.m_matStartOrientation =
+        OrlMatrix3(OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, -1.0f), OrlVec3(0.0f, 1.0f, 0.0f));
     c.m_vAnchorPoint = OrlVec3(50.0f, 10.0f, 0.0f);
     c.m_fContactRadius = 10.0f;
     Set(c, S::REC_BLEND_CLEARANCE, 1.0f);
