@@ -3,6 +3,7 @@
 // clearance and height bands (the Cut style's two radii tall without the dark line), and the flat preview
 // of the blend texture. Drawn into an offscreen framebuffer in the fixed-function picture, with pixels
 // checked beside the reference images.
+#include "generators/kind/KindIcon.h"
 #include "generators/stitch/CStitchNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -20,6 +21,7 @@
 
 #include <GL/gl.h>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +132,29 @@ protected:
 
 TEST_F(StitchMarks, TheNodeDotIsFortyPixelsWideAtAnyZoomAndYellowWhenSelected)
 {
+    // With the program's icons the dot is its icon, which has its own margins: inside the square.
+    m_pStitch->m_bValidPosition.store(true);
+    dvkind::ReleaseKindIcons();
+    const std::vector<unsigned char> vIcon = Grab([&] { m_pStitch->DrawNodeDot(&m_cCamera); });
+    int nIconFirst = 0;
+    int nIconLast = 0;
+    EXPECT_GT(LitInRow(vIcon, 50, nIconFirst, nIconLast), 0);
+    EXPECT_GE(nIconFirst, 30);
+    EXPECT_LE(nIconLast, 69);
+    // Without icon files (a program folder with no app_data beside it) the dot is a plain square.
+    QTemporaryDir cNoIcons;
+    const std::string strExePath = dvtest::SysApp().GetExePath();
+    dvtest::SysApp().SetExePath(cNoIcons.path().toStdString() + "/bin");
+    dvkind::ReleaseKindIcons();
+    struct SRestore
+    {
+        std::string m_strPath;
+        ~SRestore()
+        {
+            dvtest::SysApp().SetExePath(m_strPath);
+            dvkind::ReleaseKindIcons();
+        }
+    } sRestore{strExePath};
     for (float fZoom : {1.0f, 4.0f})
     {
         SCOPED_TRACE(fZoom);
