@@ -93,10 +93,12 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
                 fHigh = std::max(fHigh, f);
             }
             const float fCellPad = 0.01f * m_vecCell[k];
-            anLow[k] = std::clamp(static_cast<int>(std::floor((fLow - fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
-                                  m_anCells[k] - 1);
-            anHigh[k] = std::clamp(static_cast<int>(std::floor((fHigh + fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
-                                   m_anCells[k] - 1);
+            anLow[k] =
+                std::clamp(static_cast<int>(std::floor((fLow - fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
+                           m_anCells[k] - 1);
+            anHigh[k] =
+                std::clamp(static_cast<int>(std::floor((fHigh + fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
+                           m_anCells[k] - 1);
         }
     };
     const std::size_t uiCells =
@@ -136,9 +138,11 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     m_bGrid = true;
 }
 
-void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int>& vCells) const
+void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int>& vCells,
+                                    std::vector<double>& vExits) const
 {
     vCells.clear();
+    vExits.clear();
     const OrlVec3& O = cRay.m_vecOrigin;
     const OrlVec3& D = cRay.m_vecDirection;
     // The ray's span inside the grid's box (t from 0 on).
@@ -177,7 +181,8 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
     for (int k = 0; k < 3; ++k)
     {
         const double p = O[k] + D[k] * dEnter;
-        anCell[k] = std::clamp(static_cast<int>(std::floor((p - m_vecMin[k]) / m_vecCell[k])), 0, m_anCells[k] - 1);
+        anCell[k] =
+            std::clamp(static_cast<int>(std::floor((p - m_vecMin[k]) / m_vecCell[k])), 0, m_anCells[k] - 1);
         if (D[k] > 0.0f)
         {
             anStep[k] = 1;
@@ -200,7 +205,8 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
-        vCells.push_back(static_cast<unsigned int>((anCell[2] * m_anCells[1] + anCell[1]) * m_anCells[0] + anCell[0]));
+        vCells.push_back(
+            static_cast<unsigned int>((anCell[2] * m_anCells[1] + anCell[1]) * m_anCells[0] + anCell[0]));
         int k = 0;
         if (adNext[1] < adNext[k])
         {
@@ -210,6 +216,7 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
         {
             k = 2;
         }
+        vExits.push_back(std::min(adNext[k], dExit));
         if (adNext[k] > dExit)
         {
             return;
@@ -223,42 +230,12 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
     }
 }
 
-bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
+bool CStitchNodeCaster::CastCandidates(const OrlRay& cRay, CSkinVertex& cVertex,
+                                       CSkinVertexExtra& cExtra) const
 {
-    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
-                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
-                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
-    if (!m_bGrid || !bFinite)
-    {
-        return m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);
-    }
-    std::vector<unsigned int> vCells;
-    GatherCells(cRay, vCells);
-    if (++m_uiStamp == 0)
-    {
-        std::fill(m_vStamp.begin(), m_vStamp.end(), 0u);
-        m_uiStamp = 1;
-    }
-    m_vCandidates.clear();
-    for (unsigned int uiCell : vCells)
-    {
-        for (unsigned int i = m_vCellStart[uiCell]; i < m_vCellStart[uiCell + 1]; ++i)
-        {
-            const unsigned int t = m_vTriangles[i];
-            if (m_vStamp[t] != m_uiStamp)
-            {
-                m_vStamp[t] = m_uiStamp;
-                m_vCandidates.push_back(t);
-            }
-        }
-    }
-    if (m_vCandidates.empty())
-    {
-        return false;
-    }
-    // The candidates in the skin's order, each with its own three corners.
-    std::sort(m_vCandidates.begin(), m_vCandidates.end());
-    const unsigned int uiCount = static_cast<unsigned int>(m_vCandidates.size());
+    std::vector<unsigned int> vSorted = m_vCandidates;
+    std::sort(vSorted.begin(), vSorted.end());
+    const unsigned int uiCount = static_cast<unsigned int>(vSorted.size());
     m_cCandidates.SetNumVertices(3 * uiCount);
     m_cCandidates.SetNumIndices(3 * uiCount);
     CSkinVertex* pVertices = m_cCandidates.GetVertices();
@@ -266,7 +243,7 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
     unsigned int* pIndices = m_cCandidates.GetIndices();
     for (unsigned int i = 0; i < uiCount; ++i)
     {
-        const unsigned int* pTri = m_cSkin.GetIndices() + 3 * m_vCandidates[i];
+        const unsigned int* pTri = m_cSkin.GetIndices() + 3 * vSorted[i];
         for (unsigned int c = 0; c < 3; ++c)
         {
             pVertices[3 * i + c] = m_cSkin.GetVertices()[pTri[c]];
@@ -275,4 +252,60 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
         }
     }
     return m_cCandidates.RayIntersectsReverse(cRay, cVertex, cExtra, false);
+}
+
+bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
+{
+    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
+                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
+                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
+    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
+    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
+    {
+        return m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);
+    }
+    std::vector<unsigned int> vCells;
+    std::vector<double> vExits;
+    GatherCells(cRay, vCells, vExits);
+    if (++m_uiStamp == 0)
+    {
+        std::fill(m_vStamp.begin(), m_vStamp.end(), 0u);
+        m_uiStamp = 1;
+    }
+    m_vCandidates.clear();
+    // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
+    const double dMargin = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z})) /
+                           std::sqrt(dLengthSquared);
+    bool bHit = false;
+    for (std::size_t n = 0; n < vCells.size(); ++n)
+    {
+        const unsigned int uiCell = vCells[n];
+        bool bNew = false;
+        for (unsigned int i = m_vCellStart[uiCell]; i < m_vCellStart[uiCell + 1]; ++i)
+        {
+            const unsigned int t = m_vTriangles[i];
+            if (m_vStamp[t] != m_uiStamp)
+            {
+                m_vStamp[t] = m_uiStamp;
+                m_vCandidates.push_back(t);
+                bNew = true;
+            }
+        }
+        if (bNew)
+        {
+            bHit = CastCandidates(cRay, cVertex, cExtra);
+        }
+        if (bHit && n < vExits.size())
+        {
+            const double dAt =
+                static_cast<double>((cVertex.m_vecPosition - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) /
+                dLengthSquared;
+            if (dAt <= vExits[n] - dMargin)
+            {
+                return true;
+            }
+        }
+    }
+    // Every crossed cell gathered: the last cast answers for the whole skin.
+    return bHit;
 }

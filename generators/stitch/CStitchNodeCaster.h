@@ -3,8 +3,9 @@
 // skin that many rays meet, through a uniform grid of cells over the skin's box. A ray gathers the
 // triangles of the cells it crosses (each triangle sits in every cell that its padded box touches) and is
 // cast at those alone, in the skin's own order, so the answer is the one the whole skin gives: the same
-// nearest triangle, the same tie broken by the same order, the same interpolated vertex. A skin of few
-// triangles is cast whole.
+// nearest triangle, the same tie broken by the same order, the same interpolated vertex. The walk stops
+// at the first cell that the hit found so far lies before the end of (no triangle met later along the ray
+// can be nearer). A skin of few triangles is cast whole.
 //
 // Threading: one caster per thread; it holds the skin by reference, which must not change while it lives.
 
@@ -29,8 +30,12 @@ public:
     bool CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
 
 private:
-    // The cells a ray crosses within the grid's box, each once, in order along the ray.
-    void GatherCells(const OrlRay& cRay, std::vector<unsigned int>& vCells) const;
+    // The cells a ray crosses within the grid's box, each once, in order along the ray, with the ray
+    // parameter at which it leaves each.
+    void GatherCells(const OrlRay& cRay, std::vector<unsigned int>& vCells,
+                     std::vector<double>& vExits) const;
+    // The cast at the candidates gathered so far, in the skin's order.
+    bool CastCandidates(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
 
     const CSkin& m_cSkin;
     bool m_bGrid = false;
