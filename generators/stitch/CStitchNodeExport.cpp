@@ -4,6 +4,7 @@
 
 #include "geometry/CTreeGeometry.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // A stitch's geometry for the compiled geometry, by style: the cut parent piece (Wrap, Cut), the band,
@@ -74,11 +75,14 @@ void CStitchNode::GatherExportData(CTreeGeometry& cGeometry)
             }
             break;
         case STYLE_BAND:
-            if (m_nBandMaterialId >= 1 && !m_bBakingTextures)
+            // Without a band material the joint is the background and blend skins; an extension band has
+            // none, so it gives its band and pieces as with a material (the band in material 0, as it is
+            // drawn), or the region it took from the parent would be missing from the export.
+            if (!m_bBakingTextures && (m_nBandMaterialId >= 1 || m_cBackgroundSkin.GetNumIndices() == 0))
             {
                 if (pLod->m_cBandSkin.GetNumIndices() > 0)
                 {
-                    Add(0, pLod->m_cBandSkin, m_nBandMaterialId, nullptr, -1, -1);
+                    Add(0, pLod->m_cBandSkin, std::max(m_nBandMaterialId, 0), nullptr, -1, -1);
                 }
                 if (pLod->m_cMainSkin.GetNumIndices() > 0)
                 {

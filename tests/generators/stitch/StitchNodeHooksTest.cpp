@@ -388,6 +388,15 @@ TEST_F(StitchHooks, RenderedSkinsAndExportChunksByStyle)
     EXPECT_EQ(cBanded.GetChunks()[1].m_pSkin, &cStitch.m_sLod0.m_cMainSkin);
     EXPECT_EQ(cBanded.GetChunks()[2].m_pSkin, &cStitch.m_sLod0.m_cChildBandSkin);
 
+    // An extension band has no background skin: its band and pieces, the band in material 0.
+    cStitch.m_nBandMaterialId = -1;
+    cStitch.m_cBackgroundSkin.Clear();
+    CTreeGeometry cExtension;
+    cStitch.GatherExportData(cExtension);
+    ASSERT_EQ(cExtension.GetChunks().size(), 3u);
+    EXPECT_EQ(cExtension.GetChunks()[0].m_pSkin, &cStitch.m_sLod0.m_cBandSkin);
+    EXPECT_EQ(cExtension.GetChunks()[0].m_nMaterial, 0);
+
     // Disabled: nothing.
     cStitch.m_eStyle = S::STYLE_DISABLED;
     CTreeGeometry cDisabled;
