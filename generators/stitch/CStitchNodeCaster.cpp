@@ -11,7 +11,7 @@ namespace
 // Skins of fewer triangles are cast whole.
 constexpr unsigned int c_uiSmallestGrid = 64;
 // About this many triangles a cell, at most this many cells along an axis.
-constexpr double c_dTrianglesPerCell = 2.0;
+constexpr double c_dTrianglesPerCell = 1.0;
 constexpr int c_nMostCells = 96;
 } // namespace
 
