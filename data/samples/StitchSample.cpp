@@ -55,7 +55,8 @@ int WriteStitchSample(int argc, char** argv)
         return 1;
     }
     CTreeModel& cModel = cDocument.GetModel();
-    CGenerator* pBand = AddBelow(cModel, cModel.FindGeneratorNamed("Rigid meshes"), "Stitch", "Band stitches");
+    CGenerator* pBand =
+        AddBelow(cModel, cModel.FindGeneratorNamed("Rigid meshes"), "Stitch", "Band stitches");
     if (pBand == nullptr || AddBelow(cModel, pBand, "Branch", "Stitched branches") == nullptr)
     {
         return 1;
