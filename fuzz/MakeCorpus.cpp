@@ -854,6 +854,22 @@ void ModelSeeds()
         cStitchDocument.InitializeXML(&cStitchXml);
         cStitchDocument.SaveGeneratorGraph(&cStitchXml);
         Seed("model_document", "stitch-graph.xml", cStitchXml.SaveDataToString());
+
+        // The same graph in the Band style with its options at the ends of their ranges: a U shift of the
+        // largest float either way, an axis of no length, a texture size of 0, and the extension band on
+        // the stem's loose stitches.
+        cStitchModel.EditProperty("Stitches", "Settings:Style", "1");
+        cStitchModel.EditProperty("Stitches", "Band Region:Geometry:U shift", "3.4028235e+38");
+        cStitchModel.EditProperty("Stitches", "Blend Region:Height", "0");
+        cStitchModel.EditProperty("Stitches", "Band Region:Band Material:Texture size", "0");
+        cStitchModel.EditProperty("Loose stitches", "Settings:Style", "1");
+        cStitchModel.EditProperty("Loose stitches", "Band Region:Geometry:UV style", "1");
+        cStitchModel.EditProperty("Loose stitches", "Band Region:Geometry:U shift", "-3.4028235e+38");
+        cStitchModel.ComputeNormal(bStitchChanged);
+        OrlMasterXMLInterface cBandXml;
+        cStitchDocument.InitializeXML(&cBandXml);
+        cStitchDocument.SaveGeneratorGraph(&cBandXml);
+        Seed("model_document", "stitch-band-graph.xml", cBandXml.SaveDataToString());
     }
 
     // A graph with a zone on the tree's start and a trunk growing from it: a mesh zone naming a mesh the

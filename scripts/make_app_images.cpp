@@ -12,7 +12,10 @@
 // generator_mesh_detail_node.tga), of the card kinds (a ridge along a stem for the fin, generator_fin.tga;
 // a square card with a leaf on it, generator_leaf_card.tga; a patch cast onto bark for the decal,
 // generator_decal_node.tga), of the batched leaves (a cluster of small leaves, generator_leaf_batch.tga)
-// and of the cage (a branch inside wires, generator_cage.tga), and the standard
+// and of the cage (a branch inside wires, generator_cage.tga), the stitch's two (a branch leaving a wall
+// through a band of stitches, generator_stitch_node.tga, and in a ring, generator_stitch_node_in_place.tga)
+// with its four node dots (a check or a cross in a disc, framed in node editing:
+// generator_stitch_node_good.tga, _bad, _good_node, _bad_node), and the standard
 // blend masks beside app_data (blend_masks/standard/*.png: grey rises from black at the bottom to white
 // at the top, each mask with its own edge), the tree window's strength indicator and its outline
 // (StrengthIndicator*.tga), the wind noise its shaders read (game_wind_noise.tga: four independent
@@ -460,7 +463,7 @@ CPicture TwigBatchIcon()
     return c;
 }
 // The icons of the mesh, leaf, card, batched and stitch kinds, each a small drawing of what the kind
-// makes.
+// makes, and the stitch's four node dots.
 enum EKindIcon
 {
     KIND_ICON_CAP,
@@ -473,7 +476,13 @@ enum EKindIcon
     KIND_ICON_CARD,
     KIND_ICON_DECAL,
     KIND_ICON_LEAF_BATCH,
-    KIND_ICON_CAGE
+    KIND_ICON_CAGE,
+    KIND_ICON_STITCH,
+    KIND_ICON_STITCH_IN_PLACE,
+    KIND_ICON_STITCH_GOOD,
+    KIND_ICON_STITCH_BAD,
+    KIND_ICON_STITCH_GOOD_NODE,
+    KIND_ICON_STITCH_BAD_NODE
 };
 
 CPicture KindIcon(EKindIcon eIcon)
@@ -610,6 +619,51 @@ CPicture KindIcon(EKindIcon eIcon)
                        });
             }
             break;
+        case KIND_ICON_STITCH:
+        case KIND_ICON_STITCH_IN_PLACE:
+        {
+            // A branch leaving a wall through a band of stitches; in place, the band sits in a ring.
+            c.Rect(c_sBark, 2, 2, 30, 10);
+            c.Line(sLightBark, 16, 10, 22, 29, 6.0f);
+            c.Line(sAccent, 11, 12, 21, 12, 1.2f);
+            for (float x : {12.0f, 15.0f, 18.0f, 21.0f})
+                c.Line(sLight, x - 1.0f, 10.0f, x + 1.0f, 14.0f, 1.0f);
+            if (eIcon == KIND_ICON_STITCH_IN_PLACE)
+                c.Ring(sWire, 17, 12, 7.0f, 8.5f);
+            break;
+        }
+        case KIND_ICON_STITCH_GOOD:
+        case KIND_ICON_STITCH_BAD:
+        case KIND_ICON_STITCH_GOOD_NODE:
+        case KIND_ICON_STITCH_BAD_NODE:
+        {
+            // The stitch's dot: a light ring round a disc, with a check for a valid stitch or a cross for
+            // one that cannot be built; in node editing a square frame around it.
+            const bool bGood = eIcon == KIND_ICON_STITCH_GOOD || eIcon == KIND_ICON_STITCH_GOOD_NODE;
+            const bool bNode = eIcon == KIND_ICON_STITCH_GOOD_NODE || eIcon == KIND_ICON_STITCH_BAD_NODE;
+            const SColor sFill = bGood ? SColor{0.25f, 0.7f, 0.3f, 1.0f} : SColor{0.8f, 0.2f, 0.15f, 1.0f};
+            c.Disc(sFill, 16, 16, 11.0f);
+            c.Ring(sLight, 16, 16, 11.0f, 13.0f);
+            if (bGood)
+            {
+                c.Line(sLight, 10, 16, 14, 11, 2.2f);
+                c.Line(sLight, 14, 11, 22, 21, 2.2f);
+            }
+            else
+            {
+                c.Line(sLight, 11, 11, 21, 21, 2.2f);
+                c.Line(sLight, 11, 21, 21, 11, 2.2f);
+            }
+            if (bNode)
+            {
+                for (float f : {1.5f, 30.5f})
+                {
+                    c.Line(sLight, f, 1.5f, f, 30.5f, 1.0f);
+                    c.Line(sLight, 1.5f, f, 30.5f, f, 1.0f);
+                }
+            }
+            break;
+        }
     }
     return c;
 }
@@ -1546,7 +1600,13 @@ int main(int nArgs, char** ppArgs)
                       {"generator_leaf_card.tga", KIND_ICON_CARD},
                       {"generator_decal_node.tga", KIND_ICON_DECAL},
                       {"generator_leaf_batch.tga", KIND_ICON_LEAF_BATCH},
-                      {"generator_cage.tga", KIND_ICON_CAGE}};
+                      {"generator_cage.tga", KIND_ICON_CAGE},
+                      {"generator_stitch_node.tga", KIND_ICON_STITCH},
+                      {"generator_stitch_node_in_place.tga", KIND_ICON_STITCH_IN_PLACE},
+                      {"generator_stitch_node_good.tga", KIND_ICON_STITCH_GOOD},
+                      {"generator_stitch_node_bad.tga", KIND_ICON_STITCH_BAD},
+                      {"generator_stitch_node_good_node.tga", KIND_ICON_STITCH_GOOD_NODE},
+                      {"generator_stitch_node_bad_node.tga", KIND_ICON_STITCH_BAD_NODE}};
     for (const auto& sIcon : aKindIcons)
         bSaved = KindIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_TARGA) && bSaved;
     const struct

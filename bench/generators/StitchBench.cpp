@@ -4,7 +4,9 @@
 // 50 ms; spread through a cube, and on two flat sheets far apart). The joins: the steal-to-blend classification of a parent of 1,000,000 triangles (target: under
 // 0.1 s on 16 threads; run with 1 and 16 threads, the speed-up reported beside), and the Wrap steal and
 // blend of a region of 10,000 triangles tessellated by 4 (target: 6.4 M output vertices a second on one
-// core).
+// core). The Band style's texture blend on a parent and a child of 100,000 triangles each (background,
+// both steals and loops, fifteen band segments, the blend skin; target: 6.4 M output vertices a second on
+// one core, the stitch computing on one thread).
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
 
@@ -158,8 +160,9 @@ public:
     bool CanBeStitched() const override { return true; }
     void GetStitchSkin(int nLod, CSkin*& pFirst, CSkin*& pSecond) override
     {
-        pFirst = nLod == 0 ? &m_cSkin : nullptr;
-        pSecond = pFirst;
+        pSecond = nLod == 0 ? &m_cSkin : nullptr;
+        // The whole surface before any steal, when it is kept.
+        pFirst = pSecond != nullptr && m_cBackup.GetNumVertices() > 0 ? &m_cBackup : pSecond;
     }
     void ReportStolenPolygons(unsigned int uiCount, unsigned int /*uiUnused*/) override
     {
@@ -167,6 +170,7 @@ public:
     }
 
     unsigned int m_uiStolen = 0;
+    CSkin m_cBackup;
 };
 
 void SetRecord(CNode& cNode, int nRecord, float fValue)
@@ -303,4 +307,105 @@ void BM_WrapStealAndBlend(benchmark::State& state)
     state.counters["region"] = static_cast<double>(uiRegion);
 }
 BENCHMARK(BM_WrapStealAndBlend)->Unit(benchmark::kMillisecond);
+
+// A Band stitch inside a tube of radius 1 along Z (400 rings of 125 sides: 100,000 triangles), its axis
+// up the tube's middle from z = 2.005, with a child tube of radius 0.5 of as many triangles that starts
+// just below the stitch's base (z = 1.9975) and reaches to z = 5.9975.
+struct SBandBench
+{
+    SBandBench()
+    {
+        m_pParent = m_cTree.AddNode(std::make_unique<CStitchTube>(), &m_cGenerator, nullptr);
+        m_sParent = dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, 4.0f, 400), 1.0f, 125, false);
+        m_pParent->SetTube(m_sParent);
+        m_pParent->m_cBackup = m_pParent->m_cSkin;
+        m_pStitch = m_cTree.AddNode(std::make_unique<CStitchNode>(), &m_cGenerator, m_pParent);
+        const std::vector<SPropertyRec>& vRecs = m_pStitch->GetPropertyRecs();
+        for (unsigned int i = 0; i < vRecs.size(); ++i)
+        {
+            m_pStitch->SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+        }
+        m_pChild = m_cTree.AddNode(std::make_unique<CStitchTube>(), &m_cGenerator, m_pStitch);
+        m_sChild = dvtest::MakeWeldedTube(dvtest::StraightPath(1.9975f, 5.9975f, 400), 0.5f, 125, false);
+        m_pChild->SetTube(m_sChild);
+        CStitchNode& c = *m_pStitch;
+        c.m_eStyle = CStitchNode::STYLE_BAND;
+        SetRecord(c, CStitchNode::REC_BLEND_HEIGHT, 0.5f);
+        SetRecord(c, CStitchNode::REC_BAND_GEOMETRY_SEGMENTS, 15.0f);
+        c.m_fContactRadius = 1.0f;
+        c.m_fSmallestContactDistance = 1.0f;
+        // Between two rings of either tube, so that the planes cut their triangles.
+        c.m_vBasePoint = OrlVec3(0.0f, 0.0f, 2.005f);
+        c.m_vAnchorPoint = c.m_vBasePoint;
+        c.m_vTopPoint = c.m_vBasePoint + OrlVec3(0.0f, 0.0f, 0.5f);
+        const OrlVec3 vecAxis(0.0f, 0.0f, 1.0f);
+        c.m_cBasePlane = OrlPlane(vecAxis, c.m_vBasePoint);
+        c.m_cTopPlane = OrlPlane(vecAxis, c.m_vTopPoint);
+        c.m_cChildCutPlane = OrlPlane(vecAxis * -1.0f, c.m_vTopPoint);
+        c.m_matStartOrientation = OrlMatrix3(true);
+        CSpineVertex cBase;
+        cBase.m_vPosition = c.m_vBasePoint;
+        CSpineVertex cTop = cBase;
+        cTop.m_vPosition = c.m_vTopPoint;
+        cTop.m_fLength = 0.5f;
+        cTop.m_fPercent = 1.0f;
+        m_vSpine = {cBase, cTop};
+    }
+    void Restore()
+    {
+        std::copy(m_sParent.m_vIndices.begin(), m_sParent.m_vIndices.end(), m_pParent->m_cSkin.GetIndices());
+        std::copy(m_sChild.m_vIndices.begin(), m_sChild.m_vIndices.end(), m_pChild->m_cSkin.GetIndices());
+        m_pParent->m_cRayCast.End();
+        m_pChild->m_cRayCast.End();
+        m_pStitch->m_vStitchSpine = m_vSpine;
+        m_pStitch->m_bValidPosition.store(true);
+    }
+    std::size_t OutputVertices() const
+    {
+        const CStitchNode& c = *m_pStitch;
+        return c.m_sLod0.m_cBandSkin.GetNumVertices() + c.m_sLod0.m_cMainSkin.GetNumVertices() +
+               c.m_sLod0.m_cChildBandSkin.GetNumVertices() + c.m_cBackgroundSkin.GetNumVertices() +
+               c.m_cBlendSkin.GetNumVertices();
+    }
+
+    dvtest::CTestTreeBuilder m_cTree;
+    CStitchNode* m_pTemplate = m_cTree.KeepTemplate(std::make_unique<CStitchNode>());
+    CGenerator& m_cGenerator = *m_cTree.AddGenerator(m_pTemplate);
+    dvtest::STube m_sParent;
+    dvtest::STube m_sChild;
+    CStitchTube* m_pParent = nullptr;
+    CStitchTube* m_pChild = nullptr;
+    CStitchNode* m_pStitch = nullptr;
+    std::vector<CSpineVertex> m_vSpine;
+};
+
+void BM_BandTextureBlend(benchmark::State& state)
+{
+    static SBandBench s_sBench;
+    CStitchNode& c = *s_sBench.m_pStitch;
+    const int nWas = omp_get_max_threads();
+    omp_set_num_threads(1);
+    std::size_t uiVertices = 0;
+    std::size_t uiBand = 0;
+    bool bValid = false;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s_sBench.Restore();
+        state.ResumeTiming();
+        c.ComputeTextureBlend(c.m_sLod0, 0);
+        state.PauseTiming();
+        uiVertices = s_sBench.OutputVertices();
+        uiBand = c.m_sLod0.m_cBandSkin.GetNumVertices();
+        bValid = c.m_bValidPosition.load();
+        state.ResumeTiming();
+    }
+    omp_set_num_threads(nWas);
+    state.counters["valid"] = bValid ? 1.0 : 0.0;
+    state.counters["band"] = static_cast<double>(uiBand);
+    state.counters["vertices"] = static_cast<double>(uiVertices);
+    state.counters["vertices/s"] =
+        benchmark::Counter(static_cast<double>(uiVertices), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BandTextureBlend)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -12,7 +12,7 @@
 // make_sample --<kind> <output.dvm> for the sample of one kind (--fin: FinSample.cpp, --batched-leaf:
 // BatchedLeafSample.cpp, --branch-mesh: BranchMeshSample.cpp, --card: CardSample.cpp, --knot:
 // KnotSample.cpp, --zone: ZoneSample.cpp, --frond: FrondSample.cpp, --cage: CageSample.cpp, --leaf:
-// LeafSample.cpp, --subdiv: SubDivSample.cpp), or make_sample --internal-templates <folder> for the tools' internal templates
+// LeafSample.cpp, --subdiv: SubDivSample.cpp, --stitch: StitchSample.cpp, from the branch-mesh sample), or make_sample --internal-templates <folder> for the tools' internal templates
 // (InternalTemplates.cpp). The shipped documents were made with it; run it again after a change of the
 // generators' defaults and commit the new documents.
 
@@ -176,6 +176,8 @@ bool WriteCapTreeWith(const std::string& strPath)
 } // namespace
 
 int WriteKnotSample(int argc, char** argv);
+// StitchSample.cpp.
+int WriteStitchSample(int argc, char** argv);
 
 // The sample tree in the model: an upright trunk (on the ground a start angle of one half stands straight
 // up) carrying eight branches that leave it at about 55 degrees. The branches' generator, null when the
@@ -206,6 +208,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--knot")
         return WriteKnotSample(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--stitch")
+        return WriteStitchSample(argc, argv);
     if (argc < 2 || argc > 5)
     {
         std::fprintf(

@@ -37,6 +37,10 @@
 #include <vector>
 
 class OrlXMLInterface;
+class CStitchNodeCaster;
+class CTreeGeometry;
+struct SManipulatorHandle;
+struct STexCoordValues;
 
 class CStitchNode : public TRecordKind<CStitchNode, 0 DV_STITCH_RECORDS(DV_KIND_RECORD_ONE)>
 {
@@ -289,6 +293,9 @@ public:
     // A back-face cast at the skin, retried nine times from jittered origins.
     static bool CastSureFireHitReverse(OrlRay& cRay, const CSkin& cSkin, CSkinVertex& cVertex,
                                        CSkinVertexExtra& cExtra, float fJitter);
+    // The same through a caster over the skin (the band passes, which cast many rays at one skin).
+    static bool CastSureFireHitReverse(OrlRay& cRay, const CStitchNodeCaster& cCaster, CSkinVertex& cVertex,
+                                       CSkinVertexExtra& cExtra, float fJitter);
     // The node parent's answers, counted only on the non-positive side of the top plane.
     bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                        unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nIndex) override;
@@ -350,6 +357,95 @@ public:
     void ComputeSnapRing(SLod& sLod, CSkin* pFirst, CSkin* pSecond);
     void DrawDebugSnapLoop(SLod& sLod);
 
+    // --- Bands (CStitchNodeBand.cpp) ------------------------------------------------------------------
+    // The Band drivers: the texture blend ("Make new maps": background, both steals, both loops, the band
+    // spine, rings, triangles and seams, then the blend skin) and the extension band ("Use existing
+    // maps": only the parent is cut; the child end is a circle of the stitch's mean radius). A contact
+    // radius, mean radius or axis of no length builds no band and leaves the stitch invalid.
+    void ComputeTextureBlend(SLod& sLod, int nLod);
+    void ComputeExtensionBand(SLod& sLod, int nLod);
+    // The ring vertices of the texture blend: each cast at the background skin (with retries) and at the
+    // stolen parent skin, blended by the overlap curve; the end rings sit on the cut loops.
+    void ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pChild);
+    // The ring vertices of the extension band: each cast at the stolen parent skin only.
+    void ComputeExtensionBandSkin(SLod& sLod, CNode* pWeldParent);
+    // The triangles between consecutive rings, zipped in order of u.
+    void ComputeBandTriangles(SLod& sLod);
+    // Triangles across the seam of u become degenerate, with a copy whose low u values are one turn up.
+    void FixBandSeams(SLod& sLod);
+    void FillBaseTexCoordValues(STexCoordValues& sValues) override;
+    // The band is buildable: a positive contact radius, mean radius and axis length, all finite.
+    bool HasBandMeasures() const;
+    // u raised by whole turns to at least fTarget, or lowered to at most it, in closed form (a value or
+    // target that is not finite stays as it is).
+    static float RaiseByTurns(float u, float fTarget);
+    static float LowerByTurns(float u, float fTarget);
+
+    // --- Background skin (CStitchNodeBackground.cpp) -------------------------------------------------------
+    // The child's surface near the top of the stitch axis, cut at both planes, with cylindrical
+    // coordinates (turn fraction, axial fraction) in the first two floats of each extra record and seam
+    // copies; the bounds of the child's own texture coordinates over it.
+    void ComputeBackgroundSkin(CNode* pChild, int nLod);
+
+    // --- Editing hooks (CStitchNodeHooks.cpp) ----------------------------------------------------------
+    // Node level: the common child count, "Settings:In place", the texture-blend group, the align length
+    // scale and "Band Region:Enable" are hidden once the node has its properties.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // Generator level: by the style of "Settings:Style"; in the Band style the U shift and V scale are
+    // editable only while the UV style uses existing maps.
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    // "Gen" only in generator editing, then the style's groups (the style read in value form).
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    void BindGeneratorIconTexture(const PropertyList& vProperties) override;
+    OrlVec4 GetDefaultBackgroundIconColor(const PropertyList& vProperties) override;
+    bool CanBeVertexEdited() const override;
+    int GetNumEditSkins() override { return 3; }
+    std::string GetEditSkinName(int nIndex) override;
+    CSkin* GetEditSkin(int nIndex, int nLod) override;
+    OrlMatrix3 GetBaseTransformForVertex(int nIndex) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void ResetLightmapScalars() override;
+    void ResetGeneratorLightmapScalars(const PropertyList& vProperties) override;
+    // The band's blend texture at the chosen size through the export services, then the band material's
+    // maps reloaded; the alerts when several stitches are not narrowed to one, or the band is not built.
+    // The baking flag is set only while the texture is made, on every path.
+    void GenerateTextures();
+    // As GenerateTextures, then a material from the saved file replaces the generator's band material.
+    void CreateAndApplyMaterial();
+    // The texture size of "Band Region:Band Material:Texture size" and the band aspect; false (with the
+    // alert) when the stitch cannot make its textures now.
+    bool TextureSize(int& nWidth, int& nHeight);
+    // The saved texture's file, empty unless it was saved.
+    std::string BakeBlendTexture(int nWidth, int nHeight);
+
+    // --- Levels of detail, buffers and export (CStitchNodeLods.cpp, CStitchNodeExport.cpp) ---------------
+    float GetLodWeight() override;
+    int GetLodGroup() const override { return 7; }
+    void GetLodSkins(std::vector<CSkin*>& vSkins) override;
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
+    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+
+    // --- Drawing (CStitchNodeDraw.cpp) --------------------------------------------------------------------
+    // The node dot only (nothing for an inactive generator or with bSkip).
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
+                bool bTranslucent) override;
+    // A camera-facing square 40 pixels wide at the anchor point, its icon by edit mode and validity.
+    void DrawNodeDot(const OrlCameraDescription* pCamera);
+    // The probe rays of an invalid stitch: hits green, misses red.
+    void DrawInvalidStitch(const OrlCameraDescription* pCamera);
+    // The clearance band, the fading height band and (not in the Cut style) the dark height line.
+    void DrawClearanceAndHeightIndicator();
+    // The flat preview of the band's blend texture over the view: the background skin and the blend skin
+    // in their cylindrical coordinates; nothing without a band or without a texture extent.
+    void DrawBlendTexture();
+    void DrawHints(float /*fSize*/) {}
+    void DrawDebugEdges() {}
+
     // --- Blend-back and blend-over skins (CStitchNodeBlendBack.cpp) --------------------------------------
     void CreateBlendBackSkin();
     void CreateBlendOverSkin();
@@ -410,10 +506,6 @@ public:
     CConversionToolsNode::SampleVector m_vBakeCourse;
 
 private:
-    // The steps of the styles, run by the passes in their order; each leaves the stitch as it found it
-    // until its join is built.
-    void ComputeTextureBlend(SLod& sLod, int nLod);
-    void ComputeExtensionBand(SLod& sLod, int nLod);
     // What the stealing operations share.
     Dravolith::EWindMode WindMode() const;
     static void SplitPass(const OrlPlane& cPlane, std::vector<CSkinVertex>& vVertices,
@@ -442,7 +534,7 @@ private:
     float WeldTolerance(const std::vector<CSkinVertex>& vVertices) const;
     // A back-face cast at the band skin, retried ten times from jittered origins; entry 75 and a hint
     // segment when all miss.
-    bool CastBandWithRetries(const CSkin& cBand, const OrlRay& cRay, CSkinVertex& cHit,
+    bool CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, CSkinVertex& cHit,
                              CSkinVertexExtra& cExtra);
     // The node parent's weld parent; null without either.
     CNode* WeldParent() const;
@@ -451,6 +543,23 @@ private:
     void FinishPlacement(bool bRedraw);
     // The skins of a level that the level-of-detail pass moves, by style.
     std::vector<CSkin*> StyleSkins(SLod& sLod);
+    // What a Band step writes outside its level record: kept around a lower level's step so that level 0's
+    // background, stolen and blend skins, band spine and measures stay as level 0 made them.
+    struct SNodeLevelState
+    {
+        CSkin m_cBackgroundSkin;
+        CSkin m_cStolenParentSkin;
+        CSkin m_cStolenChildSkin;
+        CSkin m_cBlendSkin;
+        std::vector<CSpineVertex> m_vStitchSpine;
+        float m_afBackgroundUvBounds[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        float m_fBandAspect = 1.0f;
+        float m_fBandMaxV = 0.0f;
+        int m_nBandMaterialId = -1;
+        int m_nUvAreaIndex = -10;
+    };
+    void KeepNodeLevelState(SNodeLevelState& sState);
+    void RestoreNodeLevelState(SNodeLevelState& sState);
     // The value of a common property, 0 when the node lacks it, and its write when the node has it.
     float CommonValue(const char* szName) const;
     void SetCommonValue(const char* szName, float fValue);

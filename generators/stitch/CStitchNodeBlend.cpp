@@ -1,5 +1,6 @@
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
+#include "generators/stitch/CStitchNodeCaster.h"
 
 #include "model/document/CMessageCatalogue.h"
 
@@ -39,25 +40,6 @@ OrlVec3 FootOnAxis(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b)
     return a + vecAlong * ((p - a).Dot(vecAlong) / fLength);
 }
 
-// u raised by whole turns to at least fTarget; a non-finite u stays as it is.
-float RaiseTo(float u, float fTarget)
-{
-    if (!std::isfinite(u) || !std::isfinite(fTarget) || u >= fTarget)
-    {
-        return u;
-    }
-    return u + std::ceil(fTarget - u);
-}
-
-// u lowered by whole turns to at most fTarget; a non-finite u stays as it is.
-float LowerTo(float u, float fTarget)
-{
-    if (!std::isfinite(u) || !std::isfinite(fTarget) || u <= fTarget)
-    {
-        return u;
-    }
-    return u - std::ceil(u - fTarget);
-}
 } // namespace
 
 float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
@@ -68,10 +50,10 @@ float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
     return vecX.Cross(vecDirection).Dot(vecZ) > 0.0f ? a / 360.0f : 1.0f - a / 360.0f;
 }
 
-bool CStitchNode::CastBandWithRetries(const CSkin& cBand, const OrlRay& cRay, CSkinVertex& cHit,
+bool CStitchNode::CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, CSkinVertex& cHit,
                                       CSkinVertexExtra& cExtra)
 {
-    if (cBand.RayIntersectsReverse(cRay, cHit, cExtra, false))
+    if (cBand.CastReverse(cRay, cHit, cExtra))
     {
         return true;
     }
@@ -83,7 +65,7 @@ bool CStitchNode::CastBandWithRetries(const CSkin& cBand, const OrlRay& cRay, CS
         const float y = cRandom.GetNext();
         const float z = cRandom.GetNext();
         cTry.m_vecOrigin = cRay.m_vecOrigin + OrlVec3(x, y, z) * 0.001f;
-        if (cBand.RayIntersectsReverse(cTry, cHit, cExtra, false))
+        if (cBand.CastReverse(cTry, cHit, cExtra))
         {
             return true;
         }
@@ -195,6 +177,8 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
     std::vector<CSkinVertexExtra> vExtras(m_cBlendSkin.GetExtras(), m_cBlendSkin.GetExtras() + N);
     std::vector<unsigned int> vIndices(m_cBlendSkin.GetIndices(),
                                        m_cBlendSkin.GetIndices() + m_cBlendSkin.GetNumIndices() / 3 * 3);
+    // The band skin stays as it is while the sleeve is fitted: one caster over it for every vertex.
+    const CStitchNodeCaster cBandCaster(sLod.m_cBandSkin);
     for (unsigned int i = 0; i < N; ++i)
     {
         CSkinVertex& v = vVertices[i];
@@ -212,7 +196,7 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
         if (d > 0.0f)
         {
             const OrlRay cRay(f, UnitOf(v.m_vecPosition - f));
-            if (sLod.m_cBandSkin.RayIntersectsReverse(cRay, cHit, cHitExtra, false))
+            if (cBandCaster.CastReverse(cRay, cHit, cHitExtra))
             {
                 v.m_vecPosition = v.m_vecPosition + (cHit.m_vecPosition - v.m_vecPosition) * s;
                 e.m_afSurfaceValues[0] = cHit.m_fU;
@@ -223,7 +207,7 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
                 const float t =
                     (f - m_vTopPoint).LengthSquared() <= (f - m_vBasePoint).LengthSquared() ? 0.99f : 0.01f;
                 const OrlRay cRetry(m_vBasePoint + (m_vTopPoint - m_vBasePoint) * t, cRay.m_vecDirection);
-                if (CastBandWithRetries(sLod.m_cBandSkin, cRetry, cHit, cHitExtra))
+                if (CastBandWithRetries(cBandCaster, cRetry, cHit, cHitExtra))
                 {
                     e.m_afSurfaceValues[0] = cHit.m_fU;
                 }
@@ -236,7 +220,7 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
         {
             const OrlRay cRay(m_vBasePoint + (m_vTopPoint - m_vBasePoint) * 0.01f,
                               UnitOf(v.m_vecPosition - f));
-            if (CastBandWithRetries(sLod.m_cBandSkin, cRay, cHit, cHitExtra))
+            if (CastBandWithRetries(cBandCaster, cRay, cHit, cHitExtra))
             {
                 e.m_afSurfaceValues[0] = cHit.m_fU;
             }
@@ -306,11 +290,11 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
                         float& u = cExtra.m_afSurfaceValues[0];
                         if (nCopy == 0 && !abNear[k])
                         {
-                            u = RaiseTo(u, fHi);
+                            u = RaiseByTurns(u, fHi);
                         }
                         else if (nCopy == 1 && abNear[k])
                         {
-                            u = LowerTo(u, fLo);
+                            u = LowerByTurns(u, fLo);
                         }
                         vNewIndices.push_back(static_cast<unsigned int>(vVertices.size()));
                         vVertices.push_back(vVertices[auiTri[k]]);

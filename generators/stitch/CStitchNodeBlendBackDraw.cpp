@@ -10,7 +10,7 @@
 #include <algorithm>
 
 // The live drawing of the Bake style's blend-back skin with the child's material and the blend mask,
-// until the parent has its baked material, and the immediate-mode pass that draws it.
+// until the parent has its baked material (the immediate-mode pass, CStitchNodeDraw.cpp, draws it).
 
 namespace
 {
@@ -48,22 +48,4 @@ void CStitchNode::DrawBlendBackSkin()
         pModel->StopShader(c_nBlendBackStage, false);
     }
     glPopAttrib();
-}
-
-void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
-                                          const OrlCameraDescription* pCamera)
-{
-    if ((m_pGenerator != nullptr && !m_pGenerator->m_bActive) || m_bCulled.load() || m_bPruned.load() ||
-        m_bDeleted.load())
-    {
-        return;
-    }
-    if (m_eStyle == STYLE_BAKE)
-    {
-        DrawBlendBackSkin();
-    }
-    if (bChildren)
-    {
-        CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
-    }
 }

@@ -1,4 +1,5 @@
 #include "generators/stitch/CStitchNode.h"
+#include "generators/stitch/CStitchNodeCaster.h"
 
 #include "framework/CRandom.h"
 
@@ -879,12 +880,15 @@ OrlVec3 CStitchNode::FindPointOnLoop(const std::vector<CSkinVertex>& vLoop,
 
 // --- Ray queries -------------------------------------------------------------------------------------
 
-bool CStitchNode::CastSureFireHitReverse(OrlRay& cRay, const CSkin& cSkin, CSkinVertex& cVertex,
-                                         CSkinVertexExtra& cExtra, float fJitter)
+namespace
+{
+// A back-face cast, retried nine times from origins jittered by up to fJitter (the ray keeps the last).
+template <class Cast>
+bool SureFireHit(OrlRay& cRay, float fJitter, Cast&& fCast)
 {
     CRandom cRandom(444);
     const OrlVec3 vecOrigin = cRay.m_vecOrigin;
-    if (cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false))
+    if (fCast(cRay))
     {
         return true;
     }
@@ -894,12 +898,28 @@ bool CStitchNode::CastSureFireHitReverse(OrlRay& cRay, const CSkin& cSkin, CSkin
         const float y = cRandom.GetNext();
         const float z = cRandom.GetNext();
         cRay.m_vecOrigin = vecOrigin + OrlVec3(x, y, z) * fJitter;
-        if (nTry < 9 && cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false))
+        if (nTry < 9 && fCast(cRay))
         {
             return true;
         }
     }
     return false;
+}
+} // namespace
+
+bool CStitchNode::CastSureFireHitReverse(OrlRay& cRay, const CSkin& cSkin, CSkinVertex& cVertex,
+                                         CSkinVertexExtra& cExtra, float fJitter)
+{
+    return SureFireHit(cRay, fJitter,
+                       [&](const OrlRay& cTry)
+                       { return cSkin.RayIntersectsReverse(cTry, cVertex, cExtra, false); });
+}
+
+bool CStitchNode::CastSureFireHitReverse(OrlRay& cRay, const CStitchNodeCaster& cCaster, CSkinVertex& cVertex,
+                                         CSkinVertexExtra& cExtra, float fJitter)
+{
+    return SureFireHit(cRay, fJitter,
+                       [&](const OrlRay& cTry) { return cCaster.CastReverse(cTry, cVertex, cExtra); });
 }
 
 bool CStitchNode::RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex,

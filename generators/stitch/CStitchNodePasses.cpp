@@ -160,15 +160,6 @@ void CStitchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     }
 }
 
-void CStitchNode::PrepareForLods(int nCount)
-{
-    m_vLowerLods.clear();
-    if (nCount > 1)
-    {
-        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
-    }
-}
-
 std::vector<CSkin*> CStitchNode::StyleSkins(SLod& sLod)
 {
     switch (m_eStyle)
@@ -241,6 +232,11 @@ void CStitchNode::ComputeLodSkin(int nLod, float /*fAmount*/, bool bDead, const 
                     Blend(sLod);
                     break;
                 case STYLE_BAND:
+                {
+                    // The lower level builds over the node's own skins; level 0's are kept for its
+                    // export, its drawing and the child's spine.
+                    SNodeLevelState sKept;
+                    KeepNodeLevelState(sKept);
                     if (m_bInPlace)
                     {
                         ComputeExtensionBand(sLod, nLod);
@@ -249,7 +245,9 @@ void CStitchNode::ComputeLodSkin(int nLod, float /*fAmount*/, bool bDead, const 
                     {
                         ComputeTextureBlend(sLod, nLod);
                     }
+                    RestoreNodeLevelState(sKept);
                     break;
+                }
                 case STYLE_BAKE:
                     ComputeBakeLod(sLod, nLod, pWeldParent);
                     sLod.m_cMainSkin.SetBlendValues(1.0f);
@@ -273,11 +271,3 @@ void CStitchNode::ComputeLodSkin(int nLod, float /*fAmount*/, bool bDead, const 
         ReportEntry(*this, c_nLodFailed);
     }
 }
-
-// --- The steps of the styles -------------------------------------------------------------------------
-// The joins (stealing, blending, bands, snapping) build on the anchor and the cut loops; until a style's
-// join is built its step leaves the stitch's skins empty and the parent's and the child's meshes whole.
-
-void CStitchNode::ComputeTextureBlend(SLod& /*sLod*/, int /*nLod*/) {}
-
-void CStitchNode::ComputeExtensionBand(SLod& /*sLod*/, int /*nLod*/) {}

@@ -89,8 +89,10 @@ void CStitchNode::ButtonPressed(OrlProperty* pProperty)
             Paste();
             return;
         case REC_BAND_MATERIAL_GENERATE_TEXTURES:
+            GenerateTextures();
+            return;
         case REC_BAND_MATERIAL_CREATE_APPLY_MATERIAL:
-            // The band's textures and material come with the band.
+            CreateAndApplyMaterial();
             return;
         default:
             // The node base resets the node's offsets for a button it does not know; the stitch's own

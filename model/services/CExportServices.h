@@ -51,6 +51,16 @@ public:
         strFile.clear();
         return EBlendBake::UNAVAILABLE;
     }
+    // Renders a stitch node's band blend texture (its background and blend skins, which the node exports
+    // while it bakes) into a map of nWidth x nHeight pixels and saves it to a file the user chooses;
+    // strFile receives the saved file's path, empty unless the outcome is SAVED. The neutral object bakes
+    // nothing.
+    virtual EBlendBake ExportBlendTexture(CNode* /*pNode*/, int /*nWidth*/, int /*nHeight*/,
+                                          std::string& strFile)
+    {
+        strFile.clear();
+        return EBlendBake::UNAVAILABLE;
+    }
 };
 
 // The installed export services; the neutral object while none is installed.

@@ -56,6 +56,9 @@ public:
     }
     // Binds the blend-mask picture of the file to texture unit 10 with bSecond, else to unit 9.
     virtual void BindBlendMask(const std::string& /*strFile*/, bool /*bSecond*/) {}
+    // Binds the model's branch program of the render-mode pass (with bBlend its branch-blend program),
+    // for a flat preview drawn in window coordinates; the caller unbinds it with UnbindShader.
+    virtual void BindRenderModeShader(CTreeModel* /*pModel*/, bool /*bBlend*/) {}
 };
 
 // The installed stage drawing; a neutral object that does nothing while none is installed.

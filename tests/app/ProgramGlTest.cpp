@@ -77,6 +77,7 @@ const std::string c_strFrondSample = std::string(DV_SAMPLES_DIR) + "/frond_tree.
 const std::string c_strCageSample = std::string(DV_SAMPLES_DIR) + "/cage_tree.dvm";
 const std::string c_strLeafSample = std::string(DV_SAMPLES_DIR) + "/leaf_tree.dvm";
 const std::string c_strSubDivSample = std::string(DV_SAMPLES_DIR) + "/subdiv_tree.dvm";
+const std::string c_strStitchSample = std::string(DV_SAMPLES_DIR) + "/stitch_tree.dvm";
 
 struct SRun
 {
@@ -177,6 +178,8 @@ struct SCounts
     std::size_t m_uiSubDivCapPolygons = 0;
     // The bones of the compiled geometry.
     std::size_t m_uiBones = 0;
+    // Of the batches that hold chunks of stitch nodes.
+    std::size_t m_uiStitchPolygons = 0;
 };
 
 void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
@@ -218,6 +221,10 @@ void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
                                       pChunk->m_pNode->GetType() == "SubDiv";
                            });
     };
+    const bool bStitch =
+        std::any_of(sBatch.m_vecChunks.begin(), sBatch.m_vecChunks.end(),
+                    [](const STreeGeometryChunk* pChunk)
+                    { return pChunk->m_pNode != nullptr && pChunk->m_pNode->GetType() == "Stitch"; });
     const bool bSubDivSides = HasSubDivChunk(1);
     const bool bSubDivCaps = HasSubDivChunk(2);
     const bool bLeafCards = HasLeafChunk(5);
@@ -230,6 +237,8 @@ void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
             sCounts.m_uiLeafMeshPolygons += entry.second.size();
         if (bSubDivSides)
             sCounts.m_uiSubDivPolygons += entry.second.size();
+        if (bStitch)
+            sCounts.m_uiStitchPolygons += entry.second.size();
         if (bSubDivCaps)
             sCounts.m_uiSubDivCapPolygons += entry.second.size();
         for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
@@ -636,6 +645,7 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
         c_strCageSample,
         c_strLeafSample,
         c_strSubDivSample,
+        c_strStitchSample,
     };
     // clang-format on
     for (const std::string& strSample : vSamples)
@@ -674,6 +684,8 @@ TEST_F(ProgramRun, ExportsTheSamplesToObjAndFbxWithTheBatchTreesCounts)
             // The sub-division sample's side and cap meshes, and the bones it carries into the FBX file.
             EXPECT_EQ(sCounts.m_uiSubDivPolygons > 0u, strSample == c_strSubDivSample) << strName;
             EXPECT_EQ(sCounts.m_uiSubDivCapPolygons > 0u, strSample == c_strSubDivSample) << strName;
+            // The stitch sample's bands, and the pieces of the meshes they join.
+            EXPECT_EQ(sCounts.m_uiStitchPolygons > 0u, strSample == c_strStitchSample) << strName;
             if (strSample == c_strSubDivSample)
             {
                 EXPECT_GT(sCounts.m_uiBones, 0u) << strName;
@@ -948,6 +960,12 @@ TEST_F(ProgramRun, TheLeafSampleExportsTheSameFilesOnOneAndSixteenThreads)
 TEST_F(ProgramRun, TheSubDivSampleExportsTheSameFilesOnOneAndSixteenThreads)
 {
     ExpectSameFilesOnOneAndSixteenThreads(c_strSubDivSample, "subdiv");
+}
+
+// Stitches and the branches below them compute one at a time, whatever the thread count.
+TEST_F(ProgramRun, TheStitchSampleExportsTheSameFilesOnOneAndSixteenThreads)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strStitchSample, "stitches");
 }
 
 // A zone's children choose their anchors from the shared random table alone.

@@ -522,7 +522,10 @@ TEST_F(StitchPasteFromTool, ABandOnExistingMapsTakesTheToolPlacementOnceAtItsFir
             {
                 EXPECT_NEAR(cStitch.m_matAnchorFrame[k], S::m_matOrientBuffer[k], 1e-5f) << sCase.m_szName;
             }
-            EXPECT_TRUE(cStitch.m_bValidPosition.load()) << sCase.m_szName;
+            // Every probe ray met the parent at the pasted place (the extension band that follows needs a
+            // parent whose faces look outward, which the fixture's tube does not have).
+            EXPECT_EQ(cStitch.m_nMissedContacts, 0) << sCase.m_szName;
+            EXPECT_EQ(cStitch.m_vContacts.size(), 32u) << sCase.m_szName;
         }
         else
         {

@@ -69,6 +69,7 @@ protected:
             {
                 return false;
             }
+            pBranch->SetName("Stitched");
         }
         return true;
     }
@@ -204,5 +205,93 @@ TEST_F(StitchTree, WrapCutAndBakeStitchesBuildTheirSkinsAlikeOnOneAndSixteenThre
         EXPECT_GT(auiBuilt[0], 0u);
         EXPECT_EQ(auiBuilt[0], auiBuilt[1]);
         EXPECT_TRUE(amapBytes[0] == amapBytes[1]);
+    }
+}
+
+TEST_F(StitchTree, ExtensionBandsBuildAlikeOnOneAndSixteenThreads)
+{
+    // The bytes of every stitch's band, parent piece, child piece and background skin at level 0.
+    const auto fSkins = [](CTreeModel& cModel, std::size_t& uiBuilt)
+    {
+        std::map<std::vector<std::size_t>, std::vector<unsigned char>> mapBytes;
+        uiBuilt = 0;
+        for (CStitchNode* pStitch : dvtest::TreeNodesOfKind<CStitchNode>(cModel))
+        {
+            std::vector<unsigned char>& vBytes = mapBytes[dvtest::PlaceInTree(pStitch)];
+            for (const CSkin* pSkin :
+                 {&pStitch->m_sLod0.m_cBandSkin, &pStitch->m_sLod0.m_cMainSkin,
+                  &pStitch->m_sLod0.m_cChildBandSkin, &pStitch->m_cBackgroundSkin, &pStitch->m_cBlendSkin})
+            {
+                const auto* pVertices = reinterpret_cast<const unsigned char*>(pSkin->GetVertices());
+                vBytes.insert(vBytes.end(), pVertices,
+                              pVertices + pSkin->GetNumVertices() * sizeof(CSkinVertex));
+                const auto* pIndices = reinterpret_cast<const unsigned char*>(pSkin->GetIndices());
+                vBytes.insert(vBytes.end(), pIndices,
+                              pIndices + pSkin->GetNumIndices() * sizeof(unsigned int));
+            }
+            uiBuilt += pStitch->m_sLod0.m_cBandSkin.GetNumIndices() > 0 ? 1 : 0;
+        }
+        return mapBytes;
+    };
+    // The extension band ("Use existing maps"). The texture blend needs the child's surface across the top
+    // plane: the default branch below a stitch here is killed by its length ratio, and a short one grows
+    // across the stitch axis rather than along it, so the child loop is not found yet.
+    for (const char* szUvStyle : {"1"})
+    {
+        SCOPED_TRACE(szUvStyle);
+        std::map<std::vector<std::size_t>, std::vector<unsigned char>> amapBytes[2];
+        std::size_t auiBuilt[2] = {0, 0};
+        for (int nRun = 0; nRun < 2; ++nRun)
+        {
+            CTreeDocument cDocument;
+            ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+            CTreeModel& cModel = cDocument.GetModel();
+            ASSERT_TRUE(AddStitches(cModel, "Rigid meshes", true));
+            ASSERT_TRUE(cModel.EditProperty("Stitches", "Settings:Style", "1"));
+            ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Geometry:UV style", szUvStyle));
+            Compute(cModel, nRun == 0 ? 1 : 16);
+            amapBytes[nRun] = fSkins(cModel, auiBuilt[nRun]);
+        }
+        EXPECT_GT(auiBuilt[0], 0u);
+        EXPECT_EQ(auiBuilt[0], auiBuilt[1]);
+        EXPECT_TRUE(amapBytes[0] == amapBytes[1]);
+    }
+}
+
+TEST_F(StitchTree, BandOptionsAtTheEndsOfTheirRangesComputeWithoutHanging)
+{
+    struct SCase
+    {
+        const char* m_szShift;
+        const char* m_szHeight;
+        bool m_bBuilds;
+    };
+    // A height of 0 is held to the record's smallest, 0.001: a thin band (an axis of no length itself is
+    // refused, StitchBand.NoRadiusOrNoAxisBuildsNoBandAndDividesByNothing).
+    for (const SCase& sCase :
+         {SCase{"3.4028235e+38", "0.05", true}, SCase{"-3.4028235e+38", "0.05", true}, SCase{"0", "0", true}})
+    {
+        SCOPED_TRACE(sCase.m_szShift);
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        ASSERT_TRUE(AddStitches(cModel, "Rigid meshes", true));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Settings:Style", "1"));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Geometry:UV style", "1"));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Geometry:U shift", sCase.m_szShift));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Blend Region:Height", sCase.m_szHeight));
+        ASSERT_TRUE(cModel.EditProperty("Stitches", "Band Region:Band Material:Texture size", "0"));
+        Compute(cModel, 4);
+        std::size_t uiBuilt = 0;
+        for (CStitchNode* pStitch : dvtest::TreeNodesOfKind<CStitchNode>(cModel))
+        {
+            const CSkin& cBand = pStitch->m_sLod0.m_cBandSkin;
+            uiBuilt += cBand.GetNumIndices() > 0 ? 1 : 0;
+            for (unsigned int i = 0; i < cBand.GetNumIndices(); ++i)
+            {
+                ASSERT_LT(cBand.GetIndices()[i], cBand.GetNumVertices());
+            }
+        }
+        EXPECT_EQ(uiBuilt > 0, sCase.m_bBuilds);
     }
 }

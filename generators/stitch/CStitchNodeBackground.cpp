@@ -1,0 +1,167 @@
+#include "generators/kind/StitchMeshTools.h"
+#include "generators/stitch/CStitchNode.h"
+
+#include "model/document/CMessageCatalogue.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <map>
+
+// The background skin: the child's surface that reaches into the stitch from the top of its axis, cut
+// exactly at the base and top planes, each vertex given cylindrical coordinates about the axis. The band
+// rings cast at it and the blend-texture preview draws it flat in those coordinates.
+
+namespace
+{
+constexpr int c_nCannotBeStitched = 79;
+
+OrlVec3 UnitOf(const OrlVec3& vec)
+{
+    OrlVec3 vecUnit = vec;
+    vecUnit.Normalize();
+    return vecUnit;
+}
+} // namespace
+
+void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
+{
+    if (!m_bValidPosition || pChild == nullptr)
+    {
+        return;
+    }
+    if (!pChild->CanBeStitched())
+    {
+        m_bValidPosition = false;
+        ReportNewMessage(static_cast<EMessage>(c_nCannotBeStitched));
+        return;
+    }
+    CSkin* pFirst = nullptr;
+    CSkin* pSecond = nullptr;
+    pChild->GetStitchSkin(nLod, pFirst, pSecond);
+    if (pFirst == nullptr || pSecond == nullptr || RecordFloat(REC_BLEND_HEIGHT) * m_fContactRadius < 0.0f)
+    {
+        m_bValidPosition = false;
+        return;
+    }
+    const CSkin& cSource = *pSecond;
+    const float R = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
+    const float fRadiusSquared = R * R;
+    const OrlVec3 vecNormal = m_cTopPlane.Normal();
+    const unsigned int uiVertices = cSource.GetNumVertices();
+    const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
+    const unsigned int* pIndices = cSource.GetIndices();
+    const CSkinVertex* pVertices = cSource.GetVertices();
+    std::map<unsigned int, unsigned int> mapIndices;
+    std::vector<unsigned int> vIndices;
+    vIndices.reserve(1000);
+    for (unsigned int t = 0; t < uiIndices; t += 3)
+    {
+        const unsigned int* pTri = pIndices + t;
+        if ((pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0) || pTri[0] >= uiVertices ||
+            pTri[1] >= uiVertices || pTri[2] >= uiVertices)
+        {
+            continue;
+        }
+        bool bAllAbove = true;
+        bool bWithin = true;
+        for (int c = 0; c < 3; ++c)
+        {
+            const OrlVec3& p = pVertices[pTri[c]].m_vecPosition;
+            const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
+            bAllAbove = bAllAbove && fDistance > 0.0f;
+            bWithin = bWithin && (p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared;
+        }
+        if (bAllAbove || !bWithin)
+        {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            vIndices.push_back(
+                mapIndices.emplace(pTri[c], static_cast<unsigned int>(mapIndices.size())).first->second);
+        }
+    }
+    std::vector<CSkinVertex> vVertices(mapIndices.size());
+    for (const auto& sEntry : mapIndices)
+    {
+        CSkinVertex cVertex = pVertices[sEntry.first];
+        cVertex.m_fPositionW = 1.0f;
+        cVertex.m_fLodValue = 1.0f;
+        vVertices[sEntry.second] = cVertex;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    SplitPass(m_cBasePlane, vVertices, vIndices, eMode, false, true, nullptr, nullptr);
+    SplitPass(m_cTopPlane, vVertices, vIndices, eMode, false, true, nullptr, nullptr);
+
+    float* B = m_afBackgroundUvBounds;
+    B[0] = FLT_MAX;
+    B[1] = -FLT_MAX;
+    B[2] = 1.0f;
+    B[3] = FLT_MAX;
+    B[4] = -FLT_MAX;
+    B[5] = 1.0f;
+    std::vector<CSkinVertexExtra> vExtras(vVertices.size());
+    for (CSkinVertexExtra& cExtra : vExtras)
+    {
+        CSkinVertexExtra::SetDefaultValues(&cExtra);
+    }
+    const OrlVec3 S = m_vBasePoint;
+    const OrlVec3 D = m_vTopPoint - S;
+    const float fLengthSquared = D.LengthSquared();
+    const float d = D.Length();
+    const unsigned int uiCorners = static_cast<unsigned int>(vVertices.size());
+    for (const CSkinVertex& p : vVertices)
+    {
+        B[0] = std::min(B[0], p.m_fU);
+        B[1] = std::max(B[1], p.m_fU);
+        B[3] = std::min(B[3], p.m_fV);
+        B[4] = std::max(B[4], p.m_fV);
+    }
+    for (unsigned int i = 0; i < uiCorners; ++i)
+    {
+        const OrlVec3& p = vVertices[i].m_vecPosition;
+        const float t = fLengthSquared > 0.0f ? (p - S).Dot(D) / fLengthSquared : 0.0f;
+        const OrlVec3 Q = S + D * t;
+        vExtras[i].m_afSurfaceValues[1] = d > 0.0f ? (S - Q).Length() / d : 0.0f;
+        vExtras[i].m_afSurfaceValues[0] = AngularCoordinate(UnitOf(p - Q));
+    }
+    // Triangles across the seam of the turn: degenerate, with a copy on either side of it.
+    const std::size_t uiTriangles = vIndices.size() / 3 * 3;
+    for (std::size_t t = 0; t < uiTriangles; t += 3)
+    {
+        const unsigned int auiTri[3] = {vIndices[t], vIndices[t + 1], vIndices[t + 2]};
+        if (auiTri[0] >= uiCorners || auiTri[1] >= uiCorners || auiTri[2] >= uiCorners)
+        {
+            continue;
+        }
+        bool bLow = false;
+        bool bHigh = false;
+        for (unsigned int uiCorner : auiTri)
+        {
+            const float u = vExtras[uiCorner].m_afSurfaceValues[0];
+            bLow = bLow || u < 0.33f;
+            bHigh = bHigh || u > 0.667f;
+        }
+        if (!bLow || !bHigh)
+        {
+            continue;
+        }
+        for (int nSide = 0; nSide < 2; ++nSide)
+        {
+            for (unsigned int uiCorner : auiTri)
+            {
+                CSkinVertex cVertex = vVertices[uiCorner];
+                CSkinVertexExtra cExtra = vExtras[uiCorner];
+                float& u = cExtra.m_afSurfaceValues[0];
+                u = nSide == 0 ? RaiseByTurns(u, 0.667f) : LowerByTurns(u, 0.333f);
+                vIndices.push_back(static_cast<unsigned int>(vVertices.size()));
+                vVertices.push_back(cVertex);
+                vExtras.push_back(cExtra);
+            }
+        }
+        vIndices[t] = vIndices[t + 1] = vIndices[t + 2] = 0;
+    }
+    B[2] = B[1] - B[0];
+    B[5] = B[4] - B[3];
+    StitchMeshTools::GenerateSkinFromVectors(m_cBackgroundSkin, vVertices, vIndices, eMode, &vExtras);
+}

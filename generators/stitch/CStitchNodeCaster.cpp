@@ -1,0 +1,311 @@
+#include "generators/stitch/CStitchNodeCaster.h"
+
+#include "geometry/CSkinVertex.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+// Skins of fewer triangles are cast whole.
+constexpr unsigned int c_uiSmallestGrid = 64;
+// About this many triangles a cell, at most this many cells along an axis.
+constexpr double c_dTrianglesPerCell = 1.0;
+constexpr int c_nMostCells = 96;
+} // namespace
+
+CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
+{
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const unsigned int uiTriangles = cSkin.GetNumIndices() / 3;
+    if (uiTriangles < c_uiSmallestGrid || cSkin.GetExtras() == nullptr)
+    {
+        return;
+    }
+    const unsigned int* pIndices = cSkin.GetIndices();
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const auto Live = [&](unsigned int t)
+    {
+        const unsigned int* p = pIndices + 3 * t;
+        return p[0] < uiVertices && p[1] < uiVertices && p[2] < uiVertices;
+    };
+    OrlVec3 vecMin(FLT_MAX, FLT_MAX, FLT_MAX);
+    OrlVec3 vecMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (unsigned int t = 0; t < uiTriangles; ++t)
+    {
+        if (!Live(t))
+        {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            const OrlVec3& p = pVertices[pIndices[3 * t + c]].m_vecPosition;
+            for (int k = 0; k < 3; ++k)
+            {
+                vecMin[k] = std::min(vecMin[k], p[k]);
+                vecMax[k] = std::max(vecMax[k], p[k]);
+            }
+        }
+    }
+    float fLargest = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!std::isfinite(vecMin[k]) || !std::isfinite(vecMax[k]) || !(vecMax[k] >= vecMin[k]))
+        {
+            return;
+        }
+        fLargest = std::max(fLargest, vecMax[k] - vecMin[k]);
+    }
+    if (!(fLargest > 0.0f) || !std::isfinite(fLargest))
+    {
+        return;
+    }
+    const float fPad = 1.0e-3f * fLargest;
+    double dVolume = 1.0;
+    float afExtent[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        vecMin[k] -= fPad;
+        vecMax[k] += fPad;
+        afExtent[k] = vecMax[k] - vecMin[k];
+        dVolume *= static_cast<double>(afExtent[k]);
+    }
+    const double dScale = std::cbrt(static_cast<double>(uiTriangles) / c_dTrianglesPerCell / dVolume);
+    for (int k = 0; k < 3; ++k)
+    {
+        m_anCells[k] = std::clamp(static_cast<int>(std::ceil(static_cast<double>(afExtent[k]) * dScale)), 1,
+                                  c_nMostCells);
+        m_vecCell[k] = afExtent[k] / static_cast<float>(m_anCells[k]);
+    }
+    m_vecMin = vecMin;
+    // Each triangle in every cell its box, padded by a hundredth of a cell, touches.
+    const auto CellRange = [&](unsigned int t, int anLow[3], int anHigh[3])
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            float fLow = FLT_MAX;
+            float fHigh = -FLT_MAX;
+            for (int c = 0; c < 3; ++c)
+            {
+                const float f = pVertices[pIndices[3 * t + c]].m_vecPosition[k];
+                fLow = std::min(fLow, f);
+                fHigh = std::max(fHigh, f);
+            }
+            const float fCellPad = 0.01f * m_vecCell[k];
+            anLow[k] =
+                std::clamp(static_cast<int>(std::floor((fLow - fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
+                           m_anCells[k] - 1);
+            anHigh[k] =
+                std::clamp(static_cast<int>(std::floor((fHigh + fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
+                           m_anCells[k] - 1);
+        }
+    };
+    const std::size_t uiCells =
+        static_cast<std::size_t>(m_anCells[0]) * static_cast<std::size_t>(m_anCells[1]) * m_anCells[2];
+    std::vector<unsigned int> vCounts(uiCells + 1, 0);
+    const auto ForCells = [&](unsigned int t, auto&& fVisit)
+    {
+        int anLow[3];
+        int anHigh[3];
+        CellRange(t, anLow, anHigh);
+        for (int z = anLow[2]; z <= anHigh[2]; ++z)
+            for (int y = anLow[1]; y <= anHigh[1]; ++y)
+                for (int x = anLow[0]; x <= anHigh[0]; ++x)
+                    fVisit(static_cast<std::size_t>((z * m_anCells[1] + y) * m_anCells[0] + x));
+    };
+    for (unsigned int t = 0; t < uiTriangles; ++t)
+    {
+        if (Live(t))
+        {
+            ForCells(t, [&](std::size_t uiCell) { ++vCounts[uiCell + 1]; });
+        }
+    }
+    for (std::size_t i = 1; i < vCounts.size(); ++i)
+    {
+        vCounts[i] += vCounts[i - 1];
+    }
+    m_vCellStart = vCounts;
+    m_vTriangles.resize(vCounts.back());
+    for (unsigned int t = 0; t < uiTriangles; ++t)
+    {
+        if (Live(t))
+        {
+            ForCells(t, [&](std::size_t uiCell) { m_vTriangles[vCounts[uiCell]++] = t; });
+        }
+    }
+    m_vStamp.assign(uiTriangles, 0);
+    m_bGrid = true;
+}
+
+void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int>& vCells,
+                                    std::vector<double>& vExits) const
+{
+    vCells.clear();
+    vExits.clear();
+    const OrlVec3& O = cRay.m_vecOrigin;
+    const OrlVec3& D = cRay.m_vecDirection;
+    // The ray's span inside the grid's box (t from 0 on).
+    double dEnter = 0.0;
+    double dExit = DBL_MAX;
+    for (int k = 0; k < 3; ++k)
+    {
+        const double dLow = m_vecMin[k];
+        const double dHigh = dLow + static_cast<double>(m_vecCell[k]) * m_anCells[k];
+        if (D[k] == 0.0f)
+        {
+            if (O[k] < dLow || O[k] > dHigh)
+            {
+                return;
+            }
+            continue;
+        }
+        double t0 = (dLow - O[k]) / D[k];
+        double t1 = (dHigh - O[k]) / D[k];
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+        }
+        dEnter = std::max(dEnter, t0);
+        dExit = std::min(dExit, t1);
+    }
+    if (!(dEnter <= dExit))
+    {
+        return;
+    }
+    // Walk the cells from the entry point, one boundary at a time.
+    int anCell[3];
+    int anStep[3];
+    double adNext[3];
+    double adDelta[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const double p = O[k] + D[k] * dEnter;
+        anCell[k] =
+            std::clamp(static_cast<int>(std::floor((p - m_vecMin[k]) / m_vecCell[k])), 0, m_anCells[k] - 1);
+        if (D[k] > 0.0f)
+        {
+            anStep[k] = 1;
+            adNext[k] = (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * (anCell[k] + 1) - O[k]) / D[k];
+            adDelta[k] = m_vecCell[k] / static_cast<double>(D[k]);
+        }
+        else if (D[k] < 0.0f)
+        {
+            anStep[k] = -1;
+            adNext[k] = (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * anCell[k] - O[k]) / D[k];
+            adDelta[k] = -m_vecCell[k] / static_cast<double>(D[k]);
+        }
+        else
+        {
+            anStep[k] = 0;
+            adNext[k] = DBL_MAX;
+            adDelta[k] = DBL_MAX;
+        }
+    }
+    const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
+    for (int nStep = 0; nStep < nMostSteps; ++nStep)
+    {
+        vCells.push_back(
+            static_cast<unsigned int>((anCell[2] * m_anCells[1] + anCell[1]) * m_anCells[0] + anCell[0]));
+        int k = 0;
+        if (adNext[1] < adNext[k])
+        {
+            k = 1;
+        }
+        if (adNext[2] < adNext[k])
+        {
+            k = 2;
+        }
+        vExits.push_back(std::min(adNext[k], dExit));
+        if (adNext[k] > dExit)
+        {
+            return;
+        }
+        anCell[k] += anStep[k];
+        if (anCell[k] < 0 || anCell[k] >= m_anCells[k])
+        {
+            return;
+        }
+        adNext[k] += adDelta[k];
+    }
+}
+
+bool CStitchNodeCaster::CastCandidates(const OrlRay& cRay, CSkinVertex& cVertex,
+                                       CSkinVertexExtra& cExtra) const
+{
+    std::vector<unsigned int> vSorted = m_vCandidates;
+    std::sort(vSorted.begin(), vSorted.end());
+    const unsigned int uiCount = static_cast<unsigned int>(vSorted.size());
+    m_cCandidates.SetNumVertices(3 * uiCount);
+    m_cCandidates.SetNumIndices(3 * uiCount);
+    CSkinVertex* pVertices = m_cCandidates.GetVertices();
+    CSkinVertexExtra* pExtras = m_cCandidates.GetExtras();
+    unsigned int* pIndices = m_cCandidates.GetIndices();
+    for (unsigned int i = 0; i < uiCount; ++i)
+    {
+        const unsigned int* pTri = m_cSkin.GetIndices() + 3 * vSorted[i];
+        for (unsigned int c = 0; c < 3; ++c)
+        {
+            pVertices[3 * i + c] = m_cSkin.GetVertices()[pTri[c]];
+            pExtras[3 * i + c] = m_cSkin.GetExtras()[pTri[c]];
+            pIndices[3 * i + c] = 3 * i + c;
+        }
+    }
+    return m_cCandidates.RayIntersectsReverse(cRay, cVertex, cExtra, false);
+}
+
+bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
+{
+    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
+                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
+                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
+    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
+    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
+    {
+        return m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);
+    }
+    std::vector<unsigned int> vCells;
+    std::vector<double> vExits;
+    GatherCells(cRay, vCells, vExits);
+    if (++m_uiStamp == 0)
+    {
+        std::fill(m_vStamp.begin(), m_vStamp.end(), 0u);
+        m_uiStamp = 1;
+    }
+    m_vCandidates.clear();
+    // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
+    const double dMargin = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z})) /
+                           std::sqrt(dLengthSquared);
+    bool bHit = false;
+    for (std::size_t n = 0; n < vCells.size(); ++n)
+    {
+        const unsigned int uiCell = vCells[n];
+        bool bNew = false;
+        for (unsigned int i = m_vCellStart[uiCell]; i < m_vCellStart[uiCell + 1]; ++i)
+        {
+            const unsigned int t = m_vTriangles[i];
+            if (m_vStamp[t] != m_uiStamp)
+            {
+                m_vStamp[t] = m_uiStamp;
+                m_vCandidates.push_back(t);
+                bNew = true;
+            }
+        }
+        if (bNew)
+        {
+            bHit = CastCandidates(cRay, cVertex, cExtra);
+        }
+        if (bHit && n < vExits.size())
+        {
+            const double dAt =
+                static_cast<double>((cVertex.m_vecPosition - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) /
+                dLengthSquared;
+            if (dAt <= vExits[n] - dMargin)
+            {
+                return true;
+            }
+        }
+    }
+    // Every crossed cell gathered: the last cast answers for the whole skin.
+    return bHit;
+}

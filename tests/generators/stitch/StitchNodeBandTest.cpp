@@ -1,0 +1,510 @@
+// The Band style: the texture blend and the extension band on a tube parent with a narrower tube child
+// (rings on the cut loops, the overlap blend, the pinch, both coordinate forms), the zipper and the seam
+// repair in closed form, the background skin's cylindrical coordinates and seam copies, what the child
+// is told of the band's texture coordinates, and the measures that give no band.
+#include "generators/kind/STexCoordValues.h"
+#include "generators/stitch/CStitchNode.h"
+#include "generators/stitch/CStitchNodeCaster.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include "tests/generators/stitch/StitchNodeFixture.h"
+#include "tests/support/TestSysApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+using S = CStitchNode;
+constexpr float c_fTwoPi = 6.28318530718f;
+
+CSkinVertex At(const OrlVec3& p, float u = 0.0f)
+{
+    CSkinVertex cVertex;
+    CSkinVertex::SetDefaultValues(&cVertex);
+    cVertex.m_vecPosition = p;
+    cVertex.m_fU = u;
+    return cVertex;
+}
+
+class StitchBand : public dvtest::CStitchFixture
+{
+protected:
+    // A Band stitch at the origin of the unit tube, its axis 0.5 contact radii long, with a child tube of
+    // radius 0.5 from z = -1 to z = 3 (nChildSides faces) below it.
+    CStitchNode& BandStitch(int nChildSides = 16)
+    {
+        CStitchNode& cStitch = AddStitch();
+        Set(cStitch, S::REC_SETTINGS_STYLE, static_cast<int>(S::STYLE_BAND));
+        Set(cStitch, S::REC_BLEND_HEIGHT, 0.5f);
+        cStitch.m_eStyle = S::STYLE_BAND;
+        OutwardParentTube();
+        m_pChild = &AddNodeOfKind(std::make_unique<dvtest::CStitchParent>(), &cStitch);
+        ChildTube(nChildSides, 0.5f);
+        m_cGenerator.InvokeCalculate();
+        cStitch.m_bValidPosition.store(true);
+        cStitch.ComputeAnchor(m_pParent);
+        return cStitch;
+    }
+    // The fixture's unit tube of 31 sides with its faces seen from outside, as a mesh's are, so that the
+    // band's casts from the axis meet their backs.
+    void OutwardParentTube()
+    {
+        RoundTube(1.0f);
+        CSkin& cSkin = m_pParent->m_cSkin;
+        std::vector<unsigned int> vIndices(cSkin.GetIndices(), cSkin.GetIndices() + cSkin.GetNumIndices());
+        for (std::size_t t = 0; t + 2 < vIndices.size(); t += 3)
+        {
+            std::swap(vIndices[t + 1], vIndices[t + 2]);
+        }
+        cSkin.CopyIndices(vIndices);
+        m_pParent->m_cRayCast.End();
+    }
+    // The child's surface, its faces seen from outside.
+    void ChildTube(int nSides, float fRadius)
+    {
+        std::vector<OrlVec3> vPositions;
+        std::vector<unsigned int> vIndices;
+        for (int k = 0; k < nSides; ++k)
+        {
+            const float a = c_fTwoPi * (static_cast<float>(k) + 0.5f) / static_cast<float>(nSides);
+            for (float z : {-1.0f, 3.0f})
+            {
+                vPositions.emplace_back(fRadius * std::cos(a), fRadius * std::sin(a), z);
+            }
+            const unsigned int i = 2u * static_cast<unsigned int>(k);
+            const unsigned int j = 2u * static_cast<unsigned int>((k + 1) % nSides);
+            vIndices.insert(vIndices.end(), {i, j, i + 1, j, j + 1, i + 1});
+        }
+        m_pChild->MakeSkin(vPositions, vIndices);
+        // Texture coordinates of the child's own, for the background's bounds.
+        for (unsigned int v = 0; v < m_pChild->m_cSkin.GetNumVertices(); ++v)
+        {
+            m_pChild->m_cSkin.GetVertices()[v].m_fU = static_cast<float>(v / 2) / static_cast<float>(nSides);
+            m_pChild->m_cSkin.GetVertices()[v].m_fV = static_cast<float>(v % 2);
+        }
+    }
+    static const CSkinVertex& RingVertex(const CStitchNode& cStitch, std::size_t k, int i)
+    {
+        const CSpineVertex& cSample = cStitch.m_vStitchSpine[k];
+        return cStitch.m_sLod0.m_cBandSkin.GetVertices()[cSample.m_nBranchVertexStart + i];
+    }
+    // A band skin of two rings with the u values given, on a two-sample spine.
+    static void TwoRings(CStitchNode& cStitch, const std::vector<float>& vA, const std::vector<float>& vB)
+    {
+        cStitch.m_bValidPosition.store(true);
+        cStitch.m_vStitchSpine.assign(2, CSpineVertex());
+        cStitch.m_vStitchSpine[0].m_nBranchVertexStart = 0;
+        cStitch.m_vStitchSpine[0].m_nBranchVertexCount = static_cast<int>(vA.size());
+        cStitch.m_vStitchSpine[1].m_nBranchVertexStart = static_cast<int>(vA.size());
+        cStitch.m_vStitchSpine[1].m_nBranchVertexCount = static_cast<int>(vB.size());
+        std::vector<CSkinVertex> vVertices;
+        for (float u : vA)
+        {
+            vVertices.push_back(At(OrlVec3(0.0f, 0.0f, 0.0f), u));
+        }
+        for (float u : vB)
+        {
+            vVertices.push_back(At(OrlVec3(0.0f, 0.0f, 1.0f), u));
+        }
+        cStitch.m_sLod0.m_cBandSkin.Clear();
+        cStitch.m_sLod0.m_cBandSkin.CopyVertices(vVertices);
+    }
+    std::vector<unsigned int> Indices(const CStitchNode& cStitch) const
+    {
+        const CSkin& cBand = cStitch.m_sLod0.m_cBandSkin;
+        return std::vector<unsigned int>(cBand.GetIndices(), cBand.GetIndices() + cBand.GetNumIndices());
+    }
+
+    dvtest::CStitchParent* m_pChild = nullptr;
+};
+
+TEST_F(StitchBand, TheTextureBlendsEndRingsSitExactlyOnTheCutLoops)
+{
+    CStitchNode& cStitch = BandStitch();
+    ASSERT_TRUE(cStitch.m_bValidPosition.load());
+    cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+    ASSERT_TRUE(cStitch.m_bValidPosition.load())
+        << "hints: " << cStitch.m_vHintPoints.size() << Reported(72) << Reported(73) << Reported(76)
+        << Reported(77) << Reported(78);
+    const S::SLod& sLod = cStitch.m_sLod0;
+    ASSERT_GE(cStitch.m_vStitchSpine.size(), 2u);
+    const std::size_t K = cStitch.m_vStitchSpine.size();
+    ASSERT_EQ(static_cast<std::size_t>(cStitch.m_vStitchSpine.front().m_nBranchVertexCount),
+              sLod.m_vParentLoop.size());
+    ASSERT_EQ(static_cast<std::size_t>(cStitch.m_vStitchSpine.back().m_nBranchVertexCount),
+              sLod.m_vChildLoop.size());
+    for (std::size_t i = 0; i < sLod.m_vParentLoop.size(); ++i)
+    {
+        EXPECT_EQ(RingVertex(cStitch, 0, static_cast<int>(i)).m_vecPosition,
+                  sLod.m_vParentLoop[i].m_vecPosition);
+    }
+    for (std::size_t i = 0; i < sLod.m_vChildLoop.size(); ++i)
+    {
+        EXPECT_EQ(RingVertex(cStitch, K - 1, static_cast<int>(i)).m_vecPosition,
+                  sLod.m_vChildLoop[i].m_vecPosition);
+    }
+    // The closing repeat: the last vertex of each end ring is its first.
+    EXPECT_EQ(RingVertex(cStitch, 0, 0).m_vecPosition,
+              RingVertex(cStitch, 0, cStitch.m_vStitchSpine.front().m_nBranchVertexCount - 1).m_vecPosition);
+    // Every band vertex ends opaque with w 1, and the band has faces.
+    const CSkin& cBand = sLod.m_cBandSkin;
+    ASSERT_GT(cBand.GetNumIndices(), 0u);
+    for (unsigned int v = 0; v < cBand.GetNumVertices(); ++v)
+    {
+        EXPECT_EQ(cBand.GetVertices()[v].m_fLodValue, 1.0f);
+        EXPECT_EQ(cBand.GetVertices()[v].m_fPositionW, 1.0f);
+    }
+    EXPECT_GT(cStitch.m_cBackgroundSkin.GetNumIndices(), 0u);
+    EXPECT_NEAR(cStitch.m_fBandAspect,
+                0.5f * cStitch.m_fContactRadius /
+                    (c_fTwoPi * 0.5f * (cStitch.m_fContactRadius + cStitch.m_fSmallestContactDistance)),
+                1e-5f);
+}
+
+TEST_F(StitchBand, OverlapZeroTakesTheParentsSurfaceAndOneTheChilds)
+{
+    for (float fOverlap : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(fOverlap);
+        CStitchNode& cStitch = BandStitch();
+        Set(cStitch, S::REC_BAND_GEOMETRY_SEGMENTS, 3);
+        // The overlap curve's value scales its profile: 0 everywhere, or the profile (1 at every percent
+        // of its Max-shaped default beyond 0).
+        Set(cStitch, S::REC_BAND_GEOMETRY_OVERLAP, fOverlap);
+        cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+        ASSERT_TRUE(cStitch.m_bValidPosition.load());
+        ASSERT_GT(cStitch.m_vStitchSpine.size(), 2u);
+        const float fExpected = fOverlap == 0.0f ? cStitch.m_fContactRadius : 0.5f;
+        for (std::size_t k = 1; k + 1 < cStitch.m_vStitchSpine.size(); ++k)
+        {
+            const float t =
+                cStitch.RecordProfile(S::REC_BAND_GEOMETRY_OVERLAP, cStitch.m_vStitchSpine[k].m_fPercent);
+            if (t != fOverlap)
+            {
+                continue;
+            }
+            for (int i = 0; i < cStitch.m_vStitchSpine[k].m_nBranchVertexCount; ++i)
+            {
+                const OrlVec3& p = RingVertex(cStitch, k, i).m_vecPosition;
+                EXPECT_NEAR(std::hypot(p.x, p.y), fExpected, 0.03f);
+            }
+        }
+    }
+}
+
+TEST_F(StitchBand, PinchLowRaisesTheFirstRingInTheTextureBlendAndNotInTheExtensionBand)
+{
+    float afFirstV[2][2] = {};
+    for (int nPinch = 0; nPinch < 2; ++nPinch)
+    {
+        for (int nForm = 0; nForm < 2; ++nForm)
+        {
+            CStitchNode& cStitch = BandStitch();
+            Set(cStitch, S::REC_BAND_GEOMETRY_PINCH_V_LOW, nPinch == 0 ? 0.0f : 10.0f);
+            if (nForm == 0)
+            {
+                cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+            }
+            else
+            {
+                cStitch.ComputeExtensionBand(cStitch.m_sLod0, 0);
+            }
+            ASSERT_TRUE(cStitch.m_bValidPosition.load()) << nForm;
+            afFirstV[nPinch][nForm] = RingVertex(cStitch, 0, 1).m_fV;
+        }
+    }
+    EXPECT_NEAR(afFirstV[1][0] - afFirstV[0][0], 0.1f, 1e-6f);
+    EXPECT_EQ(afFirstV[1][1], afFirstV[0][1]);
+}
+
+TEST_F(StitchBand, TheExtensionBandEndsOnACircleOfTheMeanRadiusAndCoversItsTurnOnce)
+{
+    CStitchNode& cStitch = BandStitch();
+    Set(cStitch, S::REC_BAND_GEOMETRY_U_SHIFT, 0.25f);
+    Set(cStitch, S::REC_BAND_GEOMETRY_V_SCALE, 2.0f);
+    cStitch.ComputeExtensionBand(cStitch.m_sLod0, 0);
+    ASSERT_TRUE(cStitch.m_bValidPosition.load());
+    const S::SLod& sLod = cStitch.m_sLod0;
+    ASSERT_EQ(sLod.m_vChildLoop.size(), sLod.m_vParentLoop.size());
+    const float r = 0.5f * (cStitch.m_fContactRadius + cStitch.m_fSmallestContactDistance);
+    for (const CSkinVertex& cVertex : sLod.m_vChildLoop)
+    {
+        EXPECT_NEAR((cVertex.m_vecPosition - cStitch.m_vTopPoint).Length(), r, 1e-5f);
+    }
+    EXPECT_NEAR((sLod.m_vChildLoop.front().m_vecPosition - sLod.m_vChildLoop.back().m_vecPosition).Length(),
+                0.0f, 1e-5f);
+    // New maps: u across each ring from the shift to one turn past it, v the V scale times the percent.
+    const std::size_t K = cStitch.m_vStitchSpine.size();
+    const int n = cStitch.m_vStitchSpine.back().m_nBranchVertexCount;
+    EXPECT_FLOAT_EQ(RingVertex(cStitch, K - 1, 0).m_fU, 0.25f);
+    EXPECT_FLOAT_EQ(RingVertex(cStitch, K - 1, n - 1).m_fU, 1.25f);
+    EXPECT_FLOAT_EQ(RingVertex(cStitch, K - 1, 0).m_fV, 2.0f);
+    EXPECT_GT(sLod.m_cBandSkin.GetNumIndices(), 0u);
+}
+
+TEST_F(StitchBand, TheZipperEmitsOneTrianglePerStepAndTiesAdvanceTheNextRing)
+{
+    CStitchNode& cStitch = AddStitch();
+    // Equal progress at every step: the next ring (B) advances first.
+    TwoRings(cStitch, {0.0f, 0.5f, 1.0f}, {0.0f, 0.5f, 1.0f});
+    cStitch.ComputeBandTriangles(cStitch.m_sLod0);
+    EXPECT_EQ(Indices(cStitch), std::vector<unsigned int>({3, 0, 4, 4, 0, 1, 4, 1, 5, 5, 1, 2}));
+
+    // Rings of 5 and 3: 3 x (5 + 3 - 2) entries, every vertex used.
+    TwoRings(cStitch, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {0.0f, 0.5f, 1.0f});
+    cStitch.ComputeBandTriangles(cStitch.m_sLod0);
+    EXPECT_EQ(Indices(cStitch).size(), 18u);
+    EXPECT_EQ(cStitch.m_vStitchSpine[0].m_nFirstIndex, 0);
+
+    // One sample: no triangles.
+    cStitch.m_vStitchSpine.resize(1);
+    cStitch.ComputeBandTriangles(cStitch.m_sLod0);
+    EXPECT_EQ(cStitch.m_sLod0.m_cBandSkin.GetNumIndices(), 0u);
+}
+
+TEST_F(StitchBand, AShiftNearTheLargestFloatStillZipsAndRepairsInClosedForm)
+{
+    CStitchNode& cStitch = AddStitch();
+    for (float fShift : {FLT_MAX, -FLT_MAX, 1.0e30f, -1.0e30f})
+    {
+        SCOPED_TRACE(fShift);
+        TwoRings(cStitch, {fShift + 0.9f, fShift, fShift + 0.1f, fShift + 0.9f},
+                 {fShift + 0.5f, fShift + 0.1f, fShift + 0.9f});
+        cStitch.ComputeBandTriangles(cStitch.m_sLod0);
+        EXPECT_EQ(Indices(cStitch).size(), 15u);
+        cStitch.FixBandSeams(cStitch.m_sLod0);
+        for (unsigned int v = 0; v < cStitch.m_sLod0.m_cBandSkin.GetNumVertices(); ++v)
+        {
+            EXPECT_FALSE(std::isnan(cStitch.m_sLod0.m_cBandSkin.GetVertices()[v].m_fU));
+        }
+    }
+    EXPECT_EQ(S::RaiseByTurns(-FLT_MAX, 0.667f), -FLT_MAX + std::ceil(0.667f + FLT_MAX));
+    EXPECT_EQ(S::RaiseByTurns(0.1f, 0.667f), 1.1f);
+    EXPECT_EQ(S::LowerByTurns(0.95f, 0.333f), 0.95f - 1.0f);
+    EXPECT_EQ(S::RaiseByTurns(NAN, 0.667f) != S::RaiseByTurns(NAN, 0.667f), true);
+}
+
+TEST_F(StitchBand, ATriangleAcrossTheSeamBecomesDegenerateWithACopyOneTurnUp)
+{
+    CStitchNode& cStitch = AddStitch();
+    CSkin& cBand = cStitch.m_sLod0.m_cBandSkin;
+    cBand.Clear();
+    cBand.CopyVertices({At(OrlVec3(0, 0, 0), 0.1f), At(OrlVec3(1, 0, 0), 0.2f), At(OrlVec3(0, 1, 0), 0.9f),
+                        At(OrlVec3(0, 0, 1), 0.4f)});
+    cBand.CopyIndices(std::vector<unsigned int>{0, 1, 2, 0, 1, 3});
+    cStitch.FixBandSeams(cStitch.m_sLod0);
+    ASSERT_EQ(cBand.GetNumIndices(), 9u);
+    EXPECT_EQ(std::vector<unsigned int>(cBand.GetIndices(), cBand.GetIndices() + 9),
+              std::vector<unsigned int>({0, 0, 0, 0, 1, 3, 4, 5, 6}));
+    EXPECT_FLOAT_EQ(cBand.GetVertices()[4].m_fU, 1.1f);
+    EXPECT_FLOAT_EQ(cBand.GetVertices()[5].m_fU, 1.2f);
+    EXPECT_FLOAT_EQ(cBand.GetVertices()[6].m_fU, 0.9f);
+    EXPECT_EQ(cBand.GetVertices()[6].m_vecPosition, OrlVec3(0, 1, 0));
+}
+
+TEST_F(StitchBand, BackgroundCoordinatesRunAroundTheAxisAndTheSeamGetsCopiesOnBothSides)
+{
+    CStitchNode& cStitch = BandStitch();
+    // One triangle inside the axis's span at the angles of 0.95, 0.05 and 0.10 turns, radius 0.5.
+    const float z = 0.5f * cStitch.m_vTopPoint.z;
+    std::vector<OrlVec3> vPositions;
+    for (float fTurn : {0.95f, 0.05f, 0.10f})
+    {
+        vPositions.emplace_back(0.5f * std::cos(c_fTwoPi * fTurn), 0.5f * std::sin(c_fTwoPi * fTurn), z);
+    }
+    m_pChild->MakeSkin(vPositions, {0, 1, 2});
+    cStitch.ComputeBackgroundSkin(m_pChild, 0);
+    const CSkin& cBackground = cStitch.m_cBackgroundSkin;
+    ASSERT_EQ(cBackground.GetNumIndices(), 9u);
+    EXPECT_EQ(cBackground.GetIndices()[0], 0u);
+    EXPECT_EQ(cBackground.GetIndices()[1], 0u);
+    EXPECT_EQ(cBackground.GetIndices()[2], 0u);
+    const float afUp[3] = {0.95f, 1.05f, 1.10f};
+    const float afDown[3] = {-0.05f, 0.05f, 0.10f};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[3 + c]].m_afSurfaceValues[0], afUp[c],
+                    1e-5f);
+        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[6 + c]].m_afSurfaceValues[0], afDown[c],
+                    1e-5f);
+        // Half way up the axis.
+        EXPECT_NEAR(cBackground.GetExtras()[cBackground.GetIndices()[3 + c]].m_afSurfaceValues[1], 0.5f,
+                    1e-5f);
+    }
+    // On the X axis and on the stitch axis itself: a whole turn.
+    EXPECT_FLOAT_EQ(cStitch.AngularCoordinate(OrlVec3(1.0f, 0.0f, 0.0f)), 1.0f);
+    EXPECT_FLOAT_EQ(cStitch.AngularCoordinate(OrlVec3(0.0f, 0.0f, 0.0f)), 1.0f);
+}
+
+TEST_F(StitchBand, TheBackgroundKeepsTheChildNearTheAxisCutAtBothPlanes)
+{
+    CStitchNode& cStitch = BandStitch();
+    cStitch.ComputeBackgroundSkin(m_pChild, 0);
+    const CSkin& cBackground = cStitch.m_cBackgroundSkin;
+    ASSERT_GT(cBackground.GetNumIndices(), 0u);
+    bool bOnBase = false;
+    bool bOnTop = false;
+    for (unsigned int v = 0; v < cBackground.GetNumVertices(); ++v)
+    {
+        const float fAxial = cBackground.GetExtras()[v].m_afSurfaceValues[1];
+        bOnBase = bOnBase || std::fabs(cBackground.GetVertices()[v].m_vecPosition.z) < 1e-6f;
+        bOnTop = bOnTop || std::fabs(fAxial - 1.0f) < 1e-5f;
+        EXPECT_GE(fAxial, 0.0f);
+    }
+    EXPECT_TRUE(bOnBase);
+    EXPECT_TRUE(bOnTop);
+    // The child's own u and v bounds.
+    EXPECT_FLOAT_EQ(cStitch.m_afBackgroundUvBounds[3], 0.0f);
+    EXPECT_FLOAT_EQ(cStitch.m_afBackgroundUvBounds[4], 1.0f);
+    EXPECT_FLOAT_EQ(cStitch.m_afBackgroundUvBounds[5], 1.0f);
+
+    // A child wholly above the top plane gives nothing.
+    m_pChild->MakeSkin({{0.5f, 0.0f, 2.0f}, {0.0f, 0.5f, 2.0f}, {0.0f, 0.0f, 2.5f}}, {0, 1, 2});
+    cStitch.ComputeBackgroundSkin(m_pChild, 0);
+    EXPECT_EQ(cStitch.m_cBackgroundSkin.GetNumIndices(), 0u);
+    EXPECT_LT(cStitch.m_afBackgroundUvBounds[2], 0.0f);
+
+    // A child that cannot be stitched: entry 79 and an invalid stitch.
+    m_pChild->m_bMesh = false;
+    cStitch.ComputeBackgroundSkin(m_pChild, 0);
+    EXPECT_TRUE(Reported(79));
+    EXPECT_FALSE(cStitch.m_bValidPosition.load());
+}
+
+TEST_F(StitchBand, NoRadiusOrNoAxisBuildsNoBandAndDividesByNothing)
+{
+    struct SCase
+    {
+        float m_fRadius;
+        float m_fHeight;
+    };
+    for (const SCase& sCase : {SCase{0.0f, 0.5f}, SCase{1.0f, 0.0f}, SCase{NAN, 0.5f}})
+    {
+        CStitchNode& cStitch = BandStitch();
+        cStitch.m_fContactRadius = sCase.m_fRadius;
+        cStitch.m_fSmallestContactDistance = sCase.m_fRadius;
+        cStitch.m_vTopPoint = cStitch.m_vBasePoint + OrlVec3(0.0f, 0.0f, sCase.m_fHeight);
+        cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+        EXPECT_FALSE(cStitch.m_bValidPosition.load());
+        EXPECT_EQ(cStitch.m_sLod0.m_cBandSkin.GetNumIndices(), 0u);
+        EXPECT_TRUE(std::isfinite(cStitch.m_fBandAspect));
+        cStitch.m_bValidPosition.store(true);
+        cStitch.ComputeExtensionBand(cStitch.m_sLod0, 0);
+        EXPECT_FALSE(cStitch.m_bValidPosition.load());
+        EXPECT_TRUE(Reported(78));
+    }
+}
+
+TEST_F(StitchBand, TheChildContinuesTheBandsLargestV)
+{
+    CStitchNode& cStitch = AddStitch();
+    cStitch.m_fBandMaxV = 2.5f;
+    cStitch.m_fContactRadius = 1.0f;
+    cStitch.m_fSmallestContactDistance = 0.5f;
+    STexCoordValues sValues;
+    sValues.m_fUTwist = 3.0f;
+    sValues.m_bVKeepAspect = false;
+    cStitch.FillBaseTexCoordValues(sValues);
+    EXPECT_EQ(sValues.m_fVOffset, 2.5f);
+    EXPECT_EQ(sValues.m_fRadius, 0.75f);
+    EXPECT_EQ(sValues.m_fUTwist, 0.0f);
+    EXPECT_EQ(sValues.m_fUTileCount, 1.0f);
+    EXPECT_EQ(sValues.m_nUAbsolute, 1);
+    EXPECT_TRUE(sValues.m_bVKeepAspect);
+    EXPECT_FALSE(sValues.m_bVAbsolute);
+    EXPECT_TRUE(sValues.m_bVAnchorStart);
+}
+
+TEST_F(StitchBand, TheRingBuildersStopWithoutASpine)
+{
+    CStitchNode& cStitch = AddStitch();
+    cStitch.m_bValidPosition.store(true);
+    cStitch.m_vStitchSpine.clear();
+    cStitch.ComputeBandSkinRings(cStitch.m_sLod0, m_pParent, nullptr);
+    EXPECT_FALSE(cStitch.m_bValidPosition.load());
+    EXPECT_TRUE(dvtest::SysApp().Contains("[INTERNAL ERROR] Stitch spine initialized improperly."));
+}
+
+TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
+{
+    // A crumpled tube of 4,000 triangles, some of them removed, and rays from near its axis outward, along
+    // it and through its edges and corners.
+    std::mt19937 cRandom(17);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    const int nSides = 40;
+    const int nRings = 51;
+    for (int r = 0; r < nRings; ++r)
+    {
+        for (int k = 0; k < nSides; ++k)
+        {
+            const float a = c_fTwoPi * static_cast<float>(k) / static_cast<float>(nSides);
+            const float fRadius = 1.0f + 0.1f * cUnit(cRandom);
+            CSkinVertex cVertex =
+                At(OrlVec3(fRadius * std::cos(a), fRadius * std::sin(a), 0.1f * static_cast<float>(r)),
+                   static_cast<float>(k));
+            cVertex.m_fV = static_cast<float>(r);
+            vVertices.push_back(cVertex);
+        }
+    }
+    for (int r = 0; r + 1 < nRings; ++r)
+    {
+        for (int k = 0; k < nSides; ++k)
+        {
+            const unsigned int a = static_cast<unsigned int>(r * nSides + k);
+            const unsigned int b = static_cast<unsigned int>(r * nSides + (k + 1) % nSides);
+            vIndices.insert(vIndices.end(), {a, b, a + nSides, b, b + nSides, a + nSides});
+        }
+    }
+    for (std::size_t t = 0; t < vIndices.size(); t += 3 * 37)
+    {
+        vIndices[t] = vIndices[t + 1] = vIndices[t + 2] = 0;
+    }
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
+    }
+    const CStitchNodeCaster cCaster(cSkin);
+    int nHits = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const OrlVec3 vecOrigin(0.2f * cUnit(cRandom), 0.2f * cUnit(cRandom), 2.5f + 2.5f * cUnit(cRandom));
+        OrlVec3 vecDirection(cUnit(cRandom), cUnit(cRandom),
+                             i % 3 == 0 ? cUnit(cRandom) : 0.1f * cUnit(cRandom));
+        if (i % 10 == 0)
+        {
+            // Straight at a vertex of the surface.
+            vecDirection =
+                vVertices[static_cast<std::size_t>(i) % vVertices.size()].m_vecPosition - vecOrigin;
+        }
+        vecDirection.Normalize();
+        const OrlRay cRay(vecOrigin, vecDirection);
+        CSkinVertex cWhole;
+        CSkinVertexExtra cWholeExtra;
+        CSkinVertex cGrid;
+        CSkinVertexExtra cGridExtra;
+        const bool bWhole = cSkin.RayIntersectsReverse(cRay, cWhole, cWholeExtra, false);
+        const bool bGrid = cCaster.CastReverse(cRay, cGrid, cGridExtra);
+        ASSERT_EQ(bGrid, bWhole) << i;
+        if (bWhole)
+        {
+            ++nHits;
+            EXPECT_EQ(std::memcmp(&cGrid, &cWhole, sizeof(CSkinVertex)), 0) << i;
+            EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]) << i;
+        }
+    }
+    EXPECT_GT(nHits, 1000);
+}
+} // namespace
