@@ -4,6 +4,7 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBranchWindData.h"
 #include "scene/CWindStateMgr.h"
+#include "scene/WindSimd.h"
 #include "scene/WindUtilities.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ using SLegacy = Dravolith::CWindStateMgr::SConfigLegacy;
 
 float Fract(float x)
 {
-    return x - std::floor(x);
+    return WindFract1(x);
 }
 
 float Triangle(float x)
@@ -30,7 +31,19 @@ float Smooth(float x)
 
 float Trig(float x)
 {
-    return 2.0f * (Smooth(Triangle(x)) - 0.5f);
+    return WindTrig1(x);
+}
+
+// The packed unit direction of the branch levels, bit for bit the geometry's UnpackNormalizedFloat
+// (fractions of 0.01 q, q and 100 q in double precision, normalised; zero stays zero) with the fractions
+// taken inline.
+OrlVec3 UnpackDirection(float fPacked)
+{
+    const double d = fPacked;
+    OrlVec3 vec(2.0f * (WindModfFraction(0.01 * d) - 0.5f), 2.0f * (WindModfFraction(d) - 0.5f),
+                2.0f * (WindModfFraction(100.0 * d) - 0.5f));
+    vec.Normalize();
+    return vec;
 }
 
 OrlVec3 RowXyz(const float* pBlock, int nRow)
@@ -105,9 +118,9 @@ OrlVec3 BranchLevel(const SWindInputLegacy& s, const OrlVec3& P, int nLevel)
 SWindBranchVertexLegacy SWindBranchVertexLegacy::Decode(float p, float q)
 {
     SWindBranchVertexLegacy v;
-    const float fFloor = std::floor(p);
+    const float fFloor = WindFloor1(p);
     v.m_fWeight = fFloor / 1000.0f;
-    v.m_vecDirection = UnpackNormalizedFloat(q);
+    v.m_vecDirection = UnpackDirection(q);
     v.m_fPackedDirection = q;
     v.m_fPhaseOffset = (p - fFloor) * 100.0f;
     return v;
@@ -251,7 +264,9 @@ OrlVec4 WindUtil_CubicSmooth(const OrlVec4& x)
 
 OrlVec4 WindUtil_TrigApproximate(const OrlVec4& x)
 {
-    return OrlVec4(Trig(x.x), Trig(x.y), Trig(x.z), Trig(x.w));
+    alignas(16) float af[4];
+    _mm_store_ps(af, WindTrig4(_mm_set_ps(x.w, x.z, x.y, x.x)));
+    return OrlVec4(af[0], af[1], af[2], af[3]);
 }
 
 float WindTurbulenceLegacy(float a, float b, float c, float d)
