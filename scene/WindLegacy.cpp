@@ -56,9 +56,33 @@ OrlVec3 Instance(const SWindInputLegacy& s)
     return OrlVec3(s.m_afInstance[0], s.m_afInstance[1], s.m_afInstance[2]);
 }
 
+// The row vector v times M, and the rotation and product of the wind utilities, here inline (the
+// same arithmetic in the same order, so the same bits): the leaf tumble builds two rotations a point.
 OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
 {
-    return dv_float3_x_float3x3(v, M);
+    return OrlVec3(v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
+                   v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
+                   v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]);
+}
+
+SFloat3x3 Rotation(float x, float y, float z, float fAngle)
+{
+    const float c = std::cos(fAngle);
+    const float s = std::sin(fAngle);
+    const float t = 1.0f - c;
+    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
+    return M;
+}
+
+SFloat3x3 Multiply(const SFloat3x3& A, const SFloat3x3& B)
+{
+    SFloat3x3 C{};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
+    return C;
 }
 
 // x (in [0, 1]) to the power e; an exponent below 0 counts as 0 (no pole at a factor of 0). The ends
@@ -113,6 +137,82 @@ OrlVec3 BranchLevel(const SWindInputLegacy& s, const OrlVec3& P, int nLevel)
         return WindDirectionalBranchLegacy(s, sState, sOptions, sVertex);
     return FrondStyleAt(s, P, sState, sOptions, sVertex);
 }
+// The tumble; the turned frame only when bFrame (the whole offset needs none).
+template <bool bFrame>
+OrlVec3 TumbleAt(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangent,
+                 const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions, float fScale,
+                 const OrlVec3& A, float fPhaseOffset)
+{
+    if (bFrame)
+    {
+        vecNormal = s.m_vecNormal;
+        vecTangent = s.m_vecTangent;
+    }
+    if (!sOptions.m_bTumble)
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    const float fPhase = sState.m_fTumblePhase;
+    const float o = fPhaseOffset;
+    const float T1 = Trig(fPhase + o);
+    const float T2 = Trig(0.75f * fPhase - o);
+    const OrlVec3& P = s.m_vecPosition;
+    const OrlVec3 v = P - A;
+    const OrlVec3 e(s.Wind(10), s.Wind(11), s.Wind(12));
+    const OrlVec3 W = RowXyz(s.m_afBlock, 0);
+    const SFloat3x3 M1 = Rotation(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
+    const float d = std::clamp(e.Dot(W), -1.0f, 1.0f);
+    const OrlVec3 c = e.Cross(W) + OrlVec3(0.0f, 0.0f, d);
+    const float fAxis = c.Length();
+    // No axis to turn about: the tumble leaves the leaf as it is.
+    if (!(fAxis > 0.0f))
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    const OrlVec3 bAxis = c / fAxis;
+    const float fAlpha = (-0.6981317f * d * d - 0.8726646f) * d + 0.5f * c_fPi;
+    const float j = sOptions.m_bTwitch ? WindLeafTwitchLegacy(s, sState, o) : 0.0f;
+    const SFloat3x3 M2 = Rotation(
+        bAxis.x, bAxis.y, bAxis.z,
+        fScale * (fAlpha * sState.m_fTumbleDirectionAdherence + sState.m_fTumbleFlip * (T2 - T1 * T1) + j));
+    const SFloat3x3 M = Multiply(M1, M2);
+    if (bFrame)
+    {
+        vecNormal = Times(s.m_vecNormal, M);
+        vecTangent = Times(s.m_vecTangent, M);
+    }
+    const float fLength = v.Length();
+    if (!(fLength > 0.0f))
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    const OrlVec3 vTurned = Times(v, M);
+    const float fTurned = vTurned.Length();
+    if (!(fTurned > 0.0f))
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    return A + vTurned * (fLength / fTurned) - P;
+}
+
+template <bool bFrame>
+OrlVec3 LeafAt(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangent,
+               const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions, const OrlVec3& A)
+{
+    float k = s.Wind(9);
+    if (sOptions.m_bOcclusion)
+    {
+        const OrlVec3 W = RowXyz(s.m_afBlock, 0);
+        const float fHorizontal = std::sqrt(A.x * A.x + A.y * A.y);
+        // An anchor on the vertical axis has no side of the trunk: the dot product counts as 0.
+        const float fDot = fHorizontal > 0.0f ? (W.x * A.x + W.y * A.y) / fHorizontal : 0.0f;
+        const float m = 0.5f * (1.0f - fDot);
+        k *= m + (1.0f - m) * sState.m_fLeewardScalar;
+    }
+    const OrlVec3 I = Instance(s);
+    const OrlVec3& P = s.m_vecPosition;
+    OrlVec3 vecOffset(0.0f, 0.0f, 0.0f);
+    if (sOptions.m_bRippleVertexNormal || sOptions.m_bRippleComputed)
+    {
+        const float rho = 10.0f * ((I.x + A.x + P.x) + (I.y + A.y + P.y) + (I.z + A.z + P.z));
+        vecOffset = WindLeafRippleLegacy(s, sState, k, sOptions.m_bRippleVertexNormal, rho);
+    }
+    const float o = 10.0f * ((I.x + A.x) + (I.y + A.y) + (I.z + A.z));
+    return vecOffset + TumbleAt<bFrame>(s, vecNormal, vecTangent, sState, sOptions, k, A, o);
+}
+
 } // namespace
 
 SWindBranchVertexLegacy SWindBranchVertexLegacy::Decode(float p, float q)
@@ -404,69 +504,14 @@ OrlVec3 WindLeafTumbleLegacy(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlV
                              const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions,
                              float fScale, const OrlVec3& A, float fPhaseOffset)
 {
-    vecNormal = s.m_vecNormal;
-    vecTangent = s.m_vecTangent;
-    if (!sOptions.m_bTumble)
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    const float fPhase = sState.m_fTumblePhase;
-    const float o = fPhaseOffset;
-    const float T1 = Trig(fPhase + o);
-    const float T2 = Trig(0.75f * fPhase - o);
-    const OrlVec3& P = s.m_vecPosition;
-    const OrlVec3 v = P - A;
-    const OrlVec3 e(s.Wind(10), s.Wind(11), s.Wind(12));
-    const OrlVec3 W = RowXyz(s.m_afBlock, 0);
-    const SFloat3x3 M1 =
-        WindUtil_RotationMatrix(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
-    const float d = std::clamp(e.Dot(W), -1.0f, 1.0f);
-    const OrlVec3 c = e.Cross(W) + OrlVec3(0.0f, 0.0f, d);
-    const float fAxis = c.Length();
-    // No axis to turn about: the tumble leaves the leaf as it is.
-    if (!(fAxis > 0.0f))
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    const OrlVec3 bAxis = c / fAxis;
-    const float fAlpha = (-0.6981317f * d * d - 0.8726646f) * d + 0.5f * c_fPi;
-    const float j = sOptions.m_bTwitch ? WindLeafTwitchLegacy(s, sState, o) : 0.0f;
-    const SFloat3x3 M2 = WindUtil_RotationMatrix(
-        bAxis.x, bAxis.y, bAxis.z,
-        fScale * (fAlpha * sState.m_fTumbleDirectionAdherence + sState.m_fTumbleFlip * (T2 - T1 * T1) + j));
-    const SFloat3x3 M = WindUtil_Multiply(M1, M2);
-    vecNormal = Times(s.m_vecNormal, M);
-    vecTangent = Times(s.m_vecTangent, M);
-    const float fLength = v.Length();
-    if (!(fLength > 0.0f))
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    const OrlVec3 vTurned = Times(v, M);
-    const float fTurned = vTurned.Length();
-    if (!(fTurned > 0.0f))
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    return A + vTurned * (fLength / fTurned) - P;
+    return TumbleAt<true>(s, vecNormal, vecTangent, sState, sOptions, fScale, A, fPhaseOffset);
 }
 
 OrlVec3 WindLeafLegacy(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangent,
                        const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions,
                        const OrlVec3& A)
 {
-    float k = s.Wind(9);
-    if (sOptions.m_bOcclusion)
-    {
-        const OrlVec3 W = RowXyz(s.m_afBlock, 0);
-        const float fHorizontal = std::sqrt(A.x * A.x + A.y * A.y);
-        // An anchor on the vertical axis has no side of the trunk: the dot product counts as 0.
-        const float fDot = fHorizontal > 0.0f ? (W.x * A.x + W.y * A.y) / fHorizontal : 0.0f;
-        const float m = 0.5f * (1.0f - fDot);
-        k *= m + (1.0f - m) * sState.m_fLeewardScalar;
-    }
-    const OrlVec3 I = Instance(s);
-    const OrlVec3& P = s.m_vecPosition;
-    OrlVec3 vecOffset(0.0f, 0.0f, 0.0f);
-    if (sOptions.m_bRippleVertexNormal || sOptions.m_bRippleComputed)
-    {
-        const float rho = 10.0f * ((I.x + A.x + P.x) + (I.y + A.y + P.y) + (I.z + A.z + P.z));
-        vecOffset = WindLeafRippleLegacy(s, sState, k, sOptions.m_bRippleVertexNormal, rho);
-    }
-    const float o = 10.0f * ((I.x + A.x) + (I.y + A.y) + (I.z + A.z));
-    return vecOffset + WindLeafTumbleLegacy(s, vecNormal, vecTangent, sState, sOptions, k, A, o);
+    return LeafAt<true>(s, vecNormal, vecTangent, sState, sOptions, A);
 }
 
 OrlVec3 WindLegacy(const SWindInputLegacy& s)
@@ -488,8 +533,8 @@ OrlVec3 WindLegacy(const SWindInputLegacy& s)
         OrlVec3 vecNormal;
         OrlVec3 vecTangent;
         vecOffset +=
-            WindLeafLegacy(s, vecNormal, vecTangent, SWindLeafStateLegacy::FromBlock(s.m_afBlock, nGroup),
-                           SWindLeafOptionsLegacy::FromOptions(s.m_abOptions, nGroup), s.m_vecAnchor);
+            LeafAt<false>(s, vecNormal, vecTangent, SWindLeafStateLegacy::FromBlock(s.m_afBlock, nGroup),
+                          SWindLeafOptionsLegacy::FromOptions(s.m_abOptions, nGroup), s.m_vecAnchor);
     }
     return vecOffset;
 }
