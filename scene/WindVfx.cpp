@@ -53,14 +53,43 @@ OrlVec3 Normalised(const OrlVec3& v)
     return r;
 }
 
-SFloat3x3 Rotation(const OrlVec3& vecAxis, float fAngle)
+// The wind utilities' rotation, products and row-vector product, here inline (the same arithmetic in
+// the same order, so the same bits): a point builds up to a dozen rotations.
+inline SFloat3x3 Rotation(const OrlVec3& vecAxis, float fAngle)
 {
-    return WindUtil_RotationMatrix(vecAxis.x, vecAxis.y, vecAxis.z, fAngle);
+    const float x = vecAxis.x;
+    const float y = vecAxis.y;
+    const float z = vecAxis.z;
+    const float c = std::cos(fAngle);
+    const float s = std::sin(fAngle);
+    const float t = 1.0f - c;
+    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
+    return M;
 }
 
-OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
+inline OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
 {
-    return dv_float3_x_float3x3(v, M);
+    return OrlVec3(v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
+                   v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
+                   v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]);
+}
+
+inline SFloat3x3 Multiply(const SFloat3x3& A, const SFloat3x3& B)
+{
+    SFloat3x3 C{};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
+    return C;
+}
+
+inline OrlVec3 Apply(const SFloat3x3& M, const OrlVec3& v)
+{
+    return OrlVec3(M.m[0][0] * v.x + M.m[1][0] * v.y + M.m[2][0] * v.z,
+                   M.m[0][1] * v.x + M.m[1][1] * v.y + M.m[2][1] * v.z,
+                   M.m[0][2] * v.x + M.m[1][2] * v.y + M.m[2][2] * v.z);
 }
 
 OrlVec3 InstancePosition(const SWindInputVfx& s)
@@ -126,7 +155,7 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     const SFloat3x3 Rf = Rotation(Ld, (0.5f + k) * 2.0f * U * psi * (2.0f * e - 1.0f));
     const SFloat3x3 Rp =
         Rotation(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
-    const SFloat3x3 F = WindUtil_Multiply(WindUtil_Multiply(Rt, Rf), Rp);
+    const SFloat3x3 F = Multiply(Multiply(Rt, Rf), Rp);
     m.m_bLeaf = true;
     m.m_nLeafGroup = nGroup;
     m.m_vecLeafAnchor = A;
@@ -163,11 +192,11 @@ void FrondMotion(SWindInputVfx& s)
     const OrlVec3 P1 = VfxUtil_UnpackVector(s.m_afBranchWind[0]);
     const float g1 = Noise(s, P1 * (1.0f - rho) + v * rho + o);
     const SFloat3x3 Rr = Rotation(Fd, tau * (2.0f * g1 - 1.0f) * r);
-    s.m_vecPosition = A + Normalised(Times(v, WindUtil_Multiply(Rr, Rb))) * t;
+    s.m_vecPosition = A + Normalised(Times(v, Multiply(Rr, Rb))) * t;
     const float g2 = Noise(s, (A - Fd * (0.1f * t)) * e_f + o);
     const float g3 = Noise(s, (A + Fd * (0.1f * t)) * e_f + o);
     const SFloat3x3 Rw = Rotation(vHat, 2.0f * tau * r * (g2 - g3));
-    const SFloat3x3 mtxFrame = WindUtil_Multiply(WindUtil_Multiply(Rr, Rw), Rb);
+    const SFloat3x3 mtxFrame = Multiply(Multiply(Rr, Rw), Rb);
     s.m_vecNormal = Times(s.m_vecNormal, mtxFrame);
     s.m_vecBinormal = Times(s.m_vecBinormal, mtxFrame);
     s.m_vecTangent = Times(s.m_vecTangent, mtxFrame);
@@ -196,7 +225,7 @@ OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& 
     const float g = Noise(s, n);
     const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
     const SFloat3x3 R1 = Rotation(D, (2.0f * h - 1.0f) * c_fPi * fRoll * fRoll);
-    const OrlVec3 a = WindUtil_Apply(R1, W.Cross(D));
+    const OrlVec3 a = Apply(R1, W.Cross(D));
     const float alpha =
         (2.0f * g - 1.0f) * sLevel.m_fTurbulence * G - sLevel.m_fBend * G * SafeAcos(c) * SafeRoot(c);
     const SFloat3x3 R2 = Rotation(a, alpha);
@@ -204,7 +233,7 @@ OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& 
     const float fLength = V.Length() * (1.0f - 0.1f * std::min(std::fabs(alpha), 1.0f));
     if (fLength > 0.0f)
         Vp = Normalised(Vp) * fLength;
-    M = WindUtil_Multiply(WindUtil_Multiply(M, R2), R2);
+    M = Multiply(Multiply(M, R2), R2);
     return Vp;
 }
 
@@ -329,8 +358,8 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
             const SFloat3x3 K =
                 Rotation(OrlVec3(W.y, -W.x, 0.0f), -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
                                                        (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
-            p = Normalised(Times(p, WindUtil_Multiply(K, T))) * fLength;
-            M = WindUtil_Multiply(WindUtil_Multiply(M, K), K);
+            p = Normalised(Times(p, Multiply(K, T))) * fLength;
+            M = Multiply(Multiply(M, K), K);
         }
         m.m_vecPointIn = vecPoint;
         m.m_vecPointOut = p;
