@@ -212,8 +212,12 @@ void SWindInputVfx::SetBlock(const Dravolith::CWindStateMgr& cManager)
         std::fill(m_afBlock, m_afBlock + 84, 0.0f);
 }
 
-OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const OrlVec3& V,
-                             const OrlVec3& Q, const OrlVec3& D, float G, float h, SFloat3x3& M)
+namespace
+{
+// The part of a level's motion that does not depend on the moved vector: its rotation R2 and the
+// shortening of the vector's length.
+void LevelRotation(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const OrlVec3& Q,
+                   const OrlVec3& D, float G, float h, SFloat3x3& R2, float& fShorten)
 {
     const OrlVec3 W = RowXyz(s.m_afBlock, 0);
     const float c = D.Dot(W);
@@ -228,13 +232,29 @@ OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& 
     const OrlVec3 a = Apply(R1, W.Cross(D));
     const float alpha =
         (2.0f * g - 1.0f) * sLevel.m_fTurbulence * G - sLevel.m_fBend * G * SafeAcos(c) * SafeRoot(c);
-    const SFloat3x3 R2 = Rotation(a, alpha);
+    R2 = Rotation(a, alpha);
+    fShorten = 1.0f - 0.1f * std::min(std::fabs(alpha), 1.0f);
+}
+
+// The vector V turned by a level's rotation and shortened.
+OrlVec3 LevelMoved(const OrlVec3& V, const SFloat3x3& R2, float fShorten)
+{
     OrlVec3 Vp = Times(V, R2);
-    const float fLength = V.Length() * (1.0f - 0.1f * std::min(std::fabs(alpha), 1.0f));
+    const float fLength = V.Length() * fShorten;
     if (fLength > 0.0f)
         Vp = Normalised(Vp) * fLength;
-    M = Multiply(Multiply(M, R2), R2);
     return Vp;
+}
+} // namespace
+
+OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const OrlVec3& V,
+                             const OrlVec3& Q, const OrlVec3& D, float G, float h, SFloat3x3& M)
+{
+    SFloat3x3 R2;
+    float fShorten = 0.0f;
+    LevelRotation(s, sLevel, Q, D, G, h, R2, fShorten);
+    M = Multiply(Multiply(M, R2), R2);
+    return LevelMoved(V, R2, fShorten);
 }
 
 namespace
@@ -323,6 +343,12 @@ void CheckChain(SWindInputVfx& s)
     m.m_fChainHash = h;
     m.m_nChainLevel = nLevel;
     m.m_mtxChain = M;
+    // The point's own level turns every point of the chain alike.
+    if (G != 0.0f)
+    {
+        LevelRotation(s, LevelState(s, nLevel), Q, D, G, h, m.m_mtxLevel, m.m_fLevelShorten);
+        m.m_mtxAfterLevel = Multiply(Multiply(M, m.m_mtxLevel), m.m_mtxLevel);
+    }
     m.m_bChain = true;
 }
 } // namespace

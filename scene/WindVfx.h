@@ -37,6 +37,10 @@ struct SWindMemoVfx
     float m_fChainHash = 0.0f;
     int m_nChainLevel = 1;
     SFloat3x3 m_mtxChain{};
+    // The point's own level: its rotation, shortening and the rotation so far after it.
+    SFloat3x3 m_mtxLevel{};
+    float m_fLevelShorten = 0.0f;
+    SFloat3x3 m_mtxAfterLevel{};
 
     bool m_bPoint = false;
     OrlVec3 m_vecPointIn{0.0f, 0.0f, 0.0f};
