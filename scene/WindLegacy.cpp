@@ -40,10 +40,16 @@ float Trig(float x)
 OrlVec3 UnpackDirection(float fPacked)
 {
     const double d = fPacked;
-    OrlVec3 vec(2.0f * (WindModfFraction(0.01 * d) - 0.5f), 2.0f * (WindModfFraction(d) - 0.5f),
-                2.0f * (WindModfFraction(100.0 * d) - 0.5f));
-    vec.Normalize();
-    return vec;
+    const float x = 2.0f * (WindModfFraction(0.01 * d) - 0.5f);
+    const float y = 2.0f * (WindModfFraction(d) - 0.5f);
+    const float z = 2.0f * (WindModfFraction(100.0 * d) - 0.5f);
+    const float fLengthSquared = x * x + y * y + z * z;
+    if (fLengthSquared == 0.0f)
+        return OrlVec3(x, y, z);
+    // The three divisions at once (each lane the same quotient).
+    alignas(16) float af[4];
+    _mm_store_ps(af, _mm_div_ps(_mm_set_ps(0.0f, z, y, x), _mm_set1_ps(std::sqrt(fLengthSquared))));
+    return OrlVec3(af[0], af[1], af[2]);
 }
 
 OrlVec3 RowXyz(const float* pBlock, int nRow)
