@@ -34,6 +34,15 @@ float Trig(float x)
     return WindTrig1(x);
 }
 
+// The wave of four values straight from registers (a vector built in memory from four scalar stores
+// and loaded whole stalls the load).
+OrlVec4 Trig4(float x, float y, float z, float w)
+{
+    alignas(16) float af[4];
+    _mm_store_ps(af, WindTrig4(_mm_set_ps(w, z, y, x)));
+    return OrlVec4(af[0], af[1], af[2], af[3]);
+}
+
 // The packed unit direction of the branch levels, bit for bit the geometry's UnpackNormalizedFloat
 // (fractions of 0.01 q, q and 100 q in double precision, normalised; zero stays zero) with the fractions
 // taken inline.
@@ -370,9 +379,7 @@ OrlVec4 WindUtil_CubicSmooth(const OrlVec4& x)
 
 OrlVec4 WindUtil_TrigApproximate(const OrlVec4& x)
 {
-    alignas(16) float af[4];
-    _mm_store_ps(af, WindTrig4(_mm_set_ps(x.w, x.z, x.y, x.x)));
-    return OrlVec4(af[0], af[1], af[2], af[3]);
+    return Trig4(x.x, x.y, x.z, x.w);
 }
 
 float WindTurbulenceLegacy(float a, float b, float c, float d)
@@ -417,7 +424,7 @@ float WindOscillateBranchLegacy(const SWindBranchStateLegacy& sState, const SWin
     float fOsc = 0.0f;
     if (sOptions.m_bOscComplex)
     {
-        q = WindUtil_TrigApproximate(OrlVec4(g, f * g, 0.5f * f * g, sOptions.m_bWhip ? 1.0f - m + g : 0.0f));
+        q = Trig4(g, f * g, 0.5f * f * g, sOptions.m_bWhip ? 1.0f - m + g : 0.0f);
         const float r = q.y * q.z;
         const float u = 1.0f - std::fabs(r);
         const float k = sState.m_fTwitch;
@@ -425,7 +432,7 @@ float WindOscillateBranchLegacy(const SWindBranchStateLegacy& sState, const SWin
     }
     else
     {
-        q = WindUtil_TrigApproximate(OrlVec4(g, 0.689f * g, 0.0f, 1.0f - m + g));
+        q = Trig4(g, 0.689f * g, 0.0f, 1.0f - m + g);
         fOsc = q.x * (1.0f + q.y);
     }
     if (sOptions.m_bWhip)
