@@ -2,10 +2,9 @@
 
 #include "framework/OrlMathConstants.h"
 #include "geometry/CTreeGeometry.h"
-#include "geometry/SBranchWindData.h"
+#include "geometry/ColorHelpers.h"
 #include "scene/CWindStateMgr.h"
 #include "scene/WindSimd.h"
-#include "scene/WindUtilities.h"
 
 #include <algorithm>
 #include <cmath>
