@@ -6,6 +6,7 @@
 #include "scene/WindVfx.h"
 
 #include <algorithm>
+#include <cstdint>
 
 float WindGeometryTypeVfx(const SExportVertex& v)
 {
@@ -64,23 +65,38 @@ void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices,
 {
     if (cManager.GetMode() != Dravolith::VFX || cManager.GetShaderConstants() == nullptr)
         return;
-    // The block is copied once; every vertex starts from this record.
+    // The block is copied once; each thread evaluates its vertices in its own copy of this record, which
+    // keeps what consecutive vertices share (see SWindMemoVfx) and is overwritten vertex by vertex.
     SWindInputVfx sTemplate;
     sTemplate.SetBlock(cManager);
     sTemplate.m_bFastNoise = bFastNoise;
     sTemplate.m_fInstanceNoiseScale = fInstanceNoiseScale;
-    dvskin::ParallelFor(vVertices.size(),
-                        [&](std::size_t i)
-                        {
-                            SExportVertex& v = vVertices[i];
-                            if (WindGeometryTypeVfx(v) == 0.0f)
-                                return;
-                            SWindInputVfx s = sTemplate;
-                            SetWindInputVfx(s, v);
-                            WindVfx(s);
-                            v.m_vecOffset = s.m_vecPosition - v.m_vecAnchor;
-                            v.m_vecNormal = s.m_vecNormal;
-                            v.m_vecBinormal = s.m_vecBinormal;
-                            v.m_vecTangent = s.m_vecTangent;
-                        });
+    auto fnMove = [&](SWindInputVfx& s, std::size_t i)
+    {
+        SExportVertex& v = vVertices[i];
+        if (WindGeometryTypeVfx(v) == 0.0f)
+            return;
+        SetWindInputVfx(s, v);
+        WindVfx(s);
+        v.m_vecOffset = s.m_vecPosition - v.m_vecAnchor;
+        v.m_vecNormal = s.m_vecNormal;
+        v.m_vecBinormal = s.m_vecBinormal;
+        v.m_vecTangent = s.m_vecTangent;
+    };
+    // The skin loops' threading: a team only when worth it, statically split.
+    if (!dvskin::WorthThreads(vVertices.size()))
+    {
+        SWindInputVfx s = sTemplate;
+        for (std::size_t i = 0; i < vVertices.size(); ++i)
+            fnMove(s, i);
+        return;
+    }
+    const std::int64_t nCount = static_cast<std::int64_t>(vVertices.size());
+#pragma omp parallel
+    {
+        SWindInputVfx s = sTemplate;
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < nCount; ++i)
+            fnMove(s, static_cast<std::size_t>(i));
+    }
 }

@@ -2,9 +2,9 @@
 
 #include "framework/OrlMathConstants.h"
 #include "geometry/CTreeGeometry.h"
-#include "geometry/SBranchWindData.h"
+#include "geometry/ColorHelpers.h"
 #include "scene/CWindStateMgr.h"
-#include "scene/WindUtilities.h"
+#include "scene/WindSimd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ using SLegacy = Dravolith::CWindStateMgr::SConfigLegacy;
 
 float Fract(float x)
 {
-    return x - std::floor(x);
+    return WindFract1(x);
 }
 
 float Triangle(float x)
@@ -30,7 +30,34 @@ float Smooth(float x)
 
 float Trig(float x)
 {
-    return 2.0f * (Smooth(Triangle(x)) - 0.5f);
+    return WindTrig1(x);
+}
+
+// The wave of four values straight from registers (a vector built in memory from four scalar stores
+// and loaded whole stalls the load).
+OrlVec4 Trig4(float x, float y, float z, float w)
+{
+    alignas(16) float af[4];
+    _mm_store_ps(af, WindTrig4(_mm_set_ps(w, z, y, x)));
+    return OrlVec4(af[0], af[1], af[2], af[3]);
+}
+
+// The packed unit direction of the branch levels, bit for bit the geometry's UnpackNormalizedFloat
+// (fractions of 0.01 q, q and 100 q in double precision, normalised; zero stays zero) with the fractions
+// taken inline.
+OrlVec3 UnpackDirection(float fPacked)
+{
+    const double d = fPacked;
+    const float x = 2.0f * (WindModfFraction(0.01 * d) - 0.5f);
+    const float y = 2.0f * (WindModfFraction(d) - 0.5f);
+    const float z = 2.0f * (WindModfFraction(100.0 * d) - 0.5f);
+    const float fLengthSquared = x * x + y * y + z * z;
+    if (fLengthSquared == 0.0f)
+        return OrlVec3(x, y, z);
+    // The three divisions at once (each lane the same quotient).
+    alignas(16) float af[4];
+    _mm_store_ps(af, _mm_div_ps(_mm_set_ps(0.0f, z, y, x), _mm_set1_ps(std::sqrt(fLengthSquared))));
+    return OrlVec3(af[0], af[1], af[2]);
 }
 
 OrlVec3 RowXyz(const float* pBlock, int nRow)
@@ -43,9 +70,33 @@ OrlVec3 Instance(const SWindInputLegacy& s)
     return OrlVec3(s.m_afInstance[0], s.m_afInstance[1], s.m_afInstance[2]);
 }
 
+// The row vector v times M, and the rotation and product of the wind utilities, here inline (the
+// same arithmetic in the same order, so the same bits): the leaf tumble builds two rotations a point.
 OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
 {
-    return dv_float3_x_float3x3(v, M);
+    return OrlVec3(v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
+                   v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
+                   v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]);
+}
+
+SFloat3x3 Rotation(float x, float y, float z, float fAngle)
+{
+    const float c = std::cos(fAngle);
+    const float s = std::sin(fAngle);
+    const float t = 1.0f - c;
+    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
+    return M;
+}
+
+SFloat3x3 Multiply(const SFloat3x3& A, const SFloat3x3& B)
+{
+    SFloat3x3 C{};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
+    return C;
 }
 
 // x (in [0, 1]) to the power e; an exponent below 0 counts as 0 (no pole at a factor of 0). The ends
@@ -100,14 +151,90 @@ OrlVec3 BranchLevel(const SWindInputLegacy& s, const OrlVec3& P, int nLevel)
         return WindDirectionalBranchLegacy(s, sState, sOptions, sVertex);
     return FrondStyleAt(s, P, sState, sOptions, sVertex);
 }
+// The tumble; the turned frame only when bFrame (the whole offset needs none).
+template <bool bFrame>
+OrlVec3 TumbleAt(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangent,
+                 const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions, float fScale,
+                 const OrlVec3& A, float fPhaseOffset)
+{
+    if (bFrame)
+    {
+        vecNormal = s.m_vecNormal;
+        vecTangent = s.m_vecTangent;
+    }
+    if (!sOptions.m_bTumble)
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    const float fPhase = sState.m_fTumblePhase;
+    const float o = fPhaseOffset;
+    const float T1 = Trig(fPhase + o);
+    const float T2 = Trig(0.75f * fPhase - o);
+    const OrlVec3& P = s.m_vecPosition;
+    const OrlVec3 v = P - A;
+    const OrlVec3 e(s.Wind(10), s.Wind(11), s.Wind(12));
+    const OrlVec3 W = RowXyz(s.m_afBlock, 0);
+    const SFloat3x3 M1 = Rotation(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
+    const float d = std::clamp(e.Dot(W), -1.0f, 1.0f);
+    const OrlVec3 c = e.Cross(W) + OrlVec3(0.0f, 0.0f, d);
+    const float fAxis = c.Length();
+    // No axis to turn about: the tumble leaves the leaf as it is.
+    if (!(fAxis > 0.0f))
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    const OrlVec3 bAxis = c / fAxis;
+    const float fAlpha = (-0.6981317f * d * d - 0.8726646f) * d + 0.5f * c_fPi;
+    const float j = sOptions.m_bTwitch ? WindLeafTwitchLegacy(s, sState, o) : 0.0f;
+    const SFloat3x3 M2 = Rotation(
+        bAxis.x, bAxis.y, bAxis.z,
+        fScale * (fAlpha * sState.m_fTumbleDirectionAdherence + sState.m_fTumbleFlip * (T2 - T1 * T1) + j));
+    const SFloat3x3 M = Multiply(M1, M2);
+    if (bFrame)
+    {
+        vecNormal = Times(s.m_vecNormal, M);
+        vecTangent = Times(s.m_vecTangent, M);
+    }
+    const float fLength = v.Length();
+    if (!(fLength > 0.0f))
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    const OrlVec3 vTurned = Times(v, M);
+    const float fTurned = vTurned.Length();
+    if (!(fTurned > 0.0f))
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    return A + vTurned * (fLength / fTurned) - P;
+}
+
+template <bool bFrame>
+OrlVec3 LeafAt(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangent,
+               const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions, const OrlVec3& A)
+{
+    float k = s.Wind(9);
+    if (sOptions.m_bOcclusion)
+    {
+        const OrlVec3 W = RowXyz(s.m_afBlock, 0);
+        const float fHorizontal = std::sqrt(A.x * A.x + A.y * A.y);
+        // An anchor on the vertical axis has no side of the trunk: the dot product counts as 0.
+        const float fDot = fHorizontal > 0.0f ? (W.x * A.x + W.y * A.y) / fHorizontal : 0.0f;
+        const float m = 0.5f * (1.0f - fDot);
+        k *= m + (1.0f - m) * sState.m_fLeewardScalar;
+    }
+    const OrlVec3 I = Instance(s);
+    const OrlVec3& P = s.m_vecPosition;
+    OrlVec3 vecOffset(0.0f, 0.0f, 0.0f);
+    if (sOptions.m_bRippleVertexNormal || sOptions.m_bRippleComputed)
+    {
+        const float rho = 10.0f * ((I.x + A.x + P.x) + (I.y + A.y + P.y) + (I.z + A.z + P.z));
+        vecOffset = WindLeafRippleLegacy(s, sState, k, sOptions.m_bRippleVertexNormal, rho);
+    }
+    const float o = 10.0f * ((I.x + A.x) + (I.y + A.y) + (I.z + A.z));
+    return vecOffset + TumbleAt<bFrame>(s, vecNormal, vecTangent, sState, sOptions, k, A, o);
+}
+
 } // namespace
 
 SWindBranchVertexLegacy SWindBranchVertexLegacy::Decode(float p, float q)
 {
     SWindBranchVertexLegacy v;
-    const float fFloor = std::floor(p);
+    const float fFloor = WindFloor1(p);
     v.m_fWeight = fFloor / 1000.0f;
-    v.m_vecDirection = UnpackNormalizedFloat(q);
+    v.m_vecDirection = UnpackDirection(q);
     v.m_fPackedDirection = q;
     v.m_fPhaseOffset = (p - fFloor) * 100.0f;
     return v;
@@ -251,7 +378,7 @@ OrlVec4 WindUtil_CubicSmooth(const OrlVec4& x)
 
 OrlVec4 WindUtil_TrigApproximate(const OrlVec4& x)
 {
-    return OrlVec4(Trig(x.x), Trig(x.y), Trig(x.z), Trig(x.w));
+    return Trig4(x.x, x.y, x.z, x.w);
 }
 
 float WindTurbulenceLegacy(float a, float b, float c, float d)
@@ -296,7 +423,7 @@ float WindOscillateBranchLegacy(const SWindBranchStateLegacy& sState, const SWin
     float fOsc = 0.0f;
     if (sOptions.m_bOscComplex)
     {
-        q = WindUtil_TrigApproximate(OrlVec4(g, f * g, 0.5f * f * g, sOptions.m_bWhip ? 1.0f - m + g : 0.0f));
+        q = Trig4(g, f * g, 0.5f * f * g, sOptions.m_bWhip ? 1.0f - m + g : 0.0f);
         const float r = q.y * q.z;
         const float u = 1.0f - std::fabs(r);
         const float k = sState.m_fTwitch;
@@ -304,7 +431,7 @@ float WindOscillateBranchLegacy(const SWindBranchStateLegacy& sState, const SWin
     }
     else
     {
-        q = WindUtil_TrigApproximate(OrlVec4(g, 0.689f * g, 0.0f, 1.0f - m + g));
+        q = Trig4(g, 0.689f * g, 0.0f, 1.0f - m + g);
         fOsc = q.x * (1.0f + q.y);
     }
     if (sOptions.m_bWhip)
@@ -389,69 +516,14 @@ OrlVec3 WindLeafTumbleLegacy(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlV
                              const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions,
                              float fScale, const OrlVec3& A, float fPhaseOffset)
 {
-    vecNormal = s.m_vecNormal;
-    vecTangent = s.m_vecTangent;
-    if (!sOptions.m_bTumble)
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    const float fPhase = sState.m_fTumblePhase;
-    const float o = fPhaseOffset;
-    const float T1 = Trig(fPhase + o);
-    const float T2 = Trig(0.75f * fPhase - o);
-    const OrlVec3& P = s.m_vecPosition;
-    const OrlVec3 v = P - A;
-    const OrlVec3 e(s.Wind(10), s.Wind(11), s.Wind(12));
-    const OrlVec3 W = RowXyz(s.m_afBlock, 0);
-    const SFloat3x3 M1 =
-        WindUtil_RotationMatrix(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
-    const float d = std::clamp(e.Dot(W), -1.0f, 1.0f);
-    const OrlVec3 c = e.Cross(W) + OrlVec3(0.0f, 0.0f, d);
-    const float fAxis = c.Length();
-    // No axis to turn about: the tumble leaves the leaf as it is.
-    if (!(fAxis > 0.0f))
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    const OrlVec3 bAxis = c / fAxis;
-    const float fAlpha = (-0.6981317f * d * d - 0.8726646f) * d + 0.5f * c_fPi;
-    const float j = sOptions.m_bTwitch ? WindLeafTwitchLegacy(s, sState, o) : 0.0f;
-    const SFloat3x3 M2 = WindUtil_RotationMatrix(
-        bAxis.x, bAxis.y, bAxis.z,
-        fScale * (fAlpha * sState.m_fTumbleDirectionAdherence + sState.m_fTumbleFlip * (T2 - T1 * T1) + j));
-    const SFloat3x3 M = WindUtil_Multiply(M1, M2);
-    vecNormal = Times(s.m_vecNormal, M);
-    vecTangent = Times(s.m_vecTangent, M);
-    const float fLength = v.Length();
-    if (!(fLength > 0.0f))
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    const OrlVec3 vTurned = Times(v, M);
-    const float fTurned = vTurned.Length();
-    if (!(fTurned > 0.0f))
-        return OrlVec3(0.0f, 0.0f, 0.0f);
-    return A + vTurned * (fLength / fTurned) - P;
+    return TumbleAt<true>(s, vecNormal, vecTangent, sState, sOptions, fScale, A, fPhaseOffset);
 }
 
 OrlVec3 WindLeafLegacy(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangent,
                        const SWindLeafStateLegacy& sState, const SWindLeafOptionsLegacy& sOptions,
                        const OrlVec3& A)
 {
-    float k = s.Wind(9);
-    if (sOptions.m_bOcclusion)
-    {
-        const OrlVec3 W = RowXyz(s.m_afBlock, 0);
-        const float fHorizontal = std::sqrt(A.x * A.x + A.y * A.y);
-        // An anchor on the vertical axis has no side of the trunk: the dot product counts as 0.
-        const float fDot = fHorizontal > 0.0f ? (W.x * A.x + W.y * A.y) / fHorizontal : 0.0f;
-        const float m = 0.5f * (1.0f - fDot);
-        k *= m + (1.0f - m) * sState.m_fLeewardScalar;
-    }
-    const OrlVec3 I = Instance(s);
-    const OrlVec3& P = s.m_vecPosition;
-    OrlVec3 vecOffset(0.0f, 0.0f, 0.0f);
-    if (sOptions.m_bRippleVertexNormal || sOptions.m_bRippleComputed)
-    {
-        const float rho = 10.0f * ((I.x + A.x + P.x) + (I.y + A.y + P.y) + (I.z + A.z + P.z));
-        vecOffset = WindLeafRippleLegacy(s, sState, k, sOptions.m_bRippleVertexNormal, rho);
-    }
-    const float o = 10.0f * ((I.x + A.x) + (I.y + A.y) + (I.z + A.z));
-    return vecOffset + WindLeafTumbleLegacy(s, vecNormal, vecTangent, sState, sOptions, k, A, o);
+    return LeafAt<true>(s, vecNormal, vecTangent, sState, sOptions, A);
 }
 
 OrlVec3 WindLegacy(const SWindInputLegacy& s)
@@ -473,8 +545,8 @@ OrlVec3 WindLegacy(const SWindInputLegacy& s)
         OrlVec3 vecNormal;
         OrlVec3 vecTangent;
         vecOffset +=
-            WindLeafLegacy(s, vecNormal, vecTangent, SWindLeafStateLegacy::FromBlock(s.m_afBlock, nGroup),
-                           SWindLeafOptionsLegacy::FromOptions(s.m_abOptions, nGroup), s.m_vecAnchor);
+            LeafAt<false>(s, vecNormal, vecTangent, SWindLeafStateLegacy::FromBlock(s.m_afBlock, nGroup),
+                          SWindLeafOptionsLegacy::FromOptions(s.m_abOptions, nGroup), s.m_vecAnchor);
     }
     return vecOffset;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// Four-lane helpers of the CPU wind (SSE2): the fraction x - floor(x) of four floats at once, with the
-// same results as the scalar form.
+// Four-lane helpers of the CPU wind (SSE2): the fraction x - floor(x) of four floats at once, the floor
+// itself, the legacy wind's cosine-like wave, and their one-float forms, each with the same bits as the
+// scalar library form (the library's floor is a call without SSE4.1, and these run once or more per point).
 
 #include <emmintrin.h>
+
+#include <cmath>
+#include <cstdint>
 
 // Below 2^23 in magnitude through the truncated integer (one less where truncation went up); from there
 // on every float is whole, so the fraction is 0 (and a lane that is not a number stays one).
@@ -15,4 +19,55 @@ inline __m128 WindFract4(__m128 x)
     const __m128 vecSmall = _mm_cmplt_ps(vecAbs, _mm_set1_ps(8388608.0f));
     const __m128 vecWhole = _mm_or_ps(_mm_and_ps(vecSmall, vecFloor), _mm_andnot_ps(vecSmall, x));
     return _mm_sub_ps(x, vecWhole);
+}
+
+// std::floor of four floats: the truncation, less 1 where it lies above, with the sign of x (which is the
+// floor's sign, and keeps -0 as -0); from 2^23 on, infinities and not-a-numbers, x itself.
+inline __m128 WindFloor4(__m128 x)
+{
+    const __m128 vecSign = _mm_set1_ps(-0.0f);
+    const __m128 vecTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+    const __m128 vecBelow =
+        _mm_sub_ps(vecTruncated, _mm_and_ps(_mm_cmpgt_ps(vecTruncated, x), _mm_set1_ps(1.0f)));
+    const __m128 vecSigned = _mm_or_ps(_mm_andnot_ps(vecSign, vecBelow), _mm_and_ps(vecSign, x));
+    const __m128 vecSmall = _mm_cmplt_ps(_mm_andnot_ps(vecSign, x), _mm_set1_ps(8388608.0f));
+    return _mm_or_ps(_mm_and_ps(vecSmall, vecSigned), _mm_andnot_ps(vecSmall, x));
+}
+
+inline float WindFloor1(float x)
+{
+    return _mm_cvtss_f32(WindFloor4(_mm_set_ss(x)));
+}
+
+inline float WindFract1(float x)
+{
+    return _mm_cvtss_f32(WindFract4(_mm_set_ss(x)));
+}
+
+// 2 (CubicSmooth (TriangleWave (x)) - 0.5) per lane, in the scalar form's order of operations:
+// t = |2 fract(x + 0.5) - 1|, 2 (t t (3 - 2 t) - 0.5).
+inline __m128 WindTrig4(__m128 x)
+{
+    const __m128 vecOne = _mm_set1_ps(1.0f);
+    const __m128 vecTwo = _mm_set1_ps(2.0f);
+    const __m128 vecHalf = _mm_set1_ps(0.5f);
+    const __m128 vecSaw = _mm_sub_ps(_mm_mul_ps(vecTwo, WindFract4(_mm_add_ps(x, vecHalf))), vecOne);
+    const __m128 t = _mm_andnot_ps(_mm_set1_ps(-0.0f), vecSaw);
+    const __m128 s = _mm_mul_ps(_mm_mul_ps(t, t), _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(vecTwo, t)));
+    return _mm_mul_ps(vecTwo, _mm_sub_ps(s, vecHalf));
+}
+
+inline float WindTrig1(float x)
+{
+    return _mm_cvtss_f32(WindTrig4(_mm_set_ss(x)));
+}
+
+// The fraction that std::modf gives of d, in single precision: d less its truncation below 2^52 in
+// magnitude (exact there, and equal to modf's but for the sign of a zero fraction), the library beyond.
+inline float WindModfFraction(double d)
+{
+    if (std::fabs(d) < 4503599627370496.0)
+        return static_cast<float>(d - static_cast<double>(static_cast<std::int64_t>(d)));
+    double dWhole = 0.0;
+    return static_cast<float>(std::modf(d, &dWhole));
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -14,6 +15,18 @@ namespace
 OrlVec3 RowXyz(const float* pBlock, int nRow)
 {
     return OrlVec3(pBlock[4 * nRow], pBlock[4 * nRow + 1], pBlock[4 * nRow + 2]);
+}
+
+bool SameBits(const void* a, const void* b, std::size_t uiBytes)
+{
+    return std::memcmp(a, b, uiBytes) == 0;
+}
+
+bool SameBits(const OrlVec3& a, const OrlVec3& b)
+{
+    const float afA[3] = {a.x, a.y, a.z};
+    const float afB[3] = {b.x, b.y, b.z};
+    return SameBits(afA, afB, sizeof(afA));
 }
 
 float Noise(const SWindInputVfx& s, const OrlVec3& p)
@@ -40,14 +53,43 @@ OrlVec3 Normalised(const OrlVec3& v)
     return r;
 }
 
-SFloat3x3 Rotation(const OrlVec3& vecAxis, float fAngle)
+// The wind utilities' rotation, products and row-vector product, here inline (the same arithmetic in
+// the same order, so the same bits): a point builds up to a dozen rotations.
+inline SFloat3x3 Rotation(const OrlVec3& vecAxis, float fAngle)
 {
-    return WindUtil_RotationMatrix(vecAxis.x, vecAxis.y, vecAxis.z, fAngle);
+    const float x = vecAxis.x;
+    const float y = vecAxis.y;
+    const float z = vecAxis.z;
+    const float c = std::cos(fAngle);
+    const float s = std::sin(fAngle);
+    const float t = 1.0f - c;
+    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
+    return M;
 }
 
-OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
+inline OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
 {
-    return dv_float3_x_float3x3(v, M);
+    return OrlVec3(v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
+                   v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
+                   v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]);
+}
+
+inline SFloat3x3 Multiply(const SFloat3x3& A, const SFloat3x3& B)
+{
+    SFloat3x3 C{};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
+    return C;
+}
+
+inline OrlVec3 Apply(const SFloat3x3& M, const OrlVec3& v)
+{
+    return OrlVec3(M.m[0][0] * v.x + M.m[1][0] * v.y + M.m[2][0] * v.z,
+                   M.m[0][1] * v.x + M.m[1][1] * v.y + M.m[2][1] * v.z,
+                   M.m[0][2] * v.x + M.m[1][2] * v.y + M.m[2][2] * v.z);
 }
 
 OrlVec3 InstancePosition(const SWindInputVfx& s)
@@ -89,10 +131,22 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     const float tau = b[4 * (nRow + 2)];
     const float psi = b[4 * (nRow + 2) + 1];
 
+    const OrlVec3 v = P - A;
+    SWindMemoVfx& m = s.m_sMemo;
+    if (m.m_bLeaf && m.m_nLeafGroup == nGroup && SameBits(m.m_vecLeafAnchor, A) &&
+        SameBits(m.m_afLeafExtras, s.m_afExtras, sizeof(m.m_afLeafExtras)))
+    {
+        const SFloat3x3& F = m.m_mtxLeaf;
+        const float fLength = v.Length();
+        s.m_vecPosition = fLength > 0.0f ? Q + Normalised(Times(v, F)) * fLength : Q;
+        s.m_vecNormal = Times(s.m_vecNormal, F);
+        s.m_vecBinormal = Times(s.m_vecBinormal, F);
+        s.m_vecTangent = Times(s.m_vecTangent, F);
+        return;
+    }
     const OrlVec3 Ld = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[1]);
     const float U = s.m_afExtras[0];
     const float k = s.m_afExtras[3];
-    const OrlVec3 v = P - A;
     const float c = Noise(s, A * e_t + o_t - OrlVec3(0.0f, 0.0f, k));
     const float e = Shape(Noise(s, A + o_f + OrlVec3(0.0f, 0.0f, k)), fStrength);
     const float f = Shape(Noise(s, A + o_f + OrlVec3(0.0f, k, 0.0f)), fStrength);
@@ -101,7 +155,12 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     const SFloat3x3 Rf = Rotation(Ld, (0.5f + k) * 2.0f * U * psi * (2.0f * e - 1.0f));
     const SFloat3x3 Rp =
         Rotation(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
-    const SFloat3x3 F = WindUtil_Multiply(WindUtil_Multiply(Rt, Rf), Rp);
+    const SFloat3x3 F = Multiply(Multiply(Rt, Rf), Rp);
+    m.m_bLeaf = true;
+    m.m_nLeafGroup = nGroup;
+    m.m_vecLeafAnchor = A;
+    std::copy(s.m_afExtras, s.m_afExtras + 4, m.m_afLeafExtras);
+    m.m_mtxLeaf = F;
     const float fLength = v.Length();
     s.m_vecPosition = fLength > 0.0f ? Q + Normalised(Times(v, F)) * fLength : Q;
     s.m_vecNormal = Times(s.m_vecNormal, F);
@@ -133,11 +192,11 @@ void FrondMotion(SWindInputVfx& s)
     const OrlVec3 P1 = VfxUtil_UnpackVector(s.m_afBranchWind[0]);
     const float g1 = Noise(s, P1 * (1.0f - rho) + v * rho + o);
     const SFloat3x3 Rr = Rotation(Fd, tau * (2.0f * g1 - 1.0f) * r);
-    s.m_vecPosition = A + Normalised(Times(v, WindUtil_Multiply(Rr, Rb))) * t;
+    s.m_vecPosition = A + Normalised(Times(v, Multiply(Rr, Rb))) * t;
     const float g2 = Noise(s, (A - Fd * (0.1f * t)) * e_f + o);
     const float g3 = Noise(s, (A + Fd * (0.1f * t)) * e_f + o);
     const SFloat3x3 Rw = Rotation(vHat, 2.0f * tau * r * (g2 - g3));
-    const SFloat3x3 mtxFrame = WindUtil_Multiply(WindUtil_Multiply(Rr, Rw), Rb);
+    const SFloat3x3 mtxFrame = Multiply(Multiply(Rr, Rw), Rb);
     s.m_vecNormal = Times(s.m_vecNormal, mtxFrame);
     s.m_vecBinormal = Times(s.m_vecBinormal, mtxFrame);
     s.m_vecTangent = Times(s.m_vecTangent, mtxFrame);
@@ -153,8 +212,12 @@ void SWindInputVfx::SetBlock(const Dravolith::CWindStateMgr& cManager)
         std::fill(m_afBlock, m_afBlock + 84, 0.0f);
 }
 
-OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const OrlVec3& V,
-                             const OrlVec3& Q, const OrlVec3& D, float G, float h, SFloat3x3& M)
+namespace
+{
+// The part of a level's motion that does not depend on the moved vector: its rotation R2 and the
+// shortening of the vector's length.
+void LevelRotation(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const OrlVec3& Q,
+                   const OrlVec3& D, float G, float h, SFloat3x3& R2, float& fShorten)
 {
     const OrlVec3 W = RowXyz(s.m_afBlock, 0);
     const float c = D.Dot(W);
@@ -166,20 +229,69 @@ OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& 
     const float g = Noise(s, n);
     const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
     const SFloat3x3 R1 = Rotation(D, (2.0f * h - 1.0f) * c_fPi * fRoll * fRoll);
-    const OrlVec3 a = WindUtil_Apply(R1, W.Cross(D));
+    const OrlVec3 a = Apply(R1, W.Cross(D));
     const float alpha =
         (2.0f * g - 1.0f) * sLevel.m_fTurbulence * G - sLevel.m_fBend * G * SafeAcos(c) * SafeRoot(c);
-    const SFloat3x3 R2 = Rotation(a, alpha);
-    OrlVec3 Vp = Times(V, R2);
-    const float fLength = V.Length() * (1.0f - 0.1f * std::min(std::fabs(alpha), 1.0f));
-    if (fLength > 0.0f)
-        Vp = Normalised(Vp) * fLength;
-    M = WindUtil_Multiply(WindUtil_Multiply(M, R2), R2);
-    return Vp;
+    R2 = Rotation(a, alpha);
+    fShorten = 1.0f - 0.1f * std::min(std::fabs(alpha), 1.0f);
 }
 
-OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
+// The vector V turned by a level's rotation and shortened.
+OrlVec3 LevelMoved(const OrlVec3& V, const SFloat3x3& R2, float fShorten)
 {
+    OrlVec3 Vp = Times(V, R2);
+    const float fLength = V.Length() * fShorten;
+    if (fLength > 0.0f)
+        Vp = Normalised(Vp) * fLength;
+    return Vp;
+}
+} // namespace
+
+OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const OrlVec3& V,
+                             const OrlVec3& Q, const OrlVec3& D, float G, float h, SFloat3x3& M)
+{
+    SFloat3x3 R2;
+    float fShorten = 0.0f;
+    LevelRotation(s, sLevel, Q, D, G, h, R2, fShorten);
+    M = Multiply(Multiply(M, R2), R2);
+    return LevelMoved(V, R2, fShorten);
+}
+
+namespace
+{
+// The block, instance and noise switches as the memo holds them; when they changed, every entry is stale
+// and the trunk's two noises (which depend on nothing else) are worked out again.
+void CheckShared(SWindInputVfx& s)
+{
+    SWindMemoVfx& m = s.m_sMemo;
+    if (m.m_bShared && m.m_bFastNoise == s.m_bFastNoise &&
+        SameBits(&m.m_fInstanceNoiseScale, &s.m_fInstanceNoiseScale, sizeof(float)) &&
+        SameBits(m.m_afInstance, s.m_afInstance, sizeof(m.m_afInstance)) &&
+        SameBits(m.m_afBlock, s.m_afBlock, sizeof(m.m_afBlock)))
+        return;
+    m.m_bChain = false;
+    m.m_bPoint = false;
+    m.m_bLeaf = false;
+    std::copy(s.m_afBlock, s.m_afBlock + 84, m.m_afBlock);
+    std::copy(s.m_afInstance, s.m_afInstance + 4, m.m_afInstance);
+    m.m_bFastNoise = s.m_bFastNoise;
+    m.m_fInstanceNoiseScale = s.m_fInstanceNoiseScale;
+    const SWindBranchStateVfx sTrunk = LevelState(s, 0);
+    const OrlVec3 j1 = sTrunk.m_vecOffset + InstancePosition(s) * s.m_fInstanceNoiseScale;
+    const OrlVec3 j2(0.5f * j1.x + 150.0f, 0.5f * j1.y + 100.0f, 0.5f * j1.z - 300.0f);
+    m.m_afTrunkNoise[0] = Noise(s, j1);
+    m.m_afTrunkNoise[1] = Noise(s, j2);
+    m.m_bShared = true;
+}
+
+// The chain of branch levels above the point's own: where the last level's base has moved (Q), its rest
+// base (A), direction, weight and hash, and the rotation so far; from the twelve branch wind values.
+void CheckChain(SWindInputVfx& s)
+{
+    SWindMemoVfx& m = s.m_sMemo;
+    if (m.m_bChain && SameBits(m.m_afBranchWind, s.m_afBranchWind, sizeof(m.m_afBranchWind)))
+        return;
+    m.m_bPoint = false;
     const float* b = s.m_afBlock;
     OrlVec3 P[5];
     OrlVec3 Dk[5];
@@ -223,34 +335,68 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
             h = hk[k + 1];
         }
     }
-    OrlVec3 p = vecPoint;
+    std::copy(s.m_afBranchWind, s.m_afBranchWind + 12, m.m_afBranchWind);
+    m.m_vecChainPoint = Q;
+    m.m_vecChainAnchor = A;
+    m.m_vecChainDirection = D;
+    m.m_fChainWeight = G;
+    m.m_fChainHash = h;
+    m.m_nChainLevel = nLevel;
+    m.m_mtxChain = M;
+    // The point's own level turns every point of the chain alike.
     if (G != 0.0f)
-        p = Q + WindBranchByLevelVfx(s, LevelState(s, nLevel), Times(p - A, M), Q, D, G, h, M);
-
-    const float fLength = p.Length();
-    if (fLength > 0.0f)
     {
-        const OrlVec3 W = RowXyz(b, 0);
-        const float fInvHeight = b[4];
-        const float H = fInvHeight != 0.0f ? 1.0f / fInvHeight : 1.0f;
-        const SWindBranchStateVfx sTrunk = LevelState(s, 0);
-        const float t = std::max(0.0f, p.z - H * sTrunk.m_fIndependence) / H;
-        const OrlVec3 j1 = sTrunk.m_vecOffset + InstancePosition(s) * s.m_fInstanceNoiseScale;
-        const OrlVec3 j2(0.5f * j1.x + 150.0f, 0.5f * j1.y + 100.0f, 0.5f * j1.z - 300.0f);
-        const float fA = Noise(s, j1);
-        const float fB = Noise(s, j2);
-        const SFloat3x3 T =
-            Rotation(OrlVec3(0.0f, 0.0f, 1.0f), (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
-        const SFloat3x3 K =
-            Rotation(OrlVec3(W.y, -W.x, 0.0f), -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
-                                                   (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
-        p = Normalised(Times(p, WindUtil_Multiply(K, T))) * fLength;
-        M = WindUtil_Multiply(WindUtil_Multiply(M, K), K);
+        LevelRotation(s, LevelState(s, nLevel), Q, D, G, h, m.m_mtxLevel, m.m_fLevelShorten);
+        m.m_mtxAfterLevel = Multiply(Multiply(M, m.m_mtxLevel), m.m_mtxLevel);
     }
+    m.m_bChain = true;
+}
+} // namespace
+
+OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
+{
+    CheckShared(s);
+    CheckChain(s);
+    SWindMemoVfx& m = s.m_sMemo;
+    if (!m.m_bPoint || !SameBits(m.m_vecPointIn, vecPoint))
+    {
+        const float* b = s.m_afBlock;
+        SFloat3x3 M = m.m_mtxChain;
+        const OrlVec3& Q = m.m_vecChainPoint;
+        const float G = m.m_fChainWeight;
+        OrlVec3 p = vecPoint;
+        if (G != 0.0f)
+            p = Q + WindBranchByLevelVfx(s, LevelState(s, m.m_nChainLevel), Times(p - m.m_vecChainAnchor, M),
+                                         Q, m.m_vecChainDirection, G, m.m_fChainHash, M);
+
+        const float fLength = p.Length();
+        if (fLength > 0.0f)
+        {
+            const OrlVec3 W = RowXyz(b, 0);
+            const float fInvHeight = b[4];
+            const float H = fInvHeight != 0.0f ? 1.0f / fInvHeight : 1.0f;
+            const SWindBranchStateVfx sTrunk = LevelState(s, 0);
+            const float t = std::max(0.0f, p.z - H * sTrunk.m_fIndependence) / H;
+            const float fA = m.m_afTrunkNoise[0];
+            const float fB = m.m_afTrunkNoise[1];
+            const SFloat3x3 T =
+                Rotation(OrlVec3(0.0f, 0.0f, 1.0f), (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
+            const SFloat3x3 K =
+                Rotation(OrlVec3(W.y, -W.x, 0.0f), -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
+                                                       (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
+            p = Normalised(Times(p, Multiply(K, T))) * fLength;
+            M = Multiply(Multiply(M, K), K);
+        }
+        m.m_vecPointIn = vecPoint;
+        m.m_vecPointOut = p;
+        m.m_mtxPoint = M;
+        m.m_bPoint = true;
+    }
+    const SFloat3x3& M = m.m_mtxPoint;
     s.m_vecNormal = Times(s.m_vecNormal, M);
     s.m_vecBinormal = Times(s.m_vecBinormal, M);
     s.m_vecTangent = Times(s.m_vecTangent, M);
-    return p;
+    return m.m_vecPointOut;
 }
 
 void WindVfx(SWindInputVfx& s)

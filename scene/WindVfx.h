@@ -12,6 +12,48 @@ namespace Dravolith
 class CWindStateMgr;
 }
 
+// What the evaluation worked out from the values that the points of one branch or one leaf share, kept
+// in the record so that the next point with the same values takes it instead of working it out again:
+// the trunk's two noises (from the block, instance and noise switches), the chain of branch levels (from
+// the twelve branch wind values), the last point moved by the branches with its frame rotation (a leaf's
+// points all move their anchor) and the last leaf rotation (from anchor and extras). Every entry is
+// checked bit for bit against the values it came from, so results are those of working everything out,
+// on any thread and whatever the records were copied from. Filled and read by WindVfx alone.
+struct SWindMemoVfx
+{
+    bool m_bShared = false;
+    float m_afBlock[84] = {};
+    float m_afInstance[4] = {};
+    bool m_bFastNoise = false;
+    float m_fInstanceNoiseScale = 0.0f;
+    float m_afTrunkNoise[2] = {};
+
+    bool m_bChain = false;
+    float m_afBranchWind[12] = {};
+    OrlVec3 m_vecChainPoint{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecChainAnchor{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecChainDirection{0.0f, 0.0f, 0.0f};
+    float m_fChainWeight = 0.0f;
+    float m_fChainHash = 0.0f;
+    int m_nChainLevel = 1;
+    SFloat3x3 m_mtxChain{};
+    // The point's own level: its rotation, shortening and the rotation so far after it.
+    SFloat3x3 m_mtxLevel{};
+    float m_fLevelShorten = 0.0f;
+    SFloat3x3 m_mtxAfterLevel{};
+
+    bool m_bPoint = false;
+    OrlVec3 m_vecPointIn{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecPointOut{0.0f, 0.0f, 0.0f};
+    SFloat3x3 m_mtxPoint{};
+
+    bool m_bLeaf = false;
+    OrlVec3 m_vecLeafAnchor{0.0f, 0.0f, 0.0f};
+    float m_afLeafExtras[4] = {};
+    int m_nLeafGroup = 0;
+    SFloat3x3 m_mtxLeaf{};
+};
+
 // One vertex in and out.
 struct SWindInputVfx
 {
@@ -35,6 +77,8 @@ struct SWindInputVfx
     float m_fInstanceNoiseScale = 0.0f;
     // A copy of the manager's effects block.
     float m_afBlock[84] = {};
+    // Worked-out values that later points may share (see SWindMemoVfx).
+    SWindMemoVfx m_sMemo;
 
     // Copies the effects block of the manager (zeros when it has none).
     void SetBlock(const Dravolith::CWindStateMgr& cManager);

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -27,11 +28,14 @@ float Next(std::uint32_t& u, float lo, float hi)
     return lo + (hi - lo) * static_cast<float>(u >> 8) / 16777216.0f;
 }
 
-// A million vertices of branches, fronds, leaves and camera-facing leaves in the mode's wind layout.
-const std::vector<SExportVertex>& Vertices(bool bEffects)
+// A million vertices of branches, fronds, leaves and camera-facing leaves in the mode's wind layout. With
+// every value drawn afresh per vertex (the dearest case: nothing is shared), or bShared: in runs of eight
+// vertices of one chunk type sharing anchor and wind values, as the vertices of one branch ring or one
+// leaf card of compiled geometry do; offsets, frames, texture coordinates and colours still differ.
+const std::vector<SExportVertex>& Vertices(bool bEffects, bool bShared = false)
 {
-    static std::vector<SExportVertex> s_av[2];
-    std::vector<SExportVertex>& v = s_av[bEffects ? 1 : 0];
+    static std::vector<SExportVertex> s_av[4];
+    std::vector<SExportVertex>& v = s_av[(bEffects ? 1 : 0) + (bShared ? 2 : 0)];
     if (!v.empty())
         return v;
     std::uint32_t u = 17u;
@@ -48,6 +52,15 @@ const std::vector<SExportVertex>& Vertices(bool bEffects)
         s.m_vecVertexColor = OrlVec3(Next(u, 0, 1), Next(u, 0, 1), Next(u, 0, 1));
         s.m_eChunkGeometryType = aeTypes[i % 5];
         s.m_bWindLeaf2 = static_cast<std::uint8_t>((i / 5) % 2);
+        if (bShared && i % 8 != 0)
+        {
+            const SExportVertex& sFirst = v[static_cast<std::size_t>(i - i % 8)];
+            s.m_vecAnchor = sFirst.m_vecAnchor;
+            s.m_eChunkGeometryType = sFirst.m_eChunkGeometryType;
+            s.m_bWindLeaf2 = sFirst.m_bWindLeaf2;
+            std::copy(sFirst.m_afWind, sFirst.m_afWind + 16, s.m_afWind);
+            continue;
+        }
         float w[12] = {};
         if (bEffects)
         {
@@ -168,9 +181,9 @@ void BM_WindEngineModePoints(benchmark::State& cState)
 }
 BENCHMARK(BM_WindEngineModePoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_WindVfxPoints(benchmark::State& cState)
+void WindVfxPoints(benchmark::State& cState, bool bShared)
 {
-    const std::vector<SExportVertex>& v = Vertices(true);
+    const std::vector<SExportVertex>& v = Vertices(true, bShared);
     std::vector<OrlVec3> vOut(v.size());
     Dravolith::CWindStateMgr cMgr(Dravolith::VFX);
     cMgr.SetSeed(5);
@@ -217,5 +230,17 @@ void BM_WindVfxPoints(benchmark::State& cState)
     }
     SetRate(cState);
 }
+
+void BM_WindVfxPoints(benchmark::State& cState)
+{
+    WindVfxPoints(cState, false);
+}
 BENCHMARK(BM_WindVfxPoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs of eight vertices sharing their wind values, as compiled geometry has them.
+void BM_WindVfxPointsShared(benchmark::State& cState)
+{
+    WindVfxPoints(cState, true);
+}
+BENCHMARK(BM_WindVfxPointsShared)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
