@@ -114,7 +114,9 @@ bool CTreeGeometryUSDExporter::ExportFile()
         {
             bResult = cLayer.Write([pFile](const char* pData, std::size_t uiSize)
                                    { return pFile->Write(pData, uiSize); });
-            if (!bResult)
+            if (!bResult && !cLayer.SpoolError().empty())
+                m_strError = cLayer.SpoolError();
+            else if (!bResult)
                 OrlError("%s\n", pFile->GetError().c_str());
         }
     }

@@ -48,13 +48,13 @@ public:
             return false;
         if (m_pSpool == nullptr || std::fflush(m_pSpool) != 0 ||
             std::fseek(m_pSpool, static_cast<long>(uiOffset), SEEK_SET) != 0)
-            return m_bOk = false;
+            return m_bSpoolFailed = true, m_bOk = false;
         std::string strPiece(static_cast<std::size_t>(std::min<std::uint64_t>(uiSize, c_uiBuffer)), '\0');
         while (uiSize > 0 && m_bOk)
         {
             const auto uiNow = static_cast<std::size_t>(std::min<std::uint64_t>(uiSize, strPiece.size()));
             if (std::fread(strPiece.data(), 1, uiNow, m_pSpool) != uiNow)
-                return m_bOk = false;
+                return m_bSpoolFailed = true, m_bOk = false;
             m_bOk = m_fnSink(strPiece.data(), uiNow);
             uiSize -= uiNow;
         }
@@ -62,6 +62,8 @@ public:
         m_bOk = m_bOk && std::fseek(m_pSpool, 0, SEEK_END) == 0;
         return m_bOk;
     }
+    // Whether reading the spool failed (rather than the sink).
+    bool SpoolFailed() const { return m_bSpoolFailed; }
     // Hands the buffer to the sink; false once the sink refused a piece.
     bool Flush()
     {
@@ -86,6 +88,7 @@ private:
     std::FILE* m_pSpool;
     std::string m_strBuffer;
     bool m_bOk = true;
+    bool m_bSpoolFailed = false;
 };
 
 namespace
@@ -458,7 +461,12 @@ bool CUsdLayer::Write(const Sink& fnSink) const
         strOut += '\n';
         pChild->Write(strOut, 0);
     }
-    return strOut.Flush();
+    const bool bWritten = strOut.Flush();
+    if (strOut.SpoolFailed())
+        m_strSpoolError =
+            std::string("the temporary file of the animation could not be written or read back (") +
+            std::strerror(errno) + ").";
+    return bWritten;
 }
 
 std::string CUsdLayer::ToString() const

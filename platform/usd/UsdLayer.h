@@ -157,7 +157,7 @@ public:
     // temporary file) until Write; a sample set again replaces the earlier one. False, with SpoolError()
     // set, when the spool cannot be made or written; every later spooling then fails as well.
     bool SpoolSample(SUsdAttribute& sAttribute, double dTime, const std::string& strValue);
-    // Why spooling failed; empty while it works.
+    // Why spooling (or, after Write, reading the spool back) failed; empty while it works.
     const std::string& SpoolError() const { return m_strSpoolError; }
     // The bytes spooled so far.
     std::uint64_t SpooledBytes() const { return m_uiSpooled; }
@@ -180,6 +180,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_vCustomLayerData;
     std::FILE* m_pSpool = nullptr;
     std::uint64_t m_uiSpooled = 0;
-    std::string m_strSpoolError;
+    // Set by Write too, when the spool cannot be read back.
+    mutable std::string m_strSpoolError;
 };
 } // namespace dvusd

@@ -16,6 +16,7 @@
 #include "platform/usd/UsdLayer.h"
 #include "scene/CWindStateMgr.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/UsdStageLoader.h"
@@ -609,6 +610,19 @@ TEST_F(UsdAnimationTest, ACancelAfterFrameThreeLeavesNoFileAndKeepsAnOlderOne)
     m_cExporter.m_nCancelAt = 0;
     EXPECT_TRUE(Export());
     EXPECT_NE(dvtest::ReadFile(strPath), "older");
+}
+
+TEST_F(UsdAnimationTest, ASpoolThatCannotBeWrittenFailsTheExportWithAMessage)
+{
+    const std::string strPath = m_cTemp.WriteFile("tree.usd", "older");
+    m_cGeometry.m_sOptions = WindOptions(4.0f);
+    {
+        // Room for the materials and a few frames' samples, as a nearly full disk.
+        dvtest::ScopedFileSizeLimit cLimit(6000);
+        EXPECT_FALSE(Export());
+    }
+    EXPECT_TRUE(dvtest::SysApp().Contains("the temporary file of the animation could not be written"));
+    EXPECT_EQ(dvtest::ReadFile(strPath), "older");
 }
 
 TEST(UsdLayerSpool, SpooledSamplesAreWrittenInTimeOrderWithThoseInMemory)
