@@ -137,6 +137,7 @@ bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     const bool bAnimated = sOptions.AnimationWind || sOptions.AnimationGrowth;
     m_pPrims = std::make_unique<SPrims>();
+    m_mapMaterials.clear();
     m_pLayer = &cLayer;
     m_strRootName = m_pGeometry->m_sRootBatch.m_strName;
 

@@ -42,16 +42,12 @@ bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sB
     const int nOccurrence = m_pPrims->m_mapVisits[strName]++;
     SMeshData& sData = m_pPrims->m_mapMeshes[strName + "\n" + std::to_string(nOccurrence)];
     if (sData.m_pPrim == nullptr)
-    {
         sData.m_pPrim = &cParent.DefineChild(strBatchName, bMesh ? "Mesh" : "Scope");
-        // The materials come first, so that every subset below finds its material.
-        if (bRoot)
-            ExportMaterials(*sData.m_pPrim);
-    }
     else if (bMesh)
-    {
         sData.m_pPrim->SetType("Mesh");
-    }
+    // The materials come first, so that every subset below finds its material.
+    if (bRoot)
+        ExportMaterials(*sData.m_pPrim);
     if (bMesh && !ExportMesh(sBatch, sData))
         return false;
     if (sOptions.IncludeBranchSpines && !sBatch.m_vecSpine.empty() && !ExportSpine(sBatch, sData))

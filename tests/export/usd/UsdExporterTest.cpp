@@ -926,6 +926,9 @@ TEST_F(UsdGrowthTest, AMeshFirstSeenLaterIsEmptyWithAZeroTranslateBefore)
         }
     }
     EXPECT_GT(nLater, 0);
+    // Materials that only later frames use are bound as well.
+    for (const dvtest::SUsdTextPrim* pSubset : cReader.PrimsOfType("GeomSubset"))
+        EXPECT_EQ(pSubset->m_mapRelationships.count("material:binding"), 1u) << pSubset->m_strPath;
     // The independent loader parses the layer (its stage load refuses the empty back-filled points).
     std::string strWhy;
     if (dvtest::UsdLoaderAvailable(strWhy))
