@@ -853,35 +853,43 @@ protected:
     }
     void TearDown() override { dvtest::SysApp().SetCustomPropertyFactory(nullptr); }
 
+    // Exports the small branch tree growing over six frames, with or without wind; the file's path.
+    std::string ExportGrowth(bool bWind)
+    {
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        EXPECT_EQ("", dvtest::BuildBranchBenchmarkTree(cModel, dvtest::SBenchmarkTreeSize{3, 2, 6, 6}));
+        cModel.m_sTimelineData.m_bGrowth = true;
+        cModel.m_sTimelineData.m_uiEndFrame = 6;
+        cModel.SetTimelineCurrentFrame(6);
+        cModel.RandomizeWithSeed(7);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        cModel.ExportCompute(nullptr);
+        SExportOptions o;
+        o.AnimationGrowth = true;
+        o.AnimationWind = bWind;
+        o.AnimationLength = 1.0f;
+        o.AnimationFPS = 24.0f;
+        o.CacheVelocities = true;
+        o.CacheExtraAttributes = true;
+        o.IncludeBranchSpines = true;
+        o.Grouping = SExportOptions::GROUPING_GENERATOR;
+        CTreeGeometry cGeometry(&cModel, o, cModel.GetAssets(),
+                                static_cast<Dravolith::EWindMode>(cModel.m_cWindStateMgr.GetMode()));
+        cModel.GatherExportData(cGeometry);
+        cGeometry.PreProcessMaterials(nullptr);
+        const std::string strPath = m_cDir.File("growth.usd");
+        EXPECT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, strPath));
+        return strPath;
+    }
+
     dvtest::TempDir m_cDir;
 };
 
 TEST_F(UsdGrowthTest, AMeshFirstSeenLaterIsEmptyWithAZeroTranslateBefore)
 {
-    CTreeDocument cDocument;
-    CTreeModel& cModel = cDocument.GetModel();
-    ASSERT_EQ("", dvtest::BuildBranchBenchmarkTree(cModel, dvtest::SBenchmarkTreeSize{3, 2, 6, 6}));
-    cModel.m_sTimelineData.m_bGrowth = true;
-    cModel.m_sTimelineData.m_uiEndFrame = 6;
-    cModel.SetTimelineCurrentFrame(6);
-    cModel.RandomizeWithSeed(7);
-    bool bChanged = false;
-    cModel.ComputeNormal(bChanged);
-    cModel.ExportCompute(nullptr);
-    SExportOptions o;
-    o.AnimationGrowth = true;
-    o.AnimationFPS = 24.0f;
-    o.CacheVelocities = true;
-    o.CacheExtraAttributes = true;
-    o.IncludeBranchSpines = true;
-    o.Grouping = SExportOptions::GROUPING_GENERATOR;
-    CTreeGeometry cGeometry(&cModel, o, cModel.GetAssets(),
-                            static_cast<Dravolith::EWindMode>(cModel.m_cWindStateMgr.GetMode()));
-    cModel.GatherExportData(cGeometry);
-    cGeometry.PreProcessMaterials(nullptr);
-    const std::string strPath = m_cDir.File("growth.usd");
-    ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, strPath));
-
+    const std::string strPath = ExportGrowth(false);
     const dvtest::CUsdTextReader cReader = ReadChecked(strPath);
     EXPECT_EQ(LayerNumber(cReader, "endTimeCode"), 5.0);
     EXPECT_EQ(LayerNumber(cReader, "timeCodesPerSecond"), 24.0);
@@ -936,5 +944,15 @@ TEST_F(UsdGrowthTest, AMeshFirstSeenLaterIsEmptyWithAZeroTranslateBefore)
         const dvtest::SUsdLoadResult sResult = dvtest::LoadUsd(strPath, false);
         EXPECT_TRUE(sResult.m_bOk) << sResult.m_strError;
     }
+}
+
+TEST_F(UsdGrowthTest, GrowthWithWindWritesWholeMeshesAtEveryFrame)
+{
+    const std::string strPath = ExportGrowth(true);
+    const dvtest::CUsdTextReader cReader = ReadChecked(strPath);
+    EXPECT_EQ(LayerNumber(cReader, "endTimeCode"), 5.0);
+    EXPECT_FALSE(cReader.PrimsOfType("Mesh").empty());
+    for (const dvtest::SUsdTextPrim* pMesh : cReader.PrimsOfType("Mesh"))
+        EXPECT_EQ(Samples(*pMesh, "velocities").size(), 6u) << pMesh->m_strPath;
 }
 } // namespace
