@@ -2,6 +2,7 @@
 
 #include "export/core/CExportSummary.h"
 #include "export/core/CExportUi.h"
+#include "export/core/CTreeGeometryAnimation.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/CAnalytics.h"
 #include "framework/OrlConsole.h"
@@ -14,14 +15,20 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <new>
 #include <set>
+#include <string>
 
 namespace
 {
+// The random state of the wind at the start of every animated export, so that equal models give equal
+// files on every run, whatever the view's wind did before.
+constexpr std::uint32_t c_uiExportWindSeed = 20261219u;
+
 // "Billboard only": nothing is unwrapped and no lightmap coordinates are computed.
 constexpr int c_nBillboardOnly = SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
 // The lightmap resolution of a billboard-only export.
@@ -187,9 +194,18 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     const SExportOptions& sCurrent = m_pGeometry->m_sOptions;
 
     EResult eResult = EXPORT_FAILED;
+    std::string strRefusal;
     if (pModel == nullptr)
     {
         OrlError("No model to export to \"%s\".\n", strPath.toUtf8().constData());
+        ReportFailure(strPath);
+    }
+    else if (!CTreeGeometryAnimation::CheckOptions(sCurrent, pModel->GetTimelineData().m_uiEndFrame,
+                                                   strRefusal))
+    {
+        // Before anything counts the frames of options that cannot run.
+        OrlError("The export to \"%s\" cannot be animated: %s Nothing was written.\n",
+                 strPath.toUtf8().constData(), strRefusal.c_str());
         ReportFailure(strPath);
     }
     else if (AsksForUnwrap(sCurrent))
@@ -203,6 +219,8 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     else if (bool bPrepared = false;
              Guarded(strPath, [&] { bPrepared = PrepareModel(sCurrent); }) && bPrepared)
     {
+        if (sCurrent.AnimationWind)
+            pModel->m_cWindStateMgr.SetSeed(c_uiExportWindSeed);
         eResult = Run();
     }
     else

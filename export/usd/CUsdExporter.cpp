@@ -2,6 +2,7 @@
 
 #include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
+#include "export/core/CTreeGeometryAnimation.h"
 #include "export/core/ExportMaterials.h"
 #include "export/core/ExportSceneInfo.h"
 #include "export/usd/CUsdExporterHierarchy.h"
@@ -15,6 +16,7 @@
 #include "platform/usd/UsdLayer.h"
 #include "platform/usd/UsdValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -83,10 +85,12 @@ bool CTreeGeometryUSDExporter::ExportFile()
     if (m_pGeometry == nullptr)
         return false;
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
-    if (sOptions.AnimationWind || sOptions.AnimationGrowth)
+    std::string strRefusal;
+    const CTreeModel* pModel = m_pGeometry->GetModel();
+    if (!CTreeGeometryAnimation::CheckOptions(
+            sOptions, pModel != nullptr ? pModel->GetTimelineData().m_uiEndFrame : 0u, strRefusal))
     {
-        OrlError("USD export: wind and growth animation cannot be written to USD files yet; export the tree "
-                 "without animation.\n");
+        OrlError("USD export: %s Nothing was written.\n", strRefusal.c_str());
         return false;
     }
     // The file itself first: a target that cannot be written fails before anything else is made.
@@ -110,11 +114,17 @@ bool CTreeGeometryUSDExporter::ExportFile()
         {
             bResult = cLayer.Write([pFile](const char* pData, std::size_t uiSize)
                                    { return pFile->Write(pData, uiSize); });
-            if (!bResult)
+            if (!bResult && !cLayer.SpoolError().empty())
+                m_strError = cLayer.SpoolError();
+            else if (!bResult)
                 OrlError("%s\n", pFile->GetError().c_str());
         }
     }
     m_pHierarchy.reset();
+    m_pPrims.reset();
+    m_pLayer = nullptr;
+    m_pAnimation = nullptr;
+    m_nFrame = 0;
     m_mapMaterials.clear();
     m_vGeometryTypeNames.clear();
     if (!m_strError.empty())
@@ -125,10 +135,11 @@ bool CTreeGeometryUSDExporter::ExportFile()
 bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
 {
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
-    m_vGeometryTypeNames = GeometryTypeNames();
-    m_pHierarchy = std::make_unique<SHierarchy>();
-    if (sOptions.CacheExtraAttributes)
-        CalculateHierarchy();
+    const bool bAnimated = sOptions.AnimationWind || sOptions.AnimationGrowth;
+    m_pPrims = std::make_unique<SPrims>();
+    m_mapMaterials.clear();
+    m_pLayer = &cLayer;
+    m_strRootName = m_pGeometry->m_sRootBatch.m_strName;
 
     for (const auto& [strField, strValue] : ExportTreeInformation(m_pGeometry->GetModel()))
         cLayer.SetCustomLayerData(strField, strValue);
@@ -141,9 +152,52 @@ bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
     *std::to_chars(acMeters, acMeters + sizeof(acMeters) - 1, fMeters).ptr = '\0';
     cLayer.SetMetersPerUnit(std::strtod(acMeters, nullptr));
 
-    // A still export is one frame at the default time.
-    if (IsCancelled() || !ExportBatchRecursive(m_pGeometry->m_sRootBatch, cLayer.Root(), true))
+    // The frame loop: a still export is one frame at the default time; an animation steps before every
+    // frame and ends when a step answers false after at least one frame.
+    CTreeGeometryAnimation cAnimation(*m_pGeometry);
+    m_pAnimation = &cAnimation;
+    cAnimation.StartAnimation(0.0f, 10.0f, nullptr, nullptr, WindSource());
+    if (cAnimation.IsRefused())
+    {
+        m_strError = "the animation could not be started.";
         return false;
+    }
+    CExportManager* pManager = CExportManager::Get();
+    const float fFrames = static_cast<float>(std::max(1, m_pGeometry->m_nFrameCount));
+    for (m_nFrame = 0;; ++m_nFrame)
+    {
+        const bool bMore = cAnimation.StepAnimation();
+        if (!bMore && m_nFrame > 0)
+            break;
+        if (IsCancelled())
+            return false;
+        if (pManager != nullptr)
+            pManager->SetProgress(m_nFrame == 0 ? "Exporting geometry" : "Exporting animation",
+                                  static_cast<float>(m_nFrame) / fFrames);
+        // A growth step builds the batch tree and its chunks again: the hierarchy follows them.
+        if (m_nFrame == 0 || sOptions.AnimationGrowth)
+        {
+            m_vGeometryTypeNames = GeometryTypeNames();
+            m_pHierarchy = std::make_unique<SHierarchy>();
+            if (sOptions.CacheExtraAttributes)
+                CalculateHierarchy();
+        }
+        m_pPrims->m_mapVisits.clear();
+        if (!ExportBatchRecursive(m_pGeometry->m_sRootBatch, cLayer.Root(), true))
+            return false;
+        if (sOptions.AnimationGrowth)
+            EmptyUnvisited();
+        if (!cLayer.SpoolError().empty())
+        {
+            m_strError = cLayer.SpoolError();
+            return false;
+        }
+        if (!bAnimated)
+            break;
+    }
+    if (bAnimated)
+        cLayer.SetTimeCodes(0.0, static_cast<double>(m_nFrame - 1),
+                            static_cast<double>(sOptions.AnimationFPS));
     if (!cLayer.Root().GetChildren().empty())
         cLayer.SetDefaultPrim(cLayer.Root().GetChildren().front()->GetName());
     return !IsCancelled();

@@ -10,9 +10,16 @@
 //
 // The tree information goes into the layer's customLayerData, the up axis and the metres per unit into
 // its metadata. Beside the file the material side file (".dvmat") and the textures are written first.
+// Wind and growth animation: the batch tree is walked once per frame of the animation
+// (CTreeGeometryAnimation), each frame at time code 0, 1, ... N - 1 with AnimationFPS time codes per
+// second. A wind animation writes the topology, normals and primvars once at the default time and the
+// points (and velocities, in units per second) of every frame; a growth animation writes everything per
+// frame, and a prim first seen at frame f gets empty arrays and a zero translate at every earlier frame
+// (and at every frame it is missing from). The samples are spooled to a temporary file as they are made,
+// so that memory holds one frame's data, and copied into the file at the end.
+//
 // The layer is written once, after the whole walk, through the export's files (CExportTransaction):
-// a cancelled or failed export leaves every older file at their paths as it was. Wind and growth
-// animation are not written yet: an export that asks for them fails with a message.
+// a cancelled or failed export leaves every older file at their paths as it was.
 //
 // Threading: GUI thread only, as every export; the large arrays are formatted on all cores in blocks, so
 // the file is the same on any number of threads.
@@ -27,6 +34,7 @@
 
 struct STreeGeometryBatch;
 struct STreeGeometryChunk;
+class CTreeGeometryAnimation;
 struct SChunkIdentity;
 class CNode;
 
@@ -34,7 +42,13 @@ namespace dvusd
 {
 class CUsdLayer;
 class CUsdPrim;
+struct SUsdAttribute;
 } // namespace dvusd
+
+namespace Dravolith
+{
+class CWindStateMgr;
+} // namespace Dravolith
 
 class CTreeGeometryUSDExporter : public CRosterExporter
 {
@@ -49,6 +63,8 @@ protected:
     bool ExportFile() override;
     // Whether the user cancelled the export; asks the export manager.
     virtual bool IsCancelled() const;
+    // The wind state manager the animation starts from; null takes the model's own.
+    virtual const Dravolith::CWindStateMgr* WindSource() const { return nullptr; }
 
 private:
     // One node or scene object that contributed geometry.
@@ -62,6 +78,8 @@ private:
         double m_adTransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     };
     struct SHierarchy;
+    struct SMeshData;
+    struct SPrims;
 
     // The layer of the whole export; false when cancelled or the geometry cannot be written (with a
     // message).
@@ -78,12 +96,30 @@ private:
     // The prim of the batch below cParent, then those of its sub-batches; false when cancelled or the
     // batch cannot be written.
     bool ExportBatchRecursive(const STreeGeometryBatch& sBatch, dvusd::CUsdPrim& cParent, bool bRoot);
-    bool ExportMesh(const STreeGeometryBatch& sBatch, dvusd::CUsdPrim& cMesh);
-    void ExportSpine(const STreeGeometryBatch& sBatch, dvusd::CUsdPrim& cMesh);
+    bool ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData);
+    // The topology, normals, primvars and subsets of a mesh, from the point data made by ExportMesh.
+    bool WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData, const std::vector<float>& vNormals,
+                     const std::vector<float>& vBlendAo, const std::vector<float>& vColors);
+    bool ExportSpine(const STreeGeometryBatch& sBatch, SMeshData& sData);
+    // Sets the value at the default time, or as the current frame's sample when bSampled.
+    void SetValue(dvusd::SUsdAttribute& sAttribute, const std::string& strValue, bool bSampled);
+    // Empty values (empty arrays, a zero translate) for every sampled attribute of the prim at the
+    // frames [nFirst, nEnd), with its subsets and spine curves when bChildren.
+    void EmptySamples(dvusd::CUsdPrim& cPrim, int nFirst, int nEnd, bool bChildren);
+    // Empties the prims of a growth frame that the frame did not visit.
+    void EmptyUnvisited();
     // The "Materials" scope below the root prim, one material per export material.
     void ExportMaterials(dvusd::CUsdPrim& cRoot);
 
     std::unique_ptr<SHierarchy> m_pHierarchy;
+    // The prims made for the batches, subsets and spines, reused on later frames.
+    std::unique_ptr<SPrims> m_pPrims;
+    // The frame being written; the layer and the animation of the current export.
+    int m_nFrame = 0;
+    dvusd::CUsdLayer* m_pLayer = nullptr;
+    CTreeGeometryAnimation* m_pAnimation = nullptr;
+    // The root batch's name at the start: a growth step builds the batch tree again without it.
+    std::string m_strRootName;
     // The material prim's path of every material identifier.
     std::map<int, std::string> m_mapMaterials;
     std::vector<std::string> m_vGeometryTypeNames;

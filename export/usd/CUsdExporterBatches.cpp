@@ -1,5 +1,6 @@
 #include "export/usd/CUsdExporter.h"
 
+#include "export/core/CTreeGeometryAnimation.h"
 #include "export/usd/CUsdExporterHierarchy.h"
 #include "framework/OrlFinite.h"
 
@@ -9,6 +10,8 @@
 #include "platform/usd/UsdValue.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 using dvusd::CUsdPrim;
 using dvusd::SUsdAttribute;
@@ -24,11 +27,6 @@ SUsdAttribute& Primvar(CUsdPrim& cPrim, const std::string& strName, const std::s
     return sAttribute;
 }
 
-void SetIndices(CUsdPrim& cPrim, const std::string& strName, const std::vector<std::int32_t>& vIndices)
-{
-    cPrim.Attribute("primvars:" + strName + ":indices", "int[]").SetDefault(dvusd::IntArray(vIndices));
-}
-
 } // namespace
 
 bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sBatch, CUsdPrim& cParent,
@@ -38,14 +36,23 @@ bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sB
         return false;
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     const bool bMesh = sOptions.Include3dGeometry && !sBatch.m_vecVertices.empty();
-    CUsdPrim& cPrim = cParent.DefineChild(sBatch.m_strName, bMesh ? "Mesh" : "Scope");
+    // The prim of the batch: the one this parent's nth batch of the name had on earlier frames.
+    const std::string& strBatchName = bRoot ? m_strRootName : sBatch.m_strName;
+    const std::string strName = cParent.GetPath() + "\n" + strBatchName;
+    const int nOccurrence = m_pPrims->m_mapVisits[strName]++;
+    SMeshData& sData = m_pPrims->m_mapMeshes[strName + "\n" + std::to_string(nOccurrence)];
+    if (sData.m_pPrim == nullptr)
+        sData.m_pPrim = &cParent.DefineChild(strBatchName, bMesh ? "Mesh" : "Scope");
+    else if (bMesh)
+        sData.m_pPrim->SetType("Mesh");
     // The materials come first, so that every subset below finds its material.
     if (bRoot)
-        ExportMaterials(cPrim);
-    if (bMesh && !ExportMesh(sBatch, cPrim))
+        ExportMaterials(*sData.m_pPrim);
+    if (bMesh && !ExportMesh(sBatch, sData))
         return false;
-    if (sOptions.IncludeBranchSpines && !sBatch.m_vecSpine.empty())
-        ExportSpine(sBatch, cPrim);
+    if (sOptions.IncludeBranchSpines && !sBatch.m_vecSpine.empty() && !ExportSpine(sBatch, sData))
+        return false;
+    CUsdPrim& cPrim = *sData.m_pPrim;
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
     {
         if (pChild != nullptr && !ExportBatchRecursive(*pChild, cPrim, false))
@@ -54,13 +61,75 @@ bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sB
     return true;
 }
 
-bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, CUsdPrim& cMesh)
+void CTreeGeometryUSDExporter::SetValue(SUsdAttribute& sAttribute, const std::string& strValue, bool bSampled)
 {
+    if (bSampled)
+        m_pLayer->SpoolSample(sAttribute, static_cast<double>(m_nFrame), strValue);
+    else
+        sAttribute.SetDefault(strValue);
+}
+
+void CTreeGeometryUSDExporter::EmptySamples(CUsdPrim& cPrim, int nFirst, int nEnd, bool bChildren)
+{
+    for (SUsdAttribute& sAttribute : cPrim.GetAttributes())
+    {
+        if (!sAttribute.HasSamples())
+            continue;
+        const bool bArray = sAttribute.m_strType.size() > 2 &&
+                            sAttribute.m_strType.compare(sAttribute.m_strType.size() - 2, 2, "[]") == 0;
+        const char* pszEmpty = bArray                                        ? "[]"
+                               : sAttribute.m_strName == "xformOp:translate" ? "(0, 0, 0)"
+                                                                             : nullptr;
+        if (pszEmpty == nullptr)
+            continue;
+        for (int i = nFirst; i < nEnd; ++i)
+            m_pLayer->SpoolSample(sAttribute, static_cast<double>(i), pszEmpty);
+    }
+    if (!bChildren)
+        return;
+    for (const auto& pChild : cPrim.GetChildren())
+    {
+        if (pChild->GetType() == "GeomSubset" || pChild->GetType() == "BasisCurves")
+            EmptySamples(*pChild, nFirst, nEnd, false);
+    }
+}
+
+void CTreeGeometryUSDExporter::EmptyUnvisited()
+{
+    for (auto& [strKey, sData] : m_pPrims->m_mapMeshes)
+    {
+        if (sData.m_bMesh && sData.m_nLastFrame != m_nFrame)
+            EmptySamples(*sData.m_pPrim, m_nFrame, m_nFrame + 1, false);
+        for (auto& [uiMaterial, pairSubset] : sData.m_mapSubsets)
+        {
+            if (pairSubset.second != m_nFrame)
+                EmptySamples(*pairSubset.first, m_nFrame, m_nFrame + 1, false);
+        }
+        if (sData.m_pSpine != nullptr && sData.m_nSpineLastFrame != m_nFrame)
+            EmptySamples(*sData.m_pSpine, m_nFrame, m_nFrame + 1, false);
+    }
+}
+
+bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData)
+{
+    CUsdPrim& cMesh = *sData.m_pPrim;
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     const OrlMatrix3& mtx = m_pGeometry->m_mtxAxisConversion;
     const CTreeModel* pModel = m_pGeometry->GetModel();
     const bool bColors = pModel == nullptr || pModel->ComputeVertexColors();
-    const bool bExtras = sOptions.CacheExtraAttributes;
+    const bool bGrowth = sOptions.AnimationGrowth;
+    const bool bAnimated = bGrowth || sOptions.AnimationWind;
+    // Points are written per frame in any animation; the rest once (at the default time), or per frame
+    // in a growth animation, whose topology changes.
+    const bool bFirst = !sData.m_bMesh;
+    const bool bStatic = bGrowth || bFirst;
+    // The wind's velocities are the step from the points written at the frame before; the animation's
+    // earlier positions serve the first frame (the effects mode computes them, the other modes repeat
+    // the current ones) and growth, whose points are numbered anew on every frame.
+    const bool bFromLastFrame = !bGrowth && m_nFrame > 0 && sData.m_nLastFrame == m_nFrame - 1 &&
+                                sData.m_vPoints.size() == 3 * sBatch.m_vecPoints.size();
+    sData.m_bMesh = true;
+    sData.m_nLastFrame = m_nFrame;
     const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
     const std::size_t uiPoints = sBatch.m_vecPoints.size();
     const std::size_t uiVertices = vVertices.size();
@@ -73,29 +142,59 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, CUsd
         }
     }
 
-    // Per point: position, normal, blend and occlusion, colour.
+    // The points at this frame and, for velocities, one frame earlier.
+    std::vector<OrlVec3> vAnimated;
+    std::vector<OrlVec3> vPrevious;
+    const bool bVelocities = sOptions.CacheVelocities && bAnimated;
+    const bool bPrevious = bVelocities && !bFromLastFrame;
+    int nThreadsUsed = -1;
+    if (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, &sBatch, -1, nThreadsUsed,
+                                        SWindInstance(), vAnimated, nullptr,
+                                        bPrevious ? &vPrevious : nullptr) ||
+        vAnimated.size() != uiPoints || (bPrevious && vPrevious.size() != uiPoints))
+    {
+        m_strError = "the animation of the batch \"" + sBatch.m_strName + "\" could not be computed.";
+        return false;
+    }
+
+    // Per point: position, velocity, normal, blend and occlusion, colour. A growth animation's points
+    // are not relative to the pivot, as its meshes are not moved to it.
     std::vector<float> vPoints(3 * uiPoints);
-    std::vector<float> vNormals(3 * uiPoints);
-    std::vector<float> vBlendAo(3 * uiPoints);
-    std::vector<float> vColors(bColors ? 3 * uiPoints : 0);
+    std::vector<float> vVelocities(sOptions.CacheVelocities ? 3 * uiPoints : 0, 0.0f);
+    std::vector<float> vNormals(bStatic ? 3 * uiPoints : 0);
+    std::vector<float> vBlendAo(bStatic ? 3 * uiPoints : 0);
+    std::vector<float> vColors(bStatic && bColors ? 3 * uiPoints : 0);
+    const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
+    const float fFps = sOptions.AnimationFPS;
     const long long nPoints = static_cast<long long>(uiPoints);
     int nNonFinite = 0;
 #pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
     for (long long i = 0; i < nPoints; ++i)
     {
         const auto u = static_cast<std::size_t>(i);
-        const SExportVertex& sVertex = vVertices[sBatch.m_vecPoints[u]];
-        const OrlVec3 vecPosition = mtx * (sVertex.Position() - sBatch.m_vecPivot);
+        const OrlVec3 vecPosition = mtx * (vAnimated[u] - vecPivot);
         nNonFinite += IsFinite(vecPosition) ? 0 : 1;
+        const float* pPosition = &vecPosition.x;
+        for (int k = 0; k < 3; ++k)
+            vPoints[3 * u + k] = pPosition[k];
+        if (bVelocities)
+        {
+            const float* pLast = bFromLastFrame ? &sData.m_vPoints[3 * u] : nullptr;
+            const OrlVec3 vecBefore =
+                pLast != nullptr ? OrlVec3(pLast[0], pLast[1], pLast[2]) : mtx * (vPrevious[u] - vecPivot);
+            const OrlVec3 vecVelocity = (vecPosition - vecBefore) * fFps;
+            const float* pVelocity = &vecVelocity.x;
+            for (int k = 0; k < 3; ++k)
+                vVelocities[3 * u + k] = pVelocity[k];
+        }
+        if (!bStatic)
+            continue;
+        const SExportVertex& sVertex = vVertices[sBatch.m_vecPoints[u]];
         OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
         vecNormal.Normalize();
-        const float* pPosition = &vecPosition.x;
         const float* pNormal = &vecNormal.x;
         for (int k = 0; k < 3; ++k)
-        {
-            vPoints[3 * u + k] = pPosition[k];
             vNormals[3 * u + k] = pNormal[k];
-        }
         vBlendAo[3 * u] = sVertex.m_fVertexAlpha;
         vBlendAo[3 * u + 1] = sVertex.m_fAmbientOcclusion;
         vBlendAo[3 * u + 2] = 0.0f;
@@ -111,6 +210,40 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, CUsd
         m_strError = "the batch \"" + sBatch.m_strName + "\" holds positions that are not numbers.";
         return false;
     }
+    if (bStatic && !WriteStatic(sBatch, sData, vNormals, vBlendAo, vColors))
+        return false;
+    // The points after the static data, so that a still file keeps its attribute order.
+    SetValue(cMesh.Attribute("points", "point3f[]"), dvusd::TupleArray(vPoints.data(), uiPoints, 3),
+             bAnimated);
+    if (sOptions.CacheVelocities)
+        SetValue(cMesh.Attribute("velocities", "vector3f[]"),
+                 dvusd::TupleArray(vVelocities.data(), uiPoints, 3), bAnimated);
+    if (bVelocities && !bGrowth)
+        sData.m_vPoints = std::move(vPoints);
+    const OrlVec3 vecTranslate = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : mtx * sBatch.m_vecPivotRelative;
+    SetValue(cMesh.Attribute("xformOp:translate", "float3"),
+             dvusd::Float3(vecTranslate.x, vecTranslate.y, vecTranslate.z), bGrowth);
+    cMesh.Attribute("xformOpOrder", "token[]", true).SetDefault("[\"xformOp:translate\"]");
+    // A mesh first seen at a later frame of a growth is empty before it.
+    if (bFirst && m_nFrame > 0)
+        EmptySamples(cMesh, 0, m_nFrame, false);
+    return true;
+}
+
+bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData,
+                                           const std::vector<float>& vNormals,
+                                           const std::vector<float>& vBlendAo,
+                                           const std::vector<float>& vColors)
+{
+    CUsdPrim& cMesh = *sData.m_pPrim;
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const bool bColors = !vColors.empty();
+    const bool bExtras = sOptions.CacheExtraAttributes;
+    // The topology time: the default, or the frame in a growth animation.
+    const bool bSampled = sOptions.AnimationGrowth;
+    const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
+    const std::size_t uiPoints = sBatch.m_vecPoints.size();
+    const std::size_t uiVertices = vVertices.size();
     std::vector<float> vTexCoords(2 * uiVertices);
     const long long nVertices = static_cast<long long>(uiVertices);
 #pragma omp parallel for schedule(static)
@@ -190,27 +323,23 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, CUsd
         bTwoSided = bTwoSided || (it != m_pGeometry->m_mapMaterials.end() && it->second.m_bTwoSided);
     }
     cMesh.Attribute("doubleSided", "bool", true).SetDefault(dvusd::Bool(bTwoSided));
-    cMesh.Attribute("faceVertexCounts", "int[]").SetDefault(dvusd::IntArray(vCounts));
-    cMesh.Attribute("faceVertexIndices", "int[]").SetDefault(dvusd::IntArray(vIndices));
-    SUsdAttribute& sNormals = cMesh.Attribute("normals", "normal3f[]");
-    sNormals.SetDefault(dvusd::TupleArray(vNormals.data(), uiPoints, 3));
-    sNormals.SetInterpolation("vertex");
-    cMesh.Attribute("points", "point3f[]").SetDefault(dvusd::TupleArray(vPoints.data(), uiPoints, 3));
+    SetValue(cMesh.Attribute("faceVertexCounts", "int[]"), dvusd::IntArray(vCounts), bSampled);
+    SetValue(cMesh.Attribute("faceVertexIndices", "int[]"), dvusd::IntArray(vIndices), bSampled);
+    SetValue(cMesh.Attribute("normals", "normal3f[]"), dvusd::TupleArray(vNormals.data(), uiPoints, 3),
+             bSampled);
+    cMesh.Attribute("normals", "normal3f[]").SetInterpolation("vertex");
+    // Points and velocities get their values from ExportMesh; made here to keep their place.
+    cMesh.Attribute("points", "point3f[]");
     if (sOptions.CacheVelocities)
-    {
-        // A still export does not move.
-        const std::vector<float> vVelocities(3 * uiPoints, 0.0f);
-        cMesh.Attribute("velocities", "vector3f[]")
-            .SetDefault(dvusd::TupleArray(vVelocities.data(), uiPoints, 3));
-    }
-    Primvar(cMesh, "st", "texCoord2f[]", "faceVarying")
-        .SetDefault(dvusd::TupleArray(vTexCoords.data(), uiVertices, 2));
-    SetIndices(cMesh, "st", vStIndices);
-    Primvar(cMesh, "blend_ao", "color3f[]", "vertex")
-        .SetDefault(dvusd::TupleArray(vBlendAo.data(), uiPoints, 3));
+        cMesh.Attribute("velocities", "vector3f[]");
+    SetValue(Primvar(cMesh, "st", "texCoord2f[]", "faceVarying"),
+             dvusd::TupleArray(vTexCoords.data(), uiVertices, 2), bSampled);
+    SetValue(cMesh.Attribute("primvars:st:indices", "int[]"), dvusd::IntArray(vStIndices), bSampled);
+    SetValue(Primvar(cMesh, "blend_ao", "color3f[]", "vertex"),
+             dvusd::TupleArray(vBlendAo.data(), uiPoints, 3), bSampled);
     if (bColors)
-        Primvar(cMesh, "color", "color3f[]", "vertex")
-            .SetDefault(dvusd::TupleArray(vColors.data(), uiPoints, 3));
+        SetValue(Primvar(cMesh, "color", "color3f[]", "vertex"),
+                 dvusd::TupleArray(vColors.data(), uiPoints, 3), bSampled);
     if (bExtras)
     {
         const SHierarchy& sHierarchy = *m_pHierarchy;
@@ -223,36 +352,46 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, CUsd
             vSpines.push_back(sEntry.m_strSpine);
             vTransforms.insert(vTransforms.end(), sEntry.m_adTransform, sEntry.m_adTransform + 16);
         }
-        Primvar(cMesh, "geom_type", "string[]", "uniform")
-            .SetDefault(dvusd::StringArray(m_vGeometryTypeNames));
-        SetIndices(cMesh, "geom_type", vTypes);
-        Primvar(cMesh, "hierarchy", "string[]", "uniform").SetDefault(dvusd::StringArray(vPaths));
-        SetIndices(cMesh, "hierarchy", vHierarchy);
-        Primvar(cMesh, "hierarchy_level", "int[]", "uniform").SetDefault(dvusd::IntArray(vLevels));
-        Primvar(cMesh, "anchor", "matrix4d[]", "uniform").SetDefault(dvusd::Matrix4dArray(vTransforms));
-        SetIndices(cMesh, "anchor", vHierarchy);
-        Primvar(cMesh, "spine", "string[]", "uniform").SetDefault(dvusd::StringArray(vSpines));
-        SetIndices(cMesh, "spine", vHierarchy);
+        const std::string strIndices = dvusd::IntArray(vHierarchy);
+        SetValue(Primvar(cMesh, "geom_type", "string[]", "uniform"), dvusd::StringArray(m_vGeometryTypeNames),
+                 bSampled);
+        SetValue(cMesh.Attribute("primvars:geom_type:indices", "int[]"), dvusd::IntArray(vTypes), bSampled);
+        SetValue(Primvar(cMesh, "hierarchy", "string[]", "uniform"), dvusd::StringArray(vPaths), bSampled);
+        SetValue(cMesh.Attribute("primvars:hierarchy:indices", "int[]"), strIndices, bSampled);
+        SetValue(Primvar(cMesh, "hierarchy_level", "int[]", "uniform"), dvusd::IntArray(vLevels), bSampled);
+        SetValue(Primvar(cMesh, "anchor", "matrix4d[]", "uniform"), dvusd::Matrix4dArray(vTransforms),
+                 bSampled);
+        SetValue(cMesh.Attribute("primvars:anchor:indices", "int[]"), strIndices, bSampled);
+        SetValue(Primvar(cMesh, "spine", "string[]", "uniform"), dvusd::StringArray(vSpines), bSampled);
+        SetValue(cMesh.Attribute("primvars:spine:indices", "int[]"), strIndices, bSampled);
     }
-    const OrlVec3 vecTranslate = mtx * sBatch.m_vecPivotRelative;
-    cMesh.Attribute("xformOp:translate", "float3")
-        .SetDefault(dvusd::Float3(vecTranslate.x, vecTranslate.y, vecTranslate.z));
-    cMesh.Attribute("xformOpOrder", "token[]", true).SetDefault("[\"xformOp:translate\"]");
+    // The translate gets its value from ExportMesh; made here to keep its place.
+    cMesh.Attribute("xformOp:translate", "float3");
 
-    // One subset per material, bound to it; the mesh itself is bound to the first.
+    // One subset per material, bound to it; the mesh itself is bound to the first. A subset first made
+    // at a later frame of a growth is empty before it.
     for (const SSubset& sSubset : vSubsets)
     {
-        const auto itMaterial = m_pGeometry->m_mapMaterials.find(static_cast<int>(sSubset.m_uiMaterial));
-        const std::string strMaterial = itMaterial != m_pGeometry->m_mapMaterials.end()
-                                            ? itMaterial->second.m_strName
-                                            : "Material_" + std::to_string(sSubset.m_uiMaterial);
-        CUsdPrim& cSubset = cMesh.DefineChild(strMaterial + "SG", "GeomSubset");
-        cSubset.Attribute("elementType", "token", true).SetDefault("\"face\"");
-        cSubset.Attribute("familyName", "token", true).SetDefault("\"materialBind\"");
+        auto& [pSubset, nSubsetFrame] = sData.m_mapSubsets[sSubset.m_uiMaterial];
+        const bool bNew = pSubset == nullptr;
+        if (bNew)
+        {
+            const auto itMaterial = m_pGeometry->m_mapMaterials.find(static_cast<int>(sSubset.m_uiMaterial));
+            const std::string strMaterial = itMaterial != m_pGeometry->m_mapMaterials.end()
+                                                ? itMaterial->second.m_strName
+                                                : "Material_" + std::to_string(sSubset.m_uiMaterial);
+            pSubset = &cMesh.DefineChild(strMaterial + "SG", "GeomSubset");
+            pSubset->Attribute("elementType", "token", true).SetDefault("\"face\"");
+            pSubset->Attribute("familyName", "token", true).SetDefault("\"materialBind\"");
+        }
+        nSubsetFrame = m_nFrame;
+        CUsdPrim& cSubset = *pSubset;
         std::vector<std::int32_t> vFaces(static_cast<std::size_t>(sSubset.m_nCount));
         for (std::int32_t n = 0; n < sSubset.m_nCount; ++n)
             vFaces[static_cast<std::size_t>(n)] = sSubset.m_nFirst + n;
-        cSubset.Attribute("indices", "int[]").SetDefault(dvusd::IntArray(vFaces));
+        SetValue(cSubset.Attribute("indices", "int[]"), dvusd::IntArray(vFaces), bSampled);
+        if (bNew && m_nFrame > 0)
+            EmptySamples(cSubset, 0, m_nFrame, false);
         const auto itPrim = m_mapMaterials.find(static_cast<int>(sSubset.m_uiMaterial));
         if (itPrim != m_mapMaterials.end())
         {
@@ -268,32 +407,57 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, CUsd
     return true;
 }
 
-void CTreeGeometryUSDExporter::ExportSpine(const STreeGeometryBatch& sBatch, CUsdPrim& cMesh)
+bool CTreeGeometryUSDExporter::ExportSpine(const STreeGeometryBatch& sBatch, SMeshData& sData)
 {
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     const OrlMatrix3& mtx = m_pGeometry->m_mtxAxisConversion;
+    const bool bGrowth = sOptions.AnimationGrowth;
+    const bool bAnimated = bGrowth || sOptions.AnimationWind;
     const std::size_t uiCount = sBatch.m_vecSpine.size();
+    std::vector<OrlVec3> vAnimated;
+    int nThreadsUsed = -1;
+    if (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_SPINE, &sBatch, -1, nThreadsUsed,
+                                        SWindInstance(), vAnimated) ||
+        vAnimated.size() != uiCount)
+    {
+        m_strError =
+            "the animation of the spine of the batch \"" + sBatch.m_strName + "\" could not be computed.";
+        return false;
+    }
+    const bool bFirst = sData.m_pSpine == nullptr;
+    // The sample count of a growing spine changes: its counts and widths are written per frame.
+    const bool bStatic = bFirst || bGrowth;
+    if (bFirst)
+        sData.m_pSpine = &sData.m_pPrim->DefineChild("Spine", "BasisCurves");
+    sData.m_nSpineLastFrame = m_nFrame;
+    CUsdPrim& cCurves = *sData.m_pSpine;
+    const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
     std::vector<float> vPoints(3 * uiCount);
     std::vector<float> vWidths(uiCount);
     for (std::size_t i = 0; i < uiCount; ++i)
     {
-        const float* pValues = sBatch.m_vecSpine[i].m_afValues;
-        const OrlVec3 vec = mtx * (OrlVec3(pValues[0], pValues[1], pValues[2]) - sBatch.m_vecPivot);
+        const OrlVec3 vec = mtx * (vAnimated[i] - vecPivot);
         vPoints[3 * i] = vec.x;
         vPoints[3 * i + 1] = vec.y;
         vPoints[3 * i + 2] = vec.z;
-        vWidths[i] = pValues[6] * sOptions.TransformScale;
+        vWidths[i] = sBatch.m_vecSpine[i].m_afValues[6] * sOptions.TransformScale;
     }
-    CUsdPrim& cCurves = cMesh.DefineChild("Spine", "BasisCurves");
-    cCurves.Attribute("basis", "token", true).SetDefault("\"bspline\"");
-    cCurves.Attribute("curveVertexCounts", "int[]")
-        .SetDefault(dvusd::IntArray({static_cast<std::int32_t>(uiCount)}));
-    cCurves.Attribute("points", "point3f[]").SetDefault(dvusd::TupleArray(vPoints.data(), uiCount, 3));
-    cCurves.Attribute("type", "token", true).SetDefault("\"linear\"");
-    SUsdAttribute& sWidths = cCurves.Attribute("widths", "float[]");
-    sWidths.SetDefault(dvusd::FloatArray(vWidths.data(), uiCount));
-    sWidths.SetInterpolation("vertex");
-    if (sOptions.CacheExtraAttributes)
+    if (bStatic)
+    {
+        cCurves.Attribute("basis", "token", true).SetDefault("\"bspline\"");
+        SetValue(cCurves.Attribute("curveVertexCounts", "int[]"),
+                 dvusd::IntArray({static_cast<std::int32_t>(uiCount)}), bGrowth);
+    }
+    SetValue(cCurves.Attribute("points", "point3f[]"), dvusd::TupleArray(vPoints.data(), uiCount, 3),
+             bAnimated);
+    if (bStatic)
+    {
+        cCurves.Attribute("type", "token", true).SetDefault("\"linear\"");
+        SUsdAttribute& sWidths = cCurves.Attribute("widths", "float[]");
+        SetValue(sWidths, dvusd::FloatArray(vWidths.data(), uiCount), bGrowth);
+        sWidths.SetInterpolation("vertex");
+    }
+    if (bStatic && sOptions.CacheExtraAttributes)
     {
         // The hierarchy entry of the chunk whose spine the batch took.
         std::int32_t nEntry = m_pHierarchy->m_nDefault;
@@ -308,10 +472,14 @@ void CTreeGeometryUSDExporter::ExportSpine(const STreeGeometryBatch& sBatch, CUs
         const bool bKnown = nEntry >= 0;
         const SHierarchyInfo* pEntry =
             bKnown ? &m_pHierarchy->m_vEntries[static_cast<std::size_t>(nEntry)] : nullptr;
-        Primvar(cCurves, "hierarchy", "string[]", "constant")
-            .SetDefault(dvusd::StringArray({bKnown ? pEntry->m_strPath : std::string()}));
-        SetIndices(cCurves, "hierarchy", {0});
-        Primvar(cCurves, "hierarchy_level", "int[]", "constant")
-            .SetDefault(dvusd::IntArray({bKnown ? pEntry->m_nLevel : -1}));
+        SetValue(Primvar(cCurves, "hierarchy", "string[]", "constant"),
+                 dvusd::StringArray({bKnown ? pEntry->m_strPath : std::string()}), bGrowth);
+        SetValue(cCurves.Attribute("primvars:hierarchy:indices", "int[]"), dvusd::IntArray({0}), bGrowth);
+        SetValue(Primvar(cCurves, "hierarchy_level", "int[]", "constant"),
+                 dvusd::IntArray({bKnown ? pEntry->m_nLevel : -1}), bGrowth);
     }
+    // Curves first made at a later frame of a growth are empty before it.
+    if (bFirst && m_nFrame > 0)
+        EmptySamples(cCurves, 0, m_nFrame, false);
+    return true;
 }

@@ -1,12 +1,20 @@
 #pragma once
-// The hierarchy of one USD export (CUsdExporter.cpp builds it, CUsdExporterBatches.cpp reads it): the
-// entries in the order they were made, and the entry of every hierarchy key.
+// The state of one USD export that CUsdExporter.cpp and CUsdExporterBatches.cpp share: the hierarchy
+// (the entries in the order they were made, and the entry of every hierarchy key) and the prims made for
+// the batches, found again on every frame.
 
 #include "export/usd/CUsdExporter.h"
 #include "geometry/CTreeGeometry.h"
 
+#include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
+
+namespace dvusd
+{
+class CUsdPrim;
+} // namespace dvusd
 
 struct CTreeGeometryUSDExporter::SHierarchy
 {
@@ -16,4 +24,27 @@ struct CTreeGeometryUSDExporter::SHierarchy
     std::map<CNode*, CGenerator*> m_mapGenerators;
     // The entry of faces whose key has none; -1 until one is needed.
     std::int32_t m_nDefault = -1;
+};
+
+// The prims of one batch: its mesh or scope, its subsets by material, its spine curves, each with the
+// last frame that wrote it.
+struct CTreeGeometryUSDExporter::SMeshData
+{
+    dvusd::CUsdPrim* m_pPrim = nullptr;
+    // Whether mesh data was written (a scope becomes a mesh when its batch gains vertices).
+    bool m_bMesh = false;
+    int m_nLastFrame = -1;
+    // The points written at the last frame, for the velocities of the next.
+    std::vector<float> m_vPoints;
+    dvusd::CUsdPrim* m_pSpine = nullptr;
+    int m_nSpineLastFrame = -1;
+    std::map<std::uint32_t, std::pair<dvusd::CUsdPrim*, int>> m_mapSubsets;
+};
+
+struct CTreeGeometryUSDExporter::SPrims
+{
+    // By parent path, batch name and occurrence among the parent's batches of that name.
+    std::map<std::string, SMeshData> m_mapMeshes;
+    // Occurrences of (parent path, batch name) in the current frame.
+    std::map<std::string, int> m_mapVisits;
 };

@@ -72,9 +72,14 @@ void MakeTexture(const CAssets::SMaterial& sMaterial, EMapLayer eLayer, CUsdPrim
 
 void CTreeGeometryUSDExporter::ExportMaterials(CUsdPrim& cRoot)
 {
-    CUsdPrim& cScope = cRoot.DefineChild("Materials", "Scope");
+    // The scope is the root's first child, so it has its name; a growth frame adds the materials that
+    // the earlier frames' geometry did not have.
+    CUsdPrim* pScope = cRoot.FindChild("Materials");
+    CUsdPrim& cScope = pScope != nullptr ? *pScope : cRoot.DefineChild("Materials", "Scope");
     for (const auto& [nId, sMaterial] : m_pGeometry->m_mapMaterials)
     {
+        if (m_mapMaterials.count(nId) != 0)
+            continue;
         CUsdPrim& cMaterial = cScope.DefineChild(sMaterial.m_strName, "Material");
         CUsdPrim& cReader = cMaterial.DefineChild("stReader", "Shader");
         SetShaderId(cReader, "UsdPrimvarReader_float2");

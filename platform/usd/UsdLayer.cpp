@@ -3,6 +3,8 @@
 #include "platform/usd/UsdValue.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace dvusd
 {
@@ -11,7 +13,7 @@ namespace dvusd
 class CUsdTextOut
 {
 public:
-    explicit CUsdTextOut(const CUsdLayer::Sink& fnSink) : m_fnSink(fnSink)
+    CUsdTextOut(const CUsdLayer::Sink& fnSink, std::FILE* pSpool) : m_fnSink(fnSink), m_pSpool(pSpool)
     {
         m_strBuffer.reserve(c_uiBuffer);
     }
@@ -38,6 +40,30 @@ public:
         return Check();
     }
     void append(std::size_t uiCount, char ch) { m_strBuffer.append(uiCount, ch); }
+    // Copies a spooled value text to the sink, in pieces of the buffer's size; false once the spool cannot
+    // be read or the sink refused a piece.
+    bool AppendSpooled(std::uint64_t uiOffset, std::uint64_t uiSize)
+    {
+        if (!Flush())
+            return false;
+        if (m_pSpool == nullptr || std::fflush(m_pSpool) != 0 ||
+            std::fseek(m_pSpool, static_cast<long>(uiOffset), SEEK_SET) != 0)
+            return m_bSpoolFailed = true, m_bOk = false;
+        std::string strPiece(static_cast<std::size_t>(std::min<std::uint64_t>(uiSize, c_uiBuffer)), '\0');
+        while (uiSize > 0 && m_bOk)
+        {
+            const auto uiNow = static_cast<std::size_t>(std::min<std::uint64_t>(uiSize, strPiece.size()));
+            if (std::fread(strPiece.data(), 1, uiNow, m_pSpool) != uiNow)
+                return m_bSpoolFailed = true, m_bOk = false;
+            m_bOk = m_fnSink(strPiece.data(), uiNow);
+            uiSize -= uiNow;
+        }
+        // Later spooling appends at the end.
+        m_bOk = m_bOk && std::fseek(m_pSpool, 0, SEEK_END) == 0;
+        return m_bOk;
+    }
+    // Whether reading the spool failed (rather than the sink).
+    bool SpoolFailed() const { return m_bSpoolFailed; }
     // Hands the buffer to the sink; false once the sink refused a piece.
     bool Flush()
     {
@@ -59,8 +85,10 @@ private:
     }
 
     const CUsdLayer::Sink& m_fnSink;
+    std::FILE* m_pSpool;
     std::string m_strBuffer;
     bool m_bOk = true;
+    bool m_bSpoolFailed = false;
 };
 
 namespace
@@ -134,17 +162,36 @@ void WriteAttribute(CUsdTextOut& strOut, const SUsdAttribute& sAttribute, int nD
         strOut += ')';
     }
     strOut += '\n';
-    if (!sAttribute.m_mapSamples.empty())
+    if (sAttribute.HasSamples())
     {
         Indent(strOut, nDepth);
         strOut += strHead;
         strOut += ".timeSamples = {\n";
-        for (const auto& [dTime, strValue] : sAttribute.m_mapSamples)
+        // The samples in memory and the spooled ones in one time order; at an equal time the spooled
+        // value, set later, wins.
+        auto itMemory = sAttribute.m_mapSamples.begin();
+        auto itSpooled = sAttribute.m_mapSpooled.begin();
+        while (itMemory != sAttribute.m_mapSamples.end() || itSpooled != sAttribute.m_mapSpooled.end())
         {
+            const bool bSpooled =
+                itSpooled != sAttribute.m_mapSpooled.end() &&
+                (itMemory == sAttribute.m_mapSamples.end() || itSpooled->first <= itMemory->first);
+            const double dTime = bSpooled ? itSpooled->first : itMemory->first;
             Indent(strOut, nDepth + 1);
             WriteTimeCode(strOut, dTime);
             strOut += ": ";
-            strOut += strValue;
+            if (bSpooled)
+            {
+                strOut.AppendSpooled(itSpooled->second.first, itSpooled->second.second);
+                if (itMemory != sAttribute.m_mapSamples.end() && itMemory->first == dTime)
+                    ++itMemory;
+                ++itSpooled;
+            }
+            else
+            {
+                strOut += itMemory->second;
+                ++itMemory;
+            }
             strOut += ",\n";
         }
         Indent(strOut, nDepth);
@@ -321,6 +368,38 @@ void CUsdPrim::Write(CUsdTextOut& strOut, int nDepth) const
 
 CUsdLayer::CUsdLayer() : m_pRoot(std::make_unique<CUsdPrim>(nullptr, std::string(), std::string())) {}
 
+CUsdLayer::~CUsdLayer()
+{
+    if (m_pSpool != nullptr)
+        std::fclose(m_pSpool);
+}
+
+bool CUsdLayer::SpoolSample(SUsdAttribute& sAttribute, double dTime, const std::string& strValue)
+{
+    if (!m_strSpoolError.empty())
+        return false;
+    if (m_pSpool == nullptr)
+    {
+        // An anonymous temporary file, removed when it is closed or the process ends.
+        m_pSpool = std::tmpfile();
+        if (m_pSpool == nullptr)
+        {
+            m_strSpoolError = std::string("the temporary file of the animation could not be made (") +
+                              std::strerror(errno) + ").";
+            return false;
+        }
+    }
+    if (!strValue.empty() && std::fwrite(strValue.data(), 1, strValue.size(), m_pSpool) != strValue.size())
+    {
+        m_strSpoolError = std::string("the temporary file of the animation could not be written (") +
+                          std::strerror(errno) + ").";
+        return false;
+    }
+    sAttribute.m_mapSpooled[dTime] = {m_uiSpooled, strValue.size()};
+    m_uiSpooled += strValue.size();
+    return true;
+}
+
 CUsdPrim* CUsdLayer::FindPrim(const std::string& strPath) const
 {
     if (strPath.empty() || strPath[0] != '/')
@@ -351,7 +430,9 @@ void CUsdLayer::SetCustomLayerData(const std::string& strKey, const std::string&
 
 bool CUsdLayer::Write(const Sink& fnSink) const
 {
-    CUsdTextOut strOut(fnSink);
+    if (!m_strSpoolError.empty())
+        return false;
+    CUsdTextOut strOut(fnSink, m_pSpool);
     strOut += "#usda 1.0\n(\n";
     if (!m_vCustomLayerData.empty())
     {
@@ -380,18 +461,24 @@ bool CUsdLayer::Write(const Sink& fnSink) const
         strOut += '\n';
         pChild->Write(strOut, 0);
     }
-    return strOut.Flush();
+    const bool bWritten = strOut.Flush();
+    if (strOut.SpoolFailed())
+        m_strSpoolError =
+            std::string("the temporary file of the animation could not be written or read back (") +
+            std::strerror(errno) + ").";
+    return bWritten;
 }
 
 std::string CUsdLayer::ToString() const
 {
     std::string str;
-    Write(
-        [&str](const char* pData, std::size_t uiSize)
-        {
-            str.append(pData, uiSize);
-            return true;
-        });
+    if (!Write(
+            [&str](const char* pData, std::size_t uiSize)
+            {
+                str.append(pData, uiSize);
+                return true;
+            }))
+        str.clear();
     return str;
 }
 } // namespace dvusd

@@ -4,6 +4,10 @@
 // own metadata (up axis, metres per unit, default prim, time codes, customLayerData), written as USD text
 // ("#usda 1.0"), which readers accept under the ".usd" extension as well.
 //
+// The samples of an animation can be spooled: SpoolSample appends the value's text to a temporary file of
+// the layer and keeps only its place, so that a long animation costs the memory of one frame; Write copies
+// the spooled texts into the file in time order, merged with the samples held in memory.
+//
 // Values are kept as the text they are written with: the value helpers (UsdValue.h) format numbers,
 // tuples, arrays, strings, tokens and asset paths, so that a layer costs the bytes of its file and is
 // written in one pass. Every path element is an identifier: a prim's wanted name goes through
@@ -14,6 +18,8 @@
 // the same bytes on any number of threads.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +49,8 @@ struct SUsdAttribute
     std::string m_strDefault;
     // Time code to value text, in time order.
     std::map<double, std::string> m_mapSamples;
+    // Time code to the place (offset, size) of a spooled value text in the layer's spool.
+    std::map<double, std::pair<std::uint64_t, std::uint64_t>> m_mapSpooled;
     // The path of the connected attribute ("/A/B.outputs:rgb"); empty when not connected.
     std::string m_strConnection;
     // Metadata entries (key, value text) in the order set; a key set again keeps its place.
@@ -54,6 +62,8 @@ struct SUsdAttribute
         m_bHasDefault = true;
     }
     void SetSample(double dTime, std::string strValue) { m_mapSamples[dTime] = std::move(strValue); }
+    // Whether the attribute has samples, in memory or spooled.
+    bool HasSamples() const { return !m_mapSamples.empty() || !m_mapSpooled.empty(); }
     void Connect(const std::string& strPath) { m_strConnection = strPath; }
     void SetMetadata(const std::string& strKey, const std::string& strValue);
     // The "interpolation" metadata, as a token.
@@ -69,6 +79,8 @@ public:
 
     const std::string& GetName() const { return m_strName; }
     const std::string& GetType() const { return m_strType; }
+    // Changes the prim's type ("Scope" to "Mesh" when a batch gains vertices).
+    void SetType(const std::string& strType) { m_strType = strType; }
     // "/A/B"; empty for the layer's root.
     const std::string& GetPath() const { return m_strPath; }
     CUsdPrim* GetParent() const { return m_pParent; }
@@ -85,6 +97,7 @@ public:
     // The attribute of the name; null when there is none.
     const SUsdAttribute* FindAttribute(const std::string& strName) const;
     const std::vector<SUsdAttribute>& GetAttributes() const { return m_vAttributes; }
+    std::vector<SUsdAttribute>& GetAttributes() { return m_vAttributes; }
 
     // The relationship of the name with its one target path.
     void SetRelationship(const std::string& strName, const std::string& strTarget);
@@ -122,6 +135,9 @@ public:
     using Sink = std::function<bool(const char* pData, std::size_t uiSize)>;
 
     CUsdLayer();
+    ~CUsdLayer();
+    CUsdLayer(const CUsdLayer&) = delete;
+    CUsdLayer& operator=(const CUsdLayer&) = delete;
 
     // The pseudo-root: its children are the layer's root prims.
     CUsdPrim& Root() { return *m_pRoot; }
@@ -137,10 +153,19 @@ public:
     // A string entry of customLayerData; the key goes through MakeValidIdentifier.
     void SetCustomLayerData(const std::string& strKey, const std::string& strValue);
 
+    // Sets the attribute's sample at the time code to the value text, kept in the layer's spool (a
+    // temporary file) until Write; a sample set again replaces the earlier one. False, with SpoolError()
+    // set, when the spool cannot be made or written; every later spooling then fails as well.
+    bool SpoolSample(SUsdAttribute& sAttribute, double dTime, const std::string& strValue);
+    // Why spooling (or, after Write, reading the spool back) failed; empty while it works.
+    const std::string& SpoolError() const { return m_strSpoolError; }
+    // The bytes spooled so far.
+    std::uint64_t SpooledBytes() const { return m_uiSpooled; }
+
     // The whole layer as USD text, handed to the sink in pieces of about a megabyte; false when the sink
     // refused a piece.
     bool Write(const Sink& fnSink) const;
-    // The whole layer as one text.
+    // The whole layer as one text (empty when a spooled sample cannot be read back).
     std::string ToString() const;
 
 private:
@@ -153,5 +178,9 @@ private:
     double m_dEndTime = 0.0;
     double m_dTimeCodesPerSecond = 24.0;
     std::vector<std::pair<std::string, std::string>> m_vCustomLayerData;
+    std::FILE* m_pSpool = nullptr;
+    std::uint64_t m_uiSpooled = 0;
+    // Set by Write too, when the spool cannot be read back.
+    mutable std::string m_strSpoolError;
 };
 } // namespace dvusd

@@ -593,6 +593,35 @@ std::size_t Count(const SUsdTextPrim& sPrim, const std::string& strName)
     return p != nullptr && p->m_bHasDefault ? p->m_sDefault.m_vElements.size() : 0;
 }
 
+// The time codes of the prim's samples.
+std::set<double> SampleTimes(const SUsdTextPrim& sPrim)
+{
+    std::set<double> setTimes;
+    for (const auto& [strName, sAttribute] : sPrim.m_mapAttributes)
+    {
+        for (const auto& [dTime, sValue] : sAttribute.m_mapSamples)
+            setTimes.insert(dTime);
+    }
+    return setTimes;
+}
+
+// The prim as it stands at the time code: every sampled attribute's default is its value there.
+SUsdTextPrim AtTime(const SUsdTextPrim& sPrim, double dTime)
+{
+    SUsdTextPrim sAt = sPrim;
+    for (auto& [strName, sAttribute] : sAt.m_mapAttributes)
+    {
+        if (sAttribute.m_mapSamples.empty())
+            continue;
+        auto it = sAttribute.m_mapSamples.upper_bound(dTime);
+        if (it != sAttribute.m_mapSamples.begin())
+            --it;
+        sAttribute.m_sDefault = it->second;
+        sAttribute.m_bHasDefault = true;
+    }
+    return sAt;
+}
+
 std::string Interpolation(const SUsdTextAttribute& sAttribute)
 {
     const auto it = sAttribute.m_mapMetadata.find("interpolation");
@@ -785,25 +814,62 @@ bool CUsdTextReader::CheckPrim(const SUsdTextPrim& sPrim)
         return CheckMesh(sPrim);
     if (sPrim.m_strType == "BasisCurves")
     {
-        std::size_t uiSum = 0;
-        for (const double d : sPrim.Numbers("curveVertexCounts"))
-            uiSum += static_cast<std::size_t>(d);
-        if (uiSum != Count(sPrim, "points"))
-            return Fail(sPrim.m_nLine,
-                        sPrim.m_strPath + ": the curve vertex counts do not add up to the points");
-        const SUsdTextAttribute* pWidths = sPrim.Attribute("widths");
-        if (pWidths != nullptr)
+        const std::set<double> setTimes = SampleTimes(sPrim);
+        if (setTimes.empty())
+            return CheckCurvesAt(sPrim, "");
+        for (const double dTime : setTimes)
         {
-            const std::string strInterp = Interpolation(*pWidths);
-            const std::size_t uiWant = strInterp == "constant" ? 1 : Count(sPrim, "points");
-            if (Count(sPrim, "widths") != uiWant)
-                return Fail(pWidths->m_nLine, sPrim.m_strPath + ": widths do not match their interpolation");
+            std::ostringstream cWhen;
+            cWhen << " at time " << dTime;
+            if (!CheckCurvesAt(AtTime(sPrim, dTime), cWhen.str()))
+                return false;
         }
     }
     return true;
 }
 
+bool CUsdTextReader::CheckCurvesAt(const SUsdTextPrim& sPrim, const std::string& strWhen)
+{
+    std::size_t uiSum = 0;
+    for (const double d : sPrim.Numbers("curveVertexCounts"))
+        uiSum += static_cast<std::size_t>(d);
+    if (uiSum != Count(sPrim, "points"))
+        return Fail(sPrim.m_nLine,
+                    sPrim.m_strPath + ": the curve vertex counts do not add up to the points" + strWhen);
+    const SUsdTextAttribute* pWidths = sPrim.Attribute("widths");
+    if (pWidths != nullptr)
+    {
+        const std::string strInterp = Interpolation(*pWidths);
+        const std::size_t uiWant = strInterp == "constant" ? 1 : Count(sPrim, "points");
+        if (Count(sPrim, "widths") != uiWant)
+            return Fail(pWidths->m_nLine,
+                        sPrim.m_strPath + ": widths do not match their interpolation" + strWhen);
+    }
+    return true;
+}
+
 bool CUsdTextReader::CheckMesh(const SUsdTextPrim& sPrim)
+{
+    std::set<double> setTimes = SampleTimes(sPrim);
+    for (const std::string& strChild : sPrim.m_vChildren)
+    {
+        const SUsdTextPrim* pChild = Prim(strChild);
+        if (pChild != nullptr && pChild->m_strType == "GeomSubset")
+            setTimes.merge(SampleTimes(*pChild));
+    }
+    if (setTimes.empty())
+        return CheckMeshAt(sPrim, std::nan(""), "");
+    for (const double dTime : setTimes)
+    {
+        std::ostringstream cWhen;
+        cWhen << " at time " << dTime;
+        if (!CheckMeshAt(AtTime(sPrim, dTime), dTime, cWhen.str()))
+            return false;
+    }
+    return true;
+}
+
+bool CUsdTextReader::CheckMeshAt(const SUsdTextPrim& sPrim, double dTime, const std::string& strWhen)
 {
     const std::vector<double> vCounts = sPrim.Numbers("faceVertexCounts");
     const std::vector<double> vIndices = sPrim.Numbers("faceVertexIndices");
@@ -812,15 +878,16 @@ bool CUsdTextReader::CheckMesh(const SUsdTextPrim& sPrim)
     for (const double d : vCounts)
     {
         if (d < 3.0)
-            return Fail(sPrim.m_nLine, sPrim.m_strPath + ": a face of fewer than three corners");
+            return Fail(sPrim.m_nLine, sPrim.m_strPath + strWhen + ": a face of fewer than three corners");
         uiCorners += static_cast<std::size_t>(d);
     }
     if (uiCorners != vIndices.size())
-        return Fail(sPrim.m_nLine, sPrim.m_strPath + ": the face counts do not add up to the face indices");
+        return Fail(sPrim.m_nLine,
+                    sPrim.m_strPath + strWhen + ": the face counts do not add up to the face indices");
     for (const double d : vIndices)
     {
         if (d < 0.0 || d >= static_cast<double>(uiPoints))
-            return Fail(sPrim.m_nLine, sPrim.m_strPath + ": a face index past the points");
+            return Fail(sPrim.m_nLine, sPrim.m_strPath + strWhen + ": a face index past the points");
     }
     const std::size_t uiFaces = vCounts.size();
     const auto fnExpected = [&](const std::string& strInterp) -> std::size_t
@@ -841,26 +908,28 @@ bool CUsdTextReader::CheckMesh(const SUsdTextPrim& sPrim)
             continue;
         const std::string strInterp = Interpolation(sAttribute);
         if (bPrimvar && strInterp.empty())
-            return Fail(sAttribute.m_nLine, sPrim.m_strPath + "." + strName + " has no interpolation");
+            return Fail(sAttribute.m_nLine,
+                        sPrim.m_strPath + strWhen + "." + strName + " has no interpolation");
         const std::size_t uiWant = fnExpected(strInterp.empty() ? "vertex" : strInterp);
         const std::size_t uiValues = Count(sPrim, strName);
         if (sPrim.Attribute(strName + ":indices") != nullptr)
         {
             const std::vector<double> vPrimvarIndices = sPrim.Numbers(strName + ":indices");
             if (vPrimvarIndices.size() != uiWant)
-                return Fail(sAttribute.m_nLine,
-                            sPrim.m_strPath + "." + strName + ": " + std::to_string(vPrimvarIndices.size()) +
-                                " indices where " + strInterp + " needs " + std::to_string(uiWant));
+                return Fail(sAttribute.m_nLine, sPrim.m_strPath + strWhen + "." + strName + ": " +
+                                                    std::to_string(vPrimvarIndices.size()) +
+                                                    " indices where " + strInterp + " needs " +
+                                                    std::to_string(uiWant));
             for (const double d : vPrimvarIndices)
             {
                 if (d < 0.0 || d >= static_cast<double>(uiValues))
                     return Fail(sAttribute.m_nLine,
-                                sPrim.m_strPath + "." + strName + ": an index past the values");
+                                sPrim.m_strPath + strWhen + "." + strName + ": an index past the values");
             }
         }
         else if (uiValues != uiWant)
         {
-            return Fail(sAttribute.m_nLine, sPrim.m_strPath + "." + strName + ": " +
+            return Fail(sAttribute.m_nLine, sPrim.m_strPath + strWhen + "." + strName + ": " +
                                                 std::to_string(uiValues) + " values where " + strInterp +
                                                 " needs " + std::to_string(uiWant));
         }
@@ -868,13 +937,15 @@ bool CUsdTextReader::CheckMesh(const SUsdTextPrim& sPrim)
     std::set<double> setBound;
     for (const std::string& strChild : sPrim.m_vChildren)
     {
-        const SUsdTextPrim* pChild = Prim(strChild);
-        if (pChild == nullptr || pChild->m_strType != "GeomSubset")
+        const SUsdTextPrim* pFound = Prim(strChild);
+        if (pFound == nullptr || pFound->m_strType != "GeomSubset")
             continue;
+        const SUsdTextPrim sAt = std::isnan(dTime) ? SUsdTextPrim() : AtTime(*pFound, dTime);
+        const SUsdTextPrim* pChild = std::isnan(dTime) ? pFound : &sAt;
         for (const double d : pChild->Numbers("indices"))
         {
             if (d < 0.0 || d >= static_cast<double>(uiFaces))
-                return Fail(pChild->m_nLine, strChild + ": a subset index past the faces");
+                return Fail(pChild->m_nLine, strChild + strWhen + ": a subset index past the faces");
             if (pChild->Strings("familyName") == std::vector<std::string>{"materialBind"} &&
                 !setBound.insert(d).second)
                 return Fail(pChild->m_nLine, strChild + ": a face in two material subsets");

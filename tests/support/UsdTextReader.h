@@ -5,7 +5,9 @@
 // that do not fit their type, duplicate or invalid names, mesh arrays whose lengths disagree with their
 // counts, primvar interpolations and indices, subset indices past the faces, connections and
 // relationships that name no prim or attribute, a default prim that does not exist, undeclared layer
-// metadata. Read fails with the first problem, naming the line.
+// metadata. Read fails with the first problem, naming the line. A mesh or curves prim with time samples is
+// checked at every time code of its own and its subsets' samples, each attribute taking its value there
+// (the sample at or before the time, else its first sample, else its default).
 
 #include <cstddef>
 #include <map>
@@ -81,6 +83,8 @@ private:
     bool Check();
     bool CheckPrim(const SUsdTextPrim& sPrim);
     bool CheckMesh(const SUsdTextPrim& sPrim);
+    bool CheckMeshAt(const SUsdTextPrim& sPrim, double dTime, const std::string& strWhen);
+    bool CheckCurvesAt(const SUsdTextPrim& sPrim, const std::string& strWhen);
     bool Fail(int nLine, const std::string& strWhat);
 
     std::map<std::string, SUsdTextPrim> m_mapPrims;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -86,6 +87,13 @@ TEST(UsdTextReader, AcceptsAValidStageAndRefusesEachFault)
         {"            uniform token info:id = \"UsdPreviewSurface\"\n", "", "info:id"},
         {"    }\n}\n", "    }\n", "not closed"},
         {"#usda 1.0", "#usda 2.0", "#usda 1.0"},
+        // Sampled meshes are checked at every time code.
+        {"point3f[] points = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)]",
+         "point3f[] points.timeSamples = {\n 0: [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)],\n 1: [(0, 0, "
+         "0)],\n }",
+         "at time 1: a face index past the points"},
+        {"int[] indices = [0, 1]", "int[] indices.timeSamples = {\n 0: [0, 1],\n 2: [0, 5],\n }",
+         "at time 2: a subset index past the faces"},
     };
     for (const auto& sCase : aCases)
     {
@@ -97,5 +105,20 @@ TEST(UsdTextReader, AcceptsAValidStageAndRefusesEachFault)
         EXPECT_NE(cReader.Error().find(sCase.m_pszMessage), std::string::npos)
             << sCase.m_pszTo << ": " << cReader.Error();
     }
+
+    // A mesh that grows over its samples, empty at first, is whole at every time code.
+    std::string strGrowing = c_strMesh;
+    for (const auto& [strFrom, strTo] : std::vector<std::pair<std::string, std::string>>{
+             {"int[] faceVertexCounts = [3, 4]",
+              "int[] faceVertexCounts.timeSamples = {\n 0: [],\n 1: [3, 4],\n }"},
+             {"int[] faceVertexIndices = [0, 1, 2, 0, 2, 3, 1]",
+              "int[] faceVertexIndices.timeSamples = {\n 0: [],\n 1: [0, 1, 2, 0, 2, 3, 1],\n }"},
+             {"int[] primvars:st:indices = [0, 1, 1, 0, 1, 1, 0]",
+              "int[] primvars:st:indices.timeSamples = {\n 0: [],\n 1: [0, 1, 1, 0, 1, 1, 0],\n }"},
+             {"int[] primvars:h:indices = [0, 0]",
+              "int[] primvars:h:indices.timeSamples = {\n 0: [],\n 1: [0, 0],\n }"},
+             {"int[] indices = [0, 1]", "int[] indices.timeSamples = {\n 0: [],\n 1: [0, 1],\n }"}})
+        strGrowing.replace(strGrowing.find(strFrom), strFrom.size(), strTo);
+    EXPECT_TRUE(cReader.Read(strGrowing)) << cReader.Error();
 }
 } // namespace

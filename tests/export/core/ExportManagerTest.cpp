@@ -8,6 +8,7 @@
 #include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <new>
@@ -553,4 +555,80 @@ TEST_F(ExportManagerTest, StartDuringAnExportIsRefusedAndLeavesTheRunningOneAlon
     EXPECT_EQ(dvtest::ReadFile(strPath), "new");
     EXPECT_EQ(dvtest::ReadFile(strNested), "");
     EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 1);
+}
+
+namespace
+{
+// The gusts a copy of the manager blows over ten seconds of ticks: they follow its random state.
+std::vector<float> Gusts(Dravolith::CWindStateMgr cManager)
+{
+    cManager.GustEnable(true);
+    std::vector<float> vGusts;
+    for (int i = 0; i < 300; ++i)
+    {
+        cManager.Tick(static_cast<float>(i) / 30.0f, true);
+        vGusts.push_back(cManager.GetGust());
+    }
+    return vGusts;
+}
+} // namespace
+
+TEST_F(ExportManagerTest, AnimationOptionsThatCannotRunAreRefusedBeforeTheModelIsPrepared)
+{
+    const std::string strPath = OldFile("tree.tqx");
+    const struct
+    {
+        const char* m_pszName;
+        bool m_bGrowth;
+        float m_fFps;
+        float m_fLength;
+        unsigned int m_uiEndFrame;
+    } aCases[] = {
+        // Frames that overflow any integer count.
+        {"wind of 1e60 frames", false, 1e30f, 1e30f, 40},
+        {"wind at FPS NaN", false, std::nanf(""), 5.0f, 40},
+        {"growth of 4e9 frames", true, 30.0f, 5.0f, 4000000000u},
+    };
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        dvtest::SysApp().Clear();
+        STimelineData sTimeline = m_cModel.GetTimelineData();
+        sTimeline.m_bGrowth = sCase.m_bGrowth;
+        sTimeline.m_uiEndFrame = sCase.m_uiEndFrame;
+        m_cModel.SetTimelineData(sTimeline);
+        m_sOptions.AnimationGrowth = sCase.m_bGrowth;
+        m_sOptions.AnimationWind = !sCase.m_bGrowth;
+        m_sOptions.AnimationFPS = sCase.m_fFps;
+        m_sOptions.AnimationLength = sCase.m_fLength;
+        EXPECT_EQ(Export(strPath), CExportManager::EXPORT_FAILED);
+        EXPECT_TRUE(dvtest::SysApp().Contains("cannot be animated"));
+        EXPECT_EQ(dvtest::ReadFile(strPath), "old");
+    }
+    EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 0);
+}
+
+TEST_F(ExportManagerTest, AWindExportStartsFromTheSameRandomStateEveryTime)
+{
+    Dravolith::CWindStateMgr& cWind = m_cModel.m_cWindStateMgr;
+    cWind = Dravolith::CWindStateMgr(Dravolith::LEGACY_BETTER);
+    Dravolith::CWindStateMgr::SConfigLegacy sConfig;
+    sConfig.m_sCommon.GustFrequency = 3.0f;
+    cWind.Configure(sConfig);
+    // Different states before the export give different gusts.
+    cWind.SetSeed(1);
+    const std::vector<float> vOne = Gusts(cWind);
+    cWind.SetSeed(2);
+    ASSERT_NE(vOne, Gusts(cWind));
+
+    m_sOptions.AnimationWind = true;
+    std::vector<std::vector<float>> vSeen;
+    m_cExporter.m_fnMiddle = [&] { vSeen.push_back(Gusts(m_cModel.m_cWindStateMgr)); };
+    for (const std::uint32_t uiBefore : {1u, 2u})
+    {
+        cWind.SetSeed(uiBefore);
+        EXPECT_EQ(Export(m_cDir.File("tree.tqx")), CExportManager::EXPORT_WRITTEN);
+    }
+    ASSERT_EQ(vSeen.size(), 2u);
+    EXPECT_EQ(vSeen[0], vSeen[1]);
 }

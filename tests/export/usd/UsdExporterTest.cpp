@@ -3,28 +3,39 @@
 // USD loader); a small fixture's file is compared with its golden text.
 
 #include "export/ExporterRegistration.h"
+#include "export/core/CTreeGeometryAnimation.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/usd/CUsdExporter.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SBranchWindData.h"
+#include "model/document/CTreeDocument.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 #include "platform/usd/UsdLayer.h"
+#include "scene/CWindStateMgr.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/UsdStageLoader.h"
 #include "tests/support/UsdTextReader.h"
 #include "tests/support/geometry/GeometryBuilder.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/BenchmarkTrees.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,16 +66,121 @@ STreeGeometryBatch::SPolygon Polygon(std::initializer_list<std::uint32_t> lCorne
     return sPolygon;
 }
 
-// An exporter whose cancel answer the test sets: it cancels from the nth question on (0: never).
+// An exporter whose cancel answer the test sets: it cancels from the nth question on (0: never). Its
+// animation starts from m_pWind when set.
 class CTestUsdExporter : public CTreeGeometryUSDExporter
 {
 public:
     int m_nCancelAt = 0;
     mutable int m_nAsked = 0;
+    const Dravolith::CWindStateMgr* m_pWind = nullptr;
 
 protected:
     bool IsCancelled() const override { return m_nCancelAt > 0 && ++m_nAsked >= m_nCancelAt; }
+    const Dravolith::CWindStateMgr* WindSource() const override { return m_pWind; }
 };
+
+// A seeded legacy-mode wind that moves every point of the layout of AddWind.
+Dravolith::CWindStateMgr LegacyWind()
+{
+    using SLegacy = Dravolith::CWindStateMgr::SConfigLegacy;
+    Dravolith::CWindStateMgr cMgr(Dravolith::LEGACY_BETTER);
+    cMgr.SetSeed(6);
+    SLegacy sConfig;
+    for (int k = 0; k < Dravolith::CWindStateMgr::c_nLegacyTable; ++k)
+    {
+        const float f = 0.1f * static_cast<float>(k + 1);
+        for (auto& afOsc : sConfig.Osc)
+            afOsc[k] = 1.0f + f;
+        sConfig.GlobalDistance[k] = 0.3f * f;
+        sConfig.GlobalDirectionAdherence[k] = 0.1f * f;
+        for (auto& sLevel : sConfig.m_asBranch)
+        {
+            sLevel.Distance[k] = 0.2f * f;
+            sLevel.DirectionAdherence[k] = 0.1f * f;
+            sLevel.Whip[k] = f;
+        }
+    }
+    for (int n = 0; n <= SLegacy::FROND_RIPPLE_TWO_SIDED; ++n)
+        sConfig.m_abOptions[n] = true;
+    sConfig.m_abOptions[SLegacy::BRANCH_1_SIMPLE] = false;
+    sConfig.m_abOptions[SLegacy::FROND_RIPPLE_ONE_SIDED] = false;
+    sConfig.GlobalHeight = 8.0f;
+    cMgr.Configure(sConfig);
+    cMgr.Tick(0.0f, true);
+    return cMgr;
+}
+
+// Legacy-layout wind values on every vertex of the batch and its sub-batches (branch vertices where the
+// vertex has no geometry type).
+void AddWind(STreeGeometryBatch& sBatch, std::uint32_t& u)
+{
+    const auto fnNext = [&u](float lo, float hi)
+    {
+        u = u * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(u >> 8) / 16777216.0f;
+    };
+    for (SExportVertex& v : sBatch.m_vecVertices)
+    {
+        if (v.m_eChunkGeometryType == GEOMETRY_UNSET)
+            v.m_eChunkGeometryType = GEOMETRY_BRANCHES;
+        v.m_afWind[0] = std::floor(fnNext(100.0f, 900.0f)) + fnNext(0.0f, 0.99f);
+        v.m_afWind[1] = PackNormalizedFloat(OrlVec3(fnNext(-1, 1), fnNext(-1, 1), 1.0f));
+        v.m_afWind[2] = std::floor(fnNext(100.0f, 900.0f)) + fnNext(0.0f, 0.99f);
+        v.m_afWind[3] = PackNormalizedFloat(OrlVec3(1.0f, fnNext(-1, 1), 0.0f));
+        for (int k = 4; k < 12; ++k)
+            v.m_afWind[k] = fnNext(-1.0f, 1.0f);
+        v.m_afWind[13] = fnNext(0.3f, 1.0f);
+    }
+    for (STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        AddWind(*pChild, u);
+}
+
+SExportOptions WindOptions(float fLength = 1.0f)
+{
+    SExportOptions o;
+    o.AnimationWind = true;
+    o.AnimationFPS = 30.0f;
+    o.AnimationLength = fLength;
+    o.AnimationWindStrength = 0.8f;
+    o.AnimationWindGusting = false;
+    return o;
+}
+
+// Every number of a value, in order.
+void Flatten(const dvtest::SUsdTextValue& sValue, std::vector<double>& vOut)
+{
+    if (sValue.m_eKind == dvtest::SUsdTextValue::SCALAR)
+        vOut.push_back(std::strtod(sValue.m_strText.c_str(), nullptr));
+    for (const dvtest::SUsdTextValue& sElement : sValue.m_vElements)
+        Flatten(sElement, vOut);
+}
+
+// The samples of an attribute as numbers, by time code.
+std::map<double, std::vector<double>> Samples(const dvtest::SUsdTextPrim& sPrim, const std::string& strName)
+{
+    std::map<double, std::vector<double>> mapOut;
+    if (const dvtest::SUsdTextAttribute* pAttribute = sPrim.Attribute(strName))
+    {
+        for (const auto& [dTime, sValue] : pAttribute->m_mapSamples)
+            Flatten(sValue, mapOut[dTime]);
+    }
+    return mapOut;
+}
+
+double LayerNumber(const dvtest::CUsdTextReader& cReader, const std::string& strKey)
+{
+    const auto it = cReader.LayerMetadata().find(strKey);
+    return it != cReader.LayerMetadata().end() ? std::strtod(it->second.m_strText.c_str(), nullptr) : -1.0;
+}
+
+double MaxDistance(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double d = 0.0;
+    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        d = std::max(d, std::hypot(a[i] - b[i], a[i + 1] - b[i + 1], a[i + 2] - b[i + 2]));
+    return d;
+}
 
 // Reads the file with the strict reader; the reader for further checks.
 dvtest::CUsdTextReader ReadChecked(const std::string& strPath)
@@ -327,7 +443,7 @@ TEST_F(UsdExportTest, TreeInformationGoesIntoCustomLayerData)
     EXPECT_EQ(sData.m_vElements[2].m_strText, "\"12 m");
 }
 
-TEST_F(UsdExportTest, FailedCancelledAndAnimatedExportsLeaveTheOlderFile)
+TEST_F(UsdExportTest, FailedCancelledAndRefusedExportsLeaveTheOlderFile)
 {
     const std::string strPath = m_cTemp.WriteFile("tree.usd", "older");
     m_cTemp.WriteFile("tree.dvmat", "older material");
@@ -335,11 +451,39 @@ TEST_F(UsdExportTest, FailedCancelledAndAnimatedExportsLeaveTheOlderFile)
     m_cExporter.m_nCancelAt = 3;
     EXPECT_FALSE(Export());
     m_cExporter.m_nCancelAt = 0;
-    // Animation is not written yet.
-    m_cGeometry.m_sOptions.AnimationWind = true;
-    EXPECT_FALSE(Export());
-    EXPECT_TRUE(dvtest::SysApp().Contains("wind and growth animation cannot be written"));
-    m_cGeometry.m_sOptions.AnimationWind = false;
+    // Animation options that cannot run.
+    const float fInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* m_pszName;
+        float m_fFps;
+        float m_fLength;
+        float m_fStrength;
+        bool m_bGrowth;
+        const char* m_pszMessage;
+    } aCases[] = {
+        {"FPS 0", 0.0f, 1.0f, 0.5f, false, "frame rate"},
+        {"FPS NaN", std::nanf(""), 1.0f, 0.5f, false, "frame rate"},
+        {"growth at FPS -1", -1.0f, 1.0f, 0.5f, true, "frame rate"},
+        {"length 0", 30.0f, 0.0f, 0.5f, false, "length"},
+        {"length infinite", 30.0f, fInf, 0.5f, false, "length"},
+        {"two million frames", 1000.0f, 2000.0f, 0.5f, false, "at most"},
+        {"strength NaN", 30.0f, 1.0f, std::nanf(""), false, "strength"},
+    };
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        SExportOptions& o = m_cGeometry.m_sOptions;
+        o.AnimationWind = !sCase.m_bGrowth;
+        o.AnimationGrowth = sCase.m_bGrowth;
+        o.AnimationFPS = sCase.m_fFps;
+        o.AnimationLength = sCase.m_fLength;
+        o.AnimationWindStrength = sCase.m_fStrength;
+        EXPECT_FALSE(Export());
+        EXPECT_TRUE(dvtest::SysApp().Contains(sCase.m_pszMessage));
+        EXPECT_TRUE(dvtest::SysApp().Contains("Nothing was written"));
+    }
+    m_cGeometry.m_sOptions = SExportOptions();
     // A position that is not a number.
     m_pBranch->m_vecVertices[2].m_vecOffset.x = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(Export());
@@ -349,6 +493,167 @@ TEST_F(UsdExportTest, FailedCancelledAndAnimatedExportsLeaveTheOlderFile)
     // A folder that does not exist.
     m_pBranch->m_vecVertices[2].m_vecOffset.x = 0.0f;
     EXPECT_FALSE(Export("missing/tree.usd"));
+}
+
+// The small fixture under a seeded wind.
+class UsdAnimationTest : public UsdExportTest
+{
+protected:
+    void SetUp() override
+    {
+        UsdExportTest::SetUp();
+        std::uint32_t u = 3u;
+        AddWind(m_cGeometry.m_sRootBatch, u);
+        m_cExporter.m_pWind = &m_cWind;
+    }
+
+    Dravolith::CWindStateMgr m_cWind = LegacyWind();
+};
+
+TEST_F(UsdAnimationTest, WindWritesTopologyOnceAndPointsAndVelocitiesEveryFrame)
+{
+    m_cGeometry.m_sOptions = WindOptions();
+    m_cGeometry.m_sOptions.CacheVelocities = true;
+    ASSERT_TRUE(Export());
+    const dvtest::CUsdTextReader cReader = ReadChecked(m_cTemp.File("tree.usd"));
+    const dvtest::SUsdTextPrim* pMesh = cReader.Prim("/Tree/Branch");
+    ASSERT_NE(pMesh, nullptr);
+    const std::map<double, std::vector<double>> mapPoints = Samples(*pMesh, "points");
+    const std::map<double, std::vector<double>> mapVelocities = Samples(*pMesh, "velocities");
+    // A second of 30 frames per second, at time codes 0 ... N - 1.
+    const auto nFrames = static_cast<int>(mapPoints.size());
+    EXPECT_GE(nFrames, 29);
+    EXPECT_LE(nFrames, 31);
+    EXPECT_EQ(LayerNumber(cReader, "startTimeCode"), 0.0);
+    EXPECT_EQ(LayerNumber(cReader, "endTimeCode"), nFrames - 1.0);
+    EXPECT_EQ(LayerNumber(cReader, "timeCodesPerSecond"), 30.0);
+    EXPECT_FALSE(pMesh->Attribute("points")->m_bHasDefault);
+    int nTime = 0;
+    for (const auto& [dTime, vPoints] : mapPoints)
+    {
+        EXPECT_EQ(dTime, static_cast<double>(nTime++));
+        EXPECT_EQ(vPoints.size(), 18u);
+    }
+    // Topology, normals and primvars once, at the default time.
+    for (const char* pszName :
+         {"faceVertexCounts", "faceVertexIndices", "normals", "primvars:st", "primvars:st:indices",
+          "primvars:blend_ao", "primvars:color", "xformOp:translate"})
+    {
+        const dvtest::SUsdTextAttribute* pAttribute = pMesh->Attribute(pszName);
+        ASSERT_NE(pAttribute, nullptr) << pszName;
+        EXPECT_TRUE(pAttribute->m_bHasDefault) << pszName;
+        EXPECT_TRUE(pAttribute->m_mapSamples.empty()) << pszName;
+    }
+    for (const dvtest::SUsdTextPrim* pSubset : cReader.PrimsOfType("GeomSubset"))
+        EXPECT_TRUE(pSubset->Attribute("indices")->m_mapSamples.empty());
+    // The wind moves the points; the velocities are the step from the frame before, per second.
+    ASSERT_EQ(mapVelocities.size(), mapPoints.size());
+    double dMoved = 0.0;
+    for (int f = 1; f < nFrames; ++f)
+    {
+        const std::vector<double>& vNow = mapPoints.at(f);
+        const std::vector<double>& vBefore = mapPoints.at(f - 1.0);
+        const std::vector<double>& vVelocity = mapVelocities.at(f);
+        ASSERT_EQ(vVelocity.size(), vNow.size());
+        for (std::size_t i = 0; i < vNow.size(); ++i)
+        {
+            const double dExpected = (vNow[i] - vBefore[i]) * 30.0;
+            EXPECT_NEAR(vVelocity[i], dExpected, 2e-3 + 1e-3 * std::fabs(dExpected)) << f << " " << i;
+        }
+        dMoved = std::max(dMoved, MaxDistance(vNow, mapPoints.begin()->second));
+    }
+    EXPECT_GT(dMoved, 1e-3);
+    dvtest::ExpectStageLoads(m_cTemp.File("tree.usd"), {"Branch"}, 2);
+}
+
+TEST_F(UsdAnimationTest, ALoopingWindEndsWhereItStarted)
+{
+    double adEnds[2] = {};
+    double dStep = 0.0;
+    for (int nLoop = 0; nLoop < 2; ++nLoop)
+    {
+        m_cGeometry.m_sOptions = WindOptions(2.0f);
+        m_cGeometry.m_sOptions.AnimationWindLoop = nLoop == 1;
+        ASSERT_TRUE(Export());
+        const dvtest::CUsdTextReader cReader = ReadChecked(m_cTemp.File("tree.usd"));
+        const std::map<double, std::vector<double>> mapPoints =
+            Samples(*cReader.Prim("/Tree/Branch"), "points");
+        ASSERT_GT(mapPoints.size(), 50u);
+        adEnds[nLoop] = MaxDistance(mapPoints.begin()->second, mapPoints.rbegin()->second);
+        if (nLoop == 1)
+        {
+            for (auto it = std::next(mapPoints.begin()); it != mapPoints.end(); ++it)
+                dStep = std::max(dStep, MaxDistance(it->second, std::prev(it)->second));
+        }
+    }
+    // The last frame of a loop is within one frame's motion of the first: played in a loop, the cut
+    // jumps no further than a frame moves; an open animation ends well away from its start.
+    EXPECT_GT(dStep, 0.0);
+    EXPECT_LE(adEnds[1], dStep) << adEnds[0];
+    EXPECT_GT(adEnds[0], 2.0 * dStep) << adEnds[1];
+}
+
+TEST_F(UsdAnimationTest, ACancelAfterFrameThreeLeavesNoFileAndKeepsAnOlderOne)
+{
+    m_cGeometry.m_sOptions = WindOptions();
+    // Asked once before the materials, then per frame once before it and once per batch (two).
+    const int nAfterThree = 1 + 3 * 3 + 1;
+    m_cExporter.m_nCancelAt = nAfterThree;
+    EXPECT_FALSE(Export());
+    EXPECT_FALSE(std::filesystem::exists(m_cTemp.File("tree.usd")));
+    EXPECT_FALSE(std::filesystem::exists(m_cTemp.File("tree.dvmat")));
+    const std::string strPath = m_cTemp.WriteFile("tree.usd", "older");
+    m_cExporter.m_nAsked = 0;
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(dvtest::ReadFile(strPath), "older");
+    // Not cancelled, the same export runs through.
+    m_cExporter.m_nCancelAt = 0;
+    EXPECT_TRUE(Export());
+    EXPECT_NE(dvtest::ReadFile(strPath), "older");
+}
+
+TEST_F(UsdAnimationTest, ASpoolThatCannotBeWrittenFailsTheExportWithAMessage)
+{
+    const std::string strPath = m_cTemp.WriteFile("tree.usd", "older");
+    m_cGeometry.m_sOptions = WindOptions(4.0f);
+    {
+        // Room for the materials and a few frames' samples, as a nearly full disk.
+        dvtest::ScopedFileSizeLimit cLimit(6000);
+        EXPECT_FALSE(Export());
+    }
+    EXPECT_TRUE(dvtest::SysApp().Contains("the temporary file of the animation could not be written"));
+    EXPECT_EQ(dvtest::ReadFile(strPath), "older");
+}
+
+TEST(UsdLayerSpool, SpooledSamplesAreWrittenInTimeOrderWithThoseInMemory)
+{
+    dvusd::CUsdLayer cSpooled;
+    dvusd::CUsdLayer cInMemory;
+    for (dvusd::CUsdLayer* pLayer : {&cSpooled, &cInMemory})
+    {
+        dvusd::SUsdAttribute& sAttribute =
+            pLayer->Root().DefineChild("Mesh", "Mesh").Attribute("points", "point3f[]");
+        sAttribute.SetDefault("[(0, 0, 0)]");
+        // Samples set out of order; one set again.
+        for (const int n : {2, 0, 1, 0})
+        {
+            const std::string strValue = "[(" + std::to_string(n) + ", 0, " + std::string(70000, ' ') + "1)]";
+            if (pLayer == &cSpooled && n != 1)
+                EXPECT_TRUE(pLayer->SpoolSample(sAttribute, n, strValue));
+            else
+                sAttribute.SetSample(n, strValue);
+        }
+        pLayer->SetTimeCodes(0.0, 2.0, 24.0);
+    }
+    EXPECT_GT(cSpooled.SpooledBytes(), 0u);
+    EXPECT_TRUE(cSpooled.SpoolError().empty());
+    const std::string strText = cSpooled.ToString();
+    EXPECT_EQ(strText, cInMemory.ToString());
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.Read(strText)) << cReader.Error();
+    const std::map<double, std::vector<double>> mapSamples = Samples(*cReader.Prim("/Mesh"), "points");
+    ASSERT_EQ(mapSamples.size(), 3u);
+    EXPECT_EQ(mapSamples.at(1.0).front(), 1.0);
 }
 
 // Batched builder geometries: the hierarchy of generators and nodes behind every face.
@@ -493,5 +798,161 @@ TEST_F(UsdHierarchyTest, FilesAreTheSameOnOneAndSixteenThreadsAndMatchTheGolden)
     }
     EXPECT_EQ(strText, dvtest::ReadFile(strGolden));
     EXPECT_TRUE(cReader.Read(strText)) << cReader.Error();
+}
+
+// A wind export of a builder geometry of many batches: the same bytes on one and sixteen threads and on
+// every run.
+TEST_F(UsdHierarchyTest, WindFilesAreTheSameOnOneAndSixteenThreads)
+{
+    const Dravolith::CWindStateMgr cWind = LegacyWind();
+    std::string astrBytes[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        dvtest::CGeometryBuilder cBuilder;
+        SExportOptions sOptions = WindOptions(0.3f);
+        sOptions.CacheVelocities = true;
+        sOptions.CacheExtraAttributes = true;
+        sOptions.Grouping = SExportOptions::GROUPING_MATERIAL;
+        CTreeGeometry cGeometry(nullptr, sOptions, nullptr, Dravolith::LEGACY_BETTER);
+        dvtest::MakeCompiledModel(cBuilder, cGeometry, 20000);
+        CTreeGeometryExporter::PrepareForExport(cGeometry);
+        std::uint32_t u = 9u;
+        AddWind(cGeometry.m_sRootBatch, u);
+        const int nThreads = omp_get_max_threads();
+        omp_set_num_threads(k == 1 ? 16 : 1);
+        const std::string strPath = m_cDir.File("wind" + std::to_string(k) + ".usd");
+        cGeometry.m_sRootBatch.m_strName = "Tree";
+        CTestUsdExporter cExporter;
+        cExporter.m_pWind = &cWind;
+        EXPECT_TRUE(cExporter.Export(&cGeometry, strPath));
+        omp_set_num_threads(nThreads);
+        astrBytes[k] = dvtest::ReadFile(strPath);
+    }
+    EXPECT_GT(astrBytes[0].size(), 100000u);
+    EXPECT_TRUE(astrBytes[0] == astrBytes[1]);
+    EXPECT_TRUE(astrBytes[0] == astrBytes[2]);
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.Read(astrBytes[0])) << cReader.Error();
+    EXPECT_GT(LayerNumber(cReader, "endTimeCode"), 5.0);
+}
+
+// A growth animation of a real model: meshes appear as the tree grows.
+class UsdGrowthTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        RegisterExporters();
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { dvtest::SysApp().SetCustomPropertyFactory(nullptr); }
+
+    // Exports the small branch tree growing over six frames, with or without wind; the file's path.
+    std::string ExportGrowth(bool bWind)
+    {
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        EXPECT_EQ("", dvtest::BuildBranchBenchmarkTree(cModel, dvtest::SBenchmarkTreeSize{3, 2, 6, 6}));
+        cModel.m_sTimelineData.m_bGrowth = true;
+        cModel.m_sTimelineData.m_uiEndFrame = 6;
+        cModel.SetTimelineCurrentFrame(6);
+        cModel.RandomizeWithSeed(7);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        cModel.ExportCompute(nullptr);
+        SExportOptions o;
+        o.AnimationGrowth = true;
+        o.AnimationWind = bWind;
+        o.AnimationLength = 1.0f;
+        o.AnimationFPS = 24.0f;
+        o.CacheVelocities = true;
+        o.CacheExtraAttributes = true;
+        o.IncludeBranchSpines = true;
+        o.Grouping = SExportOptions::GROUPING_GENERATOR;
+        CTreeGeometry cGeometry(&cModel, o, cModel.GetAssets(),
+                                static_cast<Dravolith::EWindMode>(cModel.m_cWindStateMgr.GetMode()));
+        cModel.GatherExportData(cGeometry);
+        cGeometry.PreProcessMaterials(nullptr);
+        const std::string strPath = m_cDir.File("growth.usd");
+        EXPECT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, strPath));
+        return strPath;
+    }
+
+    dvtest::TempDir m_cDir;
+};
+
+TEST_F(UsdGrowthTest, AMeshFirstSeenLaterIsEmptyWithAZeroTranslateBefore)
+{
+    const std::string strPath = ExportGrowth(false);
+    const dvtest::CUsdTextReader cReader = ReadChecked(strPath);
+    EXPECT_EQ(LayerNumber(cReader, "endTimeCode"), 5.0);
+    EXPECT_EQ(LayerNumber(cReader, "timeCodesPerSecond"), 24.0);
+    EXPECT_EQ(cReader.RootPrims(), std::vector<std::string>{"/growth"});
+    int nLater = 0;
+    for (const dvtest::SUsdTextPrim* pMesh : cReader.PrimsOfType("Mesh"))
+    {
+        const std::map<double, std::vector<double>> mapPoints = Samples(*pMesh, "points");
+        const std::map<double, std::vector<double>> mapCounts = Samples(*pMesh, "faceVertexCounts");
+        const std::map<double, std::vector<double>> mapIndices = Samples(*pMesh, "faceVertexIndices");
+        const std::map<double, std::vector<double>> mapTranslate = Samples(*pMesh, "xformOp:translate");
+        ASSERT_EQ(mapPoints.size(), 6u) << pMesh->m_strPath;
+        ASSERT_EQ(mapCounts.size(), 6u);
+        ASSERT_EQ(mapIndices.size(), 6u);
+        ASSERT_EQ(mapTranslate.size(), 6u);
+        double dFirst = 6.0;
+        for (const auto& [dTime, vPoints] : mapPoints)
+        {
+            if (!vPoints.empty())
+            {
+                dFirst = dTime;
+                break;
+            }
+        }
+        nLater += dFirst > 0.0 ? 1 : 0;
+        for (double dTime = 0.0; dTime < 6.0; dTime += 1.0)
+        {
+            // Every frame holds a whole mesh: its counts, indices and points agree.
+            double dCorners = 0.0;
+            for (const double d : mapCounts.at(dTime))
+                dCorners += d;
+            EXPECT_EQ(dCorners, static_cast<double>(mapIndices.at(dTime).size()))
+                << pMesh->m_strPath << " " << dTime;
+            for (const double d : mapIndices.at(dTime))
+                EXPECT_LT(d * 3.0, static_cast<double>(mapPoints.at(dTime).size()));
+            EXPECT_EQ(mapTranslate.at(dTime), std::vector<double>({0.0, 0.0, 0.0}));
+            if (dTime < dFirst)
+            {
+                EXPECT_TRUE(mapPoints.at(dTime).empty());
+                EXPECT_TRUE(mapCounts.at(dTime).empty());
+            }
+        }
+    }
+    EXPECT_GT(nLater, 0);
+    // Materials that only later frames use are bound as well.
+    for (const dvtest::SUsdTextPrim* pSubset : cReader.PrimsOfType("GeomSubset"))
+        EXPECT_EQ(pSubset->m_mapRelationships.count("material:binding"), 1u) << pSubset->m_strPath;
+    // The independent loader parses the layer (its stage load refuses the empty back-filled points).
+    std::string strWhy;
+    if (dvtest::UsdLoaderAvailable(strWhy))
+    {
+        const dvtest::SUsdLoadResult sResult = dvtest::LoadUsd(strPath, false);
+        EXPECT_TRUE(sResult.m_bOk) << sResult.m_strError;
+    }
+}
+
+TEST_F(UsdGrowthTest, GrowthWithWindWritesWholeMeshesAtEveryFrame)
+{
+    const std::string strPath = ExportGrowth(true);
+    const dvtest::CUsdTextReader cReader = ReadChecked(strPath);
+    EXPECT_EQ(LayerNumber(cReader, "endTimeCode"), 5.0);
+    EXPECT_FALSE(cReader.PrimsOfType("Mesh").empty());
+    for (const dvtest::SUsdTextPrim* pMesh : cReader.PrimsOfType("Mesh"))
+        EXPECT_EQ(Samples(*pMesh, "velocities").size(), 6u) << pMesh->m_strPath;
 }
 } // namespace
