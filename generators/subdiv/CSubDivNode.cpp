@@ -6,6 +6,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/COffsetProperty.h"
+#include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
@@ -33,17 +34,10 @@ const char* const c_szLod = "LOD";
 const char* const c_szPart = "Part";
 const char* const c_szLevel = "Level";
 
-OrlProperty* ListProperty(const CNode::PropertyList& vProperties, int nRecord)
-{
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
-}
-
 // A curve property's value is its base value; other properties answer as integers.
 int ListInt(const CNode::PropertyList& vProperties, int nRecord)
 {
-    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    OrlProperty* pProperty = RecordProperty(vProperties, nRecord);
     if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
     {
         return static_cast<int>(pCurve->m_fValue);
@@ -51,19 +45,9 @@ int ListInt(const CNode::PropertyList& vProperties, int nRecord)
     return pProperty != nullptr ? pProperty->GetAsInt() : 0;
 }
 
-float ListFloat(const CNode::PropertyList& vProperties, int nRecord)
-{
-    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
-    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
-    {
-        return pCurve->m_fValue;
-    }
-    return pProperty != nullptr ? static_cast<float>(pProperty->GetAsDouble()) : 0.0f;
-}
-
 bool ListBool(const CNode::PropertyList& vProperties, int nRecord)
 {
-    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    OrlProperty* pProperty = RecordProperty(vProperties, nRecord);
     return pProperty != nullptr && static_cast<bool>(*pProperty);
 }
 
@@ -242,7 +226,7 @@ bool CSubDivNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
     const bool bEditable = ListBool(vProperties, REC_SPINE_PERTURBANCE_ENABLED);
     for (int nRecord : c_anPerturbanceValues)
     {
-        if (OrlProperty* pValue = ListProperty(vProperties, nRecord))
+        if (OrlProperty* pValue = RecordProperty(vProperties, nRecord))
         {
             pValue->SetGuiEditable(bEditable);
         }
@@ -274,12 +258,12 @@ void CSubDivNode::GeneratorButtonPressed(OrlProperty* /*pProperty*/, const Prope
 
 bool CSubDivNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)
 {
-    return pProperty != nullptr && pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE);
+    return pProperty != nullptr && pProperty == RecordProperty(vProperties, REC_HAND_DRAWN_TOGGLE);
 }
 
 void CSubDivNode::UpdateGeneratorGui(const PropertyList& vProperties)
 {
-    OrlProperty* pBones = ListProperty(vProperties, REC_PHYSICS_BONES);
+    OrlProperty* pBones = RecordProperty(vProperties, REC_PHYSICS_BONES);
     SetCurveInteger(pBones, ListInt(vProperties, REC_PHYSICS_BONE_STYLE) == SIZE_ABSOLUTE);
     if (auto* pCurve = dynamic_cast<CSplineProperty*>(pBones))
     {
@@ -352,7 +336,7 @@ bool CSubDivNode::CanOriginateHandDrawnObjects() const
 
 void CSubDivNode::HandleGeneratorHandDrawEnable(const PropertyList& vProperties)
 {
-    if (OrlProperty* pProperty = ListProperty(vProperties, REC_SPINE_PERTURBANCE_ENABLED))
+    if (OrlProperty* pProperty = RecordProperty(vProperties, REC_SPINE_PERTURBANCE_ENABLED))
     {
         pProperty->SetAsBool(false);
     }
@@ -418,7 +402,7 @@ bool CSubDivNode::BranchWindEnabledOnGenerator(const PropertyList& vProperties)
 
 void CSubDivNode::SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled)
 {
-    if (OrlProperty* pProperty = ListProperty(vProperties, REC_WIND_APPLY))
+    if (OrlProperty* pProperty = RecordProperty(vProperties, REC_WIND_APPLY))
     {
         pProperty->SetAsBool(bEnabled);
     }
@@ -440,7 +424,7 @@ float CSubDivNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vP
 {
     if (ListInt(vProperties, REC_SPINE_LENGTH_STYLE) != SIZE_RELATIVE)
     {
-        return ListFloat(vProperties, REC_SPINE_LENGTH);
+        return RecordValue(vProperties, REC_SPINE_LENGTH);
     }
     CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
     if (pModel == nullptr)
@@ -455,7 +439,7 @@ float CSubDivNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vP
     }
     CGenerator* pLinked = vLinked.front();
     const float fSize = pLinked->GetTemplateNode()->GetAverageSize(pLinked, pLinked->GetDerivedProperties()) *
-                        ListFloat(vProperties, REC_SPINE_LENGTH_PERCENT);
+                        RecordValue(vProperties, REC_SPINE_LENGTH_PERCENT);
     return std::max(fSize, 0.0f);
 }
 
@@ -543,7 +527,7 @@ void CSubDivNode::ResetLightmapScalars()
 
 void CSubDivNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
 {
-    auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_LIGHTMAP_WEIGHT));
+    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_LIGHTMAP_WEIGHT));
     if (pWeight == nullptr)
     {
         return;

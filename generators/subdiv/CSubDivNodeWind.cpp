@@ -1,6 +1,7 @@
 #include "generators/subdiv/CSubDivNode.h"
 
 #include "model/node/COffsetProperty.h"
+#include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
 
 #include "framework/CSplineProperty.h"
@@ -23,13 +24,6 @@ using Dravolith::EWindMode;
 float Fraction(float f)
 {
     return f - std::trunc(f);
-}
-
-OrlProperty* ListProperty(const CNode::PropertyList& vProperties, int nRecord)
-{
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
 }
 
 // The curve's value and variance (each marked dirty only when it changes) and a flat first parent curve.
@@ -270,7 +264,7 @@ void CSubDivNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVe
 
 void CSubDivNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
 {
-    if (auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_WEIGHT)))
+    if (auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_WEIGHT)))
     {
         ResetCurveValue(*pWeight, 1.0f, 0.0f);
         OrlBezierSpline* pProfile = pWeight->GetProfileSpline();
@@ -284,7 +278,7 @@ void CSubDivNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
         pProfile->SelectPreset(OrlBezierSpline::PRESET_CUSTOM);
         pWeight->MarkAsDirty();
         // The weight's parent curve follows the length's, so that longer children sway more.
-        auto* pLength = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_SPINE_LENGTH));
+        auto* pLength = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_SPINE_LENGTH));
         OrlBezierSpline* pWeightParent = pWeight->GetParentSpline(0);
         OrlBezierSpline* pLengthParent = pLength != nullptr ? pLength->GetParentSpline(0) : nullptr;
         if (pWeightParent != nullptr && pLengthParent != nullptr)
@@ -296,7 +290,7 @@ void CSubDivNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
             }
         }
     }
-    if (auto* pRotation = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_ROTATION)))
+    if (auto* pRotation = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_ROTATION)))
     {
         ResetCurveValue(*pRotation, 0.0f, 1.0f);
         pRotation->MarkAsDirty();
