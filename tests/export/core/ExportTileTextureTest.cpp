@@ -6,6 +6,7 @@
 // colour map answering no file.
 #include "export/core/CExportManager.h"
 
+#include "export/core/CExportTextureServices.h"
 #include "export/core/CExportUi.h"
 #include "generators/tools/CConversionToolsNode.h"
 
@@ -49,8 +50,8 @@ public:
     void RestoreCursor() override { ++m_nRestoredCursors; }
     void ShowExportFailure(const QString&) override {}
     void ShowSummary(const std::string&) override {}
-    QString GetSaveImageFilename(const QString& strTitle, const QString& strFilter, const QString& strSuggested,
-                                 const QString& strSelectedFilter) override
+    QString GetSaveImageFilename(const QString& strTitle, const QString& strFilter,
+                                 const QString& strSuggested, const QString& strSelectedFilter) override
     {
         ++m_nDialogs;
         m_strTitle = strTitle;
@@ -167,7 +168,8 @@ protected:
     CImageUi m_cUi;
     CExportUi* m_pKeptUi = nullptr;
     dvtest::TempDir m_cDir;
-    CStitchableTubeSource* m_pSourceTemplate = m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
+    CStitchableTubeSource* m_pSourceTemplate =
+        m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
     CGenerator& m_cSourceGenerator = *m_cTree.AddGenerator(m_pSourceTemplate);
     CStitchableTubeSource* m_pSource = nullptr;
     C* m_pNode = nullptr;
@@ -179,7 +181,8 @@ TEST_F(ExportTileTexture, AGivenPathGetsTheColourLayerAndHeightMapsAtTheCaptureS
     const std::string strFile = m_cDir.File("maps.v2/bark.png");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("maps.v2"))));
     m_pNode->m_bExportingMaps = true;
-    const std::string strWritten = CExportManager::Get()->ExportTileTexture(m_pNode, OrlVec2(64.0f, 128.0f), &strFile);
+    const std::string strWritten =
+        CExportManager::Get()->ExportTileTexture(m_pNode, OrlVec2(64.0f, 128.0f), &strFile);
     m_pNode->m_bExportingMaps = false;
     EXPECT_EQ(strWritten, strFile);
     EXPECT_EQ(m_cUi.m_nDialogs, 0) << "a given path asks nothing";
@@ -206,7 +209,8 @@ TEST_F(ExportTileTexture, AGivenPathGetsTheColourLayerAndHeightMapsAtTheCaptureS
         EXPECT_EQ(sImage.m_nWidth, 64);
         EXPECT_EQ(sImage.m_nHeight, 128);
         bool bOthersBlack = false;
-        EXPECT_GE(ShareOf(sImage, s.m_anColour[0], s.m_anColour[1], s.m_anColour[2], bOthersBlack), s.m_fLeast);
+        EXPECT_GE(ShareOf(sImage, s.m_anColour[0], s.m_anColour[1], s.m_anColour[2], bOthersBlack),
+                  s.m_fLeast);
         EXPECT_TRUE(bOthersBlack) << "the tile shows the source's colour and nothing else";
     }
     const SImage sHeight = ReadBack(m_cDir.File("maps.v2/bark_VertexDisplacement.png"));
@@ -257,5 +261,27 @@ TEST_F(ExportTileTexture, NoColourMapMeansNoFileAndAnEmptyBlendListAsksNothing)
     EXPECT_EQ(CExportManager::Get()->ExportBlendedMaterial({}, OrlVec2(32.0f, 32.0f)), "");
     EXPECT_EQ(m_cUi.m_nDialogs, nDialogs);
     EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
+}
+
+TEST_F(ExportTileTexture, TheInstalledServicesReachTheManagerWithTheirOutcomes)
+{
+    CExportTextureServices cServices;
+    const std::string strFile = m_cDir.File("through.png");
+    m_pNode->m_bExportingMaps = true;
+    EXPECT_EQ(cServices.ExportTileTexture(m_pNode, 16, 8, &strFile), strFile);
+    EXPECT_EQ(ReadBack(strFile).m_nWidth, 16);
+
+    std::string strBaked = "stale";
+    EXPECT_EQ(cServices.ExportBlendTexture(m_pNode, 16, 16, strBaked), CExportServices::EBlendBake::CANCELLED)
+        << "the dialog answered nothing";
+    EXPECT_TRUE(strBaked.empty());
+    m_cUi.m_strAnswer = QString::fromStdString(m_cDir.File("blend.png"));
+    EXPECT_EQ(cServices.ExportBlendTexture(m_pNode, 16, 16, strBaked), CExportServices::EBlendBake::SAVED);
+    EXPECT_EQ(strBaked, m_cDir.File("blend.png"));
+    m_pNode->m_bExportingMaps = false;
+    EXPECT_EQ(cServices.ExportBlendTexture(m_pNode, 16, 16, strBaked), CExportServices::EBlendBake::FAILED)
+        << "nothing gathered, nothing written";
+    EXPECT_EQ(cServices.ExportBlendedMaterial({}, 16, 16, strBaked), CExportServices::EBlendBake::CANCELLED);
+    EXPECT_TRUE(strBaked.empty());
 }
 } // namespace
