@@ -11,8 +11,8 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "model/document/CObjectManager.h"
-#include "model/generator/CLink.h"
 #include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
 #include "model/tree/CTreeModel.h"
 
 #include <cmath>
@@ -103,8 +103,8 @@ SMadeAssets MakeAssets(CConversionToolsNode& cNode, const std::string& strFile)
 {
     SMadeAssets s;
     CTreeModel* pModel = cNode.GetModel();
-    s.m_nMaterial = CConversionToolsNode::MakeMaterial(strFile, pModel != nullptr ? pModel->GetAssets() : nullptr,
-                                                       cNode.m_bHeightInMaterial, pModel);
+    s.m_nMaterial = CConversionToolsNode::MakeMaterial(
+        strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, cNode.m_bHeightInMaterial, pModel);
     if (!cNode.m_bHeightInMaterial)
     {
         s.m_nDisplacement = cNode.MakeDisplacement(strFile);
@@ -121,7 +121,8 @@ void Dress(const CConversionToolsNode& cNode, CGenerator* pGenerator, const SMad
 
 void SegmentProfiles(CConversionToolsNode& cNode, CGenerator* pGenerator)
 {
-    if (cNode.RecordEnumeration(CConversionToolsNode::REC_SEGMENT_STYLE) != 1 || cNode.m_vTileDeviations.empty())
+    if (cNode.RecordEnumeration(CConversionToolsNode::REC_SEGMENT_STYLE) != 1 ||
+        cNode.m_vTileDeviations.empty())
     {
         return;
     }
@@ -133,12 +134,13 @@ void SegmentProfiles(CConversionToolsNode& cNode, CGenerator* pGenerator)
 void CConversionToolsNode::ActionConvertToTrunk()
 {
     CTreeModel* pModel = GetModel();
-    if (pModel == nullptr || m_vSamples.empty())
+    if (pModel == nullptr)
     {
         return;
     }
+    // The export refuses, with a console warning, a node without a tile (an empty course among them).
     const std::string strFile = ActionExportMaps(m_fTileAspect);
-    if (strFile.empty())
+    if (strFile.empty() || m_vSamples.empty())
     {
         return;
     }
@@ -159,12 +161,13 @@ void CConversionToolsNode::ActionConvertToTrunk()
 void CConversionToolsNode::ActionConvertToBranch()
 {
     CTreeModel* pModel = GetModel();
-    if (pModel == nullptr || m_vSamples.empty())
+    if (pModel == nullptr)
     {
         return;
     }
+    // The export refuses, with a console warning, a node without a tile (an empty course among them).
     const std::string strFile = ActionExportMaps(m_fTileAspect);
-    if (strFile.empty())
+    if (strFile.empty() || m_vSamples.empty())
     {
         return;
     }
@@ -195,13 +198,14 @@ void CConversionToolsNode::ActionConvertInPlace()
     CNode* pParent = GetNodeParent();
     CGenerator* pSource = pParent != nullptr ? pParent->GetGenerator() : nullptr;
     CTreeModel* pModel = GetModel();
-    if (pSource == nullptr || pModel == nullptr || m_vSamples.empty())
+    if (pSource == nullptr || pModel == nullptr)
     {
         return;
     }
     const int nParentLevel = pSource->GetLevel();
+    // The export refuses, with a console warning, a node without a tile (an empty course among them).
     const std::string strFile = ActionExportMaps(m_fTileAspect);
-    if (strFile.empty())
+    if (strFile.empty() || m_vSamples.empty())
     {
         return;
     }
@@ -251,10 +255,11 @@ void CConversionToolsNode::ActionConvertInPlace()
         }
         else
         {
-            OrlWarning("The converted region has a tile aspect of %g, a length of %g and a mean radius of %g: "
-                       "the branch keeps its template's segment density.\n",
-                       static_cast<double>(m_fTileAspect), static_cast<double>(fLength),
-                       static_cast<double>(m_fMeanRadius));
+            OrlWarning(
+                "The converted region has a tile aspect of %g, a length of %g and a mean radius of %g: "
+                "the branch keeps its template's segment density.\n",
+                static_cast<double>(m_fTileAspect), static_cast<double>(fLength),
+                static_cast<double>(m_fMeanRadius));
         }
     }
     // The source's hiding belongs to the same step as the load, so that one undo shows it again.

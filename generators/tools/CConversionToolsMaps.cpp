@@ -172,7 +172,8 @@ int CConversionToolsNode::MakeMaterial(const std::string& strFile, CAssets* pAss
     {
         FindMap(strFile, sSuffix.m_pszSuffix, pMaterial, sSuffix.m_eLayer);
     }
-    if (FindMap(strFile, bVertexDisplacementAsHeight ? "_VertexDisplacement" : "_Height", pMaterial, MAP_HEIGHT))
+    if (FindMap(strFile, bVertexDisplacementAsHeight ? "_VertexDisplacement" : "_Height", pMaterial,
+                MAP_HEIGHT))
     {
         pMaterial->m_aMaps[MAP_HEIGHT].m_vecColor = OrlVec3(1.0f, 0.0f, 0.0f);
     }

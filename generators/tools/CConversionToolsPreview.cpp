@@ -90,7 +90,8 @@ void DrawUnwrapped(const CSkin& cSkin, float x, float y, float fWidth, float fHe
 int CConversionToolsNode::PreviewTileHeight(int nWidth, float fLength, float fRadius)
 {
     const float fCircumference = 2.0f * c_fPi * fRadius;
-    if (!(fCircumference > 0.0f) || !(fLength > 0.0f) || !std::isfinite(fCircumference) || !std::isfinite(fLength))
+    if (!(fCircumference > 0.0f) || !(fLength > 0.0f) || !std::isfinite(fCircumference) ||
+        !std::isfinite(fLength))
     {
         return 0;
     }
@@ -110,7 +111,8 @@ int CConversionToolsNode::PreviewRepeats(bool bShowTiles, int nWindowHeight, int
 void CConversionToolsNode::DrawPreviewTexture()
 {
     const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    if (!m_bValidPosition.load() || !bSelected || !ValidToDraw(-1) || !ViewNotices().ActiveView().m_bTreeWindow)
+    if (!m_bValidPosition.load() || !bSelected || !ValidToDraw(-1) ||
+        !ViewNotices().ActiveView().m_bTreeWindow)
     {
         return;
     }

@@ -67,8 +67,10 @@ protected:
         // The program looks one folder up from its own: any folder beside the templates' serves.
         SysApp().SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/samples");
         m_pMeshGenerator = m_cTree.AddGenerator(
-            m_pSourceTemplate, dvtest::SGeneratorOptions().Named("Mesh").Below(Model().GetTreeGenerator()).Level(1));
-        m_pSource = m_cTree.AddNode(std::make_unique<CStitchableTubeSource>(), m_pMeshGenerator, Model().GetStartNode());
+            m_pSourceTemplate,
+            dvtest::SGeneratorOptions().Named("Mesh").Below(Model().GetTreeGenerator()).Level(1));
+        m_pSource = m_cTree.AddNode(std::make_unique<CStitchableTubeSource>(), m_pMeshGenerator,
+                                    Model().GetStartNode());
         m_pSource->SetTube(dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, 20.0f, 80), 1.0f, 64, true));
         m_pConverterGenerator = m_cTree.AddGenerator(
             Model().GetNodeTemplate(C::TypeName()),
@@ -104,7 +106,8 @@ protected:
 
     CTreeDocument m_cDocument;
     dvtest::CTestTreeBuilder m_cTree{Model()};
-    CStitchableTubeSource* m_pSourceTemplate = m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
+    CStitchableTubeSource* m_pSourceTemplate =
+        m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
     CGenerator* m_pMeshGenerator = nullptr;
     CStitchableTubeSource* m_pSource = nullptr;
     CGenerator* m_pConverterGenerator = nullptr;
@@ -210,7 +213,8 @@ TEST_F(ConversionActions, InPlaceKeepsTheTemplatesDensityWhenTheAspectLengthOrRa
     CGenerator* pBranch = Generators().back();
     EXPECT_TRUE(std::isfinite(CurveValue(pBranch, 2)));
     const std::vector<std::string> v = SysApp().Messages();
-    EXPECT_TRUE(std::any_of(v.begin(), v.end(), [](const std::string& s)
+    EXPECT_TRUE(std::any_of(v.begin(), v.end(),
+                            [](const std::string& s)
                             { return s.find("keeps its template's segment density") != std::string::npos; }));
 }
 
@@ -226,8 +230,10 @@ TEST_F(ConversionActions, ACustomBlendSourceWarnsAndChangesNothing)
     EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials);
     EXPECT_FALSE(m_pMeshGenerator->IsHiddenRaw());
     const std::vector<std::string> v = SysApp().Messages();
-    EXPECT_TRUE(std::any_of(v.begin(), v.end(), [](const std::string& s)
-                            { return s.find("The blend source must be set to 'From below'") != std::string::npos; }));
+    EXPECT_TRUE(
+        std::any_of(v.begin(), v.end(),
+                    [](const std::string& s)
+                    { return s.find("The blend source must be set to 'From below'") != std::string::npos; }));
     EXPECT_EQ(m_cDocument.GetUndoBuffer().size(), m_pDocumentUndoBefore);
 }
 
@@ -252,8 +258,22 @@ TEST_F(ConversionActions, ACancelledExportOrAMissingTemplateMakesNoGenerator)
     EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials) << "the branch makes nothing more";
     m_pNode->ActionConvertToTrunk();
     EXPECT_EQ(Generators().size(), uiGenerators);
-    EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials + 1) << "the trunk still makes its material";
+    EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials + 1)
+        << "the trunk still makes its material";
     EXPECT_EQ(m_cDocument.GetUndoBuffer().size(), m_pDocumentUndoBefore);
+    // A node whose course is empty has nothing to convert, and says so.
+    SysApp().SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/samples");
+    SysApp().Clear();
+    m_pNode->m_vSamples.clear();
+    m_pNode->ActionConvertToTrunk();
+    m_pNode->ActionConvertInPlace();
+    EXPECT_EQ(Generators().size(), uiGenerators);
+    EXPECT_FALSE(m_pMeshGenerator->IsHiddenRaw());
+    const std::vector<std::string> v = SysApp().Messages();
+    EXPECT_EQ(std::count_if(v.begin(), v.end(),
+                            [](const std::string& s)
+                            { return s.find("no tile to export") != std::string::npos; }),
+              2);
 }
 
 TEST_F(ConversionActions, HeightBasedSegmentsGetProfilesOfTheDeviations)

@@ -59,7 +59,8 @@ public:
 bool HasMessage(const std::string& strPart)
 {
     const std::vector<std::string> v = SysApp().Messages();
-    return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.find(strPart) != std::string::npos; });
+    return std::any_of(v.begin(), v.end(),
+                       [&](const std::string& s) { return s.find(strPart) != std::string::npos; });
 }
 
 class ConversionMaps : public dvtest::TKindFixture<CConversionToolsNode>
@@ -77,7 +78,8 @@ protected:
 
     CAssets& Assets() { return *m_cTree.Model().GetAssets(); }
 
-    CStitchableTubeSource* m_pSourceTemplate = m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
+    CStitchableTubeSource* m_pSourceTemplate =
+        m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
     CGenerator& m_cSourceGenerator = *m_cTree.AddGenerator(m_pSourceTemplate);
     CStitchableTubeSource* m_pSource = nullptr;
     CRecordingTileExport m_cExport;
@@ -161,8 +163,8 @@ TEST_F(ConversionMaps, ExportGathersTheChunkOnlyMeanwhileAtTheSizeOfTheCourse)
     float fExpected = 0.0f;
     int nWidth = 0;
     int nHeight = 0;
-    ASSERT_TRUE(C::TileExportSize(1024, cNode.m_vSamples.back().m_fLength, cNode.m_fTileRadius, fExpected, nWidth,
-                                  nHeight));
+    ASSERT_TRUE(C::TileExportSize(1024, cNode.m_vSamples.back().m_fLength, cNode.m_fTileRadius, fExpected,
+                                  nWidth, nHeight));
     EXPECT_FLOAT_EQ(fAspect, fExpected);
     EXPECT_EQ(m_cExport.m_nWidth, nWidth);
     EXPECT_EQ(m_cExport.m_nHeight, nHeight);
@@ -261,7 +263,8 @@ TEST_F(ConversionMaterials, RoughnessAloneIsInvertedAndTheHeightMapFollowsTheCho
     const CAssets::SMaterial& s = Made(C::MakeMaterial(strBark, &Assets(), false));
     EXPECT_EQ(s.m_aMaps[MAP_GLOSS].m_strTexFilename, strRough);
     EXPECT_TRUE(s.m_aMaps[MAP_GLOSS].HasFlag(CAssets::SMaterial::SMap::FLAG_INVERT));
-    EXPECT_EQ(s.m_aMaps[MAP_HEIGHT].m_strTexFilename, strHeight) << "the displacement asset takes the vertex map";
+    EXPECT_EQ(s.m_aMaps[MAP_HEIGHT].m_strTexFilename, strHeight)
+        << "the displacement asset takes the vertex map";
     EXPECT_EQ(C::MakeMaterial(strBark, nullptr, false), -1);
 }
 

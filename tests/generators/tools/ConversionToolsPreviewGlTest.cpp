@@ -67,7 +67,8 @@ protected:
         ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
         m_pFramebuffer = std::make_unique<dvtest::GlFramebuffer>(c_nSize, true);
         ASSERT_TRUE(m_pFramebuffer->IsComplete());
-        m_pSource = m_cTree.AddNode(std::make_unique<dvtest::CStitchableTubeSource>(), &m_cSourceGenerator, nullptr);
+        m_pSource =
+            m_cTree.AddNode(std::make_unique<dvtest::CStitchableTubeSource>(), &m_cSourceGenerator, nullptr);
         m_pSource->SetTube(dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, 20.0f, 80), 1.0f, 64, true));
         m_pNode = &AddNode(m_pSource);
         m_pNode->ComputeFrame();
