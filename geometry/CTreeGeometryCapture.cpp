@@ -84,8 +84,8 @@ void DrawTriangle(const SCorner& a, const SCorner& b, const SCorner& c, int nMat
             }
             const float fU = wa * a.m_fU + wb * b.m_fU + wc * c.m_fU;
             const float fV = wa * a.m_fV + wb * b.m_fV + wc * c.m_fV;
-            const std::size_t uiPixel =
-                3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + static_cast<std::size_t>(x));
+            const std::size_t uiPixel = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) +
+                                             static_cast<std::size_t>(x));
             for (std::size_t l = 0; l < vLayers.size(); ++l)
             {
                 float* pOut = vImages[l].m_vecPixels.data() + uiPixel;
@@ -140,7 +140,8 @@ bool RenderCapture(const CTreeGeometry& cGeometry, const std::vector<int>& vLaye
     {
         sImage.m_nWidth = nWidth;
         sImage.m_nHeight = nHeight;
-        sImage.m_vecPixels.assign(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) * 3, 0.0f);
+        sImage.m_vecPixels.assign(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) * 3,
+                                  0.0f);
     }
     const CSkin& cSkin = *pChunk->m_pSkin;
     const bool bBlended = cGeometry.m_bBlendedCapture;

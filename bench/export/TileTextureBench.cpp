@@ -106,8 +106,8 @@ void WritePicture(const std::string& strFile, int nSeed)
     {
         for (unsigned x = 0; x < 512; ++x)
         {
-            RGBQUAD q{static_cast<BYTE>((x * 7 + static_cast<unsigned>(nSeed)) & 255), static_cast<BYTE>(y & 255),
-                      static_cast<BYTE>((x ^ y) & 255), 255};
+            RGBQUAD q{static_cast<BYTE>((x * 7 + static_cast<unsigned>(nSeed)) & 255),
+                      static_cast<BYTE>(y & 255), static_cast<BYTE>((x ^ y) & 255), 255};
             FreeImage_SetPixelColor(p, x, y, &q);
         }
     }

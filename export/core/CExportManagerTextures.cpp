@@ -8,8 +8,8 @@
 #include "assets/SGenerateMap.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
-#include "geometry/CTreeGeometry.h"
 #include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
 #include "geometry/CTreeGeometryCapture.h"
 #include "geometry/SExportOptions.h"
 #include "model/generator/CGenerator.h"
@@ -27,8 +27,9 @@
 
 namespace
 {
-const char* const c_pszImageFilter = "Bitmap (*.bmp);;JPEG (*.jpg *.jpeg);;Portable Network Graphics (*.png);;"
-                                     "Targa (*.tga);;TIFF (*.tif *.tiff);;";
+const char* const c_pszImageFilter =
+    "Bitmap (*.bmp);;JPEG (*.jpg *.jpeg);;Portable Network Graphics (*.png);;"
+    "Targa (*.tga);;TIFF (*.tif *.tiff);;";
 const char* const c_pszImageSelectedFilter = "Portable Network Graphics (*.png)";
 const char* const c_pszVertexDisplacement = "VertexDisplacement";
 
@@ -96,9 +97,10 @@ public:
         const int x = Wrap(fU, sTexture.m_nWidth);
         const int y = Wrap(fV, sTexture.m_nHeight);
         const std::size_t uiChannels = static_cast<std::size_t>(sTexture.m_nChannels);
-        const float* p = sTexture.m_vecPixels.data() +
-                         uiChannels * (static_cast<std::size_t>(y) * static_cast<std::size_t>(sTexture.m_nWidth) +
-                                       static_cast<std::size_t>(x));
+        const float* p =
+            sTexture.m_vecPixels.data() +
+            uiChannels * (static_cast<std::size_t>(y) * static_cast<std::size_t>(sTexture.m_nWidth) +
+                          static_cast<std::size_t>(x));
         afRgb[0] = p[0];
         afRgb[1] = p[1];
         afRgb[2] = p[2];
@@ -152,7 +154,7 @@ int CaptureMaterial(const CTreeGeometry& cGeometry)
         if (sChunk.m_pSkin != nullptr && sChunk.m_pSkin->GetNumTriangles() > 0)
         {
             return cGeometry.m_bBlendedCapture && sChunk.m_nBlendMaterial >= 0 ? sChunk.m_nBlendMaterial
-                                                                             : sChunk.m_nMaterial;
+                                                                               : sChunk.m_nMaterial;
         }
     }
     return -1;
@@ -178,7 +180,8 @@ bool DrawAndSave(const CTreeGeometry& cGeometry, const std::string& strFile, boo
         vLayers.push_back(c_nCaptureHeightLayer);
     }
     std::vector<SCaptureImage> vImages;
-    const FCaptureSampler fnSample = [&cTextures](int nSampled, int nLayer, float fU, float fV, float afRgb[3])
+    const FCaptureSampler fnSample =
+        [&cTextures](int nSampled, int nLayer, float fU, float fV, float afRgb[3])
     { cTextures.Sample(nSampled, nLayer, fU, fV, afRgb); };
     if (!RenderCapture(cGeometry, vLayers, fnSample, vImages))
     {
@@ -204,8 +207,9 @@ bool DrawAndSave(const CTreeGeometry& cGeometry, const std::string& strFile, boo
             }
             continue;
         }
-        const std::string strName = nLayer == c_nCaptureHeightLayer ? std::string(c_pszVertexDisplacement)
-                                                                    : GetMapName(static_cast<EMapLayer>(nLayer));
+        const std::string strName = nLayer == c_nCaptureHeightLayer
+                                        ? std::string(c_pszVertexDisplacement)
+                                        : GetMapName(static_cast<EMapLayer>(nLayer));
         const std::string strLayerFile = strStem + "_" + strName + "." + strExtension;
         SaveCaptureImage(strLayerFile, vImages[i], !IsColourLayer(nLayer) && nLayer != MAP_NORMAL,
                          nLayer != c_nCaptureHeightLayer && cTextures.ToSrgb(nMaterial, nLayer));
@@ -223,14 +227,14 @@ std::string CExportManager::ChooseImageFile(CNode* pNode)
     CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
     const QString strSuggested =
         QString::fromStdString(pGenerator != nullptr ? pGenerator->GetName() : std::string()) + ".png";
-    const QString strFile = m_pUi->GetSaveImageFilename(QCoreApplication::translate("CExportManager", "Save Image"),
-                                                        QString::fromLatin1(c_pszImageFilter), strSuggested,
-                                                        QString::fromLatin1(c_pszImageSelectedFilter));
+    const QString strFile = m_pUi->GetSaveImageFilename(
+        QCoreApplication::translate("CExportManager", "Save Image"), QString::fromLatin1(c_pszImageFilter),
+        strSuggested, QString::fromLatin1(c_pszImageSelectedFilter));
     return strFile.toStdString();
 }
 
-bool CExportManager::Capture(const std::vector<CNode*>& vNodes, const OrlVec2& vecSize, const std::string& strFile,
-                             ECapture eCapture)
+bool CExportManager::Capture(const std::vector<CNode*>& vNodes, const OrlVec2& vecSize,
+                             const std::string& strFile, ECapture eCapture)
 {
     m_bCaptureFailed = true;
     if (m_pGeometry != nullptr)
@@ -247,7 +251,8 @@ bool CExportManager::Capture(const std::vector<CNode*>& vNodes, const OrlVec2& v
     m_pModel = pModel;
     m_pGeometry = std::make_unique<CTreeGeometry>(
         pModel, CaptureOptions(strFile), pModel != nullptr ? pModel->GetAssets() : nullptr,
-        pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode()) : Dravolith::VFX);
+        pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+                          : Dravolith::VFX);
     m_pGeometry->m_bCapture = true;
     m_pGeometry->m_bBlendedCapture = eCapture == ECapture::BLENDED_MATERIAL;
     m_pGeometry->m_vecCaptureSize = vecSize;

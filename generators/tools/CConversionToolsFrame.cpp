@@ -499,8 +499,8 @@ void CConversionToolsNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHi
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
         glEnable(GL_CULL_FACE);
         DrawTileSkin();
-        // The fixed region is switched off: its course is always empty.
-        DrawPreviewTexture();
+        // The fixed region is switched off: its course is always empty. The preview overlay of the tile
+        // maps is drawn by the preview's own pass once it exists.
         glPopAttrib();
     }
     if (bChildren)

@@ -391,7 +391,7 @@ public:
     // Hands the tiling course's first sample to the stitch generator's placement buffer.
     void CopySpotToStitch();
 
-    // --- The preview overlay (CConversionToolsPreview.cpp)
+    // --- The preview overlay (CConversionToolsPreviewDraw.cpp)
     // The tile's height in the overlay for a width of nWidth pixels (one turn of the course): 0 when the
     // course has no length or radius.
     static int PreviewTileHeight(int nWidth, float fLength, float fRadius);

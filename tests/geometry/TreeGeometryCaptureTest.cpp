@@ -105,7 +105,8 @@ TEST_F(TreeGeometryCapture, HalfASquareCoversOnlyItsPixelsAndTheRestStaysBlack)
         for (int x = 0; x < 8; ++x)
         {
             // The triangle (0,0), (1,0), (1,1) lies below the diagonal V = U.
-            const bool bCovered = (static_cast<float>(y) + 0.5f) / 4.0f <= (static_cast<float>(x) + 0.5f) / 8.0f;
+            const bool bCovered =
+                (static_cast<float>(y) + 0.5f) / 4.0f <= (static_cast<float>(x) + 0.5f) / 8.0f;
             const float fRed = vImages[0].m_vecPixels[3 * static_cast<std::size_t>(y * 8 + x)];
             EXPECT_EQ(fRed > 0.0f, bCovered) << x << ", " << y;
         }
