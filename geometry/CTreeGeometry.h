@@ -497,6 +497,11 @@ public:
     float m_afGroundEffect[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     // The texture files written by the export; emptied when an export starts.
     std::vector<STextureSummary> m_vecTextureSummaries;
+    // Texture capture (geometry/CTreeGeometryCapture.h): the gathered geometry is drawn into a texture
+    // rather than exported; with the blended flag a blended-material capture; the size in pixels.
+    bool m_bCapture = false;
+    bool m_bBlendedCapture = false;
+    OrlVec2 m_vecCaptureSize{0.0f, 0.0f};
     // Set by texture packing while it loads its source maps: linearised colour maps go back to sRGB.
     bool m_bPackingTextures = false;
     // The number of UDIM tiles the unwrapping laid out (tiles 1001 up to 1000 + this number).

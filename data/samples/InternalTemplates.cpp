@@ -7,7 +7,11 @@
 // - hand_drawn_target.dvt: a hand-drawn target for strokes on a mesh, with a hand-drawn branch below it
 //   that grows from the target's point back against the stroke;
 // - click_place.dvt: a branch generator ready to take a click-place id, which places no branch of its own
-//   (frequency 0), only the clicked ones.
+//   (frequency 0), only the clicked ones;
+// - convert_to_trunk.dvt and convert_to_branch.dvt: a branch generator that the mesh converter's actions
+//   dress with the converted region's material, length and radius;
+// - convert_in_place.dvt: a stitch generator with one branch generator below it, which the mesh
+//   converter puts in the place of the converted region.
 // Usage: make_sample --internal-templates <folder>.
 
 #include "data/samples/SampleTree.h"
@@ -84,5 +88,9 @@ bool WriteInternalTemplates(const std::string& strFolder)
                          {{"Branch",
                            "Clicked branches",
                            false,
-                           {{"Generation:Shared:Click place", "-3"}, {"Generation:Frequency", "0"}}}});
+                           {{"Generation:Shared:Click place", "-3"}, {"Generation:Frequency", "0"}}}}) &&
+           WriteTemplate(strPrefix + "convert_to_trunk.dvt", {{"Branch", "Trunk", false, {}}}) &&
+           WriteTemplate(strPrefix + "convert_to_branch.dvt", {{"Branch", "Branch", false, {}}}) &&
+           WriteTemplate(strPrefix + "convert_in_place.dvt",
+                         {{"Stitch", "Stitch", false, {}}, {"Branch", "Branch", false, {}}});
 }

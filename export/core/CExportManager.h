@@ -29,6 +29,8 @@
 #include <vector>
 
 class CExportUi;
+class CNode;
+struct OrlVec2;
 class CTreeGeometry;
 class CTreeModel;
 struct SExportOptions;
@@ -68,6 +70,16 @@ public:
     const SExportOptions* GetCurrentOptions() const;
 
     // Reports progress: a short message and a fraction from 0 to 1.
+    // Node texture exports: the node's (or the nodes') own geometry gathered into a capture and drawn into
+    // image files. Each answers the file name chosen (or given), empty when the user cancelled or the
+    // colour map could not be written. The tile texture writes the colour map to the name and every other
+    // mapped layer of the material, and the height, beside it (stem + "_" + layer name).
+    std::string ExportTileTexture(CNode* pNode, const OrlVec2& vecSize, const std::string* pPath);
+    std::string ExportBlendTexture(CNode* pNode, const OrlVec2& vecSize);
+    std::string ExportBlendedMaterial(const std::vector<CNode*>& vNodes, const OrlVec2& vecSize);
+    // True when the last texture export had a file but wrote no colour map.
+    bool LastCaptureFailed() const { return m_bCaptureFailed; }
+
     void SetProgress(const QString& strMessage, float fFraction);
     // True after the user pressed Cancel in the progress dialog.
     bool WasCancelled();
@@ -92,6 +104,15 @@ private:
     void Analytics(const std::vector<CTreeGeometry*>& vGeometries,
                    std::map<std::string, std::string>& mapUsageData);
     // Lets Qt process pending events once and restarts the progress timer.
+    enum class ECapture
+    {
+        TILE,
+        BLEND,
+        BLENDED_MATERIAL
+    };
+    std::string ChooseImageFile(CNode* pNode);
+    bool Capture(const std::vector<CNode*>& vNodes, const OrlVec2& vecSize, const std::string& strFile,
+                 ECapture eCapture);
     void ProcessEvents(bool bRepaint);
     // True when the progress dialog may be shown: a user interface is set and the program has a GUI.
     bool HasGui() const;
@@ -102,4 +123,5 @@ private:
     CExportUi* m_pUi = nullptr;
     OrlTimer m_cProgressTimer;
     float m_fPreviousFraction = 0.0f;
+    bool m_bCaptureFailed = false;
 };

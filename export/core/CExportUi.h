@@ -35,6 +35,17 @@ public:
 
     // --- Messages ---
     // The warning box of a failed export of the file; returns when the user closed it.
+    // The "Save Image" dialog of the node texture exports: the chosen file, empty when cancelled or
+    // without a user to ask (the default).
+    virtual QString GetSaveImageFilename(const QString& /*strTitle*/, const QString& /*strFilter*/,
+                                         const QString& /*strSuggested*/,
+                                         const QString& /*strSelectedFilter*/)
+    {
+        return QString();
+    }
+    // Holds back (or lets again) the main window's idle redraws while a texture capture runs.
+    virtual void HoldIdleRedraws(bool /*bHold*/) {}
+
     virtual void ShowExportFailure(const QString& strPath) = 0;
     // The read-only summary window with the text (UTF-8); returns when the user closed it.
     virtual void ShowSummary(const std::string& strText) = 0;

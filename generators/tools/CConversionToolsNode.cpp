@@ -346,14 +346,6 @@ void CConversionToolsNode::GeneratorButtonPressed(OrlProperty* pProperty, const 
     }
 }
 
-// The actions work on the tile skin and its maps, which the frame pass does not build yet: until it does,
-// a press has nothing to act on.
-void CConversionToolsNode::ActionExportMaps(float& /*fAspect*/) {}
-void CConversionToolsNode::ActionMakeNewMaterial() {}
-void CConversionToolsNode::ActionConvertToBranch() {}
-void CConversionToolsNode::ActionConvertToTrunk() {}
-void CConversionToolsNode::ActionConvertInPlace() {}
-
 // --- Documents ---------------------------------------------------------------------------------------------
 
 void CConversionToolsNode::Save(OrlXMLInterface* pXml)

@@ -32,11 +32,13 @@
 #include <string>
 #include <vector>
 
+class CAssets;
 class CConversionCourseGrid;
 class CRandom;
 class CRayCast;
 class CTopoHelper;
 class CTreeGeometry;
+class CTreeModel;
 
 class CConversionToolsNode
     : public TRecordKind<CConversionToolsNode, 0 DV_CONVERSION_RECORDS(DV_KIND_RECORD_ONE)>
@@ -362,11 +364,43 @@ public:
     // Set while the tile maps are exported (the export hands the tile skin over as a chunk).
     bool m_bExportingMaps = false;
 
-private:
-    // The actions of the five buttons.
-    void ActionExportMaps(float& fAspect);
+    // --- Maps, materials and the conversion actions (CConversionToolsMaps.cpp, CConversionToolsActions.cpp)
+    // The size of a tile export at resolution nResolution for a course of length fLength and tile radius
+    // fRadius: fAspect = 2 pi R / L, the longer side is the resolution and neither side is below one pixel.
+    // False (and fAspect 0) when the length or the radius is not positive: nothing can be exported.
+    static bool TileExportSize(int nResolution, float fLength, float fRadius, float& fAspect, int& nWidth,
+                               int& nHeight);
+    // The resolution that "Actions:Settings:Resolution" picks.
+    int TileResolution();
+    // The actions of the five buttons. The export asks for the file (or writes to *pPath) and answers the
+    // colour map's file, empty when nothing was written; it writes the tile aspect to fAspect.
+    std::string ActionExportMaps(float& fAspect, const std::string* pPath = nullptr);
     void ActionMakeNewMaterial();
     void ActionConvertToBranch();
     void ActionConvertToTrunk();
     void ActionConvertInPlace();
+    // A new material from the maps beside strFile (its colour map and the companions found by their
+    // suffixes); its id, -1 without an asset library. pModel, the library's model when the caller has it,
+    // is told that its materials changed (the library itself cannot name its model); the asset panes are
+    // told through the application.
+    static int MakeMaterial(const std::string& strFile, CAssets* pAssets, bool bVertexDisplacementAsHeight,
+                            CTreeModel* pModel = nullptr);
+    // A new displacement asset from the vertex-displacement map beside strFile; its id, -1 when the asset
+    // has none, -2 when the file does not exist.
+    int MakeDisplacement(const std::string& strFile);
+    // Hands the tiling course's first sample to the stitch generator's placement buffer.
+    void CopySpotToStitch();
+
+    // --- The preview overlay (CConversionToolsPreviewDraw.cpp)
+    // The tile's height in the overlay for a width of nWidth pixels (one turn of the course): 0 when the
+    // course has no length or radius.
+    static int PreviewTileHeight(int nWidth, float fLength, float fRadius);
+    // How often the tile is shown: 1, or 2 to 11 with "Preview:Show tiles" by the window's height.
+    static int PreviewRepeats(bool bShowTiles, int nWindowHeight, int nTileHeight);
+    // The overlay in the active tree window while the node or its generator is selected.
+    void DrawPreviewTexture();
+    // The overlay in a window of that size (logical pixels); false, drawing nothing, without a tile.
+    bool DrawPreviewOverlay(int nWindowWidth, int nWindowHeight);
+    // The unwrapped tile and its blends in the window rectangle (origin at the lower left).
+    void DrawTileTexture(float x, float y, float fWidth, float fHeight);
 };

@@ -31,6 +31,14 @@ public:
     // The texture save format of the export manager's current options ("PNG", "TGA", ...), which a
     // document written for an engine export carries; strKept is the document's current one.
     virtual std::string GetTextureSaveFormat(const std::string& strKept) { return strKept; }
+    // Draws the tile texture of a mesh converter's node into maps of nWidth x nHeight pixels, saved to
+    // *pPath or, when pPath is null, to a file the user chooses; answers the colour map's file, empty when
+    // nothing was written (cancelled, or no image). The neutral object writes nothing.
+    virtual std::string ExportTileTexture(CNode* /*pNode*/, int /*nWidth*/, int /*nHeight*/,
+                                          const std::string* /*pPath*/)
+    {
+        return std::string();
+    }
 
     // The outcome of a blend-map bake.
     enum class EBlendBake

@@ -1,6 +1,7 @@
 #include "ui/export/CExportWidgetsUi.h"
 
 #include "export/core/CExportManager.h"
+#include "framework/OrlSysApp.h"
 #include "ui/widgets/CExportProgressDialog.h"
 
 #include <QApplication>
@@ -93,6 +94,18 @@ void CExportWidgetsUi::RestoreCursor()
         QApplication::restoreOverrideCursor();
         m_bWaitCursor = false;
     }
+}
+
+QString CExportWidgetsUi::GetSaveImageFilename(const QString& strTitle, const QString& strFilter,
+                                               const QString& strSuggested,
+                                               const QString& /*strSelectedFilter*/)
+{
+    if (OrlSysApp::m_pOrlSysApp == nullptr)
+    {
+        return QString();
+    }
+    return QString::fromStdString(OrlSysApp::m_pOrlSysApp->GetSaveFilename(
+        strTitle.toStdString(), strFilter.toStdString(), strSuggested.toStdString()));
 }
 
 void CExportWidgetsUi::ShowExportFailure(const QString& strPath)

@@ -32,6 +32,11 @@ public:
     void SetWaitCursor() override;
     void RestoreCursor() override;
 
+    // Through the application's save dialog, which remembers the filter's folder and holds the idle
+    // passes while it runs.
+    QString GetSaveImageFilename(const QString& strTitle, const QString& strFilter,
+                                 const QString& strSuggested, const QString& strSelectedFilter) override;
+
     void ShowExportFailure(const QString& strPath) override;
     void ShowSummary(const std::string& strText) override;
 

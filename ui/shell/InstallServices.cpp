@@ -5,6 +5,7 @@
 
 #include "generators/GeneratorKinds.h"
 
+#include "export/core/CExportTextureServices.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "render/display/ShaderErrorReporter.h"
@@ -31,6 +32,9 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     // The drawing layer: programs, blend masks and shader constants; picking for the window alone.
     m_pRender = std::make_unique<SRenderServices>();
     m_pRender->FillIn(sServices, bInteractive);
+    // The export services with the export manager's node texture exports.
+    m_pExport = std::make_unique<CExportTextureServices>();
+    sServices.m_pExport = m_pExport.get();
     // The entries of ServicesStillToBeBuilt stay unset until their services exist; each is installed here
     // when it lands, those of ServicesUnsetOnTheCommandLine for the window alone.
     InstallModelServices(sServices);

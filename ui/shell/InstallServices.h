@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class CExportTextureServices;
 class CTreeWindow;
 struct SRenderServices;
 class QWidget;
@@ -41,6 +42,7 @@ public:
 private:
     std::unique_ptr<CTreeWindowViewNotices> m_pViewNotices;
     std::unique_ptr<SRenderServices> m_pRender;
+    std::unique_ptr<CExportTextureServices> m_pExport;
     SModelServices m_sReplaced;
     FShaderErrorReport m_fnReplacedShaderErrorReporter;
 };

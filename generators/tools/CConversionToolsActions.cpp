@@ -1,0 +1,284 @@
+// The mesh converter's actions: the converted region becomes a trunk, an unlinked branch or, in place, a
+// stitch generator with a branch below it, each dressed with a material made from the exported maps.
+
+#include "generators/tools/CConversionToolsNode.h"
+
+#include "generators/stitch/CStitchNode.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/tree/CTreeModel.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float c_fTwoPi = 6.2831855f;
+// The label of the step that the template load opens; the actions' further changes join it.
+const char* const c_pszLoadTemplateLabel = "load template";
+
+// Generator properties of the branch kind that the actions write, by their record index.
+constexpr unsigned int c_uiBranchLengthSegments = 1;
+constexpr unsigned int c_uiBranchLengthDensity = 2;
+constexpr unsigned int c_uiBranchLength = 3;
+constexpr unsigned int c_uiBranchRadialSegments = 13;
+constexpr unsigned int c_uiBranchRadius = 15;
+constexpr int c_nBranchMaterial = 18;
+constexpr unsigned int c_uiBranchDisplacementAmount = 28;
+constexpr int c_nBranchDisplacementSource = 29;
+// ... and of the stitch kind.
+constexpr int c_nStitchBandMaterial = 27;
+constexpr unsigned int c_uiStitchInPlace = 64;
+// The displacement source that reads the material's own height map.
+constexpr int c_nMaterialHeight = -3;
+
+CSplineProperty* Curve(CGenerator* pGenerator, unsigned int uiIndex)
+{
+    return pGenerator != nullptr ? dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(uiIndex))
+                                 : nullptr;
+}
+
+// Writes a curve property's value, marking it dirty only when it changes.
+void SetCurveValue(CGenerator* pGenerator, unsigned int uiIndex, float fValue)
+{
+    CSplineProperty* pCurve = Curve(pGenerator, uiIndex);
+    if (pCurve != nullptr && pCurve->m_fValue != fValue)
+    {
+        pCurve->m_fValue = fValue;
+        pCurve->MarkAsDirty();
+    }
+}
+
+void SetProfile(CGenerator* pGenerator, unsigned int uiIndex, const std::vector<float>& vValues, float fScale,
+                float fOffset)
+{
+    CSplineProperty* pCurve = Curve(pGenerator, uiIndex);
+    if (pCurve == nullptr || vValues.empty())
+    {
+        return;
+    }
+    OrlBezierSpline cProfile;
+    const std::size_t n = vValues.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        // One value is a flat profile across the whole length.
+        const float fX = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        cProfile.AddControlPoint(OrlVec2(fX, fScale * vValues[i] + fOffset), OrlVec2(1.0f, 0.0f), 0.0f);
+        if (n == 1)
+        {
+            cProfile.AddControlPoint(OrlVec2(1.0f, fScale * vValues[i] + fOffset), OrlVec2(1.0f, 0.0f), 0.0f);
+        }
+    }
+    if (OrlBezierSpline* pProfile = pCurve->AllocateProfileSpline())
+    {
+        *pProfile = cProfile;
+        pCurve->MarkAsDirty();
+    }
+}
+
+// Records a generator's state in the open step before an action changes it.
+void RecordForUndo(CGenerator* pGenerator)
+{
+    if (pGenerator != nullptr && OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pGenerator, c_pszLoadTemplateLabel, false);
+    }
+}
+
+// The material (and displacement) made from the exported maps.
+struct SMadeAssets
+{
+    int m_nMaterial = -1;
+    int m_nDisplacement = -1;
+};
+
+SMadeAssets MakeAssets(CConversionToolsNode& cNode, const std::string& strFile)
+{
+    SMadeAssets s;
+    CTreeModel* pModel = cNode.GetModel();
+    s.m_nMaterial = CConversionToolsNode::MakeMaterial(
+        strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, cNode.m_bHeightInMaterial, pModel);
+    if (!cNode.m_bHeightInMaterial)
+    {
+        s.m_nDisplacement = cNode.MakeDisplacement(strFile);
+    }
+    return s;
+}
+
+void Dress(const CConversionToolsNode& cNode, CGenerator* pGenerator, const SMadeAssets& sAssets)
+{
+    pGenerator->ReplaceMaterialId(0, sAssets.m_nMaterial, c_nBranchMaterial, false, false);
+    pGenerator->ReplaceRoughnessId(cNode.m_bHeightInMaterial ? c_nMaterialHeight : sAssets.m_nDisplacement,
+                                   c_nBranchDisplacementSource);
+}
+
+void SegmentProfiles(CConversionToolsNode& cNode, CGenerator* pGenerator)
+{
+    if (cNode.RecordEnumeration(CConversionToolsNode::REC_SEGMENT_STYLE) != 1 ||
+        cNode.m_vTileDeviations.empty())
+    {
+        return;
+    }
+    SetProfile(pGenerator, c_uiBranchLengthSegments, cNode.m_vTileDeviations, 1.0f, 0.0f);
+    SetProfile(pGenerator, c_uiBranchRadialSegments, cNode.m_vTileDeviations, 0.5f, 0.5f);
+}
+} // namespace
+
+void CConversionToolsNode::ActionConvertToTrunk()
+{
+    CTreeModel* pModel = GetModel();
+    if (pModel == nullptr)
+    {
+        return;
+    }
+    // The export refuses, with a console warning, a node without a tile (an empty course among them).
+    const std::string strFile = ActionExportMaps(m_fTileAspect);
+    if (strFile.empty() || m_vSamples.empty())
+    {
+        return;
+    }
+    CGenerator* pTrunk = pModel->AddInternalTemplate("convert_to_trunk.dvt", true);
+    const SMadeAssets sAssets = MakeAssets(*this, strFile);
+    if (pTrunk == nullptr)
+    {
+        return;
+    }
+    Dress(*this, pTrunk, sAssets);
+    pTrunk->SetName("Trunk");
+    SetCurveValue(pTrunk, c_uiBranchLength, m_vSamples.back().m_fLength);
+    SetCurveValue(pTrunk, c_uiBranchRadius, m_fMeanRadius);
+    SetCurveValue(pTrunk, c_uiBranchDisplacementAmount, m_fRadiusSpread);
+    SegmentProfiles(*this, pTrunk);
+}
+
+void CConversionToolsNode::ActionConvertToBranch()
+{
+    CTreeModel* pModel = GetModel();
+    if (pModel == nullptr)
+    {
+        return;
+    }
+    // The export refuses, with a console warning, a node without a tile (an empty course among them).
+    const std::string strFile = ActionExportMaps(m_fTileAspect);
+    if (strFile.empty() || m_vSamples.empty())
+    {
+        return;
+    }
+    CGenerator* pBranch = pModel->AddInternalTemplate("convert_to_branch.dvt", false);
+    if (pBranch == nullptr)
+    {
+        return;
+    }
+    const SMadeAssets sAssets = MakeAssets(*this, strFile);
+    Dress(*this, pBranch, sAssets);
+    pBranch->SetName("Branch");
+    pBranch->SetLevel(1);
+    const float fLength = m_vSamples.back().m_fLength;
+    SetCurveValue(pBranch, c_uiBranchLength, fLength);
+    SetCurveValue(pBranch, c_uiBranchRadius, m_fTileAspect * fLength / c_fTwoPi);
+    SetCurveValue(pBranch, c_uiBranchDisplacementAmount, m_fRadiusSpread);
+    SegmentProfiles(*this, pBranch);
+}
+
+void CConversionToolsNode::ActionConvertInPlace()
+{
+    if (m_eBlendSource != BLEND_FROM_BELOW)
+    {
+        OrlWarning("Conversion Warning: The blend source must be set to 'From below' in oder to perform a "
+                   "'convert in place' action.\n");
+        return;
+    }
+    CNode* pParent = GetNodeParent();
+    CGenerator* pSource = pParent != nullptr ? pParent->GetGenerator() : nullptr;
+    CTreeModel* pModel = GetModel();
+    if (pSource == nullptr || pModel == nullptr)
+    {
+        return;
+    }
+    const int nParentLevel = pSource->GetLevel();
+    // The export refuses, with a console warning, a node without a tile (an empty course among them).
+    const std::string strFile = ActionExportMaps(m_fTileAspect);
+    if (strFile.empty() || m_vSamples.empty())
+    {
+        return;
+    }
+    CGenerator* pStitch = pModel->AddInternalTemplate("convert_in_place.dvt", true);
+    CGenerator* pBranch = nullptr;
+    if (pStitch != nullptr)
+    {
+        std::vector<CGenerator*> vDescendants;
+        pModel->GetAllDescendantsOf(pStitch, vDescendants);
+        for (CGenerator* pDescendant : vDescendants)
+        {
+            pDescendant->SetLevel(pDescendant->GetLevel() + nParentLevel);
+        }
+        pBranch = vDescendants.size() == 1 ? vDescendants.front() : nullptr;
+    }
+    const SMadeAssets sAssets = MakeAssets(*this, strFile);
+    CopySpotToStitch();
+    if (pStitch != nullptr)
+    {
+        pStitch->SetLevel(nParentLevel + 1);
+        // The link to the mesh's generator replaces the one to the tree that the load made; it is a
+        // created object of the same step.
+        if (CLink* pLink = CObjectManager::NewLink(pModel, pSource, pStitch))
+        {
+            if (OrlSysApp::m_pOrlSysApp != nullptr)
+            {
+                OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pLink, c_pszLoadTemplateLabel, true);
+            }
+        }
+        pStitch->m_bEverBeenLinked = true;
+        pStitch->ReplaceMaterialId(0, sAssets.m_nMaterial, c_nStitchBandMaterial, false, false);
+        if (OrlProperty* pInPlace = pStitch->GetDerivedProperty(c_uiStitchInPlace))
+        {
+            pInPlace->SetAsBool(true);
+        }
+    }
+    if (pBranch != nullptr)
+    {
+        Dress(*this, pBranch, sAssets);
+        SetCurveValue(pBranch, c_uiBranchDisplacementAmount, m_fRadiusSpread);
+        const float fTargets = static_cast<float>(RecordInt(REC_TARGET_POLYGONS));
+        const float fLength = m_vSamples.back().m_fLength;
+        if (m_fTileAspect > 0.0f && fLength > 0.0f && m_fMeanRadius > 0.0f && std::isfinite(m_fTileAspect))
+        {
+            const float x = 0.5f * fTargets / m_fTileAspect;
+            SetCurveValue(pBranch, c_uiBranchLengthDensity, std::sqrt(x) / (fLength / m_fMeanRadius));
+        }
+        else
+        {
+            OrlWarning(
+                "The converted region has a tile aspect of %g, a length of %g and a mean radius of %g: "
+                "the branch keeps its template's segment density.\n",
+                static_cast<double>(m_fTileAspect), static_cast<double>(fLength),
+                static_cast<double>(m_fMeanRadius));
+        }
+    }
+    // The source's hiding belongs to the same step as the load, so that one undo shows it again.
+    RecordForUndo(pSource);
+    pSource->Hide(true);
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->OrganizeSandbox(false);
+        OrlSysApp::m_pOrlSysApp->RedrawGenerationEditor(true);
+    }
+}
+
+void CConversionToolsNode::CopySpotToStitch()
+{
+    if (!m_bValidPosition.load() || m_vSamples.empty())
+    {
+        return;
+    }
+    CStitchNode::m_vecPosBuffer = m_vSamples.front().m_vPos;
+    CStitchNode::m_matOrientBuffer = m_vSamples.front().m_cBasis;
+    CStitchNode::m_bBufferValid = true;
+}

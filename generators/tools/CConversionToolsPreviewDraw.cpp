@@ -1,0 +1,249 @@
+// The mesh converter's preview overlay: the unwrapped tile in the lower left of the tree window, repeated
+// upwards, with its frame and the top and bottom blend markers beside it.
+
+#include "generators/tools/CConversionToolsNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlSysApp.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float c_fPi = 3.1415927f;
+
+// A marker triangle with its tip at (x, y), filled in the current colour and outlined.
+void DrawTriangle(float x, float y, float fLength, float fHalfHeight)
+{
+    glDepthRange(0.001, 0.001);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(x, y);
+    glVertex2f(x + fLength, y - fHalfHeight);
+    glVertex2f(x + fLength, y + fHalfHeight);
+    glEnd();
+    glDepthRange(0.0, 0.0);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(x, y);
+    glVertex2f(x + fLength, y - fHalfHeight);
+    glVertex2f(x + fLength, y + fHalfHeight);
+    glEnd();
+}
+
+void Quad(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_QUADS);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glEnd();
+}
+
+void Line(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_LINES);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y1);
+    glEnd();
+}
+
+// The skin's triangles at (x + width U, y + height V), textured by the current material.
+void DrawUnwrapped(const CSkin& cSkin, float x, float y, float fWidth, float fHeight)
+{
+    const CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    if (pExtras == nullptr)
+    {
+        return;
+    }
+    glBegin(GL_TRIANGLES);
+    for (unsigned int i = 0; i + 3 <= cSkin.GetNumIndices(); i += 3)
+    {
+        if (!cSkin.TriangleInRange(i))
+        {
+            continue;
+        }
+        for (unsigned int k = 0; k < 3; ++k)
+        {
+            const unsigned int n = cSkin.GetIndices()[i + k];
+            const CSkinVertex& v = cSkin.GetVertices()[n];
+            glTexCoord2f(v.m_fU, v.m_fV);
+            glVertex3f(x + fWidth * CConversionToolsNode::TileU(pExtras[n]),
+                       y + fHeight * CConversionToolsNode::TileV(pExtras[n]),
+                       CConversionToolsNode::TileHeight(pExtras[n]));
+        }
+    }
+    glEnd();
+}
+} // namespace
+
+int CConversionToolsNode::PreviewTileHeight(int nWidth, float fLength, float fRadius)
+{
+    const float fCircumference = 2.0f * c_fPi * fRadius;
+    if (!(fCircumference > 0.0f) || !(fLength > 0.0f) || !std::isfinite(fCircumference) ||
+        !std::isfinite(fLength))
+    {
+        return 0;
+    }
+    const float fHeight = fLength / fCircumference * static_cast<float>(nWidth);
+    return fHeight >= 1.0e6f ? 1000000 : static_cast<int>(fHeight);
+}
+
+int CConversionToolsNode::PreviewRepeats(bool bShowTiles, int nWindowHeight, int nTileHeight)
+{
+    if (!bShowTiles || nTileHeight <= 0)
+    {
+        return 1;
+    }
+    return std::clamp((nWindowHeight - 100) / nTileHeight, 1, 10) + 1;
+}
+
+void CConversionToolsNode::DrawPreviewTexture()
+{
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    if (!m_bValidPosition.load() || !bSelected || !ValidToDraw(-1) ||
+        !ViewNotices().ActiveView().m_bTreeWindow)
+    {
+        return;
+    }
+    OrlDisplaySystem* pDisplay =
+        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetActiveDisplaySystem() : nullptr;
+    if (pDisplay == nullptr)
+    {
+        return;
+    }
+    unsigned int uiWidth = 0;
+    unsigned int uiHeight = 0;
+    pDisplay->GetWindowSize(uiWidth, uiHeight, false);
+    DrawPreviewOverlay(static_cast<int>(uiWidth), static_cast<int>(uiHeight));
+}
+
+bool CConversionToolsNode::DrawPreviewOverlay(int nWindowWidth, int nWindowHeight)
+{
+    if (m_vSamples.empty() || nWindowWidth <= 0 || nWindowHeight <= 0)
+    {
+        return false;
+    }
+    const int w = static_cast<int>(static_cast<float>(nWindowWidth / 5) * RecordFloat(REC_PREVIEW_SIZE));
+    const int nTileHeight = PreviewTileHeight(w, m_vSamples.back().m_fLength, m_fTileRadius);
+    if (w <= 0 || nTileHeight <= 0)
+    {
+        // A course of no length or radius has no tile to show.
+        return false;
+    }
+    const int n = PreviewRepeats(RecordBool(REC_PREVIEW_SHOW_TILES), nWindowHeight, nTileHeight);
+    const float fw = static_cast<float>(w);
+    const float th = static_cast<float>(nTileHeight);
+    const float fTotal = static_cast<float>(n) * th;
+
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT |
+                 GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, nWindowWidth, 0.0, nWindowHeight, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glLineWidth(2.0f);
+
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    Quad(45.0f, 45.0f, fw + 55.0f, fTotal + 55.0f);
+    glEnable(GL_LINE_SMOOTH);
+    glLineWidth(1.0f);
+
+    float y = 50.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        DrawTileTexture(50.0f, y, fw, th);
+        glDepthRange(0.002, 0.002);
+        glColor4f(c_vecTileColor.x, c_vecTileColor.y, c_vecTileColor.z, 1.0f);
+        Quad(fw + 55.0f, y, fw + 60.0f, y + th);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        DrawTriangle(fw + 55.0f, y, 12.0f, 5.0f);
+        DrawTriangle(fw + 55.0f, y + th, 12.0f, 5.0f);
+        Line(fw + 60.0f, y + th, fw + 60.0f, y);
+        y += th;
+    }
+    if (m_asBlendData[0].m_bValid)
+    {
+        const float r0 = m_asBlendData[0].m_fLengthRatio;
+        glDepthRange(0.003, 0.003);
+        glColor4f(1.0f, 0.75f, 0.25f, 1.0f);
+        Quad(fw + 60.0f, 50.0f + th - th * r0, fw + 65.0f, 50.0f + th);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glDepthRange(0.0, 0.0);
+        Line(fw + 65.0f, 50.0f + th, fw + 65.0f, 50.0f + th - th * r0);
+        Line(fw + 65.0f, 50.0f + th - th * r0, fw + 60.0f, 50.0f + th - th * r0);
+    }
+    if (m_asBlendData[1].m_bValid)
+    {
+        const float r1 = m_asBlendData[1].m_fLengthRatio;
+        glDepthRange(0.003, 0.003);
+        glColor4f(c_vecBaseColor.x, c_vecBaseColor.y, c_vecBaseColor.z, 1.0f);
+        Quad(fw + 60.0f, 50.0f, fw + 65.0f, 50.0f + th * r1);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glDepthRange(0.0, 0.0);
+        Line(fw + 65.0f, 50.0f, fw + 65.0f, 50.0f + th * r1);
+        Line(fw + 60.0f, 50.0f + th * r1, fw + 65.0f, 50.0f + th * r1);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
+    glPopAttrib();
+    return true;
+}
+
+void CConversionToolsNode::DrawTileTexture(float x, float y, float fWidth, float fHeight)
+{
+    CNode* pSource = SourceNode();
+    CTreeModel* pModel = GetModel();
+    if (pSource == nullptr || pModel == nullptr)
+    {
+        return;
+    }
+    int nMaterial = -10;
+    pSource->InheritMaterialId(pSource->GetBranchMaterialIndex(), nMaterial);
+    const int nOption = RecordEnumeration(REC_PREVIEW_OPTIONS);
+    glScissor(static_cast<int>(x), static_cast<int>(y), static_cast<int>(fWidth), static_cast<int>(fHeight));
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (nOption == 0 || nOption == 2)
+    {
+        pModel->ApplyMaterialAsset(static_cast<unsigned int>(nMaterial), false, false, false, false);
+        pModel->StartShader(0, false, false, false);
+        DrawUnwrapped(m_cTileSkin, x, y, fWidth, fHeight);
+        pModel->StopShader(0, false);
+    }
+    if (nOption == 0 || nOption == 1)
+    {
+        pModel->ApplyMaterialAsset(static_cast<unsigned int>(nMaterial), false, false, false, false);
+        pModel->StartShader(1, false, false, false);
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        CTreeModel::BindBlendMask(RecordEnumeration(REC_BOTTOM_MASK), false);
+        CTreeModel::BindBlendMask(RecordEnumeration(REC_TOP_MASK), true);
+        DrawUnwrapped(m_cVBlendSkin, x, y, fWidth, fHeight);
+        pModel->StopShader(1, false);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+}
