@@ -497,11 +497,6 @@ public:
     float m_afGroundEffect[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     // The texture files written by the export; emptied when an export starts.
     std::vector<STextureSummary> m_vecTextureSummaries;
-    // Texture capture (geometry/CTreeGeometryCapture.h): the gathered geometry is drawn into a texture
-    // rather than exported; with the blended flag a blended-material capture; the size in pixels.
-    bool m_bCapture = false;
-    bool m_bBlendedCapture = false;
-    OrlVec2 m_vecCaptureSize{0.0f, 0.0f};
     // Set by texture packing while it loads its source maps: linearised colour maps go back to sRGB.
     bool m_bPackingTextures = false;
     // The number of UDIM tiles the unwrapping laid out (tiles 1001 up to 1000 + this number).
@@ -513,7 +508,9 @@ public:
     std::map<std::string, int> m_mapAtlasIndex;
     std::map<int, std::string> m_mapAtlasNames;
     std::map<int, int> m_mapUnwrapActions;
-    // Set by the texture-capture exports.
+    // Texture capture (geometry/CTreeGeometryCapture.h), set by the export manager's node texture exports:
+    // the gathered geometry is drawn into images of the capture size in pixels rather than exported; with
+    // the blend flag as well, a blended-material capture.
     bool m_bCaptureMode = false;
     bool m_bBlendCapture = false;
     OrlVec2 m_vecCaptureSize{0.0f, 0.0f};

@@ -115,7 +115,7 @@ bool RenderCapture(const CTreeGeometry& cGeometry, const std::vector<int>& vLaye
     vImages.clear();
     const float fWidth = cGeometry.m_vecCaptureSize.x;
     const float fHeight = cGeometry.m_vecCaptureSize.y;
-    if (!cGeometry.m_bCapture || vLayers.empty() || !(fWidth >= 1.0f) || !(fHeight >= 1.0f) ||
+    if (!cGeometry.m_bCaptureMode || vLayers.empty() || !(fWidth >= 1.0f) || !(fHeight >= 1.0f) ||
         fWidth > static_cast<float>(c_nLargestSide) || fHeight > static_cast<float>(c_nLargestSide))
     {
         return false;
@@ -144,7 +144,7 @@ bool RenderCapture(const CTreeGeometry& cGeometry, const std::vector<int>& vLaye
                                   0.0f);
     }
     const CSkin& cSkin = *pChunk->m_pSkin;
-    const bool bBlended = cGeometry.m_bBlendedCapture;
+    const bool bBlended = cGeometry.m_bBlendCapture;
     const int nMaterial =
         bBlended && pChunk->m_nBlendMaterial >= 0 ? pChunk->m_nBlendMaterial : pChunk->m_nMaterial;
     const unsigned int* pIndices = cSkin.GetIndices();

@@ -1,5 +1,5 @@
 #pragma once
-// The texture capture of a compiled geometry in capture mode (CTreeGeometry::m_bCapture): the triangles
+// The texture capture of a compiled geometry in capture mode (CTreeGeometry::m_bCaptureMode): the triangles
 // of its first chunk drawn at their unwrapped place into images of the capture size, one image per layer
 // asked for. A tile skin's vertex carries its unwrapped U (a fraction of a turn) and V (along the course,
 // 0 to 1) in the first two surface values of its extra record and its height (0 to 1) in the first

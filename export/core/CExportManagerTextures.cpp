@@ -153,7 +153,7 @@ int CaptureMaterial(const CTreeGeometry& cGeometry)
     {
         if (sChunk.m_pSkin != nullptr && sChunk.m_pSkin->GetNumTriangles() > 0)
         {
-            return cGeometry.m_bBlendedCapture && sChunk.m_nBlendMaterial >= 0 ? sChunk.m_nBlendMaterial
+            return cGeometry.m_bBlendCapture && sChunk.m_nBlendMaterial >= 0 ? sChunk.m_nBlendMaterial
                                                                                : sChunk.m_nMaterial;
         }
     }
@@ -253,8 +253,8 @@ bool CExportManager::Capture(const std::vector<CNode*>& vNodes, const OrlVec2& v
         pModel, CaptureOptions(strFile), pModel != nullptr ? pModel->GetAssets() : nullptr,
         pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
                           : Dravolith::VFX);
-    m_pGeometry->m_bCapture = true;
-    m_pGeometry->m_bBlendedCapture = eCapture == ECapture::BLENDED_MATERIAL;
+    m_pGeometry->m_bCaptureMode = true;
+    m_pGeometry->m_bBlendCapture = eCapture == ECapture::BLENDED_MATERIAL;
     m_pGeometry->m_vecCaptureSize = vecSize;
     m_strPath = QString::fromStdString(strFile);
     for (CNode* pNode : vNodes)

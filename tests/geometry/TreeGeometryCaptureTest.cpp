@@ -51,7 +51,7 @@ protected:
         sChunk.m_pSkin = &m_cSkin;
         sChunk.m_nMaterial = 5;
         m_cGeometry.AddChunk(sChunk);
-        m_cGeometry.m_bCapture = true;
+        m_cGeometry.m_bCaptureMode = true;
         m_cGeometry.m_vecCaptureSize = OrlVec2(8.0f, 4.0f);
     }
 
@@ -132,13 +132,13 @@ TEST_F(TreeGeometryCapture, NothingIsDrawnOutsideTheModeBelowOnePixelOrWithoutAS
     for (const SCase& s : aCases)
     {
         SCOPED_TRACE(s.m_szWhat);
-        m_cGeometry.m_bCapture = s.m_bCapture;
+        m_cGeometry.m_bCaptureMode = s.m_bCapture;
         m_cGeometry.m_vecCaptureSize = s.m_vecSize;
         EXPECT_FALSE(RenderCapture(m_cGeometry, {MAP_COLOR}, Sample, vImages));
         EXPECT_TRUE(vImages.empty());
     }
     CTreeGeometry cEmpty;
-    cEmpty.m_bCapture = true;
+    cEmpty.m_bCaptureMode = true;
     cEmpty.m_vecCaptureSize = OrlVec2(4.0f, 4.0f);
     EXPECT_FALSE(RenderCapture(cEmpty, {MAP_COLOR}, Sample, vImages));
 }
