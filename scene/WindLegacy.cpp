@@ -5,6 +5,7 @@
 #include "geometry/ColorHelpers.h"
 #include "scene/CWindStateMgr.h"
 #include "scene/WindSimd.h"
+#include "scene/WindUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,35 +69,6 @@ OrlVec3 RowXyz(const float* pBlock, int nRow)
 OrlVec3 Instance(const SWindInputLegacy& s)
 {
     return OrlVec3(s.m_afInstance[0], s.m_afInstance[1], s.m_afInstance[2]);
-}
-
-// The row vector v times M, and the rotation and product of the wind utilities, here inline (the
-// same arithmetic in the same order, so the same bits): the leaf tumble builds two rotations a point.
-OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
-{
-    return OrlVec3(v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
-                   v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
-                   v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]);
-}
-
-SFloat3x3 Rotation(float x, float y, float z, float fAngle)
-{
-    const float c = std::cos(fAngle);
-    const float s = std::sin(fAngle);
-    const float t = 1.0f - c;
-    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
-                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
-                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
-    return M;
-}
-
-SFloat3x3 Multiply(const SFloat3x3& A, const SFloat3x3& B)
-{
-    SFloat3x3 C{};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
-    return C;
 }
 
 // x (in [0, 1]) to the power e; an exponent below 0 counts as 0 (no pole at a factor of 0). The ends
@@ -172,7 +144,8 @@ OrlVec3 TumbleAt(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTang
     const OrlVec3 v = P - A;
     const OrlVec3 e(s.Wind(10), s.Wind(11), s.Wind(12));
     const OrlVec3 W = RowXyz(s.m_afBlock, 0);
-    const SFloat3x3 M1 = Rotation(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
+    const SFloat3x3 M1 =
+        WindUtil_RotationMatrix(e.x, e.y, e.z, fScale * sState.m_fTumbleTwist * (T1 + T2 * T2));
     const float d = std::clamp(e.Dot(W), -1.0f, 1.0f);
     const OrlVec3 c = e.Cross(W) + OrlVec3(0.0f, 0.0f, d);
     const float fAxis = c.Length();
@@ -182,19 +155,19 @@ OrlVec3 TumbleAt(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTang
     const OrlVec3 bAxis = c / fAxis;
     const float fAlpha = (-0.6981317f * d * d - 0.8726646f) * d + 0.5f * c_fPi;
     const float j = sOptions.m_bTwitch ? WindLeafTwitchLegacy(s, sState, o) : 0.0f;
-    const SFloat3x3 M2 = Rotation(
+    const SFloat3x3 M2 = WindUtil_RotationMatrix(
         bAxis.x, bAxis.y, bAxis.z,
         fScale * (fAlpha * sState.m_fTumbleDirectionAdherence + sState.m_fTumbleFlip * (T2 - T1 * T1) + j));
-    const SFloat3x3 M = Multiply(M1, M2);
+    const SFloat3x3 M = WindUtil_Multiply(M1, M2);
     if (bFrame)
     {
-        vecNormal = Times(s.m_vecNormal, M);
-        vecTangent = Times(s.m_vecTangent, M);
+        vecNormal = WindUtil_Times(s.m_vecNormal, M);
+        vecTangent = WindUtil_Times(s.m_vecTangent, M);
     }
     const float fLength = v.Length();
     if (!(fLength > 0.0f))
         return OrlVec3(0.0f, 0.0f, 0.0f);
-    const OrlVec3 vTurned = Times(v, M);
+    const OrlVec3 vTurned = WindUtil_Times(v, M);
     const float fTurned = vTurned.Length();
     if (!(fTurned > 0.0f))
         return OrlVec3(0.0f, 0.0f, 0.0f);

@@ -282,36 +282,3 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
         fSum += fTerm;
     return 0.5f + 21.0f * fSum;
 }
-
-SFloat3x3 WindUtil_RotationMatrix(float x, float y, float z, float fAngle)
-{
-    const float c = std::cos(fAngle);
-    const float s = std::sin(fAngle);
-    const float t = 1.0f - c;
-    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
-                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
-                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
-    return M;
-}
-
-SFloat3x3 WindUtil_Multiply(const SFloat3x3& A, const SFloat3x3& B)
-{
-    SFloat3x3 C{};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
-    return C;
-}
-
-OrlVec3 WindUtil_Apply(const SFloat3x3& M, const OrlVec3& v)
-{
-    OrlVec3 r;
-    for (int k = 0; k < 3; ++k)
-        r[k] = M.m[0][k] * v.x + M.m[1][k] * v.y + M.m[2][k] * v.z;
-    return r;
-}
-
-SFloat3x3 WindUtil_Identity()
-{
-    return SFloat3x3{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
-}

@@ -6,6 +6,8 @@
 #include "framework/OrlVector.h"
 #include "geometry/ColorHelpers.h"
 
+#include <cmath>
+
 // The permutation step of the simplex noise, per component: p = (34 x + 1) x, p - floor(p / 289) 289.
 OrlVec4 VfxUtil_Permute(const OrlVec4& x);
 // A unit direction packed into one float: 2 (fract(0.01 x) - 0.5), 2 (fract(x) - 0.5),
@@ -19,12 +21,53 @@ float VfxUtil_FastNoise(const OrlVec3& p);
 // permutations and corner gradients come from tables built on the first call; the results are those of
 // computing them on the spot, bit for bit.
 float VfxUtil_SimplexNoise(const OrlVec3& p);
+// The small matrix helpers are inline: a point of the CPU wind builds up to a dozen rotations.
+
 // The rotation by fAngle (radians) about the axis (x, y, z), not normalised, stored column by column:
 // turning a row vector v by v * M is right-handed about a unit axis.
-SFloat3x3 WindUtil_RotationMatrix(float x, float y, float z, float fAngle);
+inline SFloat3x3 WindUtil_RotationMatrix(float x, float y, float z, float fAngle)
+{
+    const float c = std::cos(fAngle);
+    const float s = std::sin(fAngle);
+    const float t = 1.0f - c;
+    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
+    return M;
+}
+
+inline SFloat3x3 WindUtil_RotationMatrix(const OrlVec3& vecAxis, float fAngle)
+{
+    return WindUtil_RotationMatrix(vecAxis.x, vecAxis.y, vecAxis.z, fAngle);
+}
 
 // A x B, column by column: v * (A x B) = (v * A) * B, the left factor acting first.
-SFloat3x3 WindUtil_Multiply(const SFloat3x3& A, const SFloat3x3& B);
+inline SFloat3x3 WindUtil_Multiply(const SFloat3x3& A, const SFloat3x3& B)
+{
+    SFloat3x3 C{};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
+    return C;
+}
+
+// The row vector v turned by M (v * M), as geometry/ColorHelpers' dv_float3_x_float3x3.
+inline OrlVec3 WindUtil_Times(const OrlVec3& v, const SFloat3x3& M)
+{
+    return OrlVec3(v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
+                   v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
+                   v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]);
+}
+
 // M applied to the column vector v.
-OrlVec3 WindUtil_Apply(const SFloat3x3& M, const OrlVec3& v);
-SFloat3x3 WindUtil_Identity();
+inline OrlVec3 WindUtil_Apply(const SFloat3x3& M, const OrlVec3& v)
+{
+    return OrlVec3(M.m[0][0] * v.x + M.m[1][0] * v.y + M.m[2][0] * v.z,
+                   M.m[0][1] * v.x + M.m[1][1] * v.y + M.m[2][1] * v.z,
+                   M.m[0][2] * v.x + M.m[1][2] * v.y + M.m[2][2] * v.z);
+}
+
+inline SFloat3x3 WindUtil_Identity()
+{
+    return SFloat3x3{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+}

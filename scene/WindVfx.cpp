@@ -53,45 +53,6 @@ OrlVec3 Normalised(const OrlVec3& v)
     return r;
 }
 
-// The wind utilities' rotation, products and row-vector product, here inline (the same arithmetic in
-// the same order, so the same bits): a point builds up to a dozen rotations.
-inline SFloat3x3 Rotation(const OrlVec3& vecAxis, float fAngle)
-{
-    const float x = vecAxis.x;
-    const float y = vecAxis.y;
-    const float z = vecAxis.z;
-    const float c = std::cos(fAngle);
-    const float s = std::sin(fAngle);
-    const float t = 1.0f - c;
-    SFloat3x3 M{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
-                 {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
-                 {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
-    return M;
-}
-
-inline OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
-{
-    return OrlVec3(v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
-                   v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
-                   v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]);
-}
-
-inline SFloat3x3 Multiply(const SFloat3x3& A, const SFloat3x3& B)
-{
-    SFloat3x3 C{};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
-    return C;
-}
-
-inline OrlVec3 Apply(const SFloat3x3& M, const OrlVec3& v)
-{
-    return OrlVec3(M.m[0][0] * v.x + M.m[1][0] * v.y + M.m[2][0] * v.z,
-                   M.m[0][1] * v.x + M.m[1][1] * v.y + M.m[2][1] * v.z,
-                   M.m[0][2] * v.x + M.m[1][2] * v.y + M.m[2][2] * v.z);
-}
-
 OrlVec3 InstancePosition(const SWindInputVfx& s)
 {
     return OrlVec3(s.m_afInstance[0], s.m_afInstance[1], s.m_afInstance[2]);
@@ -138,10 +99,10 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     {
         const SFloat3x3& F = m.m_mtxLeaf;
         const float fLength = v.Length();
-        s.m_vecPosition = fLength > 0.0f ? Q + Normalised(Times(v, F)) * fLength : Q;
-        s.m_vecNormal = Times(s.m_vecNormal, F);
-        s.m_vecBinormal = Times(s.m_vecBinormal, F);
-        s.m_vecTangent = Times(s.m_vecTangent, F);
+        s.m_vecPosition = fLength > 0.0f ? Q + Normalised(WindUtil_Times(v, F)) * fLength : Q;
+        s.m_vecNormal = WindUtil_Times(s.m_vecNormal, F);
+        s.m_vecBinormal = WindUtil_Times(s.m_vecBinormal, F);
+        s.m_vecTangent = WindUtil_Times(s.m_vecTangent, F);
         return;
     }
     const OrlVec3 Ld = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[1]);
@@ -150,22 +111,23 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     const float c = Noise(s, A * e_t + o_t - OrlVec3(0.0f, 0.0f, k));
     const float e = Shape(Noise(s, A + o_f + OrlVec3(0.0f, 0.0f, k)), fStrength);
     const float f = Shape(Noise(s, A + o_f + OrlVec3(0.0f, k, 0.0f)), fStrength);
-    const SFloat3x3 Rt = Rotation(W.Cross(Ld), c * 2.0f * U * tau * (2.0f * c - 1.0f) -
-                                                   beta * U * std::acos(std::clamp(Ld.Dot(W), 0.0f, 1.0f)));
-    const SFloat3x3 Rf = Rotation(Ld, (0.5f + k) * 2.0f * U * psi * (2.0f * e - 1.0f));
+    const SFloat3x3 Rt =
+        WindUtil_RotationMatrix(W.Cross(Ld), c * 2.0f * U * tau * (2.0f * c - 1.0f) -
+                                                 beta * U * std::acos(std::clamp(Ld.Dot(W), 0.0f, 1.0f)));
+    const SFloat3x3 Rf = WindUtil_RotationMatrix(Ld, (0.5f + k) * 2.0f * U * psi * (2.0f * e - 1.0f));
     const SFloat3x3 Rp =
-        Rotation(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
-    const SFloat3x3 F = Multiply(Multiply(Rt, Rf), Rp);
+        WindUtil_RotationMatrix(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
+    const SFloat3x3 F = WindUtil_Multiply(WindUtil_Multiply(Rt, Rf), Rp);
     m.m_bLeaf = true;
     m.m_nLeafGroup = nGroup;
     m.m_vecLeafAnchor = A;
     std::copy(s.m_afExtras, s.m_afExtras + 4, m.m_afLeafExtras);
     m.m_mtxLeaf = F;
     const float fLength = v.Length();
-    s.m_vecPosition = fLength > 0.0f ? Q + Normalised(Times(v, F)) * fLength : Q;
-    s.m_vecNormal = Times(s.m_vecNormal, F);
-    s.m_vecBinormal = Times(s.m_vecBinormal, F);
-    s.m_vecTangent = Times(s.m_vecTangent, F);
+    s.m_vecPosition = fLength > 0.0f ? Q + Normalised(WindUtil_Times(v, F)) * fLength : Q;
+    s.m_vecNormal = WindUtil_Times(s.m_vecNormal, F);
+    s.m_vecBinormal = WindUtil_Times(s.m_vecBinormal, F);
+    s.m_vecTangent = WindUtil_Times(s.m_vecTangent, F);
 }
 
 void FrondMotion(SWindInputVfx& s)
@@ -187,19 +149,19 @@ void FrondMotion(SWindInputVfx& s)
     const OrlVec3 vHat = v / t;
     const float theta = SafeAcos(vHat.Dot(W));
     const OrlVec3 x = W.Cross(vHat);
-    const SFloat3x3 Rb =
-        x.Length() < 0.1f ? WindUtil_Identity() : Rotation(x / t, std::fabs(r) * (-theta) * beta);
+    const SFloat3x3 Rb = x.Length() < 0.1f ? WindUtil_Identity()
+                                           : WindUtil_RotationMatrix(x / t, std::fabs(r) * (-theta) * beta);
     const OrlVec3 P1 = VfxUtil_UnpackVector(s.m_afBranchWind[0]);
     const float g1 = Noise(s, P1 * (1.0f - rho) + v * rho + o);
-    const SFloat3x3 Rr = Rotation(Fd, tau * (2.0f * g1 - 1.0f) * r);
-    s.m_vecPosition = A + Normalised(Times(v, Multiply(Rr, Rb))) * t;
+    const SFloat3x3 Rr = WindUtil_RotationMatrix(Fd, tau * (2.0f * g1 - 1.0f) * r);
+    s.m_vecPosition = A + Normalised(WindUtil_Times(v, WindUtil_Multiply(Rr, Rb))) * t;
     const float g2 = Noise(s, (A - Fd * (0.1f * t)) * e_f + o);
     const float g3 = Noise(s, (A + Fd * (0.1f * t)) * e_f + o);
-    const SFloat3x3 Rw = Rotation(vHat, 2.0f * tau * r * (g2 - g3));
-    const SFloat3x3 mtxFrame = Multiply(Multiply(Rr, Rw), Rb);
-    s.m_vecNormal = Times(s.m_vecNormal, mtxFrame);
-    s.m_vecBinormal = Times(s.m_vecBinormal, mtxFrame);
-    s.m_vecTangent = Times(s.m_vecTangent, mtxFrame);
+    const SFloat3x3 Rw = WindUtil_RotationMatrix(vHat, 2.0f * tau * r * (g2 - g3));
+    const SFloat3x3 mtxFrame = WindUtil_Multiply(WindUtil_Multiply(Rr, Rw), Rb);
+    s.m_vecNormal = WindUtil_Times(s.m_vecNormal, mtxFrame);
+    s.m_vecBinormal = WindUtil_Times(s.m_vecBinormal, mtxFrame);
+    s.m_vecTangent = WindUtil_Times(s.m_vecTangent, mtxFrame);
 }
 } // namespace
 
@@ -228,18 +190,18 @@ void LevelRotation(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, co
                       W * (sLevel.m_fFlexibility * G * f);
     const float g = Noise(s, n);
     const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
-    const SFloat3x3 R1 = Rotation(D, (2.0f * h - 1.0f) * c_fPi * fRoll * fRoll);
-    const OrlVec3 a = Apply(R1, W.Cross(D));
+    const SFloat3x3 R1 = WindUtil_RotationMatrix(D, (2.0f * h - 1.0f) * c_fPi * fRoll * fRoll);
+    const OrlVec3 a = WindUtil_Apply(R1, W.Cross(D));
     const float alpha =
         (2.0f * g - 1.0f) * sLevel.m_fTurbulence * G - sLevel.m_fBend * G * SafeAcos(c) * SafeRoot(c);
-    R2 = Rotation(a, alpha);
+    R2 = WindUtil_RotationMatrix(a, alpha);
     fShorten = 1.0f - 0.1f * std::min(std::fabs(alpha), 1.0f);
 }
 
 // The vector V turned by a level's rotation and shortened.
 OrlVec3 LevelMoved(const OrlVec3& V, const SFloat3x3& R2, float fShorten)
 {
-    OrlVec3 Vp = Times(V, R2);
+    OrlVec3 Vp = WindUtil_Times(V, R2);
     const float fLength = V.Length() * fShorten;
     if (fLength > 0.0f)
         Vp = Normalised(Vp) * fLength;
@@ -253,7 +215,7 @@ OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& 
     SFloat3x3 R2;
     float fShorten = 0.0f;
     LevelRotation(s, sLevel, Q, D, G, h, R2, fShorten);
-    M = Multiply(Multiply(M, R2), R2);
+    M = WindUtil_Multiply(WindUtil_Multiply(M, R2), R2);
     return LevelMoved(V, R2, fShorten);
 }
 
@@ -327,10 +289,11 @@ void CheckChain(SWindInputVfx& s)
     {
         if (Gk[k + 1] != 0.0f && !(P[k + 1] == P[k]))
         {
-            Q = Q + WindBranchByLevelVfx(s, LevelState(s, k), Times(P[k + 1] - P[k], M), Q, D, G, h, M);
+            Q = Q +
+                WindBranchByLevelVfx(s, LevelState(s, k), WindUtil_Times(P[k + 1] - P[k], M), Q, D, G, h, M);
             nLevel = k + 1;
             A = P[k + 1];
-            D = Times(Dk[k + 1], M);
+            D = WindUtil_Times(Dk[k + 1], M);
             G = Gk[k + 1];
             h = hk[k + 1];
         }
@@ -347,7 +310,7 @@ void CheckChain(SWindInputVfx& s)
     if (G != 0.0f)
     {
         LevelRotation(s, LevelState(s, nLevel), Q, D, G, h, m.m_mtxLevel, m.m_fLevelShorten);
-        m.m_mtxAfterLevel = Multiply(Multiply(M, m.m_mtxLevel), m.m_mtxLevel);
+        m.m_mtxAfterLevel = WindUtil_Multiply(WindUtil_Multiply(M, m.m_mtxLevel), m.m_mtxLevel);
     }
     m.m_bChain = true;
 }
@@ -366,8 +329,9 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
         const float G = m.m_fChainWeight;
         OrlVec3 p = vecPoint;
         if (G != 0.0f)
-            p = Q + WindBranchByLevelVfx(s, LevelState(s, m.m_nChainLevel), Times(p - m.m_vecChainAnchor, M),
-                                         Q, m.m_vecChainDirection, G, m.m_fChainHash, M);
+            p = Q + WindBranchByLevelVfx(s, LevelState(s, m.m_nChainLevel),
+                                         WindUtil_Times(p - m.m_vecChainAnchor, M), Q, m.m_vecChainDirection,
+                                         G, m.m_fChainHash, M);
 
         const float fLength = p.Length();
         if (fLength > 0.0f)
@@ -379,13 +343,13 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
             const float t = std::max(0.0f, p.z - H * sTrunk.m_fIndependence) / H;
             const float fA = m.m_afTrunkNoise[0];
             const float fB = m.m_afTrunkNoise[1];
-            const SFloat3x3 T =
-                Rotation(OrlVec3(0.0f, 0.0f, 1.0f), (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
-            const SFloat3x3 K =
-                Rotation(OrlVec3(W.y, -W.x, 0.0f), -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
-                                                       (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
-            p = Normalised(Times(p, Multiply(K, T))) * fLength;
-            M = Multiply(Multiply(M, K), K);
+            const SFloat3x3 T = WindUtil_RotationMatrix(OrlVec3(0.0f, 0.0f, 1.0f),
+                                                        (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
+            const SFloat3x3 K = WindUtil_RotationMatrix(OrlVec3(W.y, -W.x, 0.0f),
+                                                        -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
+                                                            (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
+            p = Normalised(WindUtil_Times(p, WindUtil_Multiply(K, T))) * fLength;
+            M = WindUtil_Multiply(WindUtil_Multiply(M, K), K);
         }
         m.m_vecPointIn = vecPoint;
         m.m_vecPointOut = p;
@@ -393,9 +357,9 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
         m.m_bPoint = true;
     }
     const SFloat3x3& M = m.m_mtxPoint;
-    s.m_vecNormal = Times(s.m_vecNormal, M);
-    s.m_vecBinormal = Times(s.m_vecBinormal, M);
-    s.m_vecTangent = Times(s.m_vecTangent, M);
+    s.m_vecNormal = WindUtil_Times(s.m_vecNormal, M);
+    s.m_vecBinormal = WindUtil_Times(s.m_vecBinormal, M);
+    s.m_vecTangent = WindUtil_Times(s.m_vecTangent, M);
     return m.m_vecPointOut;
 }
 

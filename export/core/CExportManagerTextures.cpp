@@ -154,7 +154,7 @@ int CaptureMaterial(const CTreeGeometry& cGeometry)
         if (sChunk.m_pSkin != nullptr && sChunk.m_pSkin->GetNumTriangles() > 0)
         {
             return cGeometry.m_bBlendCapture && sChunk.m_nBlendMaterial >= 0 ? sChunk.m_nBlendMaterial
-                                                                               : sChunk.m_nMaterial;
+                                                                             : sChunk.m_nMaterial;
         }
     }
     return -1;
