@@ -10,6 +10,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -563,5 +564,58 @@ TEST(LeafCollisionPass, VerdictsFollowThePlainWalkOnAnyThreadCount)
         // The field is dense enough that every pass decides something.
         EXPECT_NE(vInBucket, vReference);
     }
+}
+// A stop may come at any checkpoint of the decision: in the bucket preparation, the in-bucket
+// elimination, the cross-bucket or the cluster-plane pass. Wherever it comes, the pass reports that it
+// stopped and its Apply changes no skin and counts nothing.
+TEST(LeafCollisionPass, AStopAtAnyCheckpointAppliesNothing)
+{
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    CLeafCollisionPass::SSettings sSettings;
+    sSettings.m_nQuality = 2;
+    sSettings.m_fClusterPlaneScale = 0.35f;
+
+    // The checkpoints of a whole decision, counted on one thread.
+    int nCheckpoints = 0;
+    {
+        CLeafScene s;
+        RandomField(s, 20261230u, 600);
+        s.m_cPass.Prepare(s.m_mapBuckets, s.m_vChunks, sSettings);
+        ASSERT_TRUE(s.m_cPass.Decide(
+            [&]
+            {
+                ++nCheckpoints;
+                return false;
+            }));
+    }
+    ASSERT_GT(nCheckpoints, 20);
+
+    // A stop raised at the k-th checkpoint and held from then on: the first few, some spread over the
+    // decision, and the last (in the cluster-plane pass).
+    std::vector<int> vStops;
+    for (int k = 0; k < nCheckpoints - 1; k += (k < 8 ? 1 : std::max(1, nCheckpoints / 40)))
+        vStops.push_back(k);
+    vStops.push_back(nCheckpoints - 1);
+    for (const int k : vStops)
+    {
+        SCOPED_TRACE(k);
+        CLeafScene s;
+        RandomField(s, 20261230u, 600);
+        s.m_cPass.Prepare(s.m_mapBuckets, s.m_vChunks, sSettings);
+        int nCalls = 0;
+        EXPECT_FALSE(s.m_cPass.Decide([&] { return nCalls++ >= k; }));
+        EXPECT_TRUE(s.m_cPass.WasStopped());
+        EXPECT_FALSE(s.m_cPass.IsDecided());
+        int nLeaves = 0;
+        int nFronds = 0;
+        s.m_cPass.Apply(nLeaves, nFronds);
+        EXPECT_EQ(nLeaves, 0);
+        EXPECT_EQ(nFronds, 0);
+        for (const auto& e : s.m_mapBuckets)
+            for (const SDrop& d : e.second.m_vDrops)
+                ASSERT_NE(d.m_pVertices[0].m_vecPosition, OrlVec3(0.0f, 0.0f, 0.0f));
+    }
+    omp_set_num_threads(nThreads);
 }
 } // namespace
