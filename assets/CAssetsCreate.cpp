@@ -93,7 +93,11 @@ bool FileExists(const std::string& strPath)
 bool FindMap(const std::string& strFilename, const std::string& strSuffix, CAssets::SMaterial& sMaterial,
              EMapLayer eLayer)
 {
-    const size_t uiDot = strFilename.rfind('.');
+    // The extension is what follows the name's last dot: a dot in a folder's name starts none.
+    const size_t uiSlash = strFilename.find_last_of("/\\");
+    size_t uiDot = strFilename.rfind('.');
+    if (uiDot != std::string::npos && uiSlash != std::string::npos && uiDot < uiSlash)
+        uiDot = std::string::npos;
     const std::string strBase = uiDot == std::string::npos ? strFilename : strFilename.substr(0, uiDot);
     const std::string strExtension =
         uiDot == std::string::npos ? std::string() : strFilename.substr(uiDot + 1);

@@ -11,9 +11,13 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/tree/CTreeModel.h"
+
+#include <QFile>
+#include <QString>
 
 #include <cmath>
 #include <vector>
@@ -103,8 +107,13 @@ SMadeAssets MakeAssets(CConversionToolsNode& cNode, const std::string& strFile)
 {
     SMadeAssets s;
     CTreeModel* pModel = cNode.GetModel();
+    // The library's state before the new assets joins the load's step, so that one undo takes them too.
+    if (CTreeDocument* pDocument = pModel != nullptr ? pModel->GetDocument() : nullptr)
+    {
+        pDocument->AddAssetsToUndoBuffer(c_pszLoadTemplateLabel);
+    }
     s.m_nMaterial = CConversionToolsNode::MakeMaterial(
-        strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, cNode.m_bHeightInMaterial, pModel);
+        strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, cNode.m_bHeightInMaterial);
     if (!cNode.m_bHeightInMaterial)
     {
         s.m_nDisplacement = cNode.MakeDisplacement(strFile);
@@ -117,6 +126,21 @@ void Dress(const CConversionToolsNode& cNode, CGenerator* pGenerator, const SMad
     pGenerator->ReplaceMaterialId(0, sAssets.m_nMaterial, c_nBranchMaterial, false, false);
     pGenerator->ReplaceRoughnessId(cNode.m_bHeightInMaterial ? c_nMaterialHeight : sAssets.m_nDisplacement,
                                    c_nBranchDisplacementSource);
+}
+
+// Whether the internal template is there to be loaded (the folder that CTreeModel::AddInternalTemplate
+// reads); when it is not, the action says so and stops before it exports or makes anything.
+bool TemplateAvailable(const char* pszTemplate)
+{
+    const std::string strExe =
+        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
+    const std::string strPath = strExe + "/../internal_templates/" + pszTemplate;
+    if (QFile::exists(QString::fromStdString(strPath)))
+    {
+        return true;
+    }
+    OrlWarning("The internal template \"%s\" is missing: nothing is converted.\n", strPath.c_str());
+    return false;
 }
 
 void SegmentProfiles(CConversionToolsNode& cNode, CGenerator* pGenerator)
@@ -134,7 +158,7 @@ void SegmentProfiles(CConversionToolsNode& cNode, CGenerator* pGenerator)
 void CConversionToolsNode::ActionConvertToTrunk()
 {
     CTreeModel* pModel = GetModel();
-    if (pModel == nullptr)
+    if (pModel == nullptr || !TemplateAvailable("convert_to_trunk.dvt"))
     {
         return;
     }
@@ -161,7 +185,7 @@ void CConversionToolsNode::ActionConvertToTrunk()
 void CConversionToolsNode::ActionConvertToBranch()
 {
     CTreeModel* pModel = GetModel();
-    if (pModel == nullptr)
+    if (pModel == nullptr || !TemplateAvailable("convert_to_branch.dvt"))
     {
         return;
     }
@@ -198,7 +222,7 @@ void CConversionToolsNode::ActionConvertInPlace()
     CNode* pParent = GetNodeParent();
     CGenerator* pSource = pParent != nullptr ? pParent->GetGenerator() : nullptr;
     CTreeModel* pModel = GetModel();
-    if (pSource == nullptr || pModel == nullptr)
+    if (pSource == nullptr || pModel == nullptr || !TemplateAvailable("convert_in_place.dvt"))
     {
         return;
     }
@@ -262,9 +286,13 @@ void CConversionToolsNode::ActionConvertInPlace()
                 static_cast<double>(m_fMeanRadius));
         }
     }
-    // The source's hiding belongs to the same step as the load, so that one undo shows it again.
-    RecordForUndo(pSource);
-    pSource->Hide(true);
+    // The source's hiding belongs to the same step as the load, so that one undo shows it again. A
+    // template that did not load leaves nothing in the mesh's place: it stays shown then.
+    if (pStitch != nullptr)
+    {
+        RecordForUndo(pSource);
+        pSource->Hide(true);
+    }
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->OrganizeSandbox(false);

@@ -5,6 +5,7 @@
 
 #include "assets/CAssets.h"
 #include "assets/SGenerateMap.h"
+#include "framework/CShaderConstants.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometryCapture.h"
@@ -38,20 +39,6 @@ std::string Companion(const std::string& strFile, const std::string& strSuffix)
     return strStem + strSuffix + "." + strExtension;
 }
 
-// Assigns the file with the suffix to the material's layer when it exists.
-bool FindMap(const std::string& strFile, const std::string& strSuffix, CAssets::SMaterial* pMaterial,
-             EMapLayer eLayer)
-{
-    const std::string strCandidate = Companion(strFile, strSuffix);
-    if (!FileExists(strCandidate))
-    {
-        return false;
-    }
-    CAssets::SMaterial::SMap& sMap = pMaterial->m_aMaps[eLayer];
-    sMap.m_strTexFilename = strCandidate;
-    sMap.m_uiLoadState |= CAssets::SMaterial::SMap::LOAD_REGENERATE;
-    return true;
-}
 } // namespace
 
 bool CConversionToolsNode::TileExportSize(int nResolution, float fLength, float fRadius, float& fAspect,
@@ -117,9 +104,13 @@ std::string CConversionToolsNode::ActionExportMaps(float& fAspect, const std::st
                    static_cast<double>(fLength), static_cast<double>(m_fTileRadius));
         return std::string();
     }
+    // The render-mode shaders draw a tile texture while the maps are captured.
+    g_cShaderConstants[c_nTileBlendConstant] = 1.0f;
+    g_cShaderConstants[c_nTileTextureConstant] = 1.0f;
     m_bExportingMaps = true;
     const std::string strFile = ExportServices().ExportTileTexture(this, nWidth, nHeight, pPath);
     m_bExportingMaps = false;
+    g_cShaderConstants[c_nTileTextureConstant] = 0.0f;
     return strFile;
 }
 
@@ -131,7 +122,7 @@ void CConversionToolsNode::ActionMakeNewMaterial()
         return;
     }
     CTreeModel* pModel = GetModel();
-    MakeMaterial(strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, m_bHeightInMaterial, pModel);
+    MakeMaterial(strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, m_bHeightInMaterial);
     if (!m_bHeightInMaterial)
     {
         MakeDisplacement(strFile);
@@ -139,73 +130,20 @@ void CConversionToolsNode::ActionMakeNewMaterial()
 }
 
 int CConversionToolsNode::MakeMaterial(const std::string& strFile, CAssets* pAssets,
-                                       bool bVertexDisplacementAsHeight, CTreeModel* pModel)
+                                       bool bVertexDisplacementAsHeight)
 {
     if (pAssets == nullptr)
     {
         return -1;
     }
-    const unsigned int uiIndex = pAssets->MakeNewMaterial(ImageFileBaseName(strFile), -1);
-    if (uiIndex >= pAssets->Materials().size())
-    {
-        return -1;
-    }
-    CAssets::SMaterial* pMaterial = &pAssets->Materials()[uiIndex];
-    struct SSuffix
-    {
-        const char* m_pszSuffix;
-        EMapLayer m_eLayer;
-    };
-    // Later hits on a layer replace earlier ones.
-    static const SSuffix c_asSuffixes[] = {
-        {"", MAP_COLOR},
-        {"_Opacity", MAP_OPACITY},
-        {"_NRM", MAP_NORMAL},
-        {"_Normal", MAP_NORMAL},
-        {"_AO", MAP_AO},
-        {"_AmbientOcclusion", MAP_AO},
-        {"_Subsurface", MAP_SUBSURFACE_COLOR},
-        {"_SubsurfaceColor", MAP_SUBSURFACE_COLOR},
-        {"_SubsurfaceAmount", MAP_SUBSURFACE_AMOUNT},
-    };
-    for (const SSuffix& sSuffix : c_asSuffixes)
-    {
-        FindMap(strFile, sSuffix.m_pszSuffix, pMaterial, sSuffix.m_eLayer);
-    }
-    if (FindMap(strFile, bVertexDisplacementAsHeight ? "_VertexDisplacement" : "_Height", pMaterial,
-                MAP_HEIGHT))
-    {
-        pMaterial->m_aMaps[MAP_HEIGHT].m_vecColor = OrlVec3(1.0f, 0.0f, 0.0f);
-    }
-    CAssets::SMaterial::SMap& sGloss = pMaterial->m_aMaps[MAP_GLOSS];
-    if (FindMap(strFile, "_Roughness", pMaterial, MAP_GLOSS))
-    {
-        sGloss.SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT, true);
-    }
-    if (FindMap(strFile, "_Gloss", pMaterial, MAP_GLOSS))
-    {
-        sGloss.SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT, false);
-    }
-    if (!sGloss.m_strTexFilename.empty())
-    {
-        sGloss.m_vecColor = OrlVec3(1.0f, 0.0f, 0.0f);
-    }
-    CAssets::SMaterial::SMap& sAmount = pMaterial->m_aMaps[MAP_SUBSURFACE_AMOUNT];
-    if (!sAmount.m_strTexFilename.empty())
-    {
-        sAmount.m_vecColor = OrlVec3(1.0f, 0.0f, 0.0f);
-    }
-    const int nId = pMaterial->m_nId;
+    // The library names the material and finds its companion maps; the model hears of it through
+    // the library's listener.
+    const int nId = pAssets->MakeMaterialFromFilename(strFile, bVertexDisplacementAsHeight);
     if (nId == -1)
     {
         return -1;
     }
     pAssets->SetChanged();
-    pAssets->ComputeMapping();
-    if (pModel != nullptr && pModel->GetAssets() == pAssets)
-    {
-        pModel->MaterialAssetsChanged(true, true, true);
-    }
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->EnsureAssetShowing(c_nMaterialAssetKind, nId, false);

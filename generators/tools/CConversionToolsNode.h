@@ -107,6 +107,13 @@ public:
     static const OrlVec3 c_vecTileColor;
     static const OrlVec3 c_vecCustomColor;
     static const OrlVec3 c_vecBaseColor;
+    // Floats of the shared shader constants (framework/CShaderConstants.h) that the tile's drawing and
+    // export set: the render-mode shaders' tile-capture switches (the first 0 while the tile itself is
+    // drawn and 1 while blend geometry is; the second 1 while a tile texture is drawn or exported), and
+    // the view's shadow term, which the overlay holds at 0 while it draws.
+    static constexpr int c_nTileBlendConstant = 466;
+    static constexpr int c_nTileTextureConstant = 467;
+    static constexpr int c_nShadowTermConstant = 377;
 
     // --- Kind identity -------------------------------------------------------------------------------
     static ORL_GUID ClassId();
@@ -380,11 +387,9 @@ public:
     void ActionConvertToTrunk();
     void ActionConvertInPlace();
     // A new material from the maps beside strFile (its colour map and the companions found by their
-    // suffixes); its id, -1 without an asset library. pModel, the library's model when the caller has it,
-    // is told that its materials changed (the library itself cannot name its model); the asset panes are
-    // told through the application.
-    static int MakeMaterial(const std::string& strFile, CAssets* pAssets, bool bVertexDisplacementAsHeight,
-                            CTreeModel* pModel = nullptr);
+    // suffixes); its id, -1 without an asset library. The library's listener hears that its materials
+    // changed; the asset panes are told through the application.
+    static int MakeMaterial(const std::string& strFile, CAssets* pAssets, bool bVertexDisplacementAsHeight);
     // A new displacement asset from the vertex-displacement map beside strFile; its id, -1 when the asset
     // has none, -2 when the file does not exist.
     int MakeDisplacement(const std::string& strFile);

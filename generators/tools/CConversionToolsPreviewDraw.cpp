@@ -1,6 +1,7 @@
 // The mesh converter's preview overlay: the unwrapped tile in the lower left of the tree window, repeated
 // upwards, with its frame and the top and bottom blend markers beside it.
 
+#define GL_GLEXT_PROTOTYPES
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -11,17 +12,62 @@
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
+#include "framework/CShaderConstants.h"
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlSysApp.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
 {
 constexpr float c_fPi = 3.1415927f;
+// The first three matrices of the shared constants, which the overlay takes over while it draws.
+constexpr int c_nOverlayMatrixFloats = 48;
+
+float& Constant(int nFloat)
+{
+    return g_cShaderConstants[static_cast<std::size_t>(nFloat)];
+}
+
+// The parts of the shared constants that the overlay changes, kept to be given back when it is done.
+class COverlayConstants
+{
+public:
+    COverlayConstants()
+    {
+        std::copy(g_cShaderConstants.Data(), g_cShaderConstants.Data() + c_nOverlayMatrixFloats,
+                  m_afMatrices.begin());
+        m_fShadow = Constant(CConversionToolsNode::c_nShadowTermConstant);
+        Constant(CConversionToolsNode::c_nShadowTermConstant) = 0.0f;
+    }
+    // Matrix 0 the overlay's projection (column by column, as OpenGL gives it), 1 and 2 identities.
+    static void SetMatrices(const float afProjection[16])
+    {
+        float* p = g_cShaderConstants.Data();
+        std::copy(afProjection, afProjection + 16, p);
+        for (int i = 16; i < c_nOverlayMatrixFloats; ++i)
+        {
+            p[i] = (i % 16) % 5 == 0 ? 1.0f : 0.0f;
+        }
+    }
+    ~COverlayConstants()
+    {
+        Constant(CConversionToolsNode::c_nTileBlendConstant) = 0.0f;
+        std::copy(m_afMatrices.begin(), m_afMatrices.end(), g_cShaderConstants.Data());
+        Constant(CConversionToolsNode::c_nShadowTermConstant) = m_fShadow;
+    }
+    COverlayConstants(const COverlayConstants&) = delete;
+    COverlayConstants& operator=(const COverlayConstants&) = delete;
+
+private:
+    std::array<float, c_nOverlayMatrixFloats> m_afMatrices{};
+    float m_fShadow = 0.0f;
+};
 
 // A marker triangle with its tip at (x, y), filled in the current colour and outlined.
 void DrawTriangle(float x, float y, float fLength, float fHalfHeight)
@@ -146,12 +192,15 @@ bool CConversionToolsNode::DrawPreviewOverlay(int nWindowWidth, int nWindowHeigh
     const float th = static_cast<float>(nTileHeight);
     const float fTotal = static_cast<float>(n) * th;
 
+    const COverlayConstants cKept;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT |
                  GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
     glOrtho(0.0, nWindowWidth, 0.0, nWindowHeight, -10.0, 10.0);
+    float afProjection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, afProjection);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -160,6 +209,7 @@ bool CConversionToolsNode::DrawPreviewOverlay(int nWindowWidth, int nWindowHeigh
 
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     Quad(45.0f, 45.0f, fw + 55.0f, fTotal + 55.0f);
+    COverlayConstants::SetMatrices(afProjection);
     glEnable(GL_LINE_SMOOTH);
     glLineWidth(1.0f);
 
@@ -220,6 +270,8 @@ void CConversionToolsNode::DrawTileTexture(float x, float y, float fWidth, float
     int nMaterial = -10;
     pSource->InheritMaterialId(pSource->GetBranchMaterialIndex(), nMaterial);
     const int nOption = RecordEnumeration(REC_PREVIEW_OPTIONS);
+    Constant(c_nTileBlendConstant) = 0.0f;
+    Constant(c_nTileTextureConstant) = 1.0f;
     glScissor(static_cast<int>(x), static_cast<int>(y), static_cast<int>(fWidth), static_cast<int>(fHeight));
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -232,13 +284,17 @@ void CConversionToolsNode::DrawTileTexture(float x, float y, float fWidth, float
         DrawUnwrapped(m_cTileSkin, x, y, fWidth, fHeight);
         pModel->StopShader(0, false);
     }
+    Constant(c_nTileBlendConstant) = 1.0f;
     if (nOption == 0 || nOption == 1)
     {
         pModel->ApplyMaterialAsset(static_cast<unsigned int>(nMaterial), false, false, false, false);
         pModel->StartShader(1, false, false, false);
+        glDisable(GL_DEPTH_TEST);
         glDisable(GL_ALPHA_TEST);
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+        glDisable(GL_CULL_FACE);
         CTreeModel::BindBlendMask(RecordEnumeration(REC_BOTTOM_MASK), false);
         CTreeModel::BindBlendMask(RecordEnumeration(REC_TOP_MASK), true);
         DrawUnwrapped(m_cVBlendSkin, x, y, fWidth, fHeight);

@@ -214,16 +214,20 @@ void CTreeDocument::AddAssetsToUndoBuffer(const std::string& strLabel)
     SUndoRedoRecord& sRecord = OpenUndoRecord(strLabel);
     // The library is no object of the lists: it is kept under a key that no object carries.
     const auto sKey = std::make_pair(static_cast<const OrlPropertyContainer*>(nullptr), ORL_GUID{});
-    if (m_setUndoObjects.count(sKey) == 0 && CheckWorkingLock())
+    if (m_setUndoObjects.count(sKey) == 0)
     {
+        // The working folder is set before the lock is taken: setting it takes the lock itself.
         const std::string strPath = m_strPathToApp;
         SetPathToApp();
-        sRecord.m_pXml->PushPosition();
-        SaveAssets(sRecord.m_pXml.get());
-        sRecord.m_pXml->PopPosition();
+        if (CheckWorkingLock())
+        {
+            sRecord.m_pXml->PushPosition();
+            SaveAssets(sRecord.m_pXml.get());
+            sRecord.m_pXml->PopPosition();
+            ReleaseWorkingLock();
+            m_setUndoObjects.insert(sKey);
+        }
         m_strPathToApp = strPath;
-        ReleaseWorkingLock();
-        m_setUndoObjects.insert(sKey);
     }
     if (sRecord.m_strLabel != strLabel)
     {

@@ -42,7 +42,9 @@ public:
     ~TempFolder() { std::filesystem::remove_all(m_cPath); }
     std::string Touch(const std::string& strName) const
     {
-        const std::string strPath = (m_cPath / strName).string();
+        const std::filesystem::path cPath = m_cPath / strName;
+        std::filesystem::create_directories(cPath.parent_path());
+        const std::string strPath = cPath.string();
         std::ofstream(strPath) << "x";
         return strPath;
     }
@@ -204,4 +206,11 @@ TEST(CreateAssetsTest, AMaterialIsMadeFromAnImageAndItsCompanions)
     EXPECT_EQ(cAssets.FindMaterial(nBare)->m_aMaps[MAP_OPACITY].m_strTexFilename,
               cFolder.Path("Bare_Opacity."));
     EXPECT_TRUE(cAssets.FindMaterial(nBare)->m_aMaps[MAP_COLOR].m_strTexFilename.empty());
+
+    // A dot in a folder's name starts no extension: the companions are looked for beside the file.
+    const std::string strMoss = cFolder.Touch("maps.v2/Moss");
+    const std::string strMossNormal = cFolder.Touch("maps.v2/Moss_Normal.");
+    const CAssets::SMaterial& sMoss = *cAssets.FindMaterial(cAssets.MakeMaterialFromFilename(strMoss, false));
+    EXPECT_EQ(sMoss.m_strName, "Moss");
+    EXPECT_EQ(sMoss.m_aMaps[MAP_NORMAL].m_strTexFilename, strMossNormal);
 }

@@ -4,7 +4,9 @@
 // with the source texture's colour under the tile, the idle-redraw hold released on every path, no
 // geometry left current, an empty blended-material list answered at once, and a capture that writes no
 // colour map answering no file.
+#include "export/ExporterRegistration.h"
 #include "export/core/CExportManager.h"
+#include "export/obj/CTreeGeometryOBJExporter.h"
 
 #include "export/core/CExportTextureServices.h"
 #include "export/core/CExportUi.h"
@@ -12,19 +14,35 @@
 
 #include "assets/CAssets.h"
 #include "framework/OrlVector.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+#include "geometry/SExportOptions.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
+#include "tests/support/model/ActiveDocument.h"
+#include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/StitchableTube.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <FreeImage.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,5 +301,195 @@ TEST_F(ExportTileTexture, TheInstalledServicesReachTheManagerWithTheirOutcomes)
         << "nothing gathered, nothing written";
     EXPECT_EQ(cServices.ExportBlendedMaterial({}, 16, 16, strBaked), CExportServices::EBlendBake::CANCELLED);
     EXPECT_TRUE(strBaked.empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ExportTileTexture, TheChosenExtensionGivesTheSavedFormat)
+{
+    struct SCase
+    {
+        const char* m_szFile;
+        FREE_IMAGE_FORMAT m_eFormat;
+    };
+    const SCase aCases[] = {
+        {"tree.tif", FIF_TIFF}, {"tree.jpeg", FIF_JPEG}, {"tree.tga", FIF_TARGA}, {"tree.bmp", FIF_BMP}};
+    m_pNode->m_bExportingMaps = true;
+    for (const SCase& s : aCases)
+    {
+        SCOPED_TRACE(s.m_szFile);
+        const std::string strFile = m_cDir.File(s.m_szFile);
+        EXPECT_EQ(CExportManager::Get()->ExportTileTexture(m_pNode, OrlVec2(24.0f, 12.0f), &strFile),
+                  strFile);
+        EXPECT_EQ(FreeImage_GetFileType(strFile.c_str()), s.m_eFormat);
+        const SImage sImage = ReadBack(strFile);
+        EXPECT_EQ(sImage.m_nWidth, 24);
+        EXPECT_EQ(sImage.m_nHeight, 12);
+    }
+    m_pNode->m_bExportingMaps = false;
+}
+} // namespace
+
+namespace
+{
+// A mesh converted to a trunk in a document: the maps written by the manager, the trunk computed as a
+// branch generator dressed with the material made from them, exported to OBJ as the command line does
+// (no window, no dialog) and read back by Assimp; one undo takes the conversion back.
+class ConvertedTrunk : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        RegisterExporters();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+        m_strOldExe = dvtest::SysApp().GetExePath();
+        // The program looks one folder up from its own for the templates: the samples' folder serves.
+        dvtest::SysApp().SetExePath(QFileInfo(DV_SAMPLE_DOCUMENT).absolutePath().toStdString());
+        m_pKeptUi = CExportManager::Get()->GetUi();
+        CExportManager::Get()->SetUi(&m_cUi);
+        m_cUi.m_strAnswer = QString::fromStdString(m_cDir.File("bark.png"));
+        CTreeModel& cModel = m_cDocument.GetModel();
+        m_pMesh = m_cTree.AddGenerator(
+            m_pSourceTemplate,
+            dvtest::SGeneratorOptions().Named("Mesh").Below(cModel.GetTreeGenerator()).Level(1));
+        m_pSource =
+            m_cTree.AddNode(std::make_unique<CStitchableTubeSource>(), m_pMesh, cModel.GetStartNode());
+        m_pSource->SetTube(dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, 20.0f, 80), 1.0f, 64, true));
+        CGenerator* pConverter =
+            m_cTree.AddGenerator(cModel.GetNodeTemplate(C::TypeName()),
+                                 dvtest::SGeneratorOptions().Named("Converter").Below(m_pMesh).Level(2));
+        m_pNode = m_cTree.AddNode(std::make_unique<C>(), pConverter, m_pSource);
+        dvtest::ApplyRecordDefaults(*m_pNode);
+        dvtest::Set(*m_pNode, C::REC_RESOLUTION, 0);
+        m_pNode->ComputeFrame();
+        CAssets& cAssets = *cModel.GetAssets();
+        CAssets::SMaterial& sMaterial =
+            cAssets.Materials()[cAssets.MakeNewMaterial("bark source", m_pSource->m_nMaterial)];
+        WriteSolid(m_cDir.File("source.png"), 200, 100, 50);
+        sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = m_cDir.File("source.png");
+        m_pActive = std::make_unique<dvtest::CActiveDocument>(m_cDocument);
+    }
+    void TearDown() override
+    {
+        m_pActive.reset();
+        CExportManager::Get()->SetUi(m_pKeptUi);
+        dvtest::SysApp().SetExePath(m_strOldExe);
+        dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+        dvtest::SysApp().Clear();
+    }
+
+    CImageUi m_cUi;
+    CExportUi* m_pKeptUi = nullptr;
+    dvtest::TempDir m_cDir;
+    std::string m_strOldExe;
+    CTreeDocument m_cDocument;
+    dvtest::CTestTreeBuilder m_cTree{m_cDocument.GetModel()};
+    CStitchableTubeSource* m_pSourceTemplate =
+        m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
+    CGenerator* m_pMesh = nullptr;
+    CStitchableTubeSource* m_pSource = nullptr;
+    C* m_pNode = nullptr;
+    std::unique_ptr<dvtest::CActiveDocument> m_pActive;
+};
+
+// The OBJ exporter that also counts the faces of the compiled geometry it writes (a quad is two).
+class CCountingObjExporter : public CTreeGeometryOBJExporter
+{
+public:
+    unsigned int m_uiFaces = 0;
+
+protected:
+    bool ExportFile() override
+    {
+        m_uiFaces = Count(m_pGeometry->m_sRootBatch);
+        return CTreeGeometryOBJExporter::ExportFile();
+    }
+
+private:
+    static unsigned int Count(const STreeGeometryBatch& sBatch)
+    {
+        unsigned int uiFaces = 0;
+        for (const auto& entry : sBatch.m_mapPolygons)
+        {
+            for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
+            {
+                uiFaces += sPolygon.IsTriangle() ? 1u : 2u;
+            }
+        }
+        for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        {
+            uiFaces += Count(*pChild);
+        }
+        return uiFaces;
+    }
+};
+
+TEST_F(ConvertedTrunk, ComputesDressedWithTheNewMaterialExportsToObjAndOneUndoTakesItBack)
+{
+    CExportTextureServices cServices;
+    SModelServices sServices = ModelServices();
+    sServices.m_pExport = &cServices;
+    CModelServicesScope cScope(sServices);
+    CTreeModel& cModel = m_cDocument.GetModel();
+    const std::size_t uiGenerators = cModel.GetGenerators().size();
+    const std::size_t uiMaterials = cModel.GetAssets()->Materials().size();
+
+    m_pNode->ActionConvertToTrunk();
+    ASSERT_EQ(cModel.GetGenerators().size(), uiGenerators + 1)
+        << testing::PrintToString(dvtest::SysApp().Messages());
+    CGenerator* pTrunk = cModel.GetGenerators().back();
+    ASSERT_EQ(cModel.GetAssets()->Materials().size(), uiMaterials + 1);
+    const CAssets::SMaterial& sMade = cModel.GetAssets()->Materials().back();
+    EXPECT_EQ(sMade.m_strName, "bark");
+    EXPECT_EQ(sMade.m_aMaps[MAP_COLOR].m_strTexFilename, m_cDir.File("bark.png"));
+    EXPECT_EQ(ReadBack(m_cDir.File("bark.png")).m_nWidth > 0, true);
+
+    // The mesh itself is left out of the export: the trunk is what the conversion made.
+    m_pMesh->Hide(true);
+    cModel.SetUseQuantumComputing(false);
+    cModel.RandomizeWithSeed(3);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    ASSERT_GE(pTrunk->GetNumGeneratedNodes(), 1u)
+        << "the trunk computes as a branch generator" << testing::PrintToString(dvtest::SysApp().Messages());
+
+    cModel.ExportCompute(nullptr);
+    CExportManager::Get()->SetUi(nullptr);
+    CCountingObjExporter cCounting;
+    CTreeGeometryExporter* pOriginal = CTreeGeometryExporter::GetExporterForFilename("x.obj");
+    CTreeGeometryExporter::Register("obj", &cCounting);
+    const std::string strObj = m_cDir.File("trunk.obj");
+    std::map<std::string, std::string> mapUsage;
+    const CExportManager::EResult eResult =
+        CExportManager::Get()->Start(&cModel, SExportOptions(), QString::fromStdString(strObj), mapUsage);
+    CTreeGeometryExporter::Register("obj", pOriginal);
+    ASSERT_EQ(eResult, CExportManager::EXPORT_WRITTEN);
+    EXPECT_GT(cCounting.m_uiFaces, 0u);
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(strObj, aiProcess_Triangulate);
+    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+    unsigned int uiFaces = 0;
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+    {
+        const aiMesh* pMesh = pScene->mMeshes[i];
+        aiString strName;
+        pScene->mMaterials[pMesh->mMaterialIndex]->Get(AI_MATKEY_NAME, strName);
+        EXPECT_EQ(std::string(strName.C_Str()).rfind("bark_", 0), 0u)
+            << strName.C_Str() << ": the trunk wears the material made from the maps";
+        uiFaces += pMesh->mNumFaces;
+    }
+    EXPECT_EQ(uiFaces, cCounting.m_uiFaces) << "the file holds the compiled geometry";
+
+    m_pMesh->Hide(false);
+    m_cDocument.Undo();
+    EXPECT_EQ(cModel.GetGenerators().size(), uiGenerators);
+    EXPECT_EQ(cModel.GetAssets()->Materials().size(), uiMaterials);
 }
 } // namespace

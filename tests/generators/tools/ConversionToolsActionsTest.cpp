@@ -107,7 +107,7 @@ protected:
     CTreeDocument m_cDocument;
     dvtest::CTestTreeBuilder m_cTree{Model()};
     CStitchableTubeSource* m_pSourceTemplate =
-        m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
+        m_cTree.GiveTemplate(std::make_unique<CStitchableTubeSource>());
     CGenerator* m_pMeshGenerator = nullptr;
     CStitchableTubeSource* m_pSource = nullptr;
     CGenerator* m_pConverterGenerator = nullptr;
@@ -157,6 +157,7 @@ TEST_F(ConversionActions, TrunkIsLinkedUnderTheTreeAndOneUndoTakesItBack)
     m_cDocument.Undo();
     EXPECT_EQ(Generators().size(), uiGenerators);
     EXPECT_EQ(Model().GetLinks().size(), uiLinks);
+    EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials) << "the new material goes too";
 }
 
 TEST_F(ConversionActions, InPlaceStitchesUnderTheMeshHidesItAndOneUndoShowsItAgain)
@@ -191,10 +192,8 @@ TEST_F(ConversionActions, InPlaceStitchesUnderTheMeshHidesItAndOneUndoShowsItAga
     EXPECT_EQ(Model().GetParentOf(m_pMeshGenerator), Model().GetTreeGenerator());
 }
 
-// The source's hiding is recorded in the load's step, but a generator's record in the undo step does not
-// hold its visibility (the document writes "Hidden" for scene objects alone), so the undo cannot show
-// it again; enabled once generator records carry their visibility.
-TEST_F(ConversionActions, DISABLED_OneUndoOfInPlaceShowsTheMeshAgain)
+// The source's hiding is recorded in the load's step, so one undo shows the mesh again.
+TEST_F(ConversionActions, OneUndoOfInPlaceShowsTheMeshAgain)
 {
     CModelServicesScope cScope(Services());
     m_pNode->ActionConvertInPlace();
@@ -251,19 +250,27 @@ TEST_F(ConversionActions, ACancelledExportOrAMissingTemplateMakesNoGenerator)
     EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials);
     EXPECT_FALSE(m_pMeshGenerator->IsHiddenRaw());
 
+    // Without the templates nothing is exported or made, and the console says why.
     m_cExport.m_strAnswer = strFile;
+    const int nExports = m_cExport.m_nCalls;
+    SysApp().Clear();
     SysApp().SetExePath(m_cDir.Path() + "/nowhere");
     m_pNode->ActionConvertToBranch();
-    EXPECT_EQ(Generators().size(), uiGenerators);
-    EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials) << "the branch makes nothing more";
     m_pNode->ActionConvertToTrunk();
+    m_pNode->ActionConvertInPlace();
+    EXPECT_EQ(m_cExport.m_nCalls, nExports) << "no maps are written";
     EXPECT_EQ(Generators().size(), uiGenerators);
-    EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials + 1)
-        << "the trunk still makes its material";
+    EXPECT_EQ(Model().GetAssets()->Materials().size(), uiMaterials);
+    EXPECT_FALSE(m_pMeshGenerator->IsHiddenRaw());
     EXPECT_EQ(m_cDocument.GetUndoBuffer().size(), m_pDocumentUndoBefore);
+    const std::vector<std::string> vMissing = SysApp().Messages();
+    EXPECT_EQ(std::count_if(vMissing.begin(), vMissing.end(),
+                            [](const std::string& s) { return s.find("is missing") != std::string::npos; }),
+              3)
+        << testing::PrintToString(vMissing);
     // A node whose course is empty has nothing to convert, and says so.
-    SysApp().SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/samples");
     SysApp().Clear();
+    SysApp().SetExePath(std::string(DV_DATA_SOURCE_DIR) + "/samples");
     m_pNode->m_vSamples.clear();
     m_pNode->ActionConvertToTrunk();
     m_pNode->ActionConvertInPlace();

@@ -5,6 +5,7 @@
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "assets/CAssets.h"
+#include "framework/CShaderConstants.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/services/CExportServices.h"
 #include "model/services/SModelServices.h"
@@ -41,6 +42,8 @@ public:
         m_nWidth = nWidth;
         m_nHeight = nHeight;
         m_bPathGiven = pPath != nullptr;
+        m_afSwitches[0] = g_cShaderConstants[C::c_nTileBlendConstant];
+        m_afSwitches[1] = g_cShaderConstants[C::c_nTileTextureConstant];
         CTreeGeometry cGeometry;
         pNode->GatherExportData(cGeometry);
         m_uiChunks = cGeometry.GetChunks().size();
@@ -52,6 +55,8 @@ public:
     int m_nWidth = 0;
     int m_nHeight = 0;
     bool m_bPathGiven = false;
+    // The render-mode shaders' tile-capture switches during the call.
+    float m_afSwitches[2] = {0.0f, 0.0f};
     std::size_t m_uiChunks = 0;
     std::string m_strAnswer = "tile.png";
 };
@@ -155,6 +160,9 @@ TEST_F(ConversionMaps, ExportGathersTheChunkOnlyMeanwhileAtTheSizeOfTheCourse)
     EXPECT_EQ(m_cExport.m_pNode, &cNode);
     EXPECT_FALSE(m_cExport.m_bPathGiven);
     EXPECT_GE(m_cExport.m_uiChunks, 1u) << "the chunk is gathered during the export";
+    EXPECT_EQ(m_cExport.m_afSwitches[0], 1.0f);
+    EXPECT_EQ(m_cExport.m_afSwitches[1], 1.0f) << "a tile texture is drawn meanwhile";
+    EXPECT_EQ(g_cShaderConstants[C::c_nTileTextureConstant], 0.0f) << "and no longer after";
     EXPECT_FALSE(cNode.m_bExportingMaps);
     CTreeGeometry cAfter;
     cNode.GatherExportData(cAfter);
@@ -232,7 +240,7 @@ TEST_F(ConversionMaterials, MapsBesideTheFileAreFoundByTheirSuffixesAndLaterHits
     const std::string strHeight = Touch("maps/bark_VertexDisplacement.png");
     Touch("maps/bark_Height.png");
 
-    const int nId = C::MakeMaterial(strBark, &Assets(), true, &m_cTree.Model());
+    const int nId = C::MakeMaterial(strBark, &Assets(), true);
     ASSERT_GE(nId, 0);
     const CAssets::SMaterial& s = Made(nId);
     EXPECT_EQ(s.m_strName, "bark");

@@ -1,8 +1,13 @@
 // The mesh converter's preview overlay: the tile's height from the overlay's width and the course's
 // proportions, 1 or 2 to 11 repeats by the window's height, and the picture (black frame, the tile, the
 // tile-colour strip with its markers and the blend markers) compared with its reference; a course of no
-// radius draws nothing.
+// radius draws nothing; the stage shaders that "Preview:Options" asks for, bound with the tile-capture
+// switches and the overlay's projection in the shared constants, which are given back afterwards.
 #include "generators/tools/CConversionToolsNode.h"
+
+#include "framework/CShaderConstants.h"
+#include "model/services/CStageDrawServices.h"
+#include "model/services/SModelServices.h"
 
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
@@ -14,6 +19,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -33,6 +39,33 @@ SPixel At(const std::vector<unsigned char>& vPixels, int x, int y)
     const std::size_t i = static_cast<std::size_t>(y * c_nSize + x) * 4;
     return {vPixels[i], vPixels[i + 1], vPixels[i + 2]};
 }
+
+// A stage drawing that notes each stage shader's binding with the shared constants at that moment.
+class CNotingStageDraw : public CStageDrawServices
+{
+public:
+    struct SBind
+    {
+        int m_nStage;
+        float m_fTileBlend;
+        float m_fTileTexture;
+        float m_fShadow;
+        std::array<float, 48> m_afMatrices;
+    };
+    void BindShader(CTreeModel*, int nStage, int, unsigned int) override
+    {
+        SBind s{nStage,
+                g_cShaderConstants[C::c_nTileBlendConstant],
+                g_cShaderConstants[C::c_nTileTextureConstant],
+                g_cShaderConstants[C::c_nShadowTermConstant],
+                {}};
+        std::copy(g_cShaderConstants.Data(), g_cShaderConstants.Data() + 48, s.m_afMatrices.begin());
+        m_vBinds.push_back(s);
+    }
+    void UnbindShader() override { ++m_nUnbinds; }
+    std::vector<SBind> m_vBinds;
+    int m_nUnbinds = 0;
+};
 
 TEST(ConversionPreviewSizes, TheTileKeepsTheCoursesProportionsAndRepeatsUpTheWindow)
 {
@@ -141,6 +174,72 @@ TEST_F(ConversionPreviewDrawing, ACourseWithoutRadiusDrawsNothing)
         {
             EXPECT_NEAR(At(vPixels, x, y).r, 128, 1);
         }
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ConversionPreviewDrawing, TheOptionsPickTheStageShadersWhoseConstantsAreSetAndGivenBack)
+{
+    CNotingStageDraw cStage;
+    SModelServices sServices = ModelServices();
+    sServices.m_pStageDraw = &cStage;
+    CModelServicesScope cScope(sServices);
+    // Constants that the view had set before: they must come back unchanged.
+    for (int i = 0; i < 48; ++i)
+    {
+        g_cShaderConstants[static_cast<std::size_t>(i)] = 0.25f + static_cast<float>(i);
+    }
+    g_cShaderConstants[C::c_nShadowTermConstant] = 0.7f;
+    g_cShaderConstants[C::c_nTileTextureConstant] = 0.0f;
+
+    struct SCase
+    {
+        const char* m_szWhat;
+        int m_nOption;
+        std::vector<int> m_vStages;
+    };
+    const SCase aCases[] = {
+        {"Background & Blends", 0, {0, 1}},
+        {"Blends only", 1, {1}},
+        {"Background only", 2, {0}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        Set(*m_pNode, C::REC_PREVIEW_OPTIONS, sCase.m_nOption);
+        Set(*m_pNode, C::REC_PREVIEW_SHOW_TILES, true);
+        cStage.m_vBinds.clear();
+        bool bDrawn = false;
+        Draw(bDrawn);
+        ASSERT_TRUE(bDrawn);
+        // The 40-pixel tile is drawn once per repeat: (200 - 100) / 40 + 1 = 3 with "Preview:Show tiles".
+        const int nRepeats = 3;
+        ASSERT_EQ(cStage.m_vBinds.size(), sCase.m_vStages.size() * static_cast<std::size_t>(nRepeats));
+        for (std::size_t i = 0; i < cStage.m_vBinds.size(); ++i)
+        {
+            const CNotingStageDraw::SBind& s = cStage.m_vBinds[i];
+            EXPECT_EQ(s.m_nStage, sCase.m_vStages[i % sCase.m_vStages.size()]);
+            EXPECT_EQ(s.m_fTileBlend, s.m_nStage == 0 ? 0.0f : 1.0f) << "the blends are drawn as blends";
+            EXPECT_EQ(s.m_fTileTexture, 1.0f);
+            EXPECT_EQ(s.m_fShadow, 0.0f) << "no shadow on the overlay";
+            // Matrix 0 maps the window's pixels to the unit square; 1 and 2 are identities.
+            EXPECT_FLOAT_EQ(s.m_afMatrices[0], 2.0f / c_nSize);
+            EXPECT_FLOAT_EQ(s.m_afMatrices[5], 2.0f / c_nSize);
+            EXPECT_FLOAT_EQ(s.m_afMatrices[12], -1.0f);
+            for (int k = 16; k < 48; ++k)
+            {
+                EXPECT_EQ(s.m_afMatrices[static_cast<std::size_t>(k)], (k % 16) % 5 == 0 ? 1.0f : 0.0f) << k;
+            }
+        }
+        for (int i = 0; i < 48; ++i)
+        {
+            EXPECT_EQ(g_cShaderConstants[static_cast<std::size_t>(i)], 0.25f + static_cast<float>(i)) << i;
+        }
+        EXPECT_EQ(g_cShaderConstants[C::c_nShadowTermConstant], 0.7f);
+        EXPECT_EQ(g_cShaderConstants[C::c_nTileBlendConstant], 0.0f);
+        EXPECT_EQ(g_cShaderConstants[C::c_nTileTextureConstant], 1.0f) << "until the next map export";
     }
 }
 } // namespace
