@@ -167,9 +167,15 @@ TEST(WindowRun, AfterACrashTheAutosavedBackupIsOfferedBackAtTheNextStart)
         ASSERT_TRUE(dvtest::WaitForWindow(cServer.Name(), c_szTitle, 60000));
         for (int i = 0; i < 600 && !QFile::exists(strBackup); ++i)
             cProcess.waitForFinished(100);
-        // The backup is whole once the console says so.
-        for (int i = 0; i < 100 && !cProcess.readAllStandardOutput().contains("success."); ++i)
+        // The backup is whole once the console says so, and the settings name it once they are written
+        // (on a busy machine that can take well over ten seconds).
+        for (int i = 0; i < 600 && !cProcess.readAllStandardOutput().contains("success."); ++i)
             cProcess.waitForReadyRead(100);
+        for (int i = 0; i < 600 && QSettings(SettingsFile(cConfig.Path()), QSettings::IniFormat)
+                                           .value("LastBackupFile")
+                                           .toString() != strBackup;
+             ++i)
+            cProcess.waitForFinished(100);
         cProcess.kill();
         cProcess.waitForFinished(10000);
     }

@@ -825,6 +825,10 @@ TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
         // Open asks for files: the dialog is cancelled.
         dvtest::ModalDialogDriver<QFileDialog> cCancel([](QFileDialog& cDialog) { cDialog.reject(); });
         QSignalSpy cSpy(sShortcut.first, &QAction::triggered);
+        // A window's shortcuts fire only while it is the active one; a dialog that an earlier shortcut
+        // opened and closed may not have given the activation back yet on a busy machine.
+        QApplication::setActiveWindow(&cWindow);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&cWindow));
         QTest::keySequence(pTree->GetViewWidget(), QKeySequence(sShortcut.second));
         EXPECT_EQ(1, cSpy.count());
     }
