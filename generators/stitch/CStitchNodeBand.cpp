@@ -196,11 +196,54 @@ void CStitchNode::ComputeExtensionBand(SLod& sLod, int nLod)
 
 namespace
 {
-// What both ring builders share: the layout of the rings in the band skin, and the ray of ring vertex i.
+// What both ring builders share: the cut loops' arc lengths and the ray of a ring vertex.
 struct SRingPass
 {
-    OrlVec3 m_vecAxis;
+    SRingPass(const CStitchNode::SLod& sLod, const OrlVec3& vecAxis, float fContactRadius,
+              const OrlVec3& vecBase, const OrlVec3& vecTop)
+        : m_sLod(sLod), m_vecOffset(vecAxis * (0.0001f * fContactRadius)), m_vecBase(vecBase),
+          m_vecTop(vecTop)
+    {
+        CStitchNode::CacheLoopDistances(sLod.m_vParentLoop, m_vParentDistances, m_fParentLength);
+        CStitchNode::CacheLoopDistances(sLod.m_vChildLoop, m_vChildDistances, m_fChildLength);
+    }
+    // Whether vertex i of sample k of K sits on the parent's or the child's cut loop.
+    bool IsFirst(std::size_t k, std::size_t uiI) const { return k == 0 && uiI < m_sLod.m_vParentLoop.size(); }
+    bool IsLast(std::size_t k, std::size_t K, std::size_t uiI) const
+    {
+        return k == K - 1 && uiI < m_sLod.m_vChildLoop.size();
+    }
+    // The first ring's vertex i looks out from the base point through the parent loop's vertex i, the last
+    // ring's from the top point through the child loop's, each started a little along the axis into the
+    // band; a ring between looks along the blend, by the sample's percent, of the two loops' directions at
+    // the vertex's share of the way round.
+    OrlRay Ray(const CSpineVertex& cSample, std::size_t k, std::size_t K, int i, int n) const
+    {
+        const std::size_t uiI = static_cast<std::size_t>(i);
+        if (IsFirst(k, uiI))
+        {
+            return OrlRay(cSample.m_vPosition + m_vecOffset,
+                          UnitOf(m_sLod.m_vParentLoop[uiI].m_vecPosition - m_vecBase));
+        }
+        if (IsLast(k, K, uiI))
+        {
+            return OrlRay(cSample.m_vPosition - m_vecOffset,
+                          UnitOf(m_sLod.m_vChildLoop[uiI].m_vecPosition - m_vecTop));
+        }
+        const float f = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        const OrlVec3 P =
+            CStitchNode::FindPointOnLoop(m_sLod.m_vParentLoop, m_vParentDistances, m_fParentLength, f);
+        const OrlVec3 Q =
+            CStitchNode::FindPointOnLoop(m_sLod.m_vChildLoop, m_vChildDistances, m_fChildLength, f);
+        const OrlVec3 dP = UnitOf(P - m_vecBase);
+        const OrlVec3 dQ = UnitOf(Q - m_vecTop);
+        return OrlRay(cSample.m_vPosition, UnitOf(dP + (dQ - dP) * cSample.m_fPercent));
+    }
+
+    const CStitchNode::SLod& m_sLod;
     OrlVec3 m_vecOffset;
+    OrlVec3 m_vecBase;
+    OrlVec3 m_vecTop;
     std::vector<float> m_vParentDistances;
     std::vector<float> m_vChildDistances;
     float m_fParentLength = 0.0f;
@@ -239,16 +282,10 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
     CSkin& cBand = sLod.m_cBandSkin;
     LayOutRings(m_vStitchSpine, cBand);
     const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
-    const OrlVec3 o = a * (0.0001f * m_fContactRadius);
+    const SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
     const Dravolith::EWindMode eMode = WindMode();
     const float fPinchLow = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_LOW) * 0.01f;
     const float fPinchHigh = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_HIGH) * 0.01f;
-    std::vector<float> vParentDistances;
-    std::vector<float> vChildDistances;
-    float fParentLength = 0.0f;
-    float fChildLength = 0.0f;
-    CacheLoopDistances(sLod.m_vParentLoop, vParentDistances, fParentLength);
-    CacheLoopDistances(sLod.m_vChildLoop, vChildDistances, fChildLength);
     const bool bExistingMaps = m_bInPlace || UsesExistingMaps();
     const CStitchNodeCaster cBackground(m_cBackgroundSkin);
     const CStitchNodeCaster cParent(m_cStolenParentSkin);
@@ -262,28 +299,7 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
         for (int i = 0; i < n && m_bValidPosition; ++i)
         {
             const std::size_t uiI = static_cast<std::size_t>(i);
-            OrlVec3 vecOrigin = cSample.m_vPosition;
-            OrlVec3 vecDirection;
-            if (k == 0 && uiI < sLod.m_vParentLoop.size())
-            {
-                vecDirection = UnitOf(sLod.m_vParentLoop[uiI].m_vecPosition - m_vBasePoint);
-                vecOrigin = vecOrigin + o;
-            }
-            else if (k == K - 1 && uiI < sLod.m_vChildLoop.size())
-            {
-                vecDirection = UnitOf(sLod.m_vChildLoop[uiI].m_vecPosition - m_vTopPoint);
-                vecOrigin = vecOrigin - o;
-            }
-            else
-            {
-                const float f = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-                const OrlVec3 P = FindPointOnLoop(sLod.m_vParentLoop, vParentDistances, fParentLength, f);
-                const OrlVec3 Q = FindPointOnLoop(sLod.m_vChildLoop, vChildDistances, fChildLength, f);
-                const OrlVec3 dP = UnitOf(P - m_vBasePoint);
-                const OrlVec3 dQ = UnitOf(Q - m_vTopPoint);
-                vecDirection = UnitOf(dP + (dQ - dP) * cSample.m_fPercent);
-            }
-            OrlRay cRay(vecOrigin, vecDirection);
+            OrlRay cRay = cPass.Ray(cSample, k, K, i, n);
             CSkinVertex cHitB;
             CSkinVertexExtra cExtraB;
             CSkinVertex cHitP;
@@ -383,17 +399,12 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
     CSkin& cBand = sLod.m_cBandSkin;
     LayOutRings(m_vStitchSpine, cBand);
     const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
-    const OrlVec3 o = a * (0.0001f * m_fContactRadius);
+    const SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
+    const float fParentLength = cPass.m_fParentLength;
     const float fPinchLow = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_LOW) * 0.01f;
     const float fPinchHigh = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_HIGH) * 0.01f;
     const float fUShift = RecordFloat(REC_BAND_GEOMETRY_U_SHIFT);
     const float fVScale = RecordFloat(REC_BAND_GEOMETRY_V_SCALE);
-    std::vector<float> vParentDistances;
-    std::vector<float> vChildDistances;
-    float fParentLength = 0.0f;
-    float fChildLength = 0.0f;
-    CacheLoopDistances(sLod.m_vParentLoop, vParentDistances, fParentLength);
-    CacheLoopDistances(sLod.m_vChildLoop, vChildDistances, fChildLength);
     const bool bExistingMaps = m_bInPlace || UsesExistingMaps();
     const OrlVec3 S0 = m_vStitchSpine.front().m_vPosition;
     const OrlVec3 D = m_vStitchSpine.back().m_vPosition - S0;
@@ -414,30 +425,11 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
         for (int i = 0; i < n && m_bValidPosition; ++i)
         {
             const std::size_t uiI = static_cast<std::size_t>(i);
-            const bool bFirst = k == 0 && uiI < sLod.m_vParentLoop.size();
-            const bool bLast = k == K - 1 && uiI < sLod.m_vChildLoop.size();
-            OrlVec3 vecOrigin = cSample.m_vPosition;
-            OrlVec3 vecDirection;
-            if (bFirst)
-            {
-                vecDirection = UnitOf(sLod.m_vParentLoop[uiI].m_vecPosition - m_vBasePoint);
-                vecOrigin = vecOrigin + o;
-            }
-            else if (bLast)
-            {
-                vecDirection = UnitOf(sLod.m_vChildLoop[uiI].m_vecPosition - m_vTopPoint);
-                vecOrigin = vecOrigin - o;
-            }
-            else
-            {
-                const float f = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-                const OrlVec3 P = FindPointOnLoop(sLod.m_vParentLoop, vParentDistances, fParentLength, f);
-                const OrlVec3 Q = FindPointOnLoop(sLod.m_vChildLoop, vChildDistances, fChildLength, f);
-                const OrlVec3 dP = UnitOf(P - m_vBasePoint);
-                const OrlVec3 dQ = UnitOf(Q - m_vTopPoint);
-                vecDirection = UnitOf(dP + (dQ - dP) * cSample.m_fPercent);
-            }
-            OrlRay cRay(vecOrigin, vecDirection);
+            const bool bFirst = cPass.IsFirst(k, uiI);
+            const bool bLast = cPass.IsLast(k, K, uiI);
+            // The aimed ray; the cast may move its copy to a jittered origin.
+            const OrlRay cAimed = cPass.Ray(cSample, k, K, i, n);
+            OrlRay cRay = cAimed;
             CSkinVertex cHit;
             CSkinVertexExtra cExtra;
             // As in the texture blend, a cast that slips along an edge gets jittered retries.
@@ -446,8 +438,9 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
             {
                 m_bValidPosition = false;
                 ReportEntry(*this, c_nMoveStitchDown);
-                m_vHintPoints.push_back(vecOrigin);
-                m_vHintPoints.push_back(vecOrigin + vecDirection * (5.0f * m_fContactRadius));
+                m_vHintPoints.push_back(cAimed.m_vecOrigin);
+                m_vHintPoints.push_back(cAimed.m_vecOrigin +
+                                        cAimed.m_vecDirection * (5.0f * m_fContactRadius));
                 cBand.Clear();
                 break;
             }
