@@ -1,10 +1,12 @@
 #include "ui/shell/InstallServices.h"
 
 #include "ui/dialogs/CShaderErrorDialog.h"
+#include "ui/export/CExportWidgetsUi.h"
 #include "ui/treewindow/CTreeWindowViewNotices.h"
 
 #include "generators/GeneratorKinds.h"
 
+#include "export/core/CExportManager.h"
 #include "export/core/CExportTextureServices.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
@@ -51,10 +53,22 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
         };
     }
     m_fnReplacedShaderErrorReporter = SetShaderErrorReporter(std::move(fnShaderErrorReporter));
+
+    // The export manager's dialogs belong to the window.
+    if (bInteractive)
+    {
+        m_pReplacedExportUi = CExportManager::Get()->GetUi();
+        m_pExportUi = std::make_unique<CExportWidgetsUi>(pDialogParent);
+        CExportManager::Get()->SetUi(m_pExportUi.get());
+    }
 }
 
 CInstalledServices::~CInstalledServices()
 {
+    if (m_pExportUi != nullptr && CExportManager::Get()->GetUi() == m_pExportUi.get())
+    {
+        CExportManager::Get()->SetUi(m_pReplacedExportUi);
+    }
     SetShaderErrorReporter(std::move(m_fnReplacedShaderErrorReporter));
     if (ModelServices().m_pViewNotices == m_pViewNotices.get())
     {

@@ -6,7 +6,8 @@
 // list, ServicesStillToBeBuilt, which shrinks as they land; the command line leaves the drawing entries of
 // ServicesUnsetOnTheCommandLine unset even once they are built. The window's installation also makes
 // shader failures reach the user through the shader error dialog (SetShaderErrorReporter); the command
-// line leaves them on the console.
+// line leaves them on the console, and gives the export manager its dialogs (progress, failure, summary,
+// the image file choice), which the command line goes without.
 //
 // Threading: GUI thread, before any model computes.
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 class CExportTextureServices;
+class CExportUi;
+class CExportWidgetsUi;
 class CTreeWindow;
 struct SRenderServices;
 class QWidget;
@@ -43,6 +46,8 @@ private:
     std::unique_ptr<CTreeWindowViewNotices> m_pViewNotices;
     std::unique_ptr<SRenderServices> m_pRender;
     std::unique_ptr<CExportTextureServices> m_pExport;
+    std::unique_ptr<CExportWidgetsUi> m_pExportUi;
+    CExportUi* m_pReplacedExportUi = nullptr;
     SModelServices m_sReplaced;
     FShaderErrorReport m_fnReplacedShaderErrorReporter;
 };

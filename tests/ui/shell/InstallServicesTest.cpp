@@ -1,12 +1,16 @@
 #include "ui/shell/InstallServices.h"
 
+#include "ui/export/CExportWidgetsUi.h"
 #include "ui/shell/MainWindow.h"
+
+#include "export/core/CExportManager.h"
 
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
 
 #include "tests/support/TestSysApp.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +77,30 @@ TEST_F(InstallServicesTest, EveryServiceIsInstalledOrListedForTheWindowAndTheCom
         {
             EXPECT_FALSE(sEntry.m_bInstalled) << sEntry.m_szName;
         }
+    }
+}
+
+TEST_F(InstallServicesTest, TheWindowGivesTheExportManagerItsDialogsAndTheCommandLineNone)
+{
+    for (const bool bInteractive : {true, false})
+    {
+        SCOPED_TRACE(bInteractive ? "window" : "command line");
+        CExportUi* pBefore = CExportManager::Get()->GetUi();
+        {
+            QWidget cParent;
+            const std::unique_ptr<CInstalledServices> pServices = InstallServices(
+                bInteractive, []() -> CTreeWindow* { return nullptr; }, &cParent);
+            CExportUi* pInstalled = CExportManager::Get()->GetUi();
+            if (bInteractive)
+            {
+                EXPECT_NE(dynamic_cast<CExportWidgetsUi*>(pInstalled), nullptr);
+            }
+            else
+            {
+                EXPECT_EQ(pInstalled, pBefore);
+            }
+        }
+        EXPECT_EQ(CExportManager::Get()->GetUi(), pBefore) << "the interface that stood before comes back";
     }
 }
 
