@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -350,7 +351,7 @@ bool ReadOpenHeader(const CPictureFile& cFile, const std::string& strPath, SHead
         return false;
     }
     if (eFormat == FIF_UNKNOWN)
-        eFormat = FreeImage_GetFIFFromFilename(strPath.c_str());
+        eFormat = OrlImageFile::FormatFromFilename(strPath);
     if (!OrlImageFile::IsReadFormat(eFormat))
     {
         strReason = "the image format is not known";
@@ -419,6 +420,13 @@ bool OrlImageFile::IsReadFormat(FREE_IMAGE_FORMAT eFormat)
         default:
             return false;
     }
+}
+
+FREE_IMAGE_FORMAT OrlImageFile::FormatFromFilename(const std::string& strPath)
+{
+    static std::mutex s_cLookUp;
+    const std::lock_guard<std::mutex> cLock(s_cLookUp);
+    return FreeImage_GetFIFFromFilename(strPath.c_str());
 }
 
 bool OrlImageFile::ReadHeader(const std::string& strPath, SHeader& sHeader, std::string& strReason)

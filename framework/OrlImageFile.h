@@ -33,6 +33,11 @@ struct SHeader
 // and TIFF, the formats of its file dialogs, and icons (whose mask gives their alpha).
 bool IsReadFormat(FREE_IMAGE_FORMAT eFormat);
 
+// The format that the file name's extension names (FIF_UNKNOWN for none). Safe on any thread: the
+// library's own look-up splits its extension lists with strtok, whose state all threads share, so
+// every look-up of the program goes through this one, one at a time.
+FREE_IMAGE_FORMAT FormatFromFilename(const std::string& strPath);
+
 // The picture's format and size from its header alone; false with the reason (which does not name the
 // file) when it is no regular file, too large a file, of no format the program reads, damaged or
 // beyond the pixel budget.

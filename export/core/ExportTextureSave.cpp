@@ -5,6 +5,7 @@
 #include "export/core/TextureHelpers.h"
 #include "export/core/TexturePng.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlImageFile.h"
 #include "framework/OrlSaveFile.h"
 
 #include <FreeImage.h>
@@ -595,7 +596,7 @@ bool DoActualImageSave(FIBITMAP* pBitmap, const std::string& strFile,
     }
     const bool bConsole = FileExtension(strFile) == "gnf";
     const std::string strName = FirstWrittenName(strFile);
-    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFIFFromFilename(strName.c_str());
+    const FREE_IMAGE_FORMAT eFormat = OrlImageFile::FormatFromFilename(strName);
     const int nWidth = static_cast<int>(FreeImage_GetWidth(pBitmap));
     const int nHeight = static_cast<int>(FreeImage_GetHeight(pBitmap));
     if (eFormat == FIF_DDS)
@@ -657,7 +658,7 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
         return false;
     }
     const std::string strName = FirstWrittenName(strFile);
-    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFIFFromFilename(strName.c_str());
+    const FREE_IMAGE_FORMAT eFormat = OrlImageFile::FormatFromFilename(strName);
     if (eFormat == FIF_UNKNOWN)
     {
         OrlError("Textures cannot be written as \"%s\": the image format is not known.\n", strFile.c_str());

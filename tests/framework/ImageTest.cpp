@@ -496,3 +496,45 @@ TEST(ImageFileTest, IconsTakeTheirAlphaFromTheirMask)
     EXPECT_EQ(std::vector<std::uint8_t>(p + 4, p + 8), (std::vector<std::uint8_t>{11, 21, 31, 255}));
     EXPECT_EQ(p[15 * 4 + 3], 255);
 }
+
+// The format look-up by file name answers alike on many threads at once (the library's own look-up keeps
+// the state of its extension-list split in one place for all threads).
+TEST(ImageFileTest, TheFormatOfAFileNameIsFoundOnManyThreadsAtOnce)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        FREE_IMAGE_FORMAT m_eFormat;
+    };
+    const SCase aCases[] = {{"maps/bark.png", FIF_PNG},  {"bark.TGA", FIF_TARGA},
+                            {"a.b/bark.jpeg", FIF_JPEG}, {"bark.tif", FIF_TIFF},
+                            {"bark.exr", FIF_EXR},       {"bark.dds", FIF_DDS},
+                            {"bark", FIF_UNKNOWN},       {"bark.nothing", FIF_UNKNOWN}};
+    for (const SCase& sCase : aCases)
+    {
+        EXPECT_EQ(OrlImageFile::FormatFromFilename(sCase.m_szName), sCase.m_eFormat) << sCase.m_szName;
+    }
+    std::vector<int> vWrong(16, 0);
+    std::vector<std::thread> vThreads;
+    for (std::size_t t = 0; t < vWrong.size(); ++t)
+    {
+        vThreads.emplace_back(
+            [&aCases, &vWrong, t]()
+            {
+                for (int i = 0; i < 2000; ++i)
+                {
+                    const SCase& sCase =
+                        aCases[(t + static_cast<std::size_t>(i)) % (sizeof(aCases) / sizeof(aCases[0]))];
+                    vWrong[t] += OrlImageFile::FormatFromFilename(sCase.m_szName) != sCase.m_eFormat ? 1 : 0;
+                }
+            });
+    }
+    for (std::thread& cThread : vThreads)
+    {
+        cThread.join();
+    }
+    for (std::size_t t = 0; t < vWrong.size(); ++t)
+    {
+        EXPECT_EQ(vWrong[t], 0) << "thread " << t;
+    }
+}

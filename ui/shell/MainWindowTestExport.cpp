@@ -12,6 +12,7 @@
 
 #include "geometry/CSkin.h"
 
+#include "framework/OrlImageFile.h"
 #include "framework/OrlSaveFile.h"
 
 #include <QDir>
@@ -96,7 +97,7 @@ OrlBox3 DrawnBox(CTreeModel& cModel, const std::vector<const CSkin*>& vSkins)
 
 bool SaveImage(FIBITMAP* pBitmap, const std::string& strPath, std::string& strError)
 {
-    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFIFFromFilename(strPath.c_str());
+    const FREE_IMAGE_FORMAT eFormat = OrlImageFile::FormatFromFilename(strPath);
     FIMEMORY* pMemory = FreeImage_OpenMemory(nullptr, 0);
     BYTE* pData = nullptr;
     DWORD uiSize = 0;

@@ -69,7 +69,8 @@ protected:
     }
 
     dvtest::TempDir m_cDir;
-    CStitchableTubeSource* m_pSourceTemplate = m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
+    CStitchableTubeSource* m_pSourceTemplate =
+        m_cTree.KeepTemplate(std::make_unique<CStitchableTubeSource>());
     CGenerator& m_cSourceGenerator = *m_cTree.AddGenerator(m_pSourceTemplate);
     CStitchableTubeSource* m_pSource = nullptr;
     C* m_pNode = nullptr;
@@ -123,7 +124,8 @@ TEST_F(CommandLineMapExport, WritesTheColourAndHeightMapsAtTheTileSizeWithTheSou
         {
             RGBQUAD q;
             FreeImage_GetPixelColor(pColour, x, y, &q);
-            if (std::abs(q.rgbRed - 200) <= 2 && std::abs(q.rgbGreen - 100) <= 2 && std::abs(q.rgbBlue - 50) <= 2)
+            if (std::abs(q.rgbRed - 200) <= 2 && std::abs(q.rgbGreen - 100) <= 2 &&
+                std::abs(q.rgbBlue - 50) <= 2)
                 ++nSource;
             else if (q.rgbRed != 0 || q.rgbGreen != 0 || q.rgbBlue != 0)
                 ++nOther;
