@@ -175,6 +175,176 @@ bool CAreaFast::Insert(SArea* pArea)
     return false;
 }
 
+void CAreaList::SBlock::UpdateMax()
+{
+    // Starts below any cell, as a filled leaf of the tree does.
+    float fW = -1.0f;
+    float fH = -1.0f;
+    float fArea = -1.0f;
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        fW = std::max(fW, m_aW[i]);
+        fH = std::max(fH, m_aH[i]);
+        fArea = std::max(fArea, m_aW[i] * m_aH[i]);
+    }
+    m_fMaxW = fW;
+    m_fMaxH = fH;
+    m_fMaxArea = fArea;
+}
+
+void CAreaList::Reset()
+{
+    m_vOrder.assign(1, 0);
+    if (m_vBlocks.empty())
+        m_vBlocks.resize(1);
+    SBlock& sBlock = m_vBlocks[0];
+    sBlock.m_nCount = 1;
+    sBlock.m_aW[0] = CAreaFast::m_vecAtlasSize.x;
+    sBlock.m_aH[0] = CAreaFast::m_vecAtlasSize.y;
+    sBlock.m_aX[0] = 0.0f;
+    sBlock.m_aY[0] = 0.0f;
+    sBlock.UpdateMax();
+}
+
+void CAreaList::Replace(std::size_t b, int i, int nCells, const OrlVec2* pPos, const OrlVec2* pSize)
+{
+    SBlock* pBlock = &m_vBlocks[static_cast<std::size_t>(m_vOrder[b])];
+    if (pBlock->m_nCount - 1 + nCells > c_nBlock)
+    {
+        // A full block: its upper half moves to a block of its own just after it in the list. Blocks are
+        // never dropped during a run, so the list uses the first m_vOrder.size() of them.
+        const std::size_t uiNew = m_vOrder.size();
+        if (uiNew >= m_vBlocks.size())
+        {
+            m_vBlocks.emplace_back();
+            pBlock = &m_vBlocks[static_cast<std::size_t>(m_vOrder[b])];
+        }
+        SBlock& sUpper = m_vBlocks[uiNew];
+        constexpr int c_nHalf = c_nBlock / 2;
+        const int nCount = pBlock->m_nCount;
+        sUpper.m_nCount = nCount - c_nHalf;
+        std::copy(pBlock->m_aW + c_nHalf, pBlock->m_aW + nCount, sUpper.m_aW);
+        std::copy(pBlock->m_aH + c_nHalf, pBlock->m_aH + nCount, sUpper.m_aH);
+        std::copy(pBlock->m_aX + c_nHalf, pBlock->m_aX + nCount, sUpper.m_aX);
+        std::copy(pBlock->m_aY + c_nHalf, pBlock->m_aY + nCount, sUpper.m_aY);
+        pBlock->m_nCount = c_nHalf;
+        m_vOrder.insert(m_vOrder.begin() + static_cast<std::ptrdiff_t>(b) + 1, static_cast<int>(uiNew));
+        if (i >= c_nHalf)
+        {
+            i -= c_nHalf;
+            pBlock->UpdateMax();
+            pBlock = &sUpper;
+        }
+        else
+        {
+            sUpper.UpdateMax();
+        }
+    }
+    SBlock& s = *pBlock;
+    float* const aArrays[] = {s.m_aW, s.m_aH, s.m_aX, s.m_aY};
+    if (nCells == 2)
+    {
+        for (float* a : aArrays)
+            std::copy_backward(a + i + 1, a + s.m_nCount, a + s.m_nCount + 1);
+    }
+    else if (nCells == 0)
+    {
+        for (float* a : aArrays)
+            std::copy(a + i + 1, a + s.m_nCount, a + i);
+    }
+    s.m_nCount += nCells - 1;
+    for (int n = 0; n < nCells; ++n)
+    {
+        s.m_aW[i + n] = pSize[n].x;
+        s.m_aH[i + n] = pSize[n].y;
+        s.m_aX[i + n] = pPos[n].x;
+        s.m_aY[i + n] = pPos[n].y;
+    }
+    s.UpdateMax();
+}
+
+bool CAreaList::Insert(SArea* pArea)
+{
+    float w = pArea->m_vecSize.x;
+    float h = pArea->m_vecSize.y;
+    const bool bFullHeight = pArea->m_bFullHeight;
+    if (CAreaFast::m_fLargest > 0.0f && !bFullHeight)
+    {
+        const float r = std::max(w, h) / CAreaFast::m_fLargest;
+        const float k = std::pow(r, pArea->m_fPower) / r;
+        w *= k;
+        h *= k;
+    }
+    const float fArea = w * h;
+    for (std::size_t b = 0; b < m_vOrder.size(); ++b)
+    {
+        const SBlock& sBlock = m_vBlocks[static_cast<std::size_t>(m_vOrder[b])];
+        if (w > sBlock.m_fMaxW || (!bFullHeight && (h > sBlock.m_fMaxH || fArea > sBlock.m_fMaxArea)))
+            continue;
+        for (int i = 0; i < sBlock.m_nCount; ++i)
+        {
+            // The tree's test of a free leaf: negated comparisons, so a difference that is not a number
+            // does not fit.
+            const float dW = sBlock.m_aW[i] - w;
+            float dH = sBlock.m_aH[i] - h;
+            if (!(dW >= 0.0f && (bFullHeight || dH >= 0.0f)))
+                continue;
+            const OrlVec2 p(sBlock.m_aX[i], sBlock.m_aY[i]);
+            const OrlVec2 s(sBlock.m_aW[i], sBlock.m_aH[i]);
+            // The cell taken and the free cells left in its place, as the tree cuts it: a cell within
+            // the tolerance is taken whole; else the cut across the larger difference, then the first
+            // part taken whole or cut again at the area's size.
+            OrlVec2 vecSize = s;
+            OrlVec2 aPos[2];
+            OrlVec2 aSize[2];
+            int nCells = 0;
+            const bool bTake = bFullHeight ? dW < 1e-9f : std::max(dW, dH) < 1e-9f;
+            if (!bTake)
+            {
+                if (bFullHeight)
+                    dH = 0.0f;
+                if (bFullHeight || dW > dH)
+                {
+                    // A column of the area's width; its rest is the second cell.
+                    vecSize = OrlVec2(w, s.y);
+                    const OrlVec2 aSecondPos(p.x + w, p.y);
+                    const OrlVec2 aSecondSize(s.x - w, s.y);
+                    if (!bFullHeight && !(dH < 1e-9f))
+                    {
+                        aPos[nCells] = OrlVec2(p.x, p.y + h);
+                        aSize[nCells++] = OrlVec2(w, s.y - h);
+                        vecSize = OrlVec2(w, h);
+                    }
+                    aPos[nCells] = aSecondPos;
+                    aSize[nCells++] = aSecondSize;
+                }
+                else
+                {
+                    // A row of the area's height.
+                    vecSize = OrlVec2(s.x, h);
+                    const OrlVec2 aSecondPos(p.x, p.y + h);
+                    const OrlVec2 aSecondSize(s.x, s.y - h);
+                    if (!(dW < 1e-9f))
+                    {
+                        aPos[nCells] = OrlVec2(p.x + w, p.y);
+                        aSize[nCells++] = OrlVec2(s.x - w, h);
+                        vecSize = OrlVec2(w, h);
+                    }
+                    aPos[nCells] = aSecondPos;
+                    aSize[nCells++] = aSecondSize;
+                }
+            }
+            Replace(b, i, nCells, aPos, aSize);
+            pArea->m_vecOutPos =
+                OrlVec2(p.x / CAreaFast::m_vecAtlasSize.x, p.y / CAreaFast::m_vecAtlasSize.y);
+            pArea->m_vecOutSize =
+                OrlVec2(vecSize.x / CAreaFast::m_vecAtlasSize.x, vecSize.y / CAreaFast::m_vecAtlasSize.y);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsUnpackableArea(const SArea& sArea)
 {
     const float w = sArea.m_vecSize.x;

@@ -101,6 +101,43 @@ public:
     static CAreaFast* ResetRoot();
 };
 
+// The free cells of a CAreaFast tree grown from a fresh root, kept as a list in the tree's order (first
+// child before second) instead of as the tree: Insert takes the first free cell that holds the area and
+// cuts it as the tree does, so every area gets the same place and cell, bit for bit, as the same inserts
+// into a fresh CAreaFast root. Filled cells leave the list; the rest live in blocks of up to c_nBlock cells
+// with their largest extents and area, so that a search skips a block no cell of which can hold the area.
+// Uses CAreaFast::m_vecAtlasSize and CAreaFast::m_fLargest as the tree does; one list per packing run.
+class CAreaList
+{
+public:
+    // One free cell, the size of m_vecAtlasSize at (0, 0).
+    void Reset();
+    // As CAreaFast::Insert on the root of the same inserts.
+    bool Insert(SArea* pArea);
+
+private:
+    static constexpr int c_nBlock = 64;
+    struct SBlock
+    {
+        // Size and position of each cell, in list order.
+        float m_aW[c_nBlock];
+        float m_aH[c_nBlock];
+        float m_aX[c_nBlock];
+        float m_aY[c_nBlock];
+        int m_nCount = 0;
+        float m_fMaxW = 0.0f;
+        float m_fMaxH = 0.0f;
+        float m_fMaxArea = 0.0f;
+        void UpdateMax();
+    };
+    // Replaces cell i of the block at list position b by the cells given (0, 1 or 2 of them).
+    void Replace(std::size_t b, int i, int nCells, const OrlVec2* pPos, const OrlVec2* pSize);
+
+    // The blocks in list order (indices into m_vBlocks, which also holds the unused ones).
+    std::vector<int> m_vOrder;
+    std::vector<SBlock> m_vBlocks;
+};
+
 // An area that no packing can place: a size that is not finite, negative, or without extent on an axis.
 bool IsUnpackableArea(const SArea& sArea);
 
