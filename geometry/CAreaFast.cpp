@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <emmintrin.h>
 
 OrlVec2 CAreaFast::m_vecAtlasSize{0.0f, 0.0f};
 float CAreaFast::m_fLargest = 1.0f;
@@ -177,19 +180,61 @@ bool CAreaFast::Insert(SArea* pArea)
 
 void CAreaList::SBlock::UpdateMax()
 {
-    // Starts below any cell, as a filled leaf of the tree does.
-    float fW = -1.0f;
-    float fH = -1.0f;
-    float fArea = -1.0f;
-    for (int i = 0; i < m_nCount; ++i)
+    // Starts below any cell, as a filled leaf of the tree does. A product that is not a number counts as
+    // unbounded, so that the area test never skips a cell that holds the area.
+    const __m128 vInf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 vW = _mm_set1_ps(-1.0f);
+    __m128 vH = vW;
+    __m128 vArea = vW;
+    for (int i = 0; i < m_nCount; i += 4)
     {
-        fW = std::max(fW, m_aW[i]);
-        fH = std::max(fH, m_aH[i]);
-        fArea = std::max(fArea, m_aW[i] * m_aH[i]);
+        // Lanes past the count repeat the block's first cell.
+        const __m128 vValid =
+            _mm_cmplt_ps(_mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), _mm_set1_ps(static_cast<float>(m_nCount - i)));
+        const auto Lanes = [&](const float* a)
+        {
+            const __m128 v = _mm_load_ps(a + i);
+            return _mm_or_ps(_mm_and_ps(vValid, v), _mm_andnot_ps(vValid, _mm_set1_ps(a[0])));
+        };
+        const __m128 w = Lanes(m_aW);
+        const __m128 h = Lanes(m_aH);
+        __m128 a = _mm_mul_ps(w, h);
+        const __m128 vNan = _mm_cmpunord_ps(a, a);
+        a = _mm_or_ps(_mm_and_ps(vNan, vInf), _mm_andnot_ps(vNan, a));
+        vW = _mm_max_ps(w, vW);
+        vH = _mm_max_ps(h, vH);
+        vArea = _mm_max_ps(a, vArea);
     }
-    m_fMaxW = fW;
-    m_fMaxH = fH;
-    m_fMaxArea = fArea;
+    alignas(16) float aW[4];
+    alignas(16) float aH[4];
+    alignas(16) float aArea[4];
+    _mm_store_ps(aW, vW);
+    _mm_store_ps(aH, vH);
+    _mm_store_ps(aArea, vArea);
+    m_fMaxW = std::max({aW[0], aW[1], aW[2], aW[3]});
+    m_fMaxH = std::max({aH[0], aH[1], aH[2], aH[3]});
+    m_fMaxArea = std::max({aArea[0], aArea[1], aArea[2], aArea[3]});
+}
+
+int CAreaList::SBlock::FindFirst(float w, float h, bool bFullHeight) const
+{
+    // The tree's test of a free leaf, the differences compared with 0 (so a difference that is not a
+    // number does not fit), four cells at a time.
+    const __m128 vZero = _mm_setzero_ps();
+    const __m128 vw = _mm_set1_ps(w);
+    const __m128 vh = _mm_set1_ps(h);
+    const __m128 vAnyH = bFullHeight ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : vZero;
+    for (int i = 0; i < m_nCount; i += 4)
+    {
+        const __m128 vFitW = _mm_cmpge_ps(_mm_sub_ps(_mm_load_ps(m_aW + i), vw), vZero);
+        const __m128 vFitH = _mm_or_ps(_mm_cmpge_ps(_mm_sub_ps(_mm_load_ps(m_aH + i), vh), vZero), vAnyH);
+        int nMask = _mm_movemask_ps(_mm_and_ps(vFitW, vFitH));
+        if (m_nCount - i < 4)
+            nMask &= (1 << (m_nCount - i)) - 1;
+        if (nMask != 0)
+            return i + __builtin_ctz(static_cast<unsigned int>(nMask));
+    }
+    return -1;
 }
 
 void CAreaList::Reset()
@@ -281,14 +326,11 @@ bool CAreaList::Insert(SArea* pArea)
         const SBlock& sBlock = m_vBlocks[static_cast<std::size_t>(m_vOrder[b])];
         if (w > sBlock.m_fMaxW || (!bFullHeight && (h > sBlock.m_fMaxH || fArea > sBlock.m_fMaxArea)))
             continue;
-        for (int i = 0; i < sBlock.m_nCount; ++i)
+        const int i = sBlock.FindFirst(w, h, bFullHeight);
+        if (i >= 0)
         {
-            // The tree's test of a free leaf: negated comparisons, so a difference that is not a number
-            // does not fit.
             const float dW = sBlock.m_aW[i] - w;
             float dH = sBlock.m_aH[i] - h;
-            if (!(dW >= 0.0f && (bFullHeight || dH >= 0.0f)))
-                continue;
             const OrlVec2 p(sBlock.m_aX[i], sBlock.m_aY[i]);
             const OrlVec2 s(sBlock.m_aW[i], sBlock.m_aH[i]);
             // The cell taken and the free cells left in its place, as the tree cuts it: a cell within

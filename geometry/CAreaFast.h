@@ -120,15 +120,17 @@ private:
     struct SBlock
     {
         // Size and position of each cell, in list order.
-        float m_aW[c_nBlock];
-        float m_aH[c_nBlock];
-        float m_aX[c_nBlock];
-        float m_aY[c_nBlock];
+        alignas(16) float m_aW[c_nBlock] = {};
+        alignas(16) float m_aH[c_nBlock] = {};
+        float m_aX[c_nBlock] = {};
+        float m_aY[c_nBlock] = {};
         int m_nCount = 0;
         float m_fMaxW = 0.0f;
         float m_fMaxH = 0.0f;
         float m_fMaxArea = 0.0f;
         void UpdateMax();
+        // The first cell that holds an area of w x h (of width w when full-height), or -1.
+        int FindFirst(float w, float h, bool bFullHeight) const;
     };
     // Replaces cell i of the block at list position b by the cells given (0, 1 or 2 of them).
     void Replace(std::size_t b, int i, int nCells, const OrlVec2* pPos, const OrlVec2* pSize);
