@@ -2,7 +2,8 @@
 // CAreaFast: the guillotine rectangle packer of billboard atlases, texture atlases and lightmaps. A
 // binary tree of free cells; each insertion walks it from the root, splits the first leaf that fits and
 // takes the part cut to the rectangle's size. Nodes come from a block pool (CCachePool) so that a run
-// makes one allocation per hundred nodes and none for a retry at another side.
+// makes one allocation per hundred nodes and none for a retry at another side. The texture atlases,
+// which make hundreds of attempts, pack with CAreaList: the same places from a list of the free cells.
 //
 // The packer works in the caller's units; results are divided per axis by the atlas side. A driver sets
 // m_vecAtlasSize and m_fLargest, resets the pool counter (0 and Get a root, or 1 and reuse slot 0), then
