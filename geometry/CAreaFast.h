@@ -2,7 +2,8 @@
 // CAreaFast: the guillotine rectangle packer of billboard atlases, texture atlases and lightmaps. A
 // binary tree of free cells; each insertion walks it from the root, splits the first leaf that fits and
 // takes the part cut to the rectangle's size. Nodes come from a block pool (CCachePool) so that a run
-// makes one allocation per hundred nodes and none for a retry at another side.
+// makes one allocation per hundred nodes and none for a retry at another side. The texture atlases,
+// which make hundreds of attempts, pack with CAreaList: the same places from a list of the free cells.
 //
 // The packer works in the caller's units; results are divided per axis by the atlas side. A driver sets
 // m_vecAtlasSize and m_fLargest, resets the pool counter (0 and Get a root, or 1 and reuse slot 0), then
@@ -99,6 +100,45 @@ public:
 
     // Counter 1 and slot 0 reinitialised as the root (the first block allocated when there is none).
     static CAreaFast* ResetRoot();
+};
+
+// The free cells of a CAreaFast tree grown from a fresh root, kept as a list in the tree's order (first
+// child before second) instead of as the tree: Insert takes the first free cell that holds the area and
+// cuts it as the tree does, so every area gets the same place and cell, bit for bit, as the same inserts
+// into a fresh CAreaFast root. Filled cells leave the list; the rest live in blocks of up to c_nBlock cells
+// with their largest extents and area, so that a search skips a block no cell of which can hold the area.
+// Uses CAreaFast::m_vecAtlasSize and CAreaFast::m_fLargest as the tree does; one list per packing run.
+class CAreaList
+{
+public:
+    // One free cell, the size of m_vecAtlasSize at (0, 0).
+    void Reset();
+    // As CAreaFast::Insert on the root of the same inserts.
+    bool Insert(SArea* pArea);
+
+private:
+    static constexpr int c_nBlock = 64;
+    struct SBlock
+    {
+        // Size and position of each cell, in list order.
+        alignas(16) float m_aW[c_nBlock] = {};
+        alignas(16) float m_aH[c_nBlock] = {};
+        float m_aX[c_nBlock] = {};
+        float m_aY[c_nBlock] = {};
+        int m_nCount = 0;
+        float m_fMaxW = 0.0f;
+        float m_fMaxH = 0.0f;
+        float m_fMaxArea = 0.0f;
+        void UpdateMax();
+        // The first cell that holds an area of w x h (of width w when full-height), or -1.
+        int FindFirst(float w, float h, bool bFullHeight) const;
+    };
+    // Replaces cell i of the block at list position b by the cells given (0, 1 or 2 of them).
+    void Replace(std::size_t b, int i, int nCells, const OrlVec2* pPos, const OrlVec2* pSize);
+
+    // The blocks in list order (indices into m_vBlocks, which also holds the unused ones).
+    std::vector<int> m_vOrder;
+    std::vector<SBlock> m_vBlocks;
 };
 
 // An area that no packing can place: a size that is not finite, negative, or without extent on an axis.

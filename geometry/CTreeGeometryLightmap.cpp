@@ -21,14 +21,14 @@ bool IsUnpackableGroup(const SChunkGroup& sGroup)
     return !std::isfinite(w) || !(w > 0.0f);
 }
 
-// One attempt on the reused root (counter 1, slot 0) at the current atlas size; stops at the first
-// group that does not fit.
-bool AttemptGroups(const std::vector<SChunkGroup*>& vGroups)
+// One attempt at the current atlas size on the reused list of free cells (the places of a fresh
+// CAreaFast root); stops at the first group that does not fit.
+bool AttemptGroups(CAreaList& cList, const std::vector<SChunkGroup*>& vGroups)
 {
-    CAreaFast* pRoot = CAreaFast::ResetRoot();
+    cList.Reset();
     for (SChunkGroup* pGroup : vGroups)
     {
-        if (!pRoot->Insert(pGroup))
+        if (!cList.Insert(pGroup))
             return false;
     }
     return true;
@@ -223,6 +223,7 @@ void CTreeGeometry::PackRectangles(OrlVec2& vecSize, int nAtlas)
     std::stable_sort(vGroups.begin(), vGroups.end(), CSortChunkGroups());
 
     CAreaFast::m_fLargest = -1.0f;
+    CAreaList cList;
     float fLo = fLargest;
     float fSide = fLargest;
     for (;;)
@@ -230,7 +231,7 @@ void CTreeGeometry::PackRectangles(OrlVec2& vecSize, int nAtlas)
         const float fTried = fSide;
         fSide *= 1.25f;
         SetSquare(fSide);
-        if (AttemptGroups(vGroups))
+        if (AttemptGroups(cList, vGroups))
         {
             fLo = fTried;
             break;
@@ -242,12 +243,12 @@ void CTreeGeometry::PackRectangles(OrlVec2& vecSize, int nAtlas)
     {
         const float fMid = (fLo + fHi) * 0.5f;
         SetSquare(fMid);
-        bLast = AttemptGroups(vGroups);
+        bLast = AttemptGroups(cList, vGroups);
         (bLast ? fHi : fLo) = fMid;
     }
     SetSquare(fHi);
     if (!bLast)
-        AttemptGroups(vGroups);
+        AttemptGroups(cList, vGroups);
 
     // Growth of the smaller groups into the room left: the smallest exponent that still fits.
     CAreaFast::m_fLargest = fLargest;
@@ -267,14 +268,14 @@ void CTreeGeometry::PackRectangles(OrlVec2& vecSize, int nAtlas)
             const float fMid = (fLower + fUpper) * 0.5f;
             for (std::size_t j = k; j < uiCount; ++j)
                 vGroups[j]->m_fPower = fMid;
-            bFits = AttemptGroups(vGroups);
+            bFits = AttemptGroups(cList, vGroups);
             (bFits ? fUpper : fLower) = fMid;
         }
         if (!bFits)
         {
             for (std::size_t j = k; j < uiCount; ++j)
                 vGroups[j]->m_fPower = fUpper;
-            AttemptGroups(vGroups);
+            AttemptGroups(cList, vGroups);
         }
         ++k;
     }

@@ -11,7 +11,10 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -42,6 +45,36 @@ void BM_LightmapPacking(benchmark::State& state)
 }
 BENCHMARK(BM_LightmapPacking)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A 32-bit digest (FNV-1a) of the packing, groups in key order: every group's size, exponent, place and
+// cell, then the atlas side and the size returned; it shows that a faster packer places every group at the
+// same bits.
+std::uint32_t PackingDigest(const CTreeGeometry& cGeometry, const OrlVec2& vecSize)
+{
+    std::uint32_t uiDigest = 2166136261u;
+    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
+    {
+        const auto* pBytes = static_cast<const unsigned char*>(pData);
+        for (std::size_t i = 0; i < uiBytes; ++i)
+            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
+    };
+    const auto AddVec = [&Add](const OrlVec2& v)
+    {
+        Add(&v.x, sizeof(v.x));
+        Add(&v.y, sizeof(v.y));
+    };
+    for (const auto& sEntry : cGeometry.m_mapChunkGroups)
+    {
+        const SChunkGroup& sGroup = sEntry.second;
+        AddVec(sGroup.m_vecSize);
+        Add(&sGroup.m_fPower, sizeof(sGroup.m_fPower));
+        AddVec(sGroup.m_vecOutPos);
+        AddVec(sGroup.m_vecOutSize);
+    }
+    AddVec(CAreaFast::m_vecAtlasSize);
+    AddVec(vecSize);
+    return uiDigest;
+}
+
 void BM_PackRectangles(benchmark::State& state)
 {
     const int nGroups = static_cast<int>(state.range(0));
@@ -54,14 +87,19 @@ void BM_PackRectangles(benchmark::State& state)
         s.m_vecSize = OrlVec2(1.0f + std::fmod(static_cast<float>(i) * 0.618f, 7.0f),
                               0.5f + std::fmod(static_cast<float>(i) * 0.382f, 5.0f));
     }
+    OrlVec2 vecSize;
     for (auto _ : state)
     {
         for (auto& sEntry : cGeometry.m_mapChunkGroups)
             sEntry.second.m_fPower = 1.0f;
-        OrlVec2 vecSize;
         cGeometry.PackRectangles(vecSize, 0);
         benchmark::DoNotOptimize(vecSize);
     }
+    const std::uint32_t uiDigest = PackingDigest(cGeometry, vecSize);
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.counters["digest"] = static_cast<double>(uiDigest);
     state.SetItemsProcessed(state.iterations() * nGroups);
 }
 BENCHMARK(BM_PackRectangles)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();

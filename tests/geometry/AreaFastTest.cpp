@@ -289,4 +289,72 @@ TEST_F(AreaFastTest, PlacesEveryAreaWhereThePlainWalkPlacesIt)
         EXPECT_LT(nPlaced, 600) << "some areas must fail for the walk to be tested past full subtrees";
     }
 }
+// The free-cell list against the plain walk, on one list object reused from case to case: the same
+// success and the same cell, bit for bit, for every area; the cases reach exact fits (taken whole, or
+// after one cut), full-height columns, scaling, areas that are not numbers or have no extent, and more
+// free cells than one block holds.
+TEST_F(AreaFastTest, TheFreeCellListPlacesEveryAreaWhereThePlainWalkPlacesIt)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        OrlVec2 m_vecAtlas;
+        float m_fLargest;
+        std::vector<SArea> m_vAreas;
+    };
+    std::vector<SCase> vCases;
+    for (const float fLargest : {-1.0f, 6.0f})
+    {
+        SCase c{"mixed", OrlVec2(45.0f, 45.0f), fLargest, {}};
+        for (int i = 0; i < 1500; ++i)
+        {
+            SArea s = Area(0.25f + std::fmod(static_cast<float>(i) * 0.618f, 5.0f),
+                           0.25f + std::fmod(static_cast<float>(i) * 0.382f, 3.0f), i % 97 == 0);
+            s.m_fPower = 0.6f + 0.4f * std::fmod(static_cast<float>(i) * 0.17f, 1.0f);
+            c.m_vAreas.push_back(s);
+        }
+        vCases.push_back(c);
+    }
+    {
+        // Sides that divide the atlas: whole cells, whole rows and whole columns are taken.
+        SCase c{"exact", OrlVec2(8.0f, 8.0f), -1.0f, {}};
+        for (const OrlVec2& v :
+             {OrlVec2(8.0f, 2.0f), OrlVec2(2.0f, 6.0f), OrlVec2(6.0f, 2.0f), OrlVec2(2.0f, 2.0f),
+              OrlVec2(4.0f, 2.0f), OrlVec2(1.0f, 1.0f), OrlVec2(1.0f, 1.0f), OrlVec2(2.0f, 1.0f),
+              OrlVec2(4.0f, 4.0f), OrlVec2(1.0f, 2.0f), OrlVec2(1.0f, 1.0f)})
+            c.m_vAreas.push_back(Area(v.x, v.y));
+        vCases.push_back(c);
+    }
+    {
+        const float fInf = std::numeric_limits<float>::infinity();
+        SCase c{"columns and odd sizes", OrlVec2(10.0f, 6.0f), -1.0f, {}};
+        c.m_vAreas = {Area(2.0f, 100.0f, true), Area(std::nanf(""), 1.0f), Area(1.0f, std::nanf("")),
+                      Area(3.0f, 3.0f),         Area(fInf, 1.0f),          Area(0.0f, 2.0f),
+                      Area(2.0f, 0.0f),         Area(1.5f, 0.0f, true),    Area(8.0f, 1.0f, true),
+                      Area(4.0f, 3.0f),         Area(1.0f, 1.0f),          Area(11.0f, 1.0f)};
+        vCases.push_back(c);
+    }
+    CAreaList cList;
+    for (const SCase& c : vCases)
+    {
+        CAreaFast::m_fLargest = c.m_fLargest;
+        CAreaFast::m_vecAtlasSize = c.m_vecAtlas;
+        cList.Reset();
+        SReferenceNode sPlain(c.m_vecAtlas, OrlVec2(0.0f, 0.0f));
+        std::vector<SArea> vList = c.m_vAreas;
+        std::vector<SArea> vPlain = c.m_vAreas;
+        int nPlaced = 0;
+        for (std::size_t i = 0; i < vList.size(); ++i)
+        {
+            const bool bList = cList.Insert(&vList[i]);
+            ASSERT_EQ(bList, sPlain.Insert(vPlain[i], c.m_vecAtlas, c.m_fLargest)) << c.m_pName << " " << i;
+            nPlaced += bList ? 1 : 0;
+            EXPECT_EQ(vList[i].m_vecOutPos.x, vPlain[i].m_vecOutPos.x) << c.m_pName << " " << i;
+            EXPECT_EQ(vList[i].m_vecOutPos.y, vPlain[i].m_vecOutPos.y) << c.m_pName << " " << i;
+            EXPECT_EQ(vList[i].m_vecOutSize.x, vPlain[i].m_vecOutSize.x) << c.m_pName << " " << i;
+            EXPECT_EQ(vList[i].m_vecOutSize.y, vPlain[i].m_vecOutSize.y) << c.m_pName << " " << i;
+        }
+        EXPECT_GT(nPlaced, 0) << c.m_pName;
+    }
+}
 } // namespace
