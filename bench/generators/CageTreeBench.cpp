@@ -3,6 +3,7 @@
 // round, on 1 and on 16 worker threads. Reports the output vertices (the contributors' sub-division skins)
 // per second per core (target: at least 6.4 million) and the speed-up over one thread.
 #include "bench/generators/BenchTrees.h"
+#include "bench/generators/SkinDigest.h"
 #include "bench/generators/TreeGenerationRun.h"
 
 #include "generators/branch/CBranchNode.h"
@@ -29,24 +30,6 @@
 
 namespace
 {
-// A 32-bit digest of sub-division skins (vertices, extras, quad indices), which shows that a faster build
-// gives the same surfaces: equal on every thread count and before and after a change that keeps results.
-void AddSkinDigest(const CSkin& cSkin, std::uint32_t& uiDigest)
-{
-    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
-    {
-        const auto* pBytes = static_cast<const unsigned char*>(pData);
-        for (std::size_t i = 0; i < uiBytes; ++i)
-        {
-            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
-        }
-    };
-    Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
-    Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
-    Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
-    Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
-}
-
 class CCageTree : public dvbench::CKindTree
 {
 public:
@@ -84,7 +67,7 @@ public:
             {
                 if (const CSkin* pSkin = pBranch->GetSubDivSkin(nSlot))
                 {
-                    AddSkinDigest(*pSkin, uiDigest);
+                    dvbench::AddSkinDigest(*pSkin, uiDigest);
                 }
             }
         }

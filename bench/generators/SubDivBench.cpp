@@ -15,6 +15,7 @@
 // The hole cut alone (BM_SubDivTakeQuads): a child takes its hole out of a parent of 10,000 faces and gives
 // it back. Target: under 1 ms.
 #include "bench/generators/BenchTrees.h"
+#include "bench/generators/SkinDigest.h"
 #include "bench/generators/TreeGenerationRun.h"
 
 #include "generators/kind/QuadExchange.h"
@@ -48,24 +49,6 @@
 
 namespace
 {
-// A 32-bit digest of sub-division skins (vertices, extras, quad indices), which shows that a faster build
-// gives the same surfaces: equal on every thread count and before and after a change that keeps results.
-void AddSkinDigest(const CSkin& cSkin, std::uint32_t& uiDigest)
-{
-    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
-    {
-        const auto* pBytes = static_cast<const unsigned char*>(pData);
-        for (std::size_t i = 0; i < uiBytes; ++i)
-        {
-            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
-        }
-    };
-    Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
-    Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
-    Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
-    Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
-}
-
 template <class T>
 void Set(CSubDivNode& cNode, int nRecord, T value)
 {
@@ -235,7 +218,7 @@ public:
             {
                 if (const CSkin* pSkin = pNode->GetSubDivSkin(nSlot))
                 {
-                    AddSkinDigest(*pSkin, uiDigest);
+                    dvbench::AddSkinDigest(*pSkin, uiDigest);
                 }
             }
         }
