@@ -2,7 +2,9 @@
 // cutout (10 × 10, bent), only the card generator's nodes computed again in each round, on 1 and on 16
 // worker threads. Reports the output vertices per second per core (target: at least 6.4 million) and the
 // speed-up over one thread. A second run files the 10,000 cards into the collision buckets (one thread),
-// a third the 1,000,000 leaves of a batched-leaf generator (target: under 0.2 s).
+// a third the 1,000,000 leaves of a batched-leaf generator (target: under 0.2 s). Each reports a digest
+// of what it made (the cards' skins; the drops and their buckets), which a faster pass that keeps its
+// results leaves as it was.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
@@ -14,6 +16,8 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
@@ -24,12 +28,78 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+// A 32-bit digest (FNV-1a) of byte runs.
+class CDigest
+{
+public:
+    void Add(const void* pData, std::size_t uiBytes)
+    {
+        const auto* pBytes = static_cast<const unsigned char*>(pData);
+        for (std::size_t i = 0; i < uiBytes; ++i)
+        {
+            m_uiDigest = (m_uiDigest ^ pBytes[i]) * 16777619u;
+        }
+    }
+    template <class T>
+    void AddValue(const T& value)
+    {
+        Add(&value, sizeof(value));
+    }
+    double Value() const { return static_cast<double>(m_uiDigest); }
+
+private:
+    std::uint32_t m_uiDigest = 2166136261u;
+};
+
+// The buckets' keys and their drops in order: every number a drop holds, where it points as offsets
+// into its skin, and the start of its parent (the pointers themselves differ from run to run).
+double BucketDigest(const CollisionBuckets& mapBuckets)
+{
+    CDigest cDigest;
+    for (const auto& pairBucket : mapBuckets)
+    {
+        cDigest.AddValue(pairBucket.first);
+        for (const SDrop& sDrop : pairBucket.second.m_vDrops)
+        {
+            cDigest.AddValue(sDrop.m_cBounds);
+            const std::uint32_t auiNumbers[] = {sDrop.m_uiFirstIndex, sDrop.m_uiNumIndices,
+                                                sDrop.m_uiNumSkinVertices, sDrop.m_uiNumSkinIndices};
+            cDigest.AddValue(auiNumbers);
+            const float afValues[] = {sDrop.m_fWeight, sDrop.m_fPivotDistance, sDrop.m_fSphereThreshold};
+            cDigest.AddValue(afValues);
+            const bool abFlags[] = {
+                sDrop.m_bRemoved,        sDrop.m_bKnockedOut,         sDrop.m_bIgnoreSiblings,
+                sDrop.m_bFrond,          sDrop.m_bKnockOutOthersOnly, sDrop.m_bTakeParent,
+                sDrop.m_bSphereTest,     sDrop.m_bIgnoreParent,       sDrop.m_bQuads,
+                sDrop.m_pNode != nullptr};
+            cDigest.AddValue(abFlags);
+            if (sDrop.m_pParent != nullptr)
+            {
+                cDigest.AddValue(sDrop.m_pParent->GetStartPosition());
+            }
+            if (sDrop.m_pVertices != nullptr && sDrop.m_pIndices != nullptr)
+            {
+                cDigest.Add(sDrop.m_pIndices + sDrop.m_uiFirstIndex,
+                            sizeof(std::uint32_t) * sDrop.m_uiNumIndices);
+                for (std::uint32_t i = 0; i < sDrop.m_uiNumIndices; ++i)
+                {
+                    cDigest.AddValue(
+                        sDrop.m_pVertices[sDrop.m_pIndices[sDrop.m_uiFirstIndex + i]].m_vecPosition);
+                }
+            }
+        }
+    }
+    return cDigest.Value();
+}
+
 // A cutout of 10 × 10 vertices on the x-y plane, bent out of it along its middle, with its triangles.
 void MakeCutout(SMeshInfo::SLod& sLod)
 {
@@ -88,6 +158,21 @@ public:
             dCount += pCard->m_sLod.m_cSkin.GetNumVertices();
         }
         return dCount;
+    }
+
+    // The cards' skins in node order: vertices, extras, indices and quad indices.
+    double Digest() const
+    {
+        CDigest cDigest;
+        for (const CCardNode* pCard : m_vNodes)
+        {
+            const CSkin& cSkin = pCard->m_sLod.m_cSkin;
+            cDigest.Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
+            cDigest.Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
+            cDigest.Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
+            cDigest.Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
+        }
+        return cDigest.Value();
     }
 
 private:
@@ -152,6 +237,7 @@ void BM_CardFrameAndSkin(benchmark::State& state)
     }
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["cards"] = static_cast<double>(cTree.m_vNodes.size());
+    state.counters["digest"] = cTree.Digest();
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_CardFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -167,6 +253,7 @@ void BM_CardBucketFiling(benchmark::State& state)
     }
     CTreeModel& cModel = cTree.Model();
     std::size_t uiDrops = 0;
+    double dDigest = 0.0;
     for (auto _ : state)
     {
         CollisionBuckets mapBuckets;
@@ -180,7 +267,14 @@ void BM_CardBucketFiling(benchmark::State& state)
             uiDrops += pairBucket.second.m_vDrops.size();
         }
         benchmark::DoNotOptimize(uiDrops);
+        if (dDigest == 0.0)
+        {
+            state.PauseTiming();
+            dDigest = BucketDigest(mapBuckets);
+            state.ResumeTiming();
+        }
     }
+    state.counters["digest"] = dDigest;
     state.counters["drops"] = static_cast<double>(uiDrops);
     state.counters["drops_per_s"] =
         benchmark::Counter(static_cast<double>(uiDrops), benchmark::Counter::kIsIterationInvariantRate);
@@ -250,6 +344,7 @@ void BM_BatchedLeafBucketFiling(benchmark::State& state)
     const int nThreads = omp_get_max_threads();
     omp_set_num_threads(1);
     std::size_t uiDrops = 0;
+    double dDigest = 0.0;
     for (auto _ : state)
     {
         CollisionBuckets mapBuckets;
@@ -260,8 +355,15 @@ void BM_BatchedLeafBucketFiling(benchmark::State& state)
             uiDrops += pairBucket.second.m_vDrops.size();
         }
         benchmark::DoNotOptimize(uiDrops);
+        if (dDigest == 0.0)
+        {
+            state.PauseTiming();
+            dDigest = BucketDigest(mapBuckets);
+            state.ResumeTiming();
+        }
     }
     omp_set_num_threads(nThreads);
+    state.counters["digest"] = dDigest;
     state.counters["leaves"] = static_cast<double>(s_cTree.m_nLeaves);
     state.counters["drops"] = static_cast<double>(uiDrops);
     state.counters["drops_per_s"] =

@@ -3,7 +3,9 @@
 // triangles to it) once the masked list is cached, on 1 and on 16 threads: at most 5 µs per child on one
 // core, the speed-up reported. The second computes the frame passes of 16 such zones (the mesh copied,
 // turned and weighed) through the whole-tree rounds: output vertices per second per core (target: at least
-// 6.4 million) and the speed-up over one thread.
+// 6.4 million) and the speed-up over one thread, with a digest of what the passes made (the skins, the
+// weighted triangles and their running sums, the sizes and the mesh box), which a faster pass that keeps
+// its results leaves as it was, on every thread count.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
@@ -14,6 +16,8 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
 
 #include "tests/support/model/TreeNodes.h"
 
@@ -23,6 +27,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +90,47 @@ public:
             dCount += pZone->m_vSkins.empty() ? 0.0 : pZone->m_vSkins[0].GetNumVertices();
         }
         return dCount;
+    }
+
+    // A 32-bit digest (FNV-1a) of the zones' frame-pass results, in node order.
+    std::uint32_t Digest() const
+    {
+        std::uint32_t uiDigest = 2166136261u;
+        const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
+        {
+            const auto* pBytes = static_cast<const unsigned char*>(pData);
+            for (std::size_t i = 0; i < uiBytes; ++i)
+            {
+                uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
+            }
+        };
+        for (const CZoneNode* pZone : m_vNodes)
+        {
+            for (const CSkin& cSkin : pZone->m_vSkins)
+            {
+                Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
+                Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
+                Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
+                Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
+            }
+            Add(pZone->m_vTriangles.data(), sizeof(CZoneNode::STriangle) * pZone->m_vTriangles.size());
+            Add(pZone->m_vAreaSums.data(), sizeof(float) * pZone->m_vAreaSums.size());
+            const float afSizes[] = {pZone->m_fArea,
+                                     pZone->m_fMinZ,
+                                     pZone->m_fMaxZ,
+                                     pZone->m_cMeshBox.m_vecMin.x,
+                                     pZone->m_cMeshBox.m_vecMin.y,
+                                     pZone->m_cMeshBox.m_vecMin.z,
+                                     pZone->m_cMeshBox.m_vecMax.x,
+                                     pZone->m_cMeshBox.m_vecMax.y,
+                                     pZone->m_cMeshBox.m_vecMax.z,
+                                     pZone->m_cPlane.a,
+                                     pZone->m_cPlane.b,
+                                     pZone->m_cPlane.c,
+                                     pZone->m_cPlane.d};
+            Add(afSizes, sizeof(afSizes));
+        }
+        return uiDigest;
     }
 
     CGenerator* m_pChildren = nullptr;
@@ -207,6 +254,7 @@ void BM_ZoneFramePass(benchmark::State& state)
     }
     dvbench::RunTreeGeneration(state, s_cTree);
     state.counters["zones"] = static_cast<double>(s_cTree.m_vNodes.size());
+    state.counters["digest"] = static_cast<double>(s_cTree.Digest());
 }
 BENCHMARK(BM_ZoneFramePass)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
