@@ -78,16 +78,36 @@ struct TLastAnswer
     float m_fAnswer = 0.0f;
 };
 
-// The turn that takes direction n a fraction k of the way onto direction dv; false for directions that
-// give no axis.
-bool TurnToward(const OrlVec3& n, const OrlVec3& dv, float k, OrlMatrix3& matTurn)
+// n.AngleTo(dv) with n's length fLength given (the same words in the same order, so the same bits).
+float AngleWithLength(const OrlVec3& n, float fLength, const OrlVec3& dv)
+{
+    const float fDivisor = fLength * dv.Length();
+    if (fDivisor == 0.0f)
+    {
+        return 0.0f;
+    }
+    const float fCos = n.Dot(dv) / fDivisor;
+    if (fCos >= 1.0f)
+    {
+        return 0.0f;
+    }
+    if (fCos <= -1.0f)
+    {
+        return 180.0f;
+    }
+    return std::acos(fCos) * kOrlRadiansToDegrees;
+}
+
+// The turn that takes direction n, of length fLength, a fraction k of the way onto direction dv; false
+// for directions that give no axis.
+bool TurnToward(const OrlVec3& n, float fLength, const OrlVec3& dv, float k, OrlMatrix3& matTurn)
 {
     const OrlVec3 vecAxis = n.Cross(dv);
     if (!(vecAxis.LengthSquared() > 0.0f))
     {
         return false;
     }
-    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), k * n.AngleTo(dv));
+    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), k * AngleWithLength(n, fLength, dv));
     return true;
 }
 } // namespace
@@ -586,6 +606,10 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
         // ranged normal of the last pair serve again, which gives the same bits as computing them anew.
         bool bLast = false;
         bool bLastTurns = false;
+        // The last normal's length: a flat leaf's normals are one direction while the directions differ.
+        bool bLength = false;
+        OrlVec3 vecLengthNormal;
+        float fLength = 0.0f;
         OrlVec3 vecLastNormal;
         OrlVec3 vecLastDirection;
         OrlVec3 vecLastRanged;
@@ -604,7 +628,13 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
                 bLast = true;
                 vecLastNormal = v.m_vecNormal;
                 vecLastDirection = dv;
-                bLastTurns = TurnToward(v.m_vecNormal, dv, k, R);
+                if (!bLength || std::memcmp(&v.m_vecNormal, &vecLengthNormal, sizeof(OrlVec3)) != 0)
+                {
+                    bLength = true;
+                    vecLengthNormal = v.m_vecNormal;
+                    fLength = v.m_vecNormal.Length();
+                }
+                bLastTurns = TurnToward(v.m_vecNormal, fLength, dv, k, R);
                 if (bLastTurns)
                 {
                     vecLastRanged = Ranged(R * v.m_vecNormal);
