@@ -2,7 +2,9 @@
 // trunk) of a 64-vertex mesh (8 × 8, cupped), only the leaf generator's nodes computed again in each round,
 // on 1 and on 16 worker threads. Reports the output vertices per second per core (target: at least 6.4
 // million) and the speed-up over one thread. A second run does the same with the leaf's own cards of four
-// vertices and reports the leaves per second.
+// vertices and reports the leaves per second. Both report a digest of the leaves' skins (a counter and
+// the label), which shows that a faster pass gives the same leaves: equal on 1 and 16 threads and before
+// and after a change that keeps results.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
@@ -18,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +63,27 @@ void MakeLeafMesh(SMeshInfo::SLod& sLod)
     sLod.FitExtentsToVertices();
 }
 
+// A 32-bit digest (FNV-1a) of bytes.
+void AddBytes(const void* pData, std::size_t uiBytes, std::uint32_t& uiDigest)
+{
+    const auto* pBytes = static_cast<const unsigned char*>(pData);
+    for (std::size_t i = 0; i < uiBytes; ++i)
+    {
+        uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
+    }
+}
+
+// The digest of a skin's vertices, extras, triangle and quad indices.
+void AddSkinDigest(const CSkin& cSkin, std::uint32_t& uiDigest)
+{
+    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
+    { AddBytes(pData, uiBytes, uiDigest); };
+    Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
+    Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
+    Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
+    Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
+}
+
 // bCards: the leaves are the kind's own cards, else meshes of the 64-vertex leaf.
 template <bool bCards>
 class TLeafTree : public dvbench::TKindNodeTree<CLeafNode>
@@ -82,6 +107,46 @@ public:
             }
         }
         return dCount;
+    }
+
+    // The digest of every leaf's frame (position, cull position, direction, axis and angle, size and
+    // pivot) and of every level's skin, in node order; a level without a skin adds one zero byte.
+    std::uint32_t Digest()
+    {
+        std::uint32_t uiDigest = 2166136261u;
+        for (CLeafNode* pLeaf : m_vNodes)
+        {
+            const float afFrame[] = {pLeaf->m_vecPosition.x,
+                                     pLeaf->m_vecPosition.y,
+                                     pLeaf->m_vecPosition.z,
+                                     pLeaf->m_vecCullPosition.x,
+                                     pLeaf->m_vecCullPosition.y,
+                                     pLeaf->m_vecCullPosition.z,
+                                     pLeaf->m_vecDirection.x,
+                                     pLeaf->m_vecDirection.y,
+                                     pLeaf->m_vecDirection.z,
+                                     pLeaf->m_vecAxisAngle.x,
+                                     pLeaf->m_vecAxisAngle.y,
+                                     pLeaf->m_vecAxisAngle.z,
+                                     pLeaf->m_vecAxisAngle.w,
+                                     pLeaf->m_fWidth,
+                                     pLeaf->m_fHeight,
+                                     pLeaf->m_fPivotX,
+                                     pLeaf->m_fPivotY};
+            AddBytes(afFrame, sizeof(afFrame), uiDigest);
+            for (std::size_t i = 0; i < pLeaf->m_vLods.size(); ++i)
+            {
+                if (const CSkin* pSkin = pLeaf->LodSkin(static_cast<int>(i)))
+                {
+                    AddSkinDigest(*pSkin, uiDigest);
+                }
+                else
+                {
+                    uiDigest *= 16777619u;
+                }
+            }
+        }
+        return uiDigest;
     }
 
 private:
@@ -147,6 +212,11 @@ void RunLeaves(benchmark::State& state)
     state.counters["leaves"] = dLeaves;
     state.counters["leaves_per_s"] =
         benchmark::Counter(dLeaves, benchmark::Counter::kIsIterationInvariantRate);
+    const std::uint32_t uiDigest = cTree.Digest();
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.counters["digest"] = static_cast<double>(uiDigest);
 }
 
 void BM_LeafNodeMeshFrameAndSkin(benchmark::State& state)

@@ -35,6 +35,9 @@ float ClampTo(float f, float fLow, float fHigh)
 
 const OrlVec3 c_vecUp(0.0f, 0.0f, 1.0f);
 
+// How many vertices ahead of the one being built a mesh leaf's skin lines are fetched.
+constexpr unsigned int c_uiWriteAhead = 6;
+
 const SMeshInfo* MeshOfId(int nMeshId, CTreeModel* pModel)
 {
     if (pModel == nullptr)
@@ -75,16 +78,36 @@ struct TLastAnswer
     float m_fAnswer = 0.0f;
 };
 
-// The turn that takes direction n a fraction k of the way onto direction dv; false for directions that
-// give no axis.
-bool TurnToward(const OrlVec3& n, const OrlVec3& dv, float k, OrlMatrix3& matTurn)
+// n.AngleTo(dv) with n's length fLength given (the same words in the same order, so the same bits).
+float AngleWithLength(const OrlVec3& n, float fLength, const OrlVec3& dv)
+{
+    const float fDivisor = fLength * dv.Length();
+    if (fDivisor == 0.0f)
+    {
+        return 0.0f;
+    }
+    const float fCos = n.Dot(dv) / fDivisor;
+    if (fCos >= 1.0f)
+    {
+        return 0.0f;
+    }
+    if (fCos <= -1.0f)
+    {
+        return 180.0f;
+    }
+    return std::acos(fCos) * kOrlRadiansToDegrees;
+}
+
+// The turn that takes direction n, of length fLength, a fraction k of the way onto direction dv; false
+// for directions that give no axis.
+bool TurnToward(const OrlVec3& n, float fLength, const OrlVec3& dv, float k, OrlMatrix3& matTurn)
 {
     const OrlVec3 vecAxis = n.Cross(dv);
     if (!(vecAxis.LengthSquared() > 0.0f))
     {
         return false;
     }
-    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), k * n.AngleTo(dv));
+    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), k * AngleWithLength(n, fLength, dv));
     return true;
 }
 } // namespace
@@ -506,6 +529,19 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
     TLastAnswer<OrlVec3> sPackedNormal;
     for (unsigned int i = 0; i < uiCount; ++i)
     {
+        // The skins of many leaves do not stay in the caches between passes: the lines a few vertices
+        // ahead are fetched for writing while this one is built.
+        if (i + c_uiWriteAhead < uiCount)
+        {
+            const char* pAhead = reinterpret_cast<const char*>(pVertices + i + c_uiWriteAhead);
+            __builtin_prefetch(pAhead, 1);
+            __builtin_prefetch(pAhead + 64, 1);
+            __builtin_prefetch(pAhead + 128, 1);
+            __builtin_prefetch(pAhead + sizeof(CSkinVertex) - 1, 1);
+            const char* pExtraAhead = reinterpret_cast<const char*>(pExtras + i + c_uiWriteAhead);
+            __builtin_prefetch(pExtraAhead, 1);
+            __builtin_prefetch(pExtraAhead + sizeof(CSkinVertexExtra) - 1, 1);
+        }
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         const float t = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 1.0f;
         const OrlVec3 q(sSource.m_vecPosition.x * fMirror, sSource.m_vecPosition.y, sSource.m_vecPosition.z);
@@ -570,6 +606,10 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
         // ranged normal of the last pair serve again, which gives the same bits as computing them anew.
         bool bLast = false;
         bool bLastTurns = false;
+        // The last normal's length: a flat leaf's normals are one direction while the directions differ.
+        bool bLength = false;
+        OrlVec3 vecLengthNormal;
+        float fLength = 0.0f;
         OrlVec3 vecLastNormal;
         OrlVec3 vecLastDirection;
         OrlVec3 vecLastRanged;
@@ -588,7 +628,13 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
                 bLast = true;
                 vecLastNormal = v.m_vecNormal;
                 vecLastDirection = dv;
-                bLastTurns = TurnToward(v.m_vecNormal, dv, k, R);
+                if (!bLength || std::memcmp(&v.m_vecNormal, &vecLengthNormal, sizeof(OrlVec3)) != 0)
+                {
+                    bLength = true;
+                    vecLengthNormal = v.m_vecNormal;
+                    fLength = v.m_vecNormal.Length();
+                }
+                bLastTurns = TurnToward(v.m_vecNormal, fLength, dv, k, R);
                 if (bLastTurns)
                 {
                     vecLastRanged = Ranged(R * v.m_vecNormal);
