@@ -24,10 +24,12 @@ std::string Printf(float f)
 
 TEST(UsdValue, FloatsReadAsPrintfGeneralFormatPrintsThem)
 {
-    const float afCases[] = {0.0f,      -0.0f,       1.0f,     -1.0f,        0.1f,      0.2f,
-                             1e-4f,     9.99999e-5f, 123456.f, 999999.4f,    999999.6f, 1e6f,
-                             0.3048f,   1609.344f,   1e-5f,    3.14159265f,  0.5f,      100000.f,
-                             12345.65f, 2.5e-4f,     65504.0f, 1.17549e-38f, 3e38f,     0.999999f};
+    const float afCases[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.2f, 1e-4f, 9.99999e-5f, 123456.f, 999999.4f,
+                             999999.6f, 1e6f, 0.3048f, 1609.344f, 1e-5f, 3.14159265f, 0.5f, 100000.f,
+                             12345.65f, 2.5e-4f, 65504.0f, 1.17549e-38f, 3e38f, 0.999999f,
+                             // Exact ties of the sixth digit round to even; 999999.5 carries into a seventh.
+                             123456.5f, 123457.5f, 100000.5f, 999999.5f, -0.03125f, 1.0009765625f,
+                             9.99995e-5f, 0.000999999f, 5.5e-4f};
     for (const float f : afCases)
         EXPECT_EQ(dvusd::Float(f), Printf(f)) << f;
     std::mt19937 cRandom(20261219);
@@ -38,6 +40,17 @@ TEST(UsdValue, FloatsReadAsPrintfGeneralFormatPrintsThem)
     {
         const float f = std::ldexp(cMantissa(cRandom), 3 * cExponent(cRandom));
         nDiffer += dvusd::Float(f) == Printf(f) ? 0 : 1;
+    }
+    EXPECT_EQ(nDiffer, 0);
+    // Every binade of the short path, strided through its mantissas.
+    nDiffer = 0;
+    for (int nExponent = -15; nExponent <= 20; ++nExponent)
+    {
+        for (std::uint32_t uiMantissa = 0; uiMantissa < (1u << 23); uiMantissa += 4093)
+        {
+            const float f = std::ldexp(1.0f + static_cast<float>(uiMantissa) / 8388608.0f, nExponent);
+            nDiffer += dvusd::Float(f) == Printf(f) ? 0 : 1;
+        }
     }
     EXPECT_EQ(nDiffer, 0);
     EXPECT_EQ(dvusd::Float(std::numeric_limits<float>::quiet_NaN()), "nan");
