@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include <omp.h>
+
 namespace dvusd
 {
 namespace
@@ -483,5 +485,133 @@ std::string Matrix4dArray(const std::vector<double>& vRows)
     const std::size_t uiCount = vRows.size() / 16;
     return FormattedArray(uiCount,
                           [&vRows](std::size_t i, std::string& str) { str += Matrix4d(&vRows[16 * i]); });
+}
+
+std::shared_ptr<const SUsdNumbers> IntNumbers(std::vector<std::int32_t> vValues)
+{
+    auto pNumbers = std::make_shared<SUsdNumbers>();
+    pNumbers->m_vInts = std::move(vValues);
+    return pNumbers;
+}
+
+std::shared_ptr<const SUsdNumbers> FloatNumbers(std::vector<float> vValues, std::size_t uiWidth)
+{
+    auto pNumbers = std::make_shared<SUsdNumbers>();
+    pNumbers->m_vFloats = std::move(vValues);
+    pNumbers->m_uiWidth = std::max<std::size_t>(1, std::min<std::size_t>(uiWidth, 4));
+    return pNumbers;
+}
+
+struct CUsdArrayWriter::SBlock
+{
+    // Storage of the block's greatest length, left uninitialised: only the pages written are touched,
+    // and the same storage serves the blocks of every later array.
+    std::unique_ptr<char[]> m_pText;
+    std::size_t m_uiCapacity = 0;
+    std::size_t m_uiSize = 0;
+};
+
+CUsdArrayWriter::CUsdArrayWriter() = default;
+CUsdArrayWriter::~CUsdArrayWriter() = default;
+
+namespace
+{
+// The blocks of uiCount elements, element i written by fnWrite(i, p) in at most uiMaxElement characters
+// (its separator included), formatted a round of blocks at a time and handed to fnPiece in order. One
+// thread takes a block a round, so that its text stays in the cache on its way out; more threads take
+// four blocks each a round, so that few rounds wait for their slowest thread.
+template <class TWrite>
+bool WriteBlocks(std::vector<CUsdArrayWriter::SBlock>& vBlocks, std::size_t uiCount, std::size_t uiMaxElement,
+                 const TWrite& fnWrite, const CUsdArrayWriter::Piece& fnPiece)
+{
+    if (!fnPiece("[", 1))
+        return false;
+    const std::size_t uiBlocks = (uiCount + c_uiBlock - 1) / c_uiBlock;
+    const int nThreads = omp_get_max_threads();
+    const std::size_t uiRound = std::min(uiBlocks, nThreads > 1 ? 4 * static_cast<std::size_t>(nThreads) : 1);
+    if (vBlocks.size() < uiRound)
+        vBlocks.resize(uiRound);
+    for (std::size_t uiStart = 0; uiStart < uiBlocks; uiStart += uiRound)
+    {
+        const std::size_t uiNow = std::min(uiRound, uiBlocks - uiStart);
+        const auto fnBlock = [&](std::size_t k)
+        {
+            CUsdArrayWriter::SBlock& sBlock = vBlocks[k];
+            const std::size_t uiFirst = (uiStart + k) * c_uiBlock;
+            const std::size_t uiEnd = std::min(uiCount, uiFirst + c_uiBlock);
+            const std::size_t uiNeed = (uiEnd - uiFirst) * uiMaxElement;
+            if (sBlock.m_uiCapacity < uiNeed)
+            {
+                sBlock.m_pText.reset(new char[uiNeed]);
+                sBlock.m_uiCapacity = uiNeed;
+            }
+            char* const pStart = sBlock.m_pText.get();
+            char* p = pStart;
+            for (std::size_t i = uiFirst; i < uiEnd; ++i)
+            {
+                if (i != 0)
+                {
+                    *p++ = ',';
+                    *p++ = ' ';
+                }
+                p = fnWrite(i, p);
+            }
+            sBlock.m_uiSize = static_cast<std::size_t>(p - pStart);
+        };
+        if (uiNow >= 2)
+        {
+            const long long nNow = static_cast<long long>(uiNow);
+#pragma omp parallel for schedule(static)
+            for (long long k = 0; k < nNow; ++k)
+                fnBlock(static_cast<std::size_t>(k));
+        }
+        else
+        {
+            fnBlock(0);
+        }
+        for (std::size_t k = 0; k < uiNow; ++k)
+        {
+            if (!fnPiece(vBlocks[k].m_pText.get(), vBlocks[k].m_uiSize))
+                return false;
+        }
+    }
+    return fnPiece("]", 1);
+}
+
+template <std::size_t t_uiWidth>
+bool WriteTuples(std::vector<CUsdArrayWriter::SBlock>& vBlocks, const float* pValues, std::size_t uiCount,
+                 const CUsdArrayWriter::Piece& fnPiece)
+{
+    return WriteBlocks(
+        vBlocks, uiCount, 2 + t_uiWidth * 34 + 2,
+        [pValues](std::size_t i, char* p) { return WriteTuple(p, pValues + i * t_uiWidth, t_uiWidth); },
+        fnPiece);
+}
+} // namespace
+
+bool CUsdArrayWriter::Write(const SUsdNumbers& sNumbers, const Piece& fnPiece)
+{
+    const std::size_t uiCount = sNumbers.Count();
+    const float* pFloats = sNumbers.m_vFloats.data();
+    switch (sNumbers.m_uiWidth)
+    {
+        case 0:
+        {
+            const std::int32_t* pInts = sNumbers.m_vInts.data();
+            return WriteBlocks(
+                m_vBlocks, uiCount, 16,
+                [pInts](std::size_t i, char* p) { return std::to_chars(p, p + 12, pInts[i]).ptr; }, fnPiece);
+        }
+        case 1:
+            return WriteBlocks(
+                m_vBlocks, uiCount, 36,
+                [pFloats](std::size_t i, char* p) { return WriteFloat(p, pFloats[i]); }, fnPiece);
+        case 2:
+            return WriteTuples<2>(m_vBlocks, pFloats, uiCount, fnPiece);
+        case 3:
+            return WriteTuples<3>(m_vBlocks, pFloats, uiCount, fnPiece);
+        default:
+            return WriteTuples<4>(m_vBlocks, pFloats, uiCount, fnPiece);
+    }
 }
 } // namespace dvusd

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -90,5 +91,56 @@ TEST(UsdValue, LargeArraysAreTheSameTextOnOneAndSixteenThreads)
     for (std::size_t uiAt = strOne.find('('); uiAt != std::string::npos; uiAt = strOne.find('(', uiAt + 1))
         ++uiTuples;
     EXPECT_EQ(uiTuples, vValues.size() / 3);
+}
+
+// Arrays kept as their numbers and written piece by piece read as the same arrays formatted whole, on
+// one thread and on sixteen, through one writer whose blocks serve array after array.
+TEST(UsdValue, NumbersWrittenInPiecesAreTheTextOfTheWholeArray)
+{
+    std::vector<float> vFloats(4 * 70001);
+    for (std::size_t i = 0; i < vFloats.size(); ++i)
+        vFloats[i] = std::ldexp(static_cast<float>(i % 977) - 488.25f, static_cast<int>(i % 29) - 14);
+    std::vector<std::int32_t> vInts(90001);
+    for (std::size_t i = 0; i < vInts.size(); ++i)
+        vInts[i] = static_cast<std::int32_t>(i * 2654435761u);
+    struct SCase
+    {
+        std::shared_ptr<const dvusd::SUsdNumbers> m_pNumbers;
+        std::string m_strWhole;
+    };
+    const std::size_t uiFew = 5;
+    const SCase asCases[] = {
+        {dvusd::IntNumbers(vInts), dvusd::IntArray(vInts)},
+        {dvusd::IntNumbers({}), "[]"},
+        {dvusd::FloatNumbers(vFloats, 1), dvusd::FloatArray(vFloats.data(), vFloats.size())},
+        {dvusd::FloatNumbers(std::vector<float>(vFloats.begin(), vFloats.begin() + 2 * uiFew), 2),
+         dvusd::TupleArray(vFloats.data(), uiFew, 2)},
+        {dvusd::FloatNumbers(std::vector<float>(vFloats.begin(), vFloats.begin() + 3 * 70001), 3),
+         dvusd::TupleArray(vFloats.data(), 70001, 3)},
+        {dvusd::FloatNumbers(vFloats, 4), dvusd::TupleArray(vFloats.data(), 70001, 4)},
+    };
+    const int nThreads = omp_get_max_threads();
+    dvusd::CUsdArrayWriter cWriter;
+    for (const int nNow : {1, 16})
+    {
+        omp_set_num_threads(nNow);
+        for (const SCase& sCase : asCases)
+        {
+            std::string strPieces;
+            EXPECT_TRUE(cWriter.Write(*sCase.m_pNumbers,
+                                      [&strPieces](const char* pData, std::size_t uiSize)
+                                      {
+                                          strPieces.append(pData, uiSize);
+                                          return true;
+                                      }));
+            EXPECT_TRUE(strPieces == sCase.m_strWhole) << nNow << " threads, " << sCase.m_pNumbers->Count();
+        }
+    }
+    omp_set_num_threads(nThreads);
+    // A refused piece stops the writing.
+    int nPieces = 0;
+    EXPECT_FALSE(cWriter.Write(*asCases[0].m_pNumbers,
+                               [&nPieces](const char*, std::size_t) { return ++nPieces < 2; }));
+    EXPECT_EQ(nPieces, 2);
 }
 } // namespace
