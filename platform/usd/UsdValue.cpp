@@ -45,14 +45,28 @@ float RoundToHalf(float fValue)
     return std::ldexp(std::nearbyint(fMantissa * fScale) / fScale, nExponent);
 }
 
+// Stores the eight bytes of the word at p, its lowest byte first: one store where the word's memory
+// order is that already.
+void Store8(char* p, std::uint64_t uiWord)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &uiWord, sizeof(uiWord));
+#else
+    for (int k = 0; k < 8; ++k)
+        p[k] = static_cast<char>(uiWord >> (8 * k));
+#endif
+}
+
 // "%g" of a value from 1e-4 up to 1e6 without the general formatter: the six significant digits as an
-// integer, rounded half to even, then placed about the point with trailing zeros dropped. False for other
-// values, which the general formatter takes.
+// integer, rounded half to even, then placed about the point with trailing zeros dropped. Null for other
+// values, which the general formatter takes. The value's product with the power of ten is exact (a
+// float's 24 bits times at most 5^9), so the rounding is that of the exact decimal value; the digits are
+// placed as whole words, so the caller's room must hold 16 characters past the text's start.
 char* WriteSixDigits(char* pOut, double dValue)
 {
     static const double c_adPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    // 10^(e + 1) for e = -4 ... 4: the bound above each decimal exponent.
-    static const double c_adBounds[] = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+    // 10^k for k = -4 ... 6.
+    static const double c_adTens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     static const char c_acPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -60,16 +74,20 @@ char* WriteSixDigits(char* pOut, double dValue)
     const double dAbs = std::fabs(dValue);
     if (!(dAbs >= 1e-4 && dAbs < 1e6))
         return nullptr;
-    // The decimal exponent e of the leading digit, -4 to 5.
-    int e = -4;
-    while (e < 5 && dAbs >= c_adBounds[e + 4])
+    // The decimal exponent e of the leading digit, -4 to 5: floor(b log10 2) for the binary exponent b
+    // (1233 / 4096 is log10 2 closely enough for |b| < 100) is e or one below it.
+    std::uint64_t uiBits = 0;
+    std::memcpy(&uiBits, &dAbs, sizeof(uiBits));
+    const int nBinary = static_cast<int>((uiBits >> 52) & 0x7FF) - 1023;
+    int e = (nBinary * 1233 + 100 * 4096) / 4096 - 100;
+    if (dAbs >= c_adTens[e + 5])
         ++e;
-    // The six digits, rounded half to even.
-    const double dScaled = dAbs * c_adPowers[5 - e];
-    const double dRounded = dScaled + 0.5;
-    auto n = static_cast<std::int64_t>(dRounded);
-    if (static_cast<double>(n) == dRounded && (n & 1) != 0)
-        --n;
+    // The six digits, rounded half to even: 2^52 added leaves the nearest integer, ties to even, in the
+    // low bits of the sum's mantissa.
+    const double dShifted = dAbs * c_adPowers[5 - e] + 4503599627370496.0;
+    std::uint64_t uiShifted = 0;
+    std::memcpy(&uiShifted, &dShifted, sizeof(uiShifted));
+    auto n = static_cast<std::uint32_t>(uiShifted & 0xFFFFFFFFFFFFFull);
     if (n >= 1000000)
     {
         n /= 10;
@@ -79,39 +97,33 @@ char* WriteSixDigits(char* pOut, double dValue)
     }
     if (n < 100000)
         return nullptr;
-    char acDigits[6];
-    const auto uiHigh = static_cast<std::size_t>(n / 10000);
-    const auto uiMiddle = static_cast<std::size_t>((n / 100) % 100);
-    const auto uiLow = static_cast<std::size_t>(n % 100);
-    acDigits[0] = c_acPairs[2 * uiHigh];
-    acDigits[1] = c_acPairs[2 * uiHigh + 1];
-    acDigits[2] = c_acPairs[2 * uiMiddle];
-    acDigits[3] = c_acPairs[2 * uiMiddle + 1];
-    acDigits[4] = c_acPairs[2 * uiLow];
-    acDigits[5] = c_acPairs[2 * uiLow + 1];
-    int nLast = 5;
-    while (nLast > 0 && nLast > e && acDigits[nLast] == '0')
-        --nLast;
+    const auto fnPair = [](std::uint32_t u) -> std::uint64_t
+    {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(c_acPairs[2 * u])) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(c_acPairs[2 * u + 1])) << 8;
+    };
+    // The digits as a word, the first the lowest byte; the last digit that is not "0" (the units digit
+    // at least) from the word's zero bytes above it.
+    const std::uint64_t uiDigits = fnPair(n / 10000) | fnPair((n / 100) % 100) << 16 | fnPair(n % 100) << 32;
+    int nLast = 7 - (__builtin_clzll(uiDigits ^ 0x303030303030ull) >> 3);
+    nLast = std::max(nLast, e);
     char* p = pOut;
     if (dValue < 0.0)
         *p++ = '-';
     if (e < 0)
     {
-        *p++ = '0';
-        *p++ = '.';
-        for (int z = -1; z > e; --z)
-            *p++ = '0';
-        for (int k = 0; k <= nLast; ++k)
-            *p++ = acDigits[k];
-        return p;
+        // "0." and -e - 1 zeros before the digits.
+        Store8(p, 0x3030303030302E30ull);
+        char* const pDigits = p + 1 - e;
+        Store8(pDigits, uiDigits);
+        return pDigits + nLast + 1;
     }
-    for (int k = 0; k <= nLast; ++k)
-    {
-        *p++ = acDigits[k];
-        if (k == e && k < nLast)
-            *p++ = '.';
-    }
-    return p;
+    Store8(p, uiDigits);
+    if (nLast == e)
+        return p + e + 1;
+    p[e + 1] = '.';
+    Store8(p + e + 2, uiDigits >> (8 * (e + 1)));
+    return p + nLast + 2;
 }
 
 // The float's text at pOut (room for 32 characters); the end of the text.
