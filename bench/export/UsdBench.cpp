@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,6 +54,11 @@ void BM_UsdStillExport(benchmark::State& state)
         uiBytes += static_cast<std::size_t>(std::filesystem::file_size(strPath));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(uiBytes));
+    if (const char* pszKeep = std::getenv("DV_USD_KEEP"))
+        std::filesystem::copy_file(strPath,
+                                   std::string(pszKeep) + "_still_" + std::to_string(state.range(0)) + "_" +
+                                       std::to_string(state.range(1)) + ".usd",
+                                   std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(cFolder);
     omp_set_num_threads(omp_get_num_procs());
 }
@@ -159,6 +165,10 @@ void BM_UsdWindExport(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(uiBytes));
     state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(strPath)) / 1e6;
+    if (const char* pszKeep = std::getenv("DV_USD_KEEP"))
+        std::filesystem::copy_file(strPath,
+                                   std::string(pszKeep) + "_wind_" + std::to_string(state.range(0)) + ".usd",
+                                   std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(cFolder);
     omp_set_num_threads(omp_get_num_procs());
 }

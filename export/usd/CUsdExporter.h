@@ -43,6 +43,7 @@ namespace dvusd
 class CUsdLayer;
 class CUsdPrim;
 struct SUsdAttribute;
+struct SUsdNumbers;
 } // namespace dvusd
 
 namespace Dravolith
@@ -98,11 +99,14 @@ private:
     bool ExportBatchRecursive(const STreeGeometryBatch& sBatch, dvusd::CUsdPrim& cParent, bool bRoot);
     bool ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData);
     // The topology, normals, primvars and subsets of a mesh, from the point data made by ExportMesh.
-    bool WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData, const std::vector<float>& vNormals,
-                     const std::vector<float>& vBlendAo, const std::vector<float>& vColors);
+    bool WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData, std::vector<float> vNormals,
+                     std::vector<float> vBlendAo, std::vector<float> vColors);
     bool ExportSpine(const STreeGeometryBatch& sBatch, SMeshData& sData);
     // Sets the value at the default time, or as the current frame's sample when bSampled.
     void SetValue(dvusd::SUsdAttribute& sAttribute, const std::string& strValue, bool bSampled);
+    // The same with a numeric array, kept as its numbers until it is written.
+    void SetValue(dvusd::SUsdAttribute& sAttribute, const std::shared_ptr<const dvusd::SUsdNumbers>& pNumbers,
+                  bool bSampled);
     // Empty values (empty arrays, a zero translate) for every sampled attribute of the prim at the
     // frames [nFirst, nEnd), with its subsets and spine curves when bChildren.
     void EmptySamples(dvusd::CUsdPrim& cPrim, int nFirst, int nEnd, bool bChildren);

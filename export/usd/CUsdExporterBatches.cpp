@@ -69,6 +69,16 @@ void CTreeGeometryUSDExporter::SetValue(SUsdAttribute& sAttribute, const std::st
         sAttribute.SetDefault(strValue);
 }
 
+void CTreeGeometryUSDExporter::SetValue(SUsdAttribute& sAttribute,
+                                        const std::shared_ptr<const dvusd::SUsdNumbers>& pNumbers,
+                                        bool bSampled)
+{
+    if (bSampled)
+        m_pLayer->SpoolSample(sAttribute, static_cast<double>(m_nFrame), *pNumbers);
+    else
+        sAttribute.SetDefault(pNumbers);
+}
+
 void CTreeGeometryUSDExporter::EmptySamples(CUsdPrim& cPrim, int nFirst, int nEnd, bool bChildren)
 {
     for (SUsdAttribute& sAttribute : cPrim.GetAttributes())
@@ -210,15 +220,17 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
         m_strError = "the batch \"" + sBatch.m_strName + "\" holds positions that are not numbers.";
         return false;
     }
-    if (bStatic && !WriteStatic(sBatch, sData, vNormals, vBlendAo, vColors))
+    if (bStatic && !WriteStatic(sBatch, sData, std::move(vNormals), std::move(vBlendAo), std::move(vColors)))
         return false;
-    // The points after the static data, so that a still file keeps its attribute order.
-    SetValue(cMesh.Attribute("points", "point3f[]"), dvusd::TupleArray(vPoints.data(), uiPoints, 3),
-             bAnimated);
+    // The points after the static data, so that a still file keeps its attribute order. The wind's
+    // velocities of the next frame start from these points.
+    const bool bKeepPoints = bVelocities && !bGrowth;
+    SetValue(cMesh.Attribute("points", "point3f[]"),
+             dvusd::FloatNumbers(bKeepPoints ? vPoints : std::move(vPoints), 3), bAnimated);
     if (sOptions.CacheVelocities)
-        SetValue(cMesh.Attribute("velocities", "vector3f[]"),
-                 dvusd::TupleArray(vVelocities.data(), uiPoints, 3), bAnimated);
-    if (bVelocities && !bGrowth)
+        SetValue(cMesh.Attribute("velocities", "vector3f[]"), dvusd::FloatNumbers(std::move(vVelocities), 3),
+                 bAnimated);
+    if (bKeepPoints)
         sData.m_vPoints = std::move(vPoints);
     const OrlVec3 vecTranslate = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : mtx * sBatch.m_vecPivotRelative;
     SetValue(cMesh.Attribute("xformOp:translate", "float3"),
@@ -231,9 +243,8 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
 }
 
 bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData,
-                                           const std::vector<float>& vNormals,
-                                           const std::vector<float>& vBlendAo,
-                                           const std::vector<float>& vColors)
+                                           std::vector<float> vNormals, std::vector<float> vBlendAo,
+                                           std::vector<float> vColors)
 {
     CUsdPrim& cMesh = *sData.m_pPrim;
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
@@ -323,23 +334,23 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
         bTwoSided = bTwoSided || (it != m_pGeometry->m_mapMaterials.end() && it->second.m_bTwoSided);
     }
     cMesh.Attribute("doubleSided", "bool", true).SetDefault(dvusd::Bool(bTwoSided));
-    SetValue(cMesh.Attribute("faceVertexCounts", "int[]"), dvusd::IntArray(vCounts), bSampled);
-    SetValue(cMesh.Attribute("faceVertexIndices", "int[]"), dvusd::IntArray(vIndices), bSampled);
-    SetValue(cMesh.Attribute("normals", "normal3f[]"), dvusd::TupleArray(vNormals.data(), uiPoints, 3),
-             bSampled);
+    SetValue(cMesh.Attribute("faceVertexCounts", "int[]"), dvusd::IntNumbers(std::move(vCounts)), bSampled);
+    SetValue(cMesh.Attribute("faceVertexIndices", "int[]"), dvusd::IntNumbers(std::move(vIndices)), bSampled);
+    SetValue(cMesh.Attribute("normals", "normal3f[]"), dvusd::FloatNumbers(std::move(vNormals), 3), bSampled);
     cMesh.Attribute("normals", "normal3f[]").SetInterpolation("vertex");
     // Points and velocities get their values from ExportMesh; made here to keep their place.
     cMesh.Attribute("points", "point3f[]");
     if (sOptions.CacheVelocities)
         cMesh.Attribute("velocities", "vector3f[]");
     SetValue(Primvar(cMesh, "st", "texCoord2f[]", "faceVarying"),
-             dvusd::TupleArray(vTexCoords.data(), uiVertices, 2), bSampled);
-    SetValue(cMesh.Attribute("primvars:st:indices", "int[]"), dvusd::IntArray(vStIndices), bSampled);
-    SetValue(Primvar(cMesh, "blend_ao", "color3f[]", "vertex"),
-             dvusd::TupleArray(vBlendAo.data(), uiPoints, 3), bSampled);
+             dvusd::FloatNumbers(std::move(vTexCoords), 2), bSampled);
+    SetValue(cMesh.Attribute("primvars:st:indices", "int[]"), dvusd::IntNumbers(std::move(vStIndices)),
+             bSampled);
+    SetValue(Primvar(cMesh, "blend_ao", "color3f[]", "vertex"), dvusd::FloatNumbers(std::move(vBlendAo), 3),
+             bSampled);
     if (bColors)
-        SetValue(Primvar(cMesh, "color", "color3f[]", "vertex"),
-                 dvusd::TupleArray(vColors.data(), uiPoints, 3), bSampled);
+        SetValue(Primvar(cMesh, "color", "color3f[]", "vertex"), dvusd::FloatNumbers(std::move(vColors), 3),
+                 bSampled);
     if (bExtras)
     {
         const SHierarchy& sHierarchy = *m_pHierarchy;
@@ -352,18 +363,20 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
             vSpines.push_back(sEntry.m_strSpine);
             vTransforms.insert(vTransforms.end(), sEntry.m_adTransform, sEntry.m_adTransform + 16);
         }
-        const std::string strIndices = dvusd::IntArray(vHierarchy);
+        const auto pIndices = dvusd::IntNumbers(std::move(vHierarchy));
         SetValue(Primvar(cMesh, "geom_type", "string[]", "uniform"), dvusd::StringArray(m_vGeometryTypeNames),
                  bSampled);
-        SetValue(cMesh.Attribute("primvars:geom_type:indices", "int[]"), dvusd::IntArray(vTypes), bSampled);
+        SetValue(cMesh.Attribute("primvars:geom_type:indices", "int[]"), dvusd::IntNumbers(std::move(vTypes)),
+                 bSampled);
         SetValue(Primvar(cMesh, "hierarchy", "string[]", "uniform"), dvusd::StringArray(vPaths), bSampled);
-        SetValue(cMesh.Attribute("primvars:hierarchy:indices", "int[]"), strIndices, bSampled);
-        SetValue(Primvar(cMesh, "hierarchy_level", "int[]", "uniform"), dvusd::IntArray(vLevels), bSampled);
+        SetValue(cMesh.Attribute("primvars:hierarchy:indices", "int[]"), pIndices, bSampled);
+        SetValue(Primvar(cMesh, "hierarchy_level", "int[]", "uniform"), dvusd::IntNumbers(std::move(vLevels)),
+                 bSampled);
         SetValue(Primvar(cMesh, "anchor", "matrix4d[]", "uniform"), dvusd::Matrix4dArray(vTransforms),
                  bSampled);
-        SetValue(cMesh.Attribute("primvars:anchor:indices", "int[]"), strIndices, bSampled);
+        SetValue(cMesh.Attribute("primvars:anchor:indices", "int[]"), pIndices, bSampled);
         SetValue(Primvar(cMesh, "spine", "string[]", "uniform"), dvusd::StringArray(vSpines), bSampled);
-        SetValue(cMesh.Attribute("primvars:spine:indices", "int[]"), strIndices, bSampled);
+        SetValue(cMesh.Attribute("primvars:spine:indices", "int[]"), pIndices, bSampled);
     }
     // The translate gets its value from ExportMesh; made here to keep its place.
     cMesh.Attribute("xformOp:translate", "float3");
@@ -389,7 +402,7 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
         std::vector<std::int32_t> vFaces(static_cast<std::size_t>(sSubset.m_nCount));
         for (std::int32_t n = 0; n < sSubset.m_nCount; ++n)
             vFaces[static_cast<std::size_t>(n)] = sSubset.m_nFirst + n;
-        SetValue(cSubset.Attribute("indices", "int[]"), dvusd::IntArray(vFaces), bSampled);
+        SetValue(cSubset.Attribute("indices", "int[]"), dvusd::IntNumbers(std::move(vFaces)), bSampled);
         if (bNew && m_nFrame > 0)
             EmptySamples(cSubset, 0, m_nFrame, false);
         const auto itPrim = m_mapMaterials.find(static_cast<int>(sSubset.m_uiMaterial));

@@ -13,7 +13,8 @@ namespace dvusd
 class CUsdTextOut
 {
 public:
-    CUsdTextOut(const CUsdLayer::Sink& fnSink, std::FILE* pSpool) : m_fnSink(fnSink), m_pSpool(pSpool)
+    CUsdTextOut(const CUsdLayer::Sink& fnSink, std::FILE* pSpool, CUsdArrayWriter& cArrays)
+        : m_fnSink(fnSink), m_pSpool(pSpool), m_cArrays(cArrays)
     {
         m_strBuffer.reserve(c_uiBuffer);
     }
@@ -40,6 +41,25 @@ public:
         return Check();
     }
     void append(std::size_t uiCount, char ch) { m_strBuffer.append(uiCount, ch); }
+    // A piece of text: a large one goes to the sink as it is.
+    bool AppendPiece(const char* pData, std::size_t uiSize)
+    {
+        if (uiSize >= c_uiDirect)
+        {
+            Flush();
+            m_bOk = m_bOk && m_fnSink(pData, uiSize);
+            return m_bOk;
+        }
+        m_strBuffer.append(pData, uiSize);
+        Check();
+        return m_bOk;
+    }
+    // The array text of the numbers, formatted a block at a time.
+    bool AppendNumbers(const SUsdNumbers& sNumbers)
+    {
+        return m_cArrays.Write(sNumbers, [this](const char* pData, std::size_t uiSize)
+                               { return AppendPiece(pData, uiSize); });
+    }
     // Copies a spooled value text to the sink, in pieces of the buffer's size; false once the spool cannot
     // be read or the sink refused a piece.
     bool AppendSpooled(std::uint64_t uiOffset, std::uint64_t uiSize)
@@ -86,6 +106,7 @@ private:
 
     const CUsdLayer::Sink& m_fnSink;
     std::FILE* m_pSpool;
+    CUsdArrayWriter& m_cArrays;
     std::string m_strBuffer;
     bool m_bOk = true;
     bool m_bSpoolFailed = false;
@@ -145,7 +166,10 @@ void WriteAttribute(CUsdTextOut& strOut, const SUsdAttribute& sAttribute, int nD
     if (sAttribute.m_bHasDefault)
     {
         strOut += " = ";
-        strOut += sAttribute.m_strDefault;
+        if (sAttribute.m_pDefaultNumbers != nullptr)
+            strOut.AppendNumbers(*sAttribute.m_pDefaultNumbers);
+        else
+            strOut += sAttribute.m_strDefault;
     }
     if (!sAttribute.m_vMetadata.empty())
     {
@@ -366,7 +390,11 @@ void CUsdPrim::Write(CUsdTextOut& strOut, int nDepth) const
     strOut += "}\n";
 }
 
-CUsdLayer::CUsdLayer() : m_pRoot(std::make_unique<CUsdPrim>(nullptr, std::string(), std::string())) {}
+CUsdLayer::CUsdLayer()
+    : m_pRoot(std::make_unique<CUsdPrim>(nullptr, std::string(), std::string())),
+      m_pArrays(std::make_unique<CUsdArrayWriter>())
+{
+}
 
 CUsdLayer::~CUsdLayer()
 {
@@ -374,7 +402,7 @@ CUsdLayer::~CUsdLayer()
         std::fclose(m_pSpool);
 }
 
-bool CUsdLayer::SpoolSample(SUsdAttribute& sAttribute, double dTime, const std::string& strValue)
+bool CUsdLayer::OpenSpool()
 {
     if (!m_strSpoolError.empty())
         return false;
@@ -389,14 +417,43 @@ bool CUsdLayer::SpoolSample(SUsdAttribute& sAttribute, double dTime, const std::
             return false;
         }
     }
-    if (!strValue.empty() && std::fwrite(strValue.data(), 1, strValue.size(), m_pSpool) != strValue.size())
+    return true;
+}
+
+bool CUsdLayer::AppendToSpool(const char* pData, std::size_t uiSize)
+{
+    if (uiSize != 0 && std::fwrite(pData, 1, uiSize, m_pSpool) != uiSize)
     {
         m_strSpoolError = std::string("the temporary file of the animation could not be written (") +
                           std::strerror(errno) + ").";
         return false;
     }
+    return true;
+}
+
+bool CUsdLayer::SpoolSample(SUsdAttribute& sAttribute, double dTime, const std::string& strValue)
+{
+    if (!OpenSpool() || !AppendToSpool(strValue.data(), strValue.size()))
+        return false;
     sAttribute.m_mapSpooled[dTime] = {m_uiSpooled, strValue.size()};
     m_uiSpooled += strValue.size();
+    return true;
+}
+
+bool CUsdLayer::SpoolSample(SUsdAttribute& sAttribute, double dTime, const SUsdNumbers& sNumbers)
+{
+    if (!OpenSpool())
+        return false;
+    std::uint64_t uiSize = 0;
+    if (!m_pArrays->Write(sNumbers,
+                          [this, &uiSize](const char* pData, std::size_t uiPiece)
+                          {
+                              uiSize += uiPiece;
+                              return AppendToSpool(pData, uiPiece);
+                          }))
+        return false;
+    sAttribute.m_mapSpooled[dTime] = {m_uiSpooled, uiSize};
+    m_uiSpooled += uiSize;
     return true;
 }
 
@@ -432,7 +489,7 @@ bool CUsdLayer::Write(const Sink& fnSink) const
 {
     if (!m_strSpoolError.empty())
         return false;
-    CUsdTextOut strOut(fnSink, m_pSpool);
+    CUsdTextOut strOut(fnSink, m_pSpool, *m_pArrays);
     strOut += "#usda 1.0\n(\n";
     if (!m_vCustomLayerData.empty())
     {

@@ -10,9 +10,10 @@
 //
 // Values are kept as the text they are written with: the value helpers (UsdValue.h) format numbers,
 // tuples, arrays, strings, tokens and asset paths, so that a layer costs the bytes of its file and is
-// written in one pass. Every path element is an identifier: a prim's wanted name goes through
-// MakeValidIdentifier and is made unique among its siblings ("_2", "_3" ...), so names of any text give a
-// readable file.
+// written in one pass. Large numeric arrays are kept as their numbers instead (SUsdNumbers) and formatted
+// straight into the text on its way to the file or the spool, a block at a time into reused storage.
+// Every path element is an identifier: a prim's wanted name goes through MakeValidIdentifier and is made
+// unique among its siblings ("_2", "_3" ...), so names of any text give a readable file.
 //
 // Threading: a layer belongs to one thread; the value helpers may format large arrays on all cores, with
 // the same bytes on any number of threads.
@@ -30,6 +31,8 @@
 namespace dvusd
 {
 class CUsdTextOut;
+class CUsdArrayWriter;
+struct SUsdNumbers;
 
 // The identifier form of a name: ASCII letters, digits and "_" stay, every other character (a UTF-8
 // sequence counts as one) becomes "_", and a leading digit gets "_" before it; an empty name gives "_".
@@ -47,6 +50,9 @@ struct SUsdAttribute
     bool m_bCustom = false;
     bool m_bHasDefault = false;
     std::string m_strDefault;
+    // The default's numbers, written as their array text in place of m_strDefault; null when the
+    // default is a text.
+    std::shared_ptr<const SUsdNumbers> m_pDefaultNumbers;
     // Time code to value text, in time order.
     std::map<double, std::string> m_mapSamples;
     // Time code to the place (offset, size) of a spooled value text in the layer's spool.
@@ -59,6 +65,13 @@ struct SUsdAttribute
     void SetDefault(std::string strValue)
     {
         m_strDefault = std::move(strValue);
+        m_pDefaultNumbers.reset();
+        m_bHasDefault = true;
+    }
+    void SetDefault(std::shared_ptr<const SUsdNumbers> pNumbers)
+    {
+        m_strDefault.clear();
+        m_pDefaultNumbers = std::move(pNumbers);
         m_bHasDefault = true;
     }
     void SetSample(double dTime, std::string strValue) { m_mapSamples[dTime] = std::move(strValue); }
@@ -157,6 +170,8 @@ public:
     // temporary file) until Write; a sample set again replaces the earlier one. False, with SpoolError()
     // set, when the spool cannot be made or written; every later spooling then fails as well.
     bool SpoolSample(SUsdAttribute& sAttribute, double dTime, const std::string& strValue);
+    // The same with the array text of the numbers, formatted straight into the spool.
+    bool SpoolSample(SUsdAttribute& sAttribute, double dTime, const SUsdNumbers& sNumbers);
     // Why spooling (or, after Write, reading the spool back) failed; empty while it works.
     const std::string& SpoolError() const { return m_strSpoolError; }
     // The bytes spooled so far.
@@ -178,8 +193,15 @@ private:
     double m_dEndTime = 0.0;
     double m_dTimeCodesPerSecond = 24.0;
     std::vector<std::pair<std::string, std::string>> m_vCustomLayerData;
+    // Whether the spool is there, made when it is not; false with m_strSpoolError set.
+    bool OpenSpool();
+    // Writes the bytes at the spool's end; false with m_strSpoolError set.
+    bool AppendToSpool(const char* pData, std::size_t uiSize);
+
     std::FILE* m_pSpool = nullptr;
     std::uint64_t m_uiSpooled = 0;
+    // The block storage of numeric arrays, kept from one array to the next.
+    std::unique_ptr<CUsdArrayWriter> m_pArrays;
     // Set by Write too, when the spool cannot be read back.
     mutable std::string m_strSpoolError;
 };

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include <omp.h>
+
 namespace dvusd
 {
 namespace
@@ -43,14 +45,28 @@ float RoundToHalf(float fValue)
     return std::ldexp(std::nearbyint(fMantissa * fScale) / fScale, nExponent);
 }
 
+// Stores the eight bytes of the word at p, its lowest byte first: one store where the word's memory
+// order is that already.
+void Store8(char* p, std::uint64_t uiWord)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &uiWord, sizeof(uiWord));
+#else
+    for (int k = 0; k < 8; ++k)
+        p[k] = static_cast<char>(uiWord >> (8 * k));
+#endif
+}
+
 // "%g" of a value from 1e-4 up to 1e6 without the general formatter: the six significant digits as an
-// integer, rounded half to even, then placed about the point with trailing zeros dropped. False for other
-// values, which the general formatter takes.
+// integer, rounded half to even, then placed about the point with trailing zeros dropped. Null for other
+// values, which the general formatter takes. The value's product with the power of ten is exact (a
+// float's 24 bits times at most 5^9), so the rounding is that of the exact decimal value; the digits are
+// placed as whole words, so the caller's room must hold 16 characters past the text's start.
 char* WriteSixDigits(char* pOut, double dValue)
 {
     static const double c_adPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    // 10^(e + 1) for e = -4 ... 4: the bound above each decimal exponent.
-    static const double c_adBounds[] = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+    // 10^k for k = -4 ... 6.
+    static const double c_adTens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     static const char c_acPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -58,16 +74,20 @@ char* WriteSixDigits(char* pOut, double dValue)
     const double dAbs = std::fabs(dValue);
     if (!(dAbs >= 1e-4 && dAbs < 1e6))
         return nullptr;
-    // The decimal exponent e of the leading digit, -4 to 5.
-    int e = -4;
-    while (e < 5 && dAbs >= c_adBounds[e + 4])
+    // The decimal exponent e of the leading digit, -4 to 5: floor(b log10 2) for the binary exponent b
+    // (1233 / 4096 is log10 2 closely enough for |b| < 100) is e or one below it.
+    std::uint64_t uiBits = 0;
+    std::memcpy(&uiBits, &dAbs, sizeof(uiBits));
+    const int nBinary = static_cast<int>((uiBits >> 52) & 0x7FF) - 1023;
+    int e = (nBinary * 1233 + 100 * 4096) / 4096 - 100;
+    if (dAbs >= c_adTens[e + 5])
         ++e;
-    // The six digits, rounded half to even.
-    const double dScaled = dAbs * c_adPowers[5 - e];
-    const double dRounded = dScaled + 0.5;
-    auto n = static_cast<std::int64_t>(dRounded);
-    if (static_cast<double>(n) == dRounded && (n & 1) != 0)
-        --n;
+    // The six digits, rounded half to even: 2^52 added leaves the nearest integer, ties to even, in the
+    // low bits of the sum's mantissa.
+    const double dShifted = dAbs * c_adPowers[5 - e] + 4503599627370496.0;
+    std::uint64_t uiShifted = 0;
+    std::memcpy(&uiShifted, &dShifted, sizeof(uiShifted));
+    auto n = static_cast<std::uint32_t>(uiShifted & 0xFFFFFFFFFFFFFull);
     if (n >= 1000000)
     {
         n /= 10;
@@ -77,39 +97,33 @@ char* WriteSixDigits(char* pOut, double dValue)
     }
     if (n < 100000)
         return nullptr;
-    char acDigits[6];
-    const auto uiHigh = static_cast<std::size_t>(n / 10000);
-    const auto uiMiddle = static_cast<std::size_t>((n / 100) % 100);
-    const auto uiLow = static_cast<std::size_t>(n % 100);
-    acDigits[0] = c_acPairs[2 * uiHigh];
-    acDigits[1] = c_acPairs[2 * uiHigh + 1];
-    acDigits[2] = c_acPairs[2 * uiMiddle];
-    acDigits[3] = c_acPairs[2 * uiMiddle + 1];
-    acDigits[4] = c_acPairs[2 * uiLow];
-    acDigits[5] = c_acPairs[2 * uiLow + 1];
-    int nLast = 5;
-    while (nLast > 0 && nLast > e && acDigits[nLast] == '0')
-        --nLast;
+    const auto fnPair = [](std::uint32_t u) -> std::uint64_t
+    {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(c_acPairs[2 * u])) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(c_acPairs[2 * u + 1])) << 8;
+    };
+    // The digits as a word, the first the lowest byte; the last digit that is not "0" (the units digit
+    // at least) from the word's zero bytes above it.
+    const std::uint64_t uiDigits = fnPair(n / 10000) | fnPair((n / 100) % 100) << 16 | fnPair(n % 100) << 32;
+    int nLast = 7 - (__builtin_clzll(uiDigits ^ 0x303030303030ull) >> 3);
+    nLast = std::max(nLast, e);
     char* p = pOut;
     if (dValue < 0.0)
         *p++ = '-';
     if (e < 0)
     {
-        *p++ = '0';
-        *p++ = '.';
-        for (int z = -1; z > e; --z)
-            *p++ = '0';
-        for (int k = 0; k <= nLast; ++k)
-            *p++ = acDigits[k];
-        return p;
+        // "0." and -e - 1 zeros before the digits.
+        Store8(p, 0x3030303030302E30ull);
+        char* const pDigits = p + 1 - e;
+        Store8(pDigits, uiDigits);
+        return pDigits + nLast + 1;
     }
-    for (int k = 0; k <= nLast; ++k)
-    {
-        *p++ = acDigits[k];
-        if (k == e && k < nLast)
-            *p++ = '.';
-    }
-    return p;
+    Store8(p, uiDigits);
+    if (nLast == e)
+        return p + e + 1;
+    p[e + 1] = '.';
+    Store8(p + e + 2, uiDigits >> (8 * (e + 1)));
+    return p + nLast + 2;
 }
 
 // The float's text at pOut (room for 32 characters); the end of the text.
@@ -483,5 +497,133 @@ std::string Matrix4dArray(const std::vector<double>& vRows)
     const std::size_t uiCount = vRows.size() / 16;
     return FormattedArray(uiCount,
                           [&vRows](std::size_t i, std::string& str) { str += Matrix4d(&vRows[16 * i]); });
+}
+
+std::shared_ptr<const SUsdNumbers> IntNumbers(std::vector<std::int32_t> vValues)
+{
+    auto pNumbers = std::make_shared<SUsdNumbers>();
+    pNumbers->m_vInts = std::move(vValues);
+    return pNumbers;
+}
+
+std::shared_ptr<const SUsdNumbers> FloatNumbers(std::vector<float> vValues, std::size_t uiWidth)
+{
+    auto pNumbers = std::make_shared<SUsdNumbers>();
+    pNumbers->m_vFloats = std::move(vValues);
+    pNumbers->m_uiWidth = std::max<std::size_t>(1, std::min<std::size_t>(uiWidth, 4));
+    return pNumbers;
+}
+
+struct CUsdArrayWriter::SBlock
+{
+    // Storage of the block's greatest length, left uninitialised: only the pages written are touched,
+    // and the same storage serves the blocks of every later array.
+    std::unique_ptr<char[]> m_pText;
+    std::size_t m_uiCapacity = 0;
+    std::size_t m_uiSize = 0;
+};
+
+CUsdArrayWriter::CUsdArrayWriter() = default;
+CUsdArrayWriter::~CUsdArrayWriter() = default;
+
+namespace
+{
+// The blocks of uiCount elements, element i written by fnWrite(i, p) in at most uiMaxElement characters
+// (its separator included), formatted a round of blocks at a time and handed to fnPiece in order. One
+// thread takes a block a round, so that its text stays in the cache on its way out; more threads take
+// four blocks each a round, so that few rounds wait for their slowest thread.
+template <class TWrite>
+bool WriteBlocks(std::vector<CUsdArrayWriter::SBlock>& vBlocks, std::size_t uiCount, std::size_t uiMaxElement,
+                 const TWrite& fnWrite, const CUsdArrayWriter::Piece& fnPiece)
+{
+    if (!fnPiece("[", 1))
+        return false;
+    const std::size_t uiBlocks = (uiCount + c_uiBlock - 1) / c_uiBlock;
+    const int nThreads = omp_get_max_threads();
+    const std::size_t uiRound = std::min(uiBlocks, nThreads > 1 ? 4 * static_cast<std::size_t>(nThreads) : 1);
+    if (vBlocks.size() < uiRound)
+        vBlocks.resize(uiRound);
+    for (std::size_t uiStart = 0; uiStart < uiBlocks; uiStart += uiRound)
+    {
+        const std::size_t uiNow = std::min(uiRound, uiBlocks - uiStart);
+        const auto fnBlock = [&](std::size_t k)
+        {
+            CUsdArrayWriter::SBlock& sBlock = vBlocks[k];
+            const std::size_t uiFirst = (uiStart + k) * c_uiBlock;
+            const std::size_t uiEnd = std::min(uiCount, uiFirst + c_uiBlock);
+            const std::size_t uiNeed = (uiEnd - uiFirst) * uiMaxElement;
+            if (sBlock.m_uiCapacity < uiNeed)
+            {
+                sBlock.m_pText.reset(new char[uiNeed]);
+                sBlock.m_uiCapacity = uiNeed;
+            }
+            char* const pStart = sBlock.m_pText.get();
+            char* p = pStart;
+            for (std::size_t i = uiFirst; i < uiEnd; ++i)
+            {
+                if (i != 0)
+                {
+                    *p++ = ',';
+                    *p++ = ' ';
+                }
+                p = fnWrite(i, p);
+            }
+            sBlock.m_uiSize = static_cast<std::size_t>(p - pStart);
+        };
+        if (uiNow >= 2)
+        {
+            const long long nNow = static_cast<long long>(uiNow);
+#pragma omp parallel for schedule(static)
+            for (long long k = 0; k < nNow; ++k)
+                fnBlock(static_cast<std::size_t>(k));
+        }
+        else
+        {
+            fnBlock(0);
+        }
+        for (std::size_t k = 0; k < uiNow; ++k)
+        {
+            if (!fnPiece(vBlocks[k].m_pText.get(), vBlocks[k].m_uiSize))
+                return false;
+        }
+    }
+    return fnPiece("]", 1);
+}
+
+template <std::size_t t_uiWidth>
+bool WriteTuples(std::vector<CUsdArrayWriter::SBlock>& vBlocks, const float* pValues, std::size_t uiCount,
+                 const CUsdArrayWriter::Piece& fnPiece)
+{
+    return WriteBlocks(
+        vBlocks, uiCount, 2 + t_uiWidth * 34 + 2,
+        [pValues](std::size_t i, char* p) { return WriteTuple(p, pValues + i * t_uiWidth, t_uiWidth); },
+        fnPiece);
+}
+} // namespace
+
+bool CUsdArrayWriter::Write(const SUsdNumbers& sNumbers, const Piece& fnPiece)
+{
+    const std::size_t uiCount = sNumbers.Count();
+    const float* pFloats = sNumbers.m_vFloats.data();
+    switch (sNumbers.m_uiWidth)
+    {
+        case 0:
+        {
+            const std::int32_t* pInts = sNumbers.m_vInts.data();
+            return WriteBlocks(
+                m_vBlocks, uiCount, 16,
+                [pInts](std::size_t i, char* p) { return std::to_chars(p, p + 12, pInts[i]).ptr; }, fnPiece);
+        }
+        case 1:
+            return WriteBlocks(
+                m_vBlocks, uiCount, 36,
+                [pFloats](std::size_t i, char* p) { return WriteFloat(p, pFloats[i]); }, fnPiece);
+        case 2:
+            return WriteTuples<2>(m_vBlocks, pFloats, uiCount, fnPiece);
+        case 3:
+            return WriteTuples<3>(m_vBlocks, pFloats, uiCount, fnPiece);
+        default:
+            return WriteTuples<4>(m_vBlocks, pFloats, uiCount, fnPiece);
+    }
 }
 } // namespace dvusd

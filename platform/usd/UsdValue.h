@@ -5,11 +5,14 @@
 // "-inf", which the format reads.
 //
 // Arrays of many elements are formatted in blocks on all cores and joined in order, so the text is the
-// same on any number of threads.
+// same on any number of threads. A large numeric array can be kept as its numbers (SUsdNumbers) and
+// formatted only when it is written, block after block into storage that CUsdArrayWriter reuses, so that
+// its text never exists whole in memory.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,4 +52,42 @@ std::string IntArray(const std::vector<std::int32_t>& vValues);
 std::string StringArray(const std::vector<std::string>& vValues);
 // Rows of 16 doubles each.
 std::string Matrix4dArray(const std::vector<double>& vRows);
+
+// A numeric array kept as its numbers until it is written: ints (width 0), or floats in tuples of
+// m_uiWidth (1 for plain floats, up to 4). Its text is that of IntArray, FloatArray or TupleArray.
+struct SUsdNumbers
+{
+    std::vector<std::int32_t> m_vInts;
+    std::vector<float> m_vFloats;
+    std::size_t m_uiWidth = 0;
+
+    // The number of elements (tuples for floats).
+    std::size_t Count() const { return m_uiWidth == 0 ? m_vInts.size() : m_vFloats.size() / m_uiWidth; }
+};
+std::shared_ptr<const SUsdNumbers> IntNumbers(std::vector<std::int32_t> vValues);
+std::shared_ptr<const SUsdNumbers> FloatNumbers(std::vector<float> vValues, std::size_t uiWidth);
+
+// Formats numeric arrays piece by piece into block storage that it keeps for the next array. One writer
+// belongs to one thread; its blocks are formatted on all cores.
+class CUsdArrayWriter
+{
+public:
+    // Receives the text in order; false stops the writing.
+    using Piece = std::function<bool(const char* pData, std::size_t uiSize)>;
+
+    CUsdArrayWriter();
+    ~CUsdArrayWriter();
+    CUsdArrayWriter(const CUsdArrayWriter&) = delete;
+    CUsdArrayWriter& operator=(const CUsdArrayWriter&) = delete;
+
+    // Hands the text "[...]" of the array to fnPiece, a block of elements or more at a time; false when
+    // fnPiece refused a piece. The pieces' bytes are the same on any number of threads.
+    bool Write(const SUsdNumbers& sNumbers, const Piece& fnPiece);
+
+    // The storage of one block of elements.
+    struct SBlock;
+
+private:
+    std::vector<SBlock> m_vBlocks;
+};
 } // namespace dvusd

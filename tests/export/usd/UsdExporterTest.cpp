@@ -14,6 +14,7 @@
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 #include "platform/usd/UsdLayer.h"
+#include "platform/usd/UsdValue.h"
 #include "scene/CWindStateMgr.h"
 
 #include "tests/support/FileSizeLimit.h"
@@ -654,6 +655,55 @@ TEST(UsdLayerSpool, SpooledSamplesAreWrittenInTimeOrderWithThoseInMemory)
     const std::map<double, std::vector<double>> mapSamples = Samples(*cReader.Prim("/Mesh"), "points");
     ASSERT_EQ(mapSamples.size(), 3u);
     EXPECT_EQ(mapSamples.at(1.0).front(), 1.0);
+}
+
+// Numbers kept until the layer is written, as defaults and as spooled samples beside spooled texts, give
+// the text of the same arrays set as texts; a text set after the numbers replaces them.
+TEST(UsdLayerSpool, NumbersWriteTheTextOfTheirArrays)
+{
+    std::vector<float> vPoints(3 * 40000);
+    for (std::size_t i = 0; i < vPoints.size(); ++i)
+        vPoints[i] = 0.01f * static_cast<float>(i) - 7.0f;
+    const std::vector<std::int32_t> vCounts(30000, 3);
+    dvusd::CUsdLayer cNumbers;
+    dvusd::CUsdLayer cTexts;
+    for (dvusd::CUsdLayer* pLayer : {&cNumbers, &cTexts})
+    {
+        const bool bNumbers = pLayer == &cNumbers;
+        dvusd::CUsdPrim& cCloud = pLayer->Root().DefineChild("Cloud", "Scope");
+        dvusd::SUsdAttribute& sCounts = cCloud.Attribute("counts", "int[]");
+        dvusd::SUsdAttribute& sNormals = cCloud.Attribute("normals", "normal3f[]");
+        if (bNumbers)
+        {
+            sCounts.SetDefault(dvusd::IntNumbers(vCounts));
+            sNormals.SetDefault(dvusd::FloatNumbers(vPoints, 3));
+            sNormals.SetDefault("[(0, 0, 1)]");
+        }
+        else
+        {
+            sCounts.SetDefault(dvusd::IntArray(vCounts));
+            sNormals.SetDefault("[(0, 0, 1)]");
+        }
+        dvusd::SUsdAttribute& sPoints = cCloud.Attribute("points", "point3f[]");
+        for (const int n : {0, 1, 2})
+        {
+            std::vector<float> vFrame(vPoints.begin(), vPoints.begin() + 3 * (1000 * n + 1));
+            if (n == 1)
+                EXPECT_TRUE(pLayer->SpoolSample(sPoints, n, "[]"));
+            else if (bNumbers)
+                EXPECT_TRUE(pLayer->SpoolSample(sPoints, n, *dvusd::FloatNumbers(vFrame, 3)));
+            else
+                EXPECT_TRUE(
+                    pLayer->SpoolSample(sPoints, n, dvusd::TupleArray(vFrame.data(), vFrame.size() / 3, 3)));
+        }
+        pLayer->SetTimeCodes(0.0, 2.0, 24.0);
+    }
+    EXPECT_EQ(cNumbers.SpooledBytes(), cTexts.SpooledBytes());
+    const std::string strText = cNumbers.ToString();
+    EXPECT_TRUE(strText == cTexts.ToString());
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.Read(strText)) << cReader.Error();
+    EXPECT_EQ(Samples(*cReader.Prim("/Cloud"), "points").size(), 3u);
 }
 
 // Batched builder geometries: the hierarchy of generators and nodes behind every face.

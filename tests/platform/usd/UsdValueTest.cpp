@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -24,10 +25,12 @@ std::string Printf(float f)
 
 TEST(UsdValue, FloatsReadAsPrintfGeneralFormatPrintsThem)
 {
-    const float afCases[] = {0.0f,      -0.0f,       1.0f,     -1.0f,        0.1f,      0.2f,
-                             1e-4f,     9.99999e-5f, 123456.f, 999999.4f,    999999.6f, 1e6f,
-                             0.3048f,   1609.344f,   1e-5f,    3.14159265f,  0.5f,      100000.f,
-                             12345.65f, 2.5e-4f,     65504.0f, 1.17549e-38f, 3e38f,     0.999999f};
+    const float afCases[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.2f, 1e-4f, 9.99999e-5f, 123456.f, 999999.4f,
+                             999999.6f, 1e6f, 0.3048f, 1609.344f, 1e-5f, 3.14159265f, 0.5f, 100000.f,
+                             12345.65f, 2.5e-4f, 65504.0f, 1.17549e-38f, 3e38f, 0.999999f,
+                             // Exact ties of the sixth digit round to even; 999999.5 carries into a seventh.
+                             123456.5f, 123457.5f, 100000.5f, 999999.5f, -0.03125f, 1.0009765625f,
+                             9.99995e-5f, 0.000999999f, 5.5e-4f};
     for (const float f : afCases)
         EXPECT_EQ(dvusd::Float(f), Printf(f)) << f;
     std::mt19937 cRandom(20261219);
@@ -38,6 +41,17 @@ TEST(UsdValue, FloatsReadAsPrintfGeneralFormatPrintsThem)
     {
         const float f = std::ldexp(cMantissa(cRandom), 3 * cExponent(cRandom));
         nDiffer += dvusd::Float(f) == Printf(f) ? 0 : 1;
+    }
+    EXPECT_EQ(nDiffer, 0);
+    // Every binade of the short path, strided through its mantissas.
+    nDiffer = 0;
+    for (int nExponent = -15; nExponent <= 20; ++nExponent)
+    {
+        for (std::uint32_t uiMantissa = 0; uiMantissa < (1u << 23); uiMantissa += 4093)
+        {
+            const float f = std::ldexp(1.0f + static_cast<float>(uiMantissa) / 8388608.0f, nExponent);
+            nDiffer += dvusd::Float(f) == Printf(f) ? 0 : 1;
+        }
     }
     EXPECT_EQ(nDiffer, 0);
     EXPECT_EQ(dvusd::Float(std::numeric_limits<float>::quiet_NaN()), "nan");
@@ -77,5 +91,56 @@ TEST(UsdValue, LargeArraysAreTheSameTextOnOneAndSixteenThreads)
     for (std::size_t uiAt = strOne.find('('); uiAt != std::string::npos; uiAt = strOne.find('(', uiAt + 1))
         ++uiTuples;
     EXPECT_EQ(uiTuples, vValues.size() / 3);
+}
+
+// Arrays kept as their numbers and written piece by piece read as the same arrays formatted whole, on
+// one thread and on sixteen, through one writer whose blocks serve array after array.
+TEST(UsdValue, NumbersWrittenInPiecesAreTheTextOfTheWholeArray)
+{
+    std::vector<float> vFloats(4 * 70001);
+    for (std::size_t i = 0; i < vFloats.size(); ++i)
+        vFloats[i] = std::ldexp(static_cast<float>(i % 977) - 488.25f, static_cast<int>(i % 29) - 14);
+    std::vector<std::int32_t> vInts(90001);
+    for (std::size_t i = 0; i < vInts.size(); ++i)
+        vInts[i] = static_cast<std::int32_t>(i * 2654435761u);
+    struct SCase
+    {
+        std::shared_ptr<const dvusd::SUsdNumbers> m_pNumbers;
+        std::string m_strWhole;
+    };
+    const std::size_t uiFew = 5;
+    const SCase asCases[] = {
+        {dvusd::IntNumbers(vInts), dvusd::IntArray(vInts)},
+        {dvusd::IntNumbers({}), "[]"},
+        {dvusd::FloatNumbers(vFloats, 1), dvusd::FloatArray(vFloats.data(), vFloats.size())},
+        {dvusd::FloatNumbers(std::vector<float>(vFloats.begin(), vFloats.begin() + 2 * uiFew), 2),
+         dvusd::TupleArray(vFloats.data(), uiFew, 2)},
+        {dvusd::FloatNumbers(std::vector<float>(vFloats.begin(), vFloats.begin() + 3 * 70001), 3),
+         dvusd::TupleArray(vFloats.data(), 70001, 3)},
+        {dvusd::FloatNumbers(vFloats, 4), dvusd::TupleArray(vFloats.data(), 70001, 4)},
+    };
+    const int nThreads = omp_get_max_threads();
+    dvusd::CUsdArrayWriter cWriter;
+    for (const int nNow : {1, 16})
+    {
+        omp_set_num_threads(nNow);
+        for (const SCase& sCase : asCases)
+        {
+            std::string strPieces;
+            EXPECT_TRUE(cWriter.Write(*sCase.m_pNumbers,
+                                      [&strPieces](const char* pData, std::size_t uiSize)
+                                      {
+                                          strPieces.append(pData, uiSize);
+                                          return true;
+                                      }));
+            EXPECT_TRUE(strPieces == sCase.m_strWhole) << nNow << " threads, " << sCase.m_pNumbers->Count();
+        }
+    }
+    omp_set_num_threads(nThreads);
+    // A refused piece stops the writing.
+    int nPieces = 0;
+    EXPECT_FALSE(cWriter.Write(*asCases[0].m_pNumbers,
+                               [&nPieces](const char*, std::size_t) { return ++nPieces < 2; }));
+    EXPECT_EQ(nPieces, 2);
 }
 } // namespace
