@@ -188,6 +188,11 @@ struct OrlVec3
     float AngleTo(const OrlVec3& v) const { return AngleForDivisor(v, Length() * v.Length()); }
     // The same for an argument already of unit length: only this vector's length divides.
     float AngleToRightNormalized(const OrlVec3& v) const { return AngleForDivisor(v, Length()); }
+    // The same with this vector's length given (fLength == Length()), for callers that keep it.
+    float AngleToWithLength(const OrlVec3& v, float fLength) const
+    {
+        return AngleForDivisor(v, fLength * v.Length());
+    }
 
     // "(X:1, Y:0.5, Z:-2)": six significant digits per component, as printf's %g.
     std::string String() const;

@@ -78,26 +78,6 @@ struct TLastAnswer
     float m_fAnswer = 0.0f;
 };
 
-// n.AngleTo(dv) with n's length fLength given (the same words in the same order, so the same bits).
-float AngleWithLength(const OrlVec3& n, float fLength, const OrlVec3& dv)
-{
-    const float fDivisor = fLength * dv.Length();
-    if (fDivisor == 0.0f)
-    {
-        return 0.0f;
-    }
-    const float fCos = n.Dot(dv) / fDivisor;
-    if (fCos >= 1.0f)
-    {
-        return 0.0f;
-    }
-    if (fCos <= -1.0f)
-    {
-        return 180.0f;
-    }
-    return std::acos(fCos) * kOrlRadiansToDegrees;
-}
-
 // The turn that takes direction n, of length fLength, a fraction k of the way onto direction dv; false
 // for directions that give no axis.
 bool TurnToward(const OrlVec3& n, float fLength, const OrlVec3& dv, float k, OrlMatrix3& matTurn)
@@ -107,7 +87,7 @@ bool TurnToward(const OrlVec3& n, float fLength, const OrlVec3& dv, float k, Orl
     {
         return false;
     }
-    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), k * AngleWithLength(n, fLength, dv));
+    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), k * n.AngleToWithLength(dv, fLength));
     return true;
 }
 } // namespace
