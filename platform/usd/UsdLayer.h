@@ -104,7 +104,8 @@ public:
     CUsdPrim* FindChild(const std::string& strName) const;
     const std::vector<std::unique_ptr<CUsdPrim>>& GetChildren() const { return m_vChildren; }
 
-    // The attribute of the name, created with the type and variability when new.
+    // The attribute of the name, created with the type and variability when new. The reference holds
+    // until the prim gets its next new attribute.
     SUsdAttribute& Attribute(const std::string& strName, const std::string& strType, bool bUniform = false,
                              bool bCustom = false);
     // The attribute of the name; null when there is none.

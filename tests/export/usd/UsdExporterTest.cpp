@@ -671,19 +671,16 @@ TEST(UsdLayerSpool, NumbersWriteTheTextOfTheirArrays)
     {
         const bool bNumbers = pLayer == &cNumbers;
         dvusd::CUsdPrim& cCloud = pLayer->Root().DefineChild("Cloud", "Scope");
+        // A prim's attribute is at hand until the prim gets its next one.
         dvusd::SUsdAttribute& sCounts = cCloud.Attribute("counts", "int[]");
+        if (bNumbers)
+            sCounts.SetDefault(dvusd::IntNumbers(vCounts));
+        else
+            sCounts.SetDefault(dvusd::IntArray(vCounts));
         dvusd::SUsdAttribute& sNormals = cCloud.Attribute("normals", "normal3f[]");
         if (bNumbers)
-        {
-            sCounts.SetDefault(dvusd::IntNumbers(vCounts));
             sNormals.SetDefault(dvusd::FloatNumbers(vPoints, 3));
-            sNormals.SetDefault("[(0, 0, 1)]");
-        }
-        else
-        {
-            sCounts.SetDefault(dvusd::IntArray(vCounts));
-            sNormals.SetDefault("[(0, 0, 1)]");
-        }
+        sNormals.SetDefault("[(0, 0, 1)]");
         dvusd::SUsdAttribute& sPoints = cCloud.Attribute("points", "point3f[]");
         for (const int n : {0, 1, 2})
         {
