@@ -60,7 +60,7 @@ public:
     }
     double Digest()
     {
-        std::uint32_t uiDigest = 2166136261u;
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
         for (CBranchNode* pBranch : dvtest::TreeNodesOfKind<CBranchNode>(Model()))
         {
             for (int nSlot = 0; nSlot < 2; ++nSlot)

@@ -6,6 +6,7 @@
 // of what it made (the cards' skins; the drops and their buckets), which a faster pass that keeps its
 // results leaves as it was.
 #include "bench/generators/BenchTrees.h"
+#include "bench/generators/SkinDigest.h"
 #include "bench/generators/TreeGenerationRun.h"
 
 #include "generators/batched/CBatchedLeafNode.h"
@@ -40,14 +41,7 @@ namespace
 class CDigest
 {
 public:
-    void Add(const void* pData, std::size_t uiBytes)
-    {
-        const auto* pBytes = static_cast<const unsigned char*>(pData);
-        for (std::size_t i = 0; i < uiBytes; ++i)
-        {
-            m_uiDigest = (m_uiDigest ^ pBytes[i]) * 16777619u;
-        }
-    }
+    void Add(const void* pData, std::size_t uiBytes) { dvbench::AddBytesDigest(pData, uiBytes, m_uiDigest); }
     template <class T>
     void AddValue(const T& value)
     {
@@ -56,7 +50,7 @@ public:
     double Value() const { return static_cast<double>(m_uiDigest); }
 
 private:
-    std::uint32_t m_uiDigest = 2166136261u;
+    std::uint32_t m_uiDigest = dvbench::c_uiDigestStart;
 };
 
 // The buckets' keys and their drops in order: every number a drop holds, where it points as offsets

@@ -6,6 +6,7 @@
 // the label), which shows that a faster pass gives the same leaves: equal on 1 and 16 threads and before
 // and after a change that keeps results.
 #include "bench/generators/BenchTrees.h"
+#include "bench/generators/SkinDigest.h"
 #include "bench/generators/TreeGenerationRun.h"
 
 #include "generators/leaf/CLeafNode.h"
@@ -63,27 +64,6 @@ void MakeLeafMesh(SMeshInfo::SLod& sLod)
     sLod.FitExtentsToVertices();
 }
 
-// A 32-bit digest (FNV-1a) of bytes.
-void AddBytes(const void* pData, std::size_t uiBytes, std::uint32_t& uiDigest)
-{
-    const auto* pBytes = static_cast<const unsigned char*>(pData);
-    for (std::size_t i = 0; i < uiBytes; ++i)
-    {
-        uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
-    }
-}
-
-// The digest of a skin's vertices, extras, triangle and quad indices.
-void AddSkinDigest(const CSkin& cSkin, std::uint32_t& uiDigest)
-{
-    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
-    { AddBytes(pData, uiBytes, uiDigest); };
-    Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
-    Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
-    Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
-    Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * cSkin.GetNumQuadIndices());
-}
-
 // bCards: the leaves are the kind's own cards, else meshes of the 64-vertex leaf.
 template <bool bCards>
 class TLeafTree : public dvbench::TKindNodeTree<CLeafNode>
@@ -113,7 +93,7 @@ public:
     // pivot) and of every level's skin, in node order; a level without a skin adds one zero byte.
     std::uint32_t Digest()
     {
-        std::uint32_t uiDigest = 2166136261u;
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
         for (CLeafNode* pLeaf : m_vNodes)
         {
             const float afFrame[] = {pLeaf->m_vecPosition.x,
@@ -133,12 +113,12 @@ public:
                                      pLeaf->m_fHeight,
                                      pLeaf->m_fPivotX,
                                      pLeaf->m_fPivotY};
-            AddBytes(afFrame, sizeof(afFrame), uiDigest);
+            dvbench::AddBytesDigest(afFrame, sizeof(afFrame), uiDigest);
             for (std::size_t i = 0; i < pLeaf->m_vLods.size(); ++i)
             {
                 if (const CSkin* pSkin = pLeaf->LodSkin(static_cast<int>(i)))
                 {
-                    AddSkinDigest(*pSkin, uiDigest);
+                    dvbench::AddSkinDigest(*pSkin, uiDigest);
                 }
                 else
                 {

@@ -113,14 +113,11 @@ void RunSpines(benchmark::State& state, bool bSample)
     }
     long nPoints = 0;
     long nSamples = 0;
-    std::uint32_t uiDigest = 2166136261u;
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
     for (const CSubDivNode* pNode : vNodes)
     {
-        const auto* pBytes = reinterpret_cast<const unsigned char*>(pNode->m_vSpine.data());
-        for (std::size_t i = 0; i < sizeof(CSpineVertex) * pNode->m_vSpine.size(); ++i)
-        {
-            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
-        }
+        dvbench::AddBytesDigest(pNode->m_vSpine.data(), sizeof(CSpineVertex) * pNode->m_vSpine.size(),
+                                uiDigest);
         nPoints += static_cast<long>(pNode->m_vSpine.size());
         nSamples += static_cast<long>(pNode->m_vSamples.size());
     }
@@ -211,7 +208,7 @@ public:
     }
     double Digest()
     {
-        std::uint32_t uiDigest = 2166136261u;
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
         for (CSubDivNode* pNode : dvtest::TreeNodesOfKind<CSubDivNode>(Model()))
         {
             for (int nSlot = 0; nSlot < 2; ++nSlot)

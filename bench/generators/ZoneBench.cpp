@@ -7,6 +7,7 @@
 // weighted triangles and their running sums, the sizes and the mesh box), which a faster pass that keeps
 // its results leaves as it was, on every thread count.
 #include "bench/generators/BenchTrees.h"
+#include "bench/generators/SkinDigest.h"
 #include "bench/generators/TreeGenerationRun.h"
 
 #include "generators/tools/CZoneNode.h"
@@ -95,15 +96,9 @@ public:
     // A 32-bit digest (FNV-1a) of the zones' frame-pass results, in node order.
     std::uint32_t Digest() const
     {
-        std::uint32_t uiDigest = 2166136261u;
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
         const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
-        {
-            const auto* pBytes = static_cast<const unsigned char*>(pData);
-            for (std::size_t i = 0; i < uiBytes; ++i)
-            {
-                uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
-            }
-        };
+        { dvbench::AddBytesDigest(pData, uiBytes, uiDigest); };
         for (const CZoneNode* pZone : m_vNodes)
         {
             for (const CSkin& cSkin : pZone->m_vSkins)

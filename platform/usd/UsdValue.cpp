@@ -347,6 +347,23 @@ namespace
 // The most characters one element of a numeric array takes, its separator included.
 constexpr std::size_t c_uiMaxElement = 4 * 34 + 8;
 
+// Elements uiFirst to uiEnd - 1 written by fnWrite(i, p) from p on, each but the array's first after ", ";
+// the end of the text.
+template <class TWrite>
+char* WriteElements(std::size_t uiFirst, std::size_t uiEnd, char* p, const TWrite& fnWrite)
+{
+    for (std::size_t i = uiFirst; i < uiEnd; ++i)
+    {
+        if (i != 0)
+        {
+            *p++ = ',';
+            *p++ = ' ';
+        }
+        p = fnWrite(i, p);
+    }
+    return p;
+}
+
 // "[...]" of uiCount elements, each written by fnWrite(i, p) at p (at most c_uiMaxElement characters,
 // its end returned), in blocks on all cores when there are many.
 template <class TWrite>
@@ -368,17 +385,7 @@ std::string FormatNumericArray(std::size_t uiCount, const TWrite& fnWrite)
         const std::size_t uiEnd = std::min(uiCount, uiFirst + c_uiBlock);
         sBlock.m_pText.reset(new char[(uiEnd - uiFirst) * c_uiMaxElement]);
         char* const pStart = sBlock.m_pText.get();
-        char* p = pStart;
-        for (std::size_t i = uiFirst; i < uiEnd; ++i)
-        {
-            if (i != 0)
-            {
-                *p++ = ',';
-                *p++ = ' ';
-            }
-            p = fnWrite(i, p);
-        }
-        sBlock.m_uiSize = static_cast<std::size_t>(p - pStart);
+        sBlock.m_uiSize = static_cast<std::size_t>(WriteElements(uiFirst, uiEnd, pStart, fnWrite) - pStart);
     };
     if (uiBlocks >= 2)
     {
@@ -558,17 +565,8 @@ bool WriteBlocks(std::vector<CUsdArrayWriter::SBlock>& vBlocks, std::size_t uiCo
                 sBlock.m_uiCapacity = uiNeed;
             }
             char* const pStart = sBlock.m_pText.get();
-            char* p = pStart;
-            for (std::size_t i = uiFirst; i < uiEnd; ++i)
-            {
-                if (i != 0)
-                {
-                    *p++ = ',';
-                    *p++ = ' ';
-                }
-                p = fnWrite(i, p);
-            }
-            sBlock.m_uiSize = static_cast<std::size_t>(p - pStart);
+            sBlock.m_uiSize =
+                static_cast<std::size_t>(WriteElements(uiFirst, uiEnd, pStart, fnWrite) - pStart);
         };
         if (uiNow >= 2)
         {
