@@ -1,5 +1,6 @@
 #include "export/core/GameMaterialFile.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlFastXMLWriter.h"
 #include "framework/OrlProperty.h"
 #include "geometry/CTreeGeometry.h"
@@ -84,4 +85,26 @@ void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture
         }
         cWriter.EndTag();
     }
+}
+
+bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath)
+{
+    const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
+    if (nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
+        nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY)
+    {
+        OrlError(
+            "A billboard level of detail cannot be made by this version; choose \"Highest only\" or \"All "
+            "LODs\" to export [%s].\n",
+            strOutputPath.c_str());
+        return false;
+    }
+    std::vector<STreeGeometryBatch*>& vLevels = cGeometry.m_sRootBatch.m_vecChildren;
+    while (nGroupingLod == SExportOptions::GROUPING_LOD_HIGHEST_ONLY && vLevels.size() > 1)
+    {
+        delete vLevels.back();
+        vLevels.pop_back();
+    }
+    cGeometry.RecomputeBatchCount();
+    return true;
 }

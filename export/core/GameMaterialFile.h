@@ -40,3 +40,8 @@ void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture
 // The scene light's "Rendering:Flip backside normals" of the geometry's model, brought up to date; true
 // (its default) without a model or light.
 bool FlipBacksideNormals(const CTreeGeometry& cGeometry);
+
+// The levels of detail of a game export by GroupingLod: "Highest only" keeps the first level alone (the
+// others are deleted from the geometry), "All LODs" keeps them all. A billboard level cannot be made by
+// this version: the choices that ask for one fail with a console error naming strOutputPath.
+bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath);

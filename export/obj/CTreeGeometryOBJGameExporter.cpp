@@ -49,22 +49,9 @@ bool CTreeGeometryOBJGameExporter::ExportFile()
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
     const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
-    if (nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
-        nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY)
-    {
-        OrlError(
-            "A billboard level of detail cannot be made by this version; choose \"Highest only\" or \"All "
-            "LODs\" to export [%s].\n",
-            m_strOutputPath.c_str());
+    if (!ChooseGameLevels(cGeometry, m_strOutputPath))
         return false;
-    }
     std::vector<STreeGeometryBatch*>& vLevels = cGeometry.m_sRootBatch.m_vecChildren;
-    while (nGroupingLod == SExportOptions::GROUPING_LOD_HIGHEST_ONLY && vLevels.size() > 1)
-    {
-        delete vLevels.back();
-        vLevels.pop_back();
-    }
-    cGeometry.RecomputeBatchCount();
 
     // Every file of the export first, so that a target that cannot be written fails before any work.
     CExportTransaction cFiles;

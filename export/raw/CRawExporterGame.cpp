@@ -25,24 +25,10 @@ bool CTreeGeometryRawExporterGame::ExportFile()
     CTreeGeometry& cGeometry = *m_pGeometry;
     const SExportOptions& sOptions = cGeometry.m_sOptions;
     const int nGroupingLod = sOptions.GroupingLod;
-    if (nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
-        nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY)
-    {
-        OrlError(
-            "A billboard level of detail cannot be made by this version; choose \"Highest only\" or \"All "
-            "LODs\" to export [%s].\n",
-            m_strOutputPath.c_str());
+    if (!ChooseGameLevels(cGeometry, m_strOutputPath))
         return false;
-    }
     m_cInner.m_bReportProgress = false;
-    // Only the first level of detail when the highest alone is asked for.
-    std::vector<STreeGeometryBatch*>& vLevels = cGeometry.m_sRootBatch.m_vecChildren;
-    while (nGroupingLod == SExportOptions::GROUPING_LOD_HIGHEST_ONLY && vLevels.size() > 1)
-    {
-        delete vLevels.back();
-        vLevels.pop_back();
-    }
-    cGeometry.RecomputeBatchCount();
+    const std::vector<STreeGeometryBatch*>& vLevels = cGeometry.m_sRootBatch.m_vecChildren;
 
     CExportTransaction cFiles;
     OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, true);
