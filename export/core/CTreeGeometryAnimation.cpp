@@ -65,11 +65,16 @@ OrlVec3 Checked(const OrlVec3& vecMoved, const OrlVec3& vecRest)
     return IsFinite(vecMoved) ? vecMoved : vecRest;
 }
 
+// A bound on the steps of a wind animation: one more than the frames in AnimationLength x AnimationFPS,
+// the product of the two floats taken as the whole number it lies within a thousandth of a frame of, else
+// rounded up.
 long FrameLimit(const SExportOptions& o)
 {
-    const double dFrames =
-        std::ceil(static_cast<double>(o.AnimationLength) * static_cast<double>(o.AnimationFPS));
-    return static_cast<long>(std::min(dFrames, static_cast<double>(CTreeGeometryAnimation::c_nMaxFrames))) +
+    const double dProduct = static_cast<double>(o.AnimationLength) * static_cast<double>(o.AnimationFPS);
+    const double dNearest = std::round(dProduct);
+    const double dFrames = std::abs(dProduct - dNearest) < 1e-3 ? dNearest : std::ceil(dProduct);
+    return static_cast<long>(
+               std::max(0.0, std::min(dFrames, static_cast<double>(CTreeGeometryAnimation::c_nMaxFrames)))) +
            1;
 }
 
@@ -298,8 +303,10 @@ bool CTreeGeometryAnimation::StepAnimation()
             if (o.AnimationWindLoop && AnimationTime() > 0.8f * L)
                 m_cWindStateMgrSdk.Tick(m_cWindStateMgrSdk.GetTime() + fStep, true);
         }
+        // While the animation time is below L. The time is a sum of float ticks: a step that lands within
+        // a hundredth of a frame of L has reached it, so that rounding never decides the last frame.
         if (!o.AnimationGrowth)
-            bResult = AnimationTime() < L && m_nSteps < m_nFrameLimit;
+            bResult = AnimationTime() < L - 0.01f / o.AnimationFPS && m_nSteps < m_nFrameLimit;
     }
     return bResult;
 }

@@ -98,7 +98,9 @@ public:
                         const Dravolith::CWindStateMgr* pReady = nullptr,
                         const Dravolith::CWindStateMgr* pSource = nullptr,
                         const STimelineData* pTimeline = nullptr, const float* pTransformDir = nullptr);
-    // Advances one frame; true while frames remain.
+    // Advances one frame; true while frames remain. Without growth, the step that reaches animation time L
+    // answers false; a step within a hundredth of a frame of L counts as reaching it, so the float sums
+    // of the ticks never decide the frame count.
     bool StepAnimation();
     // The running manager's last tick time less the wind time of animation time 0.
     float AnimationTime() const;

@@ -502,6 +502,33 @@ TEST(TreeGeometryAnimation, EffectsSpineSamplesEvaluateAsBranchesAndPreviousPosi
     }
 }
 
+// The step that reaches the length ends the animation whatever the float sums of the ticks give: frame
+// k runs while k / fps < L, counted in exact arithmetic.
+TEST(TreeGeometryAnimation, TheFrameCountFollowsLengthAndRateNotTheRoundingOfTheTicks)
+{
+    struct SCase
+    {
+        float m_fFps;
+        float m_fLength;
+        int m_nSteps;
+    };
+    for (const SCase& c : {SCase{30.0f, 1.0f, 29}, SCase{24.0f, 2.5f, 59}, SCase{30.0f, 0.1f, 2},
+                           SCase{60.0f, 1.0f, 59}, SCase{25.0f, 0.4f, 9}, SCase{7.0f, 3.0f, 20},
+                           SCase{30.0f, 1.05f, 31}, SCase{100.0f, 0.7f, 69}, SCase{30.0f, 7.3f, 218}})
+    {
+        SCOPED_TRACE(testing::Message() << c.m_fFps << " fps, " << c.m_fLength << " s");
+        SExportOptions o = WindOptions();
+        o.AnimationFPS = c.m_fFps;
+        o.AnimationLength = c.m_fLength;
+        SScene s(Dravolith::VFX, o);
+        ASSERT_TRUE(s.Start());
+        int nSteps = 0;
+        while (s.m_cAnimation.StepAnimation() && nSteps < 1000)
+            ++nSteps;
+        EXPECT_EQ(nSteps, c.m_nSteps);
+    }
+}
+
 TEST(TreeGeometryAnimation, ALoopingAnimationAtItsLengthMatchesTimeZero)
 {
     SExportOptions o = WindOptions();
