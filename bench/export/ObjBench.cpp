@@ -2,11 +2,11 @@
 // tests/support/geometry): the batch texts formatted on one thread, and the batch tree written to a file
 // by the exporter's batch writer on one thread and on sixteen. Bytes are the OBJ text made per second;
 // the digest of the text is the same on every thread count.
+#include "bench/support/ExportScene.h"
 #include "bench/support/SkinDigest.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
 #include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
-#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +30,7 @@ void CollectBatches(const STreeGeometryBatch* pBatch, std::vector<const STreeGeo
 
 void MakeModel(dvtest::CGeometryBuilder& cBuilder, CTreeGeometry& cGeometry)
 {
-    dvtest::MakeCompiledModel(cBuilder, cGeometry, 300000);
-    cGeometry.Batch();
-    cGeometry.m_nBatchCounter = 0;
-    cGeometry.m_nPolygonTotal = 0;
-    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
+    dvbench::MakeExportModel(cBuilder, cGeometry, 300000);
 }
 
 void BM_ObjBatchText(benchmark::State& state)

@@ -2,10 +2,10 @@
 // tests/support/geometry): the whole export to files (every level's OBJ file, the material library and the
 // game material file, no packer chosen), on one thread and on sixteen. Bytes are the level files' OBJ text
 // written per second; the digest of the first level's file is the same on every thread count.
+#include "bench/support/ExportScene.h"
 #include "bench/support/SkinDigest.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
 #include "geometry/CTreeGeometry.h"
-#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +27,7 @@ void BM_ObjGameExport(benchmark::State& state)
     sOptions.GameMode = true;
     sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
     CTreeGeometry cGeometry(nullptr, sOptions);
-    dvtest::MakeCompiledModel(cBuilder, cGeometry, 300000);
-    cGeometry.Batch();
-    cGeometry.m_nBatchCounter = 0;
-    cGeometry.m_nPolygonTotal = 0;
-    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
-    cGeometry.RecomputeBatchCount();
+    dvbench::MakeExportModel(cBuilder, cGeometry, 300000);
     const std::filesystem::path cFolder = std::filesystem::temp_directory_path() / "dv_obj_game_bench";
     std::filesystem::remove_all(cFolder);
     std::filesystem::create_directories(cFolder);

@@ -2,10 +2,10 @@
 // the whole export to a file (materials included), plain and game variants, on one thread and on sixteen.
 // Bytes are the file's text written per second; "digest" is the FNV-1a digest of the last file's bytes,
 // the same on every thread count and before and after a change that keeps the text.
+#include "bench/support/ExportScene.h"
 #include "bench/support/SkinDigest.h"
 #include "export/raw/CRawExporter.h"
 #include "geometry/CTreeGeometry.h"
-#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +28,7 @@ void BM_RawExport(benchmark::State& state)
     sOptions.GameMode = bGame;
     sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
     CTreeGeometry cGeometry(nullptr, sOptions);
-    dvtest::MakeCompiledModel(cBuilder, cGeometry, 300000);
-    cGeometry.Batch();
-    cGeometry.m_nBatchCounter = 0;
-    cGeometry.m_nPolygonTotal = 0;
-    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
-    cGeometry.RecomputeBatchCount();
+    dvbench::MakeExportModel(cBuilder, cGeometry, 300000);
     cGeometry.m_sRootBatch.m_strName = "Tree";
     const std::filesystem::path cFolder = std::filesystem::temp_directory_path() / "dv_raw_bench";
     std::filesystem::create_directories(cFolder);

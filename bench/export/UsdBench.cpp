@@ -3,12 +3,10 @@
 // export of 30 frames (a second at 30 frames per second, legacy-mode wind), beside the same frames'
 // ComputeAnimation alone, so that the text's own rate is the bytes over the difference of the two
 // times. Bytes are the stage's text written per second.
+#include "bench/support/ExportScene.h"
 #include "export/core/CTreeGeometryAnimation.h"
 #include "export/usd/CUsdExporter.h"
 #include "geometry/CTreeGeometry.h"
-#include "geometry/SBranchWindData.h"
-#include "scene/CWindStateMgr.h"
-#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,11 +30,7 @@ void BM_UsdStillExport(benchmark::State& state)
     SExportOptions sOptions;
     sOptions.CacheExtraAttributes = state.range(1) != 0;
     CTreeGeometry cGeometry(nullptr, sOptions);
-    dvtest::MakeCompiledModel(cBuilder, cGeometry, 300000);
-    cGeometry.Batch();
-    cGeometry.m_nBatchCounter = 0;
-    cGeometry.m_nPolygonTotal = 0;
-    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
+    dvbench::MakeExportModel(cBuilder, cGeometry, 300000);
     cGeometry.m_sRootBatch.m_strName = "Tree";
     const std::filesystem::path cFolder = std::filesystem::temp_directory_path() / "dv_usd_bench";
     std::filesystem::create_directories(cFolder);
@@ -65,76 +59,6 @@ void BM_UsdStillExport(benchmark::State& state)
 // Threads, extra attributes.
 BENCHMARK(BM_UsdStillExport)->Args({1, 0})->Args({16, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
-Dravolith::CWindStateMgr LegacyWind()
-{
-    using SLegacy = Dravolith::CWindStateMgr::SConfigLegacy;
-    Dravolith::CWindStateMgr cMgr(Dravolith::LEGACY_BETTER);
-    cMgr.SetSeed(6);
-    SLegacy sConfig;
-    for (int k = 0; k < Dravolith::CWindStateMgr::c_nLegacyTable; ++k)
-    {
-        for (auto& afOsc : sConfig.Osc)
-            afOsc[k] = 1.5f;
-        sConfig.GlobalDistance[k] = 0.1f;
-        for (auto& sLevel : sConfig.m_asBranch)
-            sLevel.Distance[k] = 0.1f;
-    }
-    for (int n : {SLegacy::GLOBAL_WIND, SLegacy::BRANCH_1_DIRECTIONAL, SLegacy::BRANCH_2_DIRECTIONAL})
-        sConfig.m_abOptions[n] = true;
-    cMgr.Configure(sConfig);
-    cMgr.Tick(0.0f, true);
-    return cMgr;
-}
-
-void AddWind(STreeGeometryBatch& sBatch, std::uint32_t& u)
-{
-    for (SExportVertex& v : sBatch.m_vecVertices)
-    {
-        u = u * 1664525u + 1013904223u;
-        const float f = static_cast<float>(u >> 8) / 16777216.0f;
-        v.m_afWind[0] = 500.25f + 100.0f * f;
-        v.m_afWind[1] = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
-        v.m_afWind[2] = 300.5f;
-        v.m_afWind[3] = PackNormalizedFloat(OrlVec3(1.0f, 0.0f, 0.0f));
-        v.m_afWind[10] = 1.0f;
-        v.m_afWind[13] = 0.8f;
-    }
-    for (STreeGeometryBatch* pChild : sBatch.m_vecChildren)
-        AddWind(*pChild, u);
-}
-
-// The compiled model under a wind of 30 frames.
-struct SWindScene
-{
-    SWindScene()
-    {
-        SExportOptions sOptions;
-        sOptions.AnimationWind = true;
-        sOptions.AnimationFPS = 30.0f;
-        sOptions.AnimationLength = 1.0f;
-        sOptions.AnimationWindGusting = false;
-        m_pGeometry = std::make_unique<CTreeGeometry>(nullptr, sOptions, nullptr, Dravolith::LEGACY_BETTER);
-        dvtest::MakeCompiledModel(m_cBuilder, *m_pGeometry, 300000);
-        m_pGeometry->Batch();
-        m_pGeometry->m_nBatchCounter = 0;
-        m_pGeometry->m_nPolygonTotal = 0;
-        m_pGeometry->PreProcessBatchGeometryRecursive(&m_pGeometry->m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
-        m_pGeometry->m_sRootBatch.m_strName = "Tree";
-        std::uint32_t u = 3u;
-        AddWind(m_pGeometry->m_sRootBatch, u);
-    }
-
-    dvtest::CGeometryBuilder m_cBuilder;
-    std::unique_ptr<CTreeGeometry> m_pGeometry;
-    Dravolith::CWindStateMgr m_cWind = LegacyWind();
-};
-
-SWindScene& WindScene()
-{
-    static SWindScene s_cScene;
-    return s_cScene;
-}
-
 class CWindUsdExporter : public CTreeGeometryUSDExporter
 {
 public:
@@ -147,7 +71,7 @@ protected:
 void BM_UsdWindExport(benchmark::State& state)
 {
     omp_set_num_threads(static_cast<int>(state.range(0)));
-    SWindScene& s = WindScene();
+    dvbench::SWindScene& s = dvbench::WindScene();
     const std::filesystem::path cFolder = std::filesystem::temp_directory_path() / "dv_usd_wind_bench";
     std::filesystem::create_directories(cFolder);
     const std::string strPath = (cFolder / "tree.usd").string();
@@ -178,7 +102,7 @@ BENCHMARK(BM_UsdWindExport)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Use
 void BM_UsdWindComputeOnly(benchmark::State& state)
 {
     omp_set_num_threads(static_cast<int>(state.range(0)));
-    SWindScene& s = WindScene();
+    dvbench::SWindScene& s = dvbench::WindScene();
     std::vector<OrlVec3> vPositions;
     for (auto _ : state)
     {
