@@ -1394,6 +1394,20 @@ TEST_F(ProgramRun, TheGameFbxExportWritesTheLevelGroupThreeUvSetsAndTheGameMater
         EXPECT_NE(pMesh->mTextureCoords[2], nullptr) << pMesh->mName.C_Str();
         EXPECT_NE(pMesh->mColors[0], nullptr) << pMesh->mName.C_Str();
     }
+    // The materials name the packed textures that the game material file lists, which exist beside it.
+    std::size_t uiTextures = 0;
+    for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
+    {
+        aiString strTexture;
+        if (pScene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &strTexture) != AI_SUCCESS)
+            continue;
+        ++uiTextures;
+        EXPECT_NE(strGmat.find(std::string("File=\"") + strTexture.C_Str() + "\""), std::string::npos)
+            << strTexture.C_Str();
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(strTexture.C_Str()))))
+            << strTexture.C_Str();
+    }
+    EXPECT_GT(uiTextures, 0u) << strGmat;
 }
 
 TEST_F(ProgramRun, TheWindFbxExportWritesPc2CachesOfEveryFrame)
