@@ -84,9 +84,10 @@ protected:
     // The wind manager that the animation of the caches starts from; null for the model's own.
     virtual const Dravolith::CWindStateMgr* WindSource() const { return nullptr; }
 
-    // The materials of the scene and the files that go with them (in cFiles); false, with a message
+    // The materials of the scene and the files that go with them (in cFiles): the material side file and
+    // textures, or for game scenes the game material file and packed textures; false, with a message
     // naming the file, when one cannot be made or when cancelled.
-    virtual bool MakeSceneMaterials(CExportTransaction& cFiles);
+    bool MakeSceneMaterials(CExportTransaction& cFiles);
     // The game material file and one Phong per game material with its packed textures.
     bool MakeGameMaterials(CExportTransaction& cFiles);
 
