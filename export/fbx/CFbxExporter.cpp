@@ -4,6 +4,7 @@
 #include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
 #include "export/core/ExportSceneInfo.h"
+#include "export/core/GameMaterialFile.h"
 #include "export/fbx/CFbxSaveFileOutput.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
@@ -76,7 +77,9 @@ FbxSystemUnit UnitOfIndex(int nIndex)
 }
 } // namespace
 
-CTreeGeometryFBXExporter::CTreeGeometryFBXExporter() = default;
+CTreeGeometryFBXExporter::CTreeGeometryFBXExporter() : m_bGame(false) {}
+
+CTreeGeometryFBXExporter::CTreeGeometryFBXExporter(bool bGame) : m_bGame(bGame) {}
 
 CTreeGeometryFBXExporter::~CTreeGeometryFBXExporter() = default;
 
@@ -131,7 +134,8 @@ bool CTreeGeometryFBXExporter::ExportFile()
     if (m_pGeometry)
     {
         const SExportOptions& sOptions = m_pGeometry->m_sOptions;
-        m_bAnimate = sOptions.AnimationGrowth || sOptions.AnimationWind;
+        // A game scene is static: no animation option is read.
+        m_bAnimate = !m_bGame && (sOptions.AnimationGrowth || sOptions.AnimationWind);
         m_uiProgress = 0;
         const int nBatches = std::max(1, m_pGeometry->m_sRootBatch.CountBatches());
         m_uiProgressTotal = static_cast<std::uint32_t>(std::max(1, m_pGeometry->m_nFrameCount) * nBatches);
@@ -162,7 +166,11 @@ bool CTreeGeometryFBXExporter::WriteScene()
 {
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     FbxGlobalSettings& rSettings = m_pScene->GetGlobalSettings();
-    if (std::fabs(sOptions.AnimationFPS - 30.0f) < 0.001f)
+    if (m_bGame)
+    {
+        // A static scene keeps the default time mode.
+    }
+    else if (std::fabs(sOptions.AnimationFPS - 30.0f) < 0.001f)
     {
         rSettings.SetTimeMode(FbxTime::eFrames30);
     }
@@ -177,7 +185,15 @@ bool CTreeGeometryFBXExporter::WriteScene()
 
     // Animation options that cannot run are refused before anything is written.
     std::string strCacheMessage;
-    if (!CheckCacheOptions(strCacheMessage))
+    if (m_bGame)
+    {
+        m_bCaches = false;
+        // The levels of detail GroupingLod asks for, or a message naming the file.
+        if (!ChooseGameLevels(*m_pGeometry, m_strOutputPath))
+            return false;
+        m_uiProgressTotal = static_cast<std::uint32_t>(std::max(1, m_pGeometry->m_sRootBatch.CountBatches()));
+    }
+    else if (!CheckCacheOptions(strCacheMessage))
     {
         OrlError("%s \"%s\" was not exported.\n", strCacheMessage.c_str(), m_strOutputPath.c_str());
         return false;
@@ -187,7 +203,7 @@ bool CTreeGeometryFBXExporter::WriteScene()
     sWriter.m_pExporter = FbxExporter::Create(m_pManager, "");
     if (!sWriter.m_pExporter)
         return false;
-    if (sOptions.FBXCacheCompatible)
+    if (m_bGame || sOptions.FBXCacheCompatible)
         sWriter.m_pExporter->SetFileExportVersion("FBX201300", FbxExporter::eNone);
     // A fixed creation time: the clock would make every export's bytes differ.
     sWriter.m_pExporter->SetTimeStamp(SFbxTimeStamp());
@@ -203,12 +219,8 @@ bool CTreeGeometryFBXExporter::WriteScene()
     OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, false);
     if (pFile == nullptr)
         return false;
-    // The material side file and the textures beside the file; the materials then name the written
-    // textures. The side file takes its place with the scene's file, or not at all.
-    if (IsCancelled() ||
-        !ExportMaterials(*m_pGeometry, cFiles, MaterialFilePath(m_strOutputPath), m_strOutputPath, false))
+    if (IsCancelled() || !MakeSceneMaterials(cFiles) || IsCancelled())
         return false;
-    MakeMaterials();
     CExportManager::Get()->SetProgress("Exporting geometry", 0.0f);
 
     if (sOptions.IncludeBones && !m_pGeometry->m_mapBones.empty())
@@ -252,6 +264,18 @@ bool CTreeGeometryFBXExporter::WriteScene()
         return false;
     }
     return !IsCancelled() && cFiles.Commit();
+}
+
+bool CTreeGeometryFBXExporter::MakeSceneMaterials(CExportTransaction& cFiles)
+{
+    if (m_bGame)
+        return MakeGameMaterials(cFiles);
+    // The material side file and the textures beside the file; the materials then name the written
+    // textures. The side file takes its place with the scene's file, or not at all.
+    if (!ExportMaterials(*m_pGeometry, cFiles, MaterialFilePath(m_strOutputPath), m_strOutputPath, false))
+        return false;
+    MakeMaterials();
+    return true;
 }
 
 void CTreeGeometryFBXExporter::MakeSceneInfo()

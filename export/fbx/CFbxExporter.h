@@ -38,6 +38,7 @@ class FbxNurbsCurve;
 class FbxManager;
 class FbxMesh;
 class FbxNode;
+class FbxProperty;
 class FbxScene;
 class FbxSurfacePhong;
 } // namespace fbxsdk
@@ -48,6 +49,7 @@ class CWindStateMgr;
 }
 
 class CExportTransaction;
+struct SPackedTexture;
 
 class CTreeGeometryFBXExporter : public CTreeGeometryExporter
 {
@@ -71,11 +73,31 @@ public:
     };
 
 protected:
+    // The game variant (bGame): a static scene of the levels of detail that GroupingLod chooses, the game
+    // material file with packed textures, the "lightmap" coordinates on layer 2, vertex colours with their
+    // alpha, a rigid skin and, for batches without polygons, the node that FBXRootObject asks for.
+    explicit CTreeGeometryFBXExporter(bool bGame);
+
     bool ExportFile() override;
     // Whether the user cancelled the export; asks the export manager.
     virtual bool IsCancelled() const;
     // The wind manager that the animation of the caches starts from; null for the model's own.
     virtual const Dravolith::CWindStateMgr* WindSource() const { return nullptr; }
+
+    // The materials of the scene and the files that go with them (in cFiles): the material side file and
+    // textures, or for game scenes the game material file and packed textures; false, with a message
+    // naming the file, when one cannot be made or when cancelled.
+    bool MakeSceneMaterials(CExportTransaction& cFiles);
+    // The game material file and one Phong per game material with its packed textures.
+    bool MakeGameMaterials(CExportTransaction& cFiles);
+
+    // A file texture of strFile named strName, on "uv0", connected to the material's property.
+    static void ConnectFileTexture(fbxsdk::FbxScene* pScene, const std::string& strName,
+                                   const std::string& strFile, fbxsdk::FbxProperty& rProperty);
+
+    const bool m_bGame;
+    fbxsdk::FbxScene* m_pScene = nullptr;
+    std::map<std::uint32_t, fbxsdk::FbxSurfacePhong*> m_mapMaterials;
 
 private:
     // The clusters of one mesh by their link node, and in the order they were made: the skin takes them
@@ -151,11 +173,29 @@ private:
     std::set<std::string> m_setCacheNames;
 
     fbxsdk::FbxManager* m_pManager = nullptr;
-    fbxsdk::FbxScene* m_pScene = nullptr;
-    std::map<std::uint32_t, fbxsdk::FbxSurfacePhong*> m_mapMaterials;
     bool m_bAnimate = false;
     std::uint32_t m_uiProgress = 0;
     std::uint32_t m_uiProgressTotal = 0;
     std::map<std::uint32_t, SBone> m_mapBones;
     fbxsdk::FbxNode* m_pSkeletonRoot = nullptr;
+};
+
+// The game variant of the format (CFbxGameExporter.cpp), registered for game exports with its identity
+// of the roster. No animation, cache, leaf reference or spine is written.
+class CTreeGeometryFBXGameExporter : public CTreeGeometryFBXExporter
+{
+public:
+    CTreeGeometryFBXGameExporter();
+
+    bool IsGameExporter() const override { return true; }
+    std::string GetName() const override;
+    int GetWantedWindAlgorithm() const override;
+    bool GameExportGroupByWindGeometryType() const override;
+    void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown) override;
+
+    // Connects the packed outputs of a material to its Phong: output 0 as the diffuse texture, or its
+    // colour when it names no file; output 1 as the normal map when it names a file. Outputs past the
+    // second, and unused ones, give nothing.
+    static void ConnectPackedTextures(fbxsdk::FbxScene* pScene, fbxsdk::FbxSurfacePhong* pPhong,
+                                      const std::vector<SPackedTexture>& vPacked);
 };

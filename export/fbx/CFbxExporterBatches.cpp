@@ -36,6 +36,16 @@ FbxVector4 ToNormal(const OrlMatrix3& mtxExport, const OrlVec3& vecNormal)
     return ToPoint(v);
 }
 
+bool HasPolygons(const STreeGeometryBatch& sBatch)
+{
+    for (const auto& sGroup : sBatch.m_mapPolygons)
+    {
+        if (!sGroup.second.empty())
+            return true;
+    }
+    return false;
+}
+
 // The corners of a polygon: a triangle's three; a quad's four, less each corner after the first that
 // repeats the point of the corner before it.
 int PolygonCorners(const STreeGeometryBatch::SPolygon& sPolygon, int aiCorners[4])
@@ -81,6 +91,34 @@ bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pB
     const OrlVec3 vecOrigin = sOptions.IncludeBones ? OrlVec3(0.0f, 0.0f, 0.0f) : pBatch->m_vecPivot;
     FbxNode* pAttach = pParent ? pParent : m_pScene->GetRootNode();
 
+    if (m_bGame)
+    {
+        // A game scene: a mesh node for a batch with polygons; for one without, the node FBXRootObject
+        // asks for, or none (its children then go under the scene's root).
+        FbxNode* pNode = nullptr;
+        if (HasPolygons(*pBatch))
+        {
+            pNode = FbxNode::Create(m_pScene, pBatch->m_strName.c_str());
+            if (!sOptions.IncludeBones)
+                pNode->LclTranslation.Set(ToDouble3(mtxExport * pBatch->m_vecPivotRelative));
+            pAttach->AddChild(pNode);
+            ExportMesh(*pBatch, pNode, vecOrigin, vFills);
+        }
+        else if (sOptions.FBXRootObject != SExportOptions::FBX_ROOT_NONE)
+        {
+            pNode = FbxNode::Create(m_pScene, pBatch->m_strName.c_str());
+            if (sOptions.FBXRootObject == SExportOptions::FBX_ROOT_LOD_GROUP)
+                pNode->SetNodeAttribute(FbxLODGroup::Create(m_pScene, pBatch->m_strName.c_str()));
+            pAttach->AddChild(pNode);
+        }
+        for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+        {
+            if (!ExportBatchRecursive(pChild, pNode, vFills))
+                return false;
+        }
+        return true;
+    }
+
     FbxNode* pNode = FbxNode::Create(m_pScene, pBatch->m_strName.c_str());
     if (!sOptions.IncludeBones)
         pNode->LclTranslation.Set(ToDouble3(mtxExport * pBatch->m_vecPivotRelative));
@@ -117,6 +155,9 @@ struct CTreeGeometryFBXExporter::SMeshFill
     FbxLayerElementUV* m_pUVs = nullptr;
     FbxLayerElementVertexColor* m_pColors = nullptr;
     FbxLayerElementUV* m_pBlendAo = nullptr;
+    // Game scenes only.
+    FbxLayerElementUV* m_pLightmap = nullptr;
+    bool m_bAlpha = false;
 };
 
 bool CTreeGeometryFBXExporter::ExportBatches()
@@ -144,7 +185,7 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     sFill.m_vecOrigin = vecOrigin;
     FbxMesh* pMesh = FbxMesh::Create(m_pScene, sBatch.m_strName.c_str());
     sFill.m_pMesh = pMesh;
-    while (pMesh->GetLayerCount() < 2)
+    while (pMesh->GetLayerCount() < (m_bGame ? 3 : 2))
         pMesh->CreateLayer();
 
     FbxLayerElementMaterial* pMaterials = FbxLayerElementMaterial::Create(pMesh, "material");
@@ -154,9 +195,14 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     FbxLayerElementUV* pUVs = FbxLayerElementUV::Create(pMesh, "uv0");
     FbxLayerElementVertexColor* pColors = FbxLayerElementVertexColor::Create(pMesh, "color");
     FbxLayerElementUV* pBlendAo = FbxLayerElementUV::Create(pMesh, "blend_ao");
+    // Game scenes carry the lightmap coordinates whatever the vertices hold, with or without
+    // IncludeLightmapUVs.
+    FbxLayerElementUV* pLightmap = m_bGame ? FbxLayerElementUV::Create(pMesh, "lightmap") : nullptr;
     for (FbxLayerElement* pElement :
-         std::initializer_list<FbxLayerElement*>{pNormals, pUVs, pColors, pBlendAo})
+         std::initializer_list<FbxLayerElement*>{pNormals, pUVs, pColors, pBlendAo, pLightmap})
     {
+        if (pElement == nullptr)
+            continue;
         pElement->SetMappingMode(FbxLayerElement::eByPolygonVertex);
         pElement->SetReferenceMode(FbxLayerElement::eIndexToDirect);
     }
@@ -165,6 +211,8 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     sFill.m_pUVs = pUVs;
     sFill.m_pColors = pColors;
     sFill.m_pBlendAo = pBlendAo;
+    sFill.m_pLightmap = pLightmap;
+    sFill.m_bAlpha = m_bGame;
 
     // Skin weights fill shared maps and make the clusters: on this thread, in point order.
     ClusterMap mapClusters;
@@ -188,6 +236,8 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     pLayer0->SetUVs(pUVs);
     pLayer0->SetVertexColors(pColors);
     pMesh->GetLayer(1)->SetUVs(pBlendAo);
+    if (pLightmap)
+        pMesh->GetLayer(2)->SetUVs(pLightmap);
     pNode->SetNodeAttribute(pMesh);
     pNode->SetShadingMode(FbxNode::eFullShading);
     for (const auto& sGroup : sBatch.m_mapPolygons)
@@ -228,6 +278,11 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     vUVs.resize(static_cast<std::size_t>(nVertices));
     vColors.resize(static_cast<std::size_t>(nVertices));
     vBlendAo.resize(static_cast<std::size_t>(nVertices));
+    std::vector<FbxVector2>* pLightmap =
+        sFill.m_pLightmap ? &sFill.m_pLightmap->GetDirectArray().Values() : nullptr;
+    if (pLightmap)
+        pLightmap->resize(static_cast<std::size_t>(nVertices));
+    const bool bAlpha = sFill.m_bAlpha;
 #pragma omp parallel if (bParallel)
     {
 #pragma omp for schedule(static)
@@ -245,8 +300,11 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
             vNormals[i] = ToNormal(mtxExport, sVertex.m_vecNormal);
             vUVs[i] = FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y);
             vColors[i] = FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
-                                  sVertex.m_vecVertexColor.z, 1.0);
+                                  sVertex.m_vecVertexColor.z, bAlpha ? sVertex.m_fVertexColorAlpha : 1.0f);
             vBlendAo[i] = FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion);
+            if (pLightmap)
+                (*pLightmap)[i] =
+                    FbxVector2(sVertex.m_vecLightmapTexCoord.x, sVertex.m_vecLightmapTexCoord.y);
         }
     }
 
@@ -287,6 +345,8 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     sFill.m_pNormals->GetIndexArray().Values() = vVertexIndex;
     sFill.m_pUVs->GetIndexArray().Values() = vVertexIndex;
     sFill.m_pColors->GetIndexArray().Values() = vVertexIndex;
+    if (sFill.m_pLightmap)
+        sFill.m_pLightmap->GetIndexArray().Values() = vVertexIndex;
     sFill.m_pBlendAo->GetIndexArray().Values() = std::move(vVertexIndex);
 }
 

@@ -14,22 +14,6 @@ namespace
 {
 using SMap = CAssets::SMaterial::SMap;
 
-// A file texture of a material map, connected to the material's property.
-void ConnectTexture(FbxScene* pScene, const std::string& strName, const SMap& sMap, FbxProperty& rProperty)
-{
-    FbxFileTexture* pTexture = FbxFileTexture::Create(pScene, strName.c_str());
-    pTexture->SetFileName(sMap.m_strTexFilename.c_str());
-    pTexture->SetRelativeFileName(sMap.m_strTexFilename.c_str());
-    pTexture->SetTextureUse(FbxTexture::eStandard);
-    pTexture->SetMappingType(FbxTexture::eUV);
-    pTexture->SetMaterialUse(FbxFileTexture::eModelMaterial);
-    pTexture->SetSwapUV(false);
-    pTexture->SetPremultiplyAlpha(false);
-    pTexture->SetBlendMode(FbxTexture::eOver);
-    pTexture->UVSet.Set(FbxString("uv0"));
-    rProperty.ConnectSrcObject(pTexture);
-}
-
 bool HasTextureFile(const SMap& sMap)
 {
     return sMap.HasFlag(SMap::FLAG_ENABLED) && !sMap.m_strTexFilename.empty();
@@ -40,6 +24,22 @@ FbxDouble3 ToDouble3(const OrlVec3& v)
     return FbxDouble3(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
 }
 } // namespace
+
+void CTreeGeometryFBXExporter::ConnectFileTexture(FbxScene* pScene, const std::string& strName,
+                                                  const std::string& strFile, FbxProperty& rProperty)
+{
+    FbxFileTexture* pTexture = FbxFileTexture::Create(pScene, strName.c_str());
+    pTexture->SetFileName(strFile.c_str());
+    pTexture->SetRelativeFileName(strFile.c_str());
+    pTexture->SetTextureUse(FbxTexture::eStandard);
+    pTexture->SetMappingType(FbxTexture::eUV);
+    pTexture->SetMaterialUse(FbxFileTexture::eModelMaterial);
+    pTexture->SetSwapUV(false);
+    pTexture->SetPremultiplyAlpha(false);
+    pTexture->SetBlendMode(FbxTexture::eOver);
+    pTexture->UVSet.Set(FbxString("uv0"));
+    rProperty.ConnectSrcObject(pTexture);
+}
 
 void CTreeGeometryFBXExporter::MakeMaterials()
 {
@@ -55,14 +55,17 @@ void CTreeGeometryFBXExporter::MakeMaterials()
         else
         {
             pPhong->Diffuse.Set(FbxDouble3(1.0, 1.0, 1.0));
-            ConnectTexture(m_pScene, sMaterial.m_strName + "_Color", sColor, pPhong->Diffuse);
+            ConnectFileTexture(m_pScene, sMaterial.m_strName + "_Color", sColor.m_strTexFilename,
+                               pPhong->Diffuse);
         }
         const SMap& sOpacity = sMaterial.m_aMaps[MAP_OPACITY];
         if (HasTextureFile(sOpacity))
-            ConnectTexture(m_pScene, sMaterial.m_strName + "_Opacity", sOpacity, pPhong->TransparentColor);
+            ConnectFileTexture(m_pScene, sMaterial.m_strName + "_Opacity", sOpacity.m_strTexFilename,
+                               pPhong->TransparentColor);
         const SMap& sNormal = sMaterial.m_aMaps[MAP_NORMAL];
         if (HasTextureFile(sNormal))
-            ConnectTexture(m_pScene, sMaterial.m_strName + "_Normal", sNormal, pPhong->NormalMap);
+            ConnectFileTexture(m_pScene, sMaterial.m_strName + "_Normal", sNormal.m_strTexFilename,
+                               pPhong->NormalMap);
         m_mapMaterials[static_cast<std::uint32_t>(nId)] = pPhong;
     }
     m_mapMaterials[c_uiDefaultMaterial] = FbxSurfacePhong::Create(m_pScene, "Default");
@@ -191,7 +194,8 @@ void CTreeGeometryFBXExporter::AssociateVertexToSkin(const OrlVec3& vecPosition,
         it = m_mapBones.find(FallbackBone());
     }
     const SBone& sBone = it->second;
-    if (!m_pGeometry->m_sOptions.FBXBonesSmooth)
+    // Game scenes are skinned rigidly: one weight of 1.0 a point.
+    if (m_bGame || !m_pGeometry->m_sOptions.FBXBonesSmooth)
     {
         ClusterOf(sBone.m_pStartNode, mapClusters)->AddControlPointIndex(nIndex, 1.0);
         return;

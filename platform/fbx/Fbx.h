@@ -10,6 +10,7 @@
 #include "platform/fbx/FbxGlobalSettings.h"
 #include "platform/fbx/FbxIO.h"
 #include "platform/fbx/FbxImporter.h"
+#include "platform/fbx/FbxLodGroup.h"
 #include "platform/fbx/FbxManager.h"
 #include "platform/fbx/FbxMaterial.h"
 #include "platform/fbx/FbxMath.h"

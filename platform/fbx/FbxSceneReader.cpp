@@ -4,6 +4,7 @@
 #include "platform/fbx/FbxCamera.h"
 #include "platform/fbx/FbxDeformer.h"
 #include "platform/fbx/FbxGeometry.h"
+#include "platform/fbx/FbxLodGroup.h"
 #include "platform/fbx/FbxManager.h"
 #include "platform/fbx/FbxMaterial.h"
 #include "platform/fbx/FbxNode.h"
@@ -394,6 +395,8 @@ FbxObject* CFbxSceneReader::MakeObject(const CFbxRecord& cRecord)
             return FbxCamera::Create(pScene, pName);
         if (strType == "CameraSwitcher")
             return FbxCameraSwitcher::Create(pScene, pName);
+        if (strType == "LodGroup")
+            return FbxLODGroup::Create(pScene, pName);
         if (FbxSkeleton::TypeFromName(strType, eSkeleton))
         {
             FbxSkeleton* pSkeleton = FbxSkeleton::Create(pScene, pName);

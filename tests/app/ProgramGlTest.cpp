@@ -22,6 +22,8 @@
 
 #include "framework/OrlXMLInterface.h"
 
+#include "platform/fbx/Fbx.h"
+
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -29,6 +31,7 @@
 #include "tests/support/UsdTextReader.h"
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/readers/PointCacheReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -1350,6 +1353,91 @@ TEST_F(ProgramRun, TheGameObjExportWritesLevelsMaterialsAndPackedTextures)
     const std::string strGmat = dvtest::ReadFile(m_cDir.File("packed.dvgmat"));
     EXPECT_NE(strGmat.find("Packer=\"Standard\""), std::string::npos) << strGmat;
     EXPECT_NE(strGmat.find("<Map Index=\"0\" File=\""), std::string::npos) << strGmat;
+}
+
+TEST_F(ProgramRun, TheGameFbxExportWritesTheLevelGroupThreeUvSetsAndTheGameMaterialFile)
+{
+    // Texture and lightmap coordinates this version cannot compute are not asked for.
+    m_cDir.WriteFile("game.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.fbx", "-export_options", "game.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    const std::string strGmat = dvtest::ReadFile(m_cDir.File("out.dvgmat"));
+    EXPECT_NE(strGmat.find("<Materials Count=\""), std::string::npos) << strGmat;
+
+    // The root batch is a level-of-detail group over the levels.
+    struct SManagerDeleter
+    {
+        void operator()(fbxsdk::FbxManager* p) const { p->Destroy(); }
+    };
+    std::unique_ptr<fbxsdk::FbxManager, SManagerDeleter> pManager(fbxsdk::FbxManager::Create());
+    fbxsdk::FbxScene* pFbxScene = fbxsdk::FbxScene::Create(pManager.get(), "");
+    fbxsdk::FbxImporter* pFbxImporter = fbxsdk::FbxImporter::Create(pManager.get(), "");
+    ASSERT_TRUE(pFbxImporter->Initialize(m_cDir.File("out.fbx").c_str()));
+    ASSERT_TRUE(pFbxImporter->Import(pFbxScene));
+    fbxsdk::FbxNode* pGroup = pFbxScene->FindNodeByName("out");
+    ASSERT_NE(pGroup, nullptr);
+    ASSERT_NE(pGroup->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(pGroup->GetNodeAttribute()->GetAttributeType(), fbxsdk::FbxNodeAttribute::eLODGroup);
+    EXPECT_GT(pGroup->GetChildCount(), 0);
+
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(m_cDir.File("out.fbx"), aiProcess_Triangulate);
+    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+    EXPECT_NE(pScene->mRootNode->FindNode("out"), nullptr);
+    ASSERT_GT(pScene->mNumMeshes, 0u);
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+    {
+        const aiMesh* pMesh = pScene->mMeshes[i];
+        EXPECT_NE(pMesh->mTextureCoords[2], nullptr) << pMesh->mName.C_Str();
+        EXPECT_NE(pMesh->mColors[0], nullptr) << pMesh->mName.C_Str();
+    }
+    // The materials name the packed textures that the game material file lists, which exist beside it.
+    std::size_t uiTextures = 0;
+    for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
+    {
+        aiString strTexture;
+        if (pScene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &strTexture) != AI_SUCCESS)
+            continue;
+        ++uiTextures;
+        EXPECT_NE(strGmat.find(std::string("File=\"") + strTexture.C_Str() + "\""), std::string::npos)
+            << strTexture.C_Str();
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(strTexture.C_Str()))))
+            << strTexture.C_Str();
+    }
+    EXPECT_GT(uiTextures, 0u) << strGmat;
+}
+
+TEST_F(ProgramRun, TheWindFbxExportWritesPc2CachesOfEveryFrame)
+{
+    m_cDir.WriteFile(
+        "wind.ini",
+        "[General]\nAnimationWind=true\nFBXCacheFormat=2\nAnimationFPS=24\nAnimationLength=2.5\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export", "wind.fbx", "-export_options", "wind.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("wind.fbx"))));
+    std::size_t uiCaches = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_cDir.File("wind_fpc")))
+    {
+        if (entry.path().extension() != ".pc2")
+            continue;
+        ++uiCaches;
+        const std::string strBytes = dvtest::ReadFile(entry.path().string());
+        dvreaders::SPc2Cache sCache;
+        std::string strError;
+        ASSERT_TRUE(dvreaders::ReadPc2(reinterpret_cast<const unsigned char*>(strBytes.data()),
+                                       strBytes.size(), sCache, strError))
+            << entry.path() << ": " << strError;
+        // 24 frames a second for 2.5 seconds.
+        EXPECT_EQ(sCache.m_uiSamples, 60u) << entry.path();
+        EXPECT_GT(sCache.m_uiPoints, 0u) << entry.path();
+    }
+    EXPECT_GT(uiCaches, 0u);
 }
 
 // A definition that a user writes into the installation's custom_exporters folder, under a name and an

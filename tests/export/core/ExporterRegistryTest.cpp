@@ -83,8 +83,8 @@ TEST(ExporterRegistry, LookupIgnoresCaseAndFindsNothingWithoutAnExtension)
     EXPECT_EQ(CTreeGeometryExporter::GetExporterForFilename("/data.fbx/tree"), nullptr);
     EXPECT_EQ(CTreeGeometryExporter::GetExporterForFilename("tree."), nullptr);
     EXPECT_EQ(CTreeGeometryExporter::GetExporterForFilename("tree"), nullptr);
-    // A plain exporter is not found in the game registry.
-    EXPECT_EQ(CTreeGeometryExporter::GetGameExporterForFilename("tree.fbx"), nullptr);
+    // A plain exporter is not found in the game registry (where the built-in game format may stand).
+    EXPECT_NE(CTreeGeometryExporter::GetGameExporterForFilename("tree.fbx"), &cFbx);
 }
 
 TEST(ExporterRegistry, GameAndPlainExportersShareAnExtension)

@@ -501,6 +501,35 @@ TEST_P(FbxSceneWriterVersions, FixturesSurviveBeingWrittenAndReadAgain)
     }
 }
 
+TEST_P(FbxSceneWriterVersions, LevelGroupsKeepTheirAttributeAndLevels)
+{
+    fbxtest::CSceneHolder cBuilt;
+    FbxScene* pScene = cBuilt.Scene();
+    FbxNode* pGroup = FbxNode::Create(pScene, "Tree");
+    FbxLODGroup* pAttribute = FbxLODGroup::Create(pScene, "Tree");
+    pAttribute->MinMaxDistance.Set(true);
+    pAttribute->MaxDistance.Set(250.0);
+    pGroup->SetNodeAttribute(pAttribute);
+    pScene->GetRootNode()->AddChild(pGroup);
+    for (const char* pLevel : {"LOD0", "LOD1"})
+        pGroup->AddChild(FbxNode::Create(pScene, pLevel));
+
+    fbxtest::CSceneHolder cRead;
+    ASSERT_EQ(cRead.ImportBytes(FbxExporter::ExportToMemory(*pScene, GetParam())), "");
+    FbxNode* pReadGroup = cRead.Scene()->FindNodeByName("Tree");
+    ASSERT_NE(pReadGroup, nullptr);
+    const auto* pReadAttribute = dynamic_cast<const FbxLODGroup*>(pReadGroup->GetNodeAttribute());
+    ASSERT_NE(pReadAttribute, nullptr);
+    EXPECT_EQ(pReadAttribute->GetAttributeType(), FbxNodeAttribute::eLODGroup);
+    EXPECT_STREQ(pReadAttribute->GetName(), "Tree");
+    EXPECT_TRUE(pReadAttribute->MinMaxDistance.Get());
+    EXPECT_EQ(pReadAttribute->MaxDistance.Get(), 250.0);
+    EXPECT_EQ(pReadAttribute->MinDistance.Get(), -100.0);
+    ASSERT_EQ(pReadGroup->GetChildCount(), 2);
+    EXPECT_STREQ(pReadGroup->GetChild(0)->GetName(), "LOD0");
+    EXPECT_STREQ(pReadGroup->GetChild(1)->GetName(), "LOD1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, FbxSceneWriterVersions, testing::Values(7300u, 7400u, 7500u));
 
 TEST(FbxSceneWriter, WritesTemplatesOfDefaultsAndOnlyTheValuesThatDiffer)
