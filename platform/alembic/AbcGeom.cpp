@@ -195,6 +195,13 @@ OXform::OXform(OObject cParent, const std::string& strName)
         m_cSchema = m_cObject.getProperties().createCompound(".xform", sCompound);
 }
 
+OCompoundProperty OXform::getArbGeomParams()
+{
+    if (!m_cArbGeomParams.valid() && m_cSchema.valid())
+        m_cArbGeomParams = m_cSchema.createCompound(".arbGeomParams");
+    return m_cArbGeomParams;
+}
+
 bool OXform::set(const XformSample& sSample)
 {
     if (!m_cSchema.valid())

@@ -102,10 +102,13 @@ public:
     void setTimeSampling(std::uint32_t uiTimeSampling) { m_uiTimeSampling = uiTimeSampling; }
     bool set(const XformSample& sSample);
     std::uint32_t getNumSamples() const { return m_cVals.getNumSamples(); }
+    // The compound of the arbitrary geometry parameters, made on first use.
+    OCompoundProperty getArbGeomParams();
 
 private:
     OObject m_cObject;
     OCompoundProperty m_cSchema;
+    OCompoundProperty m_cArbGeomParams;
     std::uint32_t m_uiTimeSampling = 0;
     bool m_bMatrix = false;
     OScalarProperty m_cOps;

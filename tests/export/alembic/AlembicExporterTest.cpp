@@ -461,9 +461,6 @@ TEST_F(AlembicExportTest, OptionsNotWrittenYetAreRefusedWithAMessage)
          },
          "animation's length"},
         {[](SExportOptions& o) { o.AnimationGrowth = true; }, "growth animation (AnimationGrowth)"},
-        {[](SExportOptions& o) { o.IncludeLeafReferences = true; },
-         "leaf references (IncludeLeafReferences)"},
-        {[](SExportOptions& o) { o.IncludeBranchSpines = true; }, "branch spines (IncludeBranchSpines)"},
         {[](SExportOptions& o) { o.AnimationFPS = 0.0f; }, "AnimationFPS must be a positive number"},
         {[](SExportOptions& o) { o.AnimationFPS = -30.0f; }, "AnimationFPS must be a positive number"},
     };
