@@ -172,19 +172,36 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         const std::string strMaterial =
             itMaterial != m_pGeometry->m_mapMaterials.end() ? itMaterial->second.m_strName : std::string();
         const std::string strPrefix = strBatch + "_" + ObjectName(strMaterial);
-        // References without a mesh to show are left out.
+        // References without a mesh to show are left out; the others keep their list order.
+        const auto nChunks = static_cast<long long>(vChunks.size());
+        const std::set<SLeafRefKey>& setRefused = m_sLeafMeshes.m_setRefused;
+        std::vector<std::uint8_t> vKeep(vChunks.size(), 0);
+#pragma omp parallel for schedule(static)
+        for (long long i = 0; i < nChunks; ++i)
+        {
+            const STreeGeometryChunk* pChunk = vChunks[static_cast<std::size_t>(i)];
+            vKeep[static_cast<std::size_t>(i)] =
+                pChunk != nullptr && (setRefused.empty() || setRefused.count(SLeafRefKey::Of(*pChunk)) == 0)
+                    ? 1
+                    : 0;
+        }
         std::vector<const STreeGeometryChunk*> vPlaced;
         vPlaced.reserve(vChunks.size());
-        for (const STreeGeometryChunk* pChunk : vChunks)
+        for (std::size_t i = 0; i < vChunks.size(); ++i)
         {
-            if (pChunk != nullptr && m_sLeafMeshes.m_setRefused.count(SLeafRefKey::Of(*pChunk)) == 0)
-                vPlaced.push_back(pChunk);
+            if (vKeep[i] != 0)
+                vPlaced.push_back(vChunks[i]);
         }
         if (vPlaced.empty())
             continue;
         const std::string strGroup = UniqueName(strPrefix + "_Group", setChildren);
         const std::size_t uiCount = vPlaced.size();
         std::vector<SPlacement> vPlacements(uiCount);
+        // The reference mesh of each placement: a reference of no written mesh (an identifier of 0 or
+        // less, a kind other than a leaf) takes the first.
+        const bool bMeshes = bParticles && !m_vRefNames.empty();
+        std::vector<std::uint32_t> vMeshes(bMeshes ? uiCount : 0);
+        const std::map<SLeafRefKey, std::int32_t>& mapIndex = m_sLeafMeshes.m_mapIndex;
         const auto nCount = static_cast<long long>(uiCount);
         const OrlVec3 vecOrigin = sBatch.m_vecPivot;
         int nNonFinite = 0;
@@ -197,6 +214,11 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
             for (const float f : vPlacements[u].m_afRows)
                 bFinite = bFinite && std::isfinite(f);
             nNonFinite += bFinite ? 0 : 1;
+            if (bMeshes)
+            {
+                const auto it = mapIndex.find(SLeafRefKey::Of(*vPlaced[u]));
+                vMeshes[u] = it != mapIndex.end() ? static_cast<std::uint32_t>(it->second) : 0u;
+            }
         }
         if (nNonFinite != 0)
         {
@@ -292,24 +314,17 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         std::vector<std::uint64_t> vIds(uiCount);
         std::vector<float> vPositions(3 * uiCount);
         std::vector<float> vTransforms(9 * uiCount);
-        std::vector<std::uint32_t> vMeshes;
-        for (std::size_t i = 0; i < uiCount; ++i)
+#pragma omp parallel for schedule(static)
+        for (long long i = 0; i < nCount; ++i)
         {
-            vIds[i] = i;
-            const SPlacement& s = vPlacements[i];
-            vPositions[3 * i] = s.m_vecPosition.x;
-            vPositions[3 * i + 1] = s.m_vecPosition.y;
-            vPositions[3 * i + 2] = s.m_vecPosition.z;
+            const auto u = static_cast<std::size_t>(i);
+            vIds[u] = u;
+            const SPlacement& s = vPlacements[u];
+            vPositions[3 * u] = s.m_vecPosition.x;
+            vPositions[3 * u + 1] = s.m_vecPosition.y;
+            vPositions[3 * u + 2] = s.m_vecPosition.z;
             for (std::size_t k = 0; k < 9; ++k)
-                vTransforms[9 * i + k] = s.m_afRows[k];
-            if (!m_vRefNames.empty())
-            {
-                // A reference of no written mesh (an identifier of 0 or less, a kind other than a leaf)
-                // takes the first.
-                const auto it = m_sLeafMeshes.m_mapIndex.find(SLeafRefKey::Of(*vPlaced[i]));
-                vMeshes.push_back(
-                    it != m_sLeafMeshes.m_mapIndex.end() ? static_cast<std::uint32_t>(it->second) : 0u);
-            }
+                vTransforms[9 * u + k] = s.m_afRows[k];
         }
         dvabc::SPointsSample sSample;
         sSample.m_sPositions.Set(vPositions);

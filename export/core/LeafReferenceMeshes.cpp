@@ -5,6 +5,7 @@
 #include "framework/OrlString.h"
 #include "geometry/CTreeGeometry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -64,13 +65,19 @@ SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const 
     const bool bGroups = sOptions.GameMode ? sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING
                                            : sOptions.TextureUnwrapUVs;
     std::map<SLeafRefKey, SLeafReferenceMesh> mapMeshes;
+    // The keys met so far (written or refused): few, so a short list is searched before the maps.
+    std::vector<SLeafRefKey> vSeen;
+    constexpr std::size_t c_uiShortList = 32;
     for (STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
     {
         if (!IsLeafReferenceChunk(sChunk))
             continue;
         const SLeafRefKey sKey = SLeafRefKey::Of(sChunk);
-        if (mapMeshes.count(sKey) != 0 || sOut.m_setRefused.count(sKey) != 0)
+        if (vSeen.size() <= c_uiShortList ? std::find(vSeen.begin(), vSeen.end(), sKey) != vSeen.end()
+                                          : mapMeshes.count(sKey) != 0 || sOut.m_setRefused.count(sKey) != 0)
             continue;
+        if (vSeen.size() <= c_uiShortList)
+            vSeen.push_back(sKey);
         const auto itMaterial = cGeometry.m_mapMaterials.find(sChunk.m_nMaterial);
         const SMeshInfo* pMesh =
             pAssets != nullptr ? pAssets->GetMesh(static_cast<unsigned int>(sKey.m_nMesh)) : nullptr;
