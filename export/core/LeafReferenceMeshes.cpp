@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cmath>
 
+#include <omp.h>
+
 namespace
 {
 // An axis of a group without a finite, positive extent measures from its start: its coordinates (all on
@@ -65,19 +67,39 @@ SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const 
     const bool bGroups = sOptions.GameMode ? sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING
                                            : sOptions.TextureUnwrapUVs;
     std::map<SLeafRefKey, SLeafReferenceMesh> mapMeshes;
-    // The keys met so far (written or refused): few, so a short list is searched before the maps.
-    std::vector<SLeafRefKey> vSeen;
-    constexpr std::size_t c_uiShortList = 32;
-    for (STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
+    // The first chunk of every key, in chunk order: each thread finds the first ones of its own
+    // contiguous range, and the ranges are joined in order, which gives the chunks a single pass would.
+    std::vector<STreeGeometryChunk>& vChunks = cGeometry.m_vecChunks;
+    const auto nChunks = static_cast<long long>(vChunks.size());
+    std::vector<std::vector<std::size_t>> vFirsts;
+#pragma omp parallel
     {
-        if (!IsLeafReferenceChunk(sChunk))
-            continue;
+#pragma omp single
+        vFirsts.resize(static_cast<std::size_t>(omp_get_num_threads()));
+        std::vector<std::size_t>& vMine = vFirsts[static_cast<std::size_t>(omp_get_thread_num())];
+        std::set<SLeafRefKey> setMine;
+#pragma omp for schedule(static)
+        for (long long i = 0; i < nChunks; ++i)
+        {
+            const STreeGeometryChunk& sChunk = vChunks[static_cast<std::size_t>(i)];
+            if (IsLeafReferenceChunk(sChunk) && setMine.insert(SLeafRefKey::Of(sChunk)).second)
+                vMine.push_back(static_cast<std::size_t>(i));
+        }
+    }
+    std::set<SLeafRefKey> setSeen;
+    std::vector<std::size_t> vFirst;
+    for (const std::vector<std::size_t>& vRange : vFirsts)
+    {
+        for (const std::size_t uiChunk : vRange)
+        {
+            if (setSeen.insert(SLeafRefKey::Of(vChunks[uiChunk])).second)
+                vFirst.push_back(uiChunk);
+        }
+    }
+    for (const std::size_t uiChunk : vFirst)
+    {
+        STreeGeometryChunk& sChunk = vChunks[uiChunk];
         const SLeafRefKey sKey = SLeafRefKey::Of(sChunk);
-        if (vSeen.size() <= c_uiShortList ? std::find(vSeen.begin(), vSeen.end(), sKey) != vSeen.end()
-                                          : mapMeshes.count(sKey) != 0 || sOut.m_setRefused.count(sKey) != 0)
-            continue;
-        if (vSeen.size() <= c_uiShortList)
-            vSeen.push_back(sKey);
         const auto itMaterial = cGeometry.m_mapMaterials.find(sChunk.m_nMaterial);
         const SMeshInfo* pMesh =
             pAssets != nullptr ? pAssets->GetMesh(static_cast<unsigned int>(sKey.m_nMesh)) : nullptr;
