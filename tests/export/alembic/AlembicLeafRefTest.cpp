@@ -407,6 +407,45 @@ TEST_F(AlembicLeafRefTest, ParticlesCarryTransformsAndMeshNames)
     EXPECT_TRUE(ChildNames(cBare.Find("/LeafMeshes")).empty());
 }
 
+// With extra attributes every placement names its owner's hierarchy entry: once per instance transform
+// (constant), per point in a point cloud (varying).
+TEST_F(AlembicLeafRefTest, PlacementsNameTheirHierarchyEntries)
+{
+    for (const int nMode :
+         {SExportOptions::ALEMBIC_LEAF_REF_TRANSFORMS, SExportOptions::ALEMBIC_LEAF_REF_PARTICLES})
+    {
+        SCOPED_TRACE(nMode);
+        SExportOptions sOptions = LeafOptions(nMode);
+        sOptions.CacheExtraAttributes = true;
+        Start(sOptions);
+        Reference(3, 7, 0);
+        Reference(3, 7, 0);
+        ASSERT_TRUE(Export()) << Messages();
+        const dvreaders::CAlembicArchive cArchive = Read();
+        const bool bParticles = nMode == SExportOptions::ALEMBIC_LEAF_REF_PARTICLES;
+        const std::vector<std::string> vHolders =
+            bParticles ? std::vector<std::string>{"/B/B_Leaves_Group"}
+                       : std::vector<std::string>{"/B/B_Leaves_Group/B_Leaves_Instance_0",
+                                                  "/B/B_Leaves_Group/B_Leaves_Instance_1"};
+        for (const std::string& strHolder : vHolders)
+        {
+            const dvreaders::SAlembicObject* pHolder = cArchive.Find(strHolder);
+            ASSERT_NE(pHolder, nullptr) << strHolder;
+            const std::string strParams = bParticles ? ".geom/.arbGeomParams/" : ".xform/.arbGeomParams/";
+            const dvreaders::SAlembicProperty* pPath = pHolder->Property(strParams + "hierarchy");
+            const dvreaders::SAlembicProperty* pLevel = pHolder->Property(strParams + "hierarchy_level");
+            ASSERT_NE(pPath, nullptr) << strHolder;
+            ASSERT_NE(pLevel, nullptr) << strHolder;
+            EXPECT_EQ(pPath->m_sMetadata.Value("geoScope"), bParticles ? "var" : "con");
+            const std::size_t uiPerHolder = bParticles ? 2u : 1u;
+            EXPECT_EQ(Values<std::uint32_t>(pHolder->Property(strParams + "hierarchy/.indices")).size(),
+                      uiPerHolder);
+            EXPECT_EQ(Values<std::uint16_t>(pLevel).size(), uiPerHolder);
+            EXPECT_FALSE(Strings(pHolder->Property(strParams + "hierarchy/.vals")).empty());
+        }
+    }
+}
+
 // A second export of the exporter names only its own reference meshes.
 TEST_F(AlembicLeafRefTest, ASecondExportStartsWithItsOwnNames)
 {
