@@ -78,6 +78,17 @@ struct SObjectNode
     SPropertyNode m_sProperties;
 };
 
+// A sample key is a digest already: its first eight bytes, with the size, spread well enough.
+struct SSampleKeyHash
+{
+    std::size_t operator()(const std::pair<SDigest, std::uint64_t>& sKey) const
+    {
+        std::uint64_t uiWord = 0;
+        std::memcpy(&uiWord, sKey.first.data(), sizeof(uiWord));
+        return static_cast<std::size_t>(uiWord ^ (sKey.second * 0x9E3779B97F4A7C15ull));
+    }
+};
+
 struct SArchiveState
 {
     COgawaWriter m_cWriter;
@@ -90,8 +101,8 @@ struct SArchiveState
     std::vector<std::string> m_vIndexed;
     std::unordered_map<std::string, std::uint32_t> m_mapIndexed;
     // Stored sample bytes by their key and size, and stored shapes by their bytes.
-    std::map<std::pair<SDigest, std::uint64_t>, std::uint64_t> m_mapSamples;
-    std::map<std::string, std::uint64_t> m_mapShapes;
+    std::unordered_map<std::pair<SDigest, std::uint64_t>, std::uint64_t, SSampleKeyHash> m_mapSamples;
+    std::unordered_map<std::string, std::uint64_t> m_mapShapes;
     SObjectNode m_sTop;
 
     bool Fail(const std::string& strWhat)
