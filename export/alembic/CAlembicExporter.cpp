@@ -75,10 +75,6 @@ std::string CTreeGeometryAlembicExporter::RefusedOptions(const SExportOptions& s
     std::vector<std::string> vRefused;
     if (sOptions.AnimationGrowth)
         vRefused.push_back("growth animation (AnimationGrowth)");
-    if (sOptions.IncludeLeafReferences)
-        vRefused.push_back("leaf references (IncludeLeafReferences)");
-    if (sOptions.IncludeBranchSpines)
-        vRefused.push_back("branch spines (IncludeBranchSpines)");
     std::string strMessage;
     if (!vRefused.empty())
     {
@@ -156,6 +152,9 @@ bool CTreeGeometryAlembicExporter::ExportFile()
 
     m_strError.clear();
     ClearRecords();
+    // Every export names its own reference meshes.
+    m_sLeafMeshes = SLeafReferenceMeshes();
+    m_vRefNames.clear();
     bool bWritten = false;
     {
         dvabc::COgawaSpoolOutput cSpool;
@@ -181,6 +180,9 @@ bool CTreeGeometryAlembicExporter::ExportFile()
             bool bWalked = !cAnimation.IsRefused();
             if (!bWalked)
                 m_strError = "the animation could not be started.";
+            // The leaf meshes are static and come before the first frame.
+            if (bWalked && sOptions.IncludeLeafReferences)
+                bWalked = ExportLeafRefMeshes(cTop, setTop);
             const bool bAnimated = sOptions.AnimationWind;
             const float fFrames = static_cast<float>(std::max(1, m_pGeometry->m_nFrameCount));
             for (m_nFrame = 0; bWalked; ++m_nFrame)

@@ -28,14 +28,27 @@
 // the file is the same on every run. A face whose owner has no entry uses one entry with an empty path
 // and level 0.
 //
-// Not written yet, and refused with a message naming them rather than left out: growth animation, leaf
-// references and branch spines.
+// Leaf references (IncludeLeafReferences): each distinct leaf mesh (material, mesh asset, level) is
+// written once, static, under "LeafMeshes" at the top, named material + "_" + mesh + "_lod" + level, in
+// the asset's own coordinates, with one face set per material of the export (all its triangles in its
+// own material's, face 0 in the others). Every batch then places its leaf references, per material, as
+// "<batch>_<material>_Group": transforms "<batch>_<material>_Instance_<n>" holding the placement matrix
+// (CacheAlembicLeafRefs "Transforms"), or a point cloud with a 3 x 3 "transform" and the "mesh" name per
+// point ("Particles"). A reference whose mesh asset, level or material cannot be found has no mesh and
+// is left out with a warning. Placements are relative to the batch's pivot.
+//
+// Branch spines (IncludeBranchSpines): one linear curve "<batch>_Spine" per batch spine, a sample every
+// frame, widths of the radius times the export scale; a curve first made at a later frame starts with
+// an empty sample for each frame before.
+//
+// Not written yet, and refused with a message naming it rather than left out: growth animation.
 //
 // Threading: GUI thread only, as every export; the arrays are filled on all cores, each element by one
 // iteration, so the archive is the same on any number of threads.
 
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/core/ExportHierarchy.h"
+#include "export/core/LeafReferenceMeshes.h"
 
 #include "geometry/CTreeGeometry.h"
 
@@ -53,7 +66,9 @@ class CNode;
 
 namespace dvabc
 {
+class OCurves;
 class OObject;
+class OPolyMesh;
 } // namespace dvabc
 
 namespace Dravolith
@@ -99,6 +114,15 @@ private:
     bool ExportBatchRecursive(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent,
                               std::set<std::string>& setSiblings, const std::string& strPlace);
     bool ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData);
+    // The reference meshes under "LeafMeshes" below cTop (whose name enters setTop) and the names and
+    // index the batches refer to them by.
+    bool ExportLeafRefMeshes(dvabc::OObject& cTop, std::set<std::string>& setTop);
+    // The batch's leaf references below cParent, whose children's names setChildren holds.
+    bool ExportLeafReferences(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent,
+                              std::set<std::string>& setChildren);
+    // This frame's sample of the batch's spine curve, made below cParent on first use.
+    bool ExportSpine(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent, dvabc::OCurves& cCurves,
+                     std::set<std::string>& setChildren);
     // Drops the batches' records, which hold the archive's objects.
     void ClearRecords();
 
@@ -112,5 +136,9 @@ private:
     std::vector<std::string> m_vKindNames;
     CExportHierarchy m_cHierarchy;
     std::int32_t m_nDefaultEntry = -1;
+    // The leaf meshes of this export: the written objects, their names in key order and each key's place.
+    SLeafReferenceMeshes m_sLeafMeshes;
+    std::map<SLeafRefKey, std::unique_ptr<dvabc::OPolyMesh>> m_mapRefObjects;
+    std::vector<std::string> m_vRefNames;
     std::string m_strError;
 };

@@ -22,6 +22,7 @@ struct CTreeGeometryAlembicExporter::SMeshData
     dvabc::OGeomParam m_cHierarchyLevel;
     dvabc::OGeomParam m_cAnchor;
     dvabc::OGeomParam m_cSpine;
+    dvabc::OCurves m_cSpineCurves;
     // The names already given below the transform (the mesh and the sub-batches) and below the mesh.
     std::set<std::string> m_setChildren;
     std::set<std::string> m_setMeshChildren;
@@ -37,6 +38,7 @@ CTreeGeometryAlembicExporter::~CTreeGeometryAlembicExporter() = default;
 void CTreeGeometryAlembicExporter::ClearRecords()
 {
     m_mapMeshes.clear();
+    m_mapRefObjects.clear();
 }
 
 bool CTreeGeometryAlembicExporter::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
@@ -69,6 +71,13 @@ bool CTreeGeometryAlembicExporter::ExportBatchRecursive(const STreeGeometryBatch
     sData.m_cTransform.set(sSample);
 
     if (sOptions.Include3dGeometry && !sBatch.m_vecVertices.empty() && !ExportMesh(sBatch, sData))
+        return false;
+    // Leaf references are placed once, at the first frame.
+    if (sOptions.IncludeLeafReferences && m_nFrame == 0 && !sBatch.m_mapLeafReferences.empty() &&
+        !ExportLeafReferences(sBatch, sData.m_cTransform.getObject(), sData.m_setChildren))
+        return false;
+    if (sOptions.IncludeBranchSpines && !sBatch.m_vecSpine.empty() &&
+        !ExportSpine(sBatch, sData.m_cTransform.getObject(), sData.m_cSpineCurves, sData.m_setChildren))
         return false;
 
     dvabc::OObject& cObject = sData.m_cTransform.getObject();

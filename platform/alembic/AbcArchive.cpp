@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace dvabc
 {
@@ -77,6 +78,17 @@ struct SObjectNode
     SPropertyNode m_sProperties;
 };
 
+// A sample key is a digest already: its first eight bytes, with the size, spread well enough.
+struct SSampleKeyHash
+{
+    std::size_t operator()(const std::pair<SDigest, std::uint64_t>& sKey) const
+    {
+        std::uint64_t uiWord = 0;
+        std::memcpy(&uiWord, sKey.first.data(), sizeof(uiWord));
+        return static_cast<std::size_t>(uiWord ^ (sKey.second * 0x9E3779B97F4A7C15ull));
+    }
+};
+
 struct SArchiveState
 {
     COgawaWriter m_cWriter;
@@ -87,9 +99,10 @@ struct SArchiveState
     std::vector<TimeSampling> m_vTimeSamplings;
     std::vector<std::uint32_t> m_vMaxSamples;
     std::vector<std::string> m_vIndexed;
+    std::unordered_map<std::string, std::uint32_t> m_mapIndexed;
     // Stored sample bytes by their key and size, and stored shapes by their bytes.
-    std::map<std::pair<SDigest, std::uint64_t>, std::uint64_t> m_mapSamples;
-    std::map<std::string, std::uint64_t> m_mapShapes;
+    std::unordered_map<std::pair<SDigest, std::uint64_t>, std::uint64_t, SSampleKeyHash> m_mapSamples;
+    std::unordered_map<std::string, std::uint64_t> m_mapShapes;
     SObjectNode m_sTop;
 
     bool Fail(const std::string& strWhat)
@@ -115,27 +128,30 @@ struct SArchiveState
     bool CheckName(const std::string& strName, const std::string& strParent, std::set<std::string>& setNames,
                    const char* pszWhat)
     {
-        const std::string strWhere =
-            std::string(pszWhat) + " under \"" + (strParent.empty() ? "/" : strParent) + "\"";
+        // The message is made only for a name that fails.
+        const auto fnWhere = [&]()
+        { return std::string(pszWhat) + " under \"" + (strParent.empty() ? "/" : strParent) + "\""; };
         if (strName.empty())
-            return Fail("An " + strWhere + " has an empty name");
+            return Fail("An " + fnWhere() + " has an empty name");
         if (strName.find('/') != std::string::npos)
-            return Fail("The name \"" + strName + "\" of an " + strWhere + " holds a \"/\"");
+            return Fail("The name \"" + strName + "\" of an " + fnWhere() + " holds a \"/\"");
         if (!setNames.insert(strName).second)
-            return Fail("The name \"" + strName + "\" of an " + strWhere + " is a sibling's already");
+            return Fail("The name \"" + strName + "\" of an " + fnWhere() + " is a sibling's already");
         return true;
     }
     std::uint32_t MetaDataIndex(const std::string& strText)
     {
         if (strText.empty())
             return 0;
-        const auto it = std::find(m_vIndexed.begin(), m_vIndexed.end(), strText);
-        if (it != m_vIndexed.end())
-            return static_cast<std::uint32_t>(it - m_vIndexed.begin()) + 1;
+        const auto it = m_mapIndexed.find(strText);
+        if (it != m_mapIndexed.end())
+            return it->second;
         if (strText.size() < 256 && m_vIndexed.size() < c_uiMaxIndexedMetadata)
         {
             m_vIndexed.push_back(strText);
-            return static_cast<std::uint32_t>(m_vIndexed.size());
+            const auto uiIndex = static_cast<std::uint32_t>(m_vIndexed.size());
+            m_mapIndexed.emplace(strText, uiIndex);
+            return uiIndex;
         }
         return c_uiInlineMetadata;
     }

@@ -29,8 +29,12 @@ SParamType ParamType(EGeomParamType eType)
             return {EPod::Float32, 2, "float32_t", "vector"};
         case EGeomParamType::V3f:
             return {EPod::Float32, 3, "float32_t", "vector"};
+        case EGeomParamType::M33f:
+            return {EPod::Float32, 9, "float32_t", "matrix"};
         case EGeomParamType::M44f:
             return {EPod::Float32, 16, "float32_t", "matrix"};
+        case EGeomParamType::Float32:
+            return {EPod::Float32, 1, "float32_t", ""};
         case EGeomParamType::UInt16:
             return {EPod::Uint16, 1, "uint16_t", ""};
         case EGeomParamType::Int32:
@@ -191,19 +195,34 @@ OXform::OXform(OObject cParent, const std::string& strName)
         m_cSchema = m_cObject.getProperties().createCompound(".xform", sCompound);
 }
 
+OCompoundProperty OXform::getArbGeomParams()
+{
+    if (!m_cArbGeomParams.valid() && m_cSchema.valid())
+        m_cArbGeomParams = m_cSchema.createCompound(".arbGeomParams");
+    return m_cArbGeomParams;
+}
+
 bool OXform::set(const XformSample& sSample)
 {
     if (!m_cSchema.valid())
         return false;
     if (!m_cVals.valid())
     {
+        m_bMatrix = sSample.m_bMatrix;
         m_cOps = m_cSchema.createScalar(".ops", DataType{EPod::Uint8, 1}, m_uiTimeSampling);
-        m_cVals = m_cSchema.createScalar(".vals", DataType{EPod::Float64, 3}, m_uiTimeSampling);
+        m_cVals = m_cSchema.createScalar(
+            ".vals", DataType{EPod::Float64, static_cast<std::uint8_t>(m_bMatrix ? 16 : 3)},
+            m_uiTimeSampling);
         if (!m_cVals.valid())
             return false;
     }
-    const bool bIdentity = sSample.m_adTranslation[0] == 0.0 && sSample.m_adTranslation[1] == 0.0 &&
-                           sSample.m_adTranslation[2] == 0.0;
+    else if (sSample.m_bMatrix != m_bMatrix)
+        return false;
+    static const double c_adIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double* pValues = m_bMatrix ? sSample.m_adMatrix : sSample.m_adTranslation;
+    bool bIdentity = true;
+    for (int i = 0; i < (m_bMatrix ? 16 : 3); ++i)
+        bIdentity = bIdentity && pValues[i] == (m_bMatrix ? c_adIdentity[i] : 0.0);
     if (!bIdentity && !m_cNotIdentity.valid())
     {
         // Told once, as soon as a sample moves anything.
@@ -212,9 +231,9 @@ bool OXform::set(const XformSample& sSample)
         if (!m_cNotIdentity.set(&ucTrue))
             return false;
     }
-    // The translate operation, without a hint.
-    const std::uint8_t ucOperation = 0;
-    return m_cOps.set(&ucOperation) && m_cVals.set(sSample.m_adTranslation);
+    // The operation's type in the high four bits (1 translate, 3 matrix), no hint in the low four.
+    const std::uint8_t ucOperation = m_bMatrix ? 0x30 : 0x10;
+    return m_cOps.set(&ucOperation) && m_cVals.set(pValues);
 }
 
 bool OFaceSet::set(const std::vector<std::int32_t>& vFaces)
@@ -395,16 +414,29 @@ bool OCurves::set(const SCurvesSample& sSample)
         m_cBounds =
             m_cSchema.createScalar(".selfBnds", DataType{EPod::Float64, 6}, m_uiTimeSampling, BoxMetaData());
     }
+    if (!m_cWidths.valid() && sSample.m_sWidths.m_bSet)
+    {
+        m_cWidths = OGeomParam(m_cSchema, "width", false, EGeomParamType::Float32,
+                               GeometryScope::kVertexScope, m_uiTimeSampling);
+        // Curves that gain widths later have none before.
+        for (std::uint32_t i = 0; i < m_cPositions.getNumSamples(); ++i)
+            m_cWidths.set(nullptr, 0);
+    }
     // Type, wrap, basis and the basis's step between segments.
     static const std::uint8_t c_aucSteps[] = {0, 3, 1, 1, 2, 4};
     const std::uint8_t aucBasisAndType[4] = {
         static_cast<std::uint8_t>(sSample.m_eType), static_cast<std::uint8_t>(sSample.m_eWrap),
         static_cast<std::uint8_t>(sSample.m_eBasis), c_aucSteps[static_cast<std::size_t>(sSample.m_eBasis)]};
-    return SetPositions(m_cPositions, m_cBounds, sSample.m_sPositions) &&
-           (sSample.m_sVertexCounts.m_bSet
-                ? m_cVertexCounts.set(sSample.m_sVertexCounts.m_pValues, sSample.m_sVertexCounts.m_nCount)
-                : m_cVertexCounts.setFromPrevious()) &&
-           m_cBasisAndType.set(aucBasisAndType);
+    bool bSet = SetPositions(m_cPositions, m_cBounds, sSample.m_sPositions) &&
+                (sSample.m_sVertexCounts.m_bSet ? m_cVertexCounts.set(sSample.m_sVertexCounts.m_pValues,
+                                                                      sSample.m_sVertexCounts.m_nCount)
+                                                : m_cVertexCounts.setFromPrevious()) &&
+                m_cBasisAndType.set(aucBasisAndType);
+    if (m_cWidths.valid())
+        bSet = bSet && (sSample.m_sWidths.m_bSet
+                            ? m_cWidths.set(sSample.m_sWidths.m_pValues, sSample.m_sWidths.m_nCount)
+                            : m_cWidths.set(nullptr, 0));
+    return bSet;
 }
 
 bool addMaterialAssignment(OObject cObject, const std::string& strMaterialPath,

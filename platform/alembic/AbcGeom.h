@@ -35,7 +35,9 @@ enum class EGeomParamType
     N3f,
     V2f,
     V3f,
+    M33f,
     M44f,
+    Float32,
     UInt16,
     Int32,
     String,
@@ -65,18 +67,30 @@ private:
     OArrayProperty m_cIndices;
 };
 
+// One translation, or one whole 4 x 4 matrix (row by row, points as row vectors: the translation is
+// the last row).
 struct XformSample
 {
     double m_adTranslation[3] = {0.0, 0.0, 0.0};
+    double m_adMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool m_bMatrix = false;
     void setTranslation(double dX, double dY, double dZ)
     {
         m_adTranslation[0] = dX;
         m_adTranslation[1] = dY;
         m_adTranslation[2] = dZ;
+        m_bMatrix = false;
+    }
+    void setMatrix(const double adMatrix[16])
+    {
+        for (int i = 0; i < 16; ++i)
+            m_adMatrix[i] = adMatrix[i];
+        m_bMatrix = true;
     }
 };
 
-// A transform of one translation operation.
+// A transform of one operation, a translation or a matrix, chosen by its first sample; a later sample
+// of the other kind is refused.
 class OXform
 {
 public:
@@ -88,11 +102,15 @@ public:
     void setTimeSampling(std::uint32_t uiTimeSampling) { m_uiTimeSampling = uiTimeSampling; }
     bool set(const XformSample& sSample);
     std::uint32_t getNumSamples() const { return m_cVals.getNumSamples(); }
+    // The compound of the arbitrary geometry parameters, made on first use.
+    OCompoundProperty getArbGeomParams();
 
 private:
     OObject m_cObject;
     OCompoundProperty m_cSchema;
+    OCompoundProperty m_cArbGeomParams;
     std::uint32_t m_uiTimeSampling = 0;
+    bool m_bMatrix = false;
     OScalarProperty m_cOps;
     OScalarProperty m_cVals;
     OScalarProperty m_cNotIdentity;
@@ -242,10 +260,14 @@ struct SCurvesSample
     CurveType m_eType = CurveType::kLinear;
     CurvePeriodicity m_eWrap = CurvePeriodicity::kNonPeriodic;
     BasisType m_eBasis = BasisType::kNoBasis;
+    // One width per point (vertex scope) or none.
+    TSampleArray<float> m_sWidths;
 };
 
 // Curves: positions, the points per curve and the type, wrap and basis in every sample; a sample
-// without counts repeats the earlier ones.
+// without counts repeats the earlier ones. An empty sample (no points, no counts) stands for a frame
+// before the curves exist. The widths ("width", a float parameter) are made by the first sample that
+// has them; the samples before, and later ones without, hold none.
 class OCurves
 {
 public:
@@ -266,6 +288,7 @@ private:
     OArrayProperty m_cVertexCounts;
     OScalarProperty m_cBasisAndType;
     OScalarProperty m_cBounds;
+    OGeomParam m_cWidths;
     OCompoundProperty m_cArbGeomParams;
 };
 

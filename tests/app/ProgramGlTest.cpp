@@ -31,6 +31,7 @@
 #include "tests/support/UsdTextReader.h"
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/readers/AlembicReader.h"
 #include "tests/support/readers/PointCacheReader.h"
 
 #include <QDir>
@@ -1079,6 +1080,74 @@ TEST_F(ProgramRun, TheSampleExportsToAUsdStageThatLoads)
         EXPECT_GE(sStage.m_vMaterialIds[i], 0) << sStage.m_vMeshes[i];
     }
     ExpectSameFilesOnOneAndSixteenThreads(c_strSample, "tree", {"usd"});
+}
+
+// The samples exported to Alembic with leaf references as transforms and branch spines on, read back by
+// the tests' own reader: one linear curve, with a width per point, for each spine that the raw XML export
+// of the same options lists; leaf references, where a sample has mesh leaves, as instances of meshes
+// under "LeafMeshes", as many as the raw export's leaf references.
+TEST_F(ProgramRun, TheSamplesExportSpineCurvesAndLeafReferencesToAlembic)
+{
+    m_cDir.WriteFile(
+        "leafrefs.ini",
+        "[General]\nIncludeLeafReferences=true\nCacheAlembicLeafRefs=0\nIncludeBranchSpines=true\n");
+    for (const std::string& strSample : {c_strSample, c_strLeafMeshSample})
+    {
+        SCOPED_TRACE(strSample);
+        for (const char* pszTarget : {"leaves.abc", "leaves.xml"})
+        {
+            const SRun sRun = RunProgram(
+                {QString::fromStdString(strSample), "-export", pszTarget, "-export_options", "leafrefs.ini"},
+                m_strStart, false);
+            ASSERT_FALSE(sRun.m_bCrashed);
+            EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+        }
+        const std::string strRaw = dvtest::ReadFile(m_cDir.File("leaves.xml"));
+        std::size_t uiRawSpines = 0;
+        for (std::size_t uiAt = strRaw.find("<Spine "); uiAt != std::string::npos;
+             uiAt = strRaw.find("<Spine ", uiAt + 1))
+            ++uiRawSpines;
+        std::size_t uiRawReferences = 0;
+        for (std::size_t uiAt = strRaw.find("<LeafReferences "); uiAt != std::string::npos;
+             uiAt = strRaw.find("<LeafReferences ", uiAt + 1))
+        {
+            const std::size_t uiCount = strRaw.find("Count=\"", uiAt);
+            ASSERT_NE(uiCount, std::string::npos);
+            uiRawReferences += std::stoul(strRaw.substr(uiCount + 7));
+        }
+
+        dvreaders::CAlembicArchive cArchive;
+        std::string strError;
+        ASSERT_TRUE(cArchive.ReadFile(m_cDir.File("leaves.abc"), strError)) << strError;
+        ASSERT_NE(cArchive.Find("/LeafMeshes"), nullptr);
+        std::size_t uiCurves = 0;
+        std::size_t uiInstances = 0;
+        std::vector<const dvreaders::SAlembicObject*> vObjects = {&cArchive.Top()};
+        while (!vObjects.empty())
+        {
+            const dvreaders::SAlembicObject* pObject = vObjects.back();
+            vObjects.pop_back();
+            for (const dvreaders::SAlembicObject& sChild : pObject->m_vChildren)
+                vObjects.push_back(&sChild);
+            uiInstances += pObject->m_strName.find("_Instance_") != std::string::npos ? 1 : 0;
+            if (pObject->m_strSchema != "AbcGeom_Curve_v2")
+                continue;
+            ++uiCurves;
+            std::vector<std::int32_t> vCounts;
+            std::vector<float> vPoints;
+            std::vector<float> vWidths;
+            ASSERT_TRUE(pObject->Property(".geom/nVertices")->Values(0, vCounts, strError)) << strError;
+            ASSERT_TRUE(pObject->Property(".geom/P")->Values(0, vPoints, strError)) << strError;
+            ASSERT_NE(pObject->Property(".geom/width"), nullptr) << pObject->m_strPath;
+            ASSERT_TRUE(pObject->Property(".geom/width")->Values(0, vWidths, strError)) << strError;
+            ASSERT_EQ(vCounts.size(), 1u) << pObject->m_strPath;
+            EXPECT_EQ(vPoints.size(), 3u * static_cast<std::size_t>(vCounts[0])) << pObject->m_strPath;
+            EXPECT_EQ(vWidths.size(), static_cast<std::size_t>(vCounts[0])) << pObject->m_strPath;
+        }
+        EXPECT_EQ(uiCurves, uiRawSpines);
+        EXPECT_EQ(uiInstances, uiRawReferences);
+        EXPECT_EQ(cArchive.Find("/LeafMeshes")->m_vChildren.empty(), uiInstances == 0) << uiInstances;
+    }
 }
 
 TEST_F(ProgramRun, DocumentBeforeOrAfterTheOptionsExportsAlike)

@@ -461,9 +461,6 @@ TEST_F(AlembicExportTest, OptionsNotWrittenYetAreRefusedWithAMessage)
          },
          "animation's length"},
         {[](SExportOptions& o) { o.AnimationGrowth = true; }, "growth animation (AnimationGrowth)"},
-        {[](SExportOptions& o) { o.IncludeLeafReferences = true; },
-         "leaf references (IncludeLeafReferences)"},
-        {[](SExportOptions& o) { o.IncludeBranchSpines = true; }, "branch spines (IncludeBranchSpines)"},
         {[](SExportOptions& o) { o.AnimationFPS = 0.0f; }, "AnimationFPS must be a positive number"},
         {[](SExportOptions& o) { o.AnimationFPS = -30.0f; }, "AnimationFPS must be a positive number"},
     };
@@ -599,6 +596,64 @@ TEST_F(AlembicAnimationTest, WindWritesTopologyOnceAndPositionsAndVelocitiesEver
     }
     EXPECT_TRUE(bMoved);
     EXPECT_TRUE(bVelocity);
+}
+
+// A spine under wind: one curve sample every frame, as many as the mesh's, each the animation's spine
+// points relative to the pivot through the export matrix; with extra attributes the curve names its
+// owner's hierarchy entry once.
+TEST_F(AlembicAnimationTest, SpineCurvesTakeASampleEveryFrame)
+{
+    m_cGeometry.m_sOptions = WindOptions();
+    m_cGeometry.m_sOptions.IncludeBranchSpines = true;
+    m_cGeometry.m_sOptions.CacheExtraAttributes = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        SExportSpineVertex sVertex;
+        sVertex.m_afValues[0] = 1.0f;
+        sVertex.m_afValues[2] = 2.0f * static_cast<float>(i);
+        sVertex.m_afValues[6] = 0.25f;
+        for (int k = 7; k < 19; ++k)
+            sVertex.m_afValues[k] = 0.1f * static_cast<float>(k - 6 + i);
+        m_pBranch->m_vecSpine.push_back(sVertex);
+    }
+    ASSERT_TRUE(Export()) << AllMessages();
+    const dvreaders::CAlembicArchive cArchive = Read();
+    const dvreaders::SAlembicObject* pCurves = cArchive.Find("/Tree/Branch/Branch_Spine");
+    ASSERT_NE(pCurves, nullptr);
+    const std::uint32_t uiFrames =
+        cArchive.Find("/Tree/Branch/Branch_Shape")->Property(".geom/P")->m_uiSampleCount;
+    EXPECT_GE(uiFrames, 29u);
+    EXPECT_EQ(pCurves->Property(".geom/P")->m_uiSampleCount, uiFrames);
+    EXPECT_EQ(pCurves->Property(".geom/width")->m_uiSampleCount, uiFrames);
+    EXPECT_EQ(pCurves->Property(".geom/P")->m_uiTimeSampling, 1u);
+
+    CTreeGeometryAnimation cAnimation(m_cGeometry);
+    cAnimation.StartAnimation(0.0f, 10.0f, nullptr, nullptr, &m_cWind);
+    for (std::uint32_t uiFrame = 0; uiFrame < uiFrames; ++uiFrame)
+    {
+        cAnimation.StepAnimation();
+        std::vector<OrlVec3> vAnimated;
+        int nThreadsUsed = -1;
+        ASSERT_TRUE(cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_SPINE, m_pBranch, -1,
+                                                nThreadsUsed, SWindInstance(), vAnimated));
+        std::vector<float> vWanted;
+        for (const OrlVec3& vec : vAnimated)
+        {
+            const OrlVec3 vecOut = m_cGeometry.m_mtxAxisConversion * (vec - m_pBranch->m_vecPivot);
+            vWanted.insert(vWanted.end(), {vecOut.x, vecOut.y, vecOut.z});
+        }
+        EXPECT_EQ(Values<float>(pCurves->Property(".geom/P"), uiFrame), vWanted) << uiFrame;
+        EXPECT_EQ(Values<std::int32_t>(pCurves->Property(".geom/nVertices"), uiFrame),
+                  std::vector<std::int32_t>{3});
+    }
+    // The branch's own spine points move under the wind.
+    EXPECT_NE(Values<float>(pCurves->Property(".geom/P"), 0),
+              Values<float>(pCurves->Property(".geom/P"), 10));
+    const dvreaders::SAlembicProperty* pLevel = pCurves->Property(".geom/.arbGeomParams/hierarchy_level");
+    ASSERT_NE(pLevel, nullptr);
+    EXPECT_EQ(pLevel->m_uiSampleCount, 1u);
+    EXPECT_EQ(pLevel->m_sMetadata.Value("geoScope"), "con");
+    EXPECT_EQ(Values<std::uint32_t>(pCurves->Property(".geom/.arbGeomParams/hierarchy/.indices")).size(), 1u);
 }
 
 TEST_F(AlembicAnimationTest, AnimatedArchivesAreTheSameOnOneAndSixteenThreads)

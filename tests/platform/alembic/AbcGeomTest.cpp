@@ -61,7 +61,7 @@ TEST(AbcGeom, XformTranslationsPerSample)
     const dvreaders::SAlembicProperty* pOps = pTrunk->Property(".xform/.ops");
     EXPECT_EQ(pOps->m_uiSampleCount, 3u);
     EXPECT_EQ(pOps->m_vStored.size(), 1u);
-    EXPECT_EQ(Values<std::uint8_t>(pOps, 1), std::vector<std::uint8_t>{0});
+    EXPECT_EQ(Values<std::uint8_t>(pOps, 1), std::vector<std::uint8_t>{0x10});
     EXPECT_NE(pTrunk->Property(".xform/.isNotConstantIdentity"), nullptr);
 }
 
@@ -258,5 +258,83 @@ TEST(AbcGeom, PointsAndCurvesReadBack)
               (std::vector<std::uint8_t>{1, 0, 0, 0}));
     EXPECT_EQ(Values<double>(pCurves->Property(".geom/.selfBnds"), 0),
               (std::vector<double>{0, 0, 0, 0, 2, 1}));
+}
+// A matrix transform stores its 16 values row by row under the matrix operation; a translation sample
+// after a matrix one is refused.
+TEST(AbcGeom, XformMatrixSample)
+{
+    COgawaMemoryOutput cOutput;
+    OArchive cArchive;
+    ASSERT_TRUE(cArchive.open(cOutput));
+    OXform cXform(cArchive.getTop(), "Instance");
+    const double adMatrix[16] = {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
+    XformSample sSample;
+    sSample.setMatrix(adMatrix);
+    ASSERT_TRUE(cXform.set(sSample));
+    XformSample sTranslation;
+    sTranslation.setTranslation(1.0, 0.0, 0.0);
+    EXPECT_FALSE(cXform.set(sTranslation));
+    OXform cStill(cArchive.getTop(), "Still");
+    const double adIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    sSample.setMatrix(adIdentity);
+    ASSERT_TRUE(cStill.set(sSample));
+    ASSERT_TRUE(cArchive.close()) << cArchive.getError();
+    dvreaders::CAlembicArchive cRead;
+    ASSERT_TRUE(Read(cOutput.GetBytes(), cRead));
+    const dvreaders::SAlembicObject* pInstance = cRead.Find("/Instance");
+    ASSERT_NE(pInstance, nullptr);
+    EXPECT_EQ(Values<std::uint8_t>(pInstance->Property(".xform/.ops"), 0), std::vector<std::uint8_t>{0x30});
+    EXPECT_EQ(pInstance->Property(".xform/.vals")->m_uiExtent, 16u);
+    EXPECT_EQ(Values<double>(pInstance->Property(".xform/.vals"), 0),
+              std::vector<double>(adMatrix, adMatrix + 16));
+    EXPECT_NE(pInstance->Property(".xform/.isNotConstantIdentity"), nullptr);
+    EXPECT_EQ(cRead.Find("/Still")->Property(".xform/.isNotConstantIdentity"), nullptr);
+}
+
+// Curves that first exist at the third sample: two empty samples (no points, no counts, no widths),
+// then points with one width each in vertex scope.
+TEST(AbcGeom, CurvesWithWidthsAfterEmptySamples)
+{
+    COgawaMemoryOutput cOutput;
+    OArchive cArchive;
+    ASSERT_TRUE(cArchive.open(cOutput));
+    const std::uint32_t uiTime = cArchive.addTimeSampling({0.04, 0.0});
+    OCurves cCurves(cArchive.getTop(), "B_Spine");
+    cCurves.setTimeSampling(uiTime);
+    const std::vector<float> vNone;
+    const std::vector<std::int32_t> vNoCounts;
+    for (int i = 0; i < 2; ++i)
+    {
+        SCurvesSample sEmpty;
+        sEmpty.m_sPositions.Set(vNone);
+        sEmpty.m_sVertexCounts.Set(vNoCounts);
+        ASSERT_TRUE(cCurves.set(sEmpty));
+    }
+    const std::vector<float> vP = {0, 0, 0, 0, 0, 1};
+    const std::vector<std::int32_t> vCounts = {2};
+    const std::vector<float> vWidths = {0.5f, 0.25f};
+    SCurvesSample sSample;
+    sSample.m_sPositions.Set(vP);
+    sSample.m_sVertexCounts.Set(vCounts);
+    sSample.m_sWidths.Set(vWidths);
+    ASSERT_TRUE(cCurves.set(sSample));
+    ASSERT_TRUE(cArchive.close()) << cArchive.getError();
+    dvreaders::CAlembicArchive cRead;
+    ASSERT_TRUE(Read(cOutput.GetBytes(), cRead));
+    const dvreaders::SAlembicObject* pCurves = cRead.Find("B_Spine");
+    ASSERT_NE(pCurves, nullptr);
+    const dvreaders::SAlembicProperty* pWidths = pCurves->Property(".geom/width");
+    ASSERT_NE(pWidths, nullptr);
+    EXPECT_EQ(pWidths->m_sMetadata.Value("geoScope"), "vtx");
+    ASSERT_EQ(pWidths->m_uiSampleCount, 3u);
+    ASSERT_EQ(pCurves->Property(".geom/P")->m_uiSampleCount, 3u);
+    for (std::uint32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(Values<float>(pCurves->Property(".geom/P"), i).empty());
+        EXPECT_TRUE(Values<std::int32_t>(pCurves->Property(".geom/nVertices"), i).empty());
+        EXPECT_TRUE(Values<float>(pWidths, i).empty());
+    }
+    EXPECT_EQ(Values<float>(pWidths, 2), vWidths);
+    EXPECT_EQ(Values<std::int32_t>(pCurves->Property(".geom/nVertices"), 2), vCounts);
 }
 } // namespace

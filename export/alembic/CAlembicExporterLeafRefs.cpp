@@ -1,0 +1,465 @@
+#include "export/alembic/CAlembicExporter.h"
+
+#include "export/core/CTreeGeometryAnimation.h"
+#include "framework/OrlFinite.h"
+#include "framework/OrlString.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/tree/CTreeModel.h"
+#include "platform/alembic/AbcArchive.h"
+#include "platform/alembic/AbcGeom.h"
+
+#include <cstdint>
+
+namespace
+{
+// The placement of a leaf reference in export axes: the chunk's turn and scale followed by the export
+// transform, as rows of a matrix that points (row vectors) are multiplied by; and its position.
+struct SPlacement
+{
+    float m_afRows[9] = {};
+    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+};
+
+SPlacement Placement(const STreeGeometryChunk& sChunk, const OrlMatrix3& mtxExport, const OrlVec3& vecOrigin)
+{
+    SPlacement sOut;
+    OrlMatrix3 mtxTurn;
+    const OrlVec4& vecRotation = sChunk.m_vecLeafRotation;
+    mtxTurn.Rotate(OrlVec3(vecRotation.x, vecRotation.y, vecRotation.z), vecRotation.w);
+    // Columns of the product are the images of the asset's axes; they are the rows written.
+    const OrlMatrix3 mtx = mtxExport * mtxTurn;
+    const float fScale = sChunk.m_fLeafScale;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            sOut.m_afRows[3 * r + c] = mtx(c, r) * fScale;
+    sOut.m_vecPosition = mtxExport * (sChunk.m_vecLeafPosition - vecOrigin);
+    return sOut;
+}
+} // namespace
+
+bool CTreeGeometryAlembicExporter::ExportLeafRefMeshes(dvabc::OObject& cTop, std::set<std::string>& setTop)
+{
+    m_mapRefObjects.clear();
+    m_vRefNames.clear();
+    CTreeModel* pModel = m_pGeometry->GetModel();
+    const bool bColors = pModel == nullptr || pModel->ComputeVertexColors();
+    m_sLeafMeshes = CollectLeafReferenceMeshes(
+        *m_pGeometry, pModel != nullptr ? pModel->GetAssets() : nullptr, "Alembic export");
+    dvabc::OXform cGroup(cTop, UniqueName("LeafMeshes", setTop));
+    if (!cGroup.valid())
+    {
+        m_strError = "the object \"LeafMeshes\" could not be made.";
+        return false;
+    }
+    std::set<std::string> setNames;
+    for (const SLeafReferenceMesh& sRef : m_sLeafMeshes.m_vMeshes)
+    {
+        const std::string strName = UniqueName(ObjectName(sRef.m_strName), setNames);
+        auto pMesh = std::make_unique<dvabc::OPolyMesh>(cGroup.getObject(), strName);
+        if (!pMesh->valid())
+        {
+            m_strError = "the leaf mesh \"" + strName + "\" could not be made.";
+            return false;
+        }
+        const std::vector<SMeshAssetVertex>& vVertices = sRef.m_pLod->m_vVertices;
+        const auto nVertices = static_cast<long long>(vVertices.size());
+        const auto nTriangles = static_cast<long long>(sRef.m_vTriangles.size() / 3);
+        std::vector<float> vPoints(3 * vVertices.size());
+        std::vector<float> vNormals(3 * vVertices.size());
+        std::vector<float> vColors(3 * vVertices.size());
+        std::vector<float> vTexCoords(2 * vVertices.size());
+        std::vector<std::int32_t> vIndices(sRef.m_vTriangles.size());
+        std::vector<std::int32_t> vCounts(static_cast<std::size_t>(nTriangles), 3);
+#pragma omp parallel for schedule(static)
+        for (long long i = 0; i < nVertices; ++i)
+        {
+            const auto u = static_cast<std::size_t>(i);
+            const SMeshAssetVertex& sVertex = vVertices[u];
+            const OrlVec2 vecUv = sRef.TexCoord(sVertex.m_vecTexCoords);
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                vPoints[3 * u + k] = sVertex.m_vecPosition[static_cast<int>(k)];
+                vNormals[3 * u + k] = sVertex.m_vecNormal[static_cast<int>(k)];
+                vColors[3 * u + k] = sVertex.m_vecColor[static_cast<int>(k)];
+            }
+            vTexCoords[2 * u] = vecUv.x;
+            vTexCoords[2 * u + 1] = vecUv.y;
+        }
+        // Corners in the reverse winding.
+#pragma omp parallel for schedule(static)
+        for (long long j = 0; j < nTriangles; ++j)
+        {
+            const auto u = static_cast<std::size_t>(j);
+            vIndices[3 * u] = sRef.m_vTriangles[3 * u];
+            vIndices[3 * u + 1] = sRef.m_vTriangles[3 * u + 2];
+            vIndices[3 * u + 2] = sRef.m_vTriangles[3 * u + 1];
+        }
+        if (bColors)
+        {
+            dvabc::OGeomParam cColor(pMesh->getArbGeomParams(), "color", true, dvabc::EGeomParamType::C3f,
+                                     dvabc::GeometryScope::kVaryingScope, 0);
+            if (!cColor.set(vColors.data(), vVertices.size()))
+            {
+                m_strError = "the colours of the leaf mesh \"" + strName + "\" could not be written.";
+                return false;
+            }
+        }
+        dvabc::SPolyMeshSample sSample;
+        sSample.m_sPositions.Set(vPoints);
+        sSample.m_sFaceIndices.Set(vIndices);
+        sSample.m_sFaceCounts.Set(vCounts);
+        sSample.m_sNormals.Set(vNormals);
+        sSample.m_eNormalScope = dvabc::GeometryScope::kVaryingScope;
+        sSample.m_sUVs.Set(vTexCoords);
+        sSample.m_eUVScope = dvabc::GeometryScope::kVaryingScope;
+        if (!pMesh->set(sSample))
+        {
+            m_strError = "the leaf mesh \"" + strName + "\" could not be written.";
+            return false;
+        }
+        // One face set per material of the export: the mesh's own holds every triangle, the others the
+        // first alone.
+        std::vector<std::int32_t> vAll(static_cast<std::size_t>(nTriangles));
+        for (std::size_t j = 0; j < vAll.size(); ++j)
+            vAll[j] = static_cast<std::int32_t>(j);
+        const std::vector<std::int32_t> vFirst =
+            nTriangles > 0 ? std::vector<std::int32_t>{0} : std::vector<std::int32_t>{};
+        std::set<std::string> setSets;
+        for (const auto& [nMaterial, sMaterial] : m_pGeometry->m_mapMaterials)
+        {
+            const std::string strSet = ObjectName(sMaterial.m_strName + "SG");
+            if (!setSets.insert(strSet).second)
+            {
+                m_strError = "two materials of the export are both named \"" + sMaterial.m_strName + "\".";
+                return false;
+            }
+            dvabc::OFaceSet& cSet = pMesh->createFaceSet(strSet);
+            if (!cSet.valid() ||
+                !dvabc::addMaterialAssignment(cSet.getObject(), "/Materials/" + sMaterial.m_strName) ||
+                !cSet.set(nMaterial == sRef.m_sKey.m_nMaterial ? vAll : vFirst))
+            {
+                m_strError = "the face set \"" + strSet + "\" of the leaf mesh \"" + strName +
+                             "\" could not be written.";
+                return false;
+            }
+        }
+        m_vRefNames.push_back(strName);
+        m_mapRefObjects[sRef.m_sKey] = std::move(pMesh);
+    }
+    return true;
+}
+
+bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch& sBatch,
+                                                        dvabc::OObject& cParent,
+                                                        std::set<std::string>& setChildren)
+{
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const OrlMatrix3& mtx = m_pGeometry->m_mtxAxisConversion;
+    const bool bExtras = sOptions.CacheExtraAttributes;
+    const bool bParticles = sOptions.CacheAlembicLeafRefs == SExportOptions::ALEMBIC_LEAF_REF_PARTICLES;
+    const std::string strBatch = ObjectName(sBatch.m_strName);
+    std::vector<std::string> vPaths;
+    if (bExtras)
+    {
+        for (const CExportHierarchy::SEntry& sEntry : m_cHierarchy.m_vEntries)
+            vPaths.push_back(sEntry.m_strPath);
+    }
+    for (const auto& [uiMaterial, vChunks] : sBatch.m_mapLeafReferences)
+    {
+        // A material the export does not know takes the default material's (empty) name; the map is
+        // only read.
+        const auto itMaterial = m_pGeometry->m_mapMaterials.find(static_cast<int>(uiMaterial));
+        const std::string strMaterial =
+            itMaterial != m_pGeometry->m_mapMaterials.end() ? itMaterial->second.m_strName : std::string();
+        const std::string strPrefix = strBatch + "_" + ObjectName(strMaterial);
+        // References without a mesh to show are left out; the others keep their list order.
+        const auto nChunks = static_cast<long long>(vChunks.size());
+        const std::set<SLeafRefKey>& setRefused = m_sLeafMeshes.m_setRefused;
+        std::vector<std::uint8_t> vKeep(vChunks.size(), 0);
+#pragma omp parallel for schedule(static)
+        for (long long i = 0; i < nChunks; ++i)
+        {
+            const STreeGeometryChunk* pChunk = vChunks[static_cast<std::size_t>(i)];
+            vKeep[static_cast<std::size_t>(i)] =
+                pChunk != nullptr && (setRefused.empty() || setRefused.count(SLeafRefKey::Of(*pChunk)) == 0)
+                    ? 1
+                    : 0;
+        }
+        std::vector<const STreeGeometryChunk*> vPlaced;
+        vPlaced.reserve(vChunks.size());
+        for (std::size_t i = 0; i < vChunks.size(); ++i)
+        {
+            if (vKeep[i] != 0)
+                vPlaced.push_back(vChunks[i]);
+        }
+        if (vPlaced.empty())
+            continue;
+        const std::string strGroup = UniqueName(strPrefix + "_Group", setChildren);
+        const std::size_t uiCount = vPlaced.size();
+        std::vector<SPlacement> vPlacements(uiCount);
+        // The reference mesh of each placement: a reference of no written mesh (an identifier of 0 or
+        // less, a kind other than a leaf) takes the first.
+        const bool bMeshes = bParticles && !m_vRefNames.empty();
+        std::vector<std::uint32_t> vMeshes(bMeshes ? uiCount : 0);
+        const std::map<SLeafRefKey, std::int32_t>& mapIndex = m_sLeafMeshes.m_mapIndex;
+        const auto nCount = static_cast<long long>(uiCount);
+        const OrlVec3 vecOrigin = sBatch.m_vecPivot;
+        int nNonFinite = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
+        for (long long i = 0; i < nCount; ++i)
+        {
+            const auto u = static_cast<std::size_t>(i);
+            vPlacements[u] = Placement(*vPlaced[u], mtx, vecOrigin);
+            bool bFinite = IsFinite(vPlacements[u].m_vecPosition);
+            for (const float f : vPlacements[u].m_afRows)
+                bFinite = bFinite && std::isfinite(f);
+            nNonFinite += bFinite ? 0 : 1;
+            if (bMeshes)
+            {
+                const auto it = mapIndex.find(SLeafRefKey::Of(*vPlaced[u]));
+                vMeshes[u] = it != mapIndex.end() ? static_cast<std::uint32_t>(it->second) : 0u;
+            }
+        }
+        if (nNonFinite != 0)
+        {
+            m_strError = "leaf references of the batch \"" + sBatch.m_strName +
+                         "\" hold placements that are "
+                         "not numbers.";
+            return false;
+        }
+        std::vector<std::uint32_t> vEntries;
+        std::vector<std::uint16_t> vLevels;
+        if (bExtras)
+        {
+            for (const STreeGeometryChunk* pChunk : vPlaced)
+            {
+                const std::int32_t nEntry = HierarchyIndex(SChunkIdentity::Of(*pChunk));
+                vEntries.push_back(static_cast<std::uint32_t>(nEntry));
+                vLevels.push_back(static_cast<std::uint16_t>(
+                    m_cHierarchy.m_vEntries[static_cast<std::size_t>(nEntry)].m_nLevel));
+            }
+            // The default entry may just have been made.
+            vPaths.clear();
+            for (const CExportHierarchy::SEntry& sEntry : m_cHierarchy.m_vEntries)
+                vPaths.push_back(sEntry.m_strPath);
+        }
+
+        if (!bParticles)
+        {
+            dvabc::OXform cGroup(cParent, strGroup);
+            if (!cGroup.valid())
+            {
+                m_strError = "the object \"" + strGroup + "\" could not be made.";
+                return false;
+            }
+            std::set<std::string> setInstances;
+            for (std::size_t i = 0; i < uiCount; ++i)
+            {
+                const std::string strName =
+                    UniqueName(OrlFormatString("%s_%s_Instance_%d", strBatch.c_str(),
+                                               ObjectName(strMaterial).c_str(), static_cast<int>(i)),
+                               setInstances);
+                dvabc::OXform cInstance(cGroup.getObject(), strName);
+                if (!cInstance.valid())
+                {
+                    m_strError = "the object \"" + strName + "\" could not be made.";
+                    return false;
+                }
+                cInstance.setTimeSampling(m_uiTimeSampling);
+                if (bExtras)
+                {
+                    dvabc::OCompoundProperty cParams = cInstance.getArbGeomParams();
+                    const auto eConstant = dvabc::GeometryScope::kConstantScope;
+                    dvabc::OGeomParam cPath(cParams, "hierarchy", true, dvabc::EGeomParamType::String,
+                                            eConstant, m_uiTimeSampling);
+                    dvabc::OGeomParam cLevel(cParams, "hierarchy_level", false, dvabc::EGeomParamType::UInt16,
+                                             eConstant, m_uiTimeSampling);
+                    if (!cPath.setStrings(vPaths, {vEntries[i]}) || !cLevel.set(&vLevels[i], 1))
+                    {
+                        m_strError = "the hierarchy of \"" + strName + "\" could not be written.";
+                        return false;
+                    }
+                }
+                const SPlacement& s = vPlacements[i];
+                double adMatrix[16] = {};
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        adMatrix[4 * r + c] = static_cast<double>(s.m_afRows[3 * r + c]);
+                adMatrix[12] = static_cast<double>(s.m_vecPosition.x);
+                adMatrix[13] = static_cast<double>(s.m_vecPosition.y);
+                adMatrix[14] = static_cast<double>(s.m_vecPosition.z);
+                adMatrix[15] = 1.0;
+                dvabc::XformSample sSample;
+                sSample.setMatrix(adMatrix);
+                if (!cInstance.set(sSample))
+                {
+                    m_strError = "the placement of \"" + strName + "\" could not be written.";
+                    return false;
+                }
+            }
+            continue;
+        }
+
+        dvabc::OPoints cPoints(cParent, strGroup);
+        if (!cPoints.valid())
+        {
+            m_strError = "the object \"" + strGroup + "\" could not be made.";
+            return false;
+        }
+        cPoints.setTimeSampling(m_uiTimeSampling);
+        const auto eVarying = dvabc::GeometryScope::kVaryingScope;
+        dvabc::OCompoundProperty cParams = cPoints.getArbGeomParams();
+        dvabc::OGeomParam cTransform(cParams, "transform", false, dvabc::EGeomParamType::M33f, eVarying,
+                                     m_uiTimeSampling);
+        std::vector<std::uint64_t> vIds(uiCount);
+        std::vector<float> vPositions(3 * uiCount);
+        std::vector<float> vTransforms(9 * uiCount);
+#pragma omp parallel for schedule(static)
+        for (long long i = 0; i < nCount; ++i)
+        {
+            const auto u = static_cast<std::size_t>(i);
+            vIds[u] = u;
+            const SPlacement& s = vPlacements[u];
+            vPositions[3 * u] = s.m_vecPosition.x;
+            vPositions[3 * u + 1] = s.m_vecPosition.y;
+            vPositions[3 * u + 2] = s.m_vecPosition.z;
+            for (std::size_t k = 0; k < 9; ++k)
+                vTransforms[9 * u + k] = s.m_afRows[k];
+        }
+        dvabc::SPointsSample sSample;
+        sSample.m_sPositions.Set(vPositions);
+        sSample.m_sIds.Set(vIds);
+        bool bSet = cPoints.set(sSample) && cTransform.set(vTransforms.data(), uiCount);
+        if (bSet && bExtras)
+        {
+            dvabc::OGeomParam cPath(cParams, "hierarchy", true, dvabc::EGeomParamType::String, eVarying,
+                                    m_uiTimeSampling);
+            dvabc::OGeomParam cLevel(cParams, "hierarchy_level", false, dvabc::EGeomParamType::UInt16,
+                                     eVarying, m_uiTimeSampling);
+            bSet = cPath.setStrings(vPaths, vEntries) && cLevel.set(vLevels.data(), vLevels.size());
+        }
+        if (bSet && !m_vRefNames.empty())
+        {
+            dvabc::OGeomParam cMesh(cParams, "mesh", true, dvabc::EGeomParamType::String, eVarying,
+                                    m_uiTimeSampling);
+            bSet = cMesh.setStrings(m_vRefNames, vMeshes);
+        }
+        if (!bSet)
+        {
+            m_strError = "the point cloud \"" + strGroup + "\" could not be written.";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTreeGeometryAlembicExporter::ExportSpine(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent,
+                                               dvabc::OCurves& cCurves, std::set<std::string>& setChildren)
+{
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const OrlMatrix3& mtx = m_pGeometry->m_mtxAxisConversion;
+    if (!cCurves.valid())
+    {
+        const std::string strName = UniqueName(ObjectName(sBatch.m_strName) + "_Spine", setChildren);
+        cCurves = dvabc::OCurves(cParent, strName);
+        if (!cCurves.valid())
+        {
+            m_strError = "the spine of the batch \"" + sBatch.m_strName + "\" could not be made.";
+            return false;
+        }
+        cCurves.setTimeSampling(m_uiTimeSampling);
+        if (sOptions.CacheExtraAttributes)
+        {
+            // The entry of the chunk whose spine the batch took.
+            SChunkIdentity sOwner;
+            for (const STreeGeometryChunk* pChunk : sBatch.m_vecChunks)
+            {
+                if (pChunk != nullptr && pChunk->m_pSpine != nullptr && !pChunk->m_pSpine->empty())
+                {
+                    sOwner = SChunkIdentity::Of(*pChunk);
+                    break;
+                }
+            }
+            const std::int32_t nEntry = HierarchyIndex(sOwner);
+            std::vector<std::string> vPaths;
+            for (const CExportHierarchy::SEntry& sEntry : m_cHierarchy.m_vEntries)
+                vPaths.push_back(sEntry.m_strPath);
+            const std::uint16_t uiLevel = static_cast<std::uint16_t>(
+                m_cHierarchy.m_vEntries[static_cast<std::size_t>(nEntry)].m_nLevel);
+            dvabc::OCompoundProperty cParams = cCurves.getArbGeomParams();
+            const auto eConstant = dvabc::GeometryScope::kConstantScope;
+            dvabc::OGeomParam cPath(cParams, "hierarchy", true, dvabc::EGeomParamType::String, eConstant,
+                                    m_uiTimeSampling);
+            dvabc::OGeomParam cLevel(cParams, "hierarchy_level", false, dvabc::EGeomParamType::UInt16,
+                                     eConstant, m_uiTimeSampling);
+            if (!cPath.setStrings(vPaths, {static_cast<std::uint32_t>(nEntry)}) || !cLevel.set(&uiLevel, 1))
+            {
+                m_strError =
+                    "the hierarchy of the spine of \"" + sBatch.m_strName + "\" could not be written.";
+                return false;
+            }
+        }
+        // A curve first reached at a later frame holds nothing before it, so that its sample index is the
+        // frame like every other object's.
+        const std::vector<float> vNone;
+        const std::vector<std::int32_t> vNoCounts;
+        for (int n = 0; n < m_nFrame; ++n)
+        {
+            dvabc::SCurvesSample sEmpty;
+            sEmpty.m_sPositions.Set(vNone);
+            sEmpty.m_sVertexCounts.Set(vNoCounts);
+            if (!cCurves.set(sEmpty))
+            {
+                m_strError = "the spine of the batch \"" + sBatch.m_strName + "\" could not be written.";
+                return false;
+            }
+        }
+    }
+
+    const std::size_t uiCount = sBatch.m_vecSpine.size();
+    std::vector<OrlVec3> vAnimated;
+    int nThreadsUsed = -1;
+    if (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_SPINE, &sBatch, -1, nThreadsUsed,
+                                        SWindInstance(), vAnimated) ||
+        vAnimated.size() != uiCount)
+    {
+        m_strError = "the spine of the batch \"" + sBatch.m_strName + "\" could not be computed.";
+        return false;
+    }
+    // Growing spines stay in model space; the others are relative to the batch's pivot.
+    const OrlVec3 vecOrigin = sOptions.AnimationGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
+    const float fScale = m_pGeometry->GetScale();
+    std::vector<float> vPoints(3 * uiCount);
+    std::vector<float> vWidths(uiCount);
+    const auto nCount = static_cast<long long>(uiCount);
+    int nNonFinite = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
+    for (long long i = 0; i < nCount; ++i)
+    {
+        const auto u = static_cast<std::size_t>(i);
+        const OrlVec3 vec = mtx * (vAnimated[u] - vecOrigin);
+        vPoints[3 * u] = vec.x;
+        vPoints[3 * u + 1] = vec.y;
+        vPoints[3 * u + 2] = vec.z;
+        vWidths[u] = fScale * sBatch.m_vecSpine[u].m_afValues[6];
+        nNonFinite += IsFinite(vec) && std::isfinite(vWidths[u]) ? 0 : 1;
+    }
+    if (nNonFinite != 0)
+    {
+        m_strError = "the spine of the batch \"" + sBatch.m_strName + "\" holds values that are not numbers.";
+        return false;
+    }
+    const std::vector<std::int32_t> vCounts = {static_cast<std::int32_t>(uiCount)};
+    dvabc::SCurvesSample sSample;
+    sSample.m_sPositions.Set(vPoints);
+    sSample.m_sVertexCounts.Set(vCounts);
+    sSample.m_eType = dvabc::CurveType::kLinear;
+    sSample.m_eWrap = dvabc::CurvePeriodicity::kNonPeriodic;
+    sSample.m_sWidths.Set(vWidths);
+    if (!cCurves.set(sSample))
+    {
+        m_strError = "the spine of the batch \"" + sBatch.m_strName + "\" could not be written.";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "export/core/LeafReferenceMeshes.h"
+
+#include "assets/CAssets.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlString.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <omp.h>
+
+namespace
+{
+// An axis of a group without a finite, positive extent measures from its start: its coordinates (all on
+// one line) map to 0 instead of dividing by zero.
+void SafeRange(float& fMin, float& fMax)
+{
+    const float fExtent = fMax - fMin;
+    if (!(fExtent > 0.0f) || !std::isfinite(fExtent))
+    {
+        fMin = std::isfinite(fMin) ? fMin : 0.0f;
+        fMax = fMin + 1.0f;
+    }
+}
+} // namespace
+
+SLeafRefKey SLeafRefKey::Of(const STreeGeometryChunk& sChunk)
+{
+    return SLeafRefKey{sChunk.m_nMaterial, sChunk.m_nMeshId, sChunk.m_nMeshLod};
+}
+
+OrlVec2 SLeafReferenceMesh::TexCoord(const OrlVec2& vecUv) const
+{
+    if (!m_bGrouped || m_pChunk == nullptr)
+        return vecUv;
+    return PlaceTexCoord(m_sGroup, vecUv + m_pChunk->m_vecTexCoordOffset);
+}
+
+bool IsLeafReferenceChunk(const STreeGeometryChunk& sChunk)
+{
+    return sChunk.m_nMeshId > 0 && (sChunk.m_eGeometryType == GEOMETRY_LEAVES ||
+                                    sChunk.m_eGeometryType == GEOMETRY_CAMERA_FACING_LEAVES);
+}
+
+std::string CleanLeafMeshName(const std::string& strName)
+{
+    std::string strClean;
+    strClean.reserve(strName.size());
+    for (std::size_t i = 0; i < strName.size(); ++i)
+    {
+        const char ch = strName[i];
+        if (std::isspace(static_cast<unsigned char>(ch)) == 0)
+            strClean += ch;
+        else if (i == 0 || strClean.empty() || strClean.back() != '_')
+            strClean += '_';
+    }
+    return strClean;
+}
+
+SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const CAssets* pAssets,
+                                                const std::string& strExporter)
+{
+    SLeafReferenceMeshes sOut;
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    const bool bGroups = sOptions.GameMode ? sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING
+                                           : sOptions.TextureUnwrapUVs;
+    std::map<SLeafRefKey, SLeafReferenceMesh> mapMeshes;
+    // The first chunk of every key, in chunk order: each thread finds the first ones of its own
+    // contiguous range, and the ranges are joined in order, which gives the chunks a single pass would.
+    std::vector<STreeGeometryChunk>& vChunks = cGeometry.m_vecChunks;
+    const auto nChunks = static_cast<long long>(vChunks.size());
+    std::vector<std::vector<std::size_t>> vFirsts;
+#pragma omp parallel
+    {
+#pragma omp single
+        vFirsts.resize(static_cast<std::size_t>(omp_get_num_threads()));
+        std::vector<std::size_t>& vMine = vFirsts[static_cast<std::size_t>(omp_get_thread_num())];
+        std::set<SLeafRefKey> setMine;
+#pragma omp for schedule(static)
+        for (long long i = 0; i < nChunks; ++i)
+        {
+            const STreeGeometryChunk& sChunk = vChunks[static_cast<std::size_t>(i)];
+            if (IsLeafReferenceChunk(sChunk) && setMine.insert(SLeafRefKey::Of(sChunk)).second)
+                vMine.push_back(static_cast<std::size_t>(i));
+        }
+    }
+    std::set<SLeafRefKey> setSeen;
+    std::vector<std::size_t> vFirst;
+    for (const std::vector<std::size_t>& vRange : vFirsts)
+    {
+        for (const std::size_t uiChunk : vRange)
+        {
+            if (setSeen.insert(SLeafRefKey::Of(vChunks[uiChunk])).second)
+                vFirst.push_back(uiChunk);
+        }
+    }
+    for (const std::size_t uiChunk : vFirst)
+    {
+        STreeGeometryChunk& sChunk = vChunks[uiChunk];
+        const SLeafRefKey sKey = SLeafRefKey::Of(sChunk);
+        const auto itMaterial = cGeometry.m_mapMaterials.find(sChunk.m_nMaterial);
+        const SMeshInfo* pMesh =
+            pAssets != nullptr ? pAssets->GetMesh(static_cast<unsigned int>(sKey.m_nMesh)) : nullptr;
+        std::string strWhy;
+        if (itMaterial == cGeometry.m_mapMaterials.end())
+            strWhy = OrlFormatString("the material %d is not among the export's materials", sKey.m_nMaterial);
+        else if (pMesh == nullptr)
+            strWhy = OrlFormatString("the mesh asset %d is not in the model's library", sKey.m_nMesh);
+        else if (sKey.m_nLod < 0 || static_cast<std::size_t>(sKey.m_nLod) >= pMesh->m_vLods.size())
+            strWhy = OrlFormatString("the mesh asset \"%s\" has no level of detail %d",
+                                     pMesh->m_strName.c_str(), sKey.m_nLod);
+        if (!strWhy.empty())
+        {
+            OrlWarning("%s: %s; its leaf references are left out.\n", strExporter.c_str(), strWhy.c_str());
+            sOut.m_setRefused.insert(sKey);
+            continue;
+        }
+        SLeafReferenceMesh& sMesh = mapMeshes[sKey];
+        sMesh.m_sKey = sKey;
+        sMesh.m_pChunk = &sChunk;
+        sMesh.m_pLod = &pMesh->m_vLods[static_cast<std::size_t>(sKey.m_nLod)];
+        sMesh.m_strMaterial = itMaterial->second.m_strName;
+        sMesh.m_strName = sMesh.m_strMaterial + "_" + CleanLeafMeshName(pMesh->m_strName) + "_lod" +
+                          OrlFormatString("%d", sKey.m_nLod);
+        if (bGroups)
+        {
+            const auto itGroup =
+                cGeometry.m_mapChunkGroups.find(cGeometry.GetUnwrapKey(&sChunk, false, sOptions.GameMode, 0));
+            if (itGroup != cGeometry.m_mapChunkGroups.end())
+            {
+                sMesh.m_bGrouped = true;
+                sMesh.m_sGroup = itGroup->second;
+                sMesh.m_sGroup.m_vecChunks.clear();
+                SafeRange(sMesh.m_sGroup.m_vecMin.x, sMesh.m_sGroup.m_vecMax.x);
+                SafeRange(sMesh.m_sGroup.m_vecMin.y, sMesh.m_sGroup.m_vecMax.y);
+            }
+        }
+        // Whole triangles whose three corners the level holds.
+        const std::vector<int>& vIndices = sMesh.m_pLod->m_vTriangles;
+        const auto nVertices = static_cast<long long>(sMesh.m_pLod->m_vVertices.size());
+        std::size_t uiDropped = 0;
+        sMesh.m_vTriangles.reserve(vIndices.size() - vIndices.size() % 3);
+        for (std::size_t i = 0; i + 2 < vIndices.size(); i += 3)
+        {
+            const int a = vIndices[i];
+            const int b = vIndices[i + 1];
+            const int c = vIndices[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= nVertices || b >= nVertices || c >= nVertices)
+            {
+                ++uiDropped;
+                continue;
+            }
+            sMesh.m_vTriangles.insert(sMesh.m_vTriangles.end(), {a, b, c});
+        }
+        if (uiDropped != 0)
+            OrlWarning("%s: %zu triangles of \"%s\" name vertices the mesh does not have and are left out.\n",
+                       strExporter.c_str(), uiDropped, sMesh.m_strName.c_str());
+    }
+    sOut.m_vMeshes.reserve(mapMeshes.size());
+    for (auto& [sKey, sMesh] : mapMeshes)
+    {
+        sOut.m_mapIndex[sKey] = static_cast<std::int32_t>(sOut.m_vMeshes.size());
+        sOut.m_vMeshes.push_back(std::move(sMesh));
+    }
+    return sOut;
+}
