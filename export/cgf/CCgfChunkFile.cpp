@@ -61,6 +61,13 @@ void CCgfChunkFile::AddChunkData(const void* pData, std::size_t uiSize)
     m_vData.insert(m_vData.end(), p, p + uiSize);
 }
 
+std::uint8_t* CCgfChunkFile::AddChunkSpace(std::size_t uiSize)
+{
+    const std::size_t uiStart = m_vData.size();
+    m_vData.resize(uiStart + uiSize, 0);
+    return m_vData.data() + uiStart;
+}
+
 std::uint32_t CCgfChunkFile::EndChunk()
 {
     if (m_vChunks.empty())

@@ -147,6 +147,11 @@ public:
                              std::size_t uiSize);
     // Appends uiSize bytes to the open chunk; nothing (pData unread) for 0.
     void AddChunkData(const void* pData, std::size_t uiSize);
+    // Appends uiSize zero bytes to the open chunk and answers where they begin, for data filled in place;
+    // valid until the next addition.
+    std::uint8_t* AddChunkSpace(std::size_t uiSize);
+    // Makes room for uiMore further bytes without moving the buffer again.
+    void Reserve(std::size_t uiMore) { m_vData.reserve(m_vData.size() + uiMore); }
     // Closes the chunk started last: its size, then zero bytes up to a multiple of 4. Answers its id.
     std::uint32_t EndChunk();
     // Empties the table and the buffer; ids start again from 0.

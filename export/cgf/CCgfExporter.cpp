@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -268,6 +269,22 @@ bool CTreeGeometryCGFExporter::ExportFile()
     return cFiles.Commit();
 }
 
+bool CTreeGeometryCGFExporter::BuildMeshes(CTreeGeometry& cGeometry)
+{
+    Reset();
+    m_mtxScaled = cGeometry.m_mtxAxisConversion;
+    for (int i = 0; i < 9; ++i)
+        m_mtxScaled[i] *= c_fUnitScale;
+    for (const STreeGeometryBatch* pLevel : cGeometry.m_sRootBatch.m_vecChildren)
+    {
+        bool bFits = true;
+        AddMeshObject(*pLevel, bFits);
+        if (!bFits)
+            return false;
+    }
+    return true;
+}
+
 std::uint32_t CTreeGeometryCGFExporter::MaterialChunk(std::uint32_t uiKey)
 {
     return m_mapMaterialIds[uiKey];
@@ -497,12 +514,23 @@ std::uint32_t CTreeGeometryCGFExporter::AddMeshObject(const STreeGeometryBatch& 
     if (vFaces.empty())
         return c_uiNoMesh;
 
+    // The arrays are filled in place in the chunk: vertices, faces, topology ids (zero), texture
+    // coordinates, colours, alpha values.
     const std::size_t uiV = static_cast<std::size_t>(uiVertices);
-    std::vector<SCGFVertex> vVertices(uiV);
-    std::vector<SCGFUV> vTexCoords(uiV);
-    std::vector<std::int32_t> vTopology(uiV, 0);
-    std::vector<SCGFRGB> vColors(uiV);
-    std::vector<std::uint8_t> vAlpha(uiV);
+    SCGFMesh sMesh;
+    sMesh.m_ucFlags2 = 7;
+    sMesh.m_nVertices = static_cast<std::int32_t>(uiV);
+    sMesh.m_nTexCoords = static_cast<std::int32_t>(uiV);
+    sMesh.m_nFaces = static_cast<std::int32_t>(vFaces.size());
+    m_cFile.Reserve(static_cast<std::size_t>(uiChunk) + 4);
+    const std::uint32_t uiChunkId = m_cFile.StartChunk(sMesh);
+    std::uint8_t* pVertices = m_cFile.AddChunkSpace(uiV * sizeof(SCGFVertex));
+    m_cFile.AddChunkData(vFaces.data(), vFaces.size() * sizeof(SCGFFace));
+    m_cFile.AddChunkSpace(uiV * sizeof(std::int32_t));
+    std::uint8_t* pTexCoords = m_cFile.AddChunkSpace(uiV * sizeof(SCGFUV));
+    std::uint8_t* pColors = m_cFile.AddChunkSpace(uiV * sizeof(SCGFRGB));
+    std::uint8_t* pAlpha = m_cFile.AddChunkSpace(uiV);
+    // The buffer was reserved whole, so the places above stay where they are.
     const OrlMatrix3& mtx = m_mtxScaled;
     std::size_t uiStart = 0;
     for (const STreeGeometryBatch* pBatch : vBatches)
@@ -514,7 +542,8 @@ std::uint32_t CTreeGeometryCGFExporter::AddMeshObject(const STreeGeometryBatch& 
         {
             const SExportVertex& sVertex = pSource[k];
             const std::size_t uiSlot = uiStart + static_cast<std::size_t>(k);
-            PutVector(vVertices[uiSlot].m_afPosition, mtx * sVertex.Position());
+            SCGFVertex sOut;
+            PutVector(sOut.m_afPosition, mtx * sVertex.Position());
             OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
             const float fSquared =
                 vecNormal.x * vecNormal.x + vecNormal.y * vecNormal.y + vecNormal.z * vecNormal.z;
@@ -523,30 +552,20 @@ std::uint32_t CTreeGeometryCGFExporter::AddMeshObject(const STreeGeometryBatch& 
                 const float fLength = std::sqrt(fSquared);
                 vecNormal = OrlVec3(vecNormal.x / fLength, vecNormal.y / fLength, vecNormal.z / fLength);
             }
-            PutVector(vVertices[uiSlot].m_afNormal, vecNormal);
-            vTexCoords[uiSlot].m_fU = sVertex.m_vecTexCoord.x;
-            vTexCoords[uiSlot].m_fV = sVertex.m_vecTexCoord.y;
-            vColors[uiSlot].m_ucRed = ColorByte(sVertex.m_vecVertexColor.x);
-            vColors[uiSlot].m_ucGreen = ColorByte(sVertex.m_vecVertexColor.y);
-            vColors[uiSlot].m_ucBlue = ColorByte(sVertex.m_vecVertexColor.z);
-            vAlpha[uiSlot] = ColorByte(sVertex.m_fAmbientOcclusion);
+            PutVector(sOut.m_afNormal, vecNormal);
+            std::memcpy(pVertices + uiSlot * sizeof(SCGFVertex), &sOut, sizeof(SCGFVertex));
+            const SCGFUV sUV{sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y};
+            std::memcpy(pTexCoords + uiSlot * sizeof(SCGFUV), &sUV, sizeof(SCGFUV));
+            std::uint8_t* pColor = pColors + uiSlot * sizeof(SCGFRGB);
+            pColor[0] = ColorByte(sVertex.m_vecVertexColor.x);
+            pColor[1] = ColorByte(sVertex.m_vecVertexColor.y);
+            pColor[2] = ColorByte(sVertex.m_vecVertexColor.z);
+            pAlpha[uiSlot] = ColorByte(sVertex.m_fAmbientOcclusion);
         }
         uiStart += static_cast<std::size_t>(nCount);
     }
-
-    SCGFMesh sMesh;
-    sMesh.m_ucFlags2 = 7;
-    sMesh.m_nVertices = static_cast<std::int32_t>(uiV);
-    sMesh.m_nTexCoords = static_cast<std::int32_t>(uiV);
-    sMesh.m_nFaces = static_cast<std::int32_t>(vFaces.size());
-    m_cFile.StartChunk(sMesh);
-    m_cFile.AddChunkData(vVertices.data(), uiV * sizeof(SCGFVertex));
-    m_cFile.AddChunkData(vFaces.data(), vFaces.size() * sizeof(SCGFFace));
-    m_cFile.AddChunkData(vTopology.data(), uiV * sizeof(std::int32_t));
-    m_cFile.AddChunkData(vTexCoords.data(), uiV * sizeof(SCGFUV));
-    m_cFile.AddChunkData(vColors.data(), uiV * sizeof(SCGFRGB));
-    m_cFile.AddChunkData(vAlpha.data(), uiV);
-    return m_cFile.EndChunk();
+    m_cFile.EndChunk();
+    return uiChunkId;
 }
 
 std::uint32_t CTreeGeometryCGFExporter::AddCollisionObject(const std::string& strName, std::uint32_t uiParent,

@@ -66,6 +66,10 @@ public:
     static void WriteMaterialFile(OrlFastXMLWriter& cWriter, const std::vector<SCgfSubMaterial>& vMaterials,
                                   const std::string& strProjectFolder, const float afWind[3]);
 
+    // Builds in the chunk file, emptied first, the mesh chunks of the geometry's levels as an export does,
+    // without materials or nodes; for benchmarks. False when they would pass the size limit.
+    bool BuildMeshes(CTreeGeometry& cGeometry);
+
     // The chunk file the exports build; tests lower its size limit, which stays from export to export.
     CCgfChunkFile& ChunkFile() { return m_cFile; }
 
