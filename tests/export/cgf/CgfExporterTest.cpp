@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -237,6 +238,45 @@ TEST_F(CgfExportTest, GeometryWithoutLevelsWritesMaterialsTopNodeAndProxies)
     const std::string strText = dvtest::ReadFile(m_cDir.File("tree.mtl"));
     EXPECT_EQ(strText.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(strText.find("<SubMaterials />"), std::string::npos) << strText;
+}
+
+TEST_F(CgfExportTest, LevelWithoutFacesKeepsItsNodeAndAFaceOutsideItsBatchIsLeftOut)
+{
+    CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
+    Fill(cGeometry, 2);
+    // The first export prepares the levels; the second writes them as changed here.
+    ASSERT_TRUE(Export(cGeometry));
+    ASSERT_EQ(cGeometry.m_sRootBatch.m_vecChildren.size(), 2u);
+    std::function<void(STreeGeometryBatch&)> fnClear = [&](STreeGeometryBatch& sBatch)
+    {
+        sBatch.m_mapPolygons.clear();
+        for (STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+            fnClear(*pChild);
+    };
+    fnClear(*cGeometry.m_sRootBatch.m_vecChildren[1]);
+    std::function<STreeGeometryBatch*(STreeGeometryBatch&)> fnWithPolygons =
+        [&](STreeGeometryBatch& sBatch) -> STreeGeometryBatch*
+    {
+        if (!sBatch.m_mapPolygons.empty())
+            return &sBatch;
+        for (STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+            if (STreeGeometryBatch* pFound = fnWithPolygons(*pChild))
+                return pFound;
+        return nullptr;
+    };
+    STreeGeometryBatch* pFirst = fnWithPolygons(*cGeometry.m_sRootBatch.m_vecChildren[0]);
+    ASSERT_NE(pFirst, nullptr);
+    std::vector<STreeGeometryBatch::SPolygon>& vPolygons = pFirst->m_mapPolygons.begin()->second;
+    const std::size_t uiFaces = vPolygons.size();
+    vPolygons.back().m_auiVertices[1] = 99999;
+
+    CTreeGeometryCGFExporter cExporter;
+    ASSERT_TRUE(cExporter.Export(&cGeometry, m_cDir.File("again.cgf")));
+    const dvreaders::SCgfFile sFile = Read("again.cgf");
+    EXPECT_EQ(sFile.NodeNames(), Names({"again_group", "again", "$lod1_again_group", "$lod1_again"}));
+    ASSERT_EQ(sFile.m_vChunks.size(), 8u) << "no mesh chunk for the level without faces";
+    EXPECT_EQ(static_cast<std::uint32_t>(sFile.Node(7)->m_nObjectId), 0xFFFFFFFFu);
+    EXPECT_EQ(sFile.Mesh(4)->m_vFaces.size(), 4 * (uiFaces - 1));
 }
 
 TEST_F(CgfExportTest, NamesOfAnyLengthGiveAValidFile)
