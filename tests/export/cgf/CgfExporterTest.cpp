@@ -53,7 +53,7 @@ protected:
         return sOptions;
     }
 
-    void Fill(CTreeGeometry& cGeometry, int nLevels, int nCollisions = 0)
+    void Fill(CTreeGeometry& cGeometry, int nLevels, int nCollisions = 0, unsigned int uiCells = 2)
     {
         cGeometry.SetNodeHierarchy(&m_cBuilder);
         const std::pair<int, const char*> aMaterials[] = {{-1, "Loose"}, {1, "Leaf"}, {2, "Tree_Billboard"}};
@@ -66,8 +66,9 @@ protected:
         {
             cGeometry.m_sOptions.GatherLod = nLod;
             cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(
-                m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(2 + nLod, 1, OrlVec3(0.5f, 0.25f, 2.0f)),
-                GEOMETRY_LEAVES, 1));
+                m_cBuilder.Node(), nullptr,
+                &m_cBuilder.Grid(uiCells + nLod, uiCells / 2, OrlVec3(0.5f, 0.25f, 2.0f)), GEOMETRY_LEAVES,
+                1));
         }
         for (int i = 0; i < nCollisions; ++i)
         {
@@ -270,8 +271,10 @@ TEST_F(CgfExportTest, LevelWithoutFacesKeepsItsNodeAndAFaceOutsideItsBatchIsLeft
     const std::size_t uiFaces = vPolygons.size();
     vPolygons.back().m_auiVertices[1] = 99999;
 
+    const OrlMatrix3 mtxBefore = cGeometry.m_mtxAxisConversion;
     CTreeGeometryCGFExporter cExporter;
     ASSERT_TRUE(cExporter.Export(&cGeometry, m_cDir.File("again.cgf")));
+    EXPECT_TRUE(cGeometry.m_mtxAxisConversion == mtxBefore) << "the scale is applied to a copy";
     const dvreaders::SCgfFile sFile = Read("again.cgf");
     EXPECT_EQ(sFile.NodeNames(), Names({"again_group", "again", "$lod1_again_group", "$lod1_again"}));
     ASSERT_EQ(sFile.m_vChunks.size(), 8u) << "no mesh chunk for the level without faces";
@@ -297,7 +300,8 @@ TEST_F(CgfExportTest, CancelOrFailureLeavesTheOlderFilesAsTheyWere)
 {
     m_cDir.WriteFile("tree.cgf", "older cgf");
     m_cDir.WriteFile("tree.mtl", "older mtl");
-    for (int nCancelAt : {1, 2, 3})
+    // Before the materials, while they are packed, in the level loop and after it.
+    for (int nCancelAt : {1, 2, 3, 4, 5, 6})
     {
         SCOPED_TRACE(nCancelAt);
         CCancellingCgfExporter cExporter(nCancelAt);
@@ -305,6 +309,7 @@ TEST_F(CgfExportTest, CancelOrFailureLeavesTheOlderFilesAsTheyWere)
         CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
         Fill(cGeometry, 2);
         EXPECT_FALSE(Export(cGeometry));
+        EXPECT_EQ(cExporter.m_nAsked, nCancelAt) << "the export stops at the first cancel";
         RegisterExporters();
         EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.cgf")), "older cgf");
         EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.mtl")), "older mtl");
@@ -335,7 +340,8 @@ TEST_F(CgfExportTest, FilesAreTheSameOnOneAndSixteenThreadsAndAgain)
     {
         omp_set_num_threads(nThreads);
         CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
-        Fill(cGeometry, 3, 2);
+        // Enough vertices for every thread to convert a share.
+        Fill(cGeometry, 3, 2, 64);
         ASSERT_TRUE(Export(cGeometry));
         vFiles.push_back(dvtest::ReadFile(m_cDir.File("tree.cgf")) +
                          dvtest::ReadFile(m_cDir.File("tree.mtl")));
