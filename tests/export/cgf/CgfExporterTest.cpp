@@ -4,6 +4,7 @@
 #include "framework/OrlFastXMLWriter.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
@@ -331,6 +332,26 @@ TEST_F(CgfExportTest, CancelOrFailureLeavesTheOlderFilesAsTheyWere)
     EXPECT_FALSE(Export(cFolder, "folder.cgf"));
     EXPECT_FALSE(dvtest::SysApp().Messages().empty());
     EXPECT_FALSE(std::filesystem::exists(m_cDir.File("folder.mtl")));
+}
+
+TEST_F(CgfExportTest, AFullDiskFailsTheExportAndKeepsTheOlderFiles)
+{
+    m_cDir.WriteFile("tree.cgf", "older cgf");
+    m_cDir.WriteFile("tree.mtl", "older mtl");
+    CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
+    // Levels of about 2,000 vertices: a chunk file far past the room left.
+    Fill(cGeometry, 2, 1, 64);
+    bool bWritten = true;
+    {
+        dvtest::ScopedFileSizeLimit cLimit(4096);
+        bWritten = Export(cGeometry);
+    }
+    EXPECT_FALSE(bWritten);
+    EXPECT_FALSE(dvtest::SysApp().Messages().empty());
+    EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.cgf")), "older cgf");
+    EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.mtl")), "older mtl");
+    for (const auto& entry : std::filesystem::directory_iterator(m_cDir.File("")))
+        EXPECT_EQ(entry.path().extension().string().find("tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(CgfExportTest, FilesAreTheSameOnOneAndSixteenThreadsAndAgain)
