@@ -345,8 +345,11 @@ bool CTreeGeometryCGFExporter::ExportMaterials(OrlSaveFile& cMaterialFile, const
     {
         if (bPacking)
         {
-            sUsed.m_bPacked =
-                cPacker.PackTextures(*sUsed.m_pMaterial, m_strOutputPath, sUsed.m_vPacked, false, nullptr);
+            // A material whose textures cannot be packed (the packer said why) would be missing from the
+            // material file of an export that reports success: the export fails instead.
+            if (!cPacker.PackTextures(*sUsed.m_pMaterial, m_strOutputPath, sUsed.m_vPacked, false, nullptr))
+                return false;
+            sUsed.m_bPacked = true;
             sUsed.m_vPacked.resize(5);
         }
         if (IsCancelled())

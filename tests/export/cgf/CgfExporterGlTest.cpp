@@ -5,6 +5,7 @@
 
 #include "tests/support/GlContext.h"
 #include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 #include "tests/support/readers/CgfReader.h"
@@ -104,4 +105,48 @@ TEST(CgfExporterGlTest, MaterialFileNamesThePackedTexturesInTheProjectFolder)
     const pugi::xml_node cParams = cMaterial.child("PublicParams");
     EXPECT_STREQ(cParams.attribute("TransmittanceColor").value(), "1,0,1");
     EXPECT_STREQ(cParams.attribute("BackDiffuseMultiplier").value(), "0.75");
+}
+
+TEST(CgfExporterGlTest, TexturesThatCannotBeWrittenFailTheExportAndKeepTheOlderFiles)
+{
+    dvtest::GlContext cContext;
+    ASSERT_TRUE(cContext.IsValid()) << cContext.Error();
+    dvtest::ShaderTestInstallation cInstall;
+    std::filesystem::create_directories(cInstall.File("texture_packing"));
+    std::filesystem::create_directories(cInstall.File("out"));
+    cInstall.Write(
+        "texture_packing/Copy.xml",
+        "<DravolithTexturePacker Shader=\"Copy.fx\"><Texture0 Suffix=\"_c\" /></DravolithTexturePacker>");
+    cInstall.Write(
+        "texture_packing/Copy.fx",
+        "void TexturePacking(STexturePackingInput sInput, inout STexturePackingOutput sOutput)\n{\n"
+        "\tsOutput.m_vTexture0 = float4(sInput.m_vColor, 1.0);\n}\n");
+    RegisterExporters();
+    SExportOptions sOptions;
+    sOptions.GameMode = true;
+    sOptions.TexturePacking = "Copy";
+    sOptions.TextureSaveFormat = "PNG";
+    sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    dvtest::CGeometryBuilder cBuilder;
+    cGeometry.SetNodeHierarchy(&cBuilder);
+    CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[1];
+    sMaterial.m_nId = 1;
+    sMaterial.m_strName = "Leaf";
+    sMaterial.m_aMaps[MAP_OPACITY].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+    sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = Ramp(cInstall.File("ramp.png"));
+    cGeometry.AddChunk(
+        dvtest::CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(2, 1), GEOMETRY_LEAVES, 1));
+    cInstall.Write("out/tree.cgf", "older cgf");
+    cInstall.Write("out/tree.mtl", "older mtl");
+    // The packed texture's name is taken by a folder, so the texture cannot be written.
+    std::filesystem::create_directories(cInstall.File("out/Leaf_c.png"));
+    dvtest::SysApp().Clear();
+    dvtest::SysApp().SetExePath(cInstall.File("bin"));
+    EXPECT_FALSE(CTreeGeometryExporter::ExportGeometry(&cGeometry, cInstall.File("out/tree.cgf")));
+    CShader::FlushCache(false);
+    EXPECT_NE(testing::PrintToString(dvtest::SysApp().Messages()).find("Leaf_c"), std::string::npos)
+        << testing::PrintToString(dvtest::SysApp().Messages());
+    EXPECT_EQ(dvtest::ReadFile(cInstall.File("out/tree.cgf")), "older cgf");
+    EXPECT_EQ(dvtest::ReadFile(cInstall.File("out/tree.mtl")), "older mtl");
 }
