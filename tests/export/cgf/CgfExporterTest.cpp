@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -596,4 +597,48 @@ TEST(CgfMaterialFileTest, UnpackedMaterialsAreLeftOutAndNamesEscaped)
     EXPECT_STREQ(cSub.child("Material").child("Textures").child("Texture").attribute("File").value(),
                  "a.dds");
     EXPECT_NE(strText.find("\t\t<Material Name="), std::string::npos) << "one tab per level";
+}
+
+TEST(CgfExporterValuesTest, FormatIsAGameFormatUnderCgfWithItsDialogOptions)
+{
+    RegisterExporters();
+    CTreeGeometryExporter* pExporter = CTreeGeometryExporter::GetGameExporterForFilename("a/tree.CGF");
+    ASSERT_NE(pExporter, nullptr);
+    EXPECT_EQ(CTreeGeometryExporter::GetExporterForFilename("tree.cgf"), nullptr) << "not a plain format";
+    EXPECT_TRUE(pExporter->IsGameExporter());
+    EXPECT_EQ(pExporter->GetExtension(), "cgf");
+    EXPECT_EQ(pExporter->GetName(), "   Lumberyard");
+    EXPECT_EQ(pExporter->GetWantedWindAlgorithm(), 3);
+    EXPECT_FALSE(pExporter->GameExportGroupByWindGeometryType());
+    using E = SExportOptions::EExportProperties;
+    std::set<E> setShown;
+    pExporter->SetupCombinedDialog(setShown);
+    const std::set<E> setExpected = {E::GroupingLod,
+                                     E::IncludeVertexBlends,
+                                     E::IncludeLightmapUVs,
+                                     E::VertexColor,
+                                     E::TransformSceneUnit,
+                                     E::TransformConvertUnit,
+                                     E::TransformScale,
+                                     E::TransformSwapYZ,
+                                     E::TransformFlipX,
+                                     E::TransformFlipY,
+                                     E::TransformFlipZ,
+                                     E::TransformFlipV,
+                                     E::TextureSaveFormat,
+                                     E::TextureMaxResolution,
+                                     E::TextureVariations,
+                                     E::TextureBillboardResolution,
+                                     E::TextureAtlasResolution,
+                                     E::TexturePacking,
+                                     E::BillboardCount,
+                                     E::BillboardTopDown,
+                                     E::BillboardTopDownHeight,
+                                     E::AtlasInclude,
+                                     E::AtlasAllowSeparate,
+                                     E::AtlasAllowVWrapping,
+                                     E::AtlasMaterialSeparate,
+                                     E::AtlasMaterialIgnoreSmoothLOD};
+    EXPECT_EQ(setShown, setExpected);
+    EXPECT_EQ(setShown.size(), 26u);
 }
