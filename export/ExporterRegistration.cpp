@@ -1,6 +1,7 @@
 #include "export/ExporterRegistration.h"
 
 #include "export/alembic/CAlembicExporter.h"
+#include "export/cgf/CCgfExporter.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
@@ -32,4 +33,5 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryOBJGameExporter>();
     RegisterOnce<CTreeGeometryAlembicExporter>();
     RegisterOnce<CTreeGeometryFBXGameExporter>();
+    RegisterOnce<CTreeGeometryCGFExporter>();
 }

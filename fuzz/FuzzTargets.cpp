@@ -70,6 +70,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"point_cache", &FuzzPointCache},
         {"pc2", &FuzzPc2},
         {"alembic_archive", &FuzzAlembicArchive},
+        {"cgf_file", &FuzzCgfFile},
     };
     return c_vTargets;
 }

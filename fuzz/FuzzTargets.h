@@ -79,5 +79,7 @@ void FuzzLightPresets(const std::uint8_t* pData, std::size_t nSize);
 void FuzzPointCache(const std::uint8_t* pData, std::size_t nSize);
 void FuzzPc2(const std::uint8_t* pData, std::size_t nSize);
 void FuzzAlembicArchive(const std::uint8_t* pData, std::size_t nSize);
+// The tests' own reader of chunk files.
+void FuzzCgfFile(const std::uint8_t* pData, std::size_t nSize);
 // The file name extension that a texture_image input's first byte selects.
 const char* FuzzTextureImageExtension(std::uint8_t uiSelector);

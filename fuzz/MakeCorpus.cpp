@@ -22,6 +22,7 @@
 
 #include "assets/CAssets.h"
 
+#include "export/cgf/CCgfChunkFile.h"
 #include "export/core/ExportOptionFields.h"
 #include "export/core/ExportOptionsFile.h"
 #include "render/display/ShaderCache.h"
@@ -1954,6 +1955,48 @@ void AlembicSeeds()
     Seed("alembic_archive", "wide_hints.abc", AlembicArchiveSeed(2));
 }
 
+// Chunk files made by the export's chunk writer: a material, a node with property text and a mesh.
+void CgfSeeds()
+{
+    CCgfChunkFile cFile;
+    SCGFMaterial sMaterial;
+    CCgfChunkFile::CopyName(sMaterial.m_szName, sizeof(sMaterial.m_szName), "tree");
+    sMaterial.m_nSubMaterials = 1;
+    cFile.StartChunk(sMaterial);
+    const std::int32_t nPhysics = -1;
+    cFile.AddChunkData(&nPhysics, 4);
+    cFile.AddChunkData("Leaf_Mat\0", 10);
+    cFile.EndChunk();
+    SCGFNode sNode;
+    CCgfChunkFile::CopyName(sNode.m_szName, sizeof(sNode.m_szName), "$physics_proxy_1");
+    sNode.m_nPropertyLength = 7;
+    cFile.StartChunk(sNode);
+    cFile.AddChunkData("sphere", 7);
+    cFile.EndChunk();
+    SCGFMesh sMesh;
+    sMesh.m_ucFlags2 = 7;
+    sMesh.m_nVertices = sMesh.m_nTexCoords = 3;
+    sMesh.m_nFaces = 1;
+    cFile.StartChunk(sMesh);
+    const SCGFVertex aVertices[3] = {};
+    SCGFFace sFace;
+    sFace.m_anVertices[1] = 1;
+    sFace.m_anVertices[2] = 2;
+    const std::int32_t anTopology[3] = {};
+    const SCGFUV aUV[3] = {};
+    const std::uint8_t aucColours[12] = {255, 127, 0, 1, 2, 3, 4, 5, 6, 9, 8, 7};
+    cFile.AddChunkData(aVertices, sizeof(aVertices));
+    cFile.AddChunkData(&sFace, sizeof(sFace));
+    cFile.AddChunkData(anTopology, sizeof(anTopology));
+    cFile.AddChunkData(aUV, sizeof(aUV));
+    cFile.AddChunkData(aucColours, sizeof(aucColours));
+    cFile.EndChunk();
+    const std::vector<std::uint8_t> vBytes = cFile.Bytes();
+    SeedWithDamage("cgf_file", "tree.cgf", std::string(vBytes.begin(), vBytes.end()));
+    const std::vector<std::uint8_t> vEmpty = CCgfChunkFile().Bytes();
+    Seed("cgf_file", "empty.cgf", std::string(vEmpty.begin(), vEmpty.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1985,6 +2028,7 @@ int main(int argc, char** argv)
     LightPresetSeeds();
     PointCacheSeeds();
     AlembicSeeds();
+    CgfSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

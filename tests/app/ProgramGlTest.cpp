@@ -33,6 +33,7 @@
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/readers/AlembicReader.h"
 #include "tests/support/readers/PointCacheReader.h"
+#include "tests/support/readers/CgfReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,7 @@
 #include <assimp/scene.h>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -1507,6 +1509,43 @@ TEST_F(ProgramRun, TheWindFbxExportWritesPc2CachesOfEveryFrame)
         EXPECT_GT(sCache.m_uiPoints, 0u) << entry.path();
     }
     EXPECT_GT(uiCaches, 0u);
+}
+
+TEST_F(ProgramRun, TheGameChunkFileExportWritesNodesMeshesAndItsMaterialFile)
+{
+    // Texture and lightmap coordinates this version cannot compute are not asked for.
+    m_cDir.WriteFile("cgf.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                "TexturePacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.cgf", "-export_options", "cgf.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    dvreaders::SCgfFile sFile;
+    std::string strError;
+    ASSERT_TRUE(dvreaders::ReadCgfFile(m_cDir.File("out.cgf"), sFile, strError)) << strError;
+    const std::vector<std::string> vNames = sFile.NodeNames();
+    ASSERT_GE(vNames.size(), 2u);
+    EXPECT_EQ(vNames[0], "out_group");
+    EXPECT_NE(std::find(vNames.begin(), vNames.end(), "out"), vNames.end());
+    EXPECT_FALSE(sFile.m_vMeshes.empty());
+    EXPECT_EQ(sFile.Material(0)->m_strName, "out");
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_file(m_cDir.File("out.mtl").c_str()));
+    const pugi::xml_node cSub = cDoc.child("Material").child("SubMaterials");
+    ASSERT_TRUE(cSub);
+    // Every texture the material file names was written beside it (under its saved extension).
+    for (const pugi::xml_node& cMaterial : cSub.children("Material"))
+    {
+        for (const pugi::xml_node& cTexture : cMaterial.child("Textures").children("Texture"))
+        {
+            const std::string strFile = cTexture.attribute("File").value();
+            const std::string strStem = strFile.substr(0, strFile.size() - 4);
+            const QStringList vFound = QDir(QString::fromStdString(m_cDir.File("")))
+                                           .entryList({QString::fromStdString(strStem + ".*")});
+            EXPECT_FALSE(vFound.isEmpty()) << strFile;
+        }
+    }
 }
 
 // A definition that a user writes into the installation's custom_exporters folder, under a name and an
