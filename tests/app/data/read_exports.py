@@ -1,0 +1,88 @@
+# Reads exported files with Blender's own importers and writes what it finds to a text file that the
+# program tests compare with their own readers. Run head-less:
+#   blender -b --factory-startup --python-exit-code 1 --python read_exports.py -- MODE ARGS...
+# Modes:
+#   counts REPORT FILE...        per file (".obj" or ".fbx"), in an empty scene: the mesh objects and the
+#                                sums of their vertices, faces and face corners, as
+#                                "<file> meshes <n> vertices <n> faces <n> corners <n>"
+#   cache REPORT FBX OBJECT PC2 FRAME...
+#                                imports FBX, gives OBJECT a mesh-cache modifier reading PC2 and writes, for
+#                                each scene frame, "frame <k> <n>" and then the n evaluated vertex positions
+#                                in the object's own space, one "x y z" a line
+# Any fault raises, which ends Blender with status 1.
+import os
+import sys
+
+import bpy
+
+
+def empty_scene():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+
+
+def import_file(path):
+    extension = os.path.splitext(path)[1].lower()
+    if extension == ".fbx":
+        result = bpy.ops.import_scene.fbx(filepath=path)
+    elif extension == ".obj":
+        result = bpy.ops.wm.obj_import(filepath=path)
+    else:
+        raise RuntimeError("no importer for " + path)
+    if "FINISHED" not in result:
+        raise RuntimeError("the import of " + path + " did not finish: " + str(result))
+
+
+def counts(report, paths):
+    with open(report, "w") as out:
+        for path in paths:
+            empty_scene()
+            import_file(path)
+            meshes = [o for o in bpy.data.objects if o.type == "MESH"]
+            vertices = sum(len(o.data.vertices) for o in meshes)
+            faces = sum(len(o.data.polygons) for o in meshes)
+            corners = sum(len(o.data.loops) for o in meshes)
+            out.write("%s meshes %d vertices %d faces %d corners %d\n"
+                      % (os.path.basename(path), len(meshes), vertices, faces, corners))
+
+
+def cache(report, fbx, name, pc2, frames):
+    empty_scene()
+    import_file(fbx)
+    target = bpy.data.objects.get(name)
+    if target is None or target.type != "MESH":
+        raise RuntimeError("no mesh object named " + name + " in " + fbx + "; objects: "
+                           + ", ".join(o.name for o in bpy.data.objects))
+    modifier = target.modifiers.new(name="Point cache", type="MESH_CACHE")
+    modifier.cache_format = "PC2"
+    modifier.filepath = pc2
+    modifier.time_mode = "FRAME"
+    modifier.play_mode = "SCENE"
+    modifier.frame_start = 0.0
+    modifier.frame_scale = 1.0
+    modifier.deform_mode = "OVERWRITE"
+    modifier.interpolation = "NONE"
+    modifier.factor = 1.0
+    scene = bpy.context.scene
+    with open(report, "w") as out:
+        for frame in frames:
+            scene.frame_set(frame)
+            depsgraph = bpy.context.evaluated_depsgraph_get()
+            evaluated = target.evaluated_get(depsgraph)
+            mesh = evaluated.to_mesh()
+            out.write("frame %d %d\n" % (frame, len(mesh.vertices)))
+            for vertex in mesh.vertices:
+                out.write("%.9g %.9g %.9g\n" % tuple(vertex.co))
+            evaluated.to_mesh_clear()
+
+
+def main():
+    argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+    if len(argv) >= 3 and argv[0] == "counts":
+        counts(argv[1], argv[2:])
+    elif len(argv) >= 6 and argv[0] == "cache":
+        cache(argv[1], argv[2], argv[3], argv[4], [int(k) for k in argv[5:]])
+    else:
+        raise RuntimeError("usage: counts REPORT FILE... | cache REPORT FBX OBJECT PC2 FRAME...")
+
+
+main()
