@@ -103,30 +103,67 @@ bool ReadCounts(const std::string& strReport, std::map<std::string, SBlenderCoun
     return true;
 }
 
-// One frame of the script's "cache" mode: the evaluated positions, x, y, z a vertex.
-struct SBlenderFrame
+// The report of the script's "cache" mode: the imported positions, then those evaluated at each frame,
+// x, y, z a vertex.
+struct SBlenderCacheReport
 {
-    int m_nFrame = 0;
-    std::vector<float> m_vPositions;
+    std::vector<float> m_vRest;
+    std::vector<int> m_vFrames;
+    std::vector<std::vector<float>> m_vPlayed;
 };
 
-bool ReadFrames(const std::string& strReport, std::vector<SBlenderFrame>& vOut)
+bool ReadPositions(std::istream& cIn, std::vector<float>& vOut)
+{
+    std::size_t uiVertices = 0;
+    if (!(cIn >> uiVertices) || uiVertices > 100000000u)
+        return false;
+    vOut.resize(uiVertices * 3);
+    for (float& f : vOut)
+        if (!(cIn >> f))
+            return false;
+    return true;
+}
+
+bool ReadCacheReport(const std::string& strReport, SBlenderCacheReport& sOut)
 {
     std::istringstream cIn(strReport);
     std::string strKey;
+    if (!(cIn >> strKey) || strKey != "rest" || !ReadPositions(cIn, sOut.m_vRest))
+        return false;
     while (cIn >> strKey)
     {
-        SBlenderFrame sFrame;
-        std::size_t uiVertices = 0;
-        if (strKey != "frame" || !(cIn >> sFrame.m_nFrame >> uiVertices) || uiVertices > 100000000u)
+        int nFrame = 0;
+        sOut.m_vPlayed.emplace_back();
+        if (strKey != "frame" || !(cIn >> nFrame) || !ReadPositions(cIn, sOut.m_vPlayed.back()))
             return false;
-        sFrame.m_vPositions.resize(uiVertices * 3);
-        for (float& f : sFrame.m_vPositions)
-            if (!(cIn >> f))
-                return false;
-        vOut.push_back(std::move(sFrame));
+        sOut.m_vFrames.push_back(nFrame);
     }
     return true;
+}
+
+// Positions that differ from expected ones by more than the tolerance: their count and the first.
+struct SMismatch
+{
+    std::size_t m_uiCount = 0;
+    std::string m_strFirst;
+};
+
+template <class TExpected>
+SMismatch Compare(const std::vector<float>& vActual, std::uint32_t uiPoints, float fTolerance,
+                  const TExpected& fnExpected)
+{
+    SMismatch sMismatch;
+    for (std::uint32_t p = 0; p < uiPoints; ++p)
+        for (int c = 0; c < 3; ++c)
+        {
+            const float fActual = vActual[std::size_t{p} * 3 + static_cast<std::size_t>(c)];
+            const float fExpected = fnExpected(p, c);
+            if (!(std::fabs(fActual - fExpected) <= fTolerance) && sMismatch.m_uiCount++ == 0)
+                sMismatch.m_strFirst = "point " + std::to_string(p) + " coordinate " + std::to_string(c) +
+                                       ": Blender " + std::to_string(fActual) + ", expected " +
+                                       std::to_string(fExpected);
+        }
+    return sMismatch;
 }
 
 class BlenderReadsExports : public testing::Test
@@ -212,77 +249,107 @@ TEST_F(BlenderReadsExports, ImportsThePlainObjAndFbxWithTheCountsThatAssimpReads
     EXPECT_EQ(mapBlender["tree.obj"].m_uiFaces, mapBlender["tree.fbx"].m_uiFaces);
 }
 
-TEST_F(BlenderReadsExports, AMeshCacheModifierPlaysTheWindPc2SampleOfEachFrame)
+// The wind of the document in the default (Y-up) axes, and no wind in the default axes and in the
+// left-handed DirectX ones: the cache's points are converted as the mesh's are, so that a still cache
+// plays the imported mesh.
+TEST_F(BlenderReadsExports, AMeshCacheModifierPlaysThePc2SampleOfEachFrame)
 {
-    m_cDir.WriteFile(
-        "wind.ini",
-        "[General]\nAnimationWind=true\nFBXCacheFormat=2\nAnimationFPS=24\nAnimationLength=2.5\n");
-    Export({"-export", "wind.fbx", "-export_options", "wind.ini"});
-
-    // The first mesh cache of the export; the spine caches belong to curves, which Blender's importer
-    // leaves out. A batch's mesh is named as its cache file.
-    std::vector<std::filesystem::path> vCaches;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_cDir.File("wind_fpc")))
+    struct SCase
     {
-        const std::string strStem = entry.path().stem().string();
-        if (entry.path().extension() == ".pc2" &&
-            (strStem.size() < 6 || strStem.compare(strStem.size() - 6, 6, "_Spine") != 0))
-            vCaches.push_back(entry.path());
-    }
-    ASSERT_FALSE(vCaches.empty());
-    std::sort(vCaches.begin(), vCaches.end());
-    const std::filesystem::path& cCache = vCaches.front();
-    const std::string strBytes = dvtest::ReadFile(cCache.string());
-    dvreaders::SPc2Cache sCache;
-    std::string strError;
-    ASSERT_TRUE(dvreaders::ReadPc2(reinterpret_cast<const unsigned char*>(strBytes.data()), strBytes.size(),
-                                   sCache, strError))
-        << cCache << ": " << strError;
-    ASSERT_EQ(sCache.m_uiSamples, 60u);
-    ASSERT_GT(sCache.m_uiPoints, 0u);
-
-    // The first and last samples and two between them.
-    const std::vector<int> vFrames = {0, 1, 30, 59};
-    QStringList vArguments = {"cache", "wind.fbx", QString::fromStdString(cCache.stem().string()),
-                              QString::fromStdString(cCache.string())};
-    for (int nFrame : vFrames)
-        vArguments << QString::number(nFrame);
-    const std::string strReport = RunBlender(vArguments);
-    std::vector<SBlenderFrame> vBlender;
-    ASSERT_TRUE(ReadFrames(strReport, vBlender)) << strReport.substr(0, 2000);
-    ASSERT_EQ(vBlender.size(), vFrames.size());
-
-    // Blender holds the cache's floats as they are and the report prints them with 9 significant
-    // digits: within 1e-5 of the sample's largest coordinate.
-    float fLargestMove = 0.0f;
-    for (std::size_t i = 0; i < vFrames.size(); ++i)
+        const char* m_pszName;
+        const char* m_pszOptions;
+        bool m_bStill;
+    };
+    const SCase aCases[] = {
+        {"wind", "", false},
+        {"still_y_up", "AnimationWindStrengthFrom=1\nAnimationWindStrength=0\nFBXAxis=0\n", true},
+        {"still_directx", "AnimationWindStrengthFrom=1\nAnimationWindStrength=0\nFBXAxis=6\n", true},
+    };
+    for (const SCase& c : aCases)
     {
-        const SBlenderFrame& sFrame = vBlender[i];
-        SCOPED_TRACE("frame " + std::to_string(vFrames[i]));
-        ASSERT_EQ(sFrame.m_nFrame, vFrames[i]);
+        SCOPED_TRACE(c.m_pszName);
+        const std::string strName = c.m_pszName;
+        m_cDir.WriteFile(strName + ".ini", std::string("[General]\nAnimationWind=true\nFBXCacheFormat=2\n"
+                                                       "AnimationFPS=24\nAnimationLength=2.5\n") +
+                                               c.m_pszOptions);
+        Export({"-export", QString::fromStdString(strName + ".fbx"), "-export_options",
+                QString::fromStdString(strName + ".ini")});
+        if (HasFatalFailure())
+            return;
+
+        // The first mesh cache of the export; the spine caches belong to curves, which Blender's
+        // importer leaves out. A batch's mesh is named as its cache file.
+        std::vector<std::filesystem::path> vCaches;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_cDir.File(strName + "_fpc")))
+        {
+            const std::string strStem = entry.path().stem().string();
+            if (entry.path().extension() == ".pc2" &&
+                (strStem.size() < 6 || strStem.compare(strStem.size() - 6, 6, "_Spine") != 0))
+                vCaches.push_back(entry.path());
+        }
+        ASSERT_FALSE(vCaches.empty());
+        std::sort(vCaches.begin(), vCaches.end());
+        const std::filesystem::path& cCache = vCaches.front();
+        const std::string strBytes = dvtest::ReadFile(cCache.string());
+        dvreaders::SPc2Cache sCache;
+        std::string strError;
+        ASSERT_TRUE(dvreaders::ReadPc2(reinterpret_cast<const unsigned char*>(strBytes.data()),
+                                       strBytes.size(), sCache, strError))
+            << cCache << ": " << strError;
+        ASSERT_EQ(sCache.m_uiSamples, 60u);
+        ASSERT_GT(sCache.m_uiPoints, 0u);
+
+        // The first and last samples and two between them.
+        const std::vector<int> vFrames = {0, 1, 30, 59};
+        QStringList vArguments = {"cache", QString::fromStdString(strName + ".fbx"),
+                                  QString::fromStdString(cCache.stem().string()),
+                                  QString::fromStdString(cCache.string())};
+        for (int nFrame : vFrames)
+            vArguments << QString::number(nFrame);
+        const std::string strReport = RunBlender(vArguments);
+        SBlenderCacheReport sBlender;
+        ASSERT_TRUE(ReadCacheReport(strReport, sBlender)) << strReport.substr(0, 2000);
+        ASSERT_EQ(sBlender.m_vFrames, vFrames);
         // A mesh of another point count would leave the modifier idle and the rest positions in place.
-        ASSERT_EQ(sFrame.m_vPositions.size(), std::size_t{sCache.m_uiPoints} * 3);
-        const auto uiSample = static_cast<std::uint32_t>(vFrames[i]);
-        float fScale = 0.0f;
-        for (std::uint32_t p = 0; p < sCache.m_uiPoints; ++p)
-            for (int c = 0; c < 3; ++c)
-                fScale = std::max(fScale, std::fabs(sCache.At(uiSample, p, c)));
-        const float fTolerance = 1e-5f * std::max(fScale, 1.0f);
-        std::size_t uiWrong = 0;
-        std::string strFirstWrong;
-        for (std::uint32_t p = 0; p < sCache.m_uiPoints; ++p)
-            for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(sBlender.m_vRest.size(), std::size_t{sCache.m_uiPoints} * 3);
+
+        // Blender keeps the cache's floats as they are and the report prints 9 significant digits; the
+        // mesh's points come from the file's doubles and the cache's from the animation's floats: both
+        // within 1e-5 of the largest coordinate.
+        float fLargestMove = 0.0f;
+        for (std::size_t i = 0; i < vFrames.size(); ++i)
+        {
+            SCOPED_TRACE("frame " + std::to_string(vFrames[i]));
+            const std::vector<float>& vPlayed = sBlender.m_vPlayed[i];
+            ASSERT_EQ(vPlayed.size(), std::size_t{sCache.m_uiPoints} * 3);
+            const auto uiSample = static_cast<std::uint32_t>(vFrames[i]);
+            float fScale = 1.0f;
+            for (std::uint32_t p = 0; p < sCache.m_uiPoints; ++p)
+                for (int k = 0; k < 3; ++k)
+                {
+                    fScale = std::max(fScale, std::fabs(sCache.At(uiSample, p, k)));
+                    fLargestMove =
+                        std::max(fLargestMove, std::fabs(sCache.At(uiSample, p, k) - sCache.At(0, p, k)));
+                }
+            const float fTolerance = 1e-5f * fScale;
+            const SMismatch sSample =
+                Compare(vPlayed, sCache.m_uiPoints, fTolerance,
+                        [&](std::uint32_t p, int k) { return sCache.At(uiSample, p, k); });
+            EXPECT_EQ(sSample.m_uiCount, 0u) << "against the sample, " << sSample.m_strFirst;
+            if (c.m_bStill)
             {
-                const float fBlender = sFrame.m_vPositions[std::size_t{p} * 3 + static_cast<std::size_t>(c)];
-                const float fSample = sCache.At(uiSample, p, c);
-                fLargestMove = std::max(fLargestMove, std::fabs(fSample - sCache.At(0, p, c)));
-                if (!(std::fabs(fBlender - fSample) <= fTolerance) && uiWrong++ == 0)
-                    strFirstWrong = "point " + std::to_string(p) + " coordinate " + std::to_string(c) +
-                                    ": Blender " + std::to_string(fBlender) + ", sample " +
-                                    std::to_string(fSample);
+                const SMismatch sRest =
+                    Compare(vPlayed, sCache.m_uiPoints, fTolerance,
+                            [&](std::uint32_t p, int k)
+                            { return sBlender.m_vRest[std::size_t{p} * 3 + static_cast<std::size_t>(k)]; });
+                EXPECT_EQ(sRest.m_uiCount, 0u) << "against the imported mesh, " << sRest.m_strFirst;
             }
-        EXPECT_EQ(uiWrong, 0u) << strFirstWrong;
+        }
+        // The wind moves the points, so frames that agree with their samples are the cache's and not
+        // the rest positions.
+        if (!c.m_bStill)
+        {
+            EXPECT_GT(fLargestMove, 1e-3f);
+        }
     }
-    // The wind moves the points, so the frames that agree are the cache's and not the rest positions.
-    EXPECT_GT(fLargestMove, 1e-3f);
 }

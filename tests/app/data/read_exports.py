@@ -6,9 +6,10 @@
 #                                sums of their vertices, faces and face corners, as
 #                                "<file> meshes <n> vertices <n> faces <n> corners <n>"
 #   cache REPORT FBX OBJECT PC2 FRAME...
-#                                imports FBX, gives OBJECT a mesh-cache modifier reading PC2 and writes, for
-#                                each scene frame, "frame <k> <n>" and then the n evaluated vertex positions
-#                                in the object's own space, one "x y z" a line
+#                                imports FBX and writes OBJECT's imported vertex positions in its own space
+#                                as "rest <n>" and then n lines "x y z"; then gives it a mesh-cache modifier
+#                                reading PC2 and writes, for each scene frame k, "frame <k> <n>" and the n
+#                                evaluated positions
 # Any fault raises, which ends Blender with status 1.
 import os
 import sys
@@ -52,6 +53,18 @@ def cache(report, fbx, name, pc2, frames):
     if target is None or target.type != "MESH":
         raise RuntimeError("no mesh object named " + name + " in " + fbx + "; objects: "
                            + ", ".join(o.name for o in bpy.data.objects))
+    with open(report, "w") as out:
+        write_positions(out, "rest", target.data)
+        play(out, target, pc2, frames)
+
+
+def write_positions(out, label, mesh):
+    out.write("%s %d\n" % (label, len(mesh.vertices)))
+    for vertex in mesh.vertices:
+        out.write("%.9g %.9g %.9g\n" % tuple(vertex.co))
+
+
+def play(out, target, pc2, frames):
     modifier = target.modifiers.new(name="Point cache", type="MESH_CACHE")
     modifier.cache_format = "PC2"
     modifier.filepath = pc2
@@ -63,16 +76,12 @@ def cache(report, fbx, name, pc2, frames):
     modifier.interpolation = "NONE"
     modifier.factor = 1.0
     scene = bpy.context.scene
-    with open(report, "w") as out:
-        for frame in frames:
-            scene.frame_set(frame)
-            depsgraph = bpy.context.evaluated_depsgraph_get()
-            evaluated = target.evaluated_get(depsgraph)
-            mesh = evaluated.to_mesh()
-            out.write("frame %d %d\n" % (frame, len(mesh.vertices)))
-            for vertex in mesh.vertices:
-                out.write("%.9g %.9g %.9g\n" % tuple(vertex.co))
-            evaluated.to_mesh_clear()
+    for frame in frames:
+        scene.frame_set(frame)
+        depsgraph = bpy.context.evaluated_depsgraph_get()
+        evaluated = target.evaluated_get(depsgraph)
+        write_positions(out, "frame %d" % frame, evaluated.to_mesh())
+        evaluated.to_mesh_clear()
 
 
 def main():
