@@ -124,19 +124,31 @@ bool ReadPositions(std::istream& cIn, std::vector<float>& vOut)
     return true;
 }
 
-bool ReadCacheReport(const std::string& strReport, SBlenderCacheReport& sOut)
+// The reports of the files, by the name that the script was given.
+bool ReadCacheReports(const std::string& strReport, std::map<std::string, SBlenderCacheReport>& mapOut)
 {
     std::istringstream cIn(strReport);
     std::string strKey;
-    if (!(cIn >> strKey) || strKey != "rest" || !ReadPositions(cIn, sOut.m_vRest))
-        return false;
+    SBlenderCacheReport* pFile = nullptr;
     while (cIn >> strKey)
     {
+        std::string strFile;
         int nFrame = 0;
-        sOut.m_vPlayed.emplace_back();
-        if (strKey != "frame" || !(cIn >> nFrame) || !ReadPositions(cIn, sOut.m_vPlayed.back()))
+        if (strKey == "file" && cIn >> strFile && cIn >> strKey && strKey == "rest")
+        {
+            pFile = &mapOut[strFile];
+            if (!ReadPositions(cIn, pFile->m_vRest))
+                return false;
+        }
+        else if (strKey == "frame" && pFile != nullptr && cIn >> nFrame)
+        {
+            pFile->m_vFrames.push_back(nFrame);
+            pFile->m_vPlayed.emplace_back();
+            if (!ReadPositions(cIn, pFile->m_vPlayed.back()))
+                return false;
+        }
+        else
             return false;
-        sOut.m_vFrames.push_back(nFrame);
     }
     return true;
 }
@@ -265,6 +277,13 @@ TEST_F(BlenderReadsExports, AMeshCacheModifierPlaysThePc2SampleOfEachFrame)
         {"still_y_up", "AnimationWindStrengthFrom=1\nAnimationWindStrength=0\nFBXAxis=0\n", true},
         {"still_directx", "AnimationWindStrengthFrom=1\nAnimationWindStrength=0\nFBXAxis=6\n", true},
     };
+    // The first and last samples and two between them.
+    const std::vector<int> vFrames = {0, 1, 30, 59};
+    std::vector<dvreaders::SPc2Cache> vCacheOf;
+    QStringList vFrameTexts;
+    for (int nFrame : vFrames)
+        vFrameTexts << QString::number(nFrame);
+    QStringList vArguments = {"cache", vFrameTexts.join(',')};
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.m_pszName);
@@ -299,16 +318,23 @@ TEST_F(BlenderReadsExports, AMeshCacheModifierPlaysThePc2SampleOfEachFrame)
         ASSERT_EQ(sCache.m_uiSamples, 60u);
         ASSERT_GT(sCache.m_uiPoints, 0u);
 
-        // The first and last samples and two between them.
-        const std::vector<int> vFrames = {0, 1, 30, 59};
-        QStringList vArguments = {"cache", QString::fromStdString(strName + ".fbx"),
-                                  QString::fromStdString(cCache.stem().string()),
-                                  QString::fromStdString(cCache.string())};
-        for (int nFrame : vFrames)
-            vArguments << QString::number(nFrame);
-        const std::string strReport = RunBlender(vArguments);
-        SBlenderCacheReport sBlender;
-        ASSERT_TRUE(ReadCacheReport(strReport, sBlender)) << strReport.substr(0, 2000);
+        vArguments << QString::fromStdString(strName + ".fbx")
+                   << QString::fromStdString(cCache.stem().string())
+                   << QString::fromStdString(cCache.string());
+        vCacheOf.push_back(std::move(sCache));
+    }
+
+    // One Blender run for every file.
+    const std::string strReport = RunBlender(vArguments);
+    std::map<std::string, SBlenderCacheReport> mapBlender;
+    ASSERT_TRUE(ReadCacheReports(strReport, mapBlender)) << strReport.substr(0, 2000);
+    for (std::size_t uiCase = 0; uiCase < vCacheOf.size(); ++uiCase)
+    {
+        const SCase& c = aCases[uiCase];
+        SCOPED_TRACE(c.m_pszName);
+        const dvreaders::SPc2Cache& sCache = vCacheOf[uiCase];
+        ASSERT_EQ(mapBlender.count(std::string(c.m_pszName) + ".fbx"), 1u) << strReport.substr(0, 2000);
+        const SBlenderCacheReport& sBlender = mapBlender[std::string(c.m_pszName) + ".fbx"];
         ASSERT_EQ(sBlender.m_vFrames, vFrames);
         // A mesh of another point count would leave the modifier idle and the rest positions in place.
         ASSERT_EQ(sBlender.m_vRest.size(), std::size_t{sCache.m_uiPoints} * 3);

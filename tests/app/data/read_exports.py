@@ -5,11 +5,11 @@
 #   counts REPORT FILE...        per file (".obj" or ".fbx"), in an empty scene: the mesh objects and the
 #                                sums of their vertices, faces and face corners, as
 #                                "<file> meshes <n> vertices <n> faces <n> corners <n>"
-#   cache REPORT FBX OBJECT PC2 FRAME...
-#                                imports FBX and writes OBJECT's imported vertex positions in its own space
-#                                as "rest <n>" and then n lines "x y z"; then gives it a mesh-cache modifier
-#                                reading PC2 and writes, for each scene frame k, "frame <k> <n>" and the n
-#                                evaluated positions
+#   cache REPORT FRAMES FBX OBJECT PC2 [FBX OBJECT PC2]...
+#                                per FBX, in an empty scene: writes "file <FBX>", then OBJECT's imported
+#                                vertex positions in its own space as "rest <n>" and n lines "x y z"; then
+#                                gives it a mesh-cache modifier reading PC2 and writes, for each scene frame
+#                                k of FRAMES (k,k,...), "frame <k> <n>" and the n evaluated positions
 # Any fault raises, which ends Blender with status 1.
 import os
 import sys
@@ -46,16 +46,18 @@ def counts(report, paths):
                       % (os.path.basename(path), len(meshes), vertices, faces, corners))
 
 
-def cache(report, fbx, name, pc2, frames):
-    empty_scene()
-    import_file(fbx)
-    target = bpy.data.objects.get(name)
-    if target is None or target.type != "MESH":
-        raise RuntimeError("no mesh object named " + name + " in " + fbx + "; objects: "
-                           + ", ".join(o.name for o in bpy.data.objects))
+def cache(report, frames, triples):
     with open(report, "w") as out:
-        write_positions(out, "rest", target.data)
-        play(out, target, pc2, frames)
+        for fbx, name, pc2 in triples:
+            empty_scene()
+            import_file(fbx)
+            target = bpy.data.objects.get(name)
+            if target is None or target.type != "MESH":
+                raise RuntimeError("no mesh object named " + name + " in " + fbx + "; objects: "
+                                   + ", ".join(o.name for o in bpy.data.objects))
+            out.write("file %s\n" % fbx)
+            write_positions(out, "rest", target.data)
+            play(out, target, pc2, frames)
 
 
 def write_positions(out, label, mesh):
@@ -88,10 +90,12 @@ def main():
     argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
     if len(argv) >= 3 and argv[0] == "counts":
         counts(argv[1], argv[2:])
-    elif len(argv) >= 6 and argv[0] == "cache":
-        cache(argv[1], argv[2], argv[3], argv[4], [int(k) for k in argv[5:]])
+    elif len(argv) >= 6 and argv[0] == "cache" and (len(argv) - 3) % 3 == 0:
+        rest = argv[3:]
+        cache(argv[1], [int(k) for k in argv[2].split(",")],
+              [tuple(rest[i:i + 3]) for i in range(0, len(rest), 3)])
     else:
-        raise RuntimeError("usage: counts REPORT FILE... | cache REPORT FBX OBJECT PC2 FRAME...")
+        raise RuntimeError("usage: counts REPORT FILE... | cache REPORT FRAMES FBX OBJECT PC2 [FBX OBJECT PC2]...")
 
 
 main()
