@@ -1,7 +1,8 @@
 // Runs the built program on the shipped sample and lets Blender, an outside reader, import what it
 // wrote: the OBJ and FBX of the plain export (their vertex, face and corner counts compared with Assimp's)
-// and a PC2 cache of a wind export, played through Blender's mesh-cache modifier (the evaluated vertex
-// positions of frame k compared with sample k of the tests' PC2 reader). Blender runs head-less with the
+// and the PC2 caches of wind exports, played through Blender's mesh-cache modifier (the evaluated vertex
+// positions of frame k compared with sample k of the tests' PC2 reader, and a still cache with the
+// imported mesh in Y-up and left-handed axes). Blender runs head-less with the
 // script tests/app/data/read_exports.py; without a `blender` on PATH the cases are skipped.
 #include "tests/support/TempDir.h"
 #include "tests/support/readers/PointCacheReader.h"
