@@ -31,4 +31,5 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryUSDExporter>();
     RegisterOnce<CTreeGeometryOBJGameExporter>();
     RegisterOnce<CTreeGeometryAlembicExporter>();
+    RegisterOnce<CTreeGeometryUSDGameExporter>();
 }
