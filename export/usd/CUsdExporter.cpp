@@ -146,6 +146,9 @@ bool CTreeGeometryUSDExporter::ExportFile()
     m_pGameWriter = nullptr;
     m_nFrame = 0;
     m_mapMaterials.clear();
+    m_mapPrototypeIndices.clear();
+    m_vPrototypes.clear();
+    m_mapMissingMeshes.clear();
     m_vGeometryTypeNames.clear();
     if (!m_strError.empty())
         OrlError("USD export: %s\n", m_strError.c_str());
@@ -157,7 +160,11 @@ bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
     const SExportOptions& sOptions = m_sOptions;
     const bool bAnimated = sOptions.AnimationWind || sOptions.AnimationGrowth;
     m_pPrims = std::make_unique<SPrims>();
+    // Nothing of an earlier export is bound or instanced in this one.
     m_mapMaterials.clear();
+    m_mapPrototypeIndices.clear();
+    m_vPrototypes.clear();
+    m_mapMissingMeshes.clear();
     m_pLayer = &cLayer;
     m_strRootName = m_pGeometry->m_sRootBatch.m_strName;
 

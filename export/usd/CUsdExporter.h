@@ -115,10 +115,31 @@ private:
     void EmptyUnvisited();
     // The "Materials" scope below the root prim, one material per export material.
     void ExportMaterials(dvusd::CUsdPrim& cRoot);
+    // The leaf-mesh key of a leaf reference: material, mesh asset, level of the asset.
+    struct SRefKey
+    {
+        int m_nMaterial = 0;
+        int m_nMesh = 0;
+        int m_nLod = 0;
+        bool operator<(const SRefKey& o) const;
+    };
+    // The shared leaf meshes under "LeafMeshes" below the root prim, one per key not made yet (hidden,
+    // instanceable, in the mesh asset's own coordinates); a key whose mesh asset or level the library
+    // does not hold is left out with a warning.
+    void ExportLeafRefMeshes(dvusd::CUsdPrim& cRoot);
+    // The point instancer "LeafReferences" of a batch's leaf references that have a shared mesh.
+    void ExportLeafReferences(const STreeGeometryBatch& sBatch, SMeshData& sData);
+
     // The game's materials: the packed textures of every material that the levels of detail list, in
     // the game material file and as preview surfaces; false when a material cannot be packed.
     bool ExportGameMaterials(dvusd::CUsdPrim& cRoot);
 
+    // The prototype index of every shared leaf mesh of the current export, and the meshes' paths by
+    // index.
+    std::map<SRefKey, int> m_mapPrototypeIndices;
+    std::vector<std::string> m_vPrototypes;
+    // The keys already reported as having no mesh.
+    std::map<SRefKey, bool> m_mapMissingMeshes;
     // The options of the current export, with the animation, velocity and spine switches cleared in a
     // game export.
     SExportOptions m_sOptions;

@@ -54,10 +54,15 @@ bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sB
         ExportMaterials(*sData.m_pPrim);
     else if (bRoot && !ExportGameMaterials(*sData.m_pPrim))
         return false;
+    // The shared leaf meshes after the materials, whose names they carry.
+    if (bRoot && sOptions.IncludeLeafReferences)
+        ExportLeafRefMeshes(*sData.m_pPrim);
     if (bMesh && !ExportMesh(sBatch, sData))
         return false;
     if (sOptions.IncludeBranchSpines && !sBatch.m_vecSpine.empty() && !ExportSpine(sBatch, sData))
         return false;
+    if (sOptions.IncludeLeafReferences)
+        ExportLeafReferences(sBatch, sData);
     CUsdPrim& cPrim = *sData.m_pPrim;
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
     {
