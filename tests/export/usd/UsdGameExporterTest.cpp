@@ -15,6 +15,7 @@
 #include "tests/support/UsdTextReader.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
+#include <omp.h>
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
@@ -327,4 +328,31 @@ TEST_F(UsdGameExportTest, UsdGameExportIsRegisteredUnderItsExtension)
     ASSERT_NE(pExporter, nullptr);
     EXPECT_TRUE(pExporter->IsGameExporter());
     EXPECT_EQ(pExporter->GetName(), " Universal Scene Description");
+}
+
+TEST_F(UsdGameExportTest, FilesAreTheSameOnOneAndSixteenThreadsAndOnEveryRun)
+{
+    std::string astrBytes[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        dvtest::CGeometryBuilder cBuilder;
+        SExportOptions sOptions = Options(SExportOptions::GROUPING_LOD_ALL);
+        sOptions.CacheExtraAttributes = true;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        dvtest::MakeCompiledModel(cBuilder, cGeometry, 60000);
+        const int nThreads = omp_get_max_threads();
+        omp_set_num_threads(k == 1 ? 16 : 1);
+        const std::string strFolder = "t" + std::to_string(k);
+        std::filesystem::create_directories(m_cDir.File(strFolder));
+        EXPECT_TRUE(Export(cGeometry, strFolder + "/tree.usd"));
+        omp_set_num_threads(nThreads);
+        astrBytes[k] = dvtest::ReadFile(m_cDir.File(strFolder + "/tree.usd"));
+        EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strFolder + "/tree.dvgmat")),
+                  dvtest::ReadFile(m_cDir.File("t0/tree.dvgmat")));
+    }
+    EXPECT_GT(astrBytes[0].size(), 100000u);
+    EXPECT_TRUE(astrBytes[0] == astrBytes[1]);
+    EXPECT_TRUE(astrBytes[0] == astrBytes[2]);
+    dvtest::CUsdTextReader cReader;
+    EXPECT_TRUE(cReader.Read(astrBytes[0])) << cReader.Error();
 }
