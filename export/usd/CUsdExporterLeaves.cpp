@@ -130,12 +130,17 @@ void CTreeGeometryUSDExporter::ExportLeafRefMeshes(CUsdPrim& cRoot)
     const bool bColors = pModel == nullptr || pModel->ComputeVertexColors();
 
     // The keys this call adds, in key order, each with the first chunk that has it.
+    // Neighbouring leaves mostly share their key: it is looked up once per run of them.
     std::map<SRefKey, STreeGeometryChunk*> mapNew;
+    SRefKey sLast{0, 0, -1};
     for (STreeGeometryChunk& sChunk : m_pGeometry->m_vecChunks)
     {
         if (!IsLeafReference(sChunk))
             continue;
         const SRefKey sKey{sChunk.m_nMaterial, sChunk.m_nMeshId, sChunk.m_nMeshLod};
+        if (!(sKey < sLast) && !(sLast < sKey))
+            continue;
+        sLast = sKey;
         if (m_mapPrototypeIndices.count(sKey) == 0 && m_mapMissingMeshes.count(sKey) == 0)
             mapNew.emplace(sKey, &sChunk);
     }
@@ -272,18 +277,27 @@ void CTreeGeometryUSDExporter::ExportLeafReferences(const STreeGeometryBatch& sB
     const OrlVec3 vecPivot = sOptions.AnimationGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
     std::vector<float> vPositions;
     std::vector<float> vScales;
-    std::vector<std::string> vOrientations;
+    // The orientations at half precision, formatted as tuples of four.
+    std::vector<float> vOrientations;
     std::vector<std::int32_t> vIndices;
     std::size_t uiLeftOut = 0;
+    // The prototype of the last key looked up: neighbouring leaves mostly share it.
+    SRefKey sLastKey{0, 0, -1};
+    int nLastIndex = -1;
     for (const auto& [uiMaterial, vChunks] : sBatch.m_mapLeafReferences)
     {
         for (const STreeGeometryChunk* pChunk : vChunks)
         {
             if (pChunk == nullptr || !IsLeafReference(*pChunk))
                 continue;
-            const auto itIndex = m_mapPrototypeIndices.find(
-                SRefKey{pChunk->m_nMaterial, pChunk->m_nMeshId, pChunk->m_nMeshLod});
-            if (itIndex == m_mapPrototypeIndices.end())
+            const SRefKey sKey{pChunk->m_nMaterial, pChunk->m_nMeshId, pChunk->m_nMeshLod};
+            if (sKey < sLastKey || sLastKey < sKey)
+            {
+                const auto itIndex = m_mapPrototypeIndices.find(sKey);
+                nLastIndex = itIndex != m_mapPrototypeIndices.end() ? itIndex->second : -1;
+                sLastKey = sKey;
+            }
+            if (nLastIndex < 0)
             {
                 ++uiLeftOut;
                 continue;
@@ -332,11 +346,10 @@ void CTreeGeometryUSDExporter::ExportLeafReferences(const STreeGeometryBatch& sB
             }
             double adQuat[4];
             QuaternionOf(a, adQuat);
-            vOrientations.push_back(dvusd::Quath(static_cast<float>(adQuat[0]), static_cast<float>(adQuat[1]),
-                                                 static_cast<float>(adQuat[2]),
-                                                 static_cast<float>(adQuat[3])));
+            for (const double d : adQuat)
+                vOrientations.push_back(dvusd::RoundToHalf(static_cast<float>(d)));
             vScales.insert(vScales.end(), {fScale, fScale, fScale});
-            vIndices.push_back(itIndex->second);
+            vIndices.push_back(nLastIndex);
         }
     }
     if (uiLeftOut != 0 && m_nFrame == 0)
@@ -348,7 +361,8 @@ void CTreeGeometryUSDExporter::ExportLeafReferences(const STreeGeometryBatch& sB
     if (sData.m_pInstancer == nullptr)
         sData.m_pInstancer = &sData.m_pPrim->DefineChild("LeafReferences", "PointInstancer");
     CUsdPrim& cInstancer = *sData.m_pInstancer;
-    cInstancer.Attribute("orientations", "quath[]").SetDefault(dvusd::Array(vOrientations));
+    cInstancer.Attribute("orientations", "quath[]")
+        .SetDefault(dvusd::FloatNumbers(std::move(vOrientations), 4));
     cInstancer.Attribute("positions", "point3f[]").SetDefault(dvusd::FloatNumbers(std::move(vPositions), 3));
     cInstancer.Attribute("protoIndices", "int[]").SetDefault(dvusd::IntNumbers(std::move(vIndices)));
     cInstancer.Attribute("scales", "float3[]").SetDefault(dvusd::FloatNumbers(std::move(vScales), 3));
