@@ -356,3 +356,27 @@ TEST_F(UsdGameExportTest, FilesAreTheSameOnOneAndSixteenThreadsAndOnEveryRun)
     dvtest::CUsdTextReader cReader;
     EXPECT_TRUE(cReader.Read(astrBytes[0])) << cReader.Error();
 }
+
+TEST_F(UsdGameExportTest, PackerThatDoesNotLoadWarnsOnceAndLeavesPlainSurfaces)
+{
+    for (const char* pszPacker : {"missing", "../../etc/passwd"})
+    {
+        SCOPED_TRACE(pszPacker);
+        SExportOptions sOptions = Options(SExportOptions::GROUPING_LOD_ALL);
+        sOptions.TexturePacking = pszPacker;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        FillBatches(cGeometry);
+        CTestUsdGameExporter cExporter;
+        dvtest::SysApp().Clear();
+        ASSERT_TRUE(cExporter.Export(&cGeometry, m_cDir.File("tree.usd")));
+        EXPECT_EQ(dvtest::SysApp().Count("Texture packing is off"), 1)
+            << testing::PrintToString(dvtest::SysApp().Messages());
+        const std::string strGmat = dvtest::ReadFile(m_cDir.File("tree.dvgmat"));
+        EXPECT_NE(strGmat.find("<Materials Count=\"0\""), std::string::npos) << strGmat;
+        const dvtest::CUsdTextReader cReader = ReadChecked(m_cDir.File("tree.usd"));
+        // Every material keeps its surface, without texture inputs, and its subsets stay bound.
+        EXPECT_EQ(cReader.PrimsOfType("Shader").size(), 4u);
+        EXPECT_EQ(cReader.Prim("/Tree/Second/Leaf_MatSG")->m_mapRelationships.at("material:binding"),
+                  "/Tree/Materials/Leaf_Mat");
+    }
+}
