@@ -34,4 +34,5 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryAlembicExporter>();
     RegisterOnce<CTreeGeometryFBXGameExporter>();
     RegisterOnce<CTreeGeometryCGFExporter>();
+    RegisterOnce<CTreeGeometryUSDGameExporter>();
 }

@@ -1548,6 +1548,43 @@ TEST_F(ProgramRun, TheGameChunkFileExportWritesNodesMeshesAndItsMaterialFile)
     }
 }
 
+// The sample exported by the program to a game USD stage with the standard packer: the stage, read by the
+// strict text reader and loaded by the independent loader, its game material file beside it and the packed
+// textures its texture shaders name.
+TEST_F(ProgramRun, TheGameUsdExportWritesAStageThatLoadsWithItsMaterialFile)
+{
+    m_cDir.WriteFile("game.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                 "TexturePacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.usd", "-export_options", "game.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.dvmat"))));
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.ReadFile(m_cDir.File("out.usd"))) << cReader.Error();
+    EXPECT_FALSE(cReader.PrimsOfType("Mesh").empty());
+    std::size_t uiTextures = 0;
+    for (const dvtest::SUsdTextPrim* pShader : cReader.PrimsOfType("Shader"))
+    {
+        if (pShader->Strings("info:id") != std::vector<std::string>{"UsdUVTexture"})
+            continue;
+        ++uiTextures;
+        const std::vector<std::string> vFile = pShader->Strings("inputs:file");
+        ASSERT_EQ(vFile.size(), 1u) << pShader->m_strPath;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(vFile[0])))) << vFile[0];
+    }
+    EXPECT_GT(uiTextures, 0u);
+    const std::string strGmat = dvtest::ReadFile(m_cDir.File("out.dvgmat"));
+    EXPECT_NE(strGmat.find("Packer=\"Standard\""), std::string::npos) << strGmat;
+    EXPECT_NE(strGmat.find("<Map Index=\"0\" File=\""), std::string::npos) << strGmat;
+    const dvtest::SUsdLoadResult sStage = dvtest::LoadUsd(m_cDir.File("out.usd"), true);
+    std::string strWhy;
+    ASSERT_TRUE(dvtest::UsdLoaderAvailable(strWhy)) << strWhy;
+    ASSERT_TRUE(sStage.m_bOk) << sStage.m_strError;
+    EXPECT_EQ(sStage.m_vMeshes.size(), cReader.PrimsOfType("Mesh").size());
+}
+
 // A definition that a user writes into the installation's custom_exporters folder, under a name and an
 // extension of this run only, removed when the test ends.
 class CInstalledDefinition
