@@ -79,39 +79,72 @@ bool SUniquePointKey::operator<(const SUniquePointKey& other) const
     return m_vecPosition.z < other.m_vecPosition.z;
 }
 
+int SSortPolygonsFunctor::Key(const STreeGeometryBatch& sBatch, const STreeGeometryBatch::SPolygon& sPolygon)
+{
+    return (sPolygon.IsTriangle() ? 0 : 2) + (CountsAsTransparent(sBatch, sPolygon) ? 1 : 0);
+}
+
 bool SSortPolygonsFunctor::operator()(const STreeGeometryBatch::SPolygon& a,
                                       const STreeGeometryBatch::SPolygon& b) const
 {
-    const bool bTriangleA = a.IsTriangle();
-    const bool bTriangleB = b.IsTriangle();
-    if (bTriangleA != bTriangleB)
-        return bTriangleA;
-    return !CountsAsTransparent(*m_pBatch, a) && CountsAsTransparent(*m_pBatch, b);
+    return Key(*m_pBatch, a) < Key(*m_pBatch, b);
 }
 
-void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
-                                                     const OrlVec3& vecParentPivot)
+void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
+                                      std::vector<STreeGeometryBatch::SPolygon>& vPolygons)
 {
-    if (pBatch == nullptr)
+    // The order has four classes, so a stable sort by the comparator is a stable bucket pass over keys
+    // read once per polygon: equal keys keep their order, as they do under std::stable_sort.
+    const std::size_t uiCount = vPolygons.size();
+    if (uiCount < 2)
         return;
-    STreeGeometryBatch& B = *pBatch;
-    B.m_nIndex = m_nBatchCounter++;
-    if (B.m_mapPolygons.empty() && !B.m_vecChildren.empty())
-        B.m_vecPivot = B.m_vecChildren.front()->m_vecPivot;
+    std::vector<std::uint8_t> vKeys(uiCount);
+    dvskin::ParallelFor(uiCount, [&](std::size_t i)
+                        { vKeys[i] = static_cast<std::uint8_t>(Key(sBatch, vPolygons[i])); });
+    std::size_t auiStart[c_nKeys + 1] = {};
+    for (const std::uint8_t uiKey : vKeys)
+        ++auiStart[uiKey + 1];
+    bool bSorted = true;
+    for (std::size_t i = 1; i < uiCount && bSorted; ++i)
+        bSorted = vKeys[i - 1] <= vKeys[i];
+    if (bSorted)
+        return;
+    for (int k = 0; k < c_nKeys; ++k)
+        auiStart[k + 1] += auiStart[k];
+    std::vector<STreeGeometryBatch::SPolygon> vOrdered(uiCount);
+    for (std::size_t i = 0; i < uiCount; ++i)
+        vOrdered[auiStart[vKeys[i]]++] = vPolygons[i];
+    vPolygons.swap(vOrdered);
+}
 
+namespace
+{
+// The values the batch's own preprocessing reads besides the batch.
+struct SBatchLight
+{
+    const float* m_pAmbientOcclusion;
+    const float* m_pGroundEffect;
+    const SExportOptions* m_pOptions;
+};
+
+// Finishes one batch's vertices, welds its points, flips as asked and orders its polygons. Reads and
+// writes nothing but the batch, so batches can be finished at once.
+void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
+{
+    const SExportOptions& sOptions = *sLight.m_pOptions;
     std::vector<std::uint32_t> vRemap(B.m_vecVertices.size(), STreeGeometryBatch::c_uiNone);
     B.m_vecPoints.clear();
     B.m_boxExtents.MakeEmpty();
     if (B.m_vecVertices.empty())
         B.m_boxExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
 
-    const float fBrightness = m_afAmbientOcclusion[0];
-    const float fContrast = m_afAmbientOcclusion[1];
-    const float fMinimum = m_afAmbientOcclusion[2];
-    const float fMaximum = m_afAmbientOcclusion[3];
-    const float fGroundAmount = m_afGroundEffect[0];
-    const float fGroundStart = m_afGroundEffect[2];
-    const float fGroundRange = m_afGroundEffect[3];
+    const float fBrightness = sLight.m_pAmbientOcclusion[0];
+    const float fContrast = sLight.m_pAmbientOcclusion[1];
+    const float fMinimum = sLight.m_pAmbientOcclusion[2];
+    const float fMaximum = sLight.m_pAmbientOcclusion[3];
+    const float fGroundAmount = sLight.m_pGroundEffect[0];
+    const float fGroundStart = sLight.m_pGroundEffect[2];
+    const float fGroundRange = sLight.m_pGroundEffect[3];
 
     std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
     mapPoints.reserve(B.m_vecVertices.size());
@@ -164,7 +197,6 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
     for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
     {
         (void)uiMaterial;
-        m_nPolygonTotal += static_cast<int>(vPolygons.size());
         for (STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
         {
             for (int k = 0; k < 4; ++k)
@@ -176,7 +208,7 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
         }
     }
 
-    if (m_sOptions.TransformFlipV)
+    if (sOptions.TransformFlipV)
     {
         dvskin::ParallelFor(B.m_vecVertices.size(),
                             [&](std::size_t i)
@@ -186,8 +218,8 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
                                 v.m_vecLightmapTexCoord.y = 1.0f - v.m_vecLightmapTexCoord.y;
                             });
     }
-    const int nFlips = (m_sOptions.TransformFlipX ? 1 : 0) + (m_sOptions.TransformFlipY ? 1 : 0) +
-                       (m_sOptions.TransformFlipZ ? 1 : 0);
+    const int nFlips = (sOptions.TransformFlipX ? 1 : 0) + (sOptions.TransformFlipY ? 1 : 0) +
+                       (sOptions.TransformFlipZ ? 1 : 0);
     if (nFlips % 2 == 1)
     {
         for (auto& rEntry : B.m_mapPolygons)
@@ -203,24 +235,88 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
                                 });
         }
     }
-    // A stable sort with the batch handed to the comparator: the order repeats on every run and two
-    // geometries can be preprocessed at once.
-    const SSortPolygonsFunctor fnOrder(B);
+    // A stable order read from the batch alone: it repeats on every run and two geometries can be
+    // preprocessed at once.
     for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
     {
         (void)uiMaterial;
-        std::stable_sort(vPolygons.begin(), vPolygons.end(), fnOrder);
+        SSortPolygonsFunctor::StableSort(B, vPolygons);
+    }
+}
+
+// The batches of a batch tree in pre-order, each with its parent (null for the first).
+void CollectPreOrder(STreeGeometryBatch* pBatch, STreeGeometryBatch* pParent,
+                     std::vector<std::pair<STreeGeometryBatch*, STreeGeometryBatch*>>& vOrder)
+{
+    vOrder.emplace_back(pBatch, pParent);
+    for (STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+        CollectPreOrder(pChild, pBatch, vOrder);
+}
+} // namespace
+
+void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
+                                                     const OrlVec3& vecParentPivot)
+{
+    if (pBatch == nullptr)
+        return;
+    std::vector<std::pair<STreeGeometryBatch*, STreeGeometryBatch*>> vOrder;
+    CollectPreOrder(pBatch, nullptr, vOrder);
+
+    // Numbers, pivots and polygon totals in pre-order: a batch without polygons takes its first
+    // sub-batch's pivot as it stands when the batch is reached, before that sub-batch takes its own.
+    for (const auto& [pEntry, pParent] : vOrder)
+    {
+        STreeGeometryBatch& B = *pEntry;
+        B.m_nIndex = m_nBatchCounter++;
+        if (B.m_mapPolygons.empty() && !B.m_vecChildren.empty())
+            B.m_vecPivot = B.m_vecChildren.front()->m_vecPivot;
+        for (const auto& rEntry : B.m_mapPolygons)
+            m_nPolygonTotal += static_cast<int>(rEntry.second.size());
+        B.m_vecPivotRelative = B.m_vecPivot - (pParent != nullptr ? pParent->m_vecPivot : vecParentPivot);
     }
 
-    B.m_vecPivotRelative = B.m_vecPivot - vecParentPivot;
-    B.m_boxTotalExtents = B.m_boxExtents;
-    for (STreeGeometryBatch* pChild : B.m_vecChildren)
+    // Each batch's own work reads only that batch. With two or more batches holding vertices they are
+    // shared out over the team, the largest first, each batch on one thread; a single one keeps its
+    // loops parallel instead.
+    const SBatchLight sLight{m_afAmbientOcclusion, m_afGroundEffect, &m_sOptions};
+    std::vector<STreeGeometryBatch*> vWork;
+    vWork.reserve(vOrder.size());
+    std::size_t uiVertexTotal = 0;
+    for (const auto& rEntry : vOrder)
     {
-        PreProcessBatchGeometryRecursive(pChild, B.m_vecPivot);
-        if (pChild->m_boxTotalExtents.IsValid())
+        vWork.push_back(rEntry.first);
+        uiVertexTotal += rEntry.first->m_vecVertices.size();
+    }
+    std::stable_sort(vWork.begin(), vWork.end(),
+                     [](const STreeGeometryBatch* a, const STreeGeometryBatch* b)
+                     { return a->m_vecVertices.size() > b->m_vecVertices.size(); });
+    const bool bShared =
+        vWork.size() > 1 && vWork[1]->m_vecVertices.size() > 0 && dvskin::WorthThreads(uiVertexTotal);
+    if (bShared)
+    {
+        const std::int64_t nCount = static_cast<std::int64_t>(vWork.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t i = 0; i < nCount; ++i)
+            PreProcessOneBatch(*vWork[static_cast<std::size_t>(i)], sLight);
+    }
+    else
+    {
+        for (STreeGeometryBatch* pEntry : vWork)
+            PreProcessOneBatch(*pEntry, sLight);
+    }
+
+    // Total extents from the leaves up: a batch's own box, then its sub-batches' totals in their order.
+    for (auto it = vOrder.rbegin(); it != vOrder.rend(); ++it)
+    {
+        STreeGeometryBatch& B = *it->first;
+        B.m_boxTotalExtents = B.m_boxExtents;
+        for (STreeGeometryBatch* pChild : B.m_vecChildren)
         {
-            B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMin);
-            B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMax);
+            if (pChild->m_boxTotalExtents.IsValid())
+            {
+                B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMin);
+                B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMax);
+            }
         }
     }
 }

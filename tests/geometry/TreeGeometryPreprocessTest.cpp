@@ -6,7 +6,9 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +188,77 @@ TEST(TreeGeometryPreprocessing, TrianglesBeforeQuadsAndOpaqueBeforeTransparentIn
         vTags.push_back(p.m_auiVertices[1]);
     EXPECT_EQ(vTags, (std::vector<std::uint32_t>{13, 14, 12, 11, 15, 10}));
     EXPECT_EQ(cGeometry.m_nPolygonTotal, 6);
+}
+
+TEST(TreeGeometryPreprocessing, KeyedOrderIsTheStableSortByClass)
+{
+    // Polygons of a few thousand vertices with mixed alpha, corners past the vertex list and missing
+    // fourth corners or points; the keyed order must be what std::stable_sort gives with the class
+    // comparator, on one thread and on many.
+    STreeGeometryBatch B;
+    std::mt19937 cRandom(143);
+    for (int i = 0; i < 3000; ++i)
+    {
+        SExportVertex v;
+        v.m_fVertexAlpha = (cRandom() % 7 == 0) ? 0.25f : 1.0f;
+        B.m_vecVertices.push_back(v);
+    }
+    std::vector<STreeGeometryBatch::SPolygon> vPolygons;
+    for (std::uint32_t uiTag = 0; uiTag < 20000; ++uiTag)
+    {
+        STreeGeometryBatch::SPolygon p;
+        for (int k = 0; k < 4; ++k)
+        {
+            p.m_auiVertices[k] = static_cast<std::uint32_t>(cRandom() % 3100);
+            p.m_auiPoints[k] = uiTag;
+        }
+        switch (cRandom() % 4)
+        {
+            case 0:
+                p.m_auiVertices[3] = STreeGeometryBatch::c_uiNone;
+                break;
+            case 1:
+                p.m_auiPoints[3] = STreeGeometryBatch::c_uiNone;
+                break;
+            default:
+                break;
+        }
+        vPolygons.push_back(p);
+    }
+    auto fnTransparent = [&](const STreeGeometryBatch::SPolygon& p)
+    {
+        const int nCorners = p.IsTriangle() ? 3 : 4;
+        for (int k = 0; k < nCorners; ++k)
+            if (p.m_auiVertices[k] < B.m_vecVertices.size() &&
+                B.m_vecVertices[p.m_auiVertices[k]].m_fVertexAlpha < 1.0f)
+                return true;
+        return false;
+    };
+    std::vector<STreeGeometryBatch::SPolygon> vExpected = vPolygons;
+    std::stable_sort(vExpected.begin(), vExpected.end(),
+                     [&](const STreeGeometryBatch::SPolygon& a, const STreeGeometryBatch::SPolygon& b)
+                     {
+                         if (a.IsTriangle() != b.IsTriangle())
+                             return a.IsTriangle();
+                         return !fnTransparent(a) && fnTransparent(b);
+                     });
+    auto fnBytes = [](const std::vector<STreeGeometryBatch::SPolygon>& v)
+    { return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])); };
+    const int nDefault = omp_get_max_threads();
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        std::vector<STreeGeometryBatch::SPolygon> vOrdered = vPolygons;
+        SSortPolygonsFunctor::StableSort(B, vOrdered);
+        EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads;
+        // An ordered list stays as it is.
+        SSortPolygonsFunctor::StableSort(B, vOrdered);
+        EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads;
+    }
+    omp_set_num_threads(nDefault);
+    // The comparator agrees with the classes.
+    const SSortPolygonsFunctor fnOrder(B);
+    EXPECT_TRUE(std::is_sorted(vExpected.begin(), vExpected.end(), fnOrder));
 }
 
 TEST(TreeGeometryPreprocessing, PreOrderNumbersPivotsAndExtents)
