@@ -146,52 +146,135 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
     const float fGroundStart = sLight.m_pGroundEffect[2];
     const float fGroundRange = sLight.m_pGroundEffect[3];
 
-    std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
-    mapPoints.reserve(B.m_vecVertices.size());
-    for (std::size_t i = 0; i < B.m_vecVertices.size(); ++i)
+    auto fnFinishOcclusion = [&](SExportVertex& v)
     {
-        SExportVertex& v = B.m_vecVertices[i];
         float a = std::clamp((v.m_fAmbientOcclusion + fBrightness - 0.5f) * fContrast + 0.5f, 0.0f, 1.0f);
         a = a * (fMaximum - fMinimum) + fMinimum;
-        const OrlVec3 vecPosition = v.Position();
-        const float h = (vecPosition.z - fGroundStart) / fGroundRange;
+        const float h = (v.Position().z - fGroundStart) / fGroundRange;
         const float f = GroundCurve(h);
         v.m_fAmbientOcclusion = a * (f * (1.0f - fGroundAmount) + fGroundAmount);
-
-        const std::uint32_t uiVertex = static_cast<std::uint32_t>(i);
-        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
-            v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES)
-        {
-            vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
-            B.m_vecPoints.push_back(uiVertex);
-            if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
-            {
-                B.m_boxExtents.ExpandAround(vecPosition);
-            }
-            else
-            {
-                const float r = v.m_vecOffset.Length();
-                for (int nAxis = 0; nAxis < 3; ++nAxis)
-                {
-                    OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
-                    vecStep[nAxis] = r;
-                    B.m_boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
-                    B.m_boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
-                }
-            }
-            continue;
-        }
+    };
+    auto fnIsLeaf = [](const SExportVertex& v)
+    {
+        return v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
+               v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES;
+    };
+    auto fnKey = [](const SExportVertex& v)
+    {
         SUniquePointKey sKey;
         if (v.m_eChunkGeometryType != GEOMETRY_SUBDIV_BRANCHES)
             sKey.m_sObject = v.m_sObjectId;
-        sKey.m_vecPosition = vecPosition;
-        const auto itInserted = mapPoints.emplace(sKey, static_cast<std::uint32_t>(B.m_vecPoints.size()));
-        if (itInserted.second)
+        sKey.m_vecPosition = v.Position();
+        return sKey;
+    };
+    // A leaf vertex is a point of its own; its box is its position, or for a facing leaf the sphere of
+    // its corner's reach around the anchor.
+    auto fnAddLeafPoint = [&](std::size_t i)
+    {
+        const SExportVertex& v = B.m_vecVertices[i];
+        vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+        B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
         {
-            B.m_vecPoints.push_back(uiVertex);
-            B.m_boxExtents.ExpandAround(vecPosition);
+            B.m_boxExtents.ExpandAround(v.Position());
+            return;
         }
-        vRemap[i] = itInserted.first->second;
+        const float r = v.m_vecOffset.Length();
+        for (int nAxis = 0; nAxis < 3; ++nAxis)
+        {
+            OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
+            vecStep[nAxis] = r;
+            B.m_boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
+            B.m_boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
+        }
+    };
+
+    const std::size_t uiVertices = B.m_vecVertices.size();
+    if (!dvskin::WorthThreads(uiVertices))
+    {
+        std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
+        mapPoints.reserve(uiVertices);
+        for (std::size_t i = 0; i < uiVertices; ++i)
+        {
+            SExportVertex& v = B.m_vecVertices[i];
+            fnFinishOcclusion(v);
+            if (fnIsLeaf(v))
+            {
+                fnAddLeafPoint(i);
+                continue;
+            }
+            const auto itInserted =
+                mapPoints.emplace(fnKey(v), static_cast<std::uint32_t>(B.m_vecPoints.size()));
+            if (itInserted.second)
+            {
+                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+                B.m_boxExtents.ExpandAround(v.Position());
+            }
+            vRemap[i] = itInserted.first->second;
+        }
+    }
+    else
+    {
+        // The same points on many threads: the keys are split by hash into shards, each shard finds the
+        // first vertex of each of its keys in vertex order, and one pass in vertex order then numbers
+        // the points where they first occur, as the single table above does.
+        constexpr std::uint32_t c_uiShards = 64;
+        constexpr std::uint8_t c_uiLeaf = 0xFF;
+        std::vector<std::uint8_t> vShard(uiVertices);
+        dvskin::ParallelFor(uiVertices,
+                            [&](std::size_t i)
+                            {
+                                SExportVertex& v = B.m_vecVertices[i];
+                                fnFinishOcclusion(v);
+                                vShard[i] = fnIsLeaf(v) ? c_uiLeaf
+                                                        : static_cast<std::uint8_t>(
+                                                              (SPointKeyHash()(fnKey(v)) >> 40) % c_uiShards);
+                            });
+        std::vector<std::size_t> vStart(c_uiShards + 1, 0);
+        for (const std::uint8_t uiShard : vShard)
+            if (uiShard != c_uiLeaf)
+                ++vStart[uiShard + 1];
+        for (std::uint32_t k = 0; k < c_uiShards; ++k)
+            vStart[k + 1] += vStart[k];
+        std::vector<std::uint32_t> vMembers(vStart[c_uiShards]);
+        {
+            std::vector<std::size_t> vNext(vStart.begin(), vStart.end() - 1);
+            for (std::size_t i = 0; i < uiVertices; ++i)
+                if (vShard[i] != c_uiLeaf)
+                    vMembers[vNext[vShard[i]]++] = static_cast<std::uint32_t>(i);
+        }
+        std::vector<std::uint32_t> vFirst(uiVertices, STreeGeometryBatch::c_uiNone);
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t nShard = 0; nShard < static_cast<std::int64_t>(c_uiShards); ++nShard)
+        {
+            const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
+            const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
+            std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapFirst;
+            mapFirst.reserve(uiEnd - uiBegin);
+            for (std::size_t m = uiBegin; m < uiEnd; ++m)
+            {
+                const std::uint32_t uiVertex = vMembers[m];
+                vFirst[uiVertex] = mapFirst.emplace(fnKey(B.m_vecVertices[uiVertex]), uiVertex).first->second;
+            }
+        }
+        for (std::size_t i = 0; i < uiVertices; ++i)
+        {
+            if (vShard[i] == c_uiLeaf)
+            {
+                fnAddLeafPoint(i);
+                continue;
+            }
+            if (vFirst[i] == i)
+            {
+                vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+                B.m_boxExtents.ExpandAround(B.m_vecVertices[i].Position());
+            }
+            else
+            {
+                vRemap[i] = vRemap[vFirst[i]];
+            }
+        }
     }
 
     for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -259,6 +260,76 @@ TEST(TreeGeometryPreprocessing, KeyedOrderIsTheStableSortByClass)
     // The comparator agrees with the classes.
     const SSortPolygonsFunctor fnOrder(B);
     EXPECT_TRUE(std::is_sorted(vExpected.begin(), vExpected.end(), fnOrder));
+}
+
+TEST(TreeGeometryPreprocessing, OneLargeBatchWeldsAlikeOnEveryThreadCount)
+{
+    // One batch of 30,000 vertices on a coarse lattice, so that many share a position: branches of two
+    // owners, sub-division branches (which weld across owners), leaves and facing leaves (never welded).
+    // Points, remapped corners, occlusion and extents must be those of one thread.
+    const int aTypes[] = {GEOMETRY_BRANCHES, GEOMETRY_SUBDIV_BRANCHES, GEOMETRY_LEAVES,
+                          GEOMETRY_CAMERA_FACING_LEAVES};
+    const char acOwners[2] = {0, 0};
+    auto fnRun = [&](int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        CTreeGeometry cGeometry;
+        cGeometry.m_afGroundEffect[3] = 4.0f;
+        STreeGeometryBatch& B = cGeometry.m_sRootBatch;
+        std::mt19937 cRandom(71);
+        for (int i = 0; i < 30000; ++i)
+        {
+            SExportVertex v;
+            v.m_eChunkGeometryType =
+                static_cast<std::uint8_t>(aTypes[cRandom() % 8 < 5 ? cRandom() % 2 : 2 + cRandom() % 2]);
+            v.m_sObjectId.m_pOwner = &acOwners[cRandom() % 2];
+            v.m_vecAnchor = OrlVec3(static_cast<float>(cRandom() % 20), static_cast<float>(cRandom() % 20),
+                                    static_cast<float>(cRandom() % 10));
+            // -0 and 0 weld.
+            v.m_vecOffset = OrlVec3(cRandom() % 2 == 0 ? -0.0f : 0.0f, 0.0f, 0.0f);
+            v.m_fAmbientOcclusion = static_cast<float>(cRandom() % 100) / 100.0f;
+            B.m_vecVertices.push_back(v);
+        }
+        std::vector<STreeGeometryBatch::SPolygon>& vPolygons = B.m_mapPolygons[1];
+        for (std::uint32_t p = 0; p + 3 < 30000; p += 3)
+        {
+            STreeGeometryBatch::SPolygon sPolygon;
+            for (std::uint32_t k = 0; k < 3; ++k)
+                sPolygon.m_auiVertices[k] = p + k;
+            vPolygons.push_back(sPolygon);
+        }
+        // The points of the ordered key map: each key's first vertex, in vertex order, leaves alone.
+        std::vector<std::uint32_t> vExpected;
+        std::map<SUniquePointKey, std::uint32_t> mapKeys;
+        for (std::uint32_t i = 0; i < B.m_vecVertices.size(); ++i)
+        {
+            const SExportVertex& v = B.m_vecVertices[i];
+            if (v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
+                v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES)
+            {
+                vExpected.push_back(i);
+                continue;
+            }
+            SUniquePointKey sKey;
+            if (v.m_eChunkGeometryType != GEOMETRY_SUBDIV_BRANCHES)
+                sKey.m_sObject = v.m_sObjectId;
+            sKey.m_vecPosition = v.Position();
+            if (mapKeys.emplace(sKey, i).second)
+                vExpected.push_back(i);
+        }
+        Preprocess(cGeometry);
+        EXPECT_EQ(B.m_vecPoints, vExpected) << nThreads;
+        EXPECT_LT(B.m_vecPoints.size(), 25000u);
+        std::string strDump;
+        dvtest::DumpBatchTree(B, strDump);
+        return strDump;
+    };
+    const int nDefault = omp_get_max_threads();
+    const std::string strOne = fnRun(1);
+    const std::string strSixteen = fnRun(16);
+    omp_set_num_threads(nDefault);
+    EXPECT_GT(strOne.size(), 100000u);
+    EXPECT_TRUE(strOne == strSixteen);
 }
 
 TEST(TreeGeometryPreprocessing, PreOrderNumbersPivotsAndExtents)
