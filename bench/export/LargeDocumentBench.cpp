@@ -186,7 +186,10 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
         cState.SkipWithError(strError.c_str());
         return;
     }
-    dvtest::TempDir cOut;
+    // One folder beside the program for every round and run: the FBX header holds the file's path, so
+    // the digests of two runs compare only when the path is the same.
+    const std::string strFolder =
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath().toStdString() + "/large_document_export";
     double dLoad = 0.0;
     double dCompute = 0.0;
     double dExport = 0.0;
@@ -196,7 +199,8 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
     int nRound = 0;
     for (auto _ : cState)
     {
-        const std::string strFolder = cOut.File("round" + std::to_string(nRound++));
+        ++nRound;
+        QDir(QString::fromStdString(strFolder)).removeRecursively();
         QDir().mkpath(QString::fromStdString(strFolder));
         const CClock::time_point tStart = CClock::now();
         auto pDocument = std::make_unique<CTreeDocument>();
