@@ -13,7 +13,6 @@
 #include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 
-#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/BenchmarkTrees.h"
@@ -94,6 +93,14 @@ private:
     std::atomic<std::uint32_t> m_uCount{0};
 };
 
+// The folder of the program. The document and the exports are written there on every run: the FBX header
+// holds the paths of the file and of its document, so the digests of two runs compare only when both
+// paths are the same.
+std::string BenchFolder()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath().toStdString();
+}
+
 // Builds the sixteen trees, computes them and saves the document to strPath; empty, or why not.
 std::string WriteLargeDocument(const std::string& strPath)
 {
@@ -114,17 +121,16 @@ std::string WriteLargeDocument(const std::string& strPath)
     return cDocument.SaveFile(strPath, false, false) ? std::string() : "the document cannot be saved";
 }
 
-// The document of sixteen trees, written once per program into its own folder by a child process, so
+// The document of sixteen trees, written once per program beside it by a child process, so
 // that the peak memory of the rounds is theirs alone; empty with the reason in strError when it cannot
 // be made.
 const std::string& LargeDocument(std::string& strError)
 {
-    static dvtest::TempDir s_cDir;
     static std::string s_strPath;
     static std::string s_strError;
     if (s_strPath.empty() && s_strError.empty())
     {
-        const std::string strPath = s_cDir.File("large.dvm");
+        const std::string strPath = BenchFolder() + "/large_document.dvm";
         std::fflush(nullptr);
         const pid_t nChild = fork();
         if (nChild == 0)
@@ -186,10 +192,7 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
         cState.SkipWithError(strError.c_str());
         return;
     }
-    // One folder beside the program for every round and run: the FBX header holds the file's path, so
-    // the digests of two runs compare only when the path is the same.
-    const std::string strFolder =
-        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath().toStdString() + "/large_document_export";
+    const std::string strFolder = BenchFolder() + "/large_document_export";
     double dLoad = 0.0;
     double dCompute = 0.0;
     double dExport = 0.0;
