@@ -1,9 +1,10 @@
 // A large document through the command line's export path: sixteen branch trees (the trunk generator of
-// the benchmark branch tree at frequency 16, about 3.5 million output vertices) generated once and
+// the benchmark branch tree at frequency 16, about 4.2 million output vertices) generated once and
 // saved, then per round loaded, computed for the export and written to OBJ or FBX by the export manager.
-// Counters: seconds of each phase (load, compute, compile and write), MB/s of the whole round, the
-// process's peak resident bytes per output vertex and an FNV-1a digest of the written files, which must
-// not depend on the thread count.
+// Counters: seconds of each phase (load, compute, compile and write together), MB/s of the whole round,
+// the process's peak resident bytes per output vertex (the highest so far in the process, so later
+// rounds carry earlier ones) and, as the label, an FNV-1a digest of the written files, which must not
+// depend on the thread count.
 #include "export/ExporterRegistration.h"
 #include "export/core/CExportManager.h"
 #include "generation/GenerationModes.h"
