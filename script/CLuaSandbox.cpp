@@ -78,9 +78,13 @@ void CLuaSandbox::CountHook(lua_State* pState, lua_Debug* /*pDebug*/)
     pSandbox->m_uiInstructionsRun += c_nHookStep;
     if (pSandbox->m_uiInstructionsRun <= pSandbox->m_sLimits.m_uiInstructionBudget)
         return;
-    const std::string strMessage = CurrentWhere(pState) + "instruction budget of " +
-                                   std::to_string(pSandbox->m_sLimits.m_uiInstructionBudget) + " exceeded";
-    lua_pushstring(pState, strMessage.c_str());
+    {
+        // The text is on the Lua stack before the error unwinds past this frame.
+        const std::string strMessage = CurrentWhere(pState) + "instruction budget of " +
+                                       std::to_string(pSandbox->m_sLimits.m_uiInstructionBudget) +
+                                       " exceeded";
+        lua_pushstring(pState, strMessage.c_str());
+    }
     lua_error(pState);
 }
 
