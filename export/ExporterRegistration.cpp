@@ -2,6 +2,7 @@
 
 #include "export/alembic/CAlembicExporter.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/databuffer/CSdkExporter.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
 #include "export/raw/CRawExporter.h"
@@ -31,4 +32,5 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryUSDExporter>();
     RegisterOnce<CTreeGeometryOBJGameExporter>();
     RegisterOnce<CTreeGeometryAlembicExporter>();
+    RegisterOnce<CSdkExporter>();
 }
