@@ -317,19 +317,20 @@ bool CVertexProgram::Prepare(const std::string& strProgramText, const std::strin
                                    {"kill", &CVertexProgram::Kill},
                                    {"print", &CVertexProgram::Print},
                                    {nullptr, nullptr}};
+    // The functions hold the program as their upvalue too, which spares a registry look-up per call.
     lua_pushglobaltable(pState);
-    luaL_setfuncs(pState, aFunctions, 0);
+    lua_pushlightuserdata(pState, this);
+    luaL_setfuncs(pState, aFunctions, 1);
     lua_pop(pState, 1);
+    // The argument tables of each call live only for the call: the generational collector suits them.
+    lua_gc(pState, LUA_GCGEN, 0, 0);
     m_pSandbox = std::move(pSandbox);
     return true;
 }
 
 CVertexProgram* CVertexProgram::FromState(lua_State* pState)
 {
-    lua_rawgetp(pState, LUA_REGISTRYINDEX, &c_chProgramKey);
-    CVertexProgram* pProgram = static_cast<CVertexProgram*>(lua_touserdata(pState, -1));
-    lua_pop(pState, 1);
-    return pProgram;
+    return static_cast<CVertexProgram*>(lua_touserdata(pState, lua_upvalueindex(1)));
 }
 
 int CVertexProgram::SetSlot(lua_State* pState, bool bInteger)
