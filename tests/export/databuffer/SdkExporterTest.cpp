@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -356,5 +359,70 @@ TEST_F(SdkExportTest, RepeatedExportsAreByteIdentical)
     EXPECT_EQ(LodInfo(sFirst, 0).m_vItems[0].m_vItems[1].m_vItems[1].m_uiValue, 4u);
     EXPECT_EQ(sFirst.m_vItems[22].m_vItems.size(), 3u);
     EXPECT_EQ(sFirst.m_vItems[22].m_vItems[2].m_vItems[3].m_uiValue, 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SdkExportTest, IndexSizeFollowsTheCompactedVertexCount)
+{
+    struct SCase
+    {
+        unsigned int m_nx;
+        unsigned int m_ny;
+        bool m_bForce32;
+        std::uint32_t m_uiIndexSize;
+    };
+    // 434 x 151 = 65534 vertices, 255 x 257 = 65535.
+    const SCase aCases[] = {{433, 150, false, 2}, {254, 256, false, 4}, {433, 150, true, 4}};
+    Packer("Force", c_pszPositions, c_pszPositionProgram, " Force32bitIndices=\"true\"");
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_nx);
+        CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_HIGHEST_ONLY,
+                                                 sCase.m_bForce32 ? "Force" : "__Pos"));
+        cGeometry.SetNodeHierarchy(&m_cBuilder);
+        cGeometry.m_mapMaterials[1].m_nId = 1;
+        cGeometry.m_mapMaterials[1].m_strName = "Bark";
+        cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(
+            m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(sCase.m_nx, sCase.m_ny), GEOMETRY_BRANCHES, 1));
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetExePath(m_cDir.File("bin"));
+        ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, Target()))
+            << testing::PrintToString(dvtest::SysApp().Messages());
+        const std::string strFile = dvtest::ReadFile(Target());
+        dvreaders::SItem sRoot;
+        std::string strError;
+        ASSERT_TRUE(dvreaders::ReadSdkFile(std::vector<unsigned char>(strFile.begin(), strFile.end()), sRoot,
+                                           strError))
+            << strError;
+        EXPECT_EQ(LodInfo(sRoot, 0).m_vItems[0].m_vItems[0].m_vItems[2].m_uiValue,
+                  (sCase.m_nx + 1) * (sCase.m_ny + 1));
+        const dvreaders::SItem& sIndices = LodData(sRoot, 0).m_vItems[1];
+        EXPECT_EQ(sIndices.m_uiStride, sCase.m_uiIndexSize);
+        EXPECT_EQ(sIndices.m_uiCount, 6u * sCase.m_nx * sCase.m_ny);
+        // The last index names the last vertex's new number, whatever its width.
+        std::uint32_t uiHighest = 0;
+        for (std::uint32_t i = 0; i < sIndices.m_uiCount; ++i)
+        {
+            std::uint32_t uiIndex = 0;
+            std::memcpy(&uiIndex, sIndices.m_vBytes.data() + i * sCase.m_uiIndexSize, sCase.m_uiIndexSize);
+            uiHighest = std::max(uiHighest, uiIndex);
+        }
+        EXPECT_EQ(uiHighest, (sCase.m_nx + 1) * (sCase.m_ny + 1) - 1);
+    }
+}
+
+TEST_F(SdkExportTest, OneAndSixteenThreadsWriteTheSameBytes)
+{
+    std::vector<unsigned char> vOne;
+    std::vector<unsigned char> vSixteen;
+    dvreaders::SItem sRoot;
+    omp_set_num_threads(1);
+    ASSERT_TRUE(Export(Options(SExportOptions::GROUPING_LOD_ALL), sRoot, &vOne));
+    omp_set_num_threads(16);
+    ASSERT_TRUE(Export(Options(SExportOptions::GROUPING_LOD_ALL), sRoot, &vSixteen));
+    omp_set_num_threads(omp_get_num_procs());
+    EXPECT_EQ(vOne, vSixteen);
 }
 } // namespace
