@@ -119,14 +119,20 @@ void CSdkExporter::Clear()
 bool CSdkExporter::ExportFile()
 {
     Clear();
+    // The target first, so that one that cannot be written fails before any work.
+    CExportTransaction cFiles;
+    OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, false);
+    if (pFile == nullptr)
+        return false;
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     std::string strTexturePackerText;
     if (!LoadTexturePackerText(sOptions.TexturePacking, strTexturePackerText))
     {
-        OrlError("Could not load texture packer %s\n", sOptions.TexturePacking.c_str());
+        OrlError("Could not load texture packer %s (export to %s)\n", sOptions.TexturePacking.c_str(),
+                 m_strOutputPath.c_str());
         return false;
     }
-    const bool bResult = ExportLevels(strTexturePackerText);
+    const bool bResult = ExportLevels(strTexturePackerText, cFiles, *pFile);
     if (m_bLuaError)
         OrlError(" LUA: %s\n", m_strLuaError.c_str());
     Clear();
@@ -186,7 +192,8 @@ bool CSdkExporter::PrepareProgram(bool bBillboard)
     return true;
 }
 
-bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText)
+bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExportTransaction& cFiles,
+                                OrlSaveFile& cFile)
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
     const SExportOptions& sOptions = cGeometry.m_sOptions;
@@ -312,13 +319,9 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText)
         OrlError("%s: the model is too large for the SDK file's 32-bit sizes\n", m_strOutputPath.c_str());
         return false;
     }
-    CExportTransaction cFiles;
-    OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, false);
-    if (pFile == nullptr)
-        return false;
-    if (!pFile->Write(reinterpret_cast<const char*>(vecFile.data()), vecFile.size()))
+    if (!cFile.Write(reinterpret_cast<const char*>(vecFile.data()), vecFile.size()))
     {
-        OrlError("%s\n", pFile->GetError().c_str());
+        OrlError("%s\n", cFile.GetError().c_str());
         return false;
     }
     if (WasCancelled())

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class CExportTransaction;
+class OrlSaveFile;
 struct STreeGeometryBatch;
 
 class CSdkExporter : public CRosterExporter
@@ -34,7 +36,8 @@ protected:
 
 private:
     // The export after its texture packer; false on any failure, with its message printed.
-    bool ExportLevels(const std::string& strTexturePackerText);
+    bool ExportLevels(const std::string& strTexturePackerText, CExportTransaction& cFiles,
+                      OrlSaveFile& cFile);
     // Loads the definition (billboard or not) and prepares its program; false with a console message.
     bool PrepareProgram(bool bBillboard);
     void ExportMaterials();
