@@ -12,8 +12,10 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -424,5 +426,28 @@ TEST_F(SdkExportTest, OneAndSixteenThreadsWriteTheSameBytes)
     ASSERT_TRUE(Export(Options(SExportOptions::GROUPING_LOD_ALL), sRoot, &vSixteen));
     omp_set_num_threads(omp_get_num_procs());
     EXPECT_EQ(vOne, vSixteen);
+}
+} // namespace
+
+namespace
+{
+// The reader's dump of the fixture's file, against the committed one (DV_UPDATE_GOLDEN=1 writes it anew).
+TEST_F(SdkExportTest, FixtureDumpMatchesTheGoldenFile)
+{
+    Packer("Std",
+           "<Stream Name=\"a\"><Attribute Type=\"float\" Count=\"3\"/><Attribute Type=\"half\" Count=\"2\"/>"
+           "</Stream><Stream Name=\"b\"><Attribute Type=\"ubyte\" Count=\"4\" Normalize=\"true\"/></Stream>",
+           std::string(c_pszPositionProgram) +
+               "set_attribute(2, 1, in_texcoord[1]) set_attribute(2, 2, in_texcoord[2])\n"
+               "for i = 1, 3 do set_attribute(3, i, in_normal[i] * 0.5 + 0.5) end\n"
+               "set_attribute_integer(3, 4, in_bone_id)\n"
+               "if in_geometry_type ~= 0 then set_batch_type(1) end");
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(Export(Options(SExportOptions::GROUPING_LOD_ALL, "Std"), sRoot));
+    const std::string strDump = dvreaders::DumpSdk(sRoot);
+    const std::string strGolden = std::string(DV_SDK_TEST_DATA) + "/fixture_dump.txt";
+    if (std::getenv("DV_UPDATE_GOLDEN") != nullptr)
+        std::ofstream(strGolden, std::ios::binary) << strDump;
+    EXPECT_EQ(strDump, dvtest::ReadFile(strGolden));
 }
 } // namespace
