@@ -27,6 +27,8 @@ CLuaSandbox::CLuaSandbox(const SLimits& sLimits) : m_sLimits(sLimits)
         return;
     lua_atpanic(m_pState, [](lua_State*) -> int { std::abort(); });
     OpenLibraries();
+    // The hook stays for the state's life; each call starts its budget anew.
+    lua_sethook(m_pState, &CLuaSandbox::CountHook, LUA_MASKCOUNT, c_nHookStep);
 }
 
 CLuaSandbox::~CLuaSandbox()
@@ -136,9 +138,7 @@ bool CLuaSandbox::Protected(int nArgs, int nResults, std::string& strError)
     m_uiInstructionsRun = 0;
     m_bMemoryRefused = false;
     m_strMemoryWhere.clear();
-    lua_sethook(m_pState, &CLuaSandbox::CountHook, LUA_MASKCOUNT, c_nHookStep);
     const int nStatus = lua_pcall(m_pState, nArgs, nResults, 0);
-    lua_sethook(m_pState, nullptr, 0, 0);
     if (nStatus == LUA_OK)
         return true;
     if (nStatus == LUA_ERRMEM)

@@ -305,11 +305,9 @@ bool CVertexProgram::Prepare(const std::string& strProgramText, const std::strin
     lua_pushlightuserdata(pState, this);
     lua_rawsetp(pState, LUA_REGISTRYINDEX, &c_chProgramKey);
 
-    const std::string strText =
-        std::string(g_szProgramHead) + strProgramText.substr(0, strProgramText.find('\0')) + "\n\nend";
-    if (!pSandbox->RunChunk(strText, strProgramName, strError))
-        return false;
-
+    // The functions go in before any of the program runs, so that nothing of it (a metatable on the
+    // globals) takes part in their registration. They hold the program as their upvalue too, which
+    // spares a registry look-up per call.
     const luaL_Reg aFunctions[] = {{"set_attribute", &CVertexProgram::SetAttribute},
                                    {"set_attribute_integer", &CVertexProgram::SetAttributeInteger},
                                    {"set_batch_type", &CVertexProgram::SetBatchType},
@@ -317,13 +315,19 @@ bool CVertexProgram::Prepare(const std::string& strProgramText, const std::strin
                                    {"kill", &CVertexProgram::Kill},
                                    {"print", &CVertexProgram::Print},
                                    {nullptr, nullptr}};
-    // The functions hold the program as their upvalue too, which spares a registry look-up per call.
     lua_pushglobaltable(pState);
     lua_pushlightuserdata(pState, this);
     luaL_setfuncs(pState, aFunctions, 1);
     lua_pop(pState, 1);
-    // The argument tables of each call live only for the call: the generational collector suits them.
-    lua_gc(pState, LUA_GCGEN, 0, 0);
+    // The argument tables of each call live only for the call: the generational collector suits them,
+    // with young collections less often than by default.
+    lua_gc(pState, LUA_GCGEN, 60, 100);
+
+    const std::string strText =
+        std::string(g_szProgramHead) + strProgramText.substr(0, strProgramText.find('\0')) + "\n\nend";
+    if (!pSandbox->RunChunk(strText, strProgramName, strError))
+        return false;
+
     m_pSandbox = std::move(pSandbox);
     return true;
 }
@@ -452,13 +456,24 @@ bool CVertexProgram::Run(const SVertexInputs& sInputs, std::string& strError)
         strError = "no vertex program is prepared";
         return false;
     }
+    // The arguments are built inside the protected call too: a program at its memory limit fails there
+    // with its message instead of ending the process.
     lua_State* pState = m_pSandbox->GetState();
-    if (lua_getglobal(pState, "process_vertex") != LUA_TFUNCTION)
-    {
-        lua_pop(pState, 1);
-        strError = "process_vertex is not a function";
-        return false;
-    }
+    lua_pushcfunction(pState, &CVertexProgram::CallProcessVertex);
+    lua_pushlightuserdata(pState, const_cast<SVertexInputs*>(&sInputs));
+    return m_pSandbox->Call(1, 0, strError);
+}
+
+int CVertexProgram::CallProcessVertex(lua_State* pState)
+{
+    const SVertexInputs& sInputs = *static_cast<const SVertexInputs*>(lua_touserdata(pState, 1));
+    lua_settop(pState, 0);
+    // Read without metamethods: the program may have given the globals some.
+    lua_rawgeti(pState, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushliteral(pState, "process_vertex");
+    if (lua_rawget(pState, 1) != LUA_TFUNCTION)
+        return luaL_error(pState, "process_vertex is not a function");
+    lua_remove(pState, 1);
     PushVector(pState, sInputs.m_afAnchor, 3);
     PushVector(pState, sInputs.m_afOffset, 3);
     PushVector(pState, sInputs.m_afLodOffset, 3);
@@ -482,7 +497,8 @@ bool CVertexProgram::Run(const SVertexInputs& sInputs, std::string& strError)
     lua_pushinteger(pState, static_cast<lua_Integer>(sInputs.m_nGeometryType));
     lua_pushinteger(pState, static_cast<lua_Integer>(sInputs.m_nOriginalGeometryType));
     PushVector(pState, sInputs.m_afTreeExtents, 6);
-    return m_pSandbox->Call(23, 0, strError);
+    lua_call(pState, 23, 0);
+    return 0;
 }
 
 void CVertexProgram::Pack(const std::vector<SStream>& vecStreams,

@@ -175,6 +175,8 @@ private:
     static int SetBatchPriority(lua_State* pState);
     static int Kill(lua_State* pState);
     static int Print(lua_State* pState);
+    // Pushes process_vertex and its arguments (the inputs are argument 1) and calls it.
+    static int CallProcessVertex(lua_State* pState);
     static int SetSlot(lua_State* pState, bool bInteger);
 
     std::unique_ptr<CLuaSandbox> m_pSandbox;

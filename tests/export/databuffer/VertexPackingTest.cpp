@@ -362,3 +362,54 @@ TEST(VertexPacking, PlainNames)
         EXPECT_FALSE(IsPlainName(pszName)) << pszName;
 }
 } // namespace
+
+namespace
+{
+// Runs the program over two vertices; answers the second run's result.
+bool RunTwice(const std::string& strProgram, std::string& strError)
+{
+    CVertexProgram cProgram;
+    if (!cProgram.Prepare(strProgram, "p.lua", strError))
+        return false;
+    if (!cProgram.Run(SVertexInputs(), strError))
+        return false;
+    return cProgram.Run(SVertexInputs(), strError);
+}
+
+TEST(VertexPacking, HostileProgramsFailWithAMessage)
+{
+    struct SCase
+    {
+        const char* m_pszProgram;
+        const char* m_pszMessage;
+    };
+    const SCase aCases[] = {
+        // The function removed and the globals' look-up made endless: the exporter reads it raw.
+        {"process_vertex = nil setmetatable(_G, {__index = function() while true do end end})",
+         "process_vertex is not a function"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        std::string strError;
+        EXPECT_FALSE(RunTwice(sCase.m_pszProgram, strError)) << sCase.m_pszProgram;
+        EXPECT_NE(strError.find(sCase.m_pszMessage), std::string::npos) << strError;
+    }
+}
+
+TEST(VertexPacking, MemoryHeldAtTheLimitBetweenVerticesNeverEndsTheProcess)
+{
+    // Each vertex fills the memory up to the limit and keeps it; building the next vertex's arguments
+    // may then fail, and must fail as a message.
+    CVertexProgram cProgram;
+    std::string strError;
+    ASSERT_TRUE(cProgram.Prepare("pcall(function() g = g or {} while true do g[#g + 1] = {} end end)",
+                                 "p.lua", strError));
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!cProgram.Run(SVertexInputs(), strError))
+        {
+            EXPECT_NE(strError.find("memory limit"), std::string::npos) << strError;
+        }
+    }
+}
+} // namespace
