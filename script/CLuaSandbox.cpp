@@ -77,6 +77,9 @@ std::string CLuaSandbox::CurrentWhere(lua_State* pState)
 void CLuaSandbox::CountHook(lua_State* pState, lua_Debug* /*pDebug*/)
 {
     CLuaSandbox* pSandbox = SandboxOf(pState);
+    // Outside RunChunk and Call there is no protected call to end: nothing is counted there.
+    if (!pSandbox->m_bInCall)
+        return;
     pSandbox->m_uiInstructionsRun += c_nHookStep;
     if (pSandbox->m_uiInstructionsRun <= pSandbox->m_sLimits.m_uiInstructionBudget)
         return;
@@ -138,7 +141,10 @@ bool CLuaSandbox::Protected(int nArgs, int nResults, std::string& strError)
     m_uiInstructionsRun = 0;
     m_bMemoryRefused = false;
     m_strMemoryWhere.clear();
+    const bool bOuter = m_bInCall;
+    m_bInCall = true;
     const int nStatus = lua_pcall(m_pState, nArgs, nResults, 0);
+    m_bInCall = bOuter;
     if (nStatus == LUA_OK)
         return true;
     if (nStatus == LUA_ERRMEM)

@@ -65,4 +65,6 @@ private:
     // Where the program was when the allocator last refused, for the memory message.
     std::string m_strMemoryWhere;
     bool m_bMemoryRefused = false;
+    // Inside the protected call of RunChunk or Call.
+    bool m_bInCall = false;
 };
