@@ -1,6 +1,8 @@
 #include "script/CLuaSandbox.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <lua.hpp>
 
@@ -15,6 +17,61 @@ CLuaSandbox* SandboxOf(lua_State* pState)
     void* pUser = nullptr;
     lua_getallocf(pState, &pUser);
     return static_cast<CLuaSandbox*>(pUser);
+}
+// The string library's matcher runs in C, where the count hook never fires. Its work on a subject of n
+// characters is at most about (n + 1)^(q + 1) steps for a pattern with q repetition items (each start
+// position, times the lengths each item may take), so a call whose bound passes this limit is refused
+// before it starts.
+constexpr double c_dPatternWorkLimit = 1.0e9;
+
+// The number of repetition items ('*', '+', '-', '?') of a pattern, outside escapes and sets.
+int CountRepetitions(const char* pszPattern, std::size_t uiLength)
+{
+    int nCount = 0;
+    for (std::size_t i = 0; i < uiLength; ++i)
+    {
+        const char ch = pszPattern[i];
+        if (ch == '%')
+            ++i;
+        else if (ch == '[')
+        {
+            // A set: its first ']' (after an optional '^' and a leading ']') ends it; "%x" escapes.
+            ++i;
+            if (i < uiLength && pszPattern[i] == '^')
+                ++i;
+            if (i < uiLength && pszPattern[i] == ']')
+                ++i;
+            while (i < uiLength && pszPattern[i] != ']')
+                i += pszPattern[i] == '%' ? 2 : 1;
+        }
+        else if (ch == '*' || ch == '+' || ch == '-' || ch == '?')
+            ++nCount;
+    }
+    return nCount;
+}
+
+// string.find, match, gmatch and gsub behind the bound; the original is the closure's upvalue.
+int BoundedMatch(lua_State* pState)
+{
+    std::size_t uiSubject = 0;
+    std::size_t uiPattern = 0;
+    const bool bStrings = lua_type(pState, 1) == LUA_TSTRING && lua_type(pState, 2) == LUA_TSTRING;
+    const bool bPlain = lua_toboolean(pState, lua_upvalueindex(2)) != 0 && lua_toboolean(pState, 4) != 0;
+    if (bStrings && !bPlain)
+    {
+        lua_tolstring(pState, 1, &uiSubject);
+        const char* pszPattern = lua_tolstring(pState, 2, &uiPattern);
+        const double dWork = std::pow(static_cast<double>(uiSubject) + 1.0,
+                                      static_cast<double>(CountRepetitions(pszPattern, uiPattern)) + 1.0);
+        if (dWork > c_dPatternWorkLimit)
+            return luaL_error(pState, "pattern too costly: %d repetitions over %d characters",
+                              CountRepetitions(pszPattern, uiPattern), static_cast<int>(uiSubject));
+    }
+    const int nArgs = lua_gettop(pState);
+    lua_pushvalue(pState, lua_upvalueindex(1));
+    lua_insert(pState, 1);
+    lua_call(pState, nArgs, LUA_MULTRET);
+    return lua_gettop(pState);
 }
 } // namespace
 
@@ -129,6 +186,16 @@ void CLuaSandbox::OpenLibraries()
     lua_setglobal(m_pState, "dofile");
     lua_pushnil(m_pState);
     lua_setglobal(m_pState, "loadfile");
+    lua_getglobal(m_pState, LUA_STRLIBNAME);
+    for (const char* pszName : {"find", "match", "gmatch", "gsub"})
+    {
+        lua_getfield(m_pState, -1, pszName);
+        // string.find's fourth argument asks for a plain search, which does not match patterns.
+        lua_pushboolean(m_pState, std::strcmp(pszName, "find") == 0 ? 1 : 0);
+        lua_pushcclosure(m_pState, &BoundedMatch, 2);
+        lua_setfield(m_pState, -2, pszName);
+    }
+    lua_pop(m_pState, 1);
     lua_getglobal(m_pState, "load");
     lua_pushcclosure(m_pState, &CLuaSandbox::LoadText, 1);
     lua_setglobal(m_pState, "load");

@@ -57,6 +57,10 @@ const SRefusedCase c_aRefused[] = {
     {"NoRequire", "require('os')\n", "prog.lua:1:", "require"},
     {"NoDebug", "debug.sethook()\n", "prog.lua:1:", "debug"},
     {"NoBinaryChunks", "local f = assert(load(string.dump(function() end)))\n", "prog.lua:1:", "binary"},
+    {"CostlyPattern", "local s = string.rep('a', 5000)\nlocal i = s:find(string.rep('a*', 12) .. 'b')\n",
+     "prog.lua:2:", "pattern too costly"},
+    {"CostlyGsub", "local s = string.rep('a', 100000)\n\nlocal r = string.gsub(s, '.-.-b', '')\n",
+     "prog.lua:3:", "pattern too costly"},
     {"NoBinaryChunksWithMode", "local f = assert(load(string.dump(function() end), 'x', 'b'))\n",
      "prog.lua:1:", "binary"},
 };
@@ -121,5 +125,23 @@ TEST(LuaSandbox, StateStaysUsableAfterARefusal)
     lua_gc(cSandbox.GetState(), LUA_GCCOLLECT, 0);
     EXPECT_LT(cSandbox.GetMemoryInUse(), 1u << 20);
     EXPECT_TRUE(cSandbox.RunChunk("result = 1 + 1", "after", strError)) << strError;
+}
+
+TEST(LuaSandbox, OrdinaryPatternsStillMatch)
+{
+    CLuaSandbox cSandbox(SmallLimits());
+    std::string strError;
+    ASSERT_TRUE(
+        cSandbox.RunChunk("local a, b = string.find('abc123def', '%d+')\n"
+                          "local m = ('key = value'):match('^(%w+)%s*=%s*(%w+)$')\n"
+                          "local n = 0 for w in string.gmatch('one two three', '%a+') do n = n + 1 end\n"
+                          "local g = string.gsub('a.b.c', '%.', '/')\n"
+                          "local p = string.find(string.rep('a*', 40), 'a*', 1, true)\n"
+                          "local set = string.find('x]y', '[]]')\n"
+                          "result = table.concat({a, b, m, n, g, p, set}, ',')",
+                          "patterns", strError))
+        << strError;
+    lua_getglobal(cSandbox.GetState(), "result");
+    EXPECT_STREQ(lua_tostring(cSandbox.GetState(), -1), "4,6,key,3,a/b/c,1,2");
 }
 } // namespace
