@@ -3,6 +3,7 @@
 #include "export/alembic/CAlembicExporter.h"
 #include "export/cgf/CCgfExporter.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/databuffer/CSdkExporter.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
 #include "export/raw/CRawExporter.h"
@@ -35,4 +36,5 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryFBXGameExporter>();
     RegisterOnce<CTreeGeometryCGFExporter>();
     RegisterOnce<CTreeGeometryUSDGameExporter>();
+    RegisterOnce<CSdkExporter>();
 }

@@ -32,10 +32,12 @@
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/readers/AlembicReader.h"
-#include "tests/support/readers/PointCacheReader.h"
 #include "tests/support/readers/CgfReader.h"
+#include "tests/support/readers/PointCacheReader.h"
+#include "tests/support/readers/SdkSchema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -55,6 +57,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstddef>
@@ -1635,4 +1638,58 @@ TEST_F(ProgramRun, ACustomExporterConvertsTheSampleAndAFailingOneEndsWithStatusO
     EXPECT_NE(sRun.m_strOut.find("failed with exit code 3"), std::string::npos) << sRun.m_strOut;
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strOutput)), "old");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.xml"))));
+}
+
+TEST_F(ProgramRun, TheSdkExportWritesTheSampleAndAnEndlessProgramFailsInTime)
+{
+    const std::string strOptions = "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                   "TexturePacking=Standard\nSDKBillboardVertexPacking=StandardBillboard\n";
+    m_cDir.WriteFile("sdk.ini", strOptions + "SDKVertexPacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.dvsdk", "-export_options", "sdk.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    const std::string strFile = dvtest::ReadFile(m_cDir.File("out.dvsdk"));
+    dvreaders::SItem sRoot;
+    std::string strError;
+    ASSERT_TRUE(
+        dvreaders::ReadSdkFile(std::vector<unsigned char>(strFile.begin(), strFile.end()), sRoot, strError))
+        << strError;
+    EXPECT_EQ(sRoot.m_vItems[20].m_strValue, "Standard");
+    EXPECT_FALSE(sRoot.m_vItems[6].m_vItems.empty()) << "the sample's materials";
+    EXPECT_FALSE(sRoot.m_vItems[31].m_vItems.empty()) << "the sample's levels";
+    EXPECT_EQ(sRoot.m_vItems[31].m_vItems.size(), sRoot.m_vItems[40].m_vItems.size());
+
+    // A program that never ends, put into the installation for this run only.
+    const std::string strFolder = DV_VERTEX_PACKING_DIR;
+    struct SRemove
+    {
+        std::string m_strFolder;
+        ~SRemove()
+        {
+            QFile::remove(QString::fromStdString(m_strFolder + "/DvTestEndless.xml"));
+            QFile::remove(QString::fromStdString(m_strFolder + "/DvTestEndless.lua"));
+        }
+    } sRemove{strFolder};
+    {
+        std::ofstream cXml(strFolder + "/DvTestEndless.xml");
+        cXml << "<DravolithVertexPacker Program=\"DvTestEndless.lua\"><Stream Name=\"s\">"
+                "<Attribute Type=\"float\" Count=\"3\"/></Stream></DravolithVertexPacker>";
+        std::ofstream cLua(strFolder + "/DvTestEndless.lua");
+        cLua << "local n = 0\nwhile true do\n  n = n + 1\nend\n";
+    }
+    m_cDir.WriteFile("endless.ini", strOptions + "SDKVertexPacking=DvTestEndless\n");
+    const auto tStart = std::chrono::steady_clock::now();
+    const SRun sEndless = RunProgram({QString::fromStdString(c_strSample), "-export_game", "endless.dvsdk",
+                                      "-export_options", "endless.ini"},
+                                     m_strStart);
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    ASSERT_FALSE(sEndless.m_bCrashed);
+    EXPECT_EQ(sEndless.m_nExitStatus, 1);
+    EXPECT_NE((sEndless.m_strOut + sEndless.m_strErr).find("<error> LUA: DvTestEndless.lua:"),
+              std::string::npos)
+        << sEndless.m_strOut << sEndless.m_strErr;
+    EXPECT_LT(dSeconds, 60.0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("endless.dvsdk"))));
 }
