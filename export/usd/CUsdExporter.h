@@ -32,6 +32,7 @@
 // the file is the same on any number of threads.
 
 #include "export/core/CRosterExporter.h"
+#include "export/core/LeafReferenceMeshes.h"
 
 #include <cstdint>
 #include <map>
@@ -116,13 +117,7 @@ private:
     // The "Materials" scope below the root prim, one material per export material.
     void ExportMaterials(dvusd::CUsdPrim& cRoot);
     // The leaf-mesh key of a leaf reference: material, mesh asset, level of the asset.
-    struct SRefKey
-    {
-        int m_nMaterial = 0;
-        int m_nMesh = 0;
-        int m_nLod = 0;
-        bool operator<(const SRefKey& o) const;
-    };
+    using SRefKey = SLeafRefKey;
     // The shared leaf meshes under "LeafMeshes" below the root prim, one per key not made yet (hidden,
     // instanceable, in the mesh asset's own coordinates); a key whose mesh asset or level the library
     // does not hold is left out with a warning.

@@ -8,7 +8,6 @@
 #include "platform/usd/UsdLayer.h"
 #include "platform/usd/UsdValue.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,54 +16,6 @@ using dvusd::CUsdPrim;
 
 namespace
 {
-bool IsLeafReference(const STreeGeometryChunk& sChunk)
-{
-    return sChunk.m_nMeshId > 0 && (sChunk.m_eGeometryType == GEOMETRY_LEAVES ||
-                                    sChunk.m_eGeometryType == GEOMETRY_CAMERA_FACING_LEAVES);
-}
-
-// The mesh asset's name with every run of whitespace as one "_".
-std::string CleanMeshName(const std::string& strName)
-{
-    std::string strOut;
-    for (const char c : strName)
-    {
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            strOut += c;
-        else if (strOut.empty() || strOut.back() != '_')
-            strOut += '_';
-    }
-    return strOut;
-}
-
-// The unwrap group that places the chunk's texture coordinates: the game's atlas when it takes anything
-// in, the unwrapped layout of any other export. A group without extent on an axis is measured from the
-// start of that axis, so that no coordinate is divided by zero.
-bool LeafUnwrapGroup(CTreeGeometry& cGeometry, STreeGeometryChunk& sChunk, SChunkGroup& sGroup)
-{
-    const SExportOptions& sOptions = cGeometry.m_sOptions;
-    const bool bGame = sOptions.GameMode;
-    if (bGame ? sOptions.AtlasInclude == SExportOptions::ATLAS_INCLUDE_NOTHING : !sOptions.TextureUnwrapUVs)
-        return false;
-    const auto it = cGeometry.m_mapChunkGroups.find(cGeometry.GetUnwrapKey(&sChunk, false, bGame, 0));
-    if (it == cGeometry.m_mapChunkGroups.end())
-        return false;
-    sGroup = it->second;
-    sGroup.m_vecChunks.clear();
-    const auto fnRange = [](float& fMin, float& fMax)
-    {
-        const float fExtent = fMax - fMin;
-        if (!(fExtent > 0.0f) || !std::isfinite(fExtent))
-        {
-            fMin = std::isfinite(fMin) ? fMin : 0.0f;
-            fMax = fMin + 1.0f;
-        }
-    };
-    fnRange(sGroup.m_vecMin.x, sGroup.m_vecMax.x);
-    fnRange(sGroup.m_vecMin.y, sGroup.m_vecMax.y);
-    return true;
-}
-
 // The rotation of a column-vector matrix as (w, x, y, z), w not negative.
 void QuaternionOf(const double a[3][3], double adOut[4])
 {
@@ -112,15 +63,6 @@ void QuaternionOf(const double a[3][3], double adOut[4])
 }
 } // namespace
 
-bool CTreeGeometryUSDExporter::SRefKey::operator<(const SRefKey& o) const
-{
-    if (m_nMaterial != o.m_nMaterial)
-        return m_nMaterial < o.m_nMaterial;
-    if (m_nMesh != o.m_nMesh)
-        return m_nMesh < o.m_nMesh;
-    return m_nLod < o.m_nLod;
-}
-
 void CTreeGeometryUSDExporter::ExportLeafRefMeshes(CUsdPrim& cRoot)
 {
     CUsdPrim* pFolder = cRoot.FindChild("LeafMeshes");
@@ -130,22 +72,10 @@ void CTreeGeometryUSDExporter::ExportLeafRefMeshes(CUsdPrim& cRoot)
     const bool bColors = pModel == nullptr || pModel->ComputeVertexColors();
 
     // The keys this call adds, in key order, each with the first chunk that has it.
-    // Neighbouring leaves mostly share their key: it is looked up once per run of them.
-    std::map<SRefKey, STreeGeometryChunk*> mapNew;
-    SRefKey sLast{0, 0, -1};
-    for (STreeGeometryChunk& sChunk : m_pGeometry->m_vecChunks)
+    for (const auto& [sKey, pChunk] : FirstLeafReferenceChunks(m_pGeometry->m_vecChunks))
     {
-        if (!IsLeafReference(sChunk))
+        if (m_mapPrototypeIndices.count(sKey) != 0 || m_mapMissingMeshes.count(sKey) != 0)
             continue;
-        const SRefKey sKey{sChunk.m_nMaterial, sChunk.m_nMeshId, sChunk.m_nMeshLod};
-        if (!(sKey < sLast) && !(sLast < sKey))
-            continue;
-        sLast = sKey;
-        if (m_mapPrototypeIndices.count(sKey) == 0 && m_mapMissingMeshes.count(sKey) == 0)
-            mapNew.emplace(sKey, &sChunk);
-    }
-    for (const auto& [sKey, pChunk] : mapNew)
-    {
         const CAssets::SMesh* pRecord = pAssets != nullptr ? pAssets->FindMesh(sKey.m_nMesh) : nullptr;
         const SMeshInfo* pMesh =
             pRecord != nullptr ? pAssets->GetMesh(static_cast<unsigned int>(sKey.m_nMesh)) : nullptr;
@@ -163,14 +93,14 @@ void CTreeGeometryUSDExporter::ExportLeafRefMeshes(CUsdPrim& cRoot)
         const std::string strMaterial = itMaterial != m_pGeometry->m_mapMaterials.end()
                                             ? itMaterial->second.m_strName
                                             : "Material_" + std::to_string(sKey.m_nMaterial);
-        CUsdPrim& cMesh = cFolder.DefineChild(strMaterial + "_" + CleanMeshName(pRecord->m_strName) + "_lod" +
-                                                  std::to_string(sKey.m_nLod),
+        CUsdPrim& cMesh = cFolder.DefineChild(strMaterial + "_" + CleanLeafMeshName(pRecord->m_strName) +
+                                                  "_lod" + std::to_string(sKey.m_nLod),
                                               "Mesh");
         cMesh.SetMetadata("instanceable", "true");
         cMesh.SetMetadata("hidden", "true");
 
         SChunkGroup sGroup;
-        const bool bGroup = LeafUnwrapGroup(*m_pGeometry, *pChunk, sGroup);
+        const bool bGroup = FindLeafUnwrapGroup(*m_pGeometry, *pChunk, sGroup);
         const std::size_t uiVertices = sLod.m_vVertices.size();
         std::vector<float> vPoints(3 * uiVertices);
         std::vector<float> vNormals(3 * uiVertices);
@@ -288,10 +218,10 @@ void CTreeGeometryUSDExporter::ExportLeafReferences(const STreeGeometryBatch& sB
     {
         for (const STreeGeometryChunk* pChunk : vChunks)
         {
-            if (pChunk == nullptr || !IsLeafReference(*pChunk))
+            if (pChunk == nullptr || !IsLeafReferenceChunk(*pChunk))
                 continue;
-            const SRefKey sKey{pChunk->m_nMaterial, pChunk->m_nMeshId, pChunk->m_nMeshLod};
-            if (sKey < sLastKey || sLastKey < sKey)
+            const SRefKey sKey = SLeafRefKey::Of(*pChunk);
+            if (!(sKey == sLastKey))
             {
                 const auto itIndex = m_mapPrototypeIndices.find(sKey);
                 nLastIndex = itIndex != m_mapPrototypeIndices.end() ? itIndex->second : -1;
