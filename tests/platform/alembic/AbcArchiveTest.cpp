@@ -447,25 +447,46 @@ std::string ReadWholeFile(const std::string& strPath)
     return std::string((std::istreambuf_iterator<char>(sFile)), std::istreambuf_iterator<char>());
 }
 
-// The program's way: the archive into a spool, the spool into a save file that replaces the target
-// only once everything was written.
+// The program's way: the archive straight into a save file (the header written over at the close),
+// which replaces the target only once everything was written.
+class CSaveFileOutput : public dvabc::COgawaOutput
+{
+public:
+    explicit CSaveFileOutput(OrlSaveFile& cFile) : m_cFile(cFile) {}
+    bool Write(const void* pData, std::size_t nSize) override
+    {
+        return m_cFile.Write(static_cast<const char*>(pData), nSize);
+    }
+    bool WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize) override
+    {
+        return m_cFile.WriteAt(uiPosition, static_cast<const char*>(pData), nSize);
+    }
+    std::string GetError() const override { return m_cFile.GetError(); }
+
+private:
+    OrlSaveFile& m_cFile;
+};
+
 bool SaveArchive(const std::string& strPath, std::string& strError)
 {
-    dvabc::COgawaSpoolOutput cSpool;
+    OrlSaveFile cFile(strPath);
+    if (!cFile.Open(false))
+    {
+        strError = cFile.GetError();
+        return false;
+    }
+    CSaveFileOutput cOutput(cFile);
     OArchive cArchive;
-    cArchive.open(cSpool);
+    cArchive.open(cOutput);
     BuildLarger(cArchive);
     if (!cArchive.close())
     {
         strError = cArchive.getError();
         return false;
     }
-    OrlSaveFile cFile(strPath);
-    if (!cFile.Open(false) ||
-        !cSpool.CopyTo([&](const char* pData, std::size_t nSize) { return cFile.Write(pData, nSize); }) ||
-        !cFile.Commit())
+    if (!cFile.Commit())
     {
-        strError = cSpool.GetError().empty() ? cFile.GetError() : cSpool.GetError();
+        strError = cFile.GetError();
         return false;
     }
     return true;
