@@ -65,8 +65,11 @@ struct SPropertyNode
     std::uint32_t m_uiTimeSampling = 0;
     // Compounds:
     std::vector<SPropertyNode*> m_vChildren;
-    // Scalars and arrays: the child words of the stored samples (two per sample for arrays).
-    std::vector<std::uint64_t> m_vStored;
+    // Scalars and arrays: the child words of the stored samples (two per sample for arrays), the
+    // first two kept in the node itself.
+    std::uint64_t m_auiFirstStored[2] = {0, 0};
+    std::uint32_t m_uiFirstStored = 0;
+    std::vector<std::uint64_t> m_vMoreStored;
     std::uint32_t m_uiCount = 0;
     std::uint32_t m_uiFirstChanged = 0;
     std::uint32_t m_uiLastChanged = 0;
@@ -174,15 +177,76 @@ bool HasName(const CNameHashes& cHashes, const void* pParent, const std::vector<
     return false;
 }
 
-// A sample key is a digest already: its first eight bytes, with the size, spread well enough.
-struct SSampleKeyHash
+// The child words of stored sample bytes by their key and size, in one open-addressed table. A sample
+// key is a digest already: its first eight bytes, with the size, spread well enough.
+class CStoredSamples
 {
-    std::size_t operator()(const std::pair<SDigest, std::uint64_t>& sKey) const
+public:
+    // The word stored for the key and size; 0 when there is none (no data word is 0).
+    std::uint64_t Find(const SDigest& aKey, std::uint64_t uiSize) const
+    {
+        if (m_vSlots.empty())
+            return 0;
+        const std::size_t nMask = m_vSlots.size() - 1;
+        for (std::size_t i = Start(aKey, uiSize) & nMask;; i = (i + 1) & nMask)
+        {
+            const SSlot& sSlot = m_vSlots[i];
+            if (sSlot.m_uiWord == 0)
+                return 0;
+            if (sSlot.m_uiSize == uiSize && sSlot.m_aKey == aKey)
+                return sSlot.m_uiWord;
+        }
+    }
+    void Add(const SDigest& aKey, std::uint64_t uiSize, std::uint64_t uiWord)
+    {
+        if (2 * (m_nUsed + 1) > m_vSlots.size())
+        {
+            std::vector<SSlot> vOld;
+            vOld.swap(m_vSlots);
+            m_vSlots.assign(vOld.empty() ? 64 : 2 * vOld.size(), SSlot());
+            m_nUsed = 0;
+            for (const SSlot& sOld : vOld)
+                if (sOld.m_uiWord != 0)
+                    Place(sOld);
+        }
+        Place(SSlot{aKey, uiSize, uiWord});
+    }
+
+private:
+    struct SSlot
+    {
+        SDigest m_aKey{};
+        std::uint64_t m_uiSize = 0;
+        std::uint64_t m_uiWord = 0;
+    };
+    static std::size_t Start(const SDigest& aKey, std::uint64_t uiSize)
     {
         std::uint64_t uiWord = 0;
-        std::memcpy(&uiWord, sKey.first.data(), sizeof(uiWord));
-        return static_cast<std::size_t>(uiWord ^ (sKey.second * 0x9E3779B97F4A7C15ull));
+        std::memcpy(&uiWord, aKey.data(), sizeof(uiWord));
+        return static_cast<std::size_t>(uiWord ^ (uiSize * 0x9E3779B97F4A7C15ull));
     }
+    void Place(const SSlot& sSlot)
+    {
+        const std::size_t nMask = m_vSlots.size() - 1;
+        std::size_t i = Start(sSlot.m_aKey, sSlot.m_uiSize) & nMask;
+        while (m_vSlots[i].m_uiWord != 0)
+            i = (i + 1) & nMask;
+        m_vSlots[i] = sSlot;
+        ++m_nUsed;
+    }
+
+    std::vector<SSlot> m_vSlots;
+    std::size_t m_nUsed = 0;
+};
+
+// The buffers of one level of the tree while the headers are written, kept for the next node.
+struct SCloseScratch
+{
+    std::vector<std::uint64_t> m_vChildren;
+    std::vector<std::uint64_t> m_vWords;
+    std::string m_strHeaders;
+    std::string m_strDigests;
+    std::string m_strOwn;
 };
 
 struct SArchiveState
@@ -197,7 +261,7 @@ struct SArchiveState
     std::vector<std::string> m_vIndexed;
     std::unordered_map<std::string, std::uint32_t> m_mapIndexed;
     // Stored sample bytes by their key and size, and stored shapes by their bytes.
-    std::unordered_map<std::pair<SDigest, std::uint64_t>, std::uint64_t, SSampleKeyHash> m_mapSamples;
+    CStoredSamples m_cSamples;
     std::unordered_map<std::string, std::uint64_t> m_mapShapes;
     SObjectNode m_sTop;
     std::deque<SObjectNode> m_dqObjects;
@@ -205,14 +269,32 @@ struct SArchiveState
     CNameHashes m_cNames;
     // The metadata texts of the nodes, each once.
     std::unordered_set<std::string> m_setTexts;
+    std::deque<SCloseScratch> m_dqScratch;
+    std::size_t m_nDepth = 0;
+
+    // The buffers of the next level down, emptied; LeaveScratch hands them back.
+    SCloseScratch& EnterScratch()
+    {
+        if (m_nDepth == m_dqScratch.size())
+            m_dqScratch.emplace_back();
+        SCloseScratch& sScratch = m_dqScratch[m_nDepth++];
+        sScratch.m_vChildren.clear();
+        sScratch.m_vWords.clear();
+        sScratch.m_strHeaders.clear();
+        sScratch.m_strDigests.clear();
+        sScratch.m_strOwn.clear();
+        return sScratch;
+    }
+    void LeaveScratch() { --m_nDepth; }
 
     SArchiveState() { m_sTop.m_sProperties.m_pObject = &m_sTop; }
 
-    const std::string* Text(std::string&& strText)
+    const std::string* Text(const std::string& strText)
     {
         if (strText.empty())
             return &c_strNoText;
-        return &*m_setTexts.insert(std::move(strText)).first;
+        const auto it = m_setTexts.find(strText);
+        return it != m_setTexts.end() ? &*it : &*m_setTexts.insert(strText).first;
     }
 
     bool Fail(const std::string& strWhat)
@@ -301,15 +383,13 @@ struct SArchiveState
         std::uint64_t uiData = COgawaWriter::c_uiDataBit;
         if (nBytes > 0 || sNode.m_nKind == kScalar)
         {
-            const auto itShared = m_mapSamples.find({aKey, nBytes});
-            if (itShared != m_mapSamples.end())
-                uiData = itShared->second;
-            else
+            uiData = m_cSamples.Find(aKey, nBytes);
+            if (uiData == 0)
             {
                 uiData = m_cWriter.WriteData(aKey.data(), aKey.size(), pValues, nBytes);
                 if (!CheckWriter())
                     return false;
-                m_mapSamples.emplace(std::make_pair(aKey, std::uint64_t{nBytes}), uiData);
+                m_cSamples.Add(aKey, nBytes, uiData);
             }
         }
         std::uint64_t uiShape = COgawaWriter::c_uiDataBit;
@@ -352,11 +432,18 @@ struct SArchiveState
         ++sNode.m_uiCount;
         return true;
     }
+    static void StoreWord(SPropertyNode& sNode, std::uint64_t uiWord)
+    {
+        if (sNode.m_uiFirstStored < 2)
+            sNode.m_auiFirstStored[sNode.m_uiFirstStored++] = uiWord;
+        else
+            sNode.m_vMoreStored.push_back(uiWord);
+    }
     static void Store(SPropertyNode& sNode, std::uint64_t uiData, std::uint64_t uiShape)
     {
-        sNode.m_vStored.push_back(uiData);
+        StoreWord(sNode, uiData);
         if (sNode.m_nKind == kArray)
-            sNode.m_vStored.push_back(uiShape);
+            StoreWord(sNode, uiShape);
     }
 
     // The header of a property inside its compound's header data.
@@ -417,9 +504,10 @@ struct SArchiveState
     // Writes a compound's property groups and headers; returns its group word and its digest.
     std::uint64_t WriteCompound(const SPropertyNode& sNode, SDigest& aDigest)
     {
-        std::vector<std::uint64_t> vChildren;
-        std::string strHeaders;
-        std::string strDigests;
+        SCloseScratch& sScratch = EnterScratch();
+        std::vector<std::uint64_t>& vChildren = sScratch.m_vChildren;
+        std::string& strHeaders = sScratch.m_strHeaders;
+        std::string& strDigests = sScratch.m_strDigests;
         for (const SPropertyNode* pChild : sNode.m_vChildren)
         {
             if (pChild->m_nKind == kCompound)
@@ -433,7 +521,10 @@ struct SArchiveState
                 if (pChild->m_uiTimeSampling < m_vMaxSamples.size())
                     m_vMaxSamples[pChild->m_uiTimeSampling] =
                         std::max(m_vMaxSamples[pChild->m_uiTimeSampling], pChild->m_uiCount);
-                vChildren.push_back(m_cWriter.WriteGroup(pChild->m_vStored));
+                std::vector<std::uint64_t>& vWords = sScratch.m_vWords;
+                vWords.assign(pChild->m_auiFirstStored, pChild->m_auiFirstStored + pChild->m_uiFirstStored);
+                vWords.insert(vWords.end(), pChild->m_vMoreStored.begin(), pChild->m_vMoreStored.end());
+                vChildren.push_back(m_cWriter.WriteGroup(vWords));
                 if (pChild->m_uiKeys > 0)
                     strDigests.append(reinterpret_cast<const char*>(pChild->m_aFirstKey.data()),
                                       pChild->m_aFirstKey.size());
@@ -443,20 +534,25 @@ struct SArchiveState
         }
         strDigests += strHeaders;
         aDigest = Murmur3x64_128(strDigests.data(), strDigests.size(), 0);
-        if (vChildren.empty())
-            return 0;
-        vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
-        return m_cWriter.WriteGroup(vChildren);
+        std::uint64_t uiGroup = 0;
+        if (!vChildren.empty())
+        {
+            vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
+            uiGroup = m_cWriter.WriteGroup(vChildren);
+        }
+        LeaveScratch();
+        return uiGroup;
     }
 
     // Writes an object's properties, children and child headers; returns its group word.
     std::uint64_t WriteObject(const SObjectNode& sNode, SDigest& aDigest)
     {
-        std::vector<std::uint64_t> vChildren;
+        SCloseScratch& sScratch = EnterScratch();
+        std::vector<std::uint64_t>& vChildren = sScratch.m_vChildren;
         SDigest aProperties{};
         vChildren.push_back(WriteCompound(sNode.m_sProperties, aProperties));
-        std::string strHeaders;
-        std::string strChildDigests;
+        std::string& strHeaders = sScratch.m_strHeaders;
+        std::string& strChildDigests = sScratch.m_strDigests;
         for (const SObjectNode* pChild : sNode.m_vChildren)
         {
             SDigest aChild{};
@@ -477,11 +573,14 @@ struct SArchiveState
         const SDigest aChildren = Murmur3x64_128(strChildDigests.data(), strChildDigests.size(), 0);
         strHeaders.append(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
         strHeaders.append(reinterpret_cast<const char*>(aChildren.data()), aChildren.size());
-        std::string strOwn(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
+        std::string& strOwn = sScratch.m_strOwn;
+        strOwn.assign(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
         strOwn.append(reinterpret_cast<const char*>(aChildren.data()), aChildren.size());
         aDigest = Murmur3x64_128(strOwn.data(), strOwn.size(), 0);
         vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
-        return m_cWriter.WriteGroup(vChildren);
+        const std::uint64_t uiGroup = m_cWriter.WriteGroup(vChildren);
+        LeaveScratch();
+        return uiGroup;
     }
 };
 
@@ -495,13 +594,22 @@ bool MetaData::set(const std::string& strKey, const std::string& strValue)
     if (strKey.empty() || strKey.find_first_of(";=") != std::string::npos ||
         strValue.find(';') != std::string::npos)
         return false;
+    bool bNew = true;
     for (std::pair<std::string, std::string>& sEntry : m_vEntries)
         if (sEntry.first == strKey)
         {
             sEntry.second = strValue;
-            return true;
+            bNew = false;
         }
-    m_vEntries.emplace_back(strKey, strValue);
+    if (bNew)
+        m_vEntries.emplace_back(strKey, strValue);
+    m_strText.clear();
+    for (const std::pair<std::string, std::string>& sEntry : m_vEntries)
+    {
+        if (!m_strText.empty())
+            m_strText.push_back(';');
+        m_strText += sEntry.first + "=" + sEntry.second;
+    }
     return true;
 }
 
@@ -511,18 +619,6 @@ std::string MetaData::get(const std::string& strKey) const
         if (sEntry.first == strKey)
             return sEntry.second;
     return std::string();
-}
-
-std::string MetaData::serialize() const
-{
-    std::string strOut;
-    for (const std::pair<std::string, std::string>& sEntry : m_vEntries)
-    {
-        if (!strOut.empty())
-            strOut.push_back(';');
-        strOut += sEntry.first + "=" + sEntry.second;
-    }
-    return strOut;
 }
 
 bool OScalarProperty::set(const void* pValues)
