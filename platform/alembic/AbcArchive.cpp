@@ -115,7 +115,10 @@ public:
         std::uint64_t uiHash = std::hash<std::string_view>()(strName);
         uiHash ^=
             static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pParent)) * 0x9E3779B97F4A7C15ull;
-        uiHash ^= uiHash >> 29;
+        // Every bit into the low ones, which pick the slot.
+        uiHash = (uiHash ^ (uiHash >> 30)) * 0xbf58476d1ce4e5b9ull;
+        uiHash = (uiHash ^ (uiHash >> 27)) * 0x94d049bb133111ebull;
+        uiHash ^= uiHash >> 31;
         return uiHash == 0 ? 1 : uiHash;
     }
     bool Contains(std::uint64_t uiHash) const
