@@ -105,7 +105,7 @@ std::string PropertyPath(const SPropertyNode& sNode)
     return PropertyPath(*sNode.m_pParent) + "/" + sNode.m_strName;
 }
 
-// The hashes of every child name under its parent, in one open-addressed table; a hash found there is
+// The hashes of child names under their parent, in one open-addressed table; a hash found there is
 // checked against the siblings' names, so that only a name a sibling holds is taken for one.
 class CNameHashes
 {
@@ -167,12 +167,16 @@ private:
     std::size_t m_nUsed = 0;
 };
 
+// A parent of up to this many children is searched by name; the names of a parent of more are in the
+// table of hashes too.
+constexpr std::size_t c_nScannedSiblings = 16;
+
 // Whether a sibling holds the name.
 template <typename TNode>
 bool HasName(const CNameHashes& cHashes, const void* pParent, const std::vector<TNode*>& vSiblings,
              const std::string& strName)
 {
-    if (!cHashes.Contains(CNameHashes::Of(pParent, strName)))
+    if (vSiblings.size() > c_nScannedSiblings && !cHashes.Contains(CNameHashes::Of(pParent, strName)))
         return false;
     for (const TNode* pSibling : vSiblings)
         if (pSibling->m_strName == strName)
@@ -337,7 +341,11 @@ struct SArchiveState
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " holds a \"/\"");
         if (HasName(m_cNames, pParent, vSiblings, strName))
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " is a sibling's already");
-        m_cNames.Insert(CNameHashes::Of(pParent, strName));
+        if (vSiblings.size() == c_nScannedSiblings)
+            for (const TNode* pSibling : vSiblings)
+                m_cNames.Insert(CNameHashes::Of(pParent, pSibling->m_strName));
+        if (vSiblings.size() >= c_nScannedSiblings)
+            m_cNames.Insert(CNameHashes::Of(pParent, strName));
         return true;
     }
     std::uint32_t MetaDataIndex(const std::string& strText)
