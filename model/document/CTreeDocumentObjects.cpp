@@ -107,6 +107,14 @@ OrlPropertyContainer* CTreeDocument::LoadNode(OrlMasterXMLInterface* pXml, bool 
         ++m_mapLoadLosses["nodes of an unknown type"];
         return nullptr;
     }
+    // A node joins only a generator of its own kind: a document whose identifiers repeat names other
+    // generators than the ones that made its nodes, and a generator computes its nodes as its kind's.
+    const CNode* pKind = pGenerator->GetTemplateNode();
+    if (pKind == nullptr || pKind->GetType() != strType)
+    {
+        ++m_mapLoadLosses["nodes naming a generator of another kind"];
+        return nullptr;
+    }
 
     CNode* pNode = bUseExisting && bGuidRead ? FindNode(cStored) : nullptr;
     CNode* pCreated = nullptr;

@@ -529,6 +529,10 @@ TEST_F(DocumentFilesTest, DamagedGraphsAreMendedWithOneWarningPerKindOfLoss)
                        cOdd.child("Name").text().set("Odd");
                        // A second node under the identifier of the second branch node.
                        cNodes.append_copy(cNodes.first_child().next_sibling().next_sibling());
+                       // A leaf node that names the tree generator (a document whose identifiers repeat).
+                       pugi::xml_node cStranger = cNodes.append_copy(cLeaf);
+                       cStranger.child("GeneratorGUID").text().set(strTree.c_str());
+                       cStranger.child("GUID").text().set("c3RyYW5nZXIgbm9kZSEhIQ==");
                        // An element of another kind in a list, and an object of no known kind.
                        cNodes.append_child("Gadget");
                    });
@@ -548,7 +552,7 @@ TEST_F(DocumentFilesTest, DamagedGraphsAreMendedWithOneWarningPerKindOfLoss)
           "1 links giving a generator a second parent", "1 links missing an end", "1 second tree generators",
           "1 second tree nodes", "1 nodes without their parent node",
           "1 identifiers that are not 16 bytes of Base64", "1 elements of another kind in an object list",
-          "1 identifiers of a node read before"})
+          "1 identifiers of a node read before", "1 nodes naming a generator of another kind"})
     {
         EXPECT_EQ(1, SysApp().Count(szLoss)) << szLoss;
     }
