@@ -17,6 +17,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/BenchmarkTrees.h"
+#include "tests/support/model/SequenceIdentifiers.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include <QDir>
@@ -66,34 +67,6 @@ double OutputVertices(CTreeModel& cModel)
     return dCount;
 }
 
-// Test services that give every object its own identifier (the plain test services give one for all),
-// so that the saved document links its generators as the program's own files do.
-class CNumberedIdentifiers : public dvtest::TestSysApp
-{
-public:
-    CNumberedIdentifiers() : m_pPrevious(OrlSysApp::m_pOrlSysApp)
-    {
-        SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
-        OrlSysApp::m_pOrlSysApp = this;
-    }
-    ~CNumberedIdentifiers() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
-    CNumberedIdentifiers(const CNumberedIdentifiers&) = delete;
-    CNumberedIdentifiers& operator=(const CNumberedIdentifiers&) = delete;
-
-    ORL_GUID CreateUuid() override
-    {
-        ORL_GUID sGuid;
-        sGuid.m_uData1 = ++m_uCount;
-        sGuid.m_uData3 = 0x4000u;
-        sGuid.m_aData4[0] = 0x80u;
-        return sGuid;
-    }
-
-private:
-    OrlSysApp* m_pPrevious;
-    std::atomic<std::uint32_t> m_uCount{0};
-};
-
 // The folder of the program. The document and the exports are written there on every run: the FBX header
 // holds the paths of the file and of its document, so the digests of two runs compare only when both
 // paths are the same.
@@ -107,7 +80,7 @@ std::string WriteLargeDocument(const std::string& strPath)
 {
     RegisterGenerationModes();
     RegisterGeneratorKinds();
-    CNumberedIdentifiers cServices;
+    dvtest::CSequenceIdentifiers cServices;
     CTreeDocument cDocument;
     CTreeModel& cModel = cDocument.GetModel();
     std::string strError = dvtest::BuildBranchBenchmarkTree(cModel, dvtest::c_sBranchBenchmarkSize);

@@ -29,6 +29,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/BenchmarkTrees.h"
+#include "tests/support/model/SequenceIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -308,36 +309,6 @@ std::vector<std::string> BaselinesOf(const std::string& strName)
     return vBaselines;
 }
 
-// The test services with identifiers from a fixed sequence (shaped as random ones), published for its
-// lifetime: a golden document built again, on one thread (worker threads draw the identifiers of the
-// nodes they make in no fixed order), gets the same identifiers, so that a regeneration changes only
-// what the program now writes differently.
-class CSequenceIdentifiers : public dvtest::TestSysApp
-{
-public:
-    CSequenceIdentifiers() : m_pPrevious(OrlSysApp::m_pOrlSysApp)
-    {
-        SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
-        OrlSysApp::m_pOrlSysApp = this;
-    }
-    ~CSequenceIdentifiers() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
-    CSequenceIdentifiers(const CSequenceIdentifiers&) = delete;
-    CSequenceIdentifiers& operator=(const CSequenceIdentifiers&) = delete;
-
-    ORL_GUID CreateUuid() override
-    {
-        ORL_GUID sGuid;
-        sGuid.m_uData1 = ++m_uCount;
-        sGuid.m_uData3 = 0x4000u;
-        sGuid.m_aData4[0] = 0x80u;
-        return sGuid;
-    }
-
-private:
-    OrlSysApp* m_pPrevious;
-    std::atomic<std::uint32_t> m_uCount{0};
-};
-
 // Names the document in the test's messages.
 void PrintTo(const SGoldenDocument& sDocument, std::ostream* pStream)
 {
@@ -388,7 +359,7 @@ protected:
                 << Document();
             return;
         }
-        CSequenceIdentifiers cServices;
+        dvtest::CSequenceIdentifiers cServices;
         omp_set_num_threads(1);
         CTreeDocument cDocument;
         CTreeModel& cModel = cDocument.GetModel();
