@@ -2,11 +2,11 @@
 // the mesh chunks of its levels built in memory by the exporter, the per-vertex conversion on one thread
 // and on sixteen (the file's three writes are the save file's). Bytes are the chunk file's bytes made per second; the
 // digest of the file is the same on every thread count.
+#include "bench/support/ExportScene.h"
 #include "bench/support/SkinDigest.h"
 #include "export/cgf/CCgfExporter.h"
 #include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
-#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,12 +29,7 @@ SExportOptions GameOptions()
 // The levels of detail of a game export, as the export manager prepares them.
 void MakeModel(dvtest::CGeometryBuilder& cBuilder, CTreeGeometry& cGeometry)
 {
-    dvtest::MakeCompiledModel(cBuilder, cGeometry, 300000);
-    cGeometry.Batch();
-    cGeometry.m_nBatchCounter = 0;
-    cGeometry.m_nPolygonTotal = 0;
-    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
-    cGeometry.RecomputeBatchCount();
+    dvbench::MakeExportModel(cBuilder, cGeometry, 300000);
 }
 
 void BM_CgfChunkFile(benchmark::State& state)

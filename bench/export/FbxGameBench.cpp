@@ -3,10 +3,10 @@
 // material file with no packer chosen), with and without the skeleton, on one thread and on sixteen. Bytes
 // are the FBX file's size per second; the file's digest is the same on every thread count. The files go
 // to one folder in shared memory where the machine has it, so that the figures are the program's, not the disk's.
+#include "bench/support/ExportScene.h"
 #include "bench/support/SkinDigest.h"
 #include "export/fbx/CFbxExporter.h"
 #include "geometry/CTreeGeometry.h"
-#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,12 +46,7 @@ void BM_FbxGameExport(benchmark::State& state)
     sOptions.FBXRootObject = SExportOptions::FBX_ROOT_LOD_GROUP;
     sOptions.IncludeBones = state.range(0) != 0;
     CTreeGeometry cGeometry(nullptr, sOptions);
-    dvtest::MakeCompiledModel(cBuilder, cGeometry, 300000);
-    cGeometry.Batch();
-    cGeometry.m_nBatchCounter = 0;
-    cGeometry.m_nPolygonTotal = 0;
-    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
-    cGeometry.RecomputeBatchCount();
+    dvbench::MakeExportModel(cBuilder, cGeometry, 300000);
     const std::filesystem::path cFolder = OutputFolder();
     std::filesystem::remove_all(cFolder);
     std::filesystem::create_directories(cFolder);

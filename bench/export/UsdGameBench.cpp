@@ -3,10 +3,10 @@
 // the leaf references of 50,000 leaves of one mesh asset in one batch: the shared meshes and the point
 // instancer. Bytes are the stage's text written per second; "digest" is a hash of the file, the same on
 // every thread count.
+#include "bench/support/ExportScene.h"
 #include "export/usd/CUsdExporter.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
-#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,11 +64,7 @@ void BM_UsdGameExport(benchmark::State& state)
     sOptions.GameMode = true;
     sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
     CTreeGeometry cGeometry(nullptr, sOptions);
-    dvtest::MakeCompiledModel(cBuilder, cGeometry, 300000);
-    cGeometry.Batch();
-    cGeometry.m_nBatchCounter = 0;
-    cGeometry.m_nPolygonTotal = 0;
-    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
+    dvbench::MakeExportModel(cBuilder, cGeometry, 300000);
     cGeometry.m_sRootBatch.m_strName = "Tree";
     Run(state, cGeometry, "dv_usd_game_bench");
 }
