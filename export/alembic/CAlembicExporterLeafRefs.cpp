@@ -164,8 +164,12 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         for (const CExportHierarchy::SEntry& sEntry : m_cHierarchy.m_vEntries)
             vPaths.push_back(sEntry.m_strPath);
     }
-    for (const auto& [uiMaterial, vChunks] : sBatch.m_mapLeafReferences)
+    for (const auto& entry : sBatch.m_mapLeafReferences)
     {
+        // Named, not bound: the parallel loop below reads the list, and a structured binding cannot be
+        // captured there.
+        const auto uiMaterial = entry.first;
+        const auto& vChunks = entry.second;
         // A material the export does not know takes the default material's (empty) name; the map is
         // only read.
         const auto itMaterial = m_pGeometry->m_mapMaterials.find(static_cast<int>(uiMaterial));
