@@ -297,7 +297,9 @@ TEST_F(TreeWindowOverlay, TheCollisionLineShowsInGreenAtTheBottomRight)
     cWindow.GetModel().ToggleCompute();
     HoldCollisionThread();
     const QImage cFrame = Frame();
-    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_collision", 2, 40).Matches(cFrame));
+    // The status panel's corner only: how the tree looks depends on what earlier tests left loaded.
+    const QImage cCorner = cFrame.copy(170, c_nHeight - 36, c_nWidth - 170, 36);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_collision", 2, 10).Matches(cCorner));
     // Green glyphs in the second line's row (17 pixels above the first), right of the middle.
     int nGreen = 0;
     for (int y = c_nHeight - 22 - 12; y < c_nHeight - 22; ++y)
