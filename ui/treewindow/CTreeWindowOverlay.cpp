@@ -233,7 +233,10 @@ void CTreeWindow::DrawOverlay()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT);
+    // The blend function, bound texture and current colour that the text drawer sets are kept too, so
+    // that nothing of the overlay reaches the next frame's views.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_TEXTURE_BIT | GL_CURRENT_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (AtLeastGl13())
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
