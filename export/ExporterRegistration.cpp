@@ -3,6 +3,7 @@
 #include "export/alembic/CAlembicExporter.h"
 #include "export/cgf/CCgfExporter.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/databuffer/CSdkExporter.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
 #include "export/raw/CRawExporter.h"
@@ -34,4 +35,6 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryAlembicExporter>();
     RegisterOnce<CTreeGeometryFBXGameExporter>();
     RegisterOnce<CTreeGeometryCGFExporter>();
+    RegisterOnce<CTreeGeometryUSDGameExporter>();
+    RegisterOnce<CSdkExporter>();
 }

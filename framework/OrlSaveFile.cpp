@@ -42,6 +42,18 @@ long long WriteSome(int nFile, const char* pData, size_t nSize)
     return _write(nFile, pData, static_cast<unsigned>(nSize));
 }
 
+long long WriteSomeAt(int nFile, unsigned long long uiPosition, const char* pData, size_t nSize)
+{
+    if (_lseeki64(nFile, static_cast<long long>(uiPosition), SEEK_SET) < 0)
+        return -1;
+    const long long nWritten = _write(nFile, pData, static_cast<unsigned>(nSize));
+    const int nError = errno;
+    if (_lseeki64(nFile, 0, SEEK_END) < 0)
+        return -1;
+    errno = nError;
+    return nWritten;
+}
+
 int SyncFile(int nFile)
 {
     return _commit(nFile);
@@ -77,6 +89,11 @@ int CreateNew(const fs::path& path, bool)
 long long WriteSome(int nFile, const char* pData, size_t nSize)
 {
     return write(nFile, pData, nSize);
+}
+
+long long WriteSomeAt(int nFile, unsigned long long uiPosition, const char* pData, size_t nSize)
+{
+    return pwrite(nFile, pData, nSize, static_cast<off_t>(uiPosition));
 }
 
 int SyncFile(int nFile)
@@ -241,6 +258,8 @@ bool OrlSaveFile::Open(bool bText)
     m_bFinished = false;
     m_strReason.clear();
     m_strBuffer.clear();
+    m_uiWritten = 0;
+    m_bText = bText;
 
     const fs::path target = ResolveTarget(fs::u8path(m_strPath));
     std::error_code error;
@@ -286,6 +305,38 @@ bool OrlSaveFile::Write(const char* pData, size_t nSize)
     if (nSize >= kBufferSize)
         return WriteOut(pData, nSize);
     m_strBuffer.append(pData, nSize);
+    return true;
+}
+
+bool OrlSaveFile::WriteAt(unsigned long long uiPosition, const char* pData, size_t nSize)
+{
+    if (m_bFailed || m_nFile < 0)
+        return false;
+    if (m_bText)
+        return Fail("a text file cannot be written over");
+    const unsigned long long uiEnd = m_uiWritten + m_strBuffer.size();
+    if (uiPosition > uiEnd || uiEnd - uiPosition < nSize)
+        return Fail("a write over earlier bytes reaches past the end");
+    // The part still in the buffer is changed there, the part before it in the file.
+    if (uiPosition + nSize > m_uiWritten)
+    {
+        const unsigned long long uiFrom = std::max(uiPosition, m_uiWritten);
+        const size_t nSkip = static_cast<size_t>(uiFrom - uiPosition);
+        std::copy(pData + nSkip, pData + nSize,
+                  m_strBuffer.begin() + static_cast<std::ptrdiff_t>(uiFrom - m_uiWritten));
+        nSize = nSkip;
+    }
+    while (nSize > 0)
+    {
+        const long long nWritten = WriteSomeAt(m_nFile, uiPosition, pData, std::min(nSize, kMaxWrite));
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0)
+            return Fail(nWritten < 0 ? ErrorText(errno) : "the data could not be written completely");
+        pData += nWritten;
+        uiPosition += static_cast<unsigned long long>(nWritten);
+        nSize -= static_cast<size_t>(nWritten);
+    }
     return true;
 }
 
@@ -402,6 +453,7 @@ bool OrlSaveFile::WriteOut(const char* pData, size_t nSize)
             return Fail(nWritten < 0 ? ErrorText(errno) : "the data could not be written completely");
         pData += nWritten;
         nSize -= static_cast<size_t>(nWritten);
+        m_uiWritten += static_cast<unsigned long long>(nWritten);
     }
     return true;
 }

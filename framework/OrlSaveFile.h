@@ -36,6 +36,10 @@ public:
     bool Open(bool bText);
     // False once any write has failed; later writes are dropped.
     bool Write(const char* pData, size_t nSize);
+    // Writes the bytes over ones written before, from uiPosition (a header whose fields are known only
+    // at the end); later writes still append. Files opened as binary only: a text file, or bytes that
+    // would reach past what was written, fail the file.
+    bool WriteAt(unsigned long long uiPosition, const char* pData, size_t nSize);
     // Writes what is buffered, stores the file on the disk and closes it, without replacing the target
     // yet; false when anything failed, the temporary file is then gone. Later writes fail.
     bool Finish();
@@ -67,6 +71,9 @@ private:
     std::string m_strBuffer;
     std::string m_strReason;
     int m_nFile = -1;
+    // The bytes handed to the file so far (the buffer follows them).
+    unsigned long long m_uiWritten = 0;
+    bool m_bText = false;
     bool m_bFailed = false;
     // Finished and not yet committed: the temporary file is closed and complete.
     bool m_bFinished = false;

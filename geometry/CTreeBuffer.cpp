@@ -122,7 +122,13 @@ void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
     const unsigned int uiPolygons = (bQuads ? cSkin.GetNumQuadIndices() : cSkin.GetNumIndices()) / uiCorners;
     const unsigned int uiVertices = cSkin.GetNumVertices();
     unsigned int uiDropped = 0;
-    m_vIndices.reserve(m_vIndices.size() + static_cast<std::size_t>(uiPolygons) * uiCorners);
+    // Room grows by doubling: a buffer filled from thousands of skins would otherwise move all of its
+    // indices on every skin.
+    const std::size_t uiNeeded = m_vIndices.size() + static_cast<std::size_t>(uiPolygons) * uiCorners;
+    if (uiNeeded > m_vIndices.capacity())
+    {
+        m_vIndices.reserve(std::max(uiNeeded, 2 * m_vIndices.capacity()));
+    }
     for (unsigned int p = 0; p < uiPolygons; ++p)
     {
         const unsigned int* pPolygon = pIndices + static_cast<std::size_t>(uiCorners) * p;

@@ -310,6 +310,14 @@ struct SUniquePointKey
 // corner (vertex alpha below 1) before those with one. Reads the vertices of the batch it was made for.
 struct SSortPolygonsFunctor
 {
+    // The number of classes of the order, and a polygon's class: 0 opaque triangle, 1 transparent
+    // triangle, 2 opaque quad, 3 transparent quad.
+    static constexpr int c_nKeys = 4;
+    static int Key(const STreeGeometryBatch& sBatch, const STreeGeometryBatch::SPolygon& sPolygon);
+    // Orders the polygons as std::stable_sort with this comparator does, reading each key once.
+    static void StableSort(const STreeGeometryBatch& sBatch,
+                           std::vector<STreeGeometryBatch::SPolygon>& vPolygons);
+
     explicit SSortPolygonsFunctor(const STreeGeometryBatch& sBatch) : m_pBatch(&sBatch) {}
     bool operator()(const STreeGeometryBatch::SPolygon& a, const STreeGeometryBatch::SPolygon& b) const;
     const STreeGeometryBatch* m_pBatch;

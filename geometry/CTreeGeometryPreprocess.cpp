@@ -79,92 +79,207 @@ bool SUniquePointKey::operator<(const SUniquePointKey& other) const
     return m_vecPosition.z < other.m_vecPosition.z;
 }
 
+int SSortPolygonsFunctor::Key(const STreeGeometryBatch& sBatch, const STreeGeometryBatch::SPolygon& sPolygon)
+{
+    return (sPolygon.IsTriangle() ? 0 : 2) + (CountsAsTransparent(sBatch, sPolygon) ? 1 : 0);
+}
+
 bool SSortPolygonsFunctor::operator()(const STreeGeometryBatch::SPolygon& a,
                                       const STreeGeometryBatch::SPolygon& b) const
 {
-    const bool bTriangleA = a.IsTriangle();
-    const bool bTriangleB = b.IsTriangle();
-    if (bTriangleA != bTriangleB)
-        return bTriangleA;
-    return !CountsAsTransparent(*m_pBatch, a) && CountsAsTransparent(*m_pBatch, b);
+    return Key(*m_pBatch, a) < Key(*m_pBatch, b);
 }
 
-void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
-                                                     const OrlVec3& vecParentPivot)
+void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
+                                      std::vector<STreeGeometryBatch::SPolygon>& vPolygons)
 {
-    if (pBatch == nullptr)
+    // The order has four classes, so a stable sort by the comparator is a stable bucket pass over keys
+    // read once per polygon: equal keys keep their order, as they do under std::stable_sort.
+    const std::size_t uiCount = vPolygons.size();
+    if (uiCount < 2)
         return;
-    STreeGeometryBatch& B = *pBatch;
-    B.m_nIndex = m_nBatchCounter++;
-    if (B.m_mapPolygons.empty() && !B.m_vecChildren.empty())
-        B.m_vecPivot = B.m_vecChildren.front()->m_vecPivot;
+    std::vector<std::uint8_t> vKeys(uiCount);
+    dvskin::ParallelFor(uiCount, [&](std::size_t i)
+                        { vKeys[i] = static_cast<std::uint8_t>(Key(sBatch, vPolygons[i])); });
+    std::size_t auiStart[c_nKeys + 1] = {};
+    for (const std::uint8_t uiKey : vKeys)
+        ++auiStart[uiKey + 1];
+    bool bSorted = true;
+    for (std::size_t i = 1; i < uiCount && bSorted; ++i)
+        bSorted = vKeys[i - 1] <= vKeys[i];
+    if (bSorted)
+        return;
+    for (int k = 0; k < c_nKeys; ++k)
+        auiStart[k + 1] += auiStart[k];
+    std::vector<STreeGeometryBatch::SPolygon> vOrdered(uiCount);
+    for (std::size_t i = 0; i < uiCount; ++i)
+        vOrdered[auiStart[vKeys[i]]++] = vPolygons[i];
+    vPolygons.swap(vOrdered);
+}
 
+namespace
+{
+// The values the batch's own preprocessing reads besides the batch.
+struct SBatchLight
+{
+    const float* m_pAmbientOcclusion;
+    const float* m_pGroundEffect;
+    const SExportOptions* m_pOptions;
+};
+
+// Finishes one batch's vertices, welds its points, flips as asked and orders its polygons. Reads and
+// writes nothing but the batch, so batches can be finished at once.
+void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
+{
+    const SExportOptions& sOptions = *sLight.m_pOptions;
     std::vector<std::uint32_t> vRemap(B.m_vecVertices.size(), STreeGeometryBatch::c_uiNone);
     B.m_vecPoints.clear();
     B.m_boxExtents.MakeEmpty();
     if (B.m_vecVertices.empty())
         B.m_boxExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
 
-    const float fBrightness = m_afAmbientOcclusion[0];
-    const float fContrast = m_afAmbientOcclusion[1];
-    const float fMinimum = m_afAmbientOcclusion[2];
-    const float fMaximum = m_afAmbientOcclusion[3];
-    const float fGroundAmount = m_afGroundEffect[0];
-    const float fGroundStart = m_afGroundEffect[2];
-    const float fGroundRange = m_afGroundEffect[3];
+    const float fBrightness = sLight.m_pAmbientOcclusion[0];
+    const float fContrast = sLight.m_pAmbientOcclusion[1];
+    const float fMinimum = sLight.m_pAmbientOcclusion[2];
+    const float fMaximum = sLight.m_pAmbientOcclusion[3];
+    const float fGroundAmount = sLight.m_pGroundEffect[0];
+    const float fGroundStart = sLight.m_pGroundEffect[2];
+    const float fGroundRange = sLight.m_pGroundEffect[3];
 
-    std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
-    mapPoints.reserve(B.m_vecVertices.size());
-    for (std::size_t i = 0; i < B.m_vecVertices.size(); ++i)
+    auto fnFinishOcclusion = [&](SExportVertex& v)
     {
-        SExportVertex& v = B.m_vecVertices[i];
         float a = std::clamp((v.m_fAmbientOcclusion + fBrightness - 0.5f) * fContrast + 0.5f, 0.0f, 1.0f);
         a = a * (fMaximum - fMinimum) + fMinimum;
-        const OrlVec3 vecPosition = v.Position();
-        const float h = (vecPosition.z - fGroundStart) / fGroundRange;
+        const float h = (v.Position().z - fGroundStart) / fGroundRange;
         const float f = GroundCurve(h);
         v.m_fAmbientOcclusion = a * (f * (1.0f - fGroundAmount) + fGroundAmount);
-
-        const std::uint32_t uiVertex = static_cast<std::uint32_t>(i);
-        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
-            v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES)
-        {
-            vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
-            B.m_vecPoints.push_back(uiVertex);
-            if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
-            {
-                B.m_boxExtents.ExpandAround(vecPosition);
-            }
-            else
-            {
-                const float r = v.m_vecOffset.Length();
-                for (int nAxis = 0; nAxis < 3; ++nAxis)
-                {
-                    OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
-                    vecStep[nAxis] = r;
-                    B.m_boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
-                    B.m_boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
-                }
-            }
-            continue;
-        }
+    };
+    auto fnIsLeaf = [](const SExportVertex& v)
+    {
+        return v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
+               v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES;
+    };
+    auto fnKey = [](const SExportVertex& v)
+    {
         SUniquePointKey sKey;
         if (v.m_eChunkGeometryType != GEOMETRY_SUBDIV_BRANCHES)
             sKey.m_sObject = v.m_sObjectId;
-        sKey.m_vecPosition = vecPosition;
-        const auto itInserted = mapPoints.emplace(sKey, static_cast<std::uint32_t>(B.m_vecPoints.size()));
-        if (itInserted.second)
+        sKey.m_vecPosition = v.Position();
+        return sKey;
+    };
+    // A leaf vertex is a point of its own; its box is its position, or for a facing leaf the sphere of
+    // its corner's reach around the anchor.
+    auto fnAddLeafPoint = [&](std::size_t i)
+    {
+        const SExportVertex& v = B.m_vecVertices[i];
+        vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+        B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
         {
-            B.m_vecPoints.push_back(uiVertex);
-            B.m_boxExtents.ExpandAround(vecPosition);
+            B.m_boxExtents.ExpandAround(v.Position());
+            return;
         }
-        vRemap[i] = itInserted.first->second;
+        const float r = v.m_vecOffset.Length();
+        for (int nAxis = 0; nAxis < 3; ++nAxis)
+        {
+            OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
+            vecStep[nAxis] = r;
+            B.m_boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
+            B.m_boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
+        }
+    };
+
+    const std::size_t uiVertices = B.m_vecVertices.size();
+    if (!dvskin::WorthThreads(uiVertices))
+    {
+        std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
+        mapPoints.reserve(uiVertices);
+        for (std::size_t i = 0; i < uiVertices; ++i)
+        {
+            SExportVertex& v = B.m_vecVertices[i];
+            fnFinishOcclusion(v);
+            if (fnIsLeaf(v))
+            {
+                fnAddLeafPoint(i);
+                continue;
+            }
+            const auto itInserted =
+                mapPoints.emplace(fnKey(v), static_cast<std::uint32_t>(B.m_vecPoints.size()));
+            if (itInserted.second)
+            {
+                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+                B.m_boxExtents.ExpandAround(v.Position());
+            }
+            vRemap[i] = itInserted.first->second;
+        }
+    }
+    else
+    {
+        // The same points on many threads: the keys are split by hash into shards, each shard finds the
+        // first vertex of each of its keys in vertex order, and one pass in vertex order then numbers
+        // the points where they first occur, as the single table above does.
+        constexpr std::uint32_t c_uiShards = 64;
+        constexpr std::uint8_t c_uiLeaf = 0xFF;
+        std::vector<std::uint8_t> vShard(uiVertices);
+        dvskin::ParallelFor(uiVertices,
+                            [&](std::size_t i)
+                            {
+                                SExportVertex& v = B.m_vecVertices[i];
+                                fnFinishOcclusion(v);
+                                vShard[i] = fnIsLeaf(v) ? c_uiLeaf
+                                                        : static_cast<std::uint8_t>(
+                                                              (SPointKeyHash()(fnKey(v)) >> 40) % c_uiShards);
+                            });
+        std::vector<std::size_t> vStart(c_uiShards + 1, 0);
+        for (const std::uint8_t uiShard : vShard)
+            if (uiShard != c_uiLeaf)
+                ++vStart[uiShard + 1];
+        for (std::uint32_t k = 0; k < c_uiShards; ++k)
+            vStart[k + 1] += vStart[k];
+        std::vector<std::uint32_t> vMembers(vStart[c_uiShards]);
+        {
+            std::vector<std::size_t> vNext(vStart.begin(), vStart.end() - 1);
+            for (std::size_t i = 0; i < uiVertices; ++i)
+                if (vShard[i] != c_uiLeaf)
+                    vMembers[vNext[vShard[i]]++] = static_cast<std::uint32_t>(i);
+        }
+        std::vector<std::uint32_t> vFirst(uiVertices, STreeGeometryBatch::c_uiNone);
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t nShard = 0; nShard < static_cast<std::int64_t>(c_uiShards); ++nShard)
+        {
+            const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
+            const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
+            std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapFirst;
+            mapFirst.reserve(uiEnd - uiBegin);
+            for (std::size_t m = uiBegin; m < uiEnd; ++m)
+            {
+                const std::uint32_t uiVertex = vMembers[m];
+                vFirst[uiVertex] = mapFirst.emplace(fnKey(B.m_vecVertices[uiVertex]), uiVertex).first->second;
+            }
+        }
+        for (std::size_t i = 0; i < uiVertices; ++i)
+        {
+            if (vShard[i] == c_uiLeaf)
+            {
+                fnAddLeafPoint(i);
+                continue;
+            }
+            if (vFirst[i] == i)
+            {
+                vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+                B.m_boxExtents.ExpandAround(B.m_vecVertices[i].Position());
+            }
+            else
+            {
+                vRemap[i] = vRemap[vFirst[i]];
+            }
+        }
     }
 
     for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
     {
         (void)uiMaterial;
-        m_nPolygonTotal += static_cast<int>(vPolygons.size());
         for (STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
         {
             for (int k = 0; k < 4; ++k)
@@ -176,7 +291,7 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
         }
     }
 
-    if (m_sOptions.TransformFlipV)
+    if (sOptions.TransformFlipV)
     {
         dvskin::ParallelFor(B.m_vecVertices.size(),
                             [&](std::size_t i)
@@ -186,8 +301,8 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
                                 v.m_vecLightmapTexCoord.y = 1.0f - v.m_vecLightmapTexCoord.y;
                             });
     }
-    const int nFlips = (m_sOptions.TransformFlipX ? 1 : 0) + (m_sOptions.TransformFlipY ? 1 : 0) +
-                       (m_sOptions.TransformFlipZ ? 1 : 0);
+    const int nFlips = (sOptions.TransformFlipX ? 1 : 0) + (sOptions.TransformFlipY ? 1 : 0) +
+                       (sOptions.TransformFlipZ ? 1 : 0);
     if (nFlips % 2 == 1)
     {
         for (auto& rEntry : B.m_mapPolygons)
@@ -203,24 +318,88 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
                                 });
         }
     }
-    // A stable sort with the batch handed to the comparator: the order repeats on every run and two
-    // geometries can be preprocessed at once.
-    const SSortPolygonsFunctor fnOrder(B);
+    // A stable order read from the batch alone: it repeats on every run and two geometries can be
+    // preprocessed at once.
     for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
     {
         (void)uiMaterial;
-        std::stable_sort(vPolygons.begin(), vPolygons.end(), fnOrder);
+        SSortPolygonsFunctor::StableSort(B, vPolygons);
+    }
+}
+
+// The batches of a batch tree in pre-order, each with its parent (null for the first).
+void CollectPreOrder(STreeGeometryBatch* pBatch, STreeGeometryBatch* pParent,
+                     std::vector<std::pair<STreeGeometryBatch*, STreeGeometryBatch*>>& vOrder)
+{
+    vOrder.emplace_back(pBatch, pParent);
+    for (STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+        CollectPreOrder(pChild, pBatch, vOrder);
+}
+} // namespace
+
+void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
+                                                     const OrlVec3& vecParentPivot)
+{
+    if (pBatch == nullptr)
+        return;
+    std::vector<std::pair<STreeGeometryBatch*, STreeGeometryBatch*>> vOrder;
+    CollectPreOrder(pBatch, nullptr, vOrder);
+
+    // Numbers, pivots and polygon totals in pre-order: a batch without polygons takes its first
+    // sub-batch's pivot as it stands when the batch is reached, before that sub-batch takes its own.
+    for (const auto& [pEntry, pParent] : vOrder)
+    {
+        STreeGeometryBatch& B = *pEntry;
+        B.m_nIndex = m_nBatchCounter++;
+        if (B.m_mapPolygons.empty() && !B.m_vecChildren.empty())
+            B.m_vecPivot = B.m_vecChildren.front()->m_vecPivot;
+        for (const auto& rEntry : B.m_mapPolygons)
+            m_nPolygonTotal += static_cast<int>(rEntry.second.size());
+        B.m_vecPivotRelative = B.m_vecPivot - (pParent != nullptr ? pParent->m_vecPivot : vecParentPivot);
     }
 
-    B.m_vecPivotRelative = B.m_vecPivot - vecParentPivot;
-    B.m_boxTotalExtents = B.m_boxExtents;
-    for (STreeGeometryBatch* pChild : B.m_vecChildren)
+    // Each batch's own work reads only that batch. With two or more batches holding vertices they are
+    // shared out over the team, the largest first, each batch on one thread; a single one keeps its
+    // loops parallel instead.
+    const SBatchLight sLight{m_afAmbientOcclusion, m_afGroundEffect, &m_sOptions};
+    std::vector<STreeGeometryBatch*> vWork;
+    vWork.reserve(vOrder.size());
+    std::size_t uiVertexTotal = 0;
+    for (const auto& rEntry : vOrder)
     {
-        PreProcessBatchGeometryRecursive(pChild, B.m_vecPivot);
-        if (pChild->m_boxTotalExtents.IsValid())
+        vWork.push_back(rEntry.first);
+        uiVertexTotal += rEntry.first->m_vecVertices.size();
+    }
+    std::stable_sort(vWork.begin(), vWork.end(),
+                     [](const STreeGeometryBatch* a, const STreeGeometryBatch* b)
+                     { return a->m_vecVertices.size() > b->m_vecVertices.size(); });
+    const bool bShared =
+        vWork.size() > 1 && vWork[1]->m_vecVertices.size() > 0 && dvskin::WorthThreads(uiVertexTotal);
+    if (bShared)
+    {
+        const std::int64_t nCount = static_cast<std::int64_t>(vWork.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t i = 0; i < nCount; ++i)
+            PreProcessOneBatch(*vWork[static_cast<std::size_t>(i)], sLight);
+    }
+    else
+    {
+        for (STreeGeometryBatch* pEntry : vWork)
+            PreProcessOneBatch(*pEntry, sLight);
+    }
+
+    // Total extents from the leaves up: a batch's own box, then its sub-batches' totals in their order.
+    for (auto it = vOrder.rbegin(); it != vOrder.rend(); ++it)
+    {
+        STreeGeometryBatch& B = *it->first;
+        B.m_boxTotalExtents = B.m_boxExtents;
+        for (STreeGeometryBatch* pChild : B.m_vecChildren)
         {
-            B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMin);
-            B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMax);
+            if (pChild->m_boxTotalExtents.IsValid())
+            {
+                B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMin);
+                B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMax);
+            }
         }
     }
 }

@@ -2,7 +2,8 @@
 // the whole still export to a file (material file included) on one thread and on sixteen, and a wind
 // export of 30 frames of legacy-mode wind. The animation's own cost is BM_UsdWindComputeOnly's (the same
 // scene and frames), so that the archive's rate is its bytes over the difference of the two times. Bytes
-// are the archive's bytes written per second.
+// are the archive's bytes written per second; "digest" is an FNV-1a hash of the archive (low 32 bits), equal
+// on any thread count.
 #include "bench/support/ExportScene.h"
 #include "export/alembic/CAlembicExporter.h"
 
@@ -12,6 +13,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -44,7 +47,15 @@ void RunExport(benchmark::State& state, CTreeGeometryAlembicExporter& cExporter,
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(uiBytes));
     if (std::filesystem::exists(strPath))
+    {
         state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(strPath)) / 1e6;
+        std::ifstream cFile(strPath, std::ios::binary);
+        const std::string strBytes((std::istreambuf_iterator<char>(cFile)), std::istreambuf_iterator<char>());
+        std::uint64_t uiHash = 1469598103934665603ull;
+        for (const char ch : strBytes)
+            uiHash = (uiHash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        state.counters["digest"] = static_cast<double>(uiHash & 0xffffffffu);
+    }
     std::filesystem::remove_all(cFolder);
 }
 

@@ -20,6 +20,26 @@
 
 namespace
 {
+// The archive written straight into the export's save file; the header's root offset and frozen byte,
+// known only at the close, are written over the first bytes.
+class COgawaSaveFileOutput : public dvabc::COgawaOutput
+{
+public:
+    explicit COgawaSaveFileOutput(OrlSaveFile& cFile) : m_cFile(cFile) {}
+    bool Write(const void* pData, std::size_t nSize) override
+    {
+        return m_cFile.Write(static_cast<const char*>(pData), nSize);
+    }
+    bool WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize) override
+    {
+        return m_cFile.WriteAt(uiPosition, static_cast<const char*>(pData), nSize);
+    }
+    std::string GetError() const override { return m_cFile.GetError(); }
+
+private:
+    OrlSaveFile& m_cFile;
+};
+
 // Whether the user's value is a usable rate of frames per second.
 bool IsUsableRate(float fRate)
 {
@@ -157,9 +177,9 @@ bool CTreeGeometryAlembicExporter::ExportFile()
     m_vRefNames.clear();
     bool bWritten = false;
     {
-        dvabc::COgawaSpoolOutput cSpool;
+        COgawaSaveFileOutput cOutput(*pFile);
         dvabc::OArchive cArchive;
-        if (!cArchive.open(cSpool))
+        if (!cArchive.open(cOutput))
         {
             m_strError = "the archive could not be started: " + cArchive.getError();
         }
@@ -208,16 +228,13 @@ bool CTreeGeometryAlembicExporter::ExportFile()
             m_nDefaultEntry = -1;
             ClearRecords();
             m_pAnimation = nullptr;
-            // The archive is closed in any case; its bytes are handed on only after a whole walk.
-            const bool bClosed = cArchive.close();
-            if (bWalked && !bClosed)
-                m_strError = "the archive could not be written: " + cArchive.getError();
-            if (bWalked && bClosed && !IsCancelled())
+            // The archive is closed only after a whole walk; the save file takes the target's place
+            // only when it closed (an unclosed or cancelled archive's file is dropped).
+            if (bWalked)
             {
-                bWritten = cSpool.CopyTo([pFile](const char* pData, std::size_t uiSize)
-                                         { return pFile->Write(pData, uiSize); });
+                bWritten = cArchive.close();
                 if (!bWritten)
-                    m_strError = !cSpool.GetError().empty() ? cSpool.GetError() : pFile->GetError();
+                    m_strError = "the archive could not be written: " + cArchive.getError();
             }
         }
     }

@@ -12,9 +12,9 @@
 // already holds (a sub-batch named like the mesh, or two sub-batches of one name) gets "_2", "_3", ...
 // Objects are found again by the batch's place in the tree, never by its name alone.
 //
-// The archive is written to a spool while the batch tree is walked and copied into the export's save
-// file (CExportTransaction) only after it closed without fault: a cancelled or failed export leaves
-// every older file at its paths as it was.
+// The archive is written straight into the export's save file (CExportTransaction) while the batch
+// tree is walked; the file takes the target's place only after the archive closed without fault: a
+// cancelled or failed export leaves every older file at its paths as it was.
 //
 // Wind animation: the batch tree is walked once per frame of the animation (CTreeGeometryAnimation), one
 // time sample per frame, 1 / AnimationFPS seconds apart from time 0. Frame 0 writes everything; later

@@ -252,13 +252,11 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
                 m_strError = "the object \"" + strGroup + "\" could not be made.";
                 return false;
             }
-            std::set<std::string> setInstances;
+            // The instances' names differ in their numbers alone: none can be a sibling's.
+            const std::string strPrefix = strBatch + "_" + ObjectName(strMaterial) + "_Instance_";
             for (std::size_t i = 0; i < uiCount; ++i)
             {
-                const std::string strName =
-                    UniqueName(OrlFormatString("%s_%s_Instance_%d", strBatch.c_str(),
-                                               ObjectName(strMaterial).c_str(), static_cast<int>(i)),
-                               setInstances);
+                const std::string strName = strPrefix + std::to_string(i);
                 dvabc::OXform cInstance(cGroup.getObject(), strName);
                 if (!cInstance.valid())
                 {

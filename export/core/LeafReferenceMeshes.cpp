@@ -59,6 +59,42 @@ std::string CleanLeafMeshName(const std::string& strName)
     return strClean;
 }
 
+std::map<SLeafRefKey, STreeGeometryChunk*> FirstLeafReferenceChunks(std::vector<STreeGeometryChunk>& vChunks)
+{
+    std::map<SLeafRefKey, STreeGeometryChunk*> mapFirst;
+    // Neighbouring leaves mostly share their key: it is looked up once per run of them.
+    bool bLast = false;
+    SLeafRefKey sLast;
+    for (STreeGeometryChunk& sChunk : vChunks)
+    {
+        if (!IsLeafReferenceChunk(sChunk))
+            continue;
+        const SLeafRefKey sKey = SLeafRefKey::Of(sChunk);
+        if (bLast && sKey == sLast)
+            continue;
+        bLast = true;
+        sLast = sKey;
+        mapFirst.emplace(sKey, &sChunk);
+    }
+    return mapFirst;
+}
+
+bool FindLeafUnwrapGroup(CTreeGeometry& cGeometry, STreeGeometryChunk& sChunk, SChunkGroup& sGroup)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    const bool bGame = sOptions.GameMode;
+    if (bGame ? sOptions.AtlasInclude == SExportOptions::ATLAS_INCLUDE_NOTHING : !sOptions.TextureUnwrapUVs)
+        return false;
+    const auto it = cGeometry.m_mapChunkGroups.find(cGeometry.GetUnwrapKey(&sChunk, false, bGame, 0));
+    if (it == cGeometry.m_mapChunkGroups.end())
+        return false;
+    sGroup = it->second;
+    sGroup.m_vecChunks.clear();
+    SafeRange(sGroup.m_vecMin.x, sGroup.m_vecMax.x);
+    SafeRange(sGroup.m_vecMin.y, sGroup.m_vecMax.y);
+    return true;
+}
+
 SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const CAssets* pAssets,
                                                 const std::string& strExporter)
 {

@@ -80,6 +80,13 @@ bool IsLeafReferenceChunk(const STreeGeometryChunk& sChunk);
 // The mesh name with each blank (isspace) as "_", a blank after the first place dropped when the text
 // so far already ends in "_": "Oak Leaf", "Oak   Leaf" and "Oak_ Leaf" all give "Oak_Leaf".
 std::string CleanLeafMeshName(const std::string& strName);
+// The first chunk of each leaf-reference key, in chunk order, keyed in key order.
+std::map<SLeafRefKey, STreeGeometryChunk*> FirstLeafReferenceChunks(std::vector<STreeGeometryChunk>& vChunks);
+// The unwrap group that places the chunk's texture coordinates: the game's atlas when it takes anything
+// in, the unwrapped layout of any other export. False when the options place nothing or the geometry has
+// no group for the chunk. The group comes without its chunk list, its bounds made safe: an axis without
+// a finite, positive extent measures from its start (no coordinate is divided by zero).
+bool FindLeafUnwrapGroup(CTreeGeometry& cGeometry, STreeGeometryChunk& sChunk, SChunkGroup& sGroup);
 // The leaf meshes of the geometry's chunks; pAssets may be null (every key then is refused).
 // strExporter begins the warnings ("Alembic export").
 SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const CAssets* pAssets,

@@ -4,6 +4,7 @@
 #include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
 #include "export/core/GameWindValues.h"
+#include "export/core/LeafReferenceMeshes.h"
 #include "export/core/NumberText.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
@@ -636,40 +637,6 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
 
 // --- Meshes and bones ----------------------------------------------------------------------------------
 
-bool CRawExporterInner::MeshUnwrapGroup(CTreeGeometry& cGeometry, STreeGeometryChunk& sChunk,
-                                        SChunkGroup& sGroup)
-{
-    // The atlas of a game export, when it takes anything in; the unwrapped layout of any other.
-    const SExportOptions& sOptions = cGeometry.m_sOptions;
-    const bool bGame = sOptions.GameMode;
-    if (bGame ? sOptions.AtlasInclude == SExportOptions::ATLAS_INCLUDE_NOTHING : !sOptions.TextureUnwrapUVs)
-    {
-        return false;
-    }
-    const auto it = cGeometry.m_mapChunkGroups.find(cGeometry.GetUnwrapKey(&sChunk, false, bGame, 0));
-    if (it == cGeometry.m_mapChunkGroups.end())
-    {
-        return false;
-    }
-    sGroup = it->second;
-    sGroup.m_vecChunks.clear();
-    // A group without extent on an axis (its coordinates on one line, or bounds never measured) would
-    // divide by zero there: its coordinates are measured from the start of that axis instead, so that no
-    // text that is not a number is written.
-    const auto fnRange = [](float& fMin, float& fMax)
-    {
-        const float fExtent = fMax - fMin;
-        if (!(fExtent > 0.0f) || !std::isfinite(fExtent))
-        {
-            fMin = std::isfinite(fMin) ? fMin : 0.0f;
-            fMax = fMin + 1.0f;
-        }
-    };
-    fnRange(sGroup.m_vecMin.x, sGroup.m_vecMax.x);
-    fnRange(sGroup.m_vecMin.y, sGroup.m_vecMax.y);
-    return true;
-}
-
 OrlVec2 CRawExporterInner::MeshTexCoord(const SChunkGroup* pGroup, const STreeGeometryChunk& sChunk,
                                         const OrlVec2& vecUv)
 {
@@ -708,7 +675,7 @@ void CRawExporterInner::ExportLeafRefMeshes(CTreeGeometry& cGeometry, bool bTang
         m_mapMeshLevels[sChunk.m_nMeshId] = pMesh->m_vLods.size();
         vWritten.emplace_back(&sChunk, pMesh);
         vGroups.emplace_back();
-        vGrouped.push_back(MeshUnwrapGroup(cGeometry, sChunk, vGroups.back()));
+        vGrouped.push_back(FindLeafUnwrapGroup(cGeometry, sChunk, vGroups.back()));
     }
     if (vWritten.empty())
     {

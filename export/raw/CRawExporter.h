@@ -96,10 +96,6 @@ public:
     // The texture coordinates of a Mesh are placed by the unwrap group of the chunk it is written for, in
     // the game variant's atlas (when it takes anything in) or the plain variant's unwrapped layout.
     void ExportLeafRefMeshes(CTreeGeometry& cGeometry, bool bTangents);
-    // A copy of the unwrap group that places the texture coordinates of the chunk's mesh (without its
-    // member list; an axis without extent given one); false when the options place none or the layout
-    // holds no group for the chunk.
-    static bool MeshUnwrapGroup(CTreeGeometry& cGeometry, STreeGeometryChunk& sChunk, SChunkGroup& sGroup);
     // A mesh vertex's texture coordinate as written: unchanged without a group, else with the chunk's
     // wrap shift, in the group's cell or tile.
     static OrlVec2 MeshTexCoord(const SChunkGroup* pGroup, const STreeGeometryChunk& sChunk,

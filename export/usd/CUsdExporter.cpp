@@ -5,10 +5,13 @@
 #include "export/core/CTreeGeometryAnimation.h"
 #include "export/core/ExportMaterials.h"
 #include "export/core/ExportSceneInfo.h"
+#include "export/core/GameMaterialFile.h"
+#include "export/core/TexturePacking.h"
 #include "export/usd/CUsdExporterHierarchy.h"
 #include "framework/CAppPreferences.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlDisplayObject.h"
+#include "framework/OrlFastXMLWriter.h"
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlString.h"
 #include "geometry/CTreeGeometry.h"
@@ -28,12 +31,19 @@ const std::vector<std::string>& CTreeGeometryUSDExporter::GeometryTypeNames()
     return CExportHierarchy::GeometryTypeNames();
 }
 
-CTreeGeometryUSDExporter::CTreeGeometryUSDExporter()
-    : CRosterExporter(*FindExporterIdentity("CTreeGeometryUSDExporter"))
+CTreeGeometryUSDExporter::CTreeGeometryUSDExporter() : CTreeGeometryUSDExporter("CTreeGeometryUSDExporter") {}
+
+CTreeGeometryUSDExporter::CTreeGeometryUSDExporter(const char* pszClass)
+    : CRosterExporter(*FindExporterIdentity(pszClass))
 {
 }
 
 CTreeGeometryUSDExporter::~CTreeGeometryUSDExporter() = default;
+
+CTreeGeometryUSDGameExporter::CTreeGeometryUSDGameExporter()
+    : CTreeGeometryUSDExporter("CTreeGeometryUSDGameExporter")
+{
+}
 
 bool CTreeGeometryUSDExporter::IsCancelled() const
 {
@@ -41,14 +51,36 @@ bool CTreeGeometryUSDExporter::IsCancelled() const
     return pManager != nullptr && pManager->WasCancelled();
 }
 
+void CTreeGeometryUSDExporter::ReportProgress(const char* pszMessage, float fFraction)
+{
+    if (CExportManager* pManager = CExportManager::Get())
+        pManager->SetProgress(pszMessage, fFraction);
+}
+
 bool CTreeGeometryUSDExporter::ExportFile()
 {
     if (m_pGeometry == nullptr)
         return false;
-    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    m_bGame = IsGameExporter();
+    m_sOptions = m_pGeometry->m_sOptions;
+    const SExportOptions& sOptions = m_sOptions;
+    if (m_bGame)
+    {
+        // A game engine reads one still pose.
+        m_sOptions.AnimationWind = false;
+        m_sOptions.AnimationGrowth = false;
+        m_sOptions.CacheVelocities = false;
+        m_sOptions.IncludeBranchSpines = false;
+        if (!ChooseGameLevels(*m_pGeometry, m_strOutputPath))
+            return false;
+        // The export names of the materials (blanks and other marks turned into "_"), in the geometry
+        // itself, so that the prims, the subsets and the game material file name them alike.
+        SanitizeMaterialNames(*m_pGeometry);
+    }
     std::string strRefusal;
     const CTreeModel* pModel = m_pGeometry->GetModel();
-    if (!CTreeGeometryAnimation::CheckOptions(
+    if (!m_bGame &&
+        !CTreeGeometryAnimation::CheckOptions(
             sOptions, pModel != nullptr ? pModel->GetTimelineData().m_uiEndFrame : 0u, strRefusal))
     {
         OrlError("USD export: %s Nothing was written.\n", strRefusal.c_str());
@@ -59,13 +91,33 @@ bool CTreeGeometryUSDExporter::ExportFile()
     OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, false);
     if (pFile == nullptr)
         return false;
-    // The material side file and the textures; the materials then name the written textures. The side
-    // file takes its place with the stage's file, or not at all.
-    if (IsCancelled() ||
-        !::ExportMaterials(*m_pGeometry, cFiles, MaterialFilePath(m_strOutputPath), m_strOutputPath, false))
+    // A plain export writes the material side file and the textures first; the materials then name the
+    // written textures. A game export packs its textures while it writes the materials, into the game
+    // material file. Either side file takes its place with the stage's file, or not at all.
+    std::unique_ptr<CTexturePacker> pPacker;
+    std::unique_ptr<OrlFastXMLWriter> pWriter;
+    if (m_bGame)
+    {
+        OrlSaveFile* pMaterialFile = cFiles.Open(CutFileExtension(m_strOutputPath) + ".dvgmat", false);
+        if (pMaterialFile == nullptr)
+            return false;
+        // The definition and its program are loaded once, before the material file begins, so that its
+        // Count is the number of materials it holds.
+        pPacker = std::make_unique<CTexturePacker>(*m_pGeometry);
+        const bool bPacking = pPacker->Prepare();
+        pWriter = std::make_unique<OrlFastXMLWriter>();
+        BeginGameDvmat(*m_pGeometry, *pWriter, *pMaterialFile,
+                       bPacking ? CountGameExportMaterials(*m_pGeometry) : 0);
+        m_pPacker = pPacker.get();
+        m_pGameWriter = pWriter.get();
+        m_nBatchesDone = 0;
+        m_nBatchTotal = std::max(1, m_pGeometry->m_sRootBatch.CountBatches());
+    }
+    else if (IsCancelled() || !::ExportMaterials(*m_pGeometry, cFiles, MaterialFilePath(m_strOutputPath),
+                                                 m_strOutputPath, false))
         return false;
-    if (CExportManager* pManager = CExportManager::Get())
-        pManager->SetProgress("Exporting geometry", 0.0f);
+    if (!m_bGame)
+        ReportProgress("Exporting geometry", 0.0f);
 
     m_strError.clear();
     bool bResult = false;
@@ -81,12 +133,22 @@ bool CTreeGeometryUSDExporter::ExportFile()
                 OrlError("%s\n", pFile->GetError().c_str());
         }
     }
+    if (bResult && pWriter != nullptr && !pWriter->Close())
+    {
+        OrlError("%s\n", pWriter->GetLastError().c_str());
+        bResult = false;
+    }
     m_pHierarchy.reset();
     m_pPrims.reset();
     m_pLayer = nullptr;
     m_pAnimation = nullptr;
+    m_pPacker = nullptr;
+    m_pGameWriter = nullptr;
     m_nFrame = 0;
     m_mapMaterials.clear();
+    m_mapPrototypeIndices.clear();
+    m_vPrototypes.clear();
+    m_mapMissingMeshes.clear();
     m_vGeometryTypeNames.clear();
     if (!m_strError.empty())
         OrlError("USD export: %s\n", m_strError.c_str());
@@ -95,10 +157,14 @@ bool CTreeGeometryUSDExporter::ExportFile()
 
 bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
 {
-    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const SExportOptions& sOptions = m_sOptions;
     const bool bAnimated = sOptions.AnimationWind || sOptions.AnimationGrowth;
     m_pPrims = std::make_unique<SPrims>();
+    // Nothing of an earlier export is bound or instanced in this one.
     m_mapMaterials.clear();
+    m_mapPrototypeIndices.clear();
+    m_vPrototypes.clear();
+    m_mapMissingMeshes.clear();
     m_pLayer = &cLayer;
     m_strRootName = m_pGeometry->m_sRootBatch.m_strName;
 
@@ -115,26 +181,27 @@ bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
 
     // The frame loop: a still export is one frame at the default time; an animation steps before every
     // frame and ends when a step answers false after at least one frame.
+    // A game export is not animated: its points keep the rest positions of an animation never started.
     CTreeGeometryAnimation cAnimation(*m_pGeometry);
     m_pAnimation = &cAnimation;
-    cAnimation.StartAnimation(0.0f, 10.0f, nullptr, nullptr, WindSource());
+    if (!m_bGame)
+        cAnimation.StartAnimation(0.0f, 10.0f, nullptr, nullptr, WindSource());
     if (cAnimation.IsRefused())
     {
         m_strError = "the animation could not be started.";
         return false;
     }
-    CExportManager* pManager = CExportManager::Get();
     const float fFrames = static_cast<float>(std::max(1, m_pGeometry->m_nFrameCount));
     for (m_nFrame = 0;; ++m_nFrame)
     {
-        const bool bMore = cAnimation.StepAnimation();
+        const bool bMore = !m_bGame && cAnimation.StepAnimation();
         if (!bMore && m_nFrame > 0)
             break;
         if (IsCancelled())
             return false;
-        if (pManager != nullptr)
-            pManager->SetProgress(m_nFrame == 0 ? "Exporting geometry" : "Exporting animation",
-                                  static_cast<float>(m_nFrame) / fFrames);
+        if (!m_bGame)
+            ReportProgress(m_nFrame == 0 ? "Exporting geometry" : "Exporting animation",
+                           static_cast<float>(m_nFrame) / fFrames);
         // A growth step builds the batch tree and its chunks again: the hierarchy follows them.
         if (m_nFrame == 0 || sOptions.AnimationGrowth)
         {

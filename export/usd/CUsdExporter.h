@@ -21,10 +21,18 @@
 // The layer is written once, after the whole walk, through the export's files (CExportTransaction):
 // a cancelled or failed export leaves every older file at their paths as it was.
 //
+// The game variant (CTreeGeometryUSDGameExporter, extension "usd" in the game registry) is the same
+// exporter with the game switches: the levels of detail that GroupingLod chooses (ChooseGameLevels), one
+// still pass with no animation, velocities or spine curves, progress per batch, RGBA vertex colours,
+// subsets without a family name, and materials made from the packed textures of the export's
+// texture-packer definition, listed in the game material file (".dvgmat") beside the stage instead of
+// the material side file.
+//
 // Threading: GUI thread only, as every export; the large arrays are formatted on all cores in blocks, so
 // the file is the same on any number of threads.
 
 #include "export/core/CRosterExporter.h"
+#include "export/core/LeafReferenceMeshes.h"
 
 #include <cstdint>
 #include <map>
@@ -37,6 +45,9 @@ struct STreeGeometryChunk;
 class CTreeGeometryAnimation;
 struct SChunkIdentity;
 class CNode;
+
+class CTexturePacker;
+class OrlFastXMLWriter;
 
 namespace dvusd
 {
@@ -61,9 +72,14 @@ public:
     ~CTreeGeometryUSDExporter() override;
 
 protected:
+    // The exporter of the roster's class pszClass (the plain or the game identity).
+    explicit CTreeGeometryUSDExporter(const char* pszClass);
+
     bool ExportFile() override;
     // Whether the user cancelled the export; asks the export manager.
     virtual bool IsCancelled() const;
+    // Shows the export's progress; goes to the export manager.
+    virtual void ReportProgress(const char* pszMessage, float fFraction);
     // The wind state manager the animation starts from; null takes the model's own.
     virtual const Dravolith::CWindStateMgr* WindSource() const { return nullptr; }
 
@@ -100,6 +116,35 @@ private:
     void EmptyUnvisited();
     // The "Materials" scope below the root prim, one material per export material.
     void ExportMaterials(dvusd::CUsdPrim& cRoot);
+    // The leaf-mesh key of a leaf reference: material, mesh asset, level of the asset.
+    using SRefKey = SLeafRefKey;
+    // The shared leaf meshes under "LeafMeshes" below the root prim, one per key not made yet (hidden,
+    // instanceable, in the mesh asset's own coordinates); a key whose mesh asset or level the library
+    // does not hold is left out with a warning.
+    void ExportLeafRefMeshes(dvusd::CUsdPrim& cRoot);
+    // The point instancer "LeafReferences" of a batch's leaf references that have a shared mesh.
+    void ExportLeafReferences(const STreeGeometryBatch& sBatch, SMeshData& sData);
+
+    // The game's materials: the packed textures of every material that the levels of detail list, in
+    // the game material file and as preview surfaces; false when a material cannot be packed.
+    bool ExportGameMaterials(dvusd::CUsdPrim& cRoot);
+
+    // The prototype index of every shared leaf mesh of the current export, and the meshes' paths by
+    // index.
+    std::map<SRefKey, int> m_mapPrototypeIndices;
+    std::vector<std::string> m_vPrototypes;
+    // The keys already reported as having no mesh.
+    std::map<SRefKey, bool> m_mapMissingMeshes;
+    // The options of the current export, with the animation, velocity and spine switches cleared in a
+    // game export.
+    SExportOptions m_sOptions;
+    bool m_bGame = false;
+    // Batches reported so far in a game export, of m_nBatchTotal.
+    int m_nBatchesDone = 0;
+    int m_nBatchTotal = 1;
+    // The game export's packer and material-file writer, while it runs.
+    CTexturePacker* m_pPacker = nullptr;
+    OrlFastXMLWriter* m_pGameWriter = nullptr;
 
     std::unique_ptr<SHierarchy> m_pHierarchy;
     // The prims made for the batches, subsets and spines, reused on later frames.
@@ -114,4 +159,11 @@ private:
     std::map<int, std::string> m_mapMaterials;
     std::vector<std::string> m_vGeometryTypeNames;
     std::string m_strError;
+};
+
+// The game variant: see above.
+class CTreeGeometryUSDGameExporter : public CTreeGeometryUSDExporter
+{
+public:
+    CTreeGeometryUSDGameExporter();
 };

@@ -34,7 +34,11 @@ bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sB
 {
     if (IsCancelled())
         return false;
-    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    // A game export reports every batch once, before its sub-batches.
+    if (m_bGame)
+        ReportProgress("Exporting geometry",
+                       static_cast<float>(m_nBatchesDone++) / static_cast<float>(m_nBatchTotal));
+    const SExportOptions& sOptions = m_sOptions;
     const bool bMesh = sOptions.Include3dGeometry && !sBatch.m_vecVertices.empty();
     // The prim of the batch: the one this parent's nth batch of the name had on earlier frames.
     const std::string& strBatchName = bRoot ? m_strRootName : sBatch.m_strName;
@@ -46,12 +50,19 @@ bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sB
     else if (bMesh)
         sData.m_pPrim->SetType("Mesh");
     // The materials come first, so that every subset below finds its material.
-    if (bRoot)
+    if (bRoot && !m_bGame)
         ExportMaterials(*sData.m_pPrim);
+    else if (bRoot && !ExportGameMaterials(*sData.m_pPrim))
+        return false;
+    // The shared leaf meshes after the materials, whose names they carry.
+    if (bRoot && sOptions.IncludeLeafReferences)
+        ExportLeafRefMeshes(*sData.m_pPrim);
     if (bMesh && !ExportMesh(sBatch, sData))
         return false;
     if (sOptions.IncludeBranchSpines && !sBatch.m_vecSpine.empty() && !ExportSpine(sBatch, sData))
         return false;
+    if (sOptions.IncludeLeafReferences)
+        ExportLeafReferences(sBatch, sData);
     CUsdPrim& cPrim = *sData.m_pPrim;
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
     {
@@ -123,7 +134,7 @@ void CTreeGeometryUSDExporter::EmptyUnvisited()
 bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData)
 {
     CUsdPrim& cMesh = *sData.m_pPrim;
-    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const SExportOptions& sOptions = m_sOptions;
     const OrlMatrix3& mtx = m_pGeometry->m_mtxAxisConversion;
     const CTreeModel* pModel = m_pGeometry->GetModel();
     const bool bColors = pModel == nullptr || pModel->ComputeVertexColors();
@@ -173,7 +184,9 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
     std::vector<float> vVelocities(sOptions.CacheVelocities ? 3 * uiPoints : 0, 0.0f);
     std::vector<float> vNormals(bStatic ? 3 * uiPoints : 0);
     std::vector<float> vBlendAo(bStatic ? 3 * uiPoints : 0);
-    std::vector<float> vColors(bStatic && bColors ? 3 * uiPoints : 0);
+    // A game engine reads the alpha that game vertex-colour packing wrote.
+    const std::size_t uiColorWidth = m_bGame ? 4 : 3;
+    std::vector<float> vColors(bStatic && bColors ? uiColorWidth * uiPoints : 0);
     const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
     const float fFps = sOptions.AnimationFPS;
     const long long nPoints = static_cast<long long>(uiPoints);
@@ -210,9 +223,12 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
         vBlendAo[3 * u + 2] = 0.0f;
         if (bColors)
         {
-            vColors[3 * u] = sVertex.m_vecVertexColor.x;
-            vColors[3 * u + 1] = sVertex.m_vecVertexColor.y;
-            vColors[3 * u + 2] = sVertex.m_vecVertexColor.z;
+            float* pColor = &vColors[uiColorWidth * u];
+            pColor[0] = sVertex.m_vecVertexColor.x;
+            pColor[1] = sVertex.m_vecVertexColor.y;
+            pColor[2] = sVertex.m_vecVertexColor.z;
+            if (m_bGame)
+                pColor[3] = sVertex.m_fVertexColorAlpha;
         }
     }
     if (nNonFinite != 0)
@@ -247,7 +263,7 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
                                            std::vector<float> vColors)
 {
     CUsdPrim& cMesh = *sData.m_pPrim;
-    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const SExportOptions& sOptions = m_sOptions;
     const bool bColors = !vColors.empty();
     const bool bExtras = sOptions.CacheExtraAttributes;
     // The topology time: the default, or the frame in a growth animation.
@@ -348,7 +364,10 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
              bSampled);
     SetValue(Primvar(cMesh, "blend_ao", "color3f[]", "vertex"), dvusd::FloatNumbers(std::move(vBlendAo), 3),
              bSampled);
-    if (bColors)
+    if (bColors && m_bGame)
+        SetValue(Primvar(cMesh, "color", "color4f[]", "vertex"), dvusd::FloatNumbers(std::move(vColors), 4),
+                 bSampled);
+    else if (bColors)
         SetValue(Primvar(cMesh, "color", "color3f[]", "vertex"), dvusd::FloatNumbers(std::move(vColors), 3),
                  bSampled);
     if (bExtras)
@@ -395,7 +414,8 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
                                                 : "Material_" + std::to_string(sSubset.m_uiMaterial);
             pSubset = &cMesh.DefineChild(strMaterial + "SG", "GeomSubset");
             pSubset->Attribute("elementType", "token", true).SetDefault("\"face\"");
-            pSubset->Attribute("familyName", "token", true).SetDefault("\"materialBind\"");
+            if (!m_bGame)
+                pSubset->Attribute("familyName", "token", true).SetDefault("\"materialBind\"");
         }
         nSubsetFrame = m_nFrame;
         CUsdPrim& cSubset = *pSubset;
@@ -422,7 +442,7 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
 
 bool CTreeGeometryUSDExporter::ExportSpine(const STreeGeometryBatch& sBatch, SMeshData& sData)
 {
-    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const SExportOptions& sOptions = m_sOptions;
     const OrlMatrix3& mtx = m_pGeometry->m_mtxAxisConversion;
     const bool bGrowth = sOptions.AnimationGrowth;
     const bool bAnimated = bGrowth || sOptions.AnimationWind;

@@ -34,6 +34,8 @@ struct CTreeGeometryUSDExporter::SMeshData
     // The points written at the last frame, for the velocities of the next.
     std::vector<float> m_vPoints;
     dvusd::CUsdPrim* m_pSpine = nullptr;
+    // The point instancer of the batch's leaf references.
+    dvusd::CUsdPrim* m_pInstancer = nullptr;
     int m_nSpineLastFrame = -1;
     std::map<std::uint32_t, std::pair<dvusd::CUsdPrim*, int>> m_mapSubsets;
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <set>
+#include <deque>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace dvabc
 {
@@ -43,19 +45,31 @@ bool JoinStrings(const std::vector<std::string>& vValues, std::string& strOut)
 }
 } // namespace
 
+struct SObjectNode;
+
+const std::string c_strNoText;
+
+// The nodes live in the archive's own storage (one allocation per many nodes, all freed together);
+// names are checked through the archive's table of name hashes, and paths, needed for messages alone,
+// are made from the parents when asked for.
 struct SPropertyNode
 {
     int m_nKind = kCompound;
     std::string m_strName;
-    std::string m_strPath;
-    std::string m_strMetaData;
+    // The parent compound, or, for an object's own compound, the object.
+    const SPropertyNode* m_pParent = nullptr;
+    const SObjectNode* m_pObject = nullptr;
+    // Held by the archive's table of texts.
+    const std::string* m_pMetaData = &c_strNoText;
     DataType m_sType;
     std::uint32_t m_uiTimeSampling = 0;
     // Compounds:
-    std::vector<std::unique_ptr<SPropertyNode>> m_vChildren;
-    std::set<std::string> m_setNames;
-    // Scalars and arrays: the child words of the stored samples (two per sample for arrays).
-    std::vector<std::uint64_t> m_vStored;
+    std::vector<SPropertyNode*> m_vChildren;
+    // Scalars and arrays: the child words of the stored samples (two per sample for arrays), the
+    // first two kept in the node itself.
+    std::uint64_t m_auiFirstStored[2] = {0, 0};
+    std::uint32_t m_uiFirstStored = 0;
+    std::vector<std::uint64_t> m_vMoreStored;
     std::uint32_t m_uiCount = 0;
     std::uint32_t m_uiFirstChanged = 0;
     std::uint32_t m_uiLastChanged = 0;
@@ -64,29 +78,182 @@ struct SPropertyNode
     std::uint64_t m_uiPreviousData = 0;
     std::uint64_t m_uiPreviousShape = 0;
     bool m_bHomogeneous = true;
-    // The keys of the stored samples, for the object's digest.
-    std::string m_strKeys;
+    // The keys of the stored samples, for the object's digest: the first, then the others.
+    std::uint32_t m_uiKeys = 0;
+    SDigest m_aFirstKey{};
+    std::string m_strMoreKeys;
 };
 
 struct SObjectNode
 {
     std::string m_strName;
-    std::string m_strPath;
-    std::string m_strMetaData;
-    std::vector<std::unique_ptr<SObjectNode>> m_vChildren;
-    std::set<std::string> m_setNames;
+    const SObjectNode* m_pParent = nullptr;
+    const std::string* m_pMetaData = &c_strNoText;
+    std::vector<SObjectNode*> m_vChildren;
     SPropertyNode m_sProperties;
 };
 
-// A sample key is a digest already: its first eight bytes, with the size, spread well enough.
-struct SSampleKeyHash
+std::string ObjectPath(const SObjectNode& sNode)
 {
-    std::size_t operator()(const std::pair<SDigest, std::uint64_t>& sKey) const
+    return sNode.m_pParent == nullptr ? std::string() : ObjectPath(*sNode.m_pParent) + "/" + sNode.m_strName;
+}
+
+std::string PropertyPath(const SPropertyNode& sNode)
+{
+    if (sNode.m_pParent == nullptr)
+        return sNode.m_pObject != nullptr ? ObjectPath(*sNode.m_pObject) : std::string();
+    return PropertyPath(*sNode.m_pParent) + "/" + sNode.m_strName;
+}
+
+// The hashes of child names under their parent, in one open-addressed table; a hash found there is
+// checked against the siblings' names, so that only a name a sibling holds is taken for one.
+class CNameHashes
+{
+public:
+    static std::uint64_t Of(const void* pParent, const std::string& strName)
+    {
+        std::uint64_t uiHash = std::hash<std::string_view>()(strName);
+        uiHash ^=
+            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pParent)) * 0x9E3779B97F4A7C15ull;
+        // Every bit into the low ones, which pick the slot.
+        uiHash = (uiHash ^ (uiHash >> 30)) * 0xbf58476d1ce4e5b9ull;
+        uiHash = (uiHash ^ (uiHash >> 27)) * 0x94d049bb133111ebull;
+        uiHash ^= uiHash >> 31;
+        return uiHash == 0 ? 1 : uiHash;
+    }
+    bool Contains(std::uint64_t uiHash) const
+    {
+        if (m_vSlots.empty())
+            return false;
+        const std::size_t nMask = m_vSlots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(uiHash) & nMask;; i = (i + 1) & nMask)
+        {
+            if (m_vSlots[i] == uiHash)
+                return true;
+            if (m_vSlots[i] == 0)
+                return false;
+        }
+    }
+    void Insert(std::uint64_t uiHash)
+    {
+        if (2 * (m_nUsed + 1) > m_vSlots.size())
+        {
+            std::vector<std::uint64_t> vOld;
+            vOld.swap(m_vSlots);
+            m_vSlots.assign(vOld.empty() ? 64 : 2 * vOld.size(), 0);
+            m_nUsed = 0;
+            for (std::uint64_t uiOld : vOld)
+                if (uiOld != 0)
+                    Place(uiOld);
+        }
+        Place(uiHash);
+    }
+
+private:
+    void Place(std::uint64_t uiHash)
+    {
+        const std::size_t nMask = m_vSlots.size() - 1;
+        std::size_t i = static_cast<std::size_t>(uiHash) & nMask;
+        while (m_vSlots[i] != 0 && m_vSlots[i] != uiHash)
+            i = (i + 1) & nMask;
+        if (m_vSlots[i] == 0)
+        {
+            m_vSlots[i] = uiHash;
+            ++m_nUsed;
+        }
+    }
+
+    std::vector<std::uint64_t> m_vSlots;
+    std::size_t m_nUsed = 0;
+};
+
+// A parent of up to this many children is searched by name; the names of a parent of more are in the
+// table of hashes too.
+constexpr std::size_t c_nScannedSiblings = 16;
+
+// Whether a sibling holds the name.
+template <typename TNode>
+bool HasName(const CNameHashes& cHashes, const void* pParent, const std::vector<TNode*>& vSiblings,
+             const std::string& strName)
+{
+    if (vSiblings.size() > c_nScannedSiblings && !cHashes.Contains(CNameHashes::Of(pParent, strName)))
+        return false;
+    for (const TNode* pSibling : vSiblings)
+        if (pSibling->m_strName == strName)
+            return true;
+    return false;
+}
+
+// The child words of stored sample bytes by their key and size, in one open-addressed table. A sample
+// key is a digest already: its first eight bytes, with the size, spread well enough.
+class CStoredSamples
+{
+public:
+    // The word stored for the key and size; 0 when there is none (no data word is 0).
+    std::uint64_t Find(const SDigest& aKey, std::uint64_t uiSize) const
+    {
+        if (m_vSlots.empty())
+            return 0;
+        const std::size_t nMask = m_vSlots.size() - 1;
+        for (std::size_t i = Start(aKey, uiSize) & nMask;; i = (i + 1) & nMask)
+        {
+            const SSlot& sSlot = m_vSlots[i];
+            if (sSlot.m_uiWord == 0)
+                return 0;
+            if (sSlot.m_uiSize == uiSize && sSlot.m_aKey == aKey)
+                return sSlot.m_uiWord;
+        }
+    }
+    void Add(const SDigest& aKey, std::uint64_t uiSize, std::uint64_t uiWord)
+    {
+        if (2 * (m_nUsed + 1) > m_vSlots.size())
+        {
+            std::vector<SSlot> vOld;
+            vOld.swap(m_vSlots);
+            m_vSlots.assign(vOld.empty() ? 64 : 2 * vOld.size(), SSlot());
+            m_nUsed = 0;
+            for (const SSlot& sOld : vOld)
+                if (sOld.m_uiWord != 0)
+                    Place(sOld);
+        }
+        Place(SSlot{aKey, uiSize, uiWord});
+    }
+
+private:
+    struct SSlot
+    {
+        SDigest m_aKey{};
+        std::uint64_t m_uiSize = 0;
+        std::uint64_t m_uiWord = 0;
+    };
+    static std::size_t Start(const SDigest& aKey, std::uint64_t uiSize)
     {
         std::uint64_t uiWord = 0;
-        std::memcpy(&uiWord, sKey.first.data(), sizeof(uiWord));
-        return static_cast<std::size_t>(uiWord ^ (sKey.second * 0x9E3779B97F4A7C15ull));
+        std::memcpy(&uiWord, aKey.data(), sizeof(uiWord));
+        return static_cast<std::size_t>(uiWord ^ (uiSize * 0x9E3779B97F4A7C15ull));
     }
+    void Place(const SSlot& sSlot)
+    {
+        const std::size_t nMask = m_vSlots.size() - 1;
+        std::size_t i = Start(sSlot.m_aKey, sSlot.m_uiSize) & nMask;
+        while (m_vSlots[i].m_uiWord != 0)
+            i = (i + 1) & nMask;
+        m_vSlots[i] = sSlot;
+        ++m_nUsed;
+    }
+
+    std::vector<SSlot> m_vSlots;
+    std::size_t m_nUsed = 0;
+};
+
+// The buffers of one level of the tree while the headers are written, kept for the next node.
+struct SCloseScratch
+{
+    std::vector<std::uint64_t> m_vChildren;
+    std::vector<std::uint64_t> m_vWords;
+    std::string m_strHeaders;
+    std::string m_strDigests;
+    std::string m_strOwn;
 };
 
 struct SArchiveState
@@ -101,9 +268,41 @@ struct SArchiveState
     std::vector<std::string> m_vIndexed;
     std::unordered_map<std::string, std::uint32_t> m_mapIndexed;
     // Stored sample bytes by their key and size, and stored shapes by their bytes.
-    std::unordered_map<std::pair<SDigest, std::uint64_t>, std::uint64_t, SSampleKeyHash> m_mapSamples;
+    CStoredSamples m_cSamples;
     std::unordered_map<std::string, std::uint64_t> m_mapShapes;
     SObjectNode m_sTop;
+    std::deque<SObjectNode> m_dqObjects;
+    std::deque<SPropertyNode> m_dqProperties;
+    CNameHashes m_cNames;
+    // The metadata texts of the nodes, each once.
+    std::unordered_set<std::string> m_setTexts;
+    std::deque<SCloseScratch> m_dqScratch;
+    std::size_t m_nDepth = 0;
+
+    // The buffers of the next level down, emptied; LeaveScratch hands them back.
+    SCloseScratch& EnterScratch()
+    {
+        if (m_nDepth == m_dqScratch.size())
+            m_dqScratch.emplace_back();
+        SCloseScratch& sScratch = m_dqScratch[m_nDepth++];
+        sScratch.m_vChildren.clear();
+        sScratch.m_vWords.clear();
+        sScratch.m_strHeaders.clear();
+        sScratch.m_strDigests.clear();
+        sScratch.m_strOwn.clear();
+        return sScratch;
+    }
+    void LeaveScratch() { --m_nDepth; }
+
+    SArchiveState() { m_sTop.m_sProperties.m_pObject = &m_sTop; }
+
+    const std::string* Text(const std::string& strText)
+    {
+        if (strText.empty())
+            return &c_strNoText;
+        const auto it = m_setTexts.find(strText);
+        return it != m_setTexts.end() ? &*it : &*m_setTexts.insert(strText).first;
+    }
 
     bool Fail(const std::string& strWhat)
     {
@@ -125,18 +324,28 @@ struct SArchiveState
             return Fail(m_cWriter.GetError());
         return true;
     }
-    bool CheckName(const std::string& strName, const std::string& strParent, std::set<std::string>& setNames,
-                   const char* pszWhat)
+    // Takes the name for a new child of pParent (an object or a compound) when it is usable.
+    template <typename TNode>
+    bool CheckName(const std::string& strName, const void* pParent, const std::vector<TNode*>& vSiblings,
+                   const std::function<std::string()>& fnParentPath, const char* pszWhat)
     {
         // The message is made only for a name that fails.
         const auto fnWhere = [&]()
-        { return std::string(pszWhat) + " under \"" + (strParent.empty() ? "/" : strParent) + "\""; };
+        {
+            const std::string strParent = fnParentPath();
+            return std::string(pszWhat) + " under \"" + (strParent.empty() ? "/" : strParent) + "\"";
+        };
         if (strName.empty())
             return Fail("An " + fnWhere() + " has an empty name");
         if (strName.find('/') != std::string::npos)
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " holds a \"/\"");
-        if (!setNames.insert(strName).second)
+        if (HasName(m_cNames, pParent, vSiblings, strName))
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " is a sibling's already");
+        if (vSiblings.size() == c_nScannedSiblings)
+            for (const TNode* pSibling : vSiblings)
+                m_cNames.Insert(CNameHashes::Of(pParent, pSibling->m_strName));
+        if (vSiblings.size() >= c_nScannedSiblings)
+            m_cNames.Insert(CNameHashes::Of(pParent, strName));
         return true;
     }
     std::uint32_t MetaDataIndex(const std::string& strText)
@@ -163,7 +372,7 @@ struct SArchiveState
         if (!Writable())
             return false;
         if (sNode.m_uiCount == UINT32_MAX)
-            return Fail("The property \"" + sNode.m_strPath + "\" has too many samples");
+            return Fail("The property \"" + PropertyPath(sNode) + "\" has too many samples");
         const SDigest aKey = Murmur3x64_128(pValues, nBytes, 0);
         const std::uint32_t uiIndex = sNode.m_uiCount;
         if (uiIndex > 0 && aKey == sNode.m_aPrevious && vDimensions == sNode.m_vPreviousDimensions)
@@ -185,15 +394,13 @@ struct SArchiveState
         std::uint64_t uiData = COgawaWriter::c_uiDataBit;
         if (nBytes > 0 || sNode.m_nKind == kScalar)
         {
-            const auto itShared = m_mapSamples.find({aKey, nBytes});
-            if (itShared != m_mapSamples.end())
-                uiData = itShared->second;
-            else
+            uiData = m_cSamples.Find(aKey, nBytes);
+            if (uiData == 0)
             {
                 uiData = m_cWriter.WriteData(aKey.data(), aKey.size(), pValues, nBytes);
                 if (!CheckWriter())
                     return false;
-                m_mapSamples.emplace(std::make_pair(aKey, std::uint64_t{nBytes}), uiData);
+                m_cSamples.Add(aKey, nBytes, uiData);
             }
         }
         std::uint64_t uiShape = COgawaWriter::c_uiDataBit;
@@ -214,7 +421,10 @@ struct SArchiveState
             }
         }
         Store(sNode, uiData, uiShape);
-        sNode.m_strKeys.append(reinterpret_cast<const char*>(aKey.data()), aKey.size());
+        if (sNode.m_uiKeys++ == 0)
+            sNode.m_aFirstKey = aKey;
+        else
+            sNode.m_strMoreKeys.append(reinterpret_cast<const char*>(aKey.data()), aKey.size());
         sNode.m_aPrevious = aKey;
         sNode.m_vPreviousDimensions = vDimensions;
         sNode.m_uiPreviousData = uiData;
@@ -227,23 +437,31 @@ struct SArchiveState
         if (!Writable())
             return false;
         if (sNode.m_uiCount == 0)
-            return Fail("The property \"" + sNode.m_strPath + "\" has no sample to repeat");
+            return Fail("The property \"" + PropertyPath(sNode) + "\" has no sample to repeat");
         if (sNode.m_uiCount == UINT32_MAX)
-            return Fail("The property \"" + sNode.m_strPath + "\" has too many samples");
+            return Fail("The property \"" + PropertyPath(sNode) + "\" has too many samples");
         ++sNode.m_uiCount;
         return true;
     }
+    static void StoreWord(SPropertyNode& sNode, std::uint64_t uiWord)
+    {
+        if (sNode.m_uiFirstStored < 2)
+            sNode.m_auiFirstStored[sNode.m_uiFirstStored++] = uiWord;
+        else
+            sNode.m_vMoreStored.push_back(uiWord);
+    }
     static void Store(SPropertyNode& sNode, std::uint64_t uiData, std::uint64_t uiShape)
     {
-        sNode.m_vStored.push_back(uiData);
+        StoreWord(sNode, uiData);
         if (sNode.m_nKind == kArray)
-            sNode.m_vStored.push_back(uiShape);
+            StoreWord(sNode, uiShape);
     }
 
     // The header of a property inside its compound's header data.
     void Header(const SPropertyNode& sNode, std::string& strOut)
     {
-        const std::uint32_t uiMetaIndex = MetaDataIndex(sNode.m_strMetaData);
+        const std::string& strMetaData = *sNode.m_pMetaData;
+        const std::uint32_t uiMetaIndex = MetaDataIndex(strMetaData);
         const bool bSampled = sNode.m_nKind != kCompound;
         const bool bConstant = bSampled && sNode.m_uiFirstChanged == 0 && sNode.m_uiLastChanged == 0;
         const bool bDefaultRange = bSampled && !bConstant && sNode.m_uiFirstChanged == 1 &&
@@ -252,7 +470,7 @@ struct SArchiveState
         const bool bTime = bSampled && sNode.m_uiTimeSampling != 0;
         std::uint64_t uiLargest = sNode.m_strName.size();
         if (uiMetaIndex == c_uiInlineMetadata)
-            uiLargest = std::max<std::uint64_t>(uiLargest, sNode.m_strMetaData.size());
+            uiLargest = std::max<std::uint64_t>(uiLargest, strMetaData.size());
         if (bSampled)
             uiLargest = std::max<std::uint64_t>(
                 {uiLargest, sNode.m_uiCount, sNode.m_uiLastChanged, sNode.m_uiTimeSampling});
@@ -289,18 +507,19 @@ struct SArchiveState
         strOut += sNode.m_strName;
         if (uiMetaIndex == c_uiInlineMetadata)
         {
-            AppendNumber(strOut, sNode.m_strMetaData.size(), nWidth);
-            strOut += sNode.m_strMetaData;
+            AppendNumber(strOut, strMetaData.size(), nWidth);
+            strOut += strMetaData;
         }
     }
 
     // Writes a compound's property groups and headers; returns its group word and its digest.
     std::uint64_t WriteCompound(const SPropertyNode& sNode, SDigest& aDigest)
     {
-        std::vector<std::uint64_t> vChildren;
-        std::string strHeaders;
-        std::string strDigests;
-        for (const std::unique_ptr<SPropertyNode>& pChild : sNode.m_vChildren)
+        SCloseScratch& sScratch = EnterScratch();
+        std::vector<std::uint64_t>& vChildren = sScratch.m_vChildren;
+        std::string& strHeaders = sScratch.m_strHeaders;
+        std::string& strDigests = sScratch.m_strDigests;
+        for (const SPropertyNode* pChild : sNode.m_vChildren)
         {
             if (pChild->m_nKind == kCompound)
             {
@@ -313,51 +532,66 @@ struct SArchiveState
                 if (pChild->m_uiTimeSampling < m_vMaxSamples.size())
                     m_vMaxSamples[pChild->m_uiTimeSampling] =
                         std::max(m_vMaxSamples[pChild->m_uiTimeSampling], pChild->m_uiCount);
-                vChildren.push_back(m_cWriter.WriteGroup(pChild->m_vStored));
-                strDigests += pChild->m_strKeys;
+                std::vector<std::uint64_t>& vWords = sScratch.m_vWords;
+                vWords.assign(pChild->m_auiFirstStored, pChild->m_auiFirstStored + pChild->m_uiFirstStored);
+                vWords.insert(vWords.end(), pChild->m_vMoreStored.begin(), pChild->m_vMoreStored.end());
+                vChildren.push_back(m_cWriter.WriteGroup(vWords));
+                if (pChild->m_uiKeys > 0)
+                    strDigests.append(reinterpret_cast<const char*>(pChild->m_aFirstKey.data()),
+                                      pChild->m_aFirstKey.size());
+                strDigests += pChild->m_strMoreKeys;
             }
             Header(*pChild, strHeaders);
         }
         strDigests += strHeaders;
         aDigest = Murmur3x64_128(strDigests.data(), strDigests.size(), 0);
-        if (vChildren.empty())
-            return 0;
-        vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
-        return m_cWriter.WriteGroup(vChildren);
+        std::uint64_t uiGroup = 0;
+        if (!vChildren.empty())
+        {
+            vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
+            uiGroup = m_cWriter.WriteGroup(vChildren);
+        }
+        LeaveScratch();
+        return uiGroup;
     }
 
     // Writes an object's properties, children and child headers; returns its group word.
     std::uint64_t WriteObject(const SObjectNode& sNode, SDigest& aDigest)
     {
-        std::vector<std::uint64_t> vChildren;
+        SCloseScratch& sScratch = EnterScratch();
+        std::vector<std::uint64_t>& vChildren = sScratch.m_vChildren;
         SDigest aProperties{};
         vChildren.push_back(WriteCompound(sNode.m_sProperties, aProperties));
-        std::string strHeaders;
-        std::string strChildDigests;
-        for (const std::unique_ptr<SObjectNode>& pChild : sNode.m_vChildren)
+        std::string& strHeaders = sScratch.m_strHeaders;
+        std::string& strChildDigests = sScratch.m_strDigests;
+        for (const SObjectNode* pChild : sNode.m_vChildren)
         {
             SDigest aChild{};
             vChildren.push_back(WriteObject(*pChild, aChild));
             strChildDigests.append(reinterpret_cast<const char*>(aChild.data()), aChild.size());
             AppendNumber(strHeaders, pChild->m_strName.size(), 4);
             strHeaders += pChild->m_strName;
-            const std::uint32_t uiMetaIndex = MetaDataIndex(pChild->m_strMetaData);
+            const std::string& strMetaData = *pChild->m_pMetaData;
+            const std::uint32_t uiMetaIndex = MetaDataIndex(strMetaData);
             AppendNumber(strHeaders, uiMetaIndex, 1);
             if (uiMetaIndex == c_uiInlineMetadata)
             {
-                AppendNumber(strHeaders, pChild->m_strMetaData.size(), 4);
-                strHeaders += pChild->m_strMetaData;
+                AppendNumber(strHeaders, strMetaData.size(), 4);
+                strHeaders += strMetaData;
             }
         }
         strChildDigests += strHeaders;
         const SDigest aChildren = Murmur3x64_128(strChildDigests.data(), strChildDigests.size(), 0);
         strHeaders.append(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
         strHeaders.append(reinterpret_cast<const char*>(aChildren.data()), aChildren.size());
-        std::string strOwn(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
+        std::string& strOwn = sScratch.m_strOwn;
+        strOwn.assign(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
         strOwn.append(reinterpret_cast<const char*>(aChildren.data()), aChildren.size());
         aDigest = Murmur3x64_128(strOwn.data(), strOwn.size(), 0);
         vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
-        return m_cWriter.WriteGroup(vChildren);
+        const std::uint64_t uiGroup = m_cWriter.WriteGroup(vChildren);
+        LeaveScratch();
+        return uiGroup;
     }
 };
 
@@ -371,13 +605,22 @@ bool MetaData::set(const std::string& strKey, const std::string& strValue)
     if (strKey.empty() || strKey.find_first_of(";=") != std::string::npos ||
         strValue.find(';') != std::string::npos)
         return false;
+    bool bNew = true;
     for (std::pair<std::string, std::string>& sEntry : m_vEntries)
         if (sEntry.first == strKey)
         {
             sEntry.second = strValue;
-            return true;
+            bNew = false;
         }
-    m_vEntries.emplace_back(strKey, strValue);
+    if (bNew)
+        m_vEntries.emplace_back(strKey, strValue);
+    m_strText.clear();
+    for (const std::pair<std::string, std::string>& sEntry : m_vEntries)
+    {
+        if (!m_strText.empty())
+            m_strText.push_back(';');
+        m_strText += sEntry.first + "=" + sEntry.second;
+    }
     return true;
 }
 
@@ -389,24 +632,12 @@ std::string MetaData::get(const std::string& strKey) const
     return std::string();
 }
 
-std::string MetaData::serialize() const
-{
-    std::string strOut;
-    for (const std::pair<std::string, std::string>& sEntry : m_vEntries)
-    {
-        if (!strOut.empty())
-            strOut.push_back(';');
-        strOut += sEntry.first + "=" + sEntry.second;
-    }
-    return strOut;
-}
-
 bool OScalarProperty::set(const void* pValues)
 {
     if (m_pNode == nullptr)
         return false;
     if (m_pNode->m_sType.m_ePod == EPod::String)
-        return m_pArchive->Fail("The scalar property \"" + m_pNode->m_strPath + "\" holds strings");
+        return m_pArchive->Fail("The scalar property \"" + PropertyPath(*m_pNode) + "\" holds strings");
     return m_pArchive->AddSample(*m_pNode, pValues,
                                  PodSize(m_pNode->m_sType.m_ePod) * m_pNode->m_sType.m_uiExtent, {});
 }
@@ -417,10 +648,10 @@ bool OScalarProperty::setStrings(const std::vector<std::string>& vValues)
         return false;
     std::string strBytes;
     if (m_pNode->m_sType.m_ePod != EPod::String || vValues.size() != m_pNode->m_sType.m_uiExtent)
-        return m_pArchive->Fail("The scalar property \"" + m_pNode->m_strPath + "\" takes " +
+        return m_pArchive->Fail("The scalar property \"" + PropertyPath(*m_pNode) + "\" takes " +
                                 std::to_string(m_pNode->m_sType.m_uiExtent) + " strings per sample");
     if (!JoinStrings(vValues, strBytes))
-        return m_pArchive->Fail("A string of \"" + m_pNode->m_strPath + "\" holds a NUL");
+        return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
     return m_pArchive->AddSample(*m_pNode, strBytes.data(), strBytes.size(), {});
 }
 
@@ -441,18 +672,18 @@ bool OArrayProperty::set(const void* pValues, std::size_t nElements,
         return false;
     const std::size_t nElement = PodSize(m_pNode->m_sType.m_ePod) * m_pNode->m_sType.m_uiExtent;
     if (nElement == 0)
-        return m_pArchive->Fail("The array property \"" + m_pNode->m_strPath + "\" holds strings");
+        return m_pArchive->Fail("The array property \"" + PropertyPath(*m_pNode) + "\" holds strings");
     if (!vDimensions.empty())
     {
         std::uint64_t uiProduct = 1;
         for (std::uint64_t uiDimension : vDimensions)
             uiProduct *= uiDimension;
         if (uiProduct != nElements)
-            return m_pArchive->Fail("The shape of a sample of \"" + m_pNode->m_strPath +
+            return m_pArchive->Fail("The shape of a sample of \"" + PropertyPath(*m_pNode) +
                                     "\" does not hold its " + std::to_string(nElements) + " elements");
     }
     if (nElements > SIZE_MAX / nElement)
-        return m_pArchive->Fail("A sample of \"" + m_pNode->m_strPath + "\" is too large");
+        return m_pArchive->Fail("A sample of \"" + PropertyPath(*m_pNode) + "\" is too large");
     return m_pArchive->AddSample(*m_pNode, pValues, nElements * nElement,
                                  vDimensions.size() > 1 ? vDimensions : std::vector<std::uint64_t>());
 }
@@ -463,10 +694,11 @@ bool OArrayProperty::setStrings(const std::vector<std::string>& vValues)
         return false;
     std::string strBytes;
     if (m_pNode->m_sType.m_ePod != EPod::String || vValues.size() % m_pNode->m_sType.m_uiExtent != 0)
-        return m_pArchive->Fail("The array property \"" + m_pNode->m_strPath + "\" takes whole elements of " +
-                                std::to_string(m_pNode->m_sType.m_uiExtent) + " strings");
+        return m_pArchive->Fail("The array property \"" + PropertyPath(*m_pNode) +
+                                "\" takes whole elements of " + std::to_string(m_pNode->m_sType.m_uiExtent) +
+                                " strings");
     if (!JoinStrings(vValues, strBytes))
-        return m_pArchive->Fail("A string of \"" + m_pNode->m_strPath + "\" holds a NUL");
+        return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
     return m_pArchive->AddSample(*m_pNode, strBytes.data(), strBytes.size(), {});
 }
 
@@ -485,7 +717,10 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
 {
     if (m_pNode == nullptr || !m_pArchive->Writable())
         return nullptr;
-    if (!m_pArchive->CheckName(strName, m_pNode->m_strPath, m_pNode->m_setNames, "property"))
+    const SPropertyNode* pParent = m_pNode;
+    if (!m_pArchive->CheckName(
+            strName, m_pNode, m_pNode->m_vChildren, [pParent]() { return PropertyPath(*pParent); },
+            "property"))
         return nullptr;
     if (nKind != kCompound)
     {
@@ -503,15 +738,15 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
             return nullptr;
         }
     }
-    std::unique_ptr<SPropertyNode> pNode = std::make_unique<SPropertyNode>();
+    SPropertyNode* pNode = &m_pArchive->m_dqProperties.emplace_back();
     pNode->m_nKind = nKind;
     pNode->m_strName = strName;
-    pNode->m_strPath = m_pNode->m_strPath + "/" + strName;
-    pNode->m_strMetaData = sMetaData.serialize();
+    pNode->m_pParent = m_pNode;
+    pNode->m_pMetaData = m_pArchive->Text(sMetaData.serialize());
     pNode->m_sType = sType;
     pNode->m_uiTimeSampling = uiTimeSampling;
-    m_pNode->m_vChildren.push_back(std::move(pNode));
-    return m_pNode->m_vChildren.back().get();
+    m_pNode->m_vChildren.push_back(pNode);
+    return pNode;
 }
 
 OCompoundProperty OCompoundProperty::createCompound(const std::string& strName, const MetaData& sMetaData)
@@ -545,7 +780,7 @@ OArrayProperty OCompoundProperty::createArray(const std::string& strName, const 
 
 bool OCompoundProperty::has(const std::string& strName) const
 {
-    return m_pNode != nullptr && m_pNode->m_setNames.count(strName) != 0;
+    return m_pNode != nullptr && HasName(m_pArchive->m_cNames, m_pNode, m_pNode->m_vChildren, strName);
 }
 
 const std::string& OObject::getName() const
@@ -557,23 +792,25 @@ const std::string& OObject::getName() const
 OObject OObject::createChild(const std::string& strName, const MetaData& sMetaData)
 {
     OObject cOut;
+    const SObjectNode* pParent = m_pNode;
     if (m_pNode == nullptr || !m_pArchive->Writable() ||
-        !m_pArchive->CheckName(strName, m_pNode->m_strPath, m_pNode->m_setNames, "object"))
+        !m_pArchive->CheckName(
+            strName, m_pNode, m_pNode->m_vChildren, [pParent]() { return ObjectPath(*pParent); }, "object"))
         return cOut;
-    std::unique_ptr<SObjectNode> pNode = std::make_unique<SObjectNode>();
+    SObjectNode* pNode = &m_pArchive->m_dqObjects.emplace_back();
     pNode->m_strName = strName;
-    pNode->m_strPath = m_pNode->m_strPath + "/" + strName;
-    pNode->m_strMetaData = sMetaData.serialize();
-    pNode->m_sProperties.m_strPath = pNode->m_strPath;
-    m_pNode->m_vChildren.push_back(std::move(pNode));
+    pNode->m_pParent = m_pNode;
+    pNode->m_pMetaData = m_pArchive->Text(sMetaData.serialize());
+    pNode->m_sProperties.m_pObject = pNode;
+    m_pNode->m_vChildren.push_back(pNode);
     cOut.m_pArchive = m_pArchive;
-    cOut.m_pNode = m_pNode->m_vChildren.back().get();
+    cOut.m_pNode = pNode;
     return cOut;
 }
 
 bool OObject::hasChild(const std::string& strName) const
 {
-    return m_pNode != nullptr && m_pNode->m_setNames.count(strName) != 0;
+    return m_pNode != nullptr && HasName(m_pArchive->m_cNames, m_pNode, m_pNode->m_vChildren, strName);
 }
 
 OCompoundProperty OObject::getProperties() const

@@ -62,11 +62,13 @@ public:
     // Keys and values may not hold ";", keys not "=" either, and a key is not empty; false otherwise.
     bool set(const std::string& strKey, const std::string& strValue);
     std::string get(const std::string& strKey) const;
-    std::string serialize() const;
+    // Kept as the keys are set.
+    const std::string& serialize() const { return m_strText; }
     bool empty() const { return m_vEntries.empty(); }
 
 private:
     std::vector<std::pair<std::string, std::string>> m_vEntries;
+    std::string m_strText;
 };
 
 // A uniform time sampling: a sample every m_dTimePerCycle seconds from m_dStartTime.

@@ -1,5 +1,7 @@
 #include "platform/alembic/AbcDigest.h"
 
+#include <cstring>
+
 namespace dvabc
 {
 namespace
@@ -12,12 +14,20 @@ inline std::uint64_t Rotate(std::uint64_t uiValue, int nBits)
     return (uiValue << nBits) | (uiValue >> (64 - nBits));
 }
 
+// The little-endian word at p: one load where the machine is little-endian.
 inline std::uint64_t Load(const unsigned char* p)
 {
+#if (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) || defined(_M_X64) ||             \
+    defined(_M_ARM64)
+    std::uint64_t uiValue;
+    std::memcpy(&uiValue, p, sizeof(uiValue));
+    return uiValue;
+#else
     std::uint64_t uiValue = 0;
     for (int i = 7; i >= 0; --i)
         uiValue = (uiValue << 8) | p[i];
     return uiValue;
+#endif
 }
 
 inline std::uint64_t Finish(std::uint64_t k)

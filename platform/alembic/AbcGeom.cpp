@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 namespace dvabc
 {
@@ -187,12 +188,16 @@ bool OGeomParam::setStrings(const std::vector<std::string>& vValues,
 
 OXform::OXform(OObject cParent, const std::string& strName)
 {
-    MetaData sObject;
-    MetaData sCompound;
-    SchemaMetaData("AbcGeom_Xform_v3", ".xform", false, sObject, sCompound);
-    m_cObject = cParent.createChild(strName, sObject);
+    // The same for every transform: made once.
+    static const std::pair<MetaData, MetaData> c_sMetaData = []()
+    {
+        std::pair<MetaData, MetaData> sOut;
+        SchemaMetaData("AbcGeom_Xform_v3", ".xform", false, sOut.first, sOut.second);
+        return sOut;
+    }();
+    m_cObject = cParent.createChild(strName, c_sMetaData.first);
     if (m_cObject.valid())
-        m_cSchema = m_cObject.getProperties().createCompound(".xform", sCompound);
+        m_cSchema = m_cObject.getProperties().createCompound(".xform", c_sMetaData.second);
 }
 
 OCompoundProperty OXform::getArbGeomParams()

@@ -7,7 +7,8 @@
 // or data, with the top bit set for data; 0 (with or without that bit) is the empty group or data.
 //
 // The writer never makes, replaces or removes a file: it writes into the caller's output. The program's
-// exports hand it a spool whose bytes they copy into their save file once the archive is closed.
+// exports hand it their save file, which writes the header over at the close (a spool, copied in once
+// the archive is closed, serves a file that can only be appended to).
 
 #include <cstddef>
 #include <cstdint>

@@ -323,6 +323,14 @@ void CUsdPrim::SetRelationship(const std::string& strName, const std::string& st
     SetEntry(m_vRelationships, strName, strTarget);
 }
 
+void CUsdPrim::SetRelationshipTargets(const std::string& strName, const std::vector<std::string>& vTargets)
+{
+    std::string strList = "[";
+    for (std::size_t i = 0; i < vTargets.size(); ++i)
+        strList += (i == 0 ? "<" : ", <") + vTargets[i] + ">";
+    SetEntry(m_vRelationships, strName, strList + "]");
+}
+
 void CUsdPrim::SetMetadata(const std::string& strKey, const std::string& strValue)
 {
     SetEntry(m_vMetadata, strKey, strValue);
@@ -375,7 +383,11 @@ void CUsdPrim::Write(CUsdTextOut& strOut, int nDepth) const
     for (const auto& [strName, strTarget] : m_vRelationships)
     {
         Indent(strOut, nDepth + 1);
-        strOut += "rel " + strName + " = <" + strTarget + ">\n";
+        // A target list is kept as its text.
+        if (!strTarget.empty() && strTarget.front() == '[')
+            strOut += "rel " + strName + " = " + strTarget + "\n";
+        else
+            strOut += "rel " + strName + " = <" + strTarget + ">\n";
     }
     // A blank line between a prim's own properties and each child.
     bool bAfter = !m_vAttributes.empty() || !m_vRelationships.empty();

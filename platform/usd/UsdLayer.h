@@ -115,6 +115,9 @@ public:
 
     // The relationship of the name with its one target path.
     void SetRelationship(const std::string& strName, const std::string& strTarget);
+    // The relationship of the name with a list of target paths, in order; GetRelationships gives it as
+    // its text "[<a>, <b>]".
+    void SetRelationshipTargets(const std::string& strName, const std::vector<std::string>& vTargets);
     const std::vector<std::pair<std::string, std::string>>& GetRelationships() const
     {
         return m_vRelationships;

@@ -30,21 +30,6 @@ bool AppendNonFinite(std::string& strOut, double dValue)
     return false;
 }
 
-float RoundToHalf(float fValue)
-{
-    if (!std::isfinite(fValue) || fValue == 0.0f)
-        return fValue;
-    constexpr float c_fHalfMax = 65504.0f;
-    if (std::fabs(fValue) >= c_fHalfMax)
-        return std::copysign(c_fHalfMax, fValue);
-    int nExponent = 0;
-    const float fMantissa = std::frexp(fValue, &nExponent);
-    // Eleven significant bits, fewer below the smallest normal half (2^-14).
-    const int nBits = std::max(0, std::min(11, 11 + (nExponent - 1 + 14)));
-    const float fScale = std::ldexp(1.0f, nBits);
-    return std::ldexp(std::nearbyint(fMantissa * fScale) / fScale, nExponent);
-}
-
 // Stores the eight bytes of the word at p, its lowest byte first: one store where the word's memory
 // order is that already.
 void Store8(char* p, std::uint64_t uiWord)
@@ -171,6 +156,21 @@ void AppendTuple(std::string& strOut, const float* p, std::size_t uiWidth)
     strOut.append(acText, pAt);
 }
 } // namespace
+
+float RoundToHalf(float fValue)
+{
+    if (!std::isfinite(fValue) || fValue == 0.0f)
+        return fValue;
+    constexpr float c_fHalfMax = 65504.0f;
+    if (std::fabs(fValue) >= c_fHalfMax)
+        return std::copysign(c_fHalfMax, fValue);
+    int nExponent = 0;
+    const float fMantissa = std::frexp(fValue, &nExponent);
+    // Eleven significant bits, fewer below the smallest normal half (2^-14).
+    const int nBits = std::max(0, std::min(11, 11 + (nExponent - 1 + 14)));
+    const float fScale = std::ldexp(1.0f, nBits);
+    return std::ldexp(std::nearbyint(fMantissa * fScale) / fScale, nExponent);
+}
 
 void AppendFloat(std::string& strOut, float fValue)
 {

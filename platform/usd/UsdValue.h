@@ -30,6 +30,9 @@ std::string Bool(bool bValue);
 std::string Float2(float a, float b);
 std::string Float3(float a, float b, float c);
 std::string Float4(float a, float b, float c, float d);
+// The value rounded to the nearest half-precision number (to nearest even), kept as a float; beyond the
+// half range the largest half of its sign.
+float RoundToHalf(float fValue);
 // A half-precision quaternion "(w, x, y, z)", each part rounded to half precision first.
 std::string Quath(float w, float x, float y, float z);
 // A 4 x 4 matrix of doubles, rows in order: "( (a, b, c, d), ... )".

@@ -32,10 +32,12 @@
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/readers/AlembicReader.h"
-#include "tests/support/readers/PointCacheReader.h"
 #include "tests/support/readers/CgfReader.h"
+#include "tests/support/readers/PointCacheReader.h"
+#include "tests/support/readers/SdkSchema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -55,6 +57,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstddef>
@@ -1548,6 +1551,43 @@ TEST_F(ProgramRun, TheGameChunkFileExportWritesNodesMeshesAndItsMaterialFile)
     }
 }
 
+// The sample exported by the program to a game USD stage with the standard packer: the stage, read by the
+// strict text reader and loaded by the independent loader, its game material file beside it and the packed
+// textures its texture shaders name.
+TEST_F(ProgramRun, TheGameUsdExportWritesAStageThatLoadsWithItsMaterialFile)
+{
+    m_cDir.WriteFile("game.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                 "TexturePacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.usd", "-export_options", "game.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.dvmat"))));
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.ReadFile(m_cDir.File("out.usd"))) << cReader.Error();
+    EXPECT_FALSE(cReader.PrimsOfType("Mesh").empty());
+    std::size_t uiTextures = 0;
+    for (const dvtest::SUsdTextPrim* pShader : cReader.PrimsOfType("Shader"))
+    {
+        if (pShader->Strings("info:id") != std::vector<std::string>{"UsdUVTexture"})
+            continue;
+        ++uiTextures;
+        const std::vector<std::string> vFile = pShader->Strings("inputs:file");
+        ASSERT_EQ(vFile.size(), 1u) << pShader->m_strPath;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(vFile[0])))) << vFile[0];
+    }
+    EXPECT_GT(uiTextures, 0u);
+    const std::string strGmat = dvtest::ReadFile(m_cDir.File("out.dvgmat"));
+    EXPECT_NE(strGmat.find("Packer=\"Standard\""), std::string::npos) << strGmat;
+    EXPECT_NE(strGmat.find("<Map Index=\"0\" File=\""), std::string::npos) << strGmat;
+    const dvtest::SUsdLoadResult sStage = dvtest::LoadUsd(m_cDir.File("out.usd"), true);
+    std::string strWhy;
+    ASSERT_TRUE(dvtest::UsdLoaderAvailable(strWhy)) << strWhy;
+    ASSERT_TRUE(sStage.m_bOk) << sStage.m_strError;
+    EXPECT_EQ(sStage.m_vMeshes.size(), cReader.PrimsOfType("Mesh").size());
+}
+
 // A definition that a user writes into the installation's custom_exporters folder, under a name and an
 // extension of this run only, removed when the test ends.
 class CInstalledDefinition
@@ -1598,4 +1638,58 @@ TEST_F(ProgramRun, ACustomExporterConvertsTheSampleAndAFailingOneEndsWithStatusO
     EXPECT_NE(sRun.m_strOut.find("failed with exit code 3"), std::string::npos) << sRun.m_strOut;
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strOutput)), "old");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.xml"))));
+}
+
+TEST_F(ProgramRun, TheSdkExportWritesTheSampleAndAnEndlessProgramFailsInTime)
+{
+    const std::string strOptions = "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                   "TexturePacking=Standard\nSDKBillboardVertexPacking=StandardBillboard\n";
+    m_cDir.WriteFile("sdk.ini", strOptions + "SDKVertexPacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.dvsdk", "-export_options", "sdk.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    const std::string strFile = dvtest::ReadFile(m_cDir.File("out.dvsdk"));
+    dvreaders::SItem sRoot;
+    std::string strError;
+    ASSERT_TRUE(
+        dvreaders::ReadSdkFile(std::vector<unsigned char>(strFile.begin(), strFile.end()), sRoot, strError))
+        << strError;
+    EXPECT_EQ(sRoot.m_vItems[20].m_strValue, "Standard");
+    EXPECT_FALSE(sRoot.m_vItems[6].m_vItems.empty()) << "the sample's materials";
+    EXPECT_FALSE(sRoot.m_vItems[31].m_vItems.empty()) << "the sample's levels";
+    EXPECT_EQ(sRoot.m_vItems[31].m_vItems.size(), sRoot.m_vItems[40].m_vItems.size());
+
+    // A program that never ends, put into the installation for this run only.
+    const std::string strFolder = DV_VERTEX_PACKING_DIR;
+    struct SRemove
+    {
+        std::string m_strFolder;
+        ~SRemove()
+        {
+            QFile::remove(QString::fromStdString(m_strFolder + "/DvTestEndless.xml"));
+            QFile::remove(QString::fromStdString(m_strFolder + "/DvTestEndless.lua"));
+        }
+    } sRemove{strFolder};
+    {
+        std::ofstream cXml(strFolder + "/DvTestEndless.xml");
+        cXml << "<DravolithVertexPacker Program=\"DvTestEndless.lua\"><Stream Name=\"s\">"
+                "<Attribute Type=\"float\" Count=\"3\"/></Stream></DravolithVertexPacker>";
+        std::ofstream cLua(strFolder + "/DvTestEndless.lua");
+        cLua << "local n = 0\nwhile true do\n  n = n + 1\nend\n";
+    }
+    m_cDir.WriteFile("endless.ini", strOptions + "SDKVertexPacking=DvTestEndless\n");
+    const auto tStart = std::chrono::steady_clock::now();
+    const SRun sEndless = RunProgram({QString::fromStdString(c_strSample), "-export_game", "endless.dvsdk",
+                                      "-export_options", "endless.ini"},
+                                     m_strStart);
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    ASSERT_FALSE(sEndless.m_bCrashed);
+    EXPECT_EQ(sEndless.m_nExitStatus, 1);
+    EXPECT_NE((sEndless.m_strOut + sEndless.m_strErr).find("<error> LUA: DvTestEndless.lua:"),
+              std::string::npos)
+        << sEndless.m_strOut << sEndless.m_strErr;
+    EXPECT_LT(dSeconds, 60.0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("endless.dvsdk"))));
 }

@@ -403,3 +403,68 @@ TEST_F(SaveFileTest, FilesCommittedTogetherAllStayOldWhenOneFails)
     EXPECT_EQ(dvtest::ReadFile(strNew), "new added");
     EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "first.xml last.xml new.xml");
 }
+
+TEST_F(SaveFileTest, WritesOverEarlierBytesLandInPlaceWhetherWrittenOutOrBuffered)
+{
+    // 200,000 bytes: the first ones are in the file before the last write, the last ones still buffered.
+    std::string strBody(200000, '\0');
+    for (std::size_t i = 0; i < strBody.size(); ++i)
+        strBody[i] = static_cast<char>(i * 13 + i / 509);
+    struct SCase
+    {
+        unsigned long long m_uiPosition;
+        std::size_t m_nSize;
+    };
+    const SCase aCases[] = {
+        {0, 16},        // the head, written out long before
+        {5, 1},         // one byte
+        {199990, 10},   // the tail, still buffered
+        {131000, 2000}, // across the end of what was written out
+        {0, 200000},    // everything
+        {200000, 0},    // nothing, at the end
+    };
+    for (const SCase& sCase : aCases)
+    {
+        const std::string strPath = m_dir.File("over.bin");
+        std::string strExpected = strBody;
+        const std::string strOver(sCase.m_nSize, '\x5a');
+        strExpected.replace(static_cast<std::size_t>(sCase.m_uiPosition), sCase.m_nSize, strOver);
+        OrlSaveFile file(strPath);
+        ASSERT_TRUE(file.Open(false)) << file.GetError();
+        for (std::size_t i = 0; i < strBody.size(); i += 3000)
+            ASSERT_TRUE(file.Write(strBody.data() + i, std::min<std::size_t>(3000, strBody.size() - i)));
+        ASSERT_TRUE(file.WriteAt(sCase.m_uiPosition, strOver.data(), strOver.size())) << sCase.m_uiPosition;
+        ASSERT_TRUE(file.Write("end", 3));
+        ASSERT_TRUE(file.Commit()) << file.GetError();
+        EXPECT_TRUE(dvtest::ReadFile(strPath) == strExpected + "end") << sCase.m_uiPosition;
+    }
+}
+
+TEST_F(SaveFileTest, AWriteOverBytesNotYetWrittenOrIntoATextFileFailsAndKeepsTheOldFile)
+{
+    struct SCase
+    {
+        bool m_bText;
+        unsigned long long m_uiPosition;
+        std::size_t m_nSize;
+        const char* m_pszReason;
+    };
+    const SCase aCases[] = {
+        {false, 8, 3, "past the end"},
+        {false, 11, 1, "past the end"},
+        {false, ~0ull, 2, "past the end"},
+        {true, 0, 2, "text file"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        const std::string strPath = m_dir.WriteFile("kept.txt", m_strOld);
+        OrlSaveFile file(strPath);
+        ASSERT_TRUE(file.Open(sCase.m_bText)) << file.GetError();
+        ASSERT_TRUE(file.Write("0123456789", 10));
+        EXPECT_FALSE(file.WriteAt(sCase.m_uiPosition, "ab", sCase.m_nSize));
+        EXPECT_THAT(file.GetError(), HasSubstr(sCase.m_pszReason));
+        EXPECT_FALSE(file.Write("more", 4));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(dvtest::ReadFile(strPath), m_strOld);
+    }
+}

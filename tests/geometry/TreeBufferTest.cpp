@@ -364,3 +364,30 @@ TEST(TreeBuffer, ExtentsCountTheAnchorsOfRelativePositionsOnly)
     EXPECT_FLOAT_EQ(cLeaves.m_cExtents.m_vecMax[0], 41.0f);
     EXPECT_FLOAT_EQ(cLeaves.m_cExtents.m_vecMax[2], 30.0f);
 }
+
+TEST(TreeBuffer, ManySkinsMoveTheIndexListOnlyAsItDoubles)
+{
+    // 5,000 skins of one triangle each: every index offset by its skin's first vertex, and the index list
+    // moved a handful of times as it doubles, not once per skin.
+    CTreeBuffer cBuffer(3, 3);
+    CSkin cSkin = MakeSkin(3, {2, 0, 1});
+    const unsigned int* pLast = cBuffer.GetIndices().data();
+    int nMoves = 0;
+    for (unsigned int i = 0; i < 5000; ++i)
+    {
+        EXPECT_EQ(cBuffer.Add(&cSkin, i, false), 3u * i);
+        if (cBuffer.GetIndices().data() != pLast)
+        {
+            ++nMoves;
+            pLast = cBuffer.GetIndices().data();
+        }
+    }
+    ASSERT_EQ(cBuffer.NumIndices(), 15000u);
+    for (unsigned int i = 0; i < 5000; ++i)
+    {
+        const unsigned int* p = cBuffer.GetIndices().data() + 3 * i;
+        EXPECT_EQ(std::vector<unsigned int>(p, p + 3),
+                  (std::vector<unsigned int>{3 * i + 2, 3 * i, 3 * i + 1}));
+    }
+    EXPECT_LT(nMoves, 20);
+}

@@ -6,7 +6,10 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +189,147 @@ TEST(TreeGeometryPreprocessing, TrianglesBeforeQuadsAndOpaqueBeforeTransparentIn
         vTags.push_back(p.m_auiVertices[1]);
     EXPECT_EQ(vTags, (std::vector<std::uint32_t>{13, 14, 12, 11, 15, 10}));
     EXPECT_EQ(cGeometry.m_nPolygonTotal, 6);
+}
+
+TEST(TreeGeometryPreprocessing, KeyedOrderIsTheStableSortByClass)
+{
+    // Polygons of a few thousand vertices with mixed alpha, corners past the vertex list and missing
+    // fourth corners or points; the keyed order must be what std::stable_sort gives with the class
+    // comparator, on one thread and on many.
+    STreeGeometryBatch B;
+    std::mt19937 cRandom(143);
+    for (int i = 0; i < 3000; ++i)
+    {
+        SExportVertex v;
+        v.m_fVertexAlpha = (cRandom() % 7 == 0) ? 0.25f : 1.0f;
+        B.m_vecVertices.push_back(v);
+    }
+    std::vector<STreeGeometryBatch::SPolygon> vPolygons;
+    for (std::uint32_t uiTag = 0; uiTag < 20000; ++uiTag)
+    {
+        STreeGeometryBatch::SPolygon p;
+        for (int k = 0; k < 4; ++k)
+        {
+            p.m_auiVertices[k] = static_cast<std::uint32_t>(cRandom() % 3100);
+            p.m_auiPoints[k] = uiTag;
+        }
+        switch (cRandom() % 4)
+        {
+            case 0:
+                p.m_auiVertices[3] = STreeGeometryBatch::c_uiNone;
+                break;
+            case 1:
+                p.m_auiPoints[3] = STreeGeometryBatch::c_uiNone;
+                break;
+            default:
+                break;
+        }
+        vPolygons.push_back(p);
+    }
+    auto fnTransparent = [&](const STreeGeometryBatch::SPolygon& p)
+    {
+        const int nCorners = p.IsTriangle() ? 3 : 4;
+        for (int k = 0; k < nCorners; ++k)
+            if (p.m_auiVertices[k] < B.m_vecVertices.size() &&
+                B.m_vecVertices[p.m_auiVertices[k]].m_fVertexAlpha < 1.0f)
+                return true;
+        return false;
+    };
+    std::vector<STreeGeometryBatch::SPolygon> vExpected = vPolygons;
+    std::stable_sort(vExpected.begin(), vExpected.end(),
+                     [&](const STreeGeometryBatch::SPolygon& a, const STreeGeometryBatch::SPolygon& b)
+                     {
+                         if (a.IsTriangle() != b.IsTriangle())
+                             return a.IsTriangle();
+                         return !fnTransparent(a) && fnTransparent(b);
+                     });
+    auto fnBytes = [](const std::vector<STreeGeometryBatch::SPolygon>& v)
+    { return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])); };
+    const int nDefault = omp_get_max_threads();
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        std::vector<STreeGeometryBatch::SPolygon> vOrdered = vPolygons;
+        SSortPolygonsFunctor::StableSort(B, vOrdered);
+        EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads;
+        // An ordered list stays as it is.
+        SSortPolygonsFunctor::StableSort(B, vOrdered);
+        EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads;
+    }
+    omp_set_num_threads(nDefault);
+    // The comparator agrees with the classes.
+    const SSortPolygonsFunctor fnOrder(B);
+    EXPECT_TRUE(std::is_sorted(vExpected.begin(), vExpected.end(), fnOrder));
+}
+
+TEST(TreeGeometryPreprocessing, OneLargeBatchWeldsAlikeOnEveryThreadCount)
+{
+    // One batch of 30,000 vertices on a coarse lattice, so that many share a position: branches of two
+    // owners, sub-division branches (which weld across owners), leaves and facing leaves (never welded).
+    // Points, remapped corners, occlusion and extents must be those of one thread.
+    const int aTypes[] = {GEOMETRY_BRANCHES, GEOMETRY_SUBDIV_BRANCHES, GEOMETRY_LEAVES,
+                          GEOMETRY_CAMERA_FACING_LEAVES};
+    const char acOwners[2] = {0, 0};
+    auto fnRun = [&](int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        CTreeGeometry cGeometry;
+        cGeometry.m_afGroundEffect[3] = 4.0f;
+        STreeGeometryBatch& B = cGeometry.m_sRootBatch;
+        std::mt19937 cRandom(71);
+        for (int i = 0; i < 30000; ++i)
+        {
+            SExportVertex v;
+            v.m_eChunkGeometryType =
+                static_cast<std::uint8_t>(aTypes[cRandom() % 8 < 5 ? cRandom() % 2 : 2 + cRandom() % 2]);
+            v.m_sObjectId.m_pOwner = &acOwners[cRandom() % 2];
+            v.m_vecAnchor = OrlVec3(static_cast<float>(cRandom() % 20), static_cast<float>(cRandom() % 20),
+                                    static_cast<float>(cRandom() % 10));
+            // -0 and 0 weld.
+            v.m_vecOffset = OrlVec3(cRandom() % 2 == 0 ? -0.0f : 0.0f, 0.0f, 0.0f);
+            v.m_fAmbientOcclusion = static_cast<float>(cRandom() % 100) / 100.0f;
+            B.m_vecVertices.push_back(v);
+        }
+        std::vector<STreeGeometryBatch::SPolygon>& vPolygons = B.m_mapPolygons[1];
+        for (std::uint32_t p = 0; p + 3 < 30000; p += 3)
+        {
+            STreeGeometryBatch::SPolygon sPolygon;
+            for (std::uint32_t k = 0; k < 3; ++k)
+                sPolygon.m_auiVertices[k] = p + k;
+            vPolygons.push_back(sPolygon);
+        }
+        // The points of the ordered key map: each key's first vertex, in vertex order, leaves alone.
+        std::vector<std::uint32_t> vExpected;
+        std::map<SUniquePointKey, std::uint32_t> mapKeys;
+        for (std::uint32_t i = 0; i < B.m_vecVertices.size(); ++i)
+        {
+            const SExportVertex& v = B.m_vecVertices[i];
+            if (v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
+                v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES)
+            {
+                vExpected.push_back(i);
+                continue;
+            }
+            SUniquePointKey sKey;
+            if (v.m_eChunkGeometryType != GEOMETRY_SUBDIV_BRANCHES)
+                sKey.m_sObject = v.m_sObjectId;
+            sKey.m_vecPosition = v.Position();
+            if (mapKeys.emplace(sKey, i).second)
+                vExpected.push_back(i);
+        }
+        Preprocess(cGeometry);
+        EXPECT_EQ(B.m_vecPoints, vExpected) << nThreads;
+        EXPECT_LT(B.m_vecPoints.size(), 25000u);
+        std::string strDump;
+        dvtest::DumpBatchTree(B, strDump);
+        return strDump;
+    };
+    const int nDefault = omp_get_max_threads();
+    const std::string strOne = fnRun(1);
+    const std::string strSixteen = fnRun(16);
+    omp_set_num_threads(nDefault);
+    EXPECT_GT(strOne.size(), 100000u);
+    EXPECT_TRUE(strOne == strSixteen);
 }
 
 TEST(TreeGeometryPreprocessing, PreOrderNumbersPivotsAndExtents)

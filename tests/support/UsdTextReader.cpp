@@ -1,5 +1,6 @@
 #include "tests/support/UsdTextReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -398,9 +399,24 @@ private:
                 if (Is("="))
                 {
                     Next();
-                    if (Peek().m_eKind != SToken::PATH)
-                        return Fail("expected the relationship's target path");
-                    strTarget = Next().m_strText;
+                    // One target, or a list "[<a>, <b>]" kept as the targets joined by ", ".
+                    const bool bList = Is("[");
+                    if (bList)
+                        Next();
+                    while (!bList || !Is("]"))
+                    {
+                        if (Peek().m_eKind != SToken::PATH)
+                            return Fail("expected the relationship's target path");
+                        strTarget += (strTarget.empty() ? "" : ", ") + Next().m_strText;
+                        if (!bList)
+                            break;
+                        if (Is(","))
+                            Next();
+                        else if (!Is("]"))
+                            return Fail("expected ',' or ']' in the relationship's targets");
+                    }
+                    if (bList)
+                        Next();
                 }
                 m_mapPrims[strPath].m_mapRelationships[strRel] = strTarget;
                 continue;
@@ -758,8 +774,9 @@ bool CUsdTextReader::Check()
 
 bool CUsdTextReader::CheckPrim(const SUsdTextPrim& sPrim)
 {
-    static const std::set<std::string> c_setTypes = {"Scope",  "Xform",      "Mesh",        "Material",
-                                                     "Shader", "GeomSubset", "BasisCurves", "PointInstancer"};
+    // "" is a typeless prim, which only groups its children.
+    static const std::set<std::string> c_setTypes = {
+        "", "Scope", "Xform", "Mesh", "Material", "Shader", "GeomSubset", "BasisCurves", "PointInstancer"};
     static const std::set<std::string> c_setPrimKeys = {"apiSchemas", "kind",   "instanceable",
                                                         "hidden",     "active", "doc"};
     static const std::set<std::string> c_setInterpolations = {"constant", "uniform", "vertex", "varying",
@@ -798,11 +815,18 @@ bool CUsdTextReader::CheckPrim(const SUsdTextPrim& sPrim)
                                                     strTarget + ", which does not exist");
         }
     }
-    for (const auto& [strName, strTarget] : sPrim.m_mapRelationships)
+    for (const auto& [strName, strTargets] : sPrim.m_mapRelationships)
     {
-        if (!strTarget.empty() && Prim(strTarget) == nullptr)
-            return Fail(sPrim.m_nLine,
-                        sPrim.m_strPath + " " + strName + " targets " + strTarget + ", which does not exist");
+        // Each of the targets of a list (joined by ", ").
+        for (std::size_t uiStart = 0; uiStart < strTargets.size();)
+        {
+            const std::size_t uiEnd = std::min(strTargets.find(", ", uiStart), strTargets.size());
+            const std::string strTarget = strTargets.substr(uiStart, uiEnd - uiStart);
+            uiStart = uiEnd + 2;
+            if (Prim(strTarget) == nullptr)
+                return Fail(sPrim.m_nLine, sPrim.m_strPath + " " + strName + " targets " + strTarget +
+                                               ", which does not exist");
+        }
     }
     if (sPrim.m_strType == "Shader")
     {

@@ -81,6 +81,8 @@ TEST(UsdTextReader, AcceptsAValidStageAndRefusesEachFault)
         {"int[] primvars:h:indices = [0, 0]\n", "", "values where"},
         {"</T/M/S.outputs:surface>", "</T/M/S.outputs:displacement>", "does not exist"},
         {"rel material:binding = </T/M>", "rel material:binding = </T/N>", "does not exist"},
+        {"rel material:binding = </T/M>", "rel material:binding = [</T/M>, </T/N>]", "/T/N, which does not"},
+        {"rel material:binding = </T/M>", "rel material:binding = [</T/M> </T/M>]", "expected ','"},
         {"int[] indices = [0, 1]", "int[] indices = [0, 2]", "past the faces"},
         {"upAxis = \"Z\"", "upAxis = \"Z\"\n    Biome = \"x\"", "undeclared layer metadata"},
         {"defaultPrim = \"T\"", "defaultPrim = \"U\"", "default prim"},
@@ -120,5 +122,18 @@ TEST(UsdTextReader, AcceptsAValidStageAndRefusesEachFault)
              {"int[] indices = [0, 1]", "int[] indices.timeSamples = {\n 0: [],\n 1: [0, 1],\n }"}})
         strGrowing.replace(strGrowing.find(strFrom), strFrom.size(), strTo);
     EXPECT_TRUE(cReader.Read(strGrowing)) << cReader.Error();
+}
+
+TEST(UsdTextReader, ReadsTargetListsAndTypelessPrims)
+{
+    std::string strText = c_strMesh;
+    const std::string strFrom = "rel material:binding = </T/M>";
+    strText.replace(strText.find(strFrom), strFrom.size(),
+                    "rel material:binding = </T/M>\n        rel prototypes = [</T/M>, </T/G>]");
+    strText.replace(strText.rfind("}"), 1, "    def \"G\"\n    {\n    }\n}");
+    dvtest::CUsdTextReader cReader;
+    ASSERT_TRUE(cReader.Read(strText)) << cReader.Error();
+    EXPECT_EQ(cReader.Prim("/T/Mesh")->m_mapRelationships.at("prototypes"), "/T/M, /T/G");
+    EXPECT_EQ(cReader.Prim("/T/G")->m_strType, "");
 }
 } // namespace

@@ -184,6 +184,182 @@ TEST(LeafReferenceMeshNames, BlanksBecomeOneUnderscore)
         EXPECT_EQ(CleanLeafMeshName(pszName), pszClean) << pszName;
 }
 
+// The first chunk of each key in chunk order: a run of one key, a key met again after another, chunks
+// of other kinds and chunks without a mesh asset.
+TEST(LeafReferenceFirstChunks, FirstChunkOfEachKeyInKeyOrder)
+{
+    struct SChunkCase
+    {
+        int m_nMaterial;
+        int m_nMesh;
+        int m_nLod;
+        EGeometryType m_eType;
+    };
+    const SChunkCase aChunks[] = {
+        {2, 7, 0, GEOMETRY_LEAVES},   {2, 7, 0, GEOMETRY_LEAVES}, {1, 7, 0, GEOMETRY_CAMERA_FACING_LEAVES},
+        {2, 7, 0, GEOMETRY_LEAVES},   {1, 7, 1, GEOMETRY_LEAVES}, {1, 0, 0, GEOMETRY_LEAVES},
+        {1, 9, 0, GEOMETRY_BRANCHES}, {1, 9, 0, GEOMETRY_MESHES}, {1, 7, 0, GEOMETRY_LEAVES},
+    };
+    std::vector<STreeGeometryChunk> vChunks;
+    for (const SChunkCase& sCase : aChunks)
+    {
+        STreeGeometryChunk& sChunk = vChunks.emplace_back();
+        sChunk.m_nMaterial = sCase.m_nMaterial;
+        sChunk.m_nMeshId = sCase.m_nMesh;
+        sChunk.m_nMeshLod = sCase.m_nLod;
+        sChunk.m_eGeometryType = sCase.m_eType;
+    }
+    std::vector<std::pair<SLeafRefKey, std::ptrdiff_t>> vFound;
+    for (const auto& [sKey, pChunk] : FirstLeafReferenceChunks(vChunks))
+        vFound.emplace_back(sKey, pChunk - vChunks.data());
+    const std::vector<std::pair<SLeafRefKey, std::ptrdiff_t>> vExpected = {
+        {SLeafRefKey{1, 7, 0}, 2}, {SLeafRefKey{1, 7, 1}, 4}, {SLeafRefKey{2, 7, 0}, 0}};
+    ASSERT_EQ(vFound.size(), vExpected.size());
+    for (std::size_t i = 0; i < vExpected.size(); ++i)
+    {
+        EXPECT_TRUE(vFound[i].first == vExpected[i].first) << i;
+        EXPECT_EQ(vFound[i].second, vExpected[i].second) << i;
+    }
+    std::vector<STreeGeometryChunk> vNone;
+    EXPECT_TRUE(FirstLeafReferenceChunks(vNone).empty());
+}
+
+// The unwrap group of a leaf chunk: the atlas of a game export unless it takes nothing in, the unwrapped
+// layout otherwise; its member list dropped and an axis without a usable extent measured from its start.
+TEST(LeafReferenceUnwrapGroup, OptionsAndBoundsDecideThePlacement)
+{
+    const float fNan = std::nanf("");
+    struct SCase
+    {
+        const char* m_pszName;
+        bool m_bGame;
+        bool m_bUnwrap;
+        int m_nAtlasInclude;
+        bool m_bStored;
+        OrlVec2 m_vecMin;
+        OrlVec2 m_vecMax;
+        bool m_bFound;
+        OrlVec2 m_vecMinOut;
+        OrlVec2 m_vecMaxOut;
+    };
+    const SCase aCases[] = {
+        {"unwrapped",
+         false,
+         true,
+         SExportOptions::ATLAS_INCLUDE_NOTHING,
+         true,
+         {0.5f, 1.0f},
+         {2.0f, 3.0f},
+         true,
+         {0.5f, 1.0f},
+         {2.0f, 3.0f}},
+        {"not unwrapped",
+         false,
+         false,
+         SExportOptions::ATLAS_INCLUDE_EVERYTHING,
+         true,
+         {0, 0},
+         {1, 1},
+         false,
+         {0, 0},
+         {0, 0}},
+        {"no group",
+         false,
+         true,
+         SExportOptions::ATLAS_INCLUDE_EVERYTHING,
+         false,
+         {0, 0},
+         {1, 1},
+         false,
+         {0, 0},
+         {0, 0}},
+        {"game atlas",
+         true,
+         false,
+         SExportOptions::ATLAS_INCLUDE_NON_WRAPPING,
+         true,
+         {0, 0},
+         {1, 4},
+         true,
+         {0, 0},
+         {1, 4}},
+        {"game takes nothing in",
+         true,
+         true,
+         SExportOptions::ATLAS_INCLUDE_NOTHING,
+         true,
+         {0, 0},
+         {1, 1},
+         false,
+         {0, 0},
+         {0, 0}},
+        {"flat in u",
+         false,
+         true,
+         SExportOptions::ATLAS_INCLUDE_NOTHING,
+         true,
+         {0.25f, 0.0f},
+         {0.25f, 2.0f},
+         true,
+         {0.25f, 0.0f},
+         {1.25f, 2.0f}},
+        {"reversed in v",
+         false,
+         true,
+         SExportOptions::ATLAS_INCLUDE_NOTHING,
+         true,
+         {0.0f, 3.0f},
+         {1.0f, 1.0f},
+         true,
+         {0.0f, 3.0f},
+         {1.0f, 4.0f}},
+        {"not a number",
+         true,
+         false,
+         SExportOptions::ATLAS_INCLUDE_EVERYTHING,
+         true,
+         {fNan, 0.0f},
+         {1.0f, fNan},
+         true,
+         {0.0f, 0.0f},
+         {1.0f, 1.0f}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SExportOptions sOptions;
+        sOptions.GameMode = sCase.m_bGame;
+        sOptions.TextureUnwrapUVs = sCase.m_bUnwrap;
+        sOptions.AtlasInclude = sCase.m_nAtlasInclude;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        STreeGeometryChunk& sChunk = cGeometry.m_vecChunks.emplace_back();
+        sChunk.m_nMaterial = 1;
+        sChunk.m_nMeshId = 7;
+        sChunk.m_eGeometryType = GEOMETRY_LEAVES;
+        if (sCase.m_bStored)
+        {
+            SChunkGroup& sStored =
+                cGeometry.m_mapChunkGroups[cGeometry.GetUnwrapKey(&sChunk, false, sCase.m_bGame, 0)];
+            sStored.m_vecMin = sCase.m_vecMin;
+            sStored.m_vecMax = sCase.m_vecMax;
+            sStored.m_nTile = 1003;
+            sStored.m_vecChunks.push_back(&sChunk);
+        }
+        SChunkGroup sGroup;
+        sGroup.m_vecMin = OrlVec2(0.0f, 0.0f);
+        sGroup.m_vecMax = OrlVec2(0.0f, 0.0f);
+        ASSERT_EQ(FindLeafUnwrapGroup(cGeometry, sChunk, sGroup), sCase.m_bFound) << sCase.m_pszName;
+        EXPECT_EQ(sGroup.m_vecMin.x, sCase.m_vecMinOut.x) << sCase.m_pszName;
+        EXPECT_EQ(sGroup.m_vecMin.y, sCase.m_vecMinOut.y) << sCase.m_pszName;
+        EXPECT_EQ(sGroup.m_vecMax.x, sCase.m_vecMaxOut.x) << sCase.m_pszName;
+        EXPECT_EQ(sGroup.m_vecMax.y, sCase.m_vecMaxOut.y) << sCase.m_pszName;
+        if (sCase.m_bFound)
+        {
+            EXPECT_EQ(sGroup.m_nTile, 1003) << sCase.m_pszName;
+            EXPECT_TRUE(sGroup.m_vecChunks.empty()) << sCase.m_pszName;
+        }
+    }
+}
+
 // Two generators of one mesh, level and material share a reference mesh; a second material gives a
 // second; mesh identifier 0 and chunks of other kinds give none.
 TEST_F(AlembicLeafRefTest, OneReferenceMeshPerMaterialMeshAndLevel)

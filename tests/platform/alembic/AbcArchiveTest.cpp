@@ -216,6 +216,50 @@ TEST(AbcArchive, HostileNamesAreRefused)
     }
 }
 
+// Names are looked for among few siblings and through hashes among many: a repeated name is refused
+// and every name is found at any number of siblings, among objects and properties alike.
+TEST(AbcArchive, RepeatedNamesAreFoundAmongFewAndManySiblings)
+{
+    struct SCase
+    {
+        int m_nSiblings;
+        int m_nRepeated;
+    };
+    const SCase aCases[] = {{3, 1}, {16, 0}, {16, 15}, {17, 3}, {17, 16}, {500, 7}, {500, 499}};
+    for (const SCase& sCase : aCases)
+    {
+        for (bool bProperty : {false, true})
+        {
+            std::string strError;
+            bool bFoundAll = true;
+            bool bForeignFound = false;
+            bool bRepeatValid = true;
+            Write(
+                [&](OArchive& cArchive)
+                {
+                    OObject cTop = cArchive.getTop();
+                    dvabc::OCompoundProperty cProps = cTop.getProperties();
+                    const auto fnName = [](int i) { return "child_" + std::to_string(i); };
+                    for (int i = 0; i < sCase.m_nSiblings; ++i)
+                        bProperty ? (void)cProps.createCompound(fnName(i))
+                                  : (void)cTop.createChild(fnName(i));
+                    for (int i = 0; i < sCase.m_nSiblings; ++i)
+                        bFoundAll =
+                            bFoundAll && (bProperty ? cProps.has(fnName(i)) : cTop.hasChild(fnName(i)));
+                    bForeignFound = bProperty ? cProps.has("child_x") : cTop.hasChild("child_x");
+                    const std::string strRepeat = fnName(sCase.m_nRepeated);
+                    bRepeatValid = bProperty ? cProps.createCompound(strRepeat).valid()
+                                             : cTop.createChild(strRepeat).valid();
+                },
+                &strError);
+            EXPECT_TRUE(bFoundAll) << sCase.m_nSiblings;
+            EXPECT_FALSE(bForeignFound) << sCase.m_nSiblings;
+            EXPECT_FALSE(bRepeatValid) << sCase.m_nSiblings << " " << sCase.m_nRepeated;
+            EXPECT_NE(strError.find("is a sibling's already"), std::string::npos) << strError;
+        }
+    }
+}
+
 TEST(AbcArchive, PropertiesWithTypesExtentsAndDimensions)
 {
     const std::string strBytes = Write(
@@ -447,25 +491,46 @@ std::string ReadWholeFile(const std::string& strPath)
     return std::string((std::istreambuf_iterator<char>(sFile)), std::istreambuf_iterator<char>());
 }
 
-// The program's way: the archive into a spool, the spool into a save file that replaces the target
-// only once everything was written.
+// The program's way: the archive straight into a save file (the header written over at the close),
+// which replaces the target only once everything was written.
+class CSaveFileOutput : public dvabc::COgawaOutput
+{
+public:
+    explicit CSaveFileOutput(OrlSaveFile& cFile) : m_cFile(cFile) {}
+    bool Write(const void* pData, std::size_t nSize) override
+    {
+        return m_cFile.Write(static_cast<const char*>(pData), nSize);
+    }
+    bool WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize) override
+    {
+        return m_cFile.WriteAt(uiPosition, static_cast<const char*>(pData), nSize);
+    }
+    std::string GetError() const override { return m_cFile.GetError(); }
+
+private:
+    OrlSaveFile& m_cFile;
+};
+
 bool SaveArchive(const std::string& strPath, std::string& strError)
 {
-    dvabc::COgawaSpoolOutput cSpool;
+    OrlSaveFile cFile(strPath);
+    if (!cFile.Open(false))
+    {
+        strError = cFile.GetError();
+        return false;
+    }
+    CSaveFileOutput cOutput(cFile);
     OArchive cArchive;
-    cArchive.open(cSpool);
+    cArchive.open(cOutput);
     BuildLarger(cArchive);
     if (!cArchive.close())
     {
         strError = cArchive.getError();
         return false;
     }
-    OrlSaveFile cFile(strPath);
-    if (!cFile.Open(false) ||
-        !cSpool.CopyTo([&](const char* pData, std::size_t nSize) { return cFile.Write(pData, nSize); }) ||
-        !cFile.Commit())
+    if (!cFile.Commit())
     {
-        strError = cSpool.GetError().empty() ? cFile.GetError() : cSpool.GetError();
+        strError = cFile.GetError();
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // on any number of threads.
 
 #include "platform/usd/UsdValue.h"
+#include "platform/usd/UsdLayer.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -142,5 +144,37 @@ TEST(UsdValue, NumbersWrittenInPiecesAreTheTextOfTheWholeArray)
     EXPECT_FALSE(cWriter.Write(*asCases[0].m_pNumbers,
                                [&nPieces](const char*, std::size_t) { return ++nPieces < 2; }));
     EXPECT_EQ(nPieces, 2);
+}
+TEST(UsdValue, HalfRoundedTuplesReadAsTheQuaternionText)
+{
+    const float afParts[8] = {0.70710678f, 0.1f, -0.0003f, 70000.0f, 1.0f, 0.0f, -1.0f, 0.33333f};
+    std::vector<float> vRounded;
+    std::string strQuaternions = "[";
+    for (int i = 0; i < 8; i += 4)
+    {
+        for (int k = 0; k < 4; ++k)
+            vRounded.push_back(dvusd::RoundToHalf(afParts[i + k]));
+        strQuaternions += std::string(i == 0 ? "" : ", ") +
+                          dvusd::Quath(afParts[i], afParts[i + 1], afParts[i + 2], afParts[i + 3]);
+    }
+    EXPECT_EQ(dvusd::RoundToHalf(0.1f), 0.0999755859375f);
+    dvusd::CUsdLayer cLayer;
+    dvusd::CUsdPrim& cPrim = cLayer.Root().DefineChild("P", "PointInstancer");
+    cPrim.Attribute("orientations", "quath[]").SetDefault(dvusd::FloatNumbers(vRounded, 4));
+    EXPECT_NE(cLayer.ToString().find("quath[] orientations = " + strQuaternions + "]"), std::string::npos)
+        << cLayer.ToString();
+}
+
+TEST(UsdLayer, RelationshipTargetListsAreWrittenInOrder)
+{
+    dvusd::CUsdLayer cLayer;
+    dvusd::CUsdPrim& cPrim = cLayer.Root().DefineChild("P", "PointInstancer");
+    cPrim.SetRelationshipTargets("prototypes", {"/A/b", "/A/a"});
+    cPrim.SetRelationship("material:binding", "/M");
+    const std::string strText = cLayer.ToString();
+    EXPECT_NE(strText.find("rel prototypes = [</A/b>, </A/a>]\n"), std::string::npos) << strText;
+    EXPECT_NE(strText.find("rel material:binding = </M>\n"), std::string::npos) << strText;
+    cPrim.SetRelationshipTargets("prototypes", {});
+    EXPECT_NE(cLayer.ToString().find("rel prototypes = []\n"), std::string::npos);
 }
 } // namespace

@@ -1,0 +1,255 @@
+// A large document through the command line's export path: sixteen branch trees (the trunk generator of
+// the benchmark branch tree at frequency 16, about 4.2 million output vertices) generated once and
+// saved, then per round loaded, computed for the export and written to OBJ or FBX by the export manager.
+// Counters: seconds of each phase (load, compute, compile and write together), MB/s of the whole round,
+// the process's peak resident bytes per output vertex (the highest so far in the process, so later
+// rounds carry earlier ones) and, as the label, an FNV-1a digest of the written files, which must not
+// depend on the thread count.
+#include "export/ExporterRegistration.h"
+#include "export/core/CExportManager.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "generators/branch/CBranchNode.h"
+#include "geometry/SExportOptions.h"
+#include "model/document/CTreeDocument.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/BenchmarkTrees.h"
+#include "tests/support/model/TreeNodes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using CClock = std::chrono::steady_clock;
+
+double Seconds(CClock::time_point tStart)
+{
+    return std::chrono::duration<double>(CClock::now() - tStart).count();
+}
+
+double PeakResidentBytes()
+{
+    rusage sUsage{};
+    getrusage(RUSAGE_SELF, &sUsage);
+    return static_cast<double>(sUsage.ru_maxrss) * 1024.0;
+}
+
+// The output vertices of the branch meshes at level 0, as the tree benchmarks count them.
+double OutputVertices(CTreeModel& cModel)
+{
+    double dCount = 0.0;
+    for (const CBranchNode* pNode : dvtest::TreeNodesOfKind<CBranchNode>(cModel))
+    {
+        const CBranchNode::SGeometry& sGeometry = pNode->m_cLod0.m_cGeometry;
+        dCount += sGeometry.m_cSkin.GetNumVertices() + sGeometry.m_cBlendSkin.GetNumVertices();
+    }
+    return dCount;
+}
+
+// Test services that give every object its own identifier (the plain test services give one for all),
+// so that the saved document links its generators as the program's own files do.
+class CNumberedIdentifiers : public dvtest::TestSysApp
+{
+public:
+    CNumberedIdentifiers() : m_pPrevious(OrlSysApp::m_pOrlSysApp)
+    {
+        SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+        OrlSysApp::m_pOrlSysApp = this;
+    }
+    ~CNumberedIdentifiers() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CNumberedIdentifiers(const CNumberedIdentifiers&) = delete;
+    CNumberedIdentifiers& operator=(const CNumberedIdentifiers&) = delete;
+
+    ORL_GUID CreateUuid() override
+    {
+        ORL_GUID sGuid;
+        sGuid.m_uData1 = ++m_uCount;
+        sGuid.m_uData3 = 0x4000u;
+        sGuid.m_aData4[0] = 0x80u;
+        return sGuid;
+    }
+
+private:
+    OrlSysApp* m_pPrevious;
+    std::atomic<std::uint32_t> m_uCount{0};
+};
+
+// The folder of the program. The document and the exports are written there on every run: the FBX header
+// holds the paths of the file and of its document, so the digests of two runs compare only when both
+// paths are the same.
+std::string BenchFolder()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath().toStdString();
+}
+
+// Builds the sixteen trees, computes them and saves the document to strPath; empty, or why not.
+std::string WriteLargeDocument(const std::string& strPath)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    CNumberedIdentifiers cServices;
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    std::string strError = dvtest::BuildBranchBenchmarkTree(cModel, dvtest::c_sBranchBenchmarkSize);
+    if (strError.empty() && !cModel.EditProperty("Trunk", "Generation:Frequency", "16"))
+        strError = "the trunk generator refuses 16 trunks";
+    if (!strError.empty())
+        return strError;
+    cModel.RandomizeWithSeed(7);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    cModel.UpdateStats();
+    return cDocument.SaveFile(strPath, false, false) ? std::string() : "the document cannot be saved";
+}
+
+// The document of sixteen trees, written once per program beside it by a child process, so
+// that the peak memory of the rounds is theirs alone; empty with the reason in strError when it cannot
+// be made.
+const std::string& LargeDocument(std::string& strError)
+{
+    static std::string s_strPath;
+    static std::string s_strError;
+    if (s_strPath.empty() && s_strError.empty())
+    {
+        const std::string strPath = BenchFolder() + "/large_document.dvm";
+        std::fflush(nullptr);
+        const pid_t nChild = fork();
+        if (nChild == 0)
+        {
+            const std::string strChildError = WriteLargeDocument(strPath);
+            if (!strChildError.empty())
+                std::fprintf(stderr, "%s\n", strChildError.c_str());
+            std::fflush(nullptr);
+            _exit(strChildError.empty() ? 0 : 1);
+        }
+        int nStatus = 0;
+        if (nChild < 0 || waitpid(nChild, &nStatus, 0) != nChild || !WIFEXITED(nStatus) ||
+            WEXITSTATUS(nStatus) != 0)
+            s_strError = "the document of sixteen trees could not be written";
+        else
+            s_strPath = strPath;
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        RegisterExporters();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    strError = s_strError;
+    return s_strPath;
+}
+
+// The bytes and FNV-1a digest of every file in the folder, in name order.
+void DigestFolder(const std::string& strFolder, double& dBytes, std::uint64_t& uiDigest)
+{
+    uiDigest = 0xcbf29ce484222325ull;
+    dBytes = 0.0;
+    const QStringList vNames = QDir(QString::fromStdString(strFolder)).entryList(QDir::Files, QDir::Name);
+    std::vector<unsigned char> vBuffer(1 << 20);
+    for (const QString& strName : vNames)
+    {
+        const std::string strFile = strFolder + "/" + strName.toStdString();
+        for (const char c : strName.toStdString())
+            uiDigest = (uiDigest ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        std::FILE* pFile = std::fopen(strFile.c_str(), "rb");
+        if (pFile == nullptr)
+            continue;
+        std::size_t uiRead = 0;
+        while ((uiRead = std::fread(vBuffer.data(), 1, vBuffer.size(), pFile)) > 0)
+        {
+            dBytes += static_cast<double>(uiRead);
+            for (std::size_t i = 0; i < uiRead; ++i)
+                uiDigest = (uiDigest ^ vBuffer[i]) * 0x100000001b3ull;
+        }
+        std::fclose(pFile);
+    }
+}
+
+// One round as the command line runs it: load, compute for the export, compile and write.
+void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
+{
+    std::string strError;
+    const std::string& strDocument = LargeDocument(strError);
+    if (strDocument.empty())
+    {
+        cState.SkipWithError(strError.c_str());
+        return;
+    }
+    const std::string strFolder = BenchFolder() + "/large_document_export";
+    double dLoad = 0.0;
+    double dCompute = 0.0;
+    double dExport = 0.0;
+    double dBytes = 0.0;
+    double dVertices = 0.0;
+    std::uint64_t uiDigest = 0;
+    int nRound = 0;
+    for (auto _ : cState)
+    {
+        ++nRound;
+        QDir(QString::fromStdString(strFolder)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(strFolder));
+        const CClock::time_point tStart = CClock::now();
+        auto pDocument = std::make_unique<CTreeDocument>();
+        if (!pDocument->LoadFile(strDocument, false, nullptr, false))
+        {
+            cState.SkipWithError("the document cannot be loaded");
+            break;
+        }
+        CTreeModel& cModel = pDocument->GetModel();
+        dLoad += Seconds(tStart);
+        const CClock::time_point tCompute = CClock::now();
+        cModel.ExportCompute(nullptr);
+        dCompute += Seconds(tCompute);
+        const CClock::time_point tExport = CClock::now();
+        std::map<std::string, std::string> mapUsage;
+        const CExportManager::EResult eResult = CExportManager::Get()->Start(
+            &cModel, SExportOptions(), QString::fromStdString(strFolder + "/large." + szExtension), mapUsage);
+        dExport += Seconds(tExport);
+        if (eResult != CExportManager::EXPORT_WRITTEN)
+        {
+            cState.SkipWithError("the export was not written");
+            break;
+        }
+        dVertices = OutputVertices(cModel);
+        pDocument.reset();
+        cState.PauseTiming();
+        DigestFolder(strFolder, dBytes, uiDigest);
+        QDir(QString::fromStdString(strFolder)).removeRecursively();
+        cState.ResumeTiming();
+    }
+    if (nRound == 0)
+        return;
+    const double dRounds = static_cast<double>(nRound);
+    const double dWhole = (dLoad + dCompute + dExport) / dRounds;
+    cState.counters["load_s"] = dLoad / dRounds;
+    cState.counters["compute_s"] = dCompute / dRounds;
+    cState.counters["compile_write_s"] = dExport / dRounds;
+    cState.counters["MB"] = dBytes / 1e6;
+    cState.counters["MB_per_s"] = dWhole > 0.0 ? dBytes / 1e6 / dWhole : 0.0;
+    cState.counters["vertices"] = dVertices;
+    cState.counters["peak_bytes_per_vertex"] = dVertices > 0.0 ? PeakResidentBytes() / dVertices : 0.0;
+    char szDigest[32];
+    std::snprintf(szDigest, sizeof(szDigest), "digest %016llx", static_cast<unsigned long long>(uiDigest));
+    cState.SetLabel(szDigest);
+}
+BENCHMARK_CAPTURE(BM_LargeDocumentExport, obj, "obj")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LargeDocumentExport, fbx, "fbx")->Unit(benchmark::kSecond)->Iterations(1);
+} // namespace

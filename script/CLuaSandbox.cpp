@@ -1,0 +1,263 @@
+#include "script/CLuaSandbox.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <lua.hpp>
+
+namespace
+{
+// The hook runs every this many instructions; the budget is counted in these steps.
+constexpr int c_nHookStep = 1000;
+
+// The sandbox of a state, kept in the allocator's user data.
+CLuaSandbox* SandboxOf(lua_State* pState)
+{
+    void* pUser = nullptr;
+    lua_getallocf(pState, &pUser);
+    return static_cast<CLuaSandbox*>(pUser);
+}
+// The string library's matcher runs in C, where the count hook never fires. Its work on a subject of n
+// characters is at most about (n + 1)^(q + 1) steps for a pattern with q repetition items (each start
+// position, times the lengths each item may take), so a call whose bound passes this limit is refused
+// before it starts.
+constexpr double c_dPatternWorkLimit = 1.0e9;
+
+// The number of repetition items ('*', '+', '-', '?') of a pattern, outside escapes and sets.
+int CountRepetitions(const char* pszPattern, std::size_t uiLength)
+{
+    int nCount = 0;
+    for (std::size_t i = 0; i < uiLength; ++i)
+    {
+        const char ch = pszPattern[i];
+        if (ch == '%')
+            ++i;
+        else if (ch == '[')
+        {
+            // A set: its first ']' (after an optional '^' and a leading ']') ends it; "%x" escapes.
+            ++i;
+            if (i < uiLength && pszPattern[i] == '^')
+                ++i;
+            if (i < uiLength && pszPattern[i] == ']')
+                ++i;
+            while (i < uiLength && pszPattern[i] != ']')
+                i += pszPattern[i] == '%' ? 2 : 1;
+        }
+        else if (ch == '*' || ch == '+' || ch == '-' || ch == '?')
+            ++nCount;
+    }
+    return nCount;
+}
+
+// string.find, match, gmatch and gsub behind the bound; the original is the closure's upvalue.
+int BoundedMatch(lua_State* pState)
+{
+    std::size_t uiSubject = 0;
+    std::size_t uiPattern = 0;
+    const bool bStrings = lua_type(pState, 1) == LUA_TSTRING && lua_type(pState, 2) == LUA_TSTRING;
+    const bool bPlain = lua_toboolean(pState, lua_upvalueindex(2)) != 0 && lua_toboolean(pState, 4) != 0;
+    if (bStrings && !bPlain)
+    {
+        lua_tolstring(pState, 1, &uiSubject);
+        const char* pszPattern = lua_tolstring(pState, 2, &uiPattern);
+        const double dWork = std::pow(static_cast<double>(uiSubject) + 1.0,
+                                      static_cast<double>(CountRepetitions(pszPattern, uiPattern)) + 1.0);
+        if (dWork > c_dPatternWorkLimit)
+            return luaL_error(pState, "pattern too costly: %d repetitions over %d characters",
+                              CountRepetitions(pszPattern, uiPattern), static_cast<int>(uiSubject));
+    }
+    const int nArgs = lua_gettop(pState);
+    lua_pushvalue(pState, lua_upvalueindex(1));
+    lua_insert(pState, 1);
+    lua_call(pState, nArgs, LUA_MULTRET);
+    return lua_gettop(pState);
+}
+} // namespace
+
+CLuaSandbox::CLuaSandbox() : CLuaSandbox(SLimits()) {}
+
+CLuaSandbox::CLuaSandbox(const SLimits& sLimits) : m_sLimits(sLimits)
+{
+    m_pState = lua_newstate(&CLuaSandbox::Allocate, this);
+    if (m_pState == nullptr)
+        return;
+    lua_atpanic(m_pState, [](lua_State*) -> int { std::abort(); });
+    OpenLibraries();
+    // The hook stays for the state's life; each call starts its budget anew.
+    lua_sethook(m_pState, &CLuaSandbox::CountHook, LUA_MASKCOUNT, c_nHookStep);
+}
+
+CLuaSandbox::~CLuaSandbox()
+{
+    if (m_pState != nullptr)
+        lua_close(m_pState);
+}
+
+void* CLuaSandbox::Allocate(void* pUser, void* pBlock, std::size_t uiOld, std::size_t uiNew)
+{
+    CLuaSandbox* pSandbox = static_cast<CLuaSandbox*>(pUser);
+    // For a new block uiOld tells its kind, not a size.
+    const std::size_t uiHeld = pBlock != nullptr ? uiOld : 0;
+    if (uiNew == 0)
+    {
+        std::free(pBlock);
+        pSandbox->m_uiMemoryInUse -= uiHeld;
+        return nullptr;
+    }
+    if (uiNew > uiHeld && pSandbox->m_uiMemoryInUse - uiHeld + uiNew > pSandbox->m_sLimits.m_uiMemoryBytes)
+    {
+        if (pSandbox->m_pState != nullptr && !pSandbox->m_bMemoryRefused)
+        {
+            pSandbox->m_bMemoryRefused = true;
+            pSandbox->m_strMemoryWhere = CurrentWhere(pSandbox->m_pState);
+        }
+        return nullptr;
+    }
+    void* pNew = std::realloc(pBlock, uiNew);
+    if (pNew != nullptr)
+        pSandbox->m_uiMemoryInUse = pSandbox->m_uiMemoryInUse - uiHeld + uiNew;
+    return pNew;
+}
+
+std::string CLuaSandbox::CurrentWhere(lua_State* pState)
+{
+    lua_Debug sDebug;
+    for (int nLevel = 0; lua_getstack(pState, nLevel, &sDebug) != 0; ++nLevel)
+    {
+        if (lua_getinfo(pState, "Sl", &sDebug) != 0 && sDebug.currentline > 0)
+            return std::string(sDebug.short_src) + ":" + std::to_string(sDebug.currentline) + ": ";
+    }
+    return std::string();
+}
+
+void CLuaSandbox::CountHook(lua_State* pState, lua_Debug* /*pDebug*/)
+{
+    CLuaSandbox* pSandbox = SandboxOf(pState);
+    // Outside RunChunk and Call there is no protected call to end: nothing is counted there.
+    if (!pSandbox->m_bInCall)
+        return;
+    pSandbox->m_uiInstructionsRun += c_nHookStep;
+    if (pSandbox->m_uiInstructionsRun <= pSandbox->m_sLimits.m_uiInstructionBudget)
+        return;
+    {
+        // The text is on the Lua stack before the error unwinds past this frame.
+        const std::string strMessage = CurrentWhere(pState) + "instruction budget of " +
+                                       std::to_string(pSandbox->m_sLimits.m_uiInstructionBudget) +
+                                       " exceeded";
+        lua_pushstring(pState, strMessage.c_str());
+    }
+    lua_error(pState);
+}
+
+int CLuaSandbox::LoadText(lua_State* pState)
+{
+    // load(chunk [, chunkname [, mode [, env]]]) with the mode always "t": the original load is the
+    // closure's upvalue.
+    const bool bEnvironment = lua_gettop(pState) >= 4;
+    lua_settop(pState, 4);
+    const int nArgs = 4;
+    lua_pushvalue(pState, lua_upvalueindex(1));
+    lua_pushvalue(pState, 1);
+    lua_pushvalue(pState, 2);
+    lua_pushliteral(pState, "t");
+    int nPassed = 3;
+    if (bEnvironment)
+    {
+        lua_pushvalue(pState, 4);
+        nPassed = 4;
+    }
+    lua_call(pState, nPassed, LUA_MULTRET);
+    return lua_gettop(pState) - nArgs;
+}
+
+void CLuaSandbox::OpenLibraries()
+{
+    luaL_requiref(m_pState, LUA_GNAME, luaopen_base, 1);
+    lua_pop(m_pState, 1);
+    luaL_requiref(m_pState, LUA_MATHLIBNAME, luaopen_math, 1);
+    lua_pop(m_pState, 1);
+    luaL_requiref(m_pState, LUA_STRLIBNAME, luaopen_string, 1);
+    lua_pop(m_pState, 1);
+    luaL_requiref(m_pState, LUA_TABLIBNAME, luaopen_table, 1);
+    lua_pop(m_pState, 1);
+
+    lua_pushnil(m_pState);
+    lua_setglobal(m_pState, "dofile");
+    lua_pushnil(m_pState);
+    lua_setglobal(m_pState, "loadfile");
+    lua_getglobal(m_pState, LUA_STRLIBNAME);
+    for (const char* pszName : {"find", "match", "gmatch", "gsub"})
+    {
+        lua_getfield(m_pState, -1, pszName);
+        // string.find's fourth argument asks for a plain search, which does not match patterns.
+        lua_pushboolean(m_pState, std::strcmp(pszName, "find") == 0 ? 1 : 0);
+        lua_pushcclosure(m_pState, &BoundedMatch, 2);
+        lua_setfield(m_pState, -2, pszName);
+    }
+    lua_pop(m_pState, 1);
+    lua_getglobal(m_pState, "load");
+    lua_pushcclosure(m_pState, &CLuaSandbox::LoadText, 1);
+    lua_setglobal(m_pState, "load");
+    // The loaded-library table would hand the libraries to a program that emptied the globals; it holds
+    // nothing beyond them, so it stays.
+}
+
+bool CLuaSandbox::Protected(int nArgs, int nResults, std::string& strError)
+{
+    m_uiInstructionsRun = 0;
+    m_bMemoryRefused = false;
+    m_strMemoryWhere.clear();
+    const bool bOuter = m_bInCall;
+    m_bInCall = true;
+    const int nStatus = lua_pcall(m_pState, nArgs, nResults, 0);
+    m_bInCall = bOuter;
+    if (nStatus == LUA_OK)
+        return true;
+    if (nStatus == LUA_ERRMEM)
+        strError = m_strMemoryWhere + "memory limit of " + std::to_string(m_sLimits.m_uiMemoryBytes) +
+                   " bytes exceeded";
+    else
+    {
+        const char* pszMessage = lua_tostring(m_pState, -1);
+        strError = pszMessage != nullptr ? pszMessage : "error object is not a string";
+    }
+    lua_pop(m_pState, 1);
+    return false;
+}
+
+bool CLuaSandbox::RunChunk(const std::string& strText, const std::string& strChunkName, std::string& strError)
+{
+    if (m_pState == nullptr)
+    {
+        strError = "the script state could not be made";
+        return false;
+    }
+    m_bMemoryRefused = false;
+    m_strMemoryWhere.clear();
+    const std::string strName = "=" + strChunkName;
+    const int nStatus = luaL_loadbufferx(m_pState, strText.data(), strText.size(), strName.c_str(), "t");
+    if (nStatus != LUA_OK)
+    {
+        if (nStatus == LUA_ERRMEM)
+            strError = "memory limit of " + std::to_string(m_sLimits.m_uiMemoryBytes) + " bytes exceeded";
+        else
+        {
+            const char* pszMessage = lua_tostring(m_pState, -1);
+            strError = pszMessage != nullptr ? pszMessage : "the chunk could not be loaded";
+        }
+        lua_pop(m_pState, 1);
+        return false;
+    }
+    return Protected(0, LUA_MULTRET, strError);
+}
+
+bool CLuaSandbox::Call(int nArgs, int nResults, std::string& strError)
+{
+    if (m_pState == nullptr)
+    {
+        strError = "the script state could not be made";
+        return false;
+    }
+    return Protected(nArgs, nResults, strError);
+}

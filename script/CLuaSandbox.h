@@ -1,0 +1,70 @@
+#pragma once
+// The one Lua state in which the program runs text that comes from users' files: rule scripts and
+// vertex-packing programs.
+//
+// The state has the base library without `dofile` and `loadfile` (and with a `load` that takes text
+// only), and the math, string and table libraries; nothing that reaches files, processes or the
+// debugger. Its allocator refuses to grow past a memory limit, and a count hook stops any call that runs
+// longer than its instruction budget, so a program that loops for ever or allocates without bound
+// fails with an error that names the line it was on.
+//
+// Threading: one thread at a time uses a sandbox; sandboxes share nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct lua_State;
+
+class CLuaSandbox
+{
+public:
+    struct SLimits
+    {
+        // The bytes the state may hold at once.
+        std::size_t m_uiMemoryBytes = 64u << 20;
+        // The instructions one RunChunk or Call may run.
+        std::uint64_t m_uiInstructionBudget = 50000000u;
+    };
+
+    CLuaSandbox();
+    explicit CLuaSandbox(const SLimits& sLimits);
+    ~CLuaSandbox();
+    CLuaSandbox(const CLuaSandbox&) = delete;
+    CLuaSandbox& operator=(const CLuaSandbox&) = delete;
+
+    // False when the state could not be made (no memory); every other call then fails.
+    bool IsValid() const { return m_pState != nullptr; }
+    lua_State* GetState() const { return m_pState; }
+
+    // Loads the text as one chunk named strChunkName (shown in messages as it is) and runs it with no
+    // arguments. False with Lua's message in strError.
+    bool RunChunk(const std::string& strText, const std::string& strChunkName, std::string& strError);
+    // Calls the function below nArgs arguments on the stack, with nResults results (LUA_MULTRET for
+    // all). The budget starts anew for the call. False with the message in strError; the function and
+    // its arguments are gone either way.
+    bool Call(int nArgs, int nResults, std::string& strError);
+
+    // The bytes the state holds now.
+    std::size_t GetMemoryInUse() const { return m_uiMemoryInUse; }
+    const SLimits& GetLimits() const { return m_sLimits; }
+
+private:
+    static void* Allocate(void* pUser, void* pBlock, std::size_t uiOld, std::size_t uiNew);
+    static void CountHook(lua_State* pState, struct lua_Debug* pDebug);
+    static int LoadText(lua_State* pState);
+    // The first Lua function from the top of the call stack as "chunk:line: ", or empty.
+    static std::string CurrentWhere(lua_State* pState);
+    void OpenLibraries();
+    bool Protected(int nArgs, int nResults, std::string& strError);
+
+    SLimits m_sLimits;
+    lua_State* m_pState = nullptr;
+    std::size_t m_uiMemoryInUse = 0;
+    std::uint64_t m_uiInstructionsRun = 0;
+    // Where the program was when the allocator last refused, for the memory message.
+    std::string m_strMemoryWhere;
+    bool m_bMemoryRefused = false;
+    // Inside the protected call of RunChunk or Call.
+    bool m_bInCall = false;
+};

@@ -1,0 +1,127 @@
+#include "export/databuffer/SdkWind.h"
+
+#include "tests/support/readers/SdkSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace DravolithDataBuffer::DravolithSDK;
+
+namespace
+{
+// A configuration whose every field holds its own value: field k of the walk holds 0.5 + k / 64.
+Dravolith::CWindStateMgr::SConfigSdk DistinctConfig()
+{
+    Dravolith::CWindStateMgr::SConfigSdk c;
+    float fNext = 0.5f;
+    const auto fnNext = [&] { return fNext += 1.0f / 64.0f; };
+    float* apCommon[] = {
+        &c.m_sCommon.StrengthResponse, &c.m_sCommon.DirectionResponse, &c.m_sCommon.GustFrequency,
+        &c.m_sCommon.GustStrengthMin,  &c.m_sCommon.GustStrengthMax,   &c.m_sCommon.GustDurationMin,
+        &c.m_sCommon.GustDurationMax,  &c.m_sCommon.GustRiseScalar,    &c.m_sCommon.GustFallScalar};
+    for (float* pValue : apCommon)
+        *pValue = fnNext();
+    for (auto& sLevel : c.m_asLevels)
+    {
+        for (int k = 0; k < 20; ++k)
+        {
+            sLevel.Bend[k] = fnNext();
+            sLevel.Oscillation[k] = fnNext();
+            sLevel.Speed[k] = fnNext();
+            sLevel.Turbulence[k] = fnNext();
+            sLevel.Flexibility[k] = fnNext();
+        }
+        sLevel.Independence = fnNext();
+    }
+    for (int k = 0; k < 20; ++k)
+    {
+        c.m_sRipple.Planar[k] = fnNext();
+        c.m_sRipple.Directional[k] = fnNext();
+        c.m_sRipple.Speed[k] = fnNext();
+        c.m_sRipple.Flexibility[k] = fnNext();
+    }
+    c.m_sRipple.Independence = fnNext();
+    c.m_sRipple.Shimmer = fnNext();
+    c.HeightStart = fnNext();
+    c.StretchLimit[0] = fnNext();
+    c.StretchLimit[1] = fnNext();
+    c.Enabled[0] = true;
+    c.Enabled[1] = false;
+    c.Enabled[2] = true;
+    c.Enabled[3] = false;
+    c.ShimmerEnabled = true;
+    return c;
+}
+
+dvreaders::SItem Written(const Dravolith::CWindStateMgr::SConfigSdk& c, float fScale)
+{
+    CTreeWriter cTree;
+    FillSdkWind(cTree.m_sWind, c, fScale);
+    dvreaders::SItem sRoot;
+    std::string strError;
+    EXPECT_TRUE(dvreaders::ReadSdkFile(DravolithDataBuffer::FileBytes(cTree), sRoot, strError)) << strError;
+    return sRoot.m_vItems.size() > 10 ? sRoot.m_vItems[10] : dvreaders::SItem();
+}
+
+TEST(SdkWind, ScaleAppliesWhereTheLayoutSays)
+{
+    const Dravolith::CWindStateMgr::SConfigSdk c = DistinctConfig();
+    const float s = 2.0f;
+    const dvreaders::SItem sWind = Written(c, s);
+    ASSERT_EQ(sWind.m_vItems.size(), 20u);
+    const dvreaders::SItem& sCommon = sWind.m_vItems[0];
+    EXPECT_EQ(sCommon.m_vItems[0].m_fValue, c.m_sCommon.StrengthResponse);
+    EXPECT_EQ(sCommon.m_vItems[1].m_fValue, c.m_sCommon.DirectionResponse);
+    EXPECT_EQ(sCommon.m_vItems[5].m_fValue, c.m_sCommon.GustFrequency);
+    EXPECT_EQ(sCommon.m_vItems[11].m_fValue, c.m_sCommon.GustFallScalar);
+    for (int nLevel = 0; nLevel < 3; ++nLevel)
+    {
+        SCOPED_TRACE(nLevel);
+        const dvreaders::SItem& sLevel = sWind.m_vItems[1 + nLevel];
+        const auto& sSource = c.m_asLevels[nLevel];
+        for (int k = 0; k < 20; ++k)
+        {
+            EXPECT_EQ(sLevel.m_vItems[0].m_vFloats[k], sSource.Bend[k] * s);
+            EXPECT_EQ(sLevel.m_vItems[1].m_vFloats[k], sSource.Oscillation[k] * s);
+            EXPECT_EQ(sLevel.m_vItems[2].m_vFloats[k], sSource.Speed[k] * s);
+            EXPECT_EQ(sLevel.m_vItems[3].m_vFloats[k], sSource.Turbulence[k]);
+            EXPECT_EQ(sLevel.m_vItems[4].m_vFloats[k], sSource.Flexibility[k]);
+        }
+        EXPECT_EQ(sLevel.m_vItems[5].m_fValue, sSource.Independence * 2.0f);
+    }
+    const dvreaders::SItem& sRipple = sWind.m_vItems[4];
+    EXPECT_EQ(sRipple.m_vItems[0].m_vFloats[19], c.m_sRipple.Planar[19] * s);
+    EXPECT_EQ(sRipple.m_vItems[1].m_vFloats[3], c.m_sRipple.Directional[3] * s);
+    EXPECT_EQ(sRipple.m_vItems[2].m_vFloats[7], c.m_sRipple.Speed[7] * s);
+    EXPECT_EQ(sRipple.m_vItems[3].m_vFloats[0], c.m_sRipple.Flexibility[0]);
+    EXPECT_EQ(sRipple.m_vItems[4].m_fValue, c.m_sRipple.Shimmer / 2.0f) << "the shimmer is halved";
+    EXPECT_EQ(sRipple.m_vItems[5].m_fValue, c.m_sRipple.Independence * 2.0f) << "the independence doubled";
+    EXPECT_EQ(sWind.m_vItems[10].m_fValue, c.HeightStart);
+    EXPECT_EQ(sWind.m_vItems[11].m_fValue, c.StretchLimit[0]) << "stretch limits are not scaled";
+    EXPECT_EQ(sWind.m_vItems[12].m_fValue, c.StretchLimit[1]);
+    const bool abFlags[] = {true, false, true, false, true};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sWind.m_vItems[15 + i].m_bValue, abFlags[i]) << i;
+}
+
+TEST(SdkWind, NoScaleWritesNothingInfinite)
+{
+    Dravolith::CWindStateMgr::SConfigSdk c = DistinctConfig();
+    c.m_asLevels[1].Bend[4] = 3.0e38f;
+    for (float fScale : {0.0f, 1.0e30f})
+    {
+        SCOPED_TRACE(fScale);
+        const dvreaders::SItem sWind = Written(c, fScale);
+        ASSERT_EQ(sWind.m_vItems.size(), 20u);
+        EXPECT_TRUE(std::isfinite(sWind.m_vItems[4].m_vItems[4].m_fValue));
+        EXPECT_TRUE(std::isfinite(sWind.m_vItems[4].m_vItems[5].m_fValue));
+        for (int nLevel = 1; nLevel <= 3; ++nLevel)
+            for (int nCurve = 0; nCurve < 5; ++nCurve)
+                for (float fValue : sWind.m_vItems[nLevel].m_vItems[nCurve].m_vFloats)
+                    EXPECT_TRUE(std::isfinite(fValue));
+    }
+    // A scale of 0 leaves the shimmer as held.
+    EXPECT_EQ(Written(c, 0.0f).m_vItems[4].m_vItems[4].m_fValue, c.m_sRipple.Shimmer);
+}
+} // namespace
