@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +58,23 @@ QImage DifferenceImage(const QImage& cActual, const QImage& cReference, int nTol
     }
     return cDifference;
 }
+
+GlReferenceImage::FnLeftOutRegions& LeftOutRegions()
+{
+    static GlReferenceImage::FnLeftOutRegions s_fnRegions;
+    return s_fnRegions;
+}
 } // namespace
+
+void GlReferenceImage::SetLeftOutRegions(FnLeftOutRegions fnRegions)
+{
+    LeftOutRegions() = std::move(fnRegions);
+}
+
+std::vector<QRect> GlReferenceImage::LeftOutRegionsOf(const QImage& cImage)
+{
+    return LeftOutRegions() ? LeftOutRegions()(cImage) : std::vector<QRect>();
+}
 
 GlReferenceImage::GlReferenceImage(std::string strName, int nTolerance, int nPixelsOff)
     : m_strName(std::move(strName)), m_nTolerance(nTolerance), m_nPixelsOff(nPixelsOff),
@@ -124,6 +141,11 @@ testing::AssertionResult GlReferenceImage::Matches(const QImage& cImage) const
                        std::to_string(cActual.height()) + " pixels, the reference " +
                        std::to_string(cReference.width()) + " x " + std::to_string(cReference.height()));
 
+    const std::vector<QRect> vLeftOut = LeftOutRegionsOf(cImage);
+    const auto IsLeftOut = [&](int x, int y) {
+        return std::any_of(vLeftOut.begin(), vLeftOut.end(),
+                           [&](const QRect& r) { return r.contains(x, y); });
+    };
     int nOff = 0;
     int nLargest = 0;
     int nFirstX = -1, nFirstY = -1;
@@ -133,6 +155,8 @@ testing::AssertionResult GlReferenceImage::Matches(const QImage& cImage) const
         const uchar* pR = cReference.constScanLine(y);
         for (int x = 0; x < cActual.width(); ++x, pA += 4, pR += 4)
         {
+            if (!vLeftOut.empty() && IsLeftOut(x, y))
+                continue;
             int nPixel = 0;
             for (int c = 0; c < 4; ++c)
                 nPixel = std::max(nPixel, std::abs(int(pA[c]) - int(pR[c])));

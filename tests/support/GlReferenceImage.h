@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class QImage;
+class QRect;
 
 namespace dvtest
 {
@@ -27,6 +29,14 @@ public:
 
     // Success when the image matches the reference, or when the reference was (re)written on request.
     testing::AssertionResult Matches(const QImage& cImage) const;
+
+    // The regions of an image that no comparison looks at, asked of one hook per test program (for the
+    // parts of a frame that change from run to run, such as a window's status panel). An empty hook
+    // leaves every pixel in.
+    using FnLeftOutRegions = std::function<std::vector<QRect>(const QImage&)>;
+    static void SetLeftOutRegions(FnLeftOutRegions fnRegions);
+    // What the hook leaves out of the image (for tests that compare two frames with each other).
+    static std::vector<QRect> LeftOutRegionsOf(const QImage& cImage);
 
     std::string ReferencePath() const;
     std::string ActualPath() const;

@@ -410,8 +410,40 @@ public:
     float IsolateOpacity() const { return m_fIsolateOpacity; }
     // One step of the idle pass; true while something still animates.
     bool Advance();
-    // The 2D overlay over the views; the panels come with their own drawing.
-    void DrawOverlay() {}
+    // --- Overlay (CTreeWindowOverlay.cpp) ---
+    // The 2D overlay over the views, in window pixels with the origin at the bottom left: the status lines
+    // at the bottom right. Called by the paint after the views, with the window's context current.
+    void DrawOverlay();
+
+    // One queued overlay text.
+    struct SText
+    {
+        float m_fX = 0.0f;
+        float m_fY = 0.0f;
+        ETextAlign m_eAlignment = TEXT_ALIGN_BOTTOM_LEFT;
+        OrlVec4 m_vecColor;
+        float m_fSize = 12.0f;
+        std::string m_strText;
+    };
+    // The frame's texts: StartTexts empties the queue, AddText appends, DrawTexts draws them on one shaded
+    // panel and leaves the queue as it is.
+    void StartTexts() { m_vTexts.clear(); }
+    void AddText(float fX, float fY, float fSize, ETextAlign eAlignment, const OrlVec4& vecColor,
+                 const std::string& strText);
+    // Texts placed while the scene is drawn (labels): each gets a panel of its own at the next DrawTexts
+    // that finds anything to draw, which then empties this queue.
+    void AddDelayedText(float fX, float fY, float fSize, ETextAlign eAlignment, const OrlVec4& vecColor,
+                        const std::string& strText);
+    // Draws both queues with the overlay's 2D projection current. Answers the top edge of the frame
+    // queue's panel with the margin; 0 when both queues are empty (nothing is drawn and the text bounds
+    // stay as they are), -FLT_MAX when only delayed texts were queued. With bTrackBounds the panel becomes
+    // m_boxTextBounds (empty when only delayed texts were drawn).
+    float DrawTexts(const OrlVec4& vecBackground, float fMargin, bool bTrackBounds);
+    const std::vector<SText>& GetTexts() const { return m_vTexts; }
+    const std::vector<SText>& GetDelayedTexts() const { return m_vDelayedTexts; }
+    // The top edge of the status lines' panel at the last overlay (0 with the overlay hidden): the panels
+    // above the status lines start here.
+    float GetMessageBase() const { return m_fMessageBase; }
     // One status line of the overlay: its text, its colour and how many times it is queued at the same
     // spot (drawn over itself, which makes it look bolder).
     struct SStatusLine
@@ -420,8 +452,12 @@ public:
         OrlVec4 m_vecColor;
         int m_nTimes = 1;
     };
-    // The status lines under the overlay's first line whose conditions hold, in their order: "Computing
-    // collision solution" while the model's collision thread runs and has not finished.
+    // The overlay's first status line: computing switched off, the progress of a sliced compute, or the
+    // last compute and draw times (with the camera's distance to the model's centre in a perspective view).
+    SStatusLine FirstStatusLine();
+    // The status lines under the first whose conditions hold, in their order: textures streaming, graphics
+    // memory conserved, the stitch hint, and "Computing collision solution" while the model's collision
+    // thread runs and has not finished.
     std::vector<SStatusLine> StatusLines();
     // The views frame the whole scene at the first paint that finds the model computed (a document
     // opened in a new tab); later paints leave the views as the user moves them.
@@ -590,6 +626,9 @@ private:
     unsigned int m_uiHeight = 1;
     double m_dAspectRatio = 1.0;
     OrlTextureText m_cTextureText;
+    std::vector<SText> m_vTexts;
+    std::vector<SText> m_vDelayedTexts;
+    float m_fMessageBase = 0.0f;
     std::array<OrlTexture, 2> m_texOverlayIcons;
 
     // The shadow buffer.

@@ -435,13 +435,3 @@ void CTreeWindow::InitOpenGL()
     m_cTextureText.SetSize(12.0f);
     m_texWindNoise.LoadFromFile(strAppData + "game_wind_noise.tga", true);
 }
-
-std::vector<CTreeWindow::SStatusLine> CTreeWindow::StatusLines()
-{
-    std::vector<SStatusLine> vLines;
-    if (GetModel().m_cCollisionThread.IsRunning())
-    {
-        vLines.push_back({"Computing collision solution", OrlVec4(0.1f, 0.75f, 0.1f, 1.0f), 2});
-    }
-    return vLines;
-}

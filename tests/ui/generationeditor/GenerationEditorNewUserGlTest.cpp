@@ -34,13 +34,16 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,10 +72,15 @@ protected:
     {
         if (cA.size() != cB.size())
             return cA.width() * cA.height();
+        // The tree window's status panel (its compute time) is left out as in the reference comparisons.
+        const std::vector<QRect> vLeftOut = dvtest::GlReferenceImage::LeftOutRegionsOf(cA);
         int nDiffering = 0;
         for (int nY = 0; nY < cA.height(); ++nY)
             for (int nX = 0; nX < cA.width(); ++nX)
             {
+                if (std::any_of(vLeftOut.begin(), vLeftOut.end(),
+                                [&](const QRect& r) { return r.contains(nX, nY); }))
+                    continue;
                 const QRgb uiA = cA.pixel(nX, nY);
                 const QRgb uiB = cB.pixel(nX, nY);
                 nDiffering += std::abs(qRed(uiA) - qRed(uiB)) > 8 ||

@@ -1,0 +1,50 @@
+// The status panel at a tree window's bottom right shows the last compute time, which changes from run
+// to run; the drawing tests of this program leave the panel out of every comparison of a whole frame of
+// a tree window. A frame is known by its size: an image of exactly a shown tree window's widget size
+// loses the panel that the window drew last (its text bounds, y up in window pixels). Cut-outs of a
+// frame, such as the overlay's own corner references, keep every pixel.
+
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "tests/support/GlReferenceImage.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+std::vector<QRect> StatusPanels(const QImage& cImage)
+{
+    std::vector<QRect> vPanels;
+    for (QWidget* pWidget : QApplication::allWidgets())
+    {
+        const auto* pView = dynamic_cast<CDisplaySystemWidget*>(pWidget);
+        if (pView == nullptr || !pView->isVisible())
+            continue;
+        const auto* pTree = dynamic_cast<const CTreeWindow*>(pView->GetDisplaySystem());
+        if (pTree == nullptr || !pTree->m_boxTextBounds.IsValid())
+            continue;
+        const qreal dRatio = pView->devicePixelRatioF();
+        const int nHeight = static_cast<int>(std::lround(pView->height() * dRatio));
+        if (cImage.width() != static_cast<int>(std::lround(pView->width() * dRatio)) ||
+            cImage.height() != nHeight)
+            continue;
+        // One pixel more on every side for the panel's smoothed edge.
+        const OrlBox2& box = pTree->m_boxTextBounds;
+        const int nLeft = static_cast<int>(std::floor(box.m_vecMin.x * dRatio)) - 1;
+        const int nRight = static_cast<int>(std::ceil(box.m_vecMax.x * dRatio)) + 1;
+        const int nTop = nHeight - static_cast<int>(std::ceil(box.m_vecMax.y * dRatio)) - 1;
+        const int nBottom = nHeight - static_cast<int>(std::floor(box.m_vecMin.y * dRatio)) + 1;
+        vPanels.emplace_back(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
+    }
+    return vPanels;
+}
+
+const bool c_bInstalled = (dvtest::GlReferenceImage::SetLeftOutRegions(StatusPanels), true);
+} // namespace

@@ -1,0 +1,315 @@
+// The tree window's overlay in its widget on the test display: the text queue's panels and return values,
+// the status lines' order, places and colours, and the collision line while the model's collision pass
+// runs on its thread.
+
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowViewNotices.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "ui/shell/GlewLoader.h"
+
+#include "render/display/CShader.h"
+#include "render/draw/RenderServices.h"
+
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlTextureText.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/TestViewFormat.h"
+
+#include <QImage>
+#include <QSurfaceFormat>
+#include <QTest>
+
+#include <GL/gl.h>
+
+#include <atomic>
+#include <cfloat>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
+constexpr int c_nWidth = 320;
+constexpr int c_nHeight = 240;
+const OrlVec4 c_vecPanel(0.0f, 0.0f, 0.0f, 0.65f);
+const OrlVec4 c_vecWhite(1.0f, 1.0f, 1.0f, 1.0f);
+
+class TreeWindowOverlay : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
+        m_cFormat = dvtest::TestViewFormat();
+        dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
+        SModelServices sServices = ModelServices();
+        m_cRender.FillIn(sServices, true);
+        sServices.m_pViewNotices = &m_cNotices;
+        m_pScope = std::make_unique<CModelServicesScope>(sServices);
+
+        m_pWindow = new CTreeWindow;
+        ASSERT_TRUE(m_pWindow->LoadFile(c_strSample)) << c_strSample;
+        dvtest::SysApp().Clear();
+        m_pWindow->AddObject(&m_pWindow->GetModel());
+        m_pGroup = std::make_unique<CDisplaySystemGroupWidget>(m_pWindow, nullptr, &m_cFormat, nullptr);
+        m_pWindow->InitializeGui(m_pGroup.get());
+        m_pGroup->GetGlWidget()->setFixedSize(c_nWidth, c_nHeight);
+        m_pGroup->show();
+        m_pWindow->OnCreate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pGroup.get()));
+        Current();
+        std::string strReason;
+        ASSERT_TRUE(OrlTextureText::IsInitialized() ||
+                    OrlTextureText::InitializeFromFile(
+                        std::string(DV_DATA_SOURCE_DIR) + "/app_data/DejaVuSans.fnt", strReason))
+            << strReason;
+        m_pGroup->GetGlWidget()->doneCurrent();
+        Frame();
+        m_pWindow->DisplaySystem().ZoomAll(true);
+    }
+
+    void TearDown() override
+    {
+        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
+        if (m_pWindow != nullptr)
+            m_pWindow->GetModel().StopCollisionThread();
+        if (m_pGroup != nullptr)
+        {
+            Current();
+            OrlTextureText::DestroyFont();
+        }
+        CShader::UnBind();
+        m_pGroup.reset();
+        m_pWindow = nullptr;
+        CShader::FlushCache(false);
+        m_pScope.reset();
+        dvtest::SysApp().Clear();
+    }
+
+    void Current() { m_pGroup->GetGlWidget()->makeCurrent(); }
+
+    QImage Frame()
+    {
+        CDisplaySystemWidget& cWidget = *m_pGroup->GetGlWidget();
+        for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
+            cWidget.grabFramebuffer();
+        return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A flat projection over the widget for calling the text queue directly.
+    void Flat()
+    {
+        Current();
+        glViewport(0, 0, c_nWidth, c_nHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, c_nWidth, 0.0, c_nHeight, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // Holds the model's collision thread running until the test stops it.
+    void HoldCollisionThread()
+    {
+        CTreeModel& cModel = m_pWindow->GetModel();
+        std::atomic<bool> bStarted{false};
+        ASSERT_TRUE(cModel.m_cCollisionThread.Start(
+            [&cModel, &bStarted]
+            {
+                bStarted.store(true);
+                while (!cModel.CollisionStopRequested())
+                    std::this_thread::yield();
+            }));
+        while (!bStarted.load())
+            std::this_thread::yield();
+    }
+
+    QSurfaceFormat m_cFormat;
+    dvtest::ShaderTestInstallation m_cInstall;
+    SRenderServices m_cRender;
+    CTreeWindowViewNotices m_cNotices{[this]() { return m_pWindow; }};
+    std::unique_ptr<CModelServicesScope> m_pScope;
+    std::unique_ptr<CDisplaySystemGroupWidget> m_pGroup;
+    CTreeWindow* m_pWindow = nullptr;
+};
+
+bool SameBox(const OrlBox2& a, const OrlBox2& b)
+{
+    return a.m_vecMin.x == b.m_vecMin.x && a.m_vecMin.y == b.m_vecMin.y && a.m_vecMax.x == b.m_vecMax.x &&
+           a.m_vecMax.y == b.m_vecMax.y;
+}
+} // namespace
+
+TEST_F(TreeWindowOverlay, NoTextsDrawNothingAndLeaveTheBoundsAlone)
+{
+    Flat();
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.StartTexts();
+    const OrlBox2 boxBefore(OrlVec2(1.0f, 2.0f), OrlVec2(3.0f, 4.0f));
+    cWindow.m_boxTextBounds = boxBefore;
+    EXPECT_EQ(0.0f, cWindow.DrawTexts(c_vecPanel, 2.5f, true));
+    EXPECT_TRUE(SameBox(boxBefore, cWindow.m_boxTextBounds));
+    EXPECT_TRUE(cWindow.GetDelayedTexts().empty());
+}
+
+TEST_F(TreeWindowOverlay, OnlyDelayedTextsHaveNoSharedPanelAndAreDrawnOnce)
+{
+    Flat();
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.StartTexts();
+    cWindow.m_boxTextBounds = OrlBox2(OrlVec2(1.0f, 2.0f), OrlVec2(3.0f, 4.0f));
+    cWindow.AddDelayedText(20.0f, 20.0f, 12.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecWhite, "label");
+    EXPECT_EQ(-FLT_MAX, cWindow.DrawTexts(c_vecPanel, 2.5f, true));
+    EXPECT_FALSE(cWindow.m_boxTextBounds.IsValid());
+    EXPECT_TRUE(cWindow.GetDelayedTexts().empty());
+    // Drawn and gone: the next draw has nothing.
+    EXPECT_EQ(0.0f, cWindow.DrawTexts(c_vecPanel, 2.5f, true));
+}
+
+TEST_F(TreeWindowOverlay, ThePanelIsTheTextsExtentsGrownByTheMarginAndEmptyStringsAddNothing)
+{
+    Flat();
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.StartTexts();
+    cWindow.AddText(100.0f, 50.0f, 12.0f, TEXT_ALIGN_BOTTOM_RIGHT, c_vecWhite, "status");
+    const float fTop = cWindow.DrawTexts(c_vecPanel, 2.5f, true);
+    const OrlBox2 boxOne = cWindow.m_boxTextBounds;
+    ASSERT_TRUE(boxOne.IsValid());
+    EXPECT_FLOAT_EQ(100.0f + 2.5f, boxOne.m_vecMax.x);
+    EXPECT_FLOAT_EQ(50.0f - 2.5f, boxOne.m_vecMin.y);
+    EXPECT_LT(boxOne.m_vecMin.x, 100.0f - 2.5f);
+    EXPECT_FLOAT_EQ(boxOne.m_vecMax.y, fTop);
+    // The queue stays for the frame.
+    EXPECT_EQ(1u, cWindow.GetTexts().size());
+
+    // An empty string far away widens nothing.
+    cWindow.AddText(300.0f, 200.0f, 12.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecWhite, "");
+    EXPECT_FLOAT_EQ(fTop, cWindow.DrawTexts(c_vecPanel, 2.5f, true));
+    EXPECT_TRUE(SameBox(boxOne, cWindow.m_boxTextBounds));
+
+    // Without tracking the bounds stay as they were.
+    cWindow.StartTexts();
+    cWindow.AddText(10.0f, 10.0f, 12.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecWhite, "x");
+    cWindow.DrawTexts(c_vecPanel, 2.5f, false);
+    EXPECT_TRUE(SameBox(boxOne, cWindow.m_boxTextBounds));
+}
+
+TEST_F(TreeWindowOverlay, DelayedTextsWaitForTheNextOverlay)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.AddDelayedText(20.0f, 20.0f, 12.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecWhite, "label");
+    // A paint without the overlay (a screenshot) keeps them queued.
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(false);
+    Frame();
+    EXPECT_EQ(1u, cWindow.GetDelayedTexts().size());
+    EXPECT_EQ(0.0f, cWindow.GetMessageBase());
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(true);
+    Frame();
+    EXPECT_TRUE(cWindow.GetDelayedTexts().empty());
+}
+
+// The first line at the bottom, every further line 17 pixels (the size and 5) above the one below it, all
+// right-aligned 5 pixels from the right edge; the collision line twice at one spot.
+TEST_F(TreeWindowOverlay, TheStatusLinesStackUpFromTheBottomRightInTheirOrder)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.GetSetting(CTreeWindow::PROP_CONSERVE_MEMORY)->SetAsBool(true);
+    HoldCollisionThread();
+    Frame();
+    const std::vector<CTreeWindow::SText>& vTexts = cWindow.GetTexts();
+    ASSERT_EQ(4u, vTexts.size());
+    struct SExpected
+    {
+        float m_fY;
+        const char* pText;
+        OrlVec4 m_vecColor;
+    };
+    const SExpected asExpected[] = {
+        {22.0f, "Conserve graphics card memory: on", OrlVec4(1.0f, 0.75f, 1.0f, 1.0f)},
+        {39.0f, "Computing collision solution", OrlVec4(0.1f, 0.75f, 0.1f, 1.0f)},
+        {39.0f, "Computing collision solution", OrlVec4(0.1f, 0.75f, 0.1f, 1.0f)},
+    };
+    EXPECT_FLOAT_EQ(5.0f, vTexts[0].m_fY);
+    EXPECT_EQ(0u, vTexts[0].m_strText.find("["));
+    for (size_t i = 0; i < vTexts.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(static_cast<float>(c_nWidth) - 5.0f, vTexts[i].m_fX) << i;
+        EXPECT_EQ(TEXT_ALIGN_BOTTOM_RIGHT, vTexts[i].m_eAlignment) << i;
+        EXPECT_FLOAT_EQ(12.0f, vTexts[i].m_fSize) << i;
+        if (i == 0)
+            continue;
+        const SExpected& s = asExpected[i - 1];
+        EXPECT_FLOAT_EQ(s.m_fY, vTexts[i].m_fY) << i;
+        EXPECT_EQ(s.pText, vTexts[i].m_strText) << i;
+        EXPECT_FLOAT_EQ(s.m_vecColor.x, vTexts[i].m_vecColor.x) << i;
+        EXPECT_FLOAT_EQ(s.m_vecColor.y, vTexts[i].m_vecColor.y) << i;
+        EXPECT_FLOAT_EQ(s.m_vecColor.z, vTexts[i].m_vecColor.z) << i;
+        EXPECT_FLOAT_EQ(s.m_vecColor.w, vTexts[i].m_vecColor.w) << i;
+    }
+    // The panel around them is the window's text bounds and its top the message base.
+    ASSERT_TRUE(cWindow.m_boxTextBounds.IsValid());
+    EXPECT_FLOAT_EQ(cWindow.m_boxTextBounds.m_vecMax.y, cWindow.GetMessageBase());
+    EXPECT_FLOAT_EQ(static_cast<float>(c_nWidth) - 2.5f, cWindow.m_boxTextBounds.m_vecMax.x);
+    EXPECT_FLOAT_EQ(2.5f, cWindow.m_boxTextBounds.m_vecMin.y);
+    EXPECT_GT(cWindow.GetMessageBase(), 39.0f + 12.0f);
+
+    // Once the pass has ended the line goes.
+    cWindow.GetModel().StopCollisionThread();
+    Frame();
+    EXPECT_EQ(2u, cWindow.GetTexts().size());
+}
+
+TEST_F(TreeWindowOverlay, TheFirstLineTellsWhenComputingIsOff)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.GetModel().ToggleCompute();
+    Frame();
+    ASSERT_EQ(1u, cWindow.GetTexts().size());
+    EXPECT_EQ("Computing disabled - press F11 to resume", cWindow.GetTexts()[0].m_strText);
+    EXPECT_FLOAT_EQ(0.75f, cWindow.GetTexts()[0].m_vecColor.y);
+    EXPECT_FLOAT_EQ(0.0f, cWindow.GetTexts()[0].m_vecColor.z);
+}
+
+// Computing is switched off so that the first line does not carry timings.
+TEST_F(TreeWindowOverlay, TheCollisionLineShowsInGreenAtTheBottomRight)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.GetModel().ToggleCompute();
+    HoldCollisionThread();
+    const QImage cFrame = Frame();
+    // The status panel's corner only: how the tree looks depends on what earlier tests left loaded.
+    const QImage cCorner = cFrame.copy(170, c_nHeight - 36, c_nWidth - 170, 36);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_collision", 2, 10).Matches(cCorner));
+    // Green glyphs in the second line's row (17 pixels above the first), right of the middle.
+    int nGreen = 0;
+    for (int y = c_nHeight - 22 - 12; y < c_nHeight - 22; ++y)
+    {
+        for (int x = c_nWidth / 2; x < c_nWidth - 5; ++x)
+        {
+            const QRgb c = cFrame.pixel(x, y);
+            if (qGreen(c) > 100 && qGreen(c) > 2 * qRed(c) && qGreen(c) > 2 * qBlue(c))
+                ++nGreen;
+        }
+    }
+    EXPECT_GT(nGreen, 50);
+}
