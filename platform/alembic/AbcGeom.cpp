@@ -200,7 +200,7 @@ OXform::OXform(OObject cParent, const std::string& strName)
         m_cSchema = m_cObject.getProperties().createCompound(".xform", c_sMetaData.second);
 }
 
-OCompoundProperty OXform::getArbGeomParams()
+OCompoundProperty OSchemaObject::getArbGeomParams()
 {
     if (!m_cArbGeomParams.valid() && m_cSchema.valid())
         m_cArbGeomParams = m_cSchema.createCompound(".arbGeomParams");
@@ -256,19 +256,7 @@ bool OFaceSet::set(const std::vector<std::int32_t>& vFaces)
 
 OPolyMesh::OPolyMesh(OObject cParent, const std::string& strName)
 {
-    MetaData sObject;
-    MetaData sCompound;
-    SchemaMetaData("AbcGeom_PolyMesh_v1", ".geom", true, sObject, sCompound);
-    m_cObject = cParent.createChild(strName, sObject);
-    if (m_cObject.valid())
-        m_cSchema = m_cObject.getProperties().createCompound(".geom", sCompound);
-}
-
-OCompoundProperty OPolyMesh::getArbGeomParams()
-{
-    if (!m_cArbGeomParams.valid() && m_cSchema.valid())
-        m_cArbGeomParams = m_cSchema.createCompound(".arbGeomParams");
-    return m_cArbGeomParams;
+    MakeSchema(cParent, strName, "AbcGeom_PolyMesh_v1", ".geom", true, m_cObject, m_cSchema);
 }
 
 bool OPolyMesh::set(const SPolyMeshSample& sSample)
@@ -342,25 +330,14 @@ OFaceSet& OPolyMesh::createFaceSet(const std::string& strName)
     OFaceSet& cFaceSet = m_mapFaceSets[strName];
     if (cFaceSet.valid() || !m_cObject.valid())
         return cFaceSet;
-    MetaData sObject;
-    MetaData sCompound;
-    SchemaMetaData("AbcGeom_FaceSet_v1", ".faceset", true, sObject, sCompound);
-    cFaceSet.m_cObject = m_cObject.createChild(strName, sObject);
-    if (cFaceSet.m_cObject.valid())
-        cFaceSet.m_cSchema = cFaceSet.m_cObject.getProperties().createCompound(".faceset", sCompound);
+    MakeSchema(m_cObject, strName, "AbcGeom_FaceSet_v1", ".faceset", true, cFaceSet.m_cObject,
+               cFaceSet.m_cSchema);
     return cFaceSet;
 }
 
 OPoints::OPoints(OObject cParent, const std::string& strName)
 {
     MakeSchema(cParent, strName, "AbcGeom_Points_v1", ".geom", true, m_cObject, m_cSchema);
-}
-
-OCompoundProperty OPoints::getArbGeomParams()
-{
-    if (!m_cArbGeomParams.valid() && m_cSchema.valid())
-        m_cArbGeomParams = m_cSchema.createCompound(".arbGeomParams");
-    return m_cArbGeomParams;
 }
 
 bool OPoints::set(const SPointsSample& sSample)
@@ -394,13 +371,6 @@ bool OPoints::set(const SPointsSample& sSample)
 OCurves::OCurves(OObject cParent, const std::string& strName)
 {
     MakeSchema(cParent, strName, "AbcGeom_Curve_v2", ".geom", true, m_cObject, m_cSchema);
-}
-
-OCompoundProperty OCurves::getArbGeomParams()
-{
-    if (!m_cArbGeomParams.valid() && m_cSchema.valid())
-        m_cArbGeomParams = m_cSchema.createCompound(".arbGeomParams");
-    return m_cArbGeomParams;
 }
 
 bool OCurves::set(const SCurvesSample& sSample)

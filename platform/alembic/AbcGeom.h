@@ -89,27 +89,36 @@ struct XformSample
     }
 };
 
-// A transform of one operation, a translation or a matrix, chosen by its first sample; a later sample
-// of the other kind is refused.
-class OXform
+// What every schema object holds: its object, the schema compound in it, the time sampling of its
+// samples (set before the first) and the compound of the arbitrary geometry parameters, made on first
+// use.
+class OSchemaObject
 {
 public:
-    OXform() = default;
-    OXform(OObject cParent, const std::string& strName);
     bool valid() const { return m_cObject.valid(); }
     OObject& getObject() { return m_cObject; }
     // Before the first sample.
     void setTimeSampling(std::uint32_t uiTimeSampling) { m_uiTimeSampling = uiTimeSampling; }
-    bool set(const XformSample& sSample);
-    std::uint32_t getNumSamples() const { return m_cVals.getNumSamples(); }
-    // The compound of the arbitrary geometry parameters, made on first use.
     OCompoundProperty getArbGeomParams();
 
-private:
+protected:
     OObject m_cObject;
     OCompoundProperty m_cSchema;
-    OCompoundProperty m_cArbGeomParams;
     std::uint32_t m_uiTimeSampling = 0;
+    OCompoundProperty m_cArbGeomParams;
+};
+
+// A transform of one operation, a translation or a matrix, chosen by its first sample; a later sample
+// of the other kind is refused.
+class OXform : public OSchemaObject
+{
+public:
+    OXform() = default;
+    OXform(OObject cParent, const std::string& strName);
+    bool set(const XformSample& sSample);
+    std::uint32_t getNumSamples() const { return m_cVals.getNumSamples(); }
+
+private:
     bool m_bMatrix = false;
     OScalarProperty m_cOps;
     OScalarProperty m_cVals;
@@ -132,21 +141,15 @@ struct TSampleArray
     void Set(const std::vector<T>& vValues) { Set(vValues.data(), vValues.size()); }
 };
 
-class OFaceSet
+class OFaceSet : public OSchemaObject
 {
 public:
     OFaceSet() = default;
-    bool valid() const { return m_cObject.valid(); }
-    OObject& getObject() { return m_cObject; }
-    void setTimeSampling(std::uint32_t uiTimeSampling) { m_uiTimeSampling = uiTimeSampling; }
     bool set(const std::vector<std::int32_t>& vFaces);
     std::uint32_t getNumSamples() const { return m_cFaces.getNumSamples(); }
 
 private:
     friend class OPolyMesh;
-    OObject m_cObject;
-    OCompoundProperty m_cSchema;
-    std::uint32_t m_uiTimeSampling = 0;
     OArrayProperty m_cFaces;
 };
 
@@ -165,29 +168,21 @@ struct SPolyMeshSample
     GeometryScope m_eUVScope = GeometryScope::kFacevaryingScope;
 };
 
-class OPolyMesh
+class OPolyMesh : public OSchemaObject
 {
 public:
     OPolyMesh() = default;
     OPolyMesh(OObject cParent, const std::string& strName);
-    bool valid() const { return m_cObject.valid(); }
-    OObject& getObject() { return m_cObject; }
-    void setTimeSampling(std::uint32_t uiTimeSampling) { m_uiTimeSampling = uiTimeSampling; }
     // Positions, face indices and counts are needed in the first sample; later samples may set the
     // positions (and velocities) alone. Normals and UVs are indexed when their indices are given.
     bool set(const SPolyMeshSample& sSample);
     std::uint32_t getNumSamples() const { return m_cPositions.getNumSamples(); }
-    // The compound of the arbitrary geometry parameters, made on first use.
-    OCompoundProperty getArbGeomParams();
 
     bool hasFaceSet(const std::string& strName) const { return m_mapFaceSets.count(strName) != 0; }
     OFaceSet& getFaceSet(const std::string& strName) { return m_mapFaceSets.at(strName); }
     OFaceSet& createFaceSet(const std::string& strName);
 
 private:
-    OObject m_cObject;
-    OCompoundProperty m_cSchema;
-    std::uint32_t m_uiTimeSampling = 0;
     OArrayProperty m_cPositions;
     OArrayProperty m_cVelocities;
     OArrayProperty m_cFaceIndices;
@@ -195,7 +190,6 @@ private:
     OScalarProperty m_cBounds;
     OGeomParam m_cNormals;
     OGeomParam m_cUVs;
-    OCompoundProperty m_cArbGeomParams;
     std::map<std::string, OFaceSet> m_mapFaceSets;
 };
 
@@ -207,22 +201,15 @@ struct SPointsSample
 };
 
 // A point cloud: positions, ids and optional velocities in every sample.
-class OPoints
+class OPoints : public OSchemaObject
 {
 public:
     OPoints() = default;
     OPoints(OObject cParent, const std::string& strName);
-    bool valid() const { return m_cObject.valid(); }
-    OObject& getObject() { return m_cObject; }
-    void setTimeSampling(std::uint32_t uiTimeSampling) { m_uiTimeSampling = uiTimeSampling; }
     bool set(const SPointsSample& sSample);
     std::uint32_t getNumSamples() const { return m_cPositions.getNumSamples(); }
-    OCompoundProperty getArbGeomParams();
 
 private:
-    OObject m_cObject;
-    OCompoundProperty m_cSchema;
-    std::uint32_t m_uiTimeSampling = 0;
     OArrayProperty m_cPositions;
     OArrayProperty m_cIds;
     OArrayProperty m_cVelocities;
@@ -268,22 +255,15 @@ struct SCurvesSample
 // without counts repeats the earlier ones. An empty sample (no points, no counts) stands for a frame
 // before the curves exist. The widths ("width", a float parameter) are made by the first sample that
 // has them; the samples before, and later ones without, hold none.
-class OCurves
+class OCurves : public OSchemaObject
 {
 public:
     OCurves() = default;
     OCurves(OObject cParent, const std::string& strName);
-    bool valid() const { return m_cObject.valid(); }
-    OObject& getObject() { return m_cObject; }
-    void setTimeSampling(std::uint32_t uiTimeSampling) { m_uiTimeSampling = uiTimeSampling; }
     bool set(const SCurvesSample& sSample);
     std::uint32_t getNumSamples() const { return m_cPositions.getNumSamples(); }
-    OCompoundProperty getArbGeomParams();
 
 private:
-    OObject m_cObject;
-    OCompoundProperty m_cSchema;
-    std::uint32_t m_uiTimeSampling = 0;
     OArrayProperty m_cPositions;
     OArrayProperty m_cVertexCounts;
     OScalarProperty m_cBasisAndType;
