@@ -99,9 +99,6 @@ SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const 
                                                 const std::string& strExporter)
 {
     SLeafReferenceMeshes sOut;
-    const SExportOptions& sOptions = cGeometry.m_sOptions;
-    const bool bGroups = sOptions.GameMode ? sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING
-                                           : sOptions.TextureUnwrapUVs;
     std::map<SLeafRefKey, SLeafReferenceMesh> mapMeshes;
     // The first chunk of every key, in chunk order: each thread finds the first ones of its own
     // contiguous range, and the ranges are joined in order, which gives the chunks a single pass would.
@@ -160,19 +157,7 @@ SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const 
         sMesh.m_strMaterial = itMaterial->second.m_strName;
         sMesh.m_strName = sMesh.m_strMaterial + "_" + CleanLeafMeshName(pMesh->m_strName) + "_lod" +
                           OrlFormatString("%d", sKey.m_nLod);
-        if (bGroups)
-        {
-            const auto itGroup =
-                cGeometry.m_mapChunkGroups.find(cGeometry.GetUnwrapKey(&sChunk, false, sOptions.GameMode, 0));
-            if (itGroup != cGeometry.m_mapChunkGroups.end())
-            {
-                sMesh.m_bGrouped = true;
-                sMesh.m_sGroup = itGroup->second;
-                sMesh.m_sGroup.m_vecChunks.clear();
-                SafeRange(sMesh.m_sGroup.m_vecMin.x, sMesh.m_sGroup.m_vecMax.x);
-                SafeRange(sMesh.m_sGroup.m_vecMin.y, sMesh.m_sGroup.m_vecMax.y);
-            }
-        }
+        sMesh.m_bGrouped = FindLeafUnwrapGroup(cGeometry, sChunk, sMesh.m_sGroup);
         // Whole triangles whose three corners the level holds.
         const std::vector<int>& vIndices = sMesh.m_pLod->m_vTriangles;
         const auto nVertices = static_cast<long long>(sMesh.m_pLod->m_vVertices.size());

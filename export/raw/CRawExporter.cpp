@@ -114,12 +114,6 @@ const CSkinVertex* FirstVertex(const STreeGeometryChunk& sChunk, std::uint32_t* 
     return &pSkin->GetVertices()[uiVertex];
 }
 
-bool IsLeafReference(const STreeGeometryChunk& sChunk)
-{
-    return sChunk.m_nMeshId > 0 && (sChunk.m_eGeometryType == GEOMETRY_LEAVES ||
-                                    sChunk.m_eGeometryType == GEOMETRY_CAMERA_FACING_LEAVES);
-}
-
 // One vertex's wind values in the game layout: in the games mode the two branch levels (position,
 // direction, weight) and the ripple weight, laid out so by the batching; in the legacy modes the anchor and
 // the packed branch and leaf or frond values of the sixteen wind words.
@@ -659,7 +653,7 @@ void CRawExporterInner::ExportLeafRefMeshes(CTreeGeometry& cGeometry, bool bTang
     for (STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
     {
         const std::pair<int, int> pairMesh(sChunk.m_nMeshId, sChunk.m_nMaterial);
-        if (!IsLeafReference(sChunk) || m_mapMeshIDs.count(pairMesh) != 0)
+        if (!IsLeafReferenceChunk(sChunk) || m_mapMeshIDs.count(pairMesh) != 0)
         {
             continue;
         }
