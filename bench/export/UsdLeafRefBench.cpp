@@ -2,9 +2,8 @@
 // materials: 12 meshes) and one point instancer of 50,000 leaf references, on one thread and on sixteen.
 // Bytes are the stage's text written per second; "digest" is an FNV-1a hash of the file (low 32 bits),
 // equal on any thread count.
+#include "bench/support/LeafReferenceScene.h"
 #include "export/usd/CUsdExporter.h"
-#include "geometry/CTreeGeometry.h"
-#include "model/tree/CTreeModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,81 +11,17 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
-constexpr int c_nMeshes = 4;
-constexpr int c_nMaterials = 3;
-
-void AddMeshes(CTreeModel& cModel)
-{
-    CAssets& cAssets = *cModel.GetAssets();
-    for (int m = 1; m <= c_nMeshes; ++m)
-    {
-        cAssets.AddMeshAsset("Leaf " + std::to_string(m), m);
-        SMeshInfo::SLod& sLod = cAssets.FindMesh(m)->m_vLods.front();
-        // A strip of 1,000 triangles.
-        for (int v = 0; v < 1002; ++v)
-        {
-            SMeshAssetVertex sVertex;
-            sVertex.m_vecPosition = OrlVec3(static_cast<float>(v / 2), static_cast<float>(v % 2), 0.01f * m);
-            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-            sVertex.m_vecTexCoords = OrlVec2(static_cast<float>(v / 2) / 501.0f, static_cast<float>(v % 2));
-            sLod.m_vVertices.push_back(sVertex);
-        }
-        for (int t = 0; t < 1000; ++t)
-            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {t, t + 1, t + 2});
-    }
-    cAssets.ComputeMapping();
-}
-
-// A geometry of nReferences leaf references in one batch, spread over the meshes and materials.
-std::unique_ptr<CTreeGeometry> LeafGeometry(CTreeModel& cModel, int nReferences)
-{
-    SExportOptions sOptions;
-    sOptions.IncludeLeafReferences = true;
-    auto pGeometry = std::make_unique<CTreeGeometry>(&cModel, sOptions);
-    for (int n = 1; n <= c_nMaterials; ++n)
-    {
-        pGeometry->m_mapMaterials[n].m_nId = n;
-        pGeometry->m_mapMaterials[n].m_strName = "Leaf_" + std::to_string(n);
-        pGeometry->m_setSanitizedMaterials.insert(n);
-    }
-    pGeometry->m_sRootBatch.m_strName = "Tree";
-    pGeometry->m_vecChunks.resize(static_cast<std::size_t>(nReferences));
-    std::uint32_t u = 7u;
-    const auto fnNext = [&u]()
-    {
-        u = u * 1664525u + 1013904223u;
-        return static_cast<float>(u >> 8) / 16777216.0f;
-    };
-    for (int i = 0; i < nReferences; ++i)
-    {
-        STreeGeometryChunk& sChunk = pGeometry->m_vecChunks[static_cast<std::size_t>(i)];
-        sChunk.m_eGeometryType = GEOMETRY_LEAVES;
-        sChunk.m_nMaterial = 1 + i % c_nMaterials;
-        sChunk.m_nMeshId = 1 + (i / c_nMaterials) % c_nMeshes;
-        sChunk.m_nSubIndex = i;
-        sChunk.m_vecLeafPosition = OrlVec3(10.0f * fnNext(), 10.0f * fnNext(), 20.0f * fnNext());
-        sChunk.m_vecLeafRotation = OrlVec4(0.0f, 0.0f, 1.0f, 360.0f * fnNext());
-        sChunk.m_fLeafScale = 0.5f + fnNext();
-        pGeometry->m_sRootBatch.m_mapLeafReferences[static_cast<std::uint32_t>(sChunk.m_nMaterial)].push_back(
-            &sChunk);
-    }
-    return pGeometry;
-}
-
 void BM_UsdLeafRefExport(benchmark::State& state)
 {
     omp_set_num_threads(static_cast<int>(state.range(0)));
     CTreeModel cModel;
-    AddMeshes(cModel);
-    std::unique_ptr<CTreeGeometry> pGeometry = LeafGeometry(cModel, 50000);
+    dvbench::AddMeshes(cModel);
+    std::unique_ptr<CTreeGeometry> pGeometry = dvbench::LeafGeometry(cModel, 50000, SExportOptions());
     const std::filesystem::path cFolder = std::filesystem::temp_directory_path() / "dv_usd_leafref_bench";
     std::filesystem::create_directories(cFolder);
     const std::string strPath = (cFolder / "leaves.usd").string();
@@ -103,13 +38,9 @@ void BM_UsdLeafRefExport(benchmark::State& state)
         uiBytes += static_cast<std::size_t>(std::filesystem::file_size(strPath));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(uiBytes));
-    std::ifstream cFile(strPath, std::ios::binary);
-    const std::string strBytes((std::istreambuf_iterator<char>(cFile)), std::istreambuf_iterator<char>());
-    std::uint64_t uiHash = 1469598103934665603ull;
-    for (const char ch : strBytes)
-        uiHash = (uiHash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-    state.counters["digest"] = static_cast<double>(uiHash & 0xffffffffu);
-    state.counters["file_bytes"] = static_cast<double>(strBytes.size());
+    std::size_t uiFileBytes = 0;
+    state.counters["digest"] = static_cast<double>(dvbench::FileDigest(strPath, uiFileBytes));
+    state.counters["file_bytes"] = static_cast<double>(uiFileBytes);
     std::filesystem::remove_all(cFolder);
     omp_set_num_threads(omp_get_num_procs());
 }
