@@ -76,6 +76,29 @@ std::vector<QRect> GlReferenceImage::LeftOutRegionsOf(const QImage& cImage)
     return LeftOutRegions() ? LeftOutRegions()(cImage) : std::vector<QRect>();
 }
 
+int GlReferenceImage::DifferingPixels(const QImage& cA, const QImage& cB, int nTolerance)
+{
+    if (cA.size() != cB.size())
+        return cA.width() * cA.height();
+    const std::vector<QRect> vLeftOut = LeftOutRegionsOf(cA);
+    int nDiffering = 0;
+    for (int nY = 0; nY < cA.height(); ++nY)
+        for (int nX = 0; nX < cA.width(); ++nX)
+        {
+            if (std::any_of(vLeftOut.begin(), vLeftOut.end(),
+                            [&](const QRect& r) { return r.contains(nX, nY); }))
+                continue;
+            const QRgb uiA = cA.pixel(nX, nY);
+            const QRgb uiB = cB.pixel(nX, nY);
+            nDiffering += std::abs(qRed(uiA) - qRed(uiB)) > nTolerance ||
+                                  std::abs(qGreen(uiA) - qGreen(uiB)) > nTolerance ||
+                                  std::abs(qBlue(uiA) - qBlue(uiB)) > nTolerance
+                              ? 1
+                              : 0;
+        }
+    return nDiffering;
+}
+
 GlReferenceImage::GlReferenceImage(std::string strName, int nTolerance, int nPixelsOff)
     : m_strName(std::move(strName)), m_nTolerance(nTolerance), m_nPixelsOff(nPixelsOff),
       m_strReferenceFolder(DV_REFERENCE_DIR), m_strOutputFolder("reference_output")

@@ -37,6 +37,9 @@ public:
     static void SetLeftOutRegions(FnLeftOutRegions fnRegions);
     // What the hook leaves out of the image (for tests that compare two frames with each other).
     static std::vector<QRect> LeftOutRegionsOf(const QImage& cImage);
+    // The pixels of two frames that differ by more than nTolerance in some channel, outside what the
+    // hook leaves out of cA; every pixel for frames of different sizes.
+    static int DifferingPixels(const QImage& cA, const QImage& cB, int nTolerance);
 
     std::string ReferencePath() const;
     std::string ActualPath() const;

@@ -67,29 +67,11 @@ protected:
 
     static QImage TreeGrab(CTreeWindow& cTree) { return Grab(*cTree.GetViewWidget()); }
 
-    // The pixels that differ by more than 8 in some channel.
+    // The pixels that differ by more than 8 in some channel (the tree window's status panel, its compute
+    // time, left out as in the reference comparisons).
     static int Differing(const QImage& cA, const QImage& cB)
     {
-        if (cA.size() != cB.size())
-            return cA.width() * cA.height();
-        // The tree window's status panel (its compute time) is left out as in the reference comparisons.
-        const std::vector<QRect> vLeftOut = dvtest::GlReferenceImage::LeftOutRegionsOf(cA);
-        int nDiffering = 0;
-        for (int nY = 0; nY < cA.height(); ++nY)
-            for (int nX = 0; nX < cA.width(); ++nX)
-            {
-                if (std::any_of(vLeftOut.begin(), vLeftOut.end(),
-                                [&](const QRect& r) { return r.contains(nX, nY); }))
-                    continue;
-                const QRgb uiA = cA.pixel(nX, nY);
-                const QRgb uiB = cB.pixel(nX, nY);
-                nDiffering += std::abs(qRed(uiA) - qRed(uiB)) > 8 ||
-                                      std::abs(qGreen(uiA) - qGreen(uiB)) > 8 ||
-                                      std::abs(qBlue(uiA) - qBlue(uiB)) > 8
-                                  ? 1
-                                  : 0;
-            }
-        return nDiffering;
+        return dvtest::GlReferenceImage::DifferingPixels(cA, cB, 8);
     }
 
     static void Click(dvtest::XTestPointer& cPointer, MainWindow& cWindow, const QPoint& cAt,

@@ -41,24 +41,11 @@ namespace
 class NewUserPropertyBar : public dvtest::PropertyBarWindowTest
 {
 protected:
-    // The number of pixels of two frames of one size that differ by more than 2 in a channel; all of them
-    // for frames of different sizes.
+    // The pixels that differ by more than 2 in some channel (the tree window's status panel, its compute
+    // time, left out as in the reference comparisons).
     static int Differing(const QImage& cA, const QImage& cB)
     {
-        if (cA.size() != cB.size())
-            return cA.width() * cA.height();
-        int nDiffering = 0;
-        for (int y = 0; y < cA.height(); ++y)
-            for (int x = 0; x < cA.width(); ++x)
-            {
-                const QRgb a = cA.pixel(x, y);
-                const QRgb b = cB.pixel(x, y);
-                nDiffering += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
-                                      std::abs(qBlue(a) - qBlue(b)) > 2
-                                  ? 1
-                                  : 0;
-            }
-        return nDiffering;
+        return dvtest::GlReferenceImage::DifferingPixels(cA, cB, 2);
     }
     // The window opened on the sample as a user opens it.
     static std::unique_ptr<MainWindow> OpenSample()
