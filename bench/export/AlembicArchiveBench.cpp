@@ -1,6 +1,7 @@
 // The Alembic archive layer alone, for many small objects: 50,000 transforms of one matrix sample each
 // under one group, as the leaf-reference "Transforms" instances are written, into memory (no file, no
-// exporter). With argument 1 every transform also holds the two constant hierarchy parameters (an
+// exporter; the bytes go into a buffer kept from one archive to the next, so that its growth is not
+// measured). With argument 1 every transform also holds the two constant hierarchy parameters (an
 // indexed string list and a level), as the export's extra attributes add them. Bytes are the archive's
 // bytes per second; "digest" is an FNV-1a hash of the archive (low 32 bits).
 #include "platform/alembic/AbcGeom.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,33 @@ std::uint32_t Fnv1a(const std::string& strBytes)
     return static_cast<std::uint32_t>(uiHash & 0xffffffffu);
 }
 
+// The archive's bytes in memory, in a buffer that keeps its room for the next archive.
+class CReusedOutput : public dvabc::COgawaOutput
+{
+public:
+    bool Write(const void* pData, std::size_t nSize) override
+    {
+        m_strBytes.append(static_cast<const char*>(pData), nSize);
+        return true;
+    }
+    bool WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize) override
+    {
+        if (uiPosition > m_strBytes.size() || m_strBytes.size() - uiPosition < nSize)
+            return false;
+        std::memcpy(&m_strBytes[static_cast<std::size_t>(uiPosition)], pData, nSize);
+        return true;
+    }
+    std::string GetError() const override { return std::string(); }
+
+    const std::string& GetBytes() const { return m_strBytes; }
+    void Clear() { m_strBytes.clear(); }
+
+private:
+    std::string m_strBytes;
+};
+
 // The archive of the transforms; false when any call failed.
-bool WriteTransforms(dvabc::COgawaMemoryOutput& cOutput, bool bHierarchy)
+bool WriteTransforms(CReusedOutput& cOutput, bool bHierarchy)
 {
     dvabc::OArchive cArchive;
     if (!cArchive.open(cOutput))
@@ -78,9 +105,10 @@ void BM_AlembicArchiveTransforms(benchmark::State& state)
 {
     const bool bHierarchy = state.range(0) != 0;
     std::size_t uiBytes = 0;
+    CReusedOutput cOutput;
     for (auto _ : state)
     {
-        dvabc::COgawaMemoryOutput cOutput;
+        cOutput.Clear();
         if (!WriteTransforms(cOutput, bHierarchy))
         {
             state.SkipWithError("the archive failed");
@@ -89,8 +117,6 @@ void BM_AlembicArchiveTransforms(benchmark::State& state)
         uiBytes += cOutput.GetBytes().size();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(uiBytes));
-    dvabc::COgawaMemoryOutput cOutput;
-    WriteTransforms(cOutput, bHierarchy);
     state.counters["digest"] = static_cast<double>(Fnv1a(cOutput.GetBytes()));
     state.counters["archive_bytes"] = static_cast<double>(cOutput.GetBytes().size());
     state.counters["us_per_object"] =

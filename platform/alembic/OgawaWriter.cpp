@@ -132,6 +132,27 @@ bool COgawaWriter::Fail(const std::string& strWhat)
     return false;
 }
 
+bool COgawaWriter::Flush()
+{
+    if (m_strBuffer.empty())
+        return true;
+    const std::uint64_t uiStart = m_uiPosition - m_strBuffer.size();
+    const bool bWritten = m_pOutput->Write(m_strBuffer.data(), m_strBuffer.size());
+    m_strBuffer.clear();
+    if (!bWritten)
+        return Fail("Cannot write the archive at byte " + std::to_string(uiStart));
+    return true;
+}
+
+void COgawaWriter::SetBuffered(bool bBuffered)
+{
+    if (!bBuffered && m_bBuffered && !m_bFailed && m_pOutput != nullptr)
+        Flush();
+    m_bBuffered = bBuffered;
+    if (bBuffered)
+        m_strBuffer.reserve(c_nBufferBlock);
+}
+
 bool COgawaWriter::Put(const void* pData, std::size_t nSize)
 {
     if (m_bFailed)
@@ -140,6 +161,17 @@ bool COgawaWriter::Put(const void* pData, std::size_t nSize)
         return Fail("The archive is not open");
     if (nSize == 0)
         return true;
+    if (m_bBuffered)
+    {
+        if (m_strBuffer.size() + nSize > c_nBufferBlock && !Flush())
+            return false;
+        if (nSize < c_nBufferBlock)
+        {
+            m_strBuffer.append(static_cast<const char*>(pData), nSize);
+            m_uiPosition += nSize;
+            return true;
+        }
+    }
     if (!m_pOutput->Write(pData, nSize))
         return Fail("Cannot write the archive at byte " + std::to_string(m_uiPosition));
     m_uiPosition += nSize;
@@ -153,6 +185,8 @@ bool COgawaWriter::Open(COgawaOutput& cOutput)
     m_bFailed = false;
     m_bClosed = false;
     m_strError.clear();
+    m_bBuffered = false;
+    m_strBuffer.clear();
     const unsigned char acHeader[c_uiHeaderSize] = {'O', 'g', 'a', 'w', 'a', 0x00, 0x00, 0x01,
                                                     0,   0,   0,   0,   0,   0,    0,    0};
     return Put(acHeader, sizeof(acHeader));
@@ -165,6 +199,20 @@ std::uint64_t COgawaWriter::WriteData(const void* pHead, std::size_t nHead, cons
     if (uiSize == 0)
         return c_uiDataBit;
     const std::uint64_t uiOffset = m_uiPosition;
+    // A small data goes to the output in one write.
+    constexpr std::size_t c_nGathered = 4096;
+    if (!m_bBuffered && uiSize <= c_nGathered)
+    {
+        unsigned char acData[8 + c_nGathered];
+        PutWord(acData, uiSize);
+        if (nHead > 0)
+            std::memcpy(acData + 8, pHead, nHead);
+        if (nBody > 0)
+            std::memcpy(acData + 8 + nHead, pBody, nBody);
+        if (!Put(acData, 8 + static_cast<std::size_t>(uiSize)))
+            return c_uiDataBit;
+        return uiOffset | c_uiDataBit;
+    }
     unsigned char acSize[8];
     PutWord(acSize, uiSize);
     if (!Put(acSize, 8) || !Put(pHead, nHead) || !Put(pBody, nBody))
@@ -172,15 +220,15 @@ std::uint64_t COgawaWriter::WriteData(const void* pHead, std::size_t nHead, cons
     return uiOffset | c_uiDataBit;
 }
 
-std::uint64_t COgawaWriter::WriteGroup(const std::vector<std::uint64_t>& vChildren)
+std::uint64_t COgawaWriter::WriteGroup(const std::uint64_t* pChildren, std::size_t nChildren)
 {
-    if (vChildren.empty())
+    if (nChildren == 0)
         return 0;
     const std::uint64_t uiOffset = m_uiPosition;
-    m_vScratch.resize(8 * (vChildren.size() + 1));
-    PutWord(m_vScratch.data(), vChildren.size());
-    for (std::size_t i = 0; i < vChildren.size(); ++i)
-        PutWord(m_vScratch.data() + 8 * (i + 1), vChildren[i]);
+    m_vScratch.resize(8 * (nChildren + 1));
+    PutWord(m_vScratch.data(), nChildren);
+    for (std::size_t i = 0; i < nChildren; ++i)
+        PutWord(m_vScratch.data() + 8 * (i + 1), pChildren[i]);
     if (!Put(m_vScratch.data(), m_vScratch.size()))
         return 0;
     return uiOffset;
@@ -194,6 +242,9 @@ bool COgawaWriter::Close(std::uint64_t uiRoot)
         return Fail("The archive is not open");
     if (uiRoot == 0 || (uiRoot & c_uiDataBit) != 0)
         return Fail("The archive has no root group");
+    if (!Flush())
+        return false;
+    m_bBuffered = false;
     unsigned char acRoot[8];
     PutWord(acRoot, uiRoot);
     if (!m_pOutput->WriteAt(8, acRoot, 8))
