@@ -413,6 +413,32 @@ struct SArchiveState
     std::size_t m_nDepth = 0;
     // The joined strings of a sample that is stored.
     std::string m_strJoined;
+    // The keys of recent samples of up to 8 bytes, which objects of one kind repeat (an operation, a
+    // flag), found again without hashing.
+    struct SSmallKey
+    {
+        std::uint64_t m_uiValue = 0;
+        std::size_t m_nSize = 0;
+        SDigest m_aKey{};
+    };
+    SSmallKey m_asSmallKeys[16];
+
+    // The key of a sample's bytes.
+    SDigest Key(const void* pValues, std::size_t nBytes)
+    {
+        if (nBytes == 0 || nBytes > 8)
+            return Murmur3x64_128(pValues, nBytes, 0);
+        std::uint64_t uiValue = 0;
+        std::memcpy(&uiValue, pValues, nBytes);
+        SSmallKey& sSmall = m_asSmallKeys[((uiValue + nBytes) * 0x9E3779B97F4A7C15ull) >> 60];
+        if (sSmall.m_nSize != nBytes || sSmall.m_uiValue != uiValue)
+        {
+            sSmall.m_aKey = Murmur3x64_128(pValues, nBytes, 0);
+            sSmall.m_uiValue = uiValue;
+            sSmall.m_nSize = nBytes;
+        }
+        return sSmall.m_aKey;
+    }
 
     SArchiveState()
     {
@@ -627,7 +653,7 @@ struct SArchiveState
     {
         if (!CanSample(sNode))
             return false;
-        const SDigest aKey = Murmur3x64_128(pValues, nBytes, 0);
+        const SDigest aKey = Key(pValues, nBytes);
         return AddSample(sNode, aKey, nBytes, pDimensions, nDimensions,
                          [&]() { return m_cWriter.WriteData(aKey.data(), aKey.size(), pValues, nBytes); });
     }
@@ -692,19 +718,28 @@ struct SArchiveState
             if (bConstant)
                 uiInfo |= 0x800;
         }
-        AppendNumber(strOut, uiInfo, 4);
+        // The numbers before the name, gathered for one append.
+        char acFixed[4 + 5 * 4];
+        std::size_t nFixed = 0;
+        const auto fnPut = [&](std::uint64_t uiValue, std::size_t nBytes)
+        {
+            for (std::size_t i = 0; i < nBytes; ++i)
+                acFixed[nFixed++] = static_cast<char>(uiValue >> (8 * i));
+        };
+        fnPut(uiInfo, 4);
         if (bSampled)
         {
-            AppendNumber(strOut, sNode.m_uiCount, nWidth);
+            fnPut(sNode.m_uiCount, nWidth);
             if (bRange)
             {
-                AppendNumber(strOut, sNode.m_uiFirstChanged, nWidth);
-                AppendNumber(strOut, sNode.m_uiLastChanged, nWidth);
+                fnPut(sNode.m_uiFirstChanged, nWidth);
+                fnPut(sNode.m_uiLastChanged, nWidth);
             }
             if (bTime)
-                AppendNumber(strOut, sNode.m_uiTimeSampling, nWidth);
+                fnPut(sNode.m_uiTimeSampling, nWidth);
         }
-        AppendNumber(strOut, sNode.m_svName.size(), nWidth);
+        fnPut(sNode.m_svName.size(), nWidth);
+        strOut.append(acFixed, nFixed);
         strOut += sNode.m_svName;
         if (uiMetaIndex == c_uiInlineMetadata)
         {
@@ -748,8 +783,10 @@ struct SArchiveState
             }
             Header(*pChild, strHeaders);
         }
-        strDigests += strHeaders;
-        aDigest = Murmur3x64_128(strDigests.data(), strDigests.size(), 0);
+        CMurmur3x64_128 cDigest;
+        cDigest.Add(strDigests.data(), strDigests.size());
+        cDigest.Add(strHeaders.data(), strHeaders.size());
+        aDigest = cDigest.Finish();
         std::uint64_t uiGroup = 0;
         if (!vChildren.empty())
         {
@@ -785,8 +822,10 @@ struct SArchiveState
                 strHeaders += sMetaData.m_strText;
             }
         }
-        strChildDigests += strHeaders;
-        const SDigest aChildren = Murmur3x64_128(strChildDigests.data(), strChildDigests.size(), 0);
+        CMurmur3x64_128 cChildren;
+        cChildren.Add(strChildDigests.data(), strChildDigests.size());
+        cChildren.Add(strHeaders.data(), strHeaders.size());
+        const SDigest aChildren = cChildren.Finish();
         AppendDigest(strHeaders, aProperties);
         AppendDigest(strHeaders, aChildren);
         std::string& strOwn = sScratch.m_strOwn;

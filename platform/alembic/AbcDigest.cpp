@@ -7,6 +7,13 @@ namespace dvabc
 {
 namespace
 {
+// The block and the end of the digest are shared by the whole and the pieces, and kept inline in both.
+#if defined(__GNUC__)
+#define DV_DIGEST_INLINE inline __attribute__((always_inline))
+#else
+#define DV_DIGEST_INLINE inline
+#endif
+
 constexpr std::uint64_t c_uiC1 = 0x87c37b91114253d5ULL;
 constexpr std::uint64_t c_uiC2 = 0x4cf5ad432745937fULL;
 
@@ -42,7 +49,7 @@ inline std::uint64_t Finish(std::uint64_t k)
 }
 
 // One block of 16 bytes into the state.
-inline void Block(std::uint64_t& h1, std::uint64_t& h2, const unsigned char* p)
+DV_DIGEST_INLINE void Block(std::uint64_t& h1, std::uint64_t& h2, const unsigned char* p)
 {
     std::uint64_t k1 = Load(p);
     std::uint64_t k2 = Load(p + 8);
@@ -63,8 +70,8 @@ inline void Block(std::uint64_t& h1, std::uint64_t& h2, const unsigned char* p)
 }
 
 // The last bytes (fewer than 16) and the length into the state, and the digest.
-SDigest Final(std::uint64_t h1, std::uint64_t h2, const unsigned char* pTail, std::size_t nTail,
-              std::uint64_t uiSize)
+DV_DIGEST_INLINE SDigest Final(std::uint64_t h1, std::uint64_t h2, const unsigned char* pTail,
+                               std::size_t nTail, std::uint64_t uiSize)
 {
     std::uint64_t k1 = 0;
     std::uint64_t k2 = 0;

@@ -11,8 +11,13 @@ namespace
 {
 void PutWord(unsigned char* pOut, std::uint64_t uiValue)
 {
+#if (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) || defined(_M_X64) ||             \
+    defined(_M_ARM64)
+    std::memcpy(pOut, &uiValue, sizeof(uiValue));
+#else
     for (int i = 0; i < 8; ++i)
         pOut[i] = static_cast<unsigned char>(uiValue >> (8 * i));
+#endif
 }
 
 std::string ErrorText()
@@ -134,11 +139,11 @@ bool COgawaWriter::Fail(const std::string& strWhat)
 
 bool COgawaWriter::Flush()
 {
-    if (m_strBuffer.empty())
+    if (m_nBuffered == 0)
         return true;
-    const std::uint64_t uiStart = m_uiPosition - m_strBuffer.size();
-    const bool bWritten = m_pOutput->Write(m_strBuffer.data(), m_strBuffer.size());
-    m_strBuffer.clear();
+    const std::uint64_t uiStart = m_uiPosition - m_nBuffered;
+    const bool bWritten = m_pOutput->Write(m_vBuffer.data(), m_nBuffered);
+    m_nBuffered = 0;
     if (!bWritten)
         return Fail("Cannot write the archive at byte " + std::to_string(uiStart));
     return true;
@@ -150,7 +155,19 @@ void COgawaWriter::SetBuffered(bool bBuffered)
         Flush();
     m_bBuffered = bBuffered;
     if (bBuffered)
-        m_strBuffer.reserve(c_nBufferBlock);
+        m_vBuffer.resize(c_nBufferBlock);
+}
+
+unsigned char* COgawaWriter::Room(std::size_t nSize)
+{
+    if (!m_bBuffered || m_bFailed || m_pOutput == nullptr || m_bClosed || nSize >= c_nBufferBlock)
+        return nullptr;
+    if (m_nBuffered + nSize > c_nBufferBlock && !Flush())
+        return nullptr;
+    unsigned char* pRoom = m_vBuffer.data() + m_nBuffered;
+    m_nBuffered += nSize;
+    m_uiPosition += nSize;
+    return pRoom;
 }
 
 bool COgawaWriter::Put(const void* pData, std::size_t nSize)
@@ -163,14 +180,13 @@ bool COgawaWriter::Put(const void* pData, std::size_t nSize)
         return true;
     if (m_bBuffered)
     {
-        if (m_strBuffer.size() + nSize > c_nBufferBlock && !Flush())
-            return false;
-        if (nSize < c_nBufferBlock)
+        if (unsigned char* pRoom = Room(nSize))
         {
-            m_strBuffer.append(static_cast<const char*>(pData), nSize);
-            m_uiPosition += nSize;
+            std::memcpy(pRoom, pData, nSize);
             return true;
         }
+        if (m_bFailed || !Flush())
+            return false;
     }
     if (!m_pOutput->Write(pData, nSize))
         return Fail("Cannot write the archive at byte " + std::to_string(m_uiPosition));
@@ -186,7 +202,7 @@ bool COgawaWriter::Open(COgawaOutput& cOutput)
     m_bClosed = false;
     m_strError.clear();
     m_bBuffered = false;
-    m_strBuffer.clear();
+    m_nBuffered = 0;
     const unsigned char acHeader[c_uiHeaderSize] = {'O', 'g', 'a', 'w', 'a', 0x00, 0x00, 0x01,
                                                     0,   0,   0,   0,   0,   0,    0,    0};
     return Put(acHeader, sizeof(acHeader));
@@ -199,6 +215,17 @@ std::uint64_t COgawaWriter::WriteData(const void* pHead, std::size_t nHead, cons
     if (uiSize == 0)
         return c_uiDataBit;
     const std::uint64_t uiOffset = m_uiPosition;
+    if (unsigned char* pRoom = Room(8 + static_cast<std::size_t>(uiSize)))
+    {
+        PutWord(pRoom, uiSize);
+        if (nHead > 0)
+            std::memcpy(pRoom + 8, pHead, nHead);
+        if (nBody > 0)
+            std::memcpy(pRoom + 8 + nHead, pBody, nBody);
+        return uiOffset | c_uiDataBit;
+    }
+    if (m_bFailed)
+        return c_uiDataBit;
     // A small data goes to the output in one write.
     constexpr std::size_t c_nGathered = 4096;
     if (!m_bBuffered && uiSize <= c_nGathered)
@@ -225,6 +252,15 @@ std::uint64_t COgawaWriter::WriteGroup(const std::uint64_t* pChildren, std::size
     if (nChildren == 0)
         return 0;
     const std::uint64_t uiOffset = m_uiPosition;
+    if (unsigned char* pRoom = Room(8 * (nChildren + 1)))
+    {
+        PutWord(pRoom, nChildren);
+        for (std::size_t i = 0; i < nChildren; ++i)
+            PutWord(pRoom + 8 * (i + 1), pChildren[i]);
+        return uiOffset;
+    }
+    if (m_bFailed)
+        return 0;
     m_vScratch.resize(8 * (nChildren + 1));
     PutWord(m_vScratch.data(), nChildren);
     for (std::size_t i = 0; i < nChildren; ++i)

@@ -115,6 +115,9 @@ private:
     static constexpr std::size_t c_nBufferBlock = std::size_t{1} << 18;
 
     bool Put(const void* pData, std::size_t nSize);
+    // While buffered: room for nSize more bytes at the buffer's end, counted as written; nullptr when
+    // they do not fit in a block, or a flush for the room failed.
+    unsigned char* Room(std::size_t nSize);
     // Hands the buffered bytes to the output.
     bool Flush();
     bool Fail(const std::string& strWhat);
@@ -126,6 +129,7 @@ private:
     std::string m_strError;
     std::vector<unsigned char> m_vScratch;
     bool m_bBuffered = false;
-    std::string m_strBuffer;
+    std::vector<unsigned char> m_vBuffer;
+    std::size_t m_nBuffered = 0;
 };
 } // namespace dvabc
