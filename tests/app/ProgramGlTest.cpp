@@ -1155,6 +1155,59 @@ TEST_F(ProgramRun, TheSamplesExportSpineCurvesAndLeafReferencesToAlembic)
     }
 }
 
+// The sample exported to Alembic as a new user would: still, its batches as meshes with their face sets
+// and one frame, beside the material file; with an options file asking for a second of wind at 30 frames
+// a second, every mesh's positions have a sample per frame. The animation steps before every frame, the
+// first included, and ends at the step that reaches the length: the frames are those at 1/30 s to 29/30 s,
+// 29 of them.
+TEST_F(ProgramRun, TheSampleExportsToAlembicStillAndWithWind)
+{
+    m_cDir.WriteFile("wind.ini", "[General]\nAnimationWind=true\nAnimationFPS=30\nAnimationLength=1\n");
+    struct SCase
+    {
+        QStringList m_vArguments;
+        const char* m_pszArchive;
+        std::uint32_t m_uiFrames;
+    };
+    const QString strSample = QString::fromStdString(c_strSample);
+    const SCase asCases[] = {
+        {{strSample, "-export", "out.abc"}, "out", 1},
+        {{strSample, "-export", "wind.abc", "-export_options", "wind.ini"}, "wind", 29},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszArchive);
+        const SRun sRun = RunProgram(sCase.m_vArguments, m_strStart, false);
+        ASSERT_FALSE(sRun.m_bCrashed);
+        EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+        const std::string strStem = sCase.m_pszArchive;
+        EXPECT_FALSE(dvtest::ReadFile(m_cDir.File(strStem + ".dvmat")).empty());
+        dvreaders::CAlembicArchive cArchive;
+        std::string strError;
+        ASSERT_TRUE(cArchive.ReadFile(m_cDir.File(strStem + ".abc"), strError)) << strError;
+        ASSERT_GE(cArchive.TimeSamplings().size(), 2u);
+        EXPECT_DOUBLE_EQ(cArchive.TimeSamplings()[1].m_dTimePerCycle, 1.0 / 30.0);
+        std::size_t uiMeshes = 0;
+        std::vector<const dvreaders::SAlembicObject*> vObjects = {&cArchive.Top()};
+        while (!vObjects.empty())
+        {
+            const dvreaders::SAlembicObject* pObject = vObjects.back();
+            vObjects.pop_back();
+            for (const dvreaders::SAlembicObject& sChild : pObject->m_vChildren)
+                vObjects.push_back(&sChild);
+            if (pObject->m_strSchema != "AbcGeom_PolyMesh_v1")
+                continue;
+            ++uiMeshes;
+            ASSERT_NE(pObject->Property(".geom/P"), nullptr) << pObject->m_strPath;
+            EXPECT_EQ(pObject->Property(".geom/P")->m_uiSampleCount, sCase.m_uiFrames) << pObject->m_strPath;
+            ASSERT_FALSE(pObject->m_vChildren.empty()) << pObject->m_strPath;
+            for (const dvreaders::SAlembicObject& sFaceSet : pObject->m_vChildren)
+                EXPECT_EQ(sFaceSet.m_strSchema, "AbcGeom_FaceSet_v1") << sFaceSet.m_strPath;
+        }
+        EXPECT_GT(uiMeshes, 0u);
+    }
+}
+
 TEST_F(ProgramRun, DocumentBeforeOrAfterTheOptionsExportsAlike)
 {
     const QString strSample = QString::fromStdString(c_strSample);
