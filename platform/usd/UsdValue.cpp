@@ -227,6 +227,19 @@ void AppendTuple(std::string& strOut, const float* p, std::size_t uiWidth)
 
 float RoundToHalf(float fValue)
 {
+    // The normal halves (2^-14 up to the largest, 65504): the float's 24 significant bits rounded to 11,
+    // half to even, on its bits; a carry steps into the next binade as it should.
+    std::uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+    const std::uint32_t uiAbs = uiBits & 0x7FFFFFFFu;
+    if (uiAbs - 0x38800000u < 0x477FE000u - 0x38800000u)
+    {
+        const std::uint32_t uiRounded =
+            ((uiAbs + 0xFFFu + ((uiAbs >> 13) & 1u)) & ~0x1FFFu) | (uiBits & 0x80000000u);
+        float fRounded = 0.0f;
+        std::memcpy(&fRounded, &uiRounded, sizeof(fRounded));
+        return fRounded;
+    }
     if (!std::isfinite(fValue) || fValue == 0.0f)
         return fValue;
     constexpr float c_fHalfMax = 65504.0f;
