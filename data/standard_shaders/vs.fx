@@ -2,10 +2,11 @@
 // and match the tree buffers' vertex layout; the position's w is the vertex's ambient occlusion.
 #include "variables.h"
 #include "math.h"
+#include "wind.h"
 
 attribute vec4 in_vPosition;
 attribute vec3 in_vNormal;
-attribute vec3 in_vBinormal;
+attribute vec4 in_vBinormal;
 attribute vec3 in_vTangent;
 attribute vec4 in_vTexCoords;
 attribute vec4 in_vLodData;
@@ -21,10 +22,20 @@ void main()
     vec4 vPosition = vec4(in_vPosition.xyz, 1.0);
     vec3 vNormal = in_vNormal;
     vec3 vTangent = in_vTangent;
-    vec3 vBinormal = in_vBinormal;
+    vec3 vBinormal = in_vBinormal.xyz;
 #ifdef SHADER_VTF_CHECK
     // This program is only built, to learn whether the driver fetches textures in the vertex stage.
     vPosition.xyz += texture2DLod(g_samNoiseKernel, in_vTexCoords.xy, 0.0).xyz;
+#endif
+    // The wind moves tree geometry in every pass, so that shadows and picking follow what is shown.
+#ifdef WIND_LEGACY
+    vPosition.xyz += WindLegacy(in_vPosition.xyz, in_vNormal, in_vAnchor.xyz, in_vTexCoords, in_vAnchor.w,
+                                in_vBranchWindAlpha);
+#endif
+#ifdef WIND_VFX
+    vPosition.xyz = WindVfx(vPosition.xyz, in_vAnchor.xyz, vec4(in_vTexCoords.zw, in_vAnchor.w, in_vBinormal.w),
+                            in_vBranchWindAlpha, in_vBranchWindBeta, in_vBranchWindGamma, vNormal, vBinormal,
+                            vTangent);
 #endif
 #ifdef MESH_GEOM
     // A single mesh is placed by its world matrix.
