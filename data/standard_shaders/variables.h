@@ -15,6 +15,12 @@ uniform vec4 CB[169];
 #define CB_WORLD_ROW_1 CB[9]
 #define CB_WORLD_ROW_2 CB[10]
 #define CB_WORLD_ROW_3 CB[11]
+// Floats 48 to 63: the light's view and projection of the shadow map, uploaded transposed like the
+// transform: a point's shadow-map place in clip space.
+#define CB_SHADOW_ROW_0 CB[12]
+#define CB_SHADOW_ROW_1 CB[13]
+#define CB_SHADOW_ROW_2 CB[14]
+#define CB_SHADOW_ROW_3 CB[15]
 // Floats 98 to 100: the camera's position (the light's in the material preview).
 #define CB_CAMERA_POSITION vec3(CB[24].z, CB[24].w, CB[25].x)
 // Floats 106 to 108: the direction in which the light travels.
@@ -30,6 +36,11 @@ uniform vec4 CB[169];
 // Floats 145 to 148: the material's gloss and specular colour (0: no highlight).
 #define CB_MATERIAL_GLOSS CB[36].y
 #define CB_MATERIAL_SPECULAR vec3(CB[36].z, CB[36].w, CB[37].x)
+// Floats 374 to 377: the shadow map's depth bias, the size of one of its texels (1 / side), 1 while it
+// is drawn, and 1 while the view shows shadows.
+#define CB_SHADOW_BIAS CB[93].z
+#define CB_SHADOW_TEXEL CB[93].w
+#define CB_SHADOWS_ON CB[94].y
 // Float 392: 1 in a lightmap render mode.
 #define CB_LIGHTMAP_MODE CB[98].x
 // Float 394: 1 while an image is rendered with the ground clipped: nothing below the ground is drawn.
@@ -56,7 +67,8 @@ uniform sampler2D g_samSpecularMetal;
 uniform sampler2D g_samSubsurface;
 uniform sampler2D g_samCustomAO;
 uniform sampler2D g_samCustom2Height;
-uniform sampler2D g_samShadow;
+// The shadow map is a depth texture that compares (less or equal) with the looked-up depth.
+uniform sampler2DShadow g_samShadow;
 uniform sampler2D g_samNoiseKernel;
 uniform sampler2D g_samIBL;
 uniform sampler2D g_samBlendMaskBottom;
@@ -72,6 +84,8 @@ varying vec3 v_vWorldPosition;
 varying float v_fAmbientOcclusion;
 varying vec3 v_vTangent;
 varying vec3 v_vBinormal;
+// The point in the shadow map's clip space.
+varying vec4 v_vShadowPosition;
 
 // In the game engine's wind mode the vertex colour carries the wind's weights, not a colour.
 #ifdef DV_WIND_SHADER_MODE_LUMBERYARD

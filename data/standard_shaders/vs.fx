@@ -53,5 +53,6 @@ void main()
     v_vBinormal = vBinormal;
     v_vPickColor = in_vPickIndex;
     v_vWorldPosition = vPosition.xyz;
+    v_vShadowPosition = TransformByRows(CB_SHADOW_ROW_0, CB_SHADOW_ROW_1, CB_SHADOW_ROW_2, CB_SHADOW_ROW_3, vPosition);
     v_fAmbientOcclusion = in_vPosition.w;
 }
