@@ -21,6 +21,13 @@ uniform vec4 CB[169];
 #define CB_SHADOW_ROW_1 CB[13]
 #define CB_SHADOW_ROW_2 CB[14]
 #define CB_SHADOW_ROW_3 CB[15]
+// Floats 64 to 79: the facing matrix (times the model's inverse rotation), stored by columns and not
+// transposed: the dot products with its first three registers turn a camera-facing card from its own
+// plane (x right, y up, z toward the viewer) into the model's space, facing the camera (the light in the
+// shadow pass).
+#define CB_FACING_COLUMN_0 CB[16]
+#define CB_FACING_COLUMN_1 CB[17]
+#define CB_FACING_COLUMN_2 CB[18]
 // Floats 98 to 100: the camera's position (the light's in the material preview).
 #define CB_CAMERA_POSITION vec3(CB[24].z, CB[24].w, CB[25].x)
 // Floats 106 to 108: the direction in which the light travels.

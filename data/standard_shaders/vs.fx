@@ -17,6 +17,13 @@ attribute vec4 in_vAnchor;
 attribute vec4 in_vPickIndex;
 attribute vec4 in_vColor;
 
+// A camera-facing card's vector turned by the facing matrix.
+vec3 FacingTurn(vec3 vVector)
+{
+    return vec3(dot(CB_FACING_COLUMN_0.xyz, vVector), dot(CB_FACING_COLUMN_1.xyz, vVector),
+                dot(CB_FACING_COLUMN_2.xyz, vVector));
+}
+
 void main()
 {
     vec4 vPosition = vec4(in_vPosition.xyz, 1.0);
@@ -27,9 +34,17 @@ void main()
     // This program is only built, to learn whether the driver fetches textures in the vertex stage.
     vPosition.xyz += texture2DLod(g_samNoiseKernel, in_vTexCoords.xy, 0.0).xyz;
 #endif
+#if defined(TREE_GEOM_FACINGLEAF1) || defined(TREE_GEOM_FACINGLEAF2)
+    // A camera-facing card keeps its corners in its own plane around its anchor: turned to face the
+    // viewer here, with its frame.
+    vPosition.xyz = in_vAnchor.xyz + FacingTurn(in_vPosition.xyz - in_vAnchor.xyz);
+    vNormal = FacingTurn(vNormal);
+    vTangent = FacingTurn(vTangent);
+    vBinormal = FacingTurn(vBinormal);
+#endif
     // The wind moves tree geometry in every pass, so that shadows and picking follow what is shown.
 #ifdef WIND_LEGACY
-    vPosition.xyz += WindLegacy(in_vPosition.xyz, in_vNormal, in_vAnchor.xyz, in_vTexCoords, in_vAnchor.w,
+    vPosition.xyz += WindLegacy(vPosition.xyz, vNormal, in_vAnchor.xyz, in_vTexCoords, in_vAnchor.w,
                                 in_vBranchWindAlpha);
 #endif
 #ifdef WIND_VFX

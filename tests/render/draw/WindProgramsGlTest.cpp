@@ -14,6 +14,10 @@
 #include "scene/WindLegacy.h"
 #include "scene/WindVfx.h"
 
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlCameraDescription.h"
+
 #include "framework/CShaderConstants.h"
 #include "tests/support/GlStandardProgram.h"
 #include "tests/support/GlWindowHost.h"
@@ -132,6 +136,9 @@ protected:
         g_cShaderConstants[5] = 1.0f / c_fExtent;
         g_cShaderConstants[10] = 0.01f;
         g_cShaderConstants[15] = 1.0f;
+        // Camera-facing cards keep their own frame, as the CPU wind sees them.
+        for (int i = 0; i < 4; ++i)
+            g_cShaderConstants[64 + 5 * i] = 1.0f;
         m_cInstall.Write("render_modes/Other/Test_WindPosition.fx",
                          "vec4 RenderModeColor(vec4 vBaseColor, vec3 vNormal)\n{\n"
                          "    return vec4(v_vWorldPosition, 1.0);\n}\n");
@@ -518,5 +525,60 @@ TEST_F(WindProgramsGl, EffectsWindMovesVerticesAndTurnsNormalsAsTheCpuDoes)
                           : 0;
         }
         EXPECT_GE(nMoved, c_nVerticesPerKind / 2) << strWhat;
+    }
+}
+
+// A camera-facing card turns its corners and frame about its anchor to face the camera: for each view
+// direction, the corner's offset along the card's own z comes out pointing at the camera, its y up the
+// screen and its x to the right, by the facing matrix the model computes for that camera.
+TEST_F(WindProgramsGl, CameraFacingCardsTurnTowardTheCamera)
+{
+    ASSERT_TRUE(m_bTarget) << "no floating-point target";
+    CTreeModel cModel;
+    const OrlVec3 avecLooks[] = {
+        {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {-0.6f, 0.8f, 0.0f}, {0.48f, 0.64f, -0.6f}};
+    for (const char* szKind : {"TREE_GEOM_FACINGLEAF1", "TREE_GEOM_FACINGLEAF2"})
+    {
+        CShader cPosition;
+        CShader cNormal;
+        ASSERT_EQ(cPosition.Load("Other/Test_WindPosition.fx", Defines(Dravolith::OFF, {}, szKind), false),
+                  0);
+        ASSERT_EQ(cNormal.Load("Other/Test_WindNormal.fx", Defines(Dravolith::OFF, {}, szKind), false), 0);
+        for (const OrlVec3& vecLook : avecLooks)
+        {
+            OrlCameraDescription sCamera;
+            sCamera.m_vecLook = vecLook;
+            cModel.SetupFacingData(&sCamera);
+            const OrlMatrix4& matFacing = cModel.GetFacingMatrix();
+            for (int i = 0; i < 16; ++i)
+                g_cShaderConstants[64 + i] = matFacing.m_afData[i];
+            // The screen's right and up for a camera with +z up.
+            OrlVec3 vecRight = vecLook.Cross(OrlVec3(0.0f, 0.0f, 1.0f));
+            vecRight.Normalize();
+            const OrlVec3 vecUp = vecRight.Cross(vecLook);
+            const OrlVec3 vecAnchor(1.0f, -2.0f, 3.0f);
+            const struct
+            {
+                OrlVec3 m_vecCorner;
+                OrlVec3 m_vecExpected;
+            } asCorners[] = {{{0.0f, 0.0f, 2.0f}, vecLook * -2.0f},
+                             {{0.0f, 1.5f, 0.0f}, vecUp * 1.5f},
+                             {{1.0f, 0.0f, 0.0f}, vecRight}};
+            const std::string strWhat = std::string(szKind) + ", look (" + std::to_string(vecLook.x) + ", " +
+                                        std::to_string(vecLook.y) + ", " + std::to_string(vecLook.z) + ")";
+            for (const auto& sCorner : asCorners)
+            {
+                CSkinVertex sVertex;
+                CSkinVertex::SetDefaultValues(&sVertex);
+                sVertex.m_vecAnchor = vecAnchor;
+                sVertex.m_vecPosition = vecAnchor + sCorner.m_vecCorner;
+                sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+                float afGpu[4] = {};
+                ASSERT_TRUE(DrawPoint(cPosition, sVertex, afGpu)) << strWhat;
+                ExpectNear(afGpu, vecAnchor + sCorner.m_vecExpected, 1e-4f, strWhat + ", corner");
+                ASSERT_TRUE(DrawPoint(cNormal, sVertex, afGpu)) << strWhat;
+                ExpectNear(afGpu, vecLook * -1.0f, 1e-4f, strWhat + ", normal");
+            }
+        }
     }
 }
