@@ -188,3 +188,36 @@ TEST_F(StandardLookGl, TheShadowMapDarkensWhatItHidesAndMoreSamplesSoftenTheEdge
     EXPECT_GT(vEdges[1], vEdges[0] + 2);
     EXPECT_EQ(vEdges[2], 0);
 }
+
+// A lightmap mode shows the light the surface receives, whatever its colour: a red quad lit half and
+// shadowed half shows grey and white, and the ordinary mode shows it red.
+TEST_F(StandardLookGl, TheLightmapModeShowsTheLightWithoutTheSurfaceColour)
+{
+    MakeShadowMap();
+    g_cShaderConstants[377] = 1.0f;
+    // Some ambient light, so that the shadowed half is not black.
+    for (int i = 110; i < 122; ++i)
+        g_cShaderConstants[i] = 1.0f;
+    g_cShaderConstants[122] = 0.25f;
+    std::vector<dvtest::SShaderVertex> vQuad = Quad(0.0f);
+    for (dvtest::SShaderVertex& sVertex : vQuad)
+    {
+        sVertex.m_afColour[1] = 0.0f;
+        sVertex.m_afColour[2] = 0.0f;
+    }
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    for (bool bLightmap : {false, true})
+    {
+        SCOPED_TRACE(bLightmap ? "lightmap" : "ordinary");
+        g_cShaderConstants[392] = bLightmap ? 1.0f : 0.0f;
+        const QImage cImage = Draw(cProgram, vQuad);
+        const QColor cShadowed = cImage.pixelColor(c_nSize / 4, c_nSize / 2);
+        const QColor cLit = cImage.pixelColor(3 * c_nSize / 4, c_nSize / 2);
+        EXPECT_GE(cLit.red(), 250);
+        EXPECT_NEAR(cShadowed.red(), 64, 3);
+        EXPECT_EQ(cLit.green(), bLightmap ? cLit.red() : 0);
+        EXPECT_EQ(cShadowed.green(), bLightmap ? cShadowed.red() : 0);
+        EXPECT_EQ(cShadowed.blue(), cShadowed.green());
+    }
+}
