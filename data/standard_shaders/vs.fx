@@ -61,6 +61,18 @@ void main()
 #endif
     gl_Position = TransformByRows(CB_TRANSFORM_ROW_0, CB_TRANSFORM_ROW_1, CB_TRANSFORM_ROW_2, CB_TRANSFORM_ROW_3,
                                   vPosition);
+    // A photo's lens pass looks from another point of the lens at the same focus plane: what lies off
+    // that plane shifts against the lens offset in front of it and with it behind, by the aperture, and
+    // by the distance from the plane shaped by the range exponent.
+    if (CB_LENS_PASS > 0.5 && CB_PHOTO_FOCUS > 0.0 && CB_SHADOW_PASS < 0.5)
+    {
+        float fOff = 1.0 - gl_Position.w / CB_PHOTO_FOCUS;
+        float fExponent = CB_PHOTO_RANGE_EXPONENT > 0.0 ? CB_PHOTO_RANGE_EXPONENT : 1.0;
+        vec2 vLens = CB_PHOTO_LENS_OFFSET * (CB_PHOTO_APERTURE * sign(fOff) * pow(abs(fOff), fExponent));
+        vec3 vShift = -(vLens.x * CB_VIEW_ROW_0.xyz + vLens.y * CB_VIEW_ROW_1.xyz);
+        gl_Position += TransformByRows(CB_TRANSFORM_ROW_0, CB_TRANSFORM_ROW_1, CB_TRANSFORM_ROW_2, CB_TRANSFORM_ROW_3,
+                                       vec4(vShift, 0.0));
+    }
     v_vColor = in_vColor;
     v_vTexCoords = in_vTexCoords.xy;
     v_vNormal = vNormal;

@@ -1,7 +1,8 @@
-// The wind of the standard programs against the CPU wind of exports: vertices of every kind of tree
-// geometry, drawn one at a time as a point through the stage's program with a render mode that writes
-// the moved position (or normal) into a floating-point target, are read back and compared with where the
-// CPU evaluation moves the same compiled vertex, for legacy option sets and for the effects mode.
+// The vertex stage of the standard programs: vertices drawn one at a time as a point through a stage's
+// program, with a render mode that writes the moved position (or normal) into a floating-point target,
+// are read back with the pixel they landed on. The wind is compared with where the CPU wind of exports
+// moves the same compiled vertex (legacy option sets and the effects mode), camera-facing cards with the
+// camera's axes, and the photo lens with the focus plane.
 #include "render/display/CShader.h"
 
 #include "geometry/CSkin.h"
@@ -122,7 +123,7 @@ struct SExpected
     OrlVec3 m_vecNormal;
 };
 
-class WindProgramsGl : public testing::Test
+class VertexStageGl : public testing::Test
 {
 protected:
     void SetUp() override
@@ -197,7 +198,7 @@ protected:
 
     // Draws the vertex alone as a point and reads back the colour of the one pixel it covered; false
     // when no pixel or more than one was written.
-    bool DrawPoint(const CShader& cShader, const CSkinVertex& sVertex, float afOut[4])
+    bool DrawPoint(const CShader& cShader, const CSkinVertex& sVertex, float afOut[4], int* pPixel = nullptr)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
         glViewport(0, 0, c_nTarget, c_nTarget);
@@ -240,6 +241,8 @@ protected:
             if (vPixels[4 * i + 3] > 0.5f)
             {
                 ++nWritten;
+                if (pPixel != nullptr)
+                    *pPixel = i;
                 for (int k = 0; k < 4; ++k)
                     afOut[k] = vPixels[4 * i + k];
             }
@@ -426,7 +429,7 @@ constexpr int c_nVerticesPerKind = 12;
 
 // Every kind of tree geometry under each legacy option set moves as the CPU's legacy wind moves the
 // same compiled vertex (positions only: the legacy wind leaves the frame as it is).
-TEST_F(WindProgramsGl, LegacyWindMovesVerticesAsTheCpuDoes)
+TEST_F(VertexStageGl, LegacyWindMovesVerticesAsTheCpuDoes)
 {
     ASSERT_TRUE(m_bTarget) << "no floating-point target";
     CValues cValues(17u);
@@ -476,7 +479,7 @@ TEST_F(WindProgramsGl, LegacyWindMovesVerticesAsTheCpuDoes)
 
 // In the effects mode every kind moves its position and turns its normal as the CPU's effects wind
 // does for the same compiled vertex.
-TEST_F(WindProgramsGl, EffectsWindMovesVerticesAndTurnsNormalsAsTheCpuDoes)
+TEST_F(VertexStageGl, EffectsWindMovesVerticesAndTurnsNormalsAsTheCpuDoes)
 {
     ASSERT_TRUE(m_bTarget) << "no floating-point target";
     CValues cValues(29u);
@@ -531,7 +534,7 @@ TEST_F(WindProgramsGl, EffectsWindMovesVerticesAndTurnsNormalsAsTheCpuDoes)
 // A camera-facing card turns its corners and frame about its anchor to face the camera: for each view
 // direction, the corner's offset along the card's own z comes out pointing at the camera, its y up the
 // screen and its x to the right, by the facing matrix the model computes for that camera.
-TEST_F(WindProgramsGl, CameraFacingCardsTurnTowardTheCamera)
+TEST_F(VertexStageGl, CameraFacingCardsTurnTowardTheCamera)
 {
     ASSERT_TRUE(m_bTarget) << "no floating-point target";
     CTreeModel cModel;
@@ -579,6 +582,80 @@ TEST_F(WindProgramsGl, CameraFacingCardsTurnTowardTheCamera)
                 ASSERT_TRUE(DrawPoint(cNormal, sVertex, afGpu)) << strWhat;
                 ExpectNear(afGpu, vecLook * -1.0f, 1e-4f, strWhat + ", normal");
             }
+        }
+    }
+}
+
+// During a photo's lens pass the viewpoint moves within the lens while the focus plane stays: a point at
+// the focus distance stays on its pixel, nearer points shift against the lens offset and farther ones
+// with it; outside lens passes and in the shadow pass nothing shifts.
+TEST_F(VertexStageGl, ThePhotoLensShiftsPointsOffTheFocusPlaneOnly)
+{
+    ASSERT_TRUE(m_bTarget) << "no floating-point target";
+    // A perspective looking along +z: clip w is the distance; the view's right is +x and its up +y.
+    g_cShaderConstants[0] = 1.0f;
+    g_cShaderConstants[5] = 1.0f;
+    g_cShaderConstants[10] = 0.0f;
+    g_cShaderConstants[11] = 1.0f;
+    g_cShaderConstants[14] = 0.01f;
+    g_cShaderConstants[15] = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        g_cShaderConstants[16 + 5 * i] = 1.0f;
+    CShader cProgram;
+    ASSERT_EQ(
+        cProgram.Load("Other/Test_WindPosition.fx", Defines(Dravolith::OFF, {}, "TREE_GEOM_BRANCH"), false),
+        0);
+    const auto fnColumn = [&](float fDistance)
+    {
+        CSkinVertex sVertex;
+        CSkinVertex::SetDefaultValues(&sVertex);
+        sVertex.m_vecPosition = OrlVec3(0.1f * fDistance, 0.05f * fDistance, fDistance);
+        float afGpu[4] = {};
+        int nPixel = -1;
+        EXPECT_TRUE(DrawPoint(cProgram, sVertex, afGpu, &nPixel)) << fDistance;
+        // The lens moves where the point is drawn, not the point.
+        ExpectNear(afGpu, sVertex.m_vecPosition, 1e-5f, "position");
+        return nPixel % c_nTarget;
+    };
+    const float afDistances[3] = {5.0f, 10.0f, 20.0f};
+    int anStill[3];
+    for (int i = 0; i < 3; ++i)
+        anStill[i] = fnColumn(afDistances[i]);
+    // Focus at 10, aperture 2, range exponent 1, the lens sample on the right.
+    g_cShaderConstants[420] = 10.0f;
+    g_cShaderConstants[421] = 1.0f;
+    g_cShaderConstants[422] = 2.0f;
+    g_cShaderConstants[423] = 1.0f;
+    struct SCase
+    {
+        const char* m_szName;
+        float m_fLensPass;
+        float m_fShadowPass;
+        bool m_bShifts;
+    };
+    const SCase asCases[] = {{"lens pass", 1.0f, 0.0f, true},
+                             {"no lens pass", 0.0f, 0.0f, false},
+                             {"shadow pass", 1.0f, 1.0f, false}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        g_cShaderConstants[416] = sCase.m_fLensPass;
+        g_cShaderConstants[376] = sCase.m_fShadowPass;
+        const int nNear = fnColumn(afDistances[0]);
+        const int nFocus = fnColumn(afDistances[1]);
+        const int nFar = fnColumn(afDistances[2]);
+        EXPECT_EQ(nFocus, anStill[1]);
+        if (sCase.m_bShifts)
+        {
+            // Near: half the lens offset (1 model unit) at distance 5 is 6.4 pixels to the left; far: the
+            // whole offset (2 units) the other way at distance 20, 3.2 pixels.
+            EXPECT_NEAR(nNear, anStill[0] - 6, 1);
+            EXPECT_NEAR(nFar, anStill[2] + 3, 1);
+        }
+        else
+        {
+            EXPECT_EQ(nNear, anStill[0]);
+            EXPECT_EQ(nFar, anStill[2]);
         }
     }
 }
