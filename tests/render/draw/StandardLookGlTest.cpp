@@ -221,3 +221,45 @@ TEST_F(StandardLookGl, TheLightmapModeShowsTheLightWithoutTheSurfaceColour)
         EXPECT_EQ(cShadowed.blue(), cShadowed.green());
     }
 }
+
+// The ground clip of image renders leaves out what lies below the ground, and only while it is raised.
+TEST_F(StandardLookGl, TheGroundClipLeavesOutWhatLiesBelowTheGround)
+{
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    // A quad sloping from z = -0.5 at the bottom of the view to z = 0.5 at its top; the transform keeps
+    // z out of the depth range's way.
+    std::vector<dvtest::SShaderVertex> vQuad = Quad(0.0f);
+    for (dvtest::SShaderVertex& sVertex : vQuad)
+        sVertex.m_afPosition[2] = sVertex.m_afPosition[1] > 0.0f ? 0.5f : -0.5f;
+    g_cShaderConstants[10] = 0.1f;
+    for (bool bClip : {false, true})
+    {
+        SCOPED_TRACE(bClip ? "clipped" : "not clipped");
+        g_cShaderConstants[394] = bClip ? 1.0f : 0.0f;
+        const QImage cImage = Draw(cProgram, vQuad);
+        // Image rows run top down: the top quarter lies above the ground, the bottom quarter below it.
+        EXPECT_GE(cImage.pixelColor(c_nSize / 2, c_nSize / 4).red(), 250);
+        EXPECT_EQ(cImage.pixelColor(c_nSize / 2, 3 * c_nSize / 4).red(), bClip ? 0 : 255);
+    }
+}
+
+// Floating-point output keeps the linear colour as it is; otherwise the light's tonemapper maps it.
+TEST_F(StandardLookGl, FloatingPointOutputLeavesTheColourUntonemapped)
+{
+    // Half the direct light: the lit colour is 0.5, which the Reinhard mapper makes 1/3.
+    g_cShaderConstants[108] = -0.5f;
+    g_cShaderConstants[106] = 0.8660254f;
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(cProgram.Build(dvtest::ComposeRenderModeSources(
+        "_____Standard.fx", "#define DV_OPENGL 1\n#define TONEMAP_REINHARD\n#define NUM_SHADOW_SAMPLES 1\n"
+                            "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n")))
+        << cProgram.Log();
+    for (bool bFloat : {false, true})
+    {
+        SCOPED_TRACE(bFloat ? "floating-point output" : "screen output");
+        g_cShaderConstants[415] = bFloat ? 1.0f : 0.0f;
+        const QImage cImage = Draw(cProgram, Quad(0.0f));
+        EXPECT_NEAR(cImage.pixelColor(c_nSize / 2, c_nSize / 2).red(), bFloat ? 128 : 85, 2);
+    }
+}
