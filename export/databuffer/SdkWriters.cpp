@@ -7,9 +7,6 @@ namespace DravolithDataBuffer
 {
 namespace DravolithSDK
 {
-namespace
-{
-// [u32 count][uiBytes bytes] as one item.
 void AddCountedRecords(CTableWriter& cTable, std::uint32_t uiCount, const void* pData, std::size_t uiBytes)
 {
     std::vector<unsigned char> vItem(4 + uiBytes);
@@ -18,6 +15,15 @@ void AddCountedRecords(CTableWriter& cTable, std::uint32_t uiCount, const void* 
         std::memcpy(vItem.data() + 4, pData, uiBytes);
     cTable.AddRecord(vItem.data(), static_cast<std::uint32_t>(vItem.size()));
 }
+
+void Reserved(CTableWriter& cTable, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        cTable.Pad();
+}
+
+namespace
+{
 
 // [u32 count][u32 stride][count × stride bytes] as one item; count is the whole elements of the data.
 void AddBlock(CTableWriter& cTable, std::uint32_t uiStride, const std::vector<unsigned char>& vecData)
@@ -30,12 +36,6 @@ void AddBlock(CTableWriter& cTable, std::uint32_t uiStride, const std::vector<un
     if (uiBytes != 0)
         std::memcpy(vItem.data() + 8, vecData.data(), uiBytes);
     cTable.AddRecord(vItem.data(), static_cast<std::uint32_t>(vItem.size()));
-}
-
-void Reserved(CTableWriter& cTable, int nCount)
-{
-    for (int i = 0; i < nCount; ++i)
-        cTable.Pad();
 }
 
 // The array of curve samples, always 20 of them.

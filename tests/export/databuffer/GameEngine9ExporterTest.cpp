@@ -1,0 +1,294 @@
+#include "export/ExporterRegistration.h"
+#include "export/core/CTreeGeometryExporter.h"
+#include "export/databuffer/CGameEngine9Exporter.h"
+#include "geometry/CTreeGeometry.h"
+
+#include "tests/export/databuffer/DataBufferFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/readers/GameEngine9Schema.h"
+#include "tests/support/readers/SdkSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Cancels the export at its nth question (from 1).
+class CCancellingExporter : public CTreeGeometryGameExporter9
+{
+public:
+    explicit CCancellingExporter(int nCancelAt) : m_nCancelAt(nCancelAt) {}
+    mutable int m_nAsked = 0;
+
+protected:
+    bool IsCancelled() const override { return ++m_nAsked >= m_nCancelAt; }
+
+private:
+    int m_nCancelAt;
+};
+
+class GameEngine9ExportTest : public testing::Test
+{
+protected:
+    GameEngine9ExportTest() { RegisterExporters(); }
+    ~GameEngine9ExportTest() override { RegisterExporters(); }
+
+    static SExportOptions Options(int nGroupingLod)
+    {
+        SExportOptions sOptions;
+        sOptions.GameMode = true;
+        sOptions.GroupingLod = nGroupingLod;
+        sOptions.TexturePacking = "__Std";
+        return sOptions;
+    }
+
+    // Exports the fixture (or the given geometry) and reads the file back; false when the export failed.
+    bool Export(CTreeGeometry& cGeometry, dvreaders::SItem& sRoot,
+                std::vector<unsigned char>* pBytes = nullptr, const std::string& strTarget = "tree.dv9")
+    {
+        dvtest::SysApp().Clear();
+        if (!CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File(strTarget)))
+            return false;
+        const std::string strFile = dvtest::ReadFile(m_cDir.File(strTarget));
+        const std::vector<unsigned char> vBytes(strFile.begin(), strFile.end());
+        if (pBytes != nullptr)
+            *pBytes = vBytes;
+        std::string strError;
+        EXPECT_TRUE(dvreaders::ReadGameEngine9File(vBytes, sRoot, strError)) << strError;
+        return true;
+    }
+
+    bool ExportFixture(const SExportOptions& sOptions, dvreaders::SItem& sRoot,
+                       std::vector<unsigned char>* pBytes = nullptr)
+    {
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+        return Export(cGeometry, sRoot, pBytes);
+    }
+
+    dvtest::CGeometryBuilder m_cBuilder;
+    dvtest::TempDir m_cDir;
+};
+
+TEST_F(GameEngine9ExportTest, AllLevelsWithTheirMaterialsAndObjects)
+{
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(ExportFixture(Options(SExportOptions::GROUPING_LOD_ALL), sRoot))
+        << testing::PrintToString(dvtest::SysApp().Messages());
+    ASSERT_EQ(sRoot.m_vItems.size(), 21u);
+    EXPECT_EQ(sRoot.m_vItems[0].m_uiValue, 9u);
+    EXPECT_EQ(sRoot.m_vItems[1].m_uiValue, 5u);
+    EXPECT_EQ(sRoot.m_vItems[12].m_strValue, "Std") << "leading underscores are dropped";
+    // No billboard level: 0, 0, 0.
+    const dvreaders::SItem& sBillboard = sRoot.m_vItems[6];
+    EXPECT_FALSE(sBillboard.m_vItems[0].m_bValue);
+    EXPECT_FALSE(sBillboard.m_vItems[1].m_bValue);
+    EXPECT_EQ(sBillboard.m_vItems[2].m_uiValue, 0u);
+    const dvreaders::SItem& sMaterials = sRoot.m_vItems[10];
+    ASSERT_EQ(sMaterials.m_vItems.size(), 2u);
+    EXPECT_EQ(sMaterials.m_vItems[0].m_vItems[0].m_strValue.rfind("Bark", 0), 0u);
+    EXPECT_FALSE(sMaterials.m_vItems[0].m_vItems[3].m_bValue);
+    EXPECT_EQ(sRoot.m_vItems[7].m_vItems.size(), 1u);
+    EXPECT_EQ(sRoot.m_vItems[7].m_vItems[0].m_vItems[3].m_strValue, "trunk");
+    EXPECT_EQ(sRoot.m_vItems[7].m_vItems[0].m_vItems[2].m_fValue, 0.25f);
+    const auto vBones = dvreaders::GameEngine9Bones(sRoot.m_vItems[20]);
+    ASSERT_EQ(vBones.size(), 1u);
+    EXPECT_EQ(vBones[0].m_uiId, 4u);
+
+    ASSERT_EQ(sRoot.m_vItems[5].m_vItems.size(), 2u);
+    for (std::uint32_t nLod = 0; nLod < 2; ++nLod)
+    {
+        SCOPED_TRACE(nLod);
+        const dvreaders::SItem& sLod = sRoot.m_vItems[5].m_vItems[nLod];
+        // Two grids of 1 + nLod by 1 cells: 2 (2 + nLod) vertices and 2 (1 + nLod) triangles each.
+        const std::uint32_t uiVertices = 2 * 2 * (2 + nLod);
+        const std::uint32_t uiIndices = 2 * 3 * 2 * (1 + nLod);
+        EXPECT_EQ(sLod.m_vItems[0].m_uiCount, uiVertices);
+        const std::vector<std::uint32_t> vIndices = dvreaders::GameEngine9Indices(sLod.m_vItems[1]);
+        ASSERT_EQ(vIndices.size(), uiIndices);
+        for (std::uint32_t uiIndex : vIndices)
+            EXPECT_LT(uiIndex, uiVertices);
+        const auto vCalls = dvreaders::GameEngine9DrawCalls(sLod.m_vItems[2]);
+        ASSERT_EQ(vCalls.size(), 2u);
+        EXPECT_EQ(vCalls[0].m_uiMaterial, 0u);
+        EXPECT_EQ(vCalls[1].m_uiMaterial, 1u);
+        EXPECT_EQ(vCalls[0].m_uiFirstIndex, 0u);
+        EXPECT_EQ(vCalls[1].m_uiFirstIndex, vCalls[0].m_uiIndexCount) << "the ranges follow each other";
+        EXPECT_EQ(vCalls[0].m_uiIndexCount + vCalls[1].m_uiIndexCount, uiIndices);
+        EXPECT_EQ(vCalls[0].m_uiFacingLeaves, 0);
+        // The fixture is flat: every wind cell is finite.
+        for (const auto& v : dvreaders::GameEngine9Vertices(sLod.m_vItems[0]))
+        {
+            EXPECT_TRUE(std::isfinite(v.m_fWindBranch1Pos));
+            EXPECT_TRUE(std::isfinite(v.m_fWindBranch2Pos));
+        }
+    }
+}
+
+TEST_F(GameEngine9ExportTest, HighestOnlyWritesAndKeepsTheFirstLevel)
+{
+    CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_HIGHEST_ONLY));
+    dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(Export(cGeometry, sRoot));
+    ASSERT_EQ(sRoot.m_vItems[5].m_vItems.size(), 1u);
+    EXPECT_EQ(sRoot.m_vItems[5].m_vItems[0].m_vItems[1].m_uiCount, 12u);
+    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren.size(), 1u);
+}
+
+TEST_F(GameEngine9ExportTest, BillboardLevelsFailAndKeepTheOlderFile)
+{
+    for (int nGroupingLod :
+         {SExportOptions::GROUPING_LOD_WITH_BILLBOARD, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY})
+    {
+        m_cDir.WriteFile("tree.dv9", "older");
+        dvreaders::SItem sRoot;
+        EXPECT_FALSE(ExportFixture(Options(nGroupingLod), sRoot));
+        EXPECT_TRUE(dvtest::SysApp().Contains("billboard level of detail cannot be made"));
+        EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.dv9")), "older");
+    }
+}
+
+TEST_F(GameEngine9ExportTest, DrawCallsOfUnexportedMaterialsPointToTheFirst)
+{
+    CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
+    dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+    // Billboard materials are not exported without the billboard level.
+    cGeometry.m_mapMaterials[1].m_strName = "Tree_Billboard_Mat";
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(Export(cGeometry, sRoot));
+    ASSERT_EQ(sRoot.m_vItems[10].m_vItems.size(), 1u);
+    EXPECT_EQ(sRoot.m_vItems[10].m_vItems[0].m_vItems[0].m_strValue.rfind("Leaf", 0), 0u);
+    const auto vCalls = dvreaders::GameEngine9DrawCalls(sRoot.m_vItems[5].m_vItems[0].m_vItems[2]);
+    ASSERT_EQ(vCalls.size(), 2u);
+    EXPECT_EQ(vCalls[0].m_uiMaterial, 0u) << "the billboard material was not exported";
+    EXPECT_EQ(vCalls[1].m_uiMaterial, 0u);
+}
+
+TEST_F(GameEngine9ExportTest, FacingLeavesMarkTheirBatchAndQuadsKeepEveryCorner)
+{
+    CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
+    cGeometry.SetNodeHierarchy(&m_cBuilder);
+    cGeometry.m_mapMaterials[1].m_nId = 1;
+    cGeometry.m_mapMaterials[1].m_strName = "Leaf";
+    cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(
+        m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(2, 1, OrlVec3(0.0f, 0.0f, 0.0f), true),
+        GEOMETRY_CAMERA_FACING_LEAVES, 1));
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(Export(cGeometry, sRoot)) << testing::PrintToString(dvtest::SysApp().Messages());
+    const dvreaders::SItem& sLod = sRoot.m_vItems[5].m_vItems[0];
+    const auto vCalls = dvreaders::GameEngine9DrawCalls(sLod.m_vItems[2]);
+    ASSERT_FALSE(vCalls.empty());
+    for (const auto& sCall : vCalls)
+        EXPECT_EQ(sCall.m_uiFacingLeaves, 1);
+    for (const auto& v : dvreaders::GameEngine9Vertices(sLod.m_vItems[0]))
+        EXPECT_EQ(v.m_uiFacingLeaf, 1);
+    // Every vertex is used by some triangle.
+    std::vector<bool> vUsed(sLod.m_vItems[0].m_uiCount, false);
+    for (std::uint32_t uiIndex : dvreaders::GameEngine9Indices(sLod.m_vItems[1]))
+        vUsed.at(uiIndex) = true;
+    for (std::size_t i = 0; i < vUsed.size(); ++i)
+        EXPECT_TRUE(vUsed[i]) << i;
+}
+
+TEST_F(GameEngine9ExportTest, ZeroScaleAndEmptyModelsWriteNothingThatIsNotFinite)
+{
+    for (float fScale : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(fScale);
+        SExportOptions sOptions = Options(SExportOptions::GROUPING_LOD_ALL);
+        sOptions.TransformScale = fScale;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        if (fScale != 0.0f)
+            cGeometry.SetNodeHierarchy(&m_cBuilder);
+        else
+            dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+        dvreaders::SItem sRoot;
+        ASSERT_TRUE(Export(cGeometry, sRoot)) << testing::PrintToString(dvtest::SysApp().Messages());
+        std::vector<float> vBounds(6);
+        std::memcpy(vBounds.data(), sRoot.m_vItems[2].m_vBytes.data(), 24);
+        for (float fValue : vBounds)
+            EXPECT_EQ(fValue, 0.0f) << "no extent, or an extent scaled to nothing";
+        for (const dvreaders::SItem& sLod : sRoot.m_vItems[5].m_vItems)
+        {
+            const std::vector<unsigned char>& vBytes = sLod.m_vItems[0].m_vBytes;
+            for (std::size_t i = 0; i + 4 <= vBytes.size(); i += 4)
+            {
+                if (i % 144 >= 136)
+                    continue;
+                float fValue = 0.0f;
+                std::memcpy(&fValue, vBytes.data() + i, 4);
+                EXPECT_TRUE(std::isfinite(fValue)) << i;
+            }
+        }
+    }
+}
+
+TEST_F(GameEngine9ExportTest, CancelOrFailureLeavesTheOlderFile)
+{
+    // Before the materials, while they are packed, while the extents are measured, in the level loop.
+    for (int nCancelAt : {1, 2, 3, 4, 5, 6, 7, 8})
+    {
+        SCOPED_TRACE(nCancelAt);
+        m_cDir.WriteFile("tree.dv9", "older");
+        CCancellingExporter cExporter(nCancelAt);
+        CTreeGeometryExporter::Register("dv9", &cExporter);
+        dvreaders::SItem sRoot;
+        EXPECT_FALSE(ExportFixture(Options(SExportOptions::GROUPING_LOD_ALL), sRoot));
+        // The export stops at the first cancel (its caller may ask once more on the way out).
+        EXPECT_GE(cExporter.m_nAsked, nCancelAt);
+        EXPECT_LE(cExporter.m_nAsked, nCancelAt + 1);
+        RegisterExporters();
+        EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.dv9")), "older");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_cDir.Path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "no temporary file stays";
+    }
+    // An output path that is a folder fails with a message.
+    std::filesystem::create_directory(m_cDir.File("folder.dv9"));
+    CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
+    dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+    dvreaders::SItem sRoot;
+    EXPECT_FALSE(Export(cGeometry, sRoot, nullptr, "folder.dv9"));
+    EXPECT_FALSE(dvtest::SysApp().Messages().empty());
+}
+
+TEST_F(GameEngine9ExportTest, RepeatedExportsAndThreadCountsWriteTheSameBytes)
+{
+    std::vector<unsigned char> vOne;
+    std::vector<unsigned char> vSixteen;
+    std::vector<unsigned char> vAgain;
+    dvreaders::SItem sRoot;
+    omp_set_num_threads(1);
+    ASSERT_TRUE(ExportFixture(Options(SExportOptions::GROUPING_LOD_ALL), sRoot, &vOne));
+    omp_set_num_threads(16);
+    ASSERT_TRUE(ExportFixture(Options(SExportOptions::GROUPING_LOD_ALL), sRoot, &vSixteen));
+    ASSERT_TRUE(ExportFixture(Options(SExportOptions::GROUPING_LOD_ALL), sRoot, &vAgain));
+    omp_set_num_threads(omp_get_num_procs());
+    EXPECT_EQ(vOne, vSixteen);
+    EXPECT_EQ(vSixteen, vAgain);
+}
+
+TEST_F(GameEngine9ExportTest, BaseNames)
+{
+    struct SCase
+    {
+        const char* m_pszPath;
+        const char* m_pszBase;
+    };
+    const SCase aCases[] = {
+        {"/models/oak.dv", "oak"}, {"C:\\models\\oak.dv", "oak"}, {"oak", "oak"},
+        {"a/b.c/tree", "tree"},    {"tree.lod.dv9", "tree.lod"},  {"a\\b.c\\tree", "tree"}};
+    for (const SCase& sCase : aCases)
+        EXPECT_EQ(CTreeGeometryGameExporter9::BaseName(sCase.m_pszPath), sCase.m_pszBase) << sCase.m_pszPath;
+}
+} // namespace
