@@ -71,8 +71,30 @@ bool CTreeGeometryGameExporter9::ExportFile()
     OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, false);
     if (pFile == nullptr)
         return false;
-    const bool bResult = ExportTree(cFiles, *pFile);
+    std::vector<unsigned char> vecFile;
+    const bool bResult = BuildTree(vecFile);
     Clear();
+    if (!bResult)
+        return false;
+    if (!pFile->Write(reinterpret_cast<const char*>(vecFile.data()), vecFile.size()))
+    {
+        OrlError("%s\n", pFile->GetError().c_str());
+        return false;
+    }
+    if (IsCancelled())
+        return false;
+    return cFiles.Commit();
+}
+
+bool CTreeGeometryGameExporter9::BuildFile(CTreeGeometry& cGeometry, const std::string& strPath,
+                                           std::vector<unsigned char>& vecFile)
+{
+    m_pGeometry = &cGeometry;
+    m_strOutputPath = strPath;
+    Clear();
+    const bool bResult = BuildTree(vecFile);
+    Clear();
+    m_pGeometry = nullptr;
     return bResult;
 }
 
@@ -101,7 +123,7 @@ void CTreeGeometryGameExporter9::ExportTreeInfo()
         }
 }
 
-bool CTreeGeometryGameExporter9::ExportTree(CExportTransaction& cFiles, OrlSaveFile& cFile)
+bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile)
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
     m_cTreeWriter.m_uiVersionMajor = 9;
@@ -159,20 +181,13 @@ bool CTreeGeometryGameExporter9::ExportTree(CExportTransaction& cFiles, OrlSaveF
         m_cTreeWriter.m_vecBones.push_back(sBone);
     }
 
-    const std::vector<unsigned char> vecFile = DravolithDataBuffer::FileBytes(m_cTreeWriter);
+    vecFile = DravolithDataBuffer::FileBytes(m_cTreeWriter);
     if (vecFile.empty())
     {
         OrlError("%s: the model is too large for the file's 32-bit sizes\n", m_strOutputPath.c_str());
         return false;
     }
-    if (!cFile.Write(reinterpret_cast<const char*>(vecFile.data()), vecFile.size()))
-    {
-        OrlError("%s\n", cFile.GetError().c_str());
-        return false;
-    }
-    if (IsCancelled())
-        return false;
-    return cFiles.Commit();
+    return true;
 }
 
 void CTreeGeometryGameExporter9::ExportMaterials()

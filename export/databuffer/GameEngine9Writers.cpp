@@ -209,7 +209,7 @@ float WindCell(const SWindGrid& g, const OrlVec3& p)
 
 SVertex ConvertVertex(const SExportVertex& v, const OrlMatrix3& mtx, const SWindGrid& sGrid)
 {
-    SVertex s;
+    SVertex s{};
     const float* w = v.m_afWind;
     Store(s.m_afAnchor, mtx * v.m_vecAnchor);
     Store(s.m_afOffset, mtx * v.m_vecOffset);

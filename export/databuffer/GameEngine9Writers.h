@@ -37,29 +37,31 @@ using DravolithSDK::CMaterialMapWriter;
 using DravolithSDK::CTreeInfoItemWriter;
 using DravolithSDK::CTreeInfoWriter;
 
+// Plain data without initialisers, so that a level's vertex array is sized with one zero fill; SVertex{}
+// is all zeros.
 struct SVertex
 {
-    float m_afAnchor[3] = {};
-    float m_afOffset[3] = {};
-    float m_afLodOffset[3] = {};
-    float m_afNormal[3] = {};
-    float m_afTangent[3] = {};
-    float m_afBinormal[3] = {};
-    float m_afTexcoord[2] = {};
-    float m_afLightmapTexcoord[2] = {};
-    float m_afColor[3] = {};
-    float m_fAO = 0.0f;
-    float m_fBlend = 0.0f;
-    float m_fWindBranch1Pos = 0.0f;
-    float m_fWindBranch1Dir = 0.0f;
-    float m_fWindBranch1Weight = 0.0f;
-    float m_fWindBranch2Pos = 0.0f;
-    float m_fWindBranch2Dir = 0.0f;
-    float m_fWindBranch2Weight = 0.0f;
-    float m_fWindRipple = 0.0f;
-    std::uint8_t m_bFacingLeaf = 0;
-    std::uint8_t m_auiFill[3] = {};
-    std::uint32_t m_uiBoneID = 0;
+    float m_afAnchor[3];
+    float m_afOffset[3];
+    float m_afLodOffset[3];
+    float m_afNormal[3];
+    float m_afTangent[3];
+    float m_afBinormal[3];
+    float m_afTexcoord[2];
+    float m_afLightmapTexcoord[2];
+    float m_afColor[3];
+    float m_fAO;
+    float m_fBlend;
+    float m_fWindBranch1Pos;
+    float m_fWindBranch1Dir;
+    float m_fWindBranch1Weight;
+    float m_fWindBranch2Pos;
+    float m_fWindBranch2Dir;
+    float m_fWindBranch2Weight;
+    float m_fWindRipple;
+    std::uint8_t m_bFacingLeaf;
+    std::uint8_t m_auiFill[3];
+    std::uint32_t m_uiBoneID;
 };
 static_assert(sizeof(SVertex) == 144, "a vertex record is 144 bytes");
 

@@ -292,3 +292,86 @@ TEST_F(GameEngine9ExportTest, BaseNames)
         EXPECT_EQ(CTreeGeometryGameExporter9::BaseName(sCase.m_pszPath), sCase.m_pszBase) << sCase.m_pszPath;
 }
 } // namespace
+
+namespace
+{
+// The fixture exported as an SDK file whose vertex program writes position, normal and texture
+// coordinates as floats, beside the game-engine-9 file: both describe the same corners.
+TEST_F(GameEngine9ExportTest, PositionsNormalsAndUVsAgreeWithTheSdkFile)
+{
+    std::filesystem::create_directories(m_cDir.File("bin"));
+    std::filesystem::create_directories(m_cDir.File("texture_packing"));
+    std::filesystem::create_directories(m_cDir.File("vertex_packing"));
+    m_cDir.WriteFile("texture_packing/Packer.xml", "<DravolithTexturePacker Shader=\"none.fx\"/>");
+    m_cDir.WriteFile("vertex_packing/Floats.xml",
+                     "<DravolithVertexPacker Program=\"Floats.lua\"><Stream Name=\"main\">"
+                     "<Attribute Type=\"float\" Count=\"3\"/><Attribute Type=\"float\" Count=\"3\"/>"
+                     "<Attribute Type=\"float\" Count=\"2\"/></Stream></DravolithVertexPacker>");
+    m_cDir.WriteFile("vertex_packing/Floats.lua",
+                     "for i = 1, 3 do set_attribute(1, i, in_anchor[i] + in_offset[i]) end\n"
+                     "for i = 1, 3 do set_attribute(2, i, in_normal[i]) end\n"
+                     "for i = 1, 2 do set_attribute(3, i, in_texcoord[i]) end\n");
+    dvtest::SysApp().SetExePath(m_cDir.File("bin"));
+    struct SExePath
+    {
+        ~SExePath() { dvtest::SysApp().SetExePath(std::string()); }
+    } sRestore;
+
+    SExportOptions sOptions = Options(SExportOptions::GROUPING_LOD_ALL);
+    sOptions.TexturePacking = "Packer";
+    sOptions.SDKVertexPacking = "Floats";
+    sOptions.TransformSwapYZ = true;
+    sOptions.TransformScale = 2.0f;
+    dvreaders::SItem sSdk;
+    {
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetExePath(m_cDir.File("bin"));
+        ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File("tree.dvsdk")))
+            << testing::PrintToString(dvtest::SysApp().Messages());
+        const std::string strFile = dvtest::ReadFile(m_cDir.File("tree.dvsdk"));
+        std::string strError;
+        ASSERT_TRUE(dvreaders::ReadSdkFile(std::vector<unsigned char>(strFile.begin(), strFile.end()), sSdk,
+                                           strError))
+            << strError;
+    }
+    dvreaders::SItem sRoot;
+    {
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+        ASSERT_TRUE(Export(cGeometry, sRoot));
+    }
+
+    ASSERT_EQ(sSdk.m_vItems[40].m_vItems.size(), sRoot.m_vItems[5].m_vItems.size());
+    for (std::size_t nLod = 0; nLod < sRoot.m_vItems[5].m_vItems.size(); ++nLod)
+    {
+        SCOPED_TRACE(nLod);
+        const dvreaders::SItem& sLod = sRoot.m_vItems[5].m_vItems[nLod];
+        const auto vVertices = dvreaders::GameEngine9Vertices(sLod.m_vItems[0]);
+        const auto vIndices = dvreaders::GameEngine9Indices(sLod.m_vItems[1]);
+        // The SDK level: one stream of 8 floats, 16-bit indices, draw calls by material in the same order.
+        const dvreaders::SItem& sData = sSdk.m_vItems[40].m_vItems[nLod];
+        const dvreaders::SItem& sBlock = sData.m_vItems[0].m_vItems[0].m_vItems[1];
+        ASSERT_EQ(sBlock.m_uiStride, 32u);
+        const dvreaders::SItem& sSdkIndices = sData.m_vItems[1];
+        ASSERT_EQ(sSdkIndices.m_uiCount, vIndices.size());
+        ASSERT_EQ(sSdkIndices.m_uiStride, 2u);
+        for (std::size_t c = 0; c < vIndices.size(); ++c)
+        {
+            std::uint16_t uiSdk = 0;
+            std::memcpy(&uiSdk, sSdkIndices.m_vBytes.data() + 2 * c, 2);
+            float afSdk[8];
+            std::memcpy(afSdk, sBlock.m_vBytes.data() + 32u * uiSdk, sizeof(afSdk));
+            const dvreaders::SGameEngine9Vertex& v = vVertices.at(vIndices[c]);
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(afSdk[i], v.m_afAnchor[i] + v.m_afOffset[i]) << c << " " << i;
+                EXPECT_EQ(afSdk[3 + i], v.m_afNormal[i]) << c << " " << i;
+            }
+            EXPECT_EQ(afSdk[6], v.m_afTexcoord[0]) << c;
+            EXPECT_EQ(afSdk[7], v.m_afTexcoord[1]) << c;
+        }
+    }
+}
+} // namespace

@@ -60,7 +60,7 @@ TEST(GameEngine9Writers, RecordsKeepTheirFieldsAndZeroFill)
     CTreeWriter cTree;
     cTree.Clear();
     CLodWriter cLod;
-    SVertex sVertex;
+    SVertex sVertex{};
     sVertex.m_afAnchor[2] = 2.5f;
     sVertex.m_bFacingLeaf = 1;
     sVertex.m_uiBoneID = 77;
