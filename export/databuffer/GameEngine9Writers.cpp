@@ -28,7 +28,7 @@ void Store(float* pOut, const OrlVec3& vec)
     pOut[2] = Finite(vec.z);
 }
 
-OrlVec3 Direction(const OrlMatrix3& mtx, const OrlVec3& vec)
+inline OrlVec3 Direction(const OrlMatrix3& mtx, const OrlVec3& vec)
 {
     OrlVec3 vecOut = mtx * vec;
     vecOut.Normalize();
@@ -41,6 +41,15 @@ float AxisCell(float fPosition, float fMin, float fExtent, float fSize)
     if (fExtent == 0.0f)
         return 0.0f;
     return std::floor((fPosition - fMin) / fExtent * (fSize - 1.0f) + 0.5f);
+}
+
+inline float Cell(const SWindGrid& g, const OrlVec3& p)
+{
+    const float i = AxisCell(p.x, g.m_vecMin.x, g.m_vecExtent.x, g.m_vecSize.x);
+    const float j = AxisCell(p.y, g.m_vecMin.y, g.m_vecExtent.y, g.m_vecSize.y);
+    const float l = AxisCell(p.z, g.m_vecMin.z, g.m_vecExtent.z, g.m_vecSize.z);
+    const float c = std::floor(g.m_vecSize.x * g.m_vecSize.y * l + j * g.m_vecSize.x + i);
+    return Finite(c * 0.00390625f);
 }
 } // namespace
 
@@ -200,11 +209,7 @@ SWindGrid MakeWindGrid(const OrlBox3& boxBounds, const OrlMatrix3& mtxExport)
 
 float WindCell(const SWindGrid& g, const OrlVec3& p)
 {
-    const float i = AxisCell(p.x, g.m_vecMin.x, g.m_vecExtent.x, g.m_vecSize.x);
-    const float j = AxisCell(p.y, g.m_vecMin.y, g.m_vecExtent.y, g.m_vecSize.y);
-    const float l = AxisCell(p.z, g.m_vecMin.z, g.m_vecExtent.z, g.m_vecSize.z);
-    const float c = std::floor(g.m_vecSize.x * g.m_vecSize.y * l + j * g.m_vecSize.x + i);
-    return Finite(c * 0.00390625f);
+    return Cell(g, p);
 }
 
 SVertex ConvertVertex(const SExportVertex& v, const OrlMatrix3& mtx, const SWindGrid& sGrid)
@@ -224,10 +229,10 @@ SVertex ConvertVertex(const SExportVertex& v, const OrlMatrix3& mtx, const SWind
     Store(s.m_afColor, v.m_vecVertexColor);
     s.m_fAO = Finite(v.m_fAmbientOcclusion);
     s.m_fBlend = Finite(v.m_fVertexAlpha);
-    s.m_fWindBranch1Pos = WindCell(sGrid, mtx * OrlVec3(w[0], w[1], w[2]));
+    s.m_fWindBranch1Pos = Cell(sGrid, mtx * OrlVec3(w[0], w[1], w[2]));
     s.m_fWindBranch1Dir = Finite(PackNormalizedFloatSDK(Direction(mtx, OrlVec3(w[3], w[4], w[5]))));
     s.m_fWindBranch1Weight = Finite(w[6]);
-    s.m_fWindBranch2Pos = WindCell(sGrid, mtx * OrlVec3(w[7], w[8], w[9]));
+    s.m_fWindBranch2Pos = Cell(sGrid, mtx * OrlVec3(w[7], w[8], w[9]));
     s.m_fWindBranch2Dir = Finite(PackNormalizedFloatSDK(Direction(mtx, OrlVec3(w[10], w[11], w[12]))));
     s.m_fWindBranch2Weight = Finite(w[13]);
     s.m_fWindRipple = Finite(w[14]);

@@ -9,10 +9,14 @@ namespace DravolithSDK
 {
 void AddCountedRecords(CTableWriter& cTable, std::uint32_t uiCount, const void* pData, std::size_t uiBytes)
 {
-    std::vector<unsigned char> vItem(4 + uiBytes);
-    std::memcpy(vItem.data(), &uiCount, 4);
+    // Filled by copying only (no zero fill first): the records are the bulk of a level.
+    std::vector<unsigned char> vItem;
+    vItem.reserve(4 + uiBytes);
+    const unsigned char* pCount = reinterpret_cast<const unsigned char*>(&uiCount);
+    vItem.insert(vItem.end(), pCount, pCount + 4);
     if (uiBytes != 0)
-        std::memcpy(vItem.data() + 4, pData, uiBytes);
+        vItem.insert(vItem.end(), static_cast<const unsigned char*>(pData),
+                     static_cast<const unsigned char*>(pData) + uiBytes);
     cTable.AddRecord(vItem.data(), static_cast<std::uint32_t>(vItem.size()));
 }
 
