@@ -2,6 +2,8 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/databuffer/CGameEngine9Exporter.h"
 #include "geometry/CTreeGeometry.h"
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
 
 #include "tests/export/databuffer/DataBufferFixture.h"
 #include "tests/support/TempDir.h"
@@ -373,5 +375,52 @@ TEST_F(GameEngine9ExportTest, PositionsNormalsAndUVsAgreeWithTheSdkFile)
             EXPECT_EQ(afSdk[7], v.m_afTexcoord[1]) << c;
         }
     }
+}
+} // namespace
+
+namespace
+{
+// A model with two information keys, the fixture's wind configuration and a current strength, exported
+// with a scale of 2.
+TEST_F(GameEngine9ExportTest, TreeInformationAndWindComeFromTheModel)
+{
+    CTreeModel cModel;
+    auto* pStart = dynamic_cast<CStartNode*>(cModel.GetStartNode());
+    ASSERT_NE(pStart, nullptr);
+    pStart->m_mapTreeInfo["Species"] = "Oak";
+    pStart->m_mapTreeInfo["Author"] = "Tests";
+    const Dravolith::CWindStateMgr::SConfigSdk c = dvtest::DistinctWindConfig();
+    cModel.m_cWindStateMgr.GetConfigSdk() = c;
+    cModel.m_cWindStateMgr.ForceStrength(0.625f);
+    SExportOptions sOptions = Options(SExportOptions::GROUPING_LOD_ALL);
+    sOptions.TransformScale = 2.0f;
+    sOptions.TransformConvertUnit = 3;
+    sOptions.TransformSwapYZ = true;
+    CTreeGeometry cGeometry(&cModel, sOptions);
+    dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(Export(cGeometry, sRoot)) << testing::PrintToString(dvtest::SysApp().Messages());
+
+    const dvreaders::SItem& sInfo = sRoot.m_vItems[3];
+    EXPECT_EQ(sInfo.m_vItems[0].m_uiValue, 1u);
+    EXPECT_FLOAT_EQ(sInfo.m_vItems[1].m_fValue, 0.01f) << "unit 3 - 1: centimetres";
+    ASSERT_EQ(sInfo.m_vItems[5].m_vItems.size(), 2u);
+    EXPECT_EQ(sInfo.m_vItems[5].m_vItems[0].m_vItems[0].m_strValue, "Author") << "in key order";
+    EXPECT_EQ(sInfo.m_vItems[5].m_vItems[1].m_vItems[1].m_strValue, "Oak");
+
+    const dvreaders::SItem& sWind = sRoot.m_vItems[15];
+    EXPECT_EQ(sWind.m_vItems[0].m_vItems[15].m_fValue, 0.625f);
+    EXPECT_EQ(sWind.m_vItems[0].m_vItems[5].m_fValue, c.m_sCommon.GustFrequency);
+    // The effective scale: 2 with the unit conversion.
+    EXPECT_EQ(sWind.m_vItems[2].m_vItems[0].m_vFloats[7], c.m_asLevels[1].Bend[7] * cGeometry.GetScale());
+    EXPECT_NE(cGeometry.GetScale(), 1.0f);
+    EXPECT_EQ(sWind.m_vItems[2].m_vItems[2].m_vFloats[7], c.m_asLevels[1].Speed[7] * 0.1f);
+    EXPECT_EQ(sWind.m_vItems[2].m_vItems[5].m_fValue, c.m_asLevels[1].Independence);
+    EXPECT_EQ(sWind.m_vItems[4].m_vItems[4].m_fValue, c.m_sRipple.Shimmer);
+    // The bounds are in export space: y and z swapped and doubled, so the flat fixture is flat in y.
+    float afBounds[6];
+    std::memcpy(afBounds, sRoot.m_vItems[2].m_vBytes.data(), sizeof(afBounds));
+    EXPECT_EQ(afBounds[1], afBounds[4]);
+    EXPECT_GT(afBounds[5] - afBounds[2], 0.0f);
 }
 } // namespace
