@@ -16,8 +16,10 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -422,5 +424,22 @@ TEST_F(GameEngine9ExportTest, TreeInformationAndWindComeFromTheModel)
     std::memcpy(afBounds, sRoot.m_vItems[2].m_vBytes.data(), sizeof(afBounds));
     EXPECT_EQ(afBounds[1], afBounds[4]);
     EXPECT_GT(afBounds[5] - afBounds[2], 0.0f);
+}
+} // namespace
+
+namespace
+{
+// The reader's dump of the fixture's file, against the committed one (DV_UPDATE_GOLDEN=1 writes it anew).
+TEST_F(GameEngine9ExportTest, FixtureDumpMatchesTheGoldenFile)
+{
+    SExportOptions sOptions = Options(SExportOptions::GROUPING_LOD_ALL);
+    sOptions.TransformSwapYZ = true;
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(ExportFixture(sOptions, sRoot));
+    const std::string strDump = dvreaders::DumpGameEngine9(sRoot);
+    const std::string strGolden = std::string(DV_SDK_TEST_DATA) + "/game_engine9_fixture_dump.txt";
+    if (std::getenv("DV_UPDATE_GOLDEN") != nullptr)
+        std::ofstream(strGolden, std::ios::binary) << strDump;
+    EXPECT_EQ(strDump, dvtest::ReadFile(strGolden));
 }
 } // namespace
