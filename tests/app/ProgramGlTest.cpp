@@ -33,6 +33,7 @@
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/readers/AlembicReader.h"
 #include "tests/support/readers/CgfReader.h"
+#include "tests/support/readers/GameEngine9Schema.h"
 #include "tests/support/readers/PointCacheReader.h"
 #include "tests/support/readers/SdkSchema.h"
 
@@ -1691,6 +1692,30 @@ TEST_F(ProgramRun, ACustomExporterConvertsTheSampleAndAFailingOneEndsWithStatusO
     EXPECT_NE(sRun.m_strOut.find("failed with exit code 3"), std::string::npos) << sRun.m_strOut;
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strOutput)), "old");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.xml"))));
+}
+
+TEST_F(ProgramRun, TheGameEngine9ExportWritesTheSample)
+{
+    m_cDir.WriteFile("dv9.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                "TexturePacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.dv9", "-export_options", "dv9.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    const std::string strFile = dvtest::ReadFile(m_cDir.File("out.dv9"));
+    dvreaders::SItem sRoot;
+    std::string strError;
+    ASSERT_TRUE(dvreaders::ReadGameEngine9File(std::vector<unsigned char>(strFile.begin(), strFile.end()),
+                                               sRoot, strError))
+        << strError;
+    EXPECT_EQ(sRoot.m_vItems[12].m_strValue, "Standard");
+    EXPECT_FALSE(sRoot.m_vItems[10].m_vItems.empty()) << "the sample's materials";
+    ASSERT_FALSE(sRoot.m_vItems[5].m_vItems.empty()) << "the sample's levels";
+    EXPECT_GT(sRoot.m_vItems[5].m_vItems[0].m_vItems[0].m_uiCount, 0u);
+    const dvreaders::SItem& sWind = sRoot.m_vItems[15];
+    ASSERT_EQ(sWind.m_vItems.size(), 20u);
+    EXPECT_EQ(sWind.m_vItems[1].m_vItems[0].m_vFloats.size(), 20u);
 }
 
 TEST_F(ProgramRun, TheSdkExportWritesTheSampleAndAnEndlessProgramFailsInTime)
