@@ -185,7 +185,9 @@ TEST(UsdValue, IntsReadAsTheirDecimalText)
     {
         const std::string strText = std::to_string(vValues[i]);
         if (i < 40)
+        {
             EXPECT_EQ(dvusd::Int(vValues[i]), strText);
+        }
         strExpected += (i == 0 ? "" : ", ") + strText;
     }
     strExpected += "]";
