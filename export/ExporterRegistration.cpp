@@ -3,6 +3,7 @@
 #include "export/alembic/CAlembicExporter.h"
 #include "export/cgf/CCgfExporter.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/databuffer/CGameEngine8Exporter.h"
 #include "export/databuffer/CSdkExporter.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
@@ -37,4 +38,5 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryCGFExporter>();
     RegisterOnce<CTreeGeometryUSDGameExporter>();
     RegisterOnce<CSdkExporter>();
+    RegisterOnce<CTreeGeometryGameExporter>();
 }
