@@ -16,13 +16,7 @@ namespace
 template <class TRecord>
 void AddCountedRecords(CTableWriter& cTable, const std::vector<TRecord>& vecRecords)
 {
-    const std::uint32_t uiCount = static_cast<std::uint32_t>(vecRecords.size());
-    const std::size_t uiBytes = vecRecords.size() * sizeof(TRecord);
-    std::vector<unsigned char> vItem(4 + uiBytes);
-    std::memcpy(vItem.data(), &uiCount, 4);
-    if (uiBytes != 0)
-        std::memcpy(vItem.data() + 4, vecRecords.data(), uiBytes);
-    cTable.AddRecord(vItem.data(), static_cast<std::uint32_t>(vItem.size()));
+    cTable.AddCounted(vecRecords.size(), vecRecords.data(), vecRecords.size() * sizeof(TRecord));
 }
 
 // Puts values one after another into a byte range.

@@ -429,3 +429,26 @@ TEST(GameEngine8Batches, AQuadOrAMissingVertexIsAnInternalError)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(GameEngine8Names, MetersPerUnitByTheConvertedUnitAndTheSwapFlag)
+{
+    // 1 to 7 name kilometres to inches; a value the options do not know is taken as metres.
+    const std::pair<int, float> aCases[] = {{1, 1000.0f},   {2, 1.0f},    {3, 0.01f},
+                                            {4, 1609.344f}, {5, 0.9144f}, {6, 0.3048f},
+                                            {7, 0.0254f},   {8, 1.0f},    {-2, 1.0f}};
+    for (const auto& [nUnit, fMeters] : aCases)
+    {
+        SExportOptions sOptions;
+        sOptions.TransformConvertUnit = nUnit;
+        sOptions.TransformSwapYZ = nUnit % 2 == 0;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        CTreeInfoWriter cInfo;
+        DravolithDataBuffer::FillTreeInfo(cInfo, cGeometry);
+        EXPECT_EQ(cInfo.m_fMetersPerUnit, fMeters) << nUnit;
+        EXPECT_EQ(cInfo.m_uiSwapYZ, nUnit % 2 == 0 ? 1u : 0u) << nUnit;
+        EXPECT_TRUE(cInfo.m_vecItems.empty()) << "no model, no information";
+    }
+}
+} // namespace
