@@ -1,6 +1,6 @@
 // The ".dv" game model file of the compiled model of about 300,000 triangles (the fixture of
 // tests/support/geometry): every level of detail converted by the exporter's batch walk (vertices on the
-// worker pool, indices, draw calls) and the whole file assembled in memory, on one thread and on sixteen;
+// worker pool, indices, draw calls) and the root table assembled as the exporter writes it (token, header, data), on one thread and on sixteen;
 // texture packing aside. Bytes are the file's bytes made per second; the digest of the file is the same
 // on every thread count.
 #include "bench/support/ExportScene.h"
@@ -52,13 +52,20 @@ void BM_GameEngine8File(benchmark::State& state)
             state.SkipWithError(strError.c_str());
             break;
         }
-        const std::vector<unsigned char> vFile = DravolithDataBuffer::FileBytes(cTree);
-        uiBytes += vFile.size();
-        benchmark::DoNotOptimize(vFile.data());
+        // The root table as the exporter writes it: token, header and data, with no copy of the file.
+        cTree.ClearTable();
+        cTree.Write();
+        cTree.FinishTable();
+        const std::vector<std::uint32_t>& vOffsets = cTree.GetOffsets();
+        const std::vector<unsigned char>& vData = cTree.GetData();
+        uiBytes += 12 + 4 * vOffsets.size() + vData.size();
+        benchmark::DoNotOptimize(vData.data());
         if (bFirst)
         {
             state.PauseTiming();
-            dvbench::AddBytesDigest(vFile.data(), vFile.size(), uiDigest);
+            dvbench::AddBytesDigest(cTree.FileToken(), 12, uiDigest);
+            dvbench::AddBytesDigest(vOffsets.data(), 4 * vOffsets.size(), uiDigest);
+            dvbench::AddBytesDigest(vData.data(), vData.size(), uiDigest);
             state.ResumeTiming();
             bFirst = false;
         }

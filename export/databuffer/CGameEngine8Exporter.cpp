@@ -142,7 +142,9 @@ bool CTreeGeometryGameExporter::AddBatchGeometry(const STreeGeometryBatch& sBatc
         for (long long i = 0; i < nCount; ++i)
             ConvertVertex(pIn[i], mtxExport, pOut[i]);
 
-        cLod.m_aIndices.reserve(cLod.m_aIndices.size() + 3 * uiTriangles);
+        const std::size_t uiFirst = cLod.m_aIndices.size();
+        cLod.m_aIndices.resize(uiFirst + 3 * uiTriangles);
+        std::uint32_t* pIndex = cLod.m_aIndices.data() + uiFirst;
         const std::uint32_t uiBase32 = static_cast<std::uint32_t>(uiBase);
         for (const auto& entry : sBatch.m_mapPolygons)
         {
@@ -150,11 +152,16 @@ bool CTreeGeometryGameExporter::AddBatchGeometry(const STreeGeometryBatch& sBatc
             // An entry for a material that was not exported: index 0, as the format says.
             sCall.m_uiMaterialIndex = mapMaterialIndices[static_cast<std::uint32_t>(entry.first)];
             sCall.m_uiGeometryType = static_cast<std::uint32_t>(sBatch.m_eWindGeometryType);
-            sCall.m_uiFirstIndex = static_cast<std::uint32_t>(cLod.m_aIndices.size());
+            sCall.m_uiFirstIndex = static_cast<std::uint32_t>(pIndex - cLod.m_aIndices.data());
             for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
-                for (int c = 0; c < 3; ++c)
-                    cLod.m_aIndices.push_back(uiBase32 + sPolygon.m_auiVertices[c]);
-            sCall.m_uiNumIndices = static_cast<std::uint32_t>(cLod.m_aIndices.size()) - sCall.m_uiFirstIndex;
+            {
+                pIndex[0] = uiBase32 + sPolygon.m_auiVertices[0];
+                pIndex[1] = uiBase32 + sPolygon.m_auiVertices[1];
+                pIndex[2] = uiBase32 + sPolygon.m_auiVertices[2];
+                pIndex += 3;
+            }
+            sCall.m_uiNumIndices =
+                static_cast<std::uint32_t>(pIndex - cLod.m_aIndices.data()) - sCall.m_uiFirstIndex;
             cLod.m_aDrawCalls.push_back(sCall);
         }
     }
@@ -257,17 +264,26 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
         m_cWriter.m_aBones.push_back(sBone);
     }
 
-    const std::vector<unsigned char> vecFile = DravolithDataBuffer::FileBytes(m_cWriter);
-    if (vecFile.empty())
+    // The token, the root header and the root data: three writes, without a copy of the whole file.
+    m_cWriter.ClearTable();
+    m_cWriter.Write();
+    if (m_cWriter.IsOversized())
     {
         OrlError("%s: the model is too large for the file's 32-bit sizes\n", m_strOutputPath.c_str());
         return false;
     }
-    if (!cFile.Write(reinterpret_cast<const char*>(vecFile.data()), vecFile.size()))
+    m_cWriter.FinishTable();
+    const std::vector<std::uint32_t>& vecOffsets = m_cWriter.GetOffsets();
+    const std::vector<unsigned char>& vecData = m_cWriter.GetData();
+    const char* pszToken = m_cWriter.FileToken();
+    if (!cFile.Write(pszToken, std::strlen(pszToken)) ||
+        !cFile.Write(reinterpret_cast<const char*>(vecOffsets.data()), vecOffsets.size() * sizeof(std::uint32_t)) ||
+        !cFile.Write(reinterpret_cast<const char*>(vecData.data()), vecData.size()))
     {
         OrlError("%s\n", cFile.GetError().c_str());
         return false;
     }
+    m_cWriter.ClearTable();
     if (IsCancelled())
         return false;
     return cFiles.Commit();

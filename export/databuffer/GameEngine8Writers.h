@@ -33,9 +33,15 @@ using DravolithSDK::CMaterialMapWriter;
 using DravolithSDK::CTreeInfoItemWriter;
 using DravolithSDK::CTreeInfoWriter;
 
-// One vertex: positions and directions in export axes, the legacy per-vertex wind values packed.
+// One vertex: positions and directions in export axes, the legacy per-vertex wind values packed. A new
+// record is left unset (a level's records are made in one step and each is then filled whole, fill bytes
+// included, by the exporter's vertex conversion).
 struct SVertex
 {
+    SVertex() {}
+    SVertex(const SVertex&) = default;
+    SVertex& operator=(const SVertex&) = default;
+
     float m_afAnchor[3];
     // The position relative to the anchor, and the level-of-detail position relative to it.
     float m_afOffset[3];
