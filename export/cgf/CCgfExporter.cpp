@@ -177,11 +177,6 @@ std::uint8_t CTreeGeometryCGFExporter::ColorByte(float fValue)
     return static_cast<std::uint8_t>(fScaled);
 }
 
-bool CTreeGeometryCGFExporter::IsCancelled() const
-{
-    return CExportManager::Get()->WasCancelled();
-}
-
 void CTreeGeometryCGFExporter::Reset()
 {
     m_cFile.Clear();

@@ -75,8 +75,6 @@ public:
 
 protected:
     bool ExportFile() override;
-    // Whether the user cancelled the export; asks the export manager.
-    virtual bool IsCancelled() const;
 
 private:
     // The material chunks, the id map and the material file; false when the file failed.

@@ -1,5 +1,6 @@
 #include "export/core/CTreeGeometryExporter.h"
 
+#include "export/core/CExportManager.h"
 #include "export/core/ExportMaterials.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -16,6 +17,12 @@ bool CTreeGeometryExporter::Export(CTreeGeometry* pGeometry, const std::string& 
     m_pGeometry = pGeometry;
     m_strOutputPath = strPath;
     return ExportFile();
+}
+
+bool CTreeGeometryExporter::IsCancelled() const
+{
+    CExportManager* pManager = CExportManager::Get();
+    return pManager != nullptr && pManager->WasCancelled();
 }
 
 CTreeGeometryExporter::Registry& CTreeGeometryExporter::Exporters(bool bGame)

@@ -93,6 +93,9 @@ public:
 protected:
     // The format's own export of m_pGeometry to m_strOutputPath.
     virtual bool ExportFile() = 0;
+    // True once the user cancelled the running export (the export manager's flag; false without a manager).
+    // Exporters ask between their steps; tests override it to cancel at a chosen question.
+    virtual bool IsCancelled() const;
 
     // The file name of the export in progress.
     std::string m_strOutputPath;

@@ -28,12 +28,6 @@ using VertexPacking::SStream;
 
 namespace
 {
-bool WasCancelled()
-{
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
-}
-
 void Progress(const char* pszText, float fDone)
 {
     if (CExportManager* pManager = CExportManager::Get())
@@ -238,11 +232,11 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
         m_sTreeWriter.m_sBillboardInfo.m_uiCount =
             static_cast<std::uint32_t>(std::max(sOptions.BillboardCount, 0));
     }
-    if (WasCancelled())
+    if (IsCancelled())
         return false;
 
     ExportMaterials();
-    if (WasCancelled())
+    if (IsCancelled())
         return false;
     m_sTreeWriter.m_uiLightmapSize = static_cast<std::uint32_t>(std::max(cGeometry.GetLightmapSize(), 0));
     FillWind();
@@ -252,7 +246,7 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
     m_sTreeWriter.m_vecLodInfo.reserve(vecLevels.size());
     m_sTreeWriter.m_vecLodData.reserve(vecLevels.size());
     ComputeExtents(cGeometry.m_sRootBatch);
-    if (WasCancelled())
+    if (IsCancelled())
         return false;
     // The box in export space: the transformed corners.
     if (m_bExtentsValid)
@@ -277,7 +271,7 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
 
     for (std::size_t i = 0; i < vecLevels.size(); ++i)
     {
-        if (WasCancelled())
+        if (IsCancelled())
             return false;
         Progress("Exporting geometry", static_cast<float>(i) / static_cast<float>(vecLevels.size()));
         if (bBillboardLevel && i + 1 == vecLevels.size())
@@ -324,7 +318,7 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
         OrlError("%s\n", cFile.GetError().c_str());
         return false;
     }
-    if (WasCancelled())
+    if (IsCancelled())
         return false;
     return cFiles.Commit();
 }
@@ -363,7 +357,7 @@ void CSdkExporter::ExportMaterials()
             }
         m_sTreeWriter.m_vecMaterials.push_back(sWriter);
         m_mapMaterialIndices[static_cast<std::uint32_t>(entry.first)] = uiWritten++;
-        if (WasCancelled())
+        if (IsCancelled())
             return;
     }
 }
@@ -389,7 +383,7 @@ void CSdkExporter::ComputeExtents(const STreeGeometryBatch& sBatch)
     }
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
     {
-        if (WasCancelled())
+        if (IsCancelled())
             return;
         ComputeExtents(*pChild);
     }
@@ -472,7 +466,7 @@ bool CSdkExporter::AddBatchGeometry(const STreeGeometryBatch& sBatch,
     }
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
     {
-        if (WasCancelled())
+        if (IsCancelled())
             return false;
         if (!AddBatchGeometry(*pChild, vecData, vecIndices, vecDrawCalls, bHadVertices))
             return false;

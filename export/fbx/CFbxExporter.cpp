@@ -123,11 +123,6 @@ void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExp
         setShown.insert(e);
 }
 
-bool CTreeGeometryFBXExporter::IsCancelled() const
-{
-    return CExportManager::Get()->WasCancelled();
-}
-
 bool CTreeGeometryFBXExporter::ExportFile()
 {
     bool bResult = false;

@@ -79,8 +79,6 @@ protected:
     explicit CTreeGeometryFBXExporter(bool bGame);
 
     bool ExportFile() override;
-    // Whether the user cancelled the export; asks the export manager.
-    virtual bool IsCancelled() const;
     // The wind manager that the animation of the caches starts from; null for the model's own.
     virtual const Dravolith::CWindStateMgr* WindSource() const { return nullptr; }
 

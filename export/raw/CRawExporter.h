@@ -143,6 +143,8 @@ public:
 
 protected:
     bool ExportFile() override;
+    // One answer for both bases (the export manager's); a test's override serves both.
+    bool IsCancelled() const override { return CTreeGeometryExporter::IsCancelled(); }
 
 private:
     CRawExporterInner m_cInner{*this};
@@ -164,6 +166,8 @@ public:
 
 protected:
     bool ExportFile() override;
+    // One answer for both bases (the export manager's); a test's override serves both.
+    bool IsCancelled() const override { return CTreeGeometryExporter::IsCancelled(); }
 
 private:
     CRawExporterInner m_cInner{*this};

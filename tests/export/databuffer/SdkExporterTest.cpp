@@ -1,5 +1,6 @@
 #include "export/ExporterRegistration.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/databuffer/CSdkExporter.h"
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TempDir.h"
@@ -361,6 +362,47 @@ TEST_F(SdkExportTest, RepeatedExportsAreByteIdentical)
     EXPECT_EQ(LodInfo(sFirst, 0).m_vItems[0].m_vItems[1].m_vItems[1].m_uiValue, 4u);
     EXPECT_EQ(sFirst.m_vItems[22].m_vItems.size(), 3u);
     EXPECT_EQ(sFirst.m_vItems[22].m_vItems[2].m_vItems[3].m_uiValue, 1u);
+}
+
+// Cancels the export at its nth question (from 1); 0 never cancels.
+class CCancellingSdkExporter : public CSdkExporter
+{
+public:
+    explicit CCancellingSdkExporter(int nCancelAt) : m_nCancelAt(nCancelAt) {}
+    mutable int m_nAsked = 0;
+
+protected:
+    bool IsCancelled() const override { return ++m_nAsked >= m_nCancelAt && m_nCancelAt > 0; }
+
+private:
+    int m_nCancelAt;
+};
+
+TEST_F(SdkExportTest, CancelAtAnyQuestionLeavesTheOlderFile)
+{
+    // A whole export counts the questions: before and while packing materials, through the extents, in
+    // the level loop and within each level's batches, and before the file is put in place.
+    int nQuestions = 0;
+    {
+        CCancellingSdkExporter cExporter(0);
+        CTreeGeometryExporter::Register("dvsdk", &cExporter);
+        dvreaders::SItem sRoot;
+        EXPECT_TRUE(Export(Options(SExportOptions::GROUPING_LOD_ALL), sRoot));
+        nQuestions = cExporter.m_nAsked;
+        RegisterExporters();
+    }
+    ASSERT_GE(nQuestions, 6);
+    for (int nCancelAt = 1; nCancelAt <= nQuestions; ++nCancelAt)
+    {
+        SCOPED_TRACE(nCancelAt);
+        m_cDir.WriteFile("tree.dvsdk", "older file");
+        CCancellingSdkExporter cExporter(nCancelAt);
+        CTreeGeometryExporter::Register("dvsdk", &cExporter);
+        dvreaders::SItem sRoot;
+        EXPECT_FALSE(Export(Options(SExportOptions::GROUPING_LOD_ALL), sRoot));
+        RegisterExporters();
+        EXPECT_EQ(dvtest::ReadFile(Target()), "older file");
+    }
 }
 } // namespace
 
