@@ -4,6 +4,7 @@
 #include "export/cgf/CCgfExporter.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/databuffer/CGameEngine8Exporter.h"
+#include "export/databuffer/CGameEngine9Exporter.h"
 #include "export/databuffer/CSdkExporter.h"
 #include "export/fbx/CFbxExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
@@ -39,4 +40,5 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryUSDGameExporter>();
     RegisterOnce<CSdkExporter>();
     RegisterOnce<CTreeGeometryGameExporter>();
+    RegisterOnce<CTreeGeometryGameExporter9>();
 }

@@ -2,7 +2,7 @@
 // tests/support/geometry) on one thread and on sixteen, texture packing aside (no packer chosen); and
 // the leaf references of 50,000 leaves of one mesh asset in one batch: the shared meshes and the point
 // instancer. Bytes are the stage's text written per second; "digest" is a hash of the file, the same on
-// every thread count.
+// every thread count. With DV_USD_KEEP set, the last file of each is kept as $DV_USD_KEEP_<folder>_<threads>.usd.
 #include "bench/support/ExportScene.h"
 #include "export/usd/CUsdExporter.h"
 #include "geometry/CTreeGeometry.h"
@@ -13,6 +13,7 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,10 @@ void Run(benchmark::State& state, CTreeGeometry& cGeometry, const std::string& s
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(uiBytes));
     state.counters["digest"] = Digest(strPath);
+    if (const char* pszKeep = std::getenv("DV_USD_KEEP"))
+        std::filesystem::copy_file(
+            strPath, std::string(pszKeep) + "_" + strName + "_" + std::to_string(state.range(0)) + ".usd",
+            std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(cFolder);
     omp_set_num_threads(omp_get_num_procs());
 }

@@ -1,7 +1,7 @@
 // The USD exporter's leaf references: the shared leaf meshes (4 mesh assets of 1,000 triangles, 3
 // materials: 12 meshes) and one point instancer of 50,000 leaf references, on one thread and on sixteen.
 // Bytes are the stage's text written per second; "digest" is an FNV-1a hash of the file (low 32 bits),
-// equal on any thread count.
+// equal on any thread count. With DV_USD_KEEP set, the last file is kept as $DV_USD_KEEP_leafref_<threads>.usd.
 #include "bench/support/LeafReferenceScene.h"
 #include "export/usd/CUsdExporter.h"
 
@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ void BM_UsdLeafRefExport(benchmark::State& state)
     std::size_t uiFileBytes = 0;
     state.counters["digest"] = static_cast<double>(dvbench::FileDigest(strPath, uiFileBytes));
     state.counters["file_bytes"] = static_cast<double>(uiFileBytes);
+    if (const char* pszKeep = std::getenv("DV_USD_KEEP"))
+        std::filesystem::copy_file(
+            strPath, std::string(pszKeep) + "_leafref_" + std::to_string(state.range(0)) + ".usd",
+            std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(cFolder);
     omp_set_num_threads(omp_get_num_procs());
 }

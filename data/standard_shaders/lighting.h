@@ -33,6 +33,43 @@ vec3 Highlight(vec3 vNormal, vec3 vPosition)
     return CB_MATERIAL_SPECULAR * pow(max(dot(SafeNormalize(vNormal), vHalf), 0.0), fPower) * Lambert(vNormal, CB_LIGHT_DIRECTION);
 }
 
+// How much of the direct light reaches the fragment (1 all, 0 none) by the view's shadow map: the mean
+// of NUM_SHADOW_SAMPLES depth comparisons on a spiral over about three texels, softer the more samples
+// there are. Without shadows, outside the map and for scene meshes (whose unit 6 may hold a colour
+// texture) the light is whole.
+#ifndef NUM_SHADOW_SAMPLES
+#define NUM_SHADOW_SAMPLES 1
+#endif
+#if NUM_SHADOW_SAMPLES < 1
+const int c_nShadowSamples = 1;
+#else
+const int c_nShadowSamples = NUM_SHADOW_SAMPLES;
+#endif
+float ShadowLight()
+{
+#ifdef MESH_GEOM
+    return 1.0;
+#else
+    if (CB_SHADOWS_ON < 0.5 || v_vShadowPosition.w <= 0.0)
+        return 1.0;
+    vec3 vMap = v_vShadowPosition.xyz / v_vShadowPosition.w * 0.5 + 0.5;
+    if (any(lessThan(vMap, vec3(0.0))) || any(greaterThan(vMap, vec3(1.0))))
+        return 1.0;
+    vMap.z -= CB_SHADOW_BIAS;
+    if (c_nShadowSamples == 1)
+        return shadow2D(g_samShadow, vMap).r;
+    float fSum = 0.0;
+    float fRadius = 1.5 * CB_SHADOW_TEXEL;
+    for (int i = 0; i < c_nShadowSamples; ++i)
+    {
+        float fAngle = 2.3999632 * float(i);
+        float fDistance = fRadius * sqrt((float(i) + 0.5) / float(c_nShadowSamples));
+        fSum += shadow2D(g_samShadow, vMap + vec3(cos(fAngle), sin(fAngle), 0.0) * fDistance).r;
+    }
+    return fSum / float(c_nShadowSamples);
+#endif
+}
+
 float Luminance(vec3 vColor)
 {
     return dot(vColor, vec3(0.2126, 0.7152, 0.0722));

@@ -10,11 +10,28 @@ uniform vec4 CB[169];
 #define CB_TRANSFORM_ROW_1 CB[1]
 #define CB_TRANSFORM_ROW_2 CB[2]
 #define CB_TRANSFORM_ROW_3 CB[3]
+// Floats 16 to 31: the camera's view matrix, uploaded transposed: its first two registers hold the
+// view's right and up axes in the model's space.
+#define CB_VIEW_ROW_0 CB[4]
+#define CB_VIEW_ROW_1 CB[5]
 // Floats 32 to 47: the world matrix of a single drawn mesh, uploaded transposed like the transform.
 #define CB_WORLD_ROW_0 CB[8]
 #define CB_WORLD_ROW_1 CB[9]
 #define CB_WORLD_ROW_2 CB[10]
 #define CB_WORLD_ROW_3 CB[11]
+// Floats 48 to 63: the light's view and projection of the shadow map, uploaded transposed like the
+// transform: a point's shadow-map place in clip space.
+#define CB_SHADOW_ROW_0 CB[12]
+#define CB_SHADOW_ROW_1 CB[13]
+#define CB_SHADOW_ROW_2 CB[14]
+#define CB_SHADOW_ROW_3 CB[15]
+// Floats 64 to 79: the facing matrix (times the model's inverse rotation), stored by columns and not
+// transposed: the dot products with its first three registers turn a camera-facing card from its own
+// plane (x right, y up, z toward the viewer) into the model's space, facing the camera (the light in the
+// shadow pass).
+#define CB_FACING_COLUMN_0 CB[16]
+#define CB_FACING_COLUMN_1 CB[17]
+#define CB_FACING_COLUMN_2 CB[18]
 // Floats 98 to 100: the camera's position (the light's in the material preview).
 #define CB_CAMERA_POSITION vec3(CB[24].z, CB[24].w, CB[25].x)
 // Floats 106 to 108: the direction in which the light travels.
@@ -30,6 +47,12 @@ uniform vec4 CB[169];
 // Floats 145 to 148: the material's gloss and specular colour (0: no highlight).
 #define CB_MATERIAL_GLOSS CB[36].y
 #define CB_MATERIAL_SPECULAR vec3(CB[36].z, CB[36].w, CB[37].x)
+// Floats 374 to 377: the shadow map's depth bias, the size of one of its texels (1 / side), 1 while it
+// is drawn (the shadow pass), and 1 while the view shows shadows.
+#define CB_SHADOW_BIAS CB[93].z
+#define CB_SHADOW_TEXEL CB[93].w
+#define CB_SHADOW_PASS CB[94].x
+#define CB_SHADOWS_ON CB[94].y
 // Float 392: 1 in a lightmap render mode.
 #define CB_LIGHTMAP_MODE CB[98].x
 // Float 394: 1 while an image is rendered with the ground clipped: nothing below the ground is drawn.
@@ -38,6 +61,14 @@ uniform vec4 CB[169];
 #define CB_AO_VALUES vec4(CB[101].w, CB[102].x, CB[102].y, CB[102].z)
 // Float 415: 1 while floating-point images are rendered: colours leave untouched by the tonemapper.
 #define CB_FLOAT_OUTPUT CB[103].w
+// Float 416: 1 during each lens pass of a photo. Floats 420 to 425: the photo's focus distance, range
+// exponent, aperture, lens offset x and y (the pass's point of the lens, -1 to 1) and shadow jitter (which
+// the view's shadow pass reads).
+#define CB_LENS_PASS CB[104].x
+#define CB_PHOTO_FOCUS CB[105].x
+#define CB_PHOTO_RANGE_EXPONENT CB[105].y
+#define CB_PHOTO_APERTURE CB[105].z
+#define CB_PHOTO_LENS_OFFSET vec2(CB[105].w, CB[106].x)
 // Floats 426 to 429: the colour of flat drawing (selection, wireframe, hover).
 #define CB_SOLID_COLOR vec4(CB[106].z, CB[106].w, CB[107].x, CB[107].y)
 // Floats 442 to 445: the pick colour of what is drawn for picking. Float 468: the ghost value (1 for a
@@ -56,7 +87,8 @@ uniform sampler2D g_samSpecularMetal;
 uniform sampler2D g_samSubsurface;
 uniform sampler2D g_samCustomAO;
 uniform sampler2D g_samCustom2Height;
-uniform sampler2D g_samShadow;
+// The shadow map is a depth texture that compares (less or equal) with the looked-up depth.
+uniform sampler2DShadow g_samShadow;
 uniform sampler2D g_samNoiseKernel;
 uniform sampler2D g_samIBL;
 uniform sampler2D g_samBlendMaskBottom;
@@ -72,6 +104,8 @@ varying vec3 v_vWorldPosition;
 varying float v_fAmbientOcclusion;
 varying vec3 v_vTangent;
 varying vec3 v_vBinormal;
+// The point in the shadow map's clip space.
+varying vec4 v_vShadowPosition;
 
 // In the game engine's wind mode the vertex colour carries the wind's weights, not a colour.
 #ifdef DV_WIND_SHADER_MODE_LUMBERYARD

@@ -2,10 +2,11 @@
 // and match the tree buffers' vertex layout; the position's w is the vertex's ambient occlusion.
 #include "variables.h"
 #include "math.h"
+#include "wind.h"
 
 attribute vec4 in_vPosition;
 attribute vec3 in_vNormal;
-attribute vec3 in_vBinormal;
+attribute vec4 in_vBinormal;
 attribute vec3 in_vTangent;
 attribute vec4 in_vTexCoords;
 attribute vec4 in_vLodData;
@@ -16,15 +17,40 @@ attribute vec4 in_vAnchor;
 attribute vec4 in_vPickIndex;
 attribute vec4 in_vColor;
 
+// A camera-facing card's vector turned by the facing matrix.
+vec3 FacingTurn(vec3 vVector)
+{
+    return vec3(dot(CB_FACING_COLUMN_0.xyz, vVector), dot(CB_FACING_COLUMN_1.xyz, vVector),
+                dot(CB_FACING_COLUMN_2.xyz, vVector));
+}
+
 void main()
 {
     vec4 vPosition = vec4(in_vPosition.xyz, 1.0);
     vec3 vNormal = in_vNormal;
     vec3 vTangent = in_vTangent;
-    vec3 vBinormal = in_vBinormal;
+    vec3 vBinormal = in_vBinormal.xyz;
 #ifdef SHADER_VTF_CHECK
     // This program is only built, to learn whether the driver fetches textures in the vertex stage.
     vPosition.xyz += texture2DLod(g_samNoiseKernel, in_vTexCoords.xy, 0.0).xyz;
+#endif
+#if defined(TREE_GEOM_FACINGLEAF1) || defined(TREE_GEOM_FACINGLEAF2)
+    // A camera-facing card keeps its corners in its own plane around its anchor: turned to face the
+    // viewer here, with its frame.
+    vPosition.xyz = in_vAnchor.xyz + FacingTurn(in_vPosition.xyz - in_vAnchor.xyz);
+    vNormal = FacingTurn(vNormal);
+    vTangent = FacingTurn(vTangent);
+    vBinormal = FacingTurn(vBinormal);
+#endif
+    // The wind moves tree geometry in every pass, so that shadows and picking follow what is shown.
+#ifdef WIND_LEGACY
+    vPosition.xyz += WindLegacy(vPosition.xyz, vNormal, in_vAnchor.xyz, in_vTexCoords, in_vAnchor.w,
+                                in_vBranchWindAlpha);
+#endif
+#ifdef WIND_VFX
+    vPosition.xyz = WindVfx(vPosition.xyz, in_vAnchor.xyz, vec4(in_vTexCoords.zw, in_vAnchor.w, in_vBinormal.w),
+                            in_vBranchWindAlpha, in_vBranchWindBeta, in_vBranchWindGamma, vNormal, vBinormal,
+                            vTangent);
 #endif
 #ifdef MESH_GEOM
     // A single mesh is placed by its world matrix.
@@ -35,6 +61,18 @@ void main()
 #endif
     gl_Position = TransformByRows(CB_TRANSFORM_ROW_0, CB_TRANSFORM_ROW_1, CB_TRANSFORM_ROW_2, CB_TRANSFORM_ROW_3,
                                   vPosition);
+    // A photo's lens pass looks from another point of the lens at the same focus plane: what lies off
+    // that plane shifts against the lens offset in front of it and with it behind, by the aperture, and
+    // by the distance from the plane shaped by the range exponent.
+    if (CB_LENS_PASS > 0.5 && CB_PHOTO_FOCUS > 0.0 && CB_SHADOW_PASS < 0.5)
+    {
+        float fOff = 1.0 - gl_Position.w / CB_PHOTO_FOCUS;
+        float fExponent = CB_PHOTO_RANGE_EXPONENT > 0.0 ? CB_PHOTO_RANGE_EXPONENT : 1.0;
+        vec2 vLens = CB_PHOTO_LENS_OFFSET * (CB_PHOTO_APERTURE * sign(fOff) * pow(abs(fOff), fExponent));
+        vec3 vShift = -(vLens.x * CB_VIEW_ROW_0.xyz + vLens.y * CB_VIEW_ROW_1.xyz);
+        gl_Position += TransformByRows(CB_TRANSFORM_ROW_0, CB_TRANSFORM_ROW_1, CB_TRANSFORM_ROW_2, CB_TRANSFORM_ROW_3,
+                                       vec4(vShift, 0.0));
+    }
     v_vColor = in_vColor;
     v_vTexCoords = in_vTexCoords.xy;
     v_vNormal = vNormal;
@@ -42,5 +80,6 @@ void main()
     v_vBinormal = vBinormal;
     v_vPickColor = in_vPickIndex;
     v_vWorldPosition = vPosition.xyz;
+    v_vShadowPosition = TransformByRows(CB_SHADOW_ROW_0, CB_SHADOW_ROW_1, CB_SHADOW_ROW_2, CB_SHADOW_ROW_3, vPosition);
     v_fAmbientOcclusion = in_vPosition.w;
 }

@@ -92,22 +92,10 @@ void CTreeGeometryAlembicExporter::SetupCombinedDialog(std::set<SExportOptions::
 
 std::string CTreeGeometryAlembicExporter::RefusedOptions(const SExportOptions& sOptions)
 {
-    std::vector<std::string> vRefused;
-    if (sOptions.AnimationGrowth)
-        vRefused.push_back("growth animation (AnimationGrowth)");
-    std::string strMessage;
-    if (!vRefused.empty())
-    {
-        strMessage = "the Alembic writer does not write ";
-        for (std::size_t i = 0; i < vRefused.size(); ++i)
-            strMessage += (i == 0 ? "" : i + 1 == vRefused.size() ? " or " : ", ") + vRefused[i];
-        strMessage += " yet.";
-    }
-    // The archive's time sampling is one sample every 1 / AnimationFPS seconds.
+    // The archive's time sampling is one sample every 1 / AnimationFPS seconds, also without animation.
     if (!IsUsableRate(sOptions.AnimationFPS))
-        strMessage += std::string(strMessage.empty() ? "" : " ") +
-                      "AnimationFPS must be a positive number of frames per second.";
-    return strMessage;
+        return "AnimationFPS must be a positive number of frames per second.";
+    return std::string();
 }
 
 std::string CTreeGeometryAlembicExporter::ObjectName(const std::string& strName)
@@ -137,6 +125,11 @@ bool CTreeGeometryAlembicExporter::IsCancelled() const
 {
     CExportManager* pManager = CExportManager::Get();
     return pManager != nullptr && pManager->WasCancelled();
+}
+
+bool CTreeGeometryAlembicExporter::StepAnimation(CTreeGeometryAnimation& cAnimation)
+{
+    return cAnimation.StepAnimation();
 }
 
 bool CTreeGeometryAlembicExporter::ExportFile()
@@ -187,9 +180,11 @@ bool CTreeGeometryAlembicExporter::ExportFile()
         {
             m_uiTimeSampling =
                 cArchive.addTimeSampling({1.0 / static_cast<double>(sOptions.AnimationFPS), 0.0});
+            const bool bGrowth = sOptions.AnimationGrowth;
             m_vKindNames = GeometryTypeNames();
-            if (sOptions.CacheExtraAttributes)
+            if (sOptions.CacheExtraAttributes && !bGrowth)
                 CalculateHierarchy();
+            m_cKeys.Clear();
             // The frame loop: a still export is one frame; an animation steps before every frame and ends
             // when a step answers false after at least one frame.
             CTreeGeometryAnimation cAnimation(*m_pGeometry);
@@ -203,11 +198,11 @@ bool CTreeGeometryAlembicExporter::ExportFile()
             // The leaf meshes are static and come before the first frame.
             if (bWalked && sOptions.IncludeLeafReferences)
                 bWalked = ExportLeafRefMeshes(cTop, setTop);
-            const bool bAnimated = sOptions.AnimationWind;
+            const bool bAnimated = sOptions.AnimationWind || bGrowth;
             const float fFrames = static_cast<float>(std::max(1, m_pGeometry->m_nFrameCount));
             for (m_nFrame = 0; bWalked; ++m_nFrame)
             {
-                const bool bMore = cAnimation.StepAnimation();
+                const bool bMore = StepAnimation(cAnimation);
                 if (!bMore && m_nFrame > 0)
                     break;
                 if (IsCancelled())
@@ -218,7 +213,20 @@ bool CTreeGeometryAlembicExporter::ExportFile()
                 if (pManager != nullptr)
                     pManager->SetProgress(m_nFrame == 0 ? "Exporting geometry" : "Exporting animation",
                                           static_cast<float>(m_nFrame) / fFrames);
-                bWalked = ExportBatchRecursive(m_pGeometry->m_sRootBatch, cTop, setTop, "0");
+                // A growth step built the batch tree and its chunks again: so are the tables that name
+                // their nodes (the earlier build's node addresses mean nothing now).
+                if (bGrowth)
+                {
+                    m_vKindNames = GeometryTypeNames();
+                    m_cHierarchy.Clear();
+                    m_nDefaultEntry = -1;
+                    if (sOptions.CacheExtraAttributes)
+                        CalculateHierarchy();
+                }
+                m_cKeys.StartFrame();
+                bWalked = ExportBatchRecursive(m_pGeometry->m_sRootBatch, cTop, setTop, std::string());
+                if (bWalked && bGrowth)
+                    bWalked = FillUnvisited();
                 if (!bAnimated)
                     break;
             }
@@ -226,6 +234,7 @@ bool CTreeGeometryAlembicExporter::ExportFile()
             m_vKindNames.clear();
             m_cHierarchy.Clear();
             m_nDefaultEntry = -1;
+            m_cKeys.Clear();
             ClearRecords();
             m_pAnimation = nullptr;
             // The archive is closed only after a whole walk; the save file takes the target's place

@@ -19,7 +19,19 @@
 // Wind animation: the batch tree is walked once per frame of the animation (CTreeGeometryAnimation), one
 // time sample per frame, 1 / AnimationFPS seconds apart from time 0. Frame 0 writes everything; later
 // frames write the transforms' translations and the meshes' positions (and velocities, in units per
-// second) alone, so that a reader holds the frame-0 topology, normals, parameters and face sets.
+// second) alone, so that a reader holds the frame-0 topology, normals, parameters and face sets. The
+// animation steps before every frame, the first included, and ends at the step that reaches
+// AnimationLength: 1 s at 30 frames a second gives the 29 frames at 1/30 s ... 29/30 s of the wind.
+//
+// Growth animation: every step builds the batch tree again for the timeline's next frame (frames 0 to the
+// end frame less one), and every frame writes whole meshes (topology, normals, parameters and face sets)
+// with their points in model space under transforms that stay at rest, and the hierarchy tables of that
+// frame's build. A batch is found again by its parent, name and occurrence (CBatchRecordKeys). Sample k
+// of every object is frame k: a mesh first grown at frame f starts with f single-triangle placeholders
+// (face sets {0}), a spine curve with f empty curves, a transform with f rest samples; a mesh or spine
+// that a frame lacks takes a placeholder or an empty curve for that frame, and a face set of a material
+// that a frame's build lacks an empty face list. Velocities add the vertices' growth vectors to the wind's
+// step. Leaf references are placed once, at frame 0, in model space like the points.
 //
 // With CacheExtraAttributes every face also names its geometry kind and the node it came from, as
 // indices into per-export tables: the kind names, the hierarchy paths (unique names from the top down,
@@ -41,11 +53,10 @@
 // frame, widths of the radius times the export scale; a curve first made at a later frame starts with
 // an empty sample for each frame before.
 //
-// Not written yet, and refused with a message naming it rather than left out: growth animation.
-//
 // Threading: GUI thread only, as every export; the arrays are filled on all cores, each element by one
 // iteration, so the archive is the same on any number of threads.
 
+#include "export/core/BatchRecordKeys.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/core/ExportHierarchy.h"
 #include "export/core/LeafReferenceMeshes.h"
@@ -101,6 +112,9 @@ protected:
     virtual bool IsCancelled() const;
     // The wind state manager the animation starts from; null takes the model's own.
     virtual const Dravolith::CWindStateMgr* WindSource() const { return nullptr; }
+    // Advances the animation by one frame (a growth step builds the geometry again); true while frames
+    // remain.
+    virtual bool StepAnimation(CTreeGeometryAnimation& cAnimation);
 
 private:
     struct SMeshData;
@@ -109,11 +123,16 @@ private:
     // The entry of a vertex's owner; the default entry (made when first needed) for an owner without one.
     std::int32_t HierarchyIndex(const SChunkIdentity& sKey);
 
-    // The objects and samples of the batch below cParent, then those of its sub-batches; false when
-    // cancelled or the batch cannot be written (m_strError tells why).
+    // The objects and samples of the batch below cParent (whose record is keyed strParentKey), then those
+    // of its sub-batches; false when cancelled or the batch cannot be written (m_strError tells why).
     bool ExportBatchRecursive(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent,
-                              std::set<std::string>& setSiblings, const std::string& strPlace);
+                              std::set<std::string>& setSiblings, const std::string& strParentKey);
     bool ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData);
+    // One single-triangle sample of zeros on the mesh, its parameters and its face sets ({0}), for a frame
+    // at which its batch has no vertices.
+    bool WritePlaceholder(SMeshData& sData);
+    // Growth: a placeholder or empty curve for this frame on every mesh and spine that it did not reach.
+    bool FillUnvisited();
     // The reference meshes under "LeafMeshes" below cTop (whose name enters setTop) and the names and
     // index the batches refer to them by.
     bool ExportLeafRefMeshes(dvabc::OObject& cTop, std::set<std::string>& setTop);
@@ -123,11 +142,14 @@ private:
     // This frame's sample of the batch's spine curve, made below cParent on first use.
     bool ExportSpine(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent, dvabc::OCurves& cCurves,
                      std::set<std::string>& setChildren);
+    // Empty curves on cCurves up to uiSamples samples, for the frames at which its batch has no spine.
+    bool PadSpine(dvabc::OCurves& cCurves, std::uint32_t uiSamples);
     // Drops the batches' records, which hold the archive's objects.
     void ClearRecords();
 
-    // The records of the batches by their place in the batch tree ("0", "0/1", ...).
+    // The records of the batches by their parent, name and occurrence.
     std::map<std::string, std::unique_ptr<SMeshData>> m_mapMeshes;
+    CBatchRecordKeys m_cKeys;
     CTreeGeometryAnimation* m_pAnimation = nullptr;
     std::uint32_t m_uiTimeSampling = 0;
     // The frame being written.

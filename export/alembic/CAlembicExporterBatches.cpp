@@ -10,6 +10,24 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace
+{
+// Samples up to uiSamples on the face set: {0} at a placeholder sample of its mesh, no face elsewhere.
+bool PadFaceSet(dvabc::OFaceSet& cFaceSet, const std::vector<bool>& vPlaceholders, std::uint32_t uiSamples)
+{
+    static const std::vector<std::int32_t> c_vFirst = {0};
+    static const std::vector<std::int32_t> c_vNone;
+    while (cFaceSet.getNumSamples() < uiSamples)
+    {
+        const std::uint32_t uiSample = cFaceSet.getNumSamples();
+        const bool bPlaceholder = uiSample < vPlaceholders.size() && vPlaceholders[uiSample];
+        if (!cFaceSet.set(bPlaceholder ? c_vFirst : c_vNone))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 // The objects of one batch, made on first use.
 struct CTreeGeometryAlembicExporter::SMeshData
 {
@@ -29,6 +47,8 @@ struct CTreeGeometryAlembicExporter::SMeshData
     // The positions written at the last frame, for the velocities of the next.
     std::vector<float> m_vLastPoints;
     int m_nLastFrame = -1;
+    // Per mesh sample, whether it was a placeholder (whose face sets hold {0}).
+    std::vector<bool> m_vPlaceholders;
 };
 
 CTreeGeometryAlembicExporter::CTreeGeometryAlembicExporter() = default;
@@ -44,12 +64,14 @@ void CTreeGeometryAlembicExporter::ClearRecords()
 bool CTreeGeometryAlembicExporter::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
                                                         dvabc::OObject& cParent,
                                                         std::set<std::string>& setSiblings,
-                                                        const std::string& strPlace)
+                                                        const std::string& strParentKey)
 {
     if (IsCancelled())
         return false;
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
-    std::unique_ptr<SMeshData>& pData = m_mapMeshes[strPlace];
+    const bool bGrowth = sOptions.AnimationGrowth;
+    const std::string strKey = m_cKeys.Key(strParentKey, sBatch.m_strName);
+    std::unique_ptr<SMeshData>& pData = m_mapMeshes[strKey];
     if (pData == nullptr)
         pData = std::make_unique<SMeshData>();
     SMeshData& sData = *pData;
@@ -62,13 +84,26 @@ bool CTreeGeometryAlembicExporter::ExportBatchRecursive(const STreeGeometryBatch
             return false;
         }
         sData.m_cTransform.setTimeSampling(m_uiTimeSampling);
+        // A batch first grown at a later frame stands at rest at the frames before.
+        for (int n = 0; n < m_nFrame; ++n)
+        {
+            if (!sData.m_cTransform.set(dvabc::XformSample()))
+            {
+                m_strError = "the transform of the batch \"" + sBatch.m_strName + "\" could not be written.";
+                return false;
+            }
+        }
     }
-    // The translation from the parent batch, in export axes.
-    const OrlVec3 vecTranslate = m_pGeometry->m_mtxAxisConversion * sBatch.m_vecPivotRelative;
-    dvabc::XformSample sSample;
-    sSample.setTranslation(static_cast<double>(vecTranslate.x), static_cast<double>(vecTranslate.y),
-                           static_cast<double>(vecTranslate.z));
-    sData.m_cTransform.set(sSample);
+    // The translation from the parent batch, in export axes. A growing tree's points are written in
+    // model space, so its transforms stay at rest.
+    if (!bGrowth)
+    {
+        const OrlVec3 vecTranslate = m_pGeometry->m_mtxAxisConversion * sBatch.m_vecPivotRelative;
+        dvabc::XformSample sSample;
+        sSample.setTranslation(static_cast<double>(vecTranslate.x), static_cast<double>(vecTranslate.y),
+                               static_cast<double>(vecTranslate.z));
+        sData.m_cTransform.set(sSample);
+    }
 
     if (sOptions.Include3dGeometry && !sBatch.m_vecVertices.empty() && !ExportMesh(sBatch, sData))
         return false;
@@ -81,11 +116,9 @@ bool CTreeGeometryAlembicExporter::ExportBatchRecursive(const STreeGeometryBatch
         return false;
 
     dvabc::OObject& cObject = sData.m_cTransform.getObject();
-    for (std::size_t i = 0; i < sBatch.m_vecChildren.size(); ++i)
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
     {
-        const STreeGeometryBatch* pChild = sBatch.m_vecChildren[i];
-        if (pChild != nullptr &&
-            !ExportBatchRecursive(*pChild, cObject, sData.m_setChildren, strPlace + "/" + std::to_string(i)))
+        if (pChild != nullptr && !ExportBatchRecursive(*pChild, cObject, sData.m_setChildren, strKey))
             return false;
     }
     return !IsCancelled();
@@ -98,6 +131,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     const CTreeModel* pModel = m_pGeometry->GetModel();
     const bool bColors = pModel == nullptr || pModel->ComputeVertexColors();
     const bool bExtras = sOptions.CacheExtraAttributes;
+    const bool bGrowth = sOptions.AnimationGrowth;
     const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
     const std::size_t uiPoints = sBatch.m_vecPoints.size();
     const std::size_t uiVertices = vVertices.size();
@@ -141,14 +175,23 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
             sData.m_cColor = dvabc::OGeomParam(cParams, "color", true, dvabc::EGeomParamType::C3f,
                                                dvabc::GeometryScope::kFacevaryingScope, m_uiTimeSampling);
     }
+    // A mesh first grown at a later frame (or missing from some frames) holds a placeholder at each
+    // frame before, so that its sample index is the frame.
+    while (sData.m_cMesh.getNumSamples() < static_cast<std::uint32_t>(m_nFrame))
+    {
+        if (!WritePlaceholder(sData))
+            return false;
+    }
 
     // The points of this frame and, for velocities of an animation, one frame earlier.
-    const bool bAnimated = sOptions.AnimationWind;
+    const bool bAnimated = sOptions.AnimationWind || bGrowth;
     const bool bVelocities = sOptions.CacheVelocities && bAnimated;
-    // The velocities are the step from the positions written at the frame before; the animation's
-    // earlier positions serve the first frame (only the effects mode computes them, the other modes
-    // repeat the current ones, which would give still points).
-    const bool bFromLastFrame = bVelocities && m_nFrame > 0 && sData.m_nLastFrame == m_nFrame - 1 &&
+    // The wind's velocities are the step from the positions written at the frame before; the
+    // animation's earlier positions serve the first frame (only the effects mode computes them, the other
+    // modes repeat the current ones, which would give still points) and growth, whose points are
+    // numbered anew by every build.
+    const bool bFromLastFrame = bVelocities && !bGrowth && m_nFrame > 0 &&
+                                sData.m_nLastFrame == m_nFrame - 1 &&
                                 sData.m_vLastPoints.size() == 3 * uiPoints;
     const bool bPrevious = bVelocities && !bFromLastFrame;
     std::vector<OrlVec3> vAnimated;
@@ -163,12 +206,14 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         return false;
     }
 
-    // Per point the position relative to the batch's pivot and its velocity in units per second (zero
-    // in a still archive); per vertex the normal, texture coordinate, blend and occlusion, colour.
+    // Per point the position relative to the batch's pivot (in model space when growing) and its
+    // velocity in units per second (zero in a still archive; a growing point adds its vertex's growth
+    // vector); per vertex the normal, texture coordinate, blend and occlusion, colour.
     std::vector<float> vPoints(3 * uiPoints);
     std::vector<float> vVelocities(sOptions.CacheVelocities ? 3 * uiPoints : 0, 0.0f);
     const long long nPoints = static_cast<long long>(uiPoints);
-    const OrlVec3 vecPivot = sBatch.m_vecPivot;
+    const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
+    const std::vector<std::uint32_t>& vPointVertices = sBatch.m_vecPoints;
     const float fFps = sOptions.AnimationFPS;
     int nNonFinite = 0;
 #pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
@@ -185,7 +230,10 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
             const float* pLast = bFromLastFrame ? &sData.m_vLastPoints[3 * u] : nullptr;
             const OrlVec3 vecBefore =
                 pLast != nullptr ? OrlVec3(pLast[0], pLast[1], pLast[2]) : mtx * (vPrevious[u] - vecPivot);
-            const OrlVec3 vecVelocity = (vecPosition - vecBefore) * fFps;
+            OrlVec3 vecStep = vecPosition - vecBefore;
+            if (bGrowth)
+                vecStep += mtx * vVertices[vPointVertices[u]].m_vecExtraPosition;
+            const OrlVec3 vecVelocity = vecStep * fFps;
             nNonFinite += IsFinite(vecVelocity) ? 0 : 1;
             vVelocities[3 * u] = vecVelocity.x;
             vVelocities[3 * u + 1] = vecVelocity.y;
@@ -200,8 +248,8 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     sData.m_nLastFrame = m_nFrame;
     if (bVelocities)
         sData.m_vLastPoints = vPoints;
-    // After the first frame only the positions (and velocities) change.
-    if (m_nFrame > 0 && sData.m_cMesh.getNumSamples() > 0)
+    // After the first frame only the positions (and velocities) change, unless the tree grows.
+    if (!bGrowth && m_nFrame > 0 && sData.m_cMesh.getNumSamples() > 0)
     {
         dvabc::SPolyMeshSample sPositions;
         sPositions.m_sPositions.Set(vPoints);
@@ -307,6 +355,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     sSample.m_sUVs.Set(vTexCoords);
     sSample.m_vUVIndices = vCorners;
     sData.m_cMesh.set(sSample);
+    sData.m_vPlaceholders.push_back(false);
     sData.m_cBlendAo.set(vBlendAo.data(), uiVertices, vCorners);
     if (bColors)
         sData.m_cColor.set(vColors.data(), uiVertices, vCorners);
@@ -358,6 +407,13 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
             pFaceSet->setTimeSampling(m_uiTimeSampling);
             dvabc::addMaterialAssignment(pFaceSet->getObject(), "/Materials/" + sMaterial.m_strName);
         }
+        // A face set first made at a later frame: {0} where the mesh held its placeholder, no face
+        // where it held faces of other materials.
+        if (!PadFaceSet(*pFaceSet, sData.m_vPlaceholders, static_cast<std::uint32_t>(m_nFrame)))
+        {
+            m_strError = "the face set \"" + strSet + "\" could not be written.";
+            return false;
+        }
         std::vector<std::int32_t> vFaces;
         const auto itPolygons = sBatch.m_mapPolygons.find(static_cast<std::uint32_t>(nMaterial));
         if (itPolygons != sBatch.m_mapPolygons.end())
@@ -368,6 +424,84 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
                 vFaces.push_back(nFirst + n);
         }
         pFaceSet->set(vFaces);
+    }
+    // A material that this frame's build no longer holds has no face here.
+    for (const std::string& strSet : sData.m_setMeshChildren)
+    {
+        if (!PadFaceSet(sData.m_cMesh.getFaceSet(strSet), sData.m_vPlaceholders,
+                        static_cast<std::uint32_t>(m_nFrame) + 1))
+        {
+            m_strError = "the face set \"" + strSet + "\" could not be written.";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTreeGeometryAlembicExporter::WritePlaceholder(SMeshData& sData)
+{
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    static const std::vector<float> c_vZeros(9, 0.0f);
+    static const std::vector<std::int32_t> c_vCorners = {0, 0, 0};
+    static const std::vector<std::int32_t> c_vCounts = {3};
+    static const std::vector<std::uint32_t> c_vIndices = {0, 0, 0};
+    static const std::vector<std::uint32_t> c_vFirst = {0};
+    dvabc::SPolyMeshSample sSample;
+    sSample.m_sPositions.Set(c_vZeros);
+    if (sOptions.CacheVelocities)
+        sSample.m_sVelocities.Set(c_vZeros);
+    sSample.m_sFaceIndices.Set(c_vCorners);
+    sSample.m_sFaceCounts.Set(c_vCounts);
+    sSample.m_sNormals.Set(c_vZeros);
+    sSample.m_vNormalIndices = c_vIndices;
+    sSample.m_sUVs.Set(c_vZeros.data(), 6);
+    sSample.m_vUVIndices = c_vIndices;
+    bool bSet = sData.m_cMesh.set(sSample) && sData.m_cBlendAo.set(c_vZeros.data(), 3, c_vIndices);
+    sData.m_vPlaceholders.push_back(true);
+    if (bSet && sData.m_cColor.valid())
+        bSet = sData.m_cColor.set(c_vZeros.data(), 3, c_vIndices);
+    if (bSet && sData.m_cHierarchy.valid())
+    {
+        // The face names the first entry of this frame's tables, which then needs one.
+        if (m_cHierarchy.m_vEntries.empty())
+            m_nDefaultEntry = m_cHierarchy.AddUnnamed(0);
+        std::vector<std::string> vPaths;
+        std::vector<std::string> vSpines;
+        std::vector<float> vAnchors;
+        for (const CExportHierarchy::SEntry& sEntry : m_cHierarchy.m_vEntries)
+        {
+            vPaths.push_back(sEntry.m_strPath);
+            vSpines.push_back(sEntry.m_strSpine);
+            for (const double dValue : sEntry.m_adPlacement)
+                vAnchors.push_back(static_cast<float>(dValue));
+        }
+        const std::uint16_t uiLevel = 0;
+        bSet = sData.m_cHierarchy.setStrings(vPaths, c_vFirst) && sData.m_cHierarchyLevel.set(&uiLevel, 1) &&
+               sData.m_cGeomType.setStrings(m_vKindNames, c_vFirst) &&
+               sData.m_cAnchor.set(vAnchors.data(), m_cHierarchy.m_vEntries.size(), c_vFirst) &&
+               sData.m_cSpine.setStrings(vSpines, c_vFirst);
+    }
+    const auto uiSamples = static_cast<std::uint32_t>(sData.m_vPlaceholders.size());
+    for (const std::string& strSet : sData.m_setMeshChildren)
+        bSet = bSet && PadFaceSet(sData.m_cMesh.getFaceSet(strSet), sData.m_vPlaceholders, uiSamples);
+    if (!bSet)
+        m_strError = "a placeholder sample of a mesh could not be written.";
+    return bSet;
+}
+
+bool CTreeGeometryAlembicExporter::FillUnvisited()
+{
+    const auto uiSamples = static_cast<std::uint32_t>(m_nFrame) + 1;
+    for (auto& [strKey, pData] : m_mapMeshes)
+    {
+        SMeshData& sData = *pData;
+        while (sData.m_cMesh.valid() && sData.m_cMesh.getNumSamples() < uiSamples)
+        {
+            if (!WritePlaceholder(sData))
+                return false;
+        }
+        if (sData.m_cSpineCurves.valid() && !PadSpine(sData.m_cSpineCurves, uiSamples))
+            return false;
     }
     return true;
 }

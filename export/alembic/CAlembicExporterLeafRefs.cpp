@@ -207,7 +207,9 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         std::vector<std::uint32_t> vMeshes(bMeshes ? uiCount : 0);
         const std::map<SLeafRefKey, std::int32_t>& mapIndex = m_sLeafMeshes.m_mapIndex;
         const auto nCount = static_cast<long long>(uiCount);
-        const OrlVec3 vecOrigin = sBatch.m_vecPivot;
+        // Relative to the batch's pivot, or in model space like the points of a growing tree, whose
+        // transforms stay at rest.
+        const OrlVec3 vecOrigin = sOptions.AnimationGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
         int nNonFinite = 0;
 #pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
         for (long long i = 0; i < nCount; ++i)
@@ -355,6 +357,24 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
     return true;
 }
 
+bool CTreeGeometryAlembicExporter::PadSpine(dvabc::OCurves& cCurves, std::uint32_t uiSamples)
+{
+    static const std::vector<float> c_vNone;
+    static const std::vector<std::int32_t> c_vNoCounts;
+    dvabc::SCurvesSample sEmpty;
+    sEmpty.m_sPositions.Set(c_vNone);
+    sEmpty.m_sVertexCounts.Set(c_vNoCounts);
+    while (cCurves.getNumSamples() < uiSamples)
+    {
+        if (!cCurves.set(sEmpty))
+        {
+            m_strError = "an empty sample of a spine curve could not be written.";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CTreeGeometryAlembicExporter::ExportSpine(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent,
                                                dvabc::OCurves& cCurves, std::set<std::string>& setChildren)
 {
@@ -401,22 +421,11 @@ bool CTreeGeometryAlembicExporter::ExportSpine(const STreeGeometryBatch& sBatch,
                 return false;
             }
         }
-        // A curve first reached at a later frame holds nothing before it, so that its sample index is the
-        // frame like every other object's.
-        const std::vector<float> vNone;
-        const std::vector<std::int32_t> vNoCounts;
-        for (int n = 0; n < m_nFrame; ++n)
-        {
-            dvabc::SCurvesSample sEmpty;
-            sEmpty.m_sPositions.Set(vNone);
-            sEmpty.m_sVertexCounts.Set(vNoCounts);
-            if (!cCurves.set(sEmpty))
-            {
-                m_strError = "the spine of the batch \"" + sBatch.m_strName + "\" could not be written.";
-                return false;
-            }
-        }
     }
+    // A curve first reached at a later frame (or missing from some frames of a growth) holds nothing at
+    // the frames before, so that its sample index is the frame like every other object's.
+    if (!PadSpine(cCurves, static_cast<std::uint32_t>(m_nFrame)))
+        return false;
 
     const std::size_t uiCount = sBatch.m_vecSpine.size();
     std::vector<OrlVec3> vAnimated;

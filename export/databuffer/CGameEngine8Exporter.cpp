@@ -54,12 +54,6 @@ CTreeGeometryGameExporter::CTreeGeometryGameExporter()
 {
 }
 
-bool CTreeGeometryGameExporter::IsCancelled() const
-{
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
-}
-
 void CTreeGeometryGameExporter::Clear()
 {
     m_cWriter.Clear();

@@ -47,8 +47,6 @@ public:
 
 protected:
     bool ExportFile() override;
-    // Whether the user cancelled the export (the export manager's answer; false without one).
-    virtual bool IsCancelled() const;
 
 private:
     bool ExportLevels(CExportTransaction& cFiles, OrlSaveFile& cFile);

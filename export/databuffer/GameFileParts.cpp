@@ -3,6 +3,7 @@
 #include "framework/CAppPreferences.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/CTreeGeometryCapture.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -40,11 +41,6 @@ void FillTreeInfo(DravolithSDK::CTreeInfoWriter& cInfo, const CTreeGeometry& cGe
 
 std::string OutputBaseName(const std::string& strPath)
 {
-    const std::size_t uiSlash = strPath.find_last_of("/\\");
-    std::string strName = uiSlash == std::string::npos ? strPath : strPath.substr(uiSlash + 1);
-    const std::size_t uiDot = strName.rfind('.');
-    if (uiDot != std::string::npos)
-        strName.resize(uiDot);
-    return strName;
+    return ImageFileBaseName(strPath);
 }
 } // namespace DravolithDataBuffer

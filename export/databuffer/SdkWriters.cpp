@@ -7,17 +7,27 @@ namespace DravolithDataBuffer
 {
 namespace DravolithSDK
 {
-namespace
-{
-// [u32 count][uiBytes bytes] as one item.
 void AddCountedRecords(CTableWriter& cTable, std::uint32_t uiCount, const void* pData, std::size_t uiBytes)
 {
-    std::vector<unsigned char> vItem(4 + uiBytes);
-    std::memcpy(vItem.data(), &uiCount, 4);
+    // Filled by copying only (no zero fill first): the records are the bulk of a level.
+    std::vector<unsigned char> vItem;
+    vItem.reserve(4 + uiBytes);
+    const unsigned char* pCount = reinterpret_cast<const unsigned char*>(&uiCount);
+    vItem.insert(vItem.end(), pCount, pCount + 4);
     if (uiBytes != 0)
-        std::memcpy(vItem.data() + 4, pData, uiBytes);
+        vItem.insert(vItem.end(), static_cast<const unsigned char*>(pData),
+                     static_cast<const unsigned char*>(pData) + uiBytes);
     cTable.AddRecord(vItem.data(), static_cast<std::uint32_t>(vItem.size()));
 }
+
+void Reserved(CTableWriter& cTable, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        cTable.Pad();
+}
+
+namespace
+{
 
 // [u32 count][u32 stride][count × stride bytes] as one item; count is the whole elements of the data.
 void AddBlock(CTableWriter& cTable, std::uint32_t uiStride, const std::vector<unsigned char>& vecData)
@@ -30,12 +40,6 @@ void AddBlock(CTableWriter& cTable, std::uint32_t uiStride, const std::vector<un
     if (uiBytes != 0)
         std::memcpy(vItem.data() + 8, vecData.data(), uiBytes);
     cTable.AddRecord(vItem.data(), static_cast<std::uint32_t>(vItem.size()));
-}
-
-void Reserved(CTableWriter& cTable, int nCount)
-{
-    for (int i = 0; i < nCount; ++i)
-        cTable.Pad();
 }
 
 // The array of curve samples, always 20 of them.

@@ -9,6 +9,7 @@
 
 #include "framework/DravolithDataBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ namespace DravolithSDK
 // a sample that would not be finite is written as 0.
 void CopyWindCurve(std::vector<float>& vecDestination, const float* pSource, float fScale);
 constexpr int c_nWindCurveSamples = 20;
+// [u32 uiCount][uiBytes bytes of records] as one item.
+void AddCountedRecords(CTableWriter& cTable, std::uint32_t uiCount, const void* pData, std::size_t uiBytes);
+// nCount reserved slots.
+void Reserved(CTableWriter& cTable, int nCount);
 
 // Extents: minimum x, y, z then maximum x, y, z.
 struct SExtents

@@ -210,7 +210,7 @@ bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
             if (sOptions.CacheExtraAttributes)
                 CalculateHierarchy();
         }
-        m_pPrims->m_mapVisits.clear();
+        m_pPrims->m_cKeys.StartFrame();
         if (!ExportBatchRecursive(m_pGeometry->m_sRootBatch, cLayer.Root(), true))
             return false;
         if (sOptions.AnimationGrowth)

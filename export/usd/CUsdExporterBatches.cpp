@@ -42,9 +42,7 @@ bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sB
     const bool bMesh = sOptions.Include3dGeometry && !sBatch.m_vecVertices.empty();
     // The prim of the batch: the one this parent's nth batch of the name had on earlier frames.
     const std::string& strBatchName = bRoot ? m_strRootName : sBatch.m_strName;
-    const std::string strName = cParent.GetPath() + "\n" + strBatchName;
-    const int nOccurrence = m_pPrims->m_mapVisits[strName]++;
-    SMeshData& sData = m_pPrims->m_mapMeshes[strName + "\n" + std::to_string(nOccurrence)];
+    SMeshData& sData = m_pPrims->m_mapMeshes[m_pPrims->m_cKeys.Key(cParent.GetPath(), strBatchName)];
     if (sData.m_pPrim == nullptr)
         sData.m_pPrim = &cParent.DefineChild(strBatchName, bMesh ? "Mesh" : "Scope");
     else if (bMesh)

@@ -3,6 +3,7 @@
 // (the entries in the order they were made, and the entry of every hierarchy key) and the prims made for
 // the batches, found again on every frame.
 
+#include "export/core/BatchRecordKeys.h"
 #include "export/core/ExportHierarchy.h"
 #include "export/usd/CUsdExporter.h"
 #include "geometry/CTreeGeometry.h"
@@ -44,6 +45,5 @@ struct CTreeGeometryUSDExporter::SPrims
 {
     // By parent path, batch name and occurrence among the parent's batches of that name.
     std::map<std::string, SMeshData> m_mapMeshes;
-    // Occurrences of (parent path, batch name) in the current frame.
-    std::map<std::string, int> m_mapVisits;
+    CBatchRecordKeys m_cKeys;
 };

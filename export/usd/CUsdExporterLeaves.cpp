@@ -108,7 +108,8 @@ void CTreeGeometryUSDExporter::ExportLeafRefMeshes(CUsdPrim& cRoot)
         std::vector<float> vColors(bColors ? 3 * uiVertices : 0);
         const long long nVertices = static_cast<long long>(uiVertices);
         const OrlVec2 vecOffset = pChunk->m_vecTexCoordOffset;
-#pragma omp parallel for schedule(static)
+        // A level of a few thousand vertices is copied faster than threads start.
+#pragma omp parallel for schedule(static) if (nVertices > 65536)
         for (long long i = 0; i < nVertices; ++i)
         {
             const auto u = static_cast<std::size_t>(i);
@@ -210,14 +211,31 @@ void CTreeGeometryUSDExporter::ExportLeafReferences(const STreeGeometryBatch& sB
     // The orientations at half precision, formatted as tuples of four.
     std::vector<float> vOrientations;
     std::vector<std::int32_t> vIndices;
+    std::size_t uiReferences = 0;
+    for (const auto& [uiMaterial, vChunks] : sBatch.m_mapLeafReferences)
+        uiReferences += vChunks.size();
+    vPositions.reserve(3 * uiReferences);
+    vScales.reserve(3 * uiReferences);
+    vOrientations.reserve(4 * uiReferences);
+    vIndices.reserve(uiReferences);
     std::size_t uiLeftOut = 0;
     // The prototype of the last key looked up: neighbouring leaves mostly share it.
     SRefKey sLastKey{0, 0, -1};
     int nLastIndex = -1;
     for (const auto& [uiMaterial, vChunks] : sBatch.m_mapLeafReferences)
     {
-        for (const STreeGeometryChunk* pChunk : vChunks)
+        for (std::size_t uiChunk = 0; uiChunk < vChunks.size(); ++uiChunk)
         {
+            const STreeGeometryChunk* pChunk = vChunks[uiChunk];
+            // The chunks lie apart in memory: the lines of one a few leaves ahead are asked for now.
+            constexpr std::size_t c_uiAhead = 8;
+            if (uiChunk + c_uiAhead < vChunks.size() && vChunks[uiChunk + c_uiAhead] != nullptr)
+            {
+                const char* pAhead = reinterpret_cast<const char*>(vChunks[uiChunk + c_uiAhead]);
+                __builtin_prefetch(pAhead);
+                __builtin_prefetch(pAhead + 64);
+                __builtin_prefetch(pAhead + 128);
+            }
             if (pChunk == nullptr || !IsLeafReferenceChunk(*pChunk))
                 continue;
             const SRefKey sKey = SLeafRefKey::Of(*pChunk);

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <functional>
+#include <new>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace dvabc
 {
@@ -16,93 +16,220 @@ namespace
 constexpr std::size_t c_aPodSizes[] = {1, 1, 1, 2, 2, 4, 4, 8, 8, 2, 4, 8, 0};
 constexpr std::uint32_t c_uiInlineMetadata = 0xff;
 constexpr std::size_t c_uiMaxIndexedMetadata = 254;
+// A metadata text gets its index when the first header that holds it is written.
+constexpr std::uint32_t c_uiNoIndexYet = UINT32_MAX;
 
-enum EKind
+enum EKind : std::uint8_t
 {
     kCompound = 0,
     kScalar = 1,
     kArray = 2,
 };
 
+// The number's low nBytes bytes, little-endian.
 void AppendNumber(std::string& str, std::uint64_t uiValue, std::size_t nBytes)
 {
+    char acBytes[8];
     for (std::size_t i = 0; i < nBytes; ++i)
-        str.push_back(static_cast<char>(uiValue >> (8 * i)));
+        acBytes[i] = static_cast<char>(uiValue >> (8 * i));
+    str.append(acBytes, nBytes);
 }
 
-// The NUL-ended strings of a sample; false for a string that holds a NUL.
-bool JoinStrings(const std::vector<std::string>& vValues, std::string& strOut)
+void AppendDigest(std::string& str, const SDigest& aDigest)
+{
+    str.append(reinterpret_cast<const char*>(aDigest.data()), aDigest.size());
+}
+
+bool HoldsNul(const std::vector<std::string>& vValues)
+{
+    for (const std::string& str : vValues)
+        if (str.find('\0') != std::string::npos)
+            return true;
+    return false;
+}
+
+// The NUL-ended strings of a sample as they are stored.
+void JoinStrings(const std::vector<std::string>& vValues, std::string& strOut)
 {
     strOut.clear();
     for (const std::string& str : vValues)
     {
-        if (str.find('\0') != std::string::npos)
-            return false;
         strOut += str;
         strOut.push_back('\0');
     }
-    return true;
 }
+
+// The key of the NUL-ended strings, computed without joining them, and their size.
+SDigest StringsKey(const std::vector<std::string>& vValues, std::uint64_t& uiBytes)
+{
+    CMurmur3x64_128 cKey;
+    const char chEnd = '\0';
+    uiBytes = 0;
+    for (const std::string& str : vValues)
+    {
+        cKey.Add(str.data(), str.size());
+        cKey.Add(&chEnd, 1);
+        uiBytes += str.size() + 1;
+    }
+    return cKey.Finish();
+}
+
+// Storage for the nodes and their names in large blocks that are freed together, never piece by piece:
+// the nodes stand next to each other in the order they were made, which is nearly the order the close
+// walks them in.
+class CArena
+{
+public:
+    template <typename T>
+    T* Make()
+    {
+        static_assert(std::is_trivially_destructible<T>::value, "the arena's nodes are never destroyed");
+        return new (Allocate(sizeof(T))) T();
+    }
+    std::string_view Copy(const std::string& str)
+    {
+        if (str.empty())
+            return std::string_view();
+        char* pText = static_cast<char*>(Allocate(str.size()));
+        std::memcpy(pText, str.data(), str.size());
+        return std::string_view(pText, str.size());
+    }
+
+private:
+    static constexpr std::size_t c_nBlock = std::size_t{1} << 18;
+
+    void* Allocate(std::size_t nSize)
+    {
+        nSize = (nSize + 7) & ~std::size_t{7};
+        if (nSize > m_nLeft)
+        {
+            const std::size_t nBlock = std::max(c_nBlock, nSize);
+            m_vBlocks.emplace_back(new unsigned char[nBlock]);
+            m_pNext = m_vBlocks.back().get();
+            m_nLeft = nBlock;
+        }
+        void* pOut = m_pNext;
+        m_pNext += nSize;
+        m_nLeft -= nSize;
+        return pOut;
+    }
+
+    std::vector<std::unique_ptr<unsigned char[]>> m_vBlocks;
+    unsigned char* m_pNext = nullptr;
+    std::size_t m_nLeft = 0;
+};
 } // namespace
+
+// A metadata text of nodes, held once by the archive, with its index once a header has used it.
+struct STextEntry
+{
+    std::string m_strText;
+    std::uint32_t m_uiIndex = c_uiNoIndexYet;
+};
+
+// What a scalar or array property of more than one stored sample keeps past the first, and the shape
+// of its last sample when that has more than one dimension; made only for such properties.
+struct SMoreSamples
+{
+    std::vector<std::uint64_t> m_vStored;
+    std::string m_strKeys;
+    std::vector<std::uint64_t> m_vPreviousDimensions;
+};
 
 struct SObjectNode;
 
-const std::string c_strNoText;
-
-// The nodes live in the archive's own storage (one allocation per many nodes, all freed together);
-// names are checked through the archive's table of name hashes, and paths, needed for messages alone,
-// are made from the parents when asked for.
+// The nodes live in the archive's arena and hold nothing that needs freeing; children are lists in the
+// order they were made. Names are checked through the archive's table of name hashes, and paths,
+// needed for messages alone, are made from the parents when asked for.
 struct SPropertyNode
 {
-    int m_nKind = kCompound;
-    std::string m_strName;
+    std::string_view m_svName;
     // The parent compound, or, for an object's own compound, the object.
     const SPropertyNode* m_pParent = nullptr;
     const SObjectNode* m_pObject = nullptr;
-    // Held by the archive's table of texts.
-    const std::string* m_pMetaData = &c_strNoText;
-    DataType m_sType;
-    std::uint32_t m_uiTimeSampling = 0;
+    STextEntry* m_pMetaData = nullptr;
+    SPropertyNode* m_pNext = nullptr;
     // Compounds:
-    std::vector<SPropertyNode*> m_vChildren;
+    SPropertyNode* m_pFirstChild = nullptr;
+    SPropertyNode* m_pLastChild = nullptr;
+    std::uint32_t m_uiChildren = 0;
+    std::uint32_t m_uiTimeSampling = 0;
+    EKind m_nKind = kCompound;
+    DataType m_sType;
+    bool m_bHomogeneous = true;
     // Scalars and arrays: the child words of the stored samples (two per sample for arrays), the
-    // first two kept in the node itself.
+    // first two here and the others in m_pMore, as are the keys of the stored samples (for the
+    // compound's digest) past the first.
+    std::uint8_t m_uiFirstStored = 0;
     std::uint64_t m_auiFirstStored[2] = {0, 0};
-    std::uint32_t m_uiFirstStored = 0;
-    std::vector<std::uint64_t> m_vMoreStored;
     std::uint32_t m_uiCount = 0;
     std::uint32_t m_uiFirstChanged = 0;
     std::uint32_t m_uiLastChanged = 0;
-    SDigest m_aPrevious{};
-    std::vector<std::uint64_t> m_vPreviousDimensions;
-    std::uint64_t m_uiPreviousData = 0;
-    std::uint64_t m_uiPreviousShape = 0;
-    bool m_bHomogeneous = true;
-    // The keys of the stored samples, for the object's digest: the first, then the others.
     std::uint32_t m_uiKeys = 0;
     SDigest m_aFirstKey{};
-    std::string m_strMoreKeys;
+    SMoreSamples* m_pMore = nullptr;
+
+    std::size_t StoredWords() const
+    {
+        return m_uiFirstStored + (m_pMore != nullptr ? m_pMore->m_vStored.size() : 0);
+    }
+    std::uint64_t StoredWord(std::size_t i) const
+    {
+        return i < 2 ? m_auiFirstStored[i] : m_pMore->m_vStored[i - 2];
+    }
+    // The key of the last stored sample; only with one.
+    const unsigned char* LastKey() const
+    {
+        return m_uiKeys == 1 ? m_aFirstKey.data()
+                             : reinterpret_cast<const unsigned char*>(m_pMore->m_strKeys.data() +
+                                                                      m_pMore->m_strKeys.size() - 16);
+    }
+    bool SameShape(const std::uint64_t* pDimensions, std::size_t nDimensions) const
+    {
+        const std::size_t nPrevious = m_pMore != nullptr ? m_pMore->m_vPreviousDimensions.size() : 0;
+        return nPrevious == nDimensions &&
+               (nDimensions == 0 ||
+                std::equal(pDimensions, pDimensions + nDimensions, m_pMore->m_vPreviousDimensions.begin()));
+    }
 };
 
 struct SObjectNode
 {
-    std::string m_strName;
+    std::string_view m_svName;
     const SObjectNode* m_pParent = nullptr;
-    const std::string* m_pMetaData = &c_strNoText;
-    std::vector<SObjectNode*> m_vChildren;
+    STextEntry* m_pMetaData = nullptr;
+    SObjectNode* m_pNext = nullptr;
+    SObjectNode* m_pFirstChild = nullptr;
+    SObjectNode* m_pLastChild = nullptr;
+    std::uint32_t m_uiChildren = 0;
     SPropertyNode m_sProperties;
 };
 
+namespace
+{
 std::string ObjectPath(const SObjectNode& sNode)
 {
-    return sNode.m_pParent == nullptr ? std::string() : ObjectPath(*sNode.m_pParent) + "/" + sNode.m_strName;
+    return sNode.m_pParent == nullptr ? std::string()
+                                      : ObjectPath(*sNode.m_pParent) + "/" + std::string(sNode.m_svName);
 }
 
 std::string PropertyPath(const SPropertyNode& sNode)
 {
     if (sNode.m_pParent == nullptr)
         return sNode.m_pObject != nullptr ? ObjectPath(*sNode.m_pObject) : std::string();
-    return PropertyPath(*sNode.m_pParent) + "/" + sNode.m_strName;
+    return PropertyPath(*sNode.m_pParent) + "/" + std::string(sNode.m_svName);
+}
+
+// Adds the child after the parent's last one.
+template <typename TNode>
+void AppendChild(TNode& sParent, TNode* pChild)
+{
+    if (sParent.m_pLastChild != nullptr)
+        sParent.m_pLastChild->m_pNext = pChild;
+    else
+        sParent.m_pFirstChild = pChild;
+    sParent.m_pLastChild = pChild;
+    ++sParent.m_uiChildren;
 }
 
 // The hashes of child names under their parent, in one open-addressed table; a hash found there is
@@ -110,9 +237,9 @@ std::string PropertyPath(const SPropertyNode& sNode)
 class CNameHashes
 {
 public:
-    static std::uint64_t Of(const void* pParent, const std::string& strName)
+    static std::uint64_t Of(const void* pParent, std::string_view svName)
     {
-        std::uint64_t uiHash = std::hash<std::string_view>()(strName);
+        std::uint64_t uiHash = std::hash<std::string_view>()(svName);
         uiHash ^=
             static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pParent)) * 0x9E3779B97F4A7C15ull;
         // Every bit into the low ones, which pick the slot.
@@ -169,17 +296,16 @@ private:
 
 // A parent of up to this many children is searched by name; the names of a parent of more are in the
 // table of hashes too.
-constexpr std::size_t c_nScannedSiblings = 16;
+constexpr std::uint32_t c_nScannedSiblings = 16;
 
-// Whether a sibling holds the name.
+// Whether a child of the parent holds the name.
 template <typename TNode>
-bool HasName(const CNameHashes& cHashes, const void* pParent, const std::vector<TNode*>& vSiblings,
-             const std::string& strName)
+bool HasName(const CNameHashes& cHashes, const TNode& sParent, std::string_view svName)
 {
-    if (vSiblings.size() > c_nScannedSiblings && !cHashes.Contains(CNameHashes::Of(pParent, strName)))
+    if (sParent.m_uiChildren > c_nScannedSiblings && !cHashes.Contains(CNameHashes::Of(&sParent, svName)))
         return false;
-    for (const TNode* pSibling : vSiblings)
-        if (pSibling->m_strName == strName)
+    for (const TNode* pSibling = sParent.m_pFirstChild; pSibling != nullptr; pSibling = pSibling->m_pNext)
+        if (pSibling->m_svName == svName)
             return true;
     return false;
 }
@@ -256,6 +382,8 @@ struct SCloseScratch
     std::string m_strOwn;
 };
 
+} // namespace
+
 struct SArchiveState
 {
     COgawaWriter m_cWriter;
@@ -265,19 +393,60 @@ struct SArchiveState
     std::string m_strMetaData;
     std::vector<TimeSampling> m_vTimeSamplings;
     std::vector<std::uint32_t> m_vMaxSamples;
-    std::vector<std::string> m_vIndexed;
-    std::unordered_map<std::string, std::uint32_t> m_mapIndexed;
+    // The indexed metadata texts, in the order of their indices (from 1).
+    std::vector<const STextEntry*> m_vIndexed;
     // Stored sample bytes by their key and size, and stored shapes by their bytes.
     CStoredSamples m_cSamples;
     std::unordered_map<std::string, std::uint64_t> m_mapShapes;
+    CArena m_cArena;
+    std::deque<SMoreSamples> m_dqMore;
+    STextEntry m_sNoText;
     SObjectNode m_sTop;
-    std::deque<SObjectNode> m_dqObjects;
-    std::deque<SPropertyNode> m_dqProperties;
     CNameHashes m_cNames;
-    // The metadata texts of the nodes, each once.
-    std::unordered_set<std::string> m_setTexts;
+    // The metadata texts of the nodes, each once, and the last few asked for, which the next nodes
+    // mostly repeat (a schema's object, its compound, its properties).
+    std::deque<STextEntry> m_dqTexts;
+    std::unordered_map<std::string_view, STextEntry*> m_mapTexts;
+    STextEntry* m_apRecent[4] = {};
+    std::size_t m_nRecent = 0;
     std::deque<SCloseScratch> m_dqScratch;
     std::size_t m_nDepth = 0;
+    // The joined strings of a sample that is stored.
+    std::string m_strJoined;
+    // The keys of recent samples of up to 8 bytes, which objects of one kind repeat (an operation, a
+    // flag), found again without hashing.
+    struct SSmallKey
+    {
+        std::uint64_t m_uiValue = 0;
+        std::size_t m_nSize = 0;
+        SDigest m_aKey{};
+    };
+    SSmallKey m_asSmallKeys[16];
+
+    // The key of a sample's bytes.
+    SDigest Key(const void* pValues, std::size_t nBytes)
+    {
+        if (nBytes == 0 || nBytes > 8)
+            return Murmur3x64_128(pValues, nBytes, 0);
+        std::uint64_t uiValue = 0;
+        std::memcpy(&uiValue, pValues, nBytes);
+        SSmallKey& sSmall = m_asSmallKeys[((uiValue + nBytes) * 0x9E3779B97F4A7C15ull) >> 60];
+        if (sSmall.m_nSize != nBytes || sSmall.m_uiValue != uiValue)
+        {
+            sSmall.m_aKey = Murmur3x64_128(pValues, nBytes, 0);
+            sSmall.m_uiValue = uiValue;
+            sSmall.m_nSize = nBytes;
+        }
+        return sSmall.m_aKey;
+    }
+
+    SArchiveState()
+    {
+        m_sNoText.m_uiIndex = 0;
+        m_sTop.m_pMetaData = &m_sNoText;
+        m_sTop.m_sProperties.m_pObject = &m_sTop;
+        m_sTop.m_sProperties.m_pMetaData = &m_sNoText;
+    }
 
     // The buffers of the next level down, emptied; LeaveScratch hands them back.
     SCloseScratch& EnterScratch()
@@ -294,14 +463,25 @@ struct SArchiveState
     }
     void LeaveScratch() { --m_nDepth; }
 
-    SArchiveState() { m_sTop.m_sProperties.m_pObject = &m_sTop; }
-
-    const std::string* Text(const std::string& strText)
+    STextEntry* Text(const std::string& strText)
     {
         if (strText.empty())
-            return &c_strNoText;
-        const auto it = m_setTexts.find(strText);
-        return it != m_setTexts.end() ? &*it : &*m_setTexts.insert(strText).first;
+            return &m_sNoText;
+        for (STextEntry* pRecent : m_apRecent)
+            if (pRecent != nullptr && pRecent->m_strText == strText)
+                return pRecent;
+        STextEntry* pEntry = nullptr;
+        const auto it = m_mapTexts.find(std::string_view(strText));
+        if (it != m_mapTexts.end())
+            pEntry = it->second;
+        else
+        {
+            pEntry = &m_dqTexts.emplace_back();
+            pEntry->m_strText = strText;
+            m_mapTexts.emplace(std::string_view(pEntry->m_strText), pEntry);
+        }
+        m_apRecent[m_nRecent++ % 4] = pEntry;
+        return pEntry;
     }
 
     bool Fail(const std::string& strWhat)
@@ -324,10 +504,10 @@ struct SArchiveState
             return Fail(m_cWriter.GetError());
         return true;
     }
-    // Takes the name for a new child of pParent (an object or a compound) when it is usable.
-    template <typename TNode>
-    bool CheckName(const std::string& strName, const void* pParent, const std::vector<TNode*>& vSiblings,
-                   const std::function<std::string()>& fnParentPath, const char* pszWhat)
+    // Takes the name for a new child of the parent (an object or a compound) when it is usable.
+    template <typename TNode, typename FnPath>
+    bool CheckName(const std::string& strName, const TNode& sParent, const FnPath& fnParentPath,
+                   const char* pszWhat)
     {
         // The message is made only for a name that fails.
         const auto fnWhere = [&]()
@@ -339,76 +519,111 @@ struct SArchiveState
             return Fail("An " + fnWhere() + " has an empty name");
         if (strName.find('/') != std::string::npos)
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " holds a \"/\"");
-        if (HasName(m_cNames, pParent, vSiblings, strName))
+        if (HasName(m_cNames, sParent, strName))
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " is a sibling's already");
-        if (vSiblings.size() == c_nScannedSiblings)
-            for (const TNode* pSibling : vSiblings)
-                m_cNames.Insert(CNameHashes::Of(pParent, pSibling->m_strName));
-        if (vSiblings.size() >= c_nScannedSiblings)
-            m_cNames.Insert(CNameHashes::Of(pParent, strName));
+        if (sParent.m_uiChildren == c_nScannedSiblings)
+            for (const TNode* pSibling = sParent.m_pFirstChild; pSibling != nullptr;
+                 pSibling = pSibling->m_pNext)
+                m_cNames.Insert(CNameHashes::Of(&sParent, pSibling->m_svName));
+        if (sParent.m_uiChildren >= c_nScannedSiblings)
+            m_cNames.Insert(CNameHashes::Of(&sParent, strName));
         return true;
     }
-    std::uint32_t MetaDataIndex(const std::string& strText)
+    std::uint32_t MetaDataIndex(STextEntry& sEntry)
     {
-        if (strText.empty())
-            return 0;
-        const auto it = m_mapIndexed.find(strText);
-        if (it != m_mapIndexed.end())
-            return it->second;
-        if (strText.size() < 256 && m_vIndexed.size() < c_uiMaxIndexedMetadata)
+        if (sEntry.m_uiIndex == c_uiNoIndexYet)
         {
-            m_vIndexed.push_back(strText);
-            const auto uiIndex = static_cast<std::uint32_t>(m_vIndexed.size());
-            m_mapIndexed.emplace(strText, uiIndex);
-            return uiIndex;
+            if (sEntry.m_strText.size() < 256 && m_vIndexed.size() < c_uiMaxIndexedMetadata)
+            {
+                m_vIndexed.push_back(&sEntry);
+                sEntry.m_uiIndex = static_cast<std::uint32_t>(m_vIndexed.size());
+            }
+            else
+                sEntry.m_uiIndex = c_uiInlineMetadata;
         }
-        return c_uiInlineMetadata;
+        return sEntry.m_uiIndex;
     }
 
-    // Stores one sample of a scalar or array property, or only counts it when it repeats the last one.
-    bool AddSample(SPropertyNode& sNode, const void* pValues, std::size_t nBytes,
-                   const std::vector<std::uint64_t>& vDimensions)
+    SMoreSamples& More(SPropertyNode& sNode)
+    {
+        if (sNode.m_pMore == nullptr)
+            sNode.m_pMore = &m_dqMore.emplace_back();
+        return *sNode.m_pMore;
+    }
+    void StoreWord(SPropertyNode& sNode, std::uint64_t uiWord)
+    {
+        if (sNode.m_uiFirstStored < 2)
+            sNode.m_auiFirstStored[sNode.m_uiFirstStored++] = uiWord;
+        else
+            More(sNode).m_vStored.push_back(uiWord);
+    }
+    void Store(SPropertyNode& sNode, std::uint64_t uiData, std::uint64_t uiShape)
+    {
+        StoreWord(sNode, uiData);
+        if (sNode.m_nKind == kArray)
+            StoreWord(sNode, uiShape);
+    }
+
+    // Whether the property can take one more sample.
+    bool CanSample(const SPropertyNode& sNode)
     {
         if (!Writable())
             return false;
         if (sNode.m_uiCount == UINT32_MAX)
             return Fail("The property \"" + PropertyPath(sNode) + "\" has too many samples");
-        const SDigest aKey = Murmur3x64_128(pValues, nBytes, 0);
+        return true;
+    }
+
+    // Stores one sample of a scalar or array property by its key and size, or only counts it when it
+    // repeats the last one; fnWrite writes the sample's data (key and bytes) when no property stored
+    // those bytes before, and returns its child word. Only after CanSample.
+    template <typename FnWrite>
+    bool AddSample(SPropertyNode& sNode, const SDigest& aKey, std::uint64_t uiBytes,
+                   const std::uint64_t* pDimensions, std::size_t nDimensions, const FnWrite& fnWrite)
+    {
         const std::uint32_t uiIndex = sNode.m_uiCount;
-        if (uiIndex > 0 && aKey == sNode.m_aPrevious && vDimensions == sNode.m_vPreviousDimensions)
-        {
-            ++sNode.m_uiCount;
-            return true;
-        }
-        if (uiIndex > 0 && vDimensions != sNode.m_vPreviousDimensions)
-            sNode.m_bHomogeneous = false;
         if (uiIndex > 0)
         {
+            const bool bSameShape = sNode.SameShape(pDimensions, nDimensions);
+            if (bSameShape && std::memcmp(aKey.data(), sNode.LastKey(), aKey.size()) == 0)
+            {
+                ++sNode.m_uiCount;
+                return true;
+            }
+            if (!bSameShape)
+                sNode.m_bHomogeneous = false;
             if (sNode.m_uiFirstChanged == 0)
                 sNode.m_uiFirstChanged = uiIndex;
-            else
+            else if (sNode.m_uiLastChanged + 1 < uiIndex)
+            {
+                // The repeats of the last stored sample since it was stored.
+                const std::size_t nWords = sNode.StoredWords();
+                const bool bArray = sNode.m_nKind == kArray;
+                const std::uint64_t uiPreviousData = sNode.StoredWord(nWords - (bArray ? 2 : 1));
+                const std::uint64_t uiPreviousShape = bArray ? sNode.StoredWord(nWords - 1) : 0;
                 for (std::uint32_t i = sNode.m_uiLastChanged + 1; i < uiIndex; ++i)
-                    Store(sNode, sNode.m_uiPreviousData, sNode.m_uiPreviousShape);
+                    Store(sNode, uiPreviousData, uiPreviousShape);
+            }
             sNode.m_uiLastChanged = uiIndex;
         }
         std::uint64_t uiData = COgawaWriter::c_uiDataBit;
-        if (nBytes > 0 || sNode.m_nKind == kScalar)
+        if (uiBytes > 0 || sNode.m_nKind == kScalar)
         {
-            uiData = m_cSamples.Find(aKey, nBytes);
+            uiData = m_cSamples.Find(aKey, uiBytes);
             if (uiData == 0)
             {
-                uiData = m_cWriter.WriteData(aKey.data(), aKey.size(), pValues, nBytes);
+                uiData = fnWrite();
                 if (!CheckWriter())
                     return false;
-                m_cSamples.Add(aKey, nBytes, uiData);
+                m_cSamples.Add(aKey, uiBytes, uiData);
             }
         }
         std::uint64_t uiShape = COgawaWriter::c_uiDataBit;
-        if (vDimensions.size() > 1)
+        if (nDimensions > 1)
         {
             std::string strShape;
-            for (std::uint64_t uiDimension : vDimensions)
-                AppendNumber(strShape, uiDimension, 8);
+            for (std::size_t i = 0; i < nDimensions; ++i)
+                AppendNumber(strShape, pDimensions[i], 8);
             const auto itShape = m_mapShapes.find(strShape);
             if (itShape != m_mapShapes.end())
                 uiShape = itShape->second;
@@ -424,13 +639,38 @@ struct SArchiveState
         if (sNode.m_uiKeys++ == 0)
             sNode.m_aFirstKey = aKey;
         else
-            sNode.m_strMoreKeys.append(reinterpret_cast<const char*>(aKey.data()), aKey.size());
-        sNode.m_aPrevious = aKey;
-        sNode.m_vPreviousDimensions = vDimensions;
-        sNode.m_uiPreviousData = uiData;
-        sNode.m_uiPreviousShape = uiShape;
+            AppendDigest(More(sNode).m_strKeys, aKey);
+        if (nDimensions > 1)
+            More(sNode).m_vPreviousDimensions.assign(pDimensions, pDimensions + nDimensions);
+        else if (sNode.m_pMore != nullptr)
+            sNode.m_pMore->m_vPreviousDimensions.clear();
         ++sNode.m_uiCount;
         return true;
+    }
+    // A sample of plain values.
+    bool AddValues(SPropertyNode& sNode, const void* pValues, std::size_t nBytes,
+                   const std::uint64_t* pDimensions = nullptr, std::size_t nDimensions = 0)
+    {
+        if (!CanSample(sNode))
+            return false;
+        const SDigest aKey = Key(pValues, nBytes);
+        return AddSample(sNode, aKey, nBytes, pDimensions, nDimensions,
+                         [&]() { return m_cWriter.WriteData(aKey.data(), aKey.size(), pValues, nBytes); });
+    }
+    // A sample of NUL-ended strings, joined only when stored.
+    bool AddStrings(SPropertyNode& sNode, const std::vector<std::string>& vValues)
+    {
+        if (!CanSample(sNode))
+            return false;
+        std::uint64_t uiBytes = 0;
+        const SDigest aKey = StringsKey(vValues, uiBytes);
+        return AddSample(sNode, aKey, uiBytes, nullptr, 0,
+                         [&]()
+                         {
+                             JoinStrings(vValues, m_strJoined);
+                             return m_cWriter.WriteData(aKey.data(), aKey.size(), m_strJoined.data(),
+                                                        m_strJoined.size());
+                         });
     }
     bool Repeat(SPropertyNode& sNode)
     {
@@ -443,34 +683,21 @@ struct SArchiveState
         ++sNode.m_uiCount;
         return true;
     }
-    static void StoreWord(SPropertyNode& sNode, std::uint64_t uiWord)
-    {
-        if (sNode.m_uiFirstStored < 2)
-            sNode.m_auiFirstStored[sNode.m_uiFirstStored++] = uiWord;
-        else
-            sNode.m_vMoreStored.push_back(uiWord);
-    }
-    static void Store(SPropertyNode& sNode, std::uint64_t uiData, std::uint64_t uiShape)
-    {
-        StoreWord(sNode, uiData);
-        if (sNode.m_nKind == kArray)
-            StoreWord(sNode, uiShape);
-    }
 
     // The header of a property inside its compound's header data.
     void Header(const SPropertyNode& sNode, std::string& strOut)
     {
-        const std::string& strMetaData = *sNode.m_pMetaData;
-        const std::uint32_t uiMetaIndex = MetaDataIndex(strMetaData);
+        STextEntry& sMetaData = *sNode.m_pMetaData;
+        const std::uint32_t uiMetaIndex = MetaDataIndex(sMetaData);
         const bool bSampled = sNode.m_nKind != kCompound;
         const bool bConstant = bSampled && sNode.m_uiFirstChanged == 0 && sNode.m_uiLastChanged == 0;
         const bool bDefaultRange = bSampled && !bConstant && sNode.m_uiFirstChanged == 1 &&
                                    sNode.m_uiLastChanged + 1 == sNode.m_uiCount;
         const bool bRange = bSampled && !bConstant && !bDefaultRange;
         const bool bTime = bSampled && sNode.m_uiTimeSampling != 0;
-        std::uint64_t uiLargest = sNode.m_strName.size();
+        std::uint64_t uiLargest = sNode.m_svName.size();
         if (uiMetaIndex == c_uiInlineMetadata)
-            uiLargest = std::max<std::uint64_t>(uiLargest, strMetaData.size());
+            uiLargest = std::max<std::uint64_t>(uiLargest, sMetaData.m_strText.size());
         if (bSampled)
             uiLargest = std::max<std::uint64_t>(
                 {uiLargest, sNode.m_uiCount, sNode.m_uiLastChanged, sNode.m_uiTimeSampling});
@@ -491,24 +718,33 @@ struct SArchiveState
             if (bConstant)
                 uiInfo |= 0x800;
         }
-        AppendNumber(strOut, uiInfo, 4);
+        // The numbers before the name, gathered for one append.
+        char acFixed[4 + 5 * 4];
+        std::size_t nFixed = 0;
+        const auto fnPut = [&](std::uint64_t uiValue, std::size_t nBytes)
+        {
+            for (std::size_t i = 0; i < nBytes; ++i)
+                acFixed[nFixed++] = static_cast<char>(uiValue >> (8 * i));
+        };
+        fnPut(uiInfo, 4);
         if (bSampled)
         {
-            AppendNumber(strOut, sNode.m_uiCount, nWidth);
+            fnPut(sNode.m_uiCount, nWidth);
             if (bRange)
             {
-                AppendNumber(strOut, sNode.m_uiFirstChanged, nWidth);
-                AppendNumber(strOut, sNode.m_uiLastChanged, nWidth);
+                fnPut(sNode.m_uiFirstChanged, nWidth);
+                fnPut(sNode.m_uiLastChanged, nWidth);
             }
             if (bTime)
-                AppendNumber(strOut, sNode.m_uiTimeSampling, nWidth);
+                fnPut(sNode.m_uiTimeSampling, nWidth);
         }
-        AppendNumber(strOut, sNode.m_strName.size(), nWidth);
-        strOut += sNode.m_strName;
+        fnPut(sNode.m_svName.size(), nWidth);
+        strOut.append(acFixed, nFixed);
+        strOut += sNode.m_svName;
         if (uiMetaIndex == c_uiInlineMetadata)
         {
-            AppendNumber(strOut, strMetaData.size(), nWidth);
-            strOut += strMetaData;
+            AppendNumber(strOut, sMetaData.m_strText.size(), nWidth);
+            strOut += sMetaData.m_strText;
         }
     }
 
@@ -519,13 +755,13 @@ struct SArchiveState
         std::vector<std::uint64_t>& vChildren = sScratch.m_vChildren;
         std::string& strHeaders = sScratch.m_strHeaders;
         std::string& strDigests = sScratch.m_strDigests;
-        for (const SPropertyNode* pChild : sNode.m_vChildren)
+        for (const SPropertyNode* pChild = sNode.m_pFirstChild; pChild != nullptr; pChild = pChild->m_pNext)
         {
             if (pChild->m_nKind == kCompound)
             {
                 SDigest aChild{};
                 vChildren.push_back(WriteCompound(*pChild, aChild));
-                strDigests.append(reinterpret_cast<const char*>(aChild.data()), aChild.size());
+                AppendDigest(strDigests, aChild);
             }
             else
             {
@@ -534,22 +770,28 @@ struct SArchiveState
                         std::max(m_vMaxSamples[pChild->m_uiTimeSampling], pChild->m_uiCount);
                 std::vector<std::uint64_t>& vWords = sScratch.m_vWords;
                 vWords.assign(pChild->m_auiFirstStored, pChild->m_auiFirstStored + pChild->m_uiFirstStored);
-                vWords.insert(vWords.end(), pChild->m_vMoreStored.begin(), pChild->m_vMoreStored.end());
-                vChildren.push_back(m_cWriter.WriteGroup(vWords));
+                if (pChild->m_pMore != nullptr)
+                {
+                    vWords.insert(vWords.end(), pChild->m_pMore->m_vStored.begin(),
+                                  pChild->m_pMore->m_vStored.end());
+                }
+                vChildren.push_back(m_cWriter.WriteGroup(vWords.data(), vWords.size()));
                 if (pChild->m_uiKeys > 0)
-                    strDigests.append(reinterpret_cast<const char*>(pChild->m_aFirstKey.data()),
-                                      pChild->m_aFirstKey.size());
-                strDigests += pChild->m_strMoreKeys;
+                    AppendDigest(strDigests, pChild->m_aFirstKey);
+                if (pChild->m_pMore != nullptr)
+                    strDigests += pChild->m_pMore->m_strKeys;
             }
             Header(*pChild, strHeaders);
         }
-        strDigests += strHeaders;
-        aDigest = Murmur3x64_128(strDigests.data(), strDigests.size(), 0);
+        CMurmur3x64_128 cDigest;
+        cDigest.Add(strDigests.data(), strDigests.size());
+        cDigest.Add(strHeaders.data(), strHeaders.size());
+        aDigest = cDigest.Finish();
         std::uint64_t uiGroup = 0;
         if (!vChildren.empty())
         {
             vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
-            uiGroup = m_cWriter.WriteGroup(vChildren);
+            uiGroup = m_cWriter.WriteGroup(vChildren.data(), vChildren.size());
         }
         LeaveScratch();
         return uiGroup;
@@ -564,32 +806,34 @@ struct SArchiveState
         vChildren.push_back(WriteCompound(sNode.m_sProperties, aProperties));
         std::string& strHeaders = sScratch.m_strHeaders;
         std::string& strChildDigests = sScratch.m_strDigests;
-        for (const SObjectNode* pChild : sNode.m_vChildren)
+        for (const SObjectNode* pChild = sNode.m_pFirstChild; pChild != nullptr; pChild = pChild->m_pNext)
         {
             SDigest aChild{};
             vChildren.push_back(WriteObject(*pChild, aChild));
-            strChildDigests.append(reinterpret_cast<const char*>(aChild.data()), aChild.size());
-            AppendNumber(strHeaders, pChild->m_strName.size(), 4);
-            strHeaders += pChild->m_strName;
-            const std::string& strMetaData = *pChild->m_pMetaData;
-            const std::uint32_t uiMetaIndex = MetaDataIndex(strMetaData);
+            AppendDigest(strChildDigests, aChild);
+            AppendNumber(strHeaders, pChild->m_svName.size(), 4);
+            strHeaders += pChild->m_svName;
+            STextEntry& sMetaData = *pChild->m_pMetaData;
+            const std::uint32_t uiMetaIndex = MetaDataIndex(sMetaData);
             AppendNumber(strHeaders, uiMetaIndex, 1);
             if (uiMetaIndex == c_uiInlineMetadata)
             {
-                AppendNumber(strHeaders, strMetaData.size(), 4);
-                strHeaders += strMetaData;
+                AppendNumber(strHeaders, sMetaData.m_strText.size(), 4);
+                strHeaders += sMetaData.m_strText;
             }
         }
-        strChildDigests += strHeaders;
-        const SDigest aChildren = Murmur3x64_128(strChildDigests.data(), strChildDigests.size(), 0);
-        strHeaders.append(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
-        strHeaders.append(reinterpret_cast<const char*>(aChildren.data()), aChildren.size());
+        CMurmur3x64_128 cChildren;
+        cChildren.Add(strChildDigests.data(), strChildDigests.size());
+        cChildren.Add(strHeaders.data(), strHeaders.size());
+        const SDigest aChildren = cChildren.Finish();
+        AppendDigest(strHeaders, aProperties);
+        AppendDigest(strHeaders, aChildren);
         std::string& strOwn = sScratch.m_strOwn;
-        strOwn.assign(reinterpret_cast<const char*>(aProperties.data()), aProperties.size());
-        strOwn.append(reinterpret_cast<const char*>(aChildren.data()), aChildren.size());
+        AppendDigest(strOwn, aProperties);
+        AppendDigest(strOwn, aChildren);
         aDigest = Murmur3x64_128(strOwn.data(), strOwn.size(), 0);
         vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
-        const std::uint64_t uiGroup = m_cWriter.WriteGroup(vChildren);
+        const std::uint64_t uiGroup = m_cWriter.WriteGroup(vChildren.data(), vChildren.size());
         LeaveScratch();
         return uiGroup;
     }
@@ -613,13 +857,20 @@ bool MetaData::set(const std::string& strKey, const std::string& strValue)
             bNew = false;
         }
     if (bNew)
+    {
+        // A new key goes at the end.
         m_vEntries.emplace_back(strKey, strValue);
+        if (!m_strText.empty())
+            m_strText.push_back(';');
+        m_strText.append(strKey).append(1, '=').append(strValue);
+        return true;
+    }
     m_strText.clear();
     for (const std::pair<std::string, std::string>& sEntry : m_vEntries)
     {
         if (!m_strText.empty())
             m_strText.push_back(';');
-        m_strText += sEntry.first + "=" + sEntry.second;
+        m_strText.append(sEntry.first).append(1, '=').append(sEntry.second);
     }
     return true;
 }
@@ -638,21 +889,20 @@ bool OScalarProperty::set(const void* pValues)
         return false;
     if (m_pNode->m_sType.m_ePod == EPod::String)
         return m_pArchive->Fail("The scalar property \"" + PropertyPath(*m_pNode) + "\" holds strings");
-    return m_pArchive->AddSample(*m_pNode, pValues,
-                                 PodSize(m_pNode->m_sType.m_ePod) * m_pNode->m_sType.m_uiExtent, {});
+    return m_pArchive->AddValues(*m_pNode, pValues,
+                                 PodSize(m_pNode->m_sType.m_ePod) * m_pNode->m_sType.m_uiExtent);
 }
 
 bool OScalarProperty::setStrings(const std::vector<std::string>& vValues)
 {
     if (m_pNode == nullptr)
         return false;
-    std::string strBytes;
     if (m_pNode->m_sType.m_ePod != EPod::String || vValues.size() != m_pNode->m_sType.m_uiExtent)
         return m_pArchive->Fail("The scalar property \"" + PropertyPath(*m_pNode) + "\" takes " +
                                 std::to_string(m_pNode->m_sType.m_uiExtent) + " strings per sample");
-    if (!JoinStrings(vValues, strBytes))
+    if (HoldsNul(vValues))
         return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
-    return m_pArchive->AddSample(*m_pNode, strBytes.data(), strBytes.size(), {});
+    return m_pArchive->AddStrings(*m_pNode, vValues);
 }
 
 bool OScalarProperty::setFromPrevious()
@@ -684,22 +934,23 @@ bool OArrayProperty::set(const void* pValues, std::size_t nElements,
     }
     if (nElements > SIZE_MAX / nElement)
         return m_pArchive->Fail("A sample of \"" + PropertyPath(*m_pNode) + "\" is too large");
-    return m_pArchive->AddSample(*m_pNode, pValues, nElements * nElement,
-                                 vDimensions.size() > 1 ? vDimensions : std::vector<std::uint64_t>());
+    // One dimension is the plain shape, stored as none.
+    const bool bShape = vDimensions.size() > 1;
+    return m_pArchive->AddValues(*m_pNode, pValues, nElements * nElement,
+                                 bShape ? vDimensions.data() : nullptr, bShape ? vDimensions.size() : 0);
 }
 
 bool OArrayProperty::setStrings(const std::vector<std::string>& vValues)
 {
     if (m_pNode == nullptr)
         return false;
-    std::string strBytes;
     if (m_pNode->m_sType.m_ePod != EPod::String || vValues.size() % m_pNode->m_sType.m_uiExtent != 0)
         return m_pArchive->Fail("The array property \"" + PropertyPath(*m_pNode) +
                                 "\" takes whole elements of " + std::to_string(m_pNode->m_sType.m_uiExtent) +
                                 " strings");
-    if (!JoinStrings(vValues, strBytes))
+    if (HoldsNul(vValues))
         return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
-    return m_pArchive->AddSample(*m_pNode, strBytes.data(), strBytes.size(), {});
+    return m_pArchive->AddStrings(*m_pNode, vValues);
 }
 
 bool OArrayProperty::setFromPrevious()
@@ -719,8 +970,7 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
         return nullptr;
     const SPropertyNode* pParent = m_pNode;
     if (!m_pArchive->CheckName(
-            strName, m_pNode, m_pNode->m_vChildren, [pParent]() { return PropertyPath(*pParent); },
-            "property"))
+            strName, *m_pNode, [pParent]() { return PropertyPath(*pParent); }, "property"))
         return nullptr;
     if (nKind != kCompound)
     {
@@ -738,14 +988,14 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
             return nullptr;
         }
     }
-    SPropertyNode* pNode = &m_pArchive->m_dqProperties.emplace_back();
-    pNode->m_nKind = nKind;
-    pNode->m_strName = strName;
+    SPropertyNode* pNode = m_pArchive->m_cArena.Make<SPropertyNode>();
+    pNode->m_nKind = static_cast<EKind>(nKind);
+    pNode->m_svName = m_pArchive->m_cArena.Copy(strName);
     pNode->m_pParent = m_pNode;
     pNode->m_pMetaData = m_pArchive->Text(sMetaData.serialize());
     pNode->m_sType = sType;
     pNode->m_uiTimeSampling = uiTimeSampling;
-    m_pNode->m_vChildren.push_back(pNode);
+    AppendChild(*m_pNode, pNode);
     return pNode;
 }
 
@@ -780,13 +1030,12 @@ OArrayProperty OCompoundProperty::createArray(const std::string& strName, const 
 
 bool OCompoundProperty::has(const std::string& strName) const
 {
-    return m_pNode != nullptr && HasName(m_pArchive->m_cNames, m_pNode, m_pNode->m_vChildren, strName);
+    return m_pNode != nullptr && HasName(m_pArchive->m_cNames, *m_pNode, strName);
 }
 
-const std::string& OObject::getName() const
+std::string_view OObject::getName() const
 {
-    static const std::string c_strNone;
-    return m_pNode != nullptr ? m_pNode->m_strName : c_strNone;
+    return m_pNode != nullptr ? m_pNode->m_svName : std::string_view();
 }
 
 OObject OObject::createChild(const std::string& strName, const MetaData& sMetaData)
@@ -795,14 +1044,15 @@ OObject OObject::createChild(const std::string& strName, const MetaData& sMetaDa
     const SObjectNode* pParent = m_pNode;
     if (m_pNode == nullptr || !m_pArchive->Writable() ||
         !m_pArchive->CheckName(
-            strName, m_pNode, m_pNode->m_vChildren, [pParent]() { return ObjectPath(*pParent); }, "object"))
+            strName, *m_pNode, [pParent]() { return ObjectPath(*pParent); }, "object"))
         return cOut;
-    SObjectNode* pNode = &m_pArchive->m_dqObjects.emplace_back();
-    pNode->m_strName = strName;
+    SObjectNode* pNode = m_pArchive->m_cArena.Make<SObjectNode>();
+    pNode->m_svName = m_pArchive->m_cArena.Copy(strName);
     pNode->m_pParent = m_pNode;
     pNode->m_pMetaData = m_pArchive->Text(sMetaData.serialize());
     pNode->m_sProperties.m_pObject = pNode;
-    m_pNode->m_vChildren.push_back(pNode);
+    pNode->m_sProperties.m_pMetaData = &m_pArchive->m_sNoText;
+    AppendChild(*m_pNode, pNode);
     cOut.m_pArchive = m_pArchive;
     cOut.m_pNode = pNode;
     return cOut;
@@ -810,7 +1060,7 @@ OObject OObject::createChild(const std::string& strName, const MetaData& sMetaDa
 
 bool OObject::hasChild(const std::string& strName) const
 {
-    return m_pNode != nullptr && HasName(m_pArchive->m_cNames, m_pNode, m_pNode->m_vChildren, strName);
+    return m_pNode != nullptr && HasName(m_pArchive->m_cNames, *m_pNode, strName);
 }
 
 OCompoundProperty OObject::getProperties() const
@@ -888,6 +1138,8 @@ bool OArchive::close()
     if (!sState.Writable())
         return false;
     COgawaWriter& cWriter = sState.m_cWriter;
+    // The headers and groups are many small writes: gathered into large blocks.
+    cWriter.SetBuffered(true);
     std::vector<std::uint64_t> vRoot;
     const std::int32_t aiVersions[] = {c_iArchiveVersion, c_iLibraryVersion};
     for (std::int32_t iVersion : aiVersions)
@@ -914,10 +1166,10 @@ bool OArchive::close()
     vRoot.push_back(cWriter.WriteData(strTimes.data(), strTimes.size()));
 
     std::string strIndexed;
-    for (const std::string& strEntry : sState.m_vIndexed)
+    for (const STextEntry* pEntry : sState.m_vIndexed)
     {
-        AppendNumber(strIndexed, strEntry.size(), 1);
-        strIndexed += strEntry;
+        AppendNumber(strIndexed, pEntry->m_strText.size(), 1);
+        strIndexed += pEntry->m_strText;
     }
     vRoot.push_back(cWriter.WriteData(strIndexed.data(), strIndexed.size()));
     const std::uint64_t uiRoot = cWriter.WriteGroup(vRoot);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -149,7 +150,7 @@ class OObject
 public:
     OObject() = default;
     bool valid() const { return m_pNode != nullptr; }
-    const std::string& getName() const;
+    std::string_view getName() const;
     // The child of that name; an empty object (and a failed archive) for a name that is empty, holds
     // "/" or is a sibling's already.
     OObject createChild(const std::string& strName, const MetaData& sMetaData = MetaData());

@@ -1,11 +1,19 @@
 #include "platform/alembic/AbcDigest.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dvabc
 {
 namespace
 {
+// The block and the end of the digest are shared by the whole and the pieces, and kept inline in both.
+#if defined(__GNUC__)
+#define DV_DIGEST_INLINE inline __attribute__((always_inline))
+#else
+#define DV_DIGEST_INLINE inline
+#endif
+
 constexpr std::uint64_t c_uiC1 = 0x87c37b91114253d5ULL;
 constexpr std::uint64_t c_uiC2 = 0x4cf5ad432745937fULL;
 
@@ -39,35 +47,32 @@ inline std::uint64_t Finish(std::uint64_t k)
     k ^= k >> 33;
     return k;
 }
-} // namespace
 
-SDigest Murmur3x64_128(const void* pData, std::size_t nSize, std::uint32_t uiSeed)
+// One block of 16 bytes into the state.
+DV_DIGEST_INLINE void Block(std::uint64_t& h1, std::uint64_t& h2, const unsigned char* p)
 {
-    const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
-    std::uint64_t h1 = uiSeed;
-    std::uint64_t h2 = uiSeed;
-    const std::size_t nBlocks = nSize / 16;
-    for (std::size_t i = 0; i < nBlocks; ++i)
-    {
-        std::uint64_t k1 = Load(pBytes + 16 * i);
-        std::uint64_t k2 = Load(pBytes + 16 * i + 8);
-        k1 *= c_uiC1;
-        k1 = Rotate(k1, 31);
-        k1 *= c_uiC2;
-        h1 ^= k1;
-        h1 = Rotate(h1, 27);
-        h1 += h2;
-        h1 = h1 * 5 + 0x52dce729;
-        k2 *= c_uiC2;
-        k2 = Rotate(k2, 33);
-        k2 *= c_uiC1;
-        h2 ^= k2;
-        h2 = Rotate(h2, 31);
-        h2 += h1;
-        h2 = h2 * 5 + 0x38495ab5;
-    }
-    const unsigned char* pTail = pBytes + 16 * nBlocks;
-    const std::size_t nTail = nSize & 15;
+    std::uint64_t k1 = Load(p);
+    std::uint64_t k2 = Load(p + 8);
+    k1 *= c_uiC1;
+    k1 = Rotate(k1, 31);
+    k1 *= c_uiC2;
+    h1 ^= k1;
+    h1 = Rotate(h1, 27);
+    h1 += h2;
+    h1 = h1 * 5 + 0x52dce729;
+    k2 *= c_uiC2;
+    k2 = Rotate(k2, 33);
+    k2 *= c_uiC1;
+    h2 ^= k2;
+    h2 = Rotate(h2, 31);
+    h2 += h1;
+    h2 = h2 * 5 + 0x38495ab5;
+}
+
+// The last bytes (fewer than 16) and the length into the state, and the digest.
+DV_DIGEST_INLINE SDigest Final(std::uint64_t h1, std::uint64_t h2, const unsigned char* pTail,
+                               std::size_t nTail, std::uint64_t uiSize)
+{
     std::uint64_t k1 = 0;
     std::uint64_t k2 = 0;
     for (std::size_t i = nTail; i > 8; --i)
@@ -88,8 +93,8 @@ SDigest Murmur3x64_128(const void* pData, std::size_t nSize, std::uint32_t uiSee
         k1 *= c_uiC2;
         h1 ^= k1;
     }
-    h1 ^= nSize;
-    h2 ^= nSize;
+    h1 ^= uiSize;
+    h2 ^= uiSize;
     h1 += h2;
     h2 += h1;
     h1 = Finish(h1);
@@ -103,5 +108,45 @@ SDigest Murmur3x64_128(const void* pData, std::size_t nSize, std::uint32_t uiSee
         aOut[static_cast<std::size_t>(8 + i)] = static_cast<unsigned char>(h2 >> (8 * i));
     }
     return aOut;
+}
+} // namespace
+
+SDigest Murmur3x64_128(const void* pData, std::size_t nSize, std::uint32_t uiSeed)
+{
+    const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
+    std::uint64_t h1 = uiSeed;
+    std::uint64_t h2 = uiSeed;
+    const std::size_t nBlocks = nSize / 16;
+    for (std::size_t i = 0; i < nBlocks; ++i)
+        Block(h1, h2, pBytes + 16 * i);
+    return Final(h1, h2, pBytes + 16 * nBlocks, nSize & 15, nSize);
+}
+
+void CMurmur3x64_128::Add(const void* pData, std::size_t nSize)
+{
+    const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
+    m_uiSize += nSize;
+    if (m_nTail > 0)
+    {
+        const std::size_t nTake = std::min(nSize, 16 - m_nTail);
+        std::memcpy(m_aucTail + m_nTail, pBytes, nTake);
+        m_nTail += nTake;
+        pBytes += nTake;
+        nSize -= nTake;
+        if (m_nTail < 16)
+            return;
+        Block(m_uiH1, m_uiH2, m_aucTail);
+        m_nTail = 0;
+    }
+    for (; nSize >= 16; nSize -= 16, pBytes += 16)
+        Block(m_uiH1, m_uiH2, pBytes);
+    if (nSize > 0)
+        std::memcpy(m_aucTail, pBytes, nSize);
+    m_nTail = nSize;
+}
+
+SDigest CMurmur3x64_128::Finish() const
+{
+    return Final(m_uiH1, m_uiH2, m_aucTail, m_nTail, m_uiSize);
 }
 } // namespace dvabc

@@ -46,6 +46,9 @@ SParamType ParamType(EGeomParamType eType)
     return {EPod::String, 1, "string", ""};
 }
 
+constexpr std::size_t c_nParamTypes = static_cast<std::size_t>(EGeomParamType::String) + 1;
+constexpr std::size_t c_nScopes = static_cast<std::size_t>(GeometryScope::kFacevaryingScope) + 1;
+
 MetaData Interpretation(const char* pszInterpretation)
 {
     MetaData sMeta;
@@ -54,18 +57,71 @@ MetaData Interpretation(const char* pszInterpretation)
     return sMeta;
 }
 
-// The object's metadata and its schema compound's.
-void SchemaMetaData(const char* pszSchema, const char* pszCompound, bool bGeom, MetaData& sObject,
-                    MetaData& sCompound)
+MetaData MakeParamMetaData(EGeomParamType eType, GeometryScope eScope)
 {
-    sObject.set("schema", pszSchema);
-    sCompound.set("schema", pszSchema);
+    const SParamType sType = ParamType(eType);
+    MetaData sMeta;
+    sMeta.set("geoScope", GeometryScopeName(eScope));
+    if (*sType.m_pszInterpretation != 0)
+        sMeta.set("interpretation", sType.m_pszInterpretation);
+    sMeta.set("isGeomParam", "true");
+    sMeta.set("podExtent", std::to_string(sType.m_uiExtent));
+    sMeta.set("podName", sType.m_pszPodName);
+    return sMeta;
+}
+
+// The metadata of a parameter of the type and scope, made once for every pair: objects of many
+// parameters make theirs without building a text each.
+const MetaData& ParamMetaData(EGeomParamType eType, GeometryScope eScope)
+{
+    static const std::vector<MetaData> c_vTable = []()
+    {
+        std::vector<MetaData> vTable;
+        for (std::size_t t = 0; t < c_nParamTypes; ++t)
+            for (std::size_t c = 0; c < c_nScopes; ++c)
+                vTable.push_back(
+                    MakeParamMetaData(static_cast<EGeomParamType>(t), static_cast<GeometryScope>(c)));
+        return vTable;
+    }();
+    // Values past the enumerations read as their last values, as ParamType and GeometryScopeName do.
+    const std::size_t t = std::min(static_cast<std::size_t>(eType), c_nParamTypes - 1);
+    const std::size_t c = std::min(static_cast<std::size_t>(eScope), c_nScopes - 1);
+    return c_vTable[t * c_nScopes + c];
+}
+
+// The metadata of an indexed parameter's values, once per type.
+const MetaData& ValuesMetaData(EGeomParamType eType)
+{
+    static const std::vector<MetaData> c_vTable = []()
+    {
+        std::vector<MetaData> vTable;
+        for (std::size_t t = 0; t < c_nParamTypes; ++t)
+            vTable.push_back(Interpretation(ParamType(static_cast<EGeomParamType>(t)).m_pszInterpretation));
+        return vTable;
+    }();
+    const auto t = static_cast<std::size_t>(eType);
+    return c_vTable[t < c_nParamTypes ? t : c_nParamTypes - 1];
+}
+
+// The metadata of a schema's object and of its schema compound.
+struct SSchemaMetaData
+{
+    MetaData m_sObject;
+    MetaData m_sCompound;
+};
+
+SSchemaMetaData MakeSchemaMetaData(const char* pszSchema, const char* pszCompound, bool bGeom)
+{
+    SSchemaMetaData sOut;
+    sOut.m_sObject.set("schema", pszSchema);
+    sOut.m_sCompound.set("schema", pszSchema);
     if (bGeom)
     {
-        sObject.set("schemaBaseType", c_pszGeomBase);
-        sCompound.set("schemaBaseType", c_pszGeomBase);
+        sOut.m_sObject.set("schemaBaseType", c_pszGeomBase);
+        sOut.m_sCompound.set("schemaBaseType", c_pszGeomBase);
     }
-    sObject.set("schemaObjTitle", std::string(pszSchema) + ":" + pszCompound);
+    sOut.m_sObject.set("schemaObjTitle", std::string(pszSchema) + ":" + pszCompound);
+    return sOut;
 }
 
 // min x, y, z, max x, y, z of the points; the empty box without any.
@@ -84,26 +140,28 @@ void Bounds(const float* pPoints, std::size_t nPoints, double adBox[6])
             adBox[3 + i] = std::max(adBox[3 + i], dValue);
         }
 }
-MetaData PointMetaData()
+const MetaData& PointMetaData()
 {
-    MetaData sPoint;
-    sPoint.set("geoScope", "vtx");
-    sPoint.set("interpretation", "point");
-    return sPoint;
+    static const MetaData c_sPoint = []()
+    {
+        MetaData sPoint;
+        sPoint.set("geoScope", "vtx");
+        sPoint.set("interpretation", "point");
+        return sPoint;
+    }();
+    return c_sPoint;
 }
 
-MetaData BoxMetaData()
+const MetaData& BoxMetaData()
 {
-    MetaData sBox;
-    sBox.set("interpretation", "box");
-    return sBox;
+    static const MetaData c_sBox = Interpretation("box");
+    return c_sBox;
 }
 
-MetaData VectorMetaData()
+const MetaData& VectorMetaData()
 {
-    MetaData sVector;
-    sVector.set("interpretation", "vector");
-    return sVector;
+    static const MetaData c_sVector = Interpretation("vector");
+    return c_sVector;
 }
 
 // The positions of a sample (three floats a point) and their bounds.
@@ -115,15 +173,12 @@ bool SetPositions(OArrayProperty& cPositions, OScalarProperty& cBounds, const TS
 }
 
 // The schema object and its compound under the parent.
-void MakeSchema(OObject cParent, const std::string& strName, const char* pszSchema, const char* pszCompound,
-                bool bGeom, OObject& cObject, OCompoundProperty& cSchema)
+void MakeSchema(OObject cParent, const std::string& strName, const SSchemaMetaData& sMetaData,
+                const char* pszCompound, OObject& cObject, OCompoundProperty& cSchema)
 {
-    MetaData sObject;
-    MetaData sCompound;
-    SchemaMetaData(pszSchema, pszCompound, bGeom, sObject, sCompound);
-    cObject = cParent.createChild(strName, sObject);
+    cObject = cParent.createChild(strName, sMetaData.m_sObject);
     if (cObject.valid())
-        cSchema = cObject.getProperties().createCompound(pszCompound, sCompound);
+        cSchema = cObject.getProperties().createCompound(pszCompound, sMetaData.m_sCompound);
 }
 } // namespace
 
@@ -150,13 +205,7 @@ OGeomParam::OGeomParam(OCompoundProperty cParent, const std::string& strName, bo
     : m_bIndexed(bIndexed)
 {
     const SParamType sType = ParamType(eType);
-    MetaData sMeta;
-    sMeta.set("geoScope", GeometryScopeName(eScope));
-    if (*sType.m_pszInterpretation != 0)
-        sMeta.set("interpretation", sType.m_pszInterpretation);
-    sMeta.set("isGeomParam", "true");
-    sMeta.set("podExtent", std::to_string(sType.m_uiExtent));
-    sMeta.set("podName", sType.m_pszPodName);
+    const MetaData& sMeta = ParamMetaData(eType, eScope);
     const DataType sData{sType.m_ePod, sType.m_uiExtent};
     if (!bIndexed)
     {
@@ -166,7 +215,7 @@ OGeomParam::OGeomParam(OCompoundProperty cParent, const std::string& strName, bo
     OCompoundProperty cParam = cParent.createCompound(strName, sMeta);
     if (!cParam.valid())
         return;
-    m_cValues = cParam.createArray(".vals", sData, uiTimeSampling, Interpretation(sType.m_pszInterpretation));
+    m_cValues = cParam.createArray(".vals", sData, uiTimeSampling, ValuesMetaData(eType));
     m_cIndices = cParam.createArray(".indices", DataType{EPod::Uint32, 1}, uiTimeSampling);
 }
 
@@ -189,15 +238,8 @@ bool OGeomParam::setStrings(const std::vector<std::string>& vValues,
 OXform::OXform(OObject cParent, const std::string& strName)
 {
     // The same for every transform: made once.
-    static const std::pair<MetaData, MetaData> c_sMetaData = []()
-    {
-        std::pair<MetaData, MetaData> sOut;
-        SchemaMetaData("AbcGeom_Xform_v3", ".xform", false, sOut.first, sOut.second);
-        return sOut;
-    }();
-    m_cObject = cParent.createChild(strName, c_sMetaData.first);
-    if (m_cObject.valid())
-        m_cSchema = m_cObject.getProperties().createCompound(".xform", c_sMetaData.second);
+    static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_Xform_v3", ".xform", false);
+    MakeSchema(cParent, strName, c_sMetaData, ".xform", m_cObject, m_cSchema);
 }
 
 OCompoundProperty OSchemaObject::getArbGeomParams()
@@ -256,7 +298,8 @@ bool OFaceSet::set(const std::vector<std::int32_t>& vFaces)
 
 OPolyMesh::OPolyMesh(OObject cParent, const std::string& strName)
 {
-    MakeSchema(cParent, strName, "AbcGeom_PolyMesh_v1", ".geom", true, m_cObject, m_cSchema);
+    static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_PolyMesh_v1", ".geom", true);
+    MakeSchema(cParent, strName, c_sMetaData, ".geom", m_cObject, m_cSchema);
 }
 
 bool OPolyMesh::set(const SPolyMeshSample& sSample)
@@ -269,21 +312,15 @@ bool OPolyMesh::set(const SPolyMeshSample& sSample)
     {
         if (!sSample.m_sPositions.m_bSet || !sSample.m_sFaceIndices.m_bSet || !sSample.m_sFaceCounts.m_bSet)
             return false;
-        MetaData sPoint;
-        sPoint.set("geoScope", "vtx");
-        sPoint.set("interpretation", "point");
-        m_cPositions = m_cSchema.createArray("P", sVector, m_uiTimeSampling, sPoint);
+        m_cPositions = m_cSchema.createArray("P", sVector, m_uiTimeSampling, PointMetaData());
         m_cFaceIndices = m_cSchema.createArray(".faceIndices", sIndex, m_uiTimeSampling);
         m_cFaceCounts = m_cSchema.createArray(".faceCounts", sIndex, m_uiTimeSampling);
-        MetaData sBox;
-        sBox.set("interpretation", "box");
-        m_cBounds = m_cSchema.createScalar(".selfBnds", DataType{EPod::Float64, 6}, m_uiTimeSampling, sBox);
+        m_cBounds =
+            m_cSchema.createScalar(".selfBnds", DataType{EPod::Float64, 6}, m_uiTimeSampling, BoxMetaData());
     }
     if (!m_cVelocities.valid() && sSample.m_sVelocities.m_bSet)
     {
-        MetaData sVelocity;
-        sVelocity.set("interpretation", "vector");
-        m_cVelocities = m_cSchema.createArray(".velocities", sVector, m_uiTimeSampling, sVelocity);
+        m_cVelocities = m_cSchema.createArray(".velocities", sVector, m_uiTimeSampling, VectorMetaData());
         // A mesh that gains velocities later has none before.
         for (std::uint32_t i = 0; i < m_cPositions.getNumSamples(); ++i)
             m_cVelocities.set(nullptr, 0);
@@ -330,14 +367,15 @@ OFaceSet& OPolyMesh::createFaceSet(const std::string& strName)
     OFaceSet& cFaceSet = m_mapFaceSets[strName];
     if (cFaceSet.valid() || !m_cObject.valid())
         return cFaceSet;
-    MakeSchema(m_cObject, strName, "AbcGeom_FaceSet_v1", ".faceset", true, cFaceSet.m_cObject,
-               cFaceSet.m_cSchema);
+    static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_FaceSet_v1", ".faceset", true);
+    MakeSchema(m_cObject, strName, c_sMetaData, ".faceset", cFaceSet.m_cObject, cFaceSet.m_cSchema);
     return cFaceSet;
 }
 
 OPoints::OPoints(OObject cParent, const std::string& strName)
 {
-    MakeSchema(cParent, strName, "AbcGeom_Points_v1", ".geom", true, m_cObject, m_cSchema);
+    static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_Points_v1", ".geom", true);
+    MakeSchema(cParent, strName, c_sMetaData, ".geom", m_cObject, m_cSchema);
 }
 
 bool OPoints::set(const SPointsSample& sSample)
@@ -370,7 +408,8 @@ bool OPoints::set(const SPointsSample& sSample)
 
 OCurves::OCurves(OObject cParent, const std::string& strName)
 {
-    MakeSchema(cParent, strName, "AbcGeom_Curve_v2", ".geom", true, m_cObject, m_cSchema);
+    static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_Curve_v2", ".geom", true);
+    MakeSchema(cParent, strName, c_sMetaData, ".geom", m_cObject, m_cSchema);
 }
 
 bool OCurves::set(const SCurvesSample& sSample)

@@ -11,8 +11,13 @@ namespace
 {
 void PutWord(unsigned char* pOut, std::uint64_t uiValue)
 {
+#if (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) || defined(_M_X64) ||             \
+    defined(_M_ARM64)
+    std::memcpy(pOut, &uiValue, sizeof(uiValue));
+#else
     for (int i = 0; i < 8; ++i)
         pOut[i] = static_cast<unsigned char>(uiValue >> (8 * i));
+#endif
 }
 
 std::string ErrorText()
@@ -132,6 +137,39 @@ bool COgawaWriter::Fail(const std::string& strWhat)
     return false;
 }
 
+bool COgawaWriter::Flush()
+{
+    if (m_nBuffered == 0)
+        return true;
+    const std::uint64_t uiStart = m_uiPosition - m_nBuffered;
+    const bool bWritten = m_pOutput->Write(m_vBuffer.data(), m_nBuffered);
+    m_nBuffered = 0;
+    if (!bWritten)
+        return Fail("Cannot write the archive at byte " + std::to_string(uiStart));
+    return true;
+}
+
+void COgawaWriter::SetBuffered(bool bBuffered)
+{
+    if (!bBuffered && m_bBuffered && !m_bFailed && m_pOutput != nullptr)
+        Flush();
+    m_bBuffered = bBuffered;
+    if (bBuffered)
+        m_vBuffer.resize(c_nBufferBlock);
+}
+
+unsigned char* COgawaWriter::Room(std::size_t nSize)
+{
+    if (!m_bBuffered || m_bFailed || m_pOutput == nullptr || m_bClosed || nSize >= c_nBufferBlock)
+        return nullptr;
+    if (m_nBuffered + nSize > c_nBufferBlock && !Flush())
+        return nullptr;
+    unsigned char* pRoom = m_vBuffer.data() + m_nBuffered;
+    m_nBuffered += nSize;
+    m_uiPosition += nSize;
+    return pRoom;
+}
+
 bool COgawaWriter::Put(const void* pData, std::size_t nSize)
 {
     if (m_bFailed)
@@ -140,6 +178,16 @@ bool COgawaWriter::Put(const void* pData, std::size_t nSize)
         return Fail("The archive is not open");
     if (nSize == 0)
         return true;
+    if (m_bBuffered)
+    {
+        if (unsigned char* pRoom = Room(nSize))
+        {
+            std::memcpy(pRoom, pData, nSize);
+            return true;
+        }
+        if (m_bFailed || !Flush())
+            return false;
+    }
     if (!m_pOutput->Write(pData, nSize))
         return Fail("Cannot write the archive at byte " + std::to_string(m_uiPosition));
     m_uiPosition += nSize;
@@ -153,6 +201,8 @@ bool COgawaWriter::Open(COgawaOutput& cOutput)
     m_bFailed = false;
     m_bClosed = false;
     m_strError.clear();
+    m_bBuffered = false;
+    m_nBuffered = 0;
     const unsigned char acHeader[c_uiHeaderSize] = {'O', 'g', 'a', 'w', 'a', 0x00, 0x00, 0x01,
                                                     0,   0,   0,   0,   0,   0,    0,    0};
     return Put(acHeader, sizeof(acHeader));
@@ -165,6 +215,31 @@ std::uint64_t COgawaWriter::WriteData(const void* pHead, std::size_t nHead, cons
     if (uiSize == 0)
         return c_uiDataBit;
     const std::uint64_t uiOffset = m_uiPosition;
+    if (unsigned char* pRoom = Room(8 + static_cast<std::size_t>(uiSize)))
+    {
+        PutWord(pRoom, uiSize);
+        if (nHead > 0)
+            std::memcpy(pRoom + 8, pHead, nHead);
+        if (nBody > 0)
+            std::memcpy(pRoom + 8 + nHead, pBody, nBody);
+        return uiOffset | c_uiDataBit;
+    }
+    if (m_bFailed)
+        return c_uiDataBit;
+    // A small data goes to the output in one write.
+    constexpr std::size_t c_nGathered = 4096;
+    if (!m_bBuffered && uiSize <= c_nGathered)
+    {
+        unsigned char acData[8 + c_nGathered];
+        PutWord(acData, uiSize);
+        if (nHead > 0)
+            std::memcpy(acData + 8, pHead, nHead);
+        if (nBody > 0)
+            std::memcpy(acData + 8 + nHead, pBody, nBody);
+        if (!Put(acData, 8 + static_cast<std::size_t>(uiSize)))
+            return c_uiDataBit;
+        return uiOffset | c_uiDataBit;
+    }
     unsigned char acSize[8];
     PutWord(acSize, uiSize);
     if (!Put(acSize, 8) || !Put(pHead, nHead) || !Put(pBody, nBody))
@@ -172,15 +247,24 @@ std::uint64_t COgawaWriter::WriteData(const void* pHead, std::size_t nHead, cons
     return uiOffset | c_uiDataBit;
 }
 
-std::uint64_t COgawaWriter::WriteGroup(const std::vector<std::uint64_t>& vChildren)
+std::uint64_t COgawaWriter::WriteGroup(const std::uint64_t* pChildren, std::size_t nChildren)
 {
-    if (vChildren.empty())
+    if (nChildren == 0)
         return 0;
     const std::uint64_t uiOffset = m_uiPosition;
-    m_vScratch.resize(8 * (vChildren.size() + 1));
-    PutWord(m_vScratch.data(), vChildren.size());
-    for (std::size_t i = 0; i < vChildren.size(); ++i)
-        PutWord(m_vScratch.data() + 8 * (i + 1), vChildren[i]);
+    if (unsigned char* pRoom = Room(8 * (nChildren + 1)))
+    {
+        PutWord(pRoom, nChildren);
+        for (std::size_t i = 0; i < nChildren; ++i)
+            PutWord(pRoom + 8 * (i + 1), pChildren[i]);
+        return uiOffset;
+    }
+    if (m_bFailed)
+        return 0;
+    m_vScratch.resize(8 * (nChildren + 1));
+    PutWord(m_vScratch.data(), nChildren);
+    for (std::size_t i = 0; i < nChildren; ++i)
+        PutWord(m_vScratch.data() + 8 * (i + 1), pChildren[i]);
     if (!Put(m_vScratch.data(), m_vScratch.size()))
         return 0;
     return uiOffset;
@@ -194,6 +278,9 @@ bool COgawaWriter::Close(std::uint64_t uiRoot)
         return Fail("The archive is not open");
     if (uiRoot == 0 || (uiRoot & c_uiDataBit) != 0)
         return Fail("The archive has no root group");
+    if (!Flush())
+        return false;
+    m_bBuffered = false;
     unsigned char acRoot[8];
     PutWord(acRoot, uiRoot);
     if (!m_pOutput->WriteAt(8, acRoot, 8))

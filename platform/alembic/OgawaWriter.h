@@ -91,7 +91,16 @@ public:
     std::uint64_t WriteData(const void* pHead, std::size_t nHead, const void* pBody = nullptr,
                             std::size_t nBody = 0);
     // Appends a group of the child words; returns its child word (0 for a group without children).
-    std::uint64_t WriteGroup(const std::vector<std::uint64_t>& vChildren);
+    std::uint64_t WriteGroup(const std::vector<std::uint64_t>& vChildren)
+    {
+        return WriteGroup(vChildren.data(), vChildren.size());
+    }
+    std::uint64_t WriteGroup(const std::uint64_t* pChildren, std::size_t nChildren);
+    // While buffered, the writes gather in memory and reach the output in blocks of c_nBufferBlock
+    // bytes (a write of a block or more at once), when buffering ends and before the close: many small
+    // groups and data cost one write of the output. A failed write then shows at that flush. The
+    // bytes and child words are the same either way.
+    void SetBuffered(bool bBuffered);
     // Writes the root offset and sets the frozen byte; false when that or any earlier write failed.
     // The writer cannot be used afterwards.
     bool Close(std::uint64_t uiRoot);
@@ -103,7 +112,14 @@ public:
     std::uint64_t GetPosition() const { return m_uiPosition; }
 
 private:
+    static constexpr std::size_t c_nBufferBlock = std::size_t{1} << 18;
+
     bool Put(const void* pData, std::size_t nSize);
+    // While buffered: room for nSize more bytes at the buffer's end, counted as written; nullptr when
+    // they do not fit in a block, or a flush for the room failed.
+    unsigned char* Room(std::size_t nSize);
+    // Hands the buffered bytes to the output.
+    bool Flush();
     bool Fail(const std::string& strWhat);
 
     COgawaOutput* m_pOutput = nullptr;
@@ -112,5 +128,8 @@ private:
     bool m_bClosed = false;
     std::string m_strError;
     std::vector<unsigned char> m_vScratch;
+    bool m_bBuffered = false;
+    std::vector<unsigned char> m_vBuffer;
+    std::size_t m_nBuffered = 0;
 };
 } // namespace dvabc

@@ -42,77 +42,102 @@ void Store8(char* p, std::uint64_t uiWord)
 #endif
 }
 
-// "%g" of a value from 1e-4 up to 1e6 without the general formatter: the six significant digits as an
-// integer, rounded half to even, then placed about the point with trailing zeros dropped. Null for other
-// values, which the general formatter takes. The value's product with the power of ten is exact (a
-// float's 24 bits times at most 5^9), so the rounding is that of the exact decimal value; the digits are
-// placed as whole words, so the caller's room must hold 16 characters past the text's start.
-char* WriteSixDigits(char* pOut, double dValue)
+// The decimal digits of n < 10^8 as the eight bytes of a word, the first digit the lowest byte, each
+// byte the digit's value (0 to 9, not yet its character): n split in halves of four digits, each half in
+// halves of two, each of those in single digits, every split in all lanes of the word at once (x / 100
+// as x * 5243 >> 19 for x < 10,000, x / 10 as x * 103 >> 10 for x < 100).
+inline std::uint64_t EightDigits(std::uint32_t n)
 {
-    static const double c_adPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    // 10^k for k = -4 ... 6.
-    static const double c_adTens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    static const char c_acPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    const double dAbs = std::fabs(dValue);
-    if (!(dAbs >= 1e-4 && dAbs < 1e6))
-        return nullptr;
-    // The decimal exponent e of the leading digit, -4 to 5: floor(b log10 2) for the binary exponent b
-    // (1233 / 4096 is log10 2 closely enough for |b| < 100) is e or one below it.
-    std::uint64_t uiBits = 0;
-    std::memcpy(&uiBits, &dAbs, sizeof(uiBits));
-    const int nBinary = static_cast<int>((uiBits >> 52) & 0x7FF) - 1023;
-    int e = (nBinary * 1233 + 100 * 4096) / 4096 - 100;
-    if (dAbs >= c_adTens[e + 5])
-        ++e;
-    // The six digits, rounded half to even: 2^52 added leaves the nearest integer, ties to even, in the
-    // low bits of the sum's mantissa.
-    const double dShifted = dAbs * c_adPowers[5 - e] + 4503599627370496.0;
-    std::uint64_t uiShifted = 0;
-    std::memcpy(&uiShifted, &dShifted, sizeof(uiShifted));
-    auto n = static_cast<std::uint32_t>(uiShifted & 0xFFFFFFFFFFFFFull);
-    if (n >= 1000000)
+    const std::uint64_t uiQuads = (n / 10000) | static_cast<std::uint64_t>(n % 10000) << 32;
+    const std::uint64_t uiHundreds = ((uiQuads * 5243) >> 19) & 0x0000007F0000007Full;
+    const std::uint64_t uiPairs = uiHundreds | (uiQuads - uiHundreds * 100) << 16;
+    const std::uint64_t uiTens = ((uiPairs * 103) >> 10) & 0x000F000F000F000Full;
+    return uiTens | (uiPairs - uiTens * 10) << 8;
+}
+
+// The three digits of each number below 1000 as characters in the low three bytes.
+struct STriples
+{
+    std::uint32_t m_auText[1000];
+    STriples()
     {
-        n /= 10;
-        ++e;
-        if (e > 5)
-            return nullptr;
+        for (std::uint32_t i = 0; i < 1000; ++i)
+            m_auText[i] = ('0' + i / 100) | ('0' + i / 10 % 10) << 8 | ('0' + i % 10) << 16;
     }
-    if (n < 100000)
+};
+const STriples s_cTriples;
+
+// The bits of the floats 1e-4 and 1e6: the six-digit path takes the floats above the first (the
+// float nearest 1e-4 lies below it) and below the second.
+constexpr std::uint32_t c_uiBelowSixDigits = 0x38D1B717u;
+constexpr std::uint32_t c_uiSixDigitsEnd = 0x49742400u;
+
+// a when bFirst, else b, without a branch (which random data would mispredict).
+inline std::uint64_t Choose(bool bFirst, std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t uiMask = 0ull - static_cast<std::uint64_t>(bFirst);
+    return (a & uiMask) | (b & ~uiMask);
+}
+
+// "%g" of a float from 1e-4 up to 1e6 (uiBits its bits) without the general formatter: the six
+// significant digits as an integer, rounded half to even, then placed about the point with trailing
+// zeros dropped. Null for a value that rounds to 1e6, which the general formatter takes. The value's
+// product with a power of ten is exact (a float's 24 bits times at most 5^10), so the rounding is that
+// of the exact decimal value. The text is placed as whole words without a branch on its shape, so the
+// caller's room must hold 17 characters past the text's start.
+inline char* WriteSixDigits(char* pOut, std::uint32_t uiBits)
+{
+    // 10^k for k = -1 ... 10.
+    static const double c_adPowers[] = {1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    const std::uint32_t uiAbs = uiBits & 0x7FFFFFFFu;
+    float fAbs = 0.0f;
+    std::memcpy(&fAbs, &uiAbs, sizeof(fAbs));
+    const double dAbs = fAbs;
+    // The decimal exponent of the leading digit is e0 = floor(b log10 2) for the binary exponent b
+    // (1233 / 4096 is log10 2 closely enough for |b| < 100) or one more. Both roundings are made, to
+    // six digits below 10^(e0 + 1) and to six below 10^(e0 + 2), and the second taken when the first
+    // has seven digits: either the value lies above 10^(e0 + 1) or its rounding carries to it, which
+    // gives the second's 100000 too. Rounding half to even: 2^52 added leaves the nearest integer, ties
+    // to even, in the low bits of the sum's mantissa.
+    const int nBinary = static_cast<int>(uiAbs >> 23) - 127;
+    const int e0 = (nBinary * 1233 + 100 * 4096) / 4096 - 100;
+    const double dLow = dAbs * c_adPowers[6 - e0] + 4503599627370496.0;
+    const double dHigh = dAbs * c_adPowers[5 - e0] + 4503599627370496.0;
+    std::uint64_t uiLow = 0;
+    std::uint64_t uiHigh = 0;
+    std::memcpy(&uiLow, &dLow, sizeof(uiLow));
+    std::memcpy(&uiHigh, &dHigh, sizeof(uiHigh));
+    uiLow &= 0xFFFFFFFFFFFFFull;
+    uiHigh &= 0xFFFFFFFFFFFFFull;
+    const bool bUp = uiLow >= 1000000;
+    const auto n = static_cast<std::uint32_t>(Choose(bUp, uiHigh, uiLow));
+    const int e = e0 + static_cast<int>(bUp);
+    if (__builtin_expect(e > 5, 0))
         return nullptr;
-    const auto fnPair = [](std::uint32_t u) -> std::uint64_t
-    {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(c_acPairs[2 * u])) |
-               static_cast<std::uint64_t>(static_cast<unsigned char>(c_acPairs[2 * u + 1])) << 8;
-    };
-    // The digits as a word, the first the lowest byte; the last digit that is not "0" (the units digit
-    // at least) from the word's zero bytes above it.
-    const std::uint64_t uiDigits = fnPair(n / 10000) | fnPair((n / 100) % 100) << 16 | fnPair(n % 100) << 32;
+    // The six digits in the word's low bytes, the first the lowest; the last that is not 0 (the units
+    // digit at least) from the highest byte that differs from "0".
+    const std::uint64_t uiDigits =
+        s_cTriples.m_auText[n / 1000] | static_cast<std::uint64_t>(s_cTriples.m_auText[n % 1000]) << 24;
     int nLast = 7 - (__builtin_clzll(uiDigits ^ 0x303030303030ull) >> 3);
     nLast = std::max(nLast, e);
     char* p = pOut;
-    if (dValue < 0.0)
-        *p++ = '-';
-    if (e < 0)
-    {
-        // "0." and -e - 1 zeros before the digits.
-        Store8(p, 0x3030303030302E30ull);
-        char* const pDigits = p + 1 - e;
-        Store8(pDigits, uiDigits);
-        return pDigits + nLast + 1;
-    }
-    Store8(p, uiDigits);
-    if (nLast == e)
-        return p + e + 1;
-    p[e + 1] = '.';
-    Store8(p + e + 2, uiDigits >> (8 * (e + 1)));
-    return p + nLast + 2;
+    *p = '-';
+    p += uiBits >> 31;
+    // e >= 0: the digits with "." after the units, dropped when nothing follows it. e < 0: "0." and
+    // -e - 1 zeros before the digits.
+    const unsigned uiPoint = 8u * static_cast<unsigned>(e + 1) & 63;
+    const std::uint64_t uiWhole = (uiDigits & ((1ull << uiPoint) - 1)) | 0x2Eull << uiPoint |
+                                  (uiDigits >> uiPoint) << ((uiPoint + 8) & 63);
+    const bool bSmall = e < 0;
+    Store8(p, Choose(bSmall, 0x3030303030302E30ull, uiWhole));
+    Store8(p + Choose(bSmall, static_cast<std::uint64_t>(1 - e), 8), uiDigits);
+    const auto uiWholeLength = static_cast<std::uint64_t>(nLast + 2 - (nLast == e ? 1 : 0));
+    return p + Choose(bSmall, static_cast<std::uint64_t>(2 - e + nLast), uiWholeLength);
 }
 
-// The float's text at pOut (room for 32 characters); the end of the text.
-char* WriteFloat(char* pOut, float fValue)
+// The float's text by the general formatter: zero, values outside the six-digit path and values that
+// are not finite.
+__attribute__((noinline)) char* WriteOtherFloat(char* pOut, float fValue)
 {
     if (fValue == 0.0f)
     {
@@ -133,9 +158,52 @@ char* WriteFloat(char* pOut, float fValue)
         std::memcpy(pOut, "inf", 3);
         return pOut + 3;
     }
-    if (char* pEnd = WriteSixDigits(pOut, static_cast<double>(fValue)))
-        return pEnd;
+    std::uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+    if (((uiBits & 0x7FFFFFFFu) - (c_uiBelowSixDigits + 1)) < c_uiSixDigitsEnd - (c_uiBelowSixDigits + 1))
+    {
+        if (char* pEnd = WriteSixDigits(pOut, uiBits))
+            return pEnd;
+    }
     return std::to_chars(pOut, pOut + 32, static_cast<double>(fValue), std::chars_format::general, 6).ptr;
+}
+
+// The float's text at pOut (room for 34 characters); the end of the text.
+inline char* WriteFloat(char* pOut, float fValue)
+{
+    std::uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+    const std::uint32_t uiAbs = uiBits & 0x7FFFFFFFu;
+    if (__builtin_expect(uiAbs - (c_uiBelowSixDigits + 1) < c_uiSixDigitsEnd - (c_uiBelowSixDigits + 1), 1))
+    {
+        if (char* pEnd = WriteSixDigits(pOut, uiBits))
+            return pEnd;
+    }
+    else if (uiAbs == 0)
+    {
+        // 0 and -0.
+        *pOut = '-';
+        pOut += uiBits >> 31;
+        *pOut = '0';
+        return pOut + 1;
+    }
+    return WriteOtherFloat(pOut, fValue);
+}
+
+// The int's text at p (room for 16 characters); the end of the text. Values from 0 to 99,999,999 are
+// placed as one word, their leading zero digits shifted out.
+inline char* WriteInt(char* p, std::int32_t nValue)
+{
+    const auto uiValue = static_cast<std::uint32_t>(nValue);
+    if (__builtin_expect(uiValue < 100000000u, 1))
+    {
+        const std::uint64_t uiValues = EightDigits(uiValue);
+        // The leading zeros; for 0 all but the last digit.
+        const unsigned uiZeros = static_cast<unsigned>(__builtin_ctzll(uiValues | 1ull << 56)) >> 3;
+        Store8(p, (uiValues + 0x3030303030303030ull) >> (8 * uiZeros));
+        return p + 8 - uiZeros;
+    }
+    return std::to_chars(p, p + 12, nValue).ptr;
 }
 
 void AppendTuple(std::string& strOut, const float* p, std::size_t uiWidth)
@@ -159,6 +227,19 @@ void AppendTuple(std::string& strOut, const float* p, std::size_t uiWidth)
 
 float RoundToHalf(float fValue)
 {
+    // The normal halves (2^-14 up to the largest, 65504): the float's 24 significant bits rounded to 11,
+    // half to even, on its bits; a carry steps into the next binade as it should.
+    std::uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+    const std::uint32_t uiAbs = uiBits & 0x7FFFFFFFu;
+    if (uiAbs - 0x38800000u < 0x477FE000u - 0x38800000u)
+    {
+        const std::uint32_t uiRounded =
+            ((uiAbs + 0xFFFu + ((uiAbs >> 13) & 1u)) & ~0x1FFFu) | (uiBits & 0x80000000u);
+        float fRounded = 0.0f;
+        std::memcpy(&fRounded, &uiRounded, sizeof(fRounded));
+        return fRounded;
+    }
     if (!std::isfinite(fValue) || fValue == 0.0f)
         return fValue;
     constexpr float c_fHalfMax = 65504.0f;
@@ -364,10 +445,11 @@ char* WriteElements(std::size_t uiFirst, std::size_t uiEnd, char* p, const TWrit
     return p;
 }
 
-// "[...]" of uiCount elements, each written by fnWrite(i, p) at p (at most c_uiMaxElement characters,
-// its end returned), in blocks on all cores when there are many.
-template <class TWrite>
-std::string FormatNumericArray(std::size_t uiCount, const TWrite& fnWrite)
+// "[...]" of uiCount elements, elements uiFirst to uiEnd - 1 written by fnRange(uiFirst, uiEnd, p) at p
+// as WriteElements writes them (at most c_uiMaxElement characters each, the end returned), in blocks on
+// all cores when there are many.
+template <class TRange>
+std::string FormatNumericArray(std::size_t uiCount, const TRange& fnRange)
 {
     // Each block's text goes into storage of its greatest length, left uninitialised: only the pages
     // written are ever touched.
@@ -385,7 +467,7 @@ std::string FormatNumericArray(std::size_t uiCount, const TWrite& fnWrite)
         const std::size_t uiEnd = std::min(uiCount, uiFirst + c_uiBlock);
         sBlock.m_pText.reset(new char[(uiEnd - uiFirst) * c_uiMaxElement]);
         char* const pStart = sBlock.m_pText.get();
-        sBlock.m_uiSize = static_cast<std::size_t>(WriteElements(uiFirst, uiEnd, pStart, fnWrite) - pStart);
+        sBlock.m_uiSize = static_cast<std::size_t>(fnRange(uiFirst, uiEnd, pStart) - pStart);
     };
     if (uiBlocks >= 2)
     {
@@ -413,17 +495,78 @@ std::string FormatNumericArray(std::size_t uiCount, const TWrite& fnWrite)
 char* WriteTuple(char* p, const float* pValues, std::size_t uiWidth)
 {
     *p++ = '(';
-    for (std::size_t k = 0; k < uiWidth && k < 4; ++k)
+    char* pPart = p;
+    p = WriteFloat(p, pValues[0]);
+    for (std::size_t k = 1; k < uiWidth && k < 4; ++k)
     {
-        if (k != 0)
+        *p++ = ',';
+        *p++ = ' ';
+        // A part with the bits of the one before has its text: copied whole words at a time (a float's
+        // text is at most 16 characters, and the room of each is more).
+        if (std::memcmp(&pValues[k], &pValues[k - 1], sizeof(float)) == 0)
         {
-            *p++ = ',';
-            *p++ = ' ';
+            const std::size_t uiLength = static_cast<std::size_t>(p - 2 - pPart);
+            char acPart[16];
+            std::memcpy(acPart, pPart, sizeof(acPart));
+            std::memcpy(p, acPart, sizeof(acPart));
+            pPart = p;
+            p += uiLength;
+            continue;
         }
+        pPart = p;
         p = WriteFloat(p, pValues[k]);
     }
     *p++ = ')';
     return p;
+}
+
+// Elements uiFirst to uiEnd - 1 of the tuples of t_uiWidth floats, written as WriteElements writes
+// them; a tuple with the bits of the one before copies its text.
+template <std::size_t t_uiWidth>
+char* WriteTupleElements(const float* pValues, std::size_t uiFirst, std::size_t uiEnd, char* p)
+{
+    const char* pLast = nullptr;
+    std::size_t uiLast = 0;
+    for (std::size_t i = uiFirst; i < uiEnd; ++i)
+    {
+        if (i != 0)
+        {
+            *p++ = ',';
+            *p++ = ' ';
+        }
+        const float* pTuple = pValues + i * t_uiWidth;
+        if (pLast != nullptr && std::memcmp(pTuple, pTuple - t_uiWidth, sizeof(float) * t_uiWidth) == 0)
+        {
+            std::memcpy(p, pLast, uiLast);
+            pLast = p;
+            p += uiLast;
+            continue;
+        }
+        char* const pStart = p;
+        p = WriteTuple(p, pTuple, t_uiWidth);
+        pLast = pStart;
+        uiLast = static_cast<std::size_t>(p - pStart);
+    }
+    return p;
+}
+
+// The elements of tuples of uiWidth floats (those of more than 4 as their first 4).
+char* WriteTupleRange(const float* pValues, std::size_t uiWidth, std::size_t uiFirst, std::size_t uiEnd,
+                      char* p)
+{
+    switch (uiWidth)
+    {
+        case 2:
+            return WriteTupleElements<2>(pValues, uiFirst, uiEnd, p);
+        case 3:
+            return WriteTupleElements<3>(pValues, uiFirst, uiEnd, p);
+        case 4:
+            return WriteTupleElements<4>(pValues, uiFirst, uiEnd, p);
+        default:
+            return WriteElements(uiFirst, uiEnd, p,
+                                 [pValues, uiWidth](std::size_t i, char* pAt)
+                                 { return WriteTuple(pAt, pValues + i * uiWidth, uiWidth); });
+    }
 }
 } // namespace
 
@@ -470,19 +613,29 @@ std::string FormattedArray(std::size_t uiCount,
 std::string FloatArray(const float* pValues, std::size_t uiCount)
 {
     return FormatNumericArray(uiCount,
-                              [pValues](std::size_t i, char* p) { return WriteFloat(p, pValues[i]); });
+                              [pValues](std::size_t uiFirst, std::size_t uiEnd, char* p)
+                              {
+                                  return WriteElements(uiFirst, uiEnd, p,
+                                                       [pValues](std::size_t i, char* pAt)
+                                                       { return WriteFloat(pAt, pValues[i]); });
+                              });
 }
 
 std::string TupleArray(const float* pValues, std::size_t uiCount, std::size_t uiWidth)
 {
-    return FormatNumericArray(uiCount, [pValues, uiWidth](std::size_t i, char* p)
-                              { return WriteTuple(p, pValues + i * uiWidth, uiWidth); });
+    return FormatNumericArray(uiCount, [pValues, uiWidth](std::size_t uiFirst, std::size_t uiEnd, char* p)
+                              { return WriteTupleRange(pValues, uiWidth, uiFirst, uiEnd, p); });
 }
 
 std::string IntArray(const std::int32_t* pValues, std::size_t uiCount)
 {
-    return FormatNumericArray(uiCount, [pValues](std::size_t i, char* p)
-                              { return std::to_chars(p, p + 16, pValues[i]).ptr; });
+    return FormatNumericArray(uiCount,
+                              [pValues](std::size_t uiFirst, std::size_t uiEnd, char* p)
+                              {
+                                  return WriteElements(uiFirst, uiEnd, p,
+                                                       [pValues](std::size_t i, char* pAt)
+                                                       { return WriteInt(pAt, pValues[i]); });
+                              });
 }
 
 std::string IntArray(const std::vector<std::int32_t>& vValues)
@@ -535,13 +688,13 @@ CUsdArrayWriter::~CUsdArrayWriter() = default;
 
 namespace
 {
-// The blocks of uiCount elements, element i written by fnWrite(i, p) in at most uiMaxElement characters
-// (its separator included), formatted a round of blocks at a time and handed to fnPiece in order. One
+// The blocks of uiCount elements, elements uiFirst to uiEnd - 1 written by fnRange(uiFirst, uiEnd, p) as
+// WriteElements writes them, each in at most uiMaxElement characters (its separator included), formatted a round of blocks at a time and handed to fnPiece in order. One
 // thread takes a block a round, so that its text stays in the cache on its way out; more threads take
 // four blocks each a round, so that few rounds wait for their slowest thread.
-template <class TWrite>
+template <class TRange>
 bool WriteBlocks(std::vector<CUsdArrayWriter::SBlock>& vBlocks, std::size_t uiCount, std::size_t uiMaxElement,
-                 const TWrite& fnWrite, const CUsdArrayWriter::Piece& fnPiece)
+                 const TRange& fnRange, const CUsdArrayWriter::Piece& fnPiece)
 {
     if (!fnPiece("[", 1))
         return false;
@@ -565,8 +718,7 @@ bool WriteBlocks(std::vector<CUsdArrayWriter::SBlock>& vBlocks, std::size_t uiCo
                 sBlock.m_uiCapacity = uiNeed;
             }
             char* const pStart = sBlock.m_pText.get();
-            sBlock.m_uiSize =
-                static_cast<std::size_t>(WriteElements(uiFirst, uiEnd, pStart, fnWrite) - pStart);
+            sBlock.m_uiSize = static_cast<std::size_t>(fnRange(uiFirst, uiEnd, pStart) - pStart);
         };
         if (uiNow >= 2)
         {
@@ -594,7 +746,8 @@ bool WriteTuples(std::vector<CUsdArrayWriter::SBlock>& vBlocks, const float* pVa
 {
     return WriteBlocks(
         vBlocks, uiCount, 2 + t_uiWidth * 34 + 2,
-        [pValues](std::size_t i, char* p) { return WriteTuple(p, pValues + i * t_uiWidth, t_uiWidth); },
+        [pValues](std::size_t uiFirst, std::size_t uiEnd, char* p)
+        { return WriteTupleElements<t_uiWidth>(pValues, uiFirst, uiEnd, p); },
         fnPiece);
 }
 } // namespace
@@ -610,12 +763,24 @@ bool CUsdArrayWriter::Write(const SUsdNumbers& sNumbers, const Piece& fnPiece)
             const std::int32_t* pInts = sNumbers.m_vInts.data();
             return WriteBlocks(
                 m_vBlocks, uiCount, 16,
-                [pInts](std::size_t i, char* p) { return std::to_chars(p, p + 12, pInts[i]).ptr; }, fnPiece);
+                [pInts](std::size_t uiFirst, std::size_t uiEnd, char* p)
+                {
+                    return WriteElements(uiFirst, uiEnd, p,
+                                         [pInts](std::size_t i, char* pAt)
+                                         { return WriteInt(pAt, pInts[i]); });
+                },
+                fnPiece);
         }
         case 1:
             return WriteBlocks(
                 m_vBlocks, uiCount, 36,
-                [pFloats](std::size_t i, char* p) { return WriteFloat(p, pFloats[i]); }, fnPiece);
+                [pFloats](std::size_t uiFirst, std::size_t uiEnd, char* p)
+                {
+                    return WriteElements(uiFirst, uiEnd, p,
+                                         [pFloats](std::size_t i, char* pAt)
+                                         { return WriteFloat(pAt, pFloats[i]); });
+                },
+                fnPiece);
         case 2:
             return WriteTuples<2>(m_vBlocks, pFloats, uiCount, fnPiece);
         case 3:

@@ -34,6 +34,7 @@
 #include "tests/support/readers/AlembicReader.h"
 #include "tests/support/readers/CgfReader.h"
 #include "tests/support/readers/GameEngine8Schema.h"
+#include "tests/support/readers/GameEngine9Schema.h"
 #include "tests/support/readers/PointCacheReader.h"
 #include "tests/support/readers/SdkSchema.h"
 
@@ -1157,6 +1158,59 @@ TEST_F(ProgramRun, TheSamplesExportSpineCurvesAndLeafReferencesToAlembic)
     }
 }
 
+// The sample exported to Alembic as a new user would: still, its batches as meshes with their face sets
+// and one frame, beside the material file; with an options file asking for a second of wind at 30 frames
+// a second, every mesh's positions have a sample per frame. The animation steps before every frame, the
+// first included, and ends at the step that reaches the length: the frames are those at 1/30 s to 29/30 s,
+// 29 of them.
+TEST_F(ProgramRun, TheSampleExportsToAlembicStillAndWithWind)
+{
+    m_cDir.WriteFile("wind.ini", "[General]\nAnimationWind=true\nAnimationFPS=30\nAnimationLength=1\n");
+    struct SCase
+    {
+        QStringList m_vArguments;
+        const char* m_pszArchive;
+        std::uint32_t m_uiFrames;
+    };
+    const QString strSample = QString::fromStdString(c_strSample);
+    const SCase asCases[] = {
+        {{strSample, "-export", "out.abc"}, "out", 1},
+        {{strSample, "-export", "wind.abc", "-export_options", "wind.ini"}, "wind", 29},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszArchive);
+        const SRun sRun = RunProgram(sCase.m_vArguments, m_strStart, false);
+        ASSERT_FALSE(sRun.m_bCrashed);
+        EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+        const std::string strStem = sCase.m_pszArchive;
+        EXPECT_FALSE(dvtest::ReadFile(m_cDir.File(strStem + ".dvmat")).empty());
+        dvreaders::CAlembicArchive cArchive;
+        std::string strError;
+        ASSERT_TRUE(cArchive.ReadFile(m_cDir.File(strStem + ".abc"), strError)) << strError;
+        ASSERT_GE(cArchive.TimeSamplings().size(), 2u);
+        EXPECT_DOUBLE_EQ(cArchive.TimeSamplings()[1].m_dTimePerCycle, 1.0 / 30.0);
+        std::size_t uiMeshes = 0;
+        std::vector<const dvreaders::SAlembicObject*> vObjects = {&cArchive.Top()};
+        while (!vObjects.empty())
+        {
+            const dvreaders::SAlembicObject* pObject = vObjects.back();
+            vObjects.pop_back();
+            for (const dvreaders::SAlembicObject& sChild : pObject->m_vChildren)
+                vObjects.push_back(&sChild);
+            if (pObject->m_strSchema != "AbcGeom_PolyMesh_v1")
+                continue;
+            ++uiMeshes;
+            ASSERT_NE(pObject->Property(".geom/P"), nullptr) << pObject->m_strPath;
+            EXPECT_EQ(pObject->Property(".geom/P")->m_uiSampleCount, sCase.m_uiFrames) << pObject->m_strPath;
+            ASSERT_FALSE(pObject->m_vChildren.empty()) << pObject->m_strPath;
+            for (const dvreaders::SAlembicObject& sFaceSet : pObject->m_vChildren)
+                EXPECT_EQ(sFaceSet.m_strSchema, "AbcGeom_FaceSet_v1") << sFaceSet.m_strPath;
+        }
+        EXPECT_GT(uiMeshes, 0u);
+    }
+}
+
 TEST_F(ProgramRun, DocumentBeforeOrAfterTheOptionsExportsAlike)
 {
     const QString strSample = QString::fromStdString(c_strSample);
@@ -1679,6 +1733,30 @@ TEST_F(ProgramRun, TheDvGameExportWritesTheSampleWithItsLevelsMaterialsAndWind)
             std::memcpy(&f, sLod.m_vItems[0].m_vBytes.data() + b, 4);
             ASSERT_TRUE(std::isfinite(f)) << b;
         }
+}
+
+TEST_F(ProgramRun, TheGameEngine9ExportWritesTheSample)
+{
+    m_cDir.WriteFile("dv9.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                "TexturePacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.dv9", "-export_options", "dv9.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    const std::string strFile = dvtest::ReadFile(m_cDir.File("out.dv9"));
+    dvreaders::SItem sRoot;
+    std::string strError;
+    ASSERT_TRUE(dvreaders::ReadGameEngine9File(std::vector<unsigned char>(strFile.begin(), strFile.end()),
+                                               sRoot, strError))
+        << strError;
+    EXPECT_EQ(sRoot.m_vItems[12].m_strValue, "Standard");
+    EXPECT_FALSE(sRoot.m_vItems[10].m_vItems.empty()) << "the sample's materials";
+    ASSERT_FALSE(sRoot.m_vItems[5].m_vItems.empty()) << "the sample's levels";
+    EXPECT_GT(sRoot.m_vItems[5].m_vItems[0].m_vItems[0].m_uiCount, 0u);
+    const dvreaders::SItem& sWind = sRoot.m_vItems[15];
+    ASSERT_EQ(sWind.m_vItems.size(), 20u);
+    EXPECT_EQ(sWind.m_vItems[1].m_vItems[0].m_vFloats.size(), 20u);
 }
 
 TEST_F(ProgramRun, TheSdkExportWritesTheSampleAndAnEndlessProgramFailsInTime)

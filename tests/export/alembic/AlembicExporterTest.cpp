@@ -52,17 +52,25 @@ STreeGeometryBatch::SPolygon Polygon(std::initializer_list<std::uint32_t> lCorne
     return sPolygon;
 }
 
-// Cancels from the nth question on (0: never); its animation starts from m_pWind when set.
+// Cancels from the nth question on (0: never); its animation starts from m_pWind when set; m_fnStep,
+// when set, follows every animation step with the number of steps before it and answers for it.
 class CTestAlembicExporter : public CTreeGeometryAlembicExporter
 {
 public:
     int m_nCancelAt = 0;
     mutable int m_nAsked = 0;
     const Dravolith::CWindStateMgr* m_pWind = nullptr;
+    std::function<bool(int)> m_fnStep;
+    int m_nSteps = 0;
 
 protected:
     bool IsCancelled() const override { return m_nCancelAt > 0 && ++m_nAsked >= m_nCancelAt; }
     const Dravolith::CWindStateMgr* WindSource() const override { return m_pWind; }
+    bool StepAnimation(CTreeGeometryAnimation& cAnimation) override
+    {
+        const bool bMore = CTreeGeometryAlembicExporter::StepAnimation(cAnimation);
+        return m_fnStep ? m_fnStep(m_nSteps++) : bMore;
+    }
 };
 
 // A seeded legacy-mode wind that moves every point of the layout of AddWind.
@@ -335,6 +343,147 @@ TEST_F(AlembicExportTest, ExportTransformZeroNormalsAndVelocities)
     EXPECT_EQ(Values<float>(pMesh->Property(".geom/.velocities")), std::vector<float>(18, 0.0f));
 }
 
+// A frame of a growing tree holds its points, spine and leaf placements in model space, under transforms
+// that stay at rest, and velocities of the vertices' growth vectors in units per second; without growth
+// they are relative to the batch's pivot, below its translation, and still points have no velocity.
+TEST_F(AlembicExportTest, GrowthWritesModelSpaceUnderTransformsAtRest)
+{
+    for (SExportVertex& sVertex : m_pBranch->m_vecVertices)
+        sVertex.m_vecExtraPosition = OrlVec3(0.0f, 0.5f, 0.25f);
+    SExportSpineVertex sSpine;
+    sSpine.m_afValues[0] = 3.0f;
+    sSpine.m_afValues[6] = 0.5f;
+    m_pBranch->m_vecSpine = {sSpine, sSpine};
+    m_pBranch->m_vecSpine[1].m_afValues[2] = 1.0f;
+    // A leaf placement without a mesh asset, which "Transforms" places all the same.
+    m_cGeometry.m_vecChunks.resize(1);
+    STreeGeometryChunk& sLeaf = m_cGeometry.m_vecChunks.front();
+    sLeaf.m_eGeometryType = GEOMETRY_LEAVES;
+    sLeaf.m_nMaterial = 1;
+    sLeaf.m_vecLeafPosition = OrlVec3(2.0f, 3.0f, 4.0f);
+    m_pBranch->m_mapLeafReferences[1].push_back(&sLeaf);
+    for (const bool bGrowth : {false, true})
+    {
+        SCOPED_TRACE(bGrowth ? "growth" : "still");
+        SExportOptions& o = m_cGeometry.m_sOptions;
+        o.AnimationGrowth = bGrowth;
+        o.CacheVelocities = true;
+        o.IncludeBranchSpines = true;
+        o.IncludeLeafReferences = true;
+        ASSERT_TRUE(Export()) << AllMessages();
+        const dvreaders::CAlembicArchive cArchive = Read();
+        const OrlVec3 vecOrigin = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : OrlVec3(1.0f, 0.0f, 0.0f);
+        const dvreaders::SAlembicProperty* pTranslation =
+            cArchive.Find("/Tree/Branch")->Property(".xform/.vals");
+        if (bGrowth)
+            EXPECT_EQ(pTranslation, nullptr);
+        else
+            EXPECT_EQ(Values<double>(pTranslation), (std::vector<double>{1, 0, 0}));
+        const dvreaders::SAlembicObject* pMesh = cArchive.Find("/Tree/Branch/Branch_Shape");
+        ASSERT_NE(pMesh, nullptr);
+        const std::vector<float> vP = Values<float>(pMesh->Property(".geom/P"));
+        ASSERT_EQ(vP.size(), 18u);
+        const OrlVec3 vecLast = OrlVec3(1.0f, 2.0f, 3.0f) - vecOrigin;
+        EXPECT_EQ((std::vector<float>(vP.begin() + 15, vP.end())),
+                  (std::vector<float>{vecLast.x, vecLast.y, vecLast.z}));
+        std::vector<float> vVelocities;
+        for (int i = 0; i < 6; ++i)
+            vVelocities.insert(vVelocities.end(), {0.0f, bGrowth ? 15.0f : 0.0f, bGrowth ? 7.5f : 0.0f});
+        EXPECT_EQ(Values<float>(pMesh->Property(".geom/.velocities")), vVelocities);
+        const float fSpineX = 3.0f - vecOrigin.x;
+        EXPECT_EQ(Values<float>(cArchive.Find("/Tree/Branch/Branch_Spine")->Property(".geom/P")),
+                  (std::vector<float>{fSpineX, 0, 0, fSpineX, 0, 1}));
+        const dvreaders::SAlembicObject* pInstance =
+            cArchive.Find("/Tree/Branch/Branch_Bark_Mat_Group/Branch_Bark_Mat_Instance_0");
+        ASSERT_NE(pInstance, nullptr);
+        const std::vector<double> vMatrix = Values<double>(pInstance->Property(".xform/.vals"));
+        ASSERT_EQ(vMatrix.size(), 16u);
+        const OrlVec3 vecLeaf = sLeaf.m_vecLeafPosition - vecOrigin;
+        EXPECT_EQ((std::vector<double>(vMatrix.begin() + 12, vMatrix.end())),
+                  (std::vector<double>{vecLeaf.x, vecLeaf.y, vecLeaf.z, 1}));
+    }
+}
+
+// Growth builds that take batches and materials away and bring them back: frame 0 the fixture, frame 1
+// without the branch, frame 2 the branch again with material 3 gone from the export and a material 4 new.
+// Every object keeps one sample per frame: the missing mesh a placeholder, its spine an empty curve; a face
+// set made late holds no face at real samples and {0} at placeholders; a material gone holds none.
+TEST_F(AlembicExportTest, GrowthFramesWithoutABatchOrMaterialKeepEverySampleAtItsFrame)
+{
+    SExportOptions& o = m_cGeometry.m_sOptions;
+    o.AnimationGrowth = true;
+    o.CacheVelocities = true;
+    o.CacheExtraAttributes = true;
+    o.IncludeBranchSpines = true;
+    m_pBranch->m_vecSpine.resize(2);
+    STreeGeometryBatch& sRoot = m_cGeometry.m_sRootBatch;
+    m_cExporter.m_fnStep = [&](int nStep)
+    {
+        if (nStep == 1)
+            sRoot.m_vecChildren.clear();
+        if (nStep == 2)
+        {
+            sRoot.m_vecChildren.push_back(m_pBranch);
+            m_cGeometry.m_mapMaterials.erase(3);
+            m_cGeometry.m_mapMaterials[4].m_nId = 4;
+            m_cGeometry.m_mapMaterials[4].m_strName = "Late";
+            m_pBranch->m_mapPolygons[4].push_back(Polygon({0, 1, 5}));
+            ++m_pBranch->m_nTriangles;
+            ++m_pBranch->m_nPolygons;
+        }
+        return nStep < 3;
+    };
+    const bool bExported = Export();
+    // The branch is the fixture's again whatever happened.
+    if (sRoot.m_vecChildren.empty())
+        sRoot.m_vecChildren.push_back(m_pBranch);
+    ASSERT_TRUE(bExported) << AllMessages();
+    const dvreaders::CAlembicArchive cArchive = Read();
+    const dvreaders::SAlembicObject* pMesh = cArchive.Find("/Tree/Branch/Branch_Shape");
+    ASSERT_NE(pMesh, nullptr);
+    const dvreaders::SAlembicProperty* pCounts = pMesh->Property(".geom/.faceCounts");
+    ASSERT_EQ(pCounts->m_uiSampleCount, 3u);
+    EXPECT_EQ(Values<std::int32_t>(pCounts, 0), (std::vector<std::int32_t>{4, 3, 3}));
+    EXPECT_EQ(Values<std::int32_t>(pCounts, 1), std::vector<std::int32_t>{3});
+    EXPECT_EQ(Values<float>(pMesh->Property(".geom/P"), 1), std::vector<float>(9, 0.0f));
+    EXPECT_EQ(Values<std::int32_t>(pCounts, 2), (std::vector<std::int32_t>{4, 3, 3, 3}));
+    for (const char* pszProperty :
+         {".geom/P", ".geom/.velocities", ".geom/N/.vals", ".geom/uv/.vals",
+          ".geom/.arbGeomParams/blend_ao/.vals", ".geom/.arbGeomParams/color/.vals",
+          ".geom/.arbGeomParams/geom_type/.vals", ".geom/.arbGeomParams/hierarchy/.vals",
+          ".geom/.arbGeomParams/hierarchy_level", ".geom/.arbGeomParams/anchor/.vals",
+          ".geom/.arbGeomParams/spine/.vals"})
+        EXPECT_EQ(pMesh->Property(pszProperty)->m_uiSampleCount, 3u) << pszProperty;
+    EXPECT_EQ(Values<std::uint32_t>(pMesh->Property(".geom/.arbGeomParams/hierarchy/.indices"), 1),
+              std::vector<std::uint32_t>{0});
+    struct SCase
+    {
+        const char* m_pszSet;
+        std::vector<std::int32_t> m_avFaces[3];
+    };
+    const SCase asCases[] = {
+        {"Bark_MatSG", {{0}, {0}, {0}}},
+        {"Leaf_MatSG", {{1, 2}, {0}, {1, 2}}},
+        {"Moss_MatSG", {{}, {0}, {}}},
+        {"LateSG", {{}, {0}, {3}}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        const dvreaders::SAlembicObject* pSet = pMesh->Child(sCase.m_pszSet);
+        ASSERT_NE(pSet, nullptr) << sCase.m_pszSet;
+        const dvreaders::SAlembicProperty* pFaces = pSet->Property(".faceset/.faces");
+        ASSERT_EQ(pFaces->m_uiSampleCount, 3u) << sCase.m_pszSet;
+        for (std::uint32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(Values<std::int32_t>(pFaces, k), sCase.m_avFaces[k]) << sCase.m_pszSet << " " << k;
+    }
+    const dvreaders::SAlembicProperty* pSpine =
+        cArchive.Find("/Tree/Branch/Branch_Spine")->Property(".geom/P");
+    ASSERT_EQ(pSpine->m_uiSampleCount, 3u);
+    EXPECT_EQ(Values<float>(pSpine, 0).size(), 6u);
+    EXPECT_TRUE(Values<float>(pSpine, 1).empty());
+    EXPECT_EQ(Values<float>(pSpine, 2).size(), 6u);
+}
+
 TEST_F(AlembicExportTest, TheExportMatrixCarriesPositionsNormalsAndTranslations)
 {
     m_cGeometry.m_sOptions.TransformSwapYZ = true;
@@ -444,8 +593,8 @@ TEST_F(AlembicExportTest, BytesAreTheSameOnOneAndSixteenThreadsAndOnEveryRun)
     EXPECT_GT(nMeshes, 0);
 }
 
-// What is not written yet is refused with a message naming it; an older file stays.
-TEST_F(AlembicExportTest, OptionsNotWrittenYetAreRefusedWithAMessage)
+// Animation options that cannot run are refused with a message naming them; an older file stays.
+TEST_F(AlembicExportTest, UnusableAnimationOptionsAreRefusedWithAMessage)
 {
     const std::string strPath = m_cTemp.WriteFile("tree.abc", "older");
     struct SCase
@@ -460,7 +609,12 @@ TEST_F(AlembicExportTest, OptionsNotWrittenYetAreRefusedWithAMessage)
              o.AnimationLength = 0.0f;
          },
          "animation's length"},
-        {[](SExportOptions& o) { o.AnimationGrowth = true; }, "growth animation (AnimationGrowth)"},
+        {[](SExportOptions& o)
+         {
+             o.AnimationGrowth = true;
+             o.AnimationFPS = -1.0f;
+         },
+         "AnimationFPS must be a positive number"},
         {[](SExportOptions& o) { o.AnimationFPS = 0.0f; }, "AnimationFPS must be a positive number"},
         {[](SExportOptions& o) { o.AnimationFPS = -30.0f; }, "AnimationFPS must be a positive number"},
     };

@@ -331,7 +331,8 @@ TEST(GameEngine8Tree, LevelsMaterialsObjectsAndBonesInTheirTables)
     EXPECT_EQ(sCleared.m_vItems[dvreaders::GE8_BONES].m_uiCount, 0u);
 }
 
-TEST(GameEngine8Names, BaseNameOfTheOutputPath)
+// The base name that both game files take from their output path.
+TEST(GameFileNames, BaseNameOfTheOutputPath)
 {
     const std::pair<const char*, const char*> aCases[] = {{"/trees/oak.dv", "oak"},
                                                           {"C:\\trees\\oak.dv", "oak"},
@@ -340,6 +341,7 @@ TEST(GameEngine8Names, BaseNameOfTheOutputPath)
                                                           {"C:\\trees.v2\\oak", "oak"},
                                                           {"tree.lod.dv9", "tree.lod"},
                                                           {"a/b\\c.dv", "c"},
+                                                          {"a\\b.c\\tree", "tree"},
                                                           {"", ""}};
     for (const auto& [pszPath, pszBase] : aCases)
         EXPECT_EQ(DravolithDataBuffer::OutputBaseName(pszPath), pszBase) << pszPath;

@@ -3,6 +3,7 @@
 #include "export/databuffer/CSdkExporter.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "tests/export/databuffer/DataBufferFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
@@ -67,31 +68,7 @@ protected:
         return sOptions;
     }
 
-    void Fill(CTreeGeometry& cGeometry)
-    {
-        cGeometry.SetNodeHierarchy(&m_cBuilder);
-        cGeometry.m_mapMaterials[1].m_nId = 1;
-        cGeometry.m_mapMaterials[1].m_strName = "Bark";
-        cGeometry.m_mapMaterials[2].m_nId = 2;
-        cGeometry.m_mapMaterials[2].m_strName = "Leaf";
-        for (int nLod = 0; nLod < 2; ++nLod)
-        {
-            cGeometry.m_sOptions.GatherLod = nLod;
-            cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(
-                m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(1 + nLod, 1), GEOMETRY_BRANCHES, 1));
-            cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(
-                m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(1 + nLod, 1, OrlVec3(0.0f, 5.0f, 0.0f)),
-                GEOMETRY_LEAVES, 2));
-        }
-        STreeGeometryCollision sCapsule;
-        sCapsule.m_vecPosition2 = OrlVec3(0.0f, 0.0f, 2.0f);
-        sCapsule.m_fRadius = 0.25f;
-        sCapsule.m_strUserData = "trunk";
-        cGeometry.m_vecCollisionObjects.push_back(sCapsule);
-        cGeometry.m_mapBones[4].m_uiId = 4;
-        cGeometry.m_mapBones[4].m_uiParentId = 0;
-        cGeometry.m_mapBones[4].m_fMass = 3.5f;
-    }
+    void Fill(CTreeGeometry& cGeometry) { dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder); }
 
     // Exports a filled geometry and reads the file back; false when the export failed.
     bool Export(const SExportOptions& sOptions, dvreaders::SItem& sRoot,

@@ -1,5 +1,6 @@
 #include "export/databuffer/SdkWind.h"
 
+#include "tests/export/databuffer/DataBufferFixture.h"
 #include "tests/support/readers/SdkSchema.h"
 
 #include <gtest/gtest.h>
@@ -10,49 +11,7 @@ using namespace DravolithDataBuffer::DravolithSDK;
 
 namespace
 {
-// A configuration whose every field holds its own value: field k of the walk holds 0.5 + k / 64.
-Dravolith::CWindStateMgr::SConfigSdk DistinctConfig()
-{
-    Dravolith::CWindStateMgr::SConfigSdk c;
-    float fNext = 0.5f;
-    const auto fnNext = [&] { return fNext += 1.0f / 64.0f; };
-    float* apCommon[] = {
-        &c.m_sCommon.StrengthResponse, &c.m_sCommon.DirectionResponse, &c.m_sCommon.GustFrequency,
-        &c.m_sCommon.GustStrengthMin,  &c.m_sCommon.GustStrengthMax,   &c.m_sCommon.GustDurationMin,
-        &c.m_sCommon.GustDurationMax,  &c.m_sCommon.GustRiseScalar,    &c.m_sCommon.GustFallScalar};
-    for (float* pValue : apCommon)
-        *pValue = fnNext();
-    for (auto& sLevel : c.m_asLevels)
-    {
-        for (int k = 0; k < 20; ++k)
-        {
-            sLevel.Bend[k] = fnNext();
-            sLevel.Oscillation[k] = fnNext();
-            sLevel.Speed[k] = fnNext();
-            sLevel.Turbulence[k] = fnNext();
-            sLevel.Flexibility[k] = fnNext();
-        }
-        sLevel.Independence = fnNext();
-    }
-    for (int k = 0; k < 20; ++k)
-    {
-        c.m_sRipple.Planar[k] = fnNext();
-        c.m_sRipple.Directional[k] = fnNext();
-        c.m_sRipple.Speed[k] = fnNext();
-        c.m_sRipple.Flexibility[k] = fnNext();
-    }
-    c.m_sRipple.Independence = fnNext();
-    c.m_sRipple.Shimmer = fnNext();
-    c.HeightStart = fnNext();
-    c.StretchLimit[0] = fnNext();
-    c.StretchLimit[1] = fnNext();
-    c.Enabled[0] = true;
-    c.Enabled[1] = false;
-    c.Enabled[2] = true;
-    c.Enabled[3] = false;
-    c.ShimmerEnabled = true;
-    return c;
-}
+using dvtest::DistinctWindConfig;
 
 dvreaders::SItem Written(const Dravolith::CWindStateMgr::SConfigSdk& c, float fScale)
 {
@@ -66,7 +25,7 @@ dvreaders::SItem Written(const Dravolith::CWindStateMgr::SConfigSdk& c, float fS
 
 TEST(SdkWind, ScaleAppliesWhereTheLayoutSays)
 {
-    const Dravolith::CWindStateMgr::SConfigSdk c = DistinctConfig();
+    const Dravolith::CWindStateMgr::SConfigSdk c = DistinctWindConfig();
     const float s = 2.0f;
     const dvreaders::SItem sWind = Written(c, s);
     ASSERT_EQ(sWind.m_vItems.size(), 20u);
@@ -107,7 +66,7 @@ TEST(SdkWind, ScaleAppliesWhereTheLayoutSays)
 
 TEST(SdkWind, NoScaleWritesNothingInfinite)
 {
-    Dravolith::CWindStateMgr::SConfigSdk c = DistinctConfig();
+    Dravolith::CWindStateMgr::SConfigSdk c = DistinctWindConfig();
     c.m_asLevels[1].Bend[4] = 3.0e38f;
     for (float fScale : {0.0f, 1.0e30f})
     {

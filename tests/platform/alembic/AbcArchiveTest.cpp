@@ -78,6 +78,20 @@ TEST(AbcArchive, MetadataRefusesSeparators)
     EXPECT_EQ(sMeta.serialize(), "a=z");
 }
 
+TEST(AbcArchive, MetadataKeepsTheOrderKeysWereFirstSet)
+{
+    MetaData sMeta;
+    EXPECT_TRUE(sMeta.set("schema", "A"));
+    EXPECT_TRUE(sMeta.set("title", "B"));
+    EXPECT_EQ(sMeta.serialize(), "schema=A;title=B");
+    EXPECT_TRUE(sMeta.set("schema", "C"));
+    EXPECT_TRUE(sMeta.set("extra", ""));
+    EXPECT_EQ(sMeta.serialize(), "schema=C;title=B;extra=");
+    EXPECT_EQ(sMeta.get("schema"), "C");
+    EXPECT_FALSE(sMeta.set("bad;key", "x"));
+    EXPECT_EQ(sMeta.serialize(), "schema=C;title=B;extra=");
+}
+
 TEST(AbcArchive, UniformTimeSamplingsAreStoredOnceEach)
 {
     std::uint32_t uiFirst = 0;
@@ -436,6 +450,33 @@ TEST(AbcArchive, EqualBytesAreSharedAcrossProperties)
     ASSERT_TRUE(Read(strBytes, cRead));
     EXPECT_EQ(cRead.Top().Property("a")->Sample(0).m_uiDataOffset,
               cRead.Top().Property("b")->Sample(0).m_uiDataOffset);
+}
+
+// Strings are keyed as the bytes they are stored as (each string and its NUL), so that a string sample
+// shares its data with plain bytes equal to it and with an equal sample of other strings.
+TEST(AbcArchive, StringSamplesShareTheBytesTheyAreStoredAs)
+{
+    const std::string strBytes = Write(
+        [](OArchive& cArchive)
+        {
+            dvabc::OCompoundProperty cProps = cArchive.getTop().getProperties();
+            const std::vector<std::string> vNames = {"Bark", "", "Leaves of the oak tree"};
+            cProps.createArray("names", DataType{EPod::String, 1}).setStrings(vNames);
+            const std::string strJoined = std::string("Bark") + '\0' + '\0' + "Leaves of the oak tree" + '\0';
+            cProps.createArray("bytes", DataType{EPod::Uint8, 1}).set(strJoined.data(), strJoined.size());
+            cProps.createScalar("three", DataType{EPod::String, 3}).setStrings(vNames);
+            cProps.createArray("other", DataType{EPod::String, 1}).setStrings({"Bark", "x"});
+        });
+    dvreaders::CAlembicArchive cRead;
+    ASSERT_TRUE(Read(strBytes, cRead));
+    const std::uint64_t uiNames = cRead.Top().Property("names")->Sample(0).m_uiDataOffset;
+    EXPECT_EQ(cRead.Top().Property("bytes")->Sample(0).m_uiDataOffset, uiNames);
+    EXPECT_EQ(cRead.Top().Property("three")->Sample(0).m_uiDataOffset, uiNames);
+    EXPECT_NE(cRead.Top().Property("other")->Sample(0).m_uiDataOffset, uiNames);
+    std::vector<std::string> vRead;
+    std::string strError;
+    ASSERT_TRUE(cRead.Top().Property("names")->Strings(0, vRead, strError)) << strError;
+    EXPECT_EQ(vRead, (std::vector<std::string>{"Bark", "", "Leaves of the oak tree"}));
 }
 
 void BuildLarger(OArchive& cArchive)

@@ -99,6 +99,56 @@ TEST(OgawaWriter, FailedWriteFailsTheCloseWithTheReason)
     EXPECT_EQ(static_cast<unsigned char>(cOutput.GetBytes()[5]), 0x00);
 }
 
+// Buffered writes give the bytes and child words of plain ones, also with a data of more than a
+// buffer's block among small ones, and a group made before and after the buffering ends.
+TEST(OgawaWriter, BufferedWritesGiveTheSameBytes)
+{
+    std::string astrBytes[2];
+    std::vector<std::uint64_t> avWords[2];
+    for (int nBuffered = 0; nBuffered < 2; ++nBuffered)
+    {
+        COgawaMemoryOutput cOutput;
+        COgawaWriter cWriter;
+        ASSERT_TRUE(cWriter.Open(cOutput));
+        std::vector<std::uint64_t>& vWords = avWords[nBuffered];
+        cWriter.SetBuffered(nBuffered != 0);
+        const std::vector<unsigned char> vBig((std::size_t{1} << 18) + 3, 0x3c);
+        for (int i = 0; i < 3000; ++i)
+        {
+            const std::string strText = "item " + std::to_string(i);
+            vWords.push_back(cWriter.WriteData(strText.data(), strText.size(), "!", 1));
+            if (i == 1500)
+                vWords.push_back(cWriter.WriteData("big", 3, vBig.data(), vBig.size()));
+        }
+        vWords.push_back(cWriter.WriteGroup(vWords));
+        cWriter.SetBuffered(false);
+        vWords.push_back(cWriter.WriteGroup({vWords.front(), vWords.back()}));
+        ASSERT_TRUE(cWriter.Close(vWords.back()));
+        astrBytes[nBuffered] = cOutput.GetBytes();
+    }
+    EXPECT_EQ(avWords[0], avWords[1]);
+    EXPECT_TRUE(astrBytes[0] == astrBytes[1]);
+    dvreaders::COgawaFile cFile;
+    std::string strError;
+    ASSERT_TRUE(cFile.Open(Bytes(astrBytes[1]), strError)) << strError;
+    EXPECT_EQ(cFile.Group(cFile.RootOffset()).size(), 2u);
+}
+
+TEST(OgawaWriter, BufferedWriteFailureFailsTheClose)
+{
+    COgawaMemoryOutput cOutput;
+    COgawaWriter cWriter;
+    ASSERT_TRUE(cWriter.Open(cOutput));
+    cWriter.SetBuffered(true);
+    const std::uint64_t uiFirst = cWriter.WriteData("first", 5);
+    cOutput.SetFailure("no room left");
+    cWriter.WriteData("second", 6);
+    EXPECT_FALSE(cWriter.Close(cWriter.WriteGroup({uiFirst})));
+    EXPECT_TRUE(cWriter.HasFailed());
+    EXPECT_NE(cWriter.GetError().find("no room left"), std::string::npos) << cWriter.GetError();
+    EXPECT_EQ(static_cast<unsigned char>(cOutput.GetBytes()[5]), 0x00);
+}
+
 TEST(OgawaWriter, CloseRefusesAMissingRoot)
 {
     COgawaMemoryOutput cOutput;
@@ -170,6 +220,33 @@ TEST(AbcDigest, MurmurHashKnownValues)
         EXPECT_EQ(Hex(dvabc::Murmur3x64_128(sCase.m_pszText, std::strlen(sCase.m_pszText), sCase.m_uiSeed)),
                   sCase.m_pszHex)
             << sCase.m_pszText;
+}
+
+// Bytes handed on in pieces give the digest of all of them at once, wherever they are cut.
+TEST(AbcDigest, PiecesGiveTheDigestOfTheWhole)
+{
+    std::vector<unsigned char> vBytes(75);
+    for (std::size_t i = 0; i < vBytes.size(); ++i)
+        vBytes[i] = static_cast<unsigned char>(i * 13 + 5);
+    const std::vector<std::vector<std::size_t>> vCuts = {
+        {}, {0}, {1}, {7}, {15}, {16}, {17}, {3, 4}, {15, 16, 17}, {1, 2, 3, 4, 5, 6, 40}, {31, 32, 74}, {75},
+    };
+    for (std::size_t nSize :
+         {std::size_t{0}, std::size_t{9}, std::size_t{16}, std::size_t{33}, vBytes.size()})
+        for (const std::vector<std::size_t>& vCut : vCuts)
+        {
+            dvabc::CMurmur3x64_128 cDigest(4);
+            std::size_t nDone = 0;
+            for (std::size_t nCut : vCut)
+                if (nCut >= nDone && nCut <= nSize)
+                {
+                    cDigest.Add(vBytes.data() + nDone, nCut - nDone);
+                    nDone = nCut;
+                }
+            cDigest.Add(vBytes.data() + nDone, nSize - nDone);
+            EXPECT_EQ(Hex(cDigest.Finish()), Hex(dvabc::Murmur3x64_128(vBytes.data(), nSize, 4)))
+                << nSize << " bytes, " << vCut.size() << " cuts";
+        }
 }
 
 TEST(AbcDigest, EveryTailLengthAndSeedChangesTheDigest)

@@ -165,6 +165,127 @@ TEST(UsdValue, HalfRoundedTuplesReadAsTheQuaternionText)
         << cLayer.ToString();
 }
 
+// Ints as std::to_chars writes them, about every change of their digit count and at the ends of the
+// range, alone and in arrays formatted whole and in pieces.
+TEST(UsdValue, IntsReadAsTheirDecimalText)
+{
+    std::vector<std::int32_t> vValues = {0,        -1,         std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max(), 99999999, 100000000,
+                                         -99999999, 10000000, 1000, 1010, 100100};
+    for (std::int64_t n = 1; n <= 1000000000; n *= 10)
+    {
+        for (const std::int64_t d : {n - 1, n, n + 1})
+            vValues.push_back(static_cast<std::int32_t>(d));
+    }
+    std::mt19937 cRandom(20261230);
+    for (int i = 0; i < 100000; ++i)
+        vValues.push_back(static_cast<std::int32_t>(cRandom()) >> (cRandom() % 31));
+    std::string strExpected = "[";
+    for (std::size_t i = 0; i < vValues.size(); ++i)
+    {
+        const std::string strText = std::to_string(vValues[i]);
+        if (i < 40)
+            EXPECT_EQ(dvusd::Int(vValues[i]), strText);
+        strExpected += (i == 0 ? "" : ", ") + strText;
+    }
+    strExpected += "]";
+    EXPECT_TRUE(dvusd::IntArray(vValues) == strExpected);
+    std::string strPieces;
+    dvusd::CUsdArrayWriter cWriter;
+    EXPECT_TRUE(cWriter.Write(*dvusd::IntNumbers(vValues),
+                              [&strPieces](const char* pData, std::size_t uiSize)
+                              {
+                                  strPieces.append(pData, uiSize);
+                                  return true;
+                              }));
+    EXPECT_TRUE(strPieces == strExpected);
+}
+
+// Tuples whose parts or whole repeat the one before read as each part formatted alone: equal bits
+// share a text, 0 and -0 or two NaNs of other bits do not, and a repeat across a block's edge (8,192
+// elements a block) reads as well.
+TEST(UsdValue, RepeatedPartsAndTuplesReadAsEachPartAlone)
+{
+    float fOtherNan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t uiNan = 0;
+    std::memcpy(&uiNan, &fOtherNan, sizeof(uiNan));
+    uiNan ^= 1u;
+    std::memcpy(&fOtherNan, &uiNan, sizeof(uiNan));
+    const std::vector<std::vector<float>> vTuples = {
+        {0.75f, 0.75f, 0.75f, 0.75f},
+        {0.0f, -0.0f, 0.0f, 1.0f},
+        {-1.5e-7f, -1.5e-7f, 3e38f, 3e38f},
+        {std::numeric_limits<float>::quiet_NaN(), fOtherNan, fOtherNan, -0.000123456f},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 999999.5f, 999999.5f},
+        {0.1f, 0.2f, 0.3f, 0.4f},
+    };
+    for (const std::size_t uiWidth : {2u, 3u, 4u})
+    {
+        // Runs of each tuple, so that tuples repeat, some across the edge of the first block.
+        std::vector<float> vValues;
+        std::string strExpected = "[";
+        std::size_t uiCount = 0;
+        for (std::size_t uiRun = 0; uiCount < 8192 + 40; ++uiRun)
+        {
+            const std::vector<float>& vTuple = vTuples[uiRun % vTuples.size()];
+            const std::size_t uiLength = uiRun == 0 ? 8190 : 1 + uiRun % 4;
+            for (std::size_t r = 0; r < uiLength; ++r, ++uiCount)
+            {
+                strExpected += uiCount == 0 ? "(" : ", (";
+                for (std::size_t k = 0; k < uiWidth; ++k)
+                {
+                    vValues.push_back(vTuple[k]);
+                    strExpected += (k == 0 ? "" : ", ") + dvusd::Float(vTuple[k]);
+                }
+                strExpected += ")";
+            }
+        }
+        strExpected += "]";
+        EXPECT_TRUE(dvusd::TupleArray(vValues.data(), uiCount, uiWidth) == strExpected) << uiWidth;
+        std::string strPieces;
+        dvusd::CUsdArrayWriter cWriter;
+        EXPECT_TRUE(cWriter.Write(*dvusd::FloatNumbers(vValues, uiWidth),
+                                  [&strPieces](const char* pData, std::size_t uiSize)
+                                  {
+                                      strPieces.append(pData, uiSize);
+                                      return true;
+                                  }));
+        EXPECT_TRUE(strPieces == strExpected) << uiWidth;
+    }
+    EXPECT_EQ(dvusd::Float3(0.5f, 0.5f, -0.5f), "(0.5, 0.5, -0.5)");
+}
+
+// Half rounding to the nearest of eleven significant bits, ties to even, as the definition gives it in
+// double precision, over the normal halves strided through their mantissas and at their edges.
+TEST(UsdValue, HalvesRoundToNearestEven)
+{
+    const auto fnReference = [](float f) -> float
+    {
+        int nExponent = 0;
+        const double dMantissa = std::frexp(static_cast<double>(f), &nExponent);
+        return static_cast<float>(std::ldexp(std::nearbyint(std::ldexp(dMantissa, 11)), nExponent - 11));
+    };
+    const float afCases[] = {1.0f + 1.0f / 2048.0f, 1.0f + 3.0f / 2048.0f, 2047.5f, 2048.5f, 2049.0f,
+                             65503.0f, -65503.0f, 6.103515625e-05f, -6.103515625e-05f, 1.99951171875f,
+                             1.999755859375f, 0.70710678f, -0.1f};
+    for (const float f : afCases)
+        EXPECT_EQ(dvusd::RoundToHalf(f), fnReference(f)) << f;
+    int nDiffer = 0;
+    for (int nExponent = -14; nExponent <= 15; ++nExponent)
+    {
+        for (std::uint32_t uiMantissa = 0; uiMantissa < (1u << 23); uiMantissa += 997)
+        {
+            const float f = std::ldexp(1.0f + static_cast<float>(uiMantissa) / 8388608.0f, nExponent);
+            if (std::fabs(f) >= 65504.0f)
+                continue;
+            nDiffer += dvusd::RoundToHalf(f) == fnReference(f) && dvusd::RoundToHalf(-f) == -fnReference(f) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(nDiffer, 0);
+    EXPECT_EQ(dvusd::RoundToHalf(65504.0f), 65504.0f);
+    EXPECT_EQ(dvusd::RoundToHalf(-1e9f), -65504.0f);
+}
+
 TEST(UsdLayer, RelationshipTargetListsAreWrittenInOrder)
 {
     dvusd::CUsdLayer cLayer;

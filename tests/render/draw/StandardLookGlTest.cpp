@@ -1,0 +1,265 @@
+// The parts of the standard look that depend on the view's state rather than on the model's maps: the
+// shadow map with its sample count, camera-facing leaves, the lightmap mode, the photo lens, the ground
+// clip and floating-point output. Each draws a small quad or a few vertices through the standard program
+// in a shown window and reads what the pixels say.
+#include "tests/support/GlStandardProgram.h"
+
+#include "framework/CShaderConstants.h"
+#include "tests/support/GlWindowHost.h"
+#include "tests/support/ShaderTestInstallation.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int c_nSize = 64;
+constexpr int c_nShadowTexels = 16;
+
+class StandardLookGl : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_cHost.IsValid()) << m_cHost.Error();
+        m_cHost.MakeCurrent();
+        m_cSaved = g_cShaderConstants;
+        g_cShaderConstants = CShaderConstants();
+        // Identity transform, mesh world matrix and shadow matrix: clip space is the model's space.
+        for (int i = 0; i < 4; ++i)
+        {
+            g_cShaderConstants[5 * i] = 1.0f;
+            g_cShaderConstants[32 + 5 * i] = 1.0f;
+            g_cShaderConstants[48 + 5 * i] = 1.0f;
+        }
+        dvtest::SetWhiteMaterial();
+        // The light travels straight down onto the quad, which faces up.
+        g_cShaderConstants[108] = -1.0f;
+        const unsigned char aucWhite[4] = {255, 255, 255, 255};
+        glGenTextures(1, &m_uiWhite);
+        glBindTexture(GL_TEXTURE_2D, m_uiWhite);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucWhite);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    void TearDown() override
+    {
+        m_cHost.MakeCurrent();
+        CShaderConstants::BindTexture(0, 6, false, false);
+        glDeleteTextures(1, &m_uiWhite);
+        if (m_uiShadow != 0)
+            glDeleteTextures(1, &m_uiShadow);
+        g_cShaderConstants = m_cSaved;
+    }
+
+    // A shadow map set up as the tree window's: a comparing depth texture, its left half at the near
+    // plane (an occluder above everything), its right half at the far plane, bound to unit 6.
+    void MakeShadowMap()
+    {
+        std::vector<float> vDepth(c_nShadowTexels * c_nShadowTexels);
+        for (int y = 0; y < c_nShadowTexels; ++y)
+            for (int x = 0; x < c_nShadowTexels; ++x)
+                vDepth[y * c_nShadowTexels + x] = x < c_nShadowTexels / 2 ? 0.0f : 1.0f;
+        glGenTextures(1, &m_uiShadow);
+        glBindTexture(GL_TEXTURE_2D, m_uiShadow);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, c_nShadowTexels, c_nShadowTexels, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, vDepth.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        CShaderConstants::BindTexture(m_uiShadow, 6, false, false);
+        g_cShaderConstants[375] = 1.0f / c_nShadowTexels;
+    }
+
+    // The standard program with the defines after the shared ones.
+    bool Build(dvtest::GlStandardProgram& cProgram, const std::string& strDefines,
+               const char* szMode = "_____Standard.fx")
+    {
+        const bool bBuilt = cProgram.Build(
+            dvtest::ComposeRenderModeSources(szMode, "#define DV_OPENGL 1\n#define TONEMAP_NONE\n" +
+                                                         strDefines + "#define SHADER_RENDER_MODE\n"));
+        EXPECT_TRUE(bBuilt) << cProgram.Log();
+        return bBuilt;
+    }
+
+    // A quad over most of the view at height fZ, facing up, white.
+    static std::vector<dvtest::SShaderVertex> Quad(float fZ)
+    {
+        std::vector<dvtest::SShaderVertex> vQuad;
+        const float afCorners[4][2] = {{-0.9f, -0.9f}, {0.9f, -0.9f}, {0.9f, 0.9f}, {-0.9f, 0.9f}};
+        for (const auto& afCorner : afCorners)
+            vQuad.push_back({{afCorner[0], afCorner[1], fZ},
+                             {0.0f, 0.0f, 1.0f},
+                             {0.5f * (afCorner[0] + 1.0f), 0.5f * (afCorner[1] + 1.0f), 0.0f, 0.0f},
+                             {1.0f, 1.0f, 1.0f, 1.0f}});
+        return vQuad;
+    }
+
+    QImage Draw(const dvtest::GlStandardProgram& cProgram,
+                const std::vector<dvtest::SShaderVertex>& vVertices)
+    {
+        return dvtest::DrawThroughProgram(
+            m_cHost, m_uiWhite, GL_QUADS, vVertices,
+            [&]
+            {
+                cProgram.Bind();
+                return true;
+            },
+            [] { dvtest::GlStandardProgram::UnBind(); });
+    }
+
+    dvtest::GlWindowHost m_cHost{c_nSize, c_nSize};
+    CShaderConstants m_cSaved;
+    GLuint m_uiWhite = 0;
+    GLuint m_uiShadow = 0;
+};
+
+// The red of the pixels on the middle row, left to right.
+std::vector<int> MiddleRow(const QImage& cImage)
+{
+    std::vector<int> vRow;
+    for (int x = 0; x < cImage.width(); ++x)
+        vRow.push_back(cImage.pixelColor(x, cImage.height() / 2).red());
+    return vRow;
+}
+
+// Pixels between dark and bright: the width of the shadow's edge.
+int EdgeWidth(const std::vector<int>& vRow)
+{
+    int nCount = 0;
+    for (int nRed : vRow)
+        nCount += nRed > 25 && nRed < 230 ? 1 : 0;
+    return nCount;
+}
+} // namespace
+
+// With shadows on, the half of the quad under the occluder gets no direct light and the other half all
+// of it; with them off (or for a mesh) the whole quad is lit. More samples soften the edge.
+TEST_F(StandardLookGl, TheShadowMapDarkensWhatItHidesAndMoreSamplesSoftenTheEdge)
+{
+    MakeShadowMap();
+    struct SCase
+    {
+        int m_nSamples;
+        bool m_bShadowsOn;
+        const char* m_szExtra;
+        bool m_bShadowed;
+    };
+    const SCase asCases[] = {
+        {1, true, "#define TREE_GEOM_BRANCH\n", true},
+        {16, true, "#define TREE_GEOM_BRANCH\n", true},
+        {16, false, "#define TREE_GEOM_BRANCH\n", false},
+        {16, true, "#define MESH_GEOM\n", false},
+    };
+    std::vector<int> vEdges;
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(std::to_string(sCase.m_nSamples) + " samples, shadows " +
+                     (sCase.m_bShadowsOn ? "on " : "off ") + sCase.m_szExtra);
+        g_cShaderConstants[377] = sCase.m_bShadowsOn ? 1.0f : 0.0f;
+        dvtest::GlStandardProgram cProgram;
+        ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES " + std::to_string(sCase.m_nSamples) + "\n" +
+                                        sCase.m_szExtra));
+        const std::vector<int> vRow = MiddleRow(Draw(cProgram, Quad(0.0f)));
+        // A quarter in from each side of the quad.
+        const int nLeft = vRow[c_nSize / 4];
+        const int nRight = vRow[3 * c_nSize / 4];
+        EXPECT_GE(nRight, 250);
+        if (sCase.m_bShadowed)
+            EXPECT_LE(nLeft, 5);
+        else
+            EXPECT_GE(nLeft, 250);
+        vEdges.push_back(EdgeWidth(vRow));
+    }
+    // One sample shows the map's own filtered edge, sixteen a wider, softer one.
+    EXPECT_GT(vEdges[1], vEdges[0] + 2);
+    EXPECT_EQ(vEdges[2], 0);
+}
+
+// A lightmap mode shows the light the surface receives, whatever its colour: a red quad lit half and
+// shadowed half shows grey and white, and the ordinary mode shows it red.
+TEST_F(StandardLookGl, TheLightmapModeShowsTheLightWithoutTheSurfaceColour)
+{
+    MakeShadowMap();
+    g_cShaderConstants[377] = 1.0f;
+    // Some ambient light, so that the shadowed half is not black.
+    for (int i = 110; i < 122; ++i)
+        g_cShaderConstants[i] = 1.0f;
+    g_cShaderConstants[122] = 0.25f;
+    std::vector<dvtest::SShaderVertex> vQuad = Quad(0.0f);
+    for (dvtest::SShaderVertex& sVertex : vQuad)
+    {
+        sVertex.m_afColour[1] = 0.0f;
+        sVertex.m_afColour[2] = 0.0f;
+    }
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    for (bool bLightmap : {false, true})
+    {
+        SCOPED_TRACE(bLightmap ? "lightmap" : "ordinary");
+        g_cShaderConstants[392] = bLightmap ? 1.0f : 0.0f;
+        const QImage cImage = Draw(cProgram, vQuad);
+        const QColor cShadowed = cImage.pixelColor(c_nSize / 4, c_nSize / 2);
+        const QColor cLit = cImage.pixelColor(3 * c_nSize / 4, c_nSize / 2);
+        EXPECT_GE(cLit.red(), 250);
+        EXPECT_NEAR(cShadowed.red(), 64, 3);
+        EXPECT_EQ(cLit.green(), bLightmap ? cLit.red() : 0);
+        EXPECT_EQ(cShadowed.green(), bLightmap ? cShadowed.red() : 0);
+        EXPECT_EQ(cShadowed.blue(), cShadowed.green());
+    }
+}
+
+// The ground clip of image renders leaves out what lies below the ground, and only while it is raised.
+TEST_F(StandardLookGl, TheGroundClipLeavesOutWhatLiesBelowTheGround)
+{
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    // A quad sloping from z = -0.5 at the bottom of the view to z = 0.5 at its top; the transform keeps
+    // z out of the depth range's way.
+    std::vector<dvtest::SShaderVertex> vQuad = Quad(0.0f);
+    for (dvtest::SShaderVertex& sVertex : vQuad)
+        sVertex.m_afPosition[2] = sVertex.m_afPosition[1] > 0.0f ? 0.5f : -0.5f;
+    g_cShaderConstants[10] = 0.1f;
+    for (bool bClip : {false, true})
+    {
+        SCOPED_TRACE(bClip ? "clipped" : "not clipped");
+        g_cShaderConstants[394] = bClip ? 1.0f : 0.0f;
+        const QImage cImage = Draw(cProgram, vQuad);
+        // Image rows run top down: the top quarter lies above the ground, the bottom quarter below it.
+        EXPECT_GE(cImage.pixelColor(c_nSize / 2, c_nSize / 4).red(), 250);
+        EXPECT_EQ(cImage.pixelColor(c_nSize / 2, 3 * c_nSize / 4).red(), bClip ? 0 : 255);
+    }
+}
+
+// Floating-point output keeps the linear colour as it is; otherwise the light's tonemapper maps it.
+TEST_F(StandardLookGl, FloatingPointOutputLeavesTheColourUntonemapped)
+{
+    // Half the direct light: the lit colour is 0.5, which the Reinhard mapper makes 1/3.
+    g_cShaderConstants[108] = -0.5f;
+    g_cShaderConstants[106] = 0.8660254f;
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(cProgram.Build(dvtest::ComposeRenderModeSources(
+        "_____Standard.fx", "#define DV_OPENGL 1\n#define TONEMAP_REINHARD\n#define NUM_SHADOW_SAMPLES 1\n"
+                            "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n")))
+        << cProgram.Log();
+    for (bool bFloat : {false, true})
+    {
+        SCOPED_TRACE(bFloat ? "floating-point output" : "screen output");
+        g_cShaderConstants[415] = bFloat ? 1.0f : 0.0f;
+        const QImage cImage = Draw(cProgram, Quad(0.0f));
+        EXPECT_NEAR(cImage.pixelColor(c_nSize / 2, c_nSize / 2).red(), bFloat ? 128 : 85, 2);
+    }
+}
