@@ -3,6 +3,7 @@
 #include "export/alembic/CAlembicExporter.h"
 #include "export/cgf/CCgfExporter.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/databuffer/CGameEngine8Exporter.h"
 #include "export/databuffer/CGameEngine9Exporter.h"
 #include "export/databuffer/CSdkExporter.h"
 #include "export/fbx/CFbxExporter.h"
@@ -38,5 +39,6 @@ void RegisterExporters()
     RegisterOnce<CTreeGeometryCGFExporter>();
     RegisterOnce<CTreeGeometryUSDGameExporter>();
     RegisterOnce<CSdkExporter>();
+    RegisterOnce<CTreeGeometryGameExporter>();
     RegisterOnce<CTreeGeometryGameExporter9>();
 }

@@ -55,6 +55,8 @@ public:
     void AddRecord(const void* pData, std::uint32_t uiSize);
     // [u32 count][bytes][fill].
     void AddByteArray(const std::vector<unsigned char>& vBytes);
+    // [u32 uiCount][uiBytes bytes][fill]: a counted record array of uiCount records, copied once.
+    void AddCounted(std::size_t uiCount, const void* pData, std::size_t uiBytes);
     // A reserved slot: an item of one u32 0, which keeps the indices of later items.
     void Pad();
     // The writer as one sub-table item; the writer is cleared before and after.
@@ -107,8 +109,6 @@ private:
     // fit) and answers the position.
     std::uint32_t StartItem(std::uint64_t uiSize);
     void Append(const void* pData, std::size_t uiSize);
-    // Appends an item of a u32 count then uiBytes bytes.
-    void AddCounted(std::size_t uiCount, const void* pData, std::size_t uiBytes);
 
     std::vector<std::uint32_t> m_aOffsets;
     std::vector<unsigned char> m_aData;

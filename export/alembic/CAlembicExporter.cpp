@@ -121,12 +121,6 @@ std::string CTreeGeometryAlembicExporter::UniqueName(const std::string& strName,
     return strUnique;
 }
 
-bool CTreeGeometryAlembicExporter::IsCancelled() const
-{
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
-}
-
 bool CTreeGeometryAlembicExporter::StepAnimation(CTreeGeometryAnimation& cAnimation)
 {
     return cAnimation.StepAnimation();

@@ -108,8 +108,6 @@ public:
 
 protected:
     bool ExportFile() override;
-    // Whether the user cancelled the export; asks the export manager.
-    virtual bool IsCancelled() const;
     // The wind state manager the animation starts from; null takes the model's own.
     virtual const Dravolith::CWindStateMgr* WindSource() const { return nullptr; }
     // Advances the animation by one frame (a growth step builds the geometry again); true while frames

@@ -4,13 +4,10 @@
 #include "export/core/CExportTransaction.h"
 #include "export/core/GameMaterialFile.h"
 #include "export/core/TexturePacking.h"
-#include "framework/CAppPreferences.h"
+#include "export/databuffer/GameFileParts.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
-#include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
-#include "geometry/CTreeGeometryCapture.h"
-#include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
 #include <algorithm>
@@ -43,17 +40,6 @@ float Finite(float fValue)
 CTreeGeometryGameExporter9::CTreeGeometryGameExporter9()
     : CRosterExporter(*FindExporterIdentity("CTreeGeometryGameExporter9"))
 {
-}
-
-bool CTreeGeometryGameExporter9::IsCancelled() const
-{
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
-}
-
-std::string CTreeGeometryGameExporter9::BaseName(const std::string& strPath)
-{
-    return ImageFileBaseName(strPath);
 }
 
 void CTreeGeometryGameExporter9::Clear()
@@ -98,37 +84,12 @@ bool CTreeGeometryGameExporter9::BuildFile(CTreeGeometry& cGeometry, const std::
     return bResult;
 }
 
-void CTreeGeometryGameExporter9::ExportTreeInfo()
-{
-    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
-    CTreeModel* pModel = m_pGeometry->GetModel();
-    CTreeInfoWriter& cInfo = m_cTreeWriter.m_sTreeInfo;
-    cInfo.m_uiSwapYZ = sOptions.TransformSwapYZ ? 1 : 0;
-    const float fManHeight =
-        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetManHeight() : 6.0f;
-    cInfo.m_fMetersPerUnit =
-        sOptions.TransformConvertUnit >= 1 && sOptions.TransformConvertUnit <= 7
-            ? CAppPreferences::MetersPerUnit(
-                  static_cast<CAppPreferences::EHeightIndicator>(sOptions.TransformConvertUnit - 1))
-            : CAppPreferences::MetersPerUnit(CAppPreferences::HeightFtoE(fManHeight));
-    const CStartNode* pStart =
-        pModel != nullptr ? dynamic_cast<const CStartNode*>(pModel->GetStartNode()) : nullptr;
-    if (pStart != nullptr)
-        for (const auto& entry : pStart->m_mapTreeInfo)
-        {
-            CTreeInfoItemWriter cItem;
-            cItem.m_strKey = entry.first;
-            cItem.m_strValue = entry.second;
-            cInfo.m_vecItems.push_back(cItem);
-        }
-}
-
 bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile)
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
     m_cTreeWriter.m_uiVersionMajor = 9;
     m_cTreeWriter.m_uiVersionMinor = 5;
-    ExportTreeInfo();
+    DravolithDataBuffer::FillTreeInfo(m_cTreeWriter.m_sTreeInfo, cGeometry);
 
     // The billboard level cannot be made yet: those choices fail here with their message, so the
     // billboard information stays false, false, 0.

@@ -27,22 +27,16 @@ class CTreeGeometryGameExporter9 : public CRosterExporter
 public:
     CTreeGeometryGameExporter9();
 
-    // The output path's file name without its folders and without what follows its last dot.
-    static std::string BaseName(const std::string& strPath);
-
     // The whole file of the geometry (prepared for export) in memory, as an export to strPath writes it
     // (the geometry loses the levels that GroupingLod drops); false on a cancel or a failure (printed).
     bool BuildFile(CTreeGeometry& cGeometry, const std::string& strPath, std::vector<unsigned char>& vecFile);
 
 protected:
     bool ExportFile() override;
-    // Whether the user cancelled the export (the export manager's answer).
-    virtual bool IsCancelled() const;
 
 private:
     // The file's bytes of m_pGeometry; false on a failure (printed) or a cancel.
     bool BuildTree(std::vector<unsigned char>& vecFile);
-    void ExportTreeInfo();
     void ExportMaterials();
     void ExportWind();
     void ComputeExtents(const STreeGeometryBatch& sBatch);

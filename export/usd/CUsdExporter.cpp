@@ -45,12 +45,6 @@ CTreeGeometryUSDGameExporter::CTreeGeometryUSDGameExporter()
 {
 }
 
-bool CTreeGeometryUSDExporter::IsCancelled() const
-{
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
-}
-
 void CTreeGeometryUSDExporter::ReportProgress(const char* pszMessage, float fFraction)
 {
     if (CExportManager* pManager = CExportManager::Get())

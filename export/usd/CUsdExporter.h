@@ -76,8 +76,6 @@ protected:
     explicit CTreeGeometryUSDExporter(const char* pszClass);
 
     bool ExportFile() override;
-    // Whether the user cancelled the export; asks the export manager.
-    virtual bool IsCancelled() const;
     // Shows the export's progress; goes to the export manager.
     virtual void ReportProgress(const char* pszMessage, float fFraction);
     // The wind state manager the animation starts from; null takes the model's own.

@@ -33,6 +33,7 @@
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/readers/AlembicReader.h"
 #include "tests/support/readers/CgfReader.h"
+#include "tests/support/readers/GameEngine8Schema.h"
 #include "tests/support/readers/GameEngine9Schema.h"
 #include "tests/support/readers/PointCacheReader.h"
 #include "tests/support/readers/SdkSchema.h"
@@ -63,6 +64,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1692,6 +1694,45 @@ TEST_F(ProgramRun, ACustomExporterConvertsTheSampleAndAFailingOneEndsWithStatusO
     EXPECT_NE(sRun.m_strOut.find("failed with exit code 3"), std::string::npos) << sRun.m_strOut;
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strOutput)), "old");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.xml"))));
+}
+
+TEST_F(ProgramRun, TheDvGameExportWritesTheSampleWithItsLevelsMaterialsAndWind)
+{
+    m_cDir.WriteFile("game.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                 "TexturePacking=Standard\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export_game", "out.dv", "-export_options", "game.ini"},
+        m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+    const std::string strFile = dvtest::ReadFile(m_cDir.File("out.dv"));
+    dvreaders::SItem sRoot;
+    std::string strError;
+    ASSERT_TRUE(dvreaders::ReadGameEngine8File(std::vector<unsigned char>(strFile.begin(), strFile.end()),
+                                               sRoot, strError))
+        << strError;
+    EXPECT_EQ(sRoot.m_vItems[dvreaders::GE8_VERSION_MAJOR].m_uiValue, 9u);
+    EXPECT_FALSE(sRoot.m_vItems[dvreaders::GE8_MATERIALS].m_vItems.empty()) << "the sample's materials";
+    const dvreaders::SItem& sLods = sRoot.m_vItems[dvreaders::GE8_LODS];
+    ASSERT_FALSE(sLods.m_vItems.empty()) << "the sample's levels";
+    EXPECT_GT(sLods.m_vItems[0].m_vItems[0].m_uiCount, 0u);
+    EXPECT_GT(sLods.m_vItems[0].m_vItems[1].m_uiCount, 0u);
+    // The wind record: a finite configuration, with its style and the sample's oscillation rates.
+    const std::vector<unsigned char>& vWind = sRoot.m_vItems[dvreaders::GE8_WIND].m_vBytes;
+    ASSERT_EQ(vWind.size(), dvreaders::GameEngine8Wind::c_uiSize);
+    for (std::size_t i = 4; i < dvreaders::GameEngine8Wind::c_uiOptions; i += 4)
+    {
+        float f = 0.0f;
+        std::memcpy(&f, vWind.data() + i, 4);
+        ASSERT_TRUE(std::isfinite(f)) << i;
+    }
+    for (const dvreaders::SItem& sLod : sLods.m_vItems)
+        for (std::size_t b = 0; b + 4 <= sLod.m_vItems[0].m_vBytes.size(); b += 4)
+        {
+            float f = 0.0f;
+            std::memcpy(&f, sLod.m_vItems[0].m_vBytes.data() + b, 4);
+            ASSERT_TRUE(std::isfinite(f)) << b;
+        }
 }
 
 TEST_F(ProgramRun, TheGameEngine9ExportWritesTheSample)

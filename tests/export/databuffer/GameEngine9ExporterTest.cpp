@@ -281,20 +281,6 @@ TEST_F(GameEngine9ExportTest, RepeatedExportsAndThreadCountsWriteTheSameBytes)
     EXPECT_EQ(vOne, vSixteen);
     EXPECT_EQ(vSixteen, vAgain);
 }
-
-TEST_F(GameEngine9ExportTest, BaseNames)
-{
-    struct SCase
-    {
-        const char* m_pszPath;
-        const char* m_pszBase;
-    };
-    const SCase aCases[] = {
-        {"/models/oak.dv", "oak"}, {"C:\\models\\oak.dv", "oak"}, {"oak", "oak"},
-        {"a/b.c/tree", "tree"},    {"tree.lod.dv9", "tree.lod"},  {"a\\b.c\\tree", "tree"}};
-    for (const SCase& sCase : aCases)
-        EXPECT_EQ(CTreeGeometryGameExporter9::BaseName(sCase.m_pszPath), sCase.m_pszBase) << sCase.m_pszPath;
-}
 } // namespace
 
 namespace

@@ -1,6 +1,8 @@
 #include "tests/support/readers/DataBufferReader.h"
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 
 namespace dvreaders
 {
@@ -236,5 +238,97 @@ bool ReadDataBufferFile(const std::vector<unsigned char>& vFile, const std::stri
     // The root's offsets count from the first byte after the token; its last item ends with the file.
     return ReadDataBufferTable(vFile.data() + strToken.size(), vFile.size() - strToken.size(), sRoot, sOut,
                                strError);
+}
+namespace
+{
+void DumpTable(const SItem& sItem, const STableSchema& sSchema, const std::string& strPath,
+               const RecordDump& fnRecords, std::ostream& cOut)
+{
+    for (std::size_t i = 0; i < sItem.m_vItems.size() && i < sSchema.m_vItems.size(); ++i)
+    {
+        const SItemSchema& sEntry = sSchema.m_vItems[i];
+        const SItem& sChild = sItem.m_vItems[i];
+        const std::string strIndexed = strPath + "[" + std::to_string(i) + "]";
+        const std::string strName = strIndexed + " " + sEntry.m_pszName;
+        switch (sEntry.m_eKind)
+        {
+            case EItemKind::Reserved:
+            case EItemKind::Block:
+                break;
+            case EItemKind::U32:
+                cOut << strName << " = " << sChild.m_uiValue << "\n";
+                break;
+            case EItemKind::Float:
+                cOut << strName << " = " << DumpNumber(sChild.m_fValue) << "\n";
+                break;
+            case EItemKind::Bool:
+                cOut << strName << " = " << (sChild.m_bValue ? "true" : "false") << "\n";
+                break;
+            case EItemKind::String:
+                cOut << strName << " = \"" << sChild.m_strValue << "\"\n";
+                break;
+            case EItemKind::FloatArray:
+                cOut << strName << " = "
+                     << DumpFloats(sChild.m_vFloats.data(), static_cast<int>(sChild.m_vFloats.size())) << "\n";
+                break;
+            case EItemKind::Record:
+            {
+                std::vector<float> vFloats(sChild.m_vBytes.size() / 4);
+                if (!vFloats.empty())
+                    std::memcpy(vFloats.data(), sChild.m_vBytes.data(), vFloats.size() * 4);
+                cOut << strName << " = " << DumpFloats(vFloats.data(), static_cast<int>(vFloats.size())) << "\n";
+                break;
+            }
+            case EItemKind::RecordArray:
+                if (!fnRecords || !fnRecords(sChild, strName, cOut))
+                {
+                    cOut << strName << " (" << sChild.m_uiCount << ") =";
+                    for (std::size_t b = 0; b + 4 <= sChild.m_vBytes.size(); b += 4)
+                    {
+                        std::uint32_t uiValue = 0;
+                        std::memcpy(&uiValue, sChild.m_vBytes.data() + b, 4);
+                        cOut << " " << uiValue;
+                    }
+                    cOut << "\n";
+                }
+                break;
+            case EItemKind::Table:
+                DumpTable(sChild, *sEntry.m_pSchema, strIndexed, fnRecords, cOut);
+                break;
+            case EItemKind::TableArray:
+                cOut << strName << " (" << sChild.m_vItems.size() << ")\n";
+                for (std::size_t e = 0; e < sChild.m_vItems.size(); ++e)
+                    DumpTable(sChild.m_vItems[e], *sEntry.m_pSchema, strIndexed + "[" + std::to_string(e) + "]",
+                              fnRecords, cOut);
+                break;
+        }
+    }
+}
+} // namespace
+
+std::string DumpNumber(float fValue)
+{
+    char szText[32];
+    std::snprintf(szText, sizeof(szText), "%.9g", static_cast<double>(fValue));
+    return szText;
+}
+
+std::string DumpFloats(const float* pValues, int nCount)
+{
+    std::string strOut;
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (i != 0)
+            strOut += ' ';
+        strOut += DumpNumber(pValues[i]);
+    }
+    return strOut;
+}
+
+std::string DumpDataBuffer(const SItem& sRoot, const STableSchema& sSchema, const RecordDump& fnRecords)
+{
+    std::ostringstream cOut;
+    DumpTable(sRoot, sSchema, "root", fnRecords, cOut);
+    return cOut.str();
 }
 } // namespace dvreaders

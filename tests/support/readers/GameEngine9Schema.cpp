@@ -1,8 +1,7 @@
 #include "tests/support/readers/GameEngine9Schema.h"
 
-#include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <ostream>
 
 namespace dvreaders
 {
@@ -156,22 +155,7 @@ std::vector<TRecord> Records(const SItem& sArray)
     return vOut;
 }
 
-std::string Number(float fValue)
-{
-    char szText[32];
-    std::snprintf(szText, sizeof(szText), "%.9g", static_cast<double>(fValue));
-    return szText;
-}
-
-std::string Floats(const float* pValues, int nCount)
-{
-    std::string strOut;
-    for (int i = 0; i < nCount; ++i)
-        strOut += (i == 0 ? "" : " ") + Number(pValues[i]);
-    return strOut;
-}
-
-void DumpRecords(const SItem& sItem, const std::string& strName, std::ostringstream& cOut)
+bool DumpRecords(const SItem& sItem, const std::string& strName, std::ostream& cOut)
 {
     cOut << strName << " (" << sItem.m_uiCount << ")";
     if (strName.size() >= 8 && strName.compare(strName.size() - 8, 8, "vertices") == 0)
@@ -188,14 +172,14 @@ void DumpRecords(const SItem& sItem, const std::string& strName, std::ostringstr
                                         v.m_fWindBranch2Dir,
                                         v.m_fWindBranch2Weight,
                                         v.m_fWindRipple};
-            cOut << "  " << Floats(v.m_afAnchor, 3) << " | " << Floats(v.m_afOffset, 3) << " | "
-                 << Floats(v.m_afLodOffset, 3) << " | " << Floats(v.m_afNormal, 3) << " | "
-                 << Floats(v.m_afTangent, 3) << " | " << Floats(v.m_afBinormal, 3) << " | "
-                 << Floats(v.m_afTexcoord, 2) << " | " << Floats(v.m_afLightmapTexcoord, 2) << " | "
-                 << Floats(v.m_afColor, 3) << " | " << Floats(afScalars, 9) << " | " << int(v.m_uiFacingLeaf)
+            cOut << "  " << DumpFloats(v.m_afAnchor, 3) << " | " << DumpFloats(v.m_afOffset, 3) << " | "
+                 << DumpFloats(v.m_afLodOffset, 3) << " | " << DumpFloats(v.m_afNormal, 3) << " | "
+                 << DumpFloats(v.m_afTangent, 3) << " | " << DumpFloats(v.m_afBinormal, 3) << " | "
+                 << DumpFloats(v.m_afTexcoord, 2) << " | " << DumpFloats(v.m_afLightmapTexcoord, 2) << " | "
+                 << DumpFloats(v.m_afColor, 3) << " | " << DumpFloats(afScalars, 9) << " | " << int(v.m_uiFacingLeaf)
                  << " " << v.m_uiBoneId << "\n";
         }
-        return;
+        return true;
     }
     if (strName.size() >= 10 && strName.compare(strName.size() - 10, 10, "draw_calls") == 0)
     {
@@ -203,74 +187,23 @@ void DumpRecords(const SItem& sItem, const std::string& strName, std::ostringstr
             cOut << " [" << d.m_uiMaterial << " " << int(d.m_uiFacingLeaves) << " " << d.m_uiFirstIndex << " "
                  << d.m_uiIndexCount << "]";
         cOut << "\n";
-        return;
+        return true;
     }
     if (strName.size() >= 5 && strName.compare(strName.size() - 5, 5, "bones") == 0)
     {
         for (const SGameEngine9Bone& b : GameEngine9Bones(sItem))
-            cOut << " [" << b.m_uiId << " " << b.m_uiParentId << " " << Floats(b.m_afStart, 3) << " "
-                 << Floats(b.m_afEnd, 3) << " " << Number(b.m_fRadius) << "]";
+            cOut << " [" << b.m_uiId << " " << b.m_uiParentId << " " << DumpFloats(b.m_afStart, 3) << " "
+                 << DumpFloats(b.m_afEnd, 3) << " " << DumpNumber(b.m_fRadius) << "]";
         cOut << "\n";
-        return;
+        return true;
     }
     cOut << " =";
     for (std::uint32_t uiIndex : GameEngine9Indices(sItem))
         cOut << " " << uiIndex;
     cOut << "\n";
+    return true;
 }
 
-void Dump(const SItem& sItem, const STableSchema& sSchema, const std::string& strPath,
-          std::ostringstream& cOut)
-{
-    for (std::size_t i = 0; i < sItem.m_vItems.size() && i < sSchema.m_vItems.size(); ++i)
-    {
-        const SItemSchema& sEntry = sSchema.m_vItems[i];
-        const SItem& sChild = sItem.m_vItems[i];
-        const std::string strName = strPath + "[" + std::to_string(i) + "] " + sEntry.m_pszName;
-        switch (sEntry.m_eKind)
-        {
-            case K::Reserved:
-            case K::Block:
-                break;
-            case K::U32:
-                cOut << strName << " = " << sChild.m_uiValue << "\n";
-                break;
-            case K::Float:
-                cOut << strName << " = " << Number(sChild.m_fValue) << "\n";
-                break;
-            case K::Bool:
-                cOut << strName << " = " << (sChild.m_bValue ? "true" : "false") << "\n";
-                break;
-            case K::String:
-                cOut << strName << " = \"" << sChild.m_strValue << "\"\n";
-                break;
-            case K::FloatArray:
-                cOut << strName << " = "
-                     << Floats(sChild.m_vFloats.data(), static_cast<int>(sChild.m_vFloats.size())) << "\n";
-                break;
-            case K::Record:
-            {
-                std::vector<float> vFloats(sChild.m_vBytes.size() / 4);
-                if (!vFloats.empty())
-                    std::memcpy(vFloats.data(), sChild.m_vBytes.data(), vFloats.size() * 4);
-                cOut << strName << " = " << Floats(vFloats.data(), static_cast<int>(vFloats.size())) << "\n";
-                break;
-            }
-            case K::RecordArray:
-                DumpRecords(sChild, strName, cOut);
-                break;
-            case K::Table:
-                Dump(sChild, *sEntry.m_pSchema, strPath + "[" + std::to_string(i) + "]", cOut);
-                break;
-            case K::TableArray:
-                cOut << strName << " (" << sChild.m_vItems.size() << ")\n";
-                for (std::size_t e = 0; e < sChild.m_vItems.size(); ++e)
-                    Dump(sChild.m_vItems[e], *sEntry.m_pSchema,
-                         strPath + "[" + std::to_string(i) + "][" + std::to_string(e) + "]", cOut);
-                break;
-        }
-    }
-}
 } // namespace
 
 const STableSchema& GameEngine9RootSchema()
@@ -326,8 +259,6 @@ std::vector<std::uint32_t> GameEngine9Indices(const SItem& sArray)
 
 std::string DumpGameEngine9(const SItem& sRoot)
 {
-    std::ostringstream cOut;
-    Dump(sRoot, GameEngine9RootSchema(), "root", cOut);
-    return cOut.str();
+    return DumpDataBuffer(sRoot, GameEngine9RootSchema(), DumpRecords);
 }
 } // namespace dvreaders
