@@ -189,7 +189,7 @@ TEST(GameEngine8Vertex, ValuesByGeometryTypeAndZeroFill)
         SCOPED_TRACE(nType);
         const SExportVertex v = WindVertex(nType);
         SVertex sOut;
-        std::memset(&sOut, 0xff, sizeof(sOut));
+        std::memset(static_cast<void*>(&sOut), 0xff, sizeof(sOut));
         CTreeGeometryGameExporter::ConvertVertex(v, mtx, sOut);
         std::vector<unsigned char> b(sizeof(sOut));
         std::memcpy(b.data(), &sOut, sizeof(sOut));
@@ -286,7 +286,7 @@ TEST(GameEngine8Tree, LevelsMaterialsObjectsAndBonesInTheirTables)
     CTreeWriter cTree;
     cTree.m_aLods.emplace_back();
     cTree.m_aLods[0].m_aVertices.resize(3);
-    std::memset(cTree.m_aLods[0].m_aVertices.data(), 0, 3 * sizeof(SVertex));
+    std::memset(static_cast<void*>(cTree.m_aLods[0].m_aVertices.data()), 0, 3 * sizeof(SVertex));
     cTree.m_aLods[0].m_aVertices[2].m_fAO = 0.5f;
     cTree.m_aLods[0].m_aIndices = {0, 1, 2};
     cTree.m_aLods[0].m_aDrawCalls.push_back(SDrawCall{1, 2, 0, 3});
