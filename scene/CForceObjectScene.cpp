@@ -236,7 +236,7 @@ RTCDevice CForceObject::SGeometry::Device()
         RTCDevice hShared = pApp != nullptr ? pApp->GetEmbreeDevice() : nullptr;
         if (hShared != nullptr)
             rtcRetainDevice(hShared);
-        m_hDevice = hShared != nullptr ? hShared : rtcNewDevice(nullptr);
+        m_hDevice = hShared != nullptr ? hShared : NewEmbreeDevice();
         if (m_hDevice == nullptr)
             OrlError("Geometry force: Embree gives no device.\n");
     }

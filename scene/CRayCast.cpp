@@ -231,7 +231,7 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::uniqu
     RTCDevice hShared = pApp != nullptr ? pApp->GetEmbreeDevice() : nullptr;
     if (hShared != nullptr)
         rtcRetainDevice(hShared);
-    pScene->m_hDevice = hShared != nullptr ? hShared : rtcNewDevice(nullptr);
+    pScene->m_hDevice = hShared != nullptr ? hShared : NewEmbreeDevice();
     if (pScene->m_hDevice == nullptr)
     {
         OrlError("Ray queries: Embree gives no device.\n");

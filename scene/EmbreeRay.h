@@ -6,6 +6,15 @@
 
 #include <embree3/rtcore.h>
 
+// A new Embree device, null when Embree gives none. Its kernels stop at AVX2: left to choose, Embree takes
+// AVX-512 where the processor has it, whose intersections round otherwise (a hit 1 unit away reads
+// 1 - 2^-24 with AVX2 and 1 with AVX-512), so one document would place its geometry differently on
+// another machine. Capped, every processor with AVX2 gives the same bytes.
+inline RTCDevice NewEmbreeDevice()
+{
+    return rtcNewDevice("max_isa=avx2");
+}
+
 inline RTCRayHit MakeRayHit(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fNear, float fFar)
 {
     RTCRayHit sRayHit{};

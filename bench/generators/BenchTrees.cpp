@@ -8,6 +8,7 @@
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/EmbreeRay.h"
 #include "tests/support/model/BenchmarkTrees.h"
 #include "tests/support/model/TreeNodes.h"
 
@@ -127,7 +128,7 @@ std::string EditProperties(CTreeModel& cModel, const char* const (*paapszEdits)[
     return std::string();
 }
 
-CBenchServices::CBenchServices() : m_hDevice(rtcNewDevice(nullptr)) {}
+CBenchServices::CBenchServices() : m_hDevice(NewEmbreeDevice()) {}
 
 CBenchServices::~CBenchServices()
 {

@@ -1,6 +1,7 @@
 // The application services of the scene benchmarks: the build tree as the installation, so that the
 // light finds its presets, and one ray-tracing device for every ray caster, as the program has.
 #include "framework/OrlSysApp.h"
+#include "scene/EmbreeRay.h"
 
 #include <embree3/rtcore.h>
 
@@ -21,7 +22,7 @@ public:
     RTCDevice GetEmbreeDevice() override
     {
         if (m_hDevice == nullptr)
-            m_hDevice = rtcNewDevice(nullptr);
+            m_hDevice = NewEmbreeDevice();
         return m_hDevice;
     }
 

@@ -498,7 +498,13 @@ TEST(RayCastBatch, InactiveLanesAreIgnoredAndOneMissingLaneFailsTheBatchWhileThe
     {
         SCOPED_TRACE(nLane);
         const bool bWritten = nLane == 2 || nLane == 4;
-        EXPECT_EQ(vVertices[static_cast<size_t>(15 - nLane)].m_vecPosition.z == 0.0f, bWritten);
+        // A written lane lies on the square (to the intersection's rounding); the others keep -7.
+        const float fZ = vVertices[static_cast<size_t>(15 - nLane)].m_vecPosition.z;
+        EXPECT_EQ(std::fabs(fZ) < 1e-6f, bWritten) << fZ;
+        if (!bWritten)
+        {
+            EXPECT_EQ(fZ, -7.0f);
+        }
     }
     // Without lane 9 every active lane hits.
     aiValid[9] = 0;

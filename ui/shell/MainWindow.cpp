@@ -22,6 +22,7 @@
 #include "framework/OrlTexture.h"
 #include "framework/OrlVector.h"
 #include "scene/CFan.h"
+#include "scene/EmbreeRay.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
     if (!vScreens.isEmpty())
         move(vScreens.first()->availableGeometry().topLeft());
 
-    m_pEmbreeDevice = rtcNewDevice(nullptr);
+    m_pEmbreeDevice = NewEmbreeDevice();
     if (m_pEmbreeDevice)
         rtcSetDeviceErrorFunction(m_pEmbreeDevice, IgnoreDeviceError, nullptr);
 
