@@ -271,7 +271,8 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
     const std::vector<unsigned char>& vecData = m_cWriter.GetData();
     const char* pszToken = m_cWriter.FileToken();
     if (!cFile.Write(pszToken, std::strlen(pszToken)) ||
-        !cFile.Write(reinterpret_cast<const char*>(vecOffsets.data()), vecOffsets.size() * sizeof(std::uint32_t)) ||
+        !cFile.Write(reinterpret_cast<const char*>(vecOffsets.data()),
+                     vecOffsets.size() * sizeof(std::uint32_t)) ||
         !cFile.Write(reinterpret_cast<const char*>(vecData.data()), vecData.size()))
     {
         OrlError("%s\n", cFile.GetError().c_str());

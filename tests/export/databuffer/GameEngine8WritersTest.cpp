@@ -334,15 +334,10 @@ TEST(GameEngine8Tree, LevelsMaterialsObjectsAndBonesInTheirTables)
 // The base name that both game files take from their output path.
 TEST(GameFileNames, BaseNameOfTheOutputPath)
 {
-    const std::pair<const char*, const char*> aCases[] = {{"/trees/oak.dv", "oak"},
-                                                          {"C:\\trees\\oak.dv", "oak"},
-                                                          {"oak", "oak"},
-                                                          {"/trees.v2/oak", "oak"},
-                                                          {"C:\\trees.v2\\oak", "oak"},
-                                                          {"tree.lod.dv9", "tree.lod"},
-                                                          {"a/b\\c.dv", "c"},
-                                                          {"a\\b.c\\tree", "tree"},
-                                                          {"", ""}};
+    const std::pair<const char*, const char*> aCases[] = {
+        {"/trees/oak.dv", "oak"}, {"C:\\trees\\oak.dv", "oak"}, {"oak", "oak"},
+        {"/trees.v2/oak", "oak"}, {"C:\\trees.v2\\oak", "oak"}, {"tree.lod.dv9", "tree.lod"},
+        {"a/b\\c.dv", "c"},       {"a\\b.c\\tree", "tree"},     {"", ""}};
     for (const auto& [pszPath, pszBase] : aCases)
         EXPECT_EQ(DravolithDataBuffer::OutputBaseName(pszPath), pszBase) << pszPath;
 }

@@ -169,9 +169,17 @@ TEST(UsdValue, HalfRoundedTuplesReadAsTheQuaternionText)
 // range, alone and in arrays formatted whole and in pieces.
 TEST(UsdValue, IntsReadAsTheirDecimalText)
 {
-    std::vector<std::int32_t> vValues = {0,        -1,         std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max(), 99999999, 100000000,
-                                         -99999999, 10000000, 1000, 1010, 100100};
+    std::vector<std::int32_t> vValues = {0,
+                                         -1,
+                                         std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max(),
+                                         99999999,
+                                         100000000,
+                                         -99999999,
+                                         10000000,
+                                         1000,
+                                         1010,
+                                         100100};
     for (std::int64_t n = 1; n <= 1000000000; n *= 10)
     {
         for (const std::int64_t d : {n - 1, n, n + 1})
@@ -218,7 +226,8 @@ TEST(UsdValue, RepeatedPartsAndTuplesReadAsEachPartAlone)
         {0.0f, -0.0f, 0.0f, 1.0f},
         {-1.5e-7f, -1.5e-7f, 3e38f, 3e38f},
         {std::numeric_limits<float>::quiet_NaN(), fOtherNan, fOtherNan, -0.000123456f},
-        {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 999999.5f, 999999.5f},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 999999.5f,
+         999999.5f},
         {0.1f, 0.2f, 0.3f, 0.4f},
     };
     for (const std::size_t uiWidth : {2u, 3u, 4u})
@@ -267,9 +276,19 @@ TEST(UsdValue, HalvesRoundToNearestEven)
         const double dMantissa = std::frexp(static_cast<double>(f), &nExponent);
         return static_cast<float>(std::ldexp(std::nearbyint(std::ldexp(dMantissa, 11)), nExponent - 11));
     };
-    const float afCases[] = {1.0f + 1.0f / 2048.0f, 1.0f + 3.0f / 2048.0f, 2047.5f, 2048.5f, 2049.0f,
-                             65503.0f, -65503.0f, 6.103515625e-05f, -6.103515625e-05f, 1.99951171875f,
-                             1.999755859375f, 0.70710678f, -0.1f};
+    const float afCases[] = {1.0f + 1.0f / 2048.0f,
+                             1.0f + 3.0f / 2048.0f,
+                             2047.5f,
+                             2048.5f,
+                             2049.0f,
+                             65503.0f,
+                             -65503.0f,
+                             6.103515625e-05f,
+                             -6.103515625e-05f,
+                             1.99951171875f,
+                             1.999755859375f,
+                             0.70710678f,
+                             -0.1f};
     for (const float f : afCases)
         EXPECT_EQ(dvusd::RoundToHalf(f), fnReference(f)) << f;
     int nDiffer = 0;
@@ -280,7 +299,8 @@ TEST(UsdValue, HalvesRoundToNearestEven)
             const float f = std::ldexp(1.0f + static_cast<float>(uiMantissa) / 8388608.0f, nExponent);
             if (std::fabs(f) >= 65504.0f)
                 continue;
-            nDiffer += dvusd::RoundToHalf(f) == fnReference(f) && dvusd::RoundToHalf(-f) == -fnReference(f) ? 0 : 1;
+            nDiffer +=
+                dvusd::RoundToHalf(f) == fnReference(f) && dvusd::RoundToHalf(-f) == -fnReference(f) ? 0 : 1;
         }
     }
     EXPECT_EQ(nDiffer, 0);

@@ -269,14 +269,16 @@ void DumpTable(const SItem& sItem, const STableSchema& sSchema, const std::strin
                 break;
             case EItemKind::FloatArray:
                 cOut << strName << " = "
-                     << DumpFloats(sChild.m_vFloats.data(), static_cast<int>(sChild.m_vFloats.size())) << "\n";
+                     << DumpFloats(sChild.m_vFloats.data(), static_cast<int>(sChild.m_vFloats.size()))
+                     << "\n";
                 break;
             case EItemKind::Record:
             {
                 std::vector<float> vFloats(sChild.m_vBytes.size() / 4);
                 if (!vFloats.empty())
                     std::memcpy(vFloats.data(), sChild.m_vBytes.data(), vFloats.size() * 4);
-                cOut << strName << " = " << DumpFloats(vFloats.data(), static_cast<int>(vFloats.size())) << "\n";
+                cOut << strName << " = " << DumpFloats(vFloats.data(), static_cast<int>(vFloats.size()))
+                     << "\n";
                 break;
             }
             case EItemKind::RecordArray:
@@ -298,8 +300,8 @@ void DumpTable(const SItem& sItem, const STableSchema& sSchema, const std::strin
             case EItemKind::TableArray:
                 cOut << strName << " (" << sChild.m_vItems.size() << ")\n";
                 for (std::size_t e = 0; e < sChild.m_vItems.size(); ++e)
-                    DumpTable(sChild.m_vItems[e], *sEntry.m_pSchema, strIndexed + "[" + std::to_string(e) + "]",
-                              fnRecords, cOut);
+                    DumpTable(sChild.m_vItems[e], *sEntry.m_pSchema,
+                              strIndexed + "[" + std::to_string(e) + "]", fnRecords, cOut);
                 break;
         }
     }

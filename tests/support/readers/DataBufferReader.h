@@ -88,8 +88,7 @@ bool ReadDataBufferTable(const unsigned char* pBytes, std::size_t uiSize, const 
 // A decoded file as text, one line per item, "path name = value": floats with nine significant digits
 // (enough to read back the same float), fixed records as floats. fnRecords writes the record arrays the
 // format decodes itself and answers true for them; a record array it leaves is dumped as u32 values.
-using RecordDump =
-    std::function<bool(const SItem& sItem, const std::string& strName, std::ostream& cOut)>;
+using RecordDump = std::function<bool(const SItem& sItem, const std::string& strName, std::ostream& cOut)>;
 std::string DumpDataBuffer(const SItem& sRoot, const STableSchema& sSchema, const RecordDump& fnRecords);
 // A float as the dump writes it, and a run of them separated by spaces.
 std::string DumpNumber(float fValue);

@@ -176,8 +176,8 @@ bool DumpRecords(const SItem& sItem, const std::string& strName, std::ostream& c
                  << DumpFloats(v.m_afLodOffset, 3) << " | " << DumpFloats(v.m_afNormal, 3) << " | "
                  << DumpFloats(v.m_afTangent, 3) << " | " << DumpFloats(v.m_afBinormal, 3) << " | "
                  << DumpFloats(v.m_afTexcoord, 2) << " | " << DumpFloats(v.m_afLightmapTexcoord, 2) << " | "
-                 << DumpFloats(v.m_afColor, 3) << " | " << DumpFloats(afScalars, 9) << " | " << int(v.m_uiFacingLeaf)
-                 << " " << v.m_uiBoneId << "\n";
+                 << DumpFloats(v.m_afColor, 3) << " | " << DumpFloats(afScalars, 9) << " | "
+                 << int(v.m_uiFacingLeaf) << " " << v.m_uiBoneId << "\n";
         }
         return true;
     }
