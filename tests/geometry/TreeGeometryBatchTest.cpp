@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,105 @@ TEST(TreeGeometryBatching, SharedSkinVerticesAreExportedOncePerChunkAndPass)
     cGeometry.Batch();
     EXPECT_EQ(cGeometry.m_sRootBatch.m_vecVertices.size(), 18u);
     EXPECT_EQ(cGeometry.m_sRootBatch.m_nTriangles, 16);
+}
+
+TEST(TreeGeometryBatching, ChunksMergedOnTheTeamKeepTheOrderOfOneAtATime)
+{
+    // Sixteen ranges of one quad skin with three materials, a skin of degenerate triangles first and a
+    // second grid last, all in the root batch: vertices follow the chunks and, within a chunk, the first
+    // corner naming them; polygons append to their material's list in chunk order; the pivot is the
+    // anchor of the first chunk that brings polygons. The same on one thread and on sixteen.
+    struct SExpected
+    {
+        std::vector<OrlVec3> m_vPositions;
+        std::map<std::uint32_t, std::vector<std::uint32_t>> m_mapCorners;
+    };
+    auto fnRun = [](int nThreads, SExpected& sExpected) -> std::string
+    {
+        omp_set_num_threads(nThreads);
+        CGeometryBuilder cBuilder;
+        CTreeGeometry cGeometry;
+        CSkin& cFlat = cBuilder.Grid(1, 1, OrlVec3(0.0f, 0.0f, 0.0f));
+        cFlat.CopyIndices({0, 1, 1, 2, 2, 2});
+        cFlat.SetPositionOffset(OrlVec3(7.0f, 0.0f, 0.0f), false);
+        CSkin& cQuads = cBuilder.Grid(8, 8, OrlVec3(0.0f, 0.0f, 1.0f), true);
+        cQuads.SetPositionOffset(OrlVec3(0.0f, 3.0f, 0.0f), false);
+        CSkin& cLast = cBuilder.Grid(3, 2, OrlVec3(20.0f, 0.0f, 0.0f));
+        cLast.SetPositionOffset(OrlVec3(0.0f, 0.0f, 9.0f), false);
+        std::vector<CNode*> vNodes = {cBuilder.Node(), cBuilder.Node(), cBuilder.Node()};
+        cGeometry.AddChunk(CGeometryBuilder::Chunk(vNodes[0], nullptr, &cFlat));
+        sExpected = SExpected();
+        const unsigned int* pQuads = cQuads.GetQuadIndices();
+        for (int k = 0; k < 16; ++k)
+        {
+            // Backwards through the skin, so that ranges name vertices out of skin order.
+            const int nFirst = (15 - k) * 16;
+            STreeGeometryChunk sChunk =
+                CGeometryBuilder::Chunk(vNodes[static_cast<std::size_t>(k % 3)], nullptr, &cQuads);
+            sChunk.m_nMaterial = 1 + k % 3;
+            sChunk.m_nFirstQuadIndex = nFirst;
+            sChunk.m_nEndQuadIndex = nFirst + 16;
+            cGeometry.AddChunk(sChunk);
+            std::map<unsigned int, std::uint32_t> mapSeen;
+            for (int c = nFirst; c < nFirst + 16; ++c)
+            {
+                const unsigned int uiSkin = pQuads[c];
+                auto it = mapSeen.find(uiSkin);
+                if (it == mapSeen.end())
+                {
+                    it = mapSeen.emplace(uiSkin, static_cast<std::uint32_t>(sExpected.m_vPositions.size()))
+                             .first;
+                    sExpected.m_vPositions.push_back(cQuads.GetVertices()[uiSkin].m_vecPosition);
+                }
+                sExpected.m_mapCorners[static_cast<std::uint32_t>(sChunk.m_nMaterial)].push_back(it->second);
+            }
+        }
+        cGeometry.AddChunk(CGeometryBuilder::Chunk(vNodes[1], nullptr, &cLast, GEOMETRY_BRANCHES, 2));
+        cGeometry.Batch();
+        const STreeGeometryBatch& B = cGeometry.m_sRootBatch;
+        EXPECT_EQ(B.m_vecPivot, OrlVec3(0.0f, 3.0f, 0.0f)) << nThreads;
+        EXPECT_EQ(B.m_nQuads, 64) << nThreads;
+        EXPECT_EQ(B.m_nTriangles, 12) << nThreads;
+        EXPECT_EQ(B.m_nPolygons, 76) << nThreads;
+        EXPECT_EQ(B.m_vecVertices.size(), sExpected.m_vPositions.size() + 12u) << nThreads;
+        for (std::size_t i = 0; i < sExpected.m_vPositions.size() && i < B.m_vecVertices.size(); ++i)
+            EXPECT_EQ(B.m_vecVertices[i].Position(), sExpected.m_vPositions[i]) << i;
+        for (const auto& entry : sExpected.m_mapCorners)
+        {
+            const auto it = B.m_mapPolygons.find(entry.first);
+            if (it == B.m_mapPolygons.end())
+            {
+                ADD_FAILURE() << "no polygons of material " << entry.first;
+                continue;
+            }
+            std::vector<std::uint32_t> vCorners;
+            for (const STreeGeometryBatch::SPolygon& sPolygon : it->second)
+            {
+                if (entry.first == 2 && vCorners.size() == entry.second.size())
+                    break; // the last grid's triangles follow the quads of material 2
+                vCorners.insert(vCorners.end(), sPolygon.m_auiVertices, sPolygon.m_auiVertices + 4);
+            }
+            EXPECT_EQ(vCorners, entry.second) << entry.first << " on " << nThreads;
+        }
+        // The last grid's triangles name the twelve vertices after the quads', from the first on.
+        const std::vector<STreeGeometryBatch::SPolygon>& vSecond = B.m_mapPolygons.at(2);
+        EXPECT_EQ(vSecond.size(), sExpected.m_mapCorners[2].size() / 4 + 12u);
+        if (vSecond.size() >= 12u)
+        {
+            EXPECT_EQ(vSecond[vSecond.size() - 12].m_auiVertices[0], sExpected.m_vPositions.size());
+            EXPECT_EQ(vSecond.back().m_auiVertices[3], STreeGeometryBatch::c_uiNone);
+        }
+        std::string strDump;
+        dvtest::DumpBatchTree(B, strDump);
+        return strDump;
+    };
+    const int nDefault = omp_get_max_threads();
+    SExpected sOne;
+    SExpected sSixteen;
+    const std::string strOne = fnRun(1, sOne);
+    const std::string strSixteen = fnRun(16, sSixteen);
+    omp_set_num_threads(nDefault);
+    EXPECT_TRUE(strOne == strSixteen);
 }
 
 TEST(TreeGeometryBatching, APolygonWithACornerPastTheSkinIsDroppedWithAMessage)
