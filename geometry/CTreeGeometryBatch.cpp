@@ -8,8 +8,6 @@
 #include "geometry/CSkin.h"
 #include "geometry/SkinParallel.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,18 +31,6 @@ STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& 
     pChild->m_strName = strName;
     pParent->m_vecChildren.push_back(pChild);
     return pChild;
-}
-
-// Runs fnBody(i) for every pass on the team, a pass at a time to whichever thread is free: each call
-// writes only its own pass and the places that pass owns, so the result does not depend on the team.
-template <typename TBody>
-void ForEachPass(std::size_t uiCount, const TBody& fnBody)
-{
-    const std::int64_t nCount = static_cast<std::int64_t>(uiCount);
-    const bool bTeam = uiCount > 1 && omp_in_parallel() == 0 && omp_get_max_threads() > 1;
-#pragma omp parallel for schedule(dynamic, 1) if (bTeam)
-    for (std::int64_t i = 0; i < nCount; ++i)
-        fnBody(static_cast<std::size_t>(i));
 }
 
 constexpr float c_fDegenerate = 1e-9f;
@@ -170,12 +156,12 @@ void CTreeGeometry::Batch()
                                m_afAmbientOcclusion[3]);
     const OrlVec4 vecGround(m_afGroundEffect[0], m_afGroundEffect[1], m_afGroundEffect[2],
                             m_afGroundEffect[3]);
-    ForEachPass(vSkins.size(),
-                [&](std::size_t i)
-                {
-                    vSkins[i]->ProcessPositionOffsetsForEngine();
-                    vSkins[i]->CopyAmbientOcclusionFromTreeBuffer(vecOcclusion, vecGround);
-                });
+    dvskin::ParallelForEach(vSkins.size(),
+                            [&](std::size_t i)
+                            {
+                                vSkins[i]->ProcessPositionOffsetsForEngine();
+                                vSkins[i]->CopyAmbientOcclusionFromTreeBuffer(vecOcclusion, vecGround);
+                            });
 
     std::vector<SBatchPass> vPasses;
     for (STreeGeometryChunk& c : m_vecChunks)
@@ -636,7 +622,7 @@ void CTreeGeometry::PlanChunk(STreeGeometryChunk& ch, STreeGeometryBatch* pTarge
 void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
 {
     const bool bGame = m_sOptions.GameMode;
-    ForEachPass(vPasses.size(), [&](std::size_t i) { CollectPass(vPasses[i], bGame, nullptr); });
+    dvskin::ParallelForEach(vPasses.size(), [&](std::size_t i) { CollectPass(vPasses[i], bGame, nullptr); });
 
     // Offsets, counts and pivots in plan order, as the passes would have been appended one by one.
     std::map<STreeGeometryBatch*, std::size_t> mapVertexEnds;
@@ -674,29 +660,30 @@ void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
 
     const bool bWithoutLightmap = !m_sOptions.IncludeLightmapUVs;
     const Dravolith::EWindMode eWind = GetLayoutWindMode();
-    ForEachPass(vPasses.size(),
-                [&](std::size_t i)
+    dvskin::ParallelForEach(
+        vPasses.size(),
+        [&](std::size_t i)
+        {
+            SBatchPass& p = vPasses[i];
+            SExportVertex* pOut = p.m_pBatch->m_vecVertices.data() + p.m_uiFirstVertex;
+            for (std::size_t k = 0; k < p.m_vSource.size(); ++k)
+            {
+                SExportVertex& v = pOut[k];
+                STreeGeometryBatch::MakeVertex(v, p.m_vSource[k], p.m_pSkin, p.m_pChunk, eWind, p.m_bTwoSided,
+                                               bWithoutLightmap);
+                if (!p.m_bTransform)
+                    continue;
+                v.m_vecAnchor = p.m_mtxComposite * v.m_vecAnchor;
+                v.m_vecOffset = p.m_mtxScaled * v.m_vecOffset;
+                for (OrlVec3* pDirection : {&v.m_vecNormal, &v.m_vecBinormal, &v.m_vecTangent})
                 {
-                    SBatchPass& p = vPasses[i];
-                    SExportVertex* pOut = p.m_pBatch->m_vecVertices.data() + p.m_uiFirstVertex;
-                    for (std::size_t k = 0; k < p.m_vSource.size(); ++k)
-                    {
-                        SExportVertex& v = pOut[k];
-                        STreeGeometryBatch::MakeVertex(v, p.m_vSource[k], p.m_pSkin, p.m_pChunk, eWind,
-                                                       p.m_bTwoSided, bWithoutLightmap);
-                        if (!p.m_bTransform)
-                            continue;
-                        v.m_vecAnchor = p.m_mtxComposite * v.m_vecAnchor;
-                        v.m_vecOffset = p.m_mtxScaled * v.m_vecOffset;
-                        for (OrlVec3* pDirection : {&v.m_vecNormal, &v.m_vecBinormal, &v.m_vecTangent})
-                        {
-                            *pDirection = p.m_mtxRotation * *pDirection;
-                            pDirection->Normalize();
-                        }
-                    }
-                    CollectPass(p, bGame, p.m_pPolygons->data() + p.m_uiFirstPolygon);
-                    std::vector<std::uint32_t>().swap(p.m_vSource);
-                });
+                    *pDirection = p.m_mtxRotation * *pDirection;
+                    pDirection->Normalize();
+                }
+            }
+            CollectPass(p, bGame, p.m_pPolygons->data() + p.m_uiFirstPolygon);
+            std::vector<std::uint32_t>().swap(p.m_vSource);
+        });
 }
 
 void STreeGeometryBatch::MakeVertex(SExportVertex& v, std::uint32_t uiIndex, const CSkin* pSkin,

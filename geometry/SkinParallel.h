@@ -46,6 +46,21 @@ void ParallelFor(std::size_t uiCount, const TBody& fnBody)
     }
 }
 
+// The same for loops whose items differ much in cost (one skin, batch or chunk each): the items go one
+// at a time to whichever thread is free, from the first count on. The body must write only what belongs
+// to its own item.
+template <typename TBody>
+void ParallelForEach(std::size_t uiCount, const TBody& fnBody)
+{
+    const std::int64_t nCount = static_cast<std::int64_t>(uiCount);
+    const bool bTeam = uiCount > 1 && omp_in_parallel() == 0 && omp_get_max_threads() > 1;
+#pragma omp parallel for schedule(dynamic, 1) if (bTeam)
+    for (std::int64_t i = 0; i < nCount; ++i)
+    {
+        fnBody(static_cast<std::size_t>(i));
+    }
+}
+
 // Gives vValues room for uiCount elements and writes one byte of every page of the new room on the team,
 // so that the resize or appends that follow do not fault the pages in one at a time on one thread. The
 // room asks for huge pages where the system grants them on request. The elements held are unchanged.

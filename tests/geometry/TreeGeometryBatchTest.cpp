@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -161,6 +162,49 @@ TEST(TreeGeometryChunks, RangesAreClampedToTheSkin)
     ASSERT_EQ(cGeometry.GetChunks().size(), 1u);
     EXPECT_EQ(cGeometry.GetChunks()[0].m_nFirstTriangleIndex, 6);
     EXPECT_EQ(cGeometry.GetChunks()[0].m_nEndTriangleIndex, 12);
+}
+
+TEST(TreeGeometryChunks, ExtentsOfTheTeamAreThoseOfOnePointAfterAnother)
+{
+    // Forty skins, each used by two chunks in a row, whose minima and maxima tie across skins as 0 and
+    // -0 (the first met must stay), one with a point that is not a number and one whose corners name no
+    // vertex: the box joined from every skin's own box on sixteen threads is, bit for bit, the box grown
+    // point by point over the skins in chunk order.
+    CGeometryBuilder cBuilder;
+    CTreeGeometry cGeometry;
+    std::vector<const CSkin*> vSkins;
+    for (int k = 0; k < 40; ++k)
+    {
+        CSkin& cSkin = cBuilder.Grid(3, 2, OrlVec3(static_cast<float>(k % 7) - 3.0f, -1.0f, 0.5f));
+        CSkinVertex* pVertices = cSkin.GetVertices();
+        pVertices[0].m_vecPosition = OrlVec3(k % 2 == 0 ? 0.0f : -0.0f, -2.0f, k % 3 == 0 ? -0.0f : 0.0f);
+        pVertices[5].m_vecPosition.z = k % 2 == 0 ? -0.0f : 0.0f;
+        if (k == 11)
+            pVertices[3].m_vecPosition = OrlVec3(std::nanf(""), 100.0f, 100.0f);
+        if (k == 23)
+            cSkin.CopyIndices({90, 91, 92});
+        STreeGeometryChunk sChunk = CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cSkin);
+        sChunk.m_nFirstTriangleIndex = 0;
+        sChunk.m_nEndTriangleIndex = 6;
+        cGeometry.AddChunk(sChunk);
+        sChunk.m_nFirstTriangleIndex = 6;
+        sChunk.m_nEndTriangleIndex = 12;
+        cGeometry.AddChunk(sChunk);
+        vSkins.push_back(&cSkin);
+    }
+    OrlBox3 cExpected;
+    for (const CSkin* pSkin : vSkins)
+        pSkin->AddExtents(cExpected);
+    ASSERT_TRUE(cExpected.IsValid());
+    const int nDefault = omp_get_max_threads();
+    for (const int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        const OrlBox3 cBox = cGeometry.GetChunkExtents();
+        EXPECT_EQ(std::memcmp(&cBox, &cExpected, sizeof(OrlBox3)), 0) << nThreads << " threads";
+        EXPECT_TRUE(std::signbit(cBox.m_vecMin.z)) << nThreads << " threads";
+    }
+    omp_set_num_threads(nDefault);
 }
 
 TEST(TreeGeometryChunks, BonesByIdentifierAndClearDeletesTemporaryFiles)
