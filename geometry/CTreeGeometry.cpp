@@ -4,9 +4,11 @@
 #include "framework/OrlSysApp.h"
 #include "geometry/CBone.h"
 #include "geometry/CSkin.h"
+#include "geometry/SkinParallel.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -223,14 +225,27 @@ void CTreeGeometry::PreProcessMaterials(const MaterialMap* pMaterials)
 
 OrlBox3 CTreeGeometry::GetChunkExtents() const
 {
-    OrlBox3 cBox;
+    std::vector<const CSkin*> vSkins;
     const CSkin* pLast = nullptr;
     for (const STreeGeometryChunk& sChunk : m_vecChunks)
     {
         // Chunks of one skin (leaves of a batch) follow each other: count the skin once.
         if (sChunk.m_pSkin != nullptr && sChunk.m_pSkin != pLast)
-            sChunk.m_pSkin->AddExtents(cBox);
+            vSkins.push_back(sChunk.m_pSkin);
         pLast = sChunk.m_pSkin;
+    }
+    // Each skin's box on the team, joined in chunk order: std::min and std::max keep the earlier value
+    // on ties as the point-by-point growth does, so the box is the same bit for bit.
+    std::vector<OrlBox3> vBoxes(vSkins.size());
+    dvskin::ParallelForEach(vSkins.size(), [&](std::size_t i) { vSkins[i]->AddExtents(vBoxes[i]); });
+    OrlBox3 cBox;
+    for (const OrlBox3& cPart : vBoxes)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            cBox.m_vecMin[i] = std::min(cBox.m_vecMin[i], cPart.m_vecMin[i]);
+            cBox.m_vecMax[i] = std::max(cBox.m_vecMax[i], cPart.m_vecMax[i]);
+        }
     }
     return cBox;
 }

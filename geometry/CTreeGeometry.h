@@ -259,13 +259,10 @@ struct STreeGeometryBatch
     // stay.
     void Clear();
 
-    // Merges the chunk's polygons and vertices into this batch.
-    void AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGeometry);
-    // The batch index of skin vertex uiIndex, added when the pass's table does not have it yet. The
-    // table has one entry per skin vertex, c_uiNone for a vertex not yet exported.
-    std::uint32_t AddVertex(std::uint32_t uiIndex, const CSkin* pSkin, const STreeGeometryChunk* pChunk,
-                            std::vector<std::uint32_t>& vVertexMap, Dravolith::EWindMode eWindMode,
-                            bool bTwoSided, bool bWithoutLightmap);
+    // The merged vertex of skin vertex uiIndex of a chunk's skin.
+    static void MakeVertex(SExportVertex& v, std::uint32_t uiIndex, const CSkin* pSkin,
+                           const STreeGeometryChunk* pChunk, Dravolith::EWindMode eWindMode, bool bTwoSided,
+                           bool bWithoutLightmap);
     // Copies the spine samples when the batch has none yet.
     void AddSpine(const std::vector<SChunkSpineSample>* pSpine);
     // The first material of the polygon map, else of the leaf-reference map, else -1.
@@ -535,7 +532,21 @@ public:
     SUnwrapSettings m_sUnwrapSettings;
 
 private:
-    void AddChunkToTarget(STreeGeometryChunk& sChunk, STreeGeometryBatch* pTarget);
+    // One pass of a chunk over one of its skins; defined with the batching.
+    struct SBatchPass;
+    void AddChunkToTarget(STreeGeometryChunk& sChunk, STreeGeometryBatch* pTarget,
+                          std::vector<SBatchPass>& vPasses);
+    // The passes of a chunk merged into pTarget, in order; creates the batch's polygon list of each
+    // pass's material.
+    void PlanChunk(STreeGeometryChunk& sChunk, STreeGeometryBatch* pTarget, std::vector<SBatchPass>& vPasses);
+    // Walks one pass's polygons: corners outside the skin drop their polygon, degenerate halves of quads
+    // leave the other half as a triangle, game exports split quads. Without pOut it lists the skin
+    // vertices in the order of their first corner and counts; with pOut (after the pass's places are
+    // known) it writes the polygons there with batch vertex indices.
+    static void CollectPass(SBatchPass& sPass, bool bGame, STreeGeometryBatch::SPolygon* pOut);
+    // Merges the planned passes into their batches: each pass on its own on the team, then placed at its
+    // batch's offsets in plan order.
+    void MergePasses(std::vector<SBatchPass>& vPasses);
     int KnownMaterial(int nMaterial) const;
     bool IsTwoSided(int nMaterial) const;
     friend struct STreeGeometryBatch;

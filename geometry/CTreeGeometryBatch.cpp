@@ -136,6 +136,34 @@ void CTreeGeometry::Batch()
     const int L = o.GroupingHierarchyLevel;
     const bool bGame = o.GameMode;
     const int nWindRow = WindRow(m_eLayoutWindMode);
+
+    // The skins of the merged chunks take their anchors and ambient occlusion first, each once on the
+    // team: both steps write only the skin's own vertices and give the same values when repeated.
+    std::vector<CSkin*> vSkins;
+    for (const STreeGeometryChunk& c : m_vecChunks)
+    {
+        if (o.IncludeLeafReferences && IsLeaf(c.m_eGeometryType))
+            continue;
+        vSkins.push_back(c.m_pSkin);
+        if (o.IncludeVertexBlends != SExportOptions::VERTEX_BLENDS_EXCLUDE &&
+            c.m_eGeometryType == GEOMETRY_BRANCHES)
+            vSkins.push_back(c.m_pBlendSkin);
+    }
+    std::sort(vSkins.begin(), vSkins.end());
+    vSkins.erase(std::unique(vSkins.begin(), vSkins.end()), vSkins.end());
+    vSkins.erase(std::remove(vSkins.begin(), vSkins.end(), nullptr), vSkins.end());
+    const OrlVec4 vecOcclusion(m_afAmbientOcclusion[0], m_afAmbientOcclusion[1], m_afAmbientOcclusion[2],
+                               m_afAmbientOcclusion[3]);
+    const OrlVec4 vecGround(m_afGroundEffect[0], m_afGroundEffect[1], m_afGroundEffect[2],
+                            m_afGroundEffect[3]);
+    dvskin::ParallelForEach(vSkins.size(),
+                            [&](std::size_t i)
+                            {
+                                vSkins[i]->ProcessPositionOffsetsForEngine();
+                                vSkins[i]->CopyAmbientOcclusionFromTreeBuffer(vecOcclusion, vecGround);
+                            });
+
+    std::vector<SBatchPass> vPasses;
     for (STreeGeometryChunk& c : m_vecChunks)
     {
         STreeGeometryBatch* pTarget = &m_sRootBatch;
@@ -333,11 +361,133 @@ void CTreeGeometry::Batch()
                 pTarget = pFound;
             }
         }
-        AddChunkToTarget(c, pTarget);
+        AddChunkToTarget(c, pTarget, vPasses);
+    }
+    MergePasses(vPasses);
+}
+
+struct CTreeGeometry::SBatchPass
+{
+    STreeGeometryBatch* m_pBatch = nullptr;
+    STreeGeometryChunk* m_pChunk = nullptr;
+    const CSkin* m_pSkin = nullptr;
+    // The pass's index list and its range, in corners of nCorners.
+    const unsigned int* m_pIndices = nullptr;
+    int m_nFirst = 0;
+    int m_nEnd = 0;
+    int m_nCorners = 3;
+    bool m_bFirstPass = true;
+    bool m_bTwoSided = false;
+    // The batch pivot this pass gives while its batch has no polygons yet.
+    bool m_bPivot = false;
+    OrlVec3 m_vecPivot{0.0f, 0.0f, 0.0f};
+    // The batch's polygon list of the pass's material.
+    std::vector<STreeGeometryBatch::SPolygon>* m_pPolygons = nullptr;
+    // Mesh chunks of a scene object are placed by its transform.
+    bool m_bTransform = false;
+    OrlMatrix4 m_mtxComposite;
+    OrlMatrix3 m_mtxRotation;
+    OrlMatrix3 m_mtxScaled;
+    // Filled on the team: the skin vertices in the order of their first corner, and the counts.
+    std::vector<std::uint32_t> m_vSource;
+    int m_nTriangles = 0;
+    int m_nQuads = 0;
+    int m_nDropped = 0;
+    // Where the pass's vertices and polygons start in its batch.
+    std::size_t m_uiFirstVertex = 0;
+    std::size_t m_uiFirstPolygon = 0;
+};
+
+void CTreeGeometry::CollectPass(SBatchPass& p, bool bGame, STreeGeometryBatch::SPolygon* pOut)
+{
+    using SPolygon = STreeGeometryBatch::SPolygon;
+    const CSkinVertex* pVertices = p.m_pSkin->GetVertices();
+    const unsigned int uiVertexCount = p.m_pSkin->GetNumVertices();
+    std::vector<std::uint32_t> vVertexMap(uiVertexCount, STreeGeometryBatch::c_uiNone);
+    // The second walk numbers the vertices the first one listed, from the pass's first place in the batch.
+    if (pOut != nullptr)
+    {
+        for (std::size_t k = 0; k < p.m_vSource.size(); ++k)
+            vVertexMap[p.m_vSource[k]] = static_cast<std::uint32_t>(p.m_uiFirstVertex + k);
+    }
+    auto fnVertex = [&](unsigned int i)
+    {
+        std::uint32_t& uiSlot = vVertexMap[i];
+        if (uiSlot == STreeGeometryBatch::c_uiNone)
+        {
+            uiSlot = static_cast<std::uint32_t>(p.m_vSource.size());
+            p.m_vSource.push_back(i);
+        }
+        return uiSlot;
+    };
+    std::size_t uiPolygons = 0;
+    auto fnEmit = [&](const SPolygon& sPolygon)
+    {
+        if (pOut != nullptr)
+            pOut[uiPolygons] = sPolygon;
+        ++uiPolygons;
+    };
+    auto fnTriangle = [&](unsigned int a, unsigned int b, unsigned int c)
+    {
+        SPolygon sPolygon;
+        sPolygon.m_auiVertices[0] = fnVertex(a);
+        sPolygon.m_auiVertices[1] = fnVertex(b);
+        sPolygon.m_auiVertices[2] = fnVertex(c);
+        fnEmit(sPolygon);
+        ++p.m_nTriangles;
+    };
+    p.m_nTriangles = 0;
+    p.m_nQuads = 0;
+    p.m_nDropped = 0;
+    const int nCorners = p.m_nCorners;
+    for (int k = p.m_nFirst; k + nCorners <= p.m_nEnd; k += nCorners)
+    {
+        const unsigned int* pCorner = p.m_pIndices + k;
+        bool bInside = true;
+        for (int j = 0; j < nCorners; ++j)
+            bInside = bInside && pCorner[j] < uiVertexCount;
+        if (!bInside)
+        {
+            ++p.m_nDropped;
+            continue;
+        }
+        const OrlVec3& pa = pVertices[pCorner[0]].m_vecPosition;
+        const OrlVec3& pb = pVertices[pCorner[1]].m_vecPosition;
+        const OrlVec3& pc = pVertices[pCorner[2]].m_vecPosition;
+        if (nCorners == 3)
+        {
+            if (!IsDegenerate(pa - pb, pa - pc))
+                fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
+            continue;
+        }
+        const OrlVec3& pd = pVertices[pCorner[3]].m_vecPosition;
+        const bool bFirstDegenerate = IsDegenerate(pb - pa, pc - pa);
+        const bool bSecondDegenerate = IsDegenerate(pc - pa, pd - pa);
+        if (bFirstDegenerate || bSecondDegenerate)
+        {
+            if (!bFirstDegenerate)
+                fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
+            else if (!bSecondDegenerate)
+                fnTriangle(pCorner[0], pCorner[2], pCorner[3]);
+        }
+        else if (!bGame)
+        {
+            SPolygon sPolygon;
+            for (int j = 0; j < 4; ++j)
+                sPolygon.m_auiVertices[j] = fnVertex(pCorner[j]);
+            fnEmit(sPolygon);
+            ++p.m_nQuads;
+        }
+        else
+        {
+            fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
+            fnTriangle(pCorner[0], pCorner[2], pCorner[3]);
+        }
     }
 }
 
-void CTreeGeometry::AddChunkToTarget(STreeGeometryChunk& c, STreeGeometryBatch* pTarget)
+void CTreeGeometry::AddChunkToTarget(STreeGeometryChunk& c, STreeGeometryBatch* pTarget,
+                                     std::vector<SBatchPass>& vPasses)
 {
     const SExportOptions& o = m_sOptions;
     if (o.IncludeBranchSpines &&
@@ -358,29 +508,35 @@ void CTreeGeometry::AddChunkToTarget(STreeGeometryChunk& c, STreeGeometryBatch* 
     }
     else
     {
-        pTarget->AddChunk(&c, this);
+        PlanChunk(c, pTarget, vPasses);
     }
     pTarget->m_vecChunks.push_back(&c);
 }
 
-void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGeometry)
+void CTreeGeometry::PlanChunk(STreeGeometryChunk& ch, STreeGeometryBatch* pTarget,
+                              std::vector<SBatchPass>& vPasses)
 {
-    const STreeGeometryChunk& ch = *pChunk;
-    const SExportOptions& o = pGeometry->m_sOptions;
+    const SExportOptions& o = m_sOptions;
     const bool bSecondPass = o.IncludeVertexBlends != SExportOptions::VERTEX_BLENDS_EXCLUDE &&
                              ch.m_eGeometryType == GEOMETRY_BRANCHES && ch.m_pBlendSkin != nullptr;
-    const std::size_t uiFirstNewVertex = m_vecVertices.size();
+    const bool bTransform = ch.m_eGeometryType == GEOMETRY_MESHES && ch.m_pObject != nullptr;
+    OrlMatrix4 mtxComposite;
+    OrlMatrix3 mtxRotation;
+    OrlMatrix3 mtxScaled;
+    if (bTransform)
+    {
+        mtxComposite = ch.m_pObject->GetCompositeTransform();
+        mtxRotation.Rotate(ch.m_pObject->GetRotation());
+        const OrlVec3 vecScale = ch.m_pObject->GetScale();
+        mtxScaled = mtxRotation;
+        for (int nColumn = 0; nColumn < 3; ++nColumn)
+            mtxScaled.SetColumn(nColumn, mtxRotation.Column(nColumn) * vecScale[nColumn]);
+    }
     for (int nPass = 0; nPass < (bSecondPass ? 2 : 1); ++nPass)
     {
-        CSkin* pSkin = nPass == 0 ? ch.m_pSkin : ch.m_pBlendSkin;
+        const CSkin* pSkin = nPass == 0 ? ch.m_pSkin : ch.m_pBlendSkin;
         if (pSkin == nullptr)
             continue;
-        pSkin->ProcessPositionOffsetsForEngine();
-        pSkin->CopyAmbientOcclusionFromTreeBuffer(
-            OrlVec4(pGeometry->m_afAmbientOcclusion[0], pGeometry->m_afAmbientOcclusion[1],
-                    pGeometry->m_afAmbientOcclusion[2], pGeometry->m_afAmbientOcclusion[3]),
-            OrlVec4(pGeometry->m_afGroundEffect[0], pGeometry->m_afGroundEffect[1],
-                    pGeometry->m_afGroundEffect[2], pGeometry->m_afGroundEffect[3]));
 
         const unsigned int* pIndices = nullptr;
         int nFirst = 0;
@@ -425,140 +581,118 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
         if (pIndices == nullptr)
             continue;
 
+        SBatchPass p;
+        p.m_pBatch = pTarget;
+        p.m_pChunk = &ch;
+        p.m_pSkin = pSkin;
+        p.m_pIndices = pIndices;
+        p.m_nFirst = nFirst;
+        p.m_nEnd = nEnd;
+        p.m_nCorners = nCorners;
+        p.m_bFirstPass = nPass == 0;
         const CSkinVertex* pVertices = pSkin->GetVertices();
         const unsigned int uiVertexCount = pSkin->GetNumVertices();
         if (nPass == 0 && o.Grouping == SExportOptions::GROUPING_HIERARCHY && !o.GameMode &&
-            m_nPolygons == 0 && uiVertexCount > 0)
+            uiVertexCount > 0)
         {
-            m_vecPivot = pSkin->GetAnchor();
+            p.m_bPivot = true;
+            p.m_vecPivot = pSkin->GetAnchor();
             if (IsLeaf(ch.m_eGeometryType) && nEnd > nFirst && pIndices[nFirst] < uiVertexCount)
-                m_vecPivot += pVertices[pIndices[nFirst]].m_vecAnchor;
+                p.m_vecPivot += pVertices[pIndices[nFirst]].m_vecAnchor;
         }
 
         int nMaterial = nPass == 0 ? ch.m_nMaterial : ch.m_nBlendMaterial;
-        const bool bTwoSided = pGeometry->IsTwoSided(nMaterial >= 1000 ? nMaterial % 1000 : nMaterial);
+        p.m_bTwoSided = IsTwoSided(nMaterial >= 1000 ? nMaterial % 1000 : nMaterial);
         if (o.GameMode && nMaterial >= 0 &&
-            pGeometry->m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(nMaterial)) != 0)
+            m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(nMaterial)) != 0)
         {
-            const auto it = pGeometry->m_mapMaterialRemap.find(nMaterial);
-            if (it != pGeometry->m_mapMaterialRemap.end())
+            const auto it = m_mapMaterialRemap.find(nMaterial);
+            if (it != m_mapMaterialRemap.end())
                 nMaterial = it->second;
         }
-        std::vector<SPolygon>& vPolygons = m_mapPolygons[static_cast<std::uint32_t>(nMaterial)];
-        std::vector<std::uint32_t> vVertexMap(uiVertexCount, c_uiNone);
-        // Geometric growth: a batch that receives many chunks must not reallocate once per chunk.
-        const std::size_t uiNeeded =
-            m_vecVertices.size() +
-            std::min<std::size_t>(uiVertexCount, static_cast<std::size_t>(nEnd - nFirst));
-        if (uiNeeded > m_vecVertices.capacity())
-            m_vecVertices.reserve(std::max(uiNeeded, 2 * m_vecVertices.capacity()));
-        const std::size_t uiPolygonsNeeded =
-            vPolygons.size() + static_cast<std::size_t>(nEnd - nFirst) / 3 * 2;
-        if (uiPolygonsNeeded > vPolygons.capacity())
-            vPolygons.reserve(std::max(uiPolygonsNeeded, 2 * vPolygons.capacity()));
-        const bool bWithoutLightmap = !o.IncludeLightmapUVs;
-        const Dravolith::EWindMode eWind = pGeometry->GetLayoutWindMode();
-        auto fnVertex = [&](unsigned int i)
-        { return AddVertex(i, pSkin, pChunk, vVertexMap, eWind, bTwoSided, bWithoutLightmap); };
-        auto fnTriangle = [&](unsigned int a, unsigned int b, unsigned int c)
-        {
-            SPolygon sPolygon;
-            sPolygon.m_auiVertices[0] = fnVertex(a);
-            sPolygon.m_auiVertices[1] = fnVertex(b);
-            sPolygon.m_auiVertices[2] = fnVertex(c);
-            vPolygons.push_back(sPolygon);
-            ++m_nTriangles;
-            ++m_nPolygons;
-        };
-        int nDropped = 0;
-        for (int k = nFirst; k + nCorners <= nEnd; k += nCorners)
-        {
-            const unsigned int* pCorner = pIndices + k;
-            bool bInside = true;
-            for (int j = 0; j < nCorners; ++j)
-                bInside = bInside && pCorner[j] < uiVertexCount;
-            if (!bInside)
-            {
-                ++nDropped;
-                continue;
-            }
-            const OrlVec3& pa = pVertices[pCorner[0]].m_vecPosition;
-            const OrlVec3& pb = pVertices[pCorner[1]].m_vecPosition;
-            const OrlVec3& pc = pVertices[pCorner[2]].m_vecPosition;
-            if (nCorners == 3)
-            {
-                if (!IsDegenerate(pa - pb, pa - pc))
-                    fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
-                continue;
-            }
-            const OrlVec3& pd = pVertices[pCorner[3]].m_vecPosition;
-            const bool bFirstDegenerate = IsDegenerate(pb - pa, pc - pa);
-            const bool bSecondDegenerate = IsDegenerate(pc - pa, pd - pa);
-            if (bFirstDegenerate || bSecondDegenerate)
-            {
-                if (!bFirstDegenerate)
-                    fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
-                else if (!bSecondDegenerate)
-                    fnTriangle(pCorner[0], pCorner[2], pCorner[3]);
-            }
-            else if (!o.GameMode)
-            {
-                SPolygon sPolygon;
-                for (int j = 0; j < 4; ++j)
-                    sPolygon.m_auiVertices[j] = fnVertex(pCorner[j]);
-                vPolygons.push_back(sPolygon);
-                ++m_nQuads;
-                ++m_nPolygons;
-            }
-            else
-            {
-                fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
-                fnTriangle(pCorner[0], pCorner[2], pCorner[3]);
-            }
-        }
-        if (nDropped > 0 && OrlSysApp::m_pOrlSysApp != nullptr)
-            OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Export: %d polygon(s) of a mesh name vertices "
-                                                    "it does not have and were left out.\n",
-                                                    nDropped);
-    }
-
-    if (ch.m_eGeometryType == GEOMETRY_MESHES && ch.m_pObject != nullptr)
-    {
-        const OrlMatrix4 mtxComposite = ch.m_pObject->GetCompositeTransform();
-        OrlMatrix3 mtxRotation;
-        mtxRotation.Rotate(ch.m_pObject->GetRotation());
-        const OrlVec3 vecScale = ch.m_pObject->GetScale();
-        OrlMatrix3 mtxScaled = mtxRotation;
-        for (int nColumn = 0; nColumn < 3; ++nColumn)
-            mtxScaled.SetColumn(nColumn, mtxRotation.Column(nColumn) * vecScale[nColumn]);
-        for (std::size_t i = uiFirstNewVertex; i < m_vecVertices.size(); ++i)
-        {
-            SExportVertex& v = m_vecVertices[i];
-            v.m_vecAnchor = mtxComposite * v.m_vecAnchor;
-            v.m_vecOffset = mtxScaled * v.m_vecOffset;
-            for (OrlVec3* pDirection : {&v.m_vecNormal, &v.m_vecBinormal, &v.m_vecTangent})
-            {
-                *pDirection = mtxRotation * *pDirection;
-                pDirection->Normalize();
-            }
-        }
+        p.m_pPolygons = &pTarget->m_mapPolygons[static_cast<std::uint32_t>(nMaterial)];
+        p.m_bTransform = bTransform;
+        p.m_mtxComposite = mtxComposite;
+        p.m_mtxRotation = mtxRotation;
+        p.m_mtxScaled = mtxScaled;
+        vPasses.push_back(std::move(p));
     }
 }
 
-std::uint32_t STreeGeometryBatch::AddVertex(std::uint32_t uiIndex, const CSkin* pSkin,
-                                            const STreeGeometryChunk* pChunk,
-                                            std::vector<std::uint32_t>& vVertexMap,
-                                            Dravolith::EWindMode eWindMode, bool bTwoSided,
-                                            bool bWithoutLightmap)
+void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
 {
-    if (vVertexMap[uiIndex] != c_uiNone)
-        return vVertexMap[uiIndex];
-    const std::uint32_t uiResult = static_cast<std::uint32_t>(m_vecVertices.size());
-    vVertexMap[uiIndex] = uiResult;
+    const bool bGame = m_sOptions.GameMode;
+    dvskin::ParallelForEach(vPasses.size(), [&](std::size_t i) { CollectPass(vPasses[i], bGame, nullptr); });
 
+    // Offsets, counts and pivots in plan order, as the passes would have been appended one by one.
+    std::map<STreeGeometryBatch*, std::size_t> mapVertexEnds;
+    std::map<std::vector<STreeGeometryBatch::SPolygon>*, std::size_t> mapPolygonEnds;
+    for (SBatchPass& p : vPasses)
+    {
+        STreeGeometryBatch& sBatch = *p.m_pBatch;
+        if (p.m_bPivot && sBatch.m_nPolygons == 0)
+            sBatch.m_vecPivot = p.m_vecPivot;
+        std::size_t& uiVertexEnd = mapVertexEnds.emplace(&sBatch, sBatch.m_vecVertices.size()).first->second;
+        p.m_uiFirstVertex = uiVertexEnd;
+        uiVertexEnd += p.m_vSource.size();
+        std::size_t& uiPolygonEnd =
+            mapPolygonEnds.emplace(p.m_pPolygons, p.m_pPolygons->size()).first->second;
+        p.m_uiFirstPolygon = uiPolygonEnd;
+        uiPolygonEnd += static_cast<std::size_t>(p.m_nTriangles + p.m_nQuads);
+        sBatch.m_nTriangles += p.m_nTriangles;
+        sBatch.m_nQuads += p.m_nQuads;
+        sBatch.m_nPolygons += p.m_nTriangles + p.m_nQuads;
+        if (p.m_nDropped > 0 && OrlSysApp::m_pOrlSysApp != nullptr)
+            OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Export: %d polygon(s) of a mesh name vertices "
+                                                    "it does not have and were left out.\n",
+                                                    p.m_nDropped);
+    }
+    for (const auto& entry : mapVertexEnds)
+    {
+        dvskin::ReserveTouched(entry.first->m_vecVertices, entry.second);
+        entry.first->m_vecVertices.resize(entry.second);
+    }
+    for (const auto& entry : mapPolygonEnds)
+    {
+        dvskin::ReserveTouched(*entry.first, entry.second);
+        entry.first->resize(entry.second);
+    }
+
+    const bool bWithoutLightmap = !m_sOptions.IncludeLightmapUVs;
+    const Dravolith::EWindMode eWind = GetLayoutWindMode();
+    dvskin::ParallelForEach(
+        vPasses.size(),
+        [&](std::size_t i)
+        {
+            SBatchPass& p = vPasses[i];
+            SExportVertex* pOut = p.m_pBatch->m_vecVertices.data() + p.m_uiFirstVertex;
+            for (std::size_t k = 0; k < p.m_vSource.size(); ++k)
+            {
+                SExportVertex& v = pOut[k];
+                STreeGeometryBatch::MakeVertex(v, p.m_vSource[k], p.m_pSkin, p.m_pChunk, eWind, p.m_bTwoSided,
+                                               bWithoutLightmap);
+                if (!p.m_bTransform)
+                    continue;
+                v.m_vecAnchor = p.m_mtxComposite * v.m_vecAnchor;
+                v.m_vecOffset = p.m_mtxScaled * v.m_vecOffset;
+                for (OrlVec3* pDirection : {&v.m_vecNormal, &v.m_vecBinormal, &v.m_vecTangent})
+                {
+                    *pDirection = p.m_mtxRotation * *pDirection;
+                    pDirection->Normalize();
+                }
+            }
+            CollectPass(p, bGame, p.m_pPolygons->data() + p.m_uiFirstPolygon);
+            std::vector<std::uint32_t>().swap(p.m_vSource);
+        });
+}
+
+void STreeGeometryBatch::MakeVertex(SExportVertex& v, std::uint32_t uiIndex, const CSkin* pSkin,
+                                    const STreeGeometryChunk* pChunk, Dravolith::EWindMode eWindMode,
+                                    bool bTwoSided, bool bWithoutLightmap)
+{
     const CSkinVertex& s = pSkin->GetVertices()[uiIndex];
     const CSkinVertexExtra* pExtra = pSkin->GetExtras() != nullptr ? &pSkin->GetExtras()[uiIndex] : nullptr;
-    SExportVertex v;
+    v = SExportVertex();
     v.m_vecAnchor = s.m_vecAnchor;
     v.m_vecOffset = s.m_vecPosition - s.m_vecAnchor;
     v.m_vecLodOffset = s.m_vecLodPosition - s.m_vecAnchor;
@@ -631,8 +765,6 @@ std::uint32_t STreeGeometryBatch::AddVertex(std::uint32_t uiIndex, const CSkin* 
     v.m_eChunkGeometryType = static_cast<std::uint8_t>(pChunk->m_eGeometryType);
     v.m_bWindLeaf2 = pChunk->m_bWindLeaf2 ? 1 : 0;
     v.m_bTwoSided = bTwoSided ? 1 : 0;
-    m_vecVertices.push_back(v);
-    return uiResult;
 }
 
 void STreeGeometryBatch::AddSpine(const std::vector<SChunkSpineSample>* pSpine)

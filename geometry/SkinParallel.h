@@ -7,8 +7,13 @@
 
 #include <omp.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace dvskin
 {
@@ -39,6 +44,51 @@ void ParallelFor(std::size_t uiCount, const TBody& fnBody)
     {
         fnBody(static_cast<std::size_t>(i));
     }
+}
+
+// The same for loops whose items differ much in cost (one skin, batch or chunk each): the items go one
+// at a time to whichever thread is free, from the first count on. The body must write only what belongs
+// to its own item.
+template <typename TBody>
+void ParallelForEach(std::size_t uiCount, const TBody& fnBody)
+{
+    const std::int64_t nCount = static_cast<std::int64_t>(uiCount);
+    const bool bTeam = uiCount > 1 && omp_in_parallel() == 0 && omp_get_max_threads() > 1;
+#pragma omp parallel for schedule(dynamic, 1) if (bTeam)
+    for (std::int64_t i = 0; i < nCount; ++i)
+    {
+        fnBody(static_cast<std::size_t>(i));
+    }
+}
+
+// Gives vValues room for uiCount elements and writes one byte of every page of the new room on the team,
+// so that the resize or appends that follow do not fault the pages in one at a time on one thread. The
+// room asks for huge pages where the system grants them on request. The elements held are unchanged.
+template <typename T>
+void ReserveTouched(std::vector<T>& vValues, std::size_t uiCount)
+{
+    if (uiCount <= vValues.capacity())
+    {
+        return;
+    }
+    vValues.reserve(uiCount);
+    unsigned char* pBegin = reinterpret_cast<unsigned char*>(vValues.data() + vValues.size());
+    unsigned char* pEnd = reinterpret_cast<unsigned char*>(vValues.data() + vValues.capacity());
+    constexpr std::uintptr_t c_uiHugePage = std::uintptr_t(1) << 21;
+#if defined(__linux__)
+    const std::uintptr_t uiFirst =
+        (reinterpret_cast<std::uintptr_t>(pBegin) + c_uiHugePage - 1) & ~(c_uiHugePage - 1);
+    const std::uintptr_t uiLast = reinterpret_cast<std::uintptr_t>(pEnd) & ~(c_uiHugePage - 1);
+    if (uiLast > uiFirst)
+    {
+        // Only a hint: where it is refused the pages are faulted in as they come.
+        madvise(reinterpret_cast<void*>(uiFirst), uiLast - uiFirst, MADV_HUGEPAGE);
+    }
+#endif
+    constexpr std::size_t c_uiPage = 4096;
+    const std::size_t uiPages = (static_cast<std::size_t>(pEnd - pBegin) + c_uiPage - 1) / c_uiPage;
+    ParallelFor(uiPages,
+                [&](std::size_t i) { *static_cast<volatile unsigned char*>(pBegin + i * c_uiPage) = 0; });
 }
 
 // Sets the calling thread's team size for the parallel regions it opens without a thread count (those of

@@ -10,7 +10,9 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,49 @@ TEST(TreeGeometryChunks, RangesAreClampedToTheSkin)
     ASSERT_EQ(cGeometry.GetChunks().size(), 1u);
     EXPECT_EQ(cGeometry.GetChunks()[0].m_nFirstTriangleIndex, 6);
     EXPECT_EQ(cGeometry.GetChunks()[0].m_nEndTriangleIndex, 12);
+}
+
+TEST(TreeGeometryChunks, ExtentsOfTheTeamAreThoseOfOnePointAfterAnother)
+{
+    // Forty skins, each used by two chunks in a row, whose minima and maxima tie across skins as 0 and
+    // -0 (the first met must stay), one with a point that is not a number and one whose corners name no
+    // vertex: the box joined from every skin's own box on sixteen threads is, bit for bit, the box grown
+    // point by point over the skins in chunk order.
+    CGeometryBuilder cBuilder;
+    CTreeGeometry cGeometry;
+    std::vector<const CSkin*> vSkins;
+    for (int k = 0; k < 40; ++k)
+    {
+        CSkin& cSkin = cBuilder.Grid(3, 2, OrlVec3(static_cast<float>(k % 7) - 3.0f, -1.0f, 0.5f));
+        CSkinVertex* pVertices = cSkin.GetVertices();
+        pVertices[0].m_vecPosition = OrlVec3(k % 2 == 0 ? 0.0f : -0.0f, -2.0f, k % 3 == 0 ? -0.0f : 0.0f);
+        pVertices[5].m_vecPosition.z = k % 2 == 0 ? -0.0f : 0.0f;
+        if (k == 11)
+            pVertices[3].m_vecPosition = OrlVec3(std::nanf(""), 100.0f, 100.0f);
+        if (k == 23)
+            cSkin.CopyIndices({90, 91, 92});
+        STreeGeometryChunk sChunk = CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cSkin);
+        sChunk.m_nFirstTriangleIndex = 0;
+        sChunk.m_nEndTriangleIndex = 6;
+        cGeometry.AddChunk(sChunk);
+        sChunk.m_nFirstTriangleIndex = 6;
+        sChunk.m_nEndTriangleIndex = 12;
+        cGeometry.AddChunk(sChunk);
+        vSkins.push_back(&cSkin);
+    }
+    OrlBox3 cExpected;
+    for (const CSkin* pSkin : vSkins)
+        pSkin->AddExtents(cExpected);
+    ASSERT_TRUE(cExpected.IsValid());
+    const int nDefault = omp_get_max_threads();
+    for (const int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        const OrlBox3 cBox = cGeometry.GetChunkExtents();
+        EXPECT_EQ(std::memcmp(&cBox, &cExpected, sizeof(OrlBox3)), 0) << nThreads << " threads";
+        EXPECT_TRUE(std::signbit(cBox.m_vecMin.z)) << nThreads << " threads";
+    }
+    omp_set_num_threads(nDefault);
 }
 
 TEST(TreeGeometryChunks, BonesByIdentifierAndClearDeletesTemporaryFiles)
@@ -416,6 +461,105 @@ TEST(TreeGeometryBatching, SharedSkinVerticesAreExportedOncePerChunkAndPass)
     cGeometry.Batch();
     EXPECT_EQ(cGeometry.m_sRootBatch.m_vecVertices.size(), 18u);
     EXPECT_EQ(cGeometry.m_sRootBatch.m_nTriangles, 16);
+}
+
+TEST(TreeGeometryBatching, ChunksMergedOnTheTeamKeepTheOrderOfOneAtATime)
+{
+    // Sixteen ranges of one quad skin with three materials, a skin of degenerate triangles first and a
+    // second grid last, all in the root batch: vertices follow the chunks and, within a chunk, the first
+    // corner naming them; polygons append to their material's list in chunk order; the pivot is the
+    // anchor of the first chunk that brings polygons. The same on one thread and on sixteen.
+    struct SExpected
+    {
+        std::vector<OrlVec3> m_vPositions;
+        std::map<std::uint32_t, std::vector<std::uint32_t>> m_mapCorners;
+    };
+    auto fnRun = [](int nThreads, SExpected& sExpected) -> std::string
+    {
+        omp_set_num_threads(nThreads);
+        CGeometryBuilder cBuilder;
+        CTreeGeometry cGeometry;
+        CSkin& cFlat = cBuilder.Grid(1, 1, OrlVec3(0.0f, 0.0f, 0.0f));
+        cFlat.CopyIndices({0, 1, 1, 2, 2, 2});
+        cFlat.SetPositionOffset(OrlVec3(7.0f, 0.0f, 0.0f), false);
+        CSkin& cQuads = cBuilder.Grid(8, 8, OrlVec3(0.0f, 0.0f, 1.0f), true);
+        cQuads.SetPositionOffset(OrlVec3(0.0f, 3.0f, 0.0f), false);
+        CSkin& cLast = cBuilder.Grid(3, 2, OrlVec3(20.0f, 0.0f, 0.0f));
+        cLast.SetPositionOffset(OrlVec3(0.0f, 0.0f, 9.0f), false);
+        std::vector<CNode*> vNodes = {cBuilder.Node(), cBuilder.Node(), cBuilder.Node()};
+        cGeometry.AddChunk(CGeometryBuilder::Chunk(vNodes[0], nullptr, &cFlat));
+        sExpected = SExpected();
+        const unsigned int* pQuads = cQuads.GetQuadIndices();
+        for (int k = 0; k < 16; ++k)
+        {
+            // Backwards through the skin, so that ranges name vertices out of skin order.
+            const int nFirst = (15 - k) * 16;
+            STreeGeometryChunk sChunk =
+                CGeometryBuilder::Chunk(vNodes[static_cast<std::size_t>(k % 3)], nullptr, &cQuads);
+            sChunk.m_nMaterial = 1 + k % 3;
+            sChunk.m_nFirstQuadIndex = nFirst;
+            sChunk.m_nEndQuadIndex = nFirst + 16;
+            cGeometry.AddChunk(sChunk);
+            std::map<unsigned int, std::uint32_t> mapSeen;
+            for (int c = nFirst; c < nFirst + 16; ++c)
+            {
+                const unsigned int uiSkin = pQuads[c];
+                auto it = mapSeen.find(uiSkin);
+                if (it == mapSeen.end())
+                {
+                    it = mapSeen.emplace(uiSkin, static_cast<std::uint32_t>(sExpected.m_vPositions.size()))
+                             .first;
+                    sExpected.m_vPositions.push_back(cQuads.GetVertices()[uiSkin].m_vecPosition);
+                }
+                sExpected.m_mapCorners[static_cast<std::uint32_t>(sChunk.m_nMaterial)].push_back(it->second);
+            }
+        }
+        cGeometry.AddChunk(CGeometryBuilder::Chunk(vNodes[1], nullptr, &cLast, GEOMETRY_BRANCHES, 2));
+        cGeometry.Batch();
+        const STreeGeometryBatch& B = cGeometry.m_sRootBatch;
+        EXPECT_EQ(B.m_vecPivot, OrlVec3(0.0f, 3.0f, 0.0f)) << nThreads;
+        EXPECT_EQ(B.m_nQuads, 64) << nThreads;
+        EXPECT_EQ(B.m_nTriangles, 12) << nThreads;
+        EXPECT_EQ(B.m_nPolygons, 76) << nThreads;
+        EXPECT_EQ(B.m_vecVertices.size(), sExpected.m_vPositions.size() + 12u) << nThreads;
+        for (std::size_t i = 0; i < sExpected.m_vPositions.size() && i < B.m_vecVertices.size(); ++i)
+            EXPECT_EQ(B.m_vecVertices[i].Position(), sExpected.m_vPositions[i]) << i;
+        for (const auto& entry : sExpected.m_mapCorners)
+        {
+            const auto it = B.m_mapPolygons.find(entry.first);
+            if (it == B.m_mapPolygons.end())
+            {
+                ADD_FAILURE() << "no polygons of material " << entry.first;
+                continue;
+            }
+            std::vector<std::uint32_t> vCorners;
+            for (const STreeGeometryBatch::SPolygon& sPolygon : it->second)
+            {
+                if (entry.first == 2 && vCorners.size() == entry.second.size())
+                    break; // the last grid's triangles follow the quads of material 2
+                vCorners.insert(vCorners.end(), sPolygon.m_auiVertices, sPolygon.m_auiVertices + 4);
+            }
+            EXPECT_EQ(vCorners, entry.second) << entry.first << " on " << nThreads;
+        }
+        // The last grid's triangles name the twelve vertices after the quads', from the first on.
+        const std::vector<STreeGeometryBatch::SPolygon>& vSecond = B.m_mapPolygons.at(2);
+        EXPECT_EQ(vSecond.size(), sExpected.m_mapCorners[2].size() / 4 + 12u);
+        if (vSecond.size() >= 12u)
+        {
+            EXPECT_EQ(vSecond[vSecond.size() - 12].m_auiVertices[0], sExpected.m_vPositions.size());
+            EXPECT_EQ(vSecond.back().m_auiVertices[3], STreeGeometryBatch::c_uiNone);
+        }
+        std::string strDump;
+        dvtest::DumpBatchTree(B, strDump);
+        return strDump;
+    };
+    const int nDefault = omp_get_max_threads();
+    SExpected sOne;
+    SExpected sSixteen;
+    const std::string strOne = fnRun(1, sOne);
+    const std::string strSixteen = fnRun(16, sSixteen);
+    omp_set_num_threads(nDefault);
+    EXPECT_TRUE(strOne == strSixteen);
 }
 
 TEST(TreeGeometryBatching, APolygonWithACornerPastTheSkinIsDroppedWithAMessage)
