@@ -336,10 +336,9 @@ SExportVertex Compiled(const CSkinVertex& sVertex, const SKind& sKind, Dravolith
     STreeGeometryChunk sChunk;
     sChunk.m_eGeometryType = sKind.m_eGeometryType;
     sChunk.m_bWindLeaf2 = sKind.m_bLeafGroup2;
-    STreeGeometryBatch sBatch;
-    std::vector<std::uint32_t> vMap(1, STreeGeometryBatch::c_uiNone);
-    sBatch.AddVertex(0, &cSkin, &sChunk, vMap, eMode, false, true);
-    return sBatch.m_vecVertices.at(0);
+    SExportVertex v;
+    STreeGeometryBatch::MakeVertex(v, 0, &cSkin, &sChunk, eMode, false, true);
+    return v;
 }
 
 // A legacy block (rows 0-14) in the ranges the manager writes.
