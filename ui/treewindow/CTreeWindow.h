@@ -17,7 +17,8 @@
 // shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp; pointer input in
 // CTreeWindowMouse.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
 // CTreeWindowModes.cpp; shared commands in CTreeWindowCommands.cpp; view commands in
-// CTreeWindowViewCommands.cpp; anchors and the deletion of the selected objects in CTreeWindowAnchors.cpp.
+// CTreeWindowViewCommands.cpp; the render-mode menu and keys in CTreeWindowRenderModes.cpp; anchors and
+// the deletion of the selected objects in CTreeWindowAnchors.cpp.
 //
 // Threading: GUI thread only. The texture streamer's finish signal arrives queued on the GUI thread. The
 // GL members need the window's context current (its widget's paint or GL set-up).
@@ -57,6 +58,7 @@ class OrlPropertyContainer;
 class QAction;
 class QMenu;
 class QMimeData;
+class QString;
 class QTimer;
 
 // A Qt menu of the entries popped up at the pointer: the chosen entry's position, -1 when it is closed
@@ -248,7 +250,8 @@ public:
     // a chosen force becomes the selection. Run by the idle pass.
     void ResolveGeneratorPick();
     // Runs a menu at the pointer and answers the chosen action (null: closed without a choice). Tests put
-    // their own choice here.
+    // their own choice here; one that stands in for a menu whose entries act through their own slots
+    // triggers the chosen entry, as the menu's own event loop does.
     std::function<QAction*(QMenu&)> m_fnExecMenu;
     // The right-click menu (the views' context menu) at the pointer; its entries come with the menu's own
     // code. Nothing in command-line export mode.
@@ -371,9 +374,7 @@ public:
     void SlotPaste();
     // Switches the wind on or off; nothing until the wind object has its switch.
     void ToggleWind() {}
-    // The n-th render mode (0 to 8) and the resolution button; nothing until the render modes and the
-    // tool bar are built.
-    void RenderModeKeyCombo(int /*nIndex*/) {}
+    // The resolution button; nothing until the tool bar is built.
     void UpdateResolutionButton() {}
     // The tool bar's draw-flag action of that name; nothing until the tool bar is built.
     void TriggerToolBarAction(const char* /*pszName*/) {}
@@ -381,6 +382,35 @@ public:
     void UpdateToolBar() {}
     // Shows or hides the tool bar's container.
     void ToggleToolBarContainer() {}
+
+    // --- Render modes (CTreeWindowRenderModes.cpp) ---
+    // A render mode is a ".fx" file of the shipped or the user's render-mode folder (or a sub-folder),
+    // named by its path relative to that folder's root. Both folders come from SShaderFolders, the same
+    // places the shader loader reads the files from. Listings follow framework/OrlFolderListing.
+    // The shipped folder: the executable's "/../render_modes/"; the user's: the writable application-data
+    // folder's "/render_modes/", empty (no user folder) without a data location. A mode whose name the
+    // loader could not open again (not UTF-8 text, or refused as reaching outside the folder) is not
+    // listed, nor is a folder of such a name.
+    static QString ShippedRenderModeFolder();
+    static QString UserRenderModeFolder();
+    // The menu entries of every mode: the shipped folder's, then the user's. Each entry is a checkable
+    // action whose data is the mode's name, checked when the name is the model's current mode, and which
+    // runs SlotSetRenderMode. The first eight shipped top-level modes show the hints Ctrl+1 to Ctrl+8.
+    void FillMenuWithRenderMode(QMenu* pMenu);
+    // The modes of one folder and its sub-folders (sub-menus) appended to the menu: the user's root with
+    // bUser, else the shipped one; an empty folder path is the root itself (the top level). A folder
+    // outside the root adds nothing.
+    void FillMenuWithRenderModeRecursive(QMenu* pMenu, bool bUser, const QString& strFolder);
+    // Chooses the shipped top-level mode at the position (from 0; Ctrl+1 to Ctrl+9 ask for 0 to 8);
+    // nothing when the folder holds fewer modes.
+    void RenderModeKeyCombo(int nIndex);
+    // The label of a mode's file name (leading underscores dropped, the others blanks, no extension) and
+    // of a folder's name (leading underscores dropped); a name of underscores alone keeps them, a "&"
+    // shows as itself and a tab as a blank.
+    static QString RenderModeLabel(const QString& strFileName);
+    static QString RenderModeFolderLabel(const QString& strFolderName);
+    // Whether the file name is a mode's: its extension is "fx" in any letter case.
+    static bool IsRenderModeFile(const QString& strFileName);
 
     // --- Settings (CTreeWindowSettings.cpp) ---
     // The setting at a slot; null for an empty or invalid slot.
@@ -522,6 +552,12 @@ public slots:
     void SlotToggleCollisionObjects(bool /*bUnused*/ = false) {}
     void SlotToggleProjectors(bool /*bUnused*/ = false) {}
 
+    // Render modes (CTreeWindowRenderModes.cpp). The ribbon's Render button: the mode menu at the pointer
+    // (through m_fnExecMenu when set); closing it without a choice reloads the current mode's files.
+    void SlotNewRenderModeMenu();
+    // A mode entry's choice: the action's data becomes the model's mode; nothing unless an action sent it.
+    void SlotSetRenderMode();
+
     // View commands (CTreeWindowViewCommands.cpp). Those that read a value take it from the data of the
     // QAction that sent the signal and do nothing without one.
     void SlotLayout();
@@ -614,6 +650,10 @@ private:
     void QueueWarning(const std::string& strTitle, const std::string& strText);
     // Draw's steps that need no views of their own.
     void WriteScreenshotAssist();
+    // Makes the name the model's render mode with its scribed and lightmap flags; a changed lightmap flag
+    // asks for a compute and (with bRefreshDisplayLists) fresh display lists; then the model's programs
+    // are loaded again at the next paint, which is asked for.
+    void ApplyRenderMode(const std::string& strName, bool bRefreshDisplayLists);
     void WriteLightConstants();
     void ApplyTransparency();
     void HandleHandDrawStart();
