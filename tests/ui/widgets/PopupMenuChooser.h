@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRect>
 #include <QTimer>
 
 #include <map>
@@ -30,6 +31,8 @@ public:
     const std::map<QString, bool>& Entries() const { return m_mapEntries; }
     // The texts of the entries in menu order (separators left out).
     const std::vector<QString>& Order() const { return m_vOrder; }
+    // Where the menu stood on the screen when it was found open (null before).
+    const QRect& Geometry() const { return m_rectGeometry; }
 
 private:
     void Poll()
@@ -43,6 +46,7 @@ private:
         }
         m_cTimer.stop();
         m_bOpened = true;
+        m_rectGeometry = pMenu->geometry();
         QAction* pChoice = nullptr;
         for (QAction* pAction : pMenu->actions())
         {
@@ -71,5 +75,6 @@ private:
     bool m_bChosen = false;
     std::map<QString, bool> m_mapEntries;
     std::vector<QString> m_vOrder;
+    QRect m_rectGeometry;
 };
 } // namespace dvtest
