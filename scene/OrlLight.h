@@ -169,9 +169,19 @@ public:
     // Runs what a calculation off the GUI thread left pending (environment load, occlusion compute).
     void RunPendingWork();
 
+    // The widest registers the prefiltering's sums use: the widest the processor has, or narrower ones
+    // (a width it lacks falls back to the next narrower it has). Every width gives the same bytes.
+    enum class EPrefilterWidth
+    {
+        Widest,
+        Sse,
+        Avx2,
+        Avx512
+    };
     // The prefiltering of a base image (128 x 128 RGB floats, rows bottom first) into the 128 x 1024
     // texture image: the blurred chain, then the seven GGX levels.
-    static std::vector<float> PrefilterEnvironment(const std::vector<float>& vBase);
+    static std::vector<float> PrefilterEnvironment(const std::vector<float>& vBase,
+                                                   EPrefilterWidth eWidth = EPrefilterWidth::Widest);
     // The blurred chain of a base image (128 x 1024).
     static std::vector<float> BuildBlurredChain(const std::vector<float>& vBase);
     // The 128 x 128 base image of an image file (conditioned and reduced with its wrapped neighbours);

@@ -10,6 +10,7 @@
 
 #include <FreeImage.h>
 #include <glm/vec3.hpp>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cctype>
@@ -137,17 +138,23 @@ float Dot(const OrlVec3& a, const OrlVec3& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// One tap of a texel's filter: a chain texel's place and its weight.
+// A row of RGB floats, and a chain row twice over: the prefiltering reads the chain with every row
+// doubled, so that a lobe turned along a row reads one run without a wrap.
+constexpr int c_nRowFloats = 3 * c_nSize;
+constexpr int c_nDoubledRow = 2 * c_nRowFloats;
+
+// One tap of a texel's filter: the place of a chain texel and its weight. The place is the texel's first
+// float, the row times the floats of a row (768 in the doubled chain that turned filters read, 384 in
+// the chain) plus three times the column, so that places sort as rows, then columns.
 struct STap
 {
-    int m_nRow;
-    int m_nColumn;
+    int m_nOffset;
     float m_fWeight;
 };
 
 // The taps of the GGX lobe about N at roughness r over the chain, and their total weight. Columns are
 // those of N itself; with bRotating the caller shifts them along the row.
-float BuildTaps(const OrlVec3& vecN, float fRoughness, const std::vector<OrlVec2>& vPoints,
+float BuildTaps(const OrlVec3& vecN, float fRoughness, const std::vector<OrlVec2>& vPoints, int nRowFloats,
                 std::vector<STap>& vTaps)
 {
     vTaps.clear();
@@ -183,22 +190,20 @@ float BuildTaps(const OrlVec3& vecN, float fRoughness, const std::vector<OrlVec2
         const int nRow0 = std::min(std::max(static_cast<int>(128.0f * (fLevel + v)), 0), c_nChainRows - 1);
         const int nRow1 =
             std::min(std::max(static_cast<int>(128.0f * (fLevel + v + 1.0f)), 0), c_nChainRows - 1);
-        vTaps.push_back(STap{nRow0, nColumn, fNdotL * (1.0f - fFraction)});
+        vTaps.push_back(STap{nRow0 * nRowFloats + 3 * nColumn, fNdotL * (1.0f - fFraction)});
         if (fFraction > 0.0f)
         {
-            vTaps.push_back(STap{nRow1, nColumn, fNdotL * fFraction});
+            vTaps.push_back(STap{nRow1 * nRowFloats + 3 * nColumn, fNdotL * fFraction});
         }
         fTotal += fNdotL;
     }
     // Taps at one place become one.
     std::sort(vTaps.begin(), vTaps.end(),
-              [](const STap& a, const STap& b)
-              { return a.m_nRow != b.m_nRow ? a.m_nRow < b.m_nRow : a.m_nColumn < b.m_nColumn; });
+              [](const STap& a, const STap& b) { return a.m_nOffset < b.m_nOffset; });
     std::size_t nOut = 0;
     for (std::size_t k = 0; k < vTaps.size(); ++k)
     {
-        if (nOut > 0 && vTaps[nOut - 1].m_nRow == vTaps[k].m_nRow &&
-            vTaps[nOut - 1].m_nColumn == vTaps[k].m_nColumn)
+        if (nOut > 0 && vTaps[nOut - 1].m_nOffset == vTaps[k].m_nOffset)
         {
             vTaps[nOut - 1].m_fWeight += vTaps[k].m_fWeight;
         }
@@ -245,10 +250,13 @@ SFilterTables BuildFilterTables()
         const bool bPole = i == 0 || i == c_nSize - 1;
         const int nFilters = !bPole && std::fabs(vecN0.z) >= 0.999f ? c_nSize : 1;
         vRow.resize(static_cast<std::size_t>(nFilters));
+        // Turned filters read the doubled chain, the others the chain itself.
+        const int nRowFloats = !bPole && nFilters == 1 ? c_nDoubledRow : c_nRowFloats;
         for (int j = 0; j < nFilters; ++j)
         {
             SFilter& sFilter = vRow[static_cast<std::size_t>(j)];
-            sFilter.m_fTotal = BuildTaps(TexelDirection(j, i), fRoughness, vPoints, sFilter.m_vTaps);
+            sFilter.m_fTotal =
+                BuildTaps(TexelDirection(j, i), fRoughness, vPoints, nRowFloats, sFilter.m_vTaps);
         }
     }
     return sTables;
@@ -259,6 +267,131 @@ const SFilterTables& FilterTables()
 {
     static const SFilterTables s_sTables = BuildFilterTables();
     return s_sTables;
+}
+
+// The texel sums of a row whose lobe turns along it: float m of the row is fScale times the sum, over
+// the taps in their order, of the tap's weight times float 3c + m of its doubled chain row (c the tap's
+// column). Each sum starts at 0 and takes one product and one add a tap, the same operations for every
+// float whatever the width of the registers, so every width gives the same bytes. The row is cut into
+// blocks whose sums stay in registers across all the taps.
+void AddTurnedTapsSse(const std::vector<STap>& vTaps, const float* pDoubled, float fScale, float* pRow)
+{
+    constexpr int c_nLanes = 4;
+    constexpr int c_nRegisters = 12;
+    constexpr int c_nBlock = c_nLanes * c_nRegisters;
+    static_assert(c_nRowFloats % c_nBlock == 0, "whole blocks a row");
+    for (int nBlock = 0; nBlock < c_nRowFloats; nBlock += c_nBlock)
+    {
+        __m128 avSum[c_nRegisters];
+#pragma GCC unroll 12
+        for (__m128& vSum : avSum)
+        {
+            vSum = _mm_setzero_ps();
+        }
+        for (const STap& sTap : vTaps)
+        {
+            const float* pSource = pDoubled + sTap.m_nOffset + nBlock;
+            const __m128 vWeight = _mm_set1_ps(sTap.m_fWeight);
+#pragma GCC unroll 12
+            for (int r = 0; r < c_nRegisters; ++r)
+            {
+                avSum[r] = _mm_add_ps(avSum[r], _mm_mul_ps(vWeight, _mm_loadu_ps(pSource + c_nLanes * r)));
+            }
+        }
+        const __m128 vScale = _mm_set1_ps(fScale);
+#pragma GCC unroll 12
+        for (int r = 0; r < c_nRegisters; ++r)
+        {
+            _mm_storeu_ps(pRow + nBlock + c_nLanes * r, _mm_mul_ps(avSum[r], vScale));
+        }
+    }
+}
+
+// The three channel sums of a texel with taps of its own: per channel, in the taps' order, the float
+// product of weight and texel added in double precision; one product and two conversions a tap.
+void AddOwnTaps(const std::vector<STap>& vTaps, const float* pChain, double adSum[3])
+{
+    __m128d vRedGreen = _mm_setzero_pd();
+    __m128d vBlue = _mm_setzero_pd();
+    for (const STap& sTap : vTaps)
+    {
+        const float* pTexel = pChain + sTap.m_nOffset;
+        const __m128 vTexel = _mm_movelh_ps(
+            _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pTexel))), _mm_load_ss(pTexel + 2));
+        const __m128 vProduct = _mm_mul_ps(_mm_set1_ps(sTap.m_fWeight), vTexel);
+        vRedGreen = _mm_add_pd(vRedGreen, _mm_cvtps_pd(vProduct));
+        vBlue = _mm_add_pd(vBlue, _mm_cvtps_pd(_mm_movehl_ps(vProduct, vProduct)));
+    }
+    _mm_storeu_pd(adSum, vRedGreen);
+    adSum[2] = _mm_cvtsd_f64(vBlue);
+}
+
+// The same sums eight floats a register.
+__attribute__((target("avx2"))) void AddTurnedTapsAvx2(const std::vector<STap>& vTaps, const float* pDoubled,
+                                                       float fScale, float* pRow)
+{
+    constexpr int c_nLanes = 8;
+    constexpr int c_nRegisters = 12;
+    constexpr int c_nBlock = c_nLanes * c_nRegisters;
+    static_assert(c_nRowFloats % c_nBlock == 0, "whole blocks a row");
+    for (int nBlock = 0; nBlock < c_nRowFloats; nBlock += c_nBlock)
+    {
+        __m256 avSum[c_nRegisters];
+#pragma GCC unroll 12
+        for (__m256& vSum : avSum)
+        {
+            vSum = _mm256_setzero_ps();
+        }
+        for (const STap& sTap : vTaps)
+        {
+            const float* pSource = pDoubled + sTap.m_nOffset + nBlock;
+            const __m256 vWeight = _mm256_set1_ps(sTap.m_fWeight);
+#pragma GCC unroll 12
+            for (int r = 0; r < c_nRegisters; ++r)
+            {
+                avSum[r] =
+                    _mm256_add_ps(avSum[r], _mm256_mul_ps(vWeight, _mm256_loadu_ps(pSource + c_nLanes * r)));
+            }
+        }
+        const __m256 vScale = _mm256_set1_ps(fScale);
+#pragma GCC unroll 12
+        for (int r = 0; r < c_nRegisters; ++r)
+        {
+            _mm256_storeu_ps(pRow + nBlock + c_nLanes * r, _mm256_mul_ps(avSum[r], vScale));
+        }
+    }
+}
+
+// The same sums sixteen floats a register: the whole row stays in registers across the taps.
+__attribute__((target("avx512f"))) void AddTurnedTapsAvx512(const std::vector<STap>& vTaps,
+                                                            const float* pDoubled, float fScale, float* pRow)
+{
+    constexpr int c_nLanes = 16;
+    constexpr int c_nRegisters = 24;
+    static_assert(c_nRowFloats == c_nLanes * c_nRegisters, "one block a row");
+    __m512 avSum[c_nRegisters];
+#pragma GCC unroll 24
+    for (__m512& vSum : avSum)
+    {
+        vSum = _mm512_setzero_ps();
+    }
+    for (const STap& sTap : vTaps)
+    {
+        const float* pSource = pDoubled + sTap.m_nOffset;
+        const __m512 vWeight = _mm512_set1_ps(sTap.m_fWeight);
+#pragma GCC unroll 24
+        for (int r = 0; r < c_nRegisters; ++r)
+        {
+            avSum[r] =
+                _mm512_add_ps(avSum[r], _mm512_mul_ps(vWeight, _mm512_loadu_ps(pSource + c_nLanes * r)));
+        }
+    }
+    const __m512 vScale = _mm512_set1_ps(fScale);
+#pragma GCC unroll 24
+    for (int r = 0; r < c_nRegisters; ++r)
+    {
+        _mm512_storeu_ps(pRow + c_nLanes * r, _mm512_mul_ps(avSum[r], vScale));
+    }
 }
 } // namespace
 
@@ -387,8 +520,8 @@ std::vector<float> OrlLight::BuildBlurredChain(const std::vector<float>& vBase)
     {
         return vChain;
     }
-    // The levels are resampled side by side, then blurred one after the other (each blur is parallel).
-    bool abResampled[c_nTiles] = {};
+    // The levels are resampled and blurred side by side, a level a thread (a blur inside the loop runs on
+    // its thread alone and gives the same bytes on any number of threads).
     FIBITMAP* pSource = pBase.get();
 #pragma omp parallel
     {
@@ -412,112 +545,96 @@ std::vector<float> OrlLight::BuildBlurredChain(const std::vector<float>& vBase)
                 const float* pMiddle = vBack.data() + (static_cast<std::size_t>(y) * 3 + 1) * c_nSize * 3;
                 std::copy(pMiddle, pMiddle + c_nSize * 3, pTile + static_cast<std::size_t>(y) * c_nSize * 3);
             }
-            abResampled[p] = true;
-        }
-    }
-    for (int p = 1; p < c_nTiles; ++p)
-    {
-        if (abResampled[p])
-        {
-            GaussianBlur<glm::vec3, glm::vec3>(
-                1.25f, reinterpret_cast<char*>(vChain.data() + nTile * static_cast<std::size_t>(p)), c_nSize,
-                c_nSize, c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
+            GaussianBlur<glm::vec3, glm::vec3>(1.25f, reinterpret_cast<char*>(pTile), c_nSize, c_nSize,
+                                               c_nRowFloats * static_cast<int>(sizeof(float)), true, false);
         }
     }
     return vChain;
 }
 
-std::vector<float> OrlLight::PrefilterEnvironment(const std::vector<float>& vBase)
+std::vector<float> OrlLight::PrefilterEnvironment(const std::vector<float>& vBase, EPrefilterWidth eWidth)
 {
     const std::vector<float> vChain = BuildBlurredChain(vBase);
     std::vector<float> vFinal = vChain;
     const SFilterTables& sTables = FilterTables();
     const std::size_t nTile = static_cast<std::size_t>(c_nSize) * c_nSize * 3;
-    // The levels' rows are independent of each other: one loop over all of them, then the levels' blurs.
-#pragma omp parallel
+    std::vector<float> vDoubled(static_cast<std::size_t>(c_nChainRows) * c_nDoubledRow);
+#pragma omp parallel for schedule(static)
+    for (int nRow = 0; nRow < c_nChainRows; ++nRow)
     {
-        std::vector<float> vSum(static_cast<std::size_t>(c_nSize) * 3);
-#pragma omp for schedule(static)
-        for (int nItem = 0; nItem < (c_nTiles - 1) * c_nSize; ++nItem)
+        const float* pIn = vChain.data() + static_cast<std::size_t>(nRow) * c_nRowFloats;
+        float* pOut = vDoubled.data() + static_cast<std::size_t>(nRow) * c_nDoubledRow;
+        std::copy(pIn, pIn + c_nRowFloats, pOut);
+        std::copy(pIn, pIn + c_nRowFloats, pOut + c_nRowFloats);
+    }
+    const bool bAvx512 = (eWidth == EPrefilterWidth::Widest || eWidth == EPrefilterWidth::Avx512) &&
+                         __builtin_cpu_supports("avx512f") != 0;
+    const bool bAvx2 = eWidth != EPrefilterWidth::Sse && __builtin_cpu_supports("avx2") != 0;
+    // The levels' rows are independent of each other: one loop over all of them, then the levels' blurs.
+#pragma omp parallel for schedule(static)
+    for (int nItem = 0; nItem < (c_nTiles - 1) * c_nSize; ++nItem)
+    {
+        const int k = 1 + nItem / c_nSize;
+        const int i = nItem % c_nSize;
+        float* pRow =
+            vFinal.data() + nTile * static_cast<std::size_t>(k) + static_cast<std::size_t>(i) * c_nRowFloats;
+        const std::vector<SFilter>& vFilters = sTables.m_avRows[k][i];
+        if (vFilters.size() > 1)
         {
-            const int k = 1 + nItem / c_nSize;
-            const int i = nItem % c_nSize;
-            float* pTile = vFinal.data() + nTile * static_cast<std::size_t>(k);
+            // A row next to a pole: each texel has taps of its own.
+            for (int j = 0; j < c_nSize; ++j)
             {
-                float* pRow = pTile + static_cast<std::size_t>(i) * c_nSize * 3;
-                const std::vector<SFilter>& vFilters = sTables.m_avRows[k][i];
-                if (vFilters.size() > 1)
+                const SFilter& sFilter = vFilters[static_cast<std::size_t>(j)];
+                double adSum[3];
+                AddOwnTaps(sFilter.m_vTaps, vChain.data(), adSum);
+                const double dTotal = sFilter.m_fTotal > 0.0f ? static_cast<double>(sFilter.m_fTotal) : 1.0;
+                for (int c = 0; c < 3; ++c)
                 {
-                    // A row next to a pole: each texel has taps of its own.
-                    for (int j = 0; j < c_nSize; ++j)
-                    {
-                        const SFilter& sFilter = vFilters[static_cast<std::size_t>(j)];
-                        double adSum[3] = {0.0, 0.0, 0.0};
-                        for (const STap& sTap : sFilter.m_vTaps)
-                        {
-                            const float* pTexel =
-                                vChain.data() +
-                                (static_cast<std::size_t>(sTap.m_nRow) * c_nSize + sTap.m_nColumn) * 3;
-                            adSum[0] += static_cast<double>(sTap.m_fWeight * pTexel[0]);
-                            adSum[1] += static_cast<double>(sTap.m_fWeight * pTexel[1]);
-                            adSum[2] += static_cast<double>(sTap.m_fWeight * pTexel[2]);
-                        }
-                        const double dTotal =
-                            sFilter.m_fTotal > 0.0f ? static_cast<double>(sFilter.m_fTotal) : 1.0;
-                        for (int c = 0; c < 3; ++c)
-                        {
-                            pRow[3 * j + c] = static_cast<float>(adSum[c] / dTotal);
-                        }
-                    }
-                    continue;
-                }
-                // A lobe turns with its normal about +Z: the taps of column 0, shifted along the row, serve
-                // every column, so each tap adds a whole row of the chain at once. The two pole rows stand
-                // for one direction each: every column gets its value.
-                const bool bPole = i == 0 || i == c_nSize - 1;
-                const SFilter& sFilter = vFilters[0];
-                std::fill(vSum.begin(), vSum.end(), 0.0f);
-                float* pSum = vSum.data();
-                for (const STap& sTap : sFilter.m_vTaps)
-                {
-                    const float* pSource =
-                        vChain.data() + static_cast<std::size_t>(sTap.m_nRow) * c_nSize * 3;
-                    const float fWeight = sTap.m_fWeight;
-                    if (bPole)
-                    {
-                        const float* pTexel = pSource + sTap.m_nColumn * 3;
-                        for (int j = 0; j < c_nSize; ++j)
-                        {
-                            pSum[3 * j] += fWeight * pTexel[0];
-                            pSum[3 * j + 1] += fWeight * pTexel[1];
-                            pSum[3 * j + 2] += fWeight * pTexel[2];
-                        }
-                        continue;
-                    }
-                    // Column j reads chain column (c + j) mod 128: two runs of the chain's row.
-                    const int nFirst = (c_nSize - sTap.m_nColumn) * 3;
-                    const float* pFirst = pSource + sTap.m_nColumn * 3;
-#pragma omp simd
-                    for (int n = 0; n < nFirst; ++n)
-                    {
-                        pSum[n] += fWeight * pFirst[n];
-                    }
-                    const int nSecond = sTap.m_nColumn * 3;
-                    float* pSecond = pSum + nFirst;
-#pragma omp simd
-                    for (int n = 0; n < nSecond; ++n)
-                    {
-                        pSecond[n] += fWeight * pSource[n];
-                    }
-                }
-                const float fScale = sFilter.m_fTotal > 0.0f ? 1.0f / sFilter.m_fTotal : 1.0f;
-                for (int n = 0; n < c_nSize * 3; ++n)
-                {
-                    pRow[n] = pSum[n] * fScale;
+                    pRow[3 * j + c] = static_cast<float>(adSum[c] / dTotal);
                 }
             }
+            continue;
+        }
+        const SFilter& sFilter = vFilters[0];
+        const float fScale = sFilter.m_fTotal > 0.0f ? 1.0f / sFilter.m_fTotal : 1.0f;
+        if (i == 0 || i == c_nSize - 1)
+        {
+            // The two pole rows stand for one direction each: every column gets its value.
+            float afSum[3] = {0.0f, 0.0f, 0.0f};
+            for (const STap& sTap : sFilter.m_vTaps)
+            {
+                const float* pTexel = vChain.data() + sTap.m_nOffset;
+                for (int c = 0; c < 3; ++c)
+                {
+                    afSum[c] += sTap.m_fWeight * pTexel[c];
+                }
+            }
+            for (int j = 0; j < c_nSize; ++j)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    pRow[3 * j + c] = afSum[c] * fScale;
+                }
+            }
+            continue;
+        }
+        // A lobe turns with its normal about +Z: the taps of column 0, shifted along the row, serve every
+        // column, so each tap adds a whole run of a chain row.
+        if (bAvx512)
+        {
+            AddTurnedTapsAvx512(sFilter.m_vTaps, vDoubled.data(), fScale, pRow);
+        }
+        else if (bAvx2)
+        {
+            AddTurnedTapsAvx2(sFilter.m_vTaps, vDoubled.data(), fScale, pRow);
+        }
+        else
+        {
+            AddTurnedTapsSse(sFilter.m_vTaps, vDoubled.data(), fScale, pRow);
         }
     }
+    // A level a thread, each blur on its thread alone.
+#pragma omp parallel for schedule(static)
     for (int k = 1; k < c_nTiles; ++k)
     {
         GaussianBlur<glm::vec3, glm::vec3>(

@@ -4,6 +4,8 @@
 // reaction (target: 5 ms). The argument of the parallel ones is the thread count.
 #include "scene/OrlLight.h"
 
+#include "bench/support/SkinDigest.h"
+
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -12,6 +14,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -61,10 +64,15 @@ void BM_LoadHdri4096(benchmark::State& cState)
         cLight.RunPendingWork();
         benchmark::DoNotOptimize(cLight.GetPendingEnvironment().data());
     }
-    if (cLight.GetPendingEnvironment().empty())
+    const std::vector<float>& vEnvironment = cLight.GetPendingEnvironment();
+    if (vEnvironment.empty())
     {
         cState.SkipWithError("the picture did not load");
+        return;
     }
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    dvbench::AddBytesDigest(vEnvironment.data(), vEnvironment.size() * sizeof(float), uiDigest);
+    cState.counters["digest"] = static_cast<double>(uiDigest);
 }
 BENCHMARK(BM_LoadHdri4096)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -77,12 +85,18 @@ void BM_PrefilterEnvironment(benchmark::State& cState)
     {
         vBase[i] = static_cast<float>((i * 2654435761u) % 1000) / 250.0f;
     }
+    std::vector<float> vImage;
     for (auto _ : cState)
     {
-        benchmark::DoNotOptimize(OrlLight::PrefilterEnvironment(vBase).data());
+        vImage = OrlLight::PrefilterEnvironment(vBase);
+        benchmark::DoNotOptimize(vImage.data());
     }
-    // The seven prefiltered tiles are the output.
+    // The seven prefiltered tiles are the output; the digest of the texture's bytes is the same on every
+    // thread count and before and after a change that keeps the results.
     cState.SetItemsProcessed(cState.iterations() * 7 * nSize * nSize);
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    dvbench::AddBytesDigest(vImage.data(), vImage.size() * sizeof(float), uiDigest);
+    cState.counters["digest"] = static_cast<double>(uiDigest);
 }
 BENCHMARK(BM_PrefilterEnvironment)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -244,6 +244,35 @@ TEST(LightEnvironment, PrefilteringGivesTheSameBytesOnOneAndSixteenThreads)
     EXPECT_EQ(std::memcmp(vResults[0].data(), vResults[1].data(), vResults[0].size() * sizeof(float)), 0);
 }
 
+TEST(LightEnvironment, EveryRegisterWidthGivesTheSameBytes)
+{
+    dvtest::TempDir cDir;
+    const std::string strPath = WriteFloatPicture(cDir, "varied.exr", 256, 128, FIF_EXR, Varied);
+    std::vector<float> vBase;
+    std::string strReason;
+    ASSERT_TRUE(OrlLight::LoadEnvironmentBase(strPath, vBase, strReason)) << strReason;
+    const std::vector<float> vNarrowest =
+        OrlLight::PrefilterEnvironment(vBase, OrlLight::EPrefilterWidth::Sse);
+    ASSERT_EQ(vNarrowest.size(), static_cast<std::size_t>(c_nSize * c_nSize * 8 * 3));
+    for (const OrlLight::EPrefilterWidth eWidth :
+         {OrlLight::EPrefilterWidth::Avx2, OrlLight::EPrefilterWidth::Avx512,
+          OrlLight::EPrefilterWidth::Widest})
+    {
+        const std::vector<float> vImage = OrlLight::PrefilterEnvironment(vBase, eWidth);
+        ASSERT_EQ(vImage.size(), vNarrowest.size());
+        std::size_t nFirst = vImage.size();
+        for (std::size_t i = 0; i < vImage.size() && nFirst == vImage.size(); ++i)
+        {
+            if (std::memcmp(&vImage[i], &vNarrowest[i], sizeof(float)) != 0)
+            {
+                nFirst = i;
+            }
+        }
+        EXPECT_EQ(nFirst, vImage.size()) << "width " << static_cast<int>(eWidth) << ": tile "
+                                         << nFirst / (c_nSize * c_nSize * 3) << " differs first";
+    }
+}
+
 TEST(LightEnvironment, AnImageNamedByAPresetIsFoundInThePresetFolder)
 {
     dvtest::TempDir cDir;

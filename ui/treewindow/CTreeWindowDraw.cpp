@@ -122,6 +122,9 @@ void CTreeWindow::Draw()
     // 10. No grid in a screenshot.
     const bool bGrid = m_c3dDisplaySystem.GetCurrentGridRendering();
     m_c3dDisplaySystem.SetCurrentGridRendering(!m_bTakingScreenshot && Bool(PROP_SHOW_GRID));
+    // The light and its corner widget as "Viewport:Show light" says (the light leaves itself out of
+    // screenshots).
+    m_c3dDisplaySystem.m_bShowLight = Bool(PROP_SHOW_LIGHT);
 
     // 11. The model computes and fills its buffers.
     cModel.AdvanceAnimation();

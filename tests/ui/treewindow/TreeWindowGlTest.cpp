@@ -1,7 +1,8 @@
 // A tree window with the sample in its group widget, shown on the test display: its paint draws the
 // computed tree from the default view, keeps the shadow map while shadows are on (within what the
-// context allows), leaves the grid out of screenshots, draws nothing while an export runs, and builds the
-// model's programs again only when the Screenshot Assist switch changes.
+// context allows), leaves the grid out of screenshots, draws the light's corner widget as its setting
+// says, draws nothing while an export runs, and builds the model's programs again only when the
+// Screenshot Assist switch changes.
 
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/treewindow/CTreeWindowViewNotices.h"
@@ -236,6 +237,26 @@ TEST_F(TreeWindowInItsWidget, AScreenshotHasNoGridAndTheGridSettingComesBack)
     // Without the grid setting the view is drawn as the screenshot.
     cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/sample_screenshot", 2, 40).Matches(Frame()));
+}
+
+TEST_F(TreeWindowInItsWidget, TheShowLightSettingDrawsTheLightsCornerWidgetOrLeavesItOut)
+{
+    CTreeWindow& cWindow = Open();
+    const int nSize = OrlLight::OverlaySize();
+    auto Corner = [nSize](const QImage& cFrame)
+    { return cFrame.copy(cFrame.width() - nSize, 0, nSize, nSize); };
+    const QImage cShown = Frame();
+    ASSERT_NE(cWindow.GetSetting(CTreeWindow::PROP_SHOW_LIGHT)->GetAsInt(), 0);
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_LIGHT)->SetAsBool(false);
+    const QImage cHidden = Frame();
+    // Off: the corner is the background alone. On again: the frame as it was.
+    const QImage cCorner = Corner(cHidden);
+    QImage cBackground(cCorner.size(), cCorner.format());
+    cBackground.fill(cCorner.pixel(0, 0));
+    EXPECT_EQ(dvtest::GlReferenceImage::DifferingPixels(cCorner, cBackground, 2), 0);
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(Corner(cShown), cCorner, 2), 200);
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_LIGHT)->SetAsBool(true);
+    EXPECT_EQ(dvtest::GlReferenceImage::DifferingPixels(Frame(), cShown, 2), 0);
 }
 
 TEST_F(TreeWindowInItsWidget, DuringAnExportThePaintDrawsNothing)

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 #include <map>
@@ -44,6 +45,8 @@ public:
     const std::map<QString, bool>& Entries() const { return m_mapEntries; }
     // The texts of that menu's entries in menu order (separators left out).
     const std::vector<QString>& Order() const { return m_vOrder; }
+    // Where the last menu reached stood on the screen when it was found open (null before).
+    const QRect& Geometry() const { return m_rectGeometry; }
 
 private:
     static bool Matches(const QAction& cAction, const QString& strEntry)
@@ -63,6 +66,7 @@ private:
         m_nPolls = 0;
         m_pLastMenu = pMenu;
         m_bOpened = true;
+        m_rectGeometry = pMenu->geometry();
         const QString& strEntry = m_vPath[m_uiStep];
         m_mapEntries.clear();
         m_vOrder.clear();
@@ -112,5 +116,6 @@ private:
     bool m_bChosen = false;
     std::map<QString, bool> m_mapEntries;
     std::vector<QString> m_vOrder;
+    QRect m_rectGeometry;
 };
 } // namespace dvtest
