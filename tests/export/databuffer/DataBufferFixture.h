@@ -1,10 +1,11 @@
 #pragma once
 // The fixture that the data-buffer files' tests share: a compiled geometry of two levels of detail (grids
 // of 1 and 2 cells, branches of material 1 "Bark" beside leaves of material 2 "Leaf"), a capsule "trunk"
-// and bone 4, and a games wind configuration whose every field holds a value of its own.
+// and bone 4, and games and legacy wind configurations whose every field holds a value of its own.
 
 #include "geometry/CTreeGeometry.h"
 #include "scene/CWindStateMgr.h"
+#include "scene/WindConfigLayout.h"
 
 #include "tests/support/geometry/GeometryBuilder.h"
 
@@ -79,6 +80,18 @@ inline Dravolith::CWindStateMgr::SConfigSdk DistinctWindConfig()
     c.Enabled[2] = true;
     c.Enabled[3] = false;
     c.ShimmerEnabled = true;
+    return c;
+}
+
+// A legacy configuration whose every float holds its own value: 0.5 + (k + 1) / 64 for field k of the
+// configuration's float layout; every third option is on, from the first.
+inline Dravolith::CWindStateMgr::SConfigLegacy DistinctLegacyWindConfig()
+{
+    Dravolith::CWindStateMgr::SConfigLegacy c;
+    for (int k = 0; k < Dravolith::c_nLegacyFloats; ++k)
+        Dravolith::ConfigField(c, k) = 0.5f + static_cast<float>(k + 1) / 64.0f;
+    for (int n = 0; n < Dravolith::CWindStateMgr::SConfigLegacy::OPTION_COUNT; ++n)
+        c.m_abOptions[n] = n % 3 == 0;
     return c;
 }
 } // namespace dvtest

@@ -2,7 +2,10 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/databuffer/CGameEngine8Exporter.h"
 #include "geometry/CTreeGeometry.h"
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
 
+#include "tests/export/databuffer/DataBufferFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -16,8 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -361,5 +366,52 @@ TEST_F(GameEngine8ExportTest, PositionsNormalsAndTexcoordsAgreeWithTheSdkFile)
         for (std::size_t i = 0; i < vOurs.size(); ++i)
             EXPECT_FLOAT_EQ(vOurs[i], vSdk[i]) << i;
     }
+}
+
+// The shared fixture with a model of two information keys, the legacy mode "better" and wind
+// configurations whose every value is its own, all levels, y and z swapped: the reader's dump of the file
+// against the committed one (DV_UPDATE_GOLDEN=1 writes it anew).
+//
+// Checked by hand in the committed dump:
+// - the packed directions: the fixture's wind words are zero and its extra words 0, 0, 1, so the branch
+//   direction and the leaves' two directions are (-1, -1, -1) and about (-0.98, -1, -1) normalised, in
+//   export axes (x, z, -y) about (-0.577, -0.577, 0.577): floor(16 * 0.211) = 3, floor(15 * 0.211) = 3,
+//   floor(15 * 0.789) = 11, 3 + 3 / 16 + 11 / 256 = 3.23046875;
+// - the wind style 3 of the mode "better" (number 2);
+// - the swapped positions: the leaf corner (1, 6, 0) is written as 1 0 -6, the normal (0, 0, 1) as 0 1 0;
+// - legacy values 0.5 + (k + 1) / 64 of field k: strength response (0) 0.515625, anchor offset (9)
+//   0.65625, the global height (111) 2.25 unscaled, branch 1's turbulence (163) 3.0625, the frond anchor
+//   (199 to 201: 3.625, 3.640625, 3.65625) as 3.625 3.65625 -3.640625, the frond ripple lighting
+//   scalar (318) 5.484375, and every third option on from the first;
+// - the draw calls: material 0 with geometry type 0 (branches), material 1 with type 2 (leaves).
+TEST_F(GameEngine8ExportTest, FixtureDumpMatchesTheGoldenFile)
+{
+    CTreeModel cModel;
+    auto* pStart = dynamic_cast<CStartNode*>(cModel.GetStartNode());
+    ASSERT_NE(pStart, nullptr);
+    pStart->m_mapTreeInfo["Species"] = "Oak";
+    pStart->m_mapTreeInfo["Author"] = "Tests";
+    cModel.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BETTER);
+    cModel.m_cWindStateMgr.GetConfigLegacy() = dvtest::DistinctLegacyWindConfig();
+    cModel.m_cWindStateMgr.GetConfigSdk() = dvtest::DistinctWindConfig();
+    SExportOptions sOptions = Options(SExportOptions::GROUPING_LOD_ALL);
+    sOptions.TransformSwapYZ = true;
+    // The format's batches are grouped by wind geometry type, as its exports ask for.
+    sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
+    // As the export manager makes it: the vertices' wind words in the model's (legacy) layout.
+    CTreeGeometry cGeometry(&cModel, sOptions, nullptr, cModel.m_cWindStateMgr.GetMode());
+    dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+    ASSERT_TRUE(Export(cGeometry)) << testing::PrintToString(dvtest::SysApp().Messages());
+    const std::string strFile = dvtest::ReadFile(m_cDir.File("tree.dv"));
+    dvreaders::SItem sRoot;
+    std::string strError;
+    ASSERT_TRUE(dvreaders::ReadGameEngine8File(std::vector<unsigned char>(strFile.begin(), strFile.end()),
+                                               sRoot, strError))
+        << strError;
+    const std::string strDump = dvreaders::DumpGameEngine8(sRoot);
+    const std::string strGolden = std::string(DV_SDK_TEST_DATA) + "/game_engine8_fixture_dump.txt";
+    if (std::getenv("DV_UPDATE_GOLDEN") != nullptr)
+        std::ofstream(strGolden, std::ios::binary) << strDump;
+    EXPECT_EQ(strDump, dvtest::ReadFile(strGolden));
 }
 } // namespace

@@ -5,8 +5,8 @@
 #include "framework/OrlMatrix.h"
 #include "geometry/CTreeGeometry.h"
 #include "scene/CWindStateMgr.h"
-#include "scene/WindConfigLayout.h"
 
+#include "tests/export/databuffer/DataBufferFixture.h"
 #include "tests/support/readers/GameEngine8Schema.h"
 
 #include <gtest/gtest.h>
@@ -77,21 +77,10 @@ TEST(GameEngine8Wind, StyleCodesRunOppositeToTheLegacyModeNumbers)
         EXPECT_EQ(LegacyWindStyle(eMode), uiCode) << eMode;
 }
 
-// A legacy configuration whose every float holds its own value: 0.5 + (k + 1) / 64 for field k.
-Dravolith::CWindStateMgr::SConfigLegacy DistinctLegacy()
-{
-    Dravolith::CWindStateMgr::SConfigLegacy c;
-    for (int k = 0; k < Dravolith::c_nLegacyFloats; ++k)
-        Dravolith::ConfigField(c, k) = 0.5f + static_cast<float>(k + 1) / 64.0f;
-    for (int n = 0; n < Dravolith::CWindStateMgr::SConfigLegacy::OPTION_COUNT; ++n)
-        c.m_abOptions[n] = n % 3 == 0;
-    return c;
-}
-
 TEST(GameEngine8Wind, TheRecordHoldsEveryValueAtItsOffsetWithScaleAndAxes)
 {
     namespace W = dvreaders::GameEngine8Wind;
-    const Dravolith::CWindStateMgr::SConfigLegacy c = DistinctLegacy();
+    const Dravolith::CWindStateMgr::SConfigLegacy c = dvtest::DistinctLegacyWindConfig();
     for (const Dravolith::EWindMode eMode : {Dravolith::LEGACY_FASTEST, Dravolith::OFF})
     {
         SCOPED_TRACE(eMode);

@@ -274,9 +274,9 @@ void DumpTable(const SItem& sItem, const STableSchema& sSchema, const std::strin
                 break;
             case EItemKind::Record:
             {
-                std::vector<float> vFloats(sChild.m_vBytes.size() / 4);
-                if (!vFloats.empty())
-                    std::memcpy(vFloats.data(), sChild.m_vBytes.data(), vFloats.size() * 4);
+                if (fnRecords && fnRecords(sChild, strName, cOut))
+                    break;
+                const std::vector<float> vFloats = DecodeRecords<float>(sChild);
                 cOut << strName << " = " << DumpFloats(vFloats.data(), static_cast<int>(vFloats.size()))
                      << "\n";
                 break;
@@ -285,12 +285,8 @@ void DumpTable(const SItem& sItem, const STableSchema& sSchema, const std::strin
                 if (!fnRecords || !fnRecords(sChild, strName, cOut))
                 {
                     cOut << strName << " (" << sChild.m_uiCount << ") =";
-                    for (std::size_t b = 0; b + 4 <= sChild.m_vBytes.size(); b += 4)
-                    {
-                        std::uint32_t uiValue = 0;
-                        std::memcpy(&uiValue, sChild.m_vBytes.data() + b, 4);
+                    for (std::uint32_t uiValue : DecodeRecords<std::uint32_t>(sChild))
                         cOut << " " << uiValue;
-                    }
                     cOut << "\n";
                 }
                 break;
@@ -325,6 +321,13 @@ std::string DumpFloats(const float* pValues, int nCount)
         strOut += DumpNumber(pValues[i]);
     }
     return strOut;
+}
+
+bool DumpNameIs(const std::string& strName, const std::string& strItem)
+{
+    return strName.size() > strItem.size() &&
+           strName.compare(strName.size() - strItem.size(), strItem.size(), strItem) == 0 &&
+           strName[strName.size() - strItem.size() - 1] == ' ';
 }
 
 std::string DumpDataBuffer(const SItem& sRoot, const STableSchema& sSchema, const RecordDump& fnRecords)

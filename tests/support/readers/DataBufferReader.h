@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -86,11 +87,25 @@ bool ReadDataBufferTable(const unsigned char* pBytes, std::size_t uiSize, const 
                          SItem& sOut, std::string& strError);
 
 // A decoded file as text, one line per item, "path name = value": floats with nine significant digits
-// (enough to read back the same float), fixed records as floats. fnRecords writes the record arrays the
-// format decodes itself and answers true for them; a record array it leaves is dumped as u32 values.
+// (enough to read back the same float). fnRecords is offered every fixed record and record array (with
+// its name, as "root[3][0] vertices"), writes those the format decodes itself and answers true for them;
+// a fixed record it leaves is dumped as floats, a record array as u32 values.
 using RecordDump = std::function<bool(const SItem& sItem, const std::string& strName, std::ostream& cOut)>;
 std::string DumpDataBuffer(const SItem& sRoot, const STableSchema& sSchema, const RecordDump& fnRecords);
 // A float as the dump writes it, and a run of them separated by spaces.
 std::string DumpNumber(float fValue);
 std::string DumpFloats(const float* pValues, int nCount);
+// True when a dump name is that of the item strItem (its last word).
+bool DumpNameIs(const std::string& strName, const std::string& strItem);
+
+// The bytes of a record or of a record array's records as whole TRecord values (a trivially copyable
+// type of the format's record size).
+template <class TRecord>
+std::vector<TRecord> DecodeRecords(const SItem& sItem)
+{
+    std::vector<TRecord> vOut(sItem.m_vBytes.size() / sizeof(TRecord));
+    if (!vOut.empty())
+        std::memcpy(static_cast<void*>(vOut.data()), sItem.m_vBytes.data(), vOut.size() * sizeof(TRecord));
+    return vOut;
+}
 } // namespace dvreaders

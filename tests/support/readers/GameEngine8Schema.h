@@ -1,11 +1,14 @@
 #pragma once
 // The schema of the ".dv" game model file (token "Dravolith___") for the data-buffer reader, written from
-// the file's layout tables, with the offsets of its fixed records.
+// the file's layout tables, with the offsets of its fixed records, their decoding and a text dump of a
+// decoded file that names every item.
 
 #include "tests/support/readers/DataBufferReader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dvreaders
 {
@@ -54,5 +57,67 @@ constexpr std::size_t c_uiStyle = 0, c_uiCommon = 4, c_uiOscillation = 48, c_uiG
                       c_uiFrondRippleLightingScalar = 1276, c_uiOptions = 1280;
 // Sizes of a branch level (33 floats) and a leaf group (52 floats).
 constexpr std::size_t c_uiBranchSize = 132, c_uiLeafSize = 208;
+// Offsets inside a branch level and inside a leaf group.
+constexpr std::size_t c_uiBranchDistance = 0, c_uiBranchDirectionAdherence = 40, c_uiBranchWhip = 80,
+                      c_uiBranchTurbulence = 120, c_uiBranchTwitch = 124, c_uiBranchTwitchFreqScale = 128;
+constexpr std::size_t c_uiLeafRippleDistance = 0, c_uiLeafTumbleFlip = 40, c_uiLeafTumbleTwist = 80,
+                      c_uiLeafTumbleDirectionAdherence = 120, c_uiLeafTwitchThrow = 160,
+                      c_uiLeafTwitchSharpness = 200, c_uiLeafLeewardScalar = 204;
+// Values in a table, common values, oscillation tables and option bytes.
+constexpr int c_nTable = 10, c_nCommon = 11, c_nOscillations = 10, c_nOptions = 28;
 } // namespace GameEngine8Wind
+
+// One vertex record, field by field.
+struct SGameEngine8Vertex
+{
+    float m_afAnchor[3];
+    float m_afOffset[3];
+    float m_afLodOffset[3];
+    float m_afNormal[3];
+    float m_afTangent[3];
+    float m_afBinormal[3];
+    float m_afTexcoord[2];
+    float m_afLightmapTexcoord[2];
+    float m_afColor[3];
+    float m_fWindBranchX;
+    float m_fWindBranchY;
+    float m_afWindNonBranch[3];
+    std::uint32_t m_uiReserved;
+    float m_fAO;
+    float m_fBlend;
+    std::uint32_t m_uiBoneId;
+    std::uint8_t m_uiWindLeaf2;
+    std::uint8_t m_auiFill[3];
+};
+// One 16-byte draw call.
+struct SGameEngine8DrawCall
+{
+    std::uint32_t m_uiMaterial;
+    std::uint32_t m_uiGeometryType;
+    std::uint32_t m_uiFirstIndex;
+    std::uint32_t m_uiIndexCount;
+};
+// One 36-byte bone.
+struct SGameEngine8Bone
+{
+    std::uint32_t m_uiId;
+    std::uint32_t m_uiParentId;
+    float m_afStart[3];
+    float m_afEnd[3];
+    float m_fRadius;
+};
+
+// The records of a decoded counted record array (vertices, draw calls, bones or u32 indices).
+std::vector<SGameEngine8Vertex> GameEngine8Vertices(const SItem& sArray);
+std::vector<SGameEngine8DrawCall> GameEngine8DrawCalls(const SItem& sArray);
+std::vector<SGameEngine8Bone> GameEngine8Bones(const SItem& sArray);
+std::vector<std::uint32_t> GameEngine8Indices(const SItem& sArray);
+
+// One line per item, "path name = value": numbers in shortest round-trip form. A vertex is one line of
+// its fields in record order, groups split by "|": anchor, offset, level-of-detail offset, normal,
+// tangent, binormal, texture coordinates, lightmap coordinates, colour, the five wind values (branch x,
+// branch direction, the three of leaves and fronds), the reserved word, ambient occlusion and blend, then
+// bone, second-leaf flag and the three fill bytes. A draw call is [material geometry-type first count], a
+// bone [id parent start end radius]; the wind record is one line per value by its name.
+std::string DumpGameEngine8(const SItem& sRoot);
 } // namespace dvreaders

@@ -1,6 +1,5 @@
 #include "tests/support/readers/GameEngine9Schema.h"
 
-#include <cstring>
 #include <ostream>
 
 namespace dvreaders
@@ -146,19 +145,13 @@ const STableSchema& Wind()
     return s;
 }
 
-template <class TRecord>
-std::vector<TRecord> Records(const SItem& sArray)
-{
-    std::vector<TRecord> vOut(sArray.m_vBytes.size() / sizeof(TRecord));
-    if (!vOut.empty())
-        std::memcpy(vOut.data(), sArray.m_vBytes.data(), vOut.size() * sizeof(TRecord));
-    return vOut;
-}
-
 bool DumpRecords(const SItem& sItem, const std::string& strName, std::ostream& cOut)
 {
+    // The fixed records (bounds, positions, colours) are floats, as the dump writes them.
+    if (sItem.m_eKind != EItemKind::RecordArray)
+        return false;
     cOut << strName << " (" << sItem.m_uiCount << ")";
-    if (strName.size() >= 8 && strName.compare(strName.size() - 8, 8, "vertices") == 0)
+    if (DumpNameIs(strName, "vertices"))
     {
         cOut << "\n";
         for (const SGameEngine9Vertex& v : GameEngine9Vertices(sItem))
@@ -181,7 +174,7 @@ bool DumpRecords(const SItem& sItem, const std::string& strName, std::ostream& c
         }
         return true;
     }
-    if (strName.size() >= 10 && strName.compare(strName.size() - 10, 10, "draw_calls") == 0)
+    if (DumpNameIs(strName, "draw_calls"))
     {
         for (const SGameEngine9DrawCall& d : GameEngine9DrawCalls(sItem))
             cOut << " [" << d.m_uiMaterial << " " << int(d.m_uiFacingLeaves) << " " << d.m_uiFirstIndex << " "
@@ -189,7 +182,7 @@ bool DumpRecords(const SItem& sItem, const std::string& strName, std::ostream& c
         cOut << "\n";
         return true;
     }
-    if (strName.size() >= 5 && strName.compare(strName.size() - 5, 5, "bones") == 0)
+    if (DumpNameIs(strName, "bones"))
     {
         for (const SGameEngine9Bone& b : GameEngine9Bones(sItem))
             cOut << " [" << b.m_uiId << " " << b.m_uiParentId << " " << DumpFloats(b.m_afStart, 3) << " "
@@ -239,22 +232,22 @@ bool ReadGameEngine9File(const std::vector<unsigned char>& vFile, SItem& sOut, s
 
 std::vector<SGameEngine9Vertex> GameEngine9Vertices(const SItem& sArray)
 {
-    return Records<SGameEngine9Vertex>(sArray);
+    return DecodeRecords<SGameEngine9Vertex>(sArray);
 }
 
 std::vector<SGameEngine9DrawCall> GameEngine9DrawCalls(const SItem& sArray)
 {
-    return Records<SGameEngine9DrawCall>(sArray);
+    return DecodeRecords<SGameEngine9DrawCall>(sArray);
 }
 
 std::vector<SGameEngine9Bone> GameEngine9Bones(const SItem& sArray)
 {
-    return Records<SGameEngine9Bone>(sArray);
+    return DecodeRecords<SGameEngine9Bone>(sArray);
 }
 
 std::vector<std::uint32_t> GameEngine9Indices(const SItem& sArray)
 {
-    return Records<std::uint32_t>(sArray);
+    return DecodeRecords<std::uint32_t>(sArray);
 }
 
 std::string DumpGameEngine9(const SItem& sRoot)
