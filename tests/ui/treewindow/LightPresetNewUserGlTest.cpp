@@ -23,8 +23,8 @@
 #include "tests/ui/properties/PropertyBarWindowFixture.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPoint>
@@ -72,7 +72,8 @@ protected:
     static bool ChoosePreset(dvtest::XTestPointer& cPointer, MainWindow& cWindow, const QString& strPreset)
     {
         CPropertyBar& cBar = *cWindow.GetPropertyBar();
-        auto* pRow = dynamic_cast<CStiButton*>(Row(*cBar.GetToolbox(), QStringLiteral("Environment:Preset...")));
+        auto* pRow =
+            dynamic_cast<CStiButton*>(Row(*cBar.GetToolbox(), QStringLiteral("Environment:Preset...")));
         EXPECT_NE(pRow, nullptr);
         if (pRow == nullptr)
             return false;
@@ -92,9 +93,9 @@ protected:
         EXPECT_TRUE(cChooser.Geometry().adjusted(-1, -1, 1, 1).contains(ptPress))
             << "menu at " << cChooser.Geometry().x() << "," << cChooser.Geometry().y() << ", pointer at "
             << ptPress.x() << "," << ptPress.y();
-        const std::vector<QString> vPresets = {QStringLiteral("Default"), QStringLiteral("Overcast"),
-                                               QStringLiteral("Warm evening"), QStringLiteral("Clear sky (image)"),
-                                               QStringLiteral("Dusk (image)")};
+        const std::vector<QString> vPresets = {
+            QStringLiteral("Default"), QStringLiteral("Overcast"), QStringLiteral("Warm evening"),
+            QStringLiteral("Clear sky (image)"), QStringLiteral("Dusk (image)")};
         EXPECT_EQ(cChooser.Order(), vPresets);
         return cChooser.Opened() && cChooser.Chosen();
     }
@@ -153,7 +154,8 @@ TEST_F(LightPresetNewUser, AThreeColourPresetChosenInTheMenuLightsTheTreeWithIts
     Close(cWindow);
 }
 
-TEST_F(LightPresetNewUser, TheImagePresetLightsTheTreeTheCornerReadsItsIntensityAndUndoBringsThePreviousLightBack)
+TEST_F(LightPresetNewUser,
+       TheImagePresetLightsTheTreeTheCornerReadsItsIntensityAndUndoBringsThePreviousLightBack)
 {
     dvtest::XTestPointer cPointer(Display());
     ASSERT_TRUE(cPointer.IsOpen());
@@ -169,19 +171,22 @@ TEST_F(LightPresetNewUser, TheImagePresetLightsTheTreeTheCornerReadsItsIntensity
     const int nType = cLight.GetProperty("Environment:Ambient:Type")->GetAsInt();
     const unsigned int uiSky = Colour(cLight, "Environment:Ambient:Sky");
     // The light's corner widget, top right, with its intensity under it.
-    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/light_preset_corner_before", 2, 0).Matches(Corner(cSelected)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/light_preset_corner_before", 2, 0).Matches(Corner(cSelected)));
 
     ASSERT_TRUE(ChoosePreset(cPointer, cWindow, QStringLiteral("Clear sky (image)")));
     const QImage cImage = Settled(*pTree, cSelected);
     EXPECT_EQ(cLight.GetProperty("Environment:Ambient:Type")->GetAsInt(), 1);
-    EXPECT_FLOAT_EQ(static_cast<float>(cLight.GetProperty("Environment:Directional:Intensity")->GetAsDouble()), 1.8f);
+    EXPECT_FLOAT_EQ(
+        static_cast<float>(cLight.GetProperty("Environment:Directional:Intensity")->GetAsDouble()), 1.8f);
     EXPECT_TRUE(cLight.HasEnvironment());
     EXPECT_EQ(cLight.OverlayLabel(), "1.80");
     // The tree is lit anew; the corner reads the preset's intensity.
     EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cImage, cSelected, 2), 1000);
     EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/light_preset_image", 2, 200).Matches(cImage));
     EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(Corner(cImage), Corner(cSelected), 2), 0);
-    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/light_preset_corner_image", 2, 0).Matches(Corner(cImage)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/light_preset_corner_image", 2, 0).Matches(Corner(cImage)));
 
     // Ctrl+Z: the light as it was, drawn as before.
     QTest::keyClick(pTree->GetViewWidget(), Qt::Key_Z, Qt::ControlModifier);
@@ -191,6 +196,7 @@ TEST_F(LightPresetNewUser, TheImagePresetLightsTheTreeTheCornerReadsItsIntensity
     EXPECT_EQ(cLight.GetProperty("Environment:Ambient:Type")->GetAsInt(), nType);
     EXPECT_EQ(Colour(cLight, "Environment:Ambient:Sky"), uiSky);
     EXPECT_LT(dvtest::GlReferenceImage::DifferingPixels(cUndone, cSelected, 2), 200);
-    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/light_preset_corner_before", 2, 0).Matches(Corner(cUndone)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/light_preset_corner_before", 2, 0).Matches(Corner(cUndone)));
     Close(cWindow);
 }
