@@ -1,8 +1,10 @@
 // The status panel at a tree window's bottom right shows the last compute time, which changes from run
 // to run; the drawing tests of this program leave the panel out of every comparison of a whole frame of
 // a tree window. A frame is known by its size: an image of exactly a shown tree window's widget size
-// loses the panel that the window drew last (its text bounds, y up in window pixels). Cut-outs of a
-// frame, such as the overlay's own corner references, keep every pixel.
+// loses the rows of the panel that the window drew last (its text bounds, y up in window pixels) across
+// the whole width: the panel is right-aligned and its text (the threads the compute used, its time)
+// changes length, so that a frame or reference drawn with a longer text has its panel further left.
+// Cut-outs of a frame, such as the overlay's own corner references, keep every pixel.
 
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
@@ -35,9 +37,9 @@ std::vector<QRect> StatusPanels(const QImage& cImage)
         if (cImage.width() != static_cast<int>(std::lround(pView->width() * dRatio)) ||
             cImage.height() != nHeight)
             continue;
-        // One pixel more on every side for the panel's smoothed edge.
+        // One pixel more above, below and to the right for the panel's smoothed edge.
         const OrlBox2& box = pTree->m_boxTextBounds;
-        const int nLeft = static_cast<int>(std::floor(box.m_vecMin.x * dRatio)) - 1;
+        const int nLeft = 0;
         const int nRight = static_cast<int>(std::ceil(box.m_vecMax.x * dRatio)) + 1;
         const int nTop = nHeight - static_cast<int>(std::ceil(box.m_vecMax.y * dRatio)) - 1;
         const int nBottom = nHeight - static_cast<int>(std::floor(box.m_vecMin.y * dRatio)) + 1;
