@@ -1,6 +1,5 @@
 #include "export/databuffer/CGameEngine8Exporter.h"
 
-#include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
 #include "export/core/GameMaterialFile.h"
 #include "export/core/GameWindValues.h"
@@ -18,15 +17,11 @@
 #include <limits>
 
 using namespace DravolithDataBuffer::GameEngine8;
+using DravolithDataBuffer::ForEachPackedGameMaterial;
+using DravolithDataBuffer::ReportExportProgress;
 
 namespace
 {
-void Progress(const char* pszText, float fDone)
-{
-    if (CExportManager* pManager = CExportManager::Get())
-        pManager->SetProgress(pszText, fDone);
-}
-
 void Store(float* pOut, const OrlVec3& vec)
 {
     pOut[0] = vec.x;
@@ -212,14 +207,15 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
         m_cWriter.m_sWind = SWindRecord();
 
     const std::vector<STreeGeometryBatch*>& vecLevels = cGeometry.m_sRootBatch.m_vecChildren;
-    Progress("Exporting geometry", 0.0f);
+    ReportExportProgress("Exporting geometry", 0.0f);
     m_cWriter.m_aLods.reserve(vecLevels.size());
     for (std::size_t j = 0; j < vecLevels.size(); ++j)
     {
         // A cancel ends the export: a file with fewer levels than the model has is never put in place.
         if (IsCancelled())
             return false;
-        Progress("Exporting geometry", static_cast<float>(j) / static_cast<float>(vecLevels.size()));
+        ReportExportProgress("Exporting geometry",
+                             static_cast<float>(j) / static_cast<float>(vecLevels.size()));
         m_cWriter.m_aLods.emplace_back();
         std::string strError;
         bool bCancelled = false;
@@ -286,42 +282,18 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
 
 bool CTreeGeometryGameExporter::ExportMaterials()
 {
-    CTreeGeometry& cGeometry = *m_pGeometry;
-    const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
-    Progress("Packing textures", 0.0f);
-    CTexturePacker cPacker(cGeometry);
-    const bool bPacking = cPacker.Prepare();
-    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
     std::uint32_t uiWritten = 0;
-    int nSeen = 0;
-    for (const auto& entry : cGeometry.m_mapMaterials)
-    {
-        Progress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
-        const CAssets::SMaterial& sMaterial = entry.second;
-        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
-            continue;
-        CMaterialWriter cWriter;
-        cWriter.m_strName = sMaterial.m_strName;
-        cWriter.m_bTwoSided = sMaterial.m_bTwoSided;
-        cWriter.m_bBillboard = IsBillboardMaterial(sMaterial);
-        std::vector<SPackedTexture> vecPacked;
-        if (bPacking && cPacker.PackTextures(sMaterial, m_strOutputPath, vecPacked, false, nullptr))
-            for (const SPackedTexture& sPacked : vecPacked)
-            {
-                CMaterialMapWriter cMap;
-                cMap.m_bUsed = sPacked.m_bUsed;
-                cMap.m_strFilename = sPacked.m_strFilename;
-                cMap.m_afColor[0] = sPacked.m_vColor.x;
-                cMap.m_afColor[1] = sPacked.m_vColor.y;
-                cMap.m_afColor[2] = sPacked.m_vColor.z;
-                cMap.m_afColor[3] = sPacked.m_vColor.w;
-                Finite(cMap.m_afColor, 4);
-                cWriter.m_aMaps.push_back(cMap);
-            }
-        m_cWriter.m_aMaterials.push_back(cWriter);
-        m_mapMaterialIndices[static_cast<std::uint32_t>(entry.first)] = uiWritten++;
-        if (IsCancelled())
-            return false;
-    }
-    return true;
+    return ForEachPackedGameMaterial(
+        *m_pGeometry, m_strOutputPath,
+        [&](int nMaterial, const CAssets::SMaterial& sMaterial, std::vector<CMaterialMapWriter>& vMaps)
+        {
+            CMaterialWriter cWriter;
+            cWriter.m_strName = sMaterial.m_strName;
+            cWriter.m_bTwoSided = sMaterial.m_bTwoSided;
+            cWriter.m_bBillboard = IsBillboardMaterial(sMaterial);
+            cWriter.m_aMaps = std::move(vMaps);
+            m_cWriter.m_aMaterials.push_back(cWriter);
+            m_mapMaterialIndices[static_cast<std::uint32_t>(nMaterial)] = uiWritten++;
+        },
+        [this]() { return IsCancelled(); });
 }

@@ -1,6 +1,5 @@
 #include "export/databuffer/CGameEngine9Exporter.h"
 
-#include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
 #include "export/core/GameMaterialFile.h"
 #include "export/core/TexturePacking.h"
@@ -15,15 +14,11 @@
 #include <limits>
 
 using namespace DravolithDataBuffer::GameEngine9;
+using DravolithDataBuffer::ForEachPackedGameMaterial;
+using DravolithDataBuffer::ReportExportProgress;
 
 namespace
 {
-void Progress(const char* pszText, float fDone)
-{
-    if (CExportManager* pManager = CExportManager::Get())
-        pManager->SetProgress(pszText, fDone);
-}
-
 void Store(float* pOut, const OrlVec3& vec)
 {
     pOut[0] = std::isfinite(vec.x) ? vec.x : 0.0f;
@@ -111,13 +106,14 @@ bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile)
     ExportWind();
 
     const std::vector<STreeGeometryBatch*>& vecLevels = cGeometry.m_sRootBatch.m_vecChildren;
-    Progress("Exporting geometry", 0.0f);
+    ReportExportProgress("Exporting geometry", 0.0f);
     m_cTreeWriter.m_vecLods.reserve(vecLevels.size());
     for (std::size_t i = 0; i < vecLevels.size(); ++i)
     {
         if (IsCancelled())
             return false;
-        Progress("Exporting geometry", static_cast<float>(i) / static_cast<float>(vecLevels.size()));
+        ReportExportProgress("Exporting geometry",
+                             static_cast<float>(i) / static_cast<float>(vecLevels.size()));
         if (!AddLod(*vecLevels[i]))
             return false;
     }
@@ -154,45 +150,24 @@ bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile)
 void CTreeGeometryGameExporter9::ExportMaterials()
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
-    const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
-    Progress("Packing textures", 0.0f);
     m_cTreeWriter.m_strTexturePacking =
         DravolithDataBuffer::DravolithSDK::PackerName(cGeometry.m_sOptions.TexturePacking);
     const bool bFlip = FlipBacksideNormals(cGeometry);
-    CTexturePacker cPacker(cGeometry);
-    const bool bPacking = cPacker.Prepare();
-    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
     std::uint32_t uiWritten = 0;
-    int nSeen = 0;
-    for (const auto& entry : cGeometry.m_mapMaterials)
-    {
-        Progress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
-        const CAssets::SMaterial& sMaterial = entry.second;
-        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
-            continue;
-        CMaterialWriter cMaterial;
-        cMaterial.m_strName = sMaterial.m_strName;
-        cMaterial.m_bTwoSided = sMaterial.m_bTwoSided;
-        cMaterial.m_bFlipNormalsOnBackside = bFlip;
-        cMaterial.m_bBillboard = IsBillboardMaterial(sMaterial);
-        std::vector<SPackedTexture> vecPacked;
-        if (bPacking && cPacker.PackTextures(sMaterial, m_strOutputPath, vecPacked, false, nullptr))
-            for (const SPackedTexture& sPacked : vecPacked)
-            {
-                CMaterialMapWriter cMap;
-                cMap.m_bUsed = sPacked.m_bUsed;
-                cMap.m_strFilename = sPacked.m_strFilename;
-                cMap.m_afColor[0] = Finite(sPacked.m_vColor.x);
-                cMap.m_afColor[1] = Finite(sPacked.m_vColor.y);
-                cMap.m_afColor[2] = Finite(sPacked.m_vColor.z);
-                cMap.m_afColor[3] = Finite(sPacked.m_vColor.w);
-                cMaterial.m_vecMaps.push_back(cMap);
-            }
-        m_cTreeWriter.m_vecMaterials.push_back(cMaterial);
-        m_mapMaterialIndices[static_cast<std::uint32_t>(entry.first)] = uiWritten++;
-        if (IsCancelled())
-            return;
-    }
+    ForEachPackedGameMaterial(
+        cGeometry, m_strOutputPath,
+        [&](int nMaterial, const CAssets::SMaterial& sMaterial, std::vector<CMaterialMapWriter>& vMaps)
+        {
+            CMaterialWriter cMaterial;
+            cMaterial.m_strName = sMaterial.m_strName;
+            cMaterial.m_bTwoSided = sMaterial.m_bTwoSided;
+            cMaterial.m_bFlipNormalsOnBackside = bFlip;
+            cMaterial.m_bBillboard = IsBillboardMaterial(sMaterial);
+            cMaterial.m_vecMaps = std::move(vMaps);
+            m_cTreeWriter.m_vecMaterials.push_back(cMaterial);
+            m_mapMaterialIndices[static_cast<std::uint32_t>(nMaterial)] = uiWritten++;
+        },
+        [this]() { return IsCancelled(); });
 }
 
 void CTreeGeometryGameExporter9::ExportWind()

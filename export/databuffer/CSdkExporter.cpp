@@ -1,7 +1,7 @@
 #include "export/databuffer/CSdkExporter.h"
+#include "export/databuffer/GameFileParts.h"
 #include "export/databuffer/SdkWind.h"
 
-#include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
 #include "export/core/GameMaterialFile.h"
 #include "export/core/TexturePacking.h"
@@ -24,16 +24,12 @@
 #include <sstream>
 
 using namespace DravolithDataBuffer::DravolithSDK;
+using DravolithDataBuffer::ForEachPackedGameMaterial;
+using DravolithDataBuffer::ReportExportProgress;
 using VertexPacking::SStream;
 
 namespace
 {
-void Progress(const char* pszText, float fDone)
-{
-    if (CExportManager* pManager = CExportManager::Get())
-        pManager->SetProgress(pszText, fDone);
-}
-
 void Store(float* pOut, const OrlVec3& vec)
 {
     pOut[0] = vec.x;
@@ -242,7 +238,7 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
     FillWind();
 
     const std::vector<STreeGeometryBatch*>& vecLevels = cGeometry.m_sRootBatch.m_vecChildren;
-    Progress("Exporting geometry", 0.0f);
+    ReportExportProgress("Exporting geometry", 0.0f);
     m_sTreeWriter.m_vecLodInfo.reserve(vecLevels.size());
     m_sTreeWriter.m_vecLodData.reserve(vecLevels.size());
     ComputeExtents(cGeometry.m_sRootBatch);
@@ -273,7 +269,8 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
     {
         if (IsCancelled())
             return false;
-        Progress("Exporting geometry", static_cast<float>(i) / static_cast<float>(vecLevels.size()));
+        ReportExportProgress("Exporting geometry",
+                             static_cast<float>(i) / static_cast<float>(vecLevels.size()));
         if (bBillboardLevel && i + 1 == vecLevels.size())
         {
             m_cProgram.Close();
@@ -325,41 +322,19 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
 
 void CSdkExporter::ExportMaterials()
 {
-    CTreeGeometry& cGeometry = *m_pGeometry;
-    const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
-    Progress("Packing textures", 0.0f);
-    CTexturePacker cPacker(cGeometry);
-    const bool bPacking = cPacker.Prepare();
-    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
     std::uint32_t uiWritten = 0;
-    int nSeen = 0;
-    for (const auto& entry : cGeometry.m_mapMaterials)
-    {
-        Progress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
-        const CAssets::SMaterial& sMaterial = entry.second;
-        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
-            continue;
-        CMaterialWriter sWriter;
-        sWriter.m_strName = sMaterial.m_strName;
-        sWriter.m_bBillboard = IsBillboardMaterial(sMaterial);
-        std::vector<SPackedTexture> vecPacked;
-        if (bPacking && cPacker.PackTextures(sMaterial, m_strOutputPath, vecPacked, false, nullptr))
-            for (const SPackedTexture& sPacked : vecPacked)
-            {
-                CMaterialMapWriter sMap;
-                sMap.m_bUsed = sPacked.m_bUsed;
-                sMap.m_strFilename = sPacked.m_strFilename;
-                sMap.m_afColor[0] = sPacked.m_vColor.x;
-                sMap.m_afColor[1] = sPacked.m_vColor.y;
-                sMap.m_afColor[2] = sPacked.m_vColor.z;
-                sMap.m_afColor[3] = sPacked.m_vColor.w;
-                sWriter.m_vecMaps.push_back(sMap);
-            }
-        m_sTreeWriter.m_vecMaterials.push_back(sWriter);
-        m_mapMaterialIndices[static_cast<std::uint32_t>(entry.first)] = uiWritten++;
-        if (IsCancelled())
-            return;
-    }
+    ForEachPackedGameMaterial(
+        *m_pGeometry, m_strOutputPath,
+        [&](int nMaterial, const CAssets::SMaterial& sMaterial, std::vector<CMaterialMapWriter>& vMaps)
+        {
+            CMaterialWriter sWriter;
+            sWriter.m_strName = sMaterial.m_strName;
+            sWriter.m_bBillboard = IsBillboardMaterial(sMaterial);
+            sWriter.m_vecMaps = std::move(vMaps);
+            m_sTreeWriter.m_vecMaterials.push_back(sWriter);
+            m_mapMaterialIndices[static_cast<std::uint32_t>(nMaterial)] = uiWritten++;
+        },
+        [this]() { return IsCancelled(); });
 }
 
 void CSdkExporter::FillWind()

@@ -1,11 +1,17 @@
 #include "export/databuffer/GameFileParts.h"
 
+#include "export/core/CExportManager.h"
+#include "export/core/GameMaterialFile.h"
+#include "export/core/TexturePacking.h"
 #include "framework/CAppPreferences.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/CTreeGeometryCapture.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace DravolithDataBuffer
 {
@@ -42,5 +48,51 @@ void FillTreeInfo(DravolithSDK::CTreeInfoWriter& cInfo, const CTreeGeometry& cGe
 std::string OutputBaseName(const std::string& strPath)
 {
     return ImageFileBaseName(strPath);
+}
+void ReportExportProgress(const char* pszText, float fDone)
+{
+    if (CExportManager* pManager = CExportManager::Get())
+        pManager->SetProgress(pszText, fDone);
+}
+
+bool ForEachPackedGameMaterial(
+    CTreeGeometry& cGeometry, const std::string& strOutputPath,
+    const std::function<void(int nMaterial, const CAssets::SMaterial& sMaterial,
+                             std::vector<DravolithSDK::CMaterialMapWriter>& vMaps)>& fnMaterial,
+    const std::function<bool()>& fnCancelled)
+{
+    const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
+    ReportExportProgress("Packing textures", 0.0f);
+    CTexturePacker cPacker(cGeometry);
+    const bool bPacking = cPacker.Prepare();
+    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
+    int nSeen = 0;
+    for (const auto& entry : cGeometry.m_mapMaterials)
+    {
+        ReportExportProgress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
+        const CAssets::SMaterial& sMaterial = entry.second;
+        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
+            continue;
+        std::vector<DravolithSDK::CMaterialMapWriter> vMaps;
+        std::vector<SPackedTexture> vecPacked;
+        if (bPacking && cPacker.PackTextures(sMaterial, strOutputPath, vecPacked, false, nullptr))
+        {
+            for (const SPackedTexture& sPacked : vecPacked)
+            {
+                DravolithSDK::CMaterialMapWriter cMap;
+                cMap.m_bUsed = sPacked.m_bUsed;
+                cMap.m_strFilename = sPacked.m_strFilename;
+                const float afColor[4] = {sPacked.m_vColor.x, sPacked.m_vColor.y, sPacked.m_vColor.z,
+                                          sPacked.m_vColor.w};
+                for (int i = 0; i < 4; ++i)
+                    cMap.m_afColor[i] = std::isfinite(afColor[i]) ? afColor[i] : 0.0f;
+                vMaps.push_back(cMap);
+            }
+        }
+        fnMaterial(entry.first, sMaterial, vMaps);
+        if (fnCancelled())
+            return false;
+    }
+    return true;
 }
 } // namespace DravolithDataBuffer

@@ -1,10 +1,15 @@
 #pragma once
 // Values that the data-buffer game files take alike from a compiled geometry: the tree information
-// (swap flag, metres per unit, the model's information items) and the base name of an output path.
+// (swap flag, metres per unit, the model's information items), the base name of an output path, and
+// the game materials with their packed maps; and the progress line of their exports.
 
 #include "export/databuffer/SdkWriters.h"
 
+#include "assets/CAssets.h"
+
+#include <functional>
 #include <string>
+#include <vector>
 
 class CTreeGeometry;
 
@@ -18,4 +23,17 @@ void FillTreeInfo(DravolithSDK::CTreeInfoWriter& cInfo, const CTreeGeometry& cGe
 // The path's last component (after its last slash or backslash) without its last extension: "oak" for
 // "C:\\trees.v2\\oak.dv", "tree.lod" for "tree.lod.dv9"; a dot in a folder name does not count.
 std::string OutputBaseName(const std::string& strPath);
+
+// Tells the export manager the step and the part of it done (nothing without a manager).
+void ReportExportProgress(const char* pszText, float fDone);
+
+// The geometry's game materials (those of its GroupingLod) in material-map order, each with the maps its
+// textures pack into beside strOutputPath (none when the packer does not load or packing fails; colours
+// not finite written as 0), handed to fnMaterial with the material's identifier; "Packing textures"
+// reported as it goes. After each material fnCancelled is asked; true ends the walk and answers false.
+bool ForEachPackedGameMaterial(
+    CTreeGeometry& cGeometry, const std::string& strOutputPath,
+    const std::function<void(int nMaterial, const CAssets::SMaterial& sMaterial,
+                             std::vector<DravolithSDK::CMaterialMapWriter>& vMaps)>& fnMaterial,
+    const std::function<bool()>& fnCancelled);
 } // namespace DravolithDataBuffer
