@@ -316,8 +316,10 @@ void AddOwnTaps(const std::vector<STap>& vTaps, const float* pChain, double adSu
     for (const STap& sTap : vTaps)
     {
         const float* pTexel = pChain + sTap.m_nOffset;
-        const __m128 vTexel = _mm_movelh_ps(
-            _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pTexel))), _mm_load_ss(pTexel + 2));
+        // Red and green as one unaligned 64-bit load (a texel starts at any float).
+        const __m128 vTexel =
+            _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pTexel))),
+                          _mm_load_ss(pTexel + 2));
         const __m128 vProduct = _mm_mul_ps(_mm_set1_ps(sTap.m_fWeight), vTexel);
         vRedGreen = _mm_add_pd(vRedGreen, _mm_cvtps_pd(vProduct));
         vBlue = _mm_add_pd(vBlue, _mm_cvtps_pd(_mm_movehl_ps(vProduct, vProduct)));
