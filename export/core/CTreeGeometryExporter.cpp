@@ -19,6 +19,12 @@ bool CTreeGeometryExporter::Export(CTreeGeometry* pGeometry, const std::string& 
     return ExportFile();
 }
 
+void ReportExportProgress(const char* pszText, float fDone)
+{
+    if (CExportManager* pManager = CExportManager::Get())
+        pManager->SetProgress(pszText, fDone);
+}
+
 bool CTreeGeometryExporter::IsCancelled() const
 {
     CExportManager* pManager = CExportManager::Get();

@@ -24,6 +24,10 @@
 class CTreeGeometry;
 struct STreeGeometryBatch;
 
+// Tells the export manager the step of the running export and the part of it done (nothing without a
+// manager).
+void ReportExportProgress(const char* pszText, float fDone);
+
 class CTreeGeometryExporter
 {
 public:

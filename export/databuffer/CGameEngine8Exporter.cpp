@@ -18,24 +18,11 @@
 
 using namespace DravolithDataBuffer::GameEngine8;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
-using DravolithDataBuffer::ReportExportProgress;
+using DravolithDataBuffer::Normalised;
+using DravolithDataBuffer::Store;
 
 namespace
 {
-void Store(float* pOut, const OrlVec3& vec)
-{
-    pOut[0] = vec.x;
-    pOut[1] = vec.y;
-    pOut[2] = vec.z;
-}
-
-// Scaled to unit length; a zero-length vector stays as it is.
-OrlVec3 Normalised(const OrlVec3& vec)
-{
-    const float fLength = std::sqrt(vec.x * vec.x + vec.y * vec.y + vec.z * vec.z);
-    return fLength > 0.0f ? OrlVec3(vec.x / fLength, vec.y / fLength, vec.z / fLength) : vec;
-}
-
 void Finite(float* pValues, int nCount)
 {
     for (int i = 0; i < nCount; ++i)

@@ -15,7 +15,6 @@
 
 using namespace DravolithDataBuffer::GameEngine9;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
-using DravolithDataBuffer::ReportExportProgress;
 
 namespace
 {

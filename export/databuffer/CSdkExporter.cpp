@@ -25,24 +25,12 @@
 
 using namespace DravolithDataBuffer::DravolithSDK;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
-using DravolithDataBuffer::ReportExportProgress;
+using DravolithDataBuffer::Normalised;
+using DravolithDataBuffer::Store;
 using VertexPacking::SStream;
 
 namespace
 {
-void Store(float* pOut, const OrlVec3& vec)
-{
-    pOut[0] = vec.x;
-    pOut[1] = vec.y;
-    pOut[2] = vec.z;
-}
-
-OrlVec3 Normalised(const OrlVec3& vec)
-{
-    const float fLength = std::sqrt(vec.x * vec.x + vec.y * vec.y + vec.z * vec.z);
-    return fLength > 0.0f ? OrlVec3(vec.x / fLength, vec.y / fLength, vec.z / fLength) : vec;
-}
-
 bool ReadText(const std::string& strPath, std::string& strText)
 {
     std::ifstream cFile(strPath, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "export/databuffer/GameEngine8Writers.h"
 
 #include "framework/OrlMatrix.h"
+#include "geometry/CTreeGeometry.h"
 #include "scene/CWindStateMgr.h"
 
 #include <cmath>
@@ -105,21 +106,8 @@ std::vector<unsigned char> SWindRecord::Bytes() const
 
 std::uint32_t LegacyWindStyle(Dravolith::EWindMode eMode)
 {
-    switch (eMode)
-    {
-        case Dravolith::LEGACY_BEST:
-            return 4;
-        case Dravolith::LEGACY_BETTER:
-            return 3;
-        case Dravolith::LEGACY_FAST:
-            return 2;
-        case Dravolith::LEGACY_FASTEST:
-            return 1;
-        case Dravolith::LEGACY_PALM:
-            return 5;
-        default:
-            return 0;
-    }
+    // The codes are the compiled geometry's wind rows.
+    return static_cast<std::uint32_t>(CTreeGeometry::WindRow(eMode));
 }
 
 void FillWindRecord(SWindRecord& sRecord, const Dravolith::CWindStateMgr& cWind, float fScale,

@@ -79,26 +79,12 @@ void CWindConfigCommonWriter::Write()
     AddValue(m_fStrength);
 }
 
-void CWindConfigSDKWriter::Write()
+void CWindConfigSDKWriter::AddCommon()
 {
     CWindConfigCommonWriter cCommon;
     static_cast<DravolithSDK::CWindConfigCommonWriter&>(cCommon) = m_sCommon;
     cCommon.m_fStrength = m_fStrength;
     AddTable(cCommon);
-    AddTable(m_sShared);
-    AddTable(m_sBranch1);
-    AddTable(m_sBranch2);
-    AddTable(m_sRipple);
-    Reserved(*this, 5);
-    AddValue(m_fHeightStart);
-    AddValue(m_fBranch1StretchLimit);
-    AddValue(m_fBranch2StretchLimit);
-    Reserved(*this, 2);
-    AddValue(m_bSharedEnabled);
-    AddValue(m_bBranch1Enabled);
-    AddValue(m_bBranch2Enabled);
-    AddValue(m_bRippleEnabled);
-    AddValue(m_bShimmerEnabled);
 }
 
 void CTreeWriter::Write()

@@ -117,8 +117,11 @@ public:
 class CWindConfigSDKWriter : public DravolithSDK::CWindConfigSDKWriter
 {
 public:
-    void Write() override;
     float m_fStrength = 0.0f;
+
+protected:
+    // The common table with the current strength after it.
+    void AddCommon() override;
 };
 
 class CTreeWriter : public CTableWriter

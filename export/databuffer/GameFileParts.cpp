@@ -1,6 +1,6 @@
 #include "export/databuffer/GameFileParts.h"
 
-#include "export/core/CExportManager.h"
+#include "export/core/CTreeGeometryExporter.h"
 #include "export/core/GameMaterialFile.h"
 #include "export/core/TexturePacking.h"
 #include "framework/CAppPreferences.h"
@@ -49,10 +49,17 @@ std::string OutputBaseName(const std::string& strPath)
 {
     return ImageFileBaseName(strPath);
 }
-void ReportExportProgress(const char* pszText, float fDone)
+void Store(float* pOut, const OrlVec3& vec)
 {
-    if (CExportManager* pManager = CExportManager::Get())
-        pManager->SetProgress(pszText, fDone);
+    pOut[0] = vec.x;
+    pOut[1] = vec.y;
+    pOut[2] = vec.z;
+}
+
+OrlVec3 Normalised(const OrlVec3& vec)
+{
+    const float fLength = std::sqrt(vec.x * vec.x + vec.y * vec.y + vec.z * vec.z);
+    return fLength > 0.0f ? OrlVec3(vec.x / fLength, vec.y / fLength, vec.z / fLength) : vec;
 }
 
 bool ForEachPackedGameMaterial(

@@ -1,11 +1,12 @@
 #pragma once
 // Values that the data-buffer game files take alike from a compiled geometry: the tree information
 // (swap flag, metres per unit, the model's information items), the base name of an output path, and
-// the game materials with their packed maps; and the progress line of their exports.
+// the game materials with their packed maps.
 
 #include "export/databuffer/SdkWriters.h"
 
 #include "assets/CAssets.h"
+#include "framework/OrlVector.h"
 
 #include <functional>
 #include <string>
@@ -24,8 +25,10 @@ void FillTreeInfo(DravolithSDK::CTreeInfoWriter& cInfo, const CTreeGeometry& cGe
 // "C:\\trees.v2\\oak.dv", "tree.lod" for "tree.lod.dv9"; a dot in a folder name does not count.
 std::string OutputBaseName(const std::string& strPath);
 
-// Tells the export manager the step and the part of it done (nothing without a manager).
-void ReportExportProgress(const char* pszText, float fDone);
+// The vector's three floats at pOut, as they are.
+void Store(float* pOut, const OrlVec3& vec);
+// Scaled to unit length; a zero-length vector stays as it is.
+OrlVec3 Normalised(const OrlVec3& vec);
 
 // The geometry's game materials (those of its GroupingLod) in material-map order, each with the maps its
 // textures pack into beside strOutputPath (none when the packer does not load or packing fails; colours

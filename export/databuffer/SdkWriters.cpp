@@ -185,9 +185,14 @@ void CWindConfigSDKWriter::CRippleWriter::Write()
     AddValue(m_fIndependence);
 }
 
-void CWindConfigSDKWriter::Write()
+void CWindConfigSDKWriter::AddCommon()
 {
     AddTable(m_sCommon);
+}
+
+void CWindConfigSDKWriter::Write()
+{
+    AddCommon();
     AddTable(m_sShared);
     AddTable(m_sBranch1);
     AddTable(m_sBranch2);

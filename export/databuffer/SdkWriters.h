@@ -206,6 +206,10 @@ public:
     bool m_bBranch2Enabled = false;
     bool m_bRippleEnabled = false;
     bool m_bShimmerEnabled = false;
+
+protected:
+    // The table's first item, the common wind values; a format whose common table holds more says so here.
+    virtual void AddCommon();
 };
 
 class CTreeWriter : public CTableWriter

@@ -1,6 +1,5 @@
 #include "export/usd/CUsdExporter.h"
 
-#include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
 #include "export/core/CTreeGeometryAnimation.h"
 #include "export/core/ExportMaterials.h"
@@ -47,8 +46,7 @@ CTreeGeometryUSDGameExporter::CTreeGeometryUSDGameExporter()
 
 void CTreeGeometryUSDExporter::ReportProgress(const char* pszMessage, float fFraction)
 {
-    if (CExportManager* pManager = CExportManager::Get())
-        pManager->SetProgress(pszMessage, fFraction);
+    ReportExportProgress(pszMessage, fFraction);
 }
 
 bool CTreeGeometryUSDExporter::ExportFile()
