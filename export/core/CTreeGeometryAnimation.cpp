@@ -65,17 +65,20 @@ OrlVec3 Checked(const OrlVec3& vecMoved, const OrlVec3& vecRest)
     return IsFinite(vecMoved) ? vecMoved : vecRest;
 }
 
-// A bound on the steps of a wind animation: one more than the frames in AnimationLength x AnimationFPS,
-// the product of the two floats taken as the whole number it lies within a thousandth of a frame of, else
-// rounded up.
-long FrameLimit(const SExportOptions& o)
+// Frames that span a product of seconds and rate: a product within a thousandth of a frame of a whole
+// number is that number, any other is rounded up; held to the options' largest frame count.
+long WholeFrames(double dProduct)
 {
-    const double dProduct = static_cast<double>(o.AnimationLength) * static_cast<double>(o.AnimationFPS);
     const double dNearest = std::round(dProduct);
     const double dFrames = std::abs(dProduct - dNearest) < 1e-3 ? dNearest : std::ceil(dProduct);
     return static_cast<long>(
-               std::max(0.0, std::min(dFrames, static_cast<double>(CTreeGeometryAnimation::c_nMaxFrames)))) +
-           1;
+        std::max(0.0, std::min(dFrames, static_cast<double>(CTreeGeometryAnimation::c_nMaxFrames))));
+}
+
+// A bound on the steps of a wind animation: one more than the frames in AnimationLength x AnimationFPS.
+long FrameLimit(const SExportOptions& o)
+{
+    return WholeFrames(static_cast<double>(o.AnimationLength) * static_cast<double>(o.AnimationFPS)) + 1;
 }
 
 // The effects evaluation of a whole batch with one manager.
@@ -246,16 +249,18 @@ bool CTreeGeometryAnimation::StartAnimation(float fStart, float fDuration, const
     {
         m.Preroll(0.0f, fEnd, fStep);
         m_cWindStateMgrSdk = m;
-        const float g = m.GetTime();
-        // Bounded: every tick moves the clock on, and the options allow at most a million frames.
-        while (m.GetTime() < g + 0.2f * L)
+        // The loop copy stays here while the animation runs a fifth of its length on from here, in whole
+        // frames: over the last fifth the copy is ticked as many frames, so that at the length it is where
+        // the first frame was. The animation's time starts at this clock, so that its first frame is time 0.
+        m_nLoopFrames = WholeFrames(0.2 * static_cast<double>(L) * static_cast<double>(o.AnimationFPS));
+        for (long k = 0; k < m_nLoopFrames; ++k)
         {
             const float fNext = m.GetTime() + fStep;
             if (!(fNext > m.GetTime()))
                 break;
             m.Tick(fNext, true);
         }
-        m_fAnimationStart = fEnd + 0.2f * L;
+        m_fAnimationStart = m.GetTime();
     }
     else if (TimelineDrivesStrength())
     {
@@ -300,7 +305,7 @@ bool CTreeGeometryAnimation::StepAnimation()
         {
             const float fStep = 1.0f / o.AnimationFPS;
             m_cWindStateMgrLayout.Tick(m_cWindStateMgrLayout.GetTime() + fStep, true);
-            if (o.AnimationWindLoop && AnimationTime() > 0.8f * L)
+            if (o.AnimationWindLoop && m_nSteps > m_nFrameLimit - 1 - m_nLoopFrames)
                 m_cWindStateMgrSdk.Tick(m_cWindStateMgrSdk.GetTime() + fStep, true);
         }
         // While the animation time is below L. The time is a sum of float ticks: a step that lands within

@@ -160,6 +160,8 @@ private:
     // Steps taken; a wind-only animation ends after its frame count whatever the clock says.
     long m_nSteps = 0;
     long m_nFrameLimit = 0;
+    // Frames of the loop's last fifth (the loop copy's ticks).
+    long m_nLoopFrames = 0;
     int m_nBuildCount = 0;
     std::vector<std::unique_ptr<STreeGeometryBatch>> m_vRetired;
     std::vector<OrlVec3> m_vPositionCache;

@@ -529,38 +529,62 @@ TEST(TreeGeometryAnimation, TheFrameCountFollowsLengthAndRateNotTheRoundingOfThe
     }
 }
 
+// A looping animation starts at time 0 and runs the frames of its length; one step past its last frame,
+// at the length, it is back at its first frame. The rates include lengths whose last fifth is not a whole
+// number of frames (the loop copy then ticks the fifth's frames rounded up, as the start ran it).
 TEST(TreeGeometryAnimation, ALoopingAnimationAtItsLengthMatchesTimeZero)
 {
-    SExportOptions o = WindOptions();
-    o.AnimationWindLoop = true;
-    SScene s(Dravolith::VFX, o);
-    ASSERT_TRUE(s.Start());
-    const EType eType = CTreeGeometryAnimation::ANIMATION_POINTS;
-    const std::vector<OrlVec3> vStart = s.Compute(eType);
-    const std::vector<OrlVec3> vRest = Rest(eType, *s.m_pBatch);
-    const float fLoopTime = s.m_cAnimation.GetLoopManager().GetTime();
-    float fMotion = 0.0f;
-    int nSteps = 0;
-    while (s.m_cAnimation.StepAnimation())
+    struct SCase
     {
-        ++nSteps;
-        if (s.m_cAnimation.AnimationTime() <= 0.8f * c_fLength)
+        float m_fFps;
+        float m_fLength;
+        int m_nFrames;
+    };
+    for (const SCase& c : {SCase{c_fFps, c_fLength, 32}, SCase{24.0f, 2.5f, 60}, SCase{24.0f, 1.1f, 27},
+                           SCase{25.0f, 0.4f, 10}, SCase{30.0f, 1.0f, 30}})
+    {
+        SCOPED_TRACE(testing::Message() << c.m_fFps << " fps, " << c.m_fLength << " s");
+        SExportOptions o = WindOptions();
+        o.AnimationWindLoop = true;
+        o.AnimationFPS = c.m_fFps;
+        o.AnimationLength = c.m_fLength;
+        SScene s(Dravolith::VFX, o);
+        ASSERT_TRUE(s.Start());
+        EXPECT_EQ(s.m_cAnimation.AnimationTime(), 0.0f);
+        const EType eType = CTreeGeometryAnimation::ANIMATION_POINTS;
+        const std::vector<OrlVec3> vStart = s.Compute(eType);
+        const std::vector<OrlVec3> vRest = Rest(eType, *s.m_pBatch);
+        const float fLoopTime = s.m_cAnimation.GetLoopManager().GetTime();
+        float fMotion = 0.0f;
+        int nFrames = 1;
+        bool bMore = true;
+        while (bMore)
         {
-            // Up to 0.8 L the loop copy is neither ticked nor evaluated.
-            EXPECT_EQ(s.m_cAnimation.GetLoopManager().GetTime(), fLoopTime);
-            s.Compute(eType);
-            EXPECT_TRUE(s.m_cAnimation.GetPositionCache().empty());
+            bMore = s.m_cAnimation.StepAnimation();
+            if (s.m_cAnimation.AnimationTime() <= 0.75f * c.m_fLength)
+            {
+                // Well before the last fifth the loop copy is neither ticked nor evaluated.
+                EXPECT_EQ(s.m_cAnimation.GetLoopManager().GetTime(), fLoopTime);
+                s.Compute(eType);
+                EXPECT_TRUE(s.m_cAnimation.GetPositionCache().empty());
+            }
+            const std::vector<OrlVec3> vFrame = s.Compute(eType);
+            if (bMore)
+            {
+                ++nFrames;
+                fMotion = std::max(fMotion, MaxDifference(vFrame, vStart));
+            }
+            ASSERT_LT(nFrames, 100);
         }
-        fMotion = std::max(fMotion, MaxDifference(s.Compute(eType), vStart));
-        ASSERT_LT(nSteps, 100);
+        EXPECT_EQ(nFrames, c.m_nFrames);
+        EXPECT_NEAR(s.m_cAnimation.AnimationTime(), c.m_fLength, 1.01f / c.m_fFps);
+        EXPECT_GT(s.m_cAnimation.GetLoopManager().GetTime(), fLoopTime);
+        const std::vector<OrlVec3> vEnd = s.Compute(eType);
+        EXPECT_GT(fMotion, 0.05f);
+        EXPECT_GT(MaxDifference(vStart, vRest), 0.05f);
+        // Within the cross-fade's 0.25 % of the motion.
+        EXPECT_LT(MaxDifference(vEnd, vStart), 0.0025f * fMotion);
     }
-    EXPECT_GE(s.m_cAnimation.AnimationTime(), c_fLength);
-    EXPECT_GT(s.m_cAnimation.GetLoopManager().GetTime(), fLoopTime);
-    const std::vector<OrlVec3> vEnd = s.Compute(eType);
-    EXPECT_GT(fMotion, 0.05f);
-    EXPECT_GT(MaxDifference(vStart, vRest), 0.05f);
-    // Within the cross-fade's 0.25 % of the motion.
-    EXPECT_LT(MaxDifference(vEnd, vStart), 0.0025f * fMotion);
 }
 
 TEST(TreeGeometryAnimation, AReadyManagerIsTakenUnchangedAndGustingOffStopsRandomGusts)

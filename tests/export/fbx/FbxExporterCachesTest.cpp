@@ -630,3 +630,88 @@ TEST_F(FbxExporterCachesTest, OptionsThatCannotRunAreRefusedBeforeAnythingIsWrit
         EXPECT_FALSE(std::filesystem::exists(m_cTemp.File("tree_fpc")));
     }
 }
+
+// A looping export holds the frames of its length, and played in a loop it runs on from its last frame to
+// its first as from one frame to the next: the animation one step past the last written frame, at the
+// length, is the written first frame within the cross-fade's 0.25 % of the motion. Both cache forms are
+// read back with the tests' readers.
+TEST_F(FbxExporterCachesTest, ALoopingExportPlaysOnFromItsLastFrameToItsFirst)
+{
+    m_cGeometry.m_sOptions.AnimationWindLoop = true;
+    // The animation evaluated here, with the frame one step past the last.
+    std::vector<std::vector<OrlVec3>> vFrames;
+    CTreeGeometryAnimation cAnimation(m_cGeometry);
+    ASSERT_TRUE(cAnimation.StartAnimation(0.0f, 0.0f, nullptr, nullptr, &m_cExporter.m_cSource));
+    for (bool bMore = true; vFrames.empty() || bMore;)
+    {
+        if (!vFrames.empty())
+            bMore = cAnimation.StepAnimation();
+        std::vector<OrlVec3> v;
+        int nUsed = 0;
+        ASSERT_TRUE(cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, m_pBranch, 1, nUsed,
+                                                SWindInstance(), v));
+        vFrames.push_back(std::move(v));
+        ASSERT_LT(vFrames.size(), 100u);
+    }
+    // 24 frames a second for 2.5 seconds, and the one at the length.
+    ASSERT_EQ(vFrames.size(), 61u);
+
+    for (const int nFormat : {SExportOptions::FBX_CACHE_PC2, SExportOptions::FBX_CACHE_MCC})
+    {
+        SCOPED_TRACE(nFormat);
+        m_cGeometry.m_sOptions.FBXCacheFormat = nFormat;
+        dvtest::TempDir cDir;
+        m_cExporter.Reset();
+        ASSERT_TRUE(m_cExporter.Export(&m_cGeometry, cDir.File("tree.fbx")));
+        // The written frames, three floats a point.
+        std::vector<const float*> vWritten;
+        std::string strError;
+        dvreaders::SPc2Cache sPc2;
+        dvreaders::SPointCache sCache;
+        if (nFormat == SExportOptions::FBX_CACHE_PC2)
+        {
+            ASSERT_TRUE(ReadPc2File(cDir.File("tree_fpc/Branch/Branch.pc2"), sPc2, strError)) << strError;
+            for (std::uint32_t f = 0; f < sPc2.m_uiSamples; ++f)
+                vWritten.push_back(&sPc2.m_vPositions[std::size_t{f} * c_nPoints * 3]);
+        }
+        else
+        {
+            ASSERT_TRUE(
+                dvreaders::ReadPointCacheFiles(cDir.File("tree_fpc/Branch/Branch.xml"), sCache, strError))
+                << strError;
+            for (const dvreaders::SPointCacheFrame& sFrame : sCache.m_vFrames)
+            {
+                ASSERT_EQ(sFrame.m_vSamples.size(), 1u);
+                ASSERT_EQ(sFrame.m_vSamples[0].m_uiPoints, static_cast<std::uint32_t>(c_nPoints));
+                vWritten.push_back(sFrame.m_vSamples[0].m_vFloats.data());
+            }
+        }
+        ASSERT_EQ(vWritten.size(), 60u);
+        const auto Difference = [&](const float* pA, const float* pB)
+        {
+            float fMax = 0.0f;
+            for (std::size_t i = 0; i < std::size_t{c_nPoints} * 3; ++i)
+                fMax = std::max(fMax, std::fabs(pA[i] - pB[i]));
+            return fMax;
+        };
+        float fMotion = 0.0f;
+        float fStep = 0.0f;
+        for (std::size_t f = 0; f < vWritten.size(); ++f)
+        {
+            for (int i = 0; i < c_nPoints; i += 97)
+                ExpectNear(Written(vFrames[f][i]), vWritten[f] + 3 * i, "point");
+            fMotion = std::max(fMotion, Difference(vWritten[f], vWritten[0]));
+            if (f > 0)
+                fStep = std::max(fStep, Difference(vWritten[f], vWritten[f - 1]));
+        }
+        EXPECT_GT(fMotion, 0.1f);
+        EXPECT_LE(Difference(vWritten.back(), vWritten.front()), fStep);
+        std::vector<float> vAtLength;
+        for (const OrlVec3& p : vFrames.back())
+        {
+            const OrlVec3 w = Written(p);
+            vAtLength.insert(vAtLength.end(), {w.x, w.y, w.z});
+        }
+        EXPECT_LT(Difference(vAtLength.data(), vWritten.front()), 0.0025f * fMotion);
+    }
+}
