@@ -123,7 +123,8 @@ std::string CTreeGeometryAlembicExporter::UniqueName(const std::string& strName,
 
 bool CTreeGeometryAlembicExporter::StepAnimation(CTreeGeometryAnimation& cAnimation)
 {
-    return cAnimation.StepAnimation();
+    // The first frame is the animation's time 0 (and the growth's first frame).
+    return m_nFrame == 0 ? cAnimation.StepToFirstFrame() : cAnimation.StepAnimation();
 }
 
 bool CTreeGeometryAlembicExporter::ExportFile()

@@ -275,14 +275,11 @@ bool CTreeGeometryAnimation::StartAnimation(float fStart, float fDuration, const
     return true;
 }
 
-bool CTreeGeometryAnimation::StepAnimation()
+// The growth's step: the geometry built for the timeline's frame, and the timeline on to the next.
+bool CTreeGeometryAnimation::StepGrowth()
 {
-    if (m_bRefused)
-        return false;
-    const SExportOptions& o = m_cGeometry.m_sOptions;
-    ++m_nSteps;
     bool bResult = false;
-    if (o.AnimationGrowth)
+    if (m_cGeometry.m_sOptions.AnimationGrowth)
     {
         if (CTreeModel* pModel = m_cGeometry.GetModel())
         {
@@ -295,6 +292,27 @@ bool CTreeGeometryAnimation::StepAnimation()
             }
         }
     }
+    return bResult;
+}
+
+bool CTreeGeometryAnimation::StepToFirstFrame()
+{
+    if (m_bRefused)
+        return false;
+    const SExportOptions& o = m_cGeometry.m_sOptions;
+    const bool bResult = StepGrowth();
+    if (o.AnimationWind && m_bStarted && !o.AnimationGrowth)
+        return m_nFrameLimit > 1;
+    return bResult;
+}
+
+bool CTreeGeometryAnimation::StepAnimation()
+{
+    if (m_bRefused)
+        return false;
+    const SExportOptions& o = m_cGeometry.m_sOptions;
+    ++m_nSteps;
+    bool bResult = StepGrowth();
     if (o.AnimationWind && m_bStarted)
     {
         const float L = o.AnimationLength;

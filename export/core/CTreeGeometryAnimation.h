@@ -4,8 +4,9 @@
 // managers: the running one (ticked once per frame), a snapshot of it taken when the animation starts
 // and at the start of every step, and the loop copy that closes a looping animation on itself.
 //
-// Calling order: StartAnimation, then per frame StepAnimation (stop when it answers false) and, for each
-// batch, ComputeAnimation with type 1 for mesh points and type 2 for spine samples.
+// Calling order: StartAnimation, then per frame ComputeAnimation for each batch, with type 1 for mesh
+// points and type 2 for spine samples, and StepAnimation (stop when it answers false). An exporter that
+// steps before every frame calls StepToFirstFrame before its first.
 //
 // - StartAnimation copies the source manager (the model's by default), forces the strength from the
 //   options or the timeline's wind curve and prerolls it; a looping animation keeps the prerolled state
@@ -102,6 +103,11 @@ public:
     // answers false; a step within a hundredth of a frame of L counts as reaching it, so the float sums
     // of the ticks never decide the frame count.
     bool StepAnimation();
+    // For exporters that step before every frame, the first included: the first frame's step, which
+    // builds the growth's first frame as StepAnimation does but leaves the wind at animation time 0, so
+    // that such an exporter writes the same frames as one that writes a frame before each step. Answers
+    // what StepAnimation would.
+    bool StepToFirstFrame();
     // The running manager's last tick time less the wind time of animation time 0.
     float AnimationTime() const;
     // Writes the positions of the batch's points of the type into vPositions (resized to their count),
@@ -162,6 +168,8 @@ private:
     long m_nFrameLimit = 0;
     // Frames of the loop's last fifth (the loop copy's ticks).
     long m_nLoopFrames = 0;
+
+    bool StepGrowth();
     int m_nBuildCount = 0;
     std::vector<std::unique_ptr<STreeGeometryBatch>> m_vRetired;
     std::vector<OrlVec3> m_vPositionCache;

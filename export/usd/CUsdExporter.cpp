@@ -172,7 +172,7 @@ bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
     cLayer.SetMetersPerUnit(std::strtod(acMeters, nullptr));
 
     // The frame loop: a still export is one frame at the default time; an animation steps before every
-    // frame and ends when a step answers false after at least one frame.
+    // frame but the first, which is time 0, and ends when a step answers false.
     // A game export is not animated: its points keep the rest positions of an animation never started.
     CTreeGeometryAnimation cAnimation(*m_pGeometry);
     m_pAnimation = &cAnimation;
@@ -186,7 +186,9 @@ bool CTreeGeometryUSDExporter::WriteLayer(dvusd::CUsdLayer& cLayer)
     const float fFrames = static_cast<float>(std::max(1, m_pGeometry->m_nFrameCount));
     for (m_nFrame = 0;; ++m_nFrame)
     {
-        const bool bMore = !m_bGame && cAnimation.StepAnimation();
+        // The first frame is the animation's time 0 (and the growth's first frame).
+        const bool bMore =
+            !m_bGame && (m_nFrame == 0 ? cAnimation.StepToFirstFrame() : cAnimation.StepAnimation());
         if (!bMore && m_nFrame > 0)
             break;
         if (IsCancelled())

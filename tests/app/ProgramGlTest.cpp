@@ -1160,9 +1160,7 @@ TEST_F(ProgramRun, TheSamplesExportSpineCurvesAndLeafReferencesToAlembic)
 
 // The sample exported to Alembic as a new user would: still, its batches as meshes with their face sets
 // and one frame, beside the material file; with an options file asking for a second of wind at 30 frames
-// a second, every mesh's positions have a sample per frame. The animation steps before every frame, the
-// first included, and ends at the step that reaches the length: the frames are those at 1/30 s to 29/30 s,
-// 29 of them.
+// a second, every mesh's positions have a sample per frame: the frames at 0 s to 29/30 s, 30 of them.
 TEST_F(ProgramRun, TheSampleExportsToAlembicStillAndWithWind)
 {
     m_cDir.WriteFile("wind.ini", "[General]\nAnimationWind=true\nAnimationFPS=30\nAnimationLength=1\n");
@@ -1175,7 +1173,7 @@ TEST_F(ProgramRun, TheSampleExportsToAlembicStillAndWithWind)
     const QString strSample = QString::fromStdString(c_strSample);
     const SCase asCases[] = {
         {{strSample, "-export", "out.abc"}, "out", 1},
-        {{strSample, "-export", "wind.abc", "-export_options", "wind.ini"}, "wind", 29},
+        {{strSample, "-export", "wind.abc", "-export_options", "wind.ini"}, "wind", 30},
     };
     for (const SCase& sCase : asCases)
     {

@@ -695,8 +695,7 @@ TEST_F(AlembicAnimationTest, WindWritesTopologyOnceAndPositionsAndVelocitiesEver
     ASSERT_NE(pP, nullptr);
     // A second at 30 frames per second.
     const std::uint32_t uiFrames = pP->m_uiSampleCount;
-    EXPECT_GE(uiFrames, 29u);
-    EXPECT_LE(uiFrames, 31u);
+    EXPECT_EQ(uiFrames, 30u);
     EXPECT_EQ(pP->m_uiTimeSampling, 1u);
     EXPECT_DOUBLE_EQ(cArchive.TimeSamplings()[1].m_dTimePerCycle, 1.0 / 30.0);
     EXPECT_EQ(pMesh->Property(".geom/.velocities")->m_uiSampleCount, uiFrames);
@@ -717,9 +716,11 @@ TEST_F(AlembicAnimationTest, WindWritesTopologyOnceAndPositionsAndVelocitiesEver
     bool bVelocity = false;
     std::vector<float> vFirst;
     std::vector<float> vLast;
+    // The first frame is time 0; a step before each of the others.
     for (std::uint32_t k = 0; k < uiFrames; ++k)
     {
-        cAnimation.StepAnimation();
+        if (k > 0)
+            cAnimation.StepAnimation();
         std::vector<OrlVec3> vPoints;
         std::vector<OrlVec3> vPrevious;
         int nThreadsUsed = -1;
@@ -776,7 +777,7 @@ TEST_F(AlembicAnimationTest, SpineCurvesTakeASampleEveryFrame)
     ASSERT_NE(pCurves, nullptr);
     const std::uint32_t uiFrames =
         cArchive.Find("/Tree/Branch/Branch_Shape")->Property(".geom/P")->m_uiSampleCount;
-    EXPECT_GE(uiFrames, 29u);
+    EXPECT_EQ(uiFrames, 30u);
     EXPECT_EQ(pCurves->Property(".geom/P")->m_uiSampleCount, uiFrames);
     EXPECT_EQ(pCurves->Property(".geom/width")->m_uiSampleCount, uiFrames);
     EXPECT_EQ(pCurves->Property(".geom/P")->m_uiTimeSampling, 1u);
@@ -785,7 +786,8 @@ TEST_F(AlembicAnimationTest, SpineCurvesTakeASampleEveryFrame)
     cAnimation.StartAnimation(0.0f, 10.0f, nullptr, nullptr, &m_cWind);
     for (std::uint32_t uiFrame = 0; uiFrame < uiFrames; ++uiFrame)
     {
-        cAnimation.StepAnimation();
+        if (uiFrame > 0)
+            cAnimation.StepAnimation();
         std::vector<OrlVec3> vAnimated;
         int nThreadsUsed = -1;
         ASSERT_TRUE(cAnimation.ComputeAnimation(CTreeGeometryAnimation::ANIMATION_SPINE, m_pBranch, -1,

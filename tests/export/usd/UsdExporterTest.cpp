@@ -523,8 +523,7 @@ TEST_F(UsdAnimationTest, WindWritesTopologyOnceAndPointsAndVelocitiesEveryFrame)
     const std::map<double, std::vector<double>> mapVelocities = Samples(*pMesh, "velocities");
     // A second of 30 frames per second, at time codes 0 ... N - 1.
     const auto nFrames = static_cast<int>(mapPoints.size());
-    EXPECT_GE(nFrames, 29);
-    EXPECT_LE(nFrames, 31);
+    EXPECT_EQ(nFrames, 30);
     EXPECT_EQ(LayerNumber(cReader, "startTimeCode"), 0.0);
     EXPECT_EQ(LayerNumber(cReader, "endTimeCode"), nFrames - 1.0);
     EXPECT_EQ(LayerNumber(cReader, "timeCodesPerSecond"), 30.0);
