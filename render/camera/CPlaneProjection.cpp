@@ -2,19 +2,36 @@
 
 #include "render/camera/CViewGrid.h"
 
+#include "framework/Orl3dCamera.h"
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlGrid.h"
+#include "framework/OrlInputState.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace
 {
 // The depth either side of the plane through the origin that a plane view shows at the least.
 constexpr double c_dLeastDepth = 1000.0;
+
+OrlSysApp* App()
+{
+    return OrlSysApp::m_pOrlSysApp;
+}
+
+bool Undoing()
+{
+    return App() != nullptr && App()->IsUndoing();
+}
 } // namespace
 
 CPlaneProjection::CPlaneProjection(CViewGrid* pGrid, OrlCameraDescription* pCameraDescription)
@@ -132,3 +149,255 @@ void CPlaneProjection::ZoomRegion(OrlBox3& cBox, const OrlVec3& /*vecLookA*/, co
 }
 
 void CPlaneProjection::ZoomPrevious() {}
+
+OrlVec2 CPlaneProjection::SnapPoint() const
+{
+    OrlVec2 vecPoint;
+    if (m_pGrid != nullptr && m_pGrid->GetFrameworkGrid() != nullptr)
+        m_pGrid->GetFrameworkGrid()->GetSnapPoint(vecPoint, false);
+    return vecPoint;
+}
+
+void CPlaneProjection::DrawOverlay(bool bActive, const OrlVec4& vecColor, bool bShowLabel)
+{
+    if (m_pGrid != nullptr && m_pGrid->GetFrameworkGrid() != nullptr)
+    {
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(0);
+        m_pGrid->GetFrameworkGrid()->DrawOverlay(true, false);
+        glPopAttrib();
+    }
+    CProjection::DrawOverlay(bActive, vecColor, bShowLabel);
+}
+
+bool CPlaneProjection::LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate,
+                                     bool bHandDrawKey)
+{
+    CProjection::LeftMouseDown(nX, nY, cMouse, bNavigate, bHandDrawKey);
+    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    if (pGrid == nullptr)
+        return false;
+    pGrid->SetMouseCoordinates(nX, nY);
+    m_vecDownPoint = SnapPoint();
+    if (!m_bMiddleButtonDown && bNavigate)
+    {
+        const bool bShift = App() != nullptr && App()->IsShiftDown();
+        pGrid->SetZoomStart(nX, nY, bShift ? OrlGrid::DRAG_ZOOM : OrlGrid::DRAG_SELECT);
+    }
+    return false;
+}
+
+bool CPlaneProjection::LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
+{
+    const bool bStillDown = CProjection::LeftMouseUp(nX, nY, cMouse, bNavigate);
+    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    if (pGrid == nullptr)
+        return bStillDown;
+    m_nMouseX = nX;
+    m_nMouseY = nY;
+    pGrid->SetMouseCoordinates(nX, nY);
+    m_vecUpPoint = SnapPoint();
+    if (bNavigate)
+    {
+        if (pGrid->GetDragging() == OrlGrid::DRAG_ZOOM && MovedEnough())
+        {
+            pGrid->InitiateZoom(nX, nY);
+        }
+        else
+        {
+            if (pGrid->GetDragging() == OrlGrid::DRAG_SELECT && MovedEnough())
+            {
+                m_bSelectionRectangleReady = true;
+                pGrid->SetMouseCoordinates(nX, nY);
+            }
+            pGrid->SetDragging(OrlGrid::DRAG_NONE);
+        }
+    }
+    return bStillDown;
+}
+
+bool CPlaneProjection::MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
+{
+    CProjection::MiddleMouseDown(nX, nY, cMouse, bNavigate);
+    if (OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr)
+    {
+        pGrid->SetDragging(OrlGrid::DRAG_NONE);
+        pGrid->SetMouseCoordinates(nX, nY);
+        m_vecDownPoint = SnapPoint();
+    }
+    return false;
+}
+
+bool CPlaneProjection::MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
+{
+    const bool bStillDown = CProjection::MiddleMouseUp(nX, nY, cMouse, bNavigate);
+    if (OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr)
+    {
+        pGrid->SetDragging(OrlGrid::DRAG_NONE);
+        pGrid->SetMouseCoordinates(nX, nY);
+        m_vecUpPoint = SnapPoint();
+    }
+    return bStillDown;
+}
+
+bool CPlaneProjection::MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseState& cMouse,
+                                   bool bNavigate, bool& bCameraMoved)
+{
+    CProjection::MouseMotion(nX, nY, nDx, nDy, cMouse, bNavigate, bCameraMoved);
+    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    if (pGrid == nullptr)
+        return false;
+    pGrid->SetMouseCoordinates(nX, nY);
+    bool bTranslate = false;
+    bool bRotate = false;
+    bool bZoom = false;
+    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
+    if (!bNavigate)
+        return true;
+    OrlSysApp* pApp = App();
+    if (pApp == nullptr)
+        return false;
+    if (pApp->ShouldBeRotating())
+    {
+        pGrid->UpdateZoomPosition(nX, nY);
+        return true;
+    }
+    if (pApp->ShouldBePanning(false))
+    {
+        if (bTranslate)
+            pGrid->PanGrid(-nDx, -nDy);
+        else
+            pGrid->PanGrid(nDx, nDy);
+        return true;
+    }
+    if (pApp->ShouldBeZooming(false))
+    {
+        const int nD = pApp->ShouldReverseZoom() ? -nDy : nDy;
+        if (bZoom)
+            pGrid->CursorZoom(-nDx, -nD);
+        else
+            pGrid->CursorZoom(nDx, nD);
+        return true;
+    }
+    return false;
+}
+
+bool CPlaneProjection::MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse,
+                                        bool bNavigate)
+{
+    CProjection::MouseWheelMotion(nX, nY, nDelta, cMouse, bNavigate);
+    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    if (pGrid == nullptr)
+        return false;
+    bool bTranslate = false;
+    bool bRotate = false;
+    bool bReverse = false;
+    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bReverse);
+    if (App() != nullptr && App()->ShouldReverseWheelZoom())
+        bReverse = !bReverse;
+    const int nQ = nDelta / 2;
+    pGrid->CursorZoom(0, bReverse ? -nQ : nQ);
+    return true;
+}
+
+bool CPlaneProjection::QueryRectangularSelection(OrlBox3& cBox, bool& /*bFlag*/) const
+{
+    if (!m_bSelectionRectangleReady)
+        return false;
+    const OrlVec3 vecRight = Right();
+    const OrlVec3 vecUp = Up();
+    const OrlVec3 vecDepth(1.0f - std::fabs(vecRight.x) - std::fabs(vecUp.x),
+                           1.0f - std::fabs(vecRight.y) - std::fabs(vecUp.y),
+                           1.0f - std::fabs(vecRight.z) - std::fabs(vecUp.z));
+    const float fMinU = std::min(m_vecDownPoint.x, m_vecUpPoint.x);
+    const float fMaxU = std::max(m_vecDownPoint.x, m_vecUpPoint.x);
+    const float fMinV = std::min(m_vecDownPoint.y, m_vecUpPoint.y);
+    const float fMaxV = std::max(m_vecDownPoint.y, m_vecUpPoint.y);
+    for (int i = 0; i < 3; ++i)
+    {
+        // Each world axis is the view's right axis, its up axis or the one it looks along.
+        if (vecRight[i] != 0.0f)
+        {
+            cBox.m_vecMin[i] = fMinU;
+            cBox.m_vecMax[i] = fMaxU;
+        }
+        else if (vecUp[i] != 0.0f)
+        {
+            cBox.m_vecMin[i] = fMinV;
+            cBox.m_vecMax[i] = fMaxV;
+        }
+        else if (vecDepth[i] != 0.0f)
+        {
+            cBox.m_vecMin[i] = -FLT_MAX;
+            cBox.m_vecMax[i] = FLT_MAX;
+        }
+    }
+    return true;
+}
+
+void CPlaneProjection::SetProjectionDimensions(unsigned int uiWidth, unsigned int uiHeight)
+{
+    CProjection::SetProjectionDimensions(uiWidth, uiHeight);
+    if (OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr)
+    {
+        pGrid->SetMapDimensions(static_cast<int>(m_uiWidth), static_cast<int>(m_uiHeight));
+        pGrid->AdjustAspectRatio();
+    }
+}
+
+void CPlaneProjection::SaveCamera()
+{
+    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    if (pGrid == nullptr)
+        return;
+    OrlMasterXMLInterface cXml;
+    cXml.NewData("Grid", "SavedCamera");
+    pGrid->Save(&cXml);
+    m_strSavedCamera = cXml.SaveDataToString();
+}
+
+void CPlaneProjection::RestoreCamera()
+{
+    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    if (pGrid == nullptr || m_strSavedCamera.empty())
+        return;
+    OrlMasterXMLInterface cXml;
+    if (cXml.LoadDataFromString(m_strSavedCamera))
+        pGrid->Load(&cXml);
+}
+
+bool CPlaneProjection::HasSavedCamera() const
+{
+    return !m_strSavedCamera.empty();
+}
+
+void CPlaneProjection::Save(OrlXMLInterface* pXml)
+{
+    CProjection::Save(pXml);
+    if (pXml == nullptr || Undoing() || m_strSavedCamera.empty())
+        return;
+    if (pXml->AddAndMoveToChildNode("SavedCamera"))
+    {
+        pXml->WriteString("m_strSavedCamera", m_strSavedCamera);
+        pXml->MoveToParent();
+    }
+}
+
+bool CPlaneProjection::Load(OrlXMLInterface* pXml)
+{
+    const bool bLoaded = CProjection::Load(pXml);
+    if (pXml == nullptr || Undoing())
+        return bLoaded;
+    if (pXml->MoveToChildNode("SavedCamera"))
+    {
+        m_strSavedCamera = pXml->ReadString("m_strSavedCamera", m_strSavedCamera);
+        pXml->MoveToParent();
+    }
+    return bLoaded;
+}

@@ -7,9 +7,19 @@
 // turned to face the view, in the plane through the origin that the view looks at; the view draws nothing
 // of its own after the scene.
 //
+// Navigation works on the grid's view box: a left drag with Shift draws a zoom box and zooms to it, a
+// plain left drag draws a selection box that QueryRectangularSelection answers (unbounded along the view
+// axis), a middle drag or the control scheme's pan pans, its zoom and the wheel zoom about the view's
+// centre. SaveCamera keeps the grid's state as a document text, which the projection's document element
+// carries.
+//
 // Threading: GUI thread only, with the view's OpenGL context current while drawing.
 
 #include "render/camera/CProjection.h"
+
+#include "framework/OrlVector.h"
+
+#include <string>
 
 class CPlaneProjection : public CProjection
 {
@@ -26,6 +36,27 @@ public:
     void ZoomRegion(OrlBox3& cBox, const OrlVec3& vecLookA, const OrlVec3& vecLookB, float fScale) override;
     void ZoomPrevious() override;
 
+    void DrawOverlay(bool bActive, const OrlVec4& vecColor, bool bShowLabel) override;
+    bool LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate,
+                       bool bHandDrawKey) override;
+    bool LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
+    bool MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
+    bool MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
+    bool MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseState& cMouse, bool bNavigate,
+                     bool& bCameraMoved) override;
+    bool MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse, bool bNavigate) override;
+    // The box between the snap points of the press and the release of a finished selection drag on the
+    // view's two axes, unbounded along the third; false without one.
+    bool QueryRectangularSelection(OrlBox3& cBox, bool& bFlag) const override;
+    // The grid learns the view's size in pixels, so that its drags and zooms work in the view's pixels.
+    void SetProjectionDimensions(unsigned int uiWidth, unsigned int uiHeight) override;
+    void SaveCamera() override;
+    // Nothing without a kept state; a text that no longer parses leaves the grid as it is.
+    void RestoreCamera() override;
+    bool HasSavedCamera() const override;
+    void Save(OrlXMLInterface* pXml) override;
+    bool Load(OrlXMLInterface* pXml) override;
+
     // The world directions of the view's right, up and backward axes (rows of the view rotation).
     virtual OrlVec3 Right() const = 0;
     virtual OrlVec3 Up() const = 0;
@@ -33,6 +64,15 @@ public:
 
     // The 2D box FrameBox would show for a 3D box (exposed for tests).
     OrlBox2 FrameBox(const OrlBox3& cBox, float fScale) const;
+
+private:
+    // The grid's snap point at the mouse position it was last given.
+    OrlVec2 SnapPoint() const;
+
+    OrlVec2 m_vecDownPoint;
+    OrlVec2 m_vecUpPoint;
+    // The grid's state as a document text; empty while nothing is kept.
+    std::string m_strSavedCamera;
 };
 
 class CXYPlane : public CPlaneProjection

@@ -10,6 +10,7 @@
 
 #include "ui/shell/GlewLoader.h"
 
+#include "render/camera/CProjection.h"
 #include "render/display/CQtGuiLayer.h"
 #include "render/draw/RenderServices.h"
 
@@ -22,6 +23,7 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 
+#include "framework/OrlGrid.h"
 #include "framework/OrlTextureText.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -531,3 +533,63 @@ TEST_F(SampleInput, TheSharedPickBufferFollowsTheWindowsSizeAndAStalePointerPick
     EXPECT_NE(C3dDisplaySystem::m_pPickBuffer, nullptr);
 }
 } // namespace
+
+// The sample seen from the top, as a new user would work it: the XY view frames the tree over its grid
+// lines; a left drag with Shift held draws a zoom box and the view zooms to it; a Shift click alone
+// changes nothing; a double click on the empty plane frames the whole tree again; a plain drag round the
+// whole tree selects the model.
+TEST_F(SampleInput, ANewUserZoomsTheTopViewToARubberBandAndADoubleClickFramesTheTreeAgain)
+{
+    const char* pszDisplay = std::getenv("DISPLAY");
+    ASSERT_NE(pszDisplay, nullptr);
+    // The pointer rests in the view's corner, away from the tree, so that nothing is hovered.
+    dvtest::XTestPointer cPointer(pszDisplay);
+    ASSERT_TRUE(cPointer.IsOpen());
+    const QPoint ptCorner = Widget().mapToGlobal(QPoint(3, 3));
+    cPointer.MoveTo(ptCorner.x(), ptCorner.y());
+    QTest::qWait(50);
+    View().ChangeProjection(C3dDisplaySystem::PT_UPPER_RIGHT, CProjection::XY_PLANE);
+    View().ZoomAll(true);
+    const QImage cTop = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/plane_xy", 2, 40).Matches(cTop));
+    OrlGrid* pGrid = View().GetGrid(C3dDisplaySystem::PT_UPPER_RIGHT);
+    ASSERT_NE(pGrid, nullptr);
+    const OrlBox2 cFramed = pGrid->GetCurrentView();
+
+    {
+        dvtest::HeldModifiers cShift(Qt::ShiftModifier, pszDisplay);
+        ASSERT_TRUE(cShift.IsHeld());
+        // Drag a box over the upper right quarter of the crown; the grid's box follows the pointer.
+        Drag(Qt::LeftButton, QPoint(200, 150), QPoint(300, 75));
+        const QImage cZoomed = Frame();
+        const OrlBox2 cZoomedView = pGrid->GetCurrentView();
+        EXPECT_LT(cZoomedView.m_vecMax.x - cZoomedView.m_vecMin.x,
+                  0.5f * (cFramed.m_vecMax.x - cFramed.m_vecMin.x));
+        EXPECT_GT(cZoomedView.m_vecMin.x, cFramed.m_vecMin.x);
+        EXPECT_GT(cZoomedView.m_vecMin.y, cFramed.m_vecMin.y);
+        EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/plane_xy_zoomed", 2, 40).Matches(cZoomed));
+        EXPECT_EQ(pGrid->GetDragging(), OrlGrid::DRAG_NONE);
+
+        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
+        Frame();
+        EXPECT_EQ(pGrid->GetCurrentView().m_vecMin, cZoomedView.m_vecMin);
+        EXPECT_EQ(pGrid->GetCurrentView().m_vecMax, cZoomedView.m_vecMax);
+    }
+
+    // A double click away from the tree frames all of it again (its first click deselects the start
+    // node, whose yellow disc therefore goes).
+    QTest::mouseDClick(&Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(6, c_nHeight - 6));
+    Frame();
+    const OrlBox2 cAgain = pGrid->GetCurrentView();
+    const float fSize = cFramed.m_vecMax.x - cFramed.m_vecMin.x;
+    EXPECT_NEAR(cAgain.m_vecMin.x, cFramed.m_vecMin.x, 1e-3f * fSize);
+    EXPECT_NEAR(cAgain.m_vecMin.y, cFramed.m_vecMin.y, 1e-3f * fSize);
+    EXPECT_NEAR(cAgain.m_vecMax.x, cFramed.m_vecMax.x, 1e-3f * fSize);
+    EXPECT_NEAR(cAgain.m_vecMax.y, cFramed.m_vecMax.y, 1e-3f * fSize);
+
+    // A selection box round the whole tree selects the model.
+    Model().Select(false);
+    Drag(Qt::LeftButton, QPoint(2, 2), QPoint(c_nWidth - 3, c_nHeight - 3));
+    Frame();
+    EXPECT_TRUE(Model().IsSelected());
+}
