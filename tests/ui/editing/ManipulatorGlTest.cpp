@@ -22,6 +22,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,8 @@ public:
         return true;
     }
     void Wheel(int /*nX*/, int /*nY*/, int /*nDelta*/, const OrlMouseState& /*cMouse*/) override {}
+    // The grid's snapping, as the display system hands it over from the view's grid.
+    void SetSnap(const CManipulator::SSnapSettings& sSnap) { m_sSnap = sSnap; }
 
 private:
     CManipulator& m_cManipulator;
@@ -259,6 +262,26 @@ TEST_F(ManipulatorGlTest, DraggingTheRedArrowMovesTheObjectAlongX)
     ASSERT_EQ(1u, SysApp().UndoCalls().size());
     EXPECT_EQ("manipulation", SysApp().UndoCalls()[0].m_strLabel);
 }
+// With the grid's translation snap on, a moved object lands on the grid: the same drag of the red arrow
+// ends at a whole number of increments.
+TEST_F(ManipulatorGlTest, WithTheGridsSnapOnADraggedObjectLandsOnTheGrid)
+{
+    CManipulator::SSnapSettings sSnap;
+    sSnap.m_bTransOn = true;
+    sSnap.m_fTransUnits = 0.25f;
+    m_pProjection->SetSnap(sSnap);
+    Target(CManipulator::c_uiTranslationParts);
+    const float s = m_cManipulator.GetSize();
+    const QPoint cFrom = Pixel(OrlVec3(0.6f * s, 0.0f, 0.0f));
+    const QPoint cTo = Pixel(OrlVec3(0.6f * s + 0.6f, 0.0f, 0.0f));
+    dvtest::DragInView(m_pView.get(), Qt::LeftButton, cFrom, cTo.x() - cFrom.x(), cTo.y() - cFrom.y());
+    const OrlVec3 vecMoved = m_cObject.GetTranslation();
+    EXPECT_GT(vecMoved.x, 0.3f);
+    EXPECT_FLOAT_EQ(vecMoved.x, 0.25f * std::round(vecMoved.x / 0.25f));
+    EXPECT_EQ(0.0f, vecMoved.y);
+    EXPECT_EQ(0.0f, vecMoved.z);
+}
+
 // A target that moves by time while the pointer is held away from the press.
 class CAnalogTarget : public dvtest::CManipulatorTarget
 {
