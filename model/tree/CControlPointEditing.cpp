@@ -231,7 +231,10 @@ void CControlPoint::Calculate()
 {
     OrlDisplayObject::Calculate();
     OrlProperty* pStyle = m_apProperties[PROP_STYLE];
-    if (pStyle != nullptr && pStyle->HasChanged() && m_nPart == PART_CENTER && m_pNode != nullptr)
+    // A point that has no place in its owner's array yet (the constructor's own calculation) has no
+    // style entry there to record.
+    if (pStyle != nullptr && pStyle->HasChanged() && m_nPart == PART_CENTER && m_pNode != nullptr &&
+        m_nIndex >= 0)
     {
         const int nStyle = GetStyle();
         m_pNode->RecordControlPointStyle(m_nIndex, nStyle);

@@ -6,6 +6,7 @@
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlDisplaySystem.h"
 #include "framework/OrlSysApp.h"
 
 #include <algorithm>
@@ -18,8 +19,12 @@ CControlPoint* CTreeModel::AddControlPoint(std::unique_ptr<CControlPoint> pPoint
     pPoint->SetJustAdded(true);
     m_vControlPoints.push_back(std::move(pPoint));
     CControlPoint* pAdded = m_vControlPoints.back().get();
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->AddObjectToActiveWindow(pAdded);
+    // The active window's views draw and pick the point; its removal (CControlPoint.cpp) leaves the same
+    // display system.
+    OrlDisplaySystem* pDisplay =
+        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetActiveDisplaySystem() : nullptr;
+    if (pDisplay != nullptr)
+        pDisplay->AddObject(pAdded);
     return pAdded;
 }
 

@@ -2,6 +2,7 @@
 // squeeze, flares and relax weights, the fit to a parent's hole loop, and values at the ends of their
 // ranges.
 
+#include "generators/kind/TRecordKind.h"
 #include "generators/subdiv/CSubDivNode.h"
 
 #include "framework/OrlMathConstants.h"
@@ -240,6 +241,65 @@ TEST_F(SubDivRings, FlaresSpreadTheirLobesAndPushTheRingsOut)
     for (const CFlare& cFlare : cNode.m_vFlares)
     {
         EXPECT_EQ(cFlare.m_fHeight, 0.0f);
+    }
+}
+
+// Each ring point moves out by the ring's share of the sum of every lobe's distance at its angle around the
+// spine and its distance along it, with the pinch as the lobes' bias and the twist times the percent as
+// their turns: within a ring the push follows that sum point by point, however the lobes are twisted.
+TEST_F(SubDivRings, FlarePushesFollowTheLobesDistancesWithThePinchAndTheTwistedTurns)
+{
+    for (float fTwist : {0.0f, 0.75f})
+    {
+        SCOPED_TRACE(fTwist);
+        CSubDivNode& cNode = Ringed(5, 10.0f, 1.0f);
+        Set(cNode, S::REC_SEGMENTS_RADIAL, 16);
+        Set(cNode, S::REC_DISP_BRANCH_AMOUNT, 0.0f);
+        cNode.ComputeRings();
+        const std::vector<CSubDivVertex> vPlain = cNode.m_vVertices;
+        Set(cNode, S::REC_FLARES_NUMBER, 3);
+        Set(cNode, S::REC_FLARES_BALANCE, 0.0f);
+        Set(cNode, S::REC_FLARES_PINCH, 0.2f);
+        Set(cNode, S::REC_FLARES_TWIST, fTwist);
+        Set(cNode, S::REC_FLARES_CONTRIBUTION, 1.0f);
+        cNode.ComputeRings();
+        ASSERT_EQ(cNode.m_vFlares.size(), 3u);
+        ASSERT_EQ(cNode.m_vVertices.size(), vPlain.size());
+        OrlBezierSpline* pLength = dvkind::GeneratorProfileCurve(cNode.m_pGenerator, S::REC_FLARES_LENGTH);
+        OrlBezierSpline* pHeight = dvkind::GeneratorProfileCurve(cNode.m_pGenerator, S::REC_FLARES_HEIGHT);
+        int nPushedRings = 0;
+        for (std::size_t i = 0; i < 5; ++i)
+        {
+            const CSpineVertex& cSample = cNode.m_vSamples[i];
+            std::vector<float> vSum(16, 0.0f);
+            std::vector<float> vOut(16, 0.0f);
+            std::size_t uiMost = 0;
+            for (std::size_t j = 0; j < 16; ++j)
+            {
+                for (const CFlare& cFlare : cNode.m_vFlares)
+                {
+                    vSum[j] += cFlare.Distance(c_fTwoPi * static_cast<float>(j) / 16.0f, cSample.m_fLength,
+                                               &cNode.m_acOffsetProperties[S::REC_FLARES_LENGTH], pLength,
+                                               &cNode.m_acOffsetProperties[S::REC_FLARES_HEIGHT], pHeight,
+                                               &cNode, 0.2f, fTwist * cSample.m_fPercent);
+                }
+                const CSubDivVertex& cVertex = cNode.m_vVertices[16 * i + j];
+                vOut[j] = (cVertex.m_vecOffset - vPlain[16 * i + j].m_vecOffset).Dot(cVertex.m_vecNormal);
+                uiMost = vSum[j] > vSum[uiMost] ? j : uiMost;
+            }
+            if (vSum[uiMost] <= 1e-4f)
+            {
+                for (float fOut : vOut)
+                    EXPECT_NEAR(fOut, 0.0f, 1e-5f) << i;
+                continue;
+            }
+            ++nPushedRings;
+            const float fShare = vOut[uiMost] / vSum[uiMost];
+            EXPECT_GT(fShare, 0.0f) << i;
+            for (std::size_t j = 0; j < 16; ++j)
+                EXPECT_NEAR(vOut[j], fShare * vSum[j], 1e-4f + 1e-3f * vOut[uiMost]) << i << " " << j;
+        }
+        EXPECT_GT(nPushedRings, 0);
     }
 }
 

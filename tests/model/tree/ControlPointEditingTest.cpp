@@ -266,6 +266,20 @@ TEST_F(ControlPointEditing, AStyleChangeGoesToTheOwnerAndTheHandles)
     EXPECT_EQ(c_nSmooth, P(2).GetStyle());
 }
 
+// A new centre's own first calculation tells its owner nothing (the owner has no entry for a point
+// without an index, and a node warns about one); once placed, its style changes are recorded.
+TEST_F(ControlPointEditing, ANewCentreRecordsItsStyleOnlyOnceItHasItsPlace)
+{
+    m_cOwner.m_vStyles.clear();
+    CControlPoint cNew(&m_cOwner);
+    EXPECT_TRUE(m_cOwner.m_vStyles.empty());
+    cNew.SetIndex(9);
+    cNew.SetStyle(c_nSmooth);
+    cNew.InvokeCalculate();
+    ASSERT_EQ(1u, m_cOwner.m_vStyles.size());
+    EXPECT_EQ(std::make_pair(9, c_nSmooth), m_cOwner.m_vStyles[0]);
+}
+
 TEST_F(ControlPointEditing, SelectionWalksTheCurveAndTheButtonsFollowTheCentreCount)
 {
     OrlProperty* pNext = P(3).GetControlProperty(CControlPoint::PROP_SELECT_NEXT);

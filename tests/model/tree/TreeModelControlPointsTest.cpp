@@ -3,6 +3,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
+#include "tests/support/model/DisplayRecorder.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/ViewNoticesRecorder.h"
 
@@ -27,14 +28,6 @@ class CPointOwner : public CTestNode
 public:
     void KillControlPoints() override { ++m_nKills; }
     int m_nKills = 0;
-};
-
-// An application-services object that records what the model shows in the window.
-class CWindowSysApp : public dvtest::TestSysApp
-{
-public:
-    void AddObjectToActiveWindow(const OrlDisplayObject* pObject) override { m_vShown.push_back(pObject); }
-    std::vector<const OrlDisplayObject*> m_vShown;
 };
 
 class ControlPointsTest : public ::testing::Test
@@ -102,16 +95,17 @@ protected:
 
 TEST_F(ControlPointsTest, RegisteredPointsAreMarkedJustAddedAndShownInTheWindow)
 {
-    CWindowSysApp cApp;
-    OrlSysApp::m_pOrlSysApp = &cApp;
+    dvtest::CActiveDisplayScope cWindow;
     const std::vector<CControlPoint*> vPoints = Curve(&m_cFirst, 2);
-    OrlSysApp::m_pOrlSysApp = &SysApp();
-
     ASSERT_EQ(m_cModel.GetControlPoints().size(), 2u);
     for (CControlPoint* pPoint : vPoints)
         EXPECT_TRUE(pPoint->IsJustAdded());
-    EXPECT_EQ(cApp.m_vShown, std::vector<const OrlDisplayObject*>(vPoints.begin(), vPoints.end()));
+    // The views of the active window get them, and the same views lose them again.
+    const std::vector<const OrlDisplayObject*> vShown(vPoints.begin(), vPoints.end());
+    EXPECT_EQ(cWindow.m_cApp.m_cDisplay.m_vAdded, vShown);
     EXPECT_EQ(m_cModel.AddControlPoint(nullptr), nullptr);
+    m_cModel.KillControlPoints(&m_cFirst, true);
+    EXPECT_EQ(cWindow.m_cApp.m_cDisplay.m_vRemoved, vShown);
 }
 
 TEST_F(ControlPointsTest, KillingANodesPointsRespectsSelectionUnlessForced)

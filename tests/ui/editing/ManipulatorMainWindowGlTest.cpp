@@ -2,7 +2,8 @@
 // the sample opens, a force is added (it comes selected with the translate gizmo on it; the rotate
 // gizmo shows on the same spot), a drag on the red arrow slides it along x with the step beside the
 // gizmo, a ring turns it, and two undos put it back. The grabs are compared with their references
-// (looked at).
+// (looked at). A click on a hand-drawn sub-division trunk's curve point chooses it through the views' pick
+// pass.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/editing/CManipulator.h"
@@ -22,6 +23,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CAnchor.h"
+#include "model/tree/CControlPoint.h"
 
 #include "framework/OrlProperty.h"
 
@@ -33,8 +35,10 @@
 #include <QSettings>
 #include <QTest>
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -349,6 +353,84 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesB
     for (std::size_t i = 0; i < adStart.size(); ++i)
         EXPECT_NEAR(adStart[i], adBack[i], 1e-4) << i;
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_trunk_back", 8, 400).Matches(Grab(*pTree)));
+
+    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
+        [](QMessageBox& cBox)
+        {
+            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
+                pNo->click();
+        });
+    EXPECT_TRUE(cWindow.close());
+    QApplication::processEvents();
+    pWindow.reset();
+}
+
+// The curve points of a hand-drawn sub-division trunk are scene objects of the window's views: a click on
+// one (on the X server) goes through the views' pick pass and chooses it. The trunk's last in-handle is
+// pulled out to the side first, so that the click lands on the sky around the sprite and not on the bark.
+TEST_F(GizmoInTheMainWindow, AClickOnACurvePointOfASubDivisionTrunkChoosesIt)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    MainWindow& cWindow = *pWindow;
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/subdiv_tree.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    CTreeModel& cModel = pTree->GetModel();
+    CDisplaySystemWidget* pView = pTree->GetViewWidget();
+
+    // Node editing on the trunk, drawn by hand.
+    pView->setFocus();
+    QTest::keyClick(pView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    ASSERT_EQ(1, pTree->GetEditMode());
+    CNode* pTrunk = nullptr;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (pGenerator->GetName() == "Trunk" && pGenerator->GetNodes().size() == 1)
+            pTrunk = pGenerator->GetNodes()[0];
+    }
+    ASSERT_NE(nullptr, pTrunk);
+    ASSERT_TRUE(pTrunk->IsSubDivNode());
+    ASSERT_TRUE(cModel.ConvertNodeToHandDrawn(pTrunk, false, false, false));
+    ASSERT_TRUE(Settle(*pTree));
+    pTrunk->Select(true);
+    pTree->HandleChangeOfSelection();
+    ASSERT_TRUE(Settle(*pTree));
+    const std::vector<std::unique_ptr<CControlPoint>>& vPoints = cModel.GetControlPoints();
+    ASSERT_GE(vPoints.size(), 4u);
+    CControlPoint* pHandle = vPoints[vPoints.size() - 2].get();
+    ASSERT_EQ(CControlPoint::PART_IN_HANDLE, pHandle->GetPart());
+    const std::vector<OrlDisplayObject*>& vShown = pTree->DisplaySystem().Objects();
+    EXPECT_NE(vShown.end(), std::find(vShown.begin(), vShown.end(), pHandle));
+
+    // The handle five units to the side of the trunk (of radius 2); the view frames the tree again.
+    pHandle->SetTranslation(pHandle->GetTranslation() + OrlVec3(5.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_FALSE(pHandle->IsSelected());
+
+    // Where the sprite shows in the view (y down), and a click there.
+    const OrlCameraDescription* pCamera = pTree->GetCurrentCameraDescription();
+    ASSERT_NE(nullptr, pCamera);
+    const OrlVec3 vecAt = pHandle->GetTranslation();
+    GLdouble dX = 0.0;
+    GLdouble dY = 0.0;
+    GLdouble dZ = 0.0;
+    ASSERT_EQ(GL_TRUE, gluProject(vecAt.x, vecAt.y, vecAt.z, pCamera->m_adModelView, pCamera->m_adProjection,
+                                  pCamera->m_aiViewport, &dX, &dY, &dZ));
+    const QPoint cAt(static_cast<int>(std::lround(dX)), pView->height() - static_cast<int>(std::lround(dY)));
+    ASSERT_TRUE(pView->rect().contains(cAt)) << cAt.x() << ", " << cAt.y();
+    Click(cPointer, *pView, cAt);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_TRUE(pHandle->IsSelected());
+    EXPECT_EQ(1, pTree->GetEditMode());
 
     dvtest::ModalDialogDriver<QMessageBox> cDontSave(
         [](QMessageBox& cBox)

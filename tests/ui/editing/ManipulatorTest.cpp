@@ -5,7 +5,16 @@
 
 #include "tests/ui/editing/ManipulatorCamera.h"
 
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "generators/subdiv/CSubDivNode.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
+#include "model/tree/CTreeModel.h"
 #include "scene/OrlLight.h"
 #include "tests/support/model/TestNode.h"
 
@@ -328,6 +337,78 @@ TEST_F(ManipulatorTest, ControlPointTargetsRecordTheirOwnersUndoAndTurnAboutTheF
     cHandle.SetIndex(4);
     Target({&cHandle}, CManipulator::c_uiRotationParts);
     EXPECT_FALSE(m_cManipulator.HasTargets());
+}
+
+// A hand-drawn sub-division trunk in its cage: its last curve point, dragged 10 along x by the gizmo,
+// records its offset on the trunk with the trunk's undo step, marks the trunk's frame and the cage's nodes
+// dirty (its hole cuts and faces depend on the trunk), and the next compute moves the trunk's end as far.
+TEST_F(ManipulatorTest, ASubDivisionTrunksCurvePointMovesTheTrunkAndResetsItsCage)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    CGenerator* pCage = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Cage"));
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("SubDiv"));
+    ASSERT_NE(nullptr, pCage);
+    ASSERT_NE(nullptr, pTrunk);
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pCage));
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, pCage, pTrunk));
+    pTrunk->SetName("Trunk");
+    ASSERT_TRUE(cModel.EditProperty("Trunk", "Spine:Length", "20"));
+    cModel.RandomizeWithSeed(1);
+    cModel.Compute();
+    ASSERT_EQ(1u, pTrunk->GetNodes().size());
+    ASSERT_EQ(1u, pCage->GetNodes().size());
+    CNode* pNode = pTrunk->GetNodes()[0];
+    CNode* pCageNode = pCage->GetNodes()[0];
+    ASSERT_TRUE(pNode->IsSubDivNode());
+    ASSERT_TRUE(cModel.ConvertNodeToHandDrawn(pNode, false, false, false));
+    cModel.Compute();
+    pNode->UpdateControlPoints();
+    const std::vector<std::unique_ptr<CControlPoint>>& vPoints = cModel.GetControlPoints();
+    ASSERT_GE(vPoints.size(), 4u);
+    CControlPoint* pEnd = vPoints.back().get();
+    ASSERT_TRUE(pEnd->IsCenter());
+    const OrlVec3 vecEnd = pEnd->GetTranslation();
+    ASSERT_GT(vecEnd.z, 15.0f);
+    CSubDivNode* pSubDiv = dynamic_cast<CSubDivNode*>(pNode);
+    ASSERT_NE(nullptr, pSubDiv);
+    ASSERT_FALSE(pSubDiv->m_vSamples.empty());
+    const OrlVec3 vecSpineEnd = pSubDiv->m_vSamples.back().m_vPosition;
+    EXPECT_FALSE(pNode->m_bFrameDirty.load());
+    EXPECT_FALSE(pCageNode->m_bFrameDirty.load());
+    SysApp().Clear();
+
+    // From the side at 5 pixels a unit: world (x, z) at pixel 200 + 5 (x, z).
+    m_cCamera = dvtest::ManipulatorCamera(OrlVec3(0.0f, -50.0f, 0.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize,
+                                          true, 5.0f);
+    Target({pEnd}, CManipulator::c_uiTranslationParts);
+    ExpectNear(vecEnd, m_cManipulator.GetPivot());
+    const float fX = c_fCentre + 5.0f * vecEnd.x + 60.0f;
+    const float fY = c_fCentre + 5.0f * vecEnd.z;
+    ASSERT_TRUE(Drag(fX, fY, {OrlVec2(fX + 10.0f, fY), OrlVec2(fX + 30.0f, fY), OrlVec2(fX + 50.0f, fY)}));
+    ExpectNear(vecEnd + OrlVec3(10.0f, 0.0f, 0.0f), pEnd->GetTranslation(), 1e-3f);
+    ASSERT_EQ(1u, SysApp().UndoCalls().size());
+    EXPECT_EQ("cp manipulation", SysApp().UndoCalls()[0].m_strLabel);
+    EXPECT_EQ(pNode, SysApp().UndoCalls()[0].m_pObject);
+    ASSERT_NE(nullptr, pNode->m_pHandDrawn);
+    const std::vector<OrlVec3>& vOffsets = pNode->m_pHandDrawn->m_vControlPointOffsets;
+    ASSERT_LT(static_cast<std::size_t>(pEnd->GetIndex()), vOffsets.size());
+    EXPECT_NEAR(10.0f, vOffsets[static_cast<std::size_t>(pEnd->GetIndex())].Length(), 1e-3f);
+    EXPECT_TRUE(pNode->m_bFrameDirty.load());
+    EXPECT_TRUE(pCageNode->m_bFrameDirty.load());
+
+    cModel.Compute();
+    ASSERT_FALSE(pSubDiv->m_vSamples.empty());
+    // The curve takes the offset: the point comes back where it was dragged to, and the trunk's end (its
+    // samples lie in the trunk's own frame, and its length stays 20) follows it a long way.
+    EXPECT_GT((pSubDiv->m_vSamples.back().m_vPosition - vecSpineEnd).Length(), 5.0f);
+    pNode->UpdateControlPoints();
+    ASSERT_FALSE(cModel.GetControlPoints().empty());
+    ExpectNear(vecEnd + OrlVec3(10.0f, 0.0f, 0.0f), cModel.GetControlPoints().back()->GetTranslation(),
+               1e-3f);
+    cModel.KillControlPoints(nullptr, true);
 }
 
 TEST_F(ManipulatorTest, OrientingTurnsAnAxisOntoAVectorEvenWhenTheyAreOpposite)
