@@ -18,7 +18,8 @@
 // CTreeWindowMouse.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
 // CTreeWindowModes.cpp; shared commands in CTreeWindowCommands.cpp; view commands in
 // CTreeWindowViewCommands.cpp; the render-mode menu and keys in CTreeWindowRenderModes.cpp; anchors and
-// the deletion of the selected objects in CTreeWindowAnchors.cpp.
+// the deletion of the selected objects in CTreeWindowAnchors.cpp; the menus and commands of forces,
+// collision objects and projectors in CTreeWindowSceneObjects.cpp.
 //
 // Threading: GUI thread only. The texture streamer's finish signal arrives queued on the GUI thread. The
 // GL members need the window's context current (its widget's paint or GL set-up).
@@ -56,6 +57,8 @@ class OrlDisplayObject;
 class OrlProperty;
 class OrlPropertyContainer;
 class QAction;
+class QColor;
+class QIcon;
 class QMenu;
 class QMimeData;
 class QString;
@@ -372,8 +375,8 @@ public:
     void SlotCopy();
     void SlotCut();
     void SlotPaste();
-    // Switches the wind on or off; nothing until the wind object has its switch.
-    void ToggleWind() {}
+    // Switches the model's wind on or off (the wind object's switch, which redraws); nothing without one.
+    void ToggleWind();
     // The resolution button; nothing until the tool bar is built.
     void UpdateResolutionButton() {}
     // The tool bar's draw-flag action of that name; nothing until the tool bar is built.
@@ -548,9 +551,41 @@ public slots:
     void SlotScale();
     void SlotDelete() { DeleteSelectedWindowObjects(); }
     void SlotToggleHighlighting(bool bUnused = false);
-    void SlotToggleForces(bool /*bUnused*/ = false) {}
-    void SlotToggleCollisionObjects(bool /*bUnused*/ = false) {}
-    void SlotToggleProjectors(bool /*bUnused*/ = false) {}
+
+    // Forces, collision objects and projectors (CTreeWindowSceneObjects.cpp). The slots that read a value
+    // take it from the sending QAction's data and do nothing without one; an object named by its pointer
+    // is used only while the model still holds it (a menu's modal loop lets undo delete it).
+    // AddForce with the entry's value, then the generation editor redraws.
+    void SlotAddForce();
+    // A geometry force of the selected generators, then the rename dialog for it.
+    void SlotAddForceFromGenerators();
+    // The forces menu (AddForcesMenu) at the pointer.
+    void SlotNewForcesMenu();
+    // Value 0: every force; else the force alone. Then the selection change is announced.
+    void SlotSelectForce();
+    // Shows every force when any is hidden, else hides them all; geometry forces built from generators
+    // or included in the model are left as they are. Nothing while the tool bar is refreshed.
+    void SlotToggleForces(bool bUnused = false);
+    // A collision sphere (radius 5 at the origin) or capsule (radius 5, from the origin to (0, 0, 5)),
+    // named "Sphere n" or "Capsule n" and selected alone; no undo record.
+    void SlotAddCollisionSphere();
+    void SlotAddCollisionCapsule();
+    // The collision-objects menu (AddCollisionObjectsMenu) at the pointer.
+    void SlotNewCollisionObjectsMenu();
+    // Value 0: every collision object; else the object alone.
+    void SlotSelectCollisionObject();
+    // Shows every collision object when any is hidden, else hides them all; nothing while the tool bar
+    // is refreshed.
+    void SlotToggleCollisionObjects(bool bUnused = false);
+    void SlotGenerateCollisionPrimitives() { GenerateCollisionPrimitives(); }
+    // A projector of the entry's shape (0 disk ... 5 spot), selected alone; no undo record.
+    void SlotAddProjector();
+    // The projectors menu (AddProjectorsMenu with every entry) at the pointer.
+    void SlotProjectorsMenu();
+    // Value 0: every projector; else the projector alone.
+    void SlotSelectProjector();
+    // As SlotToggleCollisionObjects, over the projectors.
+    void SlotToggleProjectors(bool bUnused = false);
 
     // Render modes (CTreeWindowRenderModes.cpp). The ribbon's Render button: the mode menu at the pointer
     // (through m_fnExecMenu when set); closing it without a choice reloads the current mode's files.
@@ -622,9 +657,38 @@ public:
     bool DropAsset(const QMimeData& cData, OrlDisplayObject* pTarget, const OrlLine& cPickLine);
     // Adds a force: nValue 0..10 of that type, 11 + i a geometry force whose mesh is the library's mesh
     // asset at list position i, named after it (a position outside the list leaves the mesh unset and
-    // the type's name). Placed at FindClosestPositivePoint of the last pick line, named uniquely among
-    // the model's forces and recorded as the new object "new force".
+    // the type's name). Placed at FindClosestPositivePoint of the last pick line, shown in the view, named
+    // uniquely among the model's forces and recorded as the new object "new force".
     CForceObject* AddForce(int nValue);
+    // --- Forces, collision objects and projectors (CTreeWindowSceneObjects.cpp) ---
+    // A geometry force whose source is the selected generators (the selection is cleared and the force
+    // selected), named after the one selected generator or "generators"; with bPlace it goes on the last
+    // pick line, else it stays where it was made. Recorded as the new object "new force".
+    CForceObject* AddMeshForceFromSelectedGenerators(bool bPlace);
+    // The forces entries: with forces "Toggle visibility", "Select all" (two or more) and one entry per
+    // force; then "Add force" with one entry per kind but Geometry and its sub-menu "Geometry" (from the
+    // selected generators, no mesh, one entry per mesh asset).
+    void AddForcesMenu(QMenu& cMenu);
+    // The collision-object entries: with objects "Toggle visibility", "Select all" (two or more) and one
+    // entry per object; then "Add collision object" (sphere, capsule) and "Generate collision
+    // objects...".
+    void AddCollisionObjectsMenu(QMenu& cMenu);
+    // The projector entries: unless bAddOnly and with projectors "Toggle visibility", "Select all" (two
+    // or more) and one entry per projector; then always "Add projector" with its six shapes.
+    void AddProjectorsMenu(QMenu& cMenu, bool bAddOnly);
+    // The "Generate Collision Objects" dialog over the model's settings; accepted, it generates them.
+    void GenerateCollisionPrimitives();
+    // The action's icon: the force kind's picture of "Tree Window ToolBar" (none for a kind outside 0 to
+    // 10) with its opaque pixels painted in the packed colour (red in the lowest byte; 0 leaves it as it
+    // is). A missing picture gives an empty icon.
+    static void AddForceIcon(QAction* pAction, int nType, unsigned int uiColor);
+    // The sphere's or the capsule's picture on the action.
+    static void AddCollisionIcon(QAction* pAction, bool bCapsule);
+    // An icon of the picture with its opaque pixels painted in the colour; empty when the file is missing.
+    static QIcon TintedIcon(const QString& strPath, const QColor& cColor);
+    // The picture's path in the executable's "app_data" folder.
+    static QString AppDataPath(const char* pszFile);
+
     // Shows the window's message dialog with the model's current messages; nothing without a widget.
     void PopupErrorDialog();
     CErrorDialog* GetErrorDialog() const { return m_pErrorDialog; }
@@ -659,6 +723,8 @@ private:
     void HandleHandDrawStart();
     void FinishManipulatorPick();
     void HandleOcclusionRequest();
+    // Runs a menu at the pointer, or through m_fnExecMenu when a test set it.
+    QAction* ExecMenu(QMenu& cMenu);
 
     std::vector<OrlProperty*> m_vProperties;
     C3dDisplaySystem m_c3dDisplaySystem;

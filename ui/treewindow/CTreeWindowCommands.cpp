@@ -1,9 +1,10 @@
 // The tree window's commands that its menus, tool bar and keys share: the transform tools and their
-// coordinates, the document's clipboard and the selection highlighting.
+// coordinates, the document's clipboard, the selection highlighting and the wind switch.
 
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "model/tree/CTreeModel.h"
+#include "scene/CFan.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -80,4 +81,10 @@ void CTreeWindow::SlotToggleHighlighting(bool /*bUnused*/)
     cModel.HideOrShowControlPoints();
     if (OrlSysApp* pApp = App())
         pApp->RedrawActiveDisplaySystem();
+}
+
+void CTreeWindow::ToggleWind()
+{
+    if (CFan* pFan = GetModel().GetFan())
+        pFan->ToggleWind();
 }

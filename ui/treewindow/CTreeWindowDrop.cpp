@@ -11,8 +11,6 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
-#include "model/base/UniqueName.h"
-
 #include "ui/widgets/AssetDragData.h"
 
 #include <QAction>
@@ -129,6 +127,7 @@ CForceObject* CTreeWindow::AddForce(int nValue)
         return nullptr;
     }
     pForce->SetTranslation(FindClosestPositivePoint(m_cLastPickLine));
+    AddObject(pForce);
     std::string strBase = CForceObject::GetNameOfType(nType);
     if (nValue > 10)
     {
@@ -144,18 +143,7 @@ CForceObject* CTreeWindow::AddForce(int nValue)
             }
         }
     }
-    pForce->SetName(UniqueName(strBase,
-                               [&](const std::string& strCandidate)
-                               {
-                                   for (const CForceObject* pOther : cModel.GetForceObjects())
-                                   {
-                                       if (pOther != pForce && pOther->GetName() == strCandidate)
-                                       {
-                                           return true;
-                                       }
-                                   }
-                                   return false;
-                               }));
+    pForce->SetName(cModel.UniqueForceName(strBase, pForce));
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pForce, "new force", true);

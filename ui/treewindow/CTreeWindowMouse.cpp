@@ -14,14 +14,13 @@
 #include "framework/OrlSysApp.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -51,18 +50,6 @@ constexpr float c_fSmallestNormalsScale = 0.01f;
 // The pen pressure of the tablet record, in thousandths.
 constexpr int c_nPressureValue = 0;
 
-// An icon of the image with its opaque pixels painted in the colour.
-QIcon TintedIcon(const QString& strPath, const QColor& cColor)
-{
-    QPixmap cPixmap(strPath);
-    if (cPixmap.isNull())
-        return QIcon();
-    QPainter cPainter(&cPixmap);
-    cPainter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    cPainter.fillRect(cPixmap.rect(), cColor);
-    cPainter.end();
-    return QIcon(cPixmap);
-}
 } // namespace
 
 bool CTreeWindow::m_bRightClickMenuRunning = false;
@@ -322,12 +309,9 @@ void CTreeWindow::ResolveGeneratorPick()
         return;
 
     QMenu cMenu;
-    const OrlSysApp* pApp = App();
-    const QString strFolder =
-        QString::fromStdString((pApp != nullptr ? pApp->GetExePath() : std::string()) + "/../app_data/");
     const OrlVec4 vecIcon = pGenerator->GetBackgroundIconColor();
     QAction* pGeneratorEntry =
-        cMenu.addAction(TintedIcon(strFolder + "Tree Window ToolBar/generator.png",
+        cMenu.addAction(TintedIcon(AppDataPath("Tree Window ToolBar/generator.png"),
                                    QColor::fromRgbF(vecIcon.x, vecIcon.y, vecIcon.z)),
                         QString::fromStdString("Generator '" + pGenerator->GetName() + "'"));
     pGeneratorEntry->setData(-1);
@@ -335,21 +319,12 @@ void CTreeWindow::ResolveGeneratorPick()
     for (const int nIndex : vUsing)
     {
         CForceObject* pForce = vForces[static_cast<std::size_t>(nIndex)];
-        // The packed colour holds red in its lowest byte; 0 is no tint.
-        QColor cColor;
-        if (OrlProperty* pColor = pForce->GetProperty("Force:Color"))
-        {
-            const unsigned int uiColor = pColor->GetAsColor();
-            if (uiColor != 0)
-                cColor = QColor(static_cast<int>(uiColor & 0xFFu), static_cast<int>((uiColor >> 8) & 0xFFu),
-                                static_cast<int>((uiColor >> 16) & 0xFFu));
-        }
-        const QString strIcon = strFolder + "Tree Window ToolBar/force-mesh.png";
-        QAction* pEntry = cMenu.addAction(cColor.isValid() ? TintedIcon(strIcon, cColor) : QIcon(strIcon),
-                                          QString::fromStdString("Force '" + pForce->GetName() + "'"));
+        QAction* pEntry = cMenu.addAction(QString::fromStdString("Force '" + pForce->GetName() + "'"));
+        OrlProperty* pColor = pForce->GetProperty("Force:Color");
+        AddForceIcon(pEntry, CForceObject::FORCE_GEOMETRY, pColor != nullptr ? pColor->GetAsColor() : 0u);
         pEntry->setData(nIndex);
     }
-    const QAction* pChosen = m_fnExecMenu ? m_fnExecMenu(cMenu) : cMenu.exec(QCursor::pos());
+    const QAction* pChosen = ExecMenu(cMenu);
     if (pChosen == nullptr)
         return;
     const int nChoice = pChosen->data().toInt();

@@ -8,6 +8,8 @@
 
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowEditorHooks.h"
 
 #include "model/base/CDravolithBaseObject.h"
 #include "model/document/CObjectManager.h"
@@ -18,6 +20,7 @@
 
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
+#include "scene/CProjector.h"
 
 #include "assets/CAssets.h"
 
@@ -1082,4 +1085,103 @@ TEST_F(GenerationEditorMenus, ClearingHandDrawnNodesSkipsOtherGeneratorsAndUndoB
     EXPECT_EQ("clear hand drawn", Document().GetUndoBuffer().back()->m_strLabel);
     Document().Undo();
     EXPECT_EQ(uiNodes, Named("Branches")->GetNodes().size());
+}
+
+namespace
+{
+// The sample in a real tree window standing for the active one, reached through the program's hooks. Its
+// menus choose the entry at the end of the path of sub-menu titles that the test sets.
+class GenerationEditorWithATreeWindow : public GenerationEditorSampleFixture
+{
+protected:
+    void SetUp() override
+    {
+        GenerationEditorFixture::SetUp();
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        auto pWindow = std::make_unique<CTreeWindow>();
+        m_pWindow = pWindow.get();
+        ASSERT_TRUE(pWindow->LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm"));
+        m_pDocument = std::move(pWindow);
+        m_cApp.SetDocument(&Document());
+        m_cEditor.SetTreeModel(&Doc());
+        Step();
+        Document().ClearUndoRedo(true, true);
+        m_cApp.Clear();
+        CGenerationEditor::SetTreeWindowHooks(&m_cHooks);
+        m_pWindow->m_fnExecMenu = [this](QMenu& cMenu) -> QAction*
+        {
+            const QMenu* pMenu = &cMenu;
+            QAction* pChosen = nullptr;
+            for (const std::string& strTitle : m_vPath)
+            {
+                pChosen = nullptr;
+                for (QAction* pEntry : pMenu != nullptr ? pMenu->actions() : QList<QAction*>())
+                    if (pEntry->text().toStdString() == strTitle)
+                        pChosen = pEntry;
+                pMenu = pChosen != nullptr ? pChosen->menu() : nullptr;
+            }
+            if (pChosen != nullptr)
+                pChosen->trigger();
+            return pChosen;
+        };
+    }
+    void TearDown() override
+    {
+        CGenerationEditor::SetTreeWindowHooks(nullptr);
+        GenerationEditorSampleFixture::TearDown();
+    }
+
+    CTreeWindowEditorHooks m_cHooks;
+    CTreeWindow* m_pWindow = nullptr;
+    std::vector<std::string> m_vPath;
+};
+} // namespace
+
+TEST_F(GenerationEditorWithATreeWindow, TheDocksObjectMenusAndTheGeometryForceEntryAddToTheTreeWindow)
+{
+    const std::size_t uiForces = Doc().GetForceObjects().size();
+    m_vPath = {"Add force", CForceObject::GetNameOfType(CForceObject::FORCE_CURL)};
+    m_cEditor.PopUpForceMenu();
+    ASSERT_EQ(uiForces + 1, Doc().GetForceObjects().size());
+    EXPECT_EQ(CForceObject::FORCE_CURL, Doc().GetForceObjects().back()->GetForceType());
+
+    m_vPath = {"Add collision object", "Capsule"};
+    m_cEditor.PopUpCollisionObjectMenu();
+    m_cEditor.SlotAddCollisionSphere();
+    ASSERT_EQ(2u, Doc().GetCollisionObjects().size());
+    EXPECT_EQ("Capsule 1", Doc().GetCollisionObjects()[0]->GetName());
+    EXPECT_EQ("Sphere 1", Doc().GetCollisionObjects()[1]->GetName());
+
+    m_vPath = {"Add projector", "Spot"};
+    m_cEditor.PopUpProjectorsMenu();
+    ASSERT_EQ(1u, Doc().GetProjectors().size());
+    EXPECT_EQ(CProjector::PROJECTOR_SPOT, Doc().GetProjectors()[0]->GetShapeTypeProperty()->GetAsInt());
+
+    // The generator menu's geometry force of the selection, then its actions list it.
+    SelectOnly({"Branches"});
+    QMenu cMenu;
+    m_cEditor.CountSelectedGenerators();
+    m_cEditor.BuildGeneratorMenu(cMenu, false);
+    QAction* pMake = nullptr;
+    for (QAction* pEntry : cMenu.actions())
+        if (pEntry->text() == "Make geometry force from selected")
+            pMake = pEntry;
+    ASSERT_NE(nullptr, pMake);
+    pMake->trigger();
+    CForceObject* pMesh = Doc().GetForceObjects().back();
+    EXPECT_EQ("Branches", pMesh->GetName());
+    EXPECT_TRUE(pMesh->IsGeneratorSource());
+    std::vector<CGenerator*> vSources;
+    pMesh->GetGenerators(vSources);
+    EXPECT_EQ(std::vector<CGenerator*>{Named("Branches")}, vSources);
+    SelectOnly({"Branches"});
+    QMenu cAgain;
+    m_cEditor.CountSelectedGenerators();
+    m_cEditor.BuildGeneratorMenu(cAgain, false);
+    bool bListed = false;
+    for (QAction* pEntry : cAgain.actions())
+        if (pEntry->text() == "Geometry force actions")
+            bListed = pEntry->isEnabled();
+    EXPECT_TRUE(bListed);
 }

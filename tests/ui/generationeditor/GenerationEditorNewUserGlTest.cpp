@@ -220,3 +220,31 @@ TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoes
     EXPECT_FALSE(dvtest::ListHolds(cModel.FindGeneratorNamed("Trunk"), vSlots[0].m_nIndex, nMaterial));
     EXPECT_LT(Differing(cOpened, TreeGrab(*pTree)), 50);
 }
+
+TEST_F(GenerationEditorNewUser, AddsACollisionSphereFromTheDocksButtonAndSeesItInTheTreeView)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
+    MainWindow& cWindow = *pWindow;
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    auto* pDock = cWindow.findChild<CGenerationEditorDockWidget*>(QStringLiteral("dockGenerationEditor"));
+    ASSERT_NE(nullptr, pDock);
+    WaitForTheTree(cWindow, *pTree);
+    const QImage cOpened = TreeGrab(*pTree);
+
+    // The dock's collision-objects button opens the tree window's menu; "Add collision object" > "Sphere"
+    // puts a sphere at the origin, at the foot of the trunk.
+    {
+        dvtest::PopupMenuChooser cChooser({QStringLiteral("Add collision object"), QStringLiteral("Sphere")});
+        QTest::mouseClick(pDock->GetCollisionObjectsButton(), Qt::LeftButton);
+        EXPECT_TRUE(cChooser.Opened());
+        EXPECT_TRUE(cChooser.Chosen());
+    }
+    ASSERT_EQ(1u, pTree->GetModel().GetCollisionObjects().size());
+    WaitForTheTree(cWindow, *pTree);
+    const QImage cSphere = TreeGrab(*pTree);
+    EXPECT_GT(Differing(cOpened, cSphere), 100);
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("generation_editor/new_user_collision_sphere", 2, 200).Matches(cSphere));
+}

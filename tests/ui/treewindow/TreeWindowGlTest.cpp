@@ -26,6 +26,7 @@
 #include "generators/tools/CConversionToolsNode.h"
 #include "generators/tools/CTopoHelper.h"
 
+#include "scene/CCollisionObject.h"
 #include "scene/OrlLight.h"
 
 #include "framework/CShaderConstants.h"
@@ -37,8 +38,10 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QSurfaceFormat>
 #include <QTest>
 
@@ -179,6 +182,37 @@ TEST_F(TreeWindowInItsWidget, TheSampleIsDrawnFromItsViewWithTheGroundGrid)
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/sample", 2, 40).Matches(Frame()));
     // The message dialog came with the widget and takes the model's messages.
     cWindow.UpdateMessages();
+}
+
+TEST_F(TreeWindowInItsWidget, ASphereFromTheCollisionMenuShowsAndKeySevenHidesAndShowsItAgain)
+{
+    CTreeWindow& cWindow = Open();
+    // The menu's "Add collision object" > "Sphere", as the user chooses it.
+    cWindow.m_fnExecMenu = [](QMenu& cMenu) -> QAction*
+    {
+        for (QAction* pEntry : cMenu.actions())
+            if (pEntry->menu() != nullptr && pEntry->text() == "Add collision object")
+                for (QAction* pShape : pEntry->menu()->actions())
+                    if (pShape->text() == "Sphere")
+                    {
+                        pShape->trigger();
+                        return pShape;
+                    }
+        return nullptr;
+    };
+    cWindow.SlotNewCollisionObjectsMenu();
+    ASSERT_EQ(1u, cWindow.GetModel().GetCollisionObjects().size());
+    const QImage cShown = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/collision_sphere", 2, 40).Matches(cShown));
+
+    CDisplaySystemWidget& cView = *m_pGroup->GetGlWidget();
+    QTest::keyClick(&cView, Qt::Key_7);
+    EXPECT_TRUE(cWindow.GetModel().GetCollisionObjects().front()->IsHidden());
+    const QImage cHidden = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/collision_sphere_hidden", 2, 40).Matches(cHidden));
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cShown, cHidden, 2), 200);
+    QTest::keyClick(&cView, Qt::Key_7);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/collision_sphere", 2, 40).Matches(Frame()));
 }
 
 TEST_F(TreeWindowInItsWidget, ShadowsOnKeepTheShadowMapAndShadowsOffWriteItsConstantsOnly)
