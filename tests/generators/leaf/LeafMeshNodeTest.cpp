@@ -10,10 +10,12 @@
 #include "model/tree/CTreeModel.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SLocation.h"
 #include "model/node/SPropertyRec.h"
 
+#include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 
 #include "assets/CAssets.h"
@@ -38,6 +40,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <map>
@@ -557,6 +560,120 @@ TEST_F(LeafMeshTree, TheSampleComputesTheSameLeavesOnAnyThreadCountAndAfterASave
     ASSERT_TRUE(cCoarse.SaveFile(strCoarse, false, false));
     CTreeDocument cDraft;
     EXPECT_EQ(Compute(cDraft, strCoarse, 4).m_setVertexCounts, std::set<unsigned int>{4u});
+}
+
+// A leaf's own mesh choice goes into its element of a saved document, and only there: one leaf choosing a
+// material the library does not hold writes the one "AltOffset" of the document, in its node's element,
+// and after a reload that leaf is again without a skin and every leaf is built as before the save.
+TEST_F(LeafMeshTree, ALeafsOwnMeshChoiceIsItsElementInASavedDocument)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cChosen = *vLeaves[17];
+    const std::vector<std::size_t> vPlace = dvtest::PlaceInTree(&cChosen);
+    OrlVariant cChoice(ORL_INTEGER);
+    cChoice = 123456;
+    cChosen.SetAltOffsetValue(0, cChoice);
+    cChosen.MarkFrameAsDirty();
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    const SLeafTree sChosen = Leaves(cModel);
+    EXPECT_EQ(sChosen.m_uiSkinned, 95u);
+    EXPECT_EQ(cChosen.m_sLod0.m_cFrontSkin.GetNumVertices(), 0u);
+    const std::string strSaved = m_cDir.filePath("chosen.dvm").toStdString();
+    ASSERT_TRUE(cDocument.SaveFile(strSaved, false, false));
+
+    // The file is stored compressed: its text through the document reader, parsed on its own.
+    OrlMasterXMLInterface cFile;
+    ASSERT_TRUE(cFile.LoadDataFromFile(strSaved));
+    pugi::xml_document cXml;
+    ASSERT_TRUE(cXml.load_string(cFile.SaveDataToString().c_str()));
+    const pugi::xpath_node_set cAltOffsets = cXml.select_nodes("//AltOffset");
+    ASSERT_EQ(cAltOffsets.size(), 1u);
+    const pugi::xml_node cElement = cAltOffsets.first().node();
+    EXPECT_STREQ(cElement.text().get(), "123456");
+    std::string strPath;
+    for (pugi::xml_node cAt = cElement; cAt.parent(); cAt = cAt.parent())
+    {
+        strPath = std::string("/") + cAt.name() + strPath;
+    }
+    EXPECT_EQ(strPath, "/Dravolith/Nodes/Node/Extra/AltOffset");
+
+    CTreeDocument cLoaded;
+    const SLeafTree sLoaded = Compute(cLoaded, strSaved, 4);
+    EXPECT_TRUE(sLoaded.m_mapSkins == sChosen.m_mapSkins);
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cLoaded.GetModel()))
+    {
+        EXPECT_EQ(pLeaf->GetAltOffsetValue(0), dvtest::PlaceInTree(pLeaf) == vPlace ? 123456 : 0);
+    }
+}
+
+// The skin pass applies the accurate kill after it builds the leaf: a leaf that a geometry force cuts
+// beyond the tolerance loses its level-0 skin and its valid position; a cut within the tolerance, or no
+// kill action, keeps the leaf as built.
+TEST_F(LeafMeshTree, TheSkinPassRemovesALeafTheAccurateKillCuts)
+{
+    // A geometry force that every cast asking for any hit meets at a set point; the leaf's own nip test
+    // (which asks for the nearest face) never meets it.
+    class CWallForce : public CForceObject
+    {
+    public:
+        CWallForce()
+        {
+            GetTypeProperty()->SetAsInt(FORCE_GEOMETRY);
+            GetEnabledProperty()->SetAsBool(true);
+        }
+        bool NipIt(const OrlVec3& /*vecPosition*/, const OrlVec3& /*vecDirection*/, float /*fLength*/,
+                   float /*fRadius*/, bool bAnyHit, OrlVec3* pHit, OrlVec3* /*pNormal*/) override
+        {
+            m_nCasts += bAnyHit ? 1 : 0;
+            if (bAnyHit && pHit != nullptr)
+            {
+                *pHit = m_vecHit;
+            }
+            return bAnyHit;
+        }
+        OrlVec3 m_vecHit{0.0f, 0.0f, 0.0f};
+        int m_nCasts = 0;
+    };
+
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel());
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cLeaf = *vLeaves[30];
+    const unsigned int uiVertices = cLeaf.m_sLod0.m_cFrontSkin.GetNumVertices();
+    ASSERT_GT(uiVertices, 0u);
+    const struct
+    {
+        int m_nKillAction;
+        float m_fHitDistance;
+        bool m_bKept;
+    } aCases[] = {{2, 5.0f, false}, {2, 0.0f, true}, {0, 5.0f, true}};
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "kill action " << sCase.m_nKillAction << ", hit at " << sCase.m_fHitDistance);
+        CWallForce cForce;
+        cForce.m_vecHit = cLeaf.m_vecLeafPosition + OrlVec3(sCase.m_fHitDistance, 0.0f, 0.0f);
+        cLeaf.m_vForceOffsetProperties.clear();
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_fStrength = 1.0f;
+        sLink.m_bEnabledOnGenerator = true;
+        cLeaf.m_vForceOffsetProperties.push_back(sLink);
+        dvtest::Set(cLeaf, L::REC_GEOMETRY_KILL_ACTION, sCase.m_nKillAction);
+        cLeaf.m_bValidPosition.store(true);
+        cLeaf.ComputeSkin();
+        EXPECT_EQ(cForce.m_nCasts > 0, sCase.m_nKillAction == 2);
+        EXPECT_EQ(cLeaf.m_bValidPosition.load(), sCase.m_bKept);
+        EXPECT_EQ(cLeaf.m_sLod0.m_cFrontSkin.GetNumVertices(), sCase.m_bKept ? uiVertices : 0u);
+        EXPECT_TRUE(cLeaf.m_bHasSkin.load());
+        cLeaf.m_vForceOffsetProperties.clear();
+    }
 }
 
 TEST_F(LeafMeshTree, LeavesSitOnTheirBranchesAndFaceAlongTheirFrames)
@@ -1295,6 +1412,131 @@ TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
         EXPECT_EQ(sVertex.m_fBinormalW, fRandom);
     }
     EXPECT_EQ(uiBuds, 3u * 96u);
+}
+
+namespace
+{
+// The leaf's start frame with the oriented anchor's orientation, turned back about Y as a child's frame
+// step turns it forward.
+OrlMatrix3 AnchorOrientedFrame(const CLeafMeshNode& cLeaf, const OrlMatrix3& matOrientation)
+{
+    OrlMatrix3 matFrame = cLeaf.m_matStartOrientation * matOrientation;
+    matFrame.RotateY(-90.0f);
+    matFrame.OrthoNormalize();
+    return matFrame;
+}
+
+void ExpectSameFrame(const OrlMatrix3& matActual, const OrlMatrix3& matExpected, float fTolerance)
+{
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_NEAR(matActual[i], matExpected[i], fTolerance) << i;
+    }
+}
+} // namespace
+
+// A child on a leaf's oriented anchor in the legacy 3D anchor style takes the anchor's orientation within
+// the leaf's start frame; an anchor past the level's oriented anchors is reported and changes nothing, as
+// do a level without them and a leaf shown as the card. Buds placed on the anchors come out in that frame.
+TEST_F(LeafMeshTree, ALegacyChildOnAnOrientedAnchorTakesTheAnchorsOrientation)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cLeaf = *vLeaves[5];
+    CGenerator& cGenerator = *cLeaf.GetGenerator();
+    SMeshInfo* pMesh = const_cast<SMeshInfo*>(CLeafMeshNode::MeshOf(cLeaf.m_nMeshId, cModel));
+    ASSERT_NE(pMesh, nullptr);
+
+    OrlMatrix3 matChild(true);
+    matChild.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), 20.0f);
+    const OrlMatrix3 matKept = matChild;
+    cGenerator.GetReporter()->Clear();
+    // No oriented anchors: nothing to correct, nothing reported.
+    cLeaf.CorrectLeafOrientationBug(matChild, 0);
+    ExpectSameFrame(matChild, matKept, 0.0f);
+
+    OrlMatrix3 amatOrientations[2] = {OrlMatrix3(true), OrlMatrix3(true)};
+    amatOrientations[0].Rotate(OrlVec3(1.0f, 0.0f, 0.0f), 40.0f);
+    amatOrientations[1].Rotate(OrlVec3(0.0f, 0.6f, 0.8f), -75.0f);
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        sLevel.m_vOrientedAnchors.clear();
+        for (int i = 0; i < 2; ++i)
+        {
+            SMeshInfo::SOrientedAnchor sAnchor;
+            sAnchor.m_nTriangle = 3 * i;
+            sAnchor.m_fPercent = 0.5f * static_cast<float>(i + 1);
+            sAnchor.m_vecWeights = OrlVec3(0.5f, 0.25f, 0.25f);
+            sAnchor.m_matOrientation = amatOrientations[i];
+            sLevel.m_vOrientedAnchors.push_back(sAnchor);
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        matChild = matKept;
+        cLeaf.CorrectLeafOrientationBug(matChild, i);
+        ExpectSameFrame(matChild, AnchorOrientedFrame(cLeaf, amatOrientations[i]), 1e-6f);
+    }
+    EXPECT_EQ(Reported(cGenerator, 62), 0);
+    for (int nIndex : {2, -1})
+    {
+        matChild = matKept;
+        cLeaf.CorrectLeafOrientationBug(matChild, nIndex);
+        ExpectSameFrame(matChild, matKept, 0.0f);
+    }
+    EXPECT_EQ(Reported(cGenerator, 62), 2);
+    const int nMesh = cLeaf.m_nMeshId;
+    cLeaf.m_nMeshId = -3;
+    cLeaf.CorrectLeafOrientationBug(matChild, 0);
+    ExpectSameFrame(matChild, matKept, 0.0f);
+    cLeaf.m_nMeshId = nMesh;
+
+    // Buds on every leaf's two anchors, with every orientation step but the anchor's left out: their leaf
+    // frame is the corrected one turned forward about Y; matching the parent instead keeps the bud's own.
+    CGenerator* pBuds = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+    ASSERT_NE(pBuds, nullptr);
+    ASSERT_NE(CObjectManager::NewLink(&cModel, &cGenerator, pBuds), nullptr);
+    pBuds->SetName("Buds");
+    cModel.MaterialAssetsChanged(true, false, false);
+    cModel.MeshAssetsChanged(true, false, false);
+    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Size", "0.5"));
+    ASSERT_TRUE(cModel.EditProperty("Buds", "Local Orientation:Unification", "4"));
+    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Type:0:Material", std::to_string(cLeaf.m_nMaterialId)));
+    for (const char* szStyle : {"0", "1"})
+    {
+        SCOPED_TRACE(szStyle);
+        ASSERT_TRUE(cModel.EditProperty("Buds", "Local Orientation:3D anchor style", szStyle));
+        for (CLeafMeshNode* pLeaf : vLeaves)
+        {
+            pLeaf->MarkFrameAsDirty();
+        }
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        std::size_t uiBuds = 0;
+        for (CLeafMeshNode* pBud : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+        {
+            if (pBud->GetGenerator() != pBuds || !pBud->IsValid(false))
+            {
+                continue;
+            }
+            ++uiBuds;
+            const auto* pLeaf = dynamic_cast<const CLeafMeshNode*>(pBud->GetNodeParent());
+            ASSERT_NE(pLeaf, nullptr);
+            ASSERT_GE(pBud->m_nAnchorIndex, 0);
+            ASSERT_LT(pBud->m_nAnchorIndex, 2);
+            OrlMatrix3 matExpected = pBud->m_matStartOrientation;
+            if (szStyle[0] == '0')
+            {
+                matExpected = AnchorOrientedFrame(*pLeaf, amatOrientations[pBud->m_nAnchorIndex]);
+            }
+            matExpected.RotateY(90.0f);
+            ExpectSameFrame(pBud->m_matSavedLeafFrame, matExpected, 1e-4f);
+        }
+        EXPECT_EQ(uiBuds, 2u * 96u);
+    }
 }
 
 TEST(LeafMeshUi, RowsShowByWindModeLightingStyleAndVertexColours)
