@@ -73,20 +73,41 @@ struct SLeafTree
 {
     std::size_t m_uiLeaves = 0;
     std::size_t m_uiSkinned = 0;
+    std::size_t m_uiBuds = 0;
+    std::size_t m_uiSkinnedBuds = 0;
     std::set<unsigned int> m_setVertexCounts;
     std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapSkins;
 };
 
+// The leaf-mesh nodes of the sample's generator of that name ("Leaves" on the branches, "Buds" on the
+// leaves' anchors), in tree order.
+std::vector<CLeafMeshNode*> SampleNodes(CTreeModel& cModel, const std::string& strGenerator = "Leaves")
+{
+    std::vector<CLeafMeshNode*> vNodes;
+    for (CLeafMeshNode* pNode : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        if (pNode->GetGenerator() != nullptr && pNode->GetGenerator()->GetName() == strGenerator)
+        {
+            vNodes.push_back(pNode);
+        }
+    }
+    return vNodes;
+}
+
+// The leaves and buds of a computed sample: the counts are the leaves', the vertex counts and skins both's.
 SLeafTree Leaves(CTreeModel& cModel)
 {
     SLeafTree sTree;
     for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
     {
-        ++sTree.m_uiLeaves;
+        const bool bBud = pLeaf->GetGenerator() == nullptr || pLeaf->GetGenerator()->GetName() != "Leaves";
+        sTree.m_uiBuds += bBud ? 1 : 0;
+        sTree.m_uiLeaves += bBud ? 0 : 1;
         const CSkin& cFront = pLeaf->m_sLod0.m_cFrontSkin;
         if (cFront.GetNumVertices() > 0)
         {
-            ++sTree.m_uiSkinned;
+            sTree.m_uiSkinned += bBud ? 0 : 1;
+            sTree.m_uiSkinnedBuds += bBud ? 1 : 0;
             sTree.m_setVertexCounts.insert(cFront.GetNumVertices());
         }
         std::vector<unsigned char>& vBytes = sTree.m_mapSkins[dvtest::PlaceInTree(pLeaf)];
@@ -534,10 +555,13 @@ TEST_F(LeafMeshTree, TheSampleComputesTheSameLeavesOnAnyThreadCountAndAfterASave
 {
     CTreeDocument cSingle;
     const SLeafTree sSingle = Compute(cSingle, c_strSample, 1);
-    // Twelve leaves on each of the eight branches, every one of them built from the sample leaf: at the
-    // model's finest resolution (0) from its first level of 9 vertices.
+    // Twelve leaves on each of the eight branches and a bud on each of a leaf's two anchors, every one of
+    // them built from the sample leaf: at the model's finest resolution (0) from its first level of 9
+    // vertices.
     EXPECT_EQ(sSingle.m_uiLeaves, 96u);
     EXPECT_EQ(sSingle.m_uiSkinned, 96u);
+    EXPECT_EQ(sSingle.m_uiBuds, 192u);
+    EXPECT_EQ(sSingle.m_uiSkinnedBuds, 192u);
     EXPECT_EQ(sSingle.m_setVertexCounts, std::set<unsigned int>{9u});
 
     CTreeDocument cMany;
@@ -570,7 +594,7 @@ TEST_F(LeafMeshTree, ALeafsOwnMeshChoiceIsItsElementInASavedDocument)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
     CLeafMeshNode& cChosen = *vLeaves[17];
     const std::vector<std::size_t> vPlace = dvtest::PlaceInTree(&cChosen);
@@ -605,7 +629,7 @@ TEST_F(LeafMeshTree, ALeafsOwnMeshChoiceIsItsElementInASavedDocument)
     CTreeDocument cLoaded;
     const SLeafTree sLoaded = Compute(cLoaded, strSaved, 4);
     EXPECT_TRUE(sLoaded.m_mapSkins == sChosen.m_mapSkins);
-    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cLoaded.GetModel()))
+    for (CLeafMeshNode* pLeaf : SampleNodes(cLoaded.GetModel()))
     {
         EXPECT_EQ(pLeaf->GetAltOffsetValue(0), dvtest::PlaceInTree(pLeaf) == vPlace ? 123456 : 0);
     }
@@ -642,7 +666,7 @@ TEST_F(LeafMeshTree, TheSkinPassRemovesALeafTheAccurateKillCuts)
 
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel());
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cDocument.GetModel());
     ASSERT_EQ(vLeaves.size(), 96u);
     CLeafMeshNode& cLeaf = *vLeaves[30];
     const unsigned int uiVertices = cLeaf.m_sLod0.m_cFrontSkin.GetNumVertices();
@@ -681,7 +705,7 @@ TEST_F(LeafMeshTree, LeavesSitOnTheirBranchesAndFaceAlongTheirFrames)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     std::size_t uiChecked = 0;
-    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel()))
+    for (CLeafMeshNode* pLeaf : SampleNodes(cDocument.GetModel()))
     {
         ASSERT_NE(pLeaf->GetNodeParent(), nullptr);
         EXPECT_TRUE(pLeaf->m_bValidPosition.load());
@@ -709,7 +733,7 @@ TEST_F(LeafMeshTree, DamagedValuesAndAMeshWithoutLevelsComputeWithoutLeaves)
     cModel.EditProperty("Leaves", "Sensitivity:Parent:Amount", "0.5");
     cModel.EditProperty("Leaves", "Lighting:Parent Puffiness:Amount", "0.5");
     // One leaf names a mesh the library does not hold.
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     OrlVariant cMesh(ORL_INTEGER);
     cMesh = 123456;
@@ -731,7 +755,7 @@ TEST_F(LeafMeshTree, DamagedValuesAndAMeshWithoutLevelsComputeWithoutLeaves)
     {
         sMesh.m_vLods.clear();
     }
-    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    for (CLeafMeshNode* pLeaf : SampleNodes(cModel))
     {
         pLeaf->MarkFrameAsDirty();
     }
@@ -746,7 +770,7 @@ TEST_F(LeafMeshTree, EveryLeafHandsItsFrontSkinToItsGeneratorsBuffersUnlessHidde
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
     CGenerator& cGenerator = *vLeaves.front()->GetGenerator();
     const auto Fill = [&cGenerator]()
@@ -799,7 +823,7 @@ public:
 void EditLeaves(CTreeModel& cModel, const char* szProperty, const char* szValue)
 {
     cModel.EditProperty("Leaves", szProperty, szValue);
-    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    for (CLeafMeshNode* pLeaf : SampleNodes(cModel))
     {
         pLeaf->MarkFrameAsDirty();
     }
@@ -822,7 +846,7 @@ TEST_F(LeafMeshTree, LowerLevelsShrinkAboutTheCentreAndADeadLevelCollapsesTheOne
 {
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel());
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cDocument.GetModel());
     ASSERT_FALSE(vLeaves.empty());
     CLeafMeshNode& cLeaf = *vLeaves[5];
     const OrlVec3 vecCentre(1.0f, 2.0f, 30.0f);
@@ -889,9 +913,10 @@ TEST_F(LeafMeshTree, LowerLevelsShrinkAboutTheCentreAndADeadLevelCollapsesTheOne
     vSkins.clear();
     cLeaf.GetRenderedSkins(2, vSkins, false);
     EXPECT_TRUE(vSkins.empty());
+    // The sample leaf's material is its own back material: a shown level draws both its skins.
     cLeaf.GetRenderedSkins(1, vSkins, false);
-    EXPECT_EQ(vSkins, std::vector<CSkin*>{&sLevel1.m_cFrontSkin});
-    cLeaf.m_bHasBackMaterial = true;
+    EXPECT_EQ(vSkins, (std::vector<CSkin*>{&sLevel1.m_cFrontSkin, &sLevel1.m_cBackSkin}));
+    ASSERT_TRUE(cLeaf.m_bHasBackMaterial);
     cLeaf.Hide(true);
     vSkins.clear();
     cLeaf.GetRenderedSkins(1, vSkins, false);
@@ -919,7 +944,7 @@ TEST_F(LeafMeshTree, TheSecondWindGroupOfTheEffectsModeDrawsAndExportsApart)
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
     EditLeaves(cModel, "Wind:VFX:Group", "1");
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     for (Dravolith::EWindMode eMode :
          {Dravolith::LEGACY_BEST, Dravolith::SDK, Dravolith::ENGINE, Dravolith::OFF})
@@ -936,10 +961,12 @@ TEST_F(LeafMeshTree, TheSecondWindGroupOfTheEffectsModeDrawsAndExportsApart)
     ASSERT_FALSE(cGenerator.GetRenderPasses()[0].empty());
     EXPECT_EQ(cGenerator.GetRenderPasses()[0][0].begin()->first.m_eRenderStage, 10);
 
+    // The front and the back skin, both in the second group.
     CChunkList cChunks;
     vLeaves[0]->GatherExportData(cChunks);
-    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
     EXPECT_TRUE(cChunks.m_vChunks[0].m_bWindLeaf2);
+    EXPECT_TRUE(cChunks.m_vChunks[1].m_bWindLeaf2);
 
     // The secondary wind anchor learns the largest side of a valid leaf's box, and nothing of an invalid one.
     OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
@@ -961,13 +988,16 @@ TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMateria
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
     CLeafMeshNode& cLeaf = *vLeaves[7];
 
+    // The sample leaf's material is its own back material: the back skin is exported second.
     CChunkList cChunks;
     cLeaf.GatherExportData(cChunks);
-    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_pSkin, &cLeaf.m_sLod0.m_cBackSkin);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_nMaterial, cLeaf.m_nMaterialId);
     const STreeGeometryChunk& sChunk = cChunks.m_vChunks[0];
     EXPECT_EQ(sChunk.m_eGeometryType, 4);
     EXPECT_EQ(sChunk.m_pNode, &cLeaf);
@@ -985,20 +1015,20 @@ TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMateria
         return std::count_if(cAll.m_vChunks.begin(), cAll.m_vChunks.end(),
                              [](const STreeGeometryChunk& sChunk) { return sChunk.m_eGeometryType == 4; });
     };
-    EXPECT_EQ(LeafChunks(), 96);
+    // Two of each of the 96 leaves and 192 buds.
+    EXPECT_EQ(LeafChunks(), 576);
 
-    // The leaf's material gets a back material: the next skin pass builds a back skin, exported second.
-    const int nFront = cLeaf.m_nMaterialId;
-    int nBack = -1;
+    // The material loses its back material: the next skin pass builds no back skin, and one chunk is left.
+    bool bFound = false;
     for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
     {
-        if (sMaterial.m_nId == nFront)
+        if (sMaterial.m_nId == cLeaf.m_nMaterialId)
         {
-            sMaterial.m_nBackMaterialId = nFront;
-            nBack = nFront;
+            sMaterial.m_nBackMaterialId = -1;
+            bFound = true;
         }
     }
-    ASSERT_GT(nBack, 0);
+    ASSERT_TRUE(bFound);
     for (CLeafMeshNode* pLeaf : vLeaves)
     {
         pLeaf->MarkFrameAsDirty();
@@ -1007,10 +1037,9 @@ TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMateria
     cModel.ComputeNormal(bChanged);
     cChunks.m_vChunks.clear();
     cLeaf.GatherExportData(cChunks);
-    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
-    EXPECT_EQ(cChunks.m_vChunks[1].m_pSkin, &cLeaf.m_sLod0.m_cBackSkin);
-    EXPECT_EQ(cChunks.m_vChunks[1].m_nMaterial, nBack);
-    EXPECT_EQ(LeafChunks(), 192);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    EXPECT_EQ(cChunks.m_vChunks[0].m_pSkin, &cLeaf.m_sLod0.m_cFrontSkin);
+    EXPECT_EQ(LeafChunks(), 288);
 
     // Hidden, dead or zeroed by collision: no chunks; only the selection when asked for.
     const auto ChunksOf = [&cLeaf](CChunkList& cList)
@@ -1049,7 +1078,7 @@ TEST_F(LeafMeshTree, AnAnchorTheMeshDoesNotHaveIsReportedAndAnsweredNeutrally)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     CLeafMeshNode& cLeaf = *vLeaves[0];
     CGenerator& cGenerator = *cLeaf.GetGenerator();
@@ -1242,17 +1271,25 @@ TEST_F(LeafMeshTree, ChildGeneratorsFindTheLeafsAnchorsByTypeAndRange)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     CLeafMeshNode& cLeaf = *vLeaves[2];
     CGenerator* pChild = cLeaf.GetGenerator();
-    // Without anchors, nothing.
+    // The sample leaf's two anchors; without anchors, nothing.
     std::vector<SLocation> vLocations;
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_EQ(AnchorsOf(vLocations), (std::vector<int>{0, 1}));
+    SMeshInfo* pMesh = const_cast<SMeshInfo*>(CLeafMeshNode::MeshOf(cLeaf.m_nMeshId, cModel));
+    ASSERT_NE(pMesh, nullptr);
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        sLevel.m_vAnchors.clear();
+    }
+    vLocations.clear();
     cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
     EXPECT_TRUE(vLocations.empty());
 
-    SMeshInfo* pMesh = AnchoredLeaf(cModel, cLeaf.m_nMeshId);
-    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(AnchoredLeaf(cModel, cLeaf.m_nMeshId), pMesh);
     const struct
     {
         float m_fFirst;
@@ -1357,19 +1394,12 @@ TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
+    // The sample's buds, on three anchors of every leaf.
     ASSERT_NE(AnchoredLeaf(cModel, vLeaves[0]->m_nMeshId), nullptr);
-    CGenerator* pLeaves = vLeaves[0]->GetGenerator();
-    CGenerator* pBuds = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+    CGenerator* pBuds = cModel.FindGeneratorNamed("Buds");
     ASSERT_NE(pBuds, nullptr);
-    ASSERT_NE(CObjectManager::NewLink(&cModel, pLeaves, pBuds), nullptr);
-    pBuds->SetName("Buds");
-    cModel.MaterialAssetsChanged(true, false, false);
-    cModel.MeshAssetsChanged(true, false, false);
-    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Size", "0.5"));
-    ASSERT_TRUE(
-        cModel.EditProperty("Buds", "Leaves:Type:0:Material", std::to_string(vLeaves[0]->m_nMaterialId)));
     // A wind mode whose leaves lock to their parents (the engine mode's never do).
     cModel.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BEST);
     for (CLeafMeshNode* pLeaf : vLeaves)
@@ -1381,12 +1411,8 @@ TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
 
     // Three buds on every leaf, each where its anchor puts it.
     std::size_t uiBuds = 0;
-    for (CLeafMeshNode* pNode : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    for (CLeafMeshNode* pNode : SampleNodes(cModel, "Buds"))
     {
-        if (pNode->GetGenerator() != pBuds)
-        {
-            continue;
-        }
         ++uiBuds;
         auto* pLeaf = dynamic_cast<CLeafMeshNode*>(pNode->GetNodeParent());
         ASSERT_NE(pLeaf, nullptr);
@@ -1443,7 +1469,7 @@ TEST_F(LeafMeshTree, ALegacyChildOnAnOrientedAnchorTakesTheAnchorsOrientation)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
     CLeafMeshNode& cLeaf = *vLeaves[5];
     CGenerator& cGenerator = *cLeaf.GetGenerator();
@@ -1494,17 +1520,10 @@ TEST_F(LeafMeshTree, ALegacyChildOnAnOrientedAnchorTakesTheAnchorsOrientation)
     ExpectSameFrame(matChild, matKept, 0.0f);
     cLeaf.m_nMeshId = nMesh;
 
-    // Buds on every leaf's two anchors, with every orientation step but the anchor's left out: their leaf
-    // frame is the corrected one turned forward about Y; matching the parent instead keeps the bud's own.
-    CGenerator* pBuds = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
-    ASSERT_NE(pBuds, nullptr);
-    ASSERT_NE(CObjectManager::NewLink(&cModel, &cGenerator, pBuds), nullptr);
-    pBuds->SetName("Buds");
-    cModel.MaterialAssetsChanged(true, false, false);
-    cModel.MeshAssetsChanged(true, false, false);
-    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Size", "0.5"));
+    // The sample's buds on every leaf's two oriented anchors, with every orientation step but the anchor's
+    // left out: their leaf frame is the corrected one turned forward about Y; matching the parent instead
+    // keeps the bud's own.
     ASSERT_TRUE(cModel.EditProperty("Buds", "Local Orientation:Unification", "4"));
-    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Type:0:Material", std::to_string(cLeaf.m_nMaterialId)));
     for (const char* szStyle : {"0", "1"})
     {
         SCOPED_TRACE(szStyle);
@@ -1516,9 +1535,9 @@ TEST_F(LeafMeshTree, ALegacyChildOnAnOrientedAnchorTakesTheAnchorsOrientation)
         bool bChanged = false;
         cModel.ComputeNormal(bChanged);
         std::size_t uiBuds = 0;
-        for (CLeafMeshNode* pBud : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+        for (CLeafMeshNode* pBud : SampleNodes(cModel, "Buds"))
         {
-            if (pBud->GetGenerator() != pBuds || !pBud->IsValid(false))
+            if (!pBud->IsValid(false))
             {
                 continue;
             }
@@ -1695,21 +1714,26 @@ SLeafTree Grown(CTreeDocument& cDocument, unsigned int uiFrame, int nThreads)
 } // namespace
 
 // The sample grows frame by frame: no leaf shows before the timeline runs and more show as it runs (those
-// high on the branches wait for their branch to reach them), and a frame's grown skins are the same on 1
-// and 16 threads.
+// high on the branches wait for their branch to reach them), each bud only once its leaf shows; and a
+// frame's grown skins are the same on 1 and 16 threads.
 TEST_F(LeafMeshTree, TheSampleGrowsFrameByFrameAlikeOnAnyThreadCount)
 {
     std::vector<std::size_t> vShown;
+    std::vector<std::size_t> vBuds;
     for (unsigned int uiFrame : {0u, 150u, 300u})
     {
         CTreeDocument cDocument;
         const SLeafTree sTree = Grown(cDocument, uiFrame, 4);
         EXPECT_EQ(sTree.m_uiLeaves, 96u);
         vShown.push_back(sTree.m_uiSkinned);
+        vBuds.push_back(sTree.m_uiSkinnedBuds);
+        EXPECT_LE(vBuds.back(), 2 * vShown.back()) << uiFrame;
     }
     EXPECT_EQ(vShown[0], 0u);
     EXPECT_LE(vShown[1], vShown[2]);
     EXPECT_GT(vShown[2], 0u);
+    EXPECT_LE(vBuds[1], vBuds[2]);
+    EXPECT_GT(vBuds[2], 0u);
     CTreeDocument cOne;
     CTreeDocument cSixteen;
     EXPECT_TRUE(Grown(cOne, 150, 1).m_mapSkins == Grown(cSixteen, 150, 16).m_mapSkins);
