@@ -1713,6 +1713,66 @@ SLeafTree Grown(CTreeDocument& cDocument, unsigned int uiFrame, int nThreads)
 }
 } // namespace
 
+// While the timeline's growth is on, the frame and skin passes keep each leaf's growth record: its place
+// on the parent, the start position its noise is sampled from, and the fully grown frame, size and slide
+// from the start position that a growth frame turns and moves the leaf to; with growth off there is none.
+TEST_F(LeafMeshTree, TheLeafPassesKeepTheGrowthRecordWhileGrowthIsOn)
+{
+    CTreeDocument cDocument;
+    ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    STimelineData sTimeline = cModel.GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    cModel.SetTimelineData(sTimeline);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    const auto ExpectNearFrame = [](const OrlMatrix3& matActual, const OrlMatrix3& matExpected)
+    {
+        for (int i = 0; i < 9; ++i)
+        {
+            EXPECT_NEAR(matActual[i], matExpected[i], 1e-4f) << i;
+        }
+    };
+    std::size_t uiChecked = 0;
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        ASSERT_NE(pLeaf->m_pGrowth, nullptr);
+        if (!pLeaf->IsValid(false))
+        {
+            continue;
+        }
+        ++uiChecked;
+        const CLeafMeshNode::SGrowthRecord& sGrowth = *pLeaf->m_pGrowth;
+        EXPECT_TRUE(sGrowth.m_bActive);
+        EXPECT_EQ(sGrowth.m_fPercent, pLeaf->m_fAbsoluteStartPercent);
+        EXPECT_EQ(sGrowth.m_fAngle, pLeaf->m_fAngleStartPercent);
+        EXPECT_EQ(sGrowth.m_vecNoiseOffset, pLeaf->m_vecStartPosition);
+        EXPECT_EQ(sGrowth.m_fFullSize, pLeaf->m_fLeafSize);
+        ExpectNearFrame(sGrowth.m_matFull, pLeaf->m_matSavedLeafFrame);
+        ExpectNearFrame(sGrowth.m_matNoise, pLeaf->m_matStartOrientation);
+        ExpectNearFrame(pLeaf->m_matStartOrientation * sGrowth.m_matRelative, pLeaf->m_matSavedLeafFrame);
+        ExpectNearFrame(sGrowth.m_matInverseLeaf * pLeaf->m_matSavedLeafFrame, OrlMatrix3(true));
+        const OrlVec3 vecSlid =
+            pLeaf->m_vecStartPosition + sGrowth.m_vecSlideDirection * sGrowth.m_fSlideLength;
+        EXPECT_NEAR((vecSlid - pLeaf->m_vecLeafPosition).Length(), 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(uiChecked, 96u + 192u);
+
+    sTimeline.m_bGrowth = false;
+    cModel.SetTimelineData(sTimeline);
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    cModel.ComputeNormal(bChanged);
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        EXPECT_EQ(pLeaf->m_pGrowth, nullptr);
+    }
+}
+
 // The sample grows frame by frame: no leaf shows before the timeline runs and more show as it runs (those
 // high on the branches wait for their branch to reach them), each bud only once its leaf shows; and a
 // frame's grown skins are the same on 1 and 16 threads.
