@@ -1773,6 +1773,84 @@ TEST_F(LeafMeshTree, TheLeafPassesKeepTheGrowthRecordWhileGrowthIsOn)
     }
 }
 
+namespace
+{
+// The sample computed on nThreads threads at a season value, with or without the dropped leaves shown.
+SLeafTree InSeason(CTreeDocument& cDocument, float fSeason, bool bShowDropped, int nThreads)
+{
+    omp_set_num_threads(nThreads);
+    EXPECT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    cModel.SetComputeThreadCount(nThreads);
+    STimelineData sTimeline = cModel.GetTimelineData();
+    sTimeline.m_fSeason = fSeason;
+    sTimeline.m_bSeasonShowDroppedLeaves = bShowDropped;
+    cModel.SetTimelineData(sTimeline);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    return Leaves(cModel);
+}
+} // namespace
+
+// The seasons of the sample: early in the year every leaf hangs on its branch; once a leaf's own season
+// passes its drop time it lies on the ground (z = 0) while the dropped leaves are shown, and is gone when
+// they are not or when its time on the ground is over; a season's leaves are the same on 1 and 16 threads.
+TEST_F(LeafMeshTree, TheSamplesLeavesDropWithTheSeason)
+{
+    CTreeDocument cSummer;
+    const SLeafTree sSummer = InSeason(cSummer, 0.3f, true, 4);
+    EXPECT_EQ(sSummer.m_uiSkinned, 96u);
+    for (const CLeafMeshNode* pLeaf : SampleNodes(cSummer.GetModel()))
+    {
+        EXPECT_FALSE(pLeaf->m_bOnTheGround);
+    }
+
+    for (bool bShowDropped : {true, false})
+    {
+        SCOPED_TRACE(bShowDropped);
+        CTreeDocument cAutumn;
+        const SLeafTree sAutumn = InSeason(cAutumn, 0.85f, bShowDropped, 4);
+        std::size_t uiHanging = 0;
+        std::size_t uiLying = 0;
+        for (CLeafMeshNode* pLeaf : SampleNodes(cAutumn.GetModel()))
+        {
+            bool bDropped = false;
+            bool bGone = false;
+            const float fPercent = pLeaf->GetSeasonPercent(bDropped, bGone);
+            EXPECT_EQ(pLeaf->m_fSeasonPercent, fPercent);
+            EXPECT_EQ(pLeaf->m_bOnTheGround, bDropped);
+            const bool bSkinned = pLeaf->m_sLod0.m_cFrontSkin.GetNumVertices() > 0;
+            if (bGone)
+            {
+                EXPECT_FALSE(bSkinned);
+            }
+            else if (bDropped)
+            {
+                // Fallen without geometry forces: on the plane, or removed when it would land nowhere.
+                if (bSkinned)
+                {
+                    EXPECT_EQ(pLeaf->m_vecLeafPosition.z, 0.0f);
+                    ++uiLying;
+                }
+            }
+            else
+            {
+                EXPECT_TRUE(bSkinned);
+                EXPECT_GT(pLeaf->m_vecLeafPosition.z, 0.0f);
+                ++uiHanging;
+            }
+        }
+        EXPECT_GT(uiHanging, 0u);
+        EXPECT_EQ(uiLying > 0, bShowDropped);
+        EXPECT_EQ(sAutumn.m_uiSkinned, uiHanging + uiLying);
+    }
+
+    CTreeDocument cOne;
+    CTreeDocument cSixteen;
+    EXPECT_TRUE(InSeason(cOne, 0.85f, true, 1).m_mapSkins == InSeason(cSixteen, 0.85f, true, 16).m_mapSkins);
+}
+
 // The sample grows frame by frame: no leaf shows before the timeline runs and more show as it runs (those
 // high on the branches wait for their branch to reach them), each bud only once its leaf shows; and a
 // frame's grown skins are the same on 1 and 16 threads.
