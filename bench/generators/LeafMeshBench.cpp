@@ -2,10 +2,12 @@
 // noised) on the branches of a trunk: the frame and skin passes (only the leaf generator's nodes computed
 // again in each round), the lower levels of detail and one growth frame, each on 1 and on 16 worker
 // threads, reporting the output vertices per second per core (target at least 6.4 million) and the
-// speed-up over one thread; and the collision preparation of 100,000 leaves on one thread (target under
-// 100 ms).
+// speed-up over one thread, with a digest of the skins they build (equal on every thread count, and before
+// and after a change that keeps the results); and the collision preparation of 100,000 leaves on one
+// thread (target under 100 ms).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/SkinDigest.h"
 
 #include "generators/leaf/CLeafMeshNode.h"
 #include "model/document/CObjectManager.h"
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +87,24 @@ public:
         return dCount;
     }
 
+    // The digest of the front and back skins of levels nFirst..nLast of every leaf, in the leaves' order.
+    std::uint32_t Digest(int nFirst, int nLast) const
+    {
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+        for (CLeafMeshNode* pLeaf : m_vNodes)
+        {
+            for (int nLod = nFirst; nLod <= nLast; ++nLod)
+            {
+                if (const CLeafMeshNode::SLod* pLod = pLeaf->GetLod(nLod))
+                {
+                    dvbench::AddSkinDigest(pLod->m_cFrontSkin, uiDigest);
+                    dvbench::AddSkinDigest(pLod->m_cBackSkin, uiDigest);
+                }
+            }
+        }
+        return uiDigest;
+    }
+
 private:
     std::string Build()
     {
@@ -134,6 +155,13 @@ private:
     }
 };
 
+// The digest as a counter and, in full, as the run's label.
+void ReportDigest(benchmark::State& state, std::uint32_t uiDigest)
+{
+    state.counters["digest"] = static_cast<double>(uiDigest);
+    state.SetLabel("digest " + std::to_string(uiDigest));
+}
+
 CLeafTree& LeafTree()
 {
     static CLeafTree s_cTree;
@@ -150,6 +178,7 @@ void BM_LeafMeshFrameAndSkin(benchmark::State& state)
     }
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["leaves"] = static_cast<double>(cTree.m_vNodes.size());
+    ReportDigest(state, cTree.Digest(0, 0));
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_LeafMeshFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -209,6 +238,7 @@ void BM_LeafMeshLods(benchmark::State& state)
     CLeafLodRun cRun(cTree);
     dvbench::RunTreeGeneration(state, cRun);
     state.counters["leaves"] = static_cast<double>(cTree.m_vNodes.size());
+    ReportDigest(state, cTree.Digest(1, 2));
 }
 } // namespace
 BENCHMARK(BM_LeafMeshLods)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -267,6 +297,7 @@ void BM_LeafMeshGrowthFrame(benchmark::State& state)
     CLeafGrowthRun cRun(cTree);
     dvbench::RunTreeGeneration(state, cRun);
     state.counters["leaves"] = static_cast<double>(cTree.m_vNodes.size());
+    ReportDigest(state, cTree.Digest(0, 0));
 }
 
 // The collision preparation of 100,000 leaves on one thread: the 10,000 leaves of the tree each filed ten

@@ -2,8 +2,10 @@
 // generator with an upright trunk (one branch generator) carrying eight branches (a second branch generator
 // below it) at their start angle, every other value at its default, seeded with 1 and computed once. The
 // second, with a further name: the same tree whose branches carry leaf meshes ("Leaves", twelve on each
-// branch) of a small leaf of our own, embedded in the document with three levels (9, 5 and 4 vertices),
-// as the mesh of a material of its own without textures.
+// branch) of a small leaf of our own, embedded in the document with three levels (9, 5 and 4 vertices)
+// and two mesh anchors on each, as the mesh of a material of its own without textures that is also its
+// back material; a second leaf-mesh generator ("Buds") puts a small leaf of the same mesh on each anchor
+// of every leaf, which grows along the timeline after its leaf has started ("Parent" timing).
 // Prints the generator report of each computed model.
 //
 // The third, with a third name: the same tree whose branch ends are closed by a cap generator ("Caps").
@@ -34,6 +36,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -72,6 +75,12 @@ void MakeLeafLevel(SMeshInfo::SLod& sLod, const std::vector<int>& vRows)
             sLod.m_vVertices.push_back(sVertex);
         }
     }
+    // The level's box, which a loaded document reads back as written.
+    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
+    {
+        sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
+    }
+    sLod.m_cOrigExtents = sLod.m_cExtents;
     // Each pair of rows as a fan or a strip of triangles.
     for (std::size_t r = 0; r + 1 < vRows.size(); ++r)
     {
@@ -97,6 +106,26 @@ void MakeLeafLevel(SMeshInfo::SLod& sLod, const std::vector<int>& vRows)
     sLod.m_strFilename = "";
 }
 
+// Two anchors for children on a level of the sample leaf, at 0.4 and 0.7 along it (type 1), on its second
+// and third triangles (the last one on a level with fewer), each pointing from its point towards the
+// triangle's third corner, on alternate sides.
+void AddLeafAnchors(SMeshInfo::SLod& sLod)
+{
+    const int nLastTriangle = static_cast<int>(sLod.m_vTriangles.size()) - 3;
+    const float afDistances[2] = {0.4f, 0.7f};
+    for (int i = 0; i < 2; ++i)
+    {
+        SMeshInfo::SAnchor sAnchor;
+        sAnchor.m_nTriangle = std::min(3 * (i + 1), nLastTriangle);
+        sAnchor.m_fDistance = afDistances[i];
+        sAnchor.m_vecWeights1 = OrlVec3(0.4f, 0.3f, 0.3f);
+        sAnchor.m_vecWeights2 = OrlVec3(0.0f, 0.0f, 1.0f);
+        sAnchor.m_nId = 1;
+        sAnchor.m_bSide = i == 1;
+        sLod.m_vAnchors.push_back(sAnchor);
+    }
+}
+
 // The sample leaf as an embedded mesh of the model's library; its id.
 int AddSampleLeaf(CTreeModel& cModel)
 {
@@ -109,6 +138,10 @@ int AddSampleLeaf(CTreeModel& cModel)
     MakeLeafLevel(sMesh.m_vLods[0], {1, 3, 3, 1, 1});
     MakeLeafLevel(sMesh.m_vLods[1], {1, 3, 1});
     MakeLeafLevel(sMesh.m_vLods[2], {1, 2, 1});
+    for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
+    {
+        AddLeafAnchors(sLod);
+    }
     cAssets.LoadMesh(&sMesh, -1);
     return sMesh.m_nId;
 }
@@ -311,15 +344,27 @@ int main(int argc, char** argv)
     const int nLeaf = AddSampleLeaf(cModel);
     CAssets& cAssets = *cModel.GetAssets();
     CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("Sample leaf", -1)];
-    // The leaf is the material's mesh, which the generator's row takes by default.
+    // The leaf is the material's mesh, which the generator's row takes by default; the leaves' backs show
+    // the same material.
     sMaterial.m_nCutoutMeshId = nLeaf;
+    sMaterial.m_nBackMaterialId = sMaterial.m_nId;
     const int nMaterial = sMaterial.m_nId;
+    // Buds on the leaves' anchors.
+    CGenerator* pBuds = AddChildGenerator(cModel, pLeaves, "Leaf Mesh", "Buds");
+    if (pBuds == nullptr)
+    {
+        std::fprintf(stderr, "make_sample: the bud generator cannot be made\n");
+        return 1;
+    }
     // The generators' asset choices learn of the new assets.
     cModel.MaterialAssetsChanged(true, false, false);
     cModel.MeshAssetsChanged(true, false, false);
     if (!cModel.EditProperty("Leaves", "Generation:Frequency", "12") ||
         !cModel.EditProperty("Leaves", "Leaves:Size", "3") ||
-        !cModel.EditProperty("Leaves", "Leaves:Type:0:Material", std::to_string(nMaterial)))
+        !cModel.EditProperty("Leaves", "Leaves:Type:0:Material", std::to_string(nMaterial)) ||
+        !cModel.EditProperty("Buds", "Leaves:Size", "0.4") ||
+        !cModel.EditProperty("Buds", "Growth:Timing:Style", "1") ||
+        !cModel.EditProperty("Buds", "Leaves:Type:0:Material", std::to_string(nMaterial)))
         return 1;
     cModel.RandomizeWithSeed(1);
     cModel.ComputeNormal(bChanged);

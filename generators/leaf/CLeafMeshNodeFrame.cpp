@@ -1,5 +1,6 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
@@ -16,10 +17,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace
 {
 constexpr float c_fPi = 3.1415927f;
+constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
 
 OrlVec3 Normalized(OrlVec3 vec)
 {
@@ -537,10 +541,32 @@ void CLeafMeshNode::AddFinalAdjustmentOrientation(OrlMatrix3& M, float fUp, floa
     }
 }
 
-void CLeafMeshNode::CorrectLeafOrientationBug(OrlMatrix3& /*matFrame*/, int /*nAnchorIndex*/)
+void CLeafMeshNode::CorrectLeafOrientationBug(OrlMatrix3& matFrame, int nAnchorIndex)
 {
-    // A child on one of this leaf's oriented mesh anchors takes the anchor's frame; the asset library's
-    // mesh levels carry no oriented anchors yet, so the frame stays as the child made it.
+    // A child on one of this leaf's oriented mesh anchors takes the anchor's own orientation within the
+    // leaf's start frame; a leaf without its skin, shown as the card, or whose level has no oriented
+    // anchors leaves the child's frame as it is.
+    const SMeshInfo* pMesh = IsValid(false) ? AnchorMesh() : nullptr;
+    const int nMeshLod = m_sLod0.m_nMeshLod;
+    if (pMesh == nullptr || nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size())
+    {
+        return;
+    }
+    const std::vector<SMeshInfo::SOrientedAnchor>& vAnchors =
+        pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)].m_vOrientedAnchors;
+    if (vAnchors.empty())
+    {
+        return;
+    }
+    if (nAnchorIndex < 0 || static_cast<std::size_t>(nAnchorIndex) >= vAnchors.size())
+    {
+        ReportNewMessage(c_eAnchorOutOfBounds);
+        return;
+    }
+    OrlMatrix3 M = m_matStartOrientation * vAnchors[static_cast<std::size_t>(nAnchorIndex)].m_matOrientation;
+    M.RotateY(-90.0f);
+    M.OrthoNormalize();
+    matFrame = M;
 }
 
 void CLeafMeshNode::SetActualExtents()

@@ -379,13 +379,17 @@ protected:
 
 TEST_F(LeafMeshTreeView, TheLeavesDrawOnTheBranchesAndHidingThemLeavesTheBranches)
 {
+    // The leaves and the buds on their anchors.
     CGenerator* pLeaves = Generator("Leaves");
+    CGenerator* pBuds = Generator("Buds");
     ASSERT_NE(pLeaves, nullptr);
+    ASSERT_NE(pBuds, nullptr);
     const QImage cTree = Settle();
     EXPECT_TRUE(dvtest::GlReferenceImage("model_view/leaf_mesh_tree").Matches(cTree));
     const QColor cBackground = cTree.pixelColor(0, 0);
 
     pLeaves->Hide(true);
+    pBuds->Hide(true);
     m_pView->update();
     const QImage cBare = Settle();
     EXPECT_TRUE(dvtest::GlReferenceImage("model_view/leaf_mesh_tree_no_leaves").Matches(cBare));
@@ -410,6 +414,7 @@ TEST_F(LeafMeshTreeView, TheLeavesDrawOnTheBranchesAndHidingThemLeavesTheBranche
 
     // Shown again, the leaves come back as they were.
     pLeaves->Hide(false);
+    pBuds->Hide(false);
     m_pView->update();
     EXPECT_TRUE(dvtest::GlReferenceImage("model_view/leaf_mesh_tree").Matches(Settle()));
 }

@@ -158,6 +158,7 @@ struct SGoldenDocument
 
 const SGoldenDocument c_aCorpus[] = {
     {"sample_tree", nullptr},
+    {"leaf_mesh_tree", nullptr},
     {"cap_tree", nullptr},
     {"knot_tree", nullptr},
     {"fin_tree", nullptr},

@@ -10,10 +10,12 @@
 #include "model/tree/CTreeModel.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SLocation.h"
 #include "model/node/SPropertyRec.h"
 
+#include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 
 #include "assets/CAssets.h"
@@ -38,6 +40,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <map>
@@ -70,20 +73,41 @@ struct SLeafTree
 {
     std::size_t m_uiLeaves = 0;
     std::size_t m_uiSkinned = 0;
+    std::size_t m_uiBuds = 0;
+    std::size_t m_uiSkinnedBuds = 0;
     std::set<unsigned int> m_setVertexCounts;
     std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapSkins;
 };
 
+// The leaf-mesh nodes of the sample's generator of that name ("Leaves" on the branches, "Buds" on the
+// leaves' anchors), in tree order.
+std::vector<CLeafMeshNode*> SampleNodes(CTreeModel& cModel, const std::string& strGenerator = "Leaves")
+{
+    std::vector<CLeafMeshNode*> vNodes;
+    for (CLeafMeshNode* pNode : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        if (pNode->GetGenerator() != nullptr && pNode->GetGenerator()->GetName() == strGenerator)
+        {
+            vNodes.push_back(pNode);
+        }
+    }
+    return vNodes;
+}
+
+// The leaves and buds of a computed sample: the counts are the leaves', the vertex counts and skins both's.
 SLeafTree Leaves(CTreeModel& cModel)
 {
     SLeafTree sTree;
     for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
     {
-        ++sTree.m_uiLeaves;
+        const bool bBud = pLeaf->GetGenerator() == nullptr || pLeaf->GetGenerator()->GetName() != "Leaves";
+        sTree.m_uiBuds += bBud ? 1 : 0;
+        sTree.m_uiLeaves += bBud ? 0 : 1;
         const CSkin& cFront = pLeaf->m_sLod0.m_cFrontSkin;
         if (cFront.GetNumVertices() > 0)
         {
-            ++sTree.m_uiSkinned;
+            sTree.m_uiSkinned += bBud ? 0 : 1;
+            sTree.m_uiSkinnedBuds += bBud ? 1 : 0;
             sTree.m_setVertexCounts.insert(cFront.GetNumVertices());
         }
         std::vector<unsigned char>& vBytes = sTree.m_mapSkins[dvtest::PlaceInTree(pLeaf)];
@@ -531,10 +555,13 @@ TEST_F(LeafMeshTree, TheSampleComputesTheSameLeavesOnAnyThreadCountAndAfterASave
 {
     CTreeDocument cSingle;
     const SLeafTree sSingle = Compute(cSingle, c_strSample, 1);
-    // Twelve leaves on each of the eight branches, every one of them built from the sample leaf: at the
-    // model's finest resolution (0) from its first level of 9 vertices.
+    // Twelve leaves on each of the eight branches and a bud on each of a leaf's two anchors, every one of
+    // them built from the sample leaf: at the model's finest resolution (0) from its first level of 9
+    // vertices.
     EXPECT_EQ(sSingle.m_uiLeaves, 96u);
     EXPECT_EQ(sSingle.m_uiSkinned, 96u);
+    EXPECT_EQ(sSingle.m_uiBuds, 192u);
+    EXPECT_EQ(sSingle.m_uiSkinnedBuds, 192u);
     EXPECT_EQ(sSingle.m_setVertexCounts, std::set<unsigned int>{9u});
 
     CTreeDocument cMany;
@@ -559,12 +586,126 @@ TEST_F(LeafMeshTree, TheSampleComputesTheSameLeavesOnAnyThreadCountAndAfterASave
     EXPECT_EQ(Compute(cDraft, strCoarse, 4).m_setVertexCounts, std::set<unsigned int>{4u});
 }
 
+// A leaf's own mesh choice goes into its element of a saved document, and only there: one leaf choosing a
+// material the library does not hold writes the one "AltOffset" of the document, in its node's element,
+// and after a reload that leaf is again without a skin and every leaf is built as before the save.
+TEST_F(LeafMeshTree, ALeafsOwnMeshChoiceIsItsElementInASavedDocument)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cChosen = *vLeaves[17];
+    const std::vector<std::size_t> vPlace = dvtest::PlaceInTree(&cChosen);
+    OrlVariant cChoice(ORL_INTEGER);
+    cChoice = 123456;
+    cChosen.SetAltOffsetValue(0, cChoice);
+    cChosen.MarkFrameAsDirty();
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    const SLeafTree sChosen = Leaves(cModel);
+    EXPECT_EQ(sChosen.m_uiSkinned, 95u);
+    EXPECT_EQ(cChosen.m_sLod0.m_cFrontSkin.GetNumVertices(), 0u);
+    const std::string strSaved = m_cDir.filePath("chosen.dvm").toStdString();
+    ASSERT_TRUE(cDocument.SaveFile(strSaved, false, false));
+
+    // The file is stored compressed: its text through the document reader, parsed on its own.
+    OrlMasterXMLInterface cFile;
+    ASSERT_TRUE(cFile.LoadDataFromFile(strSaved));
+    pugi::xml_document cXml;
+    ASSERT_TRUE(cXml.load_string(cFile.SaveDataToString().c_str()));
+    const pugi::xpath_node_set cAltOffsets = cXml.select_nodes("//AltOffset");
+    ASSERT_EQ(cAltOffsets.size(), 1u);
+    const pugi::xml_node cElement = cAltOffsets.first().node();
+    EXPECT_STREQ(cElement.text().get(), "123456");
+    std::string strPath;
+    for (pugi::xml_node cAt = cElement; cAt.parent(); cAt = cAt.parent())
+    {
+        strPath = std::string("/") + cAt.name() + strPath;
+    }
+    EXPECT_EQ(strPath, "/Dravolith/Nodes/Node/Extra/AltOffset");
+
+    CTreeDocument cLoaded;
+    const SLeafTree sLoaded = Compute(cLoaded, strSaved, 4);
+    EXPECT_TRUE(sLoaded.m_mapSkins == sChosen.m_mapSkins);
+    for (CLeafMeshNode* pLeaf : SampleNodes(cLoaded.GetModel()))
+    {
+        EXPECT_EQ(pLeaf->GetAltOffsetValue(0), dvtest::PlaceInTree(pLeaf) == vPlace ? 123456 : 0);
+    }
+}
+
+// The skin pass applies the accurate kill after it builds the leaf: a leaf that a geometry force cuts
+// beyond the tolerance loses its level-0 skin and its valid position; a cut within the tolerance, or no
+// kill action, keeps the leaf as built.
+TEST_F(LeafMeshTree, TheSkinPassRemovesALeafTheAccurateKillCuts)
+{
+    // A geometry force that every cast asking for any hit meets at a set point; the leaf's own nip test
+    // (which asks for the nearest face) never meets it.
+    class CWallForce : public CForceObject
+    {
+    public:
+        CWallForce()
+        {
+            GetTypeProperty()->SetAsInt(FORCE_GEOMETRY);
+            GetEnabledProperty()->SetAsBool(true);
+        }
+        bool NipIt(const OrlVec3& /*vecPosition*/, const OrlVec3& /*vecDirection*/, float /*fLength*/,
+                   float /*fRadius*/, bool bAnyHit, OrlVec3* pHit, OrlVec3* /*pNormal*/) override
+        {
+            m_nCasts += bAnyHit ? 1 : 0;
+            if (bAnyHit && pHit != nullptr)
+            {
+                *pHit = m_vecHit;
+            }
+            return bAnyHit;
+        }
+        OrlVec3 m_vecHit{0.0f, 0.0f, 0.0f};
+        int m_nCasts = 0;
+    };
+
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cDocument.GetModel());
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cLeaf = *vLeaves[30];
+    const unsigned int uiVertices = cLeaf.m_sLod0.m_cFrontSkin.GetNumVertices();
+    ASSERT_GT(uiVertices, 0u);
+    const struct
+    {
+        int m_nKillAction;
+        float m_fHitDistance;
+        bool m_bKept;
+    } aCases[] = {{2, 5.0f, false}, {2, 0.0f, true}, {0, 5.0f, true}};
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "kill action " << sCase.m_nKillAction << ", hit at " << sCase.m_fHitDistance);
+        CWallForce cForce;
+        cForce.m_vecHit = cLeaf.m_vecLeafPosition + OrlVec3(sCase.m_fHitDistance, 0.0f, 0.0f);
+        cLeaf.m_vForceOffsetProperties.clear();
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_fStrength = 1.0f;
+        sLink.m_bEnabledOnGenerator = true;
+        cLeaf.m_vForceOffsetProperties.push_back(sLink);
+        dvtest::Set(cLeaf, L::REC_GEOMETRY_KILL_ACTION, sCase.m_nKillAction);
+        cLeaf.m_bValidPosition.store(true);
+        cLeaf.ComputeSkin();
+        EXPECT_EQ(cForce.m_nCasts > 0, sCase.m_nKillAction == 2);
+        EXPECT_EQ(cLeaf.m_bValidPosition.load(), sCase.m_bKept);
+        EXPECT_EQ(cLeaf.m_sLod0.m_cFrontSkin.GetNumVertices(), sCase.m_bKept ? uiVertices : 0u);
+        EXPECT_TRUE(cLeaf.m_bHasSkin.load());
+        cLeaf.m_vForceOffsetProperties.clear();
+    }
+}
+
 TEST_F(LeafMeshTree, LeavesSitOnTheirBranchesAndFaceAlongTheirFrames)
 {
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     std::size_t uiChecked = 0;
-    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel()))
+    for (CLeafMeshNode* pLeaf : SampleNodes(cDocument.GetModel()))
     {
         ASSERT_NE(pLeaf->GetNodeParent(), nullptr);
         EXPECT_TRUE(pLeaf->m_bValidPosition.load());
@@ -592,7 +733,7 @@ TEST_F(LeafMeshTree, DamagedValuesAndAMeshWithoutLevelsComputeWithoutLeaves)
     cModel.EditProperty("Leaves", "Sensitivity:Parent:Amount", "0.5");
     cModel.EditProperty("Leaves", "Lighting:Parent Puffiness:Amount", "0.5");
     // One leaf names a mesh the library does not hold.
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     OrlVariant cMesh(ORL_INTEGER);
     cMesh = 123456;
@@ -614,7 +755,7 @@ TEST_F(LeafMeshTree, DamagedValuesAndAMeshWithoutLevelsComputeWithoutLeaves)
     {
         sMesh.m_vLods.clear();
     }
-    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    for (CLeafMeshNode* pLeaf : SampleNodes(cModel))
     {
         pLeaf->MarkFrameAsDirty();
     }
@@ -629,7 +770,7 @@ TEST_F(LeafMeshTree, EveryLeafHandsItsFrontSkinToItsGeneratorsBuffersUnlessHidde
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
     CGenerator& cGenerator = *vLeaves.front()->GetGenerator();
     const auto Fill = [&cGenerator]()
@@ -682,7 +823,7 @@ public:
 void EditLeaves(CTreeModel& cModel, const char* szProperty, const char* szValue)
 {
     cModel.EditProperty("Leaves", szProperty, szValue);
-    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    for (CLeafMeshNode* pLeaf : SampleNodes(cModel))
     {
         pLeaf->MarkFrameAsDirty();
     }
@@ -705,7 +846,7 @@ TEST_F(LeafMeshTree, LowerLevelsShrinkAboutTheCentreAndADeadLevelCollapsesTheOne
 {
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel());
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cDocument.GetModel());
     ASSERT_FALSE(vLeaves.empty());
     CLeafMeshNode& cLeaf = *vLeaves[5];
     const OrlVec3 vecCentre(1.0f, 2.0f, 30.0f);
@@ -772,9 +913,10 @@ TEST_F(LeafMeshTree, LowerLevelsShrinkAboutTheCentreAndADeadLevelCollapsesTheOne
     vSkins.clear();
     cLeaf.GetRenderedSkins(2, vSkins, false);
     EXPECT_TRUE(vSkins.empty());
+    // The sample leaf's material is its own back material: a shown level draws both its skins.
     cLeaf.GetRenderedSkins(1, vSkins, false);
-    EXPECT_EQ(vSkins, std::vector<CSkin*>{&sLevel1.m_cFrontSkin});
-    cLeaf.m_bHasBackMaterial = true;
+    EXPECT_EQ(vSkins, (std::vector<CSkin*>{&sLevel1.m_cFrontSkin, &sLevel1.m_cBackSkin}));
+    ASSERT_TRUE(cLeaf.m_bHasBackMaterial);
     cLeaf.Hide(true);
     vSkins.clear();
     cLeaf.GetRenderedSkins(1, vSkins, false);
@@ -802,7 +944,7 @@ TEST_F(LeafMeshTree, TheSecondWindGroupOfTheEffectsModeDrawsAndExportsApart)
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
     EditLeaves(cModel, "Wind:VFX:Group", "1");
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     for (Dravolith::EWindMode eMode :
          {Dravolith::LEGACY_BEST, Dravolith::SDK, Dravolith::ENGINE, Dravolith::OFF})
@@ -819,10 +961,12 @@ TEST_F(LeafMeshTree, TheSecondWindGroupOfTheEffectsModeDrawsAndExportsApart)
     ASSERT_FALSE(cGenerator.GetRenderPasses()[0].empty());
     EXPECT_EQ(cGenerator.GetRenderPasses()[0][0].begin()->first.m_eRenderStage, 10);
 
+    // The front and the back skin, both in the second group.
     CChunkList cChunks;
     vLeaves[0]->GatherExportData(cChunks);
-    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
     EXPECT_TRUE(cChunks.m_vChunks[0].m_bWindLeaf2);
+    EXPECT_TRUE(cChunks.m_vChunks[1].m_bWindLeaf2);
 
     // The secondary wind anchor learns the largest side of a valid leaf's box, and nothing of an invalid one.
     OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
@@ -844,13 +988,16 @@ TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMateria
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
     CLeafMeshNode& cLeaf = *vLeaves[7];
 
+    // The sample leaf's material is its own back material: the back skin is exported second.
     CChunkList cChunks;
     cLeaf.GatherExportData(cChunks);
-    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_pSkin, &cLeaf.m_sLod0.m_cBackSkin);
+    EXPECT_EQ(cChunks.m_vChunks[1].m_nMaterial, cLeaf.m_nMaterialId);
     const STreeGeometryChunk& sChunk = cChunks.m_vChunks[0];
     EXPECT_EQ(sChunk.m_eGeometryType, 4);
     EXPECT_EQ(sChunk.m_pNode, &cLeaf);
@@ -868,20 +1015,20 @@ TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMateria
         return std::count_if(cAll.m_vChunks.begin(), cAll.m_vChunks.end(),
                              [](const STreeGeometryChunk& sChunk) { return sChunk.m_eGeometryType == 4; });
     };
-    EXPECT_EQ(LeafChunks(), 96);
+    // Two of each of the 96 leaves and 192 buds.
+    EXPECT_EQ(LeafChunks(), 576);
 
-    // The leaf's material gets a back material: the next skin pass builds a back skin, exported second.
-    const int nFront = cLeaf.m_nMaterialId;
-    int nBack = -1;
+    // The material loses its back material: the next skin pass builds no back skin, and one chunk is left.
+    bool bFound = false;
     for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
     {
-        if (sMaterial.m_nId == nFront)
+        if (sMaterial.m_nId == cLeaf.m_nMaterialId)
         {
-            sMaterial.m_nBackMaterialId = nFront;
-            nBack = nFront;
+            sMaterial.m_nBackMaterialId = -1;
+            bFound = true;
         }
     }
-    ASSERT_GT(nBack, 0);
+    ASSERT_TRUE(bFound);
     for (CLeafMeshNode* pLeaf : vLeaves)
     {
         pLeaf->MarkFrameAsDirty();
@@ -890,10 +1037,9 @@ TEST_F(LeafMeshTree, EachLeafExportsItsFrontSkinAndItsBackSkinWithTheBackMateria
     cModel.ComputeNormal(bChanged);
     cChunks.m_vChunks.clear();
     cLeaf.GatherExportData(cChunks);
-    ASSERT_EQ(cChunks.m_vChunks.size(), 2u);
-    EXPECT_EQ(cChunks.m_vChunks[1].m_pSkin, &cLeaf.m_sLod0.m_cBackSkin);
-    EXPECT_EQ(cChunks.m_vChunks[1].m_nMaterial, nBack);
-    EXPECT_EQ(LeafChunks(), 192);
+    ASSERT_EQ(cChunks.m_vChunks.size(), 1u);
+    EXPECT_EQ(cChunks.m_vChunks[0].m_pSkin, &cLeaf.m_sLod0.m_cFrontSkin);
+    EXPECT_EQ(LeafChunks(), 288);
 
     // Hidden, dead or zeroed by collision: no chunks; only the selection when asked for.
     const auto ChunksOf = [&cLeaf](CChunkList& cList)
@@ -932,7 +1078,7 @@ TEST_F(LeafMeshTree, AnAnchorTheMeshDoesNotHaveIsReportedAndAnsweredNeutrally)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     CLeafMeshNode& cLeaf = *vLeaves[0];
     CGenerator& cGenerator = *cLeaf.GetGenerator();
@@ -1125,17 +1271,25 @@ TEST_F(LeafMeshTree, ChildGeneratorsFindTheLeafsAnchorsByTypeAndRange)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_FALSE(vLeaves.empty());
     CLeafMeshNode& cLeaf = *vLeaves[2];
     CGenerator* pChild = cLeaf.GetGenerator();
-    // Without anchors, nothing.
+    // The sample leaf's two anchors; without anchors, nothing.
     std::vector<SLocation> vLocations;
+    cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
+    EXPECT_EQ(AnchorsOf(vLocations), (std::vector<int>{0, 1}));
+    SMeshInfo* pMesh = const_cast<SMeshInfo*>(CLeafMeshNode::MeshOf(cLeaf.m_nMeshId, cModel));
+    ASSERT_NE(pMesh, nullptr);
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        sLevel.m_vAnchors.clear();
+    }
+    vLocations.clear();
     cLeaf.FillLocationVector(vLocations, pChild, 7, 0.0f, 1.0f, 0);
     EXPECT_TRUE(vLocations.empty());
 
-    SMeshInfo* pMesh = AnchoredLeaf(cModel, cLeaf.m_nMeshId);
-    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(AnchoredLeaf(cModel, cLeaf.m_nMeshId), pMesh);
     const struct
     {
         float m_fFirst;
@@ -1240,19 +1394,12 @@ TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
-    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
     ASSERT_EQ(vLeaves.size(), 96u);
+    // The sample's buds, on three anchors of every leaf.
     ASSERT_NE(AnchoredLeaf(cModel, vLeaves[0]->m_nMeshId), nullptr);
-    CGenerator* pLeaves = vLeaves[0]->GetGenerator();
-    CGenerator* pBuds = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Leaf Mesh"));
+    CGenerator* pBuds = cModel.FindGeneratorNamed("Buds");
     ASSERT_NE(pBuds, nullptr);
-    ASSERT_NE(CObjectManager::NewLink(&cModel, pLeaves, pBuds), nullptr);
-    pBuds->SetName("Buds");
-    cModel.MaterialAssetsChanged(true, false, false);
-    cModel.MeshAssetsChanged(true, false, false);
-    ASSERT_TRUE(cModel.EditProperty("Buds", "Leaves:Size", "0.5"));
-    ASSERT_TRUE(
-        cModel.EditProperty("Buds", "Leaves:Type:0:Material", std::to_string(vLeaves[0]->m_nMaterialId)));
     // A wind mode whose leaves lock to their parents (the engine mode's never do).
     cModel.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BEST);
     for (CLeafMeshNode* pLeaf : vLeaves)
@@ -1264,12 +1411,8 @@ TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
 
     // Three buds on every leaf, each where its anchor puts it.
     std::size_t uiBuds = 0;
-    for (CLeafMeshNode* pNode : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    for (CLeafMeshNode* pNode : SampleNodes(cModel, "Buds"))
     {
-        if (pNode->GetGenerator() != pBuds)
-        {
-            continue;
-        }
         ++uiBuds;
         auto* pLeaf = dynamic_cast<CLeafMeshNode*>(pNode->GetNodeParent());
         ASSERT_NE(pLeaf, nullptr);
@@ -1295,6 +1438,124 @@ TEST_F(LeafMeshTree, LeavesOnLeavesSitOnTheAnchorsAndTakeTheirWindFromTheChain)
         EXPECT_EQ(sVertex.m_fBinormalW, fRandom);
     }
     EXPECT_EQ(uiBuds, 3u * 96u);
+}
+
+namespace
+{
+// The leaf's start frame with the oriented anchor's orientation, turned back about Y as a child's frame
+// step turns it forward.
+OrlMatrix3 AnchorOrientedFrame(const CLeafMeshNode& cLeaf, const OrlMatrix3& matOrientation)
+{
+    OrlMatrix3 matFrame = cLeaf.m_matStartOrientation * matOrientation;
+    matFrame.RotateY(-90.0f);
+    matFrame.OrthoNormalize();
+    return matFrame;
+}
+
+void ExpectSameFrame(const OrlMatrix3& matActual, const OrlMatrix3& matExpected, float fTolerance)
+{
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_NEAR(matActual[i], matExpected[i], fTolerance) << i;
+    }
+}
+} // namespace
+
+// A child on a leaf's oriented anchor in the legacy 3D anchor style takes the anchor's orientation within
+// the leaf's start frame; an anchor past the level's oriented anchors is reported and changes nothing, as
+// do a level without them and a leaf shown as the card. Buds placed on the anchors come out in that frame.
+TEST_F(LeafMeshTree, ALegacyChildOnAnOrientedAnchorTakesTheAnchorsOrientation)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    std::vector<CLeafMeshNode*> vLeaves = SampleNodes(cModel);
+    ASSERT_EQ(vLeaves.size(), 96u);
+    CLeafMeshNode& cLeaf = *vLeaves[5];
+    CGenerator& cGenerator = *cLeaf.GetGenerator();
+    SMeshInfo* pMesh = const_cast<SMeshInfo*>(CLeafMeshNode::MeshOf(cLeaf.m_nMeshId, cModel));
+    ASSERT_NE(pMesh, nullptr);
+
+    OrlMatrix3 matChild(true);
+    matChild.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), 20.0f);
+    const OrlMatrix3 matKept = matChild;
+    cGenerator.GetReporter()->Clear();
+    // No oriented anchors: nothing to correct, nothing reported.
+    cLeaf.CorrectLeafOrientationBug(matChild, 0);
+    ExpectSameFrame(matChild, matKept, 0.0f);
+
+    OrlMatrix3 amatOrientations[2] = {OrlMatrix3(true), OrlMatrix3(true)};
+    amatOrientations[0].Rotate(OrlVec3(1.0f, 0.0f, 0.0f), 40.0f);
+    amatOrientations[1].Rotate(OrlVec3(0.0f, 0.6f, 0.8f), -75.0f);
+    for (SMeshInfo::SLod& sLevel : pMesh->m_vLods)
+    {
+        sLevel.m_vOrientedAnchors.clear();
+        for (int i = 0; i < 2; ++i)
+        {
+            SMeshInfo::SOrientedAnchor sAnchor;
+            sAnchor.m_nTriangle = 3 * i;
+            sAnchor.m_fPercent = 0.5f * static_cast<float>(i + 1);
+            sAnchor.m_vecWeights = OrlVec3(0.5f, 0.25f, 0.25f);
+            sAnchor.m_matOrientation = amatOrientations[i];
+            sLevel.m_vOrientedAnchors.push_back(sAnchor);
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        matChild = matKept;
+        cLeaf.CorrectLeafOrientationBug(matChild, i);
+        ExpectSameFrame(matChild, AnchorOrientedFrame(cLeaf, amatOrientations[i]), 1e-6f);
+    }
+    EXPECT_EQ(Reported(cGenerator, 62), 0);
+    for (int nIndex : {2, -1})
+    {
+        matChild = matKept;
+        cLeaf.CorrectLeafOrientationBug(matChild, nIndex);
+        ExpectSameFrame(matChild, matKept, 0.0f);
+    }
+    EXPECT_EQ(Reported(cGenerator, 62), 2);
+    const int nMesh = cLeaf.m_nMeshId;
+    cLeaf.m_nMeshId = -3;
+    cLeaf.CorrectLeafOrientationBug(matChild, 0);
+    ExpectSameFrame(matChild, matKept, 0.0f);
+    cLeaf.m_nMeshId = nMesh;
+
+    // The sample's buds on every leaf's two oriented anchors, with every orientation step but the anchor's
+    // left out: their leaf frame is the corrected one turned forward about Y; matching the parent instead
+    // keeps the bud's own.
+    ASSERT_TRUE(cModel.EditProperty("Buds", "Local Orientation:Unification", "4"));
+    for (const char* szStyle : {"0", "1"})
+    {
+        SCOPED_TRACE(szStyle);
+        ASSERT_TRUE(cModel.EditProperty("Buds", "Local Orientation:3D anchor style", szStyle));
+        for (CLeafMeshNode* pLeaf : vLeaves)
+        {
+            pLeaf->MarkFrameAsDirty();
+        }
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        std::size_t uiBuds = 0;
+        for (CLeafMeshNode* pBud : SampleNodes(cModel, "Buds"))
+        {
+            if (!pBud->IsValid(false))
+            {
+                continue;
+            }
+            ++uiBuds;
+            const auto* pLeaf = dynamic_cast<const CLeafMeshNode*>(pBud->GetNodeParent());
+            ASSERT_NE(pLeaf, nullptr);
+            ASSERT_GE(pBud->m_nAnchorIndex, 0);
+            ASSERT_LT(pBud->m_nAnchorIndex, 2);
+            OrlMatrix3 matExpected = pBud->m_matStartOrientation;
+            if (szStyle[0] == '0')
+            {
+                matExpected = AnchorOrientedFrame(*pLeaf, amatOrientations[pBud->m_nAnchorIndex]);
+            }
+            matExpected.RotateY(90.0f);
+            ExpectSameFrame(pBud->m_matSavedLeafFrame, matExpected, 1e-4f);
+        }
+        EXPECT_EQ(uiBuds, 2u * 96u);
+    }
 }
 
 TEST(LeafMeshUi, RowsShowByWindModeLightingStyleAndVertexColours)
@@ -1452,22 +1713,165 @@ SLeafTree Grown(CTreeDocument& cDocument, unsigned int uiFrame, int nThreads)
 }
 } // namespace
 
+// While the timeline's growth is on, the frame and skin passes keep each leaf's growth record: its place
+// on the parent, the start position its noise is sampled from, and the fully grown frame, size and slide
+// from the start position that a growth frame turns and moves the leaf to; with growth off there is none.
+TEST_F(LeafMeshTree, TheLeafPassesKeepTheGrowthRecordWhileGrowthIsOn)
+{
+    CTreeDocument cDocument;
+    ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    STimelineData sTimeline = cModel.GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    cModel.SetTimelineData(sTimeline);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    const auto ExpectNearFrame = [](const OrlMatrix3& matActual, const OrlMatrix3& matExpected)
+    {
+        for (int i = 0; i < 9; ++i)
+        {
+            EXPECT_NEAR(matActual[i], matExpected[i], 1e-4f) << i;
+        }
+    };
+    std::size_t uiChecked = 0;
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        ASSERT_NE(pLeaf->m_pGrowth, nullptr);
+        if (!pLeaf->IsValid(false))
+        {
+            continue;
+        }
+        ++uiChecked;
+        const CLeafMeshNode::SGrowthRecord& sGrowth = *pLeaf->m_pGrowth;
+        EXPECT_TRUE(sGrowth.m_bActive);
+        EXPECT_EQ(sGrowth.m_fPercent, pLeaf->m_fAbsoluteStartPercent);
+        EXPECT_EQ(sGrowth.m_fAngle, pLeaf->m_fAngleStartPercent);
+        EXPECT_EQ(sGrowth.m_vecNoiseOffset, pLeaf->m_vecStartPosition);
+        EXPECT_EQ(sGrowth.m_fFullSize, pLeaf->m_fLeafSize);
+        ExpectNearFrame(sGrowth.m_matFull, pLeaf->m_matSavedLeafFrame);
+        ExpectNearFrame(sGrowth.m_matNoise, pLeaf->m_matStartOrientation);
+        ExpectNearFrame(pLeaf->m_matStartOrientation * sGrowth.m_matRelative, pLeaf->m_matSavedLeafFrame);
+        ExpectNearFrame(sGrowth.m_matInverseLeaf * pLeaf->m_matSavedLeafFrame, OrlMatrix3(true));
+        const OrlVec3 vecSlid =
+            pLeaf->m_vecStartPosition + sGrowth.m_vecSlideDirection * sGrowth.m_fSlideLength;
+        EXPECT_NEAR((vecSlid - pLeaf->m_vecLeafPosition).Length(), 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(uiChecked, 96u + 192u);
+
+    sTimeline.m_bGrowth = false;
+    cModel.SetTimelineData(sTimeline);
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    cModel.ComputeNormal(bChanged);
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        EXPECT_EQ(pLeaf->m_pGrowth, nullptr);
+    }
+}
+
+namespace
+{
+// The sample computed on nThreads threads at a season value, with or without the dropped leaves shown.
+SLeafTree InSeason(CTreeDocument& cDocument, float fSeason, bool bShowDropped, int nThreads)
+{
+    omp_set_num_threads(nThreads);
+    EXPECT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    cModel.SetComputeThreadCount(nThreads);
+    STimelineData sTimeline = cModel.GetTimelineData();
+    sTimeline.m_fSeason = fSeason;
+    sTimeline.m_bSeasonShowDroppedLeaves = bShowDropped;
+    cModel.SetTimelineData(sTimeline);
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    return Leaves(cModel);
+}
+} // namespace
+
+// The seasons of the sample: early in the year every leaf hangs on its branch; once a leaf's own season
+// passes its drop time it lies on the ground (z = 0) while the dropped leaves are shown, and is gone when
+// they are not or when its time on the ground is over; a season's leaves are the same on 1 and 16 threads.
+TEST_F(LeafMeshTree, TheSamplesLeavesDropWithTheSeason)
+{
+    CTreeDocument cSummer;
+    const SLeafTree sSummer = InSeason(cSummer, 0.3f, true, 4);
+    EXPECT_EQ(sSummer.m_uiSkinned, 96u);
+    for (const CLeafMeshNode* pLeaf : SampleNodes(cSummer.GetModel()))
+    {
+        EXPECT_FALSE(pLeaf->m_bOnTheGround);
+    }
+
+    for (bool bShowDropped : {true, false})
+    {
+        SCOPED_TRACE(bShowDropped);
+        CTreeDocument cAutumn;
+        const SLeafTree sAutumn = InSeason(cAutumn, 0.85f, bShowDropped, 4);
+        std::size_t uiHanging = 0;
+        std::size_t uiLying = 0;
+        for (CLeafMeshNode* pLeaf : SampleNodes(cAutumn.GetModel()))
+        {
+            bool bDropped = false;
+            bool bGone = false;
+            const float fPercent = pLeaf->GetSeasonPercent(bDropped, bGone);
+            EXPECT_EQ(pLeaf->m_fSeasonPercent, fPercent);
+            EXPECT_EQ(pLeaf->m_bOnTheGround, bDropped);
+            const bool bSkinned = pLeaf->m_sLod0.m_cFrontSkin.GetNumVertices() > 0;
+            if (bGone)
+            {
+                EXPECT_FALSE(bSkinned);
+            }
+            else if (bDropped)
+            {
+                // Fallen without geometry forces: on the plane, or removed when it would land nowhere.
+                if (bSkinned)
+                {
+                    EXPECT_EQ(pLeaf->m_vecLeafPosition.z, 0.0f);
+                    ++uiLying;
+                }
+            }
+            else
+            {
+                EXPECT_TRUE(bSkinned);
+                EXPECT_GT(pLeaf->m_vecLeafPosition.z, 0.0f);
+                ++uiHanging;
+            }
+        }
+        EXPECT_GT(uiHanging, 0u);
+        EXPECT_EQ(uiLying > 0, bShowDropped);
+        EXPECT_EQ(sAutumn.m_uiSkinned, uiHanging + uiLying);
+    }
+
+    CTreeDocument cOne;
+    CTreeDocument cSixteen;
+    EXPECT_TRUE(InSeason(cOne, 0.85f, true, 1).m_mapSkins == InSeason(cSixteen, 0.85f, true, 16).m_mapSkins);
+}
+
 // The sample grows frame by frame: no leaf shows before the timeline runs and more show as it runs (those
-// high on the branches wait for their branch to reach them), and a frame's grown skins are the same on 1
-// and 16 threads.
+// high on the branches wait for their branch to reach them), each bud only once its leaf shows; and a
+// frame's grown skins are the same on 1 and 16 threads.
 TEST_F(LeafMeshTree, TheSampleGrowsFrameByFrameAlikeOnAnyThreadCount)
 {
     std::vector<std::size_t> vShown;
+    std::vector<std::size_t> vBuds;
     for (unsigned int uiFrame : {0u, 150u, 300u})
     {
         CTreeDocument cDocument;
         const SLeafTree sTree = Grown(cDocument, uiFrame, 4);
         EXPECT_EQ(sTree.m_uiLeaves, 96u);
         vShown.push_back(sTree.m_uiSkinned);
+        vBuds.push_back(sTree.m_uiSkinnedBuds);
+        EXPECT_LE(vBuds.back(), 2 * vShown.back()) << uiFrame;
     }
     EXPECT_EQ(vShown[0], 0u);
     EXPECT_LE(vShown[1], vShown[2]);
     EXPECT_GT(vShown[2], 0u);
+    EXPECT_LE(vBuds[1], vBuds[2]);
+    EXPECT_GT(vBuds[2], 0u);
     CTreeDocument cOne;
     CTreeDocument cSixteen;
     EXPECT_TRUE(Grown(cOne, 150, 1).m_mapSkins == Grown(cSixteen, 150, 16).m_mapSkins);
