@@ -490,6 +490,52 @@ TEST_F(BranchMeshNode, AMaterialWithoutAMeshShowsThePlaceholderAndChildrenSitOnI
     EXPECT_EQ(vecSpot, vecAgain);
 }
 
+// The material the season chose decides the mesh: its own mesh is drawn; a material whose chosen mesh is
+// none (-1) or 0 reports message 67 and shows the placeholder box, valid and with children's triangles.
+TEST_F(BranchMeshNode, AMaterialWhoseMeshIsNoneOrZeroReports67AndShowsThePlaceholder)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    ASSERT_TRUE(cAssets.AddMaterialAsset("Bark", 12));
+    CGenerator* pGenerator = m_cTree.AddGenerator(&m_cTemplate);
+    auto* pTable = dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty(std::string("Mesh:Material")));
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_EQ(1u, pTable->GetNumGroups());
+    pTable->GetProperty(0, 0)->SetAsInt(12);
+    struct SCase
+    {
+        int m_nMaterialMesh;
+        int m_nReports;
+        unsigned int m_uiVertices;
+    };
+    // The column has 16 vertices, the placeholder box 24.
+    const SCase asCases[] = {{c_nMesh, 0, 16u}, {-1, 1, 24u}, {0, 1, 24u}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nMaterialMesh);
+        cAssets.FindMaterial(12)->m_nCutoutMeshId = sCase.m_nMaterialMesh;
+        CBranchMeshNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchMeshNode>(), pGenerator, nullptr);
+        Defaults(cNode);
+        pGenerator->InvokeCalculate();
+        cNode.m_bValidPosition.store(true);
+        pGenerator->GetReporter()->Clear();
+        cNode.ComputeSkin();
+        EXPECT_EQ(12, cNode.m_nMaterialId);
+        EXPECT_EQ(sCase.m_nMaterialMesh, cNode.m_nMeshId);
+        int n67 = 0;
+        for (const CMessageReporter::SNewReport& sReport : pGenerator->GetReporter()->GetNewReports())
+        {
+            n67 += static_cast<int>(sReport.m_eMessage) == 67 ? 1 : 0;
+        }
+        EXPECT_EQ(sCase.m_nReports, n67);
+        EXPECT_EQ(sCase.m_uiVertices, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+        EXPECT_TRUE(cNode.m_bValidPosition.load());
+        EXPECT_TRUE(cNode.m_bHasSkin.load());
+        EXPECT_FALSE(cNode.IsLodDead(0));
+    }
+}
+
 // --- Welding ---------------------------------------------------------------------------------------------
 
 TEST(BranchMeshWeldBand, ADistancePastNineTenthsOfTheStartStopsThere)
