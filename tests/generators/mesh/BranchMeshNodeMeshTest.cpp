@@ -826,6 +826,7 @@ public:
         m_nHeight = nHeight;
         m_uiNodes = vNodes.size();
         m_bBlending = !vNodes.empty() && static_cast<CBranchMeshNode*>(vNodes[0])->m_bUseBlendSkin;
+        m_bPrinting = g_bPrintUnwrapProgress;
         strFile = m_eOutcome == EBlendBake::SAVED ? "/tmp/blend.png" : "";
         return m_eOutcome;
     }
@@ -835,6 +836,8 @@ public:
     int m_nHeight = 0;
     std::size_t m_uiNodes = 0;
     bool m_bBlending = false;
+    // Whether the renderer was to print its progress while it baked.
+    bool m_bPrinting = false;
 };
 
 // Records what the material pane was asked to show.
@@ -881,9 +884,12 @@ TEST_F(BranchMeshNode, TheBakeReportsItsOutcomeAndRefusesAMaterialWithoutTexture
     EXPECT_EQ(256, cBake.m_nWidth);
     EXPECT_EQ(128, cBake.m_nHeight);
     EXPECT_EQ(1u, cBake.m_uiNodes);
-    // The nodes draw their blend skins while the map is rendered, and only then.
+    // The nodes draw their blend skins while the map is rendered, and only then; so the renderer prints
+    // its progress.
     EXPECT_TRUE(cBake.m_bBlending);
     EXPECT_FALSE(cNode.m_bUseBlendSkin);
+    EXPECT_TRUE(cBake.m_bPrinting);
+    EXPECT_FALSE(g_bPrintUnwrapProgress);
     ASSERT_NE(0, nMade);
     ASSERT_NE(nullptr, cAssets.FindMaterial(nMade));
     EXPECT_EQ("blend", cAssets.FindMaterial(nMade)->m_strName);
@@ -891,8 +897,11 @@ TEST_F(BranchMeshNode, TheBakeReportsItsOutcomeAndRefusesAMaterialWithoutTexture
 
     // A cancelled save: no file, no material, and the outcome told.
     cBake.m_eOutcome = CExportServices::EBlendBake::CANCELLED;
+    cBake.m_bPrinting = false;
     EXPECT_FALSE(cNode.ExportBlendMaps(strFile));
     EXPECT_TRUE(strFile.empty());
+    EXPECT_TRUE(cBake.m_bPrinting);
+    EXPECT_FALSE(g_bPrintUnwrapProgress);
     EXPECT_EQ(0, cNode.CreateBlendMaterial());
 }
 
