@@ -92,7 +92,7 @@ unsigned int CTreeBuffer::Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords
     return uiFirstIndex;
 }
 
-void CTreeBuffer::AddAndUseDirectly(CSkin* pSkin, bool bExtraTexCoords)
+void CTreeBuffer::AddAndUseDirectly(CSkin* pSkin, std::uint32_t uiPickIndex, bool bExtraTexCoords)
 {
     Clear();
     if (pSkin == nullptr)
@@ -102,7 +102,7 @@ void CTreeBuffer::AddAndUseDirectly(CSkin* pSkin, bool bExtraTexCoords)
     m_pDirectSkin = pSkin;
     m_nPrimitiveType = PrimitiveOf(*pSkin);
     AppendIndices(*pSkin, 0);
-    pSkin->ProcessSkinForRendering(pSkin->GetVertices(), m_cExtents, 0, bExtraTexCoords);
+    pSkin->ProcessSkinForRendering(pSkin->GetVertices(), m_cExtents, uiPickIndex, bExtraTexCoords);
     ExpandExtents(*pSkin, pSkin->GetVertices());
     pSkin->SetBufferRange(0, NumIndices(), 0, pSkin->GetNumVertices());
     m_bHasExtras = bExtraTexCoords;

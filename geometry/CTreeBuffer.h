@@ -67,10 +67,10 @@ public:
     // for relative and own-anchor skins). Each skin added counts in SkinCount. The primitive type
     // becomes the skin's (quads or triangles): a buffer holds skins of one kind.
     unsigned int Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords);
-    // Makes the buffer draw the skin's own vertices (prepared in place with pick index 0) with a copy of
-    // its indices, replacing what the buffer held. The skin must outlive its use here (until Clear or
-    // the next AddAndUseDirectly).
-    void AddAndUseDirectly(CSkin* pSkin, bool bExtraTexCoords);
+    // Makes the buffer draw the skin's own vertices (prepared in place, each carrying uiPickIndex as it is
+    // given: the batches pass 0) with a copy of its indices, replacing what the buffer held. The skin must
+    // outlive its use here (until Clear or the next AddAndUseDirectly).
+    void AddAndUseDirectly(CSkin* pSkin, std::uint32_t uiPickIndex, bool bExtraTexCoords);
     // Empties vertices, indices and extents, ends the direct use of a skin and zeroes the counters
     // (skins, hidden polygons, the owner's statistics, the upload counts); keeps the GPU objects, the
     // primitive type and the line-list flag.

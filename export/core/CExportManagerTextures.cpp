@@ -14,6 +14,7 @@
 #include "geometry/SExportOptions.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CExportServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include <QCoreApplication>
@@ -178,6 +179,16 @@ bool DrawAndSave(const CTreeGeometry& cGeometry, const std::string& strFile, boo
             }
         }
         vLayers.push_back(c_nCaptureHeightLayer);
+    }
+    if (g_bPrintUnwrapProgress)
+    {
+        for (const int nLayer : vLayers)
+        {
+            if (nLayer != c_nCaptureHeightLayer)
+            {
+                OrlPrint("  %s\n", GetMapName(static_cast<EMapLayer>(nLayer)).c_str());
+            }
+        }
     }
     std::vector<SCaptureImage> vImages;
     const FCaptureSampler fnSample =

@@ -129,7 +129,7 @@ void PrepareDrawCallBuffers(SBatchDrawCall& sCall)
         }
         apBuffers[i]->Clear();
         apSkins[i]->SetProcessingValues(sCall.m_cBounds);
-        apBuffers[i]->AddAndUseDirectly(apSkins[i], false);
+        apBuffers[i]->AddAndUseDirectly(apSkins[i], 0u, false);
     }
 }
 

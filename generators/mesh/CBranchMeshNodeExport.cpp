@@ -236,8 +236,11 @@ bool CBranchMeshNode::ExportBlendMaps(std::string& strFile)
     {
         pNode->SetUseBlendSkin(true);
     }
+    // The renderer prints its progress for this bake only, whatever its outcome.
+    g_bPrintUnwrapProgress = true;
     const CExportServices::EBlendBake eOutcome =
         ExportServices().ExportBlendedMaterial(vNodes, nWidth, nHeight, strFile);
+    g_bPrintUnwrapProgress = false;
     for (CNode* pNode : vNodes)
     {
         pNode->SetUseBlendSkin(false);

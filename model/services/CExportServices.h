@@ -73,3 +73,8 @@ public:
 
 // The installed export services; the neutral object while none is installed.
 CExportServices& ExportServices();
+
+// Whether the renderer of unwrapped maps prints each layer's name and its streaking step to the console:
+// on while a branch mesh bakes its blend maps (CBranchMeshNode::ExportBlendMaps), off otherwise. GUI
+// thread.
+extern bool g_bPrintUnwrapProgress;

@@ -69,6 +69,8 @@ CExportServices& ExportServices()
     return InstalledOr(Installed().m_pExport);
 }
 
+bool g_bPrintUnwrapProgress = false;
+
 CStageDrawServices& StageDrawServices()
 {
     return InstalledOr(Installed().m_pStageDraw);

@@ -331,7 +331,7 @@ TEST_F(TreeBufferGl, BufferObjectsAndClientArraysDrawTheSamePixels)
         CTreeBuffer cDirect;
         CSkin cOwn = MakeSquare(20, 20, 28, 28);
         SetColour(cOwn, 255, 128, 0);
-        cDirect.AddAndUseDirectly(&cOwn, false);
+        cDirect.AddAndUseDirectly(&cOwn, 0u, false);
         cDirect.Finish();
         EXPECT_EQ(cDirect.IsUploaded(), bBufferObjects);
         cDirect.DrawIndexed(CTreeBuffer::COLOUR_VERTEX);
@@ -404,7 +404,7 @@ TEST_F(TreeBufferGl, InPlaceEditsShowAfterRefreshOrWhenDrawingFromMemory)
     CTreeBuffer cBuffer;
     CSkin cSquare = MakeSquare(0, 0, 32, 32);
     SetColour(cSquare, 10, 20, 30);
-    cBuffer.AddAndUseDirectly(&cSquare, false);
+    cBuffer.AddAndUseDirectly(&cSquare, 0u, false);
     ASSERT_TRUE(cBuffer.FinishVBOs());
     EXPECT_EQ(cBuffer.UploadedIndices(), 6u);
     EXPECT_EQ(cBuffer.UploadedVertexBytes(), 4u * 164u);

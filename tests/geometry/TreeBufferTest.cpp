@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,7 +312,7 @@ TEST(TreeBuffer, ASkinDrawnDirectlyIsNotCopied)
     CSkin cOther = MakeSkin(5, {0, 1, 2});
     cBuffer.Add(&cOther, 3, false);
     CSkin cSkin = MakeSkin(4, {0, 1, 2, 2, 3, 0});
-    cBuffer.AddAndUseDirectly(&cSkin, false);
+    cBuffer.AddAndUseDirectly(&cSkin, 0u, false);
     EXPECT_EQ(cBuffer.GetDirectSkin(), &cSkin);
     EXPECT_EQ(cBuffer.NumVertices(), 4u);
     EXPECT_EQ(cBuffer.GetVertexData(), cSkin.GetVertices());
@@ -321,6 +322,15 @@ TEST(TreeBuffer, ASkinDrawnDirectlyIsNotCopied)
     EXPECT_FALSE(cBuffer.Empty());
     EXPECT_EQ(cSkin.GetVertices()[3].m_uiPickIndex, 0u);
     EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[0], 3.0f);
+    // The skin's vertices carry the pick value as given, every one of them.
+    for (const std::uint32_t uiPick : {0xFF00002Au, 0u})
+    {
+        cBuffer.AddAndUseDirectly(&cSkin, uiPick, false);
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            EXPECT_EQ(cSkin.GetVertices()[i].m_uiPickIndex, uiPick) << i;
+        }
+    }
 
     // Copies are not mixed into a buffer that draws a skin directly.
     cBuffer.Add(&cOther, 3, false);

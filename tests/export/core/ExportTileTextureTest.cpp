@@ -21,6 +21,7 @@
 #include "geometry/SExportOptions.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/CExportServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
@@ -236,6 +237,18 @@ TEST_F(ExportTileTexture, AGivenPathGetsTheColourLayerAndHeightMapsAtTheCaptureS
     EXPECT_EQ(sHeight.m_nHeight, 128);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(m_cDir.File("maps.v2/bark_Gloss.png"))))
         << "only mapped layers are written";
+    EXPECT_FALSE(dvtest::SysApp().Contains("  Color"));
+
+    // While a blend bake asks for the renderer's progress, it prints the layers it renders by name, the
+    // height layer left out.
+    g_bPrintUnwrapProgress = true;
+    m_pNode->m_bExportingMaps = true;
+    CExportManager::Get()->ExportTileTexture(m_pNode, OrlVec2(64.0f, 128.0f), &strFile);
+    m_pNode->m_bExportingMaps = false;
+    g_bPrintUnwrapProgress = false;
+    EXPECT_TRUE(dvtest::SysApp().Contains("  Color\n"));
+    EXPECT_TRUE(dvtest::SysApp().Contains("  Normal\n"));
+    EXPECT_FALSE(dvtest::SysApp().Contains("  VertexDisplacement"));
 }
 
 TEST_F(ExportTileTexture, TheDialogAsksForAnImageAndACancelWritesNothing)

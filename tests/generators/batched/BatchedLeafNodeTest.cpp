@@ -41,6 +41,7 @@ namespace
 using Dravolith::EWindMode;
 using dvtest::BatchedLeafBatch;
 using dvtest::CAnchorParent;
+using dvtest::ReportCount;
 
 } // namespace
 
@@ -207,21 +208,55 @@ TEST_F(BatchedLeafBatch, TheSameDocumentGivesTheSameChunksOnOneFiveAndSixteenThr
     EXPECT_EQ(vOne, BatchOn(16));
 }
 
-TEST_F(BatchedLeafBatch, AllLeafTypesWeightedZeroSkipEveryLocation)
+// Leaf types weighted zero or not a number leave no material for any leaf: every location is skipped,
+// and message 85 tells it once per batch.
+TEST_F(BatchedLeafBatch, AllLeafTypesWeightedZeroSkipEveryLocationAndReport85)
 {
     auto* pTypes =
         dynamic_cast<OrlMultiProperty*>(m_sTree.m_pL->GetDerivedProperty(CBatchedLeafNode::REC_TYPE));
     ASSERT_NE(nullptr, pTypes);
     auto* pWeight = dynamic_cast<CSplineProperty*>(pTypes->GetProperty(0, 2));
     ASSERT_NE(nullptr, pWeight);
+    CBatchedLeafNode& cBatch = Batch();
+    m_sTree.m_pL->GetReporter()->Clear();
+    cBatch.ComputeBatch();
+    ASSERT_EQ(6, cBatch.GetBatchCount());
+    EXPECT_EQ(0, ReportCount(*m_sTree.m_pL, 85));
     for (float fWeight : {0.0f, std::nanf("")})
     {
         pWeight->m_fValue = fWeight;
-        CBatchedLeafNode& cBatch = Batch();
+        m_sTree.m_pL->GetReporter()->Clear();
         cBatch.ComputeBatch();
         EXPECT_EQ(0, cBatch.GetBatchCount()) << fWeight;
         EXPECT_EQ(0, cBatch.m_vChunks[0].m_vDrawCalls[0]->m_nAssignedLeaves);
+        EXPECT_EQ(1, ReportCount(*m_sTree.m_pL, 85)) << fWeight;
     }
+}
+
+// The batch is built whatever the model's levels of detail, but message 86 tells that it has no levels of
+// its own while the model uses more than one.
+TEST_F(BatchedLeafBatch, MoreThanOneLevelOfTheModelsLevelSystemReports86)
+{
+    struct SCase
+    {
+        bool m_bEnabled;
+        int m_nLevels;
+        int m_nReports;
+    };
+    const SCase asCases[] = {{false, 1, 0}, {false, 4, 0}, {true, 1, 0}, {true, 2, 1}, {true, 4, 1}};
+    CBatchedLeafNode& cBatch = Batch();
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_bEnabled << " " << sCase.m_nLevels);
+        m_cModel.m_sLodData.m_bEnabled = sCase.m_bEnabled;
+        m_cModel.m_sLodData.m_nNumLods = sCase.m_nLevels;
+        m_sTree.m_pL->GetReporter()->Clear();
+        cBatch.ComputeBatch();
+        EXPECT_EQ(6, cBatch.GetBatchCount());
+        EXPECT_EQ(sCase.m_nReports, ReportCount(*m_sTree.m_pL, 86));
+    }
+    m_cModel.m_sLodData.m_bEnabled = false;
+    m_cModel.m_sLodData.m_nNumLods = 1;
 }
 
 TEST_F(BatchedLeafBatch, ExportGivesOneChunkPerLeafOfThatLeafsRange)

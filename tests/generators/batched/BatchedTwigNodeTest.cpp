@@ -40,17 +40,8 @@ namespace
 {
 using dvtest::BatchedTwigBatch;
 using dvtest::CAnchorParent;
+using dvtest::ReportCount;
 using C = CBatchedTwigNode;
-
-int Reported(CGenerator& cGenerator, int nMessage)
-{
-    int nCount = 0;
-    for (const CMessageReporter::SNewReport& sReport : cGenerator.GetReporter()->GetNewReports())
-    {
-        nCount += static_cast<int>(sReport.m_eMessage) == nMessage ? 1 : 0;
-    }
-    return nCount;
-}
 
 void ExpectNear(const OrlVec3& a, const OrlVec3& b, float fTolerance, const std::string& strWhat)
 {
@@ -386,7 +377,7 @@ TEST_F(BatchedTwigBatch, SegmentCountsAtTheTopOfTheRangeBuildNothingAndSaySo)
     Set(C::REC_SEGMENTS_RADIAL, 100000);
     C& cBatch = Batch();
     cBatch.ComputeBatch();
-    EXPECT_EQ(1, Reported(*m_sTree.m_pL, 110));
+    EXPECT_EQ(1, ReportCount(*m_sTree.m_pL, 110));
     EXPECT_EQ(0, cBatch.GetBatchCount());
     for (const C::SChunk& sChunk : cBatch.m_vChunks)
     {
@@ -442,7 +433,7 @@ TEST_F(BatchedTwigBatch, UnderABatchedLeafParentTheBatchStaysEmptyWithMessage87)
     ASSERT_NE(nullptr, pBatch);
     EXPECT_TRUE(pBatch->m_vChunks.empty());
     EXPECT_EQ(0, pBatch->GetBatchCount());
-    EXPECT_EQ(1, Reported(*pOnLeaves, 87));
+    EXPECT_EQ(1, ReportCount(*pOnLeaves, 87));
 
     // Under the twig generator: the chunks are laid out, nothing is placed and nothing is said.
     CGenerator* pOnTwigs = cTree.AddRowGenerator(m_cModel.GetNodeTemplate("BatchedTwig"), m_sTree.m_pL, 2);
@@ -457,7 +448,7 @@ TEST_F(BatchedTwigBatch, UnderABatchedLeafParentTheBatchStaysEmptyWithMessage87)
     {
         EXPECT_TRUE(sChunk.m_vLocations.empty());
     }
-    EXPECT_EQ(0, Reported(*pOnTwigs, 87));
+    EXPECT_EQ(0, ReportCount(*pOnTwigs, 87));
 }
 
 TEST_F(BatchedTwigBatch, WithoutMaterialsOrWeightsNoTwigIsPlacedAndMessage85Tells)
@@ -474,7 +465,7 @@ TEST_F(BatchedTwigBatch, WithoutMaterialsOrWeightsNoTwigIsPlacedAndMessage85Tell
         cBatch.ComputeBatch();
         EXPECT_EQ(0, cBatch.GetBatchCount()) << fWeight;
         EXPECT_EQ(0, FirstCall(cBatch).m_nAssignedTwigs);
-        EXPECT_GE(Reported(*m_sTree.m_pL, 85), 1);
+        EXPECT_GE(ReportCount(*m_sTree.m_pL, 85), 1);
     }
 }
 

@@ -8,11 +8,13 @@
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/SBranchWindData.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -414,6 +417,69 @@ TEST_F(FinNode, AFinOnTheDefaultGeometryDrapesTheCardOverItsParent)
         EXPECT_GE(std::hypot(p.y, p.z), m_pParent->m_fRadius - 1e-4f) << i;
     }
     EXPECT_FALSE(Reported(F::c_nFailedToAttach));
+}
+
+// On the default geometry the card keeps its material's aspect ratio: a colour map twice as wide as it is
+// high doubles the card's width, which the fin wraps around its parent (the card's x runs around the
+// cylinder), a map twice as high halves it; a map that failed to load counts as square.
+TEST_F(FinNode, TheDefaultGeometryTakesTheWidthOfItsMaterialsTexture)
+{
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    CAssets::SMaterial sMaterial;
+    sMaterial.m_nId = 12;
+    sMaterial.m_strName = "Bark plate";
+    sMaterial.m_cSeasonCurve.SelectPreset(OrlBezierSpline::PRESET_MAX);
+    ASSERT_TRUE(cAssets.AddMaterial(sMaterial));
+    // The table offers the library's materials as its choices.
+    m_cTree.Model().MaterialAssetsChanged(true, false, false);
+    auto* pTable = dynamic_cast<OrlMultiProperty*>(m_cGenerator.GetProperty(std::string("Fins:Type")));
+    ASSERT_NE(nullptr, pTable);
+    pTable->GetProperty(0, 0)->SetAsInt(12);
+    m_cGenerator.InvokeCalculate();
+    // The span of the skin around the parent's axis, in turns.
+    const auto fnSpan = [this](const OrlVec2& vecTexture, bool bLoaded)
+    {
+        CAssets::SMaterial::SMap& sMap = m_cTree.Model().GetAssets()->FindMaterial(12)->m_aMaps[MAP_COLOR];
+        sMap.m_vecTexSize = vecTexture;
+        sMap.m_uiLoadState = bLoaded ? 0u : CAssets::SMaterial::SMap::LOAD_RESULT;
+        CFinNode& cFin = Fin(m_pParent);
+        // A narrow card: even twice as wide it stays within a turn around the parent.
+        Set(cFin, F::REC_SIZE, 0.1f);
+        Compute(cFin);
+        EXPECT_TRUE(cFin.m_bValidPosition.load());
+        EXPECT_EQ(12, cFin.m_nMaterialId);
+        EXPECT_EQ(-3, cFin.m_nMeshId);
+        const CSkin& cSkin = cFin.m_sLod0.m_cSkin;
+        EXPECT_GT(cSkin.GetNumVertices(), 0u);
+        float fLeast = 1.0f;
+        float fMost = -1.0f;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const OrlVec3& p = cSkin.GetVertices()[i].m_vecPosition;
+            const float fTurns = std::atan2(p.z, p.y) / c_fTwoPi;
+            fLeast = std::min(fLeast, fTurns);
+            fMost = std::max(fMost, fTurns);
+        }
+        return fMost - fLeast;
+    };
+    const float fSquare = fnSpan(OrlVec2(256.0f, 256.0f), true);
+    ASSERT_GT(fSquare, 0.01f);
+    ASSERT_LT(fSquare, 0.3f);
+    struct SCase
+    {
+        OrlVec2 m_vecTexture;
+        bool m_bLoaded;
+        float m_fRatio;
+    };
+    const SCase asCases[] = {{OrlVec2(512.0f, 256.0f), true, 2.0f},
+                             {OrlVec2(256.0f, 512.0f), true, 0.5f},
+                             {OrlVec2(512.0f, 256.0f), false, 1.0f}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << sCase.m_vecTexture.x << " x " << sCase.m_vecTexture.y << " " << sCase.m_bLoaded);
+        EXPECT_NEAR(fnSpan(sCase.m_vecTexture, sCase.m_bLoaded), sCase.m_fRatio * fSquare, 1e-4f);
+    }
 }
 
 TEST_F(FinNode, AFinOnAFinReportsThatItFailedToAttachAndDrawsNothing)

@@ -1,13 +1,26 @@
 // One rib of a frond row: a straight rib without shape values, how the left-right variance scales the
-// shape values, roll on the two sides, the growth velocity, and the rib's own wind level by wind mode.
+// shape values, roll on the two sides, the growth velocity, the rib's own wind level by wind mode, and
+// geometry forces that block the rib or are not ready for the frond's generator.
 #include "generators/card/CFrondNode.h"
 
+#include "model/document/CObjectManager.h"
+#include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
+
+#include "scene/CForceObject.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+
+#include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
 
 #include "tests/generators/card/FrondNodeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -15,6 +28,37 @@ namespace
 using dvtest::CFrondFixture;
 using F = CFrondNode;
 constexpr float c_fTolerance = 1e-5f;
+
+// A geometry force whose collision answers m_nCode from the third step on, with the direction turned to
+// +X for code 1, and nothing before.
+class CAnsweringForce : public CForceObject
+{
+public:
+    CAnsweringForce()
+    {
+        GetTypeProperty()->SetAsInt(FORCE_GEOMETRY);
+        GetEnabledProperty()->SetAsBool(true);
+    }
+    int Collide(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/, OrlVec3& vecDirection,
+                float /*fStep*/, float /*fRadiusHere*/, float /*fRadiusNext*/, float /*fDistance*/,
+                int /*nBehavior*/, bool& bHit, bool& bTookPart) override
+    {
+        bTookPart = true;
+        bHit = false;
+        if (m_nCalls++ < 2)
+        {
+            return COLLISION_NONE;
+        }
+        bHit = true;
+        if (m_nCode == COLLISION_DIRECTION_CHANGED)
+        {
+            vecDirection = OrlVec3::kUnitX;
+        }
+        return m_nCode;
+    }
+    int m_nCode = COLLISION_NONE;
+    int m_nCalls = 0;
+};
 
 class FrondSpine : public CFrondFixture
 {
@@ -27,6 +71,50 @@ protected:
                                         0.5f, fVariance, SBranchWindData(), OrlVec3(0.0f, 0.0f, 0.25f),
                                         nullptr));
         return vRib;
+    }
+
+    // A geometry force over a mesh asset of its own, a two-sided square wall 100 wide through vecCentre
+    // across vecNormal, whose first behaviour set collides with nAction (0 none, 1 obstruct, 2 prune,
+    // 3 stop, 4 remove), linked to the frond at strength 1.
+    CForceObject& Wall(CFrondNode& cFrond, const OrlVec3& vecCentre, OrlVec3 vecNormal, int nAction)
+    {
+        vecNormal.Normalize();
+        OrlVec3 vecAcross = std::fabs(vecNormal.x) < 0.9f ? OrlVec3::kUnitX : OrlVec3::kUnitY;
+        vecAcross = vecAcross - vecNormal * vecAcross.Dot(vecNormal);
+        vecAcross.Normalize();
+        const OrlVec3 vecThird = vecNormal.Cross(vecAcross);
+        SMeshInfo::SLod sLevel;
+        for (int i = 0; i < 4; ++i)
+        {
+            SMeshAssetVertex v;
+            v.m_vecPosition =
+                vecCentre + vecAcross * ((i & 1) ? 50.0f : -50.0f) + vecThird * ((i & 2) ? 50.0f : -50.0f);
+            v.m_vecNormal = vecNormal;
+            sLevel.m_vVertices.push_back(v);
+        }
+        sLevel.m_vTriangles = {0, 1, 3, 0, 3, 2, 0, 3, 1, 0, 2, 3};
+        sLevel.m_bValid = true;
+        CAssets& cAssets = *Model().GetAssets();
+        CAssets::SMesh& sMesh = cAssets.Meshes()[cAssets.MakeNewMesh("Wall", -1)];
+        sMesh.m_vLods.assign(1, sLevel);
+        CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_GEOMETRY);
+        EXPECT_NE(pForce, nullptr);
+        pForce->GetMeshProperty()->SetAsInt(sMesh.m_nId);
+        pForce->GetBehaviorSets()->GetProperty(0, 3)->SetAsInt(nAction);
+        Link(cFrond, *pForce);
+        return *pForce;
+    }
+    // The force's groups of the frond: enabled on the generator at strength 1; the force ready for a
+    // compute.
+    static void Link(CFrondNode& cFrond, CForceObject& cForce)
+    {
+        cForce.MaDestroyEmbreeScene();
+        cForce.InitForCompute();
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_fStrength = 1.0f;
+        sLink.m_bEnabledOnGenerator = true;
+        cFrond.m_vForceOffsetProperties.push_back(sLink);
     }
 };
 
@@ -132,5 +220,141 @@ TEST_F(FrondSpine, RibsTakeTheWindLevelAboveTheirParentsWhileOneIsLeft)
         }
     }
     Model().m_cWindStateMgr.SetMode(9);
+}
+
+// A wall across the rib halfway up: obstruction alone (the frond does not obstruct) and no action leave
+// the rib as it is; a prune and a stop block it: the rib fails and the frond's skin is emptied.
+TEST_F(FrondSpine, AGeometryForceThatPrunesOrStopsBlocksTheRib)
+{
+    struct SCase
+    {
+        int m_nAction;
+        bool m_bBlocked;
+    };
+    const SCase asCases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nAction);
+        CFrondNode& cFrond = AddFrond();
+        Wall(cFrond, OrlVec3(1.0f, 2.0f, 4.2f), OrlVec3::kUnitZ, sCase.m_nAction);
+        cFrond.m_sLod0.m_cSkin.SetNumVertices(3);
+        ClearReports();
+        std::vector<CSpineVertex> vRib;
+        OrlMatrix3 matFrame(true);
+        EXPECT_EQ(cFrond.ComputeSpine(vRib, 5, OrlVec3(1.0f, 2.0f, 3.0f), matFrame, 0.5f, true, 0.5f, 0.0f,
+                                      SBranchWindData(), OrlVec3(0.0f, 0.0f, 0.0f), nullptr),
+                  !sCase.m_bBlocked);
+        EXPECT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), sCase.m_bBlocked ? 0u : 3u);
+        EXPECT_TRUE(Reports().empty());
+        if (!sCase.m_bBlocked)
+        {
+            // The rib runs through the wall unbent.
+            ASSERT_EQ(vRib.size(), 5u);
+            EXPECT_NEAR(vRib.back().m_vPosition.z, 5.0f, c_fTolerance);
+            EXPECT_EQ(vRib.back().m_vPosition.x, 1.0f);
+        }
+    }
+}
+
+// The answers a geometry force's collision can give besides those of a wall: from the third step on, a
+// turned direction (code 1) bends the rest of the rib toward +X; a removal (code 4) blocks the rib; a code
+// outside the table is an internal error that changes nothing.
+TEST_F(FrondSpine, ATurnedCollisionBendsTheRibARemovalBlocksItAndAnUnknownCodeIsIgnored)
+{
+    struct SCase
+    {
+        int m_nCode;
+        bool m_bBlocked;
+        bool m_bTurned;
+        bool m_bError;
+    };
+    const SCase asCases[] = {{1, false, true, false}, {4, true, false, false}, {7, false, false, true}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nCode);
+        CFrondNode& cFrond = AddFrond();
+        CAnsweringForce cForce;
+        cForce.m_nCode = sCase.m_nCode;
+        Link(cFrond, cForce);
+        cFrond.m_sLod0.m_cSkin.SetNumVertices(3);
+        dvtest::SysApp().Clear();
+        std::vector<CSpineVertex> vRib;
+        OrlMatrix3 matFrame(true);
+        EXPECT_EQ(cFrond.ComputeSpine(vRib, 5, OrlVec3(1.0f, 2.0f, 3.0f), matFrame, 0.5f, true, 0.5f, 0.0f,
+                                      SBranchWindData(), OrlVec3(0.0f, 0.0f, 0.0f), nullptr),
+                  !sCase.m_bBlocked);
+        EXPECT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), sCase.m_bBlocked ? 0u : 3u);
+        EXPECT_EQ(dvtest::SysApp().Contains("<error>[INTERNAL ERROR - '" + cFrond.GetName() +
+                                            "']Invalid collision type."),
+                  sCase.m_bError);
+        if (sCase.m_bBlocked)
+        {
+            continue;
+        }
+        ASSERT_EQ(vRib.size(), 5u);
+        // Steps 0 and 1 run up; the turn at step 2 moves samples 3 and 4 along +X, half a unit each.
+        EXPECT_NEAR(vRib[2].m_vPosition.z, 4.0f, c_fTolerance);
+        EXPECT_NEAR(vRib[4].m_vPosition.x, sCase.m_bTurned ? 2.0f : 1.0f, c_fTolerance);
+        EXPECT_NEAR(vRib[4].m_vPosition.z, sCase.m_bTurned ? 4.0f : 5.0f, c_fTolerance);
+    }
+}
+
+// A frond that a wall blocks anywhere is not built: invalid, without a skin, and without a message.
+TEST_F(FrondSpine, ABlockedRibLeavesTheFrondWithoutASkin)
+{
+    CFrondNode& cFrond = AddFrond();
+    ASSERT_TRUE(Compute(cFrond));
+    ASSERT_GT(cFrond.m_sLod0.m_cSkin.GetNumVertices(), 0u);
+    ASSERT_FALSE(cFrond.m_vSuperVertices.empty());
+    // A wall across the middle of the first row's first rib.
+    const std::vector<CSpineVertex>& vRib = cFrond.m_vSuperVertices.front().m_vRib0;
+    ASSERT_GE(vRib.size(), 2u);
+    const OrlVec3 vecFirst = vRib.front().m_vPosition;
+    const OrlVec3 vecLast = vRib.back().m_vPosition;
+    Wall(cFrond, (vecFirst + vecLast) * 0.5f, vecLast - vecFirst, 3);
+    ClearReports();
+    EXPECT_FALSE(Compute(cFrond));
+    EXPECT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), 0u);
+    EXPECT_FALSE(cFrond.m_bHasSkin.load());
+    EXPECT_TRUE(Reports().empty());
+}
+
+// A geometry force made of another generator's skins, before that generator delivered them: the rib is
+// complete, but it fails with message 101, once per rib. The source generator itself uses its own skins
+// as they are.
+TEST_F(FrondSpine, AGeometryForceWhoseSourcesHaveNotComputedReports101)
+{
+    CGenerator* pTree = m_cTree.Gen("Tree");
+    ASSERT_NE(pTree, nullptr);
+    struct SCase
+    {
+        const char* m_szWhat;
+        CGenerator* m_pSource;
+        bool m_bReady;
+    };
+    const SCase asCases[] = {{"another generator", pTree, false}, {"the frond's own", &m_cGenerator, true}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        CFrondNode& cFrond = AddFrond();
+        CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_GEOMETRY);
+        ASSERT_NE(pForce, nullptr);
+        pForce->GetProperty("Mesh:Source")->SetAsInt(1);
+        pForce->MaReplaceGenerators({sCase.m_pSource});
+        Link(cFrond, *pForce);
+        ClearReports();
+        std::vector<CSpineVertex> vRib;
+        OrlMatrix3 matFrame(true);
+        EXPECT_EQ(cFrond.ComputeSpine(vRib, 5, OrlVec3(1.0f, 2.0f, 3.0f), matFrame, 0.5f, true, 0.5f, 0.0f,
+                                      SBranchWindData(), OrlVec3(0.0f, 0.0f, 0.0f), nullptr),
+                  sCase.m_bReady);
+        ASSERT_EQ(vRib.size(), 5u);
+        EXPECT_NEAR(vRib.back().m_vPosition.z, 5.0f, c_fTolerance);
+        EXPECT_EQ(Count(101), sCase.m_bReady ? 0 : 1);
+        // Through the frame pass: the frond fails on its first rib.
+        ClearReports();
+        EXPECT_EQ(Compute(cFrond), sCase.m_bReady);
+        EXPECT_EQ(Reports(), sCase.m_bReady ? std::vector<int>{} : std::vector<int>{101});
+    }
 }
 } // namespace

@@ -1,14 +1,20 @@
 // The drawing extras of the kinds that lie on a surface: a selected decal or mesh detail draws the frames
 // of its vertices (normal, tangent and binormal lines) while the model's frames flag is set, and nothing
-// otherwise; the decal's picture is compared with its reference.
+// otherwise; the decal's picture is compared with its reference. A blended mesh detail draws through its
+// generator's buffers in the layer of the blended stage, its strip in the opaque one.
 #include "generators/card/CDecalNode.h"
 #include "generators/leaf/CMeshDetailNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
 
 #include "tests/generators/kind/SurfaceMeshFixture.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/model/RenderNode.h"
 
+#include <GL/gl.h>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -106,4 +112,51 @@ TEST_F(MeshDetailExtras, ASelectedDetailDrawsItsVertexFramesOnlyWhileShown)
     EXPECT_GT(LitPixels(Draw(cDetail)), 0);
     cDetail.m_bCulled.store(true);
     EXPECT_EQ(LitPixels(Draw(cDetail)), 0);
+}
+
+// A detail welded with vertex alpha and a strip, filled into its generator's buffers: the blended skin
+// draws in the blended stage's layer, the strip in the opaque stage's layer.
+TEST_F(MeshDetailExtras, ABlendedDetailDrawsInTheBlendedLayerAndItsStripInTheOpaqueOne)
+{
+    CMeshDetailNode& cDetail = AddOnSurface();
+    Set(cDetail, CMeshDetailNode::REC_SCALE_ABSOLUTE, 60.0f);
+    Set(cDetail, CMeshDetailNode::REC_BLEND_VERTEX_STYLE, 2);
+    Set(cDetail, CMeshDetailNode::REC_BLEND_VERTEX_DISTANCE, 2.0f);
+    Set(cDetail, CMeshDetailNode::REC_ATTACH_OFFSET, 0.2f);
+    Assign(cDetail, 5, dvtest::AddMesh(Model(), {dvtest::CubeLevel()}));
+    cDetail.ComputeFrame();
+    cDetail.ComputeSkin();
+    ASSERT_TRUE(cDetail.m_bValidPosition.load());
+    ASSERT_EQ(cDetail.m_eSkinRenderStage, 1);
+    ASSERT_GT(cDetail.GetLod(0)->m_cStripSkin.GetNumIndices(), 0u);
+    cDetail.m_bHierarchyValid.store(true);
+    cDetail.m_bFrameDirty.store(false);
+    cDetail.m_bSkinDirty.store(false);
+    dvtest::StartComputing(m_cGenerator);
+    m_cGenerator.CreateVertexBuffers(0, 1, false);
+
+    const auto fnLayer = [this](int nLayer)
+    {
+        m_pFramebuffer->Begin();
+        // The cube stands 60 units deep: the view takes its whole depth.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, c_nSize, 0.0, c_nSize, -1000.0, 1000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        unsigned int uiCounter = 0;
+        m_cGenerator.Draw(DRAW_SHADED, 0, nLayer, uiCounter, false);
+        return m_pFramebuffer->ReadPixels();
+    };
+    const int nBlended = Model().GetRenderStage(1).m_nPass;
+    const int nOpaque = Model().GetRenderStage(0).m_nPass;
+    ASSERT_NE(nBlended, nOpaque);
+    const std::vector<unsigned char> vBlended = fnLayer(nBlended);
+    const std::vector<unsigned char> vOpaque = fnLayer(nOpaque);
+    EXPECT_GT(LitPixels(vBlended), 0);
+    EXPECT_GT(LitPixels(vOpaque), 0);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generators/mesh_detail_blended_layer")
+                    .Matches(dvtest::ImageFromReadBack(vBlended, c_nSize, c_nSize)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("generators/mesh_detail_strip_layer")
+                    .Matches(dvtest::ImageFromReadBack(vOpaque, c_nSize, c_nSize)));
 }

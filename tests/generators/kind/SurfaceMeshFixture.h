@@ -228,7 +228,9 @@ protected:
 
     CSurfaceParent* m_pParent = [this]()
     {
-        CSurfaceParent* pParent = &this->AddNodeOfKind(std::make_unique<CSurfaceParent>());
+        // Outside the generator's node list: the generator's own passes compute the nodes under test only.
+        CSurfaceParent* pParent =
+            &this->AddNodeOfKind(std::make_unique<CSurfaceParent>(), nullptr, SNodeOptions().Unlisted());
         pParent->MakeSquare(10.0f);
         pParent->m_vecStartPosition = OrlVec3(0.0f, 0.0f, -1.0f);
         pParent->m_matStartOrientation = UpFrame();

@@ -1,11 +1,20 @@
-// The mesh-level choice of the kinds that lie on a surface, and the colour bytes they take from a parent.
+// The mesh-level choice of the kinds that lie on a surface, the colour bytes they take from a parent, and
+// the vertex edits of their projected skins.
 #include "generators/kind/SurfaceMeshes.h"
+
+#include "generators/card/CDecalNode.h"
+#include "generators/leaf/CMeshDetailNode.h"
+
+#include "assets/CAssets.h"
+#include "geometry/CVertexEditor.h"
 
 #include "tests/generators/kind/SurfaceMeshFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -93,4 +102,57 @@ TEST(SurfaceColour, ChannelsAreClampedAndRounded)
     EXPECT_EQ(aucColour[3], 255);
     dvkind::PackSurfaceColour(OrlVec3(std::nanf(""), 0.0f, 1.0f), aucColour);
     EXPECT_EQ(aucColour[0], 0);
+}
+
+// The decal and the mesh detail alike: the node's vertex edits move the skin its rays laid on the parent;
+// a mesh of another vertex count loses them, with message 103.
+namespace
+{
+template <class Kind>
+class SurfaceVertexEdits : public dvtest::TSurfaceFixture<Kind>
+{
+};
+using SurfaceKinds = testing::Types<CDecalNode, CMeshDetailNode>;
+} // namespace
+TYPED_TEST_SUITE(SurfaceVertexEdits, SurfaceKinds);
+
+TYPED_TEST(SurfaceVertexEdits, EditsMoveTheProjectedSkinUntilItsVertexCountChanges)
+{
+    this->Model().SetNumLods(1);
+    TypeParam& cNode = this->AddOnSurface();
+    if constexpr (std::is_same_v<TypeParam, CMeshDetailNode>)
+    {
+        // The flat square lies on the surface: nothing to sink.
+        this->Set(cNode, CMeshDetailNode::REC_ATTACH_STYLE, static_cast<int>(CMeshDetailNode::ATTACH_NONE));
+    }
+    const int nMesh = dvtest::AddMesh(this->Model(), {dvtest::SquareLevel()});
+    this->Assign(cNode, 5, nMesh);
+    const auto fnCompute = [&cNode]()
+    {
+        cNode.ComputeFrame();
+        cNode.ComputeSkin();
+        return cNode.m_bValidPosition.load();
+    };
+    ASSERT_TRUE(fnCompute());
+    ASSERT_EQ(cNode.GetEditSkin(0, 0)->GetNumVertices(), 4u);
+    const OrlVec3 vecPlain = cNode.GetEditSkin(0, 0)->GetVertices()[1].m_vecPosition;
+    cNode.PrepareToBeVertexEdited();
+    CVertexEditor* pEditor = cNode.GetVertexEditor(0, 0, true);
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_EQ(pEditor->Moves().size(), 4u);
+    pEditor->Moves()[1] = OrlVec3(0.0f, 0.0f, 0.5f);
+    this->ClearReports();
+    ASSERT_TRUE(fnCompute());
+    EXPECT_GT(cNode.GetEditSkin(0, 0)->GetVertices()[1].m_vecPosition.DistanceTo(vecPlain), 0.4f);
+    EXPECT_EQ(this->Count(103), 0);
+
+    // The mesh becomes a cube of eight vertices, and the four edits no longer fit.
+    this->Model().GetAssets()->FindMesh(nMesh)->m_vLods.assign(1, dvtest::CubeLevel());
+    ASSERT_TRUE(fnCompute());
+    ASSERT_EQ(cNode.GetEditSkin(0, 0)->GetNumVertices(), 8u);
+    EXPECT_EQ(this->Count(103), 1);
+    // The editor starts over from the new skin: a second pass reports nothing.
+    this->ClearReports();
+    ASSERT_TRUE(fnCompute());
+    EXPECT_EQ(this->Count(103), 0);
 }

@@ -490,6 +490,52 @@ TEST_F(BranchMeshNode, AMaterialWithoutAMeshShowsThePlaceholderAndChildrenSitOnI
     EXPECT_EQ(vecSpot, vecAgain);
 }
 
+// The material the season chose decides the mesh: its own mesh is drawn; a material whose chosen mesh is
+// none (-1) or 0 reports message 67 and shows the placeholder box, valid and with children's triangles.
+TEST_F(BranchMeshNode, AMaterialWhoseMeshIsNoneOrZeroReports67AndShowsThePlaceholder)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    ASSERT_TRUE(cAssets.AddMaterialAsset("Bark", 12));
+    CGenerator* pGenerator = m_cTree.AddGenerator(&m_cTemplate);
+    auto* pTable = dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty(std::string("Mesh:Material")));
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_EQ(1u, pTable->GetNumGroups());
+    pTable->GetProperty(0, 0)->SetAsInt(12);
+    struct SCase
+    {
+        int m_nMaterialMesh;
+        int m_nReports;
+        unsigned int m_uiVertices;
+    };
+    // The column has 16 vertices, the placeholder box 24.
+    const SCase asCases[] = {{c_nMesh, 0, 16u}, {-1, 1, 24u}, {0, 1, 24u}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nMaterialMesh);
+        cAssets.FindMaterial(12)->m_nCutoutMeshId = sCase.m_nMaterialMesh;
+        CBranchMeshNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchMeshNode>(), pGenerator, nullptr);
+        Defaults(cNode);
+        pGenerator->InvokeCalculate();
+        cNode.m_bValidPosition.store(true);
+        pGenerator->GetReporter()->Clear();
+        cNode.ComputeSkin();
+        EXPECT_EQ(12, cNode.m_nMaterialId);
+        EXPECT_EQ(sCase.m_nMaterialMesh, cNode.m_nMeshId);
+        int n67 = 0;
+        for (const CMessageReporter::SNewReport& sReport : pGenerator->GetReporter()->GetNewReports())
+        {
+            n67 += static_cast<int>(sReport.m_eMessage) == 67 ? 1 : 0;
+        }
+        EXPECT_EQ(sCase.m_nReports, n67);
+        EXPECT_EQ(sCase.m_uiVertices, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+        EXPECT_TRUE(cNode.m_bValidPosition.load());
+        EXPECT_TRUE(cNode.m_bHasSkin.load());
+        EXPECT_FALSE(cNode.IsLodDead(0));
+    }
+}
+
 // --- Welding ---------------------------------------------------------------------------------------------
 
 TEST(BranchMeshWeldBand, ADistancePastNineTenthsOfTheStartStopsThere)
@@ -780,6 +826,7 @@ public:
         m_nHeight = nHeight;
         m_uiNodes = vNodes.size();
         m_bBlending = !vNodes.empty() && static_cast<CBranchMeshNode*>(vNodes[0])->m_bUseBlendSkin;
+        m_bPrinting = g_bPrintUnwrapProgress;
         strFile = m_eOutcome == EBlendBake::SAVED ? "/tmp/blend.png" : "";
         return m_eOutcome;
     }
@@ -789,6 +836,8 @@ public:
     int m_nHeight = 0;
     std::size_t m_uiNodes = 0;
     bool m_bBlending = false;
+    // Whether the renderer was to print its progress while it baked.
+    bool m_bPrinting = false;
 };
 
 // Records what the material pane was asked to show.
@@ -835,9 +884,12 @@ TEST_F(BranchMeshNode, TheBakeReportsItsOutcomeAndRefusesAMaterialWithoutTexture
     EXPECT_EQ(256, cBake.m_nWidth);
     EXPECT_EQ(128, cBake.m_nHeight);
     EXPECT_EQ(1u, cBake.m_uiNodes);
-    // The nodes draw their blend skins while the map is rendered, and only then.
+    // The nodes draw their blend skins while the map is rendered, and only then; so the renderer prints
+    // its progress.
     EXPECT_TRUE(cBake.m_bBlending);
     EXPECT_FALSE(cNode.m_bUseBlendSkin);
+    EXPECT_TRUE(cBake.m_bPrinting);
+    EXPECT_FALSE(g_bPrintUnwrapProgress);
     ASSERT_NE(0, nMade);
     ASSERT_NE(nullptr, cAssets.FindMaterial(nMade));
     EXPECT_EQ("blend", cAssets.FindMaterial(nMade)->m_strName);
@@ -845,8 +897,11 @@ TEST_F(BranchMeshNode, TheBakeReportsItsOutcomeAndRefusesAMaterialWithoutTexture
 
     // A cancelled save: no file, no material, and the outcome told.
     cBake.m_eOutcome = CExportServices::EBlendBake::CANCELLED;
+    cBake.m_bPrinting = false;
     EXPECT_FALSE(cNode.ExportBlendMaps(strFile));
     EXPECT_TRUE(strFile.empty());
+    EXPECT_TRUE(cBake.m_bPrinting);
+    EXPECT_FALSE(g_bPrintUnwrapProgress);
     EXPECT_EQ(0, cNode.CreateBlendMaterial());
 }
 

@@ -3,6 +3,8 @@
 // nodes on the start node, B one node on each node of A, and the batched generator L (below A) places
 // no nodes of its own: its batch node stands for it.
 
+#include "model/document/CMessageReporter.h"
+#include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -30,4 +32,15 @@ struct SBatchedTree
     CRowGenerator* m_pB = nullptr;
     CRowGenerator* m_pL = nullptr;
 };
+
+// How often the generator reported message nMessage since its reports were last cleared.
+inline int ReportCount(CGenerator& cGenerator, int nMessage)
+{
+    int nCount = 0;
+    for (const CMessageReporter::SNewReport& sReport : cGenerator.GetReporter()->GetNewReports())
+    {
+        nCount += static_cast<int>(sReport.m_eMessage) == nMessage ? 1 : 0;
+    }
+    return nCount;
+}
 } // namespace dvtest
