@@ -486,6 +486,14 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
         return false;
     }
 
+    // The property bar may show the objects (a selected link that a new link replaces, a generator that
+    // the generation editor deletes): it lets go of them before they go, and follows the selection
+    // afterwards.
+    if (!vNodes.empty() || !vLinks.empty() || !vGenerators.empty() || !vSceneObjects.empty())
+    {
+        ViewNotices().ClearPropertyBar();
+    }
+
     SDeletionNotes sNotes;
     // Nodes first: the deletion notices of links and generators below delete generated nodes too.
     for (CNode* pNode : vNodes)

@@ -170,10 +170,7 @@ bool CGenerationEditor::Delete()
             vObjects.push_back(pLink);
     }
     m_pTreeModel->StopCollisionThread();
-    // The property bar may show the objects: it lets go of them first, and shows what stays selected
-    // afterwards.
-    if (!vObjects.empty())
-        ViewNotices().ClearPropertyBar();
+    // The deletion empties the property bar before the objects go (it may show them).
     if (!m_pTreeModel->DeleteObjects(vObjects, true))
     {
         ViewNotices().SelectionChanged(false);

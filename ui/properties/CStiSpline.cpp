@@ -619,6 +619,7 @@ void CStiSpline::EditingFinished()
         pFirst->MarkAsDirty();
     }
     const float fStored = pFirst->*pField;
+    pFirst->PullData();
     pSpin->setValue(bValue && pFirst->m_bInteger ? std::trunc(static_cast<double>(fStored))
                                                  : static_cast<double>(fStored));
     if (m_pSlider != nullptr)
@@ -633,6 +634,7 @@ void CStiSpline::EditingFinished()
             pApp->AddToUndoBuffer(pOther->GetContainer(), "property change", false);
         pOther->*pField = fStored;
         pOther->MarkAsDirty();
+        pOther->PullData();
     }
     if (pApp != nullptr)
         pApp->RedrawActiveDisplaySystem();
@@ -649,6 +651,7 @@ void CStiSpline::SlotSliderMoved(int)
         if (pSpline == nullptr)
             continue;
         SetPropertyFromSlider(pSpline, m_pSlider);
+        pSpline->PullData();
         dShown = static_cast<double>(pSpline->m_fValue);
     }
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
@@ -680,6 +683,7 @@ void CStiSpline::SlotThumbWheelMoved(int nDelta)
             pSpline->m_fValue = fNew;
             pSpline->MarkAsDirty();
         }
+        pSpline->PullData();
     }
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->BreakQuantumCompute();
@@ -707,6 +711,7 @@ void CStiSpline::Randomize()
             pSpline->m_fValue = static_cast<float>(r);
             pSpline->MarkAsDirty();
         }
+        pSpline->PullData();
     }
     ShowValue(r);
     if (pApp != nullptr)
@@ -776,6 +781,7 @@ void CStiSpline::Enable(bool bState)
             pApp->AddToUndoBuffer(pSpline->GetContainer(), "property change", false);
         pSpline->m_bEnabled = bState;
         pSpline->MarkAsDirty();
+        pSpline->PullData();
         bForce = bForce || pSpline->m_bEnabledRebuildsBar;
     }
     // The row's own controls follow the switch at once; the bar updates from the idle pass.
@@ -797,6 +803,7 @@ void CStiSpline::SlotEnabledComboChanged(int nIndex)
         if (pApp != nullptr && pSpline->GetContainer() != nullptr)
             pApp->AddToUndoBuffer(pSpline->GetContainer(), "property change", false);
         pSpline->SetEnabledComboValue(nIndex);
+        pSpline->PullData();
     }
 }
 

@@ -90,6 +90,8 @@ TEST_F(ObjectDeletionTest, AGeneratorDeletedWithUndoTakesItsLinksAlong)
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
     EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
     EXPECT_FALSE(m_cNotices.PropertyBarRedraws().empty());
+    // The property bar, which may show the generator, let go of it.
+    EXPECT_EQ(1, m_cNotices.PropertyBarClears());
 }
 
 TEST_F(ObjectDeletionTest, WithoutUndoTheLinksStayButLoseTheDeletedEnd)
@@ -163,6 +165,8 @@ TEST_F(ObjectDeletionTest, ObjectsOutsideTheModelAreSkipped)
     EXPECT_EQ(3u, m_cModel.m_vGenerators.size());
     EXPECT_EQ(2u, m_cModel.m_vLinks.size());
     EXPECT_TRUE(SysApp().UndoCalls().empty());
+    // Nothing went, so the property bar keeps what it shows.
+    EXPECT_EQ(0, m_cNotices.PropertyBarClears());
 }
 
 TEST_F(ObjectDeletionTest, ANodeListedWithItsAncestorGoesOnce)
@@ -302,6 +306,7 @@ TEST_F(ObjectDeletionTest, TheUserMayDeclineToLoseNodeEdits)
         EXPECT_EQ(sCase.m_bDeleted ? 1u : 2u, m_cModel.m_vLinks.size());
         EXPECT_EQ(sCase.m_bDeleted ? 1u : 0u, SysApp().UndoCalls().size());
         EXPECT_EQ(sCase.m_bDeleted ? 1 : 0, m_cNotices.SelectionChanges());
+        EXPECT_EQ(sCase.m_bDeleted ? 1 : 0, m_cNotices.PropertyBarClears());
         m_pBranches->DeleteGeneratedNodes();
         m_pTwigs->DeleteGeneratedNodes();
         if (sCase.m_bDeleted)

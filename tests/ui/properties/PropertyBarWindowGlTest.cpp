@@ -1,5 +1,6 @@
 // The property bar in the program's own window follows what a person does elsewhere: a right click on a
-// group of its page adds every row of the group to the favourites; deleting the selected generator in the
+// group of its page adds every row of the group to the favourites, and in the favourites tab its rows'
+// menus remove one or clear them all; deleting the selected generator in the
 // generation editor, or a branch picked in the 3D view, leaves the bar empty, or showing what stays
 // selected, rather than showing objects that are gone. The pointer is the X server's (XTest).
 #include "tests/ui/properties/PropertyBarWindowFixture.h"
@@ -41,6 +42,24 @@ protected:
         dvtest::PropertyBarWindowTest::TearDown();
     }
     CTreeModel& Model() { return m_pTree->GetModel(); }
+    // The favourites of the kind in the settings, sorted.
+    static QStringList Stored(const std::string& strType)
+    {
+        QStringList vStored =
+            QSettings()
+                .value(QStringLiteral("PropertyFavorites/") + QString::fromStdString(strType))
+                .toString()
+                .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        vStored.sort();
+        return vStored;
+    }
+    // The middle of a row's name on the screen.
+    QPoint NameOf(const CScrollableToolboxItem& cRow) const
+    {
+        CScrollableToolbox& cToolbox = *m_pBar->GetToolbox();
+        return cToolbox.viewport()->mapToGlobal(
+            QPoint(cToolbox.m_iNameWidth / 2, cRow.m_rectRow.center().y()));
+    }
 
     dvtest::XTestPointer m_cPointer{Display()};
     std::unique_ptr<MainWindow> m_pWindow;
@@ -48,7 +67,7 @@ protected:
     CPropertyBar* m_pBar = nullptr;
 };
 
-TEST_F(PropertyBarInTheWindow, AddingAGroupToTheFavouritesFromItsMenuAddsEveryRowOfTheGroup)
+TEST_F(PropertyBarInTheWindow, AGroupAddedFromItsMenuGivesEveryRowToTheFavouritesWhoseMenusRemoveAndClearThem)
 {
     CGenerator* pBranches = Model().FindGeneratorNamed("Branches");
     ASSERT_TRUE(ClickGenerator(m_cPointer, *m_pWindow, pBranches));
@@ -70,12 +89,7 @@ TEST_F(PropertyBarInTheWindow, AddingAGroupToTheFavouritesFromItsMenuAddsEveryRo
         EXPECT_TRUE(cChooser.Chosen());
     }
     // The bar's favourites of the kind hold every row of the group, and its tab is there, last.
-    QStringList vStored =
-        QSettings()
-            .value(QStringLiteral("PropertyFavorites/") + QString::fromStdString(pBranches->GetType()))
-            .toString()
-            .split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    vStored.sort();
+    QStringList vStored = Stored(pBranches->GetType());
     vExpected.sort();
     EXPECT_EQ(vStored, vExpected);
     const QList<QAbstractButton*> vTabs = m_pBar->m_pButtonGroup->buttons();
@@ -86,6 +100,43 @@ TEST_F(PropertyBarInTheWindow, AddingAGroupToTheFavouritesFromItsMenuAddsEveryRo
     EXPECT_EQ(m_pBar->GetPropertyTab(), "Favorites");
     for (const QString& strName : vExpected)
         EXPECT_NE(nullptr, Row(*m_pBar->GetToolbox(), strName)) << strName.toStdString();
+
+    // In the tab a right click on a row's name offers Remove and Clear, not Add; Remove takes that row out.
+    const QString strRemoved = vExpected.front();
+    {
+        auto* pRow = Row(*m_pBar->GetToolbox(), strRemoved);
+        ASSERT_NE(nullptr, pRow);
+        dvtest::PopupMenuChooser cChooser(QStringLiteral("Remove from 'Favorites'"));
+        Click(m_cPointer, NameOf(*pRow), 3);
+        Run(300);
+        EXPECT_TRUE(cChooser.Chosen());
+        EXPECT_EQ(cChooser.Entries().count(QStringLiteral("Clear 'Favorites'")), 1u);
+        EXPECT_EQ(cChooser.Entries().count(QStringLiteral("Add to 'Favorites'")), 0u);
+    }
+    vExpected.removeFirst();
+    vStored = Stored(pBranches->GetType());
+    EXPECT_EQ(vStored, vExpected);
+    EXPECT_EQ(m_pBar->GetPropertyTab(), "Favorites");
+    Run(300);
+    EXPECT_EQ(nullptr, Row(*m_pBar->GetToolbox(), strRemoved));
+    for (const QString& strName : vExpected)
+        EXPECT_NE(nullptr, Row(*m_pBar->GetToolbox(), strName)) << strName.toStdString();
+
+    // Clear on another row: no favourites of the kind are left, and neither is the tab.
+    {
+        auto* pRow = Row(*m_pBar->GetToolbox(), vExpected.front());
+        ASSERT_NE(nullptr, pRow);
+        dvtest::PopupMenuChooser cChooser(QStringLiteral("Clear 'Favorites'"));
+        Click(m_cPointer, NameOf(*pRow), 3);
+        Run(300);
+        EXPECT_TRUE(cChooser.Chosen());
+    }
+    EXPECT_TRUE(Stored(pBranches->GetType()).empty());
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("PropertyFavorites/") +
+                                      QString::fromStdString(pBranches->GetType())));
+    for (QAbstractButton* pTab : m_pBar->m_pButtonGroup->buttons())
+        EXPECT_NE(pTab->text(), QStringLiteral("Favorites"));
+    EXPECT_TRUE(m_pBar->GetPropertyTab().empty());
 }
 
 TEST_F(PropertyBarInTheWindow, DeletingGeneratorsInTheGenerationEditorLeavesTheBarWithWhatStaysSelected)

@@ -508,6 +508,57 @@ TEST_F(StiSplineTest, TheSliderMovesEveryValueWithoutEntriesOfItsOwn)
     EXPECT_TRUE(Labels().empty());
 }
 
+// Each edit reads the properties back, so that their generators react (and the model recomputes) at once
+// rather than at the next read of some other property.
+TEST_F(StiSplineTest, EveryEditLetsTheGeneratorsCalculateAtOnce)
+{
+    const struct
+    {
+        const char* m_pEdit;
+        std::function<void(CSplineProperty&)> m_fnPrepare;
+        std::function<void(CStiSpline&)> m_fnEdit;
+    } asCases[] = {
+        {"typed value", [](CSplineProperty&) {}, [](CStiSpline& cRow) { Type(Spin(&cRow), "4.5"); }},
+        {"thumb wheel", [](CSplineProperty&) {}, [](CStiSpline& cRow) { Drag(cRow.m_pThumbWheel, 30, 3); }},
+        {"slider",
+         [](CSplineProperty& cCurve)
+         {
+             cCurve.m_fValueMin = 0.0f;
+             cCurve.m_fValueMax = 2.0f;
+         },
+         [](CStiSpline& cRow) { cRow.m_pSlider->setValue(250); }},
+        {"enable box", [](CSplineProperty&) {}, [](CStiSpline& cRow) { cRow.m_pEnableCheck->click(); }},
+        {"enable list",
+         [](CSplineProperty& cCurve)
+         {
+             cCurve.m_bHasEnabledCombo = true;
+             cCurve.m_nEnabledCombo = 0;
+         },
+         [](CStiSpline& cRow) { cRow.m_pEnableCombo->setCurrentIndex(2); }},
+        {"randomize", [](CSplineProperty&) {}, [](CStiSpline& cRow) { cRow.Randomize(); }},
+    };
+    int nCase = 0;
+    for (const auto& sCase : asCases)
+    {
+        m_cToolbox.Clear();
+        const std::string strName = "Shape:Curve " + std::to_string(nCase++);
+        std::vector<OrlProperty*> vCurves;
+        for (CGenerator* pGenerator : {m_pTrunk, m_pBranches})
+        {
+            CSplineProperty* pCurve = Curve(pGenerator, strName);
+            sCase.m_fnPrepare(*pCurve);
+            vCurves.push_back(pCurve);
+            pGenerator->CalculateIfDirty();
+        }
+        CStiSpline* pRow = Row(vCurves);
+        for (CGenerator* pGenerator : {m_pTrunk, m_pBranches})
+            ASSERT_FALSE(pGenerator->IsDirty()) << sCase.m_pEdit;
+        sCase.m_fnEdit(*pRow);
+        for (CGenerator* pGenerator : {m_pTrunk, m_pBranches})
+            EXPECT_FALSE(pGenerator->IsDirty()) << sCase.m_pEdit << " on " << pGenerator->GetName();
+    }
+}
+
 TEST_F(StiSplineTest, TheEnableListShowsGenForUnsetAndRecordsItsChanges)
 {
     std::vector<OrlProperty*> vCurves;
