@@ -503,10 +503,11 @@ void CGenerator::RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSl
                                   double dModelStartMs, bool bQuantize)
 {
     const bool bRestore = IsRestoringCompute();
-    const int n = static_cast<int>(m_vNodes.size());
     dSliceStartMs = ComputeNowMs();
-    for (int i = std::max(0, m_nResumeIndex); i < n; ++i)
+    // The list is read afresh at every step: a node's compute may take nodes out of it.
+    for (int i = std::max(0, m_nResumeIndex); i < static_cast<int>(m_vNodes.size()); ++i)
     {
+        const int n = static_cast<int>(m_vNodes.size());
         CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
         const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && pNode->Compute(0);
         m_bAnyNodeChanged = m_bAnyNodeChanged || bNodeChanged;

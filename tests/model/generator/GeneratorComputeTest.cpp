@@ -254,6 +254,42 @@ TEST_F(GeneratorCompute, ListOrderLoopRerunsTheInterruptedNode)
     EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 1, 1, 1}));
 }
 
+// A node whose frame compute takes the generator's last node out of its list, as a compute that
+// rebuilds a generator's nodes may.
+class CShrinkingNode : public dvtest::CTimedNode
+{
+public:
+    CShrinkingNode(SShared* pShared, CGenerator* pGenerator) : CTimedNode(pShared), m_pGenerator(pGenerator)
+    {
+    }
+    void ComputeFrame() override
+    {
+        CTimedNode::ComputeFrame();
+        if (!m_pGenerator->GetNodes().empty())
+            m_pGenerator->RemoveNode(m_pGenerator->GetNodes().back());
+    }
+
+private:
+    CGenerator* m_pGenerator;
+};
+
+// The list-order loop reads the list afresh at every step: a node taken out while the loop runs is not
+// computed (the loop kept the first length and read past the list's end).
+TEST_F(GeneratorCompute, ListOrderLoopStopsAtTheEndOfAListThatShrinksWhileItRuns)
+{
+    m_cTimed.m_cModel.SetComputeThreadCount(16);
+    CGenerator* pGenerator = m_cTimed.AddGenerator(m_cTimed.m_cModel.GetTreeGenerator());
+    m_cTimed.m_cTree.AddNode(std::make_unique<CShrinkingNode>(&m_cTimed.m_sShared, pGenerator), pGenerator,
+                             m_cTimed.m_cModel.GetStartNode(), dvtest::SNodeOptions().Seed(0));
+    for (unsigned int uiSeed : {1u, 2u, 3u})
+        m_cTimed.AddNode(pGenerator, m_cTimed.m_cModel.GetStartNode(), uiSeed);
+    ASSERT_EQ(pGenerator->GetNodes().size(), 4u);
+    bool bChanged = false;
+    EXPECT_TRUE(RunOnce(pGenerator, bChanged));
+    ASSERT_EQ(pGenerator->GetNodes().size(), 3u);
+    EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 1, 1, 0}));
+}
+
 TEST_F(GeneratorCompute, EmptyOrExcludedGeneratorIsDoneAtOnce)
 {
     CGenerator* pEmpty = MakeGenerator({});
