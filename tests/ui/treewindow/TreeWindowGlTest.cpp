@@ -211,6 +211,41 @@ TEST_F(TreeWindowInItsWidget, ShadowsOnKeepTheShadowMapAndShadowsOffWriteItsCons
     EXPECT_FALSE(dvtest::SysApp().Contains("shadows disabled"));
 }
 
+TEST_F(TreeWindowInItsWidget, TheGroundIsDarkerOnlyWithShadowsOnAndOnlyWhileItIsShown)
+{
+    CTreeWindow& cWindow = Open();
+    // One colour behind the ground, so that what the disc does to it can be counted.
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)->SetAsInt(C3dDisplaySystem::BACKGROUND_SOLID);
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
+    SetShadowQuality(0);
+    const QImage cOff = Frame();
+    SetShadowQuality(1);
+    const QImage cOn = Frame();
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GROUND)->SetAsBool(false);
+    const QImage cHidden = Frame();
+    // The lower third of the view, where the ground lies around the trunk: a pixel counts as darker when
+    // all its channels fell by more than 4.
+    auto Darker = [](const QImage& cFrom, const QImage& cTo)
+    {
+        int nCount = 0;
+        for (int y = 2 * cFrom.height() / 3; y < cFrom.height() - 20; ++y)
+            for (int x = 0; x < cFrom.width(); ++x)
+            {
+                const QRgb a = cFrom.pixel(x, y);
+                const QRgb b = cTo.pixel(x, y);
+                nCount +=
+                    qRed(b) < qRed(a) - 4 && qGreen(b) < qGreen(a) - 4 && qBlue(b) < qBlue(a) - 4 ? 1 : 0;
+            }
+        return nCount;
+    };
+    EXPECT_GT(Darker(cOff, cOn), 200);
+    EXPECT_EQ(Darker(cOn, cOff), 0);
+    // Without the ground the shadow has nothing to fall on.
+    EXPECT_GT(Darker(cHidden, cOn), 200);
+    EXPECT_LT(Darker(cOff, cHidden), 20);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/ground_shadow", 2, 40).Matches(cOn));
+}
+
 TEST_F(TreeWindowInItsWidget, AShadowMapBeyondTheContextsLimitIsHeldToItWithOneWarning)
 {
     CTreeWindow& cWindow = Open();
@@ -242,6 +277,8 @@ TEST_F(TreeWindowInItsWidget, AScreenshotHasNoGridAndTheGridSettingComesBack)
 TEST_F(TreeWindowInItsWidget, TheShowLightSettingDrawsTheLightsCornerWidgetOrLeavesItOut)
 {
     CTreeWindow& cWindow = Open();
+    // One colour behind the corner, so that its absence shows as a plain square.
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)->SetAsInt(C3dDisplaySystem::BACKGROUND_SOLID);
     const int nSize = OrlLight::OverlaySize();
     auto Corner = [nSize](const QImage& cFrame)
     { return cFrame.copy(cFrame.width() - nSize, 0, nSize, nSize); };
