@@ -437,6 +437,8 @@ void CTreeWindow::InitOpenGL()
     }
     m_c3dDisplaySystem.InitOpenGL();
     UpdateGradientBackground();
+    // A new context holds no background picture yet.
+    m_bBackgroundImageApplied = false;
     ApplyBackgroundSettings();
     m_cTextureText.SetSize(12.0f);
     m_texWindNoise.LoadFromFile(strAppData + "game_wind_noise.tga", true);
