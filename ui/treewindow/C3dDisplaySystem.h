@@ -17,7 +17,8 @@
 // Sources: lifecycle, settings and persistence here; drawing in C3dDisplaySystemDraw.cpp; framing,
 // projections and cameras in C3dDisplaySystemFraming.cpp; mouse input and the manipulators' glue in
 // C3dDisplaySystemInput.cpp; the pick pass, the object list and selection in C3dDisplaySystemPicking.cpp;
-// strokes and click places in C3dDisplaySystemHandDraw.cpp.
+// strokes and click places in C3dDisplaySystemHandDraw.cpp; the background, the ground disc, the height
+// ruler and the target lines in C3dDisplaySystemBackground.cpp.
 //
 // Held pointers: the picked (object, node, generator), last-clicked, hand-drawn and origin objects are dropped whenever the object
 // leaves the list, is deleted (HandleDisplayObjectDeletion) or is reported gone (OnObjectDeletion).
