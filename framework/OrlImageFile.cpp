@@ -7,6 +7,7 @@
 #include <ImfRgbaFile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -470,4 +471,50 @@ FIBITMAP* OrlImageFile::OpenBitmap(const std::string& strPath, std::string& strR
             strReason = "there is no memory for its pixels";
     }
     return pBitmap;
+}
+
+FIBITMAP* OrlImageFile::ToRgbFloats(FIBITMAP* pSource)
+{
+    const FREE_IMAGE_TYPE eType = FreeImage_GetImageType(pSource);
+    if (eType != FIT_RGBAF && eType != FIT_FLOAT && eType != FIT_RGBF)
+    {
+        return FreeImage_ConvertToRGBF(pSource);
+    }
+    const int nWidth = static_cast<int>(FreeImage_GetWidth(pSource));
+    const int nHeight = static_cast<int>(FreeImage_GetHeight(pSource));
+    FIBITMAP* pTarget = FreeImage_AllocateT(FIT_RGBF, nWidth, nHeight);
+    if (pTarget == nullptr)
+    {
+        return nullptr;
+    }
+    const int nChannels = eType == FIT_RGBAF ? 4 : (eType == FIT_RGBF ? 3 : 1);
+    for (int y = 0; y < nHeight; ++y)
+    {
+        const float* pIn = reinterpret_cast<const float*>(FreeImage_GetScanLine(pSource, y));
+        float* pOut = reinterpret_cast<float*>(FreeImage_GetScanLine(pTarget, y));
+        for (int x = 0; x < nWidth; ++x)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                pOut[3 * x + c] = pIn[nChannels * x + (nChannels == 1 ? 0 : c)];
+            }
+        }
+    }
+    return pTarget;
+}
+
+std::string OrlImageFile::LowerExtension(const std::string& strPath)
+{
+    const std::size_t nSlash = strPath.find_last_of("/\\");
+    const std::size_t nDot = strPath.rfind('.');
+    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
+    {
+        return std::string();
+    }
+    std::string strExtension = strPath.substr(nDot + 1);
+    for (char& c : strExtension)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return strExtension;
 }

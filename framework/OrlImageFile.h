@@ -8,6 +8,7 @@
 
 #include <FreeImage.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -47,4 +48,21 @@ bool ReadHeader(const std::string& strPath, SHeader& sHeader, std::string& strRe
 // reason as for ReadHeader; the caller unloads it. JPEG files are decoded accurately and turned upright
 // by their orientation mark; icons get their alpha from their mask.
 FIBITMAP* OpenBitmap(const std::string& strPath, std::string& strReason);
+// The decoded picture as three-channel 32-bit float RGB, or null when there is no memory; the caller
+// unloads it. Float pictures keep their whole range (the picture library's own conversion clamps them to
+// 0..1); other pictures go through the library's conversion.
+FIBITMAP* ToRgbFloats(FIBITMAP* pSource);
+
+// The file name's extension after the last '.' (not one of a folder), in lower case; empty without one.
+std::string LowerExtension(const std::string& strPath);
+
+// A colour channel of a loaded picture clamped to 0..65000 (not-a-number to 0) and, for a display-encoded
+// picture (any but Radiance and OpenEXR files), turned from sRGB to linear.
+inline float ConditionChannel(float c, bool bDisplayEncoded)
+{
+    c = c > 0.0f ? (c < 65000.0f ? c : 65000.0f) : 0.0f;
+    if (!bDisplayEncoded)
+        return c;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 } // namespace OrlImageFile

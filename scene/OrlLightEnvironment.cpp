@@ -13,7 +13,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,66 +37,6 @@ struct SBitmapDeleter
     }
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
-
-// The file's extension after the last '.', lower-cased; empty without one.
-std::string Extension(const std::string& strPath)
-{
-    const std::size_t nSlash = strPath.find_last_of("/\\");
-    const std::size_t nDot = strPath.rfind('.');
-    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
-    {
-        return std::string();
-    }
-    std::string strExtension = strPath.substr(nDot + 1);
-    for (char& c : strExtension)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return strExtension;
-}
-
-// Clamped to 0..65000 (not-a-number to 0), then from sRGB to linear for a display-encoded image.
-inline float Condition(float c, bool bDisplayEncoded)
-{
-    c = c > 0.0f ? std::min(c, 65000.0f) : 0.0f;
-    if (!bDisplayEncoded)
-    {
-        return c;
-    }
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-// The picture as RGB floats. Float pictures keep their whole range: the picture library's own conversion
-// clamps them to 0..1.
-FIBITMAP* ToRgbFloats(FIBITMAP* pSource)
-{
-    const FREE_IMAGE_TYPE eType = FreeImage_GetImageType(pSource);
-    if (eType != FIT_RGBAF && eType != FIT_FLOAT && eType != FIT_RGBF)
-    {
-        return FreeImage_ConvertToRGBF(pSource);
-    }
-    const int nWidth = static_cast<int>(FreeImage_GetWidth(pSource));
-    const int nHeight = static_cast<int>(FreeImage_GetHeight(pSource));
-    FIBITMAP* pTarget = FreeImage_AllocateT(FIT_RGBF, nWidth, nHeight);
-    if (pTarget == nullptr)
-    {
-        return nullptr;
-    }
-    const int nChannels = eType == FIT_RGBAF ? 4 : (eType == FIT_RGBF ? 3 : 1);
-    for (int y = 0; y < nHeight; ++y)
-    {
-        const float* pIn = reinterpret_cast<const float*>(FreeImage_GetScanLine(pSource, y));
-        float* pOut = reinterpret_cast<float*>(FreeImage_GetScanLine(pTarget, y));
-        for (int x = 0; x < nWidth; ++x)
-        {
-            for (int c = 0; c < 3; ++c)
-            {
-                pOut[3 * x + c] = pIn[nChannels * x + (nChannels == 1 ? 0 : c)];
-            }
-        }
-    }
-    return pTarget;
-}
 
 // A 128-wide RGB float image of nRows rows in a bitmap, rows in memory order.
 BitmapPtr ToBitmap(const float* pPixels, int nWidth, int nRows)
@@ -438,7 +377,7 @@ bool OrlLight::LoadEnvironmentBase(const std::string& strPath, std::vector<float
     {
         return false;
     }
-    BitmapPtr pImage(ToRgbFloats(pLoaded.get()));
+    BitmapPtr pImage(OrlImageFile::ToRgbFloats(pLoaded.get()));
     pLoaded.reset();
     if (!pImage)
     {
@@ -452,7 +391,7 @@ bool OrlLight::LoadEnvironmentBase(const std::string& strPath, std::vector<float
         strReason = "the picture is empty";
         return false;
     }
-    const std::string strExtension = Extension(strPath);
+    const std::string strExtension = OrlImageFile::LowerExtension(strPath);
     const bool bDisplayEncoded = strExtension != "hdr" && strExtension != "exr";
     const int nHalf = nWidth / 2;
     // The image with its own wrapped continuation on both sides: columns h .. W - 1, the image, 0 .. h - 1.
@@ -470,7 +409,7 @@ bool OrlLight::LoadEnvironmentBase(const std::string& strPath, std::vector<float
         float* pRow = reinterpret_cast<float*>(FreeImage_GetScanLine(pSource, y));
         for (int k = 0; k < 3 * nWidth; ++k)
         {
-            pRow[k] = Condition(pRow[k], bDisplayEncoded);
+            pRow[k] = OrlImageFile::ConditionChannel(pRow[k], bDisplayEncoded);
         }
         float* pOut = reinterpret_cast<float*>(FreeImage_GetScanLine(pTarget, y));
         const std::size_t nPixel = 3 * sizeof(float);

@@ -13,13 +13,25 @@ void main()
     gl_FragColor = CB_NODE_PICK > 0.5 ? gl_FragColor * CB_CONSTANT_COLOR : CB_PICK_COLOR;
 #elif defined(SHADER_SOLID)
     gl_FragColor = CB_SOLID_COLOR;
+#elif defined(SHADER_ENVIRONMENT)
+    vec2 vView = v_vClipPosition.w != 0.0 ? v_vClipPosition.xy / v_vClipPosition.w : vec2(0.0);
+    gl_FragColor = vec4(DisplayFromLinear(BackgroundColor(SafeNormalize(v_vWorldPosition - CB_CAMERA_POSITION), vView)), 1.0);
+    return;
+#elif defined(SHADER_GROUND)
+    // The disc is clear but for the shadow on it (while shadows are on), which fades from the centre
+    // (texture coordinates 1) to the rim (0) into the background.
+    float fFade = Saturate(v_vTexCoords.x);
+    fFade = fFade * fFade * (3.0 - 2.0 * fFade);
+    // The flat ground needs only a small bias of its own (the light's suits curved surfaces).
+    float fShade = CB_SHADOWS_ON > 0.5 ? Saturate(CB_GROUND_WEIGHT) * (1.0 - ShadowLightWithBias(0.002)) : 0.0;
+    gl_FragColor = vec4(0.0, 0.0, 0.0, fFade * fShade);
 #else
 #ifdef VERTEX_COLOR_HOLDS_WIND
     vec4 vBase = texture2D(g_samColorOpacity, v_vTexCoords);
 #else
     vec4 vBase = v_vColor * texture2D(g_samColorOpacity, v_vTexCoords);
 #endif
-#if defined(SHADER_TEXTURE_PREVIEW) || defined(SHADER_ENVIRONMENT)
+#if defined(SHADER_TEXTURE_PREVIEW)
     gl_FragColor = vBase;
 #else
     vec4 vColor = RenderModeColor(vec4(vBase.rgb * CB_MATERIAL_COLOR, vBase.a), v_vNormal);

@@ -1,5 +1,5 @@
 // The lighting that render modes share: ambient occlusion, the ambient and direct light, and the seven
-// tonemappers, one chosen by the TONEMAP_ define of the light.
+// tonemappers, one chosen by the TONEMAP_ define of the light; and the views' background.
 
 // The vertex's ambient occlusion through the light's brightness, contrast and output range; without a
 // range set up (maximum not above minimum) the occlusion stays as it is.
@@ -16,7 +16,8 @@ float AmbientOcclusion(float fOcclusion)
 vec3 AmbientLight(vec3 vNormal)
 {
     float fUp = SafeNormalize(vNormal).z;
-    vec3 vSky = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, fUp) : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, -fUp);
+    vec3 vSky = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, fUp)
+                           : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, -fUp);
     return vSky * CB_AMBIENT_FACTOR;
 }
 
@@ -30,13 +31,16 @@ vec3 Highlight(vec3 vNormal, vec3 vPosition)
     vec3 vToEye = SafeNormalize(CB_CAMERA_POSITION - vPosition);
     vec3 vHalf = SafeNormalize(vToLight + vToEye);
     float fPower = 1.0 + 127.0 * Saturate(fGloss);
-    return CB_MATERIAL_SPECULAR * pow(max(dot(SafeNormalize(vNormal), vHalf), 0.0), fPower) * Lambert(vNormal, CB_LIGHT_DIRECTION);
+    return CB_MATERIAL_SPECULAR * pow(max(dot(SafeNormalize(vNormal), vHalf), 0.0), fPower) *
+           Lambert(vNormal, CB_LIGHT_DIRECTION);
 }
 
-// How much of the direct light reaches the fragment (1 all, 0 none) by the view's shadow map: the mean
+// How much of the direct light reaches the fragment (1 all, 0 none) by the view's shadow map, its depth
+// compared after moving it towards the light by the bias: the mean
 // of NUM_SHADOW_SAMPLES depth comparisons on a spiral over about three texels, softer the more samples
 // there are. Without shadows, outside the map and for scene meshes (whose unit 6 may hold a colour
-// texture) the light is whole.
+// texture) the light is whole; the ground, drawn as a mesh, reads the map. Outside the map across, the
+// light is whole too.
 #ifndef NUM_SHADOW_SAMPLES
 #define NUM_SHADOW_SAMPLES 1
 #endif
@@ -45,17 +49,18 @@ const int c_nShadowSamples = 1;
 #else
 const int c_nShadowSamples = NUM_SHADOW_SAMPLES;
 #endif
-float ShadowLight()
+float ShadowLightWithBias(float fBias)
 {
-#ifdef MESH_GEOM
+#if defined(MESH_GEOM) && !defined(SHADER_GROUND)
     return 1.0;
 #else
     if (CB_SHADOWS_ON < 0.5 || v_vShadowPosition.w <= 0.0)
         return 1.0;
     vec3 vMap = v_vShadowPosition.xyz / v_vShadowPosition.w * 0.5 + 0.5;
-    if (any(lessThan(vMap, vec3(0.0))) || any(greaterThan(vMap, vec3(1.0))))
+    if (any(lessThan(vMap, vec3(0.0))) || any(greaterThan(vMap.xy, vec2(1.0))))
         return 1.0;
-    vMap.z -= CB_SHADOW_BIAS;
+    // Beyond the map's far plane (the ground far from the model) lies behind all it holds.
+    vMap.z = min(vMap.z, 1.0) - fBias;
     if (c_nShadowSamples == 1)
         return shadow2D(g_samShadow, vMap).r;
     float fSum = 0.0;
@@ -68,6 +73,12 @@ float ShadowLight()
     }
     return fSum / float(c_nShadowSamples);
 #endif
+}
+
+// The light reaching a surface by the shadow map with the light's own depth bias.
+float ShadowLight()
+{
+    return ShadowLightWithBias(CB_SHADOW_BIAS);
 }
 
 float Luminance(vec3 vColor)
@@ -117,3 +128,44 @@ vec3 Tonemap(vec3 vColor)
     return vColor;
 #endif
 }
+
+// The background of the views (the environment program).
+#if defined(SHADER_ENVIRONMENT)
+// A linear colour as the screen shows it (sRGB), within 0 to 1.
+vec3 DisplayFromLinear(vec3 vColor)
+{
+    vec3 c = clamp(vColor, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
+// The background (linear) seen along a unit direction at a place of the view (-1 to 1 both ways): the
+// solid colour; else the three ambient colours from the ground below through the horizon to the sky
+// above (all three the background colour for a picture), with the picture on unit 0 over them by its
+// alpha (the solid texture's alpha is 0): a spherical panorama by the direction, any other picture by
+// the place in the view, and outside it (letterboxed) the colours.
+vec3 BackgroundColor(vec3 vDirection, vec2 vView)
+{
+    if (CB_SOLID_BACKGROUND > 0.5)
+        return CB_AMBIENT_UPPER;
+    float fUp = clamp(vDirection.z, -1.0, 1.0);
+    vec3 vColors = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, sqrt(fUp))
+                              : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, sqrt(-fUp));
+    vec2 vScale = CB_BACKGROUND_SCALE;
+    vec2 vCoords;
+    if (vScale.x < 0.0)
+    {
+        float fAcross = atan(vDirection.y, vDirection.x) / 6.2831853 + CB_BACKGROUND_TURN;
+        vCoords = vec2(fAcross, 1.0 - acos(fUp) / 3.1415927);
+    }
+    else
+    {
+        vCoords = 0.5 + 0.5 * vView * vScale;
+        if (any(lessThan(vCoords, vec2(0.0))) || any(greaterThan(vCoords, vec2(1.0))))
+            return vColors;
+    }
+    vec4 vPicture = texture2D(g_samColorOpacity, vCoords);
+    vec3 vAdjusted =
+        max((vPicture.rgb - 0.18) * CB_BACKGROUND_CONTRAST + 0.18 + CB_BACKGROUND_BRIGHTNESS, vec3(0.0));
+    return mix(vColors, vAdjusted, vPicture.a);
+}
+#endif

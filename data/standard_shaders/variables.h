@@ -42,6 +42,14 @@ uniform vec4 CB[169];
 #define CB_AMBIENT_MIDDLE vec3(CB[28].z, CB[28].w, CB[29].x)
 #define CB_AMBIENT_LOWER vec3(CB[29].z, CB[29].w, CB[30].x)
 #define CB_AMBIENT_FACTOR CB[30].z
+// Floats 174 to 176 (after a 0 at 173): the background's mapping while the background or the ground is
+// drawn: the panorama's turn (in whole turns), and the share of the picture across and up the view (u, v);
+// u = -1 marks a spherical panorama, whose v is then its height over its width. Floats 183 and 187: the
+// picture's contrast factor and brightness (its colour transform's scale and offset).
+#define CB_BACKGROUND_TURN CB[43].z
+#define CB_BACKGROUND_SCALE vec2(CB[43].w, CB[44].x)
+#define CB_BACKGROUND_CONTRAST CB[45].w
+#define CB_BACKGROUND_BRIGHTNESS CB[46].w
 // Floats 140 to 142: the material's colour (linear), which tints its colour map.
 #define CB_MATERIAL_COLOR vec3(CB[35].x, CB[35].y, CB[35].z)
 // Floats 145 to 148: the material's gloss and specular colour (0: no highlight).
@@ -53,6 +61,8 @@ uniform vec4 CB[169];
 #define CB_SHADOW_TEXEL CB[93].w
 #define CB_SHADOW_PASS CB[94].x
 #define CB_SHADOWS_ON CB[94].y
+// Float 397: how dark the shadow makes the ground (the light's ground weight; written while shadows are on).
+#define CB_GROUND_WEIGHT CB[99].y
 // Float 392: 1 in a lightmap render mode.
 #define CB_LIGHTMAP_MODE CB[98].x
 // Float 394: 1 while an image is rendered with the ground clipped: nothing below the ground is drawn.
@@ -65,6 +75,9 @@ uniform vec4 CB[169];
 // exponent, aperture, lens offset x and y (the pass's point of the lens, -1 to 1) and shadow jitter (which
 // the view's shadow pass reads).
 #define CB_LENS_PASS CB[104].x
+// The background and the ground read float 416 as the solid-background switch: 1 while the background
+// is one colour (the first ambient colour).
+#define CB_SOLID_BACKGROUND CB[104].x
 #define CB_PHOTO_FOCUS CB[105].x
 #define CB_PHOTO_RANGE_EXPONENT CB[105].y
 #define CB_PHOTO_APERTURE CB[105].z
@@ -106,6 +119,8 @@ varying vec3 v_vTangent;
 varying vec3 v_vBinormal;
 // The point in the shadow map's clip space.
 varying vec4 v_vShadowPosition;
+// The point in the view's clip space (the background maps pictures by it).
+varying vec4 v_vClipPosition;
 
 // In the game engine's wind mode the vertex colour carries the wind's weights, not a colour.
 #ifdef DV_WIND_SHADER_MODE_LUMBERYARD

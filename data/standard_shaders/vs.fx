@@ -42,12 +42,13 @@ void main()
     vTangent = FacingTurn(vTangent);
     vBinormal = FacingTurn(vBinormal);
 #endif
-    // The wind moves tree geometry in every pass, so that shadows and picking follow what is shown.
-#ifdef WIND_LEGACY
+    // The wind moves tree geometry in every pass, so that shadows and picking follow what is shown; the
+    // background and the ground stand still.
+#if defined(WIND_LEGACY) && !defined(SHADER_ENVIRONMENT) && !defined(SHADER_GROUND)
     vPosition.xyz += WindLegacy(vPosition.xyz, vNormal, in_vAnchor.xyz, in_vTexCoords, in_vAnchor.w,
                                 in_vBranchWindAlpha);
 #endif
-#ifdef WIND_VFX
+#if defined(WIND_VFX) && !defined(SHADER_ENVIRONMENT) && !defined(SHADER_GROUND)
     vPosition.xyz = WindVfx(vPosition.xyz, in_vAnchor.xyz, vec4(in_vTexCoords.zw, in_vAnchor.w, in_vBinormal.w),
                             in_vBranchWindAlpha, in_vBranchWindBeta, in_vBranchWindGamma, vNormal, vBinormal,
                             vTangent);
@@ -82,4 +83,5 @@ void main()
     v_vWorldPosition = vPosition.xyz;
     v_vShadowPosition = TransformByRows(CB_SHADOW_ROW_0, CB_SHADOW_ROW_1, CB_SHADOW_ROW_2, CB_SHADOW_ROW_3, vPosition);
     v_fAmbientOcclusion = in_vPosition.w;
+    v_vClipPosition = gl_Position;
 }

@@ -273,7 +273,10 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     {
         pGenerator->RestoreNodeOrder();
     }
-    SetExtents(m_cQuantumExtents);
+    // A walk that changed no node and gathered no box (nothing needed computing) keeps the model's box,
+    // which the views' ground and height ruler stand on.
+    if (bAnyChanged || m_cQuantumExtents.IsValid())
+        SetExtents(m_cQuantumExtents);
     // A walk that changed nothing leaves the bones and the wind anchor's sums as the last walks made
     // them, unless what those walks read besides the nodes has moved.
     SFinishingWalkInputs sInputs = FinishingWalkInputs();

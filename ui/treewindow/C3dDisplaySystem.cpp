@@ -205,11 +205,19 @@ void C3dDisplaySystem::WindowDestroyed()
         m_uiCommonStateList = 0;
     }
     m_uiAllStateList = 0;
-    // The solid texture lives in the same context; the next InitOpenGL makes it again.
+    // The solid and background textures live in the same context; the next InitOpenGL makes the solid
+    // one again, and the owner asks for the picture again.
     if (m_uiSolidTexture != 0)
     {
         glDeleteTextures(1, &m_uiSolidTexture);
         m_uiSolidTexture = 0;
+    }
+    if (m_uiBackgroundTexture != 0)
+    {
+        glDeleteTextures(1, &m_uiBackgroundTexture);
+        m_uiBackgroundTexture = 0;
+        m_nBackgroundWidth = 1;
+        m_nBackgroundHeight = 1;
     }
 }
 

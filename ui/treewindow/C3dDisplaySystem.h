@@ -17,7 +17,8 @@
 // Sources: lifecycle, settings and persistence here; drawing in C3dDisplaySystemDraw.cpp; framing,
 // projections and cameras in C3dDisplaySystemFraming.cpp; mouse input and the manipulators' glue in
 // C3dDisplaySystemInput.cpp; the pick pass, the object list and selection in C3dDisplaySystemPicking.cpp;
-// strokes and click places in C3dDisplaySystemHandDraw.cpp.
+// strokes and click places in C3dDisplaySystemHandDraw.cpp; the background, the ground disc, the height
+// ruler and the target lines in C3dDisplaySystemBackground.cpp.
 //
 // Held pointers: the picked (object, node, generator), last-clicked, hand-drawn and origin objects are dropped whenever the object
 // leaves the list, is deleted (HandleDisplayObjectDeletion) or is reported gone (OnObjectDeletion).
@@ -284,6 +285,76 @@ public:
     // The inner rectangle of a letterboxed view (x, y, width, height) and the offsets of its bars.
     static void ComputeLetterbox(float fAspect, int nX, int nY, int nWidth, int nHeight, int aiInner[4],
                                  int& nOffsetX, int& nOffsetY);
+
+    // --- Background, ground plane and height indicator (C3dDisplaySystemBackground.cpp) -------------
+    // The background styles of "Viewport:Background:Style".
+    enum EBackgroundStyle : int
+    {
+        BACKGROUND_AMBIENT = 0,
+        BACKGROUND_SOLID = 1,
+        BACKGROUND_FULL_FRAME = 2,
+        BACKGROUND_LETTERBOXED = 3,
+        BACKGROUND_STRETCHED = 4,
+        BACKGROUND_PANORAMA = 5
+    };
+    // A background picture ready for its texture: RGB float pixels (rows bottom up) scaled to the powers
+    // of two of the picture's size, which is kept as it was loaded.
+    struct SBackgroundPixels
+    {
+        std::vector<float> m_vPixels;
+        int m_nWidth = 1;
+        int m_nHeight = 1;
+        int m_nTextureWidth = 1;
+        int m_nTextureHeight = 1;
+    };
+    // The ground disc around a region: its centre, radius and rim points.
+    struct SGroundDisc
+    {
+        float m_fCentreX = 0.0f;
+        float m_fCentreY = 0.0f;
+        float m_fRadius = 0.0f;
+        int m_nPoints = 20;
+    };
+    // Loads a requested picture (then from the light presets' folder), drops the old texture and makes
+    // the new one; an empty request or "-*-" only drops it. Then the view's background.
+    void HandleBackgroundImage(CProjection* pProjection);
+    // Binds the background texture to unit 0 and writes the background constants for the view.
+    void SetupBackgroundRendering(const OrlCameraDescription* pCamera);
+    // The background of the view's style, while the projection shows one.
+    void DrawAmbientBackground(CProjection* pProjection);
+    void ToggleActiveViewportBackgroundRendering();
+    void SetBackgroundAdjustments(float fContrast, float fBrightness, float fRotation);
+    void SetBackgroundStyle(int nStyle) { m_nBackgroundStyle = nStyle; }
+    // The picture to load at the next draw; empty asks for none ("-*-").
+    void RequestBackgroundImage(const std::string& strPath)
+    {
+        m_sBackgroundRequest = strPath.empty() ? "-*-" : strPath;
+    }
+    // The disc under the model, fading into the background and darkened by the shadow map.
+    void DrawGroundPlane(const OrlCameraDescription* pCamera);
+    // The ruler beside the model, with the reference figure and the height as text.
+    void DrawHeightIndicator();
+    // The four lines from the pick point to the ground region's corners.
+    void DrawTargetLines();
+    // Whether the drawn view shows the height indicator now.
+    bool ShowsHeightIndicator() const;
+    // The picture of a file as the background texture takes it; false with the reason for a file that
+    // cannot be read. Display-encoded pictures (any but ".hdr" and ".exr", by the name in any case) are
+    // made linear.
+    static bool LoadBackgroundPixels(const std::string& strPath, SBackgroundPixels& sPixels,
+                                     std::string& strReason);
+    // The mapping entry of the background constants: (0, rotation / 2 pi, u, v).
+    static OrlVec4 BackgroundMapping(int nStyle, float fRotation, int nViewWidth, int nViewHeight,
+                                     int nImageWidth, int nImageHeight);
+    // The panorama's contrast factor: 1 + contrast below 0, 1 + 4 x contrast from 0.
+    static float PanoramaContrastFactor(float fContrast);
+    // The style a view draws: the solid colour in orthographic views.
+    static int EffectiveBackgroundStyle(int nStyle, bool bOrthographic);
+    static SGroundDisc ComputeGroundDisc(const OrlBox3& cRegion);
+    // Whether the squirrel stands beside a model whose top is at fTop, rather than the man.
+    static bool UsesSmallFigure(float fManHeight, float fTop);
+    // An sRGB channel made linear.
+    static float LinearFromDisplay(float fChannel);
 
     // --- Layout -----------------------------------------------------------------------------------------
     void SetLayout(ELayout eLayout);

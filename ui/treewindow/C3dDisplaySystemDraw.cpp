@@ -207,8 +207,8 @@ void C3dDisplaySystem::DrawView(const SViewRect& sView, int nPosition, int nView
     cRecord.m_bShadowPass = false;
     PrepareToRender();
     cProjection.PrepareToRender(false);
-    // The view shows the window's clear colour behind its scene (the letterbox fill of a fixed-aspect view
-    // is the same colour).
+    HandleBackgroundImage(&cProjection);
+    // The background may have changed the matrices and the viewport.
     SetViewport(sView.m_nX, sView.m_nY, sView.m_nWidth, sView.m_nHeight, true);
     cProjection.PrepareToRender(false);
     DrawScene();
@@ -303,10 +303,18 @@ void C3dDisplaySystem::DrawSceneForViewing(bool /*bViewing*/)
 
     for (OrlDisplayObject* pObject : m_vObjects)
         DrawSceneGraph(pObject, &cRecord, true, false);
+    if (!m_bShadowPass)
+        DrawGroundPlane(&cRecord);
     if (m_pOwner != nullptr)
         m_pOwner->SetLightAmbient();
     for (OrlDisplayObject* pObject : m_vObjects)
         DrawSceneGraph(pObject, &cRecord, true, true);
+    if (!m_bShadowPass)
+    {
+        DrawHeightIndicator();
+        if (m_nDrawViewport == m_nActiveViewport && m_bTargetLines)
+            DrawTargetLines();
+    }
 
     glUseProgram(0);
     if (cRecord.m_pCamera != nullptr)

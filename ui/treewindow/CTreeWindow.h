@@ -429,6 +429,13 @@ public:
     bool IsPropertyButton(OrlProperty* pProperty) const override;
     std::string GetPropertyFilenameFilter(OrlProperty* pProperty) const override;
     bool IsOverlayOn() const override;
+    // The views' clear colour: "Viewport:Background:Color", each byte / 255 (red, green, blue, alpha).
+    OrlVec4 GetClearColor() override;
+    // Styles that use no picture drop the program's gradient picture from "Viewport:Background:Image".
+    void UpdateGradientBackground();
+    // Hands the "Viewport:Background:" settings and the ground and height switches to the display
+    // system; a picture is requested again only when its name changed.
+    void ApplyBackgroundSettings();
 
     // --- Drawing (CTreeWindowDraw.cpp) ---
     // One paint of the window: the model prepares (computes), the shadow map, the views, the overlay
@@ -597,6 +604,8 @@ public slots:
     // QAction that sent the signal and do nothing without one.
     void SlotLayout();
     void SlotViewport();
+    // The active viewport's background off or on again, then a redraw.
+    void SlotViewportDisableBackground();
     void SlotNavigation();
     void SlotZoomAll();
     void SlotZoomSelected();
@@ -772,6 +781,9 @@ private:
     // A rebuild limit that the context allowed when the buffer was last made.
     int m_nShadowSizeLimit = 0;
     bool m_bZoomAllOnceComputed = false;
+    // The background picture's name as last handed to the display system (unset before the first).
+    std::string m_strBackgroundImageApplied;
+    bool m_bBackgroundImageApplied = false;
 
     // Shared by every tree window; nothing loads an image into it.
     static OrlTexture m_texIcon;

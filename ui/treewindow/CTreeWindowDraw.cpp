@@ -163,7 +163,8 @@ void CTreeWindow::Draw()
     if (cModel.m_bShadersNeedLoading)
         m_bRebuildShadowBuffer = true;
 
-    // 15 and 16. The views.
+    // 15 and 16. The views, with the ground under the region the shadow map covers.
+    m_c3dDisplaySystem.m_cGroundExtents = cModel.GetExtents();
     m_c3dDisplaySystem.Draw();
     glDepthFunc(GL_LEQUAL);
 
@@ -435,6 +436,10 @@ void CTreeWindow::InitOpenGL()
             pApp->PrintToConsole("<warning> The views have no font for their labels: " + strReason + "\n");
     }
     m_c3dDisplaySystem.InitOpenGL();
+    UpdateGradientBackground();
+    // A new context holds no background picture yet.
+    m_bBackgroundImageApplied = false;
+    ApplyBackgroundSettings();
     m_cTextureText.SetSize(12.0f);
     m_texWindNoise.LoadFromFile(strAppData + "game_wind_noise.tga", true);
 }

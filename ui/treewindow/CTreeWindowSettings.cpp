@@ -357,6 +357,62 @@ void CTreeWindow::Calculate()
     cManipulator.m_bSmoothLines = Bool(PROP_MANIPULATOR_SMOOTH_LINES);
     cManipulator.SetSizeScale(Real(PROP_MANIPULATOR_SIZE));
     m_bManipulatorStatusDirty = true;
+    ApplyBackgroundSettings();
+}
+
+namespace
+{
+OrlVec4 PackedColor(unsigned int uiColor)
+{
+    return OrlVec4(static_cast<float>(uiColor & 0xFFu) / 255.0f,
+                   static_cast<float>((uiColor >> 8) & 0xFFu) / 255.0f,
+                   static_cast<float>((uiColor >> 16) & 0xFFu) / 255.0f,
+                   static_cast<float>((uiColor >> 24) & 0xFFu) / 255.0f);
+}
+
+constexpr const char* c_pszGradientImage = "app_data/background_gradient.png";
+} // namespace
+
+OrlVec4 CTreeWindow::GetClearColor()
+{
+    OrlProperty* pColor = GetSetting(PROP_BACKGROUND_COLOR);
+    return PackedColor(pColor != nullptr ? pColor->GetAsColor() : 0u);
+}
+
+void CTreeWindow::UpdateGradientBackground()
+{
+    OrlProperty* pImage = GetSetting(PROP_BACKGROUND_IMAGE);
+    if (pImage == nullptr)
+        return;
+    const int nStyle = Int(PROP_BACKGROUND_STYLE);
+    if ((nStyle == C3dDisplaySystem::BACKGROUND_AMBIENT || nStyle == C3dDisplaySystem::BACKGROUND_SOLID) &&
+        pImage->GetAsString().find(c_pszGradientImage) != std::string::npos)
+        pImage->SetAsString(std::string());
+}
+
+void CTreeWindow::ApplyBackgroundSettings()
+{
+    C3dDisplaySystem& cView = m_c3dDisplaySystem;
+    OrlProperty* pColor = GetSetting(PROP_BACKGROUND_COLOR);
+    if (pColor != nullptr)
+        cView.SetBackgroundColor(PackedColor(pColor->GetAsColor()));
+    cView.SetBackgroundStyle(Int(PROP_BACKGROUND_STYLE));
+    cView.m_bShowGround = Bool(PROP_SHOW_GROUND);
+    cView.m_bShowHeight = Bool(PROP_SHOW_HEIGHT);
+    const float fContrast = Real(PROP_PANORAMA_CONTRAST);
+    const float fBrightness = Real(PROP_PANORAMA_BRIGHTNESS);
+    const float fRotation = Real(PROP_PANORAMA_ROTATION);
+    if (fContrast != cView.m_fPanoramaContrast || fBrightness != cView.m_fPanoramaBrightness ||
+        fRotation != cView.m_fPanoramaRotation)
+        cView.SetBackgroundAdjustments(fContrast, fBrightness, fRotation);
+    OrlProperty* pImage = GetSetting(PROP_BACKGROUND_IMAGE);
+    const std::string strImage = pImage != nullptr ? pImage->GetAsString() : std::string();
+    if (!m_bBackgroundImageApplied || strImage != m_strBackgroundImageApplied)
+    {
+        m_bBackgroundImageApplied = true;
+        m_strBackgroundImageApplied = strImage;
+        cView.RequestBackgroundImage(strImage);
+    }
 }
 
 bool CTreeWindow::IsPropertyVisible(OrlProperty* pProperty) const

@@ -76,6 +76,13 @@ void CTreeWindow::SlotViewport()
     Redraw();
 }
 
+void CTreeWindow::SlotViewportDisableBackground()
+{
+    m_c3dDisplaySystem.ToggleActiveViewportBackgroundRendering();
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+        pApp->RedrawActiveDisplaySystem();
+}
+
 void CTreeWindow::SlotNavigation()
 {
     const std::optional<QVariant> oData = ActionData(sender());

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace dvtest
@@ -115,7 +117,18 @@ protected:
         return false;
     }
 
-    // A point on the sample's leftmost branch: the middle of the first run of bright pixels at 46 % of the
+    // Whether a pixel is on the tree rather than the background, which the left edge of its row shows
+    // (the background changes colour with the height in the view, not across it).
+    static bool OnTree(const QImage& cImage, int nX, int nY)
+    {
+        const QRgb uiPixel = cImage.pixel(nX, nY);
+        const QRgb uiBackground = cImage.pixel(0, nY);
+        return std::max({std::abs(qRed(uiPixel) - qRed(uiBackground)),
+                         std::abs(qGreen(uiPixel) - qGreen(uiBackground)),
+                         std::abs(qBlue(uiPixel) - qBlue(uiBackground))}) > 30;
+    }
+
+    // A point on the sample's leftmost branch: the middle of the first run of tree pixels at 46 % of the
     // view's height; (-1, -1) when there is none.
     static QPoint BranchPoint(const QImage& cImage)
     {
@@ -123,22 +136,21 @@ protected:
         int nRun = 0;
         for (int nX = 0; nX < cImage.width(); ++nX)
         {
-            nRun = qRed(cImage.pixel(nX, nY)) > 140 ? nRun + 1 : 0;
+            nRun = OnTree(cImage, nX, nY) ? nRun + 1 : 0;
             if (nRun == 10)
                 return QPoint(nX - 5, nY);
         }
         return QPoint(-1, -1);
     }
 
-    // A point on the sample's trunk: the first bright pixel of the middle column below 60 % of the view's height,
-    // a few pixels in;
-    // (-1, -1) when there is none.
+    // A point on the sample's trunk: the first tree pixel of the middle column below 60 % of the view's
+    // height, a few pixels in; (-1, -1) when there is none.
     static QPoint TrunkPoint(const QImage& cImage)
     {
         const int nX = cImage.width() / 2;
         for (int nY = cImage.height() * 60 / 100; nY < cImage.height(); ++nY)
         {
-            if (qRed(cImage.pixel(nX, nY)) > 140)
+            if (OnTree(cImage, nX, nY))
                 return QPoint(nX, nY + 6);
         }
         return QPoint(-1, -1);

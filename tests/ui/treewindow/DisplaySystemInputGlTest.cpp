@@ -189,6 +189,8 @@ protected:
         ASSERT_TRUE(m_pWindow->LoadFile(c_strSample)) << c_strSample;
         m_pWindow->GetModel().Compute();
         View().AddObject(&m_pWindow->GetModel());
+        // This window sets up no light: its views show the solid colour, against which the tree is found.
+        View().SetBackgroundStyle(C3dDisplaySystem::BACKGROUND_SOLID);
         m_pGroup = std::make_unique<CDisplaySystemGroupWidget>(m_pWindow, nullptr, &m_cFormat, nullptr);
         Widget().setFixedSize(c_nWidth, c_nHeight);
         m_pWindow->m_pHost = &Widget();

@@ -39,10 +39,13 @@
 #include "tests/support/TestViewFormat.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QSurfaceFormat>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,6 +248,100 @@ TEST_F(TreeWindowInItsWidget, ShadowsOnKeepTheShadowMapAndShadowsOffWriteItsCons
     EXPECT_FALSE(dvtest::SysApp().Contains("shadows disabled"));
 }
 
+TEST_F(TreeWindowInItsWidget, TheGroundIsDarkerOnlyWithShadowsOnAndOnlyWhileItIsShown)
+{
+    CTreeWindow& cWindow = Open();
+    // One colour behind the ground, so that what the disc does to it can be counted.
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)->SetAsInt(C3dDisplaySystem::BACKGROUND_SOLID);
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
+    SetShadowQuality(0);
+    const QImage cOff = Frame();
+    SetShadowQuality(1);
+    const QImage cOn = Frame();
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GROUND)->SetAsBool(false);
+    const QImage cHidden = Frame();
+    // The lower third of the view, where the ground lies around the trunk: a pixel counts as darker when
+    // all its channels fell by more than 4.
+    auto Darker = [](const QImage& cFrom, const QImage& cTo)
+    {
+        int nCount = 0;
+        for (int y = 2 * cFrom.height() / 3; y < cFrom.height() - 20; ++y)
+            for (int x = 0; x < cFrom.width(); ++x)
+            {
+                const QRgb a = cFrom.pixel(x, y);
+                const QRgb b = cTo.pixel(x, y);
+                nCount +=
+                    qRed(b) < qRed(a) - 4 && qGreen(b) < qGreen(a) - 4 && qBlue(b) < qBlue(a) - 4 ? 1 : 0;
+            }
+        return nCount;
+    };
+    EXPECT_GT(Darker(cOff, cOn), 200);
+    EXPECT_EQ(Darker(cOn, cOff), 0);
+    // Without the ground the shadow has nothing to fall on.
+    EXPECT_GT(Darker(cHidden, cOn), 200);
+    EXPECT_LT(Darker(cOff, cHidden), 20);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/ground_shadow", 2, 40).Matches(cOn));
+}
+
+TEST_F(TreeWindowInItsWidget, ALetterboxedPictureFillsTheMiddleAndAPictureThatCannotBeReadLeavesTheColour)
+{
+    CTreeWindow& cWindow = Open();
+    QTemporaryDir cFolder;
+    QImage cRed(100, 100, QImage::Format_RGB888);
+    cRed.fill(QColor(255, 0, 0));
+    const QString strPicture = cFolder.filePath("red.png");
+    ASSERT_TRUE(cRed.save(strPicture, "PNG"));
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)
+        ->SetAsInt(C3dDisplaySystem::BACKGROUND_LETTERBOXED);
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_IMAGE)->SetAsString(strPicture.toStdString());
+    const QImage cFrame = Frame();
+    EXPECT_NE(cWindow.DisplaySystem().m_uiBackgroundTexture, 0u);
+    EXPECT_EQ(cWindow.DisplaySystem().m_nBackgroundWidth, 100);
+    // A square picture in a 320 x 240 view: bars of 40 pixels in the background colour on both sides.
+    const QRgb uiColour = qRgb(111, 126, 142);
+    auto Count = [&](const QImage& cImage, int nX0, int nX1, QRgb uiWanted)
+    {
+        int nCount = 0;
+        for (int y = 40; y < 180; ++y)
+            for (int x = nX0; x < nX1; ++x)
+            {
+                const QRgb c = cImage.pixel(x, y);
+                nCount += std::abs(qRed(c) - qRed(uiWanted)) <= 3 &&
+                                  std::abs(qGreen(c) - qGreen(uiWanted)) <= 3 &&
+                                  std::abs(qBlue(c) - qBlue(uiWanted)) <= 3
+                              ? 1
+                              : 0;
+            }
+        return nCount;
+    };
+    EXPECT_EQ(Count(cFrame, 0, 36, uiColour), 36 * 140);
+    EXPECT_GT(Count(cFrame, 44, 90, qRgb(255, 0, 0)), 46 * 140 / 2);
+    EXPECT_EQ(Count(cFrame, 0, 36, qRgb(255, 0, 0)), 0);
+
+    // The picture goes with the context and comes back in the next one.
+    m_pGroup->GetGlWidget()->makeCurrent();
+    cWindow.DisplaySystem().WindowDestroyed();
+    EXPECT_EQ(cWindow.DisplaySystem().m_uiBackgroundTexture, 0u);
+    cWindow.InitOpenGL();
+    m_pGroup->GetGlWidget()->doneCurrent();
+    EXPECT_GT(Count(Frame(), 44, 90, qRgb(255, 0, 0)), 46 * 140 / 2);
+
+    // A file that is no picture: one warning, no texture, the colour everywhere the picture was.
+    const QString strBroken = cFolder.filePath("broken.png");
+    QFile cFile(strBroken);
+    ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
+    cFile.write("not a picture");
+    cFile.close();
+    dvtest::SysApp().Clear();
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_IMAGE)->SetAsString(strBroken.toStdString());
+    const QImage cBroken = Frame();
+    EXPECT_EQ(cWindow.DisplaySystem().m_uiBackgroundTexture, 0u);
+    EXPECT_EQ(dvtest::SysApp().Count("cannot be shown"), 1);
+    EXPECT_EQ(Count(cBroken, 44, 90, qRgb(255, 0, 0)), 0);
+    EXPECT_GT(Count(cBroken, 44, 90, uiColour), 46 * 140 / 2);
+}
+
 TEST_F(TreeWindowInItsWidget, AShadowMapBeyondTheContextsLimitIsHeldToItWithOneWarning)
 {
     CTreeWindow& cWindow = Open();
@@ -276,6 +373,8 @@ TEST_F(TreeWindowInItsWidget, AScreenshotHasNoGridAndTheGridSettingComesBack)
 TEST_F(TreeWindowInItsWidget, TheShowLightSettingDrawsTheLightsCornerWidgetOrLeavesItOut)
 {
     CTreeWindow& cWindow = Open();
+    // One colour behind the corner, so that its absence shows as a plain square.
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)->SetAsInt(C3dDisplaySystem::BACKGROUND_SOLID);
     const int nSize = OrlLight::OverlaySize();
     auto Corner = [nSize](const QImage& cFrame)
     { return cFrame.copy(cFrame.width() - nSize, 0, nSize, nSize); };
