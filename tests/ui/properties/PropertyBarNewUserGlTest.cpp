@@ -69,12 +69,13 @@ protected:
         return pWindow;
     }
     // The pixels of a frame of the view that show the tree: bright on the dark background.
+    // The pixels of the tree, told from the background by the colour of their row's left edge.
     static int TreePixels(const QImage& cImage)
     {
         int nPixels = 0;
         for (int nY = 0; nY < cImage.height(); ++nY)
             for (int nX = 0; nX < cImage.width(); ++nX)
-                nPixels += qRed(cImage.pixel(nX, nY)) > 140 ? 1 : 0;
+                nPixels += OnTree(cImage, nX, nY) ? 1 : 0;
         return nPixels;
     }
     // A drag of the left button from one point of the screen to another, in ten moves.
