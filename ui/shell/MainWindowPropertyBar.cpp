@@ -7,6 +7,7 @@
 
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
+#include "scene/OrlLight.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -49,13 +50,14 @@ CTreeModel* MainWindow::GetActivePropertyModel()
 
 OrlSandboxIcon* MainWindow::GetActiveWind()
 {
-    // The document windows have no wind object of their own yet.
-    return nullptr;
+    CTreeModel* pModel = GetActivePropertyModel();
+    return pModel != nullptr ? pModel->GetFan() : nullptr;
 }
 
 OrlSandboxIcon* MainWindow::GetActiveLight()
 {
-    return nullptr;
+    CTreeModel* pModel = GetActivePropertyModel();
+    return pModel != nullptr ? pModel->GetLight() : nullptr;
 }
 
 void MainWindow::RunPropertyBarCommand(ECommand eCommand)

@@ -9,11 +9,15 @@
 
 #include "framework/OrlProperty.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/CFan.h"
+#include "scene/OrlLight.h"
 
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -187,5 +191,35 @@ TEST_F(PropertyBarInTheWindow, DeletingABranchPickedInTheViewEmptiesTheBar)
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
     Run(300);
     EXPECT_NE(nullptr, Model().FindGeneratorNamed(strName));
+}
+} // namespace
+
+namespace
+{
+// The start panel's "Wind" and "Lighting" buttons put the open document's wind object and light alone
+// in the bar (they found none before).
+TEST_F(PropertyBarInTheWindow, TheStartPanelsWindAndLightingButtonsShowTheDocumentsWindAndLight)
+{
+    struct SCase
+    {
+        const char* m_pszButton;
+        OrlPropertyContainer* m_pObject;
+    };
+    ASSERT_NE(Model().GetFan(), nullptr);
+    ASSERT_NE(Model().GetLight(), nullptr);
+    for (const SCase& c : {SCase{"Wind", Model().GetFan()}, SCase{"Lighting", Model().GetLight()}})
+    {
+        SCOPED_TRACE(c.m_pszButton);
+        QPushButton* pButton = nullptr;
+        for (QPushButton* p : m_pBar->m_pEditGroup->findChildren<QPushButton*>())
+            if (p->text() == QString::fromLatin1(c.m_pszButton))
+                pButton = p;
+        ASSERT_NE(pButton, nullptr);
+        ASSERT_TRUE(pButton->isEnabled());
+        pButton->click();
+        Run(300);
+        EXPECT_TRUE(c.m_pObject->IsSelected());
+        EXPECT_TRUE(Shows(*m_pBar, {c.m_pObject}));
+    }
 }
 } // namespace
