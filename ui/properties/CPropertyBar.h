@@ -50,6 +50,8 @@ public:
     // The window that docks the bar; none in tests without one.
     void SetHost(CPropertyBarHost* pHost) { m_pHost = pHost; }
     // Installs the free-hand editing panel (owned by the bar from then on), shown in free-hand editing.
+    // Each refill in free-hand editing calls its slot ShowCorrectPane() and UpdateFreehandGUI its slot
+    // UpdateGUI(), where the panel has them.
     void SetFreehandWidget(QWidget* pWidget);
 
     // --- Selection and rows ---
@@ -75,6 +77,8 @@ public:
     CScrollableToolbox* GetToolbox() const { return m_pToolbox; }
     // Refreshes the free-hand panel.
     void UpdateFreehandGUI();
+    // Calls the panel's slot of that name without arguments; false when it has none.
+    static bool InvokeFreehandSlot(QWidget* pPanel, const char* pszSlot);
 
     // --- Favourites ---
     void AddPropertyToFavorites(const std::string& strType, const std::string& strName);

@@ -244,8 +244,20 @@ void CPropertyBar::BuildStartPanel(QWidget* pMain)
 
 void CPropertyBar::UpdateFreehandGUI()
 {
-    if (m_pFreehandWidget != nullptr)
+    if (m_pFreehandWidget == nullptr)
+        return;
+    if (!InvokeFreehandSlot(m_pFreehandWidget, "UpdateGUI"))
         m_pFreehandWidget->update();
+}
+
+bool CPropertyBar::InvokeFreehandSlot(QWidget* pPanel, const char* pszSlot)
+{
+    // The panel is made above the bar (the editing tools); a slot it does not have is not called, so
+    // that the bar's own placeholder needs none.
+    const QByteArray strSignature = QByteArray(pszSlot) + "()";
+    if (pPanel->metaObject()->indexOfMethod(strSignature.constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(pPanel, pszSlot, Qt::DirectConnection);
 }
 
 void CPropertyBar::SlotEditModeChanged()

@@ -182,7 +182,7 @@ void CPropertyBar::Refill()
         m_pToolbox->hide();
         m_pSimpleWidget->hide();
         m_pFreehandWidget->show();
-        UpdateFreehandGUI();
+        InvokeFreehandSlot(m_pFreehandWidget, "ShowCorrectPane");
         m_pRibbon->show();
     }
     else if (m_vContainers.empty())

@@ -560,3 +560,49 @@ TEST_F(PropertyBarTest, RandomizeWithoutAModelSaysSoAndTheModeChoiceIsStored)
     EXPECT_FALSE(QSettings().value("preferences/m_bBasicMode").toBool());
     QSettings().remove("preferences/m_bBasicMode");
 }
+
+namespace
+{
+// A free-hand panel as the editing tools install one: it counts the bar's calls.
+class CCountingPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    int m_nPanes = 0;
+    int m_nUpdates = 0;
+
+public slots:
+    void ShowCorrectPane() { ++m_nPanes; }
+    void UpdateGUI() { ++m_nUpdates; }
+};
+} // namespace
+
+// In free-hand editing the bar shows the free-hand panel in place of its pages and tells it to show the
+// current tool's page; in the other modes the panel is hidden. The placeholder the bar starts with has
+// neither slot and is only shown.
+TEST_F(PropertyBarTest, FreeHandEditingShowsThePanelInPlaceOfThePagesAndTellsItToShowTheToolsPage)
+{
+    dvtest::SysApp().SetEditMode(2);
+    m_pBar->SelectionChanged({m_pTrunk}, true);
+    EXPECT_FALSE(m_pBar->m_pFreehandWidget->isHidden());
+    EXPECT_TRUE(Toolbox().isHidden());
+    m_pBar->UpdateFreehandGUI();
+
+    auto* pPanel = new CCountingPanel;
+    m_pBar->SetFreehandWidget(pPanel);
+    EXPECT_EQ(m_pBar->m_pFreehandWidget, pPanel);
+    EXPECT_FALSE(pPanel->isHidden());
+    m_pBar->SelectionChanged({m_pTrunk}, true);
+    EXPECT_EQ(pPanel->m_nPanes, 1);
+    m_pBar->UpdateFreehandGUI();
+    EXPECT_EQ(pPanel->m_nUpdates, 1);
+
+    dvtest::SysApp().SetEditMode(0);
+    m_pBar->SelectionChanged({m_pTrunk}, true);
+    EXPECT_TRUE(pPanel->isHidden());
+    EXPECT_FALSE(Toolbox().isHidden());
+    EXPECT_EQ(pPanel->m_nPanes, 1);
+}
+
+#include "PropertyBarTest.moc"
