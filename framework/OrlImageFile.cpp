@@ -518,3 +518,27 @@ std::string OrlImageFile::LowerExtension(const std::string& strPath)
     }
     return strExtension;
 }
+
+FIBITMAP* OrlImageFile::OpenRgbFloats(const std::string& strPath, bool& bDisplayEncoded,
+                                      std::string& strReason)
+{
+    const std::string strExtension = LowerExtension(strPath);
+    bDisplayEncoded = strExtension != "hdr" && strExtension != "exr";
+    FIBITMAP* pLoaded = OpenBitmap(strPath, strReason);
+    if (pLoaded == nullptr)
+        return nullptr;
+    FIBITMAP* pImage = ToRgbFloats(pLoaded);
+    FreeImage_Unload(pLoaded);
+    if (pImage == nullptr)
+    {
+        strReason = "the picture cannot be turned into floating-point colours (out of memory?)";
+        return nullptr;
+    }
+    if (FreeImage_GetWidth(pImage) < 1 || FreeImage_GetHeight(pImage) < 1)
+    {
+        FreeImage_Unload(pImage);
+        strReason = "the picture is empty";
+        return nullptr;
+    }
+    return pImage;
+}

@@ -53,6 +53,12 @@ FIBITMAP* OpenBitmap(const std::string& strPath, std::string& strReason);
 // 0..1); other pictures go through the library's conversion.
 FIBITMAP* ToRgbFloats(FIBITMAP* pSource);
 
+// The picture decoded (OpenBitmap) and turned into three-channel 32-bit float RGB (ToRgbFloats), or null
+// with the reason when it cannot be read or converted or has no pixel; bDisplayEncoded tells whether its
+// channels are display-encoded (any file but Radiance and OpenEXR, by the lower-case extension). The
+// caller unloads it.
+FIBITMAP* OpenRgbFloats(const std::string& strPath, bool& bDisplayEncoded, std::string& strReason);
+
 // The file name's extension after the last '.' (not one of a folder), in lower case; empty without one.
 std::string LowerExtension(const std::string& strPath);
 

@@ -372,27 +372,14 @@ bool OrlLight::LoadEnvironmentBase(const std::string& strPath, std::vector<float
                                    std::string& strReason)
 {
     vBase.clear();
-    BitmapPtr pLoaded(OrlImageFile::OpenBitmap(strPath, strReason));
-    if (!pLoaded)
-    {
-        return false;
-    }
-    BitmapPtr pImage(OrlImageFile::ToRgbFloats(pLoaded.get()));
-    pLoaded.reset();
+    bool bDisplayEncoded = true;
+    BitmapPtr pImage(OrlImageFile::OpenRgbFloats(strPath, bDisplayEncoded, strReason));
     if (!pImage)
     {
-        strReason = "the picture cannot be turned into floating-point colours (out of memory?)";
         return false;
     }
     const int nWidth = static_cast<int>(FreeImage_GetWidth(pImage.get()));
     const int nHeight = static_cast<int>(FreeImage_GetHeight(pImage.get()));
-    if (nWidth < 1 || nHeight < 1)
-    {
-        strReason = "the picture is empty";
-        return false;
-    }
-    const std::string strExtension = OrlImageFile::LowerExtension(strPath);
-    const bool bDisplayEncoded = strExtension != "hdr" && strExtension != "exr";
     const int nHalf = nWidth / 2;
     // The image with its own wrapped continuation on both sides: columns h .. W - 1, the image, 0 .. h - 1.
     BitmapPtr pPadded(FreeImage_AllocateT(FIT_RGBF, 2 * nWidth, nHeight));

@@ -224,25 +224,12 @@ bool C3dDisplaySystem::LoadBackgroundPixels(const std::string& strPath, SBackgro
                                             std::string& strReason)
 {
     sPixels = SBackgroundPixels();
-    BitmapPtr pLoaded(OrlImageFile::OpenBitmap(strPath, strReason));
-    if (!pLoaded)
-        return false;
-    BitmapPtr pImage(OrlImageFile::ToRgbFloats(pLoaded.get()));
-    pLoaded.reset();
+    bool bDisplayEncoded = true;
+    BitmapPtr pImage(OrlImageFile::OpenRgbFloats(strPath, bDisplayEncoded, strReason));
     if (!pImage)
-    {
-        strReason = "the picture cannot be turned into floating-point colours (out of memory?)";
         return false;
-    }
     const int nWidth = static_cast<int>(FreeImage_GetWidth(pImage.get()));
     const int nHeight = static_cast<int>(FreeImage_GetHeight(pImage.get()));
-    if (nWidth < 1 || nHeight < 1)
-    {
-        strReason = "the picture is empty";
-        return false;
-    }
-    const std::string strExtension = OrlImageFile::LowerExtension(strPath);
-    const bool bDisplayEncoded = strExtension != "hdr" && strExtension != "exr";
     FIBITMAP* pRows = pImage.get();
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < nHeight; ++y)
