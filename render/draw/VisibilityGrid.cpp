@@ -63,24 +63,24 @@ SSettings SettingsOf(int eType)
     SSettings s;
     switch (eType)
     {
-    case 0:
-        s.m_bLodRings = true;
-        break;
-    case 2:
-        s.m_nResolution = 64;
-        break;
-    case 3:
-        s.m_nResolution = 128;
-        s.m_nTile = 128;
-        s.m_nSmoothing = 2;
-        break;
-    case 4:
-        s.m_nResolution = 256;
-        s.m_nTile = 256;
-        s.m_nSmoothing = 3;
-        break;
-    default:
-        break;
+        case 0:
+            s.m_bLodRings = true;
+            break;
+        case 2:
+            s.m_nResolution = 64;
+            break;
+        case 3:
+            s.m_nResolution = 128;
+            s.m_nTile = 128;
+            s.m_nSmoothing = 2;
+            break;
+        case 4:
+            s.m_nResolution = 256;
+            s.m_nTile = 256;
+            s.m_nSmoothing = 3;
+            break;
+        default:
+            break;
     }
     s.m_nSide = c_nTilesPerRow * s.m_nTile;
     return s;
@@ -191,7 +191,8 @@ void Linearise(std::vector<float>& vImage, const std::vector<SVisibilityView>& v
         const int nY0 = nTile * (i / c_nTilesPerRow);
         for (int y = 0; y < nTile; ++y)
         {
-            float* pRow = vImage.data() + static_cast<std::size_t>(nY0 + y) * static_cast<std::size_t>(nSide) +
+            float* pRow = vImage.data() +
+                          static_cast<std::size_t>(nY0 + y) * static_cast<std::size_t>(nSide) +
                           static_cast<std::size_t>(nX0);
             for (int x = 0; x < nTile; ++x)
             {
@@ -208,7 +209,10 @@ void CloseGaps(std::vector<float>& vImage, int nSide)
         return;
     const std::vector<float> vCopy(vImage);
     const auto At = [&vCopy, nSide](int x, int y)
-    { return vCopy[static_cast<std::size_t>(y) * static_cast<std::size_t>(nSide) + static_cast<std::size_t>(x)]; };
+    {
+        return vCopy[static_cast<std::size_t>(y) * static_cast<std::size_t>(nSide) +
+                     static_cast<std::size_t>(x)];
+    };
 #pragma omp parallel for
     for (int y = 0; y < nSide; ++y)
     {
@@ -226,8 +230,8 @@ void CloseGaps(std::vector<float>& vImage, int nSide)
                         fValue = std::min(fValue, At(nx, ny));
                 }
             }
-            vImage[static_cast<std::size_t>(y) * static_cast<std::size_t>(nSide) + static_cast<std::size_t>(x)] =
-                fValue;
+            vImage[static_cast<std::size_t>(y) * static_cast<std::size_t>(nSide) +
+                   static_cast<std::size_t>(x)] = fValue;
         }
     }
 }
@@ -268,17 +272,20 @@ void EvaluateCells(const std::vector<float>& vImage, const std::vector<SVisibili
         {
             const SVisibilityView& sView = vViews[static_cast<std::size_t>(j)];
             const OrlVec3 q = sView.m_matViewProjection * p;
-            const int cx = std::max(0, std::min(static_cast<int>((q.x * 0.5f + 0.5f) * static_cast<float>(nTile) + 0.5f),
-                                                nTile - 1));
-            const int cy = std::max(0, std::min(static_cast<int>((q.y * 0.5f + 0.5f) * static_cast<float>(nTile) + 0.5f),
-                                                nTile - 1));
-            const float w =
-                vImage[static_cast<std::size_t>(cx + nTile * (j % c_nTilesPerRow)) +
-                       static_cast<std::size_t>(nSide) * static_cast<std::size_t>(cy + nTile * (j / c_nTilesPerRow))];
+            const int cx =
+                std::max(0, std::min(static_cast<int>((q.x * 0.5f + 0.5f) * static_cast<float>(nTile) + 0.5f),
+                                     nTile - 1));
+            const int cy =
+                std::max(0, std::min(static_cast<int>((q.y * 0.5f + 0.5f) * static_cast<float>(nTile) + 0.5f),
+                                     nTile - 1));
+            const float w = vImage[static_cast<std::size_t>(cx + nTile * (j % c_nTilesPerRow)) +
+                                   static_cast<std::size_t>(nSide) *
+                                       static_cast<std::size_t>(cy + nTile * (j / c_nTilesPerRow))];
             if (!(w < c_fBackground))
                 continue;
             ++nCounted;
-            const float zq = static_cast<float>(static_cast<int>((q.z + 1.0f) * 0.5f / fQuantum + 0.5f)) * fQuantum;
+            const float zq =
+                static_cast<float>(static_cast<int>((q.z + 1.0f) * 0.5f / fQuantum + 0.5f)) * fQuantum;
             const float n = sView.m_fNear, f = sView.m_fFar;
             const float zl = 2.0f * n / (n + f - (f - n) * zq);
             if (w >= zl)
@@ -288,7 +295,8 @@ void EvaluateCells(const std::vector<float>& vImage, const std::vector<SVisibili
             }
         }
         vecSum.Normalize();
-        vLookup[static_cast<std::size_t>(nCell)] = OrlVec4(vecSum.x, vecSum.y, vecSum.z, Visibility(nSeen, nCounted));
+        vLookup[static_cast<std::size_t>(nCell)] =
+            OrlVec4(vecSum.x, vecSum.y, vecSum.z, Visibility(nSeen, nCounted));
     }
 }
 
@@ -298,8 +306,10 @@ void Smooth(std::vector<OrlVec4>& vLookup, int nResolution)
     if (N <= 0 || vLookup.size() != static_cast<std::size_t>(N) * N * N)
         return;
     const std::vector<OrlVec4> vCopy(vLookup);
-    const auto Index = [N](int x, int y, int z)
-    { return static_cast<std::size_t>(x) + static_cast<std::size_t>(N) * (y + static_cast<std::size_t>(N) * z); };
+    const auto Index = [N](int x, int y, int z) {
+        return static_cast<std::size_t>(x) +
+               static_cast<std::size_t>(N) * (y + static_cast<std::size_t>(N) * z);
+    };
 #pragma omp parallel for
     for (int z = 0; z < N; ++z)
     {
@@ -327,7 +337,8 @@ void Smooth(std::vector<OrlVec4>& vLookup, int nResolution)
     }
 }
 
-OrlVec4 Sample(const std::vector<OrlVec4>& vLookup, int nResolution, const SBox& sBox, const OrlVec3& vecPoint)
+OrlVec4 Sample(const std::vector<OrlVec4>& vLookup, int nResolution, const SBox& sBox,
+               const OrlVec3& vecPoint)
 {
     const int N = nResolution;
     if (N < 2 || vLookup.size() != static_cast<std::size_t>(N) * N * N)
@@ -347,8 +358,9 @@ OrlVec4 Sample(const std::vector<OrlVec4>& vLookup, int nResolution, const SBox&
             aiCell[a] = k[a] + (bUpper ? 1 : 0);
             fWeight *= bUpper ? f[a] : 1.0f - f[a];
         }
-        const std::size_t nIndex = static_cast<std::size_t>(aiCell[0]) +
-                                   static_cast<std::size_t>(N) * (aiCell[1] + static_cast<std::size_t>(N) * aiCell[2]);
+        const std::size_t nIndex =
+            static_cast<std::size_t>(aiCell[0]) +
+            static_cast<std::size_t>(N) * (aiCell[1] + static_cast<std::size_t>(N) * aiCell[2]);
         Add(vecResult, Scaled(vLookup[nIndex], fWeight));
     }
     return vecResult;
@@ -368,7 +380,8 @@ void ApplyToBuffers(const std::vector<CTreeBuffer*>& vBuffers, const std::vector
                     const std::vector<OrlMatrix4>& vTransforms, int nFirstTransformed,
                     const std::vector<OrlVec4>& vLookup, int nResolution, const SBox& sBox)
 {
-    if (nResolution < 2 || vLookup.size() != static_cast<std::size_t>(nResolution) * nResolution * nResolution ||
+    if (nResolution < 2 ||
+        vLookup.size() != static_cast<std::size_t>(nResolution) * nResolution * nResolution ||
         sBox.IsDegenerate())
         return;
     const OrlVec3 vecOffset = sBox.m_vecSize / 128.0f;
@@ -380,7 +393,8 @@ void ApplyToBuffers(const std::vector<CTreeBuffer*>& vBuffers, const std::vector
         CSkinVertex* pVertices = pBuffer != nullptr ? pBuffer->GetVertexData() : nullptr;
         if (pVertices == nullptr)
             continue;
-        const bool bTwoSided = static_cast<std::size_t>(i) >= vTwoSided.size() || vTwoSided[static_cast<std::size_t>(i)];
+        const bool bTwoSided =
+            static_cast<std::size_t>(i) >= vTwoSided.size() || vTwoSided[static_cast<std::size_t>(i)];
         const std::size_t nTransform = static_cast<std::size_t>(i - nFirstTransformed);
         const OrlMatrix4* pTransform =
             i >= nFirstTransformed && nTransform < vTransforms.size() ? &vTransforms[nTransform] : nullptr;
@@ -389,7 +403,8 @@ void ApplyToBuffers(const std::vector<CTreeBuffer*>& vBuffers, const std::vector
         {
             CSkinVertex& sVertex = pVertices[v];
             const OrlVec3& n = sVertex.m_vecNormal;
-            OrlVec3 p(sVertex.m_vecPosition.x + n.x * vecOffset.x, sVertex.m_vecPosition.y + n.y * vecOffset.y,
+            OrlVec3 p(sVertex.m_vecPosition.x + n.x * vecOffset.x,
+                      sVertex.m_vecPosition.y + n.y * vecOffset.y,
                       sVertex.m_vecPosition.z + n.z * vecOffset.z);
             if (pTransform != nullptr)
                 p = *pTransform * p;
@@ -435,7 +450,8 @@ SVisibilityInfo Summarise(const std::vector<CSkin*>& vSkins, const std::vector<O
     sInfo.m_fMaxVisibility = 0.0f;
     sInfo.m_fMeanVisibility = 0.0f;
     if (vLookup.empty() || nResolution < 2 ||
-        vLookup.size() != static_cast<std::size_t>(nResolution) * nResolution * nResolution || sBox.IsDegenerate())
+        vLookup.size() != static_cast<std::size_t>(nResolution) * nResolution * nResolution ||
+        sBox.IsDegenerate())
         return sInfo;
     // The samples are taken in parallel and summed in vertex order, so that the sums do not depend on
     // the thread count.

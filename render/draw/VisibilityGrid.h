@@ -86,7 +86,8 @@ void Smooth(std::vector<OrlVec4>& vLookup, int nResolution);
 
 // The trilinear blend of the eight cells around p (border cells outside the box; extrapolated beyond
 // its maximum). The lookup must hold N^3 cells, N at least 2.
-OrlVec4 Sample(const std::vector<OrlVec4>& vLookup, int nResolution, const SBox& sBox, const OrlVec3& vecPoint);
+OrlVec4 Sample(const std::vector<OrlVec4>& vLookup, int nResolution, const SBox& sBox,
+               const OrlVec3& vecPoint);
 // The ambient occlusion of a vertex from its sample: the visibility times 0.5 + 0.5 c, c the cosine of
 // the sample's direction with the normal, taken as |c| for two-sided faces and as -c for one-sided ones.
 // A sample of visibility 1 or more is returned as it is.

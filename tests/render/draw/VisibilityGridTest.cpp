@@ -197,7 +197,8 @@ TEST(VisibilityGrid, CellsThatNoViewSeesGeometryBehindAreVisibleWithoutDirection
     for (int z = 1; z < 3; ++z)
         for (int y = 1; y < 3; ++y)
             for (int x = 1; x < 3; ++x)
-                EXPECT_NEAR(vLookup[static_cast<std::size_t>(x + 4 * (y + 4 * z))].w, Visibility(0, 64), 1e-6f);
+                EXPECT_NEAR(vLookup[static_cast<std::size_t>(x + 4 * (y + 4 * z))].w, Visibility(0, 64),
+                            1e-6f);
 }
 
 TEST(VisibilityGrid, SmoothingKeepsAUniformLookupAndPullsAnOutlierTowardsItsNeighbours)
@@ -222,11 +223,13 @@ TEST(VisibilityGrid, TrilinearSamplingAtCornersMidpointsAndOutsideTheBox)
     const SBox sBox = UnitBox();
     for (int i = 0; i < 8; ++i)
     {
-        const OrlVec3 p(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), static_cast<float>(i >> 2));
+        const OrlVec3 p(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
+                        static_cast<float>(i >> 2));
         EXPECT_FLOAT_EQ(Sample(vLookup, 2, sBox, p).w, afVisibility[i]) << i;
     }
     EXPECT_FLOAT_EQ(Sample(vLookup, 2, sBox, OrlVec3(0.5f, 0.0f, 0.0f)).w, 0.5f);
-    EXPECT_FLOAT_EQ(Sample(vLookup, 2, sBox, OrlVec3(0.0f, 0.5f, 0.5f)).w, (0.0f + 0.2f + 0.6f + 0.1f) / 4.0f);
+    EXPECT_FLOAT_EQ(Sample(vLookup, 2, sBox, OrlVec3(0.0f, 0.5f, 0.5f)).w,
+                    (0.0f + 0.2f + 0.6f + 0.1f) / 4.0f);
     float fMean = 0.0f;
     for (float f : afVisibility)
         fMean += f / 8.0f;
@@ -247,9 +250,10 @@ TEST(VisibilityGrid, TwoSidedFacesKeepHalfAndOneSidedFacesFollowTheOpenDirection
         bool m_bTwoSided;
         float m_fExpected;
     };
-    for (const SCase& c : {SCase{OrlVec3(0.0f, 0.0f, -1.0f), false, 0.6f}, SCase{OrlVec3(0.0f, 0.0f, 1.0f), false, 0.0f},
-                           SCase{OrlVec3(1.0f, 0.0f, 0.0f), false, 0.3f}, SCase{OrlVec3(0.0f, 0.0f, -1.0f), true, 0.6f},
-                           SCase{OrlVec3(0.0f, 0.0f, 1.0f), true, 0.6f}, SCase{OrlVec3(1.0f, 0.0f, 0.0f), true, 0.3f}})
+    for (const SCase& c :
+         {SCase{OrlVec3(0.0f, 0.0f, -1.0f), false, 0.6f}, SCase{OrlVec3(0.0f, 0.0f, 1.0f), false, 0.0f},
+          SCase{OrlVec3(1.0f, 0.0f, 0.0f), false, 0.3f}, SCase{OrlVec3(0.0f, 0.0f, -1.0f), true, 0.6f},
+          SCase{OrlVec3(0.0f, 0.0f, 1.0f), true, 0.6f}, SCase{OrlVec3(1.0f, 0.0f, 0.0f), true, 0.3f}})
         EXPECT_FLOAT_EQ(VertexOcclusion(vecSample, c.m_vecNormal, c.m_bTwoSided), c.m_fExpected)
             << c.m_vecNormal.z << " " << c.m_bTwoSided;
     // Fully visible: no direction factor.
@@ -336,7 +340,8 @@ TEST(VisibilityGrid, SummaryOfSkinsAndItsDefaultRecords)
     EXPECT_LT(s.m_vecSecond.x, -0.99f);
 
     // Without a lookup or with a degenerate box: the minimum at FLT_MAX and zeros.
-    for (const SVisibilityInfo& sNone : {Summarise(vSkins, {}, 2, sBox), Summarise(vSkins, vLookup, 2, SBox())})
+    for (const SVisibilityInfo& sNone :
+         {Summarise(vSkins, {}, 2, sBox), Summarise(vSkins, vLookup, 2, SBox())})
     {
         EXPECT_EQ(sNone.m_fMinVisibility, FLT_MAX);
         EXPECT_FLOAT_EQ(sNone.m_fMaxVisibility, 0.0f);
@@ -354,9 +359,11 @@ TEST(VisibilityGrid, EveryStageGivesTheSameBitsOnOneAndSixteenThreads)
     for (int y = 0; y < nSide; ++y)
         for (int x = 0; x < nSide; ++x)
         {
-            const float dx = static_cast<float>(x % nTile) - 16.0f, dy = static_cast<float>(y % nTile) - 12.0f;
+            const float dx = static_cast<float>(x % nTile) - 16.0f,
+                        dy = static_cast<float>(y % nTile) - 12.0f;
             if (dx * dx + dy * dy < 100.0f && (x + 3 * y) % 7 != 0)
-                vDepth[static_cast<std::size_t>(y) * nSide + x] = 0.3f + 0.002f * static_cast<float>((x * 7 + y) % 97);
+                vDepth[static_cast<std::size_t>(y) * nSide + x] =
+                    0.3f + 0.002f * static_cast<float>((x * 7 + y) % 97);
         }
     const int nThreads = omp_get_max_threads();
     std::vector<std::vector<OrlVec4>> vResults;
