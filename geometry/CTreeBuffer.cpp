@@ -182,6 +182,15 @@ unsigned int CTreeBuffer::NumVertices() const
                                     : static_cast<unsigned int>(m_vVertices.size());
 }
 
+CSkinVertex* CTreeBuffer::GetVertexData()
+{
+    if (m_pDirectSkin != nullptr)
+    {
+        return m_pDirectSkin->GetVertices();
+    }
+    return m_vVertices.empty() ? nullptr : m_vVertices.data();
+}
+
 const CSkinVertex* CTreeBuffer::GetVertexData() const
 {
     if (m_pDirectSkin != nullptr)

@@ -142,6 +142,8 @@ public:
     const std::vector<CSkinVertex>& GetVertices() const { return m_vVertices; }
     // The vertices drawn: the direct skin's or the own copy; null when there are none.
     const CSkinVertex* GetVertexData() const;
+    // The same vertices for changes in place (the ambient occlusion); RefreshVB uploads them again.
+    CSkinVertex* GetVertexData();
     const CSkin* GetDirectSkin() const { return m_pDirectSkin; }
     const std::vector<unsigned int>& GetIndices() const { return m_vIndices; }
     // True while the current content is in the buffer objects (Finish uploaded it and no upload failed).

@@ -37,8 +37,9 @@ public:
     virtual int GetLightProjectorCount() const { return 0; }
     // Puts every leaf (bLeaves) or frond (bFronds) generator on the global lighting.
     virtual void SetLightGeneratorsToGlobal(bool /*bLeaves*/, bool /*bFronds*/) {}
-    // Recomputes or clears the model's ambient occlusion.
-    virtual void ComputeAmbientOcclusion() {}
+    // Asks for the model's ambient occlusion to be rendered and computed again (at the light's quality),
+    // or clears it.
+    virtual void RequestAmbientOcclusion() {}
     virtual void ClearAmbientOcclusion() {}
 
     // --- The windows that show the model ---

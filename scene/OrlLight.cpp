@@ -497,7 +497,7 @@ void OrlLight::React(unsigned int uiReactions)
     }
     if ((uiReactions & REACT_OCCLUSION) != 0 && m_pHost != nullptr)
     {
-        m_pHost->ComputeAmbientOcclusion();
+        m_pHost->RequestAmbientOcclusion();
     }
     if ((uiReactions & REACT_BACKGROUND) != 0 && m_pHost != nullptr)
     {
@@ -859,7 +859,7 @@ void OrlLight::ButtonPressed(OrlProperty* pProperty)
     {
         if (m_pHost != nullptr)
         {
-            m_pHost->ComputeAmbientOcclusion();
+            m_pHost->RequestAmbientOcclusion();
         }
     }
     else if (strName == "Ambient Occlusion:Computation:Clear")

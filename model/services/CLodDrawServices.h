@@ -30,6 +30,8 @@ public:
     {
     }
     virtual void ComputeAmbientOcclusion(CTreeModel* /*pModel*/) {}
+    // Sets the ambient occlusion of every render buffer of the model back to 1 (unoccluded).
+    virtual void ClearAmbientOcclusion(CTreeModel* /*pModel*/) {}
 };
 
 // The installed level-of-detail drawing; a neutral object that does nothing while none is installed.

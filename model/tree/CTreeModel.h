@@ -1352,7 +1352,8 @@ public:
     // The global lighting projects normals onto the forces that ask for it.
     int GetLightProjectorCount() const override { return NumProjectors(); }
     void SetLightGeneratorsToGlobal(bool bLeaves, bool bFronds) override;
-    void ComputeAmbientOcclusion() override;
+    // Through the view notices: the window that draws the model renders the lookup and computes.
+    void RequestAmbientOcclusion() override;
     void ClearAmbientOcclusion() override;
     bool HasLightWindow() const override;
     void RedrawLightWindows() override;
@@ -1439,6 +1440,37 @@ public:
     // Disables every client array and generic attribute array that the tree buffers enable.
     void DisableVertexBufferFormats();
 
+    // --- Ambient occlusion and visibility lookups (CTreeModelLight.cpp; the drawing layer computes) ---
+    // What RenderVisibilityLookup renders: the level-of-detail lookup, or the ambient-occlusion lookup at
+    // the light's quality (the values of its "Ambient Occlusion:Quality"; any other value counts as low).
+    enum EVisibilityType
+    {
+        VISIBILITY_LOD = 0,
+        VISIBILITY_LOW = 1,
+        VISIBILITY_MEDIUM = 2,
+        VISIBILITY_HIGH = 3,
+        VISIBILITY_ULTRA = 4
+    };
+    // Renders the lookup of the type (a context of the main window made current); nothing for a model
+    // without a start node or with empty extents.
+    void RenderVisibilityLookup(int eType);
+    // Writes the ambient-occlusion lookup into the vertices of every render buffer (generators and
+    // geometry forces) and uploads them; nothing while the lookup is empty.
+    void ComputeAmbientOcclusion();
+    // The summary of the skins from the level-of-detail lookup (the default record for no vertices).
+    SVisibilityInfo ComputeVisibilityInfo(std::vector<CSkin*>& vSkins);
+
+    // The lookups: N x N x N cells (x + N (y + N z)) of the mean direction seen from (xyz) and the
+    // visibility (w). Each stays until the next render of its kind.
+    int m_nAoLookupResolution = 0;
+    std::vector<OrlVec4> m_vAoLookup;
+    int m_nLodLookupResolution = 0;
+    std::vector<OrlVec4> m_vLodLookup;
+    // The level-of-detail lookup was rendered since the last compute.
+    bool m_bLodLookupValid = false;
+    // The draw flags stored without a redraw or a menu update (the lookup's own pass).
+    void StoreDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
+
     // The drawing statistics that the generators count into (defined with CGenerator).
     using SStats = SModelStats;
 
@@ -1450,7 +1482,6 @@ public:
     bool m_bUnwrapStale = false;
     bool m_bLodsDirty = true;
     bool m_bLodVisibilityCurrent = false;
-    bool m_bLodVisibilityRendered = false;
     bool m_bHighlightBuffersDirty = true;
     bool m_bWindAnchorDirty = false;
     bool m_bCollisionPending = false;

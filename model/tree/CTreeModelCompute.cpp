@@ -72,7 +72,7 @@ bool CTreeModel::Compute()
     m_bComputing = true;
     if (!m_bLodVisibilityCurrent)
     {
-        m_bLodVisibilityRendered = false;
+        m_bLodLookupValid = false;
     }
     Preprocess();
     if (m_pRuleScript != nullptr && m_pRuleScript->ShouldComputeForTimeline())

@@ -209,6 +209,10 @@ void CTreeModel::PrepareToDraw(const OrlCameraDescription* pCamera)
     if (m_bRebuildVertexBuffers)
     {
         CreateVertexBuffers(0, false);
+        // Refilled buffers carry the skins' own occlusion: the lookup there is goes back in (not while
+        // the lookup itself is rendered, whose pass keeps the drawing context current).
+        if (!m_bVisibilityRender)
+            ComputeAmbientOcclusion();
     }
     if (m_bRebuildNodePercentBuffers)
     {

@@ -3,6 +3,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "model/base/CDravolithBaseObject.h"
+#include "model/services/CLodDrawServices.h"
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlSysApp.h"
@@ -47,14 +48,31 @@ void CTreeModel::SetLightGeneratorsToGlobal(bool bLeaves, bool bFronds)
     SetGeneratorsToGlobalLighting(bLeaves, bFronds);
 }
 
-void CTreeModel::ComputeAmbientOcclusion()
+void CTreeModel::RequestAmbientOcclusion()
 {
     ViewNotices().ComputeAmbientOcclusion(this);
 }
 
 void CTreeModel::ClearAmbientOcclusion()
 {
-    ViewNotices().ClearAmbientOcclusion(this);
+    LodDrawServices().ClearAmbientOcclusion(this);
+}
+
+void CTreeModel::RenderVisibilityLookup(int eType)
+{
+    LodDrawServices().RenderVisibilityLookup(this, eType);
+}
+
+void CTreeModel::ComputeAmbientOcclusion()
+{
+    LodDrawServices().ComputeAmbientOcclusion(this);
+}
+
+SVisibilityInfo CTreeModel::ComputeVisibilityInfo(std::vector<CSkin*>& vSkins)
+{
+    SVisibilityInfo sInfo;
+    LodDrawServices().ComputeVisibilityInfo(this, vSkins, false, sInfo);
+    return sInfo;
 }
 
 bool CTreeModel::HasLightWindow() const

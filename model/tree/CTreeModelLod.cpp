@@ -192,10 +192,10 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
     {
         return;
     }
-    if (!m_bLodVisibilityRendered)
+    if (!m_bLodLookupValid)
     {
         LodDrawServices().RenderVisibilityLookup(this, 0);
-        m_bLodVisibilityRendered = true;
+        m_bLodLookupValid = true;
     }
     const auto fnAmount = [nCount](int nLod)
     { return static_cast<float>(nLod) / static_cast<float>(nCount - 1); };

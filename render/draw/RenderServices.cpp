@@ -107,6 +107,7 @@ void SRenderServices::FillIn(SModelServices& sServices, bool bPicking)
 {
     sServices.m_pStageDraw = &m_cStageDraw;
     sServices.m_pExport = &m_cExport;
+    sServices.m_pLodDraw = &m_cVisibility;
     if (bPicking)
         sServices.m_pPick = &m_cPick;
 }

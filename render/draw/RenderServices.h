@@ -13,6 +13,8 @@
 //
 // Threading: GUI thread, with the drawing context current.
 
+#include "render/draw/CVisibilityLookup.h"
+
 #include "model/services/CExportServices.h"
 #include "model/services/CPickServices.h"
 #include "model/services/CStageDrawServices.h"
@@ -67,8 +69,9 @@ struct SRenderServices
     CRenderStageDraw m_cStageDraw;
     CRenderPick m_cPick;
     CRenderExport m_cExport;
+    CVisibilityLookup m_cVisibility;
 
-    // Enters the objects into the record: stage drawing and export always, picking with bPicking (the
+    // Enters the objects into the record: stage drawing, export and the visibility lookups always, picking with bPicking (the
     // command line picks nothing).
     void FillIn(SModelServices& sServices, bool bPicking);
 };

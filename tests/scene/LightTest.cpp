@@ -125,7 +125,7 @@ public:
         ++m_nComputes;
     }
     int GetLightProjectorCount() const override { return m_nProjectors; }
-    void ComputeAmbientOcclusion() override { ++m_nAoComputes; }
+    void RequestAmbientOcclusion() override { ++m_nAoComputes; }
     void ClearAmbientOcclusion() override { ++m_nAoClears; }
     void SetLightGeneratorsToGlobal(bool bLeaves, bool bFronds) override
     {

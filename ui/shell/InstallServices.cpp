@@ -87,9 +87,8 @@ std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
 
 const std::vector<const char*>& ServicesStillToBeBuilt()
 {
-    static const std::vector<const char*> s_vNames = {
-        "level-of-detail drawing", "rule script", "document windows", "debug drawing", "debug labels",
-    };
+    static const std::vector<const char*> s_vNames = {"rule script", "document windows", "debug drawing",
+                                                      "debug labels"};
     return s_vNames;
 }
 

@@ -341,6 +341,9 @@ void CTreeWindow::HandleOcclusionRequest()
     cModel.m_bAmbientOcclusionRequest = false;
     // The next level-of-detail computation computes the occlusion again.
     cModel.m_bRecomputeAmbientOcclusion = true;
+    OrlLight* pLight = cModel.GetLight();
+    cModel.RenderVisibilityLookup(pLight != nullptr ? pLight->GetAoQuality() : CTreeModel::VISIBILITY_MEDIUM);
+    cModel.ComputeAmbientOcclusion();
     if (OrlSysApp* pApp = App())
         pApp->RedrawActiveDisplaySystem();
 }

@@ -536,11 +536,11 @@ TEST_F(LodBuild, VisibilityLookupIsRenderedOnlyWhenStale)
     Build();
     Build();
     EXPECT_EQ(g_sCalls.m_nLookups, 1);
-    EXPECT_TRUE(m_cModel.m_bLodVisibilityRendered);
+    EXPECT_TRUE(m_cModel.m_bLodLookupValid);
     // A costly generator change makes the next compute drop the lookup.
     m_cModel.m_bLodVisibilityCurrent = false;
     m_cModel.Compute();
-    EXPECT_FALSE(m_cModel.m_bLodVisibilityRendered);
+    EXPECT_FALSE(m_cModel.m_bLodLookupValid);
     EXPECT_TRUE(m_cModel.m_bLodsDirty);
     AddNode(m_pLevel1, 0, 1.0f);
     Build();

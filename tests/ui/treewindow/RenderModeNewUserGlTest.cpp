@@ -1,8 +1,9 @@
 // A new user meets the render modes in the program's own window on the test display: the sample opens
 // drawn lit and shaded in the standard mode; the right-click menu's "Render mode" list, walked with the
-// keys, shows the normals ("Material", "Normal") and then the occlusion ("AO"); a mode of the user's own
-// folder with a broken line, chosen from the list, shows the "Shader Error" dialog with that line
-// selected; the file repaired and Retry pressed, the view draws the mode.
+// keys, shows the normals ("Material", "Normal") and then the occlusion ("AO", computed by the window's
+// first draw); a mode of the user's own folder with a broken line, chosen from the list, shows the
+// "Shader Error" dialog with that line selected; the file repaired and Retry pressed, the view draws
+// the mode.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/dialogs/CShaderErrorDialog.h"
@@ -174,12 +175,14 @@ TEST_F(RenderModeNewUser, TheStandardNormalAndAoModesShowAndABrokenUserModeIsRep
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/render_mode_normal", 2, 60).Matches(Grab(*pTree)));
 
-    // The occlusion, a top-level mode: the tree in grey, the rest of the frame as the standard mode drew
-    // it. (No reference image: the sample's occlusion is not computed yet, so the grey is a flat white.)
+    // The occlusion, a top-level mode: the tree in grey, darker in the crotches and at the trunk's base,
+    // the rest of the frame as the standard mode drew it.
     ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *pTree, {"Render mode", "AO"}));
     EXPECT_EQ("___AO.fx", cModel.GetRenderMode());
     ASSERT_TRUE(Settle(*pTree));
-    const SChangedPixels sOcclusion = ChangedPixels(cStandard, Grab(*pTree));
+    const QImage cOcclusion = Grab(*pTree);
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/render_mode_ao", 2, 60).Matches(cOcclusion));
+    const SChangedPixels sOcclusion = ChangedPixels(cStandard, cOcclusion);
     EXPECT_GT(sOcclusion.m_nChanged, 20000);
     // The outline's pixels blend the grey with the background's blue: about one in twenty.
     EXPECT_LT(sOcclusion.m_nColoured, sOcclusion.m_nChanged / 10) << sOcclusion.m_nChanged << " changed";

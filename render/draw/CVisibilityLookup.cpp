@@ -1,0 +1,303 @@
+#include "render/draw/CVisibilityLookup.h"
+
+#include "render/draw/VisibilityGrid.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+#include "scene/CForceObject.h"
+
+#include "geometry/CTreeBuffer.h"
+
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFramebufferObjectFormat>
+
+#include <cstddef>
+#include <memory>
+
+namespace
+{
+bool SwitchOn(CForceObject& cForce, const char* szName)
+{
+    OrlProperty* pProperty = cForce.GetProperty(szName);
+    return pProperty != nullptr && pProperty->GetAsInt() != 0;
+}
+
+// The geometry forces that the model's draw includes or that occlude.
+bool DrawsIntoLookup(CForceObject& cForce)
+{
+    return cForce.GetForceType() == CForceObject::FORCE_GEOMETRY &&
+           (SwitchOn(cForce, "Mesh:Include in model") || SwitchOn(cForce, "Mesh:Ambient occluder"));
+}
+
+void SetPixelStore(int nSide)
+{
+    glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, nSide);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void ToDoubles(const OrlMatrix4& mat, double adOut[16])
+{
+    for (int i = 0; i < 16; ++i)
+        adOut[i] = static_cast<double>(mat[i]);
+}
+
+// Puts back the context (and its draw framebuffer) that was current when it was made.
+class CContextKeeper
+{
+public:
+    CContextKeeper() : m_pContext(QOpenGLContext::currentContext())
+    {
+        if (m_pContext != nullptr)
+        {
+            m_pSurface = m_pContext->surface();
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nFramebuffer);
+        }
+    }
+    ~CContextKeeper()
+    {
+        if (m_pContext != nullptr && m_pSurface != nullptr && m_pContext != QOpenGLContext::currentContext())
+            m_pContext->makeCurrent(m_pSurface);
+        if (m_pContext != nullptr && QOpenGLContext::currentContext() == m_pContext)
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nFramebuffer));
+    }
+    CContextKeeper(const CContextKeeper&) = delete;
+    CContextKeeper& operator=(const CContextKeeper&) = delete;
+
+private:
+    QOpenGLContext* m_pContext;
+    QSurface* m_pSurface = nullptr;
+    GLint m_nFramebuffer = 0;
+};
+
+bool MakeMainContextCurrent(OrlSysApp* pApp)
+{
+    return pApp != nullptr ? pApp->MakeOpenGLCurrent() : QOpenGLContext::currentContext() != nullptr;
+}
+
+// Draws the model and its occluding forces depth only into the tiles and reads the depth back.
+std::vector<float> RenderDepth(CTreeModel& cModel, const std::vector<VisibilityGrid::SVisibilityView>& vViews,
+                               const VisibilityGrid::SSettings& sSettings, OrlSysApp* pApp)
+{
+    const int S = sSettings.m_nSide;
+    const int T = sSettings.m_nTile;
+    QOpenGLFramebufferObjectFormat cFormat;
+    cFormat.setMipmap(false);
+    cFormat.setSamples(0);
+    cFormat.setAttachment(QOpenGLFramebufferObject::Depth);
+    cFormat.setTextureTarget(GL_TEXTURE_2D);
+    cFormat.setInternalTextureFormat(GL_RGBA);
+    std::unique_ptr<QOpenGLFramebufferObject> pFramebuffer(new QOpenGLFramebufferObject(S, S, cFormat));
+    MakeMainContextCurrent(pApp);
+    pFramebuffer->bind();
+
+    // The pixel store is the context's own (the generation editor reads its frames through it).
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    SetPixelStore(S);
+    glViewport(0, 0, S, S);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+
+    cModel.m_bWindSuppressed = true;
+    cModel.SetupAnimationShaderVariables(true);
+    const unsigned int uiDrawFlags = cModel.GetDrawFlags();
+    // Leaves, branches, fronds, render stage 11, zones and meshes.
+    cModel.StoreDrawFlags(0x21F);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const int nDrawLod = cModel.m_nDrawLod;
+    if (sSettings.m_bLodRings)
+        cModel.m_bForceLod0 = true;
+    cModel.m_bVisibilityRender = true;
+    cModel.SetRenderingVisibilityLookup(true);
+
+    for (int i = 0; i < VisibilityGrid::c_nViews; ++i)
+    {
+        const VisibilityGrid::SVisibilityView& sView = vViews[static_cast<std::size_t>(i)];
+        MakeMainContextCurrent(pApp);
+        pFramebuffer->bind();
+        glViewport(T * (i % VisibilityGrid::c_nTilesPerRow), T * (i / VisibilityGrid::c_nTilesPerRow), T, T);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(sView.m_matProjection.Data());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(sView.m_matView.Data());
+        glDepthFunc(GL_LESS);
+        glEnable(GL_ALPHA_TEST);
+        cModel.m_nDrawLod = 0;
+
+        OrlCameraDescription sCamera;
+        sCamera.m_vecLook = sView.m_vecDirection;
+        sCamera.m_vecPosition = sView.m_vecViewpoint;
+        sCamera.m_matView = sView.m_matView;
+        sCamera.m_matProjection = sView.m_matProjection;
+        ToDoubles(sView.m_matView, sCamera.m_adModelView);
+        ToDoubles(sView.m_matProjection, sCamera.m_adProjection);
+        ToDoubles(sView.m_matProjection, sCamera.m_adPickProjection);
+        sCamera.m_aiViewport[2] = T;
+        sCamera.m_aiViewport[3] = T;
+        sCamera.m_nWindowWidth = T;
+        sCamera.m_nWindowHeight = T;
+        sCamera.m_bOrthographic = true;
+
+        cModel.PrepareToDraw(&sCamera);
+        cModel.Draw3D(0xFFFFFFFFu, false, &sCamera, false);
+        for (CForceObject* pForce : cModel.GetForceObjects())
+        {
+            if (pForce == nullptr || !DrawsIntoLookup(*pForce))
+                continue;
+            glPushMatrix();
+            glMultMatrixf(pForce->GetCompositeTransform().Data());
+            pForce->Draw3D(0xFFFFFFFFu, false, &sCamera, false);
+            glPopMatrix();
+        }
+        glFlush();
+    }
+
+    MakeMainContextCurrent(pApp);
+    pFramebuffer->bind();
+    glFinish();
+    SetPixelStore(S);
+    glViewport(0, 0, S, S);
+    std::vector<float> vDepth(static_cast<std::size_t>(S) * static_cast<std::size_t>(S), 1.0f);
+    glReadPixels(0, 0, S, S, GL_DEPTH_COMPONENT, GL_FLOAT, vDepth.data());
+    glFinish();
+
+    pFramebuffer->release();
+    pFramebuffer.reset();
+    cModel.StoreDrawFlags(uiDrawFlags);
+    cModel.m_nDrawLod = nDrawLod;
+    glDepthFunc(GL_LESS);
+    glPopAttrib();
+    glPopClientAttrib();
+    return vDepth;
+}
+} // namespace
+
+int CVisibilityLookup::CollectBuffers(CTreeModel& cModel, std::vector<CTreeBuffer*>& vBuffers,
+                                      std::vector<bool>& vTwoSided, std::vector<OrlMatrix4>& vTransforms)
+{
+    std::vector<int> vMaterials;
+    std::vector<bool> vFlags;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (pGenerator != nullptr)
+            pGenerator->CollectRenderBuffersForAO(vBuffers, vMaterials, vFlags);
+    }
+    const int nGenerators = static_cast<int>(vBuffers.size());
+    vMaterials.resize(vBuffers.size(), -1);
+    std::vector<bool> vForceFlags;
+    for (CForceObject* pForce : cModel.GetForceObjects())
+    {
+        if (pForce != nullptr)
+            pForce->CollectRenderBuffersForAO(vBuffers, vMaterials, vForceFlags, vTransforms);
+    }
+    vMaterials.resize(vBuffers.size(), -1);
+    // A material the table does not know counts as two-sided.
+    vTwoSided.assign(vBuffers.size(), true);
+    for (std::size_t i = 0; i < vBuffers.size(); ++i)
+        vTwoSided[i] = cModel.GetAssets()->IsMaterialTwoSided(vMaterials[i]);
+    return nGenerators;
+}
+
+void CVisibilityLookup::RenderVisibilityLookup(CTreeModel* pModel, int eType)
+{
+    if (pModel == nullptr || pModel->GetStartNode() == nullptr)
+        return;
+    const VisibilityGrid::SSettings sSettings = VisibilityGrid::SettingsOf(eType);
+    const VisibilityGrid::SBox sBox =
+        VisibilityGrid::MakeBox(pModel->m_sStats.m_cExtents, sSettings.m_nResolution);
+    if (sBox.IsDegenerate())
+        return;
+    const std::vector<VisibilityGrid::SVisibilityView> vViews =
+        VisibilityGrid::MakeViews(sBox, sSettings.m_bLodRings);
+
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    // A wind that was suppressed before (an export's pass) stays suppressed afterwards.
+    const bool bWindSuppressed = pModel->m_bWindSuppressed;
+    std::vector<float> vDepth;
+    {
+        CContextKeeper cKeeper;
+        if (!MakeMainContextCurrent(pApp))
+            return;
+        vDepth = RenderDepth(*pModel, vViews, sSettings, pApp);
+    }
+
+    VisibilityGrid::Linearise(vDepth, vViews, sSettings.m_nTile);
+    for (int nPass = 0; nPass < 2; ++nPass)
+        VisibilityGrid::CloseGaps(vDepth, sSettings.m_nSide);
+    std::vector<OrlVec4>& vLookup = sSettings.m_bLodRings ? pModel->m_vLodLookup : pModel->m_vAoLookup;
+    int& nResolution = sSettings.m_bLodRings ? pModel->m_nLodLookupResolution : pModel->m_nAoLookupResolution;
+    VisibilityGrid::EvaluateCells(vDepth, vViews, sBox, sSettings.m_nResolution, sSettings.m_nTile, vLookup);
+    nResolution = sSettings.m_nResolution;
+    for (int nPass = 0; nPass < sSettings.m_nSmoothing; ++nPass)
+        VisibilityGrid::Smooth(vLookup, nResolution);
+
+    if (pApp != nullptr)
+        pApp->RedrawActiveDisplaySystem();
+    pModel->m_bForceLod0 = false;
+    pModel->m_bVisibilityRender = false;
+    pModel->SetRenderingVisibilityLookup(false);
+    pModel->m_bWindSuppressed = bWindSuppressed;
+}
+
+void CVisibilityLookup::ComputeVisibilityInfo(CTreeModel* pModel, std::vector<CSkin*>& vSkins, bool /*bFlag*/,
+                                              SVisibilityInfo& sInfo)
+{
+    if (pModel == nullptr)
+        return;
+    const VisibilityGrid::SBox sBox =
+        VisibilityGrid::MakeBox(pModel->GetExtents(), pModel->m_nLodLookupResolution);
+    sInfo = VisibilityGrid::Summarise(vSkins, pModel->m_vLodLookup, pModel->m_nLodLookupResolution, sBox);
+}
+
+void CVisibilityLookup::ComputeAmbientOcclusion(CTreeModel* pModel)
+{
+    if (pModel == nullptr || pModel->m_nAoLookupResolution == 0 || pModel->m_vAoLookup.empty())
+        return;
+    const VisibilityGrid::SBox sBox =
+        VisibilityGrid::MakeBox(pModel->m_sStats.m_cExtents, pModel->m_nAoLookupResolution);
+    if (sBox.IsDegenerate())
+        return;
+    std::vector<CTreeBuffer*> vBuffers;
+    std::vector<bool> vTwoSided;
+    std::vector<OrlMatrix4> vTransforms;
+    const int nGenerators = CollectBuffers(*pModel, vBuffers, vTwoSided, vTransforms);
+    VisibilityGrid::ApplyToBuffers(vBuffers, vTwoSided, vTransforms, nGenerators, pModel->m_vAoLookup,
+                                   pModel->m_nAoLookupResolution, sBox);
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+        pApp->MakeActiveWindowGlContextCurrent();
+    for (CTreeBuffer* pBuffer : vBuffers)
+        pBuffer->RefreshVB();
+}
+
+void CVisibilityLookup::ClearAmbientOcclusion(CTreeModel* pModel)
+{
+    if (pModel == nullptr)
+        return;
+    std::vector<CTreeBuffer*> vBuffers;
+    std::vector<bool> vTwoSided;
+    std::vector<OrlMatrix4> vTransforms;
+    CollectBuffers(*pModel, vBuffers, vTwoSided, vTransforms);
+    VisibilityGrid::ClearBuffers(vBuffers);
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr)
+        pApp->MakeActiveWindowGlContextCurrent();
+    for (CTreeBuffer* pBuffer : vBuffers)
+        pBuffer->RefreshVB();
+    if (pApp != nullptr)
+        pApp->RedrawActiveDisplaySystem();
+}
