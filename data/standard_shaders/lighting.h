@@ -150,6 +150,15 @@ vec3 BackgroundColor(vec3 vDirection, vec2 vView)
     float fUp = clamp(vDirection.z, -1.0, 1.0);
     vec3 vColors = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, sqrt(fUp))
                               : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, sqrt(-fUp));
+    // With its environment picture as the light's ambient, the ambient background is that picture: the
+    // sharpest of the map's eight tiles (the lowest), a latitude-longitude view with +Z up whose rows run
+    // from straight down to straight up.
+    if (CB_ENVIRONMENT_FLAG > 0.5)
+    {
+        float fLongitude = atan(vDirection.x, vDirection.y) / 6.2831853 + 0.5;
+        float fLatitude = atan(vDirection.z, length(vDirection.xy)) / 3.1415927 + 0.5;
+        vColors = texture2D(g_samIBL, vec2(fLongitude + 0.5 / 128.0, (127.0 * fLatitude + 0.5) / 1024.0)).rgb;
+    }
     vec2 vScale = CB_BACKGROUND_SCALE;
     vec2 vCoords;
     if (vScale.x < 0.0)

@@ -67,6 +67,8 @@ uniform vec4 CB[169];
 #define CB_LIGHTMAP_MODE CB[98].x
 // Float 394: 1 while an image is rendered with the ground clipped: nothing below the ground is drawn.
 #define CB_GROUND_CLIP CB[98].z
+// Float 395: 1 while the light's ambient is its environment picture (bound as g_samIBL).
+#define CB_ENVIRONMENT_FLAG CB[98].w
 // Floats 407 to 410: the ambient-occlusion brightness, contrast factor, minimum and maximum.
 #define CB_AO_VALUES vec4(CB[101].w, CB[102].x, CB[102].y, CB[102].z)
 // Float 415: 1 while floating-point images are rendered: colours leave untouched by the tonemapper.

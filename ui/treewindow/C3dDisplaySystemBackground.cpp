@@ -413,6 +413,7 @@ void C3dDisplaySystem::DrawAmbientBackground(CProjection* pProjection)
     const SSavedFloats sAmbient(c_nAmbient, 12);
     const SSavedFloats sCamera(c_nCameraPosition, 4);
     const SSavedFloats sLight(c_nLightColour, 4);
+    const SSavedFloats sEnvironment(CShaderConstants::c_nEnvironmentFlag, 1);
     const bool bOrthographic = pCamera->m_bOrthographic || IsPlaneView(pProjection);
     if (bOrthographic)
     {
@@ -422,6 +423,9 @@ void C3dDisplaySystem::DrawAmbientBackground(CProjection* pProjection)
         WriteFloats(c_nCameraPosition, afOrigin, 4);
     }
     SetupBackgroundRendering(pCamera);
+    // Only the ambient style shows the light's environment picture.
+    if (bOrthographic || m_nBackgroundStyle != 0)
+        g_cShaderConstants[CShaderConstants::c_nEnvironmentFlag] = 0.0f;
     ModelShaders::Bind(uiProgram);
 
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
