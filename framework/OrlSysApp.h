@@ -187,8 +187,6 @@ public:
     // --- end of node-edit losses and deletion ---
 
     // --- Control points and hand drawing ---
-    // Shows a scene object (a control point) in the active document window's view; nothing without one.
-    virtual void AddObjectToActiveWindow(const OrlDisplayObject* /*object*/) {}
     // Ends the active document window's running manipulation and finishes its node manipulator.
     virtual void EndManipulation() {}
     // Lays out the generation editor's graph.

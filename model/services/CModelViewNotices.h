@@ -122,9 +122,8 @@ public:
     virtual void ForceAmbientBackground(CTreeModel* /*pModel*/) {}
     // Everything is deselected and the model's window selected, so that the property bar shows its settings.
     virtual void ShowWindowSettings(CTreeModel* /*pModel*/) {}
-    // The model's ambient occlusion is computed again, or cleared.
+    // The model's ambient occlusion is computed again (its window renders the lookup at its next draw).
     virtual void ComputeAmbientOcclusion(CTreeModel* /*pModel*/) {}
-    virtual void ClearAmbientOcclusion(CTreeModel* /*pModel*/) {}
     // A pop-up menu at the pointer whose entries a false in vEnabled greys, an empty entry being a
     // separator; the chosen position or -1. By default the plain menu.
     virtual int ShowMenu(const std::vector<std::string>& vEntries, const std::vector<bool>& /*vEnabled*/)

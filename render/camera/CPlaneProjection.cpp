@@ -150,17 +150,22 @@ void CPlaneProjection::ZoomRegion(OrlBox3& cBox, const OrlVec3& /*vecLookA*/, co
 
 void CPlaneProjection::ZoomPrevious() {}
 
+OrlGrid* CPlaneProjection::FrameworkGrid() const
+{
+    return m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+}
+
 OrlVec2 CPlaneProjection::SnapPoint() const
 {
     OrlVec2 vecPoint;
-    if (m_pGrid != nullptr && m_pGrid->GetFrameworkGrid() != nullptr)
-        m_pGrid->GetFrameworkGrid()->GetSnapPoint(vecPoint, false);
+    if (OrlGrid* pGrid = FrameworkGrid())
+        pGrid->GetSnapPoint(vecPoint, false);
     return vecPoint;
 }
 
 void CPlaneProjection::DrawOverlay(bool bActive, const OrlVec4& vecColor, bool bShowLabel)
 {
-    if (m_pGrid != nullptr && m_pGrid->GetFrameworkGrid() != nullptr)
+    if (OrlGrid* pGrid = FrameworkGrid())
     {
         glPushAttrib(GL_ENABLE_BIT);
         glDisable(GL_CULL_FACE);
@@ -170,7 +175,7 @@ void CPlaneProjection::DrawOverlay(bool bActive, const OrlVec4& vecColor, bool b
         glDisable(GL_ALPHA_TEST);
         glDisable(GL_BLEND);
         glUseProgram(0);
-        m_pGrid->GetFrameworkGrid()->DrawOverlay(true, false);
+        pGrid->DrawOverlay(true, false);
         glPopAttrib();
     }
     CProjection::DrawOverlay(bActive, vecColor, bShowLabel);
@@ -180,7 +185,7 @@ bool CPlaneProjection::LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse
                                      bool bHandDrawKey)
 {
     CProjection::LeftMouseDown(nX, nY, cMouse, bNavigate, bHandDrawKey);
-    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    OrlGrid* pGrid = FrameworkGrid();
     if (pGrid == nullptr)
         return false;
     pGrid->SetMouseCoordinates(nX, nY);
@@ -196,7 +201,7 @@ bool CPlaneProjection::LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse
 bool CPlaneProjection::LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
 {
     const bool bStillDown = CProjection::LeftMouseUp(nX, nY, cMouse, bNavigate);
-    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    OrlGrid* pGrid = FrameworkGrid();
     if (pGrid == nullptr)
         return bStillDown;
     m_nMouseX = nX;
@@ -225,7 +230,7 @@ bool CPlaneProjection::LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, 
 bool CPlaneProjection::MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
 {
     CProjection::MiddleMouseDown(nX, nY, cMouse, bNavigate);
-    if (OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr)
+    if (OrlGrid* pGrid = FrameworkGrid())
     {
         pGrid->SetDragging(OrlGrid::DRAG_NONE);
         pGrid->SetMouseCoordinates(nX, nY);
@@ -237,7 +242,7 @@ bool CPlaneProjection::MiddleMouseDown(int nX, int nY, const OrlMouseState& cMou
 bool CPlaneProjection::MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
 {
     const bool bStillDown = CProjection::MiddleMouseUp(nX, nY, cMouse, bNavigate);
-    if (OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr)
+    if (OrlGrid* pGrid = FrameworkGrid())
     {
         pGrid->SetDragging(OrlGrid::DRAG_NONE);
         pGrid->SetMouseCoordinates(nX, nY);
@@ -250,7 +255,7 @@ bool CPlaneProjection::MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMo
                                    bool bNavigate, bool& bCameraMoved)
 {
     CProjection::MouseMotion(nX, nY, nDx, nDy, cMouse, bNavigate, bCameraMoved);
-    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    OrlGrid* pGrid = FrameworkGrid();
     if (pGrid == nullptr)
         return false;
     pGrid->SetMouseCoordinates(nX, nY);
@@ -292,7 +297,7 @@ bool CPlaneProjection::MouseWheelMotion(int nX, int nY, int nDelta, const OrlMou
                                         bool bNavigate)
 {
     CProjection::MouseWheelMotion(nX, nY, nDelta, cMouse, bNavigate);
-    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    OrlGrid* pGrid = FrameworkGrid();
     if (pGrid == nullptr)
         return false;
     bool bTranslate = false;
@@ -344,7 +349,7 @@ bool CPlaneProjection::QueryRectangularSelection(OrlBox3& cBox, bool& /*bFlag*/)
 void CPlaneProjection::SetProjectionDimensions(unsigned int uiWidth, unsigned int uiHeight)
 {
     CProjection::SetProjectionDimensions(uiWidth, uiHeight);
-    if (OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr)
+    if (OrlGrid* pGrid = FrameworkGrid())
     {
         pGrid->SetMapDimensions(static_cast<int>(m_uiWidth), static_cast<int>(m_uiHeight));
         pGrid->AdjustAspectRatio();
@@ -353,7 +358,7 @@ void CPlaneProjection::SetProjectionDimensions(unsigned int uiWidth, unsigned in
 
 void CPlaneProjection::SaveCamera()
 {
-    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    OrlGrid* pGrid = FrameworkGrid();
     if (pGrid == nullptr)
         return;
     OrlMasterXMLInterface cXml;
@@ -364,7 +369,7 @@ void CPlaneProjection::SaveCamera()
 
 void CPlaneProjection::RestoreCamera()
 {
-    OrlGrid* pGrid = m_pGrid != nullptr ? m_pGrid->GetFrameworkGrid() : nullptr;
+    OrlGrid* pGrid = FrameworkGrid();
     if (pGrid == nullptr || m_strSavedCamera.empty())
         return;
     OrlMasterXMLInterface cXml;

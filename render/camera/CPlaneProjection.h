@@ -21,6 +21,8 @@
 
 #include <string>
 
+class OrlGrid;
+
 class CPlaneProjection : public CProjection
 {
 public:
@@ -66,6 +68,9 @@ public:
     OrlBox2 FrameBox(const OrlBox3& cBox, float fScale) const;
 
 private:
+    // The framework grid the view's grid forwards to; null for a grid of its own (navigation then does
+    // nothing).
+    OrlGrid* FrameworkGrid() const;
     // The grid's snap point at the mouse position it was last given.
     OrlVec2 SnapPoint() const;
 
