@@ -24,7 +24,13 @@ void SelectedColor(bool bSelected, float afColor[3])
 }
 } // namespace
 
-CCollisionObject::~CCollisionObject() = default;
+// The quadric is the GLU library's own memory, not a context's resource: it goes with the object whether
+// or not a context is current.
+CCollisionObject::~CCollisionObject()
+{
+    if (m_pQuadric != nullptr)
+        gluDeleteQuadric(m_pQuadric);
+}
 
 void CCollisionObject::DestroyOpenGL()
 {

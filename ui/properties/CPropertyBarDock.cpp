@@ -110,7 +110,8 @@ void CPropertyBar::SetFreehandWidget(QWidget* pWidget)
     pWidget->setParent(widget());
     pWidget->setObjectName("Freehand");
     pWidget->setVisible(m_pFreehandWidget->isVisible());
-    pLayout->replaceWidget(m_pFreehandWidget, pWidget);
+    // The layout hands back the old widget's item, and it is ours to delete.
+    delete pLayout->replaceWidget(m_pFreehandWidget, pWidget);
     delete m_pFreehandWidget;
     m_pFreehandWidget = pWidget;
 }

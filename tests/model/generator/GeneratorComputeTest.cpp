@@ -254,8 +254,8 @@ TEST_F(GeneratorCompute, ListOrderLoopRerunsTheInterruptedNode)
     EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 1, 1, 1}));
 }
 
-// A node whose frame compute takes the generator's last node out of its list, as a compute that
-// rebuilds a generator's nodes may.
+// A node whose frame compute takes the generator's last node out of its list and out of the scene, as a
+// compute that rebuilds a generator's nodes may; the test owns the node taken out.
 class CShrinkingNode : public dvtest::CTimedNode
 {
 public:
@@ -265,9 +265,16 @@ public:
     void ComputeFrame() override
     {
         CTimedNode::ComputeFrame();
-        if (!m_pGenerator->GetNodes().empty())
-            m_pGenerator->RemoveNode(m_pGenerator->GetNodes().back());
+        if (m_pGenerator->GetNodes().empty())
+            return;
+        CNode* pLast = m_pGenerator->GetNodes().back();
+        m_pGenerator->RemoveNode(pLast);
+        if (OrlDisplayObject* pParent = pLast->GetParent())
+            pParent->RemoveChild(pLast, true);
+        m_vRemoved.emplace_back(pLast);
     }
+
+    std::vector<std::unique_ptr<CNode>> m_vRemoved;
 
 private:
     CGenerator* m_pGenerator;
@@ -279,15 +286,20 @@ TEST_F(GeneratorCompute, ListOrderLoopStopsAtTheEndOfAListThatShrinksWhileItRuns
 {
     m_cTimed.m_cModel.SetComputeThreadCount(16);
     CGenerator* pGenerator = m_cTimed.AddGenerator(m_cTimed.m_cModel.GetTreeGenerator());
-    m_cTimed.m_cTree.AddNode(std::make_unique<CShrinkingNode>(&m_cTimed.m_sShared, pGenerator), pGenerator,
-                             m_cTimed.m_cModel.GetStartNode(), dvtest::SNodeOptions().Seed(0));
+    CShrinkingNode* pShrinking = m_cTimed.m_cTree.AddNode(
+        std::make_unique<CShrinkingNode>(&m_cTimed.m_sShared, pGenerator), pGenerator,
+        m_cTimed.m_cModel.GetStartNode(), dvtest::SNodeOptions().Seed(0));
+    std::vector<dvtest::CTimedNode*> vOthers;
     for (unsigned int uiSeed : {1u, 2u, 3u})
-        m_cTimed.AddNode(pGenerator, m_cTimed.m_cModel.GetStartNode(), uiSeed);
+        vOthers.push_back(m_cTimed.AddNode(pGenerator, m_cTimed.m_cModel.GetStartNode(), uiSeed));
     ASSERT_EQ(pGenerator->GetNodes().size(), 4u);
     bool bChanged = false;
     EXPECT_TRUE(RunOnce(pGenerator, bChanged));
     ASSERT_EQ(pGenerator->GetNodes().size(), 3u);
-    EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 1, 1, 0}));
+    ASSERT_EQ(pShrinking->m_vRemoved.size(), 1u);
+    EXPECT_EQ(pShrinking->m_vRemoved[0].get(), vOthers.back());
+    EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(vOthers.back()->m_nFrames, 0);
 }
 
 TEST_F(GeneratorCompute, EmptyOrExcludedGeneratorIsDoneAtOnce)
