@@ -259,8 +259,11 @@ public:
     // The right-click menu (the views' context menu) at the pointer; its entries come with the menu's own
     // code. Nothing in command-line export mode.
     void PopupRightClickMenu();
-    // The application's answer for the window's settings of the active view (after a press).
-    void UpdateActiveViewportProperties() {}
+    // Both set "Viewport:Layout" to the display system's layout, so that the setting follows layouts
+    // changed outside the property bar (a middle click that maximises a view). The mouse handlers call the
+    // first, the window's calculation the second after the manipulator's mode.
+    void UpdateActiveViewportProperties();
+    void UpdateProblemProperties();
     // Whether a right-click menu is running (one for all windows): a press inside its own event loop
     // opens no second one.
     static bool IsRightClickMenuRunning() { return m_bRightClickMenuRunning; }
@@ -436,6 +439,8 @@ public:
     // Hands the "Viewport:Background:" settings and the ground and height switches to the display
     // system; a picture is requested again only when its name changed.
     void ApplyBackgroundSettings();
+    // Hands "Viewport:Layout" to the display system when it differs from the layout shown.
+    void ApplyLayoutSetting();
 
     // --- Drawing (CTreeWindowDraw.cpp) ---
     // One paint of the window: the model prepares (computes), the shadow map, the views, the overlay

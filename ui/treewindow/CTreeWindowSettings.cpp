@@ -339,9 +339,34 @@ bool CTreeWindow::Bool(int nSlot) const
     return pProperty != nullptr && static_cast<bool>(*pProperty);
 }
 
+void CTreeWindow::UpdateActiveViewportProperties()
+{
+    OrlProperty* pLayout = GetSetting(PROP_LAYOUT);
+    if (pLayout != nullptr && pLayout->GetAsInt() != static_cast<int>(m_c3dDisplaySystem.GetLayout()))
+        pLayout->SetAsInt(static_cast<int>(m_c3dDisplaySystem.GetLayout()));
+}
+
+void CTreeWindow::UpdateProblemProperties()
+{
+    UpdateActiveViewportProperties();
+}
+
+void CTreeWindow::ApplyLayoutSetting()
+{
+    const int nLayout = Int(PROP_LAYOUT);
+    if (nLayout >= C3dDisplaySystem::LAYOUT_ONE_VIEW && nLayout <= C3dDisplaySystem::LAYOUT_SIDE_BY_SIDE &&
+        nLayout != static_cast<int>(m_c3dDisplaySystem.GetLayout()))
+    {
+        m_c3dDisplaySystem.SetLayout(static_cast<C3dDisplaySystem::ELayout>(nLayout));
+        Redraw();
+    }
+}
+
 void CTreeWindow::Calculate()
 {
     CTreeDocument::Calculate();
+    if (OrlProperty* pLayout = GetSetting(PROP_LAYOUT); pLayout != nullptr && pLayout->HasChanged())
+        ApplyLayoutSetting();
     CManipulator& cManipulator = m_c3dDisplaySystem.m_cManipulator;
     const int nMode = Int(PROP_MANIPULATOR_MODE);
     cManipulator.SetPartMask(nMode == 1   ? CManipulator::c_uiTranslationParts
@@ -356,6 +381,7 @@ void CTreeWindow::Calculate()
     cManipulator.m_bShowText = Bool(PROP_MANIPULATOR_SHOW_TEXT);
     cManipulator.m_bSmoothLines = Bool(PROP_MANIPULATOR_SMOOTH_LINES);
     cManipulator.SetSizeScale(Real(PROP_MANIPULATOR_SIZE));
+    UpdateProblemProperties();
     m_bManipulatorStatusDirty = true;
     ApplyBackgroundSettings();
 }

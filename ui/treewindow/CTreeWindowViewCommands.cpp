@@ -59,6 +59,7 @@ void CTreeWindow::SlotLayout()
     }
     if (OrlProperty* pLayout = GetSetting(PROP_LAYOUT))
         pLayout->SetAsInt(nLayout);
+    ApplyLayoutSetting();
 }
 
 void CTreeWindow::SlotViewport()

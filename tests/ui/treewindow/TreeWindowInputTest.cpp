@@ -471,6 +471,31 @@ TEST_F(TreeWindowInput, TheViewCommandsReadTheirEntrysData)
         EXPECT_EQ(vVisible[i], m_vNodes[i]->IsVisible(false));
 }
 
+// The layout setting and the views shown follow each other: the layout menu and the property bar (through
+// the window's calculation) change the views, and a middle double click that maximises a view sets the
+// setting back to one view and then to the layout before.
+TEST_F(TreeWindowInput, TheLayoutSettingAndTheViewsShownFollowEachOther)
+{
+    ASSERT_EQ(C3dDisplaySystem::LAYOUT_ONE_VIEW, View().GetLayout());
+    RunFromEntry(&CTreeWindow::SlotLayout, 1);
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_FOUR_VIEWS, View().GetLayout());
+    Setting(CTreeWindow::PROP_LAYOUT)->SetAsInt(3);
+    m_cWindow.Calculate();
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_SIDE_BY_SIDE, View().GetLayout());
+    EXPECT_EQ(3, Setting(CTreeWindow::PROP_LAYOUT)->GetAsInt());
+
+    OrlMouseState cMiddle = Mouse(100, 100, OrlMouseState::MOUSE_BUTTON_MIDDLE, true);
+    m_cWindow.MouseButtonDoublePress(cMiddle);
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_ONE_VIEW, View().GetLayout());
+    EXPECT_EQ(0, Setting(CTreeWindow::PROP_LAYOUT)->GetAsInt());
+    // A calculation after the maximised view keeps it.
+    m_cWindow.Calculate();
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_ONE_VIEW, View().GetLayout());
+    m_cWindow.MouseButtonDoublePress(cMiddle);
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_SIDE_BY_SIDE, View().GetLayout());
+    EXPECT_EQ(3, Setting(CTreeWindow::PROP_LAYOUT)->GetAsInt());
+}
+
 // --- Anchors and deletion -----------------------------------------------------------------------------------
 
 TEST_F(TreeWindowAnchors, SelectingDeselectingAndReselectingANodeMakesDestroysAndMakesOneAnchor)
