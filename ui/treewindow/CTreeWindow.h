@@ -430,6 +430,9 @@ public:
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
     bool IsPropertyButton(OrlProperty* pProperty) const override;
+    // "Frustum:Update automatic planes now" computes the clipping planes again; "Viewport:Reset to
+    // defaults" sets the grid, label, colour and light settings back (the next calculation applies them).
+    void ButtonPressed(OrlProperty* pProperty) override;
     std::string GetPropertyFilenameFilter(OrlProperty* pProperty) const override;
     bool IsOverlayOn() const override;
     // The views' clear colour: "Viewport:Background:Color", each byte / 255 (red, green, blue, alpha).
@@ -441,6 +444,11 @@ public:
     void ApplyBackgroundSettings();
     // Hands "Viewport:Layout" to the display system when it differs from the layout shown.
     void ApplyLayoutSetting();
+    // The window's calculation: each setting whose value changed since the last one reaches the display
+    // system, the manipulator or the model, in the settings' fixed order; then the clipping planes'
+    // settings are made editable as the automatic planes say.
+    void ApplyChangedSettings();
+    bool Changed(int nSlot) const;
 
     // --- Drawing (CTreeWindowDraw.cpp) ---
     // One paint of the window: the model prepares (computes), the shadow map, the views, the overlay

@@ -4,6 +4,7 @@
 
 #include "framework/OrlImage.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 
 #include <cfloat>
 #include <cstring>
@@ -365,8 +366,7 @@ void CTreeWindow::ApplyLayoutSetting()
 void CTreeWindow::Calculate()
 {
     CTreeDocument::Calculate();
-    if (OrlProperty* pLayout = GetSetting(PROP_LAYOUT); pLayout != nullptr && pLayout->HasChanged())
-        ApplyLayoutSetting();
+    ApplyChangedSettings();
     CManipulator& cManipulator = m_c3dDisplaySystem.m_cManipulator;
     const int nMode = Int(PROP_MANIPULATOR_MODE);
     cManipulator.SetPartMask(nMode == 1   ? CManipulator::c_uiTranslationParts
@@ -398,6 +398,141 @@ OrlVec4 PackedColor(unsigned int uiColor)
 
 constexpr const char* c_pszGradientImage = "app_data/background_gradient.png";
 } // namespace
+
+bool CTreeWindow::Changed(int nSlot) const
+{
+    const OrlProperty* pProperty = GetSetting(nSlot);
+    return pProperty != nullptr && pProperty->HasChanged();
+}
+
+void CTreeWindow::ApplyChangedSettings()
+{
+    C3dDisplaySystem& cView = m_c3dDisplaySystem;
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const bool bLoading = pApp != nullptr && pApp->IsLoading();
+    // The grid's settings wait while a document loads; whether changes go to every view does not.
+    if (!bLoading)
+    {
+        if (Changed(PROP_GRID_LINE_STYLE))
+            cView.SetCurrentGridLinesType(static_cast<OrlGrid::EGridType>(Int(PROP_GRID_LINE_STYLE)));
+        if (Changed(PROP_SHOW_GRID))
+            cView.SetCurrentGridRendering(Bool(PROP_SHOW_GRID));
+    }
+    if (Changed(PROP_LAYOUT))
+        ApplyLayoutSetting();
+    if (Changed(PROP_PRINT_SCENE_GRAPH))
+        cView.m_bPrintSceneGraph = Bool(PROP_PRINT_SCENE_GRAPH);
+    if (Changed(PROP_ZOOM_SELECTED_BIAS))
+        cView.m_fZoomSelectedBias = Real(PROP_ZOOM_SELECTED_BIAS);
+    if (Changed(PROP_NEAR_SCALE))
+        cView.m_fNearScale = Real(PROP_NEAR_SCALE);
+    if (Changed(PROP_FAR_SCALE))
+        cView.m_fFarScale = Real(PROP_FAR_SCALE);
+    if (Changed(PROP_MANUAL_NEAR))
+        cView.m_fManualNear = Real(PROP_MANUAL_NEAR);
+    if (Changed(PROP_MANUAL_FAR))
+        cView.m_fManualFar = Real(PROP_MANUAL_FAR);
+    if (Changed(PROP_AUTOMATIC_CLIPPING))
+        cView.m_bAutomaticClipping = Bool(PROP_AUTOMATIC_CLIPPING);
+    if (Changed(PROP_LABEL_COLOR))
+        cView.m_cLabelColor = PackedColor(GetSetting(PROP_LABEL_COLOR)->GetAsColor());
+    if (Changed(PROP_GRID_LINES_COLOR))
+        cView.SetGridLinesColor(PackedColor(GetSetting(PROP_GRID_LINES_COLOR)->GetAsColor()));
+    if (!bLoading)
+    {
+        if (Changed(PROP_TRANSLATION_SNAP))
+            cView.SetCurrentTransSnap(Bool(PROP_TRANSLATION_SNAP));
+        if (Changed(PROP_TRANSLATION_SNAP_SPACING))
+            cView.SetCurrentTransSnapUnits(Real(PROP_TRANSLATION_SNAP_SPACING));
+        if (Changed(PROP_GRID_SPACING))
+            cView.SetCurrentSnapsPerTick(Int(PROP_GRID_SPACING));
+        if (Changed(PROP_ROTATION_SNAP))
+            cView.SetCurrentRotSnap(Bool(PROP_ROTATION_SNAP));
+        if (Changed(PROP_ROTATION_SNAP_UNITS))
+            cView.SetCurrentRotSnapUnits(Real(PROP_ROTATION_SNAP_UNITS));
+        if (Changed(PROP_SCALE_SNAP))
+            cView.SetCurrentScaleSnap(Bool(PROP_SCALE_SNAP));
+        if (Changed(PROP_SCALE_SNAP_UNITS))
+            cView.SetCurrentScaleSnapUnits(Real(PROP_SCALE_SNAP_UNITS));
+    }
+    if (Changed(PROP_APPLY_TO_ALL))
+        cView.SetApplyViewportSettingsToAllProjections(Bool(PROP_APPLY_TO_ALL));
+    if (Changed(PROP_3D_ICONS))
+        cView.SetRender3dIcons(static_cast<OrlCameraDescription::E3dIconStyle>(Int(PROP_3D_ICONS)));
+    if (Changed(PROP_3D_ICON_SCALE))
+        cView.Set3dIconScale(Real(PROP_3D_ICON_SCALE));
+    // The render states the views start every frame with.
+    const struct
+    {
+        int m_nSlot;
+        bool* m_pSwitch;
+    } asSwitches[] = {{PROP_FRUSTUM_CULLING, &cView.m_bFrustumCulling},
+                      {PROP_RS_LIGHTING, &cView.m_bLighting},
+                      {PROP_RS_WIREFRAME, &cView.m_bWireframe},
+                      {PROP_RS_TEXTURE_MAPPING, &cView.m_bTextureMapping},
+                      {PROP_RS_BACKFACE_CULLING, &cView.m_bBackfaceCulling},
+                      {PROP_RS_LINE_SMOOTH, &cView.m_bLineSmooth},
+                      {PROP_RS_POINT_SMOOTH, &cView.m_bPointSmooth},
+                      {PROP_SHOW_LIGHT, &cView.m_bShowLight},
+                      {PROP_SHOW_AXIS, &cView.m_bShowAxis}};
+    for (const auto& sSwitch : asSwitches)
+    {
+        if (Changed(sSwitch.m_nSlot))
+            *sSwitch.m_pSwitch = Bool(sSwitch.m_nSlot);
+    }
+    if (Changed(PROP_INITIALIZE))
+        cView.m_nRenderStateInit = Int(PROP_INITIALIZE);
+    if (Changed(PROP_RS_LINE_WIDTH))
+        cView.m_fLineWidth = Real(PROP_RS_LINE_WIDTH);
+    if (Changed(PROP_RS_POINT_SIZE))
+        cView.m_fPointSize = Real(PROP_RS_POINT_SIZE);
+    CTreeModel& cModel = GetModel();
+    for (int i = 0; i < 4; ++i)
+    {
+        if (Changed(PROP_USER_CONSTANT_1 + i))
+            cModel.m_afUserShaderConstants[i] = Real(PROP_USER_CONSTANT_1 + i);
+    }
+    if (Changed(PROP_CONSERVE_MEMORY) && cModel.GetStartNode() != nullptr)
+    {
+        cModel.Invalidate();
+        Redraw();
+    }
+    if (Changed(PROP_SHOW_LABELS))
+        cView.m_nShowLabels = Int(PROP_SHOW_LABELS);
+    if (Changed(PROP_SHOW_OVERLAY))
+    {
+        if (OrlProperty* pReport = GetSetting(PROP_REPORT_VERTICES))
+            pReport->SetGuiEditable(Bool(PROP_SHOW_OVERLAY));
+    }
+    if (Changed(PROP_FOG_START))
+        cView.m_fFogStart = Real(PROP_FOG_START);
+    if (Changed(PROP_FOG_EXPONENT))
+        cView.m_fFogExponent = Real(PROP_FOG_EXPONENT);
+    // The capture camera's style and four rates go together; its light's two angles are read by the
+    // capture step itself.
+    bool bCapture = Changed(PROP_CAPTURE_STYLE);
+    for (int nSlot = PROP_CAPTURE_LEFT_X; nSlot < PROP_CAPTURE_LEFT_X + 4; ++nSlot)
+        bCapture = bCapture || Changed(nSlot);
+    if (bCapture)
+        cView.SetCaptureCameraData(Int(PROP_CAPTURE_STYLE) == 1, Real(PROP_CAPTURE_LEFT_X),
+                                   Real(PROP_CAPTURE_LEFT_X + 1), Real(PROP_CAPTURE_LEFT_X + 2),
+                                   Real(PROP_CAPTURE_LEFT_X + 3));
+    if (Changed(PROP_FORCE_DEBUG))
+        cModel.m_bForceDebugEnabled = Bool(PROP_FORCE_DEBUG);
+
+    // Whatever changed: the manual planes are editable exactly when the automatic ones are off.
+    const bool bAutomatic = Bool(PROP_AUTOMATIC_CLIPPING);
+    for (int nSlot : {int{PROP_UPDATE_PLANES_NOW}, int{PROP_NEAR_SCALE}, int{PROP_FAR_SCALE}})
+    {
+        if (OrlProperty* pProperty = GetSetting(nSlot))
+            pProperty->SetGuiEditable(bAutomatic);
+    }
+    for (int nSlot : {int{PROP_MANUAL_NEAR}, int{PROP_MANUAL_FAR}})
+    {
+        if (OrlProperty* pProperty = GetSetting(nSlot))
+            pProperty->SetGuiEditable(!bAutomatic);
+    }
+}
 
 OrlVec4 CTreeWindow::GetClearColor()
 {
@@ -483,6 +618,65 @@ bool CTreeWindow::IsPropertyButton(OrlProperty* pProperty) const
 {
     return pProperty != nullptr && (pProperty == GetSetting(PROP_UPDATE_PLANES_NOW) ||
                                     pProperty == GetSetting(PROP_RESET_TO_DEFAULTS));
+}
+
+void CTreeWindow::ButtonPressed(OrlProperty* pProperty)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pProperty == nullptr)
+        return;
+    if (pProperty == GetSetting(PROP_UPDATE_PLANES_NOW))
+    {
+        m_c3dDisplaySystem.ComputeClippingPlanes();
+        if (pApp != nullptr)
+            pApp->RedrawActiveDisplaySystem();
+        return;
+    }
+    if (pProperty != GetSetting(PROP_RESET_TO_DEFAULTS))
+        return;
+    // The layout, the height ruler, the axis, the ground, the vertex report, the camera file, the
+    // background's style and picture, the light-map view and the panorama keep their values.
+    const struct
+    {
+        int m_nSlot;
+        double m_dValue;
+    } asDefaults[] = {{PROP_BACKGROUND_COLOR, Rgba(111, 126, 142, 255)},
+                      {PROP_GRID_LINES_COLOR, Rgba(0, 0, 0, 28)},
+                      {PROP_LABEL_COLOR, Rgba(255, 255, 255, 89)},
+                      {PROP_SHOW_LABELS, 1},
+                      {PROP_SHOW_GRID, 1},
+                      {PROP_GRID_LINE_STYLE, 0},
+                      {PROP_TRANSLATION_SNAP, 0},
+                      {PROP_TRANSLATION_SNAP_SPACING, 1.0},
+                      {PROP_GRID_SPACING, 10},
+                      {PROP_ROTATION_SNAP, 0},
+                      {PROP_ROTATION_SNAP_UNITS, 5.0},
+                      {PROP_SCALE_SNAP, 0},
+                      {PROP_SCALE_SNAP_UNITS, 0.1},
+                      {PROP_APPLY_TO_ALL, 1},
+                      {PROP_SHOW_LIGHT, 1},
+                      {PROP_SHOW_OVERLAY, 1}};
+    for (const auto& sDefault : asDefaults)
+    {
+        OrlProperty* pSetting = GetSetting(sDefault.m_nSlot);
+        if (pSetting == nullptr)
+            continue;
+        switch (pSetting->GetDataType())
+        {
+            case ORL_COLOR:
+                pSetting->SetAsColor(static_cast<unsigned int>(sDefault.m_dValue));
+                break;
+            case ORL_BOOLEAN:
+                pSetting->SetAsBool(sDefault.m_dValue != 0.0);
+                break;
+            case ORL_INTEGER:
+                pSetting->SetAsInt(static_cast<int>(sDefault.m_dValue));
+                break;
+            default:
+                pSetting->SetAsDouble(sDefault.m_dValue);
+                break;
+        }
+    }
 }
 
 std::string CTreeWindow::GetPropertyFilenameFilter(OrlProperty* pProperty) const

@@ -20,6 +20,7 @@
 #include "model/document/CObjectManager.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlGrid.h"
 #include "framework/OrlProperty.h"
 
 #include "tests/support/TestSysApp.h"
@@ -494,6 +495,103 @@ TEST_F(TreeWindowInput, TheLayoutSettingAndTheViewsShownFollowEachOther)
     m_cWindow.MouseButtonDoublePress(cMiddle);
     EXPECT_EQ(C3dDisplaySystem::LAYOUT_SIDE_BY_SIDE, View().GetLayout());
     EXPECT_EQ(3, Setting(CTreeWindow::PROP_LAYOUT)->GetAsInt());
+}
+
+// A changed setting reaches the views, the grid or the model at the window's next calculation (the
+// framework runs it when a setting is read while the window is marked changed).
+TEST_F(TreeWindowInput, ChangedSettingsReachTheViewsTheGridAndTheModel)
+{
+    struct SCase
+    {
+        int m_nSlot;
+        double m_dValue;
+        std::function<bool()> m_fnReached;
+    };
+    const OrlGrid& cGrid = *View().GetGrid(View().m_nActiveViewport);
+    const auto fnTrans = [&cGrid](bool bWanted)
+    {
+        bool bOn = !bWanted;
+        float fUnits = 0.0f;
+        cGrid.GetTransUnits(bOn, fUnits);
+        return bOn == bWanted && fUnits == 0.5f;
+    };
+    const SCase asCases[] = {
+        {CTreeWindow::PROP_GRID_SPACING, 4, [&cGrid]() { return cGrid.GetSpacing() == 4; }},
+        {CTreeWindow::PROP_TRANSLATION_SNAP_SPACING, 0.5, [&fnTrans]() { return fnTrans(false); }},
+        {CTreeWindow::PROP_TRANSLATION_SNAP, 1, [&fnTrans]() { return fnTrans(true); }},
+        {CTreeWindow::PROP_GRID_LINES_COLOR, 0xFF0000FFu,
+         [&cGrid]() { return cGrid.GetGridColor() == OrlVec4(1.0f, 0.0f, 0.0f, 1.0f); }},
+        {CTreeWindow::PROP_RS_WIREFRAME, 1, [this]() { return View().m_bWireframe; }},
+        {CTreeWindow::PROP_RS_POINT_SIZE, 5, [this]() { return View().m_fPointSize == 5.0f; }},
+        {CTreeWindow::PROP_SHOW_AXIS, 0, [this]() { return !View().m_bShowAxis; }},
+        {CTreeWindow::PROP_SHOW_LABELS, 2, [this]() { return View().m_nShowLabels == 2; }},
+        {CTreeWindow::PROP_ZOOM_SELECTED_BIAS, 3, [this]() { return View().m_fZoomSelectedBias == 3.0f; }},
+        {CTreeWindow::PROP_USER_CONSTANT_1 + 1, 2,
+         [this]() { return Model().m_afUserShaderConstants[1] == 2.0f; }},
+        {CTreeWindow::PROP_FORCE_DEBUG, 1, [this]() { return Model().m_bForceDebugEnabled; }},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        OrlProperty* pSetting = Setting(sCase.m_nSlot);
+        ASSERT_NE(nullptr, pSetting) << sCase.m_nSlot;
+        if (pSetting->GetDataType() == ORL_COLOR)
+            pSetting->SetAsColor(static_cast<unsigned int>(sCase.m_dValue));
+        else if (pSetting->GetDataType() == ORL_BOOLEAN)
+            pSetting->SetAsBool(sCase.m_dValue != 0.0);
+        else if (pSetting->GetDataType() == ORL_INTEGER)
+            pSetting->SetAsInt(static_cast<int>(sCase.m_dValue));
+        else
+            pSetting->SetAsDouble(sCase.m_dValue);
+        EXPECT_TRUE(m_cWindow.CalculateIfDirty()) << pSetting->GetFullName();
+        EXPECT_TRUE(sCase.m_fnReached()) << pSetting->GetFullName();
+    }
+
+    // While a document loads the grid's spacing waits; whether changes go to every view does not.
+    SysApp().SetLoading(true);
+    Setting(CTreeWindow::PROP_GRID_SPACING)->SetAsInt(7);
+    Setting(CTreeWindow::PROP_APPLY_TO_ALL)->SetAsBool(false);
+    m_cWindow.CalculateIfDirty();
+    SysApp().SetLoading(false);
+    EXPECT_EQ(4, cGrid.GetSpacing());
+    EXPECT_FALSE(View().m_bApplyToAll);
+
+    // The clipping planes' settings: the manual ones are editable exactly when the automatic ones are off.
+    for (const bool bAutomatic : {false, true})
+    {
+        Setting(CTreeWindow::PROP_AUTOMATIC_CLIPPING)->SetAsBool(bAutomatic);
+        m_cWindow.CalculateIfDirty();
+        EXPECT_EQ(bAutomatic, View().m_bAutomaticClipping);
+        EXPECT_EQ(!bAutomatic, Setting(CTreeWindow::PROP_MANUAL_NEAR)->IsGuiEditable());
+        EXPECT_EQ(!bAutomatic, Setting(CTreeWindow::PROP_MANUAL_FAR)->IsGuiEditable());
+        EXPECT_EQ(bAutomatic, Setting(CTreeWindow::PROP_NEAR_SCALE)->IsGuiEditable());
+        EXPECT_EQ(bAutomatic, Setting(CTreeWindow::PROP_UPDATE_PLANES_NOW)->IsGuiEditable());
+    }
+}
+
+// "Viewport:Reset to defaults" sets the grid, colour, label and light settings back and leaves the layout
+// and the background's style alone; the next calculation hands them to the views.
+TEST_F(TreeWindowInput, ResetToDefaultsSetsTheGridAndColoursBackAndKeepsTheLayout)
+{
+    Setting(CTreeWindow::PROP_GRID_SPACING)->SetAsInt(3);
+    Setting(CTreeWindow::PROP_TRANSLATION_SNAP)->SetAsBool(true);
+    Setting(CTreeWindow::PROP_LABEL_COLOR)->SetAsColor(0xFF00FF00u);
+    Setting(CTreeWindow::PROP_SHOW_LIGHT)->SetAsBool(false);
+    Setting(CTreeWindow::PROP_LAYOUT)->SetAsInt(1);
+    Setting(CTreeWindow::PROP_BACKGROUND_STYLE)->SetAsInt(1);
+    m_cWindow.CalculateIfDirty();
+    ASSERT_EQ(3, View().GetGrid(View().m_nActiveViewport)->GetSpacing());
+
+    Setting(CTreeWindow::PROP_RESET_TO_DEFAULTS)->PressButton();
+    m_cWindow.CalculateIfDirty();
+    EXPECT_EQ(10, Setting(CTreeWindow::PROP_GRID_SPACING)->GetAsInt());
+    EXPECT_FALSE(Setting(CTreeWindow::PROP_TRANSLATION_SNAP)->GetAsInt() != 0);
+    EXPECT_EQ(0x59FFFFFFu, Setting(CTreeWindow::PROP_LABEL_COLOR)->GetAsColor());
+    EXPECT_TRUE(Setting(CTreeWindow::PROP_SHOW_LIGHT)->GetAsInt() != 0);
+    EXPECT_EQ(1, Setting(CTreeWindow::PROP_LAYOUT)->GetAsInt());
+    EXPECT_EQ(1, Setting(CTreeWindow::PROP_BACKGROUND_STYLE)->GetAsInt());
+    EXPECT_EQ(10, View().GetGrid(View().m_nActiveViewport)->GetSpacing());
+    EXPECT_TRUE(View().m_bShowLight);
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_FOUR_VIEWS, View().GetLayout());
 }
 
 // --- Anchors and deletion -----------------------------------------------------------------------------------

@@ -233,7 +233,10 @@ TEST_F(TreeWindowOverlay, DelayedTextsWaitForTheNextOverlay)
 TEST_F(TreeWindowOverlay, TheStatusLinesStackUpFromTheBottomRightInTheirOrder)
 {
     CTreeWindow& cWindow = *m_pWindow;
+    // Turning the memory setting on invalidates the model (which ends a running collision pass) at the
+    // window's next calculation: a paint lets it happen before the pass starts.
     cWindow.GetSetting(CTreeWindow::PROP_CONSERVE_MEMORY)->SetAsBool(true);
+    Frame();
     HoldCollisionThread();
     Frame();
     const std::vector<CTreeWindow::SText>& vTexts = cWindow.GetTexts();
