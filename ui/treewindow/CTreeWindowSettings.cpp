@@ -6,6 +6,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <map>
@@ -15,6 +16,29 @@ namespace
 constexpr double c_dOpenMin = -FLT_MAX;
 constexpr double c_dOpenMax = FLT_MAX;
 constexpr double c_dFltMax = FLT_MAX;
+
+// Sets a number, Boolean or colour property from a value of the settings table (a colour as its packed
+// word); other types are left alone.
+void SetNumber(OrlProperty& cProperty, double dValue)
+{
+    switch (cProperty.GetDataType())
+    {
+        case ORL_INTEGER:
+            cProperty.SetAsInt(static_cast<int>(dValue));
+            break;
+        case ORL_REAL:
+            cProperty.SetAsDouble(dValue);
+            break;
+        case ORL_BOOLEAN:
+            cProperty.SetAsBool(dValue != 0.0);
+            break;
+        case ORL_COLOR:
+            cProperty.SetAsColor(static_cast<unsigned int>(dValue));
+            break;
+        default:
+            break;
+    }
+}
 
 // A colour as the packed word of its RGBA bytes.
 constexpr double Rgba(unsigned int r, unsigned int g, unsigned int b, unsigned int a)
@@ -277,36 +301,17 @@ void CTreeWindow::CreateSettings()
         if (pProperty == nullptr)
             continue;
         const bool bRange = sSetting.m_dMin > c_dOpenMin || sSetting.m_dMax < c_dOpenMax;
-        switch (sSetting.m_eType)
+        if (sSetting.m_eType == ORL_INTEGER && bRange)
+            pProperty->SetClamp(static_cast<int>(sSetting.m_dMin), static_cast<int>(sSetting.m_dMax));
+        else if (sSetting.m_eType == ORL_REAL && sSetting.m_nSlot == PROP_MANUAL_FAR)
         {
-            case ORL_INTEGER:
-                if (bRange)
-                    pProperty->SetClamp(static_cast<int>(sSetting.m_dMin), static_cast<int>(sSetting.m_dMax));
-                pProperty->SetAsInt(static_cast<int>(sSetting.m_dDefault));
-                break;
-            case ORL_REAL:
-                if (sSetting.m_nSlot == PROP_MANUAL_FAR)
-                {
-                    // From the near plane as it is now; a later near plane leaves it.
-                    const float fNear = Real(PROP_MANUAL_NEAR);
-                    pProperty->SetClamp(fNear + 0.0001f, FLT_MAX);
-                }
-                else if (bRange)
-                {
-                    pProperty->SetClamp(static_cast<float>(sSetting.m_dMin),
-                                        static_cast<float>(sSetting.m_dMax));
-                }
-                pProperty->SetAsDouble(sSetting.m_dDefault);
-                break;
-            case ORL_BOOLEAN:
-                pProperty->SetAsBool(sSetting.m_dDefault != 0.0);
-                break;
-            case ORL_COLOR:
-                pProperty->SetAsColor(static_cast<unsigned int>(sSetting.m_dDefault));
-                break;
-            default:
-                break;
+            // From the near plane as it is now; a later near plane leaves it.
+            const float fNear = Real(PROP_MANUAL_NEAR);
+            pProperty->SetClamp(fNear + 0.0001f, FLT_MAX);
         }
+        else if (sSetting.m_eType == ORL_REAL && bRange)
+            pProperty->SetClamp(static_cast<float>(sSetting.m_dMin), static_cast<float>(sSetting.m_dMax));
+        SetNumber(*pProperty, sSetting.m_dDefault);
     }
     for (int nSlot = PROP_HOVER_OBJECT; nSlot <= PROP_HOVER_Y_PERCENT; ++nSlot)
     {
@@ -634,48 +639,21 @@ void CTreeWindow::ButtonPressed(OrlProperty* pProperty)
     }
     if (pProperty != GetSetting(PROP_RESET_TO_DEFAULTS))
         return;
-    // The layout, the height ruler, the axis, the ground, the vertex report, the camera file, the
-    // background's style and picture, the light-map view and the panorama keep their values.
-    const struct
+    // These go back to their defaults; the layout, the height ruler, the axis, the ground, the vertex
+    // report, the camera file, the background's style and picture, the light-map view and the panorama
+    // keep their values.
+    static const int c_anReset[] = {
+        PROP_BACKGROUND_COLOR, PROP_GRID_LINES_COLOR, PROP_LABEL_COLOR,         PROP_SHOW_LABELS,
+        PROP_SHOW_GRID,        PROP_GRID_LINE_STYLE,  PROP_TRANSLATION_SNAP,    PROP_TRANSLATION_SNAP_SPACING,
+        PROP_GRID_SPACING,     PROP_ROTATION_SNAP,    PROP_ROTATION_SNAP_UNITS, PROP_SCALE_SNAP,
+        PROP_SCALE_SNAP_UNITS, PROP_APPLY_TO_ALL,     PROP_SHOW_LIGHT,          PROP_SHOW_OVERLAY};
+    for (int nSlot : c_anReset)
     {
-        int m_nSlot;
-        double m_dValue;
-    } asDefaults[] = {{PROP_BACKGROUND_COLOR, Rgba(111, 126, 142, 255)},
-                      {PROP_GRID_LINES_COLOR, Rgba(0, 0, 0, 28)},
-                      {PROP_LABEL_COLOR, Rgba(255, 255, 255, 89)},
-                      {PROP_SHOW_LABELS, 1},
-                      {PROP_SHOW_GRID, 1},
-                      {PROP_GRID_LINE_STYLE, 0},
-                      {PROP_TRANSLATION_SNAP, 0},
-                      {PROP_TRANSLATION_SNAP_SPACING, 1.0},
-                      {PROP_GRID_SPACING, 10},
-                      {PROP_ROTATION_SNAP, 0},
-                      {PROP_ROTATION_SNAP_UNITS, 5.0},
-                      {PROP_SCALE_SNAP, 0},
-                      {PROP_SCALE_SNAP_UNITS, 0.1},
-                      {PROP_APPLY_TO_ALL, 1},
-                      {PROP_SHOW_LIGHT, 1},
-                      {PROP_SHOW_OVERLAY, 1}};
-    for (const auto& sDefault : asDefaults)
-    {
-        OrlProperty* pSetting = GetSetting(sDefault.m_nSlot);
-        if (pSetting == nullptr)
-            continue;
-        switch (pSetting->GetDataType())
-        {
-            case ORL_COLOR:
-                pSetting->SetAsColor(static_cast<unsigned int>(sDefault.m_dValue));
-                break;
-            case ORL_BOOLEAN:
-                pSetting->SetAsBool(sDefault.m_dValue != 0.0);
-                break;
-            case ORL_INTEGER:
-                pSetting->SetAsInt(static_cast<int>(sDefault.m_dValue));
-                break;
-            default:
-                pSetting->SetAsDouble(sDefault.m_dValue);
-                break;
-        }
+        OrlProperty* pSetting = GetSetting(nSlot);
+        const auto it = std::find_if(Settings().begin(), Settings().end(),
+                                     [nSlot](const SSetting& sSetting) { return sSetting.m_nSlot == nSlot; });
+        if (pSetting != nullptr && it != Settings().end())
+            SetNumber(*pSetting, it->m_dDefault);
     }
 }
 
