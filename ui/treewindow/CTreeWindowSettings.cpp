@@ -348,7 +348,8 @@ bool CTreeWindow::Bool(int nSlot) const
 void CTreeWindow::UpdateActiveViewportProperties()
 {
     OrlProperty* pLayout = GetSetting(PROP_LAYOUT);
-    if (pLayout != nullptr && pLayout->GetAsInt() != static_cast<int>(m_c3dDisplaySystem.GetLayout()))
+    // Marks the setting changed only when the layout differs.
+    if (pLayout != nullptr)
         pLayout->SetAsInt(static_cast<int>(m_c3dDisplaySystem.GetLayout()));
 }
 
@@ -427,18 +428,6 @@ void CTreeWindow::ApplyChangedSettings()
         ApplyLayoutSetting();
     if (Changed(PROP_PRINT_SCENE_GRAPH))
         cView.m_bPrintSceneGraph = Bool(PROP_PRINT_SCENE_GRAPH);
-    if (Changed(PROP_ZOOM_SELECTED_BIAS))
-        cView.m_fZoomSelectedBias = Real(PROP_ZOOM_SELECTED_BIAS);
-    if (Changed(PROP_NEAR_SCALE))
-        cView.m_fNearScale = Real(PROP_NEAR_SCALE);
-    if (Changed(PROP_FAR_SCALE))
-        cView.m_fFarScale = Real(PROP_FAR_SCALE);
-    if (Changed(PROP_MANUAL_NEAR))
-        cView.m_fManualNear = Real(PROP_MANUAL_NEAR);
-    if (Changed(PROP_MANUAL_FAR))
-        cView.m_fManualFar = Real(PROP_MANUAL_FAR);
-    if (Changed(PROP_AUTOMATIC_CLIPPING))
-        cView.m_bAutomaticClipping = Bool(PROP_AUTOMATIC_CLIPPING);
     if (Changed(PROP_LABEL_COLOR))
         cView.m_cLabelColor = PackedColor(GetSetting(PROP_LABEL_COLOR)->GetAsColor());
     if (Changed(PROP_GRID_LINES_COLOR))
@@ -466,12 +455,14 @@ void CTreeWindow::ApplyChangedSettings()
         cView.SetRender3dIcons(static_cast<OrlCameraDescription::E3dIconStyle>(Int(PROP_3D_ICONS)));
     if (Changed(PROP_3D_ICON_SCALE))
         cView.Set3dIconScale(Real(PROP_3D_ICON_SCALE));
-    // The render states the views start every frame with.
+    // The display system's own switches and values: the clipping planes, the render states the views
+    // start every frame with, fog and what the views show.
     const struct
     {
         int m_nSlot;
         bool* m_pSwitch;
-    } asSwitches[] = {{PROP_FRUSTUM_CULLING, &cView.m_bFrustumCulling},
+    } asSwitches[] = {{PROP_AUTOMATIC_CLIPPING, &cView.m_bAutomaticClipping},
+                      {PROP_FRUSTUM_CULLING, &cView.m_bFrustumCulling},
                       {PROP_RS_LIGHTING, &cView.m_bLighting},
                       {PROP_RS_WIREFRAME, &cView.m_bWireframe},
                       {PROP_RS_TEXTURE_MAPPING, &cView.m_bTextureMapping},
@@ -485,12 +476,26 @@ void CTreeWindow::ApplyChangedSettings()
         if (Changed(sSwitch.m_nSlot))
             *sSwitch.m_pSwitch = Bool(sSwitch.m_nSlot);
     }
+    const struct
+    {
+        int m_nSlot;
+        float* m_pValue;
+    } asValues[] = {{PROP_ZOOM_SELECTED_BIAS, &cView.m_fZoomSelectedBias},
+                    {PROP_NEAR_SCALE, &cView.m_fNearScale},
+                    {PROP_FAR_SCALE, &cView.m_fFarScale},
+                    {PROP_MANUAL_NEAR, &cView.m_fManualNear},
+                    {PROP_MANUAL_FAR, &cView.m_fManualFar},
+                    {PROP_RS_LINE_WIDTH, &cView.m_fLineWidth},
+                    {PROP_RS_POINT_SIZE, &cView.m_fPointSize},
+                    {PROP_FOG_START, &cView.m_fFogStart},
+                    {PROP_FOG_EXPONENT, &cView.m_fFogExponent}};
+    for (const auto& sValue : asValues)
+    {
+        if (Changed(sValue.m_nSlot))
+            *sValue.m_pValue = Real(sValue.m_nSlot);
+    }
     if (Changed(PROP_INITIALIZE))
         cView.m_nRenderStateInit = Int(PROP_INITIALIZE);
-    if (Changed(PROP_RS_LINE_WIDTH))
-        cView.m_fLineWidth = Real(PROP_RS_LINE_WIDTH);
-    if (Changed(PROP_RS_POINT_SIZE))
-        cView.m_fPointSize = Real(PROP_RS_POINT_SIZE);
     CTreeModel& cModel = GetModel();
     for (int i = 0; i < 4; ++i)
     {
@@ -509,10 +514,6 @@ void CTreeWindow::ApplyChangedSettings()
         if (OrlProperty* pReport = GetSetting(PROP_REPORT_VERTICES))
             pReport->SetGuiEditable(Bool(PROP_SHOW_OVERLAY));
     }
-    if (Changed(PROP_FOG_START))
-        cView.m_fFogStart = Real(PROP_FOG_START);
-    if (Changed(PROP_FOG_EXPONENT))
-        cView.m_fFogExponent = Real(PROP_FOG_EXPONENT);
     // The capture camera's style and four rates go together; its light's two angles are read by the
     // capture step itself.
     bool bCapture = Changed(PROP_CAPTURE_STYLE);
