@@ -23,6 +23,14 @@ constexpr std::size_t c_nHeaderWindow = std::size_t(1) << 20;
 // Radiance header lines are short; the picture library refuses lines of 255 bytes and more.
 constexpr std::size_t c_nMaxRadianceLine = 200;
 
+// The stream the picture library reads: the file with its size and the position the library moved to.
+struct SStream
+{
+    std::FILE* m_pFile = nullptr;
+    long long m_nSize = 0;
+    long long m_nAt = 0;
+};
+
 // An open picture file, which the picture library and OpenEXR read through its stream.
 class CPictureFile
 {
@@ -65,6 +73,9 @@ public:
             strReason = "the file cannot be opened";
             return false;
         }
+        m_sStream.m_pFile = m_pFile;
+        m_sStream.m_nSize = nSize;
+        m_sStream.m_nAt = 0;
         return true;
     }
 
@@ -72,13 +83,23 @@ public:
     {
         return m_pFile;
     }
-    bool Rewind() const
+    // The handle the picture library reads through.
+    fi_handle Handle()
     {
+        return &m_sStream;
+    }
+    long long Size() const
+    {
+        return m_sStream.m_nSize;
+    }
+    bool Rewind()
+    {
+        m_sStream.m_nAt = 0;
         return std::fseek(m_pFile, 0, SEEK_SET) == 0;
     }
 
     // Up to nCount bytes from the start; fewer when the file is shorter.
-    std::string Start(std::size_t nCount) const
+    std::string Start(std::size_t nCount)
     {
         std::string strBytes(nCount, '\0');
         if (!Rewind())
@@ -90,13 +111,24 @@ public:
 
 private:
     std::FILE* m_pFile = nullptr;
+    SStream m_sStream;
 };
 
 // --- The picture library's view of the stream ---
 
+// A read at or past the end answers at once: the library's readers read row by row, seeking between rows,
+// so a truncated file that claims millions of rows would otherwise cost a system call per row (a 354-byte
+// file of 3 million rows took over 10 seconds).
 unsigned ReadProc(void* pBuffer, unsigned uiSize, unsigned uiCount, fi_handle pHandle)
 {
-    return static_cast<unsigned>(std::fread(pBuffer, uiSize, uiCount, static_cast<std::FILE*>(pHandle)));
+    SStream& sStream = *static_cast<SStream*>(pHandle);
+    if (sStream.m_nAt >= sStream.m_nSize || uiSize == 0)
+        return 0;
+    const std::size_t nRead = std::fread(pBuffer, uiSize, uiCount, sStream.m_pFile);
+    // A short read ends the file for the library (a part of an item may have been taken).
+    sStream.m_nAt =
+        nRead < uiCount ? sStream.m_nSize : sStream.m_nAt + static_cast<long long>(nRead) * uiSize;
+    return static_cast<unsigned>(nRead);
 }
 
 unsigned WriteProc(void*, unsigned, unsigned, fi_handle)
@@ -106,12 +138,24 @@ unsigned WriteProc(void*, unsigned, unsigned, fi_handle)
 
 int SeekProc(fi_handle pHandle, long nOffset, int nOrigin)
 {
-    return std::fseek(static_cast<std::FILE*>(pHandle), nOffset, nOrigin);
+    SStream& sStream = *static_cast<SStream*>(pHandle);
+    long long nTo = nOffset;
+    if (nOrigin == SEEK_CUR)
+        nTo += sStream.m_nAt;
+    else if (nOrigin == SEEK_END)
+        nTo += sStream.m_nSize;
+    else if (nOrigin != SEEK_SET)
+        return -1;
+    if (nTo < 0 || nTo > OrlImageFile::c_nMaxFileBytes ||
+        std::fseek(sStream.m_pFile, static_cast<long>(nTo), SEEK_SET) != 0)
+        return -1;
+    sStream.m_nAt = nTo;
+    return 0;
 }
 
 long TellProc(fi_handle pHandle)
 {
-    return std::ftell(static_cast<std::FILE*>(pHandle));
+    return static_cast<long>(static_cast<SStream*>(pHandle)->m_nAt);
 }
 
 FreeImageIO* Io()
@@ -164,7 +208,7 @@ std::uint32_t Get32(const std::string& strBytes, std::size_t uiAt)
 
 // --- Headers that the picture library reads only with the pixels, or misreads ---
 
-bool ReadDdsHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
+bool ReadDdsHeader(CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
 {
     const std::string strBytes = cFile.Start(128);
     if (strBytes.size() < 128 || strBytes.compare(0, 4, "DDS ") != 0 || Get32(strBytes, 4) != 124)
@@ -177,11 +221,21 @@ bool ReadDdsHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& str
     sHeader.m_uiWidth = Get32(strBytes, 16);
     const std::uint32_t uiDepth = Get32(strBytes, 24);
     sHeader.m_uiDepth = (Get32(strBytes, 8) & c_uiHasDepth) != 0 && uiDepth > 1 ? uiDepth : 1;
+    // The smallest pixels a DDS holds are the block-compressed ones: 8 bytes per 4 x 4 pixels.
+    const std::uint64_t uiLeast =
+        128 + (std::uint64_t(sHeader.m_uiWidth) + 3) / 4 * ((std::uint64_t(sHeader.m_uiHeight) + 3) / 4) * 8;
+    if (static_cast<std::uint64_t>(cFile.Size()) < uiLeast)
+    {
+        strReason = "the DDS file ends before its picture (" + std::to_string(cFile.Size()) + " bytes for " +
+                    std::to_string(sHeader.m_uiWidth) + " x " + std::to_string(sHeader.m_uiHeight) +
+                    " pixels)";
+        return false;
+    }
     return true;
 }
 
 // The larger of the logical screen and the first picture, whose own size the library allocates.
-bool ReadGifHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
+bool ReadGifHeader(CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
 {
     const std::string strBytes = cFile.Start(c_nHeaderWindow);
     if (strBytes.size() < 13 || strBytes.compare(0, 4, "GIF8") != 0)
@@ -214,7 +268,7 @@ bool ReadGifHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& str
 // The picture library takes the size line's width as it is when it decodes but as its absolute value
 // when it allocates, so that a negative width writes far outside the pixels: the size line must name a
 // positive height and width, in the one orientation the library reads.
-bool ReadRadianceHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
+bool ReadRadianceHeader(CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
 {
     const std::string strBytes = cFile.Start(c_nHeaderWindow);
     const auto Damaged = [&strReason](const std::string& strWhy)
@@ -262,8 +316,7 @@ bool ExrSize(const Imath::Box2i& cWindow, std::int64_t& nWidth, std::int64_t& nH
     return nWidth > 0 && nHeight > 0 && nWidth <= UINT32_MAX && nHeight <= UINT32_MAX;
 }
 
-bool ReadExrHeader(const CPictureFile& cFile, const std::string& strPath, SHeader& sHeader,
-                   std::string& strReason)
+bool ReadExrHeader(CPictureFile& cFile, const std::string& strPath, SHeader& sHeader, std::string& strReason)
 {
     try
     {
@@ -289,7 +342,7 @@ bool ReadExrHeader(const CPictureFile& cFile, const std::string& strPath, SHeade
 
 // OpenEXR pictures are read by the OpenEXR library itself: it reports a damaged or short file by an
 // exception, where the picture library's own reader would read past the end without stopping.
-FIBITMAP* LoadExr(const CPictureFile& cFile, const std::string& strPath, std::string& strReason)
+FIBITMAP* LoadExr(CPictureFile& cFile, const std::string& strPath, std::string& strReason)
 {
     try
     {
@@ -341,11 +394,10 @@ int LoadFlags(FREE_IMAGE_FORMAT eFormat)
 }
 
 // The format and the size from the header, the stream back at the start; the size within the budget.
-bool ReadOpenHeader(const CPictureFile& cFile, const std::string& strPath, SHeader& sHeader,
-                    std::string& strReason)
+bool ReadOpenHeader(CPictureFile& cFile, const std::string& strPath, SHeader& sHeader, std::string& strReason)
 {
     sHeader = SHeader();
-    FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileTypeFromHandle(Io(), cFile.Get(), 0);
+    FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileTypeFromHandle(Io(), cFile.Handle(), 0);
     if (!cFile.Rewind())
     {
         strReason = "the file cannot be read";
@@ -370,7 +422,7 @@ bool ReadOpenHeader(const CPictureFile& cFile, const std::string& strPath, SHead
     {
         const SHeader sOwn = sHeader;
         FIBITMAP* pHeader =
-            FreeImage_LoadFromHandle(eFormat, Io(), cFile.Get(), LoadFlags(eFormat) | FIF_LOAD_NOPIXELS);
+            FreeImage_LoadFromHandle(eFormat, Io(), cFile.Handle(), LoadFlags(eFormat) | FIF_LOAD_NOPIXELS);
         if (pHeader != nullptr)
         {
             sHeader.m_uiWidth = FreeImage_GetWidth(pHeader);
@@ -447,7 +499,7 @@ FIBITMAP* OrlImageFile::OpenBitmap(const std::string& strPath, std::string& strR
     FIBITMAP* pBitmap =
         sHeader.m_eFormat == FIF_EXR
             ? LoadExr(cFile, strPath, strReason)
-            : FreeImage_LoadFromHandle(sHeader.m_eFormat, Io(), cFile.Get(), LoadFlags(sHeader.m_eFormat));
+            : FreeImage_LoadFromHandle(sHeader.m_eFormat, Io(), cFile.Handle(), LoadFlags(sHeader.m_eFormat));
     if (pBitmap == nullptr)
     {
         if (strReason.empty())

@@ -155,6 +155,9 @@ TEST(ImageFileTest, HostilePicturesAreRefusedFromTheirHeaderWithTheReasonAndTheF
         {cDir.WriteFile("huge.dds", dvtest::DdsBytes(65536, 65536, "DXT1", std::string(960, '\0'))),
          "65536 x 65536 pixels"},
         {cDir.WriteFile("short.dds", dvtest::DdsBytes(4, 4, "", "").substr(0, 100)), "DDS header is damaged"},
+        // 3 million rows within the pixel budget in 354 bytes: the library would read every row.
+        {cDir.WriteFile("tall.dds", dvtest::DdsBytes(8, 3000000, "", std::string(226, '\0'))),
+         "the DDS file ends before its picture (354 bytes for 8 x 3000000 pixels)"},
         {cDir.WriteFile("huge.gif", dvtest::GifBytes(1, 1, 65535, 65535)), "65535 x 65535 pixels"},
         {cDir.WriteFile("float.pfm", strFloatMap), "format is not known"},
         {cPipe.Path(), "not a regular file"},
