@@ -12,12 +12,21 @@ float AmbientOcclusion(float fOcclusion)
     return mix(vValues.z, vValues.w, fValue);
 }
 
-// The ambient light from the three colours, by how far the normal points up (z) or down.
+// The ambient light from the three colours, by how far the normal points up (z) or down; with its
+// environment picture as the light's ambient, the picture seen along the normal through the roughest of
+// the map's eight prefiltered tiles (the highest), which gathers the light of the half sphere about it.
 vec3 AmbientLight(vec3 vNormal)
 {
-    float fUp = SafeNormalize(vNormal).z;
+    vec3 vUnit = SafeNormalize(vNormal);
+    float fUp = vUnit.z;
     vec3 vSky = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, fUp)
                            : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, -fUp);
+    if (CB_ENVIRONMENT_FLAG > 0.5)
+    {
+        float fLongitude = atan(vUnit.x, vUnit.y) / 6.2831853 + 0.5;
+        float fLatitude = atan(vUnit.z, length(vUnit.xy)) / 3.1415927 + 0.5;
+        vSky = texture2D(g_samIBL, vec2(fLongitude + 0.5 / 128.0, (896.0 + 127.0 * fLatitude + 0.5) / 1024.0)).rgb;
+    }
     return vSky * CB_AMBIENT_FACTOR;
 }
 

@@ -263,3 +263,43 @@ TEST_F(StandardLookGl, FloatingPointOutputLeavesTheColourUntonemapped)
         EXPECT_NEAR(cImage.pixelColor(c_nSize / 2, c_nSize / 2).red(), bFloat ? 128 : 85, 2);
     }
 }
+
+// With the light's environment picture as its ambient, a surface's ambient light is the picture's
+// roughest tile (the top eighth of the map) seen along its normal; otherwise the three colours.
+TEST_F(StandardLookGl, TheEnvironmentAmbientLightsTheSurfaceFromTheRoughestTileAlongItsNormal)
+{
+    // The light travels up, away from the quad: only the ambient light reaches it.
+    g_cShaderConstants[108] = 1.0f;
+    for (int i = 110; i < 122; ++i)
+        g_cShaderConstants[i] = 1.0f;
+    g_cShaderConstants[122] = 1.0f;
+    // Tiles 0 to 6 blue, tile 7 half red and a quarter green.
+    constexpr int c_nSide = 128;
+    std::vector<float> vMap(static_cast<std::size_t>(c_nSide) * 8 * c_nSide * 3);
+    for (std::size_t uiTexel = 0; uiTexel < vMap.size() / 3; ++uiTexel)
+    {
+        const bool bRoughest = uiTexel >= std::size_t(7) * c_nSide * c_nSide;
+        vMap[3 * uiTexel] = bRoughest ? 0.5f : 0.0f;
+        vMap[3 * uiTexel + 1] = bRoughest ? 0.25f : 0.0f;
+        vMap[3 * uiTexel + 2] = bRoughest ? 0.0f : 1.0f;
+    }
+    GLuint uiMap = 0;
+    glGenTextures(1, &uiMap);
+    glBindTexture(GL_TEXTURE_2D, uiMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, c_nSide, 8 * c_nSide, 0, GL_RGB, GL_FLOAT, vMap.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    CShaderConstants::BindTexture(uiMap, 8, true, true);
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    for (bool bEnvironment : {false, true})
+    {
+        SCOPED_TRACE(bEnvironment ? "environment" : "three colours");
+        g_cShaderConstants[CShaderConstants::c_nEnvironmentFlag] = bEnvironment ? 1.0f : 0.0f;
+        const QColor cColour = Draw(cProgram, Quad(0.0f)).pixelColor(c_nSize / 2, c_nSize / 2);
+        EXPECT_NEAR(cColour.red(), bEnvironment ? 128 : 255, 2);
+        EXPECT_NEAR(cColour.green(), bEnvironment ? 64 : 255, 2);
+        EXPECT_NEAR(cColour.blue(), bEnvironment ? 0 : 255, 2);
+    }
+    CShaderConstants::BindTexture(0, 8, false, false);
+    glDeleteTextures(1, &uiMap);
+}
