@@ -61,6 +61,25 @@ void CShaderConstants::Commit()
         Transpose(m_afData + nAt);
 }
 
+void CShaderConstants::SetGroundClipPlane(bool bOn)
+{
+    if (!bOn)
+    {
+        glDisable(GL_CLIP_PLANE0);
+        return;
+    }
+    GLint nMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLdouble adAboveGround[4] = {0.0, 0.0, 1.0, 0.0};
+    glClipPlane(GL_CLIP_PLANE0, adAboveGround);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(nMode));
+    glEnable(GL_CLIP_PLANE0);
+}
+
 void CShaderConstants::BindTexture(unsigned int uiTexture, unsigned int uiUnit, bool bSetFilters,
                                    bool bNoMipmaps)
 {

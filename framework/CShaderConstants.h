@@ -58,6 +58,12 @@ public:
     // bSetFilters, sets linear magnification and linear (bNoMipmaps) or linear-between-mipmaps
     // minification; unit 0 is active again afterwards. Needs a current context.
     static void BindTexture(unsigned int uiTexture, unsigned int uiUnit, bool bSetFilters, bool bNoMipmaps);
+    // The ground clip of image renders: with bOn, clip plane 0 leaves out what the programs place below
+    // the ground (their clip vertex is the point in the world, so the plane is set with no transform);
+    // without, the plane is off. Clipping the geometry rather than discarding fragments keeps the
+    // programs free of discards, which would cost the early depth test of every frame. Needs a current
+    // context.
+    static void SetGroundClipPlane(bool bOn);
 
 private:
     float m_afData[c_nFloats];

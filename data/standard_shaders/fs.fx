@@ -41,7 +41,4 @@ void main()
     gl_FragColor = vColor;
 #endif
 #endif
-    // An image rendered with the ground clipped shows nothing below it.
-    if (CB_GROUND_CLIP > 0.5 && v_vWorldPosition.z < 0.0)
-        discard;
 }

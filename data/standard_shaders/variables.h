@@ -65,7 +65,8 @@ uniform vec4 CB[169];
 #define CB_GROUND_WEIGHT CB[99].y
 // Float 392: 1 in a lightmap render mode.
 #define CB_LIGHTMAP_MODE CB[98].x
-// Float 394: 1 while an image is rendered with the ground clipped: nothing below the ground is drawn.
+// Float 394: 1 while an image is rendered with the ground clipped: nothing below the ground is drawn (the
+// model's clip plane 0 leaves it out of the geometry; render modes may read the flag).
 #define CB_GROUND_CLIP CB[98].z
 // Float 395: 1 while the light's ambient is its environment picture (bound as g_samIBL).
 #define CB_ENVIRONMENT_FLAG CB[98].w

@@ -81,6 +81,13 @@ void main()
     v_vBinormal = vBinormal;
     v_vPickColor = in_vPickIndex;
     v_vWorldPosition = vPosition.xyz;
+    // An image rendered with the ground clipped shows nothing below it: the model's clip plane keeps the
+    // world's z >= 0 (the background is never clipped).
+#ifdef SHADER_ENVIRONMENT
+    gl_ClipVertex = vec4(0.0, 0.0, 1.0, 1.0);
+#else
+    gl_ClipVertex = vec4(vPosition.xyz, 1.0);
+#endif
     v_vShadowPosition = TransformByRows(CB_SHADOW_ROW_0, CB_SHADOW_ROW_1, CB_SHADOW_ROW_2, CB_SHADOW_ROW_3, vPosition);
     v_fAmbientOcclusion = in_vPosition.w;
     v_vClipPosition = gl_Position;

@@ -1576,6 +1576,8 @@ public:
     float m_afScreenshotAssist[12] = {};
     // The ground-clip flag of the image request being rendered (0 without one).
     float m_fGroundClipRequest = 0.0f;
+    // Whether the model turned the ground clip's plane on (and must turn it off when the request ends).
+    bool m_bGroundClipPlane = false;
     // The application preference that the shaders read (set by the preferences).
     float m_fShaderPreference = 0.0f;
 

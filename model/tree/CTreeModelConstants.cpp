@@ -210,6 +210,13 @@ void CTreeModel::SetupGlobalShaderVariables(const OrlCameraDescription* pCamera)
 
     cBlock[c_nTransparencyBest] = m_nTransparencyStyle == 0 ? 1.0f : 0.0f;
     cBlock[c_nPreference] = m_fShaderPreference;
+    // The ground clip's plane follows the request; a model that never clipped leaves plane 0 alone.
+    const bool bGroundClip = m_fGroundClipRequest > 0.5f;
+    if ((bGroundClip || m_bGroundClipPlane) && CTreeBuffer::HasCurrentContext())
+    {
+        CShaderConstants::SetGroundClipPlane(bGroundClip);
+        m_bGroundClipPlane = bGroundClip;
+    }
     // The light's environment map on its unit, with the constants that say how the programs use it.
     if (m_pLight != nullptr && CTreeBuffer::HasCurrentContext())
     {

@@ -769,3 +769,32 @@ TEST_F(ModelDrawGl, TheGlobalSetUpBindsTheLightsEnvironmentOnItsUnit)
     QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
     EXPECT_EQ(static_cast<GLuint>(nBound), cLight.GetEnvironmentTexture());
 }
+
+// The ground clip of an image request turns clip plane 0 on (z >= 0 in the world, set with no transform)
+// for the frames it stays raised and off after; a model that never clipped leaves the plane as it found it.
+TEST_F(ModelDrawGl, TheGroundClipRequestTurnsClipPlaneZeroOnForItsFramesAndOffAfter)
+{
+    glEnable(GL_CLIP_PLANE0);
+    m_pModel->SetupGlobalShaderVariables(&m_cCamera);
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE0));
+    glDisable(GL_CLIP_PLANE0);
+
+    glMatrixMode(GL_PROJECTION);
+    m_pModel->m_fGroundClipRequest = 1.0f;
+    for (int nFrame = 0; nFrame < 2; ++nFrame)
+    {
+        m_pModel->SetupGlobalShaderVariables(&m_cCamera);
+        EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE0));
+    }
+    GLint nMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    EXPECT_EQ(nMode, GL_PROJECTION);
+    glMatrixMode(GL_MODELVIEW);
+    GLdouble adPlane[4] = {};
+    glGetClipPlane(GL_CLIP_PLANE0, adPlane);
+    EXPECT_EQ(std::vector<double>(adPlane, adPlane + 4), (std::vector<double>{0.0, 0.0, 1.0, 0.0}));
+
+    m_pModel->m_fGroundClipRequest = 0.0f;
+    m_pModel->SetupGlobalShaderVariables(&m_cCamera);
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+}

@@ -237,7 +237,9 @@ TEST_F(StandardLookGl, TheGroundClipLeavesOutWhatLiesBelowTheGround)
     {
         SCOPED_TRACE(bClip ? "clipped" : "not clipped");
         g_cShaderConstants[394] = bClip ? 1.0f : 0.0f;
+        CShaderConstants::SetGroundClipPlane(bClip);
         const QImage cImage = Draw(cProgram, vQuad);
+        CShaderConstants::SetGroundClipPlane(false);
         // Image rows run top down: the top quarter lies above the ground, the bottom quarter below it.
         EXPECT_GE(cImage.pixelColor(c_nSize / 2, c_nSize / 4).red(), 250);
         EXPECT_EQ(cImage.pixelColor(c_nSize / 2, 3 * c_nSize / 4).red(), bClip ? 0 : 255);
