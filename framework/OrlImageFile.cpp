@@ -38,8 +38,8 @@ public:
     CPictureFile() = default;
     ~CPictureFile()
     {
-        if (m_pFile != nullptr)
-            std::fclose(m_pFile);
+        if (m_sStream.m_pFile != nullptr)
+            std::fclose(m_sStream.m_pFile);
     }
     CPictureFile(const CPictureFile&) = delete;
     CPictureFile& operator=(const CPictureFile&) = delete;
@@ -63,17 +63,16 @@ public:
             return false;
         }
 #ifdef _WIN32
-        m_pFile = _fdopen(nFile, "rb");
+        m_sStream.m_pFile = _fdopen(nFile, "rb");
 #else
-        m_pFile = fdopen(nFile, "rb");
+        m_sStream.m_pFile = fdopen(nFile, "rb");
 #endif
-        if (m_pFile == nullptr)
+        if (m_sStream.m_pFile == nullptr)
         {
             OrlCloseFile(nFile);
             strReason = "the file cannot be opened";
             return false;
         }
-        m_sStream.m_pFile = m_pFile;
         m_sStream.m_nSize = nSize;
         m_sStream.m_nAt = 0;
         return true;
@@ -81,7 +80,7 @@ public:
 
     std::FILE* Get() const
     {
-        return m_pFile;
+        return m_sStream.m_pFile;
     }
     // The handle the picture library reads through.
     fi_handle Handle()
@@ -95,7 +94,7 @@ public:
     bool Rewind()
     {
         m_sStream.m_nAt = 0;
-        return std::fseek(m_pFile, 0, SEEK_SET) == 0;
+        return std::fseek(m_sStream.m_pFile, 0, SEEK_SET) == 0;
     }
 
     // Up to nCount bytes from the start; fewer when the file is shorter.
@@ -104,13 +103,12 @@ public:
         std::string strBytes(nCount, '\0');
         if (!Rewind())
             return std::string();
-        strBytes.resize(std::fread(strBytes.data(), 1, nCount, m_pFile));
+        strBytes.resize(std::fread(strBytes.data(), 1, nCount, m_sStream.m_pFile));
         Rewind();
         return strBytes;
     }
 
 private:
-    std::FILE* m_pFile = nullptr;
     SStream m_sStream;
 };
 

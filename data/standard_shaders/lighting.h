@@ -12,6 +12,16 @@ float AmbientOcclusion(float fOcclusion)
     return mix(vValues.z, vValues.w, fValue);
 }
 
+// The light's environment picture seen along a unit direction in one of the map's eight tiles (0 the
+// sharpest, 7 the roughest): each a latitude-longitude view with +Z up whose rows run from straight down
+// to straight up.
+vec3 EnvironmentColor(vec3 vDirection, float fTile)
+{
+    float fLongitude = atan(vDirection.x, vDirection.y) / 6.2831853 + 0.5;
+    float fLatitude = atan(vDirection.z, length(vDirection.xy)) / 3.1415927 + 0.5;
+    return texture2D(g_samIBL, vec2(fLongitude + 0.5 / 128.0, (128.0 * fTile + 127.0 * fLatitude + 0.5) / 1024.0)).rgb;
+}
+
 // The ambient light from the three colours, by how far the normal points up (z) or down; with its
 // environment picture as the light's ambient, the picture seen along the normal through the roughest of
 // the map's eight prefiltered tiles (the highest), which gathers the light of the half sphere about it.
@@ -22,11 +32,7 @@ vec3 AmbientLight(vec3 vNormal)
     vec3 vSky = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, fUp)
                            : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, -fUp);
     if (CB_ENVIRONMENT_FLAG > 0.5)
-    {
-        float fLongitude = atan(vUnit.x, vUnit.y) / 6.2831853 + 0.5;
-        float fLatitude = atan(vUnit.z, length(vUnit.xy)) / 3.1415927 + 0.5;
-        vSky = texture2D(g_samIBL, vec2(fLongitude + 0.5 / 128.0, (896.0 + 127.0 * fLatitude + 0.5) / 1024.0)).rgb;
-    }
+        vSky = EnvironmentColor(vUnit, 7.0);
     return vSky * CB_AMBIENT_FACTOR;
 }
 
@@ -160,14 +166,9 @@ vec3 BackgroundColor(vec3 vDirection, vec2 vView)
     vec3 vColors = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, sqrt(fUp))
                               : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, sqrt(-fUp));
     // With its environment picture as the light's ambient, the ambient background is that picture: the
-    // sharpest of the map's eight tiles (the lowest), a latitude-longitude view with +Z up whose rows run
-    // from straight down to straight up.
+    // sharpest of the map's eight tiles.
     if (CB_ENVIRONMENT_FLAG > 0.5)
-    {
-        float fLongitude = atan(vDirection.x, vDirection.y) / 6.2831853 + 0.5;
-        float fLatitude = atan(vDirection.z, length(vDirection.xy)) / 3.1415927 + 0.5;
-        vColors = texture2D(g_samIBL, vec2(fLongitude + 0.5 / 128.0, (127.0 * fLatitude + 0.5) / 1024.0)).rgb;
-    }
+        vColors = EnvironmentColor(vDirection, 0.0);
     vec2 vScale = CB_BACKGROUND_SCALE;
     vec2 vCoords;
     if (vScale.x < 0.0)
