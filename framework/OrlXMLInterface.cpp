@@ -330,12 +330,14 @@ private:
 class StringXmlWriter : public pugi::xml_writer
 {
 public:
+    explicit StringXmlWriter(std::string& strText) : m_strText(strText) {}
+
     void write(const void* pData, size_t nSize) override
     {
         m_strText.append(static_cast<const char*>(pData), nSize);
     }
 
-    std::string m_strText;
+    std::string& m_strText;
 };
 
 // Sinks of the serialiser into a file being saved; a failed write stays with the file.
@@ -419,26 +421,96 @@ private:
     bool m_bStarted = false;
 };
 
-// The snapshot block: the text's size as 4 big-endian bytes, then the text as a zlib stream at the
-// level given (the layout of Qt's qCompress).
-std::vector<char> CompressSnapshot(const std::string& strText, int nLevel)
+} // namespace
+
+// Snapshot blocks: the text's size as 4 big-endian bytes, then the text as a zlib stream at the level
+// given (the layout of Qt's qCompress). The stream, the text and the output are kept from block to
+// block, so packing many documents in a row allocates only the blocks themselves: a stream's state
+// alone is about 270 KB, and giving that back to the system at every block makes every thread of the
+// process stop to flush its address translations.
+struct OrlSnapshotPacker::SDef
 {
-    if (strText.size() > std::numeric_limits<uint32_t>::max())
-        return {};
-    const uLong nTextSize = static_cast<uLong>(strText.size());
-    if (nTextSize == 0)
-        return std::vector<char>(4, '\0');
-    std::vector<char> vBlock(4 + compressBound(nTextSize));
-    for (int i = 0; i < 4; ++i)
-        vBlock[i] = static_cast<char>(nTextSize >> (24 - 8 * i));
-    uLongf nPacked = static_cast<uLongf>(vBlock.size() - 4);
-    if (compress2(reinterpret_cast<Bytef*>(vBlock.data() + 4), &nPacked,
-                  reinterpret_cast<const Bytef*>(strText.data()), nTextSize, nLevel) != Z_OK)
-        return {};
-    vBlock.resize(4 + nPacked);
-    return vBlock;
+    ~SDef()
+    {
+        if (m_bStarted)
+            deflateEnd(&m_stream);
+    }
+
+    // The block of the text: m_vOut's first nBlock bytes; false when it cannot be packed.
+    bool Deflate(const std::string& strText, int nLevel, size_t& nBlock)
+    {
+        nBlock = 0;
+        if (strText.size() > std::numeric_limits<uint32_t>::max())
+            return false;
+        const auto nTextSize = static_cast<uLong>(strText.size());
+        if (nTextSize == 0)
+        {
+            m_vOut.assign(4, '\0');
+            nBlock = 4;
+            return true;
+        }
+        if (m_bStarted && m_nLevel != nLevel)
+        {
+            deflateEnd(&m_stream);
+            m_bStarted = false;
+        }
+        if (!m_bStarted)
+        {
+            m_stream = z_stream{};
+            if (deflateInit(&m_stream, nLevel) != Z_OK)
+                return false;
+            m_bStarted = true;
+            m_nLevel = nLevel;
+        }
+        else if (deflateReset(&m_stream) != Z_OK)
+            return false;
+        const uLong nBound = deflateBound(&m_stream, nTextSize);
+        if (nBound > std::numeric_limits<uInt>::max() - 4u)
+            return false;
+        m_vOut.resize(4 + nBound);
+        for (int i = 0; i < 4; ++i)
+            m_vOut[i] = static_cast<char>(nTextSize >> (24 - 8 * i));
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(strText.data()));
+        m_stream.avail_in = static_cast<uInt>(nTextSize);
+        m_stream.next_out = reinterpret_cast<Bytef*>(m_vOut.data() + 4);
+        m_stream.avail_out = static_cast<uInt>(nBound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return false;
+        nBlock = 4 + static_cast<size_t>(m_stream.total_out);
+        return true;
+    }
+
+    z_stream m_stream{};
+    bool m_bStarted = false;
+    int m_nLevel = 0;
+    std::string m_strText;
+    std::vector<char> m_vOut;
+};
+
+OrlSnapshotPacker::OrlSnapshotPacker() : m_pDef(std::make_unique<SDef>()) {}
+
+OrlSnapshotPacker::~OrlSnapshotPacker() = default;
+
+OrlSnapshotPacker::OrlSnapshotPacker(OrlSnapshotPacker&&) noexcept = default;
+
+OrlSnapshotPacker& OrlSnapshotPacker::operator=(OrlSnapshotPacker&&) noexcept = default;
+
+bool OrlSnapshotPacker::Pack(const OrlMasterXMLInterface& cXml, bool bFastest, std::string& strBlock)
+{
+    strBlock.clear();
+    SDef& def = *m_pDef;
+    def.m_strText.clear();
+    cXml.SerialiseInto(def.m_strText);
+    size_t nBlock = 0;
+    if (!def.Deflate(def.m_strText, bFastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, nBlock) ||
+        nBlock > std::numeric_limits<unsigned>::max())
+        return false;
+    strBlock.assign(def.m_vOut.data(), nBlock);
+    return true;
 }
 
+namespace
+{
 // The stated size is only a hint: the output grows as the stream demands, and a damaged or truncated
 // stream gives false, as does one whose text goes past nLimit bytes (bTooLarge is set then, and nothing
 // after the limit is expanded).
@@ -739,9 +811,15 @@ public:
 
     std::string Serialise() const
     {
-        StringXmlWriter writer;
+        std::string strText;
+        SerialiseInto(strText);
+        return strText;
+    }
+
+    void SerialiseInto(std::string& strText) const
+    {
+        StringXmlWriter writer(strText);
         OrlSerialiseXml(m_xmlDocument, writer);
-        return std::move(writer.m_strText);
     }
 
     // Takes the parse result: on success the document's root element becomes root and cursor, on failure
@@ -1146,14 +1224,19 @@ std::string OrlMasterXMLInterface::SaveDataToString() const
 char* OrlMasterXMLInterface::SaveDataToMemory(unsigned& nSize, bool, bool bFastest) const
 {
     nSize = 0;
-    const std::vector<char> vBlock =
-        CompressSnapshot(m_pDef->Serialise(), bFastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION);
-    if (vBlock.empty() || vBlock.size() > std::numeric_limits<unsigned>::max())
+    OrlSnapshotPacker cPacker;
+    std::string strBlock;
+    if (!cPacker.Pack(*this, bFastest, strBlock))
         return nullptr;
-    char* pBlock = new char[vBlock.size()];
-    std::copy(vBlock.begin(), vBlock.end(), pBlock);
-    nSize = static_cast<unsigned>(vBlock.size());
+    char* pBlock = new char[strBlock.size()];
+    std::copy(strBlock.begin(), strBlock.end(), pBlock);
+    nSize = static_cast<unsigned>(strBlock.size());
     return pBlock;
+}
+
+void OrlMasterXMLInterface::SerialiseInto(std::string& strText) const
+{
+    m_pDef->SerialiseInto(strText);
 }
 
 void OrlMasterXMLInterface::CloseData()

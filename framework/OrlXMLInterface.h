@@ -230,6 +230,8 @@ public:
     // compressed, at zlib's default level, or with bFastest at its fastest (a block about a quarter
     // larger, made in less than half the time, for the many copies a document keeps in memory).
     char* SaveDataToMemory(unsigned& nSize, bool bCompress, bool bFastest = false) const;
+    // Appends the serialised document to strText, as SaveDataToMemory packs it.
+    void SerialiseInto(std::string& strText) const;
 
     void CloseData();
 
@@ -241,4 +243,26 @@ public:
 
     // Why the last load or save failed; empty after a success.
     const std::string& GetLastError() const;
+};
+
+// Packs documents into blocks that LoadDataFromMemory reads (as SaveDataToMemory makes them), keeping its
+// compression state and buffers from one block to the next: a thread that packs many documents in a row
+// allocates little more than the blocks. One packer serves one thread at a time.
+class OrlSnapshotPacker
+{
+public:
+    OrlSnapshotPacker();
+    ~OrlSnapshotPacker();
+    OrlSnapshotPacker(OrlSnapshotPacker&&) noexcept;
+    OrlSnapshotPacker& operator=(OrlSnapshotPacker&&) noexcept;
+    OrlSnapshotPacker(const OrlSnapshotPacker&) = delete;
+    OrlSnapshotPacker& operator=(const OrlSnapshotPacker&) = delete;
+
+    // The document's block in strBlock, at zlib's default level or with bFastest at its fastest; false
+    // (and strBlock empty) when it cannot be packed.
+    bool Pack(const OrlMasterXMLInterface& cXml, bool bFastest, std::string& strBlock);
+
+private:
+    struct SDef;
+    std::unique_ptr<SDef> m_pDef;
 };

@@ -7,13 +7,16 @@
 
 #include "framework/OrlGuid.h"
 
-#include <future>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 class OrlMasterXMLInterface;
+class OrlSnapshotPacker;
 
 // One packed copy of a generator: its block, or no block when it could not be packed.
 struct SHeldPropertiesBlock
@@ -30,14 +33,14 @@ public:
     using SPacked = SHeldPropertiesBlock;
 
     CHeldPropertiesPacker();
-    // Waits for the batch under way.
+    // Waits for the batch under way and ends the packing thread.
     ~CHeldPropertiesPacker();
     CHeldPropertiesPacker(const CHeldPropertiesPacker&) = delete;
     CHeldPropertiesPacker& operator=(const CHeldPropertiesPacker&) = delete;
 
-    // Starts packing the batch on a thread of its own with a team of nThreads; the batch under way, if
-    // any, is taken first (see Take) and its blocks are returned. When no thread can be started the
-    // batch is packed at once and its blocks follow those.
+    // Starts packing the batch on the packer's thread (one for the packer's life) with a team of
+    // nThreads; the batch under way, if any, is taken first (see Take) and its blocks are returned. When
+    // no thread can be started the batch is packed at once and its blocks follow those.
     std::vector<SPacked> Start(Batch vBatch, int nThreads);
     // Waits for the batch under way and gives its blocks in the batch's order; empty when none is under
     // way.
@@ -45,9 +48,24 @@ public:
 
     // Packs the batch with a team of nThreads on the calling thread; the blocks in the batch's order.
     static std::vector<SPacked> Pack(const Batch& vBatch, int nThreads);
+    // The same with the packers of the team's threads kept in vPackers (grown as needed) for the next
+    // batch.
+    static std::vector<SPacked> Pack(const Batch& vBatch, int nThreads,
+                                     std::vector<OrlSnapshotPacker>& vPackers);
 
 private:
-    // The batch under way, kept alive until its blocks are taken.
+    void Work();
+
+    std::thread m_cWorker;
+    std::mutex m_cMutex;
+    std::condition_variable m_cChanged;
+    // Under the mutex: the batch handed over, its team, the blocks of the last batch packed, whether a
+    // batch is under way and whether the thread is to end.
     Batch m_vBatch;
-    std::future<std::vector<SPacked>> m_cPacking;
+    int m_nThreads = 1;
+    std::vector<SPacked> m_vPacked;
+    // The packing thread's team's packers, kept from batch to batch (only that thread touches them).
+    std::vector<OrlSnapshotPacker> m_vPackers;
+    bool m_bBusy = false;
+    bool m_bQuit = false;
 };

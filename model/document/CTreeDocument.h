@@ -529,7 +529,7 @@ private:
     void PackHeldProperties();
     // Files packed blocks into m_mapHeldProperties in their order; a copy that could not be packed
     // leaves its generator holding nothing.
-    void FileHeldProperties(const std::vector<SHeldPropertiesBlock>& vPacked);
+    void FileHeldProperties(std::vector<SHeldPropertiesBlock> vPacked);
 
     // --- Selection undo (by identifier: a deleted object is simply not found again) ---
     std::set<ORL_GUID> m_setSelection;

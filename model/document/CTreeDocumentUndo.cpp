@@ -658,13 +658,15 @@ void CTreeDocument::PackHeldProperties()
     }
 }
 
-void CTreeDocument::FileHeldProperties(const std::vector<SHeldPropertiesBlock>& vPacked)
+void CTreeDocument::FileHeldProperties(std::vector<SHeldPropertiesBlock> vPacked)
 {
-    for (const SHeldPropertiesBlock& sPacked : vPacked)
+    // The blocks move into the map: a copy would allocate each anew and give the packers' memory back
+    // from this thread.
+    for (SHeldPropertiesBlock& sPacked : vPacked)
     {
         if (sPacked.m_bPacked)
         {
-            m_mapHeldProperties[sPacked.m_cGuid] = sPacked.m_strBlock;
+            m_mapHeldProperties[sPacked.m_cGuid] = std::move(sPacked.m_strBlock);
         }
         else
         {

@@ -1239,6 +1239,37 @@ TEST_F(XMLInterfaceTest, SnapshotRoundTripsInQtsCompressedLayout)
     EXPECT_EQ(copy.ReadInt("A", 0), 5);
 }
 
+// A packer that keeps its stream and buffers between blocks gives every block as a fresh one would:
+// small after large, each level after the other, and a document-less interface between.
+TEST_F(XMLInterfaceTest, OnePackerMakesEveryBlockAsAFreshOneWould)
+{
+    OrlSnapshotPacker cPacker;
+    const struct
+    {
+        int nElements;
+        bool bFastest;
+    } aCases[] = {{400, true}, {3, true}, {0, true}, {250, false}, {1, false}, {60, true}};
+    for (const auto& sCase : aCases)
+    {
+        OrlMasterXMLInterface cXml;
+        if (sCase.nElements > 0)
+        {
+            WriteSampleDocument(cXml, sCase.nElements);
+        }
+        std::string strText;
+        cXml.SerialiseInto(strText);
+        unsigned nSize = 0;
+        const std::unique_ptr<char[]> pFresh(cXml.SaveDataToMemory(nSize, true, sCase.bFastest));
+        ASSERT_NE(pFresh, nullptr);
+        std::string strBlock = "left over";
+        ASSERT_TRUE(cPacker.Pack(cXml, sCase.bFastest, strBlock)) << sCase.nElements;
+        EXPECT_EQ(strBlock, std::string(pFresh.get(), nSize)) << sCase.nElements;
+        EXPECT_EQ(strBlock,
+                  qCompress(QByteArray::fromStdString(strText), sCase.bFastest ? 1 : -1).toStdString())
+            << sCase.nElements;
+    }
+}
+
 TEST_F(XMLInterfaceTest, DamagedSnapshotsFail)
 {
     const QByteArray good = qCompress(QByteArray("<Root><A>5</A></Root>"));
