@@ -8,6 +8,7 @@
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
+#include "model/services/AppServices.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -18,15 +19,12 @@
 #include <cfloat>
 #include <cmath>
 
+using dvmodel::App;
+
 namespace
 {
 // The depth either side of the plane through the origin that a plane view shows at the least.
 constexpr double c_dLeastDepth = 1000.0;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 bool Undoing()
 {

@@ -12,6 +12,7 @@
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <GL/glu.h>
 
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
+
+using dvmodel::App;
 
 const char* const CManipulator::apszModes[20] = {
     "none",           "translate [x]", "translate [y]", "translate [z]", "translate [xy]",  "translate [yz]",
@@ -38,11 +41,6 @@ constexpr float c_fSpanPixels = 100.0f;
 // A scale component is kept at least this far from 0, so that no transform becomes singular.
 constexpr float c_fSmallestScale = 1e-4f;
 constexpr float c_fPi = 3.14159265358979f;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 OrlMatrix4 TranslationMatrix(const OrlVec3& vec)
 {

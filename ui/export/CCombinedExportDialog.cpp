@@ -15,6 +15,7 @@
 #include "framework/CAppPreferences.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
 
@@ -33,6 +34,8 @@
 
 #include <cmath>
 
+using dvmodel::App;
+
 namespace
 {
 const char* const c_pGroup = "ExportMeshDialogCombined";
@@ -42,11 +45,6 @@ QIcon SvgIcon(const QString& strName, const QColor& cTint)
 {
     // The icon owns its engine.
     return QIcon(new CSVGIconEngine(strName, cTint));
-}
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
 }
 
 float DisplayScaling()

@@ -11,6 +11,7 @@
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QBitmap>
@@ -22,6 +23,8 @@
 #include <cstdint>
 #include <cstring>
 
+using dvmodel::App;
+
 bool CGenerationEditor::m_bLandScapeMode = false;
 bool CGenerationEditor::m_bAutoOrientation = true;
 bool CGenerationEditor::m_bShowAllNames = true;
@@ -29,11 +32,6 @@ bool CGenerationEditor::m_bCompact = false;
 
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 void RequestRedraw()
 {
     if (App() != nullptr)

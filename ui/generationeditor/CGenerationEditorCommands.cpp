@@ -14,19 +14,17 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 
 #include <algorithm>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 int CountSelected(const CTreeModel& cModel)
 {
     const std::vector<CGenerator*>& vList = cModel.GetGenerators();

@@ -21,6 +21,7 @@
 #include "assets/CAssets.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -28,16 +29,13 @@
 #include <algorithm>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
 const char* const c_pszConversion = "generator conversion";
 const char* const c_pszLeafMesh = "Leaf Mesh";
 const char* const c_pszBatchedLeaf = "BatchedLeaf";
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 void Record(OrlSandboxIcon* pObject, bool bCreated)
 {

@@ -6,6 +6,7 @@
 #include "ui/widgets/GlViewFormat.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QLayout>
 #include <QPushButton>
@@ -15,13 +16,7 @@
 
 #include <string>
 
-namespace
-{
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-} // namespace
+using dvmodel::App;
 
 CGenerationEditorDockWidget::CGenerationEditorDockWidget(QWidget* pParent) : QDockWidget(pParent) {}
 

@@ -16,6 +16,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QCursor>
 
@@ -25,17 +26,14 @@
 #include <unordered_set>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
 constexpr float c_fRowStep = 4.0f;
 constexpr float c_fRowHalfHeight = 2.0f;
 // Every icon keeps a gap of this width on both sides that belongs to no slot.
 constexpr float c_fSlotGap = 1.0f;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 CGenerator* FirstParent(const CTreeModel& cModel, const CGenerator* pGenerator)
 {

@@ -21,6 +21,7 @@
 #include "framework/OrlImage.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QColor>
 #include <QPalette>
@@ -38,6 +39,8 @@
 #include <unistd.h>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
 // Colours of the editor (RGBA in 0..1).
@@ -51,11 +54,6 @@ const OrlVec2 c_vecCollisionObjectGroupPos(1.98f, -1.875f);
 
 // A font file larger than this is no font of ours; it is refused before it is read.
 constexpr long long c_nMaxFontBytes = 256ll * 1024 * 1024;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 void PrintMessage(const std::string& strText)
 {

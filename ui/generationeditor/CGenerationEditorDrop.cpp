@@ -17,6 +17,7 @@
 #include "assets/CAssets.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -26,6 +27,8 @@
 #include <cmath>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
 constexpr int c_nMaterial = 1;
@@ -33,11 +36,6 @@ constexpr int c_nMesh = 2;
 constexpr int c_nDisplacement = 3;
 constexpr int c_nMask = 4;
 constexpr float c_fDropRadius = 1.0f;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 // Whether the model's library holds the asset of the record's kind.
 bool InLibrary(CTreeModel& cModel, const CTreeModel::SAssetDragDrop& sDrop)

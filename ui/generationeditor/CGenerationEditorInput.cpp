@@ -17,6 +17,7 @@
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlSysApp.h"
 
+#include "model/services/AppServices.h"
 #include "render/display/CQtGuiLayer.h"
 
 #include <QCursor>
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using dvmodel::App;
+
 namespace
 {
 // A motion that jumps further than this along x is a glitch of the window system (a pointer warped
@@ -32,11 +35,6 @@ namespace
 constexpr float c_fMaxMotionJump = 300.0f;
 // A zoom box narrower than this is a click (the grid's own rule).
 constexpr int c_nZoomClickPixels = 10;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 bool CtrlOrShift()
 {

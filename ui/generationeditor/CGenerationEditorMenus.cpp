@@ -20,6 +20,7 @@
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QCursor>
@@ -30,13 +31,10 @@
 #include <string>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 bool Exporting()
 {
     return App() != nullptr && App()->IsExportMode();

@@ -14,6 +14,7 @@
 #include "scene/CForceObject.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QColor>
@@ -25,13 +26,10 @@
 #include <climits>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 void WarnTreeCannotMove()
 {

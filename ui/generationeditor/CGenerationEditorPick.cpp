@@ -16,6 +16,7 @@
 #include "scene/CForceObject.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QCursor>
 
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+using dvmodel::App;
 
 namespace
 {
@@ -34,11 +37,6 @@ constexpr float c_fLinkPixels = 5.0f;
 constexpr float c_fLinkMidRadius = 0.2f;
 constexpr float c_fBoxGrowth = 0.7f;
 constexpr int c_nClickPixels = 3;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 float Distance(const OrlVec2& vecA, const OrlVec2& vecB)
 {

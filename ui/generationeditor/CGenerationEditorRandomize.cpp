@@ -14,18 +14,16 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // Seed curves keep their settings: their variance is the spread of the seed itself.
 bool IsSeedName(const std::string& strName)
 {

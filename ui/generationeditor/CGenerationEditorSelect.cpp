@@ -9,17 +9,15 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <string>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // What a generator is compared by; without a reference generator nothing matches.
 struct SLikeKey
 {

@@ -16,6 +16,7 @@
 #include "assets/CAssets.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QDialog>
@@ -26,13 +27,10 @@
 
 #include <algorithm>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // The default generators offered: the node-template indices after the tree's, up to the last kind a user
 // adds by hand (the legacy and proxy kinds follow it).
 constexpr unsigned int c_uiLastDefaultGenerator = 17;

@@ -16,6 +16,7 @@
 #include "framework/CShaderConstants.h"
 #include "framework/OrlImageFile.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -30,13 +31,10 @@
 #include <cstring>
 #include <memory>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 constexpr float c_fTwoPi = 6.28318530717958647692f;
 // What the tree window asks for when its image path is empty: no picture.
 constexpr const char* c_pszNoImage = "-*-";

@@ -21,6 +21,7 @@
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlLightObject.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -30,13 +31,10 @@
 #include <algorithm>
 #include <cmath>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 bool IsLight(const OrlDisplayObject* pObject)
 {
     return dynamic_cast<const OrlLight*>(pObject) != nullptr;

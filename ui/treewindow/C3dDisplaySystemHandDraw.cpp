@@ -10,18 +10,16 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <GL/glu.h>
 
 #include <cmath>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // The spacing of a new stroke's points.
 constexpr float c_fStrokeSpacing = 0.1f;
 // A continued stroke's spacing as a fraction of its node's size.

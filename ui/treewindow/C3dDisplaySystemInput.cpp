@@ -22,18 +22,16 @@
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QWidget>
 
 #include <cmath>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 void RequestRedraw()
 {
     if (OrlSysApp* pApp = App())

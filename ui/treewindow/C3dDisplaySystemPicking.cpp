@@ -21,6 +21,7 @@
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 // The GL prototypes first: Qt's header brings GL's without them.
 #define GL_GLEXT_PROTOTYPES
@@ -34,13 +35,10 @@
 #include <cfloat>
 #include <cmath>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 bool Finite(const OrlVec3& vec)
 {
     return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);

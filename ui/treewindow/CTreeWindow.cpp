@@ -21,19 +21,17 @@
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlProperty.h"
+#include "model/services/AppServices.h"
 
 #include <QMessageBox>
 
 #include <cmath>
 #include <cstring>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 OrlDisplayObject* AsDisplayObject(OrlBase* pObject)
 {
     return dynamic_cast<OrlDisplayObject*>(pObject);

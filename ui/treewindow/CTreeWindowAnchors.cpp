@@ -14,16 +14,11 @@
 
 #include "framework/OrlMatrix.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <algorithm>
 
-namespace
-{
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-} // namespace
+using dvmodel::App;
 
 // --- Anchors ----------------------------------------------------------------------------------------------
 

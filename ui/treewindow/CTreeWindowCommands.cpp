@@ -8,14 +8,12 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
+
+using dvmodel::App;
 
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // The transform tool of that mode, with the tool bars and the view following.
 void ChooseTransformTool(CTreeWindow& cWindow, int nMode)
 {

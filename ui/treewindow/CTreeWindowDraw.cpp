@@ -14,6 +14,7 @@
 #include "framework/CShaderConstants.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
+#include "model/services/AppServices.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -22,14 +23,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-namespace
-{
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
-} // namespace
+using dvmodel::App;
 
 bool CTreeWindow::AtLeastGl13()
 {

@@ -10,18 +10,16 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QKeyEvent>
 
 #include <algorithm>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 constexpr unsigned int c_uiNormalsFlag = 0x100;
 constexpr const char* c_pszSubdivisionLevel = "Subdivision:Level";
 

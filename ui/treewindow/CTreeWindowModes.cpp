@@ -14,14 +14,9 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
-namespace
-{
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-} // namespace
+using dvmodel::App;
 
 int CTreeWindow::GetEditMode() const
 {

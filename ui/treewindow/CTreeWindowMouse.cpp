@@ -12,6 +12,7 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QColor>
@@ -26,13 +27,10 @@
 #include <cmath>
 #include <cstdint>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 bool RightClickNavigates()
 {
     OrlSysApp* pApp = App();

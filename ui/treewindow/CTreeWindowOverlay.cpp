@@ -10,6 +10,7 @@
 #include "assets/CAssets.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "model/services/AppServices.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,13 +18,10 @@
 #include <cfloat>
 #include <cstdio>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 const OrlVec4 c_vecDefaultTextColor(0.85f, 0.85f, 0.85f, 1.0f);
 const OrlVec4 c_vecWarningColor(1.0f, 0.75f, 0.0f, 1.0f);
 const OrlVec4 c_vecProgressColor(0.5f, 1.0f, 0.5f, 1.0f);

@@ -22,6 +22,7 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,13 +38,10 @@
 #include <string>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // The icon files of the force kinds 0 to 10 in "Tree Window ToolBar".
 const char* const c_apszForceIcons[] = {"force-direction.png",  "force-magnet.png",  "force-gnarl.png",
                                         "force-twist.png",      "force-curl.png",    "force-planar.png",

@@ -13,19 +13,17 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QAction>
 #include <QVariant>
 
 #include <optional>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // The data of the menu entry that sent the signal; none for another sender.
 std::optional<QVariant> ActionData(QObject* pSender)
 {
