@@ -587,6 +587,10 @@ std::string TooLarge(size_t nLimit)
 // whatever its size), so that a small file cannot claim the memory of a gigabyte document.
 constexpr unsigned long long c_nMaxInflateRatio = 200;
 constexpr unsigned long long c_nInflateFloor = 16ull << 20;
+// Deflate expands by at most about 1032 to 1, and a gzip file holds at least its 10-byte header and its
+// 8-byte trailer.
+constexpr unsigned long long c_nDeflateMostRatio = 1032;
+constexpr long long c_nSmallestGzip = 18;
 
 std::string InflatesTooFar(long long nFileSize, size_t nLimit)
 {
@@ -605,6 +609,10 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
     const int nFile = OrlOpenRegularFile(strPath, strReason, nFileSize);
     if (nFile < 0)
         return false;
+    // A gzip file ends with its text's size (modulo 4 GiB; a file of several members states the last
+    // one's): read first as a hint of the size to make room for, so the text is not copied as it grows.
+    unsigned char aStated[4] = {};
+    const bool bStated = nFileSize >= c_nSmallestGzip && OrlReadFileAt(nFile, nFileSize - 4, aStated, 4);
     gzFile pFile = gzdopen(nFile, "rb");
     if (!pFile)
     {
@@ -640,6 +648,19 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
         else
         {
             strTooLarge = TooLarge(nLimit);
+        }
+        // Trusted no further than the limit and deflate's largest ratio: a damaged or hostile size
+        // reserves no more than the limit allows anyway. Room for one more chunk lets the last read,
+        // which finds the end, land without growing.
+        if (bStated)
+        {
+            const unsigned long long nStated = static_cast<unsigned long long>(aStated[0]) |
+                                               static_cast<unsigned long long>(aStated[1]) << 8 |
+                                               static_cast<unsigned long long>(aStated[2]) << 16 |
+                                               static_cast<unsigned long long>(aStated[3]) << 24;
+            const unsigned long long nHint =
+                std::min<unsigned long long>({nStated, nLimit, nCompressed * c_nDeflateMostRatio});
+            vData.reserve(static_cast<size_t>(nHint) + kReadChunk);
         }
     }
     // One byte past the limit shows that the text goes beyond it.

@@ -85,6 +85,15 @@ void OrlCloseFile(int nFile)
 {
     _close(nFile);
 }
+
+bool OrlReadFileAt(int nFile, long long nOffset, void* pBuffer, std::size_t nCount)
+{
+    const long long nWas = _lseeki64(nFile, 0, SEEK_CUR);
+    if (nWas < 0 || nOffset < 0 || _lseeki64(nFile, nOffset, SEEK_SET) != nOffset)
+        return false;
+    const bool bRead = _read(nFile, pBuffer, static_cast<unsigned>(nCount)) == static_cast<int>(nCount);
+    return _lseeki64(nFile, nWas, SEEK_SET) == nWas && bRead;
+}
 #else
 int OrlOpenRegularFile(const std::string& strPath, std::string& strReason, long long& nSize)
 {
@@ -121,6 +130,25 @@ int OrlOpenRegularFile(const std::string& strPath, std::string& strReason, long 
 void OrlCloseFile(int nFile)
 {
     close(nFile);
+}
+
+bool OrlReadFileAt(int nFile, long long nOffset, void* pBuffer, std::size_t nCount)
+{
+    if (nOffset < 0)
+        return false;
+    auto* pAt = static_cast<char*>(pBuffer);
+    while (nCount > 0)
+    {
+        const ssize_t nRead = pread(nFile, pAt, nCount, static_cast<off_t>(nOffset));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            return false;
+        pAt += nRead;
+        nOffset += nRead;
+        nCount -= static_cast<std::size_t>(nRead);
+    }
+    return true;
 }
 #endif
 

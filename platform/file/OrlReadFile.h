@@ -15,6 +15,10 @@ int OrlOpenRegularFile(const std::string& strPath, std::string& strReason, long 
 // Closes a descriptor from OrlOpenRegularFile.
 void OrlCloseFile(int nFile);
 
+// Exactly nCount bytes at nOffset of a descriptor from OrlOpenRegularFile, leaving its position where
+// it was; false when the file holds fewer there or cannot be read.
+bool OrlReadFileAt(int nFile, long long nOffset, void* pBuffer, std::size_t nCount);
+
 // The whole regular file at the path in strBytes, refused before any byte is read when it holds more
 // than nMaxBytes (and when it grows past them while it is read). False with the reason otherwise.
 bool OrlReadRegularFile(const std::string& strPath, long long nMaxBytes, std::string& strBytes,

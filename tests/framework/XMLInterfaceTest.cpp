@@ -748,6 +748,32 @@ TEST_F(XMLInterfaceTest, DataElementsHoldBase64)
     EXPECT_FALSE(m_xml.ReadData("One", acBack, 4)) << "too short for the size";
 }
 
+// A gzip file's trailer states only its last member's size: a file of two members, the first large
+// and the last small, reads whole all the same.
+TEST_F(XMLInterfaceTest, AGzipFileOfTwoMembersReadsWhole)
+{
+    WriteSampleDocument(m_xml, 2000);
+    const std::string strText = m_xml.SaveDataToString();
+    const std::size_t nSplit = strText.size() - 40;
+    std::string strFile;
+    for (const std::string& strPart : {strText.substr(0, nSplit), strText.substr(nSplit)})
+    {
+        const std::string strMember = m_dir.File("member.gz");
+        gzFile pFile = gzopen(strMember.c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        ASSERT_EQ(gzwrite(pFile, strPart.data(), static_cast<unsigned>(strPart.size())),
+                  static_cast<int>(strPart.size()));
+        ASSERT_EQ(gzclose(pFile), Z_OK);
+        strFile += dvtest::ReadFile(strMember);
+    }
+    const std::string strPath = m_dir.WriteFile("two-members.xml", strFile);
+    OrlMasterXMLInterface loaded;
+    ASSERT_TRUE(loaded.LoadDataFromFile(strPath)) << loaded.GetLastError();
+    OrlMasterXMLInterface reference;
+    ASSERT_TRUE(reference.LoadDataFromString(strText));
+    EXPECT_EQ(loaded.SaveDataToString(), reference.SaveDataToString());
+}
+
 TEST_F(XMLInterfaceTest, PlainAndGzipFilesReadAlike)
 {
     // More than one 131072-byte read.
