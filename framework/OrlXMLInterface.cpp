@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -714,23 +716,32 @@ void JoinFollowingText(pugi::xml_node hParent, pugi::xml_node hText)
     hText.set_value(strText.c_str());
 }
 
-// One walk over the tree under hRoot (which is level 1), without recursion, so that it is safe for any
-// depth: false as soon as an element nests more than nLimit levels deep; otherwise every run of
-// neighbouring text nodes has become one node. Each node is visited once.
-bool CheckDepthAndJoinText(const pugi::xml_node& hRoot, unsigned nLimit)
+// What a walk of a tree found.
+enum class ETreeWalk
 {
-    if (nLimit < 1)
-        return false;
-    pugi::xml_node hParent = hRoot;
-    unsigned nDepth = 1; // of hParent
-    pugi::xml_node hChild = hRoot.first_child();
+    Done,      // every element within the depth limit and, unless only checked, every text run joined
+    TooDeep,   // an element nests past the limit
+    NeedsJoin, // only checking: neighbouring text nodes that a walk that joins would join
+};
+
+// One walk over the tree under hTop (which is at level nTopDepth), without recursion, so that it is safe
+// for any depth. It stops at the first element that nests more than nLimit levels deep; it joins every
+// run of neighbouring text nodes into one, or with bCheckOnly changes nothing and stops at the first
+// such run. It goes no deeper than the children of elements at level nDeepestParent. Each node is
+// visited once.
+ETreeWalk WalkTree(const pugi::xml_node& hTop, unsigned nTopDepth, unsigned nLimit, unsigned nDeepestParent,
+                   bool bCheckOnly)
+{
+    pugi::xml_node hParent = hTop;
+    unsigned nDepth = nTopDepth; // of hParent
+    pugi::xml_node hChild = hTop.first_child();
     for (;;)
     {
         if (!hChild)
         {
-            // Back up to the parent's next sibling; the walk ends at the root.
-            if (hParent == hRoot)
-                return true;
+            // Back up to the parent's next sibling; the walk ends at the top.
+            if (hParent == hTop)
+                return ETreeWalk::Done;
             hChild = hParent.next_sibling();
             hParent = hParent.parent();
             --nDepth;
@@ -740,8 +751,9 @@ bool CheckDepthAndJoinText(const pugi::xml_node& hRoot, unsigned nLimit)
         if (eType == pugi::node_element)
         {
             if (nDepth + 1 > nLimit)
-                return false;
-            if (const pugi::xml_node hFirst = hChild.first_child())
+                return ETreeWalk::TooDeep;
+            const pugi::xml_node hFirst = nDepth < nDeepestParent ? hChild.first_child() : pugi::xml_node();
+            if (hFirst)
             {
                 hParent = hChild;
                 ++nDepth;
@@ -757,10 +769,44 @@ bool CheckDepthAndJoinText(const pugi::xml_node& hRoot, unsigned nLimit)
                 hChild = hNext;
                 continue;
             }
+            if (bCheckOnly)
+                return ETreeWalk::NeedsJoin;
             JoinFollowingText(hParent, hChild);
         }
         hChild = hChild.next_sibling();
     }
+}
+
+// Below this many elements at level 3 one walk on this thread is quicker than a team.
+constexpr size_t c_nParallelWalkElements = 512;
+
+// False as soon as an element under hRoot (which is level 1) nests more than nLimit levels deep;
+// otherwise every run of neighbouring text nodes has become one node. A large document's elements at
+// level 3 (a model's generators, nodes and links) are checked on a team first, reading only: the walk on
+// this thread then covers the first three levels, or, where a check found text to join, the whole tree.
+// The outcome is the same on any number of threads.
+bool CheckDepthAndJoinText(const pugi::xml_node& hRoot, unsigned nLimit)
+{
+    if (nLimit < 3)
+        return nLimit >= 1 && WalkTree(hRoot, 1, nLimit, UINT_MAX, false) == ETreeWalk::Done;
+    std::vector<pugi::xml_node> vThird;
+    for (pugi::xml_node hSecond = hRoot.first_child(); hSecond; hSecond = hSecond.next_sibling())
+        for (pugi::xml_node hThird = hSecond.first_child(); hThird; hThird = hThird.next_sibling())
+            if (hThird.type() == pugi::node_element && hThird.first_child())
+                vThird.push_back(hThird);
+    if (vThird.size() < c_nParallelWalkElements)
+        return WalkTree(hRoot, 1, nLimit, UINT_MAX, false) == ETreeWalk::Done;
+    const auto nCount = static_cast<std::ptrdiff_t>(vThird.size());
+    int nWorst = 0; // 0 done, 1 text to join, 2 too deep
+#pragma omp parallel for schedule(dynamic, 64) reduction(max : nWorst)
+    for (std::ptrdiff_t i = 0; i < nCount; ++i)
+    {
+        const ETreeWalk eWalk = WalkTree(vThird[static_cast<size_t>(i)], 3, nLimit, UINT_MAX, true);
+        nWorst = std::max(nWorst, eWalk == ETreeWalk::TooDeep ? 2 : eWalk == ETreeWalk::NeedsJoin ? 1 : 0);
+    }
+    if (nWorst == 2)
+        return false;
+    return WalkTree(hRoot, 1, nLimit, nWorst == 1 ? UINT_MAX : 2, false) == ETreeWalk::Done;
 }
 } // namespace
 

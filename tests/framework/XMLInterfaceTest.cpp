@@ -5,6 +5,7 @@
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 
+#include <omp.h>
 #include <pugixml.hpp>
 #include <zlib.h>
 
@@ -1140,6 +1141,85 @@ TEST_F(XMLInterfaceTest, DocumentsNestedTooDeeplyAreRefused)
     for (int i = 0; i < 5000; ++i)
         strWide += "<a><b/></a>";
     EXPECT_TRUE(m_xml.LoadDataFromString(strWide + "</Root>"));
+}
+
+// A large document's elements below the second level are checked on a team: the depth limit and the
+// joined texts come out as a small document's do, wherever they are and on any number of threads.
+TEST_F(XMLInterfaceTest, LargeDocumentsAreCheckedAndJoinedAsSmallOnesAreOnAnyNumberOfThreads)
+{
+    const auto Chain = [](unsigned nLevels)
+    {
+        std::string strText;
+        for (unsigned i = 0; i < nLevels; ++i)
+            strText += "<a>";
+        for (unsigned i = 0; i < nLevels; ++i)
+            strText += "</a>";
+        return strText;
+    };
+    // Many elements at level 3 with the case's element among them, at the place given.
+    const auto Large = [](const std::string& strInside, int nAt)
+    {
+        std::string strText = "<Root>r1<!--c-->r2<List>l1<!--c-->l2";
+        for (int i = 0; i < 2000; ++i)
+            strText += i == nAt ? strInside : "<E><v>" + std::to_string(i) + "</v></E>";
+        return strText + "</List></Root>";
+    };
+    const unsigned nMax = OrlMasterXMLInterface::c_nMaxDepth;
+    struct SCase
+    {
+        const char* m_szName;
+        std::string m_strInside;
+        bool m_bLoads;
+    };
+    // The chain starts at level 3: nMax - 2 of its elements reach the limit.
+    const SCase asCases[] = {
+        {"a chain to the limit", Chain(nMax - 2), true},
+        {"a chain past the limit", Chain(nMax - 1), false},
+        {"text to join deep inside", "<J><F><G>one<!--c-->two</G></F></J>", true},
+        {"text to join right below", "<J>one<!--c-->two</J>", true},
+    };
+    const int nWas = omp_get_max_threads();
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        for (const SCase& sCase : asCases)
+        {
+            for (int nAt : {0, 1234, 1999})
+            {
+                SCOPED_TRACE(std::string(sCase.m_szName) + " at " + std::to_string(nAt) + " on " +
+                             std::to_string(nThreads));
+                const std::string strText = Large(sCase.m_strInside, nAt);
+                ASSERT_EQ(m_xml.LoadDataFromString(strText), sCase.m_bLoads);
+                if (!sCase.m_bLoads)
+                    continue;
+                // Every text run is one node, at the first three levels and inside.
+                const auto FirstChildText = [this]()
+                { return m_xml.MoveToFirstChildNode() ? m_xml.GetNodeContent() : std::string("<none>"); };
+                m_xml.MoveToRootNode();
+                EXPECT_EQ(FirstChildText(), "r1r2");
+                m_xml.MoveToRootNode();
+                ASSERT_TRUE(m_xml.MoveToChildNode("List"));
+                EXPECT_EQ(FirstChildText(), "l1l2");
+                m_xml.MoveToRootNode();
+                ASSERT_TRUE(m_xml.MoveToChildNode("List"));
+                if (m_xml.MoveToChildNode("J"))
+                {
+                    if (m_xml.MoveToChildNode("F"))
+                    {
+                        ASSERT_TRUE(m_xml.MoveToChildNode("G"));
+                    }
+                    EXPECT_EQ(FirstChildText(), "onetwo");
+                    EXPECT_FALSE(m_xml.MoveToNextSibling());
+                }
+                const std::string strSaved = m_xml.SaveDataToString();
+                EXPECT_EQ(strSaved.find("<!--"), std::string::npos);
+                OrlMasterXMLInterface again;
+                ASSERT_TRUE(again.LoadDataFromString(strSaved));
+                EXPECT_EQ(again.SaveDataToString(), strSaved);
+            }
+        }
+    }
+    omp_set_num_threads(nWas);
 }
 
 TEST_F(XMLInterfaceTest, RepeatedReadsOfANameFollowTheCursorAndTheDocument)
