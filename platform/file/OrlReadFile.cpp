@@ -5,6 +5,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <stdio.h>
 
 #include <filesystem>
 #else
