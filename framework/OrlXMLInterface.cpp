@@ -504,8 +504,7 @@ bool OrlSnapshotPacker::Pack(const OrlMasterXMLInterface& cXml, bool bFastest, s
     def.m_strText.clear();
     cXml.SerialiseInto(def.m_strText);
     size_t nBlock = 0;
-    if (!def.Deflate(def.m_strText, bFastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, nBlock) ||
-        nBlock > std::numeric_limits<unsigned>::max())
+    if (!def.Deflate(def.m_strText, bFastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, nBlock))
         return false;
     strBlock.assign(def.m_vOut.data(), nBlock);
     return true;
@@ -513,6 +512,9 @@ bool OrlSnapshotPacker::Pack(const OrlMasterXMLInterface& cXml, bool bFastest, s
 
 namespace
 {
+// Deflate expands by at most about 1032 to 1.
+constexpr unsigned long long c_nDeflateMostRatio = 1032;
+
 // The stated size is only a hint: the output grows as the stream demands, and a damaged or truncated
 // stream gives false, as does one whose text goes past nLimit bytes (bTooLarge is set then, and nothing
 // after the limit is expanded).
@@ -530,10 +532,11 @@ bool ExpandSnapshot(const char* pData, size_t nSize, size_t nLimit, std::string&
         return false;
     stream.next_in = const_cast<Bytef*>(pBytes + 4);
     stream.avail_in = static_cast<uInt>(nSize - 4);
-    // Deflate expands by at most about 1032 to 1: a damaged size field cannot make us allocate more. One
+    // Deflate's largest ratio bounds the text: a damaged size field cannot make us allocate more. One
     // byte past the limit shows that the text goes beyond it.
     const size_t nMost = nLimit + 1;
-    strText.resize(std::max<size_t>(1, std::min({nStated, (nSize - 4) * 1032, nMost})));
+    strText.resize(std::max<size_t>(
+        1, std::min({nStated, (nSize - 4) * static_cast<size_t>(c_nDeflateMostRatio), nMost})));
     size_t nDone = 0;
     int nResult = Z_OK;
     while (nResult == Z_OK && nDone < nMost)
@@ -589,9 +592,7 @@ std::string TooLarge(size_t nLimit)
 // whatever its size), so that a small file cannot claim the memory of a gigabyte document.
 constexpr unsigned long long c_nMaxInflateRatio = 200;
 constexpr unsigned long long c_nInflateFloor = 16ull << 20;
-// Deflate expands by at most about 1032 to 1, and a gzip file holds at least its 10-byte header and its
-// 8-byte trailer.
-constexpr unsigned long long c_nDeflateMostRatio = 1032;
+// A gzip file holds at least its 10-byte header and its 8-byte trailer.
 constexpr long long c_nSmallestGzip = 18;
 
 std::string InflatesTooFar(long long nFileSize, size_t nLimit)

@@ -83,9 +83,7 @@ void CHeldPropertiesPacker::Work()
         cLock.lock();
         m_vPacked = std::move(vPacked);
         m_bBusy = false;
-        cLock.unlock();
         m_cChanged.notify_all();
-        cLock.lock();
     }
 }
 
