@@ -1,8 +1,9 @@
 #pragma once
 // CCamera: the view through a camera object of the scene (projection type 4). While it has a camera the
 // camera fills the view's record (SetupCamera) and the view is a gluPerspective projection of the
-// record's field of view and planes, seen from the camera; framing asks the camera to zoom. Without a
-// camera it behaves as a perspective view of its own.
+// record's field of view and planes, seen from the camera; framing asks the camera to zoom, mouse input
+// reaches the camera while it is neither frozen nor locked, and the view's idle step is the camera's own.
+// Without a camera it behaves as a perspective view of its own.
 //
 // Threading: GUI thread only, with the view's OpenGL context current while drawing.
 
@@ -22,10 +23,25 @@ public:
     void ZoomAll(const OrlVec3& vecLookA, const OrlVec3& vecLookB, float fScale) override;
     void ZoomRegion(OrlBox3& cBox, const OrlVec3& vecLookA, const OrlVec3& vecLookB, float fScale) override;
     void HandleDisplayObjectDeletion(OrlDisplayObject* pObject) override;
+    // The camera's idle step (a self-animating camera keeps the idle loop running through it).
+    bool Advance() override;
+    // The base's bookkeeping, then the camera when it takes input; true.
+    bool LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate,
+                       bool bHandDrawKey) override;
+    bool LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
+    bool MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
+    bool MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
+    // The motion reaches the camera as it is, without the view's motion scale.
+    bool MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseState& cMouse, bool bNavigate,
+                     bool& bCameraMoved) override;
+    bool MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse, bool bNavigate) override;
 
     // The camera looked through, null for none.
     Orl3dCamera* GetViewCamera() const { return m_pViewCamera; }
 
 private:
+    // The camera looked through when it takes input (neither frozen nor locked), else null.
+    Orl3dCamera* InputCamera() const;
+
     Orl3dCamera* m_pViewCamera;
 };

@@ -27,6 +27,7 @@
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
 
+#include "render/camera/CDemoCamera.h"
 #include "render/display/CQtGuiLayer.h"
 
 #include "model/base/CDravolithBaseObject.h"
@@ -557,6 +558,8 @@ public:
 
     C3dDisplaySystem& DisplaySystem() { return m_c3dDisplaySystem; }
     const C3dDisplaySystem& DisplaySystem() const { return m_c3dDisplaySystem; }
+    // The camera that flies around the model by itself, for the views that look through it.
+    CDemoCamera& DemoCamera() { return m_cDemoCamera; }
 
 public slots:
     // Edit-mode switches (CTreeWindowModes.cpp); none while the tool bar's mode buttons are refreshed.
@@ -749,6 +752,8 @@ private:
     QAction* ExecMenu(QMenu& cMenu);
 
     std::vector<OrlProperty*> m_vProperties;
+    // Before the display system, so that it outlives the views that look through it.
+    CDemoCamera m_cDemoCamera;
     C3dDisplaySystem m_c3dDisplaySystem;
     unsigned int m_uiWidth = 1;
     unsigned int m_uiHeight = 1;

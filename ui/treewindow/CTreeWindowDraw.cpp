@@ -366,11 +366,13 @@ bool CTreeWindow::ShouldIsolateDraw()
 bool CTreeWindow::Advance()
 {
     bool bResult = m_c3dDisplaySystem.Advance();
-    if (bResult)
-        Redraw();
-
     const OrlSysApp* pApp = App();
     const float fNow = pApp != nullptr ? static_cast<float>(pApp->GetTime()) : 0.0f;
+    if (bResult)
+    {
+        m_cDemoCamera.Advance(fNow, GetModel().GetExtents());
+        Redraw();
+    }
     if (fNow <= m_fIsolateFadeEnd)
     {
         m_fIsolateOpacity = m_fIsolateStart + (m_fIsolateTarget - m_fIsolateStart) *

@@ -69,7 +69,7 @@ void CTreeWindow::SlotViewport()
     if (nType >= CProjection::PERSPECTIVE && nType <= CProjection::YZ_PLANE)
         m_c3dDisplaySystem.SetCurrentProjectionType(static_cast<CProjection::EType>(nType), nullptr, nullptr);
     else if (nType == CProjection::CAMERA_OBJECT)
-        m_c3dDisplaySystem.SetCurrentProjectionType(CProjection::CAMERA_OBJECT, nullptr, nullptr);
+        m_c3dDisplaySystem.SetCurrentProjectionType(CProjection::CAMERA_OBJECT, &m_cDemoCamera, nullptr);
     // 5 (a scene camera) is chosen from its own menu; 6 and above name the cameras of a loaded camera
     // file, which the window does not hold yet.
     Redraw();

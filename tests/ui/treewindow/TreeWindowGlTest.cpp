@@ -11,6 +11,7 @@
 
 #include "ui/shell/GlewLoader.h"
 
+#include "render/camera/CProjection.h"
 #include "render/display/CShader.h"
 #include "render/draw/RenderServices.h"
 
@@ -29,6 +30,7 @@
 #include "scene/CCollisionObject.h"
 #include "scene/OrlLight.h"
 
+#include "framework/CRandom.h"
 #include "framework/CShaderConstants.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlTextureText.h"
@@ -552,4 +554,42 @@ TEST_F(TreeWindowInItsWidget, AMeshConvertersHelpersStandInTheViewsAndGoWithTheW
     for (CTopoHelper* pHelper : pConverter->m_apHelpers)
         EXPECT_EQ(pHelper, nullptr);
     pConverter.reset();
+}
+
+TEST_F(TreeWindowInItsWidget, TheDemoCamerasViewFliesAroundTheSampleAndAClickStartsANewFlight)
+{
+    CTreeWindow& cWindow = Open();
+    // A fixed start of the flights' random stream (the camera takes it from the calendar time).
+    cWindow.DemoCamera().m_cRandom = CRandom(4242);
+    QAction cEntry;
+    cEntry.setData(static_cast<int>(CProjection::CAMERA_OBJECT));
+    QObject::connect(&cEntry, &QAction::triggered, &cWindow, &CTreeWindow::SlotViewport);
+    cEntry.trigger();
+    ASSERT_EQ(&cWindow.DemoCamera(), cWindow.DisplaySystem().GetActiveViewportCamera());
+
+    // The idle pass moves the camera and keeps running while the view looks through it.
+    dvtest::SysApp().SetTime(1.0);
+    EXPECT_TRUE(cWindow.Advance());
+    const QImage cFirst = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/demo_camera", 2, 40).Matches(cFirst));
+    dvtest::SysApp().SetTime(3.5);
+    EXPECT_TRUE(cWindow.Advance());
+    const QImage cLater = Frame();
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cFirst, cLater, 2), 500) << "the camera did not fly";
+    EXPECT_EQ(5.0f, cWindow.DemoCamera().m_fNextPickTime);
+
+    // A click in the view draws a new flight at the next step.
+    CDisplaySystemWidget& cView = *m_pGroup->GetGlWidget();
+    QTest::mouseClick(&cView, Qt::LeftButton, Qt::NoModifier, QPoint(c_nWidth / 2, c_nHeight / 2));
+    EXPECT_EQ(0.0f, cWindow.DemoCamera().m_fNextPickTime);
+    dvtest::SysApp().SetTime(4.0);
+    EXPECT_TRUE(cWindow.Advance());
+    EXPECT_EQ(8.0f, cWindow.DemoCamera().m_fNextPickTime);
+
+    // Back to the perspective view, the flight rests and the idle pass can stop.
+    cEntry.setData(static_cast<int>(CProjection::PERSPECTIVE));
+    cEntry.trigger();
+    dvtest::SysApp().SetTime(9.0);
+    cWindow.Advance();
+    EXPECT_EQ(8.0f, cWindow.DemoCamera().m_fNextPickTime);
 }

@@ -460,6 +460,21 @@ TEST_F(TreeWindowInput, TheViewCommandsReadTheirEntrysData)
     RunFromEntry(&CTreeWindow::SlotViewport, 5);
     EXPECT_EQ(CProjection::XY_PLANE, View().GetCurrentProjectionType());
     EXPECT_EQ(nBefore + 1, Redraws());
+    // The demo camera's entry (4) looks through the window's own demo camera, whose flight the window's
+    // idle step then moves with the time and the model's extents; the idle loop keeps running.
+    RunFromEntry(&CTreeWindow::SlotViewport, static_cast<int>(CProjection::CAMERA_OBJECT));
+    EXPECT_EQ(CProjection::CAMERA_OBJECT, View().GetCurrentProjectionType());
+    EXPECT_EQ(&m_cWindow.DemoCamera(), View().GetActiveViewportCamera());
+    Model().SetExtents(OrlBox3(OrlVec3(-1.0f, -1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 6.0f)));
+    SysApp().SetTime(2.0);
+    const int nBeforeStep = Redraws();
+    EXPECT_TRUE(m_cWindow.Advance());
+    EXPECT_EQ(6.0f, m_cWindow.DemoCamera().m_fNextPickTime);
+    EXPECT_LT(nBeforeStep, Redraws());
+    RunFromEntry(&CTreeWindow::SlotViewport, static_cast<int>(CProjection::PERSPECTIVE));
+    SysApp().SetTime(7.0);
+    m_cWindow.Advance();
+    EXPECT_EQ(6.0f, m_cWindow.DemoCamera().m_fNextPickTime) << "no view looks through it: it rests";
 
     // Report and focus without a helper node do nothing.
     std::vector<bool> vVisible;
