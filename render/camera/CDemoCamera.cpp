@@ -1,6 +1,7 @@
 #include "render/camera/CDemoCamera.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlFinite.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 
@@ -34,18 +35,6 @@ bool HoldsSomething(const OrlBox3& cBox)
 float Cube(float f)
 {
     return f * f * f;
-}
-
-bool IsFinite(const OrlMatrix4& mat)
-{
-    for (int i = 0; i < 16; ++i)
-    {
-        if (!std::isfinite(mat[i]))
-        {
-            return false;
-        }
-    }
-    return true;
 }
 } // namespace
 

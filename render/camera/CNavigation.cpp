@@ -2,6 +2,7 @@
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlDisplayObject.h"
+#include "framework/OrlFinite.h"
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -20,18 +21,6 @@ const char* const c_apszCameraToPivot[3] = {"m_vecCameraToPivot_0", "m_vecCamera
                                             "m_vecCameraToPivot_2"};
 
 constexpr float c_fDegreesPerRadian = 57.295776f;
-
-bool IsFinite(const OrlMatrix4& mat)
-{
-    for (int i = 0; i < 16; ++i)
-    {
-        if (!std::isfinite(mat[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 CNavigation::CNavigation(OrlDisplayObject* pCamera) : m_pCamera(pCamera) {}

@@ -11,6 +11,7 @@
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlDisplayObject.h"
+#include "framework/OrlFinite.h"
 #include "framework/OrlSysApp.h"
 #include "model/services/AppServices.h"
 
@@ -161,21 +162,6 @@ OrlVec4 RotationBetween(const OrlVec3& vecFrom, const OrlVec3& vecTo)
 bool HasTransformGroup(const OrlDisplayObject* pObject, OrlTransform::ETransformProperty eSlot)
 {
     return pObject->GetTransformProperty(eSlot) != nullptr;
-}
-
-bool Finite(const OrlVec3& vec)
-{
-    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
-}
-
-bool FiniteMatrix(const OrlMatrix4& mat)
-{
-    for (int i = 0; i < 16; ++i)
-    {
-        if (!std::isfinite(mat[i]))
-            return false;
-    }
-    return true;
 }
 
 std::string Format(const char* pFormat, float a, float b, float c)
@@ -853,7 +839,7 @@ void CManipulator::Translate(const SSnapSettings* pSnap)
             vecOffset.y = 0.0f;
             break;
     }
-    if (!Finite(vecOffset))
+    if (!IsFinite(vecOffset))
         return;
     m_vecTranslationOffset = vecOffset;
     m_strRelativeText = Format("r[%4.2f, %4.2f, %4.2f]", vecOffset.x, vecOffset.y, vecOffset.z);
@@ -899,7 +885,7 @@ void CManipulator::Translate(const SSnapSettings* pSnap)
             for (int i = 0; i < 3; ++i)
                 vecNew[i] = Snap(vecNew[i], pSnap->m_bTransOn, pSnap->m_fTransUnits);
         }
-        if (!Finite(vecNew))
+        if (!IsFinite(vecNew))
             continue;
         vecLast = vecNew;
         bMoved = true;
@@ -981,7 +967,7 @@ void CManipulator::Rotate(const OrlVec2& vecMotion, const SSnapSettings* pSnap)
         M = TranslationMatrix(m_vecPivot) * Q * TranslationMatrix(OrlVec3(0.0f, 0.0f, 0.0f) - m_vecPivot) * M;
         if (bParent)
             M = Inverse(matParent) * M;
-        if (FiniteMatrix(M))
+        if (IsFinite(M))
             pObject->SetTransform(M);
     }
 }
@@ -1042,7 +1028,7 @@ void CManipulator::Scale(const OrlVec2& vecMotion, const SSnapSettings* pSnap)
             if (!(vecNew[i] * fSign >= c_fSmallestScale))
                 vecNew[i] = fSign * c_fSmallestScale;
         }
-        if (!Finite(vecNew))
+        if (!IsFinite(vecNew))
             continue;
         m_strAbsoluteText = Format("a[%4.2f, %4.2f, %4.2f]", vecNew.x, vecNew.y, vecNew.z);
         pObject->SetScale(vecNew);
@@ -1091,7 +1077,7 @@ bool CManipulator::Advance()
             v.y = 0.0f;
             break;
     }
-    if (!Finite(v))
+    if (!IsFinite(v))
         return true;
     m_strRelativeText = Format("r[%4.2f, %4.2f, %4.2f]", v.x, v.y, v.z);
     OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
