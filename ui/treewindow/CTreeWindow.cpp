@@ -21,6 +21,7 @@
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 #include "model/services/AppServices.h"
 
 #include <QMessageBox>
@@ -115,6 +116,38 @@ ORL_GUID CTreeWindow::GetClassID() const
 std::string CTreeWindow::GetType() const
 {
     return "Tree Window";
+}
+
+void CTreeWindow::Save(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+        return;
+    CTreeDocument::Save(pXml);
+    m_c3dDisplaySystem.Save(pXml);
+    pXml->WriteBool("RestoreLowDetailNavState", m_bRestoreLowDetailNavState);
+    pXml->WriteBool("RestoreInteractiveDegradationState", m_bRestoreInteractiveDegradationState);
+    pXml->WriteInt("RestoreExtras", static_cast<int>(m_uiRestoreExtras));
+}
+
+void CTreeWindow::Load(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+        return;
+    CTreeDocument::Load(pXml);
+    const auto Holds = [pXml](const char* pszName)
+    {
+        if (!pXml->MoveToChildNode(pszName))
+            return false;
+        pXml->MoveToParent();
+        return true;
+    };
+    if (Holds("Near_Clip") || Holds("Projection_Types") || Holds("Current_Projection"))
+        m_c3dDisplaySystem.Load(pXml);
+    m_bRestoreLowDetailNavState = pXml->ReadBool("RestoreLowDetailNavState", m_bRestoreLowDetailNavState);
+    m_bRestoreInteractiveDegradationState =
+        pXml->ReadBool("RestoreInteractiveDegradationState", m_bRestoreInteractiveDegradationState);
+    m_uiRestoreExtras =
+        static_cast<unsigned int>(pXml->ReadInt("RestoreExtras", static_cast<int>(m_uiRestoreExtras)));
 }
 
 std::string CTreeWindow::GetHelpFilename() const

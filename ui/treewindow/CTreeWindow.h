@@ -198,6 +198,12 @@ public:
     // --- Identity (CTreeWindow.cpp) ---
     ORL_GUID GetClassID() const override;
     std::string GetType() const override;
+    // The window's element of a document: the model's part, then the views' arrangement, grids and
+    // cameras, then the window's own three restore values. A document whose element holds none of the
+    // views' part (one written without a window, as the samples and the command line write them) leaves
+    // the views as they are, without a message for each missing element.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
     std::string GetHelpFilename() const override;
     OrlTexture* GetSandboxIconTexture() const override;
     bool SetName(const std::string& strName) override;

@@ -5,6 +5,11 @@
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/treewindow/CTreeWindowViewNotices.h"
 
+#include "render/camera/CProjection.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+
 #include "model/node/CNode.h"
 #include "model/services/CExportServices.h"
 #include "model/services/SModelServices.h"
@@ -17,6 +22,7 @@
 #include "framework/OrlImage.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 
 #include "tests/support/TestSysApp.h"
 
@@ -35,6 +41,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <pugixml.hpp>
 
 namespace
 {
@@ -693,3 +702,75 @@ TEST_F(TreeWindow, TheOverlayShowsTheCollisionLineWhileThePassRuns)
 }
 
 } // namespace
+
+namespace
+{
+// The saved document's text through the program's own reader (the file is compressed), as pugixml reads it.
+bool ReadSaved(const std::string& strPath, pugi::xml_document& cDoc)
+{
+    OrlMasterXMLInterface cXml;
+    return cXml.LoadDataFromFile(strPath) && cDoc.load_string(cXml.SaveDataToString().c_str());
+}
+
+int FailedLocates()
+{
+    return dvtest::SysApp().Count("Failed to locate");
+}
+} // namespace
+
+TEST_F(TreeWindow, TheViewsArrangementTravelsWithTheDocumentAndAnOlderDocumentLeavesItQuietly)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    QTemporaryDir cDir;
+    ASSERT_TRUE(cDir.isValid());
+    const std::string strPath = cDir.filePath("views.dvm").toStdString();
+
+    C3dDisplaySystem& cViews = Window().DisplaySystem();
+    cViews.ChangeProjection(C3dDisplaySystem::PT_UPPER_LEFT, CProjection::PERSPECTIVE);
+    cViews.ChangeProjection(C3dDisplaySystem::PT_LOWER_RIGHT, CProjection::XZ_PLANE);
+    cViews.m_nActiveViewport = C3dDisplaySystem::PT_LOWER_LEFT;
+    cViews.m_fNearClip = 0.5f;
+    cViews.m_fFarClip = 400.0f;
+    ASSERT_TRUE(Window().SaveFile(strPath, false, false));
+
+    // The window's element holds the model's part, then the views', then the window's own values.
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(ReadSaved(strPath, cDoc));
+    const pugi::xml_node cExtra = cDoc.child("Dravolith").child("Window").child("Extra");
+    ASSERT_TRUE(cExtra);
+    EXPECT_TRUE(cExtra.child("m_eCollisionQuality"));
+    // (The automatic clip planes, on by default, follow the scene again once it is opened.)
+    EXPECT_FLOAT_EQ(0.5f, cExtra.child("Near_Clip").text().as_float());
+    EXPECT_FLOAT_EQ(400.0f, cExtra.child("Far_Clip").text().as_float());
+    EXPECT_EQ(0, cExtra.child("Projection_Types").child("PT_UPPER_LEFT").text().as_int(-1));
+    EXPECT_EQ(2, cExtra.child("Projection_Types").child("PT_LOWER_RIGHT").text().as_int(-1));
+    EXPECT_EQ(1, cExtra.child("Current_Projection").text().as_int(-1));
+    EXPECT_TRUE(cExtra.child("Projection_Upper_Right"));
+    EXPECT_TRUE(cExtra.child("Grid_Lower_Left"));
+    EXPECT_EQ(32, cExtra.child("RestoreExtras").text().as_int(-1));
+    EXPECT_STREQ("true", cExtra.child("RestoreLowDetailNavState").text().get());
+    EXPECT_LT(cExtra.child("m_eCollisionQuality").offset_debug(), cExtra.child("Near_Clip").offset_debug());
+    EXPECT_LT(cExtra.child("Current_Projection").offset_debug(),
+              cExtra.child("RestoreExtras").offset_debug());
+
+    // A new window that opens the document shows the same views.
+    dvtest::SysApp().Clear();
+    CTreeWindow cOpened;
+    ASSERT_TRUE(cOpened.LoadFile(strPath));
+    const C3dDisplaySystem& cBack = cOpened.DisplaySystem();
+    EXPECT_EQ(CProjection::PERSPECTIVE, cBack.GetProjection(C3dDisplaySystem::PT_UPPER_LEFT)->GetType());
+    EXPECT_EQ(CProjection::XZ_PLANE, cBack.GetProjection(C3dDisplaySystem::PT_LOWER_RIGHT)->GetType());
+    EXPECT_EQ(C3dDisplaySystem::PT_LOWER_LEFT, cBack.m_nActiveViewport);
+    EXPECT_EQ(0, FailedLocates());
+
+    // A document written without a window (the samples are) keeps the views' defaults without a message
+    // for each element it lacks.
+    dvtest::SysApp().Clear();
+    CTreeWindow cSample;
+    ASSERT_TRUE(cSample.LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm"));
+    EXPECT_EQ(0, FailedLocates());
+    EXPECT_EQ(CProjection::XY_PLANE,
+              cSample.DisplaySystem().GetProjection(C3dDisplaySystem::PT_UPPER_LEFT)->GetType());
+    EXPECT_EQ(C3dDisplaySystem::PT_UPPER_RIGHT, cSample.DisplaySystem().m_nActiveViewport);
+}
