@@ -141,7 +141,8 @@ void CTreeWindow::Load(OrlXMLInterface* pXml)
         pXml->MoveToParent();
         return true;
     };
-    if (Holds("Near_Clip") || Holds("Projection_Types") || Holds("Current_Projection"))
+    m_bViewsFromDocument = Holds("Near_Clip") || Holds("Projection_Types") || Holds("Current_Projection");
+    if (m_bViewsFromDocument)
         m_c3dDisplaySystem.Load(pXml);
     m_bRestoreLowDetailNavState = pXml->ReadBool("RestoreLowDetailNavState", m_bRestoreLowDetailNavState);
     m_bRestoreInteractiveDegradationState =

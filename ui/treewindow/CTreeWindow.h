@@ -521,7 +521,8 @@ public:
     std::vector<SStatusLine> StatusLines();
     // The views frame the whole scene at the first paint that finds the model computed (a document
     // opened in a new tab); later paints leave the views as the user moves them.
-    void ZoomAllOnceComputed() { m_bZoomAllOnceComputed = true; }
+    // Frames every view on the tree once it has computed; a document that brought its own views keeps them.
+    void ZoomAllOnceComputed() { m_bZoomAllOnceComputed = !m_bViewsFromDocument; }
     // Shows the warning boxes that a paint queued, after it returned; also run by a zero-time timer.
     void ShowQueuedWarnings();
     bool HasQueuedWarning() const { return !m_vQueuedWarnings.empty(); }
@@ -805,6 +806,8 @@ private:
     // A rebuild limit that the context allowed when the buffer was last made.
     int m_nShadowSizeLimit = 0;
     bool m_bZoomAllOnceComputed = false;
+    // Whether the last document read held the views' arrangement and cameras.
+    bool m_bViewsFromDocument = false;
     // The background picture's name as last handed to the display system (unset before the first).
     std::string m_strBackgroundImageApplied;
     bool m_bBackgroundImageApplied = false;

@@ -1009,3 +1009,41 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
     ASSERT_EQ(1, Tabs(*pWindow));
     EXPECT_EQ("~my_tree.dvk[*]", Title(*pWindow));
 }
+
+// A new user's round with the views: the sample opens framed in one view; a middle double click shows the
+// four views (top, front, perspective, side) with their grids, labels and splitters; the document saved,
+// closed and opened again comes back in the same four views, each as it was, with the same view active.
+TEST_F(MainWindowDocuments, ANewUserOpensTheSampleShowsFourViewsAndGetsThemBackAfterSavingAndReopening)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    dvtest::TempDir cDir;
+    const QString strFile = CopySample(cWindow, cDir, "views.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strFile, false, false));
+    CTreeWindow* pTree = Active(cWindow);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(WaitForTheTree(*pTree));
+    CDisplaySystemWidget* pView = pTree->GetViewWidget();
+    const auto Grab = [](CDisplaySystemWidget& cView)
+    { return cView.grabFramebuffer().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/sample_in_tab", 2, 60).Matches(Grab(*pView)));
+
+    QTest::mouseDClick(pView, Qt::MiddleButton, Qt::NoModifier, pView->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(C3dDisplaySystem::LAYOUT_FOUR_VIEWS, pTree->DisplaySystem().GetLayout());
+    const int nActive = pTree->DisplaySystem().m_nActiveViewport;
+    const QImage cFour = Grab(*pView);
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/sample_four_views", 2, 60).Matches(cFour));
+
+    ASSERT_TRUE(cWindow.Save());
+    cWindow.mdiArea->closeActiveSubWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(cWindow.LoadFile(strFile, false, false));
+    CTreeWindow* pReopened = Active(cWindow);
+    ASSERT_NE(nullptr, pReopened);
+    ASSERT_TRUE(WaitForTheTree(*pReopened));
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_FOUR_VIEWS, pReopened->DisplaySystem().GetLayout());
+    EXPECT_EQ(nActive, pReopened->DisplaySystem().m_nActiveViewport);
+    const QImage cBack = Grab(*pReopened->GetViewWidget());
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/sample_four_views", 2, 60).Matches(cBack));
+}
