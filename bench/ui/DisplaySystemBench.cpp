@@ -1,18 +1,22 @@
 // The 3D views of a tree window on a 1280 x 1024 framebuffer:
 // - a frame of one view and of four views, each of a scene that draws nothing in the place of the model
 //   (the display system's own share of a frame: views, grids, labels, splitters; target at most 2 ms) and
-//   of a scene of one million triangles (counters: the frame and its share per view; target: four views
-//   at most 4.2 times one view). Until the model draws its own
-//   geometry the million triangles are one display object drawing them from a vertex array, the way a
-//   model's buffers are drawn;
+//   of the model of the drawing benchmarks, about a million triangles (bench/support/DrawBenchTree.h;
+//   counters: the frame and its share per view; target: four views at most 4.2 times one view);
 // - the world transforms of 100,000 display objects (ComputeTransforms, target at most 10 ms);
 // - one mouse motion through the display widget to its display system, without a redraw (target at most
 //   0.1 ms).
 // Every frame ends with glFinish, so that the rasteriser's work is counted on the drawing thread.
+#include "bench/support/DrawBenchTree.h"
 #include "bench/ui/ViewBenchSetup.h"
 
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/view/CDisplaySystemWidget.h"
+
+#include "render/draw/RenderServices.h"
+
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlDisplaySystem.h"
@@ -36,7 +40,6 @@ namespace
 {
 constexpr int c_nWidth = 1280;
 constexpr int c_nHeight = 1024;
-constexpr int c_nTriangles = 1000000;
 
 class CBenchObject : public OrlDisplayObject
 {
@@ -45,57 +48,16 @@ public:
     std::string GetType() const override { return "Bench object"; }
 };
 
-// A million small triangles over a 10 x 10 x 10 box, drawn as one vertex array in both passes.
-class CTriangleCloud : public CBenchObject
+// An object of the model's size that draws nothing, in the model's place.
+class CEmptyScene : public CBenchObject
 {
 public:
-    CTriangleCloud()
-    {
-        m_vVertices.reserve(static_cast<size_t>(c_nTriangles) * 9);
-        const int nSide = static_cast<int>(std::cbrt(static_cast<double>(c_nTriangles))) + 1;
-        const float fStep = 10.0f / static_cast<float>(nSide);
-        for (int n = 0; n < c_nTriangles; ++n)
-        {
-            const float fX = -5.0f + fStep * static_cast<float>(n % nSide);
-            const float fY = -5.0f + fStep * static_cast<float>((n / nSide) % nSide);
-            const float fZ = fStep * static_cast<float>(n / (nSide * nSide));
-            const float afCorners[9] = {fX, fY, fZ, fX + fStep, fY, fZ, fX, fY + fStep, fZ + fStep};
-            m_vVertices.insert(m_vVertices.end(), afCorners, afCorners + 9);
-        }
-        SetExtents(OrlBox3(OrlVec3(-5.0f, -5.0f, 0.0f), OrlVec3(5.0f, 5.0f, 10.0f)));
-    }
-    void Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
-                bool bSecondPass) override
-    {
-        if (bSecondPass)
-            return;
-        glColor3f(0.3f, 0.8f, 0.4f);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, m_vVertices.data());
-        glDrawArrays(GL_TRIANGLES, 0, c_nTriangles * 3);
-        glDisableClientState(GL_VERTEX_ARRAY);
-    }
-
-private:
-    std::vector<float> m_vVertices;
-};
-
-// The cloud's place in the scene without its triangles.
-class CEmptyCloud : public CBenchObject
-{
-public:
-    CEmptyCloud() { SetExtents(OrlBox3(OrlVec3(-5.0f, -5.0f, 0.0f), OrlVec3(5.0f, 5.0f, 10.0f))); }
+    CEmptyScene() { SetExtents(OrlBox3(OrlVec3(-1.0f, -1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.1f))); }
     void Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
                 bool /*bSecondPass*/) override
     {
     }
 };
-
-CTriangleCloud& Cloud()
-{
-    static CTriangleCloud s_cCloud;
-    return s_cCloud;
-}
 
 void Frame(benchmark::State& state)
 {
@@ -104,13 +66,25 @@ void Frame(benchmark::State& state)
     QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!dvbench::BeginViewBench(state, cTarget))
         return;
+    SRenderServices sRender;
+    SModelServices sServices = ModelServices();
+    sRender.FillIn(sServices, true);
+    CModelServicesScope cScope(sServices);
+    // The model of the drawing benchmarks, or an object that draws nothing in its place.
+    std::unique_ptr<dvbench::CDrawBenchTree> pTree;
+    CEmptyScene cEmpty;
     C3dDisplaySystem cView;
     cView.m_bTextureMapping = false;
-    CEmptyCloud cEmpty;
     if (bScene)
-        cView.AddObject(&Cloud());
+    {
+        pTree = std::make_unique<dvbench::CDrawBenchTree>();
+        cView.SetModel(&pTree->Model());
+        cView.AddObject(&pTree->Model());
+    }
     else
+    {
         cView.AddObject(&cEmpty);
+    }
     OrlDisplaySystem::SetCurrentViewportInfo(0, 0, c_nWidth, c_nHeight, c_nWidth, c_nHeight);
     cView.WindowResized(c_nWidth, c_nHeight);
     cView.InitOpenGL();
@@ -124,6 +98,8 @@ void Frame(benchmark::State& state)
         cView.Draw();
         glFinish();
     }
+    if (pTree != nullptr)
+        state.counters["triangles"] = static_cast<double>(pTree->Triangles());
     const double dViews = bFourViews ? 4.0 : 1.0;
     state.counters["views"] = dViews;
     state.counters["ms_per_view"] = benchmark::Counter(
