@@ -317,11 +317,11 @@ float C3dDisplaySystem::GetSplitterHeight() const
     return 0.5f * static_cast<float>(m_uiHeight);
 }
 
-std::vector<C3dDisplaySystem::SViewRect> C3dDisplaySystem::GetLayoutViews() const
+std::vector<C3dDisplaySystem::SViewRect> C3dDisplaySystem::GetLayoutViews(ELayout eLayout) const
 {
     const int nW = static_cast<int>(m_uiWidth);
     const int nH = static_cast<int>(m_uiHeight);
-    if (m_eLayout == LAYOUT_ONE_VIEW)
+    if (eLayout == LAYOUT_ONE_VIEW)
         return {SViewRect{ActiveSlot(), 0, 0, nW, nH}};
     if (m_uiWidth <= 10 || m_uiHeight <= 10)
         return {};
@@ -331,7 +331,7 @@ std::vector<C3dDisplaySystem::SViewRect> C3dDisplaySystem::GetLayoutViews() cons
     ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
     const OrlIVec2 vecA(vecAfter.x + 1, vecAfter.y + 1);
     const OrlIVec2 vecB(vecBefore.x - 1, vecBefore.y - 1);
-    switch (m_eLayout)
+    switch (eLayout)
     {
         case LAYOUT_FOUR_VIEWS:
             return {SViewRect{PT_UPPER_RIGHT, vecA.x, vecA.y, nW - vecA.x, nH - vecA.y},

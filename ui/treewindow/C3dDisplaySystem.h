@@ -364,7 +364,9 @@ public:
     float GetSplitterHeight() const;
     // The views of the current layout in drawing order (empty for several views in a window not larger
     // than 10 pixels both ways).
-    std::vector<SViewRect> GetLayoutViews() const;
+    std::vector<SViewRect> GetLayoutViews() const { return GetLayoutViews(m_eLayout); }
+    // The same for a layout (the one view is the active slot's).
+    std::vector<SViewRect> GetLayoutViews(ELayout eLayout) const;
 
     // --- Settings ---------------------------------------------------------------------------------------
     void SetCurrentGridLinesType(OrlGrid::EGridType eType);
@@ -417,6 +419,8 @@ public:
     OrlBox3 ComputeExtents() const;
     void ZoomAll(bool bAll);
     void ZoomSelected(bool bAll);
+    // Gives every view the size it is shown at before all views are framed (see ZoomAll).
+    void SizeViewsForFraming();
     // Replaces one slot's projection by a new one of that type (0 to 6); other types are refused.
     void ChangeProjection(EProjectionType eSlot, CProjection::EType eType);
     // The active viewport's projection from a user command; pszName names a deprecated camera.

@@ -119,6 +119,26 @@ OrlBox3 C3dDisplaySystem::ComputeExtents() const
     return cBox;
 }
 
+void C3dDisplaySystem::SizeViewsForFraming()
+{
+    // A view is framed for the size it is shown at: the views of the layout at theirs, and while one view
+    // is shown the others at the size they come back at with the layout before it (a view framed for a
+    // size it was never shown at comes back cut to its new shape).
+    std::vector<SViewRect> vViews = GetLayoutViews(m_eLayout);
+    if (m_eLayout == LAYOUT_ONE_VIEW)
+    {
+        for (const SViewRect& sView : GetLayoutViews(m_ePreviousLayout))
+            if (sView.m_nSlot != ActiveSlot())
+                vViews.push_back(sView);
+    }
+    for (const SViewRect& sView : vViews)
+    {
+        if (sView.m_nWidth > 0 && sView.m_nHeight > 0)
+            m_apProjections[sView.m_nSlot]->SetProjectionDimensions(
+                static_cast<unsigned int>(sView.m_nWidth), static_cast<unsigned int>(sView.m_nHeight));
+    }
+}
+
 void C3dDisplaySystem::ZoomAll(bool bAll)
 {
     CProjection& cActive = *m_apProjections[ActiveSlot()];
@@ -164,6 +184,8 @@ void C3dDisplaySystem::ZoomAll(bool bAll)
         }
     }
 
+    if (bAll)
+        SizeViewsForFraming();
     for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
     {
         if (!bAll && nSlot != ActiveSlot())
@@ -248,6 +270,8 @@ void C3dDisplaySystem::ZoomSelected(bool bAll)
         m_fNearClip = 0.001f * fDiagonal;
         m_fFarClip = 12.0f * fDiagonal;
     }
+    if (bAll)
+        SizeViewsForFraming();
     for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
     {
         if (!bAll && nSlot != ActiveSlot())

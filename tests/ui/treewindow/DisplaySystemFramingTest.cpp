@@ -246,3 +246,32 @@ TEST_F(DisplaySystemTest, CameraCommandsReachTheActiveViewAndAskForARedraw)
     EXPECT_TRUE(pPerspective->IsGliding());
     EXPECT_VEC3_NEAR(OrlVec3(1.0f, 2.0f, 3.0f), pPerspective->GetGlideTarget(), 0.0f);
 }
+
+TEST_F(DisplaySystemTest, ViewsHiddenBehindOneViewAreFramedForTheSizeTheyComeBackAt)
+{
+    CBoxObject cTall(OrlBox3(OrlVec3(-1.0f, -1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 8.0f)));
+    System().AddObject(&cTall);
+    System().WindowResized(900, 300);
+    ASSERT_EQ(C3dDisplaySystem::LAYOUT_ONE_VIEW, System().GetLayout());
+    ASSERT_EQ(C3dDisplaySystem::LAYOUT_FOUR_VIEWS, System().GetPreviousLayout());
+    System().ZoomAll(true);
+
+    // The front view (XZ), hidden now, is framed for its place in the four views, which it shows the
+    // whole box in once they come back.
+    for (const C3dDisplaySystem::SViewRect& sView :
+         System().GetLayoutViews(C3dDisplaySystem::LAYOUT_FOUR_VIEWS))
+    {
+        if (sView.m_nSlot != C3dDisplaySystem::PT_LOWER_LEFT)
+            continue;
+        const OrlBox2 cView = System().GetGrid(sView.m_nSlot)->GetCurrentView();
+        const float fWidth = cView.m_vecMax.x - cView.m_vecMin.x;
+        const float fHeight = cView.m_vecMax.y - cView.m_vecMin.y;
+        EXPECT_NEAR(static_cast<float>(sView.m_nWidth) / static_cast<float>(sView.m_nHeight),
+                    fWidth / fHeight, 0.02f);
+        EXPECT_LE(cView.m_vecMin.y, 0.0f);
+        EXPECT_GE(cView.m_vecMax.y, 8.0f);
+        EXPECT_LE(cView.m_vecMin.x, -1.0f);
+        EXPECT_GE(cView.m_vecMax.x, 1.0f);
+    }
+    System().RemoveObject(&cTall);
+}
