@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 bool CSplineProperty::m_bCopiesAreForConversion = false;
@@ -50,10 +51,10 @@ float LimitCurveNumber(double dValue, float fDefault, int& nRepaired)
 
 // Whether an element's text is one number (in any form the XML interface reads, blanks around it
 // allowed): blank text or words would read as 0 and be saved back as 0.
-bool IsNumberText(const std::string& strText)
+bool IsNumberText(std::string_view strText)
 {
     const std::size_t uiFirst = strText.find_first_not_of(" \t\n\v\f\r");
-    if (uiFirst == std::string::npos)
+    if (uiFirst == std::string_view::npos)
         return false;
     const std::size_t uiLast = strText.find_last_not_of(" \t\n\v\f\r");
     const char* p = strText.data() + uiFirst;
@@ -101,7 +102,7 @@ private:
 // The number in a control point element's text, as the XML interface reads it; false when the text
 // holds no number. Plain decimal text, the form documents are written in, is read here in one pass; any
 // other form is left to the interface's own reading of the element.
-bool CurveNumberFromText(const OrlXMLInterface* pXml, const char* szName, const std::string& strText,
+bool CurveNumberFromText(const OrlXMLInterface* pXml, const char* szName, std::string_view strText,
                          double& dOut)
 {
     const char* p = strText.data();
@@ -125,47 +126,21 @@ constexpr int c_nPointNumbers = 5;
 constexpr const char* c_aszPointNumbers[c_nPointNumbers] = {"X", "Y", "TangentX", "TangentY", "Length"};
 constexpr float c_afPointDefaults[c_nPointNumbers] = {0.0f, 0.0f, 1.0f, 0.0f, 0.001f};
 
-int PointNumberIndex(const std::string& strName)
-{
-    for (int i = 0; i < c_nPointNumbers; ++i)
-    {
-        if (strName == c_aszPointNumbers[i])
-            return i;
-    }
-    return -1;
-}
-
 // The numbers of the control point under the cursor, each from the first element of its name, in one
 // walk over the point's children: the default for a missing element and for one that holds no number
 // (counted in nNotNumbers), else the number limited as every curve number is.
 std::array<float, c_nPointNumbers> ReadControlPoint(OrlXMLInterface* pXml, int& nRepaired, int& nNotNumbers)
 {
-    std::array<std::string, c_nPointNumbers> astrText;
-    std::array<bool, c_nPointNumbers> abFound{};
-    int nFound = 0;
-    pXml->PushPosition();
-    if (pXml->MoveToFirstChildNode())
-    {
-        do
-        {
-            const int nIndex = PointNumberIndex(pXml->GetNodeName());
-            if (nIndex >= 0 && !abFound[static_cast<size_t>(nIndex)])
-            {
-                abFound[static_cast<size_t>(nIndex)] = true;
-                astrText[static_cast<size_t>(nIndex)] = pXml->GetNodeContent();
-                ++nFound;
-            }
-        } while (nFound < c_nPointNumbers && pXml->MoveToNextSibling());
-    }
-    pXml->PopPosition();
+    std::array<const char*, c_nPointNumbers> apText{};
+    pXml->FindChildTexts(c_aszPointNumbers, apText.size(), apText.data());
     std::array<float, c_nPointNumbers> afNumbers{};
     for (size_t i = 0; i < afNumbers.size(); ++i)
     {
         const float fDefault = c_afPointDefaults[i];
         double dValue = 0.0;
-        if (!abFound[i])
+        if (apText[i] == nullptr)
             afNumbers[i] = fDefault;
-        else if (!CurveNumberFromText(pXml, c_aszPointNumbers[i], astrText[i], dValue))
+        else if (!CurveNumberFromText(pXml, c_aszPointNumbers[i], apText[i], dValue))
         {
             ++nNotNumbers;
             afNumbers[i] = fDefault;
@@ -341,7 +316,7 @@ void LoadCurve(OrlXMLInterface* pXml, OrlBezierSpline* pSpline, const CCurveOwne
     {
         do
         {
-            if (pXml->GetNodeName() != "ControlPoint")
+            if (!pXml->IsNodeNamed("ControlPoint"))
                 continue;
             if (nPoints >= CSplineProperty::c_nMaxControlPoints)
             {
@@ -824,7 +799,7 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
             {
                 do
                 {
-                    if (pXml->GetNodeName() == "Spline")
+                    if (pXml->IsNodeNamed("Spline"))
                         LoadCurve(pXml, &m_vParentSplines[static_cast<size_t>(nLoaded++)], cOwner);
                 } while (nLoaded < nCount && pXml->MoveToNextSibling());
             }

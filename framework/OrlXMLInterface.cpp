@@ -1004,9 +1004,36 @@ std::string OrlXMLInterface::GetNodeName() const
     return IsValid() ? m_pDef->m_hCursor.name() : std::string();
 }
 
+bool OrlXMLInterface::IsNodeNamed(const char* szName) const
+{
+    return std::strcmp(IsValid() ? m_pDef->m_hCursor.name() : "", szName) == 0;
+}
+
 std::string OrlXMLInterface::GetNodeContent() const
 {
     return IsValid() ? m_pDef->m_hCursor.text().get() : std::string();
+}
+
+void OrlXMLInterface::FindChildTexts(const char* const* aszNames, std::size_t nNames,
+                                     const char** apTexts) const
+{
+    std::fill(apTexts, apTexts + nNames, nullptr);
+    if (!IsValid())
+        return;
+    std::size_t nFound = 0;
+    for (pugi::xml_node hChild = m_pDef->m_hCursor.first_child(); hChild && nFound < nNames;
+         hChild = hChild.next_sibling())
+    {
+        const char* szChild = hChild.name();
+        std::size_t i = 0;
+        while (i < nNames && std::strcmp(szChild, aszNames[i]) != 0)
+            ++i;
+        if (i < nNames && apTexts[i] == nullptr)
+        {
+            apTexts[i] = hChild.text().get();
+            ++nFound;
+        }
+    }
 }
 
 bool OrlXMLInterface::HasData(const char* szName) const

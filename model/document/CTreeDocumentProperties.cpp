@@ -241,10 +241,9 @@ struct SPropertyReader
     // when its property is not there (yet).
     bool Apply(int nOccurrence)
     {
-        const std::string strElement = m_pXml->GetNodeName();
         const std::string strName = m_pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING);
         OrlProperty* pProperty = PropertyNamed(strName, nOccurrence);
-        if (strElement == "SplineProperty")
+        if (m_pXml->IsNodeNamed("SplineProperty"))
         {
             // An imported force's curve follows the force's new name.
             if (m_pRemap != nullptr)
@@ -464,8 +463,8 @@ void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
         const bool bHasChildren = pXml->MoveToFirstChildNode();
         for (bool bMore = bHasChildren; bMore; bMore = pXml->MoveToNextSibling())
         {
-            const std::string strElement = pXml->GetNodeName();
-            if (strElement != "Property" && strElement != "SplineProperty" && strElement != "UvPatchProperty")
+            if (!pXml->IsNodeNamed("Property") && !pXml->IsNodeNamed("SplineProperty") &&
+                !pXml->IsNodeNamed("UvPatchProperty"))
             {
                 continue;
             }

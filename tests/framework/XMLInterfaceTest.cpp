@@ -490,6 +490,38 @@ TEST_F(XMLInterfaceTest, CursorWalksTheDocument)
     EXPECT_TRUE(m_xml.MoveToChildNode("F"));
 }
 
+// The one-walk reading of several children gives what the cursor walk gives: the text of the first
+// child of each name ("" for an empty one), null for a name no child bears, text nodes never named.
+TEST_F(XMLInterfaceTest, ChildTextsAreThoseOfTheFirstChildOfEachName)
+{
+    Load("<Root>lead<B>two</B><A>one</A><B>second</B><E/><C><A>inner</A></C>tail</Root>");
+    const char* const aszNames[] = {"A", "B", "E", "Missing", "C"};
+    const char* apTexts[5] = {"x", "x", "x", "x", "x"};
+    m_xml.FindChildTexts(aszNames, 5, apTexts);
+    ASSERT_NE(apTexts[0], nullptr);
+    EXPECT_STREQ(apTexts[0], "one");
+    ASSERT_NE(apTexts[1], nullptr);
+    EXPECT_STREQ(apTexts[1], "two");
+    ASSERT_NE(apTexts[2], nullptr);
+    EXPECT_STREQ(apTexts[2], "");
+    EXPECT_EQ(apTexts[3], nullptr);
+    ASSERT_NE(apTexts[4], nullptr);
+    EXPECT_STREQ(apTexts[4], "") << "an element's text is its own, not that of its children";
+    EXPECT_EQ(m_xml.GetNodeName(), "Root") << "the cursor stays";
+    EXPECT_TRUE(m_xml.IsNodeNamed("Root"));
+    EXPECT_FALSE(m_xml.IsNodeNamed("Roo"));
+    EXPECT_FALSE(m_xml.IsNodeNamed("Root2"));
+    ASSERT_TRUE(m_xml.MoveToFirstChildNode());
+    EXPECT_TRUE(m_xml.IsNodeNamed("")) << "a text node's name is empty";
+
+    m_xml.CloseData();
+    m_xml.FindChildTexts(aszNames, 5, apTexts);
+    for (const char* pText : apTexts)
+        EXPECT_EQ(pText, nullptr);
+    EXPECT_TRUE(m_xml.IsNodeNamed(""));
+    EXPECT_FALSE(m_xml.IsNodeNamed("Root"));
+}
+
 TEST_F(XMLInterfaceTest, LockedRootConfinesTheCursor)
 {
     Load("<Root><Object><Inner/></Object><Other/></Root>");
