@@ -4,6 +4,7 @@
 // Identifiers order byte by byte in memory order, which is what maps keyed by them use; a
 // value-initialised identifier is all zeros. Fresh ones come from OrlSysApp::CreateUuid.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -17,7 +18,39 @@ struct ORL_GUID
 
     bool operator==(const ORL_GUID& other) const { return std::memcmp(this, &other, sizeof(ORL_GUID)) == 0; }
     bool operator!=(const ORL_GUID& other) const { return !(*this == other); }
-    bool operator<(const ORL_GUID& other) const { return std::memcmp(this, &other, sizeof(ORL_GUID)) < 0; }
+    // Byte by byte in memory order, as memcmp orders them: the two halves read as big-endian numbers.
+    bool operator<(const ORL_GUID& other) const
+    {
+        const std::uint64_t uHigh = High(), uOtherHigh = other.High();
+        return uHigh != uOtherHigh ? uHigh < uOtherHigh : Low() < other.Low();
+    }
+
+private:
+    std::uint64_t Half(std::size_t uiOffset) const
+    {
+        unsigned char aBytes[8];
+        std::memcpy(aBytes, reinterpret_cast<const unsigned char*>(this) + uiOffset, 8);
+        std::uint64_t uHalf = 0;
+        for (unsigned char uByte : aBytes)
+            uHalf = uHalf << 8 | uByte;
+        return uHalf;
+    }
+
+public:
+    std::uint64_t High() const { return Half(0); }
+    std::uint64_t Low() const { return Half(8); }
+};
+
+// For unordered containers keyed by identifiers.
+struct SGuidHash
+{
+    std::size_t operator()(const ORL_GUID& cGuid) const
+    {
+        std::uint64_t uHash = cGuid.High() * 0x9E3779B97F4A7C15ull ^ cGuid.Low();
+        uHash ^= uHash >> 29;
+        uHash *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(uHash ^ (uHash >> 32));
+    }
 };
 
 static_assert(sizeof(ORL_GUID) == 16, "ORL_GUID is 16 bytes without padding");

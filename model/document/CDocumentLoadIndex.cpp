@@ -51,6 +51,12 @@ void CDocumentLoadIndex::FileName(CGenerator* pGenerator)
         return;
     }
     std::vector<CGenerator*>& vNamed = m_mapNamed[pGenerator->GetName()];
+    // Generators are mostly filed in model order: then the new one goes last.
+    if (vNamed.empty() || m_mapPlaces.at(vNamed.back()) < itPlace->second)
+    {
+        vNamed.push_back(pGenerator);
+        return;
+    }
     const auto itAt = std::lower_bound(vNamed.begin(), vNamed.end(), itPlace->second,
                                        [this](const CGenerator* p, std::size_t uiPlace)
                                        { return m_mapPlaces.at(p) < uiPlace; });

@@ -2,7 +2,7 @@
 // CDocumentLoadIndex: the model's generators by identifier and by name, and its links by target
 // generator, for the lookups that a document read makes once per element. A walk of the model's lists
 // per lookup makes a read quadratic in the number of generators; the index is built once when a read
-// starts and answers each lookup in logarithmic time.
+// starts and answers each lookup in constant (identifiers) or logarithmic (names, links) time.
 //
 // Its answers are those of the walks: the first generator in model order that bears an identifier or a
 // name (names may repeat; the first one wins), and the links into a generator in model order. The reader
@@ -66,7 +66,7 @@ private:
     void FileName(CGenerator* pGenerator);
 
     const CTreeModel& m_cModel;
-    std::map<ORL_GUID, CGenerator*> m_mapGenerators;
+    std::unordered_map<ORL_GUID, CGenerator*, SGuidHash> m_mapGenerators;
     // The generators of each name, in model order, and each generator's place in the model's list.
     std::map<std::string, std::vector<CGenerator*>> m_mapNamed;
     std::unordered_map<const CGenerator*, std::size_t> m_mapPlaces;

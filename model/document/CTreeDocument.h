@@ -27,6 +27,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -471,7 +472,7 @@ private:
     bool m_bActualFileLoad = false;
     float m_fSceneUnitScale = -1.0f;
     // While a document is read: the stored identifier text of each generator made or found so far.
-    std::map<std::string, CGenerator*> m_mapLoadedGenerators;
+    std::unordered_map<std::string, CGenerator*> m_mapLoadedGenerators;
     // While objects are read: the model's generators by identifier and by name, and links by target.
     std::unique_ptr<CDocumentLoadIndex> m_pLoadIndex;
     // A read starts the index unless an outer read keeps one, and holds the model's invalidation; true
@@ -518,7 +519,7 @@ private:
     // While an undo step is applied: FindNode answers from the node table alone.
     bool m_bNodeTableComplete = false;
     // The compressed template-form element of each generator, by its identifier.
-    std::map<ORL_GUID, std::string> m_mapHeldProperties;
+    std::unordered_map<ORL_GUID, std::string, SGuidHash> m_mapHeldProperties;
     // Elements that HoldProperties wrote and that wait to be packed into m_mapHeldProperties, in the
     // order they were held (a later one of a generator wins). Packing serializes and compresses them a
     // batch at a time on threads of the packer's own, while this thread writes the next batch, so that

@@ -509,7 +509,7 @@ bool CGenerator::IsPropertyButton(OrlProperty* pProperty) const
     {
         return true;
     }
-    const std::string strName = pProperty->GetName();
+    const std::string& strName = pProperty->GetName();
     if (strName.find("shabidoo") != std::string::npos || strName == c_szSeedRandomizeAll)
     {
         return true;
