@@ -65,9 +65,10 @@ public:
     bool IsNodeNamed(const char* szName) const;
     // An element's first text or CDATA child; a text node's own text.
     std::string GetNodeContent() const;
-    // For each of the nNames names (all different), in apTexts the text (as GetNodeContent gives it) of the first child of
-    // the cursor that bears the name, null when none does; one walk over the children, which ends once
-    // every name is found. The texts belong to the document: they stay valid until it changes or closes.
+    // For each of the nNames names (all different), in apTexts the text (as GetNodeContent gives it) of
+    // the first child of the cursor that bears the name, null when none does; one walk over the children,
+    // which ends once every name is found. The texts belong to the document: they stay valid until it
+    // changes or closes.
     void FindChildTexts(const char* const* aszNames, std::size_t nNames, const char** apTexts) const;
     bool HasData(const char* szName) const;
     bool HasData(const std::string& strName) const { return HasData(strName.c_str()); }
