@@ -41,15 +41,19 @@ public:
     std::uint64_t Low() const { return Half(8); }
 };
 
-// For unordered containers keyed by identifiers.
+// For unordered containers keyed by identifiers: each half through a 64-bit finaliser (a bijection), the
+// first before it is folded into the second, so that no simple pattern of the two halves collides.
 struct SGuidHash
 {
+    static std::uint64_t Mix(std::uint64_t u)
+    {
+        u = (u ^ (u >> 30)) * 0xBF58476D1CE4E5B9ull;
+        u = (u ^ (u >> 27)) * 0x94D049BB133111EBull;
+        return u ^ (u >> 31);
+    }
     std::size_t operator()(const ORL_GUID& cGuid) const
     {
-        std::uint64_t uHash = cGuid.High() * 0x9E3779B97F4A7C15ull ^ cGuid.Low();
-        uHash ^= uHash >> 29;
-        uHash *= 0xBF58476D1CE4E5B9ull;
-        return static_cast<std::size_t>(uHash ^ (uHash >> 32));
+        return static_cast<std::size_t>(Mix(Mix(cGuid.High()) ^ cGuid.Low()));
     }
 };
 
