@@ -479,6 +479,8 @@ void C3dDisplaySystem::BasicDraw(const OrlCameraDescription* pCamera)
 {
     for (OrlDisplayObject* pObject : m_vObjects)
         DrawSceneGraph(pObject, pCamera, false, false);
+    if (!m_bShadowPass)
+        DrawGroundPlane(pCamera);
     if (m_pOwner != nullptr)
         m_pOwner->SetLightAmbient();
     for (OrlDisplayObject* pObject : m_vObjects)
