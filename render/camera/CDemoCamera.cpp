@@ -82,11 +82,6 @@ bool CDemoCamera::AllowHighPerformancePicking()
     return false;
 }
 
-void CDemoCamera::Calculate()
-{
-    OrlDisplayObject::Calculate();
-}
-
 bool CDemoCamera::Advance()
 {
     return true;

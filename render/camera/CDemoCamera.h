@@ -35,7 +35,6 @@ public:
                 bool bTranslucent) override;
     void Draw3DSelected(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera) override;
     bool AllowHighPerformancePicking() override;
-    void Calculate() override;
     // The idle step of a view that looks through the camera: always true, so that the flight goes on.
     bool Advance() override;
 

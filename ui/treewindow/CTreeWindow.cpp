@@ -134,14 +134,8 @@ void CTreeWindow::Load(OrlXMLInterface* pXml)
     if (pXml == nullptr)
         return;
     CTreeDocument::Load(pXml);
-    const auto Holds = [pXml](const char* pszName)
-    {
-        if (!pXml->MoveToChildNode(pszName))
-            return false;
-        pXml->MoveToParent();
-        return true;
-    };
-    m_bViewsFromDocument = Holds("Near_Clip") || Holds("Projection_Types") || Holds("Current_Projection");
+    m_bViewsFromDocument = pXml->HasData("Near_Clip") || pXml->HasData("Projection_Types") ||
+                           pXml->HasData("Current_Projection");
     if (m_bViewsFromDocument)
         m_c3dDisplaySystem.Load(pXml);
     m_bRestoreLowDetailNavState = pXml->ReadBool("RestoreLowDetailNavState", m_bRestoreLowDetailNavState);

@@ -5,6 +5,7 @@
 #include "tests/support/DomainAsserts.h"
 
 #include "framework/CRandom.h"
+#include "framework/OrlFinite.h"
 #include "framework/OrlInputState.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
@@ -204,9 +205,7 @@ TEST(DemoCamera, ExtentsOfNothingOrOfOnePointLeaveTheCameraWhereItIs)
     const OrlBox3 cPoint(OrlVec3(1.0f, 2.0f, 3.0f), OrlVec3(1.0f, 2.0f, 3.0f));
     EXPECT_TRUE(cCamera.Advance(2.0f, cPoint));
     EXPECT_EQ(6.0f, cCamera.m_fNextPickTime);
-    const OrlMatrix4 matAfter = Transform(cCamera);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE(std::isfinite(matAfter[i]));
+    EXPECT_TRUE(IsFinite(Transform(cCamera)));
 
     cCamera.Advance(7.0f, c_cTree);
     EXPECT_NE(matStart, Transform(cCamera));
