@@ -1,8 +1,8 @@
 // Writes the pictures of data/app_data that the program draws with: the error material's picture
-// (MaterialError.png), the lightmap grid (lightmap_grid.tga), the spine generator's six icons
-// (Legacy/generator_*.tga), the branch generator's four (generator_branch*.tga), the sub-division
-// generator's (generator_subdiv.tga), the batched twig's (generator_twig_batch.tga), the older leaf
-// generator's (generator_leaf.tga), the frond generator's
+// (MaterialError.png), the lightmap grid (lightmap_grid.tga), the views' height figures (man.tga,
+// squirrel.tga), the spine generator's six icons (Legacy/generator_*.tga), the branch generator's four
+// (generator_branch*.tga), the sub-division generator's (generator_subdiv.tga), the batched twig's
+// (generator_twig_batch.tga), the older leaf generator's (generator_leaf.tga), the frond generator's
 // (generator_new_frond.tga), the zone's two and the target's icon (generator_zone.tga,
 // generator_zone_mesh.tga, generator_target.tga), the mesh converter's (generator_conversion-tools.tga)
 // with the target's indicator meshes (laser.obj, closest.obj), the icons of the mesh kinds (a domed end on
@@ -1089,6 +1089,68 @@ CPicture WindNoise()
 
 // The document area's picture, drawn over its flat (96, 96, 96): a tree on a low mound, in two greys a
 // little lighter than the area, transparent around it.
+// The height indicator's reference figures, white on clear (the views tint them with the grid's colour):
+// a standing man and a sitting squirrel at the man's scale. The views stretch a picture over a quad half
+// as wide as it is tall, of 1 / 0.945 of the man's height, with the ground 0.033 of the height above its
+// bottom edge and the ruler 0.084 of the width from its left edge; the figures stand right of the ruler.
+// Lengths below are in metres of a man 1.8 tall, from the picture's left edge and from the ground.
+struct SFigureScale
+{
+    float fPerMetre;
+    float fGround;
+    float X(float m) const { return m * fPerMetre; }
+    float Y(float m) const { return fGround + m * fPerMetre; }
+    float L(float m) const { return m * fPerMetre; }
+};
+
+CPicture FigurePicture(bool bSquirrel)
+{
+    constexpr int nWidth = 256;
+    constexpr int nHeight = 512;
+    CPicture c(nWidth, nHeight);
+    c.Fill({1.0f, 1.0f, 1.0f, 0.0f});
+    const SFigureScale k = {0.945f * nHeight / 1.8f, 0.033f * nHeight};
+    const SColor w = {1.0f, 1.0f, 1.0f, 1.0f};
+    const auto Poly = [&](std::initializer_list<float> lPoints)
+    {
+        std::vector<float> v;
+        bool bX = true;
+        for (const float f : lPoints)
+        {
+            v.push_back(bX ? k.X(f) : k.Y(f));
+            bX = !bX;
+        }
+        c.Polygon(w, v);
+    };
+    if (!bSquirrel)
+    {
+        c.Disc(w, k.X(0.50f), k.Y(1.685f), k.L(0.105f));
+        c.Rect(w, k.X(0.465f), k.Y(1.50f), k.X(0.535f), k.Y(1.60f));
+        Poly({0.30f, 1.50f, 0.70f, 1.50f, 0.645f, 0.98f, 0.355f, 0.98f});
+        c.Disc(w, k.X(0.32f), k.Y(1.44f), k.L(0.06f));
+        c.Disc(w, k.X(0.68f), k.Y(1.44f), k.L(0.06f));
+        c.Line(w, k.X(0.29f), k.Y(1.42f), k.X(0.215f), k.Y(0.90f), k.L(0.085f));
+        c.Line(w, k.X(0.71f), k.Y(1.42f), k.X(0.785f), k.Y(0.90f), k.L(0.085f));
+        c.Disc(w, k.X(0.21f), k.Y(0.86f), k.L(0.05f));
+        c.Disc(w, k.X(0.79f), k.Y(0.86f), k.L(0.05f));
+        Poly({0.355f, 1.00f, 0.645f, 1.00f, 0.67f, 0.86f, 0.33f, 0.86f});
+        c.Line(w, k.X(0.415f), k.Y(0.90f), k.X(0.405f), k.Y(0.08f), k.L(0.13f));
+        c.Line(w, k.X(0.585f), k.Y(0.90f), k.X(0.595f), k.Y(0.08f), k.L(0.13f));
+        c.Leaf(w, k.X(0.385f), k.Y(0.04f), k.L(0.09f), k.L(0.04f), 0.0f);
+        c.Leaf(w, k.X(0.615f), k.Y(0.04f), k.L(0.09f), k.L(0.04f), 0.0f);
+        return c;
+    }
+    c.Leaf(w, k.X(0.40f), k.Y(0.085f), k.L(0.085f), k.L(0.055f), 75.0f);
+    c.Disc(w, k.X(0.45f), k.Y(0.19f), k.L(0.04f));
+    c.Leaf(w, k.X(0.485f), k.Y(0.18f), k.L(0.03f), k.L(0.02f), -15.0f);
+    Poly({0.425f, 0.215f, 0.455f, 0.22f, 0.44f, 0.26f});
+    c.Leaf(w, k.X(0.32f), k.Y(0.16f), k.L(0.12f), k.L(0.045f), 100.0f);
+    c.Leaf(w, k.X(0.355f), k.Y(0.27f), k.L(0.05f), k.L(0.035f), 20.0f);
+    c.Leaf(w, k.X(0.43f), k.Y(0.012f), k.L(0.05f), k.L(0.015f), 0.0f);
+    c.Line(w, k.X(0.45f), k.Y(0.14f), k.X(0.48f), k.Y(0.11f), k.L(0.02f));
+    return c;
+}
+
 CPicture DocumentAreaPicture()
 {
     CPicture c(384, 384);
@@ -1550,6 +1612,8 @@ int main(int nArgs, char** ppArgs)
     bool bSaved = MaterialError().Save(strFolder + "/MaterialError.png", FIF_PNG);
     bSaved = LightmapGrid().Save(strFolder + "/lightmap_grid.tga", FIF_TARGA) && bSaved;
     bSaved = DocumentAreaPicture().Save(strFolder + "/background_dark.png", FIF_PNG) && bSaved;
+    bSaved = FigurePicture(false).Save(strFolder + "/man.tga", FIF_TARGA) && bSaved;
+    bSaved = FigurePicture(true).Save(strFolder + "/squirrel.tga", FIF_TARGA) && bSaved;
     const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},
                             {"generator_branch-frond-leaf.tga", true, true, true},
                             {"generator_branch-frond.tga", true, true, false},
