@@ -28,12 +28,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -349,6 +351,118 @@ TEST_F(MainWindowLayout, DockEntriesDockAFloatingDockBackAndClosingOutputUncheck
     EXPECT_TRUE(cWindow.actionOutput->isChecked());
 }
 
+// Every pane entry of the Window menu, as a person uses it: the entry hides its pane and shows it again,
+// a pane that floated comes back docked, and one behind another pane's tab comes to the front. The slot
+// called from anywhere but an entry changes nothing.
+TEST_F(MainWindowLayout, EachPaneEntryTogglesItsPaneDocksItBackAndBringsItToTheFront)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    const auto Docks = [&]()
+    { return cWindow.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly); };
+    const auto Visibility = [&]()
+    {
+        std::vector<bool> vShown;
+        for (QDockWidget* pDock : Docks())
+            vShown.push_back(pDock->isVisible());
+        return vShown;
+    };
+    const auto FrontTabTitle = [&](QDockWidget* pDock)
+    {
+        for (QTabBar* pBar : cWindow.findChildren<QTabBar*>())
+        {
+            for (int i = 0; i < pBar->count(); ++i)
+            {
+                if (pBar->tabText(i) == pDock->windowTitle())
+                    return pBar->tabText(pBar->currentIndex());
+            }
+        }
+        return QString();
+    };
+
+    const std::vector<bool> vBefore = Visibility();
+    QMetaObject::invokeMethod(&cWindow, "SlotToggleVisibilityAndRaise");
+    QApplication::processEvents();
+    EXPECT_EQ(vBefore, Visibility());
+
+    struct SEntry
+    {
+        QAction* m_pAction;
+        const char* m_pName;
+    };
+    const SEntry aEntries[] = {
+        {cWindow.actionGeneration_Editor, "Generation editor"}, {cWindow.actionMaterials_2, "Materials"},
+        {cWindow.actionMaterial_sets, "Material sets"},         {cWindow.actionMeshes_2, "Meshes"},
+        {cWindow.actionDisplacements, "Displacements"},         {cWindow.actionMasks, "Masks"}};
+    for (const SEntry& sEntry : aEntries)
+    {
+        SCOPED_TRACE(sEntry.m_pName);
+        // The entry's pane is the one dock whose visibility it changes.
+        const QList<QDockWidget*> lDocks = Docks();
+        const std::vector<bool> vShown = Visibility();
+        sEntry.m_pAction->trigger();
+        QApplication::processEvents();
+        const std::vector<bool> vAfter = Visibility();
+        QDockWidget* pDock = nullptr;
+        int nChanged = 0;
+        for (int i = 0; i < lDocks.size(); ++i)
+        {
+            if (vShown[static_cast<size_t>(i)] != vAfter[static_cast<size_t>(i)])
+            {
+                pDock = lDocks[i];
+                ++nChanged;
+            }
+        }
+        ASSERT_EQ(1, nChanged);
+        if (!pDock->isVisible())
+            sEntry.m_pAction->trigger();
+        ASSERT_TRUE(pDock->isVisible());
+
+        pDock->setFloating(true);
+        QApplication::processEvents();
+        sEntry.m_pAction->trigger();
+        EXPECT_FALSE(pDock->isVisible());
+        sEntry.m_pAction->trigger();
+        EXPECT_TRUE(pDock->isVisible());
+        EXPECT_FALSE(pDock->isFloating());
+
+        // Behind the property bar's tab, the entry brings it back in front.
+        QDockWidget* pBar = cWindow.GetPropertyBar();
+        cWindow.tabifyDockWidget(pBar, pDock);
+        pBar->show();
+        pBar->raise();
+        QApplication::processEvents();
+        ASSERT_EQ(pBar->windowTitle(), FrontTabTitle(pDock));
+        sEntry.m_pAction->trigger();
+        sEntry.m_pAction->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(pDock->windowTitle(), FrontTabTitle(pDock));
+    }
+}
+
+// The console's Save... asks for a text or an HTML file under its own caption; cancelling writes nothing.
+TEST_F(MainWindowLayout, TheConsoleSaveDialogOffersTextAndHtmlAndCancellingWritesNothing)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    QString strTitle;
+    QStringList lFilters;
+    dvtest::ModalDialogDriver<QFileDialog> cDriver(
+        [&](QFileDialog& cDialog)
+        {
+            strTitle = cDialog.windowTitle();
+            // The filter's text ends with a separator, which leaves an empty last entry.
+            lFilters = cDialog.nameFilters();
+            lFilters.removeAll(QString());
+            cDialog.reject();
+        });
+    RightClickConsole(cWindow, [](QMenu& cMenu) { ChooseEntry(cMenu, "Save..."); });
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return cDriver.Acted(); }, 3000));
+    EXPECT_EQ("Save Console Text", strTitle);
+    EXPECT_EQ((QStringList{"Text files (*.txt)", "HTML files (*.htm *.html)"}), lFilters);
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+}
+
 TEST_F(MainWindowLayout, ResettingTheLayoutAsksFirstAndKeepsTheStateFromBeingStored)
 {
     auto pWindow = ShownWindow();
@@ -472,6 +586,47 @@ TEST_F(MainWindowLayout, TheBackupsBeforeAFatalEndAreThoseOfTheModifiedNamedDocu
     EXPECT_EQ(1, cWindow.WriteBackupsOfModifiedDocuments());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(cDir.File("~oak.dvk"))));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(cDir.File("~elm.dvk"))));
+}
+
+// A fatal message in the real window: its box first, then the modified documents that have a name are
+// backed up, and only then does the program end. The end is watched from a second run of this test, which
+// finds the folder through the environment.
+TEST_F(MainWindowLayout, AFatalMessageBacksUpTheModifiedNamedDocumentsBeforeTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const c_szFolderVariable = "DV_TEST_FATAL_END_FOLDER";
+    std::unique_ptr<dvtest::TempDir> pDir;
+    std::string strFolder;
+    if (const char* pFolder = std::getenv(c_szFolderVariable))
+        strFolder = pFolder;
+    else
+    {
+        pDir = std::make_unique<dvtest::TempDir>();
+        strFolder = pDir->Path();
+        setenv(c_szFolderVariable, strFolder.c_str(), 1);
+    }
+    EXPECT_EXIT(
+        {
+            auto pWindow = ShownWindow();
+            MainWindow& cWindow = *pWindow;
+            for (const char* pName : {"oak.dvm", "elm.dvm"})
+            {
+                CTreeWindow* pTree = new CTreeWindow;
+                pTree->AddObject(&pTree->GetModel());
+                pTree->SetCurrentFilename(strFolder + "/" + pName);
+                cWindow.createTreeWindowWidget(pTree);
+                pTree->SetModified(std::string(pName) == "oak.dvm");
+            }
+            QApplication::processEvents();
+            dvtest::ModalDialogDriver<QMessageBox> cDriver([](QMessageBox& cBox) { cBox.accept(); });
+            cWindow.PrintToConsole("<fatal>Out of memory\n");
+            QTest::qWait(5000);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(1), "");
+    unsetenv(c_szFolderVariable);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strFolder + "/~oak.dvk")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strFolder + "/~elm.dvk")));
 }
 
 // A person starts the program and reads "Ready." in the Output dock; double-clicks the empty area and
