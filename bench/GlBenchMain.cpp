@@ -1,7 +1,10 @@
 // main of the drawing benchmarks (*_gl_bench): a GUI application on the X display that scripts/bench
 // provides, Mesa's software renderer held to OpenGL 2.1 / GLSL 1.20 as in the drawing tests, an
 // application-services object as on the command line (vertex buffer objects in use, the data folders
-// of the build tree) and an OpenGL context current on an offscreen surface for the whole run. Built with
+// of the build tree) and an OpenGL context current on an offscreen surface for the whole run: a
+// benchmark of a window leaves that window's context current, or none once the window is gone, and the
+// program's window takes the application-services object's place (none once it is gone), so both are put
+// back after each benchmark's report. Built with
 // DV_BENCH_WIDGETS it makes a widget application, for the benchmarks of the program's window.
 #include "framework/OrlSysApp.h"
 
@@ -20,7 +23,9 @@ using BenchApplication = QGuiApplication;
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -41,6 +46,37 @@ public:
 
 private:
     bool m_bVBOsActive = true;
+};
+
+// The display reporter that the command line chose, which puts the run's context and services back after
+// each report.
+class CContextRestoringReporter : public benchmark::BenchmarkReporter
+{
+public:
+    CContextRestoringReporter(QOpenGLContext& cContext, QSurface& cSurface, OrlSysApp& cSysApp)
+        : m_pReporter(benchmark::CreateDefaultDisplayReporter()), m_cContext(cContext), m_cSurface(cSurface),
+          m_cSysApp(cSysApp)
+    {
+    }
+    bool ReportContext(const Context& sContext) override
+    {
+        m_pReporter->SetOutputStream(&GetOutputStream());
+        m_pReporter->SetErrorStream(&GetErrorStream());
+        return m_pReporter->ReportContext(sContext);
+    }
+    void ReportRuns(const std::vector<Run>& vRuns) override
+    {
+        m_pReporter->ReportRuns(vRuns);
+        m_cContext.makeCurrent(&m_cSurface);
+        OrlSysApp::m_pOrlSysApp = &m_cSysApp;
+    }
+    void Finalize() override { m_pReporter->Finalize(); }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_pReporter;
+    QOpenGLContext& m_cContext;
+    QSurface& m_cSurface;
+    OrlSysApp& m_cSysApp;
 };
 } // namespace
 
@@ -72,7 +108,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no OpenGL context could be made current\n", argv[0]);
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    CContextRestoringReporter cReporter(cContext, cSurface, cSysApp);
+    benchmark::RunSpecifiedBenchmarks(&cReporter);
     benchmark::Shutdown();
     cContext.doneCurrent();
     OrlSysApp::m_pOrlSysApp = nullptr;

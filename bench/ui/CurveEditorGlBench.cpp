@@ -7,8 +7,6 @@
 #include "framework/OrlPropertyContainer.h"
 
 #include <QApplication>
-#include <QOpenGLContext>
-#include <QSurface>
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -29,27 +27,6 @@ class CBenchEditor : public CBezierSplineEditor
 {
 public:
     using CBezierSplineEditor::paintGL;
-};
-
-class CRestoreCurrentContext
-{
-public:
-    CRestoreCurrentContext()
-        : m_pContext(QOpenGLContext::currentContext()),
-          m_pSurface(m_pContext != nullptr ? m_pContext->surface() : nullptr)
-    {
-    }
-    ~CRestoreCurrentContext()
-    {
-        if (m_pContext != nullptr)
-            m_pContext->makeCurrent(m_pSurface);
-    }
-    CRestoreCurrentContext(const CRestoreCurrentContext&) = delete;
-    CRestoreCurrentContext& operator=(const CRestoreCurrentContext&) = delete;
-
-private:
-    QOpenGLContext* m_pContext;
-    QSurface* m_pSurface;
 };
 } // namespace
 
@@ -72,9 +49,6 @@ static void BM_CurveEditorFrame(benchmark::State& state)
     }
     *pProperty->GetParentSpline(0) = cCurve;
 
-    // The editor's widget makes its own context current, also as it is destroyed; the program's shared
-    // one is made current again once the editor is gone, as the benchmarks that follow draw into it.
-    const CRestoreCurrentContext cRestore;
     CBenchEditor cEditor;
     cEditor.resize(1000, 400);
     cEditor.m_bSuspended = false;
