@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 
 namespace
 {
@@ -81,7 +82,11 @@ void MainWindow::SetFullscreenMode(int nMode)
     if (nMode == 2)
     {
         m_aFullscreenState = saveState(0);
-        QSettings().setValue(c_szFullscreenStateKey, m_aFullscreenState);
+        // Stored once the switch is on screen: the settings file is rewritten whole and flushed to the
+        // disk, which took longer than the switch itself.
+        QTimer::singleShot(0, this,
+                           [aState = m_aFullscreenState]()
+                           { QSettings().setValue(c_szFullscreenStateKey, aState); });
     }
     m_nFullscreenMode = nMode;
     if (nMode == 0)

@@ -305,6 +305,7 @@ TEST_F(MainWindowLayout, FullScreenStepsThroughItsModesAndNormalBringsTheDocksBa
     EXPECT_TRUE(cWindow.actionFullscreen_no_bars->isChecked());
     EXPECT_TRUE(ShownDocks(cWindow).empty());
     EXPECT_FALSE(cWindow.actionOutput->isChecked());
+    QApplication::processEvents();
     EXPECT_FALSE(QSettings().value("MainWindow/Geometry").toByteArray().isEmpty());
     EXPECT_TRUE(dvtest::GlReferenceImage("shell/full_screen_without_docks", 2, 60)
                     .Matches(dvtest::GrabWindow(cWindow)));
