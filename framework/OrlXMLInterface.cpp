@@ -827,19 +827,29 @@ public:
         m_vPositions.clear();
         m_hFoundIn = m_hFound = pugi::xml_node();
         m_bFound = false;
+        m_hIndexed = m_hCounted = pugi::xml_node();
+        m_vIndex.clear();
+        m_nFinds = 0;
     }
 
     // The element that a write of a value appends, null when there is no document or the cursor is not
     // an element.
     pugi::xml_node AppendElement(const char* szName)
     {
-        return IsValid() ? m_hCursor.append_child(szName) : pugi::xml_node();
+        if (!IsValid())
+            return pugi::xml_node();
+        const pugi::xml_node hElement = m_hCursor.append_child(szName);
+        if (hElement && m_hCursor == m_hIndexed && *hElement.name() != '\0')
+            m_vIndex.push_back({hElement.name(), hElement});
+        return hElement;
     }
 
+    // The new element's text is its one child: appended directly, as the text's own setter would after
+    // finding no text child in an element that has no children yet.
     bool AppendValue(const char* szName, const char* pText)
     {
         pugi::xml_node hElement = AppendElement(szName);
-        return hElement && hElement.text().set(pText);
+        return hElement && hElement.append_child(pugi::node_pcdata).set_value(pText);
     }
 
     bool AppendAttribute(const char* szName, const char* pText)
@@ -861,7 +871,7 @@ public:
         // The names first: most differ in their first character.
         if (m_bFound && std::strcmp(m_strFound.c_str(), szName) == 0 && m_hFoundIn == m_hCursor)
             return m_hFound;
-        const pugi::xml_node hChild = m_hCursor.child(szName);
+        const pugi::xml_node hChild = FindChild(szName);
         m_bFound = static_cast<bool>(hChild);
         if (m_bFound)
         {
@@ -870,6 +880,36 @@ public:
             m_strFound.assign(szName);
         }
         return hChild;
+    }
+
+    // The cursor's first child of that name. An element asked for several names in a row (an object's
+    // members, read one by one) gets a list of its named children, in order, walked without a call per
+    // child and compared by first character before the whole name.
+    pugi::xml_node FindChild(const char* szName) const
+    {
+        // No child without a name is listed: the empty name is left to pugixml, which matches it only on
+        // a node that has a name, and an empty one.
+        if (*szName == '\0')
+            return m_hCursor.child(szName);
+        if (m_hCursor != m_hIndexed)
+        {
+            if (m_hCursor != m_hCounted)
+            {
+                m_hCounted = m_hCursor;
+                m_nFinds = 0;
+            }
+            if (++m_nFinds < c_nFindsBeforeIndex)
+                return m_hCursor.child(szName);
+            m_hIndexed = m_hCursor;
+            m_vIndex.clear();
+            for (pugi::xml_node hChild = m_hCursor.first_child(); hChild; hChild = hChild.next_sibling())
+                if (*hChild.name() != '\0')
+                    m_vIndex.push_back({hChild.name(), hChild});
+        }
+        for (const SNamedChild& sChild : m_vIndex)
+            if (sChild.m_szName[0] == szName[0] && std::strcmp(sChild.m_szName, szName) == 0)
+                return sChild.m_hNode;
+        return pugi::xml_node();
     }
 
     pugi::xml_attribute FindAttribute(const char* szName) const
@@ -929,6 +969,19 @@ public:
     mutable pugi::xml_node m_hFound;
     mutable std::string m_strFound;
     mutable bool m_bFound = false;
+    // The children of one element with a name, in document order (FindChild); the element, and the
+    // element whose lookups are being counted with their count. Children are only ever appended while a
+    // document is held (AppendElement files them here), so the list stays whole.
+    struct SNamedChild
+    {
+        const char* m_szName;
+        pugi::xml_node m_hNode;
+    };
+    static constexpr int c_nFindsBeforeIndex = 3;
+    mutable pugi::xml_node m_hIndexed;
+    mutable std::vector<SNamedChild> m_vIndex;
+    mutable pugi::xml_node m_hCounted;
+    mutable int m_nFinds = 0;
     std::string m_strLastError;
     // The text of a file loaded in place: the document's strings point into it.
     std::vector<char> m_vText;
@@ -1026,7 +1079,7 @@ void OrlXMLInterface::FindChildTexts(const char* const* aszNames, std::size_t nN
     {
         const char* szChild = hChild.name();
         std::size_t i = 0;
-        while (i < nNames && std::strcmp(szChild, aszNames[i]) != 0)
+        while (i < nNames && (szChild[0] != aszNames[i][0] || std::strcmp(szChild, aszNames[i]) != 0))
             ++i;
         if (i < nNames && apTexts[i] == nullptr)
         {

@@ -1280,6 +1280,27 @@ TEST_F(XMLInterfaceTest, RepeatedReadsOfANameFollowTheCursorAndTheDocument)
         EXPECT_EQ(xml.ReadString("V", ""), strValue);
         EXPECT_EQ(xml.ReadInt("V", 0), 10 + i);
     }
+    // An element read under many names answers each with its first child of the name, names alike in
+    // their first characters included, and takes children written after the reads.
+    Load("<Root><C><Ya>1</Ya><X>2</X><Yb>3</Yb><X>4</X><Y>6</Y><Ya>7</Ya></C></Root>");
+    ASSERT_TRUE(xml.MoveToChildNode("C"));
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        EXPECT_EQ(xml.ReadInt("Ya", 0), 1);
+        EXPECT_EQ(xml.ReadInt("X", 0), 2);
+        EXPECT_EQ(xml.ReadInt("Yb", 0), 3);
+        EXPECT_EQ(xml.ReadInt("Y", 0), 6);
+        EXPECT_EQ(xml.ReadInt("Yd", -1), -1);
+        EXPECT_EQ(xml.ReadString("", "none"), "none");
+    }
+    xml.WriteInt("Yd", 8);
+    xml.WriteInt("X", 9);
+    EXPECT_EQ(xml.ReadInt("Yd", -1), 8);
+    EXPECT_EQ(xml.ReadInt("X", 0), 2);
+    ASSERT_TRUE(xml.MoveToParent());
+    EXPECT_EQ(xml.ReadInt("X", -1), -1);
+    ASSERT_TRUE(xml.MoveToChildNode("C"));
+    EXPECT_EQ(xml.ReadInt("Yd", -1), 8);
     xml.NewData("Root", "");
     EXPECT_FALSE(xml.HasData("B"));
     xml.CloseData();
