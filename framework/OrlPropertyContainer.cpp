@@ -61,6 +61,7 @@ void OrlPropertyContainer::ButtonPressed(OrlProperty*) {}
 bool OrlPropertyContainer::AddProperty(OrlProperty* property)
 {
     m_vProperties.push_back(property);
+    ++m_nPropertyListChanges;
     return true;
 }
 
@@ -92,7 +93,10 @@ void OrlPropertyContainer::DeleteProperty(OrlProperty* property)
     // Searched again: deleting the children has changed the list.
     const auto position = std::find(m_vProperties.begin(), m_vProperties.end(), property);
     if (position != m_vProperties.end())
+    {
         m_vProperties.erase(position);
+        ++m_nPropertyListChanges;
+    }
     // Properties that point at others (a multi-property's table) drop the pointer. Indexed rather than
     // iterated: handlers must not change the list, but one that does cannot make this loop dangle.
     for (std::size_t i = 0; i < m_vProperties.size(); ++i)
@@ -273,6 +277,7 @@ void OrlPropertyContainer::SetPropertyIndex(OrlProperty* property, int index)
         std::rotate(found, found + 1, target + 1);
     else if (target < found)
         std::rotate(target, found, found + 1);
+    ++m_nPropertyListChanges;
 }
 
 bool OrlPropertyContainer::PropertyNameChanged(OrlProperty* property, const std::string& name)
@@ -280,6 +285,8 @@ bool OrlPropertyContainer::PropertyNameChanged(OrlProperty* property, const std:
     for (const OrlProperty* other : m_vProperties)
         if (other != property && other->GetName() == name)
             return false;
+    // The property takes the name once this returns.
+    ++m_nPropertyListChanges;
     return true;
 }
 

@@ -128,12 +128,16 @@ public:
     // Properties have no identifier of their own: null.
     OrlProperty* GetProperty(ORL_GUID guid) const;
     unsigned int GetNumProperties() const { return static_cast<unsigned int>(m_vProperties.size()); }
+    // Counts the changes of the list and of its names (a property added, deleted, moved or renamed): a
+    // reader that keeps positions or names of the list knows from a new count that they may be stale.
+    unsigned int GetPropertyListChanges() const { return m_nPropertyListChanges; }
     // Replaces the vector's contents with the list, sorted by name (not stably) when asked.
     void GetProperties(std::vector<OrlProperty*>& properties, bool sorted) const;
     // Moves a property to a list position, keeping the others' order; warns and changes nothing for a
     // position out of range or a property that is not in the list.
     void SetPropertyIndex(OrlProperty* property, int index);
-    // False when a property other than the given one already has exactly this name.
+    // False when a property other than the given one already has exactly this name; true counts as a
+    // change of the list's names (GetPropertyListChanges).
     bool PropertyNameChanged(OrlProperty* property, const std::string& name);
 
     // Lazy evaluation.
@@ -170,6 +174,7 @@ private:
     void RunCalculation();
 
     std::vector<OrlProperty*> m_vProperties;
+    unsigned int m_nPropertyListChanges = 0;
     std::atomic<unsigned int> m_nState{0};
     // The thread running the calculation while c_nCalculating is set (default id otherwise).
     std::atomic<std::thread::id> m_cCalculatingThread{};

@@ -18,9 +18,11 @@
 #include "framework/OrlXMLInterface.h"
 #include "scene/CFan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -208,6 +210,65 @@ const std::map<std::uint32_t, std::uint32_t>* AssetTableFor(const std::string& s
     return nullptr;
 }
 
+// The properties of one object by name, for the read of its element: the hash of each property's name
+// with its place in the list, in order of hash and then place, built again whenever the list or its
+// names changed. A lookup compares the names at the places of the name's hash in list order, so it finds
+// the first property of the name, as a walk of the list does, without comparing every name.
+class CPropertyNameIndex
+{
+public:
+    OrlProperty* First(const OrlPropertyContainer& cObject, const std::string& strName)
+    {
+        if (!m_bBuilt || m_nChanges != cObject.GetPropertyListChanges())
+        {
+            Build(cObject);
+        }
+        const std::size_t uiHash = std::hash<std::string>()(strName);
+        for (auto it = std::lower_bound(m_vPlaces.begin(), m_vPlaces.end(), SPlace{uiHash, 0});
+             it != m_vPlaces.end() && it->m_uiHash == uiHash; ++it)
+        {
+            OrlProperty* pProperty = cObject.GetProperty(it->m_nPlace);
+            if (pProperty != nullptr && pProperty->GetName() == strName)
+            {
+                return pProperty;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    struct SPlace
+    {
+        std::size_t m_uiHash;
+        unsigned int m_nPlace;
+        bool operator<(const SPlace& o) const
+        {
+            return m_uiHash != o.m_uiHash ? m_uiHash < o.m_uiHash : m_nPlace < o.m_nPlace;
+        }
+    };
+
+    void Build(const OrlPropertyContainer& cObject)
+    {
+        m_vPlaces.clear();
+        const unsigned int nCount = cObject.GetNumProperties();
+        m_vPlaces.reserve(nCount);
+        for (unsigned int i = 0; i < nCount; ++i)
+        {
+            if (const OrlProperty* pProperty = cObject.GetProperty(i))
+            {
+                m_vPlaces.push_back({std::hash<std::string>()(pProperty->GetName()), i});
+            }
+        }
+        std::sort(m_vPlaces.begin(), m_vPlaces.end());
+        m_nChanges = cObject.GetPropertyListChanges();
+        m_bBuilt = true;
+    }
+
+    std::vector<SPlace> m_vPlaces;
+    unsigned int m_nChanges = 0;
+    bool m_bBuilt = false;
+};
+
 struct SPropertyReader
 {
     OrlPropertyContainer* m_pObject;
@@ -218,13 +279,14 @@ struct SPropertyReader
     std::string m_strFolder;
     // Interpolated colours are set once every other property of the element is in place.
     std::vector<std::pair<OrlProperty*, unsigned int>> m_vDeferredColors;
+    CPropertyNameIndex m_cNames;
 
     // The nOccurrence-th property (from 0) of the name in the container's order: a container may hold
     // several properties of one name, each stored in turn. A repeated element of a name that only one
     // property has goes to that property, as it always did; one beyond several properties is left out.
-    OrlProperty* PropertyNamed(const std::string& strName, int nOccurrence) const
+    OrlProperty* PropertyNamed(const std::string& strName, int nOccurrence)
     {
-        OrlProperty* pFirst = m_pObject->GetProperty(strName);
+        OrlProperty* pFirst = m_cNames.First(*m_pObject, strName);
         if (nOccurrence == 0 || pFirst == nullptr)
             return pFirst;
         int nSeen = 0;
@@ -451,7 +513,7 @@ void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
 void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget,
                                    SAssetImportRemap* pRemap, const std::string& strFolder)
 {
-    SPropertyReader sReader{pObject, pXml, bTarget, pRemap, strFolder, {}};
+    SPropertyReader sReader{pObject, pXml, bTarget, pRemap, strFolder, {}, {}};
     std::vector<bool> vApplied;
     // How many elements of each name came before, per element.
     std::vector<int> vOccurrences;

@@ -813,6 +813,43 @@ TEST_F(PropertiesDocumentTest, ReadValuesFollowTheReadingRules)
     EXPECT_FLOAT_EQ(1.0f, pCurve->GetParentSpline(0)->Evaluate(0.3f));
 }
 
+TEST_F(PropertiesDocumentTest, ElementsFindTheirPropertiesByNameInListOrder)
+{
+    // Two properties of one name take that name's elements in turn, a third element of the name is left
+    // out; a name only one property has takes every element of it (the last value stays); an element
+    // of a name no property has changes nothing. A property renamed since the last read is found under
+    // its new name only.
+    OrlProperty* pFirstTwin = m_pTrunk->CreateProperty("Test:Twin", ORL_INTEGER, true);
+    OrlProperty* pSingle = m_pTrunk->CreateProperty("Test:Single", ORL_INTEGER, true);
+    OrlProperty* pSecondTwin = m_pTrunk->CreateProperty("Test:Twin", ORL_INTEGER, true);
+    OrlProperty* pRenamed = m_pTrunk->CreateProperty("Test:Old", ORL_INTEGER, true);
+    ASSERT_TRUE(pFirstTwin && pSingle && pSecondTwin && pRenamed);
+    const auto Element = [](const char* szName, int nValue)
+    {
+        return std::string("<Property><Name>") + szName + "</Name><Value>" + std::to_string(nValue) +
+               "</Value></Property>";
+    };
+    const auto Read = [&](const std::string& strProperties)
+    {
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromString("<Generator Type=\"Branch\"><Properties>" + strProperties +
+                                            "</Properties></Generator>"));
+        m_cSource.LoadObject(&cXml, false, false, m_pTrunk);
+    };
+    Read(Element("Test:Old", 8));
+    ASSERT_TRUE(pRenamed->SetName("Test:New"));
+    Read(Element("Test:Twin", 1) + Element("Test:Single", 4) + Element("Test:Twin", 2) +
+         Element("Test:Missing", 6) + Element("Test:Twin", 3) + Element("Test:Single", 5) +
+         Element("Test:Old", 9) + Element("Test:New", 10));
+
+    EXPECT_EQ(1, pFirstTwin->GetAsInt());
+    EXPECT_EQ(2, pSecondTwin->GetAsInt());
+    EXPECT_EQ(5, pSingle->GetAsInt());
+    EXPECT_EQ(10, pRenamed->GetAsInt());
+    EXPECT_EQ(nullptr, m_pTrunk->GetProperty("Test:Missing"));
+    EXPECT_EQ(nullptr, m_pTrunk->GetProperty("Test:Old"));
+}
+
 TEST_F(PropertiesDocumentTest, ATargetKeepsItsSeedsAndGenerationSettings)
 {
     OrlProperty* pSeed = m_pTrunk->CreateProperty("Random Seeds:Test", ORL_INTEGER, true);
