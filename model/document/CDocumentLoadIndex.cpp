@@ -19,7 +19,7 @@ void CDocumentLoadIndex::Refresh()
     {
         BuildGenerators();
     }
-    if (m_uiLinks != m_cModel.GetLinks().size())
+    if (m_bLinksStale || m_uiLinks != m_cModel.GetLinks().size())
     {
         BuildLinks();
     }
@@ -68,15 +68,20 @@ void CDocumentLoadIndex::FileName(CGenerator* pGenerator)
 
 void CDocumentLoadIndex::BuildLinks()
 {
+    m_mapLinks.clear();
     m_mapLinksInto.clear();
+    m_mapLinks.reserve(m_cModel.GetLinks().size());
     for (CLink* pLink : m_cModel.GetLinks())
     {
+        // As for generators, the first link of an identifier is kept.
+        m_mapLinks.emplace(pLink->GetGuid(), pLink);
         if (const CGenerator* pTarget = pLink->GetTargetGenerator())
         {
             m_mapLinksInto[pTarget].push_back(pLink);
         }
     }
     m_uiLinks = m_cModel.GetLinks().size();
+    m_bLinksStale = false;
 }
 
 CGenerator* CDocumentLoadIndex::FindGenerator(const ORL_GUID& cGuid)
@@ -193,6 +198,13 @@ bool CDocumentLoadIndex::IsAncestorOf(const CGenerator* pAncestor, const CGenera
     return false;
 }
 
+CLink* CDocumentLoadIndex::FindLink(const ORL_GUID& cGuid)
+{
+    Refresh();
+    const auto it = m_mapLinks.find(cGuid);
+    return it != m_mapLinks.end() ? it->second : nullptr;
+}
+
 void CDocumentLoadIndex::LinkAppended()
 {
     if (m_uiLinks + 1 != m_cModel.GetLinks().size() ||
@@ -201,7 +213,25 @@ void CDocumentLoadIndex::LinkAppended()
         BuildLinks();
         return;
     }
+    m_mapLinks.emplace(m_cModel.GetLinks().back()->GetGuid(), m_cModel.GetLinks().back());
     ++m_uiLinks;
+}
+
+void CDocumentLoadIndex::LinkGuidChanged(const CLink* pLink, const ORL_GUID& cOld)
+{
+    const std::vector<CLink*>& vLinks = m_cModel.GetLinks();
+    if (m_uiLinks != vLinks.size() || vLinks.empty() || vLinks.back() != pLink)
+    {
+        BuildLinks();
+        return;
+    }
+    // The last link stood for its old identifier only when no link before it bore that one.
+    const auto it = m_mapLinks.find(cOld);
+    if (it != m_mapLinks.end() && it->second == pLink)
+    {
+        m_mapLinks.erase(it);
+    }
+    m_mapLinks.emplace(vLinks.back()->GetGuid(), vLinks.back());
 }
 
 void CDocumentLoadIndex::LinkJoined(CLink* pLink)
@@ -225,6 +255,16 @@ void CDocumentLoadIndex::LinkRemoving(const CLink* pLink)
     {
         it->second.erase(std::remove(it->second.begin(), it->second.end(), pLink), it->second.end());
     }
+    // The link that stands for its identifier hands it to the next link of that identifier: none when it
+    // is the last of the list (the link a read drops), otherwise the tables are built again.
+    const auto itGuid = m_mapLinks.find(pLink->GetGuid());
+    bool bRebuild = false;
+    if (itGuid != m_mapLinks.end() && itGuid->second == pLink)
+    {
+        m_mapLinks.erase(itGuid);
+        bRebuild = m_cModel.GetLinks().empty() || m_cModel.GetLinks().back() != pLink;
+    }
     // Should the deletion fail, the list keeps its length and the next question builds the tables again.
     --m_uiLinks;
+    m_bLinksStale = m_bLinksStale || bRebuild;
 }

@@ -489,7 +489,12 @@ OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool 
         if (bKeepIdentifiers && pXml->ReadData("GUID", reinterpret_cast<char*>(&cGuid), sizeof(ORL_GUID)) &&
             FindLink(strGuid) == nullptr)
         {
+            const ORL_GUID cOld = pLink->GetGuid();
             pLink->SetGuid(cGuid);
+            if (m_pLoadIndex != nullptr)
+            {
+                m_pLoadIndex->LinkGuidChanged(pLink, cOld);
+            }
         }
     }
     const auto Lookup = [&](const std::string& strElement) -> CGenerator*

@@ -172,8 +172,8 @@ public:
     // --- Lookups by identifier ---
     // The model's object of that kind with the identifier (the first in model order); null when none.
     // Each also takes the identifier as Base64 text: a text that is not 16 bytes of Base64 finds nothing.
-    // While a document file is read, generators are answered from the load index, not by walking the
-    // list.
+    // While a document file is read, generators and links are answered from the load index, not by
+    // walking the list.
     CGenerator* FindGenerator(const ORL_GUID& cGuid);
     CGenerator* FindGenerator(const std::string& strGuid);
     CLink* FindLink(const ORL_GUID& cGuid);

@@ -115,6 +115,10 @@ void CTreeDocument::EndReadIndex(bool bStarted)
 
 CLink* CTreeDocument::FindLink(const ORL_GUID& cGuid)
 {
+    if (m_pLoadIndex != nullptr)
+    {
+        return m_pLoadIndex->FindLink(cGuid);
+    }
     return FindByGuid(m_cModel.GetLinks(), cGuid);
 }
 

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <zlib.h>
 
 #include <clocale>
 #include <cmath>
@@ -261,6 +262,141 @@ TEST_F(DocumentFilesTest, ASavedDocumentLoadsBackTheSameObjectsAndSavesTheSameDo
     const std::string strSecond = Path("again.dvm");
     ASSERT_TRUE(cLoaded.SaveFile(strSecond, false, false));
     EXPECT_EQ(DocumentText(strFirst), DocumentText(strSecond));
+}
+
+// The text of a gzip document file as it was written.
+std::string InflatedText(const std::string& strPath)
+{
+    std::string strText;
+    gzFile pFile = gzopen(strPath.c_str(), "rb");
+    if (pFile == nullptr)
+    {
+        return strText;
+    }
+    char acChunk[1 << 16];
+    int nRead = 0;
+    while ((nRead = gzread(pFile, acChunk, sizeof(acChunk))) > 0)
+    {
+        strText.append(acChunk, static_cast<std::size_t>(nRead));
+    }
+    gzclose(pFile);
+    return strText;
+}
+
+// A document of many generators (twelve below the tree generator with nine below each, every one linked
+// to its parent) whose values differ from generator to generator, whose names repeat ("Twig" for every
+// ninth one below a top generator, "Top" for every top generator) and one of whose links takes another
+// link's identifier: loaded, it is saved with the very bytes of its own save, its generators and links
+// keep their identifiers (the later link of a repeated identifier gets one of its own), a lookup by name
+// finds the first generator of the name, and every generator reverts to its loaded values.
+TEST_F(DocumentFilesTest, ADocumentOfManyGeneratorsIsSavedWithTheSameBytesAfterItsLoad)
+{
+    CTreeModel& cModel = m_cDocument.GetModel();
+    CNode* pTemplate = cModel.GetNodeTemplate("Test");
+    std::vector<CGenerator*> vMade;
+    const auto Make = [&](CGenerator* pParent, const std::string& strName)
+    {
+        CGenerator* pGenerator = CObjectManager::NewGenerator(&cModel, pTemplate);
+        pGenerator->SetName(strName);
+        pGenerator->SetLevel(pParent->GetLevel() + 1);
+        CObjectManager::NewLink(&cModel, pParent, pGenerator);
+        // Every saved number, flag and curve value of the generator takes a value of its own.
+        const std::size_t uiMade = vMade.size();
+        for (unsigned int i = 0; i < pGenerator->GetNumProperties(); ++i)
+        {
+            OrlProperty* pProperty = pGenerator->GetProperty(i);
+            const double dShare = static_cast<double>((uiMade * 7 + i * 3) % 11) / 11.0;
+            if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+            {
+                pCurve->m_fValue = static_cast<float>(dShare);
+            }
+            else if (pProperty->GetDataType() == ORL_REAL)
+            {
+                pProperty->SetAsDouble(dShare);
+            }
+            else if (pProperty->GetDataType() == ORL_BOOLEAN && !pGenerator->IsPropertyButton(pProperty))
+            {
+                pProperty->SetAsBool((uiMade + i) % 2 == 0);
+            }
+        }
+        vMade.push_back(pGenerator);
+        return pGenerator;
+    };
+    for (int t = 0; t < 12; ++t)
+    {
+        CGenerator* pTop = Make(cModel.GetStartGenerator(), "Top");
+        for (int b = 0; b < 9; ++b)
+        {
+            Make(pTop, b == 8 ? "Twig" : "Limb " + std::to_string(t) + "." + std::to_string(b));
+        }
+    }
+    const std::string strSource =
+        EditedCopy("repeated-link.dvm",
+                   [](pugi::xml_document& cDoc)
+                   {
+                       pugi::xml_node hLinks = cDoc.document_element().child("Links");
+                       std::vector<pugi::xml_node> vLinks(hLinks.children("Link").begin(),
+                                                          hLinks.children("Link").end());
+                       ASSERT_EQ(120u, vLinks.size());
+                       vLinks[70].child("GUID").text().set(vLinks[30].child_value("GUID"));
+                   });
+    CTreeDocument cFirst;
+    Prepare(cFirst);
+    ASSERT_TRUE(cFirst.LoadFile(strSource));
+    // The document's own element bears the window name, which follows the file from the first save on.
+    const std::string strSaved = Path("saved.dvm");
+    ASSERT_TRUE(cFirst.SaveFile(strSaved, false, false));
+    ASSERT_TRUE(cFirst.SaveFile(strSaved, false, false));
+
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strSaved));
+    CTreeModel& cLoadedModel = cLoaded.GetModel();
+    ASSERT_EQ(cFirst.GetModel().GetGenerators().size(), cLoadedModel.GetGenerators().size());
+    ASSERT_EQ(120u, cLoadedModel.GetLinks().size());
+    for (std::size_t i = 0; i < cLoadedModel.GetGenerators().size(); ++i)
+    {
+        EXPECT_EQ(GuidText(cFirst.GetModel().GetGenerators()[i]->GetGuid()),
+                  GuidText(cLoadedModel.GetGenerators()[i]->GetGuid()));
+    }
+    for (std::size_t i = 0; i < cLoadedModel.GetLinks().size(); ++i)
+    {
+        EXPECT_EQ(GuidText(cFirst.GetModel().GetLinks()[i]->GetGuid()),
+                  GuidText(cLoadedModel.GetLinks()[i]->GetGuid()));
+    }
+    EXPECT_EQ(GuidText(cModel.GetLinks()[30]->GetGuid()),
+              GuidText(cFirst.GetModel().GetLinks()[30]->GetGuid()));
+    EXPECT_NE(GuidText(cModel.GetLinks()[30]->GetGuid()),
+              GuidText(cFirst.GetModel().GetLinks()[70]->GetGuid()))
+        << "the later link of a repeated identifier gets one of its own";
+    EXPECT_EQ(cFirst.GetModel().GetLinks()[30], cFirst.FindLink(cModel.GetLinks()[30]->GetGuid()));
+    EXPECT_EQ(cLoadedModel.GetGenerators()[1], cLoaded.FindGeneratorNamed("Top"));
+    EXPECT_EQ(cLoadedModel.GetGenerators()[10], cLoaded.FindGeneratorNamed("Twig"));
+    EXPECT_EQ(nullptr, cLoaded.FindGeneratorNamed("Branch"));
+
+    // Copies, which leave the document's name as it is.
+    const std::string strAgain = Path("again.dvm");
+    ASSERT_TRUE(cLoaded.SaveCopy(strAgain, false));
+    const std::string strSavedText = InflatedText(strSaved);
+    ASSERT_FALSE(strSavedText.empty());
+    EXPECT_TRUE(strSavedText == InflatedText(strAgain)) << "a save after the load writes other bytes";
+
+    // The held copies are the loaded values: changed and reverted, every generator writes them again.
+    for (CGenerator* pGenerator : cLoadedModel.GetGenerators())
+    {
+        for (unsigned int i = 0; i < pGenerator->GetNumProperties(); ++i)
+        {
+            OrlProperty* pProperty = pGenerator->GetProperty(i);
+            if (pProperty->GetDataType() == ORL_REAL)
+            {
+                pProperty->SetAsDouble(pProperty->GetAsDouble() + 0.5);
+            }
+        }
+        cLoaded.RevertProperties(pGenerator);
+    }
+    const std::string strReverted = Path("reverted.dvm");
+    ASSERT_TRUE(cLoaded.SaveCopy(strReverted, false));
+    EXPECT_TRUE(strSavedText == InflatedText(strReverted)) << "a revert left other values";
 }
 
 TEST_F(DocumentFilesTest, APlainDocumentLoadsAsACompressedOneDoes)
