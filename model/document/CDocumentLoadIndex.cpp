@@ -7,6 +7,29 @@
 #include <algorithm>
 #include <set>
 
+namespace
+{
+// Files the last object of the list, which bore cOld before its present identifier, under that one: it
+// stood for the old identifier only when no object before it bore that one. False, with the table left
+// as it was, when the object is not the last of a list of the length the table was built for.
+template <typename T>
+bool RefileLast(std::unordered_map<ORL_GUID, T*, SGuidHash>& mapByGuid, const std::vector<T*>& vList,
+                std::size_t uiFiled, const T* pObject, const ORL_GUID& cOld)
+{
+    if (uiFiled != vList.size() || vList.empty() || vList.back() != pObject)
+    {
+        return false;
+    }
+    const auto it = mapByGuid.find(cOld);
+    if (it != mapByGuid.end() && it->second == pObject)
+    {
+        mapByGuid.erase(it);
+    }
+    mapByGuid.emplace(vList.back()->GetGuid(), vList.back());
+    return true;
+}
+} // namespace
+
 CDocumentLoadIndex::CDocumentLoadIndex(const CTreeModel& cModel) : m_cModel(cModel)
 {
     BuildGenerators();
@@ -107,19 +130,10 @@ void CDocumentLoadIndex::GeneratorAppended(CGenerator* pGenerator)
 
 void CDocumentLoadIndex::GeneratorGuidChanged(CGenerator* pGenerator, const ORL_GUID& cOld)
 {
-    const std::vector<CGenerator*>& vGenerators = m_cModel.GetGenerators();
-    if (m_uiGenerators != vGenerators.size() || vGenerators.empty() || vGenerators.back() != pGenerator)
+    if (!RefileLast(m_mapGenerators, m_cModel.GetGenerators(), m_uiGenerators, pGenerator, cOld))
     {
         BuildGenerators();
-        return;
     }
-    // The last generator stood for its old identifier only when no generator before it bore that one.
-    const auto it = m_mapGenerators.find(cOld);
-    if (it != m_mapGenerators.end() && it->second == pGenerator)
-    {
-        m_mapGenerators.erase(it);
-    }
-    m_mapGenerators.emplace(pGenerator->GetGuid(), pGenerator);
 }
 
 CGenerator* CDocumentLoadIndex::FindGeneratorNamed(const std::string& strName)
@@ -219,19 +233,10 @@ void CDocumentLoadIndex::LinkAppended()
 
 void CDocumentLoadIndex::LinkGuidChanged(const CLink* pLink, const ORL_GUID& cOld)
 {
-    const std::vector<CLink*>& vLinks = m_cModel.GetLinks();
-    if (m_uiLinks != vLinks.size() || vLinks.empty() || vLinks.back() != pLink)
+    if (!RefileLast(m_mapLinks, m_cModel.GetLinks(), m_uiLinks, pLink, cOld))
     {
         BuildLinks();
-        return;
     }
-    // The last link stood for its old identifier only when no link before it bore that one.
-    const auto it = m_mapLinks.find(cOld);
-    if (it != m_mapLinks.end() && it->second == pLink)
-    {
-        m_mapLinks.erase(it);
-    }
-    m_mapLinks.emplace(vLinks.back()->GetGuid(), vLinks.back());
 }
 
 void CDocumentLoadIndex::LinkJoined(CLink* pLink)
