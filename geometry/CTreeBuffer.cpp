@@ -45,6 +45,55 @@ const void* Offset(const void* pBase, std::size_t uiOffset, bool bBufferObject)
     return static_cast<const unsigned char*>(pBase) + uiOffset;
 }
 
+// Point and line smoothing shape points and lines only, so filled polygons look the same without them;
+// but a software rasteriser (llvmpipe) takes every primitive through its slow per-primitive stages while
+// either is on, where a polygon offset then doubles the time of a large draw. Switches both off for the
+// life of the object when the mode draws filled polygons, and back on after.
+class CFilledPolygonSmoothing
+{
+public:
+    explicit CFilledPolygonSmoothing(unsigned int eMode)
+    {
+        if (eMode != GL_TRIANGLES && eMode != GL_QUADS)
+        {
+            return;
+        }
+        GLint aiPolygonMode[2] = {GL_FILL, GL_FILL};
+        glGetIntegerv(GL_POLYGON_MODE, aiPolygonMode);
+        if (aiPolygonMode[0] != GL_FILL || aiPolygonMode[1] != GL_FILL)
+        {
+            return;
+        }
+        m_bPoints = glIsEnabled(GL_POINT_SMOOTH) == GL_TRUE;
+        m_bLines = glIsEnabled(GL_LINE_SMOOTH) == GL_TRUE;
+        if (m_bPoints)
+        {
+            glDisable(GL_POINT_SMOOTH);
+        }
+        if (m_bLines)
+        {
+            glDisable(GL_LINE_SMOOTH);
+        }
+    }
+    ~CFilledPolygonSmoothing()
+    {
+        if (m_bPoints)
+        {
+            glEnable(GL_POINT_SMOOTH);
+        }
+        if (m_bLines)
+        {
+            glEnable(GL_LINE_SMOOTH);
+        }
+    }
+    CFilledPolygonSmoothing(const CFilledPolygonSmoothing&) = delete;
+    CFilledPolygonSmoothing& operator=(const CFilledPolygonSmoothing&) = delete;
+
+private:
+    bool m_bPoints = false;
+    bool m_bLines = false;
+};
+
 // glBufferData takes a signed size.
 bool FitsBufferSize(std::uint64_t uiBytes)
 {
@@ -447,8 +496,11 @@ void CTreeBuffer::DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount
     // The element array is released afterwards, so that later client-array draws read their indices
     // from memory.
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
-    glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT,
-                   uiIndexBuffer != 0 ? nullptr : pClient);
+    {
+        const CFilledPolygonSmoothing cSmoothing(eMode);
+        glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT,
+                       uiIndexBuffer != 0 ? nullptr : pClient);
+    }
 
     if (bProgram)
     {

@@ -369,6 +369,51 @@ TEST_F(TreeBufferGl, ALineListDrawsItsPairsAndNoWireframe)
     EXPECT_EQ(PickAt(vPixels, 16, 16), CTreeBuffer::c_uiNoPickIndex);
 }
 
+// Smoothing shapes points and lines only: a draw of filled polygons finds it as it left it, and polygons
+// drawn as lines keep it, so that their edges come out smoothed (pixels between the line's colour and the
+// background).
+TEST_F(TreeBufferGl, SmoothingIsKeptAroundFilledDrawsAndForPolygonLines)
+{
+    CTreeBuffer cBuffer;
+    CSkin cSquare = MakeSquare(4.3f, 4.3f, 27.7f, 27.7f);
+    cBuffer.Add(&cSquare, 0, false);
+    cBuffer.Finish();
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    const auto Greys = [](const std::vector<unsigned char>& vPixels)
+    {
+        int nGreys = 0;
+        for (std::size_t i = 0; i + 4 <= vPixels.size(); i += 4)
+        {
+            nGreys += vPixels[i] > 0 && vPixels[i] < 255 ? 1 : 0;
+        }
+        return nGreys;
+    };
+    int anGreys[2] = {0, 0};
+    for (const GLenum eMode : {GL_FILL, GL_LINE})
+    {
+        SCOPED_TRACE(eMode == GL_FILL ? "filled" : "as lines");
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPolygonMode(GL_FRONT_AND_BACK, eMode);
+        cBuffer.DrawIndexed(CTreeBuffer::COLOUR_CURRENT);
+        EXPECT_EQ(glIsEnabled(GL_POINT_SMOOTH), GL_TRUE);
+        EXPECT_EQ(glIsEnabled(GL_LINE_SMOOTH), GL_TRUE);
+        const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+        EXPECT_EQ(vPixels[static_cast<std::size_t>(10 * c_nSize + 20) * 4], eMode == GL_FILL ? 0 : 255);
+        anGreys[eMode == GL_FILL ? 0 : 1] = Greys(vPixels);
+    }
+    // Filled, the square's edges are whole pixels; as lines they are smoothed.
+    EXPECT_EQ(anGreys[0], 0);
+    EXPECT_GT(anGreys[1], 0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_POINT_SMOOTH);
+}
+
 // The wireframe of a quad is its four edges, not the diagonal of two triangles.
 TEST_F(TreeBufferGl, AQuadsWireframeIsItsFourEdges)
 {
