@@ -44,7 +44,8 @@ namespace
 constexpr int c_nWidth = 800;
 constexpr int c_nHeight = 600;
 
-// A window on the bench tree (drawn as a display object of its views), and the bare copy of its buffers.
+// A window whose own model holds the bench tree, as a document's window holds its tree, and the bare copy of
+// its buffers.
 struct SWindowScene
 {
     std::unique_ptr<dvbench::CDrawBenchTree> m_pTree;
@@ -75,15 +76,20 @@ SWindowScene& Scene()
 {
     // Kept to the end of the process: its GL names cannot be deleted once the context is gone.
     static SWindowScene& s_sScene = *new SWindowScene;
-    if (s_sScene.m_pTree)
+    if (s_sScene.m_pTarget)
         return s_sScene;
-    s_sScene.m_pTree = std::make_unique<dvbench::CDrawBenchTree>();
     s_sScene.m_pTarget = std::make_unique<QOpenGLFramebufferObject>(
         c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!s_sScene.m_pTarget->isValid() || !s_sScene.m_pTarget->bind())
         return s_sScene;
-    if (!MakeWindow(s_sScene.m_pWindow, &s_sScene.m_pTree->Model()))
+    if (!MakeWindow(s_sScene.m_pWindow, nullptr))
         return s_sScene;
+    // The grids are the window's own model, as a document's tree is.
+    CTreeWindow& cWindow = *s_sScene.m_pWindow;
+    cWindow.AddObject(&cWindow.GetModel());
+    s_sScene.m_pTree = std::make_unique<dvbench::CDrawBenchTree>(&cWindow.GetModel());
+    cWindow.DisplaySystem().m_bExtentsDirty = true;
+    cWindow.DisplaySystem().ZoomAll(true);
     s_sScene.m_vRaw = dvbench::CopyLevelZeroBuffers(s_sScene.m_pTree->Model());
     s_sScene.m_bReady = true;
     return s_sScene;
