@@ -312,7 +312,8 @@ public:
     // The manager's mode from the settings and, in the legacy modes, the style's forced switches and the
     // option record. Asks the owner to reload its shaders when an option changed or bForce.
     void SetWindOptions(Dravolith::CWindStateMgr& cManager, bool bForce);
-    // Mode from the settings, then SetWindParameters; true when the mode found was off.
+    // Mode from the settings, then SetWindParameters; true when the manager was off before, so that the
+    // caller can switch it off again once it has taken what it needs.
     bool TimelineSetup(Dravolith::CWindStateMgr& cManager);
     // Ten lines "#define DV_WIND_SHADER_MODE_<name> 1|0" for GetWindMode().
     std::string GetAlgorithmDefine() const;

@@ -421,10 +421,10 @@ void CFan::SetWindOptions(CWindStateMgr& cManager, bool bForce)
 
 bool CFan::TimelineSetup(CWindStateMgr& cManager)
 {
-    const Dravolith::EWindMode eMode = GetWindMode();
-    cManager.SetMode(eMode);
+    const bool bWasOff = cManager.GetMode() == Dravolith::OFF;
+    cManager.SetMode(GetWindMode());
     SetWindParameters(cManager);
-    return eMode == Dravolith::OFF;
+    return bWasOff;
 }
 
 void CFan::CacheCustomSettings()

@@ -774,13 +774,16 @@ TEST_F(FanWithModel, ModeChangeInvalidatesAndFillsTheNewMode)
 
 TEST_F(FanWithModel, TimelineSetupAndCurrentStrength)
 {
+    // The answer is the mode the manager was in before: here first the engine mode, then off.
     Property(*m_pFan, "Settings:Mode")->SetAsInt(2);
     Property(*m_pFan, "Presets:Style")->SetAsInt(1);
-    EXPECT_TRUE(m_pFan->TimelineSetup(m_sModel.m_cManager));
+    EXPECT_FALSE(m_pFan->TimelineSetup(m_sModel.m_cManager));
     EXPECT_EQ(m_sModel.m_cManager.GetMode(), Dravolith::OFF);
     Property(*m_pFan, "Settings:Mode")->SetAsInt(0);
-    EXPECT_FALSE(m_pFan->TimelineSetup(m_sModel.m_cManager));
+    EXPECT_TRUE(m_pFan->TimelineSetup(m_sModel.m_cManager));
     EXPECT_EQ(m_sModel.m_cManager.GetMode(), Dravolith::VFX);
+    EXPECT_TRUE(m_sModel.m_cManager.IsConfigured());
+    EXPECT_FALSE(m_pFan->TimelineSetup(m_sModel.m_cManager));
 
     EXPECT_EQ(m_pFan->GetCurrentWindStrength(), 0.0f);
     m_sModel.m_bTimeline = true;
