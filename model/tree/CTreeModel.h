@@ -1588,9 +1588,11 @@ private:
     struct STimelineWind
     {
         Dravolith::CWindStateMgr m_cManager{Dravolith::OFF};
-        // What the replay was made from: the model's manager as it was (its bytes), the rate, the end
-        // frame and the strength curve's shape.
-        unsigned char m_aucSource[sizeof(Dravolith::CWindStateMgr)] = {};
+        // What the replay was made from: a new manager of the model's mode that the wind object filled
+        // (m_cStart, compared byte for byte with m_cSetUp, this frame's), the rate, the end frame and the
+        // strength curve's shape. Both have one random seed: gusts stay off through a replay.
+        Dravolith::CWindStateMgr m_cStart{Dravolith::OFF};
+        Dravolith::CWindStateMgr m_cSetUp{Dravolith::OFF};
         float m_fRate = 30.0f;
         unsigned int m_uiEndFrame = 0;
         const OrlBezierSpline* m_pCurve = nullptr;
@@ -1600,8 +1602,9 @@ private:
         // The last frame ticked; -1 before the first.
         long long m_nFrame = -1;
     };
-    // The source of the wind constants for timeline playback at the current frame; null when the
-    // model's manager is off.
+    // The source of the wind constants for timeline playback at the current frame: the wind object sets
+    // the model's manager up for playback (switched off again when it was off) and fills a new manager
+    // of that mode, which is replayed from the start of the timeline. Null when the mode is off.
     const Dravolith::CWindStateMgr* TimelineWindSource();
 
     OrlMatrix4 m_matFacing;

@@ -12,6 +12,7 @@
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeBuffer.h"
+#include "scene/CFan.h"
 #include "scene/CWindStateMgr.h"
 #include "scene/OrlLight.h"
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -450,7 +452,33 @@ void CTreeModel::SetMaterialPreviewConstants(const OrlMatrix4& matProjection, co
 
 const Dravolith::CWindStateMgr* CTreeModel::TimelineWindSource()
 {
-    if (m_cWindStateMgr.GetMode() == Dravolith::OFF)
+    if (m_pTimelineWind == nullptr)
+    {
+        m_pTimelineWind = std::make_unique<STimelineWind>();
+    }
+    STimelineWind* pReplay = m_pTimelineWind.get();
+    const bool bWasOff = m_pFan != nullptr && m_pFan->TimelineSetup(m_cWindStateMgr);
+    const int nMode = m_cWindStateMgr.GetMode();
+    // The replay starts from a manager without history, which the wind object fills as it set the
+    // model's up: a frame's wind then follows from the document alone, not from the phases and blends
+    // that the model's own manager gathered while it ran.
+    Dravolith::CWindStateMgr& cSetUp = pReplay->m_cSetUp;
+    std::memset(static_cast<void*>(&cSetUp), 0, sizeof(Dravolith::CWindStateMgr));
+    new (&cSetUp) Dravolith::CWindStateMgr(nMode);
+    cSetUp.SetSeed(1u);
+    if (m_pFan != nullptr)
+    {
+        m_pFan->SetWindParameters(cSetUp);
+    }
+    else
+    {
+        cSetUp = m_cWindStateMgr;
+    }
+    if (bWasOff)
+    {
+        m_cWindStateMgr.SetMode(Dravolith::OFF);
+    }
+    if (nMode == Dravolith::OFF)
     {
         return nullptr;
     }
@@ -471,22 +499,15 @@ const Dravolith::CWindStateMgr* CTreeModel::TimelineWindSource()
         return m_pWindCurve->EvaluateProfile(fAt, nullptr, nullptr);
     };
 
-    STimelineWind* pReplay = m_pTimelineWind.get();
-    const bool bSame = pReplay != nullptr && nFrame >= pReplay->m_nFrame && pReplay->m_fRate == fRate &&
+    const bool bSame = pReplay->m_nFrame >= 0 && nFrame >= pReplay->m_nFrame && pReplay->m_fRate == fRate &&
                        pReplay->m_uiEndFrame == uiEnd && pReplay->m_pCurve == pCurve &&
                        pReplay->m_uiCurveRevision == uiRevision && pReplay->m_bCurveClamped == bClamped &&
                        pReplay->m_fCurveValue == fCurveValue &&
-                       std::memcmp(pReplay->m_aucSource, static_cast<const void*>(&m_cWindStateMgr),
-                                   sizeof(Dravolith::CWindStateMgr)) == 0;
+                       std::memcmp(static_cast<const void*>(&pReplay->m_cStart),
+                                   static_cast<const void*>(&cSetUp), sizeof(Dravolith::CWindStateMgr)) == 0;
     if (!bSame)
     {
-        if (pReplay == nullptr)
-        {
-            m_pTimelineWind = std::make_unique<STimelineWind>();
-            pReplay = m_pTimelineWind.get();
-        }
-        std::memcpy(pReplay->m_aucSource, static_cast<const void*>(&m_cWindStateMgr),
-                    sizeof(Dravolith::CWindStateMgr));
+        pReplay->m_cStart = cSetUp;
         pReplay->m_fRate = fRate;
         pReplay->m_uiEndFrame = uiEnd;
         pReplay->m_pCurve = pCurve;
@@ -495,7 +516,7 @@ const Dravolith::CWindStateMgr* CTreeModel::TimelineWindSource()
         pReplay->m_fCurveValue = fCurveValue;
         pReplay->m_nFrame = -1;
         Dravolith::CWindStateMgr& cManager = pReplay->m_cManager;
-        cManager = m_cWindStateMgr;
+        cManager = cSetUp;
         cManager.ResetTime();
         cManager.ForceGustOff();
         cManager.ForceStrength(fnStrength(0));

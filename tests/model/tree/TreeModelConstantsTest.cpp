@@ -5,6 +5,8 @@
 
 #include "framework/CShaderConstants.h"
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlProperty.h"
+#include "scene/CFan.h"
 #include "scene/CWindStateMgr.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
@@ -333,17 +335,24 @@ class ModelWindConstants : public ModelConstants
 protected:
     void SetUp() override
     {
-        m_cModel.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BEST);
-        m_cModel.m_cWindStateMgr.Configure(Dravolith::CWindStateMgr::SConfigLegacy());
+        // Timeline playback takes its wind from the wind object's settings: here the best legacy style.
+        SetWindObjectMode(m_cModel, 2, CFan::WIND_PRESET_BEST);
         m_cModel.m_sTimelineData.m_bWind = true;
         m_cModel.m_sTimelineData.m_uiEndFrame = 1000;
         m_cModel.m_sTimelineData.m_strPlaybackFPS = "24";
     }
-    std::vector<float> WindAt(unsigned int uiFrame)
+    // The wind object's "Settings:Mode" and, for the legacy mode, its style.
+    static void SetWindObjectMode(CTreeModel& cModel, int nMode, int nStyle = CFan::WIND_PRESET_BEST)
+    {
+        cModel.GetFan()->GetProperty("Settings:Mode")->SetAsInt(nMode);
+        cModel.GetFan()->GetProperty("Presets:Style")->SetAsInt(nStyle);
+        cModel.GetFan()->InvokeCalculate();
+    }
+    std::vector<float> WindAt(unsigned int uiFrame, int nCount = Dravolith::CWindStateMgr::c_nLegacyBlock)
     {
         m_cModel.m_sTimelineData.m_uiCurrentFrame = uiFrame;
         m_cModel.SetupAnimationShaderVariables(false);
-        return Floats(578, Dravolith::CWindStateMgr::c_nLegacyBlock);
+        return Floats(578, nCount);
     }
 };
 
@@ -356,12 +365,35 @@ TEST_F(ModelWindConstants, AFrameOfTheTimelineAlwaysGivesTheSameWind)
     // Back to an earlier frame: replayed from the start, as a fresh model would.
     EXPECT_EQ(WindAt(10), vFrame10);
     CTreeModel cFresh;
-    cFresh.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BEST);
-    cFresh.m_cWindStateMgr.Configure(Dravolith::CWindStateMgr::SConfigLegacy());
+    SetWindObjectMode(cFresh, 2, CFan::WIND_PRESET_BEST);
     cFresh.m_sTimelineData = m_cModel.m_sTimelineData;
     cFresh.m_sTimelineData.m_uiCurrentFrame = 20;
     cFresh.SetupAnimationShaderVariables(false);
     EXPECT_EQ(Floats(578, Dravolith::CWindStateMgr::c_nLegacyBlock), vFrame20);
+}
+
+TEST_F(ModelWindConstants, AFramesWindDoesNotDependOnHowLongTheModelsWindRan)
+{
+    // The model's own wind runs for a while before playback: its phases and blends move on.
+    m_cModel.m_sTimelineData.m_bWind = false;
+    m_cModel.GetFan()->GetProperty("Settings:Enabled")->SetAsBool(true);
+    m_cModel.GetFan()->InvokeCalculate();
+    for (int i = 1; i <= 20; ++i)
+    {
+        dvtest::SysApp().SetTime(0.37 * i);
+        m_cModel.AdvanceAnimation();
+    }
+    dvtest::SysApp().SetTime(0.0);
+    m_cModel.m_sTimelineData.m_bWind = true;
+    const std::vector<float> vRan = WindAt(10);
+
+    CTreeModel cFresh;
+    SetWindObjectMode(cFresh, 2, CFan::WIND_PRESET_BEST);
+    cFresh.GetFan()->GetProperty("Settings:Enabled")->SetAsBool(true);
+    cFresh.GetFan()->InvokeCalculate();
+    cFresh.m_sTimelineData = m_cModel.m_sTimelineData;
+    cFresh.SetupAnimationShaderVariables(false);
+    EXPECT_EQ(Floats(578, Dravolith::CWindStateMgr::c_nLegacyBlock), vRan);
 }
 
 TEST_F(ModelWindConstants, PlayingFrameByFrameTicksEachFrameOnce)
@@ -379,10 +411,40 @@ TEST_F(ModelWindConstants, PlayingFrameByFrameTicksEachFrameOnce)
     m_cModel.m_sTimelineData.m_strPlaybackFPS = "30";
     WindAt(10);
     EXPECT_EQ(m_cModel.GetTimelineWindTicks(), 1012u);
-    // A changed manager does too.
-    m_cModel.m_cWindStateMgr.SetStrength(0.25f);
+    // Changed wind settings do too.
+    SetWindObjectMode(m_cModel, 2, CFan::WIND_PRESET_BETTER);
     const std::vector<float> vChanged = WindAt(10);
     EXPECT_EQ(m_cModel.GetTimelineWindTicks(), 1023u);
+}
+
+TEST_F(ModelWindConstants, TheWindObjectSetsTheManagerUpAndAManagerThatWasOffIsOffAgain)
+{
+    // The manager's own mode gives way to the wind object's (effects, 84 floats); the manager keeps it.
+    SetWindObjectMode(m_cModel, 0);
+    m_cModel.m_cWindStateMgr.SetMode(Dravolith::LEGACY_BEST);
+    FillFloats(578, 84, 3.0f);
+    const std::vector<float> vEffects = WindAt(10, 84);
+    EXPECT_NE(vEffects[83], 3.0f);
+    EXPECT_EQ(m_cModel.m_cWindStateMgr.GetMode(), Dravolith::VFX);
+    EXPECT_TRUE(m_cModel.m_cWindStateMgr.IsConfigured());
+
+    // A manager that was off plays the wind object's wind and is switched off again after each set-up;
+    // a frame still gives the same wind every time.
+    SetWindObjectMode(m_cModel, 2, CFan::WIND_PRESET_BEST);
+    m_cModel.m_cWindStateMgr.SetMode(Dravolith::OFF);
+    FillFloats(578, 84, 3.0f);
+    const std::vector<float> vFrame10 = WindAt(10);
+    EXPECT_NE(vFrame10, std::vector<float>(vFrame10.size(), 3.0f));
+    EXPECT_EQ(m_cModel.m_cWindStateMgr.GetMode(), Dravolith::OFF);
+    WindAt(20);
+    EXPECT_EQ(WindAt(10), vFrame10);
+    EXPECT_EQ(m_cModel.m_cWindStateMgr.GetMode(), Dravolith::OFF);
+
+    // Wind object off: no wind constants, the previous values stay.
+    m_cModel.GetFan()->GetProperty("Presets:Style")->SetAsInt(CFan::WIND_PRESET_NONE);
+    FillFloats(578, 84, 3.0f);
+    EXPECT_EQ(WindAt(10, 84), std::vector<float>(84, 3.0f));
+    EXPECT_EQ(m_cModel.m_cWindStateMgr.GetMode(), Dravolith::OFF);
 }
 
 TEST_F(ModelWindConstants, WindOffWritesNoWindAndTheClockAlwaysRuns)
