@@ -103,6 +103,13 @@ void UnbindProgram()
     StageDrawServices().UnbindShader();
 }
 
+// A current context that runs shader programs.
+bool HasProgramInterface()
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    return pContext != nullptr && pContext->functions()->hasOpenGLFeature(QOpenGLFunctions::Shaders);
+}
+
 // Every attribute group that the outlines change.
 constexpr GLbitfield c_uiOutlineAttributes =
     GL_ENABLE_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT;
@@ -156,7 +163,9 @@ void CTreeModel::PrepareToDraw(const OrlCameraDescription* pCamera)
         {
             UpdateChangedForces();
         }
-        const bool bComputePending = IsComputeNeeded() || m_bDegradedCompute;
+        // A degraded compute owes the compute that brings back full detail.
+        const bool bDetailPending = m_bDegradedCompute;
+        const bool bComputePending = IsComputeNeeded() || bDetailPending;
         if (bComputePending)
         {
             m_bLodsDirty = true;
@@ -168,6 +177,11 @@ void CTreeModel::PrepareToDraw(const OrlCameraDescription* pCamera)
             {
                 m_eLodStyle = LOD_STYLE_MANUAL;
                 m_fLodValue = 0.0f;
+            }
+            // Once the user lets go, the cages are built again with everything else at full detail.
+            if (bDetailPending && (pApp == nullptr || !pApp->IsUserCausingComputes()))
+            {
+                ResetCages(nullptr);
             }
             const bool bFinished = Compute() && !m_bQuantizing;
             if (!bFinished)
@@ -196,7 +210,8 @@ void CTreeModel::PrepareToDraw(const OrlCameraDescription* pCamera)
         }
         ProcessControlPointSelectionRequests();
         SetupDegradation();
-        if (m_bClearDisplayLists)
+        // A request that finds no context to clear in waits for a frame that has one.
+        if (m_bClearDisplayLists && HasProgramInterface())
         {
             ClearDisplayListsNow();
             m_bClearDisplayLists = false;
@@ -751,8 +766,34 @@ void CTreeModel::CreateVertexBuffers(int nLod, bool bForce)
         m_bCollisionPending && m_eCollisionQuality != 0 && !m_cCollisionThread.IsRunning() &&
         !pApp->IsUserCausingComputes())
     {
+        // Every command that filled the buffers goes out before the collision pass starts beside them.
+        if (CTreeBuffer::HasCurrentContext())
+        {
+            glFlush();
+        }
         StartCollisionThread();
     }
+}
+
+void CTreeModel::ClearDisplayListsNow()
+{
+    // The buffers' GPU objects are freed in the current context; without one that runs programs there
+    // is nothing to clear.
+    if (!HasProgramInterface())
+    {
+        return;
+    }
+    UnbindProgram();
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        pForce->SetMeshDisplayListStale(true);
+    }
+    m_bRebuildVertexBuffers = true;
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->ClearVertexBuffers(m_nNumLods);
+    }
+    m_bHighlightBuffersDirty = true;
 }
 
 void CTreeModel::ClearTreeBuffers()

@@ -362,17 +362,3 @@ void CTreeModel::ShowEntireModel()
     ClearDisplayListsNow();
     ViewNotices().RedrawActiveView();
 }
-
-void CTreeModel::ClearDisplayListsNow()
-{
-    for (CForceObject* pForce : m_vForceObjects)
-    {
-        pForce->SetMeshDisplayListStale(true);
-    }
-    m_bRebuildVertexBuffers = true;
-    m_bHighlightBuffersDirty = true;
-    for (CGenerator* pGenerator : m_vGenerators)
-    {
-        pGenerator->ClearVertexBuffers(m_nNumLods);
-    }
-}

@@ -165,10 +165,10 @@ TEST_F(TreeModelAssetsTest, DrawPreparationCarriesOutTheResetAndCollectsTextureL
     Model().m_bHighlightBuffersDirty = false;
     Model().MaterialAssetsChanged(true, true, true);
 
-    // The reset clears the drawn buffers, and the same preparation fills them again.
+    // The reset asks for the drawn buffers to be cleared; without a context to clear them in the request
+    // waits for a frame that has one (the drawing tests clear them there).
     Model().PrepareToDraw(nullptr);
-    EXPECT_FALSE(Model().m_bClearDisplayLists);
-    EXPECT_TRUE(Model().m_bHighlightBuffersDirty);
+    EXPECT_TRUE(Model().m_bClearDisplayLists);
     EXPECT_FALSE(Model().m_bRebuildVertexBuffers);
     EXPECT_EQ(cAssets.GetStreamer().PendingCount(), 0u);
     STextureLoad sLeft;

@@ -4,12 +4,15 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
+#include "model/services/CStageDrawServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CShaderConstants.h"
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlProperty.h"
+#include "geometry/CSkin.h"
+#include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
@@ -24,16 +27,36 @@
 #include <QOpenGLFunctions>
 #include <QThread>
 
+#include <dlfcn.h>
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace
+{
+int g_nFlushes = 0;
+} // namespace
+
+// Every glFlush of the program, counted and passed on to the driver.
+extern "C" void glFlush()
+{
+    ++g_nFlushes;
+    using Flush = void (*)();
+    static const auto fnDriver = reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "glFlush"));
+    if (fnDriver != nullptr)
+    {
+        fnDriver();
+    }
+}
 
 namespace
 {
@@ -55,10 +78,68 @@ public:
         SActiveView sView;
         sView.m_bTreeWindow = m_bTreeWindow;
         sView.m_bHandDrawKey = m_bHandDrawKey;
+        sView.m_bIsolate = m_bIsolate;
+        sView.m_fIsolateOpacity = m_fIsolateOpacity;
         return sView;
     }
     bool m_bTreeWindow = true;
     bool m_bHandDrawKey = false;
+    bool m_bIsolate = false;
+    float m_fIsolateOpacity = 0.0f;
+};
+
+// A zone: its generator's volumes are drawn in the overlay pass.
+class CZoneNode : public CRenderNode
+{
+public:
+    bool IsZoneNode() const override { return true; }
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CZoneNode>(); }
+};
+
+// A node whose immediate-mode extras are a half-transparent green line across row 4, drawn with the
+// state in which they were asked for; each request is kept.
+class CExtrasNode : public CRenderNode
+{
+public:
+    struct SRequest
+    {
+        bool m_bFlag;
+        int m_nLod;
+        int m_nHints;
+        const OrlCameraDescription* m_pCamera;
+        bool m_bBlend;
+        bool m_bSmooth;
+        bool m_bLighting;
+        bool m_bAlphaTest;
+        bool m_bTexture;
+        float m_fLineWidth;
+    };
+    void DrawImmediateModeExtras(bool bFlag, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override
+    {
+        GLfloat fWidth = 0.0f;
+        glGetFloatv(GL_LINE_WIDTH, &fWidth);
+        m_vRequests.push_back({bFlag, nLod, static_cast<int>(eHints), pCamera,
+                               glIsEnabled(GL_BLEND) == GL_TRUE, glIsEnabled(GL_LINE_SMOOTH) == GL_TRUE,
+                               glIsEnabled(GL_LIGHTING) == GL_TRUE, glIsEnabled(GL_ALPHA_TEST) == GL_TRUE,
+                               glIsEnabled(GL_TEXTURE_2D) == GL_TRUE, fWidth});
+        glColor4f(0.0f, 1.0f, 0.0f, 0.5f);
+        glBegin(GL_LINES);
+        glVertex3f(0.0f, 4.5f, 0.0f);
+        glVertex3f(32.0f, 4.5f, 0.0f);
+        glEnd();
+    }
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CExtrasNode>(); }
+
+    std::vector<SRequest> m_vRequests;
+};
+
+// Counts the program unbinds of the generators' drawing.
+class CUnbindCounter : public CStageDrawServices
+{
+public:
+    void UnbindShader() override { ++m_nUnbinds; }
+    int m_nUnbinds = 0;
 };
 
 // A node that hand-drawn objects may start from.
@@ -587,6 +668,336 @@ TEST_F(ModelDrawGl, EditsHideTheSelectionWhenTheApplicationSaysSo)
     m_pModel->m_bShowSelectionRequest = true;
     Draw(false);
     EXPECT_TRUE(m_pModel->m_bHighlighting);
+}
+
+// A cage counts the times the compute rebuilds its frame.
+class CCageNode : public CRenderNode
+{
+public:
+    bool IsSubDivCage() const override { return true; }
+    void ComputeFrame() override
+    {
+        ++m_nFrames;
+        CRenderNode::ComputeFrame();
+    }
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CCageNode>(); }
+    int m_nFrames = 0;
+};
+
+TEST_F(ModelDrawGl, TheComputeThatBringsBackFullDetailRebuildsTheCagesOnceTheUserLetsGo)
+{
+    CCageNode cCageTemplate;
+    CGenerator* pCages =
+        m_cTree.AddGenerator(&cCageTemplate, dvtest::SGeneratorOptions().Below(m_pModel->GetTreeGenerator()));
+    auto* pCage = AddNode<CCageNode>(pCages, 0, 0, 32, 32, 0);
+    m_pModel->UpdateActiveGenerators();
+    m_pModel->Invalidate();
+    m_pModel->PrepareToDraw(&m_cCamera);
+    ASSERT_FALSE(m_pModel->IsComputeNeeded());
+    const int nFrames = pCage->m_nFrames;
+
+    // Owed while the user still drags: the compute leaves the cages as they are.
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    m_pModel->m_bDegradedCompute = true;
+    m_pModel->PrepareToDraw(&m_cCamera);
+    EXPECT_EQ(pCage->m_nFrames, nFrames);
+    EXPECT_FALSE(m_pModel->m_bDegradedCompute);
+
+    // Owed after the user let go: the cages are computed again.
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    m_pModel->m_bDegradedCompute = true;
+    m_pModel->PrepareToDraw(&m_cCamera);
+    EXPECT_EQ(pCage->m_nFrames, nFrames + 1);
+    EXPECT_FALSE(m_pModel->m_bDegradedCompute);
+    EXPECT_FALSE(m_pModel->IsComputeNeeded());
+}
+
+TEST_F(ModelDrawGl, FillingTheBuffersFlushesTheCommandsBeforeTheCollisionPassStarts)
+{
+    const dvtest::CInteractiveSysApp cApp;
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    m_pModel->SetCollisionQuality(1);
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bPending;
+        bool m_bForce;
+        int m_nFlushes;
+    };
+    const SCase aCases[] = {
+        {"nothing to collide", false, false, 0},
+        {"forced buffers of every level", true, true, 0},
+        {"a pass to start", true, false, 1},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        m_pModel->m_bCollisionPending = sCase.m_bPending;
+        const int nBefore = g_nFlushes;
+        m_pModel->CreateVertexBuffers(0, sCase.m_bForce);
+        EXPECT_EQ(g_nFlushes - nBefore, sCase.m_nFlushes);
+    }
+    m_pModel->StopCollisionThread();
+}
+
+TEST_F(ModelDrawGl, ClearingTheDisplayListsNeedsAContextWithPrograms)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    CUnbindCounter cUnbinds;
+    SModelServices sServices = ModelServices();
+    sServices.m_pStageDraw = &cUnbinds;
+    const CModelServicesScope cScope(sServices);
+
+    // Without a current context nothing is cleared: the buffers' objects belong to a context.
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    QSurface* pSurface = pContext->surface();
+    pContext->doneCurrent();
+    m_pModel->m_bHighlightBuffersDirty = false;
+    m_pModel->ClearDisplayListsNow();
+    ASSERT_TRUE(pContext->makeCurrent(pSurface));
+    m_pFramebuffer->Begin();
+    EXPECT_EQ(cUnbinds.m_nUnbinds, 0);
+    EXPECT_FALSE(m_pModel->m_bRebuildVertexBuffers);
+    EXPECT_FALSE(m_pModel->m_bHighlightBuffersDirty);
+    EXPECT_FALSE(pGenerator->m_bRebuildVertexBuffers.load());
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+
+    // With one: the program is unbound, the forces' meshes are marked for rebuilding and every buffer is
+    // emptied, to be filled at the next frame.
+    auto* pForce = new CForceObject;
+    m_pModel->AddForce(pForce, "Force");
+    pForce->SetMeshDisplayListStale(false);
+    cUnbinds.m_nUnbinds = 0;
+    m_pModel->ClearDisplayListsNow();
+    EXPECT_EQ(cUnbinds.m_nUnbinds, 1);
+    EXPECT_TRUE(pForce->IsMeshDisplayListStale());
+    EXPECT_TRUE(m_pModel->m_bRebuildVertexBuffers);
+    EXPECT_TRUE(m_pModel->m_bHighlightBuffersDirty);
+    EXPECT_TRUE(pGenerator->m_bRebuildVertexBuffers.load());
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cBlack);
+    m_pModel->PrepareToDraw(&m_cCamera);
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+}
+
+// --- The overlay pass's volumes and extras, and the view's isolation --------------------------------------
+
+TEST_F(ModelDrawGl, TheOverlayPassDrawsTheVolumesOfZonesOnly)
+{
+    CZoneNode cZoneTemplate;
+    CGenerator* pZones =
+        m_cTree.AddGenerator(&cZoneTemplate, dvtest::SGeneratorOptions().Below(m_pModel->GetTreeGenerator()));
+    CGenerator* pOther = AddGenerator();
+    // Stage 17: the volumes, a faint black in front of a white ground at z 0 (level 0 only).
+    AddNode<CZoneNode>(pZones, 0, 0, 16, 32, 17)->MakeSquare(0.0f, 0.0f, 16.0f, 32.0f, 0.5f);
+    AddNode(pOther, 16, 0, 32, 32, 17)->MakeSquare(16.0f, 0.0f, 32.0f, 32.0f, 0.5f);
+    AddNode(pOther, 0, 0, 32, 32, 0);
+    Fill();
+    const Rgb cShaded = {230, 230, 230};
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bOverlay;
+        int m_nLevelLimit;
+        int m_nLod;
+        bool m_bForceLod0;
+        Rgb m_cZone;
+        Rgb m_cOther;
+    };
+    const SCase aCases[] = {
+        {"main pass", false, INT_MAX, 0, false, c_cWhite, c_cWhite},
+        {"overlay pass", true, INT_MAX, 0, false, cShaded, c_cWhite},
+        {"generators above the level limit", true, 0, 0, false, c_cBlack, c_cBlack},
+        {"a level without buffers", true, INT_MAX, 2, false, c_cBlack, c_cBlack},
+        {"forced full detail", true, INT_MAX, 2, true, cShaded, c_cWhite},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        m_pModel->m_sDegradation.m_bActive = sCase.m_nLevelLimit != INT_MAX;
+        m_pModel->m_sDegradation.m_nLevelLimit = sCase.m_nLevelLimit;
+        m_pModel->m_nDrawLod = sCase.m_nLod;
+        m_pModel->m_bForceLod0 = sCase.m_bForceLod0;
+        Draw(sCase.m_bOverlay);
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(At(8, 16)[c], sCase.m_cZone[c], 1) << c;
+        }
+        // The same stage of a generator that is not a zone is never drawn.
+        EXPECT_EQ(At(24, 16), sCase.m_cOther);
+        EXPECT_EQ(m_pModel->m_nDrawLod, sCase.m_nLod);
+    }
+    m_pModel->m_bForceLod0 = false;
+    m_pModel->m_sDegradation.m_bActive = false;
+    m_pModel->m_sDegradation.m_nLevelLimit = INT_MAX;
+    m_pModel->m_nDrawLod = 0;
+
+    // The shadow pass draws depth only: no volume darkens what is there.
+    m_pModel->m_bShadowPass = true;
+    Draw();
+    m_pModel->m_bShadowPass = false;
+    EXPECT_NE(At(8, 16), cShaded);
+    EXPECT_EQ(At(8, 16), At(24, 16));
+}
+
+TEST_F(ModelDrawGl, TheOverlayPassDrawsTheExtrasOfTheNodesBlendedAndSmooth)
+{
+    CGenerator* pGenerator = AddGenerator();
+    auto* pNode = AddNode<CExtrasNode>(pGenerator, 0, 0, 4, 4, 0);
+    Fill();
+    // The degradation's limit is set by every compute; unlimited here.
+    m_pModel->m_sDegradation.m_nLevelLimit = INT_MAX;
+    m_pModel->m_nHintFlags = 6;
+    m_pModel->m_nDrawLod = 1;
+    glDisable(GL_LINE_SMOOTH);
+    Draw(false);
+    EXPECT_TRUE(pNode->m_vRequests.empty());
+    Draw();
+    ASSERT_EQ(pNode->m_vRequests.size(), 1u);
+    const CExtrasNode::SRequest sRequest = pNode->m_vRequests[0];
+    EXPECT_TRUE(sRequest.m_bFlag);
+    EXPECT_EQ(sRequest.m_nLod, 1);
+    EXPECT_EQ(sRequest.m_nHints, 0);
+    EXPECT_EQ(sRequest.m_pCamera, &m_cCamera);
+    EXPECT_TRUE(sRequest.m_bBlend);
+    EXPECT_TRUE(sRequest.m_bSmooth);
+    EXPECT_FALSE(sRequest.m_bLighting);
+    EXPECT_FALSE(sRequest.m_bAlphaTest);
+    EXPECT_FALSE(sRequest.m_bTexture);
+    EXPECT_EQ(sRequest.m_fLineWidth, 1.0f);
+    // Half the line's green over black, outside the node's square.
+    const Rgb cLine = At(16, 4);
+    EXPECT_EQ(cLine[0], 0);
+    EXPECT_NEAR(cLine[1], 128, 2);
+    EXPECT_EQ(cLine[2], 0);
+    // The pass puts back what it changed.
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+
+    // While the user drives the computes the hints go with them; with forced full detail, level 0.
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    m_pModel->m_bForceLod0 = true;
+    Draw();
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    m_pModel->m_bForceLod0 = false;
+    ASSERT_EQ(pNode->m_vRequests.size(), 2u);
+    EXPECT_EQ(pNode->m_vRequests[1].m_nHints, 6);
+    EXPECT_EQ(pNode->m_vRequests[1].m_nLod, 0);
+
+    // None in the shadow pass.
+    m_pModel->m_bShadowPass = true;
+    Draw();
+    m_pModel->m_bShadowPass = false;
+    EXPECT_EQ(pNode->m_vRequests.size(), 2u);
+}
+
+TEST_F(ModelDrawGl, TheOverlayPassDrawsTheNormalsOfASelectedForceMeshAtTheLevelDrawn)
+{
+    Fill();
+    // Two levels of one vertex each, whose normal is a line up from (8, 8) at level 0 and from (24, 8) at
+    // level 1.
+    auto* pForce = new CForceObject;
+    pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    m_pModel->AddForce(pForce, "Force");
+    // The levels are set by hand, after the model gave the force its level count.
+    pForce->GetMeshLevels().clear();
+    for (const float fX : {8.5f, 24.5f})
+    {
+        auto pLevel = std::make_unique<CSkin>();
+        pLevel->SetNumVertices(1);
+        pLevel->GetVertices()[0].m_vecPosition = OrlVec3(fX, 8.0f, 0.0f);
+        pLevel->GetVertices()[0].m_vecNormal = OrlVec3(0.0f, 1.0f, 0.0f);
+        pLevel->GetVertices()[0].m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
+        pLevel->GetVertices()[0].m_vecBinormal = OrlVec3(0.0f, 0.0f, 0.0f);
+        pLevel->SetNumIndices(1);
+        pLevel->GetIndices()[0] = 0;
+        pForce->GetMeshLevels().push_back(std::move(pLevel));
+    }
+    // No build from a mesh asset replaces them.
+    pForce->SetMeshDisplayListStale(false);
+    pForce->Select(true);
+    SysApp().SetNormalSize(8.0f);
+    // The normals are shown with draw flag 0x100.
+    m_pModel->SetDrawFlags(0x1E1F | 0x100);
+    const Rgb cBlue = {0, 0, 255};
+    struct SCase
+    {
+        int m_nLod;
+        bool m_bForceLod0;
+        Rgb m_cLevel0;
+        Rgb m_cLevel1;
+    };
+    for (const SCase& sCase : {SCase{0, false, cBlue, c_cBlack}, SCase{1, false, c_cBlack, cBlue},
+                               SCase{1, true, cBlue, c_cBlack}})
+    {
+        SCOPED_TRACE(sCase.m_nLod);
+        m_pModel->m_nDrawLod = sCase.m_nLod;
+        m_pModel->m_bForceLod0 = sCase.m_bForceLod0;
+        Draw();
+        EXPECT_EQ(At(8, 12), sCase.m_cLevel0);
+        EXPECT_EQ(At(24, 12), sCase.m_cLevel1);
+    }
+    m_pModel->m_bForceLod0 = false;
+    // Nothing without the flag, nor for a force that is not selected.
+    m_pModel->m_nDrawLod = 0;
+    m_pModel->SetDrawFlags(0x1E1F);
+    Draw();
+    EXPECT_EQ(At(8, 12), c_cBlack);
+    m_pModel->SetDrawFlags(0x1E1F | 0x100);
+    pForce->Select(false);
+    Draw();
+    EXPECT_EQ(At(8, 12), c_cBlack);
+}
+
+TEST_F(ModelDrawGl, TheMainPassTakesTheIsolationOfATreeWindowsView)
+{
+    Fill();
+    CViewState cView;
+    const CModelServicesScope cScope(&cView);
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bTreeWindow;
+        bool m_bIsolate;
+        bool m_bShadow;
+        bool m_bModelIsolates;
+        float m_fOpacity;
+    };
+    // The view's isolation opacity is 0.4 throughout.
+    const SCase aCases[] = {
+        {"isolating", true, true, false, true, 0.35f - 0.35f * 0.4f},
+        {"not isolating", true, false, false, false, 1.0f},
+        {"another display system", false, true, false, false, 1.0f},
+        {"the shadow map of an isolating view", true, true, true, true, 0.35f - 0.35f * 0.4f},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        cView.m_bTreeWindow = sCase.m_bTreeWindow;
+        cView.m_bIsolate = sCase.m_bIsolate;
+        cView.m_fIsolateOpacity = 0.4f;
+        m_pModel->m_bShadowPass = sCase.m_bShadow;
+        m_pModel->m_bIsolate = !sCase.m_bModelIsolates;
+        m_pModel->m_fIsolateOpacity = -1.0f;
+        Draw(false);
+        EXPECT_EQ(m_pModel->m_bIsolate, sCase.m_bModelIsolates);
+        EXPECT_FLOAT_EQ(m_pModel->m_fIsolateOpacity, sCase.m_fOpacity);
+    }
+    m_pModel->m_bShadowPass = false;
+
+    // A picking pass sets up its constants only: what the model holds stays.
+    cView.m_bIsolate = false;
+    m_pModel->m_bIsolate = true;
+    m_pModel->m_fIsolateOpacity = 0.5f;
+    m_cCamera.m_bPicking = true;
+    Draw(false);
+    m_cCamera.m_bPicking = false;
+    EXPECT_TRUE(m_pModel->m_bIsolate);
+    EXPECT_EQ(m_pModel->m_fIsolateOpacity, 0.5f);
 }
 
 // --- Alpha states and what the passes leave behind -----------------------------------------------------

@@ -802,16 +802,18 @@ TEST_F(LodSettings, ChangedLevelCountClearsTheDisplayLists)
     m_cModel.m_sLodData.m_nNumLods = 1;
     pEnabled->SetAsBool(true);
     pNumber->SetAsInt(4);
-    // Cleared display lists ask for new vertex buffers.
+    // The display lists are cleared in a context that runs programs (the application makes the active
+    // window's current first): here, without one, the buffers stay and the levels are marked for building.
     m_cModel.m_bRebuildVertexBuffers = false;
-    m_cModel.UpdateLodData();
-    EXPECT_TRUE(m_cModel.m_bRebuildVertexBuffers);
-    m_cModel.m_bRebuildVertexBuffers = false;
+    m_cModel.m_bLodsDirty = false;
     m_cModel.UpdateLodData();
     EXPECT_FALSE(m_cModel.m_bRebuildVertexBuffers);
+    EXPECT_TRUE(m_cModel.m_bLodsDirty);
+    EXPECT_EQ(m_cModel.m_sLodData.m_nNumLods, 4);
     pEnabled->SetAsBool(false);
     m_cModel.UpdateLodData();
-    EXPECT_TRUE(m_cModel.m_bRebuildVertexBuffers);
+    EXPECT_FALSE(m_cModel.m_bRebuildVertexBuffers);
+    EXPECT_EQ(m_cModel.m_sLodData.m_nNumLods, 1);
 }
 
 TEST_F(LodSettings, NothingWithoutAStartNode)
