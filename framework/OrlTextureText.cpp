@@ -1,6 +1,7 @@
 #include "framework/OrlTextureText.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlDrawBatch.h"
 #include "framework/OrlFontFile.h"
 #include "framework/OrlPrimitives.h"
 #include "platform/file/OrlReadFile.h"
@@ -135,22 +136,15 @@ std::uint32_t CompileLists(const OrlTextureTextDef::SFontAttributes& sFont)
     return uiBase;
 }
 
-// The quads of a string's glyphs as one draw, laid out as the string's lists lay them: each valid code's
-// quad (none for an empty box) at the pen, the pen moved on by its advance; invalid codes draw and move
-// nothing. A list per glyph ends with a change of the matrix, which makes the driver draw every glyph on
-// its own, and a glyph's vertices given one call at a time cost more than their drawing: one array of
-// quads makes a label one draw. The corners are placed at (fX, fY) + fScale x (pen, height), as a
-// translation by (fX, fY) and a scale by fScale would place them. Returns the pen's final position, unscaled.
-float DrawGlyphRun(const OrlTextureTextDef::SFontAttributes& sFont, const std::string& strText, float fX,
-                   float fY, float fScale)
+// The quads of a string's glyphs, laid out as the string's lists lay them: each valid code's quad (none
+// for an empty box) at the pen, the pen moved on by its advance; invalid codes draw and move nothing. The
+// corners are placed at (fX, fY) + fScale x (pen, height), as a translation by (fX, fY) and a scale by
+// fScale would place them, and given to fnCorner as (u, v, x, y) in GL_QUADS order. Returns the pen's
+// final position, unscaled.
+template <class FnCorner>
+float LayOutGlyphs(const OrlTextureTextDef::SFontAttributes& sFont, const std::string& strText, float fX,
+                   float fY, float fScale, FnCorner&& fnCorner)
 {
-    // Texture coordinates and position of a corner, in GL_T2F_V3F's order.
-    struct SCorner
-    {
-        float m_afValues[5];
-    };
-    thread_local std::vector<SCorner> t_vCorners;
-    t_vCorners.clear();
     const auto fSize = static_cast<float>(sFont.m_uiSize);
     float fPen = 0.0f;
     for (const char c : strText)
@@ -166,13 +160,33 @@ float DrawGlyphRun(const OrlTextureTextDef::SFontAttributes& sFont, const std::s
             const float fX0 = fX + fScale * fPen;
             const float fX1 = fX + fScale * fRight;
             const float fY1 = fY + fScale * fSize;
-            t_vCorners.push_back({{sGlyph.m_fLeft, fBottom, fX0, fY, 0.0f}});
-            t_vCorners.push_back({{sGlyph.m_fRight, fBottom, fX1, fY, 0.0f}});
-            t_vCorners.push_back({{sGlyph.m_fRight, fTop, fX1, fY1, 0.0f}});
-            t_vCorners.push_back({{sGlyph.m_fLeft, fTop, fX0, fY1, 0.0f}});
+            fnCorner(sGlyph.m_fLeft, fBottom, fX0, fY);
+            fnCorner(sGlyph.m_fRight, fBottom, fX1, fY);
+            fnCorner(sGlyph.m_fRight, fTop, fX1, fY1);
+            fnCorner(sGlyph.m_fLeft, fTop, fX0, fY1);
         }
         fPen += sGlyph.m_fAdvance;
     }
+    return fPen;
+}
+
+// The glyphs' quads as one draw. A list per glyph ends with a change of the matrix, which makes the driver
+// draw every glyph on its own, and a glyph's vertices given one call at a time cost more than their
+// drawing: one array of quads makes a label one draw. Returns the pen's final position, unscaled.
+float DrawGlyphRun(const OrlTextureTextDef::SFontAttributes& sFont, const std::string& strText, float fX,
+                   float fY, float fScale)
+{
+    // Texture coordinates and position of a corner, in GL_T2F_V3F's order.
+    struct SCorner
+    {
+        float m_afValues[5];
+    };
+    thread_local std::vector<SCorner> t_vCorners;
+    t_vCorners.clear();
+    const float fPen = LayOutGlyphs(sFont, strText, fX, fY, fScale,
+                                    [](float fU, float fV, float fCornerX, float fCornerY) {
+                                        t_vCorners.push_back({{fU, fV, fCornerX, fCornerY, 0.0f}});
+                                    });
     if (!t_vCorners.empty())
     {
         glNormal3f(0.0f, 0.0f, 1.0f);
@@ -412,6 +426,33 @@ void OrlTextureText::Draw(const std::string& strText, float fLimit)
     {
         DrawGlyphRun(sFont, strDrawn, fX, fY, fScale);
     }
+}
+
+void OrlTextureText::LayOut(const std::string& strText, float fLimit, float fX, float fY,
+                            std::vector<OrlQuadCorner>& vCorners) const
+{
+    const OrlTextureTextDef::SFontAttributes& sFont = Font();
+    if (!sFont.m_bInitialized)
+    {
+        PrintNotInitialized();
+        return;
+    }
+    const float fScale = m_cDef.m_fSize / static_cast<float>(sFont.m_uiSize);
+    const std::string strDrawn = GetLimitedText(strText, fLimit);
+    float fAlignX = 0.0f;
+    float fAlignY = 0.0f;
+    float fWidth = 0.0f;
+    float fHeight = 0.0f;
+    GetAlignBounds(strDrawn, fAlignX, fAlignY, fWidth, fHeight);
+    LayOutGlyphs(sFont, strDrawn, fAlignX, fAlignY, fScale,
+                 [&](float fU, float fV, float fCornerX, float fCornerY) {
+                     vCorners.push_back(OrlQuadCorner{fU, fV, fX + fCornerX, fY + fCornerY});
+                 });
+}
+
+std::uint32_t OrlTextureText::GetFontTexture()
+{
+    return Font().m_uiTexture;
 }
 
 void OrlTextureText::DrawLimited(float fLimit, const std::string& strText)

@@ -22,8 +22,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct OrlBox3;
+struct OrlQuadCorner;
 class OrlTextureText;
 
 // Where the current GL origin lies on the drawn text, with w the string's width and h the size: the text
@@ -135,6 +137,14 @@ public:
     // (GetLimitedText).
     void Draw(const std::string& strText, float fLimit) override;
     void DrawLimited(float fLimit, const std::string& strText);
+    // The glyph quads that Draw draws for the string and limit with the translation use off, their
+    // positions moved by (fX, fY), appended to vCorners (four a glyph, in GL_QUADS order; nothing for an
+    // empty string). They are drawn with the font's texture (GetFontTexture) as PrepareForDrawing binds
+    // it. Prints the error and appends nothing without a font.
+    void LayOut(const std::string& strText, float fLimit, float fX, float fY,
+                std::vector<OrlQuadCorner>& vCorners) const;
+    // The font's texture; 0 without a font.
+    static std::uint32_t GetFontTexture();
     // Draws with TEXT_ALIGN_MIDDLE_CENTER and no limit, then restores the object's alignment.
     void DrawCentered(const std::string& strText);
 

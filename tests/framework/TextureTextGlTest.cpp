@@ -1,5 +1,6 @@
 // The buffer-object calls of GL 1.5, which Qt's headers would include without their prototypes.
 #define GL_GLEXT_PROTOTYPES
+#include "framework/OrlDrawBatch.h"
 #include "framework/OrlFontFile.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlTextureText.h"
@@ -717,4 +718,46 @@ TEST_F(TextureTextWindow, ALimitedStringDrawsExactlyItsDottedPrefix)
     EXPECT_FALSE(cLimited == cWhole);
     // The dotted text stays within the limit.
     EXPECT_LE(InkOf(cLimited).m_nRight, 8.0f + fLimit);
+}
+
+TEST_F(TextureTextWindow, LaidOutQuadsAtAnOriginDrawWhatDrawDrawsTranslatedThere)
+{
+    m_cHost.MakeCurrent();
+    std::string strReason;
+    ASSERT_TRUE(OrlTextureText::InitializeFromFile(c_strFontPath, strReason)) << strReason;
+    OrlTextureText cText;
+    cText.SetUseTranslation(false);
+    cText.SetSize(20.0f);
+    const OrlBox2 cView(OrlVec2(0.0f, 0.0f), OrlVec2(c_nWidth, c_nHeight));
+    struct SCase
+    {
+        const char* m_pszText;
+        ETextAlign m_eAlign;
+        float m_fLimit;
+    };
+    for (const SCase& sCase : {SCase{"Branch 12 (g)", TEXT_ALIGN_BOTTOM_CENTER, 0.0f},
+                               SCase{"Leaf mesh: 4,096 tris", TEXT_ALIGN_TOP_RIGHT, 0.0f},
+                               SCase{"A long name cut short", TEXT_ALIGN_MIDDLE_LEFT, 90.0f}})
+    {
+        SCOPED_TRACE(sCase.m_pszText);
+        cText.SetAlignment(sCase.m_eAlign);
+        const QImage cDrawn = DrawText(cText, sCase.m_pszText, 130.3f, 47.6f, sCase.m_fLimit);
+        const QImage cLaidOut = m_cHost.Draw(
+            [&]
+            {
+                OrlTextureText::StartFlatProjection(c_nWidth, c_nHeight);
+                cText.PrepareForDrawing(true);
+                std::vector<OrlQuadCorner> vCorners;
+                cText.LayOut(sCase.m_pszText, sCase.m_fLimit, 130.3f, 47.6f, vCorners);
+                OrlDrawBatch cBatch;
+                cBatch.Begin(cView, c_nWidth, c_nHeight);
+                cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, {{1.0f, 1.0f, 1.0f, 1.0f}},
+                                vCorners.data(), vCorners.size() / 4);
+                cBatch.Draw();
+                OrlTextureText::EndFlatProjection();
+            });
+        ASSERT_FALSE(cDrawn.isNull()) << m_cHost.Error();
+        EXPECT_TRUE(InkOf(cDrawn).m_bAny);
+        EXPECT_EQ(dvtest::GlReferenceImage::DifferingPixels(cDrawn, cLaidOut, 0), 0);
+    }
 }
