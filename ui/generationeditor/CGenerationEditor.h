@@ -44,6 +44,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlDisplaySystem.h"
+#include "framework/OrlDrawBatch.h"
 #include "framework/OrlGrid.h"
 #include "framework/OrlInputState.h"
 #include "framework/OrlPrimitives.h"
@@ -585,6 +586,12 @@ private:
     // The generator's own icon image, or the default image for a generator without one.
     void BindIconImage(CGenerator* pGenerator);
     void DrawBadgeText(const OrlVec2& vecPosition, const std::string& strText);
+    // The text at the view point in the current colour with the font's size and alignment (cut at the
+    // limit when it is above 0), gathered into the frame's batch.
+    void DrawText(float fX, float fY, const std::string& strText, float fLimit);
+    // A quad of the bound texture in the current colour, gathered into the frame's batch; with
+    // bClampTexture the texture's wrap is clamped to its edges.
+    void DrawQuad(const std::array<OrlQuadCorner, 4>& asCorners, bool bClampTexture);
     // Sets GL's current colour and keeps a copy of it.
     void SetColour(float fR, float fG, float fB, float fA);
     // The mouse in editor space; false without a model or with a mouse point that is not finite.
@@ -710,12 +717,17 @@ private:
 
     bool m_bNeedsLayout = false;
     bool m_bFontLoaded = false;
-    // Within a frame: the last texture whose wrap was set, and the node base's plain icon texture (-1:
-    // not known yet).
-    int m_nClampedTexture = -1;
+    // Within a frame: the node base's plain icon texture (-1: not known yet).
     int m_nPlainIconTexture = -1;
     // Within a frame: whether the model's wind is on (-1 outside a frame: asked of the model).
     int m_nWindShown = -1;
     // GL's current colour as the frame last set it.
     std::array<float, 4> m_afColour{{1.0f, 1.0f, 1.0f, 1.0f}};
+    // The width of the frame's lines in pixels.
+    float m_fLineWidth = 1.0f;
+    // A frame's quads, text and lines, drawn at its end in few calls; the corners of a text and the
+    // points of a curve on their way into it.
+    OrlDrawBatch m_cBatch;
+    std::vector<OrlQuadCorner> m_vTextCorners;
+    std::vector<OrlVec2> m_vCurvePoints;
 };

@@ -1,6 +1,8 @@
-// CGenerationEditor: one frame of the editor (immediate-mode OpenGL with blending, in view space) and the
-// editor's font and default texture. The frame reads the model and its generators afresh and changes
-// nothing in them but the fades that end. Every icon-sized picture is a textured quad.
+// CGenerationEditor: one frame of the editor (OpenGL with blending, in view space) and the editor's font
+// and default texture. The frame reads the model and its generators afresh and changes nothing in them
+// but the fades that end. Every icon-sized picture is a textured quad. The quads, texts and curves of a
+// frame with a model are gathered into the frame's batch and drawn at its end in few calls, in an order
+// that keeps every overlap as it was drawn.
 
 // Before Qt's OpenGL header includes GL's, so that the entry points past 1.1 are declared.
 #define GL_GLEXT_PROTOTYPES
@@ -236,7 +238,6 @@ void CGenerationEditor::Draw()
 {
     m_vHoverClicks.clear();
     m_pHoverClick = nullptr;
-    m_nClampedTexture = -1;
     m_nPlainIconTexture = -1;
     m_nWindShown = m_pTreeModel != nullptr && m_pTreeModel->IsWindEnabled() ? 1 : 0;
     m_fDisplayScaling = App() != nullptr ? App()->GetDisplayScaling(true) : 1.0f;
@@ -297,6 +298,7 @@ void CGenerationEditor::Draw()
         m_cGrid.ZoomAll(OrlBox2(OrlVec2(-0.55f * fW, -0.55f * fH), OrlVec2(0.55f * fW, 0.55f * fH)));
     }
     m_cGrid.Draw();
+    m_cBatch.Begin(m_cGrid.GetCurrentView(), nPixelWidth, nPixelHeight);
 
     if (m_pTreeModel != nullptr)
     {
@@ -309,6 +311,9 @@ void CGenerationEditor::Draw()
         DrawGenerators();
         DrawMeshForceIndicatorsLate();
         DrawAfterEffects();
+        m_cBatch.Draw();
+        // The batch's colours leave GL's current colour undefined.
+        glColor4fv(m_afColour.data());
     }
     else
     {
@@ -362,16 +367,24 @@ void CGenerationEditor::DrawGround()
 {
     Bind(m_cGroundTexture);
     SetColour(1.0f, 1.0f, 1.0f, 0.35f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-5.0f, -2.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-5.0f, 0.5f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(5.0f, 0.5f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(5.0f, -2.0f);
-    glEnd();
+    DrawQuad({OrlQuadCorner{0.0f, 0.0f, -5.0f, -2.0f}, OrlQuadCorner{0.0f, 1.0f, -5.0f, 0.5f},
+              OrlQuadCorner{1.0f, 1.0f, 5.0f, 0.5f}, OrlQuadCorner{1.0f, 0.0f, 5.0f, -2.0f}},
+             false);
+}
+
+void CGenerationEditor::DrawQuad(const std::array<OrlQuadCorner, 4>& asCorners, bool bClampTexture)
+{
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    m_cBatch.AddQuads(static_cast<std::uint32_t>(nBound), bClampTexture, m_afColour, asCorners.data(), 1);
+}
+
+void CGenerationEditor::DrawText(float fX, float fY, const std::string& strText, float fLimit)
+{
+    m_vTextCorners.clear();
+    m_cFont.LayOut(strText, fLimit, fX, fY, m_vTextCorners);
+    m_cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, m_afColour, m_vTextCorners.data(),
+                      m_vTextCorners.size() / 4);
 }
 
 void CGenerationEditor::DrawGeneratorsShapes()
@@ -393,24 +406,11 @@ void CGenerationEditor::DrawGeneratorShape(CGenerator* pGenerator)
 
 void CGenerationEditor::DrawTexturedQuad(const OrlVec2& vecCentre, float fSize, float fAspect, float fAngle)
 {
-    glEnable(GL_TEXTURE_2D);
-    // A texture's state set again, even to the same value, makes the driver check the texture at the next
-    // draw: the wrap is set once for each texture bound.
-    GLint nBound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
-    if (nBound != m_nClampedTexture)
-    {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        m_nClampedTexture = nBound;
-    }
     const float fH = fSize / 2.0f;
     const float fK = fH * fAspect;
     const OrlVec2 vecView = ToView(vecCentre);
     m_cLastQuadBox =
         OrlBox2(OrlVec2(vecView.x - fK, vecView.y - fK), OrlVec2(vecView.x + fK, vecView.y + fK));
-    // The corners are placed here rather than by the matrix: a matrix change ends the driver's batch of
-    // immediate-mode vertices.
     float fCos = 1.0f;
     float fSin = 0.0f;
     if (fAngle != 0.0f)
@@ -419,17 +419,12 @@ void CGenerationEditor::DrawTexturedQuad(const OrlVec2& vecCentre, float fSize, 
         fCos = std::cos(fRadians);
         fSin = std::sin(fRadians);
     }
-    const auto Corner = [&](float fU, float fV, float fX, float fY)
-    {
-        glTexCoord2f(fU, fV);
-        glVertex2f(vecView.x + fX * fCos - fY * fSin, vecView.y + fX * fSin + fY * fCos);
+    const auto Corner = [&](float fU, float fV, float fX, float fY) {
+        return OrlQuadCorner{fU, fV, vecView.x + fX * fCos - fY * fSin, vecView.y + fX * fSin + fY * fCos};
     };
-    glBegin(GL_QUADS);
-    Corner(0.0f, 0.0f, -fH, -fK);
-    Corner(0.0f, 1.0f, -fH, fK);
-    Corner(1.0f, 1.0f, fH, fK);
-    Corner(1.0f, 0.0f, fH, -fK);
-    glEnd();
+    DrawQuad({Corner(0.0f, 0.0f, -fH, -fK), Corner(0.0f, 1.0f, -fH, fK), Corner(1.0f, 1.0f, fH, fK),
+              Corner(1.0f, 0.0f, fH, -fK)},
+             true);
 }
 
 void CGenerationEditor::DrawGenerators()
@@ -451,11 +446,7 @@ void CGenerationEditor::DrawBadgeText(const OrlVec2& vecPosition, const std::str
     if (!m_bFontLoaded)
         return;
     const OrlVec2 vecView = ToView(vecPosition);
-    m_cFont.PrepareForDrawing(true);
-    glPushMatrix();
-    glTranslatef(vecView.x, vecView.y, 0.0f);
-    m_cFont.Draw(strText, 0.0f);
-    glPopMatrix();
+    DrawText(vecView.x, vecView.y, strText, 0.0f);
 }
 
 void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
@@ -670,16 +661,11 @@ void CGenerationEditor::LabelGenerator(CGenerator* pGenerator)
         return;
     const float fA = pGenerator->GetFadeValue(m_fAnimation);
     const OrlVec2 vecView = ToView(pGenerator->GetGenIconPosition(m_fAnimation));
-    glPushMatrix();
-    glTranslatef(vecView.x, vecView.y + 0.9f, 0.0f);
+    const float fY = vecView.y + 0.9f;
     const OrlVec4& vecColour = bSelected ? c_vecGeneratorSelectionColor : c_vecTextColor;
     SetColour(vecColour.x, vecColour.y, vecColour.z, vecColour.w * fA);
     const std::string& strName = pGenerator->GetName();
-    if (bSelected || bHovered)
-        m_cFont.Draw(strName, 0.0f);
-    else
-        m_cFont.DrawLimited(4.0f, strName);
+    DrawText(vecView.x, fY, strName, bSelected || bHovered ? 0.0f : 4.0f);
     if (bSelected)
-        m_cFont.Draw(strName, 0.0f);
-    glPopMatrix();
+        DrawText(vecView.x, fY, strName, 0.0f);
 }

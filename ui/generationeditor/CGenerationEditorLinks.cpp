@@ -21,6 +21,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -117,7 +118,7 @@ int CGenerationEditor::CurvePointCount(const OrlVec2& vecA, const OrlVec2& vecB,
 
 void CGenerationEditor::DrawCurve(const OrlVec2& vecA, const OrlVec2& vecB, int nPoints, bool bClipped)
 {
-    glBegin(GL_LINE_STRIP);
+    m_vCurvePoints.clear();
     for (int i = 0; i < nPoints; ++i)
     {
         const float fT = static_cast<float>(i) / static_cast<float>(nPoints - 1);
@@ -125,10 +126,9 @@ void CGenerationEditor::DrawCurve(const OrlVec2& vecA, const OrlVec2& vecB, int 
         if (bClipped &&
             (Distance(vecPoint, vecA) <= c_fClipRadius || Distance(vecPoint, vecB) <= c_fClipRadius))
             continue;
-        const OrlVec2 vecView = ToView(vecPoint);
-        glVertex2f(vecView.x, vecView.y);
+        m_vCurvePoints.push_back(ToView(vecPoint));
     }
-    glEnd();
+    m_cBatch.AddLineStrip(m_fLineWidth, m_afColour, m_vCurvePoints.data(), m_vCurvePoints.size());
 }
 
 void CGenerationEditor::DrawCurvedLine(const OrlVec2& vecA, const OrlVec2& vecB)
@@ -157,7 +157,7 @@ void CGenerationEditor::DrawCurvedSpots(const OrlVec2& vecA, const OrlVec2& vecB
 void CGenerationEditor::DrawLinks()
 {
     glDisable(GL_TEXTURE_2D);
-    glLineWidth(1.5f * m_fDisplayScaling);
+    m_fLineWidth = 1.5f * m_fDisplayScaling;
     m_cFont.SetSize(0.45f);
     // A link whose curve, label and shadow lie wholly outside the view draws nothing.
     const OrlBox2 cView = m_cGrid.GetCurrentView();
@@ -211,10 +211,7 @@ void CGenerationEditor::DrawLinks()
         for (const SLabel& sLabel : vLabels)
         {
             SetColour(sLabel.m_pColour->x, sLabel.m_pColour->y, sLabel.m_pColour->z, sLabel.m_pColour->w);
-            glPushMatrix();
-            glTranslatef(sLabel.m_vecAt.x, sLabel.m_vecAt.y, 0.0f);
-            m_cFont.Draw(sLabel.m_pTarget->GetFrequencyMessage(), 0.0f);
-            glPopMatrix();
+            DrawText(sLabel.m_vecAt.x, sLabel.m_vecAt.y, sLabel.m_pTarget->GetFrequencyMessage(), 0.0f);
         }
     }
     m_cFont.SetSize(0.75f);
@@ -333,12 +330,7 @@ std::vector<std::string> CGenerationEditor::GetStatisticsLines() const
 void CGenerationEditor::DrawAfterEffects()
 {
     const auto Text = [this](const OrlVec2& vecAt, const std::string& strText)
-    {
-        glPushMatrix();
-        glTranslatef(vecAt.x, vecAt.y, 0.0f);
-        m_cFont.Draw(strText, 0.0f);
-        glPopMatrix();
-    };
+    { DrawText(vecAt.x, vecAt.y, strText, 0.0f); };
 
     if (m_pTreeModel->GetGenerators().size() == 1)
     {
@@ -355,18 +347,10 @@ void CGenerationEditor::DrawAfterEffects()
         m_cFont.SetSize(0.75f);
         SetColour(208.0f / 255.0f, 212.0f / 255.0f, 217.0f / 255.0f, 1.0f);
         glDisable(GL_TEXTURE_2D);
-        glBegin(GL_LINES);
-        if (m_bLandScapeMode)
-        {
-            glVertex2f(3.0f, 0.0f);
-            glVertex2f(1.5f, 0.0f);
-        }
-        else
-        {
-            glVertex2f(0.0f, 3.4375f);
-            glVertex2f(0.0f, 2.5f);
-        }
-        glEnd();
+        const std::array<OrlVec2, 2> avecLine =
+            m_bLandScapeMode ? std::array<OrlVec2, 2>{OrlVec2(3.0f, 0.0f), OrlVec2(1.5f, 0.0f)}
+                             : std::array<OrlVec2, 2>{OrlVec2(0.0f, 3.4375f), OrlVec2(0.0f, 2.5f)};
+        m_cBatch.AddLineStrip(m_fLineWidth, m_afColour, avecLine.data(), avecLine.size());
         Bind(m_cArrowTexture);
         if (m_bLandScapeMode)
             DrawTexturedQuad(OrlVec2(0.0f, 1.5f), 0.5f, 1.0f, -90.0f);
@@ -423,7 +407,7 @@ void CGenerationEditor::DrawAfterEffects()
 void CGenerationEditor::DrawDragSetLinks()
 {
     glDisable(GL_TEXTURE_2D);
-    glLineWidth(1.5f * m_fDisplayScaling);
+    m_fLineWidth = 1.5f * m_fDisplayScaling;
     const OrlVec2 vecMouse = MouseInEditor();
     if (!std::isfinite(vecMouse.x) || !std::isfinite(vecMouse.y))
         return;
@@ -505,13 +489,8 @@ void CGenerationEditor::LabelGhostGenerator(CGenerator* pGenerator, const OrlVec
     m_cFont.PrepareForDrawing(true);
     SetColour(c_vecTextColor.x, c_vecTextColor.y, c_vecTextColor.z, fAlpha);
     const OrlVec2 vecView = ToView(vecCentre);
-    glPushMatrix();
-    glTranslatef(vecView.x, vecView.y + 0.9f, 0.0f);
-    if (pGenerator->IsSelected() || pGenerator == m_pHoverGenerator)
-        m_cFont.Draw(pGenerator->GetName(), 0.0f);
-    else
-        m_cFont.DrawLimited(4.0f, pGenerator->GetName());
-    glPopMatrix();
+    const bool bWhole = pGenerator->IsSelected() || pGenerator == m_pHoverGenerator;
+    DrawText(vecView.x, vecView.y + 0.9f, pGenerator->GetName(), bWhole ? 0.0f : 4.0f);
 }
 
 void CGenerationEditor::DrawNullGenerator(const OrlVec2& vecCentre)
