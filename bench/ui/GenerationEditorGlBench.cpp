@@ -90,9 +90,21 @@ void BM_GenerationEditorLinksFrame(benchmark::State& cState)
     pEditor->SetTreeModel(&cModel.Model());
     if (bZoomed)
     {
+        // The first frame frames the whole graph (the zoom a new window asks for): the view is set after it.
+        pEditor->Draw();
         CGenerator* pFar = cModel.Model().GetGenerators().back();
         pFar->SetGenIconPosition(OrlVec2(5000.0f, 5000.0f), true);
-        pEditor->GetGrid().SetCurrentView(OrlBox2(OrlVec2(2490.0f, 2495.0f), OrlVec2(2506.0f, 2505.0f)));
+        // 16 x 10 units about the middle of the curve from the far generator's parent.
+        OrlVec2 vecMiddle(2500.0f, 2500.0f);
+        for (CLink* pLink : cModel.Model().GetLinks())
+        {
+            if (pLink->GetTargetGenerator() == pFar && pLink->GetSourceGenerator() != nullptr)
+                vecMiddle =
+                    CGenerationEditor::CurvePoint(pLink->GetSourceGenerator()->GetGenIconPosition(1.0f),
+                                                  pFar->GetGenIconPosition(1.0f), 0.5f);
+        }
+        pEditor->GetGrid().SetCurrentView(OrlBox2(OrlVec2(vecMiddle.x - 8.0f, vecMiddle.y - 5.0f),
+                                                  OrlVec2(vecMiddle.x + 8.0f, vecMiddle.y + 5.0f)));
     }
     if (!pEditor->IsFontLoaded())
         cState.SkipWithError("the editor's font did not load");
