@@ -600,10 +600,12 @@ private:
     CGenerator* Listed(CGenerator* pGenerator) const;
     // The force if the model still holds it, else null.
     CForceObject* ListedForce(CForceObject* pForce) const;
-    // Draws the dots of one force, registering each; bDraw false only advances the generators' angles.
-    void DrawForceDots(CForceObject* pForce, const OrlVec4& vecColour, bool bDraw);
-    // The generators a force acts on, in the model's list order.
-    void ForceGenerators(CForceObject* pForce, std::vector<CGenerator*>& vGenerators) const;
+    // Draws the dots of one force on its generators, registering each; bDraw false only advances the
+    // generators' angles.
+    void DrawForceDots(CForceObject* pForce, const std::vector<CGenerator*>& vGenerators,
+                       const OrlVec4& vecColour, bool bDraw);
+    // The generators each of the model's forces acts on, in the model's list order.
+    void ForceGenerators(std::vector<std::vector<CGenerator*>>& vPerForce) const;
     void DrawCurve(const OrlVec2& vecA, const OrlVec2& vecB, int nPoints, bool bClipped);
     // The selected generators in list order, after everything was deselected and node editing began.
     std::vector<CGenerator*> SelectedForNodeEditing();

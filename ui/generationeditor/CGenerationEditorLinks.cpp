@@ -24,6 +24,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,25 +220,42 @@ void CGenerationEditor::DrawLinks()
 
 // --- Force dots --------------------------------------------------------------------------------------------
 
-void CGenerationEditor::ForceGenerators(CForceObject* pForce, std::vector<CGenerator*>& vGenerators) const
+void CGenerationEditor::ForceGenerators(std::vector<std::vector<CGenerator*>>& vPerForce) const
 {
-    // The force keeps its generators by identifier; they are resolved against the model's own list here,
-    // so that drawing never drops an identifier whose generator an undo is about to bring back.
-    const std::set<ORL_GUID>& setGuids = pForce->GetGeneratorList().GetGuids();
-    vGenerators.clear();
-    if (setGuids.empty())
-        return;
-    for (CGenerator* pGenerator : m_pTreeModel->GetGenerators())
+    // A force keeps its generators by identifier; they are resolved against the model's own list here,
+    // so that drawing never drops an identifier whose generator an undo is about to bring back. The list
+    // sorted by identifier is walked beside each force's ordered identifiers.
+    const std::vector<CGenerator*>& vGenerators = m_pTreeModel->GetGenerators();
+    const std::vector<CForceObject*>& vForces = m_pTreeModel->GetForceObjects();
+    std::vector<std::size_t> vByGuid(vGenerators.size());
+    std::iota(vByGuid.begin(), vByGuid.end(), std::size_t(0));
+    std::sort(vByGuid.begin(), vByGuid.end(),
+              [&vGenerators](std::size_t nA, std::size_t nB)
+              { return vGenerators[nA]->GetGuid() < vGenerators[nB]->GetGuid(); });
+    vPerForce.assign(vForces.size(), std::vector<CGenerator*>());
+    std::vector<std::size_t> vFound;
+    for (std::size_t nForce = 0; nForce < vForces.size(); ++nForce)
     {
-        if (setGuids.count(pGenerator->GetGuid()) != 0)
-            vGenerators.push_back(pGenerator);
+        vFound.clear();
+        auto it = vByGuid.begin();
+        for (const ORL_GUID& cGuid : vForces[nForce]->GetGeneratorList().GetGuids())
+        {
+            it = std::lower_bound(it, vByGuid.end(), cGuid,
+                                  [&vGenerators](std::size_t n, const ORL_GUID& cKey)
+                                  { return vGenerators[n]->GetGuid() < cKey; });
+            for (; it != vByGuid.end() && !(cGuid < vGenerators[*it]->GetGuid()); ++it)
+                vFound.push_back(*it);
+        }
+        // In the model's list order.
+        std::sort(vFound.begin(), vFound.end());
+        for (const std::size_t n : vFound)
+            vPerForce[nForce].push_back(vGenerators[n]);
     }
 }
 
-void CGenerationEditor::DrawForceDots(CForceObject* pForce, const OrlVec4& vecColour, bool bDraw)
+void CGenerationEditor::DrawForceDots(CForceObject* pForce, const std::vector<CGenerator*>& vGenerators,
+                                      const OrlVec4& vecColour, bool bDraw)
 {
-    std::vector<CGenerator*> vGenerators;
-    ForceGenerators(pForce, vGenerators);
     if (bDraw)
     {
         Bind(m_cDotTexture);
@@ -273,19 +291,22 @@ void CGenerationEditor::DrawMeshForceIndicatorsLate()
     };
     ResetAngles();
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    std::vector<std::vector<CGenerator*>> vPerForce;
+    ForceGenerators(vPerForce);
     CForceObject* pHoverForce = ListedForce(m_pHoverForce);
-    for (CForceObject* pForce : vForces)
+    for (std::size_t n = 0; n < vForces.size(); ++n)
     {
+        CForceObject* pForce = vForces[n];
         OrlVec4 vecColour(1.0f, 1.0f, 1.0f, 1.0f);
         if (pForce == pHoverForce)
             vecColour = c_vecSelected;
         else if (OrlProperty* pColour = pForce->GetProperty("Force:Color"))
             vecColour = UnpackColour(pColour->GetAsColor());
-        DrawForceDots(pForce, vecColour, true);
+        DrawForceDots(pForce, vPerForce[n], vecColour, true);
     }
     ResetAngles();
-    for (CForceObject* pForce : vForces)
-        DrawForceDots(pForce, c_vecSelected, pForce->IsSelected());
+    for (std::size_t n = 0; n < vForces.size(); ++n)
+        DrawForceDots(vForces[n], vPerForce[n], c_vecSelected, vForces[n]->IsSelected());
 
     // The dot under the mouse is found again among the new ones, by its force.
     m_pHoverClick = nullptr;
