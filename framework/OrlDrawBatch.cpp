@@ -114,12 +114,12 @@ bool OrlDrawBatch::Visible(OrlBox2& cBox, float fMarginPixels) const
     return true;
 }
 
-void OrlDrawBatch::CellRange(const OrlBox2& cBox, int& nX0, int& nY0, int& nX1, int& nY1) const
+bool OrlDrawBatch::CellRange(const OrlBox2& cBox, int& nX0, int& nY0, int& nX1, int& nY1) const
 {
     if (!m_bGrid)
     {
         nX0 = nY0 = nX1 = nY1 = 0;
-        return;
+        return true;
     }
     const auto Cell = [](float fOffset, float fCell, int nCells)
     { return std::clamp(static_cast<int>(std::floor(fOffset / fCell)), 0, nCells - 1); };
@@ -127,6 +127,7 @@ void OrlDrawBatch::CellRange(const OrlBox2& cBox, int& nX0, int& nY0, int& nX1, 
     nX1 = Cell(cBox.m_vecMax.x - m_cView.m_vecMin.x, m_fCellWidth, m_nCellsX);
     nY0 = Cell(cBox.m_vecMin.y - m_cView.m_vecMin.y, m_fCellHeight, m_nCellsY);
     nY1 = Cell(cBox.m_vecMax.y - m_cView.m_vecMin.y, m_fCellHeight, m_nCellsY);
+    return (nX1 - nX0 + 1) * (nY1 - nY0 + 1) <= c_nLargeCells;
 }
 
 bool OrlDrawBatch::OverlapsAfter(int nBatch) const
@@ -145,8 +146,7 @@ bool OrlDrawBatch::OverlapsAfter(int nBatch) const
         int nY0 = 0;
         int nX1 = 0;
         int nY1 = 0;
-        CellRange(cBox, nX0, nY0, nX1, nY1);
-        if ((nX1 - nX0 + 1) * (nY1 - nY0 + 1) > c_nLargeCells)
+        if (!CellRange(cBox, nX0, nY0, nX1, nY1))
         {
             for (const SPlaced& sPlaced : m_vBoxesPlaced)
                 if (Later(sPlaced, cBox))
@@ -207,8 +207,7 @@ OrlDrawBatch::SBatch& OrlDrawBatch::Place(bool bLines, std::uint32_t uiTexture, 
             int nY0 = 0;
             int nX1 = 0;
             int nY1 = 0;
-            CellRange(cBox, nX0, nY0, nX1, nY1);
-            if ((nX1 - nX0 + 1) * (nY1 - nY0 + 1) > c_nLargeCells)
+            if (!CellRange(cBox, nX0, nY0, nX1, nY1))
             {
                 m_vLarge.push_back(SPlaced{cBox, nBatch});
                 continue;

@@ -99,7 +99,8 @@ private:
     bool OverlapsAfter(int nBatch) const;
     // The batch for a primitive of the kind covering m_vBoxes, which are then recorded in it.
     SBatch& Place(bool bLines, std::uint32_t uiTexture, float fWidth);
-    void CellRange(const OrlBox2& cBox, int& nX0, int& nY0, int& nX1, int& nY1) const;
+    // The cells the box covers; false when they are more than a box is put into.
+    bool CellRange(const OrlBox2& cBox, int& nX0, int& nY0, int& nX1, int& nY1) const;
     // Forgets the batches and the placed boxes.
     void Empty();
 

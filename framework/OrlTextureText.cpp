@@ -200,6 +200,28 @@ float DrawGlyphRun(const OrlTextureTextDef::SFontAttributes& sFont, const std::s
     return fPen;
 }
 
+// What Draw and LayOut draw of a string: the characters the limit keeps, their alignment offset and the
+// scale from the font's pixels.
+struct SPlacedText
+{
+    std::string m_strDrawn;
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+    float m_fScale = 1.0f;
+};
+
+SPlacedText PlaceText(const OrlTextureText& cText, const OrlTextureTextDef::SFontAttributes& sFont,
+                      const std::string& strText, float fLimit)
+{
+    SPlacedText sPlaced;
+    sPlaced.m_fScale = cText.GetSize() / static_cast<float>(sFont.m_uiSize);
+    sPlaced.m_strDrawn = cText.GetLimitedText(strText, fLimit);
+    float fWidth = 0.0f;
+    float fHeight = 0.0f;
+    cText.GetAlignBounds(sPlaced.m_strDrawn, sPlaced.m_fX, sPlaced.m_fY, fWidth, fHeight);
+    return sPlaced;
+}
+
 // The lists again after a flush; false without a context or lists.
 bool EnsureLists()
 {
@@ -407,24 +429,17 @@ void OrlTextureText::Draw(const std::string& strText, float fLimit)
             return;
         glListBase(sFont.m_uiListBase);
     }
-    const float fScale = m_cDef.m_fSize / static_cast<float>(sFont.m_uiSize);
-    const std::string strDrawn = GetLimitedText(strText, fLimit);
-    float fX = 0.0f;
-    float fY = 0.0f;
-    float fWidth = 0.0f;
-    float fHeight = 0.0f;
-    GetAlignBounds(strDrawn, fX, fY, fWidth, fHeight);
-
+    const SPlacedText sPlaced = PlaceText(*this, sFont, strText, fLimit);
     if (m_cDef.m_bUseTranslation)
     {
         // The alignment, the scale and the pen's advance stay on the matrix for what the caller draws next.
-        glTranslatef(fX, fY, 0.0f);
-        glScalef(fScale, fScale, 1.0f);
-        glTranslatef(DrawGlyphRun(sFont, strDrawn, 0.0f, 0.0f, 1.0f), 0.0f, 0.0f);
+        glTranslatef(sPlaced.m_fX, sPlaced.m_fY, 0.0f);
+        glScalef(sPlaced.m_fScale, sPlaced.m_fScale, 1.0f);
+        glTranslatef(DrawGlyphRun(sFont, sPlaced.m_strDrawn, 0.0f, 0.0f, 1.0f), 0.0f, 0.0f);
     }
     else
     {
-        DrawGlyphRun(sFont, strDrawn, fX, fY, fScale);
+        DrawGlyphRun(sFont, sPlaced.m_strDrawn, sPlaced.m_fX, sPlaced.m_fY, sPlaced.m_fScale);
     }
 }
 
@@ -437,14 +452,8 @@ void OrlTextureText::LayOut(const std::string& strText, float fLimit, float fX, 
         PrintNotInitialized();
         return;
     }
-    const float fScale = m_cDef.m_fSize / static_cast<float>(sFont.m_uiSize);
-    const std::string strDrawn = GetLimitedText(strText, fLimit);
-    float fAlignX = 0.0f;
-    float fAlignY = 0.0f;
-    float fWidth = 0.0f;
-    float fHeight = 0.0f;
-    GetAlignBounds(strDrawn, fAlignX, fAlignY, fWidth, fHeight);
-    LayOutGlyphs(sFont, strDrawn, fAlignX, fAlignY, fScale,
+    const SPlacedText sPlaced = PlaceText(*this, sFont, strText, fLimit);
+    LayOutGlyphs(sFont, sPlaced.m_strDrawn, sPlaced.m_fX, sPlaced.m_fY, sPlaced.m_fScale,
                  [&](float fU, float fV, float fCornerX, float fCornerY) {
                      vCorners.push_back(OrlQuadCorner{fU, fV, fX + fCornerX, fY + fCornerY});
                  });
