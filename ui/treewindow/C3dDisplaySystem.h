@@ -590,6 +590,19 @@ private:
     void DrawForceDebugMarks(const OrlCameraDescription* pCamera);
     // The pointer shape on the owner's host widget.
     void SetCursorShape(ECursorShape eShape) const;
+    // Rows 0 to 2 of a world matrix, all that a box selection reads: the bottom row reaches neither a
+    // transformed box nor the first three rows of a child's matrix.
+    struct SBoxSelectFrame
+    {
+        float m_afRows[3][4];
+        static SBoxSelectFrame FromMatrix(const OrlMatrix4& mat);
+        // This frame times a local matrix, exactly as the 4x4 product gives these rows.
+        SBoxSelectFrame Times(const OrlMatrix4& mat) const;
+        // Whether the extents, transformed by the frame keeping them axis-aligned, lie strictly inside
+        // the box.
+        bool StrictlyInside(const OrlBox3& cExtents, const OrlBox3& cBox) const;
+    };
+    void BoxSelectBelow(OrlDisplayObject* pObject, const SBoxSelectFrame& sParent, const OrlBox3& cBox);
     // The pick requests' passes (C3dDisplaySystemPicking.cpp).
     void PickView(const SViewRect& sView, int nPosition, int nViewCount);
     void ModelPick(bool bPickNode, CGenerator*& pGenerator, CNode*& pNode, float& fDepth);

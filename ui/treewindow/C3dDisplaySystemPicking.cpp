@@ -56,14 +56,15 @@ bool ExtentsUsable(const OrlBox3& cBox)
     return true;
 }
 
-bool StrictlyInside(const OrlBox3& cInner, const OrlBox3& cOuter)
+// A box selection visits objects scattered through memory and is bound by fetching them: the base part
+// of an object a few siblings ahead is asked for while the current one is read.
+constexpr std::size_t c_uiPrefetchAhead = 4;
+
+void PrefetchObject(const OrlDisplayObject* pObject)
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        if (!(cInner.m_vecMin[i] > cOuter.m_vecMin[i]) || !(cInner.m_vecMax[i] < cOuter.m_vecMax[i]))
-            return false;
-    }
-    return true;
+    const char* pBytes = reinterpret_cast<const char*>(pObject);
+    for (std::size_t uiOffset = 0; uiOffset < sizeof(OrlDisplayObject); uiOffset += 64)
+        __builtin_prefetch(pBytes + uiOffset);
 }
 
 // Binds the pick buffer for the life of the object and gives the previous frame buffer and no program
@@ -243,33 +244,100 @@ void C3dDisplaySystem::RectangularSelection(OrlBox3& cBox, bool /*bFlag*/)
     OrlSysApp* pApp = App();
     if (pApp != nullptr && !pApp->IsCtrlDown())
         pApp->SelectAll(false, false);
-    for (OrlDisplayObject* pObject : m_vObjects)
-        BoxSelect(pObject, OrlMatrix4(), cBox);
+    const SBoxSelectFrame sIdentity = SBoxSelectFrame::FromMatrix(OrlMatrix4());
+    const std::size_t uiCount = m_vObjects.size();
+    for (std::size_t ui = 0; ui < uiCount; ++ui)
+    {
+        if (ui + c_uiPrefetchAhead < uiCount)
+            PrefetchObject(m_vObjects[ui + c_uiPrefetchAhead]);
+        BoxSelectBelow(m_vObjects[ui], sIdentity, cBox);
+    }
     if (pApp != nullptr)
         pApp->SelectionChanged(false);
 }
 
 void C3dDisplaySystem::BoxSelect(OrlDisplayObject* pObject, OrlMatrix4 matParent, OrlBox3& cBox)
 {
+    BoxSelectBelow(pObject, SBoxSelectFrame::FromMatrix(matParent), cBox);
+}
+
+C3dDisplaySystem::SBoxSelectFrame C3dDisplaySystem::SBoxSelectFrame::FromMatrix(const OrlMatrix4& mat)
+{
+    SBoxSelectFrame sFrame;
+    for (int nRow = 0; nRow < 3; ++nRow)
+    {
+        for (int nColumn = 0; nColumn < 4; ++nColumn)
+            sFrame.m_afRows[nRow][nColumn] = mat(nRow, nColumn);
+    }
+    return sFrame;
+}
+
+C3dDisplaySystem::SBoxSelectFrame C3dDisplaySystem::SBoxSelectFrame::Times(const OrlMatrix4& mat) const
+{
+    // The sums in the order of the 4x4 product, so that the result is that product's to the bit.
+    SBoxSelectFrame sFrame;
+    for (int nRow = 0; nRow < 3; ++nRow)
+    {
+        const float* afRow = m_afRows[nRow];
+        for (int nColumn = 0; nColumn < 4; ++nColumn)
+            sFrame.m_afRows[nRow][nColumn] = afRow[0] * mat(0, nColumn) + afRow[1] * mat(1, nColumn) +
+                                             afRow[2] * mat(2, nColumn) + afRow[3] * mat(3, nColumn);
+    }
+    return sFrame;
+}
+
+bool C3dDisplaySystem::SBoxSelectFrame::StrictlyInside(const OrlBox3& cExtents, const OrlBox3& cBox) const
+{
+    // Per axis, the smallest and the largest corner are the sums of the smaller and of the larger
+    // product of each column: rounding keeps the order of sums, so these are the bounds of the eight
+    // transformed corners exactly, found with six products instead of twenty-four.
+    for (int nRow = 0; nRow < 3; ++nRow)
+    {
+        const float* afRow = m_afRows[nRow];
+        float afLow[3];
+        float afHigh[3];
+        for (int nColumn = 0; nColumn < 3; ++nColumn)
+        {
+            const float fA = afRow[nColumn] * cExtents.m_vecMin[nColumn];
+            const float fB = afRow[nColumn] * cExtents.m_vecMax[nColumn];
+            afLow[nColumn] = fA < fB ? fA : fB;
+            afHigh[nColumn] = fA < fB ? fB : fA;
+        }
+        const float fLow = afLow[0] + afLow[1] + afLow[2] + afRow[3];
+        const float fHigh = afHigh[0] + afHigh[1] + afHigh[2] + afRow[3];
+        if (!(fLow > cBox.m_vecMin[nRow]) || !(fHigh < cBox.m_vecMax[nRow]))
+            return false;
+    }
+    return true;
+}
+
+void C3dDisplaySystem::BoxSelectBelow(OrlDisplayObject* pObject, const SBoxSelectFrame& sParent,
+                                      const OrlBox3& cBox)
+{
     if (pObject == nullptr)
         return;
     OrlMatrix4 matLocal;
     pObject->GetTransform(matLocal);
-    const OrlMatrix4 matWorld = matParent * matLocal;
+    const SBoxSelectFrame sWorld = sParent.Times(matLocal);
     if (!pObject->IsHidden())
     {
-        OrlBox3 cExtents = pObject->GetExtents();
-        if (ExtentsUsable(cExtents))
+        // An object selected already is left as it is (a box drag repeats over the same objects).
+        if (!pObject->IsSelected())
         {
-            cExtents.TransformMaintainingExtents(matWorld);
-            // An object selected already is left as it is (a box drag repeats over the same objects).
-            if (StrictlyInside(cExtents, cBox) && !pObject->IsSelected())
+            const OrlBox3& cExtents = pObject->GetExtents();
+            if (ExtentsUsable(cExtents) && sWorld.StrictlyInside(cExtents, cBox))
                 pObject->Select(true);
         }
         pObject->BoxSubSelect(cBox, false);
     }
-    for (OrlDisplayObject* pChild : pObject->GetChildren())
-        BoxSelect(pChild, matWorld, cBox);
+    const std::vector<OrlDisplayObject*>& vChildren = pObject->GetChildren();
+    const std::size_t uiCount = vChildren.size();
+    for (std::size_t ui = 0; ui < uiCount; ++ui)
+    {
+        if (ui + c_uiPrefetchAhead < uiCount)
+            PrefetchObject(vChildren[ui + c_uiPrefetchAhead]);
+        BoxSelectBelow(vChildren[ui], sWorld, cBox);
+    }
 }
 
 // --- Geometry under the pointer ---------------------------------------------------------------------------

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -370,6 +373,78 @@ TEST_F(DisplaySystemInput, ABoxSelectsWhatLiesStrictlyInsideIt)
     for (OrlDisplayObject* pObject :
          std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
         System().RemoveObject(pObject);
+}
+
+// The selection's bounds are those of the eight corners transformed by the full world matrices, to the
+// bit: a box one step of a float wider than an object's transformed extents selects it, the extents
+// themselves do not, for turned, scaled and nested objects.
+TEST_F(DisplaySystemInput, ABoxSelectionBoundsEachObjectAsItsEightTransformedCornersToTheBit)
+{
+    CSelectable cParent(OrlBox3(OrlVec3(-1.0f, -2.0f, -0.5f), OrlVec3(1.5f, 0.5f, 2.0f)));
+    cParent.AddTransformProperties(true, true, true);
+    cParent.SetTransform(OrlVec3(3.1f, -7.3f, 0.7f), OrlVec4(0.3f, -0.8f, 0.5f, 37.0f),
+                         OrlVec3(1.3f, 0.7f, 2.1f));
+    std::vector<std::unique_ptr<CSelectable>> vChildren;
+    for (int n = 0; n < 24; ++n)
+    {
+        const float f = static_cast<float>(n);
+        vChildren.push_back(std::make_unique<CSelectable>(
+            OrlBox3(OrlVec3(-0.3f - 0.01f * f, -0.2f, -0.1f * f), OrlVec3(0.4f, 0.25f + 0.03f * f, 0.7f))));
+        CSelectable& cChild = *vChildren.back();
+        cChild.AddTransformProperties(true, true, true);
+        cChild.SetTransform(OrlVec3(0.37f * f, -1.1f + 0.2f * f, 0.05f * f * f),
+                            OrlVec4(std::sin(f), std::cos(1.7f * f), 0.4f, 13.0f * f),
+                            OrlVec3(0.5f + 0.1f * f, 1.0f, 1.9f - 0.05f * f));
+        cParent.AddChild(&cChild, true);
+    }
+    System().AddObject(&cParent);
+    OrlMatrix4 matParent;
+    cParent.GetTransform(matParent);
+    auto world = [&matParent](CSelectable& cObject, bool bChild)
+    {
+        OrlMatrix4 matLocal;
+        cObject.GetTransform(matLocal);
+        OrlBox3 cExtents = cObject.GetExtents();
+        cExtents.TransformMaintainingExtents(bChild ? OrlMatrix4() * matParent * matLocal
+                                                    : OrlMatrix4() * matParent);
+        return cExtents;
+    };
+    auto selects = [this, &cParent, &vChildren](const OrlBox3& cBox, CSelectable& cObject)
+    {
+        cParent.Select(false);
+        for (auto& pChild : vChildren)
+            pChild->Select(false);
+        OrlBox3 cSelection = cBox;
+        System().RectangularSelection(cSelection, false);
+        return cObject.IsSelected();
+    };
+    std::vector<CSelectable*> vObjects{&cParent};
+    for (auto& pChild : vChildren)
+        vObjects.push_back(pChild.get());
+    for (CSelectable* pObject : vObjects)
+    {
+        const OrlBox3 cExact = world(*pObject, pObject != &cParent);
+        OrlBox3 cWider = cExact;
+        for (int i = 0; i < 3; ++i)
+        {
+            cWider.m_vecMin[i] = std::nextafter(cExact.m_vecMin[i], -FLT_MAX);
+            cWider.m_vecMax[i] = std::nextafter(cExact.m_vecMax[i], FLT_MAX);
+        }
+        EXPECT_TRUE(selects(cWider, *pObject));
+        EXPECT_FALSE(selects(cExact, *pObject));
+        for (int i = 0; i < 3; ++i)
+        {
+            OrlBox3 cShortMin = cWider;
+            cShortMin.m_vecMin[i] = cExact.m_vecMin[i];
+            EXPECT_FALSE(selects(cShortMin, *pObject)) << "axis " << i;
+            OrlBox3 cShortMax = cWider;
+            cShortMax.m_vecMax[i] = cExact.m_vecMax[i];
+            EXPECT_FALSE(selects(cShortMax, *pObject)) << "axis " << i;
+        }
+    }
+    for (auto& pChild : vChildren)
+        cParent.RemoveChild(pChild.get(), true);
+    System().RemoveObject(&cParent);
 }
 
 TEST_F(DisplaySystemInput, AnObjectIsListedOnceAndOneThatCannotDrawIn3dIsAcceptedWithAWarning)
