@@ -538,6 +538,10 @@ public:
     bool m_bHandDrawing = false;
 
     bool m_bPickOnRelease = false;
+    // A left double click that arrived before its first click's pick ran; carried out after that pass,
+    // with the Alt state of the double click.
+    bool m_bDoubleClickPending = false;
+    bool m_bDoubleClickAlt = false;
     int m_nPickX = 0;
     int m_nPickY = 0;
     OrlDisplayObject* m_pPickedObject = nullptr;
@@ -590,6 +594,9 @@ private:
     void DrawForceDebugMarks(const OrlCameraDescription* pCamera);
     // The pointer shape on the owner's host widget.
     void SetCursorShape(ECursorShape eShape) const;
+    // A left double click: orbit about the pick point, with Alt frame pHelper, without a pick point
+    // frame everything.
+    void LeftDoubleClick(bool bAlt, CNode* pHelper);
     // Rows 0 to 2 of a world matrix, all that a box selection reads: the bottom row reaches neither a
     // transformed box nor the first three rows of a child's matrix.
     struct SBoxSelectFrame

@@ -288,6 +288,8 @@ void C3dDisplaySystem::MouseButtonPress(const OrlMouseState& cMouse)
 {
     m_cMouse = cMouse;
     m_bMouseMoving = false;
+    // A new gesture: a double click still waiting for its first click's pick is dropped.
+    m_bDoubleClickPending = false;
     m_cManipulator.EndManipulation();
     if (!CheckForSplitterHit(cMouse, false))
     {
@@ -553,25 +555,16 @@ void C3dDisplaySystem::MouseButtonDoublePress(const OrlMouseState& cMouse)
         case OrlMouseState::MOUSE_BUTTON_LEFT:
             if (m_cNodeManipulator.PreventDoubleClickAction() || bLocked)
                 return;
-            if (m_bPickPointValid)
+            if (m_nPickRequest == 1)
             {
-                if (AltDown())
-                {
-                    CNode* pHelper = m_pModel != nullptr ? m_pModel->GetHelperNode() : nullptr;
-                    if (pHelper != nullptr)
-                    {
-                        std::vector<CNode*> vNodes{pHelper};
-                        m_pModel->FocusOnNodes(vNodes, CTreeModel::FOCUS_DESCENDANTS);
-                    }
-                }
-                else
-                {
-                    HandleNewNavPoint(m_vecPickPoint);
-                }
+                // The first click's pick has not run yet and its point decides: the double click waits
+                // for that pass.
+                m_bDoubleClickPending = true;
+                m_bDoubleClickAlt = AltDown();
             }
             else
             {
-                ZoomAll(false);
+                LeftDoubleClick(AltDown(), m_pModel != nullptr ? m_pModel->GetHelperNode() : nullptr);
             }
             RequestRedraw();
             return;
@@ -586,6 +579,26 @@ void C3dDisplaySystem::MouseButtonDoublePress(const OrlMouseState& cMouse)
         case OrlMouseState::MOUSE_BUTTON_RIGHT:
         case OrlMouseState::MOUSE_BUTTON_NONE:
             return;
+    }
+}
+
+void C3dDisplaySystem::LeftDoubleClick(bool bAlt, CNode* pHelper)
+{
+    if (!m_bPickPointValid)
+    {
+        ZoomAll(false);
+        return;
+    }
+    if (!bAlt)
+    {
+        // The view that was double-clicked takes the orbit point, whichever view was drawn last.
+        GetProjection(ActiveSlot())->HandleNewNavPoint(m_vecPickPoint);
+        return;
+    }
+    if (pHelper != nullptr && m_pModel != nullptr)
+    {
+        std::vector<CNode*> vNodes{pHelper};
+        m_pModel->FocusOnNodes(vNodes, CTreeModel::FOCUS_DESCENDANTS);
     }
 }
 

@@ -581,6 +581,13 @@ void C3dDisplaySystem::DrawSceneForPicking()
     }
     GetCurrentCameraDescription()->m_bPicking = false;
     cRecord.m_bPicking = false;
+    if (nRequest == 1 && m_bDoubleClickPending)
+    {
+        // The double click that waited for this pass; the picked node becomes the model's helper node
+        // right after it.
+        m_bDoubleClickPending = false;
+        LeftDoubleClick(m_bDoubleClickAlt, m_pPickedNode);
+    }
 }
 
 void C3dDisplaySystem::ModelPick(bool bPickNode, CGenerator*& pGenerator, CNode*& pNode, float& fDepth)

@@ -10,6 +10,7 @@
 
 #include "ui/shell/GlewLoader.h"
 
+#include "render/camera/CPerspective.h"
 #include "render/camera/CProjection.h"
 #include "render/display/CQtGuiLayer.h"
 #include "render/draw/RenderServices.h"
@@ -47,6 +48,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -534,6 +536,51 @@ TEST_F(SampleInput, TheSharedPickBufferFollowsTheWindowsSizeAndAStalePointerPick
     EXPECT_FALSE(C3dDisplaySystem::m_bForcePickRebuild);
     EXPECT_NE(C3dDisplaySystem::m_pPickBuffer, nullptr);
 }
+// A perspective view that remembers the orbit points it is given.
+class CNavPointView : public CPerspective
+{
+public:
+    using CPerspective::CPerspective;
+    void HandleNewNavPoint(OrlVec3 vecPoint) override
+    {
+        m_vPoints.push_back(vecPoint);
+        CPerspective::HandleNewNavPoint(vecPoint);
+    }
+    std::vector<OrlVec3> m_vPoints;
+};
+
+TEST_F(SampleInput, ADoubleClickOnTheTrunkOrbitsAboutThePointItsFirstClickPicked)
+{
+    auto pOwnView =
+        std::make_unique<CNavPointView>(View().GetViewGrid(C3dDisplaySystem::PT_UPPER_RIGHT),
+                                        View().GetCameraDescription(C3dDisplaySystem::PT_UPPER_RIGHT));
+    CNavPointView& cNav = *pOwnView;
+    View().ReplaceProjection(C3dDisplaySystem::PT_UPPER_RIGHT, std::move(pOwnView));
+    View().ZoomAll(true);
+    const QPoint ptTrunk = FindTrunk(Frame());
+    ASSERT_GE(ptTrunk.x(), 0);
+    ASSERT_FALSE(View().m_bPickPointValid);
+    // Both clicks reach the view before it draws again, as the window system delivers them: the orbit
+    // point is the first click's pick.
+    auto send = [this, ptTrunk](QEvent::Type eType, Qt::MouseButtons eButtons)
+    {
+        QMouseEvent cEvent(eType, QPointF(ptTrunk), QPointF(Widget().mapToGlobal(ptTrunk)), Qt::LeftButton,
+                           eButtons, Qt::NoModifier);
+        QApplication::sendEvent(&Widget(), &cEvent);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(View().m_nPickRequest, 1);
+    EXPECT_TRUE(cNav.m_vPoints.empty());
+    Frame();
+    ASSERT_TRUE(View().m_bPickPointValid);
+    ASSERT_EQ(cNav.m_vPoints.size(), 1u);
+    EXPECT_EQ(cNav.m_vPoints[0], View().m_vecPickPoint);
+    EXPECT_FALSE(View().m_bDoubleClickPending);
+}
+
 } // namespace
 
 // The sample seen from the top, as a new user would work it: the XY view frames the tree over its grid

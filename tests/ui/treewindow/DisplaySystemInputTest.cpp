@@ -5,6 +5,8 @@
 
 #include "tests/support/model/TestNode.h"
 
+#include "render/camera/CPerspective.h"
+
 #include "model/tree/CTreeModel.h"
 
 #include "framework/Orl3dCamera.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -292,6 +295,57 @@ TEST_F(DisplaySystemInput, ALeftDoubleClickWithoutAPickPointFramesEverything)
     const OrlVec3 vecAfter = CameraPosition();
     EXPECT_GT((vecAfter - vecBefore).Length(), 1.0f);
     System().RemoveObject(&cFar);
+}
+
+// A perspective view that remembers the orbit points it is given.
+class CNavPointView : public CPerspective
+{
+public:
+    using CPerspective::CPerspective;
+    void HandleNewNavPoint(OrlVec3 vecPoint) override
+    {
+        m_vPoints.push_back(vecPoint);
+        CPerspective::HandleNewNavPoint(vecPoint);
+    }
+    std::vector<OrlVec3> m_vPoints;
+};
+
+TEST_F(DisplaySystemInput, ALeftDoubleClickOnAPickPointOrbitsTheClickedViewAboutItOnceItsClickIsPicked)
+{
+    System().SetLayout(C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
+    std::array<CNavPointView*, 4> apViews{};
+    for (int nSlot = 0; nSlot < 4; ++nSlot)
+    {
+        auto pView = std::make_unique<CNavPointView>(System().GetViewGrid(nSlot),
+                                                     System().GetCameraDescription(nSlot));
+        apViews[nSlot] = pView.get();
+        System().ReplaceProjection(nSlot, std::move(pView));
+    }
+    const OrlMouseState cDouble = Mouse(350.0f, 250.0f, true, false, false, OrlMouseState::MOUSE_BUTTON_LEFT);
+    // The upper right view was clicked; the lower right one was drawn last.
+    System().m_nActiveViewport = C3dDisplaySystem::PT_UPPER_RIGHT;
+    System().m_nDrawViewport = C3dDisplaySystem::PT_LOWER_RIGHT;
+    System().m_bPickPointValid = true;
+    System().m_vecPickPoint = OrlVec3(1.0f, 2.0f, 3.0f);
+    System().MouseButtonDoublePress(cDouble);
+    ASSERT_EQ(apViews[C3dDisplaySystem::PT_UPPER_RIGHT]->m_vPoints.size(), 1u);
+    EXPECT_EQ(apViews[C3dDisplaySystem::PT_UPPER_RIGHT]->m_vPoints[0], OrlVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(apViews[C3dDisplaySystem::PT_LOWER_RIGHT]->m_vPoints.empty());
+
+    // While the first click's pick is still to run, its point is not known yet: the double click waits
+    // for that pass, and a new press drops it.
+    System().m_nPickRequest = 1;
+    System().MouseButtonDoublePress(cDouble);
+    EXPECT_EQ(apViews[C3dDisplaySystem::PT_UPPER_RIGHT]->m_vPoints.size(), 1u);
+    EXPECT_TRUE(System().m_bDoubleClickPending);
+    System().MouseButtonPress(Mouse(350.0f, 250.0f, false, true, false, OrlMouseState::MOUSE_BUTTON_MIDDLE));
+    EXPECT_FALSE(System().m_bDoubleClickPending);
+
+    // A locked view ignores the double click.
+    System().m_nPickRequest = 0;
+    System().GetProjection(C3dDisplaySystem::PT_UPPER_RIGHT)->SetLocked(true);
+    System().MouseButtonDoublePress(cDouble);
+    EXPECT_EQ(apViews[C3dDisplaySystem::PT_UPPER_RIGHT]->m_vPoints.size(), 1u);
 }
 
 TEST_F(DisplaySystemInput, AWheelNotchWithCtrlInTheFreeHandBendToolSizesTheBrushInsteadOfZooming)

@@ -713,3 +713,15 @@ TEST_F(TreeWindowInput, AGeneratorPickThatNoForceUsesOpensNoMenuAndIsTakenOnce)
     View().OnObjectDeletion(m_pGenerator);
     EXPECT_EQ(nullptr, View().m_pPickedGenerator);
 }
+
+TEST_F(TreeWindowInput, AnAltDoubleClickOnAPickPointShowsOnlyTheHelperNodeAndItsDescendants)
+{
+    Model().SetHelperNode(m_vNodes[0]);
+    View().m_bPickPointValid = true;
+    SysApp().SetModifiers(false, false, true);
+    m_cWindow.MouseButtonDoublePress(Mouse(200, 150, OrlMouseState::MOUSE_BUTTON_LEFT, true));
+    SysApp().SetModifiers(false, false, false);
+    EXPECT_FALSE(m_vNodes[0]->IsHidden());
+    EXPECT_TRUE(m_vNodes[1]->IsHidden());
+    EXPECT_TRUE(m_vNodes[2]->IsHidden());
+}
