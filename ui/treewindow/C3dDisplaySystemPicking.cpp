@@ -840,14 +840,25 @@ void C3dDisplaySystem::PickForDragOver()
             ComputePickPoint();
         return;
     }
+    // A drop on a generator reaches the node under the pointer through the model's hovered node.
     OrlDisplayObject* pHover = nullptr;
     CNode* pTemplate = pGenerator != nullptr ? pGenerator->GetTemplateNode() : nullptr;
     if (pTemplate != nullptr && pTemplate->IsBatched())
+    {
         pHover = pGenerator;
+        if (m_pModel != nullptr)
+            m_pModel->m_pDropNode = nullptr;
+    }
     else if (m_cNodeManipulator.GetEditMode() <= CNodeManipulator::EDIT_GENERATOR)
+    {
         pHover = pNode != nullptr ? pNode->GetGenerator() : nullptr;
+        if (m_pModel != nullptr)
+            m_pModel->m_pDropNode = pNode;
+    }
     else
+    {
         pHover = pNode;
+    }
     if (m_pModel != nullptr)
         m_pModel->SetHoverObject(pHover);
     m_fPickedDepth = fDepth;

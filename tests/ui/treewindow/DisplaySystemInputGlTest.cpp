@@ -581,6 +581,65 @@ TEST_F(SampleInput, ADoubleClickOnTheTrunkOrbitsAboutThePointItsFirstClickPicked
     EXPECT_FALSE(View().m_bDoubleClickPending);
 }
 
+TEST_F(SampleInput, HoverPicksMarkWhatIsUnderThePointerAndOnlyAFocusPickOnTheTreeAsksForTargetLines)
+{
+    const QPoint ptTrunk = FindTrunk(Frame());
+    ASSERT_GE(ptTrunk.x(), 0);
+    const QPoint ptSky(8, 8);
+    // The window sets the request before it hands on the motion.
+    auto hover = [this](int nRequest, QPoint ptAt, bool bDrawing)
+    {
+        View().m_nPickRequest = nRequest;
+        Move(ptAt + QPoint(1, 0), Qt::NoButton);
+        Move(ptAt, Qt::NoButton);
+        View().m_nPickRequest = nRequest;
+        View().m_bHandDrawing = bDrawing;
+        Frame();
+        View().m_bHandDrawing = false;
+        EXPECT_EQ(View().m_nPickRequest, 0);
+    };
+
+    // Dragged over the trunk in generator editing: the generator is hovered and a drop reaches the node
+    // under the pointer through the model's hovered node.
+    ASSERT_LE(View().m_cNodeManipulator.GetEditMode(), CNodeManipulator::EDIT_GENERATOR);
+    hover(5, ptTrunk, false);
+    auto* pGenerator = dynamic_cast<CGenerator*>(Model().GetHoverObject());
+    ASSERT_NE(pGenerator, nullptr);
+    ASSERT_NE(Model().m_pDropNode, nullptr);
+    EXPECT_EQ(Model().m_pDropNode->GetGenerator(), pGenerator);
+    EXPECT_TRUE(View().m_bPickPointValid);
+    hover(5, ptSky, false);
+    EXPECT_EQ(Model().GetHoverObject(), nullptr);
+
+    // Hand-draw hover marks the node; not while a stroke is drawn, unless in the focus mode's hover.
+    hover(4, ptTrunk, false);
+    EXPECT_NE(dynamic_cast<CNode*>(Model().GetHoverObject()), nullptr);
+    Model().SetHoverObject(nullptr);
+    hover(4, ptTrunk, true);
+    EXPECT_EQ(Model().GetHoverObject(), nullptr);
+    hover(7, ptTrunk, true);
+    EXPECT_NE(dynamic_cast<CNode*>(Model().GetHoverObject()), nullptr);
+    hover(4, ptSky, false);
+    EXPECT_FALSE(View().m_bPickPointValid);
+
+    // A focus pick on the tree asks for the target lines and finds the point; on the sky neither.
+    auto focus = [this, &hover](QPoint ptAt)
+    {
+        hover(6, ptAt, false);
+        View().m_bTargetLines = false;
+        View().m_nPickRequest = 6;
+        Widget().makeCurrent();
+        View().PickOneView();
+        Widget().doneCurrent();
+        EXPECT_EQ(View().m_nPickRequest, 0);
+    };
+    focus(ptTrunk);
+    EXPECT_TRUE(View().m_bTargetLines);
+    EXPECT_TRUE(View().m_bPickPointValid);
+    focus(ptSky);
+    EXPECT_FALSE(View().m_bTargetLines);
+    EXPECT_FALSE(View().m_bPickPointValid);
+}
 } // namespace
 
 // The sample seen from the top, as a new user would work it: the XY view frames the tree over its grid
