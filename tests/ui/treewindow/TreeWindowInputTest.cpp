@@ -714,6 +714,32 @@ TEST_F(TreeWindowInput, AGeneratorPickThatNoForceUsesOpensNoMenuAndIsTakenOnce)
     EXPECT_EQ(nullptr, View().m_pPickedGenerator);
 }
 
+TEST_F(TreeWindowAnchors, AnAnchorJoinsTheManipulatorsTargetsWhileItsNodeOrTheNodesGeneratorIsSelected)
+{
+    m_vNodes[0]->Select(true);
+    ASSERT_EQ(1u, m_cWindow.GetAnchors().size());
+    CAnchor* pAnchor = m_cWindow.GetAnchors()[0];
+    auto targeted = [this, pAnchor]()
+    {
+        View().UpdateManipulatorStatus();
+        const std::vector<OrlDisplayObject*> vTargets = View().m_cManipulator.GetTargets();
+        return std::count(vTargets.begin(), vTargets.end(), static_cast<OrlDisplayObject*>(pAnchor));
+    };
+    EXPECT_EQ(1, targeted());
+    // The node deselected behind the window's back keeps its anchor, which then follows the generator.
+    m_vNodes[0]->OrlDisplayObject::Select(false);
+    ASSERT_EQ(1u, m_cWindow.GetAnchors().size());
+    EXPECT_EQ(0, targeted());
+    m_pGenerator->Select(true);
+    EXPECT_EQ(1, targeted());
+    // Selected itself as well, the anchor is a target once.
+    pAnchor->Select(true);
+    EXPECT_EQ(1, targeted());
+    pAnchor->Select(false);
+    m_pGenerator->Select(false);
+    EXPECT_EQ(0, targeted());
+}
+
 TEST_F(TreeWindowInput, AnAltDoubleClickOnAPickPointShowsOnlyTheHelperNodeAndItsDescendants)
 {
     Model().SetHelperNode(m_vNodes[0]);
