@@ -1,10 +1,12 @@
 #pragma once
 // What the 3D display system's tests share: an owner that records the errors it is given, display objects
-// with a box of their own, cameras in a chosen state, and a fixture that starts each test with a fresh
-// application record.
+// with a box of their own, cameras in a chosen state, a perspective view that records its orbit points,
+// and a fixture that starts each test with a fresh application record.
 
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
+
+#include "render/camera/CPerspective.h"
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlDisplayObject.h"
@@ -70,6 +72,19 @@ public:
 
     int m_nState;
     Orl3dCamera* m_pDuplicatedFrom = nullptr;
+};
+
+// A perspective view that remembers the orbit points it is given.
+class CNavPointView : public CPerspective
+{
+public:
+    using CPerspective::CPerspective;
+    void HandleNewNavPoint(OrlVec3 vecPoint) override
+    {
+        m_vPoints.push_back(vecPoint);
+        CPerspective::HandleNewNavPoint(vecPoint);
+    }
+    std::vector<OrlVec3> m_vPoints;
 };
 
 class DisplaySystemTest : public testing::Test

@@ -10,7 +10,6 @@
 
 #include "ui/shell/GlewLoader.h"
 
-#include "render/camera/CPerspective.h"
 #include "render/camera/CProjection.h"
 #include "render/display/CQtGuiLayer.h"
 #include "render/draw/RenderServices.h"
@@ -536,25 +535,12 @@ TEST_F(SampleInput, TheSharedPickBufferFollowsTheWindowsSizeAndAStalePointerPick
     EXPECT_FALSE(C3dDisplaySystem::m_bForcePickRebuild);
     EXPECT_NE(C3dDisplaySystem::m_pPickBuffer, nullptr);
 }
-// A perspective view that remembers the orbit points it is given.
-class CNavPointView : public CPerspective
-{
-public:
-    using CPerspective::CPerspective;
-    void HandleNewNavPoint(OrlVec3 vecPoint) override
-    {
-        m_vPoints.push_back(vecPoint);
-        CPerspective::HandleNewNavPoint(vecPoint);
-    }
-    std::vector<OrlVec3> m_vPoints;
-};
-
 TEST_F(SampleInput, ADoubleClickOnTheTrunkOrbitsAboutThePointItsFirstClickPicked)
 {
-    auto pOwnView =
-        std::make_unique<CNavPointView>(View().GetViewGrid(C3dDisplaySystem::PT_UPPER_RIGHT),
-                                        View().GetCameraDescription(C3dDisplaySystem::PT_UPPER_RIGHT));
-    CNavPointView& cNav = *pOwnView;
+    auto pOwnView = std::make_unique<dvtest::CNavPointView>(
+        View().GetViewGrid(C3dDisplaySystem::PT_UPPER_RIGHT),
+        View().GetCameraDescription(C3dDisplaySystem::PT_UPPER_RIGHT));
+    dvtest::CNavPointView& cNav = *pOwnView;
     View().ReplaceProjection(C3dDisplaySystem::PT_UPPER_RIGHT, std::move(pOwnView));
     View().ZoomAll(true);
     const QPoint ptTrunk = FindTrunk(Frame());

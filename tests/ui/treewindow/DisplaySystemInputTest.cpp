@@ -5,8 +5,6 @@
 
 #include "tests/support/model/TestNode.h"
 
-#include "render/camera/CPerspective.h"
-
 #include "model/tree/CTreeModel.h"
 
 #include "framework/Orl3dCamera.h"
@@ -297,27 +295,14 @@ TEST_F(DisplaySystemInput, ALeftDoubleClickWithoutAPickPointFramesEverything)
     System().RemoveObject(&cFar);
 }
 
-// A perspective view that remembers the orbit points it is given.
-class CNavPointView : public CPerspective
-{
-public:
-    using CPerspective::CPerspective;
-    void HandleNewNavPoint(OrlVec3 vecPoint) override
-    {
-        m_vPoints.push_back(vecPoint);
-        CPerspective::HandleNewNavPoint(vecPoint);
-    }
-    std::vector<OrlVec3> m_vPoints;
-};
-
 TEST_F(DisplaySystemInput, ALeftDoubleClickOnAPickPointOrbitsTheClickedViewAboutItOnceItsClickIsPicked)
 {
     System().SetLayout(C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
-    std::array<CNavPointView*, 4> apViews{};
+    std::array<dvtest::CNavPointView*, 4> apViews{};
     for (int nSlot = 0; nSlot < 4; ++nSlot)
     {
-        auto pView = std::make_unique<CNavPointView>(System().GetViewGrid(nSlot),
-                                                     System().GetCameraDescription(nSlot));
+        auto pView = std::make_unique<dvtest::CNavPointView>(System().GetViewGrid(nSlot),
+                                                             System().GetCameraDescription(nSlot));
         apViews[nSlot] = pView.get();
         System().ReplaceProjection(nSlot, std::move(pView));
     }
