@@ -244,13 +244,16 @@ void C3dDisplaySystem::RectangularSelection(OrlBox3& cBox, bool /*bFlag*/)
     OrlSysApp* pApp = App();
     if (pApp != nullptr && !pApp->IsCtrlDown())
         pApp->SelectAll(false, false);
+    // The objects listed when the box was drawn: selecting some adds others to the list (a selected
+    // node's anchor goes to its front), which are not the box's to select.
+    const std::vector<OrlDisplayObject*> vObjects = m_vObjects;
     const SBoxSelectFrame sIdentity = SBoxSelectFrame::FromMatrix(OrlMatrix4());
-    const std::size_t uiCount = m_vObjects.size();
+    const std::size_t uiCount = vObjects.size();
     for (std::size_t ui = 0; ui < uiCount; ++ui)
     {
         if (ui + c_uiPrefetchAhead < uiCount)
-            PrefetchObject(m_vObjects[ui + c_uiPrefetchAhead]);
-        BoxSelectBelow(m_vObjects[ui], sIdentity, cBox);
+            PrefetchObject(vObjects[ui + c_uiPrefetchAhead]);
+        BoxSelectBelow(vObjects[ui], sIdentity, cBox);
     }
     if (pApp != nullptr)
         pApp->SelectionChanged(false);

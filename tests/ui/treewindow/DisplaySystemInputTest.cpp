@@ -486,6 +486,60 @@ TEST_F(DisplaySystemInput, ABoxSelectionBoundsEachObjectAsItsEightTransformedCor
     System().RemoveObject(&cParent);
 }
 
+// An object whose selection puts another object at the front of the views' list, as a node's anchor
+// does.
+class CAnchoring : public CSelectable
+{
+public:
+    CAnchoring(const OrlBox3& cBox, C3dDisplaySystem& cSystem, OrlDisplayObject& cAnchor)
+        : CSelectable(cBox), m_cSystem(cSystem), m_cAnchor(cAnchor)
+    {
+    }
+    void Select(bool bSelect) override
+    {
+        CSelectable::Select(bSelect);
+        if (bSelect)
+            m_cSystem.AddObject(&m_cAnchor);
+    }
+
+private:
+    C3dDisplaySystem& m_cSystem;
+    OrlDisplayObject& m_cAnchor;
+};
+
+class CFrontObject : public CSelectable
+{
+public:
+    using CSelectable::CSelectable;
+    bool AddToFront() override { return true; }
+};
+
+TEST_F(DisplaySystemInput, ObjectsThatASelectionAddsToTheListLeaveTheBoxsWalkOverTheOthersWhole)
+{
+    const OrlBox3 cInside(OrlVec3(1.0f, 1.0f, 1.0f), OrlVec3(2.0f, 2.0f, 2.0f));
+    CFrontObject cAnchor(cInside);
+    CAnchoring cNode(cInside, System(), cAnchor);
+    std::vector<std::unique_ptr<CSelectable>> vOthers;
+    System().AddObject(&cNode);
+    for (int n = 0; n < 40; ++n)
+    {
+        vOthers.push_back(std::make_unique<CSelectable>(cInside));
+        System().AddObject(vOthers.back().get());
+    }
+    OrlBox3 cBox(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(5.0f, 5.0f, 5.0f));
+    System().RectangularSelection(cBox, false);
+    EXPECT_EQ(System().Objects().front(), &cAnchor);
+    EXPECT_TRUE(cNode.IsSelected());
+    for (const auto& pOther : vOthers)
+        EXPECT_TRUE(pOther->IsSelected());
+    // The anchor came after the box was drawn.
+    EXPECT_FALSE(cAnchor.IsSelected());
+    for (const auto& pOther : vOthers)
+        System().RemoveObject(pOther.get());
+    System().RemoveObject(&cNode);
+    System().RemoveObject(&cAnchor);
+}
+
 TEST_F(DisplaySystemInput, AnObjectIsListedOnceAndOneThatCannotDrawIn3dIsAcceptedWithAWarning)
 {
     CSelectable cBox(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
