@@ -636,6 +636,8 @@ private:
     std::array<std::unique_ptr<CProjection>, PT_COUNT> m_apProjections;
 
     std::vector<OrlDisplayObject*> m_vObjects;
+    // While DeselectAllObjects walks the objects: those reported gone since it began.
+    std::vector<const OrlBase*>* m_pGoneDuringWalk = nullptr;
     std::vector<Orl3dCamera*> m_vCameras;
     CTreeModel* m_pModel = nullptr;
     C3dDisplaySystemOwner* m_pOwner = nullptr;

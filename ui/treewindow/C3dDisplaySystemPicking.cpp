@@ -166,6 +166,8 @@ void C3dDisplaySystem::OnObjectDeletion(const OrlBase* pObject)
 {
     if (pObject == nullptr)
         return;
+    if (m_pGoneDuringWalk != nullptr)
+        m_pGoneDuringWalk->push_back(pObject);
     // Only addresses are compared: the object may be gone already.
     auto same = [pObject](const OrlBase* pHeld) { return pHeld != nullptr && pHeld == pObject; };
     if (same(m_pPickedObject))
@@ -222,8 +224,19 @@ void C3dDisplaySystem::DeselectAllObjects()
 {
     std::vector<OrlDisplayObject*> vObjects;
     GetAllObjects(vObjects, false);
+    // Deselecting a node deletes its anchor, which the walk may not have reached (an anchor made while a
+    // document loaded comes last): an object reported gone meanwhile is not touched.
+    std::vector<const OrlBase*> vGone;
+    std::vector<const OrlBase*>* pOuter = m_pGoneDuringWalk;
+    m_pGoneDuringWalk = &vGone;
     for (OrlDisplayObject* pObject : vObjects)
-        pObject->Select(false);
+    {
+        if (std::find(vGone.begin(), vGone.end(), pObject) == vGone.end())
+            pObject->Select(false);
+    }
+    m_pGoneDuringWalk = pOuter;
+    if (pOuter != nullptr)
+        pOuter->insert(pOuter->end(), vGone.begin(), vGone.end());
 }
 
 void C3dDisplaySystem::GetSelectedHelpers(std::vector<OrlPropertyContainer*>& vHelpers) const

@@ -540,6 +540,63 @@ TEST_F(DisplaySystemInput, ObjectsThatASelectionAddsToTheListLeaveTheBoxsWalkOve
     System().RemoveObject(&cAnchor);
 }
 
+// An object that notes whether it was touched after the views were told it goes.
+class CGoing : public CSelectable
+{
+public:
+    using CSelectable::CSelectable;
+    void Select(bool bSelect) override
+    {
+        m_bTouchedWhenGone = m_bTouchedWhenGone || m_bGone;
+        CSelectable::Select(bSelect);
+    }
+    bool m_bGone = false;
+    bool m_bTouchedWhenGone = false;
+};
+
+// An object whose deselection deletes another one, as a node's deselection deletes its anchor.
+class CDeleting : public CSelectable
+{
+public:
+    CDeleting(const OrlBox3& cBox, C3dDisplaySystem& cSystem, CGoing& cOther)
+        : CSelectable(cBox), m_cSystem(cSystem), m_cOther(cOther)
+    {
+    }
+    void Select(bool bSelect) override
+    {
+        CSelectable::Select(bSelect);
+        if (!bSelect && !m_cOther.m_bGone)
+        {
+            m_cSystem.HandleDisplayObjectDeletion(&m_cOther);
+            m_cOther.m_bGone = true;
+        }
+    }
+
+private:
+    C3dDisplaySystem& m_cSystem;
+    CGoing& m_cOther;
+};
+
+TEST_F(DisplaySystemInput, DeselectingEverythingTouchesNoObjectThatADeselectionDeleted)
+{
+    const OrlBox3 cBox(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
+    CGoing cAnchor(cBox);
+    CDeleting cNode(cBox, System(), cAnchor);
+    CSelectable cLast(cBox);
+    System().AddObject(&cNode);
+    System().AddObject(&cAnchor);
+    System().AddObject(&cLast);
+    for (CSelectable* pObject : std::initializer_list<CSelectable*>{&cNode, &cAnchor, &cLast})
+        pObject->Select(true);
+    System().DeselectAllObjects();
+    EXPECT_FALSE(cAnchor.m_bTouchedWhenGone);
+    EXPECT_FALSE(cNode.IsSelected());
+    EXPECT_FALSE(cLast.IsSelected());
+    EXPECT_EQ(System().Objects().size(), 2u);
+    System().RemoveObject(&cNode);
+    System().RemoveObject(&cLast);
+}
+
 TEST_F(DisplaySystemInput, AnObjectIsListedOnceAndOneThatCannotDrawIn3dIsAcceptedWithAWarning)
 {
     CSelectable cBox(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
