@@ -15,6 +15,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -486,25 +487,18 @@ TEST_F(DisplaySystemInput, ABoxSelectionBoundsEachObjectAsItsEightTransformedCor
     System().RemoveObject(&cParent);
 }
 
-// An object whose selection puts another object at the front of the views' list, as a node's anchor
-// does.
-class CAnchoring : public CSelectable
+// An object that acts on the views when its selection changes, as a node makes or deletes its anchor.
+class CReacting : public CSelectable
 {
 public:
-    CAnchoring(const OrlBox3& cBox, C3dDisplaySystem& cSystem, OrlDisplayObject& cAnchor)
-        : CSelectable(cBox), m_cSystem(cSystem), m_cAnchor(cAnchor)
-    {
-    }
+    using CSelectable::CSelectable;
     void Select(bool bSelect) override
     {
         CSelectable::Select(bSelect);
-        if (bSelect)
-            m_cSystem.AddObject(&m_cAnchor);
+        if (m_fnReact)
+            m_fnReact(bSelect);
     }
-
-private:
-    C3dDisplaySystem& m_cSystem;
-    OrlDisplayObject& m_cAnchor;
+    std::function<void(bool)> m_fnReact;
 };
 
 class CFrontObject : public CSelectable
@@ -518,7 +512,12 @@ TEST_F(DisplaySystemInput, ObjectsThatASelectionAddsToTheListLeaveTheBoxsWalkOve
 {
     const OrlBox3 cInside(OrlVec3(1.0f, 1.0f, 1.0f), OrlVec3(2.0f, 2.0f, 2.0f));
     CFrontObject cAnchor(cInside);
-    CAnchoring cNode(cInside, System(), cAnchor);
+    CReacting cNode(cInside);
+    cNode.m_fnReact = [this, &cAnchor](bool bSelect)
+    {
+        if (bSelect)
+            System().AddObject(&cAnchor);
+    };
     std::vector<std::unique_ptr<CSelectable>> vOthers;
     System().AddObject(&cNode);
     for (int n = 0; n < 40; ++n)
@@ -554,34 +553,19 @@ public:
     bool m_bTouchedWhenGone = false;
 };
 
-// An object whose deselection deletes another one, as a node's deselection deletes its anchor.
-class CDeleting : public CSelectable
-{
-public:
-    CDeleting(const OrlBox3& cBox, C3dDisplaySystem& cSystem, CGoing& cOther)
-        : CSelectable(cBox), m_cSystem(cSystem), m_cOther(cOther)
-    {
-    }
-    void Select(bool bSelect) override
-    {
-        CSelectable::Select(bSelect);
-        if (!bSelect && !m_cOther.m_bGone)
-        {
-            m_cSystem.HandleDisplayObjectDeletion(&m_cOther);
-            m_cOther.m_bGone = true;
-        }
-    }
-
-private:
-    C3dDisplaySystem& m_cSystem;
-    CGoing& m_cOther;
-};
-
 TEST_F(DisplaySystemInput, DeselectingEverythingTouchesNoObjectThatADeselectionDeleted)
 {
     const OrlBox3 cBox(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
     CGoing cAnchor(cBox);
-    CDeleting cNode(cBox, System(), cAnchor);
+    CReacting cNode(cBox);
+    cNode.m_fnReact = [this, &cAnchor](bool bSelect)
+    {
+        if (!bSelect && !cAnchor.m_bGone)
+        {
+            System().HandleDisplayObjectDeletion(&cAnchor);
+            cAnchor.m_bGone = true;
+        }
+    };
     CSelectable cLast(cBox);
     System().AddObject(&cNode);
     System().AddObject(&cAnchor);
