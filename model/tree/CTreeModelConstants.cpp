@@ -24,9 +24,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace
 {
+// The timeline's replay is kept while the manager it was made from matches this frame's byte for byte, so
+// managers are copied as bytes, padding included, as their copy constructor would copy them: their
+// assignment copies member by member and leaves the padding as it was.
+static_assert(std::is_trivially_copy_constructible_v<Dravolith::CWindStateMgr> &&
+                  std::is_trivially_destructible_v<Dravolith::CWindStateMgr>,
+              "wind managers are compared and copied as bytes");
+void CopyManager(Dravolith::CWindStateMgr& cTo, const Dravolith::CWindStateMgr& cFrom)
+{
+    std::memcpy(static_cast<void*>(&cTo), static_cast<const void*>(&cFrom), sizeof(Dravolith::CWindStateMgr));
+}
+
 constexpr float c_fDegreesPerRadian = 57.2957764f;
 // Float positions in the constant block.
 constexpr int c_nClipTransform = 0;
@@ -472,7 +484,7 @@ const Dravolith::CWindStateMgr* CTreeModel::TimelineWindSource()
     }
     else
     {
-        cSetUp = m_cWindStateMgr;
+        CopyManager(cSetUp, m_cWindStateMgr);
     }
     if (bWasOff)
     {
@@ -507,7 +519,7 @@ const Dravolith::CWindStateMgr* CTreeModel::TimelineWindSource()
                                    static_cast<const void*>(&cSetUp), sizeof(Dravolith::CWindStateMgr)) == 0;
     if (!bSame)
     {
-        pReplay->m_cStart = cSetUp;
+        CopyManager(pReplay->m_cStart, cSetUp);
         pReplay->m_fRate = fRate;
         pReplay->m_uiEndFrame = uiEnd;
         pReplay->m_pCurve = pCurve;
