@@ -244,6 +244,13 @@ public:
     {
         return std::string();
     }
+    // The multi-file open dialog over parent (the main window when null): the chosen files in the order
+    // given, none when cancelled or without a user to ask.
+    virtual std::vector<std::string> GetOpenFilenames(QWidget* /*parent*/, const std::string& /*caption*/,
+                                                      const std::string& /*filter*/)
+    {
+        return {};
+    }
     // Opens the documentation page of the container's kind at the group's anchor; nothing by default.
     virtual void ShowHelpForPropertyGroup(const OrlPropertyContainer* /*container*/,
                                           const std::string& /*group*/)

@@ -25,11 +25,24 @@ public:
 
     CTreeModel* GetModel() const { return m_pModel; }
 
-    // How the camera projects: 0 perspective, 1 orthographic.
+    // A camera is an object of the views; it has no picture of its own yet (no icon or frustum), so it
+    // draws nothing, also when selected.
+    bool CanDraw3D() const override { return true; }
+    void Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
+                bool /*bTranslucent*/) override
+    {
+    }
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
+    {
+    }
+
+    // How the camera projects: 0 perspective, 1 orthographic, 2 as the camera of its FBX scene.
     enum ECameraType : int
     {
         CAMERA_PERSPECTIVE = 0,
-        CAMERA_ORTHOGRAPHIC = 1
+        CAMERA_ORTHOGRAPHIC = 1,
+        CAMERA_FBX = 2
     };
     ECameraType GetCameraType() const { return m_eCameraType; }
     void SetCameraType(ECameraType eType) { m_eCameraType = eType; }

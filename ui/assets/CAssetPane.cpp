@@ -24,12 +24,17 @@ CAssetPane::CAssetPane(const QString& strObjectName, const QString& strTitle, As
 
 void CAssetPane::SelectionChanged(CTreeModel* pModel)
 {
+    // Another model's list starts at its first asset.
+    if (pModel != m_pModel)
+        m_pwNameCombo->clear();
     m_pModel = pModel;
     UpdateControls();
 }
 
 void CAssetPane::UpdateControls()
 {
+    // The asset shown stays shown while the list is made again.
+    const int nShown = m_pwNameCombo->currentIndex();
     m_pwNameCombo->clear();
     if (m_pModel == nullptr)
         return;
@@ -37,6 +42,8 @@ void CAssetPane::UpdateControls()
     (m_pModel->GetAssets()->*m_fnAssets)(vAssets);
     for (size_t i = 0; i < vAssets.size(); ++i)
         m_pwNameCombo->addItem(QString::fromStdString(vAssets[i].m_strName), static_cast<int>(i));
+    if (nShown >= 0 && nShown < m_pwNameCombo->count())
+        m_pwNameCombo->setCurrentIndex(nShown);
 }
 
 CAssetMaterialPane::CAssetMaterialPane(QWidget* pParent)

@@ -30,6 +30,18 @@ public:
     CTreeModel* GetModel() const { return m_pModel; }
     QComboBox* GetNameCombo() const { return m_pwNameCombo; }
 
+signals:
+    // Assets were added: every pane is to be bound to the active model again.
+    void RepopulateRequested();
+
+protected:
+    // One undo entry of the bound model's asset library, recorded before a change.
+    void AddToUndo(const std::string& strLabel);
+    // After assets were added, the last with identifier nLastId: the library is marked changed, its
+    // identifiers mapped again, the pane refreshed and brought to the front, the asset of the kind
+    // (1 material, 2 mesh) shown, and every pane bound again.
+    void FinishAdding(int nKind, int nLastId);
+
 private:
     AssetList m_fnAssets;
     CTreeModel* m_pModel = nullptr;
@@ -43,6 +55,9 @@ class CAssetMaterialPane : public CAssetPane
 public:
     explicit CAssetMaterialPane(QWidget* pParent = nullptr);
     void RedrawPreview() {}
+    // One material per chosen image file ("Open Map"), named after the file without its "_Color" or
+    // "_Albedo", with its layers filled from the companion files beside it; one undo entry per material.
+    void AddSpecial();
 };
 
 class CAssetMaterialSetPane : public CAssetPane
@@ -59,6 +74,10 @@ class CAssetMeshPane : public CAssetPane
 
 public:
     explicit CAssetMeshPane(QWidget* pParent = nullptr);
+    // One mesh asset per chosen mesh file ("Open Mesh"), named after the file, its first level read from
+    // it; one undo entry per mesh. A file that cannot be read keeps its asset without geometry (the
+    // library reports why on the console).
+    void AddSpecial();
     // Draws the mesh preview again; counted until the preview exists.
     void RedrawPreview(bool bUnused)
     {

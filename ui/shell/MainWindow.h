@@ -311,6 +311,8 @@ public:
     std::string GetOpenFilename(const std::string& strCaption, const std::string& strFilter) override;
     std::string GetOpenFilenameAt(QWidget* pParent, const std::string& strCaption,
                                   const std::string& strFilter, const std::string& strPath) override;
+    std::vector<std::string> GetOpenFilenames(QWidget* pParent, const std::string& strCaption,
+                                              const std::string& strFilter) override;
     std::string GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
                                 const std::string& strSuggestedName) override;
     QString GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
@@ -493,6 +495,15 @@ public slots:
     void OpenSampleTree();
     // Merges a chosen document into the active one with the import dialog's choices.
     void fileImport();
+    // The material pane's and the mesh pane's add-from-file, for the active document; nothing without
+    // one.
+    void ImportMaterialAsset() override;
+    void ImportMeshAsset();
+    void ImportMeshAssetFromAssetMenu() override { ImportMeshAsset(); }
+    // Scene cameras from chosen FBX files ("Import Camera from fbx"), one per file that holds a camera,
+    // in the active document; nothing without one.
+    void SlotImportCamera();
+    void ImportFbxCamera() override { SlotImportCamera(); }
     // The recent-file entry that sent it.
     void SlotRecentFile();
     void SlotSave() { Save(); }

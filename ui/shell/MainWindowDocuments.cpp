@@ -2,6 +2,7 @@
 // list with its menu, the tabs' titles and the document-relative file names.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetPane.h"
 #include "ui/dialogs/CTreeImportDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
@@ -210,6 +211,9 @@ void MainWindow::SetupFileActions()
     connect(actionWind_wizard, &QAction::triggered, this, &MainWindow::RunWindWizard);
     connect(actionOpen_compute_disabled, &QAction::triggered, this, &MainWindow::fileOpenComputeDisabled);
     connect(actionImport_tree_parts, &QAction::triggered, this, &MainWindow::fileImport);
+    connect(actionImport_material_asset, &QAction::triggered, this, &MainWindow::ImportMaterialAsset);
+    connect(actionImport_mesh_asset, &QAction::triggered, this, &MainWindow::ImportMeshAsset);
+    connect(actionImport_camera_from_FBX, &QAction::triggered, this, &MainWindow::SlotImportCamera);
     connect(actionSave, &QAction::triggered, this, &MainWindow::SlotSave);
     connect(actionSaveAs, &QAction::triggered, this, &MainWindow::SlotSaveAs);
     connect(actionSaveAsWithAssets, &QAction::triggered, this, &MainWindow::SlotSaveAsWithAssets);
@@ -265,6 +269,37 @@ void MainWindow::OpenSampleTree()
     LoadFiles(GetOpenFilenames(this, tr("Open Dravolith Model File"), QLatin1String(c_szDocumentFilter),
                                QString::fromStdString(m_strExePath) + "/../samples/"),
               false);
+}
+
+void MainWindow::ImportMaterialAsset()
+{
+    if (m_pMaterialPane != nullptr && GetActiveTreeWindow(true) != nullptr)
+        m_pMaterialPane->AddSpecial();
+}
+
+void MainWindow::ImportMeshAsset()
+{
+    if (m_pMeshPane != nullptr && GetActiveTreeWindow(true) != nullptr)
+        m_pMeshPane->AddSpecial();
+}
+
+void MainWindow::SlotImportCamera()
+{
+    if (GetActiveTreeWindow(true) == nullptr)
+        return;
+    const QStringList vFiles =
+        GetOpenFilenames(this, tr("Import Camera from fbx"), QStringLiteral("FBX Files (*.fbx)"), QString());
+    for (const QString& strFile : vFiles)
+    {
+        // The window may have gone while the dialog ran.
+        if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+            pWindow->SetFbxCameraFile(strFile.toUtf8().toStdString());
+    }
+    if (!vFiles.isEmpty())
+    {
+        SelectionChanged(false);
+        RedrawActiveDisplaySystem();
+    }
 }
 
 void MainWindow::fileImport()

@@ -102,6 +102,20 @@ std::string MainWindow::GetOpenFilename(const std::string& strCaption, const std
         .toStdString();
 }
 
+std::vector<std::string> MainWindow::GetOpenFilenames(QWidget* pParent, const std::string& strCaption,
+                                                      const std::string& strFilter)
+{
+    std::vector<std::string> vFiles;
+    if (m_bGuiSuppressed)
+        return vFiles;
+    const QStringList vChosen =
+        GetOpenFilenames(pParent != nullptr ? pParent : this, QString::fromStdString(strCaption),
+                         QString::fromStdString(strFilter), QString());
+    for (const QString& strFile : vChosen)
+        vFiles.push_back(strFile.toUtf8().toStdString());
+    return vFiles;
+}
+
 std::string MainWindow::GetOpenFilenameAt(QWidget* pParent, const std::string& strCaption,
                                           const std::string& strFilter, const std::string& strPath)
 {

@@ -194,6 +194,7 @@ void MainWindow::ArrangeDocks()
     addDockWidget(Qt::RightDockWidgetArea, m_pMaterialPane);
     m_pMaterialPane->show();
     Watch(m_pMaterialPane);
+    connect(m_pMaterialPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
     Toggle(actionMaterials_2);
 
     dockOutput->setFixedHeight(c_nConsoleHeight);
@@ -214,6 +215,7 @@ void MainWindow::ArrangeDocks()
     tabifyDockWidget(m_pMaterialPane, m_pMeshPane);
     m_pMeshPane->show();
     Watch(m_pMeshPane);
+    connect(m_pMeshPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
     Toggle(actionMeshes_2);
 
     m_pMaskPane = new CAssetMaskPane(this);

@@ -8,6 +8,9 @@
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
 #include "framework/OrlPropertyContainer.h"
 
 namespace
@@ -26,8 +29,12 @@ void MainWindow::AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& str
     CTreeWindow* pWindow = UndoDocument(*this);
     if (pWindow == nullptr)
         return;
-    // The open record is closed by the next idle pass, so that one user action is one step.
-    pWindow->AddToUndoBuffer(dynamic_cast<OrlPropertyContainer*>(pObject), strLabel, bFlag);
+    // The open record is closed by the next idle pass, so that one user action is one step. The asset
+    // library is kept whole, under its own key.
+    if (pObject != nullptr && pObject == static_cast<OrlSandboxIcon*>(pWindow->GetModel().GetAssets()))
+        pWindow->AddAssetsToUndoBuffer(strLabel);
+    else
+        pWindow->AddToUndoBuffer(dynamic_cast<OrlPropertyContainer*>(pObject), strLabel, bFlag);
 }
 
 void MainWindow::RestorePreviousUndoBuffer()

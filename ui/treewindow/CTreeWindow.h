@@ -693,6 +693,10 @@ public:
     // uniquely among the model's forces and recorded as the new object "new force".
     CForceObject* AddForce(int nValue);
     // --- Forces, collision objects and projectors (CTreeWindowSceneObjects.cpp) ---
+    // A scene camera for an FBX file: when the file holds cameras, a new camera follows the file's
+    // first camera, takes its name (made unique) and is shown and selected alone; otherwise the console
+    // says that no camera was found. An empty path does nothing. The new camera, or null.
+    CSceneCamera* SetFbxCameraFile(const std::string& strPath);
     // A geometry force whose source is the selected generators (the selection is cleared and the force
     // selected), named after the one selected generator or "generators"; with bPlace it goes on the last
     // pick line, else it stays where it was made. Recorded as the new object "new force".

@@ -17,6 +17,7 @@
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
+#include "scene/CSceneCamera.h"
 
 #include "assets/CAssets.h"
 
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,36 @@ void CTreeWindow::SlotNewForcesMenu()
     QMenu cMenu;
     AddForcesMenu(cMenu);
     ExecMenu(cMenu);
+}
+
+CSceneCamera* CTreeWindow::SetFbxCameraFile(const std::string& strPath)
+{
+    if (strPath.empty())
+        return nullptr;
+    auto pWrapper = std::make_unique<CFbxWrapper>(strPath.c_str(), false);
+    if (!pWrapper->LoadFile() || pWrapper->GetCameraCount() <= 0)
+    {
+        if (OrlSysApp* pApp = App())
+            pApp->PrintToConsole("<alert>No cameras were found in '" + strPath + "'\n");
+        return nullptr;
+    }
+    CTreeModel& cModel = GetModel();
+    CSceneCamera* pCamera = CObjectManager::NewCamera(&cModel);
+    if (pCamera == nullptr)
+        return nullptr;
+    pCamera->SetCameraType(CSceneCamera::CAMERA_FBX);
+    pCamera->SetName(cModel.UniqueCameraName("FBX camera"));
+    AddObject(pCamera);
+    if (OrlSysApp* pApp = App())
+        pApp->SelectAll(false, true);
+    // The camera follows the file's first camera and is named after it.
+    const std::string strCamera = pWrapper->GetCameraName(0);
+    pWrapper->SetCurrentCamera(strCamera.c_str());
+    pCamera->SetFbxWrapper(std::move(pWrapper));
+    if (!strCamera.empty())
+        pCamera->SetName(cModel.UniqueCameraName(strCamera));
+    pCamera->Select(true);
+    return pCamera;
 }
 
 void CTreeWindow::SlotSelectForce()
