@@ -1,10 +1,12 @@
 // The document commands in the program's window: the application's input filter per event, an autosave
-// of a document of 100,000 nodes, and opening the sample as File > Open does, up to its first paint.
+// of a document of 100,000 nodes, and opening the sample and a document of 100,000 nodes as File > Open
+// does, up to the first paint.
 #include "ui/shell/MainWindow.h"
 
 #include "bench/ui/BenchMainWindow.h"
 
 #include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
@@ -12,6 +14,9 @@
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "tests/support/model/TestNode.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,16 +93,16 @@ void BM_AutosaveOf100000Nodes(benchmark::State& cState)
 }
 BENCHMARK(BM_AutosaveOf100000Nodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Target: at most 1 s from the open command's load of the sample to the tab's first painted frame of it.
-void BM_OpenTheSampleToItsFirstPaint(benchmark::State& cState)
+// Each iteration opens the document in a new tab and waits for the tab's first painted frame of the
+// computed model; the tab is closed outside the timing.
+void OpenToFirstPaint(benchmark::State& cState, MainWindow& cWindow, const QString& strDocument)
 {
-    auto pWindow = dvbench::ShownMainWindow();
-    const QString strSample = QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+    MainWindow* pWindow = &cWindow;
     for (auto _ : cState)
     {
-        if (!pWindow->LoadFile(strSample, false, false))
+        if (!pWindow->LoadFile(strDocument, false, false))
         {
-            cState.SkipWithError("the sample was not read");
+            cState.SkipWithError("the document was not read");
             break;
         }
         CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
@@ -116,5 +121,47 @@ void BM_OpenTheSampleToItsFirstPaint(benchmark::State& cState)
         cState.ResumeTiming();
     }
 }
+
+// The generation modes and node kinds as the program's start registers them, and the test nodes' kind
+// of the large documents.
+void RegisterKinds()
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    CObjectManager::RegisterNodeKind(dvtest::CTestNode::ClassId(), dvtest::CTestNode::TypeName(),
+                                     []() -> std::unique_ptr<CNode>
+                                     { return std::make_unique<dvtest::CTestNode>(); });
+}
+
+// Target: at most 1 s from the open command's load of the sample to the tab's first painted frame of it.
+void BM_OpenTheSampleToItsFirstPaint(benchmark::State& cState)
+{
+    RegisterKinds();
+    auto pWindow = dvbench::ShownMainWindow();
+    OpenToFirstPaint(cState, *pWindow,
+                     QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"));
+}
 BENCHMARK(BM_OpenTheSampleToItsFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Target: at most 2 s from the open command's load of a document of 100,000 nodes (the autosave's) to
+// the tab's first painted frame.
+void BM_OpenA100000NodeDocumentToItsFirstPaint(benchmark::State& cState)
+{
+    RegisterKinds();
+    auto pWindow = dvbench::ShownMainWindow();
+    QTemporaryDir cDir;
+    const QString strDocument = cDir.filePath("large.dvm");
+    {
+        CTreeDocument cDocument;
+        FillWithNodes(cDocument.GetModel());
+        if (!cDocument.SaveFile(strDocument.toStdString(), false, false))
+        {
+            cState.SkipWithError("the document was not written");
+            return;
+        }
+    }
+    OpenToFirstPaint(cState, *pWindow, strDocument);
+    cState.counters["nodes"] = 100000;
+}
+BENCHMARK(BM_OpenA100000NodeDocumentToItsFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
