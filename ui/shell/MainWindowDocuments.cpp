@@ -271,15 +271,29 @@ void MainWindow::OpenSampleTree()
               false);
 }
 
+namespace
+{
+// The pane bound to the active document's model first, when a refresh of the panes is still owed.
+bool BindToActive(MainWindow& cWindow, CAssetPane* pPane)
+{
+    CTreeWindow* pWindow = cWindow.GetActiveTreeWindow(true);
+    if (pPane == nullptr || pWindow == nullptr)
+        return false;
+    if (pPane->GetModel() != &pWindow->GetModel())
+        cWindow.RepopulateAssetBars();
+    return pPane->GetModel() == &pWindow->GetModel();
+}
+} // namespace
+
 void MainWindow::ImportMaterialAsset()
 {
-    if (m_pMaterialPane != nullptr && GetActiveTreeWindow(true) != nullptr)
+    if (BindToActive(*this, m_pMaterialPane))
         m_pMaterialPane->AddSpecial();
 }
 
 void MainWindow::ImportMeshAsset()
 {
-    if (m_pMeshPane != nullptr && GetActiveTreeWindow(true) != nullptr)
+    if (BindToActive(*this, m_pMeshPane))
         m_pMeshPane->AddSpecial();
 }
 
