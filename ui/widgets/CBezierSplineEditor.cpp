@@ -784,10 +784,10 @@ void CBezierSplineEditor::DrawWindRegions(int nWidth, int nHeight)
         }
         glPopMatrix();
     }
-    if (dynamic_cast<CFan*>(m_pProperty->GetContainer()) != nullptr)
+    if (const CFan* pFan = dynamic_cast<CFan*>(m_pProperty->GetContainer()))
     {
-        // The wind object does not publish its current strength yet: the mark stays at calm.
-        const float w = 0.0f;
+        // The wind object's strength now, from calm to stormy (the dialog repaints while it is shown).
+        const float w = std::clamp(pFan->GetCurrentWindStrength(), 0.0f, 1.0f);
         glDisable(GL_TEXTURE_2D);
         glLineWidth(3.0f);
         glColor4f(0.0f, 0.0f, 0.0f, 1.0f);

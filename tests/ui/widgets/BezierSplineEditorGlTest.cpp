@@ -7,6 +7,9 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/EditDocument.h"
 
+#include "model/tree/CTreeModel.h"
+#include "scene/CFan.h"
+
 #include "framework/CSplineProperty.h"
 #include "framework/OrlTextureText.h"
 
@@ -394,4 +397,46 @@ TEST_F(CurveEditorGlTest, AProfileCurveIsDrawnInTheProfileColourOrDashedAsAParen
         EXPECT_TRUE(dvtest::GlReferenceImage(bDashed ? "curve_editor/profile_dashed" : "curve_editor/profile")
                         .Matches(Grab()));
     }
+}
+
+TEST_F(CurveEditorGlTest, AWindObjectsWindCurveMarksTheWindStrengthOfTheMoment)
+{
+    CFan* pFan = Model().GetFan();
+    ASSERT_NE(nullptr, pFan);
+    CSplineProperty* pWindCurve = nullptr;
+    for (unsigned int i = 0; i < pFan->GetNumProperties() && pWindCurve == nullptr; ++i)
+        if (auto* pCurve = dynamic_cast<CSplineProperty*>(pFan->GetProperty(i));
+            pCurve && pCurve->m_bWindCurve)
+            pWindCurve = pCurve;
+    ASSERT_NE(nullptr, pWindCurve);
+    const auto OpenAt = [&](double dStrength)
+    {
+        pFan->GetProperty("Settings:Enabled")->SetAsInt(1);
+        pFan->GetProperty("Settings:Strength")->SetAsDouble(dStrength);
+        pFan->InvokeCalculate();
+        m_pDialog->EditSplines({CEditSpline{pWindCurve}}, CSplineEditorDialog::c_nKindProfile);
+        Editor().m_fViewLeft = -0.05f;
+        Editor().m_fViewRight = 1.05f;
+        Editor().m_fViewBottom = -0.05f;
+        Editor().m_fViewTop = 1.05f;
+        Editor().update();
+    };
+    // The black mark stands at the strength along the curve's x axis, in the middle of the view's height.
+    const auto MarkAt = [&](const QImage& cImage, float u)
+    {
+        const QPoint cAt = Editor().mapFrom(m_pDialog.get(), At(u, 0.5f));
+        for (int dx = -2; dx <= 2; ++dx)
+            if (cImage.pixel(cAt.x() + dx, cAt.y()) == qRgb(0, 0, 0))
+                return true;
+        return false;
+    };
+    OpenAt(0.5);
+    ASSERT_TRUE(Show());
+    const QImage cHalf = Grab();
+    EXPECT_TRUE(MarkAt(cHalf, 0.5f));
+    EXPECT_FALSE(MarkAt(cHalf, 0.25f));
+    OpenAt(0.25);
+    const QImage cQuarter = Grab();
+    EXPECT_TRUE(MarkAt(cQuarter, 0.25f));
+    EXPECT_FALSE(MarkAt(cQuarter, 0.5f));
 }
