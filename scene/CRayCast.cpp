@@ -297,6 +297,10 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
 bool CRayCast::CornersLive(const SScene& sScene, int nTriangle) const
 {
     const unsigned int uiVertices = m_pSkin != nullptr ? m_pSkin->GetNumVertices() : 0u;
+    // Every corner of the scene names one of the vertices it was built from: while the skin holds at
+    // least as many, no triangle's corners need reading.
+    if (uiVertices >= sScene.m_vPositions.size())
+        return true;
     const unsigned int* pCorners = &sScene.m_vIndices[static_cast<size_t>(nTriangle) * 3];
     return pCorners[0] < uiVertices && pCorners[1] < uiVertices && pCorners[2] < uiVertices;
 }

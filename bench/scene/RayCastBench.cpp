@@ -58,6 +58,16 @@ void Ray(int i, unsigned int n, OrlVec3& vecOrigin, OrlVec3& vecDirection)
     vecDirection = OrlVec3(0.1f * (fV - 0.5f), 0.1f * (fU - 0.5f), -1.0f);
 }
 
+// Rays 0 to nRays - 1, each as its origin then its direction, made before a benchmark's timing so that
+// it measures the casts alone.
+std::vector<OrlVec3> MakeRays(int nRays)
+{
+    std::vector<OrlVec3> vRays(2 * static_cast<size_t>(nRays));
+    for (int i = 0; i < nRays; ++i)
+        Ray(i, c_uiCastGrid, vRays[2 * static_cast<size_t>(i)], vRays[2 * static_cast<size_t>(i) + 1]);
+    return vRays;
+}
+
 void BM_StartMillionTriangles(benchmark::State& cState)
 {
     omp_set_num_threads(static_cast<int>(cState.range(0)));
@@ -83,6 +93,7 @@ void BM_Cast(benchmark::State& cState)
     CRayCast cCast;
     cCast.Start(pSkin.get());
     const int nRays = 1 << 20;
+    const std::vector<OrlVec3> vRays = MakeRays(nRays);
     long long nHits = 0;
     for (auto _ : cState)
     {
@@ -90,11 +101,11 @@ void BM_Cast(benchmark::State& cState)
 #pragma omp parallel for num_threads(nThreads) schedule(static) reduction(+ : nRound)
         for (int i = 0; i < nRays; ++i)
         {
-            OrlVec3 vecOrigin;
-            OrlVec3 vecDirection;
-            Ray(i, c_uiCastGrid, vecOrigin, vecDirection);
             CRayCast::SHit sHit;
-            nRound += cCast.Cast(vecOrigin, vecDirection, FLT_MAX, sHit) ? 1 : 0;
+            nRound += cCast.Cast(vRays[2 * static_cast<size_t>(i)], vRays[2 * static_cast<size_t>(i) + 1],
+                                 FLT_MAX, sHit)
+                          ? 1
+                          : 0;
         }
         nHits += nRound;
     }
@@ -113,6 +124,7 @@ void BM_CastWeldBatch16(benchmark::State& cState)
     CRayCast cCast;
     cCast.Start(pSkin.get());
     const int nPackets = (1 << 20) / 16;
+    const std::vector<OrlVec3> vRays = MakeRays(nPackets * 16);
     long long nFull = 0;
     for (auto _ : cState)
     {
@@ -129,9 +141,9 @@ void BM_CastWeldBatch16(benchmark::State& cState)
                 RTCRayHit16 sRays;
                 for (int nLane = 0; nLane < 16; ++nLane)
                 {
-                    OrlVec3 vecOrigin;
-                    OrlVec3 vecDirection;
-                    Ray(p * 16 + nLane, c_uiCastGrid, vecOrigin, vecDirection);
+                    const size_t uiRay = static_cast<size_t>(p) * 16 + static_cast<size_t>(nLane);
+                    const OrlVec3& vecOrigin = vRays[2 * uiRay];
+                    const OrlVec3& vecDirection = vRays[2 * uiRay + 1];
                     sRays.ray.org_x[nLane] = vecOrigin.x;
                     sRays.ray.org_y[nLane] = vecOrigin.y;
                     sRays.ray.org_z[nLane] = vecOrigin.z;
@@ -167,17 +179,17 @@ void BM_CastForWeld(benchmark::State& cState)
     CRayCast cCast;
     cCast.Start(pSkin.get());
     const int nRays = 1 << 20;
+    const std::vector<OrlVec3> vRays = MakeRays(nRays);
     for (auto _ : cState)
     {
 #pragma omp parallel for num_threads(nThreads) schedule(static)
         for (int i = 0; i < nRays; ++i)
         {
-            OrlVec3 vecOrigin;
-            OrlVec3 vecDirection;
-            Ray(i, c_uiCastGrid, vecOrigin, vecDirection);
             CSkinVertex cVertex;
             CSkinVertexExtra cExtra;
-            benchmark::DoNotOptimize(cCast.CastForWeld(vecOrigin, vecDirection, FLT_MAX, cVertex, cExtra));
+            benchmark::DoNotOptimize(cCast.CastForWeld(vRays[2 * static_cast<size_t>(i)],
+                                                       vRays[2 * static_cast<size_t>(i) + 1], FLT_MAX,
+                                                       cVertex, cExtra));
         }
     }
     cCast.End();
