@@ -1,5 +1,10 @@
 // The lighting that render modes share: ambient occlusion, the ambient and direct light, and the seven
 // tonemappers, one chosen by the TONEMAP_ define of the light; and the views' background.
+//
+// A program bound while one of the switchable features is off may be built without it (the work under a
+// switch costs the same per fragment whether or not the switch is on): FRAME_NO_ENVIRONMENT while the
+// environment flag is 0, FRAME_NO_SHADOWS while shadows are off, FRAME_NO_HIGHLIGHT while the material
+// has no gloss. Each gives what the run-time test gives in that state.
 
 // The vertex's ambient occlusion through the light's brightness, contrast and output range; without a
 // range set up (maximum not above minimum) the occlusion stays as it is.
@@ -31,14 +36,19 @@ vec3 AmbientLight(vec3 vNormal)
     float fUp = vUnit.z;
     vec3 vSky = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, fUp)
                            : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, -fUp);
+#ifndef FRAME_NO_ENVIRONMENT
     if (CB_ENVIRONMENT_FLAG > 0.5)
         vSky = EnvironmentColor(vUnit, 7.0);
+#endif
     return vSky * CB_AMBIENT_FACTOR;
 }
 
 // A Blinn highlight of the material's specular colour; none without gloss.
 vec3 Highlight(vec3 vNormal, vec3 vPosition)
 {
+#ifdef FRAME_NO_HIGHLIGHT
+    return vec3(0.0);
+#else
     float fGloss = CB_MATERIAL_GLOSS;
     if (fGloss <= 0.0)
         return vec3(0.0);
@@ -48,6 +58,7 @@ vec3 Highlight(vec3 vNormal, vec3 vPosition)
     float fPower = 1.0 + 127.0 * Saturate(fGloss);
     return CB_MATERIAL_SPECULAR * pow(max(dot(SafeNormalize(vNormal), vHalf), 0.0), fPower) *
            Lambert(vNormal, CB_LIGHT_DIRECTION);
+#endif
 }
 
 // How much of the direct light reaches the fragment (1 all, 0 none) by the view's shadow map, its depth
@@ -66,7 +77,7 @@ const int c_nShadowSamples = NUM_SHADOW_SAMPLES;
 #endif
 float ShadowLightWithBias(float fBias)
 {
-#if defined(MESH_GEOM) && !defined(SHADER_GROUND)
+#if (defined(MESH_GEOM) && !defined(SHADER_GROUND)) || defined(FRAME_NO_SHADOWS)
     return 1.0;
 #else
     if (CB_SHADOWS_ON < 0.5 || v_vShadowPosition.w <= 0.0)
@@ -167,8 +178,10 @@ vec3 BackgroundColor(vec3 vDirection, vec2 vView)
                               : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, sqrt(-fUp));
     // With its environment picture as the light's ambient, the ambient background is that picture: the
     // sharpest of the map's eight tiles.
+#ifndef FRAME_NO_ENVIRONMENT
     if (CB_ENVIRONMENT_FLAG > 0.5)
         vColors = EnvironmentColor(vDirection, 0.0);
+#endif
     vec2 vScale = CB_BACKGROUND_SCALE;
     vec2 vCoords;
     if (vScale.x < 0.0)

@@ -64,7 +64,9 @@ void main()
                                   vPosition);
     // A photo's lens pass looks from another point of the lens at the same focus plane: what lies off
     // that plane shifts against the lens offset in front of it and with it behind, by the aperture, and
-    // by the distance from the plane shaped by the range exponent.
+    // by the distance from the plane shaped by the range exponent. Programs bound outside the lens passes
+    // (FRAME_NO_LENS) leave it out.
+#ifndef FRAME_NO_LENS
     if (CB_LENS_PASS > 0.5 && CB_PHOTO_FOCUS > 0.0 && CB_SHADOW_PASS < 0.5)
     {
         float fOff = 1.0 - gl_Position.w / CB_PHOTO_FOCUS;
@@ -74,6 +76,7 @@ void main()
         gl_Position += TransformByRows(CB_TRANSFORM_ROW_0, CB_TRANSFORM_ROW_1, CB_TRANSFORM_ROW_2, CB_TRANSFORM_ROW_3,
                                        vec4(vShift, 0.0));
     }
+#endif
     v_vColor = in_vColor;
     v_vTexCoords = in_vTexCoords.xy;
     v_vNormal = vNormal;

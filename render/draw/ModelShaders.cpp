@@ -20,16 +20,80 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 namespace
 {
-// The kept shaders by handle (their program names).
-std::unordered_map<unsigned int, CShader>& KeptShaders()
+// The features that a program may be built without while they are off: the define that leaves each out
+// and the float of the shared block whose value at bind time says it is off.
+struct SFrameFeature
 {
-    static std::unordered_map<unsigned int, CShader> s_mapShaders;
+    const char* m_szDefine;
+    int m_nFloat;
+    bool m_bOffAtOrBelowZero;
+};
+// Off below 0.5 (a switch), or at or below 0 (the material's gloss).
+constexpr SFrameFeature c_asFrameFeatures[] = {{"#define FRAME_NO_ENVIRONMENT\n", 395, false},
+                                               {"#define FRAME_NO_SHADOWS\n", 377, false},
+                                               {"#define FRAME_NO_HIGHLIGHT\n", 145, true},
+                                               {"#define FRAME_NO_LENS\n", 416, false}};
+constexpr unsigned int c_uiVariants = 1u << std::size(c_asFrameFeatures);
+
+// A kept program, with what it was built from and the variants built from that without the features
+// off at their binds, made at the first bind that needs each (variant 0 is the program itself).
+struct SKeptShader
+{
+    CShader m_cShader;
+    std::string m_strMode;
+    std::string m_strDefines;
+    // Only the render-mode programs light what they draw; the others have no variants.
+    bool m_bVariants = false;
+    CShader m_acVariants[c_uiVariants];
+    bool m_abTried[c_uiVariants] = {};
+};
+
+// The kept shaders by handle (their program names).
+std::unordered_map<unsigned int, SKeptShader>& KeptShaders()
+{
+    static std::unordered_map<unsigned int, SKeptShader> s_mapShaders;
     return s_mapShaders;
+}
+
+// The features that are off by the shared block's values now, one bit each.
+unsigned int FeaturesOff()
+{
+    unsigned int uiOff = 0;
+    for (std::size_t i = 0; i < std::size(c_asFrameFeatures); ++i)
+    {
+        const SFrameFeature& sFeature = c_asFrameFeatures[i];
+        const float fValue = g_cShaderConstants[static_cast<std::size_t>(sFeature.m_nFloat)];
+        if (sFeature.m_bOffAtOrBelowZero ? fValue <= 0.0f : fValue < 0.5f)
+            uiOff |= 1u << i;
+    }
+    return uiOff;
+}
+
+// The program to bind for the kept shader now: its variant without the features that are off, built
+// on first need; the program itself when it has no variants or the variant fails to build.
+const CShader& ForFrame(SKeptShader& sKept)
+{
+    const unsigned int uiOff = sKept.m_bVariants ? FeaturesOff() : 0u;
+    if (uiOff == 0)
+        return sKept.m_cShader;
+    if (!sKept.m_abTried[uiOff])
+    {
+        sKept.m_abTried[uiOff] = true;
+        std::string strDefines = sKept.m_strDefines;
+        for (std::size_t i = 0; i < std::size(c_asFrameFeatures); ++i)
+            if ((uiOff & (1u << i)) != 0)
+                strDefines += c_asFrameFeatures[i].m_szDefine;
+        if (sKept.m_acVariants[uiOff].Load(sKept.m_strMode, strDefines, false) != 0)
+            sKept.m_acVariants[uiOff] = CShader();
+    }
+    return sKept.m_acVariants[uiOff].IsValid() ? sKept.m_acVariants[uiOff] : sKept.m_cShader;
 }
 
 // The geometry define lines of a stage's programs: slot 0's (with its shader kind) and those of slots 1-3.
@@ -114,7 +178,7 @@ int BuildRound(CTreeModel& cModel, const std::string& strMode, bool bReport)
     {
         CShader cShader;
         const int iLoad = cShader.Load(strMode, strBase + strDefines, bReport);
-        ruiHandle = iLoad == 0 ? ModelShaders::Keep(cShader) : 0u;
+        ruiHandle = iLoad == 0 ? ModelShaders::Keep(cShader, strMode, strBase + strDefines) : 0u;
         if (iLoad != 0 && iResult == 0)
             iResult = iLoad;
         return iLoad == 0 || !bReport;
@@ -292,21 +356,36 @@ const CShader* Find(unsigned int uiHandle)
     if (uiHandle == 0)
         return nullptr;
     const auto it = KeptShaders().find(uiHandle);
-    return it != KeptShaders().end() ? &it->second : nullptr;
+    return it != KeptShaders().end() ? &it->second.m_cShader : nullptr;
 }
 
-unsigned int Keep(const CShader& cShader)
+unsigned int Keep(const CShader& cShader, const std::string& strMode, const std::string& strDefines)
 {
     if (!cShader.IsValid())
         return 0;
-    KeptShaders()[cShader.GetProgram()] = cShader;
+    SKeptShader& sKept = KeptShaders()[cShader.GetProgram()];
+    sKept = SKeptShader();
+    sKept.m_cShader = cShader;
+    sKept.m_strMode = strMode;
+    sKept.m_strDefines = strDefines;
+    sKept.m_bVariants = !strMode.empty() && strDefines.find("SHADER_RENDER_MODE") != std::string::npos;
     return cShader.GetProgram();
 }
 
 bool Bind(unsigned int uiHandle)
 {
-    const CShader* pShader = Find(uiHandle);
-    return pShader != nullptr && pShader->Bind();
+    if (uiHandle == 0)
+        return false;
+    const auto it = KeptShaders().find(uiHandle);
+    return it != KeptShaders().end() && ForFrame(it->second).Bind();
+}
+
+unsigned int ProgramBoundBy(unsigned int uiHandle)
+{
+    if (uiHandle == 0)
+        return 0;
+    const auto it = KeptShaders().find(uiHandle);
+    return it != KeptShaders().end() ? ForFrame(it->second).GetProgram() : 0u;
 }
 
 std::string DefaultRenderMode(const std::string& strFolder)

@@ -36,10 +36,20 @@ void LoadShaders(CTreeModel& cModel);
 
 // The CShader of a handle; null for 0 or a handle that no load gave.
 const CShader* Find(unsigned int uiHandle);
-// The handle of a loaded shader (0 for an invalid one); the shader is kept under it.
-unsigned int Keep(const CShader& cShader);
-// Binds the program of the handle; false, changing nothing, for 0 or an unknown handle.
+// The handle of a loaded shader (0 for an invalid one); the shader is kept under it. A render-mode
+// program (SHADER_RENDER_MODE among its defines) kept with the mode and defines it was loaded from may
+// be bound as a variant of it built without the features that are off at the time (see Bind).
+unsigned int Keep(const CShader& cShader, const std::string& strMode = std::string(),
+                  const std::string& strDefines = std::string());
+// Binds the program of the handle; false, changing nothing, for 0 or an unknown handle. A render-mode
+// program kept with its sources is bound as its variant without the features that the shared block's
+// values switch off now (the environment picture, shadows, the material's highlight, the lens pass),
+// built at the first bind that needs it without a report; the program itself where that variant fails
+// to build. Those values must therefore be written before the bind.
 bool Bind(unsigned int uiHandle);
+// The program that Bind(uiHandle) would bind now (building its variant as Bind does); 0 for 0 or an
+// unknown handle.
+unsigned int ProgramBoundBy(unsigned int uiHandle);
 
 // The first ".fx" file of the render-mode folder's depth-first walk in listing order, as its path relative
 // to the folder; empty when there is none.

@@ -20,12 +20,16 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <QImage>
+#include <QOpenGLFramebufferObject>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -57,6 +61,13 @@ GLint CurrentProgram()
     GLint iProgram = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &iProgram);
     return iProgram;
+}
+
+// The program that binding the handle binds with the shared block as it is (a render-mode program's
+// variant without the features that are off).
+GLint BoundBy(unsigned int uiHandle)
+{
+    return static_cast<GLint>(ModelShaders::ProgramBoundBy(uiHandle));
 }
 
 GLint TextureOnUnit(unsigned int uiUnit)
@@ -342,7 +353,7 @@ TEST_F(ModelShadersGl, StartShaderBindsByItsFlagsAndAnEmptySlotKeepsTheBoundProg
           SCase{false, false, true, SStage::SHADER_SOLID}})
     {
         Model().StartShader(0, sCase.m_bDepth, sCase.m_bSolid, sCase.m_bSecond);
-        EXPECT_EQ(CurrentProgram(), static_cast<GLint>(sBranch.m_auiShaders[sCase.m_nSlot]));
+        EXPECT_EQ(CurrentProgram(), BoundBy(sBranch.m_auiShaders[sCase.m_nSlot]));
     }
     const GLint iBound = CurrentProgram();
     Model().StartShader(11, false, false, false);
@@ -353,12 +364,10 @@ TEST_F(ModelShadersGl, StartShaderBindsByItsFlagsAndAnEmptySlotKeepsTheBoundProg
     Model().m_nCurrentTechnique = 6;
     Model().m_bInShadowPass = true;
     Model().UpdateTechnique();
-    EXPECT_EQ(CurrentProgram(),
-              static_cast<GLint>(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_DEPTH]));
+    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_DEPTH]));
     Model().m_bInShadowPass = false;
     Model().UpdateTechnique();
-    EXPECT_EQ(CurrentProgram(),
-              static_cast<GLint>(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_NORMAL]));
+    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_NORMAL]));
 }
 
 TEST_F(ModelShadersGl, TheModelsFurtherProgramsBindWithTheirTransforms)
@@ -372,27 +381,24 @@ TEST_F(ModelShadersGl, TheModelsFurtherProgramsBindWithTheirTransforms)
     OrlMatrix4 matWorld;
     matWorld[12] = 3.0f;
     Model().StartMeshShader(-1, nullptr, matWorld, false, true, OrlVec4(0.25f, 0.5f, 0.75f, 1.0f));
-    EXPECT_EQ(CurrentProgram(),
-              static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH_SOLID)));
+    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH_SOLID)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[0], 0.5f) << "projection times modelview";
     EXPECT_FLOAT_EQ(g_cShaderConstants[44], 3.0f) << "the world matrix";
     EXPECT_FLOAT_EQ(g_cShaderConstants[28], -3.0f) << "the inverse view times the inverse world";
     EXPECT_FLOAT_EQ(g_cShaderConstants[CRenderStageDraw::c_nSolidColour + 1], 0.5f);
     Model().StartMeshShader(-1, nullptr, matWorld, false, false, OrlVec4(0.25f, 0.5f, 0.75f, 1.0f));
-    EXPECT_EQ(CurrentProgram(), static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH)));
+    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[CRenderStageDraw::c_nSolidColour + 1], 1.0f) << "white unless solid";
     Model().StopMeshShader();
     EXPECT_EQ(CurrentProgram(), 0);
 
     Model().StartTexturePreviewShader();
-    EXPECT_EQ(CurrentProgram(),
-              static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_TEXTURE_PREVIEW)));
+    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_TEXTURE_PREVIEW)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[44], 0.0f) << "an identity world";
     Model().StopTexturePreviewShader();
 
     Model().StartMaterialAssetShader(-1, false, true, OrlVec3(0.0f, 0.0f, 2.0f));
-    EXPECT_EQ(CurrentProgram(),
-              static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET)));
+    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[104], -1.0f) << "the normalised negated light position";
     EXPECT_FLOAT_EQ(g_cShaderConstants[109], 1.0f);
     const GLint iWhite = static_cast<GLint>(Model().GetAssets()->GetBuiltInTexture(CAssets::TEXTURE_WHITE));
@@ -478,4 +484,147 @@ TEST_F(ModelShadersGl, DisablingTheVertexFormatsLeavesNoArrayOn)
     // The unused report reads the driver's limits without leaving an error.
     Model().ReportGraphicsCardError();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+// The floats that switch the features a render-mode program may be built without, each with a value
+// that switches it on (0 switches each off).
+struct SFrameFeature
+{
+    const char* m_szName;
+    int m_nFloat;
+    float m_fOn;
+};
+const SFrameFeature c_asFrameFeatures[] = {{"environment picture", 395, 1.0f},
+                                           {"shadows", 377, 1.0f},
+                                           {"highlight", 145, 0.5f},
+                                           {"lens pass", 416, 1.0f}};
+
+void SwitchFrameFeatures(bool bOn)
+{
+    for (const SFrameFeature& sFeature : c_asFrameFeatures)
+        g_cShaderConstants[static_cast<std::size_t>(sFeature.m_nFloat)] = bOn ? sFeature.m_fOn : 0.0f;
+}
+} // namespace
+
+TEST_F(ModelShadersGl, ALitProgramBindsWithoutTheFeaturesThatAreOffAndWithEachThatIsOn)
+{
+    Model().LoadShaders();
+    const unsigned int uiLit = Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_NORMAL];
+    const unsigned int uiDepth = Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_DEPTH];
+    ASSERT_NE(uiLit, 0u);
+
+    SwitchFrameFeatures(false);
+    ASSERT_TRUE(ModelShaders::Bind(uiLit));
+    const GLint iLean = CurrentProgram();
+    EXPECT_NE(iLean, 0);
+    EXPECT_NE(iLean, static_cast<GLint>(uiLit)) << "every feature off";
+    const std::uint64_t uiCompiled = CShader::CompiledShaderCount();
+    ASSERT_TRUE(ModelShaders::Bind(uiLit));
+    EXPECT_EQ(CurrentProgram(), iLean);
+    EXPECT_EQ(CShader::CompiledShaderCount(), uiCompiled) << "a variant is built once";
+    ASSERT_TRUE(ModelShaders::Bind(uiDepth));
+    EXPECT_EQ(CurrentProgram(), static_cast<GLint>(uiDepth)) << "an unlit program binds itself";
+
+    // Each feature switched on alone binds a variant that keeps it: one of its own.
+    std::set<GLint> setSeen = {iLean};
+    for (const SFrameFeature& sFeature : c_asFrameFeatures)
+    {
+        SwitchFrameFeatures(false);
+        g_cShaderConstants[static_cast<std::size_t>(sFeature.m_nFloat)] = sFeature.m_fOn;
+        ASSERT_TRUE(ModelShaders::Bind(uiLit)) << sFeature.m_szName;
+        EXPECT_EQ(setSeen.count(CurrentProgram()), 0u) << sFeature.m_szName;
+        setSeen.insert(CurrentProgram());
+    }
+    SwitchFrameFeatures(true);
+    ASSERT_TRUE(ModelShaders::Bind(uiLit));
+    EXPECT_EQ(CurrentProgram(), static_cast<GLint>(uiLit)) << "every feature on: the program itself";
+}
+
+TEST_F(ModelShadersGl, AVariantDrawsWhatItsProgramDrawsWithTheFeaturesOff)
+{
+    Model().LoadShaders();
+    const unsigned int uiLit = Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_NORMAL];
+    const CShader* pFull = ModelShaders::Find(uiLit);
+    ASSERT_NE(pFull, nullptr);
+    constexpr int c_nSide = 8;
+    QOpenGLFramebufferObject cTarget(c_nSide, c_nSide, QOpenGLFramebufferObject::Depth);
+    ASSERT_TRUE(cTarget.bind());
+    glViewport(0, 0, c_nSide, c_nSide);
+    GLuint uiWhite = 0;
+    glGenTextures(1, &uiWhite);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiWhite);
+    const unsigned char aucWhite[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucWhite);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // An identity transform, a light from the front and above, three ambient colours and a tinted
+    // material; the features off.
+    SwitchFrameFeatures(false);
+    for (int i = 0; i < 16; ++i)
+        g_cShaderConstants[static_cast<std::size_t>(i)] = i % 5 == 0 ? 1.0f : 0.0f;
+    const float afValues[][2] = {{106, 0.3f}, {107, -0.4f}, {108, -0.8f}, {110, 0.5f},
+                                 {111, 0.6f}, {112, 0.9f},  {113, 0.3f},  {114, 0.3f},
+                                 {115, 0.2f}, {116, 0.1f},  {117, 0.05f}, {118, 0.0f},
+                                 {122, 0.7f}, {140, 0.9f},  {141, 0.7f},  {142, 0.5f}};
+    for (const auto& af : afValues)
+        g_cShaderConstants[static_cast<std::size_t>(af[0])] = af[1];
+
+    auto fnDraw = [&](bool bVariant)
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (bVariant)
+            EXPECT_TRUE(ModelShaders::Bind(uiLit));
+        else
+            EXPECT_TRUE(pFull->Bind());
+        GLint iProgram = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &iProgram);
+        const GLuint uiProgram = static_cast<GLuint>(iProgram);
+        // Corners of the whole view with normals and colours that differ from corner to corner, and a
+        // partial occlusion in the position's w.
+        const float afPositions[] = {-1, -1, 0, 0.6f, 1, -1, 0, 0.9f, 1, 1, 0, 0.3f, -1, 1, 0, 1.0f};
+        const float afNormals[] = {0, 0, 1, 0.6f, 0.2f, 0.7f, -0.5f, 0.5f, 0.3f, 0.1f, -0.9f, 0.4f};
+        const unsigned char aucColours[] = {255, 200, 100, 255, 80,  255, 160, 255,
+                                            200, 90,  255, 255, 255, 255, 255, 255};
+        const GLint iPosition = glGetAttribLocation(uiProgram, "in_vPosition");
+        const GLint iNormal = glGetAttribLocation(uiProgram, "in_vNormal");
+        const GLint iColour = glGetAttribLocation(uiProgram, "in_vColor");
+        const GLint iCoords = glGetAttribLocation(uiProgram, "in_vTexCoords");
+        // The vertex colour is read unless the wind mode keeps its weights in it.
+        EXPECT_TRUE(iPosition >= 0 && iNormal >= 0);
+        if (iCoords >= 0)
+            glVertexAttrib4f(static_cast<GLuint>(iCoords), 0.5f, 0.5f, 0.0f, 0.0f);
+        const std::pair<GLint, const void*> aArrays[] = {{iPosition, afPositions}, {iNormal, afNormals}};
+        for (const auto& [iLocation, pData] : aArrays)
+        {
+            glEnableVertexAttribArray(static_cast<GLuint>(iLocation));
+            glVertexAttribPointer(static_cast<GLuint>(iLocation), iLocation == iPosition ? 4 : 3, GL_FLOAT,
+                                  GL_FALSE, 0, pData);
+        }
+        if (iColour >= 0)
+        {
+            glEnableVertexAttribArray(static_cast<GLuint>(iColour));
+            glVertexAttribPointer(static_cast<GLuint>(iColour), 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, aucColours);
+        }
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        for (GLint iLocation : {iPosition, iNormal, iColour})
+            if (iLocation >= 0)
+                glDisableVertexAttribArray(static_cast<GLuint>(iLocation));
+        std::vector<unsigned char> vPixels(std::size_t(4 * c_nSide * c_nSide));
+        glReadPixels(0, 0, c_nSide, c_nSide, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+        CShader::UnBind();
+        return std::make_pair(static_cast<GLint>(uiProgram), vPixels);
+    };
+    const auto [iFull, vFull] = fnDraw(false);
+    const auto [iVariant, vVariant] = fnDraw(true);
+    EXPECT_NE(iFull, iVariant) << "the variant is a program of its own";
+    EXPECT_EQ(vFull, vVariant);
+    std::set<unsigned char> setValues(vFull.begin(), vFull.end());
+    EXPECT_GT(setValues.size(), 8u) << "the lighting shows";
+    glDeleteTextures(1, &uiWhite);
+    cTarget.release();
 }
