@@ -203,13 +203,23 @@ void BM_ModelMainPassStandardMode(benchmark::State& state)
     g_cShaderConstants[106] = 0.0f;
     g_cShaderConstants[107] = 0.0f;
     g_cShaderConstants[108] = -1.0f;
-    for (auto _ : state)
+    auto fnDraw = [&s]
     {
-        BeginFrame(s);
         unsigned int uiCounter = 0;
         for (CGenerator* pGenerator : s.m_pTree->Model().GetActiveGenerators())
             pGenerator->Draw(DRAW_SHADED, 0, 0, uiCounter, false);
         CShader::UnBind();
+    };
+    // The first bind of a program in a state of the features builds its variant for that state: one
+    // frame drawn untimed, so that the frames measured draw as the view's do after its first.
+    BeginFrame(s);
+    fnDraw();
+    glFinish();
+    s.m_pTarget->release();
+    for (auto _ : state)
+    {
+        BeginFrame(s);
+        fnDraw();
         EndFrame(s, state);
     }
 }
