@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -811,16 +812,152 @@ bool CheckDepthAndJoinText(const pugi::xml_node& hRoot, unsigned nLimit)
 }
 } // namespace
 
+// The elements and attributes of a document written in deferred form (NewDeferredData), in the order
+// they were written, as names and texts in one buffer: writing them costs a copy of their bytes, and
+// the document is built from them by the same appends a direct write makes, so it is the same document.
+// Every element is an entry; its parent comes before it. A value's text is the one child of its element.
+class CDeferredDocument
+{
+public:
+    static constexpr uint32_t c_nNone = UINT32_MAX;
+
+    CDeferredDocument(const std::string& strRootName, const std::string& strComment)
+        : m_strComment(strComment)
+    {
+        m_vElements.push_back({c_nNone, c_nNone, c_nNone, c_nNone, Keep(strRootName.c_str()), c_nNone});
+    }
+
+    uint32_t Append(uint32_t nParent, const char* szName, const char* pText)
+    {
+        const auto nIndex = static_cast<uint32_t>(m_vElements.size());
+        m_vElements.push_back(
+            {nParent, c_nNone, c_nNone, c_nNone, Keep(szName), pText != nullptr ? Keep(pText) : c_nNone});
+        SElement& sParent = m_vElements[nParent];
+        if (sParent.m_nLastChild == c_nNone)
+            sParent.m_nFirstChild = nIndex;
+        else
+            m_vElements[sParent.m_nLastChild].m_nNext = nIndex;
+        sParent.m_nLastChild = nIndex;
+        return nIndex;
+    }
+
+    void AppendAttribute(uint32_t nElement, const char* szName, const char* pText)
+    {
+        m_vAttributes.push_back({nElement, Keep(szName), Keep(pText)});
+    }
+
+    // The first child of the element with that (non-empty) name, as pugixml's child() finds it.
+    uint32_t FindChild(uint32_t nElement, const char* szName) const
+    {
+        for (uint32_t i = m_vElements[nElement].m_nFirstChild; i != c_nNone; i = m_vElements[i].m_nNext)
+            if (std::strcmp(Text(m_vElements[i].m_nName), szName) == 0)
+                return i;
+        return c_nNone;
+    }
+
+    uint32_t Parent(uint32_t nElement) const { return m_vElements[nElement].m_nParent; }
+
+    // Builds the document into the empty xml_document as NewData and the writes would have; the nodes of
+    // the elements, by index, in vNodes.
+    void Build(pugi::xml_document& xmlDocument, std::vector<pugi::xml_node>& vNodes) const
+    {
+        pugi::xml_node hDeclaration = xmlDocument.append_child(pugi::node_declaration);
+        hDeclaration.append_attribute("version").set_value("1.0");
+        hDeclaration.append_attribute("encoding").set_value("UTF-8");
+        hDeclaration.append_attribute("standalone").set_value("no");
+        if (!m_strComment.empty())
+            xmlDocument.append_child(pugi::node_comment).set_value(m_strComment.c_str());
+        vNodes.clear();
+        vNodes.reserve(m_vElements.size());
+        vNodes.push_back(xmlDocument.append_child(Text(m_vElements[0].m_nName)));
+        for (size_t i = 1; i < m_vElements.size(); ++i)
+        {
+            const SElement& sElement = m_vElements[i];
+            pugi::xml_node hElement = vNodes[sElement.m_nParent].append_child(Text(sElement.m_nName));
+            if (sElement.m_nText != c_nNone && hElement)
+                hElement.append_child(pugi::node_pcdata).set_value(Text(sElement.m_nText));
+            vNodes.push_back(hElement);
+        }
+        // Attributes of different elements are kept apart, so their order against the elements is
+        // immaterial; those of one element keep theirs.
+        for (const SAttribute& sAttribute : m_vAttributes)
+            vNodes[sAttribute.m_nElement]
+                .append_attribute(Text(sAttribute.m_nName))
+                .set_value(Text(sAttribute.m_nText));
+    }
+
+private:
+    struct SElement
+    {
+        uint32_t m_nParent;
+        uint32_t m_nFirstChild;
+        uint32_t m_nLastChild;
+        uint32_t m_nNext;
+        uint32_t m_nName;
+        uint32_t m_nText;
+    };
+    struct SAttribute
+    {
+        uint32_t m_nElement;
+        uint32_t m_nName;
+        uint32_t m_nText;
+    };
+
+    // Offsets into the buffer, which moves as it grows; every text ends with a zero byte.
+    uint32_t Keep(const char* szText)
+    {
+        const auto nOffset = static_cast<uint32_t>(m_strTexts.size());
+        m_strTexts.append(szText, std::strlen(szText) + 1);
+        return nOffset;
+    }
+    const char* Text(uint32_t nOffset) const { return m_strTexts.data() + nOffset; }
+
+    std::string m_strComment;
+    std::string m_strTexts;
+    std::vector<SElement> m_vElements;
+    std::vector<SAttribute> m_vAttributes;
+};
+
 class OrlXMLInterfaceDef
 {
 public:
     virtual ~OrlXMLInterfaceDef() = default;
 
-    bool IsValid() const { return static_cast<bool>(m_hRoot); }
+    bool IsValid() const { return m_pDeferred != nullptr || static_cast<bool>(m_hRoot); }
+    // A deferred document is built at the first operation that needs its nodes.
+    void Settle()
+    {
+        if (m_pDeferred != nullptr)
+            Build();
+    }
+    void Build()
+    {
+        const std::unique_ptr<CDeferredDocument> pDeferred = std::move(m_pDeferred);
+        std::vector<pugi::xml_node> vNodes;
+        pDeferred->Build(m_xmlDocument, vNodes);
+        m_hRoot = vNodes[0];
+        m_hCursor = vNodes[m_nDeferredCursor];
+        m_hLockedRoot = m_nDeferredLockedRoot != CDeferredDocument::c_nNone ? vNodes[m_nDeferredLockedRoot]
+                                                                            : pugi::xml_node();
+        m_vPositions.clear();
+        for (uint32_t nPosition : m_vDeferredPositions)
+            m_vPositions.push_back(vNodes[nPosition]);
+        m_vDeferredPositions.clear();
+        m_nDeferredCursor = 0;
+        m_nDeferredLockedRoot = CDeferredDocument::c_nNone;
+    }
+    uint32_t DeferredRoot() const
+    {
+        return m_nDeferredLockedRoot != CDeferredDocument::c_nNone ? m_nDeferredLockedRoot : 0;
+    }
     pugi::xml_node EffectiveRoot() const { return m_hLockedRoot ? m_hLockedRoot : m_hRoot; }
 
     void Close()
     {
+        m_pDeferred.reset();
+        m_vDeferredPositions.clear();
+        m_nDeferredCursor = 0;
+        m_nDeferredLockedRoot = CDeferredDocument::c_nNone;
         m_xmlDocument.reset();
         std::vector<char>().swap(m_vText);
         m_hCursor = m_hRoot = m_hLockedRoot = pugi::xml_node();
@@ -848,12 +985,22 @@ public:
     // finding no text child in an element that has no children yet.
     bool AppendValue(const char* szName, const char* pText)
     {
+        if (m_pDeferred != nullptr)
+        {
+            m_pDeferred->Append(m_nDeferredCursor, szName, pText);
+            return true;
+        }
         pugi::xml_node hElement = AppendElement(szName);
         return hElement && hElement.append_child(pugi::node_pcdata).set_value(pText);
     }
 
     bool AppendAttribute(const char* szName, const char* pText)
     {
+        if (m_pDeferred != nullptr)
+        {
+            m_pDeferred->AppendAttribute(m_nDeferredCursor, szName, pText);
+            return true;
+        }
         if (!IsValid())
             return false;
         pugi::xml_attribute attribute = m_hCursor.append_attribute(szName);
@@ -864,8 +1011,9 @@ public:
     // for one name twice in a row (whether it is there, then its value), so the last element found is
     // kept: elements are only ever appended, never renamed or removed while a document is held, so the
     // first of a name stays the first.
-    pugi::xml_node Find(const char* szName) const
+    pugi::xml_node Find(const char* szName)
     {
+        Settle();
         if (!IsValid())
             return pugi::xml_node();
         // The names first: most differ in their first character.
@@ -912,20 +1060,22 @@ public:
         return pugi::xml_node();
     }
 
-    pugi::xml_attribute FindAttribute(const char* szName) const
+    pugi::xml_attribute FindAttribute(const char* szName)
     {
+        Settle();
         return IsValid() ? m_hCursor.attribute(szName) : pugi::xml_attribute();
     }
 
-    std::string Serialise() const
+    std::string Serialise()
     {
         std::string strText;
         SerialiseInto(strText);
         return strText;
     }
 
-    void SerialiseInto(std::string& strText) const
+    void SerialiseInto(std::string& strText)
     {
+        Settle();
         StringXmlWriter writer(strText);
         OrlSerialiseXml(m_xmlDocument, writer);
     }
@@ -985,6 +1135,12 @@ public:
     std::string m_strLastError;
     // The text of a file loaded in place: the document's strings point into it.
     std::vector<char> m_vText;
+    // A document written in deferred form and not built yet, with its cursor, saved positions and
+    // locked root as element indices.
+    std::unique_ptr<CDeferredDocument> m_pDeferred;
+    uint32_t m_nDeferredCursor = 0;
+    std::vector<uint32_t> m_vDeferredPositions;
+    uint32_t m_nDeferredLockedRoot = CDeferredDocument::c_nNone;
 };
 
 OrlXMLInterface::OrlXMLInterface() : m_pDef(std::make_unique<OrlXMLInterfaceDef>()) {}
@@ -998,6 +1154,11 @@ bool OrlXMLInterface::IsValid() const
 
 bool OrlXMLInterface::MoveToRootNode()
 {
+    if (m_pDef->m_pDeferred != nullptr)
+    {
+        m_pDef->m_nDeferredCursor = m_pDef->DeferredRoot();
+        return true;
+    }
     if (!IsValid())
         return false;
     m_pDef->m_hCursor = m_pDef->EffectiveRoot();
@@ -1006,6 +1167,15 @@ bool OrlXMLInterface::MoveToRootNode()
 
 bool OrlXMLInterface::MoveToChildNode(const char* szName)
 {
+    OrlXMLInterfaceDef& def = *m_pDef;
+    if (def.m_pDeferred != nullptr && *szName != '\0')
+    {
+        const uint32_t nChild = def.m_pDeferred->FindChild(def.m_nDeferredCursor, szName);
+        if (nChild == CDeferredDocument::c_nNone)
+            return false;
+        def.m_nDeferredCursor = nChild;
+        return true;
+    }
     const pugi::xml_node hChild = m_pDef->Find(szName);
     if (!hChild)
         return false;
@@ -1015,21 +1185,34 @@ bool OrlXMLInterface::MoveToChildNode(const char* szName)
 
 bool OrlXMLInterface::MoveToFirstChildNode()
 {
+    m_pDef->Settle();
     return IsValid() && MoveTo(m_pDef->m_hCursor, m_pDef->m_hCursor.first_child());
 }
 
 bool OrlXMLInterface::MoveToNextSibling()
 {
+    m_pDef->Settle();
     return IsValid() && MoveTo(m_pDef->m_hCursor, m_pDef->m_hCursor.next_sibling());
 }
 
 bool OrlXMLInterface::MoveToPreviousSibling()
 {
+    m_pDef->Settle();
     return IsValid() && MoveTo(m_pDef->m_hCursor, m_pDef->m_hCursor.previous_sibling());
 }
 
 bool OrlXMLInterface::MoveToParent()
 {
+    OrlXMLInterfaceDef& def = *m_pDef;
+    if (def.m_pDeferred != nullptr)
+    {
+        // The root element's parent is the document, no place for the cursor either.
+        const uint32_t nParent = def.m_pDeferred->Parent(def.m_nDeferredCursor);
+        if (def.m_nDeferredCursor == def.DeferredRoot() || nParent == CDeferredDocument::c_nNone)
+            return false;
+        def.m_nDeferredCursor = nParent;
+        return true;
+    }
     if (!IsValid() || m_pDef->m_hCursor == m_pDef->EffectiveRoot())
         return false;
     const pugi::xml_node hParent = m_pDef->m_hCursor.parent();
@@ -1039,37 +1222,52 @@ bool OrlXMLInterface::MoveToParent()
 
 bool OrlXMLInterface::AddChildNode(const char* szName)
 {
+    if (m_pDef->m_pDeferred != nullptr)
+    {
+        m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
+        return true;
+    }
     return static_cast<bool>(m_pDef->AppendElement(szName));
 }
 
 bool OrlXMLInterface::AddAndMoveToChildNode(const char* szName)
 {
+    if (m_pDef->m_pDeferred != nullptr)
+    {
+        m_pDef->m_nDeferredCursor = m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
+        return true;
+    }
     return MoveTo(m_pDef->m_hCursor, m_pDef->AppendElement(szName));
 }
 
 std::string OrlXMLInterface::GetRootNodeName() const
 {
+    m_pDef->Settle();
     return IsValid() ? m_pDef->EffectiveRoot().name() : std::string();
 }
 
 std::string OrlXMLInterface::GetNodeName() const
 {
+    m_pDef->Settle();
     return IsValid() ? m_pDef->m_hCursor.name() : std::string();
 }
 
 bool OrlXMLInterface::IsNodeNamed(const char* szName) const
 {
+    m_pDef->Settle();
     return std::strcmp(IsValid() ? m_pDef->m_hCursor.name() : "", szName) == 0;
 }
 
 std::string OrlXMLInterface::GetNodeContent() const
 {
+    m_pDef->Settle();
     return IsValid() ? m_pDef->m_hCursor.text().get() : std::string();
 }
 
 void OrlXMLInterface::FindChildTexts(const char* const* aszNames, std::size_t nNames,
                                      const char** apTexts) const
 {
+    m_pDef->Settle();
     std::fill(apTexts, apTexts + nNames, nullptr);
     if (!IsValid())
         return;
@@ -1096,6 +1294,11 @@ bool OrlXMLInterface::HasData(const char* szName) const
 
 bool OrlXMLInterface::PushPosition()
 {
+    if (m_pDef->m_pDeferred != nullptr)
+    {
+        m_pDef->m_vDeferredPositions.push_back(m_pDef->m_nDeferredCursor);
+        return true;
+    }
     if (!IsValid())
         return false;
     m_pDef->m_vPositions.push_back(m_pDef->m_hCursor);
@@ -1104,6 +1307,15 @@ bool OrlXMLInterface::PushPosition()
 
 bool OrlXMLInterface::PopPosition()
 {
+    OrlXMLInterfaceDef& def = *m_pDef;
+    if (def.m_pDeferred != nullptr)
+    {
+        if (def.m_vDeferredPositions.empty())
+            return false;
+        def.m_nDeferredCursor = def.m_vDeferredPositions.back();
+        def.m_vDeferredPositions.pop_back();
+        return true;
+    }
     if (!IsValid() || m_pDef->m_vPositions.empty())
         return false;
     m_pDef->m_hCursor = m_pDef->m_vPositions.back();
@@ -1293,6 +1505,13 @@ void OrlMasterXMLInterface::NewData(const std::string& strRootName, const std::s
     def.m_hRoot = def.m_hCursor = def.m_xmlDocument.append_child(strRootName.c_str());
 }
 
+void OrlMasterXMLInterface::NewDeferredData(const std::string& strRootName, const std::string& strComment)
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    def.Close();
+    def.m_pDeferred = std::make_unique<CDeferredDocument>(strRootName, strComment);
+}
+
 bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath, size_t nMaxTextSize)
 {
     OrlXMLInterfaceDef& def = *m_pDef;
@@ -1342,6 +1561,7 @@ bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize
 bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzip)
 {
     OrlXMLInterfaceDef& def = *m_pDef;
+    def.Settle();
     def.m_strLastError.clear();
     if (!IsValid())
         return def.Fail("Cannot write " + Quoted(strPath) + ": there is no document");
@@ -1395,6 +1615,13 @@ void OrlMasterXMLInterface::CloseData()
 bool OrlMasterXMLInterface::LockRoot()
 {
     OrlXMLInterfaceDef& def = *m_pDef;
+    if (def.m_pDeferred != nullptr)
+    {
+        if (def.m_nDeferredLockedRoot != CDeferredDocument::c_nNone)
+            return false;
+        def.m_nDeferredLockedRoot = def.m_nDeferredCursor;
+        return true;
+    }
     if (!IsValid() || def.m_hLockedRoot || def.m_hCursor.type() != pugi::node_element)
         return false;
     def.m_hLockedRoot = def.m_hCursor;
@@ -1404,6 +1631,15 @@ bool OrlMasterXMLInterface::LockRoot()
 bool OrlMasterXMLInterface::UnlockRoot()
 {
     OrlXMLInterfaceDef& def = *m_pDef;
+    if (def.m_pDeferred != nullptr)
+    {
+        if (def.m_nDeferredLockedRoot != CDeferredDocument::c_nNone)
+        {
+            def.m_nDeferredCursor = def.m_nDeferredLockedRoot;
+            def.m_nDeferredLockedRoot = CDeferredDocument::c_nNone;
+        }
+        return true;
+    }
     if (!IsValid())
         return false;
     if (def.m_hLockedRoot)

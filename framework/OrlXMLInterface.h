@@ -216,6 +216,12 @@ public:
     // Replaces any document by one holding an XML declaration (version "1.0", encoding "UTF-8",
     // standalone "no"), the comment when it is not empty, and the root element; the cursor is on it.
     void NewData(const std::string& strRootName, const std::string& strComment);
+    // The same document, written in deferred form: the elements, values and attributes written are kept
+    // as their bytes, and the document's nodes are made only at the first operation that needs them (a
+    // read, a walk over children, a save), which may run on another thread than the writes. Writes, the
+    // cursor's moves to the root, a named child and the parent, saved positions and the root lock work
+    // without the nodes. Nothing a caller sees differs from NewData.
+    void NewDeferredData(const std::string& strRootName, const std::string& strComment);
 
     // Loads a plain or gzip-compressed regular file of at most nMaxTextSize bytes of text (a compressed
     // one also of at most 200 times its size, or 16 MiB), inflating no further than that. On failure

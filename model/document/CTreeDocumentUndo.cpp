@@ -618,9 +618,10 @@ void CTreeDocument::HoldProperties(CGenerator* pGenerator)
     {
         return;
     }
-    // The element is written here, where the properties live; packing it waits for the batch.
+    // The element is written here, where the properties live, in deferred form: its document is built
+    // where the batch is packed.
     auto pXml = std::make_unique<OrlMasterXMLInterface>();
-    pXml->NewData("Dravolith", "");
+    pXml->NewDeferredData("Dravolith", "");
     SaveObject(pGenerator, pXml.get(), 0, true);
     m_vHeldToPack.emplace_back(pGenerator->GetGuid(), std::move(pXml));
     // A batch of elements of a large generator takes a few megabytes before it is packed.

@@ -1468,3 +1468,98 @@ TEST_F(XMLInterfaceTest, DamagedSnapshotsFail)
     EXPECT_EQ(qUncompress(QByteArray(pBlock.get(), static_cast<int>(nSize))), "<?xml version=\"1.0\"?>\n");
     EXPECT_FALSE(m_xml.LoadDataFromMemory(pBlock.get(), nSize));
 }
+
+// A document written in deferred form is the one written directly: every write and move answers the
+// same, the nodes built at any point (here by a read between two operations) take the cursor, the saved
+// positions and the locked root along, and the saved text and packed block are the same bytes.
+TEST_F(XMLInterfaceTest, ADeferredDocumentIsTheDocumentWrittenDirectly)
+{
+    const uint32_t anData[3] = {7u, 0xFFFFFFFFu, 0x80u};
+    using Step = std::function<bool(OrlMasterXMLInterface&)>;
+    const std::vector<Step> vSteps = {
+        [](OrlMasterXMLInterface& x) { return x.WriteString("Name", "tree & <bush> \"q\"\r\n"); },
+        [](OrlMasterXMLInterface& x) { return x.WriteStringAttribute("Kind", "a\tb <c>"); },
+        [](OrlMasterXMLInterface& x) { return x.AddAndMoveToChildNode("List"); },
+        [](OrlMasterXMLInterface& x) { return x.PushPosition(); },
+        [](OrlMasterXMLInterface& x) { return x.AddAndMoveToChildNode("Item") && x.WriteInt("N", -1); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToParent(); },
+        [](OrlMasterXMLInterface& x) { return x.AddAndMoveToChildNode("Item") && x.WriteDouble("V", 0.1); },
+        [](OrlMasterXMLInterface& x) { return x.LockRoot(); },
+        [](OrlMasterXMLInterface& x) { return x.LockRoot(); },
+        [](OrlMasterXMLInterface& x) { return x.AddChildNode("Inner"); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToRootNode(); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToParent(); },
+        [](OrlMasterXMLInterface& x)
+        { return x.MoveToChildNode("Inner") && x.WriteFloatAttribute("F", 0.5f); },
+        [](OrlMasterXMLInterface& x) { return x.UnlockRoot(); },
+        [](OrlMasterXMLInterface& x) { return x.PopPosition(); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToChildNode("Item") && x.WriteBool("First", true); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToRootNode() && !x.MoveToParent(); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToChildNode("Missing"); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToChildNode("List"); },
+        [&](OrlMasterXMLInterface& x)
+        { return x.WriteData("D", reinterpret_cast<const char*>(anData), sizeof(anData)); },
+        [](OrlMasterXMLInterface& x) { return x.AddAndMoveToChildNode("") && x.WriteString("E", ""); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToParent() && x.WriteChar("C", 'z'); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToChildNode(""); },
+        [](OrlMasterXMLInterface& x) { return x.PopPosition(); },
+        [](OrlMasterXMLInterface& x)
+        { return x.WriteIntAttribute("Last", 3) && x.WriteBoolAttribute("B", 0); },
+    };
+    const auto Run = [&](OrlMasterXMLInterface& x, size_t nReadAt)
+    {
+        std::string strTrace;
+        for (size_t i = 0; i < vSteps.size(); ++i)
+        {
+            if (i == nReadAt)
+                strTrace += "[" + x.GetNodeName() + "]";
+            strTrace += vSteps[i](x) ? '1' : '0';
+        }
+        strTrace += "[" + x.GetNodeName() + "]";
+        return strTrace;
+    };
+    for (size_t nReadAt = 0; nReadAt <= vSteps.size(); ++nReadAt)
+    {
+        SCOPED_TRACE("built before step " + std::to_string(nReadAt));
+        OrlMasterXMLInterface cDirect;
+        cDirect.NewData("Doc", "a comment");
+        OrlMasterXMLInterface cDeferred;
+        cDeferred.NewDeferredData("Doc", "a comment");
+        EXPECT_TRUE(cDeferred.IsValid());
+        EXPECT_EQ(Run(cDeferred, nReadAt), Run(cDirect, nReadAt));
+        if (nReadAt == vSteps.size())
+        {
+            // Packed straight from the deferred form, as the held copies are.
+            unsigned nDirect = 0;
+            unsigned nDeferred = 0;
+            const std::unique_ptr<char[]> pDirect(cDirect.SaveDataToMemory(nDirect, true));
+            const std::unique_ptr<char[]> pDeferred(cDeferred.SaveDataToMemory(nDeferred, true));
+            ASSERT_NE(pDirect, nullptr);
+            ASSERT_NE(pDeferred, nullptr);
+            EXPECT_EQ(std::string(pDeferred.get(), nDeferred), std::string(pDirect.get(), nDirect));
+        }
+        const std::string strText = cDirect.SaveDataToString();
+        EXPECT_THAT(strText, HasSubstr("<Inner F=\"0.5\" />"));
+        EXPECT_EQ(cDeferred.SaveDataToString(), strText);
+    }
+
+    // Without a comment, and closed or replaced before anything was built.
+    OrlMasterXMLInterface cPlain;
+    cPlain.NewData("Root", "");
+    cPlain.WriteInt("A", 1);
+    OrlMasterXMLInterface cDeferred;
+    cDeferred.NewDeferredData("Root", "");
+    cDeferred.WriteInt("A", 1);
+    EXPECT_EQ(cDeferred.SaveDataToString(), cPlain.SaveDataToString());
+    cDeferred.NewDeferredData("Other", "");
+    cDeferred.PushPosition();
+    cDeferred.CloseData();
+    EXPECT_FALSE(cDeferred.IsValid());
+    EXPECT_FALSE(cDeferred.MoveToRootNode());
+    EXPECT_FALSE(cDeferred.AddChildNode("X"));
+    cDeferred.NewDeferredData("Root", "");
+    EXPECT_FALSE(cDeferred.PopPosition()) << "positions belong to the closed document";
+    EXPECT_EQ(cDeferred.ReadInt("A", 5), 5);
+    EXPECT_TRUE(cDeferred.WriteInt("A", 1));
+    EXPECT_EQ(cDeferred.SaveDataToString(), cPlain.SaveDataToString());
+}
