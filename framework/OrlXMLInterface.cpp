@@ -812,27 +812,31 @@ bool CheckDepthAndJoinText(const pugi::xml_node& hRoot, unsigned nLimit)
 }
 } // namespace
 
-// The elements and attributes of a document written in deferred form (NewDeferredData), in the order
-// they were written, as names and texts in one buffer: writing them costs a copy of their bytes, and
-// the document is built from them by the same appends a direct write makes, so it is the same document.
-// Every element is an entry; its parent comes before it. A value's text is the one child of its element.
+// The elements and attributes of a document written in deferred form (NewDeferredData), kept flat (see
+// SFlatXmlElement) with their names and texts in one buffer: writing them costs a copy of their bytes.
+// The document built from them is made by the same appends, in the same order, that a direct write
+// makes, and their text is the one OrlSerialiseXml gives for it, written without the document.
 class CDeferredDocument
 {
 public:
-    static constexpr uint32_t c_nNone = UINT32_MAX;
+    static constexpr uint32_t c_nNone = c_nFlatXmlNone;
 
     CDeferredDocument(const std::string& strRootName, const std::string& strComment)
         : m_strComment(strComment)
     {
-        m_vElements.push_back({c_nNone, c_nNone, c_nNone, c_nNone, Keep(strRootName.c_str()), c_nNone});
+        m_vElements.reserve(c_nFirstElements);
+        m_strTexts.reserve(c_nFirstTextBytes);
+        m_vElements.push_back(
+            {c_nNone, c_nNone, c_nNone, c_nNone, Keep(strRootName.c_str()), c_nNone, c_nNone, c_nNone});
     }
 
     uint32_t Append(uint32_t nParent, const char* szName, const char* pText)
     {
         const auto nIndex = static_cast<uint32_t>(m_vElements.size());
-        m_vElements.push_back(
-            {nParent, c_nNone, c_nNone, c_nNone, Keep(szName), pText != nullptr ? Keep(pText) : c_nNone});
-        SElement& sParent = m_vElements[nParent];
+        const uint32_t nName = Keep(szName);
+        const uint32_t nText = pText != nullptr ? Keep(pText) : c_nNone;
+        m_vElements.push_back({nParent, c_nNone, c_nNone, c_nNone, nName, nText, c_nNone, c_nNone});
+        SFlatXmlElement& sParent = m_vElements[nParent];
         if (sParent.m_nLastChild == c_nNone)
             sParent.m_nFirstChild = nIndex;
         else
@@ -843,7 +847,16 @@ public:
 
     void AppendAttribute(uint32_t nElement, const char* szName, const char* pText)
     {
-        m_vAttributes.push_back({nElement, Keep(szName), Keep(pText)});
+        const auto nIndex = static_cast<uint32_t>(m_vAttributes.size());
+        const uint32_t nName = Keep(szName);
+        const uint32_t nText = Keep(pText);
+        m_vAttributes.push_back({nName, nText, c_nNone});
+        SFlatXmlElement& sElement = m_vElements[nElement];
+        if (sElement.m_nLastAttribute == c_nNone)
+            sElement.m_nFirstAttribute = nIndex;
+        else
+            m_vAttributes[sElement.m_nLastAttribute].m_nNext = nIndex;
+        sElement.m_nLastAttribute = nIndex;
     }
 
     // The first child of the element with that (non-empty) name, as pugixml's child() finds it.
@@ -869,39 +882,33 @@ public:
             xmlDocument.append_child(pugi::node_comment).set_value(m_strComment.c_str());
         vNodes.clear();
         vNodes.reserve(m_vElements.size());
-        vNodes.push_back(xmlDocument.append_child(Text(m_vElements[0].m_nName)));
-        for (size_t i = 1; i < m_vElements.size(); ++i)
+        for (size_t i = 0; i < m_vElements.size(); ++i)
         {
-            const SElement& sElement = m_vElements[i];
-            pugi::xml_node hElement = vNodes[sElement.m_nParent].append_child(Text(sElement.m_nName));
+            const SFlatXmlElement& sElement = m_vElements[i];
+            pugi::xml_node hParent =
+                i == 0 ? static_cast<pugi::xml_node>(xmlDocument) : vNodes[sElement.m_nParent];
+            pugi::xml_node hElement = hParent.append_child(Text(sElement.m_nName));
             if (sElement.m_nText != c_nNone && hElement)
                 hElement.append_child(pugi::node_pcdata).set_value(Text(sElement.m_nText));
+            // Attributes of different elements are kept apart, so their order against the elements is
+            // immaterial; those of one element keep theirs.
+            for (uint32_t a = sElement.m_nFirstAttribute; a != c_nNone; a = m_vAttributes[a].m_nNext)
+                hElement.append_attribute(Text(m_vAttributes[a].m_nName))
+                    .set_value(Text(m_vAttributes[a].m_nValue));
             vNodes.push_back(hElement);
         }
-        // Attributes of different elements are kept apart, so their order against the elements is
-        // immaterial; those of one element keep theirs.
-        for (const SAttribute& sAttribute : m_vAttributes)
-            vNodes[sAttribute.m_nElement]
-                .append_attribute(Text(sAttribute.m_nName))
-                .set_value(Text(sAttribute.m_nText));
+    }
+
+    void Serialise(pugi::xml_writer& writer) const
+    {
+        OrlSerialiseFlatXml(m_strComment.c_str(), m_vElements.data(), m_vAttributes.data(), m_strTexts.data(),
+                            writer);
     }
 
 private:
-    struct SElement
-    {
-        uint32_t m_nParent;
-        uint32_t m_nFirstChild;
-        uint32_t m_nLastChild;
-        uint32_t m_nNext;
-        uint32_t m_nName;
-        uint32_t m_nText;
-    };
-    struct SAttribute
-    {
-        uint32_t m_nElement;
-        uint32_t m_nName;
-        uint32_t m_nText;
-    };
+    // Room for a generator's properties without growing: growing copies what was written so far.
+    static constexpr size_t c_nFirstElements = 2048;
+    static constexpr size_t c_nFirstTextBytes = 32768;
 
     // Offsets into the buffer, which moves as it grows; every text ends with a zero byte.
     uint32_t Keep(const char* szText)
@@ -914,8 +921,8 @@ private:
 
     std::string m_strComment;
     std::string m_strTexts;
-    std::vector<SElement> m_vElements;
-    std::vector<SAttribute> m_vAttributes;
+    std::vector<SFlatXmlElement> m_vElements;
+    std::vector<SFlatXmlAttribute> m_vAttributes;
 };
 
 class OrlXMLInterfaceDef
@@ -1075,8 +1082,12 @@ public:
 
     void SerialiseInto(std::string& strText)
     {
-        Settle();
         StringXmlWriter writer(strText);
+        if (m_pDeferred != nullptr)
+        {
+            m_pDeferred->Serialise(writer);
+            return;
+        }
         OrlSerialiseXml(m_xmlDocument, writer);
     }
 

@@ -305,3 +305,97 @@ void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& write
         out.Put('\n');
     out.Flush();
 }
+
+void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements,
+                         const SFlatXmlAttribute* pAttributes, const char* pTexts, pugi::xml_writer& writer)
+{
+    COutput out(writer);
+    out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>");
+    if (*szComment)
+    {
+        out.Put('\n');
+        PutComment(out, szComment);
+    }
+    // The walk of OrlSerialiseXml over the nodes pugixml would hold: an element's text node, then its
+    // child elements. nElement is the element written or ended last, bText whether its text was.
+    unsigned nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+    size_t nDepth = 0;
+    uint32_t nElement = 0;
+    bool bDescend = true;
+    for (;;)
+    {
+        if (bDescend)
+        {
+            const SFlatXmlElement& sElement = pElements[nElement];
+            if (nLayout & LAYOUT_NEWLINE)
+                out.Put('\n');
+            if (nLayout & LAYOUT_INDENT)
+                out.Indent(nDepth);
+            nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+            out.Put('<');
+            out.Put(NameOf(pTexts + sElement.m_nName));
+            for (uint32_t a = sElement.m_nFirstAttribute; a != c_nFlatXmlNone; a = pAttributes[a].m_nNext)
+            {
+                out.Put(' ');
+                out.Put(NameOf(pTexts + pAttributes[a].m_nName));
+                out.Put("=\"");
+                PutEscaped(out, pTexts + pAttributes[a].m_nValue, true);
+                out.Put('"');
+            }
+            if (sElement.m_nText != c_nFlatXmlNone || sElement.m_nFirstChild != c_nFlatXmlNone)
+            {
+                out.Put('>');
+                ++nDepth;
+                if (sElement.m_nText != c_nFlatXmlNone)
+                {
+                    PutEscaped(out, pTexts + sElement.m_nText, false);
+                    nLayout = 0;
+                }
+                if (sElement.m_nFirstChild != c_nFlatXmlNone)
+                {
+                    nElement = sElement.m_nFirstChild;
+                    continue;
+                }
+                // The text was the last child: the element ends below.
+                bDescend = false;
+                --nDepth;
+                if (nLayout & LAYOUT_NEWLINE)
+                    out.Put('\n');
+                if (nLayout & LAYOUT_INDENT)
+                    out.Indent(nDepth);
+                out.Put("</");
+                out.Put(NameOf(pTexts + sElement.m_nName));
+                out.Put('>');
+                nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+            }
+            else
+                out.Put(" />");
+        }
+        // On to the next element, ending the elements that end on the way; the root's parent is the
+        // document.
+        uint32_t nNext = pElements[nElement].m_nNext;
+        while (nNext == c_nFlatXmlNone)
+        {
+            nElement = pElements[nElement].m_nParent;
+            if (nElement == c_nFlatXmlNone)
+                break;
+            --nDepth;
+            if (nLayout & LAYOUT_NEWLINE)
+                out.Put('\n');
+            if (nLayout & LAYOUT_INDENT)
+                out.Indent(nDepth);
+            out.Put("</");
+            out.Put(NameOf(pTexts + pElements[nElement].m_nName));
+            out.Put('>');
+            nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+            nNext = pElements[nElement].m_nNext;
+        }
+        if (nElement == c_nFlatXmlNone)
+            break;
+        nElement = nNext;
+        bDescend = true;
+    }
+    if (nLayout & LAYOUT_NEWLINE)
+        out.Put('\n');
+    out.Flush();
+}

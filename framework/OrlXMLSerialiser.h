@@ -10,6 +10,7 @@
 // The walk uses no recursion, so that any depth is safe. The fast XML writer indents the same way.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace pugi
 {
@@ -22,3 +23,30 @@ constexpr size_t c_nMaxXmlIndent = 64;
 
 // Writes the whole document, UTF-8 without a byte order mark.
 void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& writer);
+
+// A document of a declaration (version "1.0", encoding "UTF-8", standalone "no"), an optional comment
+// and elements alone, kept flat: element 0 is the root, every element's parent comes before it, and an
+// element's text, when it has one, is its first child. Names and texts are offsets of zero-terminated
+// strings in one buffer; c_nFlatXmlNone marks no element, attribute or text.
+constexpr uint32_t c_nFlatXmlNone = UINT32_MAX;
+struct SFlatXmlElement
+{
+    uint32_t m_nParent;
+    uint32_t m_nFirstChild;
+    uint32_t m_nLastChild;
+    uint32_t m_nNext;
+    uint32_t m_nName;
+    uint32_t m_nText;
+    uint32_t m_nFirstAttribute;
+    uint32_t m_nLastAttribute;
+};
+struct SFlatXmlAttribute
+{
+    uint32_t m_nName;
+    uint32_t m_nValue;
+    uint32_t m_nNext;
+};
+
+// Writes such a document exactly as OrlSerialiseXml writes the pugixml document built from it.
+void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements,
+                         const SFlatXmlAttribute* pAttributes, const char* pTexts, pugi::xml_writer& writer);

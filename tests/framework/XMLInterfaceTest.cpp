@@ -1501,11 +1501,20 @@ TEST_F(XMLInterfaceTest, ADeferredDocumentIsTheDocumentWrittenDirectly)
         { return x.WriteData("D", reinterpret_cast<const char*>(anData), sizeof(anData)); },
         [](OrlMasterXMLInterface& x) { return x.AddAndMoveToChildNode("") && x.WriteString("E", ""); },
         [](OrlMasterXMLInterface& x) { return x.MoveToParent() && x.WriteChar("C", 'z'); },
+        // A name that no element written bears: looked for in the built document.
         [](OrlMasterXMLInterface& x) { return x.MoveToChildNode(""); },
         [](OrlMasterXMLInterface& x) { return x.PopPosition(); },
         [](OrlMasterXMLInterface& x)
         { return x.WriteIntAttribute("Last", 3) && x.WriteBoolAttribute("B", 0); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToChildNode("Name") && x.AddChildNode("Under"); },
+        [](OrlMasterXMLInterface& x) { return x.MoveToParent() && x.AddAndMoveToChildNode("Deep"); },
+        [](OrlMasterXMLInterface& x)
+        { return x.AddAndMoveToChildNode("Deeper") && x.WriteString("T", std::string("\x01\t\"'>]]>", 7)); },
+        [](OrlMasterXMLInterface& x) { return x.WriteStringAttribute("", "\n\"&"); },
     };
+    // After every step but this one the document may still be unbuilt; the last run leaves it out and
+    // reads nothing, so that its text and block come from the deferred form itself.
+    constexpr size_t c_nBuildingStep = 22;
     const auto Run = [&](OrlMasterXMLInterface& x, size_t nReadAt)
     {
         std::string strTrace;
@@ -1513,23 +1522,24 @@ TEST_F(XMLInterfaceTest, ADeferredDocumentIsTheDocumentWrittenDirectly)
         {
             if (i == nReadAt)
                 strTrace += "[" + x.GetNodeName() + "]";
+            if (nReadAt == vSteps.size() && i == c_nBuildingStep)
+                continue;
             strTrace += vSteps[i](x) ? '1' : '0';
         }
-        strTrace += "[" + x.GetNodeName() + "]";
         return strTrace;
     };
     for (size_t nReadAt = 0; nReadAt <= vSteps.size(); ++nReadAt)
     {
         SCOPED_TRACE("built before step " + std::to_string(nReadAt));
         OrlMasterXMLInterface cDirect;
-        cDirect.NewData("Doc", "a comment");
+        cDirect.NewData("Doc", "a -- comment-");
         OrlMasterXMLInterface cDeferred;
-        cDeferred.NewDeferredData("Doc", "a comment");
+        cDeferred.NewDeferredData("Doc", "a -- comment-");
         EXPECT_TRUE(cDeferred.IsValid());
         EXPECT_EQ(Run(cDeferred, nReadAt), Run(cDirect, nReadAt));
         if (nReadAt == vSteps.size())
         {
-            // Packed straight from the deferred form, as the held copies are.
+            // Nothing was read: packed straight from the deferred form, as the held copies are.
             unsigned nDirect = 0;
             unsigned nDeferred = 0;
             const std::unique_ptr<char[]> pDirect(cDirect.SaveDataToMemory(nDirect, true));
