@@ -30,6 +30,7 @@
 #include <atomic>
 #include <clocale>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -505,6 +506,34 @@ TEST_F(UndoTest, RevertBringsBackTheHeldSettingsSeedsAndGenerationIncluded)
     m_cDocument.Undo();
     EXPECT_DOUBLE_EQ(6.0, Length(m_pTrunk));
     EXPECT_EQ(99, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+}
+
+// A generator's held copy is written in deferred form: its text and packed block are those of the copy
+// written into a document directly, curves, seeds and a renamed generator included.
+TEST_F(UndoTest, AHeldCopyIsTheGeneratorsElementWrittenDirectly)
+{
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(11);
+    m_pTrunk->GetProperty("Shape:Length")->SetAsDouble(0.1);
+    m_pBranches->SetName("Branches & <leaves> \"x\"");
+    for (CGenerator* pGenerator : {m_pTrunk, m_pBranches})
+    {
+        OrlMasterXMLInterface cDirect;
+        cDirect.NewData("Dravolith", "");
+        m_cDocument.SaveObject(pGenerator, &cDirect, 0, true);
+        OrlMasterXMLInterface cDeferred;
+        cDeferred.NewDeferredData("Dravolith", "");
+        m_cDocument.SaveObject(pGenerator, &cDeferred, 0, true);
+        unsigned nDirect = 0;
+        unsigned nDeferred = 0;
+        const std::unique_ptr<char[]> pDirect(cDirect.SaveDataToMemory(nDirect, true, true));
+        const std::unique_ptr<char[]> pDeferred(cDeferred.SaveDataToMemory(nDeferred, true, true));
+        ASSERT_NE(pDirect, nullptr);
+        ASSERT_NE(pDeferred, nullptr);
+        EXPECT_EQ(std::string(pDeferred.get(), nDeferred), std::string(pDirect.get(), nDirect));
+        const std::string strText = cDirect.SaveDataToString();
+        EXPECT_NE(strText.find("<SplineProperty>"), std::string::npos);
+        EXPECT_EQ(cDeferred.SaveDataToString(), strText);
+    }
 }
 
 TEST_F(UndoTest, ManyHeldGeneratorsEachRevertToTheirOwnLastHeldSettings)
