@@ -870,6 +870,14 @@ public:
 
     uint32_t Parent(uint32_t nElement) const { return m_vElements[nElement].m_nParent; }
 
+    // Whether an element or attribute with names and texts of nBytes more bytes in all still has its
+    // offsets and index in 32 bits; a document that grows past that is built and written directly.
+    bool HasRoom(size_t nBytes) const
+    {
+        return nBytes < c_nMostBytes && m_strTexts.size() + nBytes < c_nMostBytes &&
+               m_vElements.size() < c_nMostBytes && m_vAttributes.size() < c_nMostBytes;
+    }
+
     // Builds the document into the empty xml_document as NewData and the writes would have; the nodes of
     // the elements, by index, in vNodes.
     void Build(pugi::xml_document& xmlDocument, std::vector<pugi::xml_node>& vNodes) const
@@ -909,6 +917,7 @@ private:
     // Room for a generator's properties without growing: growing copies what was written so far.
     static constexpr size_t c_nFirstElements = 2048;
     static constexpr size_t c_nFirstTextBytes = 32768;
+    static constexpr size_t c_nMostBytes = size_t(1) << 31;
 
     // Offsets into the buffer, which moves as it grows; every text ends with a zero byte.
     uint32_t Keep(const char* szText)
@@ -994,8 +1003,12 @@ public:
     {
         if (m_pDeferred != nullptr)
         {
-            m_pDeferred->Append(m_nDeferredCursor, szName, pText);
-            return true;
+            if (m_pDeferred->HasRoom(std::strlen(szName) + std::strlen(pText) + 2))
+            {
+                m_pDeferred->Append(m_nDeferredCursor, szName, pText);
+                return true;
+            }
+            Build();
         }
         pugi::xml_node hElement = AppendElement(szName);
         return hElement && hElement.append_child(pugi::node_pcdata).set_value(pText);
@@ -1005,8 +1018,12 @@ public:
     {
         if (m_pDeferred != nullptr)
         {
-            m_pDeferred->AppendAttribute(m_nDeferredCursor, szName, pText);
-            return true;
+            if (m_pDeferred->HasRoom(std::strlen(szName) + std::strlen(pText) + 2))
+            {
+                m_pDeferred->AppendAttribute(m_nDeferredCursor, szName, pText);
+                return true;
+            }
+            Build();
         }
         if (!IsValid())
             return false;
@@ -1235,8 +1252,12 @@ bool OrlXMLInterface::AddChildNode(const char* szName)
 {
     if (m_pDef->m_pDeferred != nullptr)
     {
-        m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
-        return true;
+        if (m_pDef->m_pDeferred->HasRoom(std::strlen(szName) + 1))
+        {
+            m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
+            return true;
+        }
+        m_pDef->Build();
     }
     return static_cast<bool>(m_pDef->AppendElement(szName));
 }
@@ -1245,8 +1266,13 @@ bool OrlXMLInterface::AddAndMoveToChildNode(const char* szName)
 {
     if (m_pDef->m_pDeferred != nullptr)
     {
-        m_pDef->m_nDeferredCursor = m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
-        return true;
+        if (m_pDef->m_pDeferred->HasRoom(std::strlen(szName) + 1))
+        {
+            m_pDef->m_nDeferredCursor =
+                m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
+            return true;
+        }
+        m_pDef->Build();
     }
     return MoveTo(m_pDef->m_hCursor, m_pDef->AppendElement(szName));
 }
