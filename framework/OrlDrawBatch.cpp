@@ -27,6 +27,10 @@ constexpr float c_fLineMarginPixels = 1.5f;
 constexpr float c_fSnapPixels = 1.0f / 64.0f;
 // Consecutive segments of a strip that share one box.
 constexpr std::size_t c_uiSegmentsPerBox = 4;
+// The vertices sent between flushes of a frame's drawing. A flush hands what was sent to the rasteriser,
+// which then fills its pixels while the rest is still being set up: with a rasteriser of the processor's
+// threads most of a frame is otherwise rasterised only after the last draw.
+constexpr std::size_t c_uiFlushVertices = 4096;
 
 bool Finite(const OrlBox2& cBox)
 {
@@ -317,6 +321,18 @@ void OrlDrawBatch::Draw()
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     float fWidth = -1.0f;
+    // The vertices sent since the last flush.
+    std::size_t uiSent = 0;
+    const auto Sent = [this, &uiSent](std::size_t uiVertices)
+    {
+        ++m_uiDrawCount;
+        uiSent += uiVertices;
+        if (uiSent >= c_uiFlushVertices)
+        {
+            glFlush();
+            uiSent = 0;
+        }
+    };
     for (std::size_t n = 0; n < m_uiBatches; ++n)
     {
         const SBatch& sBatch = m_vBatches[n];
@@ -332,16 +348,39 @@ void OrlDrawBatch::Draw()
                 fWidth = sBatch.m_fWidth;
                 glLineWidth(fWidth);
             }
-            glMultiDrawArrays(GL_LINE_STRIP, sBatch.m_vFirsts.data(), sBatch.m_vCounts.data(),
-                              static_cast<GLsizei>(sBatch.m_vCounts.size()));
+            // Whole strips, as many as the room before the next flush takes (one at least).
+            const std::size_t uiStrips = sBatch.m_vCounts.size();
+            for (std::size_t i = 0; i < uiStrips;)
+            {
+                std::size_t j = i;
+                std::size_t uiVertices = 0;
+                do
+                {
+                    uiVertices += static_cast<std::size_t>(sBatch.m_vCounts[j++]);
+                } while (j < uiStrips &&
+                         uiSent + uiVertices + static_cast<std::size_t>(sBatch.m_vCounts[j]) <=
+                             c_uiFlushVertices);
+                glMultiDrawArrays(GL_LINE_STRIP, sBatch.m_vFirsts.data() + i, sBatch.m_vCounts.data() + i,
+                                  static_cast<GLsizei>(j - i));
+                Sent(uiVertices);
+                i = j;
+            }
         }
         else
         {
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, sBatch.m_uiTexture);
-            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(sBatch.m_vVertices.size()));
+            // Whole quads, as many as the room before the next flush takes (one at least).
+            const std::size_t uiVertices = sBatch.m_vVertices.size();
+            for (std::size_t uiFirst = 0; uiFirst < uiVertices;)
+            {
+                const std::size_t uiRoom = std::max<std::size_t>(4, (c_uiFlushVertices - uiSent) / 4 * 4);
+                const std::size_t uiCount = std::min(uiVertices - uiFirst, uiRoom);
+                glDrawArrays(GL_QUADS, static_cast<GLint>(uiFirst), static_cast<GLsizei>(uiCount));
+                Sent(uiCount);
+                uiFirst += uiCount;
+            }
         }
-        ++m_uiDrawCount;
     }
     glPopClientAttrib();
     Empty();

@@ -53,7 +53,9 @@ public:
     void AddLineStrip(float fWidth, const std::array<float, 4>& afColour, const OrlVec2* pPoints,
                       std::size_t uiPoints);
 
-    // Draws what was gathered in batch order and empties the batch.
+    // Draws what was gathered in batch order and empties the batch. GL is flushed after every few
+    // thousand vertices, so that a rasteriser of its own threads starts on the first of them while the
+    // rest is set up; a batch is drawn in as many calls as that takes.
     void Draw();
 
     // The draw calls of the last Draw.

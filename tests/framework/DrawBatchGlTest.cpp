@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -215,6 +216,45 @@ TEST_F(DrawBatchWindow, ManyPrimitivesOfEverySizeGiveTheSamePictureInFewerDraws)
     const std::size_t uiDraws = ExpectSamePicture(vPrimitives);
     EXPECT_GT(uiDraws, 0u);
     EXPECT_LT(uiDraws, vPrimitives.size() / 4);
+}
+
+// Tens of thousands of vertices in batches of one kind each, drawn in pieces with the rasteriser flushed
+// between them: overlapping translucent quads of one texture, many strips and one strip longer than all
+// the rest together, every piece starting where the last ended.
+TEST_F(DrawBatchWindow, BatchesOfManyVerticesAreDrawnWholeAndInOrder)
+{
+    std::mt19937 cRandom(5);
+    std::uniform_real_distribution<float> cX(-10.0f, 9.0f);
+    std::uniform_real_distribution<float> cY(-7.5f, 6.5f);
+    std::uniform_real_distribution<float> cUnit(0.0f, 1.0f);
+    std::vector<SPrimitive> vPrimitives;
+    for (int n = 0; n < 12000; ++n)
+    {
+        const float fX = cX(cRandom);
+        const float fY = cY(cRandom);
+        const float fSize = 0.2f + 0.8f * cUnit(cRandom);
+        vPrimitives.push_back(Quad(1, fX, fY, fX + fSize, fY + fSize,
+                                   {{cUnit(cRandom), cUnit(cRandom), cUnit(cRandom), 0.3f}}));
+    }
+    const auto Strip = [&](int nPoints, float fY0, float fAmplitude)
+    {
+        SPrimitive sLine;
+        sLine.m_bLine = true;
+        sLine.m_fWidth = 1.5f;
+        sLine.m_afColour = {{cUnit(cRandom), cUnit(cRandom), 1.0f, 0.6f}};
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const float fT = static_cast<float>(i) / static_cast<float>(nPoints - 1);
+            sLine.m_vPoints.emplace_back(-9.5f + 19.0f * fT, fY0 + fAmplitude * std::sin(40.0f * fT));
+        }
+        return sLine;
+    };
+    for (int n = 0; n < 60; ++n)
+        vPrimitives.push_back(Strip(700, -7.0f + 0.23f * static_cast<float>(n), 0.1f));
+    vPrimitives.push_back(Strip(60000, 0.0f, 6.0f));
+    const std::size_t uiDraws = ExpectSamePicture(vPrimitives);
+    EXPECT_GT(uiDraws, 2u);
+    EXPECT_LT(uiDraws, vPrimitives.size() / 100);
 }
 
 TEST_F(DrawBatchWindow, QuadsApartJoinTheirTextureAcrossOthersWhileOverlapsKeepTheirOrder)
