@@ -237,6 +237,26 @@ bool HasDeclaration(const pugi::xml_document& document)
     }
     return false;
 }
+
+// The line break and the indentation that the layout asks for before a tag at nDepth; the tags after it
+// ask for both.
+void PutLineStart(COutput& out, unsigned& nLayout, size_t nDepth)
+{
+    if (nLayout & LAYOUT_NEWLINE)
+        out.Put('\n');
+    if (nLayout & LAYOUT_INDENT)
+        out.Indent(nDepth);
+    nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+}
+
+// The end tag of an element whose content is written, placed as the layout asks.
+void PutEndTag(COutput& out, unsigned& nLayout, size_t nDepth, const char* szName)
+{
+    PutLineStart(out, nLayout, nDepth);
+    out.Put("</");
+    out.Put(NameOf(szName));
+    out.Put('>');
+}
 } // namespace
 
 void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& writer)
@@ -259,11 +279,7 @@ void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& write
         }
         else
         {
-            if (nLayout & LAYOUT_NEWLINE)
-                out.Put('\n');
-            if (nLayout & LAYOUT_INDENT)
-                out.Indent(nDepth);
-            nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+            PutLineStart(out, nLayout, nDepth);
             if (eType != pugi::node_element)
                 PutOther(out, hNode);
             else
@@ -289,14 +305,7 @@ void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& write
             if (hNode.type() != pugi::node_element)
                 break;
             --nDepth;
-            if (nLayout & LAYOUT_NEWLINE)
-                out.Put('\n');
-            if (nLayout & LAYOUT_INDENT)
-                out.Indent(nDepth);
-            out.Put("</");
-            out.Put(NameOf(hNode.name()));
-            out.Put('>');
-            nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+            PutEndTag(out, nLayout, nDepth, hNode.name());
             hNext = hNode.next_sibling();
         }
         hNode = hNext;
@@ -327,11 +336,7 @@ void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements
         if (bDescend)
         {
             const SFlatXmlElement& sElement = pElements[nElement];
-            if (nLayout & LAYOUT_NEWLINE)
-                out.Put('\n');
-            if (nLayout & LAYOUT_INDENT)
-                out.Indent(nDepth);
-            nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+            PutLineStart(out, nLayout, nDepth);
             out.Put('<');
             out.Put(NameOf(pTexts + sElement.m_nName));
             for (uint32_t a = sElement.m_nFirstAttribute; a != c_nFlatXmlNone; a = pAttributes[a].m_nNext)
@@ -359,14 +364,7 @@ void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements
                 // The text was the last child: the element ends below.
                 bDescend = false;
                 --nDepth;
-                if (nLayout & LAYOUT_NEWLINE)
-                    out.Put('\n');
-                if (nLayout & LAYOUT_INDENT)
-                    out.Indent(nDepth);
-                out.Put("</");
-                out.Put(NameOf(pTexts + sElement.m_nName));
-                out.Put('>');
-                nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+                PutEndTag(out, nLayout, nDepth, pTexts + sElement.m_nName);
             }
             else
                 out.Put(" />");
@@ -380,14 +378,7 @@ void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements
             if (nElement == c_nFlatXmlNone)
                 break;
             --nDepth;
-            if (nLayout & LAYOUT_NEWLINE)
-                out.Put('\n');
-            if (nLayout & LAYOUT_INDENT)
-                out.Indent(nDepth);
-            out.Put("</");
-            out.Put(NameOf(pTexts + pElements[nElement].m_nName));
-            out.Put('>');
-            nLayout = LAYOUT_NEWLINE | LAYOUT_INDENT;
+            PutEndTag(out, nLayout, nDepth, pTexts + pElements[nElement].m_nName);
             nNext = pElements[nElement].m_nNext;
         }
         if (nElement == c_nFlatXmlNone)
