@@ -36,10 +36,11 @@ struct SFrameFeature
     bool m_bOffAtOrBelowZero;
 };
 // Off below 0.5 (a switch), or at or below 0 (the material's gloss).
-constexpr SFrameFeature c_asFrameFeatures[] = {{"#define FRAME_NO_ENVIRONMENT\n", 395, false},
-                                               {"#define FRAME_NO_SHADOWS\n", 377, false},
-                                               {"#define FRAME_NO_HIGHLIGHT\n", 145, true},
-                                               {"#define FRAME_NO_LENS\n", 416, false}};
+constexpr SFrameFeature c_asFrameFeatures[] = {
+    {"#define FRAME_NO_ENVIRONMENT\n", CShaderConstants::c_nEnvironmentFlag, false},
+    {"#define FRAME_NO_SHADOWS\n", 377, false},
+    {"#define FRAME_NO_HIGHLIGHT\n", 145, true},
+    {"#define FRAME_NO_LENS\n", 416, false}};
 constexpr unsigned int c_uiVariants = 1u << std::size(c_asFrameFeatures);
 
 // A kept program, with what it was built from and the variants built from that without the features

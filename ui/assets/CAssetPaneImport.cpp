@@ -6,6 +6,7 @@
 
 #include "assets/CAssets.h"
 #include "framework/OrlImage.h"
+#include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
 #include <QComboBox>
@@ -18,12 +19,7 @@ namespace
 // The file's name without folder and extension.
 std::string AssetNameOf(const std::string& strPath)
 {
-    const std::string::size_type uiDot = strPath.rfind('.');
-    std::string strName = uiDot == std::string::npos ? strPath : strPath.substr(0, uiDot);
-    const std::string::size_type uiSlash = strName.find_last_of("/\\");
-    if (uiSlash != std::string::npos)
-        strName.erase(0, uiSlash + 1);
-    return strName;
+    return OrlNoPath(OrlNoExtension(strPath, '.'), "/\\");
 }
 
 std::vector<std::string> AskForFiles(QWidget* pParent, const char* pszCaption, const std::string& strFilter)

@@ -1,10 +1,11 @@
 #include "ui/assets/MaterialCompanionMaps.h"
 
+#include "framework/OrlString.h"
+
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 
 namespace
@@ -56,10 +57,8 @@ std::string StripColorSuffixes(std::string strPath)
 bool FindMap(const std::string& strPath, const std::string& strSuffix, CAssets::SMaterial* pMaterial,
              EMapLayer eLayer, bool bSet)
 {
-    const std::string::size_type uiDot = strPath.rfind('.');
-    const std::string strExtension = uiDot == std::string::npos ? std::string() : strPath.substr(uiDot + 1);
-    const std::string strBase = uiDot == std::string::npos ? strPath : strPath.substr(0, uiDot);
-    const std::string strCandidate = strBase + strSuffix + "." + strExtension;
+    const std::string strExtension = OrlExtension(strPath, '.');
+    const std::string strCandidate = OrlNoExtension(strPath, '.') + strSuffix + "." + strExtension;
     const bool bExists = QFile::exists(QString::fromStdString(strCandidate));
     if (bExists && bSet && pMaterial != nullptr && eLayer >= 0 && eLayer < MAP_COUNT)
     {
@@ -67,10 +66,7 @@ bool FindMap(const std::string& strPath, const std::string& strSuffix, CAssets::
         sMap.m_strTexFilename = strCandidate;
         sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
         sMap.m_uiLoadState |= CAssets::SMaterial::SMap::LOAD_REGENERATE;
-        std::string strLower = strExtension;
-        std::transform(strLower.begin(), strLower.end(), strLower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (strLower == "exr" || strLower == "hdr")
+        if (OrlStrcmpi(strExtension, "exr") || OrlStrcmpi(strExtension, "hdr"))
             sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_TO_LINEAR, false);
     }
     return bExists;
