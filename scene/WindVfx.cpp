@@ -144,14 +144,23 @@ void FrondMotion(SWindInputVfx& s)
     const float t = v.Length();
     if (t <= 0.001f)
         return;
-    const OrlVec3 Fd = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[0]);
+    SWindMemoVfx& m = s.m_sMemo;
+    const float afPacked[2] = {s.m_afExtras[0], s.m_afBranchWind[0]};
+    if (!m.m_bFrond || !SameBits(m.m_afFrondPacked, afPacked, sizeof(afPacked)))
+    {
+        m.m_vecFrondDirection = VfxUtil_UnpackNormalizedFloat(afPacked[0]);
+        m.m_vecFrondBase = VfxUtil_UnpackVector(afPacked[1]);
+        std::copy(afPacked, afPacked + 2, m.m_afFrondPacked);
+        m.m_bFrond = true;
+    }
+    const OrlVec3 Fd = m.m_vecFrondDirection;
     const float r = s.m_afExtras[1];
     const OrlVec3 vHat = v / t;
     const float theta = SafeAcos(vHat.Dot(W));
     const OrlVec3 x = W.Cross(vHat);
     const SFloat3x3 Rb = x.Length() < 0.1f ? WindUtil_Identity()
                                            : WindUtil_RotationMatrix(x / t, std::fabs(r) * (-theta) * beta);
-    const OrlVec3 P1 = VfxUtil_UnpackVector(s.m_afBranchWind[0]);
+    const OrlVec3 P1 = m.m_vecFrondBase;
     const float g1 = Noise(s, P1 * (1.0f - rho) + v * rho + o);
     const SFloat3x3 Rr = WindUtil_RotationMatrix(Fd, tau * (2.0f * g1 - 1.0f) * r);
     s.m_vecPosition = A + Normalised(WindUtil_Times(v, WindUtil_Multiply(Rr, Rb))) * t;
@@ -243,6 +252,14 @@ void CheckShared(SWindInputVfx& s)
     const OrlVec3 j2(0.5f * j1.x + 150.0f, 0.5f * j1.y + 100.0f, 0.5f * j1.z - 300.0f);
     m.m_afTrunkNoise[0] = Noise(s, j1);
     m.m_afTrunkNoise[1] = Noise(s, j2);
+    const float* b = s.m_afBlock;
+    const float fInvHeight = b[4];
+    const OrlVec3 W = RowXyz(b, 0);
+    m.m_fTrunkHeight = fInvHeight != 0.0f ? 1.0f / fInvHeight : 1.0f;
+    m.m_fTrunkStart = m.m_fTrunkHeight * sTrunk.m_fIndependence;
+    m.m_fTrunkTwist = (2.0f * m.m_afTrunkNoise[1] - 1.0f) * sTrunk.m_fFlexibility;
+    m.m_fTrunkBend = -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend;
+    m.m_fTrunkTurbulence = (2.0f * m.m_afTrunkNoise[0] - 1.0f) * sTrunk.m_fTurbulence;
     m.m_bShared = true;
 }
 
@@ -328,26 +345,22 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
         const OrlVec3& Q = m.m_vecChainPoint;
         const float G = m.m_fChainWeight;
         OrlVec3 p = vecPoint;
+        // The point's own level: the rotation and shortening that the chain worked out for every point of
+        // it, the same as working the level out here.
         if (G != 0.0f)
-            p = Q + WindBranchByLevelVfx(s, LevelState(s, m.m_nChainLevel),
-                                         WindUtil_Times(p - m.m_vecChainAnchor, M), Q, m.m_vecChainDirection,
-                                         G, m.m_fChainHash, M);
+        {
+            p = Q + LevelMoved(WindUtil_Times(p - m.m_vecChainAnchor, M), m.m_mtxLevel, m.m_fLevelShorten);
+            M = m.m_mtxAfterLevel;
+        }
 
         const float fLength = p.Length();
         if (fLength > 0.0f)
         {
             const OrlVec3 W = RowXyz(b, 0);
-            const float fInvHeight = b[4];
-            const float H = fInvHeight != 0.0f ? 1.0f / fInvHeight : 1.0f;
-            const SWindBranchStateVfx sTrunk = LevelState(s, 0);
-            const float t = std::max(0.0f, p.z - H * sTrunk.m_fIndependence) / H;
-            const float fA = m.m_afTrunkNoise[0];
-            const float fB = m.m_afTrunkNoise[1];
-            const SFloat3x3 T = WindUtil_RotationMatrix(OrlVec3(0.0f, 0.0f, 1.0f),
-                                                        (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
+            const float t = std::max(0.0f, p.z - m.m_fTrunkStart) / m.m_fTrunkHeight;
+            const SFloat3x3 T = WindUtil_RotationMatrix(OrlVec3(0.0f, 0.0f, 1.0f), m.m_fTrunkTwist * t);
             const SFloat3x3 K = WindUtil_RotationMatrix(OrlVec3(W.y, -W.x, 0.0f),
-                                                        -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
-                                                            (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
+                                                        m.m_fTrunkBend * t + m.m_fTrunkTurbulence * t);
             p = Normalised(WindUtil_Times(p, WindUtil_Multiply(K, T))) * fLength;
             M = WindUtil_Multiply(WindUtil_Multiply(M, K), K);
         }

@@ -16,7 +16,8 @@ class CWindStateMgr;
 // in the record so that the next point with the same values takes it instead of working it out again:
 // the trunk's two noises (from the block, instance and noise switches), the chain of branch levels (from
 // the twelve branch wind values), the last point moved by the branches with its frame rotation (a leaf's
-// points all move their anchor) and the last leaf rotation (from anchor and extras). Every entry is
+// points all move their anchor), a frond's unpacked direction and base, and the last leaf rotation (from
+// anchor and extras). Every entry is
 // checked bit for bit against the values it came from, so results are those of working everything out,
 // on any thread and whatever the records were copied from. Filled and read by WindVfx alone.
 struct SWindMemoVfx
@@ -27,6 +28,13 @@ struct SWindMemoVfx
     bool m_bFastNoise = false;
     float m_fInstanceNoiseScale = 0.0f;
     float m_afTrunkNoise[2] = {};
+    // The trunk's bending, from the block and its two noises: the tree's height, the height where the
+    // bending starts, and the turns about the up axis and about the axis across the wind per unit height.
+    float m_fTrunkHeight = 1.0f;
+    float m_fTrunkStart = 0.0f;
+    float m_fTrunkTwist = 0.0f;
+    float m_fTrunkBend = 0.0f;
+    float m_fTrunkTurbulence = 0.0f;
 
     bool m_bChain = false;
     float m_afBranchWind[12] = {};
@@ -46,6 +54,12 @@ struct SWindMemoVfx
     OrlVec3 m_vecPointIn{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecPointOut{0.0f, 0.0f, 0.0f};
     SFloat3x3 m_mtxPoint{};
+
+    // A frond's unpacked direction and first branch level position, from their packed values.
+    bool m_bFrond = false;
+    float m_afFrondPacked[2] = {};
+    OrlVec3 m_vecFrondDirection{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecFrondBase{0.0f, 0.0f, 0.0f};
 
     bool m_bLeaf = false;
     OrlVec3 m_vecLeafAnchor{0.0f, 0.0f, 0.0f};

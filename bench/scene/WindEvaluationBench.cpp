@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -184,7 +185,8 @@ BENCHMARK(BM_WindEngineModePoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecon
 void WindVfxPoints(benchmark::State& cState, bool bShared)
 {
     const std::vector<SExportVertex>& v = Vertices(true, bShared);
-    std::vector<OrlVec3> vOut(v.size());
+    // Each point's moved position, normal and tangent.
+    std::vector<OrlVec3> vOut(3 * v.size());
     Dravolith::CWindStateMgr cMgr(Dravolith::VFX);
     cMgr.SetSeed(5);
     Dravolith::CWindStateMgr::SConfigVfx sConfig;
@@ -223,12 +225,28 @@ void WindVfxPoints(benchmark::State& cState, bool bShared)
             {
                 SetWindInputVfx(s, v[static_cast<std::size_t>(i)]);
                 WindVfx(s);
-                vOut[static_cast<std::size_t>(i)] = s.m_vecPosition;
+                OrlVec3* pOut = &vOut[3 * static_cast<std::size_t>(i)];
+                pOut[0] = s.m_vecPosition;
+                pOut[1] = s.m_vecNormal;
+                pOut[2] = s.m_vecTangent;
             }
         }
         benchmark::DoNotOptimize(vOut.data());
     }
     SetRate(cState);
+    // The bits of every output (FNV-1a over the floats), which must not change with the thread count or a
+    // change that only makes the evaluation faster.
+    std::uint32_t uiDigest = 2166136261u;
+    for (const OrlVec3& vec : vOut)
+    {
+        for (const float f : {vec.x, vec.y, vec.z})
+        {
+            std::uint32_t uiBits = 0;
+            std::memcpy(&uiBits, &f, sizeof(uiBits));
+            uiDigest = (uiDigest ^ uiBits) * 16777619u;
+        }
+    }
+    cState.counters["digest"] = static_cast<double>(uiDigest);
 }
 
 void BM_WindVfxPoints(benchmark::State& cState)

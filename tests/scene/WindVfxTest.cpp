@@ -7,13 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 namespace
 {
-// A ticked effects manager: wind along +X at strength 0.6, every table ramping with strength.
-Dravolith::CWindStateMgr Manager()
+// A ticked effects manager: wind along +X at strength 0.6, every table ramping with strength; fronds
+// ripple by the point's own offset alone unless fFrondRipple is below 1.
+Dravolith::CWindStateMgr Manager(float fFrondRipple = 1.0f)
 {
     Dravolith::CWindStateMgr cMgr(Dravolith::VFX);
     cMgr.SetSeed(5);
@@ -39,6 +41,7 @@ Dravolith::CWindStateMgr Manager()
         sConfig.m_sFrond.Bend[k] = f;
         sConfig.m_sFrond.TurbulenceAmount[k] = f;
     }
+    sConfig.m_sFrond.Ripple = fFrondRipple;
     sConfig.m_asLevels[0].Independence = 0.1f;
     for (float& f : sConfig.MaxBranchLength)
         f = 4.0f;
@@ -183,4 +186,75 @@ TEST(WindVfx, TheSameInputGivesTheSameOutputOnAnyThread)
         });
     cWorker.join();
     EXPECT_EQ(vHere, vThere);
+}
+
+// What one record works out for a point and keeps for the next must never leak into a point whose values
+// differ: a run of mixed points through one reused record moves every point, normal and tangent exactly
+// as a fresh record does. Each point changes one shared value of the point before (its position, anchor,
+// a frond's packed direction, its first branch level, a leaf's extras, the block itself) or none.
+TEST(WindVfx, AReusedRecordMovesEveryPointAsAFreshOne)
+{
+    const Dravolith::CWindStateMgr cCalm = []
+    {
+        Dravolith::CWindStateMgr cMgr = Manager(0.5f);
+        cMgr.ForceStrength(0.2f);
+        cMgr.Tick(2.0f, true);
+        return cMgr;
+    }();
+    std::vector<SWindInputVfx> vInputs;
+    const Dravolith::CWindStateMgr cWindy = Manager(0.5f);
+    SWindInputVfx s = Branch(OrlVec3(0.3f, 0.1f, 4.0f));
+    s.SetBlock(cWindy);
+    for (int i = 0; i < 96; ++i)
+    {
+        const float f = static_cast<float>(i);
+        s.m_vecNormal = OrlVec3(0.0f, 0.6f, 0.8f);
+        s.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+        switch (i % 8)
+        {
+            case 0: // the kind of point
+                s.m_fGeometryType = static_cast<float>(1 + (i / 8) % 6);
+                s.m_vecAnchor = OrlVec3(0.2f, 0.1f, 3.0f + 0.01f * f);
+                s.m_afExtras[0] = PackNormalizedFloat(OrlVec3(1.0f, 0.5f, 0.2f));
+                s.m_afExtras[1] = 0.7f;
+                break;
+            case 1: // only the position
+                s.m_vecPosition = s.m_vecPosition + OrlVec3(0.05f, -0.02f, 0.1f);
+                break;
+            case 2: // the anchor
+                s.m_vecAnchor = s.m_vecAnchor + OrlVec3(0.0f, 0.02f, 0.0f);
+                break;
+            case 3: // a frond's direction, a leaf's amplitude
+                s.m_afExtras[0] = PackNormalizedFloat(OrlVec3(0.1f * f, 1.0f, 0.3f));
+                break;
+            case 4: // the first branch level
+                s.m_afBranchWind[0] = PackArbitraryVector(OrlVec3(0.01f * f, 0.0f, 0.1f));
+                break;
+            case 5: // a leaf's direction and offset, a frond's weight
+                s.m_afExtras[1] = PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.01f * f));
+                s.m_afExtras[3] = 0.02f * f;
+                break;
+            case 6: // the block
+                s.SetBlock(i % 16 == 6 ? cCalm : cWindy);
+                break;
+            default: // nothing
+                break;
+        }
+        vInputs.push_back(s);
+    }
+    SWindInputVfx sReused = vInputs.front();
+    for (std::size_t i = 0; i < vInputs.size(); ++i)
+    {
+        SWindInputVfx sFresh = vInputs[i];
+        sFresh.m_sMemo = SWindMemoVfx();
+        WindVfx(sFresh);
+        const SWindMemoVfx sKept = sReused.m_sMemo;
+        sReused = vInputs[i];
+        sReused.m_sMemo = sKept;
+        WindVfx(sReused);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0, std::memcmp(&sFresh.m_vecPosition, &sReused.m_vecPosition, sizeof(OrlVec3)));
+        EXPECT_EQ(0, std::memcmp(&sFresh.m_vecNormal, &sReused.m_vecNormal, sizeof(OrlVec3)));
+        EXPECT_EQ(0, std::memcmp(&sFresh.m_vecTangent, &sReused.m_vecTangent, sizeof(OrlVec3)));
+    }
 }
