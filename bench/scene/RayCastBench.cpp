@@ -1,7 +1,9 @@
 // The ray caster: Start on a skin of about a million triangles (target: 150 ms), single casts (target:
 // 4 M rays per second and core) and 16-ray weld packets (target: at least the single casts' rate per
-// ray), each on 1 and 16 threads. The argument is the thread count; "rays/s/core" is the rate divided by
-// the threads, so the 16-thread speed-up is the ratio of the two rates.
+// ray), each on 1 and 16 threads. The first argument is the thread count; "rays/s/core" is the rate
+// divided by the threads, so the 16-thread speed-up is the ratio of the two rates. The casts' second
+// argument is the order of their rays (ERays): scattered over the grid, each far from the one before, or
+// swept row by row as a weld ring or a projector's vertices ask them.
 #include "scene/CRayCast.h"
 
 #include "geometry/CSkin.h"
@@ -49,22 +51,42 @@ std::unique_ptr<CSkin> MakeGrid(unsigned int n, float fLift)
 constexpr unsigned int c_uiMillionGrid = 708; // 1,002,528 triangles
 constexpr unsigned int c_uiCastGrid = 300;
 
-// Ray i: from above a point of the grid spread by a fixed sequence, slightly slanted.
-void Ray(int i, unsigned int n, OrlVec3& vecOrigin, OrlVec3& vecDirection)
+enum ERays
 {
-    const float fU = std::fmod(static_cast<float>(i) * 0.61803398f, 1.0f);
-    const float fV = std::fmod(static_cast<float>(i) * 0.41421356f, 1.0f);
+    RAYS_SCATTERED,
+    RAYS_SWEPT
+};
+
+// Ray i of nRays: from above a point of the grid, slightly slanted. Scattered rays take their points from
+// a fixed sequence (reckoned in double: in float, i x 0.618 keeps too few fraction bits past i = 2^16 and
+// half of a million rays would fall on 32 lines); swept rays cross the grid row by row in a square raster.
+void Ray(ERays eRays, int i, int nRays, unsigned int n, OrlVec3& vecOrigin, OrlVec3& vecDirection)
+{
+    float fU = 0.0f;
+    float fV = 0.0f;
+    if (eRays == RAYS_SCATTERED)
+    {
+        fU = static_cast<float>(std::fmod(static_cast<double>(i) * 0.6180339887, 1.0));
+        fV = static_cast<float>(std::fmod(static_cast<double>(i) * 0.4142135624, 1.0));
+    }
+    else
+    {
+        const int nSide = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(nRays))));
+        fU = (static_cast<float>(i % nSide) + 0.5f) / static_cast<float>(nSide);
+        fV = (static_cast<float>(i / nSide) + 0.5f) / static_cast<float>(nSide);
+    }
     vecOrigin = OrlVec3(fU * static_cast<float>(n), fV * static_cast<float>(n), 5.0f);
     vecDirection = OrlVec3(0.1f * (fV - 0.5f), 0.1f * (fU - 0.5f), -1.0f);
 }
 
 // Rays 0 to nRays - 1, each as its origin then its direction, made before a benchmark's timing so that
 // it measures the casts alone.
-std::vector<OrlVec3> MakeRays(int nRays)
+std::vector<OrlVec3> MakeRays(ERays eRays, int nRays)
 {
     std::vector<OrlVec3> vRays(2 * static_cast<size_t>(nRays));
     for (int i = 0; i < nRays; ++i)
-        Ray(i, c_uiCastGrid, vRays[2 * static_cast<size_t>(i)], vRays[2 * static_cast<size_t>(i) + 1]);
+        Ray(eRays, i, nRays, c_uiCastGrid, vRays[2 * static_cast<size_t>(i)],
+            vRays[2 * static_cast<size_t>(i) + 1]);
     return vRays;
 }
 
@@ -93,7 +115,7 @@ void BM_Cast(benchmark::State& cState)
     CRayCast cCast;
     cCast.Start(pSkin.get());
     const int nRays = 1 << 20;
-    const std::vector<OrlVec3> vRays = MakeRays(nRays);
+    const std::vector<OrlVec3> vRays = MakeRays(static_cast<ERays>(cState.range(1)), nRays);
     long long nHits = 0;
     for (auto _ : cState)
     {
@@ -115,7 +137,10 @@ void BM_Cast(benchmark::State& cState)
     cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
     cState.counters["hit share"] = static_cast<double>(nHits) / dRays;
 }
-BENCHMARK(BM_Cast)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Cast)
+    ->ArgsProduct({{1, 16}, {RAYS_SCATTERED, RAYS_SWEPT}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_CastWeldBatch16(benchmark::State& cState)
 {
@@ -124,7 +149,7 @@ void BM_CastWeldBatch16(benchmark::State& cState)
     CRayCast cCast;
     cCast.Start(pSkin.get());
     const int nPackets = (1 << 20) / 16;
-    const std::vector<OrlVec3> vRays = MakeRays(nPackets * 16);
+    const std::vector<OrlVec3> vRays = MakeRays(static_cast<ERays>(cState.range(1)), nPackets * 16);
     long long nFull = 0;
     for (auto _ : cState)
     {
@@ -169,7 +194,10 @@ void BM_CastWeldBatch16(benchmark::State& cState)
     cState.counters["full packets"] =
         static_cast<double>(nFull) / (static_cast<double>(cState.iterations()) * nPackets);
 }
-BENCHMARK(BM_CastWeldBatch16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CastWeldBatch16)
+    ->ArgsProduct({{1, 16}, {RAYS_SCATTERED, RAYS_SWEPT}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // For comparison with the packets: the same rays one by one through CastForWeld.
 void BM_CastForWeld(benchmark::State& cState)
@@ -179,7 +207,7 @@ void BM_CastForWeld(benchmark::State& cState)
     CRayCast cCast;
     cCast.Start(pSkin.get());
     const int nRays = 1 << 20;
-    const std::vector<OrlVec3> vRays = MakeRays(nRays);
+    const std::vector<OrlVec3> vRays = MakeRays(static_cast<ERays>(cState.range(1)), nRays);
     for (auto _ : cState)
     {
 #pragma omp parallel for num_threads(nThreads) schedule(static)
@@ -196,5 +224,8 @@ void BM_CastForWeld(benchmark::State& cState)
     const double dRays = static_cast<double>(cState.iterations()) * nRays;
     cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CastForWeld)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CastForWeld)
+    ->ArgsProduct({{1, 16}, {RAYS_SCATTERED, RAYS_SWEPT}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
