@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -99,6 +100,14 @@ bool ClosestCallback(RTCPointQueryFunctionArguments* pArguments)
         return true;
     }
     return false;
+}
+// Asks the memory for the cache lines of nBytes at p ahead of their reading.
+void Prefetch(const void* p, size_t nBytes)
+{
+    const auto uiFirst = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(63);
+    const auto uiLast = reinterpret_cast<std::uintptr_t>(p) + nBytes - 1;
+    for (std::uintptr_t uiLine = uiFirst; uiLine <= uiLast; uiLine += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(uiLine));
 }
 } // namespace
 
@@ -482,6 +491,29 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::v
             sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
     }
     rtcIntersect16(aiMask, pScene->m_hScene, &sContext, &sRays);
+    // Scattered lanes read corners far apart in the skin: the corner numbers of every hit lane, then their
+    // vertices (and extra records), are asked of the memory together before any lane is interpolated, so
+    // that the lanes wait for their misses at once instead of one after another.
+    const CSkinVertex* pSkinVertices = m_pSkin != nullptr ? m_pSkin->GetVertices() : nullptr;
+    const CSkinVertexExtra* pSkinExtras =
+        m_pSkin != nullptr && pExtras != nullptr ? m_pSkin->GetExtras() : nullptr;
+    for (int nLane = 0; nLane < 16; ++nLane)
+        if (aiValid[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
+            Prefetch(&pScene->m_vIndices[static_cast<size_t>(sRays.hit.primID[nLane]) * 3],
+                     3 * sizeof(unsigned int));
+    for (int nLane = 0; nLane < 16 && pSkinVertices != nullptr; ++nLane)
+    {
+        if (aiValid[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID ||
+            !CornersLive(*pScene, static_cast<int>(sRays.hit.primID[nLane])))
+            continue;
+        const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sRays.hit.primID[nLane]) * 3];
+        for (int k = 0; k < 3; ++k)
+        {
+            Prefetch(&pSkinVertices[pCorners[k]], sizeof(CSkinVertex));
+            if (pSkinExtras != nullptr)
+                Prefetch(&pSkinExtras[pCorners[k]], sizeof(CSkinVertexExtra));
+        }
+    }
     bool bAll = true;
     for (int nLane = 0; nLane < 16; ++nLane)
     {
