@@ -250,7 +250,9 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::uniqu
     rtcGetDeviceError(pScene->m_hDevice);
     pScene->m_hScene = rtcNewScene(pScene->m_hDevice);
     // Skin casters are rebuilt with every compute of their skin and waited for by every welding sibling:
-    // medium quality builds several times faster than high and answers the same nearest hits.
+    // medium quality, several times faster to build than high in a plain scene. Embree 3 builds a robust
+    // scene's triangles with its medium builder whatever the quality asked: under the flag below, high
+    // would give the very same tree, build time and hits.
     rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_MEDIUM);
     // Rays that run exactly along an edge between two triangles (a weld ray at the angle of a vertex
     // column of its parent) must hit one of them: the fast mode lets them slip through to the far side.
