@@ -22,9 +22,11 @@ struct SLodBases
 
 void ForgetLodBasis(std::uint64_t uiSerial);
 
+// Never destroyed, as the serial registry is not: a generator that goes at exit, after this table would
+// have, still has its entry dropped.
 SLodBases& LodBases()
 {
-    static SLodBases s_sBases;
+    static SLodBases& s_sBases = *new SLodBases;
     static const bool s_bRegistered = (CGenerator::AddSerialForgetter(&ForgetLodBasis), true);
     (void)s_bRegistered;
     return s_sBases;

@@ -38,9 +38,10 @@ struct SSerialForgetters
     std::vector<CGenerator::SerialForgetter> m_vForgetters;
 };
 
+// Never destroyed: a generator held by a static of the program may go at exit after the registry would.
 SSerialForgetters& Forgetters()
 {
-    static SSerialForgetters s_sForgetters;
+    static SSerialForgetters& s_sForgetters = *new SSerialForgetters;
     return s_sForgetters;
 }
 
