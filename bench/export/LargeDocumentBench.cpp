@@ -5,6 +5,12 @@
 // the process's peak resident bytes per output vertex (the highest so far in the process, so later
 // rounds carry earlier ones) and, as the label, an FNV-1a digest of the written files, which must not
 // depend on the thread count.
+//
+// The save of a large document as File > Save and the command line write it: sixteen spine trees (the
+// trunk generator of the benchmark spine tree at frequency 16) built and computed once, their meshes
+// embedded in the document, then saved per round. Counters: seconds of the save, MB/s of the written
+// file, the growth of the peak resident bytes during the save and, as the label, an FNV-1a digest of
+// the file, which must not change with the save's implementation.
 #include "export/ExporterRegistration.h"
 #include "export/core/CExportManager.h"
 #include "generation/GenerationModes.h"
@@ -30,10 +36,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -225,4 +234,119 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
 }
 BENCHMARK_CAPTURE(BM_LargeDocumentExport, obj, "obj")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LargeDocumentExport, fbx, "fbx")->Unit(benchmark::kSecond)->Iterations(1);
+
+// Resident bytes from /proc/self/status: the current ("VmRSS") or the peak ("VmHWM"); 0 when unknown.
+double StatusBytes(const char* szField)
+{
+    std::ifstream cStatus("/proc/self/status");
+    std::string strLine;
+    const std::string strField = std::string(szField) + ":";
+    while (std::getline(cStatus, strLine))
+        if (strLine.compare(0, strField.size(), strField) == 0)
+            return std::stod(strLine.substr(strField.size())) * 1024.0;
+    return 0.0;
+}
+
+// Makes the peak resident size the current one, so that a later peak is the save's own.
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The sixteen spine trees with their meshes in a document, built and computed once per program under
+// services with a fixed sequence of identifiers, which the document keeps for its lifetime.
+struct SSpineDocument
+{
+    SSpineDocument()
+    {
+        CTreeModel& cModel = m_cDocument.GetModel();
+        m_strError = dvtest::BuildSpineBenchmarkTree(cModel, dvtest::c_sSpineBenchmarkSize);
+        if (m_strError.empty() && !cModel.EditProperty("Trunk", "Generation:Frequency", "16"))
+            m_strError = "the trunk generator refuses 16 trunks";
+        if (!m_strError.empty())
+            return;
+        cModel.RandomizeWithSeed(7);
+        // Computed on one thread, which makes the nodes, and so draws their identifiers, in a fixed
+        // order: the document, and the digest of its file, are the same on every run.
+        cModel.SetComputeThreadCount(1);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        cModel.SetComputeThreadCount(0);
+        cModel.UpdateStats();
+    }
+
+    // The kinds are registered before the document is made, which takes its node templates from them.
+    static bool Register()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        return true;
+    }
+
+    dvtest::CSequenceIdentifiers m_cServices;
+    bool m_bRegistered = Register();
+    CTreeDocument m_cDocument;
+    std::string m_strError;
+};
+
+// One save of the whole document to a file beside the program, as File > Save writes it.
+void BM_LargeDocumentSave(benchmark::State& cState)
+{
+    static SSpineDocument s_cDocument;
+    if (!s_cDocument.m_strError.empty())
+    {
+        cState.SkipWithError(s_cDocument.m_strError.c_str());
+        return;
+    }
+    // The folder holds the saved file alone: the save writes a temporary file beside its target and
+    // renames it.
+    const std::string strFolder = BenchFolder() + "/large_spine_save";
+    const std::string strPath = strFolder + "/large_spine_document.dvm";
+    double dSave = 0.0;
+    double dGrowth = 0.0;
+    double dBytes = 0.0;
+    std::uint64_t uiDigest = 0;
+    int nRound = 0;
+    for (auto _ : cState)
+    {
+        ++nRound;
+        cState.PauseTiming();
+        QDir(QString::fromStdString(strFolder)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(strFolder));
+        ResetPeakResident();
+        const double dBefore = StatusBytes("VmRSS");
+        cState.ResumeTiming();
+        const CClock::time_point tStart = CClock::now();
+        const bool bSaved = s_cDocument.m_cDocument.SaveFile(strPath, false, false);
+        dSave += Seconds(tStart);
+        cState.PauseTiming();
+        dGrowth = std::max(dGrowth, StatusBytes("VmHWM") - dBefore);
+        if (!bSaved)
+        {
+            cState.SkipWithError("the document cannot be saved");
+            break;
+        }
+        DigestFolder(strFolder, dBytes, uiDigest);
+        // DV_KEEP_SAVED_DOCUMENT=<path> keeps the file there, to compare the bytes of two builds.
+        const char* szKeep = std::getenv("DV_KEEP_SAVED_DOCUMENT");
+        if (szKeep != nullptr && *szKeep != '\0')
+        {
+            std::remove(szKeep);
+            std::rename(strPath.c_str(), szKeep);
+        }
+        QDir(QString::fromStdString(strFolder)).removeRecursively();
+        cState.ResumeTiming();
+    }
+    if (nRound == 0)
+        return;
+    const double dSeconds = dSave / static_cast<double>(nRound);
+    cState.counters["save_s"] = dSeconds;
+    cState.counters["MB"] = dBytes / 1e6;
+    cState.counters["MB_per_s"] = dSeconds > 0.0 ? dBytes / 1e6 / dSeconds : 0.0;
+    cState.counters["peak_growth_MiB"] = dGrowth / (1024.0 * 1024.0);
+    char szDigest[32];
+    std::snprintf(szDigest, sizeof(szDigest), "digest %016llx", static_cast<unsigned long long>(uiDigest));
+    cState.SetLabel(szDigest);
+}
+BENCHMARK(BM_LargeDocumentSave)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
