@@ -12,13 +12,18 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -422,6 +427,126 @@ private:
     z_stream m_stream{};
     bool m_bGood = false;
     bool m_bStarted = false;
+};
+
+// Runs a serialisation on a thread of its own while the calling thread hands its text to the sink (a
+// compressor, a file) in the same order, piece by piece: the sink receives every byte the serialisation
+// writes, in order, so what it writes does not depend on how the two threads run. Holds at most a few
+// pieces at a time. False when the serialisation failed (it ran out of memory); the sink then has only
+// part of the text.
+class CPipedSerialisation : public pugi::xml_writer
+{
+public:
+    template <typename TSerialise>
+    static bool Run(const TSerialise& fnSerialise, pugi::xml_writer& sink)
+    {
+        CPipedSerialisation cPipe;
+        std::thread cProducer;
+        try
+        {
+            cProducer = std::thread(
+                [&]()
+                {
+                    bool bGood = true;
+                    try
+                    {
+                        fnSerialise(static_cast<pugi::xml_writer&>(cPipe));
+                        cPipe.Send();
+                    }
+                    catch (...)
+                    {
+                        bGood = false;
+                    }
+                    cPipe.Finish(bGood);
+                });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: the calling thread writes alone.
+            fnSerialise(sink);
+            return true;
+        }
+        cPipe.Drain(sink);
+        cProducer.join();
+        return cPipe.m_bGood && cPipe.m_bSinkGood;
+    }
+
+    void write(const void* pData, size_t nSize) override
+    {
+        m_strPiece.append(static_cast<const char*>(pData), nSize);
+        if (m_strPiece.size() >= c_nPieceBytes)
+            Send();
+    }
+
+private:
+    static constexpr size_t c_nPieceBytes = size_t(1) << 20;
+    static constexpr size_t c_nMostPieces = 8;
+    // Room for the serialiser's last write past a full piece.
+    static constexpr size_t c_nPieceSlack = size_t(1) << 17;
+
+    CPipedSerialisation() { m_strPiece.reserve(c_nPieceBytes + c_nPieceSlack); }
+
+    // Queues the piece being filled, waiting while the queue is full.
+    void Send()
+    {
+        if (m_strPiece.empty())
+            return;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cvRoom.wait(lock, [&]() { return m_dqPieces.size() < c_nMostPieces; });
+            m_dqPieces.push_back(std::move(m_strPiece));
+        }
+        m_cvPiece.notify_one();
+        m_strPiece = std::string();
+        m_strPiece.reserve(c_nPieceBytes + c_nPieceSlack);
+    }
+
+    void Finish(bool bGood)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bGood = bGood;
+            m_bDone = true;
+        }
+        m_cvPiece.notify_one();
+    }
+
+    // Hands the pieces to the sink as they come, until the serialisation has finished.
+    void Drain(pugi::xml_writer& sink)
+    {
+        for (;;)
+        {
+            std::string strPiece;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cvPiece.wait(lock, [&]() { return !m_dqPieces.empty() || m_bDone; });
+                if (m_dqPieces.empty())
+                    return;
+                strPiece = std::move(m_dqPieces.front());
+                m_dqPieces.pop_front();
+            }
+            m_cvRoom.notify_one();
+            // A sink that fails takes no more, but the serialisation still runs to its end.
+            try
+            {
+                if (m_bSinkGood)
+                    sink.write(strPiece.data(), strPiece.size());
+            }
+            catch (...)
+            {
+                m_bSinkGood = false;
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cvPiece;
+    std::condition_variable m_cvRoom;
+    std::deque<std::string> m_dqPieces;
+    std::string m_strPiece;
+    bool m_bDone = false;
+    bool m_bGood = true;
+    bool m_bSinkGood = true;
 };
 
 } // namespace
@@ -845,6 +970,14 @@ public:
         return nIndex;
     }
 
+    // An element whose text is the Base64 text of the nSize bytes, which are kept as they are.
+    void AppendBlock(uint32_t nParent, const char* szName, const char* pData, size_t nSize)
+    {
+        const auto nBlock = static_cast<uint32_t>(m_vBlocks.size());
+        m_vBlocks.push_back({KeepBytes(pData, nSize), nSize});
+        m_vElements[Append(nParent, szName, nullptr)].m_nText = c_nFlatXmlBlock | nBlock;
+    }
+
     void AppendAttribute(uint32_t nElement, const char* szName, const char* pText)
     {
         const auto nIndex = static_cast<uint32_t>(m_vAttributes.size());
@@ -877,6 +1010,11 @@ public:
         return nBytes < c_nMostBytes && m_strTexts.size() + nBytes < c_nMostBytes &&
                m_vElements.size() < c_nMostBytes && m_vAttributes.size() < c_nMostBytes;
     }
+    // The same for an element with a block; the block's bytes are kept apart from the texts.
+    bool HasRoomForBlock(size_t nNameBytes) const
+    {
+        return HasRoom(nNameBytes) && m_vBlocks.size() < c_nMostBytes - 1;
+    }
 
     // Builds the document into the empty xml_document as NewData and the writes would have; the nodes of
     // the elements, by index, in vNodes.
@@ -890,13 +1028,21 @@ public:
             xmlDocument.append_child(pugi::node_comment).set_value(m_strComment.c_str());
         vNodes.clear();
         vNodes.reserve(m_vElements.size());
+        std::string strBlock;
         for (size_t i = 0; i < m_vElements.size(); ++i)
         {
             const SFlatXmlElement& sElement = m_vElements[i];
             pugi::xml_node hParent =
                 i == 0 ? static_cast<pugi::xml_node>(xmlDocument) : vNodes[sElement.m_nParent];
             pugi::xml_node hElement = hParent.append_child(Text(sElement.m_nName));
-            if (sElement.m_nText != c_nNone && hElement)
+            if (sElement.m_nText != c_nNone && (sElement.m_nText & c_nFlatXmlBlock) && hElement)
+            {
+                const SFlatXmlBlock& sBlock = m_vBlocks[sElement.m_nText & ~c_nFlatXmlBlock];
+                OrlXMLInterface::Base64Encode(sBlock.m_pData, static_cast<unsigned>(sBlock.m_nSize),
+                                              strBlock);
+                hElement.append_child(pugi::node_pcdata).set_value(strBlock.c_str());
+            }
+            else if (sElement.m_nText != c_nNone && hElement)
                 hElement.append_child(pugi::node_pcdata).set_value(Text(sElement.m_nText));
             // Attributes of different elements are kept apart, so their order against the elements is
             // immaterial; those of one element keep theirs.
@@ -910,7 +1056,7 @@ public:
     void Serialise(pugi::xml_writer& writer) const
     {
         OrlSerialiseFlatXml(m_strComment.c_str(), m_vElements.data(), m_vAttributes.data(), m_strTexts.data(),
-                            writer);
+                            m_vBlocks.data(), writer);
     }
 
 private:
@@ -928,10 +1074,37 @@ private:
     }
     const char* Text(uint32_t nOffset) const { return m_strTexts.data() + nOffset; }
 
+    // A copy of the bytes that stays where it is: in the current chunk of the blocks' bytes while they
+    // fit, else in a new chunk (one of their own for bytes larger than a chunk), so that the blocks are
+    // copied once, never moved as the store grows.
+    const char* KeepBytes(const char* pData, size_t nSize)
+    {
+        if (nSize == 0)
+            return nullptr;
+        if (m_vChunks.empty() || m_nChunkFree < nSize)
+        {
+            const size_t nChunk = std::max(nSize, c_nBlockChunkBytes);
+            m_vChunks.push_back(std::make_unique<char[]>(nChunk));
+            m_nChunkUsed = 0;
+            m_nChunkFree = nChunk;
+        }
+        char* pKept = m_vChunks.back().get() + m_nChunkUsed;
+        std::memcpy(pKept, pData, nSize);
+        m_nChunkUsed += nSize;
+        m_nChunkFree -= nSize;
+        return pKept;
+    }
+
+    static constexpr size_t c_nBlockChunkBytes = size_t(4) << 20;
+
     std::string m_strComment;
     std::string m_strTexts;
     std::vector<SFlatXmlElement> m_vElements;
     std::vector<SFlatXmlAttribute> m_vAttributes;
+    std::vector<SFlatXmlBlock> m_vBlocks;
+    std::vector<std::unique_ptr<char[]>> m_vChunks;
+    size_t m_nChunkUsed = 0;
+    size_t m_nChunkFree = 0;
 };
 
 class OrlXMLInterfaceDef
@@ -1012,6 +1185,24 @@ public:
         }
         pugi::xml_node hElement = AppendElement(szName);
         return hElement && hElement.append_child(pugi::node_pcdata).set_value(pText);
+    }
+
+    // A value of binary bytes: kept as they are by a deferred document, else appended as their Base64
+    // text.
+    bool AppendData(const char* szName, const char* pData, unsigned nSize)
+    {
+        if (m_pDeferred != nullptr)
+        {
+            if (m_pDeferred->HasRoomForBlock(std::strlen(szName) + 1))
+            {
+                m_pDeferred->AppendBlock(m_nDeferredCursor, szName, pData, nSize);
+                return true;
+            }
+            Build();
+        }
+        std::string strText;
+        OrlXMLInterface::Base64Encode(pData, nSize, strText);
+        return AppendValue(szName, strText.c_str());
     }
 
     bool AppendAttribute(const char* szName, const char* pText)
@@ -1474,9 +1665,7 @@ bool OrlXMLInterface::ReadBoolAttribute(const char* szName, bool bDefault) const
 
 bool OrlXMLInterface::WriteData(const char* szName, const char* pData, unsigned nSize)
 {
-    std::string strText;
-    Base64Encode(pData, nSize, strText);
-    return m_pDef->AppendValue(szName, strText.c_str());
+    return m_pDef->AppendData(szName, pData, nSize);
 }
 
 bool OrlXMLInterface::ReadData(const char* szName, char* pBuffer, unsigned nSize) const
@@ -1598,25 +1787,43 @@ bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize
 bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzip)
 {
     OrlXMLInterfaceDef& def = *m_pDef;
-    def.Settle();
     def.m_strLastError.clear();
     if (!IsValid())
         return def.Fail("Cannot write " + Quoted(strPath) + ": there is no document");
     OrlSaveFile file(strPath);
     if (!file.Open(false))
         return def.Fail(file.GetError());
+    // A deferred document is written from its own form, on a thread of its own while this one compresses
+    // and writes the text; a built one is written here.
+    const auto fnSerialise = [&def](pugi::xml_writer& writer)
+    {
+        if (def.m_pDeferred != nullptr)
+            def.m_pDeferred->Serialise(writer);
+        else
+            OrlSerialiseXml(def.m_xmlDocument, writer);
+    };
+    bool bSerialised = true;
+    const auto fnWrite = [&](pugi::xml_writer& writer)
+    {
+        if (def.m_pDeferred != nullptr)
+            bSerialised = CPipedSerialisation::Run(fnSerialise, writer);
+        else
+            fnSerialise(writer);
+    };
     bool bWritten = true;
     if (bGzip)
     {
         GzipXmlWriter writer(file);
-        OrlSerialiseXml(def.m_xmlDocument, writer);
+        fnWrite(writer);
         bWritten = writer.Finish();
     }
     else
     {
         FileXmlWriter writer(file);
-        OrlSerialiseXml(def.m_xmlDocument, writer);
+        fnWrite(writer);
     }
+    if (!bSerialised)
+        return def.Fail("Cannot write " + Quoted(strPath) + ": there is not enough memory for its text");
     // Without a commit the temporary file goes away and the target stays as it was.
     return (bWritten && file.Commit()) || def.Fail(file.GetError());
 }

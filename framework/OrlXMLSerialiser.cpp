@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,40 @@ public:
     {
         m_strBuffer.append(std::min(nDepth, c_nMaxXmlIndent), '\t');
         FlushIfFull();
+    }
+
+    // The Base64 text of the bytes (standard alphabet, '=' padding, no line breaks), which holds nothing
+    // to escape, encoded in place in the buffer a piece at a time.
+    void PutBase64(const char* pData, size_t nSize)
+    {
+        static constexpr char c_acAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const auto* pIn = reinterpret_cast<const unsigned char*>(pData);
+        size_t i = 0;
+        while (nSize - i >= 3)
+        {
+            const size_t nGroups = std::min((nSize - i) / 3, kFlushSize / 4);
+            const size_t nStart = m_strBuffer.size();
+            m_strBuffer.resize(nStart + 4 * nGroups);
+            char* pOut = &m_strBuffer[nStart];
+            for (const size_t nEnd = i + 3 * nGroups; i < nEnd; i += 3, pOut += 4)
+            {
+                const uint32_t nGroup = uint32_t(pIn[i]) << 16 | uint32_t(pIn[i + 1]) << 8 | pIn[i + 2];
+                pOut[0] = c_acAlphabet[nGroup >> 18];
+                pOut[1] = c_acAlphabet[(nGroup >> 12) & 63];
+                pOut[2] = c_acAlphabet[(nGroup >> 6) & 63];
+                pOut[3] = c_acAlphabet[nGroup & 63];
+            }
+            FlushIfFull();
+        }
+        if (i < nSize)
+        {
+            const bool bTwo = i + 2 == nSize;
+            const uint32_t nGroup = uint32_t(pIn[i]) << 16 | (bTwo ? uint32_t(pIn[i + 1]) << 8 : 0);
+            const char acLast[] = {c_acAlphabet[nGroup >> 18], c_acAlphabet[(nGroup >> 12) & 63],
+                                   bTwo ? c_acAlphabet[(nGroup >> 6) & 63] : '=', '='};
+            Put(std::string_view(acLast, sizeof(acLast)));
+        }
     }
 
     void Flush()
@@ -316,7 +351,8 @@ void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& write
 }
 
 void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements,
-                         const SFlatXmlAttribute* pAttributes, const char* pTexts, pugi::xml_writer& writer)
+                         const SFlatXmlAttribute* pAttributes, const char* pTexts,
+                         const SFlatXmlBlock* pBlocks, pugi::xml_writer& writer)
 {
     COutput out(writer);
     out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>");
@@ -353,7 +389,13 @@ void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements
                 ++nDepth;
                 if (sElement.m_nText != c_nFlatXmlNone)
                 {
-                    PutEscaped(out, pTexts + sElement.m_nText, false);
+                    if (sElement.m_nText & c_nFlatXmlBlock)
+                    {
+                        const SFlatXmlBlock& sBlock = pBlocks[sElement.m_nText & ~c_nFlatXmlBlock];
+                        out.PutBase64(sBlock.m_pData, sBlock.m_nSize);
+                    }
+                    else
+                        PutEscaped(out, pTexts + sElement.m_nText, false);
                     nLayout = 0;
                 }
                 if (sElement.m_nFirstChild != c_nFlatXmlNone)

@@ -46,7 +46,18 @@ struct SFlatXmlAttribute
     uint32_t m_nValue;
     uint32_t m_nNext;
 };
+// An element's text may instead be a binary block kept as its bytes and written as its Base64 text (the
+// text OrlXMLInterface::WriteData gives it): the element's m_nText is then c_nFlatXmlBlock plus the
+// block's index.
+constexpr uint32_t c_nFlatXmlBlock = 0x80000000u;
+struct SFlatXmlBlock
+{
+    const char* m_pData;
+    size_t m_nSize;
+};
 
-// Writes such a document exactly as OrlSerialiseXml writes the pugixml document built from it.
+// Writes such a document exactly as OrlSerialiseXml writes the pugixml document built from it, the
+// blocks encoded straight into the output.
 void OrlSerialiseFlatXml(const char* szComment, const SFlatXmlElement* pElements,
-                         const SFlatXmlAttribute* pAttributes, const char* pTexts, pugi::xml_writer& writer);
+                         const SFlatXmlAttribute* pAttributes, const char* pTexts,
+                         const SFlatXmlBlock* pBlocks, pugi::xml_writer& writer);

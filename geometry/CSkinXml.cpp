@@ -123,6 +123,15 @@ void CSkin::Save(bool bFull, OrlXMLInterface* pXml, const std::string& strPrefix
         std::vector<float> vPositions, vNormals, vBinormals, vTangents, vTexCoords, vLodPositions, vOcclusion,
             vWind, vWindExtra;
         std::vector<std::uint32_t> vBones;
+        for (std::vector<float>* pValues :
+             {&vPositions, &vNormals, &vBinormals, &vTangents, &vLodPositions, &vWindExtra})
+        {
+            pValues->reserve(3 * n);
+        }
+        vTexCoords.reserve(2 * n);
+        vOcclusion.reserve(4 * n);
+        vWind.reserve(4 * n);
+        vBones.reserve(n);
         auto fnPush3 = [](std::vector<float>& v, const OrlVec3& vec)
         {
             v.push_back(vec.x);

@@ -108,9 +108,16 @@ std::string CTreeDocument::VersionString()
     return szVersion;
 }
 
-void CTreeDocument::InitializeXML(OrlMasterXMLInterface* pXml) const
+void CTreeDocument::InitializeXML(OrlMasterXMLInterface* pXml, bool bDeferred) const
 {
-    pXml->NewData("Dravolith", "");
+    if (bDeferred)
+    {
+        pXml->NewDeferredData("Dravolith", "");
+    }
+    else
+    {
+        pXml->NewData("Dravolith", "");
+    }
     const std::string strVersion = VersionString();
     pXml->WriteFloatAttribute("Version", CTreeModel::c_fDocumentVersion);
     pXml->WriteStringAttribute("VersionString", strVersion);

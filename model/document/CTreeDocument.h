@@ -81,7 +81,9 @@ public:
 
     // Discards what pXml held and starts a model document: the root element "Dravolith" with the
     // attributes "Version", "VersionString", "Title", "BuildInfo" and "OS"; the cursor is left on it.
-    void InitializeXML(OrlMasterXMLInterface* pXml) const;
+    // bDeferred starts it in deferred form (NewDeferredData), for a document that is written and saved
+    // without being read.
+    void InitializeXML(OrlMasterXMLInterface* pXml, bool bDeferred = false) const;
     // The program version as documents carry it: "9.5.1 ", with its trailing blank.
     static std::string VersionString();
 

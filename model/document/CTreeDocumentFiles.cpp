@@ -114,8 +114,10 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
     {
         m_bSaving = true;
         SetPathToFileFolder(strTarget);
+        // Written and saved without being read: kept in deferred form, its blocks as their bytes, and
+        // written out from that form.
         OrlMasterXMLInterface cXml;
-        InitializeXML(&cXml);
+        InitializeXML(&cXml, true);
         ReleaseWorkingLock();
         // Smart save stays as the caller set it (SetSmartSave); the node tree computes its skip marks.
         cXml.m_bSmartSave = m_bSmartSave;

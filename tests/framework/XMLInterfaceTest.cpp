@@ -1469,6 +1469,82 @@ TEST_F(XMLInterfaceTest, DamagedSnapshotsFail)
     EXPECT_FALSE(m_xml.LoadDataFromMemory(pBlock.get(), nSize));
 }
 
+// Binary blocks of a deferred document are kept as their bytes and encoded only as the text is written: a
+// document of blocks of every length around the Base64 groups, around the pieces the writer hands on and
+// beyond the chunks the bytes are kept in, with bytes of every value (float bits of NaN, infinities,
+// denormals and -0 among them) and markup around them, saves to the same files, plain and compressed, as
+// the one written directly; read back, every block gives its bytes, also read from the deferred document
+// itself once it is saved.
+TEST_F(XMLInterfaceTest, DeferredBlocksSaveAsTheirBase64Text)
+{
+    const float afSpecial[] = {
+        std::numeric_limits<float>::quiet_NaN(),  -std::numeric_limits<float>::quiet_NaN(),
+        std::numeric_limits<float>::infinity(),   -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::denorm_min(), -0.0f,
+        std::numeric_limits<float>::max(),        std::numeric_limits<float>::lowest(),
+        std::numeric_limits<float>::min()};
+    std::mt19937 cRandom(11);
+    std::vector<std::string> vBlocks;
+    for (const size_t nSize : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), size_t(47),
+                               size_t(48), size_t(49), size_t(0xC000 - 1), size_t(0xC000), size_t(0xC001),
+                               size_t(1) << 20, (size_t(4) << 20) + 1})
+    {
+        std::string strBlock(nSize, '\0');
+        for (char& c : strBlock)
+            c = static_cast<char>(cRandom());
+        vBlocks.push_back(strBlock);
+    }
+    vBlocks.emplace_back(reinterpret_cast<const char*>(afSpecial), sizeof(afSpecial));
+    const auto Write = [&](OrlMasterXMLInterface& x)
+    {
+        x.WriteStringAttribute("Kind", "blocks & <text>");
+        for (size_t i = 0; i < vBlocks.size(); ++i)
+        {
+            x.AddAndMoveToChildNode("Part");
+            x.WriteIntAttribute("Index", static_cast<int>(i));
+            x.WriteString("Before", "a\r<b>");
+            EXPECT_TRUE(x.WriteData("Bytes", vBlocks[i].data(), static_cast<unsigned>(vBlocks[i].size())));
+            x.WriteFloat("After", 0.1f);
+            x.MoveToParent();
+        }
+    };
+    OrlMasterXMLInterface cDirect;
+    cDirect.NewData("Doc", "");
+    Write(cDirect);
+    OrlMasterXMLInterface cDeferred;
+    cDeferred.NewDeferredData("Doc", "");
+    Write(cDeferred);
+    for (const bool bGzip : {false, true})
+    {
+        SCOPED_TRACE(bGzip ? "compressed" : "plain");
+        const std::string strDirect = m_dir.File(bGzip ? "direct.gz" : "direct.xml");
+        const std::string strDeferred = m_dir.File(bGzip ? "deferred.gz" : "deferred.xml");
+        ASSERT_TRUE(cDirect.SaveDataToFile(strDirect, bGzip)) << cDirect.GetLastError();
+        ASSERT_TRUE(cDeferred.SaveDataToFile(strDeferred, bGzip)) << cDeferred.GetLastError();
+        EXPECT_TRUE(dvtest::ReadFile(strDeferred) == dvtest::ReadFile(strDirect));
+    }
+    EXPECT_TRUE(cDeferred.SaveDataToString() == cDirect.SaveDataToString());
+
+    // Read back from the saved file and from the deferred document, which builds its nodes now.
+    OrlMasterXMLInterface cLoaded;
+    ASSERT_TRUE(cLoaded.LoadDataFromFile(m_dir.File("deferred.gz"))) << cLoaded.GetLastError();
+    for (OrlMasterXMLInterface* pXml : {&cLoaded, &cDeferred})
+    {
+        ASSERT_TRUE(pXml->MoveToRootNode());
+        ASSERT_TRUE(pXml->MoveToFirstChildNode());
+        for (const std::string& strBlock : vBlocks)
+        {
+            ASSERT_TRUE(pXml->IsNodeNamed("Part"));
+            EXPECT_EQ(pXml->ReadString("Before", ""), "a\r<b>");
+            std::string strRead(strBlock.size(), '\0');
+            EXPECT_EQ(pXml->ReadData("Bytes", strRead.data(), static_cast<unsigned>(strRead.size())),
+                      !strBlock.empty());
+            EXPECT_TRUE(strRead == strBlock) << strBlock.size() << " bytes";
+            pXml->MoveToNextSibling();
+        }
+    }
+}
+
 // A document written in deferred form is the one written directly: every write and move answers the
 // same, the nodes built at any point (here by a read between two operations) take the cursor, the saved
 // positions and the locked root along, and the saved text and packed block are the same bytes.
