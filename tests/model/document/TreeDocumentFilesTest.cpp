@@ -84,6 +84,32 @@ std::string DocumentText(const std::string& strPath)
     return cOut.str();
 }
 
+std::string ReadBytes(const std::string& strPath)
+{
+    std::ifstream cIn(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(cIn), std::istreambuf_iterator<char>());
+}
+
+// The content of a gzip file; bOk false on any read error.
+std::string GunzipBytes(const std::string& strPath, bool& bOk)
+{
+    std::string strText;
+    gzFile pFile = gzopen(strPath.c_str(), "rb");
+    bOk = pFile != nullptr;
+    char acBuffer[65536];
+    int nRead = 0;
+    while (bOk && (nRead = gzread(pFile, acBuffer, sizeof(acBuffer))) > 0)
+    {
+        strText.append(acBuffer, static_cast<std::size_t>(nRead));
+    }
+    if (pFile != nullptr)
+    {
+        bOk = bOk && nRead == 0;
+        gzclose(pFile);
+    }
+    return strText;
+}
+
 bool IsGzip(const std::string& strPath)
 {
     std::ifstream cIn(strPath, std::ios::binary);
@@ -289,6 +315,42 @@ std::string InflatedText(const std::string& strPath)
 // link's identifier: loaded, it is saved with the very bytes of its own save, its generators and links
 // keep their identifiers (the later link of a repeated identifier gets one of its own), a lookup by name
 // finds the first generator of the name, and every generator reverts to its loaded values.
+// A save writes the document from its deferred form, its binary blocks (the thumbnail, the identifiers)
+// encoded as the text is written: the file is byte for byte the one that the same document built as
+// nodes and then saved gives, compressed and plain, with a thumbnail of every byte value longer than
+// the pieces the text is written in.
+TEST_F(DocumentFilesTest, ASaveWritesTheBytesOfTheDocumentBuiltAsNodes)
+{
+    Build();
+    CThumbnailNotices cNotices;
+    for (std::size_t i = 0; i < 300001; ++i)
+    {
+        cNotices.m_strThumbnail.push_back(static_cast<char>((i * 131 + i / 256) & 0xFF));
+    }
+    CModelServicesScope cScope(&cNotices);
+    // A copy, so that the document keeps its name, which its own element bears.
+    const std::string strSaved = Path("saved.dvm");
+    ASSERT_TRUE(m_cDocument.SaveCopy(strSaved, false));
+    for (const bool bGzip : {true, false})
+    {
+        OrlMasterXMLInterface cXml;
+        m_cDocument.InitializeXML(&cXml);
+        m_cDocument.SaveDocumentContents(&cXml, cNotices.m_strThumbnail);
+        const std::string strBuilt = Path(bGzip ? "built.dvm" : "built.xml");
+        ASSERT_TRUE(cXml.SaveDataToFile(strBuilt, bGzip)) << cXml.GetLastError();
+        if (bGzip)
+        {
+            EXPECT_TRUE(ReadBytes(strSaved) == ReadBytes(strBuilt));
+        }
+        else
+        {
+            bool bOk = false;
+            EXPECT_TRUE(GunzipBytes(strSaved, bOk) == ReadBytes(strBuilt));
+            EXPECT_TRUE(bOk);
+        }
+    }
+}
+
 TEST_F(DocumentFilesTest, ADocumentOfManyGeneratorsIsSavedWithTheSameBytesAfterItsLoad)
 {
     CTreeModel& cModel = m_cDocument.GetModel();
