@@ -4,6 +4,7 @@
 #include "framework/OrlXMLSerialiser.h"
 #include "platform/file/OrlReadFile.h"
 
+#include <omp.h>
 #include <pugixml.hpp>
 #include <zlib.h>
 
@@ -363,32 +364,40 @@ private:
     OrlSaveFile& m_file;
 };
 
+// The gzip file of the text (one member, zlib's default level, the header zlib writes), compressed in
+// blocks of a fixed size on every core: each block is deflated on its own, with the 32 KiB of text before
+// it as its dictionary, and ends on a byte boundary (a sync flush; the last block ends the stream), so
+// the blocks' outputs joined in order are one deflate stream. A text within one block gives zlib's own
+// single-stream bytes. The blocks and their dictionaries are fixed by the text alone, so the file is the
+// same on any number of threads.
 class GzipXmlWriter : public pugi::xml_writer
 {
 public:
-    explicit GzipXmlWriter(OrlSaveFile& file) : m_file(file), m_vOut(kWriteChunk)
+    explicit GzipXmlWriter(OrlSaveFile& file) : m_file(file)
     {
-        // The gzip wrapper (window bits 15 + 16) at zlib's default level, as gzopen's "wb" writes it.
-        m_bGood = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
-                               Z_DEFAULT_STRATEGY) == Z_OK;
-        m_bStarted = m_bGood;
-    }
-
-    ~GzipXmlWriter() override
-    {
-        if (m_bStarted)
-            deflateEnd(&m_stream);
+        const int nThreads = std::max(1, omp_get_max_threads());
+        m_nBatchBlocks = static_cast<size_t>(2 * nThreads);
+        m_strPending.reserve(kBlockBytes);
+        // ID1, ID2, deflate, no flags, no time, no extra flags at the default level, Unix.
+        static const unsigned char c_aucHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
+        m_bGood = m_file.Write(reinterpret_cast<const char*>(c_aucHeader), sizeof(c_aucHeader));
     }
 
     void write(const void* pData, size_t nSize) override
     {
-        const auto* pBytes = static_cast<const Bytef*>(pData);
+        const char* pBytes = static_cast<const char*>(pData);
         while (m_bGood && nSize > 0)
         {
-            const uInt nPart = static_cast<uInt>(std::min<size_t>(nSize, std::numeric_limits<uInt>::max()));
-            m_stream.next_in = const_cast<Bytef*>(pBytes);
-            m_stream.avail_in = nPart;
-            Deflate(Z_NO_FLUSH);
+            if (m_strPending.size() == kBlockBytes)
+            {
+                m_vBlocks.push_back(std::move(m_strPending));
+                m_strPending = std::string();
+                m_strPending.reserve(kBlockBytes);
+                if (m_vBlocks.size() == m_nBatchBlocks)
+                    CompressBlocks(false);
+            }
+            const size_t nPart = std::min(nSize, kBlockBytes - m_strPending.size());
+            m_strPending.append(pBytes, nPart);
             pBytes += nPart;
             nSize -= nPart;
         }
@@ -397,42 +406,116 @@ public:
     // Ends the stream; true when every byte got written.
     bool Finish()
     {
-        if (m_bGood)
-            Deflate(Z_FINISH);
+        if (!m_bGood)
+            return false;
+        m_vBlocks.push_back(std::move(m_strPending));
+        CompressBlocks(true);
+        if (!m_bGood)
+            return false;
+        unsigned char aucTrailer[8];
+        for (int k = 0; k < 4; ++k)
+        {
+            aucTrailer[k] = static_cast<unsigned char>(m_uiCrc >> (8 * k));
+            aucTrailer[4 + k] = static_cast<unsigned char>(m_uiTotal >> (8 * k));
+        }
+        m_bGood = m_file.Write(reinterpret_cast<const char*>(aucTrailer), sizeof(aucTrailer));
         return m_bGood;
     }
 
 private:
-    void Deflate(int nFlush)
+    static constexpr size_t kBlockBytes = size_t(1) << 20;
+    static constexpr size_t kDictionaryBytes = 32768;
+
+    struct SBlockOutput
     {
-        int nResult = Z_OK;
-        do
+        std::vector<Bytef> m_vBytes;
+        uLong m_uiCrc = 0;
+        bool m_bGood = false;
+    };
+
+    // Deflates the held blocks side by side and writes their outputs in order; the last block of the text
+    // ends the stream when bLast.
+    void CompressBlocks(bool bLast)
+    {
+        const auto nBlocks = static_cast<int>(m_vBlocks.size());
+        std::vector<SBlockOutput> vOutputs(m_vBlocks.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (int b = 0; b < nBlocks; ++b)
         {
-            m_stream.next_out = m_vOut.data();
-            m_stream.avail_out = static_cast<uInt>(m_vOut.size());
-            nResult = deflate(&m_stream, nFlush);
-            if (nResult == Z_STREAM_ERROR || !m_file.Write(reinterpret_cast<const char*>(m_vOut.data()),
-                                                           m_vOut.size() - m_stream.avail_out))
-            {
-                m_bGood = false;
-                return;
-            }
-        } while (m_stream.avail_out == 0 || (nFlush == Z_FINISH && nResult == Z_OK));
-        if (nFlush == Z_FINISH && nResult != Z_STREAM_END)
-            m_bGood = false;
+            const std::string& strBlock = m_vBlocks[static_cast<size_t>(b)];
+            const std::string& strBefore = b > 0 ? m_vBlocks[static_cast<size_t>(b - 1)] : m_strDictionary;
+            const size_t nDictionary = std::min(kDictionaryBytes, strBefore.size());
+            vOutputs[static_cast<size_t>(b)] =
+                Deflate(strBlock, strBefore.data() + strBefore.size() - nDictionary, nDictionary,
+                        bLast && b + 1 == nBlocks);
+        }
+        for (size_t b = 0; b < m_vBlocks.size() && m_bGood; ++b)
+        {
+            const SBlockOutput& sOutput = vOutputs[b];
+            const auto nSize = static_cast<z_off_t>(m_vBlocks[b].size());
+            m_bGood = sOutput.m_bGood && m_file.Write(reinterpret_cast<const char*>(sOutput.m_vBytes.data()),
+                                                      sOutput.m_vBytes.size());
+            m_uiCrc = crc32_combine(m_uiCrc, sOutput.m_uiCrc, nSize);
+            m_uiTotal += static_cast<uint32_t>(m_vBlocks[b].size());
+        }
+        const std::string& strLast = m_vBlocks.back();
+        m_strDictionary.assign(strLast, strLast.size() - std::min(kDictionaryBytes, strLast.size()));
+        m_vBlocks.clear();
+    }
+
+    static SBlockOutput Deflate(const std::string& strBlock, const char* pDictionary, size_t nDictionary,
+                                bool bLast)
+    {
+        SBlockOutput sOutput;
+        z_stream sStream{};
+        if (deflateInit2(&sStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return sOutput;
+        bool bGood =
+            nDictionary == 0 || deflateSetDictionary(&sStream, reinterpret_cast<const Bytef*>(pDictionary),
+                                                     static_cast<uInt>(nDictionary)) == Z_OK;
+        // Room for the whole block in one call; a flush may need a few bytes more, given by growing.
+        sOutput.m_vBytes.resize(deflateBound(&sStream, static_cast<uLong>(strBlock.size())) + 64);
+        sStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(strBlock.data()));
+        sStream.avail_in = static_cast<uInt>(strBlock.size());
+        size_t nDone = 0;
+        while (bGood)
+        {
+            sStream.next_out = sOutput.m_vBytes.data() + nDone;
+            sStream.avail_out = static_cast<uInt>(sOutput.m_vBytes.size() - nDone);
+            const int nResult = deflate(&sStream, bLast ? Z_FINISH : Z_SYNC_FLUSH);
+            nDone = sOutput.m_vBytes.size() - sStream.avail_out;
+            if (nResult == Z_STREAM_ERROR)
+                bGood = false;
+            else if (bLast ? nResult == Z_STREAM_END : sStream.avail_in == 0 && sStream.avail_out != 0)
+                break;
+            else if (sStream.avail_out != 0)
+                bGood = false;
+            else
+                sOutput.m_vBytes.resize(2 * sOutput.m_vBytes.size());
+        }
+        sOutput.m_vBytes.resize(nDone);
+        deflateEnd(&sStream);
+        sOutput.m_uiCrc =
+            crc32(0L, reinterpret_cast<const Bytef*>(strBlock.data()), static_cast<uInt>(strBlock.size()));
+        sOutput.m_bGood = bGood;
+        return sOutput;
     }
 
     OrlSaveFile& m_file;
-    std::vector<Bytef> m_vOut;
-    z_stream m_stream{};
+    size_t m_nBatchBlocks = 1;
+    std::string m_strPending;
+    std::vector<std::string> m_vBlocks;
+    // The last 32 KiB of the text compressed so far.
+    std::string m_strDictionary;
+    uLong m_uiCrc = 0;
+    uint32_t m_uiTotal = 0;
     bool m_bGood = false;
-    bool m_bStarted = false;
 };
 
 // Runs a serialisation on a thread of its own while the calling thread hands its text to the sink (a
 // compressor, a file) in the same order, piece by piece: the sink receives every byte the serialisation
-// writes, in order, so what it writes does not depend on how the two threads run. Holds at most a few
-// pieces at a time. False when the serialisation failed (it ran out of memory); the sink then has only
+// writes, in order, so what it writes does not depend on how the two threads run. Holds at most 48
+// pieces of 1 MiB, so that the serialisation goes on while the sink compresses a batch. False when the serialisation failed (it ran out of memory); the sink then has only
 // part of the text.
 class CPipedSerialisation : public pugi::xml_writer
 {
@@ -480,7 +563,7 @@ public:
 
 private:
     static constexpr size_t c_nPieceBytes = size_t(1) << 20;
-    static constexpr size_t c_nMostPieces = 8;
+    static constexpr size_t c_nMostPieces = 48;
     // Room for the serialiser's last write past a full piece.
     static constexpr size_t c_nPieceSlack = size_t(1) << 17;
 
@@ -1677,27 +1760,8 @@ bool OrlXMLInterface::ReadData(const char* szName, char* pBuffer, unsigned nSize
 
 bool OrlXMLInterface::Base64Encode(const char* pData, unsigned nSize, std::string& strOut)
 {
-    const auto* pIn = reinterpret_cast<const unsigned char*>(pData);
     strOut.resize((size_t(nSize) + 2) / 3 * 4);
-    char* pOut = strOut.data();
-    size_t i = 0;
-    for (; i + 3 <= nSize; i += 3, pOut += 4)
-    {
-        const uint32_t nGroup = uint32_t(pIn[i]) << 16 | uint32_t(pIn[i + 1]) << 8 | pIn[i + 2];
-        pOut[0] = kBase64Alphabet[nGroup >> 18];
-        pOut[1] = kBase64Alphabet[(nGroup >> 12) & 63];
-        pOut[2] = kBase64Alphabet[(nGroup >> 6) & 63];
-        pOut[3] = kBase64Alphabet[nGroup & 63];
-    }
-    if (i < nSize)
-    {
-        const bool bTwo = i + 2 == nSize;
-        const uint32_t nGroup = uint32_t(pIn[i]) << 16 | (bTwo ? uint32_t(pIn[i + 1]) << 8 : 0);
-        pOut[0] = kBase64Alphabet[nGroup >> 18];
-        pOut[1] = kBase64Alphabet[(nGroup >> 12) & 63];
-        pOut[2] = bTwo ? kBase64Alphabet[(nGroup >> 6) & 63] : '=';
-        pOut[3] = '=';
-    }
+    OrlEncodeBase64(pData, nSize, strOut.data());
     return true;
 }
 

@@ -42,36 +42,24 @@ public:
         FlushIfFull();
     }
 
-    // The Base64 text of the bytes (standard alphabet, '=' padding, no line breaks), which holds nothing
-    // to escape, encoded in place in the buffer a piece at a time.
+    // The Base64 text of the bytes, which holds nothing to escape, encoded in place in the buffer a piece
+    // at a time.
     void PutBase64(const char* pData, size_t nSize)
     {
-        static constexpr char c_acAlphabet[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        const auto* pIn = reinterpret_cast<const unsigned char*>(pData);
         size_t i = 0;
         while (nSize - i >= 3)
         {
             const size_t nGroups = std::min((nSize - i) / 3, kFlushSize / 4);
             const size_t nStart = m_strBuffer.size();
             m_strBuffer.resize(nStart + 4 * nGroups);
-            char* pOut = &m_strBuffer[nStart];
-            for (const size_t nEnd = i + 3 * nGroups; i < nEnd; i += 3, pOut += 4)
-            {
-                const uint32_t nGroup = uint32_t(pIn[i]) << 16 | uint32_t(pIn[i + 1]) << 8 | pIn[i + 2];
-                pOut[0] = c_acAlphabet[nGroup >> 18];
-                pOut[1] = c_acAlphabet[(nGroup >> 12) & 63];
-                pOut[2] = c_acAlphabet[(nGroup >> 6) & 63];
-                pOut[3] = c_acAlphabet[nGroup & 63];
-            }
+            OrlEncodeBase64(pData + i, 3 * nGroups, &m_strBuffer[nStart]);
+            i += 3 * nGroups;
             FlushIfFull();
         }
         if (i < nSize)
         {
-            const bool bTwo = i + 2 == nSize;
-            const uint32_t nGroup = uint32_t(pIn[i]) << 16 | (bTwo ? uint32_t(pIn[i + 1]) << 8 : 0);
-            const char acLast[] = {c_acAlphabet[nGroup >> 18], c_acAlphabet[(nGroup >> 12) & 63],
-                                   bTwo ? c_acAlphabet[(nGroup >> 6) & 63] : '=', '='};
+            char acLast[4];
+            OrlEncodeBase64(pData + i, nSize - i, acLast);
             Put(std::string_view(acLast, sizeof(acLast)));
         }
     }
@@ -293,6 +281,30 @@ void PutEndTag(COutput& out, unsigned& nLayout, size_t nDepth, const char* szNam
     out.Put('>');
 }
 } // namespace
+
+void OrlEncodeBase64(const char* pData, size_t nSize, char* pOut)
+{
+    static constexpr char c_acAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* pIn = reinterpret_cast<const unsigned char*>(pData);
+    size_t i = 0;
+    for (; i + 3 <= nSize; i += 3, pOut += 4)
+    {
+        const uint32_t nGroup = uint32_t(pIn[i]) << 16 | uint32_t(pIn[i + 1]) << 8 | pIn[i + 2];
+        pOut[0] = c_acAlphabet[nGroup >> 18];
+        pOut[1] = c_acAlphabet[(nGroup >> 12) & 63];
+        pOut[2] = c_acAlphabet[(nGroup >> 6) & 63];
+        pOut[3] = c_acAlphabet[nGroup & 63];
+    }
+    if (i < nSize)
+    {
+        const bool bTwo = i + 2 == nSize;
+        const uint32_t nGroup = uint32_t(pIn[i]) << 16 | (bTwo ? uint32_t(pIn[i + 1]) << 8 : 0);
+        pOut[0] = c_acAlphabet[nGroup >> 18];
+        pOut[1] = c_acAlphabet[(nGroup >> 12) & 63];
+        pOut[2] = bTwo ? c_acAlphabet[(nGroup >> 6) & 63] : '=';
+        pOut[3] = '=';
+    }
+}
 
 void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& writer)
 {

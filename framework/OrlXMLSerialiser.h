@@ -21,6 +21,10 @@ class xml_writer;
 // The deepest indentation written, in tabs; far deeper than real documents nest.
 constexpr size_t c_nMaxXmlIndent = 64;
 
+// The Base64 text of nSize bytes (standard alphabet, '=' padding, no line breaks) into pOut, which takes
+// (nSize + 2) / 3 * 4 characters: the text binary blocks are stored as.
+void OrlEncodeBase64(const char* pData, size_t nSize, char* pOut);
+
 // Writes the whole document, UTF-8 without a byte order mark.
 void OrlSerialiseXml(const pugi::xml_document& document, pugi::xml_writer& writer);
 

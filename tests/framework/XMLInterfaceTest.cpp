@@ -857,6 +857,86 @@ TEST_F(XMLInterfaceTest, PlainAndGzipFilesReadAlike)
     }
 }
 
+namespace
+{
+// The one gzip member of the bytes, inflated by zlib; bWhole when the member ends exactly at their end.
+std::string InflateOneMember(const std::string& strPacked, bool& bWhole)
+{
+    std::string strText;
+    z_stream sStream{};
+    bWhole = false;
+    if (inflateInit2(&sStream, 15 + 16) != Z_OK)
+        return strText;
+    sStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(strPacked.data()));
+    sStream.avail_in = static_cast<uInt>(strPacked.size());
+    std::vector<char> vOut(1 << 16);
+    int nResult = Z_OK;
+    while (nResult == Z_OK)
+    {
+        sStream.next_out = reinterpret_cast<Bytef*>(vOut.data());
+        sStream.avail_out = static_cast<uInt>(vOut.size());
+        nResult = inflate(&sStream, Z_NO_FLUSH);
+        strText.append(vOut.data(), vOut.size() - sStream.avail_out);
+    }
+    bWhole = nResult == Z_STREAM_END && sStream.avail_in == 0;
+    inflateEnd(&sStream);
+    return strText;
+}
+
+// zlib's own gzip stream of the text at its default level, in one call.
+std::string ZlibGzip(const std::string& strText)
+{
+    z_stream sStream{};
+    std::string strPacked;
+    if (deflateInit2(&sStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return strPacked;
+    strPacked.resize(deflateBound(&sStream, static_cast<uLong>(strText.size())));
+    sStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(strText.data()));
+    sStream.avail_in = static_cast<uInt>(strText.size());
+    sStream.next_out = reinterpret_cast<Bytef*>(strPacked.data());
+    sStream.avail_out = static_cast<uInt>(strPacked.size());
+    EXPECT_EQ(deflate(&sStream, Z_FINISH), Z_STREAM_END);
+    strPacked.resize(strPacked.size() - sStream.avail_out);
+    deflateEnd(&sStream);
+    return strPacked;
+}
+} // namespace
+
+// A compressed save is deflated in blocks on every core: a text of several blocks gives one gzip member
+// that zlib reads whole, with the same bytes on any number of threads; a text within one block gives
+// exactly zlib's own stream.
+TEST_F(XMLInterfaceTest, ACompressedSaveIsOneMemberAndTheSameOnAnyThreadCount)
+{
+    const int nThreadsBefore = omp_get_max_threads();
+    for (const int nItems : {3000, 40000})
+    {
+        OrlMasterXMLInterface xml;
+        WriteSampleDocument(xml, nItems);
+        const std::string strText = xml.SaveDataToString();
+        SCOPED_TRACE(strText.size());
+        std::string strFirst;
+        for (const int nThreads : {1, 3, 16})
+        {
+            omp_set_num_threads(nThreads);
+            const std::string strPath = m_dir.File("packed" + std::to_string(nThreads) + ".gz");
+            ASSERT_TRUE(xml.SaveDataToFile(strPath, true)) << xml.GetLastError();
+            const std::string strPacked = dvtest::ReadFile(strPath);
+            if (strFirst.empty())
+                strFirst = strPacked;
+            EXPECT_TRUE(strPacked == strFirst) << nThreads << " threads";
+        }
+        omp_set_num_threads(nThreadsBefore);
+        bool bWhole = false;
+        EXPECT_TRUE(InflateOneMember(strFirst, bWhole) == strText);
+        EXPECT_TRUE(bWhole);
+        if (strText.size() < (size_t(1) << 20))
+            EXPECT_TRUE(strFirst == ZlibGzip(strText));
+        else
+            EXPECT_GT(strText.size(), size_t(3) << 20);
+        EXPECT_LT(strFirst.size(), strText.size() / 2);
+    }
+}
+
 TEST_F(XMLInterfaceTest, SavingReplacesTheTargetAndLeavesNoTemporaryFile)
 {
     const std::string strPath = m_dir.WriteFile("doc.xml", "old content");
