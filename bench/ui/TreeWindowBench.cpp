@@ -1,6 +1,7 @@
 // The tree window's paint of about a million triangles (bench/support/DrawBenchTree.h) in one 800 x 600
-// perspective view, into a framebuffer object with depth and stencil; every frame ends with glFinish, so
-// that the rasteriser's work is counted on the drawing thread:
+// perspective view, into a framebuffer object with depth and stencil, with the drawing layer's services
+// installed as the program installs them (the model draws through its render mode's programs); every
+// frame ends with glFinish, so that the rasteriser's work is counted on the drawing thread:
 // - BM_TreeWindowDraw: the window's whole Draw (argument 0 shadows off, 1 shadows on at the light's
 //   default quality, which draws the scene once more into the shadow map; 2 only the display system's
 //   frame of it, shadows off, for the window's own share); target with shadows off at most 1.3 times
@@ -19,6 +20,10 @@
 #include "bench/support/DrawBenchTree.h"
 
 #include "ui/treewindow/CTreeWindow.h"
+
+#include "render/draw/RenderServices.h"
+
+#include "model/services/SModelServices.h"
 
 #include "scene/OrlLight.h"
 
@@ -55,8 +60,23 @@ struct SWindowScene
     bool m_bReady = false;
 };
 
+// Installs the drawing layer's services for the rest of the process, as the program does at start-up:
+// without them a model draws with fixed-function state instead of its render mode's programs.
+void InstallDrawingServices()
+{
+    static bool s_bInstalled = false;
+    if (s_bInstalled)
+        return;
+    s_bInstalled = true;
+    static SRenderServices& s_sRender = *new SRenderServices;
+    SModelServices sServices = ModelServices();
+    s_sRender.FillIn(sServices, true);
+    InstallModelServices(sServices);
+}
+
 bool MakeWindow(std::unique_ptr<CTreeWindow>& pWindow, OrlDisplayObject* pScene)
 {
+    InstallDrawingServices();
     std::string strReason;
     if (!OrlTextureText::IsInitialized() &&
         !OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
