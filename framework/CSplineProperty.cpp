@@ -12,6 +12,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -99,22 +100,30 @@ private:
     mutable std::string m_strBuilt;
 };
 
+// The number of a text of plain decimal form, an optional minus sign and digits or a point first, that
+// it holds whole and that is in the double range, in dOut; such a text reads so in the XML interface
+// too. False for any other text.
+bool PlainNumber(const char* p, std::size_t uiSize, double& dOut)
+{
+    const char* pEnd = p + uiSize;
+    const char* pDigits = p < pEnd && *p == '-' ? p + 1 : p;
+    const bool bHex = pEnd - pDigits > 1 && pDigits[0] == '0' && (pDigits[1] == 'x' || pDigits[1] == 'X');
+    if (pDigits < pEnd && (IsDigit(*pDigits) || *pDigits == '.') && !bHex)
+    {
+        const auto result = std::from_chars(p, pEnd, dOut);
+        return result.ec == std::errc() && result.ptr == pEnd;
+    }
+    return false;
+}
+
 // The number in a control point element's text, as the XML interface reads it; false when the text
 // holds no number. Plain decimal text, the form documents are written in, is read here in one pass; any
 // other form is left to the interface's own reading of the element.
 bool CurveNumberFromText(const OrlXMLInterface* pXml, const char* szName, std::string_view strText,
                          double& dOut)
 {
-    const char* p = strText.data();
-    const char* pEnd = p + strText.size();
-    const char* pDigits = p < pEnd && *p == '-' ? p + 1 : p;
-    const bool bHex = pEnd - pDigits > 1 && pDigits[0] == '0' && (pDigits[1] == 'x' || pDigits[1] == 'X');
-    if (pDigits < pEnd && (IsDigit(*pDigits) || *pDigits == '.') && !bHex)
-    {
-        const auto result = std::from_chars(p, pEnd, dOut);
-        if (result.ec == std::errc() && result.ptr == pEnd)
-            return true;
-    }
+    if (PlainNumber(strText.data(), strText.size(), dOut))
+        return true;
     if (!IsNumberText(strText))
         return false;
     dOut = pXml->ReadDouble(szName, 0.0);
@@ -253,11 +262,102 @@ std::string DrawnCurveText(const std::vector<OrlVec2>& vTable)
     return strText;
 }
 
+// The members of a curve property's element, each the first child of its name, with their texts found
+// in one walk over the element's children. A number or flag is read from its text here when the text
+// is in the plain form documents are written in (decimal digits, "true", "false"); any other text is
+// left to the XML interface's own reader of the member, so every text reads as ReadDouble, ReadInt and
+// ReadBool read it.
+class CCurveMembers
+{
+public:
+    enum EMember
+    {
+        VALUE,
+        VARIANCE,
+        ENABLED,
+        COHESION,
+        COHESION_SCALE,
+        COHESION_OFFSET,
+        DISTRIBUTION,
+        FORCE_BEHAVIOR,
+        OUTLIERS,
+        PARENT_LEVEL,
+        PARENT_CASCADE,
+        ENABLED_COMBO,
+        PARENT_SPLINE,
+        COMPOUND_PARENT_SPLINE,
+        PROFILE_SPLINE,
+        MEMBER_COUNT
+    };
+
+    explicit CCurveMembers(OrlXMLInterface* pXml) : m_pXml(pXml)
+    {
+        m_pXml->FindChildTexts(c_aszNames, m_apText.size(), m_apText.data());
+    }
+
+    static const char* Name(EMember eMember) { return c_aszNames[eMember]; }
+    bool Has(EMember eMember) const { return m_apText[eMember] != nullptr; }
+
+    double Double(EMember eMember, double dDefault) const
+    {
+        const char* pText = m_apText[eMember];
+        if (pText == nullptr)
+            return dDefault;
+        double dValue = 0.0;
+        if (PlainNumber(pText, std::strlen(pText), dValue))
+            return dValue;
+        return m_pXml->ReadDouble(Name(eMember), dDefault);
+    }
+
+    int Int(EMember eMember, int nDefault) const
+    {
+        const char* pText = m_apText[eMember];
+        if (pText == nullptr)
+            return nDefault;
+        // One to nine digits after an optional minus sign always fit; longer texts go to the reader.
+        const char* p = *pText == '-' ? pText + 1 : pText;
+        int nValue = 0;
+        int nDigits = 0;
+        for (; nDigits < 9 && IsDigit(*p); ++p, ++nDigits)
+            nValue = nValue * 10 + (*p - '0');
+        if (*p == '\0' && nDigits > 0)
+            return *pText == '-' ? -nValue : nValue;
+        return m_pXml->ReadInt(Name(eMember), nDefault);
+    }
+
+    bool Bool(EMember eMember, bool bDefault) const
+    {
+        const char* pText = m_apText[eMember];
+        if (pText == nullptr)
+            return bDefault;
+        if (std::strcmp(pText, "true") == 0)
+            return true;
+        if (std::strcmp(pText, "false") == 0)
+            return false;
+        return m_pXml->ReadBool(Name(eMember), bDefault);
+    }
+
+private:
+    static constexpr const char* c_aszNames[MEMBER_COUNT] = {"Value",         "Variance",
+                                                             "Enabled",       "Cohesion",
+                                                             "CohesionScale", "CohesionOffset",
+                                                             "Distribution",  "ForceBehaviorID",
+                                                             "Outliers",      "ParentLevel",
+                                                             "ParentCascade", "EnabledCombo",
+                                                             "ParentSpline",  "CompoundParentSpline",
+                                                             "ProfileSpline"};
+
+    OrlXMLInterface* m_pXml;
+    std::array<const char*, MEMBER_COUNT> m_apText{};
+};
+
 // A float member read from a document: the default, with a warning, when the text is not a finite
 // number in the float range.
-float ReadFiniteFloat(OrlXMLInterface* pXml, const char* szName, float fDefault, const CCurveOwner& cOwner)
+float ReadFiniteFloat(const CCurveMembers& cMembers, CCurveMembers::EMember eMember, float fDefault,
+                      const CCurveOwner& cOwner)
 {
-    const double dValue = pXml->ReadDouble(szName, fDefault);
+    const char* szName = CCurveMembers::Name(eMember);
+    const double dValue = cMembers.Double(eMember, fDefault);
     if (std::isfinite(dValue) && std::fabs(dValue) <= FLT_MAX)
         return static_cast<float>(dValue);
     if (const OrlSysApp* pConsole = Console())
@@ -741,25 +841,27 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
     if (!pXml)
         return;
     const CCurveOwner cOwner(*this);
+    using M = CCurveMembers;
+    const CCurveMembers cMembers(pXml);
     if (m_bHasValue)
-        m_fValue = ReadFiniteFloat(pXml, "Value", 1.0f, cOwner);
+        m_fValue = ReadFiniteFloat(cMembers, M::VALUE, 1.0f, cOwner);
     if (m_bHasVariance)
-        m_fVariance = ReadFiniteFloat(pXml, "Variance", 0.0f, cOwner);
+        m_fVariance = ReadFiniteFloat(cMembers, M::VARIANCE, 0.0f, cOwner);
     if (m_bHasEnabled)
-        m_bEnabled = pXml->ReadBool("Enabled", false);
-    m_fCohesion = ReadFiniteFloat(pXml, "Cohesion", 0.0f, cOwner);
-    m_fCohesionScale = ReadFiniteFloat(pXml, "CohesionScale", 1.0f, cOwner);
-    m_fCohesionOffset = ReadFiniteFloat(pXml, "CohesionOffset", 0.0f, cOwner);
-    m_nDistribution = pXml->ReadInt("Distribution", 0);
-    m_nForceBehaviorID = pXml->ReadInt("ForceBehaviorID", -1);
-    m_fOutliers = ReadFiniteFloat(pXml, "Outliers", 0.0f, cOwner);
+        m_bEnabled = cMembers.Bool(M::ENABLED, false);
+    m_fCohesion = ReadFiniteFloat(cMembers, M::COHESION, 0.0f, cOwner);
+    m_fCohesionScale = ReadFiniteFloat(cMembers, M::COHESION_SCALE, 1.0f, cOwner);
+    m_fCohesionOffset = ReadFiniteFloat(cMembers, M::COHESION_OFFSET, 0.0f, cOwner);
+    m_nDistribution = cMembers.Int(M::DISTRIBUTION, 0);
+    m_nForceBehaviorID = cMembers.Int(M::FORCE_BEHAVIOR, -1);
+    m_fOutliers = ReadFiniteFloat(cMembers, M::OUTLIERS, 0.0f, cOwner);
 
     int nLevel = 0;
     float fCascade = 0.0f;
     if (m_bCompoundParentSplines)
     {
-        nLevel = pXml->ReadInt("ParentLevel", 0);
-        fCascade = ReadFiniteFloat(pXml, "ParentCascade", 0.0f, cOwner);
+        nLevel = cMembers.Int(M::PARENT_LEVEL, 0);
+        fCascade = ReadFiniteFloat(cMembers, M::PARENT_CASCADE, 0.0f, cOwner);
     }
     if (nLevel < 0 || nLevel >= c_nMaxParentLevels)
     {
@@ -770,16 +872,16 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
         nLevel = std::min(std::max(nLevel, 0), c_nMaxParentLevels - 1);
     }
     if (m_bHasEnabledCombo)
-        m_nEnabledCombo = pXml->ReadInt("EnabledCombo", 0);
+        m_nEnabledCombo = cMembers.Int(M::ENABLED_COMBO, 0);
 
     if (m_bParentCurve)
     {
-        if (pXml->HasData("ParentSpline"))
+        if (cMembers.Has(M::PARENT_SPLINE))
         {
             AllocateParentLevels(nLevel + 1);
             LoadCurveFrom(pXml, "ParentSpline", &m_vParentSplines[static_cast<size_t>(nLevel)], cOwner);
         }
-        else if (pXml->HasData("CompoundParentSpline"))
+        else if (cMembers.Has(M::COMPOUND_PARENT_SPLINE))
         {
             pXml->PushPosition();
             pXml->MoveToChildNode("CompoundParentSpline");
@@ -806,7 +908,7 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
             pXml->PopPosition();
         }
     }
-    if (m_bProfileCurve && pXml->HasData("ProfileSpline"))
+    if (m_bProfileCurve && cMembers.Has(M::PROFILE_SPLINE))
         LoadCurveFrom(pXml, "ProfileSpline", AllocateProfileSpline(), cOwner);
     if (fCascade != 0.0f)
         FakeCascade(fCascade, GetName().find("Generation:") != std::string::npos);

@@ -1043,7 +1043,17 @@ public:
         const auto nIndex = static_cast<uint32_t>(m_vElements.size());
         const uint32_t nName = Keep(szName);
         const uint32_t nText = pText != nullptr ? Keep(pText) : c_nNone;
-        m_vElements.push_back({nParent, c_nNone, c_nNone, c_nNone, nName, nText, c_nNone, c_nNone});
+        // Filled in place, member by member: a whole element assembled first and copied in is read back
+        // wider than it was written, which stalls the copy on every element.
+        SFlatXmlElement& sElement = m_vElements.emplace_back();
+        sElement.m_nParent = nParent;
+        sElement.m_nFirstChild = c_nNone;
+        sElement.m_nLastChild = c_nNone;
+        sElement.m_nNext = c_nNone;
+        sElement.m_nName = nName;
+        sElement.m_nText = nText;
+        sElement.m_nFirstAttribute = c_nNone;
+        sElement.m_nLastAttribute = c_nNone;
         SFlatXmlElement& sParent = m_vElements[nParent];
         if (sParent.m_nLastChild == c_nNone)
             sParent.m_nFirstChild = nIndex;

@@ -1119,6 +1119,47 @@ TEST_F(SplinePropertyTest, ControlPointNumbersReadInEveryTextForm)
     }
 }
 
+TEST_F(SplinePropertyTest, MembersReadInEveryTextFormAsTheXmlInterfaceReadsThem)
+{
+    // Each text stands for a number, an integer and a flag member at once, behind a first element of the
+    // same names that holds it and before a later one that does not count.
+    const char* const aszTexts[] = {
+        "2",   "-2",        "0.5",        "-.5",        " 7",          "7 ",          "+7",     "007",
+        "-0",  "0x1F",      "-0x10",      "1e3",        "5E-1",        "1e400",       "-1e400", "nan",
+        "inf", "123456789", "-123456789", "1234567890", "99999999999", "-2147483649", "",       "abc",
+        "-",   "12abc",     "TRUE",       "true",       "false",       "False",       "yes",
+    };
+    for (const char* szText : aszTexts)
+    {
+        SCOPED_TRACE(std::string("text \"") + szText + "\"");
+        const std::string strText = szText;
+        const std::string strElement =
+            "<P><Name>N</Name><Enabled>" + strText + "</Enabled><Outliers>" + strText +
+            "</Outliers><Distribution>" + strText + "</Distribution><Cohesion>" + strText +
+            "</Cohesion><ForceBehaviorID>" + strText +
+            "</ForceBehaviorID><Cohesion>0.25</Cohesion><Distribution>3</Distribution>"
+            "<Enabled>true</Enabled></P>";
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromString("<Doc>" + strElement + "</Doc>"));
+        ASSERT_TRUE(cXml.MoveToChildNode("P"));
+        const double dNumber = cXml.ReadDouble("Cohesion", 0.0);
+        const float fNumber =
+            std::isfinite(dNumber) && std::fabs(dNumber) <= FLT_MAX ? static_cast<float>(dNumber) : 0.0f;
+        const int nInteger = cXml.ReadInt("Distribution", 0);
+        const bool bFlag = cXml.ReadBool("Enabled", false);
+
+        CSplineProperty* pProperty = Make();
+        pProperty->m_bHasEnabled = true;
+        pProperty->Load(&cXml);
+        EXPECT_EQ(fNumber, pProperty->m_fCohesion);
+        EXPECT_EQ(fNumber, pProperty->m_fOutliers);
+        EXPECT_EQ(nInteger, pProperty->m_nDistribution);
+        EXPECT_EQ(nInteger, pProperty->m_nForceBehaviorID);
+        EXPECT_EQ(bFlag, pProperty->m_bEnabled);
+        m_cContainer.DeleteProperty(pProperty);
+    }
+}
+
 TEST_F(SplinePropertyTest, ControlPointNumbersComeFromTheFirstElementOfTheirNameInAnyOrder)
 {
     OrlMasterXMLInterface cXml;
