@@ -460,6 +460,8 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
         m_cModel.RecoverWindFromV8();
     }
     ViewNotices().SelectionChanged(false);
+    // Room for every generator's copy at once: filing thousands would otherwise grow the table many times.
+    m_mapHeldProperties.reserve(m_mapHeldProperties.size() + m_cModel.GetGenerators().size());
     for (CGenerator* pGenerator : m_cModel.GetGenerators())
     {
         HoldProperties(pGenerator);

@@ -301,9 +301,8 @@ struct SPropertyReader
 
     // Reads the element under the cursor, the nOccurrence-th element of its name in the list; false
     // when its property is not there (yet).
-    bool Apply(int nOccurrence)
+    bool Apply(const std::string& strName, int nOccurrence)
     {
-        const std::string strName = m_pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING);
         OrlProperty* pProperty = PropertyNamed(strName, nOccurrence);
         if (m_pXml->IsNodeNamed("SplineProperty"))
         {
@@ -532,13 +531,15 @@ void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
             }
             if (nPass == 0)
             {
-                vOccurrences.push_back(mapSeen[pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING)]++);
-                vApplied.push_back(sReader.Apply(vOccurrences.back()));
+                const std::string strName = pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING);
+                vOccurrences.push_back(mapSeen[strName]++);
+                vApplied.push_back(sReader.Apply(strName, vOccurrences.back()));
                 bAnyApplied = bAnyApplied || vApplied.back();
             }
             else if (i < vApplied.size() && !vApplied[i])
             {
-                vApplied[i] = sReader.Apply(vOccurrences[i]);
+                vApplied[i] =
+                    sReader.Apply(pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING), vOccurrences[i]);
                 bAnyApplied = bAnyApplied || vApplied[i];
             }
             ++i;
