@@ -1038,11 +1038,13 @@ public:
             {c_nNone, c_nNone, c_nNone, c_nNone, Keep(strRootName.c_str()), c_nNone, c_nNone, c_nNone});
     }
 
-    uint32_t Append(uint32_t nParent, const char* szName, const char* pText)
+    // The names' and texts' lengths as the caller measured them, without their zero bytes.
+    uint32_t Append(uint32_t nParent, const char* szName, size_t nNameLength, const char* pText,
+                    size_t nTextLength)
     {
         const auto nIndex = static_cast<uint32_t>(m_vElements.size());
-        const uint32_t nName = Keep(szName);
-        const uint32_t nText = pText != nullptr ? Keep(pText) : c_nNone;
+        const uint32_t nName = Keep(szName, nNameLength);
+        const uint32_t nText = pText != nullptr ? Keep(pText, nTextLength) : c_nNone;
         // Filled in place, member by member: a whole element assembled first and copied in is read back
         // wider than it was written, which stalls the copy on every element.
         SFlatXmlElement& sElement = m_vElements.emplace_back();
@@ -1068,14 +1070,16 @@ public:
     {
         const auto nBlock = static_cast<uint32_t>(m_vBlocks.size());
         m_vBlocks.push_back({KeepBytes(pData, nSize), nSize});
-        m_vElements[Append(nParent, szName, nullptr)].m_nText = c_nFlatXmlBlock | nBlock;
+        m_vElements[Append(nParent, szName, std::strlen(szName), nullptr, 0)].m_nText =
+            c_nFlatXmlBlock | nBlock;
     }
 
-    void AppendAttribute(uint32_t nElement, const char* szName, const char* pText)
+    void AppendAttribute(uint32_t nElement, const char* szName, size_t nNameLength, const char* pText,
+                         size_t nTextLength)
     {
         const auto nIndex = static_cast<uint32_t>(m_vAttributes.size());
-        const uint32_t nName = Keep(szName);
-        const uint32_t nText = Keep(pText);
+        const uint32_t nName = Keep(szName, nNameLength);
+        const uint32_t nText = Keep(pText, nTextLength);
         m_vAttributes.push_back({nName, nText, c_nNone});
         SFlatXmlElement& sElement = m_vElements[nElement];
         if (sElement.m_nLastAttribute == c_nNone)
@@ -1159,10 +1163,11 @@ private:
     static constexpr size_t c_nMostBytes = size_t(1) << 31;
 
     // Offsets into the buffer, which moves as it grows; every text ends with a zero byte.
-    uint32_t Keep(const char* szText)
+    uint32_t Keep(const char* szText) { return Keep(szText, std::strlen(szText)); }
+    uint32_t Keep(const char* szText, size_t nLength)
     {
         const auto nOffset = static_cast<uint32_t>(m_strTexts.size());
-        m_strTexts.append(szText, std::strlen(szText) + 1);
+        m_strTexts.append(szText, nLength + 1);
         return nOffset;
     }
     const char* Text(uint32_t nOffset) const { return m_strTexts.data() + nOffset; }
@@ -1269,9 +1274,11 @@ public:
     {
         if (m_pDeferred != nullptr)
         {
-            if (m_pDeferred->HasRoom(std::strlen(szName) + std::strlen(pText) + 2))
+            const size_t nName = std::strlen(szName);
+            const size_t nText = std::strlen(pText);
+            if (m_pDeferred->HasRoom(nName + nText + 2))
             {
-                m_pDeferred->Append(m_nDeferredCursor, szName, pText);
+                m_pDeferred->Append(m_nDeferredCursor, szName, nName, pText, nText);
                 return true;
             }
             Build();
@@ -1302,9 +1309,11 @@ public:
     {
         if (m_pDeferred != nullptr)
         {
-            if (m_pDeferred->HasRoom(std::strlen(szName) + std::strlen(pText) + 2))
+            const size_t nName = std::strlen(szName);
+            const size_t nText = std::strlen(pText);
+            if (m_pDeferred->HasRoom(nName + nText + 2))
             {
-                m_pDeferred->AppendAttribute(m_nDeferredCursor, szName, pText);
+                m_pDeferred->AppendAttribute(m_nDeferredCursor, szName, nName, pText, nText);
                 return true;
             }
             Build();
@@ -1536,9 +1545,10 @@ bool OrlXMLInterface::AddChildNode(const char* szName)
 {
     if (m_pDef->m_pDeferred != nullptr)
     {
-        if (m_pDef->m_pDeferred->HasRoom(std::strlen(szName) + 1))
+        const size_t nName = std::strlen(szName);
+        if (m_pDef->m_pDeferred->HasRoom(nName + 1))
         {
-            m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
+            m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nName, nullptr, 0);
             return true;
         }
         m_pDef->Build();
@@ -1550,10 +1560,11 @@ bool OrlXMLInterface::AddAndMoveToChildNode(const char* szName)
 {
     if (m_pDef->m_pDeferred != nullptr)
     {
-        if (m_pDef->m_pDeferred->HasRoom(std::strlen(szName) + 1))
+        const size_t nName = std::strlen(szName);
+        if (m_pDef->m_pDeferred->HasRoom(nName + 1))
         {
             m_pDef->m_nDeferredCursor =
-                m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nullptr);
+                m_pDef->m_pDeferred->Append(m_pDef->m_nDeferredCursor, szName, nName, nullptr, 0);
             return true;
         }
         m_pDef->Build();
