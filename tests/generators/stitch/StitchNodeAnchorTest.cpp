@@ -458,20 +458,6 @@ namespace
 class StitchPasteFromTool : public dvtest::CStitchFixture
 {
 protected:
-    void SetUp() override
-    {
-        dvtest::CStitchFixture::SetUp();
-        m_vecWasPos = S::m_vecPosBuffer;
-        m_matWasOrient = S::m_matOrientBuffer;
-        m_bWasValid = S::m_bBufferValid;
-    }
-    void TearDown() override
-    {
-        S::m_vecPosBuffer = m_vecWasPos;
-        S::m_matOrientBuffer = m_matWasOrient;
-        S::m_bBufferValid = m_bWasValid;
-        dvtest::CStitchFixture::TearDown();
-    }
     static void Fill(const OrlVec3& vecPosition, float fTurn)
     {
         S::m_vecPosBuffer = vecPosition;
@@ -479,9 +465,7 @@ protected:
         S::m_matOrientBuffer.RotateX(fTurn);
         S::m_bBufferValid = true;
     }
-    OrlVec3 m_vecWasPos;
-    OrlMatrix3 m_matWasOrient;
-    bool m_bWasValid = false;
+    dvtest::CStitchToolBufferScope m_cBuffer;
 };
 } // namespace
 

@@ -173,6 +173,31 @@ inline void PlaceStitchAxis(CStitchNode& cStitch, float fHeight)
     cStitch.m_cChildCutPlane = OrlPlane(vecUp * -1.0f, cStitch.m_vTopPoint);
 }
 
+// The stitch's tool placement buffer is class-wide: a test that fills it, or makes a conversion that
+// does, holds one of these so that the stitches later tests make are not placed from it.
+class CStitchToolBufferScope
+{
+public:
+    CStitchToolBufferScope()
+        : m_vecPos(CStitchNode::m_vecPosBuffer), m_matOrient(CStitchNode::m_matOrientBuffer),
+          m_bValid(CStitchNode::m_bBufferValid)
+    {
+    }
+    ~CStitchToolBufferScope()
+    {
+        CStitchNode::m_vecPosBuffer = m_vecPos;
+        CStitchNode::m_matOrientBuffer = m_matOrient;
+        CStitchNode::m_bBufferValid = m_bValid;
+    }
+    CStitchToolBufferScope(const CStitchToolBufferScope&) = delete;
+    CStitchToolBufferScope& operator=(const CStitchToolBufferScope&) = delete;
+
+private:
+    OrlVec3 m_vecPos;
+    OrlMatrix3 m_matOrient;
+    bool m_bValid;
+};
+
 class CStitchFixture : public TKindFixture<CStitchNode>
 {
 protected:

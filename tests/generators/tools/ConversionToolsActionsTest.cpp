@@ -15,6 +15,7 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "tests/generators/stitch/StitchNodeFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
@@ -115,6 +116,8 @@ protected:
     CFileTileExport m_cExport;
     dvtest::TempDir m_cDir;
     std::string m_strOldExe;
+    // An in-place conversion hands its spot to the stitch's class-wide tool placement buffer.
+    dvtest::CStitchToolBufferScope m_cStitchBuffer;
     std::unique_ptr<dvtest::CActiveDocument> m_pUndo;
     std::size_t m_pDocumentUndoBefore = 0;
 };
