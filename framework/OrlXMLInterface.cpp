@@ -1174,15 +1174,20 @@ private:
 
     // A copy of the bytes that stays where it is: in the current chunk of the blocks' bytes while they
     // fit, else in a new chunk (one of their own for bytes larger than a chunk), so that the blocks are
-    // copied once, never moved as the store grows.
+    // copied once, never moved as the store grows. The chunks start small and double up to their
+    // largest size, and are not cleared first: a loaded generator's held copy is a document of its own
+    // with a block or two of a few kilobytes, and ten thousand of them each clearing a whole large
+    // chunk had spent most of a load clearing memory.
     const char* KeepBytes(const char* pData, size_t nSize)
     {
         if (nSize == 0)
             return nullptr;
         if (m_vChunks.empty() || m_nChunkFree < nSize)
         {
-            const size_t nChunk = std::max(nSize, c_nBlockChunkBytes);
-            m_vChunks.push_back(std::make_unique<char[]>(nChunk));
+            m_nNextChunk =
+                m_vChunks.empty() ? c_nFirstBlockChunkBytes : std::min(2 * m_nNextChunk, c_nBlockChunkBytes);
+            const size_t nChunk = std::max(nSize, m_nNextChunk);
+            m_vChunks.push_back(std::unique_ptr<char[]>(new char[nChunk]));
             m_nChunkUsed = 0;
             m_nChunkFree = nChunk;
         }
@@ -1193,6 +1198,7 @@ private:
         return pKept;
     }
 
+    static constexpr size_t c_nFirstBlockChunkBytes = size_t(16) << 10;
     static constexpr size_t c_nBlockChunkBytes = size_t(4) << 20;
 
     std::string m_strComment;
@@ -1203,6 +1209,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_vChunks;
     size_t m_nChunkUsed = 0;
     size_t m_nChunkFree = 0;
+    size_t m_nNextChunk = 0;
 };
 
 class OrlXMLInterfaceDef
