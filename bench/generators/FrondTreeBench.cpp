@@ -1,7 +1,8 @@
 // Generation of fronds on a branch tree: a trunk, 100 branches and 100 twigs on each, and a frond on every
 // twig (10,000 fronds of 20 rows, ribs of accuracy 10), every frond's frame marked dirty and computed
 // again in each round (rows, ribs and skin) on 1 and on 16 worker threads. Reports the fronds' output
-// vertices per second per core (target: at least 6.4 million) and the speed-up over one thread.
+// vertices per second per core (target: at least 6.4 million), the speed-up over one thread and a digest
+// of the fronds' rows and skins, which must be the same on 1 and 16 threads.
 // BM_MeshFrondTreeGeneration: the same tree whose fronds bend a mesh of 500 vertices (20 by 25); each
 // round runs the fronds' skin pass and builds their two lower levels, spread over the threads, and the
 // skins of every level are checked to be the same bytes on 1 and 16 threads.
@@ -69,6 +70,40 @@ public:
         }
         return m_vNodes.empty() ? 0.0 : dRows / static_cast<double>(m_vNodes.size());
     }
+    // The digest (32-bit FNV-1a) of every frond's frame (start position, rows with their positions,
+    // frames, lengths and percents, the widest row, the mesh and the flip) and of the front and back skins
+    // and the dead flag of every level, in node order.
+    std::uint32_t OutputDigest()
+    {
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+        const auto AddValue = [&uiDigest](const auto& value)
+        { dvbench::AddBytesDigest(&value, sizeof(value), uiDigest); };
+        for (CFrondNode* pFrond : m_vNodes)
+        {
+            AddValue(pFrond->GetStartPosition());
+            AddValue(pFrond->m_fMaxRibExtent);
+            AddValue(pFrond->m_nMeshId);
+            AddValue(pFrond->m_bFlipped);
+            for (const CFrondNode::SSuperVertex& sRow : pFrond->m_vSuperVertices)
+            {
+                AddValue(sRow.m_vPosition);
+                AddValue(sRow.m_mFrame);
+                AddValue(sRow.m_fLength);
+                AddValue(sRow.m_fPercent);
+                AddValue(sRow.m_fParentPercent);
+            }
+            for (int nLod = 0; nLod < pFrond->LodCount(); ++nLod)
+            {
+                const CFrondNode::SLod* pLod = pFrond->GetLod(nLod);
+                AddValue(pLod->m_bDead);
+                dvbench::AddSkinDigest(pLod->m_cSkin, uiDigest);
+                dvbench::AddSkinDigest(pLod->m_cBackSkin, uiDigest);
+            }
+        }
+        return uiDigest;
+    }
+    // The output digest of the one-thread run, which runs first.
+    std::uint32_t m_uiOneThreadDigest = 0;
 
 protected:
     bool m_bMesh = false;
@@ -236,38 +271,6 @@ public:
         }
         return ullHash;
     }
-    // The digest (32-bit FNV-1a) of every frond's frame (start position, rows with their positions,
-    // frames, lengths and percents, the widest row, the mesh and the flip) and of the front and back skins
-    // and the dead flag of every level, in node order.
-    std::uint32_t OutputDigest()
-    {
-        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
-        const auto AddValue = [&uiDigest](const auto& value)
-        { dvbench::AddBytesDigest(&value, sizeof(value), uiDigest); };
-        for (CFrondNode* pFrond : m_vNodes)
-        {
-            AddValue(pFrond->GetStartPosition());
-            AddValue(pFrond->m_fMaxRibExtent);
-            AddValue(pFrond->m_nMeshId);
-            AddValue(pFrond->m_bFlipped);
-            for (const CFrondNode::SSuperVertex& sRow : pFrond->m_vSuperVertices)
-            {
-                AddValue(sRow.m_vPosition);
-                AddValue(sRow.m_mFrame);
-                AddValue(sRow.m_fLength);
-                AddValue(sRow.m_fPercent);
-                AddValue(sRow.m_fParentPercent);
-            }
-            for (int nLod = 0; nLod < pFrond->LodCount(); ++nLod)
-            {
-                const CFrondNode::SLod* pLod = pFrond->GetLod(nLod);
-                AddValue(pLod->m_bDead);
-                dvbench::AddSkinDigest(pLod->m_cSkin, uiDigest);
-                dvbench::AddSkinDigest(pLod->m_cBackSkin, uiDigest);
-            }
-        }
-        return uiDigest;
-    }
     int m_nThreads = 1;
     std::uint64_t m_ullOneThread = 0;
 };
@@ -295,6 +298,20 @@ void BM_FrondTreeGeneration(benchmark::State& state)
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["fronds"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["rows"] = cTree.Rows();
+    const std::uint32_t uiDigest = cTree.OutputDigest();
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.counters["digest"] = static_cast<double>(uiDigest);
+    // The output is the same on any thread count.
+    if (state.range(0) == 1)
+    {
+        cTree.m_uiOneThreadDigest = uiDigest;
+    }
+    else if (cTree.m_uiOneThreadDigest != 0 && uiDigest != cTree.m_uiOneThreadDigest)
+    {
+        state.SkipWithError("the output differs from the one-thread run");
+    }
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_FrondTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
