@@ -152,12 +152,15 @@ struct SAcrossCurves
 {
     float m_fCross = 0.0f;
     float m_afColorCross[3] = {0.0f, 0.0f, 0.0f};
+    // The ribs read at this rib percent, each once per skin: per row, side and rib (the row's rib, then
+    // its sections), the entry of the sample in the skin's list, or -1 before it is first read.
+    std::vector<int> m_vSamples;
 };
 
 // The entry of fKey, made by fnMake when it is new. Keys compare by their bits, so that every value, NaN
 // too, finds its own entry; entries stay where they are while others are added.
 template <class T, class F>
-const T& Memo(std::unordered_map<std::uint32_t, T>& mapEntries, float fKey, const F& fnMake)
+T& Memo(std::unordered_map<std::uint32_t, T>& mapEntries, float fKey, const F& fnMake)
 {
     std::uint32_t uiBits = 0;
     std::memcpy(&uiBits, &fKey, sizeof(uiBits));
@@ -180,14 +183,12 @@ const std::vector<std::vector<CSpineVertex>>& Sections(const CFrondNode::SSuperV
     return bFirst ? cRow.m_vExtraRibs1 : cRow.m_vExtraRibs0;
 }
 
-// A rib read at percent r, moved along the frond's base for a vertex below the first row. Every rib of a
-// frond has its samples at the same percents: sTap, planned on a rib of uiPlanned samples, serves every
-// rib of that size.
+// A rib read at percent r. Every rib of a frond has its samples at the same percents: sTap, planned on a
+// rib of uiPlanned samples, serves every rib of that size. A section rib's frame is not read.
 void SampleAt(const std::vector<CSpineVertex>& vRib, float r, const SSpineTap& sTap, std::size_t uiPlanned,
-              Dravolith::EWindMode eMode, const OrlVec3& vecBelow, SRibPoint& sPoint, bool bFrame)
+              Dravolith::EWindMode eMode, SRibPoint& sPoint, bool bFrame)
 {
     SampleRib(vRib, vRib.size() == uiPlanned ? sTap : PlanSpineTap(vRib, r), eMode, sPoint, bFrame);
-    sPoint.m_vPosition = sPoint.m_vPosition + vecBelow;
 }
 } // namespace
 
@@ -432,8 +433,6 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     OrlBox3 cBox;
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    SRibPoint sA;
-    SRibPoint sB;
     // Where each vertex reads its ribs: by its rib percent, alike for every rib of the frond's rows.
     const std::vector<CSpineVertex>& vFirstRib = m_vSuperVertices.front().m_vRib0;
     const std::size_t uiPlanned = vFirstRib.size();
@@ -444,6 +443,30 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     }
     std::unordered_map<std::uint32_t, SHeightCurves> mapHeightCurves;
     std::unordered_map<std::uint32_t, SAcrossCurves> mapAcrossCurves;
+    // The rib samples of the skin: the vertices of one mesh column read the same ribs of the same rows.
+    // Slot (row, side, rib) of a rib percent: rib 0 is the row's rib, 1 + j its section j.
+    std::size_t uiRibsPerSide = 1;
+    for (const SSuperVertex& cRow : m_vSuperVertices)
+    {
+        uiRibsPerSide =
+            std::max({uiRibsPerSide, 1 + cRow.m_vExtraRibs0.size(), 1 + cRow.m_vExtraRibs1.size()});
+    }
+    const std::size_t uiSlots = m_vSuperVertices.size() * 2u * uiRibsPerSide;
+    std::vector<SRibPoint> vSamples;
+    const auto Sample = [&](SAcrossCurves& sAcross, std::size_t uiRow, bool bFirst, std::size_t uiRib,
+                            float r, const SSpineTap& sTap)
+    {
+        int& nSlot = sAcross.m_vSamples[(uiRow * 2u + (bFirst ? 1u : 0u)) * uiRibsPerSide + uiRib];
+        if (nSlot < 0)
+        {
+            const SSuperVertex& cRow = m_vSuperVertices[uiRow];
+            nSlot = static_cast<int>(vSamples.size());
+            vSamples.emplace_back();
+            SampleAt(uiRib == 0 ? Rib(cRow, bFirst) : Sections(cRow, bFirst)[uiRib - 1], r, sTap, uiPlanned,
+                     eMode, vSamples.back(), uiRib == 0);
+        }
+        return static_cast<std::size_t>(nSlot);
+    };
     const bool bParentColor = (bColors && bAnyOffset && pParent != nullptr) || (!bColors && bEngine);
     const bool bExtension = m_bExtension.load();
     const auto MakeHeightCurves = [&](float F)
@@ -478,6 +501,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const auto MakeAcrossCurves = [&](float r)
     {
         SAcrossCurves sCurves;
+        sCurves.m_vSamples.assign(uiSlots, -1);
         sCurves.m_fCross = RecordProfile(sWind.m_nCross, r);
         for (int k = 0; k < 3 && bColors; ++k)
         {
@@ -509,30 +533,35 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
             const float x = m_bFlipped ? -sMeshVertex.m_vecPosition.x : sMeshVertex.m_vecPosition.x;
             const float r = std::fabs(x) / w_h;
             const bool bFirst = x < 0.0f;
-            const SAcrossCurves& sAcross = Memo(mapAcrossCurves, r, MakeAcrossCurves);
+            SAcrossCurves& sAcross = Memo(mapAcrossCurves, r, MakeAcrossCurves);
             const OrlVec3& vecBelow = sAt.m_vecBelow;
             const SSpineTap& sTap = vTaps[i];
-            SampleAt(Rib(cA, bFirst), r, sTap, uiPlanned, eMode, vecBelow, sA, true);
-            SampleAt(Rib(cB, bFirst), r, sTap, uiPlanned, eMode, vecBelow, sB, true);
-            OrlVec3 vecPosition = Blend(sA.m_vPosition, sB.m_vPosition, t);
+            const std::size_t uiA = Sample(sAcross, sRows.m_uiA, bFirst, 0, r, sTap);
+            const std::size_t uiB = Sample(sAcross, sRows.m_uiB, bFirst, 0, r, sTap);
+            OrlVec3 vecPosition =
+                Blend(vSamples[uiA].m_vPosition + vecBelow, vSamples[uiB].m_vPosition + vecBelow, t);
             OrlMatrix3 M(true);
             for (int k = 0; k < 9; ++k)
             {
-                M[k] = Blend(sA.m_mFrame[k], sB.m_mFrame[k], t);
+                M[k] = Blend(vSamples[uiA].m_mFrame[k], vSamples[uiB].m_mFrame[k], t);
             }
             M.OrthoNormalize();
 
-            // 6.7 Pulled toward the section ribs by the vertex's layer weights.
-            const std::vector<std::vector<CSpineVertex>>& vSectionsA = Sections(cA, bFirst);
-            const std::vector<std::vector<CSpineVertex>>& vSectionsB = Sections(cB, bFirst);
-            const std::size_t uiSections = std::min(vSectionsA.size(), vSectionsB.size());
+            // 6.7 Pulled toward the section ribs by the vertex's layer weights. The vertex's wind and
+            // growth are read from the last ribs sampled.
+            std::size_t uiLastA = uiA;
+            std::size_t uiLastB = uiB;
+            const std::size_t uiSections = std::min(Sections(cA, bFirst).size(), Sections(cB, bFirst).size());
             for (std::size_t j = 0; j < uiSections; ++j)
             {
-                SampleAt(vSectionsA[j], r, sTap, uiPlanned, eMode, vecBelow, sA, false);
-                SampleAt(vSectionsB[j], r, sTap, uiPlanned, eMode, vecBelow, sB, false);
-                const OrlVec3 P_j = Blend(sA.m_vPosition, sB.m_vPosition, t);
+                uiLastA = Sample(sAcross, sRows.m_uiA, bFirst, 1 + j, r, sTap);
+                uiLastB = Sample(sAcross, sRows.m_uiB, bFirst, 1 + j, r, sTap);
+                const OrlVec3 P_j = Blend(vSamples[uiLastA].m_vPosition + vecBelow,
+                                          vSamples[uiLastB].m_vPosition + vecBelow, t);
                 vecPosition = vecPosition + (P_j - vecPosition) * LayerWeight(sLevel, static_cast<int>(j), i);
             }
+            const SRibPoint& sA = vSamples[uiLastA];
+            const SRibPoint& sB = vSamples[uiLastB];
 
             // 6.8-6.11 The vertex frame and its normals.
             M.RotateY(90.0f);
