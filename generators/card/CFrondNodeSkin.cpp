@@ -80,28 +80,6 @@ void CFrondNode::TurnNormalFrame(CSkinVertex& cVertex, const OrlVec3& vecTarget)
 
 namespace dvfrond
 {
-std::uint8_t ColorByte(float fValue)
-{
-    if (!(fValue > 0.0f))
-    {
-        return 0;
-    }
-    if (fValue >= 1.0f)
-    {
-        return 255;
-    }
-    return static_cast<std::uint8_t>(static_cast<int>(255.0f * fValue + 0.5f));
-}
-
-std::uint8_t LowByte(float fValue)
-{
-    if (!(std::fabs(fValue) < 9.0e18f))
-    {
-        return 0;
-    }
-    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(fValue)) & 0xFFu);
-}
-
 SWindRecords WindRecords(Dravolith::EWindMode eMode)
 {
     if (Dravolith::IsLegacyWindMode(eMode))
@@ -119,16 +97,6 @@ SWindRecords WindRecords(Dravolith::EWindMode eMode)
         default:
             return {CFrondNode::REC_WIND_AMOUNT, CFrondNode::REC_WIND_CROSS, CFrondNode::REC_WIND_BOOST};
     }
-}
-
-float Blend(float a, float b, float t)
-{
-    return a + t * (b - a);
-}
-
-OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float t)
-{
-    return OrlVec3(Blend(a.x, b.x, t), Blend(a.y, b.y, t), Blend(a.z, b.z, t));
 }
 
 void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dravolith::EWindMode eMode,
@@ -334,7 +302,10 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    SRibPoint cRib;
+    // A row's rib samples, one per column, taken in a loop of their own before the row's vertices are
+    // filled, so that the samples' independent blends and ortho-normalisations follow one another.
+    std::vector<SRibPoint> vRibPoints(cols);
+    std::vector<unsigned char> vPlanned(cols);
     for (unsigned int p = 0; p < ullPasses; ++p)
     {
         const unsigned int uiBase = p == 1 ? uiFront : 0u;
@@ -374,16 +345,24 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
             for (unsigned int c = 0; c < cols; ++c)
             {
                 const SColumn& sColumn = vColumns[c];
+                const std::vector<CSpineVertex>& vRib = sColumn.m_bFirstHalf ? cRow.m_vRib1 : cRow.m_vRib0;
+                const bool bPlanned = vRib.size() == sColumn.m_uiRibSize;
+                vPlanned[c] = bPlanned ? 1 : 0;
+                SampleRib(vRib, bPlanned ? sColumn.m_sTap : PlanSpineTap(vRib, sColumn.m_fRibPercent), eMode,
+                          vRibPoints[c]);
+            }
+
+            for (unsigned int c = 0; c < cols; ++c)
+            {
+                const SColumn& sColumn = vColumns[c];
                 const unsigned int uiIndex = uiBase + r * cols + c;
                 CSkinVertex& cVertex = pVertices[uiIndex];
                 CSkinVertexExtra& cExtra = pExtras[uiIndex];
                 CSkinVertex::SetDefaultValues(&cVertex);
                 cVertex.m_fNormalW = 0.0f;
 
-                const std::vector<CSpineVertex>& vRib = sColumn.m_bFirstHalf ? cRow.m_vRib1 : cRow.m_vRib0;
-                const bool bPlanned = vRib.size() == sColumn.m_uiRibSize;
-                SampleRib(vRib, bPlanned ? sColumn.m_sTap : PlanSpineTap(vRib, sColumn.m_fRibPercent), eMode,
-                          cRib);
+                const bool bPlanned = vPlanned[c] != 0;
+                const SRibPoint& cRib = vRibPoints[c];
                 const OrlMatrix3& M = cRib.m_mFrame;
                 const float q = cRib.m_fPercent;
                 const OrlVec3 vecAlong = M * OrlVec3::kUnitZ;

@@ -31,11 +31,11 @@ OrlVec3 Normalized(OrlVec3 vec)
     return vec;
 }
 
-// The frame turned by the rotation that takes vecFrom onto vecTo (rotation × frame), made orthonormal;
-// nothing for a turn of c_fSmallestTurn degrees or less.
-void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
+// The frame turned by fAngle, the angle from vecFrom to vecTo in degrees, by the rotation that takes
+// vecFrom onto vecTo (rotation × frame), made orthonormal; nothing for a turn of c_fSmallestTurn degrees
+// or less.
+void TurnFrameBy(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo, float fAngle)
 {
-    const float fAngle = vecFrom.AngleTo(vecTo);
     if (!(fAngle > c_fSmallestTurn))
     {
         return;
@@ -44,6 +44,11 @@ void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecT
     matTurn.Rotate(Normalized(vecFrom.Cross(vecTo)), fAngle);
     matFrame = matTurn * matFrame;
     matFrame.OrthoNormalize();
+}
+
+void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
+{
+    TurnFrameBy(matFrame, vecFrom, vecTo, vecFrom.AngleTo(vecTo));
 }
 } // namespace
 
@@ -188,7 +193,7 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
             const float fAngle = vecDirection.AngleTo(vecTarget);
             if (fAngle > c_fSmallestTurn)
             {
-                TurnFrame(W, vecDirection, vecTarget);
+                TurnFrameBy(W, vecDirection, vecTarget, fAngle);
                 vecDirection = Normalized(W * OrlVec3::kUnitZ);
             }
         }

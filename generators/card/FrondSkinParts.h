@@ -1,18 +1,39 @@
 #pragma once
 // What the frond's two skin builders (the ribbed grid and the bent mesh) share: the colour bytes, the
-// wind records of a wind mode, and a rib read at a planned tap. Defined in CFrondNodeSkin.cpp.
+// wind records of a wind mode, and a rib read at a planned tap. The small helpers are inline, since the
+// skins call them for every vertex; the others are defined in CFrondNodeSkin.cpp.
 
 #include "generators/card/CFrondNode.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace dvfrond
 {
 // A channel value as a colour byte: 255 from 1 up, 0 from 0 down (and for NaN), rounded between.
-std::uint8_t ColorByte(float fValue);
+inline std::uint8_t ColorByte(float fValue)
+{
+    if (!(fValue > 0.0f))
+    {
+        return 0;
+    }
+    if (fValue >= 1.0f)
+    {
+        return 255;
+    }
+    return static_cast<std::uint8_t>(static_cast<int>(255.0f * fValue + 0.5f));
+}
+
 // The low eight bits of trunc(fValue); values beyond the range of a 64-bit count and NaN give 0.
-std::uint8_t LowByte(float fValue);
+inline std::uint8_t LowByte(float fValue)
+{
+    if (!(std::fabs(fValue) < 9.0e18f))
+    {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(fValue)) & 0xFFu);
+}
 
 // The wind records that a wind mode reads.
 struct SWindRecords
@@ -34,8 +55,16 @@ struct SRibPoint
     SBranchWindData m_sWindData;
 };
 
-float Blend(float a, float b, float t);
-OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float t);
+// a + t (b - a), per component; inline, since the skins blend every vertex's words with it.
+inline float Blend(float a, float b, float t)
+{
+    return a + t * (b - a);
+}
+
+inline OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float t)
+{
+    return OrlVec3(Blend(a.x, b.x, t), Blend(a.y, b.y, t), Blend(a.z, b.z, t));
+}
 
 // The rib at a planned tap, blended as CSpineVertex::Lerp blends these words; without bFrame the frame is
 // left as it was (for reads that take only the place, growth and wind).
