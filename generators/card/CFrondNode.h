@@ -448,4 +448,8 @@ private:
     // level 0's sections while a lower level draws its own.
     std::vector<std::vector<SSuperVertex>> m_vLodRows;
     std::vector<SExtraSpine> m_vKeptSections;
+    // The curl and gravity curves at the rib percents i / (segments - 1), read once while a frame pass
+    // grows its ribs (and empty at every other time): all ribs of a frond have their samples there.
+    std::vector<float> m_vRibCurl;
+    std::vector<float> m_vRibGravity;
 };

@@ -458,7 +458,24 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
                      afAmounts, afOffsets, RecordFloat(REC_FAVOR_OUTLIERS));
     }
 
-    // 13. The ribs of every row.
+    // 13. The ribs of every row, with the curves at the rib percents read once for all of them.
+    struct SRibCurves
+    {
+        CFrondNode& m_cNode;
+        ~SRibCurves()
+        {
+            m_cNode.m_vRibCurl.clear();
+            m_cNode.m_vRibGravity.clear();
+        }
+    } sRibCurves{*this};
+    m_vRibCurl.resize(static_cast<std::size_t>(nSegments));
+    m_vRibGravity.resize(static_cast<std::size_t>(nSegments));
+    for (int i = 0; i < nSegments; ++i)
+    {
+        const float pi = static_cast<float>(i) / static_cast<float>(nSegments - 1);
+        m_vRibCurl[static_cast<std::size_t>(i)] = RecordProfile(REC_CURL, pi);
+        m_vRibGravity[static_cast<std::size_t>(i)] = RecordProfile(REC_GRAVITY, pi);
+    }
     m_fMaxRibExtent = 0.0f;
     const float fWidth = RecordFloat(REC_SCALE_WIDTH);
     for (std::size_t j = 0; j < R; ++j)

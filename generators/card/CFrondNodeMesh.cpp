@@ -453,6 +453,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     }
     const std::size_t uiSlots = m_vSuperVertices.size() * 2u * uiRibsPerSide;
     std::vector<SRibPoint> vSamples;
+    vSamples.reserve(2u * uiSlots);
     const auto Sample = [&](SAcrossCurves& sAcross, std::size_t uiRow, bool bFirst, std::size_t uiRib,
                             float r, const SSpineTap& sTap)
     {

@@ -128,14 +128,18 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
     const bool bForces = !m_vForceOffsetProperties.empty();
     bool bNotReady = false;
 
-    // 6.-7. The samples.
+    // 6.-7. The samples, each from a default sample made once. The curves at the samples' percents come
+    // from the frame pass's table while it grows the ribs.
     vOut.resize(static_cast<std::size_t>(nSegments));
     OrlVec3 p = vecStart;
     const float fLast = static_cast<float>(nSegments - 1);
+    const CSpineVertex cDefault;
+    const bool bTables = m_vRibCurl.size() == static_cast<std::size_t>(nSegments) &&
+                         m_vRibGravity.size() == static_cast<std::size_t>(nSegments);
     for (int i = 0; i < nSegments; ++i)
     {
         CSpineVertex& cSample = vOut[static_cast<std::size_t>(i)];
-        cSample = CSpineVertex();
+        cSample = cDefault;
         const float pi = static_cast<float>(i) / fLast;
         cSample.m_fPercent = pi;
         cSample.m_sWindData = sWind;
@@ -183,13 +187,18 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
         OrlVec3 vecDirection = Normalized(W * OrlVec3::kUnitZ);
         if (K != 0.0f)
         {
-            W.RotateY(K * 45.0f * RecordProfile(REC_CURL, pi) * fCurlParent);
+            const float fCurl =
+                bTables ? m_vRibCurl[static_cast<std::size_t>(i)] : RecordProfile(REC_CURL, pi);
+            W.RotateY(K * 45.0f * fCurl * fCurlParent);
             vecDirection = Normalized(W * OrlVec3::kUnitZ);
         }
         if (G != 0.0f)
         {
             const OrlVec3 vecTarget = Normalized(
-                vecDirection - OrlVec3::kUnitZ * (G * RecordProfile(REC_GRAVITY, pi) * fGravityParent));
+                vecDirection - OrlVec3::kUnitZ * (G *
+                                                  (bTables ? m_vRibGravity[static_cast<std::size_t>(i)]
+                                                           : RecordProfile(REC_GRAVITY, pi)) *
+                                                  fGravityParent));
             const float fAngle = vecDirection.AngleTo(vecTarget);
             if (fAngle > c_fSmallestTurn)
             {
