@@ -32,7 +32,6 @@ namespace
 // Text from this marker on is not part of the document (see DocumentExtent).
 constexpr std::string_view kEndMarker("DVR 06.0.0");
 constexpr unsigned kReadChunk = 0x20000;
-constexpr unsigned kWriteChunk = 0x10000;
 // Text as it stands: an element's text of white space only is kept (white space between elements is
 // layout and goes). Line ends are read as XML reads them (CR LF and CR give LF), so a carriage return
 // that belongs to a text is written as a character reference (OrlSerialiseXml); entities in attribute
