@@ -1,3 +1,4 @@
+#include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -493,22 +494,9 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
                                      CKeptProfileValue(sDna.m_asColorCurves[1]),
                                      CKeptProfileValue(sDna.m_asColorCurves[2])};
     CKeptProfileValue cContribution(sDna.m_sContributionCurves);
-    // The skin's records are written from far away in memory (the leaves' skins do not stay in the caches
-    // from one pass to the next): their lines are fetched for writing a few vertices ahead.
-    constexpr std::size_t c_uiWriteAhead = 6;
     for (std::size_t i = 0; i < uiCount; ++i)
     {
-        if (i + c_uiWriteAhead < uiCount)
-        {
-            const char* pAhead = reinterpret_cast<const char*>(pVertices + i + c_uiWriteAhead);
-            __builtin_prefetch(pAhead, 1);
-            __builtin_prefetch(pAhead + 64, 1);
-            __builtin_prefetch(pAhead + 128, 1);
-            __builtin_prefetch(pAhead + sizeof(CSkinVertex) - 1, 1);
-            const char* pExtraAhead = reinterpret_cast<const char*>(pExtras + i + c_uiWriteAhead);
-            __builtin_prefetch(pExtraAhead, 1);
-            __builtin_prefetch(pExtraAhead + sizeof(CSkinVertexExtra) - 1, 1);
-        }
+        dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, uiCount);
         const std::size_t uiInBlock = i % c_uiBlock;
         if (bNoise && uiInBlock == 0)
         {

@@ -1,6 +1,7 @@
 // The leaf's skin pass: a card of four vertices made from the node's properties (it faces the camera when
 // drawn), or a level of a mesh asset laid out in the frame the node turns, with their lighting, wind and
 // level data; and the rule by which a level of detail drops the leaf.
+#include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafMeshNode.h"
 #include "generators/leaf/CLeafNode.h"
 
@@ -34,9 +35,6 @@ float ClampTo(float f, float fLow, float fHigh)
 }
 
 const OrlVec3 c_vecUp(0.0f, 0.0f, 1.0f);
-
-// How many vertices ahead of the one being built a mesh leaf's skin lines are fetched.
-constexpr unsigned int c_uiWriteAhead = 6;
 
 const SMeshInfo* MeshOfId(int nMeshId, CTreeModel* pModel)
 {
@@ -509,19 +507,7 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
     TLastAnswer<OrlVec3> sPackedNormal;
     for (unsigned int i = 0; i < uiCount; ++i)
     {
-        // The skins of many leaves do not stay in the caches between passes: the lines a few vertices
-        // ahead are fetched for writing while this one is built.
-        if (i + c_uiWriteAhead < uiCount)
-        {
-            const char* pAhead = reinterpret_cast<const char*>(pVertices + i + c_uiWriteAhead);
-            __builtin_prefetch(pAhead, 1);
-            __builtin_prefetch(pAhead + 64, 1);
-            __builtin_prefetch(pAhead + 128, 1);
-            __builtin_prefetch(pAhead + sizeof(CSkinVertex) - 1, 1);
-            const char* pExtraAhead = reinterpret_cast<const char*>(pExtras + i + c_uiWriteAhead);
-            __builtin_prefetch(pExtraAhead, 1);
-            __builtin_prefetch(pExtraAhead + sizeof(CSkinVertexExtra) - 1, 1);
-        }
+        dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, uiCount);
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         const float t = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 1.0f;
         const OrlVec3 q(sSource.m_vecPosition.x * fMirror, sSource.m_vecPosition.y, sSource.m_vecPosition.z);
