@@ -514,8 +514,8 @@ private:
 // Runs a serialisation on a thread of its own while the calling thread hands its text to the sink (a
 // compressor, a file) in the same order, piece by piece: the sink receives every byte the serialisation
 // writes, in order, so what it writes does not depend on how the two threads run. Holds at most 48
-// pieces of 1 MiB, so that the serialisation goes on while the sink compresses a batch. False when the serialisation failed (it ran out of memory); the sink then has only
-// part of the text.
+// pieces of 1 MiB, so that the serialisation goes on while the sink compresses a batch. False when the
+// serialisation failed (it ran out of memory); the sink then has only part of the text.
 class CPipedSerialisation : public pugi::xml_writer
 {
 public:
@@ -1065,12 +1065,12 @@ public:
     }
 
     // An element whose text is the Base64 text of the nSize bytes, which are kept as they are.
-    void AppendBlock(uint32_t nParent, const char* szName, const char* pData, size_t nSize)
+    void AppendBlock(uint32_t nParent, const char* szName, size_t nNameLength, const char* pData,
+                     size_t nSize)
     {
         const auto nBlock = static_cast<uint32_t>(m_vBlocks.size());
         m_vBlocks.push_back({KeepBytes(pData, nSize), nSize});
-        m_vElements[Append(nParent, szName, std::strlen(szName), nullptr, 0)].m_nText =
-            c_nFlatXmlBlock | nBlock;
+        m_vElements[Append(nParent, szName, nNameLength, nullptr, 0)].m_nText = c_nFlatXmlBlock | nBlock;
     }
 
     void AppendAttribute(uint32_t nElement, const char* szName, size_t nNameLength, const char* pText,
@@ -1299,9 +1299,10 @@ public:
     {
         if (m_pDeferred != nullptr)
         {
-            if (m_pDeferred->HasRoomForBlock(std::strlen(szName) + 1))
+            const size_t nName = std::strlen(szName);
+            if (m_pDeferred->HasRoomForBlock(nName + 1))
             {
-                m_pDeferred->AppendBlock(m_nDeferredCursor, szName, pData, nSize);
+                m_pDeferred->AppendBlock(m_nDeferredCursor, szName, nName, pData, nSize);
                 return true;
             }
             Build();
@@ -1886,20 +1887,14 @@ bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzi
         return def.Fail(file.GetError());
     // A deferred document is written from its own form, on a thread of its own while this one compresses
     // and writes the text; a built one is written here.
-    const auto fnSerialise = [&def](pugi::xml_writer& writer)
-    {
-        if (def.m_pDeferred != nullptr)
-            def.m_pDeferred->Serialise(writer);
-        else
-            OrlSerialiseXml(def.m_xmlDocument, writer);
-    };
     bool bSerialised = true;
     const auto fnWrite = [&](pugi::xml_writer& writer)
     {
         if (def.m_pDeferred != nullptr)
-            bSerialised = CPipedSerialisation::Run(fnSerialise, writer);
+            bSerialised = CPipedSerialisation::Run(
+                [&def](pugi::xml_writer& pipe) { def.m_pDeferred->Serialise(pipe); }, writer);
         else
-            fnSerialise(writer);
+            OrlSerialiseXml(def.m_xmlDocument, writer);
     };
     bool bWritten = true;
     if (bGzip)
