@@ -30,6 +30,14 @@ struct STriangleVectors
     OrlVec3 m_vecBinormal;
 };
 
+// The face normal alone (as TriangleVectors gives it), for the passes that need no texture-space vectors.
+OrlVec3 FaceVector(const CSkinVertex& a, const CSkinVertex& b, const CSkinVertex& c)
+{
+    const OrlVec3 vecEdge1 = b.m_vecPosition - a.m_vecPosition;
+    const OrlVec3 vecEdge2 = c.m_vecPosition - a.m_vecPosition;
+    return vecEdge1.Cross(vecEdge2);
+}
+
 STriangleVectors TriangleVectors(const CSkinVertex& a, const CSkinVertex& b, const CSkinVertex& c)
 {
     const OrlVec3 vecEdge1 = b.m_vecPosition - a.m_vecPosition;
@@ -184,8 +192,7 @@ void CSkin::SmoothNormalsNoSeams(float fAmount, bool bFlipTangent)
             continue;
         }
         const OrlVec3 vecFace =
-            TriangleVectors(m_pVertices[pCorners[0]], m_pVertices[pCorners[1]], m_pVertices[pCorners[2]])
-                .m_vecFace;
+            FaceVector(m_pVertices[pCorners[0]], m_pVertices[pCorners[1]], m_pVertices[pCorners[2]]);
         for (int c = 0; c < 3; ++c)
         {
             mapNormals[m_pVertices[pCorners[c]].m_vecPosition] += vecFace;
@@ -253,7 +260,7 @@ void CSkin::FixWindingForNormals(bool bWholeRange, bool* pResult, unsigned int u
         const CSkinVertex& a = m_pVertices[pCorners[0]];
         const CSkinVertex& b = m_pVertices[pCorners[1]];
         const CSkinVertex& c = m_pVertices[pCorners[2]];
-        const OrlVec3 vecRawFace = TriangleVectors(a, b, c).m_vecFace;
+        const OrlVec3 vecRawFace = FaceVector(a, b, c);
         const OrlVec3 vecRawNormals = a.m_vecNormal + b.m_vecNormal + c.m_vecNormal;
         if (ClearlyAgree(vecRawFace, vecRawNormals))
         {

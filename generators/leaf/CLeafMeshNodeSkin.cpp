@@ -404,28 +404,61 @@ void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int n
     }
     const SMeshInfo::SLod& sLevel = sMesh.m_vLods[static_cast<std::size_t>(nMeshLod)];
     cSkin.SetNumVertices(static_cast<unsigned int>(sLevel.m_vVertices.size()));
-    cSkin.SetNumIndices(static_cast<unsigned int>(sLevel.m_vTriangles.size()));
+    // The mesh's corner numbers are copied as they are (an int and its unsigned conversion share their
+    // bits), a flipped leaf's with each triangle's last two corners swapped and each quad's second and
+    // fourth, as ReverseWinding would after the copy.
+    static_assert(sizeof(int) == sizeof(unsigned int), "corner numbers are copied as words");
+    const std::size_t uiIndices = sLevel.m_vTriangles.size();
+    cSkin.SetNumIndices(static_cast<unsigned int>(uiIndices));
     unsigned int* pIndices = cSkin.GetIndices();
-    for (std::size_t i = 0; i < sLevel.m_vTriangles.size(); ++i)
+    const int* pTriangles = sLevel.m_vTriangles.data();
+    if (bFlipped)
     {
-        pIndices[i] = static_cast<unsigned int>(sLevel.m_vTriangles[i]);
+        std::size_t k = 0;
+        for (; k + 2 < uiIndices; k += 3)
+        {
+            pIndices[k] = static_cast<unsigned int>(pTriangles[k]);
+            pIndices[k + 1] = static_cast<unsigned int>(pTriangles[k + 2]);
+            pIndices[k + 2] = static_cast<unsigned int>(pTriangles[k + 1]);
+        }
+        for (; k < uiIndices; ++k)
+        {
+            pIndices[k] = static_cast<unsigned int>(pTriangles[k]);
+        }
+    }
+    else if (uiIndices > 0)
+    {
+        std::memcpy(pIndices, pTriangles, uiIndices * sizeof(unsigned int));
     }
     if (bQuads)
     {
-        cSkin.SetNumQuadIndices(static_cast<unsigned int>(sLevel.m_vQuads.size()));
+        const std::size_t uiQuadIndices = sLevel.m_vQuads.size();
+        cSkin.SetNumQuadIndices(static_cast<unsigned int>(uiQuadIndices));
         unsigned int* pQuads = cSkin.GetQuadIndices();
-        for (std::size_t i = 0; i < sLevel.m_vQuads.size(); ++i)
+        const int* pSource = sLevel.m_vQuads.data();
+        if (bFlipped)
         {
-            pQuads[i] = static_cast<unsigned int>(sLevel.m_vQuads[i]);
+            std::size_t k = 0;
+            for (; k + 3 < uiQuadIndices; k += 4)
+            {
+                pQuads[k] = static_cast<unsigned int>(pSource[k]);
+                pQuads[k + 1] = static_cast<unsigned int>(pSource[k + 3]);
+                pQuads[k + 2] = static_cast<unsigned int>(pSource[k + 2]);
+                pQuads[k + 3] = static_cast<unsigned int>(pSource[k + 1]);
+            }
+            for (; k < uiQuadIndices; ++k)
+            {
+                pQuads[k] = static_cast<unsigned int>(pSource[k]);
+            }
+        }
+        else if (uiQuadIndices > 0)
+        {
+            std::memcpy(pQuads, pSource, uiQuadIndices * sizeof(unsigned int));
         }
     }
     else
     {
         cSkin.ClearQuadIndices(true);
-    }
-    if (bFlipped)
-    {
-        cSkin.ReverseWinding();
     }
 }
 
