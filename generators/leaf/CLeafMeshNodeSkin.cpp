@@ -15,6 +15,8 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlConsole.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -98,6 +100,73 @@ private:
     float m_fPacked = 0.0f;
 };
 
+// --- Frames in registers -------------------------------------------------------------------------------
+// A 3 x 3 frame as its three columns, one component to a lane (the fourth lane unused, 0), and vectors
+// likewise. Every lane does the scalar operations of OrlMatrix3 in their order: a product sums the first
+// column's term and the second's, then the third's, so the results are bit for bit those of OrlMatrix3.
+struct SColumns3
+{
+    __m128 m_c0;
+    __m128 m_c1;
+    __m128 m_c2;
+};
+
+__m128 Lanes(float x, float y, float z)
+{
+    return _mm_setr_ps(x, y, z, 0.0f);
+}
+
+__m128 Lanes(const OrlVec3& vec)
+{
+    return Lanes(vec.x, vec.y, vec.z);
+}
+
+SColumns3 ColumnsOf(const OrlMatrix3& mat)
+{
+    return {Lanes(mat[0], mat[1], mat[2]), Lanes(mat[3], mat[4], mat[5]), Lanes(mat[6], mat[7], mat[8])};
+}
+
+// OrlMatrix3::operator*(OrlVec3).
+__m128 Transform(const SColumns3& mat, __m128 vec)
+{
+    const __m128 x = _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 y = _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 z = _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(2, 2, 2, 2));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(mat.m_c0, x), _mm_mul_ps(mat.m_c1, y)), _mm_mul_ps(mat.m_c2, z));
+}
+
+// OrlMatrix3::operator*(OrlMatrix3): column c of the product is a times column c of b.
+SColumns3 Multiply(const SColumns3& a, const SColumns3& b)
+{
+    return {Transform(a, b.m_c0), Transform(a, b.m_c1), Transform(a, b.m_c2)};
+}
+
+// OrlMatrix3::RotateY: column 2 turns toward column 0 (the sine and the cosine taken as there).
+void RotateColumnsY(SColumns3& mat, float fDegrees)
+{
+    const float fRadians = fDegrees * kOrlDegreesToRadians;
+    const __m128 c = _mm_set1_ps(std::cos(fRadians));
+    const __m128 s = _mm_set1_ps(std::sin(fRadians));
+    const __m128 a = mat.m_c2;
+    const __m128 b = mat.m_c0;
+    mat.m_c2 = _mm_add_ps(_mm_mul_ps(a, c), _mm_mul_ps(b, s));
+    mat.m_c0 = _mm_sub_ps(_mm_mul_ps(b, c), _mm_mul_ps(a, s));
+}
+
+OrlVec3 ToVec3(__m128 vec)
+{
+    alignas(16) float af[4];
+    _mm_store_ps(af, vec);
+    return OrlVec3(af[0], af[1], af[2]);
+}
+
+// The three lanes into a record's vector.
+void Store(OrlVec3& vecOut, __m128 vec)
+{
+    _mm_storel_pi(reinterpret_cast<__m64*>(&vecOut.x), vec);
+    _mm_store_ss(&vecOut.z, _mm_movehl_ps(vec, vec));
+}
+
 // The turns worked out for one height along a leaf (its bits, and the side of the leaf it lies on), kept
 // while the next vertices share it.
 struct SHeightTurns
@@ -118,8 +187,8 @@ struct SHeightTurns
     float m_fHeight = 0.0f;
     float m_fBentY = 0.0f;
     float m_fBentZ = 0.0f;
-    OrlMatrix3 m_matTurn;
-    OrlMatrix3 m_matFrameTurn;
+    SColumns3 m_sTurn;
+    SColumns3 m_sFrameTurn;
 };
 } // namespace
 
@@ -499,7 +568,10 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     CNoise cNoise(2, 0.8f);
     cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
     const OrlMatrix3 matCross = TurnY(90.0f);
-    const OrlMatrix3 matCurlTilt = TurnX(-45.0f * sDna.m_fCurl);
+    const SColumns3 sCurlTilt = ColumnsOf(TurnX(-45.0f * sDna.m_fCurl));
+    const SColumns3 sFrame = ColumnsOf(matFrame);
+    const SColumns3 sIdentity = ColumnsOf(OrlMatrix3(true));
+    const __m128 vecSizeMirror = _mm_setr_ps(fMirror, 1.0f, 1.0f, 1.0f);
     const bool bGames = eWindMode == Dravolith::SDK;
     const float fWindLimit = bGames ? 1.0f : 10.0f;
     const float fWindFloor = bGames ? 0.0f : -10.0f;
@@ -564,7 +636,7 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
         }
         OrlVec3 q(p.x * fScaleX, p.y * fScaleY, p.z * fScaleZ);
-        OrlMatrix3 M(true);
+        SColumns3 M = sIdentity;
         if (bHeight)
         {
             const float r =
@@ -591,8 +663,8 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             {
                 fPhi = -fPhi;
             }
-            M.RotateY(fPhi * w);
-            q = q + M * OrlVec3(0.0f, 0.0f, (bPositive ? 0.95f : 1.0f) * fThickness);
+            RotateColumnsY(M, fPhi * w);
+            q = q + ToVec3(Transform(M, Lanes(0.0f, 0.0f, (bPositive ? 0.95f : 1.0f) * fThickness)));
         }
         if (sDna.m_fCurl != 0.0f)
         {
@@ -605,47 +677,48 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
                 sCurl.Keep(q.y, bPositive);
                 sCurl.m_fBentY = (bPositive ? R : -R) * std::sin(fTheta);
                 sCurl.m_fBentZ = R - R * std::cos(fTheta);
-                sCurl.m_matTurn = TurnX(-45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees);
+                sCurl.m_sTurn = ColumnsOf(TurnX(-45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees));
             }
-            const OrlVec3 vecBent(q.x, sCurl.m_fBentY, sCurl.m_fBentZ);
-            const OrlMatrix3& matBeta = sCurl.m_matTurn;
-            q = matCurlTilt * vecBent + matBeta * OrlVec3(0.0f, 0.0f, q.z);
-            M = M * matBeta;
+            const SColumns3& sBeta = sCurl.m_sTurn;
+            q = ToVec3(_mm_add_ps(Transform(sCurlTilt, Lanes(q.x, sCurl.m_fBentY, sCurl.m_fBentZ)),
+                                  Transform(sBeta, Lanes(0.0f, 0.0f, q.z))));
+            M = Multiply(M, sBeta);
         }
+        __m128 vecQ = Lanes(q);
         if (sDna.m_fTwist != 0.0f)
         {
             if (!sTwist.Holds(p.y, false))
             {
                 const float fTurn = sDna.m_sTwistCurves.Evaluate(p.y) * sDna.m_fTwist * 90.0f;
                 sTwist.Keep(p.y, false);
-                sTwist.m_matTurn = TurnY(fTurn);
-                sTwist.m_matFrameTurn = sDna.m_bMirrored ? TurnY(-fTurn) : sTwist.m_matTurn;
+                sTwist.m_sTurn = ColumnsOf(TurnY(fTurn));
+                sTwist.m_sFrameTurn = sDna.m_bMirrored ? ColumnsOf(TurnY(-fTurn)) : sTwist.m_sTurn;
             }
-            q = sTwist.m_matTurn * q;
-            M = M * sTwist.m_matFrameTurn;
+            vecQ = Transform(sTwist.m_sTurn, vecQ);
+            M = Multiply(M, sTwist.m_sFrameTurn);
         }
-        q = q * fSize;
-        q.x *= fMirror;
-        OrlVec3 P = matFrame * q;
+        // q * fSize, then its x by the mirror (the other lanes by 1, which keeps them).
+        vecQ = _mm_mul_ps(_mm_mul_ps(vecQ, _mm_set1_ps(fSize)), vecSizeMirror);
+        OrlVec3 P = ToVec3(Transform(sFrame, vecQ));
         if (P.Length() < 0.001f * sDna.m_fSize)
         {
             P.z += 0.001f * sDna.m_fSize;
         }
-        n.x *= fMirror;
-        b.x *= fMirror;
-        t.x *= fMirror;
+        __m128 vecN = Lanes(n.x * fMirror, n.y, n.z);
+        __m128 vecB = Lanes(b.x * fMirror, b.y, b.z);
+        __m128 vecT = Lanes(t.x * fMirror, t.y, t.z);
         if (bRotations)
         {
-            n = M * n;
-            b = M * b;
-            t = M * t;
+            vecN = Transform(M, vecN);
+            vecB = Transform(M, vecB);
+            vecT = Transform(M, vecT);
         }
         CSkinVertex& sVertex = pVertices[i];
         CSkinVertexExtra& sExtra = pExtras[i];
-        const OrlVec3 vecNormal = matFrame * n;
-        sVertex.m_vecNormal = vecNormal;
-        sVertex.m_vecBinormal = matFrame * b;
-        sVertex.m_vecTangent = matFrame * t;
+        const __m128 vecFrameNormal = Transform(sFrame, vecN);
+        Store(sVertex.m_vecNormal, vecFrameNormal);
+        Store(sVertex.m_vecBinormal, Transform(sFrame, vecB));
+        Store(sVertex.m_vecTangent, Transform(sFrame, vecT));
         sVertex.m_fU = sSource.m_vecTexCoords.x;
         sVertex.m_fV = sSource.m_vecTexCoords.y;
         // Wind: the weight with its profiles, the packed directions, the random value, the parent's record.
@@ -665,7 +738,7 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             sVertex.m_sWindData.m_afData[3] += sDna.m_afPropagation[0] * fSize * fDistanceScale;
             sVertex.m_sWindData.m_afData[7] += sDna.m_afPropagation[1] * fSize * fDistanceScale;
         }
-        sVertex.m_fWindExtraZ = bRippleIsNormal ? cRipple.Pack(vecNormal) : fRipple;
+        sVertex.m_fWindExtraZ = bRippleIsNormal ? cRipple.Pack(ToVec3(vecFrameNormal)) : fRipple;
 
         // Colour.
         if (bVertexColors)
