@@ -8,6 +8,7 @@
 #include "framework/OrlGuid.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +32,13 @@ class CHeldPropertiesPacker
 public:
     using Batch = std::vector<std::pair<ORL_GUID, std::unique_ptr<OrlMasterXMLInterface>>>;
     using SPacked = SHeldPropertiesBlock;
+
+    // The copies of a batch handed over at once. Each hand-over waits for the batch before it, whose
+    // team ends when its slowest thread does; on a busy machine a team of 128 copies kept the writing
+    // thread waiting longer than it took to write them (a load of 10,000 generators waited about 330 ms
+    // to 190 ms of writing). A batch of elements of a large generator takes a few megabytes per hundred
+    // copies before it is packed.
+    static constexpr std::size_t c_uiBatchCopies = 512;
 
     CHeldPropertiesPacker();
     // Waits for the batch under way and ends the packing thread.

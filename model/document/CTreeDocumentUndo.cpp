@@ -624,9 +624,7 @@ void CTreeDocument::HoldProperties(CGenerator* pGenerator)
     pXml->NewDeferredData("Dravolith", "");
     SaveObject(pGenerator, pXml.get(), 0, true);
     m_vHeldToPack.emplace_back(pGenerator->GetGuid(), std::move(pXml));
-    // A batch of elements of a large generator takes a few megabytes before it is packed.
-    constexpr std::size_t c_uiBatch = 128;
-    if (m_vHeldToPack.size() < c_uiBatch)
+    if (m_vHeldToPack.size() < CHeldPropertiesPacker::c_uiBatchCopies)
     {
         return;
     }

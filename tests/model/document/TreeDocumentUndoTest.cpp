@@ -1,3 +1,4 @@
+#include "model/document/CHeldPropertiesPacker.h"
 #include "model/document/CTreeDocument.h"
 
 #include "model/document/CObjectManager.h"
@@ -540,8 +541,9 @@ TEST_F(UndoTest, ManyHeldGeneratorsEachRevertToTheirOwnLastHeldSettings)
 {
     // More generators than are packed in one batch, each held with a seed of its own; the trunk is held
     // twice in the same batch and the later hold wins.
+    constexpr std::size_t c_uiBatch = CHeldPropertiesPacker::c_uiBatchCopies;
     std::vector<CGenerator*> vMany{m_pTrunk};
-    for (int i = 0; i < 300; ++i)
+    for (std::size_t i = 0; i < 2 * c_uiBatch + 44; ++i)
     {
         vMany.push_back(CObjectManager::NewGenerator(&Model(), m_pTrunk->GetTemplateNode()));
     }
@@ -556,8 +558,7 @@ TEST_F(UndoTest, ManyHeldGeneratorsEachRevertToTheirOwnLastHeldSettings)
     {
         pGenerator->GetProperty("Random Seeds:Generation")->SetAsInt(7);
     }
-    for (std::size_t i :
-         {std::size_t{0}, std::size_t{1}, std::size_t{127}, std::size_t{128}, vMany.size() - 1})
+    for (std::size_t i : {std::size_t{0}, std::size_t{1}, c_uiBatch - 1, c_uiBatch, vMany.size() - 1})
     {
         m_cDocument.RevertProperties(vMany[i]);
         EXPECT_EQ(static_cast<int>(1000 + i), vMany[i]->GetProperty("Random Seeds:Generation")->GetAsInt())
@@ -569,7 +570,7 @@ TEST_F(UndoTest, ManyHeldGeneratorsEachRevertToTheirOwnLastHeldSettings)
 TEST_F(UndoTest, HeldCopiesAreTheSameOnOneAndManyThreadsAndALaterHoldWinsAcrossBatches)
 {
     std::vector<CGenerator*> vMany{m_pTrunk};
-    for (int i = 0; i < 400; ++i)
+    for (std::size_t i = 0; i < 3 * CHeldPropertiesPacker::c_uiBatchCopies + 16; ++i)
     {
         vMany.push_back(CObjectManager::NewGenerator(&Model(), m_pTrunk->GetTemplateNode()));
     }
