@@ -1634,7 +1634,7 @@ public:
     {
     }
     void DrawMessages(const OrlCameraDescription* /*pCamera*/) {}
-    bool AllowHighPerformancePicking() const { return false; }
+    bool AllowHighPerformancePicking() override { return false; }
     // The passes of Draw3D.
     void DrawTreeBuffers(const OrlCameraDescription* pCamera);
     void DrawTreeBuffersTranslucent(const OrlCameraDescription* pCamera);

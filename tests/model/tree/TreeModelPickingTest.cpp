@@ -245,3 +245,11 @@ TEST_F(PickingModel, PickingWithoutAContextPicksNothingAndDrawsNothing)
     EXPECT_EQ(m_pModel->m_nPickedBufferSubIndex, -1);
     EXPECT_EQ(g_nServiceCalls, 0);
 }
+
+TEST_F(PickingModel, TheModelRefusesFastPickingWhereverItIsAskedFrom)
+{
+    // The views ask through the display object; the model's own answer must be the one they get.
+    OrlDisplayObject* pObject = m_pModel.get();
+    EXPECT_FALSE(pObject->AllowHighPerformancePicking());
+    EXPECT_FALSE(m_pModel->AllowHighPerformancePicking());
+}
