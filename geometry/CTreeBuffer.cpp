@@ -1,6 +1,7 @@
 #include "geometry/CTreeBuffer.h"
 
 #include "geometry/CSkin.h"
+#include "geometry/SkinParallel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlGlErrors.h"
@@ -125,6 +126,10 @@ unsigned int CTreeBuffer::Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords
         return uiFirstIndex;
     }
     ORL_SOFT_CHECK(m_pDirectSkin == nullptr, return uiFirstIndex);
+    if (!m_vPendingSkins.empty())
+    {
+        CopyPendingSkins({this});
+    }
     const unsigned int uiPick =
         nPickIndex < 0 ? c_uiNoPickIndex : std::min(static_cast<unsigned int>(nPickIndex), c_uiNoPickIndex);
     const unsigned int uiBase = NumVertices();
@@ -133,12 +138,112 @@ unsigned int CTreeBuffer::Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords
     m_vVertices.resize(static_cast<std::size_t>(uiBase) + pSkin->GetNumVertices());
     CSkinVertex* pOut = m_vVertices.data() + uiBase;
     pSkin->ProcessSkinForRendering(pOut, m_cExtents, uiPick | 0xFF000000u, bExtraTexCoords);
-    ExpandExtents(*pSkin, pOut);
+    ExpandExtents(*pSkin, pOut, m_cExtents);
     pSkin->SetBufferRange(uiFirstIndex, NumIndices(), uiBase, NumVertices());
     m_bHasExtras = bExtraTexCoords;
     ++m_nSkins;
     Invalidate();
     return uiFirstIndex;
+}
+
+unsigned int CTreeBuffer::AddPending(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords)
+{
+    const unsigned int uiFirstIndex = NumIndices();
+    if (pSkin == nullptr || pSkin->GetNumVertices() == 0)
+    {
+        return uiFirstIndex;
+    }
+    ORL_SOFT_CHECK(m_pDirectSkin == nullptr, return uiFirstIndex);
+    SPendingSkin sPending;
+    sPending.m_pSkin = pSkin;
+    sPending.m_uiBase = static_cast<unsigned int>(m_vVertices.size() + m_uiPendingVertices);
+    sPending.m_uiPick = (nPickIndex < 0 ? c_uiNoPickIndex
+                                        : std::min(static_cast<unsigned int>(nPickIndex), c_uiNoPickIndex)) |
+                        0xFF000000u;
+    sPending.m_bExtraTexCoords = bExtraTexCoords;
+    m_nPrimitiveType = PrimitiveOf(*pSkin);
+    AppendIndices(*pSkin, sPending.m_uiBase);
+    m_uiPendingVertices += pSkin->GetNumVertices();
+    pSkin->SetBufferRange(uiFirstIndex, NumIndices(), sPending.m_uiBase,
+                          sPending.m_uiBase + pSkin->GetNumVertices());
+    m_vPendingSkins.push_back(sPending);
+    m_bHasExtras = bExtraTexCoords;
+    ++m_nSkins;
+    Invalidate();
+    return uiFirstIndex;
+}
+
+void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
+{
+    struct SCopy
+    {
+        CTreeBuffer* m_pBuffer = nullptr;
+        const SPendingSkin* m_pPending = nullptr;
+        OrlBox3 m_cBox;
+    };
+    std::vector<SCopy> vCopies;
+    for (CTreeBuffer* pBuffer : vBuffers)
+    {
+        if (pBuffer == nullptr || pBuffer->m_vPendingSkins.empty())
+        {
+            continue;
+        }
+        const std::size_t uiVertices = pBuffer->m_vVertices.size() + pBuffer->m_uiPendingVertices;
+        dvskin::ReserveTouched(pBuffer->m_vVertices, uiVertices);
+        pBuffer->m_vVertices.resize(uiVertices);
+        pBuffer->m_uiPendingVertices = 0;
+        for (const SPendingSkin& sPending : pBuffer->m_vPendingSkins)
+        {
+            vCopies.push_back(SCopy{pBuffer, &sPending, OrlBox3()});
+        }
+    }
+    // Each copy stamps its skin's own vertices: a skin pending twice is copied in order.
+    std::vector<const CSkin*> vSkins;
+    vSkins.reserve(vCopies.size());
+    for (const SCopy& sCopy : vCopies)
+    {
+        vSkins.push_back(sCopy.m_pPending->m_pSkin);
+    }
+    std::sort(vSkins.begin(), vSkins.end());
+    const bool bDistinct = std::adjacent_find(vSkins.begin(), vSkins.end()) == vSkins.end();
+    const auto fnCopy = [&](std::size_t i)
+    {
+        SCopy& sCopy = vCopies[i];
+        const SPendingSkin& sPending = *sCopy.m_pPending;
+        CSkinVertex* pOut = sCopy.m_pBuffer->m_vVertices.data() + sPending.m_uiBase;
+        sPending.m_pSkin->ProcessSkinForRendering(pOut, sCopy.m_cBox, sPending.m_uiPick,
+                                                  sPending.m_bExtraTexCoords);
+        ExpandExtents(*sPending.m_pSkin, pOut, sCopy.m_cBox);
+    };
+    if (bDistinct)
+    {
+        dvskin::ParallelForEach(vCopies.size(), fnCopy);
+    }
+    else
+    {
+        for (std::size_t i = 0; i < vCopies.size(); ++i)
+        {
+            fnCopy(i);
+        }
+    }
+    // The boxes joined in the order of the adds: std::min and std::max keep the earlier value on ties
+    // as the point-by-point growth does, so the extents are the same bit for bit.
+    for (const SCopy& sCopy : vCopies)
+    {
+        OrlBox3& cExtents = sCopy.m_pBuffer->m_cExtents;
+        for (int i = 0; i < 3; ++i)
+        {
+            cExtents.m_vecMin[i] = std::min(cExtents.m_vecMin[i], sCopy.m_cBox.m_vecMin[i]);
+            cExtents.m_vecMax[i] = std::max(cExtents.m_vecMax[i], sCopy.m_cBox.m_vecMax[i]);
+        }
+    }
+    for (CTreeBuffer* pBuffer : vBuffers)
+    {
+        if (pBuffer != nullptr)
+        {
+            pBuffer->m_vPendingSkins.clear();
+        }
+    }
 }
 
 void CTreeBuffer::AddAndUseDirectly(CSkin* pSkin, std::uint32_t uiPickIndex, bool bExtraTexCoords)
@@ -152,7 +257,7 @@ void CTreeBuffer::AddAndUseDirectly(CSkin* pSkin, std::uint32_t uiPickIndex, boo
     m_nPrimitiveType = PrimitiveOf(*pSkin);
     AppendIndices(*pSkin, 0);
     pSkin->ProcessSkinForRendering(pSkin->GetVertices(), m_cExtents, uiPickIndex, bExtraTexCoords);
-    ExpandExtents(*pSkin, pSkin->GetVertices());
+    ExpandExtents(*pSkin, pSkin->GetVertices(), m_cExtents);
     pSkin->SetBufferRange(0, NumIndices(), 0, pSkin->GetNumVertices());
     m_bHasExtras = bExtraTexCoords;
     m_nSkins = 1;
@@ -198,7 +303,7 @@ void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
     }
 }
 
-void CTreeBuffer::ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices)
+void CTreeBuffer::ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices, OrlBox3& cBox)
 {
     // Only relative positions are offsets from their anchors. Skins with anchors of their own (leaf
     // meshes, fins, batched leaves) hold absolute positions and their anchors are the points they sway
@@ -207,8 +312,7 @@ void CTreeBuffer::ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
     {
         const CSkinVertex& cVertex = pVertices[i];
-        m_cExtents.ExpandAround(bRelative ? cVertex.m_vecPosition + cVertex.m_vecAnchor
-                                          : cVertex.m_vecPosition);
+        cBox.ExpandAround(bRelative ? cVertex.m_vecPosition + cVertex.m_vecAnchor : cVertex.m_vecPosition);
     }
 }
 
@@ -252,6 +356,8 @@ const CSkinVertex* CTreeBuffer::GetVertexData() const
 void CTreeBuffer::Clear()
 {
     m_vVertices.clear();
+    m_vPendingSkins.clear();
+    m_uiPendingVertices = 0;
     m_vIndices.clear();
     m_cExtents.MakeEmpty();
     m_pDirectSkin = nullptr;

@@ -25,6 +25,7 @@
 
 #include "framework/OrlPrimitives.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,17 @@ public:
     // for relative and own-anchor skins). Each skin added counts in SkinCount. The primitive type
     // becomes the skin's (quads or triangles): a buffer holds skins of one kind.
     unsigned int Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords);
+    // Add in two halves, for a fill of many skins: the indices, ranges, counts and primitive type are
+    // taken here, in call order, while the vertices' preparation and copy and the growth of the extents
+    // wait for CopyPendingSkins. Until then the vertices of the pending skins are not held (NumVertices
+    // leaves them out). An Add copies the buffer's pending skins first; Clear and AddAndUseDirectly
+    // forget them.
+    unsigned int AddPending(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords);
+    // Prepares and copies the pending skins of the buffers, skin by skin on the team, and grows each
+    // buffer's extents by them in the order they were added: the vertices, ranges and extents are those
+    // of one Add after another, bit for bit. A skin pending more than once (its vertices are stamped on
+    // each copy) makes the copies run one after another in order.
+    static void CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers);
     // Makes the buffer draw the skin's own vertices (prepared in place, each carrying uiPickIndex as it is
     // given: the batches pass 0) with a copy of its indices, replacing what the buffer held. The skin must
     // outlive its use here (until Clear or the next AddAndUseDirectly).
@@ -207,10 +219,22 @@ private:
     static int PrimitiveOf(const CSkin& cSkin);
     // Appends the skin's polygons offset by uiBase, leaving out those that name missing vertices.
     void AppendIndices(const CSkin& cSkin, unsigned int uiBase);
-    // Grows the extents by the drawn positions of the vertices.
-    void ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices);
+    // Grows cBox by the drawn positions of the vertices.
+    static void ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices, OrlBox3& cBox);
+
+    // A skin added by AddPending: where its vertices go and what they are stamped with.
+    struct SPendingSkin
+    {
+        CSkin* m_pSkin = nullptr;
+        unsigned int m_uiBase = 0;
+        std::uint32_t m_uiPick = 0;
+        bool m_bExtraTexCoords = false;
+    };
 
     std::vector<CSkinVertex> m_vVertices;
+    std::vector<SPendingSkin> m_vPendingSkins;
+    // The vertices of the pending skins, which follow those held.
+    std::size_t m_uiPendingVertices = 0;
     CSkin* m_pDirectSkin = nullptr;
     std::vector<unsigned int> m_vIndices;
     std::vector<unsigned int> m_vLineIndices;

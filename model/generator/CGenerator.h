@@ -1254,6 +1254,9 @@ public:
     // The whole generator is hovered.
     bool m_bHoverHighlight = false;
     std::vector<std::vector<SRenderPass>> m_vRenderPasses;
+    // Set while CreateVertexBuffers fills the records: the skins are added pending, and their vertices
+    // copied on the team once every node has contributed.
+    bool m_bPendingSkinCopies = false;
     int m_nPolygonCount = 0;
 
 private:

@@ -268,7 +268,8 @@ void CGenerator::ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int
     if (pSkin != nullptr && pSkin->GetNumVertices() > 0)
     {
         const bool bAnimation = m_pModel != nullptr && m_pModel->m_bAnimation;
-        const unsigned int uiStart = cBuffer.Add(pSkin, nPickIndex, bAnimation);
+        const unsigned int uiStart = m_bPendingSkinCopies ? cBuffer.AddPending(pSkin, nPickIndex, bAnimation)
+                                                          : cBuffer.Add(pSkin, nPickIndex, bAnimation);
         pData->m_mapSkinRanges[pSkin] = {uiStart, cBuffer.NumIndices()};
     }
     if (eStage == c_nZoneStage)
@@ -332,15 +333,23 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
         }
         if (bStarted)
         {
+            m_bPendingSkinCopies = true;
             for (std::size_t j = 0; j < m_vNodes.size(); ++j)
             {
                 m_vNodes[j]->FillTreeBuffers(static_cast<int>(j), nLod, nPass, nPassCount, bRefill);
             }
+            m_bPendingSkinCopies = false;
         }
     }
     m_bEditedInEditMode = false;
     if (bStarted)
     {
+        // The nodes' skins were added in node order; their vertices are copied now, skin by skin on the
+        // team, into the places and with the extents the adds gave.
+        std::vector<CTreeBuffer*> vBuffers;
+        ForEachRecord(vPasses,
+                      [&](const SRenderKey&, SRenderData& sData) { vBuffers.push_back(&sData.m_cBuffer); });
+        CTreeBuffer::CopyPendingSkins(vBuffers);
         ForEachRecord(vPasses, [](const SRenderKey&, SRenderData& sData) { sData.m_cBuffer.Finish(); });
     }
     BuildBatchVertexBuffers();

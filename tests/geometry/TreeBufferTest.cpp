@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -400,4 +404,163 @@ TEST(TreeBuffer, ManySkinsMoveTheIndexListOnlyAsItDoubles)
                   (std::vector<unsigned int>{3 * i + 2, 3 * i, 3 * i + 1}));
     }
     EXPECT_LT(nMoves, 20);
+}
+
+namespace
+{
+// The skins of a fill of two buffers: relative and absolute positions, own anchors, processing boxes,
+// minima and maxima that tie as 0 and -0 across skins (the first met must stay), a point that is not a
+// number, a triangle naming a missing vertex, an empty skin and one skin large enough for a team of its
+// own. Each call makes the same skins afresh, as the copies stamp the skins' own vertices.
+std::vector<std::unique_ptr<CSkin>> FillSkins()
+{
+    std::vector<std::unique_ptr<CSkin>> vSkins;
+    for (unsigned int k = 0; k < 48; ++k)
+    {
+        const unsigned int nVertices = k == 17 ? 9000u : 3u + k % 5u;
+        std::vector<unsigned int> vIndices = {0, 1, 2};
+        if (k == 29)
+        {
+            vIndices.insert(vIndices.end(), {0, 2, 40});
+        }
+        auto pSkin = std::make_unique<CSkin>(
+            MakeSkin(k == 40 ? 0u : nVertices, k == 40 ? std::vector<unsigned int>{} : vIndices));
+        CSkinVertex* pVertices = pSkin->GetVertices();
+        if (nVertices > 0 && k != 40)
+        {
+            pVertices[0].m_vecPosition = OrlVec3(k % 2 == 0 ? 0.0f : -0.0f, -2.0f, k % 3 == 0 ? -0.0f : 0.0f);
+            pVertices[1].m_vecPosition.z = k % 2 == 0 ? -0.0f : 0.0f;
+            pSkin->GetExtras()[1].m_vecAmbientOcclusion.w = 0.25f * static_cast<float>(k);
+            pSkin->GetExtras()[2].m_afExtraTexCoords[0] = static_cast<float>(k);
+        }
+        if (k == 11)
+        {
+            pVertices[2].m_vecPosition = OrlVec3(std::nanf(""), 100.0f, -100.0f);
+        }
+        if (k % 4 == 1)
+        {
+            pSkin->SetPositionOffset(OrlVec3(static_cast<float>(k), 0.5f, -3.0f), true);
+        }
+        if (k % 6 == 2)
+        {
+            pSkin->SetOwnAnchors(true);
+            pVertices[0].m_vecAnchor = OrlVec3(-0.0f, static_cast<float>(k), 1.0f);
+        }
+        if (k % 5 == 3)
+        {
+            OrlBox3 cBox;
+            cBox.ExpandAround(OrlVec3(-0.0f, -1.0f, static_cast<float>(k)));
+            cBox.ExpandAround(OrlVec3(0.0f, 30.0f, static_cast<float>(k) + 1.0f));
+            pSkin->SetProcessingValues(cBox);
+        }
+        vSkins.push_back(std::move(pSkin));
+    }
+    return vSkins;
+}
+
+// What a fill leaves: each buffer's vertex bytes, indices, extents, counters, and each skin's ranges and
+// own vertex bytes.
+struct SFillResult
+{
+    std::vector<std::string> m_vBuffers;
+    std::vector<std::string> m_vSkins;
+};
+
+std::string Bytes(const void* p, std::size_t uiBytes)
+{
+    return std::string(static_cast<const char*>(p), uiBytes);
+}
+
+SFillResult FillResult(const CTreeBuffer (&aBuffers)[2], const std::vector<std::unique_ptr<CSkin>>& vSkins)
+{
+    SFillResult sResult;
+    for (const CTreeBuffer& cBuffer : aBuffers)
+    {
+        std::string strBuffer =
+            Bytes(cBuffer.GetVertices().data(), cBuffer.GetVertices().size() * sizeof(CSkinVertex));
+        strBuffer += Bytes(cBuffer.GetIndices().data(), cBuffer.GetIndices().size() * sizeof(unsigned int));
+        strBuffer += Bytes(&cBuffer.m_cExtents, sizeof(OrlBox3));
+        strBuffer += std::to_string(cBuffer.SkinCount()) + " " + std::to_string(cBuffer.m_nPrimitiveType) +
+                     " " + std::to_string(cBuffer.m_bHasExtras) + " " + std::to_string(cBuffer.NumVertices());
+        sResult.m_vBuffers.push_back(strBuffer);
+    }
+    for (const std::unique_ptr<CSkin>& pSkin : vSkins)
+    {
+        std::string strSkin = std::to_string(pSkin->GetBufferFirstIndex()) + " " +
+                              std::to_string(pSkin->GetBufferEndIndex()) + " " +
+                              std::to_string(pSkin->GetBufferFirstVertex()) + " " +
+                              std::to_string(pSkin->GetBufferEndVertex()) + " ";
+        strSkin += Bytes(pSkin->GetVertices(), pSkin->GetNumVertices() * sizeof(CSkinVertex));
+        sResult.m_vSkins.push_back(strSkin);
+    }
+    return sResult;
+}
+
+// The skins added one after another, every third to the second buffer, the extra coordinates asked for
+// every fourth; bPending adds them pending and copies them at the end. With bTwice the first skin is added
+// again at the end with another pick index.
+SFillResult Fill(bool bPending, bool bTwice)
+{
+    std::vector<std::unique_ptr<CSkin>> vSkins = FillSkins();
+    CTreeBuffer aBuffers[2];
+    for (std::size_t k = 0; k < vSkins.size() + (bTwice ? 1 : 0); ++k)
+    {
+        CSkin* pSkin = vSkins[k % vSkins.size()].get();
+        CTreeBuffer& cBuffer = aBuffers[k % 3 == 2 ? 1 : 0];
+        const int nPick = static_cast<int>(k) * 1000;
+        const unsigned int uiFirst =
+            bPending ? cBuffer.AddPending(pSkin, nPick, k % 4 == 0) : cBuffer.Add(pSkin, nPick, k % 4 == 0);
+        EXPECT_EQ(uiFirst, pSkin->GetNumVertices() > 0 ? pSkin->GetBufferFirstIndex() : cBuffer.NumIndices());
+    }
+    if (bPending)
+    {
+        CTreeBuffer::CopyPendingSkins({&aBuffers[0], &aBuffers[1]});
+    }
+    return FillResult(aBuffers, vSkins);
+}
+} // namespace
+
+// Skins added pending and copied on the team give, bit for bit, the vertices, indices, extents and skin
+// ranges and stamps of one Add after another, on one thread and on sixteen; so does a skin pending twice,
+// whose copies then run in order.
+TEST(TreeBuffer, PendingSkinsCopiedOnTheTeamMatchOneAddAfterAnother)
+{
+    testing::internal::CaptureStdout();
+    const int nDefault = omp_get_max_threads();
+    for (const bool bTwice : {false, true})
+    {
+        const SFillResult sExpected = Fill(false, bTwice);
+        for (const int nThreads : {1, 16})
+        {
+            omp_set_num_threads(nThreads);
+            const SFillResult sResult = Fill(true, bTwice);
+            EXPECT_TRUE(sResult.m_vBuffers == sExpected.m_vBuffers)
+                << nThreads << " threads, twice " << bTwice;
+            EXPECT_TRUE(sResult.m_vSkins == sExpected.m_vSkins) << nThreads << " threads, twice " << bTwice;
+        }
+        omp_set_num_threads(nDefault);
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+// A pending skin is copied before a plain Add, and forgotten by Clear.
+TEST(TreeBuffer, AnAddCopiesThePendingSkinsFirstAndClearForgetsThem)
+{
+    CTreeBuffer cBuffer;
+    CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    CSkin cSecond = MakeSkin(4, {0, 1, 2});
+    EXPECT_EQ(cBuffer.AddPending(&cFirst, 5, false), 0u);
+    EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_EQ(cBuffer.Add(&cSecond, 6, false), 3u);
+    ASSERT_EQ(cBuffer.NumVertices(), 7u);
+    EXPECT_EQ(PickOf(cBuffer.GetVertices()[2]), 5u);
+    EXPECT_EQ(PickOf(cBuffer.GetVertices()[3]), 6u);
+    EXPECT_EQ(cSecond.GetBufferFirstVertex(), 3u);
+
+    cBuffer.Clear();
+    cBuffer.AddPending(&cFirst, 5, false);
+    cBuffer.Clear();
+    CTreeBuffer::CopyPendingSkins({&cBuffer});
+    EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
 }
