@@ -277,18 +277,22 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
         }
     }
 
+    // Each polygon reads the numbering alone and writes only its own points.
     for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
     {
         (void)uiMaterial;
-        for (STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                const std::uint32_t uiVertex = sPolygon.m_auiVertices[k];
-                sPolygon.m_auiPoints[k] =
-                    uiVertex < vRemap.size() ? vRemap[uiVertex] : STreeGeometryBatch::c_uiNone;
-            }
-        }
+        dvskin::ParallelFor(vPolygons.size(),
+                            [&](std::size_t i)
+                            {
+                                STreeGeometryBatch::SPolygon& sPolygon = vPolygons[i];
+                                for (int k = 0; k < 4; ++k)
+                                {
+                                    const std::uint32_t uiVertex = sPolygon.m_auiVertices[k];
+                                    sPolygon.m_auiPoints[k] = uiVertex < vRemap.size()
+                                                                  ? vRemap[uiVertex]
+                                                                  : STreeGeometryBatch::c_uiNone;
+                                }
+                            });
     }
 
     if (sOptions.TransformFlipV)
