@@ -5,6 +5,8 @@
 #include <cmath>
 #include <ostream>
 
+#include <xmmintrin.h>
+
 namespace
 {
 // A column scaled to length 1; a zero column stays zero.
@@ -50,6 +52,55 @@ void OrthoNormalizeColumns(float* m, int nStride)
     pX[0] = x0, pX[1] = x1, pX[2] = x2;
     pY[0] = y0, pY[1] = y1, pY[2] = y2;
     pZ[0] = z0, pZ[1] = z1, pZ[2] = z2;
+}
+
+// NormalizeColumn in four lanes: the same square root and divisions, a zero length giving zeros.
+inline void NormalizeColumns4(__m128& x, __m128& y, __m128& z)
+{
+    const __m128 vLength =
+        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 vZero = _mm_cmpeq_ps(vLength, _mm_setzero_ps());
+    x = _mm_andnot_ps(vZero, _mm_div_ps(x, vLength));
+    y = _mm_andnot_ps(vZero, _mm_div_ps(y, vLength));
+    z = _mm_andnot_ps(vZero, _mm_div_ps(z, vLength));
+}
+
+// RemoveProjection in four lanes.
+inline void RemoveProjections4(__m128& x, __m128& y, __m128& z, __m128 ux, __m128 uy, __m128 uz)
+{
+    const __m128 vProjection =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, ux), _mm_mul_ps(y, uy)), _mm_mul_ps(z, uz));
+    x = _mm_sub_ps(x, _mm_mul_ps(vProjection, ux));
+    y = _mm_sub_ps(y, _mm_mul_ps(vProjection, uy));
+    z = _mm_sub_ps(z, _mm_mul_ps(vProjection, uz));
+}
+
+// OrthoNormalizeColumns on four 3x3 column-major blocks of stride 3, one per lane.
+void OrthoNormalizeFour(float* const apm[4])
+{
+    __m128 v[9];
+    for (int i = 0; i < 9; ++i)
+    {
+        v[i] = _mm_setr_ps(apm[0][i], apm[1][i], apm[2][i], apm[3][i]);
+    }
+    NormalizeColumns4(v[0], v[1], v[2]);
+    RemoveProjections4(v[3], v[4], v[5], v[0], v[1], v[2]);
+    NormalizeColumns4(v[3], v[4], v[5]);
+    RemoveProjections4(v[6], v[7], v[8], v[0], v[1], v[2]);
+    RemoveProjections4(v[6], v[7], v[8], v[3], v[4], v[5]);
+    NormalizeColumns4(v[6], v[7], v[8]);
+    alignas(16) float aafLanes[9][4];
+    for (int i = 0; i < 9; ++i)
+    {
+        _mm_store_ps(aafLanes[i], v[i]);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        for (int i = 0; i < 9; ++i)
+        {
+            apm[k][i] = aafLanes[i][k];
+        }
+    }
 }
 
 // Unit quaternion of the rotation held in the 3x3 block of a column-major matrix with the given
@@ -385,6 +436,21 @@ void lubksb(float (*a)[5], int n, int* anIndex, float* b)
 void OrlMatrix3::OrthoNormalize()
 {
     OrthoNormalizeColumns(m_afData, 3);
+}
+
+void OrlMatrix3::OrthoNormalizeAll(OrlMatrix3* const* apMatrices, std::size_t uiCount)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= uiCount; i += 4)
+    {
+        float* const apm[4] = {apMatrices[i]->m_afData, apMatrices[i + 1]->m_afData,
+                               apMatrices[i + 2]->m_afData, apMatrices[i + 3]->m_afData};
+        OrthoNormalizeFour(apm);
+    }
+    for (; i < uiCount; ++i)
+    {
+        apMatrices[i]->OrthoNormalize();
+    }
 }
 
 void OrlMatrix3::RotateToward(const OrlMatrix3& matTarget, float fFraction, bool bAxes)

@@ -20,6 +20,7 @@
 #include "framework/OrlVector.h"
 
 #include <cmath>
+#include <cstddef>
 #include <iosfwd>
 
 class OrlMatrix3
@@ -129,6 +130,9 @@ public:
     // Modified Gram-Schmidt on columns 0, 1, 2 in that order; a column that loses all its length
     // becomes (0, 0, 0).
     void OrthoNormalize();
+    // OrthoNormalize on each of uiCount matrices, four at a time side by side: every matrix gets the same
+    // operations in the same order as OrthoNormalize gives it, so the same bits.
+    static void OrthoNormalizeAll(OrlMatrix3* const* apMatrices, std::size_t uiCount);
 
     // Turns toward matTarget. With bAxes false: M = R * M, R the rotation by fFraction of the angle
     // between the two Z axes. With bAxes true: the Z and X axes move by fFraction toward the target's,

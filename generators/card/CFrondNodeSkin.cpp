@@ -99,8 +99,12 @@ SWindRecords WindRecords(Dravolith::EWindMode eMode)
     }
 }
 
-void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dravolith::EWindMode eMode,
-               SRibPoint& sPoint, bool bFrame)
+namespace
+{
+// The rib at a planned tap; a blended frame is left unnormalised when bOrthoNormalize is false. True when
+// the frame is such a blend.
+bool ReadRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dravolith::EWindMode eMode,
+             SRibPoint& sPoint, bool bFrame, bool bOrthoNormalize)
 {
     if (sTap.m_eKind == SSpineTap::COPY)
     {
@@ -113,12 +117,12 @@ void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dra
         sPoint.m_vGrowth = c.m_vGrowth;
         sPoint.m_fPercent = c.m_fPercent;
         sPoint.m_sWindData = c.m_sWindData;
-        return;
+        return false;
     }
     if (sTap.m_eKind == SSpineTap::NONE)
     {
         sPoint = SRibPoint();
-        return;
+        return false;
     }
     const CSpineVertex& a = vRib[sTap.m_uiFirst];
     const CSpineVertex& b = vRib[sTap.m_uiFirst + 1];
@@ -129,12 +133,29 @@ void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dra
         {
             sPoint.m_mFrame[i] = Blend(a.m_mFrame[i], b.m_mFrame[i], t);
         }
-        sPoint.m_mFrame.OrthoNormalize();
+        if (bOrthoNormalize)
+        {
+            sPoint.m_mFrame.OrthoNormalize();
+        }
     }
     sPoint.m_vPosition = Blend(a.m_vPosition, b.m_vPosition, t);
     sPoint.m_vGrowth = Blend(a.m_vGrowth, b.m_vGrowth, t);
     sPoint.m_fPercent = Blend(a.m_fPercent, b.m_fPercent, t);
     sPoint.m_sWindData = SBranchWindData::Lerp(a.m_sWindData, b.m_sWindData, t, eMode);
+    return bFrame && !bOrthoNormalize;
+}
+} // namespace
+
+void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dravolith::EWindMode eMode,
+               SRibPoint& sPoint, bool bFrame)
+{
+    ReadRib(vRib, sTap, eMode, sPoint, bFrame, true);
+}
+
+bool SampleRibFrameUnnormalized(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap,
+                                Dravolith::EWindMode eMode, SRibPoint& sPoint)
+{
+    return ReadRib(vRib, sTap, eMode, sPoint, true, false);
 }
 } // namespace dvfrond
 
@@ -306,6 +327,9 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     // filled, so that the samples' independent blends and ortho-normalisations follow one another.
     std::vector<SRibPoint> vRibPoints(cols);
     std::vector<unsigned char> vPlanned(cols);
+    // The frames among them that are blends, made orthonormal together once the row's reads are taken.
+    std::vector<OrlMatrix3*> vBlendedFrames;
+    vBlendedFrames.reserve(cols);
     for (unsigned int p = 0; p < ullPasses; ++p)
     {
         const unsigned int uiBase = p == 1 ? uiFront : 0u;
@@ -342,15 +366,21 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
             }
             const float fV = fSpan != 0.0f ? (t_r - fFirst) / fSpan : 0.0f;
 
+            vBlendedFrames.clear();
             for (unsigned int c = 0; c < cols; ++c)
             {
                 const SColumn& sColumn = vColumns[c];
                 const std::vector<CSpineVertex>& vRib = sColumn.m_bFirstHalf ? cRow.m_vRib1 : cRow.m_vRib0;
                 const bool bPlanned = vRib.size() == sColumn.m_uiRibSize;
                 vPlanned[c] = bPlanned ? 1 : 0;
-                SampleRib(vRib, bPlanned ? sColumn.m_sTap : PlanSpineTap(vRib, sColumn.m_fRibPercent), eMode,
-                          vRibPoints[c]);
+                if (SampleRibFrameUnnormalized(
+                        vRib, bPlanned ? sColumn.m_sTap : PlanSpineTap(vRib, sColumn.m_fRibPercent), eMode,
+                        vRibPoints[c]))
+                {
+                    vBlendedFrames.push_back(&vRibPoints[c].m_mFrame);
+                }
             }
+            OrlMatrix3::OrthoNormalizeAll(vBlendedFrames.data(), vBlendedFrames.size());
 
             for (unsigned int c = 0; c < cols; ++c)
             {

@@ -70,4 +70,10 @@ inline OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float t)
 // left as it was (for reads that take only the place, growth and wind).
 void SampleRib(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap, Dravolith::EWindMode eMode,
                SRibPoint& sPoint, bool bFrame = true);
+
+// SampleRib with the frame, except that a blended frame is left as the element-wise blend: the answer
+// tells whether the frame still has to be made orthonormal (OrlMatrix3::OrthoNormalize, or
+// OrlMatrix3::OrthoNormalizeAll for many reads at once) to be SampleRib's.
+bool SampleRibFrameUnnormalized(const std::vector<CSpineVertex>& vRib, const SSpineTap& sTap,
+                                Dravolith::EWindMode eMode, SRibPoint& sPoint);
 } // namespace dvfrond
