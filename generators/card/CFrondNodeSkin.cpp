@@ -4,6 +4,7 @@
 // in 64 bits and held to the node's vertex budget before anything is sized.
 #include "generators/card/CFrondNode.h"
 #include "generators/card/FrondSkinParts.h"
+#include "generators/kind/SkinWriteAhead.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
@@ -386,6 +387,8 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
             {
                 const SColumn& sColumn = vColumns[c];
                 const unsigned int uiIndex = uiBase + r * cols + c;
+                dvkind::FetchSkinRecordsAhead(pVertices, pExtras, uiIndex,
+                                              static_cast<std::size_t>(ullTotal));
                 CSkinVertex& cVertex = pVertices[uiIndex];
                 CSkinVertexExtra& cExtra = pExtras[uiIndex];
                 CSkinVertex::SetDefaultValues(&cVertex);
