@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -251,6 +253,48 @@ TEST(MatrixTest, OrthoNormalizeIsGramSchmidtOnColumnsInOrder)
     matDependent.OrthoNormalize();
     EXPECT_EQ(matDependent.Column(1), OrlVec3::kZero);
     EXPECT_VEC3_NEAR(matDependent.Column(2), OrlVec3(0, 0, 1), kTolerance);
+}
+
+// The batched form gives each matrix the bits OrthoNormalize gives it, for every count (whole groups of
+// four and the rest) and for blends, skewed frames, dependent and zero columns, a zero matrix, tiny
+// and huge scales and NaN.
+TEST(MatrixTest, OrthoNormalizeAllGivesEachMatrixOrthoNormalizesBits)
+{
+    const float fNaN = std::nanf("");
+    const OrlMatrix3 amatCases[] = {
+        MakeMatrix3({0.9f, 0.1f, 0.02f, -0.1f, 0.95f, 0.3f, 0.01f, -0.31f, 0.97f}),
+        MakeMatrix3({1, 1, 0, 0, 1, 0, 0.2f, 0.1f, 1}),
+        MakeMatrix3({1, 0, 0, 3, 0, 0, 0, 0, 2}),
+        MakeMatrix3({0, 0, 0, 0, 1, 0, 0, 0, 1}),
+        MakeMatrix3({0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        MakeMatrix3({1e-20f, 2e-21f, 0, 0, 1e-19f, 3e-20f, 1e-22f, 0, 1e-20f}),
+        MakeMatrix3({3e18f, -1e18f, 2e17f, 1e18f, 4e18f, 0, 0, 2e17f, 5e18f}),
+        MakeMatrix3({fNaN, 0, 0, 0, 1, 0, 0, 0, 1}),
+        MakeMatrix3({0.3f, -0.7f, 0.64f, 0.5f, 0.5f, -0.7f, 0.81f, 0.2f, 0.55f}),
+    };
+    const std::size_t uiCases = sizeof(amatCases) / sizeof(amatCases[0]);
+    for (std::size_t uiCount = 0; uiCount <= 2 * uiCases; ++uiCount)
+    {
+        std::vector<OrlMatrix3> vBatched;
+        std::vector<OrlMatrix3> vSingle;
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            vBatched.push_back(amatCases[(3 * i + uiCount) % uiCases]);
+        }
+        vSingle = vBatched;
+        std::vector<OrlMatrix3*> vPointers;
+        for (OrlMatrix3& mat : vBatched)
+        {
+            vPointers.push_back(&mat);
+        }
+        OrlMatrix3::OrthoNormalizeAll(vPointers.data(), vPointers.size());
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            vSingle[i].OrthoNormalize();
+            EXPECT_EQ(std::memcmp(vBatched[i].m_afData, vSingle[i].m_afData, sizeof(vSingle[i].m_afData)), 0)
+                << "matrix " << i << " of " << uiCount;
+        }
+    }
 }
 
 TEST(MatrixTest, Matrix4OrthoNormalizeTouchesOnlyTheBlock)
