@@ -206,6 +206,12 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
     }
     std::sort(vSkins.begin(), vSkins.end());
     const bool bDistinct = std::adjacent_find(vSkins.begin(), vSkins.end()) == vSkins.end();
+    // A fill of a few small skins (most generators' in the window) is not worth waking the team.
+    std::size_t uiCopied = 0;
+    for (const SCopy& sCopy : vCopies)
+    {
+        uiCopied += sCopy.m_pPending->m_pSkin->GetNumVertices();
+    }
     const auto fnCopy = [&](std::size_t i)
     {
         SCopy& sCopy = vCopies[i];
@@ -215,7 +221,7 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
                                                   sPending.m_bExtraTexCoords);
         ExpandExtents(*sPending.m_pSkin, pOut, sCopy.m_cBox);
     };
-    if (bDistinct)
+    if (bDistinct && dvskin::WorthThreads(uiCopied))
     {
         dvskin::ParallelForEach(vCopies.size(), fnCopy);
     }
