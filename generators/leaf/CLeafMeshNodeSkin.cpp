@@ -167,6 +167,32 @@ void Store(OrlVec3& vecOut, __m128 vec)
     _mm_store_ss(&vecOut.z, _mm_movehl_ps(vec, vec));
 }
 
+// A mesh level's corner numbers of polygons of uiCorners corners into a skin's, copied as they are (an int
+// and its unsigned conversion share their bits), or for a flipped leaf with each polygon's corners after
+// the first in reverse order, as ReverseWinding would turn them after the copy. A last incomplete polygon
+// is copied as it is.
+void CopyCorners(const int* pSource, std::size_t uiCount, std::size_t uiCorners, bool bFlipped,
+                 unsigned int* pOut)
+{
+    static_assert(sizeof(int) == sizeof(unsigned int), "corner numbers are copied as words");
+    std::size_t k = 0;
+    if (bFlipped)
+    {
+        for (; k + uiCorners <= uiCount; k += uiCorners)
+        {
+            pOut[k] = static_cast<unsigned int>(pSource[k]);
+            for (std::size_t j = 1; j < uiCorners; ++j)
+            {
+                pOut[k + j] = static_cast<unsigned int>(pSource[k + uiCorners - j]);
+            }
+        }
+    }
+    if (k < uiCount)
+    {
+        std::memcpy(pOut + k, pSource + k, (uiCount - k) * sizeof(unsigned int));
+    }
+}
+
 // The turns worked out for one height along a leaf (its bits, and the side of the leaf it lies on), kept
 // while the next vertices share it.
 struct SHeightTurns
@@ -473,57 +499,14 @@ void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int n
     }
     const SMeshInfo::SLod& sLevel = sMesh.m_vLods[static_cast<std::size_t>(nMeshLod)];
     cSkin.SetNumVertices(static_cast<unsigned int>(sLevel.m_vVertices.size()));
-    // The mesh's corner numbers are copied as they are (an int and its unsigned conversion share their
-    // bits), a flipped leaf's with each triangle's last two corners swapped and each quad's second and
-    // fourth, as ReverseWinding would after the copy.
-    static_assert(sizeof(int) == sizeof(unsigned int), "corner numbers are copied as words");
     const std::size_t uiIndices = sLevel.m_vTriangles.size();
     cSkin.SetNumIndices(static_cast<unsigned int>(uiIndices));
-    unsigned int* pIndices = cSkin.GetIndices();
-    const int* pTriangles = sLevel.m_vTriangles.data();
-    if (bFlipped)
-    {
-        std::size_t k = 0;
-        for (; k + 2 < uiIndices; k += 3)
-        {
-            pIndices[k] = static_cast<unsigned int>(pTriangles[k]);
-            pIndices[k + 1] = static_cast<unsigned int>(pTriangles[k + 2]);
-            pIndices[k + 2] = static_cast<unsigned int>(pTriangles[k + 1]);
-        }
-        for (; k < uiIndices; ++k)
-        {
-            pIndices[k] = static_cast<unsigned int>(pTriangles[k]);
-        }
-    }
-    else if (uiIndices > 0)
-    {
-        std::memcpy(pIndices, pTriangles, uiIndices * sizeof(unsigned int));
-    }
+    CopyCorners(sLevel.m_vTriangles.data(), uiIndices, 3, bFlipped, cSkin.GetIndices());
     if (bQuads)
     {
         const std::size_t uiQuadIndices = sLevel.m_vQuads.size();
         cSkin.SetNumQuadIndices(static_cast<unsigned int>(uiQuadIndices));
-        unsigned int* pQuads = cSkin.GetQuadIndices();
-        const int* pSource = sLevel.m_vQuads.data();
-        if (bFlipped)
-        {
-            std::size_t k = 0;
-            for (; k + 3 < uiQuadIndices; k += 4)
-            {
-                pQuads[k] = static_cast<unsigned int>(pSource[k]);
-                pQuads[k + 1] = static_cast<unsigned int>(pSource[k + 3]);
-                pQuads[k + 2] = static_cast<unsigned int>(pSource[k + 2]);
-                pQuads[k + 3] = static_cast<unsigned int>(pSource[k + 1]);
-            }
-            for (; k < uiQuadIndices; ++k)
-            {
-                pQuads[k] = static_cast<unsigned int>(pSource[k]);
-            }
-        }
-        else if (uiQuadIndices > 0)
-        {
-            std::memcpy(pQuads, pSource, uiQuadIndices * sizeof(unsigned int));
-        }
+        CopyCorners(sLevel.m_vQuads.data(), uiQuadIndices, 4, bFlipped, cSkin.GetQuadIndices());
     }
     else
     {

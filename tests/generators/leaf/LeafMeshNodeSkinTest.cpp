@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -106,6 +107,42 @@ TEST(LeafMeshSkin, MirroredLeavesNegateXAndReverseTheirWinding)
     ExpectNear(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(-0.5f, 1.0f, 0.0f));
     ExpectNear(cSkin.GetVertices()[1].m_vecTangent, OrlVec3(-1.0f, 0.0f, 0.0f));
     EXPECT_NE(cSkin.GetIndices()[1], 1u);
+}
+
+TEST(LeafMeshSkin, AFlippedLeafTakesEachPolygonsCornersAsACopyThenAReversalWouldGiveThem)
+{
+    // Two triangles and a stray corner, a quad and two stray corners: the stray corners stay as they are.
+    SMeshInfo sMesh = QuadLeaf();
+    sMesh.m_vLods[0].m_vTriangles = {0, 1, 2, 0, 2, 3, 1};
+    sMesh.m_vLods[0].m_vQuads = {0, 1, 2, 3, 2, 1};
+    const std::vector<unsigned int> vTriangles(sMesh.m_vLods[0].m_vTriangles.begin(),
+                                               sMesh.m_vLods[0].m_vTriangles.end());
+    const std::vector<unsigned int> vQuads(sMesh.m_vLods[0].m_vQuads.begin(),
+                                           sMesh.m_vLods[0].m_vQuads.end());
+    for (const bool bFlipped : {false, true})
+    {
+        SCOPED_TRACE(bFlipped ? "flipped" : "as the mesh has it");
+        CSkin cExpected;
+        cExpected.SetNumVertices(4);
+        cExpected.SetNumIndices(static_cast<unsigned int>(vTriangles.size()));
+        std::copy(vTriangles.begin(), vTriangles.end(), cExpected.GetIndices());
+        cExpected.SetNumQuadIndices(static_cast<unsigned int>(vQuads.size()));
+        std::copy(vQuads.begin(), vQuads.end(), cExpected.GetQuadIndices());
+        if (bFlipped)
+        {
+            cExpected.ReverseWinding();
+        }
+        CSkin cSkin;
+        CLeafMeshNode::SetupSkinForMesh(cSkin, sMesh, 0, true, bFlipped);
+        ASSERT_EQ(cSkin.GetNumIndices(), vTriangles.size());
+        ASSERT_EQ(cSkin.GetNumQuadIndices(), vQuads.size());
+        EXPECT_EQ(
+            std::vector<unsigned int>(cSkin.GetIndices(), cSkin.GetIndices() + vTriangles.size()),
+            std::vector<unsigned int>(cExpected.GetIndices(), cExpected.GetIndices() + vTriangles.size()));
+        EXPECT_EQ(std::vector<unsigned int>(cSkin.GetQuadIndices(), cSkin.GetQuadIndices() + vQuads.size()),
+                  std::vector<unsigned int>(cExpected.GetQuadIndices(),
+                                            cExpected.GetQuadIndices() + vQuads.size()));
+    }
 }
 
 TEST(LeafMeshSkin, FoldKeepsMostOfTheThicknessOnThePositiveSide)
