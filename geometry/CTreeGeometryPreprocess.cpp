@@ -278,9 +278,10 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
     }
 
     // Each polygon reads the numbering alone and writes only its own points.
-    for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
+    for (auto& sMaterialPolygons : B.m_mapPolygons)
     {
-        (void)uiMaterial;
+        // A named list, not a structured binding: lambdas may not capture bindings before C++20.
+        std::vector<STreeGeometryBatch::SPolygon>& vPolygons = sMaterialPolygons.second;
         dvskin::ParallelFor(vPolygons.size(),
                             [&](std::size_t i)
                             {
