@@ -182,6 +182,7 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
         OrlBox3 m_cBox;
     };
     std::vector<SCopy> vCopies;
+    std::size_t uiCopied = 0;
     for (CTreeBuffer* pBuffer : vBuffers)
     {
         if (pBuffer == nullptr || pBuffer->m_vPendingSkins.empty())
@@ -191,26 +192,26 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
         const std::size_t uiVertices = pBuffer->m_vVertices.size() + pBuffer->m_uiPendingVertices;
         dvskin::ReserveTouched(pBuffer->m_vVertices, uiVertices);
         pBuffer->m_vVertices.resize(uiVertices);
+        uiCopied += pBuffer->m_uiPendingVertices;
         pBuffer->m_uiPendingVertices = 0;
         for (const SPendingSkin& sPending : pBuffer->m_vPendingSkins)
         {
             vCopies.push_back(SCopy{pBuffer, &sPending, OrlBox3()});
         }
     }
-    // Each copy stamps its skin's own vertices: a skin pending twice is copied in order.
-    std::vector<const CSkin*> vSkins;
-    vSkins.reserve(vCopies.size());
-    for (const SCopy& sCopy : vCopies)
+    // A fill of a few small skins (most generators' in the window) is not worth waking the team. Each
+    // copy stamps its skin's own vertices, so a skin pending twice makes the copies run in order.
+    bool bTeam = dvskin::WorthThreads(uiCopied);
+    if (bTeam)
     {
-        vSkins.push_back(sCopy.m_pPending->m_pSkin);
-    }
-    std::sort(vSkins.begin(), vSkins.end());
-    const bool bDistinct = std::adjacent_find(vSkins.begin(), vSkins.end()) == vSkins.end();
-    // A fill of a few small skins (most generators' in the window) is not worth waking the team.
-    std::size_t uiCopied = 0;
-    for (const SCopy& sCopy : vCopies)
-    {
-        uiCopied += sCopy.m_pPending->m_pSkin->GetNumVertices();
+        std::vector<const CSkin*> vSkins;
+        vSkins.reserve(vCopies.size());
+        for (const SCopy& sCopy : vCopies)
+        {
+            vSkins.push_back(sCopy.m_pPending->m_pSkin);
+        }
+        std::sort(vSkins.begin(), vSkins.end());
+        bTeam = std::adjacent_find(vSkins.begin(), vSkins.end()) == vSkins.end();
     }
     const auto fnCopy = [&](std::size_t i)
     {
@@ -221,7 +222,7 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
                                                   sPending.m_bExtraTexCoords);
         ExpandExtents(*sPending.m_pSkin, pOut, sCopy.m_cBox);
     };
-    if (bDistinct && dvskin::WorthThreads(uiCopied))
+    if (bTeam)
     {
         dvskin::ParallelForEach(vCopies.size(), fnCopy);
     }

@@ -194,11 +194,10 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
         }
         if (G != 0.0f)
         {
-            const OrlVec3 vecTarget = Normalized(
-                vecDirection - OrlVec3::kUnitZ * (G *
-                                                  (bTables ? m_vRibGravity[static_cast<std::size_t>(i)]
-                                                           : RecordProfile(REC_GRAVITY, pi)) *
-                                                  fGravityParent));
+            const float fGravity =
+                bTables ? m_vRibGravity[static_cast<std::size_t>(i)] : RecordProfile(REC_GRAVITY, pi);
+            const OrlVec3 vecTarget =
+                Normalized(vecDirection - OrlVec3::kUnitZ * (G * fGravity * fGravityParent));
             const float fAngle = vecDirection.AngleTo(vecTarget);
             if (fAngle > c_fSmallestTurn)
             {
