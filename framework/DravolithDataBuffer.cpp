@@ -32,9 +32,24 @@ const char* CTableWriter::FileToken() const
 
 void CTableWriter::ClearTable()
 {
-    m_aData.clear();
     m_aOffsets.assign(1, 0);
     m_bOversized = false;
+    if (m_cLink.m_pOwner)
+    {
+        // Attached: what the table wrote so far is dropped from the owner, its own insert kept.
+        SMark sMark;
+        sMark.m_uiData = m_uiBase;
+        sMark.m_uiInserts = m_uiInsert + 1;
+        sMark.m_uiWords = m_uiBaseHeaders / c_uiWord;
+        m_cLink.m_pOwner->Rewind(sMark);
+        return;
+    }
+    m_aData.clear();
+    m_aInserts.clear();
+    m_aHeaderWords.clear();
+    m_uiBase = 0;
+    m_uiBaseHeaders = 0;
+    m_uiInsert = 0;
 }
 
 bool CTableWriter::TableFits(std::uint64_t uiItems, std::uint64_t uiDataBytes)
@@ -43,13 +58,69 @@ bool CTableWriter::TableFits(std::uint64_t uiItems, std::uint64_t uiDataBytes)
     return uiItems < c_uiMaxTable / c_uiWord && uiDataBytes <= c_uiMaxTable - c_uiWord * (uiItems + 1);
 }
 
+std::uint64_t CTableWriter::DataSize() const
+{
+    // The owner's buffer past the table's start, and the nested headers kept aside since then.
+    const CTableWriter& cOwner = Owner();
+    return std::uint64_t{cOwner.m_aData.size() - m_uiBase} +
+           (c_uiWord * std::uint64_t{cOwner.m_aHeaderWords.size()} - m_uiBaseHeaders);
+}
+
+CTableWriter::SMark CTableWriter::Mark() const
+{
+    SMark sMark;
+    sMark.m_uiData = m_aData.size();
+    sMark.m_uiInserts = m_aInserts.size();
+    sMark.m_uiWords = m_aHeaderWords.size();
+    return sMark;
+}
+
+void CTableWriter::Rewind(const SMark& sMark)
+{
+    m_aData.resize(sMark.m_uiData);
+    m_aInserts.resize(sMark.m_uiInserts);
+    m_aHeaderWords.resize(sMark.m_uiWords);
+}
+
+void CTableWriter::Attach(CTableWriter& cSub)
+{
+    CTableWriter& cOwner = Owner();
+    cSub.m_cLink.m_pOwner = &cOwner;
+    cSub.m_uiBase = cOwner.m_aData.size();
+    cSub.m_uiBaseHeaders = c_uiWord * cOwner.m_aHeaderWords.size();
+    cSub.m_uiInsert = cOwner.m_aInserts.size();
+    SInsert sInsert;
+    sInsert.m_uiAt = cOwner.m_aData.size();
+    cOwner.m_aInserts.push_back(sInsert);
+}
+
+void CTableWriter::Detach(CTableWriter& cSub)
+{
+    CTableWriter& cOwner = Owner();
+    cSub.FinishHeader();
+    SInsert& sInsert = cOwner.m_aInserts[cSub.m_uiInsert];
+    sInsert.m_uiFirstWord = cOwner.m_aHeaderWords.size();
+    sInsert.m_uiWords = cSub.m_aOffsets.size();
+    cOwner.m_aHeaderWords.insert(cOwner.m_aHeaderWords.end(), cSub.m_aOffsets.begin(), cSub.m_aOffsets.end());
+    cSub.Unlink();
+}
+
+void CTableWriter::Unlink()
+{
+    m_cLink.m_pOwner = nullptr;
+    m_uiBase = 0;
+    m_uiBaseHeaders = 0;
+    m_uiInsert = 0;
+}
+
 std::uint32_t CTableWriter::EnsureSizeFor(std::uint32_t n)
 {
     // The buffer grows by the vector's own doubling, in size_t; an item past the u32 range marks the
     // table instead of wrapping its offsets.
-    const std::size_t uiStart = m_aData.size();
-    m_aData.resize(uiStart + n, 0);
-    if (!TableFits(m_aOffsets.size(), m_aData.size()))
+    const std::uint64_t uiStart = DataSize();
+    std::vector<unsigned char>& vData = Owner().m_aData;
+    vData.resize(vData.size() + n, 0);
+    if (!TableFits(m_aOffsets.size(), uiStart + n))
         m_bOversized = true;
     return static_cast<std::uint32_t>(uiStart);
 }
@@ -58,13 +129,14 @@ void CTableWriter::Append(const void* pData, std::size_t uiSize)
 {
     // Copied straight to the end, without zeroing first; the vector grows by doubling.
     const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
-    m_aData.insert(m_aData.end(), pBytes, pBytes + uiSize);
+    std::vector<unsigned char>& vData = Owner().m_aData;
+    vData.insert(vData.end(), pBytes, pBytes + uiSize);
 }
 
 std::uint32_t CTableWriter::StartItem(std::uint64_t uiSize)
 {
-    const std::size_t uiStart = m_aData.size();
-    if (!TableFits(m_aOffsets.size(), std::uint64_t{uiStart} + uiSize))
+    const std::uint64_t uiStart = DataSize();
+    if (!TableFits(m_aOffsets.size(), uiStart + uiSize))
         m_bOversized = true;
     m_aOffsets.push_back(static_cast<std::uint32_t>(uiStart));
     return static_cast<std::uint32_t>(uiStart);
@@ -72,7 +144,12 @@ std::uint32_t CTableWriter::StartItem(std::uint64_t uiSize)
 
 void CTableWriter::FillToFour()
 {
-    m_aData.resize(m_aData.size() + Fill(m_aData.size()), 0);
+    const std::uint32_t uiFill = Fill(static_cast<std::size_t>(DataSize()));
+    if (uiFill != 0)
+    {
+        std::vector<unsigned char>& vData = Owner().m_aData;
+        vData.resize(vData.size() + uiFill, 0);
+    }
 }
 
 void CTableWriter::AddRecord(const void* pData, std::uint32_t uiSize)
@@ -110,7 +187,7 @@ void CTableWriter::AddValue(const std::string& strValue)
 
 void CTableWriter::AddCounted(std::size_t uiCount, const void* pData, std::size_t uiBytes)
 {
-    if (!TableFits(m_aOffsets.size(), std::uint64_t{m_aData.size()} + c_uiWord + uiBytes))
+    if (!TableFits(m_aOffsets.size(), DataSize() + c_uiWord + uiBytes))
     {
         // Nothing of it could be addressed: the table is marked and the bytes are not copied.
         m_bOversized = true;
@@ -139,7 +216,7 @@ void CTableWriter::Pad()
     AddValue(std::uint32_t{0});
 }
 
-void CTableWriter::FinishTable()
+void CTableWriter::FinishHeader()
 {
     const std::uint32_t uiCount = static_cast<std::uint32_t>(m_aOffsets.size() - 1);
     m_aOffsets[0] = uiCount;
@@ -147,38 +224,75 @@ void CTableWriter::FinishTable()
         m_aOffsets[i] += (uiCount + 1) * c_uiWord;
 }
 
+void CTableWriter::FinishTable()
+{
+    FinishHeader();
+    if (m_cLink.m_pOwner || m_aInserts.empty())
+        return;
+    // The nested headers put in place once, in a buffer kept for the next table.
+    m_aSpare.clear();
+    m_aSpare.reserve(static_cast<std::size_t>(DataSize()));
+    AppendInline(m_aSpare);
+    m_aData.swap(m_aSpare);
+    m_aInserts.clear();
+    m_aHeaderWords.clear();
+}
+
+void CTableWriter::AppendInline(std::vector<unsigned char>& vBytes) const
+{
+    const unsigned char* pData = m_aData.data();
+    std::size_t uiDone = 0;
+    for (const SInsert& sInsert : m_aInserts)
+    {
+        vBytes.insert(vBytes.end(), pData + uiDone, pData + sInsert.m_uiAt);
+        const unsigned char* pWords =
+            reinterpret_cast<const unsigned char*>(m_aHeaderWords.data() + sInsert.m_uiFirstWord);
+        vBytes.insert(vBytes.end(), pWords, pWords + c_uiWord * sInsert.m_uiWords);
+        uiDone = sInsert.m_uiAt;
+    }
+    vBytes.insert(vBytes.end(), pData + uiDone, pData + m_aData.size());
+}
+
 std::vector<unsigned char> CTableWriter::TableBytes() const
 {
-    std::vector<unsigned char> vBytes(m_aOffsets.size() * c_uiWord + m_aData.size());
-    std::memcpy(vBytes.data(), m_aOffsets.data(), m_aOffsets.size() * c_uiWord);
-    if (!m_aData.empty())
-        std::memcpy(vBytes.data() + m_aOffsets.size() * c_uiWord, m_aData.data(), m_aData.size());
+    std::vector<unsigned char> vBytes;
+    vBytes.reserve(m_aOffsets.size() * c_uiWord + static_cast<std::size_t>(DataSize()));
+    const unsigned char* pHeader = reinterpret_cast<const unsigned char*>(m_aOffsets.data());
+    vBytes.insert(vBytes.end(), pHeader, pHeader + m_aOffsets.size() * c_uiWord);
+    AppendInline(vBytes);
     return vBytes;
 }
 
-void CTableWriter::AddFinishedTable(CTableWriter& cTable)
+void CTableWriter::AddTable(CTableWriter& cSub)
 {
-    if (cTable.m_bOversized ||
-        !TableFits(m_aOffsets.size(), std::uint64_t{m_aData.size()} + c_uiWord * cTable.m_aOffsets.size() +
-                                          cTable.m_aData.size()))
+    cSub.ClearTable();
+    // The sub-table writes into this tree's buffer; it is dropped again when it cannot be an item.
+    const std::uint64_t uiStart = DataSize();
+    const SMark sMark = Owner().Mark();
+    Attach(cSub);
+    cSub.Write();
+    const std::uint64_t uiSize = c_uiWord * std::uint64_t{cSub.m_aOffsets.size()} + cSub.DataSize();
+    if (cSub.m_bOversized || !TableFits(m_aOffsets.size(), uiStart + uiSize))
     {
+        cSub.Unlink();
+        Owner().Rewind(sMark);
         m_bOversized = true;
         m_aOffsets.push_back(0);
-        return;
     }
-    cTable.FinishTable();
-    // Header and data straight into place: one copy per nesting level.
-    const std::size_t uiHeader = c_uiWord * cTable.m_aOffsets.size();
-    StartItem(uiHeader + cTable.m_aData.size());
-    Append(cTable.m_aOffsets.data(), uiHeader);
-    Append(cTable.m_aData.data(), cTable.m_aData.size());
+    else
+    {
+        Detach(cSub);
+        m_aOffsets.push_back(static_cast<std::uint32_t>(uiStart));
+    }
+    cSub.ClearTable();
 }
 
 CTableWriter::STableArray CTableWriter::BeginTableArray(std::size_t uiCount)
 {
     STableArray sArray;
-    sArray.m_uiStart = m_aData.size();
+    sArray.m_uiStart = static_cast<std::size_t>(DataSize());
     sArray.m_uiCount = uiCount;
+    sArray.m_sMark = Owner().Mark();
     m_aOffsets.push_back(static_cast<std::uint32_t>(sArray.m_uiStart));
     // The array's own header must fit the u32 sizes, and so must this table with that header.
     const std::uint64_t uiHeader = c_uiWord * (std::uint64_t{uiCount} + 1);
@@ -187,16 +301,23 @@ CTableWriter::STableArray CTableWriter::BeginTableArray(std::size_t uiCount)
         RefuseTableArray(sArray);
         return sArray;
     }
-    m_aData.resize(sArray.m_uiStart + uiHeader, 0);
-    const std::uint32_t uiWordCount = static_cast<std::uint32_t>(uiCount);
-    std::memcpy(m_aData.data() + sArray.m_uiStart, &uiWordCount, c_uiWord);
+    // The header is kept aside at once: its count is known, its offsets follow the elements.
+    CTableWriter& cOwner = Owner();
+    SInsert sInsert;
+    sInsert.m_uiAt = cOwner.m_aData.size();
+    sInsert.m_uiFirstWord = cOwner.m_aHeaderWords.size();
+    sInsert.m_uiWords = uiCount + 1;
+    cOwner.m_aInserts.push_back(sInsert);
+    sArray.m_uiFirstWord = sInsert.m_uiFirstWord;
+    cOwner.m_aHeaderWords.resize(sInsert.m_uiFirstWord + uiCount + 1, 0);
+    cOwner.m_aHeaderWords[sInsert.m_uiFirstWord] = static_cast<std::uint32_t>(uiCount);
     return sArray;
 }
 
 void CTableWriter::RefuseTableArray(STableArray& sArray)
 {
     sArray.m_bRefused = true;
-    m_aData.resize(sArray.m_uiStart);
+    Owner().Rewind(sArray.m_sMark);
     m_aOffsets.back() = 0;
     m_bOversized = true;
 }
@@ -204,37 +325,35 @@ void CTableWriter::RefuseTableArray(STableArray& sArray)
 void CTableWriter::AddArrayElement(STableArray& sArray, CTableWriter& cElement)
 {
     cElement.ClearTable();
-    cElement.Write();
     const std::size_t i = sArray.m_uiIndex++;
-    if (!sArray.m_bRefused)
+    if (sArray.m_bRefused || i >= sArray.m_uiCount)
     {
-        const std::uint64_t uiHeader = c_uiWord * (std::uint64_t{sArray.m_uiCount} + 1);
-        const std::uint64_t uiArrayData = m_aData.size() - sArray.m_uiStart - uiHeader;
-        const std::uint64_t uiElement =
-            c_uiWord * std::uint64_t{cElement.m_aOffsets.size()} + cElement.m_aData.size();
-        // The element must fit the array as its item i, and the array as it grows this table's item.
-        if (cElement.m_bOversized || !TableFits(i + 1, uiArrayData + uiElement) ||
-            !TableFits(m_aOffsets.size() - 1, sArray.m_uiStart + uiHeader + uiArrayData + uiElement))
-            RefuseTableArray(sArray);
-        else
-        {
-            cElement.FinishTable();
-            // The element's offset counts from the array's first byte.
-            const std::uint32_t uiOffset = static_cast<std::uint32_t>(uiHeader + uiArrayData);
-            std::memcpy(m_aData.data() + sArray.m_uiStart + c_uiWord * (i + 1), &uiOffset, c_uiWord);
-            Append(cElement.m_aOffsets.data(), c_uiWord * cElement.m_aOffsets.size());
-            Append(cElement.m_aData.data(), cElement.m_aData.size());
-        }
+        // Written alone and dropped.
+        cElement.Write();
+        cElement.ClearTable();
+        return;
+    }
+    const std::uint64_t uiHeader = c_uiWord * (std::uint64_t{sArray.m_uiCount} + 1);
+    const std::uint64_t uiArrayData = DataSize() - sArray.m_uiStart - uiHeader;
+    Attach(cElement);
+    cElement.Write();
+    const std::uint64_t uiElement =
+        c_uiWord * std::uint64_t{cElement.m_aOffsets.size()} + cElement.DataSize();
+    // The element must fit the array as its item i, and the array as it grows this table's item.
+    if (cElement.m_bOversized || !TableFits(i + 1, uiArrayData + uiElement) ||
+        !TableFits(m_aOffsets.size() - 1, sArray.m_uiStart + uiHeader + uiArrayData + uiElement))
+    {
+        cElement.Unlink();
+        RefuseTableArray(sArray);
+    }
+    else
+    {
+        Detach(cElement);
+        // The element's offset counts from the array's first byte.
+        Owner().m_aHeaderWords[sArray.m_uiFirstWord + 1 + i] =
+            static_cast<std::uint32_t>(uiHeader + uiArrayData);
     }
     cElement.ClearTable();
-}
-
-void CTableWriter::AddTable(CTableWriter& cSub)
-{
-    cSub.ClearTable();
-    cSub.Write();
-    AddFinishedTable(cSub);
-    cSub.ClearTable();
 }
 
 std::vector<unsigned char> FileBytes(CTableWriter& cRoot)
@@ -246,19 +365,18 @@ std::vector<unsigned char> FileBytes(CTableWriter& cRoot)
         cRoot.ClearTable();
         return {};
     }
-    cRoot.FinishTable();
-    // Token, header and data copied once each into the file's bytes.
+    cRoot.FinishHeader();
+    // Token, header and data (its nested headers put in place) copied once each into the file's bytes.
     const char* pszToken = cRoot.FileToken();
     const std::size_t uiToken = std::strlen(pszToken);
     const std::vector<std::uint32_t>& vOffsets = cRoot.GetOffsets();
-    const std::vector<unsigned char>& vData = cRoot.GetData();
     const std::size_t uiHeader = vOffsets.size() * c_uiWord;
     std::vector<unsigned char> vBytes;
-    vBytes.reserve(uiToken + uiHeader + vData.size());
+    vBytes.reserve(uiToken + uiHeader + static_cast<std::size_t>(cRoot.DataSize()));
     vBytes.insert(vBytes.end(), pszToken, pszToken + uiToken);
     const unsigned char* pHeader = reinterpret_cast<const unsigned char*>(vOffsets.data());
     vBytes.insert(vBytes.end(), pHeader, pHeader + uiHeader);
-    vBytes.insert(vBytes.end(), vData.begin(), vData.end());
+    cRoot.AppendInline(vBytes);
     cRoot.ClearTable();
     return vBytes;
 }

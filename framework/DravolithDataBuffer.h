@@ -9,6 +9,13 @@
 // writer fills, m_aOffsets[0] is reserved and the offsets count from the first data byte; finishing the
 // table writes N there and moves the offsets past the header. All numbers are little-endian.
 //
+// Writing keeps one byte buffer per tree of writers: a writer added as a sub-table or a table-array
+// element writes its items straight into the buffer of the outermost writer. The header of a nested
+// table is known only once its items are, so the buffer holds the tables' data alone, and each nested
+// header is kept aside with the position it belongs at; the file, or a finished table's data, is put
+// together from both in one pass. Every byte is so copied once from its value into the buffer and once
+// into the file, whatever the nesting depth.
+//
 // CTableView reads a table out of a byte range that it never leaves: every item position, count and
 // length is checked against the range, and a failed check answers false instead of reading.
 //
@@ -82,17 +89,69 @@ public:
     static bool TableFits(std::uint64_t uiItems, std::uint64_t uiDataBytes);
 
     const std::vector<std::uint32_t>& GetOffsets() const { return m_aOffsets; }
+    // The table's data with its nested tables in place, once the table is finished.
     const std::vector<unsigned char>& GetData() const { return m_aData; }
 
 private:
+    friend std::vector<unsigned char> FileBytes(CTableWriter& cRoot);
+
+    // The length of the table's data, its nested tables included.
+    std::uint64_t DataSize() const;
+    // Appends the buffer of a writer that writes alone with the nested headers in place.
+    void AppendInline(std::vector<unsigned char>& vBytes) const;
+
+    // A nested table's header kept aside: m_uiWords words from m_uiFirstWord of m_aHeaderWords, which
+    // belong before byte m_uiAt of the buffer.
+    struct SInsert
+    {
+        std::size_t m_uiAt = 0;
+        std::size_t m_uiFirstWord = 0;
+        std::size_t m_uiWords = 0;
+    };
+    // How far the outermost writer's buffer, inserts and header words reached.
+    struct SMark
+    {
+        std::size_t m_uiData = 0;
+        std::size_t m_uiInserts = 0;
+        std::size_t m_uiWords = 0;
+    };
+    // The writer whose buffer this one writes into while it is written as an item of another table;
+    // none (the writer itself) otherwise. A copy of a writer writes alone.
+    class COwnerLink
+    {
+    public:
+        COwnerLink() = default;
+        COwnerLink(const COwnerLink&) {}
+        COwnerLink& operator=(const COwnerLink&) { return *this; }
+        CTableWriter* m_pOwner = nullptr;
+    };
+
+    CTableWriter& Owner() { return m_cLink.m_pOwner ? *m_cLink.m_pOwner : *this; }
+    const CTableWriter& Owner() const { return m_cLink.m_pOwner ? *m_cLink.m_pOwner : *this; }
+    SMark Mark() const;
+    void Rewind(const SMark& sMark);
+    // Makes cSub write into this tree's buffer from here on, as the table inserted at the current end.
+    void Attach(CTableWriter& cSub);
+    // Finishes the attached cSub, keeps its header aside and makes it write alone again.
+    void Detach(CTableWriter& cSub);
+    // Makes the writer write alone again, keeping nothing of what it wrote while attached.
+    void Unlink();
+    // Writes N into the count slot and moves the item offsets past the header, without putting the
+    // nested headers in place.
+    void FinishHeader();
+
     // A table array being written straight into this table's data: its count and offsets are known
     // before its elements, so the header is placed first and each element's table follows it.
     struct STableArray
     {
-        // Where the array's table starts in m_aData.
+        // Where the array's table starts in this table's data.
         std::size_t m_uiStart = 0;
         std::size_t m_uiCount = 0;
         std::size_t m_uiIndex = 0;
+        // The outermost writer's state before the array, to drop it again.
+        SMark m_sMark;
+        // Where the array's header words are kept aside.
+        std::size_t m_uiFirstWord = 0;
         // Whether the array or this table could not hold it: the item is then the marked empty slot
         // and the elements are still written (and cleared) but not kept.
         bool m_bRefused = false;
@@ -102,8 +161,6 @@ private:
     // Drops what the array wrote and leaves its item as the marked empty slot.
     void RefuseTableArray(STableArray& sArray);
 
-    // Appends a finished table as one item.
-    void AddFinishedTable(CTableWriter& cTable);
     void FillToFour();
     // Records where the next item of uiSize bytes starts (marking the table oversized when it does not
     // fit) and answers the position.
@@ -111,7 +168,19 @@ private:
     void Append(const void* pData, std::size_t uiSize);
 
     std::vector<std::uint32_t> m_aOffsets;
+    // The outermost writer's buffer (the data without the nested headers until the table is finished).
     std::vector<unsigned char> m_aData;
+    // The nested headers aside, in the order of their positions, and their words.
+    std::vector<SInsert> m_aInserts;
+    std::vector<std::uint32_t> m_aHeaderWords;
+    // Where the finished data is put together; kept to reuse its storage.
+    std::vector<unsigned char> m_aSpare;
+    COwnerLink m_cLink;
+    // While attached: where the table starts in the owner's buffer, how many header bytes the owner
+    // kept aside before it, and the index of its own insert.
+    std::size_t m_uiBase = 0;
+    std::size_t m_uiBaseHeaders = 0;
+    std::size_t m_uiInsert = 0;
     bool m_bOversized = false;
 };
 
