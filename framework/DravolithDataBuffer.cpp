@@ -2,6 +2,11 @@
 
 #include "framework/OrlSaveFile.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -14,6 +19,26 @@ constexpr std::uint32_t c_uiWord = 4;
 std::uint32_t Fill(std::size_t uiSize)
 {
     return static_cast<std::uint32_t>((c_uiWord - uiSize % c_uiWord) % c_uiWord);
+}
+
+// Gives vBytes room for uiSize bytes and asks for huge pages for the room where the system grants them
+// on request: a file's bytes are written once into fresh memory, and faulting it in 4 KiB at a time
+// costs more than the copy.
+void ReserveFresh(std::vector<unsigned char>& vBytes, std::size_t uiSize)
+{
+    vBytes.reserve(uiSize);
+#if defined(__linux__)
+    constexpr std::uintptr_t c_uiHugePage = std::uintptr_t(1) << 21;
+    const std::uintptr_t uiBegin = reinterpret_cast<std::uintptr_t>(vBytes.data() + vBytes.size());
+    const std::uintptr_t uiEnd = reinterpret_cast<std::uintptr_t>(vBytes.data() + vBytes.capacity());
+    const std::uintptr_t uiFirst = (uiBegin + c_uiHugePage - 1) & ~(c_uiHugePage - 1);
+    const std::uintptr_t uiLast = uiEnd & ~(c_uiHugePage - 1);
+    if (uiLast > uiFirst)
+    {
+        // Only a hint: where it is refused the pages are faulted in as they come.
+        madvise(reinterpret_cast<void*>(uiFirst), uiLast - uiFirst, MADV_HUGEPAGE);
+    }
+#endif
 }
 } // namespace
 
@@ -372,7 +397,7 @@ std::vector<unsigned char> FileBytes(CTableWriter& cRoot)
     const std::vector<std::uint32_t>& vOffsets = cRoot.GetOffsets();
     const std::size_t uiHeader = vOffsets.size() * c_uiWord;
     std::vector<unsigned char> vBytes;
-    vBytes.reserve(uiToken + uiHeader + static_cast<std::size_t>(cRoot.DataSize()));
+    ReserveFresh(vBytes, uiToken + uiHeader + static_cast<std::size_t>(cRoot.DataSize()));
     vBytes.insert(vBytes.end(), pszToken, pszToken + uiToken);
     const unsigned char* pHeader = reinterpret_cast<const unsigned char*>(vOffsets.data());
     vBytes.insert(vBytes.end(), pHeader, pHeader + uiHeader);
