@@ -114,6 +114,92 @@ TEST(DataBufferTest, TableArrayElementsCountFromTheirOwnStart)
     EXPECT_EQ(Finished(cWriter), Words({1, 8, 2, 12, 24, 1, 8, 11, 1, 8, 22}));
 }
 
+namespace
+{
+// An element whose first item is a sub-table: in a table array that opens its root, four tables start on
+// the same byte.
+class CNestWriter : public CTableWriter
+{
+public:
+    explicit CNestWriter(std::uint32_t uiValue = 0) : m_cSub(uiValue), m_uiValue(uiValue + 100) {}
+    void Write() override
+    {
+        AddTable(m_cSub);
+        AddValue(m_uiValue);
+    }
+    CSingleWriter m_cSub;
+    std::uint32_t m_uiValue;
+};
+
+class CNestRootWriter : public CTableWriter
+{
+public:
+    void Write() override
+    {
+        AddTableArray(m_vElements);
+        AddValue(std::uint32_t{9});
+    }
+    const char* FileToken() const override { return "Nest"; }
+    std::vector<CNestWriter> m_vElements = {CNestWriter(1), CNestWriter(2)};
+};
+
+// Starts over in the middle of its Write: only the items after the clearing are its own.
+class CRestartWriter : public CTableWriter
+{
+public:
+    void Write() override
+    {
+        AddValue(std::string("dropped"));
+        ClearTable();
+        AddValue(std::uint32_t{7});
+    }
+};
+
+class CRestartRootWriter : public CTableWriter
+{
+public:
+    void Write() override
+    {
+        AddValue(std::uint32_t{5});
+        AddTable(m_cSub);
+        AddTableArray(m_vElements);
+    }
+    CRestartWriter m_cSub;
+    std::vector<CRestartWriter> m_vElements = std::vector<CRestartWriter>(2);
+};
+} // namespace
+
+TEST(DataBufferTest, NestedTablesStartingOnTheSameByteKeepTheirHeadersInOrder)
+{
+    // Root [array of 2 at 12, 9 at 80]; the array [elements at 12 and 40]; each element [its sub-table at
+    // 12, value at 24] and the sub-table [value at 8].
+    const std::vector<unsigned char> vTable =
+        Words({2, 12, 80, 2, 12, 40, 2, 12, 24, 1, 8, 1, 101, 2, 12, 24, 1, 8, 2, 102, 9});
+    CNestRootWriter cRoot;
+    std::vector<unsigned char> vFile = {'N', 'e', 's', 't'};
+    vFile.insert(vFile.end(), vTable.begin(), vTable.end());
+    EXPECT_EQ(DravolithDataBuffer::FileBytes(cRoot), vFile);
+    // The same root finished as a table of its own, twice, as a file writer that writes the header and
+    // the data itself does.
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        cRoot.ClearTable();
+        cRoot.Write();
+        EXPECT_EQ(Finished(cRoot), vTable) << "pass " << nPass;
+        EXPECT_EQ(cRoot.GetData(), std::vector<unsigned char>(vTable.begin() + 12, vTable.end()))
+            << "pass " << nPass;
+    }
+    EXPECT_EQ(DravolithDataBuffer::FileBytes(cRoot), vFile) << "a finished writer writes the same file";
+}
+
+TEST(DataBufferTest, SubTableThatStartsOverKeepsOnlyItsLaterItems)
+{
+    CRestartRootWriter cRoot;
+    cRoot.Write();
+    // Root [5 at 16, sub-table at 20, array at 32]; sub-table [7]; array [elements at 12 and 24].
+    EXPECT_EQ(Finished(cRoot), Words({3, 16, 20, 32, 5, 1, 8, 7, 2, 12, 24, 1, 8, 7, 1, 8, 7}));
+}
+
 TEST(DataBufferTest, FileIsTokenThenRootAndWritesTheSameTwice)
 {
     CRootWriter cRoot;
