@@ -26,6 +26,68 @@ char* PutNumberExact(char* p, float f, int nDigits)
 {
     return std::to_chars(p, p + 32, static_cast<double>(f), std::chars_format::general, nDigits).ptr;
 }
+
+// "00" to "99".
+constexpr char c_acPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+std::uint64_t PairBits(std::uint32_t ui)
+{
+    std::uint16_t uiPair = 0;
+    std::memcpy(&uiPair, c_acPairs + 2 * ui, 2);
+    return uiPair;
+}
+
+void PutWord(char* p, std::uint64_t uiWord)
+{
+    std::memcpy(p, &uiWord, sizeof(uiWord));
+}
+
+// The text of a number of at most seven significant digits (uiDigits, nDigits of them, the first not zero)
+// with the decimal exponent nExponent, built in words that hold the characters in memory order (a
+// little-endian machine's), so that no character is stored twice or read back. Writes at most 16 bytes.
+char* PutShortDigits(char* p, bool bNegative, std::uint32_t uiDigits, int nDigits, int nExponent)
+{
+    // Eight places of digits with leading zeros, the first place in the lowest byte.
+    const std::uint32_t uiHigh = uiDigits / 10000u;
+    const std::uint32_t uiLow = uiDigits - uiHigh * 10000u;
+    const std::uint64_t uiPlaces = PairBits(uiHigh / 100u) | PairBits(uiHigh % 100u) << 16 |
+                                   PairBits(uiLow / 100u) << 32 | PairBits(uiLow % 100u) << 48;
+    // Trailing zeros: the highest bytes that are '0'; the first digit is not one.
+    const int nKept = nDigits - (__builtin_clzll(uiPlaces ^ 0x3030303030303030ull) >> 3);
+    // The significant digits from the lowest byte, and only the kept ones (zero bytes above them).
+    const std::uint64_t uiDigitBytes = uiPlaces >> (8 * (8 - nDigits));
+    const std::uint64_t uiKept = uiDigitBytes & ((std::uint64_t{1} << (8 * nKept)) - 1u);
+    *p = '-';
+    p += bNegative ? 1 : 0;
+    if (nExponent < -4 || nExponent >= nDigits)
+    {
+        // The first digit, the point and the other kept digits, then the exponent of two digits at least.
+        PutWord(p, (uiKept & 0xFFu) | std::uint64_t{'.'} << 8 | (uiKept & ~std::uint64_t{0xFF}) << 8);
+        p += nKept > 1 ? nKept + 1 : 1;
+        const int nMagnitude = nExponent < 0 ? -nExponent : nExponent;
+        p[0] = 'e';
+        p[1] = nExponent < 0 ? '-' : '+';
+        std::memcpy(p + 2, c_acPairs + 2 * nMagnitude, 2);
+        return p + 4;
+    }
+    if (nExponent < 0)
+    {
+        // "0.", the zeros after the point, the kept digits.
+        std::memcpy(p, "0.000000", 8);
+        PutWord(p + 1 - nExponent, uiKept);
+        return p + 1 - nExponent + nKept;
+    }
+    // The digits up to the exponent's place (zeros among them), then the point and the other kept digits;
+    // the point lands after the text when there are none.
+    const int nWhole = nExponent + 1;
+    const std::uint64_t uiWholeMask = (std::uint64_t{1} << (8 * nWhole)) - 1u;
+    PutWord(p,
+            (uiDigitBytes & uiWholeMask) | std::uint64_t{'.'} << (8 * nWhole) | (uiKept & ~uiWholeMask) << 8);
+    return p + (nKept > nWhole ? nKept + 1 : nWhole);
+}
 } // namespace
 
 char* PutGeneralNumber(char* p, float f, int nDigits)
@@ -59,10 +121,7 @@ char* PutGeneralNumber(char* p, float f, int nDigits)
         std::frexp(dAbs, &nBinary);
     }
     int nExponent = ((nBinary - 1) * 78913) >> 18;
-    if (s_cPowers(nExponent + 1) <= dAbs)
-    {
-        ++nExponent;
-    }
+    nExponent += s_cPowers(nExponent + 1) <= dAbs ? 1 : 0;
     const int nLast = nDigits - 1;
     double dScaled = dAbs * s_cPowers(nLast - nExponent);
     if (dScaled < static_cast<double>(s_auiLimits[nLast]) - 0.5)
@@ -70,23 +129,26 @@ char* PutGeneralNumber(char* p, float f, int nDigits)
         --nExponent;
         dScaled = dAbs * s_cPowers(nLast - nExponent);
     }
-    const double dWhole = std::floor(dScaled);
-    const double dFraction = dScaled - dWhole;
+    // Positive and below 10^nDigits: the truncation is the floor.
+    const std::uint32_t uiWhole = static_cast<std::uint32_t>(dScaled);
+    const double dFraction = dScaled - static_cast<double>(uiWhole);
     if (std::fabs(dFraction - 0.5) < 1e-7)
     {
         return PutNumberExact(p, f, nDigits);
     }
-    std::uint32_t uiDigits = static_cast<std::uint32_t>(dWhole) + (dFraction > 0.5 ? 1u : 0u);
+    std::uint32_t uiDigits = uiWhole + (dFraction > 0.5 ? 1u : 0u);
     if (uiDigits >= s_auiLimits[nDigits])
     {
         uiDigits /= 10u;
         ++nExponent;
     }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (nDigits <= 7)
+    {
+        return PutShortDigits(p, std::signbit(f), uiDigits, nDigits, nExponent);
+    }
+#endif
     // The digits from the last, two at a time.
-    static constexpr char c_acPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     char acDigits[10];
     int i = nLast;
     for (; i >= 1; i -= 2)
