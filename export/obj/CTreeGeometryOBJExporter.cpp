@@ -39,6 +39,54 @@ char* PutIndex(char* p, std::uint32_t ui)
     return std::to_chars(p, p + c_uiIndexChars, ui).ptr;
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool c_bWordText = true;
+#else
+constexpr bool c_bWordText = false;
+#endif
+// Indices below this have a text of at most eight characters, which fits a word.
+constexpr std::uint32_t c_uiWordIndexLimit = 100000000u;
+
+// "00" to "99".
+constexpr char c_acPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+std::uint64_t PairBits(std::uint32_t ui)
+{
+    std::uint16_t uiPair = 0;
+    std::memcpy(&uiPair, c_acPairs + 2 * ui, 2);
+    return uiPair;
+}
+
+// The text of an index below c_uiWordIndexLimit in a word whose lowest byte holds the first character (a
+// little-endian machine's memory order), so that it is stored with one write, as often as it is needed.
+struct SIndexText
+{
+    std::uint64_t m_uiBytes;
+    int m_nLength;
+};
+
+SIndexText IndexText(std::uint32_t ui)
+{
+    const std::uint32_t uiHigh = ui / 10000u;
+    const std::uint32_t uiLow = ui - uiHigh * 10000u;
+    const std::uint64_t uiPlaces = PairBits(uiHigh / 100u) | PairBits(uiHigh % 100u) << 16 |
+                                   PairBits(uiLow / 100u) << 32 | PairBits(uiLow % 100u) << 48;
+    // The leading zeros are the lowest bytes that are '0'; zero keeps its last place.
+    const std::uint64_t uiMarks = uiPlaces ^ 0x3030303030303030ull;
+    const int nLeading = uiMarks == 0 ? 7 : __builtin_ctzll(uiMarks) >> 3;
+    return {uiPlaces >> (8 * nLeading), 8 - nLeading};
+}
+
+// Writes the whole word (eight bytes) and returns the end of the text's nLength characters.
+char* PutIndexText(char* p, const SIndexText& sText)
+{
+    std::memcpy(p, &sText.m_uiBytes, sizeof(sText.m_uiBytes));
+    return p + sText.m_nLength;
+}
+
 // One line "tag x y z".
 char* PutVector(char* p, const char* pszTag, std::size_t uiTagLength, const OrlVec3& v)
 {
@@ -209,8 +257,21 @@ char* FormatBlock(const SObjBlock& sBlock, const CTreeGeometry& cGeometry, char*
                 const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
                 for (int c = 0; c < nCorners; ++c)
                 {
+                    const std::uint32_t uiPoint = uiPointBase + sPolygon.m_auiPoints[c];
                     const std::uint32_t uiTex = uiVertexBase + sPolygon.m_auiVertices[c];
-                    p = PutIndex(p, uiPointBase + sPolygon.m_auiPoints[c]);
+                    // A word's eight bytes stay within an index's room of ten.
+                    if (c_bWordText && uiPoint < c_uiWordIndexLimit && uiTex < c_uiWordIndexLimit)
+                    {
+                        const SIndexText sTex = IndexText(uiTex);
+                        p = PutIndexText(p, IndexText(uiPoint));
+                        *p++ = '/';
+                        p = PutIndexText(p, sTex);
+                        *p++ = '/';
+                        p = PutIndexText(p, sTex);
+                        *p++ = ' ';
+                        continue;
+                    }
+                    p = PutIndex(p, uiPoint);
                     *p++ = '/';
                     char* const pTex = p;
                     p = PutIndex(p, uiTex);

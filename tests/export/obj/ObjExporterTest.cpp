@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -613,4 +614,45 @@ TEST(ObjBatchText, LargeBatchesAreWrittenInOrderOnEveryThreadCount)
     std::string strText;
     COBJExporterInner::FormatBatch(sRoot, cGeometry, 1, 1, strText);
     EXPECT_TRUE(strText == ReferenceBatchText(sRoot, cGeometry, 1, 1));
+}
+
+// Face indices at every length and across the lengths' limits, points and texture coordinates each
+// above or below the other's: the text of the indices is their decimal text.
+TEST(ObjBatchText, FaceIndicesOfEveryLength)
+{
+    CTreeGeometry cGeometry;
+    cGeometry.m_mapMaterials[0].m_strName = "Bark_Mat";
+    STreeGeometryBatch sBatch;
+    sBatch.m_strName = "Tree";
+    constexpr std::uint32_t c_uiCount = 24;
+    for (std::uint32_t i = 0; i < c_uiCount; ++i)
+    {
+        SExportVertex sVertex;
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        sBatch.m_vecVertices.push_back(sVertex);
+        sBatch.m_vecPoints.push_back(i);
+    }
+    for (std::uint32_t i = 0; i + 3 < c_uiCount; ++i)
+    {
+        STreeGeometryBatch::SPolygon sPolygon;
+        for (std::uint32_t c = 0; c < (i % 2 == 0 ? 3u : 4u); ++c)
+        {
+            sPolygon.m_auiPoints[c] = i + c;
+            sPolygon.m_auiVertices[c] = c_uiCount - 1 - i - c;
+        }
+        sBatch.m_mapPolygons[0].push_back(sPolygon);
+    }
+    const std::uint32_t auiBases[] = {0u,         1u,          7u,         95u,      995u,
+                                      9990u,      99990u,      999990u,    9999990u, 99999990u,
+                                      999999990u, 4000000000u, 4294967270u};
+    for (std::size_t i = 0; i < std::size(auiBases); ++i)
+    {
+        const std::uint32_t uiPointBase = auiBases[i];
+        const std::uint32_t uiVertexBase = auiBases[(i + 5) % std::size(auiBases)];
+        std::string strText;
+        COBJExporterInner::FormatBatch(sBatch, cGeometry, uiPointBase, uiVertexBase, strText);
+        EXPECT_TRUE(strText == ReferenceBatchText(sBatch, cGeometry, uiPointBase, uiVertexBase))
+            << uiPointBase << " " << uiVertexBase << "\n"
+            << strText;
+    }
 }
