@@ -63,18 +63,15 @@ void CTableWriter::ClearTable()
     {
         // Attached: what the table wrote so far is dropped from the owner, its own insert kept.
         SMark sMark;
-        sMark.m_uiData = m_uiBase;
-        sMark.m_uiInserts = m_uiInsert + 1;
-        sMark.m_uiWords = m_uiBaseHeaders / c_uiWord;
+        sMark.m_uiData = m_cLink.m_uiBase;
+        sMark.m_uiInserts = m_cLink.m_uiInsert + 1;
+        sMark.m_uiWords = m_cLink.m_uiBaseHeaders / c_uiWord;
         m_cLink.m_pOwner->Rewind(sMark);
         return;
     }
     m_aData.clear();
     m_aInserts.clear();
     m_aHeaderWords.clear();
-    m_uiBase = 0;
-    m_uiBaseHeaders = 0;
-    m_uiInsert = 0;
 }
 
 bool CTableWriter::TableFits(std::uint64_t uiItems, std::uint64_t uiDataBytes)
@@ -87,8 +84,8 @@ std::uint64_t CTableWriter::DataSize() const
 {
     // The owner's buffer past the table's start, and the nested headers kept aside since then.
     const CTableWriter& cOwner = Owner();
-    return std::uint64_t{cOwner.m_aData.size() - m_uiBase} +
-           (c_uiWord * std::uint64_t{cOwner.m_aHeaderWords.size()} - m_uiBaseHeaders);
+    return std::uint64_t{cOwner.m_aData.size() - m_cLink.m_uiBase} +
+           (c_uiWord * std::uint64_t{cOwner.m_aHeaderWords.size()} - m_cLink.m_uiBaseHeaders);
 }
 
 CTableWriter::SMark CTableWriter::Mark() const
@@ -111,9 +108,9 @@ void CTableWriter::Attach(CTableWriter& cSub)
 {
     CTableWriter& cOwner = Owner();
     cSub.m_cLink.m_pOwner = &cOwner;
-    cSub.m_uiBase = cOwner.m_aData.size();
-    cSub.m_uiBaseHeaders = c_uiWord * cOwner.m_aHeaderWords.size();
-    cSub.m_uiInsert = cOwner.m_aInserts.size();
+    cSub.m_cLink.m_uiBase = cOwner.m_aData.size();
+    cSub.m_cLink.m_uiBaseHeaders = c_uiWord * cOwner.m_aHeaderWords.size();
+    cSub.m_cLink.m_uiInsert = cOwner.m_aInserts.size();
     SInsert sInsert;
     sInsert.m_uiAt = cOwner.m_aData.size();
     cOwner.m_aInserts.push_back(sInsert);
@@ -123,7 +120,7 @@ void CTableWriter::Detach(CTableWriter& cSub)
 {
     CTableWriter& cOwner = Owner();
     cSub.FinishHeader();
-    SInsert& sInsert = cOwner.m_aInserts[cSub.m_uiInsert];
+    SInsert& sInsert = cOwner.m_aInserts[cSub.m_cLink.m_uiInsert];
     sInsert.m_uiFirstWord = cOwner.m_aHeaderWords.size();
     sInsert.m_uiWords = cSub.m_aOffsets.size();
     cOwner.m_aHeaderWords.insert(cOwner.m_aHeaderWords.end(), cSub.m_aOffsets.begin(), cSub.m_aOffsets.end());
@@ -133,9 +130,9 @@ void CTableWriter::Detach(CTableWriter& cSub)
 void CTableWriter::Unlink()
 {
     m_cLink.m_pOwner = nullptr;
-    m_uiBase = 0;
-    m_uiBaseHeaders = 0;
-    m_uiInsert = 0;
+    m_cLink.m_uiBase = 0;
+    m_cLink.m_uiBaseHeaders = 0;
+    m_cLink.m_uiInsert = 0;
 }
 
 std::uint32_t CTableWriter::EnsureSizeFor(std::uint32_t n)
@@ -259,6 +256,8 @@ void CTableWriter::FinishTable()
     m_aSpare.reserve(static_cast<std::size_t>(DataSize()));
     AppendInline(m_aSpare);
     m_aData.swap(m_aSpare);
+    // Only the storage is kept: a copy of the writer copies no stale bytes.
+    m_aSpare.clear();
     m_aInserts.clear();
     m_aHeaderWords.clear();
 }
@@ -295,6 +294,7 @@ void CTableWriter::AddTable(CTableWriter& cSub)
     const std::uint64_t uiStart = DataSize();
     const SMark sMark = Owner().Mark();
     Attach(cSub);
+    const CAttached cAttached(cSub);
     cSub.Write();
     const std::uint64_t uiSize = c_uiWord * std::uint64_t{cSub.m_aOffsets.size()} + cSub.DataSize();
     if (cSub.m_bOversized || !TableFits(m_aOffsets.size(), uiStart + uiSize))
@@ -361,6 +361,7 @@ void CTableWriter::AddArrayElement(STableArray& sArray, CTableWriter& cElement)
     const std::uint64_t uiHeader = c_uiWord * (std::uint64_t{sArray.m_uiCount} + 1);
     const std::uint64_t uiArrayData = DataSize() - sArray.m_uiStart - uiHeader;
     Attach(cElement);
+    const CAttached cAttached(cElement);
     cElement.Write();
     const std::uint64_t uiElement =
         c_uiWord * std::uint64_t{cElement.m_aOffsets.size()} + cElement.DataSize();

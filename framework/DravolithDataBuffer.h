@@ -115,15 +115,31 @@ private:
         std::size_t m_uiInserts = 0;
         std::size_t m_uiWords = 0;
     };
-    // The writer whose buffer this one writes into while it is written as an item of another table;
-    // none (the writer itself) otherwise. A copy of a writer writes alone.
-    class COwnerLink
+    // While the writer is written as an item of another table: the writer whose buffer it writes into,
+    // where the table starts in that buffer, how many header bytes the owner kept aside before it, and
+    // the index of its own insert. No owner (the writer itself) otherwise; a copy of a writer writes alone.
+    class CLink
     {
     public:
-        COwnerLink() = default;
-        COwnerLink(const COwnerLink&) {}
-        COwnerLink& operator=(const COwnerLink&) { return *this; }
+        CLink() = default;
+        CLink(const CLink&) {}
+        CLink& operator=(const CLink&) { return *this; }
         CTableWriter* m_pOwner = nullptr;
+        std::size_t m_uiBase = 0;
+        std::size_t m_uiBaseHeaders = 0;
+        std::size_t m_uiInsert = 0;
+    };
+    // Unlinks an attached writer when its Write leaves by an exception.
+    class CAttached
+    {
+    public:
+        explicit CAttached(CTableWriter& cSub) : m_cSub(cSub) {}
+        ~CAttached() { m_cSub.Unlink(); }
+        CAttached(const CAttached&) = delete;
+        CAttached& operator=(const CAttached&) = delete;
+
+    private:
+        CTableWriter& m_cSub;
     };
 
     CTableWriter& Owner() { return m_cLink.m_pOwner ? *m_cLink.m_pOwner : *this; }
@@ -175,12 +191,7 @@ private:
     std::vector<std::uint32_t> m_aHeaderWords;
     // Where the finished data is put together; kept to reuse its storage.
     std::vector<unsigned char> m_aSpare;
-    COwnerLink m_cLink;
-    // While attached: where the table starts in the owner's buffer, how many header bytes the owner
-    // kept aside before it, and the index of its own insert.
-    std::size_t m_uiBase = 0;
-    std::size_t m_uiBaseHeaders = 0;
-    std::size_t m_uiInsert = 0;
+    CLink m_cLink;
     bool m_bOversized = false;
 };
 

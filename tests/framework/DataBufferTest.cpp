@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,46 @@ TEST(DataBufferTest, SubTableThatStartsOverKeepsOnlyItsLaterItems)
     cRoot.Write();
     // Root [5 at 16, sub-table at 20, array at 32]; sub-table [7]; array [elements at 12 and 24].
     EXPECT_EQ(Finished(cRoot), Words({3, 16, 20, 32, 5, 1, 8, 7, 2, 12, 24, 1, 8, 7, 1, 8, 7}));
+}
+
+TEST(DataBufferTest, WriterWhoseWriteThrewWritesTheSameFileAfterwards)
+{
+    class CFailingWriter : public CTableWriter
+    {
+    public:
+        void Write() override
+        {
+            AddValue(std::uint32_t{4});
+            if (m_bFail)
+                throw std::runtime_error("no room");
+        }
+        bool m_bFail = false;
+    };
+    class CFailingRootWriter : public CTableWriter
+    {
+    public:
+        void Write() override
+        {
+            AddValue(std::string("root"));
+            AddTable(m_cSub);
+            AddTableArray(m_vElements);
+        }
+        CFailingWriter m_cSub;
+        std::vector<CFailingWriter> m_vElements = std::vector<CFailingWriter>(2);
+    };
+    CFailingRootWriter cRoot;
+    const std::vector<unsigned char> vFile = DravolithDataBuffer::FileBytes(cRoot);
+    for (CFailingWriter* pFailing : {&cRoot.m_cSub, &cRoot.m_vElements[1]})
+    {
+        pFailing->m_bFail = true;
+        EXPECT_THROW(DravolithDataBuffer::FileBytes(cRoot), std::runtime_error);
+        pFailing->m_bFail = false;
+        EXPECT_EQ(DravolithDataBuffer::FileBytes(cRoot), vFile);
+        // The writer that threw writes alone again.
+        pFailing->ClearTable();
+        pFailing->Write();
+        EXPECT_EQ(Finished(*pFailing), Words({1, 8, 4}));
+    }
 }
 
 TEST(DataBufferTest, FileIsTokenThenRootAndWritesTheSameTwice)
