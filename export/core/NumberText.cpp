@@ -109,6 +109,18 @@ char* PutGeneralNumber(char* p, float f, int nDigits)
         }
         return PutNumberExact(p, f, nDigits);
     }
+    // A whole number below 10^nDigits is its integer's text: it needs no scaling, and no digit of it is
+    // dropped or rounded. Common in texture coordinates and axis-aligned normals.
+    if (dAbs < static_cast<double>(s_auiLimits[nDigits]))
+    {
+        const std::uint32_t uiInteger = static_cast<std::uint32_t>(dAbs);
+        if (static_cast<double>(uiInteger) == dAbs)
+        {
+            *p = '-';
+            p += std::signbit(f) ? 1 : 0;
+            return std::to_chars(p, p + 10, uiInteger).ptr;
+        }
+    }
     // The decimal exponent: the largest e with 10^e <= |f|, estimated from the binary exponent (it is
     // the estimate or one more; near powers of ten the scaled value corrects an error of one).
     // A normal float's biased exponent e gives |f| = 0.1xxx (binary) x 2^(e - 126), frexp's exponent.

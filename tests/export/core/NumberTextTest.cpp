@@ -33,7 +33,8 @@ namespace
 } // namespace
 
 // Every digit count, at the edges of the layouts (the point's place, the exponent's limits, trailing zeros,
-// carries into a new digit, halfway values) and on random bits, wide values and short decimals.
+// carries into a new digit, halfway values, whole numbers at the digit count's limit) and on random bits,
+// wide values and short decimals.
 TEST(NumberText, GeneralNumberEqualsPrintfForEveryDigitCount)
 {
     const float afEdges[] = {0.0f,
@@ -43,6 +44,11 @@ TEST(NumberText, GeneralNumberEqualsPrintfForEveryDigitCount)
                              0.5f,
                              0.0625f,
                              10.0f,
+                             -7.0f,
+                             999999.0f,
+                             9999999.0f,
+                             16777216.0f,
+                             100000000.0f,
                              100.0f,
                              1000.5f,
                              16777.25f,
