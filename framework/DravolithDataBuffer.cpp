@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,23 @@ void ReserveFresh(std::vector<unsigned char>& vBytes, std::size_t uiSize)
         madvise(reinterpret_cast<void*>(uiFirst), uiLast - uiFirst, MADV_HUGEPAGE);
     }
 #endif
+}
+
+// Gives vData room for at least uiSize bytes, twice its room when that is more. Large rooms are fresh
+// memory asked for in huge pages, the bytes held moved into it.
+void Grow(std::vector<unsigned char>& vData, std::size_t uiSize)
+{
+    constexpr std::size_t c_uiFreshRoom = std::size_t(4) << 20;
+    const std::size_t uiRoom = std::max(uiSize, 2 * vData.capacity());
+    if (uiRoom < c_uiFreshRoom)
+    {
+        vData.reserve(uiRoom);
+        return;
+    }
+    std::vector<unsigned char> vRoom;
+    ReserveFresh(vRoom, uiRoom);
+    vRoom.insert(vRoom.end(), vData.begin(), vData.end());
+    vData.swap(vRoom);
 }
 } // namespace
 
@@ -149,9 +167,11 @@ std::uint32_t CTableWriter::EnsureSizeFor(std::uint32_t n)
 
 void CTableWriter::Append(const void* pData, std::size_t uiSize)
 {
-    // Copied straight to the end, without zeroing first; the vector grows by doubling.
+    // Copied straight to the end, without zeroing first; the buffer grows by doubling.
     const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
     std::vector<unsigned char>& vData = Owner().m_aData;
+    if (vData.capacity() - vData.size() < uiSize)
+        Grow(vData, vData.size() + uiSize);
     vData.insert(vData.end(), pBytes, pBytes + uiSize);
 }
 
@@ -253,7 +273,7 @@ void CTableWriter::FinishTable()
         return;
     // The nested headers put in place once, in a buffer kept for the next table.
     m_aSpare.clear();
-    m_aSpare.reserve(static_cast<std::size_t>(DataSize()));
+    ReserveFresh(m_aSpare, static_cast<std::size_t>(DataSize()));
     AppendInline(m_aSpare);
     m_aData.swap(m_aSpare);
     // Only the storage is kept: a copy of the writer copies no stale bytes.

@@ -241,6 +241,52 @@ TEST(DataBufferTest, WriterWhoseWriteThrewWritesTheSameFileAfterwards)
     }
 }
 
+TEST(DataBufferTest, LargeItemsKeepEveryByteWhileTheBufferGrows)
+{
+    class CBytesWriter : public CTableWriter
+    {
+    public:
+        void Write() override { AddByteArray(m_vBytes); }
+        std::vector<unsigned char> m_vBytes;
+    };
+    class CLargeRootWriter : public CTableWriter
+    {
+    public:
+        void Write() override
+        {
+            AddValue(std::string("large"));
+            AddTableArray(m_vElements);
+        }
+        const char* FileToken() const override { return "Large"; }
+        std::vector<CBytesWriter> m_vElements = std::vector<CBytesWriter>(3);
+    };
+    // Each array larger than the room before it, so that the buffer moves while holding bytes.
+    CLargeRootWriter cRoot;
+    const std::size_t aSizes[] = {std::size_t(3) << 20, (std::size_t(5) << 20) + 3, std::size_t(9) << 20};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        cRoot.m_vElements[i].m_vBytes.resize(aSizes[i]);
+        for (std::size_t k = 0; k < aSizes[i]; ++k)
+            cRoot.m_vElements[i].m_vBytes[k] = static_cast<unsigned char>(k * 31 + i);
+    }
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        // The second pass writes into a buffer that kept its room.
+        const std::vector<unsigned char> vFile = DravolithDataBuffer::FileBytes(cRoot);
+        const CTableView cTable = DravolithDataBuffer::RootTable(vFile.data(), vFile.size(), "Large");
+        CTableView cArray;
+        ASSERT_TRUE(cTable.ReadTable(1, cArray)) << "pass " << nPass;
+        for (std::uint32_t i = 0; i < 3; ++i)
+        {
+            CTableView cElement;
+            std::vector<unsigned char> vBytes;
+            ASSERT_TRUE(cArray.ReadTable(i, cElement)) << "pass " << nPass;
+            ASSERT_TRUE(cElement.ReadByteArray(0, vBytes)) << "pass " << nPass;
+            EXPECT_TRUE(vBytes == cRoot.m_vElements[i].m_vBytes) << "pass " << nPass << ", element " << i;
+        }
+    }
+}
+
 TEST(DataBufferTest, FileIsTokenThenRootAndWritesTheSameTwice)
 {
     CRootWriter cRoot;
