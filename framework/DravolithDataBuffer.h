@@ -23,7 +23,8 @@
 // and counts of the format is marked oversized (so is every table that holds it); it is never written:
 // FileBytes answers no bytes for it and WriteTableFile fails with a message.
 //
-// Threading: a writer or view is used by one thread at a time; nothing is shared.
+// Threading: a writer, with the writers written into it, or a view is used by one thread at a time;
+// nothing is shared between trees of writers.
 
 #include <cstddef>
 #include <cstdint>
@@ -156,8 +157,8 @@ private:
     // nested headers in place.
     void FinishHeader();
 
-    // A table array being written straight into this table's data: its count and offsets are known
-    // before its elements, so the header is placed first and each element's table follows it.
+    // A table array being written straight into this table's data: its count is known before its
+    // elements, so its header is kept aside at once and each element's offset is filled in as it comes.
     struct STableArray
     {
         // Where the array's table starts in this table's data.
