@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+const char c_acDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 namespace
 {
 // Powers of ten as doubles, 10^-60 to 10^60.
@@ -27,19 +32,6 @@ char* PutNumberExact(char* p, float f, int nDigits)
     return std::to_chars(p, p + 32, static_cast<double>(f), std::chars_format::general, nDigits).ptr;
 }
 
-// "00" to "99".
-constexpr char c_acPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-std::uint64_t PairBits(std::uint32_t ui)
-{
-    std::uint16_t uiPair = 0;
-    std::memcpy(&uiPair, c_acPairs + 2 * ui, 2);
-    return uiPair;
-}
-
 void PutWord(char* p, std::uint64_t uiWord)
 {
     std::memcpy(p, &uiWord, sizeof(uiWord));
@@ -51,10 +43,7 @@ void PutWord(char* p, std::uint64_t uiWord)
 char* PutShortDigits(char* p, bool bNegative, std::uint32_t uiDigits, int nDigits, int nExponent)
 {
     // Eight places of digits with leading zeros, the first place in the lowest byte.
-    const std::uint32_t uiHigh = uiDigits / 10000u;
-    const std::uint32_t uiLow = uiDigits - uiHigh * 10000u;
-    const std::uint64_t uiPlaces = PairBits(uiHigh / 100u) | PairBits(uiHigh % 100u) << 16 |
-                                   PairBits(uiLow / 100u) << 32 | PairBits(uiLow % 100u) << 48;
+    const std::uint64_t uiPlaces = EightDecimalPlaces(uiDigits);
     // Trailing zeros: the highest bytes that are '0'; the first digit is not one.
     const int nKept = nDigits - (__builtin_clzll(uiPlaces ^ 0x3030303030303030ull) >> 3);
     // The significant digits from the lowest byte, and only the kept ones (zero bytes above them).
@@ -70,7 +59,7 @@ char* PutShortDigits(char* p, bool bNegative, std::uint32_t uiDigits, int nDigit
         const int nMagnitude = nExponent < 0 ? -nExponent : nExponent;
         p[0] = 'e';
         p[1] = nExponent < 0 ? '-' : '+';
-        std::memcpy(p + 2, c_acPairs + 2 * nMagnitude, 2);
+        std::memcpy(p + 2, c_acDigitPairs + 2 * nMagnitude, 2);
         return p + 4;
     }
     if (nExponent < 0)
@@ -167,8 +156,8 @@ char* PutGeneralNumber(char* p, float f, int nDigits)
     {
         const std::uint32_t uiPair = uiDigits % 100u;
         uiDigits /= 100u;
-        acDigits[i - 1] = c_acPairs[2 * uiPair];
-        acDigits[i] = c_acPairs[2 * uiPair + 1];
+        acDigits[i - 1] = c_acDigitPairs[2 * uiPair];
+        acDigits[i] = c_acDigitPairs[2 * uiPair + 1];
     }
     if (i == 0)
     {

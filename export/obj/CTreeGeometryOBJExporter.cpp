@@ -47,19 +47,6 @@ constexpr bool c_bWordText = false;
 // Indices below this have a text of at most eight characters, which fits a word.
 constexpr std::uint32_t c_uiWordIndexLimit = 100000000u;
 
-// "00" to "99".
-constexpr char c_acPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-std::uint64_t PairBits(std::uint32_t ui)
-{
-    std::uint16_t uiPair = 0;
-    std::memcpy(&uiPair, c_acPairs + 2 * ui, 2);
-    return uiPair;
-}
-
 // The text of an index below c_uiWordIndexLimit in a word whose lowest byte holds the first character (a
 // little-endian machine's memory order), so that it is stored with one write, as often as it is needed.
 struct SIndexText
@@ -70,10 +57,7 @@ struct SIndexText
 
 SIndexText IndexText(std::uint32_t ui)
 {
-    const std::uint32_t uiHigh = ui / 10000u;
-    const std::uint32_t uiLow = ui - uiHigh * 10000u;
-    const std::uint64_t uiPlaces = PairBits(uiHigh / 100u) | PairBits(uiHigh % 100u) << 16 |
-                                   PairBits(uiLow / 100u) << 32 | PairBits(uiLow % 100u) << 48;
+    const std::uint64_t uiPlaces = EightDecimalPlaces(ui);
     // The leading zeros are the lowest bytes that are '0'; zero keeps its last place.
     const std::uint64_t uiMarks = uiPlaces ^ 0x3030303030303030ull;
     const int nLeading = uiMarks == 0 ? 7 : __builtin_ctzll(uiMarks) >> 3;

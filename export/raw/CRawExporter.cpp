@@ -249,10 +249,6 @@ namespace
 // written from the last, two at a time.
 char* PutDecimal(char* p, std::uint32_t uiValue)
 {
-    static constexpr char c_acPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     int nDigits = 1;
     for (std::uint32_t uiLimit = 10; nDigits < 10 && uiValue >= uiLimit; uiLimit *= 10)
     {
@@ -265,13 +261,13 @@ char* PutDecimal(char* p, std::uint32_t uiValue)
         const std::uint32_t uiPair = uiValue % 100;
         uiValue /= 100;
         q -= 2;
-        q[0] = c_acPairs[2 * uiPair];
-        q[1] = c_acPairs[2 * uiPair + 1];
+        q[0] = c_acDigitPairs[2 * uiPair];
+        q[1] = c_acDigitPairs[2 * uiPair + 1];
     }
     if (uiValue >= 10)
     {
-        q[-2] = c_acPairs[2 * uiValue];
-        q[-1] = c_acPairs[2 * uiValue + 1];
+        q[-2] = c_acDigitPairs[2 * uiValue];
+        q[-1] = c_acDigitPairs[2 * uiValue + 1];
     }
     else
     {
