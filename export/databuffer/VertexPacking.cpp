@@ -29,9 +29,6 @@ const char* const g_szProgramHead =
 
 namespace
 {
-// The registry key under which a state keeps its program.
-const char c_chProgramKey = 0;
-
 template <typename T>
 void StoreLittleEndian(T tValue, unsigned char* pOut)
 {
@@ -302,12 +299,13 @@ bool CVertexProgram::Prepare(const std::string& strProgramText, const std::strin
         return false;
     }
     lua_State* pState = pSandbox->GetState();
-    lua_pushlightuserdata(pState, this);
-    lua_rawsetp(pState, LUA_REGISTRYINDEX, &c_chProgramKey);
+    // The functions find the program in the state's extra space, which costs them no call into the
+    // state. A thread made later starts with a copy of it.
+    CVertexProgram* pThis = this;
+    std::memcpy(lua_getextraspace(pState), &pThis, sizeof(pThis));
 
     // The functions go in before any of the program runs, so that nothing of it (a metatable on the
-    // globals) takes part in their registration. They hold the program as their upvalue too, which
-    // spares a registry look-up per call.
+    // globals) takes part in their registration.
     const luaL_Reg aFunctions[] = {{"set_attribute", &CVertexProgram::SetAttribute},
                                    {"set_attribute_integer", &CVertexProgram::SetAttributeInteger},
                                    {"set_batch_type", &CVertexProgram::SetBatchType},
@@ -316,8 +314,7 @@ bool CVertexProgram::Prepare(const std::string& strProgramText, const std::strin
                                    {"print", &CVertexProgram::Print},
                                    {nullptr, nullptr}};
     lua_pushglobaltable(pState);
-    lua_pushlightuserdata(pState, this);
-    luaL_setfuncs(pState, aFunctions, 1);
+    luaL_setfuncs(pState, aFunctions, 0);
     lua_pop(pState, 1);
     // The argument tables of each call live only for the call: the generational collector suits them,
     // with young collections less often than by default.
@@ -334,11 +331,28 @@ bool CVertexProgram::Prepare(const std::string& strProgramText, const std::strin
 
 CVertexProgram* CVertexProgram::FromState(lua_State* pState)
 {
-    return static_cast<CVertexProgram*>(lua_touserdata(pState, lua_upvalueindex(1)));
+    CVertexProgram* pProgram = nullptr;
+    std::memcpy(&pProgram, lua_getextraspace(pState), sizeof(pProgram));
+    return pProgram;
 }
 
 int CVertexProgram::SetSlot(lua_State* pState, bool bInteger)
 {
+    // Nearly every call is well formed: three arguments, integer indices in range and a number. That
+    // case is read with as few calls into the state as it needs.
+    if (lua_gettop(pState) == 3 && lua_isinteger(pState, 1) && lua_isinteger(pState, 2) &&
+        lua_type(pState, 3) == LUA_TNUMBER)
+    {
+        const lua_Integer nAttribute = lua_tointeger(pState, 1);
+        const lua_Integer nComponent = lua_tointeger(pState, 2);
+        if (nAttribute >= 1 && nAttribute <= (bInteger ? c_nMaxIntegerAttributes : c_nMaxAttributes) &&
+            nComponent >= 1 && nComponent <= 4)
+        {
+            SSlot& sSlot = FromState(pState)->m_aSlots[(nAttribute - 1) * 4 + (nComponent - 1)];
+            StoreSlotValue(pState, bInteger, sSlot);
+            return 0;
+        }
+    }
     const char* pszMessage = nullptr;
     if (lua_gettop(pState) != 3)
         pszMessage = bInteger ? "Incorrect number of arguments to set_attribute_integer (should be 3)"
@@ -362,7 +376,12 @@ int CVertexProgram::SetSlot(lua_State* pState, bool bInteger)
     if (pszMessage != nullptr)
         RaiseAtLine(pState, pszMessage);
 
-    SSlot& sSlot = FromState(pState)->m_aSlots[(nAttribute - 1) * 4 + (nComponent - 1)];
+    StoreSlotValue(pState, bInteger, FromState(pState)->m_aSlots[(nAttribute - 1) * 4 + (nComponent - 1)]);
+    return 0;
+}
+
+void CVertexProgram::StoreSlotValue(lua_State* pState, bool bInteger, SSlot& sSlot)
+{
     sSlot.m_bInteger = bInteger;
     if (!bInteger)
         sSlot.m_dValue = static_cast<double>(lua_tonumber(pState, 3));
@@ -378,7 +397,6 @@ int CVertexProgram::SetSlot(lua_State* pState, bool bInteger)
                          : dValue <= -dLimit ? std::numeric_limits<std::int64_t>::min()
                                              : static_cast<std::int64_t>(dValue);
     }
-    return 0;
 }
 
 int CVertexProgram::SetAttribute(lua_State* pState)

@@ -141,7 +141,7 @@ struct SVertexInputs
 extern const char* const g_szProgramHead;
 
 // One running vertex program with its slots and batching records. The Lua functions reach them
-// through the state's registry.
+// through the state's extra space.
 class CVertexProgram
 {
 public:
@@ -178,6 +178,8 @@ private:
     // Pushes process_vertex and its arguments (the inputs are argument 1) and calls it.
     static int CallProcessVertex(lua_State* pState);
     static int SetSlot(lua_State* pState, bool bInteger);
+    // Argument 3, a number, into the slot as set_attribute or set_attribute_integer stores it.
+    static void StoreSlotValue(lua_State* pState, bool bInteger, SSlot& sSlot);
 
     std::unique_ptr<CLuaSandbox> m_pSandbox;
     SSlot m_aSlots[c_nSlots];
