@@ -1,5 +1,6 @@
 #include "script/CLuaSandbox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,65 @@ CLuaSandbox::~CLuaSandbox()
 {
     if (m_pState != nullptr)
         lua_close(m_pState);
+    for (void* pBlock : m_apKeptBlocks)
+    {
+        while (pBlock != nullptr)
+        {
+            void* pNext = nullptr;
+            std::memcpy(&pNext, pBlock, sizeof(pNext));
+            std::free(pBlock);
+            pBlock = pNext;
+        }
+    }
+}
+
+void* CLuaSandbox::Obtain(std::size_t uiBytes)
+{
+    if (uiBytes > c_uiBlockClasses * c_uiBlockClassBytes)
+        return std::malloc(uiBytes);
+    const std::size_t uiClass = (uiBytes - 1) / c_uiBlockClassBytes;
+    void* pBlock = m_apKeptBlocks[uiClass];
+    if (pBlock == nullptr)
+        return std::malloc((uiClass + 1) * c_uiBlockClassBytes);
+    std::memcpy(&m_apKeptBlocks[uiClass], pBlock, sizeof(void*));
+    m_uiKeptBytes -= (uiClass + 1) * c_uiBlockClassBytes;
+    return pBlock;
+}
+
+void CLuaSandbox::Release(void* pBlock, std::size_t uiBytes)
+{
+    if (pBlock == nullptr)
+        return;
+    const std::size_t uiClass = (uiBytes - 1) / c_uiBlockClassBytes;
+    // A block holds at least its class's bytes: it was made for its class, or for a larger size.
+    const std::size_t uiClassBytes = (uiClass + 1) * c_uiBlockClassBytes;
+    if (uiBytes == 0 || uiClass >= c_uiBlockClasses || m_uiKeptBytes + uiClassBytes > c_uiKeptBlockBytes)
+    {
+        std::free(pBlock);
+        return;
+    }
+    std::memcpy(pBlock, &m_apKeptBlocks[uiClass], sizeof(void*));
+    m_apKeptBlocks[uiClass] = pBlock;
+    m_uiKeptBytes += uiClassBytes;
+}
+
+void* CLuaSandbox::Resize(void* pBlock, std::size_t uiBytes, std::size_t uiNewBytes)
+{
+    if (pBlock == nullptr)
+        return Obtain(uiNewBytes);
+    const std::size_t uiSmall = c_uiBlockClasses * c_uiBlockClassBytes;
+    if (uiBytes > uiSmall && uiNewBytes > uiSmall)
+        return std::realloc(pBlock, uiNewBytes);
+    if (uiBytes <= uiSmall && uiNewBytes <= uiSmall &&
+        (uiBytes - 1) / c_uiBlockClassBytes == (uiNewBytes - 1) / c_uiBlockClassBytes)
+        return pBlock;
+    void* pNew = Obtain(uiNewBytes);
+    if (pNew == nullptr)
+        // A block that shrinks may stay where it is: it holds more than its new class needs.
+        return uiNewBytes < uiBytes ? pBlock : nullptr;
+    std::memcpy(pNew, pBlock, std::min(uiBytes, uiNewBytes));
+    Release(pBlock, uiBytes);
+    return pNew;
 }
 
 void* CLuaSandbox::Allocate(void* pUser, void* pBlock, std::size_t uiOld, std::size_t uiNew)
@@ -101,7 +161,7 @@ void* CLuaSandbox::Allocate(void* pUser, void* pBlock, std::size_t uiOld, std::s
     const std::size_t uiHeld = pBlock != nullptr ? uiOld : 0;
     if (uiNew == 0)
     {
-        std::free(pBlock);
+        pSandbox->Release(pBlock, uiHeld);
         pSandbox->m_uiMemoryInUse -= uiHeld;
         return nullptr;
     }
@@ -114,7 +174,7 @@ void* CLuaSandbox::Allocate(void* pUser, void* pBlock, std::size_t uiOld, std::s
         }
         return nullptr;
     }
-    void* pNew = std::realloc(pBlock, uiNew);
+    void* pNew = pSandbox->Resize(pBlock, uiHeld, uiNew);
     if (pNew != nullptr)
         pSandbox->m_uiMemoryInUse = pSandbox->m_uiMemoryInUse - uiHeld + uiNew;
     return pNew;

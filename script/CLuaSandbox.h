@@ -51,6 +51,12 @@ public:
 
 private:
     static void* Allocate(void* pUser, void* pBlock, std::size_t uiOld, std::size_t uiNew);
+    // A block of uiBytes, from the kept small blocks when one fits; null when there is no memory.
+    void* Obtain(std::size_t uiBytes);
+    // The block of uiBytes (null for none) moved to hold uiNewBytes, as realloc does.
+    void* Resize(void* pBlock, std::size_t uiBytes, std::size_t uiNewBytes);
+    // Gives back a block of uiBytes: kept for reuse when small and the kept blocks leave room.
+    void Release(void* pBlock, std::size_t uiBytes);
     static void CountHook(lua_State* pState, struct lua_Debug* pDebug);
     static int LoadText(lua_State* pState);
     // The first Lua function from the top of the call stack as "chunk:line: ", or empty.
@@ -67,4 +73,12 @@ private:
     bool m_bMemoryRefused = false;
     // Inside the protected call of RunChunk or Call.
     bool m_bInCall = false;
+    // Freed small blocks kept for reuse, one list per size class of c_uiBlockClassBytes: every call makes
+    // and drops small objects (tables and their parts, strings), and a list serves them faster than the
+    // system's allocator. The lists hold at most c_uiKeptBlockBytes, which the memory limit does not count.
+    static constexpr std::size_t c_uiBlockClassBytes = 16;
+    static constexpr std::size_t c_uiBlockClasses = 16;
+    static constexpr std::size_t c_uiKeptBlockBytes = 2u << 20;
+    void* m_apKeptBlocks[c_uiBlockClasses] = {};
+    std::size_t m_uiKeptBytes = 0;
 };

@@ -145,3 +145,40 @@ TEST(LuaSandbox, OrdinaryPatternsStillMatch)
     EXPECT_STREQ(lua_tostring(cSandbox.GetState(), -1), "4,6,key,3,a/b/c,1,2");
 }
 } // namespace
+
+namespace
+{
+TEST(LuaSandbox, BlocksKeepTheirContentsAsTheyGrowShrinkAndAreReused)
+{
+    // Tables and strings of every small size and past it, grown a step at a time, shrunk, dropped and
+    // made again from the kept blocks: every value must read back, and the memory count must return to
+    // where it was.
+    CLuaSandbox cSandbox(SmallLimits());
+    std::string strError;
+    lua_State* pState = cSandbox.GetState();
+    lua_gc(pState, LUA_GCCOLLECT, 0);
+    const std::size_t uiBefore = cSandbox.GetMemoryInUse();
+    ASSERT_TRUE(cSandbox.RunChunk(
+        "for round = 1, 3 do\n"
+        "  local tables, strings = {}, {}\n"
+        "  for n = 1, 300 do\n"
+        "    local t = {}\n"
+        "    for i = 1, n do t[i] = i * round end\n"
+        "    tables[n] = t\n"
+        "    strings[n] = string.rep(string.char(65 + n % 26), n)\n"
+        "  end\n"
+        "  for n = 1, 300 do\n"
+        "    local t = tables[n]\n"
+        "    for i = n, 2, -1 do t[i] = nil end\n"
+        "    t.k = n\n"
+        "    assert(t[1] == round and t.k == n, 'table ' .. n)\n"
+        "    assert(#strings[n] == n and strings[n]:byte(n) == 65 + n % 26, 'string ' .. n)\n"
+        "  end\n"
+        "  collectgarbage()\n"
+        "end\n",
+        "blocks", strError))
+        << strError;
+    lua_gc(pState, LUA_GCCOLLECT, 0);
+    EXPECT_LE(cSandbox.GetMemoryInUse(), uiBefore + 4096u);
+}
+} // namespace
