@@ -336,24 +336,42 @@ CVertexProgram* CVertexProgram::FromState(lua_State* pState)
     return pProgram;
 }
 
-int CVertexProgram::SetSlot(lua_State* pState, bool bInteger)
+template <bool bInteger>
+int CVertexProgram::SetSlot(lua_State* pState)
 {
     // Nearly every call is well formed: three arguments, integer indices in range and a number. That
     // case is read with as few calls into the state as it needs.
-    if (lua_gettop(pState) == 3 && lua_isinteger(pState, 1) && lua_isinteger(pState, 2) &&
-        lua_type(pState, 3) == LUA_TNUMBER)
+    if (lua_gettop(pState) != 3 || !lua_isinteger(pState, 1) || !lua_isinteger(pState, 2) ||
+        lua_type(pState, 3) != LUA_TNUMBER)
+        RaiseSlotError(pState, bInteger);
+    const lua_Integer nAttribute = lua_tointeger(pState, 1);
+    const lua_Integer nComponent = lua_tointeger(pState, 2);
+    if (nAttribute < 1 || nAttribute > (bInteger ? c_nMaxIntegerAttributes : c_nMaxAttributes) ||
+        nComponent < 1 || nComponent > 4)
+        RaiseSlotError(pState, bInteger);
+    SSlot& sSlot = FromState(pState)->m_aSlots[(nAttribute - 1) * 4 + (nComponent - 1)];
+    sSlot.m_bInteger = bInteger;
+    if (!bInteger)
+        sSlot.m_dValue = static_cast<double>(lua_tonumber(pState, 3));
+    else if (lua_isinteger(pState, 3))
+        sSlot.m_iValue = static_cast<std::int64_t>(lua_tointeger(pState, 3));
+    else
     {
-        const lua_Integer nAttribute = lua_tointeger(pState, 1);
-        const lua_Integer nComponent = lua_tointeger(pState, 2);
-        if (nAttribute >= 1 && nAttribute <= (bInteger ? c_nMaxIntegerAttributes : c_nMaxAttributes) &&
-            nComponent >= 1 && nComponent <= 4)
-        {
-            SSlot& sSlot = FromState(pState)->m_aSlots[(nAttribute - 1) * 4 + (nComponent - 1)];
-            StoreSlotValue(pState, bInteger, sSlot);
-            return 0;
-        }
+        const double dValue = std::trunc(static_cast<double>(lua_tonumber(pState, 3)) + 1.0 / 256.0);
+        // Out of the integer range the value saturates; every type clamps it further.
+        const double dLimit = 9.2233720368547748e18;
+        sSlot.m_iValue = std::isnan(dValue)  ? 0
+                         : dValue >= dLimit  ? std::numeric_limits<std::int64_t>::max()
+                         : dValue <= -dLimit ? std::numeric_limits<std::int64_t>::min()
+                                             : static_cast<std::int64_t>(dValue);
     }
-    const char* pszMessage = nullptr;
+    return 0;
+}
+
+void CVertexProgram::RaiseSlotError(lua_State* pState, bool bInteger)
+{
+    // The last failed check gives the message.
+    const char* pszMessage = "Attribute index out of bounds";
     if (lua_gettop(pState) != 3)
         pszMessage = bInteger ? "Incorrect number of arguments to set_attribute_integer (should be 3)"
                               : "Incorrect number of arguments to set_attribute (should be 3)";
@@ -373,40 +391,17 @@ int CVertexProgram::SetSlot(lua_State* pState, bool bInteger)
         pszMessage = "Attribute index out of bounds";
     if (nComponent < 1 || nComponent > 4)
         pszMessage = "Swizzle index out of bounds";
-    if (pszMessage != nullptr)
-        RaiseAtLine(pState, pszMessage);
-
-    StoreSlotValue(pState, bInteger, FromState(pState)->m_aSlots[(nAttribute - 1) * 4 + (nComponent - 1)]);
-    return 0;
-}
-
-void CVertexProgram::StoreSlotValue(lua_State* pState, bool bInteger, SSlot& sSlot)
-{
-    sSlot.m_bInteger = bInteger;
-    if (!bInteger)
-        sSlot.m_dValue = static_cast<double>(lua_tonumber(pState, 3));
-    else if (lua_isinteger(pState, 3))
-        sSlot.m_iValue = static_cast<std::int64_t>(lua_tointeger(pState, 3));
-    else
-    {
-        const double dValue = std::trunc(static_cast<double>(lua_tonumber(pState, 3)) + 1.0 / 256.0);
-        // Out of the integer range the value saturates; every type clamps it further.
-        const double dLimit = 9.2233720368547748e18;
-        sSlot.m_iValue = std::isnan(dValue)  ? 0
-                         : dValue >= dLimit  ? std::numeric_limits<std::int64_t>::max()
-                         : dValue <= -dLimit ? std::numeric_limits<std::int64_t>::min()
-                                             : static_cast<std::int64_t>(dValue);
-    }
+    RaiseAtLine(pState, pszMessage);
 }
 
 int CVertexProgram::SetAttribute(lua_State* pState)
 {
-    return SetSlot(pState, false);
+    return SetSlot<false>(pState);
 }
 
 int CVertexProgram::SetAttributeInteger(lua_State* pState)
 {
-    return SetSlot(pState, true);
+    return SetSlot<true>(pState);
 }
 
 int CVertexProgram::SetBatchType(lua_State* pState)

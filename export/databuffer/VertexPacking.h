@@ -177,9 +177,11 @@ private:
     static int Print(lua_State* pState);
     // Pushes process_vertex and its arguments (the inputs are argument 1) and calls it.
     static int CallProcessVertex(lua_State* pState);
-    static int SetSlot(lua_State* pState, bool bInteger);
-    // Argument 3, a number, into the slot as set_attribute or set_attribute_integer stores it.
-    static void StoreSlotValue(lua_State* pState, bool bInteger, SSlot& sSlot);
+    // set_attribute_integer when bInteger, set_attribute otherwise.
+    template <bool bInteger>
+    static int SetSlot(lua_State* pState);
+    // Raises the message of a call of SetSlot that is not well formed.
+    [[noreturn]] static void RaiseSlotError(lua_State* pState, bool bInteger);
 
     std::unique_ptr<CLuaSandbox> m_pSandbox;
     SSlot m_aSlots[c_nSlots];
