@@ -2,6 +2,7 @@
 
 #include "export/core/CTreeGeometryAnimation.h"
 #include "framework/OrlFinite.h"
+#include "framework/OrlImage.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
 #include "platform/alembic/AbcArchive.h"
@@ -9,9 +10,27 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 namespace
 {
+// Arrays whose every element the team writes: left unset when made, so that each page is first touched
+// by the thread that fills it rather than cleared on this one first.
+template <typename T>
+using TFilled = std::vector<T, SUninitialisedAllocator<T>>;
+
+// A run of one material's polygons, with the places of its first face and corner in the mesh's arrays.
+struct SFaceRun
+{
+    const STreeGeometryBatch::SPolygon* m_pPolygons = nullptr;
+    std::size_t m_nPolygons = 0;
+    std::size_t m_nFirstFace = 0;
+    std::size_t m_nFirstCorner = 0;
+};
+
+// The polygons of a run that the team takes as one piece.
+constexpr std::size_t c_nRunPolygons = 4096;
+
 // Samples up to uiSamples on the face set: {0} at a placeholder sample of its mesh, no face elsewhere.
 bool PadFaceSet(dvabc::OFaceSet& cFaceSet, const std::vector<bool>& vPlaceholders, std::uint32_t uiSamples)
 {
@@ -194,13 +213,15 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
                                 sData.m_nLastFrame == m_nFrame - 1 &&
                                 sData.m_vLastPoints.size() == 3 * uiPoints;
     const bool bPrevious = bVelocities && !bFromLastFrame;
+    // A still archive's points are their vertices' rest positions, which the team reads below (the
+    // animation would give the same, on this thread alone).
     std::vector<OrlVec3> vAnimated;
     std::vector<OrlVec3> vPrevious;
     int nThreadsUsed = -1;
-    if (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, &sBatch, -1, nThreadsUsed,
-                                        SWindInstance(), vAnimated, nullptr,
-                                        bPrevious ? &vPrevious : nullptr) ||
-        vAnimated.size() != uiPoints || (bPrevious && vPrevious.size() != uiPoints))
+    if (bAnimated && (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, &sBatch, -1,
+                                                      nThreadsUsed, SWindInstance(), vAnimated, nullptr,
+                                                      bPrevious ? &vPrevious : nullptr) ||
+                      vAnimated.size() != uiPoints || (bPrevious && vPrevious.size() != uiPoints)))
     {
         m_strError = "the points of the batch \"" + sBatch.m_strName + "\" could not be computed.";
         return false;
@@ -209,7 +230,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     // Per point the position relative to the batch's pivot (in model space when growing) and its
     // velocity in units per second (zero in a still archive; a growing point adds its vertex's growth
     // vector); per vertex the normal, texture coordinate, blend and occlusion, colour.
-    std::vector<float> vPoints(3 * uiPoints);
+    TFilled<float> vPoints(3 * uiPoints);
     std::vector<float> vVelocities(sOptions.CacheVelocities ? 3 * uiPoints : 0, 0.0f);
     const long long nPoints = static_cast<long long>(uiPoints);
     const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
@@ -220,7 +241,8 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     for (long long i = 0; i < nPoints; ++i)
     {
         const auto u = static_cast<std::size_t>(i);
-        const OrlVec3 vecPosition = mtx * (vAnimated[u] - vecPivot);
+        const OrlVec3 vecPoint = bAnimated ? vAnimated[u] : vVertices[vPointVertices[u]].Position();
+        const OrlVec3 vecPosition = mtx * (vecPoint - vecPivot);
         nNonFinite += IsFinite(vecPosition) ? 0 : 1;
         vPoints[3 * u] = vecPosition.x;
         vPoints[3 * u + 1] = vecPosition.y;
@@ -247,12 +269,12 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     }
     sData.m_nLastFrame = m_nFrame;
     if (bVelocities)
-        sData.m_vLastPoints = vPoints;
+        sData.m_vLastPoints.assign(vPoints.begin(), vPoints.end());
     // After the first frame only the positions (and velocities) change, unless the tree grows.
     if (!bGrowth && m_nFrame > 0 && sData.m_cMesh.getNumSamples() > 0)
     {
         dvabc::SPolyMeshSample sPositions;
-        sPositions.m_sPositions.Set(vPoints);
+        sPositions.m_sPositions.Set(vPoints.data(), vPoints.size());
         if (sOptions.CacheVelocities)
             sPositions.m_sVelocities.Set(vVelocities);
         if (!sData.m_cMesh.set(sPositions))
@@ -263,10 +285,10 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         return true;
     }
 
-    std::vector<float> vNormals(3 * uiVertices);
-    std::vector<float> vTexCoords(2 * uiVertices);
-    std::vector<float> vBlendAo(3 * uiVertices);
-    std::vector<float> vColors(bColors ? 3 * uiVertices : 0);
+    TFilled<float> vNormals(3 * uiVertices);
+    TFilled<float> vTexCoords(2 * uiVertices);
+    TFilled<float> vBlendAo(3 * uiVertices);
+    TFilled<float> vColors(bColors ? 3 * uiVertices : 0);
     const long long nVertices = static_cast<long long>(uiVertices);
 #pragma omp parallel for schedule(static)
     for (long long i = 0; i < nVertices; ++i)
@@ -296,41 +318,98 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     }
 
     // Faces in ascending material order, polygons in list order, corners reversed; a polygon is a quad
-    // only when both its fourth point and fourth vertex are set.
-    std::vector<std::int32_t> vCounts;
-    std::vector<std::int32_t> vIndices;
-    std::vector<std::uint32_t> vCorners;
+    // only when both its fourth point and fourth vertex are set. Each material's polygons are cut into
+    // runs; the team counts the corners of every run, and once each run's first corner is known, fills
+    // the face counts, the point indices and the vertex indices (those of the normals and of the
+    // texture coordinates) in place.
+    std::vector<SFaceRun> vRuns;
+    // The first face of each material's polygons.
+    std::map<std::uint32_t, std::size_t> mapFirst;
+    std::size_t uiFaces = 0;
+    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+    {
+        mapFirst[uiMaterial] = uiFaces;
+        for (std::size_t n = 0; n < vPolygons.size(); n += c_nRunPolygons)
+        {
+            SFaceRun sRun;
+            sRun.m_pPolygons = vPolygons.data() + n;
+            sRun.m_nPolygons = std::min(c_nRunPolygons, vPolygons.size() - n);
+            sRun.m_nFirstFace = uiFaces + n;
+            vRuns.push_back(sRun);
+        }
+        uiFaces += vPolygons.size();
+    }
+    const auto nRuns = static_cast<long long>(vRuns.size());
+    int nBadCorners = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nBadCorners)
+    for (long long r = 0; r < nRuns; ++r)
+    {
+        SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
+        std::size_t uiRunCorners = 0;
+        for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
+        {
+            const STreeGeometryBatch::SPolygon& sPolygon = sRun.m_pPolygons[n];
+            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+            for (int k = 0; k < nCorners; ++k)
+                nBadCorners +=
+                    sPolygon.m_auiPoints[k] >= uiPoints || sPolygon.m_auiVertices[k] >= uiVertices ? 1 : 0;
+            uiRunCorners += static_cast<std::size_t>(nCorners);
+        }
+        // Counted here, made the run's first corner below.
+        sRun.m_nFirstCorner = uiRunCorners;
+    }
+    if (nBadCorners != 0)
+    {
+        m_strError = "a polygon of the batch \"" + sBatch.m_strName + "\" names a point it does not hold.";
+        return false;
+    }
+    std::size_t uiCorners = 0;
+    for (SFaceRun& sRun : vRuns)
+    {
+        const std::size_t uiRunCorners = sRun.m_nFirstCorner;
+        sRun.m_nFirstCorner = uiCorners;
+        uiCorners += uiRunCorners;
+    }
+
+    dvabc::SPolyMeshSample sSample;
+    TFilled<std::int32_t> vCounts(uiFaces);
+    TFilled<std::int32_t> vIndices(uiCorners);
+    std::vector<std::uint32_t>& vCorners = sSample.m_vNormalIndices;
+    std::vector<std::uint32_t>& vUVCorners = sSample.m_vUVIndices;
+    vCorners.resize(uiCorners);
+    vUVCorners.resize(uiCorners);
+#pragma omp parallel for schedule(static)
+    for (long long r = 0; r < nRuns; ++r)
+    {
+        const SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
+        std::size_t uiCorner = sRun.m_nFirstCorner;
+        for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
+        {
+            const STreeGeometryBatch::SPolygon& sPolygon = sRun.m_pPolygons[n];
+            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+            for (int k = nCorners - 1; k >= 0; --k, ++uiCorner)
+            {
+                vIndices[uiCorner] = static_cast<std::int32_t>(sPolygon.m_auiPoints[k]);
+                vCorners[uiCorner] = sPolygon.m_auiVertices[k];
+                vUVCorners[uiCorner] = sPolygon.m_auiVertices[k];
+            }
+            vCounts[sRun.m_nFirstFace + n] = nCorners;
+        }
+    }
+
+    // The kind and owner of the vertex named by each polygon's first vertex index.
     std::vector<std::uint32_t> vKinds;
     std::vector<std::uint32_t> vEntries;
     std::vector<std::uint16_t> vLevels;
-    const std::size_t uiCorners = 3 * static_cast<std::size_t>(std::max(sBatch.m_nTriangles, 0)) +
-                                  4 * static_cast<std::size_t>(std::max(sBatch.m_nQuads, 0));
-    vIndices.reserve(uiCorners);
-    vCorners.reserve(uiCorners);
-    vCounts.reserve(static_cast<std::size_t>(std::max(sBatch.m_nPolygons, 0)));
-    // The first face of each material's polygons.
-    std::map<std::uint32_t, std::int32_t> mapFirst;
-    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+    if (bExtras)
     {
-        mapFirst[uiMaterial] = static_cast<std::int32_t>(vCounts.size());
-        for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
+        vKinds.reserve(uiFaces);
+        vEntries.reserve(uiFaces);
+        vLevels.reserve(uiFaces);
+        for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
         {
-            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
-            for (int k = nCorners - 1; k >= 0; --k)
+            for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
             {
-                if (sPolygon.m_auiPoints[k] >= uiPoints || sPolygon.m_auiVertices[k] >= uiVertices)
-                {
-                    m_strError =
-                        "a polygon of the batch \"" + sBatch.m_strName + "\" names a point it does not hold.";
-                    return false;
-                }
-                vIndices.push_back(static_cast<std::int32_t>(sPolygon.m_auiPoints[k]));
-                vCorners.push_back(sPolygon.m_auiVertices[k]);
-            }
-            vCounts.push_back(nCorners);
-            if (bExtras)
-            {
-                // The kind and owner of the vertex named by the polygon's first vertex index.
                 const SExportVertex& sFirst = vVertices[sPolygon.m_auiVertices[0]];
                 const std::size_t uiKind = sFirst.m_eChunkGeometryType < GeometryTypeNames().size()
                                                ? sFirst.m_eChunkGeometryType
@@ -344,16 +423,13 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         }
     }
 
-    dvabc::SPolyMeshSample sSample;
-    sSample.m_sPositions.Set(vPoints);
+    sSample.m_sPositions.Set(vPoints.data(), vPoints.size());
     if (sOptions.CacheVelocities)
         sSample.m_sVelocities.Set(vVelocities);
-    sSample.m_sFaceIndices.Set(vIndices);
-    sSample.m_sFaceCounts.Set(vCounts);
-    sSample.m_sNormals.Set(vNormals);
-    sSample.m_vNormalIndices = vCorners;
-    sSample.m_sUVs.Set(vTexCoords);
-    sSample.m_vUVIndices = vCorners;
+    sSample.m_sFaceIndices.Set(vIndices.data(), vIndices.size());
+    sSample.m_sFaceCounts.Set(vCounts.data(), vCounts.size());
+    sSample.m_sNormals.Set(vNormals.data(), vNormals.size());
+    sSample.m_sUVs.Set(vTexCoords.data(), vTexCoords.size());
     sData.m_cMesh.set(sSample);
     sData.m_vPlaceholders.push_back(false);
     sData.m_cBlendAo.set(vBlendAo.data(), uiVertices, vCorners);
@@ -418,10 +494,8 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         const auto itPolygons = sBatch.m_mapPolygons.find(static_cast<std::uint32_t>(nMaterial));
         if (itPolygons != sBatch.m_mapPolygons.end())
         {
-            const auto nCount = static_cast<std::int32_t>(itPolygons->second.size());
-            const std::int32_t nFirst = mapFirst[itPolygons->first];
-            for (std::int32_t n = 0; n < nCount; ++n)
-                vFaces.push_back(nFirst + n);
+            vFaces.resize(itPolygons->second.size());
+            std::iota(vFaces.begin(), vFaces.end(), static_cast<std::int32_t>(mapFirst[itPolygons->first]));
         }
         pFaceSet->set(vFaces);
     }

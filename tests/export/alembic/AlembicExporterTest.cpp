@@ -593,6 +593,100 @@ TEST_F(AlembicExportTest, BytesAreTheSameOnOneAndSixteenThreadsAndOnEveryRun)
     EXPECT_GT(nMeshes, 0);
 }
 
+// A batch of many polygons, triangles, quads and quads without a fourth vertex in an irregular mix over
+// two materials, with points that name their vertices out of order: the faces, corners and points are
+// laid out in material and polygon order on one and on sixteen threads, and a bad corner far into the
+// list fails the export on either.
+TEST_F(AlembicExportTest, ManyPolygonsKeepTheirOrderOnAnyThreadCount)
+{
+    constexpr std::uint32_t c_uiPoints = 200;
+    STreeGeometryBatch* pBig = AddBatch(m_cGeometry.m_sRootBatch, "Big");
+    pBig->m_vecPivot = OrlVec3(1.0f, 0.0f, 0.0f);
+    for (std::uint32_t n = 0; n < c_uiPoints; ++n)
+    {
+        SExportVertex sVertex =
+            Vertex(OrlVec3(static_cast<float>(n), 0.5f * static_cast<float>(n % 7), 1.0f));
+        sVertex.m_vecOffset = OrlVec3(0.25f, 0.0f, -0.125f * static_cast<float>(n % 3));
+        pBig->m_vecVertices.push_back(sVertex);
+        pBig->m_vecPoints.push_back((37u * n) % c_uiPoints);
+    }
+    std::uint32_t uiSeed = 11u;
+    const auto fnNext = [&uiSeed]()
+    {
+        uiSeed = uiSeed * 1664525u + 1013904223u;
+        return uiSeed >> 8;
+    };
+    std::vector<std::int32_t> vCounts;
+    std::vector<std::int32_t> vIndices;
+    std::vector<std::uint32_t> vCorners;
+    std::vector<std::int32_t> avFaces[2];
+    for (const auto& [uiMaterial, nPolygons] : {std::pair<std::uint32_t, int>{1u, 7000}, {2u, 5000}})
+    {
+        for (int n = 0; n < nPolygons; ++n)
+        {
+            STreeGeometryBatch::SPolygon sPolygon;
+            const std::uint32_t uiKind = fnNext() % 3;
+            for (int k = 0; k < (uiKind == 0 ? 3 : 4); ++k)
+            {
+                sPolygon.m_auiPoints[k] = fnNext() % c_uiPoints;
+                sPolygon.m_auiVertices[k] = fnNext() % c_uiPoints;
+            }
+            if (uiKind == 2)
+                sPolygon.m_auiVertices[3] = STreeGeometryBatch::c_uiNone;
+            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+            for (int k = nCorners - 1; k >= 0; --k)
+            {
+                vIndices.push_back(static_cast<std::int32_t>(sPolygon.m_auiPoints[k]));
+                vCorners.push_back(sPolygon.m_auiVertices[k]);
+            }
+            avFaces[uiMaterial - 1].push_back(static_cast<std::int32_t>(vCounts.size()));
+            vCounts.push_back(nCorners);
+            pBig->m_mapPolygons[uiMaterial].push_back(sPolygon);
+        }
+    }
+    std::vector<float> vPoints;
+    for (const std::uint32_t uiVertex : pBig->m_vecPoints)
+    {
+        const OrlVec3 vecPoint = pBig->m_vecVertices[uiVertex].Position() - pBig->m_vecPivot;
+        vPoints.insert(vPoints.end(), {vecPoint.x, vecPoint.y, vecPoint.z});
+    }
+
+    const int nThreads = omp_get_max_threads();
+    for (const int nTeam : {1, 16})
+    {
+        omp_set_num_threads(nTeam);
+        ASSERT_TRUE(Export()) << nTeam << AllMessages();
+        const dvreaders::CAlembicArchive cArchive = Read();
+        const dvreaders::SAlembicObject* pMesh = cArchive.Find("/Tree/Big/Big_Shape");
+        ASSERT_NE(pMesh, nullptr) << nTeam;
+        EXPECT_EQ(Values<std::int32_t>(pMesh->Property(".geom/.faceCounts")), vCounts) << nTeam;
+        EXPECT_EQ(Values<std::int32_t>(pMesh->Property(".geom/.faceIndices")), vIndices) << nTeam;
+        EXPECT_EQ(Values<float>(pMesh->Property(".geom/P")), vPoints) << nTeam;
+        for (const char* pszIndices :
+             {".geom/N/.indices", ".geom/uv/.indices", ".geom/.arbGeomParams/blend_ao/.indices",
+              ".geom/.arbGeomParams/color/.indices"})
+            EXPECT_EQ(Values<std::uint32_t>(pMesh->Property(pszIndices)), vCorners) << nTeam << pszIndices;
+        const dvreaders::SAlembicObject* pBark = pMesh->Child("Bark_MatSG");
+        const dvreaders::SAlembicObject* pLeaf = pMesh->Child("Leaf_MatSG");
+        ASSERT_NE(pBark, nullptr);
+        ASSERT_NE(pLeaf, nullptr);
+        EXPECT_EQ(Values<std::int32_t>(pBark->Property(".faceset/.faces")), avFaces[0]) << nTeam;
+        EXPECT_EQ(Values<std::int32_t>(pLeaf->Property(".faceset/.faces")), avFaces[1]) << nTeam;
+    }
+
+    // One corner out of range, near the end of the second material's polygons.
+    const std::string strBefore = dvtest::ReadFile(m_cTemp.File("tree.abc"));
+    pBig->m_mapPolygons[2][4990].m_auiPoints[1] = c_uiPoints;
+    for (const int nTeam : {1, 16})
+    {
+        omp_set_num_threads(nTeam);
+        EXPECT_FALSE(Export()) << nTeam;
+        EXPECT_TRUE(dvtest::SysApp().Contains("names a point it does not hold")) << nTeam << AllMessages();
+        EXPECT_EQ(dvtest::ReadFile(m_cTemp.File("tree.abc")), strBefore) << nTeam;
+    }
+    omp_set_num_threads(nThreads);
+}
+
 // Animation options that cannot run are refused with a message naming them; an older file stays.
 TEST_F(AlembicExportTest, UnusableAnimationOptionsAreRefusedWithAMessage)
 {
