@@ -181,66 +181,109 @@ std::uint16_t ConvertFloatToHalfFloat(float fValue)
     return static_cast<std::uint16_t>(uiSign | static_cast<std::uint32_t>(fMagnitude * 16777216.0f));
 }
 
-void ConvertSlot(const SSlot& sSlot, std::uint32_t uiType, unsigned char* pOut)
+namespace
 {
-    const std::int64_t k = sSlot.m_iValue;
-    const double d = sSlot.m_dValue;
+// Each of nCount slots as T, one after the other from pOut.
+template <typename T, typename FValue>
+void StoreEach(const SSlot* pSlots, int nCount, unsigned char* pOut, FValue fValue)
+{
+    for (int c = 0; c < nCount; ++c)
+        StoreLittleEndian(static_cast<T>(fValue(pSlots[c])), pOut + static_cast<std::size_t>(c) * sizeof(T));
+}
+
+// ConvertSlot for nCount slots of one type: the type is looked at once for all of them.
+void ConvertSlots(const SSlot* pSlots, int nCount, std::uint32_t uiType, unsigned char* pOut)
+{
     switch (uiType)
     {
         case DATA_BYTE:
-            StoreLittleEndian(static_cast<std::int8_t>(sSlot.m_bInteger
-                                                           ? ClampInteger(k, -128, 127)
-                                                           : std::trunc(Unit(d) * 255.0 - 128.0)),
-                              pOut);
+            StoreEach<std::int8_t>(pSlots, nCount, pOut,
+                                   [](const SSlot& sSlot)
+                                   {
+                                       return sSlot.m_bInteger
+                                                  ? ClampInteger(sSlot.m_iValue, -128, 127)
+                                                  : std::trunc(Unit(sSlot.m_dValue) * 255.0 - 128.0);
+                                   });
             return;
         case DATA_UBYTE:
-            StoreLittleEndian(static_cast<std::uint8_t>(sSlot.m_bInteger ? ClampInteger(k, 0, 255)
-                                                                         : std::trunc(Unit(d) * 255.0)),
-                              pOut);
+            StoreEach<std::uint8_t>(pSlots, nCount, pOut,
+                                    [](const SSlot& sSlot)
+                                    {
+                                        return sSlot.m_bInteger ? ClampInteger(sSlot.m_iValue, 0, 255)
+                                                                : std::trunc(Unit(sSlot.m_dValue) * 255.0);
+                                    });
             return;
         case DATA_SHORT:
-            StoreLittleEndian(static_cast<std::int16_t>(sSlot.m_bInteger
-                                                            ? ClampInteger(k, -32768, 32767)
-                                                            : std::trunc(Unit(d) * 65535.0 - 32768.0)),
-                              pOut);
+            StoreEach<std::int16_t>(pSlots, nCount, pOut,
+                                    [](const SSlot& sSlot)
+                                    {
+                                        return sSlot.m_bInteger
+                                                   ? ClampInteger(sSlot.m_iValue, -32768, 32767)
+                                                   : std::trunc(Unit(sSlot.m_dValue) * 65535.0 - 32768.0);
+                                    });
             return;
         case DATA_USHORT:
-            StoreLittleEndian(static_cast<std::uint16_t>(sSlot.m_bInteger ? ClampInteger(k, 0, 65535)
-                                                                          : std::trunc(Unit(d) * 65535.0)),
-                              pOut);
+            StoreEach<std::uint16_t>(pSlots, nCount, pOut,
+                                     [](const SSlot& sSlot)
+                                     {
+                                         return sSlot.m_bInteger ? ClampInteger(sSlot.m_iValue, 0, 65535)
+                                                                 : std::trunc(Unit(sSlot.m_dValue) * 65535.0);
+                                     });
             return;
         case DATA_INT:
-            StoreLittleEndian(static_cast<std::int32_t>(
-                                  sSlot.m_bInteger ? ClampInteger(k, -2147483648LL, 2147483647LL)
-                                                   : std::trunc(Unit(d) * 4294967295.0 - 2147483648.0)),
-                              pOut);
+            StoreEach<std::int32_t>(
+                pSlots, nCount, pOut,
+                [](const SSlot& sSlot)
+                {
+                    return sSlot.m_bInteger ? ClampInteger(sSlot.m_iValue, -2147483648LL, 2147483647LL)
+                                            : std::trunc(Unit(sSlot.m_dValue) * 4294967295.0 - 2147483648.0);
+                });
             return;
         case DATA_UINT:
-            StoreLittleEndian(static_cast<std::uint32_t>(sSlot.m_bInteger
-                                                             ? ClampInteger(k, 0, 4294967295LL)
-                                                             : std::trunc(Unit(d) * 4294967295.0)),
-                              pOut);
+            StoreEach<std::uint32_t>(pSlots, nCount, pOut,
+                                     [](const SSlot& sSlot)
+                                     {
+                                         return sSlot.m_bInteger
+                                                    ? ClampInteger(sSlot.m_iValue, 0, 4294967295LL)
+                                                    : std::trunc(Unit(sSlot.m_dValue) * 4294967295.0);
+                                     });
             return;
         case DATA_HALF:
-        {
-            const double dValue = sSlot.m_bInteger ? static_cast<double>(k) : d;
-            const double dClamped =
-                std::isnan(dValue) ? 65500.0 : std::min(std::max(dValue, -65500.0), 65500.0);
-            StoreLittleEndian(ConvertFloatToHalfFloat(static_cast<float>(dClamped)), pOut);
+            StoreEach<std::uint16_t>(
+                pSlots, nCount, pOut,
+                [](const SSlot& sSlot)
+                {
+                    const double dValue =
+                        sSlot.m_bInteger ? static_cast<double>(sSlot.m_iValue) : sSlot.m_dValue;
+                    const double dClamped =
+                        std::isnan(dValue) ? 65500.0 : std::min(std::max(dValue, -65500.0), 65500.0);
+                    return ConvertFloatToHalfFloat(static_cast<float>(dClamped));
+                });
             return;
-        }
         case DATA_FLOAT:
-        {
-            const double dMax = static_cast<double>(std::numeric_limits<float>::max());
-            const double dValue = sSlot.m_bInteger ? static_cast<double>(k) : d;
-            const double dClamped = std::isnan(dValue) ? dMax : std::min(std::max(dValue, -dMax), dMax);
-            StoreLittleEndian(static_cast<float>(dClamped), pOut);
+            StoreEach<float>(pSlots, nCount, pOut,
+                             [](const SSlot& sSlot)
+                             {
+                                 const double dMax = static_cast<double>(std::numeric_limits<float>::max());
+                                 const double dValue =
+                                     sSlot.m_bInteger ? static_cast<double>(sSlot.m_iValue) : sSlot.m_dValue;
+                                 return std::isnan(dValue) ? dMax : std::min(std::max(dValue, -dMax), dMax);
+                             });
             return;
-        }
         default:
-            StoreLittleEndian(sSlot.m_bInteger ? static_cast<double>(k) : d, pOut);
+            StoreEach<double>(pSlots, nCount, pOut,
+                              [](const SSlot& sSlot) {
+                                  return sSlot.m_bInteger ? static_cast<double>(sSlot.m_iValue)
+                                                          : sSlot.m_dValue;
+                              });
             return;
     }
+}
+} // namespace
+
+void ConvertSlot(const SSlot& sSlot, std::uint32_t uiType, unsigned char* pOut)
+{
+    ConvertSlots(&sSlot, 1, uiType, pOut);
 }
 
 bool IsPlainName(const std::string& strName)
@@ -523,12 +566,8 @@ void CVertexProgram::Pack(const std::vector<SStream>& vecStreams,
         unsigned char* pOut = vecData[s].data() + uiVertex * sStream.m_uiStride;
         for (const SAttribute& sAttribute : sStream.m_vecAttributes)
         {
-            const std::uint32_t uiSize = g_aDataTypeSize[sAttribute.m_uiType];
-            for (int c = 0; c < sAttribute.m_nCount; ++c)
-            {
-                ConvertSlot(m_aSlots[sAttribute.m_nNumber * 4 + c], sAttribute.m_uiType, pOut);
-                pOut += uiSize;
-            }
+            ConvertSlots(&m_aSlots[sAttribute.m_nNumber * 4], sAttribute.m_nCount, sAttribute.m_uiType, pOut);
+            pOut += g_aDataTypeSize[sAttribute.m_uiType] * static_cast<std::uint32_t>(sAttribute.m_nCount);
         }
     }
 }
