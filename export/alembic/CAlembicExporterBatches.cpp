@@ -340,28 +340,15 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         uiFaces += vPolygons.size();
     }
     const auto nRuns = static_cast<long long>(vRuns.size());
-    int nBadCorners = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nBadCorners)
+#pragma omp parallel for schedule(static)
     for (long long r = 0; r < nRuns; ++r)
     {
         SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
         std::size_t uiRunCorners = 0;
         for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
-        {
-            const STreeGeometryBatch::SPolygon& sPolygon = sRun.m_pPolygons[n];
-            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
-            for (int k = 0; k < nCorners; ++k)
-                nBadCorners +=
-                    sPolygon.m_auiPoints[k] >= uiPoints || sPolygon.m_auiVertices[k] >= uiVertices ? 1 : 0;
-            uiRunCorners += static_cast<std::size_t>(nCorners);
-        }
+            uiRunCorners += sRun.m_pPolygons[n].IsTriangle() ? 3 : 4;
         // Counted here, made the run's first corner below.
         sRun.m_nFirstCorner = uiRunCorners;
-    }
-    if (nBadCorners != 0)
-    {
-        m_strError = "a polygon of the batch \"" + sBatch.m_strName + "\" names a point it does not hold.";
-        return false;
     }
     std::size_t uiCorners = 0;
     for (SFaceRun& sRun : vRuns)
@@ -378,7 +365,9 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     std::vector<std::uint32_t>& vUVCorners = sSample.m_vUVIndices;
     vCorners.resize(uiCorners);
     vUVCorners.resize(uiCorners);
-#pragma omp parallel for schedule(static)
+    // Corners out of range are counted as they are copied, and fail the mesh before anything is written.
+    int nBadCorners = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nBadCorners)
     for (long long r = 0; r < nRuns; ++r)
     {
         const SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
@@ -389,12 +378,19 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
             const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
             for (int k = nCorners - 1; k >= 0; --k, ++uiCorner)
             {
+                nBadCorners +=
+                    sPolygon.m_auiPoints[k] >= uiPoints || sPolygon.m_auiVertices[k] >= uiVertices ? 1 : 0;
                 vIndices[uiCorner] = static_cast<std::int32_t>(sPolygon.m_auiPoints[k]);
                 vCorners[uiCorner] = sPolygon.m_auiVertices[k];
                 vUVCorners[uiCorner] = sPolygon.m_auiVertices[k];
             }
             vCounts[sRun.m_nFirstFace + n] = nCorners;
         }
+    }
+    if (nBadCorners != 0)
+    {
+        m_strError = "a polygon of the batch \"" + sBatch.m_strName + "\" names a point it does not hold.";
+        return false;
     }
 
     // The kind and owner of the vertex named by each polygon's first vertex index.
