@@ -74,6 +74,48 @@ int BoundedMatch(lua_State* pState)
     lua_call(pState, nArgs, LUA_MULTRET);
     return lua_gettop(pState);
 }
+
+// string.rep's copy loop runs once per repetition even when each copy is empty, and in C the count hook
+// never fires: an empty result is answered at once. The original is the closure's upvalue.
+int EmptyAwareRep(lua_State* pState)
+{
+    int bCount = 0;
+    lua_tointegerx(pState, 2, &bCount);
+    const bool bEmptySeparator =
+        lua_isnoneornil(pState, 3) || (lua_type(pState, 3) == LUA_TSTRING && lua_rawlen(pState, 3) == 0);
+    if (bCount != 0 && lua_type(pState, 1) == LUA_TSTRING && lua_rawlen(pState, 1) == 0 && bEmptySeparator)
+    {
+        lua_pushliteral(pState, "");
+        return 1;
+    }
+    const int nArgs = lua_gettop(pState);
+    lua_pushvalue(pState, lua_upvalueindex(1));
+    lua_insert(pState, 1);
+    lua_call(pState, nArgs, LUA_MULTRET);
+    return lua_gettop(pState);
+}
+
+// table.move runs its element loop in C too, and moving absent elements takes no memory: a move of more
+// elements than this is refused before it starts.
+constexpr lua_Unsigned c_uiMoveLimit = lua_Unsigned(1) << 26;
+
+// table.move behind that bound; the original is the closure's upvalue.
+int BoundedMove(lua_State* pState)
+{
+    int bFirst = 0;
+    int bLast = 0;
+    const lua_Integer nFirst = lua_tointegerx(pState, 2, &bFirst);
+    const lua_Integer nLast = lua_tointegerx(pState, 3, &bLast);
+    if (bFirst != 0 && bLast != 0 && nLast >= nFirst &&
+        static_cast<lua_Unsigned>(nLast) - static_cast<lua_Unsigned>(nFirst) >= c_uiMoveLimit)
+        return luaL_error(pState, "table.move of more than %d elements refused",
+                          static_cast<int>(c_uiMoveLimit));
+    const int nArgs = lua_gettop(pState);
+    lua_pushvalue(pState, lua_upvalueindex(1));
+    lua_insert(pState, 1);
+    lua_call(pState, nArgs, LUA_MULTRET);
+    return lua_gettop(pState);
+}
 } // namespace
 
 CLuaSandbox::CLuaSandbox() : CLuaSandbox(SLimits()) {}
@@ -255,6 +297,14 @@ void CLuaSandbox::OpenLibraries()
         lua_pushcclosure(m_pState, &BoundedMatch, 2);
         lua_setfield(m_pState, -2, pszName);
     }
+    lua_getfield(m_pState, -1, "rep");
+    lua_pushcclosure(m_pState, &EmptyAwareRep, 1);
+    lua_setfield(m_pState, -2, "rep");
+    lua_pop(m_pState, 1);
+    lua_getglobal(m_pState, LUA_TABLIBNAME);
+    lua_getfield(m_pState, -1, "move");
+    lua_pushcclosure(m_pState, &BoundedMove, 1);
+    lua_setfield(m_pState, -2, "move");
     lua_pop(m_pState, 1);
     lua_getglobal(m_pState, "load");
     lua_pushcclosure(m_pState, &CLuaSandbox::LoadText, 1);

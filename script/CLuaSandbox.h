@@ -6,7 +6,8 @@
 // only), and the math, string and table libraries; nothing that reaches files, processes or the
 // debugger. Its allocator refuses to grow past a memory limit, and a count hook stops any call that runs
 // longer than its instruction budget, so a program that loops for ever or allocates without bound
-// fails with an error that names the line it was on.
+// fails with an error that names the line it was on. The library loops that run in C, out of the hook's
+// reach (pattern matching, string.rep, table.move), are bounded before they start.
 //
 // Threading: one thread at a time uses a sandbox; sandboxes share nothing.
 

@@ -63,6 +63,8 @@ const SRefusedCase c_aRefused[] = {
      "prog.lua:3:", "pattern too costly"},
     {"NoBinaryChunksWithMode", "local f = assert(load(string.dump(function() end), 'x', 'b'))\n",
      "prog.lua:1:", "binary"},
+    {"EndlessMove", "local t = {}\ntable.move(t, 1, math.maxinteger, 1)\n", "prog.lua:2:", "table.move"},
+    {"EndlessMoveFromTheBottom", "table.move({}, math.mininteger, -1, 1)\n", "prog.lua:1:", "table.move"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, LuaSandboxRefusal, ::testing::ValuesIn(c_aRefused),
@@ -180,5 +182,29 @@ TEST(LuaSandbox, BlocksKeepTheirContentsAsTheyGrowShrinkAndAreReused)
         << strError;
     lua_gc(pState, LUA_GCCOLLECT, 0);
     EXPECT_LE(cSandbox.GetMemoryInUse(), uiBefore + 4096u);
+}
+} // namespace
+
+namespace
+{
+TEST(LuaSandbox, RepeatsAndMovesAnswerAsLuaDoes)
+{
+    // Empty repetitions of any count answer at once; the rest, and moves within the bound, are Lua's own.
+    CLuaSandbox cSandbox(SmallLimits());
+    std::string strError;
+    ASSERT_TRUE(cSandbox.RunChunk(
+        "local r = {}\n"
+        "local function add(v) r[#r + 1] = tostring(v) end\n"
+        "add(#string.rep('', math.maxinteger)) add(#string.rep('', 2^62, ''))\n"
+        "add(string.rep('ab', 3, ',')) add(string.rep('', 3, '-')) add(string.rep('x', 0))\n"
+        "add(string.rep(7, 2)) add(('z'):rep(2)) add(select('#', string.rep('', 5)))\n"
+        "add(pcall(string.rep, '', 'many')) add(pcall(string.rep, nil, 2))\n"
+        "local t = table.move({1, 2, 3}, 1, 3, 2) add(table.concat(t, ','))\n"
+        "add(#table.move({}, 1, 1000, 1)) add(table.concat(table.move({4, 5}, 1, 2, 1, {}), ','))\n"
+        "result = table.concat(r, ' ')\n",
+        "calls", strError))
+        << strError;
+    lua_getglobal(cSandbox.GetState(), "result");
+    EXPECT_STREQ(lua_tostring(cSandbox.GetState(), -1), "0 0 ab,ab,ab --  77 zz 1 false false 1,1,2,3 0 4,5");
 }
 } // namespace
