@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -109,6 +110,19 @@ void Prefetch(const void* p, size_t nBytes)
     for (std::uintptr_t uiLine = uiFirst; uiLine <= uiLast; uiLine += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(uiLine));
 }
+// The corner of a hit's triangle with the largest weight (the first of equals), for the barycentric
+// weights u and v of its second and third corners.
+int HeaviestCorner(float fU, float fV)
+{
+    const float afWeights[3] = {1.0f - fU - fV, fU, fV};
+    int nMost = 0;
+    for (int k = 1; k < 3; ++k)
+        if (afWeights[k] > afWeights[nMost])
+            nMost = k;
+    return nMost;
+}
+// The leading bytes of a skin vertex that interpolation reads from every corner: position to LOD position.
+constexpr size_t c_uiInterpolatedBytes = offsetof(CSkinVertex, m_vecLodPosition) + sizeof(OrlVec3);
 } // namespace
 
 CRayCast::CRayCast() : m_pLock(std::make_unique<SLock>()) {}
@@ -364,10 +378,7 @@ bool CRayCast::Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& 
     if (pVertices == nullptr || !CornersLive(sScene, sHit.m_nTriangle))
         return false;
     const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
-    int nMost = 0;
-    for (int k = 1; k < 3; ++k)
-        if (afWeights[k] > afWeights[nMost])
-            nMost = k;
+    const int nMost = HeaviestCorner(sHit.m_fU, sHit.m_fV);
     const CSkinVertexExtra* pExtras = pExtra != nullptr ? m_pSkin->GetExtras() : nullptr;
     cVertex = pVertices[pCorners[nMost]];
     if (pExtras != nullptr)
@@ -509,9 +520,12 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::v
             !CornersLive(*pScene, static_cast<int>(sRays.hit.primID[nLane])))
             continue;
         const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sRays.hit.primID[nLane]) * 3];
+        // The corner of largest weight is copied whole; of the others only the interpolated values are
+        // read, which fill fewer cache lines.
+        const int nMost = HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]);
         for (int k = 0; k < 3; ++k)
         {
-            Prefetch(&pSkinVertices[pCorners[k]], sizeof(CSkinVertex));
+            Prefetch(&pSkinVertices[pCorners[k]], k == nMost ? sizeof(CSkinVertex) : c_uiInterpolatedBytes);
             if (pSkinExtras != nullptr)
                 Prefetch(&pSkinExtras[pCorners[k]], sizeof(CSkinVertexExtra));
         }

@@ -1,5 +1,6 @@
 // Ray and closest-point queries against a skin through the Embree scene.
 #include "scene/CRayCast.h"
+#include "scene/EmbreeRay.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -510,5 +512,130 @@ TEST(RayCastBatch, InactiveLanesAreIgnoredAndOneMissingLaneFailsTheBatchWhileThe
     aiValid[9] = 0;
     sRays = DownRays(0.0f);
     EXPECT_TRUE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr));
+    cCast.End();
+}
+
+namespace
+{
+// The scene the caster builds for a skin (the same flags and quality), for packets cast through Embree
+// directly.
+struct SReferenceScene
+{
+    explicit SReferenceScene(const CSkin& cSkin)
+    {
+        m_hDevice = NewEmbreeDevice();
+        m_hScene = rtcNewScene(m_hDevice);
+        rtcSetSceneBuildQuality(m_hScene, RTC_BUILD_QUALITY_MEDIUM);
+        rtcSetSceneFlags(m_hScene, RTC_SCENE_FLAG_ROBUST);
+        RTCGeometry hGeometry = rtcNewGeometry(m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
+        const unsigned int uiVertices = cSkin.GetNumVertices();
+        const unsigned int uiTriangles = cSkin.GetNumIndices() / 3;
+        auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(
+            hGeometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), uiVertices));
+        auto* puiIndices = static_cast<unsigned int*>(rtcSetNewGeometryBuffer(
+            hGeometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned int), uiTriangles));
+        for (unsigned int v = 0; v < uiVertices; ++v)
+        {
+            pfVertices[v * 3] = cSkin.GetVertices()[v].m_vecPosition.x;
+            pfVertices[v * 3 + 1] = cSkin.GetVertices()[v].m_vecPosition.y;
+            pfVertices[v * 3 + 2] = cSkin.GetVertices()[v].m_vecPosition.z;
+        }
+        std::copy(cSkin.GetIndices(), cSkin.GetIndices() + uiTriangles * 3, puiIndices);
+        rtcCommitGeometry(hGeometry);
+        rtcAttachGeometry(m_hScene, hGeometry);
+        rtcReleaseGeometry(hGeometry);
+        rtcCommitScene(m_hScene);
+    }
+    ~SReferenceScene()
+    {
+        rtcReleaseScene(m_hScene);
+        rtcReleaseDevice(m_hDevice);
+    }
+    SReferenceScene(const SReferenceScene&) = delete;
+    SReferenceScene& operator=(const SReferenceScene&) = delete;
+
+    RTCDevice m_hDevice = nullptr;
+    RTCScene m_hScene = nullptr;
+};
+
+template <typename T>
+unsigned int Bits(T x)
+{
+    unsigned int ui = 0;
+    std::memcpy(&ui, &x, sizeof(ui));
+    return ui;
+}
+} // namespace
+
+// A weld batch answers as Embree's 16-ray packet answers: every lane, active or not, comes back as the
+// packet call on the same scene leaves it, hit or miss, to the bit (lanes cast one by one would leave the
+// idle ones as they were). On the flat grid, rays through its cells' diagonals and corners hit several
+// triangles at the same distance, where the order of the tests decides which one counts; other lanes miss,
+// lie idle, or carry an empty segment.
+TEST(RayCastBatch, EveryLaneAnswersBitForBitAsEmbreesSixteenRayPacket)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 40);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+        cSkin.GetVertices()[v].m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    SReferenceScene sReference(cSkin);
+    std::vector<CSkinVertex> vVertices(16);
+    int nDiagonalHits = 0;
+    for (int nPacket = 0; nPacket < 200; ++nPacket)
+    {
+        SCOPED_TRACE(nPacket);
+        alignas(64) RTCRayHit16 sRays{};
+        alignas(64) int aiValid[16];
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            const int i = nPacket * 16 + nLane;
+            const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+            const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0));
+            // Every fourth ray runs straight down through a cell's diagonal (x - floor x == y - floor y),
+            // every eighth through a corner of six triangles.
+            const float fX = i % 8 == 0 ? std::floor(40.0f * fU) : 40.0f * fU;
+            const float fY = i % 4 == 0 ? std::floor(40.0f * fV) + (fX - std::floor(fX)) : 40.0f * fV;
+            sRays.ray.org_x[nLane] = i % 13 == 5 ? fX + 60.0f : fX;
+            sRays.ray.org_y[nLane] = fY;
+            sRays.ray.org_z[nLane] = 3.0f;
+            sRays.ray.dir_x[nLane] = i % 4 == 0 ? 0.0f : 0.05f * (fV - 0.5f);
+            sRays.ray.dir_y[nLane] = i % 4 == 0 ? 0.0f : 0.05f * (fU - 0.5f);
+            sRays.ray.dir_z[nLane] = -1.0f;
+            sRays.ray.tnear[nLane] = i % 11 == 7 ? 5.0f : 0.0f;
+            sRays.ray.tfar[nLane] = i % 17 == 3 ? 1.0f : FLT_MAX;
+            sRays.ray.mask[nLane] = 0xFFFFFFFFu;
+            sRays.ray.id[nLane] = static_cast<unsigned int>(nLane);
+            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
+            sRays.hit.primID[nLane] = RTC_INVALID_GEOMETRY_ID;
+            sRays.hit.instID[0][nLane] = RTC_INVALID_GEOMETRY_ID;
+            aiValid[nLane] = i % 7 == 2 ? 0 : -1;
+        }
+        alignas(64) RTCRayHit16 sExpected = sRays;
+        RTCIntersectContext sContext;
+        rtcInitIntersectContext(&sContext);
+        rtcIntersect16(aiValid, sReference.m_hScene, &sContext, &sExpected);
+
+        cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr);
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            SCOPED_TRACE(nLane);
+            EXPECT_EQ(sExpected.hit.geomID[nLane], sRays.hit.geomID[nLane]);
+            EXPECT_EQ(sExpected.hit.primID[nLane], sRays.hit.primID[nLane]);
+            EXPECT_EQ(sExpected.hit.instID[0][nLane], sRays.hit.instID[0][nLane]);
+            EXPECT_EQ(Bits(sExpected.ray.tfar[nLane]), Bits(sRays.ray.tfar[nLane]));
+            EXPECT_EQ(Bits(sExpected.hit.u[nLane]), Bits(sRays.hit.u[nLane]));
+            EXPECT_EQ(Bits(sExpected.hit.v[nLane]), Bits(sRays.hit.v[nLane]));
+            EXPECT_EQ(Bits(sExpected.hit.Ng_x[nLane]), Bits(sRays.hit.Ng_x[nLane]));
+            EXPECT_EQ(Bits(sExpected.hit.Ng_y[nLane]), Bits(sRays.hit.Ng_y[nLane]));
+            EXPECT_EQ(Bits(sExpected.hit.Ng_z[nLane]), Bits(sRays.hit.Ng_z[nLane]));
+            const int i = nPacket * 16 + nLane;
+            if (i % 4 == 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
+                ++nDiagonalHits;
+        }
+    }
+    // The ties were there to be decided.
+    EXPECT_GT(nDiagonalHits, 100);
     cCast.End();
 }
