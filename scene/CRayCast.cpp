@@ -531,6 +531,8 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::v
         }
     }
     bool bAll = true;
+    std::optional<CSkinVertex> oScratch;
+    std::optional<CSkinVertexExtra> oScratchExtra;
     for (int nLane = 0; nLane < 16; ++nLane)
     {
         if (aiValid[nLane] == 0)
@@ -545,16 +547,16 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::v
         sHit.m_fU = sRays.hit.u[nLane];
         sHit.m_fV = sRays.hit.v[nLane];
         const size_t uiId = sRays.ray.id[nLane];
-        CSkinVertex cScratch;
-        CSkinVertexExtra cScratchExtra;
+        // A lane whose id lies outside the vectors is interpolated into scratch records, made only then.
         CSkinVertex& cVertex =
-            pVertices != nullptr && uiId < pVertices->size() ? (*pVertices)[uiId] : cScratch;
-        CSkinVertexExtra* pExtra =
-            pExtras != nullptr && uiId < pExtras->size() ? &(*pExtras)[uiId] : &cScratchExtra;
+            pVertices != nullptr && uiId < pVertices->size() ? (*pVertices)[uiId] : oScratch.emplace();
+        CSkinVertexExtra* pExtra = pExtras != nullptr && uiId < pExtras->size() ? &(*pExtras)[uiId]
+                                   : pExtras != nullptr                         ? &oScratchExtra.emplace()
+                                                                                : nullptr;
         const OrlVec3 vecPoint(sRays.ray.org_x[nLane] + sRays.ray.dir_x[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * sRays.ray.tfar[nLane]);
-        if (!Interpolate(*pScene, sHit, cVertex, pExtras != nullptr ? pExtra : nullptr))
+        if (!Interpolate(*pScene, sHit, cVertex, pExtra))
         {
             bAll = false;
             continue;
