@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace DravolithDataBuffer::GameEngine8;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
@@ -28,6 +29,26 @@ void Finite(float* pValues, int nCount)
     for (int i = 0; i < nCount; ++i)
         if (!std::isfinite(pValues[i]))
             pValues[i] = 0.0f;
+}
+
+// The vertices and polygons of the batch and of all its descendants.
+void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiPolygons)
+{
+    uiVertices += sBatch.m_vecVertices.size();
+    for (const auto& entry : sBatch.m_mapPolygons)
+        uiPolygons += entry.second.size();
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        CountBatchTree(*pChild, uiVertices, uiPolygons);
+}
+
+// Room for uiMore records after the vector's own, grown at least twofold so that many small additions
+// stay linear.
+template <class TRecord>
+void ReserveMore(std::vector<TRecord>& vecRecords, std::size_t uiMore)
+{
+    const std::size_t uiNeeded = vecRecords.size() + uiMore;
+    if (uiNeeded > vecRecords.capacity())
+        vecRecords.reserve(std::max(uiNeeded, 2 * vecRecords.size()));
 }
 } // namespace
 
@@ -79,6 +100,23 @@ bool CTreeGeometryGameExporter::AddBatchGeometry(const STreeGeometryBatch& sBatc
                                                  MaterialIndices& mapMaterialIndices,
                                                  const OrlMatrix3& mtxExport, std::string& strError,
                                                  bool& bCancelled) const
+{
+    // The level's arrays are sized once for the whole walk instead of regrowing (and copying what
+    // they hold) batch by batch.
+    std::size_t uiVertices = 0;
+    std::size_t uiPolygons = 0;
+    CountBatchTree(sBatch, uiVertices, uiPolygons);
+    if (uiVertices <= std::numeric_limits<std::uint32_t>::max() - cLod.m_aVertices.size())
+    {
+        ReserveMore(cLod.m_aVertices, uiVertices);
+        ReserveMore(cLod.m_aIndices, 3 * uiPolygons);
+    }
+    return AddBatchTree(sBatch, cLod, mapMaterialIndices, mtxExport, strError, bCancelled);
+}
+
+bool CTreeGeometryGameExporter::AddBatchTree(const STreeGeometryBatch& sBatch, CLodWriter& cLod,
+                                             MaterialIndices& mapMaterialIndices, const OrlMatrix3& mtxExport,
+                                             std::string& strError, bool& bCancelled) const
 {
     if (!sBatch.m_vecVertices.empty())
     {
@@ -148,7 +186,7 @@ bool CTreeGeometryGameExporter::AddBatchGeometry(const STreeGeometryBatch& sBatc
             bCancelled = true;
             return false;
         }
-        if (!AddBatchGeometry(*pChild, cLod, mapMaterialIndices, mtxExport, strError, bCancelled))
+        if (!AddBatchTree(*pChild, cLod, mapMaterialIndices, mtxExport, strError, bCancelled))
             return false;
     }
     return true;

@@ -49,6 +49,10 @@ protected:
     bool ExportFile() override;
 
 private:
+    // AddBatchGeometry without the level's reserve.
+    bool AddBatchTree(const STreeGeometryBatch& sBatch, DravolithDataBuffer::GameEngine8::CLodWriter& cLod,
+                      MaterialIndices& mapMaterialIndices, const OrlMatrix3& mtxExport, std::string& strError,
+                      bool& bCancelled) const;
     bool ExportLevels(CExportTransaction& cFiles, OrlSaveFile& cFile);
     // The exported materials with their packed maps and indices; false when the export was cancelled.
     bool ExportMaterials();

@@ -29,6 +29,17 @@ float Finite(float fValue)
 {
     return std::isfinite(fValue) ? fValue : 0.0f;
 }
+
+// The vertices and triangle indices (a quad's two triangles) of the batch and of all its descendants.
+void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiIndices)
+{
+    uiVertices += sBatch.m_vecVertices.size();
+    for (const auto& entry : sBatch.m_mapPolygons)
+        for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
+            uiIndices += sPolygon.IsTriangle() ? 3 : 6;
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        CountBatchTree(*pChild, uiVertices, uiIndices);
+}
 } // namespace
 
 CTreeGeometryGameExporter9::CTreeGeometryGameExporter9()
@@ -199,6 +210,12 @@ void CTreeGeometryGameExporter9::ComputeExtents(const STreeGeometryBatch& sBatch
 bool CTreeGeometryGameExporter9::AddLod(const STreeGeometryBatch& sLevel)
 {
     m_cTreeWriter.m_vecLods.emplace_back();
+    // The level's arrays are sized once for all its batches instead of regrowing batch by batch.
+    std::size_t uiVertices = 0;
+    std::size_t uiIndices = 0;
+    CountBatchTree(sLevel, uiVertices, uiIndices);
+    m_cTreeWriter.m_vecLods.back().m_vecVertices.reserve(uiVertices);
+    m_cTreeWriter.m_vecLods.back().m_vecIndices.reserve(uiIndices);
     return AddBatchGeometry(sLevel, m_cTreeWriter.m_vecLods.back(),
                             MakeWindGrid(m_boxBounds, m_pGeometry->m_mtxAxisConversion));
 }
@@ -227,7 +244,9 @@ bool CTreeGeometryGameExporter9::AddBatchGeometry(const STreeGeometryBatch& sBat
         for (const auto& entry : sBatch.m_mapPolygons)
             for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
                 uiTriangles += sPolygon.IsTriangle() ? 1 : 2;
-        cLod.m_vecIndices.reserve(cLod.m_vecIndices.size() + 3 * uiTriangles);
+        if (cLod.m_vecIndices.size() + 3 * uiTriangles > cLod.m_vecIndices.capacity())
+            cLod.m_vecIndices.reserve(
+                std::max(cLod.m_vecIndices.size() + 3 * uiTriangles, 2 * cLod.m_vecIndices.size()));
         const std::uint32_t uiBase32 = static_cast<std::uint32_t>(uiBase);
         for (const auto& entry : sBatch.m_mapPolygons)
         {

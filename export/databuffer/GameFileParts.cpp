@@ -49,18 +49,6 @@ std::string OutputBaseName(const std::string& strPath)
 {
     return ImageFileBaseName(strPath);
 }
-void Store(float* pOut, const OrlVec3& vec)
-{
-    pOut[0] = vec.x;
-    pOut[1] = vec.y;
-    pOut[2] = vec.z;
-}
-
-OrlVec3 Normalised(const OrlVec3& vec)
-{
-    const float fLength = std::sqrt(vec.x * vec.x + vec.y * vec.y + vec.z * vec.z);
-    return fLength > 0.0f ? OrlVec3(vec.x / fLength, vec.y / fLength, vec.z / fLength) : vec;
-}
 
 bool ForEachPackedGameMaterial(
     CTreeGeometry& cGeometry, const std::string& strOutputPath,

@@ -8,6 +8,7 @@
 #include "assets/CAssets.h"
 #include "framework/OrlVector.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,9 +27,18 @@ void FillTreeInfo(DravolithSDK::CTreeInfoWriter& cInfo, const CTreeGeometry& cGe
 std::string OutputBaseName(const std::string& strPath);
 
 // The vector's three floats at pOut, as they are.
-void Store(float* pOut, const OrlVec3& vec);
+inline void Store(float* pOut, const OrlVec3& vec)
+{
+    pOut[0] = vec.x;
+    pOut[1] = vec.y;
+    pOut[2] = vec.z;
+}
 // Scaled to unit length; a zero-length vector stays as it is.
-OrlVec3 Normalised(const OrlVec3& vec);
+inline OrlVec3 Normalised(const OrlVec3& vec)
+{
+    const float fLength = std::sqrt(vec.x * vec.x + vec.y * vec.y + vec.z * vec.z);
+    return fLength > 0.0f ? OrlVec3(vec.x / fLength, vec.y / fLength, vec.z / fLength) : vec;
+}
 
 // The geometry's game materials (those of its GroupingLod) in material-map order, each with the maps its
 // textures pack into beside strOutputPath (none when the packer does not load or packing fails; colours

@@ -392,6 +392,34 @@ TEST(GameEngine8Batches, DrawCallsIndicesAndUnexportedMaterials)
     EXPECT_EQ(mapIndices[9], 0u);
 }
 
+// A second walk into the same level (the level already sized for the first) appends after it: its
+// vertices follow, its indices count from the level's eighth vertex and its draw calls from the tenth index.
+TEST(GameEngine8Batches, ASecondWalkAppendsToTheLevel)
+{
+    SBatchFixture sFixture(false);
+    CTreeGeometryGameExporter cExporter;
+    CTreeGeometryGameExporter::MaterialIndices mapIndices{{1, 1}};
+    CLodWriter cLod;
+    std::string strError;
+    bool bCancelled = false;
+    for (int nWalk = 0; nWalk < 2; ++nWalk)
+        ASSERT_TRUE(cExporter.AddBatchGeometry(sFixture.m_sBatch, cLod, mapIndices, OrlMatrix3(), strError,
+                                               bCancelled))
+            << strError;
+    EXPECT_EQ(cLod.m_aVertices.size(), 14u);
+    EXPECT_EQ(cLod.m_aIndices,
+              (std::vector<std::uint32_t>{0, 1, 2, 3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 8, 9, 11, 12, 13}));
+    ASSERT_EQ(cLod.m_aDrawCalls.size(), 6u);
+    for (int i = 0; i < 3; ++i)
+    {
+        const SDrawCall& sFirst = cLod.m_aDrawCalls[static_cast<std::size_t>(i)];
+        const SDrawCall& sSecond = cLod.m_aDrawCalls[static_cast<std::size_t>(i + 3)];
+        EXPECT_EQ(sSecond.m_uiFirstIndex, sFirst.m_uiFirstIndex + 9) << i;
+        EXPECT_EQ(sSecond.m_uiNumIndices, sFirst.m_uiNumIndices) << i;
+        EXPECT_EQ(sSecond.m_uiMaterialIndex, sFirst.m_uiMaterialIndex) << i;
+    }
+}
+
 TEST(GameEngine8Batches, AQuadOrAMissingVertexIsAnInternalError)
 {
     for (bool bQuad : {true, false})
