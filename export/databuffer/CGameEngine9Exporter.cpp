@@ -231,7 +231,9 @@ bool CTreeGeometryGameExporter9::AddBatchGeometry(const STreeGeometryBatch& sBat
         const long long nCount = static_cast<long long>(vecSource.size());
         cLod.m_vecVertices.resize(uiBase + vecSource.size());
         SVertex* pOut = cLod.m_vecVertices.data() + uiBase;
-        // Small batches convert on the calling thread: a team costs more than their vertices.
+        // The new records are unset: each is written whole by the thread that converts it, which is also
+        // the first to touch its memory. Small batches convert on the calling thread: a team costs more
+        // than their vertices.
         int nFacing = 0;
 #pragma omp parallel for schedule(static) reduction(| : nFacing) if (nCount >= 4096)
         for (long long i = 0; i < nCount; ++i)

@@ -16,6 +16,7 @@
 // vertices of a level may be converted on many threads.
 
 #include "export/databuffer/SdkWriters.h"
+#include "framework/OrlImage.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -37,8 +38,8 @@ using DravolithSDK::CMaterialMapWriter;
 using DravolithSDK::CTreeInfoItemWriter;
 using DravolithSDK::CTreeInfoWriter;
 
-// Plain data without initialisers, so that a level's vertex array is sized with one zero fill; SVertex{}
-// is all zeros.
+// Plain data without initialisers: SVertex{} is all zeros. A level's vertex array leaves its new records
+// unset, and the conversion writes each one whole (every byte, the fill included).
 struct SVertex
 {
     float m_afAnchor[3];
@@ -89,7 +90,7 @@ class CLodWriter : public CTableWriter
 {
 public:
     void Write() override;
-    std::vector<SVertex> m_vecVertices;
+    std::vector<SVertex, SUninitialisedAllocator<SVertex>> m_vecVertices;
     std::vector<std::uint32_t> m_vecIndices;
     std::vector<SDrawCall> m_vecDrawCalls;
 };
