@@ -30,15 +30,14 @@ float Finite(float fValue)
     return std::isfinite(fValue) ? fValue : 0.0f;
 }
 
-// The vertices and triangle indices (a quad's two triangles) of the batch and of all its descendants.
-void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiIndices)
+// The vertices and polygons of the batch and of all its descendants.
+void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiPolygons)
 {
     uiVertices += sBatch.m_vecVertices.size();
     for (const auto& entry : sBatch.m_mapPolygons)
-        for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
-            uiIndices += sPolygon.IsTriangle() ? 3 : 6;
+        uiPolygons += entry.second.size();
     for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
-        CountBatchTree(*pChild, uiVertices, uiIndices);
+        CountBatchTree(*pChild, uiVertices, uiPolygons);
 }
 } // namespace
 
@@ -210,12 +209,13 @@ void CTreeGeometryGameExporter9::ComputeExtents(const STreeGeometryBatch& sBatch
 bool CTreeGeometryGameExporter9::AddLod(const STreeGeometryBatch& sLevel)
 {
     m_cTreeWriter.m_vecLods.emplace_back();
-    // The level's arrays are sized once for all its batches instead of regrowing batch by batch.
+    // The level's arrays are sized once for all its batches (the indices for triangles; quads grow them)
+    // instead of regrowing batch by batch.
     std::size_t uiVertices = 0;
-    std::size_t uiIndices = 0;
-    CountBatchTree(sLevel, uiVertices, uiIndices);
+    std::size_t uiPolygons = 0;
+    CountBatchTree(sLevel, uiVertices, uiPolygons);
     m_cTreeWriter.m_vecLods.back().m_vecVertices.reserve(uiVertices);
-    m_cTreeWriter.m_vecLods.back().m_vecIndices.reserve(uiIndices);
+    m_cTreeWriter.m_vecLods.back().m_vecIndices.reserve(3 * uiPolygons);
     return AddBatchGeometry(sLevel, m_cTreeWriter.m_vecLods.back(),
                             MakeWindGrid(m_boxBounds, m_pGeometry->m_mtxAxisConversion));
 }
@@ -246,9 +246,12 @@ bool CTreeGeometryGameExporter9::AddBatchGeometry(const STreeGeometryBatch& sBat
         for (const auto& entry : sBatch.m_mapPolygons)
             for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
                 uiTriangles += sPolygon.IsTriangle() ? 1 : 2;
-        if (cLod.m_vecIndices.size() + 3 * uiTriangles > cLod.m_vecIndices.capacity())
-            cLod.m_vecIndices.reserve(
-                std::max(cLod.m_vecIndices.size() + 3 * uiTriangles, 2 * cLod.m_vecIndices.size()));
+        std::vector<std::uint32_t>& vecIndices = cLod.m_vecIndices;
+        const std::size_t uiFirst = vecIndices.size();
+        if (uiFirst + 3 * uiTriangles > vecIndices.capacity())
+            vecIndices.reserve(std::max(uiFirst + 3 * uiTriangles, 2 * uiFirst));
+        vecIndices.resize(uiFirst + 3 * uiTriangles);
+        std::uint32_t* pIndex = vecIndices.data() + uiFirst;
         const std::uint32_t uiBase32 = static_cast<std::uint32_t>(uiBase);
         for (const auto& entry : sBatch.m_mapPolygons)
         {
@@ -256,19 +259,25 @@ bool CTreeGeometryGameExporter9::AddBatchGeometry(const STreeGeometryBatch& sBat
             SDrawCall sCall;
             sCall.m_uiMaterialIndex = itIndex != m_mapMaterialIndices.end() ? itIndex->second : 0;
             sCall.m_bFacingLeaves = nFacing != 0 ? 1 : 0;
-            sCall.m_uiFirstIndex = static_cast<std::uint32_t>(cLod.m_vecIndices.size());
+            sCall.m_uiFirstIndex = static_cast<std::uint32_t>(pIndex - vecIndices.data());
             for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
             {
                 // A quad is two triangles over its diagonal from corner 0, so that no corner is lost.
                 const std::uint32_t* v = sPolygon.m_auiVertices;
-                for (std::uint32_t uiCorner : {v[0], v[1], v[2]})
-                    cLod.m_vecIndices.push_back(uiCorner + uiBase32);
+                pIndex[0] = v[0] + uiBase32;
+                pIndex[1] = v[1] + uiBase32;
+                pIndex[2] = v[2] + uiBase32;
+                pIndex += 3;
                 if (!sPolygon.IsTriangle())
-                    for (std::uint32_t uiCorner : {v[0], v[2], v[3]})
-                        cLod.m_vecIndices.push_back(uiCorner + uiBase32);
+                {
+                    pIndex[0] = v[0] + uiBase32;
+                    pIndex[1] = v[2] + uiBase32;
+                    pIndex[2] = v[3] + uiBase32;
+                    pIndex += 3;
+                }
             }
             sCall.m_uiNumIndices =
-                static_cast<std::uint32_t>(cLod.m_vecIndices.size()) - sCall.m_uiFirstIndex;
+                static_cast<std::uint32_t>(pIndex - vecIndices.data()) - sCall.m_uiFirstIndex;
             cLod.m_vecDrawCalls.push_back(sCall);
         }
     }

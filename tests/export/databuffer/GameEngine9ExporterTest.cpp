@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,76 @@ TEST_F(GameEngine9ExportTest, FacingLeavesMarkTheirBatchAndQuadsKeepEveryCorner)
         vUsed.at(uiIndex) = true;
     for (std::size_t i = 0; i < vUsed.size(); ++i)
         EXPECT_TRUE(vUsed[i]) << i;
+}
+
+// The indices of a level in batch order (depth first), each counted from its batch's first vertex in the
+// level: a triangle's three corners, a quad's two triangles over the diagonal from corner 0. Quads are
+// counted in nQuads.
+void ExpectedIndices(const STreeGeometryBatch& sBatch, std::uint32_t& uiBase,
+                     std::vector<std::uint32_t>& vIndices, int& nQuads)
+{
+    for (const auto& entry : sBatch.m_mapPolygons)
+        for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
+        {
+            const std::uint32_t* v = sPolygon.m_auiVertices;
+            for (std::uint32_t uiCorner : {v[0], v[1], v[2]})
+                vIndices.push_back(uiBase + uiCorner);
+            if (!sPolygon.IsTriangle())
+            {
+                ++nQuads;
+                for (std::uint32_t uiCorner : {v[0], v[2], v[3]})
+                    vIndices.push_back(uiBase + uiCorner);
+            }
+        }
+    uiBase += static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        ExpectedIndices(*pChild, uiBase, vIndices, nQuads);
+}
+
+// A level whose last batch holds a quad among its triangles and a copy of itself below it (game batching
+// splits quads, so both are made after the geometry is prepared): the copy's indices follow the batch's,
+// and each quad is two triangles.
+TEST_F(GameEngine9ExportTest, IndicesFollowTheBatchesAndAQuadIsTwoTriangles)
+{
+    CTreeGeometry cGeometry(nullptr, Options(SExportOptions::GROUPING_LOD_ALL));
+    dvtest::FillTwoLevelGeometry(cGeometry, m_cBuilder);
+    dvreaders::SItem sRoot;
+    ASSERT_TRUE(Export(cGeometry, sRoot)) << testing::PrintToString(dvtest::SysApp().Messages());
+    ASSERT_FALSE(cGeometry.m_sRootBatch.m_vecChildren.empty());
+    STreeGeometryBatch& sLevel = *cGeometry.m_sRootBatch.m_vecChildren[0];
+    std::function<STreeGeometryBatch*(STreeGeometryBatch&)> fnLast = [&](STreeGeometryBatch& sBatch)
+    {
+        STreeGeometryBatch* pFound = sBatch.m_mapPolygons.empty() ? nullptr : &sBatch;
+        for (STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+            if (STreeGeometryBatch* pChildFound = fnLast(*pChild))
+                pFound = pChildFound;
+        return pFound;
+    };
+    STreeGeometryBatch* pBatch = fnLast(sLevel);
+    ASSERT_NE(pBatch, nullptr);
+    STreeGeometryBatch::SPolygon& sPolygon = pBatch->m_mapPolygons.begin()->second.front();
+    sPolygon.m_auiPoints[3] = sPolygon.m_auiPoints[0];
+    sPolygon.m_auiVertices[3] = static_cast<std::uint32_t>(pBatch->m_vecVertices.size() - 1);
+    // A copy of the batch below it, whose indices then count from the level's vertex after the batch's.
+    STreeGeometryBatch* pCopy = new STreeGeometryBatch;
+    pCopy->m_vecVertices = pBatch->m_vecVertices;
+    pCopy->m_mapPolygons = pBatch->m_mapPolygons;
+    pCopy->m_boxExtents = pBatch->m_boxExtents;
+    pBatch->m_vecChildren.push_back(pCopy);
+
+    std::vector<std::uint32_t> vExpected;
+    std::uint32_t uiBase = 0;
+    int nQuads = 0;
+    ExpectedIndices(sLevel, uiBase, vExpected, nQuads);
+    ASSERT_EQ(nQuads, 2);
+
+    CTreeGeometryGameExporter9 cExporter;
+    std::vector<unsigned char> vBytes;
+    ASSERT_TRUE(cExporter.BuildFile(cGeometry, m_cDir.File("quad.dv9"), vBytes));
+    dvreaders::SItem sQuadRoot;
+    std::string strError;
+    ASSERT_TRUE(dvreaders::ReadGameEngine9File(vBytes, sQuadRoot, strError)) << strError;
+    EXPECT_EQ(dvreaders::GameEngine9Indices(sQuadRoot.m_vItems[5].m_vItems[0].m_vItems[1]), vExpected);
 }
 
 TEST_F(GameEngine9ExportTest, ZeroScaleAndEmptyModelsWriteNothingThatIsNotFinite)
