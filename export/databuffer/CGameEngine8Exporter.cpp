@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace DravolithDataBuffer::GameEngine8;
+using DravolithDataBuffer::CountBatchTree;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
 using DravolithDataBuffer::Normalised;
 using DravolithDataBuffer::Store;
@@ -29,16 +30,6 @@ void Finite(float* pValues, int nCount)
     for (int i = 0; i < nCount; ++i)
         if (!std::isfinite(pValues[i]))
             pValues[i] = 0.0f;
-}
-
-// The vertices and polygons of the batch and of all its descendants.
-void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiPolygons)
-{
-    uiVertices += sBatch.m_vecVertices.size();
-    for (const auto& entry : sBatch.m_mapPolygons)
-        uiPolygons += entry.second.size();
-    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
-        CountBatchTree(*pChild, uiVertices, uiPolygons);
 }
 
 // Room for uiMore records after the vector's own, grown at least twofold so that many small additions

@@ -14,6 +14,7 @@
 #include <limits>
 
 using namespace DravolithDataBuffer::GameEngine9;
+using DravolithDataBuffer::CountBatchTree;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
 
 namespace
@@ -28,16 +29,6 @@ void Store(float* pOut, const OrlVec3& vec)
 float Finite(float fValue)
 {
     return std::isfinite(fValue) ? fValue : 0.0f;
-}
-
-// The vertices and polygons of the batch and of all its descendants.
-void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiPolygons)
-{
-    uiVertices += sBatch.m_vecVertices.size();
-    for (const auto& entry : sBatch.m_mapPolygons)
-        uiPolygons += entry.second.size();
-    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
-        CountBatchTree(*pChild, uiVertices, uiPolygons);
 }
 } // namespace
 

@@ -15,6 +15,15 @@
 
 namespace DravolithDataBuffer
 {
+void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiPolygons)
+{
+    uiVertices += sBatch.m_vecVertices.size();
+    for (const auto& entry : sBatch.m_mapPolygons)
+        uiPolygons += entry.second.size();
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        CountBatchTree(*pChild, uiVertices, uiPolygons);
+}
+
 void FillTreeInfo(DravolithSDK::CTreeInfoWriter& cInfo, const CTreeGeometry& cGeometry)
 {
     const SExportOptions& sOptions = cGeometry.m_sOptions;

@@ -1,7 +1,7 @@
 #pragma once
 // Values that the data-buffer game files take alike from a compiled geometry: the tree information
-// (swap flag, metres per unit, the model's information items), the base name of an output path, and
-// the game materials with their packed maps.
+// (swap flag, metres per unit, the model's information items), the base name of an output path, the
+// counts of a batch tree, and the game materials with their packed maps.
 
 #include "export/databuffer/SdkWriters.h"
 
@@ -9,11 +9,13 @@
 #include "framework/OrlVector.h"
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 class CTreeGeometry;
+struct STreeGeometryBatch;
 
 namespace DravolithDataBuffer
 {
@@ -25,6 +27,9 @@ void FillTreeInfo(DravolithSDK::CTreeInfoWriter& cInfo, const CTreeGeometry& cGe
 // The path's last component (after its last slash or backslash) without its last extension: "oak" for
 // "C:\\trees.v2\\oak.dv", "tree.lod" for "tree.lod.dv9"; a dot in a folder name does not count.
 std::string OutputBaseName(const std::string& strPath);
+
+// Adds the vertices and polygons of the batch and of all its descendants to the counts.
+void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiPolygons);
 
 // The vector's three floats at pOut, as they are.
 inline void Store(float* pOut, const OrlVec3& vec)
