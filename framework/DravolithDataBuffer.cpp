@@ -1,10 +1,7 @@
 #include "framework/DravolithDataBuffer.h"
 
+#include "framework/HugePages.h"
 #include "framework/OrlSaveFile.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -28,18 +25,7 @@ std::uint32_t Fill(std::size_t uiSize)
 void ReserveFresh(std::vector<unsigned char>& vBytes, std::size_t uiSize)
 {
     vBytes.reserve(uiSize);
-#if defined(__linux__)
-    constexpr std::uintptr_t c_uiHugePage = std::uintptr_t(1) << 21;
-    const std::uintptr_t uiBegin = reinterpret_cast<std::uintptr_t>(vBytes.data() + vBytes.size());
-    const std::uintptr_t uiEnd = reinterpret_cast<std::uintptr_t>(vBytes.data() + vBytes.capacity());
-    const std::uintptr_t uiFirst = (uiBegin + c_uiHugePage - 1) & ~(c_uiHugePage - 1);
-    const std::uintptr_t uiLast = uiEnd & ~(c_uiHugePage - 1);
-    if (uiLast > uiFirst)
-    {
-        // Only a hint: where it is refused the pages are faulted in as they come.
-        madvise(reinterpret_cast<void*>(uiFirst), uiLast - uiFirst, MADV_HUGEPAGE);
-    }
-#endif
+    AdviseHugePages(vBytes.data() + vBytes.size(), vBytes.data() + vBytes.capacity());
 }
 
 // Gives vData room for at least uiSize bytes, twice its room when that is more. Large rooms are fresh

@@ -8,6 +8,8 @@
 //
 // Scratch images (GetTempImage) are shared by every user of one size and belong to the GUI thread.
 
+#include "framework/UninitialisedAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,33 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Leaves new elements uninitialised, for pixel arrays whose every byte the reader writes: a large
-// picture is then written once instead of cleared first.
-template <class T>
-struct SUninitialisedAllocator : std::allocator<T>
-{
-    template <class U>
-    struct rebind
-    {
-        using other = SUninitialisedAllocator<U>;
-    };
-    SUninitialisedAllocator() = default;
-    template <class U>
-    SUninitialisedAllocator(const SUninitialisedAllocator<U>& cOther) noexcept : std::allocator<T>(cOther)
-    {
-    }
-    template <class U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 class OrlImage
 {

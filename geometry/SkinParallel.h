@@ -5,11 +5,9 @@
 // inside a parallel region run on the calling thread alone, without opening a region. The body must write
 // only what belongs to its own index, so that the result does not depend on the number of threads.
 
-#include <omp.h>
+#include "framework/HugePages.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <omp.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -74,17 +72,7 @@ void ReserveTouched(std::vector<T>& vValues, std::size_t uiCount)
     vValues.reserve(uiCount);
     unsigned char* pBegin = reinterpret_cast<unsigned char*>(vValues.data() + vValues.size());
     unsigned char* pEnd = reinterpret_cast<unsigned char*>(vValues.data() + vValues.capacity());
-    constexpr std::uintptr_t c_uiHugePage = std::uintptr_t(1) << 21;
-#if defined(__linux__)
-    const std::uintptr_t uiFirst =
-        (reinterpret_cast<std::uintptr_t>(pBegin) + c_uiHugePage - 1) & ~(c_uiHugePage - 1);
-    const std::uintptr_t uiLast = reinterpret_cast<std::uintptr_t>(pEnd) & ~(c_uiHugePage - 1);
-    if (uiLast > uiFirst)
-    {
-        // Only a hint: where it is refused the pages are faulted in as they come.
-        madvise(reinterpret_cast<void*>(uiFirst), uiLast - uiFirst, MADV_HUGEPAGE);
-    }
-#endif
+    AdviseHugePages(pBegin, pEnd);
     constexpr std::size_t c_uiPage = 4096;
     const std::size_t uiPages = (static_cast<std::size_t>(pEnd - pBegin) + c_uiPage - 1) / c_uiPage;
     ParallelFor(uiPages,

@@ -2,7 +2,7 @@
 
 #include "export/core/CTreeGeometryAnimation.h"
 #include "framework/OrlFinite.h"
-#include "framework/OrlImage.h"
+#include "framework/UninitialisedAllocator.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
 #include "platform/alembic/AbcArchive.h"

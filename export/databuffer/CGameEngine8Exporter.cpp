@@ -21,6 +21,7 @@ using namespace DravolithDataBuffer::GameEngine8;
 using DravolithDataBuffer::CountBatchTree;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
 using DravolithDataBuffer::Normalised;
+using DravolithDataBuffer::ReserveMore;
 using DravolithDataBuffer::Store;
 
 namespace
@@ -30,16 +31,6 @@ void Finite(float* pValues, int nCount)
     for (int i = 0; i < nCount; ++i)
         if (!std::isfinite(pValues[i]))
             pValues[i] = 0.0f;
-}
-
-// Room for uiMore records after the vector's own, grown at least twofold so that many small additions
-// stay linear.
-template <class TRecord>
-void ReserveMore(std::vector<TRecord>& vecRecords, std::size_t uiMore)
-{
-    const std::size_t uiNeeded = vecRecords.size() + uiMore;
-    if (uiNeeded > vecRecords.capacity())
-        vecRecords.reserve(std::max(uiNeeded, 2 * vecRecords.size()));
 }
 } // namespace
 

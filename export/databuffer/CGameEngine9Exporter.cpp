@@ -16,6 +16,7 @@
 using namespace DravolithDataBuffer::GameEngine9;
 using DravolithDataBuffer::CountBatchTree;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
+using DravolithDataBuffer::ReserveMore;
 
 namespace
 {
@@ -239,8 +240,7 @@ bool CTreeGeometryGameExporter9::AddBatchGeometry(const STreeGeometryBatch& sBat
                 uiTriangles += sPolygon.IsTriangle() ? 1 : 2;
         std::vector<std::uint32_t>& vecIndices = cLod.m_vecIndices;
         const std::size_t uiFirst = vecIndices.size();
-        if (uiFirst + 3 * uiTriangles > vecIndices.capacity())
-            vecIndices.reserve(std::max(uiFirst + 3 * uiTriangles, 2 * uiFirst));
+        ReserveMore(vecIndices, 3 * uiTriangles);
         vecIndices.resize(uiFirst + 3 * uiTriangles);
         std::uint32_t* pIndex = vecIndices.data() + uiFirst;
         const std::uint32_t uiBase32 = static_cast<std::uint32_t>(uiBase);

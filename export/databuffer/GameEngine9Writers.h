@@ -16,10 +16,10 @@
 // vertices of a level may be converted on many threads.
 
 #include "export/databuffer/SdkWriters.h"
-#include "framework/OrlImage.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
+#include "framework/UninitialisedAllocator.h"
 #include "scene/CWindStateMgr.h"
 
 #include <cstdint>

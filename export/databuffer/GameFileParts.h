@@ -1,13 +1,14 @@
 #pragma once
 // Values that the data-buffer game files take alike from a compiled geometry: the tree information
 // (swap flag, metres per unit, the model's information items), the base name of an output path, the
-// counts of a batch tree, and the game materials with their packed maps.
+// counts of a batch tree, room for more records, and the game materials with their packed maps.
 
 #include "export/databuffer/SdkWriters.h"
 
 #include "assets/CAssets.h"
 #include "framework/OrlVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -30,6 +31,16 @@ std::string OutputBaseName(const std::string& strPath);
 
 // Adds the vertices and polygons of the batch and of all its descendants to the counts.
 void CountBatchTree(const STreeGeometryBatch& sBatch, std::size_t& uiVertices, std::size_t& uiPolygons);
+
+// Room for uiMore records after the vector's own, grown at least twofold so that many small additions
+// stay linear.
+template <class TVector>
+void ReserveMore(TVector& vecRecords, std::size_t uiMore)
+{
+    const std::size_t uiNeeded = vecRecords.size() + uiMore;
+    if (uiNeeded > vecRecords.capacity())
+        vecRecords.reserve(std::max(uiNeeded, 2 * vecRecords.size()));
+}
 
 // The vector's three floats at pOut, as they are.
 inline void Store(float* pOut, const OrlVec3& vec)
