@@ -5,8 +5,12 @@
 // one-thread rate on 16 cores. The same tree also grows into a geometry force that obstructs it.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/SkinDigest.h"
+#include "generators/branch/CBranchNode.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 namespace
 {
@@ -37,6 +41,14 @@ void BM_BranchTreeGenerationObstructedByAGeometryForce(benchmark::State& state)
     }
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
+    // The skins the last round left, in node order: equal on every thread count.
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    for (const CBranchNode* pNode : cTree.m_vNodes)
+    {
+        dvbench::AddSkinDigest(pNode->m_cLod0.m_cGeometry.m_cSkin, uiDigest);
+        dvbench::AddSkinDigest(pNode->m_cLod0.m_cGeometry.m_cBlendSkin, uiDigest);
+    }
+    state.counters["digest"] = static_cast<double>(uiDigest);
 }
 BENCHMARK(BM_BranchTreeGenerationObstructedByAGeometryForce)
     ->Arg(1)

@@ -1,6 +1,7 @@
 // Projector casts: a million rays of a rectangle projector at one target skin of about a million
 // triangles (target: at most 100 ms on 16 cores), on 1 and 16 threads. The argument is the thread count;
 // "rays/s/core" is the rate divided by the threads, so the 16-thread speed-up is the ratio of the rates.
+// "digest" is an FNV-1a hash of the hit records (low 32 bits), equal on every thread count.
 #include "scene/CProjector.h"
 
 #include "framework/OrlProperty.h"
@@ -8,10 +9,13 @@
 #include "geometry/CSkinVertex.h"
 #include "scene/CRayCast.h"
 
+#include "bench/support/SkinDigest.h"
+
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -124,6 +128,17 @@ void BM_ProjectorCastsAMillionRays(benchmark::State& state)
         benchmark::DoNotOptimize(uiHits);
     }
     omp_set_num_threads(nBefore);
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    for (const SRayHitLocation& sHit : vHits)
+    {
+        for (const OrlVec3* pVector : {&sHit.m_vecHitPoint, &sHit.m_vecNormal, &sHit.m_vecBinormal,
+                                       &sHit.m_vecTangent, &sHit.m_vecRayDirection, &sHit.m_vecFaceNormal})
+            dvbench::AddBytesDigest(pVector, sizeof(OrlVec3), uiDigest);
+        const unsigned char aucNode[2] = {static_cast<unsigned char>(sHit.m_bHit),
+                                          static_cast<unsigned char>(sHit.m_pHitNode != nullptr)};
+        dvbench::AddBytesDigest(aucNode, sizeof(aucNode), uiDigest);
+    }
+    state.counters["digest"] = static_cast<double>(uiDigest);
     state.counters["hits"] = static_cast<double>(uiHits);
     state.counters["rays/s/core"] = benchmark::Counter(
         1e6 * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
