@@ -93,13 +93,13 @@ public:
         MSG_TOO_MANY_RAYS = 109
     };
 
-    // One ray of a cast: origin, direction (its length is the reach), the nearest accepted hit, the index
-    // of its generator in the target list (targets, then blockers; -1 none) and its distance.
+    // One ray of a cast: origin, direction (its length is the reach), the index of the generator of its
+    // nearest accepted hit in the target list (targets, then blockers; -1 none) and that hit's distance.
+    // The hit's record goes straight to the cast's output.
     struct SRayRec
     {
         OrlVec3 m_vecOrigin{0.0f, 0.0f, 0.0f};
         OrlVec3 m_vecDirection{0.0f, 0.0f, 0.0f};
-        SRayHitLocation m_sHit;
         int m_nGeneratorIndex = -1;
         float m_fNearest = 3.4028235e38f;
     };
@@ -247,6 +247,10 @@ private:
     // fills them in place instead of allocating and clearing them anew.
     static constexpr std::size_t c_nKeptRays = std::size_t(1) << 21;
     std::vector<SRayRec> m_vCastRays;
+    // The order the last cast took its rays in (space-filling-curve key and ray number) and its sorting
+    // scratch, kept with the rays.
+    std::vector<std::uint64_t> m_vRayOrder;
+    std::vector<std::uint64_t> m_vRayOrderScratch;
     // The rays the preview draws of the last cast (at most 199), in the projector's frame.
     std::vector<SRayRec> m_vPreviewRays;
     unsigned int m_uiLastSeed = 0;

@@ -1,6 +1,6 @@
 // A projector's cast: the ray count of its shape, the rays from the generator's seed, their fuzz, and
-// the casting at the skins of the targets and blockers. Rays are the parallel axis; each thread takes one
-// contiguous block of rays and writes only those, so the records are the same on any thread count.
+// the casting at the skins of the targets and blockers. Rays are the parallel axis; each ray writes only its
+// own record and reads only what no other ray writes, so the records are the same on any thread count.
 
 #include "scene/CProjector.h"
 
@@ -14,7 +14,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -56,6 +58,131 @@ bool SurfaceVectors(const CRayCast& cCaster, const CRayCast::SHit& sHit, OrlVec3
     }
     avOut[0].Normalize();
     return true;
+}
+
+// The low ten bits of x spread to every third bit.
+std::uint32_t SpreadBits3(std::uint32_t x)
+{
+    x &= 0x3ffu;
+    x = (x | (x << 16)) & 0x30000ffu;
+    x = (x | (x << 8)) & 0x300f00fu;
+    x = (x | (x << 4)) & 0x30c30c3u;
+    x = (x | (x << 2)) & 0x9249249u;
+    return x;
+}
+
+// Rays from this many on are cast in the order of CoherentOrder.
+constexpr int c_nOrderedRays = 4096;
+// The digits of the sort of CoherentOrder: two of 15 bits cover the 30-bit keys.
+constexpr int c_nDigitBits = 15;
+constexpr std::uint32_t c_uiDigits = 1u << c_nDigitBits;
+
+// The rays in the order of their midpoints along a space-filling curve (the Morton order of the midpoints
+// quantised to 1024 steps a side of their bounding box; equal keys in ray order), as key << 32 | ray
+// number: rays taken in this order walk the same parts of the scene's tree and of the hit skin in turn
+// instead of reading them all over the memory for every ray. A ray's answer does not depend on the
+// order; the order itself does not depend on the thread count.
+void CoherentOrder(const std::vector<CProjector::SRayRec>& vRays, std::vector<std::uint64_t>& vOrder,
+                   std::vector<std::uint64_t>& vScratch)
+{
+    const int nRays = static_cast<int>(vRays.size());
+    vOrder.resize(vRays.size());
+    vScratch.resize(vRays.size());
+    float afMin[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float afMax[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    const auto Midpoint = [&vRays](int r)
+    {
+        const CProjector::SRayRec& sRay = vRays[static_cast<std::size_t>(r)];
+        return sRay.m_vecOrigin + sRay.m_vecDirection * 0.5f;
+    };
+#pragma omp parallel
+    {
+        float afOwnMin[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+        float afOwnMax[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+#pragma omp for schedule(static) nowait
+        for (int r = 0; r < nRays; ++r)
+        {
+            const OrlVec3 m = Midpoint(r);
+            const float af[3] = {m.x, m.y, m.z};
+            for (int a = 0; a < 3; ++a)
+            {
+                // Non-finite coordinates take no part in the box (their rays go first).
+                if (std::isfinite(af[a]))
+                {
+                    afOwnMin[a] = std::min(afOwnMin[a], af[a]);
+                    afOwnMax[a] = std::max(afOwnMax[a], af[a]);
+                }
+            }
+        }
+#pragma omp critical(ProjectorRayBox)
+        for (int a = 0; a < 3; ++a)
+        {
+            afMin[a] = std::min(afMin[a], afOwnMin[a]);
+            afMax[a] = std::max(afMax[a], afOwnMax[a]);
+        }
+    }
+    float afScale[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        const float fExtent = afMax[a] - afMin[a];
+        afScale[a] = fExtent > 0.0f && std::isfinite(fExtent) ? 1023.0f / fExtent : 0.0f;
+    }
+    // Per thread and digit, the count of its block's keys, then the first place of its block's keys.
+    std::vector<std::uint32_t> vCounts;
+#pragma omp parallel
+    {
+        const int nThreads = omp_get_num_threads();
+        const int nThread = omp_get_thread_num();
+        const int nBegin = static_cast<int>(static_cast<std::int64_t>(nRays) * nThread / nThreads);
+        const int nEnd = static_cast<int>(static_cast<std::int64_t>(nRays) * (nThread + 1) / nThreads);
+        for (int r = nBegin; r < nEnd; ++r)
+        {
+            const OrlVec3 m = Midpoint(r);
+            const float af[3] = {m.x, m.y, m.z};
+            std::uint32_t uiKey = 0;
+            for (int a = 0; a < 3; ++a)
+            {
+                const float q = (af[a] - afMin[a]) * afScale[a];
+                const std::uint32_t uiStep = q > 0.0f ? static_cast<std::uint32_t>(std::min(q, 1023.0f)) : 0u;
+                uiKey |= SpreadBits3(uiStep) << (2 - a);
+            }
+            vScratch[static_cast<std::size_t>(r)] =
+                static_cast<std::uint64_t>(uiKey) << 32 | static_cast<std::uint32_t>(r);
+        }
+#pragma omp single
+        vCounts.assign(static_cast<std::size_t>(nThreads) * c_uiDigits, 0u);
+        // Two stable passes, the low digit from the scratch into the order, then the high digit back.
+        for (int nPass = 0; nPass < 2; ++nPass)
+        {
+            const std::vector<std::uint64_t>& vFrom = nPass == 0 ? vScratch : vOrder;
+            std::vector<std::uint64_t>& vTo = nPass == 0 ? vOrder : vScratch;
+            const int nShift = 32 + nPass * c_nDigitBits;
+            std::uint32_t* pCounts = vCounts.data() + static_cast<std::size_t>(nThread) * c_uiDigits;
+            std::fill(pCounts, pCounts + c_uiDigits, 0u);
+            for (int i = nBegin; i < nEnd; ++i)
+                ++pCounts[(vFrom[static_cast<std::size_t>(i)] >> nShift) & (c_uiDigits - 1)];
+#pragma omp barrier
+#pragma omp single
+            {
+                std::uint32_t uiPlace = 0;
+                for (std::uint32_t d = 0; d < c_uiDigits; ++d)
+                    for (int t = 0; t < nThreads; ++t)
+                    {
+                        std::uint32_t& uiCount = vCounts[static_cast<std::size_t>(t) * c_uiDigits + d];
+                        const std::uint32_t uiHere = uiCount;
+                        uiCount = uiPlace;
+                        uiPlace += uiHere;
+                    }
+            }
+            for (int i = nBegin; i < nEnd; ++i)
+            {
+                const std::uint64_t uiEntry = vFrom[static_cast<std::size_t>(i)];
+                vTo[pCounts[(uiEntry >> nShift) & (c_uiDigits - 1)]++] = uiEntry;
+            }
+#pragma omp barrier
+        }
+    }
+    vOrder.swap(vScratch);
 }
 
 // Abs + trunc(x), x counted in double precision; NaN or negative parts count nothing.
@@ -286,6 +413,14 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
     const float t = s.m_fAngleThreshold;
     const int nRays = static_cast<int>(vRays.size());
     const SHost& sHost = Host();
+    // One record per ray after what the vector holds, written on the workers by the ray's nearest hit.
+    const std::size_t uiFirst = vHits.size();
+    vHits.resize(uiFirst + vRays.size());
+    // Rays are cast in an order that keeps neighbours together; each writes only its own record.
+    const bool bOrdered = nRays >= c_nOrderedRays;
+    std::vector<std::uint64_t>& vOrder = m_vRayOrder;
+    if (bOrdered)
+        CoherentOrder(vRays, vOrder, m_vRayOrderScratch);
     for (std::size_t g = 0; g < m_vTargetGenerators.size(); ++g)
     {
         CGenerator* pGenerator = m_vTargetGenerators[g];
@@ -327,49 +462,44 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
                 vOwned.back()->Start(pSkin);
                 vCasters.push_back(vOwned.back().get());
             }
-#pragma omp parallel
+#pragma omp parallel for schedule(dynamic, 1024)
+            for (int k = 0; k < nRays; ++k)
             {
-                // Contiguous blocks: floor(n / T) rays a thread, the first n mod T threads one more.
-                const int nThreads = omp_get_num_threads();
-                const int nThread = omp_get_thread_num();
-                const int nBase = nRays / nThreads;
-                const int nExtra = nRays % nThreads;
-                const int nBegin = nThread * nBase + std::min(nThread, nExtra);
-                const int nEnd = nBegin + nBase + (nThread < nExtra ? 1 : 0);
-                for (int r = nBegin; r < nEnd; ++r)
+                const int r =
+                    bOrdered
+                        ? static_cast<int>(static_cast<std::uint32_t>(vOrder[static_cast<std::size_t>(k)]))
+                        : k;
+                SRayRec& sRay = vRays[static_cast<std::size_t>(r)];
+                const float fLength = sRay.m_vecDirection.Length();
+                if (!(fLength > 0.0f))
+                    continue;
+                const OrlVec3 vecUnit = sRay.m_vecDirection * (1.0f / fLength);
+                for (const CRayCast* pCaster : vCasters)
                 {
-                    SRayRec& sRay = vRays[static_cast<std::size_t>(r)];
-                    const float fLength = sRay.m_vecDirection.Length();
-                    if (!(fLength > 0.0f))
+                    CRayCast::SHit sHit;
+                    if (!pCaster->Cast(sRay.m_vecOrigin, sRay.m_vecDirection, 3.4028235e38f, sHit))
                         continue;
-                    const OrlVec3 vecUnit = sRay.m_vecDirection * (1.0f / fLength);
-                    for (const CRayCast* pCaster : vCasters)
-                    {
-                        CRayCast::SHit sHit;
-                        if (!pCaster->Cast(sRay.m_vecOrigin, sRay.m_vecDirection, 3.4028235e38f, sHit))
-                            continue;
-                        const float d = (sHit.m_vecPoint - sRay.m_vecOrigin).Length();
-                        if (!(d < sRay.m_fNearest) || !(d < D))
-                            continue;
-                        OrlVec3 n = sHit.m_vecNormal;
-                        n.Normalize();
-                        if (!(-n.Dot(vecUnit) >= t))
-                            continue;
-                        OrlVec3 avVectors[3];
-                        if (!SurfaceVectors(*pCaster, sHit, avVectors))
-                            continue;
-                        SRayHitLocation& sRecord = sRay.m_sHit;
-                        sRecord.m_vecHitPoint = sHit.m_vecPoint;
-                        sRecord.m_vecNormal = avVectors[0];
-                        sRecord.m_vecBinormal = avVectors[1];
-                        sRecord.m_vecTangent = avVectors[2];
-                        sRecord.m_vecRayDirection = sRay.m_vecDirection;
-                        sRecord.m_vecFaceNormal = n;
-                        sRecord.m_pHitNode = pNode;
-                        sRecord.m_bHit = true;
-                        sRay.m_nGeneratorIndex = static_cast<int>(g);
-                        sRay.m_fNearest = d;
-                    }
+                    const float d = (sHit.m_vecPoint - sRay.m_vecOrigin).Length();
+                    if (!(d < sRay.m_fNearest) || !(d < D))
+                        continue;
+                    OrlVec3 n = sHit.m_vecNormal;
+                    n.Normalize();
+                    if (!(-n.Dot(vecUnit) >= t))
+                        continue;
+                    OrlVec3 avVectors[3];
+                    if (!SurfaceVectors(*pCaster, sHit, avVectors))
+                        continue;
+                    SRayHitLocation& sRecord = vHits[uiFirst + static_cast<std::size_t>(r)];
+                    sRecord.m_vecHitPoint = sHit.m_vecPoint;
+                    sRecord.m_vecNormal = avVectors[0];
+                    sRecord.m_vecBinormal = avVectors[1];
+                    sRecord.m_vecTangent = avVectors[2];
+                    sRecord.m_vecRayDirection = sRay.m_vecDirection;
+                    sRecord.m_vecFaceNormal = n;
+                    sRecord.m_pHitNode = pNode;
+                    sRecord.m_bHit = true;
+                    sRay.m_nGeneratorIndex = static_cast<int>(g);
+                    sRay.m_fNearest = d;
                 }
             }
             if (bStartedHere)
@@ -378,16 +508,19 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
                 pCaster->End();
         }
     }
-    // One record per ray after what the vector holds, written on the workers.
-    const std::size_t uiFirst = vHits.size();
-    vHits.resize(uiFirst + vRays.size());
+    // A ray whose nearest hit is a blocker's places nothing.
     const int nTargets = m_nNumTargets;
 #pragma omp parallel for schedule(static)
     for (int r = 0; r < nRays; ++r)
     {
-        const SRayRec& sRay = vRays[static_cast<std::size_t>(r)];
-        if (sRay.m_nGeneratorIndex >= 0 && sRay.m_nGeneratorIndex < nTargets)
-            vHits[uiFirst + static_cast<std::size_t>(r)] = sRay.m_sHit;
+        const int nIndex = vRays[static_cast<std::size_t>(r)].m_nGeneratorIndex;
+        if (nIndex >= nTargets)
+            vHits[uiFirst + static_cast<std::size_t>(r)] = SRayHitLocation();
+    }
+    if (vRays.size() > c_nKeptRays)
+    {
+        std::vector<std::uint64_t>().swap(m_vRayOrder);
+        std::vector<std::uint64_t>().swap(m_vRayOrderScratch);
     }
 }
 

@@ -440,4 +440,59 @@ TEST(Projector, RecordsAreTheSameOnOneAndSixteenThreads)
     }
     EXPECT_GT(nHits, 900);
 }
+// Ray k of a cast does not depend on the ray count (its draws are fixed by k), so the leading records of a
+// large cast, whose rays are taken in an order of their own, are those of a small cast taken in turn; a
+// radius past the square's and the fuzz make the rays miss, hit at the edge and lean each their own way.
+TEST(Projector, ALargeCastAnswersEachRayAsASmallCastDoes)
+{
+    CHostScope cHost;
+    SFakeModel& sModel = cHost.m_sModel;
+    CGenerator* pBase = sModel.Add("Moss", 1);
+    SFakeModel::G(pBase).m_bBase = true;
+    CGenerator* pGround = sModel.Add("Ground", 2);
+    sModel.AddSquare(pGround, -10.0f);
+    CGenerator* pShelf = sModel.Add("Shelf", 3);
+    sModel.AddSquare(pShelf, -9.0f);
+    CProjector cProjector(cHost.Model());
+    cProjector.RefreshGeneratorProperties();
+    cProjector.GetBaseBoxes().begin()->second->SetAsBool(true);
+    for (const auto& sBox : cProjector.GetTargetBoxes())
+        sBox.second->SetAsBool(true);
+    P(cProjector, "Shape:Radius").SetAsDouble(70.0);
+    P(cProjector, "Ray Casting:Attributes:Fuzziness").SetAsDouble(0.3);
+    const auto fnCast = [&](int nRays, int nThreads)
+    {
+        P(cProjector, "Ray Casting:Count:Absolute").SetAsInt(nRays);
+        cProjector.PrepareForCompute();
+        const int nBefore = omp_get_max_threads();
+        omp_set_num_threads(nThreads);
+        std::vector<SRayHitLocation> vHits;
+        cProjector.CastRays(pBase, 1, vHits);
+        omp_set_num_threads(nBefore);
+        return vHits;
+    };
+    const std::vector<SRayHitLocation> vSmall = fnCast(997, 1);
+    ASSERT_EQ(vSmall.size(), 997u);
+    int nHits = 0;
+    for (const SRayHitLocation& sHit : vSmall)
+        nHits += sHit.m_bHit ? 1 : 0;
+    EXPECT_GT(nHits, 300);
+    EXPECT_LT(nHits, 900);
+    for (const int nThreads : {1, 16})
+    {
+        const std::vector<SRayHitLocation> vLarge = fnCast(20000, nThreads);
+        ASSERT_EQ(vLarge.size(), 20000u);
+        for (std::size_t i = 0; i < vSmall.size(); ++i)
+        {
+            const SRayHitLocation& a = vSmall[i];
+            const SRayHitLocation& b = vLarge[i];
+            ASSERT_EQ(a.m_bHit, b.m_bHit) << i << " on " << nThreads;
+            EXPECT_EQ(a.m_pHitNode, b.m_pHitNode) << i;
+            EXPECT_EQ(std::memcmp(&a.m_vecHitPoint, &b.m_vecHitPoint, sizeof(OrlVec3)), 0) << i;
+            EXPECT_EQ(std::memcmp(&a.m_vecNormal, &b.m_vecNormal, sizeof(OrlVec3)), 0) << i;
+            EXPECT_EQ(std::memcmp(&a.m_vecRayDirection, &b.m_vecRayDirection, sizeof(OrlVec3)), 0) << i;
+            EXPECT_EQ(std::memcmp(&a.m_vecFaceNormal, &b.m_vecFaceNormal, sizeof(OrlVec3)), 0) << i;
+        }
+    }
+}
 } // namespace
