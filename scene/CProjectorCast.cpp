@@ -60,10 +60,10 @@ bool SurfaceVectors(const CRayCast& cCaster, const CRayCast::SHit& sHit, OrlVec3
     return true;
 }
 
-// The low ten bits of x spread to every third bit.
+// The low seven bits of x spread to every third bit.
 std::uint32_t SpreadBits3(std::uint32_t x)
 {
-    x &= 0x3ffu;
+    x &= 0x7fu;
     x = (x | (x << 16)) & 0x30000ffu;
     x = (x | (x << 8)) & 0x300f00fu;
     x = (x | (x << 4)) & 0x30c30c3u;
@@ -73,12 +73,14 @@ std::uint32_t SpreadBits3(std::uint32_t x)
 
 // Rays from this many on are cast in the order of CoherentOrder.
 constexpr int c_nOrderedRays = 4096;
-// The digits of the sort of CoherentOrder: two of 15 bits cover the 30-bit keys.
-constexpr int c_nDigitBits = 15;
+// The steps a side of the grid of CoherentOrder, and the digits of its sort: two of 11 bits cover the
+// 21-bit keys (few enough buckets that the scatter stays within the caches).
+constexpr float c_fOrderSteps = 127.0f;
+constexpr int c_nDigitBits = 11;
 constexpr std::uint32_t c_uiDigits = 1u << c_nDigitBits;
 
 // The rays in the order of their midpoints along a space-filling curve (the Morton order of the midpoints
-// quantised to 1024 steps a side of their bounding box; equal keys in ray order), as key << 32 | ray
+// quantised to 128 steps a side of their bounding box; equal keys in ray order), as key << 32 | ray
 // number: rays taken in this order walk the same parts of the scene's tree and of the hit skin in turn
 // instead of reading them all over the memory for every ray. A ray's answer does not depend on the
 // order; the order itself does not depend on the thread count.
@@ -125,7 +127,7 @@ void CoherentOrder(const std::vector<CProjector::SRayRec>& vRays, std::vector<st
     for (int a = 0; a < 3; ++a)
     {
         const float fExtent = afMax[a] - afMin[a];
-        afScale[a] = fExtent > 0.0f && std::isfinite(fExtent) ? 1023.0f / fExtent : 0.0f;
+        afScale[a] = fExtent > 0.0f && std::isfinite(fExtent) ? c_fOrderSteps / fExtent : 0.0f;
     }
     // Per thread and digit, the count of its block's keys, then the first place of its block's keys.
     std::vector<std::uint32_t> vCounts;
@@ -143,7 +145,8 @@ void CoherentOrder(const std::vector<CProjector::SRayRec>& vRays, std::vector<st
             for (int a = 0; a < 3; ++a)
             {
                 const float q = (af[a] - afMin[a]) * afScale[a];
-                const std::uint32_t uiStep = q > 0.0f ? static_cast<std::uint32_t>(std::min(q, 1023.0f)) : 0u;
+                const std::uint32_t uiStep =
+                    q > 0.0f ? static_cast<std::uint32_t>(std::min(q, c_fOrderSteps)) : 0u;
                 uiKey |= SpreadBits3(uiStep) << (2 - a);
             }
             vScratch[static_cast<std::size_t>(r)] =
@@ -267,17 +270,23 @@ void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool
         nCap = std::min(nCap, n / 2);
     }
     const float h = s.m_fAngle * c_fHalfPi;
-    // The draws are taken in ray order on this thread; the rays are then made on the workers.
-    std::vector<float> vDraws(2 * n);
+    // Ray i takes draws 2i and 2i + 1 of the stream, which repeats every table size draws: one period is
+    // drawn here and the rays are then made on the workers; the stream is left where drawing them all in
+    // turn leaves it.
+    const std::size_t uiDraws = 2 * n;
+    const std::size_t uiPeriod = std::min<std::size_t>(uiDraws, c_uiRandomTableSize);
+    std::vector<float> vDraws(uiPeriod);
     for (float& fDraw : vDraws)
         fDraw = cRandom.GetNext();
+    for (std::size_t k = 0; uiDraws > uiPeriod && k < uiDraws % c_uiRandomTableSize; ++k)
+        cRandom.GetNext();
     const auto nRays = static_cast<std::int64_t>(n);
 #pragma omp parallel for schedule(static)
     for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
     {
         const auto i = static_cast<std::size_t>(iRay);
-        const float u1 = vDraws[2 * i];
-        const float u2 = vDraws[2 * i + 1];
+        const float u1 = vDraws[(2 * i) % c_uiRandomTableSize];
+        const float u2 = vDraws[(2 * i + 1) % c_uiRandomTableSize];
         OrlVec3 P0(0.0f, 0.0f, 0.0f);
         OrlVec3 P1(0.0f, 0.0f, 0.0f);
         switch (s.m_eType)
