@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -392,23 +393,38 @@ void CProjector::FuzzTheRays(std::vector<SRayRec>& vRays, CRandom& cRandom) cons
             }
         }
     }
-#pragma omp parallel for schedule(static)
-    for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
+#pragma omp parallel
     {
-        const auto i = static_cast<std::size_t>(iRay);
-        SRayRec& sRay = vRays[i];
-        const float fLength = sRay.m_vecDirection.Length();
-        if (!(fLength > 0.0f))
-            continue;
-        const float u1 =
-            bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 1 + 2 * i) % c_uiRandomTableSize] : vDraws[2 * i];
-        const float u2 = bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 2 + 2 * i) % c_uiRandomTableSize]
-                                  : vDraws[2 * i + 1];
-        OrlMatrix3 O(true);
-        OrientMatrixToVector(sRay.m_vecDirection * (1.0f / fLength), OrlVec3(0.0f, 0.0f, 1.0f), O);
-        O.RotateZ(360.0f * u1);
-        O.RotateX(90.0f * f * u2);
-        sRay.m_vecDirection = O * OrlVec3(0.0f, 0.0f, fLength);
+        // Rays of one direction (every ray of a disk or a rectangle) share the frame that turns the Z axis
+        // onto it: it is made again only when the direction's bits change.
+        OrlVec3 vecLastUnit(0.0f, 0.0f, 0.0f);
+        OrlMatrix3 cOriented(true);
+        bool bOriented = false;
+#pragma omp for schedule(static)
+        for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
+        {
+            const auto i = static_cast<std::size_t>(iRay);
+            SRayRec& sRay = vRays[i];
+            const float fLength = sRay.m_vecDirection.Length();
+            if (!(fLength > 0.0f))
+                continue;
+            const float u1 = bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 1 + 2 * i) % c_uiRandomTableSize]
+                                      : vDraws[2 * i];
+            const float u2 = bAllLong ? CRandom::m_pTable[(c_uiFuzzIndex + 2 + 2 * i) % c_uiRandomTableSize]
+                                      : vDraws[2 * i + 1];
+            const OrlVec3 vecUnit = sRay.m_vecDirection * (1.0f / fLength);
+            if (!bOriented || std::memcmp(&vecUnit, &vecLastUnit, sizeof(OrlVec3)) != 0)
+            {
+                cOriented = OrlMatrix3(true);
+                OrientMatrixToVector(vecUnit, OrlVec3(0.0f, 0.0f, 1.0f), cOriented);
+                vecLastUnit = vecUnit;
+                bOriented = true;
+            }
+            OrlMatrix3 O = cOriented;
+            O.RotateZ(360.0f * u1);
+            O.RotateX(90.0f * f * u2);
+            sRay.m_vecDirection = O * OrlVec3(0.0f, 0.0f, fLength);
+        }
     }
     // The stream ends where drawing in turn leaves it (it repeats every table size draws).
     for (std::size_t k = 0; bAllLong && k < (2 * n) % c_uiRandomTableSize; ++k)

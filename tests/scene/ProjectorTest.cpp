@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -340,6 +341,40 @@ TEST(Projector, FuzzDrawsInRayOrderWhetherOrNotSomeRaysHaveNoLength)
         ASSERT_EQ(std::memcmp(&vLong[i].m_vecDirection, &vWithShort[i].m_vecDirection, sizeof(OrlVec3)), 0)
             << i;
     EXPECT_EQ(cLong.GetNext(), cWithShort.GetNext());
+}
+
+// Rays of one direction share the frame the fuzz turns from; a ray's lean still depends only on its own
+// direction and number, whatever directions its neighbours (on its thread or another) have: runs of
+// equal directions, a direction that differs only in the sign of a zero, and single ones between.
+TEST(Projector, FuzzLeansEachRayByItsOwnDirectionWhateverItsNeighbours)
+{
+    CProjector cProjector;
+    P(cProjector, "Ray Casting:Attributes:Fuzziness").SetAsDouble(0.6);
+    cProjector.PrepareForCompute();
+    const OrlVec3 avDirections[] = {OrlVec3(0.0f, 0.0f, -20.0f), OrlVec3(-0.0f, 0.0f, -20.0f),
+                                    OrlVec3(3.0f, -1.0f, -8.0f), OrlVec3(0.0f, 0.0f, 5.0f)};
+    const int aiPattern[] = {0, 0, 0, 1, 1, 2, 0, 3, 3, 2, 2, 2, 1, 0, 3, 0, 0, 2, 1, 1};
+    std::vector<CProjector::SRayRec> vMixed(std::size(aiPattern) * 3);
+    for (std::size_t i = 0; i < vMixed.size(); ++i)
+        vMixed[i].m_vecDirection = avDirections[aiPattern[i % std::size(aiPattern)]];
+    const std::vector<CProjector::SRayRec> vBefore = vMixed;
+    const int nBefore = omp_get_max_threads();
+    omp_set_num_threads(16);
+    CRandom cMixed(1);
+    cProjector.FuzzTheRays(vMixed, cMixed);
+    omp_set_num_threads(nBefore);
+    for (std::size_t i = 0; i < vMixed.size(); ++i)
+    {
+        // The same number of rays, all of ray i's direction.
+        std::vector<CProjector::SRayRec> vAlike(vMixed.size());
+        for (CProjector::SRayRec& sRay : vAlike)
+            sRay.m_vecDirection = vBefore[i].m_vecDirection;
+        CRandom cAlike(1);
+        cProjector.FuzzTheRays(vAlike, cAlike);
+        EXPECT_EQ(std::memcmp(&vMixed[i].m_vecDirection, &vAlike[i].m_vecDirection, sizeof(OrlVec3)), 0) << i;
+        EXPECT_NE(std::memcmp(&vMixed[i].m_vecDirection, &vBefore[i].m_vecDirection, sizeof(OrlVec3)), 0)
+            << i;
+    }
 }
 
 TEST(Projector, ThePreviewNeverDrawsMoreThan199Lines)
