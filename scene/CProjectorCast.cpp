@@ -72,8 +72,10 @@ std::uint32_t SpreadBits3(std::uint32_t x)
     return x;
 }
 
-// Rays from this many on are cast in the order of CoherentOrder.
+// Rays from this many on are cast in the order of CoherentOrder; the cast asks for the ray this many
+// places ahead in that order while it casts one.
 constexpr int c_nOrderedRays = 4096;
+constexpr int c_nPrefetchAhead = 8;
 // The steps a side of the grid of CoherentOrder, and the digits of its sort: two of 11 bits cover the
 // 21-bit keys (few enough buckets that the scatter stays within the caches).
 constexpr float c_fOrderSteps = 127.0f;
@@ -494,6 +496,18 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
                     bOrdered
                         ? static_cast<int>(static_cast<std::uint32_t>(vOrder[static_cast<std::size_t>(k)]))
                         : k;
+                // The rays in this order lie all over their array and the records: the ones a few turns
+                // ahead are asked of the memory now.
+                if (bOrdered && k + c_nPrefetchAhead < nRays)
+                {
+                    const auto uiAhead =
+                        static_cast<std::uint32_t>(vOrder[static_cast<std::size_t>(k + c_nPrefetchAhead)]);
+                    __builtin_prefetch(&vRays[uiAhead]);
+                    const SRayHitLocation* pAhead = &vHits[uiFirst + uiAhead];
+                    __builtin_prefetch(pAhead, 1);
+                    __builtin_prefetch(reinterpret_cast<const char*>(pAhead) + sizeof(SRayHitLocation) - 1,
+                                       1);
+                }
                 SRayRec& sRay = vRays[static_cast<std::size_t>(r)];
                 const float fLength = sRay.m_vecDirection.Length();
                 if (!(fLength > 0.0f))
@@ -533,10 +547,11 @@ void CProjector::FastCastAtEverything(std::vector<SRayRec>& vRays, std::vector<S
                 pCaster->End();
         }
     }
-    // A ray whose nearest hit is a blocker's places nothing.
+    // A ray whose nearest hit is a blocker's places nothing (without blockers there is none).
     const int nTargets = m_nNumTargets;
-#pragma omp parallel for schedule(static)
-    for (int r = 0; r < nRays; ++r)
+    const bool bBlockers = m_vTargetGenerators.size() > static_cast<std::size_t>(std::max(nTargets, 0));
+#pragma omp parallel for schedule(static) if (bBlockers)
+    for (int r = 0; r < (bBlockers ? nRays : 0); ++r)
     {
         const int nIndex = vRays[static_cast<std::size_t>(r)].m_nGeneratorIndex;
         if (nIndex >= nTargets)
