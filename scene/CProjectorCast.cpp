@@ -104,7 +104,7 @@ void CoherentOrder(const std::vector<CProjector::SRayRec>& vRays, std::vector<st
     {
         float afOwnMin[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
         float afOwnMax[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-#pragma omp for schedule(static) nowait
+#pragma omp for schedule(dynamic, 8192) nowait
         for (int r = 0; r < nRays; ++r)
         {
             const OrlVec3 m = Midpoint(r);
@@ -284,7 +284,7 @@ void CProjector::ComputeRays(std::vector<SRayRec>& vRays, CRandom& cRandom, bool
     for (std::size_t k = 0; uiDraws > uiPeriod && k < uiDraws % c_uiRandomTableSize; ++k)
         cRandom.GetNext();
     const auto nRays = static_cast<std::int64_t>(n);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 8192)
     for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
     {
         const auto i = static_cast<std::size_t>(iRay);
@@ -379,7 +379,7 @@ void CProjector::FuzzTheRays(std::vector<SRayRec>& vRays, CRandom& cRandom) cons
     // length, ray i takes draws 2i and 2i + 1 of the stream, which its start fixes: draw k is entry
     // (c_uiFuzzIndex + 1 + k) mod the table size, read on the workers.
     bool bAllLong = true;
-#pragma omp parallel for schedule(static) reduction(&& : bAllLong)
+#pragma omp parallel for schedule(dynamic, 8192) reduction(&& : bAllLong)
     for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
         bAllLong = bAllLong && vRays[static_cast<std::size_t>(iRay)].m_vecDirection.Length() > 0.0f;
     std::vector<float> vDraws;
@@ -402,7 +402,7 @@ void CProjector::FuzzTheRays(std::vector<SRayRec>& vRays, CRandom& cRandom) cons
         OrlVec3 vecLastUnit(0.0f, 0.0f, 0.0f);
         OrlMatrix3 cOriented(true);
         bool bOriented = false;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 4096)
         for (std::int64_t iRay = 0; iRay < nRays; ++iRay)
         {
             const auto i = static_cast<std::size_t>(iRay);
