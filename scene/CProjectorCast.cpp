@@ -111,7 +111,7 @@ void CoherentOrder(const std::vector<CProjector::SRayRec>& vRays, std::vector<st
             const float af[3] = {m.x, m.y, m.z};
             for (int a = 0; a < 3; ++a)
             {
-                // Non-finite coordinates take no part in the box (their rays go first).
+                // Non-finite coordinates take no part in the box.
                 if (std::isfinite(af[a]))
                 {
                     afOwnMin[a] = std::min(afOwnMin[a], af[a]);
@@ -132,8 +132,10 @@ void CoherentOrder(const std::vector<CProjector::SRayRec>& vRays, std::vector<st
         const float fExtent = afMax[a] - afMin[a];
         afScale[a] = fExtent > 0.0f && std::isfinite(fExtent) ? c_fOrderSteps / fExtent : 0.0f;
     }
-    // Per thread and digit, the count of its block's keys, then the first place of its block's keys.
-    std::vector<std::uint32_t> vCounts;
+    // Per thread and digit, the count of its block's keys, then the first place of its block's keys (made
+    // here for the largest team: nothing is allocated, and so nothing thrown, within the team).
+    std::vector<std::uint32_t> vCounts(static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)) *
+                                       c_uiDigits);
 #pragma omp parallel
     {
         const int nThreads = omp_get_num_threads();
@@ -155,8 +157,6 @@ void CoherentOrder(const std::vector<CProjector::SRayRec>& vRays, std::vector<st
             vScratch[static_cast<std::size_t>(r)] =
                 static_cast<std::uint64_t>(uiKey) << 32 | static_cast<std::uint32_t>(r);
         }
-#pragma omp single
-        vCounts.assign(static_cast<std::size_t>(nThreads) * c_uiDigits, 0u);
         // Two stable passes, the low digit from the scratch into the order, then the high digit back.
         for (int nPass = 0; nPass < 2; ++nPass)
         {
