@@ -988,6 +988,53 @@ TEST_F(ProgramRun, TheZoneSampleExportsTheSameFilesOnOneAndSixteenThreads)
     ExpectSameFilesOnOneAndSixteenThreads(c_strZoneSample, "zones");
 }
 
+// The branch-mesh sample's bent and welded meshes and their blend skins: one thread and sixteen write the
+// same files, and so does the document after it was loaded, computed, saved and loaded again.
+TEST_F(ProgramRun, TheBranchMeshSampleExportsTheSameFilesOnOneAndSixteenThreadsAndAfterASaveAndReload)
+{
+    ExpectSameFilesOnOneAndSixteenThreads(c_strBranchMeshSample, "meshes");
+
+    // The FBX file names the document and itself: the copy of the sample and the document saved over it
+    // share one path, and so do their exports.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("reload"))));
+    const std::string strDocument = m_cDir.File("reload/tree.dvm");
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(c_strBranchMeshSample), QString::fromStdString(strDocument)));
+    const auto Export = [&]()
+    {
+        std::map<std::string, std::string> mapFiles;
+        for (const char* szExtension : {"obj", "fbx"})
+        {
+            const std::string strName = std::string("reload/meshes.") + szExtension;
+            const SRun sRun =
+                RunProgram({QString::fromStdString(strDocument), "-export", QString::fromStdString(strName)},
+                           m_strStart, false);
+            EXPECT_FALSE(sRun.m_bCrashed) << strName;
+            EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
+            mapFiles[szExtension] = dvtest::ReadFile(m_cDir.File(strName));
+        }
+        return mapFiles;
+    };
+    const std::map<std::string, std::string> mapShipped = Export();
+    {
+        // Loaded, computed and saved as the program does, with its services in place.
+        MainWindow cWindow(false, false);
+        ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(strDocument), false, false));
+        CTreeWindow* pWindow = cWindow.GetActiveTreeWindow(false);
+        ASSERT_NE(pWindow, nullptr);
+        bool bChanged = false;
+        pWindow->GetModel().ComputeNormal(bChanged);
+        ASSERT_TRUE(pWindow->SaveFile(strDocument, false, false));
+    }
+    const std::map<std::string, std::string> mapReloaded = Export();
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        EXPECT_FALSE(mapShipped.at(szExtension).empty()) << szExtension;
+        EXPECT_TRUE(mapShipped.at(szExtension) == mapReloaded.at(szExtension))
+            << szExtension << " differs after a save and reload";
+    }
+}
+
 void ProgramRun::ExpectSameFilesOnOneAndSixteenThreads(const std::string& strSample,
                                                        const std::string& strStem,
                                                        const std::vector<const char*>& vExtensions)
