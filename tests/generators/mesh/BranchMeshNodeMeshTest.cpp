@@ -4,6 +4,7 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/node/CSpineVertex.h"
+#include "model/node/SLocation.h"
 #include "model/node/SPropertyRec.h"
 #include "model/node/TNodeKind.h"
 #include "model/services/CExportServices.h"
@@ -15,6 +16,7 @@
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -317,6 +319,117 @@ TEST_F(BranchMeshNode, SizesComeFromTheExtentsAndEmptyExtentsGiveZero)
     // A 1 x 1 x 2 box: radial size 0.25 x dz = 0.5 x the scale; size the largest side x the scale.
     EXPECT_FLOAT_EQ(0.5f * 2.0f, cNode.GetRadialSize());
     EXPECT_FLOAT_EQ(4.0f, cNode.GetSize());
+}
+
+// The level the choice empties, and a mesh that has no levels at all: no mesh in either pass, and neither
+// anchors nor anchor locations for children, without a message of anchors past the mesh.
+TEST_F(BranchMeshNode, TheEmptyLevelAndAMeshWithoutLevelsGiveNoMeshAndNoAnchors)
+{
+    SMeshInfo& sMesh = AddMesh();
+    SMeshInfo::SOrientedAnchor sAnchor;
+    sAnchor.m_nTriangle = 0;
+    sAnchor.m_vecWeights = OrlVec3(1.0f, 0.0f, 0.0f);
+    sAnchor.m_fPercent = 0.5f;
+    for (int nLevel = 0; nLevel < 4; ++nLevel)
+    {
+        FillColumn(sMesh.m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+        sMesh.m_vLods.back().m_vOrientedAnchors.push_back(sAnchor);
+    }
+    // Nodes of a generator with the program's properties, whose resolution curve the choice reads.
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    CGenerator* pGenerator = m_cTree.AddGenerator(&m_cTemplate);
+    pGenerator->ComputeTopologicalLeaf();
+    ASSERT_TRUE(pGenerator->IsTopologicalLeaf());
+    pGenerator->GetProfileCurveForDerivedProperty(CBranchMeshNode::REC_MESH_LOD)
+        ->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    const auto AddPlaced = [&](CNode* pParent) -> CBranchMeshNode&
+    {
+        CBranchMeshNode& cPlaced = *m_cTree.AddNode(std::make_unique<CBranchMeshNode>(), pGenerator, pParent);
+        Defaults(cPlaced);
+        cPlaced.m_nMeshId = c_nMesh;
+        cPlaced.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+        cPlaced.m_matMeshOrientation = OrlMatrix3(true);
+        cPlaced.m_bValidPosition.store(true);
+        return cPlaced;
+    };
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    cParent.Build({0.0f, 4.0f});
+    CBranchMeshNode& cBent = AddPlaced(&cParent);
+    cBent.m_pDeformParent = &cParent;
+    CBranchMeshNode& cNode = AddPlaced(nullptr);
+    OrlVec3 vecSpot;
+    OrlMatrix3 matFrame;
+    OrlMatrix3 matCopy;
+    std::vector<SLocation> vLocations;
+    const auto ExpectNoAnchors = [&](const char* szWhy)
+    {
+        SCOPED_TRACE(szWhy);
+        EXPECT_FALSE(cNode.ComputeAnchorFromMeshAnchor(0, vecSpot, matFrame, matCopy, false));
+        vLocations.clear();
+        cNode.FillLocationVector(vLocations, pGenerator, 0, 0.0f, 1.0f, 0);
+        EXPECT_TRUE(vLocations.empty());
+        cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+        EXPECT_EQ(0u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+        EXPECT_EQ(0.0f, cNode.GetSize());
+        cBent.ComputeDeformedMesh(cBent.m_sLod, 0.0f);
+        EXPECT_EQ(0u, cBent.m_sLod.m_cMeshSkin.GetNumVertices());
+        for (const CMessageReporter::SNewReport& sReport : pGenerator->GetReporter()->GetNewReports())
+        {
+            EXPECT_NE(69, static_cast<int>(sReport.m_eMessage));
+        }
+    };
+
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    ASSERT_EQ(16u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+    EXPECT_TRUE(cNode.ComputeAnchorFromMeshAnchor(0, vecSpot, matFrame, matCopy, false));
+    cNode.FillLocationVector(vLocations, pGenerator, 0, 0.0f, 1.0f, 0);
+    ASSERT_EQ(1u, vLocations.size());
+    EXPECT_EQ(0, vLocations[0].m_nAnchorIndex);
+    EXPECT_EQ(0.5f, vLocations[0].m_fAbsoluteStartPercent);
+
+    // Draft resolution knocks the four-level mesh out for the generator of the test, a topological leaf;
+    // the skin of full resolution is still there when the children ask.
+    m_cTree.Model().SetResolutionFromGUI(0.0f);
+    ASSERT_EQ(CBranchMeshNode::c_nNoMeshLevel, cNode.GetMeshIndex(&sMesh, 1.0f));
+    ExpectNoAnchors("empty level");
+
+    m_cTree.Model().SetResolutionFromGUI(1.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    ASSERT_EQ(16u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+    sMesh.m_vLods.clear();
+    ExpectNoAnchors("no levels");
+}
+
+// A damaged mesh asset: triangles that name vertices the level lacks (or a negative one) are left out
+// whole with a console warning, the rest of the mesh is built, and a trailing part of a triangle is
+// ignored.
+TEST_F(BranchMeshNode, TrianglesPastTheMeshVerticesAreLeftOutWithAWarning)
+{
+    SMeshInfo& sMesh = AddMesh();
+    FillColumn(sMesh.m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    std::vector<int>& vTriangles = sMesh.m_vLods[0].m_vTriangles;
+    vTriangles.insert(vTriangles.begin() + 3, {0, 1, 16});
+    vTriangles.insert(vTriangles.end(), {-1, 2, 3, 7, 8});
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    cParent.Build({0.0f, 4.0f});
+    CBranchMeshNode& cRigid = AddRigid();
+    CBranchMeshNode& cBent = AddRigid(&cParent);
+    cBent.m_pDeformParent = &cParent;
+    cRigid.ComputeMesh(cRigid.m_sLod, 0, 0.0f);
+    cBent.ComputeDeformedMesh(cBent.m_sLod, 0.0f);
+    for (const CBranchMeshNode* pNode : {&cRigid, &cBent})
+    {
+        const CSkin& cSkin = pNode->m_sLod.m_cMeshSkin;
+        ASSERT_EQ(16u, cSkin.GetNumVertices());
+        ASSERT_EQ(48u, cSkin.GetNumIndices());
+        for (unsigned int i = 0; i < cSkin.GetNumIndices(); ++i)
+        {
+            EXPECT_LT(cSkin.GetIndices()[i], 16u) << i;
+        }
+        // The first whole triangle stays, the damaged one after it is gone.
+        EXPECT_EQ(static_cast<unsigned int>(vTriangles[6]), cSkin.GetIndices()[3]);
+    }
+    EXPECT_EQ(2, dvtest::SysApp().Count("naming vertices it does not have"));
 }
 
 // --- Mesh passes ---------------------------------------------------------------------------------------------
