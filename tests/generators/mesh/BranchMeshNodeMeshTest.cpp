@@ -735,6 +735,76 @@ TEST_F(BranchMeshNode, AWeldThatMissesTheParentFailsAndRemovesOrKeepsTheMesh)
     ExpectNear(cEmpty.m_vecStartRingCentre, cEmpty.m_vecWeldStart);
     ExpectNear(cEmpty.m_vecEndRingCentre, cEmpty.m_vecWeldEnd);
     EXPECT_NEAR(0.05f, cEmpty.m_vecWeldStart.y, 1e-6f);
+    // Without "Weld:Keep" an empty band is message 6, and the mesh is removed.
+    ClearReports();
+    CBranchMeshNode& cGone = AddRigid(&cParent);
+    Set(cGone, CBranchMeshNode::REC_WELD_CLEARANCE, 0.0f);
+    Set(cGone, CBranchMeshNode::REC_WELD_KEEP, false);
+    cGone.ComputeMesh(cGone.m_sLod, 0, 0.0f);
+    cGone.Weld(cGone.m_sLod);
+    EXPECT_EQ(std::vector<int>{6}, Reports());
+    EXPECT_FALSE(cGone.m_bValidPosition.load());
+    EXPECT_EQ(0u, cGone.m_sLod.m_cMeshSkin.GetNumVertices());
+}
+
+// A welded mesh exports its mesh and its blend skin as two chunks in the render material, and while its
+// blend map is baked the mesh skin alone in its own material; stitching reads the mesh as it was before the
+// weld beside the welded skin of the level.
+TEST_F(BranchMeshNode, AWeldedMeshExportsItsBlendSkinAndHandsStitchingTheUnweldedMesh)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {-0.5f, 0.0f, 0.5f, 1.0f}, 0.2f);
+    CBranchMeshNode& cParent = MakePlate(AddNode(), -0.3f);
+    CBranchMeshNode& cNode = AddRigid(&cParent);
+    Set(cNode, CBranchMeshNode::REC_WELD_START, 2.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    cNode.Weld(cNode.m_sLod);
+    ASSERT_GT(cNode.m_sLod.m_cBlendSkin.GetNumIndices(), 0u);
+    cNode.m_nMaterialId = 12;
+    cNode.m_nRenderMaterialId = 30;
+
+    CTreeGeometry cGeometry;
+    cNode.GatherExportData(cGeometry);
+    ASSERT_EQ(2u, cGeometry.GetChunks().size());
+    EXPECT_EQ(&cNode.m_sLod.m_cMeshSkin, cGeometry.GetChunks()[0].m_pSkin);
+    EXPECT_EQ(0, cGeometry.GetChunks()[0].m_nSubIndex);
+    EXPECT_EQ(&cNode.m_sLod.m_cBlendSkin, cGeometry.GetChunks()[1].m_pSkin);
+    EXPECT_EQ(1, cGeometry.GetChunks()[1].m_nSubIndex);
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        EXPECT_EQ(30, sChunk.m_nMaterial);
+    }
+
+    cNode.SetUseBlendSkin(true);
+    CTreeGeometry cBaked;
+    cNode.GatherExportData(cBaked);
+    cNode.SetUseBlendSkin(false);
+    ASSERT_EQ(1u, cBaked.GetChunks().size());
+    EXPECT_EQ(&cNode.m_sLod.m_cMeshSkin, cBaked.GetChunks()[0].m_pSkin);
+    EXPECT_EQ(12, cBaked.GetChunks()[0].m_nMaterial);
+
+    CSkin* pFirst = nullptr;
+    CSkin* pSecond = nullptr;
+    cNode.GetStitchSkin(0, pFirst, pSecond);
+    EXPECT_EQ(&cNode.m_cStitchSkin, pFirst);
+    EXPECT_EQ(&cNode.m_sLod.m_cMeshSkin, pSecond);
+    // The stolen triangles are (0, 0, 0) in the welded skin only.
+    const auto Collapsed = [](const CSkin& cSkin)
+    {
+        unsigned int uiCount = 0;
+        for (unsigned int i = 0; i + 2 < cSkin.GetNumIndices(); i += 3)
+        {
+            const unsigned int* p = cSkin.GetIndices() + i;
+            uiCount += p[0] == 0 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+        }
+        return uiCount;
+    };
+    EXPECT_EQ(cNode.m_uiStolenPolygons, Collapsed(*pSecond));
+    EXPECT_EQ(0u, Collapsed(*pFirst));
+    cNode.GetStitchSkin(3, pFirst, pSecond);
+    EXPECT_EQ(nullptr, pSecond);
+    // A stitch that steals from the mesh tells it how much.
+    cNode.ReportStolenPolygons(7, 0);
+    EXPECT_EQ(7u, cNode.m_uiStolenPolygons);
 }
 
 TEST_F(BranchMeshNode, TheClearanceIsComparedWithTheSquaredDistanceAsTheWeldAlwaysHas)
@@ -922,6 +992,116 @@ TEST_F(BranchMeshNode, MeshAnchorsFollowTheMeshAndRefuseTrianglesPastIt)
     int nWindLevel = -7;
     cNode.GetBranchWindData(0.0f, 1, 0, nWindLevel, false);
     EXPECT_EQ(-7, nWindLevel);
+}
+
+// What children read of the mesh under them: the wind record and the colour of the mesh anchor's corners
+// (blended by its weights), of the first vertex without an anchor, and the colour of the surface a ray from
+// a point to the mesh meets; "Wind:Apply" decides whether the mesh draws with the wind.
+TEST_F(BranchMeshNode, ChildrenReadTheWindAndColourOfTheMeshUnderThem)
+{
+    SMeshInfo& sMesh = AddMesh();
+    FillColumn(sMesh.m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    SMeshInfo::SOrientedAnchor sAnchor;
+    sAnchor.m_nTriangle = 0;
+    sAnchor.m_vecWeights = OrlVec3(0.5f, 0.25f, 0.25f);
+    sMesh.m_vLods[0].m_vOrientedAnchors.push_back(sAnchor);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    CSkin& cSkin = cNode.m_sLod.m_cMeshSkin;
+    ASSERT_EQ(16u, cSkin.GetNumVertices());
+    // The anchor's triangle is (0, 1, 9).
+    ASSERT_EQ(9u, cSkin.GetIndices()[2]);
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    for (unsigned int i = 0; i < 16; ++i)
+    {
+        const std::uint8_t aucColor[4] = {static_cast<std::uint8_t>(10 * i), 51, 102, 255};
+        std::copy(aucColor, aucColor + 4, pVertices[i].m_aucColor);
+        pVertices[i].m_sWindData.m_afData[0] = 100.0f + static_cast<float>(i);
+    }
+    const OrlVec3 vecAnchored = cNode.GetVertexColorFromPosition(0.0f, 0, false, OrlVec3(0.0f, 0.0f, 0.0f));
+    ExpectNear(vecAnchored, OrlVec3((0.5f * 0.0f + 0.25f * 10.0f + 0.25f * 90.0f) / 255.0f, 0.2f, 0.4f),
+               1e-5f);
+    int nWindLevel = -7;
+    EXPECT_EQ(100.0f, cNode.GetBranchWindData(0.0f, 0, 0, nWindLevel, false).m_afData[0]);
+    EXPECT_EQ(0, nWindLevel);
+    EXPECT_EQ(100.0f, cNode.GetBranchWindData(0.0f, -1, 0, nWindLevel, false).m_afData[0]);
+    EXPECT_FALSE(Reported(69));
+
+    // From a point beside the mesh: the colour where the ray to the nearest triangle meets it.
+    for (unsigned int i = 0; i < 16; ++i)
+    {
+        const std::uint8_t aucColor[4] = {204, 51, 102, 255};
+        std::copy(aucColor, aucColor + 4, pVertices[i].m_aucColor);
+    }
+    ExpectNear(cNode.GetVertexColorFromPosition(0.0f, -1, false, OrlVec3(3.0f, 0.5f, 0.0f)),
+               OrlVec3(0.8f, 0.2f, 0.4f), 1e-5f);
+    CBranchMeshNode& cBare = AddRigid();
+    EXPECT_EQ(OrlVec3(0.0f, 0.0f, 0.0f),
+              cBare.GetVertexColorFromPosition(0.0f, -1, false, OrlVec3(3.0f, 0.5f, 0.0f)));
+
+    // "Wind:Apply": Auto animates a bent mesh, one that lost triangles to a weld or stitch, and one treated as a
+    // branch; Yes always; No only one treated as a branch.
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    struct SCase
+    {
+        int m_nApply;
+        bool m_bBent;
+        unsigned int m_uiStolen;
+        int m_nTreatAs;
+        bool m_bWind;
+    };
+    const SCase aCases[] = {{0, false, 0, 4, false}, {0, true, 0, 4, true},  {0, false, 3, 4, true},
+                            {0, false, 0, 0, true},  {1, false, 0, 4, true}, {2, true, 3, 4, false},
+                            {2, false, 0, 0, true}};
+    for (const SCase& sCase : aCases)
+    {
+        Set(cNode, CBranchMeshNode::REC_WIND_APPLY, sCase.m_nApply);
+        Set(cNode, CBranchMeshNode::REC_LOD_TREAT_AS, sCase.m_nTreatAs);
+        cNode.m_pDeformParent = sCase.m_bBent ? &cParent : nullptr;
+        cNode.m_uiStolenPolygons = sCase.m_uiStolen;
+        EXPECT_EQ(sCase.m_bWind, cNode.ApplyWind())
+            << sCase.m_nApply << " " << sCase.m_bBent << " " << sCase.m_uiStolen << " " << sCase.m_nTreatAs;
+    }
+}
+
+// The render buffers hold the mesh and blend skins in the wind stage when the mesh applies wind, in the
+// still stage otherwise.
+TEST_F(BranchMeshNode, TheBuffersHoldTheSkinsInTheWindStageOrTheStillOne)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {-0.5f, 0.0f, 0.5f, 1.0f}, 0.2f);
+    CBranchMeshNode& cParent = MakePlate(AddNode(), -0.3f);
+    CBranchMeshNode& cNode = AddRigid(&cParent);
+    Set(cNode, CBranchMeshNode::REC_WELD_START, 2.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    cNode.Weld(cNode.m_sLod);
+    ASSERT_GT(cNode.m_sLod.m_cBlendSkin.GetNumIndices(), 0u);
+    cNode.m_nMaterialId = 12;
+    for (const int nApply : {1, 2})
+    {
+        Set(cNode, CBranchMeshNode::REC_WIND_APPLY, nApply);
+        cNode.m_bFrameDirty.store(false);
+        cNode.m_bSkinDirty.store(false);
+        m_cGenerator.ClearVertexBuffers(1);
+        m_cGenerator.CreateVertexBuffers(0, 1, false);
+        cNode.FillTreeBuffers(0, 0, 0, 1, true);
+        std::map<const CSkin*, int> mapStages;
+        for (const CGenerator::SRenderPass& sPass : m_cGenerator.GetRenderPasses().at(0))
+        {
+            for (const auto& pairRecord : sPass)
+            {
+                for (const auto& pairRange : pairRecord.second->m_mapSkinRanges)
+                {
+                    mapStages[pairRange.first] = static_cast<int>(pairRecord.first.m_eRenderStage);
+                    EXPECT_EQ(12u, pairRecord.first.m_uiMaterialId);
+                }
+            }
+        }
+        const int nStage = nApply == 1 ? 0 : 15;
+        EXPECT_EQ((std::map<const CSkin*, int>{{&cNode.m_sLod.m_cMeshSkin, nStage},
+                                               {&cNode.m_sLod.m_cBlendSkin, nStage}}),
+                  mapStages)
+            << nApply;
+    }
 }
 
 // --- Blend maps --------------------------------------------------------------------------------------------
