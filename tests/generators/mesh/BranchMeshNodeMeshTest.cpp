@@ -505,6 +505,54 @@ TEST_F(BranchMeshNode, TheBentPassFollowsTheSpineAndContinuesStraightPastItsEnds
     EXPECT_TRUE(cSkin.HasOwnAnchors());
 }
 
+// The bent mesh's size, where along the spine it starts and how wide it is: locked to the parent's size
+// (4) or from "Mesh:Scale" and "Mesh:+ % of parent"; moved along by "Deformation:Start" absolute and as a
+// part of the parent's size; widened by "Deformation:Radial scale".
+TEST_F(BranchMeshNode, TheBentMeshTakesItsSizeStartAndWidthFromItsRecords)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    CSpineParent& cParent = AddNodeOfKind(std::make_unique<CSpineParent>());
+    cParent.Build({0.0f, 20.0f});
+    struct SCase
+    {
+        bool m_bLock;
+        float m_fScale;
+        float m_fPercent;
+        float m_fStart;
+        float m_fStartPercent;
+        float m_fRadial;
+        float m_fSize;
+        float m_fOffset;
+    };
+    const SCase aCases[] = {
+        {true, 3.0f, 0.5f, 0.0f, 0.0f, 1.0f, 4.0f, 0.0f},
+        {false, 1.0f, 0.25f, 0.0f, 0.0f, 1.0f, 2.0f, 0.0f},
+        {false, 2.0f, 0.0f, 1.0f, 0.5f, 1.0f, 2.0f, 3.0f},
+        {true, 1.0f, 0.0f, 0.5f, 0.0f, 3.0f, 4.0f, 0.5f},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CBranchMeshNode& cNode = AddRigid(&cParent);
+        cNode.m_pDeformParent = &cParent;
+        Set(cNode, CBranchMeshNode::REC_LOCK_TO_PARENT, sCase.m_bLock);
+        Set(cNode, CBranchMeshNode::REC_SCALE, sCase.m_fScale);
+        Set(cNode, CBranchMeshNode::REC_PERCENT_OF_PARENT, sCase.m_fPercent);
+        Set(cNode, CBranchMeshNode::REC_DEFORMATION_START_ABSOLUTE, sCase.m_fStart);
+        Set(cNode, CBranchMeshNode::REC_DEFORMATION_START_PERCENT, sCase.m_fStartPercent);
+        Set(cNode, CBranchMeshNode::REC_RADIAL_SCALE, sCase.m_fRadial);
+        cNode.ComputeDeformedMesh(cNode.m_sLod, 0.0f);
+        const CSkin& cSkin = cNode.m_sLod.m_cMeshSkin;
+        ASSERT_EQ(16u, cSkin.GetNumVertices());
+        EXPECT_FLOAT_EQ(sCase.m_fSize, cNode.m_fNodeSize);
+        EXPECT_FLOAT_EQ(sCase.m_fOffset, cNode.m_fDeformationStartOffset);
+        // The base ring at the start offset, the top ring one size further; vertex 0 lies on mesh +X.
+        EXPECT_NEAR(sCase.m_fOffset, cSkin.GetExtras()[0].m_vecSpinePosition.z, c_fTolerance);
+        EXPECT_NEAR(sCase.m_fOffset + sCase.m_fSize, cSkin.GetExtras()[8].m_vecSpinePosition.z, c_fTolerance);
+        EXPECT_NEAR(0.5f * sCase.m_fSize * sCase.m_fRadial, cSkin.GetVertices()[0].m_vecPosition.x,
+                    c_fTolerance);
+    }
+}
+
 TEST_F(BranchMeshNode, ExportGivesABentMeshItsBonesVertexByVertexAndARigidOneTheNodesBone)
 {
     FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f, 2.0f, 3.0f}, 0.5f);
@@ -1196,6 +1244,79 @@ TEST_F(BranchMeshNode, TheBakeReportsItsOutcomeAndRefusesAMaterialWithoutTexture
     EXPECT_TRUE(cBake.m_bPrinting);
     EXPECT_FALSE(g_bPrintUnwrapProgress);
     EXPECT_EQ(0, cNode.CreateBlendMaterial());
+}
+
+// The property bar of the generator: the spare weld and colour rows never show, colour rows only while the
+// model computes vertex colours, forces never; the two size rows are read-only while the mesh bends along a
+// parent. The two bake rows are buttons, refused with a message for a selected generator of more than one
+// mesh and otherwise baking the blend map; the bake of a map without a texture to size it says why.
+TEST_F(BranchMeshNode, ThePropertyBarShowsItsRowsAndBakesThroughItsTwoButtons)
+{
+    CBranchMeshNode& cNode = AddRigid();
+    std::vector<std::unique_ptr<OrlProperty>> vOwned;
+    CNode::PropertyList vProperties;
+    for (const SPropertyRec& sRec : cNode.GetPropertyRecs())
+    {
+        vOwned.push_back(std::make_unique<OrlProperty>(sRec.m_strName, nullptr, ORL_REAL, false));
+        vProperties.push_back(vOwned.back().get());
+    }
+    const auto Visible = [&](int nRecord)
+    { return cNode.IsGeneratorPropertyVisible(vProperties[nRecord], vProperties); };
+    for (int nRecord : {CBranchMeshNode::REC_WELD_SPACING, CBranchMeshNode::REC_WELD_STRETCH,
+                        CBranchMeshNode::REC_WELD_SHIFT, CBranchMeshNode::REC_HIDDEN_GREEN_VALUE})
+    {
+        EXPECT_FALSE(Visible(nRecord)) << nRecord;
+    }
+    m_cTree.Model().SetComputeVertexColors(false);
+    EXPECT_FALSE(Visible(CBranchMeshNode::REC_RED_VALUE));
+    EXPECT_TRUE(Visible(CBranchMeshNode::REC_WELD_START));
+    m_cTree.Model().SetComputeVertexColors(true);
+    EXPECT_TRUE(Visible(CBranchMeshNode::REC_RED_VALUE));
+    OrlProperty cForce("Forces:Strength", nullptr, ORL_REAL, false);
+    EXPECT_FALSE(cNode.IsGeneratorPropertyVisible(&cForce, vProperties));
+    EXPECT_TRUE(vProperties[CBranchMeshNode::REC_SCALE]->IsGuiEditable());
+    CSpineParent cBendParent;
+    cNode.m_pDeformParent = &cBendParent;
+    Visible(CBranchMeshNode::REC_WELD_START);
+    EXPECT_FALSE(vProperties[CBranchMeshNode::REC_SCALE]->IsGuiEditable());
+    EXPECT_FALSE(vProperties[CBranchMeshNode::REC_PERCENT_OF_PARENT]->IsGuiEditable());
+    EXPECT_TRUE(vProperties[CBranchMeshNode::REC_WELD_START]->IsGuiEditable());
+    cNode.m_pDeformParent = nullptr;
+    Visible(CBranchMeshNode::REC_WELD_START);
+    EXPECT_TRUE(vProperties[CBranchMeshNode::REC_SCALE]->IsGuiEditable());
+
+    for (int nRecord = 0; nRecord < CBranchMeshNode::NUM_RECORDS; ++nRecord)
+    {
+        EXPECT_EQ(nRecord == CBranchMeshNode::REC_EXPORT_MAPS ||
+                      nRecord == CBranchMeshNode::REC_CREATE_MATERIAL,
+                  cNode.IsGeneratorPropertyButton(vProperties[nRecord], vProperties))
+            << nRecord;
+    }
+
+    CFakeBake cBake;
+    SModelServices sServices;
+    sServices.m_pExport = &cBake;
+    CModelServicesScope cScope(sServices);
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    ASSERT_TRUE(cAssets.AddMaterialAsset("Bark", 12));
+    cNode.m_nMaterialId = 12;
+    // No texture: nothing baked, and the console says why.
+    cNode.GeneratorButtonPressed(vProperties[CBranchMeshNode::REC_EXPORT_MAPS], vProperties);
+    EXPECT_EQ(0, cBake.m_nCalls);
+    EXPECT_TRUE(dvtest::SysApp().Contains("no texture to take the map size from"));
+    cAssets.FindMaterial(12)->m_aMaps[MAP_COLOR].m_vecTexSize = OrlVec2(64.0f, 64.0f);
+    cNode.GeneratorButtonPressed(vProperties[CBranchMeshNode::REC_EXPORT_MAPS], vProperties);
+    EXPECT_EQ(1, cBake.m_nCalls);
+    cNode.GeneratorButtonPressed(vProperties[CBranchMeshNode::REC_TOOLS_RESOLUTION], vProperties);
+    EXPECT_EQ(1, cBake.m_nCalls);
+    // A selected generator of two meshes bakes nothing.
+    AddRigid();
+    m_cGenerator.Select(true);
+    cNode.GeneratorButtonPressed(vProperties[CBranchMeshNode::REC_CREATE_MATERIAL], vProperties);
+    cNode.GeneratorButtonPressed(vProperties[CBranchMeshNode::REC_EXPORT_MAPS], vProperties);
+    m_cGenerator.Select(false);
+    EXPECT_EQ(1, cBake.m_nCalls);
+    EXPECT_EQ(2, dvtest::SysApp().Count("This operation must be done one mesh at a time"));
 }
 
 // --- The sample ----------------------------------------------------------------------------------------------
