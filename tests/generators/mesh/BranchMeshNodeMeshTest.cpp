@@ -1006,6 +1006,118 @@ TEST_F(BranchMeshNode, EqualWeightsKeepTheirOrderInTheSkin)
     EXPECT_NEAR(cNode.m_fTotalArea, cNode.m_vCumulativeAreas.back(), 1e-4f);
 }
 
+// Random spots on the mesh for a child generator with masks: a terrain mask by the spot's height over the
+// mesh plane (relative to the mesh's height range), its exclusive form, and a texture-coordinate mask by the
+// surface's v under the spot (the column's v is its height). Every spot a mask lets through lies inside it.
+TEST_F(BranchMeshNode, SpotsForAChildPassItsTerrainAndTextureMasks)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    CGenerator* pChild = m_cTree.AddGenerator(&m_cTemplate);
+    auto* pMasks = dynamic_cast<OrlMultiProperty*>(pChild->GetProperty(std::string("Generation:Masks")));
+    ASSERT_NE(nullptr, pMasks);
+    pMasks->AddPropertyGroup();
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    ASSERT_TRUE(cAssets.AddMaskAsset("Mask", 5));
+    CAssets::SMask& sMask = cAssets.Masks().back();
+    ASSERT_EQ(5, sMask.m_nId);
+    pMasks->GetProperty(0, 0)->SetAsInt(5);
+    struct SCase
+    {
+        int m_nType;
+        bool m_bExclusive;
+        bool (*m_pInside)(const OrlVec3&);
+    };
+    const SCase aCases[] = {
+        // The mesh plane faces +Z through the node: heights -0.5 to 0.5, the upper half from 0.5 up.
+        {0, false, [](const OrlVec3& p) { return p.z >= -1e-5f; }},
+        {0, true, [](const OrlVec3& p) { return p.z <= 1e-5f; }},
+        {1, false, [](const OrlVec3& p) { return p.y <= 0.5f + 1e-5f; }},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        sMask.m_nType = sCase.m_nType;
+        sMask.m_bExclusive = sCase.m_bExclusive;
+        sMask.m_bUseRelative = true;
+        sMask.m_fMinElevation = 0.5f;
+        sMask.m_fMaxElevation = 1.0f;
+        sMask.m_fMinV = 0.0f;
+        sMask.m_fMaxV = 0.5f;
+        int nPassed = 0;
+        int nRefused = 0;
+        for (int k = 0; k < 200; ++k)
+        {
+            OrlVec3 vecSpot;
+            OrlMatrix3 matFrame;
+            OrlMatrix3 matCopy;
+            float fDistance = 0.0f;
+            float fLimit = 0.0f;
+            const float fPercent = static_cast<float>(k) / 200.0f;
+            if (cNode.ComputeAnchorPoint(fPercent, 0.37f, -1, vecSpot, matFrame, matCopy, fDistance, fLimit,
+                                         nullptr, 11, pChild, false))
+            {
+                ++nPassed;
+                EXPECT_TRUE(sCase.m_pInside(vecSpot)) << sCase.m_nType << " " << k;
+            }
+            else
+            {
+                ++nRefused;
+            }
+        }
+        EXPECT_GT(nPassed, 20) << sCase.m_nType;
+        EXPECT_GT(nRefused, 20) << sCase.m_nType;
+    }
+}
+
+// Children placed on the mesh from many threads at once with the mesh alignment: each spot is the spot of
+// one thread, and the debug axes, which every placement writes, hold the one axis of the last.
+TEST_F(BranchMeshNode, AlignedSpotsFromManyThreadsShareTheDebugAxesSafely)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f, 2.0f}, 0.5f);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    CGenerator* pChild = m_cTree.AddGenerator(&m_cTemplate);
+    OrlProperty* pAlignment = pChild->GetProperty(std::string("Generation:Shared:Mesh alignment"));
+    ASSERT_NE(nullptr, pAlignment);
+    pAlignment->SetAsInt(1);
+    ASSERT_TRUE(pChild->UsesMeshAlignment());
+    constexpr int c_nSpots = 20000;
+    const auto Place = [&](int k, OrlVec3& vecSpot, OrlMatrix3& matFrame)
+    {
+        OrlMatrix3 matCopy;
+        float fDistance = 0.0f;
+        float fLimit = 0.0f;
+        return cNode.ComputeAnchorPoint(static_cast<float>(k) / c_nSpots, 0.61f, -1, vecSpot, matFrame,
+                                        matCopy, fDistance, fLimit, nullptr, 3, pChild, true);
+    };
+    std::vector<OrlVec3> vSingle(c_nSpots);
+    std::vector<OrlMatrix3> vSingleFrames(c_nSpots);
+    for (int k = 0; k < c_nSpots; ++k)
+    {
+        ASSERT_TRUE(
+            Place(k, vSingle[static_cast<std::size_t>(k)], vSingleFrames[static_cast<std::size_t>(k)]));
+    }
+    ASSERT_EQ(1u, cNode.m_cDrawHelp.GetAxes().size());
+    std::vector<OrlVec3> vMany(c_nSpots);
+    std::vector<OrlMatrix3> vManyFrames(c_nSpots);
+    std::vector<char> vFound(c_nSpots, 0);
+#pragma omp parallel for num_threads(16) schedule(dynamic, 1)
+    for (int k = 0; k < c_nSpots; ++k)
+    {
+        vFound[static_cast<std::size_t>(k)] =
+            Place(k, vMany[static_cast<std::size_t>(k)], vManyFrames[static_cast<std::size_t>(k)]) ? 1 : 0;
+    }
+    EXPECT_EQ(1u, cNode.m_cDrawHelp.GetAxes().size());
+    for (int k = 0; k < c_nSpots; ++k)
+    {
+        const std::size_t i = static_cast<std::size_t>(k);
+        EXPECT_TRUE(vFound[i] != 0 && vMany[i] == vSingle[i]) << k;
+    }
+}
+
 TEST_F(BranchMeshNode, MeshAnchorsFollowTheMeshAndRefuseTrianglesPastIt)
 {
     SMeshInfo& sMesh = AddMesh();
