@@ -143,6 +143,34 @@ public:
     std::vector<CSpineVertex> m_vSpine;
 };
 
+// A parent that offers every child one spot: (1, 2, 3) with its frame turned 90 degrees about Z.
+class CSpotParent : public TNodeKind<CSpotParent>
+{
+public:
+    static ORL_GUID ClassId()
+    {
+        return ORL_GUID{0x6B2D3C4Eu, 0x5F60u, 0x4172u, {0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9, 0x0A}};
+    }
+    static ORL_GUID GeneratorGuid() { return ClassId(); }
+    static const char* TypeName() { return "Test spot parent"; }
+    static OrlMatrix3 Frame()
+    {
+        OrlMatrix3 matFrame(true);
+        matFrame.RotateZ(90.0f);
+        return matFrame;
+    }
+    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                            OrlMatrix3& matAttachment, float&, float&, SWeldHints*, unsigned int, CGenerator*,
+                            bool) override
+    {
+        vecPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+        matOrientation = Frame();
+        matAttachment = matOrientation;
+        return true;
+    }
+    float GetSize() override { return 4.0f; }
+};
+
 class BranchMeshNode : public dvtest::TKindFixture<CBranchMeshNode>
 {
 protected:
@@ -433,6 +461,56 @@ TEST_F(BranchMeshNode, TrianglesPastTheMeshVerticesAreLeftOutWithAWarning)
 }
 
 // --- Mesh passes ---------------------------------------------------------------------------------------------
+
+// The rigid frame: the spot of the parent, sunk along the frame's -Z (a mesh anchor's frame: its -Y), and the
+// mesh turned by the three rotations, each a part of a whole turn about the frame's own X, Y and Z axes.
+TEST_F(BranchMeshNode, TheRigidFrameSinksAlongTheAnchorsAxisAndTurnsTheMeshThreeWays)
+{
+    CSpotParent& cParent = AddNodeOfKind(std::make_unique<CSpotParent>());
+    cParent.m_bValidPosition.store(true);
+    struct SCase
+    {
+        int m_nAnchor;
+        float m_afTurns[3];
+        OrlVec3 m_vecSink;
+    };
+    const SCase aCases[] = {
+        {-1, {0.0f, 0.0f, 0.0f}, OrlVec3(0.0f, 0.0f, -0.5f)},
+        {2, {0.0f, 0.0f, 0.0f}, OrlVec3(0.0f, -0.5f, 0.0f)},
+        {-1, {0.25f, 0.0f, 0.0f}, OrlVec3(0.0f, 0.0f, -0.5f)},
+        {-1, {0.0f, 0.5f, 0.0f}, OrlVec3(0.0f, 0.0f, -0.5f)},
+        {-1, {0.0f, 0.0f, -0.25f}, OrlVec3(0.0f, 0.0f, -0.5f)},
+        {-1, {0.25f, 0.125f, 0.75f}, OrlVec3(0.0f, 0.0f, -0.5f)},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CBranchMeshNode& cNode = AddNode(&cParent);
+        cNode.m_nAnchorIndex = sCase.m_nAnchor;
+        cNode.m_fSink = 0.5f;
+        Set(cNode, CBranchMeshNode::REC_ROTATE_X, sCase.m_afTurns[0]);
+        Set(cNode, CBranchMeshNode::REC_ROTATE_Y, sCase.m_afTurns[1]);
+        Set(cNode, CBranchMeshNode::REC_ROTATE_Z, sCase.m_afTurns[2]);
+        cNode.ComputeFrame();
+        ASSERT_TRUE(cNode.m_bValidPosition.load());
+        ExpectNear(cNode.m_vecStartPosition,
+                   OrlVec3(1.0f, 2.0f, 3.0f) + CSpotParent::Frame() * sCase.m_vecSink);
+        OrlMatrix3 matExpected = CSpotParent::Frame();
+        matExpected.RotateX(sCase.m_afTurns[0] * 360.0f);
+        matExpected.RotateY(sCase.m_afTurns[1] * 360.0f);
+        matExpected.RotateZ(sCase.m_afTurns[2] * 360.0f);
+        for (const OrlVec3& vecAxis : {OrlVec3::kUnitX, OrlVec3::kUnitY, OrlVec3::kUnitZ})
+        {
+            ExpectNear(cNode.m_matMeshOrientation * vecAxis, matExpected * vecAxis);
+        }
+        // The start frame stays the parent's: only the mesh turns.
+        ExpectNear(cNode.m_matStartOrientation * OrlVec3::kUnitY, CSpotParent::Frame() * OrlVec3::kUnitY);
+    }
+    // A quarter turn about X stands the mesh's height (its Y) along the frame's Z.
+    CBranchMeshNode& cTurned = AddNode(&cParent);
+    Set(cTurned, CBranchMeshNode::REC_ROTATE_X, 0.25f);
+    cTurned.ComputeFrame();
+    ExpectNear(cTurned.m_matMeshOrientation * OrlVec3::kUnitY, CSpotParent::Frame() * OrlVec3::kUnitZ);
+}
 
 TEST_F(BranchMeshNode, TheRigidPassScalesTurnsAndPlacesTheMesh)
 {
