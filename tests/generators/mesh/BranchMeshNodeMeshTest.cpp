@@ -15,6 +15,7 @@
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/CVertexEditor.h"
 
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
@@ -169,6 +170,10 @@ public:
         return true;
     }
     float GetSize() override { return 4.0f; }
+    OrlVec3 GetVertexColorFromPosition(float, int, bool, const OrlVec3&) override
+    {
+        return OrlVec3(0.2f, 0.4f, 0.6f);
+    }
 };
 
 class BranchMeshNode : public dvtest::TKindFixture<CBranchMeshNode>
@@ -531,6 +536,70 @@ TEST_F(BranchMeshNode, TheRigidPassScalesTurnsAndPlacesTheMesh)
     // The stitch skin is the mesh as the pass left it; the extents hold it.
     EXPECT_EQ(cSkin.GetNumVertices(), cNode.m_cStitchSkin.GetNumVertices());
     EXPECT_NEAR(5.0f, cNode.GetExtents().m_vecMax.z, c_fTolerance);
+}
+
+// Vertex colours of the rigid mesh: while the model computes them, each channel is its value along the
+// channel's curve, set or offset by the parent's colour at the node; otherwise the mesh takes the parent's
+// colour in the engine's wind mode and white in the others.
+TEST_F(BranchMeshNode, TheMeshColoursItsVerticesByValueOrFromTheParent)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    CSpotParent& cParent = AddNodeOfKind(std::make_unique<CSpotParent>());
+    CBranchMeshNode& cNode = AddRigid(&cParent);
+    const auto Color = [&](unsigned int i, int c)
+    { return static_cast<int>(cNode.m_sLod.m_cMeshSkin.GetVertices()[i].m_aucColor[c]); };
+    m_cTree.Model().SetComputeVertexColors(true);
+    Set(cNode, CBranchMeshNode::REC_RED_STYLE, 0);
+    Set(cNode, CBranchMeshNode::REC_RED_VALUE, 0.5f);
+    Set(cNode, CBranchMeshNode::REC_GREEN_STYLE, 1);
+    Set(cNode, CBranchMeshNode::REC_GREEN_VALUE, 0.25f);
+    Set(cNode, CBranchMeshNode::REC_BLUE_STYLE, 1);
+    Set(cNode, CBranchMeshNode::REC_BLUE_VALUE, 0.0f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    ASSERT_EQ(16u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+    for (unsigned int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(0.5f * 255.0f, Color(i, 0), 1.0f) << i;
+        EXPECT_NEAR(0.65f * 255.0f, Color(i, 1), 1.0f) << i;
+        EXPECT_NEAR(0.6f * 255.0f, Color(i, 2), 1.0f) << i;
+        EXPECT_EQ(255, Color(i, 3)) << i;
+    }
+    m_cTree.Model().SetComputeVertexColors(false);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    const bool bEngine = m_cTree.Model().m_cWindStateMgr.GetMode() == Dravolith::ENGINE;
+    EXPECT_NEAR(bEngine ? 0.2f * 255.0f : 255.0f, Color(5, 0), 1.0f);
+    EXPECT_NEAR(bEngine ? 0.4f * 255.0f : 255.0f, Color(5, 1), 1.0f);
+    EXPECT_NEAR(bEngine ? 0.6f * 255.0f : 255.0f, Color(5, 2), 1.0f);
+}
+
+// Vertex edits of the rigid mesh move its vertices in their own frames on every compute; a mesh with fewer
+// vertices than the edits were made on loses them with message 103.
+TEST_F(BranchMeshNode, VertexEditsFollowTheRigidMeshAndAShrunkMeshReports103)
+{
+    SMeshInfo& sMesh = AddMesh();
+    FillColumn(sMesh.m_vLods.emplace_back(), {0.0f, 1.0f, 2.0f}, 0.5f);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.PrepareToBeVertexEdited();
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    const OrlVec3 vecBefore = cNode.m_sLod.m_cMeshSkin.GetVertices()[3].m_vecPosition;
+    CVertexEditor* pEditor = cNode.GetVertexEditor(0, 0, false);
+    ASSERT_NE(nullptr, pEditor);
+    pEditor->Moves().assign(24, OrlVec3(0.0f, 0.0f, 0.0f));
+    // A move along the vertex's normal, the third axis of its frame.
+    pEditor->Moves()[3] = OrlVec3(0.0f, 0.0f, 0.25f);
+    pEditor->SetEdited();
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+        const CSkinVertex& cVertex = cNode.m_sLod.m_cMeshSkin.GetVertices()[3];
+        ExpectNear(cVertex.m_vecPosition, vecBefore + sMesh.m_vLods[0].m_vVertices[3].m_vecNormal * 0.25f);
+        ExpectNear(cNode.m_sLod.m_cMeshSkin.GetVertices()[4].m_vecPosition,
+                   sMesh.m_vLods[0].m_vVertices[4].m_vecPosition);
+    }
+    EXPECT_FALSE(Reported(103));
+    FillColumn(sMesh.m_vLods[0], {0.0f, 1.0f}, 0.5f);
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    EXPECT_EQ(1, Count(103));
 }
 
 TEST_F(BranchMeshNode, AVertexOnTheWorldOriginIsRaised)
