@@ -257,7 +257,10 @@ TEST_F(BranchMeshNode, HasFortyTwoRecordsInDisplayOrderAndThreeSeeds)
 TEST_F(BranchMeshNode, AnswersTheSimpleQueriesAndThePropertyBar)
 {
     CBranchMeshNode& cNode = AddNode();
+    // The branch material is record 0, "Mesh:Material", the record of the mesh too.
     EXPECT_EQ(0, cNode.GetBranchMaterialIndex());
+    EXPECT_EQ("Mesh:Material", cNode.GetPropertyRecs()[0].m_strName);
+    EXPECT_EQ(0, cNode.GetMeshPropertyIndex());
     EXPECT_EQ(nullptr, cNode.GetDeformParent());
     EXPECT_TRUE(cNode.IsMeshNode());
     // "Dynamic LOD:Treat as": Meshes by default, and a value past the list a group of its own.
@@ -1409,6 +1412,54 @@ TEST_F(BranchMeshNode, TheBuffersHoldTheSkinsInTheWindStageOrTheStillOne)
                   mapStages)
             << nApply;
     }
+}
+
+// What the mesh answers about its surface: the closest point to a point beside it, rays that meet it from
+// either way, and a child's percent along the parent curve, the height of its spot in the extents along Z
+// (its own percent while the node has no place, 0 for flat extents).
+TEST_F(BranchMeshNode, TheSurfaceAnswersClosestPointsRaysAndParentCurvePercents)
+{
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    CBranchMeshNode& cNode = AddRigid();
+    cNode.ComputeMesh(cNode.m_sLod, 0, 0.0f);
+    OrlVec3 vecClosest;
+    float fDistance = 0.0f;
+    unsigned int uiTriangle = 99;
+    ASSERT_TRUE(cNode.GetClosestPoint(OrlVec3(2.0f, 0.5f, 0.0f), vecClosest, fDistance, uiTriangle));
+    ExpectNear(vecClosest, OrlVec3(0.5f, 0.5f, 0.0f));
+    EXPECT_NEAR(1.5f, fDistance, c_fTolerance);
+    EXPECT_LT(uiTriangle, 32u);
+
+    CSkinVertex cHit;
+    CSkinVertexExtra cExtra;
+    int nIndex = 0;
+    const OrlRay cRay(OrlVec3(2.0f, 0.5f, 0.0f), OrlVec3(-1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(cNode.RayIntersects(cRay, 0.0f, cHit, cExtra, 0, 0.0f, nullptr, nIndex));
+    EXPECT_NEAR(0.5f, cHit.m_vecPosition.x, c_fTolerance);
+    ASSERT_TRUE(cNode.RayIntersectsReverse(cRay, cHit, cExtra));
+    EXPECT_NEAR(0.5f, cHit.m_vecPosition.x, c_fTolerance);
+    EXPECT_FALSE(cNode.RayIntersects(OrlRay(OrlVec3(2.0f, 0.5f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f)), 0.0f, cHit,
+                                     cExtra, 0, 0.0f, nullptr, nIndex));
+
+    // The column's extents run from z = -0.5 to 0.5.
+    for (const float fPercent : {0.1f, 0.5f, 0.9f})
+    {
+        OrlVec3 vecSpot;
+        OrlMatrix3 matFrame;
+        OrlMatrix3 matCopy;
+        float fStart = 0.0f;
+        float fLimit = 0.0f;
+        ASSERT_TRUE(cNode.ComputeAnchorPoint(fPercent, 0.3f, -1, vecSpot, matFrame, matCopy, fStart, fLimit,
+                                             nullptr, 0, nullptr, false));
+        const float fCurve = cNode.ComputeParentCurvePercent(fPercent, 0.3f, -1, nullptr);
+        EXPECT_NEAR(vecSpot.z + 0.5f, fCurve, c_fTolerance) << fPercent;
+        EXPECT_GE(fCurve, 0.0f);
+        EXPECT_LE(fCurve, 1.0f);
+    }
+    cNode.SetExtents(OrlBox3(OrlVec3(-1.0f, -1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.0f)));
+    EXPECT_EQ(0.0f, cNode.ComputeParentCurvePercent(0.4f, 0.3f, -1, nullptr));
+    cNode.m_bValidPosition.store(false);
+    EXPECT_EQ(0.4f, cNode.ComputeParentCurvePercent(0.4f, 0.3f, -1, nullptr));
 }
 
 // --- Blend maps --------------------------------------------------------------------------------------------
