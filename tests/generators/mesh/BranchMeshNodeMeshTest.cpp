@@ -1737,3 +1737,67 @@ TEST_F(BranchMeshTree, ChoicesOutOfRangeAndHostileValuesComputeWithoutHarm)
     const SMeshTree sTree = Read(cModel);
     EXPECT_EQ(48u, sTree.m_uiMeshes);
 }
+
+// The sample's mesh asset damaged after loading, on many threads: a triangle that names a vertex the mesh
+// lacks is left out with a console warning and every mesh still computes and welds; an anchor whose
+// triangle lies past the mesh turns the children to the mesh's anchors, where the one anchor there is
+// refused with message 69: one child on each bent mesh, without a place.
+TEST_F(BranchMeshTree, ADamagedMeshAssetComputesWithAWarningOrMessage69)
+{
+    for (const bool bBadAnchor : {false, true})
+    {
+        SCOPED_TRACE(bBadAnchor);
+        SetUp();
+        CTreeDocument cDocument;
+        Compute(cDocument, c_strSample, 4);
+        CTreeModel& cModel = cDocument.GetModel();
+        ASSERT_FALSE(cModel.GetAssets()->Meshes().empty());
+        for (CAssets::SMesh& sMesh : cModel.GetAssets()->Meshes())
+        {
+            for (SMeshInfo::SLod& sLevel : sMesh.m_vLods)
+            {
+                const int nPast = static_cast<int>(sLevel.m_vVertices.size());
+                sLevel.m_vTriangles.insert(sLevel.m_vTriangles.end(), {0, 1, nPast});
+                if (bBadAnchor)
+                {
+                    SMeshInfo::SOrientedAnchor sAnchor;
+                    sAnchor.m_nTriangle = 1 << 30;
+                    sLevel.m_vOrientedAnchors.push_back(sAnchor);
+                }
+            }
+        }
+        int n69 = 0;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            pGenerator->GetReporter()->Clear();
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+        }
+        cModel.NeedsCompute();
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            // The compute consolidates what its nodes reported.
+            for (const CMessageReporter::SNewMessage& sMessage : pGenerator->GetReporter()->GetNewMessages())
+            {
+                n69 += static_cast<int>(sMessage.m_eMessage) == 69 ? 1 : 0;
+            }
+        }
+        const SMeshTree sTree = Read(cModel);
+        EXPECT_TRUE(dvtest::SysApp().Contains("naming vertices it does not have"));
+        if (bBadAnchor)
+        {
+            EXPECT_EQ(16u, sTree.m_uiMeshes);
+            EXPECT_GT(n69, 0);
+        }
+        else
+        {
+            EXPECT_EQ(48u, sTree.m_uiMeshes);
+            EXPECT_GT(sTree.m_uiWelded, 0u);
+            EXPECT_EQ(0, n69);
+        }
+    }
+}
