@@ -1,7 +1,10 @@
-// The branch mesh's records and property bar, its mesh-level choice, the rigid and bent mesh passes, the
-// weld onto a parent surface, the weighted spots and mesh anchors for children, wind and the blend-map
-// bake.
+// The branch mesh's records and property bar, its mesh-level choice, the rigid frame and the rigid and bent
+// mesh passes with their colours and vertex edits, the weld onto a parent surface, the weighted spots,
+// masks and mesh anchors for children, what children read of the mesh (wind, colour, bones, surface
+// queries), the render buffers, export, the blend-map bake, and the sample computed whole and damaged.
 #include "generators/mesh/CBranchMeshNode.h"
+
+#include "generators/branch/CBranchNode.h"
 
 #include "model/node/CSpineVertex.h"
 #include "model/node/SLocation.h"
@@ -13,6 +16,7 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "geometry/CBone.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/CVertexEditor.h"
@@ -1460,6 +1464,70 @@ TEST_F(BranchMeshNode, TheSurfaceAnswersClosestPointsRaysAndParentCurvePercents)
     EXPECT_EQ(0.0f, cNode.ComputeParentCurvePercent(0.4f, 0.3f, -1, nullptr));
     cNode.m_bValidPosition.store(false);
     EXPECT_EQ(0.4f, cNode.ComputeParentCurvePercent(0.4f, 0.3f, -1, nullptr));
+}
+
+namespace
+{
+// A child that records the bone its parent hands it, placed at a percent of its own, or a stitch.
+class CBoneChild : public TNodeKind<CBoneChild>
+{
+public:
+    static ORL_GUID ClassId()
+    {
+        return ORL_GUID{0x7C3E4D5Fu, 0x6071u, 0x4283u, {0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9, 0x0A, 0x1B}};
+    }
+    static ORL_GUID GeneratorGuid() { return ClassId(); }
+    static const char* TypeName() { return "Test bone child"; }
+    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&,
+                            SWeldHints*, unsigned int, CGenerator*, bool) override
+    {
+        return false;
+    }
+    float GetAdjustedPosition() override { return m_fAt; }
+    bool IsStitchNode() const override { return m_bStitch; }
+    void ComputeExtra(CBone* pBone, float, bool) override { m_pBone = pBone; }
+    float m_fAt = 0.0f;
+    bool m_bStitch = false;
+    CBone* m_pBone = nullptr;
+};
+} // namespace
+
+// Bones handed down: a mesh bent along a branch gives each child the branch's bone at the child's place (a
+// stitch the bone at the branch's end, a child before the first bone the mesh's own bone); a rigid mesh
+// hands its own bone to every child.
+TEST_F(BranchMeshNode, ChildrenGetTheBranchsBoneAtTheirPlaceOrTheMeshsOwn)
+{
+    CBranchNode& cBranch = AddNodeOfKind(std::make_unique<CBranchNode>());
+    std::vector<CBone>& vBones = cBranch.m_cLod0.m_cGeometry.m_vBones;
+    vBones.resize(3);
+    vBones[0].m_fStartPercent = 0.2f;
+    vBones[1].m_fStartPercent = 0.5f;
+    vBones[2].m_fStartPercent = 0.8f;
+    CBranchMeshNode& cMesh = AddNode(&cBranch);
+    cMesh.m_pDeformParent = &cBranch;
+    const std::pair<float, bool> aChildren[] = {{0.6f, false}, {0.1f, false}, {0.3f, true}, {0.95f, false}};
+    std::vector<CBoneChild*> vChildren;
+    for (const auto& pairChild : aChildren)
+    {
+        CBoneChild& cChild = AddNodeOfKind(std::make_unique<CBoneChild>(), &cMesh);
+        cChild.m_fAt = pairChild.first;
+        cChild.m_bStitch = pairChild.second;
+        vChildren.push_back(&cChild);
+    }
+    CBone cOwn;
+    cMesh.ComputeExtra(&cOwn, 0.0f, false);
+    EXPECT_EQ(&vBones[1], vChildren[0]->m_pBone);
+    EXPECT_EQ(&cOwn, vChildren[1]->m_pBone);
+    EXPECT_EQ(&vBones[2], vChildren[2]->m_pBone);
+    EXPECT_EQ(&vBones[2], vChildren[3]->m_pBone);
+
+    cMesh.m_pDeformParent = nullptr;
+    CBone cRigid;
+    cMesh.ComputeExtra(&cRigid, 0.0f, false);
+    for (const CBoneChild* pChild : vChildren)
+    {
+        EXPECT_EQ(&cRigid, pChild->m_pBone);
+    }
 }
 
 // --- Blend maps --------------------------------------------------------------------------------------------
