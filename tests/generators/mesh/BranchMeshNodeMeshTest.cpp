@@ -851,6 +851,56 @@ TEST_F(BranchMeshNode, AMaterialWhoseMeshIsNoneOrZeroReports67AndShowsThePlaceho
     }
 }
 
+// A material of two meshes, picked node by node from the material's meshes; with "Mesh:Adjust size for
+// group" each is sized by its height against the tallest of the group, through "Mesh:Group size scale"
+// (a rising line here), and without it kept at its own size.
+TEST_F(BranchMeshNode, TheMaterialsMeshesArePickedNodeByNodeAndSizedForTheGroup)
+{
+    constexpr int c_nTall = 42;
+    FillColumn(AddMesh().m_vLods.emplace_back(), {0.0f, 1.0f}, 0.5f);
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    cAssets.AddMeshAsset("Tall column", c_nTall);
+    SMeshInfo& sTall = *cAssets.FindMesh(c_nTall);
+    sTall.m_vLods.clear();
+    FillColumn(sTall.m_vLods.emplace_back(), {0.0f, 2.0f}, 0.5f);
+    ASSERT_TRUE(cAssets.AddMaterialAsset("Bark", 12));
+    cAssets.FindMaterial(12)->m_nCutoutMeshId = c_nMesh;
+    cAssets.FindMaterial(12)->m_vSupplementalCutoutMeshIds = {c_nTall};
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    CGenerator* pGenerator = m_cTree.AddGenerator(&m_cTemplate);
+    pGenerator->GetProfileCurveForDerivedProperty(CBranchMeshNode::REC_GROUP_SIZE_SCALE)
+        ->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    auto* pTable = dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty(std::string("Mesh:Material")));
+    ASSERT_NE(nullptr, pTable);
+    pTable->GetProperty(0, 0)->SetAsInt(12);
+    pTable->GetProperty(0, 1)->SetAsInt(-10);
+    std::map<int, int> mapPicked;
+    for (const bool bAdjust : {true, false})
+    {
+        for (int k = 0; k < 40; ++k)
+        {
+            CBranchMeshNode& cNode =
+                *m_cTree.AddNode(std::make_unique<CBranchMeshNode>(), pGenerator, nullptr);
+            Defaults(cNode);
+            Set(cNode, CBranchMeshNode::REC_ADJUST_SIZE_FOR_GROUP, bAdjust);
+            cNode.m_nLocationValue = k;
+            cNode.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+            cNode.m_matMeshOrientation = OrlMatrix3(true);
+            cNode.m_bValidPosition.store(true);
+            pGenerator->InvokeCalculate();
+            cNode.ComputeSkin();
+            ASSERT_TRUE(cNode.m_nMeshId == c_nMesh || cNode.m_nMeshId == c_nTall) << cNode.m_nMeshId;
+            ++mapPicked[cNode.m_nMeshId];
+            const float fExpected = !bAdjust ? 1.0f : (cNode.m_nMeshId == c_nMesh ? 0.5f : 1.0f);
+            EXPECT_FLOAT_EQ(fExpected, cNode.m_fGroupSizeFactor) << k;
+            EXPECT_EQ(16u, cNode.m_sLod.m_cMeshSkin.GetNumVertices());
+        }
+    }
+    // Both meshes were picked.
+    EXPECT_GT(mapPicked[c_nMesh], 5);
+    EXPECT_GT(mapPicked[c_nTall], 5);
+}
+
 // --- Welding ---------------------------------------------------------------------------------------------
 
 TEST(BranchMeshWeldBand, ADistancePastNineTenthsOfTheStartStopsThere)
