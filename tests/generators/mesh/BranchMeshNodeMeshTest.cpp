@@ -973,8 +973,19 @@ TEST_F(BranchMeshNode, AWeldThatMissesTheParentFailsAndRemovesOrKeepsTheMesh)
         EXPECT_TRUE(Reported(bKeep ? 5 : 7));
         EXPECT_EQ(bKeep, cNode.m_bValidPosition.load());
         EXPECT_EQ(bKeep, cNode.m_sLod.m_cMeshSkin.GetNumVertices() > 0);
-        // Kept, the misses stay for drawing: ten per failed vertex.
+        // Kept, the misses stay for drawing: ten per failed vertex, each a start and a point one unit down,
+        // the starts narrowing towards the start ring's centre attempt by attempt.
         EXPECT_EQ(bKeep ? 20u : 0u, cNode.m_vFailedWeldRays.size());
+        const std::vector<OrlVec3>& vRays = cNode.m_vFailedWeldRays;
+        for (std::size_t i = 0; i + 1 < vRays.size(); i += 2)
+        {
+            ExpectNear(vRays[i + 1] - vRays[i], OrlVec3(0.0f, -1.0f, 0.0f));
+            const OrlVec3 vecOut = vRays[i] - cNode.m_vecStartRingCentre;
+            if (i >= 2)
+            {
+                EXPECT_LT(vecOut.Length(), (vRays[i - 2] - cNode.m_vecStartRingCentre).Length()) << i;
+            }
+        }
     }
     // A band that holds nothing (the clearance is 0): message 4 with "Weld:Keep".
     ClearReports();
