@@ -1,5 +1,7 @@
 #include "framework/OrlMatrix.h"
 
+#include "framework/OrlOrthoNormalize.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -9,52 +11,7 @@
 
 namespace
 {
-// A column scaled to length 1; a zero column stays zero.
-inline void NormalizeColumn(float& x, float& y, float& z)
-{
-    const float fLength = std::sqrt(x * x + y * y + z * z);
-    if (fLength == 0.0f)
-    {
-        x = y = z = 0.0f;
-        return;
-    }
-    x /= fLength;
-    y /= fLength;
-    z /= fLength;
-}
-
-// v minus its projection on the unit column u.
-inline void RemoveProjection(float& x, float& y, float& z, float ux, float uy, float uz)
-{
-    const float fProjection = x * ux + y * uy + z * uz;
-    x -= fProjection * ux;
-    y -= fProjection * uy;
-    z -= fProjection * uz;
-}
-
-// Gram-Schmidt on the first three columns of a column-major block whose columns start nStride floats
-// apart; only rows 0..2 are touched. The columns are worked on in locals, in the order of the textbook
-// loop (each column less its projections on the ones before, in order, then scaled).
-void OrthoNormalizeColumns(float* m, int nStride)
-{
-    float* pX = m;
-    float* pY = m + nStride;
-    float* pZ = m + 2 * nStride;
-    float x0 = pX[0], x1 = pX[1], x2 = pX[2];
-    float y0 = pY[0], y1 = pY[1], y2 = pY[2];
-    float z0 = pZ[0], z1 = pZ[1], z2 = pZ[2];
-    NormalizeColumn(x0, x1, x2);
-    RemoveProjection(y0, y1, y2, x0, x1, x2);
-    NormalizeColumn(y0, y1, y2);
-    RemoveProjection(z0, z1, z2, x0, x1, x2);
-    RemoveProjection(z0, z1, z2, y0, y1, y2);
-    NormalizeColumn(z0, z1, z2);
-    pX[0] = x0, pX[1] = x1, pX[2] = x2;
-    pY[0] = y0, pY[1] = y1, pY[2] = y2;
-    pZ[0] = z0, pZ[1] = z1, pZ[2] = z2;
-}
-
-// NormalizeColumn in four lanes: the same square root and divisions, a zero length giving zeros.
+// NormalizeFrameColumn in four lanes: the same square root and divisions, a zero length giving zeros.
 inline void NormalizeColumns4(__m128& x, __m128& y, __m128& z)
 {
     const __m128 vLength =
@@ -65,7 +22,7 @@ inline void NormalizeColumns4(__m128& x, __m128& y, __m128& z)
     z = _mm_andnot_ps(vZero, _mm_div_ps(z, vLength));
 }
 
-// RemoveProjection in four lanes.
+// RemoveFrameProjection in four lanes.
 inline void RemoveProjections4(__m128& x, __m128& y, __m128& z, __m128 ux, __m128 uy, __m128 uz)
 {
     const __m128 vProjection =

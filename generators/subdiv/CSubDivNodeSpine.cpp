@@ -16,6 +16,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlFinite.h"
 #include "framework/OrlMathConstants.h"
+#include "framework/OrlOrthoNormalize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,178 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
     }
     matFrame.OrthoNormalize();
     return matFrame;
+}
+
+// A profile of the node read along its spine: its own curve over the generator's, as
+// COffsetProperty::EvaluateProfile reads them, with both looked up once.
+struct SProfile
+{
+    OrlBezierSpline* m_pNodeCurve = nullptr;
+    OrlBezierSpline* m_pGeneratorCurve = nullptr;
+
+    float At(float t) const
+    {
+        if (m_pNodeCurve != nullptr)
+        {
+            return m_pNodeCurve->Evaluate(t, m_pGeneratorCurve);
+        }
+        return m_pGeneratorCurve != nullptr ? m_pGeneratorCurve->Evaluate(t) : 0.0f;
+    }
+};
+
+// A turn about one of a frame's axes by its cosine and sine, taken once: the arithmetic of OrlMatrix3's
+// RotateX, RotateY and RotateZ, so the same bits.
+struct STurn
+{
+    float m_fCos = 1.0f;
+    float m_fSin = 0.0f;
+
+    static STurn Of(float fDegrees)
+    {
+        const float fRadians = fDegrees * kOrlDegreesToRadians;
+        return {std::cos(fRadians), std::sin(fRadians)};
+    }
+    // M = M * R, R taking column nA toward column nB: (1, 2) about X, (2, 0) about Y, (0, 1) about Z.
+    void Apply(OrlMatrix3& mat, int nA, int nB) const
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            const float fA = mat(r, nA);
+            const float fB = mat(r, nB);
+            mat(r, nA) = fA * m_fCos + fB * m_fSin;
+            mat(r, nB) = fB * m_fCos - fA * m_fSin;
+        }
+    }
+};
+
+// What the walk of a spine adds at one point whatever its frame: the pull back to the start direction,
+// and the turns of roll (when there is one), then of disturbance and jink about Y and X.
+struct SWalkStep
+{
+    OrlVec3 m_vReturn;
+    STurn m_sRoll;
+    STurn m_sY;
+    STurn m_sX;
+    bool m_bRoll = false;
+};
+
+// The draws and profiles of the walk, point by point in order: they do not depend on the frames, so the
+// walk's chain of frames does not wait for them.
+class CWalkDraws
+{
+public:
+    struct SSettings
+    {
+        int m_nCount = 2;
+        // Points between two jinks.
+        int m_nSpacing = 0;
+        float m_fJinkFrequency = 0.0f;
+        float m_fJinkAngle = 0.0f;
+        float m_fDistAngle = 0.0f;
+        float m_fReturn = 0.0f;
+        float m_fRoll = 0.0f;
+        float m_fRoll0 = 0.0f;
+        OrlVec3 m_vecDir0;
+        SProfile m_sJinkFrequency;
+        SProfile m_sJinkAmount;
+        SProfile m_sReturn;
+        SProfile m_sRoll;
+        SProfile m_sDisturbance;
+    };
+
+    CWalkDraws(const SSettings& sSettings, unsigned int uiSeed)
+        : m_sSettings(sSettings), m_cA(uiSeed), m_cB(7u * uiSeed)
+    {
+    }
+
+    // The step at point i, for i = 0, 1, 2 and so on.
+    SWalkStep Next(int i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(m_sSettings.m_nCount - 1);
+        SWalkStep sStep;
+        const float r = m_cB.GetNext();
+        float fJinkNow = 0.0f;
+        if (m_sSettings.m_fJinkFrequency * m_sSettings.m_sJinkFrequency.At(t) > r &&
+            m_nLastJink + m_sSettings.m_nSpacing < i)
+        {
+            fJinkNow = m_sSettings.m_sJinkAmount.At(t) * m_sSettings.m_fJinkAngle;
+            m_nLastJink = i;
+        }
+        sStep.m_vReturn = m_sSettings.m_vecDir0 * (m_sSettings.m_fReturn * m_sSettings.m_sReturn.At(t));
+        if (m_sSettings.m_fRoll != 0.0f)
+        {
+            // A turn of exactly 0 (a flat roll curve) leaves the frame as it is.
+            const float fTurn =
+                180.0f * m_sSettings.m_fRoll * (m_sSettings.m_sRoll.At(t) - m_sSettings.m_fRoll0);
+            if (fTurn != 0.0f)
+            {
+                sStep.m_bRoll = true;
+                sStep.m_sRoll = STurn::Of(fTurn);
+            }
+        }
+        const float dc = m_sSettings.m_sDisturbance.At(t);
+        const float q1 = m_cA.GetNext();
+        const float q2 = m_cB.GetNext();
+        const float q3 = m_cA.GetNext();
+        const float q4 = m_cB.GetNext();
+        sStep.m_sY =
+            STurn::Of((2.0f * q1 - 1.0f) * m_sSettings.m_fDistAngle * dc + (2.0f * q2 - 1.0f) * fJinkNow);
+        sStep.m_sX =
+            STurn::Of((2.0f * q3 - 1.0f) * m_sSettings.m_fDistAngle * dc + (2.0f * q4 - 1.0f) * fJinkNow);
+        return sStep;
+    }
+
+private:
+    SSettings m_sSettings;
+    CRandom m_cA;
+    CRandom m_cB;
+    int m_nLastJink = 0;
+};
+
+// The turn of CSpineNode::TurnFrame, inline so that a walk keeps its frame in registers: matFrame turns
+// by the angle between vecFrom and vecTo about their normalised cross product (pre-multiplied) and is
+// made orthonormal; nothing within 0.0001 degrees or without a turn axis.
+inline void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
+{
+    const float fAngle = vecFrom.AngleTo(vecTo);
+    if (!(fAngle > 0.0001f))
+    {
+        return;
+    }
+    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
+    vecAxis.Normalize();
+    if (vecAxis.LengthSquared() == 0.0f)
+    {
+        return;
+    }
+    matFrame = OrlMatrix3::Rotation(vecAxis, fAngle) * matFrame;
+    OrthoNormalizeColumns(matFrame.m_afData, 3);
+}
+
+// The walk of a spine that no force bends: the frame goes from point to point in registers.
+void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M, OrlVec3 P, CSpineVertex* pPoints, int nCount,
+                       float g)
+{
+    for (int i = 0; i < nCount; ++i)
+    {
+        const SWalkStep sStep = cDraws.Next(i);
+        pPoints[i].m_vPosition = P;
+        const OrlVec3 vecBefore = M * OrlVec3::kUnitZ;
+        OrlVec3 D = vecBefore + sStep.m_vReturn;
+        if (D.LengthSquared() != 0.0f)
+        {
+            D.Normalize();
+        }
+        TurnFrame(M, vecBefore, D);
+        if (sStep.m_bRoll)
+        {
+            sStep.m_sRoll.Apply(M, 0, 1);
+        }
+        pPoints[i].m_mFrame = M;
+        sStep.m_sY.Apply(M, 2, 0);
+        sStep.m_sX.Apply(M, 1, 2);
+        P = P + (M * OrlVec3::kUnitZ) * g;
+    }
 }
 
 // Every point of the raw spine lies at finite coordinates with a finite frame.
@@ -422,7 +595,7 @@ void CSubDivNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
             {
                 D.Normalize();
             }
-            CSpineNode::TurnFrame(M, vecBefore, D);
+            TurnFrame(M, vecBefore, D);
         }
         cPoint.m_mFrame = M;
 
@@ -524,8 +697,6 @@ void CSubDivNode::ComputeSpine()
 
     const float fDisturbance = RecordFloat(REC_SPINE_DISTURBANCE);
     const unsigned int s = static_cast<unsigned int>(RecordSeed(REC_SPINE_PERTURBANCE_SEED));
-    CRandom cA(s);
-    CRandom cB(7u * s);
     const float fJinkAmount = RecordFloat(REC_SPINE_JINK_AMOUNT);
     float fJinkFrequency = std::pow(RecordFloat(REC_SPINE_JINK_FREQUENCY), 4.0f);
     const float fReturn = RecordFloat(REC_SPINE_RETURN);
@@ -546,44 +717,54 @@ void CSubDivNode::ComputeSpine()
     P = P - M * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
     const OrlVec3 vecStartZ = M0 * OrlVec3::kUnitZ;
     const OrlVec3 vecDir0 = M * OrlVec3::kUnitZ;
-    int nLastJink = 0;
-    bool bStopped = false;
-    const bool bForces = !m_vForceOffsetProperties.empty();
-    // The profiles the walk reads at every point, their generator curves looked up once.
-    const auto Curve = [this](int nRecord) { return dvkind::GeneratorProfileCurve(m_pGenerator, nRecord); };
+
+    // The profiles the walk reads at every point, their curves looked up once.
+    const auto Curve = [this](int nRecord)
+    {
+        OrlBezierSpline* pGeneratorCurve = dvkind::GeneratorProfileCurve(m_pGenerator, nRecord);
+        return SProfile{m_acOffsetProperties[nRecord].GetNodeCurve(m_vEdits), pGeneratorCurve};
+    };
+    CWalkDraws::SSettings sDraws;
+    sDraws.m_nCount = n;
+    sDraws.m_nSpacing = nSpacing;
+    sDraws.m_fJinkFrequency = fJinkFrequency;
+    sDraws.m_fJinkAngle = fJinkAngle;
+    sDraws.m_fDistAngle = fDistAngle;
+    sDraws.m_fReturn = fReturn;
+    sDraws.m_fRoll = fRoll;
+    sDraws.m_fRoll0 = fRoll0;
+    sDraws.m_vecDir0 = vecDir0;
+    sDraws.m_sJinkFrequency = Curve(REC_SPINE_JINK_FREQUENCY);
+    sDraws.m_sJinkAmount = Curve(REC_SPINE_JINK_AMOUNT);
+    sDraws.m_sReturn = Curve(REC_SPINE_RETURN);
+    sDraws.m_sRoll = Curve(REC_SPINE_ROLL);
+    sDraws.m_sDisturbance = Curve(REC_SPINE_DISTURBANCE);
+    CWalkDraws cWalk(sDraws, s);
+
+    if (m_vForceOffsetProperties.empty())
+    {
+        WalkWithoutForces(cWalk, M, P, m_vSpine.data(), n, g);
+        return;
+    }
+
+    // The walk with forces, which bend the frames and may collide.
     const int nRadiusRecord = RecordEnumeration(REC_BRANCH_RADIUS_STYLE) == SIZE_RELATIVE
                                   ? REC_BRANCH_RELATIVE_RADIUS
                                   : REC_BRANCH_ABSOLUTE_RADIUS;
-    OrlBezierSpline* const pJinkFrequency = Curve(REC_SPINE_JINK_FREQUENCY);
-    OrlBezierSpline* const pJinkAmount = Curve(REC_SPINE_JINK_AMOUNT);
-    OrlBezierSpline* const pReturn = Curve(REC_SPINE_RETURN);
-    OrlBezierSpline* const pRoll = Curve(REC_SPINE_ROLL);
-    OrlBezierSpline* const pDisturbance = Curve(REC_SPINE_DISTURBANCE);
-    OrlBezierSpline* const pRadius = Curve(nRadiusRecord);
-    OrlBezierSpline* const pCollision = Curve(REC_COLLISION_RADIUS_SCALE);
-    const auto Profile = [this](int nRecord, OrlBezierSpline* pCurve, float t)
-    { return m_acOffsetProperties[nRecord].EvaluateProfile(t, pCurve, m_vEdits); };
+    const SProfile sRadius = Curve(nRadiusRecord);
+    const SProfile sCollision = Curve(REC_COLLISION_RADIUS_SCALE);
     const float fCollisionScale = RecordFloat(REC_COLLISION_RADIUS_SCALE);
-
-    // The walk.
+    bool bStopped = false;
     for (int i = 0; i < n; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        const SWalkStep sStep = cWalk.Next(i);
         CSpineVertex& cPoint = m_vSpine[static_cast<std::size_t>(i)];
         cPoint.m_vPosition = P;
 
-        const float r = cB.GetNext();
-        float fJinkNow = 0.0f;
-        if (fJinkFrequency * Profile(REC_SPINE_JINK_FREQUENCY, pJinkFrequency, t) > r &&
-            nLastJink + nSpacing < i)
-        {
-            fJinkNow = Profile(REC_SPINE_JINK_AMOUNT, pJinkAmount, t) * fJinkAngle;
-            nLastJink = i;
-        }
-
         const OrlVec3 vecBefore = M * OrlVec3::kUnitZ;
-        OrlVec3 D = vecBefore + vecDir0 * (fReturn * Profile(REC_SPINE_RETURN, pReturn, t));
-        if (bForces && !bStopped)
+        OrlVec3 D = vecBefore + sStep.m_vReturn;
+        if (!bStopped)
         {
             for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
             {
@@ -601,30 +782,20 @@ void CSubDivNode::ComputeSpine()
         {
             D.Normalize();
         }
-        CSpineNode::TurnFrame(M, vecBefore, D);
-        if (fRoll != 0.0f)
+        TurnFrame(M, vecBefore, D);
+        if (sStep.m_bRoll)
         {
-            // A turn of exactly 0 (a flat roll curve) leaves the frame as it is.
-            const float fTurn = 180.0f * fRoll * (Profile(REC_SPINE_ROLL, pRoll, t) - fRoll0);
-            if (fTurn != 0.0f)
-            {
-                M.RotateZ(fTurn);
-            }
+            sStep.m_sRoll.Apply(M, 0, 1);
         }
         cPoint.m_mFrame = M;
 
-        const float dc = Profile(REC_SPINE_DISTURBANCE, pDisturbance, t);
-        const float q1 = cA.GetNext();
-        const float q2 = cB.GetNext();
-        const float q3 = cA.GetNext();
-        const float q4 = cB.GetNext();
-        M.RotateY((2.0f * q1 - 1.0f) * fDistAngle * dc + (2.0f * q2 - 1.0f) * fJinkNow);
-        M.RotateX((2.0f * q3 - 1.0f) * fDistAngle * dc + (2.0f * q4 - 1.0f) * fJinkNow);
+        sStep.m_sY.Apply(M, 2, 0);
+        sStep.m_sX.Apply(M, 1, 2);
         OrlVec3 vecNext = P + (M * OrlVec3::kUnitZ) * g;
 
-        if (bForces && !bStopped)
+        if (!bStopped)
         {
-            const float fRadiusHere = Profile(nRadiusRecord, pRadius, t) * m_fRadius;
+            const float fRadiusHere = sRadius.At(t) * m_fRadius;
             bool bDeflected = false;
             for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
             {
@@ -633,8 +804,7 @@ void CSubDivNode::ComputeSpine()
                 {
                     continue;
                 }
-                const float c =
-                    fCollisionScale * Profile(REC_COLLISION_RADIUS_SCALE, pCollision, t) * fRadiusHere;
+                const float c = fCollisionScale * sCollision.At(t) * fRadiusHere;
                 OrlVec3 Z = M * OrlVec3::kUnitZ;
                 const int nBehavior =
                     m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
@@ -647,7 +817,7 @@ void CSubDivNode::ComputeSpine()
                     case CForceObject::COLLISION_STOP:
                         break;
                     case CForceObject::COLLISION_DIRECTION_CHANGED:
-                        CSpineNode::TurnFrame(M, M * OrlVec3::kUnitZ, Z);
+                        TurnFrame(M, M * OrlVec3::kUnitZ, Z);
                         bDeflected = true;
                         break;
                     case CForceObject::COLLISION_PRUNE:

@@ -1,0 +1,51 @@
+#pragma once
+// Gram-Schmidt on the columns of a frame, inline for the loops that carry a frame from step to step in
+// registers; OrlMatrix3::OrthoNormalize and OrlMatrix4::OrthoNormalize are these steps out of line, so
+// both give the same bits.
+
+#include <cmath>
+
+// A column scaled to length 1; a zero column stays zero.
+inline void NormalizeFrameColumn(float& x, float& y, float& z)
+{
+    const float fLength = std::sqrt(x * x + y * y + z * z);
+    if (fLength == 0.0f)
+    {
+        x = y = z = 0.0f;
+        return;
+    }
+    x /= fLength;
+    y /= fLength;
+    z /= fLength;
+}
+
+// v minus its projection on the unit column u.
+inline void RemoveFrameProjection(float& x, float& y, float& z, float ux, float uy, float uz)
+{
+    const float fProjection = x * ux + y * uy + z * uz;
+    x -= fProjection * ux;
+    y -= fProjection * uy;
+    z -= fProjection * uz;
+}
+
+// Gram-Schmidt on the first three columns of a column-major block whose columns start nStride floats
+// apart; only rows 0..2 are touched. The columns are worked on in locals, in the order of the textbook
+// loop (each column less its projections on the ones before, in order, then scaled).
+inline void OrthoNormalizeColumns(float* m, int nStride)
+{
+    float* pX = m;
+    float* pY = m + nStride;
+    float* pZ = m + 2 * nStride;
+    float x0 = pX[0], x1 = pX[1], x2 = pX[2];
+    float y0 = pY[0], y1 = pY[1], y2 = pY[2];
+    float z0 = pZ[0], z1 = pZ[1], z2 = pZ[2];
+    NormalizeFrameColumn(x0, x1, x2);
+    RemoveFrameProjection(y0, y1, y2, x0, x1, x2);
+    NormalizeFrameColumn(y0, y1, y2);
+    RemoveFrameProjection(z0, z1, z2, x0, x1, x2);
+    RemoveFrameProjection(z0, z1, z2, y0, y1, y2);
+    NormalizeFrameColumn(z0, z1, z2);
+    pX[0] = x0, pX[1] = x1, pX[2] = x2;
+    pY[0] = y0, pY[1] = y1, pY[2] = y2;
+    pZ[0] = z0, pZ[1] = z1, pZ[2] = z2;
+}
