@@ -115,10 +115,13 @@ void RunSpines(benchmark::State& state, bool bSample)
     long nPoints = 0;
     long nSamples = 0;
     std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    std::uint32_t uiSampleDigest = dvbench::c_uiDigestStart;
     for (const CSubDivNode* pNode : vNodes)
     {
         dvbench::AddBytesDigest(pNode->m_vSpine.data(), sizeof(CSpineVertex) * pNode->m_vSpine.size(),
                                 uiDigest);
+        dvbench::AddBytesDigest(pNode->m_vSamples.data(), sizeof(CSpineVertex) * pNode->m_vSamples.size(),
+                                uiSampleDigest);
         nPoints += static_cast<long>(pNode->m_vSpine.size());
         nSamples += static_cast<long>(pNode->m_vSamples.size());
     }
@@ -126,6 +129,11 @@ void RunSpines(benchmark::State& state, bool bSample)
     state.counters["points"] = static_cast<double>(nPoints);
     state.counters["samples"] = static_cast<double>(nSamples);
     state.counters["digest"] = static_cast<double>(uiDigest);
+    if (bSample)
+    {
+        // The samples, with their frames smoothed and their wind data.
+        state.counters["sample_digest"] = static_cast<double>(uiSampleDigest);
+    }
 }
 
 void BM_SubDivSpine(benchmark::State& state)
