@@ -43,14 +43,21 @@ T Lerp(const T& a, const T& b, float t)
     return a + (b - a) * t;
 }
 
-// The two frames blended value by value and made orthonormal.
-OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
+// The two frames blended value by value.
+OrlMatrix3 MixFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
 {
     OrlMatrix3 matFrame(false);
     for (int i = 0; i < 9; ++i)
     {
         matFrame[i] = a[i] + (b[i] - a[i]) * t;
     }
+    return matFrame;
+}
+
+// The two frames blended value by value and made orthonormal.
+OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
+{
+    OrlMatrix3 matFrame = MixFrames(a, b, t);
     matFrame.OrthoNormalize();
     return matFrame;
 }
@@ -935,7 +942,7 @@ void CSubDivNode::SampleSpine()
         hi = std::min(hi, m - 1);
         CSpineVertex cSample;
         cSample.m_vPosition = Lerp(m_vSpine[lo].m_vPosition, m_vSpine[hi].m_vPosition, w);
-        cSample.m_mFrame = BlendFrames(m_vSpine[lo].m_mFrame, m_vSpine[hi].m_mFrame, w);
+        cSample.m_mFrame = MixFrames(m_vSpine[lo].m_mFrame, m_vSpine[hi].m_mFrame, w);
         if (j > 0)
         {
             m_fSampledLength += m_vSamples[j - 1].m_vPosition.DistanceTo(cSample.m_vPosition);
@@ -944,6 +951,13 @@ void CSubDivNode::SampleSpine()
         cSample.m_fPercent = p;
         m_vSamples[j] = cSample;
     }
+    // The blended frames made orthonormal, four side by side (each gets the bits of its own).
+    std::vector<OrlMatrix3*> vpFrames(m_vSamples.size());
+    for (std::size_t j = 0; j < m_vSamples.size(); ++j)
+    {
+        vpFrames[j] = &m_vSamples[j].m_mFrame;
+    }
+    OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
 
     // Frame smoothing: each inner sample takes the mean of its neighbours' frames of the pass before.
     if (m_vSamples.size() > 2)
@@ -957,8 +971,9 @@ void CSubDivNode::SampleSpine()
             }
             for (std::size_t j = 1; j + 1 < m_vSamples.size(); ++j)
             {
-                m_vSamples[j].m_mFrame = BlendFrames(vFrames[j - 1], vFrames[j + 1], 0.5f);
+                m_vSamples[j].m_mFrame = MixFrames(vFrames[j - 1], vFrames[j + 1], 0.5f);
             }
+            OrlMatrix3::OrthoNormalizeAll(vpFrames.data() + 1, vpFrames.size() - 2);
         }
     }
 
