@@ -1,5 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 
+#include "generators/kind/FrameTurn.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
@@ -23,7 +25,6 @@
 
 namespace
 {
-constexpr float c_fAngleEpsilon = 0.0001f;
 // The jitter seed of repeated force evaluations.
 constexpr unsigned int c_uiForceJitterSeed = 444;
 
@@ -86,19 +87,7 @@ OrlVec3 Bezier(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVe
 
 void CSpineNode::TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
 {
-    const float fAngle = vecFrom.AngleTo(vecTo);
-    if (!(fAngle > c_fAngleEpsilon))
-    {
-        return;
-    }
-    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
-    vecAxis.Normalize();
-    if (vecAxis.LengthSquared() == 0.0f)
-    {
-        return;
-    }
-    matFrame.MultiplyLeft(OrlMatrix3::Rotation(vecAxis, fAngle));
-    matFrame.OrthoNormalize();
+    dvkind::TurnFrameOnto(matFrame, vecFrom, vecTo);
 }
 
 void CSpineNode::ComputeFrame()

@@ -1,6 +1,8 @@
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
+#include "generators/kind/FrameTurn.h"
+
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
@@ -16,7 +18,6 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlFinite.h"
 #include "framework/OrlMathConstants.h"
-#include "framework/OrlOrthoNormalize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,26 +189,6 @@ private:
     int m_nLastJink = 0;
 };
 
-// The turn of CSpineNode::TurnFrame, inline so that a walk keeps its frame in registers: matFrame turns
-// by the angle between vecFrom and vecTo about their normalised cross product (pre-multiplied) and is
-// made orthonormal; nothing within 0.0001 degrees or without a turn axis.
-inline void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
-{
-    const float fAngle = vecFrom.AngleTo(vecTo);
-    if (!(fAngle > 0.0001f))
-    {
-        return;
-    }
-    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
-    vecAxis.Normalize();
-    if (vecAxis.LengthSquared() == 0.0f)
-    {
-        return;
-    }
-    matFrame = OrlMatrix3::Rotation(vecAxis, fAngle) * matFrame;
-    OrthoNormalizeColumns(matFrame.m_afData, 3);
-}
-
 // The walk of a spine that no force bends: the frame goes from point to point in registers.
 void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M, OrlVec3 P, CSpineVertex* pPoints, int nCount,
                        float g)
@@ -222,7 +203,7 @@ void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M, OrlVec3 P, CSpineVertex
         {
             D.Normalize();
         }
-        TurnFrame(M, vecBefore, D);
+        dvkind::TurnFrameOnto(M, vecBefore, D);
         if (sStep.m_bRoll)
         {
             sStep.m_sRoll.Apply(M, 0, 1);
@@ -602,7 +583,7 @@ void CSubDivNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
             {
                 D.Normalize();
             }
-            TurnFrame(M, vecBefore, D);
+            dvkind::TurnFrameOnto(M, vecBefore, D);
         }
         cPoint.m_mFrame = M;
 
@@ -789,7 +770,7 @@ void CSubDivNode::ComputeSpine()
         {
             D.Normalize();
         }
-        TurnFrame(M, vecBefore, D);
+        dvkind::TurnFrameOnto(M, vecBefore, D);
         if (sStep.m_bRoll)
         {
             sStep.m_sRoll.Apply(M, 0, 1);
@@ -824,7 +805,7 @@ void CSubDivNode::ComputeSpine()
                     case CForceObject::COLLISION_STOP:
                         break;
                     case CForceObject::COLLISION_DIRECTION_CHANGED:
-                        TurnFrame(M, M * OrlVec3::kUnitZ, Z);
+                        dvkind::TurnFrameOnto(M, M * OrlVec3::kUnitZ, Z);
                         bDeflected = true;
                         break;
                     case CForceObject::COLLISION_PRUNE:
