@@ -23,43 +23,21 @@ const std::uint8_t c_acFooterEnd[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9
 const std::uint8_t c_acFooterStart[16] = {0xf0, 0xb0, 0xa0, 0x00, 0xd0, 0xc0, 0xd0, 0x60,
                                           0xb0, 0x70, 0xf0, 0x80, 0x10, 0xf0, 0x20, 0x70};
 
-// The bytes of an array value and their number.
-const void* ArrayData(const CFbxValue& cValue)
-{
-    switch (cValue.GetType())
-    {
-        case CFbxValue::eFloatArray:
-            return cValue.GetFloats()->data();
-        case CFbxValue::eDoubleArray:
-            return cValue.GetDoubles()->data();
-        case CFbxValue::eInt32Array:
-            return cValue.GetInt32s()->data();
-        case CFbxValue::eInt64Array:
-            return cValue.GetInt64s()->data();
-        case CFbxValue::eBoolArray:
-            return cValue.GetBools()->data();
-        default:
-            return nullptr;
-    }
-}
-
+// The bytes of an array value.
 std::size_t ArrayBytes(const CFbxValue& cValue)
 {
-    switch (cValue.GetType())
-    {
-        case CFbxValue::eFloatArray:
-            return cValue.GetFloats()->size() * sizeof(float);
-        case CFbxValue::eDoubleArray:
-            return cValue.GetDoubles()->size() * sizeof(double);
-        case CFbxValue::eInt32Array:
-            return cValue.GetInt32s()->size() * sizeof(std::int32_t);
-        case CFbxValue::eInt64Array:
-            return cValue.GetInt64s()->size() * sizeof(std::int64_t);
-        case CFbxValue::eBoolArray:
-            return cValue.GetBools()->size() * sizeof(std::uint8_t);
-        default:
-            return 0;
-    }
+    return cValue.GetArraySize() * cValue.GetElementSize();
+}
+
+// The bytes of an array value one after the other: the value's own, or for a view of groups with gaps
+// a copy of them in vScratch.
+const void* ArrayData(const CFbxValue& cValue, std::vector<char>& vScratch)
+{
+    if (const void* pData = cValue.GetContiguousData())
+        return pData;
+    vScratch.resize(ArrayBytes(cValue));
+    cValue.CopyElements(0, cValue.GetArraySize(), vScratch.data());
+    return vScratch.data();
 }
 
 bool HostIsLittleEndian()
@@ -81,7 +59,24 @@ struct SDeferredCopy
     std::size_t m_nAt = 0;
     const char* m_pFrom = nullptr;
     std::size_t m_nSize = 0;
+    // An array whose elements are gathered from a view (m_pFrom is then null): bytes from m_nFrom of its
+    // elements as the file holds them.
+    const CFbxValue* m_pGathered = nullptr;
+    std::size_t m_nFrom = 0;
 };
+
+// The bytes of a stretch of the file to pOut.
+void CopyStretch(const SDeferredCopy& sCopy, char* pOut)
+{
+    if (sCopy.m_pGathered == nullptr)
+    {
+        std::memcpy(pOut, sCopy.m_pFrom, sCopy.m_nSize);
+        return;
+    }
+    // Stretches of gathered arrays start and end on whole elements.
+    const std::size_t nElement = sCopy.m_pGathered->GetElementSize();
+    sCopy.m_pGathered->CopyElements(sCopy.m_nFrom / nElement, sCopy.m_nSize / nElement, pOut);
+}
 
 // A file laid out: the bytes of the records (headers, names, small values) with the large payloads
 // between them, in file order.
@@ -185,57 +180,57 @@ public:
         return true;
     }
 
-    template <class T>
-    bool WriteArray(const CFbxValue* pValue, char cType, const std::vector<T>& vValues)
+    bool WriteArray(const CFbxValue& cValue, char cType)
     {
-        if (vValues.size() > std::numeric_limits<std::uint32_t>::max())
+        const std::size_t nCount = cValue.GetArraySize();
+        if (nCount > std::numeric_limits<std::uint32_t>::max())
             return Fail("array of more than 2^32 elements");
         m_strOut.push_back(cType);
-        const std::size_t nBytes = vValues.size() * sizeof(T);
+        const std::size_t nSize = cValue.GetElementSize();
+        const std::size_t nBytes = nCount * nSize;
         if (HostIsLittleEndian())
         {
             // Deflated before the layout, or stored as they are: straight into the file.
-            const auto itPacked = m_mapPacked.find(pValue);
+            const auto itPacked = m_mapPacked.find(&cValue);
             const bool bPacked = itPacked != m_mapPacked.end() && !itPacked->second.empty() &&
                                  itPacked->second.size() < nBytes;
             const std::size_t nStored = bPacked ? itPacked->second.size() : nBytes;
             if (nStored > std::numeric_limits<std::uint32_t>::max())
                 return Fail("array of more than 4 GiB");
-            Put<std::uint32_t>(static_cast<std::uint32_t>(vValues.size()));
+            Put<std::uint32_t>(static_cast<std::uint32_t>(nCount));
             Put<std::uint32_t>(bPacked ? 1 : 0);
             Put<std::uint32_t>(static_cast<std::uint32_t>(nStored));
-            const char* pStored =
-                bPacked ? itPacked->second.data() : reinterpret_cast<const char*>(vValues.data());
+            const char* pContiguous = static_cast<const char*>(cValue.GetContiguousData());
+            const char* pStored = bPacked ? itPacked->second.data() : pContiguous;
             if (nStored >= c_nDeferredCopy)
             {
-                m_rLayout.m_vDeferred.push_back({m_strOut.size(), pStored, nStored});
+                if (pStored != nullptr)
+                    m_rLayout.m_vDeferred.push_back({m_strOut.size(), pStored, nStored});
+                else
+                    m_rLayout.m_vDeferred.push_back({m_strOut.size(), nullptr, nStored, &cValue, 0});
                 m_rLayout.m_nDeferredBytes += nStored;
             }
-            else if (bPacked)
+            else if (pStored != nullptr)
             {
-                m_strOut += itPacked->second;
+                m_strOut.append(pStored, nStored);
             }
             else
             {
-                m_strOut.append(reinterpret_cast<const char*>(vValues.data()), nBytes);
+                const std::size_t nAt = m_strOut.size();
+                m_strOut.resize(nAt + nBytes);
+                cValue.CopyElements(0, nCount, m_strOut.data() + nAt);
             }
             return true;
         }
+        std::vector<char> vHost(nBytes);
+        cValue.CopyElements(0, nCount, vHost.data());
         std::string strRaw(nBytes, '\0');
-        if (HostIsLittleEndian())
+        for (std::size_t k = 0; k < nCount; ++k)
         {
-            if (nBytes > 0)
-                std::memcpy(strRaw.data(), vValues.data(), nBytes);
-        }
-        else
-        {
-            for (std::size_t k = 0; k < vValues.size(); ++k)
-            {
-                std::uint64_t nBits = 0;
-                std::memcpy(&nBits, &vValues[k], sizeof(T));
-                for (std::size_t i = 0; i < sizeof(T); ++i)
-                    strRaw[k * sizeof(T) + i] = static_cast<char>((nBits >> (8 * i)) & 0xff);
-            }
+            std::uint64_t nBits = 0;
+            std::memcpy(&nBits, vHost.data() + k * nSize, nSize);
+            for (std::size_t i = 0; i < nSize; ++i)
+                strRaw[k * nSize + i] = static_cast<char>((nBits >> (8 * i)) & 0xff);
         }
         std::string strPacked;
         if (nBytes >= m_sOptions.m_nCompressFrom)
@@ -244,7 +239,7 @@ public:
         const std::string& strStored = bPacked ? strPacked : strRaw;
         if (strStored.size() > std::numeric_limits<std::uint32_t>::max())
             return Fail("array of more than 4 GiB");
-        Put<std::uint32_t>(static_cast<std::uint32_t>(vValues.size()));
+        Put<std::uint32_t>(static_cast<std::uint32_t>(nCount));
         Put<std::uint32_t>(bPacked ? 1 : 0);
         Put<std::uint32_t>(static_cast<std::uint32_t>(strStored.size()));
         m_strOut += strStored;
@@ -291,15 +286,15 @@ public:
                 return true;
             }
             case CFbxValue::eFloatArray:
-                return WriteArray(&cValue, 'f', *cValue.GetFloats());
+                return WriteArray(cValue, 'f');
             case CFbxValue::eDoubleArray:
-                return WriteArray(&cValue, 'd', *cValue.GetDoubles());
+                return WriteArray(cValue, 'd');
             case CFbxValue::eInt32Array:
-                return WriteArray(&cValue, 'i', *cValue.GetInt32s());
+                return WriteArray(cValue, 'i');
             case CFbxValue::eInt64Array:
-                return WriteArray(&cValue, 'l', *cValue.GetInt64s());
+                return WriteArray(cValue, 'l');
             case CFbxValue::eBoolArray:
-                return WriteArray(&cValue, 'b', *cValue.GetBools());
+                return WriteArray(cValue, 'b');
         }
         return Fail("value of unknown type");
     }
@@ -350,7 +345,11 @@ std::map<const CFbxValue*, std::string> PackArrays(const CFbxRecordTree& cTree,
     for (std::size_t i = 0; i < vArrays.size(); ++i)
     {
         if (ArrayBytes(*vArrays[i]) > c_nDeflateBlock)
-            vPacked[i] = FbxDeflate(ArrayData(*vArrays[i]), ArrayBytes(*vArrays[i]), sOptions.m_iLevel);
+        {
+            std::vector<char> vScratch;
+            vPacked[i] =
+                FbxDeflate(ArrayData(*vArrays[i], vScratch), ArrayBytes(*vArrays[i]), sOptions.m_iLevel);
+        }
         else
             vSmall.push_back(i);
     }
@@ -359,7 +358,8 @@ std::map<const CFbxValue*, std::string> PackArrays(const CFbxRecordTree& cTree,
     for (long long n = 0; n < nSmall; ++n)
     {
         const std::size_t i = vSmall[static_cast<std::size_t>(n)];
-        vPacked[i] = FbxDeflate(ArrayData(*vArrays[i]), ArrayBytes(*vArrays[i]), sOptions.m_iLevel);
+        std::vector<char> vScratch;
+        vPacked[i] = FbxDeflate(ArrayData(*vArrays[i], vScratch), ArrayBytes(*vArrays[i]), sOptions.m_iLevel);
     }
     for (std::size_t i = 0; i < vArrays.size(); ++i)
         mapPacked.emplace(vArrays[i], std::move(vPacked[i]));
@@ -434,19 +434,30 @@ bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion
     std::vector<SDeferredCopy> vPieces;
     std::size_t nOwn = 0;
     std::size_t nAt = 0;
-    const auto AddStretch = [&](const char* pFrom, std::size_t nSize)
+    // Pieces of a gathered array start on whole elements, as the piece size is a multiple of every
+    // element's.
+    const auto AddStretch = [&](const SDeferredCopy& sStretch)
     {
-        for (std::size_t n = 0; n < nSize; n += c_nPiece)
-            vPieces.push_back({nAt + n, pFrom + n, std::min(c_nPiece, nSize - n)});
-        nAt += nSize;
+        for (std::size_t n = 0; n < sStretch.m_nSize; n += c_nPiece)
+        {
+            SDeferredCopy sPiece = sStretch;
+            sPiece.m_nAt = nAt + n;
+            sPiece.m_nSize = std::min(c_nPiece, sStretch.m_nSize - n);
+            if (sPiece.m_pGathered)
+                sPiece.m_nFrom = n;
+            else
+                sPiece.m_pFrom = sStretch.m_pFrom + n;
+            vPieces.push_back(sPiece);
+        }
+        nAt += sStretch.m_nSize;
     };
     for (const SDeferredCopy& sDeferred : sLayout.m_vDeferred)
     {
-        AddStretch(sLayout.m_strOwn.data() + nOwn, sDeferred.m_nAt - nOwn);
+        AddStretch({0, sLayout.m_strOwn.data() + nOwn, sDeferred.m_nAt - nOwn});
         nOwn = sDeferred.m_nAt;
-        AddStretch(sDeferred.m_pFrom, sDeferred.m_nSize);
+        AddStretch(sDeferred);
     }
-    AddStretch(sLayout.m_strOwn.data() + nOwn, sLayout.m_strOwn.size() - nOwn);
+    AddStretch({0, sLayout.m_strOwn.data() + nOwn, sLayout.m_strOwn.size() - nOwn});
     std::string strFile(sLayout.FileSize(), '\0');
     char* pOut = strFile.data();
     const long long nPieces = static_cast<long long>(vPieces.size());
@@ -454,7 +465,7 @@ bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion
     for (long long i = 0; i < nPieces; ++i)
     {
         const SDeferredCopy& sPiece = vPieces[static_cast<std::size_t>(i)];
-        std::memcpy(pOut + sPiece.m_nAt, sPiece.m_pFrom, sPiece.m_nSize);
+        CopyStretch(sPiece, pOut + sPiece.m_nAt);
     }
     strOut = std::move(strFile);
     return true;
@@ -467,14 +478,38 @@ bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion
     SLayout sLayout;
     if (!LayOut(cTree, nVersion, sOptions, mapPacked, sLayout, strError))
         return false;
-    // Straight from the records' bytes and the arrays into the file, without a copy of the whole file.
+    // Straight from the records' bytes and the arrays into the file, without a copy of the whole file;
+    // the arrays viewed in groups with gaps pass through one buffer, gathered on all cores.
+    constexpr std::size_t c_nGather = std::size_t(8) << 20;
+    constexpr std::size_t c_nGatherPiece = std::size_t(256) << 10;
+    std::vector<char> vGather;
     std::size_t nOwn = 0;
     bool bWritten = true;
     for (const SDeferredCopy& sDeferred : sLayout.m_vDeferred)
     {
-        bWritten = bWritten && rFile.Write(sLayout.m_strOwn.data() + nOwn, sDeferred.m_nAt - nOwn) &&
-                   rFile.Write(sDeferred.m_pFrom, sDeferred.m_nSize);
+        bWritten = bWritten && rFile.Write(sLayout.m_strOwn.data() + nOwn, sDeferred.m_nAt - nOwn);
         nOwn = sDeferred.m_nAt;
+        if (sDeferred.m_pGathered == nullptr)
+        {
+            bWritten = bWritten && rFile.Write(sDeferred.m_pFrom, sDeferred.m_nSize);
+            continue;
+        }
+        vGather.resize(std::min(c_nGather, sDeferred.m_nSize));
+        for (std::size_t nFrom = 0; bWritten && nFrom < sDeferred.m_nSize; nFrom += c_nGather)
+        {
+            const std::size_t nChunk = std::min(c_nGather, sDeferred.m_nSize - nFrom);
+            const long long nPieces = static_cast<long long>((nChunk + c_nGatherPiece - 1) / c_nGatherPiece);
+#pragma omp parallel for schedule(static) if (nPieces > 1)
+            for (long long i = 0; i < nPieces; ++i)
+            {
+                const std::size_t nAt = static_cast<std::size_t>(i) * c_nGatherPiece;
+                SDeferredCopy sPiece = sDeferred;
+                sPiece.m_nFrom = nFrom + nAt;
+                sPiece.m_nSize = std::min(c_nGatherPiece, nChunk - nAt);
+                CopyStretch(sPiece, vGather.data() + nAt);
+            }
+            bWritten = rFile.Write(vGather.data(), nChunk);
+        }
     }
     bWritten = bWritten && rFile.Write(sLayout.m_strOwn.data() + nOwn, sLayout.m_strOwn.size() - nOwn);
     if (!bWritten)

@@ -113,56 +113,50 @@ void SetDirectValues(FbxLayerElement& rElement, const std::vector<double>& v)
     }
 }
 
-// The first nWidth numbers of every value, one after the other.
+static_assert(sizeof(FbxVector4) == 4 * sizeof(double) && sizeof(FbxVector2) == 2 * sizeof(double) &&
+                  sizeof(FbxColor) == 4 * sizeof(double) && sizeof(int) == sizeof(std::int32_t),
+              "the arrays that files store are viewed in place as numbers");
+
+// The first nWidth numbers of every value, one after the other, viewed in place: the value lives as long
+// as the array and holds none of its own.
 template <class T>
-std::vector<double> Flatten(const std::vector<T>& vValues, int nWidth)
+CFbxValue ViewNumbers(const std::vector<T>& vValues, std::size_t nWidth)
 {
-    std::vector<double> v(vValues.size() * static_cast<std::size_t>(nWidth));
-    double* pOut = v.data();
-    for (const T& value : vValues)
-    {
-        for (int i = 0; i < nWidth; ++i)
-            *pOut++ = value[i];
-    }
-    return v;
+    constexpr std::size_t nStride = sizeof(T) / sizeof(double);
+    return CFbxValue::DoubleArrayView(reinterpret_cast<const double*>(vValues.data()),
+                                      vValues.size() * nWidth, nWidth, nStride);
 }
 
-// The numbers of an element's direct array, as files store them.
-std::vector<double> GetDirectValues(const FbxLayerElement& cElement)
+CFbxValue ViewIndices(const std::vector<int>& vIndices)
+{
+    return CFbxValue::Int32ArrayView(reinterpret_cast<const std::int32_t*>(vIndices.data()), vIndices.size());
+}
+
+// The numbers of an element's direct array, as files store them: views of the element's own array, but
+// for the smoothing flags, which files store as numbers.
+CFbxValue GetDirectValues(const FbxLayerElement& cElement)
 {
     switch (cElement.GetType())
     {
         case FbxLayerElement::eNormal:
         case FbxLayerElement::eBiNormal:
         case FbxLayerElement::eTangent:
-            return Flatten(
+            return ViewNumbers(
                 static_cast<const FbxLayerElementTemplate<FbxVector4>&>(cElement).GetDirectArray().Values(),
                 3);
         case FbxLayerElement::eUV:
-            return Flatten(static_cast<const FbxLayerElementUV&>(cElement).GetDirectArray().Values(), 2);
+            return ViewNumbers(static_cast<const FbxLayerElementUV&>(cElement).GetDirectArray().Values(), 2);
         case FbxLayerElement::eVertexColor:
-        {
-            const std::vector<FbxColor>& vColors =
-                static_cast<const FbxLayerElementVertexColor&>(cElement).GetDirectArray().Values();
-            std::vector<double> v(vColors.size() * 4);
-            for (std::size_t i = 0; i < vColors.size(); ++i)
-            {
-                const FbxColor& c = vColors[i];
-                v[4 * i] = c.mRed;
-                v[4 * i + 1] = c.mGreen;
-                v[4 * i + 2] = c.mBlue;
-                v[4 * i + 3] = c.mAlpha;
-            }
-            return v;
-        }
+            return ViewNumbers(
+                static_cast<const FbxLayerElementVertexColor&>(cElement).GetDirectArray().Values(), 4);
         case FbxLayerElement::eSmoothing:
         {
             const std::vector<int>& vFlags =
                 static_cast<const FbxLayerElementSmoothing&>(cElement).GetDirectArray().Values();
-            return std::vector<double>(vFlags.begin(), vFlags.end());
+            return CFbxValue::DoubleArray(std::vector<double>(vFlags.begin(), vFlags.end()));
         }
         default:
-            return {};
+            return CFbxValue::DoubleArray({});
     }
 }
 } // namespace
@@ -721,7 +715,8 @@ bool FbxMesh::ReadElement(const CFbxRecord& cRecord, FbxLayerElement& rElement, 
 void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) const
 {
     rRecord.AddChild("GeometryVersion").AddValue(CFbxValue::Int32(124));
-    rRecord.AddChild("Vertices").AddValue(CFbxValue::DoubleArray(Flatten(m_vControlPoints, 3)));
+    // The large arrays are viewed in place (the tree is written out while the mesh lives).
+    rRecord.AddChild("Vertices").AddValue(ViewNumbers(m_vControlPoints, 3));
     // Each polygon's last corner is stored as -1 - its control point.
     std::vector<std::int32_t> vIndex(m_vPolygonVertices.begin(), m_vPolygonVertices.end());
     for (std::size_t p = 1; p <= m_vPolygonStarts.size(); ++p)
@@ -732,8 +727,7 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
     }
     rRecord.AddChild("PolygonVertexIndex").AddValue(CFbxValue::Int32Array(std::move(vIndex)));
     if (!m_vEdges.empty())
-        rRecord.AddChild("Edges").AddValue(
-            CFbxValue::Int32Array(std::vector<std::int32_t>(m_vEdges.begin(), m_vEdges.end())));
+        rRecord.AddChild("Edges").AddValue(ViewIndices(m_vEdges));
 
     // Each element once, numbered within its kind in the order the layers meet them.
     std::map<const FbxLayerElement*, int> mapTyped;
@@ -761,15 +755,11 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
                 .AddValue(CFbxValue::String(FbxLayerElement::ReferenceName(eReference)));
             const SElementArrays sArrays = ArraysOf(pElement->GetType());
             if (*sArrays.m_pDirect)
-                rElement.AddChild(sArrays.m_pDirect)
-                    .AddValue(CFbxValue::DoubleArray(GetDirectValues(*pElement)));
+                rElement.AddChild(sArrays.m_pDirect).AddValue(GetDirectValues(*pElement));
             if (*sArrays.m_pIndex && (pElement->GetReferenceMode() != FbxLayerElement::eDirect ||
                                       pElement->GetType() == FbxLayerElement::eMaterial))
             {
-                const std::vector<int>& vIndices = pElement->GetIndexArray().Values();
-                rElement.AddChild(sArrays.m_pIndex)
-                    .AddValue(
-                        CFbxValue::Int32Array(std::vector<std::int32_t>(vIndices.begin(), vIndices.end())));
+                rElement.AddChild(sArrays.m_pIndex).AddValue(ViewIndices(pElement->GetIndexArray().Values()));
             }
         }
     }

@@ -1,6 +1,8 @@
 #include "platform/fbx/FbxRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -154,6 +156,110 @@ CFbxValue CFbxValue::BoolArray(std::vector<std::uint8_t> vValues)
     return c;
 }
 
+CFbxValue CFbxValue::DoubleArrayView(const double* pValues, std::size_t nCount, std::size_t nWidth,
+                                     std::size_t nStride)
+{
+    CFbxValue c;
+    c.m_eType = eDoubleArray;
+    c.m_data = SView{pValues, nCount, nWidth == 0 ? 1 : nWidth, nStride < nWidth ? nWidth : nStride};
+    return c;
+}
+
+CFbxValue CFbxValue::Int32ArrayView(const std::int32_t* pValues, std::size_t nCount)
+{
+    CFbxValue c;
+    c.m_eType = eInt32Array;
+    c.m_data = SView{pValues, nCount, 1, 1};
+    return c;
+}
+
+std::size_t CFbxValue::GetElementSize() const
+{
+    switch (m_eType)
+    {
+        case eFloatArray:
+            return sizeof(float);
+        case eDoubleArray:
+            return sizeof(double);
+        case eInt32Array:
+            return sizeof(std::int32_t);
+        case eInt64Array:
+            return sizeof(std::int64_t);
+        case eBoolArray:
+            return sizeof(std::uint8_t);
+        default:
+            return 0;
+    }
+}
+
+const void* CFbxValue::GetContiguousData() const
+{
+    return std::visit(
+        [](const auto& value) -> const void*
+        {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> ||
+                          std::is_same_v<T, std::string>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, SView>)
+                return value.m_nWidth == value.m_nStride ? value.m_pData : nullptr;
+            else
+                return value.data();
+        },
+        m_data);
+}
+
+void CFbxValue::CopyElements(std::size_t nFirst, std::size_t nCount, void* pOut) const
+{
+    const std::size_t nSize = GetElementSize();
+    if (nCount == 0 || nSize == 0)
+        return;
+    if (const void* pContiguous = GetContiguousData())
+    {
+        std::memcpy(pOut, static_cast<const char*>(pContiguous) + nFirst * nSize, nCount * nSize);
+        return;
+    }
+    const SView* pView = std::get_if<SView>(&m_data);
+    if (pView == nullptr)
+        return;
+    // Group by group: the rest of the first group, whole groups, then the start of the last.
+    const char* pFrom = static_cast<const char*>(pView->m_pData);
+    char* pTo = static_cast<char*>(pOut);
+    std::size_t nGroup = nFirst / pView->m_nWidth;
+    std::size_t nIn = nFirst % pView->m_nWidth;
+    while (nCount > 0)
+    {
+        const std::size_t nTake = std::min(nCount, pView->m_nWidth - nIn);
+        std::memcpy(pTo, pFrom + (nGroup * pView->m_nStride + nIn) * nSize, nTake * nSize);
+        pTo += nTake * nSize;
+        nCount -= nTake;
+        nIn = 0;
+        ++nGroup;
+    }
+}
+
+CFbxValue CFbxValue::Materialised() const
+{
+    const SView* pView = std::get_if<SView>(&m_data);
+    if (pView == nullptr)
+        return *this;
+    CFbxValue c;
+    c.m_eType = m_eType;
+    if (m_eType == eDoubleArray)
+    {
+        std::vector<double> v(pView->m_nCount);
+        CopyElements(0, v.size(), v.data());
+        c.m_data = std::move(v);
+    }
+    else
+    {
+        std::vector<std::int32_t> v(pView->m_nCount);
+        CopyElements(0, v.size(), v.data());
+        c.m_data = std::move(v);
+    }
+    return c;
+}
+
 bool CFbxValue::IsNumber() const
 {
     switch (m_eType)
@@ -219,6 +325,8 @@ std::size_t CFbxValue::GetArraySize() const
             if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> ||
                           std::is_same_v<T, std::string>)
                 return 0;
+            else if constexpr (std::is_same_v<T, SView>)
+                return value.m_nCount;
             else
                 return value.size();
         },
@@ -228,12 +336,14 @@ std::size_t CFbxValue::GetArraySize() const
 template <class T>
 bool CFbxValue::CopyArray(std::vector<T>& vOut) const
 {
+    if (std::holds_alternative<SView>(m_data))
+        return Materialised().CopyArray(vOut);
     return std::visit(
         [&vOut](const auto& value) -> bool
         {
             using V = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<V, std::int64_t> || std::is_same_v<V, double> ||
-                          std::is_same_v<V, std::string>)
+                          std::is_same_v<V, std::string> || std::is_same_v<V, SView>)
             {
                 vOut.clear();
                 return false;
@@ -273,6 +383,8 @@ bool CFbxValue::GetArray(std::vector<std::int64_t>& vOut) const
 
 bool CFbxValue::operator==(const CFbxValue& other) const
 {
+    if (std::holds_alternative<SView>(m_data) || std::holds_alternative<SView>(other.m_data))
+        return Materialised() == other.Materialised();
     return m_eType == other.m_eType && m_data == other.m_data;
 }
 

@@ -5,6 +5,10 @@
 // read from and written to it. Values keep the type they were stored with (the one-letter codes of the
 // binary form); the accessors convert between numeric types so that readers of the tree need not care
 // whether a number came from a binary file or from text.
+//
+// An array value either holds its numbers or views numbers held elsewhere (DoubleArrayView,
+// Int32ArrayView): the scene writer views a mesh's large arrays instead of copying them, so such a tree
+// is only valid while the objects it was written from live and stay unchanged.
 
 #include <cstdint>
 #include <string>
@@ -49,6 +53,11 @@ public:
     static CFbxValue Int32Array(std::vector<std::int32_t> vValues);
     static CFbxValue Int64Array(std::vector<std::int64_t> vValues);
     static CFbxValue BoolArray(std::vector<std::uint8_t> vValues);
+    // nCount doubles viewed in place: groups of nWidth from the starts of groups of nStride doubles
+    // (nWidth <= nStride), so that the first three of each four make the view of an array of points.
+    static CFbxValue DoubleArrayView(const double* pValues, std::size_t nCount, std::size_t nWidth,
+                                     std::size_t nStride);
+    static CFbxValue Int32ArrayView(const std::int32_t* pValues, std::size_t nCount);
 
     EType GetType() const { return m_eType; }
     bool IsNumber() const;
@@ -71,7 +80,16 @@ public:
     bool GetArray(std::vector<int>& vOut) const;
     bool GetArray(std::vector<std::int64_t>& vOut) const;
 
-    // The stored vectors themselves, null unless the value has exactly that type.
+    // The bytes of one element of an array type (0 for scalars and texts).
+    std::size_t GetElementSize() const;
+    // The array's elements one after the other as the host stores them, or null when they are not
+    // (a view of groups with gaps between them) or for scalars.
+    const void* GetContiguousData() const;
+    // Elements [nFirst, nFirst + nCount) of an array, as the host stores them, to pOut (which holds
+    // nCount * GetElementSize() bytes); nothing for scalars.
+    void CopyElements(std::size_t nFirst, std::size_t nCount, void* pOut) const;
+
+    // The stored vectors themselves, null unless the value holds exactly that type (views hold none).
     const std::vector<double>* GetDoubles() const { return std::get_if<std::vector<double>>(&m_data); }
     const std::vector<float>* GetFloats() const { return std::get_if<std::vector<float>>(&m_data); }
     const std::vector<std::int32_t>* GetInt32s() const
@@ -91,11 +109,24 @@ public:
     bool operator!=(const CFbxValue& other) const { return !(*this == other); }
 
 private:
+    // Numbers held elsewhere, of the value's element type: m_nCount of them in groups of m_nWidth, one
+    // group at the start of every m_nStride.
+    struct SView
+    {
+        const void* m_pData = nullptr;
+        std::size_t m_nCount = 0;
+        std::size_t m_nWidth = 1;
+        std::size_t m_nStride = 1;
+        // Views compare by their numbers (CFbxValue::operator==), never by this.
+        bool operator==(const SView&) const { return false; }
+    };
     using Data =
         std::variant<std::int64_t, double, std::string, std::vector<float>, std::vector<double>,
-                     std::vector<std::int32_t>, std::vector<std::int64_t>, std::vector<std::uint8_t>>;
+                     std::vector<std::int32_t>, std::vector<std::int64_t>, std::vector<std::uint8_t>, SView>;
     template <class T>
     bool CopyArray(std::vector<T>& vOut) const;
+    // A view's numbers in a vector of their own type (the value unchanged when it is no view).
+    CFbxValue Materialised() const;
 
     EType m_eType = eInt32;
     Data m_data = std::int64_t(0);

@@ -35,7 +35,8 @@ public:
         m_bFixedTime = true;
     }
 
-    // The tree of the scene for a file version; strFileName goes into the scene information.
+    // The tree of the scene for a file version; strFileName goes into the scene information. The tree
+    // views the meshes' large arrays in place: it is written out while the scene lives and is unchanged.
     void Write(std::uint32_t nVersion, const std::string& strFileName, CFbxRecordTree& rTree);
 
     // For the objects' WriteContent: the file id of an object (0 for the root node), and whether an

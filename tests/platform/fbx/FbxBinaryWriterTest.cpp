@@ -309,3 +309,91 @@ TEST(FbxBinaryWriter, AFailingOutputFailsTheWriteWithItsMessage)
     EXPECT_EQ(strError, "cannot write \"x.fbx\": No space left on device");
     EXPECT_TRUE(cOutput.GetBytes().empty());
 }
+
+// Arrays viewed in place (groups of three of every four doubles, as points are held, groups of two
+// without gaps, indices) write the bytes of the same numbers held as arrays of their own: small ones
+// among the records' bytes, large ones (past the output's gathering buffer) from the views, stored or
+// deflated, on one thread and on many, into memory and straight into an output. The views also read
+// and compare as their numbers.
+TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        std::size_t m_nGroups;
+    };
+    for (const SCase& sCase : {SCase{"small", 5}, SCase{"below the deferred copies", 2000},
+                               SCase{"past the gathering buffer", 400000}})
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        std::vector<double> vPoints(4 * sCase.m_nGroups);
+        for (std::size_t i = 0; i < vPoints.size(); ++i)
+            vPoints[i] = i % 4 == 3 ? 1.0 : static_cast<double>(i % 1013) * 0.25 - 7.0;
+        std::vector<std::int32_t> vIndices(3 * sCase.m_nGroups);
+        for (std::size_t i = 0; i < vIndices.size(); ++i)
+            vIndices[i] = static_cast<std::int32_t>((i * 7919) % sCase.m_nGroups);
+        std::vector<double> vThree;
+        for (std::size_t i = 0; i < vPoints.size(); ++i)
+        {
+            if (i % 4 != 3)
+                vThree.push_back(vPoints[i]);
+        }
+
+        const auto MakeTree = [&](bool bViews)
+        {
+            CFbxRecordTree cTree = MakeEveryType();
+            CFbxRecord& rMesh = cTree.GetRoot().AddChild("Mesh");
+            rMesh.AddChild("Vertices")
+                .AddValue(bViews ? CFbxValue::DoubleArrayView(vPoints.data(), vThree.size(), 3, 4)
+                                 : CFbxValue::DoubleArray(vThree));
+            rMesh.AddChild("UV").AddValue(
+                bViews ? CFbxValue::DoubleArrayView(vPoints.data(), vPoints.size(), 2, 2)
+                       : CFbxValue::DoubleArray(vPoints));
+            rMesh.AddChild("UVIndex").AddValue(
+                bViews ? CFbxValue::Int32ArrayView(vIndices.data(), vIndices.size())
+                       : CFbxValue::Int32Array(vIndices));
+            rMesh.AddChild("After").AddValue(CFbxValue::String("tail"));
+            return cTree;
+        };
+        const CFbxRecordTree cHeld = MakeTree(false);
+        const CFbxRecordTree cViewed = MakeTree(true);
+        const CFbxRecord& rViewedMesh = *cViewed.GetRoot().FindChild("Mesh");
+        std::vector<double> vRead;
+        ASSERT_TRUE(rViewedMesh.FindChild("Vertices")->GetValue(0).GetArray(vRead));
+        EXPECT_EQ(vRead, vThree);
+        EXPECT_EQ(rViewedMesh.FindChild("Vertices")->GetValue(0), CFbxValue::DoubleArray(vThree));
+        EXPECT_NE(rViewedMesh.FindChild("UV")->GetValue(0), CFbxValue::DoubleArray(vThree));
+
+        CFbxBinaryWriter::SOptions sStored;
+        sStored.m_nCompressFrom = SIZE_MAX;
+        CFbxBinaryWriter::SOptions sPacked;
+        sPacked.m_iLevel = 1;
+        for (const CFbxBinaryWriter::SOptions& sOptions : {sStored, sPacked})
+        {
+            SCOPED_TRACE(sOptions.m_nCompressFrom == SIZE_MAX ? "stored" : "deflated");
+            std::string strHeld;
+            std::string strError;
+            ASSERT_TRUE(CFbxBinaryWriter::Write(cHeld, 7400, sOptions, strHeld, strError)) << strError;
+            for (const int nThreads : {1, 16})
+            {
+                SCOPED_TRACE(nThreads);
+                const auto WriteViews = [&]
+                {
+                    std::string strBytes;
+                    std::string strWhy;
+                    EXPECT_TRUE(CFbxBinaryWriter::Write(cViewed, 7400, sOptions, strBytes, strWhy)) << strWhy;
+                    return strBytes;
+                };
+                EXPECT_TRUE(OnThreads(nThreads, WriteViews) == strHeld);
+                const auto WriteOutput = [&]
+                {
+                    CFbxMemoryOutput cOutput;
+                    std::string strWhy;
+                    EXPECT_TRUE(CFbxBinaryWriter::Write(cViewed, 7400, sOptions, cOutput, strWhy)) << strWhy;
+                    return cOutput.GetBytes();
+                };
+                EXPECT_TRUE(OnThreads(nThreads, WriteOutput) == strHeld);
+            }
+        }
+    }
+}
