@@ -309,44 +309,85 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     }
 
     // The polygons, grouped by material: each corner's control point, and its vertex as the index of
-    // every per-corner element.
+    // every per-corner element. Each polygon's corners are counted first, so that every polygon then
+    // writes its own stretch of the arrays, on whichever thread.
+    struct SGroup
+    {
+        const std::vector<STreeGeometryBatch::SPolygon>* m_pPolygons = nullptr;
+        std::size_t m_nFirst = 0;
+        // The first entry of the material index, which polygons without a material are left out of.
+        std::size_t m_nFirstMaterial = 0;
+        int m_nMaterial = -1;
+    };
+    std::vector<SGroup> vGroups;
     std::size_t nPolygons = 0;
-    for (const auto& sGroup : sBatch.m_mapPolygons)
-        nPolygons += sGroup.second.size();
-    std::vector<int> vCorners;
-    std::vector<int> vSizes;
-    std::vector<int> vVertexIndex;
-    std::vector<int>& vMaterialIndex = sFill.m_pMaterials->GetIndexArray().Values();
-    vCorners.reserve(4 * nPolygons);
-    vVertexIndex.reserve(4 * nPolygons);
-    vSizes.reserve(nPolygons);
-    vMaterialIndex.reserve(nPolygons);
-    const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
+    std::size_t nMaterialPolygons = 0;
     std::size_t nGroup = 0;
     for (const auto& sGroup : sBatch.m_mapPolygons)
     {
         const int nMaterial = sFill.m_vMaterials[nGroup++];
-        for (const STreeGeometryBatch::SPolygon& sPolygon : sGroup.second)
+        vGroups.push_back({&sGroup.second, nPolygons, nMaterialPolygons, nMaterial});
+        nPolygons += sGroup.second.size();
+        if (nMaterial >= 0)
+            nMaterialPolygons += sGroup.second.size();
+    }
+    std::vector<int> vSizes(nPolygons);
+    std::vector<int>& vMaterialIndex = sFill.m_pMaterials->GetIndexArray().Values();
+    vMaterialIndex.resize(nMaterialPolygons);
+#pragma omp parallel if (bParallel)
+    for (const SGroup& sGroup : vGroups)
+    {
+        const long long nGroupPolygons = static_cast<long long>(sGroup.m_pPolygons->size());
+#pragma omp for schedule(static) nowait
+        for (long long p = 0; p < nGroupPolygons; ++p)
         {
+            const std::size_t i = static_cast<std::size_t>(p);
             int aiCorners[4];
-            const int nCorners = PolygonCorners(sPolygon, aiCorners);
-            if (nMaterial >= 0)
-                vMaterialIndex.push_back(nMaterial);
-            vSizes.push_back(nCorners);
-            for (int c = 0; c < nCorners; ++c)
+            vSizes[sGroup.m_nFirst + i] = PolygonCorners((*sGroup.m_pPolygons)[i], aiCorners);
+            if (sGroup.m_nMaterial >= 0)
+                vMaterialIndex[sGroup.m_nFirstMaterial + i] = sGroup.m_nMaterial;
+        }
+    }
+    std::vector<std::size_t> vStarts(nPolygons);
+    std::size_t nCorners = 0;
+    for (std::size_t i = 0; i < nPolygons; ++i)
+    {
+        vStarts[i] = nCorners;
+        nCorners += static_cast<std::size_t>(vSizes[i]);
+    }
+    std::vector<int> vCorners(nCorners);
+    std::vector<int> vVertexIndex(nCorners);
+    const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
+#pragma omp parallel if (bParallel)
+    for (const SGroup& sGroup : vGroups)
+    {
+        const long long nGroupPolygons = static_cast<long long>(sGroup.m_pPolygons->size());
+#pragma omp for schedule(static) nowait
+        for (long long p = 0; p < nGroupPolygons; ++p)
+        {
+            const STreeGeometryBatch::SPolygon& sPolygon = (*sGroup.m_pPolygons)[static_cast<std::size_t>(p)];
+            int aiCorners[4];
+            const int nPolygonCorners = PolygonCorners(sPolygon, aiCorners);
+            std::size_t nAt = vStarts[sGroup.m_nFirst + static_cast<std::size_t>(p)];
+            for (int c = 0; c < nPolygonCorners; ++c, ++nAt)
             {
                 const std::uint32_t uiVertex = sPolygon.m_auiVertices[aiCorners[c]];
-                vCorners.push_back(static_cast<int>(sPolygon.m_auiPoints[aiCorners[c]]));
-                vVertexIndex.push_back(uiVertex < uiVertexCount ? static_cast<int>(uiVertex) : 0);
+                vCorners[nAt] = static_cast<int>(sPolygon.m_auiPoints[aiCorners[c]]);
+                vVertexIndex[nAt] = uiVertex < uiVertexCount ? static_cast<int>(uiVertex) : 0;
             }
         }
     }
     sFill.m_pMesh->SetPolygons(std::move(vCorners), vSizes);
-    sFill.m_pNormals->GetIndexArray().Values() = vVertexIndex;
-    sFill.m_pUVs->GetIndexArray().Values() = vVertexIndex;
-    sFill.m_pColors->GetIndexArray().Values() = vVertexIndex;
+    // Every per-corner element holds its own copy of the indexes: the copies are made at once.
+    std::vector<std::vector<int>*> vIndexCopies = {&sFill.m_pNormals->GetIndexArray().Values(),
+                                                   &sFill.m_pUVs->GetIndexArray().Values(),
+                                                   &sFill.m_pColors->GetIndexArray().Values()};
     if (sFill.m_pLightmap)
-        sFill.m_pLightmap->GetIndexArray().Values() = vVertexIndex;
+        vIndexCopies.push_back(&sFill.m_pLightmap->GetIndexArray().Values());
+    const int nCopies = static_cast<int>(vIndexCopies.size());
+#pragma omp parallel for schedule(static, 1) if (bParallel)
+    for (int i = 0; i < nCopies; ++i)
+        *vIndexCopies[static_cast<std::size_t>(i)] = vVertexIndex;
     sFill.m_pBlendAo->GetIndexArray().Values() = std::move(vVertexIndex);
 }
 

@@ -7,7 +7,9 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -644,4 +646,69 @@ TEST(FbxExporter, WritesIntoTheOutputAndReportsItsFailures)
     EXPECT_FALSE(pExporter->Export(cHolder.Scene(), cFull));
     EXPECT_EQ(std::string(pExporter->GetStatus().GetErrorString()),
               "cannot write \"" + strPath + "\": No space left on device");
+}
+
+// A mesh large enough for its polygons to be written on all cores (triangles, quads and pentagons in
+// turn, with a layer of normals by corner): the same bytes on one thread and on many, and every
+// polygon's corners and every normal read back.
+TEST(FbxSceneWriter, ALargeMeshGivesTheSameBytesOnAnyNumberOfThreads)
+{
+    fbxtest::CSceneHolder cHolder;
+    FbxScene* pScene = cHolder.Scene();
+    FbxNode* pNode = FbxNode::Create(pScene, "Large");
+    pScene->GetRootNode()->AddChild(pNode);
+    FbxMesh* pMesh = FbxMesh::Create(pScene, "Large");
+    pNode->SetNodeAttribute(pMesh);
+    const int nPolygons = 90000;
+    const int nPoints = 5000;
+    pMesh->InitControlPoints(nPoints);
+    for (int i = 0; i < nPoints; ++i)
+        pMesh->SetControlPointAt(FbxVector4(i * 0.5, -i * 0.25, i % 17, 1.0), i);
+    std::vector<int> vCorners;
+    std::vector<int> vSizes;
+    for (int p = 0; p < nPolygons; ++p)
+    {
+        vSizes.push_back(3 + p % 3);
+        for (int c = 0; c < vSizes.back(); ++c)
+            vCorners.push_back((p * 7 + c * 13) % nPoints);
+    }
+    const std::vector<int> vExpected = vCorners;
+    ASSERT_TRUE(pMesh->SetPolygons(std::move(vCorners), vSizes));
+    pMesh->CreateLayer();
+    FbxLayerElementNormal* pNormals = FbxLayerElementNormal::Create(pMesh, "normal");
+    pNormals->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+    pNormals->SetReferenceMode(FbxLayerElement::eDirect);
+    for (std::size_t i = 0; i < vExpected.size(); ++i)
+        pNormals->GetDirectArray().Add(FbxVector4(0.0, static_cast<double>(i % 5), 1.0, 0.0));
+    pMesh->GetLayer(0)->SetNormals(pNormals);
+
+    const auto Export = [&](int nThreads)
+    {
+        const int nWas = omp_get_max_threads();
+        omp_set_num_threads(nThreads);
+        FbxExporter* pExporter = FbxExporter::Create(cHolder.Manager(), "");
+        pExporter->SetTimeStamp(SFbxTimeStamp());
+        CFbxMemoryOutput cOutput;
+        EXPECT_TRUE(pExporter->Initialize("large.fbx"));
+        EXPECT_TRUE(pExporter->Export(pScene, cOutput)) << pExporter->GetStatus().GetErrorString();
+        pExporter->Destroy();
+        omp_set_num_threads(nWas);
+        return cOutput.GetBytes();
+    };
+    const std::string strOne = Export(1);
+    EXPECT_TRUE(Export(16) == strOne);
+
+    fbxtest::CSceneHolder cRead;
+    ASSERT_EQ(cRead.ImportBytes(strOne), "");
+    const FbxMesh* pRead = cRead.Node("Large")->GetMesh();
+    ASSERT_NE(pRead, nullptr);
+    ASSERT_EQ(pRead->GetPolygonCount(), nPolygons);
+    ASSERT_EQ(pRead->GetPolygonVertexCount(), static_cast<int>(vExpected.size()));
+    EXPECT_TRUE(std::equal(vExpected.begin(), vExpected.end(), pRead->GetPolygonVertices()));
+    for (int p = 0; p < nPolygons; p += 997)
+        EXPECT_EQ(pRead->GetPolygonSize(p), 3 + p % 3) << p;
+    const FbxLayerElementNormal* pReadNormals = pRead->GetLayer(0)->GetNormals();
+    ASSERT_NE(pReadNormals, nullptr);
+    ASSERT_EQ(pReadNormals->GetDirectArray().GetCount(), static_cast<int>(vExpected.size()));
+    EXPECT_EQ(pReadNormals->GetDirectArray().GetAt(7), FbxVector4(0.0, 2.0, 1.0, 0.0));
 }
