@@ -5,6 +5,7 @@
 
 #include "export/core/CExportManager.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SkinParallel.h"
 #include "platform/fbx/Fbx.h"
 
 #include <omp.h>
@@ -274,14 +275,21 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     std::vector<FbxVector2>& vUVs = sFill.m_pUVs->GetDirectArray().Values();
     std::vector<FbxColor>& vColors = sFill.m_pColors->GetDirectArray().Values();
     std::vector<FbxVector2>& vBlendAo = sFill.m_pBlendAo->GetDirectArray().Values();
-    vNormals.resize(static_cast<std::size_t>(nVertices));
-    vUVs.resize(static_cast<std::size_t>(nVertices));
-    vColors.resize(static_cast<std::size_t>(nVertices));
-    vBlendAo.resize(static_cast<std::size_t>(nVertices));
+    // The arrays' pages are faulted in on the team before they are sized, not one at a time here.
+    const std::size_t uiVertices = static_cast<std::size_t>(nVertices);
+    const auto Size = [uiVertices](auto& vValues)
+    {
+        dvskin::ReserveTouched(vValues, uiVertices);
+        vValues.resize(uiVertices);
+    };
+    Size(vNormals);
+    Size(vUVs);
+    Size(vColors);
+    Size(vBlendAo);
     std::vector<FbxVector2>* pLightmap =
         sFill.m_pLightmap ? &sFill.m_pLightmap->GetDirectArray().Values() : nullptr;
     if (pLightmap)
-        pLightmap->resize(static_cast<std::size_t>(nVertices));
+        Size(*pLightmap);
     const bool bAlpha = sFill.m_bAlpha;
 #pragma omp parallel if (bParallel)
     {
@@ -331,8 +339,11 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
         if (nMaterial >= 0)
             nMaterialPolygons += sGroup.second.size();
     }
-    std::vector<int> vSizes(nPolygons);
+    std::vector<int> vSizes;
+    dvskin::ReserveTouched(vSizes, nPolygons);
+    vSizes.resize(nPolygons);
     std::vector<int>& vMaterialIndex = sFill.m_pMaterials->GetIndexArray().Values();
+    dvskin::ReserveTouched(vMaterialIndex, nMaterialPolygons);
     vMaterialIndex.resize(nMaterialPolygons);
 #pragma omp parallel if (bParallel)
     for (const SGroup& sGroup : vGroups)
@@ -348,15 +359,21 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
                 vMaterialIndex[sGroup.m_nFirstMaterial + i] = sGroup.m_nMaterial;
         }
     }
-    std::vector<std::size_t> vStarts(nPolygons);
+    std::vector<std::size_t> vStarts;
+    dvskin::ReserveTouched(vStarts, nPolygons);
+    vStarts.resize(nPolygons);
     std::size_t nCorners = 0;
     for (std::size_t i = 0; i < nPolygons; ++i)
     {
         vStarts[i] = nCorners;
         nCorners += static_cast<std::size_t>(vSizes[i]);
     }
-    std::vector<int> vCorners(nCorners);
-    std::vector<int> vVertexIndex(nCorners);
+    std::vector<int> vCorners;
+    std::vector<int> vVertexIndex;
+    dvskin::ReserveTouched(vCorners, nCorners);
+    dvskin::ReserveTouched(vVertexIndex, nCorners);
+    vCorners.resize(nCorners);
+    vVertexIndex.resize(nCorners);
     const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
 #pragma omp parallel if (bParallel)
     for (const SGroup& sGroup : vGroups)
@@ -387,7 +404,12 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     const int nCopies = static_cast<int>(vIndexCopies.size());
 #pragma omp parallel for schedule(static, 1) if (bParallel)
     for (int i = 0; i < nCopies; ++i)
-        *vIndexCopies[static_cast<std::size_t>(i)] = vVertexIndex;
+    {
+        std::vector<int>& vCopy = *vIndexCopies[static_cast<std::size_t>(i)];
+        // Inside the region the copy's pages are faulted in by the thread that makes it.
+        dvskin::ReserveTouched(vCopy, vVertexIndex.size());
+        vCopy = vVertexIndex;
+    }
     sFill.m_pBlendAo->GetIndexArray().Values() = std::move(vVertexIndex);
 }
 
