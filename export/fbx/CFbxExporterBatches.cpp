@@ -395,22 +395,14 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
         }
     }
     sFill.m_pMesh->SetPolygons(std::move(vCorners), vSizes);
-    // Every per-corner element holds its own copy of the indexes: the copies are made at once.
-    std::vector<std::vector<int>*> vIndexCopies = {&sFill.m_pNormals->GetIndexArray().Values(),
-                                                   &sFill.m_pUVs->GetIndexArray().Values(),
-                                                   &sFill.m_pColors->GetIndexArray().Values()};
+    // Every per-corner element indexes the same corners: they share one array.
+    FbxLayerElementArrayTemplate<int>& rIndices = sFill.m_pBlendAo->GetIndexArray();
+    rIndices.Values() = std::move(vVertexIndex);
+    sFill.m_pNormals->GetIndexArray().ShareValues(rIndices);
+    sFill.m_pUVs->GetIndexArray().ShareValues(rIndices);
+    sFill.m_pColors->GetIndexArray().ShareValues(rIndices);
     if (sFill.m_pLightmap)
-        vIndexCopies.push_back(&sFill.m_pLightmap->GetIndexArray().Values());
-    const int nCopies = static_cast<int>(vIndexCopies.size());
-#pragma omp parallel for schedule(static, 1) if (bParallel)
-    for (int i = 0; i < nCopies; ++i)
-    {
-        std::vector<int>& vCopy = *vIndexCopies[static_cast<std::size_t>(i)];
-        // Inside the region the copy's pages are faulted in by the thread that makes it.
-        dvskin::ReserveTouched(vCopy, vVertexIndex.size());
-        vCopy = vVertexIndex;
-    }
-    sFill.m_pBlendAo->GetIndexArray().Values() = std::move(vVertexIndex);
+        sFill.m_pLightmap->GetIndexArray().ShareValues(rIndices);
 }
 
 void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sBatch, FbxNode* pNode,

@@ -16,36 +16,61 @@ namespace fbxsdk
 {
 class FbxLayerContainer;
 
+// The values may be shared with other arrays (ShareValues): they are copied before the first change
+// through any of them, so that each array behaves as its own.
 template <class T>
 class FbxLayerElementArrayTemplate
 {
 public:
-    int GetCount() const { return static_cast<int>(m_v.size()); }
+    int GetCount() const { return static_cast<int>(Held().size()); }
     // The element at i, or T() outside the array.
     T GetAt(int i) const
     {
-        return i >= 0 && static_cast<std::size_t>(i) < m_v.size() ? m_v[static_cast<std::size_t>(i)] : T();
+        const std::vector<T>& v = Held();
+        return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : T();
     }
     T operator[](int i) const { return GetAt(i); }
     bool SetAt(int i, const T& value)
     {
-        if (i < 0 || static_cast<std::size_t>(i) >= m_v.size())
+        if (i < 0 || static_cast<std::size_t>(i) >= Held().size())
             return false;
-        m_v[static_cast<std::size_t>(i)] = value;
+        Values()[static_cast<std::size_t>(i)] = value;
         return true;
     }
     int Add(const T& value)
     {
-        m_v.push_back(value);
+        Values().push_back(value);
         return GetCount() - 1;
     }
-    void SetCount(int nCount) { m_v.resize(nCount > 0 ? static_cast<std::size_t>(nCount) : 0); }
-    void Clear() { m_v.clear(); }
-    std::vector<T>& Values() { return m_v; }
-    const std::vector<T>& Values() const { return m_v; }
+    void SetCount(int nCount) { Values().resize(nCount > 0 ? static_cast<std::size_t>(nCount) : 0); }
+    void Clear() { Values().clear(); }
+    // The values to change: the array's own (copied first when they were shared). A reference taken
+    // before the array shares its values with another is not to be written through afterwards.
+    std::vector<T>& Values()
+    {
+        if (!m_pValues)
+            m_pValues = std::make_shared<std::vector<T>>();
+        else if (m_pValues.use_count() > 1)
+            m_pValues = std::make_shared<std::vector<T>>(*m_pValues);
+        return *m_pValues;
+    }
+    const std::vector<T>& Values() const { return Held(); }
+    // Holds the values of cOther without a copy until either array is changed (as several elements
+    // that index one set of corners do).
+    void ShareValues(const FbxLayerElementArrayTemplate& cOther)
+    {
+        if (&cOther != this)
+            m_pValues = cOther.m_pValues;
+    }
 
 private:
-    std::vector<T> m_v;
+    const std::vector<T>& Held() const
+    {
+        static const std::vector<T> c_vNone;
+        return m_pValues ? *m_pValues : c_vNone;
+    }
+
+    std::shared_ptr<std::vector<T>> m_pValues;
 };
 
 class FbxLayerElement

@@ -304,6 +304,53 @@ TEST(FbxMesh, PolygonsAreBuiltWithTheirMaterialAndUVIndexes)
     EXPECT_EQ(pMesh->GetPolygonCount(), 1);
 }
 
+// Arrays that share their values read the same values and do not hold a copy of their own, until
+// one of them is changed by any of its writing calls: that one then changes alone.
+TEST(FbxLayerElementArray, SharedValuesAreCopiedBeforeTheFirstChange)
+{
+    using CArray = FbxLayerElementArrayTemplate<int>;
+    struct SCase
+    {
+        const char* m_pName;
+        void (*m_pChange)(CArray&);
+        std::vector<int> m_vChanged;
+    };
+    const SCase aCases[] = {
+        {"SetAt", [](CArray& r) { r.SetAt(1, 9); }, {4, 9, 6}},
+        {"Add", [](CArray& r) { r.Add(7); }, {4, 5, 6, 7}},
+        {"SetCount", [](CArray& r) { r.SetCount(1); }, {4}},
+        {"Clear", [](CArray& r) { r.Clear(); }, {}},
+        {"Values", [](CArray& r) { r.Values()[0] = 1; }, {1, 5, 6}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        CArray cFirst;
+        cFirst.Values() = {4, 5, 6};
+        CArray cSecond;
+        cSecond.Add(3);
+        cSecond.ShareValues(cFirst);
+        const CArray& rFirst = cFirst;
+        const CArray& rSecond = cSecond;
+        EXPECT_EQ(rSecond.Values(), (std::vector<int>{4, 5, 6}));
+        EXPECT_EQ(rSecond.Values().data(), rFirst.Values().data());
+        sCase.m_pChange(cSecond);
+        EXPECT_EQ(rSecond.Values(), sCase.m_vChanged);
+        EXPECT_EQ(rFirst.Values(), (std::vector<int>{4, 5, 6}));
+        // The other way round: the first changes alone.
+        CArray cThird;
+        cThird.ShareValues(cFirst);
+        sCase.m_pChange(cFirst);
+        EXPECT_EQ(rFirst.Values(), sCase.m_vChanged);
+        EXPECT_EQ(cThird.GetCount(), 3);
+        EXPECT_EQ(cThird.GetAt(2), 6);
+    }
+    CArray cEmpty;
+    EXPECT_EQ(cEmpty.GetCount(), 0);
+    EXPECT_EQ(cEmpty.GetAt(0), 0);
+    EXPECT_FALSE(cEmpty.SetAt(0, 1));
+}
+
 TEST(FbxGlobalSettings, AxisSystemsRoundTripThroughTheFilesNumbers)
 {
     for (int iUp : {1, 2, 3, -1, -2, -3})
