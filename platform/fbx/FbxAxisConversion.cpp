@@ -9,6 +9,7 @@
 #include "platform/fbx/FbxScene.h"
 
 #include <cmath>
+#include <vector>
 
 namespace fbxsdk
 {
@@ -51,10 +52,18 @@ FbxVector4 ConvertPoint(const FbxAMatrix& cBasis, const FbxVector4& v)
     return r;
 }
 
+// Every point of the array converted; each on its own, on all cores for large arrays.
+void ConvertPoints(const FbxAMatrix& cBasis, FbxVector4* pPoints, long long nCount)
+{
+#pragma omp parallel for schedule(static) if (nCount >= 65536)
+    for (long long i = 0; i < nCount; ++i)
+        pPoints[i] = ConvertPoint(cBasis, pPoints[i]);
+}
+
 void ConvertDirections(const FbxAMatrix& cBasis, FbxLayerElementArrayTemplate<FbxVector4>& rArray)
 {
-    for (int i = 0; i < rArray.GetCount(); ++i)
-        rArray.SetAt(i, ConvertPoint(cBasis, rArray.GetAt(i)));
+    std::vector<FbxVector4>& vValues = rArray.Values();
+    ConvertPoints(cBasis, vValues.data(), static_cast<long long>(vValues.size()));
 }
 
 void ConvertNode(const FbxAMatrix& cBasis, const FbxAMatrix& cInverse, FbxNode& rNode)
@@ -103,9 +112,7 @@ void FbxAxisSystem::DeepConvertScene(FbxScene* pScene) const
     for (int i = 0; i < pScene->GetSrcObjectCount<FbxGeometryBase>(); ++i)
     {
         FbxGeometryBase* pGeometry = pScene->GetSrcObject<FbxGeometryBase>(i);
-        FbxVector4* pPoints = pGeometry->GetControlPoints();
-        for (int p = 0; p < pGeometry->GetControlPointsCount(); ++p)
-            pPoints[p] = ConvertPoint(cBasis, pPoints[p]);
+        ConvertPoints(cBasis, pGeometry->GetControlPoints(), pGeometry->GetControlPointsCount());
         for (int e = 0; e < pGeometry->GetElementNormalCount(); ++e)
             ConvertDirections(cBasis, pGeometry->GetElementNormal(e)->GetDirectArray());
         for (int e = 0; e < pGeometry->GetElementBinormalCount(); ++e)
