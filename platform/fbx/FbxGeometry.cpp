@@ -6,8 +6,6 @@
 #include "platform/fbx/FbxSceneReader.h"
 #include "platform/fbx/FbxSceneWriter.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -719,33 +717,11 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
     rRecord.AddChild("GeometryVersion").AddValue(CFbxValue::Int32(124));
     // The large arrays are viewed in place (the tree is written out while the mesh lives).
     rRecord.AddChild("Vertices").AddValue(ViewNumbers(m_vControlPoints, 3));
-    // Each polygon's last corner is stored as -1 - its control point. Polygon by polygon, on all cores
-    // unless meshes are already written at once.
-    std::vector<std::int32_t> vIndex(m_vPolygonVertices.size());
-    const std::size_t nPolygons = m_vPolygonStarts.size();
-    const auto EndOf = [&](std::size_t p)
-    { return p + 1 < nPolygons ? static_cast<std::size_t>(m_vPolygonStarts[p + 1]) : vIndex.size(); };
-    bool bEmpty = false;
-#pragma omp parallel for schedule(static) reduction(|| : bEmpty) if (nPolygons >= 65536 && !omp_in_parallel())
-    for (long long p = 0; p < static_cast<long long>(nPolygons); ++p)
-    {
-        const std::size_t nFirst = static_cast<std::size_t>(m_vPolygonStarts[static_cast<std::size_t>(p)]);
-        const std::size_t nEnd = EndOf(static_cast<std::size_t>(p));
-        for (std::size_t i = nFirst; i < nEnd; ++i)
-            vIndex[i] = m_vPolygonVertices[i];
-        if (nEnd > nFirst)
-            vIndex[nEnd - 1] = -vIndex[nEnd - 1] - 1;
-        else
-            bEmpty = true;
-    }
-    // A polygon still open without corners marks the corner before it once more, as it always did.
-    for (std::size_t p = 0; bEmpty && p < nPolygons; ++p)
-    {
-        const std::size_t nEnd = EndOf(p);
-        if (nEnd == static_cast<std::size_t>(m_vPolygonStarts[p]) && nEnd > 0)
-            vIndex[nEnd - 1] = -vIndex[nEnd - 1] - 1;
-    }
-    rRecord.AddChild("PolygonVertexIndex").AddValue(CFbxValue::Int32Array(std::move(vIndex)));
+    // Each polygon's last corner is stored as -1 - its control point, marked as the file is written.
+    rRecord.AddChild("PolygonVertexIndex")
+        .AddValue(CFbxValue::PolygonIndexView(
+            reinterpret_cast<const std::int32_t*>(m_vPolygonVertices.data()), m_vPolygonVertices.size(),
+            reinterpret_cast<const std::int32_t*>(m_vPolygonStarts.data()), m_vPolygonStarts.size()));
     if (!m_vEdges.empty())
         rRecord.AddChild("Edges").AddValue(ViewIndices(m_vEdges));
 

@@ -12,6 +12,37 @@ namespace
 {
 const std::string c_strEmpty;
 
+// Corners [nFirst, nFirst + nCount) of a polygon view: each polygon's end marks the corner before it
+// (a polygon without corners marks the one before it once more, as the marks always were).
+template <class TView>
+void CopyPolygonCorners(const TView& sView, std::size_t nFirst, std::size_t nCount, std::int32_t* pOut)
+{
+    const std::int32_t* pCorners = static_cast<const std::int32_t*>(sView.m_pData);
+    std::memcpy(pOut, pCorners + nFirst, nCount * sizeof(std::int32_t));
+    const std::int32_t* pStarts = sView.m_pPolygonStarts;
+    const std::size_t nPolygons = sView.m_nPolygons;
+    const auto EndOf = [&](std::size_t p)
+    { return p + 1 < nPolygons ? static_cast<std::size_t>(pStarts[p + 1]) : sView.m_nCount; };
+    // The first polygon that ends past nFirst: its last corner is the first that can be in the range.
+    std::size_t p =
+        nPolygons == 0
+            ? 0
+            : static_cast<std::size_t>(
+                  std::upper_bound(pStarts + 1, pStarts + nPolygons, static_cast<std::int64_t>(nFirst),
+                                   [](std::int64_t n, std::int32_t i) { return n < i; }) -
+                  (pStarts + 1));
+    for (; p < nPolygons; ++p)
+    {
+        const std::size_t nEnd = EndOf(p);
+        if (nEnd == 0 || nEnd - 1 < nFirst)
+            continue;
+        if (nEnd - 1 >= nFirst + nCount)
+            break;
+        std::int32_t& rCorner = pOut[nEnd - 1 - nFirst];
+        rCorner = -rCorner - 1;
+    }
+}
+
 std::int64_t SaturatedInt64(double dValue)
 {
     if (std::isnan(dValue))
@@ -173,6 +204,15 @@ CFbxValue CFbxValue::Int32ArrayView(const std::int32_t* pValues, std::size_t nCo
     return c;
 }
 
+CFbxValue CFbxValue::PolygonIndexView(const std::int32_t* pCorners, std::size_t nCorners,
+                                      const std::int32_t* pStarts, std::size_t nPolygons)
+{
+    CFbxValue c;
+    c.m_eType = eInt32Array;
+    c.m_data = SView{pCorners, nCorners, 1, 1, pStarts, nPolygons};
+    return c;
+}
+
 std::size_t CFbxValue::GetElementSize() const
 {
     switch (m_eType)
@@ -202,7 +242,8 @@ const void* CFbxValue::GetContiguousData() const
                           std::is_same_v<T, std::string>)
                 return nullptr;
             else if constexpr (std::is_same_v<T, SView>)
-                return value.m_nWidth == value.m_nStride ? value.m_pData : nullptr;
+                return value.m_nWidth == value.m_nStride && value.m_pPolygonStarts == nullptr ? value.m_pData
+                                                                                              : nullptr;
             else
                 return value.data();
         },
@@ -222,6 +263,11 @@ void CFbxValue::CopyElements(std::size_t nFirst, std::size_t nCount, void* pOut)
     const SView* pView = std::get_if<SView>(&m_data);
     if (pView == nullptr)
         return;
+    if (pView->m_pPolygonStarts != nullptr)
+    {
+        CopyPolygonCorners(*pView, nFirst, nCount, static_cast<std::int32_t*>(pOut));
+        return;
+    }
     // Group by group: the rest of the first group, whole groups, then the start of the last.
     const char* pFrom = static_cast<const char*>(pView->m_pData);
     char* pTo = static_cast<char*>(pOut);

@@ -58,6 +58,10 @@ public:
     static CFbxValue DoubleArrayView(const double* pValues, std::size_t nCount, std::size_t nWidth,
                                      std::size_t nStride);
     static CFbxValue Int32ArrayView(const std::int32_t* pValues, std::size_t nCount);
+    // The corners of polygons as files store them, viewed in place: nCorners control points, each
+    // polygon's last one as -1 - its point; pStarts holds the first corner of each of nPolygons polygons.
+    static CFbxValue PolygonIndexView(const std::int32_t* pCorners, std::size_t nCorners,
+                                      const std::int32_t* pStarts, std::size_t nPolygons);
 
     EType GetType() const { return m_eType; }
     bool IsNumber() const;
@@ -117,6 +121,9 @@ private:
         std::size_t m_nCount = 0;
         std::size_t m_nWidth = 1;
         std::size_t m_nStride = 1;
+        // For polygon corners: the polygons' first corners, whose last corners are stored marked.
+        const std::int32_t* m_pPolygonStarts = nullptr;
+        std::size_t m_nPolygons = 0;
         // Views compare by their numbers (CFbxValue::operator==), never by this.
         bool operator==(const SView&) const { return false; }
     };

@@ -397,3 +397,46 @@ TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
         }
     }
 }
+
+// A view of polygon corners marks each polygon's last corner as -1 - its point, in any stretch of the
+// corners that is copied: polygons of one corner and more, and polygons without corners (left open as
+// a mesh is built), which mark the corner before them once more.
+TEST(FbxBinaryWriter, PolygonCornerViewsMarkEachPolygonsLastCornerInAnyStretch)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        std::vector<std::int32_t> m_vCorners;
+        std::vector<std::int32_t> m_vStarts;
+        std::vector<std::int32_t> m_vExpected;
+    };
+    const SCase aCases[] = {
+        {"triangle and quad", {0, 1, 2, 2, 3, 4, 5}, {0, 3}, {0, 1, -3, 2, 3, 4, -6}},
+        {"single corners", {7, 8, 9}, {0, 1, 2}, {-8, -9, -10}},
+        {"empty polygon between", {0, 1, 2, 3, 4, 5}, {0, 3, 3}, {0, 1, 2, 3, 4, -6}},
+        {"empty polygon at the end", {0, 1, 2, 3}, {0, 4}, {0, 1, 2, 3}},
+        {"no polygons", {}, {}, {}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        const CFbxValue cView = CFbxValue::PolygonIndexView(sCase.m_vCorners.data(), sCase.m_vCorners.size(),
+                                                            sCase.m_vStarts.data(), sCase.m_vStarts.size());
+        EXPECT_EQ(cView.GetContiguousData(), nullptr);
+        std::vector<int> vWhole;
+        ASSERT_TRUE(cView.GetArray(vWhole));
+        EXPECT_EQ(std::vector<std::int32_t>(vWhole.begin(), vWhole.end()), sCase.m_vExpected);
+        const std::size_t nCorners = sCase.m_vCorners.size();
+        for (std::size_t nFirst = 0; nFirst < nCorners; ++nFirst)
+        {
+            for (std::size_t nCount = 1; nFirst + nCount <= nCorners; ++nCount)
+            {
+                std::vector<std::int32_t> vStretch(nCount);
+                cView.CopyElements(nFirst, nCount, vStretch.data());
+                EXPECT_EQ(vStretch, std::vector<std::int32_t>(sCase.m_vExpected.begin() + nFirst,
+                                                              sCase.m_vExpected.begin() + nFirst + nCount))
+                    << nFirst << " " << nCount;
+            }
+        }
+    }
+}
