@@ -6,8 +6,6 @@
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxScene.h"
 
-#include <omp.h>
-
 #include <cstdio>
 #include <ctime>
 
@@ -310,9 +308,8 @@ void CFbxSceneWriter::WriteObjects(CFbxRecord& rRoot)
         else
             WriteObject(i);
     }
-    // Many meshes at once, each on one thread; a few one after the other, each spreading its own loops.
     const long long nMeshes = static_cast<long long>(vMeshes.size());
-#pragma omp parallel for schedule(dynamic, 1) if (nMeshes >= 2 * omp_get_max_threads())
+#pragma omp parallel for schedule(dynamic, 1)
     for (long long i = 0; i < nMeshes; ++i)
         WriteObject(vMeshes[static_cast<std::size_t>(i)]);
 }
