@@ -22,6 +22,8 @@ namespace
 constexpr size_t kBufferSize = 0x10000;
 // The largest amount handed to one write call.
 constexpr size_t kMaxWrite = 0x40000000;
+// Written bytes are handed on to the disk in steps of this many while the file is written.
+constexpr unsigned long long kWriteBackStep = 0x800000;
 
 namespace fs = std::filesystem;
 
@@ -64,6 +66,8 @@ int CloseFile(int nFile)
     return _close(nFile);
 }
 
+void StartWriteBack(int, unsigned long long, unsigned long long) {}
+
 void SyncFolder(const fs::path&) {}
 
 // A file that is open cannot be removed here, so no lock is needed to keep a live save's file.
@@ -99,6 +103,19 @@ long long WriteSomeAt(int nFile, unsigned long long uiPosition, const char* pDat
 int SyncFile(int nFile)
 {
     return fsync(nFile);
+}
+
+// Starts storing the range on the disk without waiting, so that the sync at the end finds little left
+// to do. Only a hint: the sync reports any failure.
+void StartWriteBack(int nFile, unsigned long long uiFrom, unsigned long long uiSize)
+{
+#ifdef __linux__
+    sync_file_range(nFile, static_cast<off_t>(uiFrom), static_cast<off_t>(uiSize), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)nFile;
+    (void)uiFrom;
+    (void)uiSize;
+#endif
 }
 
 int CloseFile(int nFile)
@@ -259,6 +276,7 @@ bool OrlSaveFile::Open(bool bText)
     m_strReason.clear();
     m_strBuffer.clear();
     m_uiWritten = 0;
+    m_uiWriteBack = 0;
     m_bText = bText;
 
     const fs::path target = ResolveTarget(fs::u8path(m_strPath));
@@ -454,6 +472,11 @@ bool OrlSaveFile::WriteOut(const char* pData, size_t nSize)
         pData += nWritten;
         nSize -= static_cast<size_t>(nWritten);
         m_uiWritten += static_cast<unsigned long long>(nWritten);
+    }
+    if (m_uiWritten - m_uiWriteBack >= kWriteBackStep)
+    {
+        StartWriteBack(m_nFile, m_uiWriteBack, m_uiWritten - m_uiWriteBack);
+        m_uiWriteBack = m_uiWritten;
     }
     return true;
 }

@@ -3,7 +3,8 @@
 // when every byte was written and stored: a failed or abandoned save leaves an existing target as it was.
 // Commit writes out what is buffered, flushes the file to the disk (fsync), closes it, and only when all
 // of that succeeded renames it over the target; a failure at any step removes the temporary file at once
-// and is reported. Every file the program writes (plain and gzip documents, the fast XML writer, exports)
+// and is reported. While a large file is written, what is written is handed on to the disk in steps
+// (Linux), so that the flush at the end finds little left to do. Every file the program writes (plain and gzip documents, the fast XML writer, exports)
 // is saved through it.
 //
 // The replaced file's permissions carry over; a new file gets the process's default ones. A target that
@@ -73,6 +74,9 @@ private:
     int m_nFile = -1;
     // The bytes handed to the file so far (the buffer follows them).
     unsigned long long m_uiWritten = 0;
+    // The bytes whose storing on the disk has been started (a large file's sync at the end then waits
+    // for little).
+    unsigned long long m_uiWriteBack = 0;
     bool m_bText = false;
     bool m_bFailed = false;
     // Finished and not yet committed: the temporary file is closed and complete.

@@ -321,11 +321,13 @@ TEST_F(SaveFileTest, LargeWritesAfterSmallOnesKeepEveryByteInPlace)
         ASSERT_TRUE(file.Write("head", 4));
         ASSERT_TRUE(file.Write(strLarge.data(), strLarge.size()));
         ASSERT_TRUE(file.Write("tail", 4));
+        // Over bytes already on their way to the disk (more than one write-back step was written).
+        ASSERT_TRUE(file.WriteAt(0, "HEAD", 4));
         ASSERT_TRUE(file.Commit()) << file.GetError();
     }
     const std::string strFile = dvtest::ReadFile(strPath);
     ASSERT_EQ(strFile.size(), strLarge.size() + 8);
-    EXPECT_EQ(strFile.substr(0, 4), "head");
+    EXPECT_EQ(strFile.substr(0, 4), "HEAD");
     EXPECT_EQ(strFile.substr(strFile.size() - 4), "tail");
     EXPECT_TRUE(strFile.compare(4, strLarge.size(), strLarge) == 0);
 }
