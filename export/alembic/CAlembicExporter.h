@@ -116,6 +116,7 @@ protected:
 
 private:
     struct SMeshData;
+    struct SFrameBuffers;
     // The hierarchy tables of the whole geometry, and the entry of faces whose owner has none.
     void CalculateHierarchy();
     // The entry of a vertex's owner; the default entry (made when first needed) for an owner without one.
@@ -147,6 +148,9 @@ private:
 
     // The records of the batches by their parent, name and occurrence.
     std::map<std::string, std::unique_ptr<SMeshData>> m_mapMeshes;
+    // The arrays of a mesh's positions, kept from batch to batch and frame to frame so that an animation
+    // fills them again instead of making and clearing new ones.
+    std::unique_ptr<SFrameBuffers> m_pBuffers;
     CBatchRecordKeys m_cKeys;
     CTreeGeometryAnimation* m_pAnimation = nullptr;
     std::uint32_t m_uiTimeSampling = 0;

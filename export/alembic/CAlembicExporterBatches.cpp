@@ -9,6 +9,7 @@
 #include "platform/alembic/AbcGeom.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <numeric>
 
@@ -30,6 +31,54 @@ struct SFaceRun
 
 // The polygons of a run that the team takes as one piece.
 constexpr std::size_t c_nRunPolygons = 4096;
+
+// The points that the team takes as one piece, each with its own bounds.
+constexpr std::size_t c_nBoundsPoints = 16384;
+
+// min x, y, z, max x, y, z as the archive's own bounds keep them: of equal values the first.
+struct SBox
+{
+    double m_adBox[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+    void Add(const OrlVec3& vecPoint)
+    {
+        const double adPoint[3] = {vecPoint.x, vecPoint.y, vecPoint.z};
+        for (int i = 0; i < 3; ++i)
+        {
+            m_adBox[i] = std::min(m_adBox[i], adPoint[i]);
+            m_adBox[3 + i] = std::max(m_adBox[3 + i], adPoint[i]);
+        }
+    }
+    // The box of the points of this one's, then of sLater's, in that order.
+    void Add(const SBox& sLater)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m_adBox[i] = std::min(m_adBox[i], sLater.m_adBox[i]);
+            m_adBox[3 + i] = std::max(m_adBox[3 + i], sLater.m_adBox[3 + i]);
+        }
+    }
+};
+
+// An array whose key the team makes, and where the key goes.
+struct SKeyJob
+{
+    const void* m_pData = nullptr;
+    std::size_t m_nBytes = 0;
+    dvabc::SSampleKey* m_pKey = nullptr;
+};
+
+// The keys of the arrays, one array per iteration: each array is hashed once, all of them at the same
+// time.
+void MakeKeys(const std::vector<SKeyJob>& vJobs)
+{
+    const auto nJobs = static_cast<long long>(vJobs.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long long n = 0; n < nJobs; ++n)
+    {
+        const SKeyJob& sJob = vJobs[static_cast<std::size_t>(n)];
+        sJob.m_pKey->Set(dvabc::Murmur3x64_128(sJob.m_pData, sJob.m_nBytes, 0));
+    }
+}
 
 // Samples up to uiSamples on the face set: {0} at a placeholder sample of its mesh, no face elsewhere.
 bool PadFaceSet(dvabc::OFaceSet& cFaceSet, const std::vector<bool>& vPlaceholders, std::uint32_t uiSamples)
@@ -70,7 +119,18 @@ struct CTreeGeometryAlembicExporter::SMeshData
     std::vector<bool> m_vPlaceholders;
 };
 
-CTreeGeometryAlembicExporter::CTreeGeometryAlembicExporter() = default;
+struct CTreeGeometryAlembicExporter::SFrameBuffers
+{
+    std::vector<OrlVec3> m_vAnimated;
+    std::vector<OrlVec3> m_vPrevious;
+    TFilled<float> m_vPoints;
+    TFilled<float> m_vVelocities;
+    std::vector<SBox> m_vBoxes;
+};
+
+CTreeGeometryAlembicExporter::CTreeGeometryAlembicExporter() : m_pBuffers(std::make_unique<SFrameBuffers>())
+{
+}
 
 CTreeGeometryAlembicExporter::~CTreeGeometryAlembicExporter() = default;
 
@@ -215,8 +275,8 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     const bool bPrevious = bVelocities && !bFromLastFrame;
     // A still archive's points are their vertices' rest positions, which the team reads below (the
     // animation would give the same, on this thread alone).
-    std::vector<OrlVec3> vAnimated;
-    std::vector<OrlVec3> vPrevious;
+    std::vector<OrlVec3>& vAnimated = m_pBuffers->m_vAnimated;
+    std::vector<OrlVec3>& vPrevious = m_pBuffers->m_vPrevious;
     int nThreadsUsed = -1;
     if (bAnimated && (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, &sBatch, -1,
                                                       nThreadsUsed, SWindInstance(), vAnimated, nullptr,
@@ -230,38 +290,60 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     // Per point the position relative to the batch's pivot (in model space when growing) and its
     // velocity in units per second (zero in a still archive; a growing point adds its vertex's growth
     // vector); per vertex the normal, texture coordinate, blend and occlusion, colour.
-    TFilled<float> vPoints(3 * uiPoints);
-    std::vector<float> vVelocities(sOptions.CacheVelocities ? 3 * uiPoints : 0, 0.0f);
-    const long long nPoints = static_cast<long long>(uiPoints);
+    // The points go in pieces, each with its bounds, which are then joined in order: the box is the one
+    // the archive would compute from the whole list.
+    TFilled<float>& vPoints = m_pBuffers->m_vPoints;
+    TFilled<float>& vVelocities = m_pBuffers->m_vVelocities;
+    vPoints.resize(3 * uiPoints);
+    vVelocities.resize(sOptions.CacheVelocities ? 3 * uiPoints : 0);
+    const std::size_t uiPieces = (uiPoints + c_nBoundsPoints - 1) / c_nBoundsPoints;
+    std::vector<SBox>& vBoxes = m_pBuffers->m_vBoxes;
+    vBoxes.assign(uiPieces, SBox());
+    const auto nPieces = static_cast<long long>(uiPieces);
     const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
     const std::vector<std::uint32_t>& vPointVertices = sBatch.m_vecPoints;
     const float fFps = sOptions.AnimationFPS;
+    const bool bZeroVelocities = sOptions.CacheVelocities && !bVelocities;
     int nNonFinite = 0;
 #pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
-    for (long long i = 0; i < nPoints; ++i)
+    for (long long p = 0; p < nPieces; ++p)
     {
-        const auto u = static_cast<std::size_t>(i);
-        const OrlVec3 vecPoint = bAnimated ? vAnimated[u] : vVertices[vPointVertices[u]].Position();
-        const OrlVec3 vecPosition = mtx * (vecPoint - vecPivot);
-        nNonFinite += IsFinite(vecPosition) ? 0 : 1;
-        vPoints[3 * u] = vecPosition.x;
-        vPoints[3 * u + 1] = vecPosition.y;
-        vPoints[3 * u + 2] = vecPosition.z;
-        if (bVelocities)
+        SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
+        const std::size_t uiEnd = std::min(uiPoints, static_cast<std::size_t>(p + 1) * c_nBoundsPoints);
+        for (std::size_t u = static_cast<std::size_t>(p) * c_nBoundsPoints; u < uiEnd; ++u)
         {
-            const float* pLast = bFromLastFrame ? &sData.m_vLastPoints[3 * u] : nullptr;
-            const OrlVec3 vecBefore =
-                pLast != nullptr ? OrlVec3(pLast[0], pLast[1], pLast[2]) : mtx * (vPrevious[u] - vecPivot);
-            OrlVec3 vecStep = vecPosition - vecBefore;
-            if (bGrowth)
-                vecStep += mtx * vVertices[vPointVertices[u]].m_vecExtraPosition;
-            const OrlVec3 vecVelocity = vecStep * fFps;
-            nNonFinite += IsFinite(vecVelocity) ? 0 : 1;
-            vVelocities[3 * u] = vecVelocity.x;
-            vVelocities[3 * u + 1] = vecVelocity.y;
-            vVelocities[3 * u + 2] = vecVelocity.z;
+            const OrlVec3 vecPoint = bAnimated ? vAnimated[u] : vVertices[vPointVertices[u]].Position();
+            const OrlVec3 vecPosition = mtx * (vecPoint - vecPivot);
+            nNonFinite += IsFinite(vecPosition) ? 0 : 1;
+            sBox.Add(vecPosition);
+            vPoints[3 * u] = vecPosition.x;
+            vPoints[3 * u + 1] = vecPosition.y;
+            vPoints[3 * u + 2] = vecPosition.z;
+            if (bVelocities)
+            {
+                const float* pLast = bFromLastFrame ? &sData.m_vLastPoints[3 * u] : nullptr;
+                const OrlVec3 vecBefore = pLast != nullptr ? OrlVec3(pLast[0], pLast[1], pLast[2])
+                                                           : mtx * (vPrevious[u] - vecPivot);
+                OrlVec3 vecStep = vecPosition - vecBefore;
+                if (bGrowth)
+                    vecStep += mtx * vVertices[vPointVertices[u]].m_vecExtraPosition;
+                const OrlVec3 vecVelocity = vecStep * fFps;
+                nNonFinite += IsFinite(vecVelocity) ? 0 : 1;
+                vVelocities[3 * u] = vecVelocity.x;
+                vVelocities[3 * u + 1] = vecVelocity.y;
+                vVelocities[3 * u + 2] = vecVelocity.z;
+            }
+            else if (bZeroVelocities)
+            {
+                vVelocities[3 * u] = 0.0f;
+                vVelocities[3 * u + 1] = 0.0f;
+                vVelocities[3 * u + 2] = 0.0f;
+            }
         }
     }
+    SBox sBounds;
+    for (const SBox& sBox : vBoxes)
+        sBounds.Add(sBox);
     if (nNonFinite != 0)
     {
         m_strError = "the batch \"" + sBatch.m_strName + "\" holds positions that are not numbers.";
@@ -275,8 +357,14 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     {
         dvabc::SPolyMeshSample sPositions;
         sPositions.m_sPositions.Set(vPoints.data(), vPoints.size());
+        sPositions.m_pBounds = sBounds.m_adBox;
         if (sOptions.CacheVelocities)
-            sPositions.m_sVelocities.Set(vVelocities);
+        {
+            sPositions.m_sVelocities.Set(vVelocities.data(), vVelocities.size());
+            MakeKeys(
+                {{vPoints.data(), vPoints.size() * sizeof(float), &sPositions.m_sPositions.m_sKey},
+                 {vVelocities.data(), vVelocities.size() * sizeof(float), &sPositions.m_sVelocities.m_sKey}});
+        }
         if (!sData.m_cMesh.set(sPositions))
         {
             m_strError = "the positions of the batch \"" + sBatch.m_strName + "\" could not be written.";
@@ -420,17 +508,39 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     }
 
     sSample.m_sPositions.Set(vPoints.data(), vPoints.size());
+    sSample.m_pBounds = sBounds.m_adBox;
     if (sOptions.CacheVelocities)
-        sSample.m_sVelocities.Set(vVelocities);
+        sSample.m_sVelocities.Set(vVelocities.data(), vVelocities.size());
     sSample.m_sFaceIndices.Set(vIndices.data(), vIndices.size());
     sSample.m_sFaceCounts.Set(vCounts.data(), vCounts.size());
     sSample.m_sNormals.Set(vNormals.data(), vNormals.size());
     sSample.m_sUVs.Set(vTexCoords.data(), vTexCoords.size());
+    // Every array's key at once; the corner list serves the normals, the texture coordinates, the blend
+    // and the colours with one key.
+    dvabc::SSampleKey sBlendKey;
+    dvabc::SSampleKey sColorKey;
+    {
+        std::vector<SKeyJob> vJobs = {
+            {vPoints.data(), vPoints.size() * sizeof(float), &sSample.m_sPositions.m_sKey},
+            {vIndices.data(), vIndices.size() * sizeof(std::int32_t), &sSample.m_sFaceIndices.m_sKey},
+            {vCounts.data(), vCounts.size() * sizeof(std::int32_t), &sSample.m_sFaceCounts.m_sKey},
+            {vNormals.data(), vNormals.size() * sizeof(float), &sSample.m_sNormals.m_sKey},
+            {vCorners.data(), vCorners.size() * sizeof(std::uint32_t), &sSample.m_sNormalIndicesKey},
+            {vTexCoords.data(), vTexCoords.size() * sizeof(float), &sSample.m_sUVs.m_sKey},
+            {vBlendAo.data(), vBlendAo.size() * sizeof(float), &sBlendKey}};
+        if (sOptions.CacheVelocities)
+            vJobs.push_back(
+                {vVelocities.data(), vVelocities.size() * sizeof(float), &sSample.m_sVelocities.m_sKey});
+        if (bColors)
+            vJobs.push_back({vColors.data(), vColors.size() * sizeof(float), &sColorKey});
+        MakeKeys(vJobs);
+    }
+    sSample.m_sUVIndicesKey = sSample.m_sNormalIndicesKey;
     sData.m_cMesh.set(sSample);
     sData.m_vPlaceholders.push_back(false);
-    sData.m_cBlendAo.set(vBlendAo.data(), uiVertices, vCorners);
+    sData.m_cBlendAo.set(vBlendAo.data(), uiVertices, vCorners, sBlendKey, sSample.m_sNormalIndicesKey);
     if (bColors)
-        sData.m_cColor.set(vColors.data(), uiVertices, vCorners);
+        sData.m_cColor.set(vColors.data(), uiVertices, vCorners, sColorKey, sSample.m_sNormalIndicesKey);
     if (bExtras)
     {
         std::vector<std::string> vPaths;

@@ -649,11 +649,12 @@ struct SArchiveState
     }
     // A sample of plain values.
     bool AddValues(SPropertyNode& sNode, const void* pValues, std::size_t nBytes,
-                   const std::uint64_t* pDimensions = nullptr, std::size_t nDimensions = 0)
+                   const std::uint64_t* pDimensions = nullptr, std::size_t nDimensions = 0,
+                   const SDigest* pKey = nullptr)
     {
         if (!CanSample(sNode))
             return false;
-        const SDigest aKey = Key(pValues, nBytes);
+        const SDigest aKey = pKey != nullptr ? *pKey : Key(pValues, nBytes);
         return AddSample(sNode, aKey, nBytes, pDimensions, nDimensions,
                          [&]() { return m_cWriter.WriteData(aKey.data(), aKey.size(), pValues, nBytes); });
     }
@@ -938,6 +939,18 @@ bool OArrayProperty::set(const void* pValues, std::size_t nElements,
     const bool bShape = vDimensions.size() > 1;
     return m_pArchive->AddValues(*m_pNode, pValues, nElements * nElement,
                                  bShape ? vDimensions.data() : nullptr, bShape ? vDimensions.size() : 0);
+}
+
+bool OArrayProperty::setKeyed(const void* pValues, std::size_t nElements, const SDigest& aKey)
+{
+    if (m_pNode == nullptr)
+        return false;
+    const std::size_t nElement = PodSize(m_pNode->m_sType.m_ePod) * m_pNode->m_sType.m_uiExtent;
+    if (nElement == 0)
+        return m_pArchive->Fail("The array property \"" + PropertyPath(*m_pNode) + "\" holds strings");
+    if (nElements > SIZE_MAX / nElement)
+        return m_pArchive->Fail("A sample of \"" + PropertyPath(*m_pNode) + "\" is too large");
+    return m_pArchive->AddValues(*m_pNode, pValues, nElements * nElement, nullptr, 0, &aKey);
 }
 
 bool OArrayProperty::setStrings(const std::vector<std::string>& vValues)

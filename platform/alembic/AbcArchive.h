@@ -112,6 +112,9 @@ public:
     // One sample of nElements elements (each of the extent's values); vDimensions, when given, is the
     // sample's shape and its product must be nElements.
     bool set(const void* pValues, std::size_t nElements, const std::vector<std::uint64_t>& vDimensions = {});
+    // The same sample with its key made beforehand: Murmur3x64_128 of its bytes with seed 0 (AbcDigest.h),
+    // so that an array written to several properties is hashed once, or keys are made on other threads.
+    bool setKeyed(const void* pValues, std::size_t nElements, const SDigest& aKey);
     bool setStrings(const std::vector<std::string>& vValues);
     bool setFromPrevious();
     std::uint32_t getNumSamples() const;

@@ -164,6 +164,14 @@ const MetaData& VectorMetaData()
     return c_sVector;
 }
 
+// The sample's values, of nElements elements, by their key when it was made beforehand.
+template <typename T>
+bool SetArray(OArrayProperty& cProperty, const TSampleArray<T>& sArray, std::size_t nElements)
+{
+    return sArray.m_sKey.m_bSet ? cProperty.setKeyed(sArray.m_pValues, nElements, sArray.m_sKey.m_aKey)
+                                : cProperty.set(sArray.m_pValues, nElements);
+}
+
 // The positions of a sample (three floats a point) and their bounds.
 bool SetPositions(OArrayProperty& cPositions, OScalarProperty& cBounds, const TSampleArray<float>& sPositions)
 {
@@ -219,20 +227,31 @@ OGeomParam::OGeomParam(OCompoundProperty cParent, const std::string& strName, bo
     m_cIndices = cParam.createArray(".indices", DataType{EPod::Uint32, 1}, uiTimeSampling);
 }
 
-bool OGeomParam::SetIndices(const std::vector<std::uint32_t>& vIndices)
+bool OGeomParam::SetIndices(const std::vector<std::uint32_t>& vIndices, const SSampleKey& sKey)
 {
-    return !m_bIndexed || m_cIndices.set(vIndices.data(), vIndices.size());
+    if (!m_bIndexed)
+        return true;
+    return sKey.m_bSet ? m_cIndices.setKeyed(vIndices.data(), vIndices.size(), sKey.m_aKey)
+                       : m_cIndices.set(vIndices.data(), vIndices.size());
 }
 
 bool OGeomParam::set(const void* pValues, std::size_t nValues, const std::vector<std::uint32_t>& vIndices)
 {
-    return m_cValues.set(pValues, nValues) && SetIndices(vIndices);
+    return m_cValues.set(pValues, nValues) && SetIndices(vIndices, SSampleKey());
+}
+
+bool OGeomParam::set(const void* pValues, std::size_t nValues, const std::vector<std::uint32_t>& vIndices,
+                     const SSampleKey& sValuesKey, const SSampleKey& sIndicesKey)
+{
+    const bool bValues = sValuesKey.m_bSet ? m_cValues.setKeyed(pValues, nValues, sValuesKey.m_aKey)
+                                           : m_cValues.set(pValues, nValues);
+    return bValues && SetIndices(vIndices, sIndicesKey);
 }
 
 bool OGeomParam::setStrings(const std::vector<std::string>& vValues,
                             const std::vector<std::uint32_t>& vIndices)
 {
-    return m_cValues.setStrings(vValues) && SetIndices(vIndices);
+    return m_cValues.setStrings(vValues) && SetIndices(vIndices, SSampleKey());
 }
 
 OXform::OXform(OObject cParent, const std::string& strName)
@@ -336,29 +355,33 @@ bool OPolyMesh::set(const SPolyMeshSample& sSample)
     if (sSample.m_sPositions.m_bSet)
     {
         double adBox[6];
-        Bounds(sSample.m_sPositions.m_pValues, sSample.m_sPositions.m_nCount / 3, adBox);
-        bSet = m_cPositions.set(sSample.m_sPositions.m_pValues, sSample.m_sPositions.m_nCount / 3) &&
+        if (sSample.m_pBounds != nullptr)
+            std::copy(sSample.m_pBounds, sSample.m_pBounds + 6, adBox);
+        else
+            Bounds(sSample.m_sPositions.m_pValues, sSample.m_sPositions.m_nCount / 3, adBox);
+        bSet = SetArray(m_cPositions, sSample.m_sPositions, sSample.m_sPositions.m_nCount / 3) &&
                m_cBounds.set(adBox);
     }
     else
         bSet = m_cPositions.setFromPrevious() && m_cBounds.setFromPrevious();
     if (m_cVelocities.valid())
-        bSet = bSet && (sSample.m_sVelocities.m_bSet ? m_cVelocities.set(sSample.m_sVelocities.m_pValues,
-                                                                         sSample.m_sVelocities.m_nCount / 3)
+        bSet = bSet && (sSample.m_sVelocities.m_bSet ? SetArray(m_cVelocities, sSample.m_sVelocities,
+                                                                sSample.m_sVelocities.m_nCount / 3)
                                                      : m_cVelocities.setFromPrevious());
-    bSet = bSet && (sSample.m_sFaceIndices.m_bSet ? m_cFaceIndices.set(sSample.m_sFaceIndices.m_pValues,
-                                                                       sSample.m_sFaceIndices.m_nCount)
-                                                  : m_cFaceIndices.setFromPrevious());
+    bSet = bSet && (sSample.m_sFaceIndices.m_bSet
+                        ? SetArray(m_cFaceIndices, sSample.m_sFaceIndices, sSample.m_sFaceIndices.m_nCount)
+                        : m_cFaceIndices.setFromPrevious());
     bSet = bSet && (sSample.m_sFaceCounts.m_bSet
-                        ? m_cFaceCounts.set(sSample.m_sFaceCounts.m_pValues, sSample.m_sFaceCounts.m_nCount)
+                        ? SetArray(m_cFaceCounts, sSample.m_sFaceCounts, sSample.m_sFaceCounts.m_nCount)
                         : m_cFaceCounts.setFromPrevious());
     // Normals and texture coordinates keep their earlier samples when a sample leaves them out.
     if (m_cNormals.valid() && sSample.m_sNormals.m_bSet)
         bSet = bSet && m_cNormals.set(sSample.m_sNormals.m_pValues, sSample.m_sNormals.m_nCount / 3,
-                                      sSample.m_vNormalIndices);
+                                      sSample.m_vNormalIndices, sSample.m_sNormals.m_sKey,
+                                      sSample.m_sNormalIndicesKey);
     if (m_cUVs.valid() && sSample.m_sUVs.m_bSet)
-        bSet =
-            bSet && m_cUVs.set(sSample.m_sUVs.m_pValues, sSample.m_sUVs.m_nCount / 2, sSample.m_vUVIndices);
+        bSet = bSet && m_cUVs.set(sSample.m_sUVs.m_pValues, sSample.m_sUVs.m_nCount / 2, sSample.m_vUVIndices,
+                                  sSample.m_sUVs.m_sKey, sSample.m_sUVIndicesKey);
     return bSet;
 }
 

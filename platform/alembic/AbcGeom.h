@@ -43,6 +43,18 @@ enum class EGeomParamType
     String,
 };
 
+// The key of a sample made beforehand (OArrayProperty::setKeyed); unset, the archive makes it.
+struct SSampleKey
+{
+    SDigest m_aKey{};
+    bool m_bSet = false;
+    void Set(const SDigest& aKey)
+    {
+        m_aKey = aKey;
+        m_bSet = true;
+    }
+};
+
 // A geometry parameter: an array property of the values, or, when indexed, a compound of ".vals" and
 // ".indices" (uint32); its metadata tells its scope and value type.
 class OGeomParam
@@ -56,11 +68,14 @@ public:
     // One sample: nValues values of the type (three floats each for the vector kinds, 16 per matrix),
     // and, for an indexed parameter, the indices.
     bool set(const void* pValues, std::size_t nValues, const std::vector<std::uint32_t>& vIndices = {});
+    // The same with the keys of the values and indices, where set, made beforehand.
+    bool set(const void* pValues, std::size_t nValues, const std::vector<std::uint32_t>& vIndices,
+             const SSampleKey& sValuesKey, const SSampleKey& sIndicesKey);
     bool setStrings(const std::vector<std::string>& vValues, const std::vector<std::uint32_t>& vIndices = {});
     std::uint32_t getNumSamples() const { return m_cValues.getNumSamples(); }
 
 private:
-    bool SetIndices(const std::vector<std::uint32_t>& vIndices);
+    bool SetIndices(const std::vector<std::uint32_t>& vIndices, const SSampleKey& sKey);
 
     bool m_bIndexed = false;
     OArrayProperty m_cValues;
@@ -132,11 +147,15 @@ struct TSampleArray
     const T* m_pValues = nullptr;
     std::size_t m_nCount = 0;
     bool m_bSet = false;
+    // The key of the values, when made beforehand (set after Set).
+    SSampleKey m_sKey;
     void Set(const T* pValues, std::size_t nCount)
     {
         m_pValues = pValues;
         m_nCount = nCount;
         m_bSet = true;
+        // A key made for earlier values does not hold for these.
+        m_sKey = SSampleKey();
     }
     void Set(const std::vector<T>& vValues) { Set(vValues.data(), vValues.size()); }
 };
@@ -164,6 +183,12 @@ struct SPolyMeshSample
     std::vector<std::uint32_t> m_vNormalIndices;
     TSampleArray<float> m_sUVs;
     std::vector<std::uint32_t> m_vUVIndices;
+    // The keys of the index lists, when made beforehand.
+    SSampleKey m_sNormalIndicesKey;
+    SSampleKey m_sUVIndicesKey;
+    // The positions' bounds (min x, y, z, max x, y, z of the points as doubles, the first of equal values
+    // kept), when the caller has them; otherwise the mesh computes them.
+    const double* m_pBounds = nullptr;
     GeometryScope m_eNormalScope = GeometryScope::kFacevaryingScope;
     GeometryScope m_eUVScope = GeometryScope::kFacevaryingScope;
 };

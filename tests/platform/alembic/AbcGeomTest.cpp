@@ -65,9 +65,18 @@ TEST(AbcGeom, XformTranslationsPerSample)
     EXPECT_NE(pTrunk->Property(".xform/.isNotConstantIdentity"), nullptr);
 }
 
+template <typename T>
+SSampleKey KeyOf(const std::vector<T>& vValues)
+{
+    SSampleKey sKey;
+    sKey.Set(Murmur3x64_128(vValues.data(), vValues.size() * sizeof(T), 0));
+    return sKey;
+}
+
 // A quad and a triangle, with indexed normals and UVs, colours and strings as parameters, two face sets
-// with material assignments; then a sample of positions only.
-std::string WriteMesh()
+// with material assignments; then a sample of positions only. bKeyed hands in every array's key and the
+// positions' bounds made beforehand.
+std::string WriteMesh(bool bKeyed = false)
 {
     COgawaMemoryOutput cOutput;
     OArchive cArchive;
@@ -97,9 +106,26 @@ std::string WriteMesh()
     sFull.m_vUVIndices = {0, 1, 0, 1, 0, 1, 0};
     const std::vector<float> vVelocities(15, 0.0f);
     sFull.m_sVelocities.Set(vVelocities);
+    const double adBounds[6] = {0, 0, 0, 2, 1, 0};
+    if (bKeyed)
+    {
+        sFull.m_sPositions.m_sKey = KeyOf(vP);
+        sFull.m_sFaceIndices.m_sKey = KeyOf(vIndices);
+        sFull.m_sFaceCounts.m_sKey = KeyOf(vCounts);
+        sFull.m_sNormals.m_sKey = KeyOf(vN);
+        sFull.m_sNormalIndicesKey = KeyOf(sFull.m_vNormalIndices);
+        sFull.m_sUVs.m_sKey = KeyOf(vUV);
+        sFull.m_sUVIndicesKey = KeyOf(sFull.m_vUVIndices);
+        sFull.m_sVelocities.m_sKey = KeyOf(vVelocities);
+        sFull.m_pBounds = adBounds;
+    }
     EXPECT_TRUE(cMesh.set(sFull)) << cArchive.getError();
     const std::vector<float> vBlend = {0.5f, 1.0f, 0.0f};
-    EXPECT_TRUE(cBlend.set(vBlend.data(), 1, {0, 0, 0, 0, 0, 0, 0}));
+    const std::vector<std::uint32_t> vBlendIndices = {0, 0, 0, 0, 0, 0, 0};
+    if (bKeyed)
+        EXPECT_TRUE(cBlend.set(vBlend.data(), 1, vBlendIndices, KeyOf(vBlend), KeyOf(vBlendIndices)));
+    else
+        EXPECT_TRUE(cBlend.set(vBlend.data(), 1, vBlendIndices));
     EXPECT_TRUE(cKind.setStrings({"Branch", "Leaf"}, {0, 1}));
     const std::uint16_t auiLevels[] = {1, 2};
     EXPECT_TRUE(cLevel.set(auiLevels, 2));
@@ -121,6 +147,14 @@ std::string WriteMesh()
     SPolyMeshSample sPositions;
     sPositions.m_sPositions.Set(vMoved);
     sPositions.m_sVelocities.Set(vVelocities);
+    const double adMoved[6] = {0, 0, 0, 5, 1, 0};
+    if (bKeyed)
+    {
+        // A key made for other values is dropped by Set.
+        sPositions.m_sPositions.m_sKey = KeyOf(vP);
+        sPositions.m_sPositions.Set(vMoved);
+        sPositions.m_pBounds = adMoved;
+    }
     EXPECT_TRUE(cMesh.set(sPositions));
     EXPECT_TRUE(cArchive.close()) << cArchive.getError();
     return cOutput.GetBytes();
@@ -130,6 +164,8 @@ TEST(AbcGeom, PolyMeshWithParametersAndFaceSets)
 {
     const std::string strBytes = WriteMesh();
     EXPECT_TRUE(strBytes == WriteMesh());
+    // Keys and bounds made beforehand write the same bytes.
+    EXPECT_TRUE(strBytes == WriteMesh(true));
     dvreaders::CAlembicArchive cRead;
     ASSERT_TRUE(Read(strBytes, cRead));
     const dvreaders::SAlembicObject* pMesh = cRead.Find("/Branches/Branches_Shape");
