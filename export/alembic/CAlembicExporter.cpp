@@ -14,30 +14,161 @@
 #include "platform/alembic/AbcGeom.h"
 #include "platform/alembic/OgawaWriter.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace
 {
 // The archive written straight into the export's save file; the header's root offset and frozen byte,
-// known only at the close, are written over the first bytes.
+// known only at the close, are written over the first bytes. The bytes gather in blocks that a thread of
+// the output's own hands to the file in order, while the archive goes on making the next ones: the
+// file's writes no longer wait for the archive, nor the archive for them. A write that failed there
+// fails every later one; a write over earlier bytes, and the error, wait for every block before. An
+// export on one thread writes its blocks itself (a second thread would only add the copy).
 class COgawaSaveFileOutput : public dvabc::COgawaOutput
 {
 public:
-    explicit COgawaSaveFileOutput(OrlSaveFile& cFile) : m_cFile(cFile) {}
+    COgawaSaveFileOutput(OrlSaveFile& cFile, bool bThread) : m_cFile(cFile)
+    {
+        try
+        {
+            if (bThread)
+                m_cThread = std::thread([this]() { WriteBlocks(); });
+        }
+        catch (const std::system_error&)
+        {
+            // Without a thread of its own the output writes each block itself.
+        }
+    }
+    ~COgawaSaveFileOutput() override
+    {
+        Drain();
+        {
+            std::lock_guard<std::mutex> cLock(m_cMutex);
+            m_bStop = true;
+        }
+        m_cWake.notify_all();
+        if (m_cThread.joinable())
+            m_cThread.join();
+    }
+    COgawaSaveFileOutput(const COgawaSaveFileOutput&) = delete;
+    COgawaSaveFileOutput& operator=(const COgawaSaveFileOutput&) = delete;
+
     bool Write(const void* pData, std::size_t nSize) override
     {
-        return m_cFile.Write(static_cast<const char*>(pData), nSize);
+        if (m_bFailed.load(std::memory_order_acquire))
+            return false;
+        const char* pBytes = static_cast<const char*>(pData);
+        while (nSize > 0)
+        {
+            if (m_vCurrent.capacity() < c_nBlock)
+                m_vCurrent.reserve(c_nBlock);
+            const std::size_t nPart = std::min(nSize, c_nBlock - m_vCurrent.size());
+            m_vCurrent.insert(m_vCurrent.end(), pBytes, pBytes + nPart);
+            pBytes += nPart;
+            nSize -= nPart;
+            if (m_vCurrent.size() == c_nBlock && !Hand())
+                return false;
+        }
+        return true;
     }
     bool WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize) override
     {
+        if (!Drain())
+            return false;
         return m_cFile.WriteAt(uiPosition, static_cast<const char*>(pData), nSize);
     }
-    std::string GetError() const override { return m_cFile.GetError(); }
+    std::string GetError() const override
+    {
+        const_cast<COgawaSaveFileOutput*>(this)->Drain();
+        return m_cFile.GetError();
+    }
 
 private:
+    static constexpr std::size_t c_nBlock = std::size_t{1} << 22;
+    // Blocks handed on and not yet written, at most.
+    static constexpr std::size_t c_nQueued = 4;
+
+    // Hands the current block to the file's thread (or writes it, without one); false once a write
+    // failed.
+    bool Hand()
+    {
+        if (m_vCurrent.empty())
+            return !m_bFailed.load(std::memory_order_acquire);
+        if (!m_cThread.joinable())
+        {
+            const bool bWritten = m_cFile.Write(m_vCurrent.data(), m_vCurrent.size());
+            m_vCurrent.clear();
+            if (!bWritten)
+                m_bFailed.store(true, std::memory_order_release);
+            return bWritten;
+        }
+        std::vector<char> vNext;
+        {
+            std::unique_lock<std::mutex> cLock(m_cMutex);
+            m_cDone.wait(cLock, [this]() { return m_dqQueue.size() < c_nQueued; });
+            m_dqQueue.push_back(std::move(m_vCurrent));
+            if (!m_vFree.empty())
+            {
+                vNext = std::move(m_vFree.back());
+                m_vFree.pop_back();
+            }
+        }
+        m_cWake.notify_one();
+        m_vCurrent = std::move(vNext);
+        m_vCurrent.clear();
+        return !m_bFailed.load(std::memory_order_acquire);
+    }
+    // Hands the current block on and waits until every block is in the file; false once a write failed.
+    bool Drain()
+    {
+        Hand();
+        std::unique_lock<std::mutex> cLock(m_cMutex);
+        m_cDone.wait(cLock, [this]() { return m_dqQueue.empty() && !m_bWriting; });
+        return !m_bFailed.load(std::memory_order_acquire);
+    }
+    // The file's thread: the blocks in the order they came; after a failure they are dropped.
+    void WriteBlocks()
+    {
+        std::unique_lock<std::mutex> cLock(m_cMutex);
+        for (;;)
+        {
+            m_cWake.wait(cLock, [this]() { return m_bStop || !m_dqQueue.empty(); });
+            if (m_dqQueue.empty())
+                return;
+            std::vector<char> vBlock = std::move(m_dqQueue.front());
+            m_dqQueue.pop_front();
+            m_bWriting = true;
+            cLock.unlock();
+            if (!m_bFailed.load(std::memory_order_acquire) && !m_cFile.Write(vBlock.data(), vBlock.size()))
+                m_bFailed.store(true, std::memory_order_release);
+            vBlock.clear();
+            cLock.lock();
+            m_vFree.push_back(std::move(vBlock));
+            m_bWriting = false;
+            m_cDone.notify_all();
+        }
+    }
+
     OrlSaveFile& m_cFile;
+    std::vector<char> m_vCurrent;
+    std::mutex m_cMutex;
+    std::condition_variable m_cWake;
+    std::condition_variable m_cDone;
+    std::deque<std::vector<char>> m_dqQueue;
+    std::vector<std::vector<char>> m_vFree;
+    bool m_bWriting = false;
+    bool m_bStop = false;
+    std::atomic<bool> m_bFailed{false};
+    std::thread m_cThread;
 };
 
 // Whether the user's value is a usable rate of frames per second.
@@ -165,7 +296,7 @@ bool CTreeGeometryAlembicExporter::ExportFile()
     m_vRefNames.clear();
     bool bWritten = false;
     {
-        COgawaSaveFileOutput cOutput(*pFile);
+        COgawaSaveFileOutput cOutput(*pFile, omp_get_max_threads() > 1);
         dvabc::OArchive cArchive;
         if (!cArchive.open(cOutput))
         {

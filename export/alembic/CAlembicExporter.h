@@ -54,7 +54,9 @@
 // an empty sample for each frame before.
 //
 // Threading: GUI thread only, as every export; the arrays are filled on all cores, each element by one
-// iteration, so the archive is the same on any number of threads.
+// iteration, and their keys made one array per iteration, so the archive is the same on any number of
+// threads. A thread of the export's own writes the archive's bytes into the file, in the order they were
+// made, while the next ones are made.
 
 #include "export/core/BatchRecordKeys.h"
 #include "export/core/CTreeGeometryExporter.h"

@@ -906,6 +906,42 @@ TEST_F(AlembicAnimationTest, SpineCurvesTakeASampleEveryFrame)
     EXPECT_EQ(Values<std::uint32_t>(pCurves->Property(".geom/.arbGeomParams/hierarchy/.indices")).size(), 1u);
 }
 
+// The file's bytes are written by a thread of the export's own, blocks behind the archive: a write that
+// fails there, with later blocks still coming, fails the export and keeps the older file.
+TEST_F(AlembicAnimationTest, AWriteThatFailsBehindTheArchiveKeepsTheOlderFile)
+{
+    dvtest::CGeometryBuilder cBuilder;
+    CTreeGeometry cGeometry(nullptr, WindOptions(), nullptr, Dravolith::LEGACY_BETTER);
+    dvtest::MakeCompiledModel(cBuilder, cGeometry, 60000);
+    cGeometry.Batch();
+    cGeometry.m_nBatchCounter = 0;
+    cGeometry.m_nPolygonTotal = 0;
+    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
+    cGeometry.RecomputeBatchCount();
+    std::uint32_t u = 3u;
+    AddWind(cGeometry.m_sRootBatch, u);
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(16);
+    const std::string strWhole = m_cTemp.File("whole.abc");
+    ASSERT_TRUE(m_cExporter.Export(&cGeometry, strWhole)) << AllMessages();
+    const auto uiSize = static_cast<unsigned long>(std::filesystem::file_size(strWhole));
+    ASSERT_GT(uiSize, 12ul << 20) << "more blocks than are written at once";
+    const std::string strPath = m_cTemp.WriteFile("tree.abc", "older");
+    for (const unsigned long uiLimit : {uiSize / 3, uiSize - 1})
+    {
+        dvtest::SysApp().Clear();
+        {
+            dvtest::ScopedFileSizeLimit cLimit(uiLimit);
+            EXPECT_FALSE(m_cExporter.Export(&cGeometry, strPath)) << uiLimit;
+        }
+        EXPECT_TRUE(dvtest::SysApp().Contains("could not be written")) << AllMessages();
+        EXPECT_EQ(dvtest::ReadFile(strPath), "older") << uiLimit;
+    }
+    EXPECT_TRUE(m_cExporter.Export(&cGeometry, strPath)) << AllMessages();
+    omp_set_num_threads(nThreads);
+    EXPECT_TRUE(dvtest::ReadFile(strPath) == dvtest::ReadFile(strWhole));
+}
+
 TEST_F(AlembicAnimationTest, AnimatedArchivesAreTheSameOnOneAndSixteenThreads)
 {
     m_cGeometry.m_sOptions = WindOptions();
