@@ -1,5 +1,6 @@
 #include "export/alembic/CAlembicExporter.h"
 
+#include "export/alembic/AlembicSampleArrays.h"
 #include "export/core/CTreeGeometryAnimation.h"
 #include "framework/OrlFinite.h"
 #include "framework/UninitialisedAllocator.h"
@@ -9,9 +10,12 @@
 #include "platform/alembic/AbcGeom.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdint>
 #include <numeric>
+
+using dvabcexport::MakeKeys;
+using dvabcexport::SBox;
+using dvabcexport::SKeyJob;
 
 namespace
 {
@@ -31,54 +35,6 @@ struct SFaceRun
 
 // The polygons of a run that the team takes as one piece.
 constexpr std::size_t c_nRunPolygons = 4096;
-
-// The points that the team takes as one piece, each with its own bounds.
-constexpr std::size_t c_nBoundsPoints = 16384;
-
-// min x, y, z, max x, y, z as the archive's own bounds keep them: of equal values the first.
-struct SBox
-{
-    double m_adBox[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
-    void Add(const OrlVec3& vecPoint)
-    {
-        const double adPoint[3] = {vecPoint.x, vecPoint.y, vecPoint.z};
-        for (int i = 0; i < 3; ++i)
-        {
-            m_adBox[i] = std::min(m_adBox[i], adPoint[i]);
-            m_adBox[3 + i] = std::max(m_adBox[3 + i], adPoint[i]);
-        }
-    }
-    // The box of the points of this one's, then of sLater's, in that order.
-    void Add(const SBox& sLater)
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            m_adBox[i] = std::min(m_adBox[i], sLater.m_adBox[i]);
-            m_adBox[3 + i] = std::max(m_adBox[3 + i], sLater.m_adBox[3 + i]);
-        }
-    }
-};
-
-// An array whose key the team makes, and where the key goes.
-struct SKeyJob
-{
-    const void* m_pData = nullptr;
-    std::size_t m_nBytes = 0;
-    dvabc::SSampleKey* m_pKey = nullptr;
-};
-
-// The keys of the arrays, one array per iteration: each array is hashed once, all of them at the same
-// time.
-void MakeKeys(const std::vector<SKeyJob>& vJobs)
-{
-    const auto nJobs = static_cast<long long>(vJobs.size());
-#pragma omp parallel for schedule(dynamic, 1)
-    for (long long n = 0; n < nJobs; ++n)
-    {
-        const SKeyJob& sJob = vJobs[static_cast<std::size_t>(n)];
-        sJob.m_pKey->Set(dvabc::Murmur3x64_128(sJob.m_pData, sJob.m_nBytes, 0));
-    }
-}
 
 // Samples up to uiSamples on the face set: {0} at a placeholder sample of its mesh, no face elsewhere.
 bool PadFaceSet(dvabc::OFaceSet& cFaceSet, const std::vector<bool>& vPlaceholders, std::uint32_t uiSamples)
@@ -296,7 +252,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     TFilled<float>& vVelocities = m_pBuffers->m_vVelocities;
     vPoints.resize(3 * uiPoints);
     vVelocities.resize(sOptions.CacheVelocities ? 3 * uiPoints : 0);
-    const std::size_t uiPieces = (uiPoints + c_nBoundsPoints - 1) / c_nBoundsPoints;
+    const std::size_t uiPieces = (uiPoints + dvabcexport::c_nBoxPoints - 1) / dvabcexport::c_nBoxPoints;
     std::vector<SBox>& vBoxes = m_pBuffers->m_vBoxes;
     vBoxes.assign(uiPieces, SBox());
     const auto nPieces = static_cast<long long>(uiPieces);
@@ -309,8 +265,9 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     for (long long p = 0; p < nPieces; ++p)
     {
         SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
-        const std::size_t uiEnd = std::min(uiPoints, static_cast<std::size_t>(p + 1) * c_nBoundsPoints);
-        for (std::size_t u = static_cast<std::size_t>(p) * c_nBoundsPoints; u < uiEnd; ++u)
+        const std::size_t uiEnd =
+            std::min(uiPoints, static_cast<std::size_t>(p + 1) * dvabcexport::c_nBoxPoints);
+        for (std::size_t u = static_cast<std::size_t>(p) * dvabcexport::c_nBoxPoints; u < uiEnd; ++u)
         {
             const OrlVec3 vecPoint = bAnimated ? vAnimated[u] : vVertices[vPointVertices[u]].Position();
             const OrlVec3 vecPosition = mtx * (vecPoint - vecPivot);
@@ -341,9 +298,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
             }
         }
     }
-    SBox sBounds;
-    for (const SBox& sBox : vBoxes)
-        sBounds.Add(sBox);
+    const SBox sBounds = dvabcexport::Join(vBoxes);
     if (nNonFinite != 0)
     {
         m_strError = "the batch \"" + sBatch.m_strName + "\" holds positions that are not numbers.";

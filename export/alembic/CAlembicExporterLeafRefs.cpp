@@ -1,17 +1,25 @@
 #include "export/alembic/CAlembicExporter.h"
 
+#include "export/alembic/AlembicSampleArrays.h"
 #include "export/core/CTreeGeometryAnimation.h"
 #include "framework/OrlFinite.h"
 #include "framework/OrlString.h"
+#include "framework/UninitialisedAllocator.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
 #include "platform/alembic/AbcArchive.h"
 #include "platform/alembic/AbcGeom.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
+// Arrays whose every element the team writes, left unset when made.
+template <typename T>
+using TFilled = std::vector<T, SUninitialisedAllocator<T>>;
+
 // The placement of a leaf reference in export axes: the chunk's turn and scale followed by the export
 // transform, as rows of a matrix that points (row vectors) are multiplied by; and its position.
 struct SPlacement
@@ -179,7 +187,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         // References without a mesh to show are left out; the others keep their list order.
         const auto nChunks = static_cast<long long>(vChunks.size());
         const std::set<SLeafRefKey>& setRefused = m_sLeafMeshes.m_setRefused;
-        std::vector<std::uint8_t> vKeep(vChunks.size(), 0);
+        TFilled<std::uint8_t> vKeep(vChunks.size());
 #pragma omp parallel for schedule(static)
         for (long long i = 0; i < nChunks; ++i)
         {
@@ -200,7 +208,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
             continue;
         const std::string strGroup = UniqueName(strPrefix + "_Group", setChildren);
         const std::size_t uiCount = vPlaced.size();
-        std::vector<SPlacement> vPlacements(uiCount);
+        TFilled<SPlacement> vPlacements(uiCount);
         // The reference mesh of each placement: a reference of no written mesh (an identifier of 0 or
         // less, a kind other than a leaf) takes the first.
         const bool bMeshes = bParticles && !m_vRefNames.empty();
@@ -315,25 +323,47 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         dvabc::OCompoundProperty cParams = cPoints.getArbGeomParams();
         dvabc::OGeomParam cTransform(cParams, "transform", false, dvabc::EGeomParamType::M33f, eVarying,
                                      m_uiTimeSampling);
-        std::vector<std::uint64_t> vIds(uiCount);
-        std::vector<float> vPositions(3 * uiCount);
-        std::vector<float> vTransforms(9 * uiCount);
+        TFilled<std::uint64_t> vIds(uiCount);
+        TFilled<float> vPositions(3 * uiCount);
+        TFilled<float> vTransforms(9 * uiCount);
+        // In pieces, each with the box of its points, joined in order.
+        std::vector<dvabcexport::SBox> vBoxes((uiCount + dvabcexport::c_nBoxPoints - 1) /
+                                              dvabcexport::c_nBoxPoints);
+        const auto nPieces = static_cast<long long>(vBoxes.size());
 #pragma omp parallel for schedule(static)
-        for (long long i = 0; i < nCount; ++i)
+        for (long long p = 0; p < nPieces; ++p)
         {
-            const auto u = static_cast<std::size_t>(i);
-            vIds[u] = u;
-            const SPlacement& s = vPlacements[u];
-            vPositions[3 * u] = s.m_vecPosition.x;
-            vPositions[3 * u + 1] = s.m_vecPosition.y;
-            vPositions[3 * u + 2] = s.m_vecPosition.z;
-            for (std::size_t k = 0; k < 9; ++k)
-                vTransforms[9 * u + k] = s.m_afRows[k];
+            dvabcexport::SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
+            const std::size_t uiEnd =
+                std::min(uiCount, static_cast<std::size_t>(p + 1) * dvabcexport::c_nBoxPoints);
+            for (std::size_t u = static_cast<std::size_t>(p) * dvabcexport::c_nBoxPoints; u < uiEnd; ++u)
+            {
+                vIds[u] = u;
+                const SPlacement& s = vPlacements[u];
+                sBox.Add(s.m_vecPosition);
+                vPositions[3 * u] = s.m_vecPosition.x;
+                vPositions[3 * u + 1] = s.m_vecPosition.y;
+                vPositions[3 * u + 2] = s.m_vecPosition.z;
+                for (std::size_t k = 0; k < 9; ++k)
+                    vTransforms[9 * u + k] = s.m_afRows[k];
+            }
         }
+        const dvabcexport::SBox sBounds = dvabcexport::Join(vBoxes);
         dvabc::SPointsSample sSample;
-        sSample.m_sPositions.Set(vPositions);
-        sSample.m_sIds.Set(vIds);
-        bool bSet = cPoints.set(sSample) && cTransform.set(vTransforms.data(), uiCount);
+        sSample.m_sPositions.Set(vPositions.data(), vPositions.size());
+        sSample.m_sIds.Set(vIds.data(), vIds.size());
+        sSample.m_pBounds = sBounds.m_adBox;
+        dvabc::SSampleKey sTransformKey;
+        dvabc::SSampleKey sMeshKey;
+        std::vector<dvabcexport::SKeyJob> vJobs = {
+            {vTransforms.data(), vTransforms.size() * sizeof(float), &sTransformKey},
+            {vPositions.data(), vPositions.size() * sizeof(float), &sSample.m_sPositions.m_sKey},
+            {vIds.data(), vIds.size() * sizeof(std::uint64_t), &sSample.m_sIds.m_sKey}};
+        if (!vMeshes.empty())
+            vJobs.push_back({vMeshes.data(), vMeshes.size() * sizeof(std::uint32_t), &sMeshKey});
+        dvabcexport::MakeKeys(vJobs);
+        bool bSet = cPoints.set(sSample) &&
+                    cTransform.set(vTransforms.data(), uiCount, {}, sTransformKey, dvabc::SSampleKey());
         if (bSet && bExtras)
         {
             dvabc::OGeomParam cPath(cParams, "hierarchy", true, dvabc::EGeomParamType::String, eVarying,
@@ -346,7 +376,8 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         {
             dvabc::OGeomParam cMesh(cParams, "mesh", true, dvabc::EGeomParamType::String, eVarying,
                                     m_uiTimeSampling);
-            bSet = cMesh.setStrings(m_vRefNames, vMeshes);
+            bSet = sMeshKey.m_bSet ? cMesh.setStrings(m_vRefNames, vMeshes, sMeshKey)
+                                   : cMesh.setStrings(m_vRefNames, vMeshes);
         }
         if (!bSet)
         {

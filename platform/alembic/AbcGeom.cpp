@@ -172,12 +172,16 @@ bool SetArray(OArrayProperty& cProperty, const TSampleArray<T>& sArray, std::siz
                                 : cProperty.set(sArray.m_pValues, nElements);
 }
 
-// The positions of a sample (three floats a point) and their bounds.
-bool SetPositions(OArrayProperty& cPositions, OScalarProperty& cBounds, const TSampleArray<float>& sPositions)
+// The positions of a sample (three floats a point) and their bounds, unless the caller has them.
+bool SetPositions(OArrayProperty& cPositions, OScalarProperty& cBounds, const TSampleArray<float>& sPositions,
+                  const double* pBounds = nullptr)
 {
     double adBox[6];
-    Bounds(sPositions.m_pValues, sPositions.m_nCount / 3, adBox);
-    return cPositions.set(sPositions.m_pValues, sPositions.m_nCount / 3) && cBounds.set(adBox);
+    if (pBounds != nullptr)
+        std::copy(pBounds, pBounds + 6, adBox);
+    else
+        Bounds(sPositions.m_pValues, sPositions.m_nCount / 3, adBox);
+    return SetArray(cPositions, sPositions, sPositions.m_nCount / 3) && cBounds.set(adBox);
 }
 
 // The schema object and its compound under the parent.
@@ -252,6 +256,12 @@ bool OGeomParam::setStrings(const std::vector<std::string>& vValues,
                             const std::vector<std::uint32_t>& vIndices)
 {
     return m_cValues.setStrings(vValues) && SetIndices(vIndices, SSampleKey());
+}
+
+bool OGeomParam::setStrings(const std::vector<std::string>& vValues,
+                            const std::vector<std::uint32_t>& vIndices, const SSampleKey& sIndicesKey)
+{
+    return m_cValues.setStrings(vValues) && SetIndices(vIndices, sIndicesKey);
 }
 
 OXform::OXform(OObject cParent, const std::string& strName)
@@ -420,11 +430,11 @@ bool OPoints::set(const SPointsSample& sSample)
         for (std::uint32_t i = 0; i < m_cPositions.getNumSamples(); ++i)
             m_cVelocities.set(nullptr, 0);
     }
-    bool bSet = SetPositions(m_cPositions, m_cBounds, sSample.m_sPositions) &&
-                m_cIds.set(sSample.m_sIds.m_pValues, sSample.m_sIds.m_nCount);
+    bool bSet = SetPositions(m_cPositions, m_cBounds, sSample.m_sPositions, sSample.m_pBounds) &&
+                SetArray(m_cIds, sSample.m_sIds, sSample.m_sIds.m_nCount);
     if (m_cVelocities.valid())
-        bSet = bSet && (sSample.m_sVelocities.m_bSet ? m_cVelocities.set(sSample.m_sVelocities.m_pValues,
-                                                                         sSample.m_sVelocities.m_nCount / 3)
+        bSet = bSet && (sSample.m_sVelocities.m_bSet ? SetArray(m_cVelocities, sSample.m_sVelocities,
+                                                                sSample.m_sVelocities.m_nCount / 3)
                                                      : m_cVelocities.set(nullptr, 0));
     return bSet;
 }

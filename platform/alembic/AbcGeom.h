@@ -72,6 +72,8 @@ public:
     bool set(const void* pValues, std::size_t nValues, const std::vector<std::uint32_t>& vIndices,
              const SSampleKey& sValuesKey, const SSampleKey& sIndicesKey);
     bool setStrings(const std::vector<std::string>& vValues, const std::vector<std::uint32_t>& vIndices = {});
+    bool setStrings(const std::vector<std::string>& vValues, const std::vector<std::uint32_t>& vIndices,
+                    const SSampleKey& sIndicesKey);
     std::uint32_t getNumSamples() const { return m_cValues.getNumSamples(); }
 
 private:
@@ -223,6 +225,8 @@ struct SPointsSample
     TSampleArray<float> m_sPositions;
     TSampleArray<std::uint64_t> m_sIds;
     TSampleArray<float> m_sVelocities;
+    // The positions' bounds, as SPolyMeshSample's.
+    const double* m_pBounds = nullptr;
 };
 
 // A point cloud: positions, ids and optional velocities in every sample.

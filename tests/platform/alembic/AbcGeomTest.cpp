@@ -295,6 +295,50 @@ TEST(AbcGeom, PointsAndCurvesReadBack)
     EXPECT_EQ(Values<double>(pCurves->Property(".geom/.selfBnds"), 0),
               (std::vector<double>{0, 0, 0, 0, 2, 1}));
 }
+// A point cloud with a parameter and indexed strings, its keys and bounds made beforehand or not: the
+// same bytes.
+std::string WritePoints(bool bKeyed)
+{
+    COgawaMemoryOutput cOutput;
+    OArchive cArchive;
+    cArchive.open(cOutput);
+    OPoints cPoints(cArchive.getTop(), "Leaves");
+    OCompoundProperty cArb = cPoints.getArbGeomParams();
+    OGeomParam cTurn(cArb, "transform", false, EGeomParamType::M33f, GeometryScope::kVaryingScope, 0);
+    OGeomParam cMesh(cArb, "mesh", true, EGeomParamType::String, GeometryScope::kVaryingScope, 0);
+    const std::vector<float> vP = {0, -1, 0, 0, 1, 0, 3, 2, 1};
+    const std::vector<std::uint64_t> vIds = {0, 1, 2};
+    std::vector<float> vTurns(27, 0.5f);
+    const std::vector<std::uint32_t> vMeshes = {1, 0, 1};
+    SPointsSample sPoints;
+    sPoints.m_sPositions.Set(vP);
+    sPoints.m_sIds.Set(vIds);
+    const double adBounds[6] = {0, -1, 0, 3, 2, 1};
+    if (bKeyed)
+    {
+        sPoints.m_sPositions.m_sKey = KeyOf(vP);
+        sPoints.m_sIds.m_sKey = KeyOf(vIds);
+        sPoints.m_pBounds = adBounds;
+    }
+    EXPECT_TRUE(cPoints.set(sPoints));
+    EXPECT_TRUE(bKeyed ? cTurn.set(vTurns.data(), 3, {}, KeyOf(vTurns), SSampleKey())
+                       : cTurn.set(vTurns.data(), 3));
+    EXPECT_TRUE(bKeyed ? cMesh.setStrings({"a", "b"}, vMeshes, KeyOf(vMeshes))
+                       : cMesh.setStrings({"a", "b"}, vMeshes));
+    EXPECT_TRUE(cArchive.close()) << cArchive.getError();
+    return cOutput.GetBytes();
+}
+
+TEST(AbcGeom, PointsWithKeysAndBoundsMadeBeforehandWriteTheSameBytes)
+{
+    const std::string strBytes = WritePoints(false);
+    EXPECT_TRUE(strBytes == WritePoints(true));
+    dvreaders::CAlembicArchive cRead;
+    ASSERT_TRUE(Read(strBytes, cRead));
+    EXPECT_EQ(Values<double>(cRead.Find("Leaves")->Property(".geom/.selfBnds"), 0),
+              (std::vector<double>{0, -1, 0, 3, 2, 1}));
+}
+
 // A matrix transform stores its 16 values row by row under the matrix operation; a translation sample
 // after a matrix one is refused.
 TEST(AbcGeom, XformMatrixSample)

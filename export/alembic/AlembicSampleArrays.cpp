@@ -1,0 +1,46 @@
+#include "export/alembic/AlembicSampleArrays.h"
+
+#include "platform/alembic/AbcDigest.h"
+
+#include <algorithm>
+
+namespace dvabcexport
+{
+void SBox::Add(const OrlVec3& vecPoint)
+{
+    const double adPoint[3] = {vecPoint.x, vecPoint.y, vecPoint.z};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_adBox[i] = std::min(m_adBox[i], adPoint[i]);
+        m_adBox[3 + i] = std::max(m_adBox[3 + i], adPoint[i]);
+    }
+}
+
+void SBox::Add(const SBox& sLater)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        m_adBox[i] = std::min(m_adBox[i], sLater.m_adBox[i]);
+        m_adBox[3 + i] = std::max(m_adBox[3 + i], sLater.m_adBox[3 + i]);
+    }
+}
+
+SBox Join(const std::vector<SBox>& vPieces)
+{
+    SBox sOut;
+    for (const SBox& sPiece : vPieces)
+        sOut.Add(sPiece);
+    return sOut;
+}
+
+void MakeKeys(const std::vector<SKeyJob>& vJobs)
+{
+    const auto nJobs = static_cast<long long>(vJobs.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long long n = 0; n < nJobs; ++n)
+    {
+        const SKeyJob& sJob = vJobs[static_cast<std::size_t>(n)];
+        sJob.m_pKey->Set(dvabc::Murmur3x64_128(sJob.m_pData, sJob.m_nBytes, 0));
+    }
+}
+} // namespace dvabcexport
