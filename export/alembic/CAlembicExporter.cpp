@@ -93,9 +93,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t c_nBlock = std::size_t{1} << 22;
+    static constexpr std::size_t c_nBlock = std::size_t{1} << 20;
     // Blocks handed on and not yet written, at most.
-    static constexpr std::size_t c_nQueued = 4;
+    static constexpr std::size_t c_nQueued = 3;
 
     // Hands the current block to the file's thread (or writes it, without one); false once a write
     // failed.
