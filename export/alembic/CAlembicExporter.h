@@ -145,13 +145,13 @@ private:
                      std::set<std::string>& setChildren);
     // Empty curves on cCurves up to uiSamples samples, for the frames at which its batch has no spine.
     bool PadSpine(dvabc::OCurves& cCurves, std::uint32_t uiSamples);
-    // Drops the batches' records, which hold the archive's objects.
+    // Drops the batches' records, which hold the archive's objects, and the position arrays.
     void ClearRecords();
 
     // The records of the batches by their parent, name and occurrence.
     std::map<std::string, std::unique_ptr<SMeshData>> m_mapMeshes;
-    // The arrays of a mesh's positions, kept from batch to batch and frame to frame so that an animation
-    // fills them again instead of making and clearing new ones.
+    // The arrays of a mesh's positions, kept from batch to batch and frame to frame of one export so that
+    // an animation fills them again instead of making and clearing new ones.
     std::unique_ptr<SFrameBuffers> m_pBuffers;
     CBatchRecordKeys m_cKeys;
     CTreeGeometryAnimation* m_pAnimation = nullptr;

@@ -94,6 +94,8 @@ void CTreeGeometryAlembicExporter::ClearRecords()
 {
     m_mapMeshes.clear();
     m_mapRefObjects.clear();
+    // The arrays serve one export: their memory goes with it.
+    *m_pBuffers = SFrameBuffers();
 }
 
 bool CTreeGeometryAlembicExporter::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
