@@ -2,9 +2,11 @@
 // and on 16 worker threads: 10,000 decals of 400 vertices on a branch tree (one projection ray a vertex,
 // 4 million rays), and 1,000 mesh details of about 2,000 vertices sunk into the branches with their edges
 // hidden (two rays a vertex and two a marked edge vertex, over 8 million rays). Reports the output
-// vertices per second per core (target: at least 6.4 million) and the speed-up over one thread.
+// vertices per second per core (target: at least 6.4 million), the speed-up over one thread and a digest
+// of what the passes made, equal on every thread count.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/SkinDigest.h"
 
 #include "generators/card/CDecalNode.h"
 #include "generators/leaf/CMeshDetailNode.h"
@@ -22,8 +24,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -132,6 +136,34 @@ public:
         return dCount;
     }
 
+    // The digest (32-bit FNV-1a) of every node's place flag and of the skins and the dead flag of every
+    // level (a mesh detail's strip skins and render stage too), in node order.
+    std::uint32_t Digest()
+    {
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+        const auto AddValue = [&uiDigest](const auto& value)
+        { dvbench::AddBytesDigest(&value, sizeof(value), uiDigest); };
+        for (Kind* pNode : m_vNodes)
+        {
+            AddValue(pNode->m_bValidPosition.load());
+            for (int nLod = 0; nLod < pNode->LodCount(); ++nLod)
+            {
+                const auto* pLod = pNode->GetLod(nLod);
+                AddValue(pLod->m_bDead);
+                dvbench::AddSkinDigest(pLod->m_cSkin, uiDigest);
+                if constexpr (std::is_same_v<Kind, CMeshDetailNode>)
+                {
+                    dvbench::AddSkinDigest(pLod->m_cStripSkin, uiDigest);
+                }
+            }
+            if constexpr (std::is_same_v<Kind, CMeshDetailNode>)
+            {
+                AddValue(pNode->m_eSkinRenderStage);
+            }
+        }
+        return uiDigest;
+    }
+
     std::vector<Kind*> m_vNodes;
 
 private:
@@ -208,6 +240,7 @@ void RunSurface(benchmark::State& state, Tree& cTree)
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["on_surface"] = cTree.Valid();
+    state.counters["digest"] = static_cast<double>(cTree.Digest());
 }
 
 void BM_DecalSkin(benchmark::State& state)
