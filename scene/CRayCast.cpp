@@ -436,16 +436,22 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
     rtcInitIntersectContext(&sContext);
     // Callers hand rays of neighbouring origins and like directions (a mesh's vertices along one axis).
     sContext.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
-    // Each packet is cast alone: a ray's answer depends on its own lane only.
-    for (int nFirst = 0; nFirst < nCount; nFirst += 16)
+    // Each packet is cast alone: a ray's answer depends on its own lane only. The device stops at AVX2,
+    // whose kernels are eight lanes wide: Embree answers a packet of sixteen as its two halves of eight
+    // (every lane whose near distance does not pass its far one, which includes the empty lanes), through
+    // a copy of each half. The halves are cast here straight away, as those same packets of eight.
+    for (int nFirst = 0; nFirst < nCount; nFirst += 8)
     {
-        const int nLanes = std::min(16, nCount - nFirst);
-        alignas(64) int aiMask[16] = {};
-        alignas(64) RTCRayHit16 sRays{};
-        for (int nLane = 0; nLane < 16; ++nLane)
+        const int nLanes = std::min(8, nCount - nFirst);
+        alignas(32) int aiMask[8];
+        alignas(32) RTCRayHit8 sRays{};
+        bool abRay[8] = {};
+        for (int nLane = 0; nLane < 8; ++nLane)
         {
+            aiMask[nLane] = -1;
             sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
             sRays.hit.primID[nLane] = RTC_INVALID_GEOMETRY_ID;
+            sRays.hit.instID[0][nLane] = RTC_INVALID_GEOMETRY_ID;
             if (nLane >= nLanes)
                 continue;
             const OrlVec3& o = pOrigins[nFirst + nLane];
@@ -453,7 +459,7 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
             const float fLength = d.LengthSquared();
             if (!(fLength > 0.0f) || !std::isfinite(fLength))
                 continue;
-            aiMask[nLane] = -1;
+            abRay[nLane] = true;
             sRays.ray.org_x[nLane] = o.x;
             sRays.ray.org_y[nLane] = o.y;
             sRays.ray.org_z[nLane] = o.z;
@@ -463,11 +469,12 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
             sRays.ray.tnear[nLane] = 0.0f;
             sRays.ray.tfar[nLane] = fMaxDistance;
             sRays.ray.mask[nLane] = 0xFFFFFFFFu;
+            aiMask[nLane] = 0.0f <= fMaxDistance ? -1 : 0;
         }
-        rtcIntersect16(aiMask, pScene->m_hScene, &sContext, &sRays);
+        rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
         for (int nLane = 0; nLane < nLanes; ++nLane)
         {
-            if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+            if (!abRay[nLane] || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
                 continue;
             const int nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
             if (!CornersLive(*pScene, nTriangle))

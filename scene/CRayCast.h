@@ -76,7 +76,7 @@ public:
     // The same cast and vertex, without the extra record, for callers that read only the vertex.
     bool CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
                      CSkinVertex& cVertex) const;
-    // nCount rays at once, in Embree packets of sixteen, each answered as Cast answers it alone: abHit[i]
+    // nCount rays at once, in Embree packets of eight, each answered as Cast answers it alone: abHit[i]
     // tells whether ray i (origin pOrigins[i], direction pDirections[i]) hit, and asHits[i] then holds
     // its record (untouched otherwise). A ray whose direction is zero or not finite is no ray: it misses.
     // The answers do not depend on how the caller's rays are grouped into calls.
