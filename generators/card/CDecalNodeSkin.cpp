@@ -283,9 +283,10 @@ bool CDecalNode::Decal(CSkin& cSkin)
     {
         vOrigins[i] = pVertices[i].m_vecPosition - D * m_fSize;
     }
-    std::vector<CRayCast::SHit> vHits;
-    std::vector<bool> vHit;
-    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, D), vHits, vHit);
+    dvkind::SSurfaceHits sHits;
+    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, D), sHits);
+    const std::vector<CRayCast::SHit>& vHits = sHits.m_vHits;
+    const bool* vHit = sHits.m_abHit.get();
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         CSkinVertex& v = pVertices[i];

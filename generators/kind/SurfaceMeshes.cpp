@@ -161,23 +161,25 @@ bool CastHitOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const O
 }
 
 void CastManyOnSurface(const CRayCast* pCaster, const std::vector<OrlVec3>& vOrigins,
-                       const std::vector<OrlVec3>& vDirections, std::vector<CRayCast::SHit>& vHits,
-                       std::vector<bool>& vHit)
+                       const std::vector<OrlVec3>& vDirections, SSurfaceHits& sHits)
 {
     const std::size_t uiCount = std::min(vOrigins.size(), vDirections.size());
-    vHits.assign(uiCount, CRayCast::SHit());
-    vHit.assign(uiCount, false);
-    if (pCaster == nullptr || uiCount == 0)
+    if (sHits.m_vHits.size() < uiCount)
     {
+        sHits.m_vHits.resize(uiCount);
+    }
+    if (sHits.m_uiCapacity < uiCount)
+    {
+        sHits.m_abHit.reset(new bool[uiCount]);
+        sHits.m_uiCapacity = uiCount;
+    }
+    if (pCaster == nullptr)
+    {
+        std::fill(sHits.m_abHit.get(), sHits.m_abHit.get() + uiCount, false);
         return;
     }
-    std::unique_ptr<bool[]> abHit(new bool[uiCount]);
-    pCaster->CastPacket(static_cast<int>(uiCount), vOrigins.data(), vDirections.data(), FLT_MAX, vHits.data(),
-                        abHit.get());
-    for (std::size_t i = 0; i < uiCount; ++i)
-    {
-        vHit[i] = abHit[i];
-    }
+    pCaster->CastPacket(static_cast<int>(uiCount), vOrigins.data(), vDirections.data(), FLT_MAX,
+                        sHits.m_vHits.data(), sHits.m_abHit.get());
 }
 
 bool CastOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,

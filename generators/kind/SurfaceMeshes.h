@@ -18,7 +18,9 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CGenerator;
@@ -53,11 +55,18 @@ const CRayCast* SurfaceCaster(CNode& cNode);
 // misses.
 bool CastHitOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                       CRayCast::SHit& sHit);
+// The answers of many rays: m_vHits[i] holds ray i's record where m_abHit[i] is set (what it holds
+// elsewhere is left from earlier casts).
+struct SSurfaceHits
+{
+    std::vector<CRayCast::SHit> m_vHits;
+    std::unique_ptr<bool[]> m_abHit;
+    std::size_t m_uiCapacity = 0;
+};
 // Many rays at once (packets through the caster), each answered as CastHitOnSurface answers it alone;
-// vHit[i] is 1 where ray i hit.
+// the arrays are reused from one cast to the next.
 void CastManyOnSurface(const CRayCast* pCaster, const std::vector<OrlVec3>& vOrigins,
-                       const std::vector<OrlVec3>& vDirections, std::vector<CRayCast::SHit>& vHits,
-                       std::vector<bool>& vHit);
+                       const std::vector<OrlVec3>& vDirections, SSurfaceHits& sHits);
 // The same, answering the hit point and the (not normalised) triangle normal.
 bool CastOnSurface(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                    OrlVec3& vecPoint, OrlVec3& vecNormal);

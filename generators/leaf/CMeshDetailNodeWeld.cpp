@@ -17,6 +17,8 @@
 #include "geometry/CSkinVertex.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -38,7 +40,8 @@ float Clamp01(float f)
 
 // The vertices at the ends of the level's open edges (used by one triangle only), ascending. Each edge is
 // filed under its smaller index, so that counting the uses of an edge looks only at the few edges of one
-// vertex; triangles naming a vertex the level lacks count for nothing.
+// vertex (counted in a table by the larger index, cleared again after each vertex); triangles naming a
+// vertex the level lacks count for nothing.
 std::vector<unsigned int> OpenEdgeVertices(const SMeshInfo::SLod& sLevel)
 {
     const std::size_t uiVertices = sLevel.m_vVertices.size();
@@ -73,27 +76,31 @@ std::vector<unsigned int> OpenEdgeVertices(const SMeshInfo::SLod& sLevel)
         vStart[i + 1] += vStart[i];
     }
     std::vector<unsigned int> vHigh(vStart[uiVertices]);
-    std::vector<unsigned int> vFill(vStart.begin(), vStart.end() - 1);
-    ForEachEdge([&](unsigned int uiLow, unsigned int uiHigh) { vHigh[vFill[uiLow]++] = uiHigh; });
+    {
+        std::vector<unsigned int> vFill(vStart.begin(), vStart.end() - 1);
+        ForEachEdge([&](unsigned int uiLow, unsigned int uiHigh) { vHigh[vFill[uiLow]++] = uiHigh; });
+    }
     std::vector<char> vOpen(uiVertices, 0);
+    std::vector<unsigned int> vUses(uiVertices, 0);
     for (std::size_t uiLow = 0; uiLow < uiVertices; ++uiLow)
     {
-        const auto itFirst = vHigh.begin() + vStart[uiLow];
-        const auto itEnd = vHigh.begin() + vStart[uiLow + 1];
-        std::sort(itFirst, itEnd);
-        for (auto it = itFirst; it != itEnd;)
+        const unsigned int* pFirst = vHigh.data() + vStart[uiLow];
+        const unsigned int* pEnd = vHigh.data() + vStart[uiLow + 1];
+        for (const unsigned int* p = pFirst; p != pEnd; ++p)
         {
-            auto itNext = it + 1;
-            while (itNext != itEnd && *itNext == *it)
-            {
-                ++itNext;
-            }
-            if (itNext - it == 1)
+            ++vUses[*p];
+        }
+        for (const unsigned int* p = pFirst; p != pEnd; ++p)
+        {
+            if (vUses[*p] == 1)
             {
                 vOpen[uiLow] = 1;
-                vOpen[*it] = 1;
+                vOpen[*p] = 1;
             }
-            it = itNext;
+        }
+        for (const unsigned int* p = pFirst; p != pEnd; ++p)
+        {
+            vUses[*p] = 0;
         }
     }
     std::vector<unsigned int> vVertices;
@@ -210,18 +217,17 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
     {
         vOrigins[k] = pVertices[vMarked[k]].m_vecPosition;
     }
-    std::vector<CRayCast::SHit> vDown;
-    std::vector<bool> vDownHit;
-    std::vector<CRayCast::SHit> vUp;
-    std::vector<bool> vUpHit;
-    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(vOrigins.size(), vecDown), vDown,
-                              vDownHit);
-    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(vOrigins.size(), -vecDown), vUp,
-                              vUpHit);
+    // The hits of the rays along the directions, then of those against them.
+    dvkind::SSurfaceHits sAlong;
+    dvkind::SSurfaceHits sAgainst;
+    std::vector<OrlVec3> vDirections(vOrigins.size(), vecDown);
+    dvkind::CastManyOnSurface(pCaster, vOrigins, vDirections, sAlong);
+    std::fill(vDirections.begin(), vDirections.end(), -vecDown);
+    dvkind::CastManyOnSurface(pCaster, vOrigins, vDirections, sAgainst);
     float fDepth = 0.0f;
     for (std::size_t k = 0; k < vMarked.size(); ++k)
     {
-        if (!vDownHit[k])
+        if (!sAlong.m_abHit[k])
         {
             if (eStyle == ATTACH_SINK_DISCARD)
             {
@@ -230,9 +236,9 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
             }
             continue;
         }
-        if (!vUpHit[k])
+        if (!sAgainst.m_abHit[k])
         {
-            fDepth = std::max(fDepth, (vDown[k].m_vecPoint - vOrigins[k]).Length());
+            fDepth = std::max(fDepth, (sAlong.m_vHits[k].m_vecPoint - vOrigins[k]).Length());
         }
     }
 
@@ -242,83 +248,105 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
     const CTreeModel* pModel = GetModel();
     const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
     bool bAlpha = false;
-    // Two rays a vertex from its sunk place, along the sinking and against it, cast in packets.
-    vOrigins.resize(uiVertices);
-    for (unsigned int i = 0; i < uiVertices; ++i)
+    // The blend curves, looked up once for every vertex.
+    OrlBezierSpline* pNormalCurve = dvkind::GeneratorProfileCurve(m_pGenerator, REC_BLEND_NORMALS);
+    OrlBezierSpline* pDistanceCurve = dvkind::GeneratorProfileCurve(m_pGenerator, REC_BLEND_VERTEX_DISTANCE);
+    const auto NormalProfile = [&](float x)
+    { return m_acOffsetProperties[REC_BLEND_NORMALS].EvaluateProfile(x, pNormalCurve, m_vEdits); };
+    const auto DistanceProfile = [&](float x)
+    { return m_acOffsetProperties[REC_BLEND_VERTEX_DISTANCE].EvaluateProfile(x, pDistanceCurve, m_vEdits); };
+    // Two rays a vertex from its sunk place, along the sinking and against it, cast in packets a run of
+    // vertices at a time, which are blended while their records are still at hand. A run is a whole
+    // number of the caster's packets, so that the packets are those of one cast of every vertex.
+    constexpr unsigned int c_uiRun = 128;
+    std::array<OrlVec3, c_uiRun> aOrigins;
+    std::array<OrlVec3, c_uiRun> aAlong;
+    std::array<OrlVec3, c_uiRun> aAgainst;
+    aAlong.fill(vecSink);
+    aAgainst.fill(-vecSink);
+    std::array<CRayCast::SHit, c_uiRun> aFirst;
+    std::array<CRayCast::SHit, c_uiRun> aSecond;
+    bool abFirstHit[c_uiRun] = {};
+    bool abSecondHit[c_uiRun] = {};
+    for (unsigned int uiRun = 0; uiRun < uiVertices; uiRun += c_uiRun)
     {
-        vOrigins[i] = pVertices[i].m_vecPosition + vecSink;
-    }
-    std::vector<CRayCast::SHit> vFirst;
-    std::vector<bool> vFirstHit;
-    std::vector<CRayCast::SHit> vSecond;
-    std::vector<bool> vSecondHit;
-    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, vecSink), vFirst,
-                              vFirstHit);
-    dvkind::CastManyOnSurface(pCaster, vOrigins, std::vector<OrlVec3>(uiVertices, -vecSink), vSecond,
-                              vSecondHit);
-    for (unsigned int i = 0; i < uiVertices; ++i)
-    {
-        CSkinVertex& v = pVertices[i];
-        CSkinVertexExtra& e = pExtras[i];
-        e.m_vecSpinePosition = v.m_vecNormal;
-        e.m_afInterpolatedValues[0] = 0.0f;
-        e.m_afInterpolatedValues[1] = 0.0f;
-        v.m_fLodValue = 1.0f;
-        OrlVec3 vecTargetNormal = v.m_vecNormal;
-        OrlVec3& p = v.m_vecPosition;
-        p = vOrigins[i];
-        float wN = 0.0f;
-        float wA = 0.0f;
-        OrlVec3 T = p;
-        const CRayCast::SHit& sHit1 = vFirst[i];
-        const bool bHit = vFirstHit[i];
-        if (bHit)
+        const unsigned int uiCount = std::min(c_uiRun, uiVertices - uiRun);
+        for (unsigned int k = 0; k < uiCount; ++k)
         {
-            const CRayCast::SHit& sHit2 = vSecond[i];
-            if (vSecondHit[i])
+            aOrigins[k] = pVertices[uiRun + k].m_vecPosition + vecSink;
+        }
+        if (pCaster != nullptr)
+        {
+            pCaster->CastPacket(static_cast<int>(uiCount), aOrigins.data(), aAlong.data(), FLT_MAX,
+                                aFirst.data(), abFirstHit);
+            pCaster->CastPacket(static_cast<int>(uiCount), aOrigins.data(), aAgainst.data(), FLT_MAX,
+                                aSecond.data(), abSecondHit);
+        }
+        for (unsigned int k = 0; k < uiCount; ++k)
+        {
+            const unsigned int i = uiRun + k;
+            CSkinVertex& v = pVertices[i];
+            CSkinVertexExtra& e = pExtras[i];
+            e.m_vecSpinePosition = v.m_vecNormal;
+            e.m_afInterpolatedValues[0] = 0.0f;
+            e.m_afInterpolatedValues[1] = 0.0f;
+            v.m_fLodValue = 1.0f;
+            OrlVec3 vecTargetNormal = v.m_vecNormal;
+            OrlVec3& p = v.m_vecPosition;
+            p = aOrigins[k];
+            float wN = 0.0f;
+            float wA = 0.0f;
+            OrlVec3 T = p;
+            const CRayCast::SHit& sHit1 = aFirst[k];
+            const bool bHit = pCaster != nullptr && abFirstHit[k];
+            if (bHit)
             {
-                // Inside the parent.
-                vecTargetNormal = Normalized(sHit2.m_vecNormal);
-                T = sHit2.m_vecPoint;
-                wN = 1.0f;
-                wA = 1.0f;
-            }
-            else
-            {
-                e.m_afInterpolatedValues[0] = 1.0f;
-                vecTargetNormal = Normalized(sHit1.m_vecNormal);
-                T = sHit1.m_vecPoint;
-                const float d = (sHit1.m_vecPoint - p).Length();
-                wN = fNormals > 0.0f ? Clamp01(1.0f - d / fNormals) : 0.0f;
-                if (fVertexDistance > 0.0f)
+                const CRayCast::SHit& sHit2 = aSecond[k];
+                if (abSecondHit[k])
                 {
-                    const float r = d / fVertexDistance;
-                    e.m_afInterpolatedValues[1] = r;
-                    wA = Clamp01(1.0f - r);
+                    // Inside the parent.
+                    vecTargetNormal = Normalized(sHit2.m_vecNormal);
+                    T = sHit2.m_vecPoint;
+                    wN = 1.0f;
+                    wA = 1.0f;
+                }
+                else
+                {
+                    e.m_afInterpolatedValues[0] = 1.0f;
+                    vecTargetNormal = Normalized(sHit1.m_vecNormal);
+                    T = sHit1.m_vecPoint;
+                    const float d = (sHit1.m_vecPoint - p).Length();
+                    wN = fNormals > 0.0f ? Clamp01(1.0f - d / fNormals) : 0.0f;
+                    if (fVertexDistance > 0.0f)
+                    {
+                        const float r = d / fVertexDistance;
+                        e.m_afInterpolatedValues[1] = r;
+                        wA = Clamp01(1.0f - r);
+                    }
                 }
             }
+            if (fNormals > 0.0f)
+            {
+                BlendNormal(v.m_vecNormal, vecTargetNormal, NormalProfile(wN));
+            }
+            if (fVertexDistance > 0.0f)
+            {
+                v.m_fLodValue = DistanceProfile(wA);
+                bAlpha = true;
+            }
+            if (fFlatten > 0.0f && bHit)
+            {
+                p = p + (T - p) * fFlatten;
+                BlendNormal(v.m_vecNormal, vecTargetNormal, NormalProfile(fFlatten));
+            }
+            if (bHit)
+            {
+                TakeSurfaceValues(*pCaster, sHit1, eMode, v);
+            }
+            p = p - vecShift;
+            v.m_vecLodPosition = p;
+            e.m_vecKeptPosition = p;
         }
-        if (fNormals > 0.0f)
-        {
-            BlendNormal(v.m_vecNormal, vecTargetNormal, RecordProfile(REC_BLEND_NORMALS, wN));
-        }
-        if (fVertexDistance > 0.0f)
-        {
-            v.m_fLodValue = RecordProfile(REC_BLEND_VERTEX_DISTANCE, wA);
-            bAlpha = true;
-        }
-        if (fFlatten > 0.0f && bHit)
-        {
-            p = p + (T - p) * fFlatten;
-            BlendNormal(v.m_vecNormal, vecTargetNormal, RecordProfile(REC_BLEND_NORMALS, fFlatten));
-        }
-        if (bHit)
-        {
-            TakeSurfaceValues(*pCaster, sHit1, eMode, v);
-        }
-        p = p - vecShift;
-        v.m_vecLodPosition = p;
-        e.m_vecKeptPosition = p;
     }
     if (bAlpha)
     {
