@@ -120,6 +120,20 @@ void BlendNormal(OrlVec3& vecNormal, const OrlVec3& vecTarget, float t)
     vecNormal = Normalized(vecNormal + (vecTarget - vecNormal) * t);
 }
 
+// A colour byte's value 0..1 (the byte over 255), one entry a byte.
+struct SByteValues
+{
+    constexpr SByteValues() : m_afValue()
+    {
+        for (int n = 0; n < 256; ++n)
+        {
+            m_afValue[n] = static_cast<float>(n) / 255.0f;
+        }
+    }
+    float m_afValue[256];
+};
+constexpr SByteValues c_sByteValues;
+
 // The wind record and colour of the surface triangle hit, at the hit's corner weights (1 - u - v, u, v).
 void TakeSurfaceValues(const CRayCast& cCaster, const CRayCast::SHit& sHit, Dravolith::EWindMode eMode,
                        CSkinVertex& cVertex)
@@ -144,9 +158,10 @@ void TakeSurfaceValues(const CRayCast& cCaster, const CRayCast::SHit& sHit, Drav
                                                 OrlVec3(w0, sHit.m_fU, sHit.m_fV), eMode);
     for (int k = 0; k < 4; ++k)
     {
-        const float f = pVertices[a].m_aucColor[k] / 255.0f * w0 +
-                        pVertices[b].m_aucColor[k] / 255.0f * sHit.m_fU +
-                        pVertices[c].m_aucColor[k] / 255.0f * sHit.m_fV;
+        const float* afByte = c_sByteValues.m_afValue;
+        const float f = afByte[pVertices[a].m_aucColor[k]] * w0 +
+                        afByte[pVertices[b].m_aucColor[k]] * sHit.m_fU +
+                        afByte[pVertices[c].m_aucColor[k]] * sHit.m_fV;
         const int n = static_cast<int>(f * 255.0f + 0.5f);
         cVertex.m_aucColor[k] = static_cast<std::uint8_t>(std::min(255, std::max(0, n)));
     }
