@@ -24,6 +24,8 @@
 #include <cstddef>
 #include <memory>
 
+#include <xmmintrin.h>
+
 namespace dvkind
 {
 namespace
@@ -48,6 +50,40 @@ OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec
 {
     return a * w.x + b * w.y + c * w.z;
 }
+
+// A vector in the first three of four lanes (the fourth 0), and back.
+__m128 Lanes(const OrlVec3& vec)
+{
+    return _mm_setr_ps(vec.x, vec.y, vec.z, 0.0f);
+}
+OrlVec3 Vector(__m128 vecLanes)
+{
+    alignas(16) float afLanes[4];
+    _mm_store_ps(afLanes, vecLanes);
+    return OrlVec3(afLanes[0], afLanes[1], afLanes[2]);
+}
+
+// A frame's columns in lanes: its product with a vector takes, lane by lane, the very sums the frame's own
+// product does (column 0 × x + column 1 × y, then + column 2 × z), three lanes at once.
+struct SFrameLanes
+{
+    explicit SFrameLanes(const OrlMatrix3& mat)
+    {
+        const float* m = mat.m_afData;
+        m_avecColumns[0] = _mm_setr_ps(m[0], m[1], m[2], 0.0f);
+        m_avecColumns[1] = _mm_setr_ps(m[3], m[4], m[5], 0.0f);
+        m_avecColumns[2] = _mm_setr_ps(m[6], m[7], m[8], 0.0f);
+    }
+    __m128 Times(__m128 vec) const
+    {
+        const __m128 x = _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(2, 2, 2, 2));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m_avecColumns[0], x), _mm_mul_ps(m_avecColumns[1], y)),
+                          _mm_mul_ps(m_avecColumns[2], z));
+    }
+    __m128 m_avecColumns[3];
+};
 
 } // namespace
 
@@ -279,19 +315,23 @@ void LayOutMeshLevel(CSkin& cSkin, const SMeshInfo::SLod& sLevel, const SSurface
     }
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    const OrlMatrix3& M = sLayout.m_matFrame;
+    const SFrameLanes sFrame(sLayout.m_matFrame);
+    const __m128 vecSize = _mm_set1_ps(sLayout.m_fSize);
+    const __m128 vecPosition = Lanes(sLayout.m_vecPosition);
+    const __m128 vecOffset = Lanes(sLayout.m_vecOffset);
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         CSkinVertex& v = pVertices[i];
-        const OrlVec3 p =
-            M * (sSource.m_vecPosition * sLayout.m_fSize) + sLayout.m_vecPosition + sLayout.m_vecOffset;
+        const OrlVec3 p = Vector(_mm_add_ps(
+            _mm_add_ps(sFrame.Times(_mm_mul_ps(Lanes(sSource.m_vecPosition), vecSize)), vecPosition),
+            vecOffset));
         v.m_vecPosition = p;
         v.m_fPositionW = 1.0f;
-        v.m_vecNormal = M * sSource.m_vecNormal;
-        v.m_vecBinormal = M * sSource.m_vecBinormal;
+        v.m_vecNormal = Vector(sFrame.Times(Lanes(sSource.m_vecNormal)));
+        v.m_vecBinormal = Vector(sFrame.Times(Lanes(sSource.m_vecBinormal)));
         v.m_fBinormalW = 0.0f;
-        v.m_vecTangent = M * sSource.m_vecTangent;
+        v.m_vecTangent = Vector(sFrame.Times(Lanes(sSource.m_vecTangent)));
         v.m_fU = sSource.m_vecTexCoords.x;
         v.m_fV = sSource.m_vecTexCoords.y;
         v.m_fWindExtraX = 0.0f;
