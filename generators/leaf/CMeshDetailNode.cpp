@@ -144,6 +144,8 @@ void CMeshDetailNode::ComputeLodValues(const CGenerator* pGenerator, const Prope
 {
     // Read by every detail of the generator on the workers: made here, before any of them computes.
     dvkind::MakeResolutionCurve(pGenerator, REC_RESOLUTION);
+    // The mesh levels may have changed since the last pass: their open edges are found again.
+    ResetOpenEdgeCache();
 }
 
 // --- Simple answers ------------------------------------------------------------------------------------

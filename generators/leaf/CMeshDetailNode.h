@@ -25,6 +25,7 @@
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,4 +182,20 @@ public:
 protected:
     SLod m_sLod;
     std::vector<SLod> m_vLowerLods;
+
+private:
+    // The open-edge vertices of the mesh levels that the generator's details sink by their computed
+    // edges, found once a compute pass by the first detail that needs a level's: held by the generator's
+    // template node, made or emptied by its ComputeLodValues before any detail of the pass computes, and
+    // read and filled by the details under its lock (CMeshDetailNodeWeld.cpp).
+    struct SOpenEdgeCache;
+    struct SOpenEdgeCacheRelease
+    {
+        void operator()(SOpenEdgeCache* pCache) const;
+    };
+    // The open-edge vertices of the level: from the template node's cache when it has one.
+    std::vector<unsigned int> LevelOpenEdges(const SMeshInfo::SLod& sLevel) const;
+    // Makes the cache (on the template node), or empties it for a new pass.
+    void ResetOpenEdgeCache();
+    std::unique_ptr<SOpenEdgeCache, SOpenEdgeCacheRelease> m_pOpenEdges;
 };

@@ -12,6 +12,7 @@
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkinVertex.h"
@@ -22,6 +23,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -168,6 +171,82 @@ void TakeSurfaceValues(const CRayCast& cCaster, const CRayCast::SHit& sHit, Drav
 }
 } // namespace
 
+struct CMeshDetailNode::SOpenEdgeCache
+{
+    // A level as it was found: its place and the place and sizes of its lists, so that a level made
+    // again elsewhere is not taken for it.
+    struct SEntry
+    {
+        const SMeshInfo::SLod* m_pLevel = nullptr;
+        const int* m_pTriangles = nullptr;
+        std::size_t m_uiTriangleIndices = 0;
+        std::size_t m_uiVertices = 0;
+        std::shared_ptr<const std::vector<unsigned int>> m_pOpen;
+
+        bool Is(const SMeshInfo::SLod& sLevel) const
+        {
+            return m_pLevel == &sLevel && m_pTriangles == sLevel.m_vTriangles.data() &&
+                   m_uiTriangleIndices == sLevel.m_vTriangles.size() &&
+                   m_uiVertices == sLevel.m_vVertices.size();
+        }
+    };
+    std::mutex m_cMutex;
+    std::vector<SEntry> m_vEntries;
+};
+
+void CMeshDetailNode::SOpenEdgeCacheRelease::operator()(SOpenEdgeCache* pCache) const
+{
+    delete pCache;
+}
+
+void CMeshDetailNode::ResetOpenEdgeCache()
+{
+    if (m_pOpenEdges == nullptr)
+    {
+        m_pOpenEdges.reset(new SOpenEdgeCache);
+        return;
+    }
+    std::lock_guard<std::mutex> cGuard(m_pOpenEdges->m_cMutex);
+    m_pOpenEdges->m_vEntries.clear();
+}
+
+std::vector<unsigned int> CMeshDetailNode::LevelOpenEdges(const SMeshInfo::SLod& sLevel) const
+{
+    const CNode* pTemplate = m_pGenerator != nullptr ? m_pGenerator->GetTemplateNode() : nullptr;
+    const auto* pDetail = dynamic_cast<const CMeshDetailNode*>(pTemplate);
+    SOpenEdgeCache* pCache = pDetail != nullptr ? pDetail->m_pOpenEdges.get() : nullptr;
+    if (pCache == nullptr)
+    {
+        return OpenEdgeVertices(sLevel);
+    }
+    {
+        std::lock_guard<std::mutex> cGuard(pCache->m_cMutex);
+        for (const SOpenEdgeCache::SEntry& sEntry : pCache->m_vEntries)
+        {
+            if (sEntry.Is(sLevel))
+            {
+                return *sEntry.m_pOpen;
+            }
+        }
+    }
+    // Found outside the lock: two details that need the same level at once both find it.
+    SOpenEdgeCache::SEntry sNew;
+    sNew.m_pLevel = &sLevel;
+    sNew.m_pTriangles = sLevel.m_vTriangles.data();
+    sNew.m_uiTriangleIndices = sLevel.m_vTriangles.size();
+    sNew.m_uiVertices = sLevel.m_vVertices.size();
+    sNew.m_pOpen = std::make_shared<const std::vector<unsigned int>>(OpenEdgeVertices(sLevel));
+    std::lock_guard<std::mutex> cGuard(pCache->m_cMutex);
+    const auto itFound =
+        std::find_if(pCache->m_vEntries.begin(), pCache->m_vEntries.end(),
+                     [&sLevel](const SOpenEdgeCache::SEntry& sEntry) { return sEntry.Is(sLevel); });
+    if (itFound == pCache->m_vEntries.end())
+    {
+        pCache->m_vEntries.push_back(sNew);
+    }
+    return *sNew.m_pOpen;
+}
+
 void CMeshDetailNode::WeldToSurface(EAttachType eStyle, const SMeshInfo::SLod& sLevel, SLod& sLod)
 {
     const float N = m_fSize * RecordFloat(REC_BLEND_NORMALS);
@@ -208,10 +287,7 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
     const int nSource = RecordEnumeration(REC_EDGES_SOURCE);
     if (nSource == 0)
     {
-        for (unsigned int i : OpenEdgeVertices(sLevel))
-        {
-            vMarked.push_back(i);
-        }
+        vMarked = LevelOpenEdges(sLevel);
     }
     else if (nSource >= 1 && nSource <= 3)
     {

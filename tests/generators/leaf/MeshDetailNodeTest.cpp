@@ -3,7 +3,10 @@
 // surface, strips, wrapping), its substitutes, levels and records.
 #include "generators/leaf/CMeshDetailNode.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"
+
+#include "assets/CAssets.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -11,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -155,6 +161,55 @@ TEST_F(MeshDetailNode, SinkingHidesTheHighestOpenEdgeVertexAtTheSurface)
     }
     EXPECT_NEAR(fHighest, 0.0f, 1e-4f);
     EXPECT_LT(Vertex(cDetail, 0).m_vecPosition.z + Vertex(cDetail, 1).m_vecPosition.z, -1e-3f);
+}
+
+TEST_F(MeshDetailNode, EachComputeSinksByTheOpenEdgesTheLevelHasThen)
+{
+    // Two computes of the generator, the level changed in place between them (its triangle list keeps its
+    // place and length): the cup's open bottom, then its open top, comes to the surface.
+    const int nMesh = dvtest::AddMesh(Model(), {CupLevel()});
+    std::vector<CAssets::SMesh>& vMeshes = Model().GetAssets()->Meshes();
+    const auto itMesh = std::find_if(vMeshes.begin(), vMeshes.end(),
+                                     [nMesh](const CAssets::SMesh& sMesh) { return sMesh.m_nId == nMesh; });
+    ASSERT_NE(itMesh, vMeshes.end());
+    SMeshInfo::SLod& sLevel = itMesh->m_vLods[0];
+    const int* pTriangles = sLevel.m_vTriangles.data();
+    CMeshDetailNode& cDetail = AddOnSurface();
+    Set(cDetail, M::REC_ATTACH_STYLE, static_cast<int>(M::ATTACH_SINK_KEEP));
+    Assign(cDetail, 5, nMesh);
+    const auto Highest = [&cDetail](std::initializer_list<unsigned int> lVertices)
+    {
+        float fHighest = -FLT_MAX;
+        for (unsigned int i : lVertices)
+        {
+            fHighest = std::max(fHighest, Vertex(cDetail, i).m_vecPosition.z);
+        }
+        return fHighest;
+    };
+    for (bool bTopOpen : {false, true})
+    {
+        if (bTopOpen)
+        {
+            // The bottom face back, the top one out.
+            std::vector<int> vTriangles = dvtest::CubeLevel().m_vTriangles;
+            vTriangles.erase(vTriangles.begin() + 18, vTriangles.begin() + 24);
+            std::copy(vTriangles.begin(), vTriangles.end(), sLevel.m_vTriangles.begin());
+            ASSERT_EQ(sLevel.m_vTriangles.data(), pTriangles);
+        }
+        m_cGenerator.InitForCompute();
+        for (int nTimes = 0; nTimes < 2; ++nTimes)
+        {
+            cDetail.ComputeFrame();
+            cDetail.m_vecStartPosition = OrlVec3(0.0f, 0.0f, 1.0f);
+            cDetail.ComputeSkin();
+            ASSERT_TRUE(cDetail.m_bValidPosition.load());
+            // Bottom corners 0, 1, 4, 5; top corners 2, 3, 6, 7 (the mesh's +Y is up here).
+            EXPECT_NEAR(Highest(bTopOpen ? std::initializer_list<unsigned int>{2u, 3u, 6u, 7u}
+                                         : std::initializer_list<unsigned int>{0u, 1u, 4u, 5u}),
+                        0.0f, 1e-4f)
+                << bTopOpen << " " << nTimes;
+        }
+    }
 }
 
 TEST_F(MeshDetailNode, AnOpenEdgeWithNoSurfaceUnderItDiscardsOrIsIgnored)
