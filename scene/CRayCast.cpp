@@ -444,32 +444,33 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
     {
         const int nLanes = std::min(8, nCount - nFirst);
         alignas(32) int aiMask[8];
-        alignas(32) RTCRayHit8 sRays{};
-        bool abRay[8] = {};
+        // Every field Embree reads is written once, lane by lane: an empty lane is a ray of zeros (which
+        // the kernels pass as valid, as a packet of sixteen did); the hit's values are written by a hit.
+        alignas(32) RTCRayHit8 sRays;
+        bool abRay[8];
         for (int nLane = 0; nLane < 8; ++nLane)
         {
-            aiMask[nLane] = -1;
+            const OrlVec3* pOrigin = nLane < nLanes ? &pOrigins[nFirst + nLane] : nullptr;
+            const OrlVec3* pDirection = nLane < nLanes ? &pDirections[nFirst + nLane] : nullptr;
+            const float fLength = pDirection != nullptr ? pDirection->LengthSquared() : 0.0f;
+            const bool bRay = fLength > 0.0f && std::isfinite(fLength);
+            abRay[nLane] = bRay;
+            sRays.ray.org_x[nLane] = bRay ? pOrigin->x : 0.0f;
+            sRays.ray.org_y[nLane] = bRay ? pOrigin->y : 0.0f;
+            sRays.ray.org_z[nLane] = bRay ? pOrigin->z : 0.0f;
+            sRays.ray.dir_x[nLane] = bRay ? pDirection->x : 0.0f;
+            sRays.ray.dir_y[nLane] = bRay ? pDirection->y : 0.0f;
+            sRays.ray.dir_z[nLane] = bRay ? pDirection->z : 0.0f;
+            sRays.ray.tnear[nLane] = 0.0f;
+            sRays.ray.tfar[nLane] = bRay ? fMaxDistance : 0.0f;
+            sRays.ray.time[nLane] = 0.0f;
+            sRays.ray.mask[nLane] = bRay ? 0xFFFFFFFFu : 0u;
+            sRays.ray.id[nLane] = 0u;
+            sRays.ray.flags[nLane] = 0u;
             sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
             sRays.hit.primID[nLane] = RTC_INVALID_GEOMETRY_ID;
             sRays.hit.instID[0][nLane] = RTC_INVALID_GEOMETRY_ID;
-            if (nLane >= nLanes)
-                continue;
-            const OrlVec3& o = pOrigins[nFirst + nLane];
-            const OrlVec3& d = pDirections[nFirst + nLane];
-            const float fLength = d.LengthSquared();
-            if (!(fLength > 0.0f) || !std::isfinite(fLength))
-                continue;
-            abRay[nLane] = true;
-            sRays.ray.org_x[nLane] = o.x;
-            sRays.ray.org_y[nLane] = o.y;
-            sRays.ray.org_z[nLane] = o.z;
-            sRays.ray.dir_x[nLane] = d.x;
-            sRays.ray.dir_y[nLane] = d.y;
-            sRays.ray.dir_z[nLane] = d.z;
-            sRays.ray.tnear[nLane] = 0.0f;
-            sRays.ray.tfar[nLane] = fMaxDistance;
-            sRays.ray.mask[nLane] = 0xFFFFFFFFu;
-            aiMask[nLane] = 0.0f <= fMaxDistance ? -1 : 0;
+            aiMask[nLane] = !bRay || 0.0f <= fMaxDistance ? -1 : 0;
         }
         rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
         for (int nLane = 0; nLane < nLanes; ++nLane)
