@@ -1,8 +1,8 @@
 // The skin pass of caps: caps on 10,000 branch ends (rings of 16 vertices), each with three rings counting
 // the centre and a lip of two segments, only the cap generator's nodes computed again in each round, on 1
 // and on 16 worker threads. Reports the output vertices per second per core (target: at least 6.4
-// million) and the speed-up over one thread. And the flare lobe's distance on one core (target: under
-// 10 ns a call).
+// million), the speed-up over one thread and a digest of what the caps build (equal on every thread
+// count). And the flare lobe's distance on one core (target: under 10 ns a call).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 
@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +49,60 @@ public:
         }
         return dCount;
     }
+
+    // A digest (32-bit FNV-1a) of every cap's level 0 in the caps' order: both skins whole (every byte of
+    // the vertex and extra records, the triangle and quad indices), the seam pieces' counts, the level's
+    // state, the node's extents and handle size.
+    std::uint32_t Digest() const
+    {
+        std::uint32_t uiHash = 2166136261u;
+        const auto Add = [&uiHash](const void* pData, std::size_t uiBytes)
+        {
+            const auto* pBytes = static_cast<const unsigned char*>(pData);
+            for (std::size_t i = 0; i < uiBytes; ++i)
+            {
+                uiHash = (uiHash ^ pBytes[i]) * 16777619u;
+            }
+        };
+        const auto AddSkin = [&Add](const CSkin& cSkin)
+        {
+            const unsigned int auiCounts[] = {cSkin.GetNumVertices(), cSkin.GetNumIndices(),
+                                              cSkin.GetNumQuadIndices()};
+            Add(auiCounts, sizeof(auiCounts));
+            if (cSkin.GetVertices() != nullptr)
+            {
+                Add(cSkin.GetVertices(), sizeof(CSkinVertex) * auiCounts[0]);
+            }
+            if (cSkin.GetExtras() != nullptr)
+            {
+                Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * auiCounts[0]);
+            }
+            if (cSkin.GetIndices() != nullptr)
+            {
+                Add(cSkin.GetIndices(), sizeof(unsigned int) * auiCounts[1]);
+            }
+            if (cSkin.GetQuadIndices() != nullptr)
+            {
+                Add(cSkin.GetQuadIndices(), sizeof(unsigned int) * auiCounts[2]);
+            }
+        };
+        for (const CCapNode* pCap : m_vNodes)
+        {
+            const CCapNode::SLod* pLod = pCap->GetLod(0);
+            AddSkin(pLod->m_cCapSkin);
+            AddSkin(pLod->m_cBranchSkin);
+            const std::uint32_t auiState[] = {pLod->m_bDead ? 1u : 0u,
+                                              static_cast<std::uint32_t>(pLod->m_vSeamPieces.size())};
+            Add(auiState, sizeof(auiState));
+            const OrlBox3& cBox = pCap->GetExtents();
+            Add(&cBox.m_vecMin, sizeof(cBox.m_vecMin));
+            Add(&cBox.m_vecMax, sizeof(cBox.m_vecMax));
+            Add(&pCap->m_fHandleSize, sizeof(pCap->m_fHandleSize));
+        }
+        return uiHash;
+    }
+    // The digest of the one-thread run, which runs first.
+    std::uint32_t m_uiOneThreadDigest = 0;
 
 private:
     std::string Build()
@@ -123,6 +179,20 @@ void BM_CapSkin(benchmark::State& state)
     state.counters["caps"] = static_cast<double>(cTree.m_vNodes.size());
     const CCapNode::SLod* pLod = !cTree.m_vNodes.empty() ? cTree.m_vNodes.front()->GetLod(0) : nullptr;
     state.counters["cap_vertices_each"] = pLod != nullptr ? pLod->m_cCapSkin.GetNumVertices() : 0.0;
+    const std::uint32_t uiDigest = cTree.Digest();
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.counters["digest"] = static_cast<double>(uiDigest);
+    // The caps are the same bytes on any thread count.
+    if (state.range(0) == 1)
+    {
+        cTree.m_uiOneThreadDigest = uiDigest;
+    }
+    else if (cTree.m_uiOneThreadDigest != 0 && uiDigest != cTree.m_uiOneThreadDigest)
+    {
+        state.SkipWithError("the caps differ from the one-thread run");
+    }
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_CapSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
