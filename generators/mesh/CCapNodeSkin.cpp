@@ -2,6 +2,7 @@
 // that joins the ring to the cap (ComputeBranch) and the spread that widens both (ComputeSpread), always in
 // this order. Everything is placed from the end of the parent's spine, in the parent's space.
 #include "generators/mesh/CCapNode.h"
+#include "generators/mesh/CapFrameTurn.h"
 
 #include "generators/spine/CCap.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -46,39 +48,6 @@ std::int64_t ScaledCount(double dValue, float fFirst, float fSecond)
         return std::min(std::trunc(d + 0.5), 2147483647.0);
     };
     return static_cast<std::int64_t>(Round(Round(dValue * fFirst) * fSecond));
-}
-
-// Turns the vertex's frame by the rotation that takes its normal onto vecTarget (about their cross
-// product, by the angle between them); no turn for a null vector, parallel directions or an angle of
-// 0.001 degrees or less, half a turn for opposite ones. The rotation is built from the cosine and sine of
-// the angle directly, without the angle itself.
-void TurnFrameOnto(CSkinVertex& cVertex, const OrlVec3& vecTarget)
-{
-    // The cosine of 0.001 degrees.
-    constexpr float c_fSmallestTurn = 0.99999999984769f;
-    const OrlVec3 n = Unit(cVertex.m_vecNormal);
-    const OrlVec3 t = Unit(vecTarget);
-    if (n.LengthSquared() == 0.0f || t.LengthSquared() == 0.0f)
-    {
-        return;
-    }
-    const float c = std::max(-1.0f, n.Dot(t));
-    if (c >= 1.0f || c >= c_fSmallestTurn)
-    {
-        return;
-    }
-    // The axis, and the sine as its length before it is made a unit.
-    OrlVec3 k = n.Cross(t);
-    const float s = k.Length();
-    if (!(s > 0.0f))
-    {
-        return;
-    }
-    k = k * (1.0f / s);
-    const auto Turn = [&](const OrlVec3& v) { return v * c + k.Cross(v) * s + k * (k.Dot(v) * (1.0f - c)); };
-    cVertex.m_vecNormal = Turn(cVertex.m_vecNormal);
-    cVertex.m_vecBinormal = Turn(cVertex.m_vecBinormal);
-    cVertex.m_vecTangent = Turn(cVertex.m_vecTangent);
 }
 
 // The UV area nArea of the material, false when there is none.
@@ -543,8 +512,12 @@ void CCapNode::ComputeBranch(SLod& sLod, int nLod, float fLodAmount)
         }
     }
 
-    // Texture v up each column, and the frames turned toward the lip's rounding.
+    // Texture v up each column, and the frames turned toward the lip's rounding. The turns of a pass are
+    // independent of each other: they are made in a run over the rings above the first.
     const float fHalfThickness = fThickness * r * 0.5f;
+    const unsigned int uiTurned = l * (uiRings - 1);
+    CSkinVertex* pTurned = pLip + l;
+    std::vector<OrlVec3> vTargets(uiTurned);
     for (unsigned int j = 0; j < l; ++j)
     {
         const OrlVec3& q = pCapRing[j + 1 < l ? j : 0].m_vecPosition;
@@ -556,19 +529,19 @@ void CCapNode::ComputeBranch(SLod& sLod, int nLod, float fLodAmount)
             CSkinVertex& cVertex = pLip[i * l + j];
             fLength += (cVertex.m_vecPosition - pLip[(i - 1) * l + j].m_vecPosition).Length();
             cVertex.m_fV = cFirst.m_fV + fVRate * fLength;
-            TurnFrameOnto(cVertex, cVertex.m_vecPosition - K);
+            vTargets[(i - 1) * l + j] = cVertex.m_vecPosition - K;
         }
     }
+    dvcap::TurnFramesOnto(pTurned, vTargets.data(), uiTurned);
 
-    // Mesh normals.
+    // Mesh normals; the first ring's frames are replaced below.
     const bool bFlipped = m_bMirrored.load();
-    for (unsigned int i = 0; i < uiRings; ++i)
+    for (unsigned int i = 1; i < uiRings; ++i)
     {
-        const unsigned int uiFromRing = i == 0 ? 0 : i - 1;
+        const unsigned int uiFromRing = i - 1;
         const unsigned int uiTo = i + 1 < uiRings ? i + 1 : i;
         for (unsigned int j = 0; j < l; ++j)
         {
-            CSkinVertex& cVertex = pLip[i * l + j];
             const OrlVec3 vecAlong =
                 pLip[uiTo * l + j].m_vecPosition - pLip[uiFromRing * l + j].m_vecPosition;
             const unsigned int uiPrevious = j == 0 ? l - 2 : j - 1;
@@ -580,13 +553,14 @@ void CCapNode::ComputeBranch(SLod& sLod, int nLod, float fLodAmount)
             {
                 vecTarget = -vecTarget;
             }
-            TurnFrameOnto(cVertex, vecTarget);
-            if (bFlipped)
-            {
-                cVertex.m_vecNormal = -cVertex.m_vecNormal;
-                cVertex.m_vecBinormal = -cVertex.m_vecBinormal;
-            }
+            vTargets[(i - 1) * l + j] = vecTarget;
         }
+    }
+    dvcap::TurnFramesOnto(pTurned, vTargets.data(), uiTurned);
+    for (unsigned int v = 0; bFlipped && v < uiTurned; ++v)
+    {
+        pTurned[v].m_vecNormal = -pTurned[v].m_vecNormal;
+        pTurned[v].m_vecBinormal = -pTurned[v].m_vecBinormal;
     }
     // The first ring keeps the parent's frames.
     for (unsigned int j = 0; j < l; ++j)
