@@ -76,15 +76,6 @@ public:
         std::vector<CSkin> m_vSeamPieces;
     };
 
-    // One ring of the cap skin while it is built.
-    struct SRing
-    {
-        std::vector<CSkinVertex*> m_vVertices;
-        std::vector<CSkinVertexExtra*> m_vExtras;
-        // One noise value per vertex, only during the build.
-        std::vector<float> m_vNoise;
-    };
-
     CCapNode();
     ~CCapNode() override;
 
@@ -236,5 +227,4 @@ protected:
     SLod m_sLod;
     // Levels 1 .. n - 1.
     std::vector<SLod> m_vLowerLods;
-    std::vector<SRing> m_vRings;
 };

@@ -158,7 +158,6 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     if (!bSpine || !sEnd.m_bRingValid || sEnd.m_pSkin->GetNumVertices() == 0 ||
         (IsSubDivNode() && IsSubDivLoser()))
     {
-        m_vRings.clear();
         sLod.m_bDead = true;
         return;
     }
@@ -181,22 +180,11 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     // Topology.
     const unsigned int C = static_cast<unsigned int>(R - 1) * N;
     cCap.SetNumVertices(C + 1);
-    m_vRings.resize(static_cast<std::size_t>(R));
     CSkinVertex* pCap = cCap.GetVertices();
     CSkinVertexExtra* pCapExtras = cCap.GetExtras();
-    for (int j = 0; j < R; ++j)
-    {
-        SRing& sRing = m_vRings[static_cast<std::size_t>(j)];
-        const unsigned int n = j + 1 == R ? 1u : N;
-        sRing.m_vVertices.resize(n);
-        sRing.m_vExtras.resize(n);
-        for (unsigned int k = 0; k < n; ++k)
-        {
-            const unsigned int a = CCap::RingVertex(R, N, j, k);
-            sRing.m_vVertices[k] = &pCap[a];
-            sRing.m_vExtras[k] = pCapExtras != nullptr ? &pCapExtras[a] : nullptr;
-        }
-    }
+    // Ring j (0 outermost) at j N .. j N + N - 1, the centre at C (CCap::RingVertex).
+    const auto Vertex = [C, N](int j, bool bCentre, unsigned int k)
+    { return bCentre ? C : static_cast<unsigned int>(j) * N + k; };
     if (bFlat)
     {
         // A flat polygon: a fan over the outer ring; the centre is kept but used by no triangle.
@@ -226,32 +214,37 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     // The rings' angles, the same on every ring: the noise lookup's at 2 pi k / (N - 1), the slope's and
     // the texture's at 2 pi k / N plus the cap's angle.
     const float theta = c_fTwoPi * RecordFloat(REC_ANGLE);
-    std::vector<float> vNoiseU(N);
-    std::vector<float> vNoiseV(N);
-    std::vector<float> vTurnCos(N);
-    std::vector<float> vTurnSin(N);
+    // One block for the build's tables: the rings' angles (four tables of N), the outer ring's texture
+    // coordinates (two, written with that ring) and each vertex's noise.
+    std::vector<float> vTables(6 * static_cast<std::size_t>(N) + C + 1);
+    float* const pNoiseU = vTables.data();
+    float* const pNoiseV = pNoiseU + N;
+    float* const pTurnCos = pNoiseV + N;
+    float* const pTurnSin = pTurnCos + N;
+    float* const pRingU = pTurnSin + N;
+    float* const pRingV = pRingU + N;
+    float* const pNoise = pRingV + N;
     for (unsigned int k = 0; k < N; ++k)
     {
         const float fTurn = c_fTwoPi * static_cast<float>(k) / static_cast<float>(N - 1);
-        vNoiseU[k] = (std::cos(fTurn) + 1.0f) * 0.5f;
-        vNoiseV[k] = (std::sin(fTurn) + 1.0f) * 0.5f;
+        pNoiseU[k] = (std::cos(fTurn) + 1.0f) * 0.5f;
+        pNoiseV[k] = (std::sin(fTurn) + 1.0f) * 0.5f;
         const float phi = c_fTwoPi * static_cast<float>(k) / static_cast<float>(N) + theta;
-        vTurnCos[k] = std::cos(phi);
-        vTurnSin[k] = std::sin(phi);
+        pTurnCos[k] = std::cos(phi);
+        pTurnSin[k] = std::sin(phi);
     }
     float fSmallest = 0.5f;
     float fLargest = -0.5f;
     for (int j = 0; j < R; ++j)
     {
-        SRing& sRing = m_vRings[static_cast<std::size_t>(j)];
         const float t = static_cast<float>(j) / static_cast<float>(R - 1);
         const bool bCentre = j + 1 == R;
-        const unsigned int n = static_cast<unsigned int>(sRing.m_vVertices.size());
-        sRing.m_vNoise.assign(n, 0.0f);
+        const unsigned int n = bCentre ? 1u : N;
         for (unsigned int k = 0; k < n; ++k)
         {
+            const unsigned int a = Vertex(j, bCentre, k);
             const CSkinVertex& cRim = pParent[f + k];
-            CSkinVertex& cVertex = *sRing.m_vVertices[k];
+            CSkinVertex& cVertex = pCap[a];
             CSkinVertex::SetDefaultValues(&cVertex);
             cVertex.m_vecPosition = bCentre ? P : cRim.m_vecPosition + (P - cRim.m_vecPosition) * t;
             std::copy(cRim.m_aucColor, cRim.m_aucColor + 4, cVertex.m_aucColor);
@@ -262,12 +255,12 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
             }
             else
             {
-                const float c = vNoiseU[k];
-                const float s = vNoiseV[k];
+                const float c = pNoiseU[k];
+                const float s = pNoiseV[k];
                 fNoise = sMapping.LookUp(pModel, nRoughness, m_nCapMaterialId, c + (0.5f - c) * t,
                                          s + (0.5f - s) * t);
             }
-            sRing.m_vNoise[k] = fNoise;
+            pNoise[a] = fNoise;
             fSmallest = std::min(fSmallest, fNoise);
             fLargest = std::max(fLargest, fNoise);
         }
@@ -282,21 +275,19 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     const float fOffset = RecordFloat(REC_OFFSET) * r;
     const float fThickness = RecordFloat(REC_LIP_THICKNESS);
     const float fScale = RecordFloat(REC_SCALE);
-    std::vector<float> vRingU(N, 0.5f);
-    std::vector<float> vRingV(N, 0.5f);
     for (int j = 0; j < R; ++j)
     {
-        SRing& sRing = m_vRings[static_cast<std::size_t>(j)];
         const float t = static_cast<float>(j) / static_cast<float>(R - 1);
         const bool bCentre = j + 1 == R;
-        const unsigned int n = static_cast<unsigned int>(sRing.m_vVertices.size());
+        const unsigned int n = bCentre ? 1u : N;
         const float a = RecordProfile(REC_DISPLACEMENT_AMOUNT, 1.0f - t);
         for (unsigned int k = 0; k < n; ++k)
         {
-            CSkinVertex& cVertex = *sRing.m_vVertices[k];
+            const unsigned int uiVertex = Vertex(j, bCentre, k);
+            CSkinVertex& cVertex = pCap[uiVertex];
             const float g =
-                fLargest == fSmallest ? 0.0f : (sRing.m_vNoise[k] - fSmallest) / (fLargest - fSmallest);
-            float fSigma = bCentre ? 0.5f : 0.5f * (1.0f + vTurnCos[k]);
+                fLargest == fSmallest ? 0.0f : (pNoise[uiVertex] - fSmallest) / (fLargest - fSmallest);
+            float fSigma = bCentre ? 0.5f : 0.5f * (1.0f + pTurnCos[k]);
             fSigma = fSigma + (0.5f - fSigma) * t;
             if (fSlope < 0.0f)
             {
@@ -308,8 +299,9 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
             cVertex.m_fWindExtraX = 0.0f;
             cVertex.m_fWindExtraY = 0.0f;
             cVertex.m_sWindData = pParent[f].m_sWindData;
-            if (CSkinVertexExtra* pExtra = sRing.m_vExtras[k])
+            if (pCapExtras != nullptr)
             {
+                CSkinVertexExtra* pExtra = &pCapExtras[uiVertex];
                 pExtra->m_afInterpolatedValues[0] = 0.0f;
                 pExtra->m_afInterpolatedValues[1] = 0.0f;
                 pExtra->m_vecVelocity =
@@ -319,10 +311,10 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
             }
             if (j == 0)
             {
-                vRingU[k] = ((vTurnCos[k] + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
-                vRingV[k] = ((vTurnSin[k] + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
-                cVertex.m_fU = vRingU[k];
-                cVertex.m_fV = vRingV[k];
+                pRingU[k] = ((pTurnCos[k] + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
+                pRingV[k] = ((pTurnSin[k] + 1.0f) * 0.5f - 0.5f) * fScale + 0.5f;
+                cVertex.m_fU = pRingU[k];
+                cVertex.m_fV = pRingV[k];
             }
             else if (bCentre)
             {
@@ -331,11 +323,10 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
             }
             else
             {
-                cVertex.m_fU = vRingU[k] + (0.5f - vRingU[k]) * t;
-                cVertex.m_fV = vRingV[k] + (0.5f - vRingV[k]) * t;
+                cVertex.m_fU = pRingU[k] + (0.5f - pRingU[k]) * t;
+                cVertex.m_fV = pRingV[k] + (0.5f - pRingV[k]) * t;
             }
         }
-        std::vector<float>().swap(sRing.m_vNoise);
     }
 
     CCap::ComputeDiscNormals(cCap, R, N, D);
