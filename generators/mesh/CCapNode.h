@@ -71,6 +71,8 @@ public:
         CSkin m_cBranchSkin;
         // The level has no cap: it draws and exports nothing.
         bool m_bDead = false;
+        // The cap skin is a flat polygon, whose centre (its last vertex) no triangle uses.
+        bool m_bFlat = false;
         // The lip cut at its UV seams when the parent's extensions require seams; drawn instead of the
         // lip (export takes the whole lip).
         std::vector<CSkin> m_vSeamPieces;
@@ -143,6 +145,8 @@ public:
                         float fSecond, bool bFlag) override;
     // LOD positions onto the positions; a flipped cap's frames and winding reversed.
     void ComputeLod(SLod& sLod);
+    // The box of both skins' triangles (CSkin::AddExtents of the cap skin, then the lip).
+    static OrlBox3 Extents(const SLod& sLod);
     // A level the node does not have is dead.
     bool IsLodDead(int nLod) override;
     // LOD 0's cap skin, then its lip.

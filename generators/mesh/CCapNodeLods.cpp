@@ -64,7 +64,50 @@ void AppendFaces(CNode* pOwner, const CSkin& cSkin, int nPart, bool bLegacyWind,
         vFaces.push_back(sFace);
     }
 }
+// Expands the box around the positions of vertices [0, uiUsed) that are numbers, in their order.
+void AddVertexExtents(const CSkin& cSkin, unsigned int uiUsed, OrlBox3& cBox)
+{
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    for (unsigned int i = 0; i < uiUsed; ++i)
+    {
+        const OrlVec3& v = pVertices[i].m_vecPosition;
+        if (!std::isnan(v.x) && !std::isnan(v.y) && !std::isnan(v.z))
+        {
+            cBox.ExpandAround(v);
+        }
+    }
+}
+
+bool HasZero(const OrlVec3& v)
+{
+    return v.x == 0.0f || v.y == 0.0f || v.z == 0.0f;
+}
 } // namespace
+
+OrlBox3 CCapNode::Extents(const SLod& sLod)
+{
+    // The triangles of both skins use every vertex but a flat cap's centre, so that the box of those
+    // vertices, taken in their order, is the box that CSkin::AddExtents takes in the triangles' order: a
+    // vertex seen again changes nothing. The orders can differ only in which zero a side keeps (0 and -0
+    // compare equal): a side at zero, or positions relative to an anchor, take the triangles' walk.
+    const CSkin& cCap = sLod.m_cCapSkin;
+    const CSkin& cLip = sLod.m_cBranchSkin;
+    OrlBox3 cBox;
+    if (!cCap.HasRelativePositions() && !cLip.HasRelativePositions())
+    {
+        const unsigned int uiCap = cCap.GetNumVertices();
+        AddVertexExtents(cCap, sLod.m_bFlat && uiCap > 0 ? uiCap - 1 : uiCap, cBox);
+        AddVertexExtents(cLip, cLip.GetNumVertices(), cBox);
+        if (!HasZero(cBox.m_vecMin) && !HasZero(cBox.m_vecMax))
+        {
+            return cBox;
+        }
+        cBox = OrlBox3();
+    }
+    cCap.AddExtents(cBox);
+    cLip.AddExtents(cBox);
+    return cBox;
+}
 
 void CCapNode::ComputeSkin()
 {
@@ -83,10 +126,7 @@ void CCapNode::ComputeSkin()
     ComputeBranch(m_sLod, 0, 0.0f);
     ComputeSpread(m_sLod, 0);
     ComputeLod(m_sLod);
-    OrlBox3 cBox;
-    m_sLod.m_cCapSkin.AddExtents(cBox);
-    m_sLod.m_cBranchSkin.AddExtents(cBox);
-    SetExtents(cBox);
+    SetExtents(Extents(m_sLod));
     if (IsSubDivNode())
     {
         BuildSubDFaces();

@@ -151,6 +151,7 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     }
     bool bFlat = false;
     int R = RingCount(fLodAmount, bFlat);
+    sLod.m_bFlat = bFlat;
     CSkin& cCap = sLod.m_cCapSkin;
     cCap.SetNumVertices(0);
     cCap.SetNumIndices(0);

@@ -35,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -604,3 +606,74 @@ TEST_F(CapTree, HostileCountsChoicesAndMaterialsComputeWithoutHarm)
     EXPECT_EQ(8u, uiCaps);
 }
 } // namespace
+
+namespace
+{
+struct SExtentsCase
+{
+    const char* m_szName;
+    // Cap positions (the last the centre), then the lip's.
+    std::vector<OrlVec3> m_vCap;
+    std::vector<unsigned int> m_vCapIndices;
+    std::vector<OrlVec3> m_vLip;
+    std::vector<unsigned int> m_vLipIndices;
+    bool m_bFlat;
+};
+
+void FillSkin(CSkin& cSkin, const std::vector<OrlVec3>& vPositions, const std::vector<unsigned int>& vIndices)
+{
+    cSkin.SetNumVertices(static_cast<unsigned int>(vPositions.size()));
+    for (std::size_t i = 0; i < vPositions.size(); ++i)
+    {
+        cSkin.GetVertices()[i].m_vecPosition = vPositions[i];
+    }
+    cSkin.SetNumIndices(static_cast<unsigned int>(vIndices.size()));
+    std::copy(vIndices.begin(), vIndices.end(), cSkin.GetIndices());
+}
+} // namespace
+
+// The node's box is the box of its skins' triangles, taken in the triangles' order, to the bit: a side at
+// 0 keeps the sign of the zero the triangles meet first, a NaN position counts nowhere, and a flat cap's
+// unused centre lies outside the box.
+TEST(CapNodeExtents, AreTheBoxOfTheTrianglesToTheBit)
+{
+    const float fNan = std::nanf("");
+    const std::vector<SExtentsCase> vCases = {
+        {"plain",
+         {{1.0f, 2.0f, 3.0f}, {-1.0f, 4.0f, 2.5f}, {0.5f, -3.0f, 7.0f}, {0.2f, 0.1f, 3.0f}},
+         {0, 1, 3, 1, 2, 3, 2, 0, 3},
+         {{2.0f, 2.0f, 2.0f}, {-2.0f, 1.0f, 1.0f}, {1.0f, 5.0f, -1.0f}},
+         {0, 1, 2},
+         false},
+        {"zeros met in another order",
+         {{0.0f, 1.0f, -0.0f}, {-0.0f, 2.0f, 0.0f}, {0.0f, -0.0f, 1.0f}},
+         {1, 2, 0},
+         {{0.0f, -0.0f, 0.0f}, {1.0f, 3.0f, -0.0f}, {-0.0f, 0.0f, 2.0f}},
+         {2, 0, 1},
+         false},
+        {"a NaN", {{1.0f, fNan, 3.0f}, {-1.0f, 4.0f, 2.5f}, {0.5f, -3.0f, 7.0f}}, {0, 1, 2}, {}, {}, false},
+        {"flat with its centre far out",
+         {{1.0f, 1.0f, 1.0f},
+          {-1.0f, 1.0f, 1.0f},
+          {-1.0f, -1.0f, 1.0f},
+          {1.0f, -1.0f, 1.0f},
+          {50.0f, -50.0f, 9.0f}},
+         {2, 0, 1, 3, 0, 2},
+         {{1.0f, 1.0f, 0.5f}, {-1.0f, -1.0f, 0.5f}, {1.0f, -1.0f, 0.5f}},
+         {0, 1, 2},
+         true},
+    };
+    for (const SExtentsCase& sCase : vCases)
+    {
+        CCapNode::SLod sLod;
+        FillSkin(sLod.m_cCapSkin, sCase.m_vCap, sCase.m_vCapIndices);
+        FillSkin(sLod.m_cBranchSkin, sCase.m_vLip, sCase.m_vLipIndices);
+        sLod.m_bFlat = sCase.m_bFlat;
+        OrlBox3 cExpected;
+        sLod.m_cCapSkin.AddExtents(cExpected);
+        sLod.m_cBranchSkin.AddExtents(cExpected);
+        const OrlBox3 cBox = CCapNode::Extents(sLod);
+        EXPECT_EQ(0, std::memcmp(&cExpected.m_vecMin, &cBox.m_vecMin, sizeof(OrlVec3))) << sCase.m_szName;
+        EXPECT_EQ(0, std::memcmp(&cExpected.m_vecMax, &cBox.m_vecMax, sizeof(OrlVec3))) << sCase.m_szName;
+    }
+}
