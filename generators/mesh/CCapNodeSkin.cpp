@@ -406,14 +406,15 @@ void CCapNode::ComputeBranch(SLod& sLod, int nLod, float fLodAmount)
     cLip.SetNumVertices(l * uiRings);
     cLip.SetNumIndices((6 * l - 6) * static_cast<unsigned int>(nSegments));
     unsigned int uiCursor = 0;
+    std::vector<unsigned int> vStrip(2 * static_cast<std::size_t>(l));
     for (unsigned int s = 0; s < static_cast<unsigned int>(nSegments); ++s)
     {
-        cLip.StartNewStrip();
         for (unsigned int i = 0; i < l; ++i)
         {
-            cLip.ReportNextStripIndex(uiCursor, (s + 1) * l + i);
-            cLip.ReportNextStripIndex(uiCursor, s * l + i);
+            vStrip[2 * i] = (s + 1) * l + i;
+            vStrip[2 * i + 1] = s * l + i;
         }
+        cLip.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     cLip.FinalizeStrips(uiCursor);
     const CTreeModel* pModel = GetModel();

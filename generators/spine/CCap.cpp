@@ -74,16 +74,18 @@ unsigned int CCap::Vertex(int nRing, unsigned int k) const
 void CCap::BuildDiscStrips(CSkin& cSkin, int R, unsigned int N)
 {
     unsigned int uiCursor = 0;
+    // Each strip's indices are listed first and handed over whole.
+    std::vector<unsigned int> vStrip(2 * static_cast<std::size_t>(N) + 2);
     for (int j = 0; j + 1 < R; ++j)
     {
-        cSkin.StartNewStrip();
         for (unsigned int i = 0; i < N; ++i)
         {
-            cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j + 1, i));
-            cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j, i));
+            vStrip[2 * i] = RingVertex(R, N, j + 1, i);
+            vStrip[2 * i + 1] = RingVertex(R, N, j, i);
         }
-        cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j + 1, 0));
-        cSkin.ReportNextStripIndex(uiCursor, RingVertex(R, N, j, 0));
+        vStrip[2 * N] = RingVertex(R, N, j + 1, 0);
+        vStrip[2 * N + 1] = RingVertex(R, N, j, 0);
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     cSkin.FinalizeStrips(uiCursor);
 }
@@ -303,7 +305,9 @@ void CCap::ComputeDiscNormals(CSkin& cSkin, int R, unsigned int N, const OrlVec3
             CSkinVertex& cVertex = At(i, j);
             const OrlVec3& vecFrom = At(i == 0 ? 0 : i - 1, j).m_vecPosition;
             const OrlVec3 d = Unit(At(i + 1, j).m_vecPosition - vecFrom);
-            const OrlVec3 e = Unit(At(i, (j + 1) % N).m_vecPosition - At(i, (j + N - 1) % N).m_vecPosition);
+            const unsigned int uiNext = j + 1 == N ? 0 : j + 1;
+            const unsigned int uiPrevious = j == 0 ? N - 1 : j - 1;
+            const OrlVec3 e = Unit(At(i, uiNext).m_vecPosition - At(i, uiPrevious).m_vecPosition);
             cVertex.m_vecNormal = Unit(e.Cross(d));
             cVertex.m_vecBinormal = Unit(cVertex.m_vecNormal.Cross(D));
             cVertex.m_vecTangent = Unit(cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal));
