@@ -1,5 +1,7 @@
 #include "generators/spine/CCap.h"
 
+#include "generators/kind/SkinVertexColumns.h"
+
 #include "generators/spine/CSpineNode.h"
 
 #include "model/tree/CTreeModel.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -297,25 +300,72 @@ void CCap::ComputeDiscNormals(CSkin& cSkin, int R, unsigned int N, const OrlVec3
     CSkinVertex* pCap = cSkin.GetVertices();
     const auto At = [&](int nRing, unsigned int k) -> CSkinVertex&
     { return pCap[RingVertex(R, N, nRing, k)]; };
-    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    const auto Frame = [&](int i, unsigned int j)
+    {
+        CSkinVertex& cVertex = At(i, j);
+        const unsigned int uiNext = j + 1 == N ? 0 : j + 1;
+        const unsigned int uiPrevious = j == 0 ? N - 1 : j - 1;
+        const OrlVec3& vecFrom = At(i == 0 ? 0 : i - 1, j).m_vecPosition;
+        const OrlVec3 d = Unit(At(i + 1, j).m_vecPosition - vecFrom);
+        const OrlVec3 e = Unit(At(i, uiNext).m_vecPosition - At(i, uiPrevious).m_vecPosition);
+        cVertex.m_vecNormal = Unit(e.Cross(d));
+        cVertex.m_vecBinormal = Unit(cVertex.m_vecNormal.Cross(D));
+        cVertex.m_vecTangent = Unit(cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal));
+    };
+    // Four vertices of a ring at once, in each lane the arithmetic of Frame.
+    const dvcolumns::SVec4x3 vecD = {_mm_set1_ps(D.x), _mm_set1_ps(D.y), _mm_set1_ps(D.z)};
+    const auto FourFrames = [&](int i, unsigned int j)
+    {
+        using namespace dvcolumns;
+        CSkinVertex* pRing = &At(i, j);
+        SVec4x3 vecFrom;
+        SVec4x3 vecTo;
+        __m128 w;
+        dvcolumns::Load(&At(i == 0 ? 0 : i - 1, j), offsetof(CSkinVertex, m_vecPosition), vecFrom, w);
+        if (i + 2 == R)
+        {
+            const OrlVec3& c = At(R - 1, 0).m_vecPosition;
+            vecTo = {_mm_set1_ps(c.x), _mm_set1_ps(c.y), _mm_set1_ps(c.z)};
+        }
+        else
+        {
+            dvcolumns::Load(&At(i + 1, j), offsetof(CSkinVertex, m_vecPosition), vecTo, w);
+        }
+        const auto Position = [&](unsigned int k) -> const OrlVec3& { return At(i, k).m_vecPosition; };
+        const SVec4x3 vecNext =
+            Columns(Position(j + 1), Position(j + 2), Position(j + 3), Position(j + 4 == N ? 0 : j + 4));
+        const SVec4x3 vecPrevious =
+            Columns(Position(j == 0 ? N - 1 : j - 1), Position(j), Position(j + 1), Position(j + 2));
+        const SVec4x3 d = Unit(Sub(vecTo, vecFrom));
+        const SVec4x3 e = Unit(Sub(vecNext, vecPrevious));
+        const SVec4x3 n = Unit(Cross(e, d));
+        const SVec4x3 b = Unit(Cross(n, vecD));
+        const SVec4x3 t = Unit(Cross(b, n));
+        SVec4x3 vecOld;
+        dvcolumns::Load(pRing, offsetof(CSkinVertex, m_vecNormal), vecOld, w);
+        dvcolumns::Store(pRing, offsetof(CSkinVertex, m_vecNormal), n, w);
+        dvcolumns::Load(pRing, offsetof(CSkinVertex, m_vecBinormal), vecOld, w);
+        dvcolumns::Store(pRing, offsetof(CSkinVertex, m_vecBinormal), b, w);
+        dvcolumns::Load(pRing, offsetof(CSkinVertex, m_vecTangent), vecOld, w);
+        dvcolumns::Store(pRing, offsetof(CSkinVertex, m_vecTangent), t, w);
+    };
     for (int i = 0; i + 1 < R; ++i)
     {
-        for (unsigned int j = 0; j < N; ++j)
+        unsigned int j = 0;
+        for (; j + 4 <= N; j += 4)
         {
-            CSkinVertex& cVertex = At(i, j);
-            const OrlVec3& vecFrom = At(i == 0 ? 0 : i - 1, j).m_vecPosition;
-            const OrlVec3 d = Unit(At(i + 1, j).m_vecPosition - vecFrom);
-            const unsigned int uiNext = j + 1 == N ? 0 : j + 1;
-            const unsigned int uiPrevious = j == 0 ? N - 1 : j - 1;
-            const OrlVec3 e = Unit(At(i, uiNext).m_vecPosition - At(i, uiPrevious).m_vecPosition);
-            cVertex.m_vecNormal = Unit(e.Cross(d));
-            cVertex.m_vecBinormal = Unit(cVertex.m_vecNormal.Cross(D));
-            cVertex.m_vecTangent = Unit(cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal));
-            if (i + 2 == R && j != 0)
-            {
-                vecSum = vecSum + cVertex.m_vecNormal;
-            }
+            FourFrames(i, j);
         }
+        for (; j < N; ++j)
+        {
+            Frame(i, j);
+        }
+    }
+    // The centre's normal is the sum of the innermost ring's but its first, in their order.
+    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    for (unsigned int j = 1; j < N; ++j)
+    {
+        vecSum = vecSum + At(R - 2, j).m_vecNormal;
     }
     CSkinVertex& cCentre = At(R - 1, 0);
     cCentre.m_vecNormal = Unit(vecSum);

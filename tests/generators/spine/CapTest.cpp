@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -380,3 +381,55 @@ TEST_F(SpineCapSettings, AnArmsCapTakesItsLastSampleAndTheTrunkAndArmLengths)
     EXPECT_FLOAT_EQ(2.0f, cCap.m_fVStart);
 }
 } // namespace
+
+// The disc's frames are built four vertices of a ring at once and the rest one by one: a vertex gets the
+// same bits whichever lane or path it falls to. The disc turned by one vertex on every ring gives each
+// ring vertex the neighbours its predecessor had, so its frame must be the predecessor's, bit for bit.
+TEST(CapDisc, FramesDoNotDependOnWhereTheRingStarts)
+{
+    for (unsigned int N : {4u, 7u, 9u, 16u})
+    {
+        const int R = 4;
+        const unsigned int uiCount = static_cast<unsigned int>(R - 1) * N + 1;
+        CSkin cDisc;
+        CSkin cTurned;
+        cDisc.SetNumVertices(uiCount);
+        cTurned.SetNumVertices(uiCount);
+        const auto Position = [N](int j, unsigned int k)
+        {
+            const float fAngle = c_fTwoPi * static_cast<float>(k) / static_cast<float>(N);
+            const float fRadius = 3.0f - static_cast<float>(j) + 0.1f * static_cast<float>(k % 3);
+            return OrlVec3(fRadius * std::cos(fAngle), fRadius * std::sin(fAngle),
+                           0.3f * static_cast<float>(j) + 0.05f * static_cast<float>(k));
+        };
+        for (int j = 0; j + 1 < R; ++j)
+        {
+            for (unsigned int k = 0; k < N; ++k)
+            {
+                cDisc.GetVertices()[CCap::RingVertex(R, N, j, k)].m_vecPosition = Position(j, k);
+                cTurned.GetVertices()[CCap::RingVertex(R, N, j, k)].m_vecPosition = Position(j, (k + 1) % N);
+            }
+        }
+        const OrlVec3 vecCentre(0.1f, -0.2f, 1.5f);
+        cDisc.GetVertices()[uiCount - 1].m_vecPosition = vecCentre;
+        cTurned.GetVertices()[uiCount - 1].m_vecPosition = vecCentre;
+        const OrlVec3 vecSlope(0.6f, 0.8f, 0.0f);
+        CCap::ComputeDiscNormals(cDisc, R, N, vecSlope);
+        CCap::ComputeDiscNormals(cTurned, R, N, vecSlope);
+        for (int j = 0; j + 1 < R; ++j)
+        {
+            for (unsigned int k = 0; k < N; ++k)
+            {
+                const CSkinVertex& cOriginal = cDisc.GetVertices()[CCap::RingVertex(R, N, j, (k + 1) % N)];
+                const CSkinVertex& cMoved = cTurned.GetVertices()[CCap::RingVertex(R, N, j, k)];
+                EXPECT_EQ(0, std::memcmp(&cOriginal, &cMoved, sizeof(CSkinVertex)))
+                    << "ring size " << N << ", ring " << j << ", vertex " << k;
+            }
+        }
+        // The frames are right-handed units, the normal off the disc's plane.
+        const CSkinVertex& cFirst = cDisc.GetVertices()[0];
+        EXPECT_NEAR(1.0f, cFirst.m_vecNormal.Length(), 1e-5f);
+        EXPECT_NEAR(0.0f, cFirst.m_vecNormal.Dot(cFirst.m_vecBinormal), 1e-5f);
+        EXPECT_NEAR(0.0f, cFirst.m_vecTangent.Dot(cFirst.m_vecNormal), 1e-5f);
+    }
+}

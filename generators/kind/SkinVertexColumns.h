@@ -1,0 +1,103 @@
+#pragma once
+// Four skin vertices' vectors as columns (one SSE register per coordinate), for loops that build four
+// vertices at once with the arithmetic of OrlVec3 in each lane: the same operations in the same order, so
+// that every lane gets the bits the one-vertex code gets.
+
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlVector.h"
+
+#include <xmmintrin.h>
+
+#include <cstddef>
+
+namespace dvcolumns
+{
+// x, y and z of four vectors.
+struct SVec4x3
+{
+    __m128 x;
+    __m128 y;
+    __m128 z;
+};
+
+inline SVec4x3 Sub(const SVec4x3& a, const SVec4x3& b)
+{
+    return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
+}
+
+// OrlVec3::LengthSquared's sum.
+inline __m128 LengthSquared(const SVec4x3& v)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
+}
+
+inline __m128 Dot(const SVec4x3& a, const SVec4x3& b)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+}
+
+inline SVec4x3 Cross(const SVec4x3& a, const SVec4x3& b)
+{
+    return {_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
+            _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
+            _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
+}
+
+// a where the mask is set, else b.
+inline __m128 Select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+inline SVec4x3 Select(__m128 mask, const SVec4x3& a, const SVec4x3& b)
+{
+    return {Select(mask, a.x, b.x), Select(mask, a.y, b.y), Select(mask, a.z, b.z)};
+}
+
+// OrlVec3::Normalize: each coordinate divided by the length, the vector left as it is where its squared
+// length is 0.
+inline SVec4x3 Unit(const SVec4x3& v)
+{
+    const __m128 l2 = LengthSquared(v);
+    const __m128 l = _mm_sqrt_ps(l2);
+    const SVec4x3 u = {_mm_div_ps(v.x, l), _mm_div_ps(v.y, l), _mm_div_ps(v.z, l)};
+    return Select(_mm_cmpeq_ps(l2, _mm_setzero_ps()), v, u);
+}
+
+// The vectors v0 .. v3 as columns.
+inline SVec4x3 Columns(const OrlVec3& v0, const OrlVec3& v1, const OrlVec3& v2, const OrlVec3& v3)
+{
+    return {_mm_setr_ps(v0.x, v1.x, v2.x, v3.x), _mm_setr_ps(v0.y, v1.y, v2.y, v3.y),
+            _mm_setr_ps(v0.z, v1.z, v2.z, v3.z)};
+}
+
+// The four words at byte uiOffset of four consecutive vertices (a vector and the word after it), as
+// columns: x, y, z and that word.
+inline void Load(const CSkinVertex* pVertices, std::size_t uiOffset, SVec4x3& v, __m128& w)
+{
+    const auto* pBytes = reinterpret_cast<const unsigned char*>(pVertices) + uiOffset;
+    __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(pBytes));
+    __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(pBytes + sizeof(CSkinVertex)));
+    __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(pBytes + 2 * sizeof(CSkinVertex)));
+    __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(pBytes + 3 * sizeof(CSkinVertex)));
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    v = {r0, r1, r2};
+    w = r3;
+}
+
+// The inverse of Load: the word after each vector goes back as given (as it was read).
+inline void Store(CSkinVertex* pVertices, std::size_t uiOffset, const SVec4x3& v, __m128 w)
+{
+    auto* pBytes = reinterpret_cast<unsigned char*>(pVertices) + uiOffset;
+    __m128 r0 = v.x;
+    __m128 r1 = v.y;
+    __m128 r2 = v.z;
+    __m128 r3 = w;
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(reinterpret_cast<float*>(pBytes), r0);
+    _mm_storeu_ps(reinterpret_cast<float*>(pBytes + sizeof(CSkinVertex)), r1);
+    _mm_storeu_ps(reinterpret_cast<float*>(pBytes + 2 * sizeof(CSkinVertex)), r2);
+    _mm_storeu_ps(reinterpret_cast<float*>(pBytes + 3 * sizeof(CSkinVertex)), r3);
+}
+} // namespace dvcolumns
