@@ -579,6 +579,14 @@ void CCapNode::ComputeSpread(SLod& sLod, int nLod)
     {
         return;
     }
+    // No spread moves nothing, and without seams to cut the end's height is not needed either.
+    const float fSpread =
+        (RecordFloat(REC_LIP_HEIGHT) + RecordFloat(REC_OFFSET)) * RecordFloat(REC_SPREAD) * 0.5f;
+    const bool bSeams = pParentNode->ExtensionsRequireSeams();
+    if (fSpread == 0.0f && !bSeams)
+    {
+        return;
+    }
     const CSpineVertex& S = sEnd.m_pSpine->back();
     const OrlVec3& P = S.m_vPosition;
     const OrlVec3 An = Unit(S.m_mFrame.Column(2));
@@ -598,9 +606,6 @@ void CCapNode::ComputeSpread(SLod& sLod, int nLod)
     {
         return;
     }
-    // No spread moves nothing: the loop is left out.
-    const float fSpread =
-        (RecordFloat(REC_LIP_HEIGHT) + RecordFloat(REC_OFFSET)) * RecordFloat(REC_SPREAD) * 0.5f;
     OrlBezierSpline* pSpreadCurve =
         fSpread != 0.0f ? dvkind::GeneratorProfileCurve(m_pGenerator, REC_SPREAD) : nullptr;
     const COffsetProperty& cSpread = m_acOffsetProperties[REC_SPREAD];
@@ -616,7 +621,7 @@ void CCapNode::ComputeSpread(SLod& sLod, int nLod)
         }
     }
 
-    if (pParentNode->ExtensionsRequireSeams())
+    if (bSeams)
     {
         CTreeModel* pModel = GetModel();
         const Dravolith::EWindMode eMode =
