@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,19 +179,10 @@ void BM_CapSkin(benchmark::State& state)
     const CCapNode::SLod* pLod = !cTree.m_vNodes.empty() ? cTree.m_vNodes.front()->GetLod(0) : nullptr;
     state.counters["cap_vertices_each"] = pLod != nullptr ? pLod->m_cCapSkin.GetNumVertices() : 0.0;
     const std::uint32_t uiDigest = cTree.Digest();
-    char szDigest[16];
-    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
-    state.SetLabel(std::string("digest ") + szDigest);
-    state.counters["digest"] = static_cast<double>(uiDigest);
+    dvbench::ShowDigest(state, uiDigest);
     // The caps are the same bytes on any thread count.
-    if (state.range(0) == 1)
-    {
-        cTree.m_uiOneThreadDigest = uiDigest;
-    }
-    else if (cTree.m_uiOneThreadDigest != 0 && uiDigest != cTree.m_uiOneThreadDigest)
-    {
-        state.SkipWithError("the caps differ from the one-thread run");
-    }
+    dvbench::CheckOneThreadDigest(state, uiDigest, cTree.m_uiOneThreadDigest,
+                                  "the caps differ from the one-thread run");
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_CapSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

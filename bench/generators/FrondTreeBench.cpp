@@ -29,7 +29,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,19 +298,10 @@ void BM_FrondTreeGeneration(benchmark::State& state)
     state.counters["fronds"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["rows"] = cTree.Rows();
     const std::uint32_t uiDigest = cTree.OutputDigest();
-    char szDigest[16];
-    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
-    state.SetLabel(std::string("digest ") + szDigest);
-    state.counters["digest"] = static_cast<double>(uiDigest);
+    dvbench::ShowDigest(state, uiDigest);
     // The output is the same on any thread count.
-    if (state.range(0) == 1)
-    {
-        cTree.m_uiOneThreadDigest = uiDigest;
-    }
-    else if (cTree.m_uiOneThreadDigest != 0 && uiDigest != cTree.m_uiOneThreadDigest)
-    {
-        state.SkipWithError("the output differs from the one-thread run");
-    }
+    dvbench::CheckOneThreadDigest(state, uiDigest, cTree.m_uiOneThreadDigest,
+                                  "the output differs from the one-thread run");
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_FrondTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -328,20 +318,10 @@ void BM_MeshFrondTreeGeneration(benchmark::State& state)
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["fronds"] = static_cast<double>(cTree.m_vNodes.size());
     const std::uint32_t uiDigest = cTree.OutputDigest();
-    char szDigest[16];
-    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
-    state.SetLabel(std::string("digest ") + szDigest);
-    state.counters["digest"] = static_cast<double>(uiDigest);
+    dvbench::ShowDigest(state, uiDigest);
     // The skins of every level are the same bytes on any thread count.
-    const std::uint64_t ullDigest = cTree.Digest();
-    if (cTree.m_nThreads == 1)
-    {
-        cTree.m_ullOneThread = ullDigest;
-    }
-    else if (cTree.m_ullOneThread != 0 && ullDigest != cTree.m_ullOneThread)
-    {
-        state.SkipWithError("the skins differ from the one-thread run");
-    }
+    dvbench::CheckOneThreadDigest(state, cTree.Digest(), cTree.m_ullOneThread,
+                                  "the skins differ from the one-thread run");
 }
 BENCHMARK(BM_MeshFrondTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,10 +192,7 @@ void RunLeaves(benchmark::State& state)
     state.counters["leaves_per_s"] =
         benchmark::Counter(dLeaves, benchmark::Counter::kIsIterationInvariantRate);
     const std::uint32_t uiDigest = cTree.Digest();
-    char szDigest[16];
-    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
-    state.SetLabel(std::string("digest ") + szDigest);
-    state.counters["digest"] = static_cast<double>(uiDigest);
+    dvbench::ShowDigest(state, uiDigest);
 }
 
 void BM_LeafNodeMeshFrameAndSkin(benchmark::State& state)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace dvbench
@@ -54,6 +55,29 @@ void RunTreeGeneration(benchmark::State& state, TTree& cTree)
         state.counters["gen" + std::to_string(i) + "_ms"] = vGenerators[i]->GetLastComputeTime();
         state.counters["gen" + std::to_string(i) + "_nodes"] =
             static_cast<double>(vGenerators[i]->GetNodes().size());
+    }
+}
+// The digest of a round's output as a counter and, in full (hexadecimal), as the run's label.
+inline void ShowDigest(benchmark::State& state, std::uint32_t uiDigest)
+{
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.counters["digest"] = static_cast<double>(uiDigest);
+}
+
+// The one-thread run of a tree keeps its digest in tOneThread; a run on more threads of the same tree
+// that gives another digest fails with szError (before the one-thread run, tOneThread is 0).
+template <class TDigest>
+void CheckOneThreadDigest(benchmark::State& state, TDigest tDigest, TDigest& tOneThread, const char* szError)
+{
+    if (state.range(0) == 1)
+    {
+        tOneThread = tDigest;
+    }
+    else if (tOneThread != 0 && tDigest != tOneThread)
+    {
+        state.SkipWithError(szError);
     }
 }
 } // namespace dvbench
