@@ -547,6 +547,11 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
     CSkinVertexExtra::SetDefaultValues(&cFreshExtra);
     // Each ring's box, empty for a ring without vertices.
     std::vector<OrlBox3> vRingBoxes(static_cast<std::size_t>(nSamples));
+    // Each ring's filler vertex and extra record. They live in memory rather than on the stack: a local
+    // whose fields are set and which is then copied whole is written back field by field before every
+    // copy, and each copy's wide loads then wait on those narrow stores.
+    std::vector<CSkinVertex> vRingVertices(static_cast<std::size_t>(nSamples), cFreshVertex);
+    std::vector<CSkinVertexExtra> vRingExtras(static_cast<std::size_t>(nSamples), cFreshExtra);
     StaticLoop(
         nSamples, static_cast<std::size_t>(nTotal), LoopThreadCount(),
         [&](int i)
@@ -572,7 +577,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                 bShapeTable && std::isfinite(sSample.m_fPercent) ? Table(mapShapeNoise) : nullptr;
             const std::vector<OrlVec2>* pTurns = nCount > 0 ? &mapTurns.at(nCount) : nullptr;
             // The filler defaults with what every vertex of this ring shares.
-            CSkinVertex cRingVertex = cFreshVertex;
+            CSkinVertex& cRingVertex = vRingVertices[static_cast<std::size_t>(i)];
             cRingVertex.m_fPositionW = 1.0f;
             cRingVertex.m_fLodValue = 1.0f;
             cRingVertex.m_fBinormalW = fBinormalW;
@@ -583,7 +588,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
             {
                 cRingVertex.m_aucColor[c] = static_cast<std::uint8_t>((sSample.m_uiColor >> (8 * c)) & 0xFFu);
             }
-            CSkinVertexExtra cRingExtra = cFreshExtra;
+            CSkinVertexExtra& cRingExtra = vRingExtras[static_cast<std::size_t>(i)];
             cRingExtra.m_vecSpinePosition = sSample.m_vPosition;
             cRingExtra.m_afSurfaceValues[1] = sSample.m_fPercent;
             cRingExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
