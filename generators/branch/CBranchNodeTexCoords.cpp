@@ -706,57 +706,61 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
     const bool bParallel = nThreads > 1 && n > 1 &&
                            static_cast<std::size_t>(nVertices) >= dvskin::c_uiParallelThreshold &&
                            omp_in_parallel() == 0;
-#pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
-    for (int i = 0; i < n; ++i)
+#pragma omp parallel num_threads(nThreads) if (bParallel)
     {
-        const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
-        if (!RingValid(sSample))
-        {
-            continue;
-        }
-        const int c = sSample.m_nBranchVertexCount;
-        const int nFirst = sSample.m_nBranchVertexStart;
-        SDisplacementLocalRec sLocal;
-        sLocal.m_vSpinePos = sSample.m_vPosition;
-        sLocal.m_fPercent = sSample.m_fPercent;
-        sLocal.m_fDistance = sSample.m_fLength;
-        sLocal.m_fWeight = sSample.m_fDisplacementScale;
-        sLocal.m_vAxis = sSample.m_mFrame.Column(2);
-        if (nWeld > 0 && i <= nWeld)
-        {
-            sLocal.m_bBelowWeld = true;
-            sLocal.m_fWeldFraction = static_cast<float>(i) / static_cast<float>(nWeld);
-        }
-        const bool bDisplaceRing = bDisplace && !(nWeld >= 0 && i == 0);
+        // Each thread's room for the relief noise of a ring, kept from ring to ring.
         std::vector<float> vReliefScratch;
-        const float* pRelief =
-            bDisplaceRing ? RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch) : nullptr;
-        for (int k = 0; k < c; ++k)
+#pragma omp for schedule(static)
+        for (int i = 0; i < n; ++i)
         {
-            CSkinVertex& cVertex = pVertices[nFirst + k];
-            sLocal.m_fUFraction = c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) : 0.0f;
-            sLocal.m_pReliefNoise = pRelief != nullptr ? pRelief + k : nullptr;
-            if (bDisplaceRing)
+            const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
+            if (!RingValid(sSample))
             {
-                DisplaceVertex(cVertex, sDisplacement, sLocal, sExtras, nFirst + k);
+                continue;
             }
-            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-            cVertex.m_sWindData = sSample.m_sWindData;
-        }
-        if (c > 1)
-        {
-            const CSkinVertex& cFirst = pVertices[nFirst];
-            CSkinVertex& cSeam = pVertices[nFirst + c - 1];
-            cSeam.m_vecPosition = cFirst.m_vecPosition;
-            cSeam.m_vecLodPosition = cFirst.m_vecLodPosition;
-            cSeam.m_fV = cFirst.m_fV;
-        }
-        const float fFirstU = pVertices[nFirst].m_fU;
-        const float fLastU = pVertices[nFirst + c - 1].m_fU;
-        for (int k = 0; k < c; ++k)
-        {
-            pExtras[nFirst + k].m_afInterpolatedValues[0] = fFirstU;
-            pExtras[nFirst + k].m_afInterpolatedValues[1] = fLastU;
+            const int c = sSample.m_nBranchVertexCount;
+            const int nFirst = sSample.m_nBranchVertexStart;
+            SDisplacementLocalRec sLocal;
+            sLocal.m_vSpinePos = sSample.m_vPosition;
+            sLocal.m_fPercent = sSample.m_fPercent;
+            sLocal.m_fDistance = sSample.m_fLength;
+            sLocal.m_fWeight = sSample.m_fDisplacementScale;
+            sLocal.m_vAxis = sSample.m_mFrame.Column(2);
+            if (nWeld > 0 && i <= nWeld)
+            {
+                sLocal.m_bBelowWeld = true;
+                sLocal.m_fWeldFraction = static_cast<float>(i) / static_cast<float>(nWeld);
+            }
+            const bool bDisplaceRing = bDisplace && !(nWeld >= 0 && i == 0);
+            const float* pRelief =
+                bDisplaceRing ? RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch) : nullptr;
+            for (int k = 0; k < c; ++k)
+            {
+                CSkinVertex& cVertex = pVertices[nFirst + k];
+                sLocal.m_fUFraction = c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) : 0.0f;
+                sLocal.m_pReliefNoise = pRelief != nullptr ? pRelief + k : nullptr;
+                if (bDisplaceRing)
+                {
+                    DisplaceVertex(cVertex, sDisplacement, sLocal, sExtras, nFirst + k);
+                }
+                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+                cVertex.m_sWindData = sSample.m_sWindData;
+            }
+            if (c > 1)
+            {
+                const CSkinVertex& cFirst = pVertices[nFirst];
+                CSkinVertex& cSeam = pVertices[nFirst + c - 1];
+                cSeam.m_vecPosition = cFirst.m_vecPosition;
+                cSeam.m_vecLodPosition = cFirst.m_vecLodPosition;
+                cSeam.m_fV = cFirst.m_fV;
+            }
+            const float fFirstU = pVertices[nFirst].m_fU;
+            const float fLastU = pVertices[nFirst + c - 1].m_fU;
+            for (int k = 0; k < c; ++k)
+            {
+                pExtras[nFirst + k].m_afInterpolatedValues[0] = fFirstU;
+                pExtras[nFirst + k].m_afInterpolatedValues[1] = fLastU;
+            }
         }
     }
 }
