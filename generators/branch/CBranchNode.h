@@ -1143,10 +1143,13 @@ public:
                                int nVertex);
     // The relief noise of the nCount vertices of the ring of sLocal (vertex k at U fraction k / (nCount - 1)),
     // as DisplaceVertex samples it, taken for the whole ring at once in vScratch; null where DisplaceVertex
-    // samples none.
+    // samples none. pRingPoints, when given, holds what RingReliefPoints gives for the count.
     static const float* RingReliefNoise(const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal,
                                         const SDisplacementExtras& sExtras, int nCount,
-                                        std::vector<float>& vScratch);
+                                        std::vector<float>& vScratch, const float* pRingPoints = nullptr);
+    // Where the vertices of every ring of nCount vertices sample the relief noise around the branch: their
+    // x, then their y (their z is the ring's), the same for all rings of the pass.
+    static void RingReliefPoints(const SDisplacementRec& sRec, int nCount, std::vector<float>& vPoints);
     // The extras of this node's current pass.
     SDisplacementExtras PrepareDisplacementExtras();
 

@@ -44,18 +44,32 @@ struct SReliefPoint
     float z;
 };
 
-SReliefPoint ReliefPoint(const CBranchNode::SDisplacementRec& sRec,
-                         const CBranchNode::SDisplacementLocalRec& sLocal,
-                         const CBranchNode::SDisplacementExtras& sExtras, bool bRelief)
+// The point's z: along the branch only, the same for every vertex of a ring.
+float ReliefZ(const CBranchNode::SDisplacementRec& sRec, const CBranchNode::SDisplacementLocalRec& sLocal,
+              const CBranchNode::SDisplacementExtras& sExtras, bool bRelief)
 {
-    const float fTheta = c_fTwoPi * sLocal.m_fUFraction;
     float z = sRec.m_fUScale * sRec.m_fVScale * sLocal.m_fPercent * sRec.m_fLengthRatio;
     if (bRelief && sRec.m_bAnimate && sExtras.m_bGrowing)
     {
         // The relief slides out with the growing tip, as the texture does.
         z += sRec.m_fVScale * sRec.m_fLengthRatio * (1.0f - sExtras.m_fGrowthFraction);
     }
-    return {std::cos(fTheta) * sRec.m_fUScale, std::sin(fTheta) * sRec.m_fUScale, z};
+    return z;
+}
+
+SReliefPoint ReliefPoint(const CBranchNode::SDisplacementRec& sRec,
+                         const CBranchNode::SDisplacementLocalRec& sLocal,
+                         const CBranchNode::SDisplacementExtras& sExtras, bool bRelief)
+{
+    const float fTheta = c_fTwoPi * sLocal.m_fUFraction;
+    return {std::cos(fTheta) * sRec.m_fUScale, std::sin(fTheta) * sRec.m_fUScale,
+            ReliefZ(sRec, sLocal, sExtras, bRelief)};
+}
+
+// The U fraction of vertex k of a ring of nCount vertices.
+float RingFraction(int k, int nCount)
+{
+    return nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f;
 }
 
 // Steps 5 to 10 of a displacement once the radial term r and the length term fAlong are known.
@@ -334,30 +348,49 @@ bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& s
     return false;
 }
 
+void CBranchNode::RingReliefPoints(const SDisplacementRec& sRec, int nCount, std::vector<float>& vPoints)
+{
+    const std::size_t n = static_cast<std::size_t>(std::max(0, nCount));
+    vPoints.resize(2 * n);
+    SDisplacementLocalRec sVertex;
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        sVertex.m_fUFraction = RingFraction(static_cast<int>(k), nCount);
+        const SReliefPoint sPoint = ReliefPoint(sRec, sVertex, SDisplacementExtras(), false);
+        vPoints[k] = sPoint.x;
+        vPoints[n + k] = sPoint.y;
+    }
+}
+
 const float* CBranchNode::RingReliefNoise(const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal,
                                           const SDisplacementExtras& sExtras, int nCount,
-                                          std::vector<float>& vScratch)
+                                          std::vector<float>& vScratch, const float* pRingPoints)
 {
     if (sRec.m_nSource != -2 || nCount <= 0 ||
         sRec.m_fAmount * sRec.m_cAmountProfile.Evaluate(sLocal.m_fPercent) == 0.0f)
     {
         return nullptr;
     }
-    // The vertices' x, y and z, then their noise.
+    // The vertices' x and y (unless given), their z, then their noise.
     const std::size_t n = static_cast<std::size_t>(nCount);
-    vScratch.resize(4 * n);
-    SDisplacementLocalRec sVertex = sLocal;
-    for (std::size_t k = 0; k < n; ++k)
+    const std::size_t uiZ = pRingPoints != nullptr ? 0 : 2 * n;
+    vScratch.resize(uiZ + 2 * n);
+    if (pRingPoints == nullptr)
     {
-        sVertex.m_fUFraction = nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f;
-        const SReliefPoint sPoint = ReliefPoint(sRec, sVertex, sExtras, true);
-        vScratch[k] = sPoint.x;
-        vScratch[n + k] = sPoint.y;
-        vScratch[2 * n + k] = sPoint.z;
+        SDisplacementLocalRec sVertex = sLocal;
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            sVertex.m_fUFraction = RingFraction(static_cast<int>(k), nCount);
+            const SReliefPoint sPoint = ReliefPoint(sRec, sVertex, sExtras, true);
+            vScratch[k] = sPoint.x;
+            vScratch[n + k] = sPoint.y;
+        }
+        pRingPoints = vScratch.data();
     }
-    float* pNoise = vScratch.data() + 3 * n;
-    sRec.m_cNoise.m_cFastNoise.GetNoise(vScratch.data(), vScratch.data() + n, vScratch.data() + 2 * n, nCount,
-                                        pNoise);
+    float* pZ = vScratch.data() + uiZ;
+    std::fill(pZ, pZ + n, ReliefZ(sRec, sLocal, sExtras, true));
+    float* pNoise = pZ + n;
+    sRec.m_cNoise.m_cFastNoise.GetNoise(pRingPoints, pRingPoints + n, pZ, nCount, pNoise);
     return pNoise;
 }
 

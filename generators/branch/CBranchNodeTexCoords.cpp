@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace
@@ -701,6 +702,19 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
                   OrlVec3(0.0f, 0.0f, 0.0f));
     }
     const int nWeld = m_bWelded && m_pWeldData != nullptr ? m_pWeldData->m_nWeldSamples : -1;
+    // Where the vertices of a ring sample the relief noise around the branch, once for each vertex count.
+    std::map<int, std::vector<float>> mapReliefPoints;
+    if (bDisplace && sDisplacement.m_nSource == -2)
+    {
+        for (const CSpineVertex& sSample : vSamples)
+        {
+            const int c = sSample.m_nBranchVertexCount;
+            if (RingValid(sSample) && mapReliefPoints.count(c) == 0)
+            {
+                RingReliefPoints(sDisplacement, c, mapReliefPoints[c]);
+            }
+        }
+    }
     // Small skins are not worth the threads; every sample writes only its own ring either way.
     const int nThreads = LoopThreadCount();
     const bool bParallel = nThreads > 1 && n > 1 &&
@@ -732,8 +746,13 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
                 sLocal.m_fWeldFraction = static_cast<float>(i) / static_cast<float>(nWeld);
             }
             const bool bDisplaceRing = bDisplace && !(nWeld >= 0 && i == 0);
-            const float* pRelief =
-                bDisplaceRing ? RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch) : nullptr;
+            const float* pRelief = nullptr;
+            if (bDisplaceRing)
+            {
+                const auto it = mapReliefPoints.find(c);
+                pRelief = RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch,
+                                          it != mapReliefPoints.end() ? it->second.data() : nullptr);
+            }
             for (int k = 0; k < c; ++k)
             {
                 CSkinVertex& cVertex = pVertices[nFirst + k];

@@ -177,6 +177,17 @@ TEST(BranchDisplaceRing, ReliefTakenForTheRingMovesVerticesAsSampledOneByOne)
                 std::vector<float> vScratch;
                 const float* pRelief = CBranchNode::RingReliefNoise(sRec, sLocal, sExtras, nCount, vScratch);
                 ASSERT_NE(pRelief, nullptr);
+                // The points around the ring taken once for the count give the same noise.
+                std::vector<float> vPoints;
+                CBranchNode::RingReliefPoints(sRec, nCount, vPoints);
+                std::vector<float> vTableScratch;
+                const float* pTableRelief = CBranchNode::RingReliefNoise(sRec, sLocal, sExtras, nCount,
+                                                                         vTableScratch, vPoints.data());
+                ASSERT_NE(pTableRelief, nullptr);
+                for (int k = 0; k < nCount; ++k)
+                {
+                    ASSERT_EQ(pRelief[k], pTableRelief[k]) << "ring " << nRing << ", vertex " << k;
+                }
                 for (int k = 0; k < nCount; ++k)
                 {
                     sLocal.m_fUFraction = static_cast<float>(k) / static_cast<float>(nCount - 1);
