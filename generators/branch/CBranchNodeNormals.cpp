@@ -5,7 +5,7 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <vector>
@@ -255,13 +255,184 @@ void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVert
     }
 }
 
-// FrameRing in the AVX encoding, for processors that have it: the same 128-bit operations in their
-// three-operand forms, which spare the register copies; no fused multiply-add, so the results are the same.
+// Eight vectors in structure-of-arrays form for AVX: lanes 0-3 as one SLanes4, lanes 4-7 as another. Each
+// lane does what SLanes4's lanes do, operation for operation, so its result is bit for bit theirs.
+struct SLanes8
+{
+    __m256 x;
+    __m256 y;
+    __m256 z;
+};
+
+[[gnu::target("avx")]] __m256 Joined8(__m128 vecLow, __m128 vecHigh)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(vecLow), vecHigh, 1);
+}
+
+[[gnu::target("avx")]] SLanes8 Joined8(const SLanes4& vLow, const SLanes4& vHigh)
+{
+    return {Joined8(vLow.x, vHigh.x), Joined8(vLow.y, vHigh.y), Joined8(vLow.z, vHigh.z)};
+}
+
+[[gnu::target("avx")]] SLanes4 Low4(const SLanes8& v)
+{
+    return {_mm256_castps256_ps128(v.x), _mm256_castps256_ps128(v.y), _mm256_castps256_ps128(v.z)};
+}
+
+[[gnu::target("avx")]] SLanes4 High4(const SLanes8& v)
+{
+    return {_mm256_extractf128_ps(v.x, 1), _mm256_extractf128_ps(v.y, 1), _mm256_extractf128_ps(v.z, 1)};
+}
+
+[[gnu::target("avx")]] SLanes8 Cross8(const SLanes8& a, const SLanes8& b)
+{
+    return {_mm256_sub_ps(_mm256_mul_ps(a.y, b.z), _mm256_mul_ps(a.z, b.y)),
+            _mm256_sub_ps(_mm256_mul_ps(a.z, b.x), _mm256_mul_ps(a.x, b.z)),
+            _mm256_sub_ps(_mm256_mul_ps(a.x, b.y), _mm256_mul_ps(a.y, b.x))};
+}
+
+[[gnu::target("avx")]] __m256 LengthSquared8(const SLanes8& v)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(v.x, v.x), _mm256_mul_ps(v.y, v.y)),
+                         _mm256_mul_ps(v.z, v.z));
+}
+
+[[gnu::target("avx")]] __m256 Pick8(__m256 mask, __m256 u, __m256 v)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, u), _mm256_andnot_ps(mask, v));
+}
+
+[[gnu::target("avx")]] SLanes8 Select8(__m256 mask, const SLanes8& a, const SLanes8& b)
+{
+    return {Pick8(mask, a.x, b.x), Pick8(mask, a.y, b.y), Pick8(mask, a.z, b.z)};
+}
+
+[[gnu::target("avx")]] SLanes8 Normalized8(const SLanes8& v)
+{
+    const __m256 l2 = LengthSquared8(v);
+    const __m256 l = _mm256_sqrt_ps(l2);
+    const SLanes8 u = {_mm256_div_ps(v.x, l), _mm256_div_ps(v.y, l), _mm256_div_ps(v.z, l)};
+    const __m256 zero = _mm256_cmp_ps(l2, _mm256_setzero_ps(), _CMP_EQ_OQ);
+    return _mm256_movemask_ps(zero) == 0 ? u : Select8(zero, v, u);
+}
+
+[[gnu::target("avx")]] SLanes8 Blend8(const SLanes8& a, const SLanes8& b, __m256 f)
+{
+    return {_mm256_add_ps(a.x, _mm256_mul_ps(_mm256_sub_ps(b.x, a.x), f)),
+            _mm256_add_ps(a.y, _mm256_mul_ps(_mm256_sub_ps(b.y, a.y), f)),
+            _mm256_add_ps(a.z, _mm256_mul_ps(_mm256_sub_ps(b.z, a.z), f))};
+}
+
+[[gnu::target("avx")]] SLanes8 Negated8(const SLanes8& v)
+{
+    const __m256 vecSign = _mm256_set1_ps(-0.0f);
+    return {_mm256_xor_ps(v.x, vecSign), _mm256_xor_ps(v.y, vecSign), _mm256_xor_ps(v.z, vecSign)};
+}
+
+// One vector member of eight consecutive skin vertices.
+[[gnu::target("avx")]] SLanes8 MemberLanes8(const CSkinVertex* p, OrlVec3 CSkinVertex::*pMember)
+{
+    return Joined8(VertexLanes4(p[0].*pMember, p[1].*pMember, p[2].*pMember, p[3].*pMember),
+                   VertexLanes4(p[4].*pMember, p[5].*pMember, p[6].*pMember, p[7].*pMember));
+}
+
+// Writes the lanes into one vector member of eight consecutive skin vertices.
+[[gnu::target("avx")]] void StoreLanes8(CSkinVertex* p, OrlVec3 CSkinVertex::*pMember, const SLanes8& v)
+{
+    StoreLanes4(p[0].*pMember, p[1].*pMember, p[2].*pMember, p[3].*pMember, Low4(v));
+    StoreLanes4(p[4].*pMember, p[5].*pMember, p[6].*pMember, p[7].*pMember, High4(v));
+}
+
+// The difference of two skin vertices' positions in lanes 0-2.
+__m128 PositionStep(const CSkinVertex* pTo, const CSkinVertex* pFrom)
+{
+    return _mm_sub_ps(VertexLanes(pTo->m_vecPosition), VertexLanes(pFrom->m_vecPosition));
+}
+
+// FrameFour for the ring's vertices i..i+7, with lane 7's vertex after (pAfter7) in place of lane 3's.
+[[gnu::target("avx")]] void FrameEight(CSkinVertex* pRing, const CSkinVertex* pNextRing,
+                                       const CSkinVertex* pPrevRing, int i, const CSkinVertex* pBefore0,
+                                       const CSkinVertex* pAfter7, const SRingFrame4& sFrame)
+{
+    CSkinVertex* pHere = pRing + i;
+    const SLanes8 r =
+        Joined8(Transposed4(PositionStep(pHere + 1, pBefore0), PositionStep(pHere + 2, pHere),
+                            PositionStep(pHere + 3, pHere + 1), PositionStep(pHere + 4, pHere + 2)),
+                Transposed4(PositionStep(pHere + 5, pHere + 3), PositionStep(pHere + 6, pHere + 4),
+                            PositionStep(pHere + 7, pHere + 5), PositionStep(pAfter7, pHere + 6)));
+    const CSkinVertex* pNext = pNextRing + i;
+    const CSkinVertex* pPrev = pPrevRing + i;
+    const SLanes8 a =
+        Joined8(Transposed4(PositionStep(pNext, pPrev), PositionStep(pNext + 1, pPrev + 1),
+                            PositionStep(pNext + 2, pPrev + 2), PositionStep(pNext + 3, pPrev + 3)),
+                Transposed4(PositionStep(pNext + 4, pPrev + 4), PositionStep(pNext + 5, pPrev + 5),
+                            PositionStep(pNext + 6, pPrev + 6), PositionStep(pNext + 7, pPrev + 7)));
+    SLanes8 vecN = Normalized8(Cross8(r, a));
+    const __m256 bNone = _mm256_cmp_ps(LengthSquared8(vecN), _mm256_setzero_ps(), _CMP_EQ_OQ);
+    if (_mm256_movemask_ps(bNone) != 0)
+    {
+        vecN = Select8(bNone, Joined8(sFrame.vecFallback, sFrame.vecFallback), vecN);
+    }
+    SLanes8 vecNormal =
+        sFrame.bSeamBlend ? Blend8(Joined8(sFrame.d, sFrame.d), vecN, Joined8(sFrame.w, sFrame.w)) : vecN;
+    SLanes8 vecBinormal = Normalized8(Cross8(vecNormal, r));
+    if (sFrame.bMirrored)
+    {
+        vecNormal = Negated8(vecNormal);
+        vecBinormal = Negated8(vecBinormal);
+    }
+    const __m256 f = Joined8(sFrame.f, sFrame.f);
+    SLanes8 vecTangent;
+    if (sFrame.pFirstFrames != nullptr)
+    {
+        const float* pFirst = sFrame.pFirstFrames + i;
+        const int c = sFrame.c;
+        const SLanes8 vecFirstNormal = {_mm256_loadu_ps(pFirst), _mm256_loadu_ps(pFirst + c),
+                                        _mm256_loadu_ps(pFirst + 2 * c)};
+        const SLanes8 vecFirstBinormal = {_mm256_loadu_ps(pFirst + 3 * c), _mm256_loadu_ps(pFirst + 4 * c),
+                                          _mm256_loadu_ps(pFirst + 5 * c)};
+        vecNormal = Normalized8(Blend8(vecNormal, vecFirstNormal, f));
+        vecBinormal = Normalized8(Blend8(vecBinormal, vecFirstBinormal, f));
+        vecTangent = Normalized8(Cross8(vecBinormal, vecNormal));
+        vecBinormal = Normalized8(Cross8(vecNormal, vecTangent));
+    }
+    else
+    {
+        vecTangent = Normalized8(r);
+        if (sFrame.pWeldRing != nullptr)
+        {
+            const CSkinVertex* pWeld = sFrame.pWeldRing + i;
+            vecNormal = Normalized8(Blend8(vecNormal, MemberLanes8(pWeld, &CSkinVertex::m_vecNormal), f));
+            vecTangent = Normalized8(Blend8(vecTangent, MemberLanes8(pWeld, &CSkinVertex::m_vecTangent), f));
+            vecBinormal =
+                Normalized8(Blend8(vecBinormal, MemberLanes8(pWeld, &CSkinVertex::m_vecBinormal), f));
+        }
+    }
+    StoreLanes8(pHere, &CSkinVertex::m_vecNormal, vecNormal);
+    StoreLanes8(pHere, &CSkinVertex::m_vecBinormal, vecBinormal);
+    StoreLanes8(pHere, &CSkinVertex::m_vecTangent, vecTangent);
+}
+
+// FrameRing for processors with AVX: eight vertices at a time in its 256-bit operations (a ring of fewer
+// than eight four at a time, in the 128-bit operations' three-operand forms), the last eight overlapping
+// the ones before when the count is not a multiple; no fused multiply-add, so the results are the same.
 [[gnu::target("avx"), gnu::flatten]] void FrameRingAvx(CSkinVertex* pRing, const CSkinVertex* pNextRing,
                                                        const CSkinVertex* pPrevRing,
                                                        const SRingFrame4& sFrame)
 {
-    FrameRing(pRing, pNextRing, pPrevRing, sFrame);
+    const int c = sFrame.c;
+    if (c < 8)
+    {
+        FrameRing(pRing, pNextRing, pPrevRing, sFrame);
+        return;
+    }
+    for (int i = 0; i < c; i += 8)
+    {
+        const int nFirst = std::min(i, c - 8);
+        const CSkinVertex* pBefore0 = nFirst == 0 ? pRing + c - 2 : pRing + nFirst - 1;
+        const CSkinVertex* pAfter7 = nFirst + 7 == c - 1 ? pRing + 1 : pRing + nFirst + 8;
+        FrameEight(pRing, pNextRing, pPrevRing, nFirst, pBefore0, pAfter7, sFrame);
+    }
 }
 
 OrlVec3 Normalized(OrlVec3 vec)
