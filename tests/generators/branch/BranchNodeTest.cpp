@@ -1497,3 +1497,53 @@ TEST_F(BranchTree, ClassicPlacementGivesTheSameNodeOrderAndLevelsOfDetailOnAnyTh
     EXPECT_TRUE(Meshes(cLoaded.GetModel()).m_mapMeshes == vReference.front().second.m_mapMeshes);
 }
 } // namespace
+
+// The frames of a vertex follow from its neighbours around its ring and along the branch alone: a vertex
+// whose neighbours are the same gets the same frames bit for bit in a ring of any vertex count, whichever
+// group of vertices its ring's pass takes it in (rings of fewer than eight, eight at a time, and an
+// overlapping last group).
+TEST_F(BranchSkin, AVertexWithTheSameNeighboursGetsTheSameFramesInARingOfAnyCount)
+{
+    // Vertex i of ring j off a straight spine, the same whatever the ring's count; each ring ends in its
+    // seam vertex, on its first.
+    const auto Position = [](int i, int j)
+    {
+        const float a = 0.37f * static_cast<float>(i);
+        const float r = 1.0f + 0.1f * std::sin(1.3f * static_cast<float>(i) + static_cast<float>(j));
+        return OrlVec3(std::cos(a) * r, std::sin(a) * r,
+                       static_cast<float>(j) + 0.05f * std::cos(2.1f * static_cast<float>(i)));
+    };
+    const auto Frames = [&](int nRing)
+    {
+        CBranchNode& cNode = AddBranch(&m_cTrunk);
+        CBranchNode::SLod& sLod = cNode.m_cLod0;
+        sLod.m_cGeometry.m_vSamples = Spine(3, nRing);
+        CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+        cSkin.SetNumVertices(static_cast<unsigned int>(3 * nRing));
+        for (int j = 0; j < 3; ++j)
+        {
+            for (int i = 0; i < nRing; ++i)
+            {
+                cSkin.GetVertices()[j * nRing + i].m_vecPosition = Position(i < nRing - 1 ? i : 0, j);
+            }
+        }
+        cNode.ComputeBranchNormals(sLod);
+        // The middle ring's vertices.
+        return std::vector<CSkinVertex>(cSkin.GetVertices() + nRing, cSkin.GetVertices() + 2 * nRing);
+    };
+    const std::vector<CSkinVertex> vWide = Frames(24);
+    for (const int nRing : {5, 6, 7, 8, 9, 12, 13, 15, 16, 17, 21})
+    {
+        const std::vector<CSkinVertex> vRing = Frames(nRing);
+        // Vertices 1 to nRing - 3 have the neighbours of the wide ring's vertices of their index.
+        for (int k = 1; k <= nRing - 3; ++k)
+        {
+            SCOPED_TRACE("ring of " + std::to_string(nRing) + ", vertex " + std::to_string(k));
+            const CSkinVertex& cHere = vRing[static_cast<std::size_t>(k)];
+            const CSkinVertex& cWide = vWide[static_cast<std::size_t>(k)];
+            EXPECT_EQ(std::memcmp(&cHere.m_vecNormal, &cWide.m_vecNormal, sizeof(OrlVec3)), 0);
+            EXPECT_EQ(std::memcmp(&cHere.m_vecBinormal, &cWide.m_vecBinormal, sizeof(OrlVec3)), 0);
+            EXPECT_EQ(std::memcmp(&cHere.m_vecTangent, &cWide.m_vecTangent, sizeof(OrlVec3)), 0);
+        }
+    }
+}
