@@ -14,8 +14,13 @@
 #include <omp.h>
 
 #include <cfloat>
+#include <cinttypes>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -46,6 +51,29 @@ std::unique_ptr<CSkin> MakeGrid(unsigned int n, float fLift)
                 *pIndices++ = auiCell[k];
         }
     return pSkin;
+}
+
+// The digest of one answer: the bytes of the record and the ray's number, mixed. The benchmarks add up the
+// digests of their answers, a sum that does not depend on which thread cast which ray: equal on 1 and 16
+// threads, and between builds that answer alike.
+template <typename T>
+std::uint64_t AnswerDigest(std::uint64_t uiRay, const T& cRecord)
+{
+    unsigned char aucBytes[sizeof(T)];
+    std::memcpy(aucBytes, &cRecord, sizeof(T));
+    std::uint64_t uiHash = 14695981039346656037ull ^ uiRay;
+    for (unsigned char uc : aucBytes)
+        uiHash = (uiHash ^ uc) * 1099511628211ull;
+    uiHash ^= uiHash >> 31;
+    uiHash *= 0x9E3779B97F4A7C15ull;
+    return uiHash ^ (uiHash >> 29);
+}
+
+std::string DigestLabel(std::uint64_t uiDigest)
+{
+    char acLabel[32];
+    std::snprintf(acLabel, sizeof(acLabel), "digest %016" PRIx64, uiDigest);
+    return acLabel;
 }
 
 constexpr unsigned int c_uiMillionGrid = 708; // 1,002,528 triangles
@@ -116,26 +144,39 @@ void BM_Cast(benchmark::State& cState)
     cCast.Start(pSkin.get());
     const int nRays = 1 << 20;
     const std::vector<OrlVec3> vRays = MakeRays(static_cast<ERays>(cState.range(1)), nRays);
-    long long nHits = 0;
-    for (auto _ : cState)
+    // One round of the rays; with a digest, the sum of the hits' digests (outside the timing: it costs
+    // more than a cast).
+    const auto Round = [&](std::uint64_t* pDigest)
     {
         long long nRound = 0;
-#pragma omp parallel for num_threads(nThreads) schedule(static) reduction(+ : nRound)
+        std::uint64_t uiRoundDigest = 0;
+#pragma omp parallel for num_threads(nThreads) schedule(static) reduction(+ : nRound, uiRoundDigest)
         for (int i = 0; i < nRays; ++i)
         {
             CRayCast::SHit sHit;
-            nRound += cCast.Cast(vRays[2 * static_cast<size_t>(i)], vRays[2 * static_cast<size_t>(i) + 1],
-                                 FLT_MAX, sHit)
-                          ? 1
-                          : 0;
+            if (cCast.Cast(vRays[2 * static_cast<size_t>(i)], vRays[2 * static_cast<size_t>(i) + 1], FLT_MAX,
+                           sHit))
+            {
+                ++nRound;
+                if (pDigest != nullptr)
+                    uiRoundDigest += AnswerDigest(static_cast<std::uint64_t>(i), sHit);
+            }
         }
-        nHits += nRound;
-    }
+        if (pDigest != nullptr)
+            *pDigest = uiRoundDigest;
+        return nRound;
+    };
+    long long nHits = 0;
+    for (auto _ : cState)
+        nHits += Round(nullptr);
+    std::uint64_t uiDigest = 0;
+    Round(&uiDigest);
     cCast.End();
     const double dRays = static_cast<double>(cState.iterations()) * nRays;
     cState.counters["rays/s"] = benchmark::Counter(dRays, benchmark::Counter::kIsRate);
     cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
     cState.counters["hit share"] = static_cast<double>(nHits) / dRays;
+    cState.SetLabel(DigestLabel(uiDigest));
 }
 BENCHMARK(BM_Cast)
     ->ArgsProduct({{1, 16}, {RAYS_SCATTERED, RAYS_SWEPT}})
@@ -150,11 +191,13 @@ void BM_CastWeldBatch16(benchmark::State& cState)
     cCast.Start(pSkin.get());
     const int nPackets = (1 << 20) / 16;
     const std::vector<OrlVec3> vRays = MakeRays(static_cast<ERays>(cState.range(1)), nPackets * 16);
-    long long nFull = 0;
-    for (auto _ : cState)
+    // One round of the packets; with a digest, the sum of the written vertices' digests (outside the
+    // timing: it costs more than a cast).
+    const auto Round = [&](std::uint64_t* pDigest)
     {
         long long nRound = 0;
-#pragma omp parallel num_threads(nThreads) reduction(+ : nRound)
+        std::uint64_t uiRoundDigest = 0;
+#pragma omp parallel num_threads(nThreads) reduction(+ : nRound, uiRoundDigest)
         {
             std::vector<CSkinVertex> vVertices(16);
             int aiValid[16];
@@ -183,16 +226,29 @@ void BM_CastWeldBatch16(benchmark::State& cState)
                     sRays.ray.flags[nLane] = 0;
                 }
                 nRound += cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr) ? 1 : 0;
+                // The lanes that hit wrote their vertex; the others keep an earlier packet's.
+                for (int nLane = 0; nLane < 16 && pDigest != nullptr; ++nLane)
+                    if (sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
+                        uiRoundDigest += AnswerDigest(static_cast<std::uint64_t>(p) * 16 + nLane,
+                                                      vVertices[static_cast<size_t>(nLane)]);
             }
         }
-        nFull += nRound;
-    }
+        if (pDigest != nullptr)
+            *pDigest = uiRoundDigest;
+        return nRound;
+    };
+    long long nFull = 0;
+    for (auto _ : cState)
+        nFull += Round(nullptr);
+    std::uint64_t uiDigest = 0;
+    Round(&uiDigest);
     cCast.End();
     const double dRays = static_cast<double>(cState.iterations()) * nPackets * 16;
     cState.counters["rays/s"] = benchmark::Counter(dRays, benchmark::Counter::kIsRate);
     cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
     cState.counters["full packets"] =
         static_cast<double>(nFull) / (static_cast<double>(cState.iterations()) * nPackets);
+    cState.SetLabel(DigestLabel(uiDigest));
 }
 BENCHMARK(BM_CastWeldBatch16)
     ->ArgsProduct({{1, 16}, {RAYS_SCATTERED, RAYS_SWEPT}})
