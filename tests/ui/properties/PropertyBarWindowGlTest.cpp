@@ -176,8 +176,15 @@ TEST_F(PropertyBarInTheWindow, DeletingABranchPickedInTheViewEmptiesTheBar)
     ASSERT_GE(cBranch.x(), 0);
     CDisplaySystemWidget* pView = m_pTree->GetViewWidget();
     Click(m_cPointer, pView->mapToGlobal(cBranch));
+    // The view picks on a pass of its own after the click, which a busy machine may not have drawn yet.
     std::vector<CGenerator*> vSelected;
-    Model().GetSelectedGenerators(vSelected);
+    for (int i = 0; i < 50; ++i)
+    {
+        Model().GetSelectedGenerators(vSelected);
+        if (!vSelected.empty())
+            break;
+        Run(100);
+    }
     ASSERT_EQ(1u, vSelected.size());
     ASSERT_TRUE(Shows(*m_pBar, {vSelected.front()}));
     const std::string strName = vSelected.front()->GetName();
