@@ -15,7 +15,7 @@ const std::string c_strEmpty;
 // Corners [nFirst, nFirst + nCount) of a polygon view: each polygon's end marks the corner before it
 // (a polygon without corners marks the one before it once more, as the marks always were).
 template <class TView>
-void CopyPolygonCorners(const TView& sView, std::size_t nFirst, std::size_t nCount, std::int32_t* pOut)
+void CopyPolygonCorners(const TView& sView, std::size_t nFirst, std::size_t nCount, char* pOut)
 {
     const std::int32_t* pCorners = static_cast<const std::int32_t*>(sView.m_pData);
     std::memcpy(pOut, pCorners + nFirst, nCount * sizeof(std::int32_t));
@@ -38,8 +38,12 @@ void CopyPolygonCorners(const TView& sView, std::size_t nFirst, std::size_t nCou
             continue;
         if (nEnd - 1 >= nFirst + nCount)
             break;
-        std::int32_t& rCorner = pOut[nEnd - 1 - nFirst];
-        rCorner = -rCorner - 1;
+        // The output is a file's bytes, with no alignment of its own.
+        char* pCorner = pOut + (nEnd - 1 - nFirst) * sizeof(std::int32_t);
+        std::int32_t nCorner = 0;
+        std::memcpy(&nCorner, pCorner, sizeof(nCorner));
+        nCorner = -nCorner - 1;
+        std::memcpy(pCorner, &nCorner, sizeof(nCorner));
     }
 }
 
@@ -265,7 +269,7 @@ void CFbxValue::CopyElements(std::size_t nFirst, std::size_t nCount, void* pOut)
         return;
     if (pView->m_pPolygonStarts != nullptr)
     {
-        CopyPolygonCorners(*pView, nFirst, nCount, static_cast<std::int32_t*>(pOut));
+        CopyPolygonCorners(*pView, nFirst, nCount, static_cast<char*>(pOut));
         return;
     }
     // Group by group: the rest of the first group, whole groups, then the start of the last.
