@@ -5,6 +5,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
+#include "generators/kind/SkinVertexColumns.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -68,12 +70,11 @@ __m128 BlendLanes(__m128 a, __m128 b, __m128 f)
 
 // Four vectors in structure-of-arrays form: lane k of x, y and z is vector k's. Each lane does what the
 // functions above do for one vector, operation for operation, so lane k's result is bit for bit theirs.
-struct SLanes4
-{
-    __m128 x;
-    __m128 y;
-    __m128 z;
-};
+using SLanes4 = dvcolumns::SVec4x3;
+using dvcolumns::Cross;
+using dvcolumns::LengthSquared;
+using dvcolumns::Select;
+using dvcolumns::Unit;
 
 SLanes4 Broadcast4(const OrlVec3& a)
 {
@@ -109,36 +110,6 @@ void StoreLanes4(OrlVec3& o0, OrlVec3& o1, OrlVec3& o2, OrlVec3& o3, const SLane
     _mm_store_ss(&o2.z, _mm_movehl_ps(v.z, v.z));
     _mm_storeh_pi(reinterpret_cast<__m64*>(&o3.x), xy23);
     _mm_store_ss(&o3.z, _mm_shuffle_ps(v.z, v.z, _MM_SHUFFLE(3, 3, 3, 3)));
-}
-
-SLanes4 Cross4(const SLanes4& a, const SLanes4& b)
-{
-    return {_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
-            _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
-            _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
-}
-
-__m128 LengthSquared4(const SLanes4& v)
-{
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
-}
-
-// Lane k is a's where mask lane k is set, b's elsewhere.
-SLanes4 Select4(__m128 mask, const SLanes4& a, const SLanes4& b)
-{
-    const auto Pick = [mask](__m128 u, __m128 v)
-    { return _mm_or_ps(_mm_and_ps(mask, u), _mm_andnot_ps(mask, v)); };
-    return {Pick(a.x, b.x), Pick(a.y, b.y), Pick(a.z, b.z)};
-}
-
-// As NormalizedLanes, lane by lane.
-SLanes4 Normalized4(const SLanes4& v)
-{
-    const __m128 l2 = LengthSquared4(v);
-    const __m128 l = _mm_sqrt_ps(l2);
-    const SLanes4 u = {_mm_div_ps(v.x, l), _mm_div_ps(v.y, l), _mm_div_ps(v.z, l)};
-    const __m128 zero = _mm_cmpeq_ps(l2, _mm_setzero_ps());
-    return _mm_movemask_ps(zero) == 0 ? u : Select4(zero, v, u);
 }
 
 SLanes4 Blend4(const SLanes4& a, const SLanes4& b, __m128 f)
@@ -191,14 +162,14 @@ void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVert
                                   _mm_sub_ps(Position(pNext + 1), Position(pPrev + 1)),
                                   _mm_sub_ps(Position(pNext + 2), Position(pPrev + 2)),
                                   _mm_sub_ps(Position(pNext + 3), Position(pPrev + 3)));
-    SLanes4 vecN = Normalized4(Cross4(r, a));
-    const __m128 bNone = _mm_cmpeq_ps(LengthSquared4(vecN), _mm_setzero_ps());
+    SLanes4 vecN = Unit(Cross(r, a));
+    const __m128 bNone = _mm_cmpeq_ps(LengthSquared(vecN), _mm_setzero_ps());
     if (_mm_movemask_ps(bNone) != 0)
     {
-        vecN = Select4(bNone, sFrame.vecFallback, vecN);
+        vecN = Select(bNone, sFrame.vecFallback, vecN);
     }
     SLanes4 vecNormal = sFrame.bSeamBlend ? Blend4(sFrame.d, vecN, sFrame.w) : vecN;
-    SLanes4 vecBinormal = Normalized4(Cross4(vecNormal, r));
+    SLanes4 vecBinormal = Unit(Cross(vecNormal, r));
     if (sFrame.bMirrored)
     {
         vecNormal = Negated4(vecNormal);
@@ -213,14 +184,14 @@ void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVert
                                         _mm_loadu_ps(pFirst + 2 * c)};
         const SLanes4 vecFirstBinormal = {_mm_loadu_ps(pFirst + 3 * c), _mm_loadu_ps(pFirst + 4 * c),
                                           _mm_loadu_ps(pFirst + 5 * c)};
-        vecNormal = Normalized4(Blend4(vecNormal, vecFirstNormal, sFrame.f));
-        vecBinormal = Normalized4(Blend4(vecBinormal, vecFirstBinormal, sFrame.f));
-        vecTangent = Normalized4(Cross4(vecBinormal, vecNormal));
-        vecBinormal = Normalized4(Cross4(vecNormal, vecTangent));
+        vecNormal = Unit(Blend4(vecNormal, vecFirstNormal, sFrame.f));
+        vecBinormal = Unit(Blend4(vecBinormal, vecFirstBinormal, sFrame.f));
+        vecTangent = Unit(Cross(vecBinormal, vecNormal));
+        vecBinormal = Unit(Cross(vecNormal, vecTangent));
     }
     else
     {
-        vecTangent = Normalized4(r);
+        vecTangent = Unit(r);
         if (sFrame.pWeldRing != nullptr)
         {
             const CSkinVertex* pWeld = sFrame.pWeldRing + i;
@@ -228,9 +199,9 @@ void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVert
                 return VertexLanes4(pWeld[0].*pMember, pWeld[1].*pMember, pWeld[2].*pMember,
                                     pWeld[3].*pMember);
             };
-            vecNormal = Normalized4(Blend4(vecNormal, Weld(&CSkinVertex::m_vecNormal), sFrame.f));
-            vecTangent = Normalized4(Blend4(vecTangent, Weld(&CSkinVertex::m_vecTangent), sFrame.f));
-            vecBinormal = Normalized4(Blend4(vecBinormal, Weld(&CSkinVertex::m_vecBinormal), sFrame.f));
+            vecNormal = Unit(Blend4(vecNormal, Weld(&CSkinVertex::m_vecNormal), sFrame.f));
+            vecTangent = Unit(Blend4(vecTangent, Weld(&CSkinVertex::m_vecTangent), sFrame.f));
+            vecBinormal = Unit(Blend4(vecBinormal, Weld(&CSkinVertex::m_vecBinormal), sFrame.f));
         }
     }
     const auto Store = [pHere](OrlVec3 CSkinVertex::*pMember, const SLanes4& v)
