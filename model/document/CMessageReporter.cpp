@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <mutex>
+#include <queue>
 #include <set>
+#include <utility>
 
 int CMessageReporter::m_eWindowStyle = 0;
 bool CMessageReporter::m_bFullMessage = true;
@@ -99,18 +102,50 @@ bool CMessageReporter::SNewMessage::operator<(const SNewMessage& sOther) const
 
 CMessageReporter::CMessageReporter() : m_vThreadReports(WantedThreadListCount()) {}
 
+CMessageReporter::CMessageReporter(const CMessageReporter& cOther)
+    : m_vThreadReports(cOther.m_vThreadReports), m_vOverflowReports(cOther.m_vOverflowReports),
+      m_vNewMessages(cOther.m_vNewMessages), m_uiMessageCount(cOther.m_uiMessageCount.load())
+{
+}
+
+CMessageReporter& CMessageReporter::operator=(const CMessageReporter& cOther)
+{
+    if (this != &cOther)
+    {
+        m_vThreadReports = cOther.m_vThreadReports;
+        m_vOverflowReports = cOther.m_vOverflowReports;
+        m_vNewMessages = cOther.m_vNewMessages;
+        m_uiMessageCount.store(cOther.m_uiMessageCount.load());
+    }
+    return *this;
+}
+
 void CMessageReporter::ReportNew(EMessage eId, SMessageReporterObject* pObject)
 {
     const size_t nThread = ReportingThreadNumber();
     if (nThread < m_vThreadReports.size())
     {
-        SThreadReports& sThread = m_vThreadReports[nThread];
-        sThread.m_nTeamThread = omp_get_thread_num();
-        sThread.m_vReports.push_back(SNewReport{eId, pObject});
+        // A thread's own tickets rise, so its list stays in ticket order.
+        m_vThreadReports[nThread].m_vReports.push_back(SNewReport{eId, pObject, TakeTicket(eId)});
         return;
     }
+    // The ticket is taken inside the section, so the shared list stays in ticket order too.
 #pragma omp critical(MessageReporterOverflow)
-    m_vOverflowReports.push_back(SNewReport{eId, pObject});
+    m_vOverflowReports.push_back(SNewReport{eId, pObject, TakeTicket(eId)});
+}
+
+std::uint64_t CMessageReporter::TakeTicket(EMessage eId)
+{
+    // Every node withdraws as it computes, so withdrawals only read the count, which stays in the
+    // threads' caches; messages, which are few, count. A withdrawal goes after every message counted
+    // before it was made and before every message counted after: whatever made one of them happen
+    // before the other (a node finishing before its child computes) orders the count's read and
+    // increment alike.
+    if (eId == MESSAGE_WITHDRAW)
+    {
+        return 2 * m_uiMessageCount.load();
+    }
+    return 2 * m_uiMessageCount++ + 1;
 }
 
 void CMessageReporter::Apply(const SNewReport& sReport)
@@ -136,40 +171,56 @@ void CMessageReporter::Apply(const SNewReport& sReport)
     m_vNewMessages.push_back(SNewMessage{eId, {sReport.m_pObject}});
 }
 
-std::vector<const CMessageReporter::SThreadReports*> CMessageReporter::ThreadListsInOrder() const
+template <typename TFn>
+void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
 {
-    std::vector<const SThreadReports*> vLists;
+    // Every list is in ticket order: merge them.
+    std::vector<const std::vector<SNewReport>*> vLists;
     for (const SThreadReports& sThread : m_vThreadReports)
     {
         if (!sThread.m_vReports.empty())
         {
-            vLists.push_back(&sThread);
+            vLists.push_back(&sThread.m_vReports);
         }
     }
-    // Team order first, as the threads of a compute are numbered; threads of the same number (plain
-    // threads, the GUI thread) by their own numbers.
-    std::stable_sort(vLists.begin(), vLists.end(),
-                     [](const SThreadReports* pA, const SThreadReports* pB)
-                     { return pA->m_nTeamThread < pB->m_nTeamThread; });
-    return vLists;
+    if (!m_vOverflowReports.empty())
+    {
+        vLists.push_back(&m_vOverflowReports);
+    }
+    if (vLists.size() == 1)
+    {
+        for (const SNewReport& sReport : *vLists.front())
+        {
+            fnReport(sReport);
+        }
+        return;
+    }
+    // The head of each list, smallest ticket on top.
+    using THead = std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>;
+    std::priority_queue<THead, std::vector<THead>, std::greater<THead>> qHeads;
+    for (std::size_t l = 0; l < vLists.size(); ++l)
+    {
+        qHeads.push({vLists[l]->front().m_uiTicket, {l, 0}});
+    }
+    while (!qHeads.empty())
+    {
+        const auto [uiList, uiIndex] = qHeads.top().second;
+        qHeads.pop();
+        const std::vector<SNewReport>& vList = *vLists[uiList];
+        fnReport(vList[uiIndex]);
+        if (uiIndex + 1 < vList.size())
+        {
+            qHeads.push({vList[uiIndex + 1].m_uiTicket, {uiList, uiIndex + 1}});
+        }
+    }
 }
 
 void CMessageReporter::ConsolidateMessages()
 {
-    for (const SThreadReports* pThread : ThreadListsInOrder())
-    {
-        for (const SNewReport& sReport : pThread->m_vReports)
-        {
-            Apply(sReport);
-        }
-    }
+    ForEachPendingInTicketOrder([this](const SNewReport& sReport) { Apply(sReport); });
     for (SThreadReports& sThread : m_vThreadReports)
     {
         sThread.m_vReports.clear();
-    }
-    for (const SNewReport& sReport : m_vOverflowReports)
-    {
-        Apply(sReport);
     }
     m_vOverflowReports.clear();
     m_vNewMessages.erase(std::remove_if(m_vNewMessages.begin(), m_vNewMessages.end(),
@@ -228,11 +279,7 @@ EMessage CMessageReporter::GetFirstNewMessageForNode(CNode* pNode, int& nCount) 
 std::vector<CMessageReporter::SNewReport> CMessageReporter::GetNewReports() const
 {
     std::vector<SNewReport> vReports;
-    for (const SThreadReports* pThread : ThreadListsInOrder())
-    {
-        vReports.insert(vReports.end(), pThread->m_vReports.begin(), pThread->m_vReports.end());
-    }
-    vReports.insert(vReports.end(), m_vOverflowReports.begin(), m_vOverflowReports.end());
+    ForEachPendingInTicketOrder([&vReports](const SNewReport& sReport) { vReports.push_back(sReport); });
     return vReports;
 }
 

@@ -10,10 +10,16 @@
 //
 // Threading: ReportNew may run on any OpenMP thread at once, each thread appending to its own list;
 // every other operation belongs to the thread that owns the reporter and must not run while threads
-// report. Distinct reporters may be consolidated in parallel.
+// report. Distinct reporters may be consolidated in parallel. Each report takes a ticket from the
+// reporter, and consolidation applies the reports in ticket order, which is the order they were made
+// wherever one was made before the other: a node withdraws its messages when it computes, and a child
+// computed later on another thread may report a message of that node (an anchor the node's mesh lacks);
+// the withdrawal comes first, whichever threads the two ran on.
 
 #include "model/document/CMessageCatalogue.h"
 
+#include <atomic>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -30,6 +36,8 @@ public:
     {
         EMessage m_eMessage;
         SMessageReporterObject* m_pObject;
+        // The reporter's ticket: reports are applied in this order.
+        std::uint64_t m_uiTicket = 0;
     };
 
     // One consolidated message: its number and every object that reported it (not owned).
@@ -50,6 +58,9 @@ public:
 
     // Empty, with report lists for twice the current OpenMP thread count.
     CMessageReporter();
+    // A copy holds the same pending reports and messages and goes on with the same tickets.
+    CMessageReporter(const CMessageReporter& cOther);
+    CMessageReporter& operator=(const CMessageReporter& cOther);
 
     // Appends (eId, pObject) to the list of the calling thread; MESSAGE_WITHDRAW withdraws the object's
     // messages at the next consolidation. Each thread that reports has a number of its own while it lives
@@ -57,8 +68,7 @@ public:
     // teams share); reports are lock-free for every thread numbered below the list count, and a thread
     // above it (more threads report than the lists were made for) appends to a shared list under a lock.
     void ReportNew(EMessage eId, SMessageReporterObject* pObject);
-    // Applies every pending report, thread list after thread list (in the order of the threads' OpenMP
-    // numbers at their last report, then of their own numbers), each in the order of reporting, to the
+    // Applies every pending report, in the order the reports were made (their tickets), to the
     // consolidated list; drops messages left without objects and sorts the list. A number that names no
     // catalogue entry is kept as MESSAGE_SYSTEM_ERROR.
     void ConsolidateMessages();
@@ -73,7 +83,7 @@ public:
     EMessage GetFirstNewMessageForNode(CNode* pNode, int& nCount) const;
     // The consolidated list, most important first.
     const std::vector<SNewMessage>& GetNewMessages() const { return m_vNewMessages; }
-    // Every pending report, thread list after thread list, each in the order of reporting.
+    // Every pending report, in the order the reports were made.
     std::vector<SNewReport> GetNewReports() const;
 
     // The catalogue entry of a message number; null for a number that names none.
@@ -85,17 +95,20 @@ private:
     void Apply(const SNewReport& sReport);
 
     // One thread's reports, on cache lines of its own: the workers of a compute append one for every
-    // node they compute.
+    // node they compute. A list's tickets rise.
     struct alignas(64) SThreadReports
     {
         std::vector<SNewReport> m_vReports;
-        // The reporting thread's number in its OpenMP team at its last report (0 outside a team).
-        int m_nTeamThread = 0;
     };
-    // The thread lists that hold reports, in the order they are applied.
-    std::vector<const SThreadReports*> ThreadListsInOrder() const;
+    // The ticket of a report of eId made now.
+    std::uint64_t TakeTicket(EMessage eId);
+    // Calls fnReport with every pending report in ticket order.
+    template <typename TFn>
+    void ForEachPendingInTicketOrder(TFn&& fnReport) const;
     std::vector<SThreadReports> m_vThreadReports;
     // Reports of threads numbered beyond the thread lists; guarded by a named critical section.
     std::vector<SNewReport> m_vOverflowReports;
     std::vector<SNewMessage> m_vNewMessages;
+    // The messages reported so far (withdrawals not counted), on a cache line of its own.
+    alignas(64) std::atomic<std::uint64_t> m_uiMessageCount{0};
 };

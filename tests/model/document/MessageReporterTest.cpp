@@ -99,6 +99,27 @@ protected:
         ASSERT_EQ(nTeam, nThreads) << "the test needs a team of this size";
     }
 
+    // Each (thread, report) pair in turn: thread t makes its report while the others wait, so the reports
+    // are made in the order given, each on its own thread.
+    void ReportInTurns(int nThreads, const std::vector<std::pair<int, SReport>>& vTurns)
+    {
+        int nTeam = 0;
+#pragma omp parallel num_threads(nThreads)
+        {
+#pragma omp single
+            nTeam = omp_get_num_threads();
+            for (const auto& [nThread, sReport] : vTurns)
+            {
+                if (omp_get_thread_num() == nThread)
+                {
+                    m_cReporter.ReportNew(Id(sReport.m_nId), Node(sReport.m_nNode));
+                }
+#pragma omp barrier
+            }
+        }
+        ASSERT_EQ(nTeam, nThreads) << "the test needs a team of this size";
+    }
+
     void ReportFromOneThread(const std::vector<SReport>& vReports)
     {
         for (const SReport& sReport : vReports)
@@ -191,40 +212,47 @@ TEST_F(MessageReporterTest, ConsolidatedMessagesRunByPriorityThenByNumber)
     }
 }
 
-TEST_F(MessageReporterTest, MessagesSurviveUntilWithdrawnAndReportsApplyInThreadOrder)
+TEST_F(MessageReporterTest, MessagesSurviveUntilWithdrawnAndReportsApplyInTheOrderTheyWereMade)
 {
     struct SCase
     {
         const char* m_szName;
         // Consolidated before the reports under test.
         std::vector<SReport> m_vEarlier;
-        // One list per thread.
-        std::vector<std::vector<SReport>> m_vThreads;
+        // The reports under test, in the order they are made, each on the thread given.
+        std::vector<std::pair<int, SReport>> m_vTurns;
         std::vector<SExpected> m_vExpected;
     };
     const SCase asCases[] = {
         {"earlier messages stay and merge with new ones",
          {{4, 0}},
-         {{{4, 1}}, {{1, 2}}},
+         {{0, {4, 1}}, {1, {1, 2}}},
          {{1, {2}}, {4, {0, 1}}}},
         {"a withdrawal removes the object from every message",
          {{4, 0}, {4, 1}, {1, 0}},
-         {{{-1, 0}}},
+         {{0, {-1, 0}}},
          {{4, {1}}}},
-        {"a withdrawal in an earlier thread leaves a later report standing",
+        {"a report made after a withdrawal on a lower thread stands",
          {},
-         {{{-1, 0}}, {{4, 0}}},
+         {{0, {-1, 0}}, {1, {4, 0}}},
          {{4, {0}}}},
-        {"a withdrawal in a later thread removes an earlier report", {}, {{{4, 0}}, {{-1, 0}}}, {}},
-        {"order within one thread", {}, {{{4, 0}, {-1, 0}, {6, 0}}}, {{6, {0}}}},
-        {"a withdrawal by an object without messages changes nothing", {{4, 0}}, {{{-1, 3}}}, {{4, {0}}}},
+        // A node withdraws its messages as it computes; a child computed after it, on a lower thread,
+        // reports one of the node's messages.
+        {"a report made after a withdrawal on a higher thread stands",
+         {},
+         {{1, {-1, 0}}, {0, {4, 0}}},
+         {{4, {0}}}},
+        {"a withdrawal on a higher thread removes an earlier report", {}, {{0, {4, 0}}, {1, {-1, 0}}}, {}},
+        {"a withdrawal on a lower thread removes an earlier report", {}, {{1, {4, 0}}, {0, {-1, 0}}}, {}},
+        {"order within one thread", {}, {{0, {4, 0}}, {0, {-1, 0}}, {0, {6, 0}}}, {{6, {0}}}},
+        {"a withdrawal by an object without messages changes nothing", {{4, 0}}, {{0, {-1, 3}}}, {{4, {0}}}},
     };
     for (const SCase& sCase : asCases)
     {
         m_cReporter.Clear();
         ReportFromOneThread(sCase.m_vEarlier);
         m_cReporter.ConsolidateMessages();
-        ReportFromThreads(sCase.m_vThreads);
+        ReportInTurns(2, sCase.m_vTurns);
         m_cReporter.ConsolidateMessages();
         EXPECT_EQ(Consolidated(), sCase.m_vExpected) << sCase.m_szName;
     }
