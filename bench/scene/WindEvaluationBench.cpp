@@ -130,6 +130,23 @@ void SetRate(benchmark::State& cState)
     cState.counters["threads"] = static_cast<double>(cState.range(0));
 }
 
+// The bits of every output (FNV-1a over the floats), which must not change with the thread count or a
+// change that only makes the evaluation faster.
+void SetDigest(benchmark::State& cState, const std::vector<OrlVec3>& vOut)
+{
+    std::uint32_t uiDigest = 2166136261u;
+    for (const OrlVec3& vec : vOut)
+    {
+        for (const float f : {vec.x, vec.y, vec.z})
+        {
+            std::uint32_t uiBits = 0;
+            std::memcpy(&uiBits, &f, sizeof(uiBits));
+            uiDigest = (uiDigest ^ uiBits) * 16777619u;
+        }
+    }
+    cState.counters["digest"] = static_cast<double>(uiDigest);
+}
+
 void BM_WindLegacyPoints(benchmark::State& cState)
 {
     const std::vector<SExportVertex>& v = Vertices(false);
@@ -152,6 +169,7 @@ void BM_WindLegacyPoints(benchmark::State& cState)
         benchmark::DoNotOptimize(vOut.data());
     }
     SetRate(cState);
+    SetDigest(cState, vOut);
 }
 BENCHMARK(BM_WindLegacyPoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -179,6 +197,7 @@ void BM_WindEngineModePoints(benchmark::State& cState)
         benchmark::DoNotOptimize(vOut.data());
     }
     SetRate(cState);
+    SetDigest(cState, vOut);
 }
 BENCHMARK(BM_WindEngineModePoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -234,19 +253,7 @@ void WindVfxPoints(benchmark::State& cState, bool bShared)
         benchmark::DoNotOptimize(vOut.data());
     }
     SetRate(cState);
-    // The bits of every output (FNV-1a over the floats), which must not change with the thread count or a
-    // change that only makes the evaluation faster.
-    std::uint32_t uiDigest = 2166136261u;
-    for (const OrlVec3& vec : vOut)
-    {
-        for (const float f : {vec.x, vec.y, vec.z})
-        {
-            std::uint32_t uiBits = 0;
-            std::memcpy(&uiBits, &f, sizeof(uiBits));
-            uiDigest = (uiDigest ^ uiBits) * 16777619u;
-        }
-    }
-    cState.counters["digest"] = static_cast<double>(uiDigest);
+    SetDigest(cState, vOut);
 }
 
 void BM_WindVfxPoints(benchmark::State& cState)
