@@ -263,6 +263,24 @@ void CheckShared(SWindInputVfx& s)
     m.m_bShared = true;
 }
 
+// Level k's (1 to 4) unpacked position, direction and hash, from the level's memo when its packed values
+// are those it holds.
+const SWindLevelMemoVfx& UnpackedLevel(SWindInputVfx& s, int k)
+{
+    SWindLevelMemoVfx& e = s.m_sMemo.m_asLevels[k - 1];
+    const float afPacked[2] = {s.m_afBranchWind[k - 1], s.m_afBranchWind[3 + k]};
+    if (e.m_bSet && SameBits(e.m_afPacked, afPacked, sizeof(afPacked)))
+        return e;
+    const OrlVec3 P = VfxUtil_UnpackVector(afPacked[0]);
+    e.m_vecPosition = P;
+    e.m_vecDirection = VfxUtil_UnpackNormalizedFloat(afPacked[1]);
+    const double dHash = static_cast<double>(P.x) * 1346.3 * static_cast<double>(P.y) + P.z;
+    e.m_fHash = static_cast<float>(dHash - std::floor(dHash));
+    std::copy(afPacked, afPacked + 2, e.m_afPacked);
+    e.m_bSet = true;
+    return e;
+}
+
 // The chain of branch levels above the point's own: where the last level's base has moved (Q), its rest
 // base (A), direction, weight and hash, and the rotation so far; from the twelve branch wind values.
 void CheckChain(SWindInputVfx& s)
@@ -274,17 +292,24 @@ void CheckChain(SWindInputVfx& s)
     const float* b = s.m_afBlock;
     OrlVec3 P[5];
     OrlVec3 Dk[5];
-    float Gk[5] = {};
+    float Gk[6] = {};
     float hk[5] = {};
     for (int k = 1; k <= 4; ++k)
     {
-        P[k] = VfxUtil_UnpackVector(s.m_afBranchWind[k - 1]);
-        Dk[k] = VfxUtil_UnpackNormalizedFloat(s.m_afBranchWind[3 + k]);
         const float fLength = b[8 + k - 1];
         // A level length the model has not written yet weighs nothing.
         Gk[k] = fLength != 0.0f ? s.m_afBranchWind[7 + k] / fLength : 0.0f;
-        const double dHash = static_cast<double>(P[k].x) * 1346.3 * static_cast<double>(P[k].y) + P[k].z;
-        hk[k] = static_cast<float>(dHash - std::floor(dHash));
+    }
+    // Only the first level and those that weigh something or are compared with the next one that does are
+    // read below; the others are not unpacked.
+    for (int k = 1; k <= 4; ++k)
+    {
+        if (k != 1 && Gk[k] == 0.0f && Gk[k + 1] == 0.0f)
+            continue;
+        const SWindLevelMemoVfx& sLevel = UnpackedLevel(s, k);
+        P[k] = sLevel.m_vecPosition;
+        Dk[k] = sLevel.m_vecDirection;
+        hk[k] = sLevel.m_fHash;
     }
     SFloat3x3 M = WindUtil_Identity();
     int nLevel = 1;

@@ -12,6 +12,16 @@ namespace Dravolith
 class CWindStateMgr;
 }
 
+// One branch level's unpacked position, direction and hash, from its packed position and direction.
+struct SWindLevelMemoVfx
+{
+    bool m_bSet = false;
+    float m_afPacked[2] = {};
+    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecDirection{0.0f, 0.0f, 0.0f};
+    float m_fHash = 0.0f;
+};
+
 // What the evaluation worked out from the values that the points of one branch or one leaf share, kept
 // in the record so that the next point with the same values takes it instead of working it out again:
 // the trunk's two noises (from the block, instance and noise switches), the chain of branch levels (from
@@ -35,6 +45,10 @@ struct SWindMemoVfx
     float m_fTrunkTwist = 0.0f;
     float m_fTrunkBend = 0.0f;
     float m_fTrunkTurbulence = 0.0f;
+
+    // Each level's unpacked values on their own: points of different branches that miss the chain still
+    // share their outer levels (every point of a tree has the trunk's).
+    SWindLevelMemoVfx m_asLevels[4];
 
     bool m_bChain = false;
     float m_afBranchWind[12] = {};

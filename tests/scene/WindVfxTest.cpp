@@ -258,3 +258,121 @@ TEST(WindVfx, AReusedRecordMovesEveryPointAsAFreshOne)
         EXPECT_EQ(0, std::memcmp(&sFresh.m_vecTangent, &sReused.m_vecTangent, sizeof(OrlVec3)));
     }
 }
+
+// The levels' unpacked values are kept level by level, apart from the chain they make: a reused record
+// must still give every point of a run the results of a fresh one when one level's packed values or
+// weight change at a time, when a level starts or stops weighing something, when a level sits where the
+// one below it does (it is then skipped) and when a level comes back to values it had before.
+TEST(WindVfx, AReusedRecordFollowsEachBranchLevelOnItsOwn)
+{
+    struct SChange
+    {
+        int m_nValue;
+        float m_fValue;
+    };
+    const float fLevel3 = PackArbitraryVector(OrlVec3(0.5f, 0.2f, 3.0f));
+    const float fLevel4 = PackArbitraryVector(OrlVec3(0.7f, 0.3f, 3.5f));
+    const float fLevel2 = PackArbitraryVector(OrlVec3(0.0f, 0.0f, 2.0f));
+    const SChange asChanges[] = {
+        {2, fLevel3},                                         // level 3's position, weighing nothing
+        {10, 0.8f},                                           // level 3 weighs
+        {6, PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.5f))},  // level 3's direction
+        {3, fLevel4},                                         // level 4's position, weighing nothing
+        {11, 0.5f},                                           // level 4 weighs
+        {7, PackNormalizedFloat(OrlVec3(1.0f, 1.0f, 0.0f))},  // level 4's direction
+        {1, PackArbitraryVector(OrlVec3(0.1f, 0.0f, 2.5f))},  // level 2's position
+        {2, PackArbitraryVector(OrlVec3(0.1f, 0.0f, 2.5f))},  // level 3 where level 2 is
+        {5, PackNormalizedFloat(OrlVec3(0.5f, 0.0f, 1.0f))},  // level 2's direction
+        {1, fLevel2},                                         // level 2 back where it was
+        {2, fLevel3},                                         // level 3 back where it was
+        {9, 0.0f},                                            // level 2 weighs nothing
+        {0, PackArbitraryVector(OrlVec3(0.05f, 0.0f, 0.1f))}, // the trunk's base
+        {4, PackNormalizedFloat(OrlVec3(0.1f, 0.0f, 1.0f))},  // the trunk's direction
+        {9, 1.5f},                                            // level 2 weighs again
+        {10, 0.0f},                                           // level 3 stops weighing
+        {3, PackArbitraryVector(OrlVec3(0.1f, 0.0f, 2.5f))},  // level 4 where level 3 was
+        {8, 0.0f},                                            // the trunk weighs nothing
+        {11, 0.0f},                                           // nor level 4
+        {8, 1.0f},                                            // the trunk weighs again
+    };
+    std::vector<SWindInputVfx> vInputs;
+    SWindInputVfx s = Branch(OrlVec3(0.3f, 0.1f, 4.0f));
+    for (const SChange& sChange : asChanges)
+    {
+        s.m_afBranchWind[sChange.m_nValue] = sChange.m_fValue;
+        // A branch point and a leaf point after each change.
+        for (const float fType : {1.0f, 3.0f})
+        {
+            s.m_fGeometryType = fType;
+            s.m_vecAnchor = OrlVec3(0.2f, 0.1f, 3.0f);
+            s.m_vecNormal = OrlVec3(0.0f, 0.6f, 0.8f);
+            s.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            s.m_afExtras[0] = 0.7f;
+            s.m_afExtras[1] = PackNormalizedFloat(OrlVec3(1.0f, 0.5f, 0.2f));
+            vInputs.push_back(s);
+        }
+    }
+    SWindMemoVfx sKept;
+    for (std::size_t i = 0; i < vInputs.size(); ++i)
+    {
+        SWindInputVfx sFresh = vInputs[i];
+        WindVfx(sFresh);
+        SWindInputVfx sReused = vInputs[i];
+        sReused.m_sMemo = sKept;
+        WindVfx(sReused);
+        sKept = sReused.m_sMemo;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Finite(sFresh.m_vecPosition));
+        EXPECT_EQ(0, std::memcmp(&sFresh.m_vecPosition, &sReused.m_vecPosition, sizeof(OrlVec3)));
+        EXPECT_EQ(0, std::memcmp(&sFresh.m_vecNormal, &sReused.m_vecNormal, sizeof(OrlVec3)));
+        EXPECT_EQ(0, std::memcmp(&sFresh.m_vecTangent, &sReused.m_vecTangent, sizeof(OrlVec3)));
+    }
+}
+
+// A level that sits where the level below it does is skipped, so it moves points as a level weighing
+// nothing does; that holds whether the level below weighs something or not (the level below must still
+// be unpacked to be compared), and for the last level as for a middle one.
+TEST(WindVfx, ALevelWhereTheOneBelowItIsMovesNothing)
+{
+    struct SCase
+    {
+        const char* m_pcName;
+        float m_fWeight3;
+        float m_fWeight4;
+        // The level whose position is set to its lower neighbour's, and whose weight is then zeroed.
+        int m_nLevel;
+    };
+    const SCase asCases[] = {
+        {"the third level on the second", 0.8f, 0.0f, 3},
+        {"the fourth level on a weighing third", 0.8f, 0.5f, 4},
+        {"the fourth level on a weightless third", 0.0f, 0.5f, 4},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pcName);
+        SWindInputVfx s = Branch(OrlVec3(0.3f, 0.1f, 4.0f));
+        s.m_afBranchWind[2] = PackArbitraryVector(OrlVec3(0.5f, 0.2f, 3.0f));
+        s.m_afBranchWind[3] = PackArbitraryVector(OrlVec3(0.7f, 0.3f, 3.5f));
+        s.m_afBranchWind[6] = PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.5f));
+        s.m_afBranchWind[7] = PackNormalizedFloat(OrlVec3(1.0f, 1.0f, 0.0f));
+        s.m_afBranchWind[10] = sCase.m_fWeight3;
+        s.m_afBranchWind[11] = sCase.m_fWeight4;
+        s.m_vecNormal = OrlVec3(0.0f, 0.6f, 0.8f);
+        s.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+        // Where it lies apart, the level moves the point.
+        SWindInputVfx sApart = s;
+        SWindInputVfx sApartWeightless = s;
+        sApartWeightless.m_afBranchWind[7 + sCase.m_nLevel] = 0.0f;
+        WindVfx(sApart);
+        WindVfx(sApartWeightless);
+        EXPECT_FALSE(sApart.m_vecPosition == sApartWeightless.m_vecPosition);
+        s.m_afBranchWind[sCase.m_nLevel - 1] = s.m_afBranchWind[sCase.m_nLevel - 2];
+        SWindInputVfx sWeightless = s;
+        sWeightless.m_afBranchWind[7 + sCase.m_nLevel] = 0.0f;
+        WindVfx(s);
+        WindVfx(sWeightless);
+        ASSERT_TRUE(Finite(s.m_vecPosition));
+        EXPECT_EQ(0, std::memcmp(&s.m_vecPosition, &sWeightless.m_vecPosition, sizeof(OrlVec3)));
+        EXPECT_EQ(0, std::memcmp(&s.m_vecNormal, &sWeightless.m_vecNormal, sizeof(OrlVec3)));
+    }
+}
