@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -202,15 +203,35 @@ OrlVec3 LeafAt(const SWindInputLegacy& s, OrlVec3& vecNormal, OrlVec3& vecTangen
 
 } // namespace
 
-SWindBranchVertexLegacy SWindBranchVertexLegacy::Decode(float p, float q)
+namespace
+{
+// The level from p and q with q's unpacked direction.
+SWindBranchVertexLegacy DecodeWith(float p, float q, const OrlVec3& vecDirection)
 {
     SWindBranchVertexLegacy v;
     const float fFloor = WindFloor1(p);
     v.m_fWeight = fFloor / 1000.0f;
-    v.m_vecDirection = UnpackDirection(q);
+    v.m_vecDirection = vecDirection;
     v.m_fPackedDirection = q;
     v.m_fPhaseOffset = (p - fFloor) * 100.0f;
     return v;
+}
+} // namespace
+
+SWindBranchVertexLegacy SWindBranchVertexLegacy::Decode(float p, float q)
+{
+    return DecodeWith(p, q, UnpackDirection(q));
+}
+
+void SWindInputLegacy::DecodeBranch(int nLevel, float p, float q)
+{
+    if (!m_abDirectionKept[nLevel] || std::memcmp(&m_afDirectionPacked[nLevel], &q, sizeof(float)) != 0)
+    {
+        m_avecDirectionKept[nLevel] = UnpackDirection(q);
+        m_afDirectionPacked[nLevel] = q;
+        m_abDirectionKept[nLevel] = true;
+    }
+    m_asBranch[nLevel] = DecodeWith(p, q, m_avecDirectionKept[nLevel]);
 }
 
 SWindBranchStateLegacy SWindBranchStateLegacy::FromBlock(const float* b, int nLevel)
@@ -314,8 +335,8 @@ void SWindInputLegacy::SetVertex(const SExportVertex& v)
             break;
     }
     m_fLeafGroup2 = bGroup2 ? 1.0f : 0.0f;
-    m_asBranch[0] = SWindBranchVertexLegacy::Decode(v.m_afWind[0], v.m_afWind[1]);
-    m_asBranch[1] = SWindBranchVertexLegacy::Decode(v.m_afWind[2], v.m_afWind[3]);
+    DecodeBranch(0, v.m_afWind[0], v.m_afWind[1]);
+    DecodeBranch(1, v.m_afWind[2], v.m_afWind[3]);
     std::copy(v.m_afWind + 4, v.m_afWind + 16, m_afWind);
 }
 
@@ -333,8 +354,8 @@ void SWindInputLegacy::SetSpineSample(const SExportSpineVertex& sSample)
     float w[12];
     for (int k = 0; k < 12; ++k)
         w[k] = f[7 + (k % 3) * 4 + k / 3];
-    m_asBranch[0] = SWindBranchVertexLegacy::Decode(w[0], w[1]);
-    m_asBranch[1] = SWindBranchVertexLegacy::Decode(w[2], w[3]);
+    DecodeBranch(0, w[0], w[1]);
+    DecodeBranch(1, w[2], w[3]);
     std::copy(w + 4, w + 12, m_afWind);
     std::fill(m_afWind + 8, m_afWind + 12, 0.0f);
 }

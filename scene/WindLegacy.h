@@ -127,6 +127,13 @@ struct SWindInputLegacy
     bool m_abOptions[c_nOptions] = {};
     // Rows 0-14 of the manager's legacy block.
     float m_afBlock[c_nBlock] = {};
+    // Each branch level's last unpacked direction with the packed value (its bits) it came from: the
+    // points of one branch share their packed directions, and the unpacking is the dear part of their
+    // decoding. Filled and read by SetVertex and SetSpineSample alone; a record copied from another keeps
+    // entries that still hold.
+    bool m_abDirectionKept[2] = {};
+    float m_afDirectionPacked[2] = {};
+    OrlVec3 m_avecDirectionKept[2];
 
     // Wind float nIndex (4 to 15).
     float Wind(int nIndex) const { return m_afWind[nIndex - 4]; }
@@ -138,6 +145,10 @@ struct SWindInputLegacy
     void SetVertex(const SExportVertex& sVertex);
     // A spine sample: its position and wind floats as a branch point, everything else zero.
     void SetSpineSample(const SExportSpineVertex& sSample);
+
+private:
+    // m_asBranch[nLevel] from p and q as SWindBranchVertexLegacy::Decode gives it.
+    void DecodeBranch(int nLevel, float p, float q);
 };
 
 // The wave helpers, component by component: |2 fract(x + 0.5) - 1|; x^2 (3 - 2x); and

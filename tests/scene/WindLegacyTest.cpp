@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -599,4 +600,62 @@ TEST(WindLegacy, TheRecordComesFromTheExportVertexAndTheManager)
     EXPECT_FLOAT_EQ(s.m_asBranch[0].m_fWeight, 0.5f);
     EXPECT_EQ(s.m_vecAnchor, OrlVec3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(s.Wind(12), 0.0f);
+}
+
+// A record keeps each level's last unpacked direction for the next point with the same packed value: over
+// a run of vertices and spine samples through one record whose packed directions change one level at a
+// time, come back, differ only in their last bit, are zero, negative zero or not a number, every level is
+// the one that Decode gives, bit for bit.
+TEST(WindLegacy, AReusedRecordDecodesEveryLevelAsDecodeDoes)
+{
+    const float fUp = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
+    const float fSide = PackNormalizedFloat(OrlVec3(1.0f, 0.3f, 0.0f));
+    const float fUpNext = std::nextafter(fUp, 1e9f);
+    const float afDirections[][2] = {
+        {fUp, fSide},   {fUp, fSide},   {fSide, fSide}, {fSide, fUp},     {fUp, fUp},
+        {fUpNext, fUp}, {fUp, fUpNext}, {0.0f, -0.0f},  {-0.0f, 0.0f},    {NAN, fUp},
+        {NAN, NAN},     {fUp, fSide},   {fSide, 0.0f},  {fSide, fUpNext}, {fUp, fSide},
+    };
+    auto fnSame = [](const SWindBranchVertexLegacy& a, const SWindBranchVertexLegacy& b)
+    {
+        const float afA[6] = {a.m_fWeight,        a.m_vecDirection.x,   a.m_vecDirection.y,
+                              a.m_vecDirection.z, a.m_fPackedDirection, a.m_fPhaseOffset};
+        const float afB[6] = {b.m_fWeight,        b.m_vecDirection.x,   b.m_vecDirection.y,
+                              b.m_vecDirection.z, b.m_fPackedDirection, b.m_fPhaseOffset};
+        return std::memcmp(afA, afB, sizeof(afA)) == 0;
+    };
+    SWindInputLegacy s;
+    int nPoint = 0;
+    for (const auto& afPair : afDirections)
+    {
+        for (const bool bSpine : {false, true})
+        {
+            SCOPED_TRACE(nPoint);
+            const float p0 = 250.25f + static_cast<float>(nPoint);
+            const float p1 = 1500.5f - static_cast<float>(nPoint);
+            ++nPoint;
+            if (bSpine)
+            {
+                SExportSpineVertex sSample;
+                // Wind floats 0 to 3 are the x, y and z of the first triple and the x of the second.
+                sSample.m_afValues[7] = p0;
+                sSample.m_afValues[11] = afPair[0];
+                sSample.m_afValues[15] = p1;
+                sSample.m_afValues[8] = afPair[1];
+                s.SetSpineSample(sSample);
+            }
+            else
+            {
+                SExportVertex v;
+                v.m_eChunkGeometryType = GEOMETRY_BRANCHES;
+                v.m_afWind[0] = p0;
+                v.m_afWind[1] = afPair[0];
+                v.m_afWind[2] = p1;
+                v.m_afWind[3] = afPair[1];
+                s.SetVertex(v);
+            }
+            EXPECT_TRUE(fnSame(s.m_asBranch[0], SWindBranchVertexLegacy::Decode(p0, afPair[0])));
+            EXPECT_TRUE(fnSame(s.m_asBranch[1], SWindBranchVertexLegacy::Decode(p1, afPair[1])));
+        }
+    }
 }
