@@ -23,6 +23,12 @@ namespace
 {
 using Dravolith::CWindStateMgr;
 
+// The legacy and engine evaluations hand out their points in runs of this many (some tens of
+// microseconds of work) to whichever thread is free: on a busy machine a thread that the system holds
+// back leaves its runs to the others instead of keeping the whole team waiting for its share. Each
+// point is still evaluated alone, so the results do not depend on who takes which run.
+constexpr int c_nPointsPerRun = 512;
+
 // The number of points of the type in the batch.
 std::size_t PointCount(CTreeGeometryAnimation::EAnimationType eType, const STreeGeometryBatch& sBatch)
 {
@@ -466,7 +472,7 @@ void CTreeGeometryAnimation::ComputeAnimationInner(const CWindStateMgr& m, EAnim
 #pragma omp parallel num_threads(nRequested)
         {
             SWindInputLegacy s = sTemplate;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, c_nPointsPerRun)
             for (std::int64_t i = 0; i < nCount; ++i)
             {
                 const std::size_t u = static_cast<std::size_t>(i);
@@ -503,7 +509,7 @@ void CTreeGeometryAnimation::ComputeAnimationInner(const CWindStateMgr& m, EAnim
         else
         {
             const std::int64_t nCount = static_cast<std::int64_t>(uiCount);
-#pragma omp parallel for num_threads(nRequested) schedule(static)
+#pragma omp parallel for num_threads(nRequested) schedule(dynamic, c_nPointsPerRun)
             for (std::int64_t i = 0; i < nCount; ++i)
             {
                 const std::size_t u = static_cast<std::size_t>(i);

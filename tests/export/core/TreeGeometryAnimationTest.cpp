@@ -852,3 +852,34 @@ TEST(TreeGeometryAnimation, TheLegacyAndEngineModesEvaluateEachPointFromTheRunni
         }
     }
 }
+
+// The legacy and engine evaluations hand their points out in runs to whichever thread is free, and a
+// thread's record keeps what the last point it saw unpacked: a batch of many runs whose branch directions
+// are shared by a few neighbouring vertices (as a branch's vertices share them, across the runs' ends)
+// gives the same bytes on one thread and on sixteen, computed twice over.
+TEST(TreeGeometryAnimation, ABatchOfManyRunsGivesTheSameBytesOnOneAndSixteenThreads)
+{
+    for (Dravolith::EWindMode eMode : {Dravolith::LEGACY_BETTER, Dravolith::ENGINE})
+    {
+        SScene s(eMode, WindOptions(), 20000);
+        std::vector<SExportVertex>& vVertices = s.m_pBatch->m_vecVertices;
+        for (std::size_t i = 0; i < vVertices.size(); ++i)
+        {
+            const SExportVertex& sFirst = vVertices[i - i % 7];
+            vVertices[i].m_afWind[1] = sFirst.m_afWind[1];
+            vVertices[i].m_afWind[3] = sFirst.m_afWind[3];
+        }
+        ASSERT_TRUE(s.Start());
+        for (int k = 0; k < 3; ++k)
+            s.m_cAnimation.StepAnimation();
+        for (EType eType :
+             {CTreeGeometryAnimation::ANIMATION_VERTICES, CTreeGeometryAnimation::ANIMATION_POINTS})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << eMode << ", type " << eType);
+            const std::vector<OrlVec3> vOne = s.Compute(eType, 1);
+            EXPECT_GT(MaxDifference(vOne, Rest(eType, *s.m_pBatch)), 1e-3f);
+            for (int nRound = 0; nRound < 2; ++nRound)
+                EXPECT_TRUE(SameBytes(vOne, s.Compute(eType, 16)));
+        }
+    }
+}
