@@ -598,6 +598,14 @@ public:
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                             float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
+    // ComputeAnchorPoint's position and orientation of uiCount spots (percent pPercents[i], angle percent
+    // pAngles[i]) at once, the blended frames made orthonormal four side by side: every spot gets the bits
+    // of its own call. False at the first spot that finds no place, as the calls one after another stop
+    // there (the hints then hold the last search those calls make; the outputs of the spots before it are
+    // theirs, those from it on are not computed).
+    bool ComputeAnchorPoints(std::size_t uiCount, const float* pPercents, const float* pAngles,
+                             OrlVec3* pPositions, OrlMatrix3* pOrientations, SWeldHints* pHints,
+                             CGenerator* pChildGenerator);
     bool ComputeApproximateSubDAnchorPoint(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
                                            OrlMatrix3& matOrientation, float& fStartDistance,
                                            unsigned int uiSeedId, CGenerator* pGenerator) override;

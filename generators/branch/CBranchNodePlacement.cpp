@@ -226,6 +226,66 @@ bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*
     return SpotPassesGeneratorMasks(vecPosition, matOrientation, pChildGenerator);
 }
 
+bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercents, const float* pAngles,
+                                      OrlVec3* pPositions, OrlMatrix3* pOrientations, SWeldHints* pHints,
+                                      CGenerator* pChildGenerator)
+{
+    if (m_cLod0.m_cGeometry.m_vSamples.empty() || !m_bValidPosition.load())
+    {
+        return uiCount == 0;
+    }
+    // Four spots at a time: their searches in order (up to one that finds no sample), their blends, one
+    // orthonormalisation of the frames, then each turn and mask test in order.
+    constexpr std::size_t c_uiGroup = 4;
+    for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiGroup)
+    {
+        const std::size_t uiLanes = std::min(c_uiGroup, uiCount - uiFirst);
+        OrlMatrix3* apFrames[c_uiGroup];
+        std::size_t uiFound = 0;
+        for (; uiFound < uiLanes; ++uiFound)
+        {
+            const std::size_t i = uiFirst + uiFound;
+            const CSpineVertex* pUpper = nullptr;
+            const CSpineVertex* pLower = nullptr;
+            float t = 1.0f;
+            if (!FindPointOnSpine(pPercents[i], pUpper, pLower, t, pHints, false, false))
+            {
+                break;
+            }
+            pPositions[i] = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
+            OrlMatrix3& mat = pOrientations[i];
+            for (int e = 0; e < 9; ++e)
+            {
+                mat[e] = pLower->m_mFrame[e] + (pUpper->m_mFrame[e] - pLower->m_mFrame[e]) * t;
+            }
+            apFrames[uiFound] = &mat;
+        }
+        OrlMatrix3::OrthoNormalizeAll(apFrames, uiFound);
+        for (std::size_t k = 0; k < uiFound; ++k)
+        {
+            const std::size_t i = uiFirst + k;
+            pOrientations[i].Rotate(OrlVec3(0.0f, 0.0f, 1.0f), pAngles[i] * 360.0f);
+            if (!SpotPassesGeneratorMasks(pPositions[i], pOrientations[i], pChildGenerator))
+            {
+                // The spots after it were searched ahead: the hints go back to this spot's search.
+                if (pHints != nullptr && k + 1 < uiFound)
+                {
+                    const CSpineVertex* pUpper = nullptr;
+                    const CSpineVertex* pLower = nullptr;
+                    float t = 1.0f;
+                    FindPointOnSpine(pPercents[i], pUpper, pLower, t, pHints, false, false);
+                }
+                return false;
+            }
+        }
+        if (uiFound < uiLanes)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CBranchNode::ComputeApproximateSubDAnchorPoint(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
                                                     OrlMatrix3& matOrientation, float& fStartDistance,
                                                     unsigned int uiSeedId, CGenerator* pGenerator)

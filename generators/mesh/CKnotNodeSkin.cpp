@@ -342,44 +342,42 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     CNode* pParent = GetNodeParent();
     const std::size_t uiCount = static_cast<std::size_t>(nRings) * static_cast<std::size_t>(nPoints);
     m_vOuts.resize(uiCount);
-    m_vHits.assign(uiCount, CSkinVertex());
-    m_vHitExtras.assign(uiCount, CSkinVertexExtra());
     const CRayCast* pCaster = ParentCaster();
     const float S = m_fRadiusLimit;
     const float fAngle = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
     const float fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
-
-    RTCRayHit16 sPacket;
-    alignas(64) int aiValid[16] = {};
-    int nLanes = 0;
-    const auto CastPacket = [&]()
-    {
-        const bool bAll = nLanes == 0 || pCaster->CastWeldBatch16(aiValid, sPacket, &m_vHits, &m_vHitExtras);
-        std::fill(std::begin(aiValid), std::end(aiValid), 0);
-        nLanes = 0;
-        return bAll;
-    };
-    for (std::size_t k = 0; k < uiCount; ++k)
+    // The anchor query's spot of point k.
+    const auto Spot = [&](std::size_t k, float& fSpotPercent, float& fSpotAngle)
     {
         const OrlVec2& vecOffset = m_vOffsets[k];
         const float fTurnedX = m_afRotation[0] * vecOffset.x + m_afRotation[2] * vecOffset.y;
         const float fTurnedY = m_afRotation[1] * vecOffset.x + m_afRotation[3] * vecOffset.y;
-        OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
-        OrlMatrix3 matFrame(true);
-        OrlMatrix3 matAttachment(true);
-        float fStartDistance = 0.0f;
-        float fRadiusLimit = 0.0f;
-        if (!pParent->ComputeAnchorPoint(fPercent + fTurnedY * sValues.m_fLengthFactor, fAngle + fTurnedX, -1,
-                                         vecPosition, matFrame, matAttachment, fStartDistance, fRadiusLimit,
-                                         m_pWeldHints.get(), m_uiSeedId, m_pGenerator, false))
+        fSpotPercent = fPercent + fTurnedY * sValues.m_fLengthFactor;
+        fSpotAngle = fAngle + fTurnedX;
+    };
+    if (pCaster == nullptr)
+    {
+        m_vHits.assign(uiCount, CSkinVertex());
+        m_vHitExtras.assign(uiCount, CSkinVertexExtra());
+        for (std::size_t k = 0; k < uiCount; ++k)
         {
-            return false;
-        }
-        const OrlVec3 vecOrigin = vecPosition + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
-        const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
-        m_vOuts[k] = Unit(-vecDown);
-        if (pCaster == nullptr)
-        {
+            float fSpotPercent = 0.0f;
+            float fSpotAngle = 0.0f;
+            Spot(k, fSpotPercent, fSpotAngle);
+            OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+            OrlMatrix3 matFrame(true);
+            OrlMatrix3 matAttachment(true);
+            float fStartDistance = 0.0f;
+            float fRadiusLimit = 0.0f;
+            if (!pParent->ComputeAnchorPoint(fSpotPercent, fSpotAngle, -1, vecPosition, matFrame,
+                                             matAttachment, fStartDistance, fRadiusLimit, m_pWeldHints.get(),
+                                             m_uiSeedId, m_pGenerator, false))
+            {
+                return false;
+            }
+            const OrlVec3 vecOrigin = vecPosition + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
+            const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
+            m_vOuts[k] = Unit(-vecDown);
             int nIndex = 0;
             const OrlRay cRay(vecOrigin, vecDown);
             const bool bHit =
@@ -391,29 +389,64 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
             {
                 return false;
             }
-            continue;
-        }
-        sPacket.ray.org_x[nLanes] = vecOrigin.x;
-        sPacket.ray.org_y[nLanes] = vecOrigin.y;
-        sPacket.ray.org_z[nLanes] = vecOrigin.z;
-        sPacket.ray.dir_x[nLanes] = vecDown.x;
-        sPacket.ray.dir_y[nLanes] = vecDown.y;
-        sPacket.ray.dir_z[nLanes] = vecDown.z;
-        sPacket.ray.tnear[nLanes] = 0.0f;
-        sPacket.ray.tfar[nLanes] = FLT_MAX;
-        sPacket.ray.time[nLanes] = 0.0f;
-        sPacket.ray.mask[nLanes] = 0xFFFFFFFFu;
-        sPacket.ray.id[nLanes] = static_cast<unsigned int>(k);
-        sPacket.ray.flags[nLanes] = 0;
-        aiValid[nLanes] = -1;
-        if (++nLanes == 16 && !CastPacket())
-        {
-            return false;
         }
     }
-    if (pCaster != nullptr && !CastPacket())
+    else
     {
-        return false;
+        // The caster's parent is a branch (ParentCaster): sixteen anchors at once, then their packet. Every
+        // point that hits is written whole by the cast, and a miss fails the part, so the hits need no
+        // clearing first.
+        auto* pBranch = static_cast<CBranchNode*>(pParent);
+        m_vHits.resize(uiCount);
+        m_vHitExtras.resize(uiCount);
+        constexpr std::size_t c_uiLanes = 16;
+        float afPercents[c_uiLanes];
+        float afAngles[c_uiLanes];
+        OrlVec3 avecPositions[c_uiLanes];
+        OrlMatrix3 amatFrames[c_uiLanes];
+        RTCRayHit16 sPacket;
+        alignas(64) int aiValid[c_uiLanes];
+        for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiLanes)
+        {
+            const std::size_t uiLanes = std::min(c_uiLanes, uiCount - uiFirst);
+            for (std::size_t n = 0; n < uiLanes; ++n)
+            {
+                Spot(uiFirst + n, afPercents[n], afAngles[n]);
+            }
+            if (!pBranch->ComputeAnchorPoints(uiLanes, afPercents, afAngles, avecPositions, amatFrames,
+                                              m_pWeldHints.get(), m_pGenerator))
+            {
+                return false;
+            }
+            for (std::size_t n = 0; n < c_uiLanes; ++n)
+            {
+                aiValid[n] = n < uiLanes ? -1 : 0;
+                if (n >= uiLanes)
+                {
+                    continue;
+                }
+                const OrlMatrix3& matFrame = amatFrames[n];
+                const OrlVec3 vecOrigin = avecPositions[n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
+                const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
+                m_vOuts[uiFirst + n] = Unit(-vecDown);
+                sPacket.ray.org_x[n] = vecOrigin.x;
+                sPacket.ray.org_y[n] = vecOrigin.y;
+                sPacket.ray.org_z[n] = vecOrigin.z;
+                sPacket.ray.dir_x[n] = vecDown.x;
+                sPacket.ray.dir_y[n] = vecDown.y;
+                sPacket.ray.dir_z[n] = vecDown.z;
+                sPacket.ray.tnear[n] = 0.0f;
+                sPacket.ray.tfar[n] = FLT_MAX;
+                sPacket.ray.time[n] = 0.0f;
+                sPacket.ray.mask[n] = 0xFFFFFFFFu;
+                sPacket.ray.id[n] = static_cast<unsigned int>(uiFirst + n);
+                sPacket.ray.flags[n] = 0;
+            }
+            if (!pCaster->CastWeldBatch16(aiValid, sPacket, &m_vHits, &m_vHitExtras))
+            {
+                return false;
+            }
+        }
     }
     for (int i = 0; i < nRings; ++i)
     {

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -320,5 +321,127 @@ TEST(BranchSpineSearch, QuickPointsInterpolateAnySamples)
     EXPECT_NEAR(vecPosition.x, 3.0f, c_fTolerance);
     EXPECT_FALSE(CBranchNode::QuickFindSpinePoint(vSamples, vecPosition, std::nanf("")));
     EXPECT_FALSE(CBranchNode::QuickFindSpinePoint(std::vector<CSpineVertex>(), vecPosition, 0.5f));
+}
+} // namespace
+
+namespace
+{
+// --- Spots at once ------------------------------------------------------------------------------------------
+
+// The parent's sample frames turned and skewed unevenly, so that every blend is made orthonormal anew.
+class BranchSpotsAtOnce : public BranchMasks
+{
+protected:
+    void SetUp() override
+    {
+        BranchMasks::SetUp();
+        std::vector<CSpineVertex>& vSamples = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+        for (std::size_t i = 0; i < vSamples.size(); ++i)
+        {
+            OrlMatrix3& mat = vSamples[i].m_mFrame;
+            mat.Rotate(OrlVec3(1.0f, 0.3f, 0.1f), 7.0f * static_cast<float>(i));
+            mat[1] += 0.05f * static_cast<float>(i % 3);
+            mat[5] -= 0.03f * static_cast<float>(i % 4);
+            mat[6] *= 1.0f + 0.1f * static_cast<float>(i % 5);
+        }
+    }
+
+    // Each spot's own call, in order, up to the first that fails; the spots computed and the result.
+    bool OneByOne(const std::vector<float>& vPercents, const std::vector<float>& vAngles,
+                  std::vector<OrlVec3>& vPositions, std::vector<OrlMatrix3>& vFrames,
+                  CNode::SWeldHints& sHints, CGenerator* pGenerator)
+    {
+        for (std::size_t i = 0; i < vPercents.size(); ++i)
+        {
+            float fDistance = 0.0f;
+            float fLimit = 0.0f;
+            if (!Anchor(vPercents[i], vAngles[i], vPositions[i], vFrames[i], fDistance, fLimit, &sHints,
+                        pGenerator))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(BranchSpotsAtOnce, EverySpotGetsTheBitsOfItsOwnAnchorAndTheHintsOfTheLastSearch)
+{
+    AddMask(5);
+    m_cGenerator.DropMask(5);
+    struct SCase
+    {
+        const char* m_pszName;
+        std::vector<float> m_vPercents;
+        bool m_bGenerator;
+        bool m_bFound;
+        // The spots that match (the rest are not computed after a failure).
+        std::size_t m_uiCompared;
+    };
+    const std::vector<float> vEleven = {0.26f, 0.3f,   0.31f, 0.335f, 0.35f, 0.377f,
+                                        0.4f,  0.421f, 0.45f, 0.47f,  0.49f};
+    const SCase aCases[] = {
+        {"eleven spots, no masks", vEleven, false, true, 11},
+        {"eleven spots inside the mask", vEleven, true, true, 11},
+        {"one spot", {0.5125f}, false, true, 1},
+        // The mask keeps heights 10 to 20 of 40: the sixth spot, in the middle of its group of four,
+        // is outside.
+        {"a spot outside the mask", {0.3f, 0.31f, 0.32f, 0.33f, 0.34f, 0.6f, 0.35f, 0.36f}, true, false, 5},
+        {"a spot outside the mask at a group's end", {0.3f, 0.31f, 0.32f, 0.6f, 0.35f}, true, false, 3},
+        {"a spot past the spine", {0.3f, 0.31f, 1.5f, 0.33f, 0.34f}, false, false, 2},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        const std::size_t uiCount = sCase.m_vPercents.size();
+        std::vector<float> vAngles(uiCount);
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            vAngles[i] = 0.37f * static_cast<float>(i) - 0.2f;
+        }
+        CGenerator* pGenerator = sCase.m_bGenerator ? &m_cGenerator : nullptr;
+        std::vector<OrlVec3> vOnePositions(uiCount);
+        std::vector<OrlMatrix3> vOneFrames(uiCount);
+        CNode::SWeldHints sOneHints;
+        EXPECT_EQ(OneByOne(sCase.m_vPercents, vAngles, vOnePositions, vOneFrames, sOneHints, pGenerator),
+                  sCase.m_bFound)
+            << sCase.m_pszName;
+        std::vector<OrlVec3> vPositions(uiCount);
+        std::vector<OrlMatrix3> vFrames(uiCount);
+        CNode::SWeldHints sHints;
+        EXPECT_EQ(m_cParent.ComputeAnchorPoints(uiCount, sCase.m_vPercents.data(), vAngles.data(),
+                                                vPositions.data(), vFrames.data(), &sHints, pGenerator),
+                  sCase.m_bFound)
+            << sCase.m_pszName;
+        for (std::size_t i = 0; i < sCase.m_uiCompared; ++i)
+        {
+            EXPECT_EQ(std::memcmp(&vPositions[i], &vOnePositions[i], sizeof(OrlVec3)), 0)
+                << sCase.m_pszName << " spot " << i;
+            EXPECT_EQ(std::memcmp(vFrames[i].m_afData, vOneFrames[i].m_afData, sizeof(float) * 9), 0)
+                << sCase.m_pszName << " spot " << i;
+        }
+        EXPECT_EQ(sHints.m_uiSampleIndex, sOneHints.m_uiSampleIndex) << sCase.m_pszName;
+        EXPECT_EQ(std::memcmp(&sHints.m_fDistancePastSample, &sOneHints.m_fDistancePastSample, sizeof(float)),
+                  0)
+            << sCase.m_pszName;
+    }
+    // The skewed samples did make the blends' orthonormalisation matter.
+    std::vector<OrlVec3> vPositions(1);
+    std::vector<OrlMatrix3> vFrames(1);
+    const float fPercent = 0.3f;
+    const float fAngle = 0.0f;
+    ASSERT_TRUE(m_cParent.ComputeAnchorPoints(1, &fPercent, &fAngle, vPositions.data(), vFrames.data(),
+                                              nullptr, nullptr));
+    EXPECT_NEAR(vFrames[0].Column(0).Dot(vFrames[0].Column(1)), 0.0f, c_fTolerance);
+}
+
+TEST_F(BranchSpotsAtOnce, AnInvalidBranchPlacesNoSpot)
+{
+    const float afPercents[2] = {0.3f, 0.4f};
+    const float afAngles[2] = {0.0f, 0.1f};
+    OrlVec3 avecPositions[2];
+    OrlMatrix3 amatFrames[2];
+    m_cParent.m_bValidPosition.store(false);
+    EXPECT_FALSE(
+        m_cParent.ComputeAnchorPoints(2, afPercents, afAngles, avecPositions, amatFrames, nullptr, nullptr));
 }
 } // namespace
