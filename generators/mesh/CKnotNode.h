@@ -265,7 +265,7 @@ private:
     void ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod);
     // Cuts cSkin at its UV seams into vPieces (or applies the UV area to the whole skin without seams).
     void ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial, int nArea);
-    // m_vAngles for rings of nPoints points.
+    // m_vAngles for rings of nPoints points (kept when they already hold as many).
     void FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n);
     // The caster of the parent's level-0 skin, started, where the parent is a branch searched on that skin;
     // null otherwise (the parent's own ray search then answers).
@@ -303,4 +303,7 @@ private:
         float m_fCoreShape;
     };
     std::vector<SAngle> m_vAngles;
+    // The points per ring m_vAngles holds for this build's values; ComputeBranch, which starts a build
+    // (the inner wall and the core take its rim result), sets it back to 0.
+    int m_nAnglePoints = 0;
 };

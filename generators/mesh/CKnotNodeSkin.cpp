@@ -465,7 +465,13 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
 
 void CKnotNode::FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n)
 {
-    // The shape noises depend on the angle alone: every ring of every part takes them from here.
+    // The shape noises depend on the angle alone: every ring of every part takes them from here, and a
+    // part of as many points as the one before takes the same angles.
+    if (nPoints == m_nAnglePoints)
+    {
+        return;
+    }
+    m_nAnglePoints = nPoints;
     m_vAngles.resize(static_cast<std::size_t>(nPoints));
     for (int j = 0; j < nPoints; ++j)
     {
@@ -570,6 +576,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     int R = 0;
     Counts(REC_RINGS_OUTER, fLod, P, R);
     SizeRings(m_vRimRings, R, P);
+    // The rim starts a build: angles of an earlier one may be of other values.
+    m_nAnglePoints = 0;
     FillAngles(P, v, n);
     std::vector<CSkinVertex> vScratch(static_cast<std::size_t>(P));
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
