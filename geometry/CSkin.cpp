@@ -14,6 +14,8 @@
 #include <new>
 #include <type_traits>
 
+#include <xmmintrin.h>
+
 static_assert(std::is_trivially_copyable<CSkinVertex>::value &&
                   std::is_trivially_destructible<CSkinVertex>::value,
               "skin vertices live in raw blocks and are copied as bytes");
@@ -705,18 +707,42 @@ void CSkin::GetExportData(std::vector<const CSkinVertex*>& vVertices,
 
 void CSkin::AddExtents(OrlBox3& cBox) const
 {
+    // OrlBox3::ExpandAround on the three axes at once: a minimum lowered where the point's component is
+    // smaller is _mm_min_ps(point, minimum), a maximum raised where it is larger _mm_max_ps(point,
+    // maximum), ties and all, so the box gets the same bits.
+    __m128 vMin = _mm_setr_ps(cBox.m_vecMin.x, cBox.m_vecMin.y, cBox.m_vecMin.z, 0.0f);
+    __m128 vMax = _mm_setr_ps(cBox.m_vecMax.x, cBox.m_vecMax.y, cBox.m_vecMax.z, 0.0f);
+    const __m128 vAnchor = HasRelativePositions()
+                               ? _mm_setr_ps(m_vecAnchor.x, m_vecAnchor.y, m_vecAnchor.z, 0.0f)
+                               : _mm_setzero_ps();
+    const bool bRelative = HasRelativePositions();
     for (unsigned int k = 0; k < m_uiNumIndices; ++k)
     {
         const unsigned int i = m_pIndices[k];
-        if (i < m_uiNumVertices)
+        if (i >= m_uiNumVertices)
         {
-            const OrlVec3 vecPosition = AbsolutePosition(m_pVertices[i]);
-            if (!HasNan(vecPosition))
-            {
-                cBox.ExpandAround(vecPosition);
-            }
+            continue;
         }
+        const OrlVec3& vecPosition = m_pVertices[i].m_vecPosition;
+        __m128 v = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
+        if (bRelative)
+        {
+            v = _mm_add_ps(v, vAnchor);
+        }
+        // A point with a coordinate that is no number is left out.
+        if (_mm_movemask_ps(_mm_cmpunord_ps(v, v)) != 0)
+        {
+            continue;
+        }
+        vMin = _mm_min_ps(v, vMin);
+        vMax = _mm_max_ps(v, vMax);
     }
+    alignas(16) float afMin[4];
+    alignas(16) float afMax[4];
+    _mm_store_ps(afMin, vMin);
+    _mm_store_ps(afMax, vMax);
+    cBox.m_vecMin = OrlVec3(afMin[0], afMin[1], afMin[2]);
+    cBox.m_vecMax = OrlVec3(afMax[0], afMax[1], afMax[2]);
 }
 
 void CSkin::AddExtents(OrlBox3& cBox, const OrlMatrix4& matTransform) const

@@ -382,6 +382,79 @@ TEST(Skin, ExtentsCountUsedVerticesWithoutNanCoordinates)
     EXPECT_EQ(cMoved.m_vecMax, OrlVec3(3.0f, 4.0f, 16.0f));
 }
 
+TEST(Skin, ExtentsAreTheBoxOfThePointsMetOneByOneInIndexOrder)
+{
+    // Each skin's box against OrlBox3::ExpandAround on its used points in index order, byte for byte:
+    // signed zeros keep the first one met, a coordinate that is no number leaves its point out, an index
+    // past the vertices is passed over and relative positions are moved by the anchor.
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        const char* m_pszName;
+        std::vector<OrlVec3> m_vPositions;
+        std::vector<unsigned int> m_vIndices;
+        bool m_bRelative;
+        OrlVec3 m_vecAnchor;
+    };
+    const SCase aCases[] = {
+        {"zeros, plus first",
+         {{0.0f, -0.0f, 0.0f}, {-0.0f, 0.0f, -0.0f}, {0.0f, 0.0f, 0.0f}},
+         {0, 1, 2},
+         false,
+         {0.0f, 0.0f, 0.0f}},
+        {"zeros, minus first",
+         {{-0.0f, -0.0f, -0.0f}, {0.0f, 0.0f, 0.0f}},
+         {0, 1, 1},
+         false,
+         {0.0f, 0.0f, 0.0f}},
+        {"no numbers and an index past the vertices",
+         {{1.0f, 2.0f, 3.0f}, {fNan, -50.0f, 50.0f}, {-4.0f, fInf, 0.5f}, {7.0f, -7.0f, fNan}},
+         {0, 1, 2, 3, 9, 2, 0},
+         false,
+         {0.0f, 0.0f, 0.0f}},
+        {"relative positions",
+         {{1.0f, -2.0f, 3.0f}, {-1.0f, 0.25f, 1e-8f}, {0.5f, 0.5f, -3.0f}},
+         {2, 1, 0},
+         true,
+         {10.0f, -0.0f, -1e-8f}},
+        {"an anchor that makes a point no number",
+         {{-fInf, 1.0f, 1.0f}, {2.0f, 2.0f, 2.0f}},
+         {0, 1},
+         true,
+         {fInf, 0.0f, 0.0f}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CSkin cSkin;
+        cSkin.SetNumVertices(static_cast<unsigned int>(sCase.m_vPositions.size()));
+        for (std::size_t i = 0; i < sCase.m_vPositions.size(); ++i)
+        {
+            cSkin.GetVertices()[i].m_vecPosition = sCase.m_vPositions[i];
+        }
+        cSkin.CopyIndices(sCase.m_vIndices);
+        cSkin.SetPositionOffset(sCase.m_vecAnchor, sCase.m_bRelative);
+        OrlBox3 cExpected;
+        for (unsigned int i : sCase.m_vIndices)
+        {
+            if (i >= sCase.m_vPositions.size())
+            {
+                continue;
+            }
+            const OrlVec3 vecPoint =
+                sCase.m_bRelative ? sCase.m_vPositions[i] + sCase.m_vecAnchor : sCase.m_vPositions[i];
+            if (!std::isnan(vecPoint.x) && !std::isnan(vecPoint.y) && !std::isnan(vecPoint.z))
+            {
+                cExpected.ExpandAround(vecPoint);
+            }
+        }
+        OrlBox3 cBox;
+        cSkin.AddExtents(cBox);
+        EXPECT_TRUE(SameBytes(&cBox.m_vecMin, &cExpected.m_vecMin, sizeof(OrlVec3))) << sCase.m_pszName;
+        EXPECT_TRUE(SameBytes(&cBox.m_vecMax, &cExpected.m_vecMax, sizeof(OrlVec3))) << sCase.m_pszName;
+    }
+}
+
 TEST(Skin, ExportCopiesCarryTheAnchorOfRelativeSkins)
 {
     CSkin cSkin = MakeSkin(2, {0, 1, 1});
