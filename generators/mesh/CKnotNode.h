@@ -273,7 +273,7 @@ private:
     // The hit of a ray cast down the frame's y axis from 5 radius limits above the position.
     bool CastFromAbove(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float fLod, bool bRim,
                        CSkinVertex& cVertex, CSkinVertexExtra& cExtra);
-    // Places the points of m_vOffsets (R rings of P points, offsets in angle percent about the knot's
+    // Places the points of the scratch's m_vOffsets (R rings of P points, offsets in angle percent about the knot's
     // centre) on the parent by anchor queries and rays, into the rings' vertices and extras and their out
     // directions into m_vOuts; false when a point finds no anchor or no hit. Rays go in packets of sixteen
     // through the parent's caster where it has one.
@@ -282,17 +282,9 @@ private:
 
     SLod m_sLod;
     std::vector<SLod> m_vLowerLods;
-    RingList m_vRimRings;
-    RingList m_vInnerRings;
-    RingList m_vCoreRings;
     std::unique_ptr<CNode::SWeldHints> m_pWeldHints;
     // The rotation of the point offsets about the centre (m[0], m[1], m[3], m[4]) of this compute.
     float m_afRotation[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    // The points of the part being built: offsets, hits and out directions, reused from compute to compute.
-    std::vector<OrlVec2> m_vOffsets;
-    std::vector<CSkinVertex> m_vHits;
-    std::vector<CSkinVertexExtra> m_vHitExtras;
-    std::vector<OrlVec3> m_vOuts;
     // Per point of a ring: the angle's cosine and sine and the outer, inner and core shape noises there.
     struct SAngle
     {
@@ -302,8 +294,23 @@ private:
         float m_fInnerShape;
         float m_fCoreShape;
     };
-    std::vector<SAngle> m_vAngles;
-    // The points per ring m_vAngles holds for this build's values; ComputeBranch, which starts a build
-    // (the inner wall and the core take its rim result), sets it back to 0.
-    int m_nAnglePoints = 0;
+    // The working records of a build, which only the build reads and which every build writes before it
+    // reads them: the worker thread's own, lent to the node while BuildLevel runs (null otherwise), so
+    // that they stay in the thread's caches from knot to knot.
+    struct SScratch
+    {
+        RingList m_vRimRings;
+        RingList m_vInnerRings;
+        RingList m_vCoreRings;
+        // The points of the part being built: offsets, hits and out directions.
+        std::vector<OrlVec2> m_vOffsets;
+        std::vector<CSkinVertex> m_vHits;
+        std::vector<CSkinVertexExtra> m_vHitExtras;
+        std::vector<OrlVec3> m_vOuts;
+        std::vector<SAngle> m_vAngles;
+        // The points per ring m_vAngles holds for this build's values; ComputeBranch, which starts a build
+        // (the inner wall and the core take its rim result), sets it back to 0.
+        int m_nAnglePoints = 0;
+    };
+    SScratch* m_pScratch = nullptr;
 };

@@ -215,6 +215,14 @@ void CKnotNode::ComputeSkin()
 
 bool CKnotNode::BuildLevel(SLod& sLod, int nLod, float fLod)
 {
+    // The thread's working records, lent for this build.
+    thread_local SScratch t_sScratch;
+    struct SLend
+    {
+        SScratch*& m_pScratch;
+        ~SLend() { m_pScratch = nullptr; }
+    } sLend{m_pScratch};
+    m_pScratch = &t_sScratch;
     SPropertyValues sValues;
     FillPropertyValues(sValues);
     SNoise sNoise;
@@ -341,7 +349,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
 {
     CNode* pParent = GetNodeParent();
     const std::size_t uiCount = static_cast<std::size_t>(nRings) * static_cast<std::size_t>(nPoints);
-    m_vOuts.resize(uiCount);
+    m_pScratch->m_vOuts.resize(uiCount);
     const CRayCast* pCaster = ParentCaster();
     const float S = m_fRadiusLimit;
     const float fAngle = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
@@ -349,7 +357,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     // The anchor query's spot of point k.
     const auto Spot = [&](std::size_t k, float& fSpotPercent, float& fSpotAngle)
     {
-        const OrlVec2& vecOffset = m_vOffsets[k];
+        const OrlVec2& vecOffset = m_pScratch->m_vOffsets[k];
         const float fTurnedX = m_afRotation[0] * vecOffset.x + m_afRotation[2] * vecOffset.y;
         const float fTurnedY = m_afRotation[1] * vecOffset.x + m_afRotation[3] * vecOffset.y;
         fSpotPercent = fPercent + fTurnedY * sValues.m_fLengthFactor;
@@ -357,8 +365,8 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     };
     if (pCaster == nullptr)
     {
-        m_vHits.assign(uiCount, CSkinVertex());
-        m_vHitExtras.assign(uiCount, CSkinVertexExtra());
+        m_pScratch->m_vHits.assign(uiCount, CSkinVertex());
+        m_pScratch->m_vHitExtras.assign(uiCount, CSkinVertexExtra());
         for (std::size_t k = 0; k < uiCount; ++k)
         {
             float fSpotPercent = 0.0f;
@@ -377,14 +385,14 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
             }
             const OrlVec3 vecOrigin = vecPosition + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
             const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
-            m_vOuts[k] = Unit(-vecDown);
+            m_pScratch->m_vOuts[k] = Unit(-vecDown);
             int nIndex = 0;
             const OrlRay cRay(vecOrigin, vecDown);
             const bool bHit =
-                bRim ? pParent->RayIntersects(cRay, fLod, m_vHits[k], m_vHitExtras[k], m_uiSeedId, -1.0f,
-                                              nullptr, nIndex)
-                     : pParent->RayIntersects(cRay, fLod, m_vHits[k], m_vHitExtras[k], m_uiSeedId,
-                                              c_fNearSearch * S, m_pWeldHints.get(), nIndex);
+                bRim ? pParent->RayIntersects(cRay, fLod, m_pScratch->m_vHits[k], m_pScratch->m_vHitExtras[k],
+                                              m_uiSeedId, -1.0f, nullptr, nIndex)
+                     : pParent->RayIntersects(cRay, fLod, m_pScratch->m_vHits[k], m_pScratch->m_vHitExtras[k],
+                                              m_uiSeedId, c_fNearSearch * S, m_pWeldHints.get(), nIndex);
             if (!bHit)
             {
                 return false;
@@ -397,8 +405,8 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         // point that hits is written whole by the cast, and a miss fails the part, so the hits need no
         // clearing first.
         auto* pBranch = static_cast<CBranchNode*>(pParent);
-        m_vHits.resize(uiCount);
-        m_vHitExtras.resize(uiCount);
+        m_pScratch->m_vHits.resize(uiCount);
+        m_pScratch->m_vHitExtras.resize(uiCount);
         constexpr std::size_t c_uiLanes = 16;
         float afPercents[c_uiLanes];
         float afAngles[c_uiLanes];
@@ -428,7 +436,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 const OrlMatrix3& matFrame = amatFrames[n];
                 const OrlVec3 vecOrigin = avecPositions[n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
                 const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
-                m_vOuts[uiFirst + n] = Unit(-vecDown);
+                m_pScratch->m_vOuts[uiFirst + n] = Unit(-vecDown);
                 sPacket.ray.org_x[n] = vecOrigin.x;
                 sPacket.ray.org_y[n] = vecOrigin.y;
                 sPacket.ray.org_z[n] = vecOrigin.z;
@@ -442,7 +450,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 sPacket.ray.id[n] = static_cast<unsigned int>(uiFirst + n);
                 sPacket.ray.flags[n] = 0;
             }
-            if (!pCaster->CastWeldBatch16(aiValid, sPacket, &m_vHits, &m_vHitExtras))
+            if (!pCaster->CastWeldBatch16(aiValid, sPacket, &m_pScratch->m_vHits, &m_pScratch->m_vHitExtras))
             {
                 return false;
             }
@@ -452,11 +460,12 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     {
         SRing& sRing = vRings[static_cast<std::size_t>(i)];
         const std::size_t uiFirst = static_cast<std::size_t>(i) * static_cast<std::size_t>(nPoints);
-        std::copy(m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst),
-                  m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
+        std::copy(m_pScratch->m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                  m_pScratch->m_vHits.begin() +
+                      static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
                   sRing.m_vVertices.begin());
-        std::copy(m_vHitExtras.begin() + static_cast<std::ptrdiff_t>(uiFirst),
-                  m_vHitExtras.begin() +
+        std::copy(m_pScratch->m_vHitExtras.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                  m_pScratch->m_vHitExtras.begin() +
                       static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
                   sRing.m_vExtras.begin());
     }
@@ -467,15 +476,15 @@ void CKnotNode::FillAngles(int nPoints, const SPropertyValues& v, const SNoise& 
 {
     // The shape noises depend on the angle alone: every ring of every part takes them from here, and a
     // part of as many points as the one before takes the same angles.
-    if (nPoints == m_nAnglePoints)
+    if (nPoints == m_pScratch->m_nAnglePoints)
     {
         return;
     }
-    m_nAnglePoints = nPoints;
-    m_vAngles.resize(static_cast<std::size_t>(nPoints));
+    m_pScratch->m_nAnglePoints = nPoints;
+    m_pScratch->m_vAngles.resize(static_cast<std::size_t>(nPoints));
     for (int j = 0; j < nPoints; ++j)
     {
-        SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+        SAngle& sAngle = m_pScratch->m_vAngles[static_cast<std::size_t>(j)];
         const float fTheta = c_fTwoPi * (static_cast<float>(j) / static_cast<float>(nPoints - 1));
         const float c = std::cos(fTheta);
         const float s = std::sin(fTheta);
@@ -575,20 +584,20 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     int P = 0;
     int R = 0;
     Counts(REC_RINGS_OUTER, fLod, P, R);
-    SizeRings(m_vRimRings, R, P);
+    SizeRings(m_pScratch->m_vRimRings, R, P);
     // The rim starts a build: angles of an earlier one may be of other values.
-    m_nAnglePoints = 0;
+    m_pScratch->m_nAnglePoints = 0;
     FillAngles(P, v, n);
     std::vector<CSkinVertex> vScratch(static_cast<std::size_t>(P));
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
-    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
+    m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         for (int j = 0; j < P; ++j)
         {
-            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const SAngle& sAngle = m_pScratch->m_vAngles[static_cast<std::size_t>(j)];
             const float c = sAngle.m_fCos;
             const float s = sAngle.m_fSin;
             float r = v.m_fOuterRadius + (v.m_fInnerRadius - v.m_fOuterRadius) * t;
@@ -596,10 +605,10 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
             const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
             const float X = ((v.m_fInnerScale - 1.0f) * t + 1.0f) * fR * c * v.m_fOuterScale;
             const float Y = (0.5f * t * (1.0f - v.m_fOuterScale) + 1.0f) * fR * s;
-            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+            m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
         }
     }
-    if (!MapPoints(v, fLod, true, m_vRimRings, R, P))
+    if (!MapPoints(v, fLod, true, m_pScratch->m_vRimRings, R, P))
     {
         ReportNoPlace();
         Clear(sLod);
@@ -611,13 +620,13 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
         const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
-        SRing& sRing = m_vRimRings[static_cast<std::size_t>(i)];
+        SRing& sRing = m_pScratch->m_vRimRings[static_cast<std::size_t>(i)];
         RingNoise(n.m_cNoise, sRing, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vNoise);
         for (int j = 0; j < P; ++j)
         {
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
-            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
+            const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
                 1.0f + (n.k * vNoise[static_cast<std::size_t>(j)] + 0.6f) * t * v.m_fOuterOffsetAmount;
@@ -641,9 +650,9 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     const bool bLipRing = v.m_fLip > 0.0f && v.m_fInnerRadius > 0.0f;
     if (bLipRing)
     {
-        m_vRimRings.push_back(m_vRimRings.back());
-        SRing& sCopy = m_vRimRings.back();
-        const SRing& sFirst = m_vRimRings.front();
+        m_pScratch->m_vRimRings.push_back(m_pScratch->m_vRimRings.back());
+        SRing& sCopy = m_pScratch->m_vRimRings.back();
+        const SRing& sFirst = m_pScratch->m_vRimRings.front();
         for (int j = 0; j < P; ++j)
         {
             CSkinVertex& cPoint = sCopy.m_vVertices[static_cast<std::size_t>(j)];
@@ -660,7 +669,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     }
 
     // The first ring's u made continuous across the parent's seam, its range and its v span.
-    SRing& sFirst = m_vRimRings.front();
+    SRing& sFirst = m_pScratch->m_vRimRings.front();
     const float fPeriod =
         sFirst.m_vExtras[0].m_afInterpolatedValues[1] - sFirst.m_vExtras[0].m_afInterpolatedValues[0];
     float fMinU = sFirst.m_vVertices[0].m_fU;
@@ -685,7 +694,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
 
     CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinsFromRing(sLod.m_cRimSkin, m_vRimRings, true, true, false, bLipRing, sRim.m_vecURange, bQuads);
+    ComputeSkinsFromRing(sLod.m_cRimSkin, m_pScratch->m_vRimRings, true, true, false, bLipRing,
+                         sRim.m_vecURange, bQuads);
     ApplyVertexEdits(sLod.m_cRimSkin, 0, nLod);
 
     if (pParent->ExtensionsRequireSeams())
@@ -731,7 +741,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     int P = 0;
     int R = 0;
     Counts(REC_RINGS_INNER, fLod, P, R);
-    SizeRings(m_vInnerRings, R, P);
+    SizeRings(m_pScratch->m_vInnerRings, R, P);
     FillAngles(P, v, n);
 
     const int nStyle = RecordEnumeration(REC_INNER_UV_STYLE);
@@ -754,13 +764,13 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     const float fOuterRise = v.m_fOuterHeight * RecordProfile(REC_OUTER_OFFSET, 1.0f);
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
-    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
+    m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         for (int j = 0; j < P; ++j)
         {
-            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const SAngle& sAngle = m_pScratch->m_vAngles[static_cast<std::size_t>(j)];
             const float c = sAngle.m_fCos;
             const float s = sAngle.m_fSin;
             float r = v.m_fInnerRadius + (v.m_fCoreRadius - v.m_fInnerRadius) * t;
@@ -771,10 +781,10 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
             const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
                             (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
-            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+            m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
         }
     }
-    if (!MapPoints(v, fLod, false, m_vInnerRings, R, P))
+    if (!MapPoints(v, fLod, false, m_pScratch->m_vInnerRings, R, P))
     {
         ReportNoPlace();
         Clear(sLod);
@@ -784,7 +794,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        SRing& sRing = m_vInnerRings[static_cast<std::size_t>(i)];
+        SRing& sRing = m_pScratch->m_vInnerRings[static_cast<std::size_t>(i)];
         RingNoise(n.m_cNoise, sRing, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vCoreNoise);
         RingNoise(n.m_cNoise, sRing, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vOuterNoise);
         for (int j = 0; j < P; ++j)
@@ -792,7 +802,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
-            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
+            const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
                 1.0f + (n.k * vCoreNoise[static_cast<std::size_t>(j)] + 0.6f) * t * v.m_fCoreOffsetAmount +
@@ -818,8 +828,8 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         for (int i = 1; i <= R - 2; ++i)
         {
             const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-            SRing& sRing = m_vInnerRings[static_cast<std::size_t>(i)];
-            const SRing& sNext = m_vInnerRings[static_cast<std::size_t>(i + 1)];
+            SRing& sRing = m_pScratch->m_vInnerRings[static_cast<std::size_t>(i)];
+            const SRing& sNext = m_pScratch->m_vInnerRings[static_cast<std::size_t>(i + 1)];
             const float fBend = std::sin(c_fPi * t) * v.m_fCurvature;
             const float fPull = v.m_fOverlap * std::sqrt(t);
             for (int j = 0; j < P; ++j)
@@ -841,7 +851,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
 
     CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinsFromRing(sLod.m_cInnerSkin, m_vInnerRings, false, false, nStyle == UV_RING, false,
+    ComputeSkinsFromRing(sLod.m_cInnerSkin, m_pScratch->m_vInnerRings, false, false, nStyle == UV_RING, false,
                          sRim.m_vecURange, bQuads);
     ApplyVertexEdits(sLod.m_cInnerSkin, 1, nLod);
     ApplyUvAreaOrCut(sLod.m_cInnerSkin, sLod.m_vInnerPieces, m_uiInnerMaterial, m_nInnerUvArea);
@@ -870,7 +880,7 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     int P = 0;
     int R = 0;
     Counts(REC_RINGS_CORE, fLod, P, R);
-    SizeRings(m_vCoreRings, R, P);
+    SizeRings(m_pScratch->m_vCoreRings, R, P);
     FillAngles(P, v, n);
     const int nStyle = RecordEnumeration(REC_CORE_UV_STYLE);
     float fScale = RecordFloat(REC_CORE_UV_SCALE);
@@ -882,13 +892,13 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     const float fVOffset = RecordFloat(REC_CORE_UV_V_OFFSET);
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
-    m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
+    m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         for (int j = 0; j < P; ++j)
         {
-            const SAngle& sAngle = m_vAngles[static_cast<std::size_t>(j)];
+            const SAngle& sAngle = m_pScratch->m_vAngles[static_cast<std::size_t>(j)];
             const float c = sAngle.m_fCos;
             const float s = sAngle.m_fSin;
             const float r = v.m_fCoreRadius * (1.0f - t) *
@@ -897,10 +907,10 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
             const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
             const float Y =
                 fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
-            m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
+            m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
         }
     }
-    if (!MapPoints(v, fLod, false, m_vCoreRings, R, P))
+    if (!MapPoints(v, fLod, false, m_pScratch->m_vCoreRings, R, P))
     {
         ReportNoPlace();
         Clear(sLod);
@@ -910,15 +920,15 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        SRing& sRing = m_vCoreRings[static_cast<std::size_t>(i)];
+        SRing& sRing = m_pScratch->m_vCoreRings[static_cast<std::size_t>(i)];
         RingNoise(n.m_cNoise, sRing, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vNoise);
         for (int j = 0; j < P; ++j)
         {
-            const float c = m_vAngles[static_cast<std::size_t>(j)].m_fCos;
-            const float s = m_vAngles[static_cast<std::size_t>(j)].m_fSin;
+            const float c = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fCos;
+            const float s = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fSin;
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
-            const OrlVec3& vecOut = m_vOuts[static_cast<std::size_t>(i * P + j)];
+            const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f = 1.0f + (n.k * vNoise[static_cast<std::size_t>(j)] + 0.6f) * v.m_fCoreOffsetAmount;
             p = p + vecOut * (v.m_fCoreHeight * f);
@@ -942,7 +952,8 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
 
     CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinsFromRing(sLod.m_cCoreSkin, m_vCoreRings, false, false, false, true, sRim.m_vecURange, bQuads);
+    ComputeSkinsFromRing(sLod.m_cCoreSkin, m_pScratch->m_vCoreRings, false, false, false, true,
+                         sRim.m_vecURange, bQuads);
     ApplyVertexEdits(sLod.m_cCoreSkin, 2, nLod);
     ApplyUvAreaOrCut(sLod.m_cCoreSkin, sLod.m_vCorePieces, m_uiCoreMaterial, m_nCoreUvArea);
     return true;
