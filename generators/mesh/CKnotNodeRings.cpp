@@ -3,6 +3,8 @@
 // rings are joined by strips of triangles (and quads where the model keeps them).
 #include "generators/mesh/CKnotNode.h"
 
+#include "generators/kind/SkinVertexColumns.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -18,6 +20,31 @@ OrlVec3 Unit(OrlVec3 v)
         v.Normalize();
     }
     return v;
+}
+
+// Unit on four vectors side by side: each lane divided by its length where its squared length is
+// above 0, else left as it is.
+dvcolumns::SVec4x3 UnitColumns(const dvcolumns::SVec4x3& v)
+{
+    const __m128 l2 = dvcolumns::LengthSquared(v);
+    const __m128 l = _mm_sqrt_ps(l2);
+    const dvcolumns::SVec4x3 u = {_mm_div_ps(v.x, l), _mm_div_ps(v.y, l), _mm_div_ps(v.z, l)};
+    return dvcolumns::Select(_mm_cmpgt_ps(l2, _mm_setzero_ps()), u, v);
+}
+
+// The four lanes of v as vectors.
+void Rows(const dvcolumns::SVec4x3& v, OrlVec3 avec[4])
+{
+    alignas(16) float afX[4];
+    alignas(16) float afY[4];
+    alignas(16) float afZ[4];
+    _mm_store_ps(afX, v.x);
+    _mm_store_ps(afY, v.y);
+    _mm_store_ps(afZ, v.z);
+    for (int n = 0; n < 4; ++n)
+    {
+        avec[n] = OrlVec3(afX[n], afY[n], afZ[n]);
+    }
 }
 
 struct SFrame
@@ -68,11 +95,88 @@ void CKnotNode::ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepF
     { return vRings[static_cast<std::size_t>(i)].m_vVertices[static_cast<std::size_t>(j)]; };
 
     std::vector<bool> vDegenerate(static_cast<std::size_t>(R), false);
+    // One point's frame from its neighbours' steps around and across the ring (a and b, their unit
+    // vectors; the steps' lengths short), as the point's turn in the ring comes: its normal always; its
+    // tangent and binormal unless the ring has collapsed so far, and the seam's two points one frame.
+    const auto Commit = [&](int i, int j, const OrlVec3& vecNormal, const OrlVec3& vecTangent,
+                            const OrlVec3& vecBinormal, bool bShort)
+    {
+        CSkinVertex& cPoint = Point(i, j);
+        cPoint.m_vecNormal = vecNormal;
+        if (bShort)
+        {
+            vDegenerate[static_cast<std::size_t>(i)] = true;
+        }
+        if (vDegenerate[static_cast<std::size_t>(i)])
+        {
+            return;
+        }
+        cPoint.m_vecTangent = vecTangent;
+        cPoint.m_vecBinormal = vecBinormal;
+        if (j == P - 1)
+        {
+            // The seam's two points share one frame.
+            CSkinVertex& cFirst = Point(i, 0);
+            const OrlVec3 n = Unit(cFirst.m_vecNormal + cPoint.m_vecNormal);
+            const OrlVec3 bn = Unit(cFirst.m_vecBinormal + cPoint.m_vecBinormal);
+            const OrlVec3 tg = Unit(cFirst.m_vecTangent + cPoint.m_vecTangent);
+            cFirst.m_vecNormal = cPoint.m_vecNormal = n;
+            cFirst.m_vecBinormal = cPoint.m_vecBinormal = bn;
+            cFirst.m_vecTangent = cPoint.m_vecTangent = tg;
+        }
+    };
     for (int i = bKeepFirstRing ? 1 : 0; i < R; ++i)
     {
         const int iPrevious = std::max(i - 1, 0);
         const int iNext = std::min(i + 1, R - 1);
-        for (int j = 0; j < P; ++j)
+        int j = 0;
+        // Four points side by side with the arithmetic of the one-point code below (the same operations in
+        // the same order in each lane), then committed one after another.
+        for (; j + 4 <= P; j += 4)
+        {
+            OrlVec3 avecNext[4];
+            OrlVec3 avecPrevious[4];
+            OrlVec3 avecAbove[4];
+            OrlVec3 avecBelow[4];
+            OrlVec3 avecOldBinormal[4];
+            for (int n = 0; n < 4; ++n)
+            {
+                avecNext[n] = Point(i, std::min(j + n + 1, P - 1)).m_vecPosition;
+                avecPrevious[n] = Point(i, std::max(j + n - 1, 0)).m_vecPosition;
+                avecAbove[n] = Point(iNext, j + n).m_vecPosition;
+                avecBelow[n] = Point(iPrevious, j + n).m_vecPosition;
+                avecOldBinormal[n] = Point(i, j + n).m_vecBinormal;
+            }
+            using dvcolumns::Columns;
+            const auto Four = [](const OrlVec3* p) { return Columns(p[0], p[1], p[2], p[3]); };
+            const dvcolumns::SVec4x3 vAround = dvcolumns::Sub(Four(avecNext), Four(avecPrevious));
+            const dvcolumns::SVec4x3 vAcross = dvcolumns::Sub(Four(avecAbove), Four(avecBelow));
+            const dvcolumns::SVec4x3 a = UnitColumns(vAround);
+            const dvcolumns::SVec4x3 b = UnitColumns(vAcross);
+            const dvcolumns::SVec4x3 vNormal = UnitColumns(dvcolumns::Cross(a, b));
+            const __m128 vLeast = _mm_set1_ps(c_fLeastStep);
+            const int nShort = _mm_movemask_ps(
+                _mm_or_ps(_mm_cmplt_ps(_mm_sqrt_ps(dvcolumns::LengthSquared(vAround)), vLeast),
+                          _mm_cmplt_ps(_mm_sqrt_ps(dvcolumns::LengthSquared(vAcross)), vLeast)));
+            dvcolumns::SVec4x3 vTangent = b;
+            dvcolumns::SVec4x3 vBinormal = a;
+            if (!bRingFrames)
+            {
+                vTangent = UnitColumns(dvcolumns::Cross(Four(avecOldBinormal), vNormal));
+                vBinormal = UnitColumns(dvcolumns::Cross(vNormal, vTangent));
+            }
+            OrlVec3 avecNormal[4];
+            OrlVec3 avecTangent[4];
+            OrlVec3 avecBinormal[4];
+            Rows(vNormal, avecNormal);
+            Rows(vTangent, avecTangent);
+            Rows(vBinormal, avecBinormal);
+            for (int n = 0; n < 4; ++n)
+            {
+                Commit(i, j + n, avecNormal[n], avecTangent[n], avecBinormal[n], ((nShort >> n) & 1) != 0);
+            }
+        }
+        for (; j < P; ++j)
         {
             const int jPrevious = std::max(j - 1, 0);
             const int jNext = std::min(j + 1, P - 1);
@@ -80,37 +184,16 @@ void CKnotNode::ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepF
             const OrlVec3 vecAcross = Point(iNext, j).m_vecPosition - Point(iPrevious, j).m_vecPosition;
             const OrlVec3 a = Unit(vecAround);
             const OrlVec3 b = Unit(vecAcross);
-            CSkinVertex& cPoint = Point(i, j);
-            cPoint.m_vecNormal = Unit(a.Cross(b));
-            if (vecAround.Length() < c_fLeastStep || vecAcross.Length() < c_fLeastStep)
+            const OrlVec3 vecNormal = Unit(a.Cross(b));
+            OrlVec3 vecTangent = b;
+            OrlVec3 vecBinormal = a;
+            if (!bRingFrames)
             {
-                vDegenerate[static_cast<std::size_t>(i)] = true;
+                vecTangent = Unit(Point(i, j).m_vecBinormal.Cross(vecNormal));
+                vecBinormal = Unit(vecNormal.Cross(vecTangent));
             }
-            if (vDegenerate[static_cast<std::size_t>(i)])
-            {
-                continue;
-            }
-            if (bRingFrames)
-            {
-                cPoint.m_vecTangent = b;
-                cPoint.m_vecBinormal = a;
-            }
-            else
-            {
-                cPoint.m_vecTangent = Unit(cPoint.m_vecBinormal.Cross(cPoint.m_vecNormal));
-                cPoint.m_vecBinormal = Unit(cPoint.m_vecNormal.Cross(cPoint.m_vecTangent));
-            }
-            if (j == P - 1)
-            {
-                // The seam's two points share one frame.
-                CSkinVertex& cFirst = Point(i, 0);
-                const OrlVec3 n = Unit(cFirst.m_vecNormal + cPoint.m_vecNormal);
-                const OrlVec3 bn = Unit(cFirst.m_vecBinormal + cPoint.m_vecBinormal);
-                const OrlVec3 tg = Unit(cFirst.m_vecTangent + cPoint.m_vecTangent);
-                cFirst.m_vecNormal = cPoint.m_vecNormal = n;
-                cFirst.m_vecBinormal = cPoint.m_vecBinormal = bn;
-                cFirst.m_vecTangent = cPoint.m_vecTangent = tg;
-            }
+            Commit(i, j, vecNormal, vecTangent, vecBinormal,
+                   vecAround.Length() < c_fLeastStep || vecAcross.Length() < c_fLeastStep);
         }
     }
 

@@ -33,7 +33,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -389,6 +391,92 @@ TEST(KnotRings, KeepsTheFirstRingsFramesWrapsUAndGivesACollapsedRingTheMeanFrame
     {
         EXPECT_NEAR(vecMean.x, pVertices[10 + j].m_vecNormal.x, c_fTolerance) << j;
         EXPECT_NEAR(vecMean.z, pVertices[10 + j].m_vecNormal.z, c_fTolerance) << j;
+    }
+}
+
+// Rings of P points on an uneven bowl: point (i, j) depends on i and j alone, not on P, and carries a
+// binormal of its own; where bFlat holds, ring 0's points from j = 6 on lie on one spot.
+CKnotNode::RingList Bowl(int nRings, int nPoints, bool bFlat)
+{
+    CKnotNode::RingList vRings(static_cast<std::size_t>(nRings));
+    for (int i = 0; i < nRings; ++i)
+    {
+        CKnotNode::SRing& sRing = vRings[static_cast<std::size_t>(i)];
+        sRing.m_vVertices.resize(static_cast<std::size_t>(nPoints));
+        sRing.m_vExtras.resize(static_cast<std::size_t>(nPoints));
+        for (int j = 0; j < nPoints; ++j)
+        {
+            const int jSpot = bFlat && i == 0 ? std::min(j, 6) : j;
+            const float fAngle = 0.45f * static_cast<float>(jSpot);
+            const float fRadius = 2.0f - 0.4f * static_cast<float>(i) + 0.03f * static_cast<float>(jSpot % 3);
+            CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
+            cVertex.m_vecPosition =
+                OrlVec3(fRadius * std::cos(fAngle), fRadius * std::sin(fAngle),
+                        0.3f * static_cast<float>(i * i) + 0.01f * static_cast<float>(jSpot));
+            cVertex.m_vecBinormal = OrlVec3(0.1f * static_cast<float>(j), 1.0f, 0.2f * static_cast<float>(i));
+            cVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+        }
+    }
+    return vRings;
+}
+
+TEST(KnotRings, APointsFrameDependsOnItsNeighboursAloneWhereverItFallsInTheRing)
+{
+    // Points 1 .. P - 2 of rings of 4 to 12 points against the same points of a ring of 13, byte for byte,
+    // with frames from the surface and along the rings, and with ring 0 collapsing part way round (its
+    // points before the first short step get frames, the later ones keep theirs, each its normal).
+    struct SCase
+    {
+        const char* m_pszName;
+        bool m_bRingFrames;
+        bool m_bFlat;
+    };
+    const SCase aCases[] = {
+        {"surface frames", false, false}, {"ring frames", true, false}, {"a collapsing ring", false, true}};
+    constexpr int c_nRings = 4;
+    constexpr int c_nMostPoints = 13;
+    const auto Build = [](const SCase& sCase, int nPoints, CSkin& cSkin)
+    {
+        CKnotNode::RingList vRings = Bowl(c_nRings, nPoints, sCase.m_bFlat);
+        CKnotNode::ComputeSkinsFromRing(cSkin, vRings, false, false, sCase.m_bRingFrames, false,
+                                        OrlVec2(0.0f, 1.0f), false);
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CSkin cWhole;
+        Build(sCase, c_nMostPoints, cWhole);
+        for (int nPoints = 4; nPoints < c_nMostPoints; ++nPoints)
+        {
+            CSkin cSkin;
+            Build(sCase, nPoints, cSkin);
+            // Ring 3's frames are the last ring's, which read ring 3 itself in place of the ring after.
+            for (int i = 0; i + 1 < c_nRings; ++i)
+            {
+                for (int j = 1; j + 1 < nPoints; ++j)
+                {
+                    const CSkinVertex& cVertex = cSkin.GetVertices()[i * nPoints + j];
+                    const CSkinVertex& cExpected = cWhole.GetVertices()[i * c_nMostPoints + j];
+                    EXPECT_EQ(0, std::memcmp(&cVertex.m_vecNormal, &cExpected.m_vecNormal, sizeof(OrlVec3)))
+                        << sCase.m_pszName << ": " << nPoints << " points, ring " << i << " point " << j;
+                    EXPECT_EQ(0, std::memcmp(&cVertex.m_vecTangent, &cExpected.m_vecTangent, sizeof(OrlVec3)))
+                        << sCase.m_pszName << ": " << nPoints << " points, ring " << i << " point " << j;
+                    EXPECT_EQ(0,
+                              std::memcmp(&cVertex.m_vecBinormal, &cExpected.m_vecBinormal, sizeof(OrlVec3)))
+                        << sCase.m_pszName << ": " << nPoints << " points, ring " << i << " point " << j;
+                }
+            }
+        }
+        if (sCase.m_bFlat)
+        {
+            // Ring 0 of the collapsing case: point 7 steps to nothing around, so from it on the tangents
+            // stay as they came, while point 6 got its own.
+            const CSkinVertex* pVertices = cWhole.GetVertices();
+            for (int j = 7; j < c_nMostPoints; ++j)
+            {
+                EXPECT_EQ(OrlVec3(1.0f, 0.0f, 0.0f), pVertices[j].m_vecTangent) << j;
+            }
+            EXPECT_NE(OrlVec3(1.0f, 0.0f, 0.0f), pVertices[6].m_vecTangent);
+        }
     }
 }
 
