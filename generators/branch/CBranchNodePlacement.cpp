@@ -43,19 +43,45 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
     return mat;
 }
 
-// The shared search: the first sample at or past the percent and the one before it.
+// Whether the samples' percents are numbers that never fall from one sample to the next.
+bool PercentsAscend(const std::vector<CSpineVertex>& vSamples)
+{
+    for (std::size_t j = 0; j < vSamples.size(); ++j)
+    {
+        if (std::isnan(vSamples[j].m_fPercent) ||
+            (j + 1 < vSamples.size() && !(vSamples[j].m_fPercent <= vSamples[j + 1].m_fPercent)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shared search: the first sample at or past the percent and the one before it. Over percents that
+// ascend (bAscending, from PercentsAscend) the samples before the first one at or past the percent are
+// all before it, so halving finds the sample the walk from the start finds.
 bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, const CSpineVertex*& pUpper,
                    const CSpineVertex*& pLower, float& fT, unsigned int& uiLowerIndex,
-                   unsigned int& uiUpperIndex)
+                   unsigned int& uiUpperIndex, bool bAscending = false)
 {
     if (vSamples.empty())
     {
         return false;
     }
+    const auto Before = [fPercent](const CSpineVertex& sSample)
+    { return !(sSample.m_fPercent >= fPercent - c_fPercentSlack); };
     std::size_t j = 0;
-    while (j < vSamples.size() && !(vSamples[j].m_fPercent >= fPercent - c_fPercentSlack))
+    if (bAscending)
     {
-        ++j;
+        j = static_cast<std::size_t>(std::partition_point(vSamples.begin(), vSamples.end(), Before) -
+                                     vSamples.begin());
+    }
+    else
+    {
+        while (j < vSamples.size() && Before(vSamples[j]))
+        {
+            ++j;
+        }
     }
     if (j == vSamples.size())
     {
@@ -235,7 +261,10 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
         return uiCount == 0;
     }
     // Four spots at a time: their searches in order (up to one that finds no sample), their blends, one
-    // orthonormalisation of the frames, then each turn and mask test in order.
+    // orthonormalisation of the frames, then each turn and mask test in order. The searches are
+    // FindPointOnSpine's, by halving where the samples' percents ascend.
+    const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
+    const bool bAscending = uiCount > 1 && PercentsAscend(vSamples);
     constexpr std::size_t c_uiGroup = 4;
     for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiGroup)
     {
@@ -248,9 +277,16 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
             const CSpineVertex* pUpper = nullptr;
             const CSpineVertex* pLower = nullptr;
             float t = 1.0f;
-            if (!FindPointOnSpine(pPercents[i], pUpper, pLower, t, pHints, false, false))
+            unsigned int uiLower = 0;
+            unsigned int uiUpper = 0;
+            if (!SearchSamples(vSamples, pPercents[i], pUpper, pLower, t, uiLower, uiUpper, bAscending))
             {
                 break;
+            }
+            if (pHints != nullptr)
+            {
+                pHints->m_uiSampleIndex = uiLower;
+                pHints->m_fDistancePastSample = (pUpper->m_fLength - pLower->m_fLength) * t;
             }
             pPositions[i] = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
             OrlMatrix3& mat = pOrientations[i];

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -432,6 +434,61 @@ TEST_F(BranchSpotsAtOnce, EverySpotGetsTheBitsOfItsOwnAnchorAndTheHintsOfTheLast
     ASSERT_TRUE(m_cParent.ComputeAnchorPoints(1, &fPercent, &fAngle, vPositions.data(), vFrames.data(),
                                               nullptr, nullptr));
     EXPECT_NEAR(vFrames[0].Column(0).Dot(vFrames[0].Column(1)), 0.0f, c_fTolerance);
+}
+
+TEST_F(BranchSpotsAtOnce, SamplesOfEqualFallingOrNoPercentsGiveTheSpotsOfTheirOwnAnchors)
+{
+    // The first sample at or past a spot's percent, whether the percents ascend or not.
+    struct SCase
+    {
+        const char* m_pszName;
+        std::vector<std::pair<std::size_t, float>> m_vEdits;
+    };
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const SCase aCases[] = {
+        {"ascending", {}},
+        {"equal percents", {{11, 0.25f}, {12, 0.25f}, {13, 0.25f}}},
+        {"a percent that falls back", {{16, 0.2f}}},
+        {"a percent that jumps ahead", {{12, 0.45f}}},
+        {"a percent that is no number", {{14, fNan}}},
+    };
+    const std::vector<float> vPercents = {0.2f,  0.26f, 0.27f, 0.3f,  0.31f,     0.335f,
+                                          0.35f, 0.4f,  0.42f, 0.44f, 0.250001f, 0.5f};
+    std::vector<float> vAngles(vPercents.size());
+    for (std::size_t i = 0; i < vAngles.size(); ++i)
+    {
+        vAngles[i] = 0.1f * static_cast<float>(i);
+    }
+    const std::vector<CSpineVertex> vOriginal = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+    for (const SCase& sCase : aCases)
+    {
+        std::vector<CSpineVertex>& vSamples = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+        vSamples = vOriginal;
+        for (const auto& prEdit : sCase.m_vEdits)
+        {
+            vSamples[prEdit.first].m_fPercent = prEdit.second;
+        }
+        const std::size_t uiCount = vPercents.size();
+        std::vector<OrlVec3> vOnePositions(uiCount);
+        std::vector<OrlMatrix3> vOneFrames(uiCount);
+        CNode::SWeldHints sOneHints;
+        ASSERT_TRUE(OneByOne(vPercents, vAngles, vOnePositions, vOneFrames, sOneHints, nullptr))
+            << sCase.m_pszName;
+        std::vector<OrlVec3> vPositions(uiCount);
+        std::vector<OrlMatrix3> vFrames(uiCount);
+        CNode::SWeldHints sHints;
+        ASSERT_TRUE(m_cParent.ComputeAnchorPoints(uiCount, vPercents.data(), vAngles.data(),
+                                                  vPositions.data(), vFrames.data(), &sHints, nullptr))
+            << sCase.m_pszName;
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            EXPECT_EQ(std::memcmp(&vPositions[i], &vOnePositions[i], sizeof(OrlVec3)), 0)
+                << sCase.m_pszName << " spot " << i;
+            EXPECT_EQ(std::memcmp(vFrames[i].m_afData, vOneFrames[i].m_afData, sizeof(float) * 9), 0)
+                << sCase.m_pszName << " spot " << i;
+        }
+        EXPECT_EQ(sHints.m_uiSampleIndex, sOneHints.m_uiSampleIndex) << sCase.m_pszName;
+    }
 }
 
 TEST_F(BranchSpotsAtOnce, AnInvalidBranchPlacesNoSpot)
