@@ -74,27 +74,34 @@ std::int64_t Truncated(double dValue)
     return static_cast<std::int64_t>(std::min(std::trunc(dValue), 2147483647.0));
 }
 
-// The noise at every point of a ring, each position scaled by fScale and moved by *pShift when given: one
-// call for the ring, which gives each point the value it has alone.
-void RingNoise(const CNoise& cNoise, const CKnotNode::SRing& sRing, float fScale, const OrlVec3* pShift,
-               std::vector<float>& vX, std::vector<float>& vY, std::vector<float>& vZ,
-               std::vector<float>& vOut)
+// The noise at every point of the first nRings rings (point j of ring i at i x P + j), each position scaled
+// by fScale and moved by *pShift when given: one call for the rings, which gives each point the value it
+// has alone.
+void RingsNoise(const CNoise& cNoise, const CKnotNode::RingList& vRings, int nRings, float fScale,
+                const OrlVec3* pShift, std::vector<float>& vX, std::vector<float>& vY, std::vector<float>& vZ,
+                std::vector<float>& vOut)
 {
-    const std::size_t uiCount = sRing.m_vVertices.size();
+    const std::size_t uiPoints = nRings > 0 ? vRings[0].m_vVertices.size() : 0;
+    const std::size_t uiCount = static_cast<std::size_t>(std::max(nRings, 0)) * uiPoints;
     vX.resize(uiCount);
     vY.resize(uiCount);
     vZ.resize(uiCount);
     vOut.resize(uiCount);
-    for (std::size_t j = 0; j < uiCount; ++j)
+    std::size_t k = 0;
+    for (int i = 0; i < nRings; ++i)
     {
-        OrlVec3 q = sRing.m_vVertices[j].m_vecPosition * fScale;
-        if (pShift != nullptr)
+        for (const CSkinVertex& cVertex : vRings[static_cast<std::size_t>(i)].m_vVertices)
         {
-            q = q + *pShift;
+            OrlVec3 q = cVertex.m_vecPosition * fScale;
+            if (pShift != nullptr)
+            {
+                q = q + *pShift;
+            }
+            vX[k] = q.x;
+            vY[k] = q.y;
+            vZ[k] = q.z;
+            ++k;
         }
-        vX[j] = q.x;
-        vY[j] = q.y;
-        vZ[j] = q.z;
     }
     cNoise.m_cFastNoise.GetNoise(vX.data(), vY.data(), vZ.data(), static_cast<int>(uiCount), vOut.data());
 }
@@ -615,21 +622,21 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
         return false;
     }
     std::vector<float> vX, vY, vZ, vNoise;
+    RingsNoise(n.m_cNoise, m_pScratch->m_vRimRings, R, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
         const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
         SRing& sRing = m_pScratch->m_vRimRings[static_cast<std::size_t>(i)];
-        RingNoise(n.m_cNoise, sRing, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vNoise);
         for (int j = 0; j < P; ++j)
         {
             CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
             const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
-            const float f =
-                1.0f + (n.k * vNoise[static_cast<std::size_t>(j)] + 0.6f) * t * v.m_fOuterOffsetAmount;
+            const float f = 1.0f + (n.k * vNoise[static_cast<std::size_t>(i * P + j)] + 0.6f) * t *
+                                       v.m_fOuterOffsetAmount;
             p = p + vecOut * (v.m_fOuterHeight * fOffsetProfile * f);
             if (i == R - 1)
             {
@@ -791,12 +798,13 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         return false;
     }
     std::vector<float> vX, vY, vZ, vCoreNoise, vOuterNoise;
+    RingsNoise(n.m_cNoise, m_pScratch->m_vInnerRings, R, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vCoreNoise);
+    RingsNoise(n.m_cNoise, m_pScratch->m_vInnerRings, R, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ,
+               vOuterNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         SRing& sRing = m_pScratch->m_vInnerRings[static_cast<std::size_t>(i)];
-        RingNoise(n.m_cNoise, sRing, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vCoreNoise);
-        RingNoise(n.m_cNoise, sRing, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vOuterNoise);
         for (int j = 0; j < P; ++j)
         {
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
@@ -805,8 +813,10 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
-                1.0f + (n.k * vCoreNoise[static_cast<std::size_t>(j)] + 0.6f) * t * v.m_fCoreOffsetAmount +
-                (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * vOuterNoise[static_cast<std::size_t>(j)] + 0.6f);
+                1.0f +
+                (n.k * vCoreNoise[static_cast<std::size_t>(i * P + j)] + 0.6f) * t * v.m_fCoreOffsetAmount +
+                (1.0f - t) * v.m_fOuterOffsetAmount *
+                    (n.k * vOuterNoise[static_cast<std::size_t>(i * P + j)] + 0.6f);
             const float h = fOuterRise + (v.m_fCoreHeight - fOuterRise) * t;
             p = p + vecOut * (h * f);
             if (nStyle == UV_RING)
@@ -917,11 +927,11 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         return false;
     }
     std::vector<float> vX, vY, vZ, vNoise;
+    RingsNoise(n.m_cNoise, m_pScratch->m_vCoreRings, R, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         SRing& sRing = m_pScratch->m_vCoreRings[static_cast<std::size_t>(i)];
-        RingNoise(n.m_cNoise, sRing, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vNoise);
         for (int j = 0; j < P; ++j)
         {
             const float c = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fCos;
@@ -930,7 +940,8 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
             CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
             const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
-            const float f = 1.0f + (n.k * vNoise[static_cast<std::size_t>(j)] + 0.6f) * v.m_fCoreOffsetAmount;
+            const float f =
+                1.0f + (n.k * vNoise[static_cast<std::size_t>(i * P + j)] + 0.6f) * v.m_fCoreOffsetAmount;
             p = p + vecOut * (v.m_fCoreHeight * f);
             if (nStyle == UV_RING)
             {
