@@ -8,6 +8,7 @@
 #include "framework/OrlVector.h"
 
 #include <string>
+#include <vector>
 
 class CGenerator;
 class CNode;
@@ -65,4 +66,10 @@ struct SManipulatorHandle
     bool m_bEnabled = true;
     // How near the pointer must come to the handle's lines to hit it; 0 leaves the manipulator's own.
     float m_fLineTolerance = 0.0f;
+    // Written by the manipulator's draw: the window points of the drawn shape (z 0) for the hit test,
+    // the window drag line of a ring sector, and whether a point failed to project.
+    std::vector<OrlVec3> m_vScreenOutline;
+    OrlVec2 m_vScreenLineStart{0.0f, 0.0f};
+    OrlVec2 m_vScreenLineEnd{0.0f, 0.0f};
+    bool m_bClipped = false;
 };

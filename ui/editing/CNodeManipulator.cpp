@@ -37,18 +37,18 @@ bool CNodeManipulator::Advance(float /*fTime*/)
     return false;
 }
 
-void CNodeManipulator::Draw(const OrlCameraDescription* /*pCamera*/, bool /*bActiveView*/,
-                            bool /*bTransformManipulating*/)
-{
-    m_bRefreshHandles = false;
-}
-
 void CNodeManipulator::Clear()
 {
-    m_bManipulating = false;
-    m_bActiveHandle = false;
+    ForgetHandles();
     m_bRefreshHandles = false;
     ++m_nClears;
+}
+
+void CNodeManipulator::ForgetHandles()
+{
+    m_bManipulating = false;
+    m_pActiveHandle = nullptr;
+    m_vHandles.clear();
 }
 
 CNode* CNodeManipulator::GetHelperNode() const
@@ -130,8 +130,8 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* /*pCamera*/, int /
 
 bool CNodeManipulator::Hover(int /*nX*/, int /*nY*/, const OrlCameraDescription* /*pCamera*/)
 {
-    const bool bWas = m_bActiveHandle;
-    m_bActiveHandle = false;
+    const bool bWas = m_pActiveHandle != nullptr;
+    m_pActiveHandle = nullptr;
     return bWas;
 }
 
@@ -162,18 +162,113 @@ void CNodeManipulator::AdjustBendBrushSize(float fStep)
     m_fBendBrushSize = std::clamp(m_fBendBrushSize + fStep * 0.01f, 0.0f, 1.0f);
 }
 
-void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& /*vObjects*/, int /*nX*/, int /*nY*/,
+void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, int /*nX*/, int /*nY*/,
                                const OrlCameraDescription* /*pCamera*/)
 {
     ++m_nRefreshCount;
+    // Kinds answer 0 or 2 when they publish node handles; the base answers 3.
+    CNode* pHelper = GetHelperNode();
+    bool bSupported = false;
+    if (pHelper != nullptr)
+    {
+        const int nSupport = pHelper->ArtDirectorSupport();
+        bSupported = nSupport == 0 || nSupport == 2;
+        if (!bSupported)
+            ForgetHandles();
+    }
+    switch (m_eEditMode)
+    {
+        case EDIT_NODE:
+            m_pActiveHandle = nullptr;
+            m_vHandles.clear();
+            if (!bSupported)
+                break;
+            if (vObjects.empty())
+                GatherNodeHandles({pHelper});
+            else if (dynamic_cast<CNode*>(vObjects.front()) != nullptr)
+                GatherNodeHandles(vObjects);
+            break;
+        case EDIT_FREEHAND:
+            // The free-hand tools gather no node handles (vertex editing and the paint brush start here
+            // once they exist).
+            break;
+        case EDIT_GENERATOR:
+        default:
+            GatherHelperHandles();
+            break;
+    }
+}
+
+void CNodeManipulator::GatherNodeHandles(const std::vector<OrlDisplayObject*>& vObjects)
+{
+    m_pActiveHandle = nullptr;
+    m_vHandles.clear();
+    for (OrlDisplayObject* pObject : vObjects)
+    {
+        CNode* pNode = dynamic_cast<CNode*>(pObject);
+        if (pNode != nullptr && pNode->IsValidForNodeManipulation())
+            pNode->AppendManipulatorHandles(m_vHandles, &m_cCamera);
+    }
+}
+
+void CNodeManipulator::GatherHelperHandles()
+{
+    m_pActiveHandle = nullptr;
+    m_vHandles.clear();
+    CNode* pHelper = GetHelperNode();
+    if (pHelper != nullptr && pHelper->IsValidForNodeManipulation())
+        pHelper->AppendManipulatorHandles(m_vHandles, &m_cCamera);
+}
+
+bool CNodeManipulator::GetFirstHandlePos(OrlVec3& vecOut) const
+{
+    if (m_vHandles.empty())
+        return false;
+    vecOut = m_vHandles.front().m_vecCentre;
+    return true;
+}
+
+bool CNodeManipulator::HandleValid(const SHandle& sHandle) const
+{
+    if (!sHandle.m_bEnabled)
+        return false;
+    // Every handle of the list is a node's or generator's (the free-hand tools have none yet).
+    switch (m_eEditMode)
+    {
+        case EDIT_GENERATOR:
+            return sHandle.m_nGeneratorPropertyIndex != -1 || sHandle.m_nGeneratorForceIndex != -1;
+        case EDIT_NODE:
+            return sHandle.m_pNodeProperty != nullptr;
+        case EDIT_FREEHAND:
+        default:
+            return false;
+    }
+}
+
+OrlVec4 CNodeManipulator::HandleColour(const SHandle& sHandle) const
+{
+    if (&sHandle == m_pActiveHandle)
+        return OrlVec4(1.0f, 1.0f, 0.0f, 1.0f);
+    const float k = sHandle.m_bDimmed ? 0.4f : 1.0f;
+    if (m_eEditMode == EDIT_NODE)
+        return OrlVec4(k, 0.714f * k, 0.122f * k, 1.0f);
+    return OrlVec4(0.831f * k, 0.867f * k, 0.827f * k, 1.0f);
 }
 
 void CNodeManipulator::RemoveObject(const OrlDisplayObject* pObject)
 {
-    if (pObject != nullptr && pObject == static_cast<const OrlDisplayObject*>(GetHelperNode()))
+    if (pObject == nullptr)
+        return;
+    if (pObject == static_cast<const OrlDisplayObject*>(GetHelperNode()))
+        Clear();
+    const auto itEnd =
+        std::remove_if(m_vHandles.begin(), m_vHandles.end(),
+                       [pObject](const SHandle& sHandle)
+                       { return static_cast<const OrlDisplayObject*>(sHandle.m_pNode) == pObject; });
+    if (itEnd != m_vHandles.end())
     {
-        m_bManipulating = false;
-        m_bActiveHandle = false;
+        m_pActiveHandle = nullptr;
+        m_vHandles.erase(itEnd, m_vHandles.end());
     }
 }
 
@@ -184,7 +279,7 @@ bool CNodeManipulator::Delete()
 
 void CNodeManipulator::HelperChanging(CNode* /*pNode*/)
 {
-    m_bActiveHandle = false;
+    m_pActiveHandle = nullptr;
 }
 
 int CNodeManipulator::GetNextClickPlaceID(CNode* pClicked) const

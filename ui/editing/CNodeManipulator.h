@@ -4,13 +4,19 @@
 // selection, asks it first about every press, motion, release and wheel turn, advances it with the
 // application time and has it draw in every view.
 //
-// This form keeps the edit mode, the free-hand tool, the model, the edit helper, the brush and falloff
-// sizes and the click-place identifiers, and answers the questions the views ask before they pick, draw
-// the transform manipulator's handles or react to a right click. It has no handles yet: nothing is ever
-// hovered or grabbed, and it draws nothing.
+// It keeps the handles that the selected nodes publish (Refresh asks each node for them), lets the nodes
+// bring them up to date before each draw and draws the edited node's handles as flat window-space shapes
+// over the scene: ring sectors, arrows and discs, recording each drawn handle's window outline for the
+// hit test. It also keeps the edit mode, the free-hand tool, the model, the edit helper, the brush and
+// falloff sizes and the click-place identifiers, and answers the questions the views ask before they
+// pick, draw the transform manipulator's handles or react to a right click. Hover and drag do not grab
+// handles yet, and the free-hand tools (bend, paint, vertex editing) have no handles of their own.
 //
 // Threading: GUI thread only; Draw needs the view's OpenGL context.
 
+#include "model/node/SManipulatorHandle.h"
+
+#include "framework/OrlCameraDescription.h"
 #include "framework/OrlVector.h"
 
 #include <vector>
@@ -18,7 +24,6 @@
 class CEditHelper;
 class CNode;
 class CTreeModel;
-class OrlCameraDescription;
 class OrlDisplayObject;
 
 class CNodeManipulator
@@ -41,9 +46,28 @@ public:
         TOOL_NONE = 5
     };
 
+    // The handle record the nodes fill.
+    using SHandle = SManipulatorHandle;
+    // How a handle is drawn (SHandle::m_nKind); any other kind is neither drawn nor hit.
+    enum EShape : int
+    {
+        SHAPE_FLAT_RING = 4,
+        SHAPE_ARROW = 5,
+        SHAPE_DISC = 6
+    };
+    // The handle display state (GetGizmoState): shown, or hidden (not updated, drawn or edited).
+    enum EState : int
+    {
+        STATE_HANDLES_SHOWN = 0,
+        STATE_HANDLES_HIDDEN = 1
+    };
+
     // One time step at fTime seconds; true when the handles changed (never: nothing animates).
     bool Advance(float fTime);
-    void Draw(const OrlCameraDescription* pCamera, bool bActiveView, bool bTransformManipulating);
+    // Draws the handles in the view of pCamera when bDraw is set (the display system passes whether the
+    // view is the active one); the last flag has no effect. The nodes first bring their handles up to
+    // date; then the edited node's valid handles are drawn in window space, each recording its outline.
+    void Draw(const OrlCameraDescription* pCamera, bool bDraw, bool bTransformManipulating);
 
     // The model edited (not owned) and the edit helper of vertex editing (not owned).
     void SetTreeModel(CTreeModel* pModel) { m_pTreeModel = pModel; }
@@ -58,10 +82,11 @@ public:
     }
     unsigned int GetWindowWidth() const { return m_uiWidth; }
     unsigned int GetWindowHeight() const { return m_uiHeight; }
-    // Forgets every handle and the node they belong to.
+    // Forgets every handle, the active handle and any drag.
     void Clear();
     int GetClearCount() const { return m_nClears; }
-    // The handles are built again at the next draw (the model finished a computation).
+    // The handles are gathered again from the edited node at the next draw (the model finished a
+    // computation, which may have replaced the other selected nodes).
     void RefreshHandlesOnNextDraw() { m_bRefreshHandles = true; }
     bool IsHandleRefreshPending() const { return m_bRefreshHandles; }
     // The model's helper node; null without a model or helper.
@@ -87,10 +112,11 @@ public:
     // Whether the current tool opens its dialog on a right click (no tool has one yet).
     bool RightClickMeansToolDialog() const { return false; }
     // Whether the hovered handle is one a press would grab.
-    bool ValidHover() const { return m_bActiveHandle; }
-    // The gizmo state (0 or 1), flipped by CycleNodeManipulator (given the application time).
+    bool ValidHover() const { return m_pActiveHandle != nullptr; }
+    // The handle display state (EState), flipped by CycleNodeManipulator (given the application time).
     void CycleNodeManipulator(float fTime);
     int GetGizmoState() const { return m_nGizmoState; }
+    void SetGizmoState(int nState) { m_nGizmoState = nState; }
     // The bend tool keeps the bent nodes' lengths while the lock is on.
     void ToggleBendLock() { m_bBendLock = !m_bBendLock; }
     bool IsBendLocked() const { return m_bBendLock; }
@@ -108,7 +134,8 @@ public:
     bool Finish();
     bool IsManipulating() const { return m_bManipulating; }
     // Whether a handle is under the pointer.
-    bool HasActiveHandle() const { return m_bActiveHandle; }
+    bool HasActiveHandle() const { return m_pActiveHandle != nullptr; }
+    const SHandle* GetActiveHandle() const { return m_pActiveHandle; }
     void BeginPaint() { m_bPainting = true; }
     void EndPaint() { m_bPainting = false; }
     bool IsPainting() const { return m_bPainting; }
@@ -126,9 +153,36 @@ public:
     void AdjustBendBrushSize(float fStep);
     float GetBendBrushSize() const { return m_fBendBrushSize; }
 
-    // The handles for the selection (vObjects) and mode.
+    // The handles for the selection (vObjects; empty for none) and mode. In node editing the handles of
+    // the selected nodes, when the edited node's kind supports them and the first object is a node (with
+    // no objects, the edited node's own); in generator editing the edited node's; in free-hand editing
+    // none are gathered.
     void Refresh(const std::vector<OrlDisplayObject*>& vObjects, int nX, int nY,
                  const OrlCameraDescription* pCamera);
+    // Empties the handles, then appends those of every node of vObjects valid for node manipulation.
+    void GatherNodeHandles(const std::vector<OrlDisplayObject*>& vObjects);
+    // Empties the handles, then appends the edited node's when it is valid for node manipulation.
+    void GatherHelperHandles();
+    const std::vector<SHandle>& GetHandles() const { return m_vHandles; }
+    // The first handle's position, for focusing the view on it; false without handles.
+    bool GetFirstHandlePos(OrlVec3& vecOut) const;
+    // Whether the handle takes part in drawing and hit tests now: enabled, and in generator editing
+    // naming a generator property or force, in node editing naming a node property, never in free-hand
+    // editing.
+    bool HandleValid(const SHandle& sHandle) const;
+    // The colour a handle is drawn in (red, green, blue, alpha): yellow while active, orange in node
+    // editing, pale grey otherwise, at 40 per cent brightness when dimmed.
+    OrlVec4 HandleColour(const SHandle& sHandle) const;
+    // The world size of one window pixel at vecPoint (1 over the projected length of the camera's right
+    // axis there); 0 when it projects to no length or fails to project.
+    static float GetPixelSizeForPoint(const OrlVec3& vecPoint, const OrlCameraDescription& cCamera);
+    // The world length of 40 window pixels at the edited node's start, set by each draw.
+    float GetHandleScale() const { return m_fHandleScale; }
+    void SetHandleScale(float fScale) { m_fHandleScale = fScale; }
+    // Records the handle's window outline (and drag line) for the camera, with the current handle scale,
+    // as a draw does: a ring sector's (inner, outer) point pairs, an arrow's six strip points, a disc's
+    // centre and rim. False for a shape that is not drawn.
+    bool RecordOutline(SHandle& sHandle, const OrlCameraDescription& cCamera) const;
     // The number of refreshes so far.
     int GetRefreshCount() const { return m_nRefreshCount; }
     // A display object is about to be deleted; the helper node's going ends any drag.
@@ -144,12 +198,26 @@ public:
     void SetNextClickPlaceID(int nId) { m_nNextClickPlaceID = nId; }
 
 private:
+    // Clear without counting: the handles, the active handle and the drag go.
+    void ForgetHandles();
+    void DrawHandles(const OrlCameraDescription& cCamera);
+    // Fills the recorded outline and draws its outline lines (window space, less the viewport origin).
+    void DrawFlatRingEx(SHandle& sHandle, const OrlCameraDescription& cCamera);
+    void DrawArrowEx(SHandle& sHandle, const OrlCameraDescription& cCamera);
+    void DrawCircleEx(SHandle& sHandle, const OrlCameraDescription& cCamera);
+    void SetLineStyle(const SHandle& sHandle) const;
+
+    std::vector<SHandle> m_vHandles;
+    // The handle under the pointer or being dragged; points into m_vHandles, reset whenever it is rebuilt.
+    SHandle* m_pActiveHandle = nullptr;
+    // The camera of the last draw; handles are published against it.
+    OrlCameraDescription m_cCamera;
+    float m_fHandleScale = 0.0f;
     CTreeModel* m_pTreeModel = nullptr;
     CEditHelper* m_pVertexManipulator = nullptr;
     EEditMode m_eEditMode = EDIT_GENERATOR;
     EFreeHandMode m_eFreeHandMode = TOOL_BEND;
     bool m_bManipulating = false;
-    bool m_bActiveHandle = false;
     bool m_bPainting = false;
     float m_fBendBrushSize = 0.25f;
     float m_fVertexFalloffDistance = 1.0f;
