@@ -24,6 +24,7 @@
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/mesh/CCapNode.h"
 #include "generators/tools/CConversionToolsNode.h"
 #include "generators/tools/CTopoHelper.h"
 
@@ -39,6 +40,7 @@
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
+#include "tests/support/model/TreeNodes.h"
 
 #include <QAction>
 #include <QColor>
@@ -50,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -124,10 +127,10 @@ protected:
     }
 
     // The sample in a new window shown in its group widget, as the main window opens a document.
-    CTreeWindow& Open()
+    CTreeWindow& Open(const std::string& strFile = c_strSample)
     {
         m_pWindow = new CTreeWindow;
-        EXPECT_TRUE(m_pWindow->LoadFile(c_strSample)) << c_strSample;
+        EXPECT_TRUE(m_pWindow->LoadFile(strFile)) << strFile;
         // The installation has no app_data: the warnings of its missing pictures are not these tests'.
         dvtest::SysApp().Clear();
         m_pWindow->AddObject(&m_pWindow->GetModel());
@@ -592,4 +595,73 @@ TEST_F(TreeWindowInItsWidget, TheDemoCamerasViewFliesAroundTheSampleAndAClickSta
     dvtest::SysApp().SetTime(9.0);
     cWindow.Advance();
     EXPECT_EQ(8.0f, cWindow.DemoCamera().m_fNextPickTime);
+}
+
+TEST_F(TreeWindowInItsWidget, InNodeEditingAClickedCapShowsItsSevenRingSectors)
+{
+    CTreeWindow& cWindow = Open(std::string(DV_DATA_SOURCE_DIR) + "/samples/cap_tree.dvm");
+    cWindow.ForceNodeEditing();
+    // The application reports the active window's mode, as the main window does.
+    dvtest::SysApp().SetEditMode(cWindow.GetEditMode());
+    Frame();
+    CTreeModel& cModel = cWindow.GetModel();
+    const std::vector<CCapNode*> vCaps = dvtest::TreeNodesOfKind<CCapNode>(cModel);
+    ASSERT_FALSE(vCaps.empty());
+
+    // The user clicks on a cap seen in the view: the first that a click on its middle picks.
+    const OrlCameraDescription& cCamera = *cWindow.DisplaySystem().GetCurrentCameraDescription();
+    CCapNode* pClicked = nullptr;
+    for (CCapNode* pCap : vCaps)
+    {
+        // Where the cap sits: the centre its handles turn about.
+        std::vector<SManipulatorHandle> vProbe;
+        pCap->AppendManipulatorHandles(vProbe, &cCamera);
+        if (vProbe.empty())
+            continue;
+        const OrlVec3 p = vProbe.front().m_vecCentre;
+        GLdouble x = 0.0;
+        GLdouble y = 0.0;
+        GLdouble z = 0.0;
+        if (gluProject(p.x, p.y, p.z, cCamera.m_adModelView, cCamera.m_adProjection, cCamera.m_aiViewport, &x,
+                       &y, &z) != GL_TRUE ||
+            x < 10.0 || x > c_nWidth - 10.0 || y < 10.0 || y > c_nHeight - 10.0)
+            continue;
+        QTest::mouseClick(m_pGroup->GetGlWidget(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(static_cast<int>(x), c_nHeight - 1 - static_cast<int>(y)));
+        Frame();
+        if (cModel.GetHelperNode() == pCap)
+        {
+            pClicked = pCap;
+            break;
+        }
+    }
+    ASSERT_NE(nullptr, pClicked) << "no cap was picked by a click on its start";
+
+    const QImage cFrame = Frame();
+    // The other selected nodes' handles follow edits but are not drawn; the cap's seven are.
+    int nCapHandles = 0;
+    for (const SManipulatorHandle& sHandle : cWindow.DisplaySystem().m_cNodeManipulator.GetHandles())
+    {
+        if (sHandle.m_pNode != pClicked)
+        {
+            EXPECT_TRUE(sHandle.m_vScreenOutline.empty()) << sHandle.m_strName;
+            continue;
+        }
+        ++nCapHandles;
+        ASSERT_FALSE(sHandle.m_vScreenOutline.empty()) << sHandle.m_strName;
+        // Orange halfway across the middle of the sector's recorded outline (window rows bottom up).
+        const std::size_t uiMiddle = 2 * (sHandle.m_vScreenOutline.size() / 4);
+        const OrlVec3 m =
+            (sHandle.m_vScreenOutline[uiMiddle] + sHandle.m_vScreenOutline[uiMiddle + 1]) * 0.5f;
+        const int x = static_cast<int>(m.x);
+        const int y = c_nHeight - 1 - static_cast<int>(m.y);
+        if (x < 0 || x >= c_nWidth || y < 0 || y >= c_nHeight)
+            continue;
+        const QColor cPixel = cFrame.pixelColor(x, y);
+        EXPECT_EQ(255, cPixel.red()) << sHandle.m_strName << " at " << x << ", " << y;
+        EXPECT_NEAR(182, cPixel.green(), 3) << sHandle.m_strName << " at " << x << ", " << y;
+        EXPECT_NEAR(31, cPixel.blue(), 3) << sHandle.m_strName << " at " << x << ", " << y;
+    }
+    EXPECT_EQ(7, nCapHandles);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/cap_node_handles", 2, 40).Matches(cFrame));
 }
