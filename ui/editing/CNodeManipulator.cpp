@@ -128,11 +128,95 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* /*pCamera*/, int /
     return m_bManipulating;
 }
 
-bool CNodeManipulator::Hover(int /*nX*/, int /*nY*/, const OrlCameraDescription* /*pCamera*/)
+bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera)
 {
-    const bool bWas = m_pActiveHandle != nullptr;
-    m_pActiveHandle = nullptr;
-    return bWas;
+    if (GetHelperNode() == nullptr)
+        return false;
+    if (m_eEditMode == EDIT_FREEHAND)
+    {
+        // These tools read the pointer themselves (none of them hovers anything yet).
+        if ((m_eFreeHandMode == TOOL_PAINT && ActionKeyDown()) || m_eFreeHandMode == TOOL_VERTEX ||
+            m_eFreeHandMode == TOOL_HAND_DRAW || m_eFreeHandMode == TOOL_CLICK_PLACE)
+            return false;
+    }
+    if (pCamera != nullptr)
+        m_cCamera = *pCamera;
+    if (m_bManipulating)
+        return false;
+
+    const OrlVec3 vecPoint(static_cast<float>(nX), static_cast<float>(nY), 0.0f);
+    SHandle* pCandidate = nullptr;
+    for (SHandle& sHandle : m_vHandles)
+    {
+        OrlVec3 vecFirst;
+        OrlVec3 vecSecond;
+        if (HandleValid(sHandle) && !sHandle.m_bClipped &&
+            MouseInsideHandle(vecPoint, sHandle, vecFirst, vecSecond))
+            pCandidate = &sHandle;
+    }
+    const bool bFirst = !m_bHoveredOnce;
+    m_bHoveredOnce = true;
+    if (pCandidate != m_pActiveHandle)
+    {
+        m_pActiveHandle = pCandidate;
+        return true;
+    }
+    return bFirst;
+}
+
+bool CNodeManipulator::MouseInsideHandle(const OrlVec3& vecPoint, const SHandle& sHandle, OrlVec3& vecFirst,
+                                         OrlVec3& vecSecond)
+{
+    const std::vector<OrlVec3>& P = sHandle.m_vScreenOutline;
+    const std::size_t n = P.size();
+    // The cross products of window points with z 0 point along z: their dot product is the product of
+    // their z parts.
+    const auto fnCrossZ = [](const OrlVec3& a, const OrlVec3& b) { return a.x * b.y - a.y * b.x; };
+    const auto fnInside = [&](const OrlVec3& a, const OrlVec3& b, const OrlVec3& c)
+    {
+        if (a == b || b == c || a == c)
+            return false;
+        const OrlVec3* apCorners[3] = {&a, &b, &c};
+        for (int e = 0; e < 3; ++e)
+        {
+            const OrlVec3& p0 = *apCorners[e];
+            const OrlVec3& p1 = *apCorners[(e + 1) % 3];
+            const OrlVec3& p2 = *apCorners[(e + 2) % 3];
+            const OrlVec3 vecEdge = p1 - p0;
+            if (fnCrossZ(vecEdge, vecPoint - p0) * fnCrossZ(vecEdge, p2 - p0) < 0.0f)
+                return false;
+        }
+        return true;
+    };
+    switch (sHandle.m_nKind)
+    {
+        case SHAPE_FLAT_RING:
+        case SHAPE_ARROW:
+            // The strip's triangles after its first point.
+            for (std::size_t k = 3; n >= 4 && k < n; ++k)
+            {
+                if (fnInside(P[k - 2], P[k - 1], P[k]))
+                {
+                    vecFirst = P[k];
+                    vecSecond = P[k - 2];
+                    return true;
+                }
+            }
+            return false;
+        case SHAPE_DISC:
+            for (std::size_t k = 2; n >= 3 && k < n; ++k)
+            {
+                if (fnInside(P[0], P[k - 1], P[k]))
+                {
+                    vecFirst = P[k];
+                    vecSecond = P[k - 2];
+                    return true;
+                }
+            }
+            return false;
+        default:
+            return false;
+    }
 }
 
 bool CNodeManipulator::Finish()

@@ -9,8 +9,9 @@
 // over the scene: ring sectors, arrows and discs, recording each drawn handle's window outline for the
 // hit test. It also keeps the edit mode, the free-hand tool, the model, the edit helper, the brush and
 // falloff sizes and the click-place identifiers, and answers the questions the views ask before they
-// pick, draw the transform manipulator's handles or react to a right click. Hover and drag do not grab
-// handles yet, and the free-hand tools (bend, paint, vertex editing) have no handles of their own.
+// pick, draw the transform manipulator's handles or react to a right click. Hover finds the handle under
+// the pointer in the recorded outlines; a press does not drag it yet, and the free-hand tools (bend,
+// paint, vertex editing) have no handles of their own.
 //
 // Threading: GUI thread only; Draw needs the view's OpenGL context.
 
@@ -126,8 +127,12 @@ public:
     bool PreventDoubleClickAction() const { return false; }
 
     // Pointer input. Init grabs a handle under the view position (true when grabbed); Manipulate drags
-    // it (true when the motion was used); Hover tests the handles under the window position (true when
-    // the hovered handle changed); Finish ends a drag (true when one was under way).
+    // it (true when the motion was used); Finish ends a drag (true when one was under way). Hover makes
+    // the last valid, unclipped handle whose recorded outline holds the OpenGL window point (nX, nY) the
+    // active one (none when no outline does); true when the view needs drawing again: the active handle
+    // changed, or this is the first hover. Nothing changes during a drag, without an edited node or with
+    // the free-hand tools that take the pointer themselves (paint with the action key, vertex editing,
+    // hand drawing, click placement).
     bool Init(const OrlCameraDescription* pCamera, int nX, int nY);
     bool Manipulate(const OrlCameraDescription* pCamera, int nX, int nY, const OrlVec2& vecDelta);
     bool Hover(int nX, int nY, const OrlCameraDescription* pCamera);
@@ -136,6 +141,12 @@ public:
     // Whether a handle is under the pointer.
     bool HasActiveHandle() const { return m_pActiveHandle != nullptr; }
     const SHandle* GetActiveHandle() const { return m_pActiveHandle; }
+    // Whether the window point (z 0) lies on the handle's recorded outline: a strip of triangles after
+    // its first point for ring sectors and arrows, a fan about its first point for discs (triangles with
+    // two equal corners are skipped, points on an edge are inside). On a hit vecFirst and vecSecond are
+    // the last and first corners of the hit triangle.
+    static bool MouseInsideHandle(const OrlVec3& vecPoint, const SHandle& sHandle, OrlVec3& vecFirst,
+                                  OrlVec3& vecSecond);
     void BeginPaint() { m_bPainting = true; }
     void EndPaint() { m_bPainting = false; }
     bool IsPainting() const { return m_bPainting; }
@@ -164,6 +175,8 @@ public:
     // Empties the handles, then appends the edited node's when it is valid for node manipulation.
     void GatherHelperHandles();
     const std::vector<SHandle>& GetHandles() const { return m_vHandles; }
+    // The handles themselves, for what records or edits them outside a draw (the list keeps its size).
+    std::vector<SHandle>& GetHandles() { return m_vHandles; }
     // The first handle's position, for focusing the view on it; false without handles.
     bool GetFirstHandlePos(OrlVec3& vecOut) const;
     // Whether the handle takes part in drawing and hit tests now: enabled, and in generator editing
@@ -213,6 +226,8 @@ private:
     // The camera of the last draw; handles are published against it.
     OrlCameraDescription m_cCamera;
     float m_fHandleScale = 0.0f;
+    // Set by the first hover that reaches the handles.
+    bool m_bHoveredOnce = false;
     CTreeModel* m_pTreeModel = nullptr;
     CEditHelper* m_pVertexManipulator = nullptr;
     EEditMode m_eEditMode = EDIT_GENERATOR;

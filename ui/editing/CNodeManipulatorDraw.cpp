@@ -141,6 +141,12 @@ bool CNodeManipulator::RecordOutline(SHandle& sHandle, const OrlCameraDescriptio
             sHandle.m_vScreenOutline.push_back(vecWindow);
             for (int i = 0; i < n; ++i)
             {
+                // The last point is the first again, exactly, so that the rim closes.
+                if (i == n - 1)
+                {
+                    sHandle.m_vScreenOutline.push_back(sHandle.m_vScreenOutline[1]);
+                    break;
+                }
                 const float a = c_fTwoPi * static_cast<float>(i) / static_cast<float>(n - 1);
                 const OrlVec3 vecPoint =
                     sHandle.m_vecCentre + (vecSecond * std::cos(a) + vecThird * std::sin(a)) * fRadius;

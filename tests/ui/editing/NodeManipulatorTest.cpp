@@ -381,3 +381,125 @@ TEST(NodeManipulatorOutlines, OutlinesKeepTheViewportsOriginAndMarkPointsBehindT
     EXPECT_FALSE(cManipulator.RecordOutline(sOther, cRight));
     EXPECT_TRUE(sOther.m_vScreenOutline.empty());
 }
+
+TEST(NodeManipulatorHits, StripsAreHitAfterTheirFirstPointAndDiscsNeedThreeSegments)
+{
+    CNodeManipulator cManipulator;
+    cManipulator.SetHandleScale(0.4f);
+    SHandle sArrow = NamedHandle("arrow", CNodeManipulator::SHAPE_ARROW);
+    sArrow.m_vecCentre = OrlVec3(-0.5f, 0.0f, 0.0f);
+    sArrow.m_vecTip = OrlVec3(3.0f, 0.0f, 0.0f);
+    sArrow.m_fSize = 1.0f;
+    ASSERT_TRUE(cManipulator.RecordOutline(sArrow, TopCamera()));
+    OrlVec3 vecFirst;
+    OrlVec3 vecSecond;
+    // The base's point (50, 100) to (76, 74..126) is the strip's first triangle, which is not tested.
+    EXPECT_FALSE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(60.0f, 100.0f, 0.0f), sArrow, vecFirst, vecSecond));
+    // The second triangle (P1, P2, P3) holds the bar's left part; its edge counts as inside.
+    ASSERT_TRUE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(90.0f, 90.0f, 0.0f), sArrow, vecFirst, vecSecond));
+    ExpectWindowPoint(232.0f, 74.0f, vecFirst, "the hit triangle's last corner");
+    ExpectWindowPoint(76.0f, 74.0f, vecSecond, "the hit triangle's first corner");
+    EXPECT_TRUE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(76.0f, 100.0f, 0.0f), sArrow, vecFirst, vecSecond));
+    EXPECT_TRUE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(240.0f, 100.0f, 0.0f), sArrow, vecFirst, vecSecond));
+    EXPECT_FALSE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(150.0f, 130.0f, 0.0f), sArrow, vecFirst, vecSecond));
+    // Too few points hit nothing.
+    sArrow.m_vScreenOutline.resize(3);
+    EXPECT_FALSE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(76.0f, 100.0f, 0.0f), sArrow, vecFirst, vecSecond));
+
+    SHandle sDisc = NamedHandle("disc", CNodeManipulator::SHAPE_DISC);
+    sDisc.m_fSize = 0.5f;
+    sDisc.m_nPoints = 9;
+    ASSERT_TRUE(cManipulator.RecordOutline(sDisc, TopCamera()));
+    EXPECT_TRUE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(100.0f, 100.0f, 0.0f), sDisc, vecFirst, vecSecond));
+    EXPECT_TRUE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(130.0f, 110.0f, 0.0f), sDisc, vecFirst, vecSecond));
+    EXPECT_FALSE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(152.0f, 100.0f, 0.0f), sDisc, vecFirst, vecSecond));
+    // With two segments the rim's two points coincide and every triangle is degenerate.
+    sDisc.m_nPoints = 2;
+    ASSERT_TRUE(cManipulator.RecordOutline(sDisc, TopCamera()));
+    EXPECT_FALSE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(100.0f, 100.0f, 0.0f), sDisc, vecFirst, vecSecond));
+    EXPECT_FALSE(CNodeManipulator::MouseInsideHandle(sDisc.m_vScreenOutline[1], sDisc, vecFirst, vecSecond));
+
+    SHandle sOther = NamedHandle("other", 3);
+    sOther.m_vScreenOutline = sArrow.m_vScreenOutline;
+    EXPECT_FALSE(
+        CNodeManipulator::MouseInsideHandle(OrlVec3(76.0f, 100.0f, 0.0f), sOther, vecFirst, vecSecond));
+}
+
+TEST_F(NodeManipulatorHandles, HoverMakesTheLastValidHandleUnderThePointerTheActiveOne)
+{
+    CCapNode& cCap = AddCapOnSpine();
+    OrlProperty* pProperty = cCap.GetNodeEditProperty(CCapNode::REC_ANGLE);
+    // Three rings over one another and one without a property, all from 20 to 40 pixels about the
+    // view's centre over half a turn.
+    std::vector<SHandle> vPublished;
+    for (const char* szName : {"lower", "upper", "no property", "clipped"})
+    {
+        SHandle sRing = NamedHandle(szName);
+        sRing.m_matFrame =
+            OrlMatrix3(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f));
+        sRing.m_fRingInner = 0.5f;
+        sRing.m_fRingOuter = 1.0f;
+        sRing.m_nPoints = 12;
+        sRing.m_fArcEnd = c_fPi;
+        sRing.m_pNodeProperty = std::string(szName) == "no property" ? nullptr : pProperty;
+        vPublished.push_back(sRing);
+    }
+    CHandleNode& cNode = AddHandleNode(vPublished);
+    Model().SetHelperNode(&cNode);
+    m_cManipulator.SetEditMode(CNodeManipulator::EDIT_NODE);
+    m_cManipulator.Refresh({}, 0, 0, nullptr);
+    const OrlCameraDescription cCamera = TopCamera();
+    std::vector<SHandle>& vHandles = m_cManipulator.GetHandles();
+    m_cManipulator.SetHandleScale(0.4f);
+    for (SHandle& sHandle : vHandles)
+        ASSERT_TRUE(m_cManipulator.RecordOutline(sHandle, cCamera));
+    vHandles[3].m_bClipped = true;
+
+    // The first hover asks for a drawing even off every handle.
+    EXPECT_TRUE(m_cManipulator.Hover(10, 10, &cCamera));
+    EXPECT_FALSE(m_cManipulator.HasActiveHandle());
+    EXPECT_FALSE(m_cManipulator.Hover(12, 10, &cCamera));
+    // On the rings: the later of the two valid, unclipped ones, drawn yellow.
+    EXPECT_TRUE(m_cManipulator.Hover(100, 130, &cCamera));
+    ASSERT_EQ(&vHandles[1], m_cManipulator.GetActiveHandle());
+    const OrlVec4 vecColour = m_cManipulator.HandleColour(vHandles[1]);
+    EXPECT_EQ(1.0f, vecColour.x);
+    EXPECT_EQ(1.0f, vecColour.y);
+    EXPECT_EQ(0.0f, vecColour.z);
+    EXPECT_EQ(0.714f, m_cManipulator.HandleColour(vHandles[0]).y);
+    EXPECT_FALSE(m_cManipulator.Hover(101, 131, &cCamera));
+    // Below the half turn nothing is hit.
+    EXPECT_TRUE(m_cManipulator.Hover(100, 70, &cCamera));
+    EXPECT_FALSE(m_cManipulator.HasActiveHandle());
+
+    // The free-hand tools that read the pointer themselves, and a missing edited node, hover nothing.
+    m_cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
+    for (const CNodeManipulator::EFreeHandMode eTool :
+         {CNodeManipulator::TOOL_VERTEX, CNodeManipulator::TOOL_HAND_DRAW,
+          CNodeManipulator::TOOL_CLICK_PLACE})
+    {
+        m_cManipulator.SetFreeHandMode(eTool);
+        EXPECT_FALSE(m_cManipulator.Hover(100, 130, &cCamera)) << eTool;
+    }
+    m_cManipulator.SetEditMode(CNodeManipulator::EDIT_NODE);
+    Model().SetHelperNode(nullptr);
+    EXPECT_FALSE(m_cManipulator.Hover(100, 130, &cCamera));
+    EXPECT_FALSE(m_cManipulator.HasActiveHandle());
+
+    // A refresh rebuilds the list and forgets the active handle.
+    Model().SetHelperNode(&cNode);
+    EXPECT_TRUE(m_cManipulator.Hover(100, 130, &cCamera));
+    ASSERT_TRUE(m_cManipulator.HasActiveHandle());
+    m_cManipulator.Refresh({}, 0, 0, nullptr);
+    EXPECT_FALSE(m_cManipulator.HasActiveHandle());
+}
