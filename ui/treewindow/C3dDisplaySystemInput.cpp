@@ -645,11 +645,16 @@ void C3dDisplaySystem::HandleChangeOfSelection()
 void C3dDisplaySystem::UpdateManipulatorStatus()
 {
     std::vector<OrlDisplayObject*> vTargets;
+    // The node handles are those of the selection itself, without the anchors that follow it.
+    std::vector<OrlDisplayObject*> vSelected;
     for (OrlDisplayObject* pObject : m_vObjects)
     {
         if (pObject == nullptr)
             continue;
+        const std::size_t uiFirst = vTargets.size();
         pObject->GetSelectedDescendants(vTargets);
+        vSelected.insert(vSelected.end(), vTargets.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                         vTargets.end());
         // Anchors follow the selection of what they anchor.
         if (const auto* pAnchor = dynamic_cast<const CAnchor*>(pObject))
         {
@@ -685,7 +690,7 @@ void C3dDisplaySystem::UpdateManipulatorStatus()
     }
     else
     {
-        m_cNodeManipulator.Refresh(vTargets, nX, nY, pRecord);
+        m_cNodeManipulator.Refresh(vSelected, nX, nY, pRecord);
     }
 }
 
