@@ -192,6 +192,12 @@ public:
     // The first x where the curve (plus pOther) exceeds fY, interpolated between samples 1/999 apart;
     // 0 when it exceeds fY at 0, fY itself when it never does.
     float FindCrossing(float fY, OrlBezierSpline* pOther = nullptr);
+    // The k-th of the c_nTableSize samples FindCrossing walks (k from 0): the curve (plus pOther) at
+    // k / 999.
+    float CrossingSample(int k, OrlBezierSpline* pOther = nullptr);
+    // FindCrossing's answer when sample k (fAt) is the first above fY and k > 0 (fBefore is sample
+    // k - 1): the x where the line between the two samples reaches fY.
+    static float InterpolateCrossing(int k, float fBefore, float fAt, float fY);
 
     // Drawing (user-interface thread, inside a current OpenGL context).
 

@@ -292,20 +292,29 @@ bool OrlBezierSpline::ComputeRandomPointBelowCurve(CRandom& cRandom, OrlVec2& ve
 
 float OrlBezierSpline::FindCrossing(float fY, OrlBezierSpline* pOther)
 {
-    float fPreviousX = 0.0f;
     float fPreviousValue = 0.0f;
     for (int k = 0; k < c_nTableSize; ++k)
     {
-        const float x = static_cast<float>(k) * c_fCellWidth;
-        const float fValue = Evaluate(x, pOther);
+        const float fValue = CrossingSample(k, pOther);
         if (fValue > fY)
         {
             if (k == 0)
                 return 0.0f;
-            return fPreviousX + (x - fPreviousX) * (fY - fPreviousValue) / (fValue - fPreviousValue);
+            return InterpolateCrossing(k, fPreviousValue, fValue, fY);
         }
-        fPreviousX = x;
         fPreviousValue = fValue;
     }
     return fY;
+}
+
+float OrlBezierSpline::CrossingSample(int k, OrlBezierSpline* pOther)
+{
+    return Evaluate(static_cast<float>(k) * c_fCellWidth, pOther);
+}
+
+float OrlBezierSpline::InterpolateCrossing(int k, float fBefore, float fAt, float fY)
+{
+    const float x = static_cast<float>(k) * c_fCellWidth;
+    const float fPreviousX = static_cast<float>(k - 1) * c_fCellWidth;
+    return fPreviousX + (x - fPreviousX) * (fY - fBefore) / (fAt - fBefore);
 }

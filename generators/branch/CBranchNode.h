@@ -40,6 +40,7 @@
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
+#include "framework/CCurveCrossings.h"
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 
@@ -251,6 +252,9 @@ public:
         float m_fExtensionRoll = 0.0f;
         // The weld rings relative to the start position; null until the first CacheWeldRing.
         std::unique_ptr<SWeldRingCache> m_pWeldRingCache;
+        // The crossings of the growth speed curves, sampled by the branch's own growth step for the
+        // children's GetFrameForLength (which walks the curves when these do not hold them).
+        CCurveCrossings m_cSpeedCrossings;
     };
 
     // The control-point data of a hand-drawn branch.
@@ -736,6 +740,8 @@ public:
     // The timeline frame at which the growing branch reaches fLength; 5000000 without growth data, -1 for a
     // zero growth speed.
     int GetFrameForLength(float fLength) override;
+    // Samples the growth speed curves' crossings for GetFrameForLength (a no-op while they are unchanged).
+    void SampleSpeedCrossings();
     bool FetchGrowthStartData(float fPercent, float fAngle, int nAnchorIndex, OrlVec3& vecPosition,
                               OrlMatrix3& matOrientation, OrlVec3& vecGrowth) override;
 

@@ -351,6 +351,8 @@ void CBranchNode::ComputeForGrowth()
         m_bNotGrown.store(true);
         ClearBranchData();
     };
+    // The children ask for their start frames after this step, hidden or not.
+    SampleSpeedCrossings();
     if (RecordBool(REC_DECORATOR_ENABLED))
     {
         ReportNewMessage(static_cast<EMessage>(c_nMsgShellGrowth));

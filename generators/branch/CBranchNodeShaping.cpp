@@ -494,11 +494,21 @@ int CBranchNode::GetFrameForLength(float fLength)
         return c_nNeverFrame;
     }
     CTreeModel* pModel = GetModel();
+    // The node's own curve over the generator's, else the generator's alone, else the fraction itself.
     OrlBezierSpline* pCurve = m_pGenerator != nullptr
                                   ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_GROWTH_SPEED_SCALE)
                                   : nullptr;
-    const float u =
-        m_acOffsetProperties[REC_GROWTH_SPEED_SCALE].FindProfileCrossing(fLength / fFull, pCurve, m_vEdits);
+    OrlBezierSpline* pNodeCurve = m_acOffsetProperties[REC_GROWTH_SPEED_SCALE].GetNodeCurve(m_vEdits);
+    OrlBezierSpline* pFirst = pNodeCurve != nullptr ? pNodeCurve : pCurve;
+    OrlBezierSpline* pSecond = pNodeCurve != nullptr ? pCurve : nullptr;
+    const float fFraction = fLength / fFull;
+    float u = fFraction;
+    if (pFirst != nullptr)
+    {
+        const CCurveCrossings& cCrossings = m_pGrowth->m_cSpeedCrossings;
+        u = cCrossings.IsFor(*pFirst, pSecond) ? cCrossings.Find(fFraction)
+                                               : pFirst->FindCrossing(fFraction, pSecond);
+    }
     const float fRate = pModel != nullptr ? pModel->GetTimelineData().m_fBranchRate : 0.0f;
     const float v = RecordFloat(REC_GROWTH_SPEED_SCALE);
     if (fRate * v == 0.0f)
@@ -506,4 +516,23 @@ int CBranchNode::GetFrameForLength(float fLength)
         return -1;
     }
     return static_cast<int>(fFull * u / (fRate * v) + m_pGrowth->m_fGrowthStartFrame);
+}
+
+void CBranchNode::SampleSpeedCrossings()
+{
+    if (m_pGrowth == nullptr)
+    {
+        return;
+    }
+    OrlBezierSpline* pCurve = m_pGenerator != nullptr
+                                  ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_GROWTH_SPEED_SCALE)
+                                  : nullptr;
+    OrlBezierSpline* pNodeCurve = m_acOffsetProperties[REC_GROWTH_SPEED_SCALE].GetNodeCurve(m_vEdits);
+    OrlBezierSpline* pFirst = pNodeCurve != nullptr ? pNodeCurve : pCurve;
+    if (pFirst == nullptr)
+    {
+        m_pGrowth->m_cSpeedCrossings.Clear();
+        return;
+    }
+    m_pGrowth->m_cSpeedCrossings.Sample(*pFirst, pNodeCurve != nullptr ? pCurve : nullptr);
 }

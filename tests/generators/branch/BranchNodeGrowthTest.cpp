@@ -579,3 +579,38 @@ TEST_F(BranchGrowth, ExtensionsGrowOnFromTheParentsEnd)
     EXPECT_NEAR(20.0f, vecAlong.AngleTo(OrlVec3::kUnitZ), 1e-2f);
     EXPECT_NEAR(1.0f, cNode.GetGrowthProgress().m_fScale, 1e-6f);
 }
+
+// The children's start frames read the speed curve's crossings the branch's own growth step sampled; the
+// answers equal those of a branch that walks the curve, also on a curve that rises and falls, and once the
+// curve changes after the sampling the branch walks the changed curve.
+TEST_F(BranchGrowth, SampledSpeedCrossingsAnswerAsTheWalk)
+{
+    CBranchNode& cSampled = Growing(nullptr, 41);
+    CBranchNode& cWalking = Growing(nullptr, 41);
+    ASSERT_NE(cSampled.GetGenerator(), nullptr);
+    OrlBezierSpline* pCurve =
+        cSampled.GetGenerator()->GetProfileCurveForDerivedProperty(CBranchNode::REC_GROWTH_SPEED_SCALE);
+    ASSERT_NE(pCurve, nullptr);
+    ASSERT_EQ(pCurve, cWalking.GetGenerator()->GetProfileCurveForDerivedProperty(
+                          CBranchNode::REC_GROWTH_SPEED_SCALE));
+    const auto ExpectSameFrames = [&]()
+    {
+        for (int i = -2; i <= 44; ++i)
+        {
+            const float fLength = static_cast<float>(i) * 0.97f;
+            SCOPED_TRACE(testing::Message() << "length " << fLength);
+            EXPECT_EQ(cWalking.GetFrameForLength(fLength), cSampled.GetFrameForLength(fLength));
+        }
+    };
+    pCurve->SelectPreset(OrlBezierSpline::PRESET_BELL);
+    ASSERT_GT(cWalking.GetFrameForLength(20.0f), 0);
+    cSampled.SampleSpeedCrossings();
+    ASSERT_TRUE(cSampled.m_pGrowth->m_cSpeedCrossings.IsFor(*pCurve, nullptr));
+    ExpectSameFrames();
+
+    pCurve->SelectPreset(OrlBezierSpline::PRESET_S_CURVE);
+    EXPECT_FALSE(cSampled.m_pGrowth->m_cSpeedCrossings.IsFor(*pCurve, nullptr));
+    ExpectSameFrames();
+    cSampled.SampleSpeedCrossings();
+    ExpectSameFrames();
+}
