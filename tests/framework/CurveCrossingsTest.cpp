@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -59,11 +60,12 @@ TEST_P(CurveCrossingsTest, AnswersAsTheWalkBitForBit)
     for (int k = 0; k < OrlBezierSpline::c_nTableSize; k += 7)
     {
         const float fSample = cCurve.CrossingSample(k, pOther);
-        vValues.insert(vValues.end(), {fSample, std::nextafter(fSample, -1.0e9f), std::nextafter(fSample, 1.0e9f)});
+        vValues.insert(vValues.end(),
+                       {fSample, std::nextafter(fSample, -1.0e9f), std::nextafter(fSample, 1.0e9f)});
     }
-    vValues.insert(vValues.end(), {std::numeric_limits<float>::infinity(),
-                                   -std::numeric_limits<float>::infinity(),
-                                   std::numeric_limits<float>::quiet_NaN(), -0.0f});
+    vValues.insert(vValues.end(),
+                   {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN(), -0.0f});
     for (const float fY : vValues)
     {
         EXPECT_EQ(Bits(cCurve.FindCrossing(fY, pOther)), Bits(cCrossings.Find(fY))) << "at " << fY;
