@@ -589,8 +589,9 @@ public:
         bool operator()(const SLocation& sA, const SLocation& sB) const;
     };
 
-    // Recomputes m_bHierarchyValid down the tree; more than 20 children run in one parallel region of
-    // up to nThreads threads (0: the OpenMP default), never nested. True when any node's validity changed.
+    // Recomputes m_bHierarchyValid down the tree. On more than one thread (nThreads, 0: the OpenMP
+    // default) and outside a parallel region (bInParallel false) the walk goes level by level, a level of
+    // many nodes in one parallel loop, never nested. True when any node's validity changed.
     bool PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThreads = 0);
     void ComputeFrameOnly();
     void ComputeSkinOnly();
@@ -706,6 +707,10 @@ public:
 private:
     // What hiding or showing the node sets off.
     void HiddenStateChanged();
+    // Sets m_bHierarchyValid from the parent's validity; true when it changed. A node of a generator
+    // left out of the compute keeps its flag and its subtree's (IsLeftOutOfValidity).
+    bool TakeHierarchyValid(bool bParentValid);
+    bool IsLeftOutOfValidity() const;
 
 public:
     // --- Scene anchors and the anchor object -------------------------------------------------------------

@@ -19,9 +19,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace
 {
+// A level of the validity walk with fewer nodes runs on the calling thread.
+constexpr int c_nParallelValidityLevel = 512;
+
 // m_nComputeMarker until the node's frame is first computed.
 constexpr int c_nNeverComputed = 5000000;
 // Model messages of a Geometry force whose mesh is not computed before the node.
@@ -391,47 +395,85 @@ float CNode::EvaluatePropertyProfile(float fX, int nIndex)
 
 // --- Hierarchy validity ------------------------------------------------------------------------------------
 
-bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThreads)
+bool CNode::IsLeftOutOfValidity() const
 {
-    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
-    {
-        return false;
-    }
+    return m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load();
+}
+
+bool CNode::TakeHierarchyValid(bool bParentValid)
+{
     bool bValid = false;
     if (!m_bPruned.load() && !m_bDeleted.load())
     {
         bValid = m_bValidPosition.load() && bParentValid && IsVisible(true) && !m_bNotGrown.load();
     }
-    bool bChanged = false;
     // One thread visits the node and writes its flag: a plain comparison leaves the unchanged flag's
     // line as it is, where an exchange would claim it on every node.
-    if (m_bHierarchyValid.load(std::memory_order_relaxed) != bValid)
+    if (m_bHierarchyValid.load(std::memory_order_relaxed) == bValid)
     {
-        m_bHierarchyValid.store(bValid, std::memory_order_relaxed);
-        bChanged = true;
-        if (m_pGenerator != nullptr)
-        {
-            m_pGenerator->m_bRebuildVertexBuffers.store(true);
-        }
+        return false;
     }
-    const std::vector<OrlDisplayObject*>& vChildren = GetChildren();
-    const int nCount = static_cast<int>(vChildren.size());
-    const int nUsed = nThreads > 0 ? nThreads : omp_get_max_threads();
-    if (!bInParallel && nCount > 20 && nUsed > 1)
+    m_bHierarchyValid.store(bValid, std::memory_order_relaxed);
+    if (m_pGenerator != nullptr)
     {
-#pragma omp parallel for schedule(static) num_threads(nUsed) reduction(|| : bChanged)
-        for (int i = 0; i < nCount; ++i)
-        {
-            if (CNode* pChild = dvnode::AsNode(vChildren[static_cast<std::size_t>(i)]))
-            {
-                bChanged = pChild->PropagateHierachyValid(bValid, true, nThreads) || bChanged;
-            }
-        }
+        m_pGenerator->m_bRebuildVertexBuffers.store(true);
+    }
+    return true;
+}
+
+bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThreads)
+{
+    if (IsLeftOutOfValidity())
+    {
+        return false;
+    }
+    const int nUsed = nThreads > 0 ? nThreads : omp_get_max_threads();
+    if (bInParallel || nUsed <= 1)
+    {
+        bool bChanged = TakeHierarchyValid(bParentValid);
+        const bool bValid = m_bHierarchyValid.load(std::memory_order_relaxed);
+        dvnode::ForEachChildNodeFetchingAhead(
+            *this, [&](CNode& cChild)
+            { bChanged = cChild.PropagateHierachyValid(bValid, true, nThreads) || bChanged; });
         return bChanged;
     }
-    dvnode::ForEachChildNodeFetchingAhead(
-        *this, [&](CNode& cChild)
-        { bChanged = cChild.PropagateHierachyValid(bValid, bInParallel, nThreads) || bChanged; });
+    // Level by level, each node with its parent's validity: a tree's levels are few, where its nodes with
+    // many children (each branch of leaves) are many, and one parallel loop per such node would wake the
+    // team far more often than the visits, little more than their memory reads, are worth.
+    struct SVisit
+    {
+        CNode* m_pNode;
+        bool m_bParentValid;
+    };
+    std::vector<SVisit> vLevel{{this, bParentValid}};
+    std::vector<SVisit> vNext;
+    bool bChanged = false;
+    while (!vLevel.empty())
+    {
+        const int nCount = static_cast<int>(vLevel.size());
+#pragma omp parallel for schedule(static) num_threads(nUsed)                                                 \
+    reduction(||                                                                                             \
+              : bChanged) if (nCount >= c_nParallelValidityLevel)
+        for (int i = 0; i < nCount; ++i)
+        {
+            const SVisit& sVisit = vLevel[static_cast<std::size_t>(i)];
+            bChanged = sVisit.m_pNode->TakeHierarchyValid(sVisit.m_bParentValid) || bChanged;
+        }
+        vNext.clear();
+        for (const SVisit& sVisit : vLevel)
+        {
+            const bool bValid = sVisit.m_pNode->m_bHierarchyValid.load(std::memory_order_relaxed);
+            dvnode::ForEachChildNodeFetchingAhead(*sVisit.m_pNode,
+                                                  [&](CNode& cChild)
+                                                  {
+                                                      if (!cChild.IsLeftOutOfValidity())
+                                                      {
+                                                          vNext.push_back({&cChild, bValid});
+                                                      }
+                                                  });
+        }
+        std::swap(vLevel, vNext);
+    }
     return bChanged;
 }
 

@@ -519,6 +519,82 @@ TEST_P(NodeHierarchyTest, ValidityFollowsTheParentAndEachChildsOwnState)
 
 INSTANTIATE_TEST_SUITE_P(ChildCounts, NodeHierarchyTest, ::testing::Values(6, 20, 21, 40));
 
+// Three levels wide enough for a parallel walk: a branch that is not valid takes its leaves with it, the
+// leaves of a generator held out of the compute keep their marks, and one thread or several give the same
+// marks and the same answer.
+TEST_F(NodeStartDataTest, ValidityOfWideLevelsIsTheSameOnAnyThreadCount)
+{
+    dvtest::CTestNode cHeldOutTemplate;
+    CGenerator cHeldOut{&m_cModel, &cHeldOutTemplate};
+    cHeldOut.m_bExcludedFromCompute = true;
+    constexpr int c_nBranches = 6;
+    constexpr int c_nLeaves = 300;
+    std::vector<CStartChild*> vBranches = {m_pChild};
+    for (int i = 1; i < c_nBranches; ++i)
+    {
+        vBranches.push_back(new CStartChild());
+        vBranches.back()->SetGenerator(&m_cGenerator);
+        m_cParent.AddChild(vBranches.back(), true);
+    }
+    std::vector<std::vector<CStartChild*>> vLeaves(c_nBranches);
+    for (int b = 0; b < c_nBranches; ++b)
+    {
+        vBranches[static_cast<size_t>(b)]->m_bValidPosition = b != 1;
+        for (int i = 0; i < c_nLeaves; ++i)
+        {
+            CStartChild* pLeaf = new CStartChild();
+            // The leaves of branch 2 from i = 100 on belong to the held-out generator.
+            pLeaf->SetGenerator(b == 2 && i >= 100 ? &cHeldOut : &m_cGenerator);
+            pLeaf->m_bValidPosition = i % 7 != 3;
+            pLeaf->m_bHierarchyValid = i % 2 == 0;
+            vBranches[static_cast<size_t>(b)]->AddChild(pLeaf, true);
+            vLeaves[static_cast<size_t>(b)].push_back(pLeaf);
+        }
+    }
+    m_cParent.m_bValidPosition = true;
+    const auto Marks = [&]()
+    {
+        std::vector<bool> vMarks;
+        for (const std::vector<CStartChild*>& vBranchLeaves : vLeaves)
+        {
+            for (const CStartChild* pLeaf : vBranchLeaves)
+            {
+                vMarks.push_back(pLeaf->m_bHierarchyValid.load());
+            }
+        }
+        return vMarks;
+    };
+    const std::vector<bool> vStart = Marks();
+    std::vector<bool> vExpected;
+    for (int b = 0; b < c_nBranches; ++b)
+    {
+        for (int i = 0; i < c_nLeaves; ++i)
+        {
+            const bool bHeldOut = b == 2 && i >= 100;
+            vExpected.push_back(bHeldOut ? i % 2 == 0 : b != 1 && i % 7 != 3);
+        }
+    }
+    for (int nThreads : {1, 4, 16})
+    {
+        SCOPED_TRACE(testing::Message() << nThreads << " threads");
+        size_t uiLeaf = 0;
+        for (std::vector<CStartChild*>& vBranchLeaves : vLeaves)
+        {
+            for (CStartChild* pLeaf : vBranchLeaves)
+            {
+                pLeaf->m_bHierarchyValid = vStart[uiLeaf++];
+            }
+        }
+        EXPECT_TRUE(m_cParent.PropagateHierachyValid(true, false, nThreads));
+        EXPECT_EQ(vExpected, Marks());
+        EXPECT_FALSE(vBranches[1]->m_bHierarchyValid.load());
+        EXPECT_FALSE(m_cParent.PropagateHierachyValid(true, false, nThreads));
+    }
+    // The held-out generator goes before the fixture's children would.
+    m_cParent.DestroyChildren();
+    m_pChild = nullptr;
+}
+
 TEST_F(NodeStartDataTest, GeneratorHeldOutOfComputationKeepsTheHierarchyMarks)
 {
     m_cGenerator.m_bExcludedFromCompute = true;
