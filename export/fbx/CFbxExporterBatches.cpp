@@ -339,9 +339,10 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
         if (nMaterial >= 0)
             nMaterialPolygons += sGroup.second.size();
     }
-    std::vector<int> vSizes;
-    dvskin::ReserveTouched(vSizes, nPolygons);
-    vSizes.resize(nPolygons);
+    // Each polygon's corner count, made its first corner below: the mesh takes the starts over.
+    std::vector<int> vStarts;
+    dvskin::ReserveTouched(vStarts, nPolygons);
+    vStarts.resize(nPolygons);
     std::vector<int>& vMaterialIndex = sFill.m_pMaterials->GetIndexArray().Values();
     dvskin::ReserveTouched(vMaterialIndex, nMaterialPolygons);
     vMaterialIndex.resize(nMaterialPolygons);
@@ -354,19 +355,18 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
         {
             const std::size_t i = static_cast<std::size_t>(p);
             int aiCorners[4];
-            vSizes[sGroup.m_nFirst + i] = PolygonCorners((*sGroup.m_pPolygons)[i], aiCorners);
+            vStarts[sGroup.m_nFirst + i] = PolygonCorners((*sGroup.m_pPolygons)[i], aiCorners);
             if (sGroup.m_nMaterial >= 0)
                 vMaterialIndex[sGroup.m_nFirstMaterial + i] = sGroup.m_nMaterial;
         }
     }
-    std::vector<std::size_t> vStarts;
-    dvskin::ReserveTouched(vStarts, nPolygons);
-    vStarts.resize(nPolygons);
+    // A mesh past the file's 32-bit corner numbers gets no polygons: its starts would not rise.
     std::size_t nCorners = 0;
     for (std::size_t i = 0; i < nPolygons; ++i)
     {
-        vStarts[i] = nCorners;
-        nCorners += static_cast<std::size_t>(vSizes[i]);
+        const std::size_t nSize = static_cast<std::size_t>(vStarts[i]);
+        vStarts[i] = static_cast<int>(nCorners & 0x7FFFFFFFu);
+        nCorners += nSize;
     }
     std::vector<int> vCorners;
     std::vector<int> vVertexIndex;
@@ -385,7 +385,8 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
             const STreeGeometryBatch::SPolygon& sPolygon = (*sGroup.m_pPolygons)[static_cast<std::size_t>(p)];
             int aiCorners[4];
             const int nPolygonCorners = PolygonCorners(sPolygon, aiCorners);
-            std::size_t nAt = vStarts[sGroup.m_nFirst + static_cast<std::size_t>(p)];
+            std::size_t nAt =
+                static_cast<std::size_t>(vStarts[sGroup.m_nFirst + static_cast<std::size_t>(p)]);
             for (int c = 0; c < nPolygonCorners; ++c, ++nAt)
             {
                 const std::uint32_t uiVertex = sPolygon.m_auiVertices[aiCorners[c]];
@@ -394,7 +395,7 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
             }
         }
     }
-    sFill.m_pMesh->SetPolygons(std::move(vCorners), vSizes);
+    sFill.m_pMesh->SetPolygonsFromStarts(std::move(vCorners), std::move(vStarts));
     // Every per-corner element indexes the same corners: they share one array.
     FbxLayerElementArrayTemplate<int>& rIndices = sFill.m_pBlendAo->GetIndexArray();
     rIndices.Values() = std::move(vVertexIndex);

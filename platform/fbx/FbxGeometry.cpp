@@ -462,6 +462,24 @@ bool FbxMesh::SetPolygons(std::vector<int> vPolygonVertices, const std::vector<i
     return true;
 }
 
+bool FbxMesh::SetPolygonsFromStarts(std::vector<int> vPolygonVertices, std::vector<int> vStarts)
+{
+    const std::size_t nCorners = vPolygonVertices.size();
+    if (vStarts.empty() ? nCorners != 0 : vStarts.front() != 0)
+        return false;
+    for (std::size_t i = 1; i < vStarts.size(); ++i)
+    {
+        if (vStarts[i] <= vStarts[i - 1])
+            return false;
+    }
+    if (!vStarts.empty() && static_cast<std::size_t>(vStarts.back()) >= nCorners)
+        return false;
+    m_vPolygonVertices = std::move(vPolygonVertices);
+    m_vPolygonStarts = std::move(vStarts);
+    m_bPolygonOpen = false;
+    return true;
+}
+
 int FbxMesh::GetCornerDirectIndex(const FbxLayerElement& cElement, int iPolygon, int iCorner) const
 {
     const int nSize = GetPolygonSize(iPolygon);

@@ -148,6 +148,10 @@ public:
     // Replaces the polygons at once: corners' control points and each polygon's corner count.
     // False (nothing changed) when a count is below 1 or they do not add up.
     bool SetPolygons(std::vector<int> vPolygonVertices, const std::vector<int>& vSizes);
+    // The same from each polygon's first corner instead of its count, both arrays taken over: the
+    // starts rise from 0 by at least 1 and stay below the corner count. False (nothing changed)
+    // otherwise.
+    bool SetPolygonsFromStarts(std::vector<int> vPolygonVertices, std::vector<int> vStarts);
 
     // Values of a corner from the first normal element or the named UV set (the first for a null
     // name); false when there is no such element or it holds no value for the corner.

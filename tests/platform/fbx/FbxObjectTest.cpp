@@ -304,6 +304,47 @@ TEST(FbxMesh, PolygonsAreBuiltWithTheirMaterialAndUVIndexes)
     EXPECT_EQ(pMesh->GetPolygonCount(), 1);
 }
 
+// Polygons given by their first corners read back as the same polygons given by their counts, and
+// starts that do not begin at 0, stand still, fall or reach past the corners change nothing.
+TEST(FbxMesh, PolygonsFromStartsMatchPolygonsFromCounts)
+{
+    fbxtest::CSceneHolder cHolder;
+    FbxMesh* pByCounts = FbxMesh::Create(cHolder.Scene(), "counts");
+    FbxMesh* pByStarts = FbxMesh::Create(cHolder.Scene(), "starts");
+    const std::vector<int> vCorners = {0, 1, 2, 2, 1, 3, 4, 5, 6};
+    ASSERT_TRUE(pByCounts->SetPolygons(vCorners, {3, 4, 2}));
+    ASSERT_TRUE(pByStarts->SetPolygonsFromStarts(vCorners, {0, 3, 7}));
+    ASSERT_EQ(pByStarts->GetPolygonCount(), pByCounts->GetPolygonCount());
+    for (int p = 0; p < pByCounts->GetPolygonCount(); ++p)
+    {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(pByStarts->GetPolygonSize(p), pByCounts->GetPolygonSize(p));
+        EXPECT_EQ(pByStarts->GetPolygonVertexIndex(p), pByCounts->GetPolygonVertexIndex(p));
+        for (int c = 0; c < pByCounts->GetPolygonSize(p); ++c)
+            EXPECT_EQ(pByStarts->GetPolygonVertex(p, c), pByCounts->GetPolygonVertex(p, c));
+    }
+
+    const struct
+    {
+        const char* m_pName;
+        std::vector<int> m_vCorners;
+        std::vector<int> m_vStarts;
+    } aRefused[] = {
+        {"not from 0", {0, 1, 2}, {1}},       {"standing still", {0, 1, 2}, {0, 0}},
+        {"falling", {0, 1, 2, 3}, {0, 2, 1}}, {"past the corners", {0, 1, 2}, {0, 3}},
+        {"negative", {0, 1, 2}, {0, -1}},     {"corners without polygons", {0, 1, 2}, {}},
+    };
+    for (const auto& sCase : aRefused)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        EXPECT_FALSE(pByStarts->SetPolygonsFromStarts(sCase.m_vCorners, sCase.m_vStarts));
+        EXPECT_EQ(pByStarts->GetPolygonCount(), 3);
+        EXPECT_EQ(pByStarts->GetPolygonVertexCount(), 9);
+    }
+    EXPECT_TRUE(pByStarts->SetPolygonsFromStarts({}, {}));
+    EXPECT_EQ(pByStarts->GetPolygonCount(), 0);
+}
+
 // Arrays that share their values read the same values and do not hold a copy of their own, until
 // one of them is changed by any of its writing calls: that one then changes alone.
 TEST(FbxLayerElementArray, SharedValuesAreCopiedBeforeTheFirstChange)
