@@ -135,6 +135,9 @@ private:
     // Control points, per-vertex values and polygons of a mesh; bParallel spreads its loops over the
     // threads.
     void FillMesh(const SMeshFill& sFill, bool bParallel) const;
+    // Makes the mesh's texture coordinates, colours, blend and occlusion views of its batch's vertices;
+    // false when an element refuses them.
+    static bool ViewVertexFields(const SMeshFill& sFill, bool bAlpha);
     void ExportLeafReferences(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode,
                               const OrlVec3& vecOrigin);
     // The curve made.

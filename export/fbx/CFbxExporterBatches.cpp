@@ -259,6 +259,37 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     vFills.push_back(std::move(sFill));
 }
 
+bool CTreeGeometryFBXExporter::ViewVertexFields(const SMeshFill& sFill, bool bAlpha)
+{
+    const std::vector<SExportVertex>& vVertices = sFill.m_pBatch->m_vecVertices;
+    const SExportVertex sProbe;
+    const auto At = [&sProbe](const float& f)
+    {
+        return static_cast<std::uint16_t>(reinterpret_cast<const char*>(&f) -
+                                          reinterpret_cast<const char*>(&sProbe));
+    };
+    static_assert(sizeof(SExportVertex) < 0x10000, "field offsets are 16-bit");
+    // The colour's fourth number is the vertex's constant one where the scene has no alpha.
+    const std::vector<std::vector<std::uint16_t>> vOffsets = {
+        {At(sProbe.m_vecTexCoord.x), At(sProbe.m_vecTexCoord.y)},
+        {At(sProbe.m_vecVertexColor.x), At(sProbe.m_vecVertexColor.y), At(sProbe.m_vecVertexColor.z),
+         bAlpha ? At(sProbe.m_fVertexColorAlpha) : At(sProbe.m_fOne)},
+        {At(sProbe.m_fVertexAlpha), At(sProbe.m_fAmbientOcclusion)},
+        {At(sProbe.m_vecLightmapTexCoord.x), At(sProbe.m_vecLightmapTexCoord.y)},
+    };
+    const std::initializer_list<FbxLayerElement*> vElements = {sFill.m_pUVs, sFill.m_pColors,
+                                                               sFill.m_pBlendAo, sFill.m_pLightmap};
+    std::size_t k = 0;
+    for (FbxLayerElement* pElement : vElements)
+    {
+        if (pElement != nullptr && !pElement->ViewDirectFloatFields(vVertices.data(), vVertices.size(),
+                                                                    sizeof(SExportVertex), vOffsets[k]))
+            return false;
+        ++k;
+    }
+    return true;
+}
+
 void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) const
 {
     const STreeGeometryBatch& sBatch = *sFill.m_pBatch;
@@ -272,9 +303,6 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     sFill.m_pMesh->InitControlPoints(nPoints);
     FbxVector4* pPoints = sFill.m_pMesh->GetControlPoints();
     std::vector<FbxVector4>& vNormals = sFill.m_pNormals->GetDirectArray().Values();
-    std::vector<FbxVector2>& vUVs = sFill.m_pUVs->GetDirectArray().Values();
-    std::vector<FbxColor>& vColors = sFill.m_pColors->GetDirectArray().Values();
-    std::vector<FbxVector2>& vBlendAo = sFill.m_pBlendAo->GetDirectArray().Values();
     // The arrays' pages are faulted in on the team before they are sized, not one at a time here.
     const std::size_t uiVertices = static_cast<std::size_t>(nVertices);
     const auto Size = [uiVertices](auto& vValues)
@@ -283,14 +311,26 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
         vValues.resize(uiVertices);
     };
     Size(vNormals);
-    Size(vUVs);
-    Size(vColors);
-    Size(vBlendAo);
-    std::vector<FbxVector2>* pLightmap =
-        sFill.m_pLightmap ? &sFill.m_pLightmap->GetDirectArray().Values() : nullptr;
-    if (pLightmap)
-        Size(*pLightmap);
+    // Texture coordinates, colours, blend and occlusion are the vertices' own floats: a still scene
+    // views them in the vertices, which live unchanged until it is written; an animated one may
+    // rebuild or retire the batches first, and copies them.
     const bool bAlpha = sFill.m_bAlpha;
+    std::vector<FbxVector2>* pUVs = nullptr;
+    std::vector<FbxColor>* pColors = nullptr;
+    std::vector<FbxVector2>* pBlendAo = nullptr;
+    std::vector<FbxVector2>* pLightmap = nullptr;
+    if (m_bAnimate || !ViewVertexFields(sFill, bAlpha))
+    {
+        pUVs = &sFill.m_pUVs->GetDirectArray().Values();
+        pColors = &sFill.m_pColors->GetDirectArray().Values();
+        pBlendAo = &sFill.m_pBlendAo->GetDirectArray().Values();
+        Size(*pUVs);
+        Size(*pColors);
+        Size(*pBlendAo);
+        pLightmap = sFill.m_pLightmap ? &sFill.m_pLightmap->GetDirectArray().Values() : nullptr;
+        if (pLightmap)
+            Size(*pLightmap);
+    }
 #pragma omp parallel if (bParallel)
     {
 #pragma omp for schedule(static)
@@ -306,10 +346,12 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
             const std::size_t i = static_cast<std::size_t>(v);
             const SExportVertex& sVertex = sBatch.m_vecVertices[i];
             vNormals[i] = ToNormal(mtxExport, sVertex.m_vecNormal);
-            vUVs[i] = FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y);
-            vColors[i] = FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
-                                  sVertex.m_vecVertexColor.z, bAlpha ? sVertex.m_fVertexColorAlpha : 1.0f);
-            vBlendAo[i] = FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion);
+            if (pUVs == nullptr)
+                continue;
+            (*pUVs)[i] = FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y);
+            (*pColors)[i] = FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
+                                     sVertex.m_vecVertexColor.z, bAlpha ? sVertex.m_fVertexColorAlpha : 1.0f);
+            (*pBlendAo)[i] = FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion);
             if (pLightmap)
                 (*pLightmap)[i] =
                     FbxVector2(sVertex.m_vecLightmapTexCoord.x, sVertex.m_vecLightmapTexCoord.y);

@@ -132,10 +132,13 @@ CFbxValue ViewIndices(const std::vector<int>& vIndices)
     return CFbxValue::Int32ArrayView(reinterpret_cast<const std::int32_t*>(vIndices.data()), vIndices.size());
 }
 
-// The numbers of an element's direct array, as files store them: views of the element's own array, but
-// for the smoothing flags, which files store as numbers.
+// The numbers of an element's direct array, as files store them: views of the element's own array, or
+// of the float fields it views instead, but for the smoothing flags, which files store as numbers.
 CFbxValue GetDirectValues(const FbxLayerElement& cElement)
 {
+    if (const FbxLayerElement::SFloatFields* pFields = cElement.GetDirectFloatFields())
+        return CFbxValue::FloatFieldsView(pFields->m_pRecords, pFields->m_nRecords, pFields->m_nStride,
+                                          pFields->m_auiOffsets, pFields->m_nWidth);
     switch (cElement.GetType())
     {
         case FbxLayerElement::eNormal:

@@ -2,6 +2,9 @@
 
 #include "platform/fbx/FbxGeometry.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace fbxsdk
 {
 namespace
@@ -108,6 +111,44 @@ FbxLayerElement::EType FbxLayerElement::TypeFromRecordName(const std::string& st
             return static_cast<EType>(s.m_iMode);
     }
     return eUnknown;
+}
+
+bool FbxLayerElement::ViewDirectFloatFields(const void* pRecords, std::size_t nRecords, std::size_t nStride,
+                                            const std::vector<std::uint16_t>& vOffsets)
+{
+    std::size_t nWidth = 0;
+    switch (m_eType)
+    {
+        case eNormal:
+        case eBiNormal:
+        case eTangent:
+            nWidth = 3;
+            break;
+        case eUV:
+            nWidth = 2;
+            break;
+        case eVertexColor:
+            nWidth = 4;
+            break;
+        default:
+            return false;
+    }
+    if (vOffsets.size() != nWidth || nRecords > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        (pRecords == nullptr && nRecords > 0))
+        return false;
+    for (const std::uint16_t uiOffset : vOffsets)
+    {
+        if (uiOffset + sizeof(float) > nStride)
+            return false;
+    }
+    auto pFields = std::make_unique<SFloatFields>();
+    pFields->m_pRecords = pRecords;
+    pFields->m_nRecords = nRecords;
+    pFields->m_nStride = nStride;
+    pFields->m_nWidth = nWidth;
+    std::copy(vOffsets.begin(), vOffsets.end(), pFields->m_auiOffsets);
+    m_pFloatFields = std::move(pFields);
+    return true;
 }
 
 int FbxLayerElement::GetDirectIndex(int iItem) const

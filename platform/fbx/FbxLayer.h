@@ -8,6 +8,8 @@
 
 #include "platform/fbx/FbxMath.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +137,28 @@ public:
     // materials).
     virtual int GetDirectCount() const { return 0; }
 
+    // Float fields of records held elsewhere, which a written scene takes as the element's direct
+    // values in place of its direct array: value i is the floats at the byte offsets m_auiOffsets of
+    // the record at m_pRecords + i * m_nStride, as many as the kind's values have numbers.
+    struct SFloatFields
+    {
+        const void* m_pRecords = nullptr;
+        std::size_t m_nRecords = 0;
+        std::size_t m_nStride = 0;
+        std::uint16_t m_auiOffsets[4] = {};
+        std::size_t m_nWidth = 0;
+    };
+    // Writes of the scene read the direct values from the records, which must then live and stay
+    // unchanged; the direct array is left as it is, and only GetDirectCount counts the records (they
+    // are read when the scene is written and nowhere else). False, and nothing changed, for a kind
+    // without direct values of floats (materials, smoothing), a count of offsets other than the kind's
+    // numbers per value (3 for normals, binormals and tangents, 2 for UVs, 4 for colours), an offset
+    // whose float passes the stride, or more records than an int counts.
+    bool ViewDirectFloatFields(const void* pRecords, std::size_t nRecords, std::size_t nStride,
+                               const std::vector<std::uint16_t>& vOffsets);
+    // The viewed fields, or null when the direct array holds the values.
+    const SFloatFields* GetDirectFloatFields() const { return m_pFloatFields.get(); }
+
     // The position in the direct array of the value for one mapped item (the item's index under the
     // element's mapping: control point, polygon corner, polygon or edge); -1 when the index array
     // has no entry there or names none (a negative index), or the position is outside the direct
@@ -147,6 +171,7 @@ private:
     EMappingMode m_eMapping = eNone;
     EReferenceMode m_eReference = eDirect;
     FbxLayerElementArrayTemplate<int> m_cIndices;
+    std::unique_ptr<SFloatFields> m_pFloatFields;
 };
 
 template <class T>
@@ -156,7 +181,11 @@ public:
     using FbxLayerElement::FbxLayerElement;
     FbxLayerElementArrayTemplate<T>& GetDirectArray() { return m_cDirect; }
     const FbxLayerElementArrayTemplate<T>& GetDirectArray() const { return m_cDirect; }
-    int GetDirectCount() const override { return m_cDirect.GetCount(); }
+    int GetDirectCount() const override
+    {
+        const SFloatFields* pFields = GetDirectFloatFields();
+        return pFields ? static_cast<int>(pFields->m_nRecords) : m_cDirect.GetCount();
+    }
 
 private:
     FbxLayerElementArrayTemplate<T> m_cDirect;

@@ -12,6 +12,28 @@ namespace
 {
 const std::string c_strEmpty;
 
+// Numbers [nFirst, nFirst + nCount) of a view of float fields, as doubles.
+template <class TView>
+void CopyFloatFields(const TView& sView, std::size_t nFirst, std::size_t nCount, char* pOut)
+{
+    const char* pRecords = static_cast<const char*>(sView.m_pData);
+    std::size_t nRecord = nFirst / sView.m_nWidth;
+    std::size_t nField = nFirst % sView.m_nWidth;
+    for (std::size_t i = 0; i < nCount; ++i)
+    {
+        float fValue = 0.0f;
+        std::memcpy(&fValue, pRecords + nRecord * sView.m_nStride + sView.m_auiOffsets[nField],
+                    sizeof(float));
+        const double dValue = fValue;
+        std::memcpy(pOut + i * sizeof(double), &dValue, sizeof(double));
+        if (++nField == sView.m_nWidth)
+        {
+            nField = 0;
+            ++nRecord;
+        }
+    }
+}
+
 // Corners [nFirst, nFirst + nCount) of a polygon view: each polygon's end marks the corner before it
 // (a polygon without corners marks the one before it once more, as the marks always were).
 template <class TView>
@@ -208,6 +230,19 @@ CFbxValue CFbxValue::Int32ArrayView(const std::int32_t* pValues, std::size_t nCo
     return c;
 }
 
+CFbxValue CFbxValue::FloatFieldsView(const void* pRecords, std::size_t nRecords, std::size_t nStride,
+                                     const std::uint16_t* pOffsets, std::size_t nWidth)
+{
+    CFbxValue c;
+    c.m_eType = eDoubleArray;
+    SView sView{pRecords, nRecords * nWidth, nWidth, nStride};
+    sView.m_bFloatFields = true;
+    for (std::size_t k = 0; k < nWidth && k < 4; ++k)
+        sView.m_auiOffsets[k] = pOffsets[k];
+    c.m_data = sView;
+    return c;
+}
+
 CFbxValue CFbxValue::PolygonIndexView(const std::int32_t* pCorners, std::size_t nCorners,
                                       const std::int32_t* pStarts, std::size_t nPolygons)
 {
@@ -246,8 +281,10 @@ const void* CFbxValue::GetContiguousData() const
                           std::is_same_v<T, std::string>)
                 return nullptr;
             else if constexpr (std::is_same_v<T, SView>)
-                return value.m_nWidth == value.m_nStride && value.m_pPolygonStarts == nullptr ? value.m_pData
-                                                                                              : nullptr;
+                return value.m_nWidth == value.m_nStride && value.m_pPolygonStarts == nullptr &&
+                               !value.m_bFloatFields
+                           ? value.m_pData
+                           : nullptr;
             else
                 return value.data();
         },
@@ -270,6 +307,11 @@ void CFbxValue::CopyElements(std::size_t nFirst, std::size_t nCount, void* pOut)
     if (pView->m_pPolygonStarts != nullptr)
     {
         CopyPolygonCorners(*pView, nFirst, nCount, static_cast<char*>(pOut));
+        return;
+    }
+    if (pView->m_bFloatFields)
+    {
+        CopyFloatFields(*pView, nFirst, nCount, static_cast<char*>(pOut));
         return;
     }
     // Group by group: the rest of the first group, whole groups, then the start of the last.

@@ -58,6 +58,10 @@ public:
     static CFbxValue DoubleArrayView(const double* pValues, std::size_t nCount, std::size_t nWidth,
                                      std::size_t nStride);
     static CFbxValue Int32ArrayView(const std::int32_t* pValues, std::size_t nCount);
+    // Doubles made from float fields of records viewed in place: nRecords groups of nWidth (1 to 4)
+    // numbers, number k of group r the float at byte pOffsets[k] of the record at pRecords + r * nStride.
+    static CFbxValue FloatFieldsView(const void* pRecords, std::size_t nRecords, std::size_t nStride,
+                                     const std::uint16_t* pOffsets, std::size_t nWidth);
     // The corners of polygons as files store them, viewed in place: nCorners control points, each
     // polygon's last one as -1 - its point; pStarts holds the first corner of each of nPolygons polygons.
     static CFbxValue PolygonIndexView(const std::int32_t* pCorners, std::size_t nCorners,
@@ -124,6 +128,9 @@ private:
         // For polygon corners: the polygons' first corners, whose last corners are stored marked.
         const std::int32_t* m_pPolygonStarts = nullptr;
         std::size_t m_nPolygons = 0;
+        // For float fields (FloatFieldsView): m_nStride counts bytes, and these are the fields' offsets.
+        bool m_bFloatFields = false;
+        std::uint16_t m_auiOffsets[4] = {};
         // Views compare by their numbers (CFbxValue::operator==), never by this.
         bool operator==(const SView&) const { return false; }
     };

@@ -10,7 +10,10 @@
 #include <omp.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -311,7 +314,7 @@ TEST(FbxBinaryWriter, AFailingOutputFailsTheWriteWithItsMessage)
 }
 
 // Arrays viewed in place (groups of three of every four doubles, as points are held, groups of two
-// without gaps, indices) write the bytes of the same numbers held as arrays of their own: small ones
+// without gaps, float fields of records widened to doubles, indices) write the bytes of the same numbers held as arrays of their own: small ones
 // among the records' bytes, large ones (past the output's gathering buffer) from the views, stored or
 // deflated, on one thread and on many, into memory and straight into an output. The views also read
 // and compare as their numbers.
@@ -338,6 +341,27 @@ TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
             if (i % 4 != 3)
                 vThree.push_back(vPoints[i]);
         }
+        // Records of 23 bytes whose floats sit unaligned and out of order: three fields read as numbers
+        // 2, 0 and 1 of each group, a fourth one twice, and bytes between them that are not read.
+        constexpr std::size_t c_nRecord = 23;
+        const std::uint16_t auiOffsets[4] = {9, 14, 1, 19};
+        const std::uint16_t auiFields[4] = {14, 1, 9, 14};
+        std::vector<char> vRecords(c_nRecord * sCase.m_nGroups, '\x5a');
+        std::vector<double> vFields;
+        for (std::size_t g = 0; g < sCase.m_nGroups; ++g)
+        {
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const float f = k == 2 && g % 3 == 0 ? -0.0f : static_cast<float>(g % 977) * -0.1f + 0.3f * k;
+                std::memcpy(vRecords.data() + g * c_nRecord + auiOffsets[k], &f, sizeof(float));
+            }
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                float f = 0.0f;
+                std::memcpy(&f, vRecords.data() + g * c_nRecord + auiFields[k], sizeof(float));
+                vFields.push_back(f);
+            }
+        }
 
         const auto MakeTree = [&](bool bViews)
         {
@@ -349,6 +373,9 @@ TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
             rMesh.AddChild("UV").AddValue(
                 bViews ? CFbxValue::DoubleArrayView(vPoints.data(), vPoints.size(), 2, 2)
                        : CFbxValue::DoubleArray(vPoints));
+            rMesh.AddChild("Colors").AddValue(
+                bViews ? CFbxValue::FloatFieldsView(vRecords.data(), sCase.m_nGroups, c_nRecord, auiFields, 4)
+                       : CFbxValue::DoubleArray(vFields));
             rMesh.AddChild("UVIndex").AddValue(
                 bViews ? CFbxValue::Int32ArrayView(vIndices.data(), vIndices.size())
                        : CFbxValue::Int32Array(vIndices));
@@ -363,6 +390,19 @@ TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
         EXPECT_EQ(vRead, vThree);
         EXPECT_EQ(rViewedMesh.FindChild("Vertices")->GetValue(0), CFbxValue::DoubleArray(vThree));
         EXPECT_NE(rViewedMesh.FindChild("UV")->GetValue(0), CFbxValue::DoubleArray(vThree));
+        const CFbxValue& cColors = rViewedMesh.FindChild("Colors")->GetValue(0);
+        EXPECT_EQ(cColors, CFbxValue::DoubleArray(vFields));
+        EXPECT_EQ(cColors.GetContiguousData(), nullptr);
+        // A stretch that starts and ends inside groups.
+        const std::size_t nFirst = vFields.size() / 2 + 1;
+        const std::size_t nCount = std::min<std::size_t>(6, vFields.size() - nFirst);
+        std::vector<double> vStretch(nCount);
+        cColors.CopyElements(nFirst, nCount, vStretch.data());
+        for (std::size_t i = 0; i < nCount; ++i)
+        {
+            EXPECT_EQ(std::signbit(vStretch[i]), std::signbit(vFields[nFirst + i])) << i;
+            EXPECT_EQ(vStretch[i], vFields[nFirst + i]) << i;
+        }
 
         CFbxBinaryWriter::SOptions sStored;
         sStored.m_nCompressFrom = SIZE_MAX;

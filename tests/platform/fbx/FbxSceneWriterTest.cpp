@@ -648,6 +648,129 @@ TEST(FbxExporter, WritesIntoTheOutputAndReportsItsFailures)
               "cannot write \"" + strPath + "\": No space left on device");
 }
 
+// A mesh whose normals, UVs and colours view float fields of the caller's vertices writes the bytes of
+// the same mesh with those numbers in its direct arrays, and reads back with them; an element the
+// fields cannot stand for (the wrong count of numbers, a field past the record, a kind without float
+// values) refuses them and stays as it was.
+TEST(FbxSceneWriter, ElementsViewingFloatFieldsWriteTheBytesOfTheirDirectArrays)
+{
+    struct SVertex
+    {
+        float m_afNormal[3];
+        std::uint8_t m_uiTag;
+        float m_afUV[2];
+        float m_afColor[3];
+        float m_fOne;
+    };
+    std::vector<SVertex> vVertices(3000);
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    {
+        const float f = static_cast<float>(i) * 0.1f;
+        vVertices[i] = {{f, -f, i % 2 ? -0.0f : 0.5f}, 7, {f * 0.25f, 1.0f - f}, {0.1f, f, 0.3f}, 1.0f};
+    }
+    const auto Offset = [&](const float& f)
+    {
+        return static_cast<std::uint16_t>(reinterpret_cast<const char*>(&f) -
+                                          reinterpret_cast<const char*>(vVertices.data()));
+    };
+    const SVertex& s0 = vVertices[0];
+
+    const auto Build = [&](fbxtest::CSceneHolder& rHolder, bool bViews)
+    {
+        FbxScene* pScene = rHolder.Scene();
+        FbxNode* pNode = FbxNode::Create(pScene, "Fields");
+        pScene->GetRootNode()->AddChild(pNode);
+        FbxMesh* pMesh = FbxMesh::Create(pScene, "Fields");
+        pNode->SetNodeAttribute(pMesh);
+        const int nCount = static_cast<int>(vVertices.size());
+        pMesh->InitControlPoints(nCount);
+        std::vector<int> vCorners(vVertices.size());
+        std::vector<int> vStarts;
+        for (int i = 0; i < nCount; ++i)
+        {
+            vCorners[static_cast<std::size_t>(i)] = i;
+            if (i % 3 == 0)
+                vStarts.push_back(i);
+        }
+        EXPECT_TRUE(pMesh->SetPolygonsFromStarts(std::move(vCorners), std::move(vStarts)));
+        pMesh->CreateLayer();
+        FbxLayerElementNormal* pNormals = FbxLayerElementNormal::Create(pMesh, "normal");
+        FbxLayerElementUV* pUVs = FbxLayerElementUV::Create(pMesh, "uv");
+        FbxLayerElementVertexColor* pColors = FbxLayerElementVertexColor::Create(pMesh, "color");
+        for (FbxLayerElement* pElement : std::initializer_list<FbxLayerElement*>{pNormals, pUVs, pColors})
+        {
+            pElement->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+            pElement->SetReferenceMode(FbxLayerElement::eDirect);
+        }
+        pMesh->GetLayer(0)->SetNormals(pNormals);
+        pMesh->GetLayer(0)->SetUVs(pUVs);
+        pMesh->GetLayer(0)->SetVertexColors(pColors);
+        if (bViews)
+        {
+            const std::size_t n = vVertices.size();
+            EXPECT_TRUE(pNormals->ViewDirectFloatFields(
+                vVertices.data(), n, sizeof(SVertex),
+                {Offset(s0.m_afNormal[0]), Offset(s0.m_afNormal[1]), Offset(s0.m_afNormal[2])}));
+            EXPECT_TRUE(pUVs->ViewDirectFloatFields(vVertices.data(), n, sizeof(SVertex),
+                                                    {Offset(s0.m_afUV[0]), Offset(s0.m_afUV[1])}));
+            EXPECT_TRUE(pColors->ViewDirectFloatFields(vVertices.data(), n, sizeof(SVertex),
+                                                       {Offset(s0.m_afColor[0]), Offset(s0.m_afColor[1]),
+                                                        Offset(s0.m_afColor[2]), Offset(s0.m_fOne)}));
+            EXPECT_EQ(pNormals->GetDirectCount(), nCount);
+            EXPECT_EQ(pNormals->GetDirectArray().GetCount(), 0);
+            return;
+        }
+        for (const SVertex& v : vVertices)
+        {
+            pNormals->GetDirectArray().Add(
+                FbxVector4(v.m_afNormal[0], v.m_afNormal[1], v.m_afNormal[2], 0.0));
+            pUVs->GetDirectArray().Add(FbxVector2(v.m_afUV[0], v.m_afUV[1]));
+            pColors->GetDirectArray().Add(FbxColor(v.m_afColor[0], v.m_afColor[1], v.m_afColor[2], v.m_fOne));
+        }
+    };
+    fbxtest::CSceneHolder cHeld;
+    Build(cHeld, false);
+    fbxtest::CSceneHolder cViewed;
+    Build(cViewed, true);
+    const std::string strHeld = FbxExporter::ExportToMemory(*cHeld.Scene(), 7400, "fields.fbx");
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "fields.fbx") == strHeld);
+    fbxtest::CSceneHolder cRead;
+    ASSERT_EQ(cRead.ImportBytes(strHeld), "");
+    const FbxMesh* pRead = cRead.Node("Fields")->GetMesh();
+    ASSERT_NE(pRead, nullptr);
+    const FbxLayerElementVertexColor* pReadColors = pRead->GetLayer(0)->GetVertexColors();
+    ASSERT_NE(pReadColors, nullptr);
+    EXPECT_EQ(pReadColors->GetDirectArray().GetAt(2999), FbxColor(0.1f, 299.9f, 0.3f, 1.0f));
+
+    FbxMesh* pMesh = cViewed.Node("Fields")->GetMesh();
+    FbxLayerElementUV* pUVs = pMesh->GetLayer(0)->GetUVs();
+    FbxLayerElementMaterial* pMaterials = FbxLayerElementMaterial::Create(pMesh, "material");
+    const std::uint16_t uiUV = Offset(s0.m_afUV[0]);
+    const struct
+    {
+        const char* m_pName;
+        FbxLayerElement* m_pElement;
+        std::size_t m_nStride;
+        std::vector<std::uint16_t> m_vOffsets;
+    } aRefused[] = {
+        {"three numbers for UVs", pUVs, sizeof(SVertex), {uiUV, uiUV, uiUV}},
+        {"a field past the record",
+         pUVs,
+         sizeof(SVertex),
+         {uiUV, static_cast<std::uint16_t>(sizeof(SVertex) - 2)}},
+        {"materials", pMaterials, sizeof(SVertex), {uiUV}},
+    };
+    for (const auto& sCase : aRefused)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        const FbxLayerElement::SFloatFields* pWas = sCase.m_pElement->GetDirectFloatFields();
+        EXPECT_FALSE(
+            sCase.m_pElement->ViewDirectFloatFields(vVertices.data(), 1, sCase.m_nStride, sCase.m_vOffsets));
+        EXPECT_EQ(sCase.m_pElement->GetDirectFloatFields(), pWas);
+    }
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "fields.fbx") == strHeld);
+}
+
 // A mesh large enough for its polygons to be written on all cores (triangles, quads and pentagons in
 // turn, with a layer of normals by corner): the same bytes on one thread and on many, and every
 // polygon's corners and every normal read back.
