@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -16,21 +17,27 @@ const std::string c_strEmpty;
 template <class TView>
 void CopyFloatFields(const TView& sView, std::size_t nFirst, std::size_t nCount, char* pOut)
 {
-    const char* pRecords = static_cast<const char*>(sView.m_pData);
-    std::size_t nRecord = nFirst / sView.m_nWidth;
-    std::size_t nField = nFirst % sView.m_nWidth;
-    for (std::size_t i = 0; i < nCount; ++i)
+    const std::size_t nWidth = sView.m_nWidth;
+    const std::size_t nStride = sView.m_nStride;
+    // Records far apart are fetched some ahead: a pass reads a few bytes of each.
+    constexpr std::size_t c_nAhead = 16;
+    std::uintptr_t uiRecord = reinterpret_cast<std::uintptr_t>(sView.m_pData) + nFirst / nWidth * nStride;
+    std::size_t nField = nFirst % nWidth;
+    while (nCount > 0)
     {
-        float fValue = 0.0f;
-        std::memcpy(&fValue, pRecords + nRecord * sView.m_nStride + sView.m_auiOffsets[nField],
-                    sizeof(float));
-        const double dValue = fValue;
-        std::memcpy(pOut + i * sizeof(double), &dValue, sizeof(double));
-        if (++nField == sView.m_nWidth)
+        const char* pRecord = reinterpret_cast<const char*>(uiRecord);
+        __builtin_prefetch(
+            reinterpret_cast<const char*>(uiRecord + c_nAhead * nStride + sView.m_auiOffsets[0]));
+        for (; nField < nWidth && nCount > 0; ++nField, --nCount)
         {
-            nField = 0;
-            ++nRecord;
+            float fValue = 0.0f;
+            std::memcpy(&fValue, pRecord + sView.m_auiOffsets[nField], sizeof(float));
+            const double dValue = fValue;
+            std::memcpy(pOut, &dValue, sizeof(double));
+            pOut += sizeof(double);
         }
+        nField = 0;
+        uiRecord += nStride;
     }
 }
 
