@@ -147,6 +147,8 @@ bool CTreeGeometryFBXExporter::ExportFile()
     if (!bResult)
         RemoveMadeFolders();
     m_vCaches.clear();
+    m_vNormalStores.clear();
+    m_pTargetAxes = nullptr;
     m_vMadeFolders.clear();
     m_setCacheNames.clear();
     m_pManager = nullptr;
@@ -241,11 +243,12 @@ bool CTreeGeometryFBXExporter::WriteScene()
     }
 
     // A cancelled walk leaves a partial scene, which is not written, so that an older file stays as it was.
+    const FbxAxisSystem* pTarget = TargetAxisSystem(sOptions.FBXAxis);
+    m_pTargetAxes = pTarget;
     if (!ExportBatches() || IsCancelled())
         return false;
 
     m_pManager->CreateMissingBindPoses(m_pScene);
-    const FbxAxisSystem* pTarget = TargetAxisSystem(sOptions.FBXAxis);
     if (pTarget)
         pTarget->DeepConvertScene(m_pScene);
     // The caches' points are converted as the meshes' were.

@@ -138,6 +138,9 @@ private:
     // Makes the mesh's texture coordinates, colours, blend and occlusion views of its batch's vertices;
     // false when an element refuses them.
     static bool ViewVertexFields(const SMeshFill& sFill, bool bAlpha);
+    // Stores the mesh's normals as floats in the target's axes and makes its normal element view them;
+    // false, with nothing viewed, when a converted normal is not the floats it came from.
+    bool FloatNormals(const SMeshFill& sFill, bool bParallel) const;
     void ExportLeafReferences(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode,
                               const OrlVec3& vecOrigin);
     // The curve made.
@@ -179,6 +182,11 @@ private:
     std::uint32_t m_uiProgressTotal = 0;
     std::map<std::uint32_t, SBone> m_mapBones;
     fbxsdk::FbxNode* m_pSkeletonRoot = nullptr;
+    // The axis system the scene is converted into before it is written, or null.
+    const fbxsdk::FbxAxisSystem* m_pTargetAxes = nullptr;
+    // The normals of still meshes as floats in the target's axes, which their elements view until the
+    // scene is written.
+    std::vector<std::vector<float>> m_vNormalStores;
 };
 
 // The game variant of the format (CFbxGameExporter.cpp), registered for game exports with its identity

@@ -159,6 +159,10 @@ struct CTreeGeometryFBXExporter::SMeshFill
     // Game scenes only.
     FbxLayerElementUV* m_pLightmap = nullptr;
     bool m_bAlpha = false;
+    // For a still scene: where the normals go as floats, and the change of axes the scene is given
+    // before it is written (null for none).
+    std::vector<float>* m_pNormalStore = nullptr;
+    const FbxAMatrix* m_pBasis = nullptr;
 };
 
 bool CTreeGeometryFBXExporter::ExportBatches()
@@ -169,6 +173,21 @@ bool CTreeGeometryFBXExporter::ExportBatches()
     // Each mesh's arrays are its own: many meshes are filled at once, each on one thread; a few large
     // ones one after the other, each on all threads. Either way every value is the same.
     const int nFills = static_cast<int>(vFills.size());
+    // The conversion of the scene into the target's axes, as FbxAxisSystem::DeepConvertScene makes it.
+    FbxAMatrix cBasis;
+    const FbxAxisSystem& cAxes = m_pScene->GetGlobalSettings().GetAxisSystem();
+    const bool bBasis = m_pTargetAxes != nullptr && !(cAxes == *m_pTargetAxes);
+    if (bBasis)
+        cAxes.GetConversionMatrix(*m_pTargetAxes, cBasis);
+    if (!m_bAnimate)
+    {
+        m_vNormalStores.assign(vFills.size(), std::vector<float>());
+        for (std::size_t i = 0; i < vFills.size(); ++i)
+        {
+            vFills[i].m_pNormalStore = &m_vNormalStores[i];
+            vFills[i].m_pBasis = bBasis ? &cBasis : nullptr;
+        }
+    }
     const bool bPerMesh = nFills >= 2 * omp_get_max_threads();
 #pragma omp parallel for schedule(dynamic, 1) if (bPerMesh)
     for (int i = 0; i < nFills; ++i)
@@ -259,6 +278,39 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     vFills.push_back(std::move(sFill));
 }
 
+bool CTreeGeometryFBXExporter::FloatNormals(const SMeshFill& sFill, bool bParallel) const
+{
+    const std::vector<SExportVertex>& vVertices = sFill.m_pBatch->m_vecVertices;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    std::vector<float>& vStore = *sFill.m_pNormalStore;
+    const std::size_t uiCount = 3 * vVertices.size();
+    dvskin::ReserveTouched(vStore, uiCount);
+    vStore.resize(uiCount);
+    const long long nVertices = static_cast<long long>(vVertices.size());
+    const FbxAMatrix* pBasis = sFill.m_pBasis;
+    int nInexact = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nInexact) if (bParallel)
+    for (long long v = 0; v < nVertices; ++v)
+    {
+        const std::size_t i = static_cast<std::size_t>(v);
+        FbxVector4 cNormal = ToNormal(mtxExport, vVertices[i].m_vecNormal);
+        if (pBasis)
+            cNormal = pBasis->MultR(cNormal);
+        for (int k = 0; k < 3; ++k)
+        {
+            const float f = static_cast<float>(cNormal[k]);
+            const double d = f;
+            nInexact += d == cNormal[k] && std::signbit(d) == std::signbit(cNormal[k]) ? 0 : 1;
+            vStore[3 * i + static_cast<std::size_t>(k)] = f;
+        }
+    }
+    if (nInexact == 0 && sFill.m_pNormals->ViewDirectFloatFields(vStore.data(), vVertices.size(),
+                                                                 3 * sizeof(float), {0, 4, 8}))
+        return true;
+    std::vector<float>().swap(vStore);
+    return false;
+}
+
 bool CTreeGeometryFBXExporter::ViewVertexFields(const SMeshFill& sFill, bool bAlpha)
 {
     const std::vector<SExportVertex>& vVertices = sFill.m_pBatch->m_vecVertices;
@@ -302,7 +354,6 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     const int nVertices = static_cast<int>(sBatch.m_vecVertices.size());
     sFill.m_pMesh->InitControlPoints(nPoints);
     FbxVector4* pPoints = sFill.m_pMesh->GetControlPoints();
-    std::vector<FbxVector4>& vNormals = sFill.m_pNormals->GetDirectArray().Values();
     // The arrays' pages are faulted in on the team before they are sized, not one at a time here.
     const std::size_t uiVertices = static_cast<std::size_t>(nVertices);
     const auto Size = [uiVertices](auto& vValues)
@@ -310,7 +361,16 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
         dvskin::ReserveTouched(vValues, uiVertices);
         vValues.resize(uiVertices);
     };
-    Size(vNormals);
+    // A still scene's normals are kept as floats, already in the target's axes (the scene's conversion
+    // does not reach viewed values): a change of axes only moves and negates numbers, so each converted
+    // normal is the floats it came from. Should one not be, the mesh holds doubles as before.
+    const bool bFloatNormals = sFill.m_pNormalStore != nullptr && FloatNormals(sFill, bParallel);
+    std::vector<FbxVector4>* pNormals = nullptr;
+    if (!bFloatNormals)
+    {
+        pNormals = &sFill.m_pNormals->GetDirectArray().Values();
+        Size(*pNormals);
+    }
     // Texture coordinates, colours, blend and occlusion are the vertices' own floats: a still scene
     // views them in the vertices, which live unchanged until it is written; an animated one may
     // rebuild or retire the batches first, and copies them.
@@ -345,7 +405,8 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
         {
             const std::size_t i = static_cast<std::size_t>(v);
             const SExportVertex& sVertex = sBatch.m_vecVertices[i];
-            vNormals[i] = ToNormal(mtxExport, sVertex.m_vecNormal);
+            if (pNormals)
+                (*pNormals)[i] = ToNormal(mtxExport, sVertex.m_vecNormal);
             if (pUVs == nullptr)
                 continue;
             (*pUVs)[i] = FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y);

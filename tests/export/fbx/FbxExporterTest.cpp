@@ -308,6 +308,51 @@ TEST_F(FbxExporterTest, AxisChoiceConvertsTheScene)
     EXPECT_NEAR(t[2], -2.0, 1e-12);
 }
 
+// Every axis choice writes each normal once converted into its axes, bit for bit as the scene's
+// conversion turns the normalised normal held as doubles (signed zeros included): never left in the
+// geometry's axes, never converted twice.
+TEST_F(FbxExporterTest, NormalsAreWrittenConvertedOnceInEveryAxisChoice)
+{
+    const OrlVec3 avNormals[6] = {{3, 0, -4}, {0, -2, 0}, {-1, 1, 0}, {0, 0, 0}, {1, 2, 2}, {-0.0f, 0, -5}};
+    for (std::size_t i = 0; i < 6; ++i)
+        m_pBranch->m_vecVertices[i].m_vecNormal = avNormals[i];
+    for (int nAxis = 0; nAxis < SExportOptions::FBX_AXIS_COUNT; ++nAxis)
+    {
+        SCOPED_TRACE(nAxis);
+        m_cGeometry.m_sOptions.FBXAxis = nAxis;
+        Read(Export());
+        const FbxLayerElementNormal* pRead = Node("Branch")->GetMesh()->GetElementNormal();
+        ASSERT_NE(pRead, nullptr);
+        ASSERT_EQ(pRead->GetDirectArray().GetCount(), 6);
+
+        // The same normals held as doubles in a scene of the geometry's axes, converted by the scene.
+        const std::unique_ptr<FbxManager, SManagerDeleter> pManager(FbxManager::Create());
+        FbxScene* pExpected = FbxScene::Create(pManager.get(), "");
+        pExpected->GetGlobalSettings().SetAxisSystem(FbxAxisSystem::Max);
+        FbxMesh* pMesh = FbxMesh::Create(pExpected, "Expected");
+        FbxLayerElementNormal* pNormals = pMesh->CreateElementNormal();
+        for (const OrlVec3& n : avNormals)
+        {
+            OrlVec3 v = m_cGeometry.m_mtxAxisConversion * n;
+            const float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+            if (fLength > 0.0f)
+                v = OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength);
+            pNormals->GetDirectArray().Add(FbxVector4(v.x, v.y, v.z, 1.0));
+        }
+        m_pScene->GetGlobalSettings().GetAxisSystem().DeepConvertScene(pExpected);
+        for (int i = 0; i < 6; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                const double dRead = pRead->GetDirectArray().GetAt(i)[k];
+                const double dExpected = pNormals->GetDirectArray().GetAt(i)[k];
+                EXPECT_EQ(dRead, dExpected) << i << " " << k;
+                EXPECT_EQ(std::signbit(dRead), std::signbit(dExpected)) << i << " " << k;
+            }
+        }
+    }
+}
+
 TEST_F(FbxExporterTest, CompatibleCacheWritesTheOlderFileVersion)
 {
     auto version = [](const std::string& strBytes)
