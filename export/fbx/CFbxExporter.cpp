@@ -148,6 +148,7 @@ bool CTreeGeometryFBXExporter::ExportFile()
         RemoveMadeFolders();
     m_vCaches.clear();
     m_vNormalStores.clear();
+    m_vPointStores.clear();
     m_pTargetAxes = nullptr;
     m_vMadeFolders.clear();
     m_setCacheNames.clear();

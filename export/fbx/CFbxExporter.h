@@ -141,6 +141,8 @@ private:
     // Stores the mesh's normals as floats in the target's axes and makes its normal element view them;
     // false, with nothing viewed, when a converted normal is not the floats it came from.
     bool FloatNormals(const SMeshFill& sFill, bool bParallel) const;
+    // The same for the mesh's points, which the mesh then views.
+    bool FloatPoints(const SMeshFill& sFill, bool bParallel) const;
     void ExportLeafReferences(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode,
                               const OrlVec3& vecOrigin);
     // The curve made.
@@ -184,9 +186,10 @@ private:
     fbxsdk::FbxNode* m_pSkeletonRoot = nullptr;
     // The axis system the scene is converted into before it is written, or null.
     const fbxsdk::FbxAxisSystem* m_pTargetAxes = nullptr;
-    // The normals of still meshes as floats in the target's axes, which their elements view until the
-    // scene is written.
+    // The normals and points of still meshes as floats in the target's axes, which their elements and
+    // meshes view until the scene is written.
     std::vector<std::vector<float>> m_vNormalStores;
+    std::vector<std::vector<float>> m_vPointStores;
 };
 
 // The game variant of the format (CFbxGameExporter.cpp), registered for game exports with its identity

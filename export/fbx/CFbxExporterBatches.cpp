@@ -162,6 +162,7 @@ struct CTreeGeometryFBXExporter::SMeshFill
     // For a still scene: where the normals go as floats, and the change of axes the scene is given
     // before it is written (null for none).
     std::vector<float>* m_pNormalStore = nullptr;
+    std::vector<float>* m_pPointStore = nullptr;
     const FbxAMatrix* m_pBasis = nullptr;
 };
 
@@ -182,9 +183,11 @@ bool CTreeGeometryFBXExporter::ExportBatches()
     if (!m_bAnimate)
     {
         m_vNormalStores.assign(vFills.size(), std::vector<float>());
+        m_vPointStores.assign(vFills.size(), std::vector<float>());
         for (std::size_t i = 0; i < vFills.size(); ++i)
         {
             vFills[i].m_pNormalStore = &m_vNormalStores[i];
+            vFills[i].m_pPointStore = &m_vPointStores[i];
             vFills[i].m_pBasis = bBasis ? &cBasis : nullptr;
         }
     }
@@ -278,6 +281,46 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     vFills.push_back(std::move(sFill));
 }
 
+bool CTreeGeometryFBXExporter::FloatPoints(const SMeshFill& sFill, bool bParallel) const
+{
+    const STreeGeometryBatch& sBatch = *sFill.m_pBatch;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    std::vector<float>& vStore = *sFill.m_pPointStore;
+    const std::size_t uiCount = 3 * sBatch.m_vecPoints.size();
+    dvskin::ReserveTouched(vStore, uiCount);
+    vStore.resize(uiCount);
+    const long long nPoints = static_cast<long long>(sBatch.m_vecPoints.size());
+    const FbxAMatrix* pBasis = sFill.m_pBasis;
+    const OrlVec3 vecOrigin = sFill.m_vecOrigin;
+    int nInexact = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nInexact) if (bParallel)
+    for (long long p = 0; p < nPoints; ++p)
+    {
+        const std::size_t i = static_cast<std::size_t>(p);
+        const std::uint32_t uiVertex = sBatch.m_vecPoints[i];
+        // A point without its vertex stays at the origin, as InitControlPoints leaves it.
+        FbxVector4 cPoint(0.0, 0.0, 0.0, 1.0);
+        if (uiVertex < sBatch.m_vecVertices.size())
+            cPoint = ToPoint(mtxExport * (sBatch.m_vecVertices[uiVertex].Position() - vecOrigin));
+        if (pBasis)
+            cPoint = pBasis->MultR(cPoint);
+        for (int k = 0; k < 3; ++k)
+        {
+            const float f = static_cast<float>(cPoint[k]);
+            const double d = f;
+            nInexact += d == cPoint[k] && std::signbit(d) == std::signbit(cPoint[k]) ? 0 : 1;
+            vStore[3 * i + static_cast<std::size_t>(k)] = f;
+        }
+    }
+    if (nInexact != 0)
+    {
+        std::vector<float>().swap(vStore);
+        return false;
+    }
+    sFill.m_pMesh->ViewControlPointFloats(vStore.data(), sBatch.m_vecPoints.size());
+    return true;
+}
+
 bool CTreeGeometryFBXExporter::FloatNormals(const SMeshFill& sFill, bool bParallel) const
 {
     const std::vector<SExportVertex>& vVertices = sFill.m_pBatch->m_vecVertices;
@@ -352,8 +395,13 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     // every index is written by one thread only.
     const int nPoints = static_cast<int>(sBatch.m_vecPoints.size());
     const int nVertices = static_cast<int>(sBatch.m_vecVertices.size());
-    sFill.m_pMesh->InitControlPoints(nPoints);
-    FbxVector4* pPoints = sFill.m_pMesh->GetControlPoints();
+    // A still scene's points are floats in the target's axes as well (see FloatNormals).
+    FbxVector4* pPoints = nullptr;
+    if (sFill.m_pPointStore == nullptr || !FloatPoints(sFill, bParallel))
+    {
+        sFill.m_pMesh->InitControlPoints(nPoints);
+        pPoints = sFill.m_pMesh->GetControlPoints();
+    }
     // The arrays' pages are faulted in on the team before they are sized, not one at a time here.
     const std::size_t uiVertices = static_cast<std::size_t>(nVertices);
     const auto Size = [uiVertices](auto& vValues)
@@ -394,7 +442,7 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
 #pragma omp parallel if (bParallel)
     {
 #pragma omp for schedule(static)
-        for (int i = 0; i < nPoints; ++i)
+        for (int i = 0; i < (pPoints ? nPoints : 0); ++i)
         {
             const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
             if (uiVertex < sBatch.m_vecVertices.size())

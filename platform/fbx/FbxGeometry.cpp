@@ -483,6 +483,14 @@ bool FbxMesh::SetPolygonsFromStarts(std::vector<int> vPolygonVertices, std::vect
     return true;
 }
 
+void FbxMesh::ViewControlPointFloats(const float* pPoints, std::size_t nPoints)
+{
+    m_pPointFloats = pPoints;
+    m_nPointFloats = pPoints ? nPoints : 0;
+    if (pPoints)
+        std::vector<FbxVector4>().swap(m_vControlPoints);
+}
+
 int FbxMesh::GetCornerDirectIndex(const FbxLayerElement& cElement, int iPolygon, int iCorner) const
 {
     const int nSize = GetPolygonSize(iPolygon);
@@ -737,7 +745,11 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
 {
     rRecord.AddChild("GeometryVersion").AddValue(CFbxValue::Int32(124));
     // The large arrays are viewed in place (the tree is written out while the mesh lives).
-    rRecord.AddChild("Vertices").AddValue(ViewNumbers(m_vControlPoints, 3));
+    static constexpr std::uint16_t c_auiXyz[3] = {0, 4, 8};
+    rRecord.AddChild("Vertices")
+        .AddValue(m_pPointFloats ? CFbxValue::FloatFieldsView(m_pPointFloats, m_nPointFloats,
+                                                              3 * sizeof(float), c_auiXyz, 3)
+                                 : ViewNumbers(m_vControlPoints, 3));
     // Each polygon's last corner is stored as -1 - its control point, marked as the file is written.
     rRecord.AddChild("PolygonVertexIndex")
         .AddValue(CFbxValue::PolygonIndexView(

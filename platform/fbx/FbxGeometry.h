@@ -153,6 +153,13 @@ public:
     // otherwise.
     bool SetPolygonsFromStarts(std::vector<int> vPolygonVertices, std::vector<int> vStarts);
 
+    // The points a written mesh stores, read in place from nPoints triples of floats held elsewhere
+    // instead of the control points, which are emptied: the floats must live unchanged until the
+    // scene is written, and neither the scene's conversions nor GetControlPoint* see them. Null drops
+    // the view.
+    void ViewControlPointFloats(const float* pPoints, std::size_t nPoints);
+    bool HasControlPointFloats() const { return m_pPointFloats != nullptr; }
+
     // Values of a corner from the first normal element or the named UV set (the first for a null
     // name); false when there is no such element or it holds no value for the corner.
     bool GetPolygonVertexNormal(int iPolygon, int iCorner, FbxVector4& rNormal) const;
@@ -172,6 +179,8 @@ private:
 
     std::vector<int> m_vPolygonVertices;
     std::vector<int> m_vPolygonStarts;
+    const float* m_pPointFloats = nullptr;
+    std::size_t m_nPointFloats = 0;
     std::vector<int> m_vEdges;
     bool m_bPolygonOpen = false;
 };

@@ -308,24 +308,34 @@ TEST_F(FbxExporterTest, AxisChoiceConvertsTheScene)
     EXPECT_NEAR(t[2], -2.0, 1e-12);
 }
 
-// Every axis choice writes each normal once converted into its axes, bit for bit as the scene's
-// conversion turns the normalised normal held as doubles (signed zeros included): never left in the
-// geometry's axes, never converted twice.
-TEST_F(FbxExporterTest, NormalsAreWrittenConvertedOnceInEveryAxisChoice)
+// Every axis choice writes each normal and point once converted into its axes, bit for bit as the
+// scene's conversion turns them held as doubles (signed zeros included): never left in the geometry's
+// axes, never converted twice. The points held are those of the file in the geometry's own axes.
+TEST_F(FbxExporterTest, NormalsAndPointsAreWrittenConvertedOnceInEveryAxisChoice)
 {
     const OrlVec3 avNormals[6] = {{3, 0, -4}, {0, -2, 0}, {-1, 1, 0}, {0, 0, 0}, {1, 2, 2}, {-0.0f, 0, -5}};
     for (std::size_t i = 0; i < 6; ++i)
         m_pBranch->m_vecVertices[i].m_vecNormal = avNormals[i];
+    m_pBranch->m_vecVertices[4].m_vecAnchor = OrlVec3(-0.0f, -3.0f, 0.5f);
+    m_cGeometry.m_sOptions.FBXAxis = SExportOptions::FBX_AXIS_3DS_MAX;
+    Read(Export());
+    std::vector<FbxVector4> vPoints;
+    for (int i = 0; i < 6; ++i)
+        vPoints.push_back(Node("Branch")->GetMesh()->GetControlPointAt(i));
+    ASSERT_EQ(Node("Branch")->GetMesh()->GetControlPointsCount(), 6);
     for (int nAxis = 0; nAxis < SExportOptions::FBX_AXIS_COUNT; ++nAxis)
     {
         SCOPED_TRACE(nAxis);
         m_cGeometry.m_sOptions.FBXAxis = nAxis;
         Read(Export());
-        const FbxLayerElementNormal* pRead = Node("Branch")->GetMesh()->GetElementNormal();
+        const FbxMesh* pReadMesh = Node("Branch")->GetMesh();
+        const FbxLayerElementNormal* pRead = pReadMesh->GetElementNormal();
         ASSERT_NE(pRead, nullptr);
         ASSERT_EQ(pRead->GetDirectArray().GetCount(), 6);
+        ASSERT_EQ(pReadMesh->GetControlPointsCount(), 6);
 
-        // The same normals held as doubles in a scene of the geometry's axes, converted by the scene.
+        // The same normals and points held as doubles in a scene of the geometry's axes, converted by
+        // the scene.
         const std::unique_ptr<FbxManager, SManagerDeleter> pManager(FbxManager::Create());
         FbxScene* pExpected = FbxScene::Create(pManager.get(), "");
         pExpected->GetGlobalSettings().SetAxisSystem(FbxAxisSystem::Max);
@@ -339,15 +349,24 @@ TEST_F(FbxExporterTest, NormalsAreWrittenConvertedOnceInEveryAxisChoice)
                 v = OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength);
             pNormals->GetDirectArray().Add(FbxVector4(v.x, v.y, v.z, 1.0));
         }
+        pMesh->InitControlPoints(6);
+        for (int i = 0; i < 6; ++i)
+            pMesh->SetControlPointAt(vPoints[static_cast<std::size_t>(i)], i);
         m_pScene->GetGlobalSettings().GetAxisSystem().DeepConvertScene(pExpected);
         for (int i = 0; i < 6; ++i)
         {
             for (int k = 0; k < 3; ++k)
             {
-                const double dRead = pRead->GetDirectArray().GetAt(i)[k];
-                const double dExpected = pNormals->GetDirectArray().GetAt(i)[k];
-                EXPECT_EQ(dRead, dExpected) << i << " " << k;
-                EXPECT_EQ(std::signbit(dRead), std::signbit(dExpected)) << i << " " << k;
+                const double adRead[2] = {pRead->GetDirectArray().GetAt(i)[k],
+                                          pReadMesh->GetControlPointAt(i)[k]};
+                const double adExpected[2] = {pNormals->GetDirectArray().GetAt(i)[k],
+                                              pMesh->GetControlPointAt(i)[k]};
+                for (int j = 0; j < 2; ++j)
+                {
+                    EXPECT_EQ(adRead[j], adExpected[j]) << (j ? "point " : "normal ") << i << " " << k;
+                    EXPECT_EQ(std::signbit(adRead[j]), std::signbit(adExpected[j]))
+                        << (j ? "point " : "normal ") << i << " " << k;
+                }
             }
         }
     }

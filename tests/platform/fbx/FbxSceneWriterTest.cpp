@@ -771,6 +771,51 @@ TEST(FbxSceneWriter, ElementsViewingFloatFieldsWriteTheBytesOfTheirDirectArrays)
     EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "fields.fbx") == strHeld);
 }
 
+// A mesh whose points are viewed floats writes the bytes of the same mesh holding them as control
+// points; the viewing mesh holds none itself, and dropping the view writes its own points again.
+TEST(FbxSceneWriter, PointsViewedAsFloatsWriteTheBytesOfControlPoints)
+{
+    std::vector<float> vFloats;
+    for (int i = 0; i < 3 * 30000; ++i)
+        vFloats.push_back(i % 7 == 0 ? -0.0f : static_cast<float>(i) * -0.125f + 3.0f);
+    const auto Build = [&](fbxtest::CSceneHolder& rHolder, bool bView)
+    {
+        FbxNode* pNode = FbxNode::Create(rHolder.Scene(), "Points");
+        rHolder.Scene()->GetRootNode()->AddChild(pNode);
+        FbxMesh* pMesh = FbxMesh::Create(rHolder.Scene(), "Points");
+        pNode->SetNodeAttribute(pMesh);
+        const int nPoints = static_cast<int>(vFloats.size() / 3);
+        pMesh->InitControlPoints(nPoints);
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const std::size_t j = 3 * static_cast<std::size_t>(i);
+            pMesh->SetControlPointAt(FbxVector4(vFloats[j], vFloats[j + 1], vFloats[j + 2], 1.0), i);
+        }
+        if (bView)
+        {
+            pMesh->ViewControlPointFloats(vFloats.data(), static_cast<std::size_t>(nPoints));
+            EXPECT_TRUE(pMesh->HasControlPointFloats());
+            EXPECT_EQ(pMesh->GetControlPointsCount(), 0);
+        }
+        EXPECT_TRUE(pMesh->SetPolygonsFromStarts({0, 1, 2}, {0}));
+        return pMesh;
+    };
+    fbxtest::CSceneHolder cHeld;
+    Build(cHeld, false);
+    fbxtest::CSceneHolder cViewed;
+    FbxMesh* pViewed = Build(cViewed, true);
+    const std::string strHeld = FbxExporter::ExportToMemory(*cHeld.Scene(), 7400, "points.fbx");
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "points.fbx") == strHeld);
+    fbxtest::CSceneHolder cRead;
+    ASSERT_EQ(cRead.ImportBytes(strHeld), "");
+    EXPECT_EQ(cRead.Node("Points")->GetMesh()->GetControlPointAt(29999),
+              FbxVector4(vFloats[89997], vFloats[89998], vFloats[89999], 1.0));
+
+    pViewed->ViewControlPointFloats(nullptr, 0);
+    EXPECT_FALSE(pViewed->HasControlPointFloats());
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "points.fbx") != strHeld);
+}
+
 // A mesh large enough for its polygons to be written on all cores (triangles, quads and pentagons in
 // turn, with a layer of normals by corner): the same bytes on one thread and on many, and every
 // polygon's corners and every normal read back.
