@@ -185,10 +185,18 @@ const std::vector<std::vector<CSpineVertex>>& Sections(const CFrondNode::SSuperV
 
 // A rib read at percent r. Every rib of a frond has its samples at the same percents: sTap, planned on a
 // rib of uiPlanned samples, serves every rib of that size. A section rib's frame is not read.
-void SampleAt(const std::vector<CSpineVertex>& vRib, float r, const SSpineTap& sTap, std::size_t uiPlanned,
+// With bFrame, a blended frame is left unnormalised: the answer tells whether it still has to be made
+// orthonormal to be SampleRib's.
+bool SampleAt(const std::vector<CSpineVertex>& vRib, float r, const SSpineTap& sTap, std::size_t uiPlanned,
               Dravolith::EWindMode eMode, SRibPoint& sPoint, bool bFrame)
 {
-    SampleRib(vRib, vRib.size() == uiPlanned ? sTap : PlanSpineTap(vRib, r), eMode, sPoint, bFrame);
+    const SSpineTap& sAt = vRib.size() == uiPlanned ? sTap : PlanSpineTap(vRib, r);
+    if (bFrame)
+    {
+        return SampleRibFrameUnnormalized(vRib, sAt, eMode, sPoint);
+    }
+    SampleRib(vRib, sAt, eMode, sPoint, false);
+    return false;
 }
 } // namespace
 
@@ -454,6 +462,8 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const std::size_t uiSlots = m_vSuperVertices.size() * 2u * uiRibsPerSide;
     std::vector<SRibPoint> vSamples;
     vSamples.reserve(2u * uiSlots);
+    // The samples whose frames are blends, made orthonormal together once every vertex has taken its reads.
+    std::vector<std::size_t> vBlendedSamples;
     const auto Sample = [&](SAcrossCurves& sAcross, std::size_t uiRow, bool bFirst, std::size_t uiRib,
                             float r, const SSpineTap& sTap)
     {
@@ -463,8 +473,11 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
             const SSuperVertex& cRow = m_vSuperVertices[uiRow];
             nSlot = static_cast<int>(vSamples.size());
             vSamples.emplace_back();
-            SampleAt(uiRib == 0 ? Rib(cRow, bFirst) : Sections(cRow, bFirst)[uiRib - 1], r, sTap, uiPlanned,
-                     eMode, vSamples.back(), uiRib == 0);
+            if (SampleAt(uiRib == 0 ? Rib(cRow, bFirst) : Sections(cRow, bFirst)[uiRib - 1], r, sTap,
+                         uiPlanned, eMode, vSamples.back(), uiRib == 0))
+            {
+                vBlendedSamples.push_back(static_cast<std::size_t>(nSlot));
+            }
         }
         return static_cast<std::size_t>(nSlot);
     };
@@ -510,6 +523,92 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
         }
         return sCurves;
     };
+    // What a vertex reads is the same on both sides: its curves, its last ribs, its place along the ribs
+    // (pulled toward the sections) and its frame. The reads are taken for every vertex first, so that the
+    // frames, of the samples and then of the vertices, are made orthonormal four at a time.
+    struct SVertexReads
+    {
+        const SHeightCurves* m_pAt = nullptr;
+        const SAcrossCurves* m_pAcross = nullptr;
+        std::size_t m_uiLastA = 0;
+        std::size_t m_uiLastB = 0;
+        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+        float m_fR = 0.0f;
+        bool m_bFirst = false;
+    };
+    std::vector<SVertexReads> vReads(n);
+    std::vector<OrlMatrix3> vFrames(n, OrlMatrix3(true));
+    std::vector<std::size_t> vFrameSamples(2u * n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const SMeshAssetVertex& sMeshVertex = sLevel.m_vVertices[i];
+        SVertexReads& sReads = vReads[i];
+
+        // 6.1-6.3 Height and rows.
+        const float F = sMeshVertex.m_vecPosition.y / h;
+        const SHeightCurves& sAt = Memo(mapHeightCurves, F, MakeHeightCurves);
+        const SRowPair& sRows = sAt.m_sRows;
+        const SSuperVertex& cA = m_vSuperVertices[sRows.m_uiA];
+        const SSuperVertex& cB = m_vSuperVertices[sRows.m_uiB];
+        const float t = sRows.m_fT;
+
+        // 6.4-6.6 Out along the ribs.
+        const float x = m_bFlipped ? -sMeshVertex.m_vecPosition.x : sMeshVertex.m_vecPosition.x;
+        const float r = std::fabs(x) / w_h;
+        const bool bFirst = x < 0.0f;
+        SAcrossCurves& sAcross = Memo(mapAcrossCurves, r, MakeAcrossCurves);
+        const OrlVec3& vecBelow = sAt.m_vecBelow;
+        const SSpineTap& sTap = vTaps[i];
+        const std::size_t uiA = Sample(sAcross, sRows.m_uiA, bFirst, 0, r, sTap);
+        const std::size_t uiB = Sample(sAcross, sRows.m_uiB, bFirst, 0, r, sTap);
+        OrlVec3 vecPosition =
+            Blend(vSamples[uiA].m_vPosition + vecBelow, vSamples[uiB].m_vPosition + vecBelow, t);
+
+        // 6.7 Pulled toward the section ribs by the vertex's layer weights. The vertex's wind and growth
+        // are read from the last ribs sampled.
+        std::size_t uiLastA = uiA;
+        std::size_t uiLastB = uiB;
+        const std::size_t uiSections = std::min(Sections(cA, bFirst).size(), Sections(cB, bFirst).size());
+        for (std::size_t j = 0; j < uiSections; ++j)
+        {
+            uiLastA = Sample(sAcross, sRows.m_uiA, bFirst, 1 + j, r, sTap);
+            uiLastB = Sample(sAcross, sRows.m_uiB, bFirst, 1 + j, r, sTap);
+            const OrlVec3 P_j =
+                Blend(vSamples[uiLastA].m_vPosition + vecBelow, vSamples[uiLastB].m_vPosition + vecBelow, t);
+            vecPosition = vecPosition + (P_j - vecPosition) * LayerWeight(sLevel, static_cast<int>(j), i);
+        }
+        sReads.m_pAt = &sAt;
+        sReads.m_pAcross = &sAcross;
+        sReads.m_uiLastA = uiLastA;
+        sReads.m_uiLastB = uiLastB;
+        sReads.m_vecPosition = vecPosition;
+        sReads.m_fR = r;
+        sReads.m_bFirst = bFirst;
+        vFrameSamples[2u * i] = uiA;
+        vFrameSamples[2u * i + 1u] = uiB;
+    }
+    std::vector<OrlMatrix3*> vpFrames;
+    vpFrames.reserve(std::max(vBlendedSamples.size(), n));
+    for (std::size_t uiSample : vBlendedSamples)
+    {
+        vpFrames.push_back(&vSamples[uiSample].m_mFrame);
+    }
+    OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
+    vpFrames.clear();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const float t = vReads[i].m_pAt->m_sRows.m_fT;
+        const OrlMatrix3& mA = vSamples[vFrameSamples[2u * i]].m_mFrame;
+        const OrlMatrix3& mB = vSamples[vFrameSamples[2u * i + 1u]].m_mFrame;
+        OrlMatrix3& M = vFrames[i];
+        for (int k = 0; k < 9; ++k)
+        {
+            M[k] = Blend(mA[k], mB[k], t);
+        }
+        vpFrames.push_back(&M);
+    }
+    OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
+
     for (int p = 0; p < nPasses; ++p)
     {
         const float fSign = p == 1 ? -1.0f : 1.0f;
@@ -520,49 +619,22 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
             CSkinVertexExtra& cExtra = pExtras[static_cast<std::size_t>(p) * n + i];
             CSkinVertex::SetDefaultValues(&cVertex);
 
-            // 6.1-6.3 Height, rows, anchor and direction.
+            const SVertexReads& sReads = vReads[i];
             const float F = sMeshVertex.m_vecPosition.y / h;
-            const SHeightCurves& sAt = Memo(mapHeightCurves, F, MakeHeightCurves);
+            const SHeightCurves& sAt = *sReads.m_pAt;
             const SRowPair& sRows = sAt.m_sRows;
             const SSuperVertex& cA = m_vSuperVertices[sRows.m_uiA];
             const SSuperVertex& cB = m_vSuperVertices[sRows.m_uiB];
             const float t = sRows.m_fT;
             const OrlVec3 vecAnchor = Blend(cA.m_vPosition, cB.m_vPosition, t);
             const OrlVec3& D = sAt.m_vecDirection;
-
-            // 6.4-6.6 Out along the ribs.
-            const float x = m_bFlipped ? -sMeshVertex.m_vecPosition.x : sMeshVertex.m_vecPosition.x;
-            const float r = std::fabs(x) / w_h;
-            const bool bFirst = x < 0.0f;
-            SAcrossCurves& sAcross = Memo(mapAcrossCurves, r, MakeAcrossCurves);
-            const OrlVec3& vecBelow = sAt.m_vecBelow;
-            const SSpineTap& sTap = vTaps[i];
-            const std::size_t uiA = Sample(sAcross, sRows.m_uiA, bFirst, 0, r, sTap);
-            const std::size_t uiB = Sample(sAcross, sRows.m_uiB, bFirst, 0, r, sTap);
-            OrlVec3 vecPosition =
-                Blend(vSamples[uiA].m_vPosition + vecBelow, vSamples[uiB].m_vPosition + vecBelow, t);
-            OrlMatrix3 M(true);
-            for (int k = 0; k < 9; ++k)
-            {
-                M[k] = Blend(vSamples[uiA].m_mFrame[k], vSamples[uiB].m_mFrame[k], t);
-            }
-            M.OrthoNormalize();
-
-            // 6.7 Pulled toward the section ribs by the vertex's layer weights. The vertex's wind and
-            // growth are read from the last ribs sampled.
-            std::size_t uiLastA = uiA;
-            std::size_t uiLastB = uiB;
-            const std::size_t uiSections = std::min(Sections(cA, bFirst).size(), Sections(cB, bFirst).size());
-            for (std::size_t j = 0; j < uiSections; ++j)
-            {
-                uiLastA = Sample(sAcross, sRows.m_uiA, bFirst, 1 + j, r, sTap);
-                uiLastB = Sample(sAcross, sRows.m_uiB, bFirst, 1 + j, r, sTap);
-                const OrlVec3 P_j = Blend(vSamples[uiLastA].m_vPosition + vecBelow,
-                                          vSamples[uiLastB].m_vPosition + vecBelow, t);
-                vecPosition = vecPosition + (P_j - vecPosition) * LayerWeight(sLevel, static_cast<int>(j), i);
-            }
-            const SRibPoint& sA = vSamples[uiLastA];
-            const SRibPoint& sB = vSamples[uiLastB];
+            const float r = sReads.m_fR;
+            const bool bFirst = sReads.m_bFirst;
+            const SAcrossCurves& sAcross = *sReads.m_pAcross;
+            OrlVec3 vecPosition = sReads.m_vecPosition;
+            OrlMatrix3 M = vFrames[i];
+            const SRibPoint& sA = vSamples[sReads.m_uiLastA];
+            const SRibPoint& sB = vSamples[sReads.m_uiLastB];
 
             // 6.8-6.11 The vertex frame and its normals.
             M.RotateY(90.0f);
