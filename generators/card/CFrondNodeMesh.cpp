@@ -152,25 +152,44 @@ struct SAcrossCurves
 {
     float m_fCross = 0.0f;
     float m_afColorCross[3] = {0.0f, 0.0f, 0.0f};
+    // Where the ribs are read at this percent, planned on the first row's first rib.
+    SSpineTap m_sTap;
     // The ribs read at this rib percent, each once per skin: per row, side and rib (the row's rib, then
     // its sections), the entry of the sample in the skin's list, or -1 before it is first read.
     std::vector<int> m_vSamples;
 };
 
-// The entry of fKey, made by fnMake when it is new. Keys compare by their bits, so that every value, NaN
-// too, finds its own entry; entries stay where they are while others are added.
-template <class T, class F>
-T& Memo(std::unordered_map<std::uint32_t, T>& mapEntries, float fKey, const F& fnMake)
+// Entries kept by a float key, made when a key is new. Keys compare by their bits, so that every value, NaN
+// too, finds its own entry; entries stay where they are while others are added. The entry of the last key
+// asked for is kept at hand, as a mesh's vertices come row by row and share their heights.
+template <class T>
+class TMemo
 {
-    std::uint32_t uiBits = 0;
-    std::memcpy(&uiBits, &fKey, sizeof(uiBits));
-    const auto it = mapEntries.find(uiBits);
-    if (it != mapEntries.end())
+public:
+    template <class F>
+    T& At(float fKey, const F& fnMake)
     {
+        std::uint32_t uiBits = 0;
+        std::memcpy(&uiBits, &fKey, sizeof(uiBits));
+        if (m_pLast != nullptr && uiBits == m_uiLastBits)
+        {
+            return *m_pLast;
+        }
+        auto it = m_mapEntries.find(uiBits);
+        if (it == m_mapEntries.end())
+        {
+            it = m_mapEntries.emplace(uiBits, fnMake(fKey)).first;
+        }
+        m_uiLastBits = uiBits;
+        m_pLast = &it->second;
         return it->second;
     }
-    return mapEntries.emplace(uiBits, fnMake(fKey)).first->second;
-}
+
+private:
+    std::unordered_map<std::uint32_t, T> m_mapEntries;
+    std::uint32_t m_uiLastBits = 0;
+    T* m_pLast = nullptr;
+};
 
 // The rib side a vertex reads: m_vRib1 and the first-side sections for x < 0, m_vRib0 otherwise.
 const std::vector<CSpineVertex>& Rib(const CFrondNode::SSuperVertex& cRow, bool bFirst)
@@ -444,13 +463,8 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     // Where each vertex reads its ribs: by its rib percent, alike for every rib of the frond's rows.
     const std::vector<CSpineVertex>& vFirstRib = m_vSuperVertices.front().m_vRib0;
     const std::size_t uiPlanned = vFirstRib.size();
-    std::vector<SSpineTap> vTaps(n);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        vTaps[i] = PlanSpineTap(vFirstRib, std::fabs(sLevel.m_vVertices[i].m_vecPosition.x) / w_h);
-    }
-    std::unordered_map<std::uint32_t, SHeightCurves> mapHeightCurves;
-    std::unordered_map<std::uint32_t, SAcrossCurves> mapAcrossCurves;
+    TMemo<SHeightCurves> cHeightCurves;
+    TMemo<SAcrossCurves> cAcrossCurves;
     // The rib samples of the skin: the vertices of one mesh column read the same ribs of the same rows.
     // Slot (row, side, rib) of a rib percent: rib 0 is the row's rib, 1 + j its section j.
     std::size_t uiRibsPerSide = 1;
@@ -461,7 +475,9 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     }
     const std::size_t uiSlots = m_vSuperVertices.size() * 2u * uiRibsPerSide;
     std::vector<SRibPoint> vSamples;
-    vSamples.reserve(2u * uiSlots);
+    // A vertex reads at most two new samples of each rib; room for as many as the vertices may need, up to
+    // a few dozen rib percents, is made at once.
+    vSamples.reserve(std::max(2u * uiSlots, std::min(2u * uiRibsPerSide * n, 64u * uiSlots)));
     // The samples whose frames are blends, made orthonormal together once every vertex has taken its reads.
     std::vector<std::size_t> vBlendedSamples;
     const auto Sample = [&](SAcrossCurves& sAcross, std::size_t uiRow, bool bFirst, std::size_t uiRib,
@@ -516,6 +532,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     {
         SAcrossCurves sCurves;
         sCurves.m_vSamples.assign(uiSlots, -1);
+        sCurves.m_sTap = PlanSpineTap(vFirstRib, r);
         sCurves.m_fCross = RecordProfile(sWind.m_nCross, r);
         for (int k = 0; k < 3 && bColors; ++k)
         {
@@ -546,7 +563,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
 
         // 6.1-6.3 Height and rows.
         const float F = sMeshVertex.m_vecPosition.y / h;
-        const SHeightCurves& sAt = Memo(mapHeightCurves, F, MakeHeightCurves);
+        const SHeightCurves& sAt = cHeightCurves.At(F, MakeHeightCurves);
         const SRowPair& sRows = sAt.m_sRows;
         const SSuperVertex& cA = m_vSuperVertices[sRows.m_uiA];
         const SSuperVertex& cB = m_vSuperVertices[sRows.m_uiB];
@@ -556,9 +573,9 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
         const float x = m_bFlipped ? -sMeshVertex.m_vecPosition.x : sMeshVertex.m_vecPosition.x;
         const float r = std::fabs(x) / w_h;
         const bool bFirst = x < 0.0f;
-        SAcrossCurves& sAcross = Memo(mapAcrossCurves, r, MakeAcrossCurves);
+        SAcrossCurves& sAcross = cAcrossCurves.At(r, MakeAcrossCurves);
         const OrlVec3& vecBelow = sAt.m_vecBelow;
-        const SSpineTap& sTap = vTaps[i];
+        const SSpineTap& sTap = sAcross.m_sTap;
         const std::size_t uiA = Sample(sAcross, sRows.m_uiA, bFirst, 0, r, sTap);
         const std::size_t uiB = Sample(sAcross, sRows.m_uiB, bFirst, 0, r, sTap);
         OrlVec3 vecPosition =
