@@ -238,6 +238,68 @@ TEST_F(FrondMesh, TwoSidesDoubleEveryListAndTheBackWindsTheOtherWay)
     EXPECT_EQ(cFrond.m_sLod0.m_cSkin.GetNumQuadIndices(), 0u);
 }
 
+TEST_F(FrondMesh, AVertexBendsAlikeWhereverItStandsInTheMeshsOrder)
+{
+    // The same bent, two-sided grid with its vertices in row order and shuffled (heights and sides taken
+    // in turn, so that no two neighbours share a height or a rib percent): every vertex, front and back,
+    // gets the same words in either order. Two heights and two offsets lie close together, and still
+    // each vertex reads its own.
+    const SMeshInfo::SLod sRows =
+        Grid({-0.5f, -0.3f, -0.1f, 0.0f, 0.2f, 0.2001f, 0.4f, 0.5f},
+             {0.0f, 0.2f, 0.45f, 0.4501f, 0.7f, 1.0f, 1.2f}, [](float x, float y) { return 0.02f * x * y; });
+    const std::size_t n = sRows.m_vVertices.size();
+    std::vector<std::size_t> vOrder(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        vOrder[i] = (i * 17 + 5) % n;
+    }
+    ASSERT_NE(n % 17, 0u);
+    std::vector<int> vPlace(n);
+    SMeshInfo::SLod sShuffled = sRows;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        sShuffled.m_vVertices[i] = sRows.m_vVertices[vOrder[i]];
+        vPlace[vOrder[i]] = static_cast<int>(i);
+    }
+    for (int& nCorner : sShuffled.m_vTriangles)
+    {
+        nCorner = vPlace[static_cast<std::size_t>(nCorner)];
+    }
+    const auto Bend = [this](const SMeshInfo::SLod& sLevel)
+    {
+        CFrondNode& cFrond = MeshFrond(sLevel);
+        Set(cFrond, F::REC_MATERIAL_TWO_SIDED, true);
+        Set(cFrond, F::REC_GRAVITY, 0.4f);
+        Set(cFrond, F::REC_FOLD, 0.3f);
+        EXPECT_TRUE(Compute(cFrond));
+        const CSkin& cSkin = cFrond.m_sLod0.m_cSkin;
+        return std::vector<CSkinVertex>(cSkin.GetVertices(), cSkin.GetVertices() + cSkin.GetNumVertices());
+    };
+    const std::vector<CSkinVertex> vInRows = Bend(sRows);
+    const std::vector<CSkinVertex> vShuffled = Bend(sShuffled);
+    ASSERT_EQ(vInRows.size(), 2 * n);
+    ASSERT_EQ(vShuffled.size(), 2 * n);
+    for (std::size_t uiSide = 0; uiSide < 2; ++uiSide)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const CSkinVertex& a = vInRows[uiSide * n + vOrder[i]];
+            const CSkinVertex& b = vShuffled[uiSide * n + i];
+            SCOPED_TRACE(testing::Message() << "side " << uiSide << " vertex " << vOrder[i]);
+            for (int k = 0; k < 3; ++k)
+            {
+                EXPECT_EQ(a.m_vecPosition[k], b.m_vecPosition[k]);
+                EXPECT_EQ(a.m_vecNormal[k], b.m_vecNormal[k]);
+                EXPECT_EQ(a.m_vecTangent[k], b.m_vecTangent[k]);
+                EXPECT_EQ(a.m_vecAnchor[k], b.m_vecAnchor[k]);
+            }
+            EXPECT_EQ(a.m_fWindExtraY, b.m_fWindExtraY);
+        }
+    }
+    // The grid really bends: the fold turns the two edges' normals apart.
+    EXPECT_LT(vInRows[0].m_vecNormal.Dot(vInRows[7].m_vecNormal), 0.99f);
+}
+
 TEST_F(FrondMesh, AFlippedFrondMirrorsItsMeshAcrossTheSpine)
 {
     CFrondNode& cFrond = MeshFrond(Card());
