@@ -12,6 +12,7 @@
 #include "scene/CForceObject.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlOrthoNormalize.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,7 +34,8 @@ OrlVec3 Normalized(OrlVec3 vec)
 
 // The frame turned by fAngle, the angle from vecFrom to vecTo in degrees, by the rotation that takes
 // vecFrom onto vecTo (rotation × frame), made orthonormal; nothing for a turn of c_fSmallestTurn degrees
-// or less.
+// or less. The frame is made orthonormal in line (OrlMatrix3::OrthoNormalize's steps), as the rib's
+// steps carry it from one to the next.
 void TurnFrameBy(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo, float fAngle)
 {
     if (!(fAngle > c_fSmallestTurn))
@@ -43,7 +45,7 @@ void TurnFrameBy(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& ve
     OrlMatrix3 matTurn(true);
     matTurn.Rotate(Normalized(vecFrom.Cross(vecTo)), fAngle);
     matFrame = matTurn * matFrame;
-    matFrame.OrthoNormalize();
+    OrthoNormalizeColumns(matFrame.m_afData, 3);
 }
 
 void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
@@ -134,6 +136,10 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
     OrlVec3 p = vecStart;
     const float fLast = static_cast<float>(nSegments - 1);
     const CSpineVertex cDefault;
+    // Without forces the frame changes only where its direction is taken again after the change, so a
+    // step starts from the direction the step before ended with.
+    bool bDirectionHeld = false;
+    OrlVec3 vecHeldDirection(0.0f, 0.0f, 0.0f);
     const bool bTables = m_vRibCurl.size() == static_cast<std::size_t>(nSegments) &&
                          m_vRibGravity.size() == static_cast<std::size_t>(nSegments);
     for (int i = 0; i < nSegments; ++i)
@@ -184,7 +190,7 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
         }
         cSample.m_mFrame = W;
 
-        OrlVec3 vecDirection = Normalized(W * OrlVec3::kUnitZ);
+        OrlVec3 vecDirection = bDirectionHeld ? vecHeldDirection : Normalized(W * OrlVec3::kUnitZ);
         if (K != 0.0f)
         {
             const float fCurl =
@@ -247,6 +253,11 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
             {
                 vecNext = p + (W * OrlVec3::kUnitZ) * fSegmentLength;
             }
+        }
+        else
+        {
+            bDirectionHeld = true;
+            vecHeldDirection = vecDirection;
         }
         p = vecNext;
     }
