@@ -271,7 +271,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
             for (std::size_t i = 0; i < uiCount; ++i)
             {
                 const std::string strName = strPrefix + std::to_string(i);
-                dvabc::OXform cInstance(cGroup.getObject(), strName);
+                dvabc::OXform cInstance(cGroup.getObject(), strName, dvabc::OXform::ENewName::kKnownNew);
                 if (!cInstance.valid())
                 {
                     m_strError = "the object \"" + strName + "\" could not be made.";

@@ -153,6 +153,8 @@ struct SPropertyNode
     SPropertyNode* m_pFirstChild = nullptr;
     SPropertyNode* m_pLastChild = nullptr;
     std::uint32_t m_uiChildren = 0;
+    // The last child whose name, with those of all before it, is in the archive's table of names.
+    const SPropertyNode* m_pLastHashed = nullptr;
     std::uint32_t m_uiTimeSampling = 0;
     EKind m_nKind = kCompound;
     DataType m_sType;
@@ -202,6 +204,8 @@ struct SObjectNode
     SObjectNode* m_pFirstChild = nullptr;
     SObjectNode* m_pLastChild = nullptr;
     std::uint32_t m_uiChildren = 0;
+    // The last child whose name, with those of all before it, is in the archive's table of names.
+    const SObjectNode* m_pLastHashed = nullptr;
     SPropertyNode m_sProperties;
 };
 
@@ -295,15 +299,26 @@ private:
 };
 
 // A parent of up to this many children is searched by name; the names of a parent of more are in the
-// table of hashes too.
+// table of hashes too, entered when a name is next looked up under it (a parent whose children were
+// made without looking up their names, see OObject::createNewChild, never hashes them).
 constexpr std::uint32_t c_nScannedSiblings = 16;
 
 // Whether a child of the parent holds the name.
 template <typename TNode>
-bool HasName(const CNameHashes& cHashes, const TNode& sParent, std::string_view svName)
+bool HasName(CNameHashes& cHashes, TNode& sParent, std::string_view svName)
 {
-    if (sParent.m_uiChildren > c_nScannedSiblings && !cHashes.Contains(CNameHashes::Of(&sParent, svName)))
-        return false;
+    if (sParent.m_uiChildren > c_nScannedSiblings)
+    {
+        const TNode* pChild =
+            sParent.m_pLastHashed != nullptr ? sParent.m_pLastHashed->m_pNext : sParent.m_pFirstChild;
+        for (; pChild != nullptr; pChild = pChild->m_pNext)
+        {
+            cHashes.Insert(CNameHashes::Of(&sParent, pChild->m_svName));
+            sParent.m_pLastHashed = pChild;
+        }
+        if (!cHashes.Contains(CNameHashes::Of(&sParent, svName)))
+            return false;
+    }
     for (const TNode* pSibling = sParent.m_pFirstChild; pSibling != nullptr; pSibling = pSibling->m_pNext)
         if (pSibling->m_svName == svName)
             return true;
@@ -504,10 +519,11 @@ struct SArchiveState
             return Fail(m_cWriter.GetError());
         return true;
     }
-    // Takes the name for a new child of the parent (an object or a compound) when it is usable.
+    // Takes the name for a new child of the parent (an object or a compound) when it is usable; without
+    // bLookUp the caller vouches that no sibling holds it, and only its form is checked.
     template <typename TNode, typename FnPath>
-    bool CheckName(const std::string& strName, const TNode& sParent, const FnPath& fnParentPath,
-                   const char* pszWhat)
+    bool CheckName(const std::string& strName, TNode& sParent, const FnPath& fnParentPath,
+                   const char* pszWhat, bool bLookUp = true)
     {
         // The message is made only for a name that fails.
         const auto fnWhere = [&]()
@@ -519,14 +535,8 @@ struct SArchiveState
             return Fail("An " + fnWhere() + " has an empty name");
         if (strName.find('/') != std::string::npos)
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " holds a \"/\"");
-        if (HasName(m_cNames, sParent, strName))
+        if (bLookUp && HasName(m_cNames, sParent, strName))
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " is a sibling's already");
-        if (sParent.m_uiChildren == c_nScannedSiblings)
-            for (const TNode* pSibling = sParent.m_pFirstChild; pSibling != nullptr;
-                 pSibling = pSibling->m_pNext)
-                m_cNames.Insert(CNameHashes::Of(&sParent, pSibling->m_svName));
-        if (sParent.m_uiChildren >= c_nScannedSiblings)
-            m_cNames.Insert(CNameHashes::Of(&sParent, strName));
         return true;
     }
     std::uint32_t MetaDataIndex(STextEntry& sEntry)
@@ -1053,11 +1063,21 @@ std::string_view OObject::getName() const
 
 OObject OObject::createChild(const std::string& strName, const MetaData& sMetaData)
 {
+    return Make(strName, sMetaData, true);
+}
+
+OObject OObject::createNewChild(const std::string& strName, const MetaData& sMetaData)
+{
+    return Make(strName, sMetaData, false);
+}
+
+OObject OObject::Make(const std::string& strName, const MetaData& sMetaData, bool bLookUp)
+{
     OObject cOut;
     const SObjectNode* pParent = m_pNode;
     if (m_pNode == nullptr || !m_pArchive->Writable() ||
         !m_pArchive->CheckName(
-            strName, *m_pNode, [pParent]() { return ObjectPath(*pParent); }, "object"))
+            strName, *m_pNode, [pParent]() { return ObjectPath(*pParent); }, "object", bLookUp))
         return cOut;
     SObjectNode* pNode = m_pArchive->m_cArena.Make<SObjectNode>();
     pNode->m_svName = m_pArchive->m_cArena.Copy(strName);

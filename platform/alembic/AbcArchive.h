@@ -157,10 +157,16 @@ public:
     // The child of that name; an empty object (and a failed archive) for a name that is empty, holds
     // "/" or is a sibling's already.
     OObject createChild(const std::string& strName, const MetaData& sMetaData = MetaData());
+    // The same for a name the caller knows no sibling holds (children numbered by one loop): the
+    // siblings are not searched, which under a parent of many children is a look-up in a large table.
+    // A name given twice this way is not caught, and the archive would hold both.
+    OObject createNewChild(const std::string& strName, const MetaData& sMetaData = MetaData());
     bool hasChild(const std::string& strName) const;
     OCompoundProperty getProperties() const;
 
 private:
+    OObject Make(const std::string& strName, const MetaData& sMetaData, bool bLookUp);
+
     friend class OArchive;
     std::shared_ptr<SArchiveState> m_pArchive;
     SObjectNode* m_pNode = nullptr;

@@ -186,9 +186,10 @@ bool SetPositions(OArrayProperty& cPositions, OScalarProperty& cBounds, const TS
 
 // The schema object and its compound under the parent.
 void MakeSchema(OObject cParent, const std::string& strName, const SSchemaMetaData& sMetaData,
-                const char* pszCompound, OObject& cObject, OCompoundProperty& cSchema)
+                const char* pszCompound, OObject& cObject, OCompoundProperty& cSchema, bool bNewName = false)
 {
-    cObject = cParent.createChild(strName, sMetaData.m_sObject);
+    cObject = bNewName ? cParent.createNewChild(strName, sMetaData.m_sObject)
+                       : cParent.createChild(strName, sMetaData.m_sObject);
     if (cObject.valid())
         cSchema = cObject.getProperties().createCompound(pszCompound, sMetaData.m_sCompound);
 }
@@ -264,11 +265,12 @@ bool OGeomParam::setStrings(const std::vector<std::string>& vValues,
     return m_cValues.setStrings(vValues) && SetIndices(vIndices, sIndicesKey);
 }
 
-OXform::OXform(OObject cParent, const std::string& strName)
+OXform::OXform(OObject cParent, const std::string& strName, ENewName eNewName)
 {
     // The same for every transform: made once.
     static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_Xform_v3", ".xform", false);
-    MakeSchema(cParent, strName, c_sMetaData, ".xform", m_cObject, m_cSchema);
+    MakeSchema(cParent, strName, c_sMetaData, ".xform", m_cObject, m_cSchema,
+               eNewName == ENewName::kKnownNew);
 }
 
 OCompoundProperty OSchemaObject::getArbGeomParams()

@@ -130,8 +130,14 @@ protected:
 class OXform : public OSchemaObject
 {
 public:
+    // kKnownNew: the caller knows no sibling holds the name (OObject::createNewChild).
+    enum class ENewName
+    {
+        kLookUp,
+        kKnownNew
+    };
     OXform() = default;
-    OXform(OObject cParent, const std::string& strName);
+    OXform(OObject cParent, const std::string& strName, ENewName eNewName = ENewName::kLookUp);
     bool set(const XformSample& sSample);
     std::uint32_t getNumSamples() const { return m_cVals.getNumSamples(); }
 

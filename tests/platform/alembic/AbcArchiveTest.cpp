@@ -274,6 +274,75 @@ TEST(AbcArchive, RepeatedNamesAreFoundAmongFewAndManySiblings)
     }
 }
 
+// Children made without a look-up of their names (createNewChild) are still found by later look-ups,
+// whichever way their earlier and later siblings were made: a checked repeat of any of them is refused.
+TEST(AbcArchive, NamesOfChildrenMadeWithoutALookUpAreFoundLater)
+{
+    struct SRun
+    {
+        bool m_bNew;
+        int m_nChildren;
+    };
+    struct SCase
+    {
+        std::vector<SRun> m_vRuns;
+        int m_nRepeated;
+    };
+    const SCase aCases[] = {
+        {{{true, 10}}, 9},
+        {{{true, 40}}, 39},
+        {{{false, 16}, {true, 1}}, 16},
+        {{{false, 20}, {true, 20}}, 25},
+        {{{true, 30}, {false, 1}, {true, 30}}, 50},
+        {{{false, 5}, {true, 300}, {false, 2}, {true, 300}, {false, 2}}, 400},
+        {{{true, 300}, {false, 1}, {true, 5}}, 0},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        std::string strError;
+        bool bFoundAll = true;
+        bool bForeignFound = false;
+        bool bRepeatValid = true;
+        int nChildren = 0;
+        Write(
+            [&](OArchive& cArchive)
+            {
+                OObject cTop = cArchive.getTop();
+                const auto fnName = [](int i) { return "child_" + std::to_string(i); };
+                for (const SRun& sRun : sCase.m_vRuns)
+                    for (int i = 0; i < sRun.m_nChildren; ++i, ++nChildren)
+                    {
+                        const OObject cChild = sRun.m_bNew ? cTop.createNewChild(fnName(nChildren))
+                                                           : cTop.createChild(fnName(nChildren));
+                        bFoundAll = bFoundAll && cChild.valid();
+                    }
+                for (int i = 0; i < nChildren; ++i)
+                    bFoundAll = bFoundAll && cTop.hasChild(fnName(i));
+                bForeignFound = cTop.hasChild("child_x");
+                bRepeatValid = cTop.createChild(fnName(sCase.m_nRepeated)).valid();
+            },
+            &strError);
+        EXPECT_TRUE(bFoundAll) << nChildren;
+        EXPECT_FALSE(bForeignFound) << nChildren;
+        EXPECT_FALSE(bRepeatValid) << nChildren << " " << sCase.m_nRepeated;
+        EXPECT_NE(strError.find("is a sibling's already"), std::string::npos) << strError;
+    }
+}
+
+// A name made without a look-up is still checked for its form.
+TEST(AbcArchive, ChildrenMadeWithoutALookUpRefuseMalformedNames)
+{
+    for (const char* pszName : {"", "a/b"})
+    {
+        std::string strError;
+        bool bValid = true;
+        Write([&](OArchive& cArchive) { bValid = cArchive.getTop().createNewChild(pszName).valid(); },
+              &strError);
+        EXPECT_FALSE(bValid) << pszName;
+        EXPECT_FALSE(strError.empty()) << pszName;
+    }
+}
+
 TEST(AbcArchive, PropertiesWithTypesExtentsAndDimensions)
 {
     const std::string strBytes = Write(
