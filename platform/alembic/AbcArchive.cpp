@@ -325,8 +325,11 @@ bool HasName(CNameHashes& cHashes, TNode& sParent, std::string_view svName)
     return false;
 }
 
-// The child words of stored sample bytes by their key and size, in one open-addressed table. A sample
-// key is a digest already: its first eight bytes, with the size, spread well enough.
+// The child words of stored sample bytes by their key and size. The entries lie in order of their
+// storing; an open-addressed table of one word a slot finds them: the entry's number (40 bits) under
+// 24 bits of its key, so that a slot of another key is mostly passed without reading its entry, and a
+// key that is new (most of them) reads the small table alone. A sample key is a digest already: its
+// first eight bytes, with the size, spread well enough.
 class CStoredSamples
 {
 public:
@@ -335,56 +338,61 @@ public:
     {
         if (m_vSlots.empty())
             return 0;
+        const std::uint64_t uiStart = Start(aKey, uiSize);
+        const std::uint64_t uiTag = Tag(uiStart);
         const std::size_t nMask = m_vSlots.size() - 1;
-        for (std::size_t i = Start(aKey, uiSize) & nMask;; i = (i + 1) & nMask)
+        for (std::size_t i = static_cast<std::size_t>(uiStart) & nMask;; i = (i + 1) & nMask)
         {
-            const SSlot& sSlot = m_vSlots[i];
-            if (sSlot.m_uiWord == 0)
+            const std::uint64_t uiSlot = m_vSlots[i];
+            if (uiSlot == 0)
                 return 0;
-            if (sSlot.m_uiSize == uiSize && sSlot.m_aKey == aKey)
-                return sSlot.m_uiWord;
+            if ((uiSlot & ~c_uiEntryMask) != uiTag)
+                continue;
+            const SEntry& sEntry = m_vEntries[(uiSlot & c_uiEntryMask) - 1];
+            if (sEntry.m_uiSize == uiSize && sEntry.m_aKey == aKey)
+                return sEntry.m_uiWord;
         }
     }
     void Add(const SDigest& aKey, std::uint64_t uiSize, std::uint64_t uiWord)
     {
-        if (2 * (m_nUsed + 1) > m_vSlots.size())
+        if (2 * (m_vEntries.size() + 1) > m_vSlots.size())
         {
-            std::vector<SSlot> vOld;
-            vOld.swap(m_vSlots);
-            m_vSlots.assign(vOld.empty() ? 64 : 2 * vOld.size(), SSlot());
-            m_nUsed = 0;
-            for (const SSlot& sOld : vOld)
-                if (sOld.m_uiWord != 0)
-                    Place(sOld);
+            m_vSlots.assign(m_vSlots.empty() ? 64 : 2 * m_vSlots.size(), 0);
+            for (std::size_t n = 0; n < m_vEntries.size(); ++n)
+                Place(Start(m_vEntries[n].m_aKey, m_vEntries[n].m_uiSize), n);
         }
-        Place(SSlot{aKey, uiSize, uiWord});
+        m_vEntries.push_back(SEntry{aKey, uiSize, uiWord});
+        Place(Start(aKey, uiSize), m_vEntries.size() - 1);
     }
 
 private:
-    struct SSlot
+    struct SEntry
     {
         SDigest m_aKey{};
         std::uint64_t m_uiSize = 0;
         std::uint64_t m_uiWord = 0;
     };
-    static std::size_t Start(const SDigest& aKey, std::uint64_t uiSize)
+    static constexpr std::uint64_t c_uiEntryMask = (std::uint64_t(1) << 40) - 1;
+    static std::uint64_t Start(const SDigest& aKey, std::uint64_t uiSize)
     {
         std::uint64_t uiWord = 0;
         std::memcpy(&uiWord, aKey.data(), sizeof(uiWord));
-        return static_cast<std::size_t>(uiWord ^ (uiSize * 0x9E3779B97F4A7C15ull));
+        return uiWord ^ (uiSize * 0x9E3779B97F4A7C15ull);
     }
-    void Place(const SSlot& sSlot)
+    // The key's bits above the entry number, from the top of its start (the slot takes the bottom).
+    static std::uint64_t Tag(std::uint64_t uiStart) { return uiStart & ~c_uiEntryMask; }
+    void Place(std::uint64_t uiStart, std::size_t nEntry)
     {
         const std::size_t nMask = m_vSlots.size() - 1;
-        std::size_t i = Start(sSlot.m_aKey, sSlot.m_uiSize) & nMask;
-        while (m_vSlots[i].m_uiWord != 0)
+        std::size_t i = static_cast<std::size_t>(uiStart) & nMask;
+        while (m_vSlots[i] != 0)
             i = (i + 1) & nMask;
-        m_vSlots[i] = sSlot;
-        ++m_nUsed;
+        // Entry numbers from 1: no slot in use is 0.
+        m_vSlots[i] = Tag(uiStart) | (static_cast<std::uint64_t>(nEntry) + 1);
     }
 
-    std::vector<SSlot> m_vSlots;
-    std::size_t m_nUsed = 0;
+    std::vector<std::uint64_t> m_vSlots;
+    std::vector<SEntry> m_vEntries;
 };
 
 // The buffers of one level of the tree while the headers are written, kept for the next node.

@@ -521,6 +521,46 @@ TEST(AbcArchive, EqualBytesAreSharedAcrossProperties)
               cRead.Top().Property("b")->Sample(0).m_uiDataOffset);
 }
 
+// Stored bytes are found again after the table of them has grown many times: a second property that
+// repeats a first one's many distinct samples, in the reverse order, shares every one of their data.
+TEST(AbcArchive, ManyDistinctSamplesAreSharedAfterTheTableGrows)
+{
+    constexpr int c_nSamples = 700;
+    const std::string strBytes = Write(
+        [](OArchive& cArchive)
+        {
+            dvabc::OCompoundProperty cProps = cArchive.getTop().getProperties();
+            dvabc::OArrayProperty cFirst = cProps.createArray("a", DataType{EPod::Int32, 1});
+            dvabc::OArrayProperty cSecond = cProps.createArray("b", DataType{EPod::Int32, 1});
+            for (int i = 0; i < c_nSamples; ++i)
+            {
+                const std::int32_t aiValues[] = {i, 3 * i, -i};
+                cFirst.set(aiValues, 3);
+            }
+            for (int i = c_nSamples - 1; i >= 0; --i)
+            {
+                const std::int32_t aiValues[] = {i, 3 * i, -i};
+                cSecond.set(aiValues, 3);
+            }
+        });
+    dvreaders::CAlembicArchive cRead;
+    ASSERT_TRUE(Read(strBytes, cRead));
+    const dvreaders::SAlembicProperty* pFirst = cRead.Top().Property("a");
+    const dvreaders::SAlembicProperty* pSecond = cRead.Top().Property("b");
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_EQ(pFirst->m_uiSampleCount, static_cast<std::uint32_t>(c_nSamples));
+    ASSERT_EQ(pSecond->m_uiSampleCount, static_cast<std::uint32_t>(c_nSamples));
+    std::set<std::uint64_t> setOffsets;
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(c_nSamples); ++i)
+    {
+        const std::uint64_t uiOffset = pFirst->Sample(i).m_uiDataOffset;
+        setOffsets.insert(uiOffset);
+        EXPECT_EQ(pSecond->Sample(c_nSamples - 1 - i).m_uiDataOffset, uiOffset) << i;
+    }
+    EXPECT_EQ(setOffsets.size(), static_cast<std::size_t>(c_nSamples));
+}
+
 // Strings are keyed as the bytes they are stored as (each string and its NUL), so that a string sample
 // shares its data with plain bytes equal to it and with an equal sample of other strings.
 TEST(AbcArchive, StringSamplesShareTheBytesTheyAreStoredAs)
