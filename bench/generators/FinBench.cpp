@@ -2,9 +2,10 @@
 // ridge (10 across × 20 along, folded and curled), only the fin generator's nodes computed again in each
 // round, on 1 and on 16 worker threads. Every vertex takes one anchor and one ray query on its branch.
 // Reports the output vertices per second per core (target: at least 6.4 million) and the speed-up over
-// one thread.
+// one thread, and a digest of every fin's skin, which must be the same on every thread count.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/SkinDigest.h"
 
 #include "generators/card/CFinNode.h"
 #include "model/document/CObjectManager.h"
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,21 @@ public:
         }
         return dCount;
     }
+
+    // A digest of every fin's level 0 in the fins' order: the skin whole and whether the level is dead.
+    std::uint32_t Digest() const
+    {
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+        for (const CFinNode* pFin : m_vNodes)
+        {
+            dvbench::AddSkinDigest(pFin->m_sLod0.m_cSkin, uiDigest);
+            const unsigned char ucDead = pFin->m_sLod0.m_bDead ? 1 : 0;
+            dvbench::AddBytesDigest(&ucDead, 1, uiDigest);
+        }
+        return uiDigest;
+    }
+
+    std::uint32_t m_uiOneThreadDigest = 0;
 
 private:
     std::string Build()
@@ -152,6 +169,10 @@ void BM_FinFrameAndSkin(benchmark::State& state)
         uiDraped += pFin->m_sLod0.m_cSkin.GetNumVertices() > 0 ? 1 : 0;
     }
     state.counters["fins_draped"] = static_cast<double>(uiDraped);
+    const std::uint32_t uiDigest = cTree.Digest();
+    dvbench::ShowDigest(state, uiDigest);
+    dvbench::CheckOneThreadDigest(state, uiDigest, cTree.m_uiOneThreadDigest,
+                                  "the fins differ from the one-thread run");
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_FinFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
