@@ -84,16 +84,58 @@ struct SMapped
     OrlVec3 m_vecTangent;
     float m_fHeight = 0.0f;
     float m_fDistance = 0.0f;
-    // Its anchor on the parent and the anchor's frame.
-    OrlVec3 m_vecAnchor;
-    OrlMatrix3 m_matAnchor;
 };
 
-// The ray of a vertex: from three parent radii out of the anchor, inwards along the frame's y.
-OrlRay RayUnder(const SMapped& sMapped, float fRadius)
+// The vertices' spots on the parent (percent along, angle percent around) and the anchors found there:
+// positions and frames, each in an array of its own as the parent's many-spot query fills them.
+struct SAnchors
 {
-    return OrlRay(sMapped.m_vecAnchor + sMapped.m_matAnchor * OrlVec3(0.0f, c_fRayStart * fRadius, 0.0f),
-                  sMapped.m_matAnchor * OrlVec3(0.0f, -1.0f, 0.0f));
+    std::vector<float> m_vPercents;
+    std::vector<float> m_vAngles;
+    std::vector<OrlVec3> m_vPositions;
+    std::vector<OrlMatrix3> m_vFrames;
+
+    void Resize(std::size_t uiCount)
+    {
+        m_vPercents.resize(uiCount);
+        m_vAngles.resize(uiCount);
+        m_vPositions.resize(uiCount);
+        m_vFrames.resize(uiCount);
+    }
+};
+
+// The ray of a vertex: from three parent radii out of its anchor, inwards along the anchor frame's y.
+OrlRay RayUnder(const OrlVec3& vecAnchor, const OrlMatrix3& matAnchor, float fRadius)
+{
+    return OrlRay(vecAnchor + matAnchor * OrlVec3(0.0f, c_fRayStart * fRadius, 0.0f),
+                  matAnchor * OrlVec3(0.0f, -1.0f, 0.0f));
+}
+
+// The anchor of every spot; false when a spot finds no place on the parent. A branch parent answers all
+// spots in one many-spot query, which gives each spot the bits of its own single query; other parents
+// answer one spot at a time.
+bool FindAnchors(CNode* pParent, unsigned int n, CNode::SWeldHints* pHints, CGenerator* pGenerator,
+                 SAnchors& sAnchors)
+{
+    if (auto* pBranch = dynamic_cast<CBranchNode*>(pParent))
+    {
+        return pBranch->ComputeAnchorPoints(n, sAnchors.m_vPercents.data(), sAnchors.m_vAngles.data(),
+                                            sAnchors.m_vPositions.data(), sAnchors.m_vFrames.data(), pHints,
+                                            pGenerator);
+    }
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        OrlMatrix3 matAttachment(true);
+        float fStart = 0.0f;
+        float fLimit = 0.0f;
+        if (!pParent->ComputeAnchorPoint(sAnchors.m_vPercents[i], sAnchors.m_vAngles[i], -1,
+                                         sAnchors.m_vPositions[i], sAnchors.m_vFrames[i], matAttachment,
+                                         fStart, fLimit, pHints, 0, pGenerator, false))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The caster of a branch parent's level-0 skin, started as its welding children start it; null for any
@@ -118,7 +160,7 @@ const CRayCast* ParentCaster(CNode* pParent)
 // vertices and extras; false when a ray misses. A branch parent's rays go sixteen at a time through its
 // caster (always in such packets, so that the hits do not depend on how a fin is computed); other parents
 // answer one ray at a time.
-bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const SMapped* pMapped,
+bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const SAnchors& sAnchors,
                       unsigned int n, CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
 {
     const CRayCast* pCaster = ParentCaster(pParent);
@@ -127,8 +169,8 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
         for (unsigned int i = 0; i < n; ++i)
         {
             int nIndex = 0;
-            if (!pParent->RayIntersects(RayUnder(pMapped[i], fRadius), fLodFraction, pVertices[i], pExtras[i],
-                                        0, -1.0f, nullptr, nIndex))
+            if (!pParent->RayIntersects(RayUnder(sAnchors.m_vPositions[i], sAnchors.m_vFrames[i], fRadius),
+                                        fLodFraction, pVertices[i], pExtras[i], 0, -1.0f, nullptr, nIndex))
             {
                 return false;
             }
@@ -143,7 +185,8 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
         int aiValid[16] = {};
         for (unsigned int uiLane = 0; uiLane < 16 && uiFirst + uiLane < n; ++uiLane)
         {
-            const OrlRay cRay = RayUnder(pMapped[uiFirst + uiLane], fRadius);
+            const OrlRay cRay = RayUnder(sAnchors.m_vPositions[uiFirst + uiLane],
+                                         sAnchors.m_vFrames[uiFirst + uiLane], fRadius);
             sRays.ray.org_x[uiLane] = cRay.m_vecOrigin.x;
             sRays.ray.org_y[uiLane] = cRay.m_vecOrigin.y;
             sRays.ray.org_z[uiLane] = cRay.m_vecOrigin.z;
@@ -521,10 +564,12 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
     bool bFailed = pParent == nullptr;
 
-    // First every vertex's shape and its anchor on the parent, then the rays under all anchors (in packets
-    // through a branch parent's caster), then each vertex from its hit.
+    // First every vertex's shape and its spot on the parent, then the anchors of all spots, then the rays
+    // under all anchors (in packets through a branch parent's caster), then each vertex from its hit.
     thread_local std::vector<SMapped> t_vMapped;
+    thread_local SAnchors t_sAnchors;
     t_vMapped.resize(n);
+    t_sAnchors.Resize(n);
     for (unsigned int i = 0; i < n && !bFailed; ++i)
     {
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
@@ -581,16 +626,16 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         sMapped.m_vecMesh = O * p;
         const OrlVec3& P1 = sMapped.m_vecMesh;
         const OrlVec3 Q2 = RZ * OrlVec3(-P1.x * fHalf, P1.z * fHalf, 0.0f);
-        OrlMatrix3 matAttachment(true);
-        float fStart = 0.0f;
-        float fLimit = 0.0f;
-        bFailed = !pParent->ComputeAnchorPoint(sDna.m_fAlong + Q2.y * k * g, sDna.m_fAround + Q2.x, -1,
-                                               sMapped.m_vecAnchor, sMapped.m_matAnchor, matAttachment,
-                                               fStart, fLimit, pHints, 0, sDna.m_pGenerator, false);
+        t_sAnchors.m_vPercents[i] = sDna.m_fAlong + Q2.y * k * g;
+        t_sAnchors.m_vAngles[i] = sDna.m_fAround + Q2.x;
     }
     if (!bFailed)
     {
-        bFailed = !CastUnderAnchors(pParent, fRadius, fLodFraction, t_vMapped.data(), n, pVertices, pExtras);
+        bFailed = !FindAnchors(pParent, n, pHints, sDna.m_pGenerator, t_sAnchors);
+    }
+    if (!bFailed)
+    {
+        bFailed = !CastUnderAnchors(pParent, fRadius, fLodFraction, t_sAnchors, n, pVertices, pExtras);
     }
     for (unsigned int i = 0; i < n && !bFailed; ++i)
     {
@@ -600,10 +645,10 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         const float y0 = sMapped.m_fHeight;
         const OrlMatrix3& V = sMapped.m_matTurn;
         const OrlVec3& P1 = sMapped.m_vecMesh;
-        const OrlMatrix3& matAnchor = sMapped.m_matAnchor;
+        const OrlMatrix3& matAnchor = t_sAnchors.m_vFrames[i];
         CSkinVertex& sVertex = pVertices[i];
         CSkinVertexExtra& sExtra = pExtras[i];
-        sVertex.m_vecAnchor = sMapped.m_vecAnchor;
+        sVertex.m_vecAnchor = t_sAnchors.m_vPositions[i];
         const OrlVec3 vecDirection = matAnchor * OrlVec3(0.0f, -1.0f, 0.0f);
         const OrlVec3 vecHit = sVertex.m_vecPosition;
         const std::uint8_t aucHitColor[3] = {sVertex.m_aucColor[0], sVertex.m_aucColor[1],
