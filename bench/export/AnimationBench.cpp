@@ -3,6 +3,7 @@
 // StepAnimation (target: at most 1 ms); and a growth StepAnimation of the branch benchmark tree at a
 // smaller size (every frame recomputes and re-gathers the model; reported, no target). The computations
 // report a digest of the points they moved.
+#include "bench/support/SkinDigest.h"
 #include "export/core/CTreeGeometryAnimation.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "generation/GenerationModes.h"
@@ -21,7 +22,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -159,18 +159,8 @@ void Compute(benchmark::State& cState, Dravolith::EWindMode eMode)
         benchmark::DoNotOptimize(vPositions.data());
     }
     cState.SetItemsProcessed(cState.iterations() * c_nPoints);
-    // The bits of every moved point (FNV-1a over the floats), equal on any thread count.
-    std::uint32_t uiDigest = 2166136261u;
-    for (const OrlVec3& vec : vPositions)
-    {
-        for (const float f : {vec.x, vec.y, vec.z})
-        {
-            std::uint32_t uiBits = 0;
-            std::memcpy(&uiBits, &f, sizeof(uiBits));
-            uiDigest = (uiDigest ^ uiBits) * 16777619u;
-        }
-    }
-    cState.counters["digest"] = static_cast<double>(uiDigest);
+    // The bits of every moved point, equal on any thread count.
+    cState.counters["digest"] = static_cast<double>(dvbench::PointsDigest(vPositions));
 }
 
 void BM_ComputeAnimationEffects(benchmark::State& cState)

@@ -5,6 +5,7 @@
 // count). And the flare lobe's distance on one core (target: under 10 ns a call).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/SkinDigest.h"
 
 #include "generators/mesh/CCapNode.h"
 #include "generators/spine/CFlare.h"
@@ -54,15 +55,9 @@ public:
     // state, the node's extents and handle size.
     std::uint32_t Digest() const
     {
-        std::uint32_t uiHash = 2166136261u;
+        std::uint32_t uiHash = dvbench::c_uiDigestStart;
         const auto Add = [&uiHash](const void* pData, std::size_t uiBytes)
-        {
-            const auto* pBytes = static_cast<const unsigned char*>(pData);
-            for (std::size_t i = 0; i < uiBytes; ++i)
-            {
-                uiHash = (uiHash ^ pBytes[i]) * 16777619u;
-            }
-        };
+        { dvbench::AddBytesDigest(pData, uiBytes, uiHash); };
         const auto AddSkin = [&Add](const CSkin& cSkin)
         {
             const unsigned int auiCounts[] = {cSkin.GetNumVertices(), cSkin.GetNumIndices(),

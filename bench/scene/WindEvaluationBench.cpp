@@ -2,6 +2,7 @@
 // least 6.4 M points per second per core), the engine mode (at least 20 M) and the effects mode (at least
 // 6.4 M). Each runs on 1 and 16 threads (the argument); the items are the points, so the rate per core
 // is the rate divided by the thread count, and the 16-thread speed-up is the ratio of the two rates.
+#include "bench/support/SkinDigest.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBranchWindData.h"
 #include "scene/CWindStateMgr.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -134,17 +134,7 @@ void SetRate(benchmark::State& cState)
 // change that only makes the evaluation faster.
 void SetDigest(benchmark::State& cState, const std::vector<OrlVec3>& vOut)
 {
-    std::uint32_t uiDigest = 2166136261u;
-    for (const OrlVec3& vec : vOut)
-    {
-        for (const float f : {vec.x, vec.y, vec.z})
-        {
-            std::uint32_t uiBits = 0;
-            std::memcpy(&uiBits, &f, sizeof(uiBits));
-            uiDigest = (uiDigest ^ uiBits) * 16777619u;
-        }
-    }
-    cState.counters["digest"] = static_cast<double>(uiDigest);
+    cState.counters["digest"] = static_cast<double>(dvbench::PointsDigest(vOut));
 }
 
 void BM_WindLegacyPoints(benchmark::State& cState)
