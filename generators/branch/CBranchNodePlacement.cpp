@@ -31,14 +31,20 @@ namespace
 constexpr float c_fPercentSlack = 0.0000001f;
 using dvnode::c_fAnchorRadiusLimitShare;
 
-// The element-wise blend of two frames, made orthonormal again.
-OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
+// The element-wise blend of two frames into mat.
+void BlendFrameElements(const OrlMatrix3& a, const OrlMatrix3& b, float t, OrlMatrix3& mat)
 {
-    OrlMatrix3 mat(false);
     for (int e = 0; e < 9; ++e)
     {
         mat[e] = a[e] + (b[e] - a[e]) * t;
     }
+}
+
+// The element-wise blend of two frames, made orthonormal again.
+OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
+{
+    OrlMatrix3 mat(false);
+    BlendFrameElements(a, b, t, mat);
     mat.OrthoNormalize();
     return mat;
 }
@@ -289,12 +295,8 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
                 pHints->m_fDistancePastSample = (pUpper->m_fLength - pLower->m_fLength) * t;
             }
             pPositions[i] = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
-            OrlMatrix3& mat = pOrientations[i];
-            for (int e = 0; e < 9; ++e)
-            {
-                mat[e] = pLower->m_mFrame[e] + (pUpper->m_mFrame[e] - pLower->m_mFrame[e]) * t;
-            }
-            apFrames[uiFound] = &mat;
+            BlendFrameElements(pLower->m_mFrame, pUpper->m_mFrame, t, pOrientations[i]);
+            apFrames[uiFound] = &pOrientations[i];
         }
         OrlMatrix3::OrthoNormalizeAll(apFrames, uiFound);
         for (std::size_t k = 0; k < uiFound; ++k)

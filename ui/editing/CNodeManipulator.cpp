@@ -250,16 +250,10 @@ void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, i
                                const OrlCameraDescription* /*pCamera*/)
 {
     ++m_nRefreshCount;
-    // Kinds answer 0 or 2 when they publish node handles; the base answers 3.
     CNode* pHelper = GetHelperNode();
-    bool bSupported = false;
-    if (pHelper != nullptr)
-    {
-        const int nSupport = pHelper->ArtDirectorSupport();
-        bSupported = nSupport == 0 || nSupport == 2;
-        if (!bSupported)
-            ForgetHandles();
-    }
+    const bool bSupported = pHelper != nullptr && SupportsNodeHandles(*pHelper);
+    if (pHelper != nullptr && !bSupported)
+        ForgetHandles();
     switch (m_eEditMode)
     {
         case EDIT_NODE:
@@ -297,11 +291,14 @@ void CNodeManipulator::GatherNodeHandles(const std::vector<OrlDisplayObject*>& v
 
 void CNodeManipulator::GatherHelperHandles()
 {
-    m_pActiveHandle = nullptr;
-    m_vHandles.clear();
-    CNode* pHelper = GetHelperNode();
-    if (pHelper != nullptr && pHelper->IsValidForNodeManipulation())
-        pHelper->AppendManipulatorHandles(m_vHandles, &m_cCamera);
+    GatherNodeHandles({GetHelperNode()});
+}
+
+bool CNodeManipulator::SupportsNodeHandles(CNode& cNode)
+{
+    // Kinds answer 0 or 2 when they publish node handles; the base answers 3.
+    const int nSupport = cNode.ArtDirectorSupport();
+    return nSupport == 0 || nSupport == 2;
 }
 
 bool CNodeManipulator::GetFirstHandlePos(OrlVec3& vecOut) const

@@ -213,6 +213,8 @@ public:
 private:
     // Clear without counting: the handles, the active handle and the drag go.
     void ForgetHandles();
+    // Whether the node's kind publishes node handles.
+    static bool SupportsNodeHandles(CNode& cNode);
     void DrawHandles(const OrlCameraDescription& cCamera);
     // Fills the recorded outline and draws its outline lines (window space, less the viewport origin).
     void DrawFlatRingEx(SHandle& sHandle, const OrlCameraDescription& cCamera);

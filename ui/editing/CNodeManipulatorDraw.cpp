@@ -179,9 +179,8 @@ void CNodeManipulator::Draw(const OrlCameraDescription* pCamera, bool bDraw, boo
         m_bRefreshHandles = false;
         if (m_eEditMode == EDIT_NODE)
         {
-            const int nSupport = pHelper->ArtDirectorSupport();
-            if (nSupport == 0 || nSupport == 2)
-                GatherNodeHandles({pHelper});
+            if (SupportsNodeHandles(*pHelper))
+                GatherHelperHandles();
             else
                 ForgetHandles();
         }
@@ -303,7 +302,6 @@ void CNodeManipulator::DrawArrowEx(SHandle& sHandle, const OrlCameraDescription&
 {
     RecordOutline(sHandle, cCamera);
     SetLineStyle(sHandle);
-    glLineWidth(3.0f);
     glPointSize(9.0f);
     const std::vector<OrlVec3>& P = sHandle.m_vScreenOutline;
     glBegin(GL_TRIANGLE_STRIP);
@@ -331,7 +329,6 @@ void CNodeManipulator::DrawCircleEx(SHandle& sHandle, const OrlCameraDescription
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_BLEND);
-    glLineWidth(3.0f);
     glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
     glBegin(GL_LINE_LOOP);
     for (std::size_t i = P.size(); i >= 2; --i)
