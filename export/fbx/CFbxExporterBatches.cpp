@@ -66,6 +66,21 @@ int PolygonCorners(const STreeGeometryBatch::SPolygon& sPolygon, int aiCorners[4
     }
     return nCorners;
 }
+
+// Stores the first three numbers of c as floats at pOut; the count of those a float does not hold
+// exactly (the sign of a zero included).
+int StoreAsFloats(const FbxVector4& c, float* pOut)
+{
+    int nInexact = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float f = static_cast<float>(c[k]);
+        const double d = f;
+        nInexact += d == c[k] && std::signbit(d) == std::signbit(c[k]) ? 0 : 1;
+        pOut[k] = f;
+    }
+    return nInexact;
+}
 } // namespace
 
 FbxSurfacePhong* CTreeGeometryFBXExporter::MaterialOf(std::uint32_t uiMaterial)
@@ -304,13 +319,7 @@ bool CTreeGeometryFBXExporter::FloatPoints(const SMeshFill& sFill, bool bParalle
             cPoint = ToPoint(mtxExport * (sBatch.m_vecVertices[uiVertex].Position() - vecOrigin));
         if (pBasis)
             cPoint = pBasis->MultR(cPoint);
-        for (int k = 0; k < 3; ++k)
-        {
-            const float f = static_cast<float>(cPoint[k]);
-            const double d = f;
-            nInexact += d == cPoint[k] && std::signbit(d) == std::signbit(cPoint[k]) ? 0 : 1;
-            vStore[3 * i + static_cast<std::size_t>(k)] = f;
-        }
+        nInexact += StoreAsFloats(cPoint, &vStore[3 * i]);
     }
     if (nInexact != 0)
     {
@@ -339,13 +348,7 @@ bool CTreeGeometryFBXExporter::FloatNormals(const SMeshFill& sFill, bool bParall
         FbxVector4 cNormal = ToNormal(mtxExport, vVertices[i].m_vecNormal);
         if (pBasis)
             cNormal = pBasis->MultR(cNormal);
-        for (int k = 0; k < 3; ++k)
-        {
-            const float f = static_cast<float>(cNormal[k]);
-            const double d = f;
-            nInexact += d == cNormal[k] && std::signbit(d) == std::signbit(cNormal[k]) ? 0 : 1;
-            vStore[3 * i + static_cast<std::size_t>(k)] = f;
-        }
+        nInexact += StoreAsFloats(cNormal, &vStore[3 * i]);
     }
     if (nInexact == 0 && sFill.m_pNormals->ViewDirectFloatFields(vStore.data(), vVertices.size(),
                                                                  3 * sizeof(float), {0, 4, 8}))
