@@ -494,6 +494,23 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
     }
 }
 
+void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
+                           const OrlVec3& vecDirection, unsigned int uiId)
+{
+    sRays.ray.org_x[nLane] = vecOrigin.x;
+    sRays.ray.org_y[nLane] = vecOrigin.y;
+    sRays.ray.org_z[nLane] = vecOrigin.z;
+    sRays.ray.dir_x[nLane] = vecDirection.x;
+    sRays.ray.dir_y[nLane] = vecDirection.y;
+    sRays.ray.dir_z[nLane] = vecDirection.z;
+    sRays.ray.tnear[nLane] = 0.0f;
+    sRays.ray.tfar[nLane] = FLT_MAX;
+    sRays.ray.time[nLane] = 0.0f;
+    sRays.ray.mask[nLane] = 0xFFFFFFFFu;
+    sRays.ray.id[nLane] = uiId;
+    sRays.ray.flags[nLane] = 0;
+}
+
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
                                std::vector<CSkinVertexExtra>* pExtras) const
 {

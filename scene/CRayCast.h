@@ -89,6 +89,10 @@ public:
     // writing.
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
                          std::vector<CSkinVertexExtra>* pExtras) const;
+    // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection without a far limit, whose hit
+    // goes to position uiId (the ray id).
+    static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
+                            const OrlVec3& vecDirection, unsigned int uiId);
     // The triangle nearest to the point within fRadius (its number, -1 without a session, triangles or a
     // triangle that near), the nearest point on it and the distance; the outputs are untouched on -1.
     int ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,

@@ -26,7 +26,6 @@
 #include <embree3/rtcore.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -187,16 +186,8 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
         {
             const OrlRay cRay = RayUnder(sAnchors.m_vPositions[uiFirst + uiLane],
                                          sAnchors.m_vFrames[uiFirst + uiLane], fRadius);
-            sRays.ray.org_x[uiLane] = cRay.m_vecOrigin.x;
-            sRays.ray.org_y[uiLane] = cRay.m_vecOrigin.y;
-            sRays.ray.org_z[uiLane] = cRay.m_vecOrigin.z;
-            sRays.ray.dir_x[uiLane] = cRay.m_vecDirection.x;
-            sRays.ray.dir_y[uiLane] = cRay.m_vecDirection.y;
-            sRays.ray.dir_z[uiLane] = cRay.m_vecDirection.z;
-            sRays.ray.tnear[uiLane] = 0.0f;
-            sRays.ray.tfar[uiLane] = FLT_MAX;
-            sRays.ray.mask[uiLane] = 0xFFFFFFFFu;
-            sRays.ray.id[uiLane] = uiLane;
+            CRayCast::SetWeldLane(sRays, static_cast<int>(uiLane), cRay.m_vecOrigin, cRay.m_vecDirection,
+                                  uiLane);
             aiValid[uiLane] = 1;
         }
         if (!pCaster->CastWeldBatch16(aiValid, sRays, &t_vHits, &t_vHitExtras))

@@ -444,18 +444,8 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 const OrlVec3 vecOrigin = avecPositions[n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
                 const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
                 m_pScratch->m_vOuts[uiFirst + n] = Unit(-vecDown);
-                sPacket.ray.org_x[n] = vecOrigin.x;
-                sPacket.ray.org_y[n] = vecOrigin.y;
-                sPacket.ray.org_z[n] = vecOrigin.z;
-                sPacket.ray.dir_x[n] = vecDown.x;
-                sPacket.ray.dir_y[n] = vecDown.y;
-                sPacket.ray.dir_z[n] = vecDown.z;
-                sPacket.ray.tnear[n] = 0.0f;
-                sPacket.ray.tfar[n] = FLT_MAX;
-                sPacket.ray.time[n] = 0.0f;
-                sPacket.ray.mask[n] = 0xFFFFFFFFu;
-                sPacket.ray.id[n] = static_cast<unsigned int>(uiFirst + n);
-                sPacket.ray.flags[n] = 0;
+                CRayCast::SetWeldLane(sPacket, static_cast<int>(n), vecOrigin, vecDown,
+                                      static_cast<unsigned int>(uiFirst + n));
             }
             if (!pCaster->CastWeldBatch16(aiValid, sPacket, &m_pScratch->m_vHits, &m_pScratch->m_vHitExtras))
             {
