@@ -56,13 +56,16 @@ bool FbxExporter::Initialize(const char* pFileName, int iFileFormat, FbxIOSettin
 }
 
 std::string FbxExporter::ExportToMemory(const FbxDocument& cDocument, std::uint32_t nVersion,
-                                        const std::string& strFileName)
+                                        const std::string& strFileName, const SFbxTimeStamp* pTime)
 {
     const auto* pScene = dynamic_cast<const FbxScene*>(&cDocument);
     if (!pScene || !CFbxBinaryWriter::IsWritableVersion(nVersion))
         return {};
     CFbxRecordTree cTree;
-    CFbxSceneWriter(*pScene).Write(nVersion, strFileName, cTree);
+    CFbxSceneWriter cWriter(*pScene);
+    if (pTime != nullptr)
+        cWriter.SetTimeStamp(*pTime);
+    cWriter.Write(nVersion, strFileName, cTree);
     std::string strBytes;
     std::string strError;
     if (!CFbxBinaryWriter::Write(cTree, nVersion, strBytes, strError))

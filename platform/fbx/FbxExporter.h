@@ -56,9 +56,11 @@ public:
     FbxStatus& GetStatus() { return m_cStatus; }
     const char* GetFileName() const { return m_strFileName.c_str(); }
 
-    // The bytes of a scene's file without writing it.
+    // The bytes of a scene's file without writing it; with pTime, that creation time instead of the
+    // clock's, so that two scenes' bytes can be compared.
     static std::string ExportToMemory(const FbxDocument& cDocument, std::uint32_t nVersion,
-                                      const std::string& strFileName = {});
+                                      const std::string& strFileName = {},
+                                      const SFbxTimeStamp* pTime = nullptr);
 
 private:
     std::string m_strFileName;

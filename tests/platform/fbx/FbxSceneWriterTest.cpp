@@ -17,6 +17,9 @@ using namespace fbxsdk;
 
 namespace
 {
+// One creation time for files whose bytes are compared: the clock's could change between two writes.
+const SFbxTimeStamp c_sSameTime{};
+
 const FbxTime c_cSecond(FbxTime::c_nTicksPerSecond);
 
 // A scene with one of everything the writer handles, built as an exporter builds one.
@@ -732,8 +735,8 @@ TEST(FbxSceneWriter, ElementsViewingFloatFieldsWriteTheBytesOfTheirDirectArrays)
     Build(cHeld, false);
     fbxtest::CSceneHolder cViewed;
     Build(cViewed, true);
-    const std::string strHeld = FbxExporter::ExportToMemory(*cHeld.Scene(), 7400, "fields.fbx");
-    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "fields.fbx") == strHeld);
+    const std::string strHeld = FbxExporter::ExportToMemory(*cHeld.Scene(), 7400, "fields.fbx", &c_sSameTime);
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "fields.fbx", &c_sSameTime) == strHeld);
     fbxtest::CSceneHolder cRead;
     ASSERT_EQ(cRead.ImportBytes(strHeld), "");
     const FbxMesh* pRead = cRead.Node("Fields")->GetMesh();
@@ -768,7 +771,7 @@ TEST(FbxSceneWriter, ElementsViewingFloatFieldsWriteTheBytesOfTheirDirectArrays)
             sCase.m_pElement->ViewDirectFloatFields(vVertices.data(), 1, sCase.m_nStride, sCase.m_vOffsets));
         EXPECT_EQ(sCase.m_pElement->GetDirectFloatFields(), pWas);
     }
-    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "fields.fbx") == strHeld);
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "fields.fbx", &c_sSameTime) == strHeld);
 }
 
 // A mesh whose points are viewed floats writes the bytes of the same mesh holding them as control
@@ -804,8 +807,8 @@ TEST(FbxSceneWriter, PointsViewedAsFloatsWriteTheBytesOfControlPoints)
     Build(cHeld, false);
     fbxtest::CSceneHolder cViewed;
     FbxMesh* pViewed = Build(cViewed, true);
-    const std::string strHeld = FbxExporter::ExportToMemory(*cHeld.Scene(), 7400, "points.fbx");
-    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "points.fbx") == strHeld);
+    const std::string strHeld = FbxExporter::ExportToMemory(*cHeld.Scene(), 7400, "points.fbx", &c_sSameTime);
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "points.fbx", &c_sSameTime) == strHeld);
     fbxtest::CSceneHolder cRead;
     ASSERT_EQ(cRead.ImportBytes(strHeld), "");
     EXPECT_EQ(cRead.Node("Points")->GetMesh()->GetControlPointAt(29999),
@@ -813,7 +816,7 @@ TEST(FbxSceneWriter, PointsViewedAsFloatsWriteTheBytesOfControlPoints)
 
     pViewed->ViewControlPointFloats(nullptr, 0);
     EXPECT_FALSE(pViewed->HasControlPointFloats());
-    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "points.fbx") != strHeld);
+    EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "points.fbx", &c_sSameTime) != strHeld);
 }
 
 // A mesh large enough for its polygons to be written on all cores (triangles, quads and pentagons in
