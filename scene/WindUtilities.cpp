@@ -282,3 +282,117 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
         fSum += fTerm;
     return 0.5f + 21.0f * fSum;
 }
+
+__m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m128 vecZ)
+{
+    const __m128 vC1 = _mm_set1_ps(0.16666667f);
+    const __m128 vC2 = _mm_set1_ps(0.33333334f);
+    const __m128 vSign = _mm_set1_ps(-0.0f);
+    const __m128 vOne = _mm_set1_ps(1.0f);
+    const __m128 vZero = _mm_setzero_ps();
+    // The first corner, in the one-point form's order of operations.
+    const __m128 vSkew =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(vecX, vC2), _mm_mul_ps(vecY, vC2)), _mm_mul_ps(vecZ, vC2));
+    const __m128 avPoint[3] = {vecX, vecY, vecZ};
+    __m128 avCell[3];
+    __m128 vInRange = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int k = 0; k < 3; ++k)
+    {
+        const __m128 vSkewed = _mm_add_ps(avPoint[k], vSkew);
+        vInRange =
+            _mm_and_ps(vInRange, _mm_cmplt_ps(_mm_andnot_ps(vSign, vSkewed), _mm_set1_ps(c_fTableCellLimit)));
+        const __m128 vTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(vSkewed));
+        const __m128 vBelow = _mm_sub_ps(vTruncated, _mm_and_ps(_mm_cmpgt_ps(vTruncated, vSkewed), vOne));
+        avCell[k] = _mm_or_ps(_mm_andnot_ps(vSign, vBelow), _mm_and_ps(vSign, vSkewed));
+    }
+    const __m128 vUnskew = _mm_add_ps(_mm_add_ps(_mm_mul_ps(avCell[0], vC1), _mm_mul_ps(avCell[1], vC1)),
+                                      _mm_mul_ps(avCell[2], vC1));
+    __m128 avX0[3];
+    for (int k = 0; k < 3; ++k)
+        avX0[k] = _mm_add_ps(_mm_sub_ps(avPoint[k], avCell[k]), vUnskew);
+    // g = step(x0.yzx, x0), i1 = g and not g.zxy, i2 = g or not g.zxy, as masks.
+    const __m128 avG[3] = {_mm_cmpnlt_ps(avX0[0], avX0[1]), _mm_cmpnlt_ps(avX0[1], avX0[2]),
+                           _mm_cmpnlt_ps(avX0[2], avX0[0])};
+    const __m128 vAll = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 avI1[3];
+    __m128 avI2[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const __m128 vGzxy = avG[(k + 2) % 3];
+        avI1[k] = _mm_andnot_ps(vGzxy, avG[k]);
+        avI2[k] = _mm_or_ps(avG[k], _mm_xor_ps(vGzxy, vAll));
+    }
+    // The cells modulo 289 and the corner offsets, lane by lane.
+    alignas(16) int aanCell[3][4];
+    for (int k = 0; k < 3; ++k)
+        _mm_store_si128(reinterpret_cast<__m128i*>(aanCell[k]),
+                        _mm_add_epi32(_mm_cvttps_epi32(avCell[k]), _mm_set1_epi32(289 * 29027)));
+    const int nI1 =
+        _mm_movemask_ps(avI1[0]) | (_mm_movemask_ps(avI1[1]) << 4) | (_mm_movemask_ps(avI1[2]) << 8);
+    const int nI2 =
+        _mm_movemask_ps(avI2[0]) | (_mm_movemask_ps(avI2[1]) << 4) | (_mm_movemask_ps(avI2[2]) << 8);
+    const SSimplexTables& sTables = SimplexTables();
+    // aavGradient[c][l]: corner c's gradient of lane l.
+    __m128 aavGradient[4][4];
+    for (int l = 0; l < 4; ++l)
+    {
+        const int nX = static_cast<int>(static_cast<unsigned>(aanCell[0][l]) % 289u);
+        const int nY = static_cast<int>(static_cast<unsigned>(aanCell[1][l]) % 289u);
+        const int nZ = static_cast<int>(static_cast<unsigned>(aanCell[2][l]) % 289u);
+        const auto fnGradient = [&sTables, nX, nY, nZ](int dX, int dY, int dZ)
+        {
+            const int nPermutedZ = sTables.m_anPermute[nZ + dZ];
+            const int nPermutedY = sTables.m_anPermute[nPermutedZ + nY + dY];
+            return _mm_load_ps(sTables.m_aafGradient[nPermutedY + nX + dX]);
+        };
+        aavGradient[0][l] = fnGradient(0, 0, 0);
+        aavGradient[1][l] = fnGradient((nI1 >> l) & 1, (nI1 >> (4 + l)) & 1, (nI1 >> (8 + l)) & 1);
+        aavGradient[2][l] = fnGradient((nI2 >> l) & 1, (nI2 >> (4 + l)) & 1, (nI2 >> (8 + l)) & 1);
+        aavGradient[3][l] = fnGradient(1, 1, 1);
+    }
+    // Each corner's offset from the point, x0 - step + shift, with the one-point form's steps and shifts.
+    const __m128 avShift[4] = {vZero, vC1, vC2, vZero};
+    __m128 vSum = vZero;
+    for (int c = 0; c < 4; ++c)
+    {
+        __m128 vGradientX = aavGradient[c][0];
+        __m128 vGradientY = aavGradient[c][1];
+        __m128 vGradientZ = aavGradient[c][2];
+        __m128 vPadding = aavGradient[c][3];
+        _MM_TRANSPOSE4_PS(vGradientX, vGradientY, vGradientZ, vPadding);
+        __m128 avOffset[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const __m128 vStep = c == 0   ? vZero
+                                 : c == 1 ? _mm_and_ps(avI1[k], vOne)
+                                 : c == 2 ? _mm_and_ps(avI2[k], vOne)
+                                          : _mm_set1_ps(0.5f);
+            avOffset[k] = _mm_add_ps(_mm_sub_ps(avX0[k], vStep), avShift[c]);
+        }
+        const __m128 vSquared =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(avOffset[0], avOffset[0]), _mm_mul_ps(avOffset[1], avOffset[1])),
+                       _mm_mul_ps(avOffset[2], avOffset[2]));
+        __m128 vM = _mm_max_ps(vZero, _mm_sub_ps(_mm_set1_ps(0.6f), vSquared));
+        vM = _mm_mul_ps(vM, vM);
+        const __m128 vDot =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(vGradientX, avOffset[0]), _mm_mul_ps(vGradientY, avOffset[1])),
+                       _mm_mul_ps(vGradientZ, avOffset[2]));
+        vSum = _mm_add_ps(vSum, _mm_mul_ps(_mm_mul_ps(vM, vM), vDot));
+    }
+    __m128 vResult = _mm_add_ps(_mm_set1_ps(0.5f), _mm_mul_ps(_mm_set1_ps(21.0f), vSum));
+    // Lanes whose cells leave the tables' range (or that are not numbers) take the one-point form.
+    const int nOut = ~_mm_movemask_ps(vInRange) & 15;
+    if (nOut != 0)
+    {
+        alignas(16) float afResult[4];
+        alignas(16) float aafPoint[3][4];
+        _mm_store_ps(afResult, vResult);
+        for (int k = 0; k < 3; ++k)
+            _mm_store_ps(aafPoint[k], avPoint[k]);
+        for (int l = 0; l < 4; ++l)
+            if ((nOut >> l) & 1)
+                afResult[l] = VfxUtil_SimplexNoise(OrlVec3(aafPoint[0][l], aafPoint[1][l], aafPoint[2][l]));
+        vResult = _mm_load_ps(afResult);
+    }
+    return vResult;
+}

@@ -6,6 +6,8 @@
 #include "framework/OrlVector.h"
 #include "geometry/ColorHelpers.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 
 // The permutation step of the simplex noise, per component: p = (34 x + 1) x, p - floor(p / 289) 289.
@@ -21,6 +23,9 @@ float VfxUtil_FastNoise(const OrlVec3& p);
 // permutations and corner gradients come from tables built on the first call; the results are those of
 // computing them on the spot, bit for bit.
 float VfxUtil_SimplexNoise(const OrlVec3& p);
+// The simplex noise of four points at once, one point per lane (x, y and z of each in vecX, vecY, vecZ):
+// each lane has the bits of VfxUtil_SimplexNoise of its point.
+__m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m128 vecZ);
 // The small matrix helpers are inline: a point of the CPU wind builds up to a dozen rotations.
 
 // The rotation by fAngle (radians) about the axis (x, y, z), not normalised, stored column by column:

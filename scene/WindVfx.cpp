@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace
 {
 
@@ -79,7 +81,8 @@ float Shape(float x, float s)
     return fSign * std::pow(std::fabs(y), s + 1.75f * (1.0f - s));
 }
 
-void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlVec3& Q, int nGroup)
+void LeafMotion(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& P, const OrlVec3& A, const OrlVec3& Q,
+                int nGroup)
 {
     const float* b = s.m_afBlock;
     const int nRow = 15 + 3 * nGroup;
@@ -93,7 +96,6 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     const float psi = b[4 * (nRow + 2) + 1];
 
     const OrlVec3 v = P - A;
-    SWindMemoVfx& m = s.m_sMemo;
     if (m.m_bLeaf && m.m_nLeafGroup == nGroup && SameBits(m.m_vecLeafAnchor, A) &&
         SameBits(m.m_afLeafExtras, s.m_afExtras, sizeof(m.m_afLeafExtras)))
     {
@@ -130,7 +132,7 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     s.m_vecTangent = WindUtil_Times(s.m_vecTangent, F);
 }
 
-void FrondMotion(SWindInputVfx& s)
+void FrondMotion(SWindInputVfx& s, SWindMemoVfx& m)
 {
     const float* b = s.m_afBlock;
     const OrlVec3 W = RowXyz(b, 0);
@@ -144,7 +146,6 @@ void FrondMotion(SWindInputVfx& s)
     const float t = v.Length();
     if (t <= 0.001f)
         return;
-    SWindMemoVfx& m = s.m_sMemo;
     const float afPacked[2] = {s.m_afExtras[0], s.m_afBranchWind[0]};
     if (!m.m_bFrond || !SameBits(m.m_afFrondPacked, afPacked, sizeof(afPacked)))
     {
@@ -232,13 +233,17 @@ namespace
 {
 // The block, instance and noise switches as the memo holds them; when they changed, every entry is stale
 // and the trunk's two noises (which depend on nothing else) are worked out again.
-void CheckShared(SWindInputVfx& s)
+bool SharedHolds(const SWindInputVfx& s, const SWindMemoVfx& m)
 {
-    SWindMemoVfx& m = s.m_sMemo;
-    if (m.m_bShared && m.m_bFastNoise == s.m_bFastNoise &&
-        SameBits(&m.m_fInstanceNoiseScale, &s.m_fInstanceNoiseScale, sizeof(float)) &&
-        SameBits(m.m_afInstance, s.m_afInstance, sizeof(m.m_afInstance)) &&
-        SameBits(m.m_afBlock, s.m_afBlock, sizeof(m.m_afBlock)))
+    return m.m_bShared && m.m_bFastNoise == s.m_bFastNoise &&
+           SameBits(&m.m_fInstanceNoiseScale, &s.m_fInstanceNoiseScale, sizeof(float)) &&
+           SameBits(m.m_afInstance, s.m_afInstance, sizeof(m.m_afInstance)) &&
+           SameBits(m.m_afBlock, s.m_afBlock, sizeof(m.m_afBlock));
+}
+
+void CheckShared(const SWindInputVfx& s, SWindMemoVfx& m)
+{
+    if (SharedHolds(s, m))
         return;
     m.m_bChain = false;
     m.m_bPoint = false;
@@ -265,9 +270,9 @@ void CheckShared(SWindInputVfx& s)
 
 // Level k's (1 to 4) unpacked position, direction and hash, from the level's memo when its packed values
 // are those it holds.
-const SWindLevelMemoVfx& UnpackedLevel(SWindInputVfx& s, int k)
+const SWindLevelMemoVfx& UnpackedLevel(const SWindInputVfx& s, SWindMemoVfx& m, int k)
 {
-    SWindLevelMemoVfx& e = s.m_sMemo.m_asLevels[k - 1];
+    SWindLevelMemoVfx& e = m.m_asLevels[k - 1];
     const float afPacked[2] = {s.m_afBranchWind[k - 1], s.m_afBranchWind[3 + k]};
     if (e.m_bSet && SameBits(e.m_afPacked, afPacked, sizeof(afPacked)))
         return e;
@@ -281,36 +286,56 @@ const SWindLevelMemoVfx& UnpackedLevel(SWindInputVfx& s, int k)
     return e;
 }
 
-// The chain of branch levels above the point's own: where the last level's base has moved (Q), its rest
-// base (A), direction, weight and hash, and the rotation so far; from the twelve branch wind values.
-void CheckChain(SWindInputVfx& s)
+// The branch levels of a point as the chain reads them: positions, directions, weights and hashes (index
+// 1 to 4), and which of levels 2 to 4 move the chain (bit k - 2 for level k).
+struct SChainLevels
 {
-    SWindMemoVfx& m = s.m_sMemo;
-    if (m.m_bChain && SameBits(m.m_afBranchWind, s.m_afBranchWind, sizeof(m.m_afBranchWind)))
-        return;
-    m.m_bPoint = false;
+    OrlVec3 m_avecPosition[5];
+    OrlVec3 m_avecDirection[5];
+    float m_afWeight[6] = {};
+    float m_afHash[5] = {};
+    int m_nTaken = 0;
+};
+
+void ReadChainLevels(const SWindInputVfx& s, SWindMemoVfx& m, SChainLevels& c)
+{
     const float* b = s.m_afBlock;
-    OrlVec3 P[5];
-    OrlVec3 Dk[5];
-    float Gk[6] = {};
-    float hk[5] = {};
     for (int k = 1; k <= 4; ++k)
     {
         const float fLength = b[8 + k - 1];
         // A level length the model has not written yet weighs nothing.
-        Gk[k] = fLength != 0.0f ? s.m_afBranchWind[7 + k] / fLength : 0.0f;
+        c.m_afWeight[k] = fLength != 0.0f ? s.m_afBranchWind[7 + k] / fLength : 0.0f;
     }
     // Only the first level and those that weigh something or are compared with the next one that does are
     // read below; the others are not unpacked.
     for (int k = 1; k <= 4; ++k)
     {
-        if (k != 1 && Gk[k] == 0.0f && Gk[k + 1] == 0.0f)
+        if (k != 1 && c.m_afWeight[k] == 0.0f && c.m_afWeight[k + 1] == 0.0f)
             continue;
-        const SWindLevelMemoVfx& sLevel = UnpackedLevel(s, k);
-        P[k] = sLevel.m_vecPosition;
-        Dk[k] = sLevel.m_vecDirection;
-        hk[k] = sLevel.m_fHash;
+        const SWindLevelMemoVfx& sLevel = UnpackedLevel(s, m, k);
+        c.m_avecPosition[k] = sLevel.m_vecPosition;
+        c.m_avecDirection[k] = sLevel.m_vecDirection;
+        c.m_afHash[k] = sLevel.m_fHash;
     }
+    c.m_nTaken = 0;
+    for (int k = 2; k <= 4; ++k)
+        if (c.m_afWeight[k] != 0.0f && !(c.m_avecPosition[k] == c.m_avecPosition[k - 1]))
+            c.m_nTaken |= 1 << (k - 2);
+}
+
+// The chain of branch levels above the point's own: where the last level's base has moved (Q), its rest
+// base (A), direction, weight and hash, and the rotation so far; from the twelve branch wind values.
+void CheckChain(const SWindInputVfx& s, SWindMemoVfx& m)
+{
+    if (m.m_bChain && SameBits(m.m_afBranchWind, s.m_afBranchWind, sizeof(m.m_afBranchWind)))
+        return;
+    m.m_bPoint = false;
+    SChainLevels c;
+    ReadChainLevels(s, m, c);
+    const OrlVec3* P = c.m_avecPosition;
+    const OrlVec3* Dk = c.m_avecDirection;
+    const float* Gk = c.m_afWeight;
+    const float* hk = c.m_afHash;
     SFloat3x3 M = WindUtil_Identity();
     int nLevel = 1;
     OrlVec3 A = P[1];
@@ -318,7 +343,7 @@ void CheckChain(SWindInputVfx& s)
     OrlVec3 D = Dk[1];
     float G = Gk[1];
     float h = hk[1];
-    if (Gk[2] != 0.0f && !(P[2] == P[1]))
+    if ((c.m_nTaken & 1) != 0)
     {
         Q = P[1] + WindBranchByLevelVfx(s, LevelState(s, 1), P[2] - P[1], Q, Dk[1], Gk[1], hk[1], M);
         nLevel = 2;
@@ -329,7 +354,7 @@ void CheckChain(SWindInputVfx& s)
     }
     for (int k = 2; k <= 3; ++k)
     {
-        if (Gk[k + 1] != 0.0f && !(P[k + 1] == P[k]))
+        if ((c.m_nTaken >> (k - 1) & 1) != 0)
         {
             Q = Q +
                 WindBranchByLevelVfx(s, LevelState(s, k), WindUtil_Times(P[k + 1] - P[k], M), Q, D, G, h, M);
@@ -358,11 +383,12 @@ void CheckChain(SWindInputVfx& s)
 }
 } // namespace
 
-OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
+namespace
 {
-    CheckShared(s);
-    CheckChain(s);
-    SWindMemoVfx& m = s.m_sMemo;
+OrlVec3 BranchPoint(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& vecPoint)
+{
+    CheckShared(s, m);
+    CheckChain(s, m);
     if (!m.m_bPoint || !SameBits(m.m_vecPointIn, vecPoint))
     {
         const float* b = s.m_afBlock;
@@ -401,24 +427,475 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
     return m.m_vecPointOut;
 }
 
-void WindVfx(SWindInputVfx& s)
+void MoveVertex(SWindInputVfx& s, SWindMemoVfx& m)
 {
     const int nType = static_cast<int>(s.m_fGeometryType);
     if (s.m_fGeometryType == 0.0f)
         return;
     if (s.m_fGeometryType == 2.0f)
     {
-        FrondMotion(s);
-        s.m_vecPosition = WindBranchVfx(s, s.m_vecPosition);
+        FrondMotion(s, m);
+        s.m_vecPosition = BranchPoint(s, m, s.m_vecPosition);
         return;
     }
     if (s.m_fGeometryType == static_cast<float>(nType) && nType >= 3 && nType <= 6)
     {
         const OrlVec3 P = s.m_vecPosition;
         const OrlVec3 A = s.m_vecAnchor;
-        const OrlVec3 Q = WindBranchVfx(s, A);
-        LeafMotion(s, P, A, Q, (nType == 3 || nType == 5) ? 0 : 1);
+        const OrlVec3 Q = BranchPoint(s, m, A);
+        LeafMotion(s, m, P, A, Q, (nType == 3 || nType == 5) ? 0 : 1);
         return;
     }
-    s.m_vecPosition = WindBranchVfx(s, s.m_vecPosition);
+    s.m_vecPosition = BranchPoint(s, m, s.m_vecPosition);
+}
+} // namespace
+
+namespace
+{
+// Four points side by side, one per lane: every operation below is the one the one-point code does, in its
+// order, so that each lane has that code's bits. The cosines, sines and arc cosines are the library's, lane
+// by lane.
+struct SLanes
+{
+    __m128 m_vec;
+};
+
+SLanes Lanes(float f)
+{
+    return {_mm_set1_ps(f)};
+}
+
+SLanes operator+(SLanes a, SLanes b)
+{
+    return {_mm_add_ps(a.m_vec, b.m_vec)};
+}
+
+SLanes operator-(SLanes a, SLanes b)
+{
+    return {_mm_sub_ps(a.m_vec, b.m_vec)};
+}
+
+SLanes operator*(SLanes a, SLanes b)
+{
+    return {_mm_mul_ps(a.m_vec, b.m_vec)};
+}
+
+SLanes operator/(SLanes a, SLanes b)
+{
+    return {_mm_div_ps(a.m_vec, b.m_vec)};
+}
+
+// std::min (b < a ? b : a) and std::max (a < b ? b : a), not-a-numbers included.
+SLanes Min(SLanes a, SLanes b)
+{
+    return {_mm_min_ps(b.m_vec, a.m_vec)};
+}
+
+SLanes Max(SLanes a, SLanes b)
+{
+    return {_mm_max_ps(b.m_vec, a.m_vec)};
+}
+
+// std::clamp (c < lo ? lo : hi < c ? hi : c) for lo <= hi.
+SLanes Clamp(SLanes c, float fLow, float fHigh)
+{
+    return {_mm_max_ps(_mm_set1_ps(fLow), _mm_min_ps(_mm_set1_ps(fHigh), c.m_vec))};
+}
+
+SLanes Abs(SLanes a)
+{
+    return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.m_vec)};
+}
+
+// a where the mask is set, else b.
+SLanes Select(__m128 vecMask, SLanes a, SLanes b)
+{
+    return {_mm_or_ps(_mm_and_ps(vecMask, a.m_vec), _mm_andnot_ps(vecMask, b.m_vec))};
+}
+
+struct SLanes3
+{
+    SLanes x, y, z;
+};
+
+SLanes3 Lanes3(const OrlVec3& v)
+{
+    return {Lanes(v.x), Lanes(v.y), Lanes(v.z)};
+}
+
+SLanes3 operator+(const SLanes3& a, const SLanes3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+SLanes3 operator-(const SLanes3& a, const SLanes3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+SLanes3 operator*(const SLanes3& a, SLanes f)
+{
+    return {a.x * f, a.y * f, a.z * f};
+}
+
+SLanes Dot(const SLanes3& a, const SLanes3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+SLanes3 Cross(const SLanes3& a, const SLanes3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+SLanes Length(const SLanes3& a)
+{
+    return {_mm_sqrt_ps(Dot(a, a).m_vec)};
+}
+
+SLanes3 Select(__m128 vecMask, const SLanes3& a, const SLanes3& b)
+{
+    return {Select(vecMask, a.x, b.x), Select(vecMask, a.y, b.y), Select(vecMask, a.z, b.z)};
+}
+
+// OrlVec3::Normalize: a squared length of exactly 0 leaves the vector as it is.
+SLanes3 Normalised(const SLanes3& a)
+{
+    const SLanes fLengthSquared = Dot(a, a);
+    const SLanes fLength{_mm_sqrt_ps(fLengthSquared.m_vec)};
+    const __m128 vecZero = _mm_cmpeq_ps(fLengthSquared.m_vec, _mm_setzero_ps());
+    return {Select(vecZero, a.x, a.x / fLength), Select(vecZero, a.y, a.y / fLength),
+            Select(vecZero, a.z, a.z / fLength)};
+}
+
+struct SLanes3x3
+{
+    SLanes m[3][3];
+};
+
+SLanes3x3 Identity3x3()
+{
+    const SLanes o = Lanes(0.0f);
+    const SLanes i = Lanes(1.0f);
+    return SLanes3x3{{{i, o, o}, {o, i, o}, {o, o, i}}};
+}
+
+SLanes3x3 Select(__m128 vecMask, const SLanes3x3& a, const SLanes3x3& b)
+{
+    SLanes3x3 r;
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k)
+            r.m[c][k] = Select(vecMask, a.m[c][k], b.m[c][k]);
+    return r;
+}
+
+// WindUtil_RotationMatrix lane by lane, with the library's cosine and sine of each lane's angle.
+SLanes3x3 Rotation(const SLanes3& a, SLanes fAngle)
+{
+    alignas(16) float afAngle[4];
+    alignas(16) float afCos[4];
+    alignas(16) float afSin[4];
+    _mm_store_ps(afAngle, fAngle.m_vec);
+    for (int l = 0; l < 4; ++l)
+    {
+        afCos[l] = std::cos(afAngle[l]);
+        afSin[l] = std::sin(afAngle[l]);
+    }
+    const SLanes c{_mm_load_ps(afCos)};
+    const SLanes s{_mm_load_ps(afSin)};
+    const SLanes t = Lanes(1.0f) - c;
+    const SLanes x = a.x;
+    const SLanes y = a.y;
+    const SLanes z = a.z;
+    return SLanes3x3{{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                      {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                      {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
+}
+
+SLanes3x3 Multiply(const SLanes3x3& A, const SLanes3x3& B)
+{
+    SLanes3x3 C;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            C.m[c][r] = A.m[0][r] * B.m[c][0] + A.m[1][r] * B.m[c][1] + A.m[2][r] * B.m[c][2];
+    return C;
+}
+
+SLanes3 Times(const SLanes3& v, const SLanes3x3& M)
+{
+    return {v.x * M.m[0][0] + v.y * M.m[0][1] + v.z * M.m[0][2],
+            v.x * M.m[1][0] + v.y * M.m[1][1] + v.z * M.m[1][2],
+            v.x * M.m[2][0] + v.y * M.m[2][1] + v.z * M.m[2][2]};
+}
+
+SLanes3 Apply(const SLanes3x3& M, const SLanes3& v)
+{
+    return {M.m[0][0] * v.x + M.m[1][0] * v.y + M.m[2][0] * v.z,
+            M.m[0][1] * v.x + M.m[1][1] * v.y + M.m[2][1] * v.z,
+            M.m[0][2] * v.x + M.m[1][2] * v.y + M.m[2][2] * v.z};
+}
+
+// One float of each lane's value through a library function.
+template <typename F>
+SLanes PerLane(SLanes a, F fn)
+{
+    alignas(16) float af[4];
+    _mm_store_ps(af, a.m_vec);
+    for (float& f : af)
+        f = fn(f);
+    return {_mm_load_ps(af)};
+}
+
+SLanes Noise4(const SWindInputVfx& s, const SLanes3& p)
+{
+    if (!s.m_bFastNoise)
+        return {VfxUtil_SimplexNoise4(p.x.m_vec, p.y.m_vec, p.z.m_vec)};
+    alignas(16) float aaf[3][4];
+    _mm_store_ps(aaf[0], p.x.m_vec);
+    _mm_store_ps(aaf[1], p.y.m_vec);
+    _mm_store_ps(aaf[2], p.z.m_vec);
+    alignas(16) float af[4];
+    for (int l = 0; l < 4; ++l)
+        af[l] = VfxUtil_FastNoise(OrlVec3(aaf[0][l], aaf[1][l], aaf[2][l]));
+    return {_mm_load_ps(af)};
+}
+
+// LevelRotation of four points.
+void LevelRotation4(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const SLanes3& Q,
+                    const SLanes3& D, SLanes G, SLanes h, SLanes3x3& R2, SLanes& fShorten)
+{
+    const OrlVec3 vecW = RowXyz(s.m_afBlock, 0);
+    const SLanes3 W = Lanes3(vecW);
+    const SLanes c = Dot(D, W);
+    const SLanes f = ((c + Lanes(1.0f)) * Lanes(0.5f)) * ((c + Lanes(1.0f)) * Lanes(0.5f));
+    const SLanes3 n =
+        (Lanes3(InstancePosition(s) * s.m_fInstanceNoiseScale) + Q + D * Lanes(sLevel.m_fMaxBranchLength)) *
+            Lanes(sLevel.m_fIndependence) +
+        Lanes3(sLevel.m_vecOffset) + Lanes3(OrlVec3(100.0f, -100.0f, 55.0f)) +
+        W * (Lanes(sLevel.m_fFlexibility) * G * f);
+    const SLanes g = Noise4(s, n);
+    const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
+    const SLanes3x3 R1 =
+        Rotation(D, (Lanes(2.0f) * h - Lanes(1.0f)) * Lanes(c_fPi) * Lanes(fRoll) * Lanes(fRoll));
+    const SLanes3 a = Apply(R1, Cross(W, D));
+    const SLanes fAcos = PerLane(Clamp(c, -1.0f, 1.0f), [](float x) { return std::acos(x); });
+    const SLanes fRoot{_mm_sqrt_ps((Lanes(1.0f) - Min(Abs(c), Lanes(1.0f))).m_vec)};
+    const SLanes alpha = (Lanes(2.0f) * g - Lanes(1.0f)) * Lanes(sLevel.m_fTurbulence) * G -
+                         Lanes(sLevel.m_fBend) * G * fAcos * fRoot;
+    R2 = Rotation(a, alpha);
+    fShorten = Lanes(1.0f) - Lanes(0.1f) * Min(Abs(alpha), Lanes(1.0f));
+}
+
+SLanes3 LevelMoved4(const SLanes3& V, const SLanes3x3& R2, SLanes fShorten)
+{
+    const SLanes3 Vp = Times(V, R2);
+    const SLanes fLength = Length(V) * fShorten;
+    const __m128 vecPositive = _mm_cmpgt_ps(fLength.m_vec, _mm_setzero_ps());
+    return Select(vecPositive, Normalised(Vp) * fLength, Vp);
+}
+
+SLanes3 BranchByLevel4(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const SLanes3& V,
+                       const SLanes3& Q, const SLanes3& D, SLanes G, SLanes h, SLanes3x3& M)
+{
+    SLanes3x3 R2;
+    SLanes fShorten;
+    LevelRotation4(s, sLevel, Q, D, G, h, R2, fShorten);
+    M = Multiply(Multiply(M, R2), R2);
+    return LevelMoved4(V, R2, fShorten);
+}
+
+// Lane l of a vector from the four points' values.
+template <typename F>
+SLanes3 Gather3(F fn)
+{
+    alignas(16) float aaf[3][4];
+    for (int l = 0; l < 4; ++l)
+    {
+        const OrlVec3 v = fn(l);
+        aaf[0][l] = v.x;
+        aaf[1][l] = v.y;
+        aaf[2][l] = v.z;
+    }
+    return {{_mm_load_ps(aaf[0])}, {_mm_load_ps(aaf[1])}, {_mm_load_ps(aaf[2])}};
+}
+
+template <typename F>
+SLanes Gather(F fn)
+{
+    alignas(16) float af[4];
+    for (int l = 0; l < 4; ++l)
+        af[l] = fn(l);
+    return {_mm_load_ps(af)};
+}
+
+void Scatter3(const SLanes3& v, OrlVec3* pOut)
+{
+    alignas(16) float aaf[3][4];
+    _mm_store_ps(aaf[0], v.x.m_vec);
+    _mm_store_ps(aaf[1], v.y.m_vec);
+    _mm_store_ps(aaf[2], v.z.m_vec);
+    for (int l = 0; l < 4; ++l)
+        pOut[l] = OrlVec3(aaf[0][l], aaf[1][l], aaf[2][l]);
+}
+
+// CheckChain and BranchPoint of four points whose chains take the same levels, without the memo's chain and
+// point entries: the moved points, and each record's frame vectors turned.
+void BranchPoints4(SWindInputVfx* as, const SWindMemoVfx& m, const SChainLevels* ac, const OrlVec3* avecPoint,
+                   OrlVec3* avecOut)
+{
+    const SWindInputVfx& s = as[0];
+    const int nTaken = ac[0].m_nTaken;
+    SLanes3 P[5];
+    SLanes3 Dk[5];
+    SLanes Gk[5];
+    SLanes hk[5];
+    for (int k = 1; k <= 4; ++k)
+    {
+        P[k] = Gather3([ac, k](int l) { return ac[l].m_avecPosition[k]; });
+        Dk[k] = Gather3([ac, k](int l) { return ac[l].m_avecDirection[k]; });
+        Gk[k] = Gather([ac, k](int l) { return ac[l].m_afWeight[k]; });
+        hk[k] = Gather([ac, k](int l) { return ac[l].m_afHash[k]; });
+    }
+    SLanes3x3 M = Identity3x3();
+    int nLevel = 1;
+    SLanes3 A = P[1];
+    SLanes3 Q = P[1];
+    SLanes3 D = Dk[1];
+    SLanes G = Gk[1];
+    SLanes h = hk[1];
+    if ((nTaken & 1) != 0)
+    {
+        Q = P[1] + BranchByLevel4(s, LevelState(s, 1), P[2] - P[1], Q, Dk[1], Gk[1], hk[1], M);
+        nLevel = 2;
+        A = P[2];
+        D = Dk[2];
+        G = Gk[2];
+        h = hk[2];
+    }
+    for (int k = 2; k <= 3; ++k)
+    {
+        if ((nTaken >> (k - 1) & 1) != 0)
+        {
+            Q = Q + BranchByLevel4(s, LevelState(s, k), Times(P[k + 1] - P[k], M), Q, D, G, h, M);
+            nLevel = k + 1;
+            A = P[k + 1];
+            D = Times(Dk[k + 1], M);
+            G = Gk[k + 1];
+            h = hk[k + 1];
+        }
+    }
+    SLanes3 p = Gather3([avecPoint](int l) { return avecPoint[l]; });
+    // The caller has checked that the point's own level weighs something in every lane or in none.
+    if (ac[0].m_afWeight[nLevel] != 0.0f)
+    {
+        SLanes3x3 L;
+        SLanes fShorten;
+        LevelRotation4(s, LevelState(s, nLevel), Q, D, G, h, L, fShorten);
+        p = Q + LevelMoved4(Times(p - A, M), L, fShorten);
+        M = Multiply(Multiply(M, L), L);
+    }
+    const SLanes fLength = Length(p);
+    const __m128 vecPositive = _mm_cmpgt_ps(fLength.m_vec, _mm_setzero_ps());
+    if (_mm_movemask_ps(vecPositive) != 0)
+    {
+        const OrlVec3 W = RowXyz(s.m_afBlock, 0);
+        const SLanes t = Max(Lanes(0.0f), p.z - Lanes(m.m_fTrunkStart)) / Lanes(m.m_fTrunkHeight);
+        const SLanes3x3 T = Rotation(Lanes3(OrlVec3(0.0f, 0.0f, 1.0f)), Lanes(m.m_fTrunkTwist) * t);
+        const SLanes3x3 K = Rotation(Lanes3(OrlVec3(W.y, -W.x, 0.0f)),
+                                     Lanes(m.m_fTrunkBend) * t + Lanes(m.m_fTrunkTurbulence) * t);
+        p = Select(vecPositive, Normalised(Times(p, Multiply(K, T))) * fLength, p);
+        M = Select(vecPositive, Multiply(Multiply(M, K), K), M);
+    }
+    Scatter3(p, avecOut);
+    OrlVec3 avec[4];
+    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecNormal; }), M), avec);
+    for (int l = 0; l < 4; ++l)
+        as[l].m_vecNormal = avec[l];
+    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecBinormal; }), M), avec);
+    for (int l = 0; l < 4; ++l)
+        as[l].m_vecBinormal = avec[l];
+    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecTangent; }), M), avec);
+    for (int l = 0; l < 4; ++l)
+        as[l].m_vecTangent = avec[l];
+}
+
+// Whether WindVfx moves the record by its branch point (branches, fronds, leaves) and, for a leaf, its group.
+bool MovedByBranches(const SWindInputVfx& s, bool& bLeaf, int& nGroup)
+{
+    const int nType = static_cast<int>(s.m_fGeometryType);
+    bLeaf = s.m_fGeometryType == static_cast<float>(nType) && nType >= 3 && nType <= 6;
+    nGroup = (nType == 3 || nType == 5) ? 0 : 1;
+    return s.m_fGeometryType != 0.0f;
+}
+} // namespace
+
+void WindVfx4(SWindInputVfx (&as)[4])
+{
+    SWindMemoVfx& m = as[0].m_sMemo;
+    // Four points side by side pay when none would find its chain in the memo: each differs in its branch
+    // wind values from the one before it. Otherwise, and when they differ in what the memo shares or their
+    // chains take different levels, they are moved one by one through the first record's memo.
+    bool bLanes = !(m.m_bChain && SameBits(m.m_afBranchWind, as[0].m_afBranchWind, sizeof(m.m_afBranchWind)));
+    bool abLeaf[4] = {};
+    int anGroup[4] = {};
+    for (int l = 0; l < 4 && bLanes; ++l)
+        bLanes =
+            MovedByBranches(as[l], abLeaf[l], anGroup[l]) &&
+            (l == 0 || !SameBits(as[l].m_afBranchWind, as[l - 1].m_afBranchWind, sizeof(m.m_afBranchWind)));
+    if (bLanes)
+    {
+        CheckShared(as[0], m);
+        for (int l = 1; l < 4 && bLanes; ++l)
+            bLanes = SharedHolds(as[l], m);
+    }
+    SChainLevels ac[4];
+    for (int l = 0; l < 4 && bLanes; ++l)
+    {
+        ReadChainLevels(as[l], m, ac[l]);
+        bLanes = l == 0 || ac[l].m_nTaken == ac[0].m_nTaken;
+    }
+    if (bLanes)
+    {
+        // The point's own level is the last one taken; its weight must be zero in every lane or in none.
+        const int nLevel = (ac[0].m_nTaken & 4) != 0   ? 4
+                           : (ac[0].m_nTaken & 2) != 0 ? 3
+                           : (ac[0].m_nTaken & 1) != 0 ? 2
+                                                       : 1;
+        for (int l = 1; l < 4 && bLanes; ++l)
+            bLanes = (ac[l].m_afWeight[nLevel] != 0.0f) == (ac[0].m_afWeight[nLevel] != 0.0f);
+    }
+    if (!bLanes)
+    {
+        for (SWindInputVfx& s : as)
+            MoveVertex(s, m);
+        return;
+    }
+    OrlVec3 avecPoint[4];
+    for (int l = 0; l < 4; ++l)
+    {
+        SWindInputVfx& s = as[l];
+        if (s.m_fGeometryType == 2.0f)
+            FrondMotion(s, m);
+        avecPoint[l] = abLeaf[l] ? s.m_vecAnchor : s.m_vecPosition;
+    }
+    OrlVec3 avecOut[4];
+    BranchPoints4(as, m, ac, avecPoint, avecOut);
+    for (int l = 0; l < 4; ++l)
+    {
+        SWindInputVfx& s = as[l];
+        if (abLeaf[l])
+            LeafMotion(s, m, s.m_vecPosition, s.m_vecAnchor, avecOut[l], anGroup[l]);
+        else
+            s.m_vecPosition = avecOut[l];
+    }
+}
+
+OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
+{
+    return BranchPoint(s, s.m_sMemo, vecPoint);
+}
+
+void WindVfx(SWindInputVfx& s)
+{
+    MoveVertex(s, s.m_sMemo);
 }

@@ -125,6 +125,10 @@ struct SWindBranchStateVfx
 
 // Moves the vertex by its geometry type.
 void WindVfx(SWindInputVfx& sInput);
+// Moves four vertices as WindVfx moves each of them in turn, with the same bits; the first record's memo
+// serves all four (the others' memos are not read). Four vertices that share nothing are evaluated side by
+// side, which is several times faster than one by one.
+void WindVfx4(SWindInputVfx (&asInputs)[4]);
 // The point moved by the branch levels and the trunk; turns the record's frame vectors.
 OrlVec3 WindBranchVfx(SWindInputVfx& sInput, const OrlVec3& vecPoint);
 // The motion of one branch level: the moved vector; mtxAccumulated takes the level's rotation.

@@ -22,6 +22,7 @@
 namespace
 {
 constexpr int c_nPoints = 1000000;
+static_assert(c_nPoints % 4 == 0, "the effects benchmarks move four points at a time");
 
 float Next(std::uint32_t& u, float lo, float hi)
 {
@@ -228,16 +229,22 @@ void WindVfxPoints(benchmark::State& cState, bool bShared)
     {
 #pragma omp parallel num_threads(nThreads)
         {
-            SWindInputVfx s = sTemplate;
+            // Four points at a time, as an export moves consecutive vertices.
+            SWindInputVfx as[4] = {sTemplate, sTemplate, sTemplate, sTemplate};
 #pragma omp for schedule(guided, 1)
-            for (int i = 0; i < c_nPoints; ++i)
+            for (int nQuad = 0; nQuad < c_nPoints / 4; ++nQuad)
             {
-                SetWindInputVfx(s, v[static_cast<std::size_t>(i)]);
-                WindVfx(s);
-                OrlVec3* pOut = &vOut[3 * static_cast<std::size_t>(i)];
-                pOut[0] = s.m_vecPosition;
-                pOut[1] = s.m_vecNormal;
-                pOut[2] = s.m_vecTangent;
+                const std::size_t i = 4 * static_cast<std::size_t>(nQuad);
+                for (std::size_t l = 0; l < 4; ++l)
+                    SetWindInputVfx(as[l], v[i + l]);
+                WindVfx4(as);
+                for (std::size_t l = 0; l < 4; ++l)
+                {
+                    OrlVec3* pOut = &vOut[3 * (i + l)];
+                    pOut[0] = as[l].m_vecPosition;
+                    pOut[1] = as[l].m_vecNormal;
+                    pOut[2] = as[l].m_vecTangent;
+                }
             }
         }
         benchmark::DoNotOptimize(vOut.data());

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -203,4 +206,61 @@ TEST(WindUtilities, KnownValues)
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(I.m[c][r], c == r ? 1.0f : 0.0f);
+}
+
+// The four-lane simplex noise must give each lane the bits of the one-point noise: over points of every
+// size and sign, cell corners, points whose cells leave the lookup tables' range (and take the one-point
+// form lane by lane, next to lanes that do not), infinities and not-a-numbers.
+TEST(WindUtilities, FourLaneSimplexNoiseHasTheOnePointBits)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    const float afSpecial[] = {0.0f,    -0.0f,    1.0f,       -1.0f,       0.5f,       288.0f,
+                               289.0f,  -289.0f,  8388607.0f, -8388608.0f, 8388608.0f, 1.0e9f,
+                               -3.0e7f, 1.0e-30f, fInf,       -fInf,       fNaN};
+    std::uint32_t u = 11u;
+    const auto fnNext = [&u]
+    {
+        u = u * 1664525u + 1013904223u;
+        return u;
+    };
+    const auto fnValue = [&](std::uint32_t nKind)
+    {
+        const float f = static_cast<float>(fnNext() >> 8) / 16777216.0f;
+        switch (nKind % 6)
+        {
+            case 0:
+                return 20.0f * f - 10.0f;
+            case 1:
+                return 2000.0f * f - 1000.0f;
+            case 2:
+                return 2.0e7f * f - 1.0e7f;
+            case 3:
+                return afSpecial[fnNext() % (sizeof(afSpecial) / sizeof(afSpecial[0]))];
+            case 4:
+                return std::floor(40.0f * f - 20.0f) / 3.0f;
+            default:
+                return 2.0f * f - 1.0f;
+        }
+    };
+    for (int n = 0; n < 200000; ++n)
+    {
+        alignas(16) float aafPoint[3][4];
+        for (int l = 0; l < 4; ++l)
+        {
+            // Mostly ordinary points; now and then one lane of odd ones.
+            const std::uint32_t nKind = (n % 7 == 0 && l == n % 4) ? 3u : fnNext() % 6;
+            for (int k = 0; k < 3; ++k)
+                aafPoint[k][l] = fnValue(nKind == 3 && k != static_cast<int>(fnNext() % 3) ? 0u : nKind);
+        }
+        alignas(16) float afLanes[4];
+        _mm_store_ps(afLanes, VfxUtil_SimplexNoise4(_mm_load_ps(aafPoint[0]), _mm_load_ps(aafPoint[1]),
+                                                    _mm_load_ps(aafPoint[2])));
+        for (int l = 0; l < 4; ++l)
+        {
+            const OrlVec3 p(aafPoint[0][l], aafPoint[1][l], aafPoint[2][l]);
+            const float fOne = VfxUtil_SimplexNoise(p);
+            ASSERT_EQ(0, std::memcmp(&fOne, &afLanes[l], sizeof(float))) << p.x << " " << p.y << " " << p.z;
+        }
+    }
 }

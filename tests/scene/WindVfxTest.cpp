@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -374,5 +377,114 @@ TEST(WindVfx, ALevelWhereTheOneBelowItIsMovesNothing)
         ASSERT_TRUE(Finite(s.m_vecPosition));
         EXPECT_EQ(0, std::memcmp(&s.m_vecPosition, &sWeightless.m_vecPosition, sizeof(OrlVec3)));
         EXPECT_EQ(0, std::memcmp(&s.m_vecNormal, &sWeightless.m_vecNormal, sizeof(OrlVec3)));
+    }
+}
+
+// Four points moved side by side must have the bits of moving each on its own, whatever mix the four are:
+// kinds of point (none, branch, frond, leaves of both groups, an odd kind), chains taking different
+// levels or the same, the point's own level weighing or not, points at the base, fast or simplex noise,
+// blocks that differ, repeated values (which the memo then serves) and values that are not numbers. The
+// quads run through one reused array, so the first record's memo is carried from quad to quad as an export
+// carries it.
+TEST(WindVfx, FourPointsAtOnceMoveAsOneByOne)
+{
+    const Dravolith::CWindStateMgr cWindy = Manager(0.5f);
+    const Dravolith::CWindStateMgr cCalm = []
+    {
+        Dravolith::CWindStateMgr cMgr = Manager(0.5f);
+        cMgr.ForceStrength(0.2f);
+        cMgr.Tick(2.0f, true);
+        return cMgr;
+    }();
+    std::uint32_t u = 7u;
+    const auto fnNext = [&u](float fLow, float fHigh)
+    {
+        u = u * 1664525u + 1013904223u;
+        return fLow + (fHigh - fLow) * static_cast<float>(u >> 8) / 16777216.0f;
+    };
+    const auto fnPick = [&u](std::uint32_t n)
+    {
+        u = u * 1664525u + 1013904223u;
+        return (u >> 16) % n;
+    };
+    const float afTypes[] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 2.5f};
+    SWindInputVfx sBase = Branch(OrlVec3(0.0f, 0.0f, 0.0f));
+    sBase.SetBlock(cWindy);
+    SWindInputVfx asQuad[4] = {sBase, sBase, sBase, sBase};
+    SWindInputVfx sPrevious = sBase;
+    for (int nQuad = 0; nQuad < 3000; ++nQuad)
+    {
+        // Most quads share nothing; some repeat a point's values, change the block or the noise, or feed
+        // odd values.
+        const std::uint32_t nMix = fnPick(16);
+        const bool bFast = nQuad % 500 >= 450;
+        SWindInputVfx asIn[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            SWindInputVfx s = sBase;
+            s.m_bFastNoise = bFast;
+            if (nMix == 1 && l > 0)
+            {
+                s = sPrevious;
+                s.m_vecPosition = s.m_vecPosition + OrlVec3(0.01f, 0.02f, 0.03f);
+            }
+            else
+            {
+                s.m_fGeometryType = nMix == 2 ? afTypes[fnPick(9)] : afTypes[1 + fnPick(6)];
+                s.m_vecPosition = OrlVec3(fnNext(-3, 3), fnNext(-3, 3), fnNext(0, 10));
+                s.m_vecAnchor = s.m_vecPosition + OrlVec3(fnNext(-0.3f, 0.3f), 0.1f, fnNext(-0.3f, 0.3f));
+                s.m_vecNormal = OrlVec3(0.0f, 0.6f, 0.8f);
+                s.m_vecBinormal = OrlVec3(fnNext(-1, 1), 1.0f, 0.0f);
+                s.m_vecTangent = OrlVec3(1.0f, 0.0f, fnNext(-1, 1));
+                std::fill(s.m_afBranchWind, s.m_afBranchWind + 12, 0.0f);
+                s.m_afBranchWind[0] = PackArbitraryVector(OrlVec3(0.0f, 0.0f, 0.1f));
+                s.m_afBranchWind[4] = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
+                s.m_afBranchWind[8] = fnNext(0.5f, 4.0f);
+                // Up to three more levels, each weighing or not, some on the level below.
+                const std::uint32_t nLevels = nMix == 3 ? fnPick(4) : (nMix == 4 ? 3u : 1u);
+                for (std::uint32_t k = 1; k <= nLevels; ++k)
+                {
+                    s.m_afBranchWind[k] = PackArbitraryVector(
+                        OrlVec3(fnNext(-1, 1), fnNext(-1, 1), 1.0f + static_cast<float>(k)));
+                    s.m_afBranchWind[4 + k] = PackNormalizedFloat(OrlVec3(1.0f, fnNext(-1, 1), 0.2f));
+                    s.m_afBranchWind[8 + k] = fnPick(5) == 0 && nMix >= 3 ? 0.0f : fnNext(0.5f, 4.0f);
+                    if (nMix == 4 && fnPick(4) == 0)
+                        s.m_afBranchWind[k] = s.m_afBranchWind[k - 1];
+                }
+                s.m_afExtras[0] =
+                    s.m_fGeometryType == 2.0f ? PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.0f)) : 0.5f;
+                s.m_afExtras[1] =
+                    s.m_fGeometryType == 2.0f ? fnNext(0, 1) : PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.0f));
+                s.m_afExtras[3] = fnNext(0, 1);
+            }
+            if (nMix == 5 && fnPick(2) == 0)
+                s.m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+            if (nMix == 6 && l == 2)
+                s.SetBlock(cCalm);
+            if (nMix == 7 && fnPick(2) == 0)
+                s.m_vecPosition.x = std::numeric_limits<float>::quiet_NaN();
+            if (nMix == 8 && l == 1)
+                s.m_vecPosition.z = 3.0e7f;
+            asIn[l] = s;
+            sPrevious = s;
+        }
+        for (int l = 0; l < 4; ++l)
+        {
+            const SWindMemoVfx sKept = asQuad[l].m_sMemo;
+            asQuad[l] = asIn[l];
+            asQuad[l].m_sMemo = sKept;
+        }
+        WindVfx4(asQuad);
+        for (int l = 0; l < 4; ++l)
+        {
+            SWindInputVfx sAlone = asIn[l];
+            sAlone.m_sMemo = SWindMemoVfx();
+            WindVfx(sAlone);
+            SCOPED_TRACE(testing::Message() << "quad " << nQuad << " lane " << l << " mix " << nMix);
+            ASSERT_EQ(0, std::memcmp(&sAlone.m_vecPosition, &asQuad[l].m_vecPosition, sizeof(OrlVec3)));
+            ASSERT_EQ(0, std::memcmp(&sAlone.m_vecNormal, &asQuad[l].m_vecNormal, sizeof(OrlVec3)));
+            ASSERT_EQ(0, std::memcmp(&sAlone.m_vecBinormal, &asQuad[l].m_vecBinormal, sizeof(OrlVec3)));
+            ASSERT_EQ(0, std::memcmp(&sAlone.m_vecTangent, &asQuad[l].m_vecTangent, sizeof(OrlVec3)));
+        }
     }
 }
