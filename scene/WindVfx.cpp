@@ -36,6 +36,24 @@ float Noise(const SWindInputVfx& s, const OrlVec3& p)
     return s.m_bFastNoise ? VfxUtil_FastNoise(p) : VfxUtil_SimplexNoise(p);
 }
 
+// The noises of three points, side by side in three lanes of the simplex noise (each with the one-point
+// noise's bits).
+void Noise3(const SWindInputVfx& s, const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, float* pNoise)
+{
+    if (s.m_bFastNoise)
+    {
+        pNoise[0] = VfxUtil_FastNoise(p0);
+        pNoise[1] = VfxUtil_FastNoise(p1);
+        pNoise[2] = VfxUtil_FastNoise(p2);
+        return;
+    }
+    alignas(16) float afNoise[4];
+    _mm_store_ps(afNoise,
+                 VfxUtil_SimplexNoise4(_mm_set_ps(p2.x, p2.x, p1.x, p0.x), _mm_set_ps(p2.y, p2.y, p1.y, p0.y),
+                                       _mm_set_ps(p2.z, p2.z, p1.z, p0.z)));
+    std::copy(afNoise, afNoise + 3, pNoise);
+}
+
 // acos of a dot product that rounding may have pushed past +-1.
 float SafeAcos(float c)
 {
@@ -110,9 +128,12 @@ void LeafMotion(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& P, const OrlVe
     const OrlVec3 Ld = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[1]);
     const float U = s.m_afExtras[0];
     const float k = s.m_afExtras[3];
-    const float c = Noise(s, A * e_t + o_t - OrlVec3(0.0f, 0.0f, k));
-    const float e = Shape(Noise(s, A + o_f + OrlVec3(0.0f, 0.0f, k)), fStrength);
-    const float f = Shape(Noise(s, A + o_f + OrlVec3(0.0f, k, 0.0f)), fStrength);
+    float afNoise[3];
+    Noise3(s, A * e_t + o_t - OrlVec3(0.0f, 0.0f, k), A + o_f + OrlVec3(0.0f, 0.0f, k),
+           A + o_f + OrlVec3(0.0f, k, 0.0f), afNoise);
+    const float c = afNoise[0];
+    const float e = Shape(afNoise[1], fStrength);
+    const float f = Shape(afNoise[2], fStrength);
     const SFloat3x3 Rt =
         WindUtil_RotationMatrix(W.Cross(Ld), c * 2.0f * U * tau * (2.0f * c - 1.0f) -
                                                  beta * U * std::acos(std::clamp(Ld.Dot(W), 0.0f, 1.0f)));
@@ -162,11 +183,14 @@ void FrondMotion(SWindInputVfx& s, SWindMemoVfx& m)
     const SFloat3x3 Rb = x.Length() < 0.1f ? WindUtil_Identity()
                                            : WindUtil_RotationMatrix(x / t, std::fabs(r) * (-theta) * beta);
     const OrlVec3 P1 = m.m_vecFrondBase;
-    const float g1 = Noise(s, P1 * (1.0f - rho) + v * rho + o);
+    float afNoise[3];
+    Noise3(s, P1 * (1.0f - rho) + v * rho + o, (A - Fd * (0.1f * t)) * e_f + o,
+           (A + Fd * (0.1f * t)) * e_f + o, afNoise);
+    const float g1 = afNoise[0];
     const SFloat3x3 Rr = WindUtil_RotationMatrix(Fd, tau * (2.0f * g1 - 1.0f) * r);
     s.m_vecPosition = A + Normalised(WindUtil_Times(v, WindUtil_Multiply(Rr, Rb))) * t;
-    const float g2 = Noise(s, (A - Fd * (0.1f * t)) * e_f + o);
-    const float g3 = Noise(s, (A + Fd * (0.1f * t)) * e_f + o);
+    const float g2 = afNoise[1];
+    const float g3 = afNoise[2];
     const SFloat3x3 Rw = WindUtil_RotationMatrix(vHat, 2.0f * tau * r * (g2 - g3));
     const SFloat3x3 mtxFrame = WindUtil_Multiply(WindUtil_Multiply(Rr, Rw), Rb);
     s.m_vecNormal = WindUtil_Times(s.m_vecNormal, mtxFrame);
@@ -738,12 +762,48 @@ void Scatter3(const SLanes3& v, OrlVec3* pOut)
         pOut[l] = OrlVec3(aaf[0][l], aaf[1][l], aaf[2][l]);
 }
 
-// CheckChain and BranchPoint of four points whose chains take the same levels, without the memo's chain and
-// point entries: the moved points, and each record's frame vectors turned.
-void BranchPoints4(SWindInputVfx* as, const SWindMemoVfx& m, const SChainLevels* ac, const OrlVec3* avecPoint,
-                   OrlVec3* avecOut)
+// The chain of four points in lanes, as the memo holds it for one: where the last level's base has moved
+// (Q), its rest base (A), the rotation so far (M), the point's own level's rotation (L), shortening and the
+// rotation after it, and whether the own level weighs something (in every lane or in none).
+struct SChainLanes
 {
-    const SWindInputVfx& s = as[0];
+    SLanes3 m_vecQ;
+    SLanes3 m_vecA;
+    SLanes3x3 m_mtxM;
+    SLanes3x3 m_mtxL;
+    SLanes m_fShorten;
+    SLanes3x3 m_mtxAfter;
+    bool m_bOwnLevel = false;
+};
+
+// The memo's chain, the same in every lane.
+SChainLanes ChainFromMemo(const SWindMemoVfx& m)
+{
+    const auto fnMatrix = [](const SFloat3x3& M)
+    {
+        SLanes3x3 r;
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                r.m[c][k] = Lanes(M.m[c][k]);
+        return r;
+    };
+    SChainLanes c;
+    c.m_vecQ = Lanes3(m.m_vecChainPoint);
+    c.m_vecA = Lanes3(m.m_vecChainAnchor);
+    c.m_mtxM = fnMatrix(m.m_mtxChain);
+    c.m_bOwnLevel = m.m_fChainWeight != 0.0f;
+    if (c.m_bOwnLevel)
+    {
+        c.m_mtxL = fnMatrix(m.m_mtxLevel);
+        c.m_fShorten = Lanes(m.m_fLevelShorten);
+        c.m_mtxAfter = fnMatrix(m.m_mtxAfterLevel);
+    }
+    return c;
+}
+
+// CheckChain of four points whose chains take the same levels.
+SChainLanes ChainLanes(const SWindInputVfx& s, const SChainLevels* ac)
+{
     const int nTaken = ac[0].m_nTaken;
     SLanes3 P[5];
     SLanes3 Dk[5];
@@ -784,15 +844,31 @@ void BranchPoints4(SWindInputVfx* as, const SWindMemoVfx& m, const SChainLevels*
             h = hk[k + 1];
         }
     }
-    SLanes3 p = Gather3([avecPoint](int l) { return avecPoint[l]; });
+    SChainLanes c;
+    c.m_vecQ = Q;
+    c.m_vecA = A;
+    c.m_mtxM = M;
     // The caller has checked that the point's own level weighs something in every lane or in none.
-    if (ac[0].m_afWeight[nLevel] != 0.0f)
+    c.m_bOwnLevel = ac[0].m_afWeight[nLevel] != 0.0f;
+    if (c.m_bOwnLevel)
     {
-        SLanes3x3 L;
-        SLanes fShorten;
-        LevelRotation4(s, LevelState(s, nLevel), Q, D, G, h, L, fShorten);
-        p = Q + LevelMoved4(Times(p - A, M), L, fShorten);
-        M = Multiply(Multiply(M, L), L);
+        LevelRotation4(s, LevelState(s, nLevel), Q, D, G, h, c.m_mtxL, c.m_fShorten);
+        c.m_mtxAfter = Multiply(Multiply(M, c.m_mtxL), c.m_mtxL);
+    }
+    return c;
+}
+
+// BranchPoint of four points on their chains: the moved points, and each record's frame vectors turned.
+void BranchPoints4(SWindInputVfx* as, const SWindMemoVfx& m, const SChainLanes& c, const OrlVec3* avecPoint,
+                   OrlVec3* avecOut)
+{
+    const SWindInputVfx& s = as[0];
+    SLanes3x3 M = c.m_mtxM;
+    SLanes3 p = Gather3([avecPoint](int l) { return avecPoint[l]; });
+    if (c.m_bOwnLevel)
+    {
+        p = c.m_vecQ + LevelMoved4(Times(p - c.m_vecA, M), c.m_mtxL, c.m_fShorten);
+        M = c.m_mtxAfter;
     }
     const SLanes fLength = Length(p);
     const __m128 vecPositive = _mm_cmpgt_ps(fLength.m_vec, _mm_setzero_ps());
@@ -832,37 +908,44 @@ bool MovedByBranches(const SWindInputVfx& s, bool& bLeaf, int& nGroup)
 void WindVfx4(SWindInputVfx (&as)[4])
 {
     SWindMemoVfx& m = as[0].m_sMemo;
-    // Four points side by side pay when none would find its chain in the memo: each differs in its branch
-    // wind values from the one before it. Otherwise, and when they differ in what the memo shares or their
-    // chains take different levels, they are moved one by one through the first record's memo.
-    bool bLanes = !(m.m_bChain && SameBits(m.m_afBranchWind, as[0].m_afBranchWind, sizeof(m.m_afBranchWind)));
+    // Four points side by side pay when they share their chain (it is then worked out once) or when none
+    // would find its chain in the memo: each differs in its branch wind values from the one before it. The
+    // others, points that share what the memo holds for all of a tree and points whose chains take
+    // different levels are moved one by one through the first record's memo.
     bool abLeaf[4] = {};
     int anGroup[4] = {};
-    for (int l = 0; l < 4 && bLanes; ++l)
-        bLanes =
-            MovedByBranches(as[l], abLeaf[l], anGroup[l]) &&
-            (l == 0 || !SameBits(as[l].m_afBranchWind, as[l - 1].m_afBranchWind, sizeof(m.m_afBranchWind)));
+    bool bLanes = true;
+    for (int l = 0; l < 4; ++l)
+        bLanes = MovedByBranches(as[l], abLeaf[l], anGroup[l]) && bLanes;
     if (bLanes)
     {
         CheckShared(as[0], m);
         for (int l = 1; l < 4 && bLanes; ++l)
             bLanes = SharedHolds(as[l], m);
     }
+    constexpr std::size_t c_uiWind = sizeof(as[0].m_afBranchWind);
+    bool bOneChain = true;
+    for (int l = 1; l < 4; ++l)
+        bOneChain = bOneChain && SameBits(as[l].m_afBranchWind, as[0].m_afBranchWind, c_uiWind);
     SChainLevels ac[4];
-    for (int l = 0; l < 4 && bLanes; ++l)
+    if (bLanes && !bOneChain)
     {
-        ReadChainLevels(as[l], m, ac[l]);
-        bLanes = l == 0 || ac[l].m_nTaken == ac[0].m_nTaken;
-    }
-    if (bLanes)
-    {
-        // The point's own level is the last one taken; its weight must be zero in every lane or in none.
-        const int nLevel = (ac[0].m_nTaken & 4) != 0   ? 4
-                           : (ac[0].m_nTaken & 2) != 0 ? 3
-                           : (ac[0].m_nTaken & 1) != 0 ? 2
-                                                       : 1;
+        bLanes = !(m.m_bChain && SameBits(m.m_afBranchWind, as[0].m_afBranchWind, c_uiWind));
         for (int l = 1; l < 4 && bLanes; ++l)
-            bLanes = (ac[l].m_afWeight[nLevel] != 0.0f) == (ac[0].m_afWeight[nLevel] != 0.0f);
+            bLanes = !SameBits(as[l].m_afBranchWind, as[l - 1].m_afBranchWind, c_uiWind);
+        for (int l = 0; l < 4 && bLanes; ++l)
+        {
+            ReadChainLevels(as[l], m, ac[l]);
+            bLanes = l == 0 || ac[l].m_nTaken == ac[0].m_nTaken;
+        }
+        if (bLanes)
+        {
+            // The point's own level is the last one taken; it must weigh something in every lane or in none.
+            const int nTaken = ac[0].m_nTaken;
+            const int nLevel = (nTaken & 4) != 0 ? 4 : (nTaken & 2) != 0 ? 3 : (nTaken & 1) != 0 ? 2 : 1;
+            for (int l = 1; l < 4 && bLanes; ++l)
+                bLanes = (ac[l].m_afWeight[nLevel] != 0.0f) == (ac[0].m_afWeight[nLevel] != 0.0f);
+        }
     }
     if (!bLanes)
     {
@@ -879,7 +962,27 @@ void WindVfx4(SWindInputVfx (&as)[4])
         avecPoint[l] = abLeaf[l] ? s.m_vecAnchor : s.m_vecPosition;
     }
     OrlVec3 avecOut[4];
-    BranchPoints4(as, m, ac, avecPoint, avecOut);
+    SChainLanes sChain;
+    bool bPointLanes = true;
+    if (bOneChain)
+    {
+        CheckChain(as[0], m);
+        // Points that repeat the one before them (a leaf's, which all move its anchor) find it in the memo.
+        bPointLanes = !(m.m_bPoint && SameBits(m.m_vecPointIn, avecPoint[0]));
+        for (int l = 1; l < 4 && bPointLanes; ++l)
+            bPointLanes = !SameBits(avecPoint[l], avecPoint[l - 1]);
+        if (bPointLanes)
+            sChain = ChainFromMemo(m);
+    }
+    else
+    {
+        sChain = ChainLanes(as[0], ac);
+    }
+    if (bPointLanes)
+        BranchPoints4(as, m, sChain, avecPoint, avecOut);
+    else
+        for (int l = 0; l < 4; ++l)
+            avecOut[l] = BranchPoint(as[l], m, avecPoint[l]);
     for (int l = 0; l < 4; ++l)
     {
         SWindInputVfx& s = as[l];
