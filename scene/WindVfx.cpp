@@ -509,6 +509,14 @@ SLanes operator/(SLanes a, SLanes b)
     return {_mm_div_ps(a.m_vec, b.m_vec)};
 }
 
+// Whether every lane holds the bits of the first (a point's outer levels are often those of the points
+// next to it: their trigonometry and noise are then worked out once).
+bool SameInEveryLane(SLanes a)
+{
+    const __m128i vecBits = _mm_castps_si128(a.m_vec);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(vecBits, _mm_shuffle_epi32(vecBits, 0))) == 0xFFFF;
+}
+
 // std::min (b < a ? b : a) and std::max (a < b ? b : a), not-a-numbers included.
 SLanes Min(SLanes a, SLanes b)
 {
@@ -620,13 +628,14 @@ SLanes3x3 Rotation(const SLanes3& a, SLanes fAngle)
     alignas(16) float afCos[4];
     alignas(16) float afSin[4];
     _mm_store_ps(afAngle, fAngle.m_vec);
-    for (int l = 0; l < 4; ++l)
+    const int nLanes = SameInEveryLane(fAngle) ? 1 : 4;
+    for (int l = 0; l < nLanes; ++l)
     {
         afCos[l] = std::cos(afAngle[l]);
         afSin[l] = std::sin(afAngle[l]);
     }
-    const SLanes c{_mm_load_ps(afCos)};
-    const SLanes s{_mm_load_ps(afSin)};
+    const SLanes c{nLanes == 1 ? _mm_set1_ps(afCos[0]) : _mm_load_ps(afCos)};
+    const SLanes s{nLanes == 1 ? _mm_set1_ps(afSin[0]) : _mm_load_ps(afSin)};
     const SLanes t = Lanes(1.0f) - c;
     const SLanes x = a.x;
     const SLanes y = a.y;
@@ -665,6 +674,8 @@ SLanes PerLane(SLanes a, F fn)
 {
     alignas(16) float af[4];
     _mm_store_ps(af, a.m_vec);
+    if (SameInEveryLane(a))
+        return Lanes(fn(af[0]));
     for (float& f : af)
         f = fn(f);
     return {_mm_load_ps(af)};
@@ -672,6 +683,12 @@ SLanes PerLane(SLanes a, F fn)
 
 SLanes Noise4(const SWindInputVfx& s, const SLanes3& p)
 {
+    const bool bSame = SameInEveryLane(p.x) && SameInEveryLane(p.y) && SameInEveryLane(p.z);
+    if (bSame)
+    {
+        const OrlVec3 q(_mm_cvtss_f32(p.x.m_vec), _mm_cvtss_f32(p.y.m_vec), _mm_cvtss_f32(p.z.m_vec));
+        return Lanes(s.m_bFastNoise ? VfxUtil_FastNoise(q) : VfxUtil_SimplexNoise(q));
+    }
     if (!s.m_bFastNoise)
         return {VfxUtil_SimplexNoise4(p.x.m_vec, p.y.m_vec, p.z.m_vec)};
     alignas(16) float aaf[3][4];
