@@ -489,6 +489,13 @@ SLanes Lanes(float f)
     return {_mm_set1_ps(f)};
 }
 
+// Four floats just written one by one, put together in registers (a vector load of them would wait for
+// the four stores).
+SLanes Lanes4(const float* af)
+{
+    return {_mm_set_ps(af[3], af[2], af[1], af[0])};
+}
+
 SLanes operator+(SLanes a, SLanes b)
 {
     return {_mm_add_ps(a.m_vec, b.m_vec)};
@@ -625,17 +632,26 @@ SLanes3x3 Select(__m128 vecMask, const SLanes3x3& a, const SLanes3x3& b)
 SLanes3x3 Rotation(const SLanes3& a, SLanes fAngle)
 {
     alignas(16) float afAngle[4];
-    alignas(16) float afCos[4];
-    alignas(16) float afSin[4];
     _mm_store_ps(afAngle, fAngle.m_vec);
-    const int nLanes = SameInEveryLane(fAngle) ? 1 : 4;
-    for (int l = 0; l < nLanes; ++l)
+    SLanes c;
+    SLanes s;
+    if (SameInEveryLane(fAngle))
     {
-        afCos[l] = std::cos(afAngle[l]);
-        afSin[l] = std::sin(afAngle[l]);
+        c = Lanes(std::cos(afAngle[0]));
+        s = Lanes(std::sin(afAngle[0]));
     }
-    const SLanes c{nLanes == 1 ? _mm_set1_ps(afCos[0]) : _mm_load_ps(afCos)};
-    const SLanes s{nLanes == 1 ? _mm_set1_ps(afSin[0]) : _mm_load_ps(afSin)};
+    else
+    {
+        float afCos[4];
+        float afSin[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            afCos[l] = std::cos(afAngle[l]);
+            afSin[l] = std::sin(afAngle[l]);
+        }
+        c = Lanes4(afCos);
+        s = Lanes4(afSin);
+    }
     const SLanes t = Lanes(1.0f) - c;
     const SLanes x = a.x;
     const SLanes y = a.y;
@@ -678,7 +694,7 @@ SLanes PerLane(SLanes a, F fn)
         return Lanes(fn(af[0]));
     for (float& f : af)
         f = fn(f);
-    return {_mm_load_ps(af)};
+    return Lanes4(af);
 }
 
 SLanes Noise4(const SWindInputVfx& s, const SLanes3& p)
@@ -695,10 +711,10 @@ SLanes Noise4(const SWindInputVfx& s, const SLanes3& p)
     _mm_store_ps(aaf[0], p.x.m_vec);
     _mm_store_ps(aaf[1], p.y.m_vec);
     _mm_store_ps(aaf[2], p.z.m_vec);
-    alignas(16) float af[4];
+    float af[4];
     for (int l = 0; l < 4; ++l)
         af[l] = VfxUtil_FastNoise(OrlVec3(aaf[0][l], aaf[1][l], aaf[2][l]));
-    return {_mm_load_ps(af)};
+    return Lanes4(af);
 }
 
 // LevelRotation of four points.
@@ -749,24 +765,19 @@ SLanes3 BranchByLevel4(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel
 template <typename F>
 SLanes3 Gather3(F fn)
 {
-    alignas(16) float aaf[3][4];
-    for (int l = 0; l < 4; ++l)
-    {
-        const OrlVec3 v = fn(l);
-        aaf[0][l] = v.x;
-        aaf[1][l] = v.y;
-        aaf[2][l] = v.z;
-    }
-    return {{_mm_load_ps(aaf[0])}, {_mm_load_ps(aaf[1])}, {_mm_load_ps(aaf[2])}};
+    const OrlVec3 v0 = fn(0);
+    const OrlVec3 v1 = fn(1);
+    const OrlVec3 v2 = fn(2);
+    const OrlVec3 v3 = fn(3);
+    return {{_mm_set_ps(v3.x, v2.x, v1.x, v0.x)},
+            {_mm_set_ps(v3.y, v2.y, v1.y, v0.y)},
+            {_mm_set_ps(v3.z, v2.z, v1.z, v0.z)}};
 }
 
 template <typename F>
 SLanes Gather(F fn)
 {
-    alignas(16) float af[4];
-    for (int l = 0; l < 4; ++l)
-        af[l] = fn(l);
-    return {_mm_load_ps(af)};
+    return {_mm_set_ps(fn(3), fn(2), fn(1), fn(0))};
 }
 
 void Scatter3(const SLanes3& v, OrlVec3* pOut)
