@@ -697,13 +697,21 @@ SLanes PerLane(SLanes a, F fn)
     return Lanes4(af);
 }
 
-SLanes Noise4(const SWindInputVfx& s, const SLanes3& p)
+// The noise of four points; one point in every lane is looked up in the memo's last such point first.
+SLanes Noise4(const SWindInputVfx& s, SWindMemoVfx& m, const SLanes3& p)
 {
     const bool bSame = SameInEveryLane(p.x) && SameInEveryLane(p.y) && SameInEveryLane(p.z);
     if (bSame)
     {
         const OrlVec3 q(_mm_cvtss_f32(p.x.m_vec), _mm_cvtss_f32(p.y.m_vec), _mm_cvtss_f32(p.z.m_vec));
-        return Lanes(s.m_bFastNoise ? VfxUtil_FastNoise(q) : VfxUtil_SimplexNoise(q));
+        if (!m.m_bNoise || m.m_bNoiseFast != s.m_bFastNoise || !SameBits(m.m_vecNoisePoint, q))
+        {
+            m.m_fNoise = s.m_bFastNoise ? VfxUtil_FastNoise(q) : VfxUtil_SimplexNoise(q);
+            m.m_vecNoisePoint = q;
+            m.m_bNoiseFast = s.m_bFastNoise;
+            m.m_bNoise = true;
+        }
+        return Lanes(m.m_fNoise);
     }
     if (!s.m_bFastNoise)
         return {VfxUtil_SimplexNoise4(p.x.m_vec, p.y.m_vec, p.z.m_vec)};
@@ -718,8 +726,8 @@ SLanes Noise4(const SWindInputVfx& s, const SLanes3& p)
 }
 
 // LevelRotation of four points.
-void LevelRotation4(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const SLanes3& Q,
-                    const SLanes3& D, SLanes G, SLanes h, SLanes3x3& R2, SLanes& fShorten)
+void LevelRotation4(const SWindInputVfx& s, SWindMemoVfx& m, const SWindBranchStateVfx& sLevel,
+                    const SLanes3& Q, const SLanes3& D, SLanes G, SLanes h, SLanes3x3& R2, SLanes& fShorten)
 {
     const OrlVec3 vecW = RowXyz(s.m_afBlock, 0);
     const SLanes3 W = Lanes3(vecW);
@@ -730,7 +738,7 @@ void LevelRotation4(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, c
             Lanes(sLevel.m_fIndependence) +
         Lanes3(sLevel.m_vecOffset) + Lanes3(OrlVec3(100.0f, -100.0f, 55.0f)) +
         W * (Lanes(sLevel.m_fFlexibility) * G * f);
-    const SLanes g = Noise4(s, n);
+    const SLanes g = Noise4(s, m, n);
     const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
     const SLanes3x3 R1 =
         Rotation(D, (Lanes(2.0f) * h - Lanes(1.0f)) * Lanes(c_fPi) * Lanes(fRoll) * Lanes(fRoll));
@@ -751,12 +759,12 @@ SLanes3 LevelMoved4(const SLanes3& V, const SLanes3x3& R2, SLanes fShorten)
     return Select(vecPositive, Normalised(Vp) * fLength, Vp);
 }
 
-SLanes3 BranchByLevel4(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const SLanes3& V,
-                       const SLanes3& Q, const SLanes3& D, SLanes G, SLanes h, SLanes3x3& M)
+SLanes3 BranchByLevel4(const SWindInputVfx& s, SWindMemoVfx& m, const SWindBranchStateVfx& sLevel,
+                       const SLanes3& V, const SLanes3& Q, const SLanes3& D, SLanes G, SLanes h, SLanes3x3& M)
 {
     SLanes3x3 R2;
     SLanes fShorten;
-    LevelRotation4(s, sLevel, Q, D, G, h, R2, fShorten);
+    LevelRotation4(s, m, sLevel, Q, D, G, h, R2, fShorten);
     M = Multiply(Multiply(M, R2), R2);
     return LevelMoved4(V, R2, fShorten);
 }
@@ -830,7 +838,7 @@ SChainLanes ChainFromMemo(const SWindMemoVfx& m)
 }
 
 // CheckChain of four points whose chains take the same levels.
-SChainLanes ChainLanes(const SWindInputVfx& s, const SChainLevels* ac)
+SChainLanes ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLevels* ac)
 {
     const int nTaken = ac[0].m_nTaken;
     SLanes3 P[5];
@@ -853,7 +861,7 @@ SChainLanes ChainLanes(const SWindInputVfx& s, const SChainLevels* ac)
     SLanes h = hk[1];
     if ((nTaken & 1) != 0)
     {
-        Q = P[1] + BranchByLevel4(s, LevelState(s, 1), P[2] - P[1], Q, Dk[1], Gk[1], hk[1], M);
+        Q = P[1] + BranchByLevel4(s, m, LevelState(s, 1), P[2] - P[1], Q, Dk[1], Gk[1], hk[1], M);
         nLevel = 2;
         A = P[2];
         D = Dk[2];
@@ -864,7 +872,7 @@ SChainLanes ChainLanes(const SWindInputVfx& s, const SChainLevels* ac)
     {
         if ((nTaken >> (k - 1) & 1) != 0)
         {
-            Q = Q + BranchByLevel4(s, LevelState(s, k), Times(P[k + 1] - P[k], M), Q, D, G, h, M);
+            Q = Q + BranchByLevel4(s, m, LevelState(s, k), Times(P[k + 1] - P[k], M), Q, D, G, h, M);
             nLevel = k + 1;
             A = P[k + 1];
             D = Times(Dk[k + 1], M);
@@ -880,7 +888,7 @@ SChainLanes ChainLanes(const SWindInputVfx& s, const SChainLevels* ac)
     c.m_bOwnLevel = ac[0].m_afWeight[nLevel] != 0.0f;
     if (c.m_bOwnLevel)
     {
-        LevelRotation4(s, LevelState(s, nLevel), Q, D, G, h, c.m_mtxL, c.m_fShorten);
+        LevelRotation4(s, m, LevelState(s, nLevel), Q, D, G, h, c.m_mtxL, c.m_fShorten);
         c.m_mtxAfter = Multiply(Multiply(M, c.m_mtxL), c.m_mtxL);
     }
     return c;
@@ -1004,7 +1012,7 @@ void WindVfx4(SWindInputVfx (&as)[4])
     }
     else
     {
-        sChain = ChainLanes(as[0], ac);
+        sChain = ChainLanes(as[0], m, ac);
     }
     if (bPointLanes)
         BranchPoints4(as, m, sChain, avecPoint, avecOut);

@@ -75,6 +75,13 @@ struct SWindMemoVfx
     OrlVec3 m_vecFrondDirection{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecFrondBase{0.0f, 0.0f, 0.0f};
 
+    // The last noise that four points side by side took at one point (a level's noise point is often the
+    // same for all points: with no flexibility it depends on the level alone).
+    bool m_bNoise = false;
+    bool m_bNoiseFast = false;
+    OrlVec3 m_vecNoisePoint{0.0f, 0.0f, 0.0f};
+    float m_fNoise = 0.0f;
+
     bool m_bLeaf = false;
     OrlVec3 m_vecLeafAnchor{0.0f, 0.0f, 0.0f};
     float m_afLeafExtras[4] = {};
