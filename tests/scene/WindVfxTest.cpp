@@ -17,8 +17,9 @@
 namespace
 {
 // A ticked effects manager: wind along +X at strength 0.6, every table ramping with strength; fronds
-// ripple by the point's own offset alone unless fFrondRipple is below 1.
-Dravolith::CWindStateMgr Manager(float fFrondRipple = 1.0f)
+// ripple by the point's own offset alone unless fFrondRipple is below 1; branch levels bend by the wind
+// with fFlexibility at full strength.
+Dravolith::CWindStateMgr Manager(float fFrondRipple = 1.0f, float fFlexibility = 0.2f)
 {
     Dravolith::CWindStateMgr cMgr(Dravolith::VFX);
     cMgr.SetSeed(5);
@@ -32,7 +33,7 @@ Dravolith::CWindStateMgr Manager(float fFrondRipple = 1.0f)
             sLevel.Frequency[k] = f;
             sLevel.Bend[k] = 0.5f * f;
             sLevel.Turbulence[k] = 0.3f * f;
-            sLevel.Flexibility[k] = 0.2f * f;
+            sLevel.Flexibility[k] = fFlexibility * f;
         }
         for (auto& sLeaf : sConfig.m_asLeaf)
         {
@@ -389,6 +390,8 @@ TEST(WindVfx, ALevelWhereTheOneBelowItIsMovesNothing)
 TEST(WindVfx, FourPointsAtOnceMoveAsOneByOne)
 {
     const Dravolith::CWindStateMgr cWindy = Manager(0.5f);
+    // Without flexibility a level's noise point is the level's alone, the same in every lane.
+    const Dravolith::CWindStateMgr cStiff = Manager(0.5f, 0.0f);
     const Dravolith::CWindStateMgr cCalm = []
     {
         Dravolith::CWindStateMgr cMgr = Manager(0.5f);
@@ -417,11 +420,15 @@ TEST(WindVfx, FourPointsAtOnceMoveAsOneByOne)
         // Most quads share nothing; some repeat a point's values, change the block or the noise, or feed
         // odd values.
         const std::uint32_t nMix = fnPick(16);
-        const bool bFast = nQuad % 500 >= 450;
+        // Stiff quads switch between the noises from one quad to the next.
+        const bool bStiff = nQuad % 100 >= 80;
+        const bool bFast = bStiff ? nQuad % 2 == 0 : nQuad % 500 >= 450;
         SWindInputVfx asIn[4];
         for (int l = 0; l < 4; ++l)
         {
             SWindInputVfx s = sBase;
+            if (bStiff)
+                s.SetBlock(cStiff);
             s.m_bFastNoise = bFast;
             if (nMix == 1 && l > 0)
             {
