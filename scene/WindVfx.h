@@ -133,8 +133,9 @@ struct SWindBranchStateVfx
 // Moves the vertex by its geometry type.
 void WindVfx(SWindInputVfx& sInput);
 // Moves four vertices as WindVfx moves each of them in turn, with the same bits; the first record's memo
-// serves all four (the others' memos are not read). Four vertices that share nothing are evaluated side by
-// side, which is several times faster than one by one.
+// serves all four (the others' memos are not read). Four vertices whose chains are all different, or all
+// one, have their branch motion evaluated side by side in SSE lanes (leaf and frond motions stay per
+// vertex); four that repeat one another's values go one by one through the memo.
 void WindVfx4(SWindInputVfx (&asInputs)[4]);
 // The point moved by the branch levels and the trunk; turns the record's frame vectors.
 OrlVec3 WindBranchVfx(SWindInputVfx& sInput, const OrlVec3& vecPoint);
