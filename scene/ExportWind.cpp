@@ -65,38 +65,71 @@ void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices,
 {
     if (cManager.GetMode() != Dravolith::VFX || cManager.GetShaderConstants() == nullptr)
         return;
-    // The block is copied once; each thread evaluates its vertices in its own copy of this record, which
-    // keeps what consecutive vertices share (see SWindMemoVfx) and is overwritten vertex by vertex.
+    // The block is copied once; each thread moves its vertices in its own four copies of this record,
+    // four at a time in their order through WindVfx4 (the first record's memo keeps what consecutive
+    // vertices share, see SWindMemoVfx), and the last few of its share one by one through the first
+    // record. The memo is only a cache, so how the vertices fall into fours changes no bits.
     SWindInputVfx sTemplate;
     sTemplate.SetBlock(cManager);
     sTemplate.m_bFastNoise = bFastNoise;
     sTemplate.m_fInstanceNoiseScale = fInstanceNoiseScale;
-    auto fnMove = [&](SWindInputVfx& s, std::size_t i)
+    auto fnStore = [&](const SWindInputVfx& s, std::size_t i)
     {
         SExportVertex& v = vVertices[i];
-        if (WindGeometryTypeVfx(v) == 0.0f)
-            return;
-        SetWindInputVfx(s, v);
-        WindVfx(s);
         v.m_vecOffset = s.m_vecPosition - v.m_vecAnchor;
         v.m_vecNormal = s.m_vecNormal;
         v.m_vecBinormal = s.m_vecBinormal;
         v.m_vecTangent = s.m_vecTangent;
     };
+    // A thread's four records and the vertices waiting in them.
+    struct SQuad
+    {
+        SWindInputVfx m_as[4];
+        std::size_t m_auWaiting[4] = {};
+        std::size_t m_uiWaiting = 0;
+    };
+    // Adds a vertex that moves to the waiting ones; four waiting move together.
+    auto fnAdd = [&](SQuad& q, std::size_t i)
+    {
+        const SExportVertex& v = vVertices[i];
+        if (WindGeometryTypeVfx(v) == 0.0f)
+            return;
+        SetWindInputVfx(q.m_as[q.m_uiWaiting], v);
+        q.m_auWaiting[q.m_uiWaiting] = i;
+        if (++q.m_uiWaiting < 4)
+            return;
+        WindVfx4(q.m_as);
+        for (std::size_t l = 0; l < 4; ++l)
+            fnStore(q.m_as[l], q.m_auWaiting[l]);
+        q.m_uiWaiting = 0;
+    };
+    // The last vertices of a share, fewer than four, one by one.
+    auto fnFinish = [&](SQuad& q)
+    {
+        for (std::size_t l = 0; l < q.m_uiWaiting; ++l)
+        {
+            SetWindInputVfx(q.m_as[0], vVertices[q.m_auWaiting[l]]);
+            WindVfx(q.m_as[0]);
+            fnStore(q.m_as[0], q.m_auWaiting[l]);
+        }
+        q.m_uiWaiting = 0;
+    };
     // The skin loops' threading: a team only when worth it, statically split.
     if (!dvskin::WorthThreads(vVertices.size()))
     {
-        SWindInputVfx s = sTemplate;
+        SQuad q{{sTemplate, sTemplate, sTemplate, sTemplate}};
         for (std::size_t i = 0; i < vVertices.size(); ++i)
-            fnMove(s, i);
+            fnAdd(q, i);
+        fnFinish(q);
         return;
     }
     const std::int64_t nCount = static_cast<std::int64_t>(vVertices.size());
 #pragma omp parallel
     {
-        SWindInputVfx s = sTemplate;
-#pragma omp for schedule(static)
+        SQuad q{{sTemplate, sTemplate, sTemplate, sTemplate}};
+#pragma omp for schedule(static) nowait
         for (std::int64_t i = 0; i < nCount; ++i)
-            fnMove(s, static_cast<std::size_t>(i));
+            fnAdd(q, static_cast<std::size_t>(i));
+        fnFinish(q);
     }
 }

@@ -99,41 +99,72 @@ void EvaluateVfx(const CWindStateMgr& cManager, const SExportOptions& o,
     sTemplate.m_fInstanceNoiseScale = o.WindInstanceValue;
     std::copy(sInstance.m_afValues, sInstance.m_afValues + 4, sTemplate.m_afInstance);
     const std::int64_t nCount = static_cast<std::int64_t>(vPositions.size());
+    // The points that move go four at a time through WindVfx4, in their order; the last few of a thread's
+    // share go one by one through the first record, whose memo serves all four. The memo is only a cache,
+    // so how the points fall into fours changes no bits.
     if (eType == CTreeGeometryAnimation::ANIMATION_SPINE)
     {
-        SWindInputVfx s = sTemplate;
-        for (std::int64_t i = 0; i < nCount; ++i)
+        SWindInputVfx as[4] = {sTemplate, sTemplate, sTemplate, sTemplate};
+        auto fnStore = [&](const SWindInputVfx& s, std::size_t u)
+        { vPositions[u] = Checked(s.m_vecPosition, SamplePosition(sBatch.m_vecSpine[u])); };
+        const std::size_t uiCount = vPositions.size();
+        std::size_t u = 0;
+        for (; u + 4 <= uiCount; u += 4)
         {
-            const SExportSpineVertex& sSample = sBatch.m_vecSpine[static_cast<std::size_t>(i)];
-            SetWindInputVfx(s, sSample);
-            WindVfx(s);
-            vPositions[static_cast<std::size_t>(i)] = Checked(s.m_vecPosition, SamplePosition(sSample));
+            for (std::size_t l = 0; l < 4; ++l)
+                SetWindInputVfx(as[l], sBatch.m_vecSpine[u + l]);
+            WindVfx4(as);
+            for (std::size_t l = 0; l < 4; ++l)
+                fnStore(as[l], u + l);
+        }
+        for (; u < uiCount; ++u)
+        {
+            SetWindInputVfx(as[0], sBatch.m_vecSpine[u]);
+            WindVfx(as[0]);
+            fnStore(as[0], u);
         }
         return;
     }
+    // The moved point and normal, or the rest ones where the evaluation gave something not finite.
+    auto fnStore = [&](const SWindInputVfx* pMoved, std::size_t u)
+    {
+        const SExportVertex& v = Vertex(eType, sBatch, u);
+        const bool bMoved =
+            pMoved != nullptr && IsFinite(pMoved->m_vecPosition) && IsFinite(pMoved->m_vecNormal);
+        vPositions[u] = bMoved ? pMoved->m_vecPosition : v.Position();
+        if (pNormals != nullptr)
+            (*pNormals)[u].m_vecNormal = bMoved ? pMoved->m_vecNormal : v.m_vecNormal;
+    };
 #pragma omp parallel num_threads(nThreads)
     {
-        SWindInputVfx s = sTemplate;
-#pragma omp for schedule(guided, 1)
+        SWindInputVfx as[4] = {sTemplate, sTemplate, sTemplate, sTemplate};
+        std::size_t auWaiting[4] = {};
+        std::size_t uiWaiting = 0;
+#pragma omp for schedule(guided, 1) nowait
         for (std::int64_t i = 0; i < nCount; ++i)
         {
             const std::size_t u = static_cast<std::size_t>(i);
             const SExportVertex& v = Vertex(eType, sBatch, u);
-            OrlVec3 vecPosition = v.Position();
-            OrlVec3 vecNormal = v.m_vecNormal;
-            if (WindGeometryTypeVfx(v) != 0.0f)
+            if (WindGeometryTypeVfx(v) == 0.0f)
             {
-                SetWindInputVfx(s, v);
-                WindVfx(s);
-                if (IsFinite(s.m_vecPosition) && IsFinite(s.m_vecNormal))
-                {
-                    vecPosition = s.m_vecPosition;
-                    vecNormal = s.m_vecNormal;
-                }
+                fnStore(nullptr, u);
+                continue;
             }
-            vPositions[u] = vecPosition;
-            if (pNormals != nullptr)
-                (*pNormals)[u].m_vecNormal = vecNormal;
+            SetWindInputVfx(as[uiWaiting], v);
+            auWaiting[uiWaiting] = u;
+            if (++uiWaiting == 4)
+            {
+                WindVfx4(as);
+                for (std::size_t l = 0; l < 4; ++l)
+                    fnStore(&as[l], auWaiting[l]);
+                uiWaiting = 0;
+            }
+        }
+        for (std::size_t l = 0; l < uiWaiting; ++l)
+        {
+            SetWindInputVfx(as[0], Vertex(eType, sBatch, auWaiting[l]));
+            WindVfx(as[0]);
+            fnStore(&as[0], auWaiting[l]);
         }
     }
 }

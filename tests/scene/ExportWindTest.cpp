@@ -2,12 +2,14 @@
 
 #include "geometry/CTreeGeometry.h"
 #include "scene/CWindStateMgr.h"
+#include "scene/WindVfx.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <omp.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -89,4 +91,73 @@ TEST(ExportWind, OnlyTheEffectsModeMovesVertices)
     MoveExportVerticesByWindVfx(vVertices, cSdk);
     for (std::size_t i = 0; i < vVertices.size(); ++i)
         EXPECT_EQ(vVertices[i].m_vecOffset, vStill[i].m_vecOffset);
+}
+
+// The vertices that move go four at a time, and the last few of a thread's share one by one: a batch of a
+// length that is not a multiple of four, with vertices that do not move among them, branch vertices that
+// share their wind values with their neighbours or not, fronds and leaves, moves every vertex as moving
+// each alone does, on one thread and on sixteen.
+TEST(ExportWind, VerticesGatheredInFoursMoveAsEachAlone)
+{
+    dvtest::CGeometryBuilder cBuilder;
+    std::vector<SExportVertex> vStill = Vertices(cBuilder, 20000);
+    // Enough for a team of threads, each with a share that does not divide into fours.
+    ASSERT_GT(vStill.size(), 10003u);
+    vStill.resize(10003);
+    const std::uint8_t aeTypes[] = {GEOMETRY_BRANCHES, GEOMETRY_MESHES, GEOMETRY_FRONDS, GEOMETRY_BRANCHES,
+                                    GEOMETRY_LEAVES,   GEOMETRY_UNSET,  GEOMETRY_CAPS};
+    for (std::size_t i = 0; i < vStill.size(); ++i)
+    {
+        SExportVertex& v = vStill[i];
+        // Each vertex on its own, then runs of three or four with one type and one set of wind values.
+        const std::size_t uiRun = i < 5000 ? i : 5000 + (i - 5000) * 2 / 7;
+        v.m_eChunkGeometryType = aeTypes[uiRun % 7];
+        v.m_bWindLeaf2 = (uiRun / 7) % 2 == 0 ? 0 : 1;
+        // Branch wind value k is stored at (k % 3) * 4 + k / 3: the level-1 position and weight.
+        v.m_afWind[0] = 0.1f * static_cast<float>(uiRun % 5);
+        v.m_afWind[10] = 0.25f + 0.01f * static_cast<float>(uiRun % 13);
+        v.m_afWind[12] = 0.5f;
+        v.m_afWind[15] = 0.02f * static_cast<float>(uiRun % 11);
+    }
+    const Dravolith::CWindStateMgr cMgr = Windy();
+
+    std::vector<SExportVertex> vAlone = vStill;
+    std::size_t uiMoving = 0;
+    for (SExportVertex& v : vAlone)
+    {
+        if (WindGeometryTypeVfx(v) == 0.0f)
+            continue;
+        ++uiMoving;
+        SWindInputVfx s;
+        s.SetBlock(cMgr);
+        SetWindInputVfx(s, v);
+        WindVfx(s);
+        v.m_vecOffset = s.m_vecPosition - v.m_vecAnchor;
+        v.m_vecNormal = s.m_vecNormal;
+        v.m_vecBinormal = s.m_vecBinormal;
+        v.m_vecTangent = s.m_vecTangent;
+    }
+    // One thread, too, ends with fewer than four.
+    ASSERT_NE(uiMoving % 4, 0u);
+
+    const int nDefault = omp_get_max_threads();
+    for (int nThreads : {1, 16})
+    {
+        SCOPED_TRACE(testing::Message() << nThreads << " threads");
+        omp_set_num_threads(nThreads);
+        std::vector<SExportVertex> v = vStill;
+        MoveExportVerticesByWindVfx(v, cMgr);
+        std::size_t uiMoved = 0;
+        for (std::size_t i = 0; i < v.size(); ++i)
+        {
+            ASSERT_EQ(std::memcmp(&v[i].m_vecOffset, &vAlone[i].m_vecOffset, sizeof(OrlVec3)), 0) << i;
+            ASSERT_EQ(std::memcmp(&v[i].m_vecNormal, &vAlone[i].m_vecNormal, sizeof(OrlVec3)), 0) << i;
+            ASSERT_EQ(std::memcmp(&v[i].m_vecBinormal, &vAlone[i].m_vecBinormal, sizeof(OrlVec3)), 0) << i;
+            ASSERT_EQ(std::memcmp(&v[i].m_vecTangent, &vAlone[i].m_vecTangent, sizeof(OrlVec3)), 0) << i;
+            if ((v[i].Position() - vStill[i].Position()).Length() > 1e-4f)
+                ++uiMoved;
+        }
+        EXPECT_GT(uiMoved, v.size() / 2);
+    }
+    omp_set_num_threads(nDefault);
 }

@@ -883,3 +883,110 @@ TEST(TreeGeometryAnimation, ABatchOfManyRunsGivesTheSameBytesOnOneAndSixteenThre
         }
     }
 }
+
+// The effects evaluation moves the points that move four at a time and the last few of a thread's share
+// one by one: a batch of a length that is not a multiple of four, with points that do not move and one
+// that gives no number among them, and neighbours that share their wind values or not, gives every
+// point, normal and spine sample as evaluating each alone does, on one thread and on sixteen, with and
+// without the fast noise and an instance that shifts the noise.
+TEST(TreeGeometryAnimation, EffectsPointsGatheredInFoursMoveAsEachAlone)
+{
+    struct SCase
+    {
+        bool m_bFastNoise;
+        float m_fInstanceNoiseScale;
+    };
+    for (const SCase& c : {SCase{false, 0.0f}, SCase{true, 0.3f}})
+    {
+        SCOPED_TRACE(testing::Message() << "fast noise " << c.m_bFastNoise);
+        SExportOptions o = WindOptions();
+        o.WindInstanceFlag = c.m_bFastNoise;
+        o.WindInstanceValue = c.m_fInstanceNoiseScale;
+        SScene s(Dravolith::VFX, o, 5003);
+        // Past uiFrom, runs of three or four points with the first one's branch wind values.
+        auto fnRunFirst = [](std::size_t i, std::size_t uiFrom)
+        { return i < uiFrom ? i : uiFrom + ((i - uiFrom) * 2 / 7 * 7 + 1) / 2; };
+        std::vector<SExportVertex>& vVertices = s.m_pBatch->m_vecVertices;
+        for (std::size_t i = 0; i < vVertices.size(); ++i)
+        {
+            const SExportVertex& sFirst = vVertices[fnRunFirst(i, 2000)];
+            std::copy(sFirst.m_afWind, sFirst.m_afWind + 12, vVertices[i].m_afWind);
+        }
+        vVertices[1234].m_vecOffset.x = std::numeric_limits<float>::quiet_NaN();
+        std::vector<SExportSpineVertex>& vSpine = s.m_pBatch->m_vecSpine;
+        vSpine.resize(39);
+        for (std::size_t i = 0; i < vSpine.size(); ++i)
+        {
+            const float* pFirst = vSpine[fnRunFirst(i, 20)].m_afValues;
+            std::copy(pFirst + 7, pFirst + 19, vSpine[i].m_afValues + 7);
+        }
+        ASSERT_TRUE(s.Start());
+        for (int k = 0; k < 3; ++k)
+            s.m_cAnimation.StepAnimation();
+        SWindInstance sInstance;
+        sInstance.m_afValues[0] = 1.5f;
+        sInstance.m_afValues[1] = -2.0f;
+
+        SWindInputVfx sTemplate;
+        sTemplate.SetBlock(s.m_cAnimation.GetRunningManager());
+        sTemplate.m_bFastNoise = c.m_bFastNoise;
+        sTemplate.m_fInstanceNoiseScale = c.m_fInstanceNoiseScale;
+        std::copy(sInstance.m_afValues, sInstance.m_afValues + 4, sTemplate.m_afInstance);
+        for (EType eType : c_aeTypes)
+        {
+            SCOPED_TRACE(testing::Message() << "type " << eType);
+            const bool bSpine = eType == CTreeGeometryAnimation::ANIMATION_SPINE;
+            const std::vector<OrlVec3> vRest = Rest(eType, *s.m_pBatch);
+            std::vector<OrlVec3> vAlone = vRest;
+            std::vector<OrlVec3> vAloneNormals(vRest.size());
+            std::size_t uiMoving = 0;
+            for (std::size_t i = 0; i < vRest.size(); ++i)
+            {
+                SWindInputVfx r = sTemplate;
+                if (bSpine)
+                {
+                    SetWindInputVfx(r, vSpine[i]);
+                }
+                else
+                {
+                    const SExportVertex& v = vVertices[eType == CTreeGeometryAnimation::ANIMATION_POINTS
+                                                           ? s.m_pBatch->m_vecPoints[i]
+                                                           : i];
+                    vAloneNormals[i] = v.m_vecNormal;
+                    if (WindGeometryTypeVfx(v) == 0.0f)
+                        continue;
+                    SetWindInputVfx(r, v);
+                }
+                ++uiMoving;
+                WindVfx(r);
+                if (std::isfinite(r.m_vecPosition.x) && std::isfinite(r.m_vecPosition.y) &&
+                    std::isfinite(r.m_vecPosition.z) && std::isfinite(r.m_vecNormal.x) &&
+                    std::isfinite(r.m_vecNormal.y) && std::isfinite(r.m_vecNormal.z))
+                {
+                    vAlone[i] = r.m_vecPosition;
+                    vAloneNormals[i] = r.m_vecNormal;
+                }
+            }
+            // One thread, too, ends with fewer than four.
+            ASSERT_NE(uiMoving % 4, 0u);
+            EXPECT_GT(MaxDifference(vAlone, vRest), 1e-3f);
+            for (int nThreads : {1, 16})
+            {
+                SCOPED_TRACE(testing::Message() << nThreads << " threads");
+                std::vector<OrlVec3> v;
+                std::vector<SNBTs> vNormals;
+                int nUsed = 0;
+                ASSERT_TRUE(s.m_cAnimation.ComputeAnimation(eType, s.m_pBatch, nThreads, nUsed, sInstance, v,
+                                                            &vNormals));
+                EXPECT_TRUE(SameBytes(v, vAlone));
+                if (bSpine)
+                    continue;
+                EXPECT_EQ(nUsed, nThreads);
+                ASSERT_EQ(vNormals.size(), vAloneNormals.size());
+                for (std::size_t i = 0; i < vNormals.size(); ++i)
+                    ASSERT_EQ(0, std::memcmp(&vNormals[i].m_vecNormal, &vAloneNormals[i], sizeof(OrlVec3)))
+                        << i;
+            }
+        }
+    }
+}
