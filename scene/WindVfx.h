@@ -1,8 +1,8 @@
 #pragma once
-// The effects-mode wind evaluated on the CPU: moves one vertex of exported geometry (its position and
-// normal, binormal and tangent) the way the view's effects wind shaders move it, from a copy of the wind
-// state manager's effects block. Exports call it once per vertex and frame from several worker threads;
-// each thread owns its SWindInputVfx, and nothing else is shared.
+// The effects-mode wind evaluated on the CPU: moves vertices of exported geometry (their positions and
+// normals, binormals and tangents) the way the view's effects wind shaders move them, from a copy of the
+// wind state manager's effects block. Exports move them four at a time and each frame from several worker
+// threads; each thread owns its SWindInputVfx records, and nothing else is shared.
 
 #include "framework/OrlVector.h"
 #include "geometry/ColorHelpers.h"
