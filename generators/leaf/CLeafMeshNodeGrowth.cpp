@@ -17,7 +17,9 @@
 #include "framework/OrlProperty.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -176,27 +178,40 @@ float CLeafMeshNode::ComputeGrowthPercent(const STimelineData& sTimeline, const 
 
 void CLeafMeshNode::ComputeForGrowth()
 {
+    // The flag is read by the children's steps, which run after this wave's loop has joined: the stores
+    // need no ordering of their own (an ordered store would wait for the skin's writes to finish).
     const auto Hide = [this]()
     {
-        m_bNotGrown.store(true);
+        m_bNotGrown.store(true, std::memory_order_relaxed);
         Clear(m_sLod0);
     };
-    m_bNotGrown.store(false);
+    m_bNotGrown.store(false, std::memory_order_relaxed);
     if (m_pGrowth == nullptr || !m_pGrowth->m_bActive || m_bEliminatedDuringCollision.load())
     {
         Hide();
         return;
     }
-    SGrowthRecord& sGrowth = *m_pGrowth;
-    const CTreeModel* pModel = GetModel();
-    const STimelineData sTimeline = pModel != nullptr ? pModel->GetTimelineData() : STimelineData();
+    // A leaf on a parent that has not grown stays hidden whatever its own percent: the percent, its
+    // timing and the growth's curl and fold are only read while the leaf grows (by its own step and by
+    // the children's, which hide under a hidden parent too).
     CNode* pParent = GetNodeParent();
-    const SGrowthProgress sParent = pParent != nullptr ? pParent->GetGrowthProgress() : SGrowthProgress();
+    if (pParent == nullptr || pParent->m_bNotGrown.load(std::memory_order_relaxed))
+    {
+        Hide();
+        return;
+    }
+    SGrowthRecord& sGrowth = *m_pGrowth;
+    // The model's timeline read in place (a copy would allocate for every leaf of every frame).
+    const CTreeModel* pModel = GetModel();
+    const std::unique_ptr<STimelineData> pNoModel =
+        pModel == nullptr ? std::make_unique<STimelineData>() : nullptr;
+    const STimelineData& sTimeline = pModel != nullptr ? pModel->GetTimelineData() : *pNoModel;
+    const SGrowthProgress sParent = pParent->GetGrowthProgress();
     bool bInPlace = false;
     bool bParentTiming = false;
     const float fPercent = ComputeGrowthPercent(sTimeline, sParent, bInPlace, bParentTiming);
     sGrowth.m_fGrowthPercent = fPercent;
-    if (!(fPercent > 0.0f) || pParent == nullptr || pParent->m_bNotGrown.load())
+    if (!(fPercent > 0.0f))
     {
         Hide();
         return;
