@@ -225,6 +225,25 @@ public:
         bool IsSet() const { return m_pGenerator != nullptr || m_pNode != nullptr; }
     };
 
+    // The vertex noise of one mesh level, kept with what it was worked out from: the level, its vertex
+    // count, the noise seed, the noise scale (by its bits) and the cross turn. The noise depends on
+    // nothing else, so a growing leaf takes it from one frame to the next.
+    struct SKeptNoise
+    {
+        // The values were worked out from these inputs.
+        bool Holds(const SMeshInfo::SLod* pLevel, std::size_t uiCount, int nSeed, float fScale,
+                   bool bCross) const;
+        void Keep(const SMeshInfo::SLod* pLevel, std::size_t uiCount, int nSeed, float fScale, bool bCross);
+
+        const SMeshInfo::SLod* m_pLevel = nullptr;
+        std::size_t m_uiCount = 0;
+        int m_nSeed = 0;
+        float m_fScale = 0.0f;
+        bool m_bCross = false;
+        // One value per vertex of the level, as the noise source answers it (before its amplitude).
+        std::vector<float> m_vValues;
+    };
+
     // The leaf's shaping values gathered once per level, so that the per-vertex builder reads no
     // property. Other leaf kinds fill it for their own leaves.
     struct SDNA
@@ -238,6 +257,11 @@ public:
         float m_fVertexAmount = 0.0f;
         SProfileCurves m_sVertexAmountCurves;
         float m_fVertexNoise = 0.25f;
+        // Where the builder keeps the vertex noise for the next build (null: it keeps none), and whether
+        // it may take the values kept there when they hold for this build's inputs; without, it works
+        // them out again and keeps them.
+        SKeptNoise* m_pKeptNoise = nullptr;
+        bool m_bTakeKeptNoise = false;
         float m_fCurl = 0.0f;
         float m_fFold = 0.0f;
         SProfileCurves m_sFoldCurves;
@@ -343,6 +367,9 @@ public:
         float m_fPassedOn = 0.0f;
         float m_fGrowthPercent = 0.0f;
         bool m_bSynchronised = false;
+        // The level-0 skin's vertex noise: the skin pass works it out and keeps it, the growth steps
+        // take it.
+        SKeptNoise m_sVertexNoise;
     };
     // LOD 0 rebuilt for the timeline's growth time, or emptied and hidden (m_bNotGrown).
     void ComputeForGrowth() override;

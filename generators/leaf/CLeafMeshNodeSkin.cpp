@@ -193,6 +193,28 @@ void CopyCorners(const int* pSource, std::size_t uiCount, std::size_t uiCorners,
     }
 }
 
+// The vertex noise of vertices uiFirst..uiEnd of a mesh level (at most c_uiNoiseBlock of them) into pOut:
+// the source points (turned by the cross turn when there is one) scaled by fScale and moved into the noise
+// field.
+constexpr std::size_t c_uiNoiseBlock = 128;
+
+void VertexNoise(const SMeshInfo::SLod& sLevel, std::size_t uiFirst, std::size_t uiEnd,
+                 const OrlMatrix3* pCross, float fScale, const CNoise& cNoise, float* pOut)
+{
+    float afX[c_uiNoiseBlock];
+    float afY[c_uiNoiseBlock];
+    float afZ[c_uiNoiseBlock];
+    for (std::size_t j = uiFirst; j < uiEnd; ++j)
+    {
+        const OrlVec3& vecSource = sLevel.m_vVertices[j].m_vecPosition;
+        const OrlVec3 vecPoint = pCross != nullptr ? *pCross * vecSource : vecSource;
+        afX[j - uiFirst] = fScale * vecPoint.x + 1000.0f;
+        afY[j - uiFirst] = fScale * vecPoint.y + 1000.0f;
+        afZ[j - uiFirst] = fScale * vecPoint.z + 1000.0f;
+    }
+    cNoise.m_cFastNoise.GetNoise(afX, afY, afZ, static_cast<int>(uiEnd - uiFirst), pOut);
+}
+
 // The turns worked out for one height along a leaf (its bits, and the side of the leaf it lies on), kept
 // while the next vertices share it.
 struct SHeightTurns
@@ -320,6 +342,11 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     sDna.m_fVertexAmount = RecordFloat(REC_VERTEX_AMOUNT) * m_fLeafSize;
     sDna.m_sVertexAmountCurves = ProfileCurves(REC_VERTEX_AMOUNT);
     sDna.m_fVertexNoise = RecordFloat(REC_VERTEX_NOISE);
+    if (m_pGrowth != nullptr && &sLod == &m_sLod0)
+    {
+        sDna.m_pKeptNoise = &m_pGrowth->m_sVertexNoise;
+        sDna.m_bTakeKeptNoise = m_bGrowing;
+    }
     sDna.m_fHeight = RecordFloat(REC_HEIGHT);
     sDna.m_sHeightCurves = ProfileCurves(REC_HEIGHT);
     sDna.m_fReferenceRoughness = 0.0f;
@@ -461,6 +488,23 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     }
 }
 
+bool CLeafMeshNode::SKeptNoise::Holds(const SMeshInfo::SLod* pLevel, std::size_t uiCount, int nSeed,
+                                      float fScale, bool bCross) const
+{
+    return pLevel != nullptr && m_pLevel == pLevel && m_uiCount == uiCount && m_vValues.size() == uiCount &&
+           m_nSeed == nSeed && SameBits(m_fScale, fScale) && m_bCross == bCross;
+}
+
+void CLeafMeshNode::SKeptNoise::Keep(const SMeshInfo::SLod* pLevel, std::size_t uiCount, int nSeed,
+                                     float fScale, bool bCross)
+{
+    m_pLevel = pLevel;
+    m_uiCount = uiCount;
+    m_nSeed = nSeed;
+    m_fScale = fScale;
+    m_bCross = bCross;
+}
+
 float CLeafMeshNode::SProfileCurves::Evaluate(float fX) const
 {
     if (m_pNode != nullptr)
@@ -563,14 +607,28 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
 
     CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
     CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
-    // The vertex noise of a block of vertices at once (the noise source gives the same values either way).
-    constexpr std::size_t c_uiBlock = 128;
-    float afX[c_uiBlock];
-    float afY[c_uiBlock];
-    float afZ[c_uiBlock];
-    float afNoise[c_uiBlock];
+    // The vertex noise of a block of vertices at once (the noise source gives the same values either way),
+    // or of all of them into the DNA's keep, or taken from there.
+    float afNoise[c_uiNoiseBlock];
     const bool bNoise = sDna.m_fVertexAmount != 0.0f;
     const float f = sDna.m_fVertexNoise;
+    const OrlMatrix3* pCross = sDna.m_bCross ? &matCross : nullptr;
+    const float* pKeptNoise = nullptr;
+    if (bNoise && sDna.m_pKeptNoise != nullptr)
+    {
+        SKeptNoise& sKept = *sDna.m_pKeptNoise;
+        if (!sDna.m_bTakeKeptNoise || !sKept.Holds(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross))
+        {
+            sKept.m_vValues.resize(uiCount);
+            for (std::size_t i = 0; i < uiCount; i += c_uiNoiseBlock)
+            {
+                VertexNoise(sLevel, i, std::min(uiCount, i + c_uiNoiseBlock), pCross, f, cNoise,
+                            sKept.m_vValues.data() + i);
+            }
+            sKept.Keep(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross);
+        }
+        pKeptNoise = sKept.m_vValues.data();
+    }
     // The curl and the twist of a vertex depend on its height along the leaf alone, which the vertices of
     // one row of a mesh share: each keeps the turns of the last height it met.
     SHeightTurns sCurl;
@@ -585,19 +643,10 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     for (std::size_t i = 0; i < uiCount; ++i)
     {
         dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, uiCount);
-        const std::size_t uiInBlock = i % c_uiBlock;
-        if (bNoise && uiInBlock == 0)
+        const std::size_t uiInBlock = i % c_uiNoiseBlock;
+        if (bNoise && pKeptNoise == nullptr && uiInBlock == 0)
         {
-            const std::size_t uiEnd = std::min(uiCount, i + c_uiBlock);
-            for (std::size_t j = i; j < uiEnd; ++j)
-            {
-                const OrlVec3& vecSource = sLevel.m_vVertices[j].m_vecPosition;
-                const OrlVec3 vecPoint = sDna.m_bCross ? matCross * vecSource : vecSource;
-                afX[j - i] = f * vecPoint.x + 1000.0f;
-                afY[j - i] = f * vecPoint.y + 1000.0f;
-                afZ[j - i] = f * vecPoint.z + 1000.0f;
-            }
-            cNoise.m_cFastNoise.GetNoise(afX, afY, afZ, static_cast<int>(uiEnd - i), afNoise);
+            VertexNoise(sLevel, i, std::min(uiCount, i + c_uiNoiseBlock), pCross, f, cNoise, afNoise);
         }
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         const float fDistanceScale = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
@@ -615,7 +664,8 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         if (bNoise)
         {
             const float fAmount = cVertexAmount.Evaluate(fDistanceScale);
-            const float v = afNoise[uiInBlock] * cNoise.m_fAmplitude;
+            const float v =
+                (pKeptNoise != nullptr ? pKeptNoise[i] : afNoise[uiInBlock]) * cNoise.m_fAmplitude;
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
         }
         OrlVec3 q(p.x * fScaleX, p.y * fScaleY, p.z * fScaleZ);

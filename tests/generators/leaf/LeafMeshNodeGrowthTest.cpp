@@ -267,6 +267,80 @@ TEST_F(LeafMeshGrowth, AWobbleWithoutASpanLeavesTheFrameFinite)
     }
 }
 
+// A growing leaf keeps its vertex noise from one growth step to the next and works it out again when an
+// input of it changes (the seed, the noise scale, the cross turn) or the skin pass builds the leaf: the
+// skin is bit for bit the one a leaf without kept noise builds.
+TEST_F(LeafMeshGrowth, KeptVertexNoiseFollowsItsInputs)
+{
+    CLeafMeshNode& cLeaf = Growing();
+    cLeaf.m_nMeshId = -3;
+    Set(cLeaf, L::REC_GROWTH_TIMING_STYLE, 2);
+    Set(cLeaf, L::REC_VERTEX_AMOUNT, 0.3f);
+    m_pParent->m_sProgress = Progress(1.0f, 8.0f, 1.0f, 0.0f);
+    SetTimeline(Timeline(10.0f));
+    const auto Positions = [&]()
+    {
+        std::vector<float> vPositions;
+        const CSkin& cSkin = cLeaf.m_sLod0.m_cFrontSkin;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const OrlVec3& vecPosition = cSkin.GetVertices()[i].m_vecPosition;
+            vPositions.insert(vPositions.end(), {vecPosition.x, vecPosition.y, vecPosition.z});
+        }
+        return vPositions;
+    };
+    const auto Unkept = [&]()
+    {
+        cLeaf.m_pGrowth->m_sVertexNoise = L::SKeptNoise();
+        cLeaf.ComputeForGrowth();
+        return Positions();
+    };
+    cLeaf.ComputeForGrowth();
+    ASSERT_FALSE(cLeaf.m_bNotGrown.load());
+    std::vector<float> vBefore = Positions();
+    ASSERT_FALSE(vBefore.empty());
+    cLeaf.ComputeForGrowth();
+    EXPECT_EQ(vBefore, Positions()) << "kept for the same inputs";
+
+    struct SCase
+    {
+        const char* m_szWhat;
+        int m_nSeed;
+        float m_fScale;
+        bool m_bCross;
+    };
+    for (const SCase& sCase : {SCase{"seed", 7, 0.25f, false}, SCase{"scale", 7, 3.0f, false},
+                               SCase{"cross", 7, 3.0f, true}, SCase{"seed again", 8, 3.0f, true}})
+    {
+        Set(cLeaf, L::REC_VERTEX_SEED, sCase.m_nSeed);
+        Set(cLeaf, L::REC_VERTEX_NOISE, sCase.m_fScale);
+        Set(cLeaf, L::REC_CROSS, sCase.m_bCross);
+        cLeaf.ComputeForGrowth();
+        const std::vector<float> vKept = Positions();
+        EXPECT_NE(vBefore, vKept) << sCase.m_szWhat;
+        EXPECT_EQ(Unkept(), vKept) << sCase.m_szWhat;
+        vBefore = vKept;
+    }
+
+    // The skin pass works the noise out whatever is kept.
+    cLeaf.m_pGrowth->m_sVertexNoise.m_vValues.assign(cLeaf.m_pGrowth->m_sVertexNoise.m_vValues.size(), 0.5f);
+    cLeaf.m_bGrowing = true;
+    cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
+                          OrlVec3(0.0f, 0.0f, 0.0f));
+    const std::vector<float> vTaken = Positions();
+    cLeaf.m_pGrowth->m_sVertexNoise.m_vValues.assign(cLeaf.m_pGrowth->m_sVertexNoise.m_vValues.size(), 0.5f);
+    cLeaf.m_bGrowing = false;
+    cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
+                          OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_NE(vTaken, Positions());
+    cLeaf.m_bGrowing = true;
+    const std::vector<float> vWorkedOut = Positions();
+    cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
+                          OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(vWorkedOut, Positions());
+    cLeaf.m_bGrowing = false;
+}
+
 // The progress handed to children: the full size as the length, grown fraction 1 unless the full size
 // is 0, the speed scale, the start frame and the passed-on value.
 TEST_F(LeafMeshGrowth, TheProgressHandedToChildren)
