@@ -500,4 +500,9 @@ private:
                                           unsigned int auiCorners[3]) const;
     // The curves of record nRecord's profile.
     SProfileCurves ProfileCurves(int nRecord) const;
+    // ComputeGrowthPercent without the growth's curl and fold, which only a growing leaf needs.
+    float NoisedGrowthPercent(const STimelineData& sTimeline, const SGrowthProgress& sParent, bool& bInPlace,
+                              bool& bParentTiming);
+    // The growth's curl and fold at growth percent fPercent into the growth record.
+    void TakeGrowthTransitions(float fPercent);
 };

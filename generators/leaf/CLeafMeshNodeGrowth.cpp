@@ -78,6 +78,24 @@ CNode::SGrowthProgress CLeafMeshNode::GetGrowthProgress()
 float CLeafMeshNode::ComputeGrowthPercent(const STimelineData& sTimeline, const SGrowthProgress& sParent,
                                           bool& bInPlace, bool& bParentTiming)
 {
+    const float fPercent = NoisedGrowthPercent(sTimeline, sParent, bInPlace, bParentTiming);
+    // A leaf without a record or of no full size has no transitions either.
+    if (m_pGrowth != nullptr && m_pGrowth->m_fFullSize > 0.0f)
+    {
+        TakeGrowthTransitions(fPercent);
+    }
+    return fPercent;
+}
+
+void CLeafMeshNode::TakeGrowthTransitions(float fPercent)
+{
+    m_pGrowth->m_fCurl = RecordFloat(REC_GROWTH_CURL) * RecordProfile(REC_GROWTH_CURL, fPercent);
+    m_pGrowth->m_fFold = RecordFloat(REC_GROWTH_FOLD) * RecordProfile(REC_GROWTH_FOLD, fPercent);
+}
+
+float CLeafMeshNode::NoisedGrowthPercent(const STimelineData& sTimeline, const SGrowthProgress& sParent,
+                                         bool& bInPlace, bool& bParentTiming)
+{
     if (m_pGrowth == nullptr)
     {
         return 0.0f;
@@ -166,12 +184,7 @@ float CLeafMeshNode::ComputeGrowthPercent(const STimelineData& sTimeline, const 
     const float n = cNoise.m_cFastNoise.GetNoise(P.x, P.y, P.z);
     const float fAmount = RecordFloat(REC_GROWTH_SPEED_AMOUNT);
     const float fCurve = RecordProfile(REC_GROWTH_SPEED_AMOUNT, std::clamp(c, 0.0f, 1.0f));
-    const float fNoised =
-        std::clamp(fAmount * c * fCurve * ((n * cNoise.m_fAmplitude + 0.81f) / 1.62f) + c, 0.0f, 1.0f);
-
-    sGrowth.m_fCurl = RecordFloat(REC_GROWTH_CURL) * RecordProfile(REC_GROWTH_CURL, fNoised);
-    sGrowth.m_fFold = RecordFloat(REC_GROWTH_FOLD) * RecordProfile(REC_GROWTH_FOLD, fNoised);
-    return fNoised;
+    return std::clamp(fAmount * c * fCurve * ((n * cNoise.m_fAmplitude + 0.81f) / 1.62f) + c, 0.0f, 1.0f);
 }
 
 // --- The growth step -----------------------------------------------------------------------------------
@@ -209,13 +222,15 @@ void CLeafMeshNode::ComputeForGrowth()
     const SGrowthProgress sParent = pParent->GetGrowthProgress();
     bool bInPlace = false;
     bool bParentTiming = false;
-    const float fPercent = ComputeGrowthPercent(sTimeline, sParent, bInPlace, bParentTiming);
+    // The growth's curl and fold are taken only for a leaf that grows.
+    const float fPercent = NoisedGrowthPercent(sTimeline, sParent, bInPlace, bParentTiming);
     sGrowth.m_fGrowthPercent = fPercent;
     if (!(fPercent > 0.0f))
     {
         Hide();
         return;
     }
+    TakeGrowthTransitions(fPercent);
 
     // Where the grown parent holds the leaf now.
     const float fFraction = sParent.m_fRadiusScale;
