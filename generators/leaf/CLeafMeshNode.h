@@ -227,7 +227,8 @@ public:
 
     // The vertex noise of one mesh level, kept with what it was worked out from: the level, its vertex
     // count, the noise seed, the noise scale (by its bits) and the cross turn. The noise depends on
-    // nothing else, so a growing leaf takes it from one frame to the next.
+    // nothing else but the level's points, so a growing leaf takes it from one frame to the next; the
+    // skin pass, which runs again whenever the mesh asset changes, always works it out anew.
     struct SKeptNoise
     {
         // The values were worked out from these inputs.
