@@ -371,6 +371,19 @@ public:
         // The level-0 skin's vertex noise: the skin pass works it out and keeps it, the growth steps
         // take it.
         SKeptNoise m_sVertexNoise;
+        // The speed noise last sampled, with its seed, frequency and point (compared by their bits): a
+        // leaf that has not started, or has grown fully, samples the same point frame after frame.
+        struct SSpeedNoise
+        {
+            bool Holds(int nSeed, float fFrequency, const OrlVec3& vecPoint) const;
+
+            bool m_bSet = false;
+            int m_nSeed = 0;
+            float m_fFrequency = 0.0f;
+            OrlVec3 m_vecPoint{0.0f, 0.0f, 0.0f};
+            float m_fValue = 0.0f;
+        };
+        SSpeedNoise m_sSpeedNoise;
     };
     // LOD 0 rebuilt for the timeline's growth time, or emptied and hidden (m_bNotGrown).
     void ComputeForGrowth() override;

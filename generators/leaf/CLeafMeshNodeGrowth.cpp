@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -57,6 +58,14 @@ CSplineProperty* Curve(const CNode::PropertyList& vProperties, int nRecord)
 } // namespace
 
 // --- Growth progress and timing ------------------------------------------------------------------------
+
+bool CLeafMeshNode::SGrowthRecord::SSpeedNoise::Holds(int nSeed, float fFrequency,
+                                                      const OrlVec3& vecPoint) const
+{
+    static_assert(sizeof(OrlVec3) == 3 * sizeof(float), "a point is compared as its three words");
+    return m_bSet && m_nSeed == nSeed && std::memcmp(&m_fFrequency, &fFrequency, sizeof(float)) == 0 &&
+           std::memcmp(&m_vecPoint, &vecPoint, sizeof(OrlVec3)) == 0;
+}
 
 CNode::SGrowthProgress CLeafMeshNode::GetGrowthProgress()
 {
@@ -177,11 +186,22 @@ float CLeafMeshNode::NoisedGrowthPercent(const STimelineData& sTimeline, const S
         }
     }
 
-    // Speed noise along the node's start direction.
-    CNoise cNoise(1, RecordFloat(REC_GROWTH_SPEED_FREQUENCY));
-    cNoise.m_cFastNoise.SetSeed(2 * RecordInt(REC_GROWTH_SEED));
+    // Speed noise along the node's start direction, sampled again only at another point or setting.
+    const float fFrequency = RecordFloat(REC_GROWTH_SPEED_FREQUENCY);
+    const int nSeed = 2 * RecordInt(REC_GROWTH_SEED);
+    CNoise cNoise(1, fFrequency);
     const OrlVec3 P = sGrowth.m_matNoise * OrlVec3(0.0f, 0.0f, c) + sGrowth.m_vecNoiseOffset;
-    const float n = cNoise.m_cFastNoise.GetNoise(P.x, P.y, P.z);
+    SGrowthRecord::SSpeedNoise& sKept = sGrowth.m_sSpeedNoise;
+    if (!sKept.Holds(nSeed, fFrequency, P))
+    {
+        cNoise.m_cFastNoise.SetSeed(nSeed);
+        sKept.m_bSet = true;
+        sKept.m_nSeed = nSeed;
+        sKept.m_fFrequency = fFrequency;
+        sKept.m_vecPoint = P;
+        sKept.m_fValue = cNoise.m_cFastNoise.GetNoise(P.x, P.y, P.z);
+    }
+    const float n = sKept.m_fValue;
     const float fAmount = RecordFloat(REC_GROWTH_SPEED_AMOUNT);
     const float fCurve = RecordProfile(REC_GROWTH_SPEED_AMOUNT, std::clamp(c, 0.0f, 1.0f));
     return std::clamp(fAmount * c * fCurve * ((n * cNoise.m_fAmplitude + 0.81f) / 1.62f) + c, 0.0f, 1.0f);

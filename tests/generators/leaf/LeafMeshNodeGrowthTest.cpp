@@ -186,6 +186,46 @@ TEST_F(LeafMeshGrowth, SpeedNoiseStaysInsideTheRangeAndCurlFollows)
     }
 }
 
+// A leaf keeps the speed noise it last sampled and samples again at another seed, frequency or point (the
+// node's start position, the percent along its start direction): the percent is bit for bit the one a
+// leaf without kept noise works out.
+TEST_F(LeafMeshGrowth, KeptSpeedNoiseFollowsItsInputs)
+{
+    CLeafMeshNode& cLeaf = Growing();
+    Set(cLeaf, L::REC_GROWTH_TIMING_STYLE, 2);
+    Set(cLeaf, L::REC_GROWTH_SPEED_AMOUNT, 0.5f);
+    const auto At = [&](float fFraction)
+    { return Percent(cLeaf, Timeline(0.0f), Progress(fFraction, 1.0f, 1.0f, 0.0f)); };
+    const auto Unkept = [&](float fFraction)
+    {
+        cLeaf.m_pGrowth->m_sSpeedNoise = L::SGrowthRecord::SSpeedNoise();
+        return At(fFraction);
+    };
+    float fBefore = At(0.5f);
+    EXPECT_EQ(fBefore, At(0.5f)) << "kept for the same inputs";
+
+    struct SCase
+    {
+        const char* m_szWhat;
+        int m_nSeed;
+        float m_fFrequency;
+        float m_fOffset;
+        float m_fFraction;
+    };
+    for (const SCase& sCase :
+         {SCase{"seed", 3, 1.0f, 0.0f, 0.5f}, SCase{"frequency", 3, 2.5f, 0.0f, 0.5f},
+          SCase{"start position", 3, 2.5f, 0.37f, 0.5f}, SCase{"percent", 3, 2.5f, 0.37f, 0.6f}})
+    {
+        Set(cLeaf, L::REC_GROWTH_SEED, sCase.m_nSeed);
+        Set(cLeaf, L::REC_GROWTH_SPEED_FREQUENCY, sCase.m_fFrequency);
+        cLeaf.m_pGrowth->m_vecNoiseOffset = OrlVec3(sCase.m_fOffset, 0.0f, 0.0f);
+        const float fKept = At(sCase.m_fFraction);
+        EXPECT_NE(fBefore, fKept) << sCase.m_szWhat;
+        EXPECT_EQ(Unkept(sCase.m_fFraction), fKept) << sCase.m_szWhat;
+        fBefore = fKept;
+    }
+}
+
 // The growth step: hidden without an active record, before the start, on a hidden parent or when the
 // parent gives no start data; else placed on the parent at the percent and sized by the size profile.
 TEST_F(LeafMeshGrowth, TheGrowthStepHidesOrPlacesAndSizesTheLeaf)
