@@ -49,6 +49,21 @@ OrlMatrix3 Blend(const OrlMatrix3& a, const OrlMatrix3& b, float t)
     return mat;
 }
 
+// Whether the skin holds what CSkin::Clear leaves: no vertices, corners or buffer range.
+bool IsCleared(const CSkin& cSkin)
+{
+    return cSkin.GetNumVertices() == 0 && cSkin.GetNumIndices() == 0 && cSkin.GetNumQuadIndices() == 0 &&
+           cSkin.GetBufferFirstIndex() == 0 && cSkin.GetBufferEndIndex() == 0 &&
+           cSkin.GetBufferFirstVertex() == 0 && cSkin.GetBufferEndVertex() == 0;
+}
+
+// Whether the level holds what CLeafMeshNode::Clear leaves.
+bool IsCleared(const CLeafMeshNode::SLod& sLod)
+{
+    return IsCleared(sLod.m_cFrontSkin) && IsCleared(sLod.m_cBackSkin) && sLod.m_nMeshLod == 0 &&
+           !sLod.m_bDead;
+}
+
 CSplineProperty* Curve(const CNode::PropertyList& vProperties, int nRecord)
 {
     return static_cast<std::size_t>(nRecord) < vProperties.size()
@@ -213,10 +228,15 @@ void CLeafMeshNode::ComputeForGrowth()
 {
     // The flag is read by the children's steps, which run after this wave's loop has joined: the stores
     // need no ordering of their own (an ordered store would wait for the skin's writes to finish).
+    // A leaf hidden frame after frame finds its level already cleared: it reads it and leaves its lines
+    // unwritten.
     const auto Hide = [this]()
     {
         m_bNotGrown.store(true, std::memory_order_relaxed);
-        Clear(m_sLod0);
+        if (!IsCleared(m_sLod0))
+        {
+            Clear(m_sLod0);
+        }
     };
     m_bNotGrown.store(false, std::memory_order_relaxed);
     if (m_pGrowth == nullptr || !m_pGrowth->m_bActive || m_bEliminatedDuringCollision.load())

@@ -286,6 +286,44 @@ TEST_F(LeafMeshGrowth, TheGrowthStepHidesOrPlacesAndSizesTheLeaf)
     EXPECT_FALSE(cLeaf.GetGrowthProgress().m_bHasData);
 }
 
+// A hidden leaf's level 0 is left as Clear leaves it, whichever part of it a build left behind: the
+// counts and buffer range of both skins, the mesh level and the dead mark.
+TEST_F(LeafMeshGrowth, AHiddenLeafClearsEveryPartOfItsLevel)
+{
+    CLeafMeshNode& cLeaf = Growing();
+    cLeaf.m_pGrowth->m_bActive = false;
+    struct SCase
+    {
+        const char* m_szWhat;
+        void (*m_pDirty)(L::SLod&);
+    };
+    for (const SCase& sCase :
+         {SCase{"front vertices", [](L::SLod& s) { s.m_cFrontSkin.SetNumVertices(3); }},
+          SCase{"front corners", [](L::SLod& s) { s.m_cFrontSkin.SetNumIndices(3); }},
+          SCase{"front quads", [](L::SLod& s) { s.m_cFrontSkin.SetNumQuadIndices(4); }},
+          SCase{"front buffer range", [](L::SLod& s) { s.m_cFrontSkin.SetBufferRange(0, 0, 0, 5); }},
+          SCase{"back vertices", [](L::SLod& s) { s.m_cBackSkin.SetNumVertices(3); }},
+          SCase{"back buffer range", [](L::SLod& s) { s.m_cBackSkin.SetBufferRange(2, 0, 0, 0); }},
+          SCase{"mesh level", [](L::SLod& s) { s.m_nMeshLod = 1; }},
+          SCase{"dead", [](L::SLod& s) { s.m_bDead = true; }}})
+    {
+        sCase.m_pDirty(cLeaf.m_sLod0);
+        cLeaf.ComputeForGrowth();
+        ASSERT_TRUE(cLeaf.m_bNotGrown.load()) << sCase.m_szWhat;
+        for (const CSkin* pSkin : {&cLeaf.m_sLod0.m_cFrontSkin, &cLeaf.m_sLod0.m_cBackSkin})
+        {
+            EXPECT_EQ(0u, pSkin->GetNumVertices()) << sCase.m_szWhat;
+            EXPECT_EQ(0u, pSkin->GetNumIndices()) << sCase.m_szWhat;
+            EXPECT_EQ(0u, pSkin->GetNumQuadIndices()) << sCase.m_szWhat;
+            EXPECT_EQ(0u, pSkin->GetBufferFirstIndex() + pSkin->GetBufferEndIndex() +
+                              pSkin->GetBufferFirstVertex() + pSkin->GetBufferEndVertex())
+                << sCase.m_szWhat;
+        }
+        EXPECT_EQ(0, cLeaf.m_sLod0.m_nMeshLod) << sCase.m_szWhat;
+        EXPECT_FALSE(cLeaf.m_sLod0.m_bDead) << sCase.m_szWhat;
+    }
+}
+
 // A wobble on a timeline whose end frame is the leaf's start frame has no span: the leaf is not turned
 // by a division by zero.
 TEST_F(LeafMeshGrowth, AWobbleWithoutASpanLeavesTheFrameFinite)
