@@ -189,9 +189,10 @@ private:
     int m_nLastJink = 0;
 };
 
-// The walk of a spine that no force bends: the frame goes from point to point in registers.
-void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M, OrlVec3 P, CSpineVertex* pPoints, int nCount,
-                       float g)
+// The walk of a spine that no force bends: the frame goes from point to point in registers, with the turn
+// of TurnFrameOnto and the draws inlined (flatten) rather than called with the frame in memory.
+__attribute__((flatten)) void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M, OrlVec3 P,
+                                                CSpineVertex* pPoints, int nCount, float g)
 {
     for (int i = 0; i < nCount; ++i)
     {
