@@ -63,15 +63,82 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
     return matFrame;
 }
 
+// A curve's value at x in 0..1 by its recognised shape (OrlBezierSpline::GetShortCut), as the curve
+// reads it without its table.
+float ShapeValue(int eShape, float x)
+{
+    switch (eShape)
+    {
+        case OrlBezierSpline::PRESET_MAX:
+            return 1.0f;
+        case OrlBezierSpline::PRESET_MIN:
+            return 0.0f;
+        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
+            return x;
+        case OrlBezierSpline::PRESET_LINEAR_DECAY:
+            return 1.0f - x;
+        default:
+            return 0.0f;
+    }
+}
+
+// The shape that ShapeValue reads for the curve, or 0 for a curve read through its table.
+int ReadableShape(OrlBezierSpline& cCurve)
+{
+    // The shape is known once the curve's table is current, which a read makes it.
+    cCurve.Evaluate(0.0f);
+    const int eShape = cCurve.GetShortCut();
+    switch (eShape)
+    {
+        case OrlBezierSpline::PRESET_MAX:
+        case OrlBezierSpline::PRESET_MIN:
+        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
+        case OrlBezierSpline::PRESET_LINEAR_DECAY:
+            return eShape;
+        default:
+            return 0;
+    }
+}
+
 // A profile of the node read along its spine: its own curve over the generator's, as
-// COffsetProperty::EvaluateProfile reads them, with both looked up once.
+// COffsetProperty::EvaluateProfile reads them, with both looked up once. When every curve present has a
+// recognised shape (a constant or a straight line), its value is worked out here without a call per point:
+// the same value, since the curve reads such a shape without its table too.
 struct SProfile
 {
     OrlBezierSpline* m_pNodeCurve = nullptr;
     OrlBezierSpline* m_pGeneratorCurve = nullptr;
+    int m_eNodeShape = 0;
+    int m_eGeneratorShape = 0;
+    bool m_bShapes = false;
+
+    static SProfile Of(OrlBezierSpline* pNodeCurve, OrlBezierSpline* pGeneratorCurve)
+    {
+        SProfile sProfile{pNodeCurve, pGeneratorCurve};
+        sProfile.m_eNodeShape = pNodeCurve != nullptr ? ReadableShape(*pNodeCurve) : 0;
+        sProfile.m_eGeneratorShape = pGeneratorCurve != nullptr ? ReadableShape(*pGeneratorCurve) : 0;
+        sProfile.m_bShapes = (pNodeCurve == nullptr || sProfile.m_eNodeShape != 0) &&
+                             (pGeneratorCurve == nullptr || sProfile.m_eGeneratorShape != 0);
+        return sProfile;
+    }
 
     float At(float t) const
     {
+        if (m_bShapes)
+        {
+            // OrlBezierSpline::Evaluate's clamp: NaN reads 0.
+            const float x = !(t > 0.0f) ? 0.0f : (t > 1.0f ? 1.0f : t);
+            if (m_pNodeCurve != nullptr)
+            {
+                float fValue = ShapeValue(m_eNodeShape, x);
+                if (m_pGeneratorCurve != nullptr)
+                {
+                    fValue += ShapeValue(m_eGeneratorShape, x);
+                }
+                return fValue;
+            }
+            return m_pGeneratorCurve != nullptr ? ShapeValue(m_eGeneratorShape, x) : 0.0f;
+        }
         if (m_pNodeCurve != nullptr)
         {
             return m_pNodeCurve->Evaluate(t, m_pGeneratorCurve);
@@ -711,7 +778,7 @@ void CSubDivNode::ComputeSpine()
     const auto Curve = [this](int nRecord)
     {
         OrlBezierSpline* pGeneratorCurve = dvkind::GeneratorProfileCurve(m_pGenerator, nRecord);
-        return SProfile{m_acOffsetProperties[nRecord].GetNodeCurve(m_vEdits), pGeneratorCurve};
+        return SProfile::Of(m_acOffsetProperties[nRecord].GetNodeCurve(m_vEdits), pGeneratorCurve);
     };
     CWalkDraws::SSettings sDraws;
     sDraws.m_nCount = n;

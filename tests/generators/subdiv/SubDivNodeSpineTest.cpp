@@ -26,6 +26,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -294,6 +295,84 @@ TEST_F(SubDivSpine, RollTurnsAccumulateAlongTheSpine)
     EXPECT_NEAR(vecFirst.AngleTo(cNode.m_vSpine[2].m_mFrame.Column(0)), 67.5f, 1e-2f);
     EXPECT_NEAR(vecFirst.AngleTo(cNode.m_vSpine[3].m_mFrame.Column(0)), 135.0f, 1e-2f);
     EXPECT_NEAR(vecFirst.AngleTo(cNode.m_vSpine[4].m_mFrame.Column(0)), 135.0f, 1e-2f) << "225 degrees round";
+}
+
+// The roll profile read at every point, for each kind of curve: a recognised shape on the generator's curve
+// alone or under a node's own curve (their sum), and a curve read through its table. Each point turns about
+// Z by 180 x roll x (profile(t) - profile(0)) more than the one before.
+TEST_F(SubDivSpine, EveryKindOfRollProfileTurnsEachPointByItsRiseSinceTheStart)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        OrlBezierSpline::EPreset m_eGenerator;
+        // PRESET_COUNT for no curve of the node's own.
+        OrlBezierSpline::EPreset m_eNode;
+        // The profile at t.
+        float (*m_fnProfile)(float);
+    };
+    const SCase aCases[] = {
+        {"growth", OrlBezierSpline::PRESET_LINEAR_GROWTH, OrlBezierSpline::PRESET_COUNT,
+         [](float t) { return t; }},
+        {"decay", OrlBezierSpline::PRESET_LINEAR_DECAY, OrlBezierSpline::PRESET_COUNT,
+         [](float t) { return 1.0f - t; }},
+        {"max", OrlBezierSpline::PRESET_MAX, OrlBezierSpline::PRESET_COUNT, [](float) { return 1.0f; }},
+        {"min", OrlBezierSpline::PRESET_MIN, OrlBezierSpline::PRESET_COUNT, [](float) { return 0.0f; }},
+        {"max node curve over growth", OrlBezierSpline::PRESET_LINEAR_GROWTH, OrlBezierSpline::PRESET_MAX,
+         [](float t) { return 1.0f + t; }},
+        {"decay node curve over min", OrlBezierSpline::PRESET_MIN, OrlBezierSpline::PRESET_LINEAR_DECAY,
+         [](float t) { return 1.0f - t; }},
+        {"growth node curve over a table", OrlBezierSpline::PRESET_CUSTOM,
+         OrlBezierSpline::PRESET_LINEAR_GROWTH, [](float t) { return 0.2f + 0.5f * t + t; }},
+        {"table", OrlBezierSpline::PRESET_CUSTOM, OrlBezierSpline::PRESET_COUNT,
+         [](float t) { return 0.2f + 0.5f * t; }},
+    };
+    constexpr float c_fRoll = 0.25f;
+    constexpr int c_nPoints = 5;
+    OrlBezierSpline* pCurve = m_cGenerator.GetProfileCurveForDerivedProperty(S::REC_SPINE_ROLL);
+    ASSERT_NE(pCurve, nullptr);
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        if (sCase.m_eGenerator == OrlBezierSpline::PRESET_CUSTOM)
+        {
+            // A straight curve from 0.2 to 0.7 that is no recognised shape.
+            *pCurve = OrlBezierSpline::Curve(0.2f, 0.0f, 0.7f, 0.0f);
+            ASSERT_EQ(pCurve->GetShortCut(), 0);
+        }
+        else
+        {
+            pCurve->SelectPreset(sCase.m_eGenerator);
+        }
+        CSubDivNode& cNode = AddPlain();
+        Set(cNode, S::REC_SEGMENTS_ACCURACY, c_nPoints);
+        Set(cNode, S::REC_SPINE_ROLL, c_fRoll);
+        if (sCase.m_eNode != OrlBezierSpline::PRESET_COUNT)
+        {
+            // The node's own curve, as the curve editor gives it: an edit of no offset that holds it.
+            SEdit sEdit;
+            sEdit.m_cOffset = 0.0f;
+            sEdit.m_pProfile = std::make_unique<OrlBezierSpline>();
+            sEdit.m_pProfile->SelectPreset(sCase.m_eNode);
+            cNode.m_vEdits.push_back(std::move(sEdit));
+            cNode.m_pOffsetProperties[S::REC_SPINE_ROLL].SetNodeEditIndex(
+                static_cast<int>(cNode.m_vEdits.size()) - 1);
+        }
+        cNode.ComputeFrame();
+        ASSERT_EQ(cNode.m_vSpine.size(), static_cast<std::size_t>(c_nPoints));
+        const OrlMatrix3& matFirst = cNode.m_vSpine[0].m_mFrame;
+        float fExpected = 0.0f;
+        for (int i = 0; i < c_nPoints; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(c_nPoints - 1);
+            fExpected += 180.0f * c_fRoll * (sCase.m_fnProfile(t) - sCase.m_fnProfile(0.0f));
+            // The signed turn of the X axis about Z from the first point's.
+            const OrlVec3 X = cNode.m_vSpine[static_cast<std::size_t>(i)].m_mFrame.Column(0);
+            const float fTurn =
+                std::atan2(X.Dot(matFirst.Column(1)), X.Dot(matFirst.Column(0))) * 180.0f / 3.14159265f;
+            EXPECT_NEAR(fTurn, fExpected, 0.1f) << "point " << i;
+        }
+    }
 }
 
 // What a collision answers for a step: a turn bends the rest of the spine, a stop of forces and collisions
