@@ -18,13 +18,17 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlFinite.h"
 #include "framework/OrlMathConstants.h"
+#include "framework/OrlOrthoNormalize.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
+
+#include <xmmintrin.h>
 
 // The frame pass of a sub-division node: its start on a cage or a sub-division parent (whose quads it
 // takes), the raw spine grown point by point, and the sampled spine that the skin pass builds its rings
@@ -282,6 +286,108 @@ __attribute__((flatten)) void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M
         P = P + (M * OrlVec3::kUnitZ) * g;
     }
 }
+
+// The frames of a sampled spine as rows: row i holds value i of every frame, so that four frames side by
+// side go through the same operations, in the same order, as OrthoNormalizeColumns and MixFrames give
+// one frame (the same bits). Two sets of rows, for a pass that reads one and writes the other.
+class CFrameRows
+{
+public:
+    explicit CFrameRows(std::size_t uiCount)
+        : m_uiCount(uiCount), m_uiStride((uiCount + 3) & ~std::size_t(3)), m_vValues(18 * m_uiStride, 0.0f)
+    {
+    }
+
+    float* First() { return m_vValues.data(); }
+    float* Second() { return m_vValues.data() + 9 * m_uiStride; }
+
+    void Put(float* pRows, std::size_t j, const OrlMatrix3& mat) const
+    {
+        for (int i = 0; i < 9; ++i)
+        {
+            pRows[static_cast<std::size_t>(i) * m_uiStride + j] = mat[i];
+        }
+    }
+    void Get(const float* pRows, std::size_t j, OrlMatrix3& mat) const
+    {
+        for (int i = 0; i < 9; ++i)
+        {
+            mat[i] = pRows[static_cast<std::size_t>(i) * m_uiStride + j];
+        }
+    }
+
+    // OrthoNormalizeColumns on frames uiBegin .. uiEnd - 1.
+    void OrthoNormalize(float* pRows, std::size_t uiBegin, std::size_t uiEnd) const
+    {
+        std::size_t j = uiBegin;
+        for (; j + 4 <= uiEnd; j += 4)
+        {
+            __m128 v[9];
+            for (int i = 0; i < 9; ++i)
+            {
+                v[i] = _mm_loadu_ps(pRows + static_cast<std::size_t>(i) * m_uiStride + j);
+            }
+            Normalize(v[0], v[1], v[2]);
+            RemoveProjection(v[3], v[4], v[5], v[0], v[1], v[2]);
+            Normalize(v[3], v[4], v[5]);
+            RemoveProjection(v[6], v[7], v[8], v[0], v[1], v[2]);
+            RemoveProjection(v[6], v[7], v[8], v[3], v[4], v[5]);
+            Normalize(v[6], v[7], v[8]);
+            for (int i = 0; i < 9; ++i)
+            {
+                _mm_storeu_ps(pRows + static_cast<std::size_t>(i) * m_uiStride + j, v[i]);
+            }
+        }
+        for (; j < uiEnd; ++j)
+        {
+            OrlMatrix3 mat(false);
+            Get(pRows, j, mat);
+            OrthoNormalizeColumns(mat.m_afData, 3);
+            Put(pRows, j, mat);
+        }
+    }
+
+    // MixFrames(a[j - 1], a[j + 1], 0.5) into b[j] for every inner frame j; the end frames are copied.
+    void MixNeighbours(const float* pA, float* pB) const
+    {
+        const std::size_t n = m_uiCount;
+        for (int i = 0; i < 9; ++i)
+        {
+            const float* a = pA + static_cast<std::size_t>(i) * m_uiStride;
+            float* b = pB + static_cast<std::size_t>(i) * m_uiStride;
+            b[0] = a[0];
+            for (std::size_t j = 1; j + 1 < n; ++j)
+            {
+                b[j] = a[j - 1] + (a[j + 1] - a[j - 1]) * 0.5f;
+            }
+            b[n - 1] = a[n - 1];
+        }
+    }
+
+private:
+    // NormalizeFrameColumn in each lane: a column of length 0 becomes zeros.
+    static void Normalize(__m128& x, __m128& y, __m128& z)
+    {
+        const __m128 l =
+            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+        const __m128 bZero = _mm_cmpeq_ps(l, _mm_setzero_ps());
+        x = _mm_andnot_ps(bZero, _mm_div_ps(x, l));
+        y = _mm_andnot_ps(bZero, _mm_div_ps(y, l));
+        z = _mm_andnot_ps(bZero, _mm_div_ps(z, l));
+    }
+    // RemoveFrameProjection in each lane.
+    static void RemoveProjection(__m128& x, __m128& y, __m128& z, __m128 ux, __m128 uy, __m128 uz)
+    {
+        const __m128 p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, ux), _mm_mul_ps(y, uy)), _mm_mul_ps(z, uz));
+        x = _mm_sub_ps(x, _mm_mul_ps(p, ux));
+        y = _mm_sub_ps(y, _mm_mul_ps(p, uy));
+        z = _mm_sub_ps(z, _mm_mul_ps(p, uz));
+    }
+
+    std::size_t m_uiCount;
+    std::size_t m_uiStride;
+    std::vector<float> m_vValues;
+};
 
 // Every point of the raw spine lies at finite coordinates with a finite frame.
 bool IsFiniteSpine(const std::vector<CSpineVertex>& vSpine)
@@ -1000,29 +1106,32 @@ void CSubDivNode::SampleSpine()
         cSample.m_fPercent = p;
         m_vSamples[j] = cSample;
     }
-    // The blended frames made orthonormal, four side by side (each gets the bits of its own).
-    std::vector<OrlMatrix3*> vpFrames(m_vSamples.size());
-    for (std::size_t j = 0; j < m_vSamples.size(); ++j)
+    // The blended frames made orthonormal, then smoothed: each inner sample takes the mean of its
+    // neighbours' frames of the pass before, made orthonormal again. The frames are worked on as rows
+    // (row i holding value i of every frame), four frames side by side.
+    const std::size_t n = m_vSamples.size();
+    if (n > 0)
     {
-        vpFrames[j] = &m_vSamples[j].m_mFrame;
-    }
-    OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
-
-    // Frame smoothing: each inner sample takes the mean of its neighbours' frames of the pass before.
-    if (m_vSamples.size() > 2)
-    {
-        std::vector<OrlMatrix3> vFrames(m_vSamples.size());
-        for (int nPass = 0; nPass < 5; ++nPass)
+        CFrameRows cRows(n);
+        float* pA = cRows.First();
+        float* pB = cRows.Second();
+        for (std::size_t j = 0; j < n; ++j)
         {
-            for (std::size_t j = 0; j < m_vSamples.size(); ++j)
+            cRows.Put(pA, j, m_vSamples[j].m_mFrame);
+        }
+        cRows.OrthoNormalize(pA, 0, n);
+        if (n > 2)
+        {
+            for (int nPass = 0; nPass < 5; ++nPass)
             {
-                vFrames[j] = m_vSamples[j].m_mFrame;
+                cRows.MixNeighbours(pA, pB);
+                cRows.OrthoNormalize(pB, 1, n - 1);
+                std::swap(pA, pB);
             }
-            for (std::size_t j = 1; j + 1 < m_vSamples.size(); ++j)
-            {
-                m_vSamples[j].m_mFrame = MixFrames(vFrames[j - 1], vFrames[j + 1], 0.5f);
-            }
-            OrlMatrix3::OrthoNormalizeAll(vpFrames.data() + 1, vpFrames.size() - 2);
+        }
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            cRows.Get(pA, j, m_vSamples[j].m_mFrame);
         }
     }
 

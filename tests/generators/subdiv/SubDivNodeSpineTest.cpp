@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -516,6 +517,64 @@ TEST_F(SubDivSpine, SamplesFollowTheLengthSegmentsAbsoluteOrRelative)
 
 // On a sub-division parent the samples start at the smooth join: two samples at f and e, then those at or
 // above the cut.
+// The sampled frames, against the matrices' own blend and Gram-Schmidt frame by frame: each sample's frame
+// blended from its two raw points and made orthonormal, then five passes of the mean of its neighbours' frames
+// made orthonormal again, the ends kept. Bit for bit, for counts of samples that leave every remainder of
+// four frames worked side by side.
+TEST_F(SubDivSpine, SampledFramesAreTheBlendedFramesSmoothedFiveTimes)
+{
+    const auto Blend = [](const OrlMatrix3& a, const OrlMatrix3& b, float t)
+    {
+        OrlMatrix3 mat(false);
+        for (int i = 0; i < 9; ++i)
+        {
+            mat[i] = a[i] + (b[i] - a[i]) * t;
+        }
+        return mat;
+    };
+    CSubDivNode& cNode = AddPlain();
+    Set(cNode, S::REC_SEGMENTS_ACCURACY, 13);
+    Set(cNode, S::REC_SPINE_DISTURBANCE, 0.7f);
+    Set(cNode, S::REC_SPINE_RETURN, 0.2f);
+    for (int nSegments : {2, 3, 4, 5, 6, 7, 8, 9, 21})
+    {
+        SCOPED_TRACE(nSegments);
+        Set(cNode, S::REC_SEGMENTS_ABSOLUTE_LENGTH, nSegments);
+        Compute(cNode);
+        const std::vector<CSpineVertex>& vSpine = cNode.m_vSpine;
+        const std::vector<CSpineVertex>& vSamples = cNode.m_vSamples;
+        ASSERT_EQ(vSamples.size(), static_cast<std::size_t>(nSegments + 1));
+        const std::size_t m = vSpine.size();
+        std::vector<OrlMatrix3> vExpected;
+        for (const CSpineVertex& cSample : vSamples)
+        {
+            const float x = std::min(std::max(cSample.m_fPercent, 0.0f), 1.0f) * static_cast<float>(m - 1);
+            const auto lo = static_cast<std::size_t>(x);
+            const float w = x - static_cast<float>(lo);
+            OrlMatrix3 mat =
+                Blend(vSpine[std::min(lo, m - 1)].m_mFrame, vSpine[std::min(lo + 1, m - 1)].m_mFrame, w);
+            mat.OrthoNormalize();
+            vExpected.push_back(mat);
+        }
+        for (int nPass = 0; vExpected.size() > 2 && nPass < 5; ++nPass)
+        {
+            const std::vector<OrlMatrix3> vBefore = vExpected;
+            for (std::size_t j = 1; j + 1 < vExpected.size(); ++j)
+            {
+                vExpected[j] = Blend(vBefore[j - 1], vBefore[j + 1], 0.5f);
+                vExpected[j].OrthoNormalize();
+            }
+        }
+        for (std::size_t j = 0; j < vSamples.size(); ++j)
+        {
+            for (int i = 0; i < 9; ++i)
+            {
+                EXPECT_EQ(vSamples[j].m_mFrame[i], vExpected[j][i]) << "sample " << j << ", value " << i;
+            }
+        }
+    }
+}
+
 TEST_F(SubDivSpine, OnASubDivisionParentTheSamplesStartAtTheSmoothJoin)
 {
     CQuadParent& cParent = AddQuadParent();
