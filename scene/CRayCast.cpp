@@ -514,6 +514,23 @@ void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrig
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
                                std::vector<CSkinVertexExtra>* pExtras) const
 {
+    return CastWeldBatch16(aiValid, sRays, pVertices != nullptr ? pVertices->data() : nullptr,
+                           pVertices != nullptr ? pVertices->size() : 0,
+                           pExtras != nullptr ? pExtras->data() : nullptr,
+                           pExtras != nullptr ? pExtras->size() : 0, pExtras != nullptr);
+}
+
+bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                               CSkinVertexExtra* pExtras, std::size_t uiCount) const
+{
+    return CastWeldBatch16(aiValid, sRays, pVertices, pVertices != nullptr ? uiCount : 0, pExtras,
+                           pExtras != nullptr ? uiCount : 0, pExtras != nullptr);
+}
+
+bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                               std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
+                               bool bExtras) const
+{
     const SScene* pScene = Scene();
     if (pScene == nullptr || aiValid == nullptr)
         return false;
@@ -533,8 +550,7 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::v
     // vertices (and extra records), are asked of the memory together before any lane is interpolated, so
     // that the lanes wait for their misses at once instead of one after another.
     const CSkinVertex* pSkinVertices = m_pSkin != nullptr ? m_pSkin->GetVertices() : nullptr;
-    const CSkinVertexExtra* pSkinExtras =
-        m_pSkin != nullptr && pExtras != nullptr ? m_pSkin->GetExtras() : nullptr;
+    const CSkinVertexExtra* pSkinExtras = m_pSkin != nullptr && bExtras ? m_pSkin->GetExtras() : nullptr;
     for (int nLane = 0; nLane < 16; ++nLane)
         if (aiValid[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
             Prefetch(&pScene->m_vIndices[static_cast<size_t>(sRays.hit.primID[nLane]) * 3],
@@ -573,11 +589,10 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::v
         sHit.m_fV = sRays.hit.v[nLane];
         const size_t uiId = sRays.ray.id[nLane];
         // A lane whose id lies outside the vectors is interpolated into scratch records, made only then.
-        CSkinVertex& cVertex =
-            pVertices != nullptr && uiId < pVertices->size() ? (*pVertices)[uiId] : oScratch.emplace();
-        CSkinVertexExtra* pExtra = pExtras != nullptr && uiId < pExtras->size() ? &(*pExtras)[uiId]
-                                   : pExtras != nullptr                         ? &oScratchExtra.emplace()
-                                                                                : nullptr;
+        CSkinVertex& cVertex = uiId < uiVertices ? pVertices[uiId] : oScratch.emplace();
+        CSkinVertexExtra* pExtra = uiId < uiExtras ? &pExtras[uiId]
+                                   : bExtras       ? &oScratchExtra.emplace()
+                                                   : nullptr;
         const OrlVec3 vecPoint(sRays.ray.org_x[nLane] + sRays.ray.dir_x[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * sRays.ray.tfar[nLane]);

@@ -16,6 +16,7 @@
 #include "framework/OrlVector.h"
 
 #include <atomic>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -89,6 +90,10 @@ public:
     // writing.
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
                          std::vector<CSkinVertexExtra>* pExtras) const;
+    // The same batch into arrays of uiCount records (the extras may be null: no extra records), so that
+    // the hits can land in the skin that is being built.
+    bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                         CSkinVertexExtra* pExtras, std::size_t uiCount) const;
     // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection without a far limit, whose hit
     // goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
@@ -117,6 +122,11 @@ private:
     bool CornersLive(const SScene& sScene, int nTriangle) const;
     // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
     // the hit triangle's corners lie past the skin's live arrays.
+    // The weld batch into uiVertices vertices and uiExtras extra records; the skin's extra records are
+    // read (and a lane past the extras interpolated into a scratch record) only with bExtras.
+    bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                         std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
+                         bool bExtras) const;
     bool Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,
                      CSkinVertexExtra* pExtra) const;
 

@@ -200,6 +200,12 @@ public:
     static void ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepFirstRing, bool bWrapU,
                                      bool bRingFrames, bool bFlatLastRing, const OrlVec2& vecURange,
                                      bool bQuads);
+    // The same on a skin whose vertex and extra records already hold the nRings rings of nPoints points
+    // one after another (ring i's point j at i x nPoints + j): the builders place their points there, so
+    // that the records are written where they stay.
+    static void ComputeSkinFromRings(CSkin& cSkin, int nRings, int nPoints, bool bKeepFirstRing, bool bWrapU,
+                                     bool bRingFrames, bool bFlatLastRing, const OrlVec2& vecURange,
+                                     bool bQuads);
 
     // --- Levels, drawing, export and growth (CKnotNodeLods.cpp) ---------------------------------------
     void PrepareForLods(int nCount) override;
@@ -274,10 +280,10 @@ private:
     bool CastFromAbove(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float fLod, bool bRim,
                        CSkinVertex& cVertex, CSkinVertexExtra& cExtra);
     // Places the points of the scratch's m_vOffsets (R rings of P points, offsets in angle percent about the knot's
-    // centre) on the parent by anchor queries and rays, into the rings' vertices and extras and their out
-    // directions into m_vOuts; false when a point finds no anchor or no hit. Rays go in packets of sixteen
-    // through the parent's caster where it has one.
-    bool MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, RingList& vRings, int nRings,
+    // centre) on the parent by anchor queries and rays, into the first R x P vertex and extra records of
+    // cSkin and their out directions into m_vOuts; false when a point finds no anchor or no hit. Rays go
+    // in packets of sixteen through the parent's caster where it has one.
+    bool MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, CSkin& cSkin, int nRings,
                    int nPoints);
 
     SLod m_sLod;
@@ -299,14 +305,17 @@ private:
     // that they stay in the thread's caches from knot to knot.
     struct SScratch
     {
-        RingList m_vRimRings;
-        RingList m_vInnerRings;
-        RingList m_vCoreRings;
-        // The points of the part being built: offsets, hits and out directions.
+        // The points of the part being built: offsets and out directions.
         std::vector<OrlVec2> m_vOffsets;
-        std::vector<CSkinVertex> m_vHits;
-        std::vector<CSkinVertexExtra> m_vHitExtras;
         std::vector<OrlVec3> m_vOuts;
+        // The rim's last ring before its lip.
+        std::vector<OrlVec3> m_vUnlipped;
+        // The noise's positions and values at the points of the part.
+        std::vector<float> m_vNoiseX;
+        std::vector<float> m_vNoiseY;
+        std::vector<float> m_vNoiseZ;
+        std::vector<float> m_vNoise;
+        std::vector<float> m_vOtherNoise;
         std::vector<SAngle> m_vAngles;
         // The points per ring m_vAngles holds for this build's values; ComputeBranch, which starts a build
         // (the inner wall and the core take its rim result), sets it back to 0.

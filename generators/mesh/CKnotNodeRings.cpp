@@ -54,12 +54,13 @@ struct SFrame
     OrlVec3 m_vecTangent{0.0f, 0.0f, 0.0f};
 };
 
-// The sums of a ring's frames.
-SFrame SumOf(const CKnotNode::SRing& sRing)
+// The sums of the frames of a ring's nPoints points.
+SFrame SumOf(const CSkinVertex* pRing, int nPoints)
 {
     SFrame sSum;
-    for (const CSkinVertex& cVertex : sRing.m_vVertices)
+    for (int j = 0; j < nPoints; ++j)
     {
+        const CSkinVertex& cVertex = pRing[j];
         sSum.m_vecNormal = sSum.m_vecNormal + cVertex.m_vecNormal;
         sSum.m_vecBinormal = sSum.m_vecBinormal + cVertex.m_vecBinormal;
         sSum.m_vecTangent = sSum.m_vecTangent + cVertex.m_vecTangent;
@@ -67,10 +68,11 @@ SFrame SumOf(const CKnotNode::SRing& sRing)
     return sSum;
 }
 
-void SetFrame(CKnotNode::SRing& sRing, const SFrame& sFrame)
+void SetFrame(CSkinVertex* pRing, int nPoints, const SFrame& sFrame)
 {
-    for (CSkinVertex& cVertex : sRing.m_vVertices)
+    for (int j = 0; j < nPoints; ++j)
     {
+        CSkinVertex& cVertex = pRing[j];
         cVertex.m_vecNormal = sFrame.m_vecNormal;
         cVertex.m_vecBinormal = sFrame.m_vecBinormal;
         cVertex.m_vecTangent = sFrame.m_vecTangent;
@@ -89,12 +91,37 @@ void CKnotNode::ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepF
         cSkin.Clear();
         return;
     }
-    const float fPeriod =
-        vRings[0].m_vExtras[0].m_afInterpolatedValues[1] - vRings[0].m_vExtras[0].m_afInterpolatedValues[0];
-    const auto Point = [&vRings](int i, int j) -> CSkinVertex&
-    { return vRings[static_cast<std::size_t>(i)].m_vVertices[static_cast<std::size_t>(j)]; };
+    cSkin.SetNumVertices(static_cast<unsigned int>(P) * static_cast<unsigned int>(R));
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    for (const SRing& sRing : vRings)
+    {
+        pVertices = std::copy(sRing.m_vVertices.begin(), sRing.m_vVertices.end(), pVertices);
+        pExtras = std::copy(sRing.m_vExtras.begin(), sRing.m_vExtras.end(), pExtras);
+    }
+    ComputeSkinFromRings(cSkin, R, P, bKeepFirstRing, bWrapU, bRingFrames, bFlatLastRing, vecURange, bQuads);
+}
 
-    std::vector<bool> vDegenerate(static_cast<std::size_t>(R), false);
+void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirstRing, bool bWrapU,
+                                     bool bRingFrames, bool bFlatLastRing, const OrlVec2& vecURange,
+                                     bool bQuads)
+{
+    if (R < 2 || P < 2)
+    {
+        cSkin.Clear();
+        return;
+    }
+    CSkinVertex* const pVertices = cSkin.GetVertices();
+    const CSkinVertexExtra* const pExtras = cSkin.GetExtras();
+    const float fPeriod = pExtras[0].m_afInterpolatedValues[1] - pExtras[0].m_afInterpolatedValues[0];
+    const auto Point = [pVertices, P](int i, int j) -> CSkinVertex& { return pVertices[i * P + j]; };
+
+    // The rings whose frames collapsed, and the strip of two rings: the thread's own, kept from call to
+    // call.
+    thread_local std::vector<char> t_vDegenerate;
+    thread_local std::vector<unsigned int> t_vStrip;
+    std::vector<char>& vDegenerate = t_vDegenerate;
+    vDegenerate.assign(static_cast<std::size_t>(R), 0);
     // One point's frame from its neighbours' steps around and across the ring (a and b, their unit
     // vectors; the steps' lengths short), as the point's turn in the ring comes: its normal always; its
     // tangent and binormal unless the ring has collapsed so far, and the seam's two points one frame.
@@ -105,7 +132,7 @@ void CKnotNode::ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepF
         cPoint.m_vecNormal = vecNormal;
         if (bShort)
         {
-            vDegenerate[static_cast<std::size_t>(i)] = true;
+            vDegenerate[static_cast<std::size_t>(i)] = 1;
         }
         if (vDegenerate[static_cast<std::size_t>(i)])
         {
@@ -197,67 +224,54 @@ void CKnotNode::ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepF
         }
     }
 
-    if (bWrapU)
-    {
-        for (SRing& sRing : vRings)
-        {
-            for (CSkinVertex& cPoint : sRing.m_vVertices)
-            {
-                if (cPoint.m_fU < vecURange.x)
-                {
-                    cPoint.m_fU += fPeriod;
-                }
-                else if (cPoint.m_fU > vecURange.y)
-                {
-                    cPoint.m_fU -= fPeriod;
-                }
-            }
-        }
-    }
-
     if (bFlatLastRing)
     {
-        const SFrame sSum = SumOf(vRings[static_cast<std::size_t>(R - 2)]);
+        const SFrame sSum = SumOf(&Point(R - 2, 0), P);
         SFrame sMean;
         sMean.m_vecNormal = Unit(sSum.m_vecNormal);
         sMean.m_vecBinormal = Unit(sSum.m_vecBinormal);
         sMean.m_vecTangent = Unit(sSum.m_vecTangent);
-        SetFrame(vRings[static_cast<std::size_t>(R - 1)], sMean);
+        SetFrame(&Point(R - 1, 0), P, sMean);
     }
     for (int i = 1; i < R; ++i)
     {
-        if (!vDegenerate[static_cast<std::size_t>(i)])
+        if (vDegenerate[static_cast<std::size_t>(i)] == 0)
         {
             continue;
         }
-        const SFrame sSum = SumOf(vRings[static_cast<std::size_t>(i - 1)]);
+        const SFrame sSum = SumOf(&Point(i - 1, 0), P);
         const float fInverse = 1.0f / static_cast<float>(P);
         SFrame sMean;
         sMean.m_vecNormal = sSum.m_vecNormal * fInverse;
         sMean.m_vecBinormal = sSum.m_vecBinormal * fInverse;
         sMean.m_vecTangent = sSum.m_vecTangent * fInverse;
-        SetFrame(vRings[static_cast<std::size_t>(i)], sMean);
+        SetFrame(&Point(i, 0), P, sMean);
     }
 
+    // u wrapped into the range, and the LOD value, in one pass over the records.
     const unsigned int uiVertices = static_cast<unsigned int>(P) * static_cast<unsigned int>(R);
-    cSkin.SetNumVertices(uiVertices);
-    CSkinVertex* pVertices = cSkin.GetVertices();
-    CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    unsigned int k = 0;
-    for (const SRing& sRing : vRings)
+    for (unsigned int k = 0; k < uiVertices; ++k)
     {
-        for (int j = 0; j < P; ++j, ++k)
+        CSkinVertex& cPoint = pVertices[k];
+        if (bWrapU)
         {
-            pVertices[k] = sRing.m_vVertices[static_cast<std::size_t>(j)];
-            pVertices[k].m_fLodValue = 1.0f;
-            pExtras[k] = sRing.m_vExtras[static_cast<std::size_t>(j)];
+            if (cPoint.m_fU < vecURange.x)
+            {
+                cPoint.m_fU += fPeriod;
+            }
+            else if (cPoint.m_fU > vecURange.y)
+            {
+                cPoint.m_fU -= fPeriod;
+            }
         }
+        cPoint.m_fLodValue = 1.0f;
     }
 
     const unsigned int uiCells = static_cast<unsigned int>(P - 1) * static_cast<unsigned int>(R - 1);
     cSkin.SetNumIndices(uiCells * 6);
     unsigned int uiCursor = 0;
-    std::vector<unsigned int> vStrip(2 * static_cast<std::size_t>(P));
+    std::vector<unsigned int>& vStrip = t_vStrip;
+    vStrip.resize(2 * static_cast<std::size_t>(P));
     const auto Index = [P](int i, int j) { return static_cast<unsigned int>(i * P + j); };
     for (int r = 0; r + 1 < R; ++r)
     {

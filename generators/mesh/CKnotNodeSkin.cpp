@@ -74,46 +74,34 @@ std::int64_t Truncated(double dValue)
     return static_cast<std::int64_t>(std::min(std::trunc(dValue), 2147483647.0));
 }
 
-// The noise at every point of the first nRings rings (point j of ring i at i x P + j), each position scaled
-// by fScale and moved by *pShift when given: one call for the rings, which gives each point the value it
-// has alone.
-void RingsNoise(const CNoise& cNoise, const CKnotNode::RingList& vRings, int nRings, float fScale,
-                const OrlVec3* pShift, std::vector<float>& vX, std::vector<float>& vY, std::vector<float>& vZ,
-                std::vector<float>& vOut)
+// The noise at the positions of the first uiCount vertices, each scaled by fScale and moved by *pShift
+// when given: one call for the points, which gives each point the value it has alone.
+void PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, std::size_t uiCount, float fScale,
+                 const OrlVec3* pShift, std::vector<float>& vX, std::vector<float>& vY,
+                 std::vector<float>& vZ, std::vector<float>& vOut)
 {
-    const std::size_t uiPoints = nRings > 0 ? vRings[0].m_vVertices.size() : 0;
-    const std::size_t uiCount = static_cast<std::size_t>(std::max(nRings, 0)) * uiPoints;
     vX.resize(uiCount);
     vY.resize(uiCount);
     vZ.resize(uiCount);
     vOut.resize(uiCount);
-    std::size_t k = 0;
-    for (int i = 0; i < nRings; ++i)
+    for (std::size_t k = 0; k < uiCount; ++k)
     {
-        for (const CSkinVertex& cVertex : vRings[static_cast<std::size_t>(i)].m_vVertices)
+        OrlVec3 q = pVertices[k].m_vecPosition * fScale;
+        if (pShift != nullptr)
         {
-            OrlVec3 q = cVertex.m_vecPosition * fScale;
-            if (pShift != nullptr)
-            {
-                q = q + *pShift;
-            }
-            vX[k] = q.x;
-            vY[k] = q.y;
-            vZ[k] = q.z;
-            ++k;
+            q = q + *pShift;
         }
+        vX[k] = q.x;
+        vY[k] = q.y;
+        vZ[k] = q.z;
     }
     cNoise.m_cFastNoise.GetNoise(vX.data(), vY.data(), vZ.data(), static_cast<int>(uiCount), vOut.data());
 }
 
-void SizeRings(CKnotNode::RingList& vRings, int nRings, int nPoints)
+// The skin sized for nRings rings of nPoints points.
+void SizeRings(CSkin& cSkin, int nRings, int nPoints)
 {
-    vRings.resize(static_cast<std::size_t>(nRings));
-    for (CKnotNode::SRing& sRing : vRings)
-    {
-        sRing.m_vVertices.resize(static_cast<std::size_t>(nPoints));
-        sRing.m_vExtras.resize(static_cast<std::size_t>(nPoints));
-    }
+    cSkin.SetNumVertices(static_cast<unsigned int>(nRings) * static_cast<unsigned int>(nPoints));
 }
 
 void SetGrowthStart(CSkinVertexExtra& cExtra, const OrlVec3& vecStart)
@@ -351,9 +339,11 @@ bool CKnotNode::CastFromAbove(const OrlVec3& vecPosition, const OrlMatrix3& matF
                                          m_pWeldHints.get(), nIndex);
 }
 
-bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, RingList& vRings, int nRings,
+bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim, CSkin& cSkin, int nRings,
                           int nPoints)
 {
+    CSkinVertex* const pHits = cSkin.GetVertices();
+    CSkinVertexExtra* const pHitExtras = cSkin.GetExtras();
     CNode* pParent = GetNodeParent();
     const std::size_t uiCount = static_cast<std::size_t>(nRings) * static_cast<std::size_t>(nPoints);
     m_pScratch->m_vOuts.resize(uiCount);
@@ -372,8 +362,8 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     };
     if (pCaster == nullptr)
     {
-        m_pScratch->m_vHits.assign(uiCount, CSkinVertex());
-        m_pScratch->m_vHitExtras.assign(uiCount, CSkinVertexExtra());
+        std::fill_n(pHits, uiCount, CSkinVertex());
+        std::fill_n(pHitExtras, uiCount, CSkinVertexExtra());
         for (std::size_t k = 0; k < uiCount; ++k)
         {
             float fSpotPercent = 0.0f;
@@ -395,11 +385,10 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
             m_pScratch->m_vOuts[k] = Unit(-vecDown);
             int nIndex = 0;
             const OrlRay cRay(vecOrigin, vecDown);
-            const bool bHit =
-                bRim ? pParent->RayIntersects(cRay, fLod, m_pScratch->m_vHits[k], m_pScratch->m_vHitExtras[k],
-                                              m_uiSeedId, -1.0f, nullptr, nIndex)
-                     : pParent->RayIntersects(cRay, fLod, m_pScratch->m_vHits[k], m_pScratch->m_vHitExtras[k],
-                                              m_uiSeedId, c_fNearSearch * S, m_pWeldHints.get(), nIndex);
+            const bool bHit = bRim ? pParent->RayIntersects(cRay, fLod, pHits[k], pHitExtras[k], m_uiSeedId,
+                                                            -1.0f, nullptr, nIndex)
+                                   : pParent->RayIntersects(cRay, fLod, pHits[k], pHitExtras[k], m_uiSeedId,
+                                                            c_fNearSearch * S, m_pWeldHints.get(), nIndex);
             if (!bHit)
             {
                 return false;
@@ -412,8 +401,6 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         // point that hits is written whole by the cast, and a miss fails the part, so the hits need no
         // clearing first.
         auto* pBranch = static_cast<CBranchNode*>(pParent);
-        m_pScratch->m_vHits.resize(uiCount);
-        m_pScratch->m_vHitExtras.resize(uiCount);
         constexpr std::size_t c_uiLanes = 16;
         float afPercents[c_uiLanes];
         float afAngles[c_uiLanes];
@@ -447,24 +434,11 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 CRayCast::SetWeldLane(sPacket, static_cast<int>(n), vecOrigin, vecDown,
                                       static_cast<unsigned int>(uiFirst + n));
             }
-            if (!pCaster->CastWeldBatch16(aiValid, sPacket, &m_pScratch->m_vHits, &m_pScratch->m_vHitExtras))
+            if (!pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount))
             {
                 return false;
             }
         }
-    }
-    for (int i = 0; i < nRings; ++i)
-    {
-        SRing& sRing = vRings[static_cast<std::size_t>(i)];
-        const std::size_t uiFirst = static_cast<std::size_t>(i) * static_cast<std::size_t>(nPoints);
-        std::copy(m_pScratch->m_vHits.begin() + static_cast<std::ptrdiff_t>(uiFirst),
-                  m_pScratch->m_vHits.begin() +
-                      static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
-                  sRing.m_vVertices.begin());
-        std::copy(m_pScratch->m_vHitExtras.begin() + static_cast<std::ptrdiff_t>(uiFirst),
-                  m_pScratch->m_vHitExtras.begin() +
-                      static_cast<std::ptrdiff_t>(uiFirst + static_cast<std::size_t>(nPoints)),
-                  sRing.m_vExtras.begin());
     }
     return true;
 }
@@ -581,11 +555,15 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     int P = 0;
     int R = 0;
     Counts(REC_RINGS_OUTER, fLod, P, R);
-    SizeRings(m_pScratch->m_vRimRings, R, P);
+    // With a lip the rim's last ring comes once more, without its lip.
+    const bool bLipRing = v.m_fLip > 0.0f && v.m_fInnerRadius > 0.0f;
+    CSkin& cRim = sLod.m_cRimSkin;
+    SizeRings(cRim, bLipRing ? R + 1 : R, P);
     // The rim starts a build: angles of an earlier one may be of other values.
     m_pScratch->m_nAnglePoints = 0;
     FillAngles(P, v, n);
-    std::vector<CSkinVertex> vScratch(static_cast<std::size_t>(P));
+    std::vector<OrlVec3>& vUnlipped = m_pScratch->m_vUnlipped;
+    vUnlipped.resize(static_cast<std::size_t>(P));
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
     m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
@@ -605,24 +583,29 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
             m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
         }
     }
-    if (!MapPoints(v, fLod, true, m_pScratch->m_vRimRings, R, P))
+    if (!MapPoints(v, fLod, true, cRim, R, P))
     {
         ReportNoPlace();
         Clear(sLod);
         return false;
     }
-    std::vector<float> vX, vY, vZ, vNoise;
-    RingsNoise(n.m_cNoise, m_pScratch->m_vRimRings, R, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ, vNoise);
+    CSkinVertex* const pRim = cRim.GetVertices();
+    CSkinVertexExtra* const pRimExtras = cRim.GetExtras();
+    std::vector<float>& vNoise = m_pScratch->m_vNoise;
+    PointsNoise(n.m_cNoise, pRim, static_cast<std::size_t>(R) * static_cast<std::size_t>(P),
+                v.m_fOuterOffsetScale, nullptr, m_pScratch->m_vNoiseX, m_pScratch->m_vNoiseY,
+                m_pScratch->m_vNoiseZ, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
         const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
         const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
-        SRing& sRing = m_pScratch->m_vRimRings[static_cast<std::size_t>(i)];
+        CSkinVertex* const pRing = pRim + i * P;
+        CSkinVertexExtra* const pRingExtras = pRimExtras + i * P;
         for (int j = 0; j < P; ++j)
         {
-            CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
-            CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
+            CSkinVertex& cVertex = pRing[j];
+            CSkinVertexExtra& cExtra = pRingExtras[j];
             const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f = 1.0f + (n.k * vNoise[static_cast<std::size_t>(i * P + j)] + 0.6f) * t *
@@ -630,7 +613,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
             p = p + vecOut * (v.m_fOuterHeight * fOffsetProfile * f);
             if (i == R - 1)
             {
-                vScratch[static_cast<std::size_t>(j)] = cVertex;
+                vUnlipped[static_cast<std::size_t>(j)] = p;
             }
             p = p + Unit(Unit(p - vecHit) + vecOut) * (fLipProfile * v.m_fLip);
             if (bGrowth)
@@ -644,19 +627,18 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
         }
     }
 
-    const bool bLipRing = v.m_fLip > 0.0f && v.m_fInnerRadius > 0.0f;
     if (bLipRing)
     {
-        m_pScratch->m_vRimRings.push_back(m_pScratch->m_vRimRings.back());
-        SRing& sCopy = m_pScratch->m_vRimRings.back();
-        const SRing& sFirst = m_pScratch->m_vRimRings.front();
+        CSkinVertex* const pCopy = pRim + R * P;
+        std::copy(pRim + (R - 1) * P, pRim + R * P, pCopy);
+        std::copy(pRimExtras + (R - 1) * P, pRimExtras + R * P, pRimExtras + R * P);
         for (int j = 0; j < P; ++j)
         {
-            CSkinVertex& cPoint = sCopy.m_vVertices[static_cast<std::size_t>(j)];
-            const OrlVec3& vecUnlipped = vScratch[static_cast<std::size_t>(j)].m_vecPosition;
+            CSkinVertex& cPoint = pCopy[j];
+            const OrlVec3& vecUnlipped = vUnlipped[static_cast<std::size_t>(j)];
             const float d = (cPoint.m_vecPosition - vecUnlipped).Length();
             cPoint.m_vecPosition = vecUnlipped;
-            const float D = (sFirst.m_vVertices[static_cast<std::size_t>(j)].m_vecPosition - vecHit).Length();
+            const float D = (pRim[j].m_vecPosition - vecHit).Length();
             if (D > 0.0f)
             {
                 cPoint.m_fU += (cCentre.m_fU - cPoint.m_fU) * (d / D);
@@ -666,17 +648,15 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     }
 
     // The first ring's u made continuous across the parent's seam, its range and its v span.
-    SRing& sFirst = m_pScratch->m_vRimRings.front();
-    const float fPeriod =
-        sFirst.m_vExtras[0].m_afInterpolatedValues[1] - sFirst.m_vExtras[0].m_afInterpolatedValues[0];
-    float fMinU = sFirst.m_vVertices[0].m_fU;
+    const float fPeriod = pRimExtras[0].m_afInterpolatedValues[1] - pRimExtras[0].m_afInterpolatedValues[0];
+    float fMinU = pRim[0].m_fU;
     float fMaxU = fMinU;
-    float fMinV = sFirst.m_vVertices[0].m_fV;
+    float fMinV = pRim[0].m_fV;
     float fMaxV = fMinV;
     for (int j = 1; j < P; ++j)
     {
-        CSkinVertex& cPoint = sFirst.m_vVertices[static_cast<std::size_t>(j)];
-        const float fPrevious = sFirst.m_vVertices[static_cast<std::size_t>(j - 1)].m_fU;
+        CSkinVertex& cPoint = pRim[j];
+        const float fPrevious = pRim[j - 1].m_fU;
         if (std::fabs(fPeriod) > 0.0f && std::fabs(cPoint.m_fU - fPrevious) > 0.5f * std::fabs(fPeriod))
         {
             cPoint.m_fU += cPoint.m_fU > fPrevious ? -std::fabs(fPeriod) : std::fabs(fPeriod);
@@ -691,8 +671,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
 
     CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinsFromRing(sLod.m_cRimSkin, m_pScratch->m_vRimRings, true, true, false, bLipRing,
-                         sRim.m_vecURange, bQuads);
+    ComputeSkinFromRings(cRim, bLipRing ? R + 1 : R, P, true, true, false, bLipRing, sRim.m_vecURange,
+                         bQuads);
     ApplyVertexEdits(sLod.m_cRimSkin, 0, nLod);
 
     if (pParent->ExtensionsRequireSeams())
@@ -738,7 +718,8 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     int P = 0;
     int R = 0;
     Counts(REC_RINGS_INNER, fLod, P, R);
-    SizeRings(m_pScratch->m_vInnerRings, R, P);
+    CSkin& cInner = sLod.m_cInnerSkin;
+    SizeRings(cInner, R, P);
     FillAngles(P, v, n);
 
     const int nStyle = RecordEnumeration(REC_INNER_UV_STYLE);
@@ -781,25 +762,31 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
         }
     }
-    if (!MapPoints(v, fLod, false, m_pScratch->m_vInnerRings, R, P))
+    if (!MapPoints(v, fLod, false, cInner, R, P))
     {
         ReportNoPlace();
         Clear(sLod);
         return false;
     }
-    std::vector<float> vX, vY, vZ, vCoreNoise, vOuterNoise;
-    RingsNoise(n.m_cNoise, m_pScratch->m_vInnerRings, R, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vCoreNoise);
-    RingsNoise(n.m_cNoise, m_pScratch->m_vInnerRings, R, v.m_fOuterOffsetScale, nullptr, vX, vY, vZ,
-               vOuterNoise);
+    CSkinVertex* const pWall = cInner.GetVertices();
+    CSkinVertexExtra* const pWallExtras = cInner.GetExtras();
+    const std::size_t uiWallPoints = static_cast<std::size_t>(R) * static_cast<std::size_t>(P);
+    std::vector<float>& vCoreNoise = m_pScratch->m_vNoise;
+    std::vector<float>& vOuterNoise = m_pScratch->m_vOtherNoise;
+    PointsNoise(n.m_cNoise, pWall, uiWallPoints, v.m_fCoreOffsetScale, &n.B, m_pScratch->m_vNoiseX,
+                m_pScratch->m_vNoiseY, m_pScratch->m_vNoiseZ, vCoreNoise);
+    PointsNoise(n.m_cNoise, pWall, uiWallPoints, v.m_fOuterOffsetScale, nullptr, m_pScratch->m_vNoiseX,
+                m_pScratch->m_vNoiseY, m_pScratch->m_vNoiseZ, vOuterNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        SRing& sRing = m_pScratch->m_vInnerRings[static_cast<std::size_t>(i)];
+        CSkinVertex* const pRing = pWall + i * P;
+        CSkinVertexExtra* const pRingExtras = pWallExtras + i * P;
         for (int j = 0; j < P; ++j)
         {
             const float a = static_cast<float>(j) / static_cast<float>(P - 1);
-            CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
-            CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
+            CSkinVertex& cVertex = pRing[j];
+            CSkinVertexExtra& cExtra = pRingExtras[j];
             const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
@@ -828,20 +815,20 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         for (int i = 1; i <= R - 2; ++i)
         {
             const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-            SRing& sRing = m_pScratch->m_vInnerRings[static_cast<std::size_t>(i)];
-            const SRing& sNext = m_pScratch->m_vInnerRings[static_cast<std::size_t>(i + 1)];
+            CSkinVertex* const pRing = pWall + i * P;
+            const CSkinVertex* const pNext = pWall + (i + 1) * P;
             const float fBend = std::sin(c_fPi * t) * v.m_fCurvature;
             const float fPull = v.m_fOverlap * std::sqrt(t);
             for (int j = 0; j < P; ++j)
             {
-                OrlVec3& p = sRing.m_vVertices[static_cast<std::size_t>(j)].m_vecPosition;
+                OrlVec3& p = pRing[j].m_vecPosition;
                 if (j == P - 1)
                 {
-                    p = sRing.m_vVertices[0].m_vecPosition;
+                    p = pRing[0].m_vecPosition;
                     continue;
                 }
-                const OrlVec3 d1 = Unit(sNext.m_vVertices[static_cast<std::size_t>(j)].m_vecPosition - p);
-                const OrlVec3 d2 = Unit(sRing.m_vVertices[static_cast<std::size_t>(j + 1)].m_vecPosition - p);
+                const OrlVec3 d1 = Unit(pNext[j].m_vecPosition - p);
+                const OrlVec3 d2 = Unit(pRing[j + 1].m_vecPosition - p);
                 const OrlVec3 vecNormal = Unit(d2.Cross(d1));
                 const OrlVec3 vecCore = Unit(sRim.m_vecCoreCentre - p);
                 p = p + Unit(vecNormal + (vecCore - vecNormal) * fPull) * fBend;
@@ -851,8 +838,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
 
     CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinsFromRing(sLod.m_cInnerSkin, m_pScratch->m_vInnerRings, false, false, nStyle == UV_RING, false,
-                         sRim.m_vecURange, bQuads);
+    ComputeSkinFromRings(cInner, R, P, false, false, nStyle == UV_RING, false, sRim.m_vecURange, bQuads);
     ApplyVertexEdits(sLod.m_cInnerSkin, 1, nLod);
     ApplyUvAreaOrCut(sLod.m_cInnerSkin, sLod.m_vInnerPieces, m_uiInnerMaterial, m_nInnerUvArea);
     return true;
@@ -880,7 +866,8 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     int P = 0;
     int R = 0;
     Counts(REC_RINGS_CORE, fLod, P, R);
-    SizeRings(m_pScratch->m_vCoreRings, R, P);
+    CSkin& cCore = sLod.m_cCoreSkin;
+    SizeRings(cCore, R, P);
     FillAngles(P, v, n);
     const int nStyle = RecordEnumeration(REC_CORE_UV_STYLE);
     float fScale = RecordFloat(REC_CORE_UV_SCALE);
@@ -910,24 +897,29 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
             m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
         }
     }
-    if (!MapPoints(v, fLod, false, m_pScratch->m_vCoreRings, R, P))
+    if (!MapPoints(v, fLod, false, cCore, R, P))
     {
         ReportNoPlace();
         Clear(sLod);
         return false;
     }
-    std::vector<float> vX, vY, vZ, vNoise;
-    RingsNoise(n.m_cNoise, m_pScratch->m_vCoreRings, R, v.m_fCoreOffsetScale, &n.B, vX, vY, vZ, vNoise);
+    CSkinVertex* const pDisc = cCore.GetVertices();
+    CSkinVertexExtra* const pDiscExtras = cCore.GetExtras();
+    std::vector<float>& vNoise = m_pScratch->m_vNoise;
+    PointsNoise(n.m_cNoise, pDisc, static_cast<std::size_t>(R) * static_cast<std::size_t>(P),
+                v.m_fCoreOffsetScale, &n.B, m_pScratch->m_vNoiseX, m_pScratch->m_vNoiseY,
+                m_pScratch->m_vNoiseZ, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        SRing& sRing = m_pScratch->m_vCoreRings[static_cast<std::size_t>(i)];
+        CSkinVertex* const pRing = pDisc + i * P;
+        CSkinVertexExtra* const pRingExtras = pDiscExtras + i * P;
         for (int j = 0; j < P; ++j)
         {
             const float c = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fCos;
             const float s = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fSin;
-            CSkinVertex& cVertex = sRing.m_vVertices[static_cast<std::size_t>(j)];
-            CSkinVertexExtra& cExtra = sRing.m_vExtras[static_cast<std::size_t>(j)];
+            CSkinVertex& cVertex = pRing[j];
+            CSkinVertexExtra& cExtra = pRingExtras[j];
             const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f =
@@ -953,8 +945,7 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
 
     CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinsFromRing(sLod.m_cCoreSkin, m_pScratch->m_vCoreRings, false, false, false, true,
-                         sRim.m_vecURange, bQuads);
+    ComputeSkinFromRings(cCore, R, P, false, false, false, true, sRim.m_vecURange, bQuads);
     ApplyVertexEdits(sLod.m_cCoreSkin, 2, nLod);
     ApplyUvAreaOrCut(sLod.m_cCoreSkin, sLod.m_vCorePieces, m_uiCoreMaterial, m_nCoreUvArea);
     return true;
