@@ -308,6 +308,11 @@ private:
         // The points of the part being built: offsets and out directions.
         std::vector<OrlVec2> m_vOffsets;
         std::vector<OrlVec3> m_vOuts;
+        // The anchor spots of the part's points, and the points that are cast (the others repeat the point
+        // before them).
+        std::vector<float> m_vSpotPercents;
+        std::vector<float> m_vSpotAngles;
+        std::vector<unsigned int> m_vCast;
         // The rim's last ring before its lip.
         std::vector<OrlVec3> m_vUnlipped;
         // The noise's positions and values at the points of the part.

@@ -29,6 +29,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 struct CKnotNode::SNoise
@@ -399,8 +400,27 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     {
         // The caster's parent is a branch (ParentCaster): sixteen anchors at once, then their packet. Every
         // point that hits is written whole by the cast, and a miss fails the part, so the hits need no
-        // clearing first.
+        // clearing first. A point whose spot is the very spot of the point before it (a ring drawn together
+        // into the centre) has that point's anchor, ray and hit: only the first of such a run is cast, and
+        // the others copy it.
         auto* pBranch = static_cast<CBranchNode*>(pParent);
+        std::vector<float>& vPercents = m_pScratch->m_vSpotPercents;
+        std::vector<float>& vAngles = m_pScratch->m_vSpotAngles;
+        std::vector<unsigned int>& vCast = m_pScratch->m_vCast;
+        vPercents.resize(uiCount);
+        vAngles.resize(uiCount);
+        vCast.clear();
+        for (std::size_t k = 0; k < uiCount; ++k)
+        {
+            Spot(k, vPercents[k], vAngles[k]);
+            const bool bSame = k > 0 && std::memcmp(&vPercents[k], &vPercents[k - 1], sizeof(float)) == 0 &&
+                               std::memcmp(&vAngles[k], &vAngles[k - 1], sizeof(float)) == 0;
+            if (!bSame)
+            {
+                vCast.push_back(static_cast<unsigned int>(k));
+            }
+        }
+        const std::size_t uiCast = vCast.size();
         constexpr std::size_t c_uiLanes = 16;
         float afPercents[c_uiLanes];
         float afAngles[c_uiLanes];
@@ -408,12 +428,13 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         OrlMatrix3 amatFrames[c_uiLanes];
         RTCRayHit16 sPacket;
         alignas(64) int aiValid[c_uiLanes];
-        for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiLanes)
+        for (std::size_t uiFirst = 0; uiFirst < uiCast; uiFirst += c_uiLanes)
         {
-            const std::size_t uiLanes = std::min(c_uiLanes, uiCount - uiFirst);
+            const std::size_t uiLanes = std::min(c_uiLanes, uiCast - uiFirst);
             for (std::size_t n = 0; n < uiLanes; ++n)
             {
-                Spot(uiFirst + n, afPercents[n], afAngles[n]);
+                afPercents[n] = vPercents[vCast[uiFirst + n]];
+                afAngles[n] = vAngles[vCast[uiFirst + n]];
             }
             if (!pBranch->ComputeAnchorPoints(uiLanes, afPercents, afAngles, avecPositions, amatFrames,
                                               m_pWeldHints.get(), m_pGenerator))
@@ -430,13 +451,28 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 const OrlMatrix3& matFrame = amatFrames[n];
                 const OrlVec3 vecOrigin = avecPositions[n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
                 const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
-                m_pScratch->m_vOuts[uiFirst + n] = Unit(-vecDown);
-                CRayCast::SetWeldLane(sPacket, static_cast<int>(n), vecOrigin, vecDown,
-                                      static_cast<unsigned int>(uiFirst + n));
+                const unsigned int uiPoint = vCast[uiFirst + n];
+                m_pScratch->m_vOuts[uiPoint] = Unit(-vecDown);
+                CRayCast::SetWeldLane(sPacket, static_cast<int>(n), vecOrigin, vecDown, uiPoint);
             }
             if (!pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount))
             {
                 return false;
+            }
+        }
+        if (uiCast < uiCount)
+        {
+            std::size_t uiNext = 0;
+            for (std::size_t k = 0; k < uiCount; ++k)
+            {
+                if (uiNext < uiCast && vCast[uiNext] == k)
+                {
+                    ++uiNext;
+                    continue;
+                }
+                pHits[k] = pHits[k - 1];
+                pHitExtras[k] = pHitExtras[k - 1];
+                m_pScratch->m_vOuts[k] = m_pScratch->m_vOuts[k - 1];
             }
         }
     }

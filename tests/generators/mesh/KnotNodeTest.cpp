@@ -941,6 +941,35 @@ TEST_F(KnotTree, TheSampleLaysItsKnotsAlikeOnAnyThreadCountAndAfterASaveAndReloa
     EXPECT_TRUE(sSingle.m_mapSkins == Read(cLoaded.GetModel()).m_mapSkins);
 }
 
+TEST_F(KnotTree, TheCoresLastRingIsOnePointRepeated)
+{
+    // The core's last ring is drawn together into the centre: every point of it is the very record of its
+    // first, vertex and extra, however the points were placed on the trunk.
+    CTreeDocument cDocument;
+    Load(cDocument, c_strSample, 1);
+    std::size_t uiChecked = 0;
+    for (CKnotNode* pKnot : dvtest::TreeNodesOfKind<CKnotNode>(cDocument.GetModel()))
+    {
+        const CSkin& cCore = pKnot->GetLod(0)->m_cCoreSkin;
+        int P = 0;
+        int R = 0;
+        pKnot->Counts(CKnotNode::REC_RINGS_CORE, 0.0f, P, R);
+        ASSERT_EQ(static_cast<unsigned int>(P * R), cCore.GetNumVertices());
+        const std::size_t uiLast = static_cast<std::size_t>((R - 1) * P);
+        for (int j = 1; j < P; ++j)
+        {
+            EXPECT_EQ(0, std::memcmp(&cCore.GetVertices()[uiLast + static_cast<std::size_t>(j)],
+                                     &cCore.GetVertices()[uiLast], sizeof(CSkinVertex)))
+                << uiChecked << " point " << j;
+            EXPECT_EQ(0, std::memcmp(&cCore.GetExtras()[uiLast + static_cast<std::size_t>(j)],
+                                     &cCore.GetExtras()[uiLast], sizeof(CSkinVertexExtra)))
+                << uiChecked << " point " << j;
+        }
+        ++uiChecked;
+    }
+    EXPECT_EQ(6u, uiChecked);
+}
+
 TEST_F(KnotTree, HostileCountsSeedsChoicesAndMeshesComputeWithoutHarm)
 {
     CTreeDocument cDocument;
