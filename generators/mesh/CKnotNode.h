@@ -303,16 +303,29 @@ private:
     // The working records of a build, which only the build reads and which every build writes before it
     // reads them: the worker thread's own, lent to the node while BuildLevel runs (null otherwise), so
     // that they stay in the thread's caches from knot to knot.
+    struct SLastRing
+    {
+        std::size_t m_uiPoints = 0;
+        std::vector<float> m_vPercents;
+        std::vector<float> m_vAngles;
+        std::vector<CSkinVertex> m_vHits;
+        std::vector<CSkinVertexExtra> m_vHitExtras;
+        std::vector<OrlVec3> m_vOuts;
+    };
     struct SScratch
     {
         // The points of the part being built: offsets and out directions.
         std::vector<OrlVec2> m_vOffsets;
         std::vector<OrlVec3> m_vOuts;
-        // The anchor spots of the part's points, and the points that are cast (the others repeat the point
-        // before them).
+        // The anchor spots of the part's points, where each takes its hit from, and the points that are
+        // cast.
         std::vector<float> m_vSpotPercents;
         std::vector<float> m_vSpotAngles;
+        std::vector<unsigned char> m_vSpotSource;
         std::vector<unsigned int> m_vCast;
+        // The last ring the parent's caster placed in this build (none with 0 points): its spots, hits and
+        // out directions as they were placed.
+        SLastRing m_sLastRing;
         // The rim's last ring before its lip.
         std::vector<OrlVec3> m_vUnlipped;
         // The noise's positions and values at the points of the part.

@@ -55,6 +55,11 @@ constexpr float c_fRayLift = 5.0f;
 // The inner wall, the core and the centre ray look for hits within this many radius limits.
 constexpr float c_fNearSearch = 1.5f;
 constexpr float c_fSeamTolerance = 0.00005f;
+// Where a point of MapPoints takes its hit from: its own cast, the point before it, the previous part's
+// last ring.
+constexpr unsigned char c_ucCast = 0;
+constexpr unsigned char c_ucFromPrevious = 1;
+constexpr unsigned char c_ucFromLastRing = 2;
 
 OrlVec3 Unit(OrlVec3 v)
 {
@@ -216,7 +221,12 @@ bool CKnotNode::BuildLevel(SLod& sLod, int nLod, float fLod)
     struct SLend
     {
         SScratch*& m_pScratch;
-        ~SLend() { m_pScratch = nullptr; }
+        ~SLend()
+        {
+            // What the parts hand each other holds for this build alone.
+            m_pScratch->m_sLastRing.m_uiPoints = 0;
+            m_pScratch = nullptr;
+        }
     } sLend{m_pScratch};
     m_pScratch = &t_sScratch;
     SPropertyValues sValues;
@@ -400,23 +410,40 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
     {
         // The caster's parent is a branch (ParentCaster): sixteen anchors at once, then their packet. Every
         // point that hits is written whole by the cast, and a miss fails the part, so the hits need no
-        // clearing first. A point whose spot is the very spot of the point before it (a ring drawn together
-        // into the centre) has that point's anchor, ray and hit: only the first of such a run is cast, and
-        // the others copy it.
+        // clearing first. A point whose spot is the very spot of another has that point's anchor, ray and
+        // hit: a point of the spot of the point before it (a ring drawn together into the centre) copies
+        // that point, and a point of the first ring copies the point of the previous part's last ring at
+        // its place in the ring where their spots are the same (where the rim hands over to the wall and
+        // the wall to the core); only the others are cast.
         auto* pBranch = static_cast<CBranchNode*>(pParent);
         std::vector<float>& vPercents = m_pScratch->m_vSpotPercents;
         std::vector<float>& vAngles = m_pScratch->m_vSpotAngles;
         std::vector<unsigned int>& vCast = m_pScratch->m_vCast;
+        std::vector<unsigned char>& vSource = m_pScratch->m_vSpotSource;
+        SLastRing& sLast = m_pScratch->m_sLastRing;
+        const std::size_t uiRing = static_cast<std::size_t>(nPoints);
+        const bool bLast = sLast.m_uiPoints == uiRing;
         vPercents.resize(uiCount);
         vAngles.resize(uiCount);
+        vSource.resize(uiCount);
         vCast.clear();
+        const auto Same = [](float a, float b, float c, float d)
+        { return std::memcmp(&a, &b, sizeof(float)) == 0 && std::memcmp(&c, &d, sizeof(float)) == 0; };
         for (std::size_t k = 0; k < uiCount; ++k)
         {
             Spot(k, vPercents[k], vAngles[k]);
-            const bool bSame = k > 0 && std::memcmp(&vPercents[k], &vPercents[k - 1], sizeof(float)) == 0 &&
-                               std::memcmp(&vAngles[k], &vAngles[k - 1], sizeof(float)) == 0;
-            if (!bSame)
+            if (bLast && k < uiRing &&
+                Same(vPercents[k], sLast.m_vPercents[k], vAngles[k], sLast.m_vAngles[k]))
             {
+                vSource[k] = c_ucFromLastRing;
+            }
+            else if (k > 0 && Same(vPercents[k], vPercents[k - 1], vAngles[k], vAngles[k - 1]))
+            {
+                vSource[k] = c_ucFromPrevious;
+            }
+            else
+            {
+                vSource[k] = c_ucCast;
                 vCast.push_back(static_cast<unsigned int>(k));
             }
         }
@@ -462,19 +489,32 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         }
         if (uiCast < uiCount)
         {
-            std::size_t uiNext = 0;
             for (std::size_t k = 0; k < uiCount; ++k)
             {
-                if (uiNext < uiCast && vCast[uiNext] == k)
+                if (vSource[k] == c_ucFromPrevious)
                 {
-                    ++uiNext;
-                    continue;
+                    pHits[k] = pHits[k - 1];
+                    pHitExtras[k] = pHitExtras[k - 1];
+                    m_pScratch->m_vOuts[k] = m_pScratch->m_vOuts[k - 1];
                 }
-                pHits[k] = pHits[k - 1];
-                pHitExtras[k] = pHitExtras[k - 1];
-                m_pScratch->m_vOuts[k] = m_pScratch->m_vOuts[k - 1];
+                else if (vSource[k] == c_ucFromLastRing)
+                {
+                    pHits[k] = sLast.m_vHits[k];
+                    pHitExtras[k] = sLast.m_vHitExtras[k];
+                    m_pScratch->m_vOuts[k] = sLast.m_vOuts[k];
+                }
             }
         }
+        // This part's last ring as placed, for the next part.
+        const std::size_t uiLastFirst = uiCount - uiRing;
+        sLast.m_uiPoints = uiRing;
+        sLast.m_vPercents.assign(vPercents.begin() + static_cast<std::ptrdiff_t>(uiLastFirst),
+                                 vPercents.end());
+        sLast.m_vAngles.assign(vAngles.begin() + static_cast<std::ptrdiff_t>(uiLastFirst), vAngles.end());
+        sLast.m_vHits.assign(pHits + uiLastFirst, pHits + uiCount);
+        sLast.m_vHitExtras.assign(pHitExtras + uiLastFirst, pHitExtras + uiCount);
+        sLast.m_vOuts.assign(m_pScratch->m_vOuts.begin() + static_cast<std::ptrdiff_t>(uiLastFirst),
+                             m_pScratch->m_vOuts.end());
     }
     return true;
 }
@@ -597,6 +637,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     SizeRings(cRim, bLipRing ? R + 1 : R, P);
     // The rim starts a build: angles of an earlier one may be of other values.
     m_pScratch->m_nAnglePoints = 0;
+    // Nor is the last ring of an earlier build one of this build's.
+    m_pScratch->m_sLastRing.m_uiPoints = 0;
     FillAngles(P, v, n);
     std::vector<OrlVec3>& vUnlipped = m_pScratch->m_vUnlipped;
     vUnlipped.resize(static_cast<std::size_t>(P));

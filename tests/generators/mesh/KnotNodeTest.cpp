@@ -970,6 +970,33 @@ TEST_F(KnotTree, TheCoresLastRingIsOnePointRepeated)
     EXPECT_EQ(6u, uiChecked);
 }
 
+TEST_F(KnotTree, EachPartStartsWhereThePartBeforeEndsOnTheBark)
+{
+    // With the sample's unit outer and inner scales the rim's last ring and the wall's first lie on the
+    // same spots of the trunk, so they carry the same extra records.
+    CTreeDocument cDocument;
+    Load(cDocument, c_strSample, 1);
+    std::size_t uiChecked = 0;
+    for (CKnotNode* pKnot : dvtest::TreeNodesOfKind<CKnotNode>(cDocument.GetModel()))
+    {
+        const CKnotNode::SLod& sLod = *pKnot->GetLod(0);
+        int P = 0;
+        int R = 0;
+        pKnot->Counts(CKnotNode::REC_RINGS_OUTER, 0.0f, P, R);
+        ASSERT_GE(sLod.m_cRimSkin.GetNumVertices(), static_cast<unsigned int>(P * R));
+        ASSERT_GE(sLod.m_cInnerSkin.GetNumVertices(), static_cast<unsigned int>(P));
+        const CSkinVertexExtra* pRimLast = sLod.m_cRimSkin.GetExtras() + (R - 1) * P;
+        const CSkinVertexExtra* pWallFirst = sLod.m_cInnerSkin.GetExtras();
+        for (int j = 0; j < P; ++j)
+        {
+            EXPECT_EQ(0, std::memcmp(&pRimLast[j], &pWallFirst[j], sizeof(CSkinVertexExtra)))
+                << uiChecked << " point " << j;
+        }
+        ++uiChecked;
+    }
+    EXPECT_EQ(6u, uiChecked);
+}
+
 TEST_F(KnotTree, HostileCountsSeedsChoicesAndMeshesComputeWithoutHarm)
 {
     CTreeDocument cDocument;
