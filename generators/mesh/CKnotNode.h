@@ -335,9 +335,11 @@ private:
         std::vector<float> m_vNoise;
         std::vector<float> m_vOtherNoise;
         std::vector<SAngle> m_vAngles;
-        // The points per ring m_vAngles holds for this build's values; ComputeBranch, which starts a build
-        // (the inner wall and the core take its rim result), sets it back to 0.
+        // The points per ring, the noise's seed and the outer, inner and core shape scales of m_vAngles
+        // (no points: none yet).
         int m_nAnglePoints = 0;
+        int m_nAngleSeed = 0;
+        float m_afAngleScales[3] = {0.0f, 0.0f, 0.0f};
     };
     SScratch* m_pScratch = nullptr;
 };

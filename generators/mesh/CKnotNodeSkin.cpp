@@ -521,13 +521,19 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
 
 void CKnotNode::FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n)
 {
-    // The shape noises depend on the angle alone: every ring of every part takes them from here, and a
-    // part of as many points as the one before takes the same angles.
-    if (nPoints == m_pScratch->m_nAnglePoints)
+    // The shape noises depend on the angle, the noise's seed and the three shape scales alone: every ring
+    // of every part takes them from here, and a part of as many points and the same seed and scales as the
+    // one before (of this knot or of the knot before on the thread) takes the same angles.
+    const float afScales[3] = {v.m_fOuterShapeScale, v.m_fInnerShapeScale, v.m_fCoreShapeScale};
+    const int nSeed = n.m_cNoise.m_cFastNoise.GetSeed();
+    if (nPoints == m_pScratch->m_nAnglePoints && nSeed == m_pScratch->m_nAngleSeed &&
+        std::memcmp(afScales, m_pScratch->m_afAngleScales, sizeof(afScales)) == 0)
     {
         return;
     }
     m_pScratch->m_nAnglePoints = nPoints;
+    m_pScratch->m_nAngleSeed = nSeed;
+    std::memcpy(m_pScratch->m_afAngleScales, afScales, sizeof(afScales));
     m_pScratch->m_vAngles.resize(static_cast<std::size_t>(nPoints));
     for (int j = 0; j < nPoints; ++j)
     {
@@ -635,9 +641,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     const bool bLipRing = v.m_fLip > 0.0f && v.m_fInnerRadius > 0.0f;
     CSkin& cRim = sLod.m_cRimSkin;
     SizeRings(cRim, bLipRing ? R + 1 : R, P);
-    // The rim starts a build: angles of an earlier one may be of other values.
-    m_pScratch->m_nAnglePoints = 0;
-    // Nor is the last ring of an earlier build one of this build's.
+    // The rim starts a build: the last ring of an earlier build is none of this build's.
     m_pScratch->m_sLastRing.m_uiPoints = 0;
     FillAngles(P, v, n);
     std::vector<OrlVec3>& vUnlipped = m_pScratch->m_vUnlipped;

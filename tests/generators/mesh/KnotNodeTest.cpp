@@ -562,6 +562,63 @@ TEST_F(KnotNode, PartsFollowTheSizesAndTheLip)
     }
 }
 
+TEST_F(KnotNode, AKnotIsTheSameWhicheverKnotWasBuiltBeforeIt)
+{
+    // The shape noises around the rings are kept from knot to knot on a thread: a knot built after one of
+    // another seed or shape scale is the knot built after one of other counts, which takes none of them.
+    struct SCase
+    {
+        const char* m_szWhat;
+        int m_nRecord;
+        // The record is a count.
+        bool m_bCount;
+        float m_fBefore;
+        float m_fKnot;
+    };
+    const SCase c_asCases[] = {
+        {"the noise seed", CKnotNode::REC_OUTER_NOISE_SEED, true, 15000.0f, 77.0f},
+        {"the outer shape scale", CKnotNode::REC_OUTER_SHAPE_SCALE, false, 1.5f, 0.7f},
+        {"the inner shape scale", CKnotNode::REC_INNER_SHAPE_SCALE, false, 5.0f, 2.0f},
+        {"the core shape scale", CKnotNode::REC_CORE_SHAPE_SCALE, false, 5.0f, 3.0f},
+    };
+    const auto SetCase = [](CKnotNode& cKnot, const SCase& sCase, float fValue)
+    {
+        if (sCase.m_bCount)
+        {
+            Set(cKnot, sCase.m_nRecord, static_cast<int>(fValue));
+        }
+        else
+        {
+            Set(cKnot, sCase.m_nRecord, fValue);
+        }
+    };
+    const auto Bytes = [](const CKnotNode& cKnot)
+    {
+        std::vector<unsigned char> vBytes;
+        const CKnotNode::SLod& sLod = *cKnot.GetLod(0);
+        dvtest::AppendSkinBytes(&sLod.m_cRimSkin, vBytes);
+        dvtest::AppendSkinBytes(&sLod.m_cInnerSkin, vBytes);
+        dvtest::AppendSkinBytes(&sLod.m_cCoreSkin, vBytes);
+        return vBytes;
+    };
+    for (const SCase& sCase : c_asCases)
+    {
+        CKnotNode& cBefore = AddKnot();
+        SetCase(cBefore, sCase, sCase.m_fBefore);
+        CKnotNode& cOtherCounts = AddKnot();
+        Set(cOtherCounts, CKnotNode::REC_SLICES, 7);
+        CKnotNode& cKnot = AddKnot();
+        SetCase(cKnot, sCase, sCase.m_fKnot);
+        Compute(cBefore);
+        Compute(cKnot);
+        const std::vector<unsigned char> vAfterOther = Bytes(cKnot);
+        Compute(cOtherCounts);
+        Compute(cKnot);
+        EXPECT_FALSE(vAfterOther.empty()) << sCase.m_szWhat;
+        EXPECT_TRUE(vAfterOther == Bytes(cKnot)) << sCase.m_szWhat;
+    }
+}
+
 TEST_F(KnotNode, AKnotThatFindsNoPlaceReportsWhyByItsPlaceOnTheParent)
 {
     struct SCase
