@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace
 {
@@ -161,23 +162,49 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
         // the same order in each lane), then committed one after another.
         for (; j + 4 <= P; j += 4)
         {
-            OrlVec3 avecNext[4];
-            OrlVec3 avecPrevious[4];
-            OrlVec3 avecAbove[4];
-            OrlVec3 avecBelow[4];
-            OrlVec3 avecOldBinormal[4];
-            for (int n = 0; n < 4; ++n)
+            // Away from the ring's ends the four points' neighbours are four records in a row each, read
+            // as columns; at the ends they are gathered one by one (the ends repeat their own point).
+            const bool bInside = j >= 1 && j + 4 <= P - 1;
+            dvcolumns::SVec4x3 vNext;
+            dvcolumns::SVec4x3 vPrevious;
+            dvcolumns::SVec4x3 vAbove;
+            dvcolumns::SVec4x3 vBelow;
+            dvcolumns::SVec4x3 vOldBinormal;
+            __m128 vWord;
+            if (bInside)
             {
-                avecNext[n] = Point(i, std::min(j + n + 1, P - 1)).m_vecPosition;
-                avecPrevious[n] = Point(i, std::max(j + n - 1, 0)).m_vecPosition;
-                avecAbove[n] = Point(iNext, j + n).m_vecPosition;
-                avecBelow[n] = Point(iPrevious, j + n).m_vecPosition;
-                avecOldBinormal[n] = Point(i, j + n).m_vecBinormal;
+                constexpr std::size_t c_uiPosition = offsetof(CSkinVertex, m_vecPosition);
+                dvcolumns::Load(&Point(i, j + 1), c_uiPosition, vNext, vWord);
+                dvcolumns::Load(&Point(i, j - 1), c_uiPosition, vPrevious, vWord);
+                dvcolumns::Load(&Point(iNext, j), c_uiPosition, vAbove, vWord);
+                dvcolumns::Load(&Point(iPrevious, j), c_uiPosition, vBelow, vWord);
+                dvcolumns::Load(&Point(i, j), offsetof(CSkinVertex, m_vecBinormal), vOldBinormal, vWord);
             }
-            using dvcolumns::Columns;
-            const auto Four = [](const OrlVec3* p) { return Columns(p[0], p[1], p[2], p[3]); };
-            const dvcolumns::SVec4x3 vAround = dvcolumns::Sub(Four(avecNext), Four(avecPrevious));
-            const dvcolumns::SVec4x3 vAcross = dvcolumns::Sub(Four(avecAbove), Four(avecBelow));
+            else
+            {
+                OrlVec3 avecNext[4];
+                OrlVec3 avecPrevious[4];
+                OrlVec3 avecAbove[4];
+                OrlVec3 avecBelow[4];
+                OrlVec3 avecOldBinormal[4];
+                for (int n = 0; n < 4; ++n)
+                {
+                    avecNext[n] = Point(i, std::min(j + n + 1, P - 1)).m_vecPosition;
+                    avecPrevious[n] = Point(i, std::max(j + n - 1, 0)).m_vecPosition;
+                    avecAbove[n] = Point(iNext, j + n).m_vecPosition;
+                    avecBelow[n] = Point(iPrevious, j + n).m_vecPosition;
+                    avecOldBinormal[n] = Point(i, j + n).m_vecBinormal;
+                }
+                using dvcolumns::Columns;
+                const auto Four = [](const OrlVec3* p) { return Columns(p[0], p[1], p[2], p[3]); };
+                vNext = Four(avecNext);
+                vPrevious = Four(avecPrevious);
+                vAbove = Four(avecAbove);
+                vBelow = Four(avecBelow);
+                vOldBinormal = Four(avecOldBinormal);
+            }
+            const dvcolumns::SVec4x3 vAround = dvcolumns::Sub(vNext, vPrevious);
+            const dvcolumns::SVec4x3 vAcross = dvcolumns::Sub(vAbove, vBelow);
             const dvcolumns::SVec4x3 a = UnitColumns(vAround);
             const dvcolumns::SVec4x3 b = UnitColumns(vAcross);
             const dvcolumns::SVec4x3 vNormal = UnitColumns(dvcolumns::Cross(a, b));
@@ -189,8 +216,23 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
             dvcolumns::SVec4x3 vBinormal = a;
             if (!bRingFrames)
             {
-                vTangent = UnitColumns(dvcolumns::Cross(Four(avecOldBinormal), vNormal));
+                vTangent = UnitColumns(dvcolumns::Cross(vOldBinormal, vNormal));
                 vBinormal = UnitColumns(dvcolumns::Cross(vNormal, vTangent));
+            }
+            if (bInside && nShort == 0 && vDegenerate[static_cast<std::size_t>(i)] == 0)
+            {
+                // Four whole frames and no seam point among them: the columns go back as they are, each
+                // vector with the word after it as it was.
+                CSkinVertex* const pFour = &Point(i, j);
+                __m128 vAfter;
+                dvcolumns::SVec4x3 vOld;
+                dvcolumns::Load(pFour, offsetof(CSkinVertex, m_vecNormal), vOld, vAfter);
+                dvcolumns::Store(pFour, offsetof(CSkinVertex, m_vecNormal), vNormal, vAfter);
+                dvcolumns::Load(pFour, offsetof(CSkinVertex, m_vecBinormal), vOld, vAfter);
+                dvcolumns::Store(pFour, offsetof(CSkinVertex, m_vecBinormal), vBinormal, vAfter);
+                dvcolumns::Load(pFour, offsetof(CSkinVertex, m_vecTangent), vOld, vAfter);
+                dvcolumns::Store(pFour, offsetof(CSkinVertex, m_vecTangent), vTangent, vAfter);
+                continue;
             }
             OrlVec3 avecNormal[4];
             OrlVec3 avecTangent[4];
