@@ -511,6 +511,22 @@ void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrig
     sRays.ray.flags[nLane] = 0;
 }
 
+void CRayCast::SetEmptyWeldLane(RTCRayHit16& sRays, int nLane)
+{
+    sRays.ray.org_x[nLane] = 0.0f;
+    sRays.ray.org_y[nLane] = 0.0f;
+    sRays.ray.org_z[nLane] = 0.0f;
+    sRays.ray.dir_x[nLane] = 0.0f;
+    sRays.ray.dir_y[nLane] = 0.0f;
+    sRays.ray.dir_z[nLane] = 1.0f;
+    sRays.ray.tnear[nLane] = 1.0f;
+    sRays.ray.tfar[nLane] = -1.0f;
+    sRays.ray.time[nLane] = 0.0f;
+    sRays.ray.mask[nLane] = 0u;
+    sRays.ray.id[nLane] = 0u;
+    sRays.ray.flags[nLane] = 0;
+}
+
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
                                std::vector<CSkinVertexExtra>* pExtras) const
 {

@@ -98,6 +98,10 @@ public:
     // goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
                             const OrlVec3& vecDirection, unsigned int uiId);
+    // Lane nLane of a weld batch left empty: a ray whose near distance passes its far one, which the
+    // packet's kernels drop at once (a lane that is not cast keeps the ray it last held otherwise, which
+    // Embree may trace along with the cast lanes of its half).
+    static void SetEmptyWeldLane(RTCRayHit16& sRays, int nLane);
     // The triangle nearest to the point within fRadius (its number, -1 without a session, triangles or a
     // triangle that near), the nearest point on it and the distance; the outputs are untouched on -1.
     int ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,

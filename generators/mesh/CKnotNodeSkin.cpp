@@ -473,6 +473,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 aiValid[n] = n < uiLanes ? -1 : 0;
                 if (n >= uiLanes)
                 {
+                    CRayCast::SetEmptyWeldLane(sPacket, static_cast<int>(n));
                     continue;
                 }
                 const OrlMatrix3& matFrame = amatFrames[n];

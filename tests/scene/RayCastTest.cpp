@@ -515,6 +515,38 @@ TEST(RayCastBatch, InactiveLanesAreIgnoredAndOneMissingLaneFailsTheBatchWhileThe
     cCast.End();
 }
 
+TEST(RayCastBatch, AnEmptiedLaneIsNoRayAndLeavesTheOtherLanesTheirAnswers)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, -1);
+    RTCRayHit16 sRays = DownRays(0.0f);
+    std::vector<CSkinVertex> vWhole(16);
+    ASSERT_TRUE(cCast.CastWeldBatch16(aiValid, sRays, &vWhole, nullptr));
+    // The second half emptied (its rays left over from the cast above) but still marked for casting: it
+    // misses and writes nothing, and the first half hits as before, byte for byte.
+    sRays = DownRays(0.0f);
+    for (int nLane = 8; nLane < 16; ++nLane)
+        CRayCast::SetEmptyWeldLane(sRays, nLane);
+    std::vector<CSkinVertex> vHalf(16);
+    for (CSkinVertex& cVertex : vHalf)
+        cVertex.m_vecPosition = OrlVec3(-7.0f, -7.0f, -7.0f);
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sRays, &vHalf, nullptr));
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        const std::size_t uiId = static_cast<std::size_t>(15 - nLane);
+        if (nLane < 8)
+            EXPECT_EQ(0, std::memcmp(&vWhole[uiId], &vHalf[uiId], sizeof(CSkinVertex)));
+        else
+            EXPECT_EQ(OrlVec3(-7.0f, -7.0f, -7.0f), vHalf[uiId].m_vecPosition);
+    }
+    cCast.End();
+}
+
 namespace
 {
 // The scene the caster builds for a skin (the same flags and quality), for packets cast through Embree
