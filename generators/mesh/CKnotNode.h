@@ -273,6 +273,11 @@ private:
     void ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial, int nArea);
     // m_vAngles for rings of nPoints points (kept when they already hold as many).
     void FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n);
+    // The noise at the positions of the nRings x nPoints vertices, each scaled by fScale and moved by
+    // *pShift when given, into vOut: every point the value it has alone. nSlot names the noise (0 outer
+    // offset, 1 core offset), whose last ring of this build lends its values to the first ring here.
+    void PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, int nRings, int nPoints,
+                     float fScale, const OrlVec3* pShift, int nSlot, std::vector<float>& vOut);
     // The caster of the parent's level-0 skin, started, where the parent is a branch searched on that skin;
     // null otherwise (the parent's own ray search then answers).
     CRayCast* ParentCaster() const;
@@ -312,6 +317,15 @@ private:
         std::vector<CSkinVertexExtra> m_vHitExtras;
         std::vector<OrlVec3> m_vOuts;
     };
+    // The noise coordinates and values of a ring (none with 0 points).
+    struct SNoiseRing
+    {
+        std::size_t m_uiPoints = 0;
+        std::vector<float> m_vX;
+        std::vector<float> m_vY;
+        std::vector<float> m_vZ;
+        std::vector<float> m_vValues;
+    };
     struct SScratch
     {
         // The points of the part being built: offsets and out directions.
@@ -334,6 +348,11 @@ private:
         std::vector<float> m_vNoiseZ;
         std::vector<float> m_vNoise;
         std::vector<float> m_vOtherNoise;
+        // Where each point takes its noise from, and the coordinates and values of the points asked.
+        std::vector<unsigned char> m_vNoiseSource;
+        std::vector<float> m_vNoiseAsked;
+        // The last ring of each noise of this build (PointsNoise's slots).
+        SNoiseRing m_asNoiseRings[2];
         std::vector<SAngle> m_vAngles;
         // The points per ring, the noise's seed and the outer, inner and core shape scales of m_vAngles
         // (no points: none yet).

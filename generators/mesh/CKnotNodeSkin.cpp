@@ -60,6 +60,9 @@ constexpr float c_fSeamTolerance = 0.00005f;
 constexpr unsigned char c_ucCast = 0;
 constexpr unsigned char c_ucFromPrevious = 1;
 constexpr unsigned char c_ucFromLastRing = 2;
+// The slots of PointsNoise: the outer offset noise (rim, wall) and the core offset noise (wall, core).
+constexpr int c_nOuterNoise = 0;
+constexpr int c_nCoreNoise = 1;
 
 OrlVec3 Unit(OrlVec3 v)
 {
@@ -78,30 +81,6 @@ std::int64_t Truncated(double dValue)
         return 0;
     }
     return static_cast<std::int64_t>(std::min(std::trunc(dValue), 2147483647.0));
-}
-
-// The noise at the positions of the first uiCount vertices, each scaled by fScale and moved by *pShift
-// when given: one call for the points, which gives each point the value it has alone.
-void PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, std::size_t uiCount, float fScale,
-                 const OrlVec3* pShift, std::vector<float>& vX, std::vector<float>& vY,
-                 std::vector<float>& vZ, std::vector<float>& vOut)
-{
-    vX.resize(uiCount);
-    vY.resize(uiCount);
-    vZ.resize(uiCount);
-    vOut.resize(uiCount);
-    for (std::size_t k = 0; k < uiCount; ++k)
-    {
-        OrlVec3 q = pVertices[k].m_vecPosition * fScale;
-        if (pShift != nullptr)
-        {
-            q = q + *pShift;
-        }
-        vX[k] = q.x;
-        vY[k] = q.y;
-        vZ[k] = q.z;
-    }
-    cNoise.m_cFastNoise.GetNoise(vX.data(), vY.data(), vZ.data(), static_cast<int>(uiCount), vOut.data());
 }
 
 // The skin sized for nRings rings of nPoints points.
@@ -225,6 +204,10 @@ bool CKnotNode::BuildLevel(SLod& sLod, int nLod, float fLod)
         {
             // What the parts hand each other holds for this build alone.
             m_pScratch->m_sLastRing.m_uiPoints = 0;
+            for (SNoiseRing& sRing : m_pScratch->m_asNoiseRings)
+            {
+                sRing.m_uiPoints = 0;
+            }
             m_pScratch = nullptr;
         }
     } sLend{m_pScratch};
@@ -550,6 +533,91 @@ void CKnotNode::FillAngles(int nPoints, const SPropertyValues& v, const SNoise& 
     }
 }
 
+void CKnotNode::PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, int nRings, int nPoints,
+                            float fScale, const OrlVec3* pShift, int nSlot, std::vector<float>& vOut)
+{
+    const std::size_t uiRing = static_cast<std::size_t>(nPoints);
+    const std::size_t uiCount = static_cast<std::size_t>(nRings) * uiRing;
+    std::vector<float>& vX = m_pScratch->m_vNoiseX;
+    std::vector<float>& vY = m_pScratch->m_vNoiseY;
+    std::vector<float>& vZ = m_pScratch->m_vNoiseZ;
+    vX.resize(uiCount);
+    vY.resize(uiCount);
+    vZ.resize(uiCount);
+    vOut.resize(uiCount);
+    for (std::size_t k = 0; k < uiCount; ++k)
+    {
+        OrlVec3 q = pVertices[k].m_vecPosition * fScale;
+        if (pShift != nullptr)
+        {
+            q = q + *pShift;
+        }
+        vX[k] = q.x;
+        vY[k] = q.y;
+        vZ[k] = q.z;
+    }
+    // The noise is asked once a spot: a point at the very spot of the point before it takes its value, and
+    // a point of the first ring the value of the slot's last ring at its place where their spots are the
+    // same.
+    SNoiseRing& sLast = m_pScratch->m_asNoiseRings[nSlot];
+    const bool bLast = sLast.m_uiPoints == uiRing;
+    std::vector<unsigned char>& vSource = m_pScratch->m_vNoiseSource;
+    std::vector<float>& vAsked = m_pScratch->m_vNoiseAsked;
+    vSource.resize(uiCount);
+    vAsked.resize(4 * uiCount);
+    float* const pX = vAsked.data();
+    float* const pY = pX + uiCount;
+    float* const pZ = pY + uiCount;
+    float* const pValues = pZ + uiCount;
+    const auto Same = [](float x0, float y0, float z0, float x1, float y1, float z1)
+    {
+        return std::memcmp(&x0, &x1, sizeof(float)) == 0 && std::memcmp(&y0, &y1, sizeof(float)) == 0 &&
+               std::memcmp(&z0, &z1, sizeof(float)) == 0;
+    };
+    std::size_t uiAsked = 0;
+    for (std::size_t k = 0; k < uiCount; ++k)
+    {
+        if (bLast && k < uiRing && Same(vX[k], vY[k], vZ[k], sLast.m_vX[k], sLast.m_vY[k], sLast.m_vZ[k]))
+        {
+            vSource[k] = c_ucFromLastRing;
+        }
+        else if (k > 0 && Same(vX[k], vY[k], vZ[k], vX[k - 1], vY[k - 1], vZ[k - 1]))
+        {
+            vSource[k] = c_ucFromPrevious;
+        }
+        else
+        {
+            vSource[k] = c_ucCast;
+            pX[uiAsked] = vX[k];
+            pY[uiAsked] = vY[k];
+            pZ[uiAsked] = vZ[k];
+            ++uiAsked;
+        }
+    }
+    if (uiAsked == uiCount)
+    {
+        cNoise.m_cFastNoise.GetNoise(vX.data(), vY.data(), vZ.data(), static_cast<int>(uiCount), vOut.data());
+    }
+    else
+    {
+        cNoise.m_cFastNoise.GetNoise(pX, pY, pZ, static_cast<int>(uiAsked), pValues);
+        std::size_t uiNext = 0;
+        for (std::size_t k = 0; k < uiCount; ++k)
+        {
+            vOut[k] = vSource[k] == c_ucCast           ? pValues[uiNext++]
+                      : vSource[k] == c_ucFromPrevious ? vOut[k - 1]
+                                                       : sLast.m_vValues[k];
+        }
+    }
+    // This call's last ring, for the next call of the slot.
+    const auto uiLastFirst = static_cast<std::ptrdiff_t>(uiCount - uiRing);
+    sLast.m_uiPoints = uiRing;
+    sLast.m_vX.assign(vX.begin() + uiLastFirst, vX.end());
+    sLast.m_vY.assign(vY.begin() + uiLastFirst, vY.end());
+    sLast.m_vZ.assign(vZ.begin() + uiLastFirst, vZ.end());
+    sLast.m_vValues.assign(vOut.begin() + uiLastFirst, vOut.end());
+}
+
 void CKnotNode::ReportNoPlace()
 {
     m_bValidPosition.store(false);
@@ -642,8 +710,12 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     const bool bLipRing = v.m_fLip > 0.0f && v.m_fInnerRadius > 0.0f;
     CSkin& cRim = sLod.m_cRimSkin;
     SizeRings(cRim, bLipRing ? R + 1 : R, P);
-    // The rim starts a build: the last ring of an earlier build is none of this build's.
+    // The rim starts a build: the last rings of an earlier build are none of this build's.
     m_pScratch->m_sLastRing.m_uiPoints = 0;
+    for (SNoiseRing& sRing : m_pScratch->m_asNoiseRings)
+    {
+        sRing.m_uiPoints = 0;
+    }
     FillAngles(P, v, n);
     std::vector<OrlVec3>& vUnlipped = m_pScratch->m_vUnlipped;
     vUnlipped.resize(static_cast<std::size_t>(P));
@@ -675,9 +747,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     CSkinVertex* const pRim = cRim.GetVertices();
     CSkinVertexExtra* const pRimExtras = cRim.GetExtras();
     std::vector<float>& vNoise = m_pScratch->m_vNoise;
-    PointsNoise(n.m_cNoise, pRim, static_cast<std::size_t>(R) * static_cast<std::size_t>(P),
-                v.m_fOuterOffsetScale, nullptr, m_pScratch->m_vNoiseX, m_pScratch->m_vNoiseY,
-                m_pScratch->m_vNoiseZ, vNoise);
+    PointsNoise(n.m_cNoise, pRim, R, P, v.m_fOuterOffsetScale, nullptr, c_nOuterNoise, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
@@ -853,13 +923,10 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     }
     CSkinVertex* const pWall = cInner.GetVertices();
     CSkinVertexExtra* const pWallExtras = cInner.GetExtras();
-    const std::size_t uiWallPoints = static_cast<std::size_t>(R) * static_cast<std::size_t>(P);
     std::vector<float>& vCoreNoise = m_pScratch->m_vNoise;
     std::vector<float>& vOuterNoise = m_pScratch->m_vOtherNoise;
-    PointsNoise(n.m_cNoise, pWall, uiWallPoints, v.m_fCoreOffsetScale, &n.B, m_pScratch->m_vNoiseX,
-                m_pScratch->m_vNoiseY, m_pScratch->m_vNoiseZ, vCoreNoise);
-    PointsNoise(n.m_cNoise, pWall, uiWallPoints, v.m_fOuterOffsetScale, nullptr, m_pScratch->m_vNoiseX,
-                m_pScratch->m_vNoiseY, m_pScratch->m_vNoiseZ, vOuterNoise);
+    PointsNoise(n.m_cNoise, pWall, R, P, v.m_fCoreOffsetScale, &n.B, c_nCoreNoise, vCoreNoise);
+    PointsNoise(n.m_cNoise, pWall, R, P, v.m_fOuterOffsetScale, nullptr, c_nOuterNoise, vOuterNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
@@ -989,9 +1056,7 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     CSkinVertex* const pDisc = cCore.GetVertices();
     CSkinVertexExtra* const pDiscExtras = cCore.GetExtras();
     std::vector<float>& vNoise = m_pScratch->m_vNoise;
-    PointsNoise(n.m_cNoise, pDisc, static_cast<std::size_t>(R) * static_cast<std::size_t>(P),
-                v.m_fCoreOffsetScale, &n.B, m_pScratch->m_vNoiseX, m_pScratch->m_vNoiseY,
-                m_pScratch->m_vNoiseZ, vNoise);
+    PointsNoise(n.m_cNoise, pDisc, R, P, v.m_fCoreOffsetScale, &n.B, c_nCoreNoise, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);

@@ -1030,7 +1030,8 @@ TEST_F(KnotTree, TheCoresLastRingIsOnePointRepeated)
 TEST_F(KnotTree, EachPartStartsWhereThePartBeforeEndsOnTheBark)
 {
     // With the sample's unit outer and inner scales the rim's last ring and the wall's first lie on the
-    // same spots of the trunk, so they carry the same extra records.
+    // same spots of the trunk, so they carry the same extra records; and the wall starts at the rim's
+    // inner edge before its lip (the rim's ring after its last), point for point.
     CTreeDocument cDocument;
     Load(cDocument, c_strSample, 1);
     std::size_t uiChecked = 0;
@@ -1044,9 +1045,14 @@ TEST_F(KnotTree, EachPartStartsWhereThePartBeforeEndsOnTheBark)
         ASSERT_GE(sLod.m_cInnerSkin.GetNumVertices(), static_cast<unsigned int>(P));
         const CSkinVertexExtra* pRimLast = sLod.m_cRimSkin.GetExtras() + (R - 1) * P;
         const CSkinVertexExtra* pWallFirst = sLod.m_cInnerSkin.GetExtras();
+        ASSERT_EQ(static_cast<unsigned int>(P * (R + 1)), sLod.m_cRimSkin.GetNumVertices());
+        const CSkinVertex* pUnlipped = sLod.m_cRimSkin.GetVertices() + R * P;
         for (int j = 0; j < P; ++j)
         {
             EXPECT_EQ(0, std::memcmp(&pRimLast[j], &pWallFirst[j], sizeof(CSkinVertexExtra)))
+                << uiChecked << " point " << j;
+            EXPECT_EQ(0, std::memcmp(&pUnlipped[j].m_vecPosition,
+                                     &sLod.m_cInnerSkin.GetVertices()[j].m_vecPosition, sizeof(OrlVec3)))
                 << uiChecked << " point " << j;
         }
         ++uiChecked;
