@@ -399,6 +399,16 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         // its place in the ring where their spots are the same (where the rim hands over to the wall and
         // the wall to the core); only the others are cast.
         auto* pBranch = static_cast<CBranchNode*>(pParent);
+        // The part's records are written by the hits below: their cache lines are asked for now, so that
+        // they arrive while the spots, anchors and rays are found.
+        for (std::size_t uiByte = 0; uiByte < uiCount * sizeof(CSkinVertex); uiByte += 64)
+        {
+            __builtin_prefetch(reinterpret_cast<const char*>(pHits) + uiByte, 1, 2);
+        }
+        for (std::size_t uiByte = 0; uiByte < uiCount * sizeof(CSkinVertexExtra); uiByte += 64)
+        {
+            __builtin_prefetch(reinterpret_cast<const char*>(pHitExtras) + uiByte, 1, 2);
+        }
         std::vector<float>& vPercents = m_pScratch->m_vSpotPercents;
         std::vector<float>& vAngles = m_pScratch->m_vSpotAngles;
         std::vector<unsigned int>& vCast = m_pScratch->m_vCast;
