@@ -124,13 +124,13 @@ private:
     // The triangle's corners lie within the skin's live vertices (a skin recomputed smaller without
     // Update has fewer than its scene).
     bool CornersLive(const SScene& sScene, int nTriangle) const;
-    // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
-    // the hit triangle's corners lie past the skin's live arrays.
     // The weld batch into uiVertices vertices and uiExtras extra records; the skin's extra records are
     // read (and a lane past the extras interpolated into a scratch record) only with bExtras.
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                          std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
                          bool bExtras) const;
+    // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
+    // the hit triangle's corners lie past the skin's live arrays.
     bool Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,
                      CSkinVertexExtra* pExtra) const;
 
