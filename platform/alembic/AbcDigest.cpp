@@ -69,14 +69,27 @@ DV_DIGEST_INLINE void Block(std::uint64_t& h1, std::uint64_t& h2, const unsigned
     h2 = h2 * 5 + 0x38495ab5;
 }
 
-// The last bytes (fewer than 16) and the length into the state, and the digest.
-DV_DIGEST_INLINE SDigest Final(std::uint64_t h1, std::uint64_t h2, const unsigned char* pTail,
-                               std::size_t nTail, std::uint64_t uiSize)
+// The little-endian words of the last bytes (fewer than 16), the second of the bytes past the eighth.
+inline void TailWords(const unsigned char* pTail, std::size_t nTail, std::uint64_t& k1, std::uint64_t& k2)
 {
-    std::uint64_t k1 = 0;
-    std::uint64_t k2 = 0;
+    k1 = 0;
+    k2 = 0;
     for (std::size_t i = nTail; i > 8; --i)
         k2 ^= std::uint64_t{pTail[i - 1]} << (8 * (i - 9));
+    for (std::size_t i = nTail < 8 ? nTail : 8; i > 0; --i)
+        k1 ^= std::uint64_t{pTail[i - 1]} << (8 * (i - 1));
+}
+
+// The low nBytes bytes (up to 8) of a word.
+inline std::uint64_t LowBytes(std::uint64_t uiWord, std::size_t nBytes)
+{
+    return nBytes >= 8 ? uiWord : uiWord & ((std::uint64_t{1} << (8 * nBytes)) - 1);
+}
+
+// The tail words (k1, k2, as TailWords makes them) and the length into the state, and the digest.
+DV_DIGEST_INLINE SDigest Final(std::uint64_t h1, std::uint64_t h2, std::uint64_t k1, std::uint64_t k2,
+                               std::size_t nTail, std::uint64_t uiSize)
+{
     if (nTail > 8)
     {
         k2 *= c_uiC2;
@@ -84,8 +97,6 @@ DV_DIGEST_INLINE SDigest Final(std::uint64_t h1, std::uint64_t h2, const unsigne
         k2 *= c_uiC1;
         h2 ^= k2;
     }
-    for (std::size_t i = nTail < 8 ? nTail : 8; i > 0; --i)
-        k1 ^= std::uint64_t{pTail[i - 1]} << (8 * (i - 1));
     if (nTail > 0)
     {
         k1 *= c_uiC1;
@@ -119,7 +130,10 @@ SDigest Murmur3x64_128(const void* pData, std::size_t nSize, std::uint32_t uiSee
     const std::size_t nBlocks = nSize / 16;
     for (std::size_t i = 0; i < nBlocks; ++i)
         Block(h1, h2, pBytes + 16 * i);
-    return Final(h1, h2, pBytes + 16 * nBlocks, nSize & 15, nSize);
+    std::uint64_t k1 = 0;
+    std::uint64_t k2 = 0;
+    TailWords(pBytes + 16 * nBlocks, nSize & 15, k1, k2);
+    return Final(h1, h2, k1, k2, nSize & 15, nSize);
 }
 
 void CMurmur3x64_128::Add(const void* pData, std::size_t nSize)
@@ -147,6 +161,10 @@ void CMurmur3x64_128::Add(const void* pData, std::size_t nSize)
 
 SDigest CMurmur3x64_128::Finish() const
 {
-    return Final(m_uiH1, m_uiH2, m_aucTail, m_nTail, m_uiSize);
+    // The tail's block holds 16 bytes, of which those past the tail are left from earlier ones: the
+    // words are read whole and cut to the tail.
+    const std::uint64_t k1 = LowBytes(Load(m_aucTail), m_nTail);
+    const std::uint64_t k2 = m_nTail > 8 ? LowBytes(Load(m_aucTail + 8), m_nTail - 8) : 0;
+    return Final(m_uiH1, m_uiH2, k1, k2, m_nTail, m_uiSize);
 }
 } // namespace dvabc

@@ -249,6 +249,88 @@ TEST(AbcDigest, PiecesGiveTheDigestOfTheWhole)
         }
 }
 
+// MurmurHash3 x64-128 as its description gives it, byte by byte: the reference for every tail length.
+std::string ReferenceMurmur(const unsigned char* pData, std::size_t nSize, std::uint32_t uiSeed)
+{
+    const auto fnRotate = [](std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+    const auto fnMix = [](std::uint64_t k)
+    {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        k *= 0xc4ceb9fe1a85ec53ULL;
+        k ^= k >> 33;
+        return k;
+    };
+    const std::uint64_t c1 = 0x87c37b91114253d5ULL;
+    const std::uint64_t c2 = 0x4cf5ad432745937fULL;
+    std::uint64_t h1 = uiSeed;
+    std::uint64_t h2 = uiSeed;
+    const auto fnWord = [&](std::size_t nAt, std::size_t nBytes)
+    {
+        std::uint64_t k = 0;
+        for (std::size_t i = 0; i < nBytes; ++i)
+            k |= std::uint64_t{pData[nAt + i]} << (8 * i);
+        return k;
+    };
+    const std::size_t nBlocks = nSize / 16;
+    for (std::size_t b = 0; b < nBlocks; ++b)
+    {
+        std::uint64_t k1 = fnWord(16 * b, 8);
+        std::uint64_t k2 = fnWord(16 * b + 8, 8);
+        h1 ^= fnRotate(k1 * c1, 31) * c2;
+        h1 = fnRotate(h1, 27) + h2;
+        h1 = h1 * 5 + 0x52dce729;
+        h2 ^= fnRotate(k2 * c2, 33) * c1;
+        h2 = fnRotate(h2, 31) + h1;
+        h2 = h2 * 5 + 0x38495ab5;
+    }
+    const std::size_t nTail = nSize & 15;
+    if (nTail > 8)
+        h2 ^= fnRotate(fnWord(16 * nBlocks + 8, nTail - 8) * c2, 33) * c1;
+    if (nTail > 0)
+        h1 ^= fnRotate(fnWord(16 * nBlocks, std::min<std::size_t>(nTail, 8)) * c1, 31) * c2;
+    h1 ^= nSize;
+    h2 ^= nSize;
+    h1 += h2;
+    h2 += h1;
+    h1 = fnMix(h1);
+    h2 = fnMix(h2);
+    h1 += h2;
+    h2 += h1;
+    dvabc::SDigest aOut;
+    for (std::size_t i = 0; i < 8; ++i)
+    {
+        aOut[i] = static_cast<unsigned char>(h1 >> (8 * i));
+        aOut[8 + i] = static_cast<unsigned char>(h2 >> (8 * i));
+    }
+    return Hex(aOut);
+}
+
+// Every tail length, whole and in pieces: pieces of one byte, and pieces that leave a long tail before
+// a short one (the bytes of the earlier tail still lie past the later one).
+TEST(AbcDigest, EveryLengthMatchesTheReference)
+{
+    std::vector<unsigned char> vBytes(72);
+    for (std::size_t i = 0; i < vBytes.size(); ++i)
+        vBytes[i] = static_cast<unsigned char>(0xff - i * 29);
+    for (std::uint32_t uiSeed : {0u, 0x9747b28cu})
+        for (std::size_t nSize = 0; nSize <= vBytes.size(); ++nSize)
+        {
+            const std::string strReference = ReferenceMurmur(vBytes.data(), nSize, uiSeed);
+            EXPECT_EQ(Hex(dvabc::Murmur3x64_128(vBytes.data(), nSize, uiSeed)), strReference) << nSize;
+            dvabc::CMurmur3x64_128 cBytes(uiSeed);
+            for (std::size_t i = 0; i < nSize; ++i)
+                cBytes.Add(vBytes.data() + i, 1);
+            EXPECT_EQ(Hex(cBytes.Finish()), strReference) << nSize << " bytes one by one";
+            dvabc::CMurmur3x64_128 cLongTail(uiSeed);
+            const std::size_t nFirst = std::min<std::size_t>(nSize, 31);
+            cLongTail.Add(vBytes.data(), nFirst);
+            cLongTail.Add(vBytes.data() + nFirst, nSize - nFirst);
+            EXPECT_EQ(Hex(cLongTail.Finish()), strReference) << nSize << " bytes after a tail of 15";
+        }
+}
+
 TEST(AbcDigest, EveryTailLengthAndSeedChangesTheDigest)
 {
     std::vector<unsigned char> vBytes(40);
