@@ -401,8 +401,6 @@ struct SCloseScratch
     std::vector<std::uint64_t> m_vChildren;
     std::vector<std::uint64_t> m_vWords;
     std::string m_strHeaders;
-    std::string m_strDigests;
-    std::string m_strOwn;
 };
 
 } // namespace
@@ -445,6 +443,62 @@ struct SArchiveState
         SDigest m_aKey{};
     };
     SSmallKey m_asSmallKeys[16];
+    // Property names that many compounds repeat (a schema's), each copied once into the arena; a name
+    // found here has been checked for its form already.
+    std::string_view m_asvNames[16];
+    // The header bytes of recent properties, which the objects of one kind repeat: a property of the
+    // same name (the one copy above), metadata, kind, type, samples and time sampling has the same.
+    struct SHeaderBytes
+    {
+        const char* m_pName = nullptr;
+        std::size_t m_nName = 0;
+        const STextEntry* m_pMetaData = nullptr;
+        std::uint32_t m_uiCount = 0;
+        std::uint32_t m_uiFirstChanged = 0;
+        std::uint32_t m_uiLastChanged = 0;
+        std::uint32_t m_uiTimeSampling = 0;
+        EKind m_nKind = kCompound;
+        EPod m_ePod = EPod::Float32;
+        std::uint8_t m_uiExtent = 0;
+        bool m_bHomogeneous = false;
+        std::uint8_t m_nBytes = 0;
+        char m_acBytes[64] = {};
+        bool Holds(const SPropertyNode& sNode) const
+        {
+            return m_pName == sNode.m_svName.data() && m_nName == sNode.m_svName.size() &&
+                   m_pMetaData == sNode.m_pMetaData && m_uiCount == sNode.m_uiCount &&
+                   m_uiFirstChanged == sNode.m_uiFirstChanged && m_uiLastChanged == sNode.m_uiLastChanged &&
+                   m_uiTimeSampling == sNode.m_uiTimeSampling && m_nKind == sNode.m_nKind &&
+                   m_ePod == sNode.m_sType.m_ePod && m_uiExtent == sNode.m_sType.m_uiExtent &&
+                   m_bHomogeneous == sNode.m_bHomogeneous;
+        }
+    };
+    SHeaderBytes m_asHeaders[16];
+
+    // The slot of a name among the known ones.
+    static std::size_t NameSlot(const std::string& strName)
+    {
+        const std::size_t nSize = strName.size();
+        const std::size_t uiMix = nSize * 31u + static_cast<unsigned char>(strName[nSize - 1]) * 7u +
+                                  static_cast<unsigned char>(strName[nSize / 2]);
+        return uiMix & 15u;
+    }
+    // The arena's copy of a known name; empty when the name is not known.
+    std::string_view KnownName(const std::string& strName) const
+    {
+        if (strName.empty())
+            return std::string_view();
+        const std::string_view svKnown = m_asvNames[NameSlot(strName)];
+        return svKnown == std::string_view(strName) ? svKnown : std::string_view();
+    }
+    // The arena's copy of a name just checked, known from now on.
+    std::string_view KeepName(const std::string& strName)
+    {
+        const std::string_view svCopy = m_cArena.Copy(strName);
+        if (!svCopy.empty())
+            m_asvNames[NameSlot(strName)] = svCopy;
+        return svCopy;
+    }
 
     // The key of a sample's bytes.
     SDigest Key(const void* pValues, std::size_t nBytes)
@@ -480,8 +534,6 @@ struct SArchiveState
         sScratch.m_vChildren.clear();
         sScratch.m_vWords.clear();
         sScratch.m_strHeaders.clear();
-        sScratch.m_strDigests.clear();
-        sScratch.m_strOwn.clear();
         return sScratch;
     }
     void LeaveScratch() { --m_nDepth; }
@@ -531,7 +583,7 @@ struct SArchiveState
     // bLookUp the caller vouches that no sibling holds it, and only its form is checked.
     template <typename TNode, typename FnPath>
     bool CheckName(const std::string& strName, TNode& sParent, const FnPath& fnParentPath,
-                   const char* pszWhat, bool bLookUp = true)
+                   const char* pszWhat, bool bLookUp = true, bool bFormKnown = false)
     {
         // The message is made only for a name that fails.
         const auto fnWhere = [&]()
@@ -539,10 +591,13 @@ struct SArchiveState
             const std::string strParent = fnParentPath();
             return std::string(pszWhat) + " under \"" + (strParent.empty() ? "/" : strParent) + "\"";
         };
-        if (strName.empty())
-            return Fail("An " + fnWhere() + " has an empty name");
-        if (strName.find('/') != std::string::npos)
-            return Fail("The name \"" + strName + "\" of an " + fnWhere() + " holds a \"/\"");
+        if (!bFormKnown)
+        {
+            if (strName.empty())
+                return Fail("An " + fnWhere() + " has an empty name");
+            if (strName.find('/') != std::string::npos)
+                return Fail("The name \"" + strName + "\" of an " + fnWhere() + " holds a \"/\"");
+        }
         if (bLookUp && HasName(m_cNames, sParent, strName))
             return Fail("The name \"" + strName + "\" of an " + fnWhere() + " is a sibling's already");
         return true;
@@ -706,6 +761,36 @@ struct SArchiveState
     // The header of a property inside its compound's header data.
     void Header(const SPropertyNode& sNode, std::string& strOut)
     {
+        SHeaderBytes& sCached =
+            m_asHeaders[(reinterpret_cast<std::uintptr_t>(sNode.m_svName.data()) >> 3) & 15u];
+        if (sCached.Holds(sNode))
+        {
+            strOut.append(sCached.m_acBytes, sCached.m_nBytes);
+            return;
+        }
+        const std::size_t nStart = strOut.size();
+        MakeHeader(sNode, strOut);
+        // Kept once the metadata has its index, which a later header of the same text repeats.
+        const std::size_t nBytes = strOut.size() - nStart;
+        if (nBytes <= sizeof(sCached.m_acBytes))
+        {
+            sCached.m_pName = sNode.m_svName.data();
+            sCached.m_nName = sNode.m_svName.size();
+            sCached.m_pMetaData = sNode.m_pMetaData;
+            sCached.m_uiCount = sNode.m_uiCount;
+            sCached.m_uiFirstChanged = sNode.m_uiFirstChanged;
+            sCached.m_uiLastChanged = sNode.m_uiLastChanged;
+            sCached.m_uiTimeSampling = sNode.m_uiTimeSampling;
+            sCached.m_nKind = sNode.m_nKind;
+            sCached.m_ePod = sNode.m_sType.m_ePod;
+            sCached.m_uiExtent = sNode.m_sType.m_uiExtent;
+            sCached.m_bHomogeneous = sNode.m_bHomogeneous;
+            sCached.m_nBytes = static_cast<std::uint8_t>(nBytes);
+            std::memcpy(sCached.m_acBytes, strOut.data() + nStart, nBytes);
+        }
+    }
+    void MakeHeader(const SPropertyNode& sNode, std::string& strOut)
+    {
         STextEntry& sMetaData = *sNode.m_pMetaData;
         const std::uint32_t uiMetaIndex = MetaDataIndex(sMetaData);
         const bool bSampled = sNode.m_nKind != kCompound;
@@ -773,37 +858,40 @@ struct SArchiveState
         SCloseScratch& sScratch = EnterScratch();
         std::vector<std::uint64_t>& vChildren = sScratch.m_vChildren;
         std::string& strHeaders = sScratch.m_strHeaders;
-        std::string& strDigests = sScratch.m_strDigests;
+        // The digest takes the children's digests and sample keys, in order, and then their headers.
+        CMurmur3x64_128 cDigest;
         for (const SPropertyNode* pChild = sNode.m_pFirstChild; pChild != nullptr; pChild = pChild->m_pNext)
         {
             if (pChild->m_nKind == kCompound)
             {
                 SDigest aChild{};
                 vChildren.push_back(WriteCompound(*pChild, aChild));
-                AppendDigest(strDigests, aChild);
+                cDigest.Add(aChild.data(), aChild.size());
             }
             else
             {
                 if (pChild->m_uiTimeSampling < m_vMaxSamples.size())
                     m_vMaxSamples[pChild->m_uiTimeSampling] =
                         std::max(m_vMaxSamples[pChild->m_uiTimeSampling], pChild->m_uiCount);
-                std::vector<std::uint64_t>& vWords = sScratch.m_vWords;
-                vWords.assign(pChild->m_auiFirstStored, pChild->m_auiFirstStored + pChild->m_uiFirstStored);
-                if (pChild->m_pMore != nullptr)
+                if (pChild->m_pMore == nullptr)
+                    vChildren.push_back(
+                        m_cWriter.WriteGroup(pChild->m_auiFirstStored, pChild->m_uiFirstStored));
+                else
                 {
+                    std::vector<std::uint64_t>& vWords = sScratch.m_vWords;
+                    vWords.assign(pChild->m_auiFirstStored,
+                                  pChild->m_auiFirstStored + pChild->m_uiFirstStored);
                     vWords.insert(vWords.end(), pChild->m_pMore->m_vStored.begin(),
                                   pChild->m_pMore->m_vStored.end());
+                    vChildren.push_back(m_cWriter.WriteGroup(vWords.data(), vWords.size()));
                 }
-                vChildren.push_back(m_cWriter.WriteGroup(vWords.data(), vWords.size()));
                 if (pChild->m_uiKeys > 0)
-                    AppendDigest(strDigests, pChild->m_aFirstKey);
+                    cDigest.Add(pChild->m_aFirstKey.data(), pChild->m_aFirstKey.size());
                 if (pChild->m_pMore != nullptr)
-                    strDigests += pChild->m_pMore->m_strKeys;
+                    cDigest.Add(pChild->m_pMore->m_strKeys.data(), pChild->m_pMore->m_strKeys.size());
             }
             Header(*pChild, strHeaders);
         }
-        CMurmur3x64_128 cDigest;
-        cDigest.Add(strDigests.data(), strDigests.size());
         cDigest.Add(strHeaders.data(), strHeaders.size());
         aDigest = cDigest.Finish();
         std::uint64_t uiGroup = 0;
@@ -824,12 +912,13 @@ struct SArchiveState
         SDigest aProperties{};
         vChildren.push_back(WriteCompound(sNode.m_sProperties, aProperties));
         std::string& strHeaders = sScratch.m_strHeaders;
-        std::string& strChildDigests = sScratch.m_strDigests;
+        // The children's digest takes their digests, in order, and then their headers.
+        CMurmur3x64_128 cChildren;
         for (const SObjectNode* pChild = sNode.m_pFirstChild; pChild != nullptr; pChild = pChild->m_pNext)
         {
             SDigest aChild{};
             vChildren.push_back(WriteObject(*pChild, aChild));
-            AppendDigest(strChildDigests, aChild);
+            cChildren.Add(aChild.data(), aChild.size());
             AppendNumber(strHeaders, pChild->m_svName.size(), 4);
             strHeaders += pChild->m_svName;
             STextEntry& sMetaData = *pChild->m_pMetaData;
@@ -841,16 +930,20 @@ struct SArchiveState
                 strHeaders += sMetaData.m_strText;
             }
         }
-        CMurmur3x64_128 cChildren;
-        cChildren.Add(strChildDigests.data(), strChildDigests.size());
-        cChildren.Add(strHeaders.data(), strHeaders.size());
-        const SDigest aChildren = cChildren.Finish();
+        // The digest of no bytes (with seed 0) is zero: an object without children (most of them)
+        // skips the hash.
+        SDigest aChildren{};
+        if (sNode.m_pFirstChild != nullptr)
+        {
+            cChildren.Add(strHeaders.data(), strHeaders.size());
+            aChildren = cChildren.Finish();
+        }
         AppendDigest(strHeaders, aProperties);
         AppendDigest(strHeaders, aChildren);
-        std::string& strOwn = sScratch.m_strOwn;
-        AppendDigest(strOwn, aProperties);
-        AppendDigest(strOwn, aChildren);
-        aDigest = Murmur3x64_128(strOwn.data(), strOwn.size(), 0);
+        unsigned char aucOwn[32];
+        std::memcpy(aucOwn, aProperties.data(), 16);
+        std::memcpy(aucOwn + 16, aChildren.data(), 16);
+        aDigest = Murmur3x64_128(aucOwn, sizeof(aucOwn), 0);
         vChildren.push_back(m_cWriter.WriteData(strHeaders.data(), strHeaders.size()));
         const std::uint64_t uiGroup = m_cWriter.WriteGroup(vChildren.data(), vChildren.size());
         LeaveScratch();
@@ -995,13 +1088,15 @@ std::uint32_t OArrayProperty::getNumSamples() const
 }
 
 SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, const DataType& sType,
-                                         std::uint32_t uiTimeSampling, const MetaData& sMetaData)
+                                         std::uint32_t uiTimeSampling, const MetaData& sMetaData) const
 {
     if (m_pNode == nullptr || !m_pArchive->Writable())
         return nullptr;
     const SPropertyNode* pParent = m_pNode;
+    const std::string_view svKnown = m_pArchive->KnownName(strName);
     if (!m_pArchive->CheckName(
-            strName, *m_pNode, [pParent]() { return PropertyPath(*pParent); }, "property"))
+            strName, *m_pNode, [pParent]() { return PropertyPath(*pParent); }, "property", true,
+            !svKnown.empty()))
         return nullptr;
     if (nKind != kCompound)
     {
@@ -1021,7 +1116,7 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
     }
     SPropertyNode* pNode = m_pArchive->m_cArena.Make<SPropertyNode>();
     pNode->m_nKind = static_cast<EKind>(nKind);
-    pNode->m_svName = m_pArchive->m_cArena.Copy(strName);
+    pNode->m_svName = !svKnown.empty() ? svKnown : m_pArchive->KeepName(strName);
     pNode->m_pParent = m_pNode;
     pNode->m_pMetaData = m_pArchive->Text(sMetaData.serialize());
     pNode->m_sType = sType;
@@ -1030,7 +1125,8 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
     return pNode;
 }
 
-OCompoundProperty OCompoundProperty::createCompound(const std::string& strName, const MetaData& sMetaData)
+OCompoundProperty OCompoundProperty::createCompound(const std::string& strName,
+                                                    const MetaData& sMetaData) const
 {
     OCompoundProperty cOut;
     cOut.m_pNode = Create(strName, kCompound, DataType(), 0, sMetaData);
@@ -1040,7 +1136,7 @@ OCompoundProperty OCompoundProperty::createCompound(const std::string& strName, 
 }
 
 OScalarProperty OCompoundProperty::createScalar(const std::string& strName, const DataType& sType,
-                                                std::uint32_t uiTimeSampling, const MetaData& sMetaData)
+                                                std::uint32_t uiTimeSampling, const MetaData& sMetaData) const
 {
     OScalarProperty cOut;
     cOut.m_pNode = Create(strName, kScalar, sType, uiTimeSampling, sMetaData);
@@ -1050,7 +1146,7 @@ OScalarProperty OCompoundProperty::createScalar(const std::string& strName, cons
 }
 
 OArrayProperty OCompoundProperty::createArray(const std::string& strName, const DataType& sType,
-                                              std::uint32_t uiTimeSampling, const MetaData& sMetaData)
+                                              std::uint32_t uiTimeSampling, const MetaData& sMetaData) const
 {
     OArrayProperty cOut;
     cOut.m_pNode = Create(strName, kArray, sType, uiTimeSampling, sMetaData);
@@ -1069,17 +1165,17 @@ std::string_view OObject::getName() const
     return m_pNode != nullptr ? m_pNode->m_svName : std::string_view();
 }
 
-OObject OObject::createChild(const std::string& strName, const MetaData& sMetaData)
+OObject OObject::createChild(const std::string& strName, const MetaData& sMetaData) const
 {
     return Make(strName, sMetaData, true);
 }
 
-OObject OObject::createNewChild(const std::string& strName, const MetaData& sMetaData)
+OObject OObject::createNewChild(const std::string& strName, const MetaData& sMetaData) const
 {
     return Make(strName, sMetaData, false);
 }
 
-OObject OObject::Make(const std::string& strName, const MetaData& sMetaData, bool bLookUp)
+OObject OObject::Make(const std::string& strName, const MetaData& sMetaData, bool bLookUp) const
 {
     OObject cOut;
     const SObjectNode* pParent = m_pNode;

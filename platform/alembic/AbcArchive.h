@@ -131,18 +131,21 @@ public:
     OCompoundProperty() = default;
     bool valid() const { return m_pNode != nullptr; }
 
-    OCompoundProperty createCompound(const std::string& strName, const MetaData& sMetaData = MetaData());
+    OCompoundProperty createCompound(const std::string& strName,
+                                     const MetaData& sMetaData = MetaData()) const;
     OScalarProperty createScalar(const std::string& strName, const DataType& sType,
-                                 std::uint32_t uiTimeSampling = 0, const MetaData& sMetaData = MetaData());
+                                 std::uint32_t uiTimeSampling = 0,
+                                 const MetaData& sMetaData = MetaData()) const;
     OArrayProperty createArray(const std::string& strName, const DataType& sType,
-                               std::uint32_t uiTimeSampling = 0, const MetaData& sMetaData = MetaData());
+                               std::uint32_t uiTimeSampling = 0,
+                               const MetaData& sMetaData = MetaData()) const;
     // Whether a property of this name was made here.
     bool has(const std::string& strName) const;
 
 private:
     friend class OObject;
     SPropertyNode* Create(const std::string& strName, int nKind, const DataType& sType,
-                          std::uint32_t uiTimeSampling, const MetaData& sMetaData);
+                          std::uint32_t uiTimeSampling, const MetaData& sMetaData) const;
 
     std::shared_ptr<SArchiveState> m_pArchive;
     SPropertyNode* m_pNode = nullptr;
@@ -156,16 +159,16 @@ public:
     std::string_view getName() const;
     // The child of that name; an empty object (and a failed archive) for a name that is empty, holds
     // "/" or is a sibling's already.
-    OObject createChild(const std::string& strName, const MetaData& sMetaData = MetaData());
+    OObject createChild(const std::string& strName, const MetaData& sMetaData = MetaData()) const;
     // The same for a name the caller knows no sibling holds (children numbered by one loop): the
     // siblings are not searched, which under a parent of many children is a look-up in a large table.
     // A name given twice this way is not caught, and the archive would hold both.
-    OObject createNewChild(const std::string& strName, const MetaData& sMetaData = MetaData());
+    OObject createNewChild(const std::string& strName, const MetaData& sMetaData = MetaData()) const;
     bool hasChild(const std::string& strName) const;
     OCompoundProperty getProperties() const;
 
 private:
-    OObject Make(const std::string& strName, const MetaData& sMetaData, bool bLookUp);
+    OObject Make(const std::string& strName, const MetaData& sMetaData, bool bLookUp) const;
 
     friend class OArchive;
     std::shared_ptr<SArchiveState> m_pArchive;

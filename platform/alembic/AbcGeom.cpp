@@ -185,7 +185,7 @@ bool SetPositions(OArrayProperty& cPositions, OScalarProperty& cBounds, const TS
 }
 
 // The schema object and its compound under the parent.
-void MakeSchema(OObject cParent, const std::string& strName, const SSchemaMetaData& sMetaData,
+void MakeSchema(const OObject& cParent, const std::string& strName, const SSchemaMetaData& sMetaData,
                 const char* pszCompound, OObject& cObject, OCompoundProperty& cSchema, bool bNewName = false)
 {
     cObject = bNewName ? cParent.createNewChild(strName, sMetaData.m_sObject)
@@ -213,7 +213,7 @@ const char* GeometryScopeName(GeometryScope eScope)
     return "fvr";
 }
 
-OGeomParam::OGeomParam(OCompoundProperty cParent, const std::string& strName, bool bIndexed,
+OGeomParam::OGeomParam(const OCompoundProperty& cParent, const std::string& strName, bool bIndexed,
                        EGeomParamType eType, GeometryScope eScope, std::uint32_t uiTimeSampling)
     : m_bIndexed(bIndexed)
 {
@@ -265,7 +265,7 @@ bool OGeomParam::setStrings(const std::vector<std::string>& vValues,
     return m_cValues.setStrings(vValues) && SetIndices(vIndices, sIndicesKey);
 }
 
-OXform::OXform(OObject cParent, const std::string& strName, ENewName eNewName)
+OXform::OXform(const OObject& cParent, const std::string& strName, ENewName eNewName)
 {
     // The same for every transform: made once.
     static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_Xform_v3", ".xform", false);
@@ -327,7 +327,7 @@ bool OFaceSet::set(const std::vector<std::int32_t>& vFaces)
     return m_cFaces.set(vFaces.data(), vFaces.size());
 }
 
-OPolyMesh::OPolyMesh(OObject cParent, const std::string& strName)
+OPolyMesh::OPolyMesh(const OObject& cParent, const std::string& strName)
 {
     static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_PolyMesh_v1", ".geom", true);
     MakeSchema(cParent, strName, c_sMetaData, ".geom", m_cObject, m_cSchema);
@@ -407,7 +407,7 @@ OFaceSet& OPolyMesh::createFaceSet(const std::string& strName)
     return cFaceSet;
 }
 
-OPoints::OPoints(OObject cParent, const std::string& strName)
+OPoints::OPoints(const OObject& cParent, const std::string& strName)
 {
     static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_Points_v1", ".geom", true);
     MakeSchema(cParent, strName, c_sMetaData, ".geom", m_cObject, m_cSchema);
@@ -441,7 +441,7 @@ bool OPoints::set(const SPointsSample& sSample)
     return bSet;
 }
 
-OCurves::OCurves(OObject cParent, const std::string& strName)
+OCurves::OCurves(const OObject& cParent, const std::string& strName)
 {
     static const SSchemaMetaData c_sMetaData = MakeSchemaMetaData("AbcGeom_Curve_v2", ".geom", true);
     MakeSchema(cParent, strName, c_sMetaData, ".geom", m_cObject, m_cSchema);

@@ -61,8 +61,8 @@ class OGeomParam
 {
 public:
     OGeomParam() = default;
-    OGeomParam(OCompoundProperty cParent, const std::string& strName, bool bIndexed, EGeomParamType eType,
-               GeometryScope eScope, std::uint32_t uiTimeSampling);
+    OGeomParam(const OCompoundProperty& cParent, const std::string& strName, bool bIndexed,
+               EGeomParamType eType, GeometryScope eScope, std::uint32_t uiTimeSampling);
     bool valid() const { return m_cValues.valid(); }
 
     // One sample: nValues values of the type (three floats each for the vector kinds, 16 per matrix),
@@ -137,7 +137,7 @@ public:
         kKnownNew
     };
     OXform() = default;
-    OXform(OObject cParent, const std::string& strName, ENewName eNewName = ENewName::kLookUp);
+    OXform(const OObject& cParent, const std::string& strName, ENewName eNewName = ENewName::kLookUp);
     bool set(const XformSample& sSample);
     std::uint32_t getNumSamples() const { return m_cVals.getNumSamples(); }
 
@@ -205,7 +205,7 @@ class OPolyMesh : public OSchemaObject
 {
 public:
     OPolyMesh() = default;
-    OPolyMesh(OObject cParent, const std::string& strName);
+    OPolyMesh(const OObject& cParent, const std::string& strName);
     // Positions, face indices and counts are needed in the first sample; later samples may set the
     // positions (and velocities) alone. Normals and UVs are indexed when their indices are given.
     bool set(const SPolyMeshSample& sSample);
@@ -240,7 +240,7 @@ class OPoints : public OSchemaObject
 {
 public:
     OPoints() = default;
-    OPoints(OObject cParent, const std::string& strName);
+    OPoints(const OObject& cParent, const std::string& strName);
     bool set(const SPointsSample& sSample);
     std::uint32_t getNumSamples() const { return m_cPositions.getNumSamples(); }
 
@@ -294,7 +294,7 @@ class OCurves : public OSchemaObject
 {
 public:
     OCurves() = default;
-    OCurves(OObject cParent, const std::string& strName);
+    OCurves(const OObject& cParent, const std::string& strName);
     bool set(const SCurvesSample& sSample);
     std::uint32_t getNumSamples() const { return m_cPositions.getNumSamples(); }
 
