@@ -505,6 +505,68 @@ TEST(AbcArchive, RepeatedSamplesAreStoredOnce)
     }
 }
 
+// Objects of one kind repeat their property names, whose headers are then alike: a property of the same
+// name that differs in its samples, changes, time sampling, metadata or type still reads back as its own.
+TEST(AbcArchive, PropertiesOfOneNameKeepTheirOwnHeaders)
+{
+    struct SCase
+    {
+        int m_nSamples;
+        bool m_bChanging;
+        bool m_bTimed;
+        bool m_bMetadata;
+        bool m_bWide;
+    };
+    // Each case after a plain one differs from it in one thing alone.
+    const SCase aCases[] = {
+        {1, false, false, false, false}, {1, false, false, true, false},  {1, false, false, false, false},
+        {2, false, false, false, false}, {1, false, false, false, false}, {1, false, true, false, false},
+        {1, false, false, false, false}, {1, false, false, false, true},  {3, false, false, false, false},
+        {3, true, false, false, false},  {4, true, true, true, true},     {1, false, false, false, false},
+    };
+    const std::string strBytes = Write(
+        [&](OArchive& cArchive)
+        {
+            const std::uint32_t uiTimed = cArchive.addTimeSampling({0.5, 0.0});
+            for (std::size_t n = 0; n < std::size(aCases); ++n)
+            {
+                const SCase& sCase = aCases[n];
+                MetaData sMeta;
+                if (sCase.m_bMetadata)
+                    sMeta.set("interpretation", "point");
+                dvabc::OCompoundProperty cProps =
+                    cArchive.getTop().createChild("o" + std::to_string(n)).getProperties();
+                dvabc::OScalarProperty cValue = cProps.createCompound(".c").createScalar(
+                    "v", DataType{EPod::Int32, static_cast<std::uint8_t>(sCase.m_bWide ? 3 : 1)},
+                    sCase.m_bTimed ? uiTimed : 0, sMeta);
+                for (int i = 0; i < sCase.m_nSamples; ++i)
+                {
+                    const std::int32_t aiValues[3] = {sCase.m_bChanging ? i : 0, 1, 2};
+                    cValue.set(aiValues);
+                }
+            }
+        });
+    dvreaders::CAlembicArchive cRead;
+    ASSERT_TRUE(Read(strBytes, cRead));
+    for (std::size_t n = 0; n < std::size(aCases); ++n)
+    {
+        const SCase& sCase = aCases[n];
+        const dvreaders::SAlembicObject* pObject = cRead.Find("/o" + std::to_string(n));
+        ASSERT_NE(pObject, nullptr) << n;
+        const dvreaders::SAlembicProperty* pCompound = pObject->Property(".c");
+        ASSERT_NE(pCompound, nullptr) << n;
+        const dvreaders::SAlembicProperty* pValue = pCompound->Property("v");
+        ASSERT_NE(pValue, nullptr) << n;
+        EXPECT_EQ(pValue->m_uiSampleCount, static_cast<std::uint32_t>(sCase.m_nSamples)) << n;
+        EXPECT_EQ(pValue->m_vStored.size(),
+                  sCase.m_bChanging ? static_cast<std::size_t>(sCase.m_nSamples) : 1u)
+            << n;
+        EXPECT_EQ(pValue->m_uiTimeSampling, sCase.m_bTimed ? 1u : 0u) << n;
+        EXPECT_EQ(pValue->m_sMetadata.Value("interpretation"), sCase.m_bMetadata ? "point" : "") << n;
+        EXPECT_EQ(pValue->m_uiExtent, sCase.m_bWide ? 3u : 1u) << n;
+    }
+}
+
 TEST(AbcArchive, EqualBytesAreSharedAcrossProperties)
 {
     const std::string strBytes = Write(
