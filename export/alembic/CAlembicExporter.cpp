@@ -67,6 +67,17 @@ public:
         if (m_bFailed.load(std::memory_order_acquire))
             return false;
         const char* pBytes = static_cast<const char*>(pData);
+        if (!m_cThread.joinable() && nSize >= c_nDirect)
+        {
+            // Without a thread of its own a large write goes to the file as it is, after the bytes
+            // before it, instead of through the block.
+            if (!Hand())
+                return false;
+            const bool bWritten = m_cFile.Write(pBytes, nSize);
+            if (!bWritten)
+                m_bFailed.store(true, std::memory_order_release);
+            return bWritten;
+        }
         while (nSize > 0)
         {
             if (m_vCurrent.capacity() < c_nBlock)
@@ -94,6 +105,8 @@ public:
 
 private:
     static constexpr std::size_t c_nBlock = std::size_t{1} << 20;
+    // A write of this many bytes or more skips the block when the output writes its blocks itself.
+    static constexpr std::size_t c_nDirect = std::size_t{1} << 16;
     // Blocks handed on and not yet written, at most.
     static constexpr std::size_t c_nQueued = 3;
 
@@ -372,6 +385,13 @@ bool CTreeGeometryAlembicExporter::ExportFile()
                     m_strError = "the archive could not be written: " + cArchive.getError();
             }
         }
+    }
+    // The save file's last bytes may still wait in its buffer: written out now, so that a failure there
+    // is told as the archive's, whatever size the archive ends at.
+    if (bWritten && !pFile->Finish())
+    {
+        bWritten = false;
+        m_strError = "the archive could not be written: " + pFile->GetError();
     }
     if (!m_strError.empty())
         OrlError("Alembic export of [%s]: %s\n", m_strOutputPath.c_str(), m_strError.c_str());

@@ -11,6 +11,7 @@
 #include "platform/alembic/AbcGeom.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -267,10 +268,15 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
                 return false;
             }
             // The instances' names differ in their numbers alone: none can be a sibling's.
-            const std::string strPrefix = strBatch + "_" + ObjectName(strMaterial) + "_Instance_";
+            // One name filled again for each instance: its prefix and number.
+            std::string strName = strBatch + "_" + ObjectName(strMaterial) + "_Instance_";
+            const std::size_t nPrefix = strName.size();
             for (std::size_t i = 0; i < uiCount; ++i)
             {
-                const std::string strName = strPrefix + std::to_string(i);
+                char acNumber[24];
+                const std::to_chars_result sNumber = std::to_chars(acNumber, acNumber + sizeof(acNumber), i);
+                strName.resize(nPrefix);
+                strName.append(acNumber, sNumber.ptr);
                 dvabc::OXform cInstance(cGroup.getObject(), strName, dvabc::OXform::ENewName::kKnownNew);
                 if (!cInstance.valid())
                 {

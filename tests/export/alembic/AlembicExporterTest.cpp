@@ -906,8 +906,9 @@ TEST_F(AlembicAnimationTest, SpineCurvesTakeASampleEveryFrame)
     EXPECT_EQ(Values<std::uint32_t>(pCurves->Property(".geom/.arbGeomParams/hierarchy/.indices")).size(), 1u);
 }
 
-// The file's bytes are written by a thread of the export's own, blocks behind the archive: a write that
-// fails there, with later blocks still coming, fails the export and keeps the older file.
+// The file's bytes are written by a thread of the export's own, blocks behind the archive (on one
+// thread by the export itself, its large writes straight into the file): a write that fails there, with
+// later blocks still coming, fails the export and keeps the older file.
 TEST_F(AlembicAnimationTest, AWriteThatFailsBehindTheArchiveKeepsTheOlderFile)
 {
     dvtest::CGeometryBuilder cBuilder;
@@ -926,20 +927,24 @@ TEST_F(AlembicAnimationTest, AWriteThatFailsBehindTheArchiveKeepsTheOlderFile)
     ASSERT_TRUE(m_cExporter.Export(&cGeometry, strWhole)) << AllMessages();
     const auto uiSize = static_cast<unsigned long>(std::filesystem::file_size(strWhole));
     ASSERT_GT(uiSize, 12ul << 20) << "more blocks than are written at once";
-    const std::string strPath = m_cTemp.WriteFile("tree.abc", "older");
-    for (const unsigned long uiLimit : {uiSize / 3, uiSize - 1})
+    for (const int nTeam : {16, 1})
     {
-        dvtest::SysApp().Clear();
+        omp_set_num_threads(nTeam);
+        const std::string strPath = m_cTemp.WriteFile("tree.abc", "older");
+        for (const unsigned long uiLimit : {uiSize / 3, uiSize - 1})
         {
-            dvtest::ScopedFileSizeLimit cLimit(uiLimit);
-            EXPECT_FALSE(m_cExporter.Export(&cGeometry, strPath)) << uiLimit;
+            dvtest::SysApp().Clear();
+            {
+                dvtest::ScopedFileSizeLimit cLimit(uiLimit);
+                EXPECT_FALSE(m_cExporter.Export(&cGeometry, strPath)) << uiLimit << " bytes, " << nTeam;
+            }
+            EXPECT_TRUE(dvtest::SysApp().Contains("could not be written")) << AllMessages();
+            EXPECT_EQ(dvtest::ReadFile(strPath), "older") << uiLimit << " bytes, " << nTeam;
         }
-        EXPECT_TRUE(dvtest::SysApp().Contains("could not be written")) << AllMessages();
-        EXPECT_EQ(dvtest::ReadFile(strPath), "older") << uiLimit;
+        EXPECT_TRUE(m_cExporter.Export(&cGeometry, strPath)) << AllMessages();
+        EXPECT_TRUE(dvtest::ReadFile(strPath) == dvtest::ReadFile(strWhole)) << nTeam;
     }
-    EXPECT_TRUE(m_cExporter.Export(&cGeometry, strPath)) << AllMessages();
     omp_set_num_threads(nThreads);
-    EXPECT_TRUE(dvtest::ReadFile(strPath) == dvtest::ReadFile(strWhole));
 }
 
 TEST_F(AlembicAnimationTest, AnimatedArchivesAreTheSameOnOneAndSixteenThreads)
