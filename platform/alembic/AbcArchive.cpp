@@ -138,6 +138,33 @@ struct SMoreSamples
 
 struct SObjectNode;
 
+// The children of a compound or an object, in the order they were made.
+template <typename TNode>
+struct SChildList
+{
+    TNode* m_pFirst = nullptr;
+    TNode* m_pLast = nullptr;
+    // The last child whose name, with those of all before it, is in the archive's table of names.
+    const TNode* m_pLastHashed = nullptr;
+    std::uint32_t m_uiCount = 0;
+};
+
+// The samples of a scalar or array property: the child words of the stored samples (two per sample
+// for arrays), the first two here and the others in m_pMore, as are the keys of the stored samples
+// (for the compound's digest) past the first. Plain, to share a union: made all zero (value-initialised)
+// by SPropertyNode::StartSamples.
+struct SSampleState
+{
+    std::uint64_t m_auiFirstStored[2];
+    SDigest m_aFirstKey;
+    SMoreSamples* m_pMore;
+    std::uint32_t m_uiCount;
+    std::uint32_t m_uiFirstChanged;
+    std::uint32_t m_uiLastChanged;
+    std::uint32_t m_uiKeys;
+    std::uint8_t m_uiFirstStored;
+};
+
 // The nodes live in the archive's arena and hold nothing that needs freeing; children are lists in the
 // order they were made. Names are checked through the archive's table of name hashes, and paths,
 // needed for messages alone, are made from the parents when asked for.
@@ -149,49 +176,48 @@ struct SPropertyNode
     const SObjectNode* m_pObject = nullptr;
     STextEntry* m_pMetaData = nullptr;
     SPropertyNode* m_pNext = nullptr;
-    // Compounds:
-    SPropertyNode* m_pFirstChild = nullptr;
-    SPropertyNode* m_pLastChild = nullptr;
-    std::uint32_t m_uiChildren = 0;
-    // The last child whose name, with those of all before it, is in the archive's table of names.
-    const SPropertyNode* m_pLastHashed = nullptr;
     std::uint32_t m_uiTimeSampling = 0;
     EKind m_nKind = kCompound;
     DataType m_sType;
     bool m_bHomogeneous = true;
-    // Scalars and arrays: the child words of the stored samples (two per sample for arrays), the
-    // first two here and the others in m_pMore, as are the keys of the stored samples (for the
-    // compound's digest) past the first.
-    std::uint8_t m_uiFirstStored = 0;
-    std::uint64_t m_auiFirstStored[2] = {0, 0};
-    std::uint32_t m_uiCount = 0;
-    std::uint32_t m_uiFirstChanged = 0;
-    std::uint32_t m_uiLastChanged = 0;
-    std::uint32_t m_uiKeys = 0;
-    SDigest m_aFirstKey{};
-    SMoreSamples* m_pMore = nullptr;
+    // A compound holds children, a scalar or array samples (StartSamples), never both: the node is as
+    // small as the larger of the two.
+    union
+    {
+        SChildList<SPropertyNode> m_sChildren = {};
+        SSampleState m_sSamples;
+    };
 
+    // Makes the node a scalar or array one, of no samples yet.
+    void StartSamples(EKind nKind)
+    {
+        m_nKind = nKind;
+        new (&m_sSamples) SSampleState();
+    }
     std::size_t StoredWords() const
     {
-        return m_uiFirstStored + (m_pMore != nullptr ? m_pMore->m_vStored.size() : 0);
+        return m_sSamples.m_uiFirstStored +
+               (m_sSamples.m_pMore != nullptr ? m_sSamples.m_pMore->m_vStored.size() : 0);
     }
     std::uint64_t StoredWord(std::size_t i) const
     {
-        return i < 2 ? m_auiFirstStored[i] : m_pMore->m_vStored[i - 2];
+        return i < 2 ? m_sSamples.m_auiFirstStored[i] : m_sSamples.m_pMore->m_vStored[i - 2];
     }
     // The key of the last stored sample; only with one.
     const unsigned char* LastKey() const
     {
-        return m_uiKeys == 1 ? m_aFirstKey.data()
-                             : reinterpret_cast<const unsigned char*>(m_pMore->m_strKeys.data() +
-                                                                      m_pMore->m_strKeys.size() - 16);
+        const SMoreSamples* pMore = m_sSamples.m_pMore;
+        return m_sSamples.m_uiKeys == 1 ? m_sSamples.m_aFirstKey.data()
+                                        : reinterpret_cast<const unsigned char*>(
+                                              pMore->m_strKeys.data() + pMore->m_strKeys.size() - 16);
     }
     bool SameShape(const std::uint64_t* pDimensions, std::size_t nDimensions) const
     {
-        const std::size_t nPrevious = m_pMore != nullptr ? m_pMore->m_vPreviousDimensions.size() : 0;
+        const SMoreSamples* pMore = m_sSamples.m_pMore;
+        const std::size_t nPrevious = pMore != nullptr ? pMore->m_vPreviousDimensions.size() : 0;
         return nPrevious == nDimensions &&
                (nDimensions == 0 ||
-                std::equal(pDimensions, pDimensions + nDimensions, m_pMore->m_vPreviousDimensions.begin()));
+                std::equal(pDimensions, pDimensions + nDimensions, pMore->m_vPreviousDimensions.begin()));
     }
 };
 
@@ -201,11 +227,7 @@ struct SObjectNode
     const SObjectNode* m_pParent = nullptr;
     STextEntry* m_pMetaData = nullptr;
     SObjectNode* m_pNext = nullptr;
-    SObjectNode* m_pFirstChild = nullptr;
-    SObjectNode* m_pLastChild = nullptr;
-    std::uint32_t m_uiChildren = 0;
-    // The last child whose name, with those of all before it, is in the archive's table of names.
-    const SObjectNode* m_pLastHashed = nullptr;
+    SChildList<SObjectNode> m_sChildren;
     SPropertyNode m_sProperties;
 };
 
@@ -228,12 +250,12 @@ std::string PropertyPath(const SPropertyNode& sNode)
 template <typename TNode>
 void AppendChild(TNode& sParent, TNode* pChild)
 {
-    if (sParent.m_pLastChild != nullptr)
-        sParent.m_pLastChild->m_pNext = pChild;
+    if (sParent.m_sChildren.m_pLast != nullptr)
+        sParent.m_sChildren.m_pLast->m_pNext = pChild;
     else
-        sParent.m_pFirstChild = pChild;
-    sParent.m_pLastChild = pChild;
-    ++sParent.m_uiChildren;
+        sParent.m_sChildren.m_pFirst = pChild;
+    sParent.m_sChildren.m_pLast = pChild;
+    ++sParent.m_sChildren.m_uiCount;
 }
 
 // The hashes of child names under their parent, in one open-addressed table; a hash found there is
@@ -307,19 +329,21 @@ constexpr std::uint32_t c_nScannedSiblings = 16;
 template <typename TNode>
 bool HasName(CNameHashes& cHashes, TNode& sParent, std::string_view svName)
 {
-    if (sParent.m_uiChildren > c_nScannedSiblings)
+    if (sParent.m_sChildren.m_uiCount > c_nScannedSiblings)
     {
-        const TNode* pChild =
-            sParent.m_pLastHashed != nullptr ? sParent.m_pLastHashed->m_pNext : sParent.m_pFirstChild;
+        const TNode* pChild = sParent.m_sChildren.m_pLastHashed != nullptr
+                                  ? sParent.m_sChildren.m_pLastHashed->m_pNext
+                                  : sParent.m_sChildren.m_pFirst;
         for (; pChild != nullptr; pChild = pChild->m_pNext)
         {
             cHashes.Insert(CNameHashes::Of(&sParent, pChild->m_svName));
-            sParent.m_pLastHashed = pChild;
+            sParent.m_sChildren.m_pLastHashed = pChild;
         }
         if (!cHashes.Contains(CNameHashes::Of(&sParent, svName)))
             return false;
     }
-    for (const TNode* pSibling = sParent.m_pFirstChild; pSibling != nullptr; pSibling = pSibling->m_pNext)
+    for (const TNode* pSibling = sParent.m_sChildren.m_pFirst; pSibling != nullptr;
+         pSibling = pSibling->m_pNext)
         if (pSibling->m_svName == svName)
             return true;
     return false;
@@ -465,12 +489,16 @@ struct SArchiveState
         char m_acBytes[64] = {};
         bool Holds(const SPropertyNode& sNode) const
         {
-            return m_pName == sNode.m_svName.data() && m_nName == sNode.m_svName.size() &&
-                   m_pMetaData == sNode.m_pMetaData && m_uiCount == sNode.m_uiCount &&
-                   m_uiFirstChanged == sNode.m_uiFirstChanged && m_uiLastChanged == sNode.m_uiLastChanged &&
-                   m_uiTimeSampling == sNode.m_uiTimeSampling && m_nKind == sNode.m_nKind &&
-                   m_ePod == sNode.m_sType.m_ePod && m_uiExtent == sNode.m_sType.m_uiExtent &&
-                   m_bHomogeneous == sNode.m_bHomogeneous;
+            if (m_pName != sNode.m_svName.data() || m_nName != sNode.m_svName.size() ||
+                m_pMetaData != sNode.m_pMetaData || m_nKind != sNode.m_nKind)
+                return false;
+            if (sNode.m_nKind == kCompound)
+                return true;
+            const SSampleState& sSamples = sNode.m_sSamples;
+            return m_uiCount == sSamples.m_uiCount && m_uiFirstChanged == sSamples.m_uiFirstChanged &&
+                   m_uiLastChanged == sSamples.m_uiLastChanged &&
+                   m_uiTimeSampling == sNode.m_uiTimeSampling && m_ePod == sNode.m_sType.m_ePod &&
+                   m_uiExtent == sNode.m_sType.m_uiExtent && m_bHomogeneous == sNode.m_bHomogeneous;
         }
     };
     SHeaderBytes m_asHeaders[16];
@@ -619,14 +647,14 @@ struct SArchiveState
 
     SMoreSamples& More(SPropertyNode& sNode)
     {
-        if (sNode.m_pMore == nullptr)
-            sNode.m_pMore = &m_dqMore.emplace_back();
-        return *sNode.m_pMore;
+        if (sNode.m_sSamples.m_pMore == nullptr)
+            sNode.m_sSamples.m_pMore = &m_dqMore.emplace_back();
+        return *sNode.m_sSamples.m_pMore;
     }
     void StoreWord(SPropertyNode& sNode, std::uint64_t uiWord)
     {
-        if (sNode.m_uiFirstStored < 2)
-            sNode.m_auiFirstStored[sNode.m_uiFirstStored++] = uiWord;
+        if (sNode.m_sSamples.m_uiFirstStored < 2)
+            sNode.m_sSamples.m_auiFirstStored[sNode.m_sSamples.m_uiFirstStored++] = uiWord;
         else
             More(sNode).m_vStored.push_back(uiWord);
     }
@@ -642,7 +670,7 @@ struct SArchiveState
     {
         if (!Writable())
             return false;
-        if (sNode.m_uiCount == UINT32_MAX)
+        if (sNode.m_sSamples.m_uiCount == UINT32_MAX)
             return Fail("The property \"" + PropertyPath(sNode) + "\" has too many samples");
         return true;
     }
@@ -654,30 +682,30 @@ struct SArchiveState
     bool AddSample(SPropertyNode& sNode, const SDigest& aKey, std::uint64_t uiBytes,
                    const std::uint64_t* pDimensions, std::size_t nDimensions, const FnWrite& fnWrite)
     {
-        const std::uint32_t uiIndex = sNode.m_uiCount;
+        const std::uint32_t uiIndex = sNode.m_sSamples.m_uiCount;
         if (uiIndex > 0)
         {
             const bool bSameShape = sNode.SameShape(pDimensions, nDimensions);
             if (bSameShape && std::memcmp(aKey.data(), sNode.LastKey(), aKey.size()) == 0)
             {
-                ++sNode.m_uiCount;
+                ++sNode.m_sSamples.m_uiCount;
                 return true;
             }
             if (!bSameShape)
                 sNode.m_bHomogeneous = false;
-            if (sNode.m_uiFirstChanged == 0)
-                sNode.m_uiFirstChanged = uiIndex;
-            else if (sNode.m_uiLastChanged + 1 < uiIndex)
+            if (sNode.m_sSamples.m_uiFirstChanged == 0)
+                sNode.m_sSamples.m_uiFirstChanged = uiIndex;
+            else if (sNode.m_sSamples.m_uiLastChanged + 1 < uiIndex)
             {
                 // The repeats of the last stored sample since it was stored.
                 const std::size_t nWords = sNode.StoredWords();
                 const bool bArray = sNode.m_nKind == kArray;
                 const std::uint64_t uiPreviousData = sNode.StoredWord(nWords - (bArray ? 2 : 1));
                 const std::uint64_t uiPreviousShape = bArray ? sNode.StoredWord(nWords - 1) : 0;
-                for (std::uint32_t i = sNode.m_uiLastChanged + 1; i < uiIndex; ++i)
+                for (std::uint32_t i = sNode.m_sSamples.m_uiLastChanged + 1; i < uiIndex; ++i)
                     Store(sNode, uiPreviousData, uiPreviousShape);
             }
-            sNode.m_uiLastChanged = uiIndex;
+            sNode.m_sSamples.m_uiLastChanged = uiIndex;
         }
         std::uint64_t uiData = COgawaWriter::c_uiDataBit;
         if (uiBytes > 0 || sNode.m_nKind == kScalar)
@@ -709,15 +737,15 @@ struct SArchiveState
             }
         }
         Store(sNode, uiData, uiShape);
-        if (sNode.m_uiKeys++ == 0)
-            sNode.m_aFirstKey = aKey;
+        if (sNode.m_sSamples.m_uiKeys++ == 0)
+            sNode.m_sSamples.m_aFirstKey = aKey;
         else
             AppendDigest(More(sNode).m_strKeys, aKey);
         if (nDimensions > 1)
             More(sNode).m_vPreviousDimensions.assign(pDimensions, pDimensions + nDimensions);
-        else if (sNode.m_pMore != nullptr)
-            sNode.m_pMore->m_vPreviousDimensions.clear();
-        ++sNode.m_uiCount;
+        else if (sNode.m_sSamples.m_pMore != nullptr)
+            sNode.m_sSamples.m_pMore->m_vPreviousDimensions.clear();
+        ++sNode.m_sSamples.m_uiCount;
         return true;
     }
     // A sample of plain values.
@@ -750,11 +778,11 @@ struct SArchiveState
     {
         if (!Writable())
             return false;
-        if (sNode.m_uiCount == 0)
+        if (sNode.m_sSamples.m_uiCount == 0)
             return Fail("The property \"" + PropertyPath(sNode) + "\" has no sample to repeat");
-        if (sNode.m_uiCount == UINT32_MAX)
+        if (sNode.m_sSamples.m_uiCount == UINT32_MAX)
             return Fail("The property \"" + PropertyPath(sNode) + "\" has too many samples");
-        ++sNode.m_uiCount;
+        ++sNode.m_sSamples.m_uiCount;
         return true;
     }
 
@@ -777,9 +805,10 @@ struct SArchiveState
             sCached.m_pName = sNode.m_svName.data();
             sCached.m_nName = sNode.m_svName.size();
             sCached.m_pMetaData = sNode.m_pMetaData;
-            sCached.m_uiCount = sNode.m_uiCount;
-            sCached.m_uiFirstChanged = sNode.m_uiFirstChanged;
-            sCached.m_uiLastChanged = sNode.m_uiLastChanged;
+            const bool bSampled = sNode.m_nKind != kCompound;
+            sCached.m_uiCount = bSampled ? sNode.m_sSamples.m_uiCount : 0;
+            sCached.m_uiFirstChanged = bSampled ? sNode.m_sSamples.m_uiFirstChanged : 0;
+            sCached.m_uiLastChanged = bSampled ? sNode.m_sSamples.m_uiLastChanged : 0;
             sCached.m_uiTimeSampling = sNode.m_uiTimeSampling;
             sCached.m_nKind = sNode.m_nKind;
             sCached.m_ePod = sNode.m_sType.m_ePod;
@@ -794,17 +823,18 @@ struct SArchiveState
         STextEntry& sMetaData = *sNode.m_pMetaData;
         const std::uint32_t uiMetaIndex = MetaDataIndex(sMetaData);
         const bool bSampled = sNode.m_nKind != kCompound;
-        const bool bConstant = bSampled && sNode.m_uiFirstChanged == 0 && sNode.m_uiLastChanged == 0;
-        const bool bDefaultRange = bSampled && !bConstant && sNode.m_uiFirstChanged == 1 &&
-                                   sNode.m_uiLastChanged + 1 == sNode.m_uiCount;
+        const bool bConstant =
+            bSampled && sNode.m_sSamples.m_uiFirstChanged == 0 && sNode.m_sSamples.m_uiLastChanged == 0;
+        const bool bDefaultRange = bSampled && !bConstant && sNode.m_sSamples.m_uiFirstChanged == 1 &&
+                                   sNode.m_sSamples.m_uiLastChanged + 1 == sNode.m_sSamples.m_uiCount;
         const bool bRange = bSampled && !bConstant && !bDefaultRange;
         const bool bTime = bSampled && sNode.m_uiTimeSampling != 0;
         std::uint64_t uiLargest = sNode.m_svName.size();
         if (uiMetaIndex == c_uiInlineMetadata)
             uiLargest = std::max<std::uint64_t>(uiLargest, sMetaData.m_strText.size());
         if (bSampled)
-            uiLargest = std::max<std::uint64_t>(
-                {uiLargest, sNode.m_uiCount, sNode.m_uiLastChanged, sNode.m_uiTimeSampling});
+            uiLargest = std::max<std::uint64_t>({uiLargest, sNode.m_sSamples.m_uiCount,
+                                                 sNode.m_sSamples.m_uiLastChanged, sNode.m_uiTimeSampling});
         const std::uint32_t uiHint = uiLargest < 0x100 ? 0 : uiLargest < 0x10000 ? 1 : 2;
         const std::size_t nWidth = std::size_t{1} << uiHint;
         std::uint32_t uiInfo =
@@ -833,11 +863,11 @@ struct SArchiveState
         fnPut(uiInfo, 4);
         if (bSampled)
         {
-            fnPut(sNode.m_uiCount, nWidth);
+            fnPut(sNode.m_sSamples.m_uiCount, nWidth);
             if (bRange)
             {
-                fnPut(sNode.m_uiFirstChanged, nWidth);
-                fnPut(sNode.m_uiLastChanged, nWidth);
+                fnPut(sNode.m_sSamples.m_uiFirstChanged, nWidth);
+                fnPut(sNode.m_sSamples.m_uiLastChanged, nWidth);
             }
             if (bTime)
                 fnPut(sNode.m_uiTimeSampling, nWidth);
@@ -860,7 +890,8 @@ struct SArchiveState
         std::string& strHeaders = sScratch.m_strHeaders;
         // The digest takes the children's digests and sample keys, in order, and then their headers.
         CMurmur3x64_128 cDigest;
-        for (const SPropertyNode* pChild = sNode.m_pFirstChild; pChild != nullptr; pChild = pChild->m_pNext)
+        for (const SPropertyNode* pChild = sNode.m_sChildren.m_pFirst; pChild != nullptr;
+             pChild = pChild->m_pNext)
         {
             if (pChild->m_nKind == kCompound)
             {
@@ -872,23 +903,24 @@ struct SArchiveState
             {
                 if (pChild->m_uiTimeSampling < m_vMaxSamples.size())
                     m_vMaxSamples[pChild->m_uiTimeSampling] =
-                        std::max(m_vMaxSamples[pChild->m_uiTimeSampling], pChild->m_uiCount);
-                if (pChild->m_pMore == nullptr)
-                    vChildren.push_back(
-                        m_cWriter.WriteGroup(pChild->m_auiFirstStored, pChild->m_uiFirstStored));
+                        std::max(m_vMaxSamples[pChild->m_uiTimeSampling], pChild->m_sSamples.m_uiCount);
+                if (pChild->m_sSamples.m_pMore == nullptr)
+                    vChildren.push_back(m_cWriter.WriteGroup(pChild->m_sSamples.m_auiFirstStored,
+                                                             pChild->m_sSamples.m_uiFirstStored));
                 else
                 {
                     std::vector<std::uint64_t>& vWords = sScratch.m_vWords;
-                    vWords.assign(pChild->m_auiFirstStored,
-                                  pChild->m_auiFirstStored + pChild->m_uiFirstStored);
-                    vWords.insert(vWords.end(), pChild->m_pMore->m_vStored.begin(),
-                                  pChild->m_pMore->m_vStored.end());
+                    vWords.assign(pChild->m_sSamples.m_auiFirstStored,
+                                  pChild->m_sSamples.m_auiFirstStored + pChild->m_sSamples.m_uiFirstStored);
+                    vWords.insert(vWords.end(), pChild->m_sSamples.m_pMore->m_vStored.begin(),
+                                  pChild->m_sSamples.m_pMore->m_vStored.end());
                     vChildren.push_back(m_cWriter.WriteGroup(vWords.data(), vWords.size()));
                 }
-                if (pChild->m_uiKeys > 0)
-                    cDigest.Add(pChild->m_aFirstKey.data(), pChild->m_aFirstKey.size());
-                if (pChild->m_pMore != nullptr)
-                    cDigest.Add(pChild->m_pMore->m_strKeys.data(), pChild->m_pMore->m_strKeys.size());
+                if (pChild->m_sSamples.m_uiKeys > 0)
+                    cDigest.Add(pChild->m_sSamples.m_aFirstKey.data(), pChild->m_sSamples.m_aFirstKey.size());
+                if (pChild->m_sSamples.m_pMore != nullptr)
+                    cDigest.Add(pChild->m_sSamples.m_pMore->m_strKeys.data(),
+                                pChild->m_sSamples.m_pMore->m_strKeys.size());
             }
             Header(*pChild, strHeaders);
         }
@@ -914,7 +946,8 @@ struct SArchiveState
         std::string& strHeaders = sScratch.m_strHeaders;
         // The children's digest takes their digests, in order, and then their headers.
         CMurmur3x64_128 cChildren;
-        for (const SObjectNode* pChild = sNode.m_pFirstChild; pChild != nullptr; pChild = pChild->m_pNext)
+        for (const SObjectNode* pChild = sNode.m_sChildren.m_pFirst; pChild != nullptr;
+             pChild = pChild->m_pNext)
         {
             SDigest aChild{};
             vChildren.push_back(WriteObject(*pChild, aChild));
@@ -933,7 +966,7 @@ struct SArchiveState
         // The digest of no bytes (with seed 0) is zero: an object without children (most of them)
         // skips the hash.
         SDigest aChildren{};
-        if (sNode.m_pFirstChild != nullptr)
+        if (sNode.m_sChildren.m_pFirst != nullptr)
         {
             cChildren.Add(strHeaders.data(), strHeaders.size());
             aChildren = cChildren.Finish();
@@ -1024,7 +1057,7 @@ bool OScalarProperty::setFromPrevious()
 
 std::uint32_t OScalarProperty::getNumSamples() const
 {
-    return m_pNode != nullptr ? m_pNode->m_uiCount : 0;
+    return m_pNode != nullptr ? m_pNode->m_sSamples.m_uiCount : 0;
 }
 
 bool OArrayProperty::set(const void* pValues, std::size_t nElements,
@@ -1084,7 +1117,7 @@ bool OArrayProperty::setFromPrevious()
 
 std::uint32_t OArrayProperty::getNumSamples() const
 {
-    return m_pNode != nullptr ? m_pNode->m_uiCount : 0;
+    return m_pNode != nullptr ? m_pNode->m_sSamples.m_uiCount : 0;
 }
 
 SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, const DataType& sType,
@@ -1115,7 +1148,8 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
         }
     }
     SPropertyNode* pNode = m_pArchive->m_cArena.Make<SPropertyNode>();
-    pNode->m_nKind = static_cast<EKind>(nKind);
+    if (nKind != kCompound)
+        pNode->StartSamples(static_cast<EKind>(nKind));
     pNode->m_svName = !svKnown.empty() ? svKnown : m_pArchive->KeepName(strName);
     pNode->m_pParent = m_pNode;
     pNode->m_pMetaData = m_pArchive->Text(sMetaData.serialize());
