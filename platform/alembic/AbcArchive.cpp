@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -456,6 +457,8 @@ struct SArchiveState
     std::size_t m_nRecent = 0;
     std::deque<SCloseScratch> m_dqScratch;
     std::size_t m_nDepth = 0;
+    // The references that hold the state (CArchiveRef).
+    std::size_t m_nHolders = 0;
     // The joined strings of a sample that is stored.
     std::string m_strJoined;
     // The keys of recent samples of up to 8 bytes, which objects of one kind repeat (an operation, a
@@ -984,6 +987,20 @@ struct SArchiveState
     }
 };
 
+CArchiveRef CArchiveRef::Make()
+{
+    CArchiveRef cRef;
+    cRef.m_pState = new SArchiveState();
+    cRef.m_pHolders = &cRef.m_pState->m_nHolders;
+    *cRef.m_pHolders = 1;
+    return cRef;
+}
+
+void CArchiveRef::Destroy(SArchiveState* pState)
+{
+    delete pState;
+}
+
 std::size_t PodSize(EPod ePod)
 {
     return c_aPodSizes[static_cast<std::size_t>(ePod)];
@@ -1245,13 +1262,13 @@ OCompoundProperty OObject::getProperties() const
     return cOut;
 }
 
-OArchive::OArchive() : m_pState(std::make_shared<SArchiveState>()) {}
+OArchive::OArchive() : m_pState(CArchiveRef::Make()) {}
 
 OArchive::~OArchive() = default;
 
 bool OArchive::open(COgawaOutput& cOutput, const MetaData& sMetaData)
 {
-    m_pState = std::make_shared<SArchiveState>();
+    m_pState = CArchiveRef::Make();
     SArchiveState& sState = *m_pState;
     sState.m_strMetaData = sMetaData.serialize();
     sState.m_vTimeSamplings.push_back(TimeSampling());

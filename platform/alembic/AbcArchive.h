@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +82,48 @@ struct SArchiveState;
 struct SObjectNode;
 struct SPropertyNode;
 
+// A counted reference to an archive's state, held by the archive and by every handle made from it; the
+// state lasts while any of them is left. An archive and its handles belong to one thread (the export's),
+// so the count is a plain number: making and dropping the many handles of a large archive costs no
+// atomic operation.
+class CArchiveRef
+{
+public:
+    CArchiveRef() = default;
+    CArchiveRef(const CArchiveRef& cOther) : m_pState(cOther.m_pState), m_pHolders(cOther.m_pHolders)
+    {
+        if (m_pHolders != nullptr)
+            ++*m_pHolders;
+    }
+    CArchiveRef(CArchiveRef&& cOther) noexcept : m_pState(cOther.m_pState), m_pHolders(cOther.m_pHolders)
+    {
+        cOther.m_pState = nullptr;
+        cOther.m_pHolders = nullptr;
+    }
+    CArchiveRef& operator=(CArchiveRef cOther) noexcept
+    {
+        std::swap(m_pState, cOther.m_pState);
+        std::swap(m_pHolders, cOther.m_pHolders);
+        return *this;
+    }
+    ~CArchiveRef()
+    {
+        if (m_pHolders != nullptr && --*m_pHolders == 0)
+            Destroy(m_pState);
+    }
+    // A new, empty state held by this reference alone.
+    static CArchiveRef Make();
+
+    SArchiveState* operator->() const { return m_pState; }
+    SArchiveState& operator*() const { return *m_pState; }
+
+private:
+    static void Destroy(SArchiveState* pState);
+
+    SArchiveState* m_pState = nullptr;
+    std::size_t* m_pHolders = nullptr;
+};
+
 class OCompoundProperty;
 
 class OScalarProperty
@@ -100,7 +141,7 @@ public:
 
 private:
     friend class OCompoundProperty;
-    std::shared_ptr<SArchiveState> m_pArchive;
+    CArchiveRef m_pArchive;
     SPropertyNode* m_pNode = nullptr;
 };
 
@@ -121,7 +162,7 @@ public:
 
 private:
     friend class OCompoundProperty;
-    std::shared_ptr<SArchiveState> m_pArchive;
+    CArchiveRef m_pArchive;
     SPropertyNode* m_pNode = nullptr;
 };
 
@@ -147,7 +188,7 @@ private:
     SPropertyNode* Create(const std::string& strName, int nKind, const DataType& sType,
                           std::uint32_t uiTimeSampling, const MetaData& sMetaData) const;
 
-    std::shared_ptr<SArchiveState> m_pArchive;
+    CArchiveRef m_pArchive;
     SPropertyNode* m_pNode = nullptr;
 };
 
@@ -171,7 +212,7 @@ private:
     OObject Make(const std::string& strName, const MetaData& sMetaData, bool bLookUp) const;
 
     friend class OArchive;
-    std::shared_ptr<SArchiveState> m_pArchive;
+    CArchiveRef m_pArchive;
     SObjectNode* m_pNode = nullptr;
 };
 
@@ -198,6 +239,6 @@ public:
     const std::string& getError() const;
 
 private:
-    std::shared_ptr<SArchiveState> m_pState;
+    CArchiveRef m_pState;
 };
 } // namespace dvabc

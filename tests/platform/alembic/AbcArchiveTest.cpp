@@ -682,6 +682,37 @@ TEST(AbcArchive, EqualInputGivesEqualBytes)
     EXPECT_EQ(cRead.Find("/object_3")->Property(".geom/P")->m_uiSampleCount, 10u);
 }
 
+// Handles keep the archive's state: copied, moved and outliving the closed archive, they still tell their
+// samples and refuse new ones.
+TEST(AbcArchive, HandlesOutliveTheirArchive)
+{
+    dvabc::COgawaMemoryOutput cOutput;
+    std::vector<dvabc::OScalarProperty> vKept;
+    OObject cObject;
+    {
+        OArchive cArchive;
+        ASSERT_TRUE(cArchive.open(cOutput));
+        cObject = cArchive.getTop().createChild("o");
+        dvabc::OScalarProperty cValue = cObject.getProperties().createScalar("v", DataType{EPod::Int32, 1});
+        for (std::int32_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(cValue.set(&i));
+        vKept.push_back(cValue);
+        vKept.push_back(std::move(cValue));
+        vKept.push_back(vKept.front());
+        vKept.erase(vKept.begin());
+        ASSERT_TRUE(cArchive.close());
+    }
+    const std::int32_t iValue = 7;
+    for (dvabc::OScalarProperty& cKept : vKept)
+    {
+        ASSERT_TRUE(cKept.valid());
+        EXPECT_EQ(cKept.getNumSamples(), 3u);
+        EXPECT_FALSE(cKept.set(&iValue));
+    }
+    EXPECT_EQ(cObject.getName(), "o");
+    EXPECT_FALSE(cObject.createChild("p").valid());
+}
+
 TEST(AbcArchive, FailedOutputFailsTheClose)
 {
     dvabc::COgawaMemoryOutput cOutput;
