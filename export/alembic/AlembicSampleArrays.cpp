@@ -36,7 +36,10 @@ SBox Join(const std::vector<SBox>& vPieces)
 void MakeKeys(const std::vector<SKeyJob>& vJobs)
 {
     const auto nJobs = static_cast<long long>(vJobs.size());
-#pragma omp parallel for schedule(dynamic, 1)
+    std::size_t uiBytes = 0;
+    for (const SKeyJob& sJob : vJobs)
+        uiBytes += sJob.m_nBytes;
+#pragma omp parallel for schedule(dynamic, 1) if (nJobs > 1 && uiBytes >= c_nTeamKeyBytes)
     for (long long n = 0; n < nJobs; ++n)
     {
         const SKeyJob& sJob = vJobs[static_cast<std::size_t>(n)];

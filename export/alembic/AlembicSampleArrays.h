@@ -14,6 +14,11 @@ namespace dvabcexport
 {
 // The points that the team takes as one piece, each with its own box.
 constexpr std::size_t c_nBoxPoints = 16384;
+// Loops over fewer elements than this, and keys of fewer bytes in all than c_nTeamKeyBytes, run on the
+// calling thread: waking the team (and waiting for its slowest thread on a busy machine) costs more than
+// it saves. Every element is the same either way.
+constexpr long long c_nTeamFrom = 16384;
+constexpr std::size_t c_nTeamKeyBytes = std::size_t{1} << 20;
 
 // min x, y, z, max x, y, z as the archive's own bounds keep them: of equal values the first.
 struct SBox

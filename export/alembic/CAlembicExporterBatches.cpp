@@ -263,7 +263,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     const float fFps = sOptions.AnimationFPS;
     const bool bZeroVelocities = sOptions.CacheVelocities && !bVelocities;
     int nNonFinite = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nPieces > 1)
     for (long long p = 0; p < nPieces; ++p)
     {
         SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
@@ -335,7 +335,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     TFilled<float> vBlendAo(3 * uiVertices);
     TFilled<float> vColors(bColors ? 3 * uiVertices : 0);
     const long long nVertices = static_cast<long long>(uiVertices);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nVertices >= dvabcexport::c_nTeamFrom)
     for (long long i = 0; i < nVertices; ++i)
     {
         const auto u = static_cast<std::size_t>(i);
@@ -385,7 +385,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         uiFaces += vPolygons.size();
     }
     const auto nRuns = static_cast<long long>(vRuns.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nRuns > 1)
     for (long long r = 0; r < nRuns; ++r)
     {
         SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
@@ -412,7 +412,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     vUVCorners.resize(uiCorners);
     // Corners out of range are counted as they are copied, and fail the mesh before anything is written.
     int nBadCorners = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nBadCorners)
+#pragma omp parallel for schedule(static) reduction(+ : nBadCorners) if (nRuns > 1)
     for (long long r = 0; r < nRuns; ++r)
     {
         const SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];

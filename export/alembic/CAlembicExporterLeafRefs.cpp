@@ -79,7 +79,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafRefMeshes(dvabc::OObject& cTop, std
         std::vector<float> vTexCoords(2 * vVertices.size());
         std::vector<std::int32_t> vIndices(sRef.m_vTriangles.size());
         std::vector<std::int32_t> vCounts(static_cast<std::size_t>(nTriangles), 3);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nVertices >= dvabcexport::c_nTeamFrom)
         for (long long i = 0; i < nVertices; ++i)
         {
             const auto u = static_cast<std::size_t>(i);
@@ -95,7 +95,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafRefMeshes(dvabc::OObject& cTop, std
             vTexCoords[2 * u + 1] = vecUv.y;
         }
         // Corners in the reverse winding.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nTriangles >= dvabcexport::c_nTeamFrom)
         for (long long j = 0; j < nTriangles; ++j)
         {
             const auto u = static_cast<std::size_t>(j);
@@ -189,7 +189,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         const auto nChunks = static_cast<long long>(vChunks.size());
         const std::set<SLeafRefKey>& setRefused = m_sLeafMeshes.m_setRefused;
         TFilled<std::uint8_t> vKeep(vChunks.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nChunks >= dvabcexport::c_nTeamFrom)
         for (long long i = 0; i < nChunks; ++i)
         {
             const STreeGeometryChunk* pChunk = vChunks[static_cast<std::size_t>(i)];
@@ -220,7 +220,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         // transforms stay at rest.
         const OrlVec3 vecOrigin = sOptions.AnimationGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
         int nNonFinite = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nCount >= dvabcexport::c_nTeamFrom)
         for (long long i = 0; i < nCount; ++i)
         {
             const auto u = static_cast<std::size_t>(i);
@@ -336,7 +336,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         std::vector<dvabcexport::SBox> vBoxes((uiCount + dvabcexport::c_nBoxPoints - 1) /
                                               dvabcexport::c_nBoxPoints);
         const auto nPieces = static_cast<long long>(vBoxes.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nPieces > 1)
         for (long long p = 0; p < nPieces; ++p)
         {
             dvabcexport::SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
@@ -481,7 +481,7 @@ bool CTreeGeometryAlembicExporter::ExportSpine(const STreeGeometryBatch& sBatch,
     std::vector<float> vWidths(uiCount);
     const auto nCount = static_cast<long long>(uiCount);
     int nNonFinite = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nNonFinite)
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nCount >= dvabcexport::c_nTeamFrom)
     for (long long i = 0; i < nCount; ++i)
     {
         const auto u = static_cast<std::size_t>(i);
