@@ -3,6 +3,7 @@
 // read back by the tests' own Alembic reader.
 
 #include "export/ExporterRegistration.h"
+#include "export/alembic/AlembicSampleArrays.h"
 #include "export/alembic/CAlembicExporter.h"
 #include "export/core/LeafReferenceMeshes.h"
 #include "geometry/CTreeGeometry.h"
@@ -643,6 +644,70 @@ TEST_F(AlembicLeafRefTest, ASecondExportStartsWithItsOwnNames)
 
 // One linear curve through the spine points relative to the pivot, widths of the radius times the
 // export scale; the archive is the same on one and sixteen threads.
+// Enough references that the team places them and fills their arrays (a material's list longer than the
+// loops run alone, points in several pieces), and a few that it does not: the archive is the same on one
+// and on sixteen threads, in both modes, and every placement reads back in its list's order.
+TEST_F(AlembicLeafRefTest, ManyReferencesGiveTheSameArchiveOnAnyThreadCount)
+{
+    constexpr int c_nMany = 40000;
+    for (const int nMode :
+         {SExportOptions::ALEMBIC_LEAF_REF_TRANSFORMS, SExportOptions::ALEMBIC_LEAF_REF_PARTICLES})
+    {
+        std::string astrBytes[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            Start(LeafOptions(nMode));
+            m_pGeometry->m_vecChunks.reserve(c_nMany + 8);
+            for (int i = 0; i < c_nMany; ++i)
+            {
+                // Most in "Green", a few in "Bark"; two meshes.
+                STreeGeometryChunk& sChunk = Reference(i % 997 == 0 ? 1 : 2, i % 3 == 0 ? 8 : 7, 0);
+                sChunk.m_vecLeafPosition = OrlVec3(static_cast<float>(i), 1.0f, 2.0f);
+                sChunk.m_vecLeafRotation = OrlVec4(0.0f, 0.0f, 1.0f, static_cast<float>(i % 360));
+                sChunk.m_fLeafScale = 1.0f + 0.001f * static_cast<float>(i % 100);
+            }
+            const int nThreads = omp_get_max_threads();
+            omp_set_num_threads(k == 0 ? 1 : 16);
+            const bool bExported = Export();
+            omp_set_num_threads(nThreads);
+            ASSERT_TRUE(bExported) << Messages();
+            astrBytes[k] = dvtest::ReadFile(m_cTemp.File("leaves.abc"));
+        }
+        EXPECT_TRUE(astrBytes[0] == astrBytes[1]) << nMode;
+        const dvreaders::CAlembicArchive cArchive = Read();
+        if (nMode == SExportOptions::ALEMBIC_LEAF_REF_PARTICLES)
+        {
+            const dvreaders::SAlembicObject* pGreen = cArchive.Find("/B/B_Green_Group");
+            ASSERT_NE(pGreen, nullptr);
+            const std::vector<float> vPoints = Values<float>(pGreen->Property(".geom/P"));
+            const std::vector<std::uint32_t> vMeshes =
+                Values<std::uint32_t>(pGreen->Property(".geom/.arbGeomParams/mesh/.indices"));
+            ASSERT_EQ(vMeshes.size() * 3, vPoints.size());
+            ASSERT_GT(vMeshes.size(), 2u * dvabcexport::c_nBoxPoints);
+            // The Green references in their order (every number but the multiples of 997), each
+            // relative to the pivot and naming its own mesh: number 1 names mesh 7, number 3 mesh 8.
+            const std::uint32_t uiMesh7 = vMeshes[0];
+            const std::uint32_t uiMesh8 = vMeshes[2];
+            EXPECT_NE(uiMesh7, uiMesh8);
+            std::size_t n = 0;
+            for (int i = 0; i < c_nMany; ++i)
+            {
+                if (i % 997 == 0)
+                    continue;
+                ASSERT_EQ(vPoints[3 * n], static_cast<float>(i) - 1.0f) << i;
+                ASSERT_EQ(vMeshes[n], i % 3 == 0 ? uiMesh8 : uiMesh7) << i;
+                ++n;
+            }
+        }
+        else
+        {
+            const dvreaders::SAlembicObject* pLast = cArchive.Find("/B/B_Green_Group/B_Green_Instance_39958");
+            ASSERT_NE(pLast, nullptr);
+            EXPECT_EQ(cArchive.Find("/B/B_Green_Group/B_Green_Instance_39959"), nullptr);
+        }
+    }
+}
+
 TEST_F(AlembicLeafRefTest, SpinesAreLinearCurvesWithScaledWidths)
 {
     std::string astrBytes[2];
