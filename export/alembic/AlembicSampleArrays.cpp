@@ -3,6 +3,8 @@
 #include "platform/alembic/AbcDigest.h"
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
 
 namespace dvabcexport
 {
@@ -45,5 +47,46 @@ void MakeKeys(const std::vector<SKeyJob>& vJobs)
         const SKeyJob& sJob = vJobs[static_cast<std::size_t>(n)];
         sJob.m_pKey->Set(dvabc::Murmur3x64_128(sJob.m_pData, sJob.m_nBytes, 0));
     }
+}
+namespace
+{
+void MakeKeysHere(const std::vector<SKeyJob>& vJobs)
+{
+    for (const SKeyJob& sJob : vJobs)
+        sJob.m_pKey->Set(dvabc::Murmur3x64_128(sJob.m_pData, sJob.m_nBytes, 0));
+}
+} // namespace
+
+CKeysBehind::CKeysBehind(std::vector<SKeyJob> vJobs) : m_vJobs(std::move(vJobs))
+{
+    std::size_t uiBytes = 0;
+    for (const SKeyJob& sJob : m_vJobs)
+        uiBytes += sJob.m_nBytes;
+    if (uiBytes < c_nTeamKeyBytes)
+        return;
+    try
+    {
+        m_cThread = std::thread([this]() { MakeKeysHere(m_vJobs); });
+    }
+    catch (const std::system_error&)
+    {
+        // Wait makes the keys.
+    }
+}
+
+CKeysBehind::~CKeysBehind()
+{
+    Wait();
+}
+
+void CKeysBehind::Wait()
+{
+    if (m_bDone)
+        return;
+    if (m_cThread.joinable())
+        m_cThread.join();
+    else
+        MakeKeysHere(m_vJobs);
+    m_bDone = true;
 }
 } // namespace dvabcexport

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 namespace dvabcexport
@@ -42,4 +43,23 @@ struct SKeyJob
 
 // The keys of the arrays, each array hashed once, all of them at the same time.
 void MakeKeys(const std::vector<SKeyJob>& vJobs);
+
+// The keys of the arrays made on a thread of its own while the caller goes on (the archive writes other
+// arrays meanwhile); Wait returns once every key is set. Without such a thread (arrays of less than
+// c_nTeamKeyBytes, or no thread could be started) Wait makes them itself. The keys are the same either
+// way.
+class CKeysBehind
+{
+public:
+    explicit CKeysBehind(std::vector<SKeyJob> vJobs);
+    ~CKeysBehind();
+    CKeysBehind(const CKeysBehind&) = delete;
+    CKeysBehind& operator=(const CKeysBehind&) = delete;
+    void Wait();
+
+private:
+    std::vector<SKeyJob> m_vJobs;
+    std::thread m_cThread;
+    bool m_bDone = false;
+};
 } // namespace dvabcexport

@@ -361,15 +361,19 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         sSample.m_pBounds = sBounds.m_adBox;
         dvabc::SSampleKey sTransformKey;
         dvabc::SSampleKey sMeshKey;
+        // The transforms' key, of the largest array, is made behind while the points and their ids (whose
+        // keys the team makes first) are written.
+        dvabcexport::CKeysBehind cTransformKey(
+            {{vTransforms.data(), vTransforms.size() * sizeof(float), &sTransformKey}});
         std::vector<dvabcexport::SKeyJob> vJobs = {
-            {vTransforms.data(), vTransforms.size() * sizeof(float), &sTransformKey},
             {vPositions.data(), vPositions.size() * sizeof(float), &sSample.m_sPositions.m_sKey},
             {vIds.data(), vIds.size() * sizeof(std::uint64_t), &sSample.m_sIds.m_sKey}};
         if (!vMeshes.empty())
             vJobs.push_back({vMeshes.data(), vMeshes.size() * sizeof(std::uint32_t), &sMeshKey});
         dvabcexport::MakeKeys(vJobs);
-        bool bSet = cPoints.set(sSample) &&
-                    cTransform.set(vTransforms.data(), uiCount, {}, sTransformKey, dvabc::SSampleKey());
+        bool bSet = cPoints.set(sSample);
+        cTransformKey.Wait();
+        bSet = bSet && cTransform.set(vTransforms.data(), uiCount, {}, sTransformKey, dvabc::SSampleKey());
         if (bSet && bExtras)
         {
             dvabc::OGeomParam cPath(cParams, "hierarchy", true, dvabc::EGeomParamType::String, eVarying,
