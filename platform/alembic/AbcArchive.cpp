@@ -461,6 +461,14 @@ struct SArchiveState
     std::size_t m_nHolders = 0;
     // The joined strings of a sample that is stored.
     std::string m_strJoined;
+    // The last strings sample keyed and its key and size: objects of one kind repeat theirs (a table of
+    // hierarchy paths), which is then compared instead of hashed again.
+    static constexpr std::size_t c_nKeptStrings = 4096;
+    static constexpr std::uint64_t c_uiKeptStringBytes = std::uint64_t{1} << 20;
+    std::vector<std::string> m_vLastStrings;
+    SDigest m_aLastStringsKey{};
+    std::uint64_t m_uiLastStringsBytes = 0;
+    bool m_bLastStrings = false;
     // The keys of recent samples of up to 8 bytes, which objects of one kind repeat (an operation, a
     // flag), found again without hashing.
     struct SSmallKey
@@ -762,13 +770,29 @@ struct SArchiveState
         return AddSample(sNode, aKey, nBytes, pDimensions, nDimensions,
                          [&]() { return m_cWriter.WriteData(aKey.data(), aKey.size(), pValues, nBytes); });
     }
-    // A sample of NUL-ended strings, joined only when stored.
-    bool AddStrings(SPropertyNode& sNode, const std::vector<std::string>& vValues)
+    // Whether the strings are those of the last strings sample keyed (checked for NULs already).
+    bool IsLastStrings(const std::vector<std::string>& vValues) const
+    {
+        return m_bLastStrings && vValues == m_vLastStrings;
+    }
+    // A sample of NUL-ended strings, joined only when stored; bLast: the strings are the last keyed
+    // ones (IsLastStrings), whose key is kept.
+    bool AddStrings(SPropertyNode& sNode, const std::vector<std::string>& vValues, bool bLast)
     {
         if (!CanSample(sNode))
             return false;
-        std::uint64_t uiBytes = 0;
-        const SDigest aKey = StringsKey(vValues, uiBytes);
+        if (!bLast)
+        {
+            m_aLastStringsKey = StringsKey(vValues, m_uiLastStringsBytes);
+            // Kept for the next samples unless too large to be worth comparing.
+            m_bLastStrings = vValues.size() <= c_nKeptStrings && m_uiLastStringsBytes <= c_uiKeptStringBytes;
+            if (m_bLastStrings)
+                m_vLastStrings = vValues;
+            else
+                m_vLastStrings.clear();
+        }
+        const SDigest aKey = m_aLastStringsKey;
+        const std::uint64_t uiBytes = m_uiLastStringsBytes;
         return AddSample(sNode, aKey, uiBytes, nullptr, 0,
                          [&]()
                          {
@@ -1062,9 +1086,10 @@ bool OScalarProperty::setStrings(const std::vector<std::string>& vValues)
     if (m_pNode->m_sType.m_ePod != EPod::String || vValues.size() != m_pNode->m_sType.m_uiExtent)
         return m_pArchive->Fail("The scalar property \"" + PropertyPath(*m_pNode) + "\" takes " +
                                 std::to_string(m_pNode->m_sType.m_uiExtent) + " strings per sample");
-    if (HoldsNul(vValues))
+    const bool bLast = m_pArchive->IsLastStrings(vValues);
+    if (!bLast && HoldsNul(vValues))
         return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
-    return m_pArchive->AddStrings(*m_pNode, vValues);
+    return m_pArchive->AddStrings(*m_pNode, vValues, bLast);
 }
 
 bool OScalarProperty::setFromPrevious()
@@ -1122,9 +1147,10 @@ bool OArrayProperty::setStrings(const std::vector<std::string>& vValues)
         return m_pArchive->Fail("The array property \"" + PropertyPath(*m_pNode) +
                                 "\" takes whole elements of " + std::to_string(m_pNode->m_sType.m_uiExtent) +
                                 " strings");
-    if (HoldsNul(vValues))
+    const bool bLast = m_pArchive->IsLastStrings(vValues);
+    if (!bLast && HoldsNul(vValues))
         return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
-    return m_pArchive->AddStrings(*m_pNode, vValues);
+    return m_pArchive->AddStrings(*m_pNode, vValues, bLast);
 }
 
 bool OArrayProperty::setFromPrevious()
