@@ -670,6 +670,64 @@ void BuildLarger(OArchive& cArchive)
     }
 }
 
+// Strings samples in turn, each equal to the one before or differing from it in one character: each
+// reads back as its own, equal ones share their bytes, and a NUL is refused also right after a sample
+// that was taken.
+TEST(AbcArchive, StringSamplesInTurnKeepTheirOwnStrings)
+{
+    const std::vector<std::vector<std::string>> vSamples = {
+        {"Tree", "Tree/Branches"}, {"Tree", "Tree/Branches"},     {"Tree", "Tree/Branchez"},
+        {"Tree", "Tree/Branches"}, {"Tree", "Tree/Branchez", ""}, {"Tree", "Tree/Branchez", ""},
+    };
+    const std::string strBytes = Write(
+        [&](OArchive& cArchive)
+        {
+            dvabc::OCompoundProperty cProps = cArchive.getTop().getProperties();
+            dvabc::OArrayProperty cTurns = cProps.createArray("turns", DataType{EPod::String, 1});
+            for (std::size_t n = 0; n < vSamples.size(); ++n)
+            {
+                ASSERT_TRUE(cProps.createArray("p" + std::to_string(n), DataType{EPod::String, 1})
+                                .setStrings(vSamples[n]));
+                ASSERT_TRUE(cTurns.setStrings(vSamples[n]));
+            }
+        });
+    dvreaders::CAlembicArchive cRead;
+    ASSERT_TRUE(Read(strBytes, cRead));
+    const dvreaders::SAlembicProperty* pTurns = cRead.Top().Property("turns");
+    ASSERT_NE(pTurns, nullptr);
+    ASSERT_EQ(pTurns->m_uiSampleCount, vSamples.size());
+    for (std::size_t n = 0; n < vSamples.size(); ++n)
+    {
+        const dvreaders::SAlembicProperty* pOwn = cRead.Top().Property("p" + std::to_string(n));
+        ASSERT_NE(pOwn, nullptr);
+        std::vector<std::string> vRead;
+        std::string strError;
+        ASSERT_TRUE(pOwn->Strings(0, vRead, strError)) << strError;
+        EXPECT_EQ(vRead, vSamples[n]) << n;
+        ASSERT_TRUE(pTurns->Strings(static_cast<std::uint32_t>(n), vRead, strError)) << strError;
+        EXPECT_EQ(vRead, vSamples[n]) << n;
+    }
+    const auto fnOffset = [&](int n)
+    { return cRead.Top().Property("p" + std::to_string(n))->Sample(0).m_uiDataOffset; };
+    EXPECT_EQ(fnOffset(1), fnOffset(0));
+    EXPECT_EQ(fnOffset(3), fnOffset(0));
+    EXPECT_NE(fnOffset(2), fnOffset(0));
+    EXPECT_EQ(fnOffset(5), fnOffset(4));
+    EXPECT_NE(fnOffset(4), fnOffset(2));
+
+    std::string strError;
+    Write(
+        [&](OArchive& cArchive)
+        {
+            dvabc::OCompoundProperty cProps = cArchive.getTop().getProperties();
+            ASSERT_TRUE(cProps.createArray("a", DataType{EPod::String, 1}).setStrings(vSamples[0]));
+            EXPECT_FALSE(cProps.createArray("b", DataType{EPod::String, 1})
+                             .setStrings({"Tree", std::string("Tree/Branches") + '\0'}));
+        },
+        &strError);
+    EXPECT_NE(strError.find("holds a NUL"), std::string::npos) << strError;
+}
+
 TEST(AbcArchive, EqualInputGivesEqualBytes)
 {
     const std::string strFirst = Write(BuildLarger);
