@@ -100,4 +100,19 @@ inline void Store(CSkinVertex* pVertices, std::size_t uiOffset, const SVec4x3& v
     _mm_storeu_ps(reinterpret_cast<float*>(pBytes + 2 * sizeof(CSkinVertex)), r2);
     _mm_storeu_ps(reinterpret_cast<float*>(pBytes + 3 * sizeof(CSkinVertex)), r3);
 }
+
+// The normals, binormals and tangents of four consecutive vertices written as columns, the word after
+// each vector kept as it is.
+inline void StoreFrames(CSkinVertex* pVertices, const SVec4x3& vNormal, const SVec4x3& vBinormal,
+                        const SVec4x3& vTangent)
+{
+    SVec4x3 vOld;
+    __m128 w;
+    Load(pVertices, offsetof(CSkinVertex, m_vecNormal), vOld, w);
+    Store(pVertices, offsetof(CSkinVertex, m_vecNormal), vNormal, w);
+    Load(pVertices, offsetof(CSkinVertex, m_vecBinormal), vOld, w);
+    Store(pVertices, offsetof(CSkinVertex, m_vecBinormal), vBinormal, w);
+    Load(pVertices, offsetof(CSkinVertex, m_vecTangent), vOld, w);
+    Store(pVertices, offsetof(CSkinVertex, m_vecTangent), vTangent, w);
+}
 } // namespace dvcolumns

@@ -223,15 +223,7 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
             {
                 // Four whole frames and no seam point among them: the columns go back as they are, each
                 // vector with the word after it as it was.
-                CSkinVertex* const pFour = &Point(i, j);
-                __m128 vAfter;
-                dvcolumns::SVec4x3 vOld;
-                dvcolumns::Load(pFour, offsetof(CSkinVertex, m_vecNormal), vOld, vAfter);
-                dvcolumns::Store(pFour, offsetof(CSkinVertex, m_vecNormal), vNormal, vAfter);
-                dvcolumns::Load(pFour, offsetof(CSkinVertex, m_vecBinormal), vOld, vAfter);
-                dvcolumns::Store(pFour, offsetof(CSkinVertex, m_vecBinormal), vBinormal, vAfter);
-                dvcolumns::Load(pFour, offsetof(CSkinVertex, m_vecTangent), vOld, vAfter);
-                dvcolumns::Store(pFour, offsetof(CSkinVertex, m_vecTangent), vTangent, vAfter);
+                dvcolumns::StoreFrames(&Point(i, j), vNormal, vBinormal, vTangent);
                 continue;
             }
             OrlVec3 avecNormal[4];

@@ -341,13 +341,7 @@ void CCap::ComputeDiscNormals(CSkin& cSkin, int R, unsigned int N, const OrlVec3
         const SVec4x3 n = Unit(Cross(e, d));
         const SVec4x3 b = Unit(Cross(n, vecD));
         const SVec4x3 t = Unit(Cross(b, n));
-        SVec4x3 vecOld;
-        dvcolumns::Load(pRing, offsetof(CSkinVertex, m_vecNormal), vecOld, w);
-        dvcolumns::Store(pRing, offsetof(CSkinVertex, m_vecNormal), n, w);
-        dvcolumns::Load(pRing, offsetof(CSkinVertex, m_vecBinormal), vecOld, w);
-        dvcolumns::Store(pRing, offsetof(CSkinVertex, m_vecBinormal), b, w);
-        dvcolumns::Load(pRing, offsetof(CSkinVertex, m_vecTangent), vecOld, w);
-        dvcolumns::Store(pRing, offsetof(CSkinVertex, m_vecTangent), t, w);
+        dvcolumns::StoreFrames(pRing, n, b, t);
     };
     for (int i = 0; i + 1 < R; ++i)
     {
