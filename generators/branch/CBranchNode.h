@@ -1480,6 +1480,8 @@ public:
     int m_nWindLevel = 0;
 
     std::unique_ptr<SGrowthCache> m_pGrowth;
+    // The radius scale of a growth step's LOD-0 rebuild; 1 outside it, for the sampling scales every
+    // radius by it.
     float m_fGrowthRadiusScale = 1.0f;
     float m_fMaxRadius = 0.0f;
 

@@ -634,6 +634,9 @@ void CBranchNode::ComputeForGrowth()
             m_fGrowthRadiusScale = m_fGrowthScale;
             ComputeBranch(m_cLod0, 0.0f, 0, nullptr);
             m_bGrowing = false;
+            // The scale lives only for the grown rebuild: the sampling of a later full compute multiplies
+            // every radius by it, and the children take their radii from those.
+            m_fGrowthRadiusScale = 1.0f;
         }
     }
     else

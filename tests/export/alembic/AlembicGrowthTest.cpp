@@ -331,9 +331,10 @@ TEST_F(AlembicGrowthTest, EveryFrameHoldsThatFramesMeshesAndLateMeshesStartWithP
         for (const auto& [strBatch, sMesh] : vExpected[uiFrame])
             EXPECT_EQ(setFound.count(std::to_string(uiFrame) + strBatch), 1u) << uiFrame << " " << strBatch;
     }
-    // The trunk grows from frame 1, its branches and twigs from frame 3: three placeholders first.
+    // The trunk grows from frame 1, its branches and twigs from frame 4 (as a document opened at each frame
+    // shows them): four placeholders first.
     EXPECT_EQ(mapFirst,
-              (std::map<std::string, std::uint32_t>{{"/Trunk", 1}, {"/Branches", 3}, {"/Twigs", 3}}));
+              (std::map<std::string, std::uint32_t>{{"/Trunk", 1}, {"/Branches", 4}, {"/Twigs", 4}}));
 }
 
 // The same growth gives the same bytes on one and sixteen threads and on a second run.
