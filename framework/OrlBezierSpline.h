@@ -156,6 +156,9 @@ public:
     // The curve's value at x clamped to [0, 1] (NaN counts as 0), plus pOther's value at the same x when
     // given. Builds a stale table first; otherwise lock-free and allocation-free.
     float Evaluate(float x, OrlBezierSpline* pOther = nullptr);
+    // Evaluate(i / (nCount - 1), pOther) for every i in [0, nCount) into pOut (Evaluate(0, pOther) for a
+    // count of one), bit for bit, with the stale tables built once before the first value.
+    void EvaluateEvenly(int nCount, float* pOut, OrlBezierSpline* pOther = nullptr);
     // The curve (plus pOther) repeated along x: each whole unit of x adds the rise from x = 0 to x = 1, so
     // tiles join end to start. A recognised shape answers by itself (pOther is then not added); a
     // non-finite x counts as 0.

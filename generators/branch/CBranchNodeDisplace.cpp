@@ -15,6 +15,7 @@
 #include "assets/CAssets.h"
 
 #include "framework/CRandom.h"
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlMathConstants.h"
 
 #include <algorithm>
@@ -147,12 +148,21 @@ void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
         cNode.m_pGenerator != nullptr
             ? cNode.m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
             : nullptr;
-    const COffsetProperty& cProperty = cNode.m_acOffsetProperties[nRecord];
+    // The node's own curve (with the generator's added) when an edit gives it one, else the generator's:
+    // every entry as COffsetProperty::EvaluateProfile gives it, with one edit search for the whole table.
+    OrlBezierSpline* pNodeCurve = cNode.m_acOffsetProperties[nRecord].GetNodeCurve(cNode.m_vEdits);
     m_vValues.resize(c_nTableSize);
-    for (int i = 0; i < c_nTableSize; ++i)
+    if (pNodeCurve != nullptr)
     {
-        m_vValues[static_cast<std::size_t>(i)] = cProperty.EvaluateProfile(
-            static_cast<float>(i) / static_cast<float>(c_nTableSize - 1), pCurve, cNode.m_vEdits);
+        pNodeCurve->EvaluateEvenly(c_nTableSize, m_vValues.data(), pCurve);
+    }
+    else if (pCurve != nullptr)
+    {
+        pCurve->EvaluateEvenly(c_nTableSize, m_vValues.data());
+    }
+    else
+    {
+        std::fill(m_vValues.begin(), m_vValues.end(), 0.0f);
     }
 }
 

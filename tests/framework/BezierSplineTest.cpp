@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -251,6 +253,66 @@ TEST(BezierSplineTest, TableValueInterpolatesEntriesOneNineHundredNinetyNinthApa
     EXPECT_EQ(y0 + (y1 - y0) * (0.5f - 499.0f * kCellWidth) / kCellWidth, fValue);
     EXPECT_GT(fValue, y0);
     EXPECT_LT(fValue, y1);
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof(u));
+    return u;
+}
+
+// Evenly spaced values are each curve's Evaluate at i / (n - 1), bit for bit: for table curves, short-cut
+// shapes, a drawn table and an empty curve, alone and with a second curve added, on fresh (stale) curves.
+TEST(BezierSplineTest, EvenlySpacedValuesAreTheValuesOneByOne)
+{
+    const std::vector<std::pair<const char*, OrlBezierSpline (*)()>> vMakers = {
+        {"ExpGrowth", [] { return Preset(OrlBezierSpline::PRESET_EXP_GROWTH); }},
+        {"LinearDecay", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_DECAY); }},
+        {"Max", [] { return Preset(OrlBezierSpline::PRESET_MAX); }},
+        {"Polyline",
+         [] {
+             return Polyline(
+                 {OrlVec2(0, 0.2f), OrlVec2(0.37f, 0.9f), OrlVec2(0.61f, -0.3f), OrlVec2(1, 0.35f)});
+         }},
+        {"Drawn",
+         []
+         {
+             OrlBezierSpline cCurve = Preset(OrlBezierSpline::PRESET_RISE);
+             cCurve.SetDrawingMode(true);
+             for (int i = 0; i < 1000; ++i)
+                 cCurve.SetDrawnPoint(i, OrlVec2(static_cast<float>(i) / 999.0f, std::sin(0.01f * i)));
+             return cCurve;
+         }},
+        {"Empty", [] { return OrlBezierSpline(); }},
+    };
+    for (const auto& [szName, fnMake] : vMakers)
+    {
+        for (int nOther = -1; nOther < static_cast<int>(vMakers.size()); ++nOther)
+        {
+            for (int nCount : {1000, 7, 2, 1})
+            {
+                OrlBezierSpline cCurve = fnMake();
+                OrlBezierSpline cOther =
+                    nOther >= 0 ? vMakers[static_cast<size_t>(nOther)].second() : OrlBezierSpline();
+                std::vector<float> vValues(static_cast<size_t>(nCount), -99.0f);
+                cCurve.EvaluateEvenly(nCount, vValues.data(), nOther >= 0 ? &cOther : nullptr);
+                OrlBezierSpline cFresh = fnMake();
+                OrlBezierSpline cFreshOther =
+                    nOther >= 0 ? vMakers[static_cast<size_t>(nOther)].second() : OrlBezierSpline();
+                for (int i = 0; i < nCount; ++i)
+                {
+                    const float x =
+                        nCount > 1 ? static_cast<float>(i) / static_cast<float>(nCount - 1) : 0.0f;
+                    const float fExpected = cFresh.Evaluate(x, nOther >= 0 ? &cFreshOther : nullptr);
+                    ASSERT_EQ(Bits(fExpected), Bits(vValues[static_cast<size_t>(i)]))
+                        << szName << " + "
+                        << (nOther >= 0 ? vMakers[static_cast<size_t>(nOther)].first : "none") << ", "
+                        << nCount << " values, value " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST(BezierSplineTest, TableIsEvenlySpacedInXWhateverTheParameterSpeed)
