@@ -1157,10 +1157,12 @@ public:
                                int nVertex);
     // The relief noise of the nCount vertices of the ring of sLocal (vertex k at U fraction k / (nCount - 1)),
     // as DisplaceVertex samples it, taken for the whole ring at once in vScratch; null where DisplaceVertex
-    // samples none. pRingPoints, when given, holds what RingReliefPoints gives for the count.
+    // samples none. pRingPoints, when given, holds what RingReliefPoints gives for the count; with them,
+    // pRings (one per thread) lets rings one after another share the noise's lattice planes.
     static const float* RingReliefNoise(const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal,
                                         const SDisplacementExtras& sExtras, int nCount,
-                                        std::vector<float>& vScratch, const float* pRingPoints = nullptr);
+                                        std::vector<float>& vScratch, const float* pRingPoints = nullptr,
+                                        CValueNoiseRings* pRings = nullptr);
     // Where the vertices of every ring of nCount vertices sample the relief noise around the branch: their
     // x, then their y (their z is the ring's), the same for all rings of the pass.
     static void RingReliefPoints(const SDisplacementRec& sRec, int nCount, std::vector<float>& vPoints);

@@ -374,7 +374,8 @@ void CBranchNode::RingReliefPoints(const SDisplacementRec& sRec, int nCount, std
 
 const float* CBranchNode::RingReliefNoise(const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal,
                                           const SDisplacementExtras& sExtras, int nCount,
-                                          std::vector<float>& vScratch, const float* pRingPoints)
+                                          std::vector<float>& vScratch, const float* pRingPoints,
+                                          CValueNoiseRings* pRings)
 {
     if (sRec.m_nSource != -2 || nCount <= 0 ||
         sRec.m_fAmount * sRec.m_cAmountProfile.Evaluate(sLocal.m_fPercent) == 0.0f)
@@ -398,8 +399,14 @@ const float* CBranchNode::RingReliefNoise(const SDisplacementRec& sRec, const SD
         pRingPoints = vScratch.data();
     }
     float* pZ = vScratch.data() + uiZ;
-    std::fill(pZ, pZ + n, ReliefZ(sRec, sLocal, sExtras, true));
+    const float z = ReliefZ(sRec, sLocal, sExtras, true);
     float* pNoise = pZ + n;
+    if (pRings != nullptr)
+    {
+        sRec.m_cNoise.m_cFastNoise.GetNoiseRing(pRingPoints, pRingPoints + n, z, nCount, pNoise, *pRings);
+        return pNoise;
+    }
+    std::fill(pZ, pZ + n, z);
     sRec.m_cNoise.m_cFastNoise.GetNoise(pRingPoints, pRingPoints + n, pZ, nCount, pNoise);
     return pNoise;
 }

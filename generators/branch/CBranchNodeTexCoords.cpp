@@ -722,8 +722,10 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
                            omp_in_parallel() == 0;
 #pragma omp parallel num_threads(nThreads) if (bParallel)
     {
-        // Each thread's room for the relief noise of a ring, kept from ring to ring.
+        // Each thread's room for the relief noise of a ring, and the noise's lattice planes that its rings
+        // share, kept from ring to ring.
         std::vector<float> vReliefScratch;
+        CValueNoiseRings cReliefRings;
 #pragma omp for schedule(static)
         for (int i = 0; i < n; ++i)
         {
@@ -750,8 +752,10 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
             if (bDisplaceRing)
             {
                 const auto it = mapReliefPoints.find(c);
-                pRelief = RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch,
-                                          it != mapReliefPoints.end() ? it->second.data() : nullptr);
+                pRelief = it != mapReliefPoints.end()
+                              ? RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch,
+                                                it->second.data(), &cReliefRings)
+                              : RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch);
             }
             for (int k = 0; k < c; ++k)
             {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -627,6 +628,333 @@ __attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise,
 }
 } // namespace
 
+// One block of a ring's points at one octave (see SampleRingBlockAvx2).
+struct CValueNoiseRings::SBlock
+{
+    // The settings and points the rest was made for; no points before the first ring.
+    uint32_t m_uiSeed = 0;
+    uint32_t m_uiFrequencyBits = 0;
+    int m_nCount = -1;
+    alignas(32) float m_afX[c_nBlock];
+    alignas(32) float m_afY[c_nBlock];
+    // Along x and y as SampleBlock3Avx2 has them: the offsets in the cells, the cells, which points have
+    // finite coordinates there, how many, the lowest cells and the lattice lines from their lower
+    // neighbours, and whether the points share lattice tables (else each point is sampled alone).
+    alignas(32) float m_aafOffsets[2][c_nBlock];
+    alignas(32) int32_t m_aaiCells[2][c_nBlock];
+    alignas(32) int32_t m_aiIn[c_nBlock];
+    int m_nIn = 0;
+    int32_t m_aiMin[2] = {0, 0};
+    int m_nRows = 0;
+    int m_nLines = 0;
+    bool m_bTable = false;
+    // Up to four z planes: the lattice plane and each point's value in it after the cubics along x and y.
+    int32_t m_aiPlane[4] = {0, 0, 0, 0};
+    bool m_abPlane[4] = {false, false, false, false};
+    alignas(32) float m_aafPlanes[4][c_nBlock];
+};
+
+namespace
+{
+// The y lines of a plane's table row (a block's table takes at most 16 y lines).
+constexpr int c_nPlaneRow = 16;
+
+// Makes sBlock hold the nCount <= c_nBlock points at (pX[i], pY[i]) scaled by fFrequency, with their cells
+// and offsets along x and y as SampleBlock3Avx2 computes them; kept when they are already those.
+__attribute__((target("avx2"))) void PrepareRingBlock(CValueNoiseRings::SBlock& sBlock, uint32_t uiSeed,
+                                                      float fFrequency, const float* pX, const float* pY,
+                                                      int nCount)
+{
+    uint32_t uiFrequencyBits = 0;
+    std::memcpy(&uiFrequencyBits, &fFrequency, sizeof(uiFrequencyBits));
+    if (sBlock.m_nCount == nCount && sBlock.m_uiSeed == uiSeed &&
+        sBlock.m_uiFrequencyBits == uiFrequencyBits &&
+        std::memcmp(sBlock.m_afX, pX, sizeof(float) * static_cast<std::size_t>(nCount)) == 0 &&
+        std::memcmp(sBlock.m_afY, pY, sizeof(float) * static_cast<std::size_t>(nCount)) == 0)
+    {
+        return;
+    }
+    sBlock.m_nCount = nCount;
+    sBlock.m_uiSeed = uiSeed;
+    sBlock.m_uiFrequencyBits = uiFrequencyBits;
+    std::fill(sBlock.m_afX, sBlock.m_afX + c_nBlock, 0.0f);
+    std::fill(sBlock.m_afY, sBlock.m_afY + c_nBlock, 0.0f);
+    std::copy(pX, pX + nCount, sBlock.m_afX);
+    std::copy(pY, pY + nCount, sBlock.m_afY);
+    for (bool& bPlane : sBlock.m_abPlane)
+        bPlane = false;
+    const int nPadded = (nCount + 7) / 8 * 8;
+    const __m256 vFrequency = _mm256_set1_ps(fFrequency);
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i avMin[2], avMax[2];
+    for (int a = 0; a < 2; ++a)
+    {
+        avMin[a] = _mm256_set1_epi32(std::numeric_limits<int32_t>::max());
+        avMax[a] = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
+    }
+    const float* apCoordinates[2] = {sBlock.m_afX, sBlock.m_afY};
+    int nIn = 0;
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        __m256i vIn = _mm256_cmpgt_epi32(_mm256_set1_epi32(nCount - p), vLanes);
+        __m256 avClamped[2];
+        for (int a = 0; a < 2; ++a)
+        {
+            const __m256 v = _mm256_mul_ps(_mm256_load_ps(apCoordinates[a] + p), vFrequency);
+            const __m256 vAbs = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+            vIn = _mm256_and_si256(
+                vIn, _mm256_castps_si256(_mm256_cmp_ps(
+                         vAbs, _mm256_set1_ps(std::numeric_limits<float>::infinity()), _CMP_LT_OQ)));
+            avClamped[a] = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-c_fCoordinateLimit)),
+                                         _mm256_set1_ps(c_fCoordinateLimit));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sBlock.m_aiIn + p), vIn);
+        nIn += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(vIn))));
+        for (int a = 0; a < 2; ++a)
+        {
+            const __m256 vFloor = _mm256_floor_ps(avClamped[a]);
+            _mm256_store_ps(sBlock.m_aafOffsets[a] + p, _mm256_sub_ps(avClamped[a], vFloor));
+            const __m256i vCell = _mm256_cvttps_epi32(vFloor);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(sBlock.m_aaiCells[a] + p), vCell);
+            avMin[a] = _mm256_blendv_epi8(avMin[a], _mm256_min_epi32(avMin[a], vCell), vIn);
+            avMax[a] = _mm256_blendv_epi8(avMax[a], _mm256_max_epi32(avMax[a], vCell), vIn);
+        }
+    }
+    sBlock.m_nIn = nIn;
+    sBlock.m_bTable = false;
+    if (nIn == 0)
+        return;
+    long long anLines[2];
+    for (int a = 0; a < 2; ++a)
+    {
+        alignas(32) int32_t aiLow[8], aiHigh[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(aiLow), avMin[a]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(aiHigh), avMax[a]);
+        const int32_t iLow = *std::min_element(aiLow, aiLow + 8);
+        const int32_t iHigh = *std::max_element(aiHigh, aiHigh + 8);
+        sBlock.m_aiMin[a] = iLow;
+        anLines[a] = static_cast<long long>(iHigh) - iLow + 4;
+    }
+    // SampleBlock3Avx2's table test for points in one z cell.
+    sBlock.m_bTable = !(anLines[1] * 4 > c_nRow || anLines[0] > c_nMaxRows ||
+                        anLines[0] * anLines[1] * 4 > static_cast<long long>(c_nTablePerPoint) * nIn);
+    sBlock.m_nRows = static_cast<int>(anLines[0]);
+    sBlock.m_nLines = static_cast<int>(anLines[1]);
+}
+
+// The values of the block's points in lattice plane iPlane after the cubics along x and then y, each lane
+// with the operations of SampleBlock3Avx2 (and so of the one-point sampler).
+__attribute__((target("avx2"))) void InterpolatePlane(const CValueNoiseRings::SBlock& sBlock, uint32_t uiSeed,
+                                                      int32_t iPlane, float* pValues)
+{
+    const int nPadded = (sBlock.m_nCount + 7) / 8 * 8;
+    const int nUsed = (sBlock.m_nLines + 7) / 8 * 8;
+    // The hash terms of y, z and the seed of each y line, then the table row of each x line.
+    alignas(32) uint32_t auiYZ[c_nPlaneRow];
+    for (int b = 0; b < nUsed; ++b)
+    {
+        auiYZ[b] = static_cast<uint32_t>(sBlock.m_aiMin[1] - 1 + b) * c_uiPrimeY +
+                   static_cast<uint32_t>(iPlane) * c_uiPrimeZ + uiSeed * c_uiPrimeSeed;
+    }
+    alignas(32) float afTable[c_nMaxRows * c_nPlaneRow];
+    for (int r = 0; r < sBlock.m_nRows; ++r)
+    {
+        const __m256i vX = _mm256_set1_epi32(
+            static_cast<int>(static_cast<uint32_t>(sBlock.m_aiMin[0] - 1 + r) * c_uiPrimeX));
+        for (int b = 0; b < nUsed; b += 8)
+        {
+            _mm256_store_ps(afTable + r * c_nPlaneRow + b, LatticeValues8(vX, auiYZ + b));
+        }
+    }
+    // Along x, two points at a time: the four y lines of each, the first point's in the low half.
+    alignas(32) float afPairs[c_nBlock / 2][8];
+    for (int p = 0; p < nPadded; p += 2)
+    {
+        int aiStart[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            aiStart[h] = sBlock.m_aiIn[p + h] != 0
+                             ? (sBlock.m_aaiCells[0][p + h] - sBlock.m_aiMin[0]) * c_nPlaneRow +
+                                   (sBlock.m_aaiCells[1][p + h] - sBlock.m_aiMin[1])
+                             : 0;
+        }
+        __m256 avRows[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            avRows[i] = _mm256_insertf128_ps(
+                _mm256_castps128_ps256(_mm_loadu_ps(afTable + aiStart[0] + i * c_nPlaneRow)),
+                _mm_loadu_ps(afTable + aiStart[1] + i * c_nPlaneRow), 1);
+        }
+        const __m256 vTX =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(sBlock.m_aafOffsets[0][p])),
+                                 _mm_set1_ps(sBlock.m_aafOffsets[0][p + 1]), 1);
+        _mm256_store_ps(afPairs[p / 2], Cubic8(avRows[0], avRows[1], avRows[2], avRows[3], vTX,
+                                               _mm256_mul_ps(_mm256_set1_ps(0.5f), vTX)));
+    }
+    // Along y, eight points at once: after the transpose lane l holds point 0, 2, 4, 6, 1, 3, 5, 7.
+    const __m256i vToTransposed = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i vFromTransposed = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256 vPairs0 = _mm256_load_ps(afPairs[p / 2]);
+        const __m256 vPairs1 = _mm256_load_ps(afPairs[p / 2 + 1]);
+        const __m256 vPairs2 = _mm256_load_ps(afPairs[p / 2 + 2]);
+        const __m256 vPairs3 = _mm256_load_ps(afPairs[p / 2 + 3]);
+        const __m256 vT0 = _mm256_unpacklo_ps(vPairs0, vPairs1);
+        const __m256 vT1 = _mm256_unpackhi_ps(vPairs0, vPairs1);
+        const __m256 vT2 = _mm256_unpacklo_ps(vPairs2, vPairs3);
+        const __m256 vT3 = _mm256_unpackhi_ps(vPairs2, vPairs3);
+        const __m256 vTY =
+            _mm256_permutevar8x32_ps(_mm256_load_ps(sBlock.m_aafOffsets[1] + p), vToTransposed);
+        const __m256 vValues = Cubic8(_mm256_shuffle_ps(vT0, vT2, 0x44), _mm256_shuffle_ps(vT0, vT2, 0xee),
+                                      _mm256_shuffle_ps(vT1, vT3, 0x44), _mm256_shuffle_ps(vT1, vT3, 0xee),
+                                      vTY, _mm256_mul_ps(_mm256_set1_ps(0.5f), vTY));
+        _mm256_store_ps(pValues + p, _mm256_permutevar8x32_ps(vValues, vFromTransposed));
+    }
+}
+
+// One octave of 3D noise at the nCount <= c_nBlock points (pX[i], pY[i], z) of a ring, each scaled by
+// fFrequency, into pSamples: SampleBlock3Avx2's values bit for bit. The cubics along x and y of a lattice
+// plane do not depend on z, so the planes that the block's last ring interpolated and this one needs are
+// taken as they are; only the others are interpolated, and then the cubic along z.
+__attribute__((target("avx2"))) void SampleRingBlockAvx2(CValueNoiseRings::SBlock& sBlock, uint32_t uiSeed,
+                                                         float fFrequency, const float* pX, const float* pY,
+                                                         float z, int nCount, float* pSamples)
+{
+    PrepareRingBlock(sBlock, uiSeed, fFrequency, pX, pY, nCount);
+    const float fZ = z * fFrequency;
+    if (sBlock.m_nIn == 0 || !(std::fabs(fZ) < std::numeric_limits<float>::infinity()))
+    {
+        std::fill(pSamples, pSamples + nCount, 0.0f);
+        return;
+    }
+    if (!sBlock.m_bTable)
+    {
+        for (int i = 0; i < nCount; ++i)
+        {
+            pSamples[i] = sBlock.m_aiIn[i] != 0
+                              ? Sample3Avx2Inline(uiSeed, pX[i] * fFrequency, pY[i] * fFrequency, fZ)
+                              : 0.0f;
+        }
+        return;
+    }
+    const __m256 vClamped =
+        _mm256_min_ps(_mm256_max_ps(_mm256_set1_ps(fZ), _mm256_set1_ps(-c_fCoordinateLimit)),
+                      _mm256_set1_ps(c_fCoordinateLimit));
+    const __m256 vFloor = _mm256_floor_ps(vClamped);
+    const __m256 vTZ = _mm256_sub_ps(vClamped, vFloor);
+    const int32_t iCell = _mm256_cvtsi256_si32(_mm256_cvttps_epi32(vFloor));
+    // The slot of each of the four planes around the cell: kept, or free for it.
+    int aiSlot[4] = {-1, -1, -1, -1};
+    bool abTaken[4] = {false, false, false, false};
+    for (int c = 0; c < 4; ++c)
+    {
+        for (int s = 0; s < 4; ++s)
+        {
+            if (sBlock.m_abPlane[s] && sBlock.m_aiPlane[s] == iCell - 1 + c)
+            {
+                aiSlot[c] = s;
+                abTaken[s] = true;
+            }
+        }
+    }
+    for (int c = 0; c < 4; ++c)
+    {
+        if (aiSlot[c] >= 0)
+            continue;
+        int s = 0;
+        while (abTaken[s])
+            ++s;
+        abTaken[s] = true;
+        aiSlot[c] = s;
+        sBlock.m_aiPlane[s] = iCell - 1 + c;
+        sBlock.m_abPlane[s] = true;
+        InterpolatePlane(sBlock, uiSeed, iCell - 1 + c, sBlock.m_aafPlanes[s]);
+    }
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int nPadded = (nCount + 7) / 8 * 8;
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256 vSamples =
+            _mm256_mul_ps(Cubic8(_mm256_load_ps(sBlock.m_aafPlanes[aiSlot[0]] + p),
+                                 _mm256_load_ps(sBlock.m_aafPlanes[aiSlot[1]] + p),
+                                 _mm256_load_ps(sBlock.m_aafPlanes[aiSlot[2]] + p),
+                                 _mm256_load_ps(sBlock.m_aafPlanes[aiSlot[3]] + p), vTZ,
+                                 _mm256_mul_ps(_mm256_set1_ps(0.5f), vTZ)),
+                          _mm256_set1_ps(1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound)));
+        // Points left out are 0, as alone.
+        const __m256 vIn =
+            _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(sBlock.m_aiIn + p)));
+        _mm256_maskstore_ps(pSamples + p, _mm256_cmpgt_epi32(_mm256_set1_epi32(nCount - p), vLanes),
+                            _mm256_and_ps(vSamples, vIn));
+    }
+}
+
+// Noise3BlocksAvx2 for the points of a ring at one z, through the ring blocks.
+__attribute__((target("avx2"))) void Noise3RingAvx2(const CValueNoise& cNoise, const float* pX,
+                                                    const float* pY, float z, int nCount, float* pOut,
+                                                    CValueNoiseRings& cRings)
+{
+    const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
+    const bool bFractal = cNoise.GetFractal() != CValueNoise::EFractal::None;
+    const int nOctaves = bFractal ? cNoise.GetOctaves() : 1;
+    const __m256 vBounding = _mm256_set1_ps(cNoise.GetFractalBounding());
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int nStart = 0; nStart < nCount; nStart += c_nBlock)
+    {
+        const int n = std::min(c_nBlock, nCount - nStart);
+        const int nPadded = (n + 7) / 8 * 8;
+        alignas(32) float afSamples[c_nBlock] = {};
+        alignas(32) float afSums[c_nBlock] = {};
+        float fAmplitude = 1.0f;
+        float fFrequency = cNoise.GetFrequency();
+        for (int o = 0; o < nOctaves; ++o)
+        {
+            CValueNoiseRings::SBlock& sBlock = cRings.Block(static_cast<std::size_t>(nStart / c_nBlock) *
+                                                                static_cast<std::size_t>(nOctaves) +
+                                                            static_cast<std::size_t>(o));
+            SampleRingBlockAvx2(sBlock, uiSeed + static_cast<uint32_t>(o), fFrequency, pX + nStart,
+                                pY + nStart, z, n, afSamples);
+            const __m256 vAmplitude = _mm256_set1_ps(fAmplitude);
+            for (int i = 0; i < nPadded; i += 8)
+            {
+                const __m256 vSamples = _mm256_load_ps(afSamples + i);
+                _mm256_store_ps(afSums + i, bFractal ? _mm256_add_ps(_mm256_load_ps(afSums + i),
+                                                                     _mm256_mul_ps(vAmplitude, vSamples))
+                                                     : vSamples);
+            }
+            fAmplitude *= cNoise.GetGain();
+            fFrequency *= cNoise.GetLacunarity();
+        }
+        // As Bounded: no number gives 0, the rest is clamped to [-1, 1].
+        for (int i = 0; i < nPadded; i += 8)
+        {
+            __m256 v = _mm256_load_ps(afSums + i);
+            if (bFractal)
+            {
+                v = _mm256_mul_ps(v, vBounding);
+            }
+            v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v);
+            v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f));
+            _mm256_maskstore_ps(pOut + nStart + i, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), vLanes), v);
+        }
+    }
+}
+} // namespace
+
+CValueNoiseRings::CValueNoiseRings() = default;
+
+CValueNoiseRings::~CValueNoiseRings() = default;
+
+CValueNoiseRings::SBlock& CValueNoiseRings::Block(std::size_t i)
+{
+    if (m_vBlocks.size() <= i)
+        m_vBlocks.resize(i + 1);
+    if (m_vBlocks[i] == nullptr)
+        m_vBlocks[i] = std::make_unique<SBlock>();
+    return *m_vBlocks[i];
+}
+
 bool dvnoise::HasAvx2()
 {
     return __builtin_cpu_supports("avx2");
@@ -680,6 +1008,20 @@ float CValueNoise::GetNoise(float x, float y) const
 float CValueNoise::GetNoise(float x, float y, float z) const
 {
     return dvnoise::HasAvx2() ? Noise3Avx2(*this, x, y, z) : Noise3Plain(*this, x, y, z);
+}
+
+void CValueNoise::GetNoiseRing(const float* pX, const float* pY, float z, int nCount, float* pOut,
+                               CValueNoiseRings& cRings) const
+{
+    if (dvnoise::HasAvx2())
+    {
+        Noise3RingAvx2(*this, pX, pY, z, nCount, pOut, cRings);
+        return;
+    }
+    for (int i = 0; i < nCount; ++i)
+    {
+        pOut[i] = Noise3Plain(*this, pX[i], pY[i], z);
+    }
 }
 
 void CValueNoise::GetNoise(const float* pX, const float* pY, const float* pZ, int nCount, float* pOut) const

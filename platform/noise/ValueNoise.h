@@ -4,6 +4,30 @@
 // fractal Brownian motion (FBm). A configured generator is only read when sampled, so it may be shared
 // by threads; equal settings give equal values on every machine.
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// What CValueNoise::GetNoiseRing keeps from one ring to the next for one caller (one per thread): per
+// block of a ring's points and octave, the points, their cells along x and y, and the lattice planes along
+// z last interpolated along x and y.
+class CValueNoiseRings
+{
+public:
+    struct SBlock;
+
+    CValueNoiseRings();
+    ~CValueNoiseRings();
+    CValueNoiseRings(const CValueNoiseRings&) = delete;
+    CValueNoiseRings& operator=(const CValueNoiseRings&) = delete;
+
+    // Block i, made when first asked for.
+    SBlock& Block(std::size_t i);
+
+private:
+    std::vector<std::unique_ptr<SBlock>> m_vBlocks;
+};
+
 class CValueNoise
 {
 public:
@@ -53,6 +77,12 @@ public:
     // skin at one height, share the lattice values of their cells and cost much less so; pass one such
     // group per call.
     void GetNoise(const float* pX, const float* pY, const float* pZ, int nCount, float* pOut) const;
+    // GetNoise of the nCount points (pX[i], pY[i], z) of one ring, bit for bit. Rings that share their x and
+    // y and step along z, such as those of a skin, share the lattice planes along z that they both lie
+    // between: cRings keeps those of the last ring, so a ring interpolates along x and y only in the planes
+    // that the ring before it did not reach.
+    void GetNoiseRing(const float* pX, const float* pY, float z, int nCount, float* pOut,
+                      CValueNoiseRings& cRings) const;
 
 private:
     int m_iSeed = 1337;

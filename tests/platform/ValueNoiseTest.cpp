@@ -430,3 +430,90 @@ TEST(ValueNoise, BatchedPointsGetTheirOwnValuesBitForBit)
     MakeNoise(1, 1.0f, 2).GetNoise(vX.data(), vY.data(), vZ.data(), 0, &fUntouched);
     EXPECT_EQ(5.0f, fUntouched);
 }
+
+// Rings sampled one after another through one ring cache get the values of the whole-ring batch bit for
+// bit: rings of one set of points stepping along z by small and large steps, staying, turning back, at z
+// that is not finite or huge; rings of other sizes (more than a block), with a vertex that is not finite
+// or far away, and other noises in between, all through the same cache.
+TEST(ValueNoise, RingsThroughTheRingCacheGetTheBatchValuesBitForBit)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    struct SRingSet
+    {
+        std::vector<float> vX, vY;
+    };
+    std::vector<SRingSet> vSets;
+    for (int nCount : {17, 64, 65, 130, 5})
+    {
+        for (float fRadius : {0.4f, 2.5f})
+        {
+            SRingSet sSet;
+            for (int k = 0; k < nCount; ++k)
+            {
+                const float fTheta = 6.2831855f * static_cast<float>(k) / static_cast<float>(nCount - 1);
+                sSet.vX.push_back(std::cos(fTheta) * fRadius);
+                sSet.vY.push_back(std::sin(fTheta) * fRadius);
+            }
+            vSets.push_back(sSet);
+        }
+    }
+    // The first set mirrored: the same x, other y.
+    SRingSet sMirrored = vSets[0];
+    for (float& y : sMirrored.vY)
+        y = -y;
+    vSets.insert(vSets.begin() + 1, sMirrored);
+    vSets[2].vX[3] = fNaN;
+    vSets[3].vY[40] = 7.0e8f;
+    vSets[4].vY[10] = fInf;
+    const std::vector<float> vZ = {0.0f,  0.01f, 0.05f, 0.05f, 0.3f,  0.31f, 1.7f,   1.2f,   -0.4f,   5.0f,
+                                   9.5f,  9.6f,  fNaN,  9.7f,  fInf,  9.8f,  3.0e9f, 3.0e9f, -2.0e9f, 9.9f,
+                                   10.4f, 11.0f, 11.1f, 11.9f, 12.0f, 13.5f, 13.6f,  14.0f,  100.0f,  100.2f};
+    const auto fnBits = [](float f)
+    {
+        uint32_t uiBits;
+        std::memcpy(&uiBits, &f, sizeof(uiBits));
+        return uiBits;
+    };
+    // Among them two of one seed at other frequencies.
+    const std::vector<CValueNoise> vNoises = {MakeNoise(-3, 1.304f, 0), MakeNoise(7, 2.0f, 3),
+                                              MakeNoise(7, 2.5f, 3), MakeNoise(20498, 0.05f, 5),
+                                              MakeNoise(11, 3.0e4f, 2)};
+    CValueNoiseRings cRings;
+    const auto fnCheck =
+        [&](const CValueNoise& cNoise, std::size_t uiSet, std::size_t uiRing, const char* szPass)
+    {
+        const SRingSet& sSet = vSets[uiSet];
+        const int nCount = static_cast<int>(sSet.vX.size());
+        const std::vector<float> vRingZ(static_cast<std::size_t>(nCount), vZ[uiRing]);
+        std::vector<float> vExpected(static_cast<std::size_t>(nCount), 99.0f);
+        std::vector<float> vOut(static_cast<std::size_t>(nCount), 98.0f);
+        cNoise.GetNoise(sSet.vX.data(), sSet.vY.data(), vRingZ.data(), nCount, vExpected.data());
+        cNoise.GetNoiseRing(sSet.vX.data(), sSet.vY.data(), vZ[uiRing], nCount, vOut.data(), cRings);
+        for (int i = 0; i < nCount; ++i)
+        {
+            ASSERT_EQ(fnBits(vExpected[static_cast<std::size_t>(i)]),
+                      fnBits(vOut[static_cast<std::size_t>(i)]))
+                << szPass << ", set " << uiSet << ", ring " << uiRing << " at z " << vZ[uiRing] << ", point "
+                << i;
+        }
+    };
+    // Each noise over every set in turn, then every set with the noise changing from ring to ring.
+    for (const CValueNoise& cNoise : vNoises)
+    {
+        for (std::size_t uiSet = 0; uiSet < vSets.size(); ++uiSet)
+        {
+            for (std::size_t uiRing = 0; uiRing < vZ.size(); ++uiRing)
+            {
+                fnCheck(cNoise, uiSet, uiRing, "one noise");
+            }
+        }
+    }
+    for (std::size_t uiSet = 0; uiSet < vSets.size(); ++uiSet)
+    {
+        for (std::size_t uiRing = 0; uiRing < vZ.size(); ++uiRing)
+        {
+            fnCheck(vNoises[uiRing % vNoises.size()], uiSet, uiRing, "noise by ring");
+        }
+    }
+}

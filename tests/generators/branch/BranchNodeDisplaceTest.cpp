@@ -169,6 +169,8 @@ TEST(BranchDisplaceRing, ReliefTakenForTheRingMovesVerticesAsSampledOneByOne)
             SExtras sExtras;
             sExtras.m_bGrowing = bAnimated;
             sExtras.m_fGrowthFraction = bAnimated ? 0.6f : 1.0f;
+            // Rings one after another share the noise's lattice planes through one ring cache.
+            CValueNoiseRings cRings;
             for (int nRing = 0; nRing < 8; ++nRing)
             {
                 SLocal sLocal;
@@ -184,9 +186,14 @@ TEST(BranchDisplaceRing, ReliefTakenForTheRingMovesVerticesAsSampledOneByOne)
                 const float* pTableRelief = CBranchNode::RingReliefNoise(sRec, sLocal, sExtras, nCount,
                                                                          vTableScratch, vPoints.data());
                 ASSERT_NE(pTableRelief, nullptr);
+                std::vector<float> vRingScratch;
+                const float* pRingRelief = CBranchNode::RingReliefNoise(
+                    sRec, sLocal, sExtras, nCount, vRingScratch, vPoints.data(), &cRings);
+                ASSERT_NE(pRingRelief, nullptr);
                 for (int k = 0; k < nCount; ++k)
                 {
                     ASSERT_EQ(pRelief[k], pTableRelief[k]) << "ring " << nRing << ", vertex " << k;
+                    ASSERT_EQ(pRelief[k], pRingRelief[k]) << "ring " << nRing << ", vertex " << k;
                 }
                 for (int k = 0; k < nCount; ++k)
                 {
