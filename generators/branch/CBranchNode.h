@@ -1155,6 +1155,12 @@ public:
     static bool DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& sRec,
                                const SDisplacementLocalRec& sLocal, const SDisplacementExtras& sExtras,
                                int nVertex);
+    // DisplaceVertex on the nCount vertices of a ring (skin vertex nFirst + k at U fraction k / (nCount - 1)),
+    // with the ring's relief noise pRelief as RingReliefNoise gives it (or null). A relief ring without
+    // length or fine terms takes its amount once for the ring.
+    static void DisplaceRing(CSkinVertex* pVertices, int nFirst, int nCount, const SDisplacementRec& sRec,
+                             SDisplacementLocalRec sLocal, const SDisplacementExtras& sExtras,
+                             const float* pRelief);
     // The relief noise of the nCount vertices of the ring of sLocal (vertex k at U fraction k / (nCount - 1)),
     // as DisplaceVertex samples it, taken for the whole ring at once in vScratch; null where DisplaceVertex
     // samples none. pRingPoints, when given, holds what RingReliefPoints gives for the count; with them,

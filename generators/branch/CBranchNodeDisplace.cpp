@@ -358,6 +358,36 @@ bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& s
     return false;
 }
 
+void CBranchNode::DisplaceRing(CSkinVertex* pVertices, int nFirst, int nCount, const SDisplacementRec& sRec,
+                               SDisplacementLocalRec sLocal, const SDisplacementExtras& sExtras,
+                               const float* pRelief)
+{
+    const auto fnFraction = [nCount](int k)
+    { return nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f; };
+    if (sRec.m_nSource == -2 && sRec.m_fLengthAmount == 0.0f && sRec.m_fFineAmount == 0.0f)
+    {
+        // DisplaceVertex's steps for taken relief (or none where the amount is 0) without the other terms.
+        const float a = sRec.m_fAmount * sRec.m_cAmountProfile.Evaluate(sLocal.m_fPercent);
+        if (a == 0.0f || pRelief != nullptr)
+        {
+            for (int k = 0; k < nCount; ++k)
+            {
+                sLocal.m_fUFraction = fnFraction(k);
+                const float D =
+                    a != 0.0f ? Sharpened(sRec.m_cSharpness, pRelief[k] * sRec.m_cNoise.m_fAmplitude) : 0.0f;
+                ApplyDisplacement(pVertices[nFirst + k], sRec, sLocal, a * D, 0.0f, sExtras, nFirst + k);
+            }
+            return;
+        }
+    }
+    for (int k = 0; k < nCount; ++k)
+    {
+        sLocal.m_fUFraction = fnFraction(k);
+        sLocal.m_pReliefNoise = pRelief != nullptr ? pRelief + k : nullptr;
+        DisplaceVertex(pVertices[nFirst + k], sRec, sLocal, sExtras, nFirst + k);
+    }
+}
+
 void CBranchNode::RingReliefPoints(const SDisplacementRec& sRec, int nCount, std::vector<float>& vPoints)
 {
     const std::size_t n = static_cast<std::size_t>(std::max(0, nCount));

@@ -757,15 +757,13 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
                                                 it->second.data(), &cReliefRings)
                               : RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch);
             }
+            if (bDisplaceRing)
+            {
+                DisplaceRing(pVertices, nFirst, c, sDisplacement, sLocal, sExtras, pRelief);
+            }
             for (int k = 0; k < c; ++k)
             {
                 CSkinVertex& cVertex = pVertices[nFirst + k];
-                sLocal.m_fUFraction = c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) : 0.0f;
-                sLocal.m_pReliefNoise = pRelief != nullptr ? pRelief + k : nullptr;
-                if (bDisplaceRing)
-                {
-                    DisplaceVertex(cVertex, sDisplacement, sLocal, sExtras, nFirst + k);
-                }
                 cVertex.m_vecLodPosition = cVertex.m_vecPosition;
                 cVertex.m_sWindData = sSample.m_sWindData;
             }

@@ -225,6 +225,91 @@ TEST(BranchDisplaceRing, ReliefTakenForTheRingMovesVerticesAsSampledOneByOne)
     EXPECT_EQ(CBranchNode::RingReliefNoise(sImage, SLocal(), SExtras(), 17, vScratch), nullptr);
 }
 
+// A ring displaced at once moves each vertex exactly as DisplaceVertex does: relief taken for the ring,
+// a ring whose amount is 0, below a weld, with a length term, with fine relief, and relief sampled per
+// vertex when the ring took none.
+TEST(BranchDisplaceRing, RingDisplacedAtOnceMovesVerticesAsOneByOne)
+{
+    SRec sBase;
+    sBase.m_fAmount = 0.4f;
+    sBase.m_nSource = -2;
+    sBase.m_fUScale = 1.3f;
+    sBase.m_fVScale = 2.0f;
+    sBase.m_fLengthRatio = 6.0f;
+    sBase.m_cAmountProfile.m_vValues = {0.5f, 1.0f};
+    sBase.m_cSharpness.m_vValues = {0.0f, 0.3f, 1.0f};
+    sBase.m_cLengthProfile.m_vValues = {1.0f, 1.0f};
+    sBase.m_cFineProfile.m_vValues = {1.0f, 0.5f};
+    sBase.m_cFineSharpness.m_vValues = {0.0f, 1.0f};
+    sBase.m_cNoise.m_cFastNoise.SetSeed(31);
+    sBase.m_cLengthNoise.m_cFastNoise.SetSeed(31 + 444);
+    struct SCase
+    {
+        const char* szName;
+        float fAmountAtStart;
+        float fLength;
+        float fFine;
+        bool bBelowWeld;
+        bool bTaken;
+    };
+    const SCase asCases[] = {{"taken", 0.5f, 0.0f, 0.0f, false, true},
+                             {"no amount", 0.0f, 0.0f, 0.0f, false, true},
+                             {"below the weld", 0.5f, 0.0f, 0.0f, true, true},
+                             {"length term", 0.5f, 0.2f, 0.0f, false, true},
+                             {"fine relief", 0.5f, 0.0f, 0.1f, false, true},
+                             {"sampled per vertex", 0.5f, 0.0f, 0.0f, false, false}};
+    const int nCount = 13;
+    for (const SCase& sCase : asCases)
+    {
+        SRec sRec = sBase;
+        sRec.m_cAmountProfile.m_vValues[0] = sCase.fAmountAtStart;
+        sRec.m_fLengthAmount = sCase.fLength;
+        sRec.m_fFineAmount = sCase.fFine;
+        sRec.m_fFineScale = 3.0f;
+        SLocal sLocal;
+        sLocal.m_fPercent = sCase.fAmountAtStart == 0.0f ? 0.0f : 0.37f;
+        sLocal.m_vSpinePos = OrlVec3(0.5f, -0.25f, 2.0f);
+        sLocal.m_vAxis = OrlVec3(0.0f, 0.6f, 0.8f);
+        sLocal.m_fWeight = 0.9f;
+        sLocal.m_bBelowWeld = sCase.bBelowWeld;
+        sLocal.m_fWeldFraction = 0.3f;
+        std::vector<float> vPoints;
+        CBranchNode::RingReliefPoints(sRec, nCount, vPoints);
+        std::vector<float> vScratch;
+        const float* pRelief = sCase.bTaken ? CBranchNode::RingReliefNoise(sRec, sLocal, SExtras(), nCount,
+                                                                           vScratch, vPoints.data())
+                                            : nullptr;
+        std::vector<CSkinVertex> vRing(static_cast<std::size_t>(nCount + 2));
+        for (int k = 0; k < nCount + 2; ++k)
+        {
+            const float fAngle = 0.5f * static_cast<float>(k);
+            vRing[static_cast<std::size_t>(k)] = VertexAtRadiusOne();
+            vRing[static_cast<std::size_t>(k)].m_vecPosition =
+                sLocal.m_vSpinePos +
+                OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.1f * static_cast<float>(k));
+        }
+        std::vector<CSkinVertex> vAlone = vRing;
+        CBranchNode::DisplaceRing(vRing.data(), 1, nCount, sRec, sLocal, SExtras(), pRelief);
+        for (int k = 0; k < nCount; ++k)
+        {
+            SLocal sVertex = sLocal;
+            sVertex.m_fUFraction = static_cast<float>(k) / static_cast<float>(nCount - 1);
+            sVertex.m_pReliefNoise = pRelief != nullptr ? pRelief + k : nullptr;
+            CBranchNode::DisplaceVertex(vAlone[static_cast<std::size_t>(k + 1)], sRec, sVertex, SExtras(),
+                                        k + 1);
+        }
+        for (std::size_t k = 0; k < vRing.size(); ++k)
+        {
+            ASSERT_EQ(vAlone[k].m_vecPosition.x, vRing[k].m_vecPosition.x)
+                << sCase.szName << ", vertex " << k;
+            ASSERT_EQ(vAlone[k].m_vecPosition.y, vRing[k].m_vecPosition.y)
+                << sCase.szName << ", vertex " << k;
+            ASSERT_EQ(vAlone[k].m_vecPosition.z, vRing[k].m_vecPosition.z)
+                << sCase.szName << ", vertex " << k;
+        }
+    }
+}
+
 // A branch of radius 1 with 3 rings of 4 columns and the seam, one unit apart, its rings laid out in the
 // LOD-0 skin; no relief, only paint.
 class BranchDisplacePass : public BranchFixture
