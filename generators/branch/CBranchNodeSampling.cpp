@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace BranchSpineRecords;
 
@@ -252,6 +253,8 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
             sSample.m_fLength = fDistance;
         }
         const float fSpan = static_cast<float>(N - 1 - uiStart);
+        std::vector<OrlMatrix3*> vBlendedFrames;
+        vBlendedFrames.reserve(c);
         for (std::size_t j = 0; j < c; ++j)
         {
             CSpineVertex& sSample = vSamples[L + j];
@@ -278,7 +281,8 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
                 {
                     sSample.m_mFrame[e] = m0[e] + (m1[e] - m0[e]) * t;
                 }
-                sSample.m_mFrame.OrthoNormalize();
+                // Made orthonormal after the loop, four side by side.
+                vBlendedFrames.push_back(&sSample.m_mFrame);
                 sSample.m_vPosition = LerpPoint(m_vSpine[i0].m_vPosition, m_vSpine[i1].m_vPosition, t);
             }
             if (L + j > 0)
@@ -287,6 +291,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
             }
             sSample.m_fLength = fDistance;
         }
+        OrlMatrix3::OrthoNormalizeAll(vBlendedFrames.data(), vBlendedFrames.size());
         if (pLod == &m_cLod0)
         {
             for (const CSpineVertex& sSample : vSamples)
