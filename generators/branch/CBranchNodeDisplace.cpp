@@ -18,6 +18,8 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMathConstants.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,6 +140,71 @@ void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec
         return;
     }
     cVertex.m_vecPosition = sLocal.m_vSpinePos + vecDir * fRadial + sLocal.m_vAxis * fAlongTotal;
+}
+
+// Whether ApplyDisplacement takes only its plain steps for this pass: no paint, no blend from an
+// extension's parent and no sub-division sums.
+bool PlainDisplacement(const CBranchNode::SDisplacementRec& sRec,
+                       const CBranchNode::SDisplacementExtras& sExtras)
+{
+    const bool bPaint = sExtras.m_pPaint != nullptr && sExtras.m_pPaint->m_pData != nullptr;
+    const bool bBlend = sRec.m_bExtension && sRec.m_fBlendLength > 0.0f && sRec.m_pParentSamples != nullptr &&
+                        !sRec.m_pParentSamples->empty() && sRec.m_pParentSkin != nullptr &&
+                        sRec.m_pParentSkin->GetNumVertices() > 0;
+    return !bPaint && !bBlend && !sRec.m_bSubDivision;
+}
+
+// ApplyDisplacement's plain steps for eight vertices with radial terms pR and no length term, one vertex
+// to a lane, each lane with the scalar operations in their order (a zero direction stays as it is).
+[[gnu::target("avx")]] void ApplyPlainDisplacement8(CSkinVertex* pVertices,
+                                                    const CBranchNode::SDisplacementLocalRec& sLocal,
+                                                    const float* pR)
+{
+    alignas(32) float aafPosition[3][8];
+    for (int l = 0; l < 8; ++l)
+    {
+        const OrlVec3& vecPosition = pVertices[l].m_vecPosition;
+        aafPosition[0][l] = vecPosition.x;
+        aafPosition[1][l] = vecPosition.y;
+        aafPosition[2][l] = vecPosition.z;
+    }
+    __m256 vR = _mm256_loadu_ps(pR);
+    __m256 vAlong = _mm256_setzero_ps();
+    if (sLocal.m_bBelowWeld)
+    {
+        const __m256 vWeld = _mm256_set1_ps(sLocal.m_fWeldFraction);
+        vR = _mm256_mul_ps(vR, vWeld);
+        vAlong = _mm256_mul_ps(vAlong, vWeld);
+    }
+    const __m256 vOne = _mm256_set1_ps(1.0f);
+    const __m256 vTotal = _mm256_add_ps(vR, vOne);
+    const __m256 vT =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(vTotal, vOne), _mm256_set1_ps(sLocal.m_fWeight)), vOne);
+    const float afSpine[3] = {sLocal.m_vSpinePos.x, sLocal.m_vSpinePos.y, sLocal.m_vSpinePos.z};
+    const float afAxis[3] = {sLocal.m_vAxis.x, sLocal.m_vAxis.y, sLocal.m_vAxis.z};
+    __m256 avDir[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        avDir[c] = _mm256_sub_ps(_mm256_load_ps(aafPosition[c]), _mm256_set1_ps(afSpine[c]));
+    }
+    const __m256 vLengthSquared =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(avDir[0], avDir[0]), _mm256_mul_ps(avDir[1], avDir[1])),
+                      _mm256_mul_ps(avDir[2], avDir[2]));
+    const __m256 vLength = _mm256_sqrt_ps(vLengthSquared);
+    const __m256 vZero = _mm256_cmp_ps(vLengthSquared, _mm256_setzero_ps(), _CMP_EQ_OQ);
+    const __m256 vRadial = _mm256_mul_ps(vLength, vT);
+    const __m256 vAlongTotal = _mm256_mul_ps(vAlong, vT);
+    for (int c = 0; c < 3; ++c)
+    {
+        const __m256 vUnit = _mm256_blendv_ps(_mm256_div_ps(avDir[c], vLength), avDir[c], vZero);
+        _mm256_store_ps(aafPosition[c], _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(afSpine[c]),
+                                                                    _mm256_mul_ps(vUnit, vRadial)),
+                                                      _mm256_mul_ps(_mm256_set1_ps(afAxis[c]), vAlongTotal)));
+    }
+    for (int l = 0; l < 8; ++l)
+    {
+        pVertices[l].m_vecPosition = OrlVec3(aafPosition[0][l], aafPosition[1][l], aafPosition[2][l]);
+    }
 }
 } // namespace
 
@@ -370,12 +437,29 @@ void CBranchNode::DisplaceRing(CSkinVertex* pVertices, int nFirst, int nCount, c
         const float a = sRec.m_fAmount * sRec.m_cAmountProfile.Evaluate(sLocal.m_fPercent);
         if (a == 0.0f || pRelief != nullptr)
         {
-            for (int k = 0; k < nCount; ++k)
+            const auto fnRadial = [&](int k) {
+                return a * (a != 0.0f ? Sharpened(sRec.m_cSharpness, pRelief[k] * sRec.m_cNoise.m_fAmplitude)
+                                      : 0.0f);
+            };
+            int k = 0;
+            // Eight vertices at a time where the displacement takes only its plain steps.
+            if (PlainDisplacement(sRec, sExtras) && __builtin_cpu_supports("avx"))
+            {
+                for (; k + 8 <= nCount; k += 8)
+                {
+                    float afR[8];
+                    for (int l = 0; l < 8; ++l)
+                    {
+                        afR[l] = fnRadial(k + l);
+                    }
+                    ApplyPlainDisplacement8(pVertices + nFirst + k, sLocal, afR);
+                }
+            }
+            for (; k < nCount; ++k)
             {
                 sLocal.m_fUFraction = fnFraction(k);
-                const float D =
-                    a != 0.0f ? Sharpened(sRec.m_cSharpness, pRelief[k] * sRec.m_cNoise.m_fAmplitude) : 0.0f;
-                ApplyDisplacement(pVertices[nFirst + k], sRec, sLocal, a * D, 0.0f, sExtras, nFirst + k);
+                ApplyDisplacement(pVertices[nFirst + k], sRec, sLocal, fnRadial(k), 0.0f, sExtras,
+                                  nFirst + k);
             }
             return;
         }

@@ -225,9 +225,9 @@ TEST(BranchDisplaceRing, ReliefTakenForTheRingMovesVerticesAsSampledOneByOne)
     EXPECT_EQ(CBranchNode::RingReliefNoise(sImage, SLocal(), SExtras(), 17, vScratch), nullptr);
 }
 
-// A ring displaced at once moves each vertex exactly as DisplaceVertex does: relief taken for the ring,
-// a ring whose amount is 0, below a weld, with a length term, with fine relief, and relief sampled per
-// vertex when the ring took none.
+// A ring displaced at once moves each vertex exactly as DisplaceVertex does (eight at a time and the
+// rest, a vertex on the spine among them): relief taken for the ring, a ring whose amount is 0, below a
+// weld, with a length term, with fine relief, and relief sampled per vertex when the ring took none.
 TEST(BranchDisplaceRing, RingDisplacedAtOnceMovesVerticesAsOneByOne)
 {
     SRec sBase;
@@ -288,6 +288,8 @@ TEST(BranchDisplaceRing, RingDisplacedAtOnceMovesVerticesAsOneByOne)
                 sLocal.m_vSpinePos +
                 OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.1f * static_cast<float>(k));
         }
+        // A vertex on the spine has no direction to move along.
+        vRing[4].m_vecPosition = sLocal.m_vSpinePos;
         std::vector<CSkinVertex> vAlone = vRing;
         CBranchNode::DisplaceRing(vRing.data(), 1, nCount, sRec, sLocal, SExtras(), pRelief);
         for (int k = 0; k < nCount; ++k)
