@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 using namespace BranchSpineRecords;
 
@@ -253,8 +252,8 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
             sSample.m_fLength = fDistance;
         }
         const float fSpan = static_cast<float>(N - 1 - uiStart);
-        std::vector<OrlMatrix3*> vBlendedFrames;
-        vBlendedFrames.reserve(c);
+        OrlMatrix3* apBlendedFrames[4] = {nullptr, nullptr, nullptr, nullptr};
+        std::size_t uiBlended = 0;
         for (std::size_t j = 0; j < c; ++j)
         {
             CSpineVertex& sSample = vSamples[L + j];
@@ -281,8 +280,13 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
                 {
                     sSample.m_mFrame[e] = m0[e] + (m1[e] - m0[e]) * t;
                 }
-                // Made orthonormal after the loop, four side by side.
-                vBlendedFrames.push_back(&sSample.m_mFrame);
+                // Made orthonormal four side by side (nothing below reads the frame meanwhile).
+                apBlendedFrames[uiBlended++] = &sSample.m_mFrame;
+                if (uiBlended == 4)
+                {
+                    OrlMatrix3::OrthoNormalizeAll(apBlendedFrames, uiBlended);
+                    uiBlended = 0;
+                }
                 sSample.m_vPosition = LerpPoint(m_vSpine[i0].m_vPosition, m_vSpine[i1].m_vPosition, t);
             }
             if (L + j > 0)
@@ -291,7 +295,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
             }
             sSample.m_fLength = fDistance;
         }
-        OrlMatrix3::OrthoNormalizeAll(vBlendedFrames.data(), vBlendedFrames.size());
+        OrlMatrix3::OrthoNormalizeAll(apBlendedFrames, uiBlended);
         if (pLod == &m_cLod0)
         {
             for (const CSpineVertex& sSample : vSamples)
