@@ -14,6 +14,7 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "generators/kind/SkinVertexColumns.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CVertexEditor.h"
 #include "scene/CRayCast.h"
@@ -25,8 +26,11 @@
 
 #include <embree3/rtcore.h>
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -201,6 +205,61 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
         }
     }
     return true;
+}
+// The nine entries of four matrices side by side, entry k of matrix j in lane j of m_av[k].
+struct SMatrices4
+{
+    __m128 m_av[9];
+};
+
+// Four matrices as lanes: the first eight entries of each through two transposes, the last one apart.
+SMatrices4 Lanes(const OrlMatrix3& m0, const OrlMatrix3& m1, const OrlMatrix3& m2, const OrlMatrix3& m3)
+{
+    SMatrices4 s;
+    const OrlMatrix3* apMatrices[4] = {&m0, &m1, &m2, &m3};
+    for (int nHalf = 0; nHalf < 2; ++nHalf)
+    {
+        __m128 r0 = _mm_loadu_ps(apMatrices[0]->Data() + 4 * nHalf);
+        __m128 r1 = _mm_loadu_ps(apMatrices[1]->Data() + 4 * nHalf);
+        __m128 r2 = _mm_loadu_ps(apMatrices[2]->Data() + 4 * nHalf);
+        __m128 r3 = _mm_loadu_ps(apMatrices[3]->Data() + 4 * nHalf);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        s.m_av[4 * nHalf] = r0;
+        s.m_av[4 * nHalf + 1] = r1;
+        s.m_av[4 * nHalf + 2] = r2;
+        s.m_av[4 * nHalf + 3] = r3;
+    }
+    s.m_av[8] = _mm_setr_ps(m0[8], m1[8], m2[8], m3[8]);
+    return s;
+}
+
+// One matrix in every lane.
+SMatrices4 Lanes(const OrlMatrix3& m)
+{
+    SMatrices4 s;
+    for (int k = 0; k < 9; ++k)
+    {
+        s.m_av[k] = _mm_set1_ps(m[k]);
+    }
+    return s;
+}
+
+// OrlMatrix3 times OrlVec3 in each lane, with its sums in its order.
+dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
+{
+    const __m128* m = s.m_av;
+    return {_mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], v.x), _mm_mul_ps(m[3], v.y)), _mm_mul_ps(m[6], v.z)),
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[1], v.x), _mm_mul_ps(m[4], v.y)), _mm_mul_ps(m[7], v.z)),
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[2], v.x), _mm_mul_ps(m[5], v.y)), _mm_mul_ps(m[8], v.z))};
+}
+
+// Writes the vectors v at byte uiOffset of four consecutive vertices, keeping the word after each.
+void StoreKeepingWord(CSkinVertex* pVertices, std::size_t uiOffset, const dvcolumns::SVec4x3& v)
+{
+    dvcolumns::SVec4x3 vOld;
+    __m128 w;
+    dvcolumns::Load(pVertices, uiOffset, vOld, w);
+    dvcolumns::Store(pVertices, uiOffset, v, w);
 }
 } // namespace
 
@@ -628,13 +687,51 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     {
         bFailed = !CastUnderAnchors(pParent, fRadius, fLodFraction, t_sAnchors, n, pVertices, pExtras);
     }
+    // Each vertex's normal, binormal and tangent turned from the mesh onto its anchor, four vertices at a
+    // time in lanes and the last few one by one, written into the vertices in place.
+    const auto Orient = [&](const OrlVec3& v, const OrlMatrix3& V, const OrlMatrix3& matAnchor)
+    { return RY * (V * (matAnchor * (O * v))); };
+    if (!bFailed)
+    {
+        const SMatrices4 sO = Lanes(O);
+        const SMatrices4 sRY = Lanes(RY);
+        const std::vector<SMeshAssetVertex>& vSources = sLevel.m_vVertices;
+        const std::vector<OrlMatrix3>& vFrames = t_sAnchors.m_vFrames;
+        unsigned int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const SMatrices4 sV = Lanes(t_vMapped[i].m_matTurn, t_vMapped[i + 1].m_matTurn,
+                                        t_vMapped[i + 2].m_matTurn, t_vMapped[i + 3].m_matTurn);
+            const SMatrices4 sA = Lanes(vFrames[i], vFrames[i + 1], vFrames[i + 2], vFrames[i + 3]);
+            const auto Orient4 = [&](const dvcolumns::SVec4x3& v)
+            { return Times(sRY, Times(sV, Times(sA, Times(sO, v)))); };
+            StoreKeepingWord(
+                pVertices + i, offsetof(CSkinVertex, m_vecNormal),
+                Orient4(dvcolumns::Columns(vSources[i].m_vecNormal, vSources[i + 1].m_vecNormal,
+                                           vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal)));
+            StoreKeepingWord(
+                pVertices + i, offsetof(CSkinVertex, m_vecBinormal),
+                Orient4(dvcolumns::Columns(vSources[i].m_vecBinormal, vSources[i + 1].m_vecBinormal,
+                                           vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal)));
+            StoreKeepingWord(
+                pVertices + i, offsetof(CSkinVertex, m_vecTangent),
+                Orient4(dvcolumns::Columns(t_vMapped[i].m_vecTangent, t_vMapped[i + 1].m_vecTangent,
+                                           t_vMapped[i + 2].m_vecTangent, t_vMapped[i + 3].m_vecTangent)));
+        }
+        for (; i < n; ++i)
+        {
+            const OrlMatrix3& V = t_vMapped[i].m_matTurn;
+            pVertices[i].m_vecNormal = Orient(vSources[i].m_vecNormal, V, vFrames[i]);
+            pVertices[i].m_vecBinormal = Orient(vSources[i].m_vecBinormal, V, vFrames[i]);
+            pVertices[i].m_vecTangent = Orient(t_vMapped[i].m_vecTangent, V, vFrames[i]);
+        }
+    }
     for (unsigned int i = 0; i < n && !bFailed; ++i)
     {
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         const SMapped& sMapped = t_vMapped[i];
         const float fDistance = sMapped.m_fDistance;
         const float y0 = sMapped.m_fHeight;
-        const OrlMatrix3& V = sMapped.m_matTurn;
         const OrlVec3& P1 = sMapped.m_vecMesh;
         const OrlMatrix3& matAnchor = t_sAnchors.m_vFrames[i];
         CSkinVertex& sVertex = pVertices[i];
@@ -648,12 +745,11 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         const OrlVec3 vecPosition = vecHit + vecUp * (P1.y * H);
         sVertex.m_vecPosition = vecPosition;
 
-        const auto Orient = [&](const OrlVec3& v) { return RY * (V * (matAnchor * (O * v))); };
-        OrlVec3 vecNormal = Orient(sSource.m_vecNormal);
-        OrlVec3 vecBinormal = Orient(sSource.m_vecBinormal);
-        OrlVec3 vecTangent = Orient(sMapped.m_vecTangent);
         if (sDna.m_fMatchSurface != 0.0f)
         {
+            OrlVec3 vecNormal = sVertex.m_vecNormal;
+            OrlVec3 vecBinormal = sVertex.m_vecBinormal;
+            OrlVec3 vecTangent = sVertex.m_vecTangent;
             const OrlVec3 s = Normalized(vecUp);
             const float m = sDna.m_fMatchSurface * sDna.m_sMatchCurves.Evaluate(y0);
             vecNormal = Normalized(vecNormal + (s - vecNormal) * m);
@@ -667,10 +763,10 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
                 vecBinormal = Normalized(vecNormal.Cross(vecTangent * -1.0f));
                 vecTangent = Normalized(vecBinormal.Cross(vecNormal * -1.0f));
             }
+            sVertex.m_vecNormal = vecNormal;
+            sVertex.m_vecBinormal = vecBinormal;
+            sVertex.m_vecTangent = vecTangent;
         }
-        sVertex.m_vecNormal = vecNormal;
-        sVertex.m_vecBinormal = vecBinormal;
-        sVertex.m_vecTangent = vecTangent;
         sVertex.m_fU = sSource.m_vecTexCoords.x;
         sVertex.m_fV = sSource.m_vecTexCoords.y;
 
