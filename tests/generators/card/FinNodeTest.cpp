@@ -271,6 +271,71 @@ TEST(FinSkin, AVertexThatMissesTheParentFailsTheWholeFinAndResetsIt)
     EXPECT_TRUE(Build(sMesh, nullptr, Dna()).m_bFailed);
 }
 
+// A vertex's turned normal, binormal and tangent do not depend on the vertices built with it: seven
+// vertices (one group of four and three left over) give each vertex the bits it gets in a mesh of its own,
+// with folds, curls, turns, rolls and mirroring that make every matrix entry count.
+TEST(FinSkin, EachVertexIsTurnedAsItIsInAMeshOfItsOwn)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        bool m_bFlipped;
+        bool m_bPeeling;
+        float m_fMatchSurface;
+    };
+    const SCase aCases[] = {
+        {"plain", false, false, 0.0f},
+        {"mirrored and peeling", true, true, 0.0f},
+        {"matching the surface", false, false, 0.6f},
+    };
+    const std::vector<OrlVec3> vPositions = {{0.1f, 0.05f, 0.2f}, {-0.2f, 0.1f, -0.1f}, {0.3f, -0.02f, 0.0f},
+                                             {0.0f, 0.15f, 0.3f}, {-0.1f, 0.0f, 0.25f}, {0.25f, 0.08f, -0.3f},
+                                             {-0.3f, 0.12f, 0.1f}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        CCylinderParent cParent;
+        F::SDNA sDna = Dna();
+        sDna.m_fFold = 0.4f;
+        sDna.m_fCurl = 0.3f;
+        sDna.m_fStartAngle = 0.2f;
+        sDna.m_fRoll = 0.15f;
+        sDna.m_bFlipped = sCase.m_bFlipped;
+        sDna.m_bPeeling = sCase.m_bPeeling;
+        sDna.m_fMatchSurface = sCase.m_fMatchSurface;
+        SMeshInfo sMesh = Mesh(vPositions);
+        for (std::size_t i = 0; i < vPositions.size(); ++i)
+        {
+            SMeshAssetVertex& sVertex = sMesh.m_vLods[0].m_vVertices[i];
+            const float f = static_cast<float>(i);
+            sVertex.m_vecNormal = OrlVec3(0.1f * f, 1.0f, -0.05f * f);
+            sVertex.m_vecBinormal = OrlVec3(-0.03f * f, 0.02f, 1.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.04f * f, 0.01f);
+        }
+        const SBuilt sAll = Build(sMesh, &cParent, sDna);
+        ASSERT_FALSE(sAll.m_bFailed);
+        for (std::size_t i = 0; i < vPositions.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            SMeshInfo sOne = sMesh;
+            sOne.m_vLods[0].m_vVertices = {sMesh.m_vLods[0].m_vVertices[i]};
+            sOne.m_vLods[0].m_vDistanceScales = {sMesh.m_vLods[0].m_vDistanceScales[i]};
+            sOne.m_vLods[0].m_vTriangles.clear();
+            const SBuilt sAlone = Build(sOne, &cParent, sDna);
+            ASSERT_FALSE(sAlone.m_bFailed);
+            const CSkinVertex& a = sAll.m_cSkin.GetVertices()[i];
+            const CSkinVertex& b = sAlone.m_cSkin.GetVertices()[0];
+            ExpectNear(a.m_vecNormal, b.m_vecNormal, 0.0f);
+            ExpectNear(a.m_vecBinormal, b.m_vecBinormal, 0.0f);
+            ExpectNear(a.m_vecTangent, b.m_vecTangent, 0.0f);
+            ExpectNear(a.m_vecPosition, b.m_vecPosition, 0.0f);
+            EXPECT_EQ(a.m_fNormalW, b.m_fNormalW);
+            EXPECT_EQ(a.m_fBinormalW, b.m_fBinormalW);
+            EXPECT_EQ(a.m_fU, b.m_fU);
+        }
+    }
+}
+
 // A fin on a branch: the fixture's straight parent 40 long (radius 2) with its cylinder skin.
 class FinOnBranch : public dvtest::BranchFixture
 {
