@@ -329,10 +329,65 @@ TEST(FinSkin, EachVertexIsTurnedAsItIsInAMeshOfItsOwn)
             ExpectNear(a.m_vecBinormal, b.m_vecBinormal, 0.0f);
             ExpectNear(a.m_vecTangent, b.m_vecTangent, 0.0f);
             ExpectNear(a.m_vecPosition, b.m_vecPosition, 0.0f);
+            EXPECT_EQ(a.m_fWindExtraX, b.m_fWindExtraX);
             EXPECT_EQ(a.m_fNormalW, b.m_fNormalW);
             EXPECT_EQ(a.m_fBinormalW, b.m_fBinormalW);
             EXPECT_EQ(a.m_fU, b.m_fU);
         }
+    }
+}
+
+// A cylinder whose anchor frames carry, in their z column, one direction after another from a list:
+// either way along, across, a corner, the packing's edges (-1, +1, 0 in each place), a vector longer than
+// one and one too long for any packing's range. It keeps the frames it hands out.
+class CTurningParent : public CCylinderParent
+{
+public:
+    bool ComputeAnchorPoint(float fPercent, float fAround, int nIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachment, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiFlags,
+                            CGenerator* pGenerator, bool bFlag) override
+    {
+        if (!CCylinderParent::ComputeAnchorPoint(fPercent, fAround, nIndex, vecPosition, matOrientation,
+                                                 matAttachment, fStartDistance, fRadiusLimit, pHints, uiFlags,
+                                                 pGenerator, bFlag))
+        {
+            return false;
+        }
+        static const OrlVec3 c_avecDirections[] = {
+            {1.0f, 0.0f, 0.0f},   {-1.0f, 0.0f, 0.0f},     {0.0f, 1.0f, 0.0f},   {0.0f, -1.0f, 0.0f},
+            {0.0f, 0.0f, 1.0f},   {0.0f, 0.0f, -1.0f},     {0.6f, -0.8f, 0.0f},  {0.2f, 0.3f, -0.932738f},
+            {1.5f, -2.5f, -1.7f}, {3.0e7f, 1.0f, -4.0e7f}, {-0.01f, 0.99f, 0.1f}};
+        const OrlVec3& v = c_avecDirections[m_vFrames.size() % (sizeof(c_avecDirections) / sizeof(OrlVec3))];
+        matOrientation[6] = v.x;
+        matOrientation[7] = v.y;
+        matOrientation[8] = v.z;
+        m_vFrames.push_back(matOrientation);
+        return true;
+    }
+
+    std::vector<OrlMatrix3> m_vFrames;
+};
+
+// The packed surface direction of each vertex is the one packing of its anchor frame's z column, bit for
+// bit, for directions on the packing's edges and out of its range too (more vertices than one group).
+TEST(FinSkin, EachVertexPacksItsAnchorsSurfaceDirection)
+{
+    std::vector<OrlVec3> vPositions;
+    for (int i = 0; i < 22; ++i)
+    {
+        vPositions.emplace_back(0.02f * static_cast<float>(i % 5) - 0.04f, 0.01f * static_cast<float>(i % 3),
+                                0.03f * static_cast<float>(i) - 0.3f);
+    }
+    CTurningParent cParent;
+    const SBuilt sBuilt = Build(Mesh(vPositions), &cParent, Dna());
+    ASSERT_FALSE(sBuilt.m_bFailed);
+    ASSERT_EQ(vPositions.size(), cParent.m_vFrames.size());
+    for (std::size_t i = 0; i < vPositions.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PackNormalizedFloat(cParent.m_vFrames[i] * OrlVec3(0.0f, 0.0f, 1.0f)),
+                  sBuilt.m_cSkin.GetVertices()[i].m_fWindExtraX);
     }
 }
 
