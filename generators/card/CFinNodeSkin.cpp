@@ -180,13 +180,13 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
         }
         return true;
     }
-    thread_local std::vector<CSkinVertex> t_vHits(16);
-    thread_local std::vector<CSkinVertexExtra> t_vHitExtras(16);
+    // The hits land in the fin's own records: a lane's ray id is its place in the packet of sixteen.
     for (unsigned int uiFirst = 0; uiFirst < n; uiFirst += 16)
     {
         alignas(64) RTCRayHit16 sRays{};
         int aiValid[16] = {};
-        for (unsigned int uiLane = 0; uiLane < 16 && uiFirst + uiLane < n; ++uiLane)
+        const unsigned int uiLanes = std::min(16u, n - uiFirst);
+        for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
         {
             const OrlRay cRay = RayUnder(sAnchors.m_vPositions[uiFirst + uiLane],
                                          sAnchors.m_vFrames[uiFirst + uiLane], fRadius);
@@ -194,14 +194,9 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
                                   uiLane);
             aiValid[uiLane] = 1;
         }
-        if (!pCaster->CastWeldBatch16(aiValid, sRays, &t_vHits, &t_vHitExtras))
+        if (!pCaster->CastWeldBatch16(aiValid, sRays, pVertices + uiFirst, pExtras + uiFirst, uiLanes))
         {
             return false;
-        }
-        for (unsigned int uiLane = 0; uiLane < 16 && uiFirst + uiLane < n; ++uiLane)
-        {
-            pVertices[uiFirst + uiLane] = t_vHits[uiLane];
-            pExtras[uiFirst + uiLane] = t_vHitExtras[uiLane];
         }
     }
     return true;
