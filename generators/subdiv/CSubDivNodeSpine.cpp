@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 // The frame pass of a sub-division node: its start on a cage or a sub-division parent (whose quads it
@@ -389,24 +390,24 @@ private:
     std::vector<float> m_vValues;
 };
 
-// Every point of the raw spine lies at finite coordinates with a finite frame.
+// Every point of the raw spine lies at finite coordinates with a finite frame. The twelve values of a point
+// are tested four at a time, without a branch per value: a value is an infinity or a NaN exactly when its
+// exponent bits are all set.
 bool IsFiniteSpine(const std::vector<CSpineVertex>& vSpine)
 {
+    const __m128i mExponent = _mm_set1_epi32(0x7f800000);
+    const auto NotFinite = [&mExponent](__m128 v)
+    { return _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), mExponent), mExponent); };
+    __m128i mBad = _mm_setzero_si128();
     for (const CSpineVertex& cPoint : vSpine)
     {
-        if (!IsFinite(cPoint.m_vPosition))
-        {
-            return false;
-        }
-        for (int i = 0; i < 9; ++i)
-        {
-            if (!std::isfinite(cPoint.m_mFrame[i]))
-            {
-                return false;
-            }
-        }
+        const float* pFrame = cPoint.m_mFrame.m_afData;
+        const OrlVec3& P = cPoint.m_vPosition;
+        mBad = _mm_or_si128(mBad, NotFinite(_mm_loadu_ps(pFrame)));
+        mBad = _mm_or_si128(mBad, NotFinite(_mm_loadu_ps(pFrame + 4)));
+        mBad = _mm_or_si128(mBad, NotFinite(_mm_setr_ps(pFrame[8], P.x, P.y, P.z)));
     }
-    return true;
+    return _mm_movemask_epi8(mBad) == 0;
 }
 } // namespace
 
