@@ -829,7 +829,6 @@ void CSubDivNode::ComputeSpine()
         n = c_nMaxSpinePoints;
     }
     m_fRadius = GetRealRadius();
-    const float fEndRadius = std::max(RadiusProfile(1.0f) * m_fRadius, 0.0f);
     m_fLength = GetRealLength() * GetEffectiveSizeScalar();
     if (!(m_fLength > 0.0f) || !std::isfinite(m_fLength))
     {
@@ -878,7 +877,6 @@ void CSubDivNode::ComputeSpine()
     }
     m_vSpine.resize(static_cast<std::size_t>(n));
     P = P - M * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
-    const OrlVec3 vecStartZ = M0 * OrlVec3::kUnitZ;
     const OrlVec3 vecDir0 = M * OrlVec3::kUnitZ;
 
     // The profiles the walk reads at every point, their curves looked up once.
@@ -911,6 +909,8 @@ void CSubDivNode::ComputeSpine()
     }
 
     // The walk with forces, which bend the frames and may collide.
+    const float fEndRadius = std::max(RadiusProfile(1.0f) * m_fRadius, 0.0f);
+    const OrlVec3 vecStartZ = M0 * OrlVec3::kUnitZ;
     const int nRadiusRecord = RecordEnumeration(REC_BRANCH_RADIUS_STYLE) == SIZE_RELATIVE
                                   ? REC_BRANCH_RELATIVE_RADIUS
                                   : REC_BRANCH_ABSOLUTE_RADIUS;
