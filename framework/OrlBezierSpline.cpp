@@ -505,23 +505,7 @@ std::string OrlBezierSpline::CopyCurveForScript() const
 // Inline: every evaluation asks it first.
 inline bool OrlBezierSpline::ShortCutValue(float x, float& fValue) const
 {
-    switch (m_eShortCut.load(std::memory_order_acquire))
-    {
-        case PRESET_MAX:
-            fValue = 1.0f;
-            return true;
-        case PRESET_MIN:
-            fValue = 0.0f;
-            return true;
-        case PRESET_LINEAR_GROWTH:
-            fValue = x;
-            return true;
-        case PRESET_LINEAR_DECAY:
-            fValue = 1.0f - x;
-            return true;
-        default:
-            return false;
-    }
+    return ShapeValue(m_eShortCut.load(std::memory_order_acquire), x, fValue);
 }
 
 float OrlBezierSpline::Evaluate(float x, OrlBezierSpline* pOther)

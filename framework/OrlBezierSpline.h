@@ -224,6 +224,28 @@ public:
     float GetMaxValue() const { return m_fMaxValue; }
     // The recognised shape (PRESET_MAX, PRESET_MIN, PRESET_LINEAR_GROWTH, PRESET_LINEAR_DECAY) or 0.
     int GetShortCut() const { return m_eShortCut.load(std::memory_order_acquire); }
+    // The value at x in [0, 1] of a recognised shape, as a curve of that shape reads it without its table;
+    // false for any other shape.
+    static bool ShapeValue(int eShape, float x, float& fValue)
+    {
+        switch (eShape)
+        {
+            case PRESET_MAX:
+                fValue = 1.0f;
+                return true;
+            case PRESET_MIN:
+                fValue = 0.0f;
+                return true;
+            case PRESET_LINEAR_GROWTH:
+                fValue = x;
+                return true;
+            case PRESET_LINEAR_DECAY:
+                fValue = 1.0f - x;
+                return true;
+            default:
+                return false;
+        }
+    }
     // Changes with every change of shape; never 0 and never shared by two curves.
     uint64_t GetRevision() const { return m_uiRevision; }
 

@@ -11,27 +11,6 @@
 
 namespace
 {
-// NormalizeFrameColumn in four lanes: the same square root and divisions, a zero length giving zeros.
-inline void NormalizeColumns4(__m128& x, __m128& y, __m128& z)
-{
-    const __m128 vLength =
-        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
-    const __m128 vZero = _mm_cmpeq_ps(vLength, _mm_setzero_ps());
-    x = _mm_andnot_ps(vZero, _mm_div_ps(x, vLength));
-    y = _mm_andnot_ps(vZero, _mm_div_ps(y, vLength));
-    z = _mm_andnot_ps(vZero, _mm_div_ps(z, vLength));
-}
-
-// RemoveFrameProjection in four lanes.
-inline void RemoveProjections4(__m128& x, __m128& y, __m128& z, __m128 ux, __m128 uy, __m128 uz)
-{
-    const __m128 vProjection =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, ux), _mm_mul_ps(y, uy)), _mm_mul_ps(z, uz));
-    x = _mm_sub_ps(x, _mm_mul_ps(vProjection, ux));
-    y = _mm_sub_ps(y, _mm_mul_ps(vProjection, uy));
-    z = _mm_sub_ps(z, _mm_mul_ps(vProjection, uz));
-}
-
 // OrthoNormalizeColumns on four 3x3 column-major blocks of stride 3, one per lane.
 void OrthoNormalizeFour(float* const apm[4])
 {
@@ -40,12 +19,7 @@ void OrthoNormalizeFour(float* const apm[4])
     {
         v[i] = _mm_setr_ps(apm[0][i], apm[1][i], apm[2][i], apm[3][i]);
     }
-    NormalizeColumns4(v[0], v[1], v[2]);
-    RemoveProjections4(v[3], v[4], v[5], v[0], v[1], v[2]);
-    NormalizeColumns4(v[3], v[4], v[5]);
-    RemoveProjections4(v[6], v[7], v[8], v[0], v[1], v[2]);
-    RemoveProjections4(v[6], v[7], v[8], v[3], v[4], v[5]);
-    NormalizeColumns4(v[6], v[7], v[8]);
+    OrthoNormalizeColumns4(v);
     alignas(16) float aafLanes[9][4];
     for (int i = 0; i < 9; ++i)
     {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <xmmintrin.h>
+
 // A column scaled to length 1; a zero column stays zero.
 inline void NormalizeFrameColumn(float& x, float& y, float& z)
 {
@@ -48,4 +50,37 @@ inline void OrthoNormalizeColumns(float* m, int nStride)
     pX[0] = x0, pX[1] = x1, pX[2] = x2;
     pY[0] = y0, pY[1] = y1, pY[2] = y2;
     pZ[0] = z0, pZ[1] = z1, pZ[2] = z2;
+}
+
+// NormalizeFrameColumn in four lanes: the same square root and divisions, a zero length giving zeros.
+inline void NormalizeFrameColumns4(__m128& x, __m128& y, __m128& z)
+{
+    const __m128 vLength =
+        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 vZero = _mm_cmpeq_ps(vLength, _mm_setzero_ps());
+    x = _mm_andnot_ps(vZero, _mm_div_ps(x, vLength));
+    y = _mm_andnot_ps(vZero, _mm_div_ps(y, vLength));
+    z = _mm_andnot_ps(vZero, _mm_div_ps(z, vLength));
+}
+
+// RemoveFrameProjection in four lanes.
+inline void RemoveFrameProjections4(__m128& x, __m128& y, __m128& z, __m128 ux, __m128 uy, __m128 uz)
+{
+    const __m128 vProjection =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, ux), _mm_mul_ps(y, uy)), _mm_mul_ps(z, uz));
+    x = _mm_sub_ps(x, _mm_mul_ps(vProjection, ux));
+    y = _mm_sub_ps(y, _mm_mul_ps(vProjection, uy));
+    z = _mm_sub_ps(z, _mm_mul_ps(vProjection, uz));
+}
+
+// OrthoNormalizeColumns of four frames side by side: v[i] holds entry i (column-major) of each lane's
+// frame; every lane gets the bits of OrthoNormalizeColumns on its own frame.
+inline void OrthoNormalizeColumns4(__m128 v[9])
+{
+    NormalizeFrameColumns4(v[0], v[1], v[2]);
+    RemoveFrameProjections4(v[3], v[4], v[5], v[0], v[1], v[2]);
+    NormalizeFrameColumns4(v[3], v[4], v[5]);
+    RemoveFrameProjections4(v[6], v[7], v[8], v[0], v[1], v[2]);
+    RemoveFrameProjections4(v[6], v[7], v[8], v[3], v[4], v[5]);
+    NormalizeFrameColumns4(v[6], v[7], v[8]);
 }

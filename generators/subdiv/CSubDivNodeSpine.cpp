@@ -72,19 +72,9 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
 // reads it without its table.
 float ShapeValue(int eShape, float x)
 {
-    switch (eShape)
-    {
-        case OrlBezierSpline::PRESET_MAX:
-            return 1.0f;
-        case OrlBezierSpline::PRESET_MIN:
-            return 0.0f;
-        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
-            return x;
-        case OrlBezierSpline::PRESET_LINEAR_DECAY:
-            return 1.0f - x;
-        default:
-            return 0.0f;
-    }
+    float fValue = 0.0f;
+    OrlBezierSpline::ShapeValue(eShape, x, fValue);
+    return fValue;
 }
 
 // The shape that ShapeValue reads for the curve, or 0 for a curve read through its table.
@@ -93,16 +83,8 @@ int ReadableShape(OrlBezierSpline& cCurve)
     // The shape is known once the curve's table is current, which a read makes it.
     cCurve.Evaluate(0.0f);
     const int eShape = cCurve.GetShortCut();
-    switch (eShape)
-    {
-        case OrlBezierSpline::PRESET_MAX:
-        case OrlBezierSpline::PRESET_MIN:
-        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
-        case OrlBezierSpline::PRESET_LINEAR_DECAY:
-            return eShape;
-        default:
-            return 0;
-    }
+    float fValue = 0.0f;
+    return OrlBezierSpline::ShapeValue(eShape, 0.0f, fValue) ? eShape : 0;
 }
 
 // A profile of the node read along its spine: its own curve over the generator's, as
@@ -328,12 +310,7 @@ public:
             {
                 v[i] = _mm_loadu_ps(pRows + static_cast<std::size_t>(i) * m_uiStride + j);
             }
-            Normalize(v[0], v[1], v[2]);
-            RemoveProjection(v[3], v[4], v[5], v[0], v[1], v[2]);
-            Normalize(v[3], v[4], v[5]);
-            RemoveProjection(v[6], v[7], v[8], v[0], v[1], v[2]);
-            RemoveProjection(v[6], v[7], v[8], v[3], v[4], v[5]);
-            Normalize(v[6], v[7], v[8]);
+            OrthoNormalizeColumns4(v);
             for (int i = 0; i < 9; ++i)
             {
                 _mm_storeu_ps(pRows + static_cast<std::size_t>(i) * m_uiStride + j, v[i]);
@@ -366,25 +343,6 @@ public:
     }
 
 private:
-    // NormalizeFrameColumn in each lane: a column of length 0 becomes zeros.
-    static void Normalize(__m128& x, __m128& y, __m128& z)
-    {
-        const __m128 l =
-            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
-        const __m128 bZero = _mm_cmpeq_ps(l, _mm_setzero_ps());
-        x = _mm_andnot_ps(bZero, _mm_div_ps(x, l));
-        y = _mm_andnot_ps(bZero, _mm_div_ps(y, l));
-        z = _mm_andnot_ps(bZero, _mm_div_ps(z, l));
-    }
-    // RemoveFrameProjection in each lane.
-    static void RemoveProjection(__m128& x, __m128& y, __m128& z, __m128 ux, __m128 uy, __m128 uz)
-    {
-        const __m128 p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, ux), _mm_mul_ps(y, uy)), _mm_mul_ps(z, uz));
-        x = _mm_sub_ps(x, _mm_mul_ps(p, ux));
-        y = _mm_sub_ps(y, _mm_mul_ps(p, uy));
-        z = _mm_sub_ps(z, _mm_mul_ps(p, uz));
-    }
-
     std::size_t m_uiCount;
     std::size_t m_uiStride;
     std::vector<float> m_vValues;

@@ -34,19 +34,9 @@ constexpr int c_nDash = 15;
 // The curve's value at x in [0, 1]: recognised shapes by themselves, others from the lookup table.
 float CurveValue(const OrlBezierSpline& cCurve, float x)
 {
-    switch (cCurve.GetShortCut())
-    {
-        case OrlBezierSpline::PRESET_MAX:
-            return 1.0f;
-        case OrlBezierSpline::PRESET_MIN:
-            return 0.0f;
-        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
-            return x;
-        case OrlBezierSpline::PRESET_LINEAR_DECAY:
-            return 1.0f - x;
-        default:
-            break;
-    }
+    float fShape = 0.0f;
+    if (OrlBezierSpline::ShapeValue(cCurve.GetShortCut(), x, fShape))
+        return fShape;
     const std::vector<OrlVec2>& vTable = cCurve.GetEvenlySpacedPoints();
     const int nSize = static_cast<int>(vTable.size());
     if (nSize < 2)
