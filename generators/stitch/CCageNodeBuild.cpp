@@ -1,5 +1,7 @@
 #include "generators/stitch/CCageNode.h"
 
+#include "generators/kind/SkinWriteAhead.h"
+
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -204,7 +206,7 @@ public:
     }
 
 private:
-    static constexpr std::int64_t c_nBlock = 4;
+    static constexpr std::int64_t c_nBlock = 32;
 
     struct SBlock
     {
@@ -380,23 +382,25 @@ SIncidence Incidence(std::size_t uiRows, std::size_t uiEntries, Row&& fnRow)
 
 // Output vertices merged by CSkinVertex's order: two records are one vertex when no word of either is
 // before the other's. A word's key is its bit pattern with -0 read as +0, so that equal keys are exactly
-// equivalent records; the table only finds them, the numbering is that of first appearance.
+// equivalent records; the tables only find them, the numbering is that of first appearance.
 //
 // A corner's vertex is made from its refined position (one index; position, normal, binormal, tangent and
 // the kept position follow from it and the slot) and the words its corner record sets (the position's w,
-// u, v and the four wind weights). The hash reads the position and those words, which equal records share;
-// a candidate of the same position index is told by those words alone, any other by the whole record. The
-// record itself is made only for a new vertex or such another candidate.
+// u, v and the four wind weights). The first table hashes the position index and those words: a corner
+// whose vertex was made before from the same index finds it there, told by the index and the words in a
+// small key of its own, without reading the position or the record. A corner that finds none there asks
+// the second table, which hashes the position's words, for a vertex made from another index at the same
+// place, told by the whole record. The vertices themselves are made afterwards, from the corner each was
+// first made of, straight into the skin.
 class CVertexMerger
 {
 public:
     // The words of a vertex that its corner record sets, as keys.
     using TValueKey = std::array<std::uint32_t, 7>;
 
-    // Refined quads share most corners (about one vertex per quad): the table starts at twice that and
-    // doubles when half full, small enough to stay in the cache.
+    // Refined quads share most corners (about one vertex per quad): the tables start at twice that and
+    // double when half full, small enough to stay in the cache.
     CVertexMerger() = default;
-    explicit CVertexMerger(std::size_t uiCorners) { Reset(uiCorners); }
 
     // Empty again for about uiCorners corners; the tables keep their memory for the next contribution.
     void Reset(std::size_t uiCorners)
@@ -407,7 +411,10 @@ public:
             uiSize *= 2;
         }
         m_vSlots.assign(uiSize, 0);
-        m_vSources.clear();
+        m_vPlaces.assign(uiSize, 0);
+        m_vKeys.clear();
+        m_vPlaceHashes.clear();
+        m_vCorners.clear();
     }
 
     static std::uint32_t WordKey(float f)
@@ -417,67 +424,92 @@ public:
         return uiWord == 0x80000000u ? 0u : uiWord;
     }
 
-    // The key of the words that the corner sets in vertex v (in the order of TValueKey).
-    static TValueKey ValueKey(const CSkinVertex& v)
-    {
-        return {WordKey(v.m_fPositionW),
-                WordKey(v.m_fU),
-                WordKey(v.m_fV),
-                WordKey(v.m_sWindData.m_afData[2]),
-                WordKey(v.m_sWindData.m_afData[5]),
-                WordKey(v.m_sWindData.m_afData[8]),
-                WordKey(v.m_sWindData.m_afData[11])};
-    }
-
-    // The index in vVertices of the vertex that fnMake() makes: the one made from refined position
-    // uiPosition (at vecPosition) with value words aValues. Appended when it is new.
-    template <class TMake>
-    unsigned int Find(std::uint32_t uiPosition, const OrlVec3& vecPosition, const TValueKey& aValues,
-                      TMake&& fnMake, std::vector<CSkinVertex>& vVertices)
-    {
-        if (2 * (vVertices.size() + 1) > m_vSlots.size())
-        {
-            Grow(vVertices);
-        }
-        const std::uint64_t uiHash = Hash(vecPosition, aValues);
-        const std::size_t uiMask = m_vSlots.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(uiHash) & uiMask;; i = (i + 1) & uiMask)
-        {
-            const std::uint32_t uiSlot = m_vSlots[i];
-            if (uiSlot == 0)
-            {
-                vVertices.push_back(fnMake());
-                m_vSources.push_back(uiPosition);
-                m_vSlots[i] = static_cast<std::uint32_t>(vVertices.size());
-                return static_cast<unsigned int>(vVertices.size() - 1);
-            }
-            const CSkinVertex& cOther = vVertices[uiSlot - 1];
-            if (m_vSources[uiSlot - 1] == uiPosition)
-            {
-                if (ValueKey(cOther) == aValues)
-                {
-                    return uiSlot - 1;
-                }
-                continue;
-            }
-            // Another position index with the same hash (rare): the whole records decide.
-            if (SameRecord(cOther, fnMake()))
-            {
-                return uiSlot - 1;
-            }
-        }
-    }
-
-private:
-    static constexpr int c_nWords = static_cast<int>(sizeof(CSkinVertex) / 4);
-
-    static std::uint64_t Hash(const OrlVec3& vecPosition, const TValueKey& aValues)
+    // The hash of a position's words, as the second table keys it.
+    static std::uint64_t PlaceHash(const OrlVec3& vecPosition)
     {
         std::uint64_t uiHash = 14695981039346656037ull;
         for (float f : {vecPosition.x, vecPosition.y, vecPosition.z})
         {
             uiHash = (uiHash ^ WordKey(f)) * 1099511628211ull;
         }
+        return uiHash ^ (uiHash >> 29);
+    }
+
+    // The index of the vertex of corner uiCorner, made from refined position uiPosition with value words
+    // aValues; fnPlace() is the hash of its position (PlaceHash) and fnSame(v, uiCorner) tells whether
+    // vertex v has the corner's whole record. A new vertex remembers uiCorner.
+    template <class TPlace, class TSame>
+    unsigned int Find(std::uint32_t uiCorner, std::uint32_t uiPosition, const TValueKey& aValues,
+                      TPlace&& fnPlace, TSame&& fnSame)
+    {
+        if (2 * (m_vKeys.size() + 1) > m_vSlots.size())
+        {
+            Grow();
+        }
+        const std::size_t uiMask = m_vSlots.size() - 1;
+        std::size_t i = static_cast<std::size_t>(KeyHash(uiPosition, aValues)) & uiMask;
+        for (;; i = (i + 1) & uiMask)
+        {
+            const std::uint32_t uiSlot = m_vSlots[i];
+            if (uiSlot == 0)
+            {
+                break;
+            }
+            const SKey& sOther = m_vKeys[uiSlot - 1];
+            if (sOther.m_uiPosition == uiPosition && SameValues(sOther.m_aValues, aValues))
+            {
+                return uiSlot - 1;
+            }
+        }
+        // Not made from this position: maybe from another one at the same place.
+        const std::uint64_t uiPlace = fnPlace();
+        std::size_t j = static_cast<std::size_t>(uiPlace) & uiMask;
+        for (;; j = (j + 1) & uiMask)
+        {
+            const std::uint32_t uiSlot = m_vPlaces[j];
+            if (uiSlot == 0)
+            {
+                break;
+            }
+            const std::uint32_t v = uiSlot - 1;
+            if (m_vPlaceHashes[v] == uiPlace && m_vKeys[v].m_uiPosition != uiPosition && fnSame(v, uiCorner))
+            {
+                return v;
+            }
+        }
+        m_vKeys.push_back(SKey{uiPosition, aValues});
+        m_vPlaceHashes.push_back(uiPlace);
+        m_vCorners.push_back(uiCorner);
+        const auto uiCount = static_cast<std::uint32_t>(m_vKeys.size());
+        m_vSlots[i] = uiCount;
+        m_vPlaces[j] = uiCount;
+        return uiCount - 1;
+    }
+
+    // The corner each vertex was first made of, in vertex order.
+    const std::vector<std::uint32_t>& Corners() const { return m_vCorners; }
+
+private:
+    struct SKey
+    {
+        std::uint32_t m_uiPosition;
+        TValueKey m_aValues;
+    };
+
+    // Word by word (a call to compare memory would cost more than the words).
+    static bool SameValues(const TValueKey& a, const TValueKey& b)
+    {
+        std::uint32_t uiDiffer = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
+            uiDiffer |= a[i] ^ b[i];
+        }
+        return uiDiffer == 0;
+    }
+
+    static std::uint64_t KeyHash(std::uint32_t uiPosition, const TValueKey& aValues)
+    {
+        std::uint64_t uiHash = (14695981039346656037ull ^ uiPosition) * 1099511628211ull;
         for (std::uint32_t uiWord : aValues)
         {
             uiHash = (uiHash ^ uiWord) * 1099511628211ull;
@@ -485,45 +517,58 @@ private:
         return uiHash ^ (uiHash >> 29);
     }
 
-    // Twice the slots, every vertex put back where its hash sends it.
-    void Grow(const std::vector<CSkinVertex>& vVertices)
+    // Twice the slots, every vertex put back where its hashes send it.
+    void Grow()
     {
         m_vSlots.assign(m_vSlots.size() * 2, 0);
+        m_vPlaces.assign(m_vSlots.size(), 0);
         const std::size_t uiMask = m_vSlots.size() - 1;
-        for (std::size_t v = 0; v < vVertices.size(); ++v)
+        for (std::size_t v = 0; v < m_vKeys.size(); ++v)
         {
-            const CSkinVertex& cVertex = vVertices[v];
-            std::size_t i = static_cast<std::size_t>(Hash(cVertex.m_vecPosition, ValueKey(cVertex))) & uiMask;
+            std::size_t i =
+                static_cast<std::size_t>(KeyHash(m_vKeys[v].m_uiPosition, m_vKeys[v].m_aValues)) & uiMask;
             while (m_vSlots[i] != 0)
             {
                 i = (i + 1) & uiMask;
             }
             m_vSlots[i] = static_cast<std::uint32_t>(v + 1);
-        }
-    }
-
-    static bool SameRecord(const CSkinVertex& a, const CSkinVertex& b)
-    {
-        const unsigned char* pA = reinterpret_cast<const unsigned char*>(&a);
-        const unsigned char* pB = reinterpret_cast<const unsigned char*>(&b);
-        for (int i = 0; i < c_nWords; ++i)
-        {
-            std::uint32_t uiA;
-            std::uint32_t uiB;
-            std::memcpy(&uiA, pA + 4 * i, sizeof(uiA));
-            std::memcpy(&uiB, pB + 4 * i, sizeof(uiB));
-            if ((uiA == 0x80000000u ? 0u : uiA) != (uiB == 0x80000000u ? 0u : uiB))
+            std::size_t j = static_cast<std::size_t>(m_vPlaceHashes[v]) & uiMask;
+            while (m_vPlaces[j] != 0)
             {
-                return false;
+                j = (j + 1) & uiMask;
             }
+            m_vPlaces[j] = static_cast<std::uint32_t>(v + 1);
         }
-        return true;
     }
 
+    // The two tables (one more than a vertex index; 0 for an empty slot).
     std::vector<std::uint32_t> m_vSlots;
-    // The refined position of each vertex made.
-    std::vector<std::uint32_t> m_vSources;
+    std::vector<std::uint32_t> m_vPlaces;
+    // Per vertex: its position index and value words, its position's hash and the corner it was made of.
+    std::vector<SKey> m_vKeys;
+    std::vector<std::uint64_t> m_vPlaceHashes;
+    std::vector<std::uint32_t> m_vCorners;
 };
+
+// Whether two records are one vertex in CSkinVertex's order (every word equal, -0 read as +0).
+bool SameRecord(const CSkinVertex& a, const CSkinVertex& b)
+{
+    constexpr int c_nWords = static_cast<int>(sizeof(CSkinVertex) / 4);
+    const unsigned char* pA = reinterpret_cast<const unsigned char*>(&a);
+    const unsigned char* pB = reinterpret_cast<const unsigned char*>(&b);
+    for (int i = 0; i < c_nWords; ++i)
+    {
+        std::uint32_t uiA;
+        std::uint32_t uiB;
+        std::memcpy(&uiA, pA + 4 * i, sizeof(uiA));
+        std::memcpy(&uiB, pB + 4 * i, sizeof(uiB));
+        if ((uiA == 0x80000000u ? 0u : uiA) != (uiB == 0x80000000u ? 0u : uiB))
+        {
+            return false;
+        }
+    }
+    return true;
+}
 
 int ThreadCount(const CNode& cNode)
 {
@@ -536,6 +581,19 @@ OrlVec3 Normalised(OrlVec3 v)
     v.Normalize();
     return v;
 }
+
+// How many quads (or vertices) ahead the frames are fetched.
+constexpr std::uint32_t c_uiFramesAhead = 8;
+
+// What every vertex made from one refined position in one slot shares: the position, the normal, the
+// binormal (normalised twice, as the vertex takes it) and the tangent.
+struct SCornerFrame
+{
+    OrlVec3 m_vecPosition;
+    OrlVec3 m_vecNormal;
+    OrlVec3 m_vecBinormal;
+    OrlVec3 m_vecTangent;
+};
 } // namespace
 
 struct CCageNode::STopologyCache
@@ -572,15 +630,13 @@ struct CCageNode::STopologyCache
     std::vector<std::uint32_t> m_vOwners;
     std::vector<OrlVec3> m_vQuadNormals;
     std::vector<OrlVec3> m_vQuadBinormals;
-    std::vector<OrlVec3> m_vNormals;
-    std::vector<OrlVec3> m_vBinormals;
+    std::vector<SCornerFrame> m_vFrames;
     SIncidence m_sCorners;
     SIncidence m_sOwned;
     std::vector<std::uint32_t> m_vFill;
     // What one worker thread merges a contribution's vertices in before they go to its skins.
     struct SThreadScratch
     {
-        std::array<std::vector<CSkinVertex>, 2> m_avVertices;
         std::array<std::vector<unsigned int>, 2> m_avIndices;
         std::array<CVertexMerger, 2> m_aMergers;
     };
@@ -1162,27 +1218,35 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
     }
     SIncidence& sCorners = sCache.m_sCorners;
     FillIncidence(sCorners, sCache.m_vFill, uiPositions * 2, uiQuads * 4,
-                  [&](std::size_t e) { return 2 * vQuads[e] + vSlots[e / 4]; });
-    std::vector<OrlVec3>& vNormals = sCache.m_vNormals;
-    std::vector<OrlVec3>& vBinormals = sCache.m_vBinormals;
-    vNormals.resize(uiPositions * 2);
-    vBinormals.resize(uiPositions * 2);
+                  [&](std::size_t e) { return vSlots[e / 4] * uiPositions + vQuads[e]; });
+    std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
+    vFrames.resize(uiPositions * 2);
     const int nAccumulators = static_cast<int>(uiPositions * 2);
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int i = 0; i < nAccumulators; ++i)
     {
         const std::size_t a = static_cast<std::size_t>(i);
+        const std::uint32_t uiBegin = sCorners.m_vStart[a];
+        const std::uint32_t uiEnd = sCorners.m_vStart[a + 1];
+        // A position without a corner in the slot is read by no vertex.
+        if (uiBegin == uiEnd)
+        {
+            continue;
+        }
         OrlVec3 vecNormal(0.0f, 0.0f, 0.0f);
         OrlVec3 vecBinormal(0.0f, 0.0f, 0.0f);
-        for (std::uint32_t e = sCorners.m_vStart[a]; e < sCorners.m_vStart[a + 1]; ++e)
+        for (std::uint32_t e = uiBegin; e < uiEnd; ++e)
         {
             const std::size_t q = sCorners.m_vEntries[e] / 4;
             vecNormal += vQuadNormals[q];
             vecBinormal += vQuadBinormals[q];
         }
-        // 3. Normalised where not zero.
-        vNormals[a] = Normalised(vecNormal);
-        vBinormals[a] = Normalised(vecBinormal);
+        // 3. Normalised where not zero; the vertex normalises the binormal once more.
+        SCornerFrame& sFrame = vFrames[a];
+        sFrame.m_vecPosition = Position(static_cast<std::uint32_t>(a % uiPositions));
+        sFrame.m_vecNormal = Normalised(vecNormal);
+        sFrame.m_vecBinormal = Normalised(Normalised(vecBinormal));
+        sFrame.m_vecTangent = sFrame.m_vecBinormal.Cross(sFrame.m_vecNormal);
     }
 
     // 4. and 5. The vertices of each contribution, merged per slot in quad order.
@@ -1217,13 +1281,12 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
         const std::size_t uiOwnedCorners =
             4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
                                          sOwned.m_vStart[static_cast<std::size_t>(c)]);
-        std::array<std::vector<CSkinVertex>, 2>& avVertices = sScratch.m_avVertices;
         std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
         std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
         for (int s = 0; s < 2; ++s)
         {
-            avVertices[s].clear();
             avIndices[s].clear();
+            avIndices[s].reserve(uiOwnedCorners);
             aMergers[s].Reset(uiOwnedCorners);
         }
         // Every vertex starts as the filler's defaults with the contributor's wind record.
@@ -1233,40 +1296,70 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
         // And every extra record as the filler's defaults.
         CSkinVertexExtra cExtraPrototype;
         CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
-        for (int s = 0; s < 2; ++s)
+        // The wind weights a corner's vertex keeps: the corner's by mode and wind level, or the
+        // contributor's own.
+        const auto Weights = [&](const SCornerRecord& sRecord)
         {
-            // Refined quads share most corners: about one vertex per quad.
-            avVertices[s].reserve(uiOwnedCorners / 4 + 16);
-            avIndices[s].reserve(uiOwnedCorners);
-        }
-        for (std::uint32_t e = sOwned.m_vStart[static_cast<std::size_t>(c)];
-             e < sOwned.m_vStart[static_cast<std::size_t>(c) + 1]; ++e)
+            std::array<float, 4> afWeights;
+            for (int w = 0; w < 4; ++w)
+            {
+                float fWeight = sWind.m_afData[3 * w + 2];
+                if (bWindWeights)
+                {
+                    fWeight = w < nKeptWeights ? sRecord.m_afValues[2 + static_cast<std::size_t>(w)] : 0.0f;
+                    if (fWeight < 0.1f)
+                    {
+                        fWeight = 0.0f;
+                    }
+                }
+                afWeights[static_cast<std::size_t>(w)] = fWeight;
+            }
+            return afWeights;
+        };
+        // The vertex of corner e (an index into vQuads and vRecords).
+        const auto MakeVertex = [&](std::uint32_t e)
         {
-            const std::size_t q = sOwned.m_vEntries[e];
+            const std::uint32_t p = vQuads[e];
+            const SCornerRecord& sRecord = vRecords[e];
+            const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
+            const std::array<float, 4> afWeights = Weights(sRecord);
+            CSkinVertex cVertex = cPrototype;
+            cVertex.m_vecPosition = sFrame.m_vecPosition;
+            cVertex.m_fPositionW = sRecord.m_afValues[6];
+            cVertex.m_vecNormal = sFrame.m_vecNormal;
+            cVertex.m_vecBinormal = sFrame.m_vecBinormal;
+            cVertex.m_vecTangent = sFrame.m_vecTangent;
+            cVertex.m_fU = sRecord.m_afValues[0];
+            cVertex.m_fV = sRecord.m_afValues[1];
+            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+            for (int w = 0; w < 4; ++w)
+            {
+                cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
+            }
+            return cVertex;
+        };
+        const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
+        for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
+        {
+            const std::size_t q = sOwned.m_vEntries[o];
             const int s = vSlots[q];
+            // The frames of the quad a few ahead, which its new vertices read: the refined positions
+            // are numbered far apart.
+            if (o + c_uiFramesAhead < uiOwnedEnd)
+            {
+                const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
+                }
+            }
+            CVertexMerger& cMerger = aMergers[s];
             for (std::size_t k = 0; k < 4; ++k)
             {
-                const std::uint32_t p = vQuads[4 * q + k];
-                const SCornerRecord& sRecord = vRecords[4 * q + k];
-                const std::size_t a = 2 * static_cast<std::size_t>(p) + static_cast<std::size_t>(s);
-                const OrlVec3 vecPosition = Position(p);
-                // The wind weights the vertex keeps: the corner's by mode and wind level, or the
-                // contributor's own.
-                std::array<float, 4> afWeights;
-                for (int w = 0; w < 4; ++w)
-                {
-                    float fWeight = sWind.m_afData[3 * w + 2];
-                    if (bWindWeights)
-                    {
-                        fWeight =
-                            w < nKeptWeights ? sRecord.m_afValues[2 + static_cast<std::size_t>(w)] : 0.0f;
-                        if (fWeight < 0.1f)
-                        {
-                            fWeight = 0.0f;
-                        }
-                    }
-                    afWeights[static_cast<std::size_t>(w)] = fWeight;
-                }
+                const auto e = static_cast<std::uint32_t>(4 * q + k);
+                const std::uint32_t p = vQuads[e];
+                const SCornerRecord& sRecord = vRecords[e];
+                const std::array<float, 4> afWeights = Weights(sRecord);
                 const CVertexMerger::TValueKey aValues{CVertexMerger::WordKey(sRecord.m_afValues[6]),
                                                        CVertexMerger::WordKey(sRecord.m_afValues[0]),
                                                        CVertexMerger::WordKey(sRecord.m_afValues[1]),
@@ -1274,28 +1367,18 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                                                        CVertexMerger::WordKey(afWeights[1]),
                                                        CVertexMerger::WordKey(afWeights[2]),
                                                        CVertexMerger::WordKey(afWeights[3])};
-                const auto MakeVertex = [&]()
-                {
-                    CSkinVertex cVertex = cPrototype;
-                    cVertex.m_vecPosition = vecPosition;
-                    cVertex.m_fPositionW = sRecord.m_afValues[6];
-                    cVertex.m_vecNormal = vNormals[a];
-                    cVertex.m_vecBinormal = Normalised(vBinormals[a]);
-                    cVertex.m_vecTangent = cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal);
-                    cVertex.m_fU = sRecord.m_afValues[0];
-                    cVertex.m_fV = sRecord.m_afValues[1];
-                    cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-                    for (int w = 0; w < 4; ++w)
-                    {
-                        cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
-                    }
-                    return cVertex;
+                const auto Place = [&]() {
+                    return CVertexMerger::PlaceHash(
+                        vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
                 };
-                avIndices[s].push_back(aMergers[s].Find(p, vecPosition, aValues, MakeVertex, avVertices[s]));
+                const auto Same = [&](std::uint32_t v, std::uint32_t uiCorner)
+                { return SameRecord(MakeVertex(cMerger.Corners()[v]), MakeVertex(uiCorner)); };
+                avIndices[s].push_back(cMerger.Find(e, p, aValues, Place, Same));
             }
         }
 
-        // 6. The contributor's sub-division skins.
+        // 6. The contributor's sub-division skins, each vertex made once from the corner it was first
+        // made of.
         for (int s = 0; s < 2; ++s)
         {
             CSkin* pSkin = pNode->GetSubDivSkin(s);
@@ -1308,14 +1391,23 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                 pSkin->Clear();
                 continue;
             }
-            pSkin->CopyVertices(avVertices[s]);
+            const std::vector<std::uint32_t>& vMade = aMergers[s].Corners();
+            pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
             CSkinVertex* pVertices = pSkin->GetVertices();
             CSkinVertexExtra* pExtras = pSkin->GetExtras();
-            for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+            for (std::size_t i = 0; i < vMade.size(); ++i)
             {
+                if (i + c_uiFramesAhead < vMade.size())
+                {
+                    const std::uint32_t e = vMade[i + c_uiFramesAhead];
+                    __builtin_prefetch(&vFrames[vSlots[e / 4] * uiPositions + vQuads[e]]);
+                }
+                dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
+                CSkinVertex cVertex = MakeVertex(vMade[i]);
                 pExtras[i] = cExtraPrototype;
-                pExtras[i].m_afGeneratorValues[2] = pVertices[i].m_fPositionW;
-                pVertices[i].m_fPositionW = 1.0f;
+                pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
+                cVertex.m_fPositionW = 1.0f;
+                pVertices[i] = cVertex;
             }
             pSkin->CopyQuadIndices(avIndices[s], bKeepQuads);
             pSkin->ClearAmbientOcclusion(true, bDropKeptOcclusion);
