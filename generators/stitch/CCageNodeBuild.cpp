@@ -147,6 +147,7 @@ public:
         m_vNext.clear();
         m_vNext.reserve(std::min<std::size_t>(uiCorners, std::size_t(1) << 26));
         m_mapExact.clear();
+        m_vRecent.assign(c_uiRecent, SRecent{});
     }
 
     // The index of the point p joins; bNew when it makes a new one (numbered uiNext, which is the count of
@@ -154,6 +155,31 @@ public:
     std::uint32_t Find(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
                        bool& bNew)
     {
+        // A position asked before joins the point it joined then: points made since come later and
+        // points do not move while they are merged.
+        std::array<std::uint32_t, 3> aRecentKey;
+        SRecent& sRecent =
+            m_vRecent[static_cast<std::size_t>(ExactKeyHash(p, aRecentKey)) & (c_uiRecent - 1)];
+        if (sRecent.m_uiPoint != 0 && sRecent.m_aKey == aRecentKey)
+        {
+            bNew = false;
+            return sRecent.m_uiPoint - 1;
+        }
+        const std::uint32_t uiPoint = FindPoint(p, uiNext, vPoints, bNew);
+        sRecent.m_aKey = aRecentKey;
+        sRecent.m_uiPoint = uiPoint + 1;
+        return uiPoint;
+    }
+
+private:
+    std::uint32_t FindPoint(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
+                            bool& bNew)
+    {
+        // Grown here rather than when the last block came, whose point was not yet in vPoints.
+        if (m_uiUsed * 2 > m_vBlocks.size())
+        {
+            Grow(vPoints);
+        }
         const SCellKey sCell{Cell(p.x), Cell(p.y), Cell(p.z)};
         if (sCell.x == c_nNoCell || sCell.y == c_nNoCell || sCell.z == c_nNoCell)
         {
@@ -190,30 +216,41 @@ public:
         {
             return uiBest;
         }
-        SBlock& sBlock = Slot(sHome);
+        SBlock& sBlock = Slot(sHome, vPoints);
         if (sBlock.m_uiHead == 0)
         {
-            sBlock.m_sKey = sHome;
+            sBlock.m_uiCheck = Check(sHome);
             ++m_uiUsed;
         }
         m_vNext.push_back(sBlock.m_uiHead);
         sBlock.m_uiHead = uiNext + 1;
-        if (m_uiUsed * 2 > m_vBlocks.size())
-        {
-            Grow();
-        }
         return uiNext;
     }
 
-private:
     static constexpr std::int64_t c_nBlock = 32;
+    // The recent positions and the points they joined, by their exact hash: the corners of neighbouring
+    // faces come close after each other.
+    static constexpr std::size_t c_uiRecent = 4096;
+    struct SRecent
+    {
+        std::array<std::uint32_t, 3> m_aKey{};
+        // One more than the point; 0 for an empty entry.
+        std::uint32_t m_uiPoint = 0;
+    };
 
+    // A block is told by the high half of its hash and then by the block of its last point, so that a
+    // slot takes two words.
     struct SBlock
     {
-        SCellKey m_sKey{0, 0, 0};
         // One more than the last point made in the block; 0 for an empty slot.
         std::uint32_t m_uiHead = 0;
+        std::uint32_t m_uiCheck = 0;
     };
+    static std::uint32_t Check(const SCellKey& sBlock)
+    {
+        return static_cast<std::uint32_t>(CellHash(sBlock) >> 32);
+    }
+    static SCellKey BlockOf(const COSDVertex& q) { return Block(SCellKey{Cell(q.x), Cell(q.y), Cell(q.z)}); }
 
     static std::int64_t FloorDiv(std::int64_t n)
     {
@@ -224,13 +261,16 @@ private:
         return SCellKey{FloorDiv(sCell.x), FloorDiv(sCell.y), FloorDiv(sCell.z)};
     }
 
-    SBlock& Slot(const SCellKey& sBlock)
+    SBlock& Slot(const SCellKey& sBlock, const std::vector<COSDVertex>& vPoints)
     {
         const std::size_t uiMask = m_vBlocks.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(CellHash(sBlock)) & uiMask;; i = (i + 1) & uiMask)
+        const std::uint64_t uiHash = CellHash(sBlock);
+        const auto uiCheck = static_cast<std::uint32_t>(uiHash >> 32);
+        for (std::size_t i = static_cast<std::size_t>(uiHash) & uiMask;; i = (i + 1) & uiMask)
         {
             SBlock& sSlot = m_vBlocks[i];
-            if (sSlot.m_uiHead == 0 || sSlot.m_sKey == sBlock)
+            if (sSlot.m_uiHead == 0 ||
+                (sSlot.m_uiCheck == uiCheck && BlockOf(vPoints[sSlot.m_uiHead - 1]) == sBlock))
             {
                 return sSlot;
             }
@@ -243,7 +283,7 @@ private:
               const std::array<std::uint32_t, 3>& aKey, const std::vector<COSDVertex>& vPoints,
               std::uint32_t& uiBest, bool& bExact)
     {
-        const SBlock& sSlot = Slot(sBlock);
+        const SBlock& sSlot = Slot(sBlock, vPoints);
         for (std::uint32_t uiLink = sSlot.m_uiHead; uiLink != 0; uiLink = m_vNext[uiLink - 1])
         {
             const std::uint32_t uiPoint = uiLink - 1;
@@ -269,16 +309,24 @@ private:
     }
 
     // Twice the slots; the points' lists are kept, their blocks moved.
-    void Grow()
+    void Grow(const std::vector<COSDVertex>& vPoints)
     {
         std::vector<SBlock> vOld(m_vBlocks.size() * 2, SBlock{});
         vOld.swap(m_vBlocks);
+        const std::size_t uiMask = m_vBlocks.size() - 1;
         for (const SBlock& sOld : vOld)
         {
-            if (sOld.m_uiHead != 0)
+            if (sOld.m_uiHead == 0)
             {
-                Slot(sOld.m_sKey) = sOld;
+                continue;
             }
+            // The blocks are distinct: the first free slot is the block's.
+            std::size_t i = static_cast<std::size_t>(CellHash(BlockOf(vPoints[sOld.m_uiHead - 1]))) & uiMask;
+            while (m_vBlocks[i].m_uiHead != 0)
+            {
+                i = (i + 1) & uiMask;
+            }
+            m_vBlocks[i] = sOld;
         }
     }
 
@@ -310,6 +358,7 @@ private:
     std::vector<std::uint32_t> m_vNext;
     // The points that are not in a block.
     std::unordered_multimap<std::uint64_t, std::uint32_t> m_mapExact;
+    std::vector<SRecent> m_vRecent;
 };
 
 // Vertex data that OpenSubdiv interpolates: a position, and the seven face-varying values of a corner.

@@ -457,6 +457,39 @@ TEST_F(CageNode, ContributorsWhosePositionsMeetShareCagePointsAndNormals)
     }
 }
 
+TEST_F(CageNode, ManyScatteredPointsEachKeepTheirTwinsWithinTheTolerance)
+{
+    // Far more separate quads than the point tables start with, so that they grow while the points come;
+    // the second contributor's corners are off by less than the tolerance, across cell borders too.
+    constexpr int c_nQuads = 700;
+    CQuadNode& cA = AddContributor(dvtest::SNodeOptions().Seed(0));
+    CQuadNode& cB = AddContributor(dvtest::SNodeOptions().Seed(1));
+    const OrlVec3 vecOff(-7e-6f, 9e-6f, 3e-6f);
+    for (int i = 0; i < c_nQuads; ++i)
+    {
+        // Within a few units, so that the offsets stay well above the floats' steps.
+        const float x = static_cast<float>(i % 10) * 0.5f + 0.00001f * static_cast<float>(i % 7);
+        const float y = static_cast<float>(i / 10 % 10) * 0.5f - 0.00002f * static_cast<float>(i % 5);
+        const OrlVec3 vecLift(0.0f, 0.0f, static_cast<float>(i / 100) * 0.5f);
+        std::array<OrlVec3, 4> aSquare = Square(x, y, 0.1f);
+        for (OrlVec3& p : aSquare)
+        {
+            p += vecLift;
+        }
+        cA.AddQuad(aSquare);
+        cB.AddQuad({aSquare[0] + vecOff, aSquare[1] + vecOff, aSquare[2] + vecOff, aSquare[3] + vecOff});
+    }
+    Build({&cA, &cB}, 0);
+    ASSERT_EQ(m_pCage->m_vCagePoints.size(), 4u * c_nQuads);
+    ASSERT_EQ(m_pCage->m_vCageQuads.size(), 2u * 4u * c_nQuads);
+    for (std::size_t i = 0; i < 4u * c_nQuads; ++i)
+    {
+        // The points are numbered as their first corners come, and each twin joins its point.
+        EXPECT_EQ(m_pCage->m_vCageQuads[i], i);
+        EXPECT_EQ(m_pCage->m_vCageQuads[4u * c_nQuads + i], i);
+    }
+}
+
 TEST_F(CageNode, OffsetsBMoveAPointByTheMeanOfTheNonZeroOnes)
 {
     CQuadNode& cNode = AddContributor();
