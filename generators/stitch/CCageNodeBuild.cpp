@@ -1450,6 +1450,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                 {
                     const std::uint32_t e = vMade[i + c_uiFramesAhead];
                     __builtin_prefetch(&vFrames[vSlots[e / 4] * uiPositions + vQuads[e]]);
+                    __builtin_prefetch(&vRecords[e]);
                 }
                 dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
                 CSkinVertex cVertex = MakeVertex(vMade[i]);
