@@ -171,6 +171,25 @@ public:
         return uiPoint;
     }
 
+    // Fetches the block slot that Find will read for p, unless p was asked recently.
+    void Fetch(const COSDVertex& p) const
+    {
+        std::array<std::uint32_t, 3> aRecentKey;
+        const SRecent& sRecent =
+            m_vRecent[static_cast<std::size_t>(ExactKeyHash(p, aRecentKey)) & (c_uiRecent - 1)];
+        if (sRecent.m_uiPoint != 0 && sRecent.m_aKey == aRecentKey)
+        {
+            return;
+        }
+        const SCellKey sCell{Cell(p.x), Cell(p.y), Cell(p.z)};
+        if (sCell.x == c_nNoCell || sCell.y == c_nNoCell || sCell.z == c_nNoCell)
+        {
+            return;
+        }
+        __builtin_prefetch(
+            &m_vBlocks[static_cast<std::size_t>(CellHash(Block(sCell))) & (m_vBlocks.size() - 1)]);
+    }
+
 private:
     std::uint32_t FindPoint(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
                             bool& bNew)
@@ -631,6 +650,9 @@ OrlVec3 Normalised(OrlVec3 v)
     return v;
 }
 
+// How many faces ahead the point merge fetches its blocks.
+constexpr std::size_t c_uiFacesAhead = 4;
+
 // How many quads (or vertices) ahead the frames are fetched.
 constexpr std::uint32_t c_uiFramesAhead = 8;
 
@@ -782,12 +804,22 @@ void CCageNode::OpenSubDivBuild()
         {
             continue;
         }
-        for (const SSubDivFace& sFace : *pFaces)
+        for (std::size_t f = 0; f < pFaces->size(); ++f)
         {
+            const SSubDivFace& sFace = (*pFaces)[f];
             // A face for no skin slot of its contributor has nowhere to go.
             if (!sFace.m_bActive || sFace.m_nPart < 0 || sFace.m_nPart > 1)
             {
                 continue;
+            }
+            if (f + c_uiFacesAhead < pFaces->size())
+            {
+                for (const SSubDivCorner& sAhead : (*pFaces)[f + c_uiFacesAhead])
+                {
+                    COSDVertex sAheadPosition;
+                    SetPoint(sAheadPosition, sAhead.m_vecPosition);
+                    cMerger.Fetch(sAheadPosition);
+                }
             }
             for (const SSubDivCorner& sCorner : sFace)
             {
