@@ -142,21 +142,17 @@ bool CTreeModel::ComputeSubD()
         }
         ForEachNodeInParallel(vNodes, nThreads, [](CNode& cNode) { cNode.Compute(-1); });
     }
-    // The cage generators, found first: a model without cages wakes no threads here.
-    std::vector<CGenerator*> vCages;
+    // The cages build one after another, each with the whole team in its own loops: a team over the cages
+    // would leave each cage's loops one thread, while one cage usually holds nearly all the work (and the
+    // tree generator's node, counted as a cage, builds nothing here: the root's cage builds below).
     for (CGenerator* pGenerator : vSorted)
     {
         CNode* pTemplate = pGenerator->GetTemplateNode();
-        if (pTemplate != nullptr && pTemplate->IsSubDivCage() && !pGenerator->m_bExcludedFromCompute.load())
+        if (pTemplate == nullptr || !pTemplate->IsSubDivCage() || pGenerator->m_bExcludedFromCompute.load())
         {
-            vCages.push_back(pGenerator);
+            continue;
         }
-    }
-    const int nCages = static_cast<int>(vCages.size());
-#pragma omp parallel for schedule(static) num_threads(nThreads) if (nCages > 1)
-    for (int i = 0; i < nCages; ++i)
-    {
-        for (CNode* pNode : vCages[static_cast<std::size_t>(i)]->GetNodes())
+        for (CNode* pNode : pGenerator->GetNodes())
         {
             pNode->ComputeSubD();
         }
