@@ -644,6 +644,19 @@ int ThreadCount(const CNode& cNode)
     return pModel != nullptr ? std::max(pModel->GetComputeThreadCount(), 1) : 1;
 }
 
+// Below this many items of a loop per thread, the threads cost more than they save (a team's start and its
+// barrier, and on a busy machine its slowest thread).
+constexpr std::size_t c_uiItemsPerThread = 16384;
+
+// The threads a loop over uiCount items is worth: one per c_uiItemsPerThread items, 1 .. nThreads. The
+// result of every loop is the same on any team size.
+int LoopThreads(int nThreads, std::size_t uiCount)
+{
+    return static_cast<int>(
+        std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(std::max(nThreads, 1)),
+                                                       uiCount / c_uiItemsPerThread)));
+}
+
 OrlVec3 Normalised(OrlVec3 v)
 {
     v.Normalize();
@@ -865,9 +878,10 @@ void CCageNode::OpenSubDivBuild()
     const int nPoints = static_cast<int>(m_vCagePoints.size());
     const std::size_t uiQuads = m_vQuadFaces.size();
     sCache.Key(nPoints, m_vCageQuads);
+    const auto uiPointCount = static_cast<std::size_t>(nPoints);
 
     // 3. Offsets B.
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
     for (int i = 0; i < nPoints; ++i)
     {
         const SMover& sMover = vMovers[static_cast<std::size_t>(i)];
@@ -923,7 +937,7 @@ void CCageNode::OpenSubDivBuild()
         vMeans.resize(static_cast<std::size_t>(nPoints));
         for (int nPass = 0; nPass < c_nRelaxPasses; ++nPass)
         {
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
             for (int i = 0; i < nPoints; ++i)
             {
                 const std::uint32_t uiBegin = sNeighbours.m_vStart[static_cast<std::size_t>(i)];
@@ -937,7 +951,7 @@ void CCageNode::OpenSubDivBuild()
                                                           ? vecSum / static_cast<float>(uiEnd - uiBegin)
                                                           : AsVec(m_vCagePoints[static_cast<std::size_t>(i)]);
             }
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
             for (int i = 0; i < nPoints; ++i)
             {
                 const std::size_t u = static_cast<std::size_t>(i);
@@ -948,7 +962,7 @@ void CCageNode::OpenSubDivBuild()
     }
 
     // 6. Offsets A.
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
     for (int i = 0; i < nPoints; ++i)
     {
         const SMover& sMover = vMovers[static_cast<std::size_t>(i)];
@@ -1169,7 +1183,7 @@ void CCageNode::OpenSubDivBuild()
         vRecords.resize(uiRefined * 4);
         const std::int64_t nRefinedFaces = static_cast<std::int64_t>(uiRefined);
         bool bAllQuads = true;
-#pragma omp parallel for schedule(static) num_threads(nThreads) reduction(&& : bAllQuads)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined)) reduction(&& : bAllQuads)
         for (std::int64_t i = 0; i < nRefinedFaces; ++i)
         {
             const std::size_t f = static_cast<std::size_t>(i);
@@ -1248,7 +1262,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
     vOwners.resize(uiQuads);
     const std::int64_t nCheckedQuads = static_cast<std::int64_t>(uiQuads);
     bool bAllValid = true;
-#pragma omp parallel for schedule(static) num_threads(nThreads) reduction(&& : bAllValid)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads)) reduction(&& : bAllValid)
     for (std::int64_t i = 0; i < nCheckedQuads; ++i)
     {
         const std::size_t q = static_cast<std::size_t>(i);
@@ -1282,7 +1296,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
     vQuadNormals.resize(uiQuads);
     vQuadBinormals.resize(uiQuads);
     const int nQuads = static_cast<int>(uiQuads);
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads))
     for (int i = 0; i < nQuads; ++i)
     {
         const std::size_t q = static_cast<std::size_t>(i);
@@ -1303,7 +1317,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
     std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
     vFrames.resize(uiPositions * 2);
     const int nAccumulators = static_cast<int>(uiPositions * 2);
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPositions * 2))
     for (int i = 0; i < nAccumulators; ++i)
     {
         const std::size_t a = static_cast<std::size_t>(i);
@@ -1350,7 +1364,8 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
     const bool bKeepQuads = pModel != nullptr && pModel->UseQuadsOnSubdivision();
     const bool bDropKeptOcclusion = pModel != nullptr && pModel->m_bAmbientOcclusionRequest;
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
-#pragma omp parallel for schedule(dynamic, 1) num_threads(nThreads)
+#pragma omp parallel for schedule(dynamic, 1)                                                                \
+    num_threads(LoopThreads(nThreads, 4 * uiQuads)) if (nContributions > 1)
     for (int c = 0; c < nContributions; ++c)
     {
         SNodeData& sData = m_vNodeData[static_cast<std::size_t>(c)];
