@@ -31,7 +31,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -361,6 +363,72 @@ TEST_F(CageNode, ContributorsRegisteredInEitherOrderBuildTheSameSkins)
         EXPECT_EQ(0, std::memcmp(pFirst->GetIndices(), cNow.GetIndices(),
                                  cNow.GetNumIndices() * sizeof(unsigned int)));
     }
+}
+
+TEST_F(CageNode, ContributionsOfVeryDifferentSizesBuildTheSameSkinsOnOneFourAndSixteenThreads)
+{
+    // A bumpy trunk of 25,600 quads (its last row in the second slot) and twigs of one to forty quads, some
+    // sharing the trunk's edge: at level 1 every loop of the build is long enough to run on several threads,
+    // and the trunk alone holds nearly all the work.
+    CQuadNode& cTrunk = AddContributor(dvtest::SNodeOptions().Seed(1));
+    constexpr int c_nSide = 160;
+    const auto Bump = [](float x, float y) { return 0.1f * std::sin(0.3f * x) * std::cos(0.2f * y); };
+    for (int j = 0; j < c_nSide; ++j)
+    {
+        for (int i = 0; i < c_nSide; ++i)
+        {
+            const auto x = static_cast<float>(i);
+            const auto y = static_cast<float>(j);
+            cTrunk.AddQuad({OrlVec3(x, y, Bump(x, y)), OrlVec3(x + 1, y, Bump(x + 1, y)),
+                            OrlVec3(x + 1, y + 1, Bump(x + 1, y + 1)), OrlVec3(x, y + 1, Bump(x, y + 1))},
+                           j == c_nSide - 1 ? 1 : 0);
+        }
+    }
+    std::vector<CQuadNode*> vNodes{&cTrunk};
+    const int anTwigQuads[] = {1, 2, 5, 40};
+    for (std::size_t t = 0; t < std::size(anTwigQuads); ++t)
+    {
+        CQuadNode& cTwig = AddContributor(dvtest::SNodeOptions().Seed(static_cast<unsigned int>(10 + t)));
+        for (int q = 0; q < anTwigQuads[t]; ++q)
+        {
+            // Along the trunk's lower edge (sharing its points), or standing apart below it.
+            const auto x = static_cast<float>(q + 20 * static_cast<int>(t));
+            if (t % 2 == 0)
+            {
+                cTwig.AddQuad({OrlVec3(x, -1, 0), OrlVec3(x + 1, -1, 0), OrlVec3(x + 1, 0, Bump(x + 1, 0)),
+                               OrlVec3(x, 0, Bump(x, 0))});
+            }
+            else
+            {
+                cTwig.AddQuad(Square(x, -3.0f - static_cast<float>(t)));
+            }
+        }
+        vNodes.push_back(&cTwig);
+    }
+    const auto SkinBytes = [&vNodes]()
+    {
+        std::vector<unsigned char> vBytes;
+        for (CQuadNode* pNode : vNodes)
+        {
+            for (int s = 0; s < 2; ++s)
+            {
+                dvtest::AppendSkinBytes(pNode->GetSubDivSkin(s), vBytes);
+            }
+        }
+        return vBytes;
+    };
+    m_cTree.Model().SetComputeThreadCount(1);
+    Build(vNodes, 1, 0.5f);
+    ASSERT_EQ(m_pCage->m_nBuiltLevel, 1);
+    ASSERT_GT(cTrunk.m_acSkins[1].GetNumVertices(), 0u);
+    const std::vector<unsigned char> vSingle = SkinBytes();
+    for (const int nThreads : {4, 16})
+    {
+        m_cTree.Model().SetComputeThreadCount(nThreads);
+        Build(vNodes, 1, 0.5f);
+        EXPECT_TRUE(SkinBytes() == vSingle) << nThreads << " threads";
+    }
+    m_cTree.Model().SetComputeThreadCount(1);
 }
 
 // --- The surface -----------------------------------------------------------------------------------------
