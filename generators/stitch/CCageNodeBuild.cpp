@@ -1160,18 +1160,43 @@ void CCageNode::OpenSubDivBuild()
                 std::copy(afValues.begin(), afValues.end(), vValues[4 * q + k].m_af);
             }
         }
-        Far::PrimvarRefiner cPrimvars(*pRefiner);
+        // The positions and the face-varying values refine apart from each other: two threads when the
+        // surface is large enough.
+        const Far::PrimvarRefiner cPrimvars(*pRefiner);
         SPosition* pSource = vPositions.data();
         SValues* pValueSource = vValues.data();
-        for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+        for (int nRefined = 1; nRefined < nLevel; ++nRefined)
         {
-            SPosition* pTarget = pSource + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
-            SValues* pValueTarget = pValueSource + pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
-            cPrimvars.Interpolate(nRefined, pSource, pTarget);
-            cPrimvars.InterpolateFaceVarying(nRefined, pValueSource, pValueTarget, 0);
-            pSource = pTarget;
-            pValueSource = pValueTarget;
+            pSource += pRefiner->GetLevel(nRefined - 1).GetNumVertices();
+            pValueSource += pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
         }
+        const bool bTwoChannels = LoopThreads(nThreads, vValues.size()) > 1;
+#pragma omp parallel sections num_threads(2) if (bTwoChannels)
+        {
+#pragma omp section
+            {
+                SPosition* pFrom = vPositions.data();
+                for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+                {
+                    SPosition* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
+                    cPrimvars.Interpolate(nRefined, pFrom, pTo);
+                    pFrom = pTo;
+                }
+            }
+#pragma omp section
+            {
+                SValues* pFrom = vValues.data();
+                for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+                {
+                    SValues* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
+                    cPrimvars.InterpolateFaceVarying(nRefined, pFrom, pTo, 0);
+                    pFrom = pTo;
+                }
+            }
+        }
+        // The finest level's positions and values.
+        pSource += pRefiner->GetLevel(nLevel - 1).GetNumVertices();
+        pValueSource += pRefiner->GetLevel(nLevel - 1).GetNumFVarValues(0);
 
         // BuildFinalMesh: the finest level's quads with their corners' records.
         const Far::TopologyLevel& cFinest = pRefiner->GetLevel(nLevel);
