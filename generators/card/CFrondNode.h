@@ -234,6 +234,19 @@ public:
     bool ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart, OrlMatrix3& matFrame,
                       float fSegmentLength, bool bSide, float t, float fVariance,
                       const SBranchWindData& sWind, const OrlVec3& vecRowGrowth, SExtraSpine* pSection);
+    // A row's two ribs (vOut0 on side false from matFrame0, vOut1 on side true from matFrame1), as two
+    // ComputeSpine calls give them; without forces their steps are taken in turns.
+    bool ComputeRibPair(std::vector<CSpineVertex>& vOut0, std::vector<CSpineVertex>& vOut1, int nSegments,
+                        OrlVec3 vecStart, OrlMatrix3& matFrame0, OrlMatrix3& matFrame1, float fSegmentLength,
+                        float t, float fVariance0, float fVariance1, const SBranchWindData& sWind,
+                        const OrlVec3& vecRowGrowth, SExtraSpine* pSection);
+    // ComputeSpine's parts: the values taken once, one sample, and the rib's wind level.
+    struct SRibGrowth;
+    void BeginRib(SRibGrowth& sRib, std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,
+                  const OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t, float fVariance,
+                  const SBranchWindData& sWind, const OrlVec3& vecRowGrowth, SExtraSpine* pSection);
+    bool StepRib(SRibGrowth& sRib, int i);
+    bool FinishRib(SRibGrowth& sRib);
 
     // --- Skin pass (CFrondNodeSkin.cpp) --------------------------------------------------------------
     void ComputeSkin() override;

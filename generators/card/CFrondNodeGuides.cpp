@@ -498,10 +498,9 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
         OrlMatrix3 matSecond = F;
         matSecond.RotateX(-90.0f);
 
-        if (!ComputeSpine(cRow.m_vRib0, nSegments, cRow.m_vPosition, matSecond, fSegmentLength, false, t,
-                          fVariance0, cRow.m_sWindData, cRow.m_vGrowth, nullptr) ||
-            !ComputeSpine(cRow.m_vRib1, nSegments, cRow.m_vPosition, matFirst, fSegmentLength, true, t,
-                          fVariance1, cRow.m_sWindData, cRow.m_vGrowth, nullptr))
+        if (!ComputeRibPair(cRow.m_vRib0, cRow.m_vRib1, nSegments, cRow.m_vPosition, matSecond, matFirst,
+                            fSegmentLength, t, fVariance0, fVariance1, cRow.m_sWindData, cRow.m_vGrowth,
+                            nullptr))
         {
             m_bValidPosition.store(false);
             return false;
@@ -511,12 +510,9 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
         for (std::size_t uiSection = 0; uiSection < uiSections; ++uiSection)
         {
             SExtraSpine* pSection = &m_vExtraSpines[uiSection];
-            if (!ComputeSpine(cRow.m_vExtraRibs0[uiSection], nSegments, cRow.m_vPosition, matSecond,
-                              fSegmentLength, false, t, fVariance0, cRow.m_sWindData, cRow.m_vGrowth,
-                              pSection) ||
-                !ComputeSpine(cRow.m_vExtraRibs1[uiSection], nSegments, cRow.m_vPosition, matFirst,
-                              fSegmentLength, true, t, fVariance1, cRow.m_sWindData, cRow.m_vGrowth,
-                              pSection))
+            if (!ComputeRibPair(cRow.m_vExtraRibs0[uiSection], cRow.m_vExtraRibs1[uiSection], nSegments,
+                                cRow.m_vPosition, matSecond, matFirst, fSegmentLength, t, fVariance0,
+                                fVariance1, cRow.m_sWindData, cRow.m_vGrowth, pSection))
             {
                 m_bValidPosition.store(false);
                 return false;

@@ -54,13 +54,102 @@ void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecT
 }
 } // namespace
 
+// A rib being grown: its inputs, the shape values taken once, and the state one step hands the next.
+struct CFrondNode::SRibGrowth
+{
+    std::vector<CSpineVertex>* m_pOut = nullptr;
+    int m_nSegments = 2;
+    OrlVec3 m_vecStart;
+    const OrlMatrix3* m_pFrame = nullptr;
+    float m_fSegmentLength = 0.0f;
+    float m_fVariance = 0.0f;
+    const SBranchWindData* m_pWind = nullptr;
+    OrlVec3 m_vecRowGrowth;
+    CTreeModel* m_pModel = nullptr;
+    float m_fGravity = 0.0f;
+    float m_fCurl = 0.0f;
+    float m_fRate = 0.0f;
+    float m_fRowPercent = 0.0f;
+    float m_fCurlParent = 1.0f;
+    float m_fGravityParent = 1.0f;
+    float m_fLast = 1.0f;
+    OrlMatrix3 m_matW;
+    OrlVec3 m_vecInitial;
+    OrlVec3 m_vecPoint;
+    bool m_bForces = false;
+    bool m_bNotReady = false;
+    bool m_bTables = false;
+    // Without forces the frame changes only where its direction is taken again after the change, so a
+    // step starts from the direction the step before ended with.
+    bool m_bDirectionHeld = false;
+    OrlVec3 m_vecHeldDirection;
+    CSpineVertex m_cDefault;
+};
+
 bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,
                               OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t,
                               float fVariance, const SBranchWindData& sWind, const OrlVec3& vecRowGrowth,
                               SExtraSpine* pSection)
 {
+    SRibGrowth sRib;
+    BeginRib(sRib, vOut, nSegments, vecStart, matFrame, fSegmentLength, bSide, t, fVariance, sWind,
+             vecRowGrowth, pSection);
+    for (int i = 0; i < sRib.m_nSegments; ++i)
+    {
+        if (!StepRib(sRib, i))
+        {
+            return false;
+        }
+    }
+    return FinishRib(sRib);
+}
+
+bool CFrondNode::ComputeRibPair(std::vector<CSpineVertex>& vOut0, std::vector<CSpineVertex>& vOut1,
+                                int nSegments, OrlVec3 vecStart, OrlMatrix3& matFrame0, OrlMatrix3& matFrame1,
+                                float fSegmentLength, float t, float fVariance0, float fVariance1,
+                                const SBranchWindData& sWind, const OrlVec3& vecRowGrowth,
+                                SExtraSpine* pSection)
+{
+    if (!m_vForceOffsetProperties.empty())
+    {
+        return ComputeSpine(vOut0, nSegments, vecStart, matFrame0, fSegmentLength, false, t, fVariance0,
+                            sWind, vecRowGrowth, pSection) &&
+               ComputeSpine(vOut1, nSegments, vecStart, matFrame1, fSegmentLength, true, t, fVariance1, sWind,
+                            vecRowGrowth, pSection);
+    }
+    // Without forces a step neither fails nor reports, and each rib reads only its own values: the two
+    // ribs' steps take turns, their serial chains side by side, each in its own order.
+    SRibGrowth sRib0;
+    SRibGrowth sRib1;
+    BeginRib(sRib0, vOut0, nSegments, vecStart, matFrame0, fSegmentLength, false, t, fVariance0, sWind,
+             vecRowGrowth, pSection);
+    BeginRib(sRib1, vOut1, nSegments, vecStart, matFrame1, fSegmentLength, true, t, fVariance1, sWind,
+             vecRowGrowth, pSection);
+    for (int i = 0; i < sRib0.m_nSegments; ++i)
+    {
+        StepRib(sRib0, i);
+        StepRib(sRib1, i);
+    }
+    return FinishRib(sRib0) && FinishRib(sRib1);
+}
+
+void CFrondNode::BeginRib(SRibGrowth& sRib, std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,
+                          const OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t,
+                          float fVariance, const SBranchWindData& sWind, const OrlVec3& vecRowGrowth,
+                          SExtraSpine* pSection)
+{
     nSegments = std::max(nSegments, 2);
     CTreeModel* pModel = GetModel();
+    sRib.m_pOut = &vOut;
+    sRib.m_nSegments = nSegments;
+    sRib.m_vecStart = vecStart;
+    sRib.m_pFrame = &matFrame;
+    sRib.m_fSegmentLength = fSegmentLength;
+    sRib.m_fVariance = fVariance;
+    sRib.m_pWind = &sWind;
+    sRib.m_vecRowGrowth = vecRowGrowth;
+    sRib.m_pModel = pModel;
+    sRib.m_fRowPercent = t;
 
     // 1.-2. Shape values, with the section's offsets and variances.
     float G = RecordFloat(REC_GRAVITY) * (1.0f + fVariance);
@@ -126,142 +215,169 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
     const float fGravityParent = G != 0.0f && m_pGenerator != nullptr
                                      ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_GRAVITY, t)
                                      : 1.0f;
-    const OrlVec3 vecInitial = matFrame * OrlVec3::kUnitZ;
-    const bool bForces = !m_vForceOffsetProperties.empty();
-    bool bNotReady = false;
+    sRib.m_fGravity = G;
+    sRib.m_fCurl = K;
+    sRib.m_fRate = fRate;
+    sRib.m_fCurlParent = fCurlParent;
+    sRib.m_fGravityParent = fGravityParent;
+    sRib.m_matW = W;
+    sRib.m_vecInitial = matFrame * OrlVec3::kUnitZ;
+    sRib.m_bForces = !m_vForceOffsetProperties.empty();
+    sRib.m_bNotReady = false;
 
     // 6.-7. The samples, each from a default sample made once. The curves at the samples' percents come
     // from the frame pass's table while it grows the ribs.
     vOut.resize(static_cast<std::size_t>(nSegments));
-    OrlVec3 p = vecStart;
-    const float fLast = static_cast<float>(nSegments - 1);
-    const CSpineVertex cDefault;
-    // Without forces the frame changes only where its direction is taken again after the change, so a
-    // step starts from the direction the step before ended with.
-    bool bDirectionHeld = false;
-    OrlVec3 vecHeldDirection(0.0f, 0.0f, 0.0f);
-    const bool bTables = m_vRibCurl.size() == static_cast<std::size_t>(nSegments) &&
-                         m_vRibGravity.size() == static_cast<std::size_t>(nSegments);
-    for (int i = 0; i < nSegments; ++i)
+    sRib.m_vecPoint = vecStart;
+    sRib.m_fLast = static_cast<float>(nSegments - 1);
+    sRib.m_bDirectionHeld = false;
+    sRib.m_vecHeldDirection = OrlVec3(0.0f, 0.0f, 0.0f);
+    sRib.m_bTables = m_vRibCurl.size() == static_cast<std::size_t>(nSegments) &&
+                     m_vRibGravity.size() == static_cast<std::size_t>(nSegments);
+}
+
+bool CFrondNode::StepRib(SRibGrowth& sRib, int i)
+{
+    std::vector<CSpineVertex>& vOut = *sRib.m_pOut;
+    const OrlVec3& vecStart = sRib.m_vecStart;
+    const OrlMatrix3& matFrame = *sRib.m_pFrame;
+    const float fSegmentLength = sRib.m_fSegmentLength;
+    const float fVariance = sRib.m_fVariance;
+    const float t = sRib.m_fRowPercent;
+    const float G = sRib.m_fGravity;
+    const float K = sRib.m_fCurl;
+    const float fRate = sRib.m_fRate;
+    const float fCurlParent = sRib.m_fCurlParent;
+    const float fGravityParent = sRib.m_fGravityParent;
+    const float fLast = sRib.m_fLast;
+    const OrlVec3& vecInitial = sRib.m_vecInitial;
+    const bool bForces = sRib.m_bForces;
+    const bool bTables = sRib.m_bTables;
+    OrlMatrix3& W = sRib.m_matW;
+    OrlVec3& p = sRib.m_vecPoint;
+    CSpineVertex& cSample = vOut[static_cast<std::size_t>(i)];
+    cSample = sRib.m_cDefault;
+    const float pi = static_cast<float>(i) / fLast;
+    cSample.m_fPercent = pi;
+    cSample.m_sWindData = *sRib.m_pWind;
+    cSample.m_vPosition = p;
+    if (m_bComputingForGrowth && i > 0 && fRate > 0.0f)
     {
-        CSpineVertex& cSample = vOut[static_cast<std::size_t>(i)];
-        cSample = cDefault;
-        const float pi = static_cast<float>(i) / fLast;
-        cSample.m_fPercent = pi;
-        cSample.m_sWindData = sWind;
-        cSample.m_vPosition = p;
-        if (m_bComputingForGrowth && i > 0 && fRate > 0.0f)
-        {
-            cSample.m_vGrowth =
-                Normalized(p - vOut[static_cast<std::size_t>(i - 1)].m_vPosition) * fRate * pi;
-        }
-        if (m_bComputingForGrowth)
-        {
-            cSample.m_vGrowth = cSample.m_vGrowth + vecRowGrowth;
-        }
-
-        const OrlVec3 d0 = W * OrlVec3::kUnitZ;
-        if (bForces)
-        {
-            OrlVec3 d = d0;
-            for (std::size_t j = 0; j < m_vForceOffsetProperties.size(); ++j)
-            {
-                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[j];
-                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
-                {
-                    continue;
-                }
-                if (sLink.m_pForce->MaShouldWarnAboutPasses(m_pGenerator))
-                {
-                    bNotReady = true;
-                }
-                const float fParent =
-                    m_pGenerator != nullptr
-                        ? m_pGenerator->EvaluateFirstLevelForceParentCurve(static_cast<unsigned int>(j), t)
-                        : 1.0f;
-                const float fWeight = fParent * sLink.ComputeStrength(pi, this, 1.0f) * (1.0f + fVariance);
-                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-                sLink.m_pForce->Compute(false, 2, fWeight, vecStart, matFrame, p, W, vecInitial, vecInitial,
-                                        vecOut, 0);
-                d = d + vecOut;
-            }
-            d.Normalize();
-            TurnFrame(W, d0, d);
-        }
-        cSample.m_mFrame = W;
-
-        OrlVec3 vecDirection = bDirectionHeld ? vecHeldDirection : Normalized(W * OrlVec3::kUnitZ);
-        if (K != 0.0f)
-        {
-            const float fCurl =
-                bTables ? m_vRibCurl[static_cast<std::size_t>(i)] : RecordProfile(REC_CURL, pi);
-            W.RotateY(K * 45.0f * fCurl * fCurlParent);
-            vecDirection = Normalized(W * OrlVec3::kUnitZ);
-        }
-        if (G != 0.0f)
-        {
-            const float fGravity =
-                bTables ? m_vRibGravity[static_cast<std::size_t>(i)] : RecordProfile(REC_GRAVITY, pi);
-            const OrlVec3 vecTarget =
-                Normalized(vecDirection - OrlVec3::kUnitZ * (G * fGravity * fGravityParent));
-            const float fAngle = vecDirection.AngleTo(vecTarget);
-            if (fAngle > c_fSmallestTurn)
-            {
-                TurnFrameBy(W, vecDirection, vecTarget, fAngle);
-                vecDirection = Normalized(W * OrlVec3::kUnitZ);
-            }
-        }
-        OrlVec3 vecNext = p + vecDirection * fSegmentLength;
-
-        if (bForces)
-        {
-            bool bTurned = false;
-            for (std::size_t j = 0; j < m_vForceOffsetProperties.size(); ++j)
-            {
-                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[j];
-                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
-                {
-                    continue;
-                }
-                const int nSet = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(j) : 0;
-                const OrlVec3 vecBefore = vecDirection;
-                bool bHit = false;
-                bool bConsidered = false;
-                const int nResult =
-                    sLink.m_pForce->Collide(d0, p, vecDirection, fSegmentLength, 0.0f, 0.0f,
-                                            static_cast<float>(i) * fSegmentLength, nSet, bHit, bConsidered);
-                switch (nResult)
-                {
-                    case CForceObject::COLLISION_NONE:
-                        break;
-                    case CForceObject::COLLISION_DIRECTION_CHANGED:
-                        TurnFrame(W, vecBefore, vecDirection);
-                        bTurned = true;
-                        break;
-                    case CForceObject::COLLISION_PRUNE:
-                    case CForceObject::COLLISION_STOP:
-                    case CForceObject::COLLISION_REMOVE:
-                        Clear();
-                        return false;
-                    default:
-                        OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
-                                 GetName().c_str());
-                        break;
-                }
-            }
-            if (bTurned)
-            {
-                vecNext = p + (W * OrlVec3::kUnitZ) * fSegmentLength;
-            }
-        }
-        else
-        {
-            bDirectionHeld = true;
-            vecHeldDirection = vecDirection;
-        }
-        p = vecNext;
+        cSample.m_vGrowth = Normalized(p - vOut[static_cast<std::size_t>(i - 1)].m_vPosition) * fRate * pi;
+    }
+    if (m_bComputingForGrowth)
+    {
+        cSample.m_vGrowth = cSample.m_vGrowth + sRib.m_vecRowGrowth;
     }
 
+    const OrlVec3 d0 = W * OrlVec3::kUnitZ;
+    if (bForces)
+    {
+        OrlVec3 d = d0;
+        for (std::size_t j = 0; j < m_vForceOffsetProperties.size(); ++j)
+        {
+            const SForceOffsetProperty& sLink = m_vForceOffsetProperties[j];
+            if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+            {
+                continue;
+            }
+            if (sLink.m_pForce->MaShouldWarnAboutPasses(m_pGenerator))
+            {
+                sRib.m_bNotReady = true;
+            }
+            const float fParent =
+                m_pGenerator != nullptr
+                    ? m_pGenerator->EvaluateFirstLevelForceParentCurve(static_cast<unsigned int>(j), t)
+                    : 1.0f;
+            const float fWeight = fParent * sLink.ComputeStrength(pi, this, 1.0f) * (1.0f + fVariance);
+            OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+            sLink.m_pForce->Compute(false, 2, fWeight, vecStart, matFrame, p, W, vecInitial, vecInitial,
+                                    vecOut, 0);
+            d = d + vecOut;
+        }
+        d.Normalize();
+        TurnFrame(W, d0, d);
+    }
+    cSample.m_mFrame = W;
+
+    OrlVec3 vecDirection = sRib.m_bDirectionHeld ? sRib.m_vecHeldDirection : Normalized(W * OrlVec3::kUnitZ);
+    if (K != 0.0f)
+    {
+        const float fCurl = bTables ? m_vRibCurl[static_cast<std::size_t>(i)] : RecordProfile(REC_CURL, pi);
+        W.RotateY(K * 45.0f * fCurl * fCurlParent);
+        vecDirection = Normalized(W * OrlVec3::kUnitZ);
+    }
+    if (G != 0.0f)
+    {
+        const float fGravity =
+            bTables ? m_vRibGravity[static_cast<std::size_t>(i)] : RecordProfile(REC_GRAVITY, pi);
+        const OrlVec3 vecTarget =
+            Normalized(vecDirection - OrlVec3::kUnitZ * (G * fGravity * fGravityParent));
+        const float fAngle = vecDirection.AngleTo(vecTarget);
+        if (fAngle > c_fSmallestTurn)
+        {
+            TurnFrameBy(W, vecDirection, vecTarget, fAngle);
+            vecDirection = Normalized(W * OrlVec3::kUnitZ);
+        }
+    }
+    OrlVec3 vecNext = p + vecDirection * fSegmentLength;
+
+    if (bForces)
+    {
+        bool bTurned = false;
+        for (std::size_t j = 0; j < m_vForceOffsetProperties.size(); ++j)
+        {
+            const SForceOffsetProperty& sLink = m_vForceOffsetProperties[j];
+            if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+            {
+                continue;
+            }
+            const int nSet = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(j) : 0;
+            const OrlVec3 vecBefore = vecDirection;
+            bool bHit = false;
+            bool bConsidered = false;
+            const int nResult =
+                sLink.m_pForce->Collide(d0, p, vecDirection, fSegmentLength, 0.0f, 0.0f,
+                                        static_cast<float>(i) * fSegmentLength, nSet, bHit, bConsidered);
+            switch (nResult)
+            {
+                case CForceObject::COLLISION_NONE:
+                    break;
+                case CForceObject::COLLISION_DIRECTION_CHANGED:
+                    TurnFrame(W, vecBefore, vecDirection);
+                    bTurned = true;
+                    break;
+                case CForceObject::COLLISION_PRUNE:
+                case CForceObject::COLLISION_STOP:
+                case CForceObject::COLLISION_REMOVE:
+                    Clear();
+                    return false;
+                default:
+                    OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n", GetName().c_str());
+                    break;
+            }
+        }
+        if (bTurned)
+        {
+            vecNext = p + (W * OrlVec3::kUnitZ) * fSegmentLength;
+        }
+    }
+    else
+    {
+        sRib.m_bDirectionHeld = true;
+        sRib.m_vecHeldDirection = vecDirection;
+    }
+    p = vecNext;
+    return true;
+}
+
+bool CFrondNode::FinishRib(SRibGrowth& sRib)
+{
+    std::vector<CSpineVertex>& vOut = *sRib.m_pOut;
+    const int nSegments = sRib.m_nSegments;
+    const OrlVec3& vecStart = sRib.m_vecStart;
+    const float fSegmentLength = sRib.m_fSegmentLength;
+    CTreeModel* pModel = sRib.m_pModel;
     // 8. The rib's own wind level.
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
@@ -315,7 +431,7 @@ bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, Or
     }
 
     // 9. A geometry force that has not got its sources yet.
-    if (bNotReady)
+    if (sRib.m_bNotReady)
     {
         ReportNewMessage(static_cast<EMessage>(c_nForceNotReady));
         return false;
