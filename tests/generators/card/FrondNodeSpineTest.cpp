@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,82 @@ TEST_F(FrondSpine, WhileGrowingTheFirstSampleMovesWithItsRow)
     cFrond.m_bComputingForGrowth = true;
     const std::vector<CSpineVertex> vRib = Rib(cFrond, true, 0.0f);
     EXPECT_TRUE(vRib.front().m_vGrowth == OrlVec3(0.0f, 0.0f, 0.25f));
+}
+
+// A row's two ribs grown as a pair are the bytes of the two grown one after the other: shaped with
+// unequal variances, while growing, for a section, and under a force, where the ribs are grown in turn.
+TEST_F(FrondSpine, ARowsRibPairMatchesItsRibsGrownOneAfterTheOther)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        bool m_bGrowing;
+        bool m_bSection;
+        bool m_bForce;
+    };
+    const SCase asCases[] = {{"shaped", false, false, false},
+                             {"growing", true, false, false},
+                             {"section", false, true, false},
+                             {"force", false, false, true}};
+    const auto SameBytes = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        CFrondNode& cFrond = AddFrond();
+        Set(cFrond, F::REC_GRAVITY, 0.7f);
+        Set(cFrond, F::REC_FOLD, 0.3f);
+        Set(cFrond, F::REC_CURL, 0.4f);
+        Set(cFrond, F::REC_ROLL, 0.15f);
+        cFrond.m_bComputingForGrowth = sCase.m_bGrowing;
+        CFrondNode::SExtraSpine sSection;
+        sSection.m_fGravityOffset = 0.5f;
+        sSection.m_fCurlVariance = -0.25f;
+        CFrondNode::SExtraSpine* pSection = sCase.m_bSection ? &sSection : nullptr;
+        // A linked force that leaves the rib alone still has the pair grow its ribs one after the other.
+        CAnsweringForce cPairForce;
+        cPairForce.m_nCode = CForceObject::COLLISION_NONE;
+        if (sCase.m_bForce)
+        {
+            Link(cFrond, cPairForce);
+        }
+        OrlMatrix3 matFirst(true);
+        matFirst.RotateX(90.0f);
+        OrlMatrix3 matSecond(true);
+        matSecond.RotateX(-90.0f);
+        const OrlVec3 vecStart(1.0f, 2.0f, 3.0f);
+        const OrlVec3 vecGrowth(0.0f, 0.1f, 0.25f);
+        SBranchWindData sWind;
+        sWind.m_afData[0] = 0.5f;
+        std::vector<CSpineVertex> vApart0;
+        std::vector<CSpineVertex> vApart1;
+        ASSERT_TRUE(cFrond.ComputeSpine(vApart0, 7, vecStart, matSecond, 0.5f, false, 0.4f, 0.3f, sWind,
+                                        vecGrowth, pSection));
+        ASSERT_TRUE(cFrond.ComputeSpine(vApart1, 7, vecStart, matFirst, 0.5f, true, 0.4f, -0.2f, sWind,
+                                        vecGrowth, pSection));
+        cPairForce.m_nCalls = 0;
+        std::vector<CSpineVertex> vPair0;
+        std::vector<CSpineVertex> vPair1(3);
+        ASSERT_TRUE(cFrond.ComputeRibPair(vPair0, vPair1, 7, vecStart, matSecond, matFirst, 0.5f, 0.4f, 0.3f,
+                                          -0.2f, sWind, vecGrowth, pSection));
+        ASSERT_EQ(vPair0.size(), vApart0.size());
+        ASSERT_EQ(vPair1.size(), vApart1.size());
+        for (std::size_t i = 0; i < vApart0.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            for (int nSide = 0; nSide < 2; ++nSide)
+            {
+                const CSpineVertex& a = (nSide == 0 ? vApart0 : vApart1)[i];
+                const CSpineVertex& b = (nSide == 0 ? vPair0 : vPair1)[i];
+                EXPECT_TRUE(SameBytes(a.m_vPosition, b.m_vPosition)) << nSide;
+                EXPECT_TRUE(SameBytes(a.m_mFrame, b.m_mFrame)) << nSide;
+                EXPECT_TRUE(SameBytes(a.m_vGrowth, b.m_vGrowth)) << nSide;
+                EXPECT_TRUE(SameBytes(a.m_fPercent, b.m_fPercent)) << nSide;
+                EXPECT_TRUE(SameBytes(a.m_sWindData, b.m_sWindData)) << nSide;
+            }
+        }
+        // The two sides differ, so a pair that swapped or shared its ribs would show.
+        EXPECT_GT(vPair0.back().m_vPosition.DistanceTo(vPair1.back().m_vPosition), 0.1f);
+    }
 }
 
 // Games wind gives the rib the level above its parent's, up to 2; visual effects up to 4.
