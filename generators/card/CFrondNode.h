@@ -240,6 +240,11 @@ public:
                         OrlVec3 vecStart, OrlMatrix3& matFrame0, OrlMatrix3& matFrame1, float fSegmentLength,
                         float t, float fVariance0, float fVariance1, const SBranchWindData& sWind,
                         const OrlVec3& vecRowGrowth, SExtraSpine* pSection);
+    // All ribs of cRow, its own pair and those of the first uiSections sections of m_vExtraSpines, as
+    // ComputeSpine gives them one after the other; false as soon as one is not built.
+    bool ComputeRowRibs(SSuperVertex& cRow, int nSegments, OrlMatrix3& matSecond, OrlMatrix3& matFirst,
+                        float fSegmentLength, float t, float fVariance0, float fVariance1,
+                        std::size_t uiSections);
     // ComputeSpine's parts: the values taken once, one sample, and the rib's wind level.
     struct SRibGrowth;
     void BeginRib(SRibGrowth& sRib, std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,

@@ -498,25 +498,11 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
         OrlMatrix3 matSecond = F;
         matSecond.RotateX(-90.0f);
 
-        if (!ComputeRibPair(cRow.m_vRib0, cRow.m_vRib1, nSegments, cRow.m_vPosition, matSecond, matFirst,
-                            fSegmentLength, t, fVariance0, fVariance1, cRow.m_sWindData, cRow.m_vGrowth,
-                            nullptr))
+        if (!ComputeRowRibs(cRow, nSegments, matSecond, matFirst, fSegmentLength, t, fVariance0, fVariance1,
+                            uiSections))
         {
             m_bValidPosition.store(false);
             return false;
-        }
-        cRow.m_vExtraRibs0.resize(uiSections);
-        cRow.m_vExtraRibs1.resize(uiSections);
-        for (std::size_t uiSection = 0; uiSection < uiSections; ++uiSection)
-        {
-            SExtraSpine* pSection = &m_vExtraSpines[uiSection];
-            if (!ComputeRibPair(cRow.m_vExtraRibs0[uiSection], cRow.m_vExtraRibs1[uiSection], nSegments,
-                                cRow.m_vPosition, matSecond, matFirst, fSegmentLength, t, fVariance0,
-                                fVariance1, cRow.m_sWindData, cRow.m_vGrowth, pSection))
-            {
-                m_bValidPosition.store(false);
-                return false;
-            }
         }
     }
     return true;

@@ -133,6 +133,74 @@ bool CFrondNode::ComputeRibPair(std::vector<CSpineVertex>& vOut0, std::vector<CS
     return FinishRib(sRib0) && FinishRib(sRib1);
 }
 
+bool CFrondNode::ComputeRowRibs(SSuperVertex& cRow, int nSegments, OrlMatrix3& matSecond,
+                                OrlMatrix3& matFirst, float fSegmentLength, float t, float fVariance0,
+                                float fVariance1, std::size_t uiSections)
+{
+    const auto Section = [this](std::size_t uiSection) { return &m_vExtraSpines[uiSection]; };
+    if (!m_vForceOffsetProperties.empty())
+    {
+        if (!ComputeRibPair(cRow.m_vRib0, cRow.m_vRib1, nSegments, cRow.m_vPosition, matSecond, matFirst,
+                            fSegmentLength, t, fVariance0, fVariance1, cRow.m_sWindData, cRow.m_vGrowth,
+                            nullptr))
+        {
+            return false;
+        }
+        cRow.m_vExtraRibs0.resize(uiSections);
+        cRow.m_vExtraRibs1.resize(uiSections);
+        for (std::size_t uiSection = 0; uiSection < uiSections; ++uiSection)
+        {
+            if (!ComputeRibPair(cRow.m_vExtraRibs0[uiSection], cRow.m_vExtraRibs1[uiSection], nSegments,
+                                cRow.m_vPosition, matSecond, matFirst, fSegmentLength, t, fVariance0,
+                                fVariance1, cRow.m_sWindData, cRow.m_vGrowth, Section(uiSection)))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Without forces no rib fails or reports before its wind level: the row's ribs, its own pair and the
+    // sections' pairs, are grown in turns a few at a time, each in its own order, and their wind levels
+    // taken in the order of the ribs.
+    cRow.m_vExtraRibs0.resize(uiSections);
+    cRow.m_vExtraRibs1.resize(uiSections);
+    constexpr std::size_t c_uiInTurn = 4;
+    SRibGrowth asRibs[c_uiInTurn];
+    const std::size_t uiRibs = 2u * (1u + uiSections);
+    for (std::size_t uiFirst = 0; uiFirst < uiRibs; uiFirst += c_uiInTurn)
+    {
+        const std::size_t uiCount = std::min(c_uiInTurn, uiRibs - uiFirst);
+        for (std::size_t k = 0; k < uiCount; ++k)
+        {
+            const std::size_t uiRib = uiFirst + k;
+            const bool bSide = (uiRib & 1u) != 0;
+            const std::size_t uiPair = uiRib / 2u;
+            SExtraSpine* pSection = uiPair == 0 ? nullptr : Section(uiPair - 1u);
+            std::vector<CSpineVertex>& vOut =
+                uiPair == 0 ? (bSide ? cRow.m_vRib1 : cRow.m_vRib0)
+                            : (bSide ? cRow.m_vExtraRibs1 : cRow.m_vExtraRibs0)[uiPair - 1u];
+            BeginRib(asRibs[k], vOut, nSegments, cRow.m_vPosition, bSide ? matFirst : matSecond,
+                     fSegmentLength, bSide, t, bSide ? fVariance1 : fVariance0, cRow.m_sWindData,
+                     cRow.m_vGrowth, pSection);
+        }
+        for (int i = 0; i < asRibs[0].m_nSegments; ++i)
+        {
+            for (std::size_t k = 0; k < uiCount; ++k)
+            {
+                StepRib(asRibs[k], i);
+            }
+        }
+        for (std::size_t k = 0; k < uiCount; ++k)
+        {
+            if (!FinishRib(asRibs[k]))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void CFrondNode::BeginRib(SRibGrowth& sRib, std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,
                           const OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t,
                           float fVariance, const SBranchWindData& sWind, const OrlVec3& vecRowGrowth,
