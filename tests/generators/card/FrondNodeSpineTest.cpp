@@ -254,6 +254,71 @@ TEST_F(FrondSpine, ARowsRibPairMatchesItsRibsGrownOneAfterTheOther)
     }
 }
 
+// A row's ribs, its own pair and three sections' pairs (more than are grown in turns at once), are the
+// bytes of ComputeSpine's ribs one after the other, with and without a force.
+TEST_F(FrondSpine, ARowsRibsMatchTheirRibsGrownOneAfterTheOther)
+{
+    const auto SameBytes = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    for (const bool bForce : {false, true})
+    {
+        SCOPED_TRACE(bForce);
+        CFrondNode& cFrond = AddFrond();
+        Set(cFrond, F::REC_GRAVITY, 0.6f);
+        Set(cFrond, F::REC_CURL, 0.3f);
+        Set(cFrond, F::REC_ROLL, 0.2f);
+        CAnsweringForce cForce;
+        if (bForce)
+        {
+            Link(cFrond, cForce);
+        }
+        constexpr std::size_t c_uiSections = 3;
+        cFrond.m_vExtraSpines.resize(c_uiSections);
+        for (std::size_t k = 0; k < c_uiSections; ++k)
+        {
+            cFrond.m_vExtraSpines[k].m_fGravityOffset = 0.2f * static_cast<float>(k + 1);
+            cFrond.m_vExtraSpines[k].m_fRollVariance = -0.1f * static_cast<float>(k);
+        }
+        CFrondNode::SSuperVertex cRow;
+        cRow.m_vPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+        cRow.m_vGrowth = OrlVec3(0.0f, 0.0f, 0.25f);
+        cRow.m_sWindData.m_afData[1] = 0.75f;
+        OrlMatrix3 matFirst(true);
+        matFirst.RotateX(90.0f);
+        OrlMatrix3 matSecond(true);
+        matSecond.RotateX(-90.0f);
+        ASSERT_TRUE(
+            cFrond.ComputeRowRibs(cRow, 6, matSecond, matFirst, 0.5f, 0.6f, 0.1f, -0.3f, c_uiSections));
+        ASSERT_EQ(cRow.m_vExtraRibs0.size(), c_uiSections);
+        ASSERT_EQ(cRow.m_vExtraRibs1.size(), c_uiSections);
+        for (std::size_t uiRib = 0; uiRib < 2u * (1u + c_uiSections); ++uiRib)
+        {
+            SCOPED_TRACE(uiRib);
+            const bool bSide = (uiRib & 1u) != 0;
+            const std::size_t uiPair = uiRib / 2u;
+            const std::vector<CSpineVertex>& vRow =
+                uiPair == 0 ? (bSide ? cRow.m_vRib1 : cRow.m_vRib0)
+                            : (bSide ? cRow.m_vExtraRibs1 : cRow.m_vExtraRibs0)[uiPair - 1];
+            std::vector<CSpineVertex> vApart;
+            cForce.m_nCalls = 0;
+            ASSERT_TRUE(cFrond.ComputeSpine(vApart, 6, cRow.m_vPosition, bSide ? matFirst : matSecond, 0.5f,
+                                            bSide, 0.6f, bSide ? -0.3f : 0.1f, cRow.m_sWindData,
+                                            cRow.m_vGrowth,
+                                            uiPair == 0 ? nullptr : &cFrond.m_vExtraSpines[uiPair - 1]));
+            ASSERT_EQ(vRow.size(), vApart.size());
+            for (std::size_t i = 0; i < vApart.size(); ++i)
+            {
+                EXPECT_TRUE(SameBytes(vRow[i].m_vPosition, vApart[i].m_vPosition)) << i;
+                EXPECT_TRUE(SameBytes(vRow[i].m_mFrame, vApart[i].m_mFrame)) << i;
+                EXPECT_TRUE(SameBytes(vRow[i].m_fPercent, vApart[i].m_fPercent)) << i;
+                EXPECT_TRUE(SameBytes(vRow[i].m_sWindData, vApart[i].m_sWindData)) << i;
+            }
+        }
+        // The sections bend their ribs apart from the row's own.
+        EXPECT_GT(cRow.m_vExtraRibs0.back().back().m_vPosition.DistanceTo(cRow.m_vRib0.back().m_vPosition),
+                  0.01f);
+    }
+}
+
 // Games wind gives the rib the level above its parent's, up to 2; visual effects up to 4.
 TEST_F(FrondSpine, RibsTakeTheWindLevelAboveTheirParentsWhileOneIsLeft)
 {
