@@ -579,10 +579,12 @@ __attribute__((target("avx2"))) void SampleBlock3Avx2(uint32_t uiSeed, float fFr
     }
 }
 
-// The fractal sum of SampleBlock3Avx2 over the octaves, eight points to a vector, each lane as Fractal.
-__attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise, const float* pX,
-                                                      const float* pY, const float* pZ, int nCount,
-                                                      float* pOut)
+// The fractal sum over the octaves of the samples of blocks of points, eight points to a vector, each lane
+// as Fractal, bounded as Bounded: fnSample(nStart, n, nOctave, uiSeed, fFrequency, pSamples) samples the n
+// points from nStart at one octave.
+template <class TSample>
+__attribute__((target("avx2"))) void FractalBlocksAvx2(const CValueNoise& cNoise, int nCount, float* pOut,
+                                                       TSample&& fnSample)
 {
     const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
     const bool bFractal = cNoise.GetFractal() != CValueNoise::EFractal::None;
@@ -599,8 +601,7 @@ __attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise,
         float fFrequency = cNoise.GetFrequency();
         for (int o = 0; o < nOctaves; ++o)
         {
-            SampleBlock3Avx2(uiSeed + static_cast<uint32_t>(o), fFrequency, pX + nStart, pY + nStart,
-                             pZ + nStart, n, afSamples);
+            fnSample(nStart, n, o, uiSeed + static_cast<uint32_t>(o), fFrequency, afSamples);
             const __m256 vAmplitude = _mm256_set1_ps(fAmplitude);
             for (int i = 0; i < nPadded; i += 8)
             {
@@ -625,6 +626,17 @@ __attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise,
             _mm256_maskstore_ps(pOut + nStart + i, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), vLanes), v);
         }
     }
+}
+
+// The fractal sum of SampleBlock3Avx2 over the octaves.
+__attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise, const float* pX,
+                                                      const float* pY, const float* pZ, int nCount,
+                                                      float* pOut)
+{
+    FractalBlocksAvx2(
+        cNoise, nCount, pOut,
+        [&](int nStart, int n, int /*nOctave*/, uint32_t uiOctaveSeed, float fFrequency, float* pSamples)
+        { SampleBlock3Avx2(uiOctaveSeed, fFrequency, pX + nStart, pY + nStart, pZ + nStart, n, pSamples); });
 }
 } // namespace
 
@@ -895,50 +907,16 @@ __attribute__((target("avx2"))) void Noise3RingAvx2(const CValueNoise& cNoise, c
                                                     const float* pY, float z, int nCount, float* pOut,
                                                     CValueNoiseRings& cRings)
 {
-    const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
-    const bool bFractal = cNoise.GetFractal() != CValueNoise::EFractal::None;
-    const int nOctaves = bFractal ? cNoise.GetOctaves() : 1;
-    const __m256 vBounding = _mm256_set1_ps(cNoise.GetFractalBounding());
-    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int nStart = 0; nStart < nCount; nStart += c_nBlock)
-    {
-        const int n = std::min(c_nBlock, nCount - nStart);
-        const int nPadded = (n + 7) / 8 * 8;
-        alignas(32) float afSamples[c_nBlock] = {};
-        alignas(32) float afSums[c_nBlock] = {};
-        float fAmplitude = 1.0f;
-        float fFrequency = cNoise.GetFrequency();
-        for (int o = 0; o < nOctaves; ++o)
+    const int nOctaves = cNoise.GetFractal() != CValueNoise::EFractal::None ? cNoise.GetOctaves() : 1;
+    FractalBlocksAvx2(
+        cNoise, nCount, pOut,
+        [&](int nStart, int n, int nOctave, uint32_t uiOctaveSeed, float fFrequency, float* pSamples)
         {
             CValueNoiseRings::SBlock& sBlock = cRings.Block(static_cast<std::size_t>(nStart / c_nBlock) *
                                                                 static_cast<std::size_t>(nOctaves) +
-                                                            static_cast<std::size_t>(o));
-            SampleRingBlockAvx2(sBlock, uiSeed + static_cast<uint32_t>(o), fFrequency, pX + nStart,
-                                pY + nStart, z, n, afSamples);
-            const __m256 vAmplitude = _mm256_set1_ps(fAmplitude);
-            for (int i = 0; i < nPadded; i += 8)
-            {
-                const __m256 vSamples = _mm256_load_ps(afSamples + i);
-                _mm256_store_ps(afSums + i, bFractal ? _mm256_add_ps(_mm256_load_ps(afSums + i),
-                                                                     _mm256_mul_ps(vAmplitude, vSamples))
-                                                     : vSamples);
-            }
-            fAmplitude *= cNoise.GetGain();
-            fFrequency *= cNoise.GetLacunarity();
-        }
-        // As Bounded: no number gives 0, the rest is clamped to [-1, 1].
-        for (int i = 0; i < nPadded; i += 8)
-        {
-            __m256 v = _mm256_load_ps(afSums + i);
-            if (bFractal)
-            {
-                v = _mm256_mul_ps(v, vBounding);
-            }
-            v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v);
-            v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f));
-            _mm256_maskstore_ps(pOut + nStart + i, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), vLanes), v);
-        }
-    }
+                                                            static_cast<std::size_t>(nOctave));
+            SampleRingBlockAvx2(sBlock, uiOctaveSeed, fFrequency, pX + nStart, pY + nStart, z, n, pSamples);
+        });
 }
 } // namespace
 
