@@ -248,14 +248,6 @@ dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[2], v.x), _mm_mul_ps(m[5], v.y)), _mm_mul_ps(m[8], v.z))};
 }
 
-// Writes the vectors v at byte uiOffset of four consecutive vertices, keeping the word after each.
-void StoreKeepingWord(CSkinVertex* pVertices, std::size_t uiOffset, const dvcolumns::SVec4x3& v)
-{
-    dvcolumns::SVec4x3 vOld;
-    __m128 w;
-    dvcolumns::Load(pVertices, uiOffset, vOld, w);
-    dvcolumns::Store(pVertices, uiOffset, v, w);
-}
 } // namespace
 
 // --- Frame pass ----------------------------------------------------------------------------------------
@@ -700,16 +692,12 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
             const SMatrices4 sA = Lanes(vFrames[i], vFrames[i + 1], vFrames[i + 2], vFrames[i + 3]);
             const auto Orient4 = [&](const dvcolumns::SVec4x3& v)
             { return Times(sRY, Times(sV, Times(sA, Times(sO, v)))); };
-            StoreKeepingWord(
-                pVertices + i, offsetof(CSkinVertex, m_vecNormal),
+            dvcolumns::StoreFrames(
+                pVertices + i,
                 Orient4(dvcolumns::Columns(vSources[i].m_vecNormal, vSources[i + 1].m_vecNormal,
-                                           vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal)));
-            StoreKeepingWord(
-                pVertices + i, offsetof(CSkinVertex, m_vecBinormal),
+                                           vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal)),
                 Orient4(dvcolumns::Columns(vSources[i].m_vecBinormal, vSources[i + 1].m_vecBinormal,
-                                           vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal)));
-            StoreKeepingWord(
-                pVertices + i, offsetof(CSkinVertex, m_vecTangent),
+                                           vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal)),
                 Orient4(dvcolumns::Columns(t_vMapped[i].m_vecTangent, t_vMapped[i + 1].m_vecTangent,
                                            t_vMapped[i + 2].m_vecTangent, t_vMapped[i + 3].m_vecTangent)));
         }
