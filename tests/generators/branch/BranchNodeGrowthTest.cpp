@@ -487,75 +487,72 @@ TEST(BranchGrowthModel, GrownSamplesAreBitIdenticalOnOneAndSixteenThreads)
 // A full compute gives the same branches whatever growth sessions ran before it: a growth frame computed
 // again after a full compute, or after growth was switched off and on again, has the skins of the first
 // session, and the fully grown skins with growth off are those of a model that never grew. The children
-// take their radii from the trunk's, so a trunk that kept a grown state would show in theirs.
+// take their radii from the trunk's, so a trunk that kept a grown state would show in theirs. The same
+// model then runs the sessions again on sixteen threads, which must give the one-thread skins.
 TEST(BranchGrowthModel, AGrowthFrameDoesNotDependOnTheSessionsBeforeIt)
 {
+    dvtest::SysApp().Clear();
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CBranchNode* pTemplate = cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    CGenerator* pTrunks = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 1);
+    CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, pTrunks, 6);
+    const auto Skins = [&]()
+    {
+        std::vector<unsigned char> vBytes;
+        for (CGenerator* pGenerator : {pTrunks, pBranches})
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                dvtest::AppendSkinBytes(&static_cast<CBranchNode*>(pNode)->m_cLod0.m_cGeometry.m_cSkin,
+                                        vBytes);
+            }
+        }
+        return vBytes;
+    };
+    const auto FullCompute = [&]()
+    {
+        for (CGenerator* pGenerator : {pTrunks, pBranches})
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+        }
+        return cTree.Compute();
+    };
+    const auto SetGrowth = [&](bool bGrowth)
+    {
+        STimelineData sTimeline = cModel.GetTimelineData();
+        sTimeline.m_bGrowth = bGrowth;
+        sTimeline.m_uiEndFrame = 300;
+        sTimeline.m_uiCurrentFrame = 150;
+        cModel.SetTimelineData(sTimeline);
+        cModel.SetupGrowth();
+    };
+
+    cModel.SetComputeThreadCount(1);
+    ASSERT_TRUE(FullCompute());
+    ASSERT_EQ(1u, pTrunks->GetNodes().size());
+    ASSERT_EQ(6u, pBranches->GetNodes().size());
+    const std::vector<unsigned char> vNeverGrown = Skins();
+    SetGrowth(true);
+    ASSERT_TRUE(FullCompute());
+    ASSERT_TRUE(cModel.ComputeGrowth());
+    const std::vector<unsigned char> vFirst = Skins();
+    ASSERT_FALSE(vNeverGrown == vFirst) << "the frame shows no growth";
+
     struct SCase
     {
         const char* m_szName;
         int m_nThreads;
     };
     const SCase aCases[] = {{"one thread", 1}, {"sixteen threads", 16}};
-    std::vector<unsigned char> vFirstReference;
     for (const SCase& sCase : aCases)
     {
         SCOPED_TRACE(sCase.m_szName);
-        dvtest::SysApp().Clear();
-        dvtest::CTestTreeBuilder cTree;
-        CTreeModel& cModel = cTree.Model();
         cModel.SetComputeThreadCount(sCase.m_nThreads);
-        CBranchNode* pTemplate = cTree.KeepTemplate(std::make_unique<CBranchNode>());
-        CGenerator* pTrunks = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 1);
-        CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, pTrunks, 6);
-        const auto Skins = [&]()
-        {
-            std::vector<unsigned char> vBytes;
-            for (CGenerator* pGenerator : {pTrunks, pBranches})
-            {
-                for (CNode* pNode : pGenerator->GetNodes())
-                {
-                    dvtest::AppendSkinBytes(&static_cast<CBranchNode*>(pNode)->m_cLod0.m_cGeometry.m_cSkin,
-                                            vBytes);
-                }
-            }
-            return vBytes;
-        };
-        const auto FullCompute = [&]()
-        {
-            for (CGenerator* pGenerator : {pTrunks, pBranches})
-            {
-                for (CNode* pNode : pGenerator->GetNodes())
-                {
-                    pNode->MarkFrameAsDirty();
-                }
-            }
-            return cTree.Compute();
-        };
-        const auto SetGrowth = [&](bool bGrowth)
-        {
-            STimelineData sTimeline = cModel.GetTimelineData();
-            sTimeline.m_bGrowth = bGrowth;
-            sTimeline.m_uiEndFrame = 300;
-            sTimeline.m_uiCurrentFrame = 150;
-            cModel.SetTimelineData(sTimeline);
-            cModel.SetupGrowth();
-        };
-
-        ASSERT_TRUE(FullCompute());
-        ASSERT_EQ(1u, pTrunks->GetNodes().size());
-        ASSERT_EQ(6u, pBranches->GetNodes().size());
-        const std::vector<unsigned char> vNeverGrown = Skins();
         SetGrowth(true);
-        ASSERT_TRUE(FullCompute());
-        ASSERT_TRUE(cModel.ComputeGrowth());
-        const std::vector<unsigned char> vFirst = Skins();
-        ASSERT_FALSE(vNeverGrown == vFirst) << "the frame shows no growth";
-        if (vFirstReference.empty())
-        {
-            vFirstReference = vFirst;
-        }
-        EXPECT_TRUE(vFirstReference == vFirst) << "the thread count changed the growth frame";
-
         ASSERT_TRUE(FullCompute());
         ASSERT_TRUE(cModel.ComputeGrowth());
         EXPECT_TRUE(vFirst == Skins()) << "computed again after a full compute";
