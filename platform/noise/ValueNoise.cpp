@@ -225,6 +225,25 @@ __attribute__((target("avx2"), always_inline)) inline __m256 Cubic8(__m256 a, __
     return _mm256_add_ps(b, _mm256_mul_ps(fHalfT, vOuter));
 }
 
+// The cubics of eight points whose four values each stand in the pair rows afPairs[0 .. 3] (two points to
+// a row, the first one's in the low half), at their offsets vT: the rows transposed, so that lane l holds
+// point 0, 2, 4, 6, 1, 3, 5, 7 (vT in that order too).
+__attribute__((target("avx2"), always_inline)) inline __m256 CubicOfPairs8(const float (*afPairs)[8],
+                                                                           __m256 vT)
+{
+    const __m256 vPairs0 = _mm256_load_ps(afPairs[0]);
+    const __m256 vPairs1 = _mm256_load_ps(afPairs[1]);
+    const __m256 vPairs2 = _mm256_load_ps(afPairs[2]);
+    const __m256 vPairs3 = _mm256_load_ps(afPairs[3]);
+    const __m256 vT0 = _mm256_unpacklo_ps(vPairs0, vPairs1);
+    const __m256 vT1 = _mm256_unpackhi_ps(vPairs0, vPairs1);
+    const __m256 vT2 = _mm256_unpacklo_ps(vPairs2, vPairs3);
+    const __m256 vT3 = _mm256_unpackhi_ps(vPairs2, vPairs3);
+    return Cubic8(_mm256_shuffle_ps(vT0, vT2, 0x44), _mm256_shuffle_ps(vT0, vT2, 0xee),
+                  _mm256_shuffle_ps(vT1, vT3, 0x44), _mm256_shuffle_ps(vT1, vT3, 0xee), vT,
+                  _mm256_mul_ps(_mm256_set1_ps(0.5f), vT));
+}
+
 __attribute__((target("avx2"), always_inline)) inline __m128 Cubic4(__m128 a, __m128 b, __m128 c, __m128 d,
                                                                     __m128 t, __m128 fHalfT)
 {
@@ -558,19 +577,9 @@ __attribute__((target("avx2"))) void SampleBlock3Avx2(uint32_t uiSeed, float fFr
     const __m256i vFromTransposed = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     for (int p = 0; p < nPadded; p += 8)
     {
-        const __m256 vPairs0 = _mm256_load_ps(afPairs[p / 2]);
-        const __m256 vPairs1 = _mm256_load_ps(afPairs[p / 2 + 1]);
-        const __m256 vPairs2 = _mm256_load_ps(afPairs[p / 2 + 2]);
-        const __m256 vPairs3 = _mm256_load_ps(afPairs[p / 2 + 3]);
-        const __m256 vT0 = _mm256_unpacklo_ps(vPairs0, vPairs1);
-        const __m256 vT1 = _mm256_unpackhi_ps(vPairs0, vPairs1);
-        const __m256 vT2 = _mm256_unpacklo_ps(vPairs2, vPairs3);
-        const __m256 vT3 = _mm256_unpackhi_ps(vPairs2, vPairs3);
         const __m256 vTZ = _mm256_permutevar8x32_ps(_mm256_load_ps(aafOffsets[2] + p), vToTransposed);
         const __m256 vSamples =
-            _mm256_mul_ps(Cubic8(_mm256_shuffle_ps(vT0, vT2, 0x44), _mm256_shuffle_ps(vT0, vT2, 0xee),
-                                 _mm256_shuffle_ps(vT1, vT3, 0x44), _mm256_shuffle_ps(vT1, vT3, 0xee), vTZ,
-                                 _mm256_mul_ps(_mm256_set1_ps(0.5f), vTZ)),
+            _mm256_mul_ps(CubicOfPairs8(afPairs + p / 2, vTZ),
                           _mm256_set1_ps(1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound)));
         // Points left out are 0, as alone.
         const __m256 vIn = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(aiIn + p)));
@@ -808,19 +817,9 @@ __attribute__((target("avx2"))) void InterpolatePlane(const CValueNoiseRings::SB
     const __m256i vFromTransposed = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     for (int p = 0; p < nPadded; p += 8)
     {
-        const __m256 vPairs0 = _mm256_load_ps(afPairs[p / 2]);
-        const __m256 vPairs1 = _mm256_load_ps(afPairs[p / 2 + 1]);
-        const __m256 vPairs2 = _mm256_load_ps(afPairs[p / 2 + 2]);
-        const __m256 vPairs3 = _mm256_load_ps(afPairs[p / 2 + 3]);
-        const __m256 vT0 = _mm256_unpacklo_ps(vPairs0, vPairs1);
-        const __m256 vT1 = _mm256_unpackhi_ps(vPairs0, vPairs1);
-        const __m256 vT2 = _mm256_unpacklo_ps(vPairs2, vPairs3);
-        const __m256 vT3 = _mm256_unpackhi_ps(vPairs2, vPairs3);
         const __m256 vTY =
             _mm256_permutevar8x32_ps(_mm256_load_ps(sBlock.m_aafOffsets[1] + p), vToTransposed);
-        const __m256 vValues = Cubic8(_mm256_shuffle_ps(vT0, vT2, 0x44), _mm256_shuffle_ps(vT0, vT2, 0xee),
-                                      _mm256_shuffle_ps(vT1, vT3, 0x44), _mm256_shuffle_ps(vT1, vT3, 0xee),
-                                      vTY, _mm256_mul_ps(_mm256_set1_ps(0.5f), vTY));
+        const __m256 vValues = CubicOfPairs8(afPairs + p / 2, vTY);
         _mm256_store_ps(pValues + p, _mm256_permutevar8x32_ps(vValues, vFromTransposed));
     }
 }
