@@ -612,7 +612,9 @@ private:
     int m_nQuantumIndex = 0;
     int m_nQuantumCount = 0;
     double m_dComputeStartMs = 0.0;
-    std::set<CGenerator*> m_setQuantumWaiting;
+    // The generators waiting for a later pass, each once, in the order the walk reached them: a pass
+    // releases them in that order, so that their compute order follows the links, never the addresses.
+    std::vector<CGenerator*> m_vQuantumWaiting;
     std::vector<CGenerator*> m_vQuantumGenerators;
     std::vector<CGenerator*> m_vQuantumPrevious;
     std::string m_strComputeProgress;

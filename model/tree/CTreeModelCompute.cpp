@@ -594,10 +594,10 @@ void CTreeModel::SetupQuantizedCompute()
             }
         }
     }
-    m_setQuantumWaiting.clear();
+    m_vQuantumWaiting.clear();
     if (CGenerator* pTree = GetTreeGenerator())
     {
-        m_setQuantumWaiting.insert(pTree);
+        m_vQuantumWaiting.push_back(pTree);
     }
     m_cQuantumExtents.MakeEmpty();
     m_vQuantumGenerators.clear();
@@ -617,29 +617,31 @@ void CTreeModel::ProcessQuantumDelayedGenerators()
         return;
     }
     m_vQuantumGenerators.clear();
-    if (m_setQuantumWaiting.empty())
+    if (m_vQuantumWaiting.empty())
     {
         return;
     }
     // Jump straight to the lowest pass that a waiting generator accepts, however large.
     int nLowest = INT_MAX;
-    for (CGenerator* pGenerator : m_setQuantumWaiting)
+    for (CGenerator* pGenerator : m_vQuantumWaiting)
     {
         nLowest = std::min(nLowest, pGenerator->GetFirstAllowedPass());
     }
     m_nQuantumPass = std::max(m_nQuantumPass, nLowest);
-    for (auto it = m_setQuantumWaiting.begin(); it != m_setQuantumWaiting.end();)
+    // Those the pass accepts go in the order they came; the others keep theirs.
+    std::size_t uiKept = 0;
+    for (CGenerator* pGenerator : m_vQuantumWaiting)
     {
-        if ((*it)->MaOkayForPass(m_nQuantumPass))
+        if (pGenerator->MaOkayForPass(m_nQuantumPass))
         {
-            m_vQuantumGenerators.push_back(*it);
-            it = m_setQuantumWaiting.erase(it);
+            m_vQuantumGenerators.push_back(pGenerator);
         }
         else
         {
-            ++it;
+            m_vQuantumWaiting[uiKept++] = pGenerator;
         }
     }
+    m_vQuantumWaiting.resize(uiKept);
     // The new wave starts from its first generator.
     m_nQuantumIndex = 0;
     m_bQuantumPassAdvanced = false;
@@ -721,9 +723,10 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
                 {
                     m_vQuantumGenerators.push_back(pChild);
                 }
-                else
+                else if (std::find(m_vQuantumWaiting.begin(), m_vQuantumWaiting.end(), pChild) ==
+                         m_vQuantumWaiting.end())
                 {
-                    m_setQuantumWaiting.insert(pChild);
+                    m_vQuantumWaiting.push_back(pChild);
                 }
             }
         }
@@ -731,7 +734,7 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
         {
             m_nQuantumIndex = 0;
         }
-        else if (m_setQuantumWaiting.empty())
+        else if (m_vQuantumWaiting.empty())
         {
             bKeepGoing = false;
             bAllDone = true;
@@ -798,7 +801,7 @@ bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
             if (m_vQuantumGenerators.empty() || !bKeepGoing)
             {
                 // Nothing waiting and no wave (no tree generator either) is a complete walk too.
-                if (m_setQuantumWaiting.empty() && (bAllDone || m_vQuantumGenerators.empty()))
+                if (m_vQuantumWaiting.empty() && (bAllDone || m_vQuantumGenerators.empty()))
                 {
                     FinishQuantizedCompute();
                     return true;
@@ -830,7 +833,7 @@ bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
                 continue;
             }
             m_eComputeStyle = 1;
-            if (m_setQuantumWaiting.empty() && bAllDone)
+            if (m_vQuantumWaiting.empty() && bAllDone)
             {
                 FinishQuantizedCompute();
                 return true;

@@ -220,7 +220,7 @@ void CTreeModel::ForgetQuantizedCompute()
     // A new compute starts from scratch: nothing may point at what goes now.
     m_vQuantumGenerators.clear();
     m_vQuantumPrevious.clear();
-    m_setQuantumWaiting.clear();
+    m_vQuantumWaiting.clear();
 }
 
 void CTreeModel::DeleteLinkNow(CLink* pLink, bool bUndo, SDeletionNotes& sNotes)

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,38 @@ TEST(ComputeSlices, LateFirstPassDoesNotHangTheWalk)
         EXPECT_EQ(cTimed.FrameCounts(), std::vector<int>(6, 1)) << nPass;
         // C, the last generator made, computed in its own pass.
         EXPECT_EQ(cTimed.m_cModel.GetGenerators().back()->GetCurrentPass(), nPass);
+    }
+}
+
+// Generators that wait for a later pass compute, once it comes, in the order in which the walk reached
+// them (their links' order), not in the order of their addresses: of two generators, the one at the lower
+// address is linked first in one case and second in the other. The first linked places one node, the
+// second two, so the frame log (seed ids) tells their order.
+TEST(ComputeSlices, LatePassGeneratorsComputeInTheirLinksOrderWhateverTheirAddresses)
+{
+    for (bool bLowerFirst : {true, false})
+    {
+        SCOPED_TRACE(bLowerFirst ? "lower address linked first" : "lower address linked second");
+        CTimedModel cTimed;
+        CTreeModel& cModel = cTimed.m_cModel;
+        cModel.SetComputeThreadCount(1);
+        std::unique_ptr<dvtest::CRowGenerator> apLinked[2] = {
+            std::make_unique<dvtest::CRowGenerator>(&cModel, cTimed.m_pTemplate),
+            std::make_unique<dvtest::CRowGenerator>(&cModel, cTimed.m_pTemplate)};
+        if (std::less<const void*>()(apLinked[0].get(), apLinked[1].get()) != bLowerFirst)
+        {
+            std::swap(apLinked[0], apLinked[1]);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            dvtest::CRowGenerator* pGenerator = cTimed.m_cTree.AddGenerator(
+                std::move(apLinked[i]),
+                dvtest::SGeneratorOptions().Below(cModel.GetTreeGenerator()).LevelBelowParent());
+            pGenerator->m_nPerParent = i + 1;
+            SetFirstPass(pGenerator, 2);
+        }
+        DrawUntilComputed(cModel);
+        EXPECT_EQ(cTimed.m_sShared.m_vSeedLog, (std::vector<unsigned int>{0, 0, 1}));
     }
 }
 
