@@ -412,8 +412,7 @@ TYPED_TEST(KindConformance, ASmallTreeHasTheSameMeshesOnOneAndSixteenThreads)
 {
     // New generators are seeded from the clock, and a generator attached to a stitch keeps that seed when
     // the model is randomized: both trees get the same clock, or the two may fall on either side of a tick.
-    const CModelServicesScope cClock(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []()
-                                                          { return static_cast<std::time_t>(1700000000); }));
+    const CModelServicesScope cClock(dvtest::ServicesWithFixedSeedClock<1700000000>());
     const std::vector<unsigned char> vOne = this->SmallTree(1);
     const std::vector<unsigned char> vSixteen = this->SmallTree(16);
     EXPECT_FALSE(vOne.empty());

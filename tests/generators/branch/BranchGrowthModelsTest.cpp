@@ -187,8 +187,7 @@ const SCase c_aCases[] = {
 // Models built alike under one seed clock are one tree: each grows the frame of the first.
 TEST_F(BranchGrowthModels, ModelsBuiltAlikeGrowTheSameFrame)
 {
-    const CModelServicesScope cClock(
-        dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 515151; }));
+    const CModelServicesScope cClock(dvtest::ServicesWithFixedSeedClock<515151>());
     const SkinMap mapFirst = CBuiltTree(1, 1, 6).Skins();
     ASSERT_EQ(7u, mapFirst.size());
     for (const SCase& sCase : c_aCases)

@@ -1007,29 +1007,13 @@ std::map<std::vector<std::size_t>, SNodeSkin> SkinsByPlace(const std::vector<CBr
     }
     return mapSkins;
 }
-
-// Installs a fixed seed clock for its lifetime, so that equal models get equal seeds.
-class CFixedSeedClock
-{
-public:
-    CFixedSeedClock()
-        : m_cScope(
-              dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 424242; }))
-    {
-    }
-    CFixedSeedClock(const CFixedSeedClock&) = delete;
-    CFixedSeedClock& operator=(const CFixedSeedClock&) = delete;
-
-private:
-    CModelServicesScope m_cScope;
-};
 } // namespace
 
 TEST(BranchTreeModel, ThreeLevelsComputeIntoSkinsThatExportAndMatchOnAnyThreadCount)
 {
     dvtest::SysApp().Clear();
     // New generators are seeded from the clock: both models take the same seeds.
-    const CFixedSeedClock cClock;
+    const CModelServicesScope cClock(dvtest::ServicesWithFixedSeedClock<424242>());
     const int nThreads = omp_get_max_threads();
     std::vector<std::map<std::vector<std::size_t>, SNodeSkin>> vRuns;
     for (int nCount : {1, 16})

@@ -836,22 +836,6 @@ public:
     std::vector<CGenerator*> m_vGenerators;
 };
 
-// Installs a fixed seed clock for its lifetime, so that equal models get equal seeds.
-class CFixedSeedClock
-{
-public:
-    CFixedSeedClock()
-        : m_cScope(
-              dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 515151; }))
-    {
-    }
-    CFixedSeedClock(const CFixedSeedClock&) = delete;
-    CFixedSeedClock& operator=(const CFixedSeedClock&) = delete;
-
-private:
-    CModelServicesScope m_cScope;
-};
-
 // The wind records and colours of every node's samples and the bone IDs of its exported skin, in node
 // order, as bytes.
 std::vector<unsigned char> Signature(const std::vector<CBranchNode*>& vNodes)
@@ -880,7 +864,7 @@ std::vector<unsigned char> Signature(const std::vector<CBranchNode*>& vNodes)
 TEST(BranchWindModel, LevelsRecordsColoursAndBonesReachTheSkinsOnAnyThreadCount)
 {
     dvtest::SysApp().Clear();
-    const CFixedSeedClock cClock;
+    const CModelServicesScope cClock(dvtest::ServicesWithFixedSeedClock<515151>());
     const int nThreads = omp_get_max_threads();
     for (EWindMode eMode : {Dravolith::LEGACY_BEST, Dravolith::SDK, Dravolith::VFX, Dravolith::ENGINE})
     {

@@ -1174,8 +1174,7 @@ std::vector<std::vector<unsigned char>> ModelBuffers(int nThreads)
     const int nSaved = omp_get_max_threads();
     omp_set_num_threads(nThreads);
     // Generators are seeded from the clock: both models get the same seeds.
-    const CModelServicesScope cClock(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []()
-                                                          { return static_cast<std::time_t>(1700000000); }));
+    const CModelServicesScope cClock(dvtest::ServicesWithFixedSeedClock<1700000000>());
     dvtest::SysApp().Clear();
     dvtest::CTestTreeBuilder cTree;
     CTreeModel& cModel = cTree.Model();

@@ -706,8 +706,7 @@ TEST_F(SubDivSpine, ANodeReloadedFromItsElementGrowsTheSameSpine)
 TEST(SubDivTree, ComputesTheSameSpinesOnAnyThreadCountWholeOrSliced)
 {
     // Generators are seeded from the clock: every model gets the same seeds.
-    const CModelServicesScope cClock(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []()
-                                                          { return static_cast<std::time_t>(1700000000); }));
+    const CModelServicesScope cClock(dvtest::ServicesWithFixedSeedClock<1700000000>());
     std::vector<unsigned char> vReference;
     struct SCase
     {

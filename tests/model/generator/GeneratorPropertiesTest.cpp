@@ -438,8 +438,7 @@ TEST_F(GeneratorPropertiesTest, AlgorithmPropertiesComeBetweenModeAndAnchorsAndD
 TEST_F(GeneratorPropertiesTest, SeedClockSeedsTheStandardGenerator)
 {
     std::optional<CModelServicesScope> oClock;
-    oClock.emplace(
-        dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 12345; }));
+    oClock.emplace(dvtest::ServicesWithFixedSeedClock<12345>());
     EXPECT_EQ(CGenerator::SeedTime(), 12345);
     m_pOther = std::make_unique<CGenerator>(&m_cModel, &m_cTemplate);
     const int nFirst = std::rand();
@@ -450,8 +449,7 @@ TEST_F(GeneratorPropertiesTest, SeedClockSeedsTheStandardGenerator)
     // The seeds of new generators follow the clock alone.
     const CGenerator cSame(&m_cModel, &m_cTemplate);
     oClock.reset();
-    oClock.emplace(
-        dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 777777; }));
+    oClock.emplace(dvtest::ServicesWithFixedSeedClock<777777>());
     const CGenerator cLater(&m_cModel, &m_cTemplate);
     const auto Seed = [](const CGenerator& cGenerator)
     { return cGenerator.GetProperty("Random Seeds:Generation")->GetAsInt(); };
