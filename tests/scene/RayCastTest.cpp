@@ -671,3 +671,78 @@ TEST(RayCastBatch, EveryLaneAnswersBitForBitAsEmbreesSixteenRayPacket)
     EXPECT_GT(nDiagonalHits, 100);
     cCast.End();
 }
+
+// A single cast answers as Embree's one-ray call on a scene of the same triangles and flags, to the bit:
+// distance, triangle, barycentric weights and normal, with the hit point reckoned from that distance. The
+// reference ray is set up field by field. The grid is flat, so that rays straight down through a cell's
+// diagonal or a corner of six triangles meet several at the same distance and the order of the tests
+// decides; others are slanted, reach short of the grid, pass beside it, point away from it or carry a
+// direction of another length.
+TEST(RayCastHits, EveryCastAnswersBitForBitAsEmbreesOneRayCall)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 40);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    SReferenceScene sReference(cSkin);
+    int nHits = 0;
+    int nTies = 0;
+    for (int i = 0; i < 6000; ++i)
+    {
+        SCOPED_TRACE(i);
+        const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+        const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0));
+        // Every fourth ray runs straight down through a cell's diagonal, every eighth through a corner.
+        const bool bStraight = i % 4 == 0;
+        const float fX = i % 8 == 0 ? std::floor(40.0f * fU) : 40.0f * fU;
+        const float fY = bStraight ? std::floor(40.0f * fV) + (fX - std::floor(fX)) : 40.0f * fV;
+        const OrlVec3 vecOrigin(i % 13 == 5 ? fX + 60.0f : fX, fY, 3.0f);
+        const float fLength = i % 5 == 1 ? 2.5f : 1.0f;
+        const OrlVec3 vecDirection =
+            OrlVec3(bStraight ? 0.0f : 0.05f * (fV - 0.5f), bStraight ? 0.0f : 0.05f * (fU - 0.5f),
+                    i % 19 == 9 ? 1.0f : -1.0f) *
+            fLength;
+        const float fMax = i % 17 == 3 ? 2.0f / fLength : i % 23 == 4 ? 4.0f / fLength : FLT_MAX;
+
+        alignas(16) RTCRayHit sExpected;
+        std::memset(&sExpected, 0, sizeof(sExpected));
+        sExpected.ray.org_x = vecOrigin.x;
+        sExpected.ray.org_y = vecOrigin.y;
+        sExpected.ray.org_z = vecOrigin.z;
+        sExpected.ray.dir_x = vecDirection.x;
+        sExpected.ray.dir_y = vecDirection.y;
+        sExpected.ray.dir_z = vecDirection.z;
+        sExpected.ray.tnear = 0.0f;
+        sExpected.ray.tfar = fMax;
+        sExpected.ray.mask = 0xFFFFFFFFu;
+        sExpected.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        sExpected.hit.primID = RTC_INVALID_GEOMETRY_ID;
+        sExpected.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+        RTCIntersectContext sContext;
+        rtcInitIntersectContext(&sContext);
+        rtcIntersect1(sReference.m_hScene, &sContext, &sExpected);
+
+        CRayCast::SHit sHit;
+        const bool bHit = cCast.Cast(vecOrigin, vecDirection, fMax, sHit);
+        ASSERT_EQ(sExpected.hit.geomID != RTC_INVALID_GEOMETRY_ID, bHit);
+        if (!bHit)
+            continue;
+        ++nHits;
+        nTies += bStraight ? 1 : 0;
+        EXPECT_EQ(Bits(sExpected.ray.tfar), Bits(sHit.m_fDistance));
+        EXPECT_EQ(static_cast<int>(sExpected.hit.primID), sHit.m_nTriangle);
+        EXPECT_EQ(3 * sHit.m_nTriangle, sHit.m_nIndex);
+        EXPECT_EQ(Bits(sExpected.hit.u), Bits(sHit.m_fU));
+        EXPECT_EQ(Bits(sExpected.hit.v), Bits(sHit.m_fV));
+        EXPECT_EQ(Bits(sExpected.hit.Ng_x), Bits(sHit.m_vecNormal.x));
+        EXPECT_EQ(Bits(sExpected.hit.Ng_y), Bits(sHit.m_vecNormal.y));
+        EXPECT_EQ(Bits(sExpected.hit.Ng_z), Bits(sHit.m_vecNormal.z));
+        const OrlVec3 vecPoint = vecOrigin + vecDirection * sExpected.ray.tfar;
+        EXPECT_EQ(0, std::memcmp(&vecPoint, &sHit.m_vecPoint, sizeof(OrlVec3)));
+    }
+    // Hits, ties and misses were all there to be answered.
+    EXPECT_GT(nHits, 3000);
+    EXPECT_GT(nTies, 1000);
+    EXPECT_LT(nHits, 5800);
+    cCast.End();
+}
