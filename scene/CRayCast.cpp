@@ -179,10 +179,16 @@ void CRayCast::Retire()
     m_pLock->Forget();
 }
 
-const CRayCast::SScene* CRayCast::Scene() const
+// Inline: every query asks for the scene first, and once it is built the answer is one load.
+inline const CRayCast::SScene* CRayCast::Scene() const
 {
     if (m_pLock->m_bBuilt.load(std::memory_order_acquire))
         return m_pScene.get();
+    return AwaitScene();
+}
+
+const CRayCast::SScene* CRayCast::AwaitScene() const
+{
     // The first thread in takes the build on; the others wait for its end, all at once.
     std::shared_future<void> cUnderWay;
     std::optional<std::promise<void>> cDone;
@@ -311,12 +317,7 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
                     SHit& sHit) const
 {
     const SScene* pScene = Scene();
-    SHit sFound;
-    if (pScene == nullptr || !Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sFound) ||
-        !CornersLive(*pScene, sFound.m_nTriangle))
-        return false;
-    sHit = sFound;
-    return true;
+    return pScene != nullptr && Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit);
 }
 
 bool CRayCast::CornersLive(const SScene& sScene, int nTriangle) const
@@ -331,21 +332,25 @@ bool CRayCast::CornersLive(const SScene& sScene, int nTriangle) const
 }
 
 bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
-                         float fMaxDistance, SHit& sHit)
+                         float fMaxDistance, SHit& sHit) const
 {
-    const SScene* pScene = &sScene;
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
     RTCRayHit sRayHit = MakeRayHit(vecOrigin, vecDirection, 0.0f, fMaxDistance);
-    rtcIntersect1(pScene->m_hScene, &sContext, &sRayHit);
-    if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+    rtcIntersect1(sScene.m_hScene, &sContext, &sRayHit);
+    if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID ||
+        !CornersLive(sScene, static_cast<int>(sRayHit.hit.primID)))
         return false;
+    // Field by field into the caller's record, which is read field by field: a whole record built here
+    // and copied would be read back 16 bytes at a time over the narrower stores that wrote it. The point
+    // is reckoned first: the origin or direction may lie in the record itself.
+    const OrlVec3 vecPoint = vecOrigin + vecDirection * sRayHit.ray.tfar;
     sHit.m_fDistance = sRayHit.ray.tfar;
     sHit.m_nTriangle = static_cast<int>(sRayHit.hit.primID);
     sHit.m_nIndex = sHit.m_nTriangle * 3;
     sHit.m_fU = sRayHit.hit.u;
     sHit.m_fV = sRayHit.hit.v;
-    sHit.m_vecPoint = vecOrigin + vecDirection * sRayHit.ray.tfar;
+    sHit.m_vecPoint = vecPoint;
     sHit.m_vecNormal = OrlVec3(sRayHit.hit.Ng_x, sRayHit.hit.Ng_y, sRayHit.hit.Ng_z);
     return true;
 }

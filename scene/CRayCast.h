@@ -112,15 +112,18 @@ private:
     // The built scene, or null; made on demand by Scene() (or taken back from the kept one when the skin
     // holds the same triangles).
     const SScene* Scene() const;
+    // Scene's way when the scene is not built yet: the build, or the wait for one under way.
+    const SScene* AwaitScene() const;
     // A scene of the skin's triangles: the kept one when it holds the very same triangles, else a new
     // build; null, with the device's error on the console, when Embree gives no device, no buffers or
     // fails the build (the caster is then not ready: no hits).
     static std::unique_ptr<SScene> Build(const CSkin& cSkin, std::unique_ptr<SScene> pKept);
     // Gives up the built scene, keeping it for a skin of the same triangles; called under the lock.
     void Retire();
-    // The nearest hit in a built scene.
-    static bool Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
-                          float fMaxDistance, SHit& sHit);
+    // The nearest hit in a built scene, written to sHit; false, sHit untouched, without a hit or when the
+    // hit triangle's corners lie past the skin's live vertices.
+    bool Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                   float fMaxDistance, SHit& sHit) const;
     // The triangle's corners lie within the skin's live vertices (a skin recomputed smaller without
     // Update has fewer than its scene).
     bool CornersLive(const SScene& sScene, int nTriangle) const;
