@@ -746,3 +746,43 @@ TEST(RayCastHits, EveryCastAnswersBitForBitAsEmbreesOneRayCall)
     EXPECT_LT(nHits, 5800);
     cCast.End();
 }
+
+// The origin and direction may be read from the hit record the cast writes (a caller stepping on from its
+// last hit): the answer is the one a cast from copies gives.
+TEST(RayCastHits, AnOriginOrDirectionInTheHitRecordItselfGivesTheSameAnswer)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 4);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+        cSkin.GetVertices()[v].m_vecPosition.z = 0.1f * static_cast<float>(v % 3);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    const struct
+    {
+        OrlVec3 m_vecOrigin;
+        OrlVec3 m_vecDirection;
+    } asRays[] = {
+        {{1.3f, 2.6f, 3.0f}, {0.05f, -0.02f, -1.0f}},
+        {{0.2f, 0.7f, 1.0f}, {0.0f, 0.0f, -2.0f}},
+        {{3.9f, 0.1f, 2.0f}, {-0.3f, 0.2f, -1.5f}},
+    };
+    for (const auto& sRay : asRays)
+    {
+        CRayCast::SHit sExpected;
+        ASSERT_TRUE(cCast.Cast(sRay.m_vecOrigin, sRay.m_vecDirection, FLT_MAX, sExpected));
+        CRayCast::SHit sFromPoint;
+        sFromPoint.m_vecPoint = sRay.m_vecOrigin;
+        ASSERT_TRUE(cCast.Cast(sFromPoint.m_vecPoint, sRay.m_vecDirection, FLT_MAX, sFromPoint));
+        EXPECT_EQ(0, std::memcmp(&sExpected, &sFromPoint, sizeof(CRayCast::SHit)));
+        CRayCast::SHit sAlongNormal;
+        sAlongNormal.m_vecNormal = sRay.m_vecDirection;
+        ASSERT_TRUE(cCast.Cast(sRay.m_vecOrigin, sAlongNormal.m_vecNormal, FLT_MAX, sAlongNormal));
+        EXPECT_EQ(0, std::memcmp(&sExpected, &sAlongNormal, sizeof(CRayCast::SHit)));
+        CRayCast::SHit sBoth;
+        sBoth.m_vecPoint = sRay.m_vecDirection;
+        sBoth.m_vecNormal = sRay.m_vecOrigin;
+        ASSERT_TRUE(cCast.Cast(sBoth.m_vecNormal, sBoth.m_vecPoint, FLT_MAX, sBoth));
+        EXPECT_EQ(0, std::memcmp(&sExpected, &sBoth, sizeof(CRayCast::SHit)));
+    }
+    cCast.End();
+}
