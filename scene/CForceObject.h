@@ -546,6 +546,9 @@ public:
     // within fRadius; false when none.
     bool MaClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, const SObstruct* pRecord,
                         float fRadius) const;
+    // The same of this force's geometry, always through its Embree scene (MaClosestPoint measures the
+    // triangles of a small mesh directly, with the same answers).
+    bool MaClosestPointInScene(const OrlVec3& vecPoint, OrlVec3& vecClosest, float fRadius) const;
     // The skin of a skin geometry id of the force scene, or null.
     CSkin* MaGetSkinForID(unsigned int uiGeometryId) const;
     // What the combined obstruction scene instances: the force scene for a generator source, the mesh

@@ -39,6 +39,34 @@ struct SForceTriangles
     RTCGeometry MakeGeometry(RTCDevice hDevice) const;
 };
 
+// The triangles of a mesh source with few of them, measured one by one for a closest-point query instead
+// of through the scene, whose cost per query outweighs a few triangle tests. Every triangle is measured
+// with the numbers and the code of the scene's query (ClosestPointFunc): the corners in mesh space under
+// a similarity (in world space otherwise), and the instance's matrices and scale as Embree hands them to
+// that query, taken from one query of the scene after it was committed. Filled only when that query
+// reaches every triangle through the one instance; empty (not ready) otherwise.
+struct SFewTriangles
+{
+    static constexpr unsigned int c_uiMaxTriangles = 64;
+
+    struct STriangle
+    {
+        OrlVec3 m_vecA, m_vecB, m_vecC;
+        // b - a and c - a, and the corners' smallest and largest coordinates.
+        OrlVec3 m_vecAB, m_vecAC;
+        OrlVec3 m_vecLow, m_vecHigh;
+    };
+
+    bool m_bReady = false;
+    // The scale from world to mesh space under a similarity; 0 when the triangles are in world space.
+    float m_fScale = 0.0f;
+    float m_afWorldToMesh[16] = {};
+    float m_afMeshToWorld[16] = {};
+    // The largest magnitude of a corner coordinate (in the space of the triangles).
+    float m_fExtent = 0.0f;
+    std::vector<STriangle> m_vTriangles;
+};
+
 // One skin geometry of the force scene: the node whose skin it is, its generator, the skin, the geometry
 // (one reference held) and the copied triangles.
 struct SMaNode
@@ -94,6 +122,9 @@ struct CForceObject::SGeometry
     // instance's user data lives in the block, which every record holding the scene holds too.
     RTCScene m_hSoloSuperScene = nullptr;
     std::shared_ptr<std::vector<CForceObject::SInstanceUserData>> m_pSoloEntryBlock;
+    // The mesh source's triangles for the direct closest-point query (ready after the force scene of a
+    // mesh of few triangles was committed).
+    SFewTriangles m_cFew;
 
     RTCDevice Device();
 };

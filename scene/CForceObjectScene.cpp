@@ -72,16 +72,35 @@ bool SurelyNotNearer(float fLengthSquared, float fBound)
 }
 
 // The squared distance from the point to the triangle's bounding box: never more than to the triangle.
-float BoxDistanceSquared(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& p)
+// The same from the box's corners.
+float BoxDistanceSquared(const OrlVec3& vecLow, const OrlVec3& vecHigh, const OrlVec3& p)
 {
-    const auto fnAxis = [](float fA, float fB, float fC, float fP)
+    const auto fnAxis = [](float fLowest, float fHighest, float fP)
     {
-        const float fLow = std::min(fA, std::min(fB, fC)) - fP;
-        const float fHigh = fP - std::max(fA, std::max(fB, fC));
+        const float fLow = fLowest - fP;
+        const float fHigh = fP - fHighest;
         const float fOut = std::max(0.0f, std::max(fLow, fHigh));
         return fOut * fOut;
     };
-    return fnAxis(a.x, b.x, c.x, p.x) + fnAxis(a.y, b.y, c.y, p.y) + fnAxis(a.z, b.z, c.z, p.z);
+    return fnAxis(vecLow.x, vecHigh.x, p.x) + fnAxis(vecLow.y, vecHigh.y, p.y) +
+           fnAxis(vecLow.z, vecHigh.z, p.z);
+}
+
+OrlVec3 Lowest(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c)
+{
+    return OrlVec3(std::min(a.x, std::min(b.x, c.x)), std::min(a.y, std::min(b.y, c.y)),
+                   std::min(a.z, std::min(b.z, c.z)));
+}
+
+OrlVec3 Highest(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c)
+{
+    return OrlVec3(std::max(a.x, std::max(b.x, c.x)), std::max(a.y, std::max(b.y, c.y)),
+                   std::max(a.z, std::max(b.z, c.z)));
+}
+
+float BoxDistanceSquared(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& p)
+{
+    return BoxDistanceSquared(Lowest(a, b, c), Highest(a, b, c), p);
 }
 
 // The point query of every force geometry: mesh triangles (always below an instance) in mesh space when
@@ -142,6 +161,259 @@ bool ClosestPointFunc(RTCPointQueryFunctionArguments* pArgs)
     if (SurelyNotNearer((k - sQuery.m_vecPoint).LengthSquared(), pArgs->query->radius))
         return false;
     return Record(pArgs, sQuery, k, (k - sQuery.m_vecPoint).Length());
+}
+
+// --- The direct query of few triangles ---
+
+// What scene queries over every triangle tell of the instance: the matrices and the scale it hands over
+// (alike for every triangle), and the order in which the first query met the triangles. Every later
+// query must meet them in that same order, each once.
+struct SFewProbe
+{
+    unsigned int m_uiTriangles = 0;
+    bool m_bAlike = true;
+    bool m_bFirst = true;
+    unsigned int m_uiGeometry = RTC_INVALID_GEOMETRY_ID;
+    unsigned int m_uiInstance = RTC_INVALID_GEOMETRY_ID;
+    float m_fScale = 0.0f;
+    float m_afWorldToMesh[16] = {};
+    float m_afMeshToWorld[16] = {};
+    std::vector<unsigned int> m_vOrder;
+    // The triangles met by the current query.
+    std::size_t m_uiMet = 0;
+};
+
+bool FewProbeFunc(RTCPointQueryFunctionArguments* pArgs)
+{
+    auto& sProbe = *static_cast<SFewProbe*>(pArgs->userPtr);
+    const float* pWorldToMesh = pArgs->context->world2inst[0];
+    const float* pMeshToWorld = pArgs->context->inst2world[0];
+    if (pArgs->context->instStackSize != 1 || pArgs->primID >= sProbe.m_uiTriangles)
+    {
+        sProbe.m_bAlike = false;
+        return false;
+    }
+    if (sProbe.m_bFirst && sProbe.m_vOrder.empty())
+    {
+        sProbe.m_uiGeometry = pArgs->geomID;
+        sProbe.m_uiInstance = pArgs->context->instID[0];
+        sProbe.m_fScale = pArgs->similarityScale;
+        std::memcpy(sProbe.m_afWorldToMesh, pWorldToMesh, sizeof(sProbe.m_afWorldToMesh));
+        std::memcpy(sProbe.m_afMeshToWorld, pMeshToWorld, sizeof(sProbe.m_afMeshToWorld));
+    }
+    else if (pArgs->geomID != sProbe.m_uiGeometry || pArgs->context->instID[0] != sProbe.m_uiInstance ||
+             std::memcmp(&pArgs->similarityScale, &sProbe.m_fScale, sizeof(float)) != 0 ||
+             std::memcmp(pWorldToMesh, sProbe.m_afWorldToMesh, sizeof(sProbe.m_afWorldToMesh)) != 0 ||
+             std::memcmp(pMeshToWorld, sProbe.m_afMeshToWorld, sizeof(sProbe.m_afMeshToWorld)) != 0)
+    {
+        sProbe.m_bAlike = false;
+    }
+    if (sProbe.m_bFirst)
+        sProbe.m_vOrder.push_back(pArgs->primID);
+    else if (sProbe.m_uiMet >= sProbe.m_vOrder.size() || sProbe.m_vOrder[sProbe.m_uiMet] != pArgs->primID)
+        sProbe.m_bAlike = false;
+    ++sProbe.m_uiMet;
+    return false;
+}
+
+// Coordinates beyond this are not measured directly (nor any sum that may come near it).
+constexpr float c_fFewLimit = 1e17f;
+
+bool WithinFewLimit(const float* pValues, std::size_t uiCount)
+{
+    for (std::size_t i = 0; i < uiCount; ++i)
+        if (!(std::fabs(pValues[i]) <= c_fFewLimit))
+            return false;
+    return true;
+}
+
+// The scene queried without a bound from each point: true when every query met every triangle once, in
+// the order of the first, and handed over the same matrices and scale.
+bool ProbeFewTriangles(RTCScene hScene, const std::vector<OrlVec3>& vPoints, SFewProbe& sProbe)
+{
+    for (const OrlVec3& vecPoint : vPoints)
+    {
+        RTC_ALIGN(16) RTCPointQuery sPoint;
+        sPoint.x = vecPoint.x;
+        sPoint.y = vecPoint.y;
+        sPoint.z = vecPoint.z;
+        sPoint.time = 0.0f;
+        sPoint.radius = FLT_MAX;
+        RTCPointQueryContext sContext;
+        rtcInitPointQueryContext(&sContext);
+        sProbe.m_uiMet = 0;
+        rtcPointQuery(hScene, &sPoint, &sContext, FewProbeFunc, &sProbe);
+        if (!sProbe.m_bAlike || sProbe.m_uiMet != sProbe.m_uiTriangles)
+            return false;
+        sProbe.m_bFirst = false;
+    }
+    std::vector<unsigned int> vSorted = sProbe.m_vOrder;
+    std::sort(vSorted.begin(), vSorted.end());
+    for (unsigned int i = 0; i < vSorted.size(); ++i)
+        if (vSorted[i] != i)
+            return false;
+    return true;
+}
+
+void FillFewTriangles(CForceObject::SGeometry& g)
+{
+    g.m_cFew = SFewTriangles();
+    const SForceTriangles& sMesh = g.m_cMesh;
+    if (g.m_pForceScene == nullptr || g.m_pMeshInstance == nullptr || g.m_nMeshGeomID < 0 ||
+        !g.m_bTransformValid || sMesh.TriangleCount() == 0 ||
+        sMesh.TriangleCount() > SFewTriangles::c_uiMaxTriangles ||
+        !WithinFewLimit(sMesh.m_vPositions.data(), sMesh.m_vPositions.size()))
+        return;
+    // The scene is asked from points all around the mesh, from its middle, its corners and the middles
+    // of its triangles: the order in which it meets the triangles must be the same from everywhere (as it
+    // is when they share one leaf), since the first of equally near triangles is the one it answers.
+    const OrlMatrix4& m = g.m_matTransformForSuper;
+    const auto fnWorld = [&m](const OrlVec3& v) { return m * v; };
+    OrlVec3 vecLow(FLT_MAX, FLT_MAX, FLT_MAX);
+    OrlVec3 vecHigh(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    std::vector<OrlVec3> vPoints;
+    for (unsigned int t = 0; t < sMesh.TriangleCount(); ++t)
+    {
+        const unsigned int* pCorners = &sMesh.m_vIndices[3 * static_cast<std::size_t>(t)];
+        OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+        for (int k = 0; k < 3; ++k)
+        {
+            const OrlVec3 v = fnWorld(sMesh.Position(pCorners[k]));
+            vPoints.push_back(v);
+            vecSum = vecSum + v;
+            vecLow = OrlVec3(std::min(vecLow.x, v.x), std::min(vecLow.y, v.y), std::min(vecLow.z, v.z));
+            vecHigh = OrlVec3(std::max(vecHigh.x, v.x), std::max(vecHigh.y, v.y), std::max(vecHigh.z, v.z));
+        }
+        vPoints.push_back(vecSum * (1.0f / 3.0f));
+    }
+    const OrlVec3 vecMiddle = (vecLow + vecHigh) * 0.5f;
+    const float fFar = 4.0f * (vecHigh - vecLow).Length() + 1.0f;
+    vPoints.push_back(vecMiddle);
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z)
+                if (x != 0 || y != 0 || z != 0)
+                    vPoints.push_back(
+                        vecMiddle +
+                        OrlVec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) * fFar);
+    for (const OrlVec3& v : vPoints)
+        if (!IsFinite(v))
+            return;
+    SFewProbe sProbe;
+    sProbe.m_uiTriangles = sMesh.TriangleCount();
+    if (!ProbeFewTriangles(g.m_pForceScene, vPoints, sProbe) ||
+        sProbe.m_uiGeometry != static_cast<unsigned int>(g.m_nMeshGeomID) || !(sProbe.m_fScale >= 0.0f) ||
+        !std::isfinite(sProbe.m_fScale) || !WithinFewLimit(sProbe.m_afWorldToMesh, 16) ||
+        !WithinFewLimit(sProbe.m_afMeshToWorld, 16))
+        return;
+    SFewTriangles& sFew = g.m_cFew;
+    sFew.m_fScale = sProbe.m_fScale;
+    std::memcpy(sFew.m_afWorldToMesh, sProbe.m_afWorldToMesh, sizeof(sFew.m_afWorldToMesh));
+    std::memcpy(sFew.m_afMeshToWorld, sProbe.m_afMeshToWorld, sizeof(sFew.m_afMeshToWorld));
+    const bool bMeshSpace = sFew.m_fScale > 0.0f;
+    for (unsigned int t : sProbe.m_vOrder)
+    {
+        const unsigned int* pCorners = &sMesh.m_vIndices[3 * static_cast<std::size_t>(t)];
+        SFewTriangles::STriangle sTriangle;
+        OrlVec3* apCorners[3] = {&sTriangle.m_vecA, &sTriangle.m_vecB, &sTriangle.m_vecC};
+        for (int k = 0; k < 3; ++k)
+        {
+            // Exactly the corners the scene's query measures.
+            const OrlVec3 v = sMesh.Position(pCorners[k]);
+            *apCorners[k] = bMeshSpace ? v : TransformPoint(sFew.m_afMeshToWorld, v);
+            const float afCoordinates[3] = {apCorners[k]->x, apCorners[k]->y, apCorners[k]->z};
+            if (!WithinFewLimit(afCoordinates, 3))
+            {
+                g.m_cFew = SFewTriangles();
+                return;
+            }
+            for (float f : afCoordinates)
+                sFew.m_fExtent = std::max(sFew.m_fExtent, std::fabs(f));
+        }
+        const OrlVec3 &a = sTriangle.m_vecA, &b = sTriangle.m_vecB, &c = sTriangle.m_vecC;
+        sTriangle.m_vecAB = b - a;
+        sTriangle.m_vecAC = c - a;
+        sTriangle.m_vecLow = Lowest(a, b, c);
+        sTriangle.m_vecHigh = Highest(a, b, c);
+        sFew.m_vTriangles.push_back(sTriangle);
+    }
+    sFew.m_bReady = true;
+}
+
+// The closest point of few triangles within fRadius, as the scene's query answers it; false when the
+// direct measure cannot tell what that answer is (the scene must be asked). The triangles are measured in the order in which the scene meets
+// them, and the first at the least distance is kept, as the scene keeps it. The scene passes over a part
+// whose box lies beyond the least distance found so far, which rounding may do to the box that holds
+// the nearest triangle when one met before it lies within a hair of that box: then the scene decides.
+bool ClosestOfFewTriangles(const SFewTriangles& sFew, const OrlVec3& vecPoint, float fRadius,
+                           OrlVec3& vecClosest)
+{
+    if (fRadius != FLT_MAX)
+        return false;
+    const bool bMeshSpace = sFew.m_fScale > 0.0f;
+    const OrlVec3 p = bMeshSpace ? TransformPoint(sFew.m_afWorldToMesh, vecPoint) : vecPoint;
+    // The size of the numbers that the measures round: the corners, the point and the terms of its way
+    // into mesh space (which the scene rounds in its own way); in world space the terms grow by the
+    // largest row of the way back.
+    float fExtent =
+        std::max(sFew.m_fExtent, std::max(std::fabs(p.x), std::max(std::fabs(p.y), std::fabs(p.z))));
+    const float* m = sFew.m_afWorldToMesh;
+    float fTerms = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        fTerms = std::max(fTerms, std::fabs(m[r] * vecPoint.x) + std::fabs(m[4 + r] * vecPoint.y) +
+                                      std::fabs(m[8 + r] * vecPoint.z) + std::fabs(m[12 + r]));
+    if (!bMeshSpace)
+    {
+        const float* w = sFew.m_afMeshToWorld;
+        float fRow = 0.0f;
+        for (int r = 0; r < 3; ++r)
+            fRow = std::max(fRow, std::fabs(w[r]) + std::fabs(w[4 + r]) + std::fabs(w[8 + r]));
+        fTerms *= std::max(fRow, 1.0f);
+    }
+    fExtent = std::max(fExtent, fTerms);
+    if (!(fExtent <= c_fFewLimit))
+        return false;
+    // A hair: some eight roundings of the numbers' size, and some sixteen of the distances themselves
+    // (the scene's point and box measure round by less than half of that).
+    const float fHair = 1e-6f * fExtent;
+    constexpr float c_fHairShare = 2e-6f;
+    // The least length (in the triangles' space) of all triangles measured, and of those before the
+    // nearest.
+    float fLeast = FLT_MAX;
+    float fLeastBefore = FLT_MAX;
+    float fBest = FLT_MAX;
+    float fBestBoxSquared = 0.0f;
+    OrlVec3 vecBest;
+    for (const SFewTriangles::STriangle& sTriangle : sFew.m_vTriangles)
+    {
+        // Only triangles surely beyond two hairs of the least length are passed over.
+        const float fBound = (fLeast + 2.0f * fHair) * (1.0f + c_fHairShare);
+        const float fBoxSquared = BoxDistanceSquared(sTriangle.m_vecLow, sTriangle.m_vecHigh, p);
+        if (SurelyNotNearer(fBoxSquared, fBound))
+            continue;
+        const OrlVec3 k = ClosestPointOnTriangle(sTriangle.m_vecA, sTriangle.m_vecB, sTriangle.m_vecC, p,
+                                                 sTriangle.m_vecAB, sTriangle.m_vecAC);
+        if (SurelyNotNearer((k - p).LengthSquared(), fBound))
+            continue;
+        const float fLength = (k - p).Length();
+        const float fDistance = bMeshSpace ? fLength / sFew.m_fScale : fLength;
+        if (fDistance < fBest)
+        {
+            fLeastBefore = fLeast;
+            fBest = fDistance;
+            fBestBoxSquared = fBoxSquared;
+            vecBest = k;
+        }
+        fLeast = std::min(fLeast, fLength);
+    }
+    const float fBox = std::sqrt(fBestBoxSquared);
+    // Every triangle passed over lies beyond two hairs of the least length, so beyond the hair of the
+    // nearest one's box.
+    if (!(fBest < FLT_MAX) || !(fBox <= fLeast + fHair) ||
+        fLeastBefore <= (fBox + fHair) * (1.0f + c_fHairShare))
+        return false;
+    vecClosest = bMeshSpace ? TransformPoint(sFew.m_afMeshToWorld, vecBest) : vecBest;
+    return true;
 }
 
 void CopyVector(std::vector<float>& v, unsigned int uiVertex, const OrlVec3& vec)
@@ -341,6 +613,7 @@ void CForceObject::MaInitRayCasting()
         if (g.m_pMeshInstance != nullptr || g.m_pMeshScene != nullptr)
             MaAddAssetMesh(nullptr);
         g.m_pMeshInfo = nullptr;
+        g.m_cFew = SFewTriangles();
         g.m_bAllSourcesComputed = true;
         g.m_nMeshGeomID = -1;
         rtcCommitScene(g.m_pForceScene);
@@ -359,12 +632,14 @@ void CForceObject::MaInitRayCasting()
     MaSetInstanceTransform();
     g.m_bAllSourcesComputed = true;
     rtcCommitScene(g.m_pForceScene);
+    FillFewTriangles(g);
 }
 
 void CForceObject::MaAddAssetMesh(const SMeshInfo* pMesh)
 {
     SGeometry& g = *m_pGeometry;
     g.m_nMeshGeomID = -1;
+    g.m_cFew = SFewTriangles();
     if (g.m_pMeshInstance != nullptr)
     {
         // The instance is attached under id 0, the force scene's only geometry of a mesh source.
@@ -606,6 +881,7 @@ void CForceObject::MaDestroyEmbreeScene()
     g.m_pMeshInfo = nullptr;
     g.m_nMeshGeomID = -1;
     g.m_cMesh = SForceTriangles();
+    g.m_cFew = SFewTriangles();
     g.m_bAllSourcesComputed = false;
 }
 
@@ -771,6 +1047,20 @@ bool CForceObject::MaClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, 
         }
         return bFound;
     }
+    const SGeometry& g = *m_pGeometry;
+    if (g.m_pForceScene == nullptr || !IsFinite(vecPoint))
+        return false;
+    if (g.m_cFew.m_bReady)
+    {
+        const float fBound = std::isnan(fRadius) ? FLT_MAX : std::min(fRadius, FLT_MAX);
+        if (ClosestOfFewTriangles(g.m_cFew, vecPoint, fBound, vecClosest))
+            return true;
+    }
+    return MaClosestPointInScene(vecPoint, vecClosest, fRadius);
+}
+
+bool CForceObject::MaClosestPointInScene(const OrlVec3& vecPoint, OrlVec3& vecClosest, float fRadius) const
+{
     const SGeometry& g = *m_pGeometry;
     if (g.m_pForceScene == nullptr || !IsFinite(vecPoint))
         return false;

@@ -270,6 +270,135 @@ TEST(GeometryForceScene, AStretchedForceGivesUnitNormalsPerpendicularToItsStretc
     EXPECT_NEAR((vecClosest - OrlVec3(0.0f, 0.0f, 0.0f)).Length(), 2.0f / std::sqrt(5.0f), 1e-4f);
 }
 
+// Triangles of random corners in the cube |x|, |y|, |z| <= 1, with slivers and a triangle without area.
+SMeshInfo MakeTriangleSoup(unsigned int uiTriangles, unsigned int uiSeed)
+{
+    SMeshInfo sMesh;
+    sMesh.m_vLods.resize(1);
+    SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+    CRandom cRandom(uiSeed);
+    const auto fnPoint = [&cRandom]()
+    {
+        return OrlVec3(cRandom.GetRange(-1.0f, 1.0f), cRandom.GetRange(-1.0f, 1.0f),
+                       cRandom.GetRange(-1.0f, 1.0f));
+    };
+    for (unsigned int t = 0; t < uiTriangles; ++t)
+    {
+        const OrlVec3 a = fnPoint();
+        OrlVec3 b = fnPoint();
+        OrlVec3 c = fnPoint();
+        if (t % 7 == 3)
+            c = a + (b - a) * 0.5f + OrlVec3(0.0f, 0.0f, 1e-4f);
+        if (t == 5)
+            b = c = a;
+        for (const OrlVec3& v : {a, b, c})
+        {
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition = v;
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sLod.m_vTriangles.push_back(static_cast<int>(sLod.m_vVertices.size()));
+            sLod.m_vVertices.push_back(sVertex);
+        }
+    }
+    sLod.m_bValid = true;
+    return sMesh;
+}
+
+TEST(GeometryForceScene, ClosestPointsOfASmallMeshAreTheScenesBitForBit)
+{
+    // A mesh of few triangles is measured directly; every answer must be the scene's, to the bit, also
+    // where several triangles are equally near (edges, corners, both windings of one wall, middles).
+    CHostScope cHost;
+    SMeshInfo sBox = MakeBox(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 1.0f, 1.0f));
+    SMeshInfo sWall = MakeTiltedWall();
+    SMeshInfo sSoup = MakeTriangleSoup(40, 11);
+    SMeshInfo sSmallSoup = MakeTriangleSoup(9, 23);
+    struct SCase
+    {
+        const char* m_szName;
+        SMeshInfo* m_pMesh;
+        OrlVec3 m_vecScale;
+        OrlVec4 m_vecRotation;
+        OrlVec3 m_vecTranslation;
+    };
+    const OrlVec4 vecNoTurn(1.0f, 0.0f, 0.0f, 0.0f);
+    const SCase asCases[] = {
+        {"box as it is", &sBox, OrlVec3(1.0f, 1.0f, 1.0f), vecNoTurn, OrlVec3(0.0f, 0.0f, 0.0f)},
+        {"box scaled and moved", &sBox, OrlVec3(9.0f, 9.0f, 9.0f), vecNoTurn, OrlVec3(0.0f, 0.0f, 25.0f)},
+        {"box turned", &sBox, OrlVec3(2.0f, 2.0f, 2.0f), OrlVec4(1.0f, 2.0f, 3.0f, 37.0f),
+         OrlVec3(3.0f, -1.0f, 2.0f)},
+        {"box stretched", &sBox, OrlVec3(1.0f, 2.0f, 3.0f), OrlVec4(0.0f, 0.0f, 1.0f, 20.0f),
+         OrlVec3(0.5f, 0.0f, 0.0f)},
+        {"wall of both windings", &sWall, OrlVec3(1.5f, 1.5f, 1.5f), vecNoTurn, OrlVec3(0.0f, 0.0f, 0.0f)},
+        {"small soup", &sSmallSoup, OrlVec3(3.0f, 3.0f, 3.0f), vecNoTurn, OrlVec3(1.0f, 0.0f, 0.0f)},
+        {"soup", &sSoup, OrlVec3(1.0f, 1.0f, 1.0f), vecNoTurn, OrlVec3(0.0f, 0.0f, 0.0f)},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        cHost.m_sModel.m_pMesh = sCase.m_pMesh;
+        CForceObject cForce(cHost.Model());
+        cForce.SetRotation(sCase.m_vecRotation);
+        MakeMeshForce(cForce, sCase.m_vecScale, sCase.m_vecTranslation);
+        OrlMatrix4 matTransform;
+        cForce.GetTransform(matTransform);
+        const SMeshInfo::SLod& sLod = sCase.m_pMesh->m_vLods[0];
+        // Points all around the mesh, on a lattice of mesh space (its edges, corners and middles), on its
+        // triangles and a hair off them, and far away.
+        std::vector<OrlVec3> vPoints;
+        CRandom cRandom(5);
+        for (int i = 0; i < 100000; ++i)
+            vPoints.push_back(matTransform * OrlVec3(cRandom.GetRange(-3.0f, 3.0f),
+                                                     cRandom.GetRange(-3.0f, 3.0f),
+                                                     cRandom.GetRange(-3.0f, 3.0f)));
+        for (int x = -12; x <= 12; ++x)
+            for (int y = -12; y <= 12; ++y)
+                for (int z = -12; z <= 12; ++z)
+                {
+                    const OrlVec3 v(0.125f * static_cast<float>(x), 0.125f * static_cast<float>(y),
+                                    0.125f * static_cast<float>(z));
+                    vPoints.push_back(matTransform * v);
+                    if (sCase.m_vecScale.x == 1.0f && sCase.m_vecTranslation.x == 0.0f)
+                        vPoints.push_back(v);
+                }
+        for (int i = 0; i < 40000; ++i)
+        {
+            const std::size_t t = static_cast<std::size_t>(cRandom.GetNext() * 0.999f *
+                                                           static_cast<float>(sLod.m_vTriangles.size() / 3));
+            const float u = cRandom.GetNext();
+            const float v = cRandom.GetNext() * (1.0f - u);
+            const OrlVec3 a = sLod.m_vVertices[sLod.m_vTriangles[3 * t]].m_vecPosition;
+            const OrlVec3 b = sLod.m_vVertices[sLod.m_vTriangles[3 * t + 1]].m_vecPosition;
+            const OrlVec3 c = sLod.m_vVertices[sLod.m_vTriangles[3 * t + 2]].m_vecPosition;
+            const OrlVec3 vecOn = matTransform * (a + (b - a) * u + (c - a) * v);
+            vPoints.push_back(vecOn);
+            const OrlVec3 vecAway(cRandom.GetRange(-1.0f, 1.0f), cRandom.GetRange(-1.0f, 1.0f),
+                                  cRandom.GetRange(-1.0f, 1.0f));
+            vPoints.push_back(vecOn + vecAway * std::pow(10.0f, cRandom.GetRange(-7.0f, -1.0f)));
+            vPoints.push_back(matTransform * (i % 2 == 0 ? a : (b + c) * 0.5f));
+        }
+        for (float f : {1e3f, -1e5f, 3e7f})
+            vPoints.push_back(OrlVec3(f, 0.5f * f, -0.25f * f));
+        int nDifferent = 0;
+        for (const OrlVec3& vecPoint : vPoints)
+        {
+            OrlVec3 vecDirect(-1.0f, -1.0f, -1.0f);
+            OrlVec3 vecScene(-1.0f, -1.0f, -1.0f);
+            const bool bDirect = cForce.MaClosestPoint(vecPoint, vecDirect, nullptr, FLT_MAX);
+            const bool bScene = cForce.MaClosestPointInScene(vecPoint, vecScene, FLT_MAX);
+            if (bDirect != bScene || std::memcmp(&vecDirect, &vecScene, sizeof(OrlVec3)) != 0)
+            {
+                if (nDifferent++ < 5)
+                    ADD_FAILURE() << "at (" << vecPoint.x << ", " << vecPoint.y << ", " << vecPoint.z
+                                  << "): direct " << bDirect << " (" << vecDirect.x << ", " << vecDirect.y
+                                  << ", " << vecDirect.z << "), scene " << bScene << " (" << vecScene.x
+                                  << ", " << vecScene.y << ", " << vecScene.z << ")";
+            }
+        }
+        EXPECT_EQ(nDifferent, 0) << "of " << vPoints.size() << " points";
+    }
+}
+
 TEST(GeometryForceScene, AForceWithoutMeshOrWithAZeroScaleAnswersNoContact)
 {
     CHostScope cHost;
