@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -254,6 +255,12 @@ int CForceObject::MaCollideObstruct(const OrlVec3& a, const OrlVec3& S, OrlVec3&
     // 3. Crawl.
     const int N = std::min(r.m_nMaxIterations, c_nMaxIterationCap);
     OrlVec3 O = S;
+    // The crawl's first cast, from S along d as it was then: the final check casts that same ray again
+    // when the direction has not changed since, and takes this answer instead.
+    bool bFirstCast = false;
+    bool bFirstHit = false;
+    OrlVec3 vecFirstDirection;
+    OrlVec3 vecFirstHit;
     bool bFrontHit = false;
     bool bSkippedBackFace = false;
     bool bObstructed = false;
@@ -282,8 +289,16 @@ int CForceObject::MaCollideObstruct(const OrlVec3& a, const OrlVec3& S, OrlVec3&
                 OrlVec3 n;
                 unsigned int uiGeometry = 0;
                 unsigned int uiTriangle = 0;
-                if (!MaCastRay(pSuper, O, d, &H, &n, nullptr, nullptr, nullptr, &uiGeometry, &uiTriangle,
-                               r.m_bSkipBackFaces))
+                const bool bHit = MaCastRay(pSuper, O, d, &H, &n, nullptr, nullptr, nullptr, &uiGeometry,
+                                            &uiTriangle, r.m_bSkipBackFaces);
+                if (!bFirstCast)
+                {
+                    bFirstCast = true;
+                    bFirstHit = bHit;
+                    vecFirstDirection = d;
+                    vecFirstHit = H;
+                }
+                if (!bHit)
                     break;
                 O = O + d * (c_fCrawlAdvance * L);
                 if (uiGeometry == uiLastGeometry && uiTriangle == uiLastTriangle && !bSkippedBackFace)
@@ -449,10 +464,12 @@ int CForceObject::MaCollideObstruct(const OrlVec3& a, const OrlVec3& S, OrlVec3&
     }
 
     // 7. Final check along the chosen direction.
-    OrlVec3 H;
-    if (MaCastRay(pSuper, S, d, &H, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  r.m_bSkipBackFaces) &&
-        (H - S).Length() < L)
+    OrlVec3 H = vecFirstHit;
+    const bool bFinalHit = bFirstCast && std::memcmp(&d, &vecFirstDirection, sizeof(OrlVec3)) == 0
+                               ? bFirstHit
+                               : MaCastRay(pSuper, S, d, &H, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, r.m_bSkipBackFaces);
+    if (bFinalHit && (H - S).Length() < L)
     {
         nAnswer = nGiveUp;
         if (nGiveUp == 0)
