@@ -241,12 +241,24 @@ int CForceObject::MaCollideObstruct(const OrlVec3& a, const OrlVec3& S, OrlVec3&
         const int M = r.m_nLookAhead;
         for (int k = M; k >= 1; --k)
         {
-            SObstruct cCopy = r;
-            cCopy.m_bEnabled = false;
+            // A probe runs on the record itself, disabled, and leaves it as it was: it changes only the
+            // bounce, the bounce draws and the kept-failure mark, which are put back (instead of a copy of
+            // the whole record, which holds the scene once more and copies its force lists).
+            const float fBounce = r.m_fBounce;
+            const float fBounceRecoveryStep = r.m_fBounceRecoveryStep;
+            const CRandom cBounceRandom = r.m_cBounceRandom;
+            const bool bKeptFailure = r.m_bKeptFailure;
+            r.m_bEnabled = false;
             OrlVec3 d2 = d;
             bool bPrivate = false;
-            if (MaCollideObstruct(a, S, d2, static_cast<float>(k + 1) * L, r0, r1, fGrown, &cCopy, bDeflected,
-                                  bPrivate, nullptr) != 0)
+            const int nProbe = MaCollideObstruct(a, S, d2, static_cast<float>(k + 1) * L, r0, r1, fGrown, &r,
+                                                 bDeflected, bPrivate, nullptr);
+            r.m_bEnabled = true;
+            r.m_fBounce = fBounce;
+            r.m_fBounceRecoveryStep = fBounceRecoveryStep;
+            r.m_cBounceRandom = cBounceRandom;
+            r.m_bKeptFailure = bKeptFailure;
+            if (nProbe != 0)
                 nAnswer = COLLISION_DIRECTION_CHANGED;
             d = UnitOr(d + (d2 - d) * (1.0f - static_cast<float>(k) / static_cast<float>(M + 1)), d);
         }

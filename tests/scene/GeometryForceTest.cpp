@@ -568,6 +568,57 @@ TEST(GeometryForceBehaviors, ObstructionSeedsStartTheirStreamsAtTheSeedsRemainde
     EXPECT_EQ(sRecord.ComputeBounce(), 0.0f);
 }
 
+// The look-ahead probes of an obstructed step leave the record as they found it: only the step itself
+// draws a bounce (two draws of the bounce stream) when its own end comes to the surface, whatever the
+// probes met on their longer way.
+TEST(GeometryForceBehaviors, LookAheadProbesLeaveTheBounceToTheStepItself)
+{
+    CHostScope cHost;
+    SMeshInfo sBox = MakeBox(OrlVec3(0.0f, -5.0f, -5.0f), OrlVec3(1.0f, 5.0f, 5.0f));
+    cHost.m_sModel.m_pMesh = &sBox;
+    CForceObject cForce(cHost.Model());
+    MakeMeshForce(cForce);
+    struct SCase
+    {
+        int m_nLookAhead;
+        // The step's length: the short step ends far from the wall, the long one on it.
+        float m_fLength;
+        bool m_bBounce;
+    };
+    const SCase asCases[] = {{0, 0.2f, false}, {3, 0.2f, false}, {0, 1.0f, true}, {3, 1.0f, true}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_nLookAhead << " " << sCase.m_fLength);
+        CForceObject::SObstruct sRecord;
+        sRecord.m_nMaxIterations = 10;
+        sRecord.m_fDeflectionLimit = 170.0f;
+        sRecord.m_nLookAhead = sCase.m_nLookAhead;
+        sRecord.m_bEnabled = true;
+        sRecord.m_fFollowStrength = 0.5f;
+        sRecord.m_fBounceChance = 1.0f;
+        sRecord.m_fCurrentBounceChance = 1.0f;
+        sRecord.m_fBounceStrength = 1.0f;
+        sRecord.m_fCurrentBounceStrength = 1.0f;
+        sRecord.m_fBounceRecovery = 1.0f;
+        sRecord.m_fCurrentBounceRecovery = 1.0f;
+        sRecord.m_vObstructingForces.push_back(&cForce);
+        sRecord.BuildSuperScene();
+        sRecord.Init(7, 51);
+        OrlVec3 d = Unit(OrlVec3(1.0f, 0.2f, 0.3f));
+        bool bDeflected = false;
+        bool bTooBent = false;
+        cForce.MaCollideObstruct(d, OrlVec3(-0.5f, 0.0f, 0.0f), d, sCase.m_fLength, 0.05f, 0.05f, 0.0f,
+                                 &sRecord, bDeflected, bTooBent, nullptr);
+        EXPECT_TRUE(sRecord.m_bEnabled);
+        EXPECT_EQ(sRecord.m_fBounce > 0.0f, sCase.m_bBounce);
+        CRandom cExpected(51);
+        for (int i = 0; sCase.m_bBounce && i < 2; ++i)
+            cExpected.GetNext();
+        EXPECT_EQ(sRecord.m_cBounceRandom.GetNext(), cExpected.GetNext());
+        sRecord.EndSuperScene();
+    }
+}
+
 // Obstructed segments heading into a wall turn along it; the directions are the same on any number of
 // threads, and the same whether the records share the force's own combined scene (one obstructing force)
 // or each builds its own (an empty second slot).
