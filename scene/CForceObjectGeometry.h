@@ -43,8 +43,9 @@ struct SForceTriangles
 // of through the scene, whose cost per query outweighs a few triangle tests. Every triangle is measured
 // with the numbers and the code of the scene's query (ClosestPointFunc): the corners in mesh space under
 // a similarity (in world space otherwise), and the instance's matrices and scale as Embree hands them to
-// that query, taken from one query of the scene after it was committed. Filled only when that query
-// reaches every triangle through the one instance; empty (not ready) otherwise.
+// that query, taken from unbounded queries of the scene from all around the mesh after it was committed.
+// The triangles are kept in the order in which those queries met them. Filled only when every one of them
+// met every triangle once, in the same order, through the one instance; empty (not ready) otherwise.
 struct SFewTriangles
 {
     static constexpr unsigned int c_uiMaxTriangles = 64;
