@@ -384,6 +384,13 @@ public:
 
     // Sorts the chunks into the batch tree below the root batch and merges their geometry.
     void Batch();
+    // For a model that is not used again once its geometry is compiled (a one-shot export whose
+    // exporter reads the batches alone): Batch then merges the passes in waves and releases every merged
+    // skin after the last wave that reads it (skins of chunks without a pass, leaf references, are kept),
+    // so that the model's meshes and the compiled geometry are never all held at once. The merged
+    // geometry is the same. Off by default; never for a geometry batched twice.
+    void SetReleasesSkins(bool bRelease) { m_bReleasesSkins = bRelease; }
+    bool ReleasesSkins() const { return m_bReleasesSkins; }
     // Numbers the batch and its sub-batches, finishes vertex values, welds points, flips V and winding
     // as asked, orders polygons and computes pivots and extents. The caller resets m_nBatchCounter and
     // m_nPolygonTotal and sets the light values first.
@@ -544,6 +551,8 @@ private:
     // vertices in the order of their first corner and counts; with pOut (after the pass's places are
     // known) it writes the polygons there with batch vertex indices.
     static void CollectPass(SBatchPass& sPass, bool bGame, STreeGeometryBatch::SPolygon* pOut);
+    // Writes one planned pass's vertices and polygons at its places in its batch.
+    void FillPass(SBatchPass& sPass) const;
     // Merges the planned passes into their batches: each pass on its own on the team, then placed at its
     // batch's offsets in plan order.
     void MergePasses(std::vector<SBatchPass>& vPasses);
@@ -555,6 +564,7 @@ private:
     const CAssets* m_pAssets;
     const INodeHierarchy* m_pHierarchy = nullptr;
     Dravolith::EWindMode m_eLayoutWindMode;
+    bool m_bReleasesSkins = false;
     // Batch names in use during one Batch call.
     std::set<std::string> m_setBatchNames;
     // Ordinals of unwrap identities, and the messages reported.

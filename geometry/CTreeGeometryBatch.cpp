@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -34,6 +40,19 @@ STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& 
 }
 
 constexpr float c_fDegenerate = 1e-9f;
+
+// The waves of a merge that releases its skins: each merges about this share of the vertices.
+constexpr std::size_t c_uiReleaseWaves = 4;
+
+// Hands the pages of freed blocks back to the system. The skins lie in the heaps of the threads that
+// computed them, which keep freed pages resident; without the trim the compiled geometry would not take
+// their place but come on top of them.
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // The squared length of normalised a x normalised b, compared with the degenerate limit without the
 // two square roots: |a x b|^2 against the limit times |a|^2 |b|^2. A zero edge is degenerate.
@@ -647,43 +666,116 @@ void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
                                                     "it does not have and were left out.\n",
                                                     p.m_nDropped);
     }
-    for (const auto& entry : mapVertexEnds)
+    if (!m_bReleasesSkins)
     {
-        dvskin::ReserveTouched(entry.first->m_vecVertices, entry.second);
-        entry.first->m_vecVertices.resize(entry.second);
-    }
-    for (const auto& entry : mapPolygonEnds)
-    {
-        dvskin::ReserveTouched(*entry.first, entry.second);
-        entry.first->resize(entry.second);
+        for (const auto& entry : mapVertexEnds)
+        {
+            dvskin::ReserveTouched(entry.first->m_vecVertices, entry.second);
+            entry.first->m_vecVertices.resize(entry.second);
+        }
+        for (const auto& entry : mapPolygonEnds)
+        {
+            dvskin::ReserveTouched(*entry.first, entry.second);
+            entry.first->resize(entry.second);
+        }
+        dvskin::ParallelForEach(vPasses.size(), [&](std::size_t i) { FillPass(vPasses[i]); });
+        return;
     }
 
+    // In waves of passes in plan order: each wave's room is faulted in and filled, then the skins that no
+    // later wave reads are released. The batches' lists hold their whole room from the start, untouched,
+    // so that the places written earlier stay where they are.
+    for (const auto& entry : mapVertexEnds)
+        dvskin::ReserveUntouched(entry.first->m_vecVertices, entry.second);
+    for (const auto& entry : mapPolygonEnds)
+        dvskin::ReserveUntouched(*entry.first, entry.second);
+    // The skins that chunks hand over without a pass (leaf references) are read after the merge.
+    std::unordered_set<const CSkin*> setKept;
+    std::unordered_map<const CSkin*, std::size_t> mapLastPass;
+    std::size_t uiVertexTotal = 0;
+    for (std::size_t i = 0; i < vPasses.size(); ++i)
+    {
+        mapLastPass[vPasses[i].m_pSkin] = i;
+        uiVertexTotal += vPasses[i].m_vSource.size();
+    }
+    for (const STreeGeometryChunk& c : m_vecChunks)
+    {
+        for (const CSkin* pSkin : {c.m_pSkin, c.m_pBlendSkin})
+            if (pSkin != nullptr && mapLastPass.count(pSkin) == 0)
+                setKept.insert(pSkin);
+    }
+    const std::size_t uiWave = std::max<std::size_t>(1, uiVertexTotal / c_uiReleaseWaves);
+    for (std::size_t uiBegin = 0; uiBegin < vPasses.size();)
+    {
+        std::size_t uiEnd = uiBegin;
+        std::size_t uiVertices = 0;
+        std::map<STreeGeometryBatch*, std::size_t> mapWaveVertices;
+        std::map<std::vector<STreeGeometryBatch::SPolygon>*, std::size_t> mapWavePolygons;
+        while (uiEnd < vPasses.size() && (uiEnd == uiBegin || uiVertices < uiWave))
+        {
+            const SBatchPass& p = vPasses[uiEnd++];
+            uiVertices += p.m_vSource.size();
+            std::size_t& uiVertexEnd = mapWaveVertices[p.m_pBatch];
+            uiVertexEnd = std::max(uiVertexEnd, p.m_uiFirstVertex + p.m_vSource.size());
+            std::size_t& uiPolygonEnd = mapWavePolygons[p.m_pPolygons];
+            uiPolygonEnd = std::max(uiPolygonEnd, p.m_uiFirstPolygon +
+                                                      static_cast<std::size_t>(p.m_nTriangles + p.m_nQuads));
+        }
+        for (const auto& entry : mapWaveVertices)
+        {
+            if (entry.second <= entry.first->m_vecVertices.size())
+                continue;
+            dvskin::TouchRoom(entry.first->m_vecVertices, entry.second);
+            entry.first->m_vecVertices.resize(entry.second);
+        }
+        for (const auto& entry : mapWavePolygons)
+        {
+            if (entry.second <= entry.first->size())
+                continue;
+            dvskin::TouchRoom(*entry.first, entry.second);
+            entry.first->resize(entry.second);
+        }
+        dvskin::ParallelForEach(uiEnd - uiBegin, [&](std::size_t i) { FillPass(vPasses[uiBegin + i]); });
+        for (std::size_t i = uiBegin; i < uiEnd; ++i)
+        {
+            const SBatchPass& p = vPasses[i];
+            if (mapLastPass[p.m_pSkin] != i || setKept.count(p.m_pSkin) != 0)
+                continue;
+            CSkin* pSkin = p.m_bFirstPass ? p.m_pChunk->m_pSkin : p.m_pChunk->m_pBlendSkin;
+            if (pSkin != p.m_pSkin)
+                continue;
+            pSkin->ClearVertices(true);
+            pSkin->ClearIndices(true);
+            pSkin->ClearQuadIndices(true);
+        }
+        ReturnFreedMemory();
+        uiBegin = uiEnd;
+    }
+}
+
+void CTreeGeometry::FillPass(SBatchPass& p) const
+{
+    const bool bGame = m_sOptions.GameMode;
     const bool bWithoutLightmap = !m_sOptions.IncludeLightmapUVs;
     const Dravolith::EWindMode eWind = GetLayoutWindMode();
-    dvskin::ParallelForEach(
-        vPasses.size(),
-        [&](std::size_t i)
+    SExportVertex* pOut = p.m_pBatch->m_vecVertices.data() + p.m_uiFirstVertex;
+    for (std::size_t k = 0; k < p.m_vSource.size(); ++k)
+    {
+        SExportVertex& v = pOut[k];
+        STreeGeometryBatch::MakeVertex(v, p.m_vSource[k], p.m_pSkin, p.m_pChunk, eWind, p.m_bTwoSided,
+                                       bWithoutLightmap);
+        if (!p.m_bTransform)
+            continue;
+        v.m_vecAnchor = p.m_mtxComposite * v.m_vecAnchor;
+        v.m_vecOffset = p.m_mtxScaled * v.m_vecOffset;
+        for (OrlVec3* pDirection : {&v.m_vecNormal, &v.m_vecBinormal, &v.m_vecTangent})
         {
-            SBatchPass& p = vPasses[i];
-            SExportVertex* pOut = p.m_pBatch->m_vecVertices.data() + p.m_uiFirstVertex;
-            for (std::size_t k = 0; k < p.m_vSource.size(); ++k)
-            {
-                SExportVertex& v = pOut[k];
-                STreeGeometryBatch::MakeVertex(v, p.m_vSource[k], p.m_pSkin, p.m_pChunk, eWind, p.m_bTwoSided,
-                                               bWithoutLightmap);
-                if (!p.m_bTransform)
-                    continue;
-                v.m_vecAnchor = p.m_mtxComposite * v.m_vecAnchor;
-                v.m_vecOffset = p.m_mtxScaled * v.m_vecOffset;
-                for (OrlVec3* pDirection : {&v.m_vecNormal, &v.m_vecBinormal, &v.m_vecTangent})
-                {
-                    *pDirection = p.m_mtxRotation * *pDirection;
-                    pDirection->Normalize();
-                }
-            }
-            CollectPass(p, bGame, p.m_pPolygons->data() + p.m_uiFirstPolygon);
-            std::vector<std::uint32_t>().swap(p.m_vSource);
-        });
+            *pDirection = p.m_mtxRotation * *pDirection;
+            pDirection->Normalize();
+        }
+    }
+    CollectPass(p, bGame, p.m_pPolygons->data() + p.m_uiFirstPolygon);
+    std::vector<std::uint32_t>().swap(p.m_vSource);
 }
 
 void STreeGeometryBatch::MakeVertex(SExportVertex& v, std::uint32_t uiIndex, const CSkin* pSkin,

@@ -59,9 +59,43 @@ void ParallelForEach(std::size_t uiCount, const TBody& fnBody)
     }
 }
 
-// Gives vValues room for uiCount elements and writes one byte of every page of the new room on the team,
-// so that the resize or appends that follow do not fault the pages in one at a time on one thread. The
-// room asks for huge pages where the system grants them on request. The elements held are unchanged.
+// Gives vValues room for uiCount elements without writing it: its pages are faulted in only when used.
+// The room asks for huge pages where the system grants them on request. The elements held are unchanged.
+template <typename T>
+void ReserveUntouched(std::vector<T>& vValues, std::size_t uiCount)
+{
+    if (uiCount <= vValues.capacity())
+    {
+        return;
+    }
+    vValues.reserve(uiCount);
+    AdviseHugePages(vValues.data() + vValues.size(), vValues.data() + vValues.capacity());
+}
+
+// Writes one byte of every page of the room between the elements held and element uiCount (no further
+// than the capacity) on the team, so that the resize or appends that follow do not fault the pages in one
+// at a time on one thread.
+template <typename T>
+void TouchRoom(std::vector<T>& vValues, std::size_t uiCount)
+{
+    if (uiCount > vValues.capacity())
+    {
+        uiCount = vValues.capacity();
+    }
+    if (uiCount <= vValues.size())
+    {
+        return;
+    }
+    unsigned char* pBegin = reinterpret_cast<unsigned char*>(vValues.data() + vValues.size());
+    unsigned char* pEnd = reinterpret_cast<unsigned char*>(vValues.data() + uiCount);
+    constexpr std::size_t c_uiPage = 4096;
+    const std::size_t uiPages = (static_cast<std::size_t>(pEnd - pBegin) + c_uiPage - 1) / c_uiPage;
+    ParallelFor(uiPages,
+                [&](std::size_t i) { *static_cast<volatile unsigned char*>(pBegin + i * c_uiPage) = 0; });
+}
+
+// Gives vValues room for uiCount elements and writes one byte of every page of the new room on the team
+// (ReserveUntouched, then TouchRoom over the whole capacity). The elements held are unchanged.
 template <typename T>
 void ReserveTouched(std::vector<T>& vValues, std::size_t uiCount)
 {
@@ -69,14 +103,8 @@ void ReserveTouched(std::vector<T>& vValues, std::size_t uiCount)
     {
         return;
     }
-    vValues.reserve(uiCount);
-    unsigned char* pBegin = reinterpret_cast<unsigned char*>(vValues.data() + vValues.size());
-    unsigned char* pEnd = reinterpret_cast<unsigned char*>(vValues.data() + vValues.capacity());
-    AdviseHugePages(pBegin, pEnd);
-    constexpr std::size_t c_uiPage = 4096;
-    const std::size_t uiPages = (static_cast<std::size_t>(pEnd - pBegin) + c_uiPage - 1) / c_uiPage;
-    ParallelFor(uiPages,
-                [&](std::size_t i) { *static_cast<volatile unsigned char*>(pBegin + i * c_uiPage) = 0; });
+    ReserveUntouched(vValues, uiCount);
+    TouchRoom(vValues, vValues.capacity());
 }
 
 // Sets the calling thread's team size for the parallel regions it opens without a thread count (those of

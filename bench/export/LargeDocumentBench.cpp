@@ -3,8 +3,9 @@
 // saved, then per round loaded, computed for the export and written to OBJ or FBX by the export manager.
 // Counters: seconds of each phase (load, compute, compile and write together), MB/s of the whole round,
 // the process's peak resident bytes per output vertex (the highest so far in the process, so later
-// rounds carry earlier ones) and, as the label, an FNV-1a digest of the written files, which must not
-// depend on the thread count.
+// rounds carry earlier ones), the peak resident bytes per output vertex while the export compiles and
+// writes (the computed model included) and, as the label, an FNV-1a digest of the written files, which
+// must not depend on the thread count.
 //
 // The save of a large document as File > Save and the command line write it: sixteen spine trees (the
 // trunk generator of the benchmark spine tree at frequency 16) built and computed once, their meshes
@@ -62,6 +63,24 @@ double PeakResidentBytes()
     rusage sUsage{};
     getrusage(RUSAGE_SELF, &sUsage);
     return static_cast<double>(sUsage.ru_maxrss) * 1024.0;
+}
+
+// Resident bytes from /proc/self/status: the current ("VmRSS") or the peak ("VmHWM"); 0 when unknown.
+double StatusBytes(const char* szField)
+{
+    std::ifstream cStatus("/proc/self/status");
+    std::string strLine;
+    const std::string strField = std::string(szField) + ":";
+    while (std::getline(cStatus, strLine))
+        if (strLine.compare(0, strField.size(), strField) == 0)
+            return std::stod(strLine.substr(strField.size())) * 1024.0;
+    return 0.0;
+}
+
+// Makes the peak resident size the current one, so that a later peak is the export's or the save's own.
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The output vertices of the branch meshes at level 0, as the tree benchmarks count them.
@@ -181,6 +200,8 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
     double dExport = 0.0;
     double dBytes = 0.0;
     double dVertices = 0.0;
+    double dPeak = 0.0;
+    double dExportPeak = 0.0;
     std::uint64_t uiDigest = 0;
     int nRound = 0;
     for (auto _ : cState)
@@ -200,17 +221,24 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
         const CClock::time_point tCompute = CClock::now();
         cModel.ExportCompute(nullptr);
         dCompute += Seconds(tCompute);
+        // Counted before the export, which releases the meshes as the command line's does.
+        dVertices = OutputVertices(cModel);
+        // The peak of the process so far is kept before the peak is made the current size, so that the
+        // export's own peak is read afterwards.
+        dPeak = std::max(dPeak, PeakResidentBytes());
+        ResetPeakResident();
         const CClock::time_point tExport = CClock::now();
         std::map<std::string, std::string> mapUsage;
         const CExportManager::EResult eResult = CExportManager::Get()->Start(
-            &cModel, SExportOptions(), QString::fromStdString(strFolder + "/large." + szExtension), mapUsage);
+            &cModel, SExportOptions(), QString::fromStdString(strFolder + "/large." + szExtension), mapUsage,
+            CExportManager::EModelAfter::DISCARDED);
         dExport += Seconds(tExport);
+        dExportPeak = std::max(dExportPeak, StatusBytes("VmHWM"));
         if (eResult != CExportManager::EXPORT_WRITTEN)
         {
             cState.SkipWithError("the export was not written");
             break;
         }
-        dVertices = OutputVertices(cModel);
         pDocument.reset();
         cState.PauseTiming();
         DigestFolder(strFolder, dBytes, uiDigest);
@@ -227,31 +255,15 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
     cState.counters["MB"] = dBytes / 1e6;
     cState.counters["MB_per_s"] = dWhole > 0.0 ? dBytes / 1e6 / dWhole : 0.0;
     cState.counters["vertices"] = dVertices;
-    cState.counters["peak_bytes_per_vertex"] = dVertices > 0.0 ? PeakResidentBytes() / dVertices : 0.0;
+    dPeak = std::max(dPeak, PeakResidentBytes());
+    cState.counters["peak_bytes_per_vertex"] = dVertices > 0.0 ? dPeak / dVertices : 0.0;
+    cState.counters["export_peak_bytes_per_vertex"] = dVertices > 0.0 ? dExportPeak / dVertices : 0.0;
     char szDigest[32];
     std::snprintf(szDigest, sizeof(szDigest), "digest %016llx", static_cast<unsigned long long>(uiDigest));
     cState.SetLabel(szDigest);
 }
 BENCHMARK_CAPTURE(BM_LargeDocumentExport, obj, "obj")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LargeDocumentExport, fbx, "fbx")->Unit(benchmark::kSecond)->Iterations(1);
-
-// Resident bytes from /proc/self/status: the current ("VmRSS") or the peak ("VmHWM"); 0 when unknown.
-double StatusBytes(const char* szField)
-{
-    std::ifstream cStatus("/proc/self/status");
-    std::string strLine;
-    const std::string strField = std::string(szField) + ":";
-    while (std::getline(cStatus, strLine))
-        if (strLine.compare(0, strField.size(), strField) == 0)
-            return std::stod(strLine.substr(strField.size())) * 1024.0;
-    return 0.0;
-}
-
-// Makes the peak resident size the current one, so that a later peak is the save's own.
-void ResetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // The sixteen spine trees with their meshes in a document, built and computed once per program under
 // services with a fixed sequence of identifiers, which the document keeps for its lifetime.

@@ -9,6 +9,7 @@
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SExportOptions.h"
+#include "model/generator/CGenerator.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -174,7 +175,8 @@ void CExportManager::BeginProgress()
 
 CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportOptions& sOptions,
                                               const QString& strPath,
-                                              std::map<std::string, std::string>& mapUsageData)
+                                              std::map<std::string, std::string>& mapUsageData,
+                                              EModelAfter eModel)
 {
     if (IsBusy())
     {
@@ -191,6 +193,13 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
                           : Dravolith::VFX);
     m_strPath = strPath;
     const SExportOptions& sCurrent = m_pGeometry->m_sOptions;
+    // An animated export gathers and batches the model again for every frame, and some exporters read
+    // the model's skins after the compile.
+    const CTreeGeometryExporter* pExporter =
+        CTreeGeometryExporter::GetExporterForFilename(strPath.toStdString(), sCurrent.GameMode);
+    m_pGeometry->SetReleasesSkins(eModel == EModelAfter::DISCARDED && !sCurrent.AnimationGrowth &&
+                                  !sCurrent.AnimationWind && pExporter != nullptr &&
+                                  pExporter->ReadsBatchesOnly());
 
     EResult eResult = EXPORT_FAILED;
     std::string strRefusal;
@@ -220,6 +229,12 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     {
         if (sCurrent.AnimationWind)
             pModel->m_cWindStateMgr.SetSeed(c_uiExportWindSeed);
+        if (m_pGeometry->ReleasesSkins())
+        {
+            // The gathering was the buffers' last reader: the model is not drawn again.
+            for (CGenerator* pGenerator : pModel->GetGenerators())
+                pGenerator->ClearTreeBuffers();
+        }
         eResult = Run();
     }
     else

@@ -54,6 +54,18 @@ public:
         EXPORT_CANCELLED = 2
     };
 
+    // What becomes of the model after an export.
+    enum class EModelAfter
+    {
+        // It is kept as it was: drawn, edited or exported again.
+        KEPT,
+        // It is destroyed without being drawn or computed again (the command line's one-shot export). A
+        // still export whose exporter reads the compiled batches alone then lets the compile release the
+        // model's meshes and render buffers as it reads them, so that the model's geometry and the
+        // compiled one are not held at once. The written file is the same.
+        DISCARDED
+    };
+
     // The program's manager, created on first use.
     static CExportManager* Get();
 
@@ -71,7 +83,7 @@ public:
     // recorded. Options that ask for texture unwrapping, or for lightmap coordinates in a game export,
     // fail the export with a message: those steps are not available yet.
     EResult Start(CTreeModel* pModel, const SExportOptions& sOptions, const QString& strPath,
-                  std::map<std::string, std::string>& mapUsageData);
+                  std::map<std::string, std::string>& mapUsageData, EModelAfter eModel = EModelAfter::KEPT);
 
     // Exports every model to folder + "/" + its name + suffix (suffix "." and the extension) with one
     // shared material set, and answers each model's result in model order. The names, one per model,

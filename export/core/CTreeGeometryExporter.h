@@ -45,6 +45,10 @@ public:
     virtual int GetWantedWindAlgorithm() const { return 4; }
     // True when game exports of the format group batches by wind geometry type.
     virtual bool GameExportGroupByWindGeometryType() const { return false; }
+    // True when the exporter reads the compiled batches and nothing of the model's meshes (no chunk's
+    // skin): an export whose model is not used again may then let the compile release the meshes as it
+    // reads them (CTreeGeometry::SetReleasesSkins).
+    virtual bool ReadsBatchesOnly() const { return false; }
     // Keeps the geometry and the path, then writes the file; true on success.
     bool Export(CTreeGeometry* pGeometry, const std::string& strPath);
     // Adds the export options that apply to the format, which the export dialog then shows. The base adds

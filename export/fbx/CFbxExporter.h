@@ -62,6 +62,8 @@ public:
 
     std::string GetExtension() const override { return "fbx"; }
     std::string GetName() const override { return "    Autodesk FBX"; }
+    // The scene is built from the batches, bones and materials alone.
+    bool ReadsBatchesOnly() const override { return true; }
     void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown) override;
 
     // One exported bone: its record and the skeleton nodes at its start and end.

@@ -47,6 +47,8 @@ class CTreeGeometryOBJExporter : public CRosterExporter
 {
 public:
     CTreeGeometryOBJExporter();
+    // The file is written from the batches and materials alone.
+    bool ReadsBatchesOnly() const override { return true; }
 
     // The Wavefront specular exponent of a gloss value: 1 to 128.
     static float SpecularExponent(float fGloss);
@@ -73,6 +75,8 @@ class CTreeGeometryOBJGameExporter : public CRosterExporter
 {
 public:
     CTreeGeometryOBJGameExporter();
+    // The files are written from the batches and materials alone.
+    bool ReadsBatchesOnly() const override { return true; }
 
     // The OBJ file of level nLevel of the export at strPath.
     static std::string LevelFileName(const std::string& strPath, std::size_t uiLevel);

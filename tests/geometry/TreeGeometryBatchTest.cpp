@@ -732,3 +732,91 @@ TEST(TreeGeometryBatching, GameExportsRemapAtlasedMaterials)
     EXPECT_EQ(sLod.m_mapPolygons.count(41), 1u);
     EXPECT_EQ(sLod.m_mapPolygons.count(4), 0u);
 }
+
+TEST(TreeGeometryBatching, ReleasingTheSkinsMergesTheSameBatchesAndEmptiesOnlyTheMergedSkins)
+{
+    // A model of many chunks (so that the merge runs in several waves), one skin handed over by the
+    // first chunk and again by the last (it must last until its last wave), a blend skin, and a leaf
+    // skin that leaf references keep. Batched and preprocessed with and without releasing, the batch
+    // trees are the same; with it, every merged skin is empty and the others keep their vertices.
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bGame;
+        int m_nGrouping;
+        bool m_bLeafReferences;
+    };
+    const SCase aCases[] = {
+        {"hierarchy", false, SExportOptions::GROUPING_HIERARCHY, false},
+        {"game, quads split", true, SExportOptions::GROUPING_HIERARCHY, false},
+        {"generators", false, SExportOptions::GROUPING_GENERATOR, false},
+        {"leaf references", false, SExportOptions::GROUPING_HIERARCHY, true},
+    };
+    struct SModel
+    {
+        CGeometryBuilder m_cBuilder;
+        CSkin* m_pShared = nullptr;
+        CSkin* m_pBlend = nullptr;
+        CSkin* m_pLeaf = nullptr;
+    };
+    const auto fnBuild = [](SModel& sModel, CTreeGeometry& cGeometry)
+    {
+        CGeometryBuilder& cBuilder = sModel.m_cBuilder;
+        sModel.m_pShared = &cBuilder.Grid(4, 4, OrlVec3(-5.0f, 0.0f, 0.0f), true);
+        sModel.m_pBlend = &cBuilder.Grid(2, 1, OrlVec3(-9.0f, 0.0f, 0.0f));
+        sModel.m_pLeaf = &cBuilder.Grid(1, 1, OrlVec3(0.0f, -3.0f, 0.0f));
+        CGenerator* pGenerator = cBuilder.Generator("Shared");
+        STreeGeometryChunk sFirst = CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, sModel.m_pShared);
+        sFirst.m_pBlendSkin = sModel.m_pBlend;
+        sFirst.m_nBlendMaterial = 2;
+        cGeometry.AddChunk(sFirst);
+        cGeometry.AddChunk(
+            CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, sModel.m_pLeaf, GEOMETRY_LEAVES, 3));
+        dvtest::MakeCompiledModel(cBuilder, cGeometry, 20000);
+        STreeGeometryChunk sLast = CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, sModel.m_pShared);
+        sLast.m_nFirstQuadIndex = 16;
+        cGeometry.AddChunk(sLast);
+    };
+    const auto fnCompile = [](CTreeGeometry& cGeometry)
+    {
+        cGeometry.Batch();
+        cGeometry.m_nBatchCounter = 0;
+        cGeometry.m_nPolygonTotal = 0;
+        cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
+        std::string strDump;
+        dvtest::DumpBatchTree(cGeometry.m_sRootBatch, strDump);
+        return strDump;
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        SExportOptions sOptions;
+        sOptions.GameMode = c.m_bGame;
+        sOptions.Grouping = c.m_nGrouping;
+        sOptions.IncludeLeafReferences = c.m_bLeafReferences;
+        SModel sKept;
+        CTreeGeometry cKept(nullptr, sOptions);
+        fnBuild(sKept, cKept);
+        SModel sReleased;
+        CTreeGeometry cReleased(nullptr, sOptions);
+        fnBuild(sReleased, cReleased);
+        cReleased.SetReleasesSkins(true);
+        const std::string strKept = fnCompile(cKept);
+        const std::string strReleased = fnCompile(cReleased);
+        EXPECT_GT(cReleased.m_sRootBatch.CountBatches(), 0);
+        EXPECT_TRUE(strKept == strReleased);
+
+        for (const CSkin* pSkin : {sKept.m_pShared, sKept.m_pBlend, sKept.m_pLeaf})
+            EXPECT_GT(pSkin->GetNumVertices(), 0u);
+        EXPECT_EQ(sReleased.m_pShared->GetNumVertices(), 0u);
+        EXPECT_EQ(sReleased.m_pShared->GetNumQuadIndices(), 0u);
+        EXPECT_EQ(sReleased.m_pBlend->GetNumVertices(), 0u);
+        EXPECT_EQ(sReleased.m_pBlend->GetNumIndices(), 0u);
+        EXPECT_EQ(sReleased.m_pLeaf->GetNumVertices() > 0u, c.m_bLeafReferences);
+        for (const STreeGeometryChunk& sChunk : cReleased.GetChunks())
+        {
+            const bool bReference = c.m_bLeafReferences && sChunk.m_eGeometryType == GEOMETRY_LEAVES;
+            EXPECT_EQ(sChunk.m_pSkin->GetNumVertices() > 0u, bReference) << sChunk.m_eGeometryType;
+        }
+    }
+}

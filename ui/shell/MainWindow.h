@@ -402,7 +402,8 @@ public:
     // Exports the command-line document to strExportFile through the exporter registered for its
     // extension (the game registry with bGame), with the export dialog's options for that file type,
     // read from strOptionsFile when it is not empty. The exporter is looked up before anything is
-    // computed. Every failure is printed to standard output; true only when the file was written.
+    // computed. Every failure is printed to standard output; true only when the file was written. The
+    // model is not drawn again afterwards (the program ends): the export may release its meshes.
     bool ExportCommandLineTree(const std::string& strExportFile, const std::string& strOptionsFile,
                                bool bGame);
     // Triggers the export action that the other windows' Export buttons stand for; nothing without one or

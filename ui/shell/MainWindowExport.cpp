@@ -51,8 +51,10 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
     if (bGame && pExporter->GameExportGroupByWindGeometryType())
         sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
 
+    // The program ends after the export: the model is not drawn again.
     const CExportManager::EResult eResult =
-        CExportManager::Get()->Start(&cModel, sOptions, QString::fromStdString(strExportFile), mapUsageData);
+        CExportManager::Get()->Start(&cModel, sOptions, QString::fromStdString(strExportFile), mapUsageData,
+                                     CExportManager::EModelAfter::DISCARDED);
     return eResult == CExportManager::EXPORT_WRITTEN;
 }
 
