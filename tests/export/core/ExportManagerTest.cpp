@@ -45,6 +45,7 @@ struct SSeen
     unsigned int m_uiFrame = 0;
     int m_nLightmapSize = -1;
     int m_nFrameCount = 0;
+    bool m_bReleasesSkins = false;
 };
 
 // An exporter registered under the test extension (plain or game) whose behaviour each test sets. By
@@ -67,7 +68,10 @@ public:
             setShown.insert(SExportOptions::EExportProperties::IncludeLightmapUVs);
     }
 
+    bool ReadsBatchesOnly() const override { return m_bBatchesOnly; }
+
     bool m_bLightmapOption = true;
+    bool m_bBatchesOnly = false;
     // Runs between writing and committing; may cancel, throw or report progress.
     std::function<void()> m_fnMiddle;
     bool m_bResult = true;
@@ -84,6 +88,7 @@ protected:
         m_sSeen.m_bGame = m_bGame;
         m_sSeen.m_nLightmapSize = m_pGeometry->GetLightmapSize();
         m_sSeen.m_nFrameCount = m_pGeometry->m_nFrameCount;
+        m_sSeen.m_bReleasesSkins = m_pGeometry->ReleasesSkins();
         if (m_pModel != nullptr)
         {
             m_sSeen.m_uiFrame = m_pModel->GetTimelineData().m_uiCurrentFrame;
@@ -117,11 +122,12 @@ protected:
     ~ExportManagerTest() override { CExportManager::Get()->SetUi(nullptr); }
 
     // Start on the shared manager; the standard output of the export is kept in m_strOut.
-    CExportManager::EResult Export(const std::string& strPath)
+    CExportManager::EResult Export(const std::string& strPath,
+                                   CExportManager::EModelAfter eModel = CExportManager::EModelAfter::KEPT)
     {
         testing::internal::CaptureStdout();
-        const CExportManager::EResult eResult =
-            CExportManager::Get()->Start(&m_cModel, m_sOptions, QString::fromStdString(strPath), m_mapUsage);
+        const CExportManager::EResult eResult = CExportManager::Get()->Start(
+            &m_cModel, m_sOptions, QString::fromStdString(strPath), m_mapUsage, eModel);
         m_strOut = testing::internal::GetCapturedStdout();
         return eResult;
     }
@@ -435,6 +441,41 @@ TEST_F(ExportManagerTest, AnimatedExportsEndAtTimelineFrameZero)
         EXPECT_EQ(m_cModel.GetTimelineData().m_uiCurrentFrame, sCase.m_uiFrameAfter);
         EXPECT_FALSE(m_cModel.m_bCollisionPending);
         EXPECT_EQ(m_cExporter.m_sSeen.m_nFrameCount, sCase.m_nFrameCount);
+    }
+}
+
+TEST_F(ExportManagerTest, OnlyAStillExportOfADiscardedModelByABatchReaderReleasesTheSkins)
+{
+    using EModelAfter = CExportManager::EModelAfter;
+    const struct
+    {
+        const char* m_pName;
+        EModelAfter m_eModel;
+        bool m_bBatchesOnly;
+        bool m_bGrowth;
+        bool m_bWind;
+        bool m_bReleases;
+    } aCases[] = {
+        {"discarded, still, batches only", EModelAfter::DISCARDED, true, false, false, true},
+        {"kept", EModelAfter::KEPT, true, false, false, false},
+        {"an exporter that reads the skins", EModelAfter::DISCARDED, false, false, false, false},
+        {"growth gathers every frame", EModelAfter::DISCARDED, true, true, false, false},
+        {"wind batches every frame", EModelAfter::DISCARDED, true, false, true, false},
+    };
+    STimelineData sTimeline = m_cModel.GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 4;
+    m_cModel.SetTimelineData(sTimeline);
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        m_cExporter.m_bBatchesOnly = sCase.m_bBatchesOnly;
+        m_sOptions.AnimationGrowth = sCase.m_bGrowth;
+        m_sOptions.AnimationWind = sCase.m_bWind;
+        m_cExporter.m_sSeen = SSeen();
+        EXPECT_EQ(Export(m_cDir.File("tree.tqx"), sCase.m_eModel), CExportManager::EXPORT_WRITTEN);
+        EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 1);
+        EXPECT_EQ(m_cExporter.m_sSeen.m_bReleasesSkins, sCase.m_bReleases);
     }
 }
 
