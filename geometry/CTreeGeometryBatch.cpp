@@ -42,7 +42,7 @@ STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& 
 constexpr float c_fDegenerate = 1e-9f;
 
 // The waves of a merge that releases its skins: each merges about this share of the vertices.
-constexpr std::size_t c_uiReleaseWaves = 4;
+constexpr std::size_t c_uiReleaseWaves = 3;
 
 // Hands the pages of freed blocks back to the system. The skins lie in the heaps of the threads that
 // computed them, which keep freed pages resident; without the trim the compiled geometry would not take
