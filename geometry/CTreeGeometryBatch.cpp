@@ -41,7 +41,7 @@ STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& 
 
 constexpr float c_fDegenerate = 1e-9f;
 
-// The waves of a merge that releases its skins: each merges about this share of the vertices.
+// The number of waves of a merge that releases its skins, each of about as many vertices.
 constexpr std::size_t c_uiReleaseWaves = 3;
 
 // Hands the pages of freed blocks back to the system. The skins lie in the heaps of the threads that
@@ -689,19 +689,24 @@ void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
         dvskin::ReserveUntouched(entry.first->m_vecVertices, entry.second);
     for (const auto& entry : mapPolygonEnds)
         dvskin::ReserveUntouched(*entry.first, entry.second);
-    // The skins that chunks hand over without a pass (leaf references) are read after the merge.
-    std::unordered_set<const CSkin*> setKept;
+    // The skins of chunks merged without a pass (leaf references) may be read after the merge: they are
+    // kept, also where another chunk merges them.
     std::unordered_map<const CSkin*, std::size_t> mapLastPass;
+    std::unordered_set<const STreeGeometryChunk*> setMerged;
     std::size_t uiVertexTotal = 0;
     for (std::size_t i = 0; i < vPasses.size(); ++i)
     {
         mapLastPass[vPasses[i].m_pSkin] = i;
+        setMerged.insert(vPasses[i].m_pChunk);
         uiVertexTotal += vPasses[i].m_vSource.size();
     }
+    std::unordered_set<const CSkin*> setKept;
     for (const STreeGeometryChunk& c : m_vecChunks)
     {
+        if (setMerged.count(&c) != 0)
+            continue;
         for (const CSkin* pSkin : {c.m_pSkin, c.m_pBlendSkin})
-            if (pSkin != nullptr && mapLastPass.count(pSkin) == 0)
+            if (pSkin != nullptr)
                 setKept.insert(pSkin);
     }
     const std::size_t uiWave = std::max<std::size_t>(1, uiVertexTotal / c_uiReleaseWaves);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -737,8 +738,9 @@ TEST(TreeGeometryBatching, ReleasingTheSkinsMergesTheSameBatchesAndEmptiesOnlyTh
 {
     // A model of many chunks (so that the merge runs in several waves), one skin handed over by the
     // first chunk and again by the last (it must last until its last wave), a blend skin, and a leaf
-    // skin that leaf references keep. Batched and preprocessed with and without releasing, the batch
-    // trees are the same; with it, every merged skin is empty and the others keep their vertices.
+    // skin that leaf references keep, also where a branch chunk merges it. Batched and preprocessed with
+    // and without releasing, the batch trees are the same; with it, every merged skin is empty and the
+    // others keep their vertices.
     struct SCase
     {
         const char* m_pName;
@@ -773,6 +775,7 @@ TEST(TreeGeometryBatching, ReleasingTheSkinsMergesTheSameBatchesAndEmptiesOnlyTh
         cGeometry.AddChunk(
             CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, sModel.m_pLeaf, GEOMETRY_LEAVES, 3));
         dvtest::MakeCompiledModel(cBuilder, cGeometry, 20000);
+        cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, sModel.m_pLeaf));
         STreeGeometryChunk sLast = CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, sModel.m_pShared);
         sLast.m_nFirstQuadIndex = 16;
         cGeometry.AddChunk(sLast);
@@ -813,10 +816,12 @@ TEST(TreeGeometryBatching, ReleasingTheSkinsMergesTheSameBatchesAndEmptiesOnlyTh
         EXPECT_EQ(sReleased.m_pBlend->GetNumVertices(), 0u);
         EXPECT_EQ(sReleased.m_pBlend->GetNumIndices(), 0u);
         EXPECT_EQ(sReleased.m_pLeaf->GetNumVertices() > 0u, c.m_bLeafReferences);
+        std::set<const CSkin*> setReferenced;
         for (const STreeGeometryChunk& sChunk : cReleased.GetChunks())
-        {
-            const bool bReference = c.m_bLeafReferences && sChunk.m_eGeometryType == GEOMETRY_LEAVES;
-            EXPECT_EQ(sChunk.m_pSkin->GetNumVertices() > 0u, bReference) << sChunk.m_eGeometryType;
-        }
+            if (c.m_bLeafReferences && sChunk.m_eGeometryType == GEOMETRY_LEAVES)
+                setReferenced.insert(sChunk.m_pSkin);
+        for (const STreeGeometryChunk& sChunk : cReleased.GetChunks())
+            EXPECT_EQ(sChunk.m_pSkin->GetNumVertices() > 0u, setReferenced.count(sChunk.m_pSkin) != 0)
+                << sChunk.m_eGeometryType;
     }
 }
