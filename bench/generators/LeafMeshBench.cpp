@@ -14,6 +14,7 @@
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/SCollisionBucket.h"
+#include "model/tree/CLeafCollisionPass.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -25,10 +26,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -300,6 +304,99 @@ void BM_LeafMeshGrowthFrame(benchmark::State& state)
     ReportDigest(state, cTree.Digest(0, 0));
 }
 
+// The digest of a prepared bucket map, in the map's order: each bucket's key, then each drop's leaf (its
+// place in vLeaves), its parent's start position, the skin it points into (whether it is the leaf's own
+// front skin), its box, its counts, weight, thresholds and flags.
+std::uint32_t BucketsDigest(const CollisionBuckets& mapBuckets, const std::vector<CLeafMeshNode*>& vLeaves)
+{
+    std::unordered_map<const CNode*, std::uint32_t> mapPlaces;
+    for (std::size_t i = 0; i < vLeaves.size(); ++i)
+    {
+        mapPlaces.emplace(vLeaves[i], static_cast<std::uint32_t>(i));
+    }
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    const auto Add = [&uiDigest](const auto& value)
+    { dvbench::AddBytesDigest(&value, sizeof(value), uiDigest); };
+    for (const auto& sEntry : mapBuckets)
+    {
+        Add(sEntry.first);
+        Add(static_cast<std::uint64_t>(sEntry.second.m_vDrops.size()));
+        for (const SDrop& d : sEntry.second.m_vDrops)
+        {
+            const auto itPlace = mapPlaces.find(d.m_pNode);
+            Add(itPlace != mapPlaces.end() ? itPlace->second : UINT32_MAX);
+            Add(d.m_pParent != nullptr ? d.m_pParent->GetStartPosition() : OrlVec3(-1.0f, -1.0f, -1.0f));
+            const CSkin* pSkin =
+                itPlace != mapPlaces.end() ? &vLeaves[itPlace->second]->m_sLod0.m_cFrontSkin : nullptr;
+            const bool bOwnSkin = pSkin != nullptr && d.m_pVertices == pSkin->GetVertices() &&
+                                  d.m_pIndices == pSkin->GetIndices();
+            Add(bOwnSkin);
+            Add(d.m_cBounds.m_vecMin);
+            Add(d.m_cBounds.m_vecMax);
+            for (const std::uint32_t ui :
+                 {d.m_uiFirstIndex, d.m_uiNumIndices, d.m_uiNumSkinVertices, d.m_uiNumSkinIndices})
+            {
+                Add(ui);
+            }
+            for (const float f : {d.m_fWeight, d.m_fPivotDistance, d.m_fSphereThreshold})
+            {
+                Add(f);
+            }
+            for (const bool b :
+                 {d.m_bRemoved, d.m_bKnockedOut, d.m_bIgnoreSiblings, d.m_bFrond, d.m_bKnockOutOthersOnly,
+                  d.m_bTakeParent, d.m_bSphereTest, d.m_bIgnoreParent, d.m_bQuads})
+            {
+                Add(b);
+            }
+        }
+    }
+    return uiDigest;
+}
+
+// The digests of the preparation, taken outside the timing: of the buckets of ten rounds, of the front
+// skins they leave restored, and of the verdicts of a leaf-against-leaf pass over the buckets of the first
+// leaves (the buckets after the pass's reordering and marks).
+std::string CollisionDigests(CLeafTree& cTree)
+{
+    CollisionBuckets mapBuckets;
+    for (int nRound = 0; nRound < 10; ++nRound)
+    {
+        for (CLeafMeshNode* pLeaf : cTree.m_vNodes)
+        {
+            pLeaf->PrepareForCollisions(mapBuckets, true);
+        }
+    }
+    const std::uint32_t uiBuckets = BucketsDigest(mapBuckets, cTree.m_vNodes);
+    const std::uint32_t uiSkins = cTree.Digest(0, 0);
+
+    // The pass tests every pair in a bucket: the first thousand leaves keep it to a second.
+    CollisionBuckets mapRound;
+    const std::vector<CLeafMeshNode*> vTested(cTree.m_vNodes.begin(),
+                                              cTree.m_vNodes.begin() +
+                                                  std::min<std::ptrdiff_t>(1000, cTree.m_vNodes.size()));
+    for (CLeafMeshNode* pLeaf : vTested)
+    {
+        pLeaf->PrepareForCollisions(mapRound, true);
+    }
+    CLeafCollisionPass::SSettings sSettings;
+    sSettings.m_nQuality = 1;
+    CLeafCollisionPass cPass;
+    cPass.Prepare(mapRound, {}, sSettings);
+    cPass.Decide(nullptr);
+    std::size_t uiKilled = 0;
+    for (const auto& sEntry : mapRound)
+    {
+        for (const SDrop& d : sEntry.second.m_vDrops)
+        {
+            uiKilled += (d.m_bRemoved || d.m_bKnockedOut) ? 1 : 0;
+        }
+    }
+    const std::uint32_t uiVerdicts = BucketsDigest(mapRound, vTested);
+    return "buckets " + std::to_string(uiBuckets) + " skins " + std::to_string(uiSkins) + " verdicts " +
+           std::to_string(uiVerdicts) + " (" + std::to_string(uiKilled) + " of " +
+           std::to_string(vTested.size()) + " go)";
+}
+
 // The collision preparation of 100,000 leaves on one thread: the 10,000 leaves of the tree each filed ten
 // times into one bucket map, from their restored positions, as the collision pass asks them.
 void BM_LeafMeshCollisionPreparation(benchmark::State& state)
@@ -311,6 +408,7 @@ void BM_LeafMeshCollisionPreparation(benchmark::State& state)
         return;
     }
     std::size_t uiDrops = 0;
+    std::size_t uiBuckets = 0;
     for (auto _ : state)
     {
         CollisionBuckets mapBuckets;
@@ -326,10 +424,14 @@ void BM_LeafMeshCollisionPreparation(benchmark::State& state)
         {
             uiDrops += sEntry.second.m_vDrops.size();
         }
+        uiBuckets = mapBuckets.size();
         benchmark::DoNotOptimize(uiDrops);
     }
     state.counters["drops"] = static_cast<double>(uiDrops);
+    state.counters["buckets"] = static_cast<double>(uiBuckets);
     state.counters["target_ms"] = 100.0;
+    static const std::string s_strDigests = CollisionDigests(cTree);
+    state.SetLabel(s_strDigests);
 }
 } // namespace
 BENCHMARK(BM_LeafMeshGrowthFrame)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
