@@ -74,27 +74,8 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = RecordFloat(REC_COLLISION_WEIGHT) * cRandom.GetNext();
 
-    // The box of the indexed positions, kept in locals through the loop.
-    const unsigned int uiVertices = cSkin.GetNumVertices();
-    const CSkinVertex* pVertices = sDrop.m_pVertices;
-    const std::uint32_t* pIndices = sDrop.m_pIndices;
-    OrlVec3 vecMin = sDrop.m_cBounds.m_vecMin;
-    OrlVec3 vecMax = sDrop.m_cBounds.m_vecMax;
-    for (unsigned int i = 0; i < sDrop.m_uiNumIndices && pIndices != nullptr; ++i)
-    {
-        const unsigned int uiIndex = pIndices[i];
-        if (uiIndex < uiVertices)
-        {
-            const OrlVec3& p = pVertices[uiIndex].m_vecPosition;
-            vecMin.x = std::min(vecMin.x, p.x);
-            vecMin.y = std::min(vecMin.y, p.y);
-            vecMin.z = std::min(vecMin.z, p.z);
-            vecMax.x = std::max(vecMax.x, p.x);
-            vecMax.y = std::max(vecMax.y, p.y);
-            vecMax.z = std::max(vecMax.z, p.z);
-        }
-    }
-    sDrop.m_cBounds = OrlBox3(vecMin, vecMax);
+    sDrop.m_cBounds = IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
+                                    sDrop.m_uiNumIndices, false);
     float fExtent = 0.0f;
     if (sDrop.m_cBounds.IsValid())
     {
