@@ -26,6 +26,8 @@ static_assert(std::is_trivially_copyable<CSkinVertexExtra>::value &&
 namespace
 {
 constexpr std::size_t c_uiRecordBytes = sizeof(CSkinVertex) + sizeof(CSkinVertexExtra);
+// The most vertices whose records RestorePositions asks for ahead of its loop (a quarter of a megabyte).
+constexpr unsigned int c_uiPrefetchedVertices = 1024;
 
 // The records a new block starts with: the filler defaults, normal w 0.
 CSkinVertex DefaultVertex()
@@ -569,8 +571,28 @@ void CSkin::RestorePositions()
 {
     CSkinVertex* pVertices = m_pVertices;
     const CSkinVertexExtra* pExtras = m_pExtras;
+    // The lines of a small skin's positions and kept positions are asked for at once, ahead of the loop
+    // that waits for them.
+    if (m_uiNumVertices <= c_uiPrefetchedVertices)
+    {
+        for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+        {
+            _mm_prefetch(reinterpret_cast<const char*>(&pVertices[i].m_vecPosition), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&pExtras[i].m_vecKeptPosition), _MM_HINT_T0);
+        }
+    }
+    // A position already at its kept one (bit for bit) is left unwritten, so that restoring a skin that
+    // never moved only reads it.
     dvskin::ParallelFor(m_uiNumVertices,
-                        [&](std::size_t i) { pVertices[i].m_vecPosition = pExtras[i].m_vecKeptPosition; });
+                        [&](std::size_t i)
+                        {
+                            OrlVec3& vecPosition = pVertices[i].m_vecPosition;
+                            const OrlVec3& vecKept = pExtras[i].m_vecKeptPosition;
+                            if (std::memcmp(&vecPosition, &vecKept, sizeof(OrlVec3)) != 0)
+                            {
+                                vecPosition = vecKept;
+                            }
+                        });
 }
 
 void CSkin::ZeroForCollision()

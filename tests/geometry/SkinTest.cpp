@@ -14,7 +14,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -527,6 +529,49 @@ TEST(Skin, CollisionsZeroOnlyUsedVerticesAndKeptPositionsComeBack)
     cSkin.RestorePositions();
     EXPECT_EQ(cSkin.GetVertices()[2].m_vecPosition, OrlVec3(7.0f, 8.0f, 9.0f));
     EXPECT_EQ(cSkin.GetVertices()[0].m_vecPosition, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+}
+
+// Restoring puts back the kept position's bits, also where the two compare equal as numbers (0 and -0)
+// or neither is a number, and leaves the rest of each vertex alone; on a skin too large for one thread
+// as on a small one.
+TEST(Skin, RestoredPositionsTakeTheKeptBits)
+{
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t uiPayloadBits = 0x7fc01234u;
+    float fOtherNan = 0.0f;
+    std::memcpy(&fOtherNan, &uiPayloadBits, sizeof(fOtherNan));
+    struct SCase
+    {
+        OrlVec3 m_vecPosition;
+        OrlVec3 m_vecKept;
+    };
+    const SCase asCases[] = {
+        {{0.0f, 1.0f, 2.0f}, {-0.0f, 1.0f, 2.0f}},     {{1.0f, -0.0f, 2.0f}, {1.0f, 0.0f, 2.0f}},
+        {{fNan, 1.0f, 2.0f}, {fOtherNan, 1.0f, 2.0f}}, {{1.0f, 2.0f, fNan}, {1.0f, 2.0f, 5.0f}},
+        {{1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f}},      {{0.0f, 0.0f, 0.0f}, {4.0f, -5.0f, 6.0f}},
+    };
+    const unsigned int uiCases = static_cast<unsigned int>(std::size(asCases));
+    for (const unsigned int uiVertices : {uiCases, 8192u})
+    {
+        CSkin cSkin = MakeSkin(uiVertices, {0, 1, 2});
+        for (unsigned int i = 0; i < uiVertices; ++i)
+        {
+            cSkin.GetVertices()[i].m_vecPosition = asCases[i % uiCases].m_vecPosition;
+            cSkin.GetVertices()[i].m_fPositionW = 0.25f;
+            cSkin.GetExtras()[i].m_vecKeptPosition = asCases[i % uiCases].m_vecKept;
+        }
+        cSkin.RestorePositions();
+        for (unsigned int i = 0; i < uiVertices; ++i)
+        {
+            const CSkinVertex& v = cSkin.GetVertices()[i];
+            EXPECT_EQ(0, std::memcmp(&v.m_vecPosition, &asCases[i % uiCases].m_vecKept, sizeof(OrlVec3)))
+                << uiVertices << " vertices, vertex " << i;
+            EXPECT_EQ(0.25f, v.m_fPositionW) << i;
+            EXPECT_EQ(OrlVec3(static_cast<float>(i), static_cast<float>(i), static_cast<float>(i)),
+                      v.m_vecLodPosition)
+                << i;
+        }
+    }
 }
 
 // The buffer's range recorded in the skin can be stale: copying back stays within both skins' vertices.

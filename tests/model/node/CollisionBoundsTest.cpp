@@ -100,11 +100,12 @@ TEST(CollisionBounds, TheBoxOfEveryRunIsTheWalksBox)
             {
                 const std::string strCase = "first " + std::to_string(uiFirst) + " count " +
                                             std::to_string(uiCount) + (bWithAnchor ? " with anchors" : "");
-                const OrlBox3 cBox =
-                    IndexedBounds(sField.m_vVertices.data(), static_cast<unsigned int>(sField.m_vVertices.size()),
-                                  sField.m_vIndices.data(), uiFirst, uiCount, bWithAnchor);
-                ExpectSameBits(WalkedBounds(sField.m_vVertices, sField.m_vIndices, uiFirst, uiCount, bWithAnchor),
-                               cBox, strCase);
+                const OrlBox3 cBox = IndexedBounds(sField.m_vVertices.data(),
+                                                   static_cast<unsigned int>(sField.m_vVertices.size()),
+                                                   sField.m_vIndices.data(), uiFirst, uiCount, bWithAnchor);
+                ExpectSameBits(
+                    WalkedBounds(sField.m_vVertices, sField.m_vIndices, uiFirst, uiCount, bWithAnchor), cBox,
+                    strCase);
                 EXPECT_EQ(uiCount > 0, cBox.IsValid()) << strCase;
             }
         }
