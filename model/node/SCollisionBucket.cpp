@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 const char* const c_apszCollsionStyleNames[4] = {"Everything", "Ignore siblings", "Knock out others only",
@@ -44,6 +45,9 @@ OrlVec3 BoxPoint(const CSkinVertex& sVertex)
 }
 
 // The same point in the first three of four lanes; the fourth holds the word that follows in the vertex.
+static_assert(offsetof(CSkinVertex, m_vecPosition) + 4 * sizeof(float) <= sizeof(CSkinVertex) &&
+                  offsetof(CSkinVertex, m_vecAnchor) + 4 * sizeof(float) <= sizeof(CSkinVertex),
+              "four lanes from the position and from the anchor stay inside the vertex");
 template <bool TAnchor>
 __m128 BoxLanes(const CSkinVertex& sVertex)
 {
