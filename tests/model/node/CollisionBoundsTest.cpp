@@ -55,8 +55,9 @@ void ExpectSameBits(const OrlBox3& cExpected, const OrlBox3& cBox, const std::st
     }
 }
 
-// Vertices with positions and anchors spread over both signs, a few coordinates not numbers, and
-// indices that name them in a scrambled order with some past the end.
+// Vertices with positions and anchors spread over both signs, a few coordinates not numbers, two far
+// out, and indices that name them in a scrambled order with some past the end (the first sixteen do not
+// name the far ones).
 struct SField
 {
     std::vector<CSkinVertex> m_vVertices;
@@ -79,6 +80,9 @@ struct SField
         }
         m_vVertices[5].m_vecPosition.y = std::numeric_limits<float>::quiet_NaN();
         m_vVertices[7].m_vecAnchor.z = std::numeric_limits<float>::quiet_NaN();
+        // Far out, where the shorter runs do not name them.
+        m_vVertices[7].m_vecPosition.y = -100.0f;
+        m_vVertices[14].m_vecPosition.x = 100.0f;
         for (unsigned int k = 0; k < 3 * uiVertices; ++k)
         {
             m_vIndices.push_back((k * 7u + 3u) % (uiVertices + 2u));
@@ -87,8 +91,9 @@ struct SField
 };
 } // namespace
 
-// Every count from none to more than four runs of four, from the first index and from a later one, with
-// and without the anchors, gives the walk's box bit for bit.
+// Every count from none to more than four runs of four and past the vertex count, from the first index
+// and from a later one, with and without the anchors, gives the walk's box bit for bit: a far vertex
+// that the run does not name stays out of it.
 TEST(CollisionBounds, TheBoxOfEveryRunIsTheWalksBox)
 {
     const SField sField(16);
@@ -96,7 +101,7 @@ TEST(CollisionBounds, TheBoxOfEveryRunIsTheWalksBox)
     {
         for (const std::uint32_t uiFirst : {0u, 5u})
         {
-            for (std::uint32_t uiCount = 0; uiCount <= 23; ++uiCount)
+            for (std::uint32_t uiCount = 0; uiCount <= 40; ++uiCount)
             {
                 const std::string strCase = "first " + std::to_string(uiFirst) + " count " +
                                             std::to_string(uiCount) + (bWithAnchor ? " with anchors" : "");
