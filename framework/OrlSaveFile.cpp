@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -24,6 +26,8 @@ constexpr size_t kBufferSize = 0x10000;
 constexpr size_t kMaxWrite = 0x40000000;
 // Written bytes are handed on to the disk in steps of this many while the file is written.
 constexpr unsigned long long kWriteBackStep = 0x800000;
+// A replaced file of this many bytes or more is freed on a thread of its own (see HoldOldFile).
+constexpr long long kReleaseAside = 0x400000;
 
 namespace fs = std::filesystem;
 
@@ -83,6 +87,13 @@ bool IsWritable(const fs::path&)
 {
     return true;
 }
+
+int HoldOldFile(const fs::path&)
+{
+    return -1;
+}
+
+void ReleaseOldFile(int) {}
 #else
 int CreateNew(const fs::path& path, bool)
 {
@@ -161,6 +172,43 @@ bool RemoveIfUnlocked(const fs::path& path)
 bool IsWritable(const fs::path& path)
 {
     return access(path.c_str(), W_OK) == 0 || errno != EACCES;
+}
+
+// The file that a replacement is about to take the last name of, held open when it is large: the system
+// frees a file's pages and blocks when its last name and its last descriptor are gone, which for a file
+// of tens of megabytes takes tens of milliseconds. Held, the file loses its name at once, and the
+// freeing waits for ReleaseOldFile. -1 for a small file, or when it cannot be opened (it is then freed
+// with its name, as before).
+int HoldOldFile(const fs::path& path)
+{
+    const int nFile = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (nFile < 0)
+        return -1;
+    struct stat status = {};
+    if (fstat(nFile, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < kReleaseAside)
+    {
+        close(nFile);
+        return -1;
+    }
+    return nFile;
+}
+
+// Closes a file held by HoldOldFile on a thread of its own, which then frees it while the save goes on;
+// nothing of the file has a name any more, so a process that ends first leaves nothing behind (the
+// system closes the descriptor). Without a thread it is closed here. A file only read has nothing to
+// report at its close.
+void ReleaseOldFile(int nFile)
+{
+    if (nFile < 0)
+        return;
+    try
+    {
+        std::thread([nFile]() { close(nFile); }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        close(nFile);
+    }
 }
 #endif
 
@@ -387,7 +435,10 @@ bool OrlSaveFile::Commit()
         return false;
     m_bFinished = false;
     std::error_code error;
+    const int nOld = HoldOldFile(fs::u8path(m_strTarget));
     fs::rename(fs::u8path(m_strTemporary), fs::u8path(m_strTarget), error);
+    // The old file stays as it was when the rename failed; either way nothing else holds it.
+    ReleaseOldFile(nOld);
     if (error)
         return Fail("the file could not take the target's place: " + error.message());
     m_strTemporary.clear();
@@ -442,14 +493,23 @@ bool OrlSaveFile::CommitTogether(const std::vector<OrlSaveFile*>& vFiles, std::s
     }
     for (const std::string& strKept : vKept)
     {
-        if (!strKept.empty())
-            fs::remove(fs::u8path(strKept), error);
+        if (strKept.empty())
+            continue;
+        const int nOld = HoldOldFile(fs::u8path(strKept));
+        fs::remove(fs::u8path(strKept), error);
+        ReleaseOldFile(nOld);
     }
     fnDiscardAll();
     if (nReplaced < vFiles.size())
         return false;
+    // Each folder once: one sync stores the new entries of every target in it.
+    std::set<std::string> setFolders;
     for (OrlSaveFile* pFile : vFiles)
-        SyncFolder(fs::u8path(pFile->m_strTarget).parent_path());
+    {
+        const fs::path folder = fs::u8path(pFile->m_strTarget).parent_path();
+        if (setFolders.insert(folder.u8string()).second)
+            SyncFolder(folder);
+    }
     return true;
 }
 

@@ -7,6 +7,9 @@
 // (Linux), so that the flush at the end finds little left to do. Every file the program writes (plain and gzip documents, the fast XML writer, exports)
 // is saved through it.
 //
+// A replaced file of some megabytes loses its name with the replacement, and is freed (its pages and
+// blocks) on a thread of its own, so that the save does not wait for it.
+//
 // The replaced file's permissions carry over; a new file gets the process's default ones. A target that
 // is a symbolic link stays a link: the file it points to is replaced. A target that exists but is no
 // regular file (a folder, a pipe, a device) or is read-only is refused by Open. Writes are buffered.

@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testing::HasSubstr;
@@ -404,6 +406,76 @@ TEST_F(SaveFileTest, FilesCommittedTogetherAllStayOldWhenOneFails)
     EXPECT_EQ(dvtest::ReadFile(strFirst), "new first");
     EXPECT_EQ(dvtest::ReadFile(strNew), "new added");
     EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "first.xml last.xml new.xml");
+}
+
+// A large replaced file is freed apart from the save: the replacement still leaves only the target, with
+// the new bytes, and every descriptor the save took is given back; a failed commit still brings the large
+// old files back whole.
+TEST_F(SaveFileTest, ALargeReplacedFileGoesWithItsReplacementAndLeavesNothingOpen)
+{
+    const auto fnOpenFiles = []()
+    {
+        std::error_code error;
+        std::size_t nFiles = 0;
+        for (std::filesystem::directory_iterator it("/proc/self/fd", error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error))
+            ++nFiles;
+        return nFiles;
+    };
+    const std::string strLarge(std::size_t(5) << 20, 'o');
+    struct Case
+    {
+        const char* pWhat;
+        const std::string& strOld;
+        bool bTogether;
+    };
+    const std::string strSmall = m_strOld;
+    const Case aCases[] = {
+        {"a small file, alone", strSmall, false},
+        {"a large file, alone", strLarge, false},
+        {"a large file, together", strLarge, true},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        const std::string strPath = m_dir.WriteFile("doc.xml", c.strOld);
+        const std::string strSide = m_dir.WriteFile("doc.mat", c.strOld);
+        const std::size_t nOpenBefore = fnOpenFiles();
+        OrlSaveFile file(strPath);
+        OrlSaveFile side(strSide);
+        ASSERT_TRUE(file.Open(false) && file.Write("new", 3));
+        if (c.bTogether)
+        {
+            ASSERT_TRUE(side.Open(false) && side.Write("new side", 8));
+            std::string strError;
+            ASSERT_TRUE(OrlSaveFile::CommitTogether({&file, &side}, strError)) << strError;
+            EXPECT_EQ(dvtest::ReadFile(strSide), "new side");
+        }
+        else
+            ASSERT_TRUE(file.Commit()) << file.GetError();
+        EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+        EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.mat doc.xml");
+#ifdef __linux__
+        // The old files are let go on a thread of their own: given time, none of them stays open.
+        for (int nWait = 0; nWait < 1000 && fnOpenFiles() > nOpenBefore; ++nWait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(fnOpenFiles(), nOpenBefore);
+#endif
+    }
+
+    // The last target cannot be replaced: both large old files come back whole.
+    const std::string strFirst = m_dir.WriteFile("doc.xml", strLarge);
+    const std::string strLast = m_dir.File("last");
+    OrlSaveFile first(strFirst);
+    OrlSaveFile last(strLast);
+    ASSERT_TRUE(first.Open(false) && first.Write("new", 3));
+    ASSERT_TRUE(last.Open(false) && last.Write("new", 3));
+    std::filesystem::create_directory(strLast);
+    std::string strError;
+    EXPECT_FALSE(OrlSaveFile::CommitTogether({&first, &last}, strError));
+    EXPECT_THAT(strError, HasSubstr("Is a directory"));
+    EXPECT_TRUE(dvtest::ReadFile(strFirst) == strLarge);
+    EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.mat doc.xml last");
 }
 
 TEST_F(SaveFileTest, WritesOverEarlierBytesLandInPlaceWhetherWrittenOutOrBuffered)
