@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace
@@ -43,6 +44,22 @@ SPlacement Placement(const STreeGeometryChunk& sChunk, const OrlMatrix3& mtxExpo
             sOut.m_afRows[3 * r + c] = mtx(c, r) * fScale;
     sOut.m_vecPosition = mtxExport * (sChunk.m_vecLeafPosition - vecOrigin);
     return sOut;
+}
+
+bool IsFinite(const SPlacement& s)
+{
+    bool bFinite = ::IsFinite(s.m_vecPosition);
+    for (const float f : s.m_afRows)
+        bFinite = bFinite && std::isfinite(f);
+    return bFinite;
+}
+
+// The reference mesh of a placement: a reference of no written mesh (an identifier of 0 or less, a kind
+// other than a leaf) takes the first.
+std::uint32_t MeshIndex(const std::map<SLeafRefKey, std::int32_t>& mapIndex, const STreeGeometryChunk& sChunk)
+{
+    const auto it = mapIndex.find(SLeafRefKey::Of(sChunk));
+    return it != mapIndex.end() ? static_cast<std::uint32_t>(it->second) : 0u;
 }
 } // namespace
 
@@ -209,9 +226,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
             continue;
         const std::string strGroup = UniqueName(strPrefix + "_Group", setChildren);
         const std::size_t uiCount = vPlaced.size();
-        TFilled<SPlacement> vPlacements(uiCount);
-        // The reference mesh of each placement: a reference of no written mesh (an identifier of 0 or
-        // less, a kind other than a leaf) takes the first.
+        // The reference mesh of each point (MeshIndex).
         const bool bMeshes = bParticles && !m_vRefNames.empty();
         std::vector<std::uint32_t> vMeshes(bMeshes ? uiCount : 0);
         const std::map<SLeafRefKey, std::int32_t>& mapIndex = m_sLeafMeshes.m_mapIndex;
@@ -220,19 +235,47 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         // transforms stay at rest.
         const OrlVec3 vecOrigin = sOptions.AnimationGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
         int nNonFinite = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nCount >= dvabcexport::c_nTeamFrom)
-        for (long long i = 0; i < nCount; ++i)
+        // The instances' placements; a point cloud's go straight into its arrays instead, in pieces, each
+        // with the box of its points, joined in order.
+        TFilled<SPlacement> vPlacements(bParticles ? 0 : uiCount);
+        TFilled<std::uint64_t> vIds(bParticles ? uiCount : 0);
+        TFilled<float> vPositions(bParticles ? 3 * uiCount : 0);
+        TFilled<float> vTransforms(bParticles ? 9 * uiCount : 0);
+        std::vector<dvabcexport::SBox> vBoxes(
+            bParticles ? (uiCount + dvabcexport::c_nBoxPoints - 1) / dvabcexport::c_nBoxPoints : 0);
+        if (bParticles)
         {
-            const auto u = static_cast<std::size_t>(i);
-            vPlacements[u] = Placement(*vPlaced[u], mtx, vecOrigin);
-            bool bFinite = IsFinite(vPlacements[u].m_vecPosition);
-            for (const float f : vPlacements[u].m_afRows)
-                bFinite = bFinite && std::isfinite(f);
-            nNonFinite += bFinite ? 0 : 1;
-            if (bMeshes)
+            const auto nPieces = static_cast<long long>(vBoxes.size());
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nPieces > 1)
+            for (long long p = 0; p < nPieces; ++p)
             {
-                const auto it = mapIndex.find(SLeafRefKey::Of(*vPlaced[u]));
-                vMeshes[u] = it != mapIndex.end() ? static_cast<std::uint32_t>(it->second) : 0u;
+                dvabcexport::SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
+                const std::size_t uiEnd =
+                    std::min(uiCount, static_cast<std::size_t>(p + 1) * dvabcexport::c_nBoxPoints);
+                for (std::size_t u = static_cast<std::size_t>(p) * dvabcexport::c_nBoxPoints; u < uiEnd; ++u)
+                {
+                    const SPlacement s = Placement(*vPlaced[u], mtx, vecOrigin);
+                    nNonFinite += IsFinite(s) ? 0 : 1;
+                    vIds[u] = u;
+                    sBox.Add(s.m_vecPosition);
+                    vPositions[3 * u] = s.m_vecPosition.x;
+                    vPositions[3 * u + 1] = s.m_vecPosition.y;
+                    vPositions[3 * u + 2] = s.m_vecPosition.z;
+                    for (std::size_t k = 0; k < 9; ++k)
+                        vTransforms[9 * u + k] = s.m_afRows[k];
+                    if (bMeshes)
+                        vMeshes[u] = MeshIndex(mapIndex, *vPlaced[u]);
+                }
+            }
+        }
+        else
+        {
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nCount >= dvabcexport::c_nTeamFrom)
+            for (long long i = 0; i < nCount; ++i)
+            {
+                const auto u = static_cast<std::size_t>(i);
+                vPlacements[u] = Placement(*vPlaced[u], mtx, vecOrigin);
+                nNonFinite += IsFinite(vPlacements[u]) ? 0 : 1;
             }
         }
         if (nNonFinite != 0)
@@ -329,31 +372,6 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         dvabc::OCompoundProperty cParams = cPoints.getArbGeomParams();
         dvabc::OGeomParam cTransform(cParams, "transform", false, dvabc::EGeomParamType::M33f, eVarying,
                                      m_uiTimeSampling);
-        TFilled<std::uint64_t> vIds(uiCount);
-        TFilled<float> vPositions(3 * uiCount);
-        TFilled<float> vTransforms(9 * uiCount);
-        // In pieces, each with the box of its points, joined in order.
-        std::vector<dvabcexport::SBox> vBoxes((uiCount + dvabcexport::c_nBoxPoints - 1) /
-                                              dvabcexport::c_nBoxPoints);
-        const auto nPieces = static_cast<long long>(vBoxes.size());
-#pragma omp parallel for schedule(static) if (nPieces > 1)
-        for (long long p = 0; p < nPieces; ++p)
-        {
-            dvabcexport::SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
-            const std::size_t uiEnd =
-                std::min(uiCount, static_cast<std::size_t>(p + 1) * dvabcexport::c_nBoxPoints);
-            for (std::size_t u = static_cast<std::size_t>(p) * dvabcexport::c_nBoxPoints; u < uiEnd; ++u)
-            {
-                vIds[u] = u;
-                const SPlacement& s = vPlacements[u];
-                sBox.Add(s.m_vecPosition);
-                vPositions[3 * u] = s.m_vecPosition.x;
-                vPositions[3 * u + 1] = s.m_vecPosition.y;
-                vPositions[3 * u + 2] = s.m_vecPosition.z;
-                for (std::size_t k = 0; k < 9; ++k)
-                    vTransforms[9 * u + k] = s.m_afRows[k];
-            }
-        }
         const dvabcexport::SBox sBounds = dvabcexport::Join(vBoxes);
         dvabc::SPointsSample sSample;
         sSample.m_sPositions.Set(vPositions.data(), vPositions.size());

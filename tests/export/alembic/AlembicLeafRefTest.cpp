@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -704,6 +705,46 @@ TEST_F(AlembicLeafRefTest, ManyReferencesGiveTheSameArchiveOnAnyThreadCount)
             const dvreaders::SAlembicObject* pLast = cArchive.Find("/B/B_Green_Group/B_Green_Instance_39958");
             ASSERT_NE(pLast, nullptr);
             EXPECT_EQ(cArchive.Find("/B/B_Green_Group/B_Green_Instance_39959"), nullptr);
+        }
+    }
+}
+
+// A placement that is not a number, anywhere among many references (past the first piece of a point
+// cloud's points), fails the export with the batch named; the older archive stays as it was.
+TEST_F(AlembicLeafRefTest, APlacementThatIsNotANumberFailsTheExportAndKeepsTheOlderFile)
+{
+    constexpr int c_nMany = 40000;
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInfinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* pWhat;
+        void (*fnBreak)(STreeGeometryChunk&, float, float);
+    };
+    const Case aCases[] = {
+        {"a position", [](STreeGeometryChunk& s, float fBad, float) { s.m_vecLeafPosition.y = fBad; }},
+        {"a scale", [](STreeGeometryChunk& s, float, float fHuge) { s.m_fLeafScale = fHuge; }},
+        {"an angle", [](STreeGeometryChunk& s, float fBad, float) { s.m_vecLeafRotation.w = fBad; }},
+    };
+    for (const int nMode :
+         {SExportOptions::ALEMBIC_LEAF_REF_TRANSFORMS, SExportOptions::ALEMBIC_LEAF_REF_PARTICLES})
+    {
+        for (const Case& c : aCases)
+        {
+            SCOPED_TRACE(std::string(c.pWhat) + " in mode " + std::to_string(nMode));
+            Start(LeafOptions(nMode));
+            m_pGeometry->m_vecChunks.reserve(c_nMany + 8);
+            for (int i = 0; i < c_nMany; ++i)
+                Reference(2, 7, 0).m_vecLeafPosition = OrlVec3(static_cast<float>(i), 1.0f, 2.0f);
+            ASSERT_TRUE(Export()) << Messages();
+            const std::string strOlder = dvtest::ReadFile(m_cTemp.File("leaves.abc"));
+            c.fnBreak(m_pGeometry->m_vecChunks[c_nMany - 5], fNaN, fInfinity);
+            EXPECT_FALSE(Export());
+            EXPECT_NE(
+                Messages().find("leaf references of the batch \"B\" hold placements that are not numbers"),
+                std::string::npos)
+                << Messages();
+            EXPECT_TRUE(dvtest::ReadFile(m_cTemp.File("leaves.abc")) == strOlder);
         }
     }
 }
