@@ -107,8 +107,10 @@ private:
     static constexpr std::size_t c_nBlock = std::size_t{1} << 20;
     // A write of this many bytes or more skips the block when the output writes its blocks itself.
     static constexpr std::size_t c_nDirect = std::size_t{1} << 16;
-    // Blocks handed on and not yet written, at most.
-    static constexpr std::size_t c_nQueued = 3;
+    // Blocks handed on and not yet written, at most: the arrays of a point cloud of a million points
+    // (some 20 MB) are handed on without waiting for the file, which writes them while the next cloud's
+    // points are made.
+    static constexpr std::size_t c_nQueued = 24;
 
     // Hands the current block to the file's thread (or writes it, without one); false once a write
     // failed.
