@@ -202,30 +202,35 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         const std::string strMaterial =
             itMaterial != m_pGeometry->m_mapMaterials.end() ? itMaterial->second.m_strName : std::string();
         const std::string strPrefix = strBatch + "_" + ObjectName(strMaterial);
-        // References without a mesh to show are left out; the others keep their list order.
-        const auto nChunks = static_cast<long long>(vChunks.size());
+        // References without a mesh to show are left out; the others keep their list order. When none is
+        // left out (no key was refused and no entry is empty), the list is placed as it is.
         const std::set<SLeafRefKey>& setRefused = m_sLeafMeshes.m_setRefused;
-        TFilled<std::uint8_t> vKeep(vChunks.size());
+        const bool bAll =
+            setRefused.empty() && std::find(vChunks.begin(), vChunks.end(), nullptr) == vChunks.end();
+        std::vector<const STreeGeometryChunk*> vKept;
+        if (!bAll)
+        {
+            const auto nChunks = static_cast<long long>(vChunks.size());
+            TFilled<std::uint8_t> vKeep(vChunks.size());
 #pragma omp parallel for schedule(static) if (nChunks >= dvabcexport::c_nTeamFrom)
-        for (long long i = 0; i < nChunks; ++i)
-        {
-            const STreeGeometryChunk* pChunk = vChunks[static_cast<std::size_t>(i)];
-            vKeep[static_cast<std::size_t>(i)] =
-                pChunk != nullptr && (setRefused.empty() || setRefused.count(SLeafRefKey::Of(*pChunk)) == 0)
-                    ? 1
-                    : 0;
+            for (long long i = 0; i < nChunks; ++i)
+            {
+                const STreeGeometryChunk* pChunk = vChunks[static_cast<std::size_t>(i)];
+                vKeep[static_cast<std::size_t>(i)] =
+                    pChunk != nullptr && setRefused.count(SLeafRefKey::Of(*pChunk)) == 0 ? 1 : 0;
+            }
+            vKept.reserve(vChunks.size());
+            for (std::size_t i = 0; i < vChunks.size(); ++i)
+            {
+                if (vKeep[i] != 0)
+                    vKept.push_back(vChunks[i]);
+            }
         }
-        std::vector<const STreeGeometryChunk*> vPlaced;
-        vPlaced.reserve(vChunks.size());
-        for (std::size_t i = 0; i < vChunks.size(); ++i)
-        {
-            if (vKeep[i] != 0)
-                vPlaced.push_back(vChunks[i]);
-        }
-        if (vPlaced.empty())
+        const STreeGeometryChunk* const* ppPlaced = bAll ? vChunks.data() : vKept.data();
+        const std::size_t uiCount = bAll ? vChunks.size() : vKept.size();
+        if (uiCount == 0)
             continue;
         const std::string strGroup = UniqueName(strPrefix + "_Group", setChildren);
-        const std::size_t uiCount = vPlaced.size();
         // The reference mesh of each point (MeshIndex).
         const bool bMeshes = bParticles && !m_vRefNames.empty();
         std::vector<std::uint32_t> vMeshes(bMeshes ? uiCount : 0);
@@ -254,7 +259,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
                     std::min(uiCount, static_cast<std::size_t>(p + 1) * dvabcexport::c_nBoxPoints);
                 for (std::size_t u = static_cast<std::size_t>(p) * dvabcexport::c_nBoxPoints; u < uiEnd; ++u)
                 {
-                    const SPlacement s = Placement(*vPlaced[u], mtx, vecOrigin);
+                    const SPlacement s = Placement(*ppPlaced[u], mtx, vecOrigin);
                     nNonFinite += IsFinite(s) ? 0 : 1;
                     vIds[u] = u;
                     sBox.Add(s.m_vecPosition);
@@ -264,7 +269,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
                     for (std::size_t k = 0; k < 9; ++k)
                         vTransforms[9 * u + k] = s.m_afRows[k];
                     if (bMeshes)
-                        vMeshes[u] = MeshIndex(mapIndex, *vPlaced[u]);
+                        vMeshes[u] = MeshIndex(mapIndex, *ppPlaced[u]);
                 }
             }
         }
@@ -274,7 +279,7 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
             for (long long i = 0; i < nCount; ++i)
             {
                 const auto u = static_cast<std::size_t>(i);
-                vPlacements[u] = Placement(*vPlaced[u], mtx, vecOrigin);
+                vPlacements[u] = Placement(*ppPlaced[u], mtx, vecOrigin);
                 nNonFinite += IsFinite(vPlacements[u]) ? 0 : 1;
             }
         }
@@ -289,8 +294,9 @@ bool CTreeGeometryAlembicExporter::ExportLeafReferences(const STreeGeometryBatch
         std::vector<std::uint16_t> vLevels;
         if (bExtras)
         {
-            for (const STreeGeometryChunk* pChunk : vPlaced)
+            for (std::size_t u = 0; u < uiCount; ++u)
             {
+                const STreeGeometryChunk* pChunk = ppPlaced[u];
                 const std::int32_t nEntry = HierarchyIndex(SChunkIdentity::Of(*pChunk));
                 vEntries.push_back(static_cast<std::uint32_t>(nEntry));
                 vLevels.push_back(static_cast<std::uint16_t>(

@@ -456,6 +456,66 @@ TEST_F(AlembicLeafRefTest, ReferencesWithoutAMeshAreLeftOutWithAWarning)
     EXPECT_EQ(ChildNames(cArchive.Find("/B")), std::vector<std::string>{"B_Bark_Group"});
 }
 
+// Empty entries of a batch's reference list are skipped like references without a mesh, with or without
+// such references beside them; the rest keep their order in both kinds of placement.
+TEST_F(AlembicLeafRefTest, EmptyEntriesAreSkippedAndTheRestKeepTheirOrder)
+{
+    struct Case
+    {
+        const char* pWhat;
+        bool bEmpty;
+        bool bRefused;
+    };
+    const Case aCases[] = {
+        {"every entry placed", false, false},
+        {"empty entries", true, false},
+        {"a reference without a mesh", false, true},
+        {"both", true, true},
+    };
+    for (const int nMode :
+         {SExportOptions::ALEMBIC_LEAF_REF_TRANSFORMS, SExportOptions::ALEMBIC_LEAF_REF_PARTICLES})
+    {
+        for (const Case& c : aCases)
+        {
+            SCOPED_TRACE(std::string(c.pWhat) + " in mode " + std::to_string(nMode));
+            Start(LeafOptions(nMode));
+            std::vector<STreeGeometryChunk*>& vList = m_pGeometry->m_sRootBatch.m_mapLeafReferences[2];
+            std::vector<float> vWanted;
+            for (int i = 0; i < 6; ++i)
+            {
+                if (c.bEmpty && i % 2 == 0)
+                    vList.push_back(nullptr);
+                const bool bRefused = c.bRefused && i == 3;
+                Reference(2, bRefused ? 9 : 7, 0).m_vecLeafPosition =
+                    OrlVec3(static_cast<float>(i + 1), 0, 0);
+                if (!bRefused)
+                    vWanted.push_back(static_cast<float>(i));
+            }
+            ASSERT_TRUE(Export()) << Messages();
+            const dvreaders::CAlembicArchive cArchive = Read();
+            std::vector<float> vGot;
+            if (nMode == SExportOptions::ALEMBIC_LEAF_REF_PARTICLES)
+            {
+                const std::vector<float> vPoints =
+                    Values<float>(cArchive.Find("/B/B_Green_Group")->Property(".geom/P"));
+                for (std::size_t u = 0; u < vPoints.size(); u += 3)
+                    vGot.push_back(vPoints[u]);
+            }
+            else
+            {
+                for (const std::string& strName : ChildNames(cArchive.Find("/B/B_Green_Group")))
+                {
+                    const std::vector<double> vMatrix = Values<double>(
+                        cArchive.Find("/B/B_Green_Group/" + strName)->Property(".xform/.vals"));
+                    ASSERT_EQ(vMatrix.size(), 16u) << strName;
+                    vGot.push_back(static_cast<float>(vMatrix[12]));
+                }
+            }
+            EXPECT_EQ(vGot, vWanted);
+        }
+    }
+}
+
 // Texture coordinates through the chunk's unwrap group: a UDIM tile adds its column and row after the
 // normalisation; an island without width measures from its start (its own points map to 0) instead of
 // dividing by zero.
