@@ -456,10 +456,11 @@ TEST_F(SaveFileTest, ALargeReplacedFileGoesWithItsReplacementAndLeavesNothingOpe
         EXPECT_EQ(dvtest::ReadFile(strPath), "new");
         EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.mat doc.xml");
 #ifdef __linux__
-        // The old files are let go on a thread of their own: given time, none of them stays open.
+        // The old files are let go on a thread of their own: given time, none of them stays open (fewer
+        // than before when a file of an earlier test was let go meanwhile).
         for (int nWait = 0; nWait < 1000 && fnOpenFiles() > nOpenBefore; ++nWait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(fnOpenFiles(), nOpenBefore);
+        EXPECT_LE(fnOpenFiles(), nOpenBefore);
 #endif
     }
 
