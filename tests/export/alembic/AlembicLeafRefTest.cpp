@@ -12,6 +12,7 @@
 
 #include "assets/CAssets.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/readers/AlembicReader.h"
@@ -765,6 +766,60 @@ TEST_F(AlembicLeafRefTest, ManyReferencesGiveTheSameArchiveOnAnyThreadCount)
             const dvreaders::SAlembicObject* pLast = cArchive.Find("/B/B_Green_Group/B_Green_Instance_39958");
             ASSERT_NE(pLast, nullptr);
             EXPECT_EQ(cArchive.Find("/B/B_Green_Group/B_Green_Instance_39959"), nullptr);
+        }
+    }
+}
+
+// A point cloud whose arrays span many of the output's blocks (the transforms alone more than the team
+// copies at once) is written the same on one and on sixteen threads; a write that fails in the middle of
+// it or at its last byte fails the export and keeps the older file.
+TEST_F(AlembicLeafRefTest, ALargePointCloudIsTheSameOnAnyThreadCountAndAFailedWriteKeepsTheOlder)
+{
+    constexpr int c_nMany = 300000;
+    Start(LeafOptions(SExportOptions::ALEMBIC_LEAF_REF_PARTICLES));
+    m_pGeometry->m_vecChunks.reserve(c_nMany + 8);
+    for (int i = 0; i < c_nMany; ++i)
+    {
+        STreeGeometryChunk& sChunk = Reference(2, 7, 0);
+        sChunk.m_vecLeafPosition = OrlVec3(static_cast<float>(i), 0.5f * static_cast<float>(i % 101), 2.0f);
+        sChunk.m_vecLeafRotation = OrlVec4(0.0f, 0.0f, 1.0f, static_cast<float>(i % 360));
+    }
+    const int nThreads = omp_get_max_threads();
+    std::string astrBytes[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        omp_set_num_threads(k == 0 ? 1 : 16);
+        const std::string strName = "cloud" + std::to_string(k) + ".abc";
+        const bool bExported = Export(strName);
+        omp_set_num_threads(nThreads);
+        ASSERT_TRUE(bExported) << Messages();
+        astrBytes[k] = dvtest::ReadFile(m_cTemp.File(strName));
+    }
+    ASSERT_GT(astrBytes[0].size(), std::size_t(12) << 20) << "more bytes than the team copies at once";
+    EXPECT_TRUE(astrBytes[0] == astrBytes[1]);
+    const dvreaders::CAlembicArchive cArchive = Read("cloud1.abc");
+    ASSERT_NE(cArchive.Find("/B/B_Green_Group"), nullptr);
+    const std::vector<float> vPoints = Values<float>(cArchive.Find("/B/B_Green_Group")->Property(".geom/P"));
+    ASSERT_EQ(vPoints.size(), 3u * c_nMany);
+    EXPECT_EQ(vPoints[3 * (c_nMany - 1)], static_cast<float>(c_nMany - 1) - 1.0f);
+
+    const unsigned long uiSize = static_cast<unsigned long>(astrBytes[0].size());
+    for (const int nTeam : {16, 1})
+    {
+        for (const unsigned long uiLimit : {uiSize / 2, uiSize - 1})
+        {
+            SCOPED_TRACE(std::to_string(uiLimit) + " bytes on " + std::to_string(nTeam) + " threads");
+            const std::string strPath = m_cTemp.WriteFile("leaves.abc", "older");
+            omp_set_num_threads(nTeam);
+            bool bExported = true;
+            {
+                dvtest::ScopedFileSizeLimit cLimit(uiLimit);
+                bExported = Export();
+            }
+            omp_set_num_threads(nThreads);
+            EXPECT_FALSE(bExported);
+            EXPECT_NE(Messages().find("could not be written"), std::string::npos) << Messages();
+            EXPECT_EQ(dvtest::ReadFile(strPath), "older");
         }
     }
 }
