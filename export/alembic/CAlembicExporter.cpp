@@ -80,15 +80,6 @@ public:
         }
         while (nSize > 0)
         {
-            if (m_cThread.joinable() && m_vCurrent.empty() && nSize >= c_nTeamFrom * c_nBlock)
-            {
-                const std::size_t nBlocks = std::min(nSize / c_nBlock, c_nTeamBlocks);
-                if (!HandCopies(pBytes, nBlocks))
-                    return false;
-                pBytes += nBlocks * c_nBlock;
-                nSize -= nBlocks * c_nBlock;
-                continue;
-            }
             if (m_vCurrent.capacity() < c_nBlock)
                 m_vCurrent.reserve(c_nBlock);
             const std::size_t nPart = std::min(nSize, c_nBlock - m_vCurrent.size());
@@ -120,10 +111,6 @@ private:
     // (some 20 MB) are handed on without waiting for the file, which writes them while the next cloud's
     // points are made.
     static constexpr std::size_t c_nQueued = 24;
-    // A write of this many whole blocks or more is copied into its blocks by the team, up to
-    // c_nTeamBlocks at a time (with a thread of its own for the file).
-    static constexpr std::size_t c_nTeamFrom = 4;
-    static constexpr std::size_t c_nTeamBlocks = 8;
 
     // Hands the current block to the file's thread (or writes it, without one); false once a write
     // failed.
@@ -153,38 +140,6 @@ private:
         m_cWake.notify_one();
         m_vCurrent = std::move(vNext);
         m_vCurrent.clear();
-        return !m_bFailed.load(std::memory_order_acquire);
-    }
-    // Copies nBlocks whole blocks of bytes from pBytes on the team and hands them to the file's thread in
-    // order, once there is room for all of them; false once a write failed. The current block is empty.
-    bool HandCopies(const char* pBytes, std::size_t nBlocks)
-    {
-        std::vector<std::vector<char>> vBlocks(nBlocks);
-        {
-            std::lock_guard<std::mutex> cLock(m_cMutex);
-            for (std::size_t n = 0; n < nBlocks && !m_vFree.empty(); ++n)
-            {
-                vBlocks[n] = std::move(m_vFree.back());
-                m_vFree.pop_back();
-            }
-        }
-        // Made here, so that the team copies into room it has and allocates nothing.
-        for (std::vector<char>& vBlock : vBlocks)
-            vBlock.reserve(c_nBlock);
-        const auto nCount = static_cast<long long>(nBlocks);
-#pragma omp parallel for schedule(static)
-        for (long long n = 0; n < nCount; ++n)
-        {
-            const char* pFrom = pBytes + static_cast<std::size_t>(n) * c_nBlock;
-            vBlocks[static_cast<std::size_t>(n)].assign(pFrom, pFrom + c_nBlock);
-        }
-        {
-            std::unique_lock<std::mutex> cLock(m_cMutex);
-            m_cDone.wait(cLock, [&]() { return m_dqQueue.size() + nBlocks <= c_nQueued; });
-            for (std::vector<char>& vBlock : vBlocks)
-                m_dqQueue.push_back(std::move(vBlock));
-        }
-        m_cWake.notify_one();
         return !m_bFailed.load(std::memory_order_acquire);
     }
     // Hands the current block on and waits until every block is in the file; false once a write failed.

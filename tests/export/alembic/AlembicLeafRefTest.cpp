@@ -770,9 +770,9 @@ TEST_F(AlembicLeafRefTest, ManyReferencesGiveTheSameArchiveOnAnyThreadCount)
     }
 }
 
-// A point cloud whose arrays span many of the output's blocks (the transforms alone more than the team
-// copies at once) is written the same on one and on sixteen threads; a write that fails in the middle of
-// it or at its last byte fails the export and keeps the older file.
+// A point cloud whose arrays span many of the output's blocks (the transforms alone ten of them) is
+// written the same on one and on sixteen threads; a write that fails in the middle of it or at its last
+// byte fails the export and keeps the older file.
 TEST_F(AlembicLeafRefTest, ALargePointCloudIsTheSameOnAnyThreadCountAndAFailedWriteKeepsTheOlder)
 {
     constexpr int c_nMany = 300000;
@@ -795,7 +795,7 @@ TEST_F(AlembicLeafRefTest, ALargePointCloudIsTheSameOnAnyThreadCountAndAFailedWr
         ASSERT_TRUE(bExported) << Messages();
         astrBytes[k] = dvtest::ReadFile(m_cTemp.File(strName));
     }
-    ASSERT_GT(astrBytes[0].size(), std::size_t(12) << 20) << "more bytes than the team copies at once";
+    ASSERT_GT(astrBytes[0].size(), std::size_t(12) << 20) << "many blocks";
     EXPECT_TRUE(astrBytes[0] == astrBytes[1]);
     const dvreaders::CAlembicArchive cArchive = Read("cloud1.abc");
     ASSERT_NE(cArchive.Find("/B/B_Green_Group"), nullptr);
