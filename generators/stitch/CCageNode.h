@@ -145,14 +145,13 @@ public:
         CNode* m_pNode = nullptr;
     };
 
-    // The face-varying record of one quad corner. Channel 0 (the contribution) and channel 1 (the cage
-    // quad) are carried as exact integers; channels 2 .. 8 are the corner's values: u, v, four wind
-    // weights and the percent along the parent's spine.
-    struct SCornerRecord
+    // What a quad of the build's result belongs to: its contribution and its cage quad. Its corners name
+    // rows of c_nCornerValues face-varying values: u, v, four wind weights and the percent along the
+    // parent's spine.
+    struct SQuadRecord
     {
         std::uint32_t m_uiOwner = 0;
         std::uint32_t m_uiQuad = 0;
-        std::array<float, 7> m_afValues{};
     };
     static constexpr int c_nCornerValues = 7;
 
@@ -161,10 +160,15 @@ public:
     // Hands out the unrefined cage.
     void RedistributeCage();
     // Normals, binormals, wind weights and merged vertices of the quads (four indices each into
-    // pPositions, three floats per position; one record per quad corner), written into the contributors'
-    // sub-division skins. A record that names no cage quad or no contribution changes no skin.
-    void BreakUpMesh(const float* pPositions, std::size_t uiPositions,
-                     const std::vector<SCornerRecord>& vRecords, const std::vector<std::uint32_t>& vQuads);
+    // pPositions, three floats per position, and four into pValues, c_nCornerValues floats per row; one
+    // record per quad), written into the contributors' sub-division skins. A quad that names no cage quad,
+    // no contribution, no position or no value row changes no skin. bRowsOwned: every value row is named
+    // only by corners of one quad record's cage quad at one position (as the refiner's face-varying values
+    // are), so that its corners' vertex is found once.
+    void BreakUpMesh(const float* pPositions, std::size_t uiPositions, const float* pValues,
+                     std::size_t uiValues, const std::vector<SQuadRecord>& vRecords,
+                     const std::vector<std::uint32_t>& vCorners, const std::vector<std::uint32_t>& vQuads,
+                     bool bRowsOwned = false);
     // The contributions in the order of their nodes' place in the tree (from the root down: generator,
     // seed, position among the parent's children), whatever order the threads appended them in.
     static void SortByPlace(std::vector<SNodeData>& vData);

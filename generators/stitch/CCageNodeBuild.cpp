@@ -708,7 +708,8 @@ struct CCageNode::STopologyCache
     std::vector<SPosition> m_vPositions;
     std::vector<SValues> m_vValues;
     std::vector<std::uint32_t> m_vRefinedQuads;
-    std::vector<CCageNode::SCornerRecord> m_vRecords;
+    std::vector<std::uint32_t> m_vRefinedCorners;
+    std::vector<CCageNode::SQuadRecord> m_vRecords;
     // BreakUpMesh's tables.
     std::vector<std::uint8_t> m_vSlots;
     std::vector<std::uint32_t> m_vOwners;
@@ -1198,14 +1199,16 @@ void CCageNode::OpenSubDivBuild()
         pSource += pRefiner->GetLevel(nLevel - 1).GetNumVertices();
         pValueSource += pRefiner->GetLevel(nLevel - 1).GetNumFVarValues(0);
 
-        // BuildFinalMesh: the finest level's quads with their corners' records.
+        // BuildFinalMesh: the finest level's quads with their corners' value rows and their records.
         const Far::TopologyLevel& cFinest = pRefiner->GetLevel(nLevel);
         const std::size_t uiRefined = static_cast<std::size_t>(cFinest.GetNumFaces());
         // Every entry is written below.
         std::vector<std::uint32_t>& vQuads = sCache.m_vRefinedQuads;
-        std::vector<SCornerRecord>& vRecords = sCache.m_vRecords;
+        std::vector<std::uint32_t>& vCorners = sCache.m_vRefinedCorners;
+        std::vector<SQuadRecord>& vRecords = sCache.m_vRecords;
         vQuads.resize(uiRefined * 4);
-        vRecords.resize(uiRefined * 4);
+        vCorners.resize(uiRefined * 4);
+        vRecords.resize(uiRefined);
         const std::int64_t nRefinedFaces = static_cast<std::int64_t>(uiRefined);
         bool bAllQuads = true;
 #pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined)) reduction(&& : bAllQuads)
@@ -1223,20 +1226,18 @@ void CCageNode::OpenSubDivBuild()
             for (int k = 0; k < 4; ++k)
             {
                 vQuads[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aVertices[k]);
-                SCornerRecord& sRecord = vRecords[4 * f + static_cast<std::size_t>(k)];
-                sRecord.m_uiOwner = m_vQuadOwners[uiCageQuad];
-                sRecord.m_uiQuad = uiCageQuad;
-                std::copy(pValueSource[aValues[k]].m_af, pValueSource[aValues[k]].m_af + c_nCornerValues,
-                          sRecord.m_afValues.begin());
+                vCorners[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aValues[k]);
             }
+            vRecords[f] = SQuadRecord{m_vQuadOwners[uiCageQuad], uiCageQuad};
         }
         if (!bAllQuads)
         {
             throw std::runtime_error("refined face is not a quad");
         }
         m_nBuiltLevel = nLevel;
-        BreakUpMesh(&pSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumVertices()), vRecords,
-                    vQuads);
+        BreakUpMesh(&pSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumVertices()),
+                    &pValueSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumFVarValues(0)), vRecords,
+                    vCorners, vQuads, true);
     }
     catch (const std::exception&)
     {
@@ -1249,27 +1250,36 @@ void CCageNode::OpenSubDivBuild()
 
 void CCageNode::RedistributeCage()
 {
+    // Each corner its own value row.
     const std::size_t uiQuads = m_vQuadFaces.size();
-    std::vector<SCornerRecord> vRecords(uiQuads * 4);
+    std::vector<SQuadRecord> vRecords(uiQuads);
+    std::vector<std::uint32_t> vCorners(uiQuads * 4);
+    std::vector<float> vValues(uiQuads * 4 * c_nCornerValues);
     for (std::size_t q = 0; q < uiQuads; ++q)
     {
+        vRecords[q] = SQuadRecord{m_vQuadOwners[q], static_cast<std::uint32_t>(q)};
         for (std::size_t k = 0; k < 4; ++k)
         {
-            SCornerRecord& sRecord = vRecords[4 * q + k];
-            sRecord.m_uiOwner = m_vQuadOwners[q];
-            sRecord.m_uiQuad = static_cast<std::uint32_t>(q);
-            sRecord.m_afValues = CornerValues((*m_vQuadFaces[q])[k]);
+            vCorners[4 * q + k] = static_cast<std::uint32_t>(4 * q + k);
+            const std::array<float, c_nCornerValues> afValues = CornerValues((*m_vQuadFaces[q])[k]);
+            std::copy(afValues.begin(), afValues.end(),
+                      vValues.begin() + static_cast<std::ptrdiff_t>((4 * q + k) * c_nCornerValues));
         }
     }
-    BreakUpMesh(m_vCagePoints.empty() ? nullptr : &m_vCagePoints[0].x, m_vCagePoints.size(), vRecords,
-                m_vCageQuads);
+    BreakUpMesh(m_vCagePoints.empty() ? nullptr : &m_vCagePoints[0].x, m_vCagePoints.size(), vValues.data(),
+                uiQuads * 4, vRecords, vCorners, m_vCageQuads);
 }
 
-void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
-                            const std::vector<SCornerRecord>& vRecords,
-                            const std::vector<std::uint32_t>& vQuads)
+void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, const float* pValues,
+                            std::size_t uiValues, const std::vector<SQuadRecord>& vRecords,
+                            const std::vector<std::uint32_t>& vCorners,
+                            const std::vector<std::uint32_t>& vQuads, bool bRowsOwned)
 {
-    const std::size_t uiQuads = std::min(vQuads.size(), vRecords.size()) / 4;
+    static_cast<void>(bRowsOwned);
+    const std::size_t uiQuads = std::min({vQuads.size() / 4, vCorners.size() / 4, vRecords.size()});
+    // The value row of corner e (an index into vQuads and vCorners).
+    const auto Values = [pValues, &vCorners](std::size_t e)
+    { return pValues + c_nCornerValues * static_cast<std::size_t>(vCorners[e]); };
     const int nThreads = ThreadCount(*this);
     const auto Position = [pPositions](std::uint32_t i)
     { return OrlVec3(pPositions[3 * i], pPositions[3 * i + 1], pPositions[3 * i + 2]); };
@@ -1291,22 +1301,20 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
     for (std::int64_t i = 0; i < nCheckedQuads; ++i)
     {
         const std::size_t q = static_cast<std::size_t>(i);
-        const SCornerRecord& sFirst = vRecords[4 * q];
-        bool bValid = sFirst.m_uiQuad < m_vQuadFaces.size() && sFirst.m_uiOwner < m_vNodeData.size() &&
-                      m_vNodeData[sFirst.m_uiOwner].m_pNode != nullptr;
+        const SQuadRecord& sRecord = vRecords[q];
+        bool bValid = sRecord.m_uiQuad < m_vQuadFaces.size() && sRecord.m_uiOwner < m_vNodeData.size() &&
+                      m_vNodeData[sRecord.m_uiOwner].m_pNode != nullptr;
         for (std::size_t k = 0; k < 4 && bValid; ++k)
         {
-            const SCornerRecord& sRecord = vRecords[4 * q + k];
-            bValid = sRecord.m_uiQuad == sFirst.m_uiQuad && sRecord.m_uiOwner == sFirst.m_uiOwner &&
-                     vQuads[4 * q + k] < uiPositions;
+            bValid = vQuads[4 * q + k] < uiPositions && vCorners[4 * q + k] < uiValues;
         }
         if (!bValid)
         {
             bAllValid = false;
             continue;
         }
-        vSlots[q] = static_cast<std::uint8_t>(m_vQuadFaces[sFirst.m_uiQuad]->m_nPart);
-        vOwners[q] = sFirst.m_uiOwner;
+        vSlots[q] = static_cast<std::uint8_t>(m_vQuadFaces[sRecord.m_uiQuad]->m_nPart);
+        vOwners[q] = sRecord.m_uiOwner;
     }
     if (!bAllValid)
     {
@@ -1329,10 +1337,10 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
         const OrlVec3 P1 = Position(vQuads[4 * q + 1]);
         const OrlVec3 P2 = Position(vQuads[4 * q + 2]);
         const OrlVec3 P3 = Position(vQuads[4 * q + 3]);
-        const float u0 = vRecords[4 * q].m_afValues[0];
-        const float u1 = vRecords[4 * q + 1].m_afValues[0];
-        const float u2 = vRecords[4 * q + 2].m_afValues[0];
-        const float u3 = vRecords[4 * q + 3].m_afValues[0];
+        const float u0 = Values(4 * q)[0];
+        const float u1 = Values(4 * q + 1)[0];
+        const float u2 = Values(4 * q + 2)[0];
+        const float u3 = Values(4 * q + 3)[0];
         vQuadNormals[q] = Normalised((P0 - P2).Cross(P1 - P3));
         vQuadBinormals[q] = (P1 - P3) * (u0 - u2) - (P0 - P2) * (u1 - u3);
     }
@@ -1419,7 +1427,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
         CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
         // The wind weights a corner's vertex keeps: the corner's by mode and wind level, or the
         // contributor's own.
-        const auto Weights = [&](const SCornerRecord& sRecord)
+        const auto Weights = [&](const float* pRow)
         {
             std::array<float, 4> afWeights;
             for (int w = 0; w < 4; ++w)
@@ -1427,7 +1435,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                 float fWeight = sWind.m_afData[3 * w + 2];
                 if (bWindWeights)
                 {
-                    fWeight = w < nKeptWeights ? sRecord.m_afValues[2 + static_cast<std::size_t>(w)] : 0.0f;
+                    fWeight = w < nKeptWeights ? pRow[2 + w] : 0.0f;
                     if (fWeight < 0.1f)
                     {
                         fWeight = 0.0f;
@@ -1437,21 +1445,21 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
             }
             return afWeights;
         };
-        // The vertex of corner e (an index into vQuads and vRecords).
+        // The vertex of corner e (an index into vQuads and vCorners).
         const auto MakeVertex = [&](std::uint32_t e)
         {
             const std::uint32_t p = vQuads[e];
-            const SCornerRecord& sRecord = vRecords[e];
+            const float* pRow = Values(e);
             const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
-            const std::array<float, 4> afWeights = Weights(sRecord);
+            const std::array<float, 4> afWeights = Weights(pRow);
             CSkinVertex cVertex = cPrototype;
             cVertex.m_vecPosition = sFrame.m_vecPosition;
-            cVertex.m_fPositionW = sRecord.m_afValues[6];
+            cVertex.m_fPositionW = pRow[6];
             cVertex.m_vecNormal = sFrame.m_vecNormal;
             cVertex.m_vecBinormal = sFrame.m_vecBinormal;
             cVertex.m_vecTangent = sFrame.m_vecTangent;
-            cVertex.m_fU = sRecord.m_afValues[0];
-            cVertex.m_fV = sRecord.m_afValues[1];
+            cVertex.m_fU = pRow[0];
+            cVertex.m_fV = pRow[1];
             cVertex.m_vecLodPosition = cVertex.m_vecPosition;
             for (int w = 0; w < 4; ++w)
             {
@@ -1479,15 +1487,13 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
             {
                 const auto e = static_cast<std::uint32_t>(4 * q + k);
                 const std::uint32_t p = vQuads[e];
-                const SCornerRecord& sRecord = vRecords[e];
-                const std::array<float, 4> afWeights = Weights(sRecord);
-                const CVertexMerger::TValueKey aValues{CVertexMerger::WordKey(sRecord.m_afValues[6]),
-                                                       CVertexMerger::WordKey(sRecord.m_afValues[0]),
-                                                       CVertexMerger::WordKey(sRecord.m_afValues[1]),
-                                                       CVertexMerger::WordKey(afWeights[0]),
-                                                       CVertexMerger::WordKey(afWeights[1]),
-                                                       CVertexMerger::WordKey(afWeights[2]),
-                                                       CVertexMerger::WordKey(afWeights[3])};
+                const float* pRow = Values(e);
+                const std::array<float, 4> afWeights = Weights(pRow);
+                const CVertexMerger::TValueKey aValues{
+                    CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),
+                    CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
+                    CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
+                    CVertexMerger::WordKey(afWeights[3])};
                 const auto Place = [&]() {
                     return CVertexMerger::PlaceHash(
                         vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
@@ -1522,7 +1528,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions,
                 {
                     const std::uint32_t e = vMade[i + c_uiFramesAhead];
                     __builtin_prefetch(&vFrames[vSlots[e / 4] * uiPositions + vQuads[e]]);
-                    __builtin_prefetch(&vRecords[e]);
+                    __builtin_prefetch(Values(e));
                 }
                 dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
                 CSkinVertex cVertex = MakeVertex(vMade[i]);

@@ -948,37 +948,42 @@ TEST_F(CageNode, ACageTheRefinerRefusesIsHandedOutUnrefinedWithEntry93)
     EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 6u * c_nQuads);
 }
 
-TEST_F(CageNode, RecordsThatNameNoContributionOrQuadChangeNoSkin)
+TEST_F(CageNode, QuadsThatNameNoContributionQuadPositionOrValueChangeNoSkin)
 {
     CQuadNode& cNode = AddContributor();
     cNode.AddQuad(Square());
     Build({&cNode}, 1);
     const unsigned int uiVertices = cNode.m_acSkins[0].GetNumVertices();
     const float afPositions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const std::vector<float> vValues(4 * CCageNode::c_nCornerValues, 0.5f);
     const std::vector<std::uint32_t> vQuads = {0, 1, 2, 3};
+    const std::vector<std::uint32_t> vCorners = {0, 1, 2, 3};
     struct SCase
     {
-        std::uint32_t m_uiOwner;
-        std::uint32_t m_uiQuad;
+        const char* m_pszName;
+        CCageNode::SQuadRecord m_sRecord;
+        std::size_t m_uiPositions;
+        std::size_t m_uiValues;
     };
-    for (const SCase& s : {SCase{1, 0}, SCase{0, 1}, SCase{0xFFFFFFFFu, 0}, SCase{0, 0xFFFFFFFFu}})
+    const SCase asCases[] = {
+        {"a contribution that is not there", {1, 0}, 4, 4},
+        {"a cage quad that is not there", {0, 1}, 4, 4},
+        {"the last contribution index", {0xFFFFFFFFu, 0}, 4, 4},
+        {"the last cage quad index", {0, 0xFFFFFFFFu}, 4, 4},
+        {"a position that is not there", {0, 0}, 3, 4},
+        {"a value row that is not there", {0, 0}, 4, 3},
+    };
+    for (const SCase& s : asCases)
     {
-        SysApp().Clear();
-        std::vector<CCageNode::SCornerRecord> vRecords(4);
-        for (CCageNode::SCornerRecord& sRecord : vRecords)
+        for (const bool bRowsOwned : {false, true})
         {
-            sRecord.m_uiOwner = s.m_uiOwner;
-            sRecord.m_uiQuad = s.m_uiQuad;
+            SysApp().Clear();
+            m_pCage->BreakUpMesh(afPositions, s.m_uiPositions, vValues.data(), s.m_uiValues, {s.m_sRecord},
+                                 vCorners, vQuads, bRowsOwned);
+            EXPECT_TRUE(SysApp().Contains("<error> Invalid subdivsion surface detected.")) << s.m_pszName;
+            EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), uiVertices) << s.m_pszName;
         }
-        m_pCage->BreakUpMesh(afPositions, 4, vRecords, vQuads);
-        EXPECT_TRUE(SysApp().Contains("<error> Invalid subdivsion surface detected.")) << s.m_uiOwner;
-        EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), uiVertices);
     }
-    // A quad naming a position that is not there.
-    SysApp().Clear();
-    m_pCage->BreakUpMesh(afPositions, 3, std::vector<CCageNode::SCornerRecord>(4), vQuads);
-    EXPECT_TRUE(SysApp().Contains("Invalid subdivsion surface detected."));
-    EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), uiVertices);
 }
 
 // --- Frame, placement and validity -----------------------------------------------------------------------------
