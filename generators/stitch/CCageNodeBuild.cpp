@@ -719,6 +719,9 @@ struct CCageNode::STopologyCache
     SIncidence m_sCorners;
     SIncidence m_sOwned;
     std::vector<std::uint32_t> m_vFill;
+    // With rows owned by one quad: for each value row, one more than the vertex its corners were merged
+    // into (0 while none was).
+    std::vector<std::uint32_t> m_vRowVertices;
     // What one worker thread merges a contribution's vertices in before they go to its skins.
     struct SThreadScratch
     {
@@ -1275,7 +1278,6 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                             const std::vector<std::uint32_t>& vCorners,
                             const std::vector<std::uint32_t>& vQuads, bool bRowsOwned)
 {
-    static_cast<void>(bRowsOwned);
     const std::size_t uiQuads = std::min({vQuads.size() / 4, vCorners.size() / 4, vRecords.size()});
     // The value row of corner e (an index into vQuads and vCorners).
     const auto Values = [pValues, &vCorners](std::size_t e)
@@ -1394,6 +1396,21 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         vScratch.resize(static_cast<std::size_t>(nThreads));
     }
     const int nContributions = static_cast<int>(m_vNodeData.size());
+    // A row's corners share their position and value words: the corners after its first take the vertex
+    // the first was merged into (the one the merge would find for them) without a look-up. Each row is
+    // written only by the thread of its quad's contribution.
+    std::vector<std::uint32_t>& vRowVertices = sCache.m_vRowVertices;
+    if (bRowsOwned)
+    {
+        vRowVertices.resize(uiValues);
+        std::uint32_t* pRowVertices = vRowVertices.data();
+        const std::int64_t nRows = static_cast<std::int64_t>(uiValues);
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiValues))
+        for (std::int64_t i = 0; i < nRows; ++i)
+        {
+            pRowVertices[i] = 0;
+        }
+    }
     const bool bKeepQuads = pModel != nullptr && pModel->UseQuadsOnSubdivision();
     const bool bDropKeptOcclusion = pModel != nullptr && pModel->m_bAmbientOcclusionRequest;
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
@@ -1486,6 +1503,12 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             for (std::size_t k = 0; k < 4; ++k)
             {
                 const auto e = static_cast<std::uint32_t>(4 * q + k);
+                const std::uint32_t uiRow = vCorners[e];
+                if (bRowsOwned && vRowVertices[uiRow] != 0)
+                {
+                    avIndices[s].push_back(vRowVertices[uiRow] - 1);
+                    continue;
+                }
                 const std::uint32_t p = vQuads[e];
                 const float* pRow = Values(e);
                 const std::array<float, 4> afWeights = Weights(pRow);
@@ -1500,7 +1523,12 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                 };
                 const auto Same = [&](std::uint32_t v, std::uint32_t uiCorner)
                 { return SameRecord(MakeVertex(cMerger.Corners()[v]), MakeVertex(uiCorner)); };
-                avIndices[s].push_back(cMerger.Find(e, p, aValues, Place, Same));
+                const unsigned int uiVertex = cMerger.Find(e, p, aValues, Place, Same);
+                avIndices[s].push_back(uiVertex);
+                if (bRowsOwned)
+                {
+                    vRowVertices[uiRow] = uiVertex + 1;
+                }
             }
         }
 
