@@ -668,6 +668,8 @@ constexpr std::size_t c_uiFacesAhead = 4;
 
 // How many quads (or vertices) ahead the frames are fetched.
 constexpr std::uint32_t c_uiFramesAhead = 8;
+// How many quads ahead the vertex merge fetches its value rows.
+constexpr std::uint32_t c_uiRowsAhead = 16;
 
 // What every vertex made from one refined position in one slot shares: the position, the normal, the
 // binormal (normalised twice, as the vertex takes it) and the tangent.
@@ -1497,6 +1499,23 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                 for (std::size_t k = 0; k < 4; ++k)
                 {
                     __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
+                }
+            }
+            // And the value rows of a quad further ahead, with the vertices they were merged into: the
+            // refiner numbers them far apart too.
+            if (o + c_uiRowsAhead < uiOwnedEnd)
+            {
+                const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
+                    const float* pRow = pValues + c_nCornerValues * static_cast<std::size_t>(uiRow);
+                    __builtin_prefetch(pRow);
+                    __builtin_prefetch(pRow + c_nCornerValues - 1);
+                    if (bRowsOwned)
+                    {
+                        __builtin_prefetch(&vRowVertices[uiRow]);
+                    }
                 }
             }
             CVertexMerger& cMerger = aMergers[s];
