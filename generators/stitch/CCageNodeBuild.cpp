@@ -454,9 +454,10 @@ SIncidence Incidence(std::size_t uiRows, std::size_t uiEntries, Row&& fnRow)
 //
 // A corner's vertex is made from its refined position (one index; position, normal, binormal, tangent and
 // the kept position follow from it and the slot) and the words its corner record sets (the position's w,
-// u, v and the four wind weights). The first table hashes the position index and those words: a corner
-// whose vertex was made before from the same index finds it there, told by the index and the words in a
-// small key of its own, without reading the position or the record. A corner that finds none there asks
+// u, v and the four wind weights). The first table hashes the position index alone (the few vertices of
+// one index, along seams, lie side by side): a corner whose vertex was made before from the same index
+// finds it there, told by the index and the words in a small key of its own, without reading the position
+// or the record; the slot can be fetched ahead from the index alone. A corner that finds none there asks
 // the second table, which hashes the position's words, for a vertex made from another index at the same
 // place, told by the whole record. The vertices themselves are made afterwards, from the corner each was
 // first made of, straight into the skin.
@@ -515,7 +516,7 @@ public:
             Grow();
         }
         const std::size_t uiMask = m_vSlots.size() - 1;
-        std::size_t i = static_cast<std::size_t>(KeyHash(uiPosition, aValues)) & uiMask;
+        std::size_t i = static_cast<std::size_t>(KeyHash(uiPosition)) & uiMask;
         for (;; i = (i + 1) & uiMask)
         {
             const std::uint32_t uiSlot = m_vSlots[i];
@@ -554,6 +555,12 @@ public:
         return uiCount - 1;
     }
 
+    // Fetches the slot of the first table that Find reads first for uiPosition.
+    void Fetch(std::uint32_t uiPosition) const
+    {
+        __builtin_prefetch(&m_vSlots[static_cast<std::size_t>(KeyHash(uiPosition)) & (m_vSlots.size() - 1)]);
+    }
+
     // The corner each vertex was first made of, in vertex order.
     const std::vector<std::uint32_t>& Corners() const { return m_vCorners; }
 
@@ -575,14 +582,10 @@ private:
         return uiDiffer == 0;
     }
 
-    static std::uint64_t KeyHash(std::uint32_t uiPosition, const TValueKey& aValues)
+    static std::uint64_t KeyHash(std::uint32_t uiPosition)
     {
-        std::uint64_t uiHash = (14695981039346656037ull ^ uiPosition) * 1099511628211ull;
-        for (std::uint32_t uiWord : aValues)
-        {
-            uiHash = (uiHash ^ uiWord) * 1099511628211ull;
-        }
-        return uiHash ^ (uiHash >> 29);
+        const std::uint64_t uiHash = static_cast<std::uint64_t>(uiPosition) * 0x9E3779B97F4A7C15ull;
+        return uiHash ^ (uiHash >> 32);
     }
 
     // Twice the slots, every vertex put back where its hashes send it.
@@ -593,8 +596,7 @@ private:
         const std::size_t uiMask = m_vSlots.size() - 1;
         for (std::size_t v = 0; v < m_vKeys.size(); ++v)
         {
-            std::size_t i =
-                static_cast<std::size_t>(KeyHash(m_vKeys[v].m_uiPosition, m_vKeys[v].m_aValues)) & uiMask;
+            std::size_t i = static_cast<std::size_t>(KeyHash(m_vKeys[v].m_uiPosition)) & uiMask;
             while (m_vSlots[i] != 0)
             {
                 i = (i + 1) & uiMask;
@@ -1491,14 +1493,16 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         {
             const std::size_t q = sOwned.m_vEntries[o];
             const int s = vSlots[q];
-            // The frames of the quad a few ahead, which its new vertices read: the refined positions
-            // are numbered far apart.
+            // The frames of the quad a few ahead, which its new vertices read, and the merger's slots its
+            // corners look up first: the refined positions are numbered far apart.
             if (o + c_uiFramesAhead < uiOwnedEnd)
             {
                 const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
                 for (std::size_t k = 0; k < 4; ++k)
                 {
-                    __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
+                    const std::uint32_t uiPosition = vQuads[4 * uiAhead + k];
+                    __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + uiPosition]);
+                    aMergers[vSlots[uiAhead]].Fetch(uiPosition);
                 }
             }
             // And the value rows of a quad further ahead, with the vertices they were merged into: the
