@@ -689,10 +689,11 @@ struct CCageNode::STopologyCache
     // The key: the point count and the four point indices per quad.
     int m_nPoints = -1;
     std::vector<std::uint32_t> m_vQuads;
-    // The directed quad-edge pairs (sorted, each once) and, per point, its entries in them.
+    // Each point's quad-edge neighbours (every one once, in ascending order) from m_vNeighbourStart[point]
+    // to m_vNeighbourStart[point + 1].
     bool m_bNeighbours = false;
-    std::vector<std::uint64_t> m_vPairs;
-    SIncidence m_sNeighbours;
+    std::vector<std::uint32_t> m_vNeighbourStart;
+    std::vector<std::uint32_t> m_vNeighbours;
     // The edge checks ran; what they told, in order: a message (88 .. 91; with 89 the point joined to
     // itself) or, with c_nFlagQuad, a quad whose contributor makes trouble.
     static constexpr int c_nFlagQuad = -1;
@@ -708,7 +709,7 @@ struct CCageNode::STopologyCache
     // written first in the same build.
     CPointMerger m_cPointMerger;
     std::vector<SMover> m_vMovers;
-    std::vector<OrlVec3> m_vMeans;
+    std::vector<COSDVertex> m_vRelaxed;
     std::vector<SPosition> m_vPositions;
     std::vector<SValues> m_vValues;
     std::vector<std::uint32_t> m_vRefinedQuads;
@@ -744,8 +745,8 @@ struct CCageNode::STopologyCache
         m_nPoints = nPoints;
         m_vQuads = vQuads;
         m_bNeighbours = false;
-        m_vPairs.clear();
-        m_sNeighbours = SIncidence();
+        m_vNeighbourStart.clear();
+        m_vNeighbours.clear();
         m_bEdgesChecked = false;
         m_vEdgeEvents.clear();
         m_nLevel = -1;
@@ -916,8 +917,7 @@ void CCageNode::OpenSubDivBuild()
     {
         if (!sCache.m_bNeighbours)
         {
-            std::vector<std::uint64_t>& vPairs = sCache.m_vPairs;
-            vPairs.clear();
+            std::vector<std::uint64_t> vPairs;
             vPairs.reserve(m_vCageQuads.size() * 2);
             for (std::size_t q = 0; q < uiQuads; ++q)
             {
@@ -934,38 +934,47 @@ void CCageNode::OpenSubDivBuild()
             }
             std::sort(vPairs.begin(), vPairs.end());
             vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
-            sCache.m_sNeighbours =
-                Incidence(static_cast<std::size_t>(nPoints), vPairs.size(),
-                          [&vPairs](std::size_t e) { return static_cast<std::size_t>(vPairs[e] >> 32); });
+            // The sorted pairs of a point are its neighbours in ascending order.
+            std::vector<std::uint32_t>& vStart = sCache.m_vNeighbourStart;
+            std::vector<std::uint32_t>& vNeighbours = sCache.m_vNeighbours;
+            vStart.assign(static_cast<std::size_t>(nPoints) + 1, 0);
+            vNeighbours.resize(vPairs.size());
+            for (std::size_t e = 0; e < vPairs.size(); ++e)
+            {
+                ++vStart[static_cast<std::size_t>(vPairs[e] >> 32) + 1];
+                vNeighbours[e] = static_cast<std::uint32_t>(vPairs[e] & 0xFFFFFFFFu);
+            }
+            for (std::size_t r = 0; r < static_cast<std::size_t>(nPoints); ++r)
+            {
+                vStart[r + 1] += vStart[r];
+            }
             sCache.m_bNeighbours = true;
         }
-        const std::vector<std::uint64_t>& vPairs = sCache.m_vPairs;
-        const SIncidence& sNeighbours = sCache.m_sNeighbours;
-        std::vector<OrlVec3>& vMeans = sCache.m_vMeans;
-        vMeans.resize(static_cast<std::size_t>(nPoints));
+        const std::vector<std::uint32_t>& vStart = sCache.m_vNeighbourStart;
+        const std::vector<std::uint32_t>& vNeighbours = sCache.m_vNeighbours;
+        // Each pass reads the points into the other buffer, then takes it.
+        std::vector<COSDVertex>& vRelaxed = sCache.m_vRelaxed;
+        vRelaxed.resize(static_cast<std::size_t>(nPoints));
         for (int nPass = 0; nPass < c_nRelaxPasses; ++nPass)
         {
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
-            for (int i = 0; i < nPoints; ++i)
-            {
-                const std::uint32_t uiBegin = sNeighbours.m_vStart[static_cast<std::size_t>(i)];
-                const std::uint32_t uiEnd = sNeighbours.m_vStart[static_cast<std::size_t>(i) + 1];
-                OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
-                for (std::uint32_t e = uiBegin; e < uiEnd; ++e)
-                {
-                    vecSum += AsVec(m_vCagePoints[vPairs[sNeighbours.m_vEntries[e]] & 0xFFFFFFFFu]);
-                }
-                vMeans[static_cast<std::size_t>(i)] = uiEnd > uiBegin
-                                                          ? vecSum / static_cast<float>(uiEnd - uiBegin)
-                                                          : AsVec(m_vCagePoints[static_cast<std::size_t>(i)]);
-            }
+            const COSDVertex* pFrom = m_vCagePoints.data();
+            COSDVertex* pTo = vRelaxed.data();
 #pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
             for (int i = 0; i < nPoints; ++i)
             {
                 const std::size_t u = static_cast<std::size_t>(i);
-                const OrlVec3 p = AsVec(m_vCagePoints[u]);
-                SetPoint(m_vCagePoints[u], p + (vMeans[u] - p) * (vMovers[u].m_fRelax * fRelax));
+                const std::uint32_t uiBegin = vStart[u];
+                const std::uint32_t uiEnd = vStart[u + 1];
+                const OrlVec3 p = AsVec(pFrom[u]);
+                OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+                for (std::uint32_t e = uiBegin; e < uiEnd; ++e)
+                {
+                    vecSum += AsVec(pFrom[vNeighbours[e]]);
+                }
+                const OrlVec3 vecMean = uiEnd > uiBegin ? vecSum / static_cast<float>(uiEnd - uiBegin) : p;
+                SetPoint(pTo[u], p + (vecMean - p) * (vMovers[u].m_fRelax * fRelax));
             }
+            m_vCagePoints.swap(vRelaxed);
         }
     }
 
