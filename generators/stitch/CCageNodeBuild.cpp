@@ -120,6 +120,12 @@ std::uint64_t ExactKeyHash(const COSDVertex& p, std::array<std::uint32_t, 3>& aK
     return uiHash;
 }
 
+// Whether two such keys are equal, word by word (a call to compare memory would cost more than the words).
+bool SameKey(const std::array<std::uint32_t, 3>& a, const std::array<std::uint32_t, 3>& b)
+{
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0;
+}
+
 // Finds, for each corner position in turn, the cage point it joins: the first point made whose position is
 // within the tolerance of it and whose tolerance cell is the same or a neighbouring one, or a new point.
 // A point found exactly is that first point (a point made earlier within the tolerance would have taken it
@@ -160,7 +166,7 @@ public:
         std::array<std::uint32_t, 3> aRecentKey;
         SRecent& sRecent =
             m_vRecent[static_cast<std::size_t>(ExactKeyHash(p, aRecentKey)) & (c_uiRecent - 1)];
-        if (sRecent.m_uiPoint != 0 && sRecent.m_aKey == aRecentKey)
+        if (sRecent.m_uiPoint != 0 && SameKey(sRecent.m_aKey, aRecentKey))
         {
             bNew = false;
             return sRecent.m_uiPoint - 1;
@@ -177,7 +183,7 @@ public:
         std::array<std::uint32_t, 3> aRecentKey;
         const SRecent& sRecent =
             m_vRecent[static_cast<std::size_t>(ExactKeyHash(p, aRecentKey)) & (c_uiRecent - 1)];
-        if (sRecent.m_uiPoint != 0 && sRecent.m_aKey == aRecentKey)
+        if (sRecent.m_uiPoint != 0 && SameKey(sRecent.m_aKey, aRecentKey))
         {
             return;
         }
@@ -313,7 +319,7 @@ private:
             }
             std::array<std::uint32_t, 3> aOther;
             ExactKeyHash(q, aOther);
-            if (aOther == aKey)
+            if (SameKey(aOther, aKey))
             {
                 uiBest = uiPoint;
                 bExact = true;
@@ -359,7 +365,7 @@ private:
         {
             std::array<std::uint32_t, 3> aOther;
             ExactKeyHash(vPoints[it->second], aOther);
-            if (aOther == aKey)
+            if (SameKey(aOther, aKey))
             {
                 bNew = false;
                 return it->second;
