@@ -741,10 +741,11 @@ struct CCageNode::STopologyCache
     };
     std::vector<SThreadScratch> m_vThreads;
 
-    // Keeps what was kept when the points and quads are the same; forgets it otherwise.
-    void Key(int nPoints, const std::vector<std::uint32_t>& vQuads)
+    // Keeps what was kept when the points and quads are the same (bSameQuads: vQuads is m_vQuads, as the
+    // build found while it made them); forgets it otherwise.
+    void Key(int nPoints, const std::vector<std::uint32_t>& vQuads, bool bSameQuads)
     {
-        if (nPoints == m_nPoints && vQuads == m_vQuads)
+        if (nPoints == m_nPoints && bSameQuads)
         {
             return;
         }
@@ -824,6 +825,9 @@ void CCageNode::OpenSubDivBuild()
     m_vQuadFaces.reserve(uiFaces);
     CPointMerger& cMerger = sCache.m_cPointMerger;
     cMerger.Reset(uiCorners);
+    // Whether the quads made so far are those of the kept topology, told while they are made.
+    const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vQuads;
+    std::uint32_t uiQuadsDiffer = 0;
     float fMaxRelax = 0.0f;
     for (std::size_t c = 0; c < m_vNodeData.size(); ++c)
     {
@@ -884,6 +888,8 @@ void CCageNode::OpenSubDivBuild()
                     }
                     sMover.m_fRelax = std::min(sMover.m_fRelax, sCorner.m_fRelaxWeight);
                 }
+                const std::size_t uiCornerIndex = m_vCageQuads.size();
+                uiQuadsDiffer |= uiCornerIndex < vKeptQuads.size() ? vKeptQuads[uiCornerIndex] ^ uiPoint : 1u;
                 m_vCageQuads.push_back(uiPoint);
             }
             m_vQuadOwners.push_back(static_cast<std::uint32_t>(c));
@@ -892,7 +898,7 @@ void CCageNode::OpenSubDivBuild()
     }
     const int nPoints = static_cast<int>(m_vCagePoints.size());
     const std::size_t uiQuads = m_vQuadFaces.size();
-    sCache.Key(nPoints, m_vCageQuads);
+    sCache.Key(nPoints, m_vCageQuads, uiQuadsDiffer == 0 && m_vCageQuads.size() == vKeptQuads.size());
     const auto uiPointCount = static_cast<std::size_t>(nPoints);
 
     // 3. Offsets B.

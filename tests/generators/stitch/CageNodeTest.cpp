@@ -855,6 +855,17 @@ TEST_F(CageNode, ABuildAgainGivesTheSkinsOfAFirstBuild)
     const std::vector<unsigned char> vLevel = SkinBytes();
     EXPECT_EQ(vLevel, FirstBuild(1));
     EXPECT_NE(vLevel.size(), vMoved.size());
+    // Other quads of the same points and count: the first two in the other order, and then the corners
+    // of the last turned by one.
+    std::swap(cNode.m_vFaces[0], cNode.m_vFaces[1]);
+    Build({&cNode}, 1, 0.5f);
+    const std::vector<unsigned char> vSwapped = SkinBytes();
+    EXPECT_EQ(vSwapped, FirstBuild(1));
+    SSubDivFace& sLast = cNode.m_vFaces.back();
+    std::rotate(sLast.begin(), sLast.begin() + 1, sLast.end());
+    Build({&cNode}, 1, 0.5f);
+    const std::vector<unsigned char> vTurned = SkinBytes();
+    EXPECT_EQ(vTurned, FirstBuild(1));
     // Other quads: one more.
     cNode.AddQuad(Square(3, 0));
     Build({&cNode}, 2, 0.5f);
