@@ -679,6 +679,13 @@ constexpr std::uint32_t c_uiFramesAhead = 8;
 // How many quads ahead the vertex merge fetches its value rows.
 constexpr std::uint32_t c_uiRowsAhead = 16;
 
+// A quad's normal and binormal, side by side: the positions' sums read them in the order of their corners.
+struct SQuadFrame
+{
+    OrlVec3 m_vecNormal;
+    OrlVec3 m_vecBinormal;
+};
+
 // What every vertex made from one refined position in one slot shares: the position, the normal, the
 // binormal (normalised twice, as the vertex takes it) and the tangent.
 struct SCornerFrame
@@ -724,8 +731,7 @@ struct CCageNode::STopologyCache
     // BreakUpMesh's tables.
     std::vector<std::uint8_t> m_vSlots;
     std::vector<std::uint32_t> m_vOwners;
-    std::vector<OrlVec3> m_vQuadNormals;
-    std::vector<OrlVec3> m_vQuadBinormals;
+    std::vector<SQuadFrame> m_vQuadFrames;
     std::vector<SCornerFrame> m_vFrames;
     SIncidence m_sCorners;
     SIncidence m_sOwned;
@@ -1351,10 +1357,8 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
 
     // Each quad's normal and binormal, then their sums per position and slot in quad order.
     // Every entry of these tables is written before it is read.
-    std::vector<OrlVec3>& vQuadNormals = sCache.m_vQuadNormals;
-    std::vector<OrlVec3>& vQuadBinormals = sCache.m_vQuadBinormals;
-    vQuadNormals.resize(uiQuads);
-    vQuadBinormals.resize(uiQuads);
+    std::vector<SQuadFrame>& vQuadFrames = sCache.m_vQuadFrames;
+    vQuadFrames.resize(uiQuads);
     const int nQuads = static_cast<int>(uiQuads);
 #pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads))
     for (int i = 0; i < nQuads; ++i)
@@ -1368,8 +1372,8 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         const float u1 = Values(4 * q + 1)[0];
         const float u2 = Values(4 * q + 2)[0];
         const float u3 = Values(4 * q + 3)[0];
-        vQuadNormals[q] = Normalised((P0 - P2).Cross(P1 - P3));
-        vQuadBinormals[q] = (P1 - P3) * (u0 - u2) - (P0 - P2) * (u1 - u3);
+        vQuadFrames[q].m_vecNormal = Normalised((P0 - P2).Cross(P1 - P3));
+        vQuadFrames[q].m_vecBinormal = (P1 - P3) * (u0 - u2) - (P0 - P2) * (u1 - u3);
     }
     SIncidence& sCorners = sCache.m_sCorners;
     FillIncidence(sCorners, sCache.m_vFill, uiPositions * 2, uiQuads * 4,
@@ -1393,8 +1397,9 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         for (std::uint32_t e = uiBegin; e < uiEnd; ++e)
         {
             const std::size_t q = sCorners.m_vEntries[e] / 4;
-            vecNormal += vQuadNormals[q];
-            vecBinormal += vQuadBinormals[q];
+            const SQuadFrame& sQuad = vQuadFrames[q];
+            vecNormal += sQuad.m_vecNormal;
+            vecBinormal += sQuad.m_vecBinormal;
         }
         // 3. Normalised where not zero; the vertex normalises the binormal once more.
         SCornerFrame& sFrame = vFrames[a];
