@@ -735,6 +735,12 @@ struct CCageNode::STopologyCache
     std::vector<SCornerFrame> m_vFrames;
     SIncidence m_sCorners;
     SIncidence m_sOwned;
+    // The quads, position count and contribution count m_sCorners and m_sOwned were made for (with
+    // m_vSlots and m_vOwners), and whether they were made whole.
+    std::vector<std::uint32_t> m_vIncidenceQuads;
+    std::size_t m_uiIncidencePositions = 0;
+    std::size_t m_uiIncidenceOwners = 0;
+    bool m_bIncidenceKept = false;
     std::vector<std::uint32_t> m_vFill;
     // With rows owned by one quad: for each value row, one more than the vertex its corners were merged
     // into (0 while none was).
@@ -1324,13 +1330,22 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
 
     // 2. Every quad must name one cage quad and one contribution with a node.
     // Each quad's slot and contribution, read here from its first record once.
+    // The corner and contribution tables of the last call stay while its quads, slots and contributions
+    // stay (as they do while the cage keeps its topology): told here while the slots are read.
     std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
     std::vector<std::uint32_t>& vOwners = sCache.m_vOwners;
+    const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vIncidenceQuads;
+    const bool bMayKeep = sCache.m_bIncidenceKept && vSlots.size() == uiQuads && vOwners.size() == uiQuads &&
+                          vKeptQuads.size() == 4 * uiQuads && sCache.m_uiIncidencePositions == uiPositions &&
+                          sCache.m_uiIncidenceOwners == m_vNodeData.size();
+    sCache.m_bIncidenceKept = false;
     vSlots.resize(uiQuads);
     vOwners.resize(uiQuads);
     const std::int64_t nCheckedQuads = static_cast<std::int64_t>(uiQuads);
     bool bAllValid = true;
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads)) reduction(&& : bAllValid)
+    bool bSameTables = bMayKeep;
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads))                      \
+    reduction(&& : bAllValid, bSameTables)
     for (std::int64_t i = 0; i < nCheckedQuads; ++i)
     {
         const std::size_t q = static_cast<std::size_t>(i);
@@ -1346,7 +1361,17 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             bAllValid = false;
             continue;
         }
-        vSlots[q] = static_cast<std::uint8_t>(m_vQuadFaces[sRecord.m_uiQuad]->m_nPart);
+        const auto uiSlot = static_cast<std::uint8_t>(m_vQuadFaces[sRecord.m_uiQuad]->m_nPart);
+        if (bMayKeep)
+        {
+            std::uint32_t uiDiffer = (vSlots[q] ^ uiSlot) | (vOwners[q] ^ sRecord.m_uiOwner);
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                uiDiffer |= vKeptQuads[4 * q + k] ^ vQuads[4 * q + k];
+            }
+            bSameTables = bSameTables && uiDiffer == 0;
+        }
+        vSlots[q] = uiSlot;
         vOwners[q] = sRecord.m_uiOwner;
     }
     if (!bAllValid)
@@ -1376,8 +1401,19 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         vQuadFrames[q].m_vecBinormal = (P1 - P3) * (u0 - u2) - (P0 - P2) * (u1 - u3);
     }
     SIncidence& sCorners = sCache.m_sCorners;
-    FillIncidence(sCorners, sCache.m_vFill, uiPositions * 2, uiQuads * 4,
-                  [&](std::size_t e) { return vSlots[e / 4] * uiPositions + vQuads[e]; });
+    SIncidence& sOwned = sCache.m_sOwned;
+    if (!bSameTables)
+    {
+        FillIncidence(sCorners, sCache.m_vFill, uiPositions * 2, uiQuads * 4,
+                      [&](std::size_t e) { return vSlots[e / 4] * uiPositions + vQuads[e]; });
+        FillIncidence(sOwned, sCache.m_vFill, m_vNodeData.size(), uiQuads,
+                      [&vOwners](std::size_t q) { return vOwners[q]; });
+        sCache.m_vIncidenceQuads.assign(vQuads.begin(),
+                                        vQuads.begin() + static_cast<std::ptrdiff_t>(4 * uiQuads));
+        sCache.m_uiIncidencePositions = uiPositions;
+        sCache.m_uiIncidenceOwners = m_vNodeData.size();
+    }
+    sCache.m_bIncidenceKept = true;
     std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
     vFrames.resize(uiPositions * 2);
     const int nAccumulators = static_cast<int>(uiPositions * 2);
@@ -1415,9 +1451,6 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
                           : SBranchWindData::GetDefaultMode();
     const bool bWindWeights = eMode == Dravolith::SDK || eMode == Dravolith::VFX;
-    SIncidence& sOwned = sCache.m_sOwned;
-    FillIncidence(sOwned, sCache.m_vFill, m_vNodeData.size(), uiQuads,
-                  [&vOwners](std::size_t q) { return vOwners[q]; });
     // Each thread merges its contributions in its own buffers (a contribution's result does not depend on
     // the thread or on what the buffers held before).
     std::vector<STopologyCache::SThreadScratch>& vScratch = sCache.m_vThreads;

@@ -866,6 +866,13 @@ TEST_F(CageNode, ABuildAgainGivesTheSkinsOfAFirstBuild)
     Build({&cNode}, 1, 0.5f);
     const std::vector<unsigned char> vTurned = SkinBytes();
     EXPECT_EQ(vTurned, FirstBuild(1));
+    // The same quads, the first for the other skin slot.
+    cNode.m_vFaces[0].m_nPart = 1;
+    Build({&cNode}, 1, 0.5f);
+    const std::vector<unsigned char> vSlot = SkinBytes();
+    EXPECT_EQ(vSlot, FirstBuild(1));
+    EXPECT_NE(vSlot.size(), vTurned.size());
+    cNode.m_vFaces[0].m_nPart = 0;
     // Other quads: one more.
     cNode.AddQuad(Square(3, 0));
     Build({&cNode}, 2, 0.5f);
