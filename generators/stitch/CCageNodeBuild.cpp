@@ -1439,7 +1439,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         }
         // 3. Normalised where not zero; the vertex normalises the binormal once more.
         SCornerFrame& sFrame = vFrames[a];
-        sFrame.m_vecPosition = Position(static_cast<std::uint32_t>(a % uiPositions));
+        sFrame.m_vecPosition = Position(static_cast<std::uint32_t>(a < uiPositions ? a : a - uiPositions));
         sFrame.m_vecNormal = Normalised(vecNormal);
         sFrame.m_vecBinormal = Normalised(Normalised(vecBinormal));
         sFrame.m_vecTangent = sFrame.m_vecBinormal.Cross(sFrame.m_vecNormal);
