@@ -966,6 +966,52 @@ TEST_F(CageNode, ACageTheRefinerRefusesIsHandedOutUnrefinedWithEntry93)
     EXPECT_EQ(cNode.m_acSkins[0].GetNumIndices(), 6u * c_nQuads);
 }
 
+// Corners that share a value row are one vertex: handing out quads whose corners share rows (as the
+// refiner's do within a cage quad) gives the skin of the same quads with a row of its own for every
+// corner, including rows whose values equal another row's at the same position.
+TEST_F(CageNode, CornersThatShareARowGiveTheSkinOfCornersWithRowsOfTheirOwn)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    Build({&cNode}, 1);
+    // Two quads side by side over positions 0 .. 5: the second's lower left corner shares the first's
+    // row there; its upper left corner has a row of its own with the values of the first's row there.
+    const float afPositions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 2, 1, 0};
+    const std::vector<std::uint32_t> vQuads = {0, 1, 2, 3, 1, 4, 5, 2};
+    const float aafRows[][CCageNode::c_nCornerValues] = {
+        {0.0f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.1f}, {0.5f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.2f},
+        {0.5f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.3f}, {0.0f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.4f},
+        {1.0f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.6f},
+        {0.5f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.3f}};
+    const auto Rows = [&aafRows](const std::vector<std::uint32_t>& vCorners)
+    {
+        std::vector<float> vValues;
+        for (std::uint32_t uiRow : vCorners)
+        {
+            vValues.insert(vValues.end(), aafRows[uiRow], aafRows[uiRow] + CCageNode::c_nCornerValues);
+        }
+        return vValues;
+    };
+    const auto Skin = [&cNode]()
+    {
+        std::vector<unsigned char> vBytes;
+        dvtest::AppendSkinBytes(&cNode.m_acSkins[0], vBytes);
+        return vBytes;
+    };
+    const std::vector<CCageNode::SQuadRecord> vRecords = {{0, 0}, {0, 0}};
+    // Rows shared: each row's values once.
+    const std::vector<std::uint32_t> vShared = {0, 1, 2, 3, 1, 4, 5, 6};
+    const std::vector<float> vSharedValues = Rows({0, 1, 2, 3, 4, 5, 6});
+    m_pCage->BreakUpMesh(afPositions, 6, vSharedValues.data(), 7, vRecords, vShared, vQuads, true);
+    const std::vector<unsigned char> vFromShared = Skin();
+    // A row of its own for every corner.
+    const std::vector<std::uint32_t> vOwn = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<float> vOwnValues = Rows(vShared);
+    m_pCage->BreakUpMesh(afPositions, 6, vOwnValues.data(), 8, vRecords, vOwn, vQuads, false);
+    EXPECT_EQ(vFromShared, Skin());
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), 6u);
+}
+
 TEST_F(CageNode, QuadsThatNameNoContributionQuadPositionOrValueChangeNoSkin)
 {
     CQuadNode& cNode = AddContributor();
