@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -123,6 +124,69 @@ int HeaviestCorner(float fU, float fV)
 }
 // The leading bytes of a skin vertex that interpolation reads from every corner: position to LOD position.
 constexpr size_t c_uiInterpolatedBytes = offsetof(CSkinVertex, m_vecLodPosition) + sizeof(OrlVec3);
+
+// The vertex (and, with pExtras, the extra record) at the point of weights u and v of the triangle of
+// corners pCorners: the interpolated values summed corner by corner, every other value from the corner of
+// largest weight; the position only with bPosition (a weld batch puts the hit point there). The sums are
+// kept apart from the output, which the compiler must otherwise write back and read again after every
+// corner's read (the output might be one of the skin's records).
+void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pExtras,
+                        const unsigned int* pCorners, float fU, float fV, bool bPosition,
+                        CSkinVertex& cVertex, CSkinVertexExtra* pExtra)
+{
+    const float afWeights[3] = {1.0f - fU - fV, fU, fV};
+    const int nMost = HeaviestCorner(fU, fV);
+    OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecLodPosition(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecNormal(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecBinormal(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecTangent(0.0f, 0.0f, 0.0f);
+    float fTexU = 0.0f;
+    float fTexV = 0.0f;
+    float afInterpolated[2] = {0.0f, 0.0f};
+    float afExtraTexCoords[2] = {0.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+    {
+        const CSkinVertex& cCorner = pVertices[pCorners[k]];
+        const float w = afWeights[k];
+        if (bPosition)
+            vecPosition = vecPosition + cCorner.m_vecPosition * w;
+        vecLodPosition = vecLodPosition + cCorner.m_vecLodPosition * w;
+        vecNormal = vecNormal + cCorner.m_vecNormal * w;
+        vecBinormal = vecBinormal + cCorner.m_vecBinormal * w;
+        vecTangent = vecTangent + cCorner.m_vecTangent * w;
+        fTexU += cCorner.m_fU * w;
+        fTexV += cCorner.m_fV * w;
+        if (pExtras != nullptr)
+        {
+            const CSkinVertexExtra& cCornerExtra = pExtras[pCorners[k]];
+            for (int n = 0; n < 2; ++n)
+            {
+                afInterpolated[n] += cCornerExtra.m_afInterpolatedValues[n] * w;
+                afExtraTexCoords[n] += cCornerExtra.m_afExtraTexCoords[n] * w;
+            }
+        }
+    }
+    vecNormal.Normalize();
+    cVertex = pVertices[pCorners[nMost]];
+    if (bPosition)
+        cVertex.m_vecPosition = vecPosition;
+    cVertex.m_vecLodPosition = vecLodPosition;
+    cVertex.m_vecNormal = vecNormal;
+    cVertex.m_vecBinormal = vecBinormal;
+    cVertex.m_vecTangent = vecTangent;
+    cVertex.m_fU = fTexU;
+    cVertex.m_fV = fTexV;
+    if (pExtras != nullptr)
+    {
+        *pExtra = pExtras[pCorners[nMost]];
+        for (int n = 0; n < 2; ++n)
+        {
+            pExtra->m_afInterpolatedValues[n] = afInterpolated[n];
+            pExtra->m_afExtraTexCoords[n] = afExtraTexCoords[n];
+        }
+    }
+}
 } // namespace
 
 CRayCast::CRayCast() : m_pLock(std::make_unique<SLock>()) {}
@@ -376,56 +440,14 @@ bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection
 bool CRayCast::Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,
                            CSkinVertexExtra* pExtra) const
 {
-    const unsigned int* pCorners = &sScene.m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3];
     // The scene holds the triangles of the last Start or Update; the values come from the skin as it is
     // now, which may have been recomputed smaller since.
     const CSkinVertex* pVertices = m_pSkin != nullptr ? m_pSkin->GetVertices() : nullptr;
     if (pVertices == nullptr || !CornersLive(sScene, sHit.m_nTriangle))
         return false;
-    const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
-    const int nMost = HeaviestCorner(sHit.m_fU, sHit.m_fV);
     const CSkinVertexExtra* pExtras = pExtra != nullptr ? m_pSkin->GetExtras() : nullptr;
-    cVertex = pVertices[pCorners[nMost]];
-    if (pExtras != nullptr)
-        *pExtra = pExtras[pCorners[nMost]];
-    cVertex.m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-    cVertex.m_vecLodPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-    cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 0.0f);
-    cVertex.m_vecBinormal = OrlVec3(0.0f, 0.0f, 0.0f);
-    cVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
-    cVertex.m_fU = 0.0f;
-    cVertex.m_fV = 0.0f;
-    float afInterpolated[2] = {0.0f, 0.0f};
-    float afExtraTexCoords[2] = {0.0f, 0.0f};
-    for (int k = 0; k < 3; ++k)
-    {
-        const CSkinVertex& cCorner = pVertices[pCorners[k]];
-        const float w = afWeights[k];
-        cVertex.m_vecPosition = cVertex.m_vecPosition + cCorner.m_vecPosition * w;
-        cVertex.m_vecLodPosition = cVertex.m_vecLodPosition + cCorner.m_vecLodPosition * w;
-        cVertex.m_vecNormal = cVertex.m_vecNormal + cCorner.m_vecNormal * w;
-        cVertex.m_vecBinormal = cVertex.m_vecBinormal + cCorner.m_vecBinormal * w;
-        cVertex.m_vecTangent = cVertex.m_vecTangent + cCorner.m_vecTangent * w;
-        cVertex.m_fU += cCorner.m_fU * w;
-        cVertex.m_fV += cCorner.m_fV * w;
-        if (pExtras != nullptr)
-        {
-            for (int n = 0; n < 2; ++n)
-            {
-                afInterpolated[n] += pExtras[pCorners[k]].m_afInterpolatedValues[n] * w;
-                afExtraTexCoords[n] += pExtras[pCorners[k]].m_afExtraTexCoords[n] * w;
-            }
-        }
-    }
-    cVertex.m_vecNormal.Normalize();
-    if (pExtras != nullptr)
-    {
-        for (int n = 0; n < 2; ++n)
-        {
-            pExtra->m_afInterpolatedValues[n] = afInterpolated[n];
-            pExtra->m_afExtraTexCoords[n] = afExtraTexCoords[n];
-        }
-    }
+    InterpolateCorners(pVertices, pExtras, &sScene.m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3],
+                       sHit.m_fU, sHit.m_fV, true, cVertex, pExtra);
     return true;
 }
 
@@ -559,12 +581,18 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
     rtcInitIntersectContext(&sContext);
     // Embree reads the mask sixteen lanes at a time: it must sit on a 64-byte boundary, which the
     // caller's array need not.
+    // Mask and the active lanes' empty hits are written four lanes at a time, so that Embree's wide loads
+    // of them take the stored values on the way.
     alignas(64) int aiMask[16];
-    for (int nLane = 0; nLane < 16; ++nLane)
+    const __m128i iInvalid = _mm_set1_epi32(static_cast<int>(RTC_INVALID_GEOMETRY_ID));
+    for (int nLane = 0; nLane < 16; nLane += 4)
     {
-        aiMask[nLane] = aiValid[nLane] != 0 ? -1 : 0;
-        if (aiValid[nLane] != 0)
-            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
+        const __m128i iIdle = _mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(aiValid + nLane)), _mm_setzero_si128());
+        _mm_store_si128(reinterpret_cast<__m128i*>(aiMask + nLane), _mm_xor_si128(iIdle, _mm_set1_epi32(-1)));
+        auto* pGeometry = reinterpret_cast<__m128i*>(&sRays.hit.geomID[nLane]);
+        _mm_storeu_si128(pGeometry, _mm_or_si128(_mm_and_si128(iIdle, _mm_loadu_si128(pGeometry)),
+                                                 _mm_andnot_si128(iIdle, iInvalid)));
     }
     rtcIntersect16(aiMask, pScene->m_hScene, &sContext, &sRays);
     // Scattered lanes read corners far apart in the skin: the corner numbers of every hit lane, then their
@@ -594,34 +622,30 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
     }
     bool bAll = true;
     std::optional<CSkinVertex> oScratch;
-    std::optional<CSkinVertexExtra> oScratchExtra;
     for (int nLane = 0; nLane < 16; ++nLane)
     {
         if (aiValid[nLane] == 0)
             continue;
-        if (sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+        const int nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
+        if (sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID || pSkinVertices == nullptr ||
+            !CornersLive(*pScene, nTriangle))
         {
             bAll = false;
             continue;
         }
-        SHit sHit;
-        sHit.m_nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
-        sHit.m_fU = sRays.hit.u[nLane];
-        sHit.m_fV = sRays.hit.v[nLane];
         const size_t uiId = sRays.ray.id[nLane];
-        // A lane whose id lies outside the vectors is interpolated into scratch records, made only then.
+        // A lane whose id lies outside both arrays writes nothing; one outside the vertices alone
+        // interpolates its vertex into a scratch record, made only then.
+        if (uiId >= uiVertices && uiId >= uiExtras)
+            continue;
         CSkinVertex& cVertex = uiId < uiVertices ? pVertices[uiId] : oScratch.emplace();
-        CSkinVertexExtra* pExtra = uiId < uiExtras ? &pExtras[uiId]
-                                   : bExtras       ? &oScratchExtra.emplace()
-                                                   : nullptr;
+        CSkinVertexExtra* pExtra = uiId < uiExtras ? &pExtras[uiId] : nullptr;
         const OrlVec3 vecPoint(sRays.ray.org_x[nLane] + sRays.ray.dir_x[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * sRays.ray.tfar[nLane]);
-        if (!Interpolate(*pScene, sHit, cVertex, pExtra))
-        {
-            bAll = false;
-            continue;
-        }
+        InterpolateCorners(pSkinVertices, pExtra != nullptr ? pSkinExtras : nullptr,
+                           &pScene->m_vIndices[static_cast<size_t>(nTriangle) * 3], sRays.hit.u[nLane],
+                           sRays.hit.v[nLane], false, cVertex, pExtra);
         cVertex.m_vecPosition = vecPoint;
     }
     return bAll;
