@@ -22,6 +22,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 struct CRayCast::SLock
@@ -122,8 +123,16 @@ int HeaviestCorner(float fU, float fV)
             nMost = k;
     return nMost;
 }
-// The leading bytes of a skin vertex that interpolation reads from every corner: position to LOD position.
-constexpr size_t c_uiInterpolatedBytes = offsetof(CSkinVertex, m_vecLodPosition) + sizeof(OrlVec3);
+// A weld batch does not read the corners' positions (the hit point takes their place): it copies the
+// heaviest corner from the position's w on, and reads the interpolated values of every corner, normal to
+// LOD position.
+constexpr size_t c_uiWeldCopiedFrom = offsetof(CSkinVertex, m_fPositionW);
+constexpr size_t c_uiWeldInterpolatedFrom = offsetof(CSkinVertex, m_vecNormal);
+constexpr size_t c_uiWeldInterpolatedBytes =
+    offsetof(CSkinVertex, m_vecLodPosition) + sizeof(OrlVec3) - c_uiWeldInterpolatedFrom;
+static_assert(std::is_trivially_copyable<CSkinVertex>::value && offsetof(CSkinVertex, m_vecPosition) == 0 &&
+                  c_uiWeldCopiedFrom == sizeof(OrlVec3),
+              "a weld batch copies the vertex past its position as bytes");
 
 // The vertex (and, with pExtras, the extra record) at the point of weights u and v of the triangle of
 // corners pCorners: the interpolated values summed corner by corner, every other value from the corner of
@@ -168,9 +177,18 @@ void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pE
         }
     }
     vecNormal.Normalize();
-    cVertex = pVertices[pCorners[nMost]];
     if (bPosition)
+    {
+        cVertex = pVertices[pCorners[nMost]];
         cVertex.m_vecPosition = vecPosition;
+    }
+    else
+    {
+        // Past the position, whose bytes need not come from the memory.
+        std::memcpy(reinterpret_cast<unsigned char*>(&cVertex) + c_uiWeldCopiedFrom,
+                    reinterpret_cast<const unsigned char*>(&pVertices[pCorners[nMost]]) + c_uiWeldCopiedFrom,
+                    sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
+    }
     cVertex.m_vecLodPosition = vecLodPosition;
     cVertex.m_vecNormal = vecNormal;
     cVertex.m_vecBinormal = vecBinormal;
@@ -610,12 +628,16 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
             !CornersLive(*pScene, static_cast<int>(sRays.hit.primID[nLane])))
             continue;
         const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sRays.hit.primID[nLane]) * 3];
-        // The corner of largest weight is copied whole; of the others only the interpolated values are
-        // read, which fill fewer cache lines.
+        // The corner of largest weight is copied whole but its position; of the others only the
+        // interpolated values are read, which fill fewer cache lines.
         const int nMost = HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]);
         for (int k = 0; k < 3; ++k)
         {
-            Prefetch(&pSkinVertices[pCorners[k]], k == nMost ? sizeof(CSkinVertex) : c_uiInterpolatedBytes);
+            const auto* pBytes = reinterpret_cast<const unsigned char*>(&pSkinVertices[pCorners[k]]);
+            if (k == nMost)
+                Prefetch(pBytes + c_uiWeldCopiedFrom, sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
+            else
+                Prefetch(pBytes + c_uiWeldInterpolatedFrom, c_uiWeldInterpolatedBytes);
             if (pSkinExtras != nullptr)
                 Prefetch(&pSkinExtras[pCorners[k]], sizeof(CSkinVertexExtra));
         }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -472,6 +473,65 @@ TEST(RayCastBatch, SixteenRaysWriteTheVerticesTheirIdsNameAsSingleWeldCastsWould
         EXPECT_FLOAT_EQ(cBatch.m_fV, cSingle.m_fV);
         EXPECT_FLOAT_EQ(vExtras[static_cast<size_t>(15 - nLane)].m_afInterpolatedValues[0],
                         cSingleExtra.m_afInterpolatedValues[0]);
+    }
+    cCast.End();
+}
+
+// Every word of a batch's vertex and extra record but the position matches the single weld cast's, byte
+// for byte, on a skin whose vertices differ in every word (the words copied from the heaviest corner as
+// well as the interpolated ones); the position is the hit point. Lanes hit their cells at different
+// weights, so that each corner is the heaviest somewhere.
+TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 6);
+    constexpr size_t c_uiWords = sizeof(CSkinVertex) / sizeof(float);
+    constexpr size_t c_uiExtraWords = sizeof(CSkinVertexExtra) / sizeof(float);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        float afWords[c_uiWords];
+        std::memcpy(afWords, &cSkin.GetVertices()[v], sizeof(afWords));
+        for (size_t w = 3; w < c_uiWords; ++w)
+            afWords[w] = static_cast<float>(v) * 0.37f + static_cast<float>(w) + 0.5f;
+        std::memcpy(&cSkin.GetVertices()[v], afWords, sizeof(afWords));
+        float afExtraWords[c_uiExtraWords];
+        for (size_t w = 0; w < c_uiExtraWords; ++w)
+            afExtraWords[w] = static_cast<float>(v) * 1.25f - static_cast<float>(w);
+        std::memcpy(&cSkin.GetExtras()[v], afExtraWords, sizeof(afExtraWords));
+    }
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    alignas(64) RTCRayHit16 sRays{};
+    OrlVec3 avecOrigins[16];
+    OrlVec3 avecDirections[16];
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        avecOrigins[nLane] =
+            OrlVec3(0.3f + 0.37f * static_cast<float>(nLane), 5.7f - 0.33f * static_cast<float>(nLane), 2.0f);
+        avecDirections[nLane] = OrlVec3(0.05f * static_cast<float>(nLane % 5) - 0.1f, 0.02f, -1.0f);
+        CRayCast::SetWeldLane(sRays, nLane, avecOrigins[nLane], avecDirections[nLane],
+                              static_cast<unsigned int>(nLane));
+    }
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, -1);
+    std::vector<CSkinVertex> vVertices(16);
+    std::vector<CSkinVertexExtra> vExtras(16);
+    ASSERT_TRUE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, &vExtras));
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        CSkinVertex cSingle;
+        CSkinVertexExtra cSingleExtra;
+        ASSERT_TRUE(
+            cCast.CastForWeld(avecOrigins[nLane], avecDirections[nLane], FLT_MAX, cSingle, cSingleExtra));
+        CRayCast::SHit sHit;
+        ASSERT_TRUE(cCast.Cast(avecOrigins[nLane], avecDirections[nLane], FLT_MAX, sHit));
+        const CSkinVertex& cBatch = vVertices[static_cast<size_t>(nLane)];
+        EXPECT_EQ(0, std::memcmp(&cBatch.m_fPositionW, &cSingle.m_fPositionW,
+                                 sizeof(CSkinVertex) - offsetof(CSkinVertex, m_fPositionW)));
+        EXPECT_EQ(0,
+                  std::memcmp(&vExtras[static_cast<size_t>(nLane)], &cSingleExtra, sizeof(CSkinVertexExtra)));
+        EXPECT_EQ(sHit.m_vecPoint, cBatch.m_vecPosition);
     }
     cCast.End();
 }
