@@ -130,6 +130,15 @@ constexpr size_t c_uiWeldCopiedFrom = offsetof(CSkinVertex, m_fPositionW);
 constexpr size_t c_uiWeldInterpolatedFrom = offsetof(CSkinVertex, m_vecNormal);
 constexpr size_t c_uiWeldInterpolatedBytes =
     offsetof(CSkinVertex, m_vecLodPosition) + sizeof(OrlVec3) - c_uiWeldInterpolatedFrom;
+// The middle of the heaviest corner's bytes past the interpolated ones; with their last byte and the
+// three prefetches of the interpolated bytes, no two prefetched bytes lie more than a line apart.
+constexpr size_t c_uiWeldRestMiddle =
+    (c_uiWeldInterpolatedFrom + c_uiWeldInterpolatedBytes - 1 + sizeof(CSkinVertex) - 1) / 2;
+static_assert(c_uiWeldInterpolatedFrom - c_uiWeldCopiedFrom <= 64 && c_uiWeldInterpolatedBytes / 2 <= 64 &&
+                  c_uiWeldInterpolatedBytes - 1 - c_uiWeldInterpolatedBytes / 2 <= 64 &&
+                  c_uiWeldRestMiddle - (c_uiWeldInterpolatedFrom + c_uiWeldInterpolatedBytes - 1) <= 64 &&
+                  sizeof(CSkinVertex) - 1 - c_uiWeldRestMiddle <= 64,
+              "the weld batch's prefetches leave no line between them");
 static_assert(std::is_trivially_copyable<CSkinVertex>::value && offsetof(CSkinVertex, m_vecPosition) == 0 &&
                   c_uiWeldCopiedFrom == sizeof(OrlVec3),
               "a weld batch copies the vertex past its position as bytes");
@@ -631,16 +640,21 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
         // The corner of largest weight is copied whole but its position; of the others only the
         // interpolated values are read, which fill fewer cache lines.
         const int nMost = HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]);
+        // Straight-line prefetches, no more than a line apart, of the interpolated bytes of every corner and
+        // then of the rest of the heaviest one (a line asked twice costs a cache hit).
         for (int k = 0; k < 3; ++k)
         {
             const auto* pBytes = reinterpret_cast<const unsigned char*>(&pSkinVertices[pCorners[k]]);
-            if (k == nMost)
-                Prefetch(pBytes + c_uiWeldCopiedFrom, sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
-            else
-                Prefetch(pBytes + c_uiWeldInterpolatedFrom, c_uiWeldInterpolatedBytes);
+            __builtin_prefetch(pBytes + c_uiWeldInterpolatedFrom);
+            __builtin_prefetch(pBytes + c_uiWeldInterpolatedFrom + c_uiWeldInterpolatedBytes / 2);
+            __builtin_prefetch(pBytes + c_uiWeldInterpolatedFrom + c_uiWeldInterpolatedBytes - 1);
             if (pSkinExtras != nullptr)
                 Prefetch(&pSkinExtras[pCorners[k]], sizeof(CSkinVertexExtra));
         }
+        const auto* pMost = reinterpret_cast<const unsigned char*>(&pSkinVertices[pCorners[nMost]]);
+        __builtin_prefetch(pMost + c_uiWeldCopiedFrom);
+        __builtin_prefetch(pMost + c_uiWeldRestMiddle);
+        __builtin_prefetch(pMost + sizeof(CSkinVertex) - 1);
     }
     bool bAll = true;
     std::optional<CSkinVertex> oScratch;
