@@ -252,7 +252,7 @@ __attribute__((flatten)) void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M
     {
         const SWalkStep sStep = cDraws.Next(i);
         pPoints[i].m_vPosition = P;
-        const OrlVec3 vecBefore = M * OrlVec3::kUnitZ;
+        const OrlVec3 vecBefore = dvkind::FrameAxisZ(M);
         OrlVec3 D = vecBefore + sStep.m_vReturn;
         if (D.LengthSquared() != 0.0f)
         {
