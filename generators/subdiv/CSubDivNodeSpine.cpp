@@ -109,6 +109,26 @@ struct SProfile
         return sProfile;
     }
 
+    // At(i / (nCount - 1)) for every i below nCount (nCount at least 2) into pOut: a curve read through its
+    // table gives its values in one pass (OrlBezierSpline::EvaluateEvenly, the same bits).
+    void Evenly(int nCount, float* pOut) const
+    {
+        if (!m_bShapes && m_pNodeCurve != nullptr)
+        {
+            m_pNodeCurve->EvaluateEvenly(nCount, pOut, m_pGeneratorCurve);
+            return;
+        }
+        if (!m_bShapes && m_pGeneratorCurve != nullptr)
+        {
+            m_pGeneratorCurve->EvaluateEvenly(nCount, pOut);
+            return;
+        }
+        for (int i = 0; i < nCount; ++i)
+        {
+            pOut[i] = At(static_cast<float>(i) / static_cast<float>(nCount - 1));
+        }
+    }
+
     float At(float t) const
     {
         if (m_bShapes)
@@ -199,6 +219,17 @@ public:
     {
     }
 
+    // The jink frequency is read at every point: a curve read through its table gives its values for a
+    // spine of up to c_nEvenly points in one pass, before the walk, rather than a call per point.
+    void ReadJinkFrequencyAhead()
+    {
+        if (!m_sSettings.m_sJinkFrequency.m_bShapes && m_sSettings.m_nCount <= c_nEvenly)
+        {
+            m_sSettings.m_sJinkFrequency.Evenly(m_sSettings.m_nCount, m_afJinkFrequency);
+            m_bJinkFrequencyAhead = true;
+        }
+    }
+
     // The step at point i, for i = 0, 1, 2 and so on.
     SWalkStep Next(int i)
     {
@@ -206,8 +237,9 @@ public:
         SWalkStep sStep;
         const float r = m_cB.GetNext();
         float fJinkNow = 0.0f;
-        if (m_sSettings.m_fJinkFrequency * m_sSettings.m_sJinkFrequency.At(t) > r &&
-            m_nLastJink + m_sSettings.m_nSpacing < i)
+        const float fJinkFrequency =
+            m_bJinkFrequencyAhead ? m_afJinkFrequency[i] : m_sSettings.m_sJinkFrequency.At(t);
+        if (m_sSettings.m_fJinkFrequency * fJinkFrequency > r && m_nLastJink + m_sSettings.m_nSpacing < i)
         {
             fJinkNow = m_sSettings.m_sJinkAmount.At(t) * m_sSettings.m_fJinkAngle;
             m_nLastJink = i;
@@ -237,10 +269,14 @@ public:
     }
 
 private:
+    static constexpr int c_nEvenly = 256;
+
     SSettings m_sSettings;
     CRandom m_cA;
     CRandom m_cB;
     int m_nLastJink = 0;
+    bool m_bJinkFrequencyAhead = false;
+    float m_afJinkFrequency[c_nEvenly];
 };
 
 // The walk of a spine that no force bends: the frame goes from point to point in registers, with the turn
@@ -862,6 +898,7 @@ void CSubDivNode::ComputeSpine()
 
     if (m_vForceOffsetProperties.empty())
     {
+        cWalk.ReadJinkFrequencyAhead();
         WalkWithoutForces(cWalk, M, P, m_vSpine.data(), n, g);
         return;
     }

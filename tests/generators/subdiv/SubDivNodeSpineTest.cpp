@@ -425,34 +425,61 @@ TEST_F(SubDivSpine, CollisionAnswersBendStopOrRemoveTheSpine)
 }
 
 // A spine with forces is walked apart from one without: a force of no strength that never collides leaves
-// a disturbed, jinking, rolling and returning spine byte for byte as it is without the force.
+// a disturbed, jinking, rolling and returning spine byte for byte as it is without the force, whether the
+// jink frequency's curve is a recognised shape or one read through its table (which the walk without
+// forces reads for all its points before it starts).
 TEST_F(SubDivSpine, AForceOfNoStrengthLeavesTheSpineAsWithoutForces)
 {
-    CScriptedForce cForce;
-    cForce.InitForCompute();
-    CSubDivNode& cNode = AddPlain();
-    Set(cNode, S::REC_SEGMENTS_ACCURACY, 40);
-    Set(cNode, S::REC_SPINE_DISTURBANCE, 0.6f);
-    Set(cNode, S::REC_SPINE_JINK_AMOUNT, 0.7f);
-    Set(cNode, S::REC_SPINE_JINK_FREQUENCY, 0.9f);
-    Set(cNode, S::REC_SPINE_RETURN, 0.3f);
-    Set(cNode, S::REC_SPINE_ROLL, 0.4f);
+    struct SCase
+    {
+        const char* m_pName;
+        // PRESET_CUSTOM for a rising straight curve that is no recognised shape.
+        OrlBezierSpline::EPreset m_eJinkFrequency;
+    };
+    const SCase aCases[] = {
+        {"jink frequency of a recognised shape", OrlBezierSpline::PRESET_MAX},
+        {"jink frequency read through its table", OrlBezierSpline::PRESET_CUSTOM},
+    };
     OrlBezierSpline* pRoll = m_cGenerator.GetProfileCurveForDerivedProperty(S::REC_SPINE_ROLL);
+    OrlBezierSpline* pJinks = m_cGenerator.GetProfileCurveForDerivedProperty(S::REC_SPINE_JINK_FREQUENCY);
     ASSERT_NE(pRoll, nullptr);
+    ASSERT_NE(pJinks, nullptr);
     pRoll->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
-    cNode.ComputeFrame();
-    ASSERT_EQ(cNode.m_vSpine.size(), 40u);
-    const std::vector<unsigned char> vFree = dvsubdivtest::SpineBytes(cNode.m_vSpine);
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        if (sCase.m_eJinkFrequency == OrlBezierSpline::PRESET_CUSTOM)
+        {
+            *pJinks = OrlBezierSpline::Curve(0.2f, 0.0f, 1.0f, 0.0f);
+            ASSERT_EQ(pJinks->GetShortCut(), 0);
+        }
+        else
+        {
+            pJinks->SelectPreset(sCase.m_eJinkFrequency);
+        }
+        CScriptedForce cForce;
+        cForce.InitForCompute();
+        CSubDivNode& cNode = AddPlain();
+        Set(cNode, S::REC_SEGMENTS_ACCURACY, 40);
+        Set(cNode, S::REC_SPINE_DISTURBANCE, 0.6f);
+        Set(cNode, S::REC_SPINE_JINK_AMOUNT, 0.7f);
+        Set(cNode, S::REC_SPINE_JINK_FREQUENCY, 0.9f);
+        Set(cNode, S::REC_SPINE_RETURN, 0.3f);
+        Set(cNode, S::REC_SPINE_ROLL, 0.4f);
+        cNode.ComputeFrame();
+        ASSERT_EQ(cNode.m_vSpine.size(), 40u);
+        const std::vector<unsigned char> vFree = dvsubdivtest::SpineBytes(cNode.m_vSpine);
 
-    CNode::SForceOffsetProperty sLink;
-    sLink.m_pForce = &cForce;
-    sLink.m_bEnabledOnGenerator = true;
-    sLink.m_fStrength = 0.0f;
-    cNode.m_vForceOffsetProperties.push_back(sLink);
-    cNode.ComputeFrame();
-    EXPECT_EQ(cForce.m_nCalls, 40) << "the force was asked at every point";
-    EXPECT_EQ(dvsubdivtest::SpineBytes(cNode.m_vSpine), vFree);
-    cNode.m_vForceOffsetProperties.clear();
+        CNode::SForceOffsetProperty sLink;
+        sLink.m_pForce = &cForce;
+        sLink.m_bEnabledOnGenerator = true;
+        sLink.m_fStrength = 0.0f;
+        cNode.m_vForceOffsetProperties.push_back(sLink);
+        cNode.ComputeFrame();
+        EXPECT_EQ(cForce.m_nCalls, 40) << "the force was asked at every point";
+        EXPECT_EQ(dvsubdivtest::SpineBytes(cNode.m_vSpine), vFree);
+        cNode.m_vForceOffsetProperties.clear();
+    }
 }
 
 // The perturbance switch leaves the draws in place: a spine with it off is the spine of zero disturbance
