@@ -21,6 +21,7 @@
 #include "generators/kind/QuadExchange.h"
 #include "generators/stitch/CCageNode.h"
 #include "generators/subdiv/CSubDivNode.h"
+#include "model/document/CMessageReporter.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -111,6 +112,11 @@ void RunSpines(benchmark::State& state, bool bSample)
             }
         }
         benchmark::DoNotOptimize(vNodes.front()->m_vSpine.data());
+        // The model consolidates the nodes' reports after every compute; without it the reports of every
+        // iteration would pile up in the generator's lists and each iteration would grow them.
+        state.PauseTiming();
+        vNodes.front()->GetGenerator()->GetReporter()->ConsolidateMessages();
+        state.ResumeTiming();
     }
     long nPoints = 0;
     long nSamples = 0;
