@@ -121,7 +121,11 @@ protected:
         dvtest::SysApp().Clear();
         dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
     }
-    void TearDown() override { omp_set_num_threads(m_nThreads); }
+    void TearDown() override
+    {
+        omp_set_num_threads(m_nThreads);
+        dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+    }
 
     // Does what eBefore asks; a tree asked to stay alive is kept in m_pAlive.
     void Before(EBefore eBefore)

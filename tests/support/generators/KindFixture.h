@@ -142,6 +142,13 @@ protected:
 
     void ClearReports() { m_cGenerator.GetReporter()->Clear(); }
 
+    // Clear leaves a custom property factory set, and an earlier test may have set one: the fixture's
+    // generator, made before SetUp, must not take the program's properties from it.
+    struct SNoPropertyFactory
+    {
+        SNoPropertyFactory() { SysApp().SetCustomPropertyFactory(nullptr); }
+    };
+    SNoPropertyFactory m_cNoPropertyFactory;
     CTestTreeBuilder m_cTree;
     Kind& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<Kind>());
     CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
