@@ -157,6 +157,11 @@ public:
     // --- Compute and dirty marks -------------------------------------------------------------------------
     // The frame pass (CSubDivNodeSpine.cpp).
     void ComputeFrame() override;
+    // The frame pass of uiCount nodes in their order, each node given the bytes and the reports that
+    // ComputeFrame gives it alone: the walks without forces of nodes on a cage go side by side, up to
+    // four at a time (each in its own order of operations, so the same bits); any other node is done
+    // alone, after the nodes before it.
+    static void ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount);
     // The skin pass: empties the samples and skins, and for a placed node with a spine resolves the two
     // materials and samples the spine.
     void ComputeSkin() override;
@@ -493,6 +498,16 @@ public:
     std::mutex m_cQuadLock;
 
 private:
+    // A walk without forces that the frame pass of several nodes holds back to go side by side with
+    // others (CSubDivNodeSpine.cpp).
+    struct SHeldWalk;
+    // The frame pass up to its walk, which pHeld (when not null) may take instead of walking it here
+    // (m_vSpine is then sized and waits for the walk); true when it did.
+    bool BeginFrame(SHeldWalk* pHeld);
+    // The frame pass after its walk: the finite check, the emptying of a node left unplaced, the extents.
+    void EndFrame();
+    // ComputeSpine, with the walk without forces held in pHeld when that is not null; true when it was.
+    bool ComputeSpineOrHold(SHeldWalk* pHeld);
     // The model's "File:Embed geometry"; false without a model.
     bool ModelEmbedsGeometry() const;
     // Radius profile of the current radius style at fPercent.

@@ -214,9 +214,16 @@ public:
         SProfile m_sDisturbance;
     };
 
-    CWalkDraws(const SSettings& sSettings, unsigned int uiSeed)
-        : m_sSettings(sSettings), m_cA(uiSeed), m_cB(7u * uiSeed)
+    CWalkDraws() = default;
+
+    // The draws of a walk from its first point.
+    void Start(const SSettings& sSettings, unsigned int uiSeed)
     {
+        m_sSettings = sSettings;
+        m_cA = CRandom(uiSeed);
+        m_cB = CRandom(7u * uiSeed);
+        m_nLastJink = 0;
+        m_bJinkFrequencyAhead = false;
     }
 
     // The jink frequency is read at every point: a curve read through its table gives its values for a
@@ -279,30 +286,300 @@ private:
     float m_afJinkFrequency[c_nEvenly];
 };
 
-// The walk of a spine that no force bends: the frame goes from point to point in registers, with the turn
-// of TurnFrameOnto and the draws inlined (flatten) rather than called with the frame in memory.
-__attribute__((flatten)) void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M, OrlVec3 P,
-                                                CSpineVertex* pPoints, int nCount, float g)
+// One point of the walk of a spine that no force bends: inlined into the walks (flatten), so that the
+// frame goes from point to point in registers, with the turn of TurnFrameOnto and the draws inlined rather
+// than called with the frame in memory.
+__attribute__((always_inline)) inline void WalkStep(CWalkDraws& cDraws, OrlMatrix3& M, OrlVec3& P,
+                                                    CSpineVertex* pPoints, int i, float g)
 {
-    for (int i = 0; i < nCount; ++i)
+    const SWalkStep sStep = cDraws.Next(i);
+    pPoints[i].m_vPosition = P;
+    const OrlVec3 vecBefore = dvkind::FrameAxisZ(M);
+    OrlVec3 D = vecBefore + sStep.m_vReturn;
+    if (D.LengthSquared() != 0.0f)
     {
-        const SWalkStep sStep = cDraws.Next(i);
-        pPoints[i].m_vPosition = P;
-        const OrlVec3 vecBefore = dvkind::FrameAxisZ(M);
-        OrlVec3 D = vecBefore + sStep.m_vReturn;
-        if (D.LengthSquared() != 0.0f)
+        D.Normalize();
+    }
+    dvkind::TurnFrameOnto(M, vecBefore, D);
+    if (sStep.m_bRoll)
+    {
+        sStep.m_sRoll.Apply(M, 0, 1);
+    }
+    pPoints[i].m_mFrame = M;
+    sStep.m_sY.Apply(M, 2, 0);
+    sStep.m_sX.Apply(M, 1, 2);
+    P = P + (M * OrlVec3::kUnitZ) * g;
+}
+
+// Points nBegin .. nCount - 1 of the walk of a spine that no force bends, from the frame M and the
+// position P at point nBegin.
+__attribute__((flatten)) void WalkWithoutForces(CWalkDraws& cDraws, OrlMatrix3 M, OrlVec3 P,
+                                                CSpineVertex* pPoints, int nBegin, int nCount, float g)
+{
+    for (int i = nBegin; i < nCount; ++i)
+    {
+        WalkStep(cDraws, M, P, pPoints, i, g);
+    }
+}
+
+// A walk without forces waiting to be walked: its draws, its start and its points.
+struct SWalkState
+{
+    CWalkDraws m_cDraws;
+    OrlMatrix3 m_mStart;
+    OrlVec3 m_vecStart;
+    CSpineVertex* m_pPoints = nullptr;
+    int m_nCount = 0;
+    float m_fStep = 0.0f;
+};
+
+// Four lanes of floats: lane k holds spine k's value.
+struct SLanes
+{
+    alignas(16) float m_af[4];
+
+    __m128 Load() const { return _mm_load_ps(m_af); }
+    void Store(__m128 v) { _mm_store_ps(m_af, v); }
+};
+
+__m128 Add(__m128 a, __m128 b)
+{
+    return _mm_add_ps(a, b);
+}
+__m128 Sub(__m128 a, __m128 b)
+{
+    return _mm_sub_ps(a, b);
+}
+__m128 Mul(__m128 a, __m128 b)
+{
+    return _mm_mul_ps(a, b);
+}
+// bMask ? a : b, lane by lane.
+__m128 Select(__m128 bMask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(bMask, a), _mm_andnot_ps(bMask, b));
+}
+// x * x + y * y + z * z, in the order of OrlVec3::LengthSquared.
+__m128 LengthSquared4(__m128 x, __m128 y, __m128 z)
+{
+    return Add(Add(Mul(x, x), Mul(y, y)), Mul(z, z));
+}
+// OrlVec3::Normalize in four lanes: a vector of squared length 0 stays as it is.
+void Normalize4(__m128& x, __m128& y, __m128& z)
+{
+    const __m128 fLengthSquared = LengthSquared4(x, y, z);
+    const __m128 bScale = _mm_cmpneq_ps(fLengthSquared, _mm_setzero_ps());
+    const __m128 fLength = _mm_sqrt_ps(fLengthSquared);
+    x = Select(bScale, _mm_div_ps(x, fLength), x);
+    y = Select(bScale, _mm_div_ps(y, fLength), y);
+    z = Select(bScale, _mm_div_ps(z, fLength), z);
+}
+// STurn::Apply in four lanes (lanes outside bMask keep their values): columns nA and nB of the frames m.
+void ApplyTurn4(__m128* m, int nA, int nB, __m128 fCos, __m128 fSin, __m128 bMask)
+{
+    for (int r = 0; r < 3; ++r)
+    {
+        const __m128 fA = m[3 * nA + r];
+        const __m128 fB = m[3 * nB + r];
+        m[3 * nA + r] = Select(bMask, Add(Mul(fA, fCos), Mul(fB, fSin)), fA);
+        m[3 * nB + r] = Select(bMask, Sub(Mul(fB, fCos), Mul(fA, fSin)), fB);
+    }
+}
+
+// OrlVec3::AngleTo's angle from its divisor and its cosine (the dot product over the divisor).
+float AngleOf(float fDivisor, float fCos)
+{
+    if (fDivisor == 0.0f)
+    {
+        return 0.0f;
+    }
+    if (fCos >= 1.0f)
+    {
+        return 0.0f;
+    }
+    if (fCos <= -1.0f)
+    {
+        return 180.0f;
+    }
+    return std::acos(fCos) * kOrlRadiansToDegrees;
+}
+
+// The walks of four spines side by side, one in each lane: each walk is a serial chain from point to
+// point, but the chains of different spines are independent, so one chain of operations on four lanes
+// does the work of four. Every lane goes through the operations of WalkStep in their order (the
+// arithmetic of FrameAxisZ, Normalize, TurnFrameOnto, the turns and the step in the same order; the
+// draws, the arc cosine and the sines and cosines lane by lane), so each spine gets the bits of its walk
+// alone. The points beyond the shortest walk are walked one spine after another.
+__attribute__((flatten)) void WalkFourSideBySide(SWalkState* const* ppWalks)
+{
+    constexpr int K = 4;
+    CWalkDraws* apDraws[K];
+    CSpineVertex* apPoints[K];
+    int nCommon = ppWalks[0]->m_nCount;
+    SLanes asValues[12];
+    SLanes sStep;
+    for (int k = 0; k < K; ++k)
+    {
+        const SWalkState& sWalk = *ppWalks[k];
+        apDraws[k] = &ppWalks[k]->m_cDraws;
+        apPoints[k] = sWalk.m_pPoints;
+        nCommon = std::min(nCommon, sWalk.m_nCount);
+        for (int j = 0; j < 9; ++j)
         {
-            D.Normalize();
+            asValues[j].m_af[k] = sWalk.m_mStart[j];
         }
-        dvkind::TurnFrameOnto(M, vecBefore, D);
-        if (sStep.m_bRoll)
+        asValues[9].m_af[k] = sWalk.m_vecStart.x;
+        asValues[10].m_af[k] = sWalk.m_vecStart.y;
+        asValues[11].m_af[k] = sWalk.m_vecStart.z;
+        sStep.m_af[k] = sWalk.m_fStep;
+    }
+    __m128 m[9];
+    for (int j = 0; j < 9; ++j)
+    {
+        m[j] = asValues[j].Load();
+    }
+    __m128 px = asValues[9].Load();
+    __m128 py = asValues[10].Load();
+    __m128 pz = asValues[11].Load();
+    const __m128 g = sStep.Load();
+    const __m128 vZero = _mm_setzero_ps();
+    const __m128 vOne = _mm_set1_ps(1.0f);
+    const __m128 vLeast = _mm_set1_ps(0.0001f);
+
+    for (int i = 0; i < nCommon; ++i)
+    {
+        SLanes sReturnX, sReturnY, sReturnZ, sRollCos, sRollSin, sYCos, sYSin, sXCos, sXSin;
+        alignas(16) std::int32_t anRoll[4];
+        for (int k = 0; k < K; ++k)
         {
-            sStep.m_sRoll.Apply(M, 0, 1);
+            const SWalkStep sWalkStep = apDraws[k]->Next(i);
+            sReturnX.m_af[k] = sWalkStep.m_vReturn.x;
+            sReturnY.m_af[k] = sWalkStep.m_vReturn.y;
+            sReturnZ.m_af[k] = sWalkStep.m_vReturn.z;
+            anRoll[k] = sWalkStep.m_bRoll ? -1 : 0;
+            sRollCos.m_af[k] = sWalkStep.m_sRoll.m_fCos;
+            sRollSin.m_af[k] = sWalkStep.m_sRoll.m_fSin;
+            sYCos.m_af[k] = sWalkStep.m_sY.m_fCos;
+            sYSin.m_af[k] = sWalkStep.m_sY.m_fSin;
+            sXCos.m_af[k] = sWalkStep.m_sX.m_fCos;
+            sXSin.m_af[k] = sWalkStep.m_sX.m_fSin;
         }
-        pPoints[i].m_mFrame = M;
-        sStep.m_sY.Apply(M, 2, 0);
-        sStep.m_sX.Apply(M, 1, 2);
-        P = P + (M * OrlVec3::kUnitZ) * g;
+        asValues[9].Store(px);
+        asValues[10].Store(py);
+        asValues[11].Store(pz);
+        for (int k = 0; k < K; ++k)
+        {
+            apPoints[k][i].m_vPosition =
+                OrlVec3(asValues[9].m_af[k], asValues[10].m_af[k], asValues[11].m_af[k]);
+        }
+
+        // FrameAxisZ: the product with (0, 0, 1), whose bits its short cut keeps.
+        const __m128 bx = Add(Add(Mul(m[0], vZero), Mul(m[3], vZero)), m[6]);
+        const __m128 by = Add(Add(Mul(m[1], vZero), Mul(m[4], vZero)), m[7]);
+        const __m128 bz = Add(Add(Mul(m[2], vZero), Mul(m[5], vZero)), m[8]);
+        __m128 dx = Add(bx, sReturnX.Load());
+        __m128 dy = Add(by, sReturnY.Load());
+        __m128 dz = Add(bz, sReturnZ.Load());
+        Normalize4(dx, dy, dz);
+
+        // TurnFrameOnto(M, vecBefore, D).
+        SLanes sDivisor, sCos, sAngle;
+        const __m128 fDivisor =
+            Mul(_mm_sqrt_ps(LengthSquared4(bx, by, bz)), _mm_sqrt_ps(LengthSquared4(dx, dy, dz)));
+        sDivisor.Store(fDivisor);
+        sCos.Store(_mm_div_ps(Add(Add(Mul(bx, dx), Mul(by, dy)), Mul(bz, dz)), fDivisor));
+        for (int k = 0; k < K; ++k)
+        {
+            sAngle.m_af[k] = AngleOf(sDivisor.m_af[k], sCos.m_af[k]);
+        }
+        __m128 ax = Sub(Mul(by, dz), Mul(bz, dy));
+        __m128 ay = Sub(Mul(bz, dx), Mul(bx, dz));
+        __m128 az = Sub(Mul(bx, dy), Mul(by, dx));
+        Normalize4(ax, ay, az);
+        const __m128 bTurn =
+            _mm_and_ps(_mm_cmpgt_ps(sAngle.Load(), vLeast), _mm_cmpneq_ps(LengthSquared4(ax, ay, az), vZero));
+        const int nTurn = _mm_movemask_ps(bTurn);
+        if (nTurn != 0)
+        {
+            SLanes sTurnCos, sTurnSin;
+            for (int k = 0; k < K; ++k)
+            {
+                const STurn sTurn = (nTurn >> k) & 1 ? STurn::Of(sAngle.m_af[k]) : STurn();
+                sTurnCos.m_af[k] = sTurn.m_fCos;
+                sTurnSin.m_af[k] = sTurn.m_fSin;
+            }
+            // OrlMatrix3::Rotation(axis, angle) * M.
+            const __m128 c = sTurnCos.Load();
+            const __m128 s = sTurnSin.Load();
+            const __m128 t = Sub(vOne, c);
+            __m128 R[9];
+            R[0] = Add(Mul(Mul(t, ax), ax), c);
+            R[1] = Add(Mul(Mul(t, ax), ay), Mul(s, az));
+            R[2] = Sub(Mul(Mul(t, ax), az), Mul(s, ay));
+            R[3] = Sub(Mul(Mul(t, ax), ay), Mul(s, az));
+            R[4] = Add(Mul(Mul(t, ay), ay), c);
+            R[5] = Add(Mul(Mul(t, ay), az), Mul(s, ax));
+            R[6] = Add(Mul(Mul(t, ax), az), Mul(s, ay));
+            R[7] = Sub(Mul(Mul(t, ay), az), Mul(s, ax));
+            R[8] = Add(Mul(Mul(t, az), az), c);
+            __m128 T[9];
+            for (int nColumn = 0; nColumn < 3; ++nColumn)
+            {
+                for (int r = 0; r < 3; ++r)
+                {
+                    T[3 * nColumn + r] =
+                        Add(Add(Mul(R[r], m[3 * nColumn]), Mul(R[3 + r], m[3 * nColumn + 1])),
+                            Mul(R[6 + r], m[3 * nColumn + 2]));
+                }
+            }
+            OrthoNormalizeColumns4(T);
+            for (int j = 0; j < 9; ++j)
+            {
+                m[j] = Select(bTurn, T[j], m[j]);
+            }
+        }
+        const __m128 bRoll = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(anRoll)));
+        if (_mm_movemask_ps(bRoll) != 0)
+        {
+            ApplyTurn4(m, 0, 1, sRollCos.Load(), sRollSin.Load(), bRoll);
+        }
+        for (int j = 0; j < 9; ++j)
+        {
+            asValues[j].Store(m[j]);
+        }
+        for (int k = 0; k < K; ++k)
+        {
+            float* pFrame = apPoints[k][i].m_mFrame.m_afData;
+            for (int j = 0; j < 9; ++j)
+            {
+                pFrame[j] = asValues[j].m_af[k];
+            }
+        }
+        const __m128 bAll = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        ApplyTurn4(m, 2, 0, sYCos.Load(), sYSin.Load(), bAll);
+        ApplyTurn4(m, 1, 2, sXCos.Load(), sXSin.Load(), bAll);
+        // P + (M * (0, 0, 1)) * g.
+        px = Add(px, Mul(Add(Add(Mul(m[0], vZero), Mul(m[3], vZero)), m[6]), g));
+        py = Add(py, Mul(Add(Add(Mul(m[1], vZero), Mul(m[4], vZero)), m[7]), g));
+        pz = Add(pz, Mul(Add(Add(Mul(m[2], vZero), Mul(m[5], vZero)), m[8]), g));
+    }
+
+    for (int j = 0; j < 9; ++j)
+    {
+        asValues[j].Store(m[j]);
+    }
+    asValues[9].Store(px);
+    asValues[10].Store(py);
+    asValues[11].Store(pz);
+    for (int k = 0; k < K; ++k)
+    {
+        OrlMatrix3 M(false);
+        for (int j = 0; j < 9; ++j)
+        {
+            M[j] = asValues[j].m_af[k];
+        }
+        const OrlVec3 P(asValues[9].m_af[k], asValues[10].m_af[k], asValues[11].m_af[k]);
+        WalkWithoutForces(*apDraws[k], M, P, apPoints[k], nCommon, ppWalks[k]->m_nCount, ppWalks[k]->m_fStep);
     }
 }
 
@@ -405,10 +682,76 @@ bool IsFiniteSpine(const std::vector<CSpineVertex>& vSpine)
 }
 } // namespace
 
+struct CSubDivNode::SHeldWalk : SWalkState
+{
+};
+
 // --- Frame pass --------------------------------------------------------------------------------------------
 
 void CSubDivNode::ComputeFrame()
 {
+    BeginFrame(nullptr);
+    EndFrame();
+}
+
+void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount)
+{
+    constexpr int c_nSideBySide = 4;
+    std::unique_ptr<SHeldWalk[]> pHeld(new SHeldWalk[c_nSideBySide]);
+    SWalkState* apWalks[c_nSideBySide];
+    int nHeld = 0;
+    // The nodes from uiFirst on have begun their frame pass and wait for the held walks.
+    std::size_t uiFirst = 0;
+    const auto Finish = [&](std::size_t uiEnd)
+    {
+        if (nHeld == c_nSideBySide)
+        {
+            WalkFourSideBySide(apWalks);
+        }
+        else
+        {
+            for (int k = 0; k < nHeld; ++k)
+            {
+                SWalkState& sWalk = *apWalks[k];
+                WalkWithoutForces(sWalk.m_cDraws, sWalk.m_mStart, sWalk.m_vecStart, sWalk.m_pPoints, 0,
+                                  sWalk.m_nCount, sWalk.m_fStep);
+            }
+        }
+        nHeld = 0;
+        for (; uiFirst < uiEnd; ++uiFirst)
+        {
+            ppNodes[uiFirst]->EndFrame();
+        }
+    };
+    for (std::size_t j = 0; j < uiCount; ++j)
+    {
+        CSubDivNode& cNode = *ppNodes[j];
+        // Only a node on a cage that holds no quads may wait: its end (which empties a node left
+        // unplaced) gives nothing back that a later node's start could take.
+        const CNode* pParent = cNode.GetNodeParent();
+        if (pParent == nullptr || !pParent->IsSubDivCage() || !cNode.m_vTakenQuads.empty() ||
+            cNode.IsHandDrawn())
+        {
+            Finish(j);
+            cNode.ComputeFrame();
+            uiFirst = j + 1;
+            continue;
+        }
+        if (cNode.BeginFrame(&pHeld[static_cast<std::size_t>(nHeld)]))
+        {
+            apWalks[nHeld] = &pHeld[static_cast<std::size_t>(nHeld)];
+            if (++nHeld == c_nSideBySide)
+            {
+                Finish(j + 1);
+            }
+        }
+    }
+    Finish(uiCount);
+}
+
+bool CSubDivNode::BeginFrame(SHeldWalk* pHeld)
+{
+    bool bHeld = false;
     ReportNewMessage(static_cast<EMessage>(c_nMsgNoLongerSupported));
     m_bValidPosition.store(false);
     m_bHasSkin.store(false);
@@ -422,7 +765,14 @@ void CSubDivNode::ComputeFrame()
         if (FetchStartData(nullptr, nullptr))
         {
             m_bValidPosition.store(true);
-            IsHandDrawn() ? ComputeHandDrawnSpine() : ComputeSpine();
+            if (IsHandDrawn())
+            {
+                ComputeHandDrawnSpine();
+            }
+            else
+            {
+                bHeld = ComputeSpineOrHold(pHeld);
+            }
         }
     }
     else if (auto* pSubDivParent = dynamic_cast<CSubDivNode*>(pParent);
@@ -464,7 +814,11 @@ void CSubDivNode::ComputeFrame()
         }
     }
     // Any other parent (a branch among them), or none, places nothing.
+    return bHeld;
+}
 
+void CSubDivNode::EndFrame()
+{
     if (m_bValidPosition.load() && !IsFiniteSpine(m_vSpine))
     {
         OrlWarning(
@@ -815,6 +1169,11 @@ void CSubDivNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
 
 void CSubDivNode::ComputeSpine()
 {
+    ComputeSpineOrHold(nullptr);
+}
+
+bool CSubDivNode::ComputeSpineOrHold(SHeldWalk* pHeld)
+{
     // Set-up.
     int n = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
     if (n > c_nMaxSpinePoints)
@@ -829,7 +1188,7 @@ void CSubDivNode::ComputeSpine()
         // No spine: the node is emptied (the raw spine keeps its old points until then).
         m_fLength = 0.0f;
         m_bValidPosition.store(false);
-        return;
+        return false;
     }
     OrlVec3 P = m_vecStartPosition;
     OrlMatrix3 M = m_matStartOrientation;
@@ -894,13 +1253,25 @@ void CSubDivNode::ComputeSpine()
     sDraws.m_sReturn = Curve(REC_SPINE_RETURN);
     sDraws.m_sRoll = Curve(REC_SPINE_ROLL);
     sDraws.m_sDisturbance = Curve(REC_SPINE_DISTURBANCE);
-    CWalkDraws cWalk(sDraws, s);
+    const bool bHold = pHeld != nullptr && m_vForceOffsetProperties.empty();
+    CWalkDraws cOwnWalk;
+    CWalkDraws& cWalk = bHold ? pHeld->m_cDraws : cOwnWalk;
+    cWalk.Start(sDraws, s);
 
     if (m_vForceOffsetProperties.empty())
     {
         cWalk.ReadJinkFrequencyAhead();
-        WalkWithoutForces(cWalk, M, P, m_vSpine.data(), n, g);
-        return;
+        if (bHold)
+        {
+            pHeld->m_mStart = M;
+            pHeld->m_vecStart = P;
+            pHeld->m_pPoints = m_vSpine.data();
+            pHeld->m_nCount = n;
+            pHeld->m_fStep = g;
+            return true;
+        }
+        WalkWithoutForces(cWalk, M, P, m_vSpine.data(), 0, n, g);
+        return false;
     }
 
     // The walk with forces, which bend the frames and may collide.
@@ -984,7 +1355,7 @@ void CSubDivNode::ComputeSpine()
                         break;
                     case CForceObject::COLLISION_REMOVE:
                         Destroy();
-                        return;
+                        return false;
                     default:
                         OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
                                  GetName().c_str());
@@ -998,6 +1369,7 @@ void CSubDivNode::ComputeSpine()
         }
         P = vecNext;
     }
+    return false;
 }
 
 // --- Sampling ----------------------------------------------------------------------------------------------

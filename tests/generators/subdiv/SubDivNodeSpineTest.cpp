@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -480,6 +481,149 @@ TEST_F(SubDivSpine, AForceOfNoStrengthLeavesTheSpineAsWithoutForces)
         EXPECT_EQ(dvsubdivtest::SpineBytes(cNode.m_vSpine), vFree);
         cNode.m_vForceOffsetProperties.clear();
     }
+}
+
+// The frame pass of a list of nodes gives every node what its own frame pass gives it, byte for byte,
+// with the same reports in the same order, whatever the mix: walks without forces of different lengths
+// that go side by side (four at a time, then the rest), a node with a force, one without length, one that
+// is not placed, one whose walk runs into values that are not numbers, one on a sub-division parent and one
+// held to the point cap; on one thread over the whole list, and on 16 threads each over its share.
+TEST_F(SubDivSpine, AListOfNodesGetsWhatEachNodeGetsAlone)
+{
+    const float fMax = std::numeric_limits<float>::max();
+    struct SCase
+    {
+        int m_nAccuracy;
+        float m_fDisturbance;
+        float m_fJinks;
+        float m_fReturn;
+        float m_fRoll;
+        // 0: a plain node on the cage; 1: with a force; 2: on a sub-division parent; 3: without length.
+        int m_nKind;
+    };
+    const SCase aCases[] = {
+        {40, 0.6f, 0.7f, 0.3f, 0.4f, 0},      {17, 0.3f, 0.0f, 0.0f, 0.0f, 0},
+        {30, 0.5f, 0.4f, 0.2f, 0.1f, 1},      {63, 0.2f, 0.0f, 0.1f, 0.1f, 0},
+        {100, 0.8f, 0.9f, 0.0f, 0.3f, 0},     {20, 0.4f, 0.0f, 0.0f, 0.2f, 2},
+        {2, 0.5f, 0.5f, 0.5f, 0.5f, 0},       {10, 0.3f, 0.0f, 0.0f, 0.0f, 3},
+        {55, fMax, 0.2f, 0.1f, 0.0f, 0},      {33, 0.0f, 0.0f, 0.0f, 0.2f, 0},
+        {5000000, 0.1f, 0.3f, 0.0f, 0.0f, 0}, {12, 0.7f, 0.0f, 0.4f, 0.0f, 0},
+        {80, 0.5f, 0.6f, 0.0f, 0.25f, 0},
+    };
+    OrlBezierSpline* pRoll = m_cGenerator.GetProfileCurveForDerivedProperty(S::REC_SPINE_ROLL);
+    ASSERT_NE(pRoll, nullptr);
+    pRoll->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    CQuadParent& cQuadParent = AddQuadParent();
+    // The table ten times over with other seeds and lengths, so that every thread's share holds several
+    // walks; one node on the sub-division parent, and a force of its own for every node with one.
+    constexpr int c_nRounds = 10;
+    std::vector<std::unique_ptr<CScriptedForce>> vForces;
+    std::vector<CSubDivNode*> vNodes;
+    int nSeed = 1;
+    for (int nRound = 0; nRound < c_nRounds; ++nRound)
+    {
+        for (const SCase& sCase : aCases)
+        {
+            const bool bOnQuadParent = sCase.m_nKind == 2 && nRound == 0;
+            CSubDivNode& cNode = AddPlain(bOnQuadParent ? &cQuadParent : nullptr);
+            // The point cap once; a long walk in the other rounds.
+            const bool bCapped = sCase.m_nAccuracy > S::c_nMaxSpinePoints;
+            Set(cNode, S::REC_SEGMENTS_ACCURACY, bCapped && nRound > 0 ? 300 : sCase.m_nAccuracy);
+            Set(cNode, S::REC_SPINE_DISTURBANCE, sCase.m_fDisturbance);
+            Set(cNode, S::REC_SPINE_JINK_AMOUNT, sCase.m_fJinks);
+            Set(cNode, S::REC_SPINE_JINK_FREQUENCY, sCase.m_fJinks);
+            Set(cNode, S::REC_SPINE_RETURN, sCase.m_fReturn);
+            Set(cNode, S::REC_SPINE_ROLL, sCase.m_fRoll);
+            Set(cNode, S::REC_SPINE_LENGTH,
+                sCase.m_nKind == 3 ? 0.0f : 10.0f + 0.25f * static_cast<float>(nSeed));
+            cNode.AddPropertiesIfNecessary();
+            cNode.GetNodeEditProperty(S::REC_SPINE_PERTURBANCE_SEED)->SetAsInt(100 * nSeed++);
+            cNode.InvokeCalculate();
+            if (sCase.m_nKind == 1)
+            {
+                vForces.push_back(std::make_unique<CScriptedForce>());
+                vForces.back()->InitForCompute();
+                CNode::SForceOffsetProperty sLink;
+                sLink.m_pForce = vForces.back().get();
+                sLink.m_bEnabledOnGenerator = true;
+                sLink.m_fStrength = 0.0f;
+                cNode.m_vForceOffsetProperties.push_back(sLink);
+            }
+            vNodes.push_back(&cNode);
+        }
+    }
+
+    struct SResult
+    {
+        std::vector<unsigned char> m_vBytes;
+        bool m_bPlaced = false;
+        float m_fLength = 0.0f;
+    };
+    const auto Results = [&vNodes]()
+    {
+        std::vector<SResult> vResults;
+        for (CSubDivNode* pNode : vNodes)
+        {
+            vResults.push_back({dvsubdivtest::SpineBytes(pNode->m_vSpine), pNode->m_bValidPosition.load(),
+                                pNode->m_fLength});
+            // The next pass starts from nothing, so that it must write every byte itself.
+            pNode->m_vSpine.clear();
+            pNode->m_fLength = -1.0f;
+        }
+        return vResults;
+    };
+    const auto Expect = [&](const std::vector<SResult>& vResults, const std::vector<SResult>& vAlone)
+    {
+        ASSERT_EQ(vResults.size(), vAlone.size());
+        for (std::size_t j = 0; j < vResults.size(); ++j)
+        {
+            SCOPED_TRACE(j);
+            EXPECT_EQ(vResults[j].m_bPlaced, vAlone[j].m_bPlaced);
+            EXPECT_EQ(vResults[j].m_fLength, vAlone[j].m_fLength);
+            EXPECT_TRUE(vResults[j].m_vBytes == vAlone[j].m_vBytes);
+        }
+    };
+
+    ClearReports();
+    for (CSubDivNode* pNode : vNodes)
+    {
+        pNode->ComputeFrame();
+    }
+    const std::vector<int> vAloneReports = Reports();
+    const std::vector<SResult> vAlone = Results();
+    // The mix is what it says: distinct walks, the node without length and the one that ran into values
+    // that are not numbers left unplaced, the node on the sub-division parent placed.
+    for (std::size_t j = 0; j < vAlone.size(); ++j)
+    {
+        for (std::size_t k = 0; k < j; ++k)
+        {
+            EXPECT_TRUE(vAlone[j].m_vBytes.empty() || vAlone[j].m_vBytes != vAlone[k].m_vBytes) << j << k;
+        }
+    }
+    const std::size_t uiCases = std::size(aCases);
+    for (std::size_t j = 0; j < vAlone.size(); ++j)
+    {
+        const std::size_t uiCase = j % uiCases;
+        EXPECT_EQ(vAlone[j].m_bPlaced, uiCase != 7 && uiCase != 8) << j;
+    }
+    EXPECT_EQ(std::count(vAloneReports.begin(), vAloneReports.end(), 112), 1);
+
+    ClearReports();
+    CSubDivNode::ComputeFrames(vNodes.data(), vNodes.size());
+    EXPECT_EQ(Reports(), vAloneReports);
+    Expect(Results(), vAlone);
+
+    // 16 threads, each over its share of the list in order.
+    const int nThreads = 16;
+    const auto nCount = static_cast<int>(vNodes.size());
+#pragma omp parallel for schedule(static, 1) num_threads(nThreads)
+    for (int t = 0; t < nThreads; ++t)
+    {
+        const int nBegin = nCount * t / nThreads;
+        const int nEnd = nCount * (t + 1) / nThreads;
+        CSubDivNode::ComputeFrames(vNodes.data() + nBegin, static_cast<std::size_t>(nEnd - nBegin));
+    }
+    Expect(Results(), vAlone);
 }
 
 // The perturbance switch leaves the draws in place: a spine with it off is the spine of zero disturbance
