@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -99,16 +100,25 @@ void RunSpines(benchmark::State& state, bool bSample)
     const auto nThreads = static_cast<int>(state.range(0));
     std::vector<CSubDivNode*>& vNodes = cModel.m_vNodes;
     const auto nCount = static_cast<long>(vNodes.size());
+    // The nodes go to the frame pass in batches of c_nBatch (a thread's share in batches, in node order),
+    // so that the walks of several nodes go side by side; the spines of a batch are sampled after it.
+    constexpr long c_nBatch = 8;
+    const long nBatches = (nCount + c_nBatch - 1) / c_nBatch;
     for (auto _ : state)
     {
 #pragma omp parallel for schedule(static) num_threads(nThreads)
-        for (long n = 0; n < nCount; ++n)
+        for (long b = 0; b < nBatches; ++b)
         {
-            CSubDivNode& cNode = *vNodes[static_cast<std::size_t>(n)];
-            cNode.ComputeFrame();
+            const long nBegin = b * c_nBatch;
+            const long nEnd = std::min(nCount, nBegin + c_nBatch);
+            CSubDivNode* const* ppBatch = vNodes.data() + nBegin;
+            CSubDivNode::ComputeFrames(ppBatch, static_cast<std::size_t>(nEnd - nBegin));
             if (bSample)
             {
-                cNode.SampleSpine();
+                for (long n = nBegin; n < nEnd; ++n)
+                {
+                    vNodes[static_cast<std::size_t>(n)]->SampleSpine();
+                }
             }
         }
         benchmark::DoNotOptimize(vNodes.front()->m_vSpine.data());
