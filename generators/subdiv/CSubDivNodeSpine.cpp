@@ -723,28 +723,45 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
             ppNodes[uiFirst]->EndFrame();
         }
     };
-    for (std::size_t j = 0; j < uiCount; ++j)
+    std::size_t j = 0;
+    try
     {
-        CSubDivNode& cNode = *ppNodes[j];
-        // Only a node on a cage that holds no quads may wait: its end (which empties a node left
-        // unplaced) gives nothing back that a later node's start could take.
-        const CNode* pParent = cNode.GetNodeParent();
-        if (pParent == nullptr || !pParent->IsSubDivCage() || !cNode.m_vTakenQuads.empty() ||
-            cNode.IsHandDrawn())
+        for (; j < uiCount; ++j)
         {
-            Finish(j);
-            cNode.ComputeFrame();
-            uiFirst = j + 1;
-            continue;
-        }
-        if (cNode.BeginFrame(&pHeld[static_cast<std::size_t>(nHeld)]))
-        {
-            apWalks[nHeld] = &pHeld[static_cast<std::size_t>(nHeld)];
-            if (++nHeld == c_nSideBySide)
+            CSubDivNode& cNode = *ppNodes[j];
+            // A node listed twice waits for its first pass to end, whose spine its second pass replaces.
+            if (std::find(ppNodes + uiFirst, ppNodes + j, &cNode) != ppNodes + j)
+            {
+                Finish(j);
+            }
+            // Only a node on a cage that holds no quads may wait: its end (which empties a node left
+            // unplaced) gives nothing back that a later node's start could take.
+            const CNode* pParent = cNode.GetNodeParent();
+            if (pParent == nullptr || !pParent->IsSubDivCage() || !cNode.m_vTakenQuads.empty() ||
+                cNode.IsHandDrawn())
+            {
+                Finish(j);
+                cNode.ComputeFrame();
+                uiFirst = j + 1;
+                continue;
+            }
+            if (cNode.BeginFrame(&pHeld[static_cast<std::size_t>(nHeld)]))
+            {
+                apWalks[nHeld] = &pHeld[static_cast<std::size_t>(nHeld)];
+                ++nHeld;
+            }
+            // The nodes that wait are few: four walks, or the nodes without one since the last walks.
+            if (nHeld == c_nSideBySide || j + 1 - uiFirst >= 4 * c_nSideBySide)
             {
                 Finish(j + 1);
             }
         }
+    }
+    catch (...)
+    {
+        // The nodes before the one that failed end as they would have alone.
+        Finish(j);
+        throw;
     }
     Finish(uiCount);
 }
