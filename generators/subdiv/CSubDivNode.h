@@ -158,11 +158,11 @@ public:
     // The frame pass (CSubDivNodeSpine.cpp).
     void ComputeFrame() override;
     // The frame pass of uiCount nodes in their order, each node given the bytes and the reports that
-    // ComputeFrame gives it alone: the walks without forces of nodes on a cage wait until four of them
-    // go side by side in SSE lanes (each lane in the walk's own order of operations, so the same bits)
-    // and the waiting nodes then end in order; any other node is done alone, after the nodes before it.
-    // Held walks that never make four (at the end of the list, or before a node done alone) walk one
-    // after another.
+    // ComputeFrame gives it alone: the walks without forces of nodes on a cage wait until eight of them
+    // go side by side in two groups of four SSE lanes (each lane in the walk's own order of operations,
+    // so the same bits) and the waiting nodes then end in order; any other node is done alone, after the
+    // nodes before it. Fewer held walks (at the end of the list, or before a node done alone) go four
+    // side by side, and the rest one after another.
     static void ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount);
     // The skin pass: empties the samples and skins, and for a placed node with a spine resolves the two
     // materials and samples the spine.

@@ -404,182 +404,228 @@ float AngleOf(float fDivisor, float fCos)
     return std::acos(fCos) * kOrlRadiansToDegrees;
 }
 
-// The walks of four spines side by side, one in each lane: each walk is a serial chain from point to
-// point, but the chains of different spines are independent, so one chain of operations on four lanes
-// does the work of four. Every lane goes through the operations of WalkStep in their order (the
-// arithmetic of FrameAxisZ, Normalize, TurnFrameOnto, the turns and the step in the same order; the
-// draws, the arc cosine and the sines and cosines lane by lane), so each spine gets the bits of its walk
-// alone. The points beyond the shortest walk are walked one spine after another.
-__attribute__((flatten)) void WalkFourSideBySide(SWalkState* const* ppWalks)
+// The walks of 4 * G spines side by side, one in each lane of G groups of four lanes: each walk is a
+// serial chain from point to point, but the chains of different spines are independent, so one chain of
+// operations on four lanes does the work of four, and the G groups' chains, interleaved stage by stage,
+// keep the processor busy while each waits on its own. Every lane goes through the operations of
+// WalkStep in their order (the arithmetic of FrameAxisZ, Normalize, TurnFrameOnto, the turns and the step
+// in the same order; the draws, the arc cosine and the sines and cosines lane by lane), so each spine gets
+// the bits of its walk alone. The points beyond the shortest walk are walked one spine after another.
+template <int G>
+__attribute__((flatten)) void WalkSideBySide(SWalkState* const* ppWalks)
 {
     constexpr int K = 4;
-    CWalkDraws* apDraws[K];
-    CSpineVertex* apPoints[K];
+    constexpr int N = K * G;
+    CWalkDraws* apDraws[N];
+    CSpineVertex* apPoints[N];
     int nCommon = ppWalks[0]->m_nCount;
-    SLanes asValues[12];
-    SLanes sStep;
-    for (int k = 0; k < K; ++k)
+    SLanes asValues[G][12];
+    SLanes asStep[G];
+    for (int n = 0; n < N; ++n)
     {
-        const SWalkState& sWalk = *ppWalks[k];
-        apDraws[k] = &ppWalks[k]->m_cDraws;
-        apPoints[k] = sWalk.m_pPoints;
+        const SWalkState& sWalk = *ppWalks[n];
+        const int q = n / K;
+        const int k = n % K;
+        apDraws[n] = &ppWalks[n]->m_cDraws;
+        apPoints[n] = sWalk.m_pPoints;
         nCommon = std::min(nCommon, sWalk.m_nCount);
         for (int j = 0; j < 9; ++j)
         {
-            asValues[j].m_af[k] = sWalk.m_mStart[j];
+            asValues[q][j].m_af[k] = sWalk.m_mStart[j];
         }
-        asValues[9].m_af[k] = sWalk.m_vecStart.x;
-        asValues[10].m_af[k] = sWalk.m_vecStart.y;
-        asValues[11].m_af[k] = sWalk.m_vecStart.z;
-        sStep.m_af[k] = sWalk.m_fStep;
+        asValues[q][9].m_af[k] = sWalk.m_vecStart.x;
+        asValues[q][10].m_af[k] = sWalk.m_vecStart.y;
+        asValues[q][11].m_af[k] = sWalk.m_vecStart.z;
+        asStep[q].m_af[k] = sWalk.m_fStep;
     }
-    __m128 m[9];
-    for (int j = 0; j < 9; ++j)
+    __m128 m[G][9];
+    __m128 px[G], py[G], pz[G], g[G];
+    for (int q = 0; q < G; ++q)
     {
-        m[j] = asValues[j].Load();
+        for (int j = 0; j < 9; ++j)
+        {
+            m[q][j] = asValues[q][j].Load();
+        }
+        px[q] = asValues[q][9].Load();
+        py[q] = asValues[q][10].Load();
+        pz[q] = asValues[q][11].Load();
+        g[q] = asStep[q].Load();
     }
-    __m128 px = asValues[9].Load();
-    __m128 py = asValues[10].Load();
-    __m128 pz = asValues[11].Load();
-    const __m128 g = sStep.Load();
     const __m128 vZero = _mm_setzero_ps();
     const __m128 vOne = _mm_set1_ps(1.0f);
     const __m128 vLeast = _mm_set1_ps(0.0001f);
+    const __m128 bAll = _mm_castsi128_ps(_mm_set1_epi32(-1));
 
     for (int i = 0; i < nCommon; ++i)
     {
-        SLanes sReturnX, sReturnY, sReturnZ, sRollCos, sRollSin, sYCos, sYSin, sXCos, sXSin;
-        alignas(16) std::int32_t anRoll[4];
-        for (int k = 0; k < K; ++k)
+        SLanes sReturnX[G], sReturnY[G], sReturnZ[G], sRollCos[G], sRollSin[G], sYCos[G], sYSin[G], sXCos[G],
+            sXSin[G];
+        alignas(16) std::int32_t anRoll[G][4];
+        for (int n = 0; n < N; ++n)
         {
-            const SWalkStep sWalkStep = apDraws[k]->Next(i);
-            sReturnX.m_af[k] = sWalkStep.m_vReturn.x;
-            sReturnY.m_af[k] = sWalkStep.m_vReturn.y;
-            sReturnZ.m_af[k] = sWalkStep.m_vReturn.z;
-            anRoll[k] = sWalkStep.m_bRoll ? -1 : 0;
-            sRollCos.m_af[k] = sWalkStep.m_sRoll.m_fCos;
-            sRollSin.m_af[k] = sWalkStep.m_sRoll.m_fSin;
-            sYCos.m_af[k] = sWalkStep.m_sY.m_fCos;
-            sYSin.m_af[k] = sWalkStep.m_sY.m_fSin;
-            sXCos.m_af[k] = sWalkStep.m_sX.m_fCos;
-            sXSin.m_af[k] = sWalkStep.m_sX.m_fSin;
+            const int q = n / K;
+            const int k = n % K;
+            const SWalkStep sWalkStep = apDraws[n]->Next(i);
+            sReturnX[q].m_af[k] = sWalkStep.m_vReturn.x;
+            sReturnY[q].m_af[k] = sWalkStep.m_vReturn.y;
+            sReturnZ[q].m_af[k] = sWalkStep.m_vReturn.z;
+            anRoll[q][k] = sWalkStep.m_bRoll ? -1 : 0;
+            sRollCos[q].m_af[k] = sWalkStep.m_sRoll.m_fCos;
+            sRollSin[q].m_af[k] = sWalkStep.m_sRoll.m_fSin;
+            sYCos[q].m_af[k] = sWalkStep.m_sY.m_fCos;
+            sYSin[q].m_af[k] = sWalkStep.m_sY.m_fSin;
+            sXCos[q].m_af[k] = sWalkStep.m_sX.m_fCos;
+            sXSin[q].m_af[k] = sWalkStep.m_sX.m_fSin;
         }
-        asValues[9].Store(px);
-        asValues[10].Store(py);
-        asValues[11].Store(pz);
-        for (int k = 0; k < K; ++k)
+        for (int q = 0; q < G; ++q)
         {
-            apPoints[k][i].m_vPosition =
-                OrlVec3(asValues[9].m_af[k], asValues[10].m_af[k], asValues[11].m_af[k]);
+            asValues[q][9].Store(px[q]);
+            asValues[q][10].Store(py[q]);
+            asValues[q][11].Store(pz[q]);
+        }
+        for (int n = 0; n < N; ++n)
+        {
+            const SLanes* pValues = asValues[n / K];
+            const int k = n % K;
+            apPoints[n][i].m_vPosition =
+                OrlVec3(pValues[9].m_af[k], pValues[10].m_af[k], pValues[11].m_af[k]);
         }
 
-        // FrameAxisZ: the product with (0, 0, 1), whose bits its short cut keeps.
-        const __m128 bx = Add(Add(Mul(m[0], vZero), Mul(m[3], vZero)), m[6]);
-        const __m128 by = Add(Add(Mul(m[1], vZero), Mul(m[4], vZero)), m[7]);
-        const __m128 bz = Add(Add(Mul(m[2], vZero), Mul(m[5], vZero)), m[8]);
-        __m128 dx = Add(bx, sReturnX.Load());
-        __m128 dy = Add(by, sReturnY.Load());
-        __m128 dz = Add(bz, sReturnZ.Load());
-        Normalize4(dx, dy, dz);
-
-        // TurnFrameOnto(M, vecBefore, D).
-        SLanes sDivisor, sCos, sAngle;
-        const __m128 fDivisor =
-            Mul(_mm_sqrt_ps(LengthSquared4(bx, by, bz)), _mm_sqrt_ps(LengthSquared4(dx, dy, dz)));
-        sDivisor.Store(fDivisor);
-        sCos.Store(_mm_div_ps(Add(Add(Mul(bx, dx), Mul(by, dy)), Mul(bz, dz)), fDivisor));
-        for (int k = 0; k < K; ++k)
+        // FrameAxisZ (the product with (0, 0, 1), whose bits its short cut keeps), D and its angle.
+        __m128 bx[G], by[G], bz[G], dx[G], dy[G], dz[G];
+        SLanes sDivisor[G], sCos[G], sAngle[G];
+        for (int q = 0; q < G; ++q)
         {
-            sAngle.m_af[k] = AngleOf(sDivisor.m_af[k], sCos.m_af[k]);
+            const __m128* M = m[q];
+            bx[q] = Add(Add(Mul(M[0], vZero), Mul(M[3], vZero)), M[6]);
+            by[q] = Add(Add(Mul(M[1], vZero), Mul(M[4], vZero)), M[7]);
+            bz[q] = Add(Add(Mul(M[2], vZero), Mul(M[5], vZero)), M[8]);
+            dx[q] = Add(bx[q], sReturnX[q].Load());
+            dy[q] = Add(by[q], sReturnY[q].Load());
+            dz[q] = Add(bz[q], sReturnZ[q].Load());
+            Normalize4(dx[q], dy[q], dz[q]);
+            const __m128 fDivisor = Mul(_mm_sqrt_ps(LengthSquared4(bx[q], by[q], bz[q])),
+                                        _mm_sqrt_ps(LengthSquared4(dx[q], dy[q], dz[q])));
+            sDivisor[q].Store(fDivisor);
+            sCos[q].Store(
+                _mm_div_ps(Add(Add(Mul(bx[q], dx[q]), Mul(by[q], dy[q])), Mul(bz[q], dz[q])), fDivisor));
         }
-        __m128 ax = Sub(Mul(by, dz), Mul(bz, dy));
-        __m128 ay = Sub(Mul(bz, dx), Mul(bx, dz));
-        __m128 az = Sub(Mul(bx, dy), Mul(by, dx));
-        Normalize4(ax, ay, az);
-        const __m128 bTurn =
-            _mm_and_ps(_mm_cmpgt_ps(sAngle.Load(), vLeast), _mm_cmpneq_ps(LengthSquared4(ax, ay, az), vZero));
-        const int nTurn = _mm_movemask_ps(bTurn);
-        if (nTurn != 0)
+        for (int n = 0; n < N; ++n)
         {
-            SLanes sTurnCos, sTurnSin;
-            for (int k = 0; k < K; ++k)
+            const int q = n / K;
+            const int k = n % K;
+            sAngle[q].m_af[k] = AngleOf(sDivisor[q].m_af[k], sCos[q].m_af[k]);
+        }
+        // TurnFrameOnto(M, vecBefore, D): the axis, and the turn where there is one.
+        __m128 ax[G], ay[G], az[G], bTurn[G];
+        int anTurn[G];
+        SLanes sTurnCos[G], sTurnSin[G];
+        for (int q = 0; q < G; ++q)
+        {
+            ax[q] = Sub(Mul(by[q], dz[q]), Mul(bz[q], dy[q]));
+            ay[q] = Sub(Mul(bz[q], dx[q]), Mul(bx[q], dz[q]));
+            az[q] = Sub(Mul(bx[q], dy[q]), Mul(by[q], dx[q]));
+            Normalize4(ax[q], ay[q], az[q]);
+            bTurn[q] = _mm_and_ps(_mm_cmpgt_ps(sAngle[q].Load(), vLeast),
+                                  _mm_cmpneq_ps(LengthSquared4(ax[q], ay[q], az[q]), vZero));
+            anTurn[q] = _mm_movemask_ps(bTurn[q]);
+        }
+        for (int n = 0; n < N; ++n)
+        {
+            const int q = n / K;
+            const int k = n % K;
+            const STurn sTurn = (anTurn[q] >> k) & 1 ? STurn::Of(sAngle[q].m_af[k]) : STurn();
+            sTurnCos[q].m_af[k] = sTurn.m_fCos;
+            sTurnSin[q].m_af[k] = sTurn.m_fSin;
+        }
+        for (int q = 0; q < G; ++q)
+        {
+            __m128* M = m[q];
+            if (anTurn[q] != 0)
             {
-                const STurn sTurn = (nTurn >> k) & 1 ? STurn::Of(sAngle.m_af[k]) : STurn();
-                sTurnCos.m_af[k] = sTurn.m_fCos;
-                sTurnSin.m_af[k] = sTurn.m_fSin;
-            }
-            // OrlMatrix3::Rotation(axis, angle) * M.
-            const __m128 c = sTurnCos.Load();
-            const __m128 s = sTurnSin.Load();
-            const __m128 t = Sub(vOne, c);
-            __m128 R[9];
-            R[0] = Add(Mul(Mul(t, ax), ax), c);
-            R[1] = Add(Mul(Mul(t, ax), ay), Mul(s, az));
-            R[2] = Sub(Mul(Mul(t, ax), az), Mul(s, ay));
-            R[3] = Sub(Mul(Mul(t, ax), ay), Mul(s, az));
-            R[4] = Add(Mul(Mul(t, ay), ay), c);
-            R[5] = Add(Mul(Mul(t, ay), az), Mul(s, ax));
-            R[6] = Add(Mul(Mul(t, ax), az), Mul(s, ay));
-            R[7] = Sub(Mul(Mul(t, ay), az), Mul(s, ax));
-            R[8] = Add(Mul(Mul(t, az), az), c);
-            __m128 T[9];
-            for (int nColumn = 0; nColumn < 3; ++nColumn)
-            {
-                for (int r = 0; r < 3; ++r)
+                // OrlMatrix3::Rotation(axis, angle) * M.
+                const __m128 c = sTurnCos[q].Load();
+                const __m128 s = sTurnSin[q].Load();
+                const __m128 t = Sub(vOne, c);
+                const __m128 x = ax[q];
+                const __m128 y = ay[q];
+                const __m128 z = az[q];
+                __m128 R[9];
+                R[0] = Add(Mul(Mul(t, x), x), c);
+                R[1] = Add(Mul(Mul(t, x), y), Mul(s, z));
+                R[2] = Sub(Mul(Mul(t, x), z), Mul(s, y));
+                R[3] = Sub(Mul(Mul(t, x), y), Mul(s, z));
+                R[4] = Add(Mul(Mul(t, y), y), c);
+                R[5] = Add(Mul(Mul(t, y), z), Mul(s, x));
+                R[6] = Add(Mul(Mul(t, x), z), Mul(s, y));
+                R[7] = Sub(Mul(Mul(t, y), z), Mul(s, x));
+                R[8] = Add(Mul(Mul(t, z), z), c);
+                __m128 T[9];
+                for (int nColumn = 0; nColumn < 3; ++nColumn)
                 {
-                    T[3 * nColumn + r] =
-                        Add(Add(Mul(R[r], m[3 * nColumn]), Mul(R[3 + r], m[3 * nColumn + 1])),
-                            Mul(R[6 + r], m[3 * nColumn + 2]));
+                    for (int r = 0; r < 3; ++r)
+                    {
+                        T[3 * nColumn + r] =
+                            Add(Add(Mul(R[r], M[3 * nColumn]), Mul(R[3 + r], M[3 * nColumn + 1])),
+                                Mul(R[6 + r], M[3 * nColumn + 2]));
+                    }
+                }
+                OrthoNormalizeColumns4(T);
+                for (int j = 0; j < 9; ++j)
+                {
+                    M[j] = Select(bTurn[q], T[j], M[j]);
                 }
             }
-            OrthoNormalizeColumns4(T);
+            const __m128 bRoll =
+                _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(anRoll[q])));
+            if (_mm_movemask_ps(bRoll) != 0)
+            {
+                ApplyTurn4(M, 0, 1, sRollCos[q].Load(), sRollSin[q].Load(), bRoll);
+            }
             for (int j = 0; j < 9; ++j)
             {
-                m[j] = Select(bTurn, T[j], m[j]);
+                asValues[q][j].Store(M[j]);
             }
+            ApplyTurn4(M, 2, 0, sYCos[q].Load(), sYSin[q].Load(), bAll);
+            ApplyTurn4(M, 1, 2, sXCos[q].Load(), sXSin[q].Load(), bAll);
+            // P + (M * (0, 0, 1)) * g.
+            px[q] = Add(px[q], Mul(Add(Add(Mul(M[0], vZero), Mul(M[3], vZero)), M[6]), g[q]));
+            py[q] = Add(py[q], Mul(Add(Add(Mul(M[1], vZero), Mul(M[4], vZero)), M[7]), g[q]));
+            pz[q] = Add(pz[q], Mul(Add(Add(Mul(M[2], vZero), Mul(M[5], vZero)), M[8]), g[q]));
         }
-        const __m128 bRoll = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(anRoll)));
-        if (_mm_movemask_ps(bRoll) != 0)
+        for (int n = 0; n < N; ++n)
         {
-            ApplyTurn4(m, 0, 1, sRollCos.Load(), sRollSin.Load(), bRoll);
-        }
-        for (int j = 0; j < 9; ++j)
-        {
-            asValues[j].Store(m[j]);
-        }
-        for (int k = 0; k < K; ++k)
-        {
-            float* pFrame = apPoints[k][i].m_mFrame.m_afData;
+            const SLanes* pValues = asValues[n / K];
+            const int k = n % K;
+            float* pFrame = apPoints[n][i].m_mFrame.m_afData;
             for (int j = 0; j < 9; ++j)
             {
-                pFrame[j] = asValues[j].m_af[k];
+                pFrame[j] = pValues[j].m_af[k];
             }
         }
-        const __m128 bAll = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        ApplyTurn4(m, 2, 0, sYCos.Load(), sYSin.Load(), bAll);
-        ApplyTurn4(m, 1, 2, sXCos.Load(), sXSin.Load(), bAll);
-        // P + (M * (0, 0, 1)) * g.
-        px = Add(px, Mul(Add(Add(Mul(m[0], vZero), Mul(m[3], vZero)), m[6]), g));
-        py = Add(py, Mul(Add(Add(Mul(m[1], vZero), Mul(m[4], vZero)), m[7]), g));
-        pz = Add(pz, Mul(Add(Add(Mul(m[2], vZero), Mul(m[5], vZero)), m[8]), g));
     }
 
-    for (int j = 0; j < 9; ++j)
+    for (int q = 0; q < G; ++q)
     {
-        asValues[j].Store(m[j]);
+        for (int j = 0; j < 9; ++j)
+        {
+            asValues[q][j].Store(m[q][j]);
+        }
+        asValues[q][9].Store(px[q]);
+        asValues[q][10].Store(py[q]);
+        asValues[q][11].Store(pz[q]);
     }
-    asValues[9].Store(px);
-    asValues[10].Store(py);
-    asValues[11].Store(pz);
-    for (int k = 0; k < K; ++k)
+    for (int n = 0; n < N; ++n)
     {
+        const SLanes* pValues = asValues[n / K];
+        const int k = n % K;
         OrlMatrix3 M(false);
         for (int j = 0; j < 9; ++j)
         {
-            M[j] = asValues[j].m_af[k];
+            M[j] = pValues[j].m_af[k];
         }
-        const OrlVec3 P(asValues[9].m_af[k], asValues[10].m_af[k], asValues[11].m_af[k]);
-        WalkWithoutForces(*apDraws[k], M, P, apPoints[k], nCommon, ppWalks[k]->m_nCount, ppWalks[k]->m_fStep);
+        const OrlVec3 P(pValues[9].m_af[k], pValues[10].m_af[k], pValues[11].m_af[k]);
+        WalkWithoutForces(*apDraws[n], M, P, apPoints[n], nCommon, ppWalks[n]->m_nCount, ppWalks[n]->m_fStep);
     }
 }
 
@@ -696,7 +742,7 @@ void CSubDivNode::ComputeFrame()
 
 void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount)
 {
-    constexpr int c_nSideBySide = 4;
+    constexpr int c_nSideBySide = 8;
     std::unique_ptr<SHeldWalk[]> pHeld(new SHeldWalk[c_nSideBySide]);
     SWalkState* apWalks[c_nSideBySide];
     int nHeld = 0;
@@ -704,18 +750,22 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
     std::size_t uiFirst = 0;
     const auto Finish = [&](std::size_t uiEnd)
     {
+        int nWalked = 0;
         if (nHeld == c_nSideBySide)
         {
-            WalkFourSideBySide(apWalks);
+            WalkSideBySide<2>(apWalks);
+            nWalked = c_nSideBySide;
         }
-        else
+        else if (nHeld >= 4)
         {
-            for (int k = 0; k < nHeld; ++k)
-            {
-                SWalkState& sWalk = *apWalks[k];
-                WalkWithoutForces(sWalk.m_cDraws, sWalk.m_mStart, sWalk.m_vecStart, sWalk.m_pPoints, 0,
-                                  sWalk.m_nCount, sWalk.m_fStep);
-            }
+            WalkSideBySide<1>(apWalks);
+            nWalked = 4;
+        }
+        for (int k = nWalked; k < nHeld; ++k)
+        {
+            SWalkState& sWalk = *apWalks[k];
+            WalkWithoutForces(sWalk.m_cDraws, sWalk.m_mStart, sWalk.m_vecStart, sWalk.m_pPoints, 0,
+                              sWalk.m_nCount, sWalk.m_fStep);
         }
         nHeld = 0;
         for (; uiFirst < uiEnd; ++uiFirst)
@@ -751,7 +801,7 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
                 ++nHeld;
             }
             // The nodes that wait are few: four walks, or the nodes without one since the last walks.
-            if (nHeld == c_nSideBySide || j + 1 - uiFirst >= 4 * c_nSideBySide)
+            if (nHeld == c_nSideBySide || j + 1 - uiFirst >= 2 * c_nSideBySide)
             {
                 Finish(j + 1);
             }
