@@ -485,9 +485,10 @@ TEST_F(SubDivSpine, AForceOfNoStrengthLeavesTheSpineAsWithoutForces)
 
 // The frame pass of a list of nodes gives every node what its own frame pass gives it, byte for byte,
 // with the same reports in the same order, whatever the mix: walks without forces of different lengths
-// that go side by side (eight or four at a time, then the rest), a node with a force, one without length, one that
-// is not placed, one whose walk runs into values that are not numbers, one on a sub-division parent and one
-// held to the point cap; on one thread over the whole list, and on 16 threads each over its share.
+// that go side by side (eight or four at a time, then the rest), a node with a force, one without length,
+// one that is not placed, one whose walk runs into values that are not numbers, one on a sub-division
+// parent and one held to the point cap; on one thread over the whole list, and on 16 threads each over its
+// share.
 TEST_F(SubDivSpine, AListOfNodesGetsWhatEachNodeGetsAlone)
 {
     const float fMax = std::numeric_limits<float>::max();
