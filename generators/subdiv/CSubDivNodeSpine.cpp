@@ -226,15 +226,40 @@ public:
         m_bJinkFrequencyAhead = false;
     }
 
-    // The jink frequency is read at every point: a curve read through its table gives its values for a
-    // spine of up to c_nEvenly points in one pass, before the walk, rather than a call per point.
-    void ReadJinkFrequencyAhead()
+    // The jink frequencies of a generator's curve read ahead by one walk, for the next walk of the same
+    // count on the same curve to copy.
+    struct SAhead
     {
-        if (!m_sSettings.m_sJinkFrequency.m_bShapes && m_sSettings.m_nCount <= c_nEvenly)
+        const OrlBezierSpline* m_pGeneratorCurve = nullptr;
+        int m_nCount = 0;
+        float m_afValues[256];
+    };
+
+    // The jink frequency is read at every point: a curve read through its table gives its values for a
+    // spine of up to c_nEvenly points in one pass, before the walk, rather than a call per point. With
+    // pShared, a walk on the generator's curve alone (the node having none of its own) copies the values
+    // of the walk before it when that read the same count on the same curve, and leaves its own there.
+    void ReadJinkFrequencyAhead(SAhead* pShared = nullptr)
+    {
+        const SProfile& sProfile = m_sSettings.m_sJinkFrequency;
+        const int n = m_sSettings.m_nCount;
+        if (sProfile.m_bShapes || n > c_nEvenly)
         {
-            m_sSettings.m_sJinkFrequency.Evenly(m_sSettings.m_nCount, m_afJinkFrequency);
-            m_bJinkFrequencyAhead = true;
+            return;
         }
+        m_bJinkFrequencyAhead = true;
+        if (pShared == nullptr || sProfile.m_pNodeCurve != nullptr)
+        {
+            sProfile.Evenly(n, m_afJinkFrequency);
+            return;
+        }
+        if (pShared->m_pGeneratorCurve != sProfile.m_pGeneratorCurve || pShared->m_nCount != n)
+        {
+            sProfile.Evenly(n, pShared->m_afValues);
+            pShared->m_pGeneratorCurve = sProfile.m_pGeneratorCurve;
+            pShared->m_nCount = n;
+        }
+        std::copy(pShared->m_afValues, pShared->m_afValues + n, m_afJinkFrequency);
     }
 
     // The step at point i, for i = 0, 1, 2 and so on.
@@ -276,7 +301,7 @@ public:
     }
 
 private:
-    static constexpr int c_nEvenly = 256;
+    static constexpr int c_nEvenly = static_cast<int>(sizeof(SAhead::m_afValues) / sizeof(float));
 
     SSettings m_sSettings;
     CRandom m_cA;
@@ -331,6 +356,8 @@ struct SWalkState
     CSpineVertex* m_pPoints = nullptr;
     int m_nCount = 0;
     float m_fStep = 0.0f;
+    // The jink frequencies the walks of one list share.
+    CWalkDraws::SAhead* m_pShared = nullptr;
 };
 
 // Four lanes of floats: lane k holds spine k's value.
@@ -744,6 +771,11 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
 {
     constexpr int c_nSideBySide = 8;
     std::unique_ptr<SHeldWalk[]> pHeld(new SHeldWalk[c_nSideBySide]);
+    CWalkDraws::SAhead sShared;
+    for (int k = 0; k < c_nSideBySide; ++k)
+    {
+        pHeld[static_cast<std::size_t>(k)].m_pShared = &sShared;
+    }
     SWalkState* apWalks[c_nSideBySide];
     int nHeld = 0;
     // The nodes from uiFirst on have begun their frame pass and wait for the held walks.
@@ -1327,7 +1359,7 @@ bool CSubDivNode::ComputeSpineOrHold(SHeldWalk* pHeld)
 
     if (m_vForceOffsetProperties.empty())
     {
-        cWalk.ReadJinkFrequencyAhead();
+        cWalk.ReadJinkFrequencyAhead(bHold ? pHeld->m_pShared : nullptr);
         if (bHold)
         {
             pHeld->m_mStart = M;
