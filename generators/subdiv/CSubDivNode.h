@@ -163,7 +163,12 @@ public:
     // so the same bits) and the waiting nodes then end in order; any other node is done alone, after the
     // nodes before it. Fewer held walks (at the end of the list, or before a node done alone) go four
     // side by side, and the rest one after another.
-    static void ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount);
+    // With bFrameOnly, each node's frame pass is its ComputeFrameOnly: a node whose pass is not due is
+    // skipped, and the others are marked computed as they end.
+    static void ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount, bool bFrameOnly = false);
+    // The model's frame pass of this generator's nodes: ComputeFrames of them with bFrameOnly (every
+    // node one by one when the list holds a node of another kind).
+    void ComputeFramesOnly(const std::vector<CNode*>& vNodes) override;
     // The skin pass: empties the samples and skins, and for a placed node with a spine resolves the two
     // materials and samples the spine.
     void ComputeSkin() override;

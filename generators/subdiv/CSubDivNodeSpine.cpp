@@ -767,7 +767,24 @@ void CSubDivNode::ComputeFrame()
     EndFrame();
 }
 
-void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount)
+void CSubDivNode::ComputeFramesOnly(const std::vector<CNode*>& vNodes)
+{
+    std::vector<CSubDivNode*> vSubDiv;
+    vSubDiv.reserve(vNodes.size());
+    for (CNode* pNode : vNodes)
+    {
+        auto* pSubDiv = dynamic_cast<CSubDivNode*>(pNode);
+        if (pSubDiv == nullptr)
+        {
+            CNode::ComputeFramesOnly(vNodes);
+            return;
+        }
+        vSubDiv.push_back(pSubDiv);
+    }
+    ComputeFrames(vSubDiv.data(), vSubDiv.size(), true);
+}
+
+void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount, bool bFrameOnly)
 {
     constexpr int c_nSideBySide = 8;
     std::unique_ptr<SHeldWalk[]> pHeld(new SHeldWalk[c_nSideBySide]);
@@ -777,6 +794,8 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
         pHeld[static_cast<std::size_t>(k)].m_pShared = &sShared;
     }
     SWalkState* apWalks[c_nSideBySide];
+    // With bFrameOnly, whether each node's frame pass was due (the others are passed over).
+    std::vector<char> vDue(bFrameOnly ? uiCount : 0, 0);
     int nHeld = 0;
     // The nodes from uiFirst on have begun their frame pass and wait for the held walks.
     std::size_t uiFirst = 0;
@@ -802,7 +821,14 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
         nHeld = 0;
         for (; uiFirst < uiEnd; ++uiFirst)
         {
-            ppNodes[uiFirst]->EndFrame();
+            if (vDue.empty() || vDue[uiFirst] != 0)
+            {
+                ppNodes[uiFirst]->EndFrame();
+                if (bFrameOnly)
+                {
+                    ppNodes[uiFirst]->EndFrameOnly();
+                }
+            }
         }
     };
     std::size_t j = 0;
@@ -816,6 +842,14 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
             {
                 Finish(j);
             }
+            if (bFrameOnly)
+            {
+                if (!cNode.BeginFrameOnly())
+                {
+                    continue;
+                }
+                vDue[j] = 1;
+            }
             // Only a node on a cage that holds no quads may wait: its end (which empties a node left
             // unplaced) gives nothing back that a later node's start could take.
             const CNode* pParent = cNode.GetNodeParent();
@@ -824,6 +858,10 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
             {
                 Finish(j);
                 cNode.ComputeFrame();
+                if (bFrameOnly)
+                {
+                    cNode.EndFrameOnly();
+                }
                 uiFirst = j + 1;
                 continue;
             }

@@ -594,6 +594,15 @@ public:
     // many nodes in one parallel loop, never nested. True when any node's validity changed.
     bool PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThreads = 0);
     void ComputeFrameOnly();
+    // ComputeFrameOnly in two halves, for a kind whose nodes' frame passes run side by side: false when
+    // this node's frame pass is not due (then nothing was done); otherwise its messages are cleared and
+    // its frame pass (ComputeFrame) must follow, then EndFrameOnly.
+    bool BeginFrameOnly();
+    void EndFrameOnly();
+    // The frame pass (ComputeFrameOnly) of a generator's nodes in their order, called on the generator's
+    // template, whose kind the nodes share. A kind that runs several nodes' frame passes at once
+    // overrides it, giving each node what ComputeFrameOnly gives it alone.
+    virtual void ComputeFramesOnly(const std::vector<CNode*>& vNodes);
     void ComputeSkinOnly();
     // Sets bFound when a computation will have to knock nodes out by collision.
     void Preprocess(bool bDirtyAbove, bool& bFound);

@@ -481,27 +481,48 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
 
 void CNode::ComputeFrameOnly()
 {
+    if (BeginFrameOnly())
+    {
+        ComputeFrame();
+        EndFrameOnly();
+    }
+}
+
+bool CNode::BeginFrameOnly()
+{
     if (IsHidden() || m_bPruned.load())
     {
-        return;
+        return false;
     }
     if (m_pGenerator != nullptr && m_pGenerator->IsHidden() && !m_pGenerator->m_bHasDescendants &&
         !m_pGenerator->ContributesToAnyCollections())
     {
-        return;
+        return false;
     }
     const SDegradation* pDegradation = GetDegradation();
     const bool bRestoring = pDegradation != nullptr && pDegradation->m_bRestore;
     if (!m_bFrameDirty.load() && !bRestoring)
     {
-        return;
+        return false;
     }
     ReportNewMessage(static_cast<EMessage>(-1));
-    ComputeFrame();
+    return true;
+}
+
+void CNode::EndFrameOnly()
+{
     m_bFrameDirty.store(false);
     m_bHasSkin.store(false);
     m_bSkinDirty.store(true);
     m_bChildrenDirty.store(true);
+}
+
+void CNode::ComputeFramesOnly(const std::vector<CNode*>& vNodes)
+{
+    for (CNode* pNode : vNodes)
+    {
+        pNode->ComputeFrameOnly();
+    }
 }
 
 void CNode::ComputeSkinOnly()

@@ -136,9 +136,16 @@ bool CTreeModel::ComputeSubD()
             continue;
         }
         const std::vector<CNode*> vNodes = pGenerator->GetNodes();
-        for (CNode* pNode : vNodes)
+        if (CNode* pTemplate = pGenerator->GetTemplateNode())
         {
-            pNode->ComputeFrameOnly();
+            pTemplate->ComputeFramesOnly(vNodes);
+        }
+        else
+        {
+            for (CNode* pNode : vNodes)
+            {
+                pNode->ComputeFrameOnly();
+            }
         }
         ForEachNodeInParallel(vNodes, nThreads, [](CNode& cNode) { cNode.Compute(-1); });
     }

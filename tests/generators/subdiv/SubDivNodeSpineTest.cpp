@@ -627,6 +627,75 @@ TEST_F(SubDivSpine, AListOfNodesGetsWhatEachNodeGetsAlone)
     Expect(Results(), vAlone);
 }
 
+// The model's frame pass of a generator's nodes, through the template, gives every node what its own
+// ComputeFrameOnly gives it: nodes whose pass is not due (clean or pruned) keep their spines and marks,
+// and the others get the spine and the marks of a pass done alone.
+TEST_F(SubDivSpine, TheModelsFramePassOfAListSkipsNodesNotDueAndMarksTheOthers)
+{
+    std::vector<CSubDivNode*> vNodes;
+    for (int j = 0; j < 41; ++j)
+    {
+        CSubDivNode& cNode = AddPlain();
+        Set(cNode, S::REC_SEGMENTS_ACCURACY, 10 + 7 * (j % 9));
+        Set(cNode, S::REC_SPINE_DISTURBANCE, 0.1f * static_cast<float>(j % 5));
+        Set(cNode, S::REC_SPINE_JINK_AMOUNT, 0.3f);
+        Set(cNode, S::REC_SPINE_LENGTH, 10.0f + 0.5f * static_cast<float>(j));
+        cNode.AddPropertiesIfNecessary();
+        cNode.GetNodeEditProperty(S::REC_SPINE_PERTURBANCE_SEED)->SetAsInt(37 * j + 1);
+        cNode.InvokeCalculate();
+        vNodes.push_back(&cNode);
+    }
+    // Every third node is clean, every seventh pruned; the others' passes are due.
+    const auto Prepare = [&vNodes]()
+    {
+        for (std::size_t j = 0; j < vNodes.size(); ++j)
+        {
+            CSubDivNode& cNode = *vNodes[j];
+            cNode.m_vSpine = dvsubdivtest::StraightSamples(3, 1.0f, 1.0f);
+            cNode.m_bFrameDirty.store(j % 3 != 1);
+            cNode.m_bPruned.store(j % 7 == 4);
+            cNode.m_bSkinDirty.store(false);
+            cNode.m_bChildrenDirty.store(false);
+            cNode.m_bHasSkin.store(true);
+        }
+    };
+    const auto State = [&vNodes]()
+    {
+        std::vector<std::vector<unsigned char>> vState;
+        for (CSubDivNode* pNode : vNodes)
+        {
+            std::vector<unsigned char> vBytes = dvsubdivtest::SpineBytes(pNode->m_vSpine);
+            vBytes.push_back(pNode->m_bFrameDirty.load() ? 1 : 0);
+            vBytes.push_back(pNode->m_bSkinDirty.load() ? 1 : 0);
+            vBytes.push_back(pNode->m_bChildrenDirty.load() ? 1 : 0);
+            vBytes.push_back(pNode->m_bHasSkin.load() ? 1 : 0);
+            vState.push_back(std::move(vBytes));
+        }
+        return vState;
+    };
+    Prepare();
+    ClearReports();
+    for (CSubDivNode* pNode : vNodes)
+    {
+        pNode->ComputeFrameOnly();
+    }
+    const std::vector<int> vAloneReports = Reports();
+    const std::vector<std::vector<unsigned char>> vAlone = State();
+    // The mix is what it says: the skipped nodes kept their three samples, the others walked.
+    for (std::size_t j = 0; j < vNodes.size(); ++j)
+    {
+        const bool bDue = j % 3 != 1 && j % 7 != 4;
+        EXPECT_EQ(vNodes[j]->m_vSpine.size() != 3, bDue) << j;
+    }
+
+    Prepare();
+    ClearReports();
+    const std::vector<CNode*> vList(vNodes.begin(), vNodes.end());
+    m_cTemplate.ComputeFramesOnly(vList);
+    EXPECT_EQ(Reports(), vAloneReports);
+    EXPECT_TRUE(State() == vAlone);
+}
+
 // The perturbance switch leaves the draws in place: a spine with it off is the spine of zero disturbance
 // and jinks, point for point, and both differ from a disturbed one.
 TEST_F(SubDivSpine, PerturbanceOffGivesTheSpineOfZeroDisturbance)
