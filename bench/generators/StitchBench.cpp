@@ -7,6 +7,8 @@
 // core). The Band style's texture blend on a parent and a child of 100,000 triangles each (background,
 // both steals and loops, fifteen band segments, the blend skin; target: 6.4 M output vertices a second on
 // one core, the stitch computing on one thread).
+#include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/SkinDigest.h"
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
 
@@ -367,6 +369,27 @@ struct SBandBench
                c.m_sLod0.m_cChildBandSkin.GetNumVertices() + c.m_cBackgroundSkin.GetNumVertices() +
                c.m_cBlendSkin.GetNumVertices();
     }
+    // A digest of what the texture blend gave: the skins OutputVertices counts (every vertex byte and
+    // index), the parent's and the child's index arrays after the call (the steals mark the triangles they
+    // took) and the valid flag.
+    std::uint32_t Digest() const
+    {
+        const CStitchNode& c = *m_pStitch;
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+        for (const CSkin* pSkin : {&c.m_sLod0.m_cBandSkin, &c.m_sLod0.m_cMainSkin,
+                                   &c.m_sLod0.m_cChildBandSkin, &c.m_cBackgroundSkin, &c.m_cBlendSkin})
+        {
+            dvbench::AddSkinDigest(*pSkin, uiDigest);
+        }
+        for (const CStitchTube* pTube : {m_pParent, m_pChild})
+        {
+            dvbench::AddBytesDigest(pTube->m_cSkin.GetIndices(),
+                                    sizeof(unsigned int) * pTube->m_cSkin.GetNumIndices(), uiDigest);
+        }
+        const unsigned char ucValid = c.m_bValidPosition.load() ? 1 : 0;
+        dvbench::AddBytesDigest(&ucValid, 1, uiDigest);
+        return uiDigest;
+    }
 
     dvtest::CTestTreeBuilder m_cTree;
     CStitchNode* m_pTemplate = m_cTree.KeepTemplate(std::make_unique<CStitchNode>());
@@ -388,6 +411,7 @@ void BM_BandTextureBlend(benchmark::State& state)
     std::size_t uiVertices = 0;
     std::size_t uiBand = 0;
     bool bValid = false;
+    std::uint32_t uiDigest = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -398,9 +422,11 @@ void BM_BandTextureBlend(benchmark::State& state)
         uiVertices = s_sBench.OutputVertices();
         uiBand = c.m_sLod0.m_cBandSkin.GetNumVertices();
         bValid = c.m_bValidPosition.load();
+        uiDigest = s_sBench.Digest();
         state.ResumeTiming();
     }
     omp_set_num_threads(nWas);
+    dvbench::ShowDigest(state, uiDigest);
     state.counters["valid"] = bValid ? 1.0 : 0.0;
     state.counters["band"] = static_cast<double>(uiBand);
     state.counters["vertices"] = static_cast<double>(uiVertices);
