@@ -297,6 +297,11 @@ public:
     // The nearest hit on a triangle seen from its back (corners taken in reverse order).
     bool RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                               bool bAddAnchor) const;
+    // The output of RayIntersectsReverse for its hit at weights fU and fV (of the reversed corners 1
+    // and 2) on the triangle at index position uiIndex: searches that find that hit themselves fill the
+    // same fields with the same bits.
+    void InterpolateReverseHit(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,
+                               CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
     // The nearest hit with its point and the triangle's plane normal.
     bool RayIntersects(const OrlRay& cRay, OrlVec3& vecPoint, OrlVec3& vecNormal, float& fDistance) const;
     // The triangle at index position uiIndex alone; no hit when the ray runs along its plane normal.

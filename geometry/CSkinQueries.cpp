@@ -190,6 +190,16 @@ bool CSkin::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkin
     return true;
 }
 
+void CSkin::InterpolateReverseHit(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,
+                                  CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
+{
+    const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
+    const unsigned int* pTri = m_pIndices.get() + uiIndex;
+    InterpolateHit(m_pVertices[pTri[2]], m_pVertices[pTri[1]], m_pVertices[pTri[0]], m_pExtras[pTri[2]],
+                   m_pExtras[pTri[1]], m_pExtras[pTri[0]], 1.0f - fU - fV, fU, fV, true, cVertex, cExtra);
+    cVertex.m_vecPosition += vecOffset;
+}
+
 OrlVec3 CSkin::TriangleNormal(unsigned int uiIndex) const
 {
     if (HasComputationData())

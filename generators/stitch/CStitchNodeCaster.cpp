@@ -1,6 +1,7 @@
 #include "generators/stitch/CStitchNodeCaster.h"
 
 #include "geometry/CSkinVertex.h"
+#include "geometry/SkinRayHit.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -138,11 +139,16 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     m_bGrid = true;
 }
 
-void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int>& vCells,
-                                    std::vector<double>& vExits) const
+bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
 {
-    vCells.clear();
-    vExits.clear();
+    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
+                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
+                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
+    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
+    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
+    {
+        return m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);
+    }
     const OrlVec3& O = cRay.m_vecOrigin;
     const OrlVec3& D = cRay.m_vecDirection;
     // The ray's span inside the grid's box (t from 0 on).
@@ -156,7 +162,7 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
         {
             if (O[k] < dLow || O[k] > dHigh)
             {
-                return;
+                return false;
             }
             continue;
         }
@@ -171,9 +177,9 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
     }
     if (!(dEnter <= dExit))
     {
-        return;
+        return false;
     }
-    // Walk the cells from the entry point, one boundary at a time.
+    // The cells from the entry point, one boundary at a time.
     int anCell[3];
     int anStep[3];
     double adNext[3];
@@ -202,11 +208,33 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
             adDelta[k] = DBL_MAX;
         }
     }
+    if (++m_uiStamp == 0)
+    {
+        std::fill(m_vStamp.begin(), m_vStamp.end(), 0u);
+        m_uiStamp = 1;
+    }
+    // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
+    const double dMargin = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z})) /
+                           std::sqrt(dLengthSquared);
+    const unsigned int* pIndices = m_cSkin.GetIndices();
+    const CSkinVertex* pVertices = m_cSkin.GetVertices();
+    // The reverse cast as the whole skin scans it: corners in reverse order, moved by no anchor, the
+    // nearest hit at or beyond the origin, the first in the skin's order among equally near ones.
+    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
+    bool bHit = false;
+    float fBest = FLT_MAX;
+    float fBestU = 0.0f;
+    float fBestV = 0.0f;
+    unsigned int uiBest = 0;
+    // The triangle whose hit cVertex holds, and that hit's ray parameter.
+    unsigned int uiFilled = 0;
+    bool bFilled = false;
+    double dAt = 0.0;
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
-        vCells.push_back(
-            static_cast<unsigned int>((anCell[2] * m_anCells[1] + anCell[1]) * m_anCells[0] + anCell[0]));
+        const unsigned int uiCell =
+            static_cast<unsigned int>((anCell[2] * m_anCells[1] + anCell[1]) * m_anCells[0] + anCell[0]);
         int k = 0;
         if (adNext[1] < adNext[k])
         {
@@ -216,96 +244,58 @@ void CStitchNodeCaster::GatherCells(const OrlRay& cRay, std::vector<unsigned int
         {
             k = 2;
         }
-        vExits.push_back(std::min(adNext[k], dExit));
+        for (unsigned int i = m_vCellStart[uiCell]; i < m_vCellStart[uiCell + 1]; ++i)
+        {
+            const unsigned int t = m_vTriangles[i];
+            if (m_vStamp[t] == m_uiStamp)
+            {
+                continue;
+            }
+            m_vStamp[t] = m_uiStamp;
+            const unsigned int* pTri = pIndices + 3 * t;
+            const OrlVec3 A = pVertices[pTri[2]].m_vecPosition + vecNoOffset;
+            const OrlVec3 B = pVertices[pTri[1]].m_vecPosition + vecNoOffset;
+            const OrlVec3 C = pVertices[pTri[0]].m_vecPosition + vecNoOffset;
+            float ft = 0.0f;
+            float fu = 0.0f;
+            float fv = 0.0f;
+            if (!RayHitsTriangleEdges(O, D, A, B - A, C - A, ft, fu, fv) || !(ft >= 0.0f))
+            {
+                continue;
+            }
+            if (ft < fBest || (bHit && ft == fBest && t < uiBest))
+            {
+                bHit = true;
+                fBest = ft;
+                fBestU = fu;
+                fBestV = fv;
+                uiBest = t;
+            }
+        }
+        if (bHit && (!bFilled || uiFilled != uiBest))
+        {
+            m_cSkin.InterpolateReverseHit(3 * uiBest, fBestU, fBestV, false, cVertex, cExtra);
+            bFilled = true;
+            uiFilled = uiBest;
+            dAt = static_cast<double>((cVertex.m_vecPosition - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) /
+                  dLengthSquared;
+        }
+        const double dCellExit = std::min(adNext[k], dExit);
+        if (bHit && dAt <= dCellExit - dMargin)
+        {
+            return true;
+        }
         if (adNext[k] > dExit)
         {
-            return;
+            break;
         }
         anCell[k] += anStep[k];
         if (anCell[k] < 0 || anCell[k] >= m_anCells[k])
         {
-            return;
+            break;
         }
         adNext[k] += adDelta[k];
     }
-}
-
-bool CStitchNodeCaster::CastCandidates(const OrlRay& cRay, CSkinVertex& cVertex,
-                                       CSkinVertexExtra& cExtra) const
-{
-    std::vector<unsigned int> vSorted = m_vCandidates;
-    std::sort(vSorted.begin(), vSorted.end());
-    const unsigned int uiCount = static_cast<unsigned int>(vSorted.size());
-    m_cCandidates.SetNumVertices(3 * uiCount);
-    m_cCandidates.SetNumIndices(3 * uiCount);
-    CSkinVertex* pVertices = m_cCandidates.GetVertices();
-    CSkinVertexExtra* pExtras = m_cCandidates.GetExtras();
-    unsigned int* pIndices = m_cCandidates.GetIndices();
-    for (unsigned int i = 0; i < uiCount; ++i)
-    {
-        const unsigned int* pTri = m_cSkin.GetIndices() + 3 * vSorted[i];
-        for (unsigned int c = 0; c < 3; ++c)
-        {
-            pVertices[3 * i + c] = m_cSkin.GetVertices()[pTri[c]];
-            pExtras[3 * i + c] = m_cSkin.GetExtras()[pTri[c]];
-            pIndices[3 * i + c] = 3 * i + c;
-        }
-    }
-    return m_cCandidates.RayIntersectsReverse(cRay, cVertex, cExtra, false);
-}
-
-bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
-{
-    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
-                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
-                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
-    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
-    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
-    {
-        return m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);
-    }
-    std::vector<unsigned int> vCells;
-    std::vector<double> vExits;
-    GatherCells(cRay, vCells, vExits);
-    if (++m_uiStamp == 0)
-    {
-        std::fill(m_vStamp.begin(), m_vStamp.end(), 0u);
-        m_uiStamp = 1;
-    }
-    m_vCandidates.clear();
-    // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
-    const double dMargin = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z})) /
-                           std::sqrt(dLengthSquared);
-    bool bHit = false;
-    for (std::size_t n = 0; n < vCells.size(); ++n)
-    {
-        const unsigned int uiCell = vCells[n];
-        bool bNew = false;
-        for (unsigned int i = m_vCellStart[uiCell]; i < m_vCellStart[uiCell + 1]; ++i)
-        {
-            const unsigned int t = m_vTriangles[i];
-            if (m_vStamp[t] != m_uiStamp)
-            {
-                m_vStamp[t] = m_uiStamp;
-                m_vCandidates.push_back(t);
-                bNew = true;
-            }
-        }
-        if (bNew)
-        {
-            bHit = CastCandidates(cRay, cVertex, cExtra);
-        }
-        if (bHit && n < vExits.size())
-        {
-            const double dAt =
-                static_cast<double>((cVertex.m_vecPosition - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) /
-                dLengthSquared;
-            if (dAt <= vExits[n] - dMargin)
-            {
-                return true;
-            }
-        }
-    }
-    // Every crossed cell gathered: the last cast answers for the whole skin.
+    // Every crossed cell walked: the nearest hit among them answers for the whole skin.
     return bHit;
 }

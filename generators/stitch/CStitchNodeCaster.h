@@ -1,11 +1,12 @@
 #pragma once
 // CStitchNodeCaster: the back-face casts of the stitch's band passes (CSkin::RayIntersectsReverse) at a
-// skin that many rays meet, through a uniform grid of cells over the skin's box. A ray gathers the
-// triangles of the cells it crosses (each triangle sits in every cell that its padded box touches) and is
-// cast at those alone, in the skin's own order, so the answer is the one the whole skin gives: the same
-// nearest triangle, the same tie broken by the same order, the same interpolated vertex. The walk stops
-// at the first cell that the hit found so far lies before the end of (no triangle met later along the ray
-// can be nearer). A skin of few triangles is cast whole.
+// skin that many rays meet, through a uniform grid of cells over the skin's box. A ray walks the cells it
+// crosses in order (each triangle sits in every cell that its padded box touches) and tests each triangle
+// once, when it first meets it, keeping the nearest hit and, among equally near ones, the triangle first
+// in the skin's order, so the answer is the one the whole skin gives: the same nearest triangle, the same
+// tie broken by the same order, the same interpolated vertex. The walk stops at the first cell that the
+// hit found so far lies before the end of (no triangle met later along the ray can be nearer). A skin of
+// few triangles is cast whole.
 //
 // Threading: one caster per thread; it holds the skin by reference, which must not change while it lives.
 
@@ -30,13 +31,6 @@ public:
     bool CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
 
 private:
-    // The cells a ray crosses within the grid's box, each once, in order along the ray, with the ray
-    // parameter at which it leaves each.
-    void GatherCells(const OrlRay& cRay, std::vector<unsigned int>& vCells,
-                     std::vector<double>& vExits) const;
-    // The cast at the candidates gathered so far, in the skin's order.
-    bool CastCandidates(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
-
     const CSkin& m_cSkin;
     bool m_bGrid = false;
     OrlVec3 m_vecMin{0.0f, 0.0f, 0.0f};
@@ -46,9 +40,7 @@ private:
     std::vector<unsigned int> m_vCellStart;
     // Triangle numbers (index position / 3), cell by cell, ascending within a cell.
     std::vector<unsigned int> m_vTriangles;
-    // The cast's candidates and their skin, kept between casts.
-    mutable std::vector<unsigned int> m_vCandidates;
+    // Per triangle the number of the last cast that tested it, kept between casts.
     mutable std::vector<unsigned int> m_vStamp;
     mutable unsigned int m_uiStamp = 0;
-    mutable CSkin m_cCandidates;
 };

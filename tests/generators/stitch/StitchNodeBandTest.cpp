@@ -433,14 +433,11 @@ TEST_F(StitchBand, TheRingBuildersStopWithoutASpine)
     EXPECT_TRUE(dvtest::SysApp().Contains("[INTERNAL ERROR] Stitch spine initialized improperly."));
 }
 
-TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
+// A crumpled tube of 4,000 triangles (radii jittered by cRandom), every 37th of them removed.
+void MakeCrumpledTube(std::mt19937& cRandom, std::vector<CSkinVertex>& vVertices,
+                      std::vector<unsigned int>& vIndices)
 {
-    // A crumpled tube of 4,000 triangles, some of them removed, and rays from near its axis outward, along
-    // it and through its edges and corners.
-    std::mt19937 cRandom(17);
     std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
-    std::vector<CSkinVertex> vVertices;
-    std::vector<unsigned int> vIndices;
     const int nSides = 40;
     const int nRings = 51;
     for (int r = 0; r < nRings; ++r)
@@ -469,13 +466,14 @@ TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
     {
         vIndices[t] = vIndices[t + 1] = vIndices[t + 2] = 0;
     }
-    CSkin cSkin;
-    cSkin.CopyVertices(vVertices);
-    cSkin.CopyIndices(vIndices);
-    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
-    {
-        cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
-    }
+}
+
+// Casts rays from near the tube's axis outward, along it and straight at its vertices, through the
+// caster and at the whole skin, and expects the same answers bit for bit.
+void ExpectCasterAnswersAsWholeSkin(std::mt19937& cRandom, const CSkin& cSkin,
+                                    const std::vector<CSkinVertex>& vAimAt, int nLeastHits)
+{
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
     const CStitchNodeCaster cCaster(cSkin);
     int nHits = 0;
     for (int i = 0; i < 3000; ++i)
@@ -486,8 +484,7 @@ TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
         if (i % 10 == 0)
         {
             // Straight at a vertex of the surface.
-            vecDirection =
-                vVertices[static_cast<std::size_t>(i) % vVertices.size()].m_vecPosition - vecOrigin;
+            vecDirection = vAimAt[static_cast<std::size_t>(i) % vAimAt.size()].m_vecPosition - vecOrigin;
         }
         vecDirection.Normalize();
         const OrlRay cRay(vecOrigin, vecDirection);
@@ -505,6 +502,58 @@ TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
             EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]) << i;
         }
     }
-    EXPECT_GT(nHits, 1000);
+    EXPECT_GT(nHits, nLeastHits);
+}
+
+TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
+{
+    // A crumpled tube of 4,000 triangles, some of them removed, and rays from near its axis outward, along
+    // it and through its edges and corners.
+    std::mt19937 cRandom(17);
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    MakeCrumpledTube(cRandom, vVertices, vIndices);
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
+    }
+    ExpectCasterAnswersAsWholeSkin(cRandom, cSkin, vVertices, 1000);
+}
+
+TEST(StitchCaster, KeepsTheFirstOfEquallyNearTriangles)
+{
+    // Every triangle of the tube twice, on corners of their own that carry other surface values: each
+    // ray meets two triangles at exactly the same distance, and the one first in the skin's order must
+    // give the hit, whichever copy comes first and whichever cell the walk meets them in.
+    for (const bool bCopyFirst : {false, true})
+    {
+        SCOPED_TRACE(bCopyFirst ? "copies first" : "copies after");
+        std::mt19937 cRandom(23);
+        std::vector<CSkinVertex> vVertices;
+        std::vector<unsigned int> vIndices;
+        MakeCrumpledTube(cRandom, vVertices, vIndices);
+        const unsigned int uiCount = static_cast<unsigned int>(vVertices.size());
+        std::vector<CSkinVertex> vAll = vVertices;
+        vAll.insert(vAll.end(), vVertices.begin(), vVertices.end());
+        std::vector<unsigned int> vCopies = vIndices;
+        for (unsigned int& uiIndex : vCopies)
+        {
+            uiIndex += uiCount;
+        }
+        std::vector<unsigned int> vAllIndices = bCopyFirst ? vCopies : vIndices;
+        const std::vector<unsigned int>& vSecond = bCopyFirst ? vIndices : vCopies;
+        vAllIndices.insert(vAllIndices.end(), vSecond.begin(), vSecond.end());
+        CSkin cSkin;
+        cSkin.CopyVertices(vAll);
+        cSkin.CopyIndices(vAllIndices);
+        for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+        {
+            cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
+        }
+        ExpectCasterAnswersAsWholeSkin(cRandom, cSkin, vVertices, 1000);
+    }
 }
 } // namespace
