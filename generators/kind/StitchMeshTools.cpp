@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 namespace StitchMeshTools
 {
@@ -48,6 +49,54 @@ struct SCellHash
         }
         return static_cast<std::size_t>(h ^ (h >> 31));
     }
+};
+
+// The weld grid's cells that hold kept vertices, each with the newest kept vertex in it: an open table
+// of linear probes, at most half full (it is sized for every vertex of the weld).
+class CCellTable
+{
+public:
+    static constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
+
+    explicit CCellTable(std::size_t uiMost)
+    {
+        std::size_t uiSlots = 16;
+        while (uiSlots < 2 * uiMost)
+        {
+            uiSlots *= 2;
+        }
+        m_uiMask = uiSlots - 1;
+        // A slot's cell is read only once its head is set.
+        m_pCells.reset(new SCell[uiSlots]);
+        m_vHeads.assign(uiSlots, c_uiNone);
+    }
+    // The newest kept vertex of the cell, c_uiNone when it holds none.
+    unsigned int Find(const SCell& sCell) const { return m_vHeads[Slot(sCell)]; }
+    // Makes uiKept the cell's newest kept vertex and answers the one before it (c_uiNone for none).
+    unsigned int Push(const SCell& sCell, unsigned int uiKept)
+    {
+        const std::size_t uiSlot = Slot(sCell);
+        const unsigned int uiBefore = m_vHeads[uiSlot];
+        m_pCells[uiSlot] = sCell;
+        m_vHeads[uiSlot] = uiKept;
+        return uiBefore;
+    }
+
+private:
+    // The cell's slot, or the empty slot where it would go.
+    std::size_t Slot(const SCell& sCell) const
+    {
+        std::size_t uiSlot = SCellHash()(sCell) & m_uiMask;
+        while (m_vHeads[uiSlot] != c_uiNone && !(m_pCells[uiSlot] == sCell))
+        {
+            uiSlot = (uiSlot + 1) & m_uiMask;
+        }
+        return uiSlot;
+    }
+
+    std::size_t m_uiMask = 0;
+    std::unique_ptr<SCell[]> m_pCells;
+    std::vector<unsigned int> m_vHeads;
 };
 
 // The cell number of a coordinate in cells of width fCell, held within a range that floor keeps exact.
@@ -208,8 +257,7 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
     // The kept vertices (old numbers) in order of their new numbers, and the next kept one of each cell.
     std::vector<unsigned int> vKept;
     std::vector<unsigned int> vNextInCell;
-    std::unordered_map<SCell, unsigned int, SCellHash> mapCells;
-    mapCells.reserve(uiCount);
+    CCellTable cCells(uiCount);
     for (std::size_t i = 0; i < uiCount; ++i)
     {
         const CSkinVertex& cVertex = vVertices[i];
@@ -233,13 +281,9 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
             {
                 for (sCell.m_aiAxis[2] = aiLow[2]; sCell.m_aiAxis[2] <= aiHigh[2]; ++sCell.m_aiAxis[2])
                 {
-                    const auto it = mapCells.find(sCell);
-                    if (it == mapCells.end())
-                    {
-                        continue;
-                    }
                     // Each cell lists its kept vertices newest first; the earliest match wins.
-                    for (unsigned int uiKept = it->second; uiKept != c_uiNone; uiKept = vNextInCell[uiKept])
+                    for (unsigned int uiKept = cCells.Find(sCell); uiKept != c_uiNone;
+                         uiKept = vNextInCell[uiKept])
                     {
                         if (uiKept < uiMatch && WithinTolerances(vVertices[vKept[uiKept]], cVertex,
                                                                  fPositionTolerance, fTexCoordTolerance))
@@ -254,17 +298,7 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
         {
             uiMatch = static_cast<unsigned int>(vKept.size());
             vKept.push_back(static_cast<unsigned int>(i));
-            auto itOwn = mapCells.find(sOwn);
-            if (itOwn == mapCells.end())
-            {
-                vNextInCell.push_back(c_uiNone);
-                mapCells.emplace(sOwn, uiMatch);
-            }
-            else
-            {
-                vNextInCell.push_back(itOwn->second);
-                itOwn->second = uiMatch;
-            }
+            vNextInCell.push_back(cCells.Push(sOwn, uiMatch));
         }
         vNewIndex[i] = uiMatch;
     }
