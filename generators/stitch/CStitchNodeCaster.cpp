@@ -105,22 +105,37 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     const std::size_t uiCells =
         static_cast<std::size_t>(m_anCells[0]) * static_cast<std::size_t>(m_anCells[1]) * m_anCells[2];
     std::vector<unsigned int> vCounts(uiCells + 1, 0);
+    // Each live triangle's cell range (low and high per axis), found once for the count and the fill.
+    std::vector<int> vRanges(6 * static_cast<std::size_t>(uiTriangles), 0);
+    std::vector<unsigned char> vLive(uiTriangles, 0);
     const auto ForCells = [&](unsigned int t, auto&& fVisit)
     {
-        int anLow[3];
-        int anHigh[3];
-        CellRange(t, anLow, anHigh);
+        const int* anLow = &vRanges[6 * static_cast<std::size_t>(t)];
+        const int* anHigh = anLow + 3;
         for (int z = anLow[2]; z <= anHigh[2]; ++z)
             for (int y = anLow[1]; y <= anHigh[1]; ++y)
                 for (int x = anLow[0]; x <= anHigh[0]; ++x)
                     fVisit(static_cast<std::size_t>((z * m_anCells[1] + y) * m_anCells[0] + x));
     };
+    // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
+    // them), and the edges from the first.
+    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
+    m_vCorners.resize(uiTriangles);
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
-        if (Live(t))
+        if (!Live(t))
         {
-            ForCells(t, [&](std::size_t uiCell) { ++vCounts[uiCell + 1]; });
+            continue;
         }
+        vLive[t] = 1;
+        int* anLow = &vRanges[6 * static_cast<std::size_t>(t)];
+        CellRange(t, anLow, anLow + 3);
+        ForCells(t, [&](std::size_t uiCell) { ++vCounts[uiCell + 1]; });
+        const unsigned int* pTri = pIndices + 3 * t;
+        STriangle& sTriangle = m_vCorners[t];
+        sTriangle.m_vecA = pVertices[pTri[2]].m_vecPosition + vecNoOffset;
+        sTriangle.m_vecE1 = (pVertices[pTri[1]].m_vecPosition + vecNoOffset) - sTriangle.m_vecA;
+        sTriangle.m_vecE2 = (pVertices[pTri[0]].m_vecPosition + vecNoOffset) - sTriangle.m_vecA;
     }
     for (std::size_t i = 1; i < vCounts.size(); ++i)
     {
@@ -130,7 +145,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     m_vTriangles.resize(vCounts.back());
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
-        if (Live(t))
+        if (vLive[t] != 0)
         {
             ForCells(t, [&](std::size_t uiCell) { m_vTriangles[vCounts[uiCell]++] = t; });
         }
@@ -216,11 +231,8 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
     // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
     const double dMargin = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z})) /
                            std::sqrt(dLengthSquared);
-    const unsigned int* pIndices = m_cSkin.GetIndices();
-    const CSkinVertex* pVertices = m_cSkin.GetVertices();
-    // The reverse cast as the whole skin scans it: corners in reverse order, moved by no anchor, the
-    // nearest hit at or beyond the origin, the first in the skin's order among equally near ones.
-    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
+    // The reverse cast as the whole skin scans it: the nearest hit at or beyond the origin, the first in
+    // the skin's order among equally near ones.
     bool bHit = false;
     float fBest = FLT_MAX;
     float fBestU = 0.0f;
@@ -252,14 +264,13 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
                 continue;
             }
             m_vStamp[t] = m_uiStamp;
-            const unsigned int* pTri = pIndices + 3 * t;
-            const OrlVec3 A = pVertices[pTri[2]].m_vecPosition + vecNoOffset;
-            const OrlVec3 B = pVertices[pTri[1]].m_vecPosition + vecNoOffset;
-            const OrlVec3 C = pVertices[pTri[0]].m_vecPosition + vecNoOffset;
+            const STriangle& sTriangle = m_vCorners[t];
             float ft = 0.0f;
             float fu = 0.0f;
             float fv = 0.0f;
-            if (!RayHitsTriangleEdges(O, D, A, B - A, C - A, ft, fu, fv) || !(ft >= 0.0f))
+            if (!RayHitsTriangleEdges(O, D, sTriangle.m_vecA, sTriangle.m_vecE1, sTriangle.m_vecE2, ft, fu,
+                                      fv) ||
+                !(ft >= 0.0f))
             {
                 continue;
             }

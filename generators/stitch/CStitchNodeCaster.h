@@ -40,6 +40,15 @@ private:
     std::vector<unsigned int> m_vCellStart;
     // Triangle numbers (index position / 3), cell by cell, ascending within a cell.
     std::vector<unsigned int> m_vTriangles;
+    // A triangle as the reverse cast tests it: its last corner and the edges from it to the others.
+    struct STriangle
+    {
+        OrlVec3 m_vecA{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecE1{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecE2{0.0f, 0.0f, 0.0f};
+    };
+    // Per triangle number (dead ones unset).
+    std::vector<STriangle> m_vCorners;
     // Per triangle the number of the last cast that tested it, kept between casts.
     mutable std::vector<unsigned int> m_vStamp;
     mutable unsigned int m_uiStamp = 0;
