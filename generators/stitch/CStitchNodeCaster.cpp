@@ -238,32 +238,48 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
     float fBestU = 0.0f;
     float fBestV = 0.0f;
     unsigned int uiBest = 0;
-    // The triangle whose hit cVertex holds, and that hit's ray parameter.
-    unsigned int uiFilled = 0;
-    bool bFilled = false;
+    // The triangle whose hit position dAt measures, and that position's ray parameter.
+    unsigned int uiMeasured = 0;
+    bool bMeasured = false;
     double dAt = 0.0;
+    const CSkinVertex* pVertices = m_cSkin.GetVertices();
+    const unsigned int* pIndices = m_cSkin.GetIndices();
+    // The walk's state axis by axis: the cell, the step, the parameter of the next boundary and the
+    // parameter between boundaries; the cell's number moves by the axis's stride.
+    int nCell0 = anCell[0], nCell1 = anCell[1], nCell2 = anCell[2];
+    double dNext0 = adNext[0], dNext1 = adNext[1], dNext2 = adNext[2];
+    const int nStride1 = m_anCells[0];
+    const int nStride2 = m_anCells[0] * m_anCells[1];
+    int nCell = (nCell2 * m_anCells[1] + nCell1) * m_anCells[0] + nCell0;
+    const unsigned int* pCellStart = m_vCellStart.data();
+    const unsigned int* pTriangles = m_vTriangles.data();
+    unsigned int* pStamp = m_vStamp.data();
+    const unsigned int uiStamp = m_uiStamp;
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
-        const unsigned int uiCell =
-            static_cast<unsigned int>((anCell[2] * m_anCells[1] + anCell[1]) * m_anCells[0] + anCell[0]);
+        const unsigned int uiCell = static_cast<unsigned int>(nCell);
         int k = 0;
-        if (adNext[1] < adNext[k])
+        double dNextK = dNext0;
+        if (dNext1 < dNextK)
         {
             k = 1;
+            dNextK = dNext1;
         }
-        if (adNext[2] < adNext[k])
+        if (dNext2 < dNextK)
         {
             k = 2;
+            dNextK = dNext2;
         }
-        for (unsigned int i = m_vCellStart[uiCell]; i < m_vCellStart[uiCell + 1]; ++i)
+        const unsigned int uiEnd = pCellStart[uiCell + 1];
+        for (unsigned int i = pCellStart[uiCell]; i < uiEnd; ++i)
         {
-            const unsigned int t = m_vTriangles[i];
-            if (m_vStamp[t] == m_uiStamp)
+            const unsigned int t = pTriangles[i];
+            if (pStamp[t] == uiStamp)
             {
                 continue;
             }
-            m_vStamp[t] = m_uiStamp;
+            pStamp[t] = uiStamp;
             const STriangle& sTriangle = m_vCorners[t];
             float ft = 0.0f;
             float fu = 0.0f;
@@ -283,30 +299,66 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
                 uiBest = t;
             }
         }
-        if (bHit && (!bFilled || uiFilled != uiBest))
+        if (bHit)
         {
-            m_cSkin.InterpolateReverseHit(3 * uiBest, fBestU, fBestV, false, cVertex, cExtra);
-            bFilled = true;
-            uiFilled = uiBest;
-            dAt = static_cast<double>((cVertex.m_vecPosition - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) /
-                  dLengthSquared;
+            if (!bMeasured || uiMeasured != uiBest)
+            {
+                // The hit's position as the interpolation of the reversed corners gives it.
+                const unsigned int* pTri = pIndices + 3 * uiBest;
+                const OrlVec3 vecAt =
+                    (pVertices[pTri[2]].m_vecPosition * (1.0f - fBestU - fBestV) +
+                     pVertices[pTri[1]].m_vecPosition * fBestU + pVertices[pTri[0]].m_vecPosition * fBestV) +
+                    OrlVec3(0.0f, 0.0f, 0.0f);
+                bMeasured = true;
+                uiMeasured = uiBest;
+                dAt =
+                    static_cast<double>((vecAt - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) / dLengthSquared;
+            }
+            if (dAt <= std::min(dNextK, dExit) - dMargin)
+            {
+                break;
+            }
         }
-        const double dCellExit = std::min(adNext[k], dExit);
-        if (bHit && dAt <= dCellExit - dMargin)
-        {
-            return true;
-        }
-        if (adNext[k] > dExit)
+        if (dNextK > dExit)
         {
             break;
         }
-        anCell[k] += anStep[k];
-        if (anCell[k] < 0 || anCell[k] >= m_anCells[k])
+        if (k == 0)
         {
-            break;
+            nCell0 += anStep[0];
+            if (nCell0 < 0 || nCell0 >= m_anCells[0])
+            {
+                break;
+            }
+            nCell += anStep[0];
+            dNext0 += adDelta[0];
         }
-        adNext[k] += adDelta[k];
+        else if (k == 1)
+        {
+            nCell1 += anStep[1];
+            if (nCell1 < 0 || nCell1 >= m_anCells[1])
+            {
+                break;
+            }
+            nCell += anStep[1] * nStride1;
+            dNext1 += adDelta[1];
+        }
+        else
+        {
+            nCell2 += anStep[2];
+            if (nCell2 < 0 || nCell2 >= m_anCells[2])
+            {
+                break;
+            }
+            nCell += anStep[2] * nStride2;
+            dNext2 += adDelta[2];
+        }
     }
-    // Every crossed cell walked: the nearest hit among them answers for the whole skin.
+    // Stopped before a cell's end, or every crossed cell walked: the nearest hit among the triangles met
+    // answers for the whole skin.
+    if (bHit)
+    {
+        m_cSkin.InterpolateReverseHit(3 * uiBest, fBestU, fBestV, false, cVertex, cExtra);
+    }
     return bHit;
 }
