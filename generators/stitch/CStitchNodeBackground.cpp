@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <map>
+#include <vector>
 
 // The background skin: the child's surface that reaches into the stitch from the top of its axis, cut
 // exactly at the base and top planes, each vertex given cylindrical coordinates about the axis. The band
@@ -51,7 +51,23 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
     const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
     const unsigned int* pIndices = cSource.GetIndices();
     const CSkinVertex* pVertices = cSource.GetVertices();
-    std::map<unsigned int, unsigned int> mapIndices;
+    // Per source vertex whether it lies above the top plane and whether its foot on the plane lies
+    // within the clearance of the top point, found once for all the triangles that share it.
+    constexpr unsigned char c_ucAbove = 1;
+    constexpr unsigned char c_ucWithin = 2;
+    std::vector<unsigned char> vSides(uiVertices, 0);
+    for (unsigned int v = 0; v < uiVertices; ++v)
+    {
+        const OrlVec3& p = pVertices[v].m_vecPosition;
+        const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
+        vSides[v] = static_cast<unsigned char>(
+            (fDistance > 0.0f ? c_ucAbove : 0) |
+            ((p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared ? c_ucWithin : 0));
+    }
+    // The kept source vertices numbered in order of first use.
+    constexpr unsigned int c_uiUnused = 0xFFFFFFFFu;
+    std::vector<unsigned int> vNewIndex(uiVertices, c_uiUnused);
+    std::vector<unsigned int> vSources;
     std::vector<unsigned int> vIndices;
     vIndices.reserve(1000);
     for (unsigned int t = 0; t < uiIndices; t += 3)
@@ -62,32 +78,29 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
         {
             continue;
         }
-        bool bAllAbove = true;
-        bool bWithin = true;
-        for (int c = 0; c < 3; ++c)
-        {
-            const OrlVec3& p = pVertices[pTri[c]].m_vecPosition;
-            const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
-            bAllAbove = bAllAbove && fDistance > 0.0f;
-            bWithin = bWithin && (p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared;
-        }
-        if (bAllAbove || !bWithin)
+        const unsigned char ucAll = vSides[pTri[0]] & vSides[pTri[1]] & vSides[pTri[2]];
+        if ((ucAll & c_ucAbove) != 0 || (ucAll & c_ucWithin) == 0)
         {
             continue;
         }
         for (int c = 0; c < 3; ++c)
         {
-            vIndices.push_back(
-                mapIndices.emplace(pTri[c], static_cast<unsigned int>(mapIndices.size())).first->second);
+            unsigned int& uiNew = vNewIndex[pTri[c]];
+            if (uiNew == c_uiUnused)
+            {
+                uiNew = static_cast<unsigned int>(vSources.size());
+                vSources.push_back(pTri[c]);
+            }
+            vIndices.push_back(uiNew);
         }
     }
-    std::vector<CSkinVertex> vVertices(mapIndices.size());
-    for (const auto& sEntry : mapIndices)
+    std::vector<CSkinVertex> vVertices(vSources.size());
+    for (std::size_t i = 0; i < vSources.size(); ++i)
     {
-        CSkinVertex cVertex = pVertices[sEntry.first];
+        CSkinVertex cVertex = pVertices[vSources[i]];
         cVertex.m_fPositionW = 1.0f;
         cVertex.m_fLodValue = 1.0f;
-        vVertices[sEntry.second] = cVertex;
+        vVertices[i] = cVertex;
     }
     const Dravolith::EWindMode eMode = WindMode();
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, false, true, nullptr, nullptr);

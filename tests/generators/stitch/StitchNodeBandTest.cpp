@@ -379,6 +379,41 @@ TEST_F(StitchBand, TheBackgroundKeepsTheChildNearTheAxisCutAtBothPlanes)
     EXPECT_FALSE(cStitch.m_bValidPosition.load());
 }
 
+TEST_F(StitchBand, TheBackgroundTakesTrianglesWhollyNearTheAxisAndNumbersTheirCornersByFirstUse)
+{
+    CStitchNode& cStitch = BandStitch();
+    Set(cStitch, S::REC_BLEND_CLEARANCE, 1.0f);
+    const float R = cStitch.m_fContactRadius;
+    const OrlVec3 T = cStitch.m_vTopPoint;
+    const float zMid = 0.5f * (cStitch.m_vBasePoint.z + T.z);
+    // Corners at turns between 0.35 and 0.6 (no seam), 0.2 clearances from the axis, one twice the
+    // clearance out and three above the top plane.
+    const auto Corner = [&](float fTurn, float fRadius, float z)
+    {
+        return OrlVec3(T.x + fRadius * std::cos(c_fTwoPi * fTurn), T.y + fRadius * std::sin(c_fTwoPi * fTurn),
+                       z);
+    };
+    const std::vector<OrlVec3> vPositions = {
+        Corner(0.35f, 0.2f * R, zMid),      Corner(0.4f, 0.2f * R, zMid),
+        Corner(0.45f, 0.2f * R, zMid),      Corner(0.5f, 2.0f * R, zMid),
+        Corner(0.4f, 0.2f * R, T.z + 1.0f), Corner(0.45f, 0.2f * R, T.z + 1.0f),
+        Corner(0.5f, 0.2f * R, T.z + 1.0f), Corner(0.55f, 0.2f * R, zMid),
+        Corner(0.6f, 0.2f * R, zMid)};
+    // Kept, one corner out (dropped), wholly above (dropped), kept.
+    m_pChild->MakeSkin(vPositions, {2, 0, 1, 0, 1, 3, 4, 5, 6, 8, 2, 7});
+    cStitch.ComputeBackgroundSkin(m_pChild, 0);
+    const CSkin& cBackground = cStitch.m_cBackgroundSkin;
+    ASSERT_EQ(cBackground.GetNumIndices(), 6u);
+    EXPECT_EQ(std::vector<unsigned int>(cBackground.GetIndices(), cBackground.GetIndices() + 6),
+              std::vector<unsigned int>({0, 1, 2, 3, 0, 4}));
+    ASSERT_EQ(cBackground.GetNumVertices(), 5u);
+    const unsigned int auiSource[5] = {2, 0, 1, 8, 7};
+    for (unsigned int v = 0; v < 5; ++v)
+    {
+        EXPECT_EQ(cBackground.GetVertices()[v].m_vecPosition, vPositions[auiSource[v]]) << v;
+    }
+}
+
 TEST_F(StitchBand, NoRadiusOrNoAxisBuildsNoBandAndDividesByNothing)
 {
     struct SCase
