@@ -411,7 +411,6 @@ void BM_BandTextureBlend(benchmark::State& state)
     std::size_t uiVertices = 0;
     std::size_t uiBand = 0;
     bool bValid = false;
-    std::uint32_t uiDigest = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -422,11 +421,11 @@ void BM_BandTextureBlend(benchmark::State& state)
         uiVertices = s_sBench.OutputVertices();
         uiBand = c.m_sLod0.m_cBandSkin.GetNumVertices();
         bValid = c.m_bValidPosition.load();
-        uiDigest = s_sBench.Digest();
         state.ResumeTiming();
     }
     omp_set_num_threads(nWas);
-    dvbench::ShowDigest(state, uiDigest);
+    // The last round's output is still in place.
+    dvbench::ShowDigest(state, s_sBench.Digest());
     state.counters["valid"] = bValid ? 1.0 : 0.0;
     state.counters["band"] = static_cast<double>(uiBand);
     state.counters["vertices"] = static_cast<double>(uiVertices);
