@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
+#include <vector>
 
 // The Band style: a tube of vertex rings from the loop where the parent was cut to the loop where the
 // child was cut (or, in the extension form, to a circle of the stitch's mean radius), its triangles zipped
@@ -217,7 +219,7 @@ struct SRingPass
     // ring's from the top point through the child loop's, each started a little along the axis into the
     // band; a ring between looks along the blend, by the sample's percent, of the two loops' directions at
     // the vertex's share of the way round.
-    OrlRay Ray(const CSpineVertex& cSample, std::size_t k, std::size_t K, int i, int n) const
+    OrlRay Ray(const CSpineVertex& cSample, std::size_t k, std::size_t K, int i, int n)
     {
         const std::size_t uiI = static_cast<std::size_t>(i);
         if (IsFirst(k, uiI))
@@ -230,14 +232,36 @@ struct SRingPass
             return OrlRay(cSample.m_vPosition - m_vecOffset,
                           UnitOf(m_sLod.m_vChildLoop[uiI].m_vecPosition - m_vecTop));
         }
-        const float f = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-        const OrlVec3 P =
-            CStitchNode::FindPointOnLoop(m_sLod.m_vParentLoop, m_vParentDistances, m_fParentLength, f);
-        const OrlVec3 Q =
-            CStitchNode::FindPointOnLoop(m_sLod.m_vChildLoop, m_vChildDistances, m_fChildLength, f);
-        const OrlVec3 dP = UnitOf(P - m_vecBase);
-        const OrlVec3 dQ = UnitOf(Q - m_vecTop);
+        const SDirections& sDirections = DirectionsOf(n);
+        const OrlVec3& dP = sDirections.m_vParent[uiI];
+        const OrlVec3& dQ = sDirections.m_vChild[uiI];
         return OrlRay(cSample.m_vPosition, UnitOf(dP + (dQ - dP) * cSample.m_fPercent));
+    }
+
+    // The two loops' directions at each vertex's share of the way round, alike for every ring of as many
+    // vertices: found once per vertex count.
+    struct SDirections
+    {
+        std::vector<OrlVec3> m_vParent;
+        std::vector<OrlVec3> m_vChild;
+    };
+    const SDirections& DirectionsOf(int n)
+    {
+        SDirections& sDirections = m_mapDirections[n];
+        if (sDirections.m_vParent.empty())
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float f = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+                const OrlVec3 P = CStitchNode::FindPointOnLoop(m_sLod.m_vParentLoop, m_vParentDistances,
+                                                               m_fParentLength, f);
+                const OrlVec3 Q =
+                    CStitchNode::FindPointOnLoop(m_sLod.m_vChildLoop, m_vChildDistances, m_fChildLength, f);
+                sDirections.m_vParent.push_back(UnitOf(P - m_vecBase));
+                sDirections.m_vChild.push_back(UnitOf(Q - m_vecTop));
+            }
+        }
+        return sDirections;
     }
 
     const CStitchNode::SLod& m_sLod;
@@ -248,6 +272,7 @@ struct SRingPass
     std::vector<float> m_vChildDistances;
     float m_fParentLength = 0.0f;
     float m_fChildLength = 0.0f;
+    std::map<int, SDirections> m_mapDirections;
 };
 
 void LayOutRings(std::vector<CSpineVertex>& vSpine, CSkin& cBand)
@@ -282,7 +307,7 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
     CSkin& cBand = sLod.m_cBandSkin;
     LayOutRings(m_vStitchSpine, cBand);
     const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
-    const SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
+    SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
     const Dravolith::EWindMode eMode = WindMode();
     const float fPinchLow = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_LOW) * 0.01f;
     const float fPinchHigh = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_HIGH) * 0.01f;
@@ -399,7 +424,7 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
     CSkin& cBand = sLod.m_cBandSkin;
     LayOutRings(m_vStitchSpine, cBand);
     const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
-    const SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
+    SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
     const float fParentLength = cPass.m_fParentLength;
     const float fPinchLow = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_LOW) * 0.01f;
     const float fPinchHigh = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_HIGH) * 0.01f;

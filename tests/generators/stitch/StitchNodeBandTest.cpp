@@ -169,6 +169,43 @@ TEST_F(StitchBand, TheTextureBlendsEndRingsSitExactlyOnTheCutLoops)
                 1e-5f);
 }
 
+TEST_F(StitchBand, ARingBetweenTheEndsDependsOnItsOwnVertexCountAlone)
+{
+    // A ring between the end rings looks along directions found at each vertex's share of the way round;
+    // giving one ring more vertices must leave every other ring as it was.
+    CStitchNode& cStitch = BandStitch();
+    Set(cStitch, S::REC_BAND_GEOMETRY_SEGMENTS, 4.0f);
+    cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+    ASSERT_TRUE(cStitch.m_bValidPosition.load());
+    const std::size_t K = cStitch.m_vStitchSpine.size();
+    ASSERT_GE(K, 4u);
+    const auto Rings = [&cStitch, K]()
+    {
+        std::vector<std::vector<OrlVec3>> vRings(K);
+        for (std::size_t k = 0; k < K; ++k)
+        {
+            for (int i = 0; i < cStitch.m_vStitchSpine[k].m_nBranchVertexCount; ++i)
+            {
+                vRings[k].push_back(RingVertex(cStitch, k, i).m_vecPosition);
+            }
+        }
+        return vRings;
+    };
+    const std::vector<std::vector<OrlVec3>> vBefore = Rings();
+    cStitch.m_vStitchSpine[1].m_nBranchVertexCount += 5;
+    cStitch.ComputeBandSkinRings(cStitch.m_sLod0, m_pParent, m_pChild);
+    ASSERT_TRUE(cStitch.m_bValidPosition.load());
+    const std::vector<std::vector<OrlVec3>> vAfter = Rings();
+    EXPECT_EQ(vAfter[1].size(), vBefore[1].size() + 5);
+    for (std::size_t k = 0; k < K; ++k)
+    {
+        if (k != 1)
+        {
+            EXPECT_EQ(vAfter[k], vBefore[k]) << k;
+        }
+    }
+}
+
 TEST_F(StitchBand, OverlapZeroTakesTheParentsSurfaceAndOneTheChilds)
 {
     for (float fOverlap : {0.0f, 1.0f})
