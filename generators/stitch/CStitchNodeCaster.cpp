@@ -137,20 +137,51 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         sTriangle.m_vecE1 = (pVertices[pTri[1]].m_vecPosition + vecNoOffset) - sTriangle.m_vecA;
         sTriangle.m_vecE2 = (pVertices[pTri[0]].m_vecPosition + vecNoOffset) - sTriangle.m_vecA;
     }
-    for (std::size_t i = 1; i < vCounts.size(); ++i)
+    // Each cell's entries, in ascending triangle order, four to a block; the lanes past a cell's last
+    // entry hold a triangle of no area, which no ray meets.
+    m_vCellStart.assign(uiCells + 1, 0);
+    for (std::size_t c = 0; c < uiCells; ++c)
     {
-        vCounts[i] += vCounts[i - 1];
+        m_vCellStart[c + 1] = m_vCellStart[c] + (vCounts[c + 1] + 3) / 4;
     }
-    m_vCellStart = vCounts;
-    m_vTriangles.resize(vCounts.back());
-    for (unsigned int t = 0; t < uiTriangles; ++t)
+    SBlock sEmpty;
+    for (int k = 0; k < 3; ++k)
     {
-        if (vLive[t] != 0)
+        for (int l = 0; l < 4; ++l)
         {
-            ForCells(t, [&](std::size_t uiCell) { m_vTriangles[vCounts[uiCell]++] = t; });
+            sEmpty.m_afCorner[k][l] = 0.0f;
+            sEmpty.m_afEdge1[k][l] = 0.0f;
+            sEmpty.m_afEdge2[k][l] = 0.0f;
         }
     }
-    m_vStamp.assign(uiTriangles, 0);
+    for (unsigned int& uiTriangle : sEmpty.m_auiTriangle)
+    {
+        uiTriangle = 0;
+    }
+    m_vBlocks.assign(m_vCellStart.back(), sEmpty);
+    std::vector<unsigned int> vFilled(uiCells, 0);
+    for (unsigned int t = 0; t < uiTriangles; ++t)
+    {
+        if (vLive[t] == 0)
+        {
+            continue;
+        }
+        const STriangle& sTriangle = m_vCorners[t];
+        ForCells(t,
+                 [&](std::size_t uiCell)
+                 {
+                     const unsigned int uiSlot = vFilled[uiCell]++;
+                     SBlock& sBlock = m_vBlocks[m_vCellStart[uiCell] + uiSlot / 4];
+                     const unsigned int l = uiSlot % 4;
+                     for (int k = 0; k < 3; ++k)
+                     {
+                         sBlock.m_afCorner[k][l] = sTriangle.m_vecA[k];
+                         sBlock.m_afEdge1[k][l] = sTriangle.m_vecE1[k];
+                         sBlock.m_afEdge2[k][l] = sTriangle.m_vecE2[k];
+                     }
+                     sBlock.m_auiTriangle[l] = t;
+                 });
+    }
     m_bGrid = true;
 }
 
@@ -223,11 +254,6 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
             adDelta[k] = DBL_MAX;
         }
     }
-    if (++m_uiStamp == 0)
-    {
-        std::fill(m_vStamp.begin(), m_vStamp.end(), 0u);
-        m_uiStamp = 1;
-    }
     // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
     const double dMargin = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z})) /
                            std::sqrt(dLengthSquared);
@@ -252,9 +278,7 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
     const int nStride2 = m_anCells[0] * m_anCells[1];
     int nCell = (nCell2 * m_anCells[1] + nCell1) * m_anCells[0] + nCell0;
     const unsigned int* pCellStart = m_vCellStart.data();
-    const unsigned int* pTriangles = m_vTriangles.data();
-    unsigned int* pStamp = m_vStamp.data();
-    const unsigned int uiStamp = m_uiStamp;
+    const SBlock* pBlocks = m_vBlocks.data();
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
@@ -271,32 +295,38 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
             k = 2;
             dNextK = dNext2;
         }
+        // The blocks' lanes filter the cell's triangles four at a time, each lane as the test of its
+        // triangle alone; a triangle a lane finds hit is tested alone for its weights.
         const unsigned int uiEnd = pCellStart[uiCell + 1];
-        for (unsigned int i = pCellStart[uiCell]; i < uiEnd; ++i)
+        for (unsigned int b = pCellStart[uiCell]; b < uiEnd; ++b)
         {
-            const unsigned int t = pTriangles[i];
-            if (pStamp[t] == uiStamp)
+            const SBlock& sBlock = pBlocks[b];
+            float afLaneT[4];
+            int nLanes =
+                RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1, sBlock.m_afEdge2, afLaneT);
+            while (nLanes != 0)
             {
-                continue;
-            }
-            pStamp[t] = uiStamp;
-            const STriangle& sTriangle = m_vCorners[t];
-            float ft = 0.0f;
-            float fu = 0.0f;
-            float fv = 0.0f;
-            if (!RayHitsTriangleEdges(O, D, sTriangle.m_vecA, sTriangle.m_vecE1, sTriangle.m_vecE2, ft, fu,
-                                      fv) ||
-                !(ft >= 0.0f))
-            {
-                continue;
-            }
-            if (ft < fBest || (bHit && ft == fBest && t < uiBest))
-            {
-                bHit = true;
-                fBest = ft;
-                fBestU = fu;
-                fBestV = fv;
-                uiBest = t;
+                const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
+                nLanes &= nLanes - 1;
+                const unsigned int t = sBlock.m_auiTriangle[l];
+                const STriangle& sTriangle = m_vCorners[t];
+                float ft = 0.0f;
+                float fu = 0.0f;
+                float fv = 0.0f;
+                if (!RayHitsTriangleEdges(O, D, sTriangle.m_vecA, sTriangle.m_vecE1, sTriangle.m_vecE2, ft,
+                                          fu, fv) ||
+                    !(ft >= 0.0f))
+                {
+                    continue;
+                }
+                if (ft < fBest || (bHit && ft == fBest && t < uiBest))
+                {
+                    bHit = true;
+                    fBest = ft;
+                    fBestU = fu;
+                    fBestV = fv;
+                    uiBest = t;
+                }
             }
         }
         if (bHit)

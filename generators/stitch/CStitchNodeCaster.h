@@ -1,9 +1,10 @@
 #pragma once
 // CStitchNodeCaster: the back-face casts of the stitch's band passes (CSkin::RayIntersectsReverse) at a
 // skin that many rays meet, through a uniform grid of cells over the skin's box. A ray walks the cells it
-// crosses in order (each triangle sits in every cell that its padded box touches) and tests each triangle
-// once, when it first meets it, keeping the nearest hit and, among equally near ones, the triangle first
-// in the skin's order, so the answer is the one the whole skin gives: the same nearest triangle, the same
+// crosses in order (each triangle sits in every cell that its padded box touches) and tests the triangles
+// of each, four at a time, keeping the nearest hit and, among equally near ones, the triangle first in
+// the skin's order (a triangle met again in a later cell changes nothing), so the answer is the one the
+// whole skin gives: the same nearest triangle, the same
 // tie broken by the same order, the same interpolated vertex. The walk stops at the first cell that the
 // hit found so far lies before the end of (no triangle met later along the ray can be nearer). A skin of
 // few triangles is cast whole.
@@ -36,10 +37,6 @@ private:
     OrlVec3 m_vecMin{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecCell{1.0f, 1.0f, 1.0f};
     int m_anCells[3] = {1, 1, 1};
-    // Per cell the first entry of m_vTriangles (one more entry than cells).
-    std::vector<unsigned int> m_vCellStart;
-    // Triangle numbers (index position / 3), cell by cell, ascending within a cell.
-    std::vector<unsigned int> m_vTriangles;
     // A triangle as the reverse cast tests it: its last corner and the edges from it to the others.
     struct STriangle
     {
@@ -47,9 +44,19 @@ private:
         OrlVec3 m_vecE1{0.0f, 0.0f, 0.0f};
         OrlVec3 m_vecE2{0.0f, 0.0f, 0.0f};
     };
+    // Four of a cell's triangles coordinate by coordinate, for the four-lane test, and their numbers
+    // (index position / 3).
+    struct alignas(16) SBlock
+    {
+        float m_afCorner[3][4];
+        float m_afEdge1[3][4];
+        float m_afEdge2[3][4];
+        unsigned int m_auiTriangle[4];
+    };
     // Per triangle number (dead ones unset).
     std::vector<STriangle> m_vCorners;
-    // Per triangle the number of the last cast that tested it, kept between casts.
-    mutable std::vector<unsigned int> m_vStamp;
-    mutable unsigned int m_uiStamp = 0;
+    // Per cell the first block of m_vBlocks (one more entry than cells).
+    std::vector<unsigned int> m_vCellStart;
+    // The cells' triangles, cell by cell, ascending within a cell.
+    std::vector<SBlock> m_vBlocks;
 };
