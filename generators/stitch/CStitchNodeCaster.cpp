@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,6 +15,15 @@ constexpr unsigned int c_uiSmallestGrid = 64;
 // About this many triangles a cell, at most this many cells along an axis.
 constexpr double c_dTrianglesPerCell = 1.0;
 constexpr int c_nMostCells = 96;
+
+// static_cast<int>(std::floor(f)) as this target converts it: the truncation, one lower for a negative
+// value with a fraction; a value that is not a number or lies outside the int range converts as the
+// truncation does.
+int FloorToInt(float f)
+{
+    const int n = static_cast<int>(f);
+    return f < static_cast<float>(n) && n != std::numeric_limits<int>::min() ? n - 1 : n;
+}
 } // namespace
 
 CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
@@ -25,7 +35,13 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         return;
     }
     const unsigned int* pIndices = cSkin.GetIndices();
-    const CSkinVertex* pVertices = cSkin.GetVertices();
+    // The vertices' positions side by side, read from the skin's records once for every pass below.
+    std::vector<OrlVec3> vPositions(uiVertices);
+    for (unsigned int v = 0; v < uiVertices; ++v)
+    {
+        vPositions[v] = cSkin.GetVertices()[v].m_vecPosition;
+    }
+    const OrlVec3* pPositions = vPositions.data();
     const auto Live = [&](unsigned int t)
     {
         const unsigned int* p = pIndices + 3 * t;
@@ -41,7 +57,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         }
         for (int c = 0; c < 3; ++c)
         {
-            const OrlVec3& p = pVertices[pIndices[3 * t + c]].m_vecPosition;
+            const OrlVec3& p = pPositions[pIndices[3 * t + c]];
             for (int k = 0; k < 3; ++k)
             {
                 vecMin[k] = std::min(vecMin[k], p[k]);
@@ -89,17 +105,15 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
             float fHigh = -FLT_MAX;
             for (int c = 0; c < 3; ++c)
             {
-                const float f = pVertices[pIndices[3 * t + c]].m_vecPosition[k];
+                const float f = pPositions[pIndices[3 * t + c]][k];
                 fLow = std::min(fLow, f);
                 fHigh = std::max(fHigh, f);
             }
             const float fCellPad = 0.01f * m_vecCell[k];
             anLow[k] =
-                std::clamp(static_cast<int>(std::floor((fLow - fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
-                           m_anCells[k] - 1);
+                std::clamp(FloorToInt((fLow - fCellPad - m_vecMin[k]) / m_vecCell[k]), 0, m_anCells[k] - 1);
             anHigh[k] =
-                std::clamp(static_cast<int>(std::floor((fHigh + fCellPad - m_vecMin[k]) / m_vecCell[k])), 0,
-                           m_anCells[k] - 1);
+                std::clamp(FloorToInt((fHigh + fCellPad - m_vecMin[k]) / m_vecCell[k]), 0, m_anCells[k] - 1);
         }
     };
     const std::size_t uiCells =
@@ -133,9 +147,9 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         ForCells(t, [&](std::size_t uiCell) { ++vCounts[uiCell + 1]; });
         const unsigned int* pTri = pIndices + 3 * t;
         STriangle& sTriangle = m_vCorners[t];
-        sTriangle.m_vecA = pVertices[pTri[2]].m_vecPosition + vecNoOffset;
-        sTriangle.m_vecE1 = (pVertices[pTri[1]].m_vecPosition + vecNoOffset) - sTriangle.m_vecA;
-        sTriangle.m_vecE2 = (pVertices[pTri[0]].m_vecPosition + vecNoOffset) - sTriangle.m_vecA;
+        sTriangle.m_vecA = pPositions[pTri[2]] + vecNoOffset;
+        sTriangle.m_vecE1 = (pPositions[pTri[1]] + vecNoOffset) - sTriangle.m_vecA;
+        sTriangle.m_vecE2 = (pPositions[pTri[0]] + vecNoOffset) - sTriangle.m_vecA;
     }
     // Each cell's entries, in ascending triangle order, four to a block; the lanes past a cell's last
     // entry hold a triangle of no area, which no ray meets.
