@@ -350,6 +350,9 @@ void GenerateSkinFromVectors(CSkin& cSkin, const std::vector<CSkinVertex>& vVert
     cSkin.SetNumVertices(uiVertices);
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pSkinExtras = cSkin.GetExtras();
+    // The default record, copied whole (it has no padding) to every vertex that is given none.
+    CSkinVertexExtra cDefault;
+    CSkinVertexExtra::SetDefaultValues(&cDefault);
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         pVertices[i] = vVertices[i];
@@ -360,7 +363,7 @@ void GenerateSkinFromVectors(CSkin& cSkin, const std::vector<CSkinVertex>& vVert
         }
         else
         {
-            CSkinVertexExtra::SetDefaultValues(&pSkinExtras[i]);
+            pSkinExtras[i] = cDefault;
         }
     }
     const std::size_t uiWhole = vIndices.size() - vIndices.size() % 3;

@@ -113,11 +113,9 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
     B[3] = FLT_MAX;
     B[4] = -FLT_MAX;
     B[5] = 1.0f;
-    std::vector<CSkinVertexExtra> vExtras(vVertices.size());
-    for (CSkinVertexExtra& cExtra : vExtras)
-    {
-        CSkinVertexExtra::SetDefaultValues(&cExtra);
-    }
+    CSkinVertexExtra cDefault;
+    CSkinVertexExtra::SetDefaultValues(&cDefault);
+    std::vector<CSkinVertexExtra> vExtras(vVertices.size(), cDefault);
     const OrlVec3 S = m_vBasePoint;
     const OrlVec3 D = m_vTopPoint - S;
     const float fLengthSquared = D.LengthSquared();
