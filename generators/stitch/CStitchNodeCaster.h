@@ -4,10 +4,9 @@
 // crosses in order (each triangle sits in every cell that its padded box touches) and tests the triangles
 // of each, four at a time, keeping the nearest hit and, among equally near ones, the triangle first in
 // the skin's order (a triangle met again in a later cell changes nothing), so the answer is the one the
-// whole skin gives: the same nearest triangle, the same
-// tie broken by the same order, the same interpolated vertex. The walk stops at the first cell that the
-// hit found so far lies before the end of (no triangle met later along the ray can be nearer). A skin of
-// few triangles is cast whole.
+// whole skin gives: the same nearest triangle, the same tie broken by the same order, the same
+// interpolated vertex. The walk stops at the first cell that the hit found so far lies before the end of
+// (no triangle met later along the ray can be nearer). A skin of few triangles is cast whole.
 //
 // Threading: one caster per thread; it holds the skin by reference, which must not change while it lives.
 
