@@ -3,15 +3,22 @@
 
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/UninitialisedAllocator.h"
 #include "geometry/SkinParallel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 namespace
 {
+// The blocks of a polygon list ordered on the team; a fixed count, so that the blocks do not depend on
+// the number of threads (the order would not either).
+constexpr std::size_t c_uiSortBlocks = 256;
+
 bool CountsAsTransparent(const STreeGeometryBatch& sBatch, const STreeGeometryBatch::SPolygon& sPolygon)
 {
     const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
@@ -54,6 +61,45 @@ struct SPointKeyEqual
     }
 };
 
+// The slots of an open-addressed table for uiKeys keys: a power of two at least twice as many.
+std::size_t TableSlots(std::size_t uiKeys)
+{
+    std::size_t uiSlots = 16;
+    while (uiSlots < 2 * uiKeys)
+        uiSlots *= 2;
+    return uiSlots;
+}
+
+// How many vertices ahead the weld asks for a vertex's position.
+constexpr std::size_t c_uiWeldAhead = 8;
+
+// Asks for the cache lines of what a vertex's weld key reads: its anchor and offset, which make its
+// position, its identity and its kind.
+void PrefetchWeldKey(const SExportVertex& v)
+{
+    __builtin_prefetch(&v.m_vecAnchor);
+    __builtin_prefetch(reinterpret_cast<const char*>(&v.m_vecOffset) + sizeof(v.m_vecOffset) - 1);
+    __builtin_prefetch(&v.m_sObjectId);
+    __builtin_prefetch(&v.m_eChunkGeometryType);
+}
+
+// The blocks of vertices the weld lists and numbers on the team; a fixed count, so that the blocks do not
+// depend on the number of threads (the points would not either).
+constexpr std::size_t c_uiVertexBlocks = 256;
+
+// Takes the corners of the box of some points into boxExtents, axis by axis, as expanding boxExtents
+// around those points in their order would have (the first of equal values stays, as there).
+void TakeExtents(OrlBox3& boxExtents, const OrlBox3& boxPart)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (boxPart.m_vecMin[i] < boxExtents.m_vecMin[i])
+            boxExtents.m_vecMin[i] = boxPart.m_vecMin[i];
+        if (boxPart.m_vecMax[i] > boxExtents.m_vecMax[i])
+            boxExtents.m_vecMax[i] = boxPart.m_vecMax[i];
+    }
+}
+
 // The logistic ground curve through 0.5 at h = 0.5, flat outside [0, 1]; a height that is no number
 // counts as the top.
 float GroundCurve(float h)
@@ -94,27 +140,77 @@ void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
                                       std::vector<STreeGeometryBatch::SPolygon>& vPolygons)
 {
     // The order has four classes, so a stable sort by the comparator is a stable bucket pass over keys
-    // read once per polygon: equal keys keep their order, as they do under std::stable_sort.
+    // read once per polygon: equal keys keep their order, as they do under std::stable_sort. The pass
+    // runs over blocks of the list: each block counts its keys, and writes its polygons of a class after
+    // those of the same class in the blocks before it, which is the place a pass over the whole list in
+    // order gives them.
+    using SPolygon = STreeGeometryBatch::SPolygon;
     const std::size_t uiCount = vPolygons.size();
     if (uiCount < 2)
         return;
     std::vector<std::uint8_t> vKeys(uiCount);
     dvskin::ParallelFor(uiCount, [&](std::size_t i)
                         { vKeys[i] = static_cast<std::uint8_t>(Key(sBatch, vPolygons[i])); });
-    std::size_t auiStart[c_nKeys + 1] = {};
-    for (const std::uint8_t uiKey : vKeys)
-        ++auiStart[uiKey + 1];
-    bool bSorted = true;
-    for (std::size_t i = 1; i < uiCount && bSorted; ++i)
-        bSorted = vKeys[i - 1] <= vKeys[i];
-    if (bSorted)
+    const std::size_t uiBlocks = dvskin::WorthThreads(uiCount) ? c_uiSortBlocks : 1;
+    const std::size_t uiBlockSize = (uiCount + uiBlocks - 1) / uiBlocks;
+    // Per block: the count of each class, then where the block's first polygon of each class goes.
+    std::vector<std::array<std::size_t, c_nKeys>> vCounts(uiBlocks);
+    std::vector<std::uint8_t> vBlockSorted(uiBlocks, 1);
+    dvskin::ParallelForEach(uiBlocks,
+                            [&](std::size_t b)
+                            {
+                                const std::size_t uiBegin = std::min(uiCount, b * uiBlockSize);
+                                const std::size_t uiEnd = std::min(uiCount, uiBegin + uiBlockSize);
+                                std::array<std::size_t, c_nKeys> auiCount{};
+                                bool bSorted = true;
+                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                {
+                                    ++auiCount[vKeys[i]];
+                                    bSorted = bSorted && (i == 0 || vKeys[i - 1] <= vKeys[i]);
+                                }
+                                vCounts[b] = auiCount;
+                                vBlockSorted[b] = bSorted ? 1 : 0;
+                            });
+    if (std::all_of(vBlockSorted.begin(), vBlockSorted.end(), [](std::uint8_t u) { return u != 0; }))
         return;
+    std::size_t uiNext = 0;
     for (int k = 0; k < c_nKeys; ++k)
-        auiStart[k + 1] += auiStart[k];
-    std::vector<STreeGeometryBatch::SPolygon> vOrdered(uiCount);
-    for (std::size_t i = 0; i < uiCount; ++i)
-        vOrdered[auiStart[vKeys[i]]++] = vPolygons[i];
-    vPolygons.swap(vOrdered);
+    {
+        for (std::array<std::size_t, c_nKeys>& auiCount : vCounts)
+        {
+            const std::size_t uiHere = auiCount[static_cast<std::size_t>(k)];
+            auiCount[static_cast<std::size_t>(k)] = uiNext;
+            uiNext += uiHere;
+        }
+    }
+    // The polygons are copied aside, then written back to their places: the copy's room is not cleared
+    // before it is written, and both passes run on the team.
+    struct SPolygonBytes
+    {
+        std::uint32_t m_auiValues[8];
+    };
+    static_assert(sizeof(SPolygonBytes) == sizeof(SPolygon) && std::is_trivially_copyable<SPolygon>::value,
+                  "a polygon is copied as its bytes");
+    std::vector<SPolygonBytes, SUninitialisedAllocator<SPolygonBytes>> vCopy(uiCount);
+    SPolygon* pPolygons = vPolygons.data();
+    dvskin::ParallelForEach(uiBlocks,
+                            [&](std::size_t b)
+                            {
+                                const std::size_t uiBegin = std::min(uiCount, b * uiBlockSize);
+                                const std::size_t uiEnd = std::min(uiCount, uiBegin + uiBlockSize);
+                                std::memcpy(static_cast<void*>(vCopy.data() + uiBegin), pPolygons + uiBegin,
+                                            (uiEnd - uiBegin) * sizeof(SPolygon));
+                            });
+    dvskin::ParallelForEach(uiBlocks,
+                            [&](std::size_t b)
+                            {
+                                const std::size_t uiBegin = std::min(uiCount, b * uiBlockSize);
+                                const std::size_t uiEnd = std::min(uiCount, uiBegin + uiBlockSize);
+                                std::array<std::size_t, c_nKeys> auiNext = vCounts[b];
+                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                    std::memcpy(static_cast<void*>(pPolygons + auiNext[vKeys[i]]++),
+                                                vCopy.data() + i, sizeof(SPolygon));
+                            });
 }
 
 namespace
@@ -169,14 +265,11 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
     };
     // A leaf vertex is a point of its own; its box is its position, or for a facing leaf the sphere of
     // its corner's reach around the anchor.
-    auto fnAddLeafPoint = [&](std::size_t i)
+    auto fnAddLeafExtents = [](const SExportVertex& v, OrlBox3& boxExtents)
     {
-        const SExportVertex& v = B.m_vecVertices[i];
-        vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
-        B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
         if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
         {
-            B.m_boxExtents.ExpandAround(v.Position());
+            boxExtents.ExpandAround(v.Position());
             return;
         }
         const float r = v.m_vecOffset.Length();
@@ -184,9 +277,15 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
         {
             OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
             vecStep[nAxis] = r;
-            B.m_boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
-            B.m_boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
+            boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
+            boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
         }
+    };
+    auto fnAddLeafPoint = [&](std::size_t i)
+    {
+        vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+        B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+        fnAddLeafExtents(B.m_vecVertices[i], B.m_boxExtents);
     };
 
     const std::size_t uiVertices = B.m_vecVertices.size();
@@ -230,51 +329,156 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
                                                         : static_cast<std::uint8_t>(
                                                               (SPointKeyHash()(fnKey(v)) >> 40) % c_uiShards);
                             });
+        // The members of each shard in vertex order, listed in blocks of vertices on the team: a block
+        // writes its members of a shard after those of the blocks before it.
+        const std::size_t uiBlockSize = (uiVertices + c_uiVertexBlocks - 1) / c_uiVertexBlocks;
+        auto fnBlock = [&](std::size_t b, std::size_t& uiBegin, std::size_t& uiEnd)
+        {
+            uiBegin = std::min(uiVertices, b * uiBlockSize);
+            uiEnd = std::min(uiVertices, uiBegin + uiBlockSize);
+        };
+        std::vector<std::array<std::size_t, c_uiShards>> vBlockShards(c_uiVertexBlocks);
+        dvskin::ParallelForEach(c_uiVertexBlocks,
+                                [&](std::size_t b)
+                                {
+                                    std::size_t uiBegin = 0;
+                                    std::size_t uiEnd = 0;
+                                    fnBlock(b, uiBegin, uiEnd);
+                                    std::array<std::size_t, c_uiShards>& auiCount = vBlockShards[b];
+                                    auiCount.fill(0);
+                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                        if (vShard[i] != c_uiLeaf)
+                                            ++auiCount[vShard[i]];
+                                });
         std::vector<std::size_t> vStart(c_uiShards + 1, 0);
-        for (const std::uint8_t uiShard : vShard)
-            if (uiShard != c_uiLeaf)
-                ++vStart[uiShard + 1];
         for (std::uint32_t k = 0; k < c_uiShards; ++k)
-            vStart[k + 1] += vStart[k];
-        std::vector<std::uint32_t> vMembers(vStart[c_uiShards]);
         {
-            std::vector<std::size_t> vNext(vStart.begin(), vStart.end() - 1);
-            for (std::size_t i = 0; i < uiVertices; ++i)
-                if (vShard[i] != c_uiLeaf)
-                    vMembers[vNext[vShard[i]]++] = static_cast<std::uint32_t>(i);
+            std::size_t uiNext = vStart[k];
+            for (std::array<std::size_t, c_uiShards>& auiCount : vBlockShards)
+            {
+                const std::size_t uiHere = auiCount[k];
+                auiCount[k] = uiNext;
+                uiNext += uiHere;
+            }
+            vStart[k + 1] = uiNext;
         }
-        std::vector<std::uint32_t> vFirst(uiVertices, STreeGeometryBatch::c_uiNone);
-#pragma omp parallel for schedule(dynamic, 1)
-        for (std::int64_t nShard = 0; nShard < static_cast<std::int64_t>(c_uiShards); ++nShard)
+        std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>> vMembers(vStart[c_uiShards]);
+        dvskin::ParallelForEach(c_uiVertexBlocks,
+                                [&](std::size_t b)
+                                {
+                                    std::size_t uiBegin = 0;
+                                    std::size_t uiEnd = 0;
+                                    fnBlock(b, uiBegin, uiEnd);
+                                    std::array<std::size_t, c_uiShards>& auiNext = vBlockShards[b];
+                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                        if (vShard[i] != c_uiLeaf)
+                                            vMembers[auiNext[vShard[i]]++] = static_cast<std::uint32_t>(i);
+                                });
+        // Every vertex but the leaves' gets its first vertex.
+        std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>> vFirst(uiVertices);
+        std::size_t uiLargest = 0;
+        for (std::uint32_t k = 0; k < c_uiShards; ++k)
+            uiLargest = std::max(uiLargest, vStart[k + 1] - vStart[k]);
+#pragma omp parallel
         {
-            const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
-            const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
-            std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapFirst;
-            mapFirst.reserve(uiEnd - uiBegin);
-            for (std::size_t m = uiBegin; m < uiEnd; ++m)
+            // Each thread's table of the keys met so far in its shard, open-addressed, at most half full:
+            // a slot holds the low half of its key's hash and the key's first vertex, whose key the
+            // comparison reads. Made once per thread for its largest shard.
+            struct SSlot
             {
-                const std::uint32_t uiVertex = vMembers[m];
-                vFirst[uiVertex] = mapFirst.emplace(fnKey(B.m_vecVertices[uiVertex]), uiVertex).first->second;
+                std::uint32_t m_uiHash;
+                std::uint32_t m_uiFirst;
+            };
+            std::vector<SSlot> vSlots;
+            vSlots.reserve(TableSlots(uiLargest));
+#pragma omp for schedule(dynamic, 1)
+            for (std::int64_t nShard = 0; nShard < static_cast<std::int64_t>(c_uiShards); ++nShard)
+            {
+                const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
+                const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
+                const std::size_t uiMask = TableSlots(uiEnd - uiBegin) - 1;
+                vSlots.assign(uiMask + 1, SSlot{0, STreeGeometryBatch::c_uiNone});
+                for (std::size_t m = uiBegin; m < uiEnd; ++m)
+                {
+                    if (m + c_uiWeldAhead < uiEnd)
+                        PrefetchWeldKey(B.m_vecVertices[vMembers[m + c_uiWeldAhead]]);
+                    const std::uint32_t uiVertex = vMembers[m];
+                    const SUniquePointKey sKey = fnKey(B.m_vecVertices[uiVertex]);
+                    const std::size_t uiHash = SPointKeyHash()(sKey);
+                    const std::uint32_t uiShortHash = static_cast<std::uint32_t>(uiHash);
+                    for (std::size_t uiSlot = uiHash & uiMask;; uiSlot = (uiSlot + 1) & uiMask)
+                    {
+                        SSlot& sSlot = vSlots[uiSlot];
+                        if (sSlot.m_uiFirst == STreeGeometryBatch::c_uiNone)
+                        {
+                            sSlot = SSlot{uiShortHash, uiVertex};
+                            vFirst[uiVertex] = uiVertex;
+                            break;
+                        }
+                        if (sSlot.m_uiHash == uiShortHash &&
+                            SPointKeyEqual()(fnKey(B.m_vecVertices[sSlot.m_uiFirst]), sKey))
+                        {
+                            vFirst[uiVertex] = sSlot.m_uiFirst;
+                            break;
+                        }
+                    }
+                }
             }
         }
-        for (std::size_t i = 0; i < uiVertices; ++i)
+        // The points where they first occur, numbered in blocks on the team: each block counts its
+        // points and makes the box of their extents, then numbers them after those of the blocks before
+        // it; the welded vertices then take their first vertex's number.
+        auto fnIsPoint = [&](std::size_t i) { return vShard[i] == c_uiLeaf || vFirst[i] == i; };
+        std::vector<std::size_t> vBlockPoints(c_uiVertexBlocks + 1, 0);
+        std::vector<OrlBox3> vBlockExtents(c_uiVertexBlocks);
+        dvskin::ParallelForEach(c_uiVertexBlocks,
+                                [&](std::size_t b)
+                                {
+                                    std::size_t uiBegin = 0;
+                                    std::size_t uiEnd = 0;
+                                    fnBlock(b, uiBegin, uiEnd);
+                                    std::size_t uiPoints = 0;
+                                    OrlBox3& boxExtents = vBlockExtents[b];
+                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                    {
+                                        if (vShard[i] == c_uiLeaf)
+                                            fnAddLeafExtents(B.m_vecVertices[i], boxExtents);
+                                        else if (vFirst[i] == i)
+                                            boxExtents.ExpandAround(B.m_vecVertices[i].Position());
+                                        else
+                                            continue;
+                                        ++uiPoints;
+                                    }
+                                    vBlockPoints[b + 1] = uiPoints;
+                                });
+        for (std::size_t b = 0; b < c_uiVertexBlocks; ++b)
         {
-            if (vShard[i] == c_uiLeaf)
-            {
-                fnAddLeafPoint(i);
-                continue;
-            }
-            if (vFirst[i] == i)
-            {
-                vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
-                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
-                B.m_boxExtents.ExpandAround(B.m_vecVertices[i].Position());
-            }
-            else
-            {
-                vRemap[i] = vRemap[vFirst[i]];
-            }
+            vBlockPoints[b + 1] += vBlockPoints[b];
+            TakeExtents(B.m_boxExtents, vBlockExtents[b]);
         }
+        dvskin::ReserveTouched(B.m_vecPoints, vBlockPoints[c_uiVertexBlocks]);
+        B.m_vecPoints.resize(vBlockPoints[c_uiVertexBlocks]);
+        dvskin::ParallelForEach(c_uiVertexBlocks,
+                                [&](std::size_t b)
+                                {
+                                    std::size_t uiBegin = 0;
+                                    std::size_t uiEnd = 0;
+                                    fnBlock(b, uiBegin, uiEnd);
+                                    std::size_t uiNext = vBlockPoints[b];
+                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                    {
+                                        if (!fnIsPoint(i))
+                                            continue;
+                                        vRemap[i] = static_cast<std::uint32_t>(uiNext);
+                                        B.m_vecPoints[uiNext++] = static_cast<std::uint32_t>(i);
+                                    }
+                                });
+        dvskin::ParallelFor(uiVertices,
+                            [&](std::size_t i)
+                            {
+                                if (!fnIsPoint(i))
+                                    vRemap[i] = vRemap[vFirst[i]];
+                            });
     }
 
     // Each polygon reads the numbering alone and writes only its own points.
@@ -333,6 +537,7 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
 }
 
 // The batches of a batch tree in pre-order, each with its parent (null for the first).
+
 void CollectPreOrder(STreeGeometryBatch* pBatch, STreeGeometryBatch* pParent,
                      std::vector<std::pair<STreeGeometryBatch*, STreeGeometryBatch*>>& vOrder)
 {

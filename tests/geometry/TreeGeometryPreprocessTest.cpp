@@ -283,10 +283,17 @@ TEST(TreeGeometryPreprocessing, OneLargeBatchWeldsAlikeOnEveryThreadCount)
             v.m_eChunkGeometryType =
                 static_cast<std::uint8_t>(aTypes[cRandom() % 8 < 5 ? cRandom() % 2 : 2 + cRandom() % 2]);
             v.m_sObjectId.m_pOwner = &acOwners[cRandom() % 2];
-            v.m_vecAnchor = OrlVec3(static_cast<float>(cRandom() % 20), static_cast<float>(cRandom() % 20),
-                                    static_cast<float>(cRandom() % 10));
-            // -0 and 0 weld.
-            v.m_vecOffset = OrlVec3(cRandom() % 2 == 0 ? -0.0f : 0.0f, 0.0f, 0.0f);
+            // The least x is 0 or -0, both in many places and the first point's -0: the extents keep
+            // the sign of the first point that reaches it, as one thread does.
+            float fX = static_cast<float>(cRandom() % 20);
+            if (i == 0 || (fX == 0.0f && cRandom() % 2 == 0))
+                fX = -0.0f;
+            if (i == 0)
+                v.m_eChunkGeometryType = GEOMETRY_BRANCHES;
+            v.m_vecAnchor =
+                OrlVec3(fX, static_cast<float>(cRandom() % 20), static_cast<float>(cRandom() % 10));
+            // -0 and 0 weld; a point at x = -0 keeps its sign.
+            v.m_vecOffset = OrlVec3(std::signbit(fX) || cRandom() % 2 == 0 ? -0.0f : 0.0f, 0.0f, 0.0f);
             v.m_fAmbientOcclusion = static_cast<float>(cRandom() % 100) / 100.0f;
             B.m_vecVertices.push_back(v);
         }
