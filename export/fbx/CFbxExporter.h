@@ -19,6 +19,7 @@
 
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/OrlVector.h"
+#include "framework/UninitialisedAllocator.h"
 
 #include <cstdint>
 #include <map>
@@ -126,6 +127,9 @@ private:
     fbxsdk::FbxCluster* ClusterOf(fbxsdk::FbxNode* pNode, ClusterMap& mapClusters);
 
     struct SMeshFill;
+    // Floats of a mesh's points or normals, each written once after the store is sized: sizing leaves
+    // them unset, so that their pages are first touched by the threads that fill them.
+    using CFloatStore = std::vector<float, SUninitialisedAllocator<float>>;
     // The objects of the whole batch tree, then the meshes' arrays (on all cores); false when cancelled.
     bool ExportBatches();
     // The node, mesh, leaf references and spine of one batch, then its sub-batches; false when
@@ -190,8 +194,8 @@ private:
     const fbxsdk::FbxAxisSystem* m_pTargetAxes = nullptr;
     // The normals and points of still meshes as floats in the target's axes, which their elements and
     // meshes view until the scene is written.
-    std::vector<std::vector<float>> m_vNormalStores;
-    std::vector<std::vector<float>> m_vPointStores;
+    std::vector<CFloatStore> m_vNormalStores;
+    std::vector<CFloatStore> m_vPointStores;
 };
 
 // The game variant of the format (CFbxGameExporter.cpp), registered for game exports with its identity

@@ -4,6 +4,7 @@
 #include "export/fbx/CFbxExporter.h"
 
 #include "export/core/CExportManager.h"
+#include "framework/HugePages.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SkinParallel.h"
 #include "platform/fbx/Fbx.h"
@@ -35,6 +36,19 @@ FbxVector4 ToNormal(const OrlMatrix3& mtxExport, const OrlVec3& vecNormal)
     if (fLength > 0.0f)
         v = OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength);
     return ToPoint(v);
+}
+
+// Sizes a store of floats that its filler writes through: the room asks for huge pages, and its pages are
+// faulted in by the threads that write them.
+template <class TStore>
+void SizeStore(TStore& vStore, std::size_t uiCount)
+{
+    if (uiCount > vStore.capacity())
+    {
+        vStore.reserve(uiCount);
+        AdviseHugePages(vStore.data(), vStore.data() + vStore.capacity());
+    }
+    vStore.resize(uiCount);
 }
 
 bool HasPolygons(const STreeGeometryBatch& sBatch)
@@ -176,8 +190,8 @@ struct CTreeGeometryFBXExporter::SMeshFill
     bool m_bAlpha = false;
     // For a still scene: where the normals go as floats, and the change of axes the scene is given
     // before it is written (null for none).
-    std::vector<float>* m_pNormalStore = nullptr;
-    std::vector<float>* m_pPointStore = nullptr;
+    CFloatStore* m_pNormalStore = nullptr;
+    CFloatStore* m_pPointStore = nullptr;
     const FbxAMatrix* m_pBasis = nullptr;
 };
 
@@ -197,8 +211,8 @@ bool CTreeGeometryFBXExporter::ExportBatches()
         cAxes.GetConversionMatrix(*m_pTargetAxes, cBasis);
     if (!m_bAnimate)
     {
-        m_vNormalStores.assign(vFills.size(), std::vector<float>());
-        m_vPointStores.assign(vFills.size(), std::vector<float>());
+        m_vNormalStores.assign(vFills.size(), CFloatStore());
+        m_vPointStores.assign(vFills.size(), CFloatStore());
         for (std::size_t i = 0; i < vFills.size(); ++i)
         {
             vFills[i].m_pNormalStore = &m_vNormalStores[i];
@@ -300,10 +314,8 @@ bool CTreeGeometryFBXExporter::FloatPoints(const SMeshFill& sFill, bool bParalle
 {
     const STreeGeometryBatch& sBatch = *sFill.m_pBatch;
     const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
-    std::vector<float>& vStore = *sFill.m_pPointStore;
-    const std::size_t uiCount = 3 * sBatch.m_vecPoints.size();
-    dvskin::ReserveTouched(vStore, uiCount);
-    vStore.resize(uiCount);
+    CFloatStore& vStore = *sFill.m_pPointStore;
+    SizeStore(vStore, 3 * sBatch.m_vecPoints.size());
     const long long nPoints = static_cast<long long>(sBatch.m_vecPoints.size());
     const FbxAMatrix* pBasis = sFill.m_pBasis;
     const OrlVec3 vecOrigin = sFill.m_vecOrigin;
@@ -323,7 +335,7 @@ bool CTreeGeometryFBXExporter::FloatPoints(const SMeshFill& sFill, bool bParalle
     }
     if (nInexact != 0)
     {
-        std::vector<float>().swap(vStore);
+        CFloatStore().swap(vStore);
         return false;
     }
     sFill.m_pMesh->ViewControlPointFloats(vStore.data(), sBatch.m_vecPoints.size());
@@ -334,10 +346,8 @@ bool CTreeGeometryFBXExporter::FloatNormals(const SMeshFill& sFill, bool bParall
 {
     const std::vector<SExportVertex>& vVertices = sFill.m_pBatch->m_vecVertices;
     const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
-    std::vector<float>& vStore = *sFill.m_pNormalStore;
-    const std::size_t uiCount = 3 * vVertices.size();
-    dvskin::ReserveTouched(vStore, uiCount);
-    vStore.resize(uiCount);
+    CFloatStore& vStore = *sFill.m_pNormalStore;
+    SizeStore(vStore, 3 * vVertices.size());
     const long long nVertices = static_cast<long long>(vVertices.size());
     const FbxAMatrix* pBasis = sFill.m_pBasis;
     int nInexact = 0;
@@ -353,7 +363,7 @@ bool CTreeGeometryFBXExporter::FloatNormals(const SMeshFill& sFill, bool bParall
     if (nInexact == 0 && sFill.m_pNormals->ViewDirectFloatFields(vStore.data(), vVertices.size(),
                                                                  3 * sizeof(float), {0, 4, 8}))
         return true;
-    std::vector<float>().swap(vStore);
+    CFloatStore().swap(vStore);
     return false;
 }
 
