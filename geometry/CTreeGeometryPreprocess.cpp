@@ -148,7 +148,8 @@ void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
     const std::size_t uiCount = vPolygons.size();
     if (uiCount < 2)
         return;
-    std::vector<std::uint8_t> vKeys(uiCount);
+    // Every key is written before it is read.
+    std::vector<std::uint8_t, SUninitialisedAllocator<std::uint8_t>> vKeys(uiCount);
     dvskin::ParallelFor(uiCount, [&](std::size_t i)
                         { vKeys[i] = static_cast<std::uint8_t>(Key(sBatch, vPolygons[i])); });
     const std::size_t uiBlocks = dvskin::WorthThreads(uiCount) ? c_uiSortBlocks : 1;
@@ -228,7 +229,8 @@ struct SBatchLight
 void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
 {
     const SExportOptions& sOptions = *sLight.m_pOptions;
-    std::vector<std::uint32_t> vRemap(B.m_vecVertices.size(), STreeGeometryBatch::c_uiNone);
+    // Every vertex gets its point number below, before the polygons read them.
+    std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>> vRemap(B.m_vecVertices.size());
     B.m_vecPoints.clear();
     B.m_boxExtents.MakeEmpty();
     if (B.m_vecVertices.empty())
@@ -319,7 +321,7 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
         // the points where they first occur, as the single table above does.
         constexpr std::uint32_t c_uiShards = 64;
         constexpr std::uint8_t c_uiLeaf = 0xFF;
-        std::vector<std::uint8_t> vShard(uiVertices);
+        std::vector<std::uint8_t, SUninitialisedAllocator<std::uint8_t>> vShard(uiVertices);
         dvskin::ParallelFor(uiVertices,
                             [&](std::size_t i)
                             {
