@@ -61,6 +61,14 @@ struct SPointKeyEqual
     }
 };
 
+// A key with a coordinate that is no number equals no key, itself included: its vertex is always a point
+// of its own. Such keys are kept out of the tables, where every one would probe all the others of its
+// hash.
+bool WeldsWithNothing(const SUniquePointKey& k)
+{
+    return std::isnan(k.m_vecPosition.x) || std::isnan(k.m_vecPosition.y) || std::isnan(k.m_vecPosition.z);
+}
+
 // The slots of an open-addressed table for uiKeys keys: a power of two at least twice as many.
 std::size_t TableSlots(std::size_t uiKeys)
 {
@@ -304,8 +312,16 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
                 fnAddLeafPoint(i);
                 continue;
             }
-            const auto itInserted =
-                mapPoints.emplace(fnKey(v), static_cast<std::uint32_t>(B.m_vecPoints.size()));
+            const SUniquePointKey sKey = fnKey(v);
+            if (WeldsWithNothing(sKey))
+            {
+                // Kept out of the table, where all such keys would share one chain.
+                vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+                B.m_boxExtents.ExpandAround(v.Position());
+                continue;
+            }
+            const auto itInserted = mapPoints.emplace(sKey, static_cast<std::uint32_t>(B.m_vecPoints.size()));
             if (itInserted.second)
             {
                 B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
@@ -406,6 +422,11 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
                         PrefetchWeldKey(B.m_vecVertices[vMembers[m + c_uiWeldAhead]]);
                     const std::uint32_t uiVertex = vMembers[m];
                     const SUniquePointKey sKey = fnKey(B.m_vecVertices[uiVertex]);
+                    if (WeldsWithNothing(sKey))
+                    {
+                        vFirst[uiVertex] = uiVertex;
+                        continue;
+                    }
                     const std::size_t uiHash = SPointKeyHash()(sKey);
                     const std::uint32_t uiShortHash = static_cast<std::uint32_t>(uiHash);
                     for (std::size_t uiSlot = uiHash & uiMask;; uiSlot = (uiSlot + 1) & uiMask)

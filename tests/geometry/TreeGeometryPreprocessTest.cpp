@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -429,4 +430,48 @@ TEST(TreeGeometryPreprocessing, TwoGeometriesPreprocessAtOnce)
     cSecond.join();
     EXPECT_TRUE(strFirst == strAlone);
     EXPECT_TRUE(strSecond == strAlone);
+}
+
+TEST(TreeGeometryPreprocessing, VerticesAtNoNumberStayPointsOfTheirOwnOnEveryThreadCount)
+{
+    // A batch of 40,000 branch vertices of one owner, most of them at positions with a coordinate that
+    // is no number (a broken document): those equal no key, so each is a point of its own and stays out
+    // of the extents; the others weld on a coarse lattice. The same on one thread and on sixteen.
+    const char cOwner = 0;
+    auto fnRun = [&](int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        CTreeGeometry cGeometry;
+        STreeGeometryBatch& B = cGeometry.m_sRootBatch;
+        std::mt19937 cRandom(29);
+        const float fNan = std::nanf("");
+        std::vector<std::uint32_t> vExpected;
+        std::set<std::uint32_t> setLattice;
+        for (std::uint32_t i = 0; i < 40000; ++i)
+        {
+            SExportVertex v;
+            v.m_eChunkGeometryType = GEOMETRY_BRANCHES;
+            v.m_sObjectId.m_pOwner = &cOwner;
+            const std::uint32_t uiCell = static_cast<std::uint32_t>(cRandom() % 50);
+            v.m_vecAnchor = OrlVec3(static_cast<float>(uiCell), 1.0f, 2.0f);
+            if (cRandom() % 4 != 0)
+                v.m_vecAnchor[static_cast<int>(cRandom() % 3)] = fNan;
+            if (std::isnan(v.Position().x) || std::isnan(v.Position().y) || std::isnan(v.Position().z) ||
+                setLattice.insert(uiCell).second)
+                vExpected.push_back(i);
+            B.m_vecVertices.push_back(v);
+        }
+        Preprocess(cGeometry);
+        EXPECT_EQ(B.m_vecPoints, vExpected) << nThreads;
+        EXPECT_EQ(B.m_boxExtents.m_vecMin, OrlVec3(0.0f, 1.0f, 2.0f)) << nThreads;
+        EXPECT_EQ(B.m_boxExtents.m_vecMax, OrlVec3(49.0f, 1.0f, 2.0f)) << nThreads;
+        std::string strDump;
+        dvtest::DumpBatchTree(B, strDump);
+        return strDump;
+    };
+    const int nDefault = omp_get_max_threads();
+    const std::string strOne = fnRun(1);
+    const std::string strSixteen = fnRun(16);
+    omp_set_num_threads(nDefault);
+    EXPECT_TRUE(strOne == strSixteen);
 }
