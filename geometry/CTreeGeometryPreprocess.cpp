@@ -560,7 +560,6 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
 }
 
 // The batches of a batch tree in pre-order, each with its parent (null for the first).
-
 void CollectPreOrder(STreeGeometryBatch* pBatch, STreeGeometryBatch* pParent,
                      std::vector<std::pair<STreeGeometryBatch*, STreeGeometryBatch*>>& vOrder)
 {
