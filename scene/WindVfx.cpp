@@ -125,7 +125,15 @@ void LeafMotion(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& P, const OrlVe
         s.m_vecTangent = WindUtil_Times(s.m_vecTangent, F);
         return;
     }
-    const OrlVec3 Ld = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[1]);
+    // The leaves of a tree mostly share their packed direction.
+    if (!m.m_bLeafDirection || !SameBits(&m.m_fLeafDirectionPacked, &s.m_afExtras[1], sizeof(float)))
+    {
+        m.m_vecLeafDirection = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[1]);
+        m.m_fLeafWindAngle = std::acos(std::clamp(m.m_vecLeafDirection.Dot(W), 0.0f, 1.0f));
+        m.m_fLeafDirectionPacked = s.m_afExtras[1];
+        m.m_bLeafDirection = true;
+    }
+    const OrlVec3 Ld = m.m_vecLeafDirection;
     const float U = s.m_afExtras[0];
     const float k = s.m_afExtras[3];
     float afNoise[3];
@@ -134,9 +142,8 @@ void LeafMotion(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& P, const OrlVe
     const float c = afNoise[0];
     const float e = Shape(afNoise[1], fStrength);
     const float f = Shape(afNoise[2], fStrength);
-    const SFloat3x3 Rt =
-        WindUtil_RotationMatrix(W.Cross(Ld), c * 2.0f * U * tau * (2.0f * c - 1.0f) -
-                                                 beta * U * std::acos(std::clamp(Ld.Dot(W), 0.0f, 1.0f)));
+    const SFloat3x3 Rt = WindUtil_RotationMatrix(W.Cross(Ld), c * 2.0f * U * tau * (2.0f * c - 1.0f) -
+                                                                  beta * U * m.m_fLeafWindAngle);
     const SFloat3x3 Rf = WindUtil_RotationMatrix(Ld, (0.5f + k) * 2.0f * U * psi * (2.0f * e - 1.0f));
     const SFloat3x3 Rp =
         WindUtil_RotationMatrix(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
@@ -272,6 +279,7 @@ void CheckShared(const SWindInputVfx& s, SWindMemoVfx& m)
     m.m_bChain = false;
     m.m_bPoint = false;
     m.m_bLeaf = false;
+    m.m_bLeafDirection = false;
     std::copy(s.m_afBlock, s.m_afBlock + 84, m.m_afBlock);
     std::copy(s.m_afInstance, s.m_afInstance + 4, m.m_afInstance);
     m.m_bFastNoise = s.m_bFastNoise;
@@ -298,14 +306,21 @@ const SWindLevelMemoVfx& UnpackedLevel(const SWindInputVfx& s, SWindMemoVfx& m, 
 {
     SWindLevelMemoVfx& e = m.m_asLevels[k - 1];
     const float afPacked[2] = {s.m_afBranchWind[k - 1], s.m_afBranchWind[3 + k]};
-    if (e.m_bSet && SameBits(e.m_afPacked, afPacked, sizeof(afPacked)))
-        return e;
-    const OrlVec3 P = VfxUtil_UnpackVector(afPacked[0]);
-    e.m_vecPosition = P;
-    e.m_vecDirection = VfxUtil_UnpackNormalizedFloat(afPacked[1]);
-    const double dHash = static_cast<double>(P.x) * 1346.3 * static_cast<double>(P.y) + P.z;
-    e.m_fHash = static_cast<float>(dHash - std::floor(dHash));
-    std::copy(afPacked, afPacked + 2, e.m_afPacked);
+    // Position (with the hash) and direction each from its own packed value: branches that share a level's
+    // direction but not its position (or the other way round) unpack only what differs.
+    if (!e.m_bSet || !SameBits(&e.m_afPacked[0], &afPacked[0], sizeof(float)))
+    {
+        const OrlVec3 P = VfxUtil_UnpackVector(afPacked[0]);
+        e.m_vecPosition = P;
+        const double dHash = static_cast<double>(P.x) * 1346.3 * static_cast<double>(P.y) + P.z;
+        e.m_fHash = static_cast<float>(dHash - std::floor(dHash));
+        e.m_afPacked[0] = afPacked[0];
+    }
+    if (!e.m_bSet || !SameBits(&e.m_afPacked[1], &afPacked[1], sizeof(float)))
+    {
+        e.m_vecDirection = VfxUtil_UnpackNormalizedFloat(afPacked[1]);
+        e.m_afPacked[1] = afPacked[1];
+    }
     e.m_bSet = true;
     return e;
 }

@@ -12,7 +12,8 @@ namespace Dravolith
 class CWindStateMgr;
 }
 
-// One branch level's unpacked position, direction and hash, from its packed position and direction.
+// One branch level's unpacked position and hash, from its packed position, and its unpacked direction,
+// from its packed direction (each kept while its own packed value stays).
 struct SWindLevelMemoVfx
 {
     bool m_bSet = false;
@@ -26,10 +27,10 @@ struct SWindLevelMemoVfx
 // in the record so that the next point with the same values takes it instead of working it out again:
 // the trunk's two noises (from the block, instance and noise switches), the chain of branch levels (from
 // the twelve branch wind values), the last point moved by the branches with its frame rotation (a leaf's
-// points all move their anchor), a frond's unpacked direction and base, and the last leaf rotation (from
-// anchor and extras). Every entry is
-// checked bit for bit against the values it came from, so results are those of working everything out,
-// on any thread and whatever the records were copied from. Filled and read by WindVfx alone.
+// points all move their anchor), a frond's unpacked direction and base, a leaf's unpacked direction and
+// the last leaf rotation (from anchor and extras). Every entry is checked bit for bit against the values
+// it came from, so results are those of working everything out, on any thread and whatever the records
+// were copied from. Filled and read by WindVfx alone.
 struct SWindMemoVfx
 {
     bool m_bShared = false;
@@ -81,6 +82,12 @@ struct SWindMemoVfx
     bool m_bNoiseFast = false;
     OrlVec3 m_vecNoisePoint{0.0f, 0.0f, 0.0f};
     float m_fNoise = 0.0f;
+
+    // A leaf's unpacked direction and its angle to the wind (from the packed direction and the block).
+    bool m_bLeafDirection = false;
+    float m_fLeafDirectionPacked = 0.0f;
+    OrlVec3 m_vecLeafDirection{0.0f, 0.0f, 0.0f};
+    float m_fLeafWindAngle = 0.0f;
 
     bool m_bLeaf = false;
     OrlVec3 m_vecLeafAnchor{0.0f, 0.0f, 0.0f};
