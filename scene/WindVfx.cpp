@@ -3,6 +3,8 @@
 #include "framework/OrlMathConstants.h"
 
 #include "scene/CWindStateMgr.h"
+#include "scene/WindSimd.h"
+#include "scene/WindSinCos.h"
 #include "scene/WindUtilities.h"
 
 #include <algorithm>
@@ -300,6 +302,13 @@ void CheckShared(const SWindInputVfx& s, SWindMemoVfx& m)
     m.m_bShared = true;
 }
 
+// A branch level's hash, from its unpacked position.
+float LevelHash(const OrlVec3& P)
+{
+    const double dHash = static_cast<double>(P.x) * 1346.3 * static_cast<double>(P.y) + P.z;
+    return static_cast<float>(dHash - std::floor(dHash));
+}
+
 // Level k's (1 to 4) unpacked position, direction and hash, from the level's memo when its packed values
 // are those it holds.
 const SWindLevelMemoVfx& UnpackedLevel(const SWindInputVfx& s, SWindMemoVfx& m, int k)
@@ -310,10 +319,8 @@ const SWindLevelMemoVfx& UnpackedLevel(const SWindInputVfx& s, SWindMemoVfx& m, 
     // direction but not its position (or the other way round) unpack only what differs.
     if (!e.m_bSet || !SameBits(&e.m_afPacked[0], &afPacked[0], sizeof(float)))
     {
-        const OrlVec3 P = VfxUtil_UnpackVector(afPacked[0]);
-        e.m_vecPosition = P;
-        const double dHash = static_cast<double>(P.x) * 1346.3 * static_cast<double>(P.y) + P.z;
-        e.m_fHash = static_cast<float>(dHash - std::floor(dHash));
+        e.m_vecPosition = VfxUtil_UnpackVector(afPacked[0]);
+        e.m_fHash = LevelHash(e.m_vecPosition);
         e.m_afPacked[0] = afPacked[0];
     }
     if (!e.m_bSet || !SameBits(&e.m_afPacked[1], &afPacked[1], sizeof(float)))
@@ -336,6 +343,23 @@ struct SChainLevels
     int m_nTaken = 0;
 };
 
+// Which of levels 2 to 4 move the chain: those that weigh something and do not sit where the level below
+// them does.
+void SetTakenLevels(SChainLevels& c)
+{
+    c.m_nTaken = 0;
+    for (int k = 2; k <= 4; ++k)
+        if (c.m_afWeight[k] != 0.0f && !(c.m_avecPosition[k] == c.m_avecPosition[k - 1]))
+            c.m_nTaken |= 1 << (k - 2);
+}
+
+// Whether the point reads level k (1 to 4): the first level, and those that weigh something or are
+// compared with the next one that does; the others are not unpacked.
+bool ReadsLevel(const SChainLevels& c, int k)
+{
+    return k == 1 || c.m_afWeight[k] != 0.0f || c.m_afWeight[k + 1] != 0.0f;
+}
+
 void ReadChainLevels(const SWindInputVfx& s, SWindMemoVfx& m, SChainLevels& c)
 {
     const float* b = s.m_afBlock;
@@ -345,21 +369,16 @@ void ReadChainLevels(const SWindInputVfx& s, SWindMemoVfx& m, SChainLevels& c)
         // A level length the model has not written yet weighs nothing.
         c.m_afWeight[k] = fLength != 0.0f ? s.m_afBranchWind[7 + k] / fLength : 0.0f;
     }
-    // Only the first level and those that weigh something or are compared with the next one that does are
-    // read below; the others are not unpacked.
     for (int k = 1; k <= 4; ++k)
     {
-        if (k != 1 && c.m_afWeight[k] == 0.0f && c.m_afWeight[k + 1] == 0.0f)
+        if (!ReadsLevel(c, k))
             continue;
         const SWindLevelMemoVfx& sLevel = UnpackedLevel(s, m, k);
         c.m_avecPosition[k] = sLevel.m_vecPosition;
         c.m_avecDirection[k] = sLevel.m_vecDirection;
         c.m_afHash[k] = sLevel.m_fHash;
     }
-    c.m_nTaken = 0;
-    for (int k = 2; k <= 4; ++k)
-        if (c.m_afWeight[k] != 0.0f && !(c.m_avecPosition[k] == c.m_avecPosition[k - 1]))
-            c.m_nTaken |= 1 << (k - 2);
+    SetTakenLevels(c);
 }
 
 // The chain of branch levels above the point's own: where the last level's base has moved (Q), its rest
@@ -813,6 +832,108 @@ void Scatter3(const SLanes3& v, OrlVec3* pOut)
         pOut[l] = OrlVec3(aaf[0][l], aaf[1][l], aaf[2][l]);
 }
 
+// VfxUtil_UnpackVector of four packed values, in its order of operations.
+SLanes3 UnpackVector4(SLanes x)
+{
+    const SLanes fFloor{WindFloor4(x.m_vec)};
+    const SLanes fLength = fFloor / Lanes(10.0f);
+    const SLanes r = x - fFloor;
+    const SLanes fTheta = SLanes{WindFract4(r.m_vec)} * Lanes(6.2831855f) - Lanes(3.1415927f);
+    const SLanes fPhi = SLanes{WindFract4((Lanes(100.0f) * r).m_vec)} * Lanes(6.2831855f) - Lanes(3.1415927f);
+    SLanes fSinTheta;
+    SLanes fCosTheta;
+    SLanes fSinPhi;
+    SLanes fCosPhi;
+    WindSinCos4(fTheta.m_vec, fSinTheta.m_vec, fCosTheta.m_vec);
+    WindSinCos4(fPhi.m_vec, fSinPhi.m_vec, fCosPhi.m_vec);
+    return {fCosTheta * fCosPhi * fLength, fSinTheta * fCosPhi * fLength, fSinPhi * fLength};
+}
+
+// The float of the double product of each lane with d.
+SLanes TimesInDouble(SLanes x, double d)
+{
+    const __m128d vecD = _mm_set1_pd(d);
+    const __m128 vecLow = _mm_cvtpd_ps(_mm_mul_pd(vecD, _mm_cvtps_pd(x.m_vec)));
+    const __m128 vecHigh = _mm_cvtpd_ps(_mm_mul_pd(vecD, _mm_cvtps_pd(_mm_movehl_ps(x.m_vec, x.m_vec))));
+    return {_mm_movelh_ps(vecLow, vecHigh)};
+}
+
+// VfxUtil_UnpackNormalizedFloat of four packed values, in its order of operations.
+SLanes3 UnpackNormalizedFloat4(SLanes x)
+{
+    const SLanes a = TimesInDouble(x, 100.0);
+    const SLanes b = TimesInDouble(x, 0.01);
+    const auto fnComponent = [](SLanes f)
+    { return Lanes(2.0f) * (SLanes{WindFract4(f.m_vec)} - Lanes(0.5f)); };
+    const SLanes3 v{fnComponent(b), fnComponent(x), fnComponent(a)};
+    const SLanes fLength = Length(v);
+    const __m128 vecPositive = _mm_cmpgt_ps(fLength.m_vec, _mm_setzero_ps());
+    return Select(vecPositive, SLanes3{v.x / fLength, v.y / fLength, v.z / fLength}, v);
+}
+
+// ReadChainLevels of four points whose records share their block: the weights side by side, and each
+// level that its reading lanes hold with the same packed values unpacked once (through the memo), others
+// side by side.
+void ReadChainLevels4(const SWindInputVfx* as, SWindMemoVfx& m, SChainLevels* ac)
+{
+    const float* b = as[0].m_afBlock;
+    for (int k = 1; k <= 4; ++k)
+    {
+        const float fLength = b[8 + k - 1];
+        alignas(16) float afWeight[4] = {};
+        if (fLength != 0.0f)
+            _mm_store_ps(
+                afWeight,
+                (Gather([as, k](int l) { return as[l].m_afBranchWind[7 + k]; }) / Lanes(fLength)).m_vec);
+        for (int l = 0; l < 4; ++l)
+            ac[l].m_afWeight[k] = afWeight[l];
+    }
+    for (int k = 1; k <= 4; ++k)
+    {
+        int nReading = 0;
+        for (int l = 0; l < 4; ++l)
+            if (ReadsLevel(ac[l], k))
+                nReading |= 1 << l;
+        if (nReading == 0)
+            continue;
+        const int nFirst = __builtin_ctz(static_cast<unsigned>(nReading));
+        const float* pFirst = as[nFirst].m_afBranchWind;
+        bool bShared = true;
+        for (int l = nFirst + 1; l < 4 && bShared; ++l)
+            bShared = (nReading >> l & 1) == 0 ||
+                      (SameBits(&as[l].m_afBranchWind[k - 1], &pFirst[k - 1], sizeof(float)) &&
+                       SameBits(&as[l].m_afBranchWind[3 + k], &pFirst[3 + k], sizeof(float)));
+        if (bShared)
+        {
+            const SWindLevelMemoVfx& e = UnpackedLevel(as[nFirst], m, k);
+            for (int l = nFirst; l < 4; ++l)
+            {
+                if ((nReading >> l & 1) == 0)
+                    continue;
+                ac[l].m_avecPosition[k] = e.m_vecPosition;
+                ac[l].m_avecDirection[k] = e.m_vecDirection;
+                ac[l].m_afHash[k] = e.m_fHash;
+            }
+            continue;
+        }
+        OrlVec3 avecPosition[4];
+        OrlVec3 avecDirection[4];
+        Scatter3(UnpackVector4(Gather([as, k](int l) { return as[l].m_afBranchWind[k - 1]; })), avecPosition);
+        Scatter3(UnpackNormalizedFloat4(Gather([as, k](int l) { return as[l].m_afBranchWind[3 + k]; })),
+                 avecDirection);
+        for (int l = 0; l < 4; ++l)
+        {
+            if ((nReading >> l & 1) == 0)
+                continue;
+            ac[l].m_avecPosition[k] = avecPosition[l];
+            ac[l].m_avecDirection[k] = avecDirection[l];
+            ac[l].m_afHash[k] = LevelHash(avecPosition[l]);
+        }
+    }
+    for (int l = 0; l < 4; ++l)
+        SetTakenLevels(ac[l]);
+}
+
 // The chain of four points in lanes, as the memo holds it for one: where the last level's base has moved
 // (Q), its rest base (A), the rotation so far (M), the point's own level's rotation (L), shortening and the
 // rotation after it, and whether the own level weighs something (in every lane or in none).
@@ -984,11 +1105,10 @@ void WindVfx4(SWindInputVfx (&as)[4])
         bLanes = !(m.m_bChain && SameBits(m.m_afBranchWind, as[0].m_afBranchWind, c_uiWind));
         for (int l = 1; l < 4 && bLanes; ++l)
             bLanes = !SameBits(as[l].m_afBranchWind, as[l - 1].m_afBranchWind, c_uiWind);
-        for (int l = 0; l < 4 && bLanes; ++l)
-        {
-            ReadChainLevels(as[l], m, ac[l]);
-            bLanes = l == 0 || ac[l].m_nTaken == ac[0].m_nTaken;
-        }
+        if (bLanes)
+            ReadChainLevels4(as, m, ac);
+        for (int l = 1; l < 4 && bLanes; ++l)
+            bLanes = ac[l].m_nTaken == ac[0].m_nTaken;
         if (bLanes)
         {
             // The point's own level is the last one taken; it must weigh something in every lane or in none.

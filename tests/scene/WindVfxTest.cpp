@@ -458,6 +458,20 @@ TEST(WindVfx, FourPointsAtOnceMoveAsOneByOne)
                     if (nMix == 4 && fnPick(4) == 0)
                         s.m_afBranchWind[k] = s.m_afBranchWind[k - 1];
                 }
+                // Packed level values that no packing gives, unpacked side by side as one by one.
+                if (nMix == 9)
+                {
+                    const float afOdd[] = {0.0f,
+                                           -0.0f,
+                                           -12.75f,
+                                           3.0e7f,
+                                           1.0e-30f,
+                                           8388607.5f,
+                                           1.0e20f,
+                                           std::numeric_limits<float>::quiet_NaN(),
+                                           std::numeric_limits<float>::infinity()};
+                    s.m_afBranchWind[fnPick(2) == 0 ? 1 : 5] = afOdd[fnPick(9)];
+                }
                 s.m_afExtras[0] =
                     s.m_fGeometryType == 2.0f ? PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.0f)) : 0.5f;
                 s.m_afExtras[1] =
