@@ -98,7 +98,8 @@ void WindSinCos4(__m128 vecAngle, __m128& vecSin, __m128& vecCos)
 {
     // The magnitude's exponent and first mantissa bits: from 120 on (and infinities and not-a-numbers) the
     // library reduces the angle another way; below 2^-12 it gives the angle and 1.
-    const __m128i vecTop = _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(vecAngle), 20), _mm_set1_epi32(0x7ff));
+    const __m128i vecTop =
+        _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(vecAngle), 20), _mm_set1_epi32(0x7ff));
     const int nLarge = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(vecTop, _mm_set1_epi32(0x42e))));
     if (nLarge == 15)
     {

@@ -35,8 +35,9 @@ inline void SinCosPair(__m128d x, __m128& vecSin, __m128& vecCos)
     const __m128i vecTwo = _mm_set1_epi32(2);
     const __m128d vecSignBit = _mm_set1_pd(-0.0);
     const __m128d vecTurnSine = _mm_and_pd(
-        vecSignBit, _mm_castsi128_pd(_mm_cmpeq_epi32(
-                        _mm_and_si128(_mm_xor_si128(vecQuadrant, _mm_srai_epi32(vecQuadrant, 1)), vecOne), vecOne)));
+        vecSignBit,
+        _mm_castsi128_pd(_mm_cmpeq_epi32(
+            _mm_and_si128(_mm_xor_si128(vecQuadrant, _mm_srai_epi32(vecQuadrant, 1)), vecOne), vecOne)));
     const __m128d vecTurnCosine =
         _mm_and_pd(vecSignBit, _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(vecQuadrant, vecTwo), vecTwo)));
     const __m128d vecSwap = _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(vecQuadrant, vecOne), vecOne));
@@ -55,7 +56,8 @@ inline void SinCosPair(__m128d x, __m128& vecSin, __m128& vecCos)
     const __m128d vecSinePoly = TOps::MulAdd(x5, s1, s);
     // The other half of the table negates every cosine coefficient, which negates every step's result.
     const __m128d vecCosinePoly = _mm_xor_pd(TOps::MulAdd(x6, c2, c), vecTurnCosine);
-    const __m128d vecSine = _mm_or_pd(_mm_and_pd(vecSwap, vecCosinePoly), _mm_andnot_pd(vecSwap, vecSinePoly));
+    const __m128d vecSine =
+        _mm_or_pd(_mm_and_pd(vecSwap, vecCosinePoly), _mm_andnot_pd(vecSwap, vecSinePoly));
     const __m128d vecCosine =
         _mm_or_pd(_mm_and_pd(vecSwap, vecSinePoly), _mm_andnot_pd(vecSwap, vecCosinePoly));
     vecSin = _mm_cvtpd_ps(vecSine);

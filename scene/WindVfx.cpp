@@ -871,31 +871,53 @@ SLanes3 UnpackNormalizedFloat4(SLanes x)
     return Select(vecPositive, SLanes3{v.x / fLength, v.y / fLength, v.z / fLength}, v);
 }
 
+// The branch levels of four points as their chains read them, one point per lane (as SChainLevels), and
+// which levels move each point's chain.
+struct SChainLevelLanes
+{
+    SLanes3 m_avecPosition[5];
+    SLanes3 m_avecDirection[5];
+    SLanes m_afWeight[6];
+    SLanes m_afHash[5];
+    int m_anTaken[4] = {};
+};
+
+// The lanes whose value is not 0 (not-a-numbers included, as with != 0.0f).
+int NonZeroLanes(SLanes a)
+{
+    return _mm_movemask_ps(_mm_cmpneq_ps(a.m_vec, _mm_setzero_ps()));
+}
+
 // ReadChainLevels of four points whose records share their block: the weights side by side, and each
 // level that its reading lanes hold with the same packed values unpacked once (through the memo), others
-// side by side.
-void ReadChainLevels4(const SWindInputVfx* as, SWindMemoVfx& m, SChainLevels* ac)
+// side by side. Levels that no lane reads are zeros.
+void ReadChainLevels4(const SWindInputVfx* as, SWindMemoVfx& m, SChainLevelLanes& c)
 {
     const float* b = as[0].m_afBlock;
+    int anNonZero[6] = {};
+    c.m_afWeight[0] = Lanes(0.0f);
+    c.m_afWeight[5] = Lanes(0.0f);
     for (int k = 1; k <= 4; ++k)
     {
         const float fLength = b[8 + k - 1];
-        alignas(16) float afWeight[4] = {};
-        if (fLength != 0.0f)
-            _mm_store_ps(
-                afWeight,
-                (Gather([as, k](int l) { return as[l].m_afBranchWind[7 + k]; }) / Lanes(fLength)).m_vec);
-        for (int l = 0; l < 4; ++l)
-            ac[l].m_afWeight[k] = afWeight[l];
+        c.m_afWeight[k] =
+            fLength != 0.0f ? Gather([as, k](int l) { return as[l].m_afBranchWind[7 + k]; }) / Lanes(fLength)
+                            : Lanes(0.0f);
+        anNonZero[k] = NonZeroLanes(c.m_afWeight[k]);
     }
+    c.m_avecPosition[0] = Lanes3(OrlVec3(0.0f, 0.0f, 0.0f));
+    c.m_avecDirection[0] = c.m_avecPosition[0];
+    c.m_afHash[0] = Lanes(0.0f);
     for (int k = 1; k <= 4; ++k)
     {
-        int nReading = 0;
-        for (int l = 0; l < 4; ++l)
-            if (ReadsLevel(ac[l], k))
-                nReading |= 1 << l;
+        const int nReading = k == 1 ? 15 : (anNonZero[k] | anNonZero[k + 1]);
         if (nReading == 0)
+        {
+            c.m_avecPosition[k] = c.m_avecPosition[0];
+            c.m_avecDirection[k] = c.m_avecPosition[0];
+            c.m_afHash[k] = Lanes(0.0f);
             continue;
+        }
         const int nFirst = __builtin_ctz(static_cast<unsigned>(nReading));
         const float* pFirst = as[nFirst].m_afBranchWind;
         bool bShared = true;
@@ -906,32 +928,34 @@ void ReadChainLevels4(const SWindInputVfx* as, SWindMemoVfx& m, SChainLevels* ac
         if (bShared)
         {
             const SWindLevelMemoVfx& e = UnpackedLevel(as[nFirst], m, k);
-            for (int l = nFirst; l < 4; ++l)
-            {
-                if ((nReading >> l & 1) == 0)
-                    continue;
-                ac[l].m_avecPosition[k] = e.m_vecPosition;
-                ac[l].m_avecDirection[k] = e.m_vecDirection;
-                ac[l].m_afHash[k] = e.m_fHash;
-            }
+            c.m_avecPosition[k] = Lanes3(e.m_vecPosition);
+            c.m_avecDirection[k] = Lanes3(e.m_vecDirection);
+            c.m_afHash[k] = Lanes(e.m_fHash);
             continue;
         }
+        c.m_avecPosition[k] = UnpackVector4(Gather([as, k](int l) { return as[l].m_afBranchWind[k - 1]; }));
+        c.m_avecDirection[k] =
+            UnpackNormalizedFloat4(Gather([as, k](int l) { return as[l].m_afBranchWind[3 + k]; }));
         OrlVec3 avecPosition[4];
-        OrlVec3 avecDirection[4];
-        Scatter3(UnpackVector4(Gather([as, k](int l) { return as[l].m_afBranchWind[k - 1]; })), avecPosition);
-        Scatter3(UnpackNormalizedFloat4(Gather([as, k](int l) { return as[l].m_afBranchWind[3 + k]; })),
-                 avecDirection);
+        Scatter3(c.m_avecPosition[k], avecPosition);
+        float afHash[4];
         for (int l = 0; l < 4; ++l)
-        {
-            if ((nReading >> l & 1) == 0)
-                continue;
-            ac[l].m_avecPosition[k] = avecPosition[l];
-            ac[l].m_avecDirection[k] = avecDirection[l];
-            ac[l].m_afHash[k] = LevelHash(avecPosition[l]);
-        }
+            afHash[l] = LevelHash(avecPosition[l]);
+        c.m_afHash[k] = Lanes4(afHash);
     }
-    for (int l = 0; l < 4; ++l)
-        SetTakenLevels(ac[l]);
+    // SetTakenLevels lane by lane.
+    for (int k = 2; k <= 4; ++k)
+    {
+        const SLanes3& P = c.m_avecPosition[k];
+        const SLanes3& B = c.m_avecPosition[k - 1];
+        const __m128 vecSame =
+            _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(P.x.m_vec, B.x.m_vec), _mm_cmpeq_ps(P.y.m_vec, B.y.m_vec)),
+                       _mm_cmpeq_ps(P.z.m_vec, B.z.m_vec));
+        const int nTaking = anNonZero[k] & ~_mm_movemask_ps(vecSame);
+        for (int l = 0; l < 4; ++l)
+            if ((nTaking >> l & 1) != 0)
+                c.m_anTaken[l] |= 1 << (k - 2);
+    }
 }
 
 // The chain of four points in lanes, as the memo holds it for one: where the last level's base has moved
@@ -974,20 +998,13 @@ SChainLanes ChainFromMemo(const SWindMemoVfx& m)
 }
 
 // CheckChain of four points whose chains take the same levels.
-SChainLanes ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLevels* ac)
+SChainLanes ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLevelLanes& c4)
 {
-    const int nTaken = ac[0].m_nTaken;
-    SLanes3 P[5];
-    SLanes3 Dk[5];
-    SLanes Gk[5];
-    SLanes hk[5];
-    for (int k = 1; k <= 4; ++k)
-    {
-        P[k] = Gather3([ac, k](int l) { return ac[l].m_avecPosition[k]; });
-        Dk[k] = Gather3([ac, k](int l) { return ac[l].m_avecDirection[k]; });
-        Gk[k] = Gather([ac, k](int l) { return ac[l].m_afWeight[k]; });
-        hk[k] = Gather([ac, k](int l) { return ac[l].m_afHash[k]; });
-    }
+    const int nTaken = c4.m_anTaken[0];
+    const SLanes3* P = c4.m_avecPosition;
+    const SLanes3* Dk = c4.m_avecDirection;
+    const SLanes* Gk = c4.m_afWeight;
+    const SLanes* hk = c4.m_afHash;
     SLanes3x3 M = Identity3x3();
     int nLevel = 1;
     SLanes3 A = P[1];
@@ -1021,7 +1038,7 @@ SChainLanes ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLeve
     c.m_vecA = A;
     c.m_mtxM = M;
     // The caller has checked that the point's own level weighs something in every lane or in none.
-    c.m_bOwnLevel = ac[0].m_afWeight[nLevel] != 0.0f;
+    c.m_bOwnLevel = _mm_cvtss_f32(Gk[nLevel].m_vec) != 0.0f;
     if (c.m_bOwnLevel)
     {
         LevelRotation4(s, m, LevelState(s, nLevel), Q, D, G, h, c.m_mtxL, c.m_fShorten);
@@ -1099,23 +1116,23 @@ void WindVfx4(SWindInputVfx (&as)[4])
     bool bOneChain = true;
     for (int l = 1; l < 4; ++l)
         bOneChain = bOneChain && SameBits(as[l].m_afBranchWind, as[0].m_afBranchWind, c_uiWind);
-    SChainLevels ac[4];
+    SChainLevelLanes sLevels;
     if (bLanes && !bOneChain)
     {
         bLanes = !(m.m_bChain && SameBits(m.m_afBranchWind, as[0].m_afBranchWind, c_uiWind));
         for (int l = 1; l < 4 && bLanes; ++l)
             bLanes = !SameBits(as[l].m_afBranchWind, as[l - 1].m_afBranchWind, c_uiWind);
         if (bLanes)
-            ReadChainLevels4(as, m, ac);
+            ReadChainLevels4(as, m, sLevels);
         for (int l = 1; l < 4 && bLanes; ++l)
-            bLanes = ac[l].m_nTaken == ac[0].m_nTaken;
+            bLanes = sLevels.m_anTaken[l] == sLevels.m_anTaken[0];
         if (bLanes)
         {
             // The point's own level is the last one taken; it must weigh something in every lane or in none.
-            const int nTaken = ac[0].m_nTaken;
+            const int nTaken = sLevels.m_anTaken[0];
             const int nLevel = (nTaken & 4) != 0 ? 4 : (nTaken & 2) != 0 ? 3 : (nTaken & 1) != 0 ? 2 : 1;
-            for (int l = 1; l < 4 && bLanes; ++l)
-                bLanes = (ac[l].m_afWeight[nLevel] != 0.0f) == (ac[0].m_afWeight[nLevel] != 0.0f);
+            const int nWeighing = NonZeroLanes(sLevels.m_afWeight[nLevel]);
+            bLanes = nWeighing == 0 || nWeighing == 15;
         }
     }
     if (!bLanes)
@@ -1147,7 +1164,7 @@ void WindVfx4(SWindInputVfx (&as)[4])
     }
     else
     {
-        sChain = ChainLanes(as[0], m, ac);
+        sChain = ChainLanes(as[0], m, sLevels);
     }
     if (bPointLanes)
         BranchPoints4(as, m, sChain, avecPoint, avecOut);

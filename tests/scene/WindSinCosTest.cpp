@@ -100,10 +100,10 @@ TEST(WindSinCos, EveryAngleBelow128HasTheLibraryBits)
 TEST(WindSinCos, LargeSpecialAndTinyLanesHaveTheLibraryBits)
 {
     const float fInf = std::numeric_limits<float>::infinity();
-    const float afAngle[] = {120.0f,   -120.0f,  119.99999f, 1.0e5f,       -3.0e38f,      fInf,
-                             -fInf,    0.0f,     -0.0f,      1.0e-40f,     -2.4e-4f,      2.45e-4f,
-                             0.5f,     150.0f,   -0.25f,     std::nanf(""), 1.0f,         -200.0f,
-                             0.785398f, 2.0f,    1.0e30f,    -0.0001f,     3.14159265f,  -1.5707964f};
+    const float afAngle[] = {120.0f,    -120.0f, 119.99999f, 1.0e5f,        -3.0e38f,    fInf,
+                             -fInf,     0.0f,    -0.0f,      1.0e-40f,      -2.4e-4f,    2.45e-4f,
+                             0.5f,      150.0f,  -0.25f,     std::nanf(""), 1.0f,        -200.0f,
+                             0.785398f, 2.0f,    1.0e30f,    -0.0001f,      3.14159265f, -1.5707964f};
     const int nCount = static_cast<int>(sizeof(afAngle) / sizeof(afAngle[0]));
     for (int nShift = 0; nShift < 4; ++nShift)
     {
