@@ -973,17 +973,16 @@ struct SChainLanes
 };
 
 // The memo's chain, the same in every lane.
-SChainLanes ChainFromMemo(const SWindMemoVfx& m)
+void ChainFromMemo(const SWindMemoVfx& m, SChainLanes& c)
 {
     const auto fnMatrix = [](const SFloat3x3& M)
     {
         SLanes3x3 r;
-        for (int c = 0; c < 3; ++c)
+        for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k)
-                r.m[c][k] = Lanes(M.m[c][k]);
+                r.m[j][k] = Lanes(M.m[j][k]);
         return r;
     };
-    SChainLanes c;
     c.m_vecQ = Lanes3(m.m_vecChainPoint);
     c.m_vecA = Lanes3(m.m_vecChainAnchor);
     c.m_mtxM = fnMatrix(m.m_mtxChain);
@@ -994,11 +993,10 @@ SChainLanes ChainFromMemo(const SWindMemoVfx& m)
         c.m_fShorten = Lanes(m.m_fLevelShorten);
         c.m_mtxAfter = fnMatrix(m.m_mtxAfterLevel);
     }
-    return c;
 }
 
 // CheckChain of four points whose chains take the same levels.
-SChainLanes ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLevelLanes& c4)
+void ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLevelLanes& c4, SChainLanes& c)
 {
     const int nTaken = c4.m_anTaken[0];
     const SLanes3* P = c4.m_avecPosition;
@@ -1033,7 +1031,6 @@ SChainLanes ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLeve
             h = hk[k + 1];
         }
     }
-    SChainLanes c;
     c.m_vecQ = Q;
     c.m_vecA = A;
     c.m_mtxM = M;
@@ -1044,7 +1041,6 @@ SChainLanes ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLeve
         LevelRotation4(s, m, LevelState(s, nLevel), Q, D, G, h, c.m_mtxL, c.m_fShorten);
         c.m_mtxAfter = Multiply(Multiply(M, c.m_mtxL), c.m_mtxL);
     }
-    return c;
 }
 
 // BranchPoint of four points on their chains: the moved points, and each record's frame vectors turned.
@@ -1160,11 +1156,11 @@ void WindVfx4(SWindInputVfx (&as)[4])
         for (int l = 1; l < 4 && bPointLanes; ++l)
             bPointLanes = !SameBits(avecPoint[l], avecPoint[l - 1]);
         if (bPointLanes)
-            sChain = ChainFromMemo(m);
+            ChainFromMemo(m, sChain);
     }
     else
     {
-        sChain = ChainLanes(as[0], m, sLevels);
+        ChainLanes(as[0], m, sLevels, sChain);
     }
     if (bPointLanes)
         BranchPoints4(as, m, sChain, avecPoint, avecOut);
