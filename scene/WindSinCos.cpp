@@ -89,11 +89,6 @@ void WindSinCosLanesSeparate(__m128 vecAngle, __m128& vecSin, __m128& vecCos)
     dvwind::SinCosLanes<SSeparate>(vecAngle, vecSin, vecCos);
 }
 
-bool WindSinCos4SideBySide()
-{
-    return ChosenLanes() != &LibraryLanes;
-}
-
 void WindSinCos4(__m128 vecAngle, __m128& vecSin, __m128& vecCos)
 {
     // The magnitude's exponent and first mantissa bits: from 120 on (and infinities and not-a-numbers) the

@@ -1,5 +1,6 @@
 // Compiled for processors with fused multiply-adds (see scene/CMakeLists.txt); called only where the
-// processor has them.
+// processor has them. Includes nothing but the intrinsics' headers: an inline function of another header
+// compiled here could be the copy that the linker keeps for every other file.
 #include "scene/WindSinCosLanes.h"
 
 #include <immintrin.h>
