@@ -163,6 +163,7 @@ CSkin::~CSkin() = default;
 
 void CSkin::CopyFrom(const CSkin& other)
 {
+    ForgetKeptPositions();
     const unsigned int uiAllocated = m_uiAllocatedVertices;
     if (other.m_uiNumVertices > 0)
     {
@@ -214,6 +215,7 @@ void CSkin::CopyFrom(const CSkin& other)
 
 void CSkin::AllocateVertexBlock(unsigned int uiCapacity)
 {
+    ForgetKeptPositions();
     m_pBlock.reset();
     m_pVertices = nullptr;
     m_pExtras = nullptr;
@@ -240,6 +242,8 @@ void CSkin::AllocateVertexBlock(unsigned int uiCapacity)
 
 void CSkin::SetNumVertices(unsigned int n)
 {
+    // The vertices between the old and the new count hold whatever they held.
+    ForgetKeptPositions();
     if (n > m_uiVertexCapacity)
     {
         AllocateVertexBlock(n);
@@ -274,6 +278,7 @@ void CSkin::SetNumQuadIndices(unsigned int n)
 
 void CSkin::ClearVertices(bool bFree)
 {
+    ForgetKeptPositions();
     m_uiNumVertices = 0;
     if (bFree)
     {
@@ -445,6 +450,7 @@ void CSkin::EmbedOffsets()
     {
         return;
     }
+    ForgetKeptPositions();
     m_ucFlags = static_cast<std::uint8_t>(m_ucFlags & ~c_ucRelativePositions);
     for (unsigned int i = 0; i < m_uiNumVertices; ++i)
     {
@@ -458,6 +464,7 @@ void CSkin::RemoveOffsets()
     {
         return;
     }
+    ForgetKeptPositions();
     for (unsigned int i = 0; i < m_uiNumVertices; ++i)
     {
         m_pVertices[i].m_vecPosition -= m_vecAnchor;
@@ -483,6 +490,7 @@ void CSkin::Sink(const OrlVec3& vecOffset)
     {
         return;
     }
+    ForgetKeptPositions();
     for (unsigned int i = 0; i < m_uiNumVertices; ++i)
     {
         m_pVertices[i].m_vecPosition -= vecOffset;
@@ -540,6 +548,7 @@ void CSkin::CopyAmbientOcclusionFromTreeBuffer(const OrlVec4& /*vecFirst*/, cons
     }
     const unsigned int uiCount = std::min(uiEnd - m_uiBufferFirstVertex, m_uiNumVertices);
     const unsigned int uiFirst = m_uiBufferFirstVertex;
+    ForgetKeptPositions();
     CSkinVertex* pVertices = m_pVertices;
     auto fnCopy = [&](std::size_t i)
     {
@@ -569,6 +578,11 @@ void CSkin::CopyAmbientOcclusionFromTreeBuffer(const OrlVec4& /*vecFirst*/, cons
 
 void CSkin::RestorePositions()
 {
+    // Nothing has written a position or a kept position since the last restore.
+    if (m_bPositionsKept)
+    {
+        return;
+    }
     CSkinVertex* pVertices = m_pVertices;
     const CSkinVertexExtra* pExtras = m_pExtras;
     // The lines of a small skin's positions and kept positions are asked for at once, ahead of the loop
@@ -593,10 +607,12 @@ void CSkin::RestorePositions()
                                 vecPosition = vecKept;
                             }
                         });
+    m_bPositionsKept = true;
 }
 
 void CSkin::ZeroForCollision()
 {
+    ForgetKeptPositions();
     for (unsigned int k = 0; k < m_uiNumIndices; ++k)
     {
         const unsigned int i = m_pIndices[k];
@@ -658,6 +674,7 @@ void CSkin::ApplyUVArea(const OrlVec2 avecCorners[4])
 
 void CSkin::AddTriangles(const std::vector<CSkinVertex>& vVertices, const std::vector<unsigned int>& vIndices)
 {
+    ForgetKeptPositions();
     const unsigned int uiOldVertices = m_uiNumVertices;
     const unsigned int uiVertices = uiOldVertices + static_cast<unsigned int>(vVertices.size());
     if (uiVertices > m_uiVertexCapacity)

@@ -82,10 +82,19 @@ public:
     unsigned int GetNumQuadIndices() const { return m_uiNumQuadIndices; }
     unsigned int GetVertexCapacity() const { return m_uiVertexCapacity; }
     unsigned int GetAllocatedVertexCount() const { return m_uiAllocatedVertices; }
-    // Null while no storage exists.
-    CSkinVertex* GetVertices() { return m_pVertices; }
+    // Null while no storage exists. The writable forms may be written through: they clear the kept-
+    // positions mark (see PositionsAreKept), so that a reader who only reads takes the const forms.
+    CSkinVertex* GetVertices()
+    {
+        ForgetKeptPositions();
+        return m_pVertices;
+    }
     const CSkinVertex* GetVertices() const { return m_pVertices; }
-    CSkinVertexExtra* GetExtras() { return m_pExtras; }
+    CSkinVertexExtra* GetExtras()
+    {
+        ForgetKeptPositions();
+        return m_pExtras;
+    }
     const CSkinVertexExtra* GetExtras() const { return m_pExtras; }
     unsigned int* GetIndices() { return m_pIndices.get(); }
     const unsigned int* GetIndices() const { return m_pIndices.get(); }
@@ -159,8 +168,14 @@ public:
     // buffer that holds the skin, over the skin's buffer vertex range clamped to both vertex counts.
     // The arguments have no effect.
     void CopyAmbientOcclusionFromTreeBuffer(const OrlVec4& vecFirst, const OrlVec4& vecSecond);
-    // Every position becomes its extra record's kept position.
+    // Every position becomes its extra record's kept position, and the skin is marked as holding them.
+    // A marked skin is left as it is without being read.
     void RestorePositions();
+    // The mark: every position in use holds its extra record's kept position, bit for bit. Only
+    // RestorePositions sets it; the writable accessors and every member that may write a position or a
+    // kept position (sizing up, copying, loading, moving, zeroing, adding vertices) clear it. Lowering
+    // the vertex count keeps it.
+    bool PositionsAreKept() const { return m_bPositionsKept; }
     // Position, normal, wind extras and wind record of every vertex a triangle uses become 0.
     void ZeroForCollision();
 
@@ -382,6 +397,15 @@ private:
     // The triangle's plane normal from the computation data when it matches, else computed.
     OrlVec3 TriangleNormal(unsigned int uiIndex) const;
 
+    // Clears the kept-positions mark; written only when set, so that readers of a writable skin do not
+    // each write the skin's record.
+    void ForgetKeptPositions()
+    {
+        if (m_bPositionsKept)
+        {
+            m_bPositionsKept = false;
+        }
+    }
     // Allocates a block of exactly uiCapacity vertices and extras filled with the default records.
     void AllocateVertexBlock(unsigned int uiCapacity);
     void CopyFrom(const CSkin& other);
@@ -423,6 +447,7 @@ private:
     std::int32_t m_nUVTileV = 0;
     unsigned int m_uiAllocatedVertices = 0;
     std::uint8_t m_ucFlags = c_ucStripParity;
+    bool m_bPositionsKept = false;
     std::unique_ptr<SSkinComputationData> m_pComputationData;
 };
 

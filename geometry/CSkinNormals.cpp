@@ -361,6 +361,7 @@ void CSkin::CreateBackSkin(CSkin& cSource, float fThickness)
     }
     CSkinVertex* pBack = m_pVertices;
     CSkinVertex* pFront = cSource.m_pVertices;
+    cSource.ForgetKeptPositions();
     if (fThickness > 0.0f)
     {
         // Every face normal is summed before any position moves.

@@ -24,6 +24,10 @@
 
 namespace
 {
+// The most vertices whose positions the preparation asks for ahead of its work (a quarter of a megabyte of
+// vertices).
+constexpr unsigned int c_uiPrefetchedVertices = 1024;
+
 // The enabled geometry forces among the node's force links.
 std::vector<CForceObject*> GeometryForces(const CNode& cNode)
 {
@@ -48,10 +52,27 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     {
         return;
     }
+    // The skin is read through its const side: the writable accessors would clear its kept-positions
+    // mark, and the next preparation would have to read the whole skin again to restore it.
     CSkin& cSkin = m_sLod0.m_cFrontSkin;
-    if (cSkin.GetVertices() == nullptr)
+    const CSkin& cRead = cSkin;
+    if (cRead.GetVertices() == nullptr)
     {
         return;
+    }
+    // The lines of a small skin's vertices are asked for at once, from the first position to the last,
+    // ahead of the records and of the box that waits for them: the box reads the positions through the
+    // indices, and a run of whole lines is one the memory streams (a line per position alone is not).
+    if (cSkin.GetNumVertices() <= c_uiPrefetchedVertices && cSkin.GetNumVertices() > 0)
+    {
+        const char* pFirst = reinterpret_cast<const char*>(&cRead.GetVertices()[0].m_vecPosition);
+        const char* pEnd =
+            reinterpret_cast<const char*>(&cRead.GetVertices()[cSkin.GetNumVertices() - 1].m_vecPosition) +
+            sizeof(OrlVec4);
+        for (const char* pLine = pFirst; pLine < pEnd; pLine += 64)
+        {
+            __builtin_prefetch(pLine);
+        }
     }
     if (bRestore)
     {
@@ -65,7 +86,9 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     sDrop.m_fSphereThreshold = std::pow(RecordFloat(REC_COLLISION_SPHERE_THRESHOLD), 4.0f);
     sDrop.m_pParent = GetNodeParent();
     sDrop.m_pNode = this;
-    sDrop.m_pVertices = cSkin.GetVertices();
+    // The pass writes through the vertices of node-less drops only; this one is eliminated through the
+    // node (CollisionKill), whose skin edit clears the mark.
+    sDrop.m_pVertices = const_cast<CSkinVertex*>(cRead.GetVertices());
     sDrop.m_pIndices = cSkin.GetIndices();
     sDrop.m_uiNumIndices = cSkin.GetNumIndices();
     sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
@@ -74,7 +97,7 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = RecordFloat(REC_COLLISION_WEIGHT) * cRandom.GetNext();
 
-    sDrop.m_cBounds = IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
+    sDrop.m_cBounds = IndexedBounds(cRead.GetVertices(), cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
                                     sDrop.m_uiNumIndices, false);
     float fExtent = 0.0f;
     if (sDrop.m_cBounds.IsValid())

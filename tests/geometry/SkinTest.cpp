@@ -4,6 +4,7 @@
 
 #include "framework/OrlMatrix.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
 #include "framework/OrlXMLInterface.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -572,6 +574,174 @@ TEST(Skin, RestoredPositionsTakeTheKeptBits)
                 << i;
         }
     }
+}
+
+// Restoring marks the skin as holding its kept positions, and a marked skin is left unread by the next
+// restore. Every way of writing a position or a kept position drops the mark, so that the next restore
+// puts the kept bits back: each writer runs on a restored skin of five vertices (and a sixth beyond the
+// count that was never restored), and the restore after it must leave every position at its kept bits.
+TEST(Skin, EveryWriterOfPositionsDropsTheKeptMark)
+{
+    struct SContext
+    {
+        CSkin m_cOther;
+        CTreeBuffer m_cBuffer;
+        dvtest::TempDir m_cDir;
+    };
+    struct SWriter
+    {
+        const char* m_pszName;
+        // Runs before the restore that sets the mark.
+        std::function<void(CSkin&, SContext&)> m_fnPrepare;
+        std::function<void(CSkin&, SContext&)> m_fnWrite;
+        // Whether the writer leaves a position away from its kept bits.
+        bool m_bMoves = true;
+    };
+    const auto Nothing = [](CSkin&, SContext&) {};
+    // Another skin of six vertices elsewhere, whose kept positions differ from its positions.
+    const auto Other = [](CSkin& cOther)
+    {
+        cOther = MakeSkin(6, {0, 1, 2, 3, 4, 5});
+        for (unsigned int i = 0; i < 6; ++i)
+        {
+            cOther.GetVertices()[i].m_vecPosition += OrlVec3(10.0f, 0.0f, 0.0f);
+            cOther.GetExtras()[i].m_vecKeptPosition = OrlVec3(-1.0f, -2.0f, static_cast<float>(i));
+        }
+    };
+    const SWriter asWriters[] = {
+        {"writable vertices", Nothing,
+         [](CSkin& s, SContext&) { s.GetVertices()[1].m_vecPosition.x += 1.0f; }},
+        {"writable extras", Nothing,
+         [](CSkin& s, SContext&) { s.GetExtras()[2].m_vecKeptPosition.y = 9.0f; }},
+        {"a count raised within the capacity", Nothing, [](CSkin& s, SContext&) { s.SetNumVertices(6); }},
+        {"a count raised into a new block", Nothing, [](CSkin& s, SContext&) { s.SetNumVertices(40); }},
+        {"cleared and sized again", Nothing,
+         [](CSkin& s, SContext&)
+         {
+             s.ClearVertices(false);
+             s.SetNumVertices(6);
+         }},
+        {"copied vertices", Nothing,
+         [](CSkin& s, SContext&)
+         {
+             std::vector<CSkinVertex> vVertices(s.GetNumVertices(), FillerVertex());
+             vVertices[3].m_vecPosition = OrlVec3(5.0f, 5.0f, 5.0f);
+             s.CopyVertices(vVertices);
+         }},
+        {"assignment", [&Other](CSkin&, SContext& c) { Other(c.m_cOther); },
+         [](CSkin& s, SContext& c) { s = c.m_cOther; }},
+        {"embedded anchors",
+         [](CSkin& s, SContext&)
+         {
+             s.SetOwnAnchors(true);
+             s.GetVertices()[0].m_vecAnchor = OrlVec3(1.0f, 1.0f, 1.0f);
+         },
+         [](CSkin& s, SContext&) { s.EmbedOffsets(); }},
+        {"removed offsets", [](CSkin& s, SContext&) { s.SetPositionOffset(OrlVec3(1.0f, 2.0f, 3.0f), true); },
+         [](CSkin& s, SContext&) { s.RemoveOffsets(); }},
+        {"sinking", Nothing, [](CSkin& s, SContext&) { s.Sink(OrlVec3(0.0f, 0.5f, 0.0f)); }},
+        {"zeroing for a collision", Nothing, [](CSkin& s, SContext&) { s.ZeroForCollision(); }},
+        {"an added triangle within the capacity", Nothing,
+         [](CSkin& s, SContext&) {
+             s.AddTriangles({FillerVertex()}, {0, 1, 5});
+         }},
+        {"added triangles in a new block", Nothing,
+         [](CSkin& s, SContext&) {
+             s.AddTriangles({FillerVertex(), FillerVertex()}, {0, 5, 6});
+         }},
+        {"positions copied back from the render buffer",
+         [](CSkin& s, SContext& c)
+         {
+             s.GetVertices()[4].m_vecPosition = OrlVec3(7.0f, 7.0f, 7.0f);
+             c.m_cBuffer.Add(&s, 0, false);
+             s.SetRenderBuffer(&c.m_cBuffer, &c.m_cBuffer);
+         },
+         [](CSkin& s, SContext&) { s.CopyAmbientOcclusionFromTreeBuffer(OrlVec4(), OrlVec4()); }},
+        {"the vertices of a render buffer that draws the skin directly",
+         [](CSkin& s, SContext& c) { c.m_cBuffer.AddAndUseDirectly(&s, 0, false); },
+         [](CSkin&, SContext& c) { c.m_cBuffer.GetVertexData()[1].m_vecPosition.z = -4.0f; }},
+        {"the source of a back skin with a thickness", Nothing,
+         [](CSkin& s, SContext& c) { c.m_cOther.CreateBackSkin(s, 0.5f); }},
+        {"a back skin made of another", [&Other](CSkin&, SContext& c) { Other(c.m_cOther); },
+         [](CSkin& s, SContext& c) { s.CreateBackSkin(c.m_cOther, 0.0f); }},
+        {"made two-sided", Nothing, [](CSkin& s, SContext&) { s.MakeTwoSided(); }, false},
+        {"tessellated", Nothing, [](CSkin& s, SContext&) { s.Tesselate(2.0f); }},
+        {"texture coordinates cut at the tile seams",
+         [](CSkin& s, SContext&)
+         {
+             s.GetVertices()[0].m_fU = 0.5f;
+             s.GetVertices()[1].m_fU = 1.5f;
+         },
+         [](CSkin& s, SContext&) { s.Ensure01UVs(); }},
+        {"a binary skin file loaded",
+         [&Other](CSkin&, SContext& c)
+         {
+             Other(c.m_cOther);
+             ASSERT_TRUE(c.m_cOther.SaveBinarySkin(c.m_cDir.File("other.skd")));
+         },
+         [](CSkin& s, SContext& c) { ASSERT_TRUE(s.LoadBinarySkin(c.m_cDir.File("other.skd"))); }},
+    };
+    for (const SWriter& sWriter : asWriters)
+    {
+        SContext sContext;
+        CSkin cSkin = MakeSkin(6, {0, 1, 2, 1, 3, 2, 2, 3, 4});
+        for (unsigned int i = 0; i < 6; ++i)
+        {
+            cSkin.GetExtras()[i].m_vecKeptPosition =
+                OrlVec3(static_cast<float>(i % 2), static_cast<float>(i), 0.5f * static_cast<float>(i % 3));
+        }
+        cSkin.SetNumVerticesActuallyUsed(5);
+        sWriter.m_fnPrepare(cSkin, sContext);
+        EXPECT_FALSE(cSkin.PositionsAreKept()) << sWriter.m_pszName;
+        cSkin.RestorePositions();
+        ASSERT_TRUE(cSkin.PositionsAreKept()) << sWriter.m_pszName;
+
+        sWriter.m_fnWrite(cSkin, sContext);
+        EXPECT_FALSE(cSkin.PositionsAreKept()) << sWriter.m_pszName;
+        const CSkin& cRead = cSkin;
+        const auto AllKept = [&cRead]
+        {
+            for (unsigned int i = 0; i < cRead.GetNumVertices(); ++i)
+            {
+                if (!SameBytes(&cRead.GetVertices()[i].m_vecPosition, &cRead.GetExtras()[i].m_vecKeptPosition,
+                               sizeof(OrlVec3)))
+                {
+                    return false;
+                }
+            }
+            return true;
+        };
+        // A writer that moves nothing away from its kept position still drops the mark.
+        EXPECT_EQ(sWriter.m_bMoves, !AllKept()) << sWriter.m_pszName;
+        cSkin.RestorePositions();
+        EXPECT_TRUE(AllKept()) << sWriter.m_pszName;
+        EXPECT_TRUE(cRead.PositionsAreKept()) << sWriter.m_pszName;
+    }
+}
+
+// Reading a skin through its const side, lowering its count or changing what is not a position keeps the
+// mark, and a restore of a marked skin writes nothing: a position written behind the skin's back (through
+// a pointer taken before the restore) stays where it was written.
+TEST(Skin, ReadersAndOtherEditsKeepTheKeptMark)
+{
+    CSkin cSkin = MakeSkin(4, {0, 1, 2, 1, 3, 2});
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    cSkin.RestorePositions();
+    const CSkin& cRead = cSkin;
+    EXPECT_EQ(pVertices, cRead.GetVertices());
+    EXPECT_EQ(cRead.GetExtras()[0].m_vecKeptPosition, cRead.GetVertices()[0].m_vecPosition);
+    cSkin.SetNumVerticesActuallyUsed(3);
+    cSkin.DecrementVertices(1);
+    cSkin.ReverseWinding();
+    cSkin.SetBlendValues(0.5f);
+    cSkin.CopyPosToLodData();
+    cSkin.ClearAmbientOcclusion(true, true);
+    OrlBox3 cBox;
+    cSkin.ProcessSkinForRendering(pVertices, cBox, 3, false);
+    EXPECT_TRUE(cSkin.PositionsAreKept());
+    pVertices[1].m_vecPosition = OrlVec3(8.0f, 8.0f, 8.0f);
+    cSkin.RestorePositions();
+    EXPECT_EQ(OrlVec3(8.0f, 8.0f, 8.0f), cRead.GetVertices()[1].m_vecPosition);
 }
 
 // The buffer's range recorded in the skin can be stale: copying back stays within both skins' vertices.

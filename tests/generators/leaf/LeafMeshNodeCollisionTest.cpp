@@ -5,6 +5,7 @@
 
 #include "model/node/CNodeRecords.h"
 #include "model/node/SCollisionBucket.h"
+#include "model/tree/CLeafCollisionPass.h"
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkinVertex.h"
@@ -294,4 +295,60 @@ TEST_F(LeafMeshCollision, AComputeEndsARunningPassFirst)
     cModel.Compute();
     EXPECT_TRUE(bSawAbort.load());
     EXPECT_FALSE(cModel.m_cCollisionThread.IsRunning());
+}
+
+// Filing leaves the front skin marked as holding its kept positions, and filing again reads them as they
+// are; a leaf moved in between (through its skin's writable vertices, as the wind and growth passes
+// write them) or collapsed by the pass is filed from its kept positions again.
+TEST_F(LeafMeshCollision, FilingAgainRestoresOnlyWhatMoved)
+{
+    CPlacedParent& cParent = AddNodeOfKind(std::make_unique<CPlacedParent>());
+    CLeafMeshNode& cLeaf = Leaf(&cParent);
+    CLeafMeshNode& cCrossing = Leaf(&cParent);
+    cCrossing.m_vecStartPosition = OrlVec3(4.0f, 0.0f, 0.0f);
+    const OrlVec3 avecCrossing[3] = {{0.5f, 0.25f, -1.0f}, {0.5f, 0.25f, 1.0f}, {0.25f, 0.5f, 0.0f}};
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        cCrossing.m_sLod0.m_cFrontSkin.GetVertices()[i].m_vecPosition = avecCrossing[i];
+        cCrossing.m_sLod0.m_cFrontSkin.GetExtras()[i].m_vecKeptPosition = avecCrossing[i];
+    }
+    const CSkin& cFront = cLeaf.m_sLod0.m_cFrontSkin;
+    const auto File = [&](CollisionBuckets& mapBuckets)
+    { m_cGenerator.PrepareForCollisions(mapBuckets, true); };
+
+    CollisionBuckets mapFirst;
+    File(mapFirst);
+    EXPECT_TRUE(cFront.PositionsAreKept());
+    CollisionBuckets mapAgain;
+    File(mapAgain);
+    EXPECT_TRUE(cFront.PositionsAreKept());
+    const SDrop& sFirst = mapFirst.begin()->second.m_vDrops.front();
+    const SDrop& sAgain = mapAgain.begin()->second.m_vDrops.front();
+    EXPECT_EQ(cFront.GetVertices(), sAgain.m_pVertices);
+    EXPECT_EQ(sFirst.m_cBounds.m_vecMax, sAgain.m_cBounds.m_vecMax);
+
+    cLeaf.m_sLod0.m_cFrontSkin.GetVertices()[1].m_vecPosition = OrlVec3(50.0f, 0.0f, 0.0f);
+    CollisionBuckets mapMoved;
+    File(mapMoved);
+    EXPECT_EQ(OrlVec3(2.0f, 0.0f, 0.0f), cFront.GetVertices()[1].m_vecPosition);
+    EXPECT_EQ(sFirst.m_cBounds.m_vecMax, mapMoved.begin()->second.m_vDrops.front().m_cBounds.m_vecMax);
+
+    // The pass collapses one of the two crossing leaves through its node; the next filing brings it back.
+    CLeafCollisionPass::SSettings sSettings;
+    sSettings.m_nQuality = 1;
+    CLeafCollisionPass cPass;
+    cPass.Prepare(mapMoved, {}, sSettings);
+    ASSERT_TRUE(cPass.Decide(nullptr));
+    int nLeafPolygons = 0;
+    int nFrondPolygons = 0;
+    cPass.Apply(nLeafPolygons, nFrondPolygons);
+    ASSERT_EQ(1, nLeafPolygons);
+    const CSkin& cCrossingFront = cCrossing.m_sLod0.m_cFrontSkin;
+    const CSkin& cLost = cFront.GetVertices()[1].m_vecPosition == OrlVec3::kZero ? cFront : cCrossingFront;
+    EXPECT_EQ(OrlVec3::kZero, cLost.GetVertices()[1].m_vecPosition);
+    EXPECT_FALSE(cLost.PositionsAreKept());
+    CollisionBuckets mapAfter;
+    File(mapAfter);
+    EXPECT_EQ(OrlVec3(2.0f, 0.0f, 0.0f), cFront.GetVertices()[1].m_vecPosition);
+    EXPECT_EQ(avecCrossing[1], cCrossingFront.GetVertices()[1].m_vecPosition);
 }
