@@ -254,6 +254,7 @@ void CSkin::SetNumVertices(unsigned int n)
 
 void CSkin::SetNumIndices(unsigned int n)
 {
+    ForgetKeptPositions();
     if (n > m_uiIndexCapacity)
     {
         m_pIndices.reset();
@@ -266,6 +267,7 @@ void CSkin::SetNumIndices(unsigned int n)
 
 void CSkin::SetNumQuadIndices(unsigned int n)
 {
+    ForgetKeptPositions();
     if (n > m_uiQuadIndexCapacity)
     {
         m_pQuadIndices.reset();
@@ -291,6 +293,7 @@ void CSkin::ClearVertices(bool bFree)
 
 void CSkin::ClearIndices(bool bFree)
 {
+    ForgetKeptPositions();
     m_uiNumIndices = 0;
     if (bFree)
     {
@@ -301,6 +304,7 @@ void CSkin::ClearIndices(bool bFree)
 
 void CSkin::ClearQuadIndices(bool bFree)
 {
+    ForgetKeptPositions();
     m_uiNumQuadIndices = 0;
     if (bFree)
     {
@@ -319,6 +323,7 @@ void CSkin::Clear()
 
 void CSkin::DecrementVertices(unsigned int n)
 {
+    ForgetKeptPositions();
     m_uiNumVertices = n >= m_uiNumVertices ? 0 : m_uiNumVertices - n;
 }
 
@@ -329,6 +334,7 @@ void CSkin::SetNumVerticesActuallyUsed(unsigned int n)
         OrlInternalError("", " Actual vertices used greater than number computed.\n");
         return;
     }
+    ForgetKeptPositions();
     m_uiNumVertices = n;
 }
 
@@ -409,6 +415,7 @@ void CSkin::CopyIndices(const std::vector<unsigned int>& vIndices)
 
 void CSkin::CopyIndices(const CSkin& other)
 {
+    ForgetKeptPositions();
     if (m_uiNumIndices != 0 && m_uiNumIndices == other.m_uiNumIndices)
     {
         std::copy(other.m_pIndices.get(), other.m_pIndices.get() + m_uiNumIndices, m_pIndices.get());
@@ -634,6 +641,7 @@ void CSkin::ZeroForCollision()
 
 void CSkin::ReverseWinding()
 {
+    ForgetKeptPositions();
     for (unsigned int k = 0; k + 2 < m_uiNumIndices; k += 3)
     {
         std::swap(m_pIndices[k + 1], m_pIndices[k + 2]);
@@ -804,6 +812,8 @@ void CSkin::AddExtents(OrlBox3& cBox, const OrlMatrix4& matTransform) const
 
 void CSkin::StartNewStrip()
 {
+    // The strip's indices go in through ReportNextStripIndex, which starts with this.
+    ForgetKeptPositions();
     m_uiLastStripIndex = c_uiNoStripIndex;
     m_uiPreviousStripIndex = c_uiNoStripIndex;
     m_ucFlags = static_cast<std::uint8_t>(m_ucFlags | c_ucStripParity);
@@ -817,6 +827,7 @@ void CSkin::ReportStripOverflow()
 
 void CSkin::AddStrip(unsigned int& uiCursor, const unsigned int* pIndices, std::size_t uiCount)
 {
+    ForgetKeptPositions();
     // The strip's state stays in a local, which the index writes cannot alias, and is stored at the end.
     SStripState sState{m_pIndices.get(), m_uiIndexCapacity, uiCursor,
                        c_uiNoStripIndex, c_uiNoStripIndex,  true};
@@ -870,6 +881,7 @@ void CSkin::AddStrip(unsigned int& uiCursor, const unsigned int* pIndices, std::
 
 void CSkin::FinalizeStrips(unsigned int uiCount)
 {
+    ForgetKeptPositions();
     ORL_SOFT_CHECK(uiCount <= m_uiIndexCapacity, uiCount = m_uiIndexCapacity);
     m_uiNumIndices = uiCount;
 }

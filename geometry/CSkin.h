@@ -82,8 +82,9 @@ public:
     unsigned int GetNumQuadIndices() const { return m_uiNumQuadIndices; }
     unsigned int GetVertexCapacity() const { return m_uiVertexCapacity; }
     unsigned int GetAllocatedVertexCount() const { return m_uiAllocatedVertices; }
-    // Null while no storage exists. The writable forms may be written through: they clear the kept-
-    // positions mark (see PositionsAreKept), so that a reader who only reads takes the const forms.
+    // Null while no storage exists. The writable forms (here and of the indices below) may be written
+    // through: they clear the kept-positions mark (see PositionsAreKept), so that a reader who only reads
+    // takes the const forms.
     CSkinVertex* GetVertices()
     {
         ForgetKeptPositions();
@@ -96,7 +97,11 @@ public:
         return m_pExtras;
     }
     const CSkinVertexExtra* GetExtras() const { return m_pExtras; }
-    unsigned int* GetIndices() { return m_pIndices.get(); }
+    unsigned int* GetIndices()
+    {
+        ForgetKeptPositions();
+        return m_pIndices.get();
+    }
     const unsigned int* GetIndices() const { return m_pIndices.get(); }
     // Whether the three corners of the triangle that starts at index uiFirst name vertices of the skin.
     // Walks over the triangles skip one that does not instead of reading past the vertices.
@@ -106,7 +111,11 @@ public:
         return pCorners[0] < m_uiNumVertices && pCorners[1] < m_uiNumVertices &&
                pCorners[2] < m_uiNumVertices;
     }
-    unsigned int* GetQuadIndices() { return m_pQuadIndices.get(); }
+    unsigned int* GetQuadIndices()
+    {
+        ForgetKeptPositions();
+        return m_pQuadIndices.get();
+    }
     const unsigned int* GetQuadIndices() const { return m_pQuadIndices.get(); }
     // Index count / 3.
     unsigned int GetNumTriangles() const { return m_uiNumIndices / 3; }
@@ -171,11 +180,31 @@ public:
     // Every position becomes its extra record's kept position, and the skin is marked as holding them.
     // A marked skin is left as it is without being read.
     void RestorePositions();
-    // The mark: every position in use holds its extra record's kept position, bit for bit. Only
-    // RestorePositions sets it; the writable accessors and every member that may write a position or a
-    // kept position (sizing up, copying, loading, moving, zeroing, adding vertices) clear it. Lowering
-    // the vertex count keeps it.
+    // The mark: every position in use holds its extra record's kept position, bit for bit, and neither
+    // a vertex, an extra record, an index nor a count has changed since they were restored. Only
+    // RestorePositions sets it; the writable accessors and every member that may write a position, a kept
+    // position, an index or a count (sizing, copying, loading, moving, zeroing, adding vertices, strips,
+    // winding) clear it.
     bool PositionsAreKept() const { return m_bPositionsKept; }
+    // A box a caller took of the restored positions while the mark holds (its collision bounds), kept
+    // with the skin until the mark clears: KeepBox stores it only while the mark holds, and GetKeptBox
+    // gives it back while it is kept.
+    void KeepBox(const OrlBox3& cBox)
+    {
+        if (m_bPositionsKept)
+        {
+            m_cKeptBox = cBox;
+            m_bBoxKept = true;
+        }
+    }
+    bool GetKeptBox(OrlBox3& cBox) const
+    {
+        if (m_bBoxKept)
+        {
+            cBox = m_cKeptBox;
+        }
+        return m_bBoxKept;
+    }
     // Position, normal, wind extras and wind record of every vertex a triangle uses become 0.
     void ZeroForCollision();
 
@@ -397,13 +426,14 @@ private:
     // The triangle's plane normal from the computation data when it matches, else computed.
     OrlVec3 TriangleNormal(unsigned int uiIndex) const;
 
-    // Clears the kept-positions mark; written only when set, so that readers of a writable skin do not
-    // each write the skin's record.
+    // Clears the kept-positions mark and the kept box with it; written only when set, so that readers of
+    // a writable skin do not each write the skin's record.
     void ForgetKeptPositions()
     {
         if (m_bPositionsKept)
         {
             m_bPositionsKept = false;
+            m_bBoxKept = false;
         }
     }
     // Allocates a block of exactly uiCapacity vertices and extras filled with the default records.
@@ -447,7 +477,10 @@ private:
     std::int32_t m_nUVTileV = 0;
     unsigned int m_uiAllocatedVertices = 0;
     std::uint8_t m_ucFlags = c_ucStripParity;
+    // The box is kept only while the mark is set.
     bool m_bPositionsKept = false;
+    bool m_bBoxKept = false;
+    OrlBox3 m_cKeptBox;
     std::unique_ptr<SSkinComputationData> m_pComputationData;
 };
 

@@ -244,6 +244,7 @@ void CSkin::ComputeTangents()
 
 void CSkin::FixWindingForNormals(bool bWholeRange, bool* pResult, unsigned int uiStart, unsigned int uiEnd)
 {
+    ForgetKeptPositions();
     const unsigned int uiStop = std::min(uiEnd == 0 ? m_uiNumIndices : uiEnd, m_uiNumIndices);
     const unsigned int uiFirst = std::min(uiStart, uiStop);
     // One triangle is never judged as a range.

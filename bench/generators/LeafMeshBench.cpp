@@ -398,7 +398,8 @@ std::string CollisionDigests(CLeafTree& cTree)
 }
 
 // The collision preparation of 100,000 leaves on one thread: the 10,000 leaves of the tree each filed ten
-// times into one bucket map, from their restored positions, as the collision pass asks them.
+// times into one bucket map, from their restored positions, as the collision pass asks them. Nothing moves
+// the skins between filings: after a skin's first, its restore and its box read nothing of it.
 void BM_LeafMeshCollisionPreparation(benchmark::State& state)
 {
     CLeafTree& cTree = LeafTree();

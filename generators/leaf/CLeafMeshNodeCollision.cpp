@@ -60,10 +60,14 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     {
         return;
     }
-    // The lines of a small skin's vertices are asked for at once, from the first position to the last,
-    // ahead of the records and of the box that waits for them: the box reads the positions through the
-    // indices, and a run of whole lines is one the memory streams (a line per position alone is not).
-    if (cSkin.GetNumVertices() <= c_uiPrefetchedVertices && cSkin.GetNumVertices() > 0)
+    // A skin that kept its box from an earlier filing has not changed since: neither its positions nor
+    // its indices are read. Otherwise the lines of a small skin's vertices are asked for at once, from the
+    // first position to the last, ahead of the records and of the box that waits for them: the box reads
+    // the positions through the indices, and a run of whole lines is one the memory streams (a line per
+    // position alone is not).
+    OrlBox3 cKeptBox;
+    const bool bBoxKept = cRead.GetKeptBox(cKeptBox);
+    if (!bBoxKept && cSkin.GetNumVertices() <= c_uiPrefetchedVertices && cSkin.GetNumVertices() > 0)
     {
         const char* pFirst = reinterpret_cast<const char*>(&cRead.GetVertices()[0].m_vecPosition);
         const char* pEnd =
@@ -87,9 +91,9 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     sDrop.m_pParent = GetNodeParent();
     sDrop.m_pNode = this;
     // The pass writes through the vertices of node-less drops only; this one is eliminated through the
-    // node (CollisionKill), whose skin edit clears the mark.
+    // node (CollisionKill), whose skin edit clears the mark. The pass never writes indices.
     sDrop.m_pVertices = const_cast<CSkinVertex*>(cRead.GetVertices());
-    sDrop.m_pIndices = cSkin.GetIndices();
+    sDrop.m_pIndices = const_cast<std::uint32_t*>(cRead.GetIndices());
     sDrop.m_uiNumIndices = cSkin.GetNumIndices();
     sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
     sDrop.m_uiNumSkinIndices = cSkin.GetNumIndices();
@@ -97,8 +101,17 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = RecordFloat(REC_COLLISION_WEIGHT) * cRandom.GetNext();
 
-    sDrop.m_cBounds = IndexedBounds(cRead.GetVertices(), cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
-                                    sDrop.m_uiNumIndices, false);
+    if (bBoxKept)
+    {
+        sDrop.m_cBounds = cKeptBox;
+    }
+    else
+    {
+        sDrop.m_cBounds = IndexedBounds(cRead.GetVertices(), cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
+                                        sDrop.m_uiNumIndices, false);
+        // Kept only when the skin holds its restored positions.
+        cSkin.KeepBox(sDrop.m_cBounds);
+    }
     float fExtent = 0.0f;
     if (sDrop.m_cBounds.IsValid())
     {

@@ -577,10 +577,11 @@ TEST(Skin, RestoredPositionsTakeTheKeptBits)
 }
 
 // Restoring marks the skin as holding its kept positions, and a marked skin is left unread by the next
-// restore. Every way of writing a position or a kept position drops the mark, so that the next restore
-// puts the kept bits back: each writer runs on a restored skin of five vertices (and a sixth beyond the
-// count that was never restored), and the restore after it must leave every position at its kept bits.
-TEST(Skin, EveryWriterOfPositionsDropsTheKeptMark)
+// restore. Every way of writing a position, a kept position, an index or a count drops the mark and the
+// box kept with it, so that the next restore puts the kept bits back and the box is taken again: each
+// writer runs on a restored skin of five vertices (and a sixth beyond the count that was never restored)
+// with a kept box, and the restore after it must leave every position at its kept bits.
+TEST(Skin, EveryWriterOfPositionsOrIndicesDropsTheKeptMark)
 {
     struct SContext
     {
@@ -665,6 +666,61 @@ TEST(Skin, EveryWriterOfPositionsDropsTheKeptMark)
         {"a back skin made of another", [&Other](CSkin&, SContext& c) { Other(c.m_cOther); },
          [](CSkin& s, SContext& c) { s.CreateBackSkin(c.m_cOther, 0.0f); }},
         {"made two-sided", Nothing, [](CSkin& s, SContext&) { s.MakeTwoSided(); }, false},
+        {"writable indices", Nothing, [](CSkin& s, SContext&) { s.GetIndices()[0] = 4; }, false},
+        {"writable quad indices",
+         [](CSkin& s, SContext&) {
+             s.CopyQuadIndices({0, 1, 2, 3}, true);
+         },
+         [](CSkin& s, SContext&) { s.GetQuadIndices()[3] = 4; }, false},
+        {"an index count", Nothing, [](CSkin& s, SContext&) { s.SetNumIndices(3); }, false},
+        {"cleared indices", Nothing, [](CSkin& s, SContext&) { s.ClearIndices(false); }, false},
+        {"copied indices", Nothing,
+         [](CSkin& s, SContext&) {
+             s.CopyIndices({0, 1, 4});
+         },
+         false},
+        {"indices copied from a skin", [&Other](CSkin&, SContext& c) { Other(c.m_cOther); },
+         [](CSkin& s, SContext& c)
+         {
+             c.m_cOther.CopyIndices({4, 3, 2, 1, 0, 1, 2, 3, 4});
+             s.CopyIndices(c.m_cOther);
+         },
+         false},
+        {"copied quads", Nothing,
+         [](CSkin& s, SContext&) {
+             s.CopyQuadIndices({0, 1, 2, 4}, false);
+         },
+         false},
+        {"reversed winding", Nothing, [](CSkin& s, SContext&) { s.ReverseWinding(); }, false},
+        {"inverted", Nothing, [](CSkin& s, SContext&) { s.Invert(); }, false},
+        {"a strip index by index", Nothing,
+         [](CSkin& s, SContext&)
+         {
+             unsigned int uiCursor = 0;
+             s.StartNewStrip();
+             for (const unsigned int uiIndex : {4u, 3u, 2u})
+             {
+                 s.ReportNextStripIndex(uiCursor, uiIndex);
+             }
+             s.FinalizeStrips(uiCursor);
+         },
+         false},
+        {"a whole strip", Nothing,
+         [](CSkin& s, SContext&)
+         {
+             unsigned int uiCursor = 3;
+             const unsigned int auiStrip[] = {4, 3, 2};
+             s.AddStrip(uiCursor, auiStrip, 3);
+         },
+         false},
+        {"the index count of finished strips", Nothing, [](CSkin& s, SContext&) { s.FinalizeStrips(6); },
+         false},
+        {"winding turned to the normals", Nothing,
+         [](CSkin& s, SContext&) { s.FixWindingForNormals(false, nullptr, 0, 0); }, false},
+        {"quadified", Nothing, [](CSkin& s, SContext&) { s.Quadify(); }, false},
+        {"the count lowered", Nothing, [](CSkin& s, SContext&) { s.SetNumVerticesActuallyUsed(3); }, false},
+        {"the count decremented", Nothing, [](CSkin& s, SContext&) { s.DecrementVertices(2); }, false},
+        {"cleared", Nothing, [](CSkin& s, SContext&) { s.Clear(); }, false},
         {"tessellated", Nothing, [](CSkin& s, SContext&) { s.Tesselate(2.0f); }},
         {"texture coordinates cut at the tile seams",
          [](CSkin& s, SContext&)
@@ -693,11 +749,18 @@ TEST(Skin, EveryWriterOfPositionsDropsTheKeptMark)
         cSkin.SetNumVerticesActuallyUsed(5);
         sWriter.m_fnPrepare(cSkin, sContext);
         EXPECT_FALSE(cSkin.PositionsAreKept()) << sWriter.m_pszName;
+        OrlBox3 cBox;
+        cSkin.KeepBox(OrlBox3(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+        EXPECT_FALSE(cSkin.GetKeptBox(cBox)) << sWriter.m_pszName;
         cSkin.RestorePositions();
         ASSERT_TRUE(cSkin.PositionsAreKept()) << sWriter.m_pszName;
+        cSkin.KeepBox(OrlBox3(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+        ASSERT_TRUE(cSkin.GetKeptBox(cBox)) << sWriter.m_pszName;
+        EXPECT_EQ(OrlVec3(1.0f, 1.0f, 1.0f), cBox.m_vecMax);
 
         sWriter.m_fnWrite(cSkin, sContext);
         EXPECT_FALSE(cSkin.PositionsAreKept()) << sWriter.m_pszName;
+        EXPECT_FALSE(cSkin.GetKeptBox(cBox)) << sWriter.m_pszName;
         const CSkin& cRead = cSkin;
         const auto AllKept = [&cRead]
         {
@@ -719,9 +782,9 @@ TEST(Skin, EveryWriterOfPositionsDropsTheKeptMark)
     }
 }
 
-// Reading a skin through its const side, lowering its count or changing what is not a position keeps the
-// mark, and a restore of a marked skin writes nothing: a position written behind the skin's back (through
-// a pointer taken before the restore) stays where it was written.
+// Reading a skin through its const side or changing what is neither a position nor an index keeps the
+// mark and the kept box, and a restore of a marked skin writes nothing: a position written behind the
+// skin's back (through a pointer taken before the restore) stays where it was written.
 TEST(Skin, ReadersAndOtherEditsKeepTheKeptMark)
 {
     CSkin cSkin = MakeSkin(4, {0, 1, 2, 1, 3, 2});
@@ -730,15 +793,16 @@ TEST(Skin, ReadersAndOtherEditsKeepTheKeptMark)
     const CSkin& cRead = cSkin;
     EXPECT_EQ(pVertices, cRead.GetVertices());
     EXPECT_EQ(cRead.GetExtras()[0].m_vecKeptPosition, cRead.GetVertices()[0].m_vecPosition);
-    cSkin.SetNumVerticesActuallyUsed(3);
-    cSkin.DecrementVertices(1);
-    cSkin.ReverseWinding();
+    cSkin.KeepBox(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(3.0f, 6.0f, 9.0f)));
     cSkin.SetBlendValues(0.5f);
+    cSkin.SetBoneID(7);
     cSkin.CopyPosToLodData();
     cSkin.ClearAmbientOcclusion(true, true);
     OrlBox3 cBox;
     cSkin.ProcessSkinForRendering(pVertices, cBox, 3, false);
     EXPECT_TRUE(cSkin.PositionsAreKept());
+    EXPECT_TRUE(cSkin.GetKeptBox(cBox));
+    EXPECT_EQ(OrlVec3(3.0f, 6.0f, 9.0f), cBox.m_vecMax);
     pVertices[1].m_vecPosition = OrlVec3(8.0f, 8.0f, 8.0f);
     cSkin.RestorePositions();
     EXPECT_EQ(OrlVec3(8.0f, 8.0f, 8.0f), cRead.GetVertices()[1].m_vecPosition);

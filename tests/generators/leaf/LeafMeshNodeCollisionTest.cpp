@@ -297,9 +297,10 @@ TEST_F(LeafMeshCollision, AComputeEndsARunningPassFirst)
     EXPECT_FALSE(cModel.m_cCollisionThread.IsRunning());
 }
 
-// Filing leaves the front skin marked as holding its kept positions, and filing again reads them as they
-// are; a leaf moved in between (through its skin's writable vertices, as the wind and growth passes
-// write them) or collapsed by the pass is filed from its kept positions again.
+// Filing leaves the front skin marked as holding its kept positions, with its box, and filing again takes
+// the kept box without reading the skin; a leaf moved in between (through its skin's writable vertices,
+// as the wind and growth passes write them) or collapsed by the pass is filed from its kept positions
+// again, and one whose indices changed gets the box of its new triangles.
 TEST_F(LeafMeshCollision, FilingAgainRestoresOnlyWhatMoved)
 {
     CPlacedParent& cParent = AddNodeOfKind(std::make_unique<CPlacedParent>());
@@ -319,6 +320,9 @@ TEST_F(LeafMeshCollision, FilingAgainRestoresOnlyWhatMoved)
     CollisionBuckets mapFirst;
     File(mapFirst);
     EXPECT_TRUE(cFront.PositionsAreKept());
+    OrlBox3 cKept;
+    ASSERT_TRUE(cFront.GetKeptBox(cKept));
+    EXPECT_EQ(OrlVec3(2.0f, 1.0f, 0.0f), cKept.m_vecMax);
     CollisionBuckets mapAgain;
     File(mapAgain);
     EXPECT_TRUE(cFront.PositionsAreKept());
@@ -351,4 +355,12 @@ TEST_F(LeafMeshCollision, FilingAgainRestoresOnlyWhatMoved)
     File(mapAfter);
     EXPECT_EQ(OrlVec3(2.0f, 0.0f, 0.0f), cFront.GetVertices()[1].m_vecPosition);
     EXPECT_EQ(avecCrossing[1], cCrossingFront.GetVertices()[1].m_vecPosition);
+
+    // The triangle (0,0,0), (0,0,0), (0,1,0): its box ends at x = 0.
+    cLeaf.m_sLod0.m_cFrontSkin.GetIndices()[1] = 0;
+    CollisionBuckets mapIndices;
+    File(mapIndices);
+    const SBucket& cBucket = mapIndices.begin()->second;
+    ASSERT_EQ(&cLeaf, cBucket.m_vDrops.front().m_pNode);
+    EXPECT_EQ(OrlVec3(0.0f, 1.0f, 0.0f), cBucket.m_vDrops.front().m_cBounds.m_vecMax);
 }
