@@ -15,7 +15,8 @@
 // the own-anchors flag.
 //
 // Threading: a skin belongs to the thread that computes its node. Queries only read and may run
-// concurrently; everything that changes a skin needs exclusive use. Some operations run data-parallel
+// concurrently; everything that changes a skin needs exclusive use (the writable accessors count as
+// changes: they clear the kept-positions mark). Some operations run data-parallel
 // loops on the OpenMP pool (one vertex per iteration, no locks); started inside a parallel region they
 // run on the calling thread alone. Their results do not depend on the number of threads.
 

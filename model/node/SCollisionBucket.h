@@ -36,9 +36,9 @@ struct SDrop
 {
     CNode* m_pParent = nullptr;
     CNode* m_pNode = nullptr;
-    // The pass writes through the vertices only of a drop without a node (it zeroes the drop's run); a
-    // drop with a node is eliminated through the node, so that its filer may hand its skin's vertices out
-    // from the skin's const side.
+    // The pass writes through the vertices only of a drop without a node (it zeroes the drop's run), and
+    // never through the indices; a drop with a node is eliminated through the node, so that its filer may
+    // hand its skin's vertices and indices out from the skin's const side.
     CSkinVertex* m_pVertices = nullptr;
     std::uint32_t* m_pIndices = nullptr;
     // The item's bounds in model space.
