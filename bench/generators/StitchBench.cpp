@@ -27,7 +27,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -303,6 +305,18 @@ void BM_WrapStealAndBlend(benchmark::State& state)
         state.ResumeTiming();
     }
     omp_set_num_threads(nWas);
+    // A digest of the last iteration's main skin (every vertex field's bytes and the indices) and of the
+    // stolen count, which a faster build must give unchanged.
+    const CSkin& cMain = c.m_sLod0.m_cMainSkin;
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    dvbench::AddBytesDigest(cMain.GetVertices(), sizeof(CSkinVertex) * cMain.GetNumVertices(), uiDigest);
+    dvbench::AddBytesDigest(cMain.GetIndices(), sizeof(unsigned int) * cMain.GetNumIndices(), uiDigest);
+    const std::uint32_t uiStolen = static_cast<std::uint32_t>(uiRegion);
+    dvbench::AddBytesDigest(&uiStolen, sizeof(uiStolen), uiDigest);
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.counters["digest"] = static_cast<double>(uiDigest);
     state.counters["vertices"] = static_cast<double>(uiVertices);
     state.counters["vertices/s"] =
         benchmark::Counter(static_cast<double>(uiVertices), benchmark::Counter::kIsIterationInvariantRate);
