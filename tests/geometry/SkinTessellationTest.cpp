@@ -6,6 +6,8 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
@@ -33,7 +35,148 @@ std::vector<unsigned int> Indices(const CSkin& cSkin)
 {
     return std::vector<unsigned int>(cSkin.GetIndices(), cSkin.GetIndices() + cSkin.GetNumIndices());
 }
+// A 32-bit FNV-1a digest of the skin's vertex and extra records and its indices, byte for byte.
+std::uint32_t SkinBytesDigest(const CSkin& cSkin)
+{
+    std::uint32_t uiDigest = 2166136261u;
+    const auto Add = [&uiDigest](const void* pData, std::size_t uiBytes)
+    {
+        const auto* pBytes = static_cast<const unsigned char*>(pData);
+        for (std::size_t i = 0; i < uiBytes; ++i)
+        {
+            uiDigest = (uiDigest ^ pBytes[i]) * 16777619u;
+        }
+    };
+    Add(cSkin.GetVertices(), sizeof(CSkinVertex) * cSkin.GetNumVertices());
+    Add(cSkin.GetExtras(), sizeof(CSkinVertexExtra) * cSkin.GetNumVertices());
+    Add(cSkin.GetIndices(), sizeof(unsigned int) * cSkin.GetNumIndices());
+    return uiDigest;
+}
+
+// A ring of nSides x nRings quads around Z whose last column repeats the first one's positions with
+// U = 1 (a texture seam), with a slightly uneven wall, varied attributes and extra surface values, a
+// copy of a wall point moved by less than the position tolerance, and a band of triangles below the LOD
+// threshold that stays as it is.
+CSkin MakeSeamedRing(int nSides, int nRings)
+{
+    std::vector<CSkinVertex> vVertices;
+    std::vector<CSkinVertexExtra> vExtras;
+    for (int j = 0; j <= nRings; ++j)
+    {
+        for (int i = 0; i <= nSides; ++i)
+        {
+            const float fAngle = 6.2831853f * static_cast<float>(i % nSides) / static_cast<float>(nSides);
+            const float fRadius = 1.0f + 0.05f * std::sin(static_cast<float>(3 * i + 7 * j));
+            CSkinVertex cVertex;
+            CSkinVertex::SetDefaultValues(&cVertex);
+            cVertex.m_vecPosition =
+                OrlVec3(fRadius * std::cos(fAngle), fRadius * std::sin(fAngle), 0.3f * static_cast<float>(j));
+            cVertex.m_vecNormal = OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.1f);
+            cVertex.m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.3f * static_cast<float>(j));
+            cVertex.m_fU = static_cast<float>(i) / static_cast<float>(nSides);
+            cVertex.m_fV = static_cast<float>(j) / static_cast<float>(nRings);
+            cVertex.m_fLodValue = j <= 1 ? -1.0f : 0.25f * static_cast<float>(i % 4);
+            cVertex.m_uiPickIndex = static_cast<std::uint32_t>(i * 31 + j);
+            cVertex.m_aucColor[0] = static_cast<std::uint8_t>(i * 17);
+            cVertex.m_aucColor[1] = static_cast<std::uint8_t>(j * 29);
+            vVertices.push_back(cVertex);
+            CSkinVertexExtra cExtra;
+            cExtra.m_afSurfaceValues[0] = 0.5f * static_cast<float>(i);
+            cExtra.m_afSurfaceValues[1] = -0.25f * static_cast<float>(j);
+            vExtras.push_back(cExtra);
+        }
+    }
+    // A copy of a wall point, a little off, that a triangle uses instead of the original.
+    const unsigned int uiNear = static_cast<unsigned int>(2 * (nSides + 1) + 5);
+    CSkinVertex cNear = vVertices[uiNear];
+    cNear.m_vecPosition.x += 1e-6f;
+    cNear.m_fU += 0.5f;
+    vVertices.push_back(cNear);
+    vExtras.push_back(vExtras[uiNear]);
+    std::vector<unsigned int> vIndices;
+    const unsigned int uiRow = static_cast<unsigned int>(nSides + 1);
+    for (unsigned int j = 0; j < static_cast<unsigned int>(nRings); ++j)
+    {
+        for (unsigned int i = 0; i < static_cast<unsigned int>(nSides); ++i)
+        {
+            const unsigned int a = j * uiRow + i;
+            const unsigned int b = a + 1;
+            const unsigned int c = a + uiRow + 1;
+            const unsigned int d = a + uiRow;
+            vIndices.insert(vIndices.end(), {a, b, c, a, c, d});
+        }
+    }
+    vIndices[vIndices.size() / 2 + 1] = static_cast<unsigned int>(vVertices.size() - 1);
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    std::copy(vExtras.begin(), vExtras.end(), cSkin.GetExtras());
+    cSkin.CopyIndices(vIndices);
+    return cSkin;
+}
 } // namespace
+
+TEST(SkinTriangleTest, PositionIdsMatchWithinTheTolerance)
+{
+    // Cells are one unit wide (twice the tolerance): 0.9 and 1.1 lie in different cells but match.
+    CPositionIds cIds(0.5f);
+    EXPECT_EQ(cIds.Id(OrlVec3(0.9f, 0, 0)), 0u);
+    EXPECT_EQ(cIds.Id(OrlVec3(1.1f, 0, 0)), 0u);
+    EXPECT_EQ(cIds.Id(OrlVec3(1.6f, 0, 0)), 1u);
+    // Within the tolerance of both earlier positions: the smaller id.
+    EXPECT_EQ(cIds.Id(OrlVec3(1.3f, 0.2f, -0.2f)), 0u);
+    // Off along one axis only.
+    EXPECT_EQ(cIds.Id(OrlVec3(0.9f, 0, 0.6f)), 2u);
+    EXPECT_EQ(cIds.Id(OrlVec3(0.9f, 0, -0.6f)), 3u);
+    EXPECT_EQ(cIds.Id(OrlVec3(-5.0f, -5.0f, -5.0f)), 4u);
+    EXPECT_EQ(cIds.Id(OrlVec3(-5.4f, -4.6f, -5.5f)), 4u);
+    EXPECT_EQ(cIds.Id(OrlVec3(1.6f, 0, 0)), 1u);
+    EXPECT_EQ(cIds.size(), 5u);
+
+    // Many positions along a line a little more than the tolerance apart each get their own id, and the
+    // points between neighbours take the smaller one.
+    CPositionIds cLine(0.01f);
+    for (unsigned int i = 0; i < 5000; ++i)
+    {
+        ASSERT_EQ(cLine.Id(OrlVec3(0.0125f * static_cast<float>(i), 1.0f, -1.0f)), i);
+    }
+    for (unsigned int i = 0; i + 1 < 5000; ++i)
+    {
+        ASSERT_EQ(cLine.Id(OrlVec3(0.0125f * (static_cast<float>(i) + 0.5f), 1.0f, -1.0f)), i);
+    }
+    EXPECT_EQ(cLine.size(), 5000u);
+}
+
+TEST(SkinTriangleTest, PositionIdsWithoutAToleranceAreExact)
+{
+    for (const float fTolerance :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        CPositionIds cIds(fTolerance);
+        EXPECT_EQ(cIds.Id(OrlVec3(1, 2, 3)), 0u);
+        EXPECT_EQ(cIds.Id(OrlVec3(1, 2, 3.0000005f)), 1u);
+        EXPECT_EQ(cIds.Id(OrlVec3(1, 2, 3)), 0u);
+        // -0 is 0.
+        EXPECT_EQ(cIds.Id(OrlVec3(0, -0.0f, 0)), 2u);
+        EXPECT_EQ(cIds.Id(OrlVec3(-0.0f, 0, -0.0f)), 2u);
+    }
+    // A position too far out for its cell matches only its exact copies; a NaN coordinate has no cell.
+    CPositionIds cIds(1e-6f);
+    EXPECT_EQ(cIds.Id(OrlVec3(1e30f, 0, 0)), 0u);
+    EXPECT_EQ(cIds.Id(OrlVec3(1.0000001e30f, 0, 0)), 1u);
+    EXPECT_EQ(cIds.Id(OrlVec3(1e30f, 0, 0)), 0u);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(cIds.Id(OrlVec3(fNaN, 0, 0)), 2u);
+    EXPECT_EQ(cIds.Id(OrlVec3(fNaN, 0, 0)), 2u);
+    EXPECT_EQ(cIds.Id(OrlVec3(0, 0, 0)), 3u);
+    EXPECT_EQ(cIds.Id(OrlVec3(5e-7f, 0, 0)), 3u);
+
+    // A vertex keeps the id it got first, wherever it is asked from later.
+    CPositionIds cVertexIds(0.1f);
+    EXPECT_EQ(cVertexIds.IdOfVertex(7, OrlVec3(0, 0, 0)), 0u);
+    EXPECT_EQ(cVertexIds.IdOfVertex(3, OrlVec3(5, 0, 0)), 1u);
+    EXPECT_EQ(cVertexIds.IdOfVertex(7, OrlVec3(5, 0, 0)), 0u);
+    EXPECT_EQ(cVertexIds.IdOfVertex(9, OrlVec3(0.05f, 0, 0)), 0u);
+}
 
 TEST(SkinTriangleTest, PositionOrderIsTolerant)
 {
@@ -171,6 +314,35 @@ TEST(SkinTessellationTest, TinyEdgesEndTheNeighbourScan)
     EXPECT_GE(uiTriangles, 1u + 4u);
     EXPECT_LE(uiTriangles, 1u + 16u);
     EXPECT_FLOAT_EQ(cSkin.ComputeSurfaceArea(), 0.5f * 1000.0f * 1000.0f + 1e-3f * 1e-5f);
+}
+
+TEST(SkinTessellationTest, SeamedRingKeepsItsSplitsAndBits)
+{
+    // The splits, their order and every byte of the result, as the tessellation has always made them.
+    struct SCase
+    {
+        int m_nSides;
+        int m_nRings;
+        float m_fGrowth;
+        unsigned int m_uiVertices;
+        unsigned int m_uiIndices;
+        std::uint32_t m_uiDigest;
+    };
+    const SCase asCases[] = {
+        {24, 12, 3.0f, 1159u, 6480u, 0xe73419bbu},
+        {7, 3, 0.5f, 41u, 171u, 0xdfa69d95u},
+        {40, 30, 4.0f, 5979u, 35043u, 0x2f0e3548u},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CSkin cSkin = MakeSeamedRing(sCase.m_nSides, sCase.m_nRings);
+        cSkin.Tesselate(sCase.m_fGrowth);
+        SCOPED_TRACE(testing::Message()
+                     << sCase.m_nSides << " x " << sCase.m_nRings << " by " << sCase.m_fGrowth);
+        EXPECT_EQ(cSkin.GetNumVertices(), sCase.m_uiVertices);
+        EXPECT_EQ(cSkin.GetNumIndices(), sCase.m_uiIndices);
+        EXPECT_EQ(SkinBytesDigest(cSkin), sCase.m_uiDigest);
+    }
 }
 
 TEST(SkinQuadifyTest, PairsTrianglesIntoQuads)
