@@ -182,6 +182,11 @@ void CSkin::Tesselate(float fGrowth)
                                          : ((d.y < d.x && d.y < d.z) ? 0.001f * d.y : 0.001f * d.z);
     }
     TPositionMap mapPositions(fBase / fGrowth);
+    // Each split adds a vertex for about every new triangle: room for that many (within reason) at once.
+    const double dGrown = static_cast<double>(m_uiNumIndices / 3) * static_cast<double>(fGrowth);
+    const std::size_t uiGrown =
+        dGrown > 0.0 ? static_cast<std::size_t>(std::min(dGrown, static_cast<double>(1u << 24))) : 0u;
+    mapPositions.Reserve(m_uiNumVertices + uiGrown, m_uiNumVertices + uiGrown);
 
     std::vector<STriangle> vWork;
     std::vector<unsigned int> vKept;

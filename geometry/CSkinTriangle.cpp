@@ -21,82 +21,187 @@ bool COrlVec3SortFunctor::operator()(const OrlVec3& p, const OrlVec3& q) const
     return std::fabs(p.z - q.z) > m_fTolerance && p.z < q.z;
 }
 
-CPositionIds::CPositionIds(float fTolerance) : m_fTolerance(fTolerance) {}
-
-std::size_t CPositionIds::SKeyHash::operator()(const SKey& sKey) const
+namespace
 {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::int64_t i : sKey.m_aiValues)
-    {
-        h ^= static_cast<std::uint64_t>(i) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h *= 0xBF58476D1CE4E5B9ull;
-    }
-    return static_cast<std::size_t>(h ^ (h >> 31));
+std::uint64_t Mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
 }
 
-bool CPositionIds::CellOf(const OrlVec3& vecPosition, SKey& sCell) const
+std::uint64_t ExactHash(const std::uint32_t* pBits)
 {
-    if (!(m_fTolerance > 0.0f) || !std::isfinite(m_fTolerance))
+    return Mix((static_cast<std::uint64_t>(pBits[0]) << 32 | pBits[1]) * 0x9E3779B97F4A7C15ull ^ pBits[2]);
+}
+
+std::uint64_t CellHash(const std::int64_t* pCell)
+{
+    std::uint64_t h = static_cast<std::uint64_t>(pCell[0]) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ static_cast<std::uint64_t>(pCell[1])) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ static_cast<std::uint64_t>(pCell[2])) * 0x94D049BB133111EBull;
+    return Mix(h);
+}
+
+// The smallest power of two that holds uiCount entries at most half full (at least 16).
+std::size_t CapacityFor(std::size_t uiCount)
+{
+    std::size_t uiCapacity = 16;
+    while (uiCapacity < 2 * uiCount)
+    {
+        uiCapacity *= 2;
+    }
+    return uiCapacity;
+}
+} // namespace
+
+CPositionIds::CPositionIds(float fTolerance)
+    : m_fTolerance(fTolerance), m_bCells(fTolerance > 0.0f && std::isfinite(fTolerance)),
+      m_dWidth(2.0 * static_cast<double>(fTolerance))
+{
+}
+
+void CPositionIds::Reserve(std::size_t uiPositions, std::size_t uiVertices)
+{
+    m_vPositions.reserve(uiPositions);
+    if (m_bCells)
+    {
+        m_vPreviousInCell.reserve(uiPositions);
+        if (CapacityFor(uiPositions) > m_vCells.size())
+        {
+            GrowCells(CapacityFor(uiPositions));
+        }
+    }
+    if (CapacityFor(uiPositions) > m_vExact.size())
+    {
+        GrowExact(CapacityFor(uiPositions));
+    }
+    if (uiVertices > m_vVertexIds.size())
+    {
+        m_vVertexIds.resize(uiVertices, c_uiNone);
+    }
+}
+
+void CPositionIds::GrowExact(std::size_t uiCapacity)
+{
+    std::vector<SExactSlot> vOld(uiCapacity, SExactSlot{{0, 0, 0}, c_uiNone});
+    vOld.swap(m_vExact);
+    const std::size_t uiMask = uiCapacity - 1;
+    for (const SExactSlot& sSlot : vOld)
+    {
+        if (sSlot.m_uiId != c_uiNone)
+        {
+            std::size_t n = static_cast<std::size_t>(ExactHash(sSlot.m_auiBits)) & uiMask;
+            while (m_vExact[n].m_uiId != c_uiNone)
+            {
+                n = (n + 1) & uiMask;
+            }
+            m_vExact[n] = sSlot;
+        }
+    }
+}
+
+void CPositionIds::GrowCells(std::size_t uiCapacity)
+{
+    std::vector<SCellSlot> vOld(uiCapacity, SCellSlot{{0, 0, 0}, c_uiNone});
+    vOld.swap(m_vCells);
+    const std::size_t uiMask = uiCapacity - 1;
+    for (const SCellSlot& sSlot : vOld)
+    {
+        if (sSlot.m_uiLast != c_uiNone)
+        {
+            std::size_t n = static_cast<std::size_t>(CellHash(sSlot.m_aiCell)) & uiMask;
+            while (m_vCells[n].m_uiLast != c_uiNone)
+            {
+                n = (n + 1) & uiMask;
+            }
+            m_vCells[n] = sSlot;
+        }
+    }
+}
+
+std::size_t CPositionIds::FindCell(const std::int64_t* pCell) const
+{
+    const std::size_t uiMask = m_vCells.size() - 1;
+    std::size_t n = static_cast<std::size_t>(CellHash(pCell)) & uiMask;
+    while (m_vCells[n].m_uiLast != c_uiNone &&
+           !(m_vCells[n].m_aiCell[0] == pCell[0] && m_vCells[n].m_aiCell[1] == pCell[1] &&
+             m_vCells[n].m_aiCell[2] == pCell[2]))
+    {
+        n = (n + 1) & uiMask;
+    }
+    return n;
+}
+
+bool CPositionIds::CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const
+{
+    if (!m_bCells)
     {
         return false;
     }
     // Cells twice the tolerance wide: the positions within the tolerance lie in at most two per axis.
-    const double dWidth = 2.0 * static_cast<double>(m_fTolerance);
     for (int k = 0; k < 3; ++k)
     {
-        const double dCell = std::floor(static_cast<double>(vecPosition[k]) / dWidth);
+        const double dCell = std::floor(static_cast<double>(vecPosition[k]) / m_dWidth);
         if (!(std::fabs(dCell) < 1.0e15))
         {
             return false;
         }
-        sCell.m_aiValues[k] = static_cast<std::int64_t>(dCell);
+        pCell[k] = static_cast<std::int64_t>(dCell);
     }
     return true;
 }
 
 unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
 {
-    SKey sExact;
+    std::uint32_t auiBits[3];
     for (int k = 0; k < 3; ++k)
     {
         const float f = vecPosition[k] == 0.0f ? 0.0f : vecPosition[k];
-        std::uint32_t uiBits = 0;
-        std::memcpy(&uiBits, &f, sizeof(uiBits));
-        sExact.m_aiValues[k] = static_cast<std::int64_t>(uiBits);
+        std::memcpy(&auiBits[k], &f, sizeof(auiBits[k]));
     }
-    const auto itExact = m_mapExact.find(sExact);
-    if (itExact != m_mapExact.end())
+    if (2 * (m_uiExactCount + 1) > m_vExact.size())
     {
-        return itExact->second;
+        GrowExact(CapacityFor(m_uiExactCount + 1));
+    }
+    const std::size_t uiExactMask = m_vExact.size() - 1;
+    std::size_t uiExact = static_cast<std::size_t>(ExactHash(auiBits)) & uiExactMask;
+    while (m_vExact[uiExact].m_uiId != c_uiNone)
+    {
+        const SExactSlot& sSlot = m_vExact[uiExact];
+        if (sSlot.m_auiBits[0] == auiBits[0] && sSlot.m_auiBits[1] == auiBits[1] &&
+            sSlot.m_auiBits[2] == auiBits[2])
+        {
+            return sSlot.m_uiId;
+        }
+        uiExact = (uiExact + 1) & uiExactMask;
     }
     unsigned int uiId = static_cast<unsigned int>(m_vPositions.size());
-    SKey sCell;
-    const bool bCell = CellOf(vecPosition, sCell);
-    if (bCell)
+    std::int64_t aiCell[3];
+    const bool bCell = CellOf(vecPosition, aiCell);
+    if (bCell && m_uiCellCount > 0)
     {
         // The cells that the box of the tolerance around the position touches.
-        const double dWidth = 2.0 * static_cast<double>(m_fTolerance);
         std::int64_t aiLow[3];
         std::int64_t aiHigh[3];
         for (int k = 0; k < 3; ++k)
         {
             const double p = static_cast<double>(vecPosition[k]);
-            aiLow[k] = static_cast<std::int64_t>(std::floor((p - m_fTolerance) / dWidth));
-            aiHigh[k] = static_cast<std::int64_t>(std::floor((p + m_fTolerance) / dWidth));
+            aiLow[k] = static_cast<std::int64_t>(std::floor((p - m_fTolerance) / m_dWidth));
+            aiHigh[k] = static_cast<std::int64_t>(std::floor((p + m_fTolerance) / m_dWidth));
         }
-        SKey sNear;
-        for (sNear.m_aiValues[0] = aiLow[0]; sNear.m_aiValues[0] <= aiHigh[0]; ++sNear.m_aiValues[0])
+        std::int64_t aiNear[3];
+        for (aiNear[0] = aiLow[0]; aiNear[0] <= aiHigh[0]; ++aiNear[0])
         {
-            for (sNear.m_aiValues[1] = aiLow[1]; sNear.m_aiValues[1] <= aiHigh[1]; ++sNear.m_aiValues[1])
+            for (aiNear[1] = aiLow[1]; aiNear[1] <= aiHigh[1]; ++aiNear[1])
             {
-                for (sNear.m_aiValues[2] = aiLow[2]; sNear.m_aiValues[2] <= aiHigh[2]; ++sNear.m_aiValues[2])
+                for (aiNear[2] = aiLow[2]; aiNear[2] <= aiHigh[2]; ++aiNear[2])
                 {
-                    const auto it = m_mapCells.find(sNear);
-                    if (it == m_mapCells.end())
-                    {
-                        continue;
-                    }
-                    for (unsigned int uiOther : it->second)
+                    std::uint32_t uiOther = m_vCells[FindCell(aiNear)].m_uiLast;
+                    for (; uiOther != c_uiNone; uiOther = m_vPreviousInCell[uiOther])
                     {
                         const OrlVec3& q = m_vPositions[uiOther];
                         if (uiOther < uiId && std::fabs(q.x - vecPosition.x) <= m_fTolerance &&
@@ -113,27 +218,45 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
     if (uiId == m_vPositions.size())
     {
         m_vPositions.push_back(vecPosition);
+        if (m_bCells)
+        {
+            m_vPreviousInCell.push_back(c_uiNone);
+        }
         if (bCell)
         {
-            m_mapCells[sCell].push_back(uiId);
+            if (2 * (m_uiCellCount + 1) > m_vCells.size())
+            {
+                GrowCells(CapacityFor(m_uiCellCount + 1));
+            }
+            SCellSlot& sSlot = m_vCells[FindCell(aiCell)];
+            if (sSlot.m_uiLast == c_uiNone)
+            {
+                std::copy(aiCell, aiCell + 3, sSlot.m_aiCell);
+                ++m_uiCellCount;
+            }
+            else
+            {
+                m_vPreviousInCell[uiId] = sSlot.m_uiLast;
+            }
+            sSlot.m_uiLast = uiId;
         }
     }
-    m_mapExact.emplace(sExact, uiId);
+    SExactSlot& sExact = m_vExact[uiExact];
+    std::copy(auiBits, auiBits + 3, sExact.m_auiBits);
+    sExact.m_uiId = uiId;
+    ++m_uiExactCount;
     return uiId;
 }
 
-unsigned int CPositionIds::IdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition)
+unsigned int CPositionIds::NewIdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition)
 {
     if (uiVertex >= m_vVertexIds.size())
     {
-        m_vVertexIds.resize(std::max<std::size_t>(uiVertex + 1u, 2u * m_vVertexIds.size()), -1);
+        m_vVertexIds.resize(std::max<std::size_t>(uiVertex + 1u, 2u * m_vVertexIds.size()), c_uiNone);
     }
-    std::int64_t& iId = m_vVertexIds[uiVertex];
-    if (iId < 0)
-    {
-        iId = Id(vecPosition);
-    }
-    return static_cast<unsigned int>(iId);
+    const unsigned int uiId = Id(vecPosition);
+    m_vVertexIds[uiVertex] = uiId;
+    return uiId;
 }
 
 void STriangle::Compute(const CSkinVertex* pVertices, TPositionMap& mapPositions)

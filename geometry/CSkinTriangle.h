@@ -5,8 +5,8 @@
 
 #include "framework/OrlVector.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CSkinVertex;
@@ -23,41 +23,62 @@ public:
 
 // Ids of positions in the order they are first met, where a position whose coordinates all lie within
 // the tolerance of a position met before takes that position's id (the smallest such id). Keys are exact
-// (their bits, -0 as 0) and the tolerance is applied as a search of the cells of a grid (twice the tolerance
-// wide) that the tolerance box around a position touches, so the answer does not depend on any tolerant order. A tolerance that
-// is not above 0 or not finite, or a position too far out for its cell, matches exact positions only.
+// (their bits, -0 as 0) and the tolerance is applied as a search of the cells of a grid (twice the
+// tolerance wide) that the tolerance box around a position touches, so the answer does not depend on any
+// tolerant order. A tolerance that is not above 0 or not finite, or a position too far out for its cell,
+// matches exact positions only. Both tables are flat (open addressing), the positions of a cell chained
+// through the position list.
 class CPositionIds
 {
 public:
     explicit CPositionIds(float fTolerance);
 
+    // Room for about uiPositions distinct positions and vertices 0 to uiVertices - 1 without regrowing.
+    void Reserve(std::size_t uiPositions, std::size_t uiVertices);
     unsigned int Id(const OrlVec3& vecPosition);
     // The id of vertex uiVertex at vecPosition, remembered by vertex: callers keep one vertex list, whose
     // vertices do not move, for the life of the ids.
-    unsigned int IdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition);
+    unsigned int IdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition)
+    {
+        if (uiVertex < m_vVertexIds.size() && m_vVertexIds[uiVertex] != c_uiNone)
+        {
+            return m_vVertexIds[uiVertex];
+        }
+        return NewIdOfVertex(uiVertex, vecPosition);
+    }
     std::size_t size() const { return m_vPositions.size(); }
 
 private:
-    struct SKey
+    static constexpr std::uint32_t c_uiNone = 0xFFFFFFFFu;
+    // An exact key (the coordinates' bits) and its id; an empty slot has the id c_uiNone.
+    struct SExactSlot
     {
-        std::int64_t m_aiValues[3];
-        bool operator==(const SKey& other) const
-        {
-            return m_aiValues[0] == other.m_aiValues[0] && m_aiValues[1] == other.m_aiValues[1] &&
-                   m_aiValues[2] == other.m_aiValues[2];
-        }
+        std::uint32_t m_auiBits[3];
+        std::uint32_t m_uiId;
     };
-    struct SKeyHash
+    // A cell and the last position filed in it; an empty slot has the position c_uiNone.
+    struct SCellSlot
     {
-        std::size_t operator()(const SKey& sKey) const;
+        std::int64_t m_aiCell[3];
+        std::uint32_t m_uiLast;
     };
-    bool CellOf(const OrlVec3& vecPosition, SKey& sCell) const;
+    bool CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const;
+    unsigned int NewIdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition);
+    std::size_t FindCell(const std::int64_t* pCell) const;
+    void GrowExact(std::size_t uiCapacity);
+    void GrowCells(std::size_t uiCapacity);
 
     float m_fTolerance;
+    bool m_bCells;
+    double m_dWidth;
     std::vector<OrlVec3> m_vPositions;
-    std::vector<std::int64_t> m_vVertexIds;
-    std::unordered_map<SKey, unsigned int, SKeyHash> m_mapExact;
-    std::unordered_map<SKey, std::vector<unsigned int>, SKeyHash> m_mapCells;
+    // The position filed before each one in its cell, c_uiNone for the first.
+    std::vector<std::uint32_t> m_vPreviousInCell;
+    std::vector<std::uint32_t> m_vVertexIds;
+    std::vector<SExactSlot> m_vExact;
+    std::size_t m_uiExactCount = 0;
+    std::vector<SCellSlot> m_vCells;
+    std::size_t m_uiCellCount = 0;
 };
 
 using TPositionMap = CPositionIds;
