@@ -186,9 +186,19 @@ void CSkin::Tesselate(float fGrowth)
     const double dGrown = static_cast<double>(m_uiNumIndices / 3) * static_cast<double>(fGrowth);
     const std::size_t uiGrown =
         dGrown > 0.0 ? static_cast<std::size_t>(std::min(dGrown, static_cast<double>(1u << 24))) : 0u;
-    mapPositions.Reserve(m_uiNumVertices + uiGrown, m_uiNumVertices + uiGrown);
+    const std::size_t uiRoom = m_uiNumVertices + uiGrown;
+    // About one position for every two new triangles where they share their midpoints.
+    mapPositions.Reserve(m_uiNumVertices + uiGrown / 2, uiRoom);
 
+    // The positions beside the vertex records, which the splits measure and the keys are made from.
+    std::vector<OrlVec3> vPositions;
+    vPositions.reserve(uiRoom);
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        vPositions.push_back(m_pVertices[i].m_vecPosition);
+    }
     std::vector<STriangle> vWork;
+    vWork.reserve(m_uiNumIndices / 3);
     std::vector<unsigned int> vKept;
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
@@ -203,11 +213,15 @@ void CSkin::Tesselate(float fGrowth)
         }
         STriangle sTriangle;
         std::copy(pTri, pTri + 3, sTriangle.m_auiIndices);
-        sTriangle.Compute(m_pVertices, mapPositions);
+        sTriangle.Compute(vPositions.data(), mapPositions);
         vWork.push_back(sTriangle);
     }
-    std::vector<CSkinVertex> vVertices(m_pVertices, m_pVertices + m_uiNumVertices);
-    std::vector<CSkinVertexExtra> vExtras(m_pExtras, m_pExtras + m_uiNumVertices);
+    std::vector<CSkinVertex> vVertices;
+    std::vector<CSkinVertexExtra> vExtras;
+    vVertices.reserve(uiRoom);
+    vExtras.reserve(uiRoom);
+    vVertices.assign(m_pVertices, m_pVertices + m_uiNumVertices);
+    vExtras.assign(m_pExtras, m_pExtras + m_uiNumVertices);
     // A factor that is not a number grows nothing; the count is kept within what indices can name.
     const float fWanted = static_cast<float>(vWork.size()) * (fGrowth + 1.0f) + 0.4f;
     const unsigned int uiTarget = std::isnan(fWanted)
@@ -240,13 +254,73 @@ void CSkin::Tesselate(float fGrowth)
         return a.m_uiSlot > b.m_uiSlot;
     };
     std::vector<SHeapEntry> vHeap;
+    vHeap.reserve(vWork.size() +
+                  4 * static_cast<std::size_t>(uiTarget - std::min<std::size_t>(uiTarget, vWork.size())));
     std::vector<std::uint32_t> vVersions(vWork.size(), 0u);
-    // For each edge, under its smaller position id, the other id and the slots that held it when they were
-    // filed (entries of triangles changed since are skipped where they are read).
-    std::vector<std::vector<std::pair<int, std::uint32_t>>> vEdgeSlots;
+    vVersions.reserve(uiTarget);
+    // For each edge, under its smaller position id, entries with the other id and a slot that holds it:
+    // every slot holding an edge has an entry there (entries of slots that no longer hold it are dropped
+    // when the edge is split; duplicates are possible). Each id's entries lie together in one block of an
+    // arena, which moves to a block twice as large when it is full; blocks left are used again.
+    struct SEdgeEntry
+    {
+        int m_nOther;
+        std::uint32_t m_uiSlot;
+    };
+    struct SEdgeList
+    {
+        std::uint32_t m_uiStart = 0;
+        std::uint32_t m_uiCount = 0;
+        // A block of 4 << m_uiClass entries once m_uiCount > 0 or the list had one.
+        std::uint32_t m_uiClass = 0;
+        bool m_bBlock = false;
+    };
+    std::vector<SEdgeList> vEdgeLists;
+    vEdgeLists.reserve(uiRoom);
+    std::vector<SEdgeEntry> vEdgeArena;
+    vEdgeArena.reserve(16 * uiRoom);
+    std::vector<std::vector<std::uint32_t>> vFreeBlocks(32);
     std::vector<std::uint32_t> vCandidates;
-    // Files slot n as it now stands.
-    const auto fFile = [&](std::size_t n)
+    const auto fAddEdge = [&](const OrlIVec2& cKey, std::uint32_t uiSlot)
+    {
+        const std::size_t uiFirst = static_cast<std::size_t>(cKey.x);
+        if (uiFirst >= vEdgeLists.size())
+        {
+            vEdgeLists.resize(uiFirst + 1);
+        }
+        SEdgeList& sList = vEdgeLists[uiFirst];
+        const std::uint32_t uiCapacity = sList.m_bBlock ? 4u << sList.m_uiClass : 0u;
+        if (sList.m_uiCount == uiCapacity)
+        {
+            const std::uint32_t uiClass = sList.m_bBlock ? sList.m_uiClass + 1 : 0u;
+            std::vector<std::uint32_t>& vFree = vFreeBlocks[uiClass];
+            std::uint32_t uiStart = 0;
+            if (!vFree.empty())
+            {
+                uiStart = vFree.back();
+                vFree.pop_back();
+            }
+            else
+            {
+                uiStart = static_cast<std::uint32_t>(vEdgeArena.size());
+                vEdgeArena.resize(vEdgeArena.size() + (4u << uiClass));
+            }
+            if (sList.m_bBlock)
+            {
+                std::copy(vEdgeArena.begin() + sList.m_uiStart,
+                          vEdgeArena.begin() + sList.m_uiStart + sList.m_uiCount,
+                          vEdgeArena.begin() + uiStart);
+                vFreeBlocks[sList.m_uiClass].push_back(sList.m_uiStart);
+            }
+            sList.m_uiStart = uiStart;
+            sList.m_uiClass = uiClass;
+            sList.m_bBlock = true;
+        }
+        vEdgeArena[sList.m_uiStart + sList.m_uiCount++] = SEdgeEntry{cKey.y, uiSlot};
+    };
+    // Files slot n as it now stands, with the edges of uiEdges (bit e for edge e) as new to it: the others
+    // the slot held before under the same keys.
+    const auto fFile = [&](std::size_t n, unsigned int uiEdges)
     {
         if (n >= vVersions.size())
         {
@@ -260,24 +334,40 @@ void CSkin::Tesselate(float fGrowth)
         sEntry.m_uiVersion = ++vVersions[n];
         vHeap.push_back(sEntry);
         std::push_heap(vHeap.begin(), vHeap.end(), fLighter);
-        for (const OrlIVec2& cKey : sTriangle.m_aEdgeKeys)
+        for (int e = 0; e < 3; ++e)
         {
-            const std::size_t uiFirst = static_cast<std::size_t>(cKey.x);
-            if (uiFirst >= vEdgeSlots.size())
+            if ((uiEdges & (1u << e)) != 0)
             {
-                vEdgeSlots.resize(uiFirst + 1);
-            }
-            const std::pair<int, std::uint32_t> sEntry(cKey.y, static_cast<std::uint32_t>(n));
-            std::vector<std::pair<int, std::uint32_t>>& vSlots = vEdgeSlots[uiFirst];
-            if (vSlots.empty() || vSlots.back() != sEntry)
-            {
-                vSlots.push_back(sEntry);
+                fAddEdge(sTriangle.m_aEdgeKeys[e], static_cast<std::uint32_t>(n));
             }
         }
     };
+    const auto fHolds = [&](std::uint32_t n, const OrlIVec2& cKey)
+    {
+        const OrlIVec2* pKeys = vWork[n].m_aEdgeKeys;
+        return pKeys[0] == cKey || pKeys[1] == cKey || pKeys[2] == cKey;
+    };
+    // Appends the mean of the corners to the vertex lists.
+    const auto fAppendMean = [&](const unsigned int* pCorners, unsigned int uiCount)
+    {
+        const CSkinVertex* apCorners[3];
+        const CSkinVertexExtra* apExtras[3];
+        for (unsigned int i = 0; i < uiCount; ++i)
+        {
+            apCorners[i] = &vVertices[pCorners[i]];
+            apExtras[i] = &vExtras[pCorners[i]];
+        }
+        CSkinVertex cMean;
+        CSkinVertexExtra cMeanExtra;
+        MakeMeanVertex(apCorners, apExtras, uiCount, cMean, cMeanExtra);
+        vVertices.push_back(cMean);
+        vExtras.push_back(cMeanExtra);
+        vPositions.push_back(cMean.m_vecPosition);
+        return static_cast<unsigned int>(vVertices.size() - 1);
+    };
     for (std::size_t n = 0; n < vWork.size(); ++n)
     {
-        fFile(n);
+        fFile(n, 7u);
     }
 
     while (vWork.size() < uiTarget && !vHeap.empty())
@@ -292,9 +382,9 @@ void CSkin::Tesselate(float fGrowth)
         const std::size_t uiSlot = sTop.m_uiSlot;
         const STriangle sSplit = vWork[uiSlot];
         const unsigned int* s = sSplit.m_auiIndices;
-        const float afLengths[3] = {(vVertices[s[0]].m_vecPosition - vVertices[s[1]].m_vecPosition).Length(),
-                                    (vVertices[s[1]].m_vecPosition - vVertices[s[2]].m_vecPosition).Length(),
-                                    (vVertices[s[2]].m_vecPosition - vVertices[s[0]].m_vecPosition).Length()};
+        const float afLengths[3] = {(vPositions[s[0]] - vPositions[s[1]]).Length(),
+                                    (vPositions[s[1]] - vPositions[s[2]]).Length(),
+                                    (vPositions[s[2]] - vPositions[s[0]]).Length()};
         int k = 0;
         for (int e = 1; e < 3; ++e)
         {
@@ -309,41 +399,37 @@ void CSkin::Tesselate(float fGrowth)
             const unsigned int a = s[k];
             const unsigned int b = s[(k + 1) % 3];
             const unsigned int c = s[(k + 2) % 3];
-            CSkinVertex cMid;
-            CSkinVertexExtra cMidExtra;
-            const CSkinVertex* apCorners[2] = {&vVertices[a], &vVertices[b]};
-            const CSkinVertexExtra* apExtras[2] = {&vExtras[a], &vExtras[b]};
-            MakeMeanVertex(apCorners, apExtras, 2, cMid, cMidExtra);
-            const unsigned int m = static_cast<unsigned int>(vVertices.size());
-            vVertices.push_back(cMid);
-            vExtras.push_back(cMidExtra);
+            const unsigned int auiEnds[2] = {a, b};
+            const unsigned int m = fAppendMean(auiEnds, 2);
             const OrlIVec2 cKey = sSplit.m_aEdgeKeys[k];
             STriangle& sFront = vWork[uiSlot];
             sFront.m_auiIndices[0] = a;
             sFront.m_auiIndices[1] = m;
             sFront.m_auiIndices[2] = c;
-            sFront.Compute(vVertices.data(), mapPositions);
-            fFile(uiSlot);
+            sFront.Compute(vPositions.data(), mapPositions);
+            // c-a was the slot's before.
+            fFile(uiSlot, 3u);
             STriangle sSecond;
             sSecond.m_auiIndices[0] = m;
             sSecond.m_auiIndices[1] = b;
             sSecond.m_auiIndices[2] = c;
-            sSecond.Compute(vVertices.data(), mapPositions);
+            sSecond.Compute(vPositions.data(), mapPositions);
             vWork.push_back(sSecond);
-            fFile(vWork.size() - 1);
+            fFile(vWork.size() - 1, 7u);
             // Only the triangles present now: a split edge shorter than the position tolerance gives
-            // halves that match the edge again, and taking them too need not end. The slots that held
-            // the edge, in slot order, those that no longer hold it left out.
+            // halves that match the edge again, and taking them too need not end. The slots that hold
+            // the edge, in slot order.
             const std::size_t uiPresent = vWork.size();
             vCandidates.clear();
-            if (static_cast<std::size_t>(cKey.x) < vEdgeSlots.size())
+            if (static_cast<std::size_t>(cKey.x) < vEdgeLists.size())
             {
-                for (const std::pair<int, std::uint32_t>& sEntry :
-                     vEdgeSlots[static_cast<std::size_t>(cKey.x)])
+                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
+                for (std::uint32_t i = 0; i < sList.m_uiCount; ++i)
                 {
-                    if (sEntry.first == cKey.y)
+                    const SEdgeEntry& sEntry = vEdgeArena[sList.m_uiStart + i];
+                    if (sEntry.m_nOther == cKey.y)
                     {
-                        vCandidates.push_back(sEntry.second);
+                        vCandidates.push_back(sEntry.m_uiSlot);
                     }
                 }
             }
@@ -367,66 +453,58 @@ void CSkin::Tesselate(float fGrowth)
                 const unsigned int p = vWork[n].m_auiIndices[j];
                 const unsigned int q = vWork[n].m_auiIndices[(j + 1) % 3];
                 const unsigned int r = vWork[n].m_auiIndices[(j + 2) % 3];
-                const CSkinVertex* apEnds[2] = {&vVertices[p], &vVertices[q]};
-                const CSkinVertexExtra* apEndExtras[2] = {&vExtras[p], &vExtras[q]};
-                MakeMeanVertex(apEnds, apEndExtras, 2, cMid, cMidExtra);
-                unsigned int uiMid = static_cast<unsigned int>(vVertices.size() - 1);
-                if (!SameMidpoint(cMid, vVertices.back()))
+                const unsigned int auiNeighbourEnds[2] = {p, q};
+                unsigned int uiMid = fAppendMean(auiNeighbourEnds, 2);
+                if (SameMidpoint(vVertices[uiMid], vVertices[uiMid - 1]))
                 {
-                    uiMid = static_cast<unsigned int>(vVertices.size());
-                    vVertices.push_back(cMid);
-                    vExtras.push_back(cMidExtra);
+                    vVertices.pop_back();
+                    vExtras.pop_back();
+                    vPositions.pop_back();
+                    --uiMid;
                 }
                 STriangle& sNeighbour = vWork[n];
                 sNeighbour.m_auiIndices[0] = p;
                 sNeighbour.m_auiIndices[1] = uiMid;
                 sNeighbour.m_auiIndices[2] = r;
-                sNeighbour.Compute(vVertices.data(), mapPositions);
-                fFile(n);
+                sNeighbour.Compute(vPositions.data(), mapPositions);
+                // r-p was the slot's before.
+                fFile(n, 3u);
                 STriangle sHalf;
                 sHalf.m_auiIndices[0] = uiMid;
                 sHalf.m_auiIndices[1] = q;
                 sHalf.m_auiIndices[2] = r;
-                sHalf.Compute(vVertices.data(), mapPositions);
+                sHalf.Compute(vPositions.data(), mapPositions);
                 vWork.push_back(sHalf);
-                fFile(vWork.size() - 1);
+                fFile(vWork.size() - 1, 7u);
             }
             // The edge's entries keep only the slots that still hold it.
-            std::vector<std::pair<int, std::uint32_t>>& vSlots = vEdgeSlots[static_cast<std::size_t>(cKey.x)];
-            vSlots.erase(std::remove_if(vSlots.begin(), vSlots.end(),
-                                        [&](const std::pair<int, std::uint32_t>& sEntry)
-                                        {
-                                            const OrlIVec2* pKeys = vWork[sEntry.second].m_aEdgeKeys;
-                                            return sEntry.first == cKey.y && pKeys[0] != cKey &&
-                                                   pKeys[1] != cKey && pKeys[2] != cKey;
-                                        }),
-                         vSlots.end());
+            SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
+            SEdgeEntry* pEntries = vEdgeArena.data() + sList.m_uiStart;
+            sList.m_uiCount = static_cast<std::uint32_t>(
+                std::remove_if(pEntries, pEntries + sList.m_uiCount,
+                               [&](const SEdgeEntry& sEntry)
+                               { return sEntry.m_nOther == cKey.y && !fHolds(sEntry.m_uiSlot, cKey); }) -
+                pEntries);
         }
         else
         {
-            CSkinVertex cCentre;
-            CSkinVertexExtra cCentreExtra;
-            const CSkinVertex* apCorners[3] = {&vVertices[s[0]], &vVertices[s[1]], &vVertices[s[2]]};
-            const CSkinVertexExtra* apExtras[3] = {&vExtras[s[0]], &vExtras[s[1]], &vExtras[s[2]]};
-            MakeMeanVertex(apCorners, apExtras, 3, cCentre, cCentreExtra);
-            const unsigned int z = static_cast<unsigned int>(vVertices.size());
-            vVertices.push_back(cCentre);
-            vExtras.push_back(cCentreExtra);
+            const unsigned int z = fAppendMean(s, 3);
             const unsigned int auiNew[3][3] = {{s[0], s[1], z}, {s[1], s[2], z}, {s[2], s[0], z}};
             for (int t = 0; t < 3; ++t)
             {
                 STriangle sPiece;
                 std::copy(auiNew[t], auiNew[t] + 3, sPiece.m_auiIndices);
-                sPiece.Compute(vVertices.data(), mapPositions);
+                sPiece.Compute(vPositions.data(), mapPositions);
                 if (t == 0)
                 {
                     vWork[uiSlot] = sPiece;
-                    fFile(uiSlot);
+                    // s0-s1 was the slot's before.
+                    fFile(uiSlot, 6u);
                 }
                 else
                 {
                     vWork.push_back(sPiece);
-                    fFile(vWork.size() - 1);
+                    fFile(vWork.size() - 1, 7u);
                 }
             }
         }
@@ -436,14 +514,12 @@ void CSkin::Tesselate(float fGrowth)
     SetNumVertices(uiNumVertices);
     std::copy(vVertices.begin(), vVertices.end(), m_pVertices);
     std::copy(vExtras.begin(), vExtras.end(), m_pExtras);
-    std::vector<unsigned int> vIndices = vKept;
-    vIndices.reserve(vKept.size() + 3 * vWork.size());
+    SetNumIndices(static_cast<unsigned int>(vKept.size() + 3 * vWork.size()));
+    unsigned int* pIndices = std::copy(vKept.begin(), vKept.end(), m_pIndices.get());
     for (const STriangle& sTriangle : vWork)
     {
-        vIndices.insert(vIndices.end(), sTriangle.m_auiIndices, sTriangle.m_auiIndices + 3);
+        pIndices = std::copy(sTriangle.m_auiIndices, sTriangle.m_auiIndices + 3, pIndices);
     }
-    SetNumIndices(static_cast<unsigned int>(vIndices.size()));
-    std::copy(vIndices.begin(), vIndices.end(), m_pIndices.get());
 }
 
 void CSkin::Quadify()

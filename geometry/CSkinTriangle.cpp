@@ -75,7 +75,7 @@ void CPositionIds::Reserve(std::size_t uiPositions, std::size_t uiVertices)
             GrowCells(CapacityFor(uiPositions));
         }
     }
-    if (CapacityFor(uiPositions) > m_vExact.size())
+    else if (CapacityFor(uiPositions) > m_vExact.size())
     {
         GrowExact(CapacityFor(uiPositions));
     }
@@ -108,25 +108,30 @@ void CPositionIds::GrowCells(std::size_t uiCapacity)
 {
     std::vector<SCellSlot> vOld(uiCapacity, SCellSlot{{0, 0, 0}, c_uiNone});
     vOld.swap(m_vCells);
+    m_vOccupied.assign(uiCapacity / 4, 0u);
     const std::size_t uiMask = uiCapacity - 1;
+    const std::size_t uiBits = m_vOccupied.size() * 64 - 1;
     for (const SCellSlot& sSlot : vOld)
     {
         if (sSlot.m_uiLast != c_uiNone)
         {
-            std::size_t n = static_cast<std::size_t>(CellHash(sSlot.m_aiCell)) & uiMask;
+            const std::uint64_t uiHash = CellHash(sSlot.m_aiCell);
+            std::size_t n = static_cast<std::size_t>(uiHash) & uiMask;
             while (m_vCells[n].m_uiLast != c_uiNone)
             {
                 n = (n + 1) & uiMask;
             }
             m_vCells[n] = sSlot;
+            const std::size_t uiBit = static_cast<std::size_t>(uiHash >> 32) & uiBits;
+            m_vOccupied[uiBit / 64] |= std::uint64_t(1) << (uiBit % 64);
         }
     }
 }
 
-std::size_t CPositionIds::FindCell(const std::int64_t* pCell) const
+std::size_t CPositionIds::FindCell(const std::int64_t* pCell, std::uint64_t uiHash) const
 {
     const std::size_t uiMask = m_vCells.size() - 1;
-    std::size_t n = static_cast<std::size_t>(CellHash(pCell)) & uiMask;
+    std::size_t n = static_cast<std::size_t>(uiHash) & uiMask;
     while (m_vCells[n].m_uiLast != c_uiNone &&
            !(m_vCells[n].m_aiCell[0] == pCell[0] && m_vCells[n].m_aiCell[1] == pCell[1] &&
              m_vCells[n].m_aiCell[2] == pCell[2]))
@@ -155,7 +160,7 @@ bool CPositionIds::CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const
     return true;
 }
 
-unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
+unsigned int CPositionIds::ExactId(const OrlVec3& vecPosition)
 {
     std::uint32_t auiBits[3];
     for (int k = 0; k < 3; ++k)
@@ -167,22 +172,42 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
     {
         GrowExact(CapacityFor(m_uiExactCount + 1));
     }
-    const std::size_t uiExactMask = m_vExact.size() - 1;
-    std::size_t uiExact = static_cast<std::size_t>(ExactHash(auiBits)) & uiExactMask;
-    while (m_vExact[uiExact].m_uiId != c_uiNone)
+    const std::size_t uiMask = m_vExact.size() - 1;
+    std::size_t n = static_cast<std::size_t>(ExactHash(auiBits)) & uiMask;
+    while (m_vExact[n].m_uiId != c_uiNone)
     {
-        const SExactSlot& sSlot = m_vExact[uiExact];
+        const SExactSlot& sSlot = m_vExact[n];
         if (sSlot.m_auiBits[0] == auiBits[0] && sSlot.m_auiBits[1] == auiBits[1] &&
             sSlot.m_auiBits[2] == auiBits[2])
         {
             return sSlot.m_uiId;
         }
-        uiExact = (uiExact + 1) & uiExactMask;
+        n = (n + 1) & uiMask;
     }
-    unsigned int uiId = static_cast<unsigned int>(m_vPositions.size());
+    const unsigned int uiId = static_cast<unsigned int>(m_vPositions.size());
+    m_vPositions.push_back(vecPosition);
+    if (m_bCells)
+    {
+        m_vPreviousInCell.push_back(c_uiNone);
+    }
+    SExactSlot& sSlot = m_vExact[n];
+    std::copy(auiBits, auiBits + 3, sSlot.m_auiBits);
+    sSlot.m_uiId = uiId;
+    ++m_uiExactCount;
+    return uiId;
+}
+
+unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
+{
     std::int64_t aiCell[3];
-    const bool bCell = CellOf(vecPosition, aiCell);
-    if (bCell && m_uiCellCount > 0)
+    if (!CellOf(vecPosition, aiCell))
+    {
+        return ExactId(vecPosition);
+    }
+    // A position asked again finds itself, or the position it matched, in the same search: every position
+    // of a smaller id was there the first time.
+    unsigned int uiId = static_cast<unsigned int>(m_vPositions.size());
+    if (m_uiCellCount > 0)
     {
         // The cells that the box of the tolerance around the position touches.
         std::int64_t aiLow[3];
@@ -200,7 +225,12 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
             {
                 for (aiNear[2] = aiLow[2]; aiNear[2] <= aiHigh[2]; ++aiNear[2])
                 {
-                    std::uint32_t uiOther = m_vCells[FindCell(aiNear)].m_uiLast;
+                    const std::uint64_t uiHash = CellHash(aiNear);
+                    if (!MayHoldPositions(uiHash))
+                    {
+                        continue;
+                    }
+                    std::uint32_t uiOther = m_vCells[FindCell(aiNear, uiHash)].m_uiLast;
                     for (; uiOther != c_uiNone; uiOther = m_vPreviousInCell[uiOther])
                     {
                         const OrlVec3& q = m_vPositions[uiOther];
@@ -218,33 +248,26 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
     if (uiId == m_vPositions.size())
     {
         m_vPositions.push_back(vecPosition);
-        if (m_bCells)
+        m_vPreviousInCell.push_back(c_uiNone);
+        if (2 * (m_uiCellCount + 1) > m_vCells.size())
         {
-            m_vPreviousInCell.push_back(c_uiNone);
+            GrowCells(CapacityFor(m_uiCellCount + 1));
         }
-        if (bCell)
+        const std::uint64_t uiHash = CellHash(aiCell);
+        SCellSlot& sSlot = m_vCells[FindCell(aiCell, uiHash)];
+        if (sSlot.m_uiLast == c_uiNone)
         {
-            if (2 * (m_uiCellCount + 1) > m_vCells.size())
-            {
-                GrowCells(CapacityFor(m_uiCellCount + 1));
-            }
-            SCellSlot& sSlot = m_vCells[FindCell(aiCell)];
-            if (sSlot.m_uiLast == c_uiNone)
-            {
-                std::copy(aiCell, aiCell + 3, sSlot.m_aiCell);
-                ++m_uiCellCount;
-            }
-            else
-            {
-                m_vPreviousInCell[uiId] = sSlot.m_uiLast;
-            }
-            sSlot.m_uiLast = uiId;
+            std::copy(aiCell, aiCell + 3, sSlot.m_aiCell);
+            ++m_uiCellCount;
+            const std::size_t uiBit = static_cast<std::size_t>(uiHash >> 32) & (m_vOccupied.size() * 64 - 1);
+            m_vOccupied[uiBit / 64] |= std::uint64_t(1) << (uiBit % 64);
         }
+        else
+        {
+            m_vPreviousInCell[uiId] = sSlot.m_uiLast;
+        }
+        sSlot.m_uiLast = uiId;
     }
-    SExactSlot& sExact = m_vExact[uiExact];
-    std::copy(auiBits, auiBits + 3, sExact.m_auiBits);
-    sExact.m_uiId = uiId;
-    ++m_uiExactCount;
     return uiId;
 }
 
@@ -259,11 +282,16 @@ unsigned int CPositionIds::NewIdOfVertex(unsigned int uiVertex, const OrlVec3& v
     return uiId;
 }
 
-void STriangle::Compute(const CSkinVertex* pVertices, TPositionMap& mapPositions)
+namespace
 {
-    const OrlVec3& p0 = pVertices[m_auiIndices[0]].m_vecPosition;
-    const OrlVec3& p1 = pVertices[m_auiIndices[1]].m_vecPosition;
-    const OrlVec3& p2 = pVertices[m_auiIndices[2]].m_vecPosition;
+// The weight and edge keys of sTriangle, the position of vertex i being fPosition(i).
+template <class TPosition>
+void ComputeTriangle(STriangle& sTriangle, TPosition&& fPosition, TPositionMap& mapPositions)
+{
+    const std::uint32_t* pIndices = sTriangle.m_auiIndices;
+    const OrlVec3& p0 = fPosition(pIndices[0]);
+    const OrlVec3& p1 = fPosition(pIndices[1]);
+    const OrlVec3& p2 = fPosition(pIndices[2]);
     const float fArea = (p1 - p0).Cross(p2 - p0).LengthSquared();
     const float fL01 = (p0 - p1).LengthSquared();
     const float fL12 = (p1 - p2).LengthSquared();
@@ -271,17 +299,34 @@ void STriangle::Compute(const CSkinVertex* pVertices, TPositionMap& mapPositions
     const float fShortest = std::min(std::min(std::min(fL01, FLT_MAX), fL12), fL20);
     const float fLongest = std::max(std::max(std::max(fL01, 0.0f), fL12), fL20);
     // Coinciding corners would give 0/0; such a triangle has no area to refine.
-    m_fWeight = fLongest > 0.0f ? (1.0f - std::pow(fShortest / fLongest, 0.1f)) * fArea : 0.0f;
-    if (std::isnan(m_fWeight))
+    sTriangle.m_fWeight = fLongest > 0.0f ? (1.0f - std::pow(fShortest / fLongest, 0.1f)) * fArea : 0.0f;
+    if (std::isnan(sTriangle.m_fWeight))
     {
-        m_fWeight = 0.0f;
+        sTriangle.m_fWeight = 0.0f;
+    }
+    int anIds[3];
+    for (int e = 0; e < 3; ++e)
+    {
+        anIds[e] = static_cast<int>(mapPositions.IdOfVertex(pIndices[e], fPosition(pIndices[e])));
     }
     for (int e = 0; e < 3; ++e)
     {
-        const unsigned int a = m_auiIndices[e];
-        const unsigned int b = m_auiIndices[(e + 1) % 3];
-        const int nStart = static_cast<int>(mapPositions.IdOfVertex(a, pVertices[a].m_vecPosition));
-        const int nEnd = static_cast<int>(mapPositions.IdOfVertex(b, pVertices[b].m_vecPosition));
-        m_aEdgeKeys[e] = OrlIVec2(std::min(nStart, nEnd), std::max(nStart, nEnd));
+        const int nStart = anIds[e];
+        const int nEnd = anIds[(e + 1) % 3];
+        sTriangle.m_aEdgeKeys[e] = OrlIVec2(std::min(nStart, nEnd), std::max(nStart, nEnd));
     }
+}
+} // namespace
+
+void STriangle::Compute(const CSkinVertex* pVertices, TPositionMap& mapPositions)
+{
+    ComputeTriangle(
+        *this, [pVertices](std::uint32_t i) -> const OrlVec3& { return pVertices[i].m_vecPosition; },
+        mapPositions);
+}
+
+void STriangle::Compute(const OrlVec3* pPositions, TPositionMap& mapPositions)
+{
+    ComputeTriangle(
+        *this, [pPositions](std::uint32_t i) -> const OrlVec3& { return pPositions[i]; }, mapPositions);
 }

@@ -22,12 +22,13 @@ public:
 };
 
 // Ids of positions in the order they are first met, where a position whose coordinates all lie within
-// the tolerance of a position met before takes that position's id (the smallest such id). Keys are exact
-// (their bits, -0 as 0) and the tolerance is applied as a search of the cells of a grid (twice the
-// tolerance wide) that the tolerance box around a position touches, so the answer does not depend on any
-// tolerant order. A tolerance that is not above 0 or not finite, or a position too far out for its cell,
-// matches exact positions only. Both tables are flat (open addressing), the positions of a cell chained
-// through the position list.
+// the tolerance of a position met before takes that position's id (the smallest such id). The tolerance
+// is applied as a search of the cells of a grid (twice the tolerance wide) that the tolerance box around a
+// position touches, so the answer does not depend on any tolerant order; asked again, a position gets the
+// same answer from the same search. A tolerance that is not above 0 or not finite, or a position too far
+// out for its cell, matches exact positions only (their bits, -0 as 0). Both tables are flat (open
+// addressing), the positions of a cell chained through the position list, and a bit per group of cells
+// tells which hold no position, so that most searches read no table at all.
 class CPositionIds
 {
 public:
@@ -50,7 +51,8 @@ public:
 
 private:
     static constexpr std::uint32_t c_uiNone = 0xFFFFFFFFu;
-    // An exact key (the coordinates' bits) and its id; an empty slot has the id c_uiNone.
+    // An exact key (the coordinates' bits) of a position without a cell and its id; an empty slot has the
+    // id c_uiNone.
     struct SExactSlot
     {
         std::uint32_t m_auiBits[3];
@@ -64,7 +66,13 @@ private:
     };
     bool CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const;
     unsigned int NewIdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition);
-    std::size_t FindCell(const std::int64_t* pCell) const;
+    unsigned int ExactId(const OrlVec3& vecPosition);
+    std::size_t FindCell(const std::int64_t* pCell, std::uint64_t uiHash) const;
+    bool MayHoldPositions(std::uint64_t uiHash) const
+    {
+        const std::size_t uiBit = static_cast<std::size_t>(uiHash >> 32) & (m_vOccupied.size() * 64 - 1);
+        return (m_vOccupied[uiBit / 64] >> (uiBit % 64) & 1u) != 0;
+    }
     void GrowExact(std::size_t uiCapacity);
     void GrowCells(std::size_t uiCapacity);
 
@@ -79,6 +87,9 @@ private:
     std::size_t m_uiExactCount = 0;
     std::vector<SCellSlot> m_vCells;
     std::size_t m_uiCellCount = 0;
+    // A bit for every cell hash (its high half) that some cell holding positions has, 16 bits per slot
+    // of the cell table.
+    std::vector<std::uint64_t> m_vOccupied;
 };
 
 using TPositionMap = CPositionIds;
@@ -89,6 +100,8 @@ struct STriangle
     // triangle whose corners coincide weighs 0), and the edge keys a-b, b-c, c-a as position ids, which
     // count up from 0 in the order positions are first met in the map.
     void Compute(const CSkinVertex* pVertices, TPositionMap& mapPositions);
+    // The same from the vertices' positions alone.
+    void Compute(const OrlVec3* pPositions, TPositionMap& mapPositions);
 
     // Larger weights first.
     bool operator<(const STriangle& other) const { return m_fWeight > other.m_fWeight; }
