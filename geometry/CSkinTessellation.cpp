@@ -187,18 +187,18 @@ void CSkin::Tesselate(float fGrowth)
     const std::size_t uiGrown =
         dGrown > 0.0 ? static_cast<std::size_t>(std::min(dGrown, static_cast<double>(1u << 24))) : 0u;
     const std::size_t uiRoom = m_uiNumVertices + uiGrown;
-    // About one position for every two new triangles where they share their midpoints.
-    mapPositions.Reserve(m_uiNumVertices + uiGrown / 2, uiRoom);
+    // About one position for every two new triangles where they share their midpoints (a little more).
+    mapPositions.Reserve(m_uiNumVertices + uiGrown / 2 + uiGrown / 8, uiRoom);
 
     // The positions beside the vertex records, which the splits measure and the keys are made from.
     std::vector<OrlVec3> vPositions;
-    vPositions.reserve(uiRoom);
+    dvskin::ReserveUntouched(vPositions, uiRoom);
     for (unsigned int i = 0; i < m_uiNumVertices; ++i)
     {
         vPositions.push_back(m_pVertices[i].m_vecPosition);
     }
     std::vector<STriangle> vWork;
-    vWork.reserve(m_uiNumIndices / 3);
+    dvskin::ReserveUntouched(vWork, m_uiNumIndices / 3);
     std::vector<unsigned int> vKept;
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
@@ -218,8 +218,8 @@ void CSkin::Tesselate(float fGrowth)
     }
     std::vector<CSkinVertex> vVertices;
     std::vector<CSkinVertexExtra> vExtras;
-    vVertices.reserve(uiRoom);
-    vExtras.reserve(uiRoom);
+    dvskin::ReserveUntouched(vVertices, uiRoom);
+    dvskin::ReserveUntouched(vExtras, uiRoom);
     vVertices.assign(m_pVertices, m_pVertices + m_uiNumVertices);
     vExtras.assign(m_pExtras, m_pExtras + m_uiNumVertices);
     // A factor that is not a number grows nothing; the count is kept within what indices can name.
@@ -227,37 +227,56 @@ void CSkin::Tesselate(float fGrowth)
     const unsigned int uiTarget = std::isnan(fWanted)
                                       ? static_cast<unsigned int>(vWork.size())
                                       : static_cast<unsigned int>(std::min(std::max(fWanted, 0.0f), 1.0e9f));
-    vWork.reserve(uiTarget);
+    dvskin::ReserveUntouched(vWork, uiTarget);
 
-    // The heaviest triangle comes from a heap whose entries carry the version of their slot, so that an
-    // entry of a triangle changed since is skipped; the triangles on an edge come from an index of the
-    // slots that held it. Both give what a sort of the whole list and a scan of it gave, without their
-    // cost per split.
+    // The heaviest triangle comes from a heap of the filings of slots, each of which names what the slot
+    // held when it was filed, so that a filing of a triangle changed since is skipped; the triangles on an
+    // edge come from an index of the slots that held it. Both give what a sort of the whole list and a
+    // scan of it gave, without their cost per split. Heavier first; equal weights by the corner indices,
+    // the smaller first, then by the slot, the smaller first. The heap's entries are small, with the
+    // first corner for most ties; the other two and the slot are in the record of the filing.
+    struct SFiling
+    {
+        std::uint32_t m_auiIndices[3];
+        std::uint32_t m_uiSlot;
+    };
     struct SHeapEntry
     {
         float m_fWeight;
-        std::uint32_t m_auiIndices[3];
-        std::uint32_t m_uiSlot;
-        std::uint32_t m_uiVersion;
+        std::uint32_t m_uiFirst;
+        std::uint32_t m_uiFiling;
     };
-    const auto fLighter = [](const SHeapEntry& a, const SHeapEntry& b)
+    std::vector<SFiling> vFilings;
+    dvskin::ReserveUntouched(
+        vFilings, vWork.size() +
+                      4 * static_cast<std::size_t>(uiTarget - std::min<std::size_t>(uiTarget, vWork.size())));
+    const auto fLighter = [&vFilings](const SHeapEntry& a, const SHeapEntry& b)
     {
         if (a.m_fWeight != b.m_fWeight)
         {
             return a.m_fWeight < b.m_fWeight;
         }
-        if (!std::equal(a.m_auiIndices, a.m_auiIndices + 3, b.m_auiIndices))
+        if (a.m_uiFirst != b.m_uiFirst)
         {
-            return std::lexicographical_compare(b.m_auiIndices, b.m_auiIndices + 3, a.m_auiIndices,
-                                                a.m_auiIndices + 3);
+            return b.m_uiFirst < a.m_uiFirst;
         }
-        return a.m_uiSlot > b.m_uiSlot;
+        const SFiling& sA = vFilings[a.m_uiFiling];
+        const SFiling& sB = vFilings[b.m_uiFiling];
+        if (sA.m_auiIndices[1] != sB.m_auiIndices[1])
+        {
+            return sB.m_auiIndices[1] < sA.m_auiIndices[1];
+        }
+        if (sA.m_auiIndices[2] != sB.m_auiIndices[2])
+        {
+            return sB.m_auiIndices[2] < sA.m_auiIndices[2];
+        }
+        return sA.m_uiSlot > sB.m_uiSlot;
     };
     std::vector<SHeapEntry> vHeap;
-    vHeap.reserve(vWork.size() +
-                  4 * static_cast<std::size_t>(uiTarget - std::min<std::size_t>(uiTarget, vWork.size())));
-    std::vector<std::uint32_t> vVersions(vWork.size(), 0u);
-    vVersions.reserve(uiTarget);
+    dvskin::ReserveUntouched(vHeap, vFilings.capacity());
+    // The last filing of each slot.
+    std::vector<std::uint32_t> vLatest(vWork.size(), 0u);
+    dvskin::ReserveUntouched(vLatest, uiTarget);
     // For each edge, under its smaller position id, entries with the other id and a slot that holds it:
     // every slot holding an edge has an entry there (entries of slots that no longer hold it are dropped
     // when the edge is split; duplicates are possible). Each id's entries lie together in one block of an
@@ -276,9 +295,9 @@ void CSkin::Tesselate(float fGrowth)
         bool m_bBlock = false;
     };
     std::vector<SEdgeList> vEdgeLists;
-    vEdgeLists.reserve(uiRoom);
+    dvskin::ReserveUntouched(vEdgeLists, uiRoom);
     std::vector<SEdgeEntry> vEdgeArena;
-    vEdgeArena.reserve(16 * uiRoom);
+    dvskin::ReserveUntouched(vEdgeArena, 16 * uiRoom);
     std::vector<std::vector<std::uint32_t>> vFreeBlocks(32);
     std::vector<std::uint32_t> vCandidates;
     const auto fAddEdge = [&](const OrlIVec2& cKey, std::uint32_t uiSlot)
@@ -322,17 +341,17 @@ void CSkin::Tesselate(float fGrowth)
     // the slot held before under the same keys.
     const auto fFile = [&](std::size_t n, unsigned int uiEdges)
     {
-        if (n >= vVersions.size())
+        if (n >= vLatest.size())
         {
-            vVersions.resize(n + 1, 0u);
+            vLatest.resize(n + 1, 0u);
         }
         const STriangle& sTriangle = vWork[n];
-        SHeapEntry sEntry;
-        sEntry.m_fWeight = sTriangle.m_fWeight;
-        std::copy(sTriangle.m_auiIndices, sTriangle.m_auiIndices + 3, sEntry.m_auiIndices);
-        sEntry.m_uiSlot = static_cast<std::uint32_t>(n);
-        sEntry.m_uiVersion = ++vVersions[n];
-        vHeap.push_back(sEntry);
+        const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
+        vFilings.push_back(
+            SFiling{{sTriangle.m_auiIndices[0], sTriangle.m_auiIndices[1], sTriangle.m_auiIndices[2]},
+                    static_cast<std::uint32_t>(n)});
+        vLatest[n] = uiFiling;
+        vHeap.push_back(SHeapEntry{sTriangle.m_fWeight, sTriangle.m_auiIndices[0], uiFiling});
         std::push_heap(vHeap.begin(), vHeap.end(), fLighter);
         for (int e = 0; e < 3; ++e)
         {
@@ -373,13 +392,13 @@ void CSkin::Tesselate(float fGrowth)
     while (vWork.size() < uiTarget && !vHeap.empty())
     {
         std::pop_heap(vHeap.begin(), vHeap.end(), fLighter);
-        const SHeapEntry sTop = vHeap.back();
+        const std::uint32_t uiFiling = vHeap.back().m_uiFiling;
         vHeap.pop_back();
-        if (sTop.m_uiVersion != vVersions[sTop.m_uiSlot])
+        const std::size_t uiSlot = vFilings[uiFiling].m_uiSlot;
+        if (vLatest[uiSlot] != uiFiling)
         {
             continue;
         }
-        const std::size_t uiSlot = sTop.m_uiSlot;
         const STriangle sSplit = vWork[uiSlot];
         const unsigned int* s = sSplit.m_auiIndices;
         const float afLengths[3] = {(vPositions[s[0]] - vPositions[s[1]]).Length(),

@@ -1,6 +1,7 @@
 #include "geometry/CSkinTriangle.h"
 
 #include "geometry/CSkinVertex.h"
+#include "geometry/SkinParallel.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -66,10 +67,10 @@ CPositionIds::CPositionIds(float fTolerance)
 
 void CPositionIds::Reserve(std::size_t uiPositions, std::size_t uiVertices)
 {
-    m_vPositions.reserve(uiPositions);
+    dvskin::ReserveUntouched(m_vPositions, uiPositions);
     if (m_bCells)
     {
-        m_vPreviousInCell.reserve(uiPositions);
+        dvskin::ReserveUntouched(m_vPreviousInCell, uiPositions);
         if (CapacityFor(uiPositions) > m_vCells.size())
         {
             GrowCells(CapacityFor(uiPositions));
@@ -81,13 +82,16 @@ void CPositionIds::Reserve(std::size_t uiPositions, std::size_t uiVertices)
     }
     if (uiVertices > m_vVertexIds.size())
     {
+        dvskin::ReserveUntouched(m_vVertexIds, uiVertices);
         m_vVertexIds.resize(uiVertices, c_uiNone);
     }
 }
 
 void CPositionIds::GrowExact(std::size_t uiCapacity)
 {
-    std::vector<SExactSlot> vOld(uiCapacity, SExactSlot{{0, 0, 0}, c_uiNone});
+    std::vector<SExactSlot> vOld;
+    dvskin::ReserveUntouched(vOld, uiCapacity);
+    vOld.assign(uiCapacity, SExactSlot{{0, 0, 0}, c_uiNone});
     vOld.swap(m_vExact);
     const std::size_t uiMask = uiCapacity - 1;
     for (const SExactSlot& sSlot : vOld)
@@ -106,7 +110,9 @@ void CPositionIds::GrowExact(std::size_t uiCapacity)
 
 void CPositionIds::GrowCells(std::size_t uiCapacity)
 {
-    std::vector<SCellSlot> vOld(uiCapacity, SCellSlot{{0, 0, 0}, c_uiNone});
+    std::vector<SCellSlot> vOld;
+    dvskin::ReserveUntouched(vOld, uiCapacity);
+    vOld.assign(uiCapacity, SCellSlot{{0, 0, 0}, c_uiNone});
     vOld.swap(m_vCells);
     m_vOccupied.assign(uiCapacity / 4, 0u);
     const std::size_t uiMask = uiCapacity - 1;
