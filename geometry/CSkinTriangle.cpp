@@ -112,7 +112,7 @@ void CPositionIds::GrowCells(std::size_t uiCapacity)
 {
     std::vector<SCellSlot> vOld;
     dvskin::ReserveUntouched(vOld, uiCapacity);
-    vOld.assign(uiCapacity, SCellSlot{{0, 0, 0}, c_uiNone});
+    vOld.assign(uiCapacity, SCellSlot{c_uiNone, 0});
     vOld.swap(m_vCells);
     m_vOccupied.assign(uiCapacity / 4, 0u);
     const std::size_t uiMask = uiCapacity - 1;
@@ -121,7 +121,9 @@ void CPositionIds::GrowCells(std::size_t uiCapacity)
     {
         if (sSlot.m_uiLast != c_uiNone)
         {
-            const std::uint64_t uiHash = CellHash(sSlot.m_aiCell);
+            std::int64_t aiCell[3];
+            CellOf(m_vPositions[sSlot.m_uiLast], aiCell);
+            const std::uint64_t uiHash = CellHash(aiCell);
             std::size_t n = static_cast<std::size_t>(uiHash) & uiMask;
             while (m_vCells[n].m_uiLast != c_uiNone)
             {
@@ -137,12 +139,20 @@ void CPositionIds::GrowCells(std::size_t uiCapacity)
 std::size_t CPositionIds::FindCell(const std::int64_t* pCell, std::uint64_t uiHash) const
 {
     const std::size_t uiMask = m_vCells.size() - 1;
+    const std::uint32_t uiTag = static_cast<std::uint32_t>(uiHash >> 32);
     std::size_t n = static_cast<std::size_t>(uiHash) & uiMask;
-    while (m_vCells[n].m_uiLast != c_uiNone &&
-           !(m_vCells[n].m_aiCell[0] == pCell[0] && m_vCells[n].m_aiCell[1] == pCell[1] &&
-             m_vCells[n].m_aiCell[2] == pCell[2]))
+    for (; m_vCells[n].m_uiLast != c_uiNone; n = (n + 1) & uiMask)
     {
-        n = (n + 1) & uiMask;
+        if (m_vCells[n].m_uiTag != uiTag)
+        {
+            continue;
+        }
+        std::int64_t aiCell[3];
+        CellOf(m_vPositions[m_vCells[n].m_uiLast], aiCell);
+        if (aiCell[0] == pCell[0] && aiCell[1] == pCell[1] && aiCell[2] == pCell[2])
+        {
+            break;
+        }
     }
     return n;
 }
@@ -263,7 +273,7 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
         SCellSlot& sSlot = m_vCells[FindCell(aiCell, uiHash)];
         if (sSlot.m_uiLast == c_uiNone)
         {
-            std::copy(aiCell, aiCell + 3, sSlot.m_aiCell);
+            sSlot.m_uiTag = static_cast<std::uint32_t>(uiHash >> 32);
             ++m_uiCellCount;
             const std::size_t uiBit = static_cast<std::size_t>(uiHash >> 32) & (m_vOccupied.size() * 64 - 1);
             m_vOccupied[uiBit / 64] |= std::uint64_t(1) << (uiBit % 64);

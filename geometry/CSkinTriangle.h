@@ -58,11 +58,12 @@ private:
         std::uint32_t m_auiBits[3];
         std::uint32_t m_uiId;
     };
-    // A cell and the last position filed in it; an empty slot has the position c_uiNone.
+    // The last position filed in a cell and the high half of the cell's hash; an empty slot has the
+    // position c_uiNone. The cell itself is that of its positions.
     struct SCellSlot
     {
-        std::int64_t m_aiCell[3];
         std::uint32_t m_uiLast;
+        std::uint32_t m_uiTag;
     };
     bool CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const;
     unsigned int NewIdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition);
