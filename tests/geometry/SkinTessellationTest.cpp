@@ -56,8 +56,9 @@ std::uint32_t SkinBytesDigest(const CSkin& cSkin)
 // A ring of nSides x nRings quads around Z whose last column repeats the first one's positions with
 // U = 1 (a texture seam), with a slightly uneven wall, varied attributes and extra surface values, a
 // copy of a wall point moved by less than the position tolerance, and a band of triangles below the LOD
-// threshold that stays as it is.
-CSkin MakeSeamedRing(int nSides, int nRings)
+// threshold that stays as it is. With bOutsized, some vertices carry values whose means are not finite (a
+// U that overflows, an infinite anchor), so that the midpoints next to them are never shared.
+CSkin MakeSeamedRing(int nSides, int nRings, bool bOutsized = false)
 {
     std::vector<CSkinVertex> vVertices;
     std::vector<CSkinVertexExtra> vExtras;
@@ -84,6 +85,20 @@ CSkin MakeSeamedRing(int nSides, int nRings)
             cExtra.m_afSurfaceValues[0] = 0.5f * static_cast<float>(i);
             cExtra.m_afSurfaceValues[1] = -0.25f * static_cast<float>(j);
             vExtras.push_back(cExtra);
+        }
+    }
+    if (bOutsized)
+    {
+        for (std::size_t i = 3; i < vVertices.size(); i += 11)
+        {
+            if (i % 2 == 0)
+            {
+                vVertices[i].m_fU = 3.0e38f;
+            }
+            else
+            {
+                vVertices[i].m_vecAnchor.y = std::numeric_limits<float>::infinity();
+            }
         }
     }
     // A copy of a wall point, a little off, that a triangle uses instead of the original.
@@ -323,19 +338,21 @@ TEST(SkinTessellationTest, SeamedRingKeepsItsSplitsAndBits)
     {
         int m_nSides;
         int m_nRings;
+        bool m_bOutsized;
         float m_fGrowth;
         unsigned int m_uiVertices;
         unsigned int m_uiIndices;
         std::uint32_t m_uiDigest;
     };
     const SCase asCases[] = {
-        {24, 12, 3.0f, 1159u, 6480u, 0xe73419bbu},
-        {7, 3, 0.5f, 41u, 171u, 0xdfa69d95u},
-        {40, 30, 4.0f, 5979u, 35043u, 0x2f0e3548u},
+        {24, 12, false, 3.0f, 1159u, 6480u, 0xe73419bbu},
+        {7, 3, false, 0.5f, 41u, 171u, 0xdfa69d95u},
+        {40, 30, false, 4.0f, 5979u, 35043u, 0x2f0e3548u},
+        {16, 8, true, 2.0f, 416u, 2112u, 0xc3eb7075u},
     };
     for (const SCase& sCase : asCases)
     {
-        CSkin cSkin = MakeSeamedRing(sCase.m_nSides, sCase.m_nRings);
+        CSkin cSkin = MakeSeamedRing(sCase.m_nSides, sCase.m_nRings, sCase.m_bOutsized);
         cSkin.Tesselate(sCase.m_fGrowth);
         SCOPED_TRACE(testing::Message()
                      << sCase.m_nSides << " x " << sCase.m_nRings << " by " << sCase.m_fGrowth);
