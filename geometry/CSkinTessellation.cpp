@@ -99,6 +99,39 @@ bool SameMidpoint(const CSkinVertex& a, const CSkinVertex& b)
            std::equal(a.m_aucColor, a.m_aucColor + 4, b.m_aucColor);
 }
 
+// Whether every value that SameMidpoint compares lies within 1e20 in size (so is finite): the means of
+// such vertices, over any depth of splits, stay finite, and a mean then equals the mean of the same two
+// corners in the other order bit for bit, so that SameMidpoint holds between them.
+bool IsModest(const CSkinVertex& c)
+{
+    constexpr float c_fLimit = 1.0e20f;
+    const float afValues[] = {c.m_vecPosition.x,
+                              c.m_vecPosition.y,
+                              c.m_vecPosition.z,
+                              c.m_vecAnchor.x,
+                              c.m_vecAnchor.y,
+                              c.m_vecAnchor.z,
+                              c.m_vecNormal.x,
+                              c.m_vecNormal.y,
+                              c.m_vecNormal.z,
+                              c.m_vecBinormal.x,
+                              c.m_vecBinormal.y,
+                              c.m_vecBinormal.z,
+                              c.m_vecTangent.x,
+                              c.m_vecTangent.y,
+                              c.m_vecTangent.z,
+                              c.m_fU,
+                              c.m_fV};
+    for (const float f : afValues)
+    {
+        if (!(std::fabs(f) < c_fLimit))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // --- Quads ---
 
 struct EdgeComparator
@@ -216,12 +249,30 @@ void CSkin::Tesselate(float fGrowth)
         sTriangle.Compute(vPositions.data(), mapPositions);
         vWork.push_back(sTriangle);
     }
+    // The vertex records: a new vertex is at first only its position and its corners, and its record is
+    // made later (all of those not made yet, in order, when a record is needed, and at the end), so that
+    // the splits do not read and write whole records one at a time.
     std::vector<CSkinVertex> vVertices;
     std::vector<CSkinVertexExtra> vExtras;
     dvskin::ReserveUntouched(vVertices, uiRoom);
     dvskin::ReserveUntouched(vExtras, uiRoom);
     vVertices.assign(m_pVertices, m_pVertices + m_uiNumVertices);
     vExtras.assign(m_pExtras, m_pExtras + m_uiNumVertices);
+    struct SCorners
+    {
+        std::uint32_t m_auiCorners[3];
+        std::uint32_t m_uiCount;
+    };
+    // The corners of each new vertex, from vertex m_uiNumVertices on.
+    std::vector<SCorners> vCorners;
+    dvskin::ReserveUntouched(vCorners, uiRoom - m_uiNumVertices);
+    // Whether each vertex is modest (IsModest; a mean is so when its corners are).
+    std::vector<std::uint8_t> vModest;
+    dvskin::ReserveUntouched(vModest, uiRoom);
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        vModest.push_back(IsModest(m_pVertices[i]) ? 1u : 0u);
+    }
     // A factor that is not a number grows nothing; the count is kept within what indices can name.
     const float fWanted = static_cast<float>(vWork.size()) * (fGrowth + 1.0f) + 0.4f;
     const unsigned int uiTarget = std::isnan(fWanted)
@@ -366,23 +417,40 @@ void CSkin::Tesselate(float fGrowth)
         const OrlIVec2* pKeys = vWork[n].m_aEdgeKeys;
         return pKeys[0] == cKey || pKeys[1] == cKey || pKeys[2] == cKey;
     };
-    // Appends the mean of the corners to the vertex lists.
+    // Appends the mean of the corners as a new vertex: its position now, as MakeMeanVertex makes it.
     const auto fAppendMean = [&](const unsigned int* pCorners, unsigned int uiCount)
     {
-        const CSkinVertex* apCorners[3];
-        const CSkinVertexExtra* apExtras[3];
+        OrlVec3 vecSum;
+        std::uint8_t uiModest = 1u;
+        SCorners sCorners{{0, 0, 0}, uiCount};
         for (unsigned int i = 0; i < uiCount; ++i)
         {
-            apCorners[i] = &vVertices[pCorners[i]];
-            apExtras[i] = &vExtras[pCorners[i]];
+            vecSum += vPositions[pCorners[i]];
+            uiModest &= vModest[pCorners[i]];
+            sCorners.m_auiCorners[i] = pCorners[i];
         }
-        CSkinVertex cMean;
-        CSkinVertexExtra cMeanExtra;
-        MakeMeanVertex(apCorners, apExtras, uiCount, cMean, cMeanExtra);
-        vVertices.push_back(cMean);
-        vExtras.push_back(cMeanExtra);
-        vPositions.push_back(cMean.m_vecPosition);
-        return static_cast<unsigned int>(vVertices.size() - 1);
+        vPositions.push_back(vecSum * (uiCount == 2 ? 0.5f : 0.33333334f));
+        vCorners.push_back(sCorners);
+        vModest.push_back(uiModest);
+        return static_cast<unsigned int>(vPositions.size() - 1);
+    };
+    // Makes the records of the new vertices that have none yet.
+    const auto fMakeRecords = [&]()
+    {
+        for (std::size_t i = vVertices.size(); i < vPositions.size(); ++i)
+        {
+            const SCorners& sCorners = vCorners[i - m_uiNumVertices];
+            const CSkinVertex* apCorners[3];
+            const CSkinVertexExtra* apExtras[3];
+            for (unsigned int k = 0; k < sCorners.m_uiCount; ++k)
+            {
+                apCorners[k] = &vVertices[sCorners.m_auiCorners[k]];
+                apExtras[k] = &vExtras[sCorners.m_auiCorners[k]];
+            }
+            vVertices.emplace_back();
+            vExtras.emplace_back();
+            MakeMeanVertex(apCorners, apExtras, sCorners.m_uiCount, vVertices.back(), vExtras.back());
+        }
     };
     for (std::size_t n = 0; n < vWork.size(); ++n)
     {
@@ -472,14 +540,30 @@ void CSkin::Tesselate(float fGrowth)
                 const unsigned int p = vWork[n].m_auiIndices[j];
                 const unsigned int q = vWork[n].m_auiIndices[(j + 1) % 3];
                 const unsigned int r = vWork[n].m_auiIndices[(j + 2) % 3];
-                const unsigned int auiNeighbourEnds[2] = {p, q};
-                unsigned int uiMid = fAppendMean(auiNeighbourEnds, 2);
-                if (SameMidpoint(vVertices[uiMid], vVertices[uiMid - 1]))
+                // The midpoint appended last serves when SameMidpoint holds. A midpoint of the same two
+                // vertices, both modest, is the same bit for bit: no record needs to be made for that.
+                unsigned int uiMid = static_cast<unsigned int>(vPositions.size() - 1);
+                const SCorners& sLast = vCorners[uiMid - m_uiNumVertices];
+                const bool bSameEnds =
+                    sLast.m_uiCount == 2 && ((sLast.m_auiCorners[0] == p && sLast.m_auiCorners[1] == q) ||
+                                             (sLast.m_auiCorners[0] == q && sLast.m_auiCorners[1] == p));
+                if (!bSameEnds || vModest[uiMid] == 0u)
                 {
-                    vVertices.pop_back();
-                    vExtras.pop_back();
-                    vPositions.pop_back();
-                    --uiMid;
+                    fMakeRecords();
+                    const CSkinVertex* apEnds[2] = {&vVertices[p], &vVertices[q]};
+                    const CSkinVertexExtra* apEndExtras[2] = {&vExtras[p], &vExtras[q]};
+                    CSkinVertex cMid;
+                    CSkinVertexExtra cMidExtra;
+                    MakeMeanVertex(apEnds, apEndExtras, 2, cMid, cMidExtra);
+                    if (!SameMidpoint(cMid, vVertices.back()))
+                    {
+                        vVertices.push_back(cMid);
+                        vExtras.push_back(cMidExtra);
+                        vPositions.push_back(cMid.m_vecPosition);
+                        vCorners.push_back(SCorners{{p, q, 0}, 2});
+                        vModest.push_back(vModest[p] & vModest[q]);
+                        uiMid = static_cast<unsigned int>(vPositions.size() - 1);
+                    }
                 }
                 STriangle& sNeighbour = vWork[n];
                 sNeighbour.m_auiIndices[0] = p;
@@ -529,6 +613,7 @@ void CSkin::Tesselate(float fGrowth)
         }
     }
 
+    fMakeRecords();
     const unsigned int uiNumVertices = static_cast<unsigned int>(vVertices.size());
     SetNumVertices(uiNumVertices);
     std::copy(vVertices.begin(), vVertices.end(), m_pVertices);
