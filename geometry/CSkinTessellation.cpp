@@ -323,8 +323,64 @@ void CSkin::Tesselate(float fGrowth)
         }
         return sA.m_uiSlot > sB.m_uiSlot;
     };
+    // A heap of four children a node (half the depth of a binary one): the heaviest entry on top, every
+    // entry at least as heavy as its children. Entries that compare equal name the same triangle in the
+    // same slot, so whichever of them comes first, the splits are the same.
     std::vector<SHeapEntry> vHeap;
     dvskin::ReserveUntouched(vHeap, vFilings.capacity());
+    const auto fPush = [&](const SHeapEntry& sEntry)
+    {
+        std::size_t i = vHeap.size();
+        vHeap.push_back(sEntry);
+        while (i > 0)
+        {
+            const std::size_t uiParent = (i - 1) / 4;
+            if (!fLighter(vHeap[uiParent], sEntry))
+            {
+                break;
+            }
+            vHeap[i] = vHeap[uiParent];
+            i = uiParent;
+        }
+        vHeap[i] = sEntry;
+    };
+    // Takes the heaviest entry off.
+    const auto fPop = [&]()
+    {
+        const SHeapEntry sTop = vHeap.front();
+        const SHeapEntry sLast = vHeap.back();
+        vHeap.pop_back();
+        const std::size_t uiCount = vHeap.size();
+        if (uiCount > 0)
+        {
+            std::size_t i = 0;
+            for (;;)
+            {
+                const std::size_t uiFirst = 4 * i + 1;
+                if (uiFirst >= uiCount)
+                {
+                    break;
+                }
+                std::size_t uiHeaviest = uiFirst;
+                const std::size_t uiEnd = std::min(uiFirst + 4, uiCount);
+                for (std::size_t c = uiFirst + 1; c < uiEnd; ++c)
+                {
+                    if (fLighter(vHeap[uiHeaviest], vHeap[c]))
+                    {
+                        uiHeaviest = c;
+                    }
+                }
+                if (!fLighter(sLast, vHeap[uiHeaviest]))
+                {
+                    break;
+                }
+                vHeap[i] = vHeap[uiHeaviest];
+                i = uiHeaviest;
+            }
+            vHeap[i] = sLast;
+        }
+        return sTop;
+    };
     // The last filing of each slot.
     std::vector<std::uint32_t> vLatest(vWork.size(), 0u);
     dvskin::ReserveUntouched(vLatest, uiTarget);
@@ -402,8 +458,7 @@ void CSkin::Tesselate(float fGrowth)
             SFiling{{sTriangle.m_auiIndices[0], sTriangle.m_auiIndices[1], sTriangle.m_auiIndices[2]},
                     static_cast<std::uint32_t>(n)});
         vLatest[n] = uiFiling;
-        vHeap.push_back(SHeapEntry{sTriangle.m_fWeight, sTriangle.m_auiIndices[0], uiFiling});
-        std::push_heap(vHeap.begin(), vHeap.end(), fLighter);
+        fPush(SHeapEntry{sTriangle.m_fWeight, sTriangle.m_auiIndices[0], uiFiling});
         for (int e = 0; e < 3; ++e)
         {
             if ((uiEdges & (1u << e)) != 0)
@@ -459,9 +514,7 @@ void CSkin::Tesselate(float fGrowth)
 
     while (vWork.size() < uiTarget && !vHeap.empty())
     {
-        std::pop_heap(vHeap.begin(), vHeap.end(), fLighter);
-        const std::uint32_t uiFiling = vHeap.back().m_uiFiling;
-        vHeap.pop_back();
+        const std::uint32_t uiFiling = fPop().m_uiFiling;
         const std::size_t uiSlot = vFilings[uiFiling].m_uiSlot;
         if (vLatest[uiSlot] != uiFiling)
         {
