@@ -285,16 +285,17 @@ void CSkin::Tesselate(float fGrowth)
     // edge come from an index of the slots that held it. Both give what a sort of the whole list and a
     // scan of it gave, without their cost per split. Heavier first; equal weights by the corner indices,
     // the smaller first, then by the slot, the smaller first. The heap's entries are small, with the
-    // first corner for most ties; the other two and the slot are in the record of the filing.
+    // first corner for most ties; the other two are in the record of the filing.
     struct SFiling
     {
-        std::uint32_t m_auiIndices[3];
-        std::uint32_t m_uiSlot;
+        std::uint32_t m_uiSecond;
+        std::uint32_t m_uiThird;
     };
     struct SHeapEntry
     {
         float m_fWeight;
         std::uint32_t m_uiFirst;
+        std::uint32_t m_uiSlot;
         std::uint32_t m_uiFiling;
     };
     std::vector<SFiling> vFilings;
@@ -313,15 +314,15 @@ void CSkin::Tesselate(float fGrowth)
         }
         const SFiling& sA = vFilings[a.m_uiFiling];
         const SFiling& sB = vFilings[b.m_uiFiling];
-        if (sA.m_auiIndices[1] != sB.m_auiIndices[1])
+        if (sA.m_uiSecond != sB.m_uiSecond)
         {
-            return sB.m_auiIndices[1] < sA.m_auiIndices[1];
+            return sB.m_uiSecond < sA.m_uiSecond;
         }
-        if (sA.m_auiIndices[2] != sB.m_auiIndices[2])
+        if (sA.m_uiThird != sB.m_uiThird)
         {
-            return sB.m_auiIndices[2] < sA.m_auiIndices[2];
+            return sB.m_uiThird < sA.m_uiThird;
         }
-        return sA.m_uiSlot > sB.m_uiSlot;
+        return a.m_uiSlot > b.m_uiSlot;
     };
     // A heap of four children a node (half the depth of a binary one): the heaviest entry on top, every
     // entry at least as heavy as its children. Entries that compare equal name the same triangle in the
@@ -454,11 +455,10 @@ void CSkin::Tesselate(float fGrowth)
         }
         const STriangle& sTriangle = vWork[n];
         const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
-        vFilings.push_back(
-            SFiling{{sTriangle.m_auiIndices[0], sTriangle.m_auiIndices[1], sTriangle.m_auiIndices[2]},
-                    static_cast<std::uint32_t>(n)});
+        vFilings.push_back(SFiling{sTriangle.m_auiIndices[1], sTriangle.m_auiIndices[2]});
         vLatest[n] = uiFiling;
-        fPush(SHeapEntry{sTriangle.m_fWeight, sTriangle.m_auiIndices[0], uiFiling});
+        fPush(SHeapEntry{sTriangle.m_fWeight, sTriangle.m_auiIndices[0], static_cast<std::uint32_t>(n),
+                         uiFiling});
         for (int e = 0; e < 3; ++e)
         {
             if ((uiEdges & (1u << e)) != 0)
@@ -514,8 +514,15 @@ void CSkin::Tesselate(float fGrowth)
 
     while (vWork.size() < uiTarget && !vHeap.empty())
     {
-        const std::uint32_t uiFiling = fPop().m_uiFiling;
-        const std::size_t uiSlot = vFilings[uiFiling].m_uiSlot;
+        const SHeapEntry sTop = fPop();
+        const std::uint32_t uiFiling = sTop.m_uiFiling;
+        const std::size_t uiSlot = sTop.m_uiSlot;
+        // The next entry on top is most often the next one taken: its slot is read soon.
+        if (!vHeap.empty())
+        {
+            __builtin_prefetch(&vWork[vHeap.front().m_uiSlot]);
+            __builtin_prefetch(&vLatest[vHeap.front().m_uiSlot]);
+        }
         if (vLatest[uiSlot] != uiFiling)
         {
             continue;
@@ -542,6 +549,12 @@ void CSkin::Tesselate(float fGrowth)
             const unsigned int auiEnds[2] = {a, b};
             const unsigned int m = fAppendMean(auiEnds, 2);
             const OrlIVec2 cKey = sSplit.m_aEdgeKeys[k];
+            // The edge's entries are read once both halves are filed.
+            if (static_cast<std::size_t>(cKey.x) < vEdgeLists.size())
+            {
+                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
+                __builtin_prefetch(vEdgeArena.data() + sList.m_uiStart);
+            }
             STriangle& sFront = vWork[uiSlot];
             sFront.m_auiIndices[0] = a;
             sFront.m_auiIndices[1] = m;
