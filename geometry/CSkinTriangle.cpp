@@ -220,6 +220,12 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
     {
         return ExactId(vecPosition);
     }
+    // The position's own cell is where a new position goes: its slot is asked for ahead of the search.
+    const std::uint64_t uiHash = CellHash(aiCell);
+    if (!m_vCells.empty())
+    {
+        __builtin_prefetch(&m_vCells[static_cast<std::size_t>(uiHash) & (m_vCells.size() - 1)]);
+    }
     // A position asked again finds itself, or the position it matched, in the same search: every position
     // of a smaller id was there the first time.
     unsigned int uiId = static_cast<unsigned int>(m_vPositions.size());
@@ -269,7 +275,6 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
         {
             GrowCells(CapacityFor(m_uiCellCount + 1));
         }
-        const std::uint64_t uiHash = CellHash(aiCell);
         SCellSlot& sSlot = m_vCells[FindCell(aiCell, uiHash)];
         if (sSlot.m_uiLast == c_uiNone)
         {
