@@ -213,7 +213,7 @@ void CSkin::CopyFrom(const CSkin& other)
 
 // --- Sizing ---
 
-void CSkin::AllocateVertexBlock(unsigned int uiCapacity)
+void CSkin::AllocateVertexBlock(unsigned int uiCapacity, bool bFill)
 {
     ForgetKeptPositions();
     m_pBlock.reset();
@@ -228,6 +228,10 @@ void CSkin::AllocateVertexBlock(unsigned int uiCapacity)
     m_pExtras = reinterpret_cast<CSkinVertexExtra*>(m_pBlock.get() + static_cast<std::size_t>(uiCapacity) *
                                                                          sizeof(CSkinVertex));
     m_uiVertexCapacity = uiCapacity;
+    if (!bFill)
+    {
+        return;
+    }
     const CSkinVertex cVertex = DefaultVertex();
     const CSkinVertexExtra cExtra = DefaultExtra();
     CSkinVertex* pVertices = m_pVertices;

@@ -437,8 +437,9 @@ private:
             m_bBoxKept = false;
         }
     }
-    // Allocates a block of exactly uiCapacity vertices and extras filled with the default records.
-    void AllocateVertexBlock(unsigned int uiCapacity);
+    // Allocates a block of exactly uiCapacity vertices and extras filled with the default records, or, for
+    // a caller that constructs every record before anything reads them, not filled.
+    void AllocateVertexBlock(unsigned int uiCapacity, bool bFill = true);
     void CopyFrom(const CSkin& other);
     // The position as drawn and exported: with the anchor added when the skin is relative.
     OrlVec3 AbsolutePosition(const CSkinVertex& cVertex) const;

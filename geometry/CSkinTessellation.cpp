@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -249,6 +250,7 @@ void CSkin::Tesselate(float fGrowth)
         sTriangle.Compute(vPositions.data(), mapPositions);
         vWork.push_back(sTriangle);
     }
+    const unsigned int uiOriginal = m_uiNumVertices;
     // The vertex records: a new vertex is at first only its position and its corners, and its record is
     // made later (all of those not made yet, in order, when a record is needed, and at the end), so that
     // the splits do not read and write whole records one at a time.
@@ -263,7 +265,7 @@ void CSkin::Tesselate(float fGrowth)
         std::uint32_t m_auiCorners[3];
         std::uint32_t m_uiCount;
     };
-    // The corners of each new vertex, from vertex m_uiNumVertices on.
+    // The corners of each new vertex, from vertex uiOriginal on.
     std::vector<SCorners> vCorners;
     dvskin::ReserveUntouched(vCorners, uiRoom - m_uiNumVertices);
     // Whether each vertex is modest (IsModest; a mean is so when its corners are).
@@ -494,7 +496,7 @@ void CSkin::Tesselate(float fGrowth)
     {
         for (std::size_t i = vVertices.size(); i < vPositions.size(); ++i)
         {
-            const SCorners& sCorners = vCorners[i - m_uiNumVertices];
+            const SCorners& sCorners = vCorners[i - uiOriginal];
             const CSkinVertex* apCorners[3];
             const CSkinVertexExtra* apExtras[3];
             for (unsigned int k = 0; k < sCorners.m_uiCount; ++k)
@@ -609,7 +611,7 @@ void CSkin::Tesselate(float fGrowth)
                 // The midpoint appended last serves when SameMidpoint holds. A midpoint of the same two
                 // vertices, both modest, is the same bit for bit: no record needs to be made for that.
                 unsigned int uiMid = static_cast<unsigned int>(vPositions.size() - 1);
-                const SCorners& sLast = vCorners[uiMid - m_uiNumVertices];
+                const SCorners& sLast = vCorners[uiMid - uiOriginal];
                 const bool bSameEnds =
                     sLast.m_uiCount == 2 && ((sLast.m_auiCorners[0] == p && sLast.m_auiCorners[1] == q) ||
                                              (sLast.m_auiCorners[0] == q && sLast.m_auiCorners[1] == p));
@@ -679,11 +681,36 @@ void CSkin::Tesselate(float fGrowth)
         }
     }
 
-    fMakeRecords();
-    const unsigned int uiNumVertices = static_cast<unsigned int>(vVertices.size());
-    SetNumVertices(uiNumVertices);
-    std::copy(vVertices.begin(), vVertices.end(), m_pVertices);
-    std::copy(vExtras.begin(), vExtras.end(), m_pExtras);
+    // The skin's records: those made already, then the rest made in place, from corners that are in the
+    // skin by then. A new block is not filled first, as every record in it is written.
+    const unsigned int uiNumVertices = static_cast<unsigned int>(vPositions.size());
+    if (uiNumVertices > m_uiVertexCapacity)
+    {
+        AllocateVertexBlock(uiNumVertices, false);
+    }
+    m_uiNumVertices = uiNumVertices;
+    m_uiAllocatedVertices = uiNumVertices;
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    {
+        new (m_pVertices + i) CSkinVertex(vVertices[i]);
+        new (m_pExtras + i) CSkinVertexExtra(vExtras[i]);
+    }
+    for (std::size_t i = vVertices.size(); i < uiNumVertices; ++i)
+    {
+        const SCorners& sCorners = vCorners[i - uiOriginal];
+        const CSkinVertex* apCorners[3];
+        const CSkinVertexExtra* apExtras[3];
+        for (unsigned int k = 0; k < sCorners.m_uiCount; ++k)
+        {
+            apCorners[k] = m_pVertices + sCorners.m_auiCorners[k];
+            apExtras[k] = m_pExtras + sCorners.m_auiCorners[k];
+        }
+        CSkinVertex cMean;
+        CSkinVertexExtra cMeanExtra;
+        MakeMeanVertex(apCorners, apExtras, sCorners.m_uiCount, cMean, cMeanExtra);
+        new (m_pVertices + i) CSkinVertex(cMean);
+        new (m_pExtras + i) CSkinVertexExtra(cMeanExtra);
+    }
     SetNumIndices(static_cast<unsigned int>(vKept.size() + 3 * vWork.size()));
     unsigned int* pIndices = std::copy(vKept.begin(), vKept.end(), m_pIndices.get());
     for (const STriangle& sTriangle : vWork)
