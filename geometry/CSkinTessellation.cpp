@@ -254,12 +254,14 @@ void CSkin::Tesselate(float fGrowth)
     // The vertex records: a new vertex is at first only its position and its corners, and its record is
     // made later (all of those not made yet, in order, when a record is needed, and at the end), so that
     // the splits do not read and write whole records one at a time.
-    std::vector<CSkinVertex> vVertices;
-    std::vector<CSkinVertexExtra> vExtras;
-    dvskin::ReserveUntouched(vVertices, uiRoom);
-    dvskin::ReserveUntouched(vExtras, uiRoom);
-    vVertices.assign(m_pVertices, m_pVertices + m_uiNumVertices);
-    vExtras.assign(m_pExtras, m_pExtras + m_uiNumVertices);
+    // The records made so far of the new vertices (vertex uiOriginal on); the skin's own stay where they
+    // are until the end.
+    std::vector<CSkinVertex> vMade;
+    std::vector<CSkinVertexExtra> vMadeExtras;
+    const auto fVertex = [&](std::uint32_t i) -> const CSkinVertex&
+    { return i < uiOriginal ? m_pVertices[i] : vMade[i - uiOriginal]; };
+    const auto fExtra = [&](std::uint32_t i) -> const CSkinVertexExtra&
+    { return i < uiOriginal ? m_pExtras[i] : vMadeExtras[i - uiOriginal]; };
     struct SCorners
     {
         std::uint32_t m_auiCorners[3];
@@ -494,19 +496,21 @@ void CSkin::Tesselate(float fGrowth)
     // Makes the records of the new vertices that have none yet.
     const auto fMakeRecords = [&]()
     {
-        for (std::size_t i = vVertices.size(); i < vPositions.size(); ++i)
+        for (std::size_t i = uiOriginal + vMade.size(); i < vPositions.size(); ++i)
         {
             const SCorners& sCorners = vCorners[i - uiOriginal];
             const CSkinVertex* apCorners[3];
             const CSkinVertexExtra* apExtras[3];
             for (unsigned int k = 0; k < sCorners.m_uiCount; ++k)
             {
-                apCorners[k] = &vVertices[sCorners.m_auiCorners[k]];
-                apExtras[k] = &vExtras[sCorners.m_auiCorners[k]];
+                apCorners[k] = &fVertex(sCorners.m_auiCorners[k]);
+                apExtras[k] = &fExtra(sCorners.m_auiCorners[k]);
             }
-            vVertices.emplace_back();
-            vExtras.emplace_back();
-            MakeMeanVertex(apCorners, apExtras, sCorners.m_uiCount, vVertices.back(), vExtras.back());
+            CSkinVertex cMean;
+            CSkinVertexExtra cMeanExtra;
+            MakeMeanVertex(apCorners, apExtras, sCorners.m_uiCount, cMean, cMeanExtra);
+            vMade.push_back(cMean);
+            vMadeExtras.push_back(cMeanExtra);
         }
     };
     for (std::size_t n = 0; n < vWork.size(); ++n)
@@ -618,15 +622,15 @@ void CSkin::Tesselate(float fGrowth)
                 if (!bSameEnds || vModest[uiMid] == 0u)
                 {
                     fMakeRecords();
-                    const CSkinVertex* apEnds[2] = {&vVertices[p], &vVertices[q]};
-                    const CSkinVertexExtra* apEndExtras[2] = {&vExtras[p], &vExtras[q]};
+                    const CSkinVertex* apEnds[2] = {&fVertex(p), &fVertex(q)};
+                    const CSkinVertexExtra* apEndExtras[2] = {&fExtra(p), &fExtra(q)};
                     CSkinVertex cMid;
                     CSkinVertexExtra cMidExtra;
                     MakeMeanVertex(apEnds, apEndExtras, 2, cMid, cMidExtra);
-                    if (!SameMidpoint(cMid, vVertices.back()))
+                    if (!SameMidpoint(cMid, vMade.back()))
                     {
-                        vVertices.push_back(cMid);
-                        vExtras.push_back(cMidExtra);
+                        vMade.push_back(cMid);
+                        vMadeExtras.push_back(cMidExtra);
                         vPositions.push_back(cMid.m_vecPosition);
                         vCorners.push_back(SCorners{{p, q, 0}, 2});
                         vModest.push_back(vModest[p] & vModest[q]);
@@ -681,21 +685,31 @@ void CSkin::Tesselate(float fGrowth)
         }
     }
 
-    // The skin's records: those made already, then the rest made in place, from corners that are in the
-    // skin by then. A new block is not filled first, as every record in it is written.
+    // The skin's records: its own, those made already, then the rest made in place, from corners that are
+    // in the skin by then. A new block is not filled first, as every record in it is written; the old one
+    // is kept until its records are copied.
     const unsigned int uiNumVertices = static_cast<unsigned int>(vPositions.size());
+    std::unique_ptr<unsigned char[], SBlockRelease> pOldBlock;
     if (uiNumVertices > m_uiVertexCapacity)
     {
+        const CSkinVertex* pOldVertices = m_pVertices;
+        const CSkinVertexExtra* pOldExtras = m_pExtras;
+        pOldBlock = std::move(m_pBlock);
         AllocateVertexBlock(uiNumVertices, false);
+        for (unsigned int i = 0; i < uiOriginal; ++i)
+        {
+            new (m_pVertices + i) CSkinVertex(pOldVertices[i]);
+            new (m_pExtras + i) CSkinVertexExtra(pOldExtras[i]);
+        }
     }
     m_uiNumVertices = uiNumVertices;
     m_uiAllocatedVertices = uiNumVertices;
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
+    for (std::size_t i = 0; i < vMade.size(); ++i)
     {
-        new (m_pVertices + i) CSkinVertex(vVertices[i]);
-        new (m_pExtras + i) CSkinVertexExtra(vExtras[i]);
+        new (m_pVertices + uiOriginal + i) CSkinVertex(vMade[i]);
+        new (m_pExtras + uiOriginal + i) CSkinVertexExtra(vMadeExtras[i]);
     }
-    for (std::size_t i = vVertices.size(); i < uiNumVertices; ++i)
+    for (std::size_t i = uiOriginal + vMade.size(); i < uiNumVertices; ++i)
     {
         const SCorners& sCorners = vCorners[i - uiOriginal];
         const CSkinVertex* apCorners[3];
