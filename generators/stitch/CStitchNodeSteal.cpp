@@ -262,7 +262,8 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
                 StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
             }
         }
-        StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+        // Every cut above is welded right after it, and a weld of welded vertices keeps them all as they
+        // are: no further weld is needed.
     }
 
     CSkin& cMain = sLod.m_cMainSkin;
