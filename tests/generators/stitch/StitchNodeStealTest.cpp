@@ -1,6 +1,7 @@
 // Polygon stealing: which triangles leave the weld parent, which the stitch keeps and how it cuts them,
 // the numbering of shared vertices, a second steal, the child's side, tessellation held to the budget,
 // damaged and degenerate input.
+#include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
 
 #include "geometry/CSkin.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -46,6 +48,75 @@ protected:
         return v;
     }
 };
+
+// The Wrap steal welds after every cut and not again at the end: a weld of welded vertices must keep every
+// vertex and index as it is, also where matches chain (each within the tolerance of the next only), where
+// texture coordinates keep copies apart, and where a triangle names a vertex that is not there.
+TEST(StitchStealWeld, AWeldOfWeldedVerticesChangesNothing)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::vector<OrlVec3> m_vPositions;
+        std::vector<float> m_vU;
+        std::vector<unsigned int> m_vIndices;
+    };
+    std::vector<SCase> vCases;
+    vCases.push_back({"chain",
+                      {{0, 0, 0}, {0.008f, 0, 0}, {0.016f, 0, 0}, {0.024f, 0, 0}, {0, 1, 0}},
+                      {0, 0, 0, 0, 0},
+                      {0, 1, 4, 1, 2, 4, 2, 3, 4}});
+    vCases.push_back({"seam",
+                      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.001f, 0, 0}, {1, 0.001f, 0}, {1, 1, 0}},
+                      {0, 0.5f, 0, 1, 0.5f, 1},
+                      {0, 1, 2, 3, 4, 5}});
+    vCases.push_back({"missing",
+                      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.002f, 0.002f, 0}},
+                      {0, 0, 0, 0},
+                      {0, 1, 2, 3, 1, 9, 3, 1, 2}});
+    // A jittered grid of quads with corners of their own, as cut pieces hand them over.
+    SCase sGrid{"grid", {}, {}, {}};
+    for (int j = 0; j < 12; ++j)
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            const unsigned int uiFirst = static_cast<unsigned int>(sGrid.m_vPositions.size());
+            for (int k = 0; k < 4; ++k)
+            {
+                const float fJitter = 0.004f * static_cast<float>((i * 7 + j * 3 + k * 5) % 5 - 2);
+                sGrid.m_vPositions.emplace_back(0.1f * static_cast<float>(i + (k & 1)) + fJitter,
+                                                0.1f * static_cast<float>(j + (k >> 1)) - fJitter, 0.0f);
+                sGrid.m_vU.push_back(i == 6 && (k & 1) == 0 ? 1.0f : 0.0f);
+            }
+            sGrid.m_vIndices.insert(sGrid.m_vIndices.end(),
+                                    {uiFirst, uiFirst + 1, uiFirst + 3, uiFirst, uiFirst + 3, uiFirst + 2});
+        }
+    }
+    vCases.push_back(sGrid);
+    for (const SCase& sCase : vCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        std::vector<CSkinVertex> vVertices;
+        for (std::size_t i = 0; i < sCase.m_vPositions.size(); ++i)
+        {
+            CSkinVertex cVertex;
+            CSkinVertex::SetDefaultValues(&cVertex);
+            cVertex.m_vecPosition = sCase.m_vPositions[i];
+            cVertex.m_fU = sCase.m_vU[i];
+            cVertex.m_fLodValue = static_cast<float>(i);
+            vVertices.push_back(cVertex);
+        }
+        std::vector<unsigned int> vIndices = sCase.m_vIndices;
+        StitchMeshTools::WeldVertices(vVertices, vIndices, 0.01f, 1e-6f, nullptr);
+        const std::vector<CSkinVertex> vOnce = vVertices;
+        const std::vector<unsigned int> vOnceIndices = vIndices;
+        EXPECT_LT(vOnce.size(), sCase.m_vPositions.size());
+        StitchMeshTools::WeldVertices(vVertices, vIndices, 0.01f, 1e-6f, nullptr);
+        ASSERT_EQ(vVertices.size(), vOnce.size());
+        EXPECT_EQ(std::memcmp(vVertices.data(), vOnce.data(), sizeof(CSkinVertex) * vOnce.size()), 0);
+        EXPECT_EQ(vIndices, vOnceIndices);
+    }
+}
 
 TEST_F(StitchSteal, TakesTrianglesAboveTheBaseWithinTheClearanceAndDropsThoseBeyondTheTop)
 {
