@@ -253,9 +253,8 @@ void CSkin::Tesselate(float fGrowth)
     const unsigned int uiOriginal = m_uiNumVertices;
     // The vertex records: a new vertex is at first only its position and its corners, and its record is
     // made later (all of those not made yet, in order, when a record is needed, and at the end), so that
-    // the splits do not read and write whole records one at a time.
-    // The records made so far of the new vertices (vertex uiOriginal on); the skin's own stay where they
-    // are until the end.
+    // the splits do not read and write whole records one at a time. vMade holds the records made so far
+    // of the new vertices (vertex uiOriginal on); the skin's own stay where they are until the end.
     std::vector<CSkinVertex> vMade;
     std::vector<CSkinVertexExtra> vMadeExtras;
     const auto fVertex = [&](std::uint32_t i) -> const CSkinVertex&
@@ -269,7 +268,7 @@ void CSkin::Tesselate(float fGrowth)
     };
     // The corners of each new vertex, from vertex uiOriginal on.
     std::vector<SCorners> vCorners;
-    dvskin::ReserveUntouched(vCorners, uiRoom - m_uiNumVertices);
+    dvskin::ReserveUntouched(vCorners, uiRoom - uiOriginal);
     // Whether each vertex is modest (IsModest; a mean is so when its corners are).
     std::vector<std::uint8_t> vModest;
     dvskin::ReserveUntouched(vModest, uiRoom);
