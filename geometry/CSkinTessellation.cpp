@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <tuple>
@@ -288,18 +289,27 @@ void CSkin::Tesselate(float fGrowth)
     // edge come from an index of the slots that held it. Both give what a sort of the whole list and a
     // scan of it gave, without their cost per split. Heavier first; equal weights by the corner indices,
     // the smaller first, then by the slot, the smaller first. The heap's entries are small, with the
-    // first corner for most ties; the other two are in the record of the filing.
+    // first corner for most ties; the other two are in the record of the filing. Weights are never NaN.
     struct SFiling
     {
         std::uint32_t m_uiSecond;
         std::uint32_t m_uiThird;
     };
+    // The weight and the first corner as one key that orders as they do: the weight's bits made to order
+    // as the value (0 and -0 alike), then the first corner turned round, so that the smaller comes later.
     struct SHeapEntry
     {
-        float m_fWeight;
-        std::uint32_t m_uiFirst;
+        std::uint64_t m_uiKey;
         std::uint32_t m_uiSlot;
         std::uint32_t m_uiFiling;
+    };
+    const auto fKey = [](float fWeight, std::uint32_t uiFirst)
+    {
+        const float fValue = fWeight == 0.0f ? 0.0f : fWeight;
+        std::uint32_t uiBits = 0;
+        std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+        uiBits = (uiBits & 0x80000000u) != 0 ? ~uiBits : (uiBits | 0x80000000u);
+        return static_cast<std::uint64_t>(uiBits) << 32 | (0xFFFFFFFFu - uiFirst);
     };
     std::vector<SFiling> vFilings;
     dvskin::ReserveUntouched(
@@ -307,13 +317,9 @@ void CSkin::Tesselate(float fGrowth)
                       4 * static_cast<std::size_t>(uiTarget - std::min<std::size_t>(uiTarget, vWork.size())));
     const auto fLighter = [&vFilings](const SHeapEntry& a, const SHeapEntry& b)
     {
-        if (a.m_fWeight != b.m_fWeight)
+        if (a.m_uiKey != b.m_uiKey)
         {
-            return a.m_fWeight < b.m_fWeight;
-        }
-        if (a.m_uiFirst != b.m_uiFirst)
-        {
-            return b.m_uiFirst < a.m_uiFirst;
+            return a.m_uiKey < b.m_uiKey;
         }
         const SFiling& sA = vFilings[a.m_uiFiling];
         const SFiling& sB = vFilings[b.m_uiFiling];
@@ -365,14 +371,18 @@ void CSkin::Tesselate(float fGrowth)
                 {
                     break;
                 }
+                // The heaviest child by key without a branch to guess; equal keys, rare, in full.
                 std::size_t uiHeaviest = uiFirst;
                 const std::size_t uiEnd = std::min(uiFirst + 4, uiCount);
                 for (std::size_t c = uiFirst + 1; c < uiEnd; ++c)
                 {
-                    if (fLighter(vHeap[uiHeaviest], vHeap[c]))
+                    const std::uint64_t uiKey = vHeap[c].m_uiKey;
+                    const std::uint64_t uiBest = vHeap[uiHeaviest].m_uiKey;
+                    if (uiKey == uiBest)
                     {
-                        uiHeaviest = c;
+                        uiHeaviest = fLighter(vHeap[uiHeaviest], vHeap[c]) ? c : uiHeaviest;
                     }
+                    uiHeaviest = uiKey > uiBest ? c : uiHeaviest;
                 }
                 if (!fLighter(sLast, vHeap[uiHeaviest]))
                 {
@@ -460,7 +470,7 @@ void CSkin::Tesselate(float fGrowth)
         const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
         vFilings.push_back(SFiling{sTriangle.m_auiIndices[1], sTriangle.m_auiIndices[2]});
         vLatest[n] = uiFiling;
-        fPush(SHeapEntry{sTriangle.m_fWeight, sTriangle.m_auiIndices[0], static_cast<std::uint32_t>(n),
+        fPush(SHeapEntry{fKey(sTriangle.m_fWeight, sTriangle.m_auiIndices[0]), static_cast<std::uint32_t>(n),
                          uiFiling});
         for (int e = 0; e < 3; ++e)
         {
