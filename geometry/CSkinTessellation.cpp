@@ -718,8 +718,28 @@ void CSkin::Tesselate(float fGrowth)
         new (m_pVertices + uiOriginal + i) CSkinVertex(vMade[i]);
         new (m_pExtras + uiOriginal + i) CSkinVertexExtra(vMadeExtras[i]);
     }
+    // The corners of the record made some places on are asked for from memory ahead.
+    constexpr std::size_t c_uiAhead = 8;
     for (std::size_t i = uiOriginal + vMade.size(); i < uiNumVertices; ++i)
     {
+        if (i + c_uiAhead < uiNumVertices)
+        {
+            const SCorners& sAhead = vCorners[i + c_uiAhead - uiOriginal];
+            for (unsigned int k = 0; k < sAhead.m_uiCount; ++k)
+            {
+                const unsigned char* pVertex =
+                    reinterpret_cast<const unsigned char*>(m_pVertices + sAhead.m_auiCorners[k]);
+                const unsigned char* pExtra =
+                    reinterpret_cast<const unsigned char*>(m_pExtras + sAhead.m_auiCorners[k]);
+                for (std::size_t uiByte = 0; uiByte < sizeof(CSkinVertex); uiByte += 64)
+                {
+                    __builtin_prefetch(pVertex + uiByte);
+                }
+                __builtin_prefetch(pVertex + sizeof(CSkinVertex) - 1);
+                __builtin_prefetch(pExtra);
+                __builtin_prefetch(pExtra + sizeof(CSkinVertexExtra) - 1);
+            }
+        }
         const SCorners& sCorners = vCorners[i - uiOriginal];
         const CSkinVertex* apCorners[3];
         const CSkinVertexExtra* apExtras[3];
