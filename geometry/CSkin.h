@@ -428,13 +428,14 @@ private:
     OrlVec3 TriangleNormal(unsigned int uiIndex) const;
 
     // Clears the kept-positions mark and the kept box with it; written only when set, so that readers of
-    // a writable skin do not each write the skin's record.
+    // a writable skin do not each write the skin's record. The accesses are atomic (relaxed): readers on
+    // several threads may take one skin's writable accessors at once, and each then clears the mark.
     void ForgetKeptPositions()
     {
-        if (m_bPositionsKept)
+        if (__atomic_load_n(&m_bPositionsKept, __ATOMIC_RELAXED))
         {
-            m_bPositionsKept = false;
-            m_bBoxKept = false;
+            __atomic_store_n(&m_bBoxKept, false, __ATOMIC_RELAXED);
+            __atomic_store_n(&m_bPositionsKept, false, __ATOMIC_RELAXED);
         }
     }
     // Allocates a block of exactly uiCapacity vertices and extras filled with the default records, or, for
