@@ -65,10 +65,12 @@ bool PercentsAscend(const std::vector<CSpineVertex>& vSamples)
 
 // The shared search: the first sample at or past the percent and the one before it. Over percents that
 // ascend (bAscending, from PercentsAscend) the samples before the first one at or past the percent are
-// all before it, so halving finds the sample the walk from the start finds.
+// all before it, so halving finds the sample the walk from the start finds; there *pGuess, when given,
+// names a sample to try first (the one found for the spot before), and takes the one found. That sample
+// is the answer exactly when it is not before the percent and the one before it is: the first such.
 bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, const CSpineVertex*& pUpper,
                    const CSpineVertex*& pLower, float& fT, unsigned int& uiLowerIndex,
-                   unsigned int& uiUpperIndex, bool bAscending = false)
+                   unsigned int& uiUpperIndex, bool bAscending = false, std::size_t* pGuess = nullptr)
 {
     if (vSamples.empty())
     {
@@ -79,8 +81,21 @@ bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, co
     std::size_t j = 0;
     if (bAscending)
     {
-        j = static_cast<std::size_t>(std::partition_point(vSamples.begin(), vSamples.end(), Before) -
-                                     vSamples.begin());
+        const std::size_t uiGuess = pGuess != nullptr ? *pGuess : vSamples.size();
+        if (uiGuess < vSamples.size() && !Before(vSamples[uiGuess]) &&
+            (uiGuess == 0 || Before(vSamples[uiGuess - 1])))
+        {
+            j = uiGuess;
+        }
+        else
+        {
+            j = static_cast<std::size_t>(std::partition_point(vSamples.begin(), vSamples.end(), Before) -
+                                         vSamples.begin());
+        }
+        if (pGuess != nullptr)
+        {
+            *pGuess = j;
+        }
     }
     else
     {
@@ -271,6 +286,8 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
     // FindPointOnSpine's, by halving where the samples' percents ascend.
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
     const bool bAscending = uiCount > 1 && PercentsAscend(vSamples);
+    // Spots close together mostly fall between the same two samples as the spot before.
+    std::size_t uiGuess = vSamples.size();
     constexpr std::size_t c_uiGroup = 4;
     for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiGroup)
     {
@@ -285,7 +302,8 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
             float t = 1.0f;
             unsigned int uiLower = 0;
             unsigned int uiUpper = 0;
-            if (!SearchSamples(vSamples, pPercents[i], pUpper, pLower, t, uiLower, uiUpper, bAscending))
+            if (!SearchSamples(vSamples, pPercents[i], pUpper, pLower, t, uiLower, uiUpper, bAscending,
+                               &uiGuess))
             {
                 break;
             }

@@ -386,6 +386,14 @@ TEST_F(BranchSpotsAtOnce, EverySpotGetsTheBitsOfItsOwnAnchorAndTheHintsOfTheLast
         {"eleven spots, no masks", vEleven, false, true, 11},
         {"eleven spots inside the mask", vEleven, true, true, 11},
         {"one spot", {0.5125f}, false, true, 1},
+        // Spots between the samples of the spot before, on a sample, a little below one, one sample
+        // back and forth, at the ends.
+        {"runs of spots between the same samples and steps back and forth",
+         {0.3f, 0.305f, 0.31f, 0.3f, 0.2999f, 0.325f, 0.35f, 0.3249f, 0.275f, 0.2750001f, 0.0f, 0.0f, 1.0f,
+          0.9999f, 0.975f},
+         false,
+         true,
+         15},
         // The mask keeps heights 10 to 20 of 40: the sixth spot, in the middle of its group of four,
         // is outside.
         {"a spot outside the mask", {0.3f, 0.31f, 0.32f, 0.33f, 0.34f, 0.6f, 0.35f, 0.36f}, true, false, 5},
