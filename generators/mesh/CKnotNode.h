@@ -274,10 +274,12 @@ private:
     // m_vAngles for rings of nPoints points (kept when they already hold as many).
     void FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n);
     // The noise at the positions of the nRings x nPoints vertices, each scaled by fScale and moved by
-    // *pShift when given, into vOut: every point the value it has alone. nSlot names the noise (0 outer
-    // offset, 1 core offset), whose last ring of this build lends its values to the first ring here.
+    // *pShift when given, into vOut: every point of a ring that vRingWanted marks (one entry a ring) the
+    // value it has alone, every other point 0. nSlot names the noise (0 outer offset, 1 core offset), whose
+    // last ring of this build lends its values to the first ring here.
     void PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, int nRings, int nPoints,
-                     float fScale, const OrlVec3* pShift, int nSlot, std::vector<float>& vOut);
+                     float fScale, const OrlVec3* pShift, int nSlot,
+                     const std::vector<unsigned char>& vRingWanted, std::vector<float>& vOut);
     // The caster of the parent's level-0 skin, started, where the parent is a branch searched on that skin;
     // null otherwise (the parent's own ray search then answers).
     CRayCast* ParentCaster() const;
@@ -351,6 +353,8 @@ private:
         // Where each point takes its noise from, and the coordinates and values of the points asked.
         std::vector<unsigned char> m_vNoiseSource;
         std::vector<float> m_vNoiseAsked;
+        // The rings of a part that read the noise asked for.
+        std::vector<unsigned char> m_vNoiseRings;
         // The last ring of each noise of this build (PointsNoise's slots).
         SNoiseRing m_asNoiseRings[2];
         std::vector<SAngle> m_vAngles;

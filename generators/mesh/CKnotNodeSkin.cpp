@@ -60,6 +60,8 @@ constexpr float c_fSeamTolerance = 0.00005f;
 constexpr unsigned char c_ucCast = 0;
 constexpr unsigned char c_ucFromPrevious = 1;
 constexpr unsigned char c_ucFromLastRing = 2;
+// A point of PointsNoise whose value no one reads.
+constexpr unsigned char c_ucUnread = 3;
 // The slots of PointsNoise: the outer offset noise (rim, wall) and the core offset noise (wall, core).
 constexpr int c_nOuterNoise = 0;
 constexpr int c_nCoreNoise = 1;
@@ -71,6 +73,27 @@ OrlVec3 Unit(OrlVec3 v)
         v.Normalize();
     }
     return v;
+}
+
+// The noise's values enter the offsets as a = k x noise + 0.6, which is finite (the noise lies within
+// [-1, 1]): a product that is zero whatever a is gives the offset a zero, and 1 plus a zero is 1, so the
+// points of a ring whose product is such need no noise. (a x t) x fAmount is zero for t = 0 and a finite
+// amount, or for an amount of zero.
+bool ReadsNoise(float t, float fAmount)
+{
+    return !((t == 0.0f && std::isfinite(fAmount)) || fAmount == 0.0f);
+}
+
+// Whether ring i of nRings reads the noise of a product (a x t) x fAmount, t = i / (nRings - 1), into
+// vWanted.
+void RingsReadingNoise(int nRings, float fAmount, std::vector<unsigned char>& vWanted)
+{
+    vWanted.resize(static_cast<std::size_t>(nRings));
+    for (int i = 0; i < nRings; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(nRings - 1);
+        vWanted[static_cast<std::size_t>(i)] = ReadsNoise(t, fAmount) ? 1 : 0;
+    }
 }
 
 // A count from its factors, within 0 .. 2^31 - 1 (a value that is not a number counts 0).
@@ -544,7 +567,8 @@ void CKnotNode::FillAngles(int nPoints, const SPropertyValues& v, const SNoise& 
 }
 
 void CKnotNode::PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, int nRings, int nPoints,
-                            float fScale, const OrlVec3* pShift, int nSlot, std::vector<float>& vOut)
+                            float fScale, const OrlVec3* pShift, int nSlot,
+                            const std::vector<unsigned char>& vRingWanted, std::vector<float>& vOut)
 {
     const std::size_t uiRing = static_cast<std::size_t>(nPoints);
     const std::size_t uiCount = static_cast<std::size_t>(nRings) * uiRing;
@@ -566,9 +590,9 @@ void CKnotNode::PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, 
         vY[k] = q.y;
         vZ[k] = q.z;
     }
-    // The noise is asked once a spot: a point at the very spot of the point before it takes its value, and
-    // a point of the first ring the value of the slot's last ring at its place where their spots are the
-    // same.
+    // The noise is asked once a spot, and only for the rings that read it: a point at the very spot of the
+    // point before it takes its value where that point has one, and a point of the first ring the value of
+    // the slot's last ring at its place where their spots are the same. The others get 0.
     SNoiseRing& sLast = m_pScratch->m_asNoiseRings[nSlot];
     const bool bLast = sLast.m_uiPoints == uiRing;
     std::vector<unsigned char>& vSource = m_pScratch->m_vNoiseSource;
@@ -587,11 +611,17 @@ void CKnotNode::PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, 
     std::size_t uiAsked = 0;
     for (std::size_t k = 0; k < uiCount; ++k)
     {
-        if (bLast && k < uiRing && Same(vX[k], vY[k], vZ[k], sLast.m_vX[k], sLast.m_vY[k], sLast.m_vZ[k]))
+        if (vRingWanted[k / uiRing] == 0)
+        {
+            vSource[k] = c_ucUnread;
+        }
+        else if (bLast && k < uiRing &&
+                 Same(vX[k], vY[k], vZ[k], sLast.m_vX[k], sLast.m_vY[k], sLast.m_vZ[k]))
         {
             vSource[k] = c_ucFromLastRing;
         }
-        else if (k > 0 && Same(vX[k], vY[k], vZ[k], vX[k - 1], vY[k - 1], vZ[k - 1]))
+        else if (k > 0 && vSource[k - 1] != c_ucUnread &&
+                 Same(vX[k], vY[k], vZ[k], vX[k - 1], vY[k - 1], vZ[k - 1]))
         {
             vSource[k] = c_ucFromPrevious;
         }
@@ -610,16 +640,25 @@ void CKnotNode::PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, 
     }
     else
     {
-        cNoise.m_cFastNoise.GetNoise(pX, pY, pZ, static_cast<int>(uiAsked), pValues);
+        if (uiAsked > 0)
+        {
+            cNoise.m_cFastNoise.GetNoise(pX, pY, pZ, static_cast<int>(uiAsked), pValues);
+        }
         std::size_t uiNext = 0;
         for (std::size_t k = 0; k < uiCount; ++k)
         {
             vOut[k] = vSource[k] == c_ucCast           ? pValues[uiNext++]
                       : vSource[k] == c_ucFromPrevious ? vOut[k - 1]
+                      : vSource[k] == c_ucUnread       ? 0.0f
                                                        : sLast.m_vValues[k];
         }
     }
-    // This call's last ring, for the next call of the slot.
+    // This call's last ring, for the next call of the slot, where it has its values.
+    if (vRingWanted[static_cast<std::size_t>(nRings - 1)] == 0)
+    {
+        sLast.m_uiPoints = 0;
+        return;
+    }
     const auto uiLastFirst = static_cast<std::ptrdiff_t>(uiCount - uiRing);
     sLast.m_uiPoints = uiRing;
     sLast.m_vX.assign(vX.begin() + uiLastFirst, vX.end());
@@ -757,7 +796,9 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     CSkinVertex* const pRim = cRim.GetVertices();
     CSkinVertexExtra* const pRimExtras = cRim.GetExtras();
     std::vector<float>& vNoise = m_pScratch->m_vNoise;
-    PointsNoise(n.m_cNoise, pRim, R, P, v.m_fOuterOffsetScale, nullptr, c_nOuterNoise, vNoise);
+    std::vector<unsigned char>& vWanted = m_pScratch->m_vNoiseRings;
+    RingsReadingNoise(R, v.m_fOuterOffsetAmount, vWanted);
+    PointsNoise(n.m_cNoise, pRim, R, P, v.m_fOuterOffsetScale, nullptr, c_nOuterNoise, vWanted, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
@@ -935,8 +976,16 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     CSkinVertexExtra* const pWallExtras = cInner.GetExtras();
     std::vector<float>& vCoreNoise = m_pScratch->m_vNoise;
     std::vector<float>& vOuterNoise = m_pScratch->m_vOtherNoise;
-    PointsNoise(n.m_cNoise, pWall, R, P, v.m_fCoreOffsetScale, &n.B, c_nCoreNoise, vCoreNoise);
-    PointsNoise(n.m_cNoise, pWall, R, P, v.m_fOuterOffsetScale, nullptr, c_nOuterNoise, vOuterNoise);
+    std::vector<unsigned char>& vWanted = m_pScratch->m_vNoiseRings;
+    RingsReadingNoise(R, v.m_fCoreOffsetAmount, vWanted);
+    PointsNoise(n.m_cNoise, pWall, R, P, v.m_fCoreOffsetScale, &n.B, c_nCoreNoise, vWanted, vCoreNoise);
+    // The outer noise enters as ((1 - t) x amount) x a: zero whatever a is where that product is zero.
+    for (int i = 0; i < R; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
+        vWanted[static_cast<std::size_t>(i)] = (1.0f - t) * v.m_fOuterOffsetAmount != 0.0f ? 1 : 0;
+    }
+    PointsNoise(n.m_cNoise, pWall, R, P, v.m_fOuterOffsetScale, nullptr, c_nOuterNoise, vWanted, vOuterNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);
@@ -1066,7 +1115,10 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     CSkinVertex* const pDisc = cCore.GetVertices();
     CSkinVertexExtra* const pDiscExtras = cCore.GetExtras();
     std::vector<float>& vNoise = m_pScratch->m_vNoise;
-    PointsNoise(n.m_cNoise, pDisc, R, P, v.m_fCoreOffsetScale, &n.B, c_nCoreNoise, vNoise);
+    // The core's noise enters as a x amount.
+    std::vector<unsigned char>& vWanted = m_pScratch->m_vNoiseRings;
+    vWanted.assign(static_cast<std::size_t>(R), ReadsNoise(1.0f, v.m_fCoreOffsetAmount) ? 1 : 0);
+    PointsNoise(n.m_cNoise, pDisc, R, P, v.m_fCoreOffsetScale, &n.B, c_nCoreNoise, vWanted, vNoise);
     for (int i = 0; i < R; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(R - 1);

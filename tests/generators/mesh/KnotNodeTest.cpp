@@ -619,6 +619,97 @@ TEST_F(KnotNode, AKnotIsTheSameWhicheverKnotWasBuiltBeforeIt)
     }
 }
 
+TEST_F(KnotNode, ARingFollowsAnOffsetNoiseJustWhereItsOffsetTakesIt)
+{
+    // The offset noises move a ring's points off the bark in proportion to their amount and to how far the
+    // ring lies along its part: the outer noise every rim ring after the first and every wall ring before
+    // the last, the core noise every wall ring after the first and every core ring. Another noise scale
+    // moves every point of those rings and no point of the others, whether the amounts are 0 or not.
+    struct SCase
+    {
+        const char* m_szWhat;
+        int m_nAmount;
+        int m_nScale;
+        float m_fAmount;
+        float m_fScale;
+        bool m_bOuter;
+    };
+    const SCase c_asCases[] = {
+        {"the outer noise", CKnotNode::REC_OUTER_OFFSET_AMOUNT, CKnotNode::REC_OUTER_OFFSET_SCALE, 0.25f,
+         3.3f, true},
+        {"no outer noise", CKnotNode::REC_OUTER_OFFSET_AMOUNT, CKnotNode::REC_OUTER_OFFSET_SCALE, 0.0f, 3.3f,
+         true},
+        {"the core noise", CKnotNode::REC_CORE_OFFSET_AMOUNT, CKnotNode::REC_CORE_OFFSET_SCALE, 0.3f, 2.7f,
+         false},
+        {"no core noise", CKnotNode::REC_CORE_OFFSET_AMOUNT, CKnotNode::REC_CORE_OFFSET_SCALE, 0.0f, 2.7f,
+         false},
+    };
+    // Whether each point of each ring of cSkin moved from vBefore, as a list of the rings that moved at
+    // every point ('m'), at none ('-') or at some ('?').
+    const auto Moved = [](const std::vector<CSkinVertex>& vBefore, const CSkin& cSkin, int P)
+    {
+        std::string strRings;
+        for (std::size_t uiFirst = 0; uiFirst + static_cast<std::size_t>(P) <= vBefore.size();
+             uiFirst += static_cast<std::size_t>(P))
+        {
+            int nMoved = 0;
+            for (int j = 0; j < P; ++j)
+            {
+                const std::size_t k = uiFirst + static_cast<std::size_t>(j);
+                nMoved += std::memcmp(&vBefore[k].m_vecPosition, &cSkin.GetVertices()[k].m_vecPosition,
+                                      sizeof(OrlVec3)) != 0
+                              ? 1
+                              : 0;
+            }
+            strRings += nMoved == P ? 'm' : nMoved == 0 ? '-' : '?';
+        }
+        return strRings;
+    };
+    const auto Copy = [](const CSkin& cSkin)
+    { return std::vector<CSkinVertex>(cSkin.GetVertices(), cSkin.GetVertices() + cSkin.GetNumVertices()); };
+    for (const SCase& sCase : c_asCases)
+    {
+        CKnotNode& cKnot = AddKnot();
+        Set(cKnot, sCase.m_nAmount, sCase.m_fAmount);
+        Compute(cKnot);
+        const CKnotNode::SLod& sLod = *cKnot.GetLod(0);
+        const std::vector<CSkinVertex> vRim = Copy(sLod.m_cRimSkin);
+        const std::vector<CSkinVertex> vWall = Copy(sLod.m_cInnerSkin);
+        const std::vector<CSkinVertex> vCore = Copy(sLod.m_cCoreSkin);
+        Set(cKnot, sCase.m_nScale, sCase.m_fScale);
+        Compute(cKnot);
+        int P = 0;
+        int R = 0;
+        cKnot.Counts(CKnotNode::REC_RINGS_OUTER, 0.0f, P, R);
+        ASSERT_EQ(vRim.size(), sLod.m_cRimSkin.GetNumVertices()) << sCase.m_szWhat;
+        ASSERT_EQ(vWall.size(), sLod.m_cInnerSkin.GetNumVertices()) << sCase.m_szWhat;
+        ASSERT_EQ(vCore.size(), sLod.m_cCoreSkin.GetNumVertices()) << sCase.m_szWhat;
+        // The rim's ring after its last is its last without the lip.
+        const int nRimRings = static_cast<int>(vRim.size()) / P;
+        const int nWallRings = static_cast<int>(vWall.size()) / P;
+        const int nCoreRings = static_cast<int>(vCore.size()) / P;
+        ASSERT_GE(nWallRings, 3) << sCase.m_szWhat;
+        const bool bNoise = sCase.m_fAmount != 0.0f;
+        const char cRing = bNoise ? 'm' : '-';
+        std::string strRim(static_cast<std::size_t>(nRimRings), '-');
+        std::string strWall(static_cast<std::size_t>(nWallRings), cRing);
+        std::string strCore(static_cast<std::size_t>(nCoreRings), '-');
+        if (sCase.m_bOuter)
+        {
+            strRim.replace(1, std::string::npos, static_cast<std::size_t>(nRimRings - 1), cRing);
+            strWall.back() = '-';
+        }
+        else
+        {
+            strWall.front() = '-';
+            strCore.assign(static_cast<std::size_t>(nCoreRings), cRing);
+        }
+        EXPECT_EQ(strRim, Moved(vRim, sLod.m_cRimSkin, P)) << sCase.m_szWhat;
+        EXPECT_EQ(strWall, Moved(vWall, sLod.m_cInnerSkin, P)) << sCase.m_szWhat;
+        EXPECT_EQ(strCore, Moved(vCore, sLod.m_cCoreSkin, P)) << sCase.m_szWhat;
+    }
+}
+
 TEST_F(KnotNode, AKnotThatFindsNoPlaceReportsWhyByItsPlaceOnTheParent)
 {
     struct SCase
