@@ -113,15 +113,18 @@ void Prefetch(const void* p, size_t nBytes)
         __builtin_prefetch(reinterpret_cast<const void*>(uiLine));
 }
 // The corner of a hit's triangle with the largest weight (the first of equals), for the barycentric
-// weights u and v of its second and third corners.
+// weights u and v of its second and third corners: the second where its weight is above the first's, then
+// the third where its weight is above the larger of those (std::max keeps the first of equals and of a
+// weight that is no number, as the comparison does). Without branches: the hits of a packet fall on
+// either side at random.
 int HeaviestCorner(float fU, float fV)
 {
-    const float afWeights[3] = {1.0f - fU - fV, fU, fV};
-    int nMost = 0;
-    for (int k = 1; k < 3; ++k)
-        if (afWeights[k] > afWeights[nMost])
-            nMost = k;
-    return nMost;
+    const float fFirst = 1.0f - fU - fV;
+    const int nSecond = fU > fFirst ? 1 : 0;
+    const float fMost = std::max(fFirst, fU);
+    // All ones where the third corner is the heaviest: 2 there, else nSecond.
+    const int nThird = -static_cast<int>(fV > fMost);
+    return (nSecond & ~nThird) | (2 & nThird);
 }
 // A weld batch does not read the corners' positions (the hit point takes their place): it copies the
 // heaviest corner from the position's w on, and reads the interpolated values of every corner, normal to
@@ -132,6 +135,9 @@ constexpr size_t c_uiWeldInterpolatedBytes =
     offsetof(CSkinVertex, m_vecLodPosition) + sizeof(OrlVec3) - c_uiWeldInterpolatedFrom;
 // The middle of the heaviest corner's bytes past the interpolated ones; with their last byte and the
 // three prefetches of the interpolated bytes, no two prefetched bytes lie more than a line apart.
+static_assert(sizeof(CSkinVertexExtra) / 2 <= 64 &&
+                  sizeof(CSkinVertexExtra) - 1 - sizeof(CSkinVertexExtra) / 2 <= 64,
+              "the three prefetches of an extra record leave no line between them");
 constexpr size_t c_uiWeldRestMiddle =
     (c_uiWeldInterpolatedFrom + c_uiWeldInterpolatedBytes - 1 + sizeof(CSkinVertex) - 1) / 2;
 static_assert(c_uiWeldInterpolatedFrom - c_uiWeldCopiedFrom <= 64 && c_uiWeldInterpolatedBytes / 2 <= 64 &&
@@ -649,7 +655,13 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
             __builtin_prefetch(pBytes + c_uiWeldInterpolatedFrom + c_uiWeldInterpolatedBytes / 2);
             __builtin_prefetch(pBytes + c_uiWeldInterpolatedFrom + c_uiWeldInterpolatedBytes - 1);
             if (pSkinExtras != nullptr)
-                Prefetch(&pSkinExtras[pCorners[k]], sizeof(CSkinVertexExtra));
+            {
+                // Its first, middle and last bytes: every line of the record holds one of them.
+                const auto* pExtraBytes = reinterpret_cast<const unsigned char*>(&pSkinExtras[pCorners[k]]);
+                __builtin_prefetch(pExtraBytes);
+                __builtin_prefetch(pExtraBytes + sizeof(CSkinVertexExtra) / 2);
+                __builtin_prefetch(pExtraBytes + sizeof(CSkinVertexExtra) - 1);
+            }
         }
         const auto* pMost = reinterpret_cast<const unsigned char*>(&pSkinVertices[pCorners[nMost]]);
         __builtin_prefetch(pMost + c_uiWeldCopiedFrom);

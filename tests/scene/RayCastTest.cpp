@@ -536,6 +536,70 @@ TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
     cCast.End();
 }
 
+// A batch lane copies the words past the interpolated ones from the corner of largest weight, the first of
+// equals: rays straight down at weights drawn at random and at weights where two corners would tie take
+// the pick index of that corner.
+TEST(RayCastBatch, ALaneCopiesTheCornerOfLargestWeightTheFirstOfEquals)
+{
+    constexpr unsigned int c_uiCells = 8;
+    CSkin cSkin;
+    MakeGrid(cSkin, c_uiCells);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+        cSkin.GetVertices()[v].m_uiPickIndex = v;
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    // Weights of the second and third corners of a cell's first triangle (corners (0, 0), (1, 0), (1, 1)),
+    // in eighths and sixteenths, where two corners would tie (the hit's weights may round apart, but those
+    // of the second and third corners do tie at some), then drawn ones.
+    std::vector<std::pair<float, float>> vWeights = {
+        {0.375f, 0.25f},    {0.25f, 0.375f},   {0.375f, 0.375f},    {0.4375f, 0.125f},  {0.125f, 0.4375f},
+        {0.4375f, 0.4375f}, {0.3125f, 0.375f}, {0.46875f, 0.0625f}, {0.0625f, 0.46875f}};
+    for (int i = 0; i < 151; ++i)
+    {
+        const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+        const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0)) * (1.0f - fU);
+        vWeights.emplace_back(fU, fV);
+    }
+    int nTies = 0;
+    for (std::size_t uiFirst = 0; uiFirst < vWeights.size(); uiFirst += 16)
+    {
+        alignas(64) RTCRayHit16 sRays{};
+        int aiValid[16];
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            const std::size_t k = std::min(uiFirst + static_cast<std::size_t>(nLane), vWeights.size() - 1);
+            const float fCellX = static_cast<float>(k % c_uiCells);
+            const float fCellY = static_cast<float>((k / c_uiCells) % c_uiCells);
+            const OrlVec3 vecOrigin(fCellX + vWeights[k].first + vWeights[k].second,
+                                    fCellY + vWeights[k].second, 3.0f);
+            CRayCast::SetWeldLane(sRays, nLane, vecOrigin, OrlVec3(0.0f, 0.0f, -1.0f),
+                                  static_cast<unsigned int>(nLane));
+            aiValid[nLane] = -1;
+        }
+        std::vector<CSkinVertex> vVertices(16);
+        ASSERT_TRUE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr));
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            SCOPED_TRACE(uiFirst + static_cast<std::size_t>(nLane));
+            const float fU = sRays.hit.u[nLane];
+            const float fV = sRays.hit.v[nLane];
+            const float afWeights[3] = {1.0f - fU - fV, fU, fV};
+            int nMost = 0;
+            for (int c = 1; c < 3; ++c)
+                if (afWeights[c] > afWeights[nMost])
+                    nMost = c;
+            // Another corner as heavy as the heaviest.
+            for (int c = 0; c < 3; ++c)
+                nTies += c != nMost && afWeights[c] == afWeights[nMost] ? 1 : 0;
+            const unsigned int* pCorners = cSkin.GetIndices() + 3 * sRays.hit.primID[nLane];
+            EXPECT_EQ(pCorners[nMost], vVertices[static_cast<std::size_t>(nLane)].m_uiPickIndex);
+        }
+    }
+    // Ties of the heaviest corners were there to be decided.
+    EXPECT_GE(nTies, 1);
+    cCast.End();
+}
+
 TEST(RayCastBatch, InactiveLanesAreIgnoredAndOneMissingLaneFailsTheBatchWhileTheOthersWrite)
 {
     CSkin cSkin;
