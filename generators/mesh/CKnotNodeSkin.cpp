@@ -609,9 +609,15 @@ void CKnotNode::PointsNoise(const CNoise& cNoise, const CSkinVertex* pVertices, 
                std::memcmp(&z0, &z1, sizeof(float)) == 0;
     };
     std::size_t uiAsked = 0;
-    for (std::size_t k = 0; k < uiCount; ++k)
+    for (std::size_t k = 0, uiRingEnd = 0, uiRingIndex = 0; k < uiCount; ++k)
     {
-        if (vRingWanted[k / uiRing] == 0)
+        // Whether the ring of point k reads the noise, found once a ring.
+        if (k == uiRingEnd)
+        {
+            uiRingEnd += uiRing;
+            ++uiRingIndex;
+        }
+        if (vRingWanted[uiRingIndex - 1] == 0)
         {
             vSource[k] = c_ucUnread;
         }
