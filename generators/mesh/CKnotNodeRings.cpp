@@ -153,15 +153,34 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
             cFirst.m_vecTangent = cPoint.m_vecTangent = tg;
         }
     };
+    // The groups of four points of a ring: their steps' units, normals, tangents and binormals and whether
+    // a step is short, each found for every group of the ring before the next (the groups' chains of
+    // square roots and divisions are independent, so that they overlap), then committed group by group in
+    // the ring's order. A ring's frames read the positions of its own and the next rings and its own old
+    // binormals, which no commit of the ring writes before it reads them (the seam's commit, at its last
+    // point, comes after every read).
+    struct SGroup
+    {
+        dvcolumns::SVec4x3 m_vA;
+        dvcolumns::SVec4x3 m_vB;
+        dvcolumns::SVec4x3 m_vNormal;
+        dvcolumns::SVec4x3 m_vOldBinormal;
+        int m_nShort;
+    };
+    thread_local std::vector<SGroup> t_vGroups;
+    std::vector<SGroup>& vGroups = t_vGroups;
+    const int nGroups = P / 4;
+    vGroups.resize(static_cast<std::size_t>(nGroups));
     for (int i = bKeepFirstRing ? 1 : 0; i < R; ++i)
     {
         const int iPrevious = std::max(i - 1, 0);
         const int iNext = std::min(i + 1, R - 1);
-        int j = 0;
         // Four points side by side with the arithmetic of the one-point code below (the same operations in
-        // the same order in each lane), then committed one after another.
-        for (; j + 4 <= P; j += 4)
+        // the same order in each lane).
+        for (int g = 0; g < nGroups; ++g)
         {
+            const int j = 4 * g;
+            SGroup& sGroup = vGroups[static_cast<std::size_t>(g)];
             // Away from the ring's ends the four points' neighbours are four records in a row each, read
             // as columns; at the ends they are gathered one by one (the ends repeat their own point).
             const bool bInside = j >= 1 && j + 4 <= P - 1;
@@ -169,7 +188,6 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
             dvcolumns::SVec4x3 vPrevious;
             dvcolumns::SVec4x3 vAbove;
             dvcolumns::SVec4x3 vBelow;
-            dvcolumns::SVec4x3 vOldBinormal;
             __m128 vWord;
             if (bInside)
             {
@@ -178,7 +196,8 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
                 dvcolumns::Load(&Point(i, j - 1), c_uiPosition, vPrevious, vWord);
                 dvcolumns::Load(&Point(iNext, j), c_uiPosition, vAbove, vWord);
                 dvcolumns::Load(&Point(iPrevious, j), c_uiPosition, vBelow, vWord);
-                dvcolumns::Load(&Point(i, j), offsetof(CSkinVertex, m_vecBinormal), vOldBinormal, vWord);
+                dvcolumns::Load(&Point(i, j), offsetof(CSkinVertex, m_vecBinormal), sGroup.m_vOldBinormal,
+                                vWord);
             }
             else
             {
@@ -201,25 +220,42 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
                 vPrevious = Four(avecPrevious);
                 vAbove = Four(avecAbove);
                 vBelow = Four(avecBelow);
-                vOldBinormal = Four(avecOldBinormal);
+                sGroup.m_vOldBinormal = Four(avecOldBinormal);
             }
             const dvcolumns::SVec4x3 vAround = dvcolumns::Sub(vNext, vPrevious);
             const dvcolumns::SVec4x3 vAcross = dvcolumns::Sub(vAbove, vBelow);
-            const dvcolumns::SVec4x3 a = UnitColumns(vAround);
-            const dvcolumns::SVec4x3 b = UnitColumns(vAcross);
-            const dvcolumns::SVec4x3 vNormal = UnitColumns(dvcolumns::Cross(a, b));
+            sGroup.m_vA = UnitColumns(vAround);
+            sGroup.m_vB = UnitColumns(vAcross);
             const __m128 vLeast = _mm_set1_ps(c_fLeastStep);
-            const int nShort = _mm_movemask_ps(
+            sGroup.m_nShort = _mm_movemask_ps(
                 _mm_or_ps(_mm_cmplt_ps(_mm_sqrt_ps(dvcolumns::LengthSquared(vAround)), vLeast),
                           _mm_cmplt_ps(_mm_sqrt_ps(dvcolumns::LengthSquared(vAcross)), vLeast)));
-            dvcolumns::SVec4x3 vTangent = b;
-            dvcolumns::SVec4x3 vBinormal = a;
-            if (!bRingFrames)
+        }
+        for (SGroup& sGroup : vGroups)
+        {
+            sGroup.m_vNormal = UnitColumns(dvcolumns::Cross(sGroup.m_vA, sGroup.m_vB));
+        }
+        if (!bRingFrames)
+        {
+            // The tangent in m_vB and the binormal in m_vA, as the ring frames keep them.
+            for (SGroup& sGroup : vGroups)
             {
-                vTangent = UnitColumns(dvcolumns::Cross(vOldBinormal, vNormal));
-                vBinormal = UnitColumns(dvcolumns::Cross(vNormal, vTangent));
+                sGroup.m_vB = UnitColumns(dvcolumns::Cross(sGroup.m_vOldBinormal, sGroup.m_vNormal));
             }
-            if (bInside && nShort == 0 && vDegenerate[static_cast<std::size_t>(i)] == 0)
+            for (SGroup& sGroup : vGroups)
+            {
+                sGroup.m_vA = UnitColumns(dvcolumns::Cross(sGroup.m_vNormal, sGroup.m_vB));
+            }
+        }
+        for (int g = 0; g < nGroups; ++g)
+        {
+            const int j = 4 * g;
+            const SGroup& sGroup = vGroups[static_cast<std::size_t>(g)];
+            const bool bInside = j >= 1 && j + 4 <= P - 1;
+            const dvcolumns::SVec4x3& vNormal = sGroup.m_vNormal;
+            const dvcolumns::SVec4x3& vTangent = sGroup.m_vB;
+            const dvcolumns::SVec4x3& vBinormal = sGroup.m_vA;
+            if (bInside && sGroup.m_nShort == 0 && vDegenerate[static_cast<std::size_t>(i)] == 0)
             {
                 // Four whole frames and no seam point among them: the columns go back as they are, each
                 // vector with the word after it as it was.
@@ -234,9 +270,11 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
             Rows(vBinormal, avecBinormal);
             for (int n = 0; n < 4; ++n)
             {
-                Commit(i, j + n, avecNormal[n], avecTangent[n], avecBinormal[n], ((nShort >> n) & 1) != 0);
+                Commit(i, j + n, avecNormal[n], avecTangent[n], avecBinormal[n],
+                       ((sGroup.m_nShort >> n) & 1) != 0);
             }
         }
+        int j = 4 * nGroups;
         for (; j < P; ++j)
         {
             const int jPrevious = std::max(j - 1, 0);
