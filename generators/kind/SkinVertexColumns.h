@@ -26,6 +26,23 @@ inline SVec4x3 Sub(const SVec4x3& a, const SVec4x3& b)
     return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
 }
 
+inline SVec4x3 Add(const SVec4x3& a, const SVec4x3& b)
+{
+    return {_mm_add_ps(a.x, b.x), _mm_add_ps(a.y, b.y), _mm_add_ps(a.z, b.z)};
+}
+
+// OrlVec3 * float in each lane, by the lane's factor.
+inline SVec4x3 Scale(const SVec4x3& v, __m128 f)
+{
+    return {_mm_mul_ps(v.x, f), _mm_mul_ps(v.y, f), _mm_mul_ps(v.z, f)};
+}
+
+// The vector v in every lane.
+inline SVec4x3 Splat(const OrlVec3& v)
+{
+    return {_mm_set1_ps(v.x), _mm_set1_ps(v.y), _mm_set1_ps(v.z)};
+}
+
 // OrlVec3::LengthSquared's sum.
 inline __m128 LengthSquared(const SVec4x3& v)
 {
@@ -63,6 +80,16 @@ inline SVec4x3 Unit(const SVec4x3& v)
     const __m128 l = _mm_sqrt_ps(l2);
     const SVec4x3 u = {_mm_div_ps(v.x, l), _mm_div_ps(v.y, l), _mm_div_ps(v.z, l)};
     return Select(_mm_cmpeq_ps(l2, _mm_setzero_ps()), v, u);
+}
+
+// Each lane normalised where its squared length is above 0 (as OrlVec3::Normalize after that test), else
+// left as it is: a lane whose squared length is no number stays as it is too.
+inline SVec4x3 UnitWherePositive(const SVec4x3& v)
+{
+    const __m128 l2 = LengthSquared(v);
+    const __m128 l = _mm_sqrt_ps(l2);
+    const SVec4x3 u = {_mm_div_ps(v.x, l), _mm_div_ps(v.y, l), _mm_div_ps(v.z, l)};
+    return Select(_mm_cmpgt_ps(l2, _mm_setzero_ps()), u, v);
 }
 
 // The vectors v0 .. v3 as columns.

@@ -23,14 +23,10 @@ OrlVec3 Unit(OrlVec3 v)
     return v;
 }
 
-// Unit on four vectors side by side: each lane divided by its length where its squared length is
-// above 0, else left as it is.
+// Unit on four vectors side by side.
 dvcolumns::SVec4x3 UnitColumns(const dvcolumns::SVec4x3& v)
 {
-    const __m128 l2 = dvcolumns::LengthSquared(v);
-    const __m128 l = _mm_sqrt_ps(l2);
-    const dvcolumns::SVec4x3 u = {_mm_div_ps(v.x, l), _mm_div_ps(v.y, l), _mm_div_ps(v.z, l)};
-    return dvcolumns::Select(_mm_cmpgt_ps(l2, _mm_setzero_ps()), u, v);
+    return dvcolumns::UnitWherePositive(v);
 }
 
 // The four lanes of v as vectors.

@@ -15,6 +15,8 @@
 #include "assets/CAssets.h"
 #include "geometry/CVertexEditor.h"
 
+#include "generators/kind/SkinVertexColumns.h"
+
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 #include "framework/EWindMode.h"
@@ -28,6 +30,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -811,29 +814,65 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
         const float fOffsetProfile = RecordProfile(REC_OUTER_OFFSET, t);
         const float fLipProfile = RecordProfile(REC_OUTER_LIP, t);
         CSkinVertex* const pRing = pRim + i * P;
-        CSkinVertexExtra* const pRingExtras = pRimExtras + i * P;
-        for (int j = 0; j < P; ++j)
+        const float fRise = v.m_fOuterHeight * fOffsetProfile;
+        const float fLipStep = fLipProfile * v.m_fLip;
+        int j = 0;
+        // Four points side by side with the arithmetic of the one-point code below (the same operations in
+        // the same order in each lane).
+        for (; j + 4 <= P; j += 4)
+        {
+            const std::size_t k = static_cast<std::size_t>(i * P + j);
+            dvcolumns::SVec4x3 vP;
+            __m128 vWord;
+            dvcolumns::Load(pRing + j, offsetof(CSkinVertex, m_vecPosition), vP, vWord);
+            const OrlVec3* pOuts = &m_pScratch->m_vOuts[k];
+            const dvcolumns::SVec4x3 vOut = dvcolumns::Columns(pOuts[0], pOuts[1], pOuts[2], pOuts[3]);
+            const __m128 vA =
+                _mm_add_ps(_mm_mul_ps(_mm_set1_ps(n.k), _mm_loadu_ps(&vNoise[k])), _mm_set1_ps(0.6f));
+            const __m128 f = _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_mul_ps(vA, _mm_set1_ps(t)),
+                                                                      _mm_set1_ps(v.m_fOuterOffsetAmount)));
+            vP = dvcolumns::Add(vP, dvcolumns::Scale(vOut, _mm_mul_ps(_mm_set1_ps(fRise), f)));
+            if (i == R - 1)
+            {
+                OrlVec3* pUnlipped = &vUnlipped[static_cast<std::size_t>(j)];
+                alignas(16) float afX[4];
+                alignas(16) float afY[4];
+                alignas(16) float afZ[4];
+                _mm_store_ps(afX, vP.x);
+                _mm_store_ps(afY, vP.y);
+                _mm_store_ps(afZ, vP.z);
+                for (int nLane = 0; nLane < 4; ++nLane)
+                {
+                    pUnlipped[nLane] = OrlVec3(afX[nLane], afY[nLane], afZ[nLane]);
+                }
+            }
+            const dvcolumns::SVec4x3 vBend = dvcolumns::UnitWherePositive(dvcolumns::Add(
+                dvcolumns::UnitWherePositive(dvcolumns::Sub(vP, dvcolumns::Splat(vecHit))), vOut));
+            vP = dvcolumns::Add(vP, dvcolumns::Scale(vBend, _mm_set1_ps(fLipStep)));
+            dvcolumns::Store(pRing + j, offsetof(CSkinVertex, m_vecPosition), vP, vWord);
+        }
+        for (; j < P; ++j)
         {
             CSkinVertex& cVertex = pRing[j];
-            CSkinVertexExtra& cExtra = pRingExtras[j];
             const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
             OrlVec3& p = cVertex.m_vecPosition;
             const float f = 1.0f + (n.k * vNoise[static_cast<std::size_t>(i * P + j)] + 0.6f) * t *
                                        v.m_fOuterOffsetAmount;
-            p = p + vecOut * (v.m_fOuterHeight * fOffsetProfile * f);
+            p = p + vecOut * (fRise * f);
             if (i == R - 1)
             {
                 vUnlipped[static_cast<std::size_t>(j)] = p;
             }
-            p = p + Unit(Unit(p - vecHit) + vecOut) * (fLipProfile * v.m_fLip);
-            if (bGrowth)
-            {
-                SetGrowthStart(cExtra, m_pGrowth->m_vecStart);
-            }
-            if (i == 0 && j == 0)
-            {
-                m_fKnotSize = 1.25f * (m_vecKnotCentre - p).Length();
-            }
+            p = p + Unit(Unit(p - vecHit) + vecOut) * fLipStep;
+        }
+    }
+    // The first ring's first point stays where the rings above placed it.
+    m_fKnotSize = 1.25f * (m_vecKnotCentre - pRim[0].m_vecPosition).Length();
+    if (bGrowth)
+    {
+        for (int k = 0; k < R * P; ++k)
+        {
+            SetGrowthStart(pRimExtras[k], m_pGrowth->m_vecStart);
         }
     }
 
