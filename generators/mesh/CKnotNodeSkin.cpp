@@ -1073,7 +1073,33 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
             const CSkinVertex* const pNext = pWall + (i + 1) * P;
             const float fBend = std::sin(c_fPi * t) * v.m_fCurvature;
             const float fPull = v.m_fOverlap * std::sqrt(t);
-            for (int j = 0; j < P; ++j)
+            int j = 0;
+            // Four points side by side with the arithmetic of the one-point code below (the same operations
+            // in the same order in each lane). A point reads its own place, the next ring's and that of the
+            // point after it, which the points before it have not moved: the four places after a group's
+            // first are read before the group moves. The seam's point takes the first point's place below.
+            for (; j + 4 <= P - 1; j += 4)
+            {
+                constexpr std::size_t c_uiPosition = offsetof(CSkinVertex, m_vecPosition);
+                dvcolumns::SVec4x3 vP;
+                dvcolumns::SVec4x3 vNext;
+                dvcolumns::SVec4x3 vAfter;
+                __m128 vWord;
+                __m128 vOtherWord;
+                dvcolumns::Load(pRing + j, c_uiPosition, vP, vWord);
+                dvcolumns::Load(pNext + j, c_uiPosition, vNext, vOtherWord);
+                dvcolumns::Load(pRing + j + 1, c_uiPosition, vAfter, vOtherWord);
+                const dvcolumns::SVec4x3 d1 = dvcolumns::UnitWherePositive(dvcolumns::Sub(vNext, vP));
+                const dvcolumns::SVec4x3 d2 = dvcolumns::UnitWherePositive(dvcolumns::Sub(vAfter, vP));
+                const dvcolumns::SVec4x3 vNormal = dvcolumns::UnitWherePositive(dvcolumns::Cross(d2, d1));
+                const dvcolumns::SVec4x3 vCore =
+                    dvcolumns::UnitWherePositive(dvcolumns::Sub(dvcolumns::Splat(sRim.m_vecCoreCentre), vP));
+                const dvcolumns::SVec4x3 vPulled = dvcolumns::UnitWherePositive(dvcolumns::Add(
+                    vNormal, dvcolumns::Scale(dvcolumns::Sub(vCore, vNormal), _mm_set1_ps(fPull))));
+                vP = dvcolumns::Add(vP, dvcolumns::Scale(vPulled, _mm_set1_ps(fBend)));
+                dvcolumns::Store(pRing + j, c_uiPosition, vP, vWord);
+            }
+            for (; j < P; ++j)
             {
                 OrlVec3& p = pRing[j].m_vecPosition;
                 if (j == P - 1)

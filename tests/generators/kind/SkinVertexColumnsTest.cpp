@@ -49,9 +49,9 @@ bool SameBits(const OrlVec3& a, const OrlVec3& b)
 TEST(SkinVertexColumns, EveryLaneGivesTheBitsOfTheOneVectorCode)
 {
     const OrlVec3 avecValues[] = {
-        {1.0f, 2.0f, -3.0f},         {0.0f, 0.0f, 0.0f},      {-0.0f, 0.0f, -0.0f},   {1e-30f, -2e-30f, 0.0f},
-        {3e20f, 1e20f, -2e20f},      {c_fInf, 1.0f, 0.0f},    {c_fNaN, 0.0f, 0.0f},   {0.3f, -0.7f, 0.1f},
-        {-5.5f, 1e-3f, 7.25f},       {0.0f, -c_fInf, c_fInf}, {2.0f, c_fNaN, -1.0f},  {1e-45f, 0.0f, 0.0f},
+        {1.0f, 2.0f, -3.0f},    {0.0f, 0.0f, 0.0f},      {-0.0f, 0.0f, -0.0f},  {1e-30f, -2e-30f, 0.0f},
+        {3e20f, 1e20f, -2e20f}, {c_fInf, 1.0f, 0.0f},    {c_fNaN, 0.0f, 0.0f},  {0.3f, -0.7f, 0.1f},
+        {-5.5f, 1e-3f, 7.25f},  {0.0f, -c_fInf, c_fInf}, {2.0f, c_fNaN, -1.0f}, {1e-45f, 0.0f, 0.0f},
     };
     const float afFactors[] = {0.5f, -0.0f, 3.0f, c_fInf};
     constexpr int c_nValues = static_cast<int>(sizeof(avecValues) / sizeof(avecValues[0]));
