@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+
+#include <xmmintrin.h>
 
 using namespace BranchSpineRecords;
 
@@ -47,6 +50,66 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
     BlendFrameElements(a, b, t, mat);
     mat.OrthoNormalize();
     return mat;
+}
+
+// OrlMatrix3::Rotate(OrlVec3(0, 0, 1), afDegrees[n]) on the frames apFrames[n] of the first nCount of four
+// lanes, side by side: the rotation's elements and the product's sums with the same operations in the same
+// order in each lane (the sine and cosine one lane at a time), so that every frame gets the bits of its own
+// turn.
+void RotateAboutZ(OrlMatrix3* const apFrames[4], const float afDegrees[4], std::size_t uiCount)
+{
+    alignas(16) float afCos[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    alignas(16) float afSin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    alignas(16) float aafFrame[9][4] = {};
+    for (std::size_t n = 0; n < uiCount; ++n)
+    {
+        const float fRadians = afDegrees[n] * kOrlDegreesToRadians;
+        afCos[n] = std::cos(fRadians);
+        afSin[n] = std::sin(fRadians);
+        for (int e = 0; e < 9; ++e)
+        {
+            aafFrame[e][n] = (*apFrames[n])[e];
+        }
+    }
+    const __m128 c = _mm_load_ps(afCos);
+    const __m128 s = _mm_load_ps(afSin);
+    const __m128 t = _mm_sub_ps(_mm_set1_ps(1.0f), c);
+    const __m128 x = _mm_setzero_ps();
+    const __m128 y = _mm_setzero_ps();
+    const __m128 z = _mm_set1_ps(1.0f);
+    const auto Mul = [](__m128 a, __m128 b) { return _mm_mul_ps(a, b); };
+    const auto Add = [](__m128 a, __m128 b) { return _mm_add_ps(a, b); };
+    const auto Sub = [](__m128 a, __m128 b) { return _mm_sub_ps(a, b); };
+    // OrlMatrix3::Rotation's columns.
+    const __m128 avR[9] = {Add(Mul(Mul(t, x), x), c),         Add(Mul(Mul(t, x), y), Mul(s, z)),
+                           Sub(Mul(Mul(t, x), z), Mul(s, y)), Sub(Mul(Mul(t, x), y), Mul(s, z)),
+                           Add(Mul(Mul(t, y), y), c),         Add(Mul(Mul(t, y), z), Mul(s, x)),
+                           Add(Mul(Mul(t, x), z), Mul(s, y)), Sub(Mul(Mul(t, y), z), Mul(s, x)),
+                           Add(Mul(Mul(t, z), z), c)};
+    __m128 avM[9];
+    for (int e = 0; e < 9; ++e)
+    {
+        avM[e] = _mm_load_ps(aafFrame[e]);
+    }
+    // OrlMatrix3's product: element (r, c) the sum over k of M(r, k) R(k, c), in k's order.
+    alignas(16) float aafTurned[9][4];
+    for (int nColumn = 0; nColumn < 3; ++nColumn)
+    {
+        for (int nRow = 0; nRow < 3; ++nRow)
+        {
+            const __m128 vSum =
+                Add(Add(Mul(avM[nRow], avR[3 * nColumn]), Mul(avM[3 + nRow], avR[3 * nColumn + 1])),
+                    Mul(avM[6 + nRow], avR[3 * nColumn + 2]));
+            _mm_store_ps(aafTurned[3 * nColumn + nRow], vSum);
+        }
+    }
+    for (std::size_t n = 0; n < uiCount; ++n)
+    {
+        for (int e = 0; e < 9; ++e)
+        {
+            (*apFrames[n])[e] = aafTurned[e][n];
+        }
+    }
 }
 
 // Whether the samples' percents are numbers that never fall from one sample to the next.
@@ -317,10 +380,15 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
             apFrames[uiFound] = &pOrientations[i];
         }
         OrlMatrix3::OrthoNormalizeAll(apFrames, uiFound);
+        float afDegrees[c_uiGroup];
+        for (std::size_t k = 0; k < uiFound; ++k)
+        {
+            afDegrees[k] = pAngles[uiFirst + k] * 360.0f;
+        }
+        RotateAboutZ(apFrames, afDegrees, uiFound);
         for (std::size_t k = 0; k < uiFound; ++k)
         {
             const std::size_t i = uiFirst + k;
-            pOrientations[i].Rotate(OrlVec3(0.0f, 0.0f, 1.0f), pAngles[i] * 360.0f);
             if (!SpotPassesGeneratorMasks(pPositions[i], pOrientations[i], pChildGenerator))
             {
                 // The spots after it were searched ahead: the hints go back to this spot's search.
