@@ -837,6 +837,13 @@ void CCageNode::OpenSubDivBuild()
     m_vQuadFaces.reserve(uiFaces);
     CPointMerger& cMerger = sCache.m_cPointMerger;
     cMerger.Reset(uiCorners);
+    // The cage corners' face-varying values go to the head of the refiner's value table while their faces
+    // are read here (the table keeps them when it takes its full size).
+    std::vector<SValues>& vCornerValues = sCache.m_vValues;
+    if (vCornerValues.size() < uiCorners)
+    {
+        vCornerValues.resize(uiCorners);
+    }
     // Whether the quads made so far are those of the kept topology, told while they are made.
     const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vQuads;
     std::uint32_t uiQuadsDiffer = 0;
@@ -903,6 +910,8 @@ void CCageNode::OpenSubDivBuild()
                 const std::size_t uiCornerIndex = m_vCageQuads.size();
                 uiQuadsDiffer |= uiCornerIndex < vKeptQuads.size() ? vKeptQuads[uiCornerIndex] ^ uiPoint : 1u;
                 m_vCageQuads.push_back(uiPoint);
+                const std::array<float, c_nCornerValues> afValues = CornerValues(sCorner);
+                std::copy(afValues.begin(), afValues.end(), vCornerValues[uiCornerIndex].m_af);
             }
             m_vQuadOwners.push_back(static_cast<std::uint32_t>(c));
             m_vQuadFaces.push_back(&sFace);
@@ -1182,8 +1191,8 @@ void CCageNode::OpenSubDivBuild()
         const Far::TopologyRefiner* pRefiner = sCache.m_pRefiner.get();
         const std::vector<std::uint32_t>& vParents = sCache.m_vParents;
 
-        // Every position and value is written before it is read: the cage's here, each refined one by the
-        // refiner from its parents.
+        // Every position and value is written before it is read: the cage's positions here and its values
+        // while its faces were read, each refined one by the refiner from its parents.
         std::vector<SPosition>& vPositions = sCache.m_vPositions;
         std::vector<SValues>& vValues = sCache.m_vValues;
         vPositions.resize(static_cast<std::size_t>(pRefiner->GetNumVerticesTotal()));
@@ -1192,14 +1201,6 @@ void CCageNode::OpenSubDivBuild()
         {
             const COSDVertex& p = m_vCagePoints[static_cast<std::size_t>(i)];
             vPositions[static_cast<std::size_t>(i)] = SPosition{{p.x, p.y, p.z}};
-        }
-        for (std::size_t q = 0; q < uiQuads; ++q)
-        {
-            for (std::size_t k = 0; k < 4; ++k)
-            {
-                const std::array<float, c_nCornerValues> afValues = CornerValues((*m_vQuadFaces[q])[k]);
-                std::copy(afValues.begin(), afValues.end(), vValues[4 * q + k].m_af);
-            }
         }
         // The positions and the face-varying values refine apart from each other: two threads when the
         // surface is large enough.
