@@ -716,6 +716,8 @@ struct CCageNode::STopologyCache
     int m_nLevel = -1;
     std::unique_ptr<OpenSubdiv::Far::TopologyRefiner> m_pRefiner;
     std::vector<std::uint32_t> m_vParents;
+    // m_vRefinedQuads and m_vRefinedCorners hold the refiner's finest quads and their value rows.
+    bool m_bFinestKept = false;
 
     // The build's working buffers, kept from one build to the next (whatever the topology) so that a cage
     // of about the same size neither allocates nor touches fresh pages. Every entry a build reads it has
@@ -771,6 +773,7 @@ struct CCageNode::STopologyCache
         m_nLevel = -1;
         m_pRefiner.reset();
         m_vParents.clear();
+        m_bFinestKept = false;
     }
 };
 
@@ -1136,6 +1139,7 @@ void CCageNode::OpenSubDivBuild()
         {
             sCache.m_pRefiner.reset();
             sCache.m_nLevel = -1;
+            sCache.m_bFinestKept = false;
             const std::vector<int> vVertsPerFace(uiQuads, 4);
             std::vector<int> vFaceVertices(m_vCageQuads.begin(), m_vCageQuads.end());
             std::vector<int> vValueIndices(uiQuads * 4);
@@ -1240,41 +1244,59 @@ void CCageNode::OpenSubDivBuild()
         pSource += pRefiner->GetLevel(nLevel - 1).GetNumVertices();
         pValueSource += pRefiner->GetLevel(nLevel - 1).GetNumFVarValues(0);
 
-        // BuildFinalMesh: the finest level's quads with their corners' value rows and their records.
+        // BuildFinalMesh: the finest level's quads with their corners' value rows and their records. A
+        // refiner used again has its quads and rows from the last build: only the records, which follow
+        // the contributions, are written again.
         const Far::TopologyLevel& cFinest = pRefiner->GetLevel(nLevel);
         const std::size_t uiRefined = static_cast<std::size_t>(cFinest.GetNumFaces());
         // Every entry is written below.
         std::vector<std::uint32_t>& vQuads = sCache.m_vRefinedQuads;
         std::vector<std::uint32_t>& vCorners = sCache.m_vRefinedCorners;
         std::vector<SQuadRecord>& vRecords = sCache.m_vRecords;
+        const bool bFinestKept = bRefined && sCache.m_bFinestKept && vQuads.size() == uiRefined * 4 &&
+                                 vCorners.size() == uiRefined * 4;
+        sCache.m_bFinestKept = false;
         vQuads.resize(uiRefined * 4);
         vCorners.resize(uiRefined * 4);
         vRecords.resize(uiRefined);
         const std::int64_t nRefinedFaces = static_cast<std::int64_t>(uiRefined);
         bool bAllQuads = true;
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined)) reduction(&& : bAllQuads)
-        for (std::int64_t i = 0; i < nRefinedFaces; ++i)
+        if (bFinestKept)
         {
-            const std::size_t f = static_cast<std::size_t>(i);
-            const Far::ConstIndexArray aVertices = cFinest.GetFaceVertices(static_cast<Far::Index>(f));
-            const Far::ConstIndexArray aValues = cFinest.GetFaceFVarValues(static_cast<Far::Index>(f), 0);
-            if (aVertices.size() != 4 || aValues.size() != 4)
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined))
+            for (std::int64_t i = 0; i < nRefinedFaces; ++i)
             {
-                bAllQuads = false;
-                continue;
+                const std::uint32_t uiCageQuad = vParents[static_cast<std::size_t>(i)];
+                vRecords[static_cast<std::size_t>(i)] = SQuadRecord{m_vQuadOwners[uiCageQuad], uiCageQuad};
             }
-            const std::uint32_t uiCageQuad = vParents[f];
-            for (int k = 0; k < 4; ++k)
+        }
+        else
+        {
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined)) reduction(&& : bAllQuads)
+            for (std::int64_t i = 0; i < nRefinedFaces; ++i)
             {
-                vQuads[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aVertices[k]);
-                vCorners[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aValues[k]);
+                const std::size_t f = static_cast<std::size_t>(i);
+                const Far::ConstIndexArray aVertices = cFinest.GetFaceVertices(static_cast<Far::Index>(f));
+                const Far::ConstIndexArray aValues = cFinest.GetFaceFVarValues(static_cast<Far::Index>(f), 0);
+                if (aVertices.size() != 4 || aValues.size() != 4)
+                {
+                    bAllQuads = false;
+                    continue;
+                }
+                const std::uint32_t uiCageQuad = vParents[f];
+                for (int k = 0; k < 4; ++k)
+                {
+                    vQuads[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aVertices[k]);
+                    vCorners[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aValues[k]);
+                }
+                vRecords[f] = SQuadRecord{m_vQuadOwners[uiCageQuad], uiCageQuad};
             }
-            vRecords[f] = SQuadRecord{m_vQuadOwners[uiCageQuad], uiCageQuad};
         }
         if (!bAllQuads)
         {
             throw std::runtime_error("refined face is not a quad");
         }
+        sCache.m_bFinestKept = true;
         m_nBuiltLevel = nLevel;
         BreakUpMesh(&pSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumVertices()),
                     &pValueSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumFVarValues(0)), vRecords,

@@ -881,6 +881,118 @@ TEST_F(CageNode, ABuildAgainGivesTheSkinsOfAFirstBuild)
     EXPECT_NE(vMore.size(), vMoved.size());
 }
 
+// Builds again over the same quads refine new points and corner values as a first build of them does, level
+// by level: the points and values are those of no earlier build, with negative zeros and values too small
+// for a normal float among the values, whose sums keep their bits only in the refiner's own order.
+TEST_F(CageNode, NewPointsAndValuesOverTheSameQuadsRefineAsInAFirstBuild)
+{
+    for (const int nLevel : {1, 2, 3})
+    {
+        SCOPED_TRACE(nLevel);
+        CQuadNode& cNode = AddContributor();
+        for (int j = 0; j < 2; ++j)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                cNode.AddQuad(Square(static_cast<float>(i), static_cast<float>(j)), i == 2 && j == 1 ? 1 : 0);
+            }
+        }
+        const std::vector<SSubDivFace> vFirst = cNode.m_vFaces;
+        const auto SetValues = [&cNode, &vFirst](int nRound)
+        {
+            int n = 0;
+            for (std::size_t f = 0; f < vFirst.size(); ++f)
+            {
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    SSubDivCorner& sCorner = cNode.m_vFaces[f][k];
+                    // Every corner at a point moves alike, so that the points and quads stay.
+                    const OrlVec3& p = vFirst[f][k].m_vecPosition;
+                    const float fShift = static_cast<float>(nRound) / 13.0f;
+                    sCorner.m_vecPosition =
+                        p + OrlVec3(0.1f * std::sin(3.0f * p.y + fShift),
+                                    0.1f * std::cos(2.0f * p.x - fShift), p.x * p.y / 3.0f);
+                    ++n;
+                    const float f = static_cast<float>((n * 37 + nRound * 11) % 23) / 7.0f;
+                    sCorner.m_fU = n % 5 == nRound % 5 ? -0.0f : f;
+                    sCorner.m_fV = n % 7 == nRound % 7 ? 1.0e-40f * static_cast<float>(n) : 1.0f / (f + 1.0f);
+                    sCorner.m_fPercent = f * f - 1.0f;
+                }
+            }
+        };
+        const auto SkinBytes = [&cNode]()
+        {
+            std::vector<unsigned char> v;
+            for (const CSkin& cSkin : cNode.m_acSkins)
+            {
+                const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
+                const auto* pExtras = reinterpret_cast<const unsigned char*>(cSkin.GetExtras());
+                const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
+                v.insert(v.end(), pVertices, pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
+                v.insert(v.end(), pExtras, pExtras + cSkin.GetNumVertices() * sizeof(CSkinVertexExtra));
+                v.insert(v.end(), pIndices, pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
+            }
+            return v;
+        };
+        CCageNode& cCage = AddNode();
+        Set(cCage, CCageNode::REC_LEVEL, nLevel);
+        for (int nRound = 0; nRound < 4; ++nRound)
+        {
+            SCOPED_TRACE(nRound);
+            SetValues(nRound);
+            cCage.DestroyCage();
+            cCage.AppendContributingNode(&cNode);
+            cCage.ComputeSubD();
+            ASSERT_EQ(cCage.m_nBuiltLevel, nLevel);
+            const std::vector<unsigned char> vAgain = SkinBytes();
+            CCageNode& cFresh = AddNode();
+            Set(cFresh, CCageNode::REC_LEVEL, nLevel);
+            cFresh.AppendContributingNode(&cNode);
+            cFresh.ComputeSubD();
+            EXPECT_EQ(vAgain, SkinBytes());
+        }
+    }
+}
+
+// The same quads in the same order, one of them handed from one contributor to the other: the cage keeps
+// its topology, and the quad goes to its new contributor as in a first build.
+TEST_F(CageNode, AQuadThatChangesContributorUnderTheSameTopologyGoesToTheNewOne)
+{
+    CQuadNode& cFirst = AddContributor();
+    CQuadNode& cSecond = AddContributor();
+    for (int i = 0; i < 5; ++i)
+    {
+        (i < 2 ? cFirst : cSecond).AddQuad(Square(static_cast<float>(i)));
+    }
+    const auto Skins = [&]()
+    {
+        std::vector<std::vector<OrlVec3>> v;
+        for (const CQuadNode* pNode : {&cFirst, &cSecond})
+        {
+            v.push_back(QuadPositions(pNode->m_acSkins[0]));
+        }
+        return v;
+    };
+    for (int nBuild = 0; nBuild < 3; ++nBuild)
+    {
+        Build({&cFirst, &cSecond}, 1);
+    }
+    ASSERT_EQ(cFirst.m_acSkins[0].GetNumIndices(), 2u * 4u * 6u);
+    // The first quad of the second contributor becomes the last of the first.
+    cFirst.m_vFaces.push_back(cSecond.m_vFaces.front());
+    cFirst.m_vFaces.back().m_pOwner = &cFirst;
+    cSecond.m_vFaces.erase(cSecond.m_vFaces.begin());
+    Build({&cFirst, &cSecond}, 1);
+    const std::vector<std::vector<OrlVec3>> vAgain = Skins();
+    EXPECT_EQ(cFirst.m_acSkins[0].GetNumIndices(), 3u * 4u * 6u);
+    CCageNode& cFresh = AddNode();
+    Set(cFresh, CCageNode::REC_LEVEL, 1);
+    cFresh.AppendContributingNode(&cFirst);
+    cFresh.AppendContributingNode(&cSecond);
+    cFresh.ComputeSubD();
+    EXPECT_EQ(vAgain, Skins());
+}
+
 // A bad cage built again tells its faults again: the messages, the error point where the corner now is
 // and the trouble maker, as the first build did.
 TEST_F(CageNode, ABadCageBuiltAgainReportsAndFlagsAgain)
