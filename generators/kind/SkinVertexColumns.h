@@ -99,6 +99,21 @@ inline SVec4x3 Columns(const OrlVec3& v0, const OrlVec3& v1, const OrlVec3& v2, 
             _mm_setr_ps(v0.z, v1.z, v2.z, v3.z)};
 }
 
+// The four lanes of v as vectors.
+inline void Rows(const SVec4x3& v, OrlVec3 avec[4])
+{
+    alignas(16) float afX[4];
+    alignas(16) float afY[4];
+    alignas(16) float afZ[4];
+    _mm_store_ps(afX, v.x);
+    _mm_store_ps(afY, v.y);
+    _mm_store_ps(afZ, v.z);
+    for (int n = 0; n < 4; ++n)
+    {
+        avec[n] = OrlVec3(afX[n], afY[n], afZ[n]);
+    }
+}
+
 // The four words at byte uiOffset of four consecutive vertices (a vector and the word after it), as
 // columns: x, y, z and that word.
 inline void Load(const CSkinVertex* pVertices, std::size_t uiOffset, SVec4x3& v, __m128& w)

@@ -29,21 +29,6 @@ dvcolumns::SVec4x3 UnitColumns(const dvcolumns::SVec4x3& v)
     return dvcolumns::UnitWherePositive(v);
 }
 
-// The four lanes of v as vectors.
-void Rows(const dvcolumns::SVec4x3& v, OrlVec3 avec[4])
-{
-    alignas(16) float afX[4];
-    alignas(16) float afY[4];
-    alignas(16) float afZ[4];
-    _mm_store_ps(afX, v.x);
-    _mm_store_ps(afY, v.y);
-    _mm_store_ps(afZ, v.z);
-    for (int n = 0; n < 4; ++n)
-    {
-        avec[n] = OrlVec3(afX[n], afY[n], afZ[n]);
-    }
-}
-
 struct SFrame
 {
     OrlVec3 m_vecNormal{0.0f, 0.0f, 0.0f};
@@ -261,9 +246,9 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
             OrlVec3 avecNormal[4];
             OrlVec3 avecTangent[4];
             OrlVec3 avecBinormal[4];
-            Rows(vNormal, avecNormal);
-            Rows(vTangent, avecTangent);
-            Rows(vBinormal, avecBinormal);
+            dvcolumns::Rows(vNormal, avecNormal);
+            dvcolumns::Rows(vTangent, avecTangent);
+            dvcolumns::Rows(vBinormal, avecBinormal);
             for (int n = 0; n < 4; ++n)
             {
                 Commit(i, j + n, avecNormal[n], avecTangent[n], avecBinormal[n],

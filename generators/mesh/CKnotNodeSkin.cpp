@@ -834,17 +834,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
             vP = dvcolumns::Add(vP, dvcolumns::Scale(vOut, _mm_mul_ps(_mm_set1_ps(fRise), f)));
             if (i == R - 1)
             {
-                OrlVec3* pUnlipped = &vUnlipped[static_cast<std::size_t>(j)];
-                alignas(16) float afX[4];
-                alignas(16) float afY[4];
-                alignas(16) float afZ[4];
-                _mm_store_ps(afX, vP.x);
-                _mm_store_ps(afY, vP.y);
-                _mm_store_ps(afZ, vP.z);
-                for (int nLane = 0; nLane < 4; ++nLane)
-                {
-                    pUnlipped[nLane] = OrlVec3(afX[nLane], afY[nLane], afZ[nLane]);
-                }
+                dvcolumns::Rows(vP, &vUnlipped[static_cast<std::size_t>(j)]);
             }
             const dvcolumns::SVec4x3 vBend = dvcolumns::UnitWherePositive(dvcolumns::Add(
                 dvcolumns::UnitWherePositive(dvcolumns::Sub(vP, dvcolumns::Splat(vecHit))), vOut));
