@@ -1,8 +1,9 @@
 // The skin's hot passes on large meshes: render preparation of a million vertices into a buffer copy,
 // and smoothing the normals of a million triangles (about half a million vertices, each shared by six
 // triangles), on one thread and on sixteen. The argument is the thread count. Then quad pairing and
-// the texture-tile cut of about 100,000 triangles, and the queries a child's weld makes against a parent
-// skin of about 10,000 triangles.
+// the texture-tile cut of about 100,000 triangles, the refinement of about 10,000 on one thread, and the
+// queries a child's weld makes against a parent skin of about 10,000 triangles.
+#include "bench/support/SkinDigest.h"
 #include "geometry/CSkin.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,8 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -91,6 +94,32 @@ void BM_Quadify(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
 }
 BENCHMARK(BM_Quadify)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The refinement of a wavy sheet of 9,800 triangles to five times as many, on one thread (the split
+// order is sequential): the copy of the sheet each pass is not timed. The digest of the last pass's
+// skin must stay the same in a faster build.
+void BM_Tesselate(benchmark::State& state)
+{
+    omp_set_num_threads(1);
+    const CSkin cSheet = Grid(70);
+    CSkin cSkin;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        cSkin = cSheet;
+        state.ResumeTiming();
+        cSkin.Tesselate(4.0f);
+        benchmark::ClobberMemory();
+    }
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    dvbench::AddSkinDigest(cSkin, uiDigest);
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cSheet.GetNumTriangles()));
+    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+BENCHMARK(BM_Tesselate)->Unit(benchmark::kMillisecond);
 
 void BM_CutUVSeams(benchmark::State& state)
 {
