@@ -575,6 +575,23 @@ void CSkin::Tesselate(float fGrowth)
             sFront.m_auiIndices[1] = m;
             sFront.m_auiIndices[2] = c;
             sFront.Compute(vPositions.data(), mapPositions);
+            // The slots that hold the edge, gathered before the halves are filed and asked for from
+            // memory while the second half is made. The split slot has its entry already (it held the
+            // edge); of the filings to come only the second half's slot can add one.
+            vCandidates.clear();
+            if (static_cast<std::size_t>(cKey.x) < vEdgeLists.size())
+            {
+                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
+                for (std::uint32_t i = 0; i < sList.m_uiCount; ++i)
+                {
+                    const SEdgeEntry& sEntry = vEdgeArena[sList.m_uiStart + i];
+                    if (sEntry.m_nOther == cKey.y)
+                    {
+                        vCandidates.push_back(sEntry.m_uiSlot);
+                        __builtin_prefetch(&vWork[sEntry.m_uiSlot]);
+                    }
+                }
+            }
             // c-a was the slot's before.
             fFile(uiSlot, 3u);
             STriangle sSecond;
@@ -588,18 +605,9 @@ void CSkin::Tesselate(float fGrowth)
             // halves that match the edge again, and taking them too need not end. The slots that hold
             // the edge, in slot order.
             const std::size_t uiPresent = vWork.size();
-            vCandidates.clear();
-            if (static_cast<std::size_t>(cKey.x) < vEdgeLists.size())
+            if (fHolds(static_cast<std::uint32_t>(uiPresent - 1), cKey))
             {
-                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
-                for (std::uint32_t i = 0; i < sList.m_uiCount; ++i)
-                {
-                    const SEdgeEntry& sEntry = vEdgeArena[sList.m_uiStart + i];
-                    if (sEntry.m_nOther == cKey.y)
-                    {
-                        vCandidates.push_back(sEntry.m_uiSlot);
-                    }
-                }
+                vCandidates.push_back(static_cast<std::uint32_t>(uiPresent - 1));
             }
             std::sort(vCandidates.begin(), vCandidates.end());
             vCandidates.erase(std::unique(vCandidates.begin(), vCandidates.end()), vCandidates.end());
