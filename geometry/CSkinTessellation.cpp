@@ -398,6 +398,41 @@ void CSkin::Tesselate(float fGrowth)
     // The last filing of each slot.
     std::vector<std::uint32_t> vLatest(vWork.size(), 0u);
     dvskin::ReserveUntouched(vLatest, uiTarget);
+    // Only the heaviest filings are in the heap: those whose key is at least the threshold. The lighter
+    // ones wait in a plain list, every one of them lighter than any entry of the heap, and the heaviest of
+    // them move to the heap when it runs out. The heap so stays small (and in cache), and the many
+    // filings that are never taken are never sorted in.
+    std::vector<SHeapEntry> vLight;
+    dvskin::ReserveUntouched(vLight, vFilings.capacity());
+    std::uint64_t uiThreshold = ~std::uint64_t(0);
+    // Moves the heaviest waiting filings to the empty heap (at least a block of them, more when many wait),
+    // dropping those of slots filed again since.
+    const auto fRefill = [&]()
+    {
+        vLight.erase(std::remove_if(vLight.begin(), vLight.end(),
+                                    [&](const SHeapEntry& sEntry)
+                                    { return vLatest[sEntry.m_uiSlot] != sEntry.m_uiFiling; }),
+                     vLight.end());
+        if (vLight.empty())
+        {
+            return;
+        }
+        constexpr std::size_t c_uiBlock = 2048;
+        const std::size_t uiTake = std::min(vLight.size(), std::max(c_uiBlock, vLight.size() / 8));
+        const auto fHeavierKey = [](const SHeapEntry& a, const SHeapEntry& b)
+        { return a.m_uiKey > b.m_uiKey; };
+        std::nth_element(vLight.begin(), vLight.begin() + static_cast<std::ptrdiff_t>(uiTake - 1),
+                         vLight.end(), fHeavierKey);
+        uiThreshold = vLight[uiTake - 1].m_uiKey;
+        const auto itEnd =
+            std::partition(vLight.begin(), vLight.end(),
+                           [&](const SHeapEntry& sEntry) { return sEntry.m_uiKey >= uiThreshold; });
+        for (auto it = vLight.begin(); it != itEnd; ++it)
+        {
+            fPush(*it);
+        }
+        vLight.erase(vLight.begin(), itEnd);
+    };
     // For each edge, under its smaller position id, entries with the other id and a slot that holds it:
     // every slot holding an edge has an entry there (entries of slots that no longer hold it are dropped
     // when the edge is split; duplicates are possible). Each id's entries lie together in one block of an
@@ -470,8 +505,16 @@ void CSkin::Tesselate(float fGrowth)
         const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
         vFilings.push_back(SFiling{sTriangle.m_auiIndices[1], sTriangle.m_auiIndices[2]});
         vLatest[n] = uiFiling;
-        fPush(SHeapEntry{fKey(sTriangle.m_fWeight, sTriangle.m_auiIndices[0]), static_cast<std::uint32_t>(n),
-                         uiFiling});
+        const SHeapEntry sEntry{fKey(sTriangle.m_fWeight, sTriangle.m_auiIndices[0]),
+                                static_cast<std::uint32_t>(n), uiFiling};
+        if (sEntry.m_uiKey >= uiThreshold)
+        {
+            fPush(sEntry);
+        }
+        else
+        {
+            vLight.push_back(sEntry);
+        }
         for (int e = 0; e < 3; ++e)
         {
             if ((uiEdges & (1u << e)) != 0)
@@ -527,8 +570,16 @@ void CSkin::Tesselate(float fGrowth)
         fFile(n, 7u);
     }
 
-    while (vWork.size() < uiTarget && !vHeap.empty())
+    while (vWork.size() < uiTarget)
     {
+        if (vHeap.empty())
+        {
+            fRefill();
+            if (vHeap.empty())
+            {
+                break;
+            }
+        }
         const SHeapEntry sTop = fPop();
         const std::uint32_t uiFiling = sTop.m_uiFiling;
         const std::size_t uiSlot = sTop.m_uiSlot;
