@@ -427,3 +427,56 @@ TEST(SkinQuadifyTest, EqualInputGivesEqualQuadsOnAnyThreadCount)
     EXPECT_EQ(Quads(cOne), Quads(cMany));
     EXPECT_EQ(cOne.GetNumQuadIndices(), 4u * uiSide * uiSide);
 }
+
+TEST(SkinTessellationTest, EvenSheetKeepsItsSplitsAndBits)
+{
+    // A flat sheet of equal cells, two equal triangles each: most weights tie with many others all the
+    // way down, and the many triangles waiting to be split are taken a block at a time. The splits, their
+    // order and every byte of the result stay as they were made.
+    struct SCase
+    {
+        unsigned int m_uiSide;
+        float m_fGrowth;
+        unsigned int m_uiVertices;
+        unsigned int m_uiIndices;
+        std::uint32_t m_uiDigest;
+    };
+    const SCase asCases[] = {
+        {6, 2.0f, 127u, 648u, 0x91c1c227u},
+        {45, 4.0f, 10306u, 60750u, 0x83023cb8u},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        const unsigned int uiRow = sCase.m_uiSide + 1;
+        std::vector<CSkinVertex> vVertices;
+        for (unsigned int y = 0; y < uiRow; ++y)
+        {
+            for (unsigned int x = 0; x < uiRow; ++x)
+            {
+                CSkinVertex cVertex;
+                CSkinVertex::SetDefaultValues(&cVertex);
+                cVertex.m_vecPosition = OrlVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
+                cVertex.m_fU = static_cast<float>(x) / static_cast<float>(sCase.m_uiSide);
+                cVertex.m_fV = static_cast<float>(y) / static_cast<float>(sCase.m_uiSide);
+                vVertices.push_back(cVertex);
+            }
+        }
+        std::vector<unsigned int> vIndices;
+        for (unsigned int y = 0; y < sCase.m_uiSide; ++y)
+        {
+            for (unsigned int x = 0; x < sCase.m_uiSide; ++x)
+            {
+                const unsigned int i = y * uiRow + x;
+                vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
+            }
+        }
+        CSkin cSkin;
+        cSkin.CopyVertices(vVertices);
+        cSkin.CopyIndices(vIndices);
+        cSkin.Tesselate(sCase.m_fGrowth);
+        SCOPED_TRACE(testing::Message() << sCase.m_uiSide << " by " << sCase.m_fGrowth);
+        EXPECT_EQ(cSkin.GetNumVertices(), sCase.m_uiVertices);
+        EXPECT_EQ(cSkin.GetNumIndices(), sCase.m_uiIndices);
+        EXPECT_EQ(SkinBytesDigest(cSkin), sCase.m_uiDigest);
+    }
+}
