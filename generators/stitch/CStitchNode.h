@@ -516,14 +516,15 @@ private:
     bool OpenSteal(CNode* pSource, int nLod, bool bClearWithoutSkins, CSkin*& pSkin);
     static unsigned int SelectParentTriangles(CSkin& cSource, const OrlPlane& cBase, const OrlPlane& cTop,
                                               const OrlVec3& vecCentre, float fRadius, float fSpread,
-                                              std::map<unsigned int, unsigned int>& mapIndices,
+                                              std::vector<unsigned int>& vSources,
                                               std::vector<unsigned int>& vIndices);
     // After triangles of cSkin were removed in place: the source's ray caster, when it casts on that skin,
     // is refreshed so that later casts no longer meet them (an unchanged skin keeps its scene).
     static void RefreshCaster(CNode& cSource, CSkin& cSkin, unsigned int uiRemoved);
-    static void BuildStolenVertices(const CSkin& cSource,
-                                    const std::map<unsigned int, unsigned int>& mapIndices, bool bResetWind,
-                                    Dravolith::EWindMode eMode, std::vector<CSkinVertex>& vVertices);
+    // Copies of the source's vertices vSources, in that order.
+    static void BuildStolenVertices(const CSkin& cSource, const std::vector<unsigned int>& vSources,
+                                    bool bResetWind, Dravolith::EWindMode eMode,
+                                    std::vector<CSkinVertex>& vVertices);
     void ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod);
     static int InheritFrom(CNode& cSource);
     // The source's triangles between the base and top planes within the clearance of the contact (their

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 // Polygon stealing: the triangles of the joint region leave the weld parent's (or the child's) skin and
 // become the stitch's own, cut exactly along its planes. A removed triangle keeps its place in the source
@@ -30,18 +30,28 @@ bool IsRemovedTriangle(const unsigned int* pTri)
     return pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0;
 }
 
-// A source index renumbered by first appearance.
-unsigned int Renumber(std::map<unsigned int, unsigned int>& mapIndices, unsigned int uiSource)
+// Source indices renumbered by first appearance: a dense table from source to new number (c_uiUnset
+// where not yet seen) and the sources in the order of their new numbers.
+constexpr unsigned int c_uiUnset = ~0u;
+
+unsigned int Renumber(std::vector<unsigned int>& vNewOf, std::vector<unsigned int>& vSources,
+                      unsigned int uiSource)
 {
-    const auto it = mapIndices.find(uiSource);
-    if (it != mapIndices.end())
+    unsigned int& uiNew = vNewOf[uiSource];
+    if (uiNew == c_uiUnset)
     {
-        return it->second;
+        uiNew = static_cast<unsigned int>(vSources.size());
+        vSources.push_back(uiSource);
     }
-    const unsigned int uiNew = static_cast<unsigned int>(mapIndices.size());
-    mapIndices.emplace(uiSource, uiNew);
     return uiNew;
 }
+
+// What the parent selection asks of one vertex, found once however many triangles share it.
+constexpr unsigned char c_ucKnown = 1;
+constexpr unsigned char c_ucAbove = 2;
+constexpr unsigned char c_ucBeyondTop = 4;
+constexpr unsigned char c_ucInCylinder = 8;
+constexpr unsigned char c_ucInCone = 16;
 } // namespace
 
 Dravolith::EWindMode CStitchNode::WindMode() const
@@ -116,7 +126,7 @@ bool CStitchNode::OpenSteal(CNode* pSource, int nLod, bool bClearWithoutSkins, C
 
 unsigned int CStitchNode::SelectParentTriangles(CSkin& cSource, const OrlPlane& cBase, const OrlPlane& cTop,
                                                 const OrlVec3& vecCentre, float fRadius, float fSpread,
-                                                std::map<unsigned int, unsigned int>& mapIndices,
+                                                std::vector<unsigned int>& vSources,
                                                 std::vector<unsigned int>& vIndices)
 {
     unsigned int uiCount = 0;
@@ -124,6 +134,24 @@ unsigned int CStitchNode::SelectParentTriangles(CSkin& cSource, const OrlPlane& 
     const CSkinVertex* pVertices = cSource.GetVertices();
     const unsigned int uiVertices = cSource.GetNumVertices();
     const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
+    std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
+    std::vector<unsigned char> vFlags(uiVertices, 0);
+    const auto fFlags = [&](unsigned int uiVertex)
+    {
+        unsigned char& ucFlags = vFlags[uiVertex];
+        if (ucFlags == 0)
+        {
+            const OrlVec3& p = pVertices[uiVertex].m_vecPosition;
+            OrlVec3 q;
+            float h = 0.0f;
+            cBase.ProjectPointToPlaneWithDistance(p, q, h);
+            const float r = (q - vecCentre).Length();
+            ucFlags = static_cast<unsigned char>(
+                c_ucKnown | (h > 0.0f ? c_ucAbove : 0) | (Above(cTop, p) ? c_ucBeyondTop : 0) |
+                (r <= fRadius ? c_ucInCylinder : 0) | (r < fRadius + h * fRadius * fSpread ? c_ucInCone : 0));
+        }
+        return ucFlags;
+    };
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
         unsigned int* pTri = pIndices + i;
@@ -132,22 +160,15 @@ unsigned int CStitchNode::SelectParentTriangles(CSkin& cSource, const OrlPlane& 
         {
             continue;
         }
-        bool bAnyAbove = false;
-        bool bAllBeyondTop = true;
-        bool bInCylinder = true;
-        bool bInCone = true;
-        for (int k = 0; k < 3; ++k)
-        {
-            const OrlVec3& p = pVertices[pTri[k]].m_vecPosition;
-            OrlVec3 q;
-            float h = 0.0f;
-            cBase.ProjectPointToPlaneWithDistance(p, q, h);
-            bAnyAbove = bAnyAbove || h > 0.0f;
-            bAllBeyondTop = bAllBeyondTop && Above(cTop, p);
-            const float r = (q - vecCentre).Length();
-            bInCylinder = bInCylinder && r <= fRadius;
-            bInCone = bInCone && r < fRadius + h * fRadius * fSpread;
-        }
+        const unsigned char uc0 = fFlags(pTri[0]);
+        const unsigned char uc1 = fFlags(pTri[1]);
+        const unsigned char uc2 = fFlags(pTri[2]);
+        const unsigned int uiAll = uc0 & uc1 & uc2;
+        const unsigned int uiAny = uc0 | uc1 | uc2;
+        const bool bAnyAbove = (uiAny & c_ucAbove) != 0;
+        const bool bAllBeyondTop = (uiAll & c_ucBeyondTop) != 0;
+        const bool bInCylinder = (uiAll & c_ucInCylinder) != 0;
+        const bool bInCone = (uiAll & c_ucInCone) != 0;
         if (!bAnyAbove || !(bInCylinder || bInCone))
         {
             continue;
@@ -159,28 +180,29 @@ unsigned int CStitchNode::SelectParentTriangles(CSkin& cSource, const OrlPlane& 
         {
             for (unsigned int uiSource : auiTri)
             {
-                vIndices.push_back(Renumber(mapIndices, uiSource));
+                vIndices.push_back(Renumber(vNewOf, vSources, uiSource));
             }
         }
     }
     return uiCount;
 }
 
-void CStitchNode::BuildStolenVertices(const CSkin& cSource,
-                                      const std::map<unsigned int, unsigned int>& mapIndices, bool bResetWind,
-                                      Dravolith::EWindMode eMode, std::vector<CSkinVertex>& vVertices)
+void CStitchNode::BuildStolenVertices(const CSkin& cSource, const std::vector<unsigned int>& vSources,
+                                      bool bResetWind, Dravolith::EWindMode eMode,
+                                      std::vector<CSkinVertex>& vVertices)
 {
-    vVertices.resize(mapIndices.size());
-    for (const auto& sEntry : mapIndices)
+    vVertices.resize(vSources.size());
+    const CSkinVertex* pVertices = cSource.GetVertices();
+    for (std::size_t i = 0; i < vSources.size(); ++i)
     {
-        CSkinVertex cVertex = cSource.GetVertices()[sEntry.first];
+        CSkinVertex& cVertex = vVertices[i];
+        cVertex = pVertices[vSources[i]];
         cVertex.m_fPositionW = 1.0f;
         cVertex.m_fLodValue = 1.0f;
         if (bResetWind)
         {
             cVertex.m_sWindData = SBranchWindData(eMode);
         }
-        vVertices[sEntry.second] = cVertex;
     }
 }
 
@@ -208,13 +230,13 @@ unsigned int CStitchNode::SelectStolenTriangles(CSkin& cSource, bool bResetWind,
                                                 std::vector<CSkinVertex>& vVertices,
                                                 std::vector<unsigned int>& vIndices) const
 {
-    std::map<unsigned int, unsigned int> mapIndices;
+    std::vector<unsigned int> vSources;
     vIndices.reserve(1000);
     const float fRadius = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
     const float fSpread = RecordFloat(REC_BLEND_CLEARANCE_SPREAD) / 10.0f;
     const unsigned int uiCount = SelectParentTriangles(cSource, m_cBasePlane, m_cTopPlane, m_vBasePoint,
-                                                       fRadius, fSpread, mapIndices, vIndices);
-    BuildStolenVertices(cSource, mapIndices, bResetWind, eMode, vVertices);
+                                                       fRadius, fSpread, vSources, vIndices);
+    BuildStolenVertices(cSource, vSources, bResetWind, eMode, vVertices);
     return uiCount;
 }
 
@@ -360,7 +382,6 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
         return;
     }
     const Dravolith::EWindMode eMode = WindMode();
-    std::map<unsigned int, unsigned int> mapIndices;
     std::vector<unsigned int> vIndices;
     vIndices.reserve(1000);
     const float fRadius = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
@@ -371,6 +392,22 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
     const CSkinVertex* pVertices = pSkin->GetVertices();
     const unsigned int uiVertices = pSkin->GetNumVertices();
     const unsigned int uiIndices = pSkin->GetNumIndices() / 3 * 3;
+    std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
+    std::vector<unsigned int> vSources;
+    std::vector<unsigned char> vFlags(uiVertices, 0);
+    const auto fFlags = [&](unsigned int uiVertex)
+    {
+        unsigned char& ucFlags = vFlags[uiVertex];
+        if (ucFlags == 0)
+        {
+            const OrlVec3& p = pVertices[uiVertex].m_vecPosition;
+            const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
+            const bool bWithin = (p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared;
+            ucFlags = static_cast<unsigned char>(c_ucKnown | (fDistance > 0.0f ? c_ucBeyondTop : 0) |
+                                                 (bWithin ? c_ucInCylinder : 0));
+        }
+        return ucFlags;
+    };
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
         unsigned int* pTri = pIndices + i;
@@ -379,15 +416,9 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
         {
             continue;
         }
-        bool bAllBeyond = true;
-        bool bWithin = true;
-        for (int k = 0; k < 3; ++k)
-        {
-            const OrlVec3& p = pVertices[pTri[k]].m_vecPosition;
-            const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
-            bAllBeyond = bAllBeyond && fDistance > 0.0f;
-            bWithin = bWithin && (p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared;
-        }
+        const unsigned int uiAll = fFlags(pTri[0]) & fFlags(pTri[1]) & fFlags(pTri[2]);
+        const bool bAllBeyond = (uiAll & c_ucBeyondTop) != 0;
+        const bool bWithin = (uiAll & c_ucInCylinder) != 0;
         if (bAllBeyond || !bWithin)
         {
             continue;
@@ -397,12 +428,12 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
         pTri[0] = pTri[1] = pTri[2] = 0;
         for (unsigned int uiSource : auiTri)
         {
-            vIndices.push_back(Renumber(mapIndices, uiSource));
+            vIndices.push_back(Renumber(vNewOf, vSources, uiSource));
         }
     }
     RefreshCaster(*pSource, *pSkin, uiCount);
     std::vector<CSkinVertex> vVertices;
-    BuildStolenVertices(*pSkin, mapIndices, true, eMode, vVertices);
+    BuildStolenVertices(*pSkin, vSources, true, eMode, vVertices);
     StitchMeshTools::GenerateSkinFromVectors(m_cStolenChildSkin, vVertices, vIndices, eMode, nullptr);
 
     sLod.m_vChildCutPoints.clear();
