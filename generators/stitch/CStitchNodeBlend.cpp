@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <vector>
 
 // The blend skins: the parent's surface around the joint as a sleeve that fades into the child (Band),
 // and the opacities and child shaping of the Wrap style's main skin.
@@ -103,7 +103,31 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     const CSkin& cSource = *pFirst;
     const unsigned int uiVertices = cSource.GetNumVertices();
     const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
-    std::map<unsigned int, unsigned int> mapIndices;
+    const CSkinVertex* pSourceVertices = cSource.GetVertices();
+    // Each source vertex is tested once, however many triangles share it, and numbered by its first
+    // appearance in a taken triangle.
+    constexpr unsigned char c_ucKnown = 1;
+    constexpr unsigned char c_ucAbove = 2;
+    constexpr unsigned char c_ucNear = 4;
+    constexpr unsigned char c_ucBelowTop = 8;
+    constexpr unsigned int c_uiUnset = ~0u;
+    std::vector<unsigned char> vFlags(uiVertices, 0);
+    std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
+    std::vector<unsigned int> vSources;
+    const auto fFlags = [&](unsigned int uiVertex)
+    {
+        unsigned char& ucFlags = vFlags[uiVertex];
+        if (ucFlags == 0)
+        {
+            const OrlVec3& p = pSourceVertices[uiVertex].m_vecPosition;
+            const float h = n.Dot(p) + m_cBasePlane.d;
+            const bool bNear = (p - n * h - m_vAnchorPoint).LengthSquared() <= fRadiusSquared;
+            const bool bBelowTop = !(m_cTopPlane.Normal().Dot(p) + m_cTopPlane.d > 0.0f);
+            ucFlags = static_cast<unsigned char>(c_ucKnown | (h > 0.0f ? c_ucAbove : 0) |
+                                                 (bNear ? c_ucNear : 0) | (bBelowTop ? c_ucBelowTop : 0));
+        }
+        return ucFlags;
+    };
     std::vector<unsigned int> vIndices;
     vIndices.reserve(1000);
     for (unsigned int i = 0; i < uiIndices; i += 3)
@@ -114,35 +138,36 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
         {
             continue;
         }
-        bool bAnyAbove = false;
-        bool bNear = true;
-        bool bAnyBelowTop = false;
-        for (int k = 0; k < 3; ++k)
-        {
-            const OrlVec3& p = cSource.GetVertices()[pTri[k]].m_vecPosition;
-            const float h = n.Dot(p) + m_cBasePlane.d;
-            bAnyAbove = bAnyAbove || h > 0.0f;
-            bNear = bNear && (p - n * h - m_vAnchorPoint).LengthSquared() <= fRadiusSquared;
-            bAnyBelowTop = bAnyBelowTop || !(m_cTopPlane.Normal().Dot(p) + m_cTopPlane.d > 0.0f);
-        }
+        const unsigned int uc0 = fFlags(pTri[0]);
+        const unsigned int uc1 = fFlags(pTri[1]);
+        const unsigned int uc2 = fFlags(pTri[2]);
+        const unsigned int uiAny = uc0 | uc1 | uc2;
+        const bool bAnyAbove = (uiAny & c_ucAbove) != 0;
+        const bool bNear = (uc0 & uc1 & uc2 & c_ucNear) != 0;
+        const bool bAnyBelowTop = (uiAny & c_ucBelowTop) != 0;
         if (!bAnyAbove || !bNear || !bAnyBelowTop)
         {
             continue;
         }
         for (int k = 0; k < 3; ++k)
         {
-            vIndices.push_back(
-                mapIndices.emplace(pTri[k], static_cast<unsigned int>(mapIndices.size())).first->second);
+            unsigned int& uiNew = vNewOf[pTri[k]];
+            if (uiNew == c_uiUnset)
+            {
+                uiNew = static_cast<unsigned int>(vSources.size());
+                vSources.push_back(pTri[k]);
+            }
+            vIndices.push_back(uiNew);
         }
     }
-    std::vector<CSkinVertex> vVertices(mapIndices.size());
-    for (const auto& sEntry : mapIndices)
+    std::vector<CSkinVertex> vVertices(vSources.size());
+    for (std::size_t i = 0; i < vSources.size(); ++i)
     {
-        CSkinVertex cVertex = cSource.GetVertices()[sEntry.first];
+        CSkinVertex& cVertex = vVertices[i];
+        cVertex = pSourceVertices[vSources[i]];
         cVertex.m_fLodValue = 1.0f;
         cVertex.m_fPositionW = 1.0f;
         cVertex.m_sWindData = SBranchWindData(eMode);
-        vVertices[sEntry.second] = cVertex;
     }
     if (!vIndices.empty())
     {
