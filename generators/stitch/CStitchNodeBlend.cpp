@@ -130,9 +130,24 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     };
     std::vector<unsigned int> vIndices;
     vIndices.reserve(1000);
+    // The scan waits mostly on the first read of each vertex's position: the positions of the triangle
+    // sixteen ahead are asked for early.
+    const unsigned int* pSourceIndices = cSource.GetIndices();
+    constexpr unsigned int c_uiSlotsAhead = 3 * 16;
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
-        const unsigned int* pTri = cSource.GetIndices() + i;
+        if (i + c_uiSlotsAhead + 2 < uiIndices)
+        {
+            for (unsigned int k = 0; k < 3; ++k)
+            {
+                const unsigned int uiAhead = pSourceIndices[i + c_uiSlotsAhead + k];
+                if (uiAhead < uiVertices)
+                {
+                    __builtin_prefetch(&pSourceVertices[uiAhead].m_vecPosition);
+                }
+            }
+        }
+        const unsigned int* pTri = pSourceIndices + i;
         if ((pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0) || pTri[0] >= uiVertices ||
             pTri[1] >= uiVertices || pTri[2] >= uiVertices)
         {

@@ -52,6 +52,27 @@ constexpr unsigned char c_ucAbove = 2;
 constexpr unsigned char c_ucBeyondTop = 4;
 constexpr unsigned char c_ucInCylinder = 8;
 constexpr unsigned char c_ucInCone = 16;
+
+// The scans below wait mostly on the first read of each vertex's position: the positions of the
+// triangle that many slots ahead are asked for early.
+constexpr unsigned int c_uiSlotsAhead = 3 * 16;
+
+void PrefetchAhead(const CSkinVertex* pVertices, unsigned int uiVertices, const unsigned int* pIndices,
+                   unsigned int uiIndices, unsigned int uiSlot)
+{
+    const unsigned int uiAhead = uiSlot + c_uiSlotsAhead;
+    if (uiAhead + 2 < uiIndices)
+    {
+        for (unsigned int k = 0; k < 3; ++k)
+        {
+            const unsigned int uiVertex = pIndices[uiAhead + k];
+            if (uiVertex < uiVertices)
+            {
+                __builtin_prefetch(&pVertices[uiVertex].m_vecPosition);
+            }
+        }
+    }
+}
 } // namespace
 
 Dravolith::EWindMode CStitchNode::WindMode() const
@@ -154,6 +175,7 @@ unsigned int CStitchNode::SelectParentTriangles(CSkin& cSource, const OrlPlane& 
     };
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
+        PrefetchAhead(pVertices, uiVertices, pIndices, uiIndices, i);
         unsigned int* pTri = pIndices + i;
         if (IsRemovedTriangle(pTri) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
             pTri[2] >= uiVertices)
@@ -410,6 +432,7 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
     };
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
+        PrefetchAhead(pVertices, uiVertices, pIndices, uiIndices, i);
         unsigned int* pTri = pIndices + i;
         if (IsRemovedTriangle(pTri) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
             pTri[2] >= uiVertices)
