@@ -241,6 +241,46 @@ TEST_F(StitchSteal, ASharedVertexAppearsOnceNumberedByFirstAppearance)
     EXPECT_EQ(vIndices, std::vector<unsigned int>({0, 1, 2, 1, 0, 3}));
 }
 
+// The Band steals keep the taken triangles, before any cut, as skins of their own: there too a shared
+// vertex appears once, numbered by its first appearance and not by its place in the source.
+TEST_F(StitchSteal, TheBandStealsNumberTheirTakenVerticesByFirstAppearance)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        float m_fZ;
+        void (CStitchNode::*m_pfSteal)(CStitchNode::SLod&, CNode*, int);
+        CSkin CStitchNode::*m_pSkin;
+    };
+    const SCase asCases[] = {
+        {"parent", 0.3f, &CStitchNode::StealFromParent, &CStitchNode::m_cStolenParentSkin},
+        {"child", 0.8f, &CStitchNode::StealFromChild, &CStitchNode::m_cStolenChildSkin},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CStitchNode& cStitch = Stitch(S::STYLE_BAND);
+        const float z = sCase.m_fZ;
+        // An unused vertex first, then two triangles sharing the corners 3 and 2: the first appearance
+        // is 3, 2, 1, 4.
+        m_pParent->MakeSkin({{0.0f, 0.0f, z},
+                             {0.1f, 0.0f, z},
+                             {0.2f, 0.0f, z},
+                             {0.1f, 0.1f, z + 0.1f},
+                             {0.2f, 0.2f, z + 0.1f}},
+                            {3, 2, 1, 2, 3, 4});
+        (cStitch.*sCase.m_pfSteal)(cStitch.m_sLod0, m_pParent, 0);
+        const CSkin& cSkin = cStitch.*sCase.m_pSkin;
+        const std::vector<OrlVec3> vExpected = {
+            {0.1f, 0.1f, z + 0.1f}, {0.2f, 0.0f, z}, {0.1f, 0.0f, z}, {0.2f, 0.2f, z + 0.1f}};
+        EXPECT_EQ(Positions(cSkin), vExpected) << sCase.m_szName;
+        const std::vector<unsigned int> vIndices(cSkin.GetIndices(),
+                                                 cSkin.GetIndices() + cSkin.GetNumIndices());
+        EXPECT_EQ(vIndices, std::vector<unsigned int>({0, 1, 2, 1, 0, 3})) << sCase.m_szName;
+        EXPECT_TRUE(Removed(0)) << sCase.m_szName;
+        EXPECT_TRUE(Removed(1)) << sCase.m_szName;
+    }
+}
+
 TEST_F(StitchSteal, WrapSegmentsBelowTwoAddNoIntermediatePlane)
 {
     // A triangle standing across the region: an intermediate plane leaves vertices between its ends.
