@@ -40,6 +40,29 @@ OrlVec3 FootOnAxis(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b)
     return a + vecAlong * ((p - a).Dot(vecAlong) / fLength);
 }
 
+// A record's generator curve, looked up on its first use rather than at every vertex (the lookup gives
+// the same curve each time).
+class CCurveOnce
+{
+public:
+    explicit CCurveOnce(int nRecord) : m_nRecord(nRecord) {}
+    int Record() const { return m_nRecord; }
+    OrlBezierSpline* Get(CGenerator* pGenerator)
+    {
+        if (!m_bFound)
+        {
+            m_pCurve = dvkind::GeneratorProfileCurve(pGenerator, m_nRecord);
+            m_bFound = true;
+        }
+        return m_pCurve;
+    }
+
+private:
+    int m_nRecord;
+    bool m_bFound = false;
+    OrlBezierSpline* m_pCurve = nullptr;
+};
+
 } // namespace
 
 float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
@@ -215,10 +238,17 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
     const unsigned int N = m_cBlendSkin.GetNumVertices();
     std::vector<CSkinVertex> vVertices(m_cBlendSkin.GetVertices(), m_cBlendSkin.GetVertices() + N);
     std::vector<CSkinVertexExtra> vExtras(m_cBlendSkin.GetExtras(), m_cBlendSkin.GetExtras() + N);
+    // Room for as many seam copies as there are vertices before the vectors grow.
+    vVertices.reserve(2 * static_cast<std::size_t>(N));
+    vExtras.reserve(2 * static_cast<std::size_t>(N));
     std::vector<unsigned int> vIndices(m_cBlendSkin.GetIndices(),
                                        m_cBlendSkin.GetIndices() + m_cBlendSkin.GetNumIndices() / 3 * 3);
     // The band skin stays as it is while the sleeve is fitted: one caster over it for every vertex.
     const CStitchNodeCaster cBandCaster(sLod.m_cBandSkin);
+    // RecordProfile's answer with the generator's curve found once.
+    const auto fProfile = [this](CCurveOnce& cCurve, float x)
+    { return m_acOffsetProperties[cCurve.Record()].EvaluateProfile(x, cCurve.Get(m_pGenerator), m_vEdits); };
+    CCurveOnce cHeightCurve(REC_BLEND_HEIGHT);
     for (unsigned int i = 0; i < N; ++i)
     {
         CSkinVertex& v = vVertices[i];
@@ -252,7 +282,7 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
                     e.m_afSurfaceValues[0] = cHit.m_fU;
                 }
             }
-            const float fScaled = H * RecordProfile(REC_BLEND_HEIGHT, u);
+            const float fScaled = H * fProfile(cHeightCurve, u);
             const float l = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
             v.m_fLodValue = bOpacity ? 1.0f - l : 1.0f;
         }
@@ -389,6 +419,14 @@ void CStitchNode::Blend(SLod& sLod)
     m_cBasePlane.ProjectPointToPlaneWithDistance(m_vAnchorPoint, vecFoot, fAnchorDistance);
     const OrlVec3 O = vecFoot + vecZ * (0.1f * m_fContactRadius);
     CNode* pChild = NumChildren() > 0 ? dynamic_cast<CNode*>(GetChild(0)) : nullptr;
+    // RecordProfile's answer with the generator's curve found once.
+    const auto fProfile = [this](CCurveOnce& cCurve, float x)
+    { return m_acOffsetProperties[cCurve.Record()].EvaluateProfile(x, cCurve.Get(m_pGenerator), m_vEdits); };
+    CCurveOnce cHeightCurve(REC_BLEND_HEIGHT);
+    CCurveOnce cContrastCurve(REC_BLEND_OPACITY_NOISE_CONTRAST);
+    CCurveOnce cFadeCurve(REC_BLEND_OPACITY_FADE);
+    CCurveOnce cSealCurve(REC_BLEND_GEOMETRY_SEAL);
+    CCurveOnce cGapCurve(REC_BLEND_GEOMETRY_MINIMUM_GAP);
     CSkin& cSkin = sLod.m_cMainSkin;
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
     {
@@ -405,7 +443,7 @@ void CStitchNode::Blend(SLod& sLod)
         float d = 0.0f;
         m_cBasePlane.ProjectPointToPlaneWithDistance(v.m_vecPosition, q, d);
         const float u = AngularCoordinate(UnitOf(q - O));
-        const float fScaled = H * RecordProfile(REC_BLEND_HEIGHT, u);
+        const float fScaled = H * fProfile(cHeightCurve, u);
         const float l = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
         if (!bOpacity)
         {
@@ -416,15 +454,15 @@ void CStitchNode::Blend(SLod& sLod)
             const float fNoise =
                 cNoise.m_cFastNoise.GetNoise(v.m_vecPosition.x, v.m_vecPosition.y, v.m_vecPosition.z);
             const float c = std::min(std::max((fNoise * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f);
-            const float cc = (RecordProfile(REC_BLEND_OPACITY_NOISE_CONTRAST, c) - 1.0f) * A + 1.0f;
-            const float F = RecordProfile(REC_BLEND_OPACITY_FADE, l);
+            const float cc = (fProfile(cContrastCurve, c) - 1.0f) * A + 1.0f;
+            const float F = fProfile(cFadeCurve, l);
             v.m_fLodValue = F >= 1.0f ? 1.0f : (F <= 0.0f ? 0.0f : F + (1.0f - F) * F * (cc - 1.0f));
         }
         if (pChild != nullptr && s > 0.0f)
         {
             const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
             const OrlVec3 vecInward = UnitOf(f - v.m_vecPosition);
-            const float k = std::min(std::max(RecordProfile(REC_BLEND_GEOMETRY_SEAL, l), 0.0f), 1.0f);
+            const float k = std::min(std::max(fProfile(cSealCurve, l), 0.0f), 1.0f);
             CSkinVertex cHit;
             CSkinVertexExtra cExtra;
             int nIndex = 0;
@@ -451,7 +489,7 @@ void CStitchNode::Blend(SLod& sLod)
                 v.m_vecLodPosition = v.m_vecPosition;
                 continue;
             }
-            const float g = G * RecordProfile(REC_BLEND_GEOMETRY_MINIMUM_GAP, l);
+            const float g = G * fProfile(cGapCurve, l);
             const float fGap = (vecTarget - v.m_vecPosition).Length();
             if (g > fGap)
             {
