@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -87,6 +89,168 @@ struct SMapped
     OrlVec3 m_vecTangent;
     float m_fHeight = 0.0f;
     float m_fDistance = 0.0f;
+};
+
+// The words of what a mesh level's shape in mesh space is worked out from besides the level's points: the
+// mirroring, the scale, the noise (amount, seed, scale and the revisions of its curves), the fold (with
+// its curves' revisions), the curl and the orientation turn, each float by its bits. Inputs that a shape
+// does not read (the noise's without an amount, the fold curves without a fold) are zero, so that fins
+// that differ only in them share a shape.
+struct SShapeKey
+{
+    static constexpr int c_nWords = 27;
+    std::uint32_t m_auiWords[c_nWords] = {};
+
+    bool operator==(const SShapeKey& sOther) const
+    {
+        return std::memcmp(m_auiWords, sOther.m_auiWords, sizeof(m_auiWords)) == 0;
+    }
+};
+
+std::uint32_t Bits(float f)
+{
+    std::uint32_t ui = 0;
+    std::memcpy(&ui, &f, sizeof(ui));
+    return ui;
+}
+
+std::uint64_t Revision(const OrlBezierSpline* pCurve)
+{
+    return pCurve != nullptr ? pCurve->GetRevision() : 0;
+}
+
+SShapeKey ShapeKey(const CFinNode::SDNA& sDna, bool bDeform, const OrlMatrix3& O)
+{
+    SShapeKey sKey;
+    std::uint32_t* p = sKey.m_auiWords;
+    const auto Add64 = [&p](std::uint64_t ui)
+    {
+        *p++ = static_cast<std::uint32_t>(ui);
+        *p++ = static_cast<std::uint32_t>(ui >> 32);
+    };
+    *p++ = sDna.m_bFlipped ? 1u : 0u;
+    for (const float f : sDna.m_afScale)
+    {
+        *p++ = Bits(f);
+    }
+    *p++ = Bits(sDna.m_fNoiseAmount);
+    if (sDna.m_fNoiseAmount != 0.0f)
+    {
+        *p++ = static_cast<std::uint32_t>(sDna.m_nNoiseSeed);
+        *p++ = Bits(sDna.m_fNoiseScale);
+        Add64(Revision(sDna.m_sNoiseCurves.m_pNode));
+        Add64(Revision(sDna.m_sNoiseCurves.m_pGenerator));
+    }
+    else
+    {
+        p += 6;
+    }
+    *p++ = bDeform ? 1u : 0u;
+    *p++ = Bits(sDna.m_fFold);
+    if (bDeform && sDna.m_fFold != 0.0f)
+    {
+        Add64(Revision(sDna.m_sFoldCurves.m_pNode));
+        Add64(Revision(sDna.m_sFoldCurves.m_pGenerator));
+    }
+    else
+    {
+        p += 4;
+    }
+    *p++ = Bits(sDna.m_fCurl);
+    for (int k = 0; k < 9; ++k)
+    {
+        *p++ = Bits(O[k]);
+    }
+    return sKey;
+}
+
+// The points of a level that its shape reads, as kept with a shape: position, normal, tangent and the
+// distance value (0 past the level's distance values).
+struct SShapeSource
+{
+    float m_af[10];
+};
+
+SShapeSource ShapeSource(const SMeshInfo::SLod& sLevel, unsigned int i)
+{
+    const SMeshAssetVertex& sVertex = sLevel.m_vVertices[i];
+    SShapeSource sSource;
+    std::memcpy(sSource.m_af, &sVertex.m_vecPosition, 3 * sizeof(float));
+    std::memcpy(sSource.m_af + 3, &sVertex.m_vecNormal, 3 * sizeof(float));
+    std::memcpy(sSource.m_af + 6, &sVertex.m_vecTangent, 3 * sizeof(float));
+    sSource.m_af[9] = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
+    return sSource;
+}
+
+// A level's shape kept with what it was worked out from. The shape depends on nothing else, so a fin
+// whose level and settings match takes it as it is; the points are compared by their bits, so an edited
+// mesh never meets a stale shape.
+struct SKeptShape
+{
+    bool m_bHolds = false;
+    SShapeKey m_sKey;
+    std::vector<SShapeSource> m_vSources;
+    std::vector<SMapped> m_vMapped;
+
+    bool Holds(const SMeshInfo::SLod& sLevel, unsigned int n, const SShapeKey& sKey) const
+    {
+        if (!m_bHolds || m_vSources.size() != n || !(m_sKey == sKey))
+        {
+            return false;
+        }
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            const SShapeSource sSource = ShapeSource(sLevel, i);
+            if (std::memcmp(sSource.m_af, m_vSources[i].m_af, sizeof(sSource.m_af)) != 0)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// The shapes one worker thread keeps: a few, as fins of one generator mirror and turn their mesh by a
+// draw of their own; levels too large to keep several of take the first place alone.
+struct SKeptShapes
+{
+    static constexpr int c_nPlaces = 4;
+    static constexpr unsigned int c_uiShareVertices = 16384;
+    SKeptShape m_asPlaces[c_nPlaces];
+    int m_nNext = 0;
+
+    // The place that holds the shape, or null.
+    SKeptShape* Find(const SMeshInfo::SLod& sLevel, unsigned int n, const SShapeKey& sKey)
+    {
+        for (SKeptShape& sPlace : m_asPlaces)
+        {
+            if (sPlace.Holds(sLevel, n, sKey))
+            {
+                return &sPlace;
+            }
+        }
+        return nullptr;
+    }
+
+    // The place for a new shape of n points: the next in turn, or the first alone for a large level.
+    SKeptShape& Take(unsigned int n)
+    {
+        SKeptShape* pPlace = &m_asPlaces[0];
+        if (n > c_uiShareVertices)
+        {
+            for (int j = 1; j < c_nPlaces; ++j)
+            {
+                m_asPlaces[j] = SKeptShape();
+            }
+        }
+        else
+        {
+            pPlace = &m_asPlaces[m_nNext];
+            m_nNext = (m_nNext + 1) % c_nPlaces;
+        }
+        pPlace->m_bHolds = false;
+        return *pPlace;
+    }
 };
 
 // The vertices' spots on the parent (percent along, angle percent around) and the anchors found there:
@@ -603,14 +767,24 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
 
     // First every vertex's shape and its spot on the parent, then the anchors of all spots, then the rays
     // under all anchors (in packets through a branch parent's caster), then each vertex from its hit.
-    thread_local std::vector<SMapped> t_vMapped;
+    // The shape in mesh space depends only on the level and the shaping settings, not on the fin's place:
+    // a shape kept from an earlier fin of this thread is taken whole.
+    thread_local SKeptShapes t_sShapes;
     thread_local SAnchors t_sAnchors;
-    t_vMapped.resize(n);
     t_sAnchors.Resize(n);
-    for (unsigned int i = 0; i < n && !bFailed; ++i)
+    const SShapeKey sKey = ShapeKey(sDna, bDeform, O);
+    SKeptShape* pShape = bFailed ? nullptr : t_sShapes.Find(sLevel, n, sKey);
+    if (!bFailed && pShape == nullptr)
+    {
+        pShape = &t_sShapes.Take(n);
+        pShape->m_vSources.resize(n);
+        pShape->m_vMapped.resize(n);
+    }
+    for (unsigned int i = 0; i < n && !bFailed && !pShape->m_bHolds; ++i)
     {
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
-        SMapped& sMapped = t_vMapped[i];
+        pShape->m_vSources[i] = ShapeSource(sLevel, i);
+        SMapped& sMapped = pShape->m_vMapped[i];
         sMapped.m_fDistance = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
         OrlVec3 p = sSource.m_vecPosition;
         sMapped.m_fHeight = std::fabs(p.y);
@@ -661,7 +835,16 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
             V.RotateX(fAlpha * w);
         }
         sMapped.m_vecMesh = O * p;
-        const OrlVec3& P1 = sMapped.m_vecMesh;
+    }
+    if (!bFailed)
+    {
+        pShape->m_sKey = sKey;
+        pShape->m_bHolds = true;
+    }
+    const std::vector<SMapped>& vMapped = bFailed ? t_sShapes.m_asPlaces[0].m_vMapped : pShape->m_vMapped;
+    for (unsigned int i = 0; i < n && !bFailed; ++i)
+    {
+        const OrlVec3& P1 = vMapped[i].m_vecMesh;
         const OrlVec3 Q2 = RZ * OrlVec3(-P1.x * fHalf, P1.z * fHalf, 0.0f);
         t_sAnchors.m_vPercents[i] = sDna.m_fAlong + Q2.y * k * g;
         t_sAnchors.m_vAngles[i] = sDna.m_fAround + Q2.x;
@@ -687,8 +870,8 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         unsigned int i = 0;
         for (; i + 4 <= n; i += 4)
         {
-            const SMatrices4 sV = Lanes(t_vMapped[i].m_matTurn, t_vMapped[i + 1].m_matTurn,
-                                        t_vMapped[i + 2].m_matTurn, t_vMapped[i + 3].m_matTurn);
+            const SMatrices4 sV = Lanes(vMapped[i].m_matTurn, vMapped[i + 1].m_matTurn,
+                                        vMapped[i + 2].m_matTurn, vMapped[i + 3].m_matTurn);
             const SMatrices4 sA = Lanes(vFrames[i], vFrames[i + 1], vFrames[i + 2], vFrames[i + 3]);
             const auto Orient4 = [&](const dvcolumns::SVec4x3& v)
             { return Times(sRY, Times(sV, Times(sA, Times(sO, v)))); };
@@ -698,21 +881,21 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
                                            vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal)),
                 Orient4(dvcolumns::Columns(vSources[i].m_vecBinormal, vSources[i + 1].m_vecBinormal,
                                            vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal)),
-                Orient4(dvcolumns::Columns(t_vMapped[i].m_vecTangent, t_vMapped[i + 1].m_vecTangent,
-                                           t_vMapped[i + 2].m_vecTangent, t_vMapped[i + 3].m_vecTangent)));
+                Orient4(dvcolumns::Columns(vMapped[i].m_vecTangent, vMapped[i + 1].m_vecTangent,
+                                           vMapped[i + 2].m_vecTangent, vMapped[i + 3].m_vecTangent)));
         }
         for (; i < n; ++i)
         {
-            const OrlMatrix3& V = t_vMapped[i].m_matTurn;
+            const OrlMatrix3& V = vMapped[i].m_matTurn;
             pVertices[i].m_vecNormal = Orient(vSources[i].m_vecNormal, V, vFrames[i]);
             pVertices[i].m_vecBinormal = Orient(vSources[i].m_vecBinormal, V, vFrames[i]);
-            pVertices[i].m_vecTangent = Orient(t_vMapped[i].m_vecTangent, V, vFrames[i]);
+            pVertices[i].m_vecTangent = Orient(vMapped[i].m_vecTangent, V, vFrames[i]);
         }
     }
     for (unsigned int i = 0; i < n && !bFailed; ++i)
     {
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
-        const SMapped& sMapped = t_vMapped[i];
+        const SMapped& sMapped = vMapped[i];
         const float fDistance = sMapped.m_fDistance;
         const float y0 = sMapped.m_fHeight;
         const OrlVec3& P1 = sMapped.m_vecMesh;

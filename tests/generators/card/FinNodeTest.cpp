@@ -23,6 +23,7 @@
 #include "tests/generators/branch/BranchNodeFixture.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
+#include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/TestNode.h"
 
@@ -30,7 +31,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -334,6 +337,118 @@ TEST(FinSkin, EachVertexIsTurnedAsItIsInAMeshOfItsOwn)
             EXPECT_EQ(a.m_fBinormalW, b.m_fBinormalW);
             EXPECT_EQ(a.m_fU, b.m_fU);
         }
+    }
+}
+
+namespace
+{
+// A build on a thread of its own, which has built no fin before: whatever a worker thread keeps from one
+// fin for the next, this build cannot have met it.
+std::vector<unsigned char> BytesAlone(const SMeshInfo& sMesh, CNode* pParent, const F::SDNA& sDna)
+{
+    std::vector<unsigned char> vBytes;
+    std::thread cThread(
+        [&]()
+        {
+            const SBuilt sBuilt = Build(sMesh, pParent, sDna);
+            dvtest::AppendSkinBytes(&sBuilt.m_cSkin, vBytes);
+        });
+    cThread.join();
+    return vBytes;
+}
+
+std::vector<unsigned char> Bytes(const SMeshInfo& sMesh, CNode* pParent, const F::SDNA& sDna)
+{
+    std::vector<unsigned char> vBytes;
+    const SBuilt sBuilt = Build(sMesh, pParent, sDna);
+    dvtest::AppendSkinBytes(&sBuilt.m_cSkin, vBytes);
+    return vBytes;
+}
+} // namespace
+
+// A fin built after others on the same thread is the fin built first on a thread of its own, whichever of
+// its shaping inputs differs from the fin before it: each setting, a curve reshaped in place, and the mesh
+// edited in place (the same level at the same address), each way there and back again.
+TEST(FinSkin, AFinBuiltAfterAnotherIsTheFinBuiltAlone)
+{
+    std::vector<OrlVec3> vPositions;
+    for (int i = 0; i < 9; ++i)
+    {
+        const float f = static_cast<float>(i);
+        vPositions.emplace_back(0.07f * f - 0.3f, 0.02f * static_cast<float>(i % 4), 0.05f * f - 0.2f);
+    }
+    const SMeshInfo sBaseMesh = Mesh(vPositions);
+    const OrlBezierSpline cBaseCurve = OrlBezierSpline::Curve(0.3f, 0.3f, 1.0f, 0.3f);
+    SMeshInfo sMesh = sBaseMesh;
+    OrlBezierSpline cFoldCurve = cBaseCurve;
+    OrlBezierSpline cNoiseCurve = cBaseCurve;
+    OrlBezierSpline cRippleCurve = cBaseCurve;
+    OrlBezierSpline cOtherCurve = OrlBezierSpline::Curve(1.0f, 0.3f, 0.2f, 0.3f);
+    F::SDNA sBase = Dna();
+    sBase.m_fFold = 0.4f;
+    sBase.m_fCurl = 0.3f;
+    sBase.m_fStartAngle = 0.1f;
+    sBase.m_fRoll = 0.15f;
+    sBase.m_fNoiseAmount = 0.2f;
+    sBase.m_nNoiseSeed = 7;
+    sBase.m_fRipple = 0.5f;
+    sBase.m_sFoldCurves.m_pNode = &cFoldCurve;
+    sBase.m_sNoiseCurves.m_pGenerator = &cNoiseCurve;
+    sBase.m_sRippleCurves.m_pNode = &cRippleCurve;
+    SMeshAssetVertex& sEdited = sMesh.m_vLods[0].m_vVertices[4];
+
+    struct SCase
+    {
+        const char* m_pszName;
+        std::function<void(F::SDNA&)> m_fnEdit;
+    };
+    const SCase aCases[] = {
+        {"mirrored", [](F::SDNA& s) { s.m_bFlipped = true; }},
+        {"scaled", [](F::SDNA& s) { s.m_afScale[1] = 1.5f; }},
+        {"without noise", [](F::SDNA& s) { s.m_fNoiseAmount = 0.0f; }},
+        {"another noise amount", [](F::SDNA& s) { s.m_fNoiseAmount = 0.25f; }},
+        {"another noise seed", [](F::SDNA& s) { s.m_nNoiseSeed = 8; }},
+        {"another noise scale", [](F::SDNA& s) { s.m_fNoiseScale = 0.5f; }},
+        {"another noise curve", [&](F::SDNA& s) { s.m_sNoiseCurves.m_pNode = &cOtherCurve; }},
+        {"the noise curve reshaped",
+         [&](F::SDNA&) { cNoiseCurve.SelectPreset(OrlBezierSpline::PRESET_HALF); }},
+        {"another fold", [](F::SDNA& s) { s.m_fFold = 0.5f; }},
+        {"without fold", [](F::SDNA& s) { s.m_fFold = 0.0f; }},
+        {"another fold curve", [&](F::SDNA& s) { s.m_sFoldCurves.m_pGenerator = &cOtherCurve; }},
+        {"the fold curve reshaped", [&](F::SDNA&) { cFoldCurve.SelectPreset(OrlBezierSpline::PRESET_BELL); }},
+        {"another curl", [](F::SDNA& s) { s.m_fCurl = 0.35f; }},
+        {"neither fold nor curl", [](F::SDNA& s) { s.m_fFold = s.m_fCurl = 0.0f; }},
+        {"another start angle", [](F::SDNA& s) { s.m_fStartAngle = 0.25f; }},
+        {"peeling", [](F::SDNA& s) { s.m_bPeeling = true; }},
+        {"peeling turned up", [](F::SDNA& s) { s.m_bPeeling = s.m_bTurned = true; }},
+        {"another roll", [](F::SDNA& s) { s.m_fRoll = -0.2f; }},
+        {"another size", [](F::SDNA& s) { s.m_fSize = 0.8f; }},
+        {"another ripple curve", [&](F::SDNA& s) { s.m_sRippleCurves.m_pGenerator = &cOtherCurve; }},
+        {"the ripple curve reshaped",
+         [&](F::SDNA&) { cRippleCurve.SelectPreset(OrlBezierSpline::PRESET_LINEAR_DECAY); }},
+        {"a point moved", [&](F::SDNA&) { sEdited.m_vecPosition.y += 0.01f; }},
+        {"a normal turned", [&](F::SDNA&) { sEdited.m_vecNormal = OrlVec3(0.0f, 0.8f, 0.6f); }},
+        {"a tangent turned", [&](F::SDNA&) { sEdited.m_vecTangent = OrlVec3(0.8f, 0.0f, 0.6f); }},
+        {"a distance value changed", [&](F::SDNA&) { sMesh.m_vLods[0].m_vDistanceScales[4] = 0.9f; }},
+        {"the texture coordinates moved", [&](F::SDNA&) { sEdited.m_vecTexCoords.y += 0.25f; }},
+    };
+    CCylinderParent cParent;
+    const std::vector<unsigned char> vBaseAlone = BytesAlone(sMesh, &cParent, sBase);
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        ASSERT_EQ(vBaseAlone, Bytes(sMesh, &cParent, sBase));
+        F::SDNA sDna = sBase;
+        sCase.m_fnEdit(sDna);
+        const std::vector<unsigned char> vAlone = BytesAlone(sMesh, &cParent, sDna);
+        EXPECT_NE(vBaseAlone, vAlone);
+        EXPECT_EQ(vAlone, Bytes(sMesh, &cParent, sDna));
+        // Back to the first fin's inputs, at the same addresses.
+        sMesh.m_vLods[0] = sBaseMesh.m_vLods[0];
+        cFoldCurve = cBaseCurve;
+        cNoiseCurve = cBaseCurve;
+        cRippleCurve = cBaseCurve;
+        EXPECT_EQ(vBaseAlone, Bytes(sMesh, &cParent, sBase));
     }
 }
 
