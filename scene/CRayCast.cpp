@@ -593,19 +593,26 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::v
     return CastWeldBatch16(aiValid, sRays, pVertices != nullptr ? pVertices->data() : nullptr,
                            pVertices != nullptr ? pVertices->size() : 0,
                            pExtras != nullptr ? pExtras->data() : nullptr,
-                           pExtras != nullptr ? pExtras->size() : 0, pExtras != nullptr);
+                           pExtras != nullptr ? pExtras->size() : 0, pExtras != nullptr, true);
 }
 
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                                CSkinVertexExtra* pExtras, std::size_t uiCount) const
 {
     return CastWeldBatch16(aiValid, sRays, pVertices, pVertices != nullptr ? uiCount : 0, pExtras,
-                           pExtras != nullptr ? uiCount : 0, pExtras != nullptr);
+                           pExtras != nullptr ? uiCount : 0, pExtras != nullptr, true);
+}
+
+bool CRayCast::CastCornerBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                                 CSkinVertexExtra* pExtras, std::size_t uiCount) const
+{
+    return CastWeldBatch16(aiValid, sRays, pVertices, pVertices != nullptr ? uiCount : 0, pExtras,
+                           pExtras != nullptr ? uiCount : 0, pExtras != nullptr, false);
 }
 
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                                std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
-                               bool bExtras) const
+                               bool bExtras, bool bInterpolate) const
 {
     const SScene* pScene = Scene();
     if (pScene == nullptr || aiValid == nullptr)
@@ -646,6 +653,15 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
         // The corner of largest weight is copied whole but its position; of the others only the
         // interpolated values are read, which fill fewer cache lines.
         const int nMost = HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]);
+        if (!bInterpolate)
+        {
+            // Only that corner is read, all of it past its position.
+            const auto* pMost = reinterpret_cast<const unsigned char*>(&pSkinVertices[pCorners[nMost]]);
+            Prefetch(pMost + c_uiWeldCopiedFrom, sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
+            if (pSkinExtras != nullptr)
+                Prefetch(&pSkinExtras[pCorners[nMost]], sizeof(CSkinVertexExtra));
+            continue;
+        }
         // Straight-line prefetches, no more than a line apart, of the interpolated bytes of every corner and
         // then of the rest of the heaviest one (a line asked twice costs a cache hit).
         for (int k = 0; k < 3; ++k)
@@ -691,9 +707,19 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
         const OrlVec3 vecPoint(sRays.ray.org_x[nLane] + sRays.ray.dir_x[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * sRays.ray.tfar[nLane]);
-        InterpolateCorners(pSkinVertices, pExtra != nullptr ? pSkinExtras : nullptr,
-                           &pScene->m_vIndices[static_cast<size_t>(nTriangle) * 3], sRays.hit.u[nLane],
-                           sRays.hit.v[nLane], false, cVertex, pExtra);
+        const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(nTriangle) * 3];
+        if (bInterpolate)
+            InterpolateCorners(pSkinVertices, pExtra != nullptr ? pSkinExtras : nullptr, pCorners,
+                               sRays.hit.u[nLane], sRays.hit.v[nLane], false, cVertex, pExtra);
+        else
+        {
+            const unsigned int uiMost = pCorners[HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane])];
+            std::memcpy(reinterpret_cast<unsigned char*>(&cVertex) + c_uiWeldCopiedFrom,
+                        reinterpret_cast<const unsigned char*>(&pSkinVertices[uiMost]) + c_uiWeldCopiedFrom,
+                        sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
+            if (pExtra != nullptr)
+                *pExtra = pSkinExtras[uiMost];
+        }
         cVertex.m_vecPosition = vecPoint;
     }
     return bAll;

@@ -94,6 +94,13 @@ public:
     // the hits can land in the skin that is being built.
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                          CSkinVertexExtra* pExtras, std::size_t uiCount) const;
+    // The weld batch for callers that replace every interpolated value of the records they are given: a
+    // lane that hits writes the hit point as the position and every other value of the vertex (and, when
+    // pExtras is given, of the extra record) from the hit triangle's corner of largest weight, the values
+    // CastWeldBatch16 interpolates included; the values it does not interpolate are the ones it writes.
+    // The other two corners are not read.
+    bool CastCornerBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                           CSkinVertexExtra* pExtras, std::size_t uiCount) const;
     // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection without a far limit, whose hit
     // goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
@@ -128,10 +135,11 @@ private:
     // Update has fewer than its scene).
     bool CornersLive(const SScene& sScene, int nTriangle) const;
     // The weld batch into uiVertices vertices and uiExtras extra records; the skin's extra records are
-    // read (and a lane past the extras interpolated into a scratch record) only with bExtras.
+    // read (and a lane past the extras interpolated into a scratch record) only with bExtras. Without
+    // bInterpolate a lane takes its corner of largest weight whole (CastCornerBatch16).
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                          std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
-                         bool bExtras) const;
+                         bool bExtras, bool bInterpolate) const;
     // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
     // the hit triangle's corners lie past the skin's live arrays.
     bool Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,

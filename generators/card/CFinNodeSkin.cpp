@@ -325,8 +325,10 @@ const CRayCast* ParentCaster(CNode* pParent)
 
 // Casts the ray under every anchor onto the parent, writing the surface's values at the hit into the
 // vertices and extras; false when a ray misses. A branch parent's rays go sixteen at a time through its
-// caster (always in such packets, so that the hits do not depend on how a fin is computed); other parents
-// answer one ray at a time.
+// caster (always in such packets, so that the hits do not depend on how a fin is computed), each hit
+// taking its triangle's corner of largest weight as it is: the builder replaces every value that a weld
+// interpolates (frame, texture and LOD values, the extras' interpolated pairs), so none is worked out.
+// Other parents answer one ray at a time.
 bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const SAnchors& sAnchors,
                       unsigned int n, CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
 {
@@ -358,7 +360,7 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
                                   uiLane);
             aiValid[uiLane] = 1;
         }
-        if (!pCaster->CastWeldBatch16(aiValid, sRays, pVertices + uiFirst, pExtras + uiFirst, uiLanes))
+        if (!pCaster->CastCornerBatch16(aiValid, sRays, pVertices + uiFirst, pExtras + uiFirst, uiLanes))
         {
             return false;
         }

@@ -536,6 +536,86 @@ TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
     cCast.End();
 }
 
+// A corner batch lane is its triangle's corner of largest weight whole, the words a weld interpolates
+// included, with the weld batch's hit point as its position, and the extra record is that corner's; a lane
+// that misses keeps its records and fails the batch, and a lane left out is not cast. The skin's vertices
+// differ in every word, and the lanes hit their cells at different weights.
+TEST(RayCastBatch, ACornerBatchLaneIsItsHeaviestCornerAtTheWeldBatchsHitPoint)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 6);
+    constexpr size_t c_uiWords = sizeof(CSkinVertex) / sizeof(float);
+    constexpr size_t c_uiExtraWords = sizeof(CSkinVertexExtra) / sizeof(float);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        float afWords[c_uiWords];
+        std::memcpy(afWords, &cSkin.GetVertices()[v], sizeof(afWords));
+        for (size_t w = 3; w < c_uiWords; ++w)
+            afWords[w] = static_cast<float>(v) * 0.37f + static_cast<float>(w) + 0.5f;
+        std::memcpy(&cSkin.GetVertices()[v], afWords, sizeof(afWords));
+        float afExtraWords[c_uiExtraWords];
+        for (size_t w = 0; w < c_uiExtraWords; ++w)
+            afExtraWords[w] = static_cast<float>(v) * 1.25f - static_cast<float>(w);
+        std::memcpy(&cSkin.GetExtras()[v], afExtraWords, sizeof(afExtraWords));
+    }
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    alignas(64) RTCRayHit16 sRays{};
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        const OrlVec3 vecOrigin(0.3f + 0.37f * static_cast<float>(nLane),
+                                5.7f - 0.33f * static_cast<float>(nLane), 2.0f);
+        const OrlVec3 vecDirection(0.05f * static_cast<float>(nLane % 5) - 0.1f, 0.02f, -1.0f);
+        CRayCast::SetWeldLane(sRays, nLane, vecOrigin, vecDirection, static_cast<unsigned int>(nLane));
+    }
+    // Lane 6 misses the grid; lane 11 is left out.
+    sRays.ray.org_x[6] = 40.0f;
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, -1);
+    aiValid[11] = 0;
+    const RTCRayHit16 sRaysBefore = sRays;
+    std::vector<CSkinVertex> vWeld(16);
+    std::vector<CSkinVertexExtra> vWeldExtras(16);
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sRays, &vWeld, &vWeldExtras));
+    const RTCRayHit16 sHits = sRays;
+    sRays = sRaysBefore;
+    CSkinVertex cUntouched;
+    cUntouched.m_vecPosition = OrlVec3(-7.0f, -7.0f, -7.0f);
+    std::vector<CSkinVertex> vCorner(16, cUntouched);
+    std::vector<CSkinVertexExtra> vCornerExtras(16);
+    for (CSkinVertexExtra& cExtra : vCornerExtras)
+        cExtra.m_afInterpolatedValues[0] = -7.0f;
+    EXPECT_FALSE(cCast.CastCornerBatch16(aiValid, sRays, vCorner.data(), vCornerExtras.data(), 16));
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        const CSkinVertex& cVertex = vCorner[static_cast<size_t>(nLane)];
+        const CSkinVertexExtra& cExtra = vCornerExtras[static_cast<size_t>(nLane)];
+        if (nLane == 6 || nLane == 11)
+        {
+            EXPECT_EQ(OrlVec3(-7.0f, -7.0f, -7.0f), cVertex.m_vecPosition);
+            EXPECT_EQ(-7.0f, cExtra.m_afInterpolatedValues[0]);
+            continue;
+        }
+        ASSERT_EQ(sHits.hit.primID[nLane], sRays.hit.primID[nLane]);
+        const float fU = sHits.hit.u[nLane];
+        const float fV = sHits.hit.v[nLane];
+        const float afWeights[3] = {1.0f - fU - fV, fU, fV};
+        int nMost = 0;
+        for (int c = 1; c < 3; ++c)
+            if (afWeights[c] > afWeights[nMost])
+                nMost = c;
+        const unsigned int uiCorner = cSkin.GetIndices()[3 * sHits.hit.primID[nLane] + nMost];
+        const CSkinVertex& cSource = cSkin.GetVertices()[uiCorner];
+        EXPECT_EQ(0, std::memcmp(&cVertex.m_fPositionW, &cSource.m_fPositionW,
+                                 sizeof(CSkinVertex) - offsetof(CSkinVertex, m_fPositionW)));
+        EXPECT_EQ(0, std::memcmp(&cExtra, &cSkin.GetExtras()[uiCorner], sizeof(CSkinVertexExtra)));
+        EXPECT_EQ(0, std::memcmp(&cVertex.m_vecPosition, &vWeld[static_cast<size_t>(nLane)].m_vecPosition,
+                                 sizeof(OrlVec3)));
+    }
+    cCast.End();
+}
+
 // A batch lane copies the words past the interpolated ones from the corner of largest weight, the first of
 // equals: rays straight down at weights drawn at random and at weights where two corners would tie take
 // the pick index of that corner.
