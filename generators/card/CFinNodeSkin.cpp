@@ -83,22 +83,26 @@ std::uint8_t ChannelByte(float fValue)
 struct SMapped
 {
     // The vertex shaped and oriented in mesh space, its deformation turn, its tangent (mirrored with the
-    // fin), its height in the mesh and its distance value.
+    // fin), its height in the mesh and its distance value, and the ripple profile at its height and at
+    // its distance value.
     OrlVec3 m_vecMesh;
     OrlMatrix3 m_matTurn;
     OrlVec3 m_vecTangent;
     float m_fHeight = 0.0f;
     float m_fDistance = 0.0f;
+    float m_fRippleAtHeight = 1.0f;
+    float m_fRippleAtDistance = 1.0f;
 };
 
 // The words of what a mesh level's shape in mesh space is worked out from besides the level's points: the
 // mirroring, the scale, the noise (amount, seed, scale and the revisions of its curves), the fold (with
-// its curves' revisions), the curl and the orientation turn, each float by its bits. Inputs that a shape
+// its curves' revisions), the curl, the ripple curves' revisions and the orientation turn, each float by
+// its bits. Inputs that a shape
 // does not read (the noise's without an amount, the fold curves without a fold) are zero, so that fins
 // that differ only in them share a shape.
 struct SShapeKey
 {
-    static constexpr int c_nWords = 27;
+    static constexpr int c_nWords = 31;
     std::uint32_t m_auiWords[c_nWords] = {};
 
     bool operator==(const SShapeKey& sOther) const
@@ -157,6 +161,8 @@ SShapeKey ShapeKey(const CFinNode::SDNA& sDna, bool bDeform, const OrlMatrix3& O
         p += 4;
     }
     *p++ = Bits(sDna.m_fCurl);
+    Add64(Revision(sDna.m_sRippleCurves.m_pNode));
+    Add64(Revision(sDna.m_sRippleCurves.m_pGenerator));
     for (int k = 0; k < 9; ++k)
     {
         *p++ = Bits(O[k]);
@@ -837,6 +843,8 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
             V.RotateX(fAlpha * w);
         }
         sMapped.m_vecMesh = O * p;
+        sMapped.m_fRippleAtHeight = sDna.m_sRippleCurves.Evaluate(sMapped.m_fHeight);
+        sMapped.m_fRippleAtDistance = sDna.m_sRippleCurves.Evaluate(sMapped.m_fDistance);
     }
     if (!bFailed)
     {
@@ -938,7 +946,7 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         sVertex.m_fU = sSource.m_vecTexCoords.x;
         sVertex.m_fV = sSource.m_vecTexCoords.y;
 
-        const float fRippleProfile = sDna.m_sRippleCurves.Evaluate(y0);
+        const float fRippleProfile = sMapped.m_fRippleAtHeight;
         if (bGames)
         {
             sVertex.m_fWindExtraX = std::clamp(fRippleProfile * sDna.m_fRipple, 0.0f, 1.0f);
@@ -977,8 +985,8 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         }
         else if (eWindMode == Dravolith::ENGINE)
         {
-            sVertex.m_aucColor[0] = ChannelByte(
-                std::clamp(sDna.m_sRippleCurves.Evaluate(fDistance) * sDna.m_fRipple, 0.0f, 1.0f));
+            sVertex.m_aucColor[0] =
+                ChannelByte(std::clamp(sMapped.m_fRippleAtDistance * sDna.m_fRipple, 0.0f, 1.0f));
             sVertex.m_aucColor[1] = aucHitColor[1];
             sVertex.m_aucColor[2] = aucHitColor[2];
         }
