@@ -469,10 +469,25 @@ public:
         {
             return false;
         }
-        static const OrlVec3 c_avecDirections[] = {
-            {1.0f, 0.0f, 0.0f},   {-1.0f, 0.0f, 0.0f},     {0.0f, 1.0f, 0.0f},   {0.0f, -1.0f, 0.0f},
-            {0.0f, 0.0f, 1.0f},   {0.0f, 0.0f, -1.0f},     {0.6f, -0.8f, 0.0f},  {0.2f, 0.3f, -0.932738f},
-            {1.5f, -2.5f, -1.7f}, {3.0e7f, 1.0f, -4.0e7f}, {-0.01f, 0.99f, 0.1f}};
+        static const OrlVec3 c_avecDirections[] = {{1.0f, 0.0f, 0.0f},
+                                                   {-1.0f, 0.0f, 0.0f},
+                                                   {0.0f, 1.0f, 0.0f},
+                                                   {0.0f, -1.0f, 0.0f},
+                                                   {0.0f, 0.0f, 1.0f},
+                                                   {0.0f, 0.0f, -1.0f},
+                                                   {0.6f, -0.8f, 0.0f},
+                                                   {0.2f, 0.3f, -0.932738f},
+                                                   {1.5f, -2.5f, -1.7f},
+                                                   {3.0e7f, 1.0f, -4.0e7f},
+                                                   {-0.01f, 0.99f, 0.1f},
+                                                   {-0.98f, -1.0f / 0.99f, 0.0f},
+                                                   {std::nanf(""), 0.5f, -0.5f},
+                                                   {0.25f, std::nanf(""), std::nanf("")},
+                                                   {INFINITY, -INFINITY, INFINITY},
+                                                   {-INFINITY, INFINITY, -INFINITY},
+                                                   {-0.0f, -0.0f, -0.0f},
+                                                   {-3.0f, 1.0e-30f, -1.0e-30f},
+                                                   {0.9999999f, -0.99999994f, 0.49999997f}};
         const OrlVec3& v = c_avecDirections[m_vFrames.size() % (sizeof(c_avecDirections) / sizeof(OrlVec3))];
         matOrientation[6] = v.x;
         matOrientation[7] = v.y;
@@ -485,11 +500,12 @@ public:
 };
 
 // The packed surface direction of each vertex is the one packing of its anchor frame's z column, bit for
-// bit, for directions on the packing's edges and out of its range too (more vertices than one group).
+// bit, for directions on the packing's edges, out of its range, infinite and no numbers (in every lane of
+// a group of four and in the few past the last group).
 TEST(FinSkin, EachVertexPacksItsAnchorsSurfaceDirection)
 {
     std::vector<OrlVec3> vPositions;
-    for (int i = 0; i < 22; ++i)
+    for (int i = 0; i < 42; ++i)
     {
         vPositions.emplace_back(0.02f * static_cast<float>(i % 5) - 0.04f, 0.01f * static_cast<float>(i % 3),
                                 0.03f * static_cast<float>(i) - 0.3f);
@@ -501,8 +517,14 @@ TEST(FinSkin, EachVertexPacksItsAnchorsSurfaceDirection)
     for (std::size_t i = 0; i < vPositions.size(); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(PackNormalizedFloat(cParent.m_vFrames[i] * OrlVec3(0.0f, 0.0f, 1.0f)),
-                  sBuilt.m_cSkin.GetVertices()[i].m_fWindExtraX);
+        const float fPacked = PackNormalizedFloat(cParent.m_vFrames[i] * OrlVec3(0.0f, 0.0f, 1.0f));
+        const float fBuilt = sBuilt.m_cSkin.GetVertices()[i].m_fWindExtraX;
+        EXPECT_EQ(std::isnan(fPacked), std::isnan(fBuilt));
+        if (!std::isnan(fPacked))
+        {
+            EXPECT_EQ(std::signbit(fPacked), std::signbit(fBuilt));
+            EXPECT_EQ(fPacked, fBuilt);
+        }
     }
 }
 
