@@ -477,13 +477,12 @@ TEST(RayCastBatch, SixteenRaysWriteTheVerticesTheirIdsNameAsSingleWeldCastsWould
     cCast.End();
 }
 
-// Every word of a batch's vertex and extra record but the position matches the single weld cast's, byte
-// for byte, on a skin whose vertices differ in every word (the words copied from the heaviest corner as
-// well as the interpolated ones); the position is the hit point. Lanes hit their cells at different
-// weights, so that each corner is the heaviest somewhere.
-TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
+namespace
 {
-    CSkin cSkin;
+// A 6 x 6 grid whose vertices differ in every word past the position, and whose extra records differ in
+// every word.
+void MakeDistinctWordGrid(CSkin& cSkin)
+{
     MakeGrid(cSkin, 6);
     constexpr size_t c_uiWords = sizeof(CSkinVertex) / sizeof(float);
     constexpr size_t c_uiExtraWords = sizeof(CSkinVertexExtra) / sizeof(float);
@@ -499,6 +498,17 @@ TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
             afExtraWords[w] = static_cast<float>(v) * 1.25f - static_cast<float>(w);
         std::memcpy(&cSkin.GetExtras()[v], afExtraWords, sizeof(afExtraWords));
     }
+}
+} // namespace
+
+// Every word of a batch's vertex and extra record but the position matches the single weld cast's, byte
+// for byte, on a skin whose vertices differ in every word (the words copied from the heaviest corner as
+// well as the interpolated ones); the position is the hit point. Lanes hit their cells at different
+// weights, so that each corner is the heaviest somewhere.
+TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
+{
+    CSkin cSkin;
+    MakeDistinctWordGrid(cSkin);
     CRayCast cCast;
     cCast.Start(&cSkin);
     alignas(64) RTCRayHit16 sRays{};
@@ -543,21 +553,7 @@ TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
 TEST(RayCastBatch, ACornerBatchLaneIsItsHeaviestCornerAtTheWeldBatchsHitPoint)
 {
     CSkin cSkin;
-    MakeGrid(cSkin, 6);
-    constexpr size_t c_uiWords = sizeof(CSkinVertex) / sizeof(float);
-    constexpr size_t c_uiExtraWords = sizeof(CSkinVertexExtra) / sizeof(float);
-    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
-    {
-        float afWords[c_uiWords];
-        std::memcpy(afWords, &cSkin.GetVertices()[v], sizeof(afWords));
-        for (size_t w = 3; w < c_uiWords; ++w)
-            afWords[w] = static_cast<float>(v) * 0.37f + static_cast<float>(w) + 0.5f;
-        std::memcpy(&cSkin.GetVertices()[v], afWords, sizeof(afWords));
-        float afExtraWords[c_uiExtraWords];
-        for (size_t w = 0; w < c_uiExtraWords; ++w)
-            afExtraWords[w] = static_cast<float>(v) * 1.25f - static_cast<float>(w);
-        std::memcpy(&cSkin.GetExtras()[v], afExtraWords, sizeof(afExtraWords));
-    }
+    MakeDistinctWordGrid(cSkin);
     CRayCast cCast;
     cCast.Start(&cSkin);
     alignas(64) RTCRayHit16 sRays{};
