@@ -96,8 +96,21 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         m_vecCell[k] = afExtent[k] / static_cast<float>(m_anCells[k]);
     }
     m_vecMin = vecMin;
+    // Every vertex's position in cell units from the grid's low corner, found once for all the
+    // triangles that share it (a product by the cell's reciprocal, which the hundredth of a cell each box
+    // is padded by leaves ample room for).
+    const OrlVec3 vecInverse(1.0f / m_vecCell.x, 1.0f / m_vecCell.y, 1.0f / m_vecCell.z);
+    std::vector<OrlVec3> vScaled(uiVertices);
+    for (unsigned int v = 0; v < uiVertices; ++v)
+    {
+        const OrlVec3& p = pPositions[v];
+        vScaled[v] = OrlVec3((p.x - vecMin.x) * vecInverse.x, (p.y - vecMin.y) * vecInverse.y,
+                             (p.z - vecMin.z) * vecInverse.z);
+    }
+    const OrlVec3* pScaled = vScaled.data();
     // Each triangle in every cell its box, padded by a hundredth of a cell, touches.
-    const auto CellRange = [&](unsigned int t, int anLow[3], int anHigh[3])
+    constexpr float c_fCellPad = 0.01f;
+    const auto CellRange = [&](unsigned int t, unsigned char aucRange[6])
     {
         for (int k = 0; k < 3; ++k)
         {
@@ -105,30 +118,31 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
             float fHigh = -FLT_MAX;
             for (int c = 0; c < 3; ++c)
             {
-                const float f = pPositions[pIndices[3 * t + c]][k];
+                const float f = pScaled[pIndices[3 * t + c]][k];
                 fLow = std::min(fLow, f);
                 fHigh = std::max(fHigh, f);
             }
-            const float fCellPad = 0.01f * m_vecCell[k];
-            anLow[k] =
-                std::clamp(FloorToInt((fLow - fCellPad - m_vecMin[k]) / m_vecCell[k]), 0, m_anCells[k] - 1);
-            anHigh[k] =
-                std::clamp(FloorToInt((fHigh + fCellPad - m_vecMin[k]) / m_vecCell[k]), 0, m_anCells[k] - 1);
+            aucRange[k] =
+                static_cast<unsigned char>(std::clamp(FloorToInt(fLow - c_fCellPad), 0, m_anCells[k] - 1));
+            aucRange[k + 3] =
+                static_cast<unsigned char>(std::clamp(FloorToInt(fHigh + c_fCellPad), 0, m_anCells[k] - 1));
         }
     };
     const std::size_t uiCells =
         static_cast<std::size_t>(m_anCells[0]) * static_cast<std::size_t>(m_anCells[1]) * m_anCells[2];
     std::vector<unsigned int> vCounts(uiCells + 1, 0);
-    // Each live triangle's cell range (low and high per axis), found once for the count and the fill.
-    std::vector<int> vRanges(6 * static_cast<std::size_t>(uiTriangles), 0);
+    // Each live triangle's cell range (low and high per axis; fewer cells along an axis than a byte
+    // counts), found once for the count and the fill.
+    static_assert(c_nMostCells <= 256, "a cell's place along an axis fits a byte");
+    std::vector<unsigned char> vRanges(6 * static_cast<std::size_t>(uiTriangles), 0);
     std::vector<unsigned char> vLive(uiTriangles, 0);
     const auto ForCells = [&](unsigned int t, auto&& fVisit)
     {
-        const int* anLow = &vRanges[6 * static_cast<std::size_t>(t)];
-        const int* anHigh = anLow + 3;
-        for (int z = anLow[2]; z <= anHigh[2]; ++z)
-            for (int y = anLow[1]; y <= anHigh[1]; ++y)
-                for (int x = anLow[0]; x <= anHigh[0]; ++x)
+        const unsigned char* aucLow = &vRanges[6 * static_cast<std::size_t>(t)];
+        const unsigned char* aucHigh = aucLow + 3;
+        for (int z = aucLow[2]; z <= aucHigh[2]; ++z)
+            for (int y = aucLow[1]; y <= aucHigh[1]; ++y)
+                for (int x = aucLow[0]; x <= aucHigh[0]; ++x)
                     fVisit(static_cast<std::size_t>((z * m_anCells[1] + y) * m_anCells[0] + x));
     };
     // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
@@ -142,8 +156,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
             continue;
         }
         vLive[t] = 1;
-        int* anLow = &vRanges[6 * static_cast<std::size_t>(t)];
-        CellRange(t, anLow, anLow + 3);
+        CellRange(t, &vRanges[6 * static_cast<std::size_t>(t)]);
         ForCells(t, [&](std::size_t uiCell) { ++vCounts[uiCell + 1]; });
         const unsigned int* pTri = pIndices + 3 * t;
         STriangle& sTriangle = m_vCorners[t];
