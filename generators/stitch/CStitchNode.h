@@ -309,6 +309,21 @@ public:
     void Steal(SLod& sLod, int nLod, CNode* pSource);
     void StealFromParent(SLod& sLod, CNode* pSource, int nLod);
     void StealFromChild(SLod& sLod, CNode* pSource, int nLod);
+    // The child's region near the top point that both the background skin and the child steal take: the
+    // live triangles of the source skin not wholly beyond the top plane whose corners all lie within the
+    // clearance of the top point, their first index slots in order, their corners renumbered by first
+    // appearance (the source vertex of each new number, and the new triangles' indices).
+    struct SChildRegion
+    {
+        const CSkin* m_pSkin = nullptr;
+        std::vector<unsigned int> m_vSlots;
+        std::vector<unsigned int> m_vSources;
+        std::vector<unsigned int> m_vIndices;
+    };
+    void SelectChildRegion(const CSkin& cSource, SChildRegion& sRegion) const;
+    // StealFromChild with the region the background skin found in the same source skin, which nothing
+    // has changed since (nullptr, or another skin's region: found again).
+    void StealFromChild(SLod& sLod, CNode* pSource, int nLod, const SChildRegion* pKnown);
     // Tessellates by fGrowth, held to the vertex budget of a stitch skin (said in a model message).
     void TesselateWithinBudget(CSkin& cSkin, float fGrowth);
     // The most vertices tessellation grows a stitch skin to.
@@ -386,6 +401,8 @@ public:
     // coordinates (turn fraction, axial fraction) in the first two floats of each extra record and seam
     // copies; the bounds of the child's own texture coordinates over it.
     void ComputeBackgroundSkin(CNode* pChild, int nLod);
+    // The same, handing the child's region it took to pRegion (its skin left unset when it took none).
+    void ComputeBackgroundSkin(CNode* pChild, int nLod, SChildRegion* pRegion);
 
     // --- Editing hooks (CStitchNodeHooks.cpp) ----------------------------------------------------------
     // Node level: the common child count, "Settings:In place", the texture-blend group, the align length

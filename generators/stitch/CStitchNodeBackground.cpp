@@ -25,6 +25,15 @@ OrlVec3 UnitOf(const OrlVec3& vec)
 
 void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
 {
+    ComputeBackgroundSkin(pChild, nLod, nullptr);
+}
+
+void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod, SChildRegion* pRegion)
+{
+    if (pRegion != nullptr)
+    {
+        pRegion->m_pSkin = nullptr;
+    }
     if (!m_bValidPosition || pChild == nullptr)
     {
         return;
@@ -44,56 +53,12 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
         return;
     }
     const CSkin& cSource = *pSecond;
-    const float R = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
-    const float fRadiusSquared = R * R;
-    const OrlVec3 vecNormal = m_cTopPlane.Normal();
-    const unsigned int uiVertices = cSource.GetNumVertices();
-    const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
-    const unsigned int* pIndices = cSource.GetIndices();
+    SChildRegion sOwn;
+    SChildRegion& sRegion = pRegion != nullptr ? *pRegion : sOwn;
+    SelectChildRegion(cSource, sRegion);
     const CSkinVertex* pVertices = cSource.GetVertices();
-    // Per source vertex whether it lies above the top plane and whether its foot on the plane lies
-    // within the clearance of the top point, found once for all the triangles that share it.
-    constexpr unsigned char c_ucAbove = 1;
-    constexpr unsigned char c_ucWithin = 2;
-    std::vector<unsigned char> vSides(uiVertices, 0);
-    for (unsigned int v = 0; v < uiVertices; ++v)
-    {
-        const OrlVec3& p = pVertices[v].m_vecPosition;
-        const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
-        vSides[v] = static_cast<unsigned char>(
-            (fDistance > 0.0f ? c_ucAbove : 0) |
-            ((p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared ? c_ucWithin : 0));
-    }
-    // The kept source vertices numbered in order of first use.
-    constexpr unsigned int c_uiUnused = 0xFFFFFFFFu;
-    std::vector<unsigned int> vNewIndex(uiVertices, c_uiUnused);
-    std::vector<unsigned int> vSources;
-    std::vector<unsigned int> vIndices;
-    vIndices.reserve(1000);
-    for (unsigned int t = 0; t < uiIndices; t += 3)
-    {
-        const unsigned int* pTri = pIndices + t;
-        if ((pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0) || pTri[0] >= uiVertices ||
-            pTri[1] >= uiVertices || pTri[2] >= uiVertices)
-        {
-            continue;
-        }
-        const unsigned char ucAll = vSides[pTri[0]] & vSides[pTri[1]] & vSides[pTri[2]];
-        if ((ucAll & c_ucAbove) != 0 || (ucAll & c_ucWithin) == 0)
-        {
-            continue;
-        }
-        for (int c = 0; c < 3; ++c)
-        {
-            unsigned int& uiNew = vNewIndex[pTri[c]];
-            if (uiNew == c_uiUnused)
-            {
-                uiNew = static_cast<unsigned int>(vSources.size());
-                vSources.push_back(pTri[c]);
-            }
-            vIndices.push_back(uiNew);
-        }
-    }
+    const std::vector<unsigned int>& vSources = sRegion.m_vSources;
+    std::vector<unsigned int> vIndices = sRegion.m_vIndices;
     std::vector<CSkinVertex> vVertices(vSources.size());
     for (std::size_t i = 0; i < vSources.size(); ++i)
     {

@@ -111,14 +111,21 @@ void CStitchNode::ComputeTextureBlend(SLod& sLod, int nLod)
     pWeldParent->PrepareToBeStitched();
     pChild->PrepareToBeStitched();
     m_nChildMaterialId = InheritFrom(*pChild);
-    ComputeBackgroundSkin(pChild, nLod);
+    // The background skin and the child steal take the same region of the child's skin, which the parent
+    // steal between them leaves as it is unless the two share a skin.
+    SChildRegion sChildRegion;
+    ComputeBackgroundSkin(pChild, nLod, &sChildRegion);
+    CSkin* pParentFirst = nullptr;
+    CSkin* pParentSkin = nullptr;
+    pWeldParent->GetStitchSkin(nLod, pParentFirst, pParentSkin);
+    const bool bRegionKept = sChildRegion.m_pSkin != nullptr && sChildRegion.m_pSkin != pParentSkin;
     StealFromParent(sLod, pWeldParent, nLod);
     if (!ComputeLoop(sLod.m_vParentCutPoints, sLod.m_cMainSkin, sLod.m_vParentLoop, m_cBasePlane))
     {
         m_bValidPosition = false;
         ReportEntry(*this, c_nParentLoopFailed);
     }
-    StealFromChild(sLod, pChild, nLod);
+    StealFromChild(sLod, pChild, nLod, bRegionKept ? &sChildRegion : nullptr);
     if (!ComputeLoop(sLod.m_vChildCutPoints, sLod.m_cChildBandSkin, sLod.m_vChildLoop, m_cChildCutPlane))
     {
         m_bValidPosition = false;

@@ -396,26 +396,21 @@ void CStitchNode::StealFromParent(SLod& sLod, CNode* pSource, int nLod)
     ApplyVertexEdits(sLod.m_cMainSkin, 0, nLod);
 }
 
-void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
+void CStitchNode::SelectChildRegion(const CSkin& cSource, SChildRegion& sRegion) const
 {
-    CSkin* pSkin = nullptr;
-    if (!OpenSteal(pSource, nLod, true, pSkin))
-    {
-        return;
-    }
-    const Dravolith::EWindMode eMode = WindMode();
-    std::vector<unsigned int> vIndices;
-    vIndices.reserve(1000);
+    sRegion.m_pSkin = &cSource;
+    sRegion.m_vSlots.clear();
+    sRegion.m_vSources.clear();
+    sRegion.m_vIndices.clear();
+    sRegion.m_vIndices.reserve(1000);
     const float fRadius = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
     const float fRadiusSquared = fRadius * fRadius;
     const OrlVec3 vecNormal = m_cTopPlane.Normal();
-    unsigned int uiCount = 0;
-    unsigned int* pIndices = pSkin->GetIndices();
-    const CSkinVertex* pVertices = pSkin->GetVertices();
-    const unsigned int uiVertices = pSkin->GetNumVertices();
-    const unsigned int uiIndices = pSkin->GetNumIndices() / 3 * 3;
+    const unsigned int* pIndices = cSource.GetIndices();
+    const CSkinVertex* pVertices = cSource.GetVertices();
+    const unsigned int uiVertices = cSource.GetNumVertices();
+    const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
     std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
-    std::vector<unsigned int> vSources;
     std::vector<unsigned char> vFlags(uiVertices, 0);
     const auto fFlags = [&](unsigned int uiVertex)
     {
@@ -433,7 +428,7 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
         PrefetchAhead(pVertices, uiVertices, pIndices, uiIndices, i);
-        unsigned int* pTri = pIndices + i;
+        const unsigned int* pTri = pIndices + i;
         if (IsRemovedTriangle(pTri) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
             pTri[2] >= uiVertices)
         {
@@ -446,14 +441,41 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
         {
             continue;
         }
-        ++uiCount;
-        const unsigned int auiTri[3] = {pTri[0], pTri[1], pTri[2]};
-        pTri[0] = pTri[1] = pTri[2] = 0;
-        for (unsigned int uiSource : auiTri)
+        sRegion.m_vSlots.push_back(i);
+        for (int c = 0; c < 3; ++c)
         {
-            vIndices.push_back(Renumber(vNewOf, vSources, uiSource));
+            sRegion.m_vIndices.push_back(Renumber(vNewOf, sRegion.m_vSources, pTri[c]));
         }
     }
+}
+
+void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod)
+{
+    StealFromChild(sLod, pSource, nLod, nullptr);
+}
+
+void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod, const SChildRegion* pKnown)
+{
+    CSkin* pSkin = nullptr;
+    if (!OpenSteal(pSource, nLod, true, pSkin))
+    {
+        return;
+    }
+    const Dravolith::EWindMode eMode = WindMode();
+    SChildRegion sFound;
+    if (pKnown == nullptr || pKnown->m_pSkin != pSkin)
+    {
+        SelectChildRegion(*pSkin, sFound);
+        pKnown = &sFound;
+    }
+    unsigned int* pIndices = pSkin->GetIndices();
+    for (unsigned int uiSlot : pKnown->m_vSlots)
+    {
+        pIndices[uiSlot] = pIndices[uiSlot + 1] = pIndices[uiSlot + 2] = 0;
+    }
+    const unsigned int uiCount = static_cast<unsigned int>(pKnown->m_vSlots.size());
+    const std::vector<unsigned int>& vSources = pKnown->m_vSources;
+    std::vector<unsigned int> vIndices = pKnown->m_vIndices;
     RefreshCaster(*pSource, *pSkin, uiCount);
     std::vector<CSkinVertex> vVertices;
     BuildStolenVertices(*pSkin, vSources, true, eMode, vVertices);

@@ -323,6 +323,83 @@ TEST_F(StitchSteal, TheChildGivesItsTrianglesNearTheTopPointAndIsCutThere)
     }
 }
 
+// The Band driver hands the child steal the region the background skin took from the same skin: the steal
+// must give what it gives finding the region itself (the removed triangles, the stolen copy and the cut
+// child band skin), and must find the region again when it was taken from another skin.
+TEST_F(StitchSteal, TheChildStealTakesTheBackgroundsRegionOnlyFromItsOwnSkin)
+{
+    // A tube of radius 0.5 crossing the top plane, a triangle wholly beyond it, one outside the clearance
+    // and a removed one; corners shared between the taken triangles.
+    const std::vector<OrlVec3> vPositions = {{0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}, {0.0f, 0.5f, 1.5f},
+                                             {0.5f, 0.0f, 1.5f}, {0.0f, 0.5f, 1.8f}, {-0.5f, 0.0f, 0.7f},
+                                             {3.0f, 0.0f, 0.5f}, {3.0f, 0.5f, 0.5f}, {3.0f, 0.0f, 1.5f}};
+    const std::vector<unsigned int> vIndices = {0, 1, 2, 3, 2, 4, 0, 2, 3, 5, 1,
+                                                0, 6, 7, 8, 0, 0, 0, 1, 5, 2};
+    struct SResult
+    {
+        std::vector<unsigned int> m_vSource;
+        std::vector<unsigned char> m_vStolen;
+        std::vector<unsigned char> m_vBand;
+        std::vector<OrlVec3> m_vCutPoints;
+    };
+    const auto fBytes = [](const CSkin& cSkin)
+    {
+        const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
+        const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
+        std::vector<unsigned char> v(pVertices, pVertices + sizeof(CSkinVertex) * cSkin.GetNumVertices());
+        v.insert(v.end(), pIndices, pIndices + sizeof(unsigned int) * cSkin.GetNumIndices());
+        return v;
+    };
+    enum class ERegion
+    {
+        None,
+        Background,
+        OtherSkin
+    };
+    const auto fSteal = [&](ERegion eRegion)
+    {
+        CStitchNode& cStitch = Stitch(S::STYLE_BAND);
+        m_pParent->MakeSkin(vPositions, vIndices);
+        S::SChildRegion sRegion;
+        CSkin cOther;
+        if (eRegion == ERegion::Background)
+        {
+            cStitch.ComputeBackgroundSkin(m_pParent, 0, &sRegion);
+            EXPECT_EQ(sRegion.m_pSkin, &m_pParent->m_cSkin);
+        }
+        else if (eRegion == ERegion::OtherSkin)
+        {
+            // Nothing of this region may be used.
+            sRegion.m_pSkin = &cOther;
+            sRegion.m_vSlots = {12};
+            sRegion.m_vSources = {8, 7, 6};
+            sRegion.m_vIndices = {0, 1, 2};
+        }
+        cStitch.StealFromChild(cStitch.m_sLod0, m_pParent, 0, eRegion == ERegion::None ? nullptr : &sRegion);
+        const CSkin& cSource = m_pParent->m_cSkin;
+        return SResult{
+            std::vector<unsigned int>(cSource.GetIndices(), cSource.GetIndices() + cSource.GetNumIndices()),
+            fBytes(cStitch.m_cStolenChildSkin), fBytes(cStitch.m_sLod0.m_cChildBandSkin),
+            cStitch.m_sLod0.m_vChildCutPoints};
+    };
+    const SResult sAlone = fSteal(ERegion::None);
+    ASSERT_GT(sAlone.m_vStolen.size(), 0u);
+    EXPECT_EQ(std::count(sAlone.m_vSource.begin(), sAlone.m_vSource.end(), 0u), 3 * 4 + 3);
+    for (const ERegion eRegion : {ERegion::Background, ERegion::OtherSkin})
+    {
+        SCOPED_TRACE(eRegion == ERegion::Background ? "background's region" : "another skin's region");
+        const SResult sGiven = fSteal(eRegion);
+        EXPECT_EQ(sGiven.m_vSource, sAlone.m_vSource);
+        EXPECT_EQ(sGiven.m_vStolen, sAlone.m_vStolen);
+        EXPECT_EQ(sGiven.m_vBand, sAlone.m_vBand);
+        ASSERT_EQ(sGiven.m_vCutPoints.size(), sAlone.m_vCutPoints.size());
+        for (std::size_t i = 0; i < sAlone.m_vCutPoints.size(); ++i)
+        {
+            EXPECT_EQ(std::memcmp(&sGiven.m_vCutPoints[i], &sAlone.m_vCutPoints[i], sizeof(OrlVec3)), 0) << i;
+        }
+    }
+}
+
 TEST_F(StitchSteal, TheParentsBandCutPointsLieOnTheBasePlane)
 {
     CStitchNode& cStitch = Stitch(S::STYLE_BAND);
