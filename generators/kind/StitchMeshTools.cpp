@@ -70,19 +70,17 @@ public:
         m_pCells.reset(new SCell[uiSlots]);
         m_vHeads.assign(uiSlots, c_uiNone);
     }
-    // The newest kept vertex of the cell, c_uiNone when it holds none.
-    unsigned int Find(const SCell& sCell) const { return m_vHeads[Slot(sCell)]; }
-    // Makes uiKept the cell's newest kept vertex and answers the one before it (c_uiNone for none).
-    unsigned int Push(const SCell& sCell, unsigned int uiKept)
+    // The newest kept vertex of the cell in slot uiSlot, c_uiNone when it holds none.
+    unsigned int Head(std::size_t uiSlot) const { return m_vHeads[uiSlot]; }
+    // Makes uiKept the newest kept vertex of sCell, whose slot Slot gave with no push since, and answers
+    // the one before it (c_uiNone for none).
+    unsigned int Push(std::size_t uiSlot, const SCell& sCell, unsigned int uiKept)
     {
-        const std::size_t uiSlot = Slot(sCell);
         const unsigned int uiBefore = m_vHeads[uiSlot];
         m_pCells[uiSlot] = sCell;
         m_vHeads[uiSlot] = uiKept;
         return uiBefore;
     }
-
-private:
     // The cell's slot, or the empty slot where it would go.
     std::size_t Slot(const SCell& sCell) const
     {
@@ -94,6 +92,7 @@ private:
         return uiSlot;
     }
 
+private:
     std::size_t m_uiMask = 0;
     std::unique_ptr<SCell[]> m_pCells;
     std::vector<unsigned int> m_vHeads;
@@ -269,12 +268,20 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
         SCell sOwn{};
         for (int k = 0; k < 3; ++k)
         {
+            // The neighbours' cells as CellOf gives them; a coordinate whose margins stay within its
+            // own cell's bounds has its own cell for both.
             const double dScaled = static_cast<double>(afPosition[k]) * dCellScale;
-            sOwn.m_aiAxis[k] = CellOf(dScaled);
-            aiLow[k] = CellOf(dScaled - dMargin);
-            aiHigh[k] = CellOf(dScaled + dMargin);
+            const std::int64_t iOwn = CellOf(dScaled);
+            const double dOwn = static_cast<double>(iOwn);
+            const double dLow = dScaled - dMargin;
+            const double dHigh = dScaled + dMargin;
+            sOwn.m_aiAxis[k] = iOwn;
+            aiLow[k] = dLow >= dOwn ? iOwn : CellOf(dLow);
+            aiHigh[k] = dHigh < dOwn + 1.0 ? iOwn : CellOf(dHigh);
         }
         unsigned int uiMatch = c_uiNone;
+        // The own cell's slot, among the cells looked in, for the push of a vertex kept.
+        std::size_t uiOwnSlot = 0;
         SCell sCell{};
         for (sCell.m_aiAxis[0] = aiLow[0]; sCell.m_aiAxis[0] <= aiHigh[0]; ++sCell.m_aiAxis[0])
         {
@@ -282,8 +289,13 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
             {
                 for (sCell.m_aiAxis[2] = aiLow[2]; sCell.m_aiAxis[2] <= aiHigh[2]; ++sCell.m_aiAxis[2])
                 {
+                    const std::size_t uiSlot = cCells.Slot(sCell);
+                    if (sCell == sOwn)
+                    {
+                        uiOwnSlot = uiSlot;
+                    }
                     // Each cell lists its kept vertices newest first; the earliest match wins.
-                    for (unsigned int uiKept = cCells.Find(sCell); uiKept != c_uiNone;
+                    for (unsigned int uiKept = cCells.Head(uiSlot); uiKept != c_uiNone;
                          uiKept = vNextInCell[uiKept])
                     {
                         if (uiKept < uiMatch && WithinTolerances(vVertices[vKept[uiKept]], cVertex,
@@ -299,7 +311,7 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
         {
             uiMatch = static_cast<unsigned int>(vKept.size());
             vKept.push_back(static_cast<unsigned int>(i));
-            vNextInCell.push_back(cCells.Push(sOwn, uiMatch));
+            vNextInCell.push_back(cCells.Push(uiOwnSlot, sOwn, uiMatch));
         }
         vNewIndex[i] = uiMatch;
     }
