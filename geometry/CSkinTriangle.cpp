@@ -47,6 +47,26 @@ std::uint64_t CellHash(const std::int64_t* pCell)
     return Mix(h);
 }
 
+// A cheap key of a cell, linear in its coordinates, so that the keys of the cells beside it follow by
+// adding a step per axis: the occupancy bits are found by it, the table's slots by the full hash.
+constexpr std::uint64_t c_auiCellSteps[3] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                             0x165667B19E3779F9ull};
+
+std::uint64_t CellKey(const std::int64_t* pCell)
+{
+    return static_cast<std::uint64_t>(pCell[0]) * c_auiCellSteps[0] +
+           static_cast<std::uint64_t>(pCell[1]) * c_auiCellSteps[1] +
+           static_cast<std::uint64_t>(pCell[2]) * c_auiCellSteps[2];
+}
+
+// std::floor of a value whose size is below 2^53, where every whole number is exact, as a whole number,
+// without the library's call.
+std::int64_t FloorOf(double d)
+{
+    const std::int64_t n = static_cast<std::int64_t>(d);
+    return static_cast<double>(n) > d ? n - 1 : n;
+}
+
 // The smallest power of two that holds uiCount entries at most half full (at least 16).
 std::size_t CapacityFor(std::size_t uiCount)
 {
@@ -115,8 +135,13 @@ void CPositionIds::GrowCells(std::size_t uiCapacity)
     vOld.assign(uiCapacity, SCellSlot{c_uiNone, 0});
     vOld.swap(m_vCells);
     m_vOccupied.assign(uiCapacity / 4, 0u);
+    // 16 bits a slot: the bit numbers have four more bits than the slot numbers.
+    m_nOccupiedShift = 64 - 4;
+    for (std::size_t uiSlots = uiCapacity; uiSlots > 1; uiSlots /= 2)
+    {
+        --m_nOccupiedShift;
+    }
     const std::size_t uiMask = uiCapacity - 1;
-    const std::size_t uiBits = m_vOccupied.size() * 64 - 1;
     for (const SCellSlot& sSlot : vOld)
     {
         if (sSlot.m_uiLast != c_uiNone)
@@ -130,8 +155,7 @@ void CPositionIds::GrowCells(std::size_t uiCapacity)
                 n = (n + 1) & uiMask;
             }
             m_vCells[n] = sSlot;
-            const std::size_t uiBit = static_cast<std::size_t>(uiHash >> 32) & uiBits;
-            m_vOccupied[uiBit / 64] |= std::uint64_t(1) << (uiBit % 64);
+            MarkOccupied(CellKey(aiCell));
         }
     }
 }
@@ -164,14 +188,20 @@ bool CPositionIds::CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const
         return false;
     }
     // Cells twice the tolerance wide: the positions within the tolerance lie in at most two per axis.
+    // A quotient of 2e15 or more has a floor of at least 1e15 in size.
     for (int k = 0; k < 3; ++k)
     {
-        const double dCell = std::floor(static_cast<double>(vecPosition[k]) / m_dWidth);
-        if (!(std::fabs(dCell) < 1.0e15))
+        const double dQuotient = static_cast<double>(vecPosition[k]) / m_dWidth;
+        if (!(std::fabs(dQuotient) < 2.0e15))
         {
             return false;
         }
-        pCell[k] = static_cast<std::int64_t>(dCell);
+        const std::int64_t nCell = FloorOf(dQuotient);
+        if (!(std::fabs(static_cast<double>(nCell)) < 1.0e15))
+        {
+            return false;
+        }
+        pCell[k] = nCell;
     }
     return true;
 }
@@ -231,28 +261,32 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
     unsigned int uiId = static_cast<unsigned int>(m_vPositions.size());
     if (m_uiCellCount > 0)
     {
-        // The cells that the box of the tolerance around the position touches.
+        // The cells that the box of the tolerance around the position touches (within a cell or so of the
+        // position's own, whose quotients are below 2e15 in size). Their occupancy bits come from keys
+        // that step along with the cells; only a cell whose bit is set is looked up by its full hash.
         std::int64_t aiLow[3];
         std::int64_t aiHigh[3];
         for (int k = 0; k < 3; ++k)
         {
             const double p = static_cast<double>(vecPosition[k]);
-            aiLow[k] = static_cast<std::int64_t>(std::floor((p - m_fTolerance) / m_dWidth));
-            aiHigh[k] = static_cast<std::int64_t>(std::floor((p + m_fTolerance) / m_dWidth));
+            aiLow[k] = FloorOf((p - m_fTolerance) / m_dWidth);
+            aiHigh[k] = FloorOf((p + m_fTolerance) / m_dWidth);
         }
         std::int64_t aiNear[3];
-        for (aiNear[0] = aiLow[0]; aiNear[0] <= aiHigh[0]; ++aiNear[0])
+        std::uint64_t uiKeyX = CellKey(aiLow);
+        for (aiNear[0] = aiLow[0]; aiNear[0] <= aiHigh[0]; ++aiNear[0], uiKeyX += c_auiCellSteps[0])
         {
-            for (aiNear[1] = aiLow[1]; aiNear[1] <= aiHigh[1]; ++aiNear[1])
+            std::uint64_t uiKeyY = uiKeyX;
+            for (aiNear[1] = aiLow[1]; aiNear[1] <= aiHigh[1]; ++aiNear[1], uiKeyY += c_auiCellSteps[1])
             {
-                for (aiNear[2] = aiLow[2]; aiNear[2] <= aiHigh[2]; ++aiNear[2])
+                std::uint64_t uiKey = uiKeyY;
+                for (aiNear[2] = aiLow[2]; aiNear[2] <= aiHigh[2]; ++aiNear[2], uiKey += c_auiCellSteps[2])
                 {
-                    const std::uint64_t uiHash = CellHash(aiNear);
-                    if (!MayHoldPositions(uiHash))
+                    if (!MayHoldPositions(uiKey))
                     {
                         continue;
                     }
-                    std::uint32_t uiOther = m_vCells[FindCell(aiNear, uiHash)].m_uiLast;
+                    std::uint32_t uiOther = m_vCells[FindCell(aiNear, CellHash(aiNear))].m_uiLast;
                     for (; uiOther != c_uiNone; uiOther = m_vPreviousInCell[uiOther])
                     {
                         const OrlVec3& q = m_vPositions[uiOther];
@@ -280,8 +314,7 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
         {
             sSlot.m_uiTag = static_cast<std::uint32_t>(uiHash >> 32);
             ++m_uiCellCount;
-            const std::size_t uiBit = static_cast<std::size_t>(uiHash >> 32) & (m_vOccupied.size() * 64 - 1);
-            m_vOccupied[uiBit / 64] |= std::uint64_t(1) << (uiBit % 64);
+            MarkOccupied(CellKey(aiCell));
         }
         else
         {
@@ -325,17 +358,12 @@ void ComputeTriangle(STriangle& sTriangle, TPosition&& fPosition, TPositionMap& 
     {
         sTriangle.m_fWeight = 0.0f;
     }
-    int anIds[3];
-    for (int e = 0; e < 3; ++e)
-    {
-        anIds[e] = static_cast<int>(mapPositions.IdOfVertex(pIndices[e], fPosition(pIndices[e])));
-    }
-    for (int e = 0; e < 3; ++e)
-    {
-        const int nStart = anIds[e];
-        const int nEnd = anIds[(e + 1) % 3];
-        sTriangle.m_aEdgeKeys[e] = OrlIVec2(std::min(nStart, nEnd), std::max(nStart, nEnd));
-    }
+    const int n0 = static_cast<int>(mapPositions.IdOfVertex(pIndices[0], p0));
+    const int n1 = static_cast<int>(mapPositions.IdOfVertex(pIndices[1], p1));
+    const int n2 = static_cast<int>(mapPositions.IdOfVertex(pIndices[2], p2));
+    sTriangle.m_aEdgeKeys[0] = OrlIVec2(std::min(n0, n1), std::max(n0, n1));
+    sTriangle.m_aEdgeKeys[1] = OrlIVec2(std::min(n1, n2), std::max(n1, n2));
+    sTriangle.m_aEdgeKeys[2] = OrlIVec2(std::min(n2, n0), std::max(n2, n0));
 }
 } // namespace
 

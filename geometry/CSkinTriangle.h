@@ -69,10 +69,21 @@ private:
     unsigned int NewIdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition);
     unsigned int ExactId(const OrlVec3& vecPosition);
     std::size_t FindCell(const std::int64_t* pCell, std::uint64_t uiHash) const;
-    bool MayHoldPositions(std::uint64_t uiHash) const
+    // The occupancy bit of a cell's key (see CellKey): its bits mixed, the top ones taken.
+    std::size_t OccupancyBit(std::uint64_t uiKey) const
     {
-        const std::size_t uiBit = static_cast<std::size_t>(uiHash >> 32) & (m_vOccupied.size() * 64 - 1);
+        return static_cast<std::size_t>(((uiKey ^ (uiKey >> 29)) * 0xBF58476D1CE4E5B9ull) >>
+                                        m_nOccupiedShift);
+    }
+    bool MayHoldPositions(std::uint64_t uiKey) const
+    {
+        const std::size_t uiBit = OccupancyBit(uiKey);
         return (m_vOccupied[uiBit / 64] >> (uiBit % 64) & 1u) != 0;
+    }
+    void MarkOccupied(std::uint64_t uiKey)
+    {
+        const std::size_t uiBit = OccupancyBit(uiKey);
+        m_vOccupied[uiBit / 64] |= std::uint64_t(1) << (uiBit % 64);
     }
     void GrowExact(std::size_t uiCapacity);
     void GrowCells(std::size_t uiCapacity);
@@ -88,9 +99,10 @@ private:
     std::size_t m_uiExactCount = 0;
     std::vector<SCellSlot> m_vCells;
     std::size_t m_uiCellCount = 0;
-    // A bit for every cell hash (its high half) that some cell holding positions has, 16 bits per slot
-    // of the cell table.
+    // A bit for every cell key that some cell holding positions has (OccupancyBit), 16 bits per slot of
+    // the cell table; m_nOccupiedShift leaves as many bits of a mixed key as the bits have numbers.
     std::vector<std::uint64_t> m_vOccupied;
+    int m_nOccupiedShift = 63;
 };
 
 using TPositionMap = CPositionIds;

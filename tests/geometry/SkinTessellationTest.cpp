@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -159,6 +160,63 @@ TEST(SkinTriangleTest, PositionIdsMatchWithinTheTolerance)
         ASSERT_EQ(cLine.Id(OrlVec3(0.0125f * (static_cast<float>(i) + 0.5f), 1.0f, -1.0f)), i);
     }
     EXPECT_EQ(cLine.size(), 5000u);
+}
+
+// Positions on a grid of 1/64 steps (every difference exact) with a tolerance of 1/16, so that cells are
+// 1/8 wide and many positions lie on their sides, at either sign and around zero, or far out, where
+// cells run out: each id is the one a search of every earlier position gives (the smallest within the
+// tolerance on every axis, else a new one; past the cells, the one of the same coordinates only), while
+// the tables grow from empty.
+TEST(SkinTriangleTest, PositionIdsAgreeWithASearchOfEveryPosition)
+{
+    const float fTolerance = 1.0f / 16.0f;
+    std::mt19937 cRandom(17);
+    std::uniform_int_distribution<int> cStep(-40, 40);
+    std::uniform_int_distribution<int> cPick(0, 9);
+    std::vector<OrlVec3> vAsked;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const int nKind = cPick(cRandom);
+        OrlVec3 vec(static_cast<float>(cStep(cRandom)) / 64.0f, static_cast<float>(cStep(cRandom)) / 64.0f,
+                    static_cast<float>(cStep(cRandom)) / 64.0f);
+        if (nKind == 0)
+        {
+            // Far out, where the cells end (1e15 cells of 1/8 reach to 1.25e14) or just within them.
+            const float fFar = cPick(cRandom) < 5 ? 1.2e14f : 1.3e14f;
+            vec.x = cPick(cRandom) < 5 ? fFar : -fFar;
+        }
+        else if (nKind == 1)
+        {
+            vec.y = cPick(cRandom) < 5 ? -0.0f : 0.0f;
+        }
+        vAsked.push_back(vec);
+    }
+    const auto fPastCells = [&](const OrlVec3& p)
+    { return std::fabs(static_cast<double>(p.x) / (2.0 * fTolerance)) >= 1.0e15; };
+    CPositionIds cIds(fTolerance);
+    std::vector<OrlVec3> vFirst;
+    for (const OrlVec3& p : vAsked)
+    {
+        unsigned int uiExpected = static_cast<unsigned int>(vFirst.size());
+        for (unsigned int n = 0; n < vFirst.size() && uiExpected == vFirst.size(); ++n)
+        {
+            const OrlVec3& q = vFirst[n];
+            const bool bMatch = fPastCells(p) ? fPastCells(q) && q.x == p.x && q.y == p.y && q.z == p.z
+                                              : !fPastCells(q) && std::fabs(q.x - p.x) <= fTolerance &&
+                                                    std::fabs(q.y - p.y) <= fTolerance &&
+                                                    std::fabs(q.z - p.z) <= fTolerance;
+            if (bMatch)
+            {
+                uiExpected = n;
+            }
+        }
+        if (uiExpected == vFirst.size())
+        {
+            vFirst.push_back(p);
+        }
+        ASSERT_EQ(cIds.Id(p), uiExpected) << p.x << " " << p.y << " " << p.z;
+    }
+    EXPECT_EQ(cIds.size(), vFirst.size());
 }
 
 TEST(SkinTriangleTest, PositionIdsWithoutAToleranceAreExact)
