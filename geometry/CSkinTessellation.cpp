@@ -419,19 +419,22 @@ void CSkin::Tesselate(float fGrowth)
         }
         constexpr std::size_t c_uiBlock = 2048;
         const std::size_t uiTake = std::min(vLight.size(), std::max(c_uiBlock, vLight.size() / 8));
-        const auto fHeavierKey = [](const SHeapEntry& a, const SHeapEntry& b)
-        { return a.m_uiKey > b.m_uiKey; };
-        std::nth_element(vLight.begin(), vLight.begin() + static_cast<std::ptrdiff_t>(uiTake - 1),
-                         vLight.end(), fHeavierKey);
-        uiThreshold = vLight[uiTake - 1].m_uiKey;
-        const auto itEnd =
-            std::partition(vLight.begin(), vLight.end(),
-                           [&](const SHeapEntry& sEntry) { return sEntry.m_uiKey >= uiThreshold; });
-        for (auto it = vLight.begin(); it != itEnd; ++it)
+        // The block's lightest key is the threshold: the block goes to the end of the list, after the
+        // lighter ones, and the entries before it with the same key join it there, so that those that
+        // move are taken off the end. (The order the heap is given its entries in does not change what
+        // comes off it.)
+        const auto fLighterKey = [](const SHeapEntry& a, const SHeapEntry& b)
+        { return a.m_uiKey < b.m_uiKey; };
+        const auto itBlock = vLight.end() - static_cast<std::ptrdiff_t>(uiTake);
+        std::nth_element(vLight.begin(), itBlock, vLight.end(), fLighterKey);
+        uiThreshold = itBlock->m_uiKey;
+        const auto itStart = std::partition(
+            vLight.begin(), itBlock, [&](const SHeapEntry& sEntry) { return sEntry.m_uiKey < uiThreshold; });
+        for (auto it = itStart; it != vLight.end(); ++it)
         {
             fPush(*it);
         }
-        vLight.erase(vLight.begin(), itEnd);
+        vLight.erase(itStart, vLight.end());
     };
     // For each edge, under its smaller position id, entries with the other id and a slot that holds it:
     // every slot holding an edge has an entry there (entries of slots that no longer hold it are dropped
