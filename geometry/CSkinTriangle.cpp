@@ -338,6 +338,35 @@ unsigned int CPositionIds::NewIdOfVertex(unsigned int uiVertex, const OrlVec3& v
 
 namespace
 {
+// std::pow(fRatio, 0.1f), the costliest part of a weight, remembered for the last ratios met by the
+// thread, by their bits: a refinement meets few shapes over and over (the halves of a regular mesh's
+// triangles take the same shapes again), so most ratios come again, and an answer remembered is the
+// power of the same bits. A ratio that is not a number is worked out each time.
+float ShapePower(float fRatio)
+{
+    constexpr std::size_t c_uiMemo = 2048;
+    struct SMemo
+    {
+        // A bit pattern of no number, which no remembered ratio has, in a place not filled yet.
+        std::uint32_t m_uiBits = 0xFFFFFFFFu;
+        float m_fPower = 0.0f;
+    };
+    thread_local SMemo t_asMemo[c_uiMemo];
+    if (!(fRatio == fRatio))
+    {
+        return std::pow(fRatio, 0.1f);
+    }
+    std::uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &fRatio, sizeof(uiBits));
+    SMemo& sMemo = t_asMemo[(uiBits * 2654435761u) >> 21];
+    if (sMemo.m_uiBits != uiBits)
+    {
+        sMemo.m_uiBits = uiBits;
+        sMemo.m_fPower = std::pow(fRatio, 0.1f);
+    }
+    return sMemo.m_fPower;
+}
+
 // The weight and edge keys of sTriangle, the position of vertex i being fPosition(i).
 template <class TPosition>
 void ComputeTriangle(STriangle& sTriangle, TPosition&& fPosition, TPositionMap& mapPositions)
@@ -353,7 +382,7 @@ void ComputeTriangle(STriangle& sTriangle, TPosition&& fPosition, TPositionMap& 
     const float fShortest = std::min(std::min(std::min(fL01, FLT_MAX), fL12), fL20);
     const float fLongest = std::max(std::max(std::max(fL01, 0.0f), fL12), fL20);
     // Coinciding corners would give 0/0; such a triangle has no area to refine.
-    sTriangle.m_fWeight = fLongest > 0.0f ? (1.0f - std::pow(fShortest / fLongest, 0.1f)) * fArea : 0.0f;
+    sTriangle.m_fWeight = fLongest > 0.0f ? (1.0f - ShapePower(fShortest / fLongest)) * fArea : 0.0f;
     if (std::isnan(sTriangle.m_fWeight))
     {
         sTriangle.m_fWeight = 0.0f;

@@ -5,8 +5,10 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -259,6 +261,63 @@ TEST(SkinTriangleTest, PositionOrderIsTolerant)
     EXPECT_TRUE(cLess(OrlVec3(0, 0, 0), OrlVec3(0.02f, -5, 0)));
     EXPECT_FALSE(cLess(OrlVec3(0.02f, -5, 0), OrlVec3(0, 0, 0)));
     EXPECT_TRUE(cLess(OrlVec3(0, 0, 0), OrlVec3(0, 0, 1)));
+}
+
+// Weights of many triangles, shapes met again and shapes that are new mixed on one thread, each the bits of
+// the weight worked out from its corners alone; corners that are no number weigh 0.
+TEST(SkinTriangleTest, WeightsAreThoseOfTheirCornersAlone)
+{
+    std::mt19937 cRandom(23);
+    std::uniform_real_distribution<float> cCoordinate(-2.0f, 2.0f);
+    std::uniform_int_distribution<int> cShape(0, 15);
+    std::vector<OrlVec3> vPositions;
+    for (int i = 0; i < 6000; ++i)
+    {
+        if (i % 3 == 0)
+        {
+            // One of a few shapes, at a place of its own.
+            const float s = 0.1f * static_cast<float>(1 + cShape(cRandom));
+            const OrlVec3 vecAt(static_cast<float>(i), 0.0f, 0.0f);
+            vPositions.insert(vPositions.end(), {vecAt, vecAt + OrlVec3(1, 0, 0), vecAt + OrlVec3(0, s, 0)});
+        }
+        else
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                vPositions.emplace_back(cCoordinate(cRandom), cCoordinate(cRandom), cCoordinate(cRandom));
+            }
+        }
+    }
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    vPositions.insert(vPositions.end(), {OrlVec3(0, 0, 0), OrlVec3(fNaN, 0, 0), OrlVec3(0, 1, 0)});
+    TPositionMap mapPositions(1e-6f);
+    for (std::uint32_t t = 0; 3 * t + 2 < vPositions.size(); ++t)
+    {
+        STriangle sTriangle;
+        for (std::uint32_t k = 0; k < 3; ++k)
+        {
+            sTriangle.m_auiIndices[k] = 3 * t + k;
+        }
+        sTriangle.Compute(vPositions.data(), mapPositions);
+        const OrlVec3& p0 = vPositions[3 * t];
+        const OrlVec3& p1 = vPositions[3 * t + 1];
+        const OrlVec3& p2 = vPositions[3 * t + 2];
+        const float fArea = (p1 - p0).Cross(p2 - p0).LengthSquared();
+        const float afLengths[3] = {(p0 - p1).LengthSquared(), (p1 - p2).LengthSquared(),
+                                    (p2 - p0).LengthSquared()};
+        const float fShortest = std::min({afLengths[0], afLengths[1], afLengths[2]});
+        const float fLongest = std::max({afLengths[0], afLengths[1], afLengths[2]});
+        float fExpected = (1.0f - std::pow(fShortest / fLongest, 0.1f)) * fArea;
+        if (std::isnan(fExpected))
+        {
+            fExpected = 0.0f;
+        }
+        std::uint32_t uiWeight = 0;
+        std::uint32_t uiExpected = 0;
+        std::memcpy(&uiWeight, &sTriangle.m_fWeight, sizeof(uiWeight));
+        std::memcpy(&uiExpected, &fExpected, sizeof(uiExpected));
+        ASSERT_EQ(uiWeight, uiExpected) << "triangle " << t;
+    }
 }
 
 TEST(SkinTriangleTest, WeightsAndEdgeKeys)
