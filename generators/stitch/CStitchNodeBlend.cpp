@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 // The blend skins: the parent's surface around the joint as a sleeve that fades into the child (Band),
@@ -63,6 +65,80 @@ private:
     OrlBezierSpline* m_pCurve = nullptr;
 };
 
+// The noise at each vertex of cSkin that fAbove takes (0 at the others), each the value of GetNoise at the
+// vertex alone bit for bit: the vertices go to the batched noise in groups of one lattice cell along z
+// (in the order of the skin within a group), which it samples far faster than one point at a time. Where
+// the cells span more than there are vertices, or a coordinate has no cell, they go in the skin's order.
+template <class TAbove>
+std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise, TAbove&& fAbove)
+{
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const float fFrequency = cNoise.m_cFastNoise.GetFrequency();
+    std::vector<unsigned int> vTaken;
+    std::vector<std::int32_t> vCells;
+    vTaken.reserve(uiVertices);
+    vCells.reserve(uiVertices);
+    std::int32_t nLow = std::numeric_limits<std::int32_t>::max();
+    std::int32_t nHigh = std::numeric_limits<std::int32_t>::min();
+    bool bCells = true;
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        if (fAbove(pVertices[i].m_vecPosition))
+        {
+            const float fCell = std::floor(pVertices[i].m_vecPosition.z * fFrequency);
+            bCells = bCells && std::fabs(fCell) < 1.0e9f;
+            const std::int32_t nCell = bCells ? static_cast<std::int32_t>(fCell) : 0;
+            nLow = std::min(nLow, nCell);
+            nHigh = std::max(nHigh, nCell);
+            vTaken.push_back(i);
+            vCells.push_back(nCell);
+        }
+    }
+    const std::size_t uiTaken = vTaken.size();
+    std::vector<unsigned int> vOrder;
+    if (bCells && uiTaken > 0 && static_cast<std::int64_t>(nHigh) - nLow < static_cast<std::int64_t>(uiTaken))
+    {
+        // A counting sort by cell, which keeps the skin's order within a cell.
+        std::vector<unsigned int> vStarts(static_cast<std::size_t>(nHigh - nLow) + 2, 0u);
+        for (const std::int32_t nCell : vCells)
+        {
+            ++vStarts[static_cast<std::size_t>(nCell - nLow) + 1];
+        }
+        for (std::size_t c = 1; c < vStarts.size(); ++c)
+        {
+            vStarts[c] += vStarts[c - 1];
+        }
+        vOrder.resize(uiTaken);
+        for (std::size_t k = 0; k < uiTaken; ++k)
+        {
+            vOrder[vStarts[static_cast<std::size_t>(vCells[k] - nLow)]++] = vTaken[k];
+        }
+    }
+    else
+    {
+        vOrder.swap(vTaken);
+    }
+    std::vector<float> vCoordinates(4 * uiTaken);
+    float* pX = vCoordinates.data();
+    float* pY = pX + uiTaken;
+    float* pZ = pY + uiTaken;
+    float* pOut = pZ + uiTaken;
+    for (std::size_t k = 0; k < uiTaken; ++k)
+    {
+        const OrlVec3& p = pVertices[vOrder[k]].m_vecPosition;
+        pX[k] = p.x;
+        pY[k] = p.y;
+        pZ[k] = p.z;
+    }
+    cNoise.m_cFastNoise.GetNoise(pX, pY, pZ, static_cast<int>(uiTaken), pOut);
+    std::vector<float> vNoise(uiVertices, 0.0f);
+    for (std::size_t k = 0; k < uiTaken; ++k)
+    {
+        vNoise[vOrder[k]] = pOut[k];
+    }
+    return vNoise;
+}
 } // namespace
 
 float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
@@ -428,12 +504,20 @@ void CStitchNode::Blend(SLod& sLod)
     CCurveOnce cSealCurve(REC_BLEND_GEOMETRY_SEAL);
     CCurveOnce cGapCurve(REC_BLEND_GEOMETRY_MINIMUM_GAP);
     CSkin& cSkin = sLod.m_cMainSkin;
+    const auto fAboveBase = [&](const OrlVec3& p)
+    {
+        const OrlVec3 vecLowered = p - vecZ * (0.01f * m_fSmallestContactDistance);
+        return m_cBasePlane.Normal().Dot(vecLowered) + m_cBasePlane.d > 0.0f;
+    };
+    // A vertex is moved only at its own turn, after its noise is read: the noise of every vertex is
+    // worked out before.
+    const std::vector<float> vNoise =
+        bOpacity ? OpacityNoise(cSkin, cNoise, fAboveBase) : std::vector<float>();
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
     {
         CSkinVertex& v = cSkin.GetVertices()[i];
         v.m_sWindData = SBranchWindData(eMode);
-        const OrlVec3 vecLowered = v.m_vecPosition - vecZ * (0.01f * m_fSmallestContactDistance);
-        if (!(m_cBasePlane.Normal().Dot(vecLowered) + m_cBasePlane.d > 0.0f))
+        if (!fAboveBase(v.m_vecPosition))
         {
             v.m_fLodValue = 1.0f;
             v.m_vecLodPosition = v.m_vecPosition;
@@ -451,8 +535,7 @@ void CStitchNode::Blend(SLod& sLod)
         }
         else
         {
-            const float fNoise =
-                cNoise.m_cFastNoise.GetNoise(v.m_vecPosition.x, v.m_vecPosition.y, v.m_vecPosition.z);
+            const float fNoise = vNoise[i];
             const float c = std::min(std::max((fNoise * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f);
             const float cc = (fProfile(cContrastCurve, c) - 1.0f) * A + 1.0f;
             const float F = fProfile(cFadeCurve, l);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -140,6 +141,41 @@ TEST_F(StitchBlend, WithoutAChildTheWrapBlendOnlyGivesOpacities)
     for (unsigned int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(cMain.GetVertices()[i].m_fLodValue, 1.0f);
+    }
+}
+
+// The opacity of each vertex of a Wrap blend without a child is that of a blend of the vertex alone, bit
+// for bit, in skins of many vertices in no order through several cells of the noise along z (some below
+// the base), and in one whose heights lie too far apart to group them.
+TEST_F(StitchBlend, WrapOpacitiesAreThoseOfEachVertexAlone)
+{
+    CStitchNode& cStitch = AddStitch();
+    PlaceAxis(cStitch, 3.0f);
+    cStitch.m_fSmallestContactDistance = 1.0f;
+    Set(cStitch, S::REC_BLEND_OPACITY_NOISE_SCALE, 2.0f);
+    for (const float fSpread : {3.0f, 5000.0f})
+    {
+        std::vector<OrlVec3> vPositions;
+        std::vector<unsigned int> vIndices;
+        for (unsigned int i = 0; i < 300; ++i)
+        {
+            const float fStep = static_cast<float>((i * 97) % 300) / 300.0f;
+            vPositions.push_back(
+                Polar(static_cast<float>(i * 37 % 360), 1.0f + 0.5f * fStep, fSpread * fStep - 0.2f));
+            vIndices.push_back(i);
+        }
+        FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, vIndices);
+        cStitch.Blend(cStitch.m_sLod0);
+        const std::vector<CSkinVertex> vBlended(cStitch.m_sLod0.m_cMainSkin.GetVertices(),
+                                                cStitch.m_sLod0.m_cMainSkin.GetVertices() +
+                                                    vPositions.size());
+        for (unsigned int i = 0; i < vPositions.size(); ++i)
+        {
+            FillSkin(cStitch.m_sLod0.m_cMainSkin, {vPositions[i]}, {0, 0, 0});
+            cStitch.Blend(cStitch.m_sLod0);
+            const CSkinVertex& v = cStitch.m_sLod0.m_cMainSkin.GetVertices()[0];
+            ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0) << "vertex " << i;
+        }
     }
 }
 
