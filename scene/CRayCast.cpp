@@ -149,76 +149,115 @@ static_assert(std::is_trivially_copyable<CSkinVertex>::value && offsetof(CSkinVe
                   c_uiWeldCopiedFrom == sizeof(OrlVec3),
               "a weld batch copies the vertex past its position as bytes");
 
+// The interpolated values of a vertex lie in five groups of four words, which are summed corner by corner
+// four words at a time (each word with the product and sum of the one-value code, in its order): the
+// position with its w, the normal with its w, the binormal with its w, the tangent with u, and the words
+// from v to the LOD position's x, and those from the wind's y to the LOD position's end (the two overlap
+// on the LOD position's x, which both sum alike). The words between that are not interpolated (the w
+// values, the wind's x and y) come from the corner of largest weight.
+static_assert(offsetof(CSkinVertex, m_fPositionW) == 12 && offsetof(CSkinVertex, m_fNormalW) == 28 &&
+                  offsetof(CSkinVertex, m_fBinormalW) == 44 && offsetof(CSkinVertex, m_fV) == 64 &&
+                  offsetof(CSkinVertex, m_fWindExtraY) == 72 && offsetof(CSkinVertex, m_vecLodPosition) == 76,
+              "the interpolated words of a vertex lie in the groups the weld sums");
+constexpr size_t c_uiWeldGroupV = offsetof(CSkinVertex, m_fV);
+constexpr size_t c_uiWeldGroupLod = offsetof(CSkinVertex, m_fWindExtraY);
+// An extra record's interpolated pair and its extra texture coordinates are summed as one group of four.
+static_assert(offsetof(CSkinVertexExtra, m_afInterpolatedValues) % 4 == 0 &&
+                  offsetof(CSkinVertexExtra, m_afExtraTexCoords) % 4 == 0,
+              "the extra record's interpolated pairs are words");
+
+inline __m128 LoadWords(const unsigned char* pBytes, size_t uiOffset)
+{
+    return _mm_loadu_ps(reinterpret_cast<const float*>(pBytes + uiOffset));
+}
+inline void StoreWords(unsigned char* pBytes, size_t uiOffset, __m128 v)
+{
+    _mm_storeu_ps(reinterpret_cast<float*>(pBytes + uiOffset), v);
+}
+// The lanes of vFrom where the mask is set, those of vElse elsewhere.
+inline __m128 Lanes(__m128 vMask, __m128 vFrom, __m128 vElse)
+{
+    return _mm_or_ps(_mm_and_ps(vMask, vFrom), _mm_andnot_ps(vMask, vElse));
+}
+inline __m128 ExtraPairs(const CSkinVertexExtra& cExtra)
+{
+    const __m128 vInterpolated =
+        _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(cExtra.m_afInterpolatedValues));
+    return _mm_loadh_pi(vInterpolated, reinterpret_cast<const __m64*>(cExtra.m_afExtraTexCoords));
+}
+
 // The vertex (and, with pExtras, the extra record) at the point of weights u and v of the triangle of
 // corners pCorners: the interpolated values summed corner by corner, every other value from the corner of
-// largest weight; the position only with bPosition (a weld batch puts the hit point there). The sums are
-// kept apart from the output, which the compiler must otherwise write back and read again after every
-// corner's read (the output might be one of the skin's records).
+// largest weight; the position only with bPosition (a weld batch puts the hit point there). Every corner
+// is read before the output is written (the output might be one of the skin's records).
 void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pExtras,
                         const unsigned int* pCorners, float fU, float fV, bool bPosition,
                         CSkinVertex& cVertex, CSkinVertexExtra* pExtra)
 {
     const float afWeights[3] = {1.0f - fU - fV, fU, fV};
     const int nMost = HeaviestCorner(fU, fV);
-    OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
-    OrlVec3 vecLodPosition(0.0f, 0.0f, 0.0f);
-    OrlVec3 vecNormal(0.0f, 0.0f, 0.0f);
-    OrlVec3 vecBinormal(0.0f, 0.0f, 0.0f);
-    OrlVec3 vecTangent(0.0f, 0.0f, 0.0f);
-    float fTexU = 0.0f;
-    float fTexV = 0.0f;
-    float afInterpolated[2] = {0.0f, 0.0f};
-    float afExtraTexCoords[2] = {0.0f, 0.0f};
+    __m128 vPosition = _mm_setzero_ps();
+    __m128 vNormal = _mm_setzero_ps();
+    __m128 vBinormal = _mm_setzero_ps();
+    __m128 vTangent = _mm_setzero_ps();
+    __m128 vGroupV = _mm_setzero_ps();
+    __m128 vGroupLod = _mm_setzero_ps();
+    __m128 vPairs = _mm_setzero_ps();
     for (int k = 0; k < 3; ++k)
     {
-        const CSkinVertex& cCorner = pVertices[pCorners[k]];
-        const float w = afWeights[k];
+        const auto* pCorner = reinterpret_cast<const unsigned char*>(&pVertices[pCorners[k]]);
+        const __m128 w = _mm_set1_ps(afWeights[k]);
         if (bPosition)
-            vecPosition = vecPosition + cCorner.m_vecPosition * w;
-        vecLodPosition = vecLodPosition + cCorner.m_vecLodPosition * w;
-        vecNormal = vecNormal + cCorner.m_vecNormal * w;
-        vecBinormal = vecBinormal + cCorner.m_vecBinormal * w;
-        vecTangent = vecTangent + cCorner.m_vecTangent * w;
-        fTexU += cCorner.m_fU * w;
-        fTexV += cCorner.m_fV * w;
+            vPosition = _mm_add_ps(vPosition, _mm_mul_ps(LoadWords(pCorner, 0), w));
+        vNormal = _mm_add_ps(vNormal, _mm_mul_ps(LoadWords(pCorner, offsetof(CSkinVertex, m_vecNormal)), w));
+        vBinormal =
+            _mm_add_ps(vBinormal, _mm_mul_ps(LoadWords(pCorner, offsetof(CSkinVertex, m_vecBinormal)), w));
+        vTangent =
+            _mm_add_ps(vTangent, _mm_mul_ps(LoadWords(pCorner, offsetof(CSkinVertex, m_vecTangent)), w));
+        vGroupV = _mm_add_ps(vGroupV, _mm_mul_ps(LoadWords(pCorner, c_uiWeldGroupV), w));
+        vGroupLod = _mm_add_ps(vGroupLod, _mm_mul_ps(LoadWords(pCorner, c_uiWeldGroupLod), w));
         if (pExtras != nullptr)
-        {
-            const CSkinVertexExtra& cCornerExtra = pExtras[pCorners[k]];
-            for (int n = 0; n < 2; ++n)
-            {
-                afInterpolated[n] += cCornerExtra.m_afInterpolatedValues[n] * w;
-                afExtraTexCoords[n] += cCornerExtra.m_afExtraTexCoords[n] * w;
-            }
-        }
+            vPairs = _mm_add_ps(vPairs, _mm_mul_ps(ExtraPairs(pExtras[pCorners[k]]), w));
     }
+    alignas(16) float afNormal[4];
+    _mm_store_ps(afNormal, vNormal);
+    OrlVec3 vecNormal(afNormal[0], afNormal[1], afNormal[2]);
     vecNormal.Normalize();
-    if (bPosition)
-    {
-        cVertex = pVertices[pCorners[nMost]];
-        cVertex.m_vecPosition = vecPosition;
-    }
-    else
-    {
-        // Past the position, whose bytes need not come from the memory.
-        std::memcpy(reinterpret_cast<unsigned char*>(&cVertex) + c_uiWeldCopiedFrom,
-                    reinterpret_cast<const unsigned char*>(&pVertices[pCorners[nMost]]) + c_uiWeldCopiedFrom,
-                    sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
-    }
-    cVertex.m_vecLodPosition = vecLodPosition;
-    cVertex.m_vecNormal = vecNormal;
-    cVertex.m_vecBinormal = vecBinormal;
-    cVertex.m_vecTangent = vecTangent;
-    cVertex.m_fU = fTexU;
-    cVertex.m_fV = fTexV;
+    const CSkinVertex& cMost = pVertices[pCorners[nMost]];
+    const auto* pMost = reinterpret_cast<const unsigned char*>(&cMost);
+    const __m128 vFirstThree = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 vFirstOnly = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0));
+    const __m128 vLastOnly = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 vOutPosition = Lanes(vFirstThree, vPosition, LoadWords(pMost, 0));
+    const __m128 vOutNormal = Lanes(vFirstThree, _mm_setr_ps(vecNormal.x, vecNormal.y, vecNormal.z, 0.0f),
+                                    LoadWords(pMost, offsetof(CSkinVertex, m_vecNormal)));
+    const __m128 vOutBinormal =
+        Lanes(vFirstThree, vBinormal, LoadWords(pMost, offsetof(CSkinVertex, m_vecBinormal)));
+    const __m128 vOutGroupV =
+        Lanes(_mm_or_ps(vFirstOnly, vLastOnly), vGroupV, LoadWords(pMost, c_uiWeldGroupV));
+    const __m128 vOutGroupLod = Lanes(vFirstOnly, LoadWords(pMost, c_uiWeldGroupLod), vGroupLod);
     if (pExtras != nullptr)
     {
-        *pExtra = pExtras[pCorners[nMost]];
-        for (int n = 0; n < 2; ++n)
-        {
-            pExtra->m_afInterpolatedValues[n] = afInterpolated[n];
-            pExtra->m_afExtraTexCoords[n] = afExtraTexCoords[n];
-        }
+        const CSkinVertexExtra& cMostExtra = pExtras[pCorners[nMost]];
+        *pExtra = cMostExtra;
+        _mm_storel_pi(reinterpret_cast<__m64*>(pExtra->m_afInterpolatedValues), vPairs);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(pExtra->m_afExtraTexCoords), vPairs);
     }
+    auto* pOut = reinterpret_cast<unsigned char*>(&cVertex);
+    if (&cVertex != &cMost)
+    {
+        // Past the position, whose bytes need not come from the memory when the position is not
+        // interpolated.
+        std::memcpy(pOut + c_uiWeldCopiedFrom, pMost + c_uiWeldCopiedFrom,
+                    sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
+    }
+    if (bPosition)
+        StoreWords(pOut, 0, vOutPosition);
+    StoreWords(pOut, offsetof(CSkinVertex, m_vecNormal), vOutNormal);
+    StoreWords(pOut, offsetof(CSkinVertex, m_vecBinormal), vOutBinormal);
+    StoreWords(pOut, offsetof(CSkinVertex, m_vecTangent), vTangent);
+    StoreWords(pOut, c_uiWeldGroupV, vOutGroupV);
+    StoreWords(pOut, c_uiWeldGroupLod, vOutGroupLod);
 }
 } // namespace
 

@@ -546,6 +546,108 @@ TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
     cCast.End();
 }
 
+namespace
+{
+// The vertex and extra record a weld gives at weights u and v of the triangle of corners pCorners, value by
+// value: each interpolated value summed corner by corner from 0 (the position only with bPosition, else
+// the hit point), the normal then normalised, every other word from the corner of largest weight (the
+// first of equals).
+void ReferenceWeld(const CSkin& cSkin, const unsigned int* pCorners, float fU, float fV, bool bPosition,
+                   const OrlVec3& vecPoint, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
+{
+    const float afWeights[3] = {1.0f - fU - fV, fU, fV};
+    int nMost = 0;
+    for (int k = 1; k < 3; ++k)
+        if (afWeights[k] > afWeights[nMost])
+            nMost = k;
+    cVertex = cSkin.GetVertices()[pCorners[nMost]];
+    cExtra = cSkin.GetExtras()[pCorners[nMost]];
+    const auto Sum = [&](auto tValue)
+    {
+        float fSum = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            fSum += tValue(cSkin.GetVertices()[pCorners[k]], cSkin.GetExtras()[pCorners[k]]) * afWeights[k];
+        return fSum;
+    };
+    const auto SumVec3 = [&](OrlVec3 CSkinVertex::*pMember)
+    {
+        return OrlVec3(Sum([&](const CSkinVertex& c, const CSkinVertexExtra&) { return (c.*pMember).x; }),
+                       Sum([&](const CSkinVertex& c, const CSkinVertexExtra&) { return (c.*pMember).y; }),
+                       Sum([&](const CSkinVertex& c, const CSkinVertexExtra&) { return (c.*pMember).z; }));
+    };
+    cVertex.m_vecPosition = bPosition ? SumVec3(&CSkinVertex::m_vecPosition) : vecPoint;
+    cVertex.m_vecNormal = SumVec3(&CSkinVertex::m_vecNormal);
+    cVertex.m_vecNormal.Normalize();
+    cVertex.m_vecBinormal = SumVec3(&CSkinVertex::m_vecBinormal);
+    cVertex.m_vecTangent = SumVec3(&CSkinVertex::m_vecTangent);
+    cVertex.m_vecLodPosition = SumVec3(&CSkinVertex::m_vecLodPosition);
+    cVertex.m_fU = Sum([](const CSkinVertex& c, const CSkinVertexExtra&) { return c.m_fU; });
+    cVertex.m_fV = Sum([](const CSkinVertex& c, const CSkinVertexExtra&) { return c.m_fV; });
+    for (int n = 0; n < 2; ++n)
+    {
+        cExtra.m_afInterpolatedValues[n] =
+            Sum([n](const CSkinVertex&, const CSkinVertexExtra& e) { return e.m_afInterpolatedValues[n]; });
+        cExtra.m_afExtraTexCoords[n] =
+            Sum([n](const CSkinVertex&, const CSkinVertexExtra& e) { return e.m_afExtraTexCoords[n]; });
+    }
+}
+} // namespace
+
+// The single weld cast and the weld batch give, byte for byte, the records worked out value by value from
+// the hit's triangle and weights, on a skin whose vertices differ in every word; some of the grid's words
+// are negative zeros and tiny values, whose sums show the order of the additions.
+TEST(RayCastBatch, WeldsSumEachInterpolatedValueCornerByCornerAndCopyTheRest)
+{
+    CSkin cSkin;
+    MakeDistinctWordGrid(cSkin);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); v += 3)
+    {
+        CSkinVertex& cVertex = cSkin.GetVertices()[v];
+        cVertex.m_vecNormal.y = -0.0f;
+        cVertex.m_vecTangent.z = 1e-30f * static_cast<float>(v);
+        cVertex.m_vecLodPosition.x = -0.0f;
+        cSkin.GetExtras()[v].m_afExtraTexCoords[1] = -0.0f;
+    }
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    alignas(64) RTCRayHit16 sRays{};
+    OrlVec3 avecOrigins[16];
+    const OrlVec3 vecDown(0.0f, 0.0f, -1.0f);
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        avecOrigins[nLane] = OrlVec3(0.21f + 0.31f * static_cast<float>(nLane),
+                                     4.9f - 0.29f * static_cast<float>(nLane), 2.0f);
+        CRayCast::SetWeldLane(sRays, nLane, avecOrigins[nLane], vecDown, static_cast<unsigned int>(nLane));
+    }
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, -1);
+    std::vector<CSkinVertex> vVertices(16);
+    std::vector<CSkinVertexExtra> vExtras(16);
+    ASSERT_TRUE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, &vExtras));
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        CRayCast::SHit sHit;
+        ASSERT_TRUE(cCast.Cast(avecOrigins[nLane], vecDown, FLT_MAX, sHit));
+        const unsigned int* pCorners = cSkin.GetIndices() + sHit.m_nIndex;
+        CSkinVertex cExpected;
+        CSkinVertexExtra cExpectedExtra;
+        ReferenceWeld(cSkin, pCorners, sHit.m_fU, sHit.m_fV, true, sHit.m_vecPoint, cExpected,
+                      cExpectedExtra);
+        CSkinVertex cSingle;
+        CSkinVertexExtra cSingleExtra;
+        ASSERT_TRUE(cCast.CastForWeld(avecOrigins[nLane], vecDown, FLT_MAX, cSingle, cSingleExtra));
+        EXPECT_EQ(0, std::memcmp(&cExpected, &cSingle, sizeof(CSkinVertex)));
+        EXPECT_EQ(0, std::memcmp(&cExpectedExtra, &cSingleExtra, sizeof(CSkinVertexExtra)));
+        ReferenceWeld(cSkin, pCorners, sHit.m_fU, sHit.m_fV, false, sHit.m_vecPoint, cExpected,
+                      cExpectedExtra);
+        EXPECT_EQ(0, std::memcmp(&cExpected, &vVertices[static_cast<size_t>(nLane)], sizeof(CSkinVertex)));
+        EXPECT_EQ(
+            0, std::memcmp(&cExpectedExtra, &vExtras[static_cast<size_t>(nLane)], sizeof(CSkinVertexExtra)));
+    }
+    cCast.End();
+}
+
 // A corner batch lane is its triangle's corner of largest weight whole, the words a weld interpolates
 // included, with the weld batch's hit point as its position, and the extra record is that corner's; a lane
 // that misses keeps its records and fails the batch, and a lane left out is not cast. The skin's vertices
