@@ -756,44 +756,94 @@ void CSkin::GetExportData(std::vector<const CSkinVertex*>& vVertices,
     vIndices.assign(m_pIndices.get(), m_pIndices.get() + m_uiNumIndices);
 }
 
+namespace
+{
+// OrlBox3::ExpandAround on the three axes at once: a minimum lowered where the point's component is
+// smaller is _mm_min_ps(point, minimum), a maximum raised where it is larger _mm_max_ps(point, maximum),
+// ties and all, so the box gets the same bits. A point with a coordinate that is no number is left out.
+struct SBoxGrowth
+{
+    __m128 m_vMin;
+    __m128 m_vMax;
+    __m128 m_vAnchor;
+    bool m_bRelative;
+
+    SBoxGrowth(const OrlBox3& cBox, bool bRelative, const OrlVec3& vecAnchor)
+        : m_vMin(_mm_setr_ps(cBox.m_vecMin.x, cBox.m_vecMin.y, cBox.m_vecMin.z, 0.0f)),
+          m_vMax(_mm_setr_ps(cBox.m_vecMax.x, cBox.m_vecMax.y, cBox.m_vecMax.z, 0.0f)),
+          m_vAnchor(bRelative ? _mm_setr_ps(vecAnchor.x, vecAnchor.y, vecAnchor.z, 0.0f) : _mm_setzero_ps()),
+          m_bRelative(bRelative)
+    {
+    }
+    void Take(const OrlVec3& vecPosition)
+    {
+        __m128 v = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
+        if (m_bRelative)
+        {
+            v = _mm_add_ps(v, m_vAnchor);
+        }
+        if (_mm_movemask_ps(_mm_cmpunord_ps(v, v)) != 0)
+        {
+            return;
+        }
+        m_vMin = _mm_min_ps(v, m_vMin);
+        m_vMax = _mm_max_ps(v, m_vMax);
+    }
+    void Give(OrlBox3& cBox) const
+    {
+        alignas(16) float afMin[4];
+        alignas(16) float afMax[4];
+        _mm_store_ps(afMin, m_vMin);
+        _mm_store_ps(afMax, m_vMax);
+        cBox.m_vecMin = OrlVec3(afMin[0], afMin[1], afMin[2]);
+        cBox.m_vecMax = OrlVec3(afMax[0], afMax[1], afMax[2]);
+    }
+    // Whether a component of the box is zero of either sign.
+    bool HasZero() const
+    {
+        const __m128 vZero = _mm_setzero_ps();
+        const int nMask =
+            _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(m_vMin, vZero), _mm_cmpeq_ps(m_vMax, vZero)));
+        return (nMask & 7) != 0;
+    }
+};
+} // namespace
+
 void CSkin::AddExtents(OrlBox3& cBox) const
 {
-    // OrlBox3::ExpandAround on the three axes at once: a minimum lowered where the point's component is
-    // smaller is _mm_min_ps(point, minimum), a maximum raised where it is larger _mm_max_ps(point,
-    // maximum), ties and all, so the box gets the same bits.
-    __m128 vMin = _mm_setr_ps(cBox.m_vecMin.x, cBox.m_vecMin.y, cBox.m_vecMin.z, 0.0f);
-    __m128 vMax = _mm_setr_ps(cBox.m_vecMax.x, cBox.m_vecMax.y, cBox.m_vecMax.z, 0.0f);
-    const __m128 vAnchor = HasRelativePositions()
-                               ? _mm_setr_ps(m_vecAnchor.x, m_vecAnchor.y, m_vecAnchor.z, 0.0f)
-                               : _mm_setzero_ps();
-    const bool bRelative = HasRelativePositions();
+    SBoxGrowth sGrowth(cBox, HasRelativePositions(), m_vecAnchor);
     for (unsigned int k = 0; k < m_uiNumIndices; ++k)
     {
         const unsigned int i = m_pIndices[k];
-        if (i >= m_uiNumVertices)
+        if (i < m_uiNumVertices)
         {
-            continue;
+            sGrowth.Take(m_pVertices[i].m_vecPosition);
         }
-        const OrlVec3& vecPosition = m_pVertices[i].m_vecPosition;
-        __m128 v = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
-        if (bRelative)
-        {
-            v = _mm_add_ps(v, vAnchor);
-        }
-        // A point with a coordinate that is no number is left out.
-        if (_mm_movemask_ps(_mm_cmpunord_ps(v, v)) != 0)
-        {
-            continue;
-        }
-        vMin = _mm_min_ps(v, vMin);
-        vMax = _mm_max_ps(v, vMax);
     }
-    alignas(16) float afMin[4];
-    alignas(16) float afMax[4];
-    _mm_store_ps(afMin, vMin);
-    _mm_store_ps(afMax, vMax);
-    cBox.m_vecMin = OrlVec3(afMin[0], afMin[1], afMin[2]);
-    cBox.m_vecMax = OrlVec3(afMax[0], afMax[1], afMax[2]);
+    sGrowth.Give(cBox);
+}
+
+void CSkin::AddExtentsOfNamedVertices(OrlBox3& cBox) const
+{
+    // A bound moves only to a strictly smaller (larger) value, so a vertex named again changes nothing
+    // and the box is the first named of the values equal to each bound. Values that are equal have the
+    // same bits, but for zeros, whose sign goes with the order: a box with a zero bound is found again in
+    // the triangles' order.
+    if (m_uiNumIndices == 0)
+    {
+        return;
+    }
+    SBoxGrowth sGrowth(cBox, HasRelativePositions(), m_vecAnchor);
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        sGrowth.Take(m_pVertices[i].m_vecPosition);
+    }
+    if (sGrowth.HasZero())
+    {
+        AddExtents(cBox);
+        return;
+    }
+    sGrowth.Give(cBox);
 }
 
 void CSkin::AddExtents(OrlBox3& cBox, const OrlMatrix4& matTransform) const

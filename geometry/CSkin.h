@@ -232,6 +232,9 @@ public:
     // positions with a NaN coordinate; the second form transforms each point by the matrix first.
     void AddExtents(OrlBox3& cBox) const;
     void AddExtents(OrlBox3& cBox, const OrlMatrix4& matTransform) const;
+    // AddExtents for a skin whose triangles name every one of its vertices (a grid of rings joined
+    // whole), with the same bits: the vertices are visited in their own order instead of the triangles'.
+    void AddExtentsOfNamedVertices(OrlBox3& cBox) const;
 
     // --- Triangle strips ---
     // Size the index array first, then StartNewStrip before each strip, ReportNextStripIndex for each

@@ -207,10 +207,11 @@ void CKnotNode::ComputeSkin()
     }
     m_sLod.m_bDead = false;
     BuildLevel(m_sLod, 0, 0.0f);
+    // Each skin is a grid of rings whose strips name every vertex (or empty).
     OrlBox3 cBox;
-    m_sLod.m_cRimSkin.AddExtents(cBox);
-    m_sLod.m_cInnerSkin.AddExtents(cBox);
-    m_sLod.m_cCoreSkin.AddExtents(cBox);
+    m_sLod.m_cRimSkin.AddExtentsOfNamedVertices(cBox);
+    m_sLod.m_cInnerSkin.AddExtentsOfNamedVertices(cBox);
+    m_sLod.m_cCoreSkin.AddExtentsOfNamedVertices(cBox);
     SetExtents(cBox);
     m_bHasSkin.store(true);
     if (m_pGrowth != nullptr && !m_bComputingForGrowth)

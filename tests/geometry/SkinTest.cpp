@@ -427,6 +427,16 @@ TEST(Skin, ExtentsAreTheBoxOfThePointsMetOneByOneInIndexOrder)
          {0, 1},
          true,
          {fInf, 0.0f, 0.0f}},
+        {"zeros met first in another order than the vertices'",
+         {{-0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, -0.0f}, {0.5f, 0.5f, 0.5f}},
+         {1, 0, 2, 1},
+         false,
+         {0.0f, 0.0f, 0.0f}},
+        {"no zeros, in another order than the vertices'",
+         {{3.0f, -2.0f, 5.0f}, {-1.0f, 4.0f, 2.0f}, {2.0f, 2.0f, -6.0f}, {1.0f, 1.0f, 1.0f}},
+         {3, 2, 1, 0, 2, 3},
+         false,
+         {0.0f, 0.0f, 0.0f}},
     };
     for (const SCase& sCase : aCases)
     {
@@ -456,7 +466,32 @@ TEST(Skin, ExtentsAreTheBoxOfThePointsMetOneByOneInIndexOrder)
         cSkin.AddExtents(cBox);
         EXPECT_TRUE(SameBytes(&cBox.m_vecMin, &cExpected.m_vecMin, sizeof(OrlVec3))) << sCase.m_pszName;
         EXPECT_TRUE(SameBytes(&cBox.m_vecMax, &cExpected.m_vecMax, sizeof(OrlVec3))) << sCase.m_pszName;
+        // Every case's indices name each of its vertices: the vertices' own order gives the same bytes,
+        // alone and added to a box that holds points already.
+        OrlBox3 cNamed;
+        cSkin.AddExtentsOfNamedVertices(cNamed);
+        EXPECT_TRUE(SameBytes(&cNamed.m_vecMin, &cExpected.m_vecMin, sizeof(OrlVec3))) << sCase.m_pszName;
+        EXPECT_TRUE(SameBytes(&cNamed.m_vecMax, &cExpected.m_vecMax, sizeof(OrlVec3))) << sCase.m_pszName;
+        for (const OrlVec3& vecHeld : {OrlVec3(0.25f, -0.5f, 1.5f), OrlVec3(-0.0f, 0.0f, -0.0f)})
+        {
+            OrlBox3 cHeld;
+            cHeld.ExpandAround(vecHeld);
+            OrlBox3 cHeldNamed = cHeld;
+            cSkin.AddExtents(cHeld);
+            cSkin.AddExtentsOfNamedVertices(cHeldNamed);
+            EXPECT_TRUE(SameBytes(&cHeldNamed.m_vecMin, &cHeld.m_vecMin, sizeof(OrlVec3))) << sCase.m_pszName;
+            EXPECT_TRUE(SameBytes(&cHeldNamed.m_vecMax, &cHeld.m_vecMax, sizeof(OrlVec3))) << sCase.m_pszName;
+        }
     }
+    // A skin without triangles leaves the box as it is.
+    CSkin cBare;
+    cBare.SetNumVertices(2);
+    cBare.GetVertices()[0].m_vecPosition = OrlVec3(-3.0f, 4.0f, 5.0f);
+    OrlBox3 cUntouched;
+    cUntouched.ExpandAround(OrlVec3(1.0f, 1.0f, 1.0f));
+    cBare.AddExtentsOfNamedVertices(cUntouched);
+    EXPECT_EQ(cUntouched.m_vecMin, OrlVec3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(cUntouched.m_vecMax, OrlVec3(1.0f, 1.0f, 1.0f));
 }
 
 TEST(Skin, ExportCopiesCarryTheAnchorOfRelativeSkins)
