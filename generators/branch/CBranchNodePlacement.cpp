@@ -349,6 +349,14 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
     // FindPointOnSpine's, by halving where the samples' percents ascend.
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
     const bool bAscending = uiCount > 1 && PercentsAscend(vSamples);
+    // The child generator's masks stay as they are while its spots are placed: without any, every spot
+    // passes, which is asked once for all of them instead of once a spot.
+    std::vector<unsigned int> vMasks;
+    if (pChildGenerator != nullptr)
+    {
+        pChildGenerator->GetMasks(vMasks);
+    }
+    const bool bMasked = !vMasks.empty();
     // Spots close together mostly fall between the same two samples as the spot before.
     std::size_t uiGuess = vSamples.size();
     constexpr std::size_t c_uiGroup = 4;
@@ -389,7 +397,7 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
         for (std::size_t k = 0; k < uiFound; ++k)
         {
             const std::size_t i = uiFirst + k;
-            if (!SpotPassesGeneratorMasks(pPositions[i], pOrientations[i], pChildGenerator))
+            if (bMasked && !SpotPassesGeneratorMasks(pPositions[i], pOrientations[i], pChildGenerator))
             {
                 // The spots after it were searched ahead: the hints go back to this spot's search.
                 if (pHints != nullptr && k + 1 < uiFound)
