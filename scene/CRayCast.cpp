@@ -456,7 +456,8 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
     return pScene != nullptr && Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit);
 }
 
-bool CRayCast::CornersLive(const SScene& sScene, int nTriangle) const
+// Inline: a batch asks it twice for each of its lanes.
+inline bool CRayCast::CornersLive(const SScene& sScene, int nTriangle) const
 {
     const unsigned int uiVertices = m_pSkin != nullptr ? m_pSkin->GetNumVertices() : 0u;
     // Every corner of the scene names one of the vertices it was built from: while the skin holds at
