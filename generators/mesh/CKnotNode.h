@@ -339,6 +339,11 @@ private:
         std::vector<float> m_vSpotAngles;
         std::vector<unsigned char> m_vSpotSource;
         std::vector<unsigned int> m_vCast;
+        // The spots of the points that are cast, in their order, and their anchors.
+        std::vector<float> m_vCastPercents;
+        std::vector<float> m_vCastAngles;
+        std::vector<OrlVec3> m_vAnchorPositions;
+        std::vector<OrlMatrix3> m_vAnchorFrames;
         // The last ring the parent's caster placed in this build (none with 0 points): its spots, hits and
         // out directions as they were placed.
         SLastRing m_sLastRing;

@@ -468,26 +468,32 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
             }
         }
         const std::size_t uiCast = vCast.size();
+        // Every cast point's anchor in one query (a point whose spot passes no mask fails the part before
+        // any ray is cast), then their rays sixteen at a time.
+        std::vector<float>& vCastPercents = m_pScratch->m_vCastPercents;
+        std::vector<float>& vCastAngles = m_pScratch->m_vCastAngles;
+        std::vector<OrlVec3>& vPositions = m_pScratch->m_vAnchorPositions;
+        std::vector<OrlMatrix3>& vFrames = m_pScratch->m_vAnchorFrames;
+        vCastPercents.resize(uiCast);
+        vCastAngles.resize(uiCast);
+        vPositions.resize(uiCast);
+        vFrames.resize(uiCast);
+        for (std::size_t n = 0; n < uiCast; ++n)
+        {
+            vCastPercents[n] = vPercents[vCast[n]];
+            vCastAngles[n] = vAngles[vCast[n]];
+        }
+        if (!pBranch->ComputeAnchorPoints(uiCast, vCastPercents.data(), vCastAngles.data(), vPositions.data(),
+                                          vFrames.data(), m_pWeldHints.get(), m_pGenerator))
+        {
+            return false;
+        }
         constexpr std::size_t c_uiLanes = 16;
-        float afPercents[c_uiLanes];
-        float afAngles[c_uiLanes];
-        OrlVec3 avecPositions[c_uiLanes];
-        OrlMatrix3 amatFrames[c_uiLanes];
         RTCRayHit16 sPacket;
         alignas(64) int aiValid[c_uiLanes];
         for (std::size_t uiFirst = 0; uiFirst < uiCast; uiFirst += c_uiLanes)
         {
             const std::size_t uiLanes = std::min(c_uiLanes, uiCast - uiFirst);
-            for (std::size_t n = 0; n < uiLanes; ++n)
-            {
-                afPercents[n] = vPercents[vCast[uiFirst + n]];
-                afAngles[n] = vAngles[vCast[uiFirst + n]];
-            }
-            if (!pBranch->ComputeAnchorPoints(uiLanes, afPercents, afAngles, avecPositions, amatFrames,
-                                              m_pWeldHints.get(), m_pGenerator))
-            {
-                return false;
-            }
             for (std::size_t n = 0; n < c_uiLanes; ++n)
             {
                 aiValid[n] = n < uiLanes ? -1 : 0;
@@ -496,8 +502,9 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                     CRayCast::SetEmptyWeldLane(sPacket, static_cast<int>(n));
                     continue;
                 }
-                const OrlMatrix3& matFrame = amatFrames[n];
-                const OrlVec3 vecOrigin = avecPositions[n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
+                const OrlMatrix3& matFrame = vFrames[uiFirst + n];
+                const OrlVec3 vecOrigin =
+                    vPositions[uiFirst + n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
                 const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
                 const unsigned int uiPoint = vCast[uiFirst + n];
                 m_pScratch->m_vOuts[uiPoint] = Unit(-vecDown);
