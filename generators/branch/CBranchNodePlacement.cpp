@@ -37,10 +37,17 @@ using dvnode::c_fAnchorRadiusLimitShare;
 // The element-wise blend of two frames into mat.
 void BlendFrameElements(const OrlMatrix3& a, const OrlMatrix3& b, float t, OrlMatrix3& mat)
 {
-    for (int e = 0; e < 9; ++e)
+    // The first eight elements four at a time, each lane with the one-element arithmetic of the last.
+    const float* pA = a.Data();
+    const float* pB = b.Data();
+    float* pOut = &mat[0];
+    const __m128 vT = _mm_set1_ps(t);
+    for (int e = 0; e < 8; e += 4)
     {
-        mat[e] = a[e] + (b[e] - a[e]) * t;
+        const __m128 vA = _mm_loadu_ps(pA + e);
+        _mm_storeu_ps(pOut + e, _mm_add_ps(vA, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(pB + e), vA), vT)));
     }
+    pOut[8] = pA[8] + (pB[8] - pA[8]) * t;
 }
 
 // The element-wise blend of two frames, made orthonormal again.
