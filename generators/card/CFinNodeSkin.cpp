@@ -420,36 +420,6 @@ dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[2], v.x), _mm_mul_ps(m[5], v.y)), _mm_mul_ps(m[8], v.z))};
 }
 
-// std::floor in each lane: a lane of magnitude below 2^23 (which has a fraction) truncated and moved down
-// where the truncation rose, with the lane's sign kept so that -0 stays -0; every other lane (whole
-// already, infinite or no number) as it is.
-__m128 Floor(__m128 v)
-{
-    const __m128 vSign = _mm_and_ps(v, _mm_set1_ps(-0.0f));
-    const __m128 vSmall = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(8388608.0f));
-    const __m128 vTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
-    const __m128 vDown =
-        _mm_or_ps(_mm_sub_ps(vTruncated, _mm_and_ps(_mm_cmpgt_ps(vTruncated, v), _mm_set1_ps(1.0f))), vSign);
-    return _mm_or_ps(_mm_and_ps(vSmall, vDown), _mm_andnot_ps(vSmall, v));
-}
-
-// PackNormalizedFloat in each lane, with its operations in its order: x capped below 100 as std::min caps
-// it (a lane that is no number stays so), the divisions true divisions.
-__m128 PackNormalized4(const dvcolumns::SVec4x3& v)
-{
-    const __m128 vOne = _mm_set1_ps(1.0f);
-    const __m128 vHalf = _mm_set1_ps(0.5f);
-    const __m128 vHundred = _mm_set1_ps(100.0f);
-    const __m128 vShrink = _mm_set1_ps(0.99f);
-    const __m128 vX =
-        _mm_min_ps(_mm_set1_ps(99.0f), Floor(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(v.x, vOne), vHalf), vHundred)));
-    const __m128 vY =
-        Floor(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(v.y, vShrink), vOne), vHalf), vHundred));
-    const __m128 vZ =
-        Floor(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(v.z, vShrink), vOne), vHalf), vHundred));
-    return _mm_add_ps(_mm_add_ps(_mm_div_ps(vY, vHundred), vX), _mm_div_ps(vZ, _mm_set1_ps(10000.0f)));
-}
-
 } // namespace
 
 // --- Frame pass ----------------------------------------------------------------------------------------
@@ -917,8 +887,9 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
                                         vMapped[i + 2].m_matTurn, vMapped[i + 3].m_matTurn);
             const SMatrices4 sA = Lanes(vFrames[i], vFrames[i + 1], vFrames[i + 2], vFrames[i + 3]);
             const __m128 vZero = _mm_setzero_ps();
-            _mm_storeu_ps(t_vPacked.data() + i,
-                          PackNormalized4(Times(sA, dvcolumns::SVec4x3{vZero, vZero, _mm_set1_ps(1.0f)})));
+            _mm_storeu_ps(
+                t_vPacked.data() + i,
+                dvcolumns::PackNormalized(Times(sA, dvcolumns::SVec4x3{vZero, vZero, _mm_set1_ps(1.0f)})));
             const auto Orient4 = [&](const dvcolumns::SVec4x3& v)
             { return Times(sRY, Times(sV, Times(sA, Times(sO, v)))); };
             dvcolumns::StoreFrames(

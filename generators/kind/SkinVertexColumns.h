@@ -7,6 +7,7 @@
 
 #include "framework/OrlVector.h"
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <cstddef>
@@ -97,6 +98,36 @@ inline SVec4x3 Columns(const OrlVec3& v0, const OrlVec3& v1, const OrlVec3& v2, 
 {
     return {_mm_setr_ps(v0.x, v1.x, v2.x, v3.x), _mm_setr_ps(v0.y, v1.y, v2.y, v3.y),
             _mm_setr_ps(v0.z, v1.z, v2.z, v3.z)};
+}
+
+// std::floor in each lane: a lane of magnitude below 2^23 (which has a fraction) truncated and moved down
+// where the truncation rose, with the lane's sign kept so that -0 stays -0; every other lane (whole
+// already, infinite or no number) as it is.
+inline __m128 Floor(__m128 v)
+{
+    const __m128 vSign = _mm_and_ps(v, _mm_set1_ps(-0.0f));
+    const __m128 vSmall = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(8388608.0f));
+    const __m128 vTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+    const __m128 vDown =
+        _mm_or_ps(_mm_sub_ps(vTruncated, _mm_and_ps(_mm_cmpgt_ps(vTruncated, v), _mm_set1_ps(1.0f))), vSign);
+    return _mm_or_ps(_mm_and_ps(vSmall, vDown), _mm_andnot_ps(vSmall, v));
+}
+
+// PackNormalizedFloat in each lane, with its operations in its order: x capped below 100 as std::min caps
+// it (a lane that is no number stays so), the divisions true divisions.
+inline __m128 PackNormalized(const SVec4x3& v)
+{
+    const __m128 vOne = _mm_set1_ps(1.0f);
+    const __m128 vHalf = _mm_set1_ps(0.5f);
+    const __m128 vHundred = _mm_set1_ps(100.0f);
+    const __m128 vShrink = _mm_set1_ps(0.99f);
+    const __m128 vX =
+        _mm_min_ps(_mm_set1_ps(99.0f), Floor(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(v.x, vOne), vHalf), vHundred)));
+    const __m128 vY =
+        Floor(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(v.y, vShrink), vOne), vHalf), vHundred));
+    const __m128 vZ =
+        Floor(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(v.z, vShrink), vOne), vHalf), vHundred));
+    return _mm_add_ps(_mm_add_ps(_mm_div_ps(vY, vHundred), vX), _mm_div_ps(vZ, _mm_set1_ps(10000.0f)));
 }
 
 // The four lanes of v as vectors.

@@ -1,3 +1,4 @@
+#include "generators/kind/SkinVertexColumns.h"
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -78,26 +79,45 @@ private:
     float m_fValue = 0.0f;
 };
 
-// The packed normal kept for the last normal met (by its bits): a flat leaf's vertices share theirs.
-class CKeptPackedNormal
+// The ripple directions of a mesh level's vertices packed from their surface normals four vertices at a
+// time, each lane with PackNormalizedFloat's operations: the builder hands each vertex's normal in as it
+// goes, and every fourth one packs the group into its vertices' wind extra z; Finish packs the rest one
+// at a time.
+class CRipplePacker
 {
 public:
-    float Pack(OrlVec3 vecNormal)
+    explicit CRipplePacker(CSkinVertex* pVertices) : m_pVertices(pVertices) {}
+    void Add(std::size_t i, __m128 vecNormal)
     {
-        if (!m_bHolds || !SameBits(vecNormal.x, m_vecNormal.x) || !SameBits(vecNormal.y, m_vecNormal.y) ||
-            !SameBits(vecNormal.z, m_vecNormal.z))
+        m_avecNormals[i % 4] = vecNormal;
+        if (i % 4 != 3)
         {
-            m_fPacked = PackNormalizedFloat(vecNormal);
-            m_vecNormal = vecNormal;
-            m_bHolds = true;
+            return;
         }
-        return m_fPacked;
+        __m128 r0 = m_avecNormals[0];
+        __m128 r1 = m_avecNormals[1];
+        __m128 r2 = m_avecNormals[2];
+        __m128 r3 = m_avecNormals[3];
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        alignas(16) float afPacked[4];
+        _mm_store_ps(afPacked, dvcolumns::PackNormalized(dvcolumns::SVec4x3{r0, r1, r2}));
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            m_pVertices[i - 3 + j].m_fWindExtraZ = afPacked[j];
+        }
+    }
+    // The vertices after the last full group of uiCount.
+    void Finish(std::size_t uiCount)
+    {
+        for (std::size_t i = uiCount - uiCount % 4; i < uiCount; ++i)
+        {
+            m_pVertices[i].m_fWindExtraZ = PackNormalizedFloat(m_pVertices[i].m_vecNormal);
+        }
     }
 
 private:
-    bool m_bHolds = false;
-    OrlVec3 m_vecNormal{0.0f, 0.0f, 0.0f};
-    float m_fPacked = 0.0f;
+    CSkinVertex* m_pVertices;
+    __m128 m_avecNormals[4];
 };
 
 // --- Frames in registers -------------------------------------------------------------------------------
@@ -635,7 +655,7 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     SHeightTurns sTwist;
     CKeptProfileValue cVertexAmount(sDna.m_sVertexAmountCurves);
     CKeptProfileValue cWindWeight(sDna.m_sWeightCurves);
-    CKeptPackedNormal cRipple;
+    CRipplePacker cRipples(pVertices);
     CKeptProfileValue acColors[3] = {CKeptProfileValue(sDna.m_asColorCurves[0]),
                                      CKeptProfileValue(sDna.m_asColorCurves[1]),
                                      CKeptProfileValue(sDna.m_asColorCurves[2])};
@@ -771,7 +791,14 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             sVertex.m_sWindData.m_afData[3] += sDna.m_afPropagation[0] * fSize * fDistanceScale;
             sVertex.m_sWindData.m_afData[7] += sDna.m_afPropagation[1] * fSize * fDistanceScale;
         }
-        sVertex.m_fWindExtraZ = bRippleIsNormal ? cRipple.Pack(ToVec3(vecFrameNormal)) : fRipple;
+        if (bRippleIsNormal)
+        {
+            cRipples.Add(i, vecFrameNormal);
+        }
+        else
+        {
+            sVertex.m_fWindExtraZ = fRipple;
+        }
 
         // Colour.
         if (bVertexColors)
@@ -832,5 +859,9 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         sVertex.m_vecLodPosition = vecFinal;
         sVertex.m_vecAnchor = sDna.m_vecWindAnchor;
         sExtra.m_vecKeptPosition = vecFinal;
+    }
+    if (bRippleIsNormal)
+    {
+        cRipples.Finish(uiCount);
     }
 }

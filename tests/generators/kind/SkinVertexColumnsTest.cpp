@@ -1,9 +1,13 @@
 #include "generators/kind/SkinVertexColumns.h"
 
+#include "geometry/SBranchWindData.h"
+
 #include "framework/OrlVector.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -80,6 +84,50 @@ TEST(SkinVertexColumns, EveryLaneGivesTheBitsOfTheOneVectorCode)
             EXPECT_TRUE(SameBits(a[n] * afFactors[n], avecScaled[n]));
             EXPECT_TRUE(SameBits(UnitWherePositive(a[n]), avecUnit[n]));
             EXPECT_TRUE(SameBits(b[0], avecSplat[n]));
+        }
+    }
+}
+
+// The floor and the packing of unit directions give in each lane the bits of std::floor and
+// PackNormalizedFloat: on values beside the packing's steps and whole numbers, both zeros, values past
+// 2^23 and past the integers, infinities and values that are no numbers, in every lane of a group.
+TEST(SkinVertexColumns, FloorAndPackingGiveTheBitsOfTheOneValueCode)
+{
+    const float afValues[] = {
+        0.0f,       -0.0f,       0.5f,   -0.5f,   1.0f,       -1.0f,       0.99f,      -0.99f,
+        0.0100001f, -0.0099999f, 1e-30f, -1e-30f, 8388607.5f, -8388607.5f, 8388608.0f, -8388609.0f,
+        3e9f,       -3e9f,       c_fInf, -c_fInf, c_fNaN,     0.70710677f, -0.3f,      2.5f,
+    };
+    constexpr int c_nValues = static_cast<int>(sizeof(afValues) / sizeof(afValues[0]));
+    const auto Bits = [](float f)
+    {
+        std::uint32_t ui = 0;
+        std::memcpy(&ui, &f, sizeof(float));
+        return ui;
+    };
+    for (int nFirst = 0; nFirst < c_nValues; ++nFirst)
+    {
+        SCOPED_TRACE(nFirst);
+        float afX[4];
+        float afY[4];
+        float afZ[4];
+        for (int n = 0; n < 4; ++n)
+        {
+            afX[n] = afValues[(nFirst + n) % c_nValues];
+            afY[n] = afValues[(nFirst + 3 * n + 1) % c_nValues];
+            afZ[n] = afValues[(nFirst + 5 * n + 2) % c_nValues];
+        }
+        float afFloor[4];
+        float afPacked[4];
+        _mm_storeu_ps(afFloor, dvcolumns::Floor(_mm_loadu_ps(afX)));
+        _mm_storeu_ps(afPacked, dvcolumns::PackNormalized(dvcolumns::SVec4x3{
+                                    _mm_loadu_ps(afX), _mm_loadu_ps(afY), _mm_loadu_ps(afZ)}));
+        for (int n = 0; n < 4; ++n)
+        {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(Bits(std::floor(afX[n])), Bits(afFloor[n])) << afX[n];
+            EXPECT_EQ(Bits(PackNormalizedFloat(OrlVec3(afX[n], afY[n], afZ[n]))), Bits(afPacked[n]))
+                << afX[n] << " " << afY[n] << " " << afZ[n];
         }
     }
 }

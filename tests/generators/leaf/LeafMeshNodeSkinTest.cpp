@@ -369,6 +369,60 @@ TEST(LeafMeshSkin, WindWeightIsClampedByModeAndTheFieldsCarryDirectionRandomAndP
               PackNormalizedFloat(matFrame * OrlVec3(1.0f, 0.0f, 0.0f)));
 }
 
+// Each vertex's ripple is its own packed normal, whatever the vertex count (groups of four and the rest)
+// and wherever in a shared skin the leaf starts: a leaf after another leaves the first one's values alone.
+TEST(LeafMeshSkin, EveryVertexPacksItsOwnNormalAsItsRipple)
+{
+    CLeafMeshNode::SDNA sDna;
+    sDna.m_fFold = 0.3f;
+    sDna.m_fCurl = 0.2f;
+    sDna.m_fTwist = 0.4f;
+    for (unsigned int uiCount : {1u, 3u, 4u, 5u, 8u, 11u})
+    {
+        SCOPED_TRACE(uiCount);
+        SMeshInfo sMesh;
+        SMeshInfo::SLod sLevel;
+        for (unsigned int i = 0; i < uiCount; ++i)
+        {
+            const float a = 0.7f * static_cast<float>(i);
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition =
+                OrlVec3(0.3f * std::cos(a), 0.1f * static_cast<float>(i), 0.05f * std::sin(a));
+            sVertex.m_vecNormal = OrlVec3(0.2f * std::sin(a), 0.3f * std::cos(a), 0.9f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sLevel.m_vVertices.push_back(sVertex);
+            sLevel.m_vDistanceScales.push_back(sVertex.m_vecPosition.Length());
+        }
+        sMesh.m_vLods.push_back(sLevel);
+        for (unsigned int uiFirst : {0u, 1u, 6u})
+        {
+            SCOPED_TRACE(uiFirst);
+            CSkin cSkin;
+            cSkin.SetNumVertices(uiFirst + 2 * uiCount);
+            for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+            {
+                cSkin.GetVertices()[i].m_fWindExtraZ = -7.0f;
+            }
+            CLeafMeshNode::ComputeSkinFromMesh(sMesh, uiFirst, cSkin, 0.0f, 0, Frame(), sDna, false, false,
+                                               Dravolith::ENGINE, nullptr, 0);
+            CLeafMeshNode::SDNA sSecond = sDna;
+            sSecond.m_fTwist = -0.6f;
+            CLeafMeshNode::ComputeSkinFromMesh(sMesh, uiFirst + uiCount, cSkin, 0.0f, 0, OrlMatrix3(true),
+                                               sSecond, false, false, Dravolith::ENGINE, nullptr, 0);
+            const CSkinVertex* pVertices = cSkin.GetVertices();
+            for (unsigned int i = 0; i < uiFirst; ++i)
+            {
+                EXPECT_EQ(pVertices[i].m_fWindExtraZ, -7.0f) << i;
+            }
+            for (unsigned int i = uiFirst; i < uiFirst + 2 * uiCount; ++i)
+            {
+                EXPECT_EQ(pVertices[i].m_fWindExtraZ, PackNormalizedFloat(pVertices[i].m_vecNormal)) << i;
+            }
+        }
+    }
+}
+
 TEST(LeafMeshSkin, WeightAndCrossProfilesShapeTheWeightUnlessLocked)
 {
     OrlBezierSpline cGrowth;
