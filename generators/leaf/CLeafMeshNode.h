@@ -245,6 +245,39 @@ public:
         std::vector<float> m_vValues;
     };
 
+    // The profiles of one mesh level's vertices that depend on the vertex alone, kept with what they were
+    // worked out from: the level, its vertex count, which profiles were taken and the revisions of their
+    // curves. Per vertex: the vertex amount's and the wind weight's profiles at its distance scale and
+    // the wind cross profile at its distance across. Like the vertex noise, a growing leaf takes them from
+    // one frame to the next and the skin pass always works them out anew.
+    struct SKeptProfiles
+    {
+        enum EProfile : unsigned int
+        {
+            PROFILE_AMOUNT = 1u,
+            PROFILE_WEIGHT = 2u,
+            PROFILE_CROSS = 4u
+        };
+        // The profiles taken (EProfile bits) and the revisions of the generator's and the node's curve of
+        // each, in the order amount, weight, cross (0: no curve).
+        struct SKey
+        {
+            unsigned int m_uiProfiles = 0;
+            std::uint64_t m_auiRevisions[6] = {};
+            bool operator==(const SKey& sOther) const;
+        };
+        // The values were worked out from these inputs.
+        bool Holds(const SMeshInfo::SLod* pLevel, std::size_t uiCount, const SKey& sKey) const;
+
+        const SMeshInfo::SLod* m_pLevel = nullptr;
+        std::size_t m_uiCount = 0;
+        SKey m_sKey;
+        // One value per vertex of the level for each profile the key takes.
+        std::vector<float> m_vAmounts;
+        std::vector<float> m_vWeights;
+        std::vector<float> m_vCrosses;
+    };
+
     // The leaf's shaping values gathered once per level, so that the per-vertex builder reads no
     // property. Other leaf kinds fill it for their own leaves.
     struct SDNA
@@ -258,11 +291,12 @@ public:
         float m_fVertexAmount = 0.0f;
         SProfileCurves m_sVertexAmountCurves;
         float m_fVertexNoise = 0.25f;
-        // Where the builder keeps the vertex noise for the next build (null: it keeps none), and whether
-        // it may take the values kept there when they hold for this build's inputs; without, it works
-        // them out again and keeps them.
+        // Where the builder keeps the vertex noise and the vertices' own profiles for the next build
+        // (null: it keeps none), and whether it may take the values kept there when they hold for this
+        // build's inputs; without, it works them out again and keeps them.
         SKeptNoise* m_pKeptNoise = nullptr;
-        bool m_bTakeKeptNoise = false;
+        SKeptProfiles* m_pKeptProfiles = nullptr;
+        bool m_bTakeKept = false;
         float m_fCurl = 0.0f;
         float m_fFold = 0.0f;
         SProfileCurves m_sFoldCurves;
@@ -371,6 +405,8 @@ public:
         // The level-0 skin's vertex noise: the skin pass works it out and keeps it, the growth steps
         // take it.
         SKeptNoise m_sVertexNoise;
+        // The level-0 skin's profiles of each vertex alone, kept and taken as the vertex noise.
+        SKeptProfiles m_sVertexProfiles;
         // The speed noise last sampled, with its seed, frequency and point (compared by their bits): a
         // leaf that has not started, or has grown fully, samples the same point frame after frame.
         struct SSpeedNoise

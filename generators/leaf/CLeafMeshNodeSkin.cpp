@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -235,6 +237,67 @@ void VertexNoise(const SMeshInfo::SLod& sLevel, std::size_t uiFirst, std::size_t
     cNoise.m_cFastNoise.GetNoise(afX, afY, afZ, static_cast<int>(uiEnd - uiFirst), pOut);
 }
 
+std::uint64_t Revision(const OrlBezierSpline* pCurve)
+{
+    return pCurve != nullptr ? pCurve->GetRevision() : 0;
+}
+
+// The key of the vertices' own profiles a build takes: the vertex amount's with vertex noise, the wind
+// weight's with wind curves and the cross profile's with a cross curve.
+CLeafMeshNode::SKeptProfiles::SKey ProfilesKey(const CLeafMeshNode::SDNA& sDna, bool bNoise, bool bCross)
+{
+    using SKept = CLeafMeshNode::SKeptProfiles;
+    SKept::SKey sKey;
+    const CLeafMeshNode::SProfileCurves* apCurves[3] = {bNoise ? &sDna.m_sVertexAmountCurves : nullptr,
+                                                        sDna.m_bWindCurves ? &sDna.m_sWeightCurves : nullptr,
+                                                        bCross ? &sDna.m_sCrossCurves : nullptr};
+    const unsigned int auiBits[3] = {SKept::PROFILE_AMOUNT, SKept::PROFILE_WEIGHT, SKept::PROFILE_CROSS};
+    for (int k = 0; k < 3; ++k)
+    {
+        if (apCurves[k] != nullptr)
+        {
+            sKey.m_uiProfiles |= auiBits[k];
+            sKey.m_auiRevisions[2 * k] = Revision(apCurves[k]->m_pGenerator);
+            sKey.m_auiRevisions[2 * k + 1] = Revision(apCurves[k]->m_pNode);
+        }
+    }
+    return sKey;
+}
+
+// The profiles the key takes at every vertex of the level into the keep, as the builder takes them: the
+// amount and the weight at the vertex's distance scale (0 past the scales), the cross at |x|.
+void KeepProfiles(const SMeshInfo::SLod& sLevel, std::size_t uiCount,
+                  const CLeafMeshNode::SKeptProfiles::SKey& sKey, const CLeafMeshNode::SDNA& sDna,
+                  CLeafMeshNode::SKeptProfiles& sKept)
+{
+    using SKept = CLeafMeshNode::SKeptProfiles;
+    const auto Fill = [&](unsigned int uiProfile, std::vector<float>& vValues, auto&& fnValue)
+    {
+        if ((sKey.m_uiProfiles & uiProfile) == 0)
+        {
+            vValues.clear();
+            return;
+        }
+        vValues.resize(uiCount);
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            vValues[i] = fnValue(i);
+        }
+    };
+    const auto Scale = [&sLevel](std::size_t i)
+    { return i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f; };
+    CKeptProfileValue cAmount(sDna.m_sVertexAmountCurves);
+    CKeptProfileValue cWeight(sDna.m_sWeightCurves);
+    Fill(SKept::PROFILE_AMOUNT, sKept.m_vAmounts, [&](std::size_t i) { return cAmount.Evaluate(Scale(i)); });
+    Fill(SKept::PROFILE_WEIGHT, sKept.m_vWeights, [&](std::size_t i) { return cWeight.Evaluate(Scale(i)); });
+    Fill(SKept::PROFILE_CROSS, sKept.m_vCrosses,
+         [&](std::size_t i)
+         { return sDna.m_sCrossCurves.Evaluate(std::fabs(sLevel.m_vVertices[i].m_vecPosition.x)); });
+    sKept.m_pLevel = &sLevel;
+    sKept.m_uiCount = uiCount;
+    sKept.m_sKey = sKey;
+}
+
 // The turns worked out for one height along a leaf (its bits, and the side of the leaf it lies on), kept
 // while the next vertices share it.
 struct SHeightTurns
@@ -365,7 +428,8 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     if (m_pGrowth != nullptr && &sLod == &m_sLod0)
     {
         sDna.m_pKeptNoise = &m_pGrowth->m_sVertexNoise;
-        sDna.m_bTakeKeptNoise = m_bGrowing;
+        sDna.m_pKeptProfiles = &m_pGrowth->m_sVertexProfiles;
+        sDna.m_bTakeKept = m_bGrowing;
     }
     sDna.m_fHeight = RecordFloat(REC_HEIGHT);
     sDna.m_sHeightCurves = ProfileCurves(REC_HEIGHT);
@@ -525,6 +589,19 @@ void CLeafMeshNode::SKeptNoise::Keep(const SMeshInfo::SLod* pLevel, std::size_t 
     m_bCross = bCross;
 }
 
+bool CLeafMeshNode::SKeptProfiles::SKey::operator==(const SKey& sOther) const
+{
+    return m_uiProfiles == sOther.m_uiProfiles &&
+           std::equal(std::begin(m_auiRevisions), std::end(m_auiRevisions),
+                      std::begin(sOther.m_auiRevisions));
+}
+
+bool CLeafMeshNode::SKeptProfiles::Holds(const SMeshInfo::SLod* pLevel, std::size_t uiCount,
+                                         const SKey& sKey) const
+{
+    return pLevel != nullptr && m_pLevel == pLevel && m_uiCount == uiCount && m_sKey == sKey;
+}
+
 float CLeafMeshNode::SProfileCurves::Evaluate(float fX) const
 {
     if (m_pNode != nullptr)
@@ -637,7 +714,7 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     if (bNoise && sDna.m_pKeptNoise != nullptr)
     {
         SKeptNoise& sKept = *sDna.m_pKeptNoise;
-        if (!sDna.m_bTakeKeptNoise || !sKept.Holds(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross))
+        if (!sDna.m_bTakeKept || !sKept.Holds(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross))
         {
             sKept.m_vValues.resize(uiCount);
             for (std::size_t i = 0; i < uiCount; i += c_uiNoiseBlock)
@@ -648,6 +725,23 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             sKept.Keep(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross);
         }
         pKeptNoise = sKept.m_vValues.data();
+    }
+    // The profiles of each vertex alone: from the DNA's keep, or worked out vertex by vertex below.
+    const bool bCrossCurves = sDna.m_bWindCurves && sDna.m_sCrossCurves.IsSet();
+    const float* pKeptAmounts = nullptr;
+    const float* pKeptWeights = nullptr;
+    const float* pKeptCrosses = nullptr;
+    if (sDna.m_pKeptProfiles != nullptr && (bNoise || sDna.m_bWindCurves))
+    {
+        SKeptProfiles& sKept = *sDna.m_pKeptProfiles;
+        const SKeptProfiles::SKey sKey = ProfilesKey(sDna, bNoise, bCrossCurves);
+        if (!sDna.m_bTakeKept || !sKept.Holds(&sLevel, uiCount, sKey))
+        {
+            KeepProfiles(sLevel, uiCount, sKey, sDna, sKept);
+        }
+        pKeptAmounts = bNoise ? sKept.m_vAmounts.data() : nullptr;
+        pKeptWeights = sDna.m_bWindCurves ? sKept.m_vWeights.data() : nullptr;
+        pKeptCrosses = bCrossCurves ? sKept.m_vCrosses.data() : nullptr;
     }
     // The curl and the twist of a vertex depend on its height along the leaf alone, which the vertices of
     // one row of a mesh share: each keeps the turns of the last height it met.
@@ -683,7 +777,8 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         }
         if (bNoise)
         {
-            const float fAmount = cVertexAmount.Evaluate(fDistanceScale);
+            const float fAmount =
+                pKeptAmounts != nullptr ? pKeptAmounts[i] : cVertexAmount.Evaluate(fDistanceScale);
             const float v =
                 (pKeptNoise != nullptr ? pKeptNoise[i] : afNoise[uiInBlock]) * cNoise.m_fAmplitude;
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
@@ -775,11 +870,18 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         sVertex.m_fU = sSource.m_vecTexCoords.x;
         sVertex.m_fV = sSource.m_vecTexCoords.y;
         // Wind: the weight with its profiles, the packed directions, the random value, the parent's record.
-        const float fWeightProfile = sDna.m_bWindCurves ? cWindWeight.Evaluate(fDistanceScale) : 1.0f;
-        float fWeight = sDna.m_fWindWeight * fWeightProfile;
-        if (sDna.m_bWindCurves && sDna.m_sCrossCurves.IsSet())
+        float fWeightProfile = 1.0f;
+        if (sDna.m_bWindCurves)
         {
-            fWeight += sDna.m_fWindWeight * sDna.m_sCrossCurves.Evaluate(std::fabs(sSource.m_vecPosition.x));
+            fWeightProfile = pKeptWeights != nullptr ? pKeptWeights[i] : cWindWeight.Evaluate(fDistanceScale);
+        }
+        float fWeight = sDna.m_fWindWeight * fWeightProfile;
+        if (bCrossCurves)
+        {
+            fWeight +=
+                sDna.m_fWindWeight * (pKeptCrosses != nullptr
+                                          ? pKeptCrosses[i]
+                                          : sDna.m_sCrossCurves.Evaluate(std::fabs(sSource.m_vecPosition.x)));
         }
         sVertex.m_fWindExtraX = std::min(fWindLimit, std::max(fWindFloor, fWeight));
         sVertex.m_fLodValue = 1.0f;

@@ -2,6 +2,8 @@
 // parent, the answers to its own children, the wizard) and its season clock.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/TRecordKind.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -421,6 +423,93 @@ TEST_F(LeafMeshGrowth, KeptVertexNoiseFollowsItsInputs)
 
 // The progress handed to children: the full size as the length, grown fraction 1 unless the full size
 // is 0, the speed scale, the start frame and the passed-on value.
+// A growing leaf keeps the profiles of each vertex alone (the vertex amount's, the wind weight's and the
+// wind cross profile's) from one growth step to the next and works them out again when a curve of one of
+// them changes, or the skin pass builds the leaf: the skin is bit for bit the one a leaf without kept
+// profiles builds.
+TEST_F(LeafMeshGrowth, KeptVertexProfilesFollowTheirCurves)
+{
+    CLeafMeshNode& cLeaf = Growing();
+    cLeaf.m_nMeshId = -3;
+    Set(cLeaf, L::REC_GROWTH_TIMING_STYLE, 2);
+    Set(cLeaf, L::REC_VERTEX_AMOUNT, 0.3f);
+    m_pParent->m_sProgress = Progress(1.0f, 8.0f, 1.0f, 0.0f);
+    SetTimeline(Timeline(10.0f));
+    const L::SWindRecords sRecords = L::WindRecords(cLeaf.GetModel()->m_cWindStateMgr.GetMode());
+    ASSERT_GE(sRecords.m_nWeight, 0);
+    ASSERT_GE(sRecords.m_nCross, 0);
+    OrlBezierSpline* const apCurves[3] = {
+        dvkind::GeneratorProfileCurve(cLeaf.m_pGenerator, L::REC_VERTEX_AMOUNT),
+        dvkind::GeneratorProfileCurve(cLeaf.m_pGenerator, sRecords.m_nWeight),
+        dvkind::GeneratorProfileCurve(cLeaf.m_pGenerator, sRecords.m_nCross)};
+    for (const OrlBezierSpline* pCurve : apCurves)
+    {
+        ASSERT_NE(pCurve, nullptr);
+    }
+    // The positions carry the vertex amount, the wind extra x the weight and the cross.
+    const auto Skin = [&]()
+    {
+        std::vector<float> vValues;
+        const CSkin& cSkin = cLeaf.m_sLod0.m_cFrontSkin;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const CSkinVertex& sVertex = cSkin.GetVertices()[i];
+            vValues.insert(vValues.end(), {sVertex.m_vecPosition.x, sVertex.m_vecPosition.y,
+                                           sVertex.m_vecPosition.z, sVertex.m_fWindExtraX});
+        }
+        return vValues;
+    };
+    const auto Unkept = [&]()
+    {
+        cLeaf.m_pGrowth->m_sVertexProfiles = L::SKeptProfiles();
+        cLeaf.ComputeForGrowth();
+        return Skin();
+    };
+    cLeaf.ComputeForGrowth();
+    ASSERT_FALSE(cLeaf.m_bNotGrown.load());
+    std::vector<float> vBefore = Skin();
+    ASSERT_FALSE(vBefore.empty());
+    cLeaf.ComputeForGrowth();
+    EXPECT_EQ(vBefore, Skin()) << "kept for the same curves";
+
+    const char* const apszWhat[3] = {"vertex amount", "wind weight", "wind cross"};
+    for (int k = 0; k < 3; ++k)
+    {
+        const float fStep = static_cast<float>(k);
+        *apCurves[k] = OrlBezierSpline::Curve(0.2f + 0.1f * fStep, 0.3f, 0.9f - 0.2f * fStep, 0.3f);
+        cLeaf.ComputeForGrowth();
+        const std::vector<float> vKept = Skin();
+        EXPECT_NE(vBefore, vKept) << apszWhat[k];
+        EXPECT_EQ(Unkept(), vKept) << apszWhat[k];
+        vBefore = vKept;
+    }
+
+    // The skin pass works the profiles out whatever is kept; a growth step takes what is kept.
+    const auto Spoil = [&]()
+    {
+        L::SKeptProfiles& sKept = cLeaf.m_pGrowth->m_sVertexProfiles;
+        for (std::vector<float>* pValues : {&sKept.m_vAmounts, &sKept.m_vWeights, &sKept.m_vCrosses})
+        {
+            ASSERT_FALSE(pValues->empty());
+            pValues->assign(pValues->size(), 0.25f);
+        }
+    };
+    const auto Build = [&](bool bGrowing)
+    {
+        cLeaf.m_bGrowing = bGrowing;
+        cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
+                              OrlVec3(0.0f, 0.0f, 0.0f));
+        cLeaf.m_bGrowing = false;
+        return Skin();
+    };
+    const std::vector<float> vWorkedOut = Build(true);
+    Spoil();
+    EXPECT_NE(vWorkedOut, Build(true));
+    Spoil();
+    Build(false);
+    EXPECT_EQ(vWorkedOut, Build(true));
+}
+
 TEST_F(LeafMeshGrowth, TheProgressHandedToChildren)
 {
     CLeafMeshNode& cLeaf = Growing();
