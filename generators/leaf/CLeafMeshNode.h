@@ -278,6 +278,41 @@ public:
         std::vector<float> m_vCrosses;
     };
 
+    // The fold of each vertex of one mesh level, kept with what it was worked out from: the level, its
+    // vertex count, the fold, the x scale, the mirror and the fold curves' revisions, and for each vertex
+    // its x (by its bits) after the vertex noise. A vertex whose x is the one kept takes its fold's weight,
+    // target and turn as they are; any other works them out and keeps them.
+    struct SKeptFolds
+    {
+        struct SKey
+        {
+            std::uint32_t m_uiFold = 0;
+            std::uint32_t m_uiScaleX = 0;
+            bool m_bMirrored = false;
+            std::uint64_t m_auiRevisions[2] = {};
+            bool operator==(const SKey& sOther) const;
+        };
+        struct SVertex
+        {
+            bool m_bSet = false;
+            std::uint32_t m_uiX = 0;
+            float m_fWeight = 0.0f;
+            float m_fTargetX = 0.0f;
+            float m_fTargetZ = 0.0f;
+            // The cosine and the sine of the turn about Y.
+            float m_fCos = 1.0f;
+            float m_fSin = 0.0f;
+        };
+        // The vertices' folds for this level and key: kept ones while the level and key hold, none set
+        // otherwise (from then on kept for them).
+        SVertex* Take(const SMeshInfo::SLod* pLevel, std::size_t uiCount, const SKey& sKey);
+
+        const SMeshInfo::SLod* m_pLevel = nullptr;
+        std::size_t m_uiCount = 0;
+        SKey m_sKey;
+        std::vector<SVertex> m_vVertices;
+    };
+
     // The leaf's shaping values gathered once per level, so that the per-vertex builder reads no
     // property. Other leaf kinds fill it for their own leaves.
     struct SDNA
@@ -296,6 +331,7 @@ public:
         // build's inputs; without, it works them out again and keeps them.
         SKeptNoise* m_pKeptNoise = nullptr;
         SKeptProfiles* m_pKeptProfiles = nullptr;
+        SKeptFolds* m_pKeptFolds = nullptr;
         bool m_bTakeKept = false;
         float m_fCurl = 0.0f;
         float m_fFold = 0.0f;
@@ -407,6 +443,8 @@ public:
         SKeptNoise m_sVertexNoise;
         // The level-0 skin's profiles of each vertex alone, kept and taken as the vertex noise.
         SKeptProfiles m_sVertexProfiles;
+        // The level-0 skin's fold of each vertex, kept and taken as the vertex noise.
+        SKeptFolds m_sVertexFolds;
         // The speed noise last sampled, with its seed, frequency and point (compared by their bits): a
         // leaf that has not started, or has grown fully, samples the same point frame after frame.
         struct SSpeedNoise

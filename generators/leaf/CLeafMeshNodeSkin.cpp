@@ -163,12 +163,11 @@ SColumns3 Multiply(const SColumns3& a, const SColumns3& b)
     return {Transform(a, b.m_c0), Transform(a, b.m_c1), Transform(a, b.m_c2)};
 }
 
-// OrlMatrix3::RotateY: column 2 turns toward column 0 (the sine and the cosine taken as there).
-void RotateColumnsY(SColumns3& mat, float fDegrees)
+// OrlMatrix3::RotateY by the angle of cosine fCos and sine fSin: column 2 turns toward column 0.
+void RotateColumnsY(SColumns3& mat, float fCos, float fSin)
 {
-    const float fRadians = fDegrees * kOrlDegreesToRadians;
-    const __m128 c = _mm_set1_ps(std::cos(fRadians));
-    const __m128 s = _mm_set1_ps(std::sin(fRadians));
+    const __m128 c = _mm_set1_ps(fCos);
+    const __m128 s = _mm_set1_ps(fSin);
     const __m128 a = mat.m_c2;
     const __m128 b = mat.m_c0;
     mat.m_c2 = _mm_add_ps(_mm_mul_ps(a, c), _mm_mul_ps(b, s));
@@ -429,6 +428,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     {
         sDna.m_pKeptNoise = &m_pGrowth->m_sVertexNoise;
         sDna.m_pKeptProfiles = &m_pGrowth->m_sVertexProfiles;
+        sDna.m_pKeptFolds = &m_pGrowth->m_sVertexFolds;
         sDna.m_bTakeKept = m_bGrowing;
     }
     sDna.m_fHeight = RecordFloat(REC_HEIGHT);
@@ -596,6 +596,27 @@ bool CLeafMeshNode::SKeptProfiles::SKey::operator==(const SKey& sOther) const
                       std::begin(sOther.m_auiRevisions));
 }
 
+bool CLeafMeshNode::SKeptFolds::SKey::operator==(const SKey& sOther) const
+{
+    return m_uiFold == sOther.m_uiFold && m_uiScaleX == sOther.m_uiScaleX &&
+           m_bMirrored == sOther.m_bMirrored && m_auiRevisions[0] == sOther.m_auiRevisions[0] &&
+           m_auiRevisions[1] == sOther.m_auiRevisions[1];
+}
+
+CLeafMeshNode::SKeptFolds::SVertex* CLeafMeshNode::SKeptFolds::Take(const SMeshInfo::SLod* pLevel,
+                                                                    std::size_t uiCount, const SKey& sKey)
+{
+    if (pLevel == nullptr || m_pLevel != pLevel || m_uiCount != uiCount || !(m_sKey == sKey) ||
+        m_vVertices.size() != uiCount)
+    {
+        m_vVertices.assign(uiCount, SVertex());
+        m_pLevel = pLevel;
+        m_uiCount = uiCount;
+        m_sKey = sKey;
+    }
+    return m_vVertices.data();
+}
+
 bool CLeafMeshNode::SKeptProfiles::Holds(const SMeshInfo::SLod* pLevel, std::size_t uiCount,
                                          const SKey& sKey) const
 {
@@ -743,6 +764,23 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         pKeptWeights = sDna.m_bWindCurves ? sKept.m_vWeights.data() : nullptr;
         pKeptCrosses = bCrossCurves ? sKept.m_vCrosses.data() : nullptr;
     }
+    // The kept folds of the vertices (the skin pass keeps them anew).
+    SKeptFolds::SVertex* pKeptFolds = nullptr;
+    if (sDna.m_pKeptFolds != nullptr && sDna.m_fFold != 0.0f)
+    {
+        SKeptFolds::SKey sKey;
+        std::memcpy(&sKey.m_uiFold, &sDna.m_fFold, sizeof(float));
+        std::memcpy(&sKey.m_uiScaleX, &fScaleX, sizeof(float));
+        sKey.m_bMirrored = sDna.m_bMirrored;
+        sKey.m_auiRevisions[0] = Revision(sDna.m_sFoldCurves.m_pGenerator);
+        sKey.m_auiRevisions[1] = Revision(sDna.m_sFoldCurves.m_pNode);
+        SKeptFolds& sKept = *sDna.m_pKeptFolds;
+        if (!sDna.m_bTakeKept)
+        {
+            sKept.m_pLevel = nullptr;
+        }
+        pKeptFolds = sKept.Take(&sLevel, uiCount, sKey);
+    }
     // The curl and the twist of a vertex depend on its height along the leaf alone, which the vertices of
     // one row of a mesh share: each keeps the turns of the last height it met.
     SHeightTurns sCurl;
@@ -795,23 +833,44 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         }
         if (sDna.m_fFold != 0.0f)
         {
-            const float F = sDna.m_fFold;
-            const float fAcross = std::fabs(p.x) * fScaleX;
-            const float w = sDna.m_sFoldCurves.Evaluate(fAcross);
-            const float fTheta = c_fTwoPi * fAcross * F;
-            const float R = 1.0f / (c_fTwoPi * F);
             const bool bPositive = p.x > 0.0f;
-            const float fTargetX = (bPositive ? R : -R) * std::sin(fTheta);
-            const float fTargetZ = R - R * std::cos(fTheta);
-            const float fThickness = q.z;
-            q.x += (fTargetX - q.x) * w;
-            q.z += (fTargetZ - q.z) * w;
-            float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees;
-            if (sDna.m_bMirrored)
+            std::uint32_t uiX = 0;
+            std::memcpy(&uiX, &p.x, sizeof(float));
+            SKeptFolds::SVertex sFold;
+            if (pKeptFolds != nullptr && pKeptFolds[i].m_bSet && pKeptFolds[i].m_uiX == uiX)
             {
-                fPhi = -fPhi;
+                sFold = pKeptFolds[i];
             }
-            RotateColumnsY(M, fPhi * w);
+            else
+            {
+                const float F = sDna.m_fFold;
+                const float fAcross = std::fabs(p.x) * fScaleX;
+                const float fTheta = c_fTwoPi * fAcross * F;
+                const float R = 1.0f / (c_fTwoPi * F);
+                sFold.m_fWeight = sDna.m_sFoldCurves.Evaluate(fAcross);
+                sFold.m_fTargetX = (bPositive ? R : -R) * std::sin(fTheta);
+                sFold.m_fTargetZ = R - R * std::cos(fTheta);
+                float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees;
+                if (sDna.m_bMirrored)
+                {
+                    fPhi = -fPhi;
+                }
+                // OrlMatrix3::RotateY's sine and cosine.
+                const float fRadians = fPhi * sFold.m_fWeight * kOrlDegreesToRadians;
+                sFold.m_fCos = std::cos(fRadians);
+                sFold.m_fSin = std::sin(fRadians);
+                if (pKeptFolds != nullptr)
+                {
+                    sFold.m_bSet = true;
+                    sFold.m_uiX = uiX;
+                    pKeptFolds[i] = sFold;
+                }
+            }
+            const float w = sFold.m_fWeight;
+            const float fThickness = q.z;
+            q.x += (sFold.m_fTargetX - q.x) * w;
+            q.z += (sFold.m_fTargetZ - q.z) * w;
+            RotateColumnsY(M, sFold.m_fCos, sFold.m_fSin);
             q = q + ToVec3(Transform(M, Lanes(0.0f, 0.0f, (bPositive ? 0.95f : 1.0f) * fThickness)));
         }
         if (sDna.m_fCurl != 0.0f)

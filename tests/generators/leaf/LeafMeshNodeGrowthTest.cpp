@@ -510,6 +510,96 @@ TEST_F(LeafMeshGrowth, KeptVertexProfilesFollowTheirCurves)
     EXPECT_EQ(vWorkedOut, Build(true));
 }
 
+// A growing leaf keeps each vertex's fold from one growth step to the next and works it out again when
+// the fold, the x scale, the mirror or a fold curve changes, for a vertex whose x changes (the cross turn
+// moves every vertex), or when the skin pass builds the leaf: the skin is bit for bit the one a leaf
+// without kept folds builds.
+TEST_F(LeafMeshGrowth, KeptFoldsFollowTheirInputs)
+{
+    CLeafMeshNode& cLeaf = Growing();
+    cLeaf.m_nMeshId = -3;
+    Set(cLeaf, L::REC_GROWTH_TIMING_STYLE, 2);
+    Set(cLeaf, L::REC_FOLD, 0.3f);
+    m_pParent->m_sProgress = Progress(1.0f, 8.0f, 1.0f, 0.0f);
+    SetTimeline(Timeline(10.0f));
+    OrlBezierSpline* pFoldCurve = dvkind::GeneratorProfileCurve(cLeaf.m_pGenerator, L::REC_FOLD);
+    ASSERT_NE(pFoldCurve, nullptr);
+    const auto Skin = [&]()
+    {
+        std::vector<float> vValues;
+        const CSkin& cSkin = cLeaf.m_sLod0.m_cFrontSkin;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            const CSkinVertex& sVertex = cSkin.GetVertices()[i];
+            for (const OrlVec3* pVector :
+                 {&sVertex.m_vecPosition, &sVertex.m_vecNormal, &sVertex.m_vecTangent})
+            {
+                vValues.insert(vValues.end(), {pVector->x, pVector->y, pVector->z});
+            }
+        }
+        return vValues;
+    };
+    const auto Unkept = [&]()
+    {
+        cLeaf.m_pGrowth->m_sVertexFolds = L::SKeptFolds();
+        cLeaf.ComputeForGrowth();
+        return Skin();
+    };
+    cLeaf.ComputeForGrowth();
+    ASSERT_FALSE(cLeaf.m_bNotGrown.load());
+    std::vector<float> vBefore = Skin();
+    ASSERT_FALSE(vBefore.empty());
+    cLeaf.ComputeForGrowth();
+    EXPECT_EQ(vBefore, Skin()) << "kept for the same inputs";
+
+    const struct
+    {
+        const char* m_szWhat;
+        void (*m_fnChange)(CLeafMeshNode& cLeaf, OrlBezierSpline& cCurve);
+    } aChanges[] = {
+        {"fold", [](CLeafMeshNode& cLeaf, OrlBezierSpline&) { Set(cLeaf, L::REC_FOLD, -0.45f); }},
+        {"x scale", [](CLeafMeshNode& cLeaf, OrlBezierSpline&) { Set(cLeaf, L::REC_SCALE_X, 1.5f); }},
+        {"mirror", [](CLeafMeshNode& cLeaf, OrlBezierSpline&) { cLeaf.m_bFlipped = true; }},
+        {"curve", [](CLeafMeshNode&, OrlBezierSpline& cCurve)
+         { cCurve = OrlBezierSpline::Curve(0.3f, 0.3f, 0.8f, 0.3f); }},
+        {"cross", [](CLeafMeshNode& cLeaf, OrlBezierSpline&) { Set(cLeaf, L::REC_CROSS, true); }},
+    };
+    for (const auto& sChange : aChanges)
+    {
+        sChange.m_fnChange(cLeaf, *pFoldCurve);
+        cLeaf.ComputeForGrowth();
+        const std::vector<float> vKept = Skin();
+        EXPECT_NE(vBefore, vKept) << sChange.m_szWhat;
+        EXPECT_EQ(Unkept(), vKept) << sChange.m_szWhat;
+        vBefore = vKept;
+    }
+
+    // The skin pass works the folds out whatever is kept; a growth step takes what is kept.
+    const auto Spoil = [&]()
+    {
+        std::vector<L::SKeptFolds::SVertex>& vFolds = cLeaf.m_pGrowth->m_sVertexFolds.m_vVertices;
+        ASSERT_FALSE(vFolds.empty());
+        for (L::SKeptFolds::SVertex& sFold : vFolds)
+        {
+            sFold.m_fTargetX += 1.0f;
+        }
+    };
+    const auto Build = [&](bool bGrowing)
+    {
+        cLeaf.m_bGrowing = bGrowing;
+        cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
+                              OrlVec3(0.0f, 0.0f, 0.0f));
+        cLeaf.m_bGrowing = false;
+        return Skin();
+    };
+    const std::vector<float> vWorkedOut = Build(true);
+    Spoil();
+    EXPECT_NE(vWorkedOut, Build(true));
+    Spoil();
+    Build(false);
+    EXPECT_EQ(vWorkedOut, Build(true));
+}
+
 TEST_F(LeafMeshGrowth, TheProgressHandedToChildren)
 {
     CLeafMeshNode& cLeaf = Growing();
