@@ -30,14 +30,14 @@ void CCurveCrossings::Sample(OrlBezierSpline& cCurve, OrlBezierSpline* pOther)
     m_pCurve = &cCurve;
     m_pOther = pOther;
     m_uiCurveRevision = cCurve.GetRevision();
-    m_uiOtherRevision = pOther != nullptr ? pOther->GetRevision() : 0;
+    m_uiOtherRevision = OrlBezierSpline::RevisionOf(pOther);
 }
 
 bool CCurveCrossings::IsFor(const OrlBezierSpline& cCurve, const OrlBezierSpline* pOther) const
 {
     return !m_vSamples.empty() && m_pCurve == &cCurve && m_pOther == pOther &&
            m_uiCurveRevision == cCurve.GetRevision() &&
-           m_uiOtherRevision == (pOther != nullptr ? pOther->GetRevision() : 0);
+           m_uiOtherRevision == OrlBezierSpline::RevisionOf(pOther);
 }
 
 float CCurveCrossings::Find(float fY) const

@@ -248,6 +248,11 @@ public:
     }
     // Changes with every change of shape; never 0 and never shared by two curves.
     uint64_t GetRevision() const { return m_uiRevision; }
+    // The revision of pCurve, 0 for no curve.
+    static uint64_t RevisionOf(const OrlBezierSpline* pCurve)
+    {
+        return pCurve != nullptr ? pCurve->GetRevision() : 0;
+    }
 
 private:
     // Everything below this point runs inside the critical section "BezierSpline".

@@ -118,11 +118,6 @@ std::uint32_t Bits(float f)
     return ui;
 }
 
-std::uint64_t Revision(const OrlBezierSpline* pCurve)
-{
-    return pCurve != nullptr ? pCurve->GetRevision() : 0;
-}
-
 SShapeKey ShapeKey(const CFinNode::SDNA& sDna, bool bDeform, const OrlMatrix3& O)
 {
     SShapeKey sKey;
@@ -142,8 +137,8 @@ SShapeKey ShapeKey(const CFinNode::SDNA& sDna, bool bDeform, const OrlMatrix3& O
     {
         *p++ = static_cast<std::uint32_t>(sDna.m_nNoiseSeed);
         *p++ = Bits(sDna.m_fNoiseScale);
-        Add64(Revision(sDna.m_sNoiseCurves.m_pNode));
-        Add64(Revision(sDna.m_sNoiseCurves.m_pGenerator));
+        Add64(OrlBezierSpline::RevisionOf(sDna.m_sNoiseCurves.m_pNode));
+        Add64(OrlBezierSpline::RevisionOf(sDna.m_sNoiseCurves.m_pGenerator));
     }
     else
     {
@@ -153,16 +148,16 @@ SShapeKey ShapeKey(const CFinNode::SDNA& sDna, bool bDeform, const OrlMatrix3& O
     *p++ = Bits(sDna.m_fFold);
     if (bDeform && sDna.m_fFold != 0.0f)
     {
-        Add64(Revision(sDna.m_sFoldCurves.m_pNode));
-        Add64(Revision(sDna.m_sFoldCurves.m_pGenerator));
+        Add64(OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pNode));
+        Add64(OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pGenerator));
     }
     else
     {
         p += 4;
     }
     *p++ = Bits(sDna.m_fCurl);
-    Add64(Revision(sDna.m_sRippleCurves.m_pNode));
-    Add64(Revision(sDna.m_sRippleCurves.m_pGenerator));
+    Add64(OrlBezierSpline::RevisionOf(sDna.m_sRippleCurves.m_pNode));
+    Add64(OrlBezierSpline::RevisionOf(sDna.m_sRippleCurves.m_pGenerator));
     for (int k = 0; k < 9; ++k)
     {
         *p++ = Bits(O[k]);

@@ -236,11 +236,6 @@ void VertexNoise(const SMeshInfo::SLod& sLevel, std::size_t uiFirst, std::size_t
     cNoise.m_cFastNoise.GetNoise(afX, afY, afZ, static_cast<int>(uiEnd - uiFirst), pOut);
 }
 
-std::uint64_t Revision(const OrlBezierSpline* pCurve)
-{
-    return pCurve != nullptr ? pCurve->GetRevision() : 0;
-}
-
 // The key of the vertices' own profiles a build takes: the vertex amount's with vertex noise, the wind
 // weight's with wind curves and the cross profile's with a cross curve.
 CLeafMeshNode::SKeptProfiles::SKey ProfilesKey(const CLeafMeshNode::SDNA& sDna, bool bNoise, bool bCross)
@@ -256,8 +251,8 @@ CLeafMeshNode::SKeptProfiles::SKey ProfilesKey(const CLeafMeshNode::SDNA& sDna, 
         if (apCurves[k] != nullptr)
         {
             sKey.m_uiProfiles |= auiBits[k];
-            sKey.m_auiRevisions[2 * k] = Revision(apCurves[k]->m_pGenerator);
-            sKey.m_auiRevisions[2 * k + 1] = Revision(apCurves[k]->m_pNode);
+            sKey.m_auiRevisions[2 * k] = OrlBezierSpline::RevisionOf(apCurves[k]->m_pGenerator);
+            sKey.m_auiRevisions[2 * k + 1] = OrlBezierSpline::RevisionOf(apCurves[k]->m_pNode);
         }
     }
     return sKey;
@@ -772,8 +767,8 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         std::memcpy(&sKey.m_uiFold, &sDna.m_fFold, sizeof(float));
         std::memcpy(&sKey.m_uiScaleX, &fScaleX, sizeof(float));
         sKey.m_bMirrored = sDna.m_bMirrored;
-        sKey.m_auiRevisions[0] = Revision(sDna.m_sFoldCurves.m_pGenerator);
-        sKey.m_auiRevisions[1] = Revision(sDna.m_sFoldCurves.m_pNode);
+        sKey.m_auiRevisions[0] = OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pGenerator);
+        sKey.m_auiRevisions[1] = OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pNode);
         SKeptFolds& sKept = *sDna.m_pKeptFolds;
         if (!sDna.m_bTakeKept)
         {

@@ -498,7 +498,7 @@ const Dravolith::CWindStateMgr* CTreeModel::TimelineWindSource()
     const unsigned int uiEnd = m_sTimelineData.m_uiEndFrame;
     const long long nFrame = static_cast<long long>(std::min(m_sTimelineData.m_uiCurrentFrame, uiEnd));
     const OrlBezierSpline* pCurve = m_pWindCurve != nullptr ? m_pWindCurve->GetProfileSpline() : nullptr;
-    const std::uint64_t uiRevision = pCurve != nullptr ? pCurve->GetRevision() : 0;
+    const std::uint64_t uiRevision = OrlBezierSpline::RevisionOf(pCurve);
     const bool bClamped = m_pWindCurve != nullptr && m_pWindCurve->m_bClampProfileCurve;
     const float fCurveValue = m_pWindCurve != nullptr ? m_pWindCurve->m_fValue : 0.0f;
     const auto fnStrength = [this, uiEnd](long long nAt)
