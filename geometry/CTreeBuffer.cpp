@@ -132,14 +132,21 @@ unsigned int CTreeBuffer::Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords
     }
     const unsigned int uiPick =
         nPickIndex < 0 ? c_uiNoPickIndex : std::min(static_cast<unsigned int>(nPickIndex), c_uiNoPickIndex);
-    const unsigned int uiBase = NumVertices();
+    const unsigned int uiBase = static_cast<unsigned int>(NamedVertices());
     m_nPrimitiveType = PrimitiveOf(*pSkin);
     AppendIndices(*pSkin, uiBase);
-    m_vVertices.resize(static_cast<std::size_t>(uiBase) + pSkin->GetNumVertices());
-    CSkinVertex* pOut = m_vVertices.data() + uiBase;
-    pSkin->ProcessSkinForRendering(pOut, m_cExtents, uiPick | 0xFF000000u, bExtraTexCoords);
-    ExpandExtents(*pSkin, pOut, m_cExtents);
-    pSkin->SetBufferRange(uiFirstIndex, NumIndices(), uiBase, NumVertices());
+    CSkinVertex* pOut = nullptr;
+    if (m_bHoldsVertices)
+    {
+        m_vVertices.resize(static_cast<std::size_t>(uiBase) + pSkin->GetNumVertices());
+        pOut = m_vVertices.data() + uiBase;
+    }
+    else
+    {
+        m_uiVerticesLeftOut += pSkin->GetNumVertices();
+    }
+    PrepareSkin(*pSkin, pOut, m_cExtents, uiPick | 0xFF000000u, bExtraTexCoords);
+    pSkin->SetBufferRange(uiFirstIndex, NumIndices(), uiBase, uiBase + pSkin->GetNumVertices());
     m_bHasExtras = bExtraTexCoords;
     ++m_nSkins;
     Invalidate();
@@ -156,7 +163,7 @@ unsigned int CTreeBuffer::AddPending(CSkin* pSkin, int nPickIndex, bool bExtraTe
     ORL_SOFT_CHECK(m_pDirectSkin == nullptr, return uiFirstIndex);
     SPendingSkin sPending;
     sPending.m_pSkin = pSkin;
-    sPending.m_uiBase = static_cast<unsigned int>(m_vVertices.size() + m_uiPendingVertices);
+    sPending.m_uiBase = static_cast<unsigned int>(NamedVertices() + m_uiPendingVertices);
     sPending.m_uiPick = (nPickIndex < 0 ? c_uiNoPickIndex
                                         : std::min(static_cast<unsigned int>(nPickIndex), c_uiNoPickIndex)) |
                         0xFF000000u;
@@ -189,9 +196,16 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
         {
             continue;
         }
-        const std::size_t uiVertices = pBuffer->m_vVertices.size() + pBuffer->m_uiPendingVertices;
-        dvskin::ReserveTouched(pBuffer->m_vVertices, uiVertices);
-        pBuffer->m_vVertices.resize(uiVertices);
+        if (pBuffer->m_bHoldsVertices)
+        {
+            const std::size_t uiVertices = pBuffer->m_vVertices.size() + pBuffer->m_uiPendingVertices;
+            dvskin::ReserveTouched(pBuffer->m_vVertices, uiVertices);
+            pBuffer->m_vVertices.resize(uiVertices);
+        }
+        else
+        {
+            pBuffer->m_uiVerticesLeftOut += pBuffer->m_uiPendingVertices;
+        }
         uiCopied += pBuffer->m_uiPendingVertices;
         pBuffer->m_uiPendingVertices = 0;
         for (const SPendingSkin& sPending : pBuffer->m_vPendingSkins)
@@ -217,10 +231,10 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
     {
         SCopy& sCopy = vCopies[i];
         const SPendingSkin& sPending = *sCopy.m_pPending;
-        CSkinVertex* pOut = sCopy.m_pBuffer->m_vVertices.data() + sPending.m_uiBase;
-        sPending.m_pSkin->ProcessSkinForRendering(pOut, sCopy.m_cBox, sPending.m_uiPick,
-                                                  sPending.m_bExtraTexCoords);
-        ExpandExtents(*sPending.m_pSkin, pOut, sCopy.m_cBox);
+        CTreeBuffer& cBuffer = *sCopy.m_pBuffer;
+        CSkinVertex* pOut =
+            cBuffer.m_bHoldsVertices ? cBuffer.m_vVertices.data() + sPending.m_uiBase : nullptr;
+        PrepareSkin(*sPending.m_pSkin, pOut, sCopy.m_cBox, sPending.m_uiPick, sPending.m_bExtraTexCoords);
     };
     if (bTeam)
     {
@@ -310,6 +324,30 @@ void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
     }
 }
 
+void CTreeBuffer::PrepareSkin(CSkin& cSkin, CSkinVertex* pOut, OrlBox3& cBox, std::uint32_t uiPick,
+                              bool bExtraTexCoords)
+{
+    // Left out, the vertices are prepared in the skin alone, which keeps its own binormals: the copy's
+    // are the only ones the extra texture coordinates replace.
+    CSkinVertex* pPrepared = pOut != nullptr ? pOut : cSkin.GetVertices();
+    cSkin.ProcessSkinForRendering(pPrepared, cBox, uiPick, pOut != nullptr && bExtraTexCoords);
+    ExpandExtents(cSkin, pPrepared, cBox);
+}
+
+void CTreeBuffer::SetHoldsVertices(bool bHold)
+{
+    if (bHold == m_bHoldsVertices)
+    {
+        return;
+    }
+    Clear();
+    m_bHoldsVertices = bHold;
+    if (!bHold)
+    {
+        std::vector<CSkinVertex>().swap(m_vVertices);
+    }
+}
+
 void CTreeBuffer::ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices, OrlBox3& cBox)
 {
     // Only relative positions are offsets from their anchors. Skins with anchors of their own (leaf
@@ -365,6 +403,7 @@ void CTreeBuffer::Clear()
     m_vVertices.clear();
     m_vPendingSkins.clear();
     m_uiPendingVertices = 0;
+    m_uiVerticesLeftOut = 0;
     m_vIndices.clear();
     m_cExtents.MakeEmpty();
     m_pDirectSkin = nullptr;

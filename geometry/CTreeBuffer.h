@@ -3,7 +3,9 @@
 // stage and a material into one array of 164-byte skin vertices and one index list, stamps every vertex
 // with the pick index of the node it came from (drawn as a colour when picking nodes), and draws them
 // with OpenGL 2.1 at stride 164: from vertex buffer objects once uploaded, from client arrays otherwise.
-// A buffer can also draw one skin's own arrays without a copy (AddAndUseDirectly).
+// A buffer can also draw one skin's own arrays without a copy (AddAndUseDirectly). A buffer of a model
+// that is never drawn can leave its vertices out (SetHoldsVertices): it then prepares every skin in place
+// and keeps the indices, ranges, counts and extents alone.
 //
 // Whether buffer objects are used is the application's answer (OrlSysApp::VBOsActive), asked at every
 // upload and draw: a tree window that conserves graphics card memory, or a failed upload earlier in the
@@ -83,6 +85,14 @@ public:
     // given: the batches pass 0) with a copy of its indices, replacing what the buffer held. The skin must
     // outlive its use here (until Clear or the next AddAndUseDirectly).
     void AddAndUseDirectly(CSkin* pSkin, std::uint32_t uiPickIndex, bool bExtraTexCoords);
+    // Whether the buffer holds a copy of its skins' vertices (the default), which drawing, the collision
+    // chunks and the ambient occlusion read. A buffer that does not prepares each added skin in place (its
+    // own vertices take the anchor, occlusion and pick index, its binormals stay) and takes its indices,
+    // ranges, primitive type, counts and extents exactly as with the copy, but holds no vertex: NumVertices
+    // is 0, so it draws nothing, while its indices name the vertices left out. A change empties the buffer
+    // (Clear); leaving the vertices out also frees their room.
+    void SetHoldsVertices(bool bHold);
+    bool HoldsVertices() const { return m_bHoldsVertices; }
     // Empties vertices, indices and extents, ends the direct use of a skin and zeroes the counters
     // (skins, hidden polygons, the owner's statistics, the upload counts); keeps the GPU objects, the
     // primitive type and the line-list flag.
@@ -221,6 +231,12 @@ private:
     void AppendIndices(const CSkin& cSkin, unsigned int uiBase);
     // Grows cBox by the drawn positions of the vertices.
     static void ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices, OrlBox3& cBox);
+    // Prepares the skin's vertices into pOut (with the extra texture coordinates when asked), or in the
+    // skin alone when pOut is null, and grows cBox by them.
+    static void PrepareSkin(CSkin& cSkin, CSkinVertex* pOut, OrlBox3& cBox, std::uint32_t uiPick,
+                            bool bExtraTexCoords);
+    // The vertices the indices name: those held and those left out (pending ones aside).
+    std::size_t NamedVertices() const { return m_vVertices.size() + m_uiVerticesLeftOut; }
 
     // A skin added by AddPending: where its vertices go and what they are stamped with.
     struct SPendingSkin
@@ -233,8 +249,11 @@ private:
 
     std::vector<CSkinVertex> m_vVertices;
     std::vector<SPendingSkin> m_vPendingSkins;
-    // The vertices of the pending skins, which follow those held.
+    // The vertices of the pending skins, which follow those held or left out.
     std::size_t m_uiPendingVertices = 0;
+    // The vertices of the skins added while the buffer holds none.
+    std::size_t m_uiVerticesLeftOut = 0;
+    bool m_bHoldsVertices = true;
     CSkin* m_pDirectSkin = nullptr;
     std::vector<unsigned int> m_vIndices;
     std::vector<unsigned int> m_vLineIndices;

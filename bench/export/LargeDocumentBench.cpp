@@ -219,7 +219,7 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
         CTreeModel& cModel = pDocument->GetModel();
         dLoad += Seconds(tStart);
         const CClock::time_point tCompute = CClock::now();
-        cModel.ExportCompute(nullptr);
+        cModel.ExportCompute(nullptr, CTreeModel::EDrawnAfterExport::NOT_DRAWN);
         dCompute += Seconds(tCompute);
         // Counted before the export, which releases the meshes as the command line's does.
         dVertices = OutputVertices(cModel);

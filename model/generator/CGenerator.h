@@ -1196,8 +1196,11 @@ public:
     const CTreeBuffer* FindSkinBuffer(const CSkin* pSkin, int nLod, unsigned int& uiFirst,
                                       unsigned int& uiEnd) const;
     // Refills level nLod from the generated nodes when the rebuild-buffers flag is set; the flag is
-    // cleared once nLod reaches nLodCount - 1.
+    // cleared once nLod reaches nLodCount - 1. The buffers hold the vertices as BuffersHoldVertices says;
+    // a level's records made for the other choice are emptied and filled again whole.
     void CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers);
+    // Whether the render buffers hold a copy of the vertices: the model's answer, always without one.
+    bool BuffersHoldVertices() const;
     // Resizes to nLodCount empty levels when that number changed (freeing everything), else empties
     // every buffer keeping its GPU objects; sets the rebuild-buffers and edited-in-edit-mode flags.
     void ClearVertexBuffers(int nLodCount);

@@ -261,6 +261,7 @@ void CGenerator::ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int
     if (!pData)
     {
         pData = std::make_unique<SRenderData>();
+        pData->m_cBuffer.SetHoldsVertices(BuffersHoldVertices());
     }
     CTreeBuffer& cBuffer = pData->m_cBuffer;
     cBuffer.m_uiContributionCount += uiCountC;
@@ -310,7 +311,6 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
     {
         return;
     }
-    const bool bClear = bKeepBuffers ? m_bRefillAll : true;
     const bool bStarted = HasAtLeastStartedComputing();
     if (nLod >= static_cast<int>(m_vRenderPasses.size()))
     {
@@ -318,10 +318,17 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
     }
     std::vector<SRenderPass>& vPasses = m_vRenderPasses[nLod];
     vPasses.resize(1);
+    // Records made for the other choice of holding vertices are emptied and filled again whole, every node
+    // contributing again, so that no buffer holds the vertices of some of its skins and not of others.
+    const bool bHold = BuffersHoldVertices();
+    bool bOtherHolding = false;
+    ForEachRecord(vPasses, [&](const SRenderKey&, SRenderData& sData)
+                  { bOtherHolding = bOtherHolding || sData.m_cBuffer.HoldsVertices() != bHold; });
+    const bool bClear = bOtherHolding || (bKeepBuffers ? m_bRefillAll : true);
 
     // One pass: its records are filled by one thread, the node kinds appending in list order.
     const int nPassCount = static_cast<int>(vPasses.size());
-    const bool bRefill = nLod != 0 || m_bEditedInEditMode;
+    const bool bRefill = nLod != 0 || m_bEditedInEditMode || bOtherHolding;
     for (int nPass = 0; nPass < nPassCount; ++nPass)
     {
         if (bClear)
@@ -329,6 +336,7 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
             for (auto& cEntry : vPasses[nPass])
             {
                 EmptyRecord(*cEntry.second);
+                cEntry.second->m_cBuffer.SetHoldsVertices(bHold);
             }
         }
         if (bStarted)
@@ -358,6 +366,11 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
         m_bRebuildVertexBuffers = false;
     }
     m_bRefillAll = false;
+}
+
+bool CGenerator::BuffersHoldVertices() const
+{
+    return m_pModel == nullptr || m_pModel->RenderBuffersHoldVertices();
 }
 
 void CGenerator::ClearVertexBuffers(int nLodCount)

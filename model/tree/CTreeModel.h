@@ -1826,6 +1826,15 @@ private:
 
 public:
     // --- Export gathering, export compute and unwrapped coordinates --------------------------------------
+    // Whether a window draws the model after ExportCompute.
+    enum class EDrawnAfterExport
+    {
+        // Drawn, edited or exported again: every window's model.
+        DRAWN,
+        // Destroyed after one export without being drawn (the command line's model): from the export
+        // compute on, the render buffers leave out the vertices that nothing but drawing reads.
+        NOT_DRAWN
+    };
     // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
     // brings the wind anchor up to date first. A game export that groups levels gathers every level of
     // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
@@ -1840,7 +1849,12 @@ public:
     // the slicing preference is kept), bones, display lists and level-0 vertex buffers, the collision pass
     // run to its end on this thread, statistics, then the visibility lookup and ambient occlusion. GUI
     // thread.
-    void ExportCompute(CTreeWindow* pWindow);
+    void ExportCompute(CTreeWindow* pWindow, EDrawnAfterExport eDrawn = EDrawnAfterExport::DRAWN);
+    // Whether the generators' render buffers hold a copy of the vertices (CTreeBuffer::SetHoldsVertices):
+    // always while the model may be drawn again; for a model that is not, only while something else
+    // reads the copies: the highest quality of leaf collision (its branch chunks) or the visibility
+    // lookup of several levels of detail, which is drawn from them. The export reads none of them.
+    bool RenderBuffersHoldVertices() const;
     // The lightmap preview: gathers the highest level into a temporary geometry (game export, no level
     // grouping), prepares its materials and lays out its lightmap coordinates at the start node's
     // resolution; keeps the resolution asked, the one used and the display size (used times the start
@@ -1860,6 +1874,16 @@ public:
     std::vector<OrlVec2> m_vecLightmapTexCoords;
     std::vector<const void*> m_vecLightmapOwners;
 
+private:
+    // The leaf-collision pass also tests the branches' drawn triangles (their chunks).
+    bool CollisionTestsBranches() const { return m_eCollisionQuality >= 2; }
+    // The levels of detail are computed, from a visibility lookup drawn of the model.
+    bool HasSeveralLevelsOfDetail() const { return m_sLodData.m_bEnabled && m_sLodData.m_nNumLods > 1; }
+
+    // As the last export compute was told.
+    bool m_bDrawnAfterExport = true;
+
+public:
     // --- Forest export and leaf instances ----------------------------------------------------------------
     // The file formats of ExportDVF.
     enum EWorldBuildingFormat

@@ -69,7 +69,7 @@ bool CTreeModel::PrepareCollision()
         }
     }
     std::vector<SSkinChunk> vChunks;
-    if (m_eCollisionQuality >= 2 && m_pStartNode != nullptr)
+    if (CollisionTestsBranches() && m_pStartNode != nullptr)
     {
         vChunks.reserve(c_uiReservedChunks);
         m_pStartNode->BuildCollisionChunks(vChunks);

@@ -140,10 +140,11 @@ void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
     }
 }
 
-void CTreeModel::ExportCompute(CTreeWindow* pWindow)
+void CTreeModel::ExportCompute(CTreeWindow* pWindow, EDrawnAfterExport eDrawn)
 {
     // A pass still running from an earlier compute would read the nodes this compute rewrites.
     StopCollisionThread();
+    m_bDrawnAfterExport = eDrawn == EDrawnAfterExport::DRAWN;
     CExportServices& cExport = ExportServices();
     if (pWindow != nullptr)
     {
@@ -167,6 +168,11 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
 
     UpdateStats();
     RenderAmbientOcclusion(this);
+}
+
+bool CTreeModel::RenderBuffersHoldVertices() const
+{
+    return m_bDrawnAfterExport || CollisionTestsBranches() || HasSeveralLevelsOfDetail();
 }
 
 bool CTreeModel::GenerateUnwrappedUVs(bool /*bFlag*/)

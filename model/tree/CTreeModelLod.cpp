@@ -188,7 +188,7 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
     {
         pForce->SetLodData(nCount);
     }
-    if (nCount <= 1 || !m_sLodData.m_bEnabled || bMarkOnly)
+    if (!HasSeveralLevelsOfDetail() || bMarkOnly)
     {
         return;
     }

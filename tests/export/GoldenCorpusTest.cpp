@@ -407,9 +407,10 @@ protected:
         ASSERT_TRUE(cDocument.SaveFile(strFolder + "/" + Name() + ".dvm", false, false));
     }
 
-    // Loads the golden document and exports it to "<name>.obj" in the folder as the command line does:
-    // computed for the export on the real clock, with the default options.
-    void ExportTo(const std::string& strFolder, int nThreads)
+    // Loads the golden document and exports it to "<name>.obj" in the folder, computed for the export on
+    // the real clock, with the default options: as a window exports its model, which is drawn again, or
+    // with bCommandLine as the command line does, whose model is discarded after the export.
+    void ExportTo(const std::string& strFolder, int nThreads, bool bCommandLine)
     {
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
         CTreeDocument cDocument;
@@ -419,11 +420,14 @@ protected:
             return;
         }
         CTreeModel& cModel = cDocument.GetModel();
-        cModel.ExportCompute(nullptr);
+        cModel.ExportCompute(nullptr, bCommandLine ? CTreeModel::EDrawnAfterExport::NOT_DRAWN
+                                                   : CTreeModel::EDrawnAfterExport::DRAWN);
         std::map<std::string, std::string> mapUsage;
         ASSERT_EQ(CExportManager::Get()->Start(&cModel, SExportOptions(),
                                                QString::fromStdString(strFolder + "/" + Name() + ".obj"),
-                                               mapUsage),
+                                               mapUsage,
+                                               bCommandLine ? CExportManager::EModelAfter::DISCARDED
+                                                            : CExportManager::EModelAfter::KEPT),
                   CExportManager::EXPORT_WRITTEN);
     }
 
@@ -483,7 +487,7 @@ TEST_P(GoldenCorpus, ExportsItsBaselinesAndSavesItselfAgain)
         WriteDocument();
         if (!HasFatalFailure())
         {
-            ExportTo(m_cDir.File("update"), 16);
+            ExportTo(m_cDir.File("update"), 16, false);
         }
         if (!HasFatalFailure())
         {
@@ -516,12 +520,21 @@ TEST_P(GoldenCorpus, ExportsItsBaselinesAndSavesItselfAgain)
     {
         const std::string strRun = std::to_string(nThreads) + " threads";
         const std::string strFolder = m_cDir.File(std::to_string(nThreads));
-        ExportTo(strFolder, nThreads);
+        ExportTo(strFolder, nThreads, false);
         if (HasFatalFailure())
         {
             return;
         }
         ExpectBaselines(strFolder, strRun);
+        // The command line's export, which leaves out and releases what it no longer reads, writes the
+        // same files.
+        const std::string strCommandLine = strFolder + "-command-line";
+        ExportTo(strCommandLine, nThreads, true);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        ExpectBaselines(strCommandLine, strRun + ", command line");
 
         // The documents are compared as text: the compressed bytes change with the date.
         SaveAgainTo(strFolder + "-saved", nThreads);

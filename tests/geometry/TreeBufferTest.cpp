@@ -458,11 +458,12 @@ std::vector<std::unique_ptr<CSkin>> FillSkins()
     return vSkins;
 }
 
-// What a fill leaves: each buffer's vertex bytes, indices, extents, counters, and each skin's ranges and
-// own vertex bytes.
+// What a fill leaves: each buffer's indices, extents and counters, its vertex bytes and count, and each
+// skin's ranges and own vertex bytes.
 struct SFillResult
 {
     std::vector<std::string> m_vBuffers;
+    std::vector<std::string> m_vVertices;
     std::vector<std::string> m_vSkins;
 };
 
@@ -477,12 +478,15 @@ SFillResult FillResult(const CTreeBuffer (&aBuffers)[2], const std::vector<std::
     for (const CTreeBuffer& cBuffer : aBuffers)
     {
         std::string strBuffer =
-            Bytes(cBuffer.GetVertices().data(), cBuffer.GetVertices().size() * sizeof(CSkinVertex));
-        strBuffer += Bytes(cBuffer.GetIndices().data(), cBuffer.GetIndices().size() * sizeof(unsigned int));
+            Bytes(cBuffer.GetIndices().data(), cBuffer.GetIndices().size() * sizeof(unsigned int));
         strBuffer += Bytes(&cBuffer.m_cExtents, sizeof(OrlBox3));
         strBuffer += std::to_string(cBuffer.SkinCount()) + " " + std::to_string(cBuffer.m_nPrimitiveType) +
-                     " " + std::to_string(cBuffer.m_bHasExtras) + " " + std::to_string(cBuffer.NumVertices());
+                     " " + std::to_string(cBuffer.m_bHasExtras) + " " +
+                     std::to_string(cBuffer.GetPolygonCount());
         sResult.m_vBuffers.push_back(strBuffer);
+        sResult.m_vVertices.push_back(
+            Bytes(cBuffer.GetVertices().data(), cBuffer.GetVertices().size() * sizeof(CSkinVertex)) + " " +
+            std::to_string(cBuffer.NumVertices()));
     }
     for (const std::unique_ptr<CSkin>& pSkin : vSkins)
     {
@@ -498,11 +502,15 @@ SFillResult FillResult(const CTreeBuffer (&aBuffers)[2], const std::vector<std::
 
 // The skins added one after another, every third to the second buffer, the extra coordinates asked for
 // every fourth; bPending adds them pending and copies them at the end. With bTwice the first skin is added
-// again at the end with another pick index.
-SFillResult Fill(bool bPending, bool bTwice)
+// again at the end with another pick index. bHold is the buffers' choice of holding the vertices.
+SFillResult Fill(bool bPending, bool bTwice, bool bHold = true)
 {
     std::vector<std::unique_ptr<CSkin>> vSkins = FillSkins();
     CTreeBuffer aBuffers[2];
+    for (CTreeBuffer& cBuffer : aBuffers)
+    {
+        cBuffer.SetHoldsVertices(bHold);
+    }
     for (std::size_t k = 0; k < vSkins.size() + (bTwice ? 1 : 0); ++k)
     {
         CSkin* pSkin = vSkins[k % vSkins.size()].get();
@@ -536,11 +544,89 @@ TEST(TreeBuffer, PendingSkinsCopiedOnTheTeamMatchOneAddAfterAnother)
             const SFillResult sResult = Fill(true, bTwice);
             EXPECT_TRUE(sResult.m_vBuffers == sExpected.m_vBuffers)
                 << nThreads << " threads, twice " << bTwice;
+            EXPECT_TRUE(sResult.m_vVertices == sExpected.m_vVertices)
+                << nThreads << " threads, twice " << bTwice;
             EXPECT_TRUE(sResult.m_vSkins == sExpected.m_vSkins) << nThreads << " threads, twice " << bTwice;
         }
         omp_set_num_threads(nDefault);
     }
     testing::internal::GetCapturedStdout();
+}
+
+// Buffers that leave the vertices out take, bit for bit, the indices, extents, counters and skin ranges
+// of buffers that hold them, and leave every skin's own vertices prepared as they are (anchor, occlusion,
+// pick index; the binormal that only a copy replaces by the extra coordinates unchanged), whether the
+// skins are added one at a time or pending, on one thread or sixteen; they hold no vertex.
+TEST(TreeBuffer, LeavingTheVerticesOutKeepsEverythingElseOfTheFill)
+{
+    testing::internal::CaptureStdout();
+    const int nDefault = omp_get_max_threads();
+    // No vertex bytes and a count of 0, for each of the two buffers.
+    const std::vector<std::string> vNoVertices(2, " 0");
+    for (const bool bTwice : {false, true})
+    {
+        const SFillResult sExpected = Fill(false, bTwice);
+        for (const bool bPending : {false, true})
+        {
+            for (const int nThreads : {1, 16})
+            {
+                omp_set_num_threads(nThreads);
+                const SFillResult sResult = Fill(bPending, bTwice, false);
+                EXPECT_TRUE(sResult.m_vBuffers == sExpected.m_vBuffers)
+                    << nThreads << " threads, pending " << bPending << ", twice " << bTwice;
+                EXPECT_TRUE(sResult.m_vSkins == sExpected.m_vSkins)
+                    << nThreads << " threads, pending " << bPending << ", twice " << bTwice;
+                EXPECT_TRUE(sResult.m_vVertices == vNoVertices);
+            }
+            omp_set_num_threads(nDefault);
+        }
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+// Without the vertices, an Add after pending skins and a second fill go on naming the vertices left out
+// as a buffer that holds them does; nothing is drawn. A change of the choice empties the buffer, and
+// holding again brings the copies back.
+TEST(TreeBuffer, ABufferWithoutVerticesNamesThemAndDrawsNothing)
+{
+    dvtest::SysApp().Clear();
+    CTreeBuffer cBuffer;
+    cBuffer.SetHoldsVertices(false);
+    EXPECT_FALSE(cBuffer.HoldsVertices());
+    CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    CSkin cSecond = MakeSkin(4, {0, 1, 2});
+    EXPECT_EQ(cBuffer.AddPending(&cFirst, 5, false), 0u);
+    EXPECT_EQ(cBuffer.Add(&cSecond, 6, false), 3u);
+    EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(cSecond.GetBufferFirstVertex(), 3u);
+    EXPECT_EQ(cSecond.GetBufferEndVertex(), 7u);
+    EXPECT_EQ(PickOf(cFirst.GetVertices()[2]), 5u);
+    EXPECT_EQ(PickOf(cSecond.GetVertices()[0]), 6u);
+    CSkin cThird = MakeSkin(2, {0, 1, 1});
+    cBuffer.AddPending(&cThird, 7, false);
+    CTreeBuffer::CopyPendingSkins({&cBuffer});
+    EXPECT_EQ(cThird.GetBufferFirstVertex(), 7u);
+    EXPECT_EQ(cBuffer.GetIndices().back(), 8u);
+    EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_EQ(cBuffer.GetVertexData(), nullptr);
+    EXPECT_TRUE(cBuffer.Empty());
+    EXPECT_EQ(cBuffer.GetPolygonCount(), 3u);
+    EXPECT_EQ(cBuffer.SkinCount(), 3);
+    cBuffer.Finish();
+    cBuffer.DrawIndexed();
+    EXPECT_FALSE(cBuffer.IsUploaded());
+
+    cBuffer.SetHoldsVertices(false);
+    EXPECT_EQ(cBuffer.NumIndices(), 9u);
+    cBuffer.SetHoldsVertices(true);
+    EXPECT_EQ(cBuffer.NumIndices(), 0u);
+    EXPECT_EQ(cBuffer.SkinCount(), 0);
+    EXPECT_EQ(cBuffer.Add(&cFirst, 5, false), 0u);
+    EXPECT_EQ(cBuffer.NumVertices(), 3u);
+    EXPECT_EQ(cBuffer.GetVertices()[1].m_vecPosition, cFirst.GetVertices()[1].m_vecPosition);
+    cBuffer.SetHoldsVertices(false);
+    EXPECT_EQ(cBuffer.NumIndices(), 0u);
+    EXPECT_TRUE(cBuffer.GetVertices().empty());
 }
 
 // A pending skin is copied before a plain Add, and forgotten by Clear.

@@ -47,11 +47,11 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
         cDialog.SaveTo(sOptions);
         cDialog.GetAnalyticsData(mapUsageData);
     }
-    cModel.ExportCompute(pWindow);
+    // The program ends after the export: the model is not drawn again.
+    cModel.ExportCompute(pWindow, CTreeModel::EDrawnAfterExport::NOT_DRAWN);
     if (bGame && pExporter->GameExportGroupByWindGeometryType())
         sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
 
-    // The program ends after the export: the model is not drawn again.
     const CExportManager::EResult eResult =
         CExportManager::Get()->Start(&cModel, sOptions, QString::fromStdString(strExportFile), mapUsageData,
                                      CExportManager::EModelAfter::DISCARDED);

@@ -209,6 +209,52 @@ TEST_F(GeneratorRenderTest, TheFlagStaysUntilTheLastLevelAndEachLevelKeepsOnePas
     EXPECT_EQ(Record(1, 0, 0)->m_cBuffer.NumVertices(), 4u);
 }
 
+// Once the model is not drawn again, a fill leaves the vertices out of the records, even of kept ones,
+// which every node fills again whole (the same indices, ranges and counts); drawn again, the next fill
+// brings the vertices back the same way. A record made meanwhile takes the model's choice.
+TEST_F(GeneratorRenderTest, RecordsOfAModelNotDrawnAgainLeaveTheVerticesOut)
+{
+    AddNode(0, 0);
+    AddNode(0, 0, 2.0f);
+    Fill();
+    const std::vector<unsigned int> vIndices = Record(0, 0, 0)->m_cBuffer.GetIndices();
+    ASSERT_EQ(Record(0, 0, 0)->m_cBuffer.NumVertices(), 8u);
+    ASSERT_EQ(vIndices.size(), 12u);
+    struct SCase
+    {
+        const char* m_pName;
+        CTreeModel::EDrawnAfterExport m_eDrawn;
+        unsigned int m_uiVertices;
+    };
+    const SCase asCases[] = {
+        {"not drawn", CTreeModel::EDrawnAfterExport::NOT_DRAWN, 0u},
+        {"drawn again", CTreeModel::EDrawnAfterExport::DRAWN, 8u},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        m_cModel.ExportCompute(nullptr, sCase.m_eDrawn);
+        const bool bHold = sCase.m_uiVertices > 0;
+        EXPECT_EQ(m_cGenerator.BuffersHoldVertices(), bHold) << sCase.m_pName;
+        m_cGenerator.m_bRebuildVertexBuffers = true;
+        m_cGenerator.CreateVertexBuffers(0, 1, true);
+        const CGenerator::SRenderData* pRecord = Record(0, 0, 0);
+        EXPECT_EQ(pRecord->m_cBuffer.HoldsVertices(), bHold) << sCase.m_pName;
+        EXPECT_EQ(pRecord->m_cBuffer.NumVertices(), sCase.m_uiVertices) << sCase.m_pName;
+        EXPECT_EQ(pRecord->m_cBuffer.GetIndices(), vIndices) << sCase.m_pName;
+        EXPECT_EQ(pRecord->m_cBuffer.SkinCount(), 2) << sCase.m_pName;
+        EXPECT_EQ(pRecord->m_mapSkinRanges.size(), 2u) << sCase.m_pName;
+
+        CRenderNode* pOther = AddNode(1, 0, 4.0f);
+        m_cGenerator.m_bRebuildVertexBuffers = true;
+        m_cGenerator.CreateVertexBuffers(0, 1, false);
+        ASSERT_NE(Record(0, 1, 0), nullptr) << sCase.m_pName;
+        EXPECT_EQ(Record(0, 1, 0)->m_cBuffer.HoldsVertices(), bHold) << sCase.m_pName;
+        EXPECT_EQ(Record(0, 1, 0)->m_cBuffer.NumVertices(), bHold ? 4u : 0u) << sCase.m_pName;
+        EXPECT_EQ(Record(0, 1, 0)->m_cBuffer.NumIndices(), 6u) << sCase.m_pName;
+        m_cGenerator.RemoveNode(pOther);
+    }
+}
+
 TEST_F(GeneratorRenderTest, KeptBuffersAreEmptiedOnlyWhenAllMustRefill)
 {
     AddNode(0, 0);

@@ -610,6 +610,38 @@ TEST_F(ExportCompute, WithoutAWindowOrHooksTheStyleStaysAndNothingIsDrawn)
     EXPECT_FALSE(Model().IsComputeNeeded());
 }
 
+// The render buffers hold the vertices while the model may be drawn again, and for a model that is not
+// only while the leaf collision tests the branches or the levels of detail draw their lookup.
+TEST_F(ExportCompute, BuffersLeaveTheVerticesOutOnlyWhenNothingButDrawingReadsThem)
+{
+    using EDrawn = CTreeModel::EDrawnAfterExport;
+    struct SCase
+    {
+        const char* m_pName;
+        EDrawn m_eDrawn;
+        int m_nCollisionQuality;
+        bool m_bLods;
+        bool m_bHold;
+    };
+    const SCase asCases[] = {
+        {"drawn", EDrawn::DRAWN, 0, false, true},
+        {"not drawn", EDrawn::NOT_DRAWN, 0, false, false},
+        {"not drawn, leaves collide with leaves", EDrawn::NOT_DRAWN, 1, false, false},
+        {"not drawn, leaves collide with branches", EDrawn::NOT_DRAWN, 2, false, true},
+        {"not drawn, levels of detail", EDrawn::NOT_DRAWN, 0, true, true},
+        {"drawn again", EDrawn::DRAWN, 0, false, true},
+    };
+    EXPECT_TRUE(Model().RenderBuffersHoldVertices());
+    for (const SCase& sCase : asCases)
+    {
+        Model().SetCollisionQuality(sCase.m_nCollisionQuality);
+        Model().m_sLodData.m_bEnabled = sCase.m_bLods;
+        Model().m_sLodData.m_nNumLods = sCase.m_bLods ? 3 : 1;
+        Model().ExportCompute(Window(), sCase.m_eDrawn);
+        EXPECT_EQ(Model().RenderBuffersHoldVertices(), sCase.m_bHold) << sCase.m_pName;
+    }
+}
+
 TEST_F(ExportCompute, StopsAPassStillRunningFromAnEarlierCompute)
 {
     std::atomic<bool> bStarted{false};
