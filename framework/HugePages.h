@@ -1,9 +1,13 @@
 #pragma once
-// Huge pages for large fresh memory that is written through soon after it is made: faulting it in 4 KiB
-// at a time can cost more than the writing itself.
+// Pages of large memory: huge pages for fresh memory that is written through soon after it is made
+// (faulting it in 4 KiB at a time can cost more than the writing itself), and freed pages handed back to
+// the system.
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 #include <cstdint>
@@ -22,5 +26,14 @@ inline void AdviseHugePages(const void* pBegin, const void* pEnd)
 #else
     (void)pBegin;
     (void)pEnd;
+#endif
+}
+
+// Hands the pages of freed blocks back to the system. Blocks freed from the heaps of worker threads stay
+// resident otherwise, and what is made next comes on top of them.
+inline void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }

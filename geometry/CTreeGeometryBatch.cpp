@@ -3,6 +3,7 @@
 
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/HugePages.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CSkin.h"
@@ -13,10 +14,6 @@
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace
 {
@@ -42,17 +39,7 @@ STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& 
 constexpr float c_fDegenerate = 1e-9f;
 
 // The number of waves of a merge that releases its skins, each of about as many vertices.
-constexpr std::size_t c_uiReleaseWaves = 3;
-
-// Hands the pages of freed blocks back to the system. The skins lie in the heaps of the threads that
-// computed them, which keep freed pages resident; without the trim the compiled geometry would not take
-// their place but come on top of them.
-void ReturnFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
+constexpr std::size_t c_uiReleaseWaves = 8;
 
 // The squared length of normalised a x normalised b, compared with the degenerate limit without the
 // two square roots: |a x b|^2 against the limit times |a|^2 |b|^2. A zero edge is degenerate.
@@ -753,6 +740,8 @@ void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
             pSkin->ClearIndices(true);
             pSkin->ClearQuadIndices(true);
         }
+        // The skins lie in the heaps of the threads that computed them: without the trim the compiled
+        // geometry would not take their place but come on top of them.
         ReturnFreedMemory();
         uiBegin = uiEnd;
     }

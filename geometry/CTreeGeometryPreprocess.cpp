@@ -3,6 +3,7 @@
 
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/HugePages.h"
 #include "framework/UninitialisedAllocator.h"
 #include "geometry/SkinParallel.h"
 
@@ -91,6 +92,9 @@ void PrefetchWeldKey(const SExportVertex& v)
     __builtin_prefetch(&v.m_eChunkGeometryType);
 }
 
+// The vertices of a weld whose freed tables are worth handing back to the system.
+constexpr std::size_t c_uiTrimmedWeld = std::size_t(1) << 16;
+
 // The blocks of vertices the weld lists and numbers on the team; a fixed count, so that the blocks do not
 // depend on the number of threads (the points would not either).
 constexpr std::size_t c_uiVertexBlocks = 256;
@@ -148,11 +152,13 @@ void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
                                       std::vector<STreeGeometryBatch::SPolygon>& vPolygons)
 {
     // The order has four classes, so a stable sort by the comparator is a stable bucket pass over keys
-    // read once per polygon: equal keys keep their order, as they do under std::stable_sort. The pass
-    // runs over blocks of the list: each block counts its keys, and writes its polygons of a class after
-    // those of the same class in the blocks before it, which is the place a pass over the whole list in
-    // order gives them.
+    // read once per polygon: equal keys keep their order, as they do under std::stable_sort. Each half of
+    // the list is ordered on its own through a copy of that half (room for half the list, not the whole),
+    // then the halves' classes are interleaved in place by rotations. A pass over a half runs over blocks
+    // of it: each block counts its keys, and writes its polygons of a class after those of the same class
+    // in the blocks before it, which is the place a pass over the half in order gives them.
     using SPolygon = STreeGeometryBatch::SPolygon;
+    using SCounts = std::array<std::size_t, c_nKeys>;
     const std::size_t uiCount = vPolygons.size();
     if (uiCount < 2)
         return;
@@ -160,66 +166,109 @@ void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
     std::vector<std::uint8_t, SUninitialisedAllocator<std::uint8_t>> vKeys(uiCount);
     dvskin::ParallelFor(uiCount, [&](std::size_t i)
                         { vKeys[i] = static_cast<std::uint8_t>(Key(sBatch, vPolygons[i])); });
-    const std::size_t uiBlocks = dvskin::WorthThreads(uiCount) ? c_uiSortBlocks : 1;
-    const std::size_t uiBlockSize = (uiCount + uiBlocks - 1) / uiBlocks;
-    // Per block: the count of each class, then where the block's first polygon of each class goes.
-    std::vector<std::array<std::size_t, c_nKeys>> vCounts(uiBlocks);
-    std::vector<std::uint8_t> vBlockSorted(uiBlocks, 1);
-    dvskin::ParallelForEach(uiBlocks,
-                            [&](std::size_t b)
-                            {
-                                const std::size_t uiBegin = std::min(uiCount, b * uiBlockSize);
-                                const std::size_t uiEnd = std::min(uiCount, uiBegin + uiBlockSize);
-                                std::array<std::size_t, c_nKeys> auiCount{};
-                                bool bSorted = true;
-                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
-                                {
-                                    ++auiCount[vKeys[i]];
-                                    bSorted = bSorted && (i == 0 || vKeys[i - 1] <= vKeys[i]);
-                                }
-                                vCounts[b] = auiCount;
-                                vBlockSorted[b] = bSorted ? 1 : 0;
-                            });
-    if (std::all_of(vBlockSorted.begin(), vBlockSorted.end(), [](std::uint8_t u) { return u != 0; }))
+    if (std::is_sorted(vKeys.begin(), vKeys.end()))
         return;
-    std::size_t uiNext = 0;
-    for (int k = 0; k < c_nKeys; ++k)
-    {
-        for (std::array<std::size_t, c_nKeys>& auiCount : vCounts)
-        {
-            const std::size_t uiHere = auiCount[static_cast<std::size_t>(k)];
-            auiCount[static_cast<std::size_t>(k)] = uiNext;
-            uiNext += uiHere;
-        }
-    }
-    // The polygons are copied aside, then written back to their places: the copy's room is not cleared
-    // before it is written, and both passes run on the team.
+    const bool bTeam = dvskin::WorthThreads(uiCount);
+    // The polygons of a half are copied aside, then written back to their places: the copy's room is
+    // not cleared before it is written, and both passes run on the team.
     struct SPolygonBytes
     {
         std::uint32_t m_auiValues[8];
     };
     static_assert(sizeof(SPolygonBytes) == sizeof(SPolygon) && std::is_trivially_copyable<SPolygon>::value,
                   "a polygon is copied as its bytes");
-    std::vector<SPolygonBytes, SUninitialisedAllocator<SPolygonBytes>> vCopy(uiCount);
+    const std::size_t uiHalf = (uiCount + 1) / 2;
+    std::vector<SPolygonBytes, SUninitialisedAllocator<SPolygonBytes>> vCopy(uiHalf);
     SPolygon* pPolygons = vPolygons.data();
-    dvskin::ParallelForEach(uiBlocks,
-                            [&](std::size_t b)
-                            {
-                                const std::size_t uiBegin = std::min(uiCount, b * uiBlockSize);
-                                const std::size_t uiEnd = std::min(uiCount, uiBegin + uiBlockSize);
-                                std::memcpy(static_cast<void*>(vCopy.data() + uiBegin), pPolygons + uiBegin,
-                                            (uiEnd - uiBegin) * sizeof(SPolygon));
-                            });
-    dvskin::ParallelForEach(uiBlocks,
-                            [&](std::size_t b)
-                            {
-                                const std::size_t uiBegin = std::min(uiCount, b * uiBlockSize);
-                                const std::size_t uiEnd = std::min(uiCount, uiBegin + uiBlockSize);
-                                std::array<std::size_t, c_nKeys> auiNext = vCounts[b];
-                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
-                                    std::memcpy(static_cast<void*>(pPolygons + auiNext[vKeys[i]]++),
-                                                vCopy.data() + i, sizeof(SPolygon));
-                            });
+    // Orders [uiBegin, uiEnd) by class and answers its count of each class.
+    auto fnOrderRange = [&](std::size_t uiBegin, std::size_t uiEnd)
+    {
+        const std::size_t uiRange = uiEnd - uiBegin;
+        const std::size_t uiBlocks = bTeam ? c_uiSortBlocks : 1;
+        const std::size_t uiBlockSize = (uiRange + uiBlocks - 1) / uiBlocks;
+        auto fnBlock = [&](std::size_t b, std::size_t& uiFirst, std::size_t& uiLast)
+        {
+            uiFirst = uiBegin + std::min(uiRange, b * uiBlockSize);
+            uiLast = uiBegin + std::min(uiRange, b * uiBlockSize + uiBlockSize);
+        };
+        // Per block: the count of each class, then where the block's first polygon of each class goes.
+        std::vector<SCounts> vCounts(uiBlocks);
+        dvskin::ParallelForEach(uiBlocks,
+                                [&](std::size_t b)
+                                {
+                                    std::size_t uiFirst = 0;
+                                    std::size_t uiLast = 0;
+                                    fnBlock(b, uiFirst, uiLast);
+                                    SCounts auiCount{};
+                                    for (std::size_t i = uiFirst; i < uiLast; ++i)
+                                        ++auiCount[vKeys[i]];
+                                    vCounts[b] = auiCount;
+                                });
+        SCounts auiTotal{};
+        std::size_t uiNext = uiBegin;
+        for (int k = 0; k < c_nKeys; ++k)
+        {
+            for (SCounts& auiCount : vCounts)
+            {
+                const std::size_t uiHere = auiCount[static_cast<std::size_t>(k)];
+                auiCount[static_cast<std::size_t>(k)] = uiNext;
+                uiNext += uiHere;
+                auiTotal[static_cast<std::size_t>(k)] += uiHere;
+            }
+        }
+        dvskin::ParallelForEach(uiBlocks,
+                                [&](std::size_t b)
+                                {
+                                    std::size_t uiFirst = 0;
+                                    std::size_t uiLast = 0;
+                                    fnBlock(b, uiFirst, uiLast);
+                                    std::memcpy(static_cast<void*>(vCopy.data() + (uiFirst - uiBegin)),
+                                                pPolygons + uiFirst, (uiLast - uiFirst) * sizeof(SPolygon));
+                                });
+        dvskin::ParallelForEach(uiBlocks,
+                                [&](std::size_t b)
+                                {
+                                    std::size_t uiFirst = 0;
+                                    std::size_t uiLast = 0;
+                                    fnBlock(b, uiFirst, uiLast);
+                                    SCounts auiNext = vCounts[b];
+                                    for (std::size_t i = uiFirst; i < uiLast; ++i)
+                                        std::memcpy(static_cast<void*>(pPolygons + auiNext[vKeys[i]]++),
+                                                    vCopy.data() + (i - uiBegin), sizeof(SPolygon));
+                                });
+        return auiTotal;
+    };
+    const SCounts auiFirst = fnOrderRange(0, uiHalf);
+    const SCounts auiSecond = fnOrderRange(uiHalf, uiCount);
+    std::vector<SPolygonBytes, SUninitialisedAllocator<SPolygonBytes>>().swap(vCopy);
+    // The halves now read F0 F1 F2 F3 S0 S1 S2 S3 (a class of each half in its order); each class of the
+    // second half is turned in front of the first half's later classes, which gives F0 S0 F1 S1 ... A
+    // rotation is three reversals, each of swaps that the team shares.
+    auto fnReverse = [&](std::size_t uiBegin, std::size_t uiEnd)
+    {
+        const std::size_t uiSwaps = (uiEnd - uiBegin) / 2;
+        dvskin::ParallelFor(uiSwaps, [&](std::size_t i)
+                            { std::swap(pPolygons[uiBegin + i], pPolygons[uiEnd - 1 - i]); });
+    };
+    std::size_t uiPlaced = auiFirst[0];
+    std::size_t uiLater = uiHalf - auiFirst[0];
+    for (std::size_t k = 0; k < static_cast<std::size_t>(c_nKeys); ++k)
+    {
+        const std::size_t uiMiddle = uiPlaced + uiLater;
+        const std::size_t uiEnd = uiMiddle + auiSecond[k];
+        if (uiLater > 0 && auiSecond[k] > 0)
+        {
+            fnReverse(uiPlaced, uiMiddle);
+            fnReverse(uiMiddle, uiEnd);
+            fnReverse(uiPlaced, uiEnd);
+        }
+        uiPlaced += auiSecond[k];
+        if (k + 1 < static_cast<std::size_t>(c_nKeys))
+        {
+            uiPlaced += auiFirst[k + 1];
+            uiLater -= auiFirst[k + 1];
+        }
+    }
 }
 
 namespace
@@ -230,6 +279,9 @@ struct SBatchLight
     const float* m_pAmbientOcclusion;
     const float* m_pGroundEffect;
     const SExportOptions* m_pOptions;
+    // The geometry spares memory (it releases the model's skins): the weld's freed tables are handed
+    // back to the system before the polygons are ordered.
+    bool m_bReturnsFreedMemory;
 };
 
 // Finishes one batch's vertices, welds its points, flips as asked and orders its polygons. Reads and
@@ -299,7 +351,9 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
     };
 
     const std::size_t uiVertices = B.m_vecVertices.size();
-    if (!dvskin::WorthThreads(uiVertices))
+    // A large batch takes the shards on one thread too: their tables hold a few bytes per vertex where
+    // the map holds a node for each point.
+    if (uiVertices < dvskin::c_uiParallelThreshold)
     {
         std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
         mapPoints.reserve(uiVertices);
@@ -523,6 +577,12 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
                             });
     }
 
+    // The numbering is read no more. The weld's tables lie in the heaps of the threads that made them,
+    // which keep freed pages resident: handed back, the copy that orders the polygons takes their place.
+    decltype(vRemap)().swap(vRemap);
+    if (sLight.m_bReturnsFreedMemory && uiVertices >= c_uiTrimmedWeld)
+        ReturnFreedMemory();
+
     if (sOptions.TransformFlipV)
     {
         dvskin::ParallelFor(B.m_vecVertices.size(),
@@ -593,7 +653,7 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
     // Each batch's own work reads only that batch. With two or more batches holding vertices they are
     // shared out over the team, the largest first, each batch on one thread; a single one keeps its
     // loops parallel instead.
-    const SBatchLight sLight{m_afAmbientOcclusion, m_afGroundEffect, &m_sOptions};
+    const SBatchLight sLight{m_afAmbientOcclusion, m_afGroundEffect, &m_sOptions, m_bReleasesSkins};
     std::vector<STreeGeometryBatch*> vWork;
     vWork.reserve(vOrder.size());
     std::size_t uiVertexTotal = 0;

@@ -196,7 +196,8 @@ TEST(TreeGeometryPreprocessing, KeyedOrderIsTheStableSortByClass)
 {
     // Polygons of a few thousand vertices with mixed alpha, corners past the vertex list and missing
     // fourth corners or points; the keyed order must be what std::stable_sort gives with the class
-    // comparator, on one thread and on many.
+    // comparator, on one thread and on many: for lists of even and odd lengths, of each class at random,
+    // and of quads before triangles (every polygon of either half then moves past the other half's).
     STreeGeometryBatch B;
     std::mt19937 cRandom(143);
     for (int i = 0; i < 3000; ++i)
@@ -205,62 +206,73 @@ TEST(TreeGeometryPreprocessing, KeyedOrderIsTheStableSortByClass)
         v.m_fVertexAlpha = (cRandom() % 7 == 0) ? 0.25f : 1.0f;
         B.m_vecVertices.push_back(v);
     }
-    std::vector<STreeGeometryBatch::SPolygon> vPolygons;
-    for (std::uint32_t uiTag = 0; uiTag < 20000; ++uiTag)
+    struct SCase
     {
-        STreeGeometryBatch::SPolygon p;
-        for (int k = 0; k < 4; ++k)
-        {
-            p.m_auiVertices[k] = static_cast<std::uint32_t>(cRandom() % 3100);
-            p.m_auiPoints[k] = uiTag;
-        }
-        switch (cRandom() % 4)
-        {
-            case 0:
-                p.m_auiVertices[3] = STreeGeometryBatch::c_uiNone;
-                break;
-            case 1:
-                p.m_auiPoints[3] = STreeGeometryBatch::c_uiNone;
-                break;
-            default:
-                break;
-        }
-        vPolygons.push_back(p);
-    }
-    auto fnTransparent = [&](const STreeGeometryBatch::SPolygon& p)
-    {
-        const int nCorners = p.IsTriangle() ? 3 : 4;
-        for (int k = 0; k < nCorners; ++k)
-            if (p.m_auiVertices[k] < B.m_vecVertices.size() &&
-                B.m_vecVertices[p.m_auiVertices[k]].m_fVertexAlpha < 1.0f)
-                return true;
-        return false;
+        std::uint32_t m_uiPolygons;
+        bool m_bQuadsFirst;
     };
-    std::vector<STreeGeometryBatch::SPolygon> vExpected = vPolygons;
-    std::stable_sort(vExpected.begin(), vExpected.end(),
-                     [&](const STreeGeometryBatch::SPolygon& a, const STreeGeometryBatch::SPolygon& b)
-                     {
-                         if (a.IsTriangle() != b.IsTriangle())
-                             return a.IsTriangle();
-                         return !fnTransparent(a) && fnTransparent(b);
-                     });
-    auto fnBytes = [](const std::vector<STreeGeometryBatch::SPolygon>& v)
-    { return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])); };
-    const int nDefault = omp_get_max_threads();
-    for (int nThreads : {1, 16})
+    const SCase asCases[] = {{20000, false}, {20001, false}, {3, false}, {9001, true}};
+    for (const SCase& sCase : asCases)
     {
-        omp_set_num_threads(nThreads);
-        std::vector<STreeGeometryBatch::SPolygon> vOrdered = vPolygons;
-        SSortPolygonsFunctor::StableSort(B, vOrdered);
-        EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads;
-        // An ordered list stays as it is.
-        SSortPolygonsFunctor::StableSort(B, vOrdered);
-        EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads;
+        std::vector<STreeGeometryBatch::SPolygon> vPolygons;
+        for (std::uint32_t uiTag = 0; uiTag < sCase.m_uiPolygons; ++uiTag)
+        {
+            STreeGeometryBatch::SPolygon p;
+            for (int k = 0; k < 4; ++k)
+            {
+                p.m_auiVertices[k] = static_cast<std::uint32_t>(cRandom() % 3100);
+                p.m_auiPoints[k] = uiTag;
+            }
+            const std::uint32_t uiKind =
+                sCase.m_bQuadsFirst ? (uiTag < sCase.m_uiPolygons / 3 ? 2u : 0u) : cRandom() % 4;
+            switch (uiKind)
+            {
+                case 0:
+                    p.m_auiVertices[3] = STreeGeometryBatch::c_uiNone;
+                    break;
+                case 1:
+                    p.m_auiPoints[3] = STreeGeometryBatch::c_uiNone;
+                    break;
+                default:
+                    break;
+            }
+            vPolygons.push_back(p);
+        }
+        auto fnTransparent = [&](const STreeGeometryBatch::SPolygon& p)
+        {
+            const int nCorners = p.IsTriangle() ? 3 : 4;
+            for (int k = 0; k < nCorners; ++k)
+                if (p.m_auiVertices[k] < B.m_vecVertices.size() &&
+                    B.m_vecVertices[p.m_auiVertices[k]].m_fVertexAlpha < 1.0f)
+                    return true;
+            return false;
+        };
+        std::vector<STreeGeometryBatch::SPolygon> vExpected = vPolygons;
+        std::stable_sort(vExpected.begin(), vExpected.end(),
+                         [&](const STreeGeometryBatch::SPolygon& a, const STreeGeometryBatch::SPolygon& b)
+                         {
+                             if (a.IsTriangle() != b.IsTriangle())
+                                 return a.IsTriangle();
+                             return !fnTransparent(a) && fnTransparent(b);
+                         });
+        auto fnBytes = [](const std::vector<STreeGeometryBatch::SPolygon>& v)
+        { return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])); };
+        const int nDefault = omp_get_max_threads();
+        for (int nThreads : {1, 16})
+        {
+            omp_set_num_threads(nThreads);
+            std::vector<STreeGeometryBatch::SPolygon> vOrdered = vPolygons;
+            SSortPolygonsFunctor::StableSort(B, vOrdered);
+            EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads << " " << sCase.m_uiPolygons;
+            // An ordered list stays as it is.
+            SSortPolygonsFunctor::StableSort(B, vOrdered);
+            EXPECT_TRUE(fnBytes(vOrdered) == fnBytes(vExpected)) << nThreads << " " << sCase.m_uiPolygons;
+        }
+        omp_set_num_threads(nDefault);
+        // The comparator agrees with the classes.
+        const SSortPolygonsFunctor fnOrder(B);
+        EXPECT_TRUE(std::is_sorted(vExpected.begin(), vExpected.end(), fnOrder));
     }
-    omp_set_num_threads(nDefault);
-    // The comparator agrees with the classes.
-    const SSortPolygonsFunctor fnOrder(B);
-    EXPECT_TRUE(std::is_sorted(vExpected.begin(), vExpected.end(), fnOrder));
 }
 
 TEST(TreeGeometryPreprocessing, OneLargeBatchWeldsAlikeOnEveryThreadCount)
