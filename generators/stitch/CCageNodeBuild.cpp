@@ -214,9 +214,12 @@ private:
         ExactKeyHash(p, aKey);
         // The block of p itself first: an exact equal there ends the search.
         const SCellKey sHome = Block(sCell);
+        // The home block's slot, which the scan reads and a new point joins (the table does not change
+        // in between).
+        SBlock& sHomeSlot = Slot(sHome, vPoints);
         std::uint32_t uiBest = 0xFFFFFFFFu;
         bool bExact = false;
-        Scan(sHome, p, sCell, aKey, vPoints, uiBest, bExact);
+        ScanSlot(sHomeSlot, p, sCell, aKey, vPoints, uiBest, bExact);
         if (!bExact)
         {
             const SCellKey sLow = Block(SCellKey{sCell.x - 1, sCell.y - 1, sCell.z - 1});
@@ -241,14 +244,13 @@ private:
         {
             return uiBest;
         }
-        SBlock& sBlock = Slot(sHome, vPoints);
-        if (sBlock.m_uiHead == 0)
+        if (sHomeSlot.m_uiHead == 0)
         {
-            sBlock.m_uiCheck = Check(sHome);
+            sHomeSlot.m_uiCheck = Check(sHome);
             ++m_uiUsed;
         }
-        m_vNext.push_back(sBlock.m_uiHead);
-        sBlock.m_uiHead = uiNext + 1;
+        m_vNext.push_back(sHomeSlot.m_uiHead);
+        sHomeSlot.m_uiHead = uiNext + 1;
         return uiNext;
     }
 
@@ -308,7 +310,13 @@ private:
               const std::array<std::uint32_t, 3>& aKey, const std::vector<COSDVertex>& vPoints,
               std::uint32_t& uiBest, bool& bExact)
     {
-        const SBlock& sSlot = Slot(sBlock, vPoints);
+        ScanSlot(Slot(sBlock, vPoints), p, sCell, aKey, vPoints, uiBest, bExact);
+    }
+    // The same through the block's slot.
+    void ScanSlot(const SBlock& sSlot, const COSDVertex& p, const SCellKey& sCell,
+                  const std::array<std::uint32_t, 3>& aKey, const std::vector<COSDVertex>& vPoints,
+                  std::uint32_t& uiBest, bool& bExact) const
+    {
         for (std::uint32_t uiLink = sSlot.m_uiHead; uiLink != 0; uiLink = m_vNext[uiLink - 1])
         {
             const std::uint32_t uiPoint = uiLink - 1;
