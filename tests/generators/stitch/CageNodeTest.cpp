@@ -1124,6 +1124,59 @@ TEST_F(CageNode, CornersThatShareARowGiveTheSkinOfCornersWithRowsOfTheirOwn)
     EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), 6u);
 }
 
+// Corners at one place under two position indices are one vertex when their whole records are one (a
+// zero of either sign), and two when a value differs, whether each corner has a row of its own or not.
+TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRecordsAre)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    Build({&cNode}, 1);
+    // Two unit squares side by side over x = 0, each with positions of its own: the right one's left
+    // corners (4 and 7) lie where the left one's right corners (1 and 2) lie.
+    struct SCase
+    {
+        const char* m_pszName;
+        float m_fSeamX;
+        float m_fPercentAt4;
+        unsigned int m_uiVertices;
+    };
+    const SCase asCases[] = {
+        {"the same words", 0.0f, 0.25f, 6},
+        {"negative zero against zero", -0.0f, 0.25f, 6},
+        {"another percent at one of them", 0.0f, 0.5f, 7},
+    };
+    const std::vector<std::uint32_t> vQuads = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<CCageNode::SQuadRecord> vRecords = {{0, 0}, {0, 0}};
+    const std::vector<std::uint32_t> vCorners = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (const SCase& s : asCases)
+    {
+        const float x = s.m_fSeamX;
+        const float afPositions[] = {-1, 0, 0, 0, 0, 0, 0, 1, 0, -1, 1, 0,
+                                     x,  0, 0, 1, 0, 0, 1, 1, 0, x,  1, 0};
+        // u, v, four wind weights and the percent of each corner; the seam's corners alike on both sides.
+        const float afU[] = {0, 1, 1, 0, 1, 2, 2, 1};
+        const float afV[] = {0, 0, 1, 1, 0, 0, 1, 1};
+        std::vector<float> vValues;
+        for (std::size_t k = 0; k < 8; ++k)
+        {
+            const float fPercent = k == 4 ? s.m_fPercentAt4 : (k == 1 ? 0.25f : 0.75f);
+            vValues.insert(vValues.end(), {afU[k], afV[k], 0.5f, 0.2f, 0.0f, 0.0f, fPercent});
+        }
+        for (const bool bRowsOwned : {false, true})
+        {
+            m_pCage->BreakUpMesh(afPositions, 8, vValues.data(), 8, vRecords, vCorners, vQuads, bRowsOwned);
+            const CSkin& cSkin = cNode.m_acSkins[0];
+            EXPECT_EQ(cSkin.GetNumVertices(), s.m_uiVertices) << s.m_pszName;
+            // Two triangles a quad: corners 0, 1, 2 and 0, 2, 3.
+            ASSERT_EQ(cSkin.GetNumIndices(), 12u) << s.m_pszName;
+            const unsigned int* pIndices = cSkin.GetIndices();
+            // The upper seam corners are one vertex in every case; the lower ones where the records are.
+            EXPECT_EQ(pIndices[2], pIndices[11]) << s.m_pszName;
+            EXPECT_EQ(pIndices[1] == pIndices[6], s.m_uiVertices == 6) << s.m_pszName;
+        }
+    }
+}
+
 TEST_F(CageNode, QuadsThatNameNoContributionQuadPositionOrValueChangeNoSkin)
 {
     CQuadNode& cNode = AddContributor();
