@@ -1663,6 +1663,14 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
             CSkinVertex* pVertices = pSkin->GetVertices();
             CSkinVertexExtra* pExtras = pSkin->GetExtras();
+            // A skin that keeps no occlusion of its own gets every vertex unlit (as clearing it afterwards
+            // would set them): straight from the extra record's prototype, without a second pass.
+            const bool bUnlit = pSkin->GetKeptAmbientOcclusion().empty();
+            CSkinVertexExtra cSlotExtra = cExtraPrototype;
+            if (bUnlit)
+            {
+                cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+            }
             for (std::size_t i = 0; i < vMade.size(); ++i)
             {
                 if (i + c_uiFramesAhead < vMade.size())
@@ -1673,13 +1681,16 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                 }
                 dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
                 CSkinVertex cVertex = MakeVertex(vMade[i]);
-                pExtras[i] = cExtraPrototype;
+                pExtras[i] = cSlotExtra;
                 pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
                 cVertex.m_fPositionW = 1.0f;
                 pVertices[i] = cVertex;
             }
             pSkin->CopyQuadIndices(avIndices[s], bKeepQuads);
-            pSkin->ClearAmbientOcclusion(true, bDropKeptOcclusion);
+            if (!bUnlit)
+            {
+                pSkin->ClearAmbientOcclusion(true, bDropKeptOcclusion);
+            }
         }
     }
 }

@@ -1177,6 +1177,58 @@ TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRe
     }
 }
 
+// A cage skin's vertices are unlit after every build, whatever their records held, unless the skin kept
+// occlusion read with a document: then each takes its kept value once (unlit where the count differs).
+TEST_F(CageNode, CageSkinsAreUnlitUnlessTheyKeptOcclusionForTheirVertices)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    CSkin& cSkin = cNode.m_acSkins[0];
+    const auto Occlusions = [&cSkin]()
+    {
+        std::vector<OrlVec4> v;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            v.push_back(cSkin.GetExtras()[i].m_vecAmbientOcclusion);
+        }
+        return v;
+    };
+    Build({&cNode}, 1);
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    ASSERT_EQ(uiVertices, 9u);
+    const std::vector<OrlVec4> vUnlit(uiVertices, OrlVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Occlusions(), vUnlit);
+    // Records lit since are unlit again by the next build.
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        cSkin.GetExtras()[i].m_vecAmbientOcclusion = OrlVec4(0.5f, 0.5f, 0.5f, 0.5f);
+    }
+    Build({&cNode}, 1);
+    EXPECT_EQ(Occlusions(), vUnlit);
+    // Occlusion kept from a document, for as many vertices as the skin has and for one more.
+    for (const unsigned int uiKept : {uiVertices, uiVertices + 1})
+    {
+        CSkin cStored;
+        cStored.SetNumVertices(uiKept);
+        for (unsigned int i = 0; i < uiKept; ++i)
+        {
+            cStored.GetExtras()[i].m_vecAmbientOcclusion =
+                OrlVec4(0.0f, 0.0f, 0.0f, static_cast<float>(i + 1) / static_cast<float>(uiKept + 1));
+        }
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        cStored.SaveCompressedAO(&cXml, "Cage");
+        ASSERT_TRUE(cSkin.Load(&cXml, "Cage", "", false));
+        const std::vector<OrlVec4> vKept = cSkin.GetKeptAmbientOcclusion();
+        ASSERT_EQ(vKept.size(), uiKept);
+        Build({&cNode}, 1);
+        EXPECT_EQ(Occlusions(), uiKept == uiVertices ? vKept : vUnlit) << uiKept;
+        EXPECT_TRUE(cSkin.GetKeptAmbientOcclusion().empty()) << uiKept;
+        Build({&cNode}, 1);
+        EXPECT_EQ(Occlusions(), vUnlit) << uiKept;
+    }
+}
+
 TEST_F(CageNode, QuadsThatNameNoContributionQuadPositionOrValueChangeNoSkin)
 {
     CQuadNode& cNode = AddContributor();
