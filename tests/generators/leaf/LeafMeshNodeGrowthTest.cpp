@@ -114,6 +114,32 @@ protected:
 
     void SetTimeline(const STimelineData& sTimeline) { m_cTree.Model().SetTimelineData(sTimeline); }
 
+    // Builds the leaf's level 0 as a growth step does (bGrowing) or as the skin pass does.
+    static void BuildLevel0(CLeafMeshNode& cLeaf, bool bGrowing)
+    {
+        cLeaf.m_bGrowing = bGrowing;
+        cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
+                              OrlVec3(0.0f, 0.0f, 0.0f));
+        cLeaf.m_bGrowing = false;
+    }
+
+    // A growth step takes what the leaf keeps (spoilt by fnSpoil, the skin fnSkin reads changes), and the
+    // skin pass works it out anew whatever is kept (the next growth step gives the skin worked out first).
+    template <class TSpoil, class TSkin>
+    static void ExpectGrowthTakesAndTheSkinPassWorksOut(CLeafMeshNode& cLeaf, TSpoil&& fnSpoil,
+                                                        TSkin&& fnSkin)
+    {
+        BuildLevel0(cLeaf, true);
+        const std::vector<float> vWorkedOut = fnSkin();
+        fnSpoil();
+        BuildLevel0(cLeaf, true);
+        EXPECT_NE(vWorkedOut, fnSkin());
+        fnSpoil();
+        BuildLevel0(cLeaf, false);
+        BuildLevel0(cLeaf, true);
+        EXPECT_EQ(vWorkedOut, fnSkin());
+    }
+
     CGrowingParent* m_pParent = &AddNodeOfKind(std::make_unique<CGrowingParent>());
 };
 } // namespace
@@ -494,20 +520,7 @@ TEST_F(LeafMeshGrowth, KeptVertexProfilesFollowTheirCurves)
             pValues->assign(pValues->size(), 0.25f);
         }
     };
-    const auto Build = [&](bool bGrowing)
-    {
-        cLeaf.m_bGrowing = bGrowing;
-        cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
-                              OrlVec3(0.0f, 0.0f, 0.0f));
-        cLeaf.m_bGrowing = false;
-        return Skin();
-    };
-    const std::vector<float> vWorkedOut = Build(true);
-    Spoil();
-    EXPECT_NE(vWorkedOut, Build(true));
-    Spoil();
-    Build(false);
-    EXPECT_EQ(vWorkedOut, Build(true));
+    ExpectGrowthTakesAndTheSkinPassWorksOut(cLeaf, Spoil, Skin);
 }
 
 // A growing leaf keeps each vertex's fold from one growth step to the next and works it out again when
@@ -584,20 +597,7 @@ TEST_F(LeafMeshGrowth, KeptFoldsFollowTheirInputs)
             sFold.m_fTargetX += 1.0f;
         }
     };
-    const auto Build = [&](bool bGrowing)
-    {
-        cLeaf.m_bGrowing = bGrowing;
-        cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
-                              OrlVec3(0.0f, 0.0f, 0.0f));
-        cLeaf.m_bGrowing = false;
-        return Skin();
-    };
-    const std::vector<float> vWorkedOut = Build(true);
-    Spoil();
-    EXPECT_NE(vWorkedOut, Build(true));
-    Spoil();
-    Build(false);
-    EXPECT_EQ(vWorkedOut, Build(true));
+    ExpectGrowthTakesAndTheSkinPassWorksOut(cLeaf, Spoil, Skin);
 }
 
 TEST_F(LeafMeshGrowth, TheProgressHandedToChildren)
