@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 namespace
@@ -439,40 +440,77 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
     }
     // Level by level, each node with its parent's validity: a tree's levels are few, where its nodes with
     // many children (each branch of leaves) are many, and one parallel loop per such node would wake the
-    // team far more often than the visits, little more than their memory reads, are worth.
-    struct SVisit
+    // team far more often than the visits, little more than their memory reads, are worth. A level's
+    // children are shared out on the team in child order whatever their parents (one parent may hold most
+    // of them): each takes its validity where it is met and counts its own children, which places the
+    // next level's. A place whose child is left out, or is not a node, stays empty.
+    bool bChanged = TakeHierarchyValid(bParentValid);
+    std::vector<CNode*> vLevel{this};
+    // Where each of the level's nodes' children start among the level's children; the last entry is where
+    // they end.
+    std::vector<std::size_t> vStarts{0, GetChildren().size()};
+    std::vector<CNode*> vNext;
+    std::vector<std::size_t> vNextStarts;
+    while (vStarts.back() > 0)
     {
-        CNode* m_pNode;
-        bool m_bParentValid;
-    };
-    std::vector<SVisit> vLevel{{this, bParentValid}};
-    std::vector<SVisit> vNext;
-    bool bChanged = false;
-    while (!vLevel.empty())
-    {
-        const int nCount = static_cast<int>(vLevel.size());
-#pragma omp parallel for schedule(static) num_threads(nUsed)                                                 \
-    reduction(||                                                                                             \
-              : bChanged) if (nCount >= c_nParallelValidityLevel)
-        for (int i = 0; i < nCount; ++i)
+        const std::size_t uiTotal = vStarts.back();
+        vNext.resize(uiTotal);
+        vNextStarts.assign(uiTotal + 1, 0);
+        const int nShares = uiTotal >= static_cast<std::size_t>(c_nParallelValidityLevel) ? nUsed : 1;
+        std::size_t uiGrandchildren = 0;
+#pragma omp parallel for schedule(static) num_threads(nUsed) reduction(|| : bChanged)                       \
+    reduction(+ : uiGrandchildren) if (nShares > 1)
+        for (int nShare = 0; nShare < nShares; ++nShare)
         {
-            const SVisit& sVisit = vLevel[static_cast<std::size_t>(i)];
-            bChanged = sVisit.m_pNode->TakeHierarchyValid(sVisit.m_bParentValid) || bChanged;
+            const auto uiShares = static_cast<std::size_t>(nShares);
+            std::size_t uiChild = uiTotal * static_cast<std::size_t>(nShare) / uiShares;
+            const std::size_t uiEnd = uiTotal * (static_cast<std::size_t>(nShare) + 1) / uiShares;
+            // The last node whose children start at or before the share's first child: nodes without
+            // children start where the next one does.
+            auto uiParent = static_cast<std::size_t>(
+                std::upper_bound(vStarts.begin(), vStarts.end() - 1, uiChild) - vStarts.begin() - 1);
+            for (; uiChild < uiEnd; ++uiParent)
+            {
+                const std::size_t uiParentEnd = std::min(vStarts[uiParent + 1], uiEnd);
+                if (uiChild == uiParentEnd)
+                {
+                    continue;
+                }
+                const CNode& cParent = *vLevel[uiParent];
+                const bool bValid = cParent.m_bHierarchyValid.load(std::memory_order_relaxed);
+                OrlDisplayObject* const* pChildren = cParent.GetChildren().data();
+                const std::size_t uiFirst = vStarts[uiParent];
+                for (; uiChild < uiParentEnd; ++uiChild)
+                {
+                    constexpr std::size_t c_nAhead = 8;
+                    if (uiChild + c_nAhead < uiParentEnd)
+                    {
+                        __builtin_prefetch(pChildren[uiChild + c_nAhead - uiFirst]);
+                    }
+                    CNode* pNode = dvnode::AsNode(pChildren[uiChild - uiFirst]);
+                    std::size_t uiCount = 0;
+                    if (pNode != nullptr && !pNode->IsLeftOutOfValidity())
+                    {
+                        bChanged = pNode->TakeHierarchyValid(bValid) || bChanged;
+                        uiCount = pNode->GetChildren().size();
+                    }
+                    else
+                    {
+                        pNode = nullptr;
+                    }
+                    vNext[uiChild] = pNode;
+                    vNextStarts[uiChild + 1] = uiCount;
+                    uiGrandchildren += uiCount;
+                }
+            }
         }
-        vNext.clear();
-        for (const SVisit& sVisit : vLevel)
+        // Without grandchildren every count is 0, and so is the end.
+        if (uiGrandchildren > 0)
         {
-            const bool bValid = sVisit.m_pNode->m_bHierarchyValid.load(std::memory_order_relaxed);
-            dvnode::ForEachChildNodeFetchingAhead(*sVisit.m_pNode,
-                                                  [&](CNode& cChild)
-                                                  {
-                                                      if (!cChild.IsLeftOutOfValidity())
-                                                      {
-                                                          vNext.push_back({&cChild, bValid});
-                                                      }
-                                                  });
+            std::partial_sum(vNextStarts.begin(), vNextStarts.end(), vNextStarts.begin());
         }
         std::swap(vLevel, vNext);
+        std::swap(vStarts, vNextStarts);
     }
     return bChanged;
 }

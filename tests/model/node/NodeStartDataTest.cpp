@@ -519,71 +519,77 @@ TEST_P(NodeHierarchyTest, ValidityFollowsTheParentAndEachChildsOwnState)
 
 INSTANTIATE_TEST_SUITE_P(ChildCounts, NodeHierarchyTest, ::testing::Values(6, 20, 21, 40));
 
-// Three levels wide enough for a parallel walk: a branch that is not valid takes its leaves with it, the
-// leaves of a generator held out of the compute keep their marks, and one thread or several give the same
-// marks and the same answer.
+// Levels wide enough for a parallel walk, whose children the threads share out across their parents: a
+// branch that is not valid takes its leaves (and theirs) with it, the leaves of a generator held out of
+// the compute keep their marks, branches without leaves or with most of the level's leaves are met in
+// any share, and one thread or several give the same marks and the same answer.
 TEST_F(NodeStartDataTest, ValidityOfWideLevelsIsTheSameOnAnyThreadCount)
 {
     dvtest::CTestNode cHeldOutTemplate;
     CGenerator cHeldOut{&m_cModel, &cHeldOutTemplate};
     cHeldOut.m_bExcludedFromCompute = true;
-    constexpr int c_nBranches = 6;
-    constexpr int c_nLeaves = 300;
+    // Leaves per branch; every 40th leaf of a branch carries two twigs.
+    const std::vector<int> vLeafCounts = {300, 300, 300, 0, 1500, 0, 0, 1, 300, 7};
+    const int nBranches = static_cast<int>(vLeafCounts.size());
     std::vector<CStartChild*> vBranches = {m_pChild};
-    for (int i = 1; i < c_nBranches; ++i)
+    for (int i = 1; i < nBranches; ++i)
     {
         vBranches.push_back(new CStartChild());
         vBranches.back()->SetGenerator(&m_cGenerator);
         m_cParent.AddChild(vBranches.back(), true);
     }
-    std::vector<std::vector<CStartChild*>> vLeaves(c_nBranches);
-    for (int b = 0; b < c_nBranches; ++b)
+    // Each branch's leaves and twigs, with the mark each should end with.
+    std::vector<CStartChild*> vMarked;
+    std::vector<bool> vStart;
+    std::vector<bool> vExpected;
+    for (int b = 0; b < nBranches; ++b)
     {
         vBranches[static_cast<size_t>(b)]->m_bValidPosition = b != 1;
-        for (int i = 0; i < c_nLeaves; ++i)
+        for (int i = 0; i < vLeafCounts[static_cast<size_t>(b)]; ++i)
         {
             CStartChild* pLeaf = new CStartChild();
             // The leaves of branch 2 from i = 100 on belong to the held-out generator.
-            pLeaf->SetGenerator(b == 2 && i >= 100 ? &cHeldOut : &m_cGenerator);
+            const bool bHeldOut = b == 2 && i >= 100;
+            pLeaf->SetGenerator(bHeldOut ? &cHeldOut : &m_cGenerator);
             pLeaf->m_bValidPosition = i % 7 != 3;
-            pLeaf->m_bHierarchyValid = i % 2 == 0;
             vBranches[static_cast<size_t>(b)]->AddChild(pLeaf, true);
-            vLeaves[static_cast<size_t>(b)].push_back(pLeaf);
+            const bool bLeafValid = bHeldOut ? i % 2 == 0 : b != 1 && i % 7 != 3;
+            vMarked.push_back(pLeaf);
+            vStart.push_back(i % 2 == 0);
+            vExpected.push_back(bLeafValid);
+            if (i % 40 != 0)
+            {
+                continue;
+            }
+            for (int t = 0; t < 2; ++t)
+            {
+                CStartChild* pTwig = new CStartChild();
+                pTwig->SetGenerator(&m_cGenerator);
+                pTwig->m_bValidPosition = t == 0;
+                pLeaf->AddChild(pTwig, true);
+                vMarked.push_back(pTwig);
+                vStart.push_back(t == 1);
+                // Below a held-out leaf the marks stay as they were.
+                vExpected.push_back(bHeldOut ? t == 1 : bLeafValid && t == 0);
+            }
         }
     }
     m_cParent.m_bValidPosition = true;
     const auto Marks = [&]()
     {
         std::vector<bool> vMarks;
-        for (const std::vector<CStartChild*>& vBranchLeaves : vLeaves)
+        for (const CStartChild* pNode : vMarked)
         {
-            for (const CStartChild* pLeaf : vBranchLeaves)
-            {
-                vMarks.push_back(pLeaf->m_bHierarchyValid.load());
-            }
+            vMarks.push_back(pNode->m_bHierarchyValid.load());
         }
         return vMarks;
     };
-    const std::vector<bool> vStart = Marks();
-    std::vector<bool> vExpected;
-    for (int b = 0; b < c_nBranches; ++b)
-    {
-        for (int i = 0; i < c_nLeaves; ++i)
-        {
-            const bool bHeldOut = b == 2 && i >= 100;
-            vExpected.push_back(bHeldOut ? i % 2 == 0 : b != 1 && i % 7 != 3);
-        }
-    }
     for (int nThreads : {1, 4, 16})
     {
         SCOPED_TRACE(testing::Message() << nThreads << " threads");
-        size_t uiLeaf = 0;
-        for (std::vector<CStartChild*>& vBranchLeaves : vLeaves)
+        for (size_t i = 0; i < vMarked.size(); ++i)
         {
-            for (CStartChild* pLeaf : vBranchLeaves)
-            {
-                pLeaf->m_bHierarchyValid = vStart[uiLeaf++];
-            }
+            vMarked[i]->m_bHierarchyValid = vStart[i];
         }
         EXPECT_TRUE(m_cParent.PropagateHierachyValid(true, false, nThreads));
         EXPECT_EQ(vExpected, Marks());
