@@ -164,6 +164,108 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         sTriangle.m_vecE1 = (pPositions[pTri[1]] + vecNoOffset) - sTriangle.m_vecA;
         sTriangle.m_vecE2 = (pPositions[pTri[0]] + vecNoOffset) - sTriangle.m_vecA;
     }
+    // Each cell's distance to the nearest cell with a triangle, by two sweeps of the grid: one from the low
+    // corner up that takes the thirteen neighbours before a cell, one back down that takes the thirteen
+    // after it (a shortest path of king's moves can make its forward moves first, so the two find it). A
+    // sweep takes a row's neighbours in the slice before it as the least of each cell's three by three
+    // there, those in the row before it as the least of three, and then runs along the row. Farther
+    // cells keep 254, which is less than their distance.
+    m_vReach.resize(uiCells);
+    for (std::size_t c = 0; c < uiCells; ++c)
+    {
+        m_vReach[c] = vCounts[c + 1] > 0 ? 0 : 254;
+    }
+    {
+        const std::size_t nX = static_cast<std::size_t>(m_anCells[0]);
+        const std::size_t nY = static_cast<std::size_t>(m_anCells[1]);
+        const std::size_t nZ = static_cast<std::size_t>(m_anCells[2]);
+        unsigned char* pReach = m_vReach.data();
+        // The least of each cell's three along x, and the least of each cell's three by three in a slice.
+        std::vector<unsigned char> vRowLeast(nX);
+        std::vector<unsigned char> vSliceRows(nX * nY);
+        std::vector<unsigned char> vSliceLeast(nX * nY);
+        const auto LeastOfThree = [nX](const unsigned char* pRow, unsigned char* pOut)
+        {
+            if (nX == 1)
+            {
+                pOut[0] = pRow[0];
+                return;
+            }
+            pOut[0] = std::min(pRow[0], pRow[1]);
+            for (std::size_t x = 1; x + 1 < nX; ++x)
+            {
+                pOut[x] = std::min({pRow[x - 1], pRow[x], pRow[x + 1]});
+            }
+            pOut[nX - 1] = std::min(pRow[nX - 2], pRow[nX - 1]);
+        };
+        const auto TakeFrom = [nX](const unsigned char* pLeast, unsigned char* pRow)
+        {
+            for (std::size_t x = 0; x < nX; ++x)
+            {
+                pRow[x] = std::min(pRow[x], static_cast<unsigned char>(pLeast[x] + 1));
+            }
+        };
+        for (const bool bUp : {true, false})
+        {
+            for (std::size_t i = 0; i < nZ; ++i)
+            {
+                const std::size_t z = bUp ? i : nZ - 1 - i;
+                unsigned char* pSlice = pReach + z * nX * nY;
+                if (i > 0)
+                {
+                    const unsigned char* pBefore = bUp ? pSlice - nX * nY : pSlice + nX * nY;
+                    for (std::size_t y = 0; y < nY; ++y)
+                    {
+                        LeastOfThree(pBefore + y * nX, &vSliceRows[y * nX]);
+                    }
+                    for (std::size_t y = 0; y < nY; ++y)
+                    {
+                        unsigned char* pOut = &vSliceLeast[y * nX];
+                        const unsigned char* pMid = &vSliceRows[y * nX];
+                        const unsigned char* pLow = y > 0 ? pMid - nX : pMid;
+                        const unsigned char* pHigh = y + 1 < nY ? pMid + nX : pMid;
+                        for (std::size_t x = 0; x < nX; ++x)
+                        {
+                            pOut[x] = std::min({pLow[x], pMid[x], pHigh[x]});
+                        }
+                    }
+                }
+                for (std::size_t j = 0; j < nY; ++j)
+                {
+                    const std::size_t y = bUp ? j : nY - 1 - j;
+                    unsigned char* pRow = pSlice + y * nX;
+                    if (i > 0)
+                    {
+                        TakeFrom(&vSliceLeast[y * nX], pRow);
+                    }
+                    if (j > 0)
+                    {
+                        LeastOfThree(bUp ? pRow - nX : pRow + nX, vRowLeast.data());
+                        TakeFrom(vRowLeast.data(), pRow);
+                    }
+                    // Along the row with the last cell's distance held, not read back.
+                    if (bUp)
+                    {
+                        unsigned int uiLast = pRow[0];
+                        for (std::size_t x = 1; x < nX; ++x)
+                        {
+                            uiLast = std::min(static_cast<unsigned int>(pRow[x]), uiLast + 1);
+                            pRow[x] = static_cast<unsigned char>(uiLast);
+                        }
+                    }
+                    else
+                    {
+                        unsigned int uiLast = pRow[nX - 1];
+                        for (std::size_t x = nX - 1; x > 0; --x)
+                        {
+                            uiLast = std::min(static_cast<unsigned int>(pRow[x - 1]), uiLast + 1);
+                            pRow[x - 1] = static_cast<unsigned char>(uiLast);
+                        }
+                    }
+                }
+            }
+        }
+    }
     // Each cell's entries, in ascending triangle order, four to a block; the lanes past a cell's last
     // entry hold a triangle of no area, which no ray meets.
     m_vCellStart.assign(uiCells + 1, 0);
@@ -306,10 +408,88 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
     int nCell = (nCell2 * m_anCells[1] + nCell1) * m_anCells[0] + nCell0;
     const unsigned int* pCellStart = m_vCellStart.data();
     const SBlock* pBlocks = m_vBlocks.data();
+    const unsigned char* pReach = m_vReach.data();
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
         const unsigned int uiCell = static_cast<unsigned int>(nCell);
+        if (!bHit && pReach[uiCell] > 1)
+        {
+            // Every cell within nReach steps along each axis is empty: the steps that stay inside that box
+            // are made at once. Along each axis, the boundary parameter of the step that leaves the box or
+            // the grid (as the repeated sums of the cell-by-cell walk give it); the first of these, the
+            // lower axis first among equal ones, is where the walk leaves the box, each other axis having
+            // made the steps whose boundaries come before it.
+            const int nReach = pReach[uiCell] - 1;
+            const int anAt[3] = {nCell0, nCell1, nCell2};
+            double adAt[3] = {dNext0, dNext1, dNext2};
+            int anLeaveSteps[3] = {0, 0, 0};
+            bool bLeavesGrid[3] = {false, false, false};
+            int nMostSteps = 0;
+            for (int a = 0; a < 3; ++a)
+            {
+                if (anStep[a] != 0)
+                {
+                    const int nToEdge = anStep[a] > 0 ? m_anCells[a] - anAt[a] : anAt[a] + 1;
+                    anLeaveSteps[a] = std::min(nReach + 1, nToEdge);
+                    bLeavesGrid[a] = anLeaveSteps[a] == nToEdge;
+                    nMostSteps = std::max(nMostSteps, anLeaveSteps[a]);
+                }
+            }
+            // The three axes' sums side by side, each stopping at its own count.
+            double adLeave[3] = {adAt[0], adAt[1], adAt[2]};
+            for (int s = 1; s < nMostSteps; ++s)
+            {
+                for (int a = 0; a < 3; ++a)
+                {
+                    adLeave[a] = s < anLeaveSteps[a] ? adLeave[a] + adDelta[a] : adLeave[a];
+                }
+            }
+            int kLeave = 0;
+            if (adLeave[1] < adLeave[kLeave])
+            {
+                kLeave = 1;
+            }
+            if (adLeave[2] < adLeave[kLeave])
+            {
+                kLeave = 2;
+            }
+            const double dLeave = adLeave[kLeave];
+            if (dLeave < DBL_MAX && anStep[kLeave] != 0)
+            {
+                if (dLeave > dExit || bLeavesGrid[kLeave])
+                {
+                    // The walk ends inside the box: no triangle met.
+                    break;
+                }
+                int anSteps[3] = {0, 0, 0};
+                anSteps[kLeave] = anLeaveSteps[kLeave];
+                adAt[kLeave] = dLeave + adDelta[kLeave];
+                // The other axes' steps before it, side by side.
+                bool bMore = true;
+                while (bMore)
+                {
+                    bMore = false;
+                    for (int a = 0; a < 3; ++a)
+                    {
+                        const bool bBefore = a != kLeave && anStep[a] != 0 &&
+                                             (adAt[a] < dLeave || (adAt[a] == dLeave && a < kLeave));
+                        adAt[a] = bBefore ? adAt[a] + adDelta[a] : adAt[a];
+                        anSteps[a] += bBefore ? 1 : 0;
+                        bMore = bMore || bBefore;
+                    }
+                }
+                nCell0 = anAt[0] + anStep[0] * anSteps[0];
+                nCell1 = anAt[1] + anStep[1] * anSteps[1];
+                nCell2 = anAt[2] + anStep[2] * anSteps[2];
+                dNext0 = adAt[0];
+                dNext1 = adAt[1];
+                dNext2 = adAt[2];
+                nCell = (nCell2 * m_anCells[1] + nCell1) * m_anCells[0] + nCell0;
+                nStep += anSteps[0] + anSteps[1] + anSteps[2] - 1;
+                continue;
+            }
+        }
         int k = 0;
         double dNextK = dNext0;
         if (dNext1 < dNextK)

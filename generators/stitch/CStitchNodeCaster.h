@@ -6,7 +6,9 @@
 // the skin's order (a triangle met again in a later cell changes nothing), so the answer is the one the
 // whole skin gives: the same nearest triangle, the same tie broken by the same order, the same
 // interpolated vertex. The walk stops at the first cell that the hit found so far lies before the end of
-// (no triangle met later along the ray can be nearer). A skin of few triangles is cast whole.
+// (no triangle met later along the ray can be nearer). Before any hit, the walk crosses a box of empty
+// cells around the cell it stands in at once, arriving in the cell and with the boundary parameters that
+// its cell-by-cell steps reach. A skin of few triangles is cast whole.
 //
 // Threading: one caster per thread; it holds the skin by reference, which must not change while it lives.
 
@@ -58,4 +60,8 @@ private:
     std::vector<unsigned int> m_vCellStart;
     // The cells' triangles, cell by cell, ascending within a cell.
     std::vector<SBlock> m_vBlocks;
+    // Per cell its distance in cells (the largest of the three axes' differences) to the nearest cell
+    // that holds a triangle, at most 254: 0 in such a cell; every cell less far from an empty one than
+    // its distance is empty.
+    std::vector<unsigned char> m_vReach;
 };

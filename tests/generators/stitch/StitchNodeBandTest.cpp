@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -628,4 +629,152 @@ TEST(StitchCaster, KeepsTheFirstOfEquallyNearTriangles)
         ExpectCasterAnswersAsWholeSkin(cRandom, cSkin, vVertices, 1000);
     }
 }
+// Small dense patches (both sides of each triangle) at the corners and the middle of a box ten units
+// wide, and lone small triangles strewn through it (each alone in its cells), with empty cells between
+// them; the points to aim at are the patches' corners and the lone triangles' middles.
+void MakeScatteredPatches(std::mt19937& cRandom, std::vector<CSkinVertex>& vVertices,
+                          std::vector<unsigned int>& vIndices, std::vector<OrlVec3>& vAimAt)
+{
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    for (int t = 0; t < 300; ++t)
+    {
+        const OrlVec3 vecMiddle(5.0f + 4.5f * cUnit(cRandom), 5.0f + 4.5f * cUnit(cRandom),
+                                5.0f + 4.5f * cUnit(cRandom));
+        const unsigned int uiFirst = static_cast<unsigned int>(vVertices.size());
+        for (int c = 0; c < 3; ++c)
+        {
+            const OrlVec3 vecCorner(cUnit(cRandom), cUnit(cRandom), cUnit(cRandom));
+            vVertices.push_back(At(vecMiddle + vecCorner * 0.1f, static_cast<float>(c)));
+        }
+        const OrlVec3 vecCentroid = (vVertices[uiFirst].m_vecPosition + vVertices[uiFirst + 1].m_vecPosition +
+                                     vVertices[uiFirst + 2].m_vecPosition) *
+                                    (1.0f / 3.0f);
+        vAimAt.push_back(vecCentroid);
+        vIndices.insert(vIndices.end(), {uiFirst, uiFirst + 1, uiFirst + 2});
+    }
+    std::vector<OrlVec3> vCentres = {OrlVec3(5.0f, 5.0f, 5.0f)};
+    for (int c = 0; c < 8; ++c)
+    {
+        vCentres.emplace_back(c & 1 ? 9.5f : 0.5f, c & 2 ? 9.5f : 0.5f, c & 4 ? 9.5f : 0.5f);
+    }
+    const int n = 10;
+    for (const OrlVec3& vecCentre : vCentres)
+    {
+        OrlVec3 vecE1(cUnit(cRandom), cUnit(cRandom), cUnit(cRandom));
+        vecE1.Normalize();
+        OrlVec3 vecE2 = vecE1.Cross(OrlVec3(cUnit(cRandom), cUnit(cRandom), cUnit(cRandom)));
+        vecE2.Normalize();
+        const unsigned int uiFirst = static_cast<unsigned int>(vVertices.size());
+        for (int j = 0; j <= n; ++j)
+        {
+            for (int i = 0; i <= n; ++i)
+            {
+                const OrlVec3 p = vecCentre + vecE1 * (0.04f * static_cast<float>(i - n / 2)) +
+                                  vecE2 * (0.04f * static_cast<float>(j - n / 2));
+                vVertices.push_back(At(p, static_cast<float>(i)));
+                vAimAt.push_back(p);
+            }
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const unsigned int a = uiFirst + static_cast<unsigned int>(j * (n + 1) + i);
+                const unsigned int b = a + 1;
+                const unsigned int c = a + static_cast<unsigned int>(n + 1);
+                const unsigned int d = c + 1;
+                vIndices.insert(vIndices.end(), {a, b, d, a, d, c, a, d, b, a, c, d});
+            }
+        }
+    }
+}
+
+TEST(StitchCaster, CrossesEmptyCellsAsTheWholeSkinDoes)
+{
+    // Rays through the wide empty cells between the patches: aimed at the patches' corners from inside
+    // and outside the grid, along the axes and in the axes' planes (the walk does not move along an axis
+    // the ray does not), and in random directions that mostly leave the grid without a hit.
+    std::mt19937 cRandom(31);
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    std::vector<OrlVec3> vAimAt;
+    MakeScatteredPatches(cRandom, vVertices, vIndices, vAimAt);
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
+    }
+    const CStitchNodeCaster cCaster(cSkin);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    std::uniform_int_distribution<std::size_t> cAim(0, vAimAt.size() - 1);
+    const auto Point = [&](float fReach)
+    { return OrlVec3(5.0f, 5.0f, 5.0f) + OrlVec3(cUnit(cRandom), cUnit(cRandom), cUnit(cRandom)) * fReach; };
+    struct SFamily
+    {
+        const char* m_szName;
+        int m_nLeastHits;
+        std::function<OrlRay()> m_fRay;
+    };
+    const std::vector<SFamily> vFamilies = {
+        {"aimed from inside", 1500,
+         [&]
+         {
+             const OrlVec3 o = Point(5.0f);
+             return OrlRay(o, vAimAt[cAim(cRandom)] - o);
+         }},
+        {"aimed from outside", 1500,
+         [&]
+         {
+             const OrlVec3 o = Point(12.0f);
+             return OrlRay(o, vAimAt[cAim(cRandom)] - o);
+         }},
+        {"along an axis", 1000,
+         [&]
+         {
+             const int k = static_cast<int>(cRandom() % 3);
+             OrlVec3 o = vAimAt[cAim(cRandom)];
+             OrlVec3 d(0.0f, 0.0f, 0.0f);
+             d[k] = cRandom() % 2 == 0 ? 1.0f : -1.0f;
+             o[k] -= d[k] * (1.0f + 12.0f * std::fabs(cUnit(cRandom)));
+             return OrlRay(o, d);
+         }},
+        {"in an axis plane", 1000,
+         [&]
+         {
+             const int k = static_cast<int>(cRandom() % 3);
+             OrlVec3 o = Point(5.0f);
+             const OrlVec3& a = vAimAt[cAim(cRandom)];
+             o[k] = a[k];
+             return OrlRay(o, a - o);
+         }},
+        {"random", 0,
+         [&] { return OrlRay(Point(6.0f), OrlVec3(cUnit(cRandom), cUnit(cRandom), cUnit(cRandom))); }},
+    };
+    for (const SFamily& sFamily : vFamilies)
+    {
+        SCOPED_TRACE(sFamily.m_szName);
+        int nHits = 0;
+        for (int i = 0; i < 4000; ++i)
+        {
+            const OrlRay cRay = sFamily.m_fRay();
+            CSkinVertex cWhole;
+            CSkinVertexExtra cWholeExtra;
+            CSkinVertex cGrid;
+            CSkinVertexExtra cGridExtra;
+            const bool bWhole = cSkin.RayIntersectsReverse(cRay, cWhole, cWholeExtra, false);
+            const bool bGrid = cCaster.CastReverse(cRay, cGrid, cGridExtra);
+            ASSERT_EQ(bGrid, bWhole) << i;
+            if (bWhole)
+            {
+                ++nHits;
+                EXPECT_EQ(std::memcmp(&cGrid, &cWhole, sizeof(CSkinVertex)), 0) << i;
+                EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]) << i;
+            }
+        }
+        EXPECT_GE(nHits, sFamily.m_nLeastHits);
+    }
+}
+
 } // namespace
