@@ -195,6 +195,12 @@ void CSkin::CopyFrom(const CSkin& other)
     {
         ClearQuadIndices(true);
     }
+    CopySettingsFrom(other);
+}
+
+void CSkin::CopySettingsFrom(const CSkin& other)
+{
+    ForgetKeptPositions();
     constexpr std::uint8_t ucCopied =
         c_ucWindExtrasLoaded | c_ucStripParity | c_ucRelativePositions | c_ucOwnAnchors;
     m_ucFlags = static_cast<std::uint8_t>((m_ucFlags & ~ucCopied) | (other.m_ucFlags & ucCopied));

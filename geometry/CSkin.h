@@ -59,6 +59,11 @@ public:
     // tile and allocated vertex count stay this skin's.
     CSkin& operator=(const CSkin& other);
     ~CSkin();
+    // What operator= takes from the other skin beside its records: its anchor, kept occlusion, strip
+    // state and copied flags, the buffer index range 0, and the computation data made anew over this
+    // skin's own triangles when the other has some (dropped otherwise). The vertices, extras and indices
+    // stay this skin's.
+    void CopySettingsFrom(const CSkin& other);
 
     // --- Sizing (grow-only) ---
     // Grows the block when n exceeds the capacity; the vertex count and the allocated vertex count

@@ -332,7 +332,8 @@ public:
     static constexpr int c_nTessellationCappedMessage = 121;
 
     // --- Blend skins (CStitchNodeBlend.cpp) ------------------------------------------------------------
-    // The weld parent's surface around the joint, cut at the base and top planes, into m_cBlendSkin.
+    // The weld parent's surface around the joint, cut at the base and top planes, into m_cBlendSkin with
+    // the stolen parent piece's settings; where it stops early, m_cBlendSkin becomes that piece whole.
     void ComputeBlendSkin(SLod& sLod, CNode* pWeldParent);
     // The blend skin as a sleeve of 1.17 x the contact radius, with opacities, blend coordinates and the
     // seam of the angular coordinate repaired.

@@ -142,7 +142,6 @@ void CStitchNode::ComputeTextureBlend(SLod& sLod, int nLod)
     ComputeBandTriangles(sLod);
     FixBandSeams(sLod);
     m_nParentMaterialId = InheritFrom(*pWeldParent);
-    m_cBlendSkin = m_cStolenParentSkin;
     ComputeBlendSkin(sLod, pWeldParent);
     FitBlendSkin(sLod);
     sLod.m_cBandSkin.SetBlendValues(1.0f);

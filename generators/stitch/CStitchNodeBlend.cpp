@@ -179,10 +179,12 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
 {
     if (!m_bValidPosition || pWeldParent == nullptr)
     {
+        m_cBlendSkin = m_cStolenParentSkin;
         return;
     }
     if (!pWeldParent->CanBeStitched())
     {
+        m_cBlendSkin = m_cStolenParentSkin;
         m_bValidPosition = false;
         ReportNewMessage(static_cast<EMessage>(c_nCannotBeStitched));
         return;
@@ -192,6 +194,7 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     pWeldParent->GetStitchSkin(0, pFirst, pSecond);
     if (pFirst == nullptr || pSecond == nullptr)
     {
+        m_cBlendSkin = m_cStolenParentSkin;
         m_bValidPosition = false;
         return;
     }
@@ -292,6 +295,8 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     {
         cVertex.m_fLodValue = 1.0f;
     }
+    // The records made here replace the stolen piece's, whose settings the skin takes.
+    m_cBlendSkin.CopySettingsFrom(m_cStolenParentSkin);
     StitchMeshTools::GenerateSkinFromVectors(m_cBlendSkin, vVertices, vIndices, eMode, nullptr);
     m_nParentMaterialId = InheritFrom(*pWeldParent);
 }

@@ -201,6 +201,40 @@ TEST(Skin, AssignmentCopiesGeometryAndKeepsTheTargetsBufferRecords)
     EXPECT_EQ(cTarget.GetIndices(), nullptr);
 }
 
+TEST(Skin, TakingSettingsKeepsTheRecordsAndTakesWhatAssignmentTakesBesideThem)
+{
+    CSkin cSource = MakeSkin(3, {0, 1, 2});
+    cSource.SetPositionOffset(OrlVec3(1.0f, 2.0f, 0.0f), true);
+    cSource.SetOwnAnchors(true);
+    cSource.SetBufferRange(5, 8, 2, 4);
+    for (const bool bAssign : {false, true})
+    {
+        SCOPED_TRACE(bAssign ? "assigned" : "settings taken");
+        CSkin cTarget = MakeSkin(5, {0, 1, 2, 2, 3, 4});
+        cTarget.GetExtras()[4].m_uiBoneID = 9;
+        cTarget.SetBufferRange(1, 2, 3, 4);
+        if (bAssign)
+        {
+            cTarget = cSource;
+        }
+        else
+        {
+            cTarget.CopySettingsFrom(cSource);
+            EXPECT_EQ(cTarget.GetNumVertices(), 5u);
+            EXPECT_EQ(cTarget.GetExtras()[4].m_uiBoneID, 9u);
+            EXPECT_EQ(IndicesOf(cTarget), (std::vector<unsigned int>{0, 1, 2, 2, 3, 4}));
+        }
+        EXPECT_EQ(cTarget.GetFlags(), cSource.GetFlags());
+        EXPECT_TRUE(cTarget.HasRelativePositions());
+        EXPECT_TRUE(cTarget.HasOwnAnchors());
+        EXPECT_EQ(cTarget.GetAnchor(), OrlVec3(1.0f, 2.0f, 0.0f));
+        EXPECT_EQ(cTarget.GetBufferFirstIndex(), 0u);
+        EXPECT_EQ(cTarget.GetBufferEndIndex(), 0u);
+        EXPECT_EQ(cTarget.GetBufferFirstVertex(), 3u);
+        EXPECT_EQ(cTarget.GetBufferEndVertex(), 4u);
+    }
+}
+
 TEST(Skin, ACopyTakesTheSourcesUvTile)
 {
     CSkin cSource = MakeSkin(3, {0, 1, 2});

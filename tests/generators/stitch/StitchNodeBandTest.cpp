@@ -170,6 +170,44 @@ TEST_F(StitchBand, TheTextureBlendsEndRingsSitExactlyOnTheCutLoops)
                 1e-5f);
 }
 
+TEST_F(StitchBand, TheBlendSkinIsTheStolenPieceWhereTheBlendStopsEarlyAndTakesItsSettingsOtherwise)
+{
+    CStitchNode& cStitch = BandStitch();
+    cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+    ASSERT_TRUE(cStitch.m_bValidPosition.load());
+    const CSkin& cStolen = cStitch.m_cStolenParentSkin;
+    ASSERT_GT(cStolen.GetNumIndices(), 0u);
+    // The blend made here (the fixture's tube has no triangle wholly within the clearance, so it makes
+    // none): its own records, the stolen piece's settings.
+    CSkin& cBlend = cStitch.m_cBlendSkin;
+    cBlend = cStitch.m_cBackgroundSkin;
+    cBlend.SetPositionOffset(OrlVec3(4.0f, 0.0f, 0.0f), true);
+    cBlend.SetBufferRange(1, 2, 3, 4);
+    cStitch.ComputeBlendSkin(cStitch.m_sLod0, m_pParent);
+    ASSERT_TRUE(cStitch.m_bValidPosition.load());
+    EXPECT_EQ(cBlend.GetNumVertices(), 0u);
+    EXPECT_EQ(cBlend.GetNumIndices(), 0u);
+    EXPECT_EQ(cBlend.GetFlags(), cStolen.GetFlags());
+    EXPECT_EQ(cBlend.GetAnchor(), cStolen.GetAnchor());
+    EXPECT_EQ(cBlend.GetBufferEndIndex(), 0u);
+    // Stopped before it makes any: the stolen piece whole, whatever the skin held.
+    for (CNode* pParent : {static_cast<CNode*>(nullptr), static_cast<CNode*>(m_pParent)})
+    {
+        SCOPED_TRACE(pParent == nullptr ? "no parent" : "not valid");
+        cStitch.m_bValidPosition.store(pParent == nullptr);
+        cBlend.Clear();
+        cStitch.ComputeBlendSkin(cStitch.m_sLod0, pParent);
+        ASSERT_EQ(cBlend.GetNumVertices(), cStolen.GetNumVertices());
+        ASSERT_EQ(cBlend.GetNumIndices(), cStolen.GetNumIndices());
+        EXPECT_EQ(std::memcmp(cBlend.GetVertices(), cStolen.GetVertices(),
+                              sizeof(CSkinVertex) * cStolen.GetNumVertices()),
+                  0);
+        EXPECT_EQ(std::memcmp(cBlend.GetIndices(), cStolen.GetIndices(),
+                              sizeof(unsigned int) * cStolen.GetNumIndices()),
+                  0);
+    }
+}
+
 TEST_F(StitchBand, ARingBetweenTheEndsDependsOnItsOwnVertexCountAlone)
 {
     // A ring between the end rings looks along directions found at each vertex's share of the way round;
