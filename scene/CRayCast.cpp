@@ -595,7 +595,7 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
 }
 
 void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
-                           const OrlVec3& vecDirection, unsigned int uiId)
+                           const OrlVec3& vecDirection, unsigned int uiId, float fFar)
 {
     sRays.ray.org_x[nLane] = vecOrigin.x;
     sRays.ray.org_y[nLane] = vecOrigin.y;
@@ -604,7 +604,7 @@ void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrig
     sRays.ray.dir_y[nLane] = vecDirection.y;
     sRays.ray.dir_z[nLane] = vecDirection.z;
     sRays.ray.tnear[nLane] = 0.0f;
-    sRays.ray.tfar[nLane] = FLT_MAX;
+    sRays.ray.tfar[nLane] = fFar;
     sRays.ray.time[nLane] = 0.0f;
     sRays.ray.mask[nLane] = 0xFFFFFFFFu;
     sRays.ray.id[nLane] = uiId;
@@ -734,6 +734,7 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
         if (sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID || pSkinVertices == nullptr ||
             !CornersLive(*pScene, nTriangle))
         {
+            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
             bAll = false;
             continue;
         }

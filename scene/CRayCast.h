@@ -87,7 +87,9 @@ public:
     // cast; a lane that hits writes, as CastForWeld does, the vertex at position ray id of pVertices and,
     // when pExtras is given, the extra record at that position (a position outside a vector writes
     // nothing there). True when every active lane hit; a missing lane does not keep the others from
-    // writing.
+    // writing. On return every active lane that is not answered holds RTC_INVALID_GEOMETRY_ID as its hit's
+    // geometry id (a lane whose hit triangle's corners lie past the skin's live vertices too), so that the
+    // caller can cast those lanes again.
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
                          std::vector<CSkinVertexExtra>* pExtras) const;
     // The same batch into arrays of uiCount records (the extras may be null: no extra records), so that
@@ -101,10 +103,11 @@ public:
     // The other two corners are not read.
     bool CastCornerBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                            CSkinVertexExtra* pExtras, std::size_t uiCount) const;
-    // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection without a far limit, whose hit
-    // goes to position uiId (the ray id).
+    // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection up to fFar (in multiples of the
+    // direction's length; by default without a far limit), whose hit goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
-                            const OrlVec3& vecDirection, unsigned int uiId);
+                            const OrlVec3& vecDirection, unsigned int uiId,
+                            float fFar = std::numeric_limits<float>::max());
     // Lane nLane of a weld batch left empty: a ray whose near distance passes its far one, which the
     // packet's kernels drop at once (a lane that is not cast keeps the ray it last held otherwise, which
     // Embree may trace along with the cast lanes of its half).

@@ -55,14 +55,20 @@ constexpr EMessage c_eTooLowOnParent = static_cast<EMessage>(66);
 constexpr EMessage c_eVertexEditsLost = static_cast<EMessage>(103);
 // Rays start this many radius limits above the surface point the parent gives.
 constexpr float c_fRayLift = 5.0f;
+// The parent's caster looks for a point's hit this many radius limits along its ray first, half a limit
+// short of the spot on the spine it is aimed at (c_fRayLift), which keeps the traversal off the branch's
+// far side (the near side lies about a radius, more than a limit, before the spine): a ray that finds no
+// hit so near looks again as far as it reaches, so that every ray finds its nearest hit as before.
+constexpr float c_fNearSideReach = c_fRayLift - 0.5f;
 // The inner wall, the core and the centre ray look for hits within this many radius limits.
 constexpr float c_fNearSearch = 1.5f;
 constexpr float c_fSeamTolerance = 0.00005f;
 // Where a point of MapPoints takes its hit from: its own cast, the point before it, the previous part's
-// last ring.
+// last ring, the first point of its own ring (its anchor is found, but no ray is cast for it).
 constexpr unsigned char c_ucCast = 0;
 constexpr unsigned char c_ucFromPrevious = 1;
 constexpr unsigned char c_ucFromLastRing = 2;
+constexpr unsigned char c_ucFromRingStart = 4;
 // A point of PointsNoise whose value no one reads.
 constexpr unsigned char c_ucUnread = 3;
 // The slots of PointsNoise: the outer offset noise (rim, wall) and the core offset noise (wall, core).
@@ -424,7 +430,9 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         // hit: a point of the spot of the point before it (a ring drawn together into the centre) copies
         // that point, and a point of the first ring copies the point of the previous part's last ring at
         // its place in the ring where their spots are the same (where the rim hands over to the wall and
-        // the wall to the core); only the others are cast.
+        // the wall to the core); only the others are cast. A ring's last point, at the angle that closes
+        // the ring, mostly falls on its first point's spot: its anchor is found with the others (the
+        // branch's search hints follow every spot asked), but it copies that point's ray and hit.
         auto* pBranch = static_cast<CBranchNode*>(pParent);
         // The part's records are written by the hits below: their cache lines are asked for now, so that
         // they arrive while the spots, anchors and rays are found.
@@ -447,6 +455,8 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         vAngles.resize(uiCount);
         vSource.resize(uiCount);
         vCast.clear();
+        // The points that cast a ray of their own.
+        std::size_t uiRays = 0;
         const auto Same = [](float a, float b, float c, float d)
         { return std::memcmp(&a, &b, sizeof(float)) == 0 && std::memcmp(&c, &d, sizeof(float)) == 0; };
         for (std::size_t k = 0; k < uiCount; ++k)
@@ -463,7 +473,12 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
             }
             else
             {
-                vSource[k] = c_ucCast;
+                const std::size_t uiStart = k - k % uiRing;
+                vSource[k] = k + 1 == uiStart + uiRing && uiStart < k &&
+                                     Same(vPercents[k], vPercents[uiStart], vAngles[k], vAngles[uiStart])
+                                 ? c_ucFromRingStart
+                                 : c_ucCast;
+                uiRays += vSource[k] == c_ucCast ? 1 : 0;
                 vCast.push_back(static_cast<unsigned int>(k));
             }
         }
@@ -491,35 +506,65 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         constexpr std::size_t c_uiLanes = 16;
         RTCRayHit16 sPacket;
         alignas(64) int aiValid[c_uiLanes];
-        for (std::size_t uiFirst = 0; uiFirst < uiCast; uiFirst += c_uiLanes)
+        // The cast points that take a ray of their own, sixteen at a time.
+        std::size_t uiNext = 0;
+        const auto NextRay = [&]()
         {
-            const std::size_t uiLanes = std::min(c_uiLanes, uiCast - uiFirst);
-            for (std::size_t n = 0; n < c_uiLanes; ++n)
+            while (uiNext < uiCast && vSource[vCast[uiNext]] != c_ucCast)
             {
-                aiValid[n] = n < uiLanes ? -1 : 0;
-                if (n >= uiLanes)
+                ++uiNext;
+            }
+            return uiNext < uiCast ? uiNext++ : uiCast;
+        };
+        for (std::size_t n = NextRay(); n < uiCast;)
+        {
+            for (std::size_t uiLane = 0; uiLane < c_uiLanes; ++uiLane, n = n < uiCast ? NextRay() : uiCast)
+            {
+                aiValid[uiLane] = n < uiCast ? -1 : 0;
+                if (n >= uiCast)
                 {
-                    CRayCast::SetEmptyWeldLane(sPacket, static_cast<int>(n));
+                    CRayCast::SetEmptyWeldLane(sPacket, static_cast<int>(uiLane));
                     continue;
                 }
-                const OrlMatrix3& matFrame = vFrames[uiFirst + n];
-                const OrlVec3 vecOrigin =
-                    vPositions[uiFirst + n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
+                const OrlMatrix3& matFrame = vFrames[n];
+                const OrlVec3 vecOrigin = vPositions[n] + matFrame * OrlVec3(0.0f, c_fRayLift * S, 0.0f);
                 const OrlVec3 vecDown = matFrame * OrlVec3(0.0f, -1.0f, 0.0f);
-                const unsigned int uiPoint = vCast[uiFirst + n];
+                const unsigned int uiPoint = vCast[n];
                 m_pScratch->m_vOuts[uiPoint] = Unit(-vecDown);
-                CRayCast::SetWeldLane(sPacket, static_cast<int>(n), vecOrigin, vecDown, uiPoint);
+                CRayCast::SetWeldLane(sPacket, static_cast<int>(uiLane), vecOrigin, vecDown, uiPoint,
+                                      c_fNearSideReach * S);
             }
             if (!pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount))
             {
-                return false;
+                // The lanes that found nothing near are cast again without a far limit (a lane whose hit
+                // is not answered finds the same hit again, and fails the part).
+                for (std::size_t uiLane = 0; uiLane < c_uiLanes; ++uiLane)
+                {
+                    const bool bAgain =
+                        aiValid[uiLane] != 0 && sPacket.hit.geomID[uiLane] == RTC_INVALID_GEOMETRY_ID;
+                    aiValid[uiLane] = bAgain ? -1 : 0;
+                    if (bAgain)
+                    {
+                        sPacket.ray.tfar[uiLane] = FLT_MAX;
+                    }
+                }
+                if (!pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount))
+                {
+                    return false;
+                }
             }
         }
-        if (uiCast < uiCount)
+        if (uiRays < uiCount)
         {
             for (std::size_t k = 0; k < uiCount; ++k)
             {
-                if (vSource[k] == c_ucFromPrevious)
+                if (vSource[k] == c_ucFromRingStart)
+                {
+                    pHits[k] = pHits[k + 1 - uiRing];
+                    pHitExtras[k] = pHitExtras[k + 1 - uiRing];
+                    m_pScratch->m_vOuts[k] = m_pScratch->m_vOuts[k + 1 - uiRing];
+                }
+                else if (vSource[k] == c_ucFromPrevious)
                 {
                     pHits[k] = pHits[k - 1];
                     pHitExtras[k] = pHitExtras[k - 1];

@@ -849,6 +849,94 @@ TEST(RayCastBatch, AnEmptiedLaneIsNoRayAndLeavesTheOtherLanesTheirAnswers)
     cCast.End();
 }
 
+// A lane whose far limit falls short of the skin misses and is told by its geometry id, as is a lane that
+// hits a triangle past the live vertices of a skin shrunk without an update; the lanes told so, cast again
+// without a limit, write the very records a batch without limits writes, and the dead triangle fails again.
+TEST(RayCastBatch, LanesLeftUnansweredAreToldByTheirGeometryIdForACastWithoutLimit)
+{
+    CSkin cSkin;
+    MakeDistinctWordGrid(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, -1);
+    aiValid[13] = 0;
+    // The grid lies 2 units below the origins along rays of unit length and more: limits of 1.5 and of 1.9
+    // fall short of it, one of 2.5 and none reach it.
+    const auto Rays = [](bool bLimits)
+    {
+        alignas(64) RTCRayHit16 sRays{};
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            const OrlVec3 vecOrigin(0.4f + 0.35f * static_cast<float>(nLane),
+                                    5.6f - 0.3f * static_cast<float>(nLane), 2.0f);
+            const OrlVec3 vecDirection(0.03f * static_cast<float>(nLane % 4), -0.02f, -1.0f);
+            const float fFar = !bLimits ? FLT_MAX : nLane % 3 == 0 ? 1.5f : nLane % 3 == 1 ? 1.9f : 2.5f;
+            CRayCast::SetWeldLane(sRays, nLane, vecOrigin, vecDirection, static_cast<unsigned int>(nLane),
+                                  fFar);
+        }
+        return sRays;
+    };
+    alignas(64) RTCRayHit16 sWhole = Rays(false);
+    std::vector<CSkinVertex> vWhole(16);
+    std::vector<CSkinVertexExtra> vWholeExtras(16);
+    ASSERT_TRUE(cCast.CastWeldBatch16(aiValid, sWhole, &vWhole, &vWholeExtras));
+
+    alignas(64) RTCRayHit16 sShort = Rays(true);
+    CSkinVertex cUntouched;
+    cUntouched.m_vecPosition = OrlVec3(-7.0f, -7.0f, -7.0f);
+    std::vector<CSkinVertex> vShort(16, cUntouched);
+    std::vector<CSkinVertexExtra> vShortExtras(16);
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sShort, &vShort, &vShortExtras));
+    int aiAgain[16];
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        // Lane 13 is not cast: it writes nothing, and its geometry id stays as it was.
+        const bool bShort = nLane != 13 && nLane % 3 != 2;
+        EXPECT_EQ(bShort, sShort.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID);
+        EXPECT_EQ(nLane % 3 != 2 || nLane == 13,
+                  vShort[static_cast<std::size_t>(nLane)].m_vecPosition == cUntouched.m_vecPosition);
+        aiAgain[nLane] = bShort ? -1 : 0;
+        if (bShort)
+            sShort.ray.tfar[nLane] = FLT_MAX;
+    }
+    EXPECT_TRUE(cCast.CastWeldBatch16(aiAgain, sShort, &vShort, &vShortExtras));
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        SCOPED_TRACE(nLane);
+        const std::size_t uiId = static_cast<std::size_t>(nLane);
+        if (nLane == 13)
+            continue;
+        EXPECT_EQ(0, std::memcmp(&vWhole[uiId], &vShort[uiId], sizeof(CSkinVertex)));
+        EXPECT_EQ(0, std::memcmp(&vWholeExtras[uiId], &vShortExtras[uiId], sizeof(CSkinVertexExtra)));
+    }
+
+    // Shrunk to the grid's first row of vertices and a little more: a lane over the far rows hits a triangle
+    // the skin no longer has, is told so and finds it again when cast anew; one over the first row is
+    // answered.
+    cSkin.SetNumVertices(9);
+    alignas(64) RTCRayHit16 sDead = Rays(false);
+    std::fill(aiValid, aiValid + 16, 0);
+    aiValid[0] = -1;
+    aiValid[15] = -1;
+    sDead.ray.org_x[15] = 0.6f;
+    sDead.ray.org_y[15] = 0.3f;
+    sDead.ray.dir_x[15] = 0.0f;
+    sDead.ray.dir_y[15] = 0.0f;
+    std::vector<CSkinVertex> vDead(16, cUntouched);
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sDead, &vDead, nullptr));
+    EXPECT_EQ(RTC_INVALID_GEOMETRY_ID, sDead.hit.geomID[0]);
+    EXPECT_EQ(cUntouched.m_vecPosition, vDead[0].m_vecPosition);
+    EXPECT_NE(RTC_INVALID_GEOMETRY_ID, sDead.hit.geomID[15]);
+    EXPECT_NE(cUntouched.m_vecPosition, vDead[15].m_vecPosition);
+    aiValid[15] = 0;
+    sDead.ray.tfar[0] = FLT_MAX;
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sDead, &vDead, nullptr));
+    EXPECT_EQ(RTC_INVALID_GEOMETRY_ID, sDead.hit.geomID[0]);
+    cCast.End();
+}
+
 namespace
 {
 // The scene the caster builds for a skin (the same flags and quality), for packets cast through Embree
