@@ -434,16 +434,28 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         // the ring, mostly falls on its first point's spot: its anchor is found with the others (the
         // branch's search hints follow every spot asked), but it copies that point's ray and hit.
         auto* pBranch = static_cast<CBranchNode*>(pParent);
-        // The part's records are written by the hits below: their cache lines are asked for now, so that
-        // they arrive while the spots, anchors and rays are found.
-        for (std::size_t uiByte = 0; uiByte < uiCount * sizeof(CSkinVertex); uiByte += 64)
+        // The part's records are written by the hits below: the cache lines of a packet's records (and of
+        // the records before them that copy a hit) are asked for as the packet goes out, so that they arrive
+        // while its rays are traced, a packet's worth at a time rather than all at once.
+        std::size_t uiFetched = 0;
+        const auto Fetch = [&](std::size_t uiEnd)
         {
-            __builtin_prefetch(reinterpret_cast<const char*>(pHits) + uiByte, 1, 2);
-        }
-        for (std::size_t uiByte = 0; uiByte < uiCount * sizeof(CSkinVertexExtra); uiByte += 64)
-        {
-            __builtin_prefetch(reinterpret_cast<const char*>(pHitExtras) + uiByte, 1, 2);
-        }
+            const auto Lines = [](const void* pFirst, const void* pEnd)
+            {
+                const auto uiEndByte = reinterpret_cast<std::uintptr_t>(pEnd);
+                for (std::uintptr_t uiByte = reinterpret_cast<std::uintptr_t>(pFirst) & ~std::uintptr_t(63);
+                     uiByte < uiEndByte; uiByte += 64)
+                {
+                    __builtin_prefetch(reinterpret_cast<const void*>(uiByte), 1, 2);
+                }
+            };
+            if (uiEnd > uiFetched)
+            {
+                Lines(pHits + uiFetched, pHits + uiEnd);
+                Lines(pHitExtras + uiFetched, pHitExtras + uiEnd);
+                uiFetched = uiEnd;
+            }
+        };
         std::vector<float>& vPercents = m_pScratch->m_vSpotPercents;
         std::vector<float>& vAngles = m_pScratch->m_vSpotAngles;
         std::vector<unsigned int>& vCast = m_pScratch->m_vCast;
@@ -533,6 +545,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 m_pScratch->m_vOuts[uiPoint] = Unit(-vecDown);
                 CRayCast::SetWeldLane(sPacket, static_cast<int>(uiLane), vecOrigin, vecDown, uiPoint,
                                       c_fNearSideReach * S);
+                Fetch(std::size_t(uiPoint) + 1);
             }
             if (!pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount))
             {
@@ -554,6 +567,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                 }
             }
         }
+        Fetch(uiCount);
         if (uiRays < uiCount)
         {
             for (std::size_t k = 0; k < uiCount; ++k)
