@@ -29,6 +29,15 @@ dvcolumns::SVec4x3 UnitColumns(const dvcolumns::SVec4x3& v)
     return dvcolumns::UnitWherePositive(v);
 }
 
+// The triangles of every strip but the last of a grid of m_nRings rings of m_nPoints points (none yet: 0
+// rings).
+struct SStripCache
+{
+    int m_nRings = 0;
+    int m_nPoints = 0;
+    std::vector<unsigned int> m_vIndices;
+};
+
 struct SFrame
 {
     OrlVec3 m_vecNormal{0.0f, 0.0f, 0.0f};
@@ -326,8 +335,25 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
     std::vector<unsigned int>& vStrip = t_vStrip;
     vStrip.resize(2 * static_cast<std::size_t>(P));
     const auto Index = [P](int i, int j) { return static_cast<unsigned int>(i * P + j); };
-    for (int r = 0; r + 1 < R; ++r)
+    // The strips' triangles depend on the counts alone: those of every strip but the last are the thread's
+    // own from the last grid of as many rings and points, and the last strip is added as before, which
+    // leaves the skin's strip state as the whole run of strips leaves it.
+    thread_local SStripCache t_sStrips;
+    SStripCache& sStrips = t_sStrips;
+    const bool bKept = sStrips.m_nRings == R && sStrips.m_nPoints == P;
+    if (bKept)
     {
+        std::copy(sStrips.m_vIndices.begin(), sStrips.m_vIndices.end(), cSkin.GetIndices());
+        uiCursor = static_cast<unsigned int>(sStrips.m_vIndices.size());
+    }
+    for (int r = bKept ? R - 2 : 0; r + 1 < R; ++r)
+    {
+        if (r + 2 == R && !bKept)
+        {
+            sStrips.m_vIndices.assign(cSkin.GetIndices(), cSkin.GetIndices() + uiCursor);
+            sStrips.m_nRings = R;
+            sStrips.m_nPoints = P;
+        }
         for (int j = 0; j < P; ++j)
         {
             vStrip[2 * static_cast<std::size_t>(j)] = Index(r + 1, j);

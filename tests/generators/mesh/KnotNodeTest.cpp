@@ -368,6 +368,36 @@ TEST(KnotRings, TwoRingsOfFourPointsGiveThreeCellsOfTwoTrianglesAndAQuad)
     EXPECT_EQ(18u, cSkin.GetNumIndices());
 }
 
+TEST(KnotRings, EveryCellTakesItsTwoTrianglesWhateverGridWasJoinedBefore)
+{
+    // Grids of other and of the same counts one after another on the thread: each cell between rings r and
+    // r + 1 and points j and j + 1 is the two triangles of the first cell's pattern, in the cells' order.
+    const std::pair<int, int> c_aCounts[] = {{3, 5}, {4, 5}, {3, 5}, {3, 6}, {2, 6}, {4, 5}, {3, 5}};
+    for (const auto& sCounts : c_aCounts)
+    {
+        const int R = sCounts.first;
+        const int P = sCounts.second;
+        CKnotNode::RingList vRings = Circles(std::vector<float>(static_cast<std::size_t>(R), 1.0f), P);
+        CSkin cSkin;
+        CKnotNode::ComputeSkinsFromRing(cSkin, vRings, false, false, false, false, OrlVec2(0.0f, 1.0f),
+                                        false);
+        std::vector<unsigned int> vExpected;
+        for (int r = 0; r + 1 < R; ++r)
+        {
+            for (int j = 0; j + 1 < P; ++j)
+            {
+                const unsigned int a = static_cast<unsigned int>(r * P + j);
+                const unsigned int b = a + static_cast<unsigned int>(P);
+                vExpected.insert(vExpected.end(), {b, a, b + 1, a + 1, b + 1, a});
+            }
+        }
+        ASSERT_EQ(vExpected.size(), cSkin.GetNumIndices()) << R << " x " << P;
+        EXPECT_EQ(vExpected,
+                  std::vector<unsigned int>(cSkin.GetIndices(), cSkin.GetIndices() + vExpected.size()))
+            << R << " x " << P;
+    }
+}
+
 TEST(KnotRings, KeepsTheFirstRingsFramesWrapsUAndGivesACollapsedRingTheMeanFrameBefore)
 {
     CKnotNode::RingList vRings = Circles({1.0f, 0.5f, 0.0f}, 5);
