@@ -8,6 +8,21 @@
 #include <cmath>
 #include <cstdint>
 
+// DV_WIND_WIDE_CLONES on a function of the per-point wind builds it twice, for AVX2 and for the plain
+// target, and the program takes one when it loads by whether the processor has AVX2 (the three-operand
+// AVX forms save the register copies that make up much of the SSE code). The clones give the same bits:
+// the operations are the same (products and sums stay separate) and only their encoding differs. What a
+// clone inlines is built for its target; what it calls out of line is the plain build or another cloned
+// function, whose clone is chosen the same way, so nothing built for AVX2 runs on a processor without it.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define DV_WIND_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef DV_WIND_WIDE_CLONES
+#define DV_WIND_WIDE_CLONES
+#endif
+
 // Below 2^23 in magnitude through the truncated integer (one less where truncation went up); from there
 // on every float is whole, so the fraction is 0 (and a lane that is not a number stays one).
 inline __m128 WindFract4(__m128 x)

@@ -1,6 +1,7 @@
 #include "scene/WindUtilities.h"
 
 #include "framework/OrlMathConstants.h"
+#include "scene/WindSimd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,7 +284,7 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     return 0.5f + 21.0f * fSum;
 }
 
-__m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m128 vecZ)
+DV_WIND_WIDE_CLONES __m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m128 vecZ)
 {
     const __m128 vC1 = _mm_set1_ps(0.16666667f);
     const __m128 vC2 = _mm_set1_ps(0.33333334f);

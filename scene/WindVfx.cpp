@@ -101,8 +101,10 @@ float Shape(float x, float s)
     return fSign * std::pow(std::fabs(y), s + 1.75f * (1.0f - s));
 }
 
-void LeafMotion(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& P, const OrlVec3& A, const OrlVec3& Q,
-                int nGroup)
+// Inlined where it is called, as FrondMotion is: each clone of WindVfx4 then has a copy built for its own
+// target, and the one-point evaluation keeps the plain one.
+[[gnu::always_inline]] inline void LeafMotion(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& P,
+                                              const OrlVec3& A, const OrlVec3& Q, int nGroup)
 {
     const float* b = s.m_afBlock;
     const int nRow = 15 + 3 * nGroup;
@@ -162,7 +164,7 @@ void LeafMotion(SWindInputVfx& s, SWindMemoVfx& m, const OrlVec3& P, const OrlVe
     s.m_vecTangent = WindUtil_Times(s.m_vecTangent, F);
 }
 
-void FrondMotion(SWindInputVfx& s, SWindMemoVfx& m)
+[[gnu::always_inline]] inline void FrondMotion(SWindInputVfx& s, SWindMemoVfx& m)
 {
     const float* b = s.m_afBlock;
     const OrlVec3 W = RowXyz(b, 0);
@@ -663,7 +665,7 @@ SLanes3x3 Select(__m128 vecMask, const SLanes3x3& a, const SLanes3x3& b)
 }
 
 // WindUtil_RotationMatrix lane by lane, with the library's cosine and sine of each lane's angle.
-SLanes3x3 Rotation(const SLanes3& a, SLanes fAngle)
+DV_WIND_WIDE_CLONES SLanes3x3 Rotation(const SLanes3& a, SLanes fAngle)
 {
     alignas(16) float afAngle[4];
     _mm_store_ps(afAngle, fAngle.m_vec);
@@ -732,7 +734,9 @@ SLanes PerLane(SLanes a, F fn)
 }
 
 // The noise of four points; one point in every lane is looked up in the memo's last such point first.
-SLanes Noise4(const SWindInputVfx& s, SWindMemoVfx& m, const SLanes3& p)
+// Inlined into each clone of its caller (as the other parts of WindVfx4 below that are not clones
+// themselves), so that the clone's target builds it.
+[[gnu::always_inline]] inline SLanes Noise4(const SWindInputVfx& s, SWindMemoVfx& m, const SLanes3& p)
 {
     const bool bSame = SameInEveryLane(p.x) && SameInEveryLane(p.y) && SameInEveryLane(p.z);
     if (bSame)
@@ -760,8 +764,9 @@ SLanes Noise4(const SWindInputVfx& s, SWindMemoVfx& m, const SLanes3& p)
 }
 
 // LevelRotation of four points.
-void LevelRotation4(const SWindInputVfx& s, SWindMemoVfx& m, const SWindBranchStateVfx& sLevel,
-                    const SLanes3& Q, const SLanes3& D, SLanes G, SLanes h, SLanes3x3& R2, SLanes& fShorten)
+DV_WIND_WIDE_CLONES void LevelRotation4(const SWindInputVfx& s, SWindMemoVfx& m,
+                                        const SWindBranchStateVfx& sLevel, const SLanes3& Q, const SLanes3& D,
+                                        SLanes G, SLanes h, SLanes3x3& R2, SLanes& fShorten)
 {
     const OrlVec3 vecW = RowXyz(s.m_afBlock, 0);
     const SLanes3 W = Lanes3(vecW);
@@ -785,7 +790,7 @@ void LevelRotation4(const SWindInputVfx& s, SWindMemoVfx& m, const SWindBranchSt
     fShorten = Lanes(1.0f) - Lanes(0.1f) * Min(Abs(alpha), Lanes(1.0f));
 }
 
-SLanes3 LevelMoved4(const SLanes3& V, const SLanes3x3& R2, SLanes fShorten)
+DV_WIND_WIDE_CLONES SLanes3 LevelMoved4(const SLanes3& V, const SLanes3x3& R2, SLanes fShorten)
 {
     const SLanes3 Vp = Times(V, R2);
     const SLanes fLength = Length(V) * fShorten;
@@ -793,8 +798,10 @@ SLanes3 LevelMoved4(const SLanes3& V, const SLanes3x3& R2, SLanes fShorten)
     return Select(vecPositive, Normalised(Vp) * fLength, Vp);
 }
 
-SLanes3 BranchByLevel4(const SWindInputVfx& s, SWindMemoVfx& m, const SWindBranchStateVfx& sLevel,
-                       const SLanes3& V, const SLanes3& Q, const SLanes3& D, SLanes G, SLanes h, SLanes3x3& M)
+DV_WIND_WIDE_CLONES SLanes3 BranchByLevel4(const SWindInputVfx& s, SWindMemoVfx& m,
+                                           const SWindBranchStateVfx& sLevel, const SLanes3& V,
+                                           const SLanes3& Q, const SLanes3& D, SLanes G, SLanes h,
+                                           SLanes3x3& M)
 {
     SLanes3x3 R2;
     SLanes fShorten;
@@ -833,7 +840,7 @@ void Scatter3(const SLanes3& v, OrlVec3* pOut)
 }
 
 // VfxUtil_UnpackVector of four packed values, in its order of operations.
-SLanes3 UnpackVector4(SLanes x)
+DV_WIND_WIDE_CLONES SLanes3 UnpackVector4(SLanes x)
 {
     const SLanes fFloor{WindFloor4(x.m_vec)};
     const SLanes fLength = fFloor / Lanes(10.0f);
@@ -859,7 +866,7 @@ SLanes TimesInDouble(SLanes x, double d)
 }
 
 // VfxUtil_UnpackNormalizedFloat of four packed values, in its order of operations.
-SLanes3 UnpackNormalizedFloat4(SLanes x)
+DV_WIND_WIDE_CLONES SLanes3 UnpackNormalizedFloat4(SLanes x)
 {
     const SLanes a = TimesInDouble(x, 100.0);
     const SLanes b = TimesInDouble(x, 0.01);
@@ -891,7 +898,8 @@ int NonZeroLanes(SLanes a)
 // ReadChainLevels of four points whose records share their block: the weights side by side, and each
 // level that its reading lanes hold with the same packed values unpacked once (through the memo), others
 // side by side. Levels that no lane reads are zeros.
-void ReadChainLevels4(const SWindInputVfx* as, SWindMemoVfx& m, SChainLevelLanes& c)
+[[gnu::always_inline]] inline void ReadChainLevels4(const SWindInputVfx* as, SWindMemoVfx& m,
+                                                    SChainLevelLanes& c)
 {
     const float* b = as[0].m_afBlock;
     int anNonZero[6] = {};
@@ -973,7 +981,7 @@ struct SChainLanes
 };
 
 // The memo's chain, the same in every lane.
-void ChainFromMemo(const SWindMemoVfx& m, SChainLanes& c)
+[[gnu::always_inline]] inline void ChainFromMemo(const SWindMemoVfx& m, SChainLanes& c)
 {
     const auto fnMatrix = [](const SFloat3x3& M)
     {
@@ -996,7 +1004,8 @@ void ChainFromMemo(const SWindMemoVfx& m, SChainLanes& c)
 }
 
 // CheckChain of four points whose chains take the same levels.
-void ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLevelLanes& c4, SChainLanes& c)
+[[gnu::always_inline]] inline void ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m,
+                                              const SChainLevelLanes& c4, SChainLanes& c)
 {
     const int nTaken = c4.m_anTaken[0];
     const SLanes3* P = c4.m_avecPosition;
@@ -1044,8 +1053,9 @@ void ChainLanes(const SWindInputVfx& s, SWindMemoVfx& m, const SChainLevelLanes&
 }
 
 // BranchPoint of four points on their chains: the moved points, and each record's frame vectors turned.
-void BranchPoints4(SWindInputVfx* as, const SWindMemoVfx& m, const SChainLanes& c, const OrlVec3* avecPoint,
-                   OrlVec3* avecOut)
+[[gnu::always_inline]] inline void BranchPoints4(SWindInputVfx* as, const SWindMemoVfx& m,
+                                                 const SChainLanes& c, const OrlVec3* avecPoint,
+                                                 OrlVec3* avecOut)
 {
     const SWindInputVfx& s = as[0];
     SLanes3x3 M = c.m_mtxM;
@@ -1090,7 +1100,7 @@ bool MovedByBranches(const SWindInputVfx& s, bool& bLeaf, int& nGroup)
 }
 } // namespace
 
-void WindVfx4(SWindInputVfx (&as)[4])
+DV_WIND_WIDE_CLONES void WindVfx4(SWindInputVfx (&as)[4])
 {
     SWindMemoVfx& m = as[0].m_sMemo;
     // Four points side by side pay when they share their chain (it is then worked out once) or when none

@@ -389,6 +389,9 @@ TEST(WindVfx, ALevelWhereTheOneBelowItIsMovesNothing)
 // carries it.
 TEST(WindVfx, FourPointsAtOnceMoveAsOneByOne)
 {
+    // On a processor with AVX2 the four-point evaluation runs its AVX2 build and the one-point evaluation
+    // the plain build of the same motions, so this also holds the two builds to the same bits (the
+    // four-point noise that both take is held to the one-point noise in WindUtilitiesTest).
     const Dravolith::CWindStateMgr cWindy = Manager(0.5f);
     // Without flexibility a level's noise point is the level's alone, the same in every lane.
     const Dravolith::CWindStateMgr cStiff = Manager(0.5f, 0.0f);
