@@ -97,7 +97,9 @@ SWindBranchStateVfx LevelState(const SWindInputVfx& s, int k)
 float Shape(float x, float s)
 {
     const float y = 2.0f * x - 1.0f;
-    const float fSign = y > 0.0f ? 1.0f : (y < 0.0f ? -1.0f : 0.0f);
+    // 1, -1 or 0 (not-a-numbers too) from the two comparisons, without a branch: the noise's side of one
+    // half is as likely as the other, which a branch would mispredict every other leaf.
+    const float fSign = static_cast<float>(y > 0.0f) - static_cast<float>(y < 0.0f);
     return fSign * std::pow(std::fabs(y), s + 1.75f * (1.0f - s));
 }
 
@@ -829,14 +831,23 @@ SLanes Gather(F fn)
     return {_mm_set_ps(fn(3), fn(2), fn(1), fn(0))};
 }
 
-void Scatter3(const SLanes3& v, OrlVec3* pOut)
+// Lane l of v written to fn(l), one vector of each lane in place (the records' frame vectors are written
+// where they are kept: a copy of them out of an array of the lanes would load whole vectors across the
+// array's stores, which the processor cannot hand on to the loads).
+template <typename F>
+void Scatter3(const SLanes3& v, F fn)
 {
     alignas(16) float aaf[3][4];
     _mm_store_ps(aaf[0], v.x.m_vec);
     _mm_store_ps(aaf[1], v.y.m_vec);
     _mm_store_ps(aaf[2], v.z.m_vec);
     for (int l = 0; l < 4; ++l)
-        pOut[l] = OrlVec3(aaf[0][l], aaf[1][l], aaf[2][l]);
+        fn(l) = OrlVec3(aaf[0][l], aaf[1][l], aaf[2][l]);
+}
+
+void Scatter3(const SLanes3& v, OrlVec3* pOut)
+{
+    Scatter3(v, [pOut](int l) -> OrlVec3& { return pOut[l]; });
 }
 
 // VfxUtil_UnpackVector of four packed values, in its order of operations.
@@ -1078,16 +1089,12 @@ struct SChainLanes
         M = Select(vecPositive, Multiply(Multiply(M, K), K), M);
     }
     Scatter3(p, avecOut);
-    OrlVec3 avec[4];
-    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecNormal; }), M), avec);
-    for (int l = 0; l < 4; ++l)
-        as[l].m_vecNormal = avec[l];
-    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecBinormal; }), M), avec);
-    for (int l = 0; l < 4; ++l)
-        as[l].m_vecBinormal = avec[l];
-    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecTangent; }), M), avec);
-    for (int l = 0; l < 4; ++l)
-        as[l].m_vecTangent = avec[l];
+    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecNormal; }), M),
+             [as](int l) -> OrlVec3& { return as[l].m_vecNormal; });
+    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecBinormal; }), M),
+             [as](int l) -> OrlVec3& { return as[l].m_vecBinormal; });
+    Scatter3(Times(Gather3([as](int l) { return as[l].m_vecTangent; }), M),
+             [as](int l) -> OrlVec3& { return as[l].m_vecTangent; });
 }
 
 // Whether WindVfx moves the record by its branch point (branches, fronds, leaves) and, for a leaf, its group.
