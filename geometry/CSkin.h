@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class CTessellationScratch;
 class CTreeBuffer;
 class OrlCameraDescription;
 class OrlMatrix4;
@@ -394,6 +395,8 @@ public:
     // Splits the worst-shaped eligible triangles (a corner with LOD value above -0.5) until their number
     // has grown by the factor.
     void Tesselate(float fGrowth);
+    // The same, working in the lists of cScratch, which keep their room for the caller's next call.
+    void Tesselate(float fGrowth, CTessellationScratch& cScratch);
     // Pairs triangles that share an edge into quads, best rectangles first; unpaired triangles become
     // degenerate quads (third corner repeated). Equal input gives equal quads on any thread count.
     void Quadify();

@@ -189,6 +189,12 @@ float QuadScore(const OrlVec3& q0, const OrlVec3& q1, const OrlVec3& q2, const O
 
 void CSkin::Tesselate(float fGrowth)
 {
+    CTessellationScratch cScratch;
+    Tesselate(fGrowth, cScratch);
+}
+
+void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
+{
     if (m_uiNumIndices == 0 || m_uiNumVertices == 0)
     {
         return;
@@ -216,7 +222,8 @@ void CSkin::Tesselate(float fGrowth)
         fBase = (d.x < d.y && d.x < d.z) ? 0.001f * d.x
                                          : ((d.y < d.x && d.y < d.z) ? 0.001f * d.y : 0.001f * d.z);
     }
-    TPositionMap mapPositions(fBase / fGrowth);
+    TPositionMap& mapPositions = cScratch.m_cPositionIds;
+    mapPositions.Reset(fBase / fGrowth);
     // Each split adds a vertex for about every new triangle: room for that many (within reason) at once.
     const double dGrown = static_cast<double>(m_uiNumIndices / 3) * static_cast<double>(fGrowth);
     const std::size_t uiGrown =
@@ -226,15 +233,18 @@ void CSkin::Tesselate(float fGrowth)
     mapPositions.Reserve(m_uiNumVertices + uiGrown / 2 + uiGrown / 8, uiRoom);
 
     // The positions beside the vertex records, which the splits measure and the keys are made from.
-    std::vector<OrlVec3> vPositions;
+    std::vector<OrlVec3>& vPositions = cScratch.m_vPositions;
+    vPositions.clear();
     dvskin::ReserveUntouched(vPositions, uiRoom);
     for (unsigned int i = 0; i < m_uiNumVertices; ++i)
     {
         vPositions.push_back(m_pVertices[i].m_vecPosition);
     }
-    std::vector<STriangle> vWork;
+    std::vector<STriangle>& vWork = cScratch.m_vWork;
+    vWork.clear();
     dvskin::ReserveUntouched(vWork, m_uiNumIndices / 3);
-    std::vector<unsigned int> vKept;
+    std::vector<unsigned int>& vKept = cScratch.m_vKept;
+    vKept.clear();
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
         const unsigned int* pTri = m_pIndices.get() + i;
@@ -256,22 +266,22 @@ void CSkin::Tesselate(float fGrowth)
     // made later (all of those not made yet, in order, when a record is needed, and at the end), so that
     // the splits do not read and write whole records one at a time. vMade holds the records made so far
     // of the new vertices (vertex uiOriginal on); the skin's own stay where they are until the end.
-    std::vector<CSkinVertex> vMade;
-    std::vector<CSkinVertexExtra> vMadeExtras;
+    std::vector<CSkinVertex>& vMade = cScratch.m_vMade;
+    std::vector<CSkinVertexExtra>& vMadeExtras = cScratch.m_vMadeExtras;
+    vMade.clear();
+    vMadeExtras.clear();
     const auto fVertex = [&](std::uint32_t i) -> const CSkinVertex&
     { return i < uiOriginal ? m_pVertices[i] : vMade[i - uiOriginal]; };
     const auto fExtra = [&](std::uint32_t i) -> const CSkinVertexExtra&
     { return i < uiOriginal ? m_pExtras[i] : vMadeExtras[i - uiOriginal]; };
-    struct SCorners
-    {
-        std::uint32_t m_auiCorners[3];
-        std::uint32_t m_uiCount;
-    };
+    using SCorners = CTessellationScratch::SCorners;
     // The corners of each new vertex, from vertex uiOriginal on.
-    std::vector<SCorners> vCorners;
+    std::vector<SCorners>& vCorners = cScratch.m_vCorners;
+    vCorners.clear();
     dvskin::ReserveUntouched(vCorners, uiRoom - uiOriginal);
     // Whether each vertex is modest (IsModest; a mean is so when its corners are).
-    std::vector<std::uint8_t> vModest;
+    std::vector<std::uint8_t>& vModest = cScratch.m_vModest;
+    vModest.clear();
     dvskin::ReserveUntouched(vModest, uiRoom);
     for (unsigned int i = 0; i < m_uiNumVertices; ++i)
     {
@@ -290,19 +300,10 @@ void CSkin::Tesselate(float fGrowth)
     // scan of it gave, without their cost per split. Heavier first; equal weights by the corner indices,
     // the smaller first, then by the slot, the smaller first. The heap's entries are small, with the
     // first corner for most ties; the other two are in the record of the filing. Weights are never NaN.
-    struct SFiling
-    {
-        std::uint32_t m_uiSecond;
-        std::uint32_t m_uiThird;
-    };
+    using SFiling = CTessellationScratch::SFiling;
     // The weight and the first corner as one key that orders as they do: the weight's bits made to order
     // as the value (0 and -0 alike), then the first corner turned round, so that the smaller comes later.
-    struct SHeapEntry
-    {
-        std::uint64_t m_uiKey;
-        std::uint32_t m_uiSlot;
-        std::uint32_t m_uiFiling;
-    };
+    using SHeapEntry = CTessellationScratch::SHeapEntry;
     const auto fKey = [](float fWeight, std::uint32_t uiFirst)
     {
         const float fValue = fWeight == 0.0f ? 0.0f : fWeight;
@@ -311,7 +312,8 @@ void CSkin::Tesselate(float fGrowth)
         uiBits = (uiBits & 0x80000000u) != 0 ? ~uiBits : (uiBits | 0x80000000u);
         return static_cast<std::uint64_t>(uiBits) << 32 | (0xFFFFFFFFu - uiFirst);
     };
-    std::vector<SFiling> vFilings;
+    std::vector<SFiling>& vFilings = cScratch.m_vFilings;
+    vFilings.clear();
     dvskin::ReserveUntouched(
         vFilings, vWork.size() +
                       4 * static_cast<std::size_t>(uiTarget - std::min<std::size_t>(uiTarget, vWork.size())));
@@ -336,7 +338,8 @@ void CSkin::Tesselate(float fGrowth)
     // A heap of four children a node (half the depth of a binary one): the heaviest entry on top, every
     // entry at least as heavy as its children. Entries that compare equal name the same triangle in the
     // same slot, so whichever of them comes first, the splits are the same.
-    std::vector<SHeapEntry> vHeap;
+    std::vector<SHeapEntry>& vHeap = cScratch.m_vHeap;
+    vHeap.clear();
     dvskin::ReserveUntouched(vHeap, vFilings.capacity());
     const auto fPush = [&](const SHeapEntry& sEntry)
     {
@@ -396,13 +399,15 @@ void CSkin::Tesselate(float fGrowth)
         return sTop;
     };
     // The last filing of each slot.
-    std::vector<std::uint32_t> vLatest(vWork.size(), 0u);
+    std::vector<std::uint32_t>& vLatest = cScratch.m_vLatest;
+    vLatest.assign(vWork.size(), 0u);
     dvskin::ReserveUntouched(vLatest, uiTarget);
     // Only the heaviest filings are in the heap: those whose key is at least the threshold. The lighter
     // ones wait in a plain list, every one of them lighter than any entry of the heap, and the heaviest of
     // them move to the heap when it runs out. The heap so stays small (and in cache), and the many
     // filings that are never taken are never sorted in.
-    std::vector<SHeapEntry> vLight;
+    std::vector<SHeapEntry>& vLight = cScratch.m_vLight;
+    vLight.clear();
     dvskin::ReserveUntouched(vLight, vFilings.capacity());
     std::uint64_t uiThreshold = ~std::uint64_t(0);
     // Moves the heaviest waiting filings to the empty heap (at least a block of them, more when many wait),
@@ -440,25 +445,22 @@ void CSkin::Tesselate(float fGrowth)
     // every slot holding an edge has an entry there (entries of slots that no longer hold it are dropped
     // when the edge is split; duplicates are possible). Each id's entries lie together in one block of an
     // arena, which moves to a block twice as large when it is full; blocks left are used again.
-    struct SEdgeEntry
-    {
-        int m_nOther;
-        std::uint32_t m_uiSlot;
-    };
-    struct SEdgeList
-    {
-        std::uint32_t m_uiStart = 0;
-        std::uint32_t m_uiCount = 0;
-        // A block of 4 << m_uiClass entries once m_uiCount > 0 or the list had one.
-        std::uint32_t m_uiClass = 0;
-        bool m_bBlock = false;
-    };
-    std::vector<SEdgeList> vEdgeLists;
+    using SEdgeEntry = CTessellationScratch::SEdgeEntry;
+    using SEdgeList = CTessellationScratch::SEdgeList;
+    std::vector<SEdgeList>& vEdgeLists = cScratch.m_vEdgeLists;
+    vEdgeLists.clear();
     dvskin::ReserveUntouched(vEdgeLists, uiRoom);
-    std::vector<SEdgeEntry> vEdgeArena;
+    std::vector<SEdgeEntry>& vEdgeArena = cScratch.m_vEdgeArena;
+    vEdgeArena.clear();
     dvskin::ReserveUntouched(vEdgeArena, 16 * uiRoom);
-    std::vector<std::vector<std::uint32_t>> vFreeBlocks(32);
-    std::vector<std::uint32_t> vCandidates;
+    std::vector<std::vector<std::uint32_t>>& vFreeBlocks = cScratch.m_vFreeBlocks;
+    vFreeBlocks.resize(32);
+    for (std::vector<std::uint32_t>& vFree : vFreeBlocks)
+    {
+        vFree.clear();
+    }
+    std::vector<std::uint32_t>& vCandidates = cScratch.m_vCandidates;
+    vCandidates.clear();
     const auto fAddEdge = [&](const OrlIVec2& cKey, std::uint32_t uiSlot)
     {
         const std::size_t uiFirst = static_cast<std::size_t>(cKey.x);

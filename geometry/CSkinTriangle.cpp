@@ -85,6 +85,22 @@ CPositionIds::CPositionIds(float fTolerance)
 {
 }
 
+void CPositionIds::Reset(float fTolerance)
+{
+    m_fTolerance = fTolerance;
+    m_bCells = fTolerance > 0.0f && std::isfinite(fTolerance);
+    m_dWidth = 2.0 * static_cast<double>(fTolerance);
+    m_vPositions.clear();
+    m_vPreviousInCell.clear();
+    m_vVertexIds.clear();
+    m_vExact.clear();
+    m_uiExactCount = 0;
+    m_vCells.clear();
+    m_uiCellCount = 0;
+    m_vOccupied.clear();
+    m_nOccupiedShift = 63;
+}
+
 void CPositionIds::Reserve(std::size_t uiPositions, std::size_t uiVertices)
 {
     dvskin::ReserveUntouched(m_vPositions, uiPositions);
@@ -109,6 +125,13 @@ void CPositionIds::Reserve(std::size_t uiPositions, std::size_t uiVertices)
 
 void CPositionIds::GrowExact(std::size_t uiCapacity)
 {
+    if (m_uiExactCount == 0)
+    {
+        // Nothing to move: the table is laid out afresh in the room it has.
+        dvskin::ReserveUntouched(m_vExact, uiCapacity);
+        m_vExact.assign(uiCapacity, SExactSlot{{0, 0, 0}, c_uiNone});
+        return;
+    }
     std::vector<SExactSlot> vOld;
     dvskin::ReserveUntouched(vOld, uiCapacity);
     vOld.assign(uiCapacity, SExactSlot{{0, 0, 0}, c_uiNone});
@@ -131,9 +154,18 @@ void CPositionIds::GrowExact(std::size_t uiCapacity)
 void CPositionIds::GrowCells(std::size_t uiCapacity)
 {
     std::vector<SCellSlot> vOld;
-    dvskin::ReserveUntouched(vOld, uiCapacity);
-    vOld.assign(uiCapacity, SCellSlot{c_uiNone, 0});
-    vOld.swap(m_vCells);
+    if (m_uiCellCount == 0)
+    {
+        // Nothing to move: the table is laid out afresh in the room it has.
+        dvskin::ReserveUntouched(m_vCells, uiCapacity);
+        m_vCells.assign(uiCapacity, SCellSlot{c_uiNone, 0});
+    }
+    else
+    {
+        dvskin::ReserveUntouched(vOld, uiCapacity);
+        vOld.assign(uiCapacity, SCellSlot{c_uiNone, 0});
+        vOld.swap(m_vCells);
+    }
     m_vOccupied.assign(uiCapacity / 4, 0u);
     // 16 bits a slot: the bit numbers have four more bits than the slot numbers.
     m_nOccupiedShift = 64 - 4;
@@ -408,3 +440,14 @@ void STriangle::Compute(const OrlVec3* pPositions, TPositionMap& mapPositions)
     ComputeTriangle(
         *this, [pPositions](std::uint32_t i) -> const OrlVec3& { return pPositions[i]; }, mapPositions);
 }
+
+CTessellationScratch::CTessellationScratch() = default;
+
+CTessellationScratch::CTessellationScratch(const CTessellationScratch& /*other*/) : CTessellationScratch() {}
+
+CTessellationScratch& CTessellationScratch::operator=(const CTessellationScratch& /*other*/)
+{
+    return *this;
+}
+
+CTessellationScratch::~CTessellationScratch() = default;

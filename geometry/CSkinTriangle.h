@@ -1,7 +1,8 @@
 #pragma once
-// The triangle record of the skin's tessellation and quad pairing, and the tolerant order of positions
+// The triangle record of the skin's tessellation and quad pairing, the tolerant order of positions
 // that names a triangle's edges by shared positions rather than by vertex indices, so that triangles
-// meeting at a texture seam still find their common edge.
+// meeting at a texture seam still find their common edge, and the working lists of a tessellation, which
+// a caller that refines skins again and again may keep between the calls.
 
 #include "framework/OrlVector.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class CSkinVertex;
+class CSkinVertexExtra;
 
 // Orders positions by x, then y, then z, where coordinates within the tolerance count as equal: positions
 // whose coordinates all lie within it are equivalent.
@@ -33,6 +35,10 @@ class CPositionIds
 {
 public:
     explicit CPositionIds(float fTolerance);
+
+    // Forgets every position and vertex and takes the new tolerance, as a newly made map of it would be;
+    // the room of the tables is kept for the next positions.
+    void Reset(float fTolerance);
 
     // Room for about uiPositions distinct positions and vertices 0 to uiVertices - 1 without regrowing.
     void Reserve(std::size_t uiPositions, std::size_t uiVertices);
@@ -124,4 +130,69 @@ struct STriangle
     OrlIVec2 m_aEdgeKeys[3];
     float m_fWeight = 0.0f;
     bool m_bPaired = false;
+};
+
+// The lists a tessellation works in (CSkin::Tesselate), kept by a caller between calls so that their room
+// is not handed back and faulted in again each time; each call starts them afresh, so what a call gives
+// does not depend on what ran before. One call at a time may use a scratch.
+class CTessellationScratch
+{
+public:
+    // The corners of a new vertex, whose mean it is.
+    struct SCorners
+    {
+        std::uint32_t m_auiCorners[3];
+        std::uint32_t m_uiCount;
+    };
+    // What a slot held when it was filed, beyond its first corner (which its heap entry holds).
+    struct SFiling
+    {
+        std::uint32_t m_uiSecond;
+        std::uint32_t m_uiThird;
+    };
+    // A filing's key (its weight and first corner, as one number that orders as they do), slot and number.
+    struct SHeapEntry
+    {
+        std::uint64_t m_uiKey;
+        std::uint32_t m_uiSlot;
+        std::uint32_t m_uiFiling;
+    };
+    // A slot that holds an edge, beside the edge's other position id.
+    struct SEdgeEntry
+    {
+        int m_nOther;
+        std::uint32_t m_uiSlot;
+    };
+    // The block of the arena that holds the entries of the edges under one position id.
+    struct SEdgeList
+    {
+        std::uint32_t m_uiStart = 0;
+        std::uint32_t m_uiCount = 0;
+        // A block of 4 << m_uiClass entries once m_uiCount > 0 or the list had one.
+        std::uint32_t m_uiClass = 0;
+        bool m_bBlock = false;
+    };
+
+    CTessellationScratch();
+    // A copy starts with no room of its own (the lists hold nothing between calls).
+    CTessellationScratch(const CTessellationScratch& other);
+    CTessellationScratch& operator=(const CTessellationScratch& other);
+    ~CTessellationScratch();
+
+    CPositionIds m_cPositionIds{0.0f};
+    std::vector<OrlVec3> m_vPositions;
+    std::vector<STriangle> m_vWork;
+    std::vector<unsigned int> m_vKept;
+    std::vector<CSkinVertex> m_vMade;
+    std::vector<CSkinVertexExtra> m_vMadeExtras;
+    std::vector<SCorners> m_vCorners;
+    std::vector<std::uint8_t> m_vModest;
+    std::vector<SFiling> m_vFilings;
+    std::vector<SHeapEntry> m_vHeap;
+    std::vector<std::uint32_t> m_vLatest;
+    std::vector<SHeapEntry> m_vLight;
+    std::vector<SEdgeList> m_vEdgeLists;
+    std::vector<SEdgeEntry> m_vEdgeArena;
+    std::vector<std::vector<std::uint32_t>> m_vFreeBlocks;
+    std::vector<std::uint32_t> m_vCandidates;
 };

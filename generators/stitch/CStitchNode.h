@@ -23,6 +23,7 @@
 
 #include "geometry/CDrawHelp.h"
 #include "geometry/CSkin.h"
+#include "geometry/CSkinTriangle.h"
 #include "geometry/CSkinVertex.h"
 #include "model/node/CSpineVertex.h"
 
@@ -482,6 +483,9 @@ public:
     CSkin m_cBlendSkin;
     SLod m_sLod0;
     std::vector<SLod> m_vLowerLods;
+    // The lists of the main skin's refinement, kept from one build to the next (a stitch builds its levels
+    // one at a time).
+    CTessellationScratch m_cTessellationScratch;
     std::vector<CSpineVertex> m_vAnchorSpine;
     std::vector<CSpineVertex> m_vStitchSpine;
     float m_fContactRadius = 1.0f;

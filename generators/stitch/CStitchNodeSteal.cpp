@@ -353,7 +353,7 @@ void CStitchNode::TesselateWithinBudget(CSkin& cSkin, float fGrowth)
     }
     if (fGrowth > 0.0f)
     {
-        cSkin.Tesselate(fGrowth);
+        cSkin.Tesselate(fGrowth, m_cTessellationScratch);
     }
 }
 

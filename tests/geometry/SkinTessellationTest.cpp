@@ -131,6 +131,39 @@ CSkin MakeSeamedRing(int nSides, int nRings, bool bOutsized = false)
     cSkin.CopyIndices(vIndices);
     return cSkin;
 }
+
+// A flat sheet of uiSide x uiSide equal cells in the XY plane, two equal triangles each (its extent along
+// Z is 0, so its positions are told apart exactly).
+CSkin MakeEvenSheet(unsigned int uiSide)
+{
+    const unsigned int uiRow = uiSide + 1;
+    std::vector<CSkinVertex> vVertices;
+    for (unsigned int y = 0; y < uiRow; ++y)
+    {
+        for (unsigned int x = 0; x < uiRow; ++x)
+        {
+            CSkinVertex cVertex;
+            CSkinVertex::SetDefaultValues(&cVertex);
+            cVertex.m_vecPosition = OrlVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
+            cVertex.m_fU = static_cast<float>(x) / static_cast<float>(uiSide);
+            cVertex.m_fV = static_cast<float>(y) / static_cast<float>(uiSide);
+            vVertices.push_back(cVertex);
+        }
+    }
+    std::vector<unsigned int> vIndices;
+    for (unsigned int y = 0; y < uiSide; ++y)
+    {
+        for (unsigned int x = 0; x < uiSide; ++x)
+        {
+            const unsigned int i = y * uiRow + x;
+            vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
+        }
+    }
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    return cSkin;
+}
 } // namespace
 
 TEST(SkinTriangleTest, PositionIdsMatchWithinTheTolerance)
@@ -251,6 +284,45 @@ TEST(SkinTriangleTest, PositionIdsWithoutAToleranceAreExact)
     EXPECT_EQ(cVertexIds.IdOfVertex(3, OrlVec3(5, 0, 0)), 1u);
     EXPECT_EQ(cVertexIds.IdOfVertex(7, OrlVec3(5, 0, 0)), 0u);
     EXPECT_EQ(cVertexIds.IdOfVertex(9, OrlVec3(0.05f, 0, 0)), 0u);
+}
+
+// A map used with one tolerance and then reset to another gives every id, of positions and of vertices,
+// that a new map of the new tolerance gives: with cells or exact, from either to either, and after a
+// reset the tables grow from empty again.
+TEST(SkinTriangleTest, PositionIdsAfterAResetAreThoseOfANewMap)
+{
+    std::mt19937 cRandom(23);
+    std::uniform_int_distribution<int> cStep(-30, 30);
+    std::vector<OrlVec3> vAsked;
+    for (int i = 0; i < 3000; ++i)
+    {
+        vAsked.push_back(OrlVec3(static_cast<float>(cStep(cRandom)) / 64.0f,
+                                 static_cast<float>(cStep(cRandom)) / 64.0f,
+                                 static_cast<float>(cStep(cRandom)) / 64.0f));
+    }
+    const float afTolerances[] = {1.0f / 16.0f, 0.0f, 1.0f / 32.0f, 0.5f, 0.0f};
+    CPositionIds cReused(0.25f);
+    // The first use leaves positions, cells and vertices behind, more than some of the later ones need.
+    for (unsigned int i = 0; i < vAsked.size(); ++i)
+    {
+        cReused.IdOfVertex(i, vAsked[i]);
+    }
+    for (const float fTolerance : afTolerances)
+    {
+        SCOPED_TRACE(fTolerance);
+        cReused.Reset(fTolerance);
+        EXPECT_EQ(cReused.size(), 0u);
+        CPositionIds cNew(fTolerance);
+        // Vertices named in another order than before, so that a vertex remembered from the last use
+        // would show.
+        for (unsigned int i = 0; i < vAsked.size(); ++i)
+        {
+            const unsigned int uiVertex = (7 * i + 3) % static_cast<unsigned int>(vAsked.size());
+            ASSERT_EQ(cReused.IdOfVertex(uiVertex, vAsked[i]), cNew.IdOfVertex(uiVertex, vAsked[i])) << i;
+            ASSERT_EQ(cReused.Id(vAsked[vAsked.size() - 1 - i]), cNew.Id(vAsked[vAsked.size() - 1 - i])) << i;
+        }
+        EXPECT_EQ(cReused.size(), cNew.size());
+    }
 }
 
 TEST(SkinTriangleTest, PositionOrderIsTolerant)
@@ -564,36 +636,48 @@ TEST(SkinTessellationTest, EvenSheetKeepsItsSplitsAndBits)
     };
     for (const SCase& sCase : asCases)
     {
-        const unsigned int uiRow = sCase.m_uiSide + 1;
-        std::vector<CSkinVertex> vVertices;
-        for (unsigned int y = 0; y < uiRow; ++y)
-        {
-            for (unsigned int x = 0; x < uiRow; ++x)
-            {
-                CSkinVertex cVertex;
-                CSkinVertex::SetDefaultValues(&cVertex);
-                cVertex.m_vecPosition = OrlVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
-                cVertex.m_fU = static_cast<float>(x) / static_cast<float>(sCase.m_uiSide);
-                cVertex.m_fV = static_cast<float>(y) / static_cast<float>(sCase.m_uiSide);
-                vVertices.push_back(cVertex);
-            }
-        }
-        std::vector<unsigned int> vIndices;
-        for (unsigned int y = 0; y < sCase.m_uiSide; ++y)
-        {
-            for (unsigned int x = 0; x < sCase.m_uiSide; ++x)
-            {
-                const unsigned int i = y * uiRow + x;
-                vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
-            }
-        }
-        CSkin cSkin;
-        cSkin.CopyVertices(vVertices);
-        cSkin.CopyIndices(vIndices);
+        CSkin cSkin = MakeEvenSheet(sCase.m_uiSide);
         cSkin.Tesselate(sCase.m_fGrowth);
         SCOPED_TRACE(testing::Message() << sCase.m_uiSide << " by " << sCase.m_fGrowth);
         EXPECT_EQ(cSkin.GetNumVertices(), sCase.m_uiVertices);
         EXPECT_EQ(cSkin.GetNumIndices(), sCase.m_uiIndices);
         EXPECT_EQ(SkinBytesDigest(cSkin), sCase.m_uiDigest);
+    }
+}
+
+// One scratch through refinements of skins of different sizes and kinds (tolerant positions and exact
+// ones, means that are not finite, a large skin after small ones and back) gives every byte that a
+// refinement with lists of its own gives.
+TEST(SkinTessellationTest, ReusedScratchGivesTheBytesOfAFreshOne)
+{
+    struct SCase
+    {
+        bool m_bSheet;
+        int m_nSides;
+        int m_nRings;
+        bool m_bOutsized;
+        float m_fGrowth;
+    };
+    const SCase asCases[] = {
+        {false, 40, 30, false, 4.0f}, {true, 6, 0, false, 2.0f},  {false, 7, 3, false, 0.5f},
+        {false, 16, 8, true, 2.0f},   {true, 30, 0, false, 4.0f}, {false, 24, 12, false, 3.0f},
+        {false, 40, 30, false, 4.0f},
+    };
+    CTessellationScratch cScratch;
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(testing::Message() << (sCase.m_bSheet ? "sheet " : "ring ") << sCase.m_nSides << " x "
+                                        << sCase.m_nRings << " by " << sCase.m_fGrowth);
+        const CSkin cSource = sCase.m_bSheet
+                                  ? MakeEvenSheet(static_cast<unsigned int>(sCase.m_nSides))
+                                  : MakeSeamedRing(sCase.m_nSides, sCase.m_nRings, sCase.m_bOutsized);
+        CSkin cFresh = cSource;
+        cFresh.Tesselate(sCase.m_fGrowth);
+        CSkin cReused = cSource;
+        cReused.Tesselate(sCase.m_fGrowth, cScratch);
+        ASSERT_GT(cFresh.GetNumIndices(), cSource.GetNumIndices());
+        EXPECT_EQ(cReused.GetNumVertices(), cFresh.GetNumVertices());
+        EXPECT_EQ(Indices(cReused), Indices(cFresh));
+        EXPECT_EQ(SkinBytesDigest(cReused), SkinBytesDigest(cFresh));
     }
 }
