@@ -473,3 +473,59 @@ TEST_F(StitchSteal, DamagedOrDegenerateInputBuildsNothingAndKeepsTheParent)
     EXPECT_TRUE(cStitch.m_sLod0.m_vParentCutPoints.empty());
 }
 } // namespace
+
+// A Wrap stitch refines its main skin in lists it keeps from one steal to the next: a steal after steals
+// of other regions (a larger one and a smaller one) gives every byte of the main skin that a stitch
+// stealing the region first gives.
+TEST_F(StitchSteal, AWrapStealAfterOthersGivesTheMainSkinOfAFirstSteal)
+{
+    // A sheet of n x n quads over the wall inside the clearance, slightly tilted, between the planes.
+    const auto fSheet = [this](int n)
+    {
+        std::vector<OrlVec3> vPositions;
+        std::vector<unsigned int> vIndices;
+        const unsigned int uiRow = static_cast<unsigned int>(n + 1);
+        for (int j = 0; j <= n; ++j)
+        {
+            for (int i = 0; i <= n; ++i)
+            {
+                const float x = -0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(n);
+                const float y = -0.4f + 0.8f * static_cast<float>(j) / static_cast<float>(n);
+                vPositions.push_back(OrlVec3(x, y, 0.4f + 0.1f * x + 0.05f * y * y));
+            }
+        }
+        for (unsigned int j = 0; j < static_cast<unsigned int>(n); ++j)
+        {
+            for (unsigned int i = 0; i < static_cast<unsigned int>(n); ++i)
+            {
+                const unsigned int a = j * uiRow + i;
+                vIndices.insert(vIndices.end(), {a, a + 1, a + uiRow + 1, a, a + uiRow + 1, a + uiRow});
+            }
+        }
+        m_pParent->MakeSkin(vPositions, vIndices);
+    };
+    const auto fBytes = [](const CSkin& cSkin)
+    {
+        const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
+        const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
+        std::vector<unsigned char> vBytes(pVertices,
+                                          pVertices + sizeof(CSkinVertex) * cSkin.GetNumVertices());
+        vBytes.insert(vBytes.end(), pIndices, pIndices + sizeof(unsigned int) * cSkin.GetNumIndices());
+        return vBytes;
+    };
+    CStitchNode& cFirst = Stitch(S::STYLE_WRAP);
+    Set(cFirst, S::REC_BLEND_GEOMETRY_TESSELATE, 3.0f);
+    fSheet(9);
+    cFirst.Steal(cFirst.m_sLod0, 0, m_pParent);
+    const std::vector<unsigned char> vFirst = fBytes(cFirst.m_sLod0.m_cMainSkin);
+    ASSERT_GT(cFirst.m_sLod0.m_cMainSkin.GetNumIndices(), 3u * 2u * 81u);
+
+    CStitchNode& cAgain = Stitch(S::STYLE_WRAP);
+    Set(cAgain, S::REC_BLEND_GEOMETRY_TESSELATE, 3.0f);
+    for (const int n : {16, 3, 9})
+    {
+        fSheet(n);
+        cAgain.Steal(cAgain.m_sLod0, 0, m_pParent);
+    }
+    EXPECT_EQ(fBytes(cAgain.m_sLod0.m_cMainSkin), vFirst);
+}
