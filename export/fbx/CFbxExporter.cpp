@@ -149,6 +149,7 @@ bool CTreeGeometryFBXExporter::ExportFile()
     m_vCaches.clear();
     m_vNormalStores.clear();
     m_vPointStores.clear();
+    m_vCorners.clear();
     m_pTargetAxes = nullptr;
     m_vMadeFolders.clear();
     m_setCacheNames.clear();

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class CWindStateMgr;
 }
 
 class CExportTransaction;
+class CFbxBatchCorners;
 struct SPackedTexture;
 
 class CTreeGeometryFBXExporter : public CTreeGeometryExporter
@@ -196,6 +198,9 @@ private:
     // meshes view until the scene is written.
     std::vector<CFloatStore> m_vNormalStores;
     std::vector<CFloatStore> m_vPointStores;
+    // The corners of still meshes, which their polygon records and index elements read from the
+    // batches as the scene is written.
+    std::vector<std::shared_ptr<const CFbxBatchCorners>> m_vCorners;
 };
 
 // The game variant of the format (CFbxGameExporter.cpp), registered for game exports with its identity

@@ -4,6 +4,7 @@
 #include "export/fbx/CFbxExporter.h"
 
 #include "export/core/CExportManager.h"
+#include "export/fbx/CFbxBatchCorners.h"
 #include "framework/HugePages.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SkinParallel.h"
@@ -11,7 +12,9 @@
 
 #include <omp.h>
 
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace fbxsdk;
@@ -59,26 +62,6 @@ bool HasPolygons(const STreeGeometryBatch& sBatch)
             return true;
     }
     return false;
-}
-
-// The corners of a polygon: a triangle's three; a quad's four, less each corner after the first that
-// repeats the point of the corner before it.
-int PolygonCorners(const STreeGeometryBatch::SPolygon& sPolygon, int aiCorners[4])
-{
-    if (sPolygon.IsTriangle())
-    {
-        for (int i = 0; i < 3; ++i)
-            aiCorners[i] = i;
-        return 3;
-    }
-    int nCorners = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        if (i > 0 && sPolygon.m_auiPoints[i] == sPolygon.m_auiPoints[i - 1])
-            continue;
-        aiCorners[nCorners++] = i;
-    }
-    return nCorners;
 }
 
 // Stores the first three numbers of c as floats at pOut; the count of those a float does not hold
@@ -192,6 +175,8 @@ struct CTreeGeometryFBXExporter::SMeshFill
     // before it is written (null for none).
     CFloatStore* m_pNormalStore = nullptr;
     CFloatStore* m_pPointStore = nullptr;
+    // For a still scene: where the record of its polygons' corners is kept until the scene is written.
+    std::shared_ptr<const CFbxBatchCorners>* m_pCorners = nullptr;
     const FbxAMatrix* m_pBasis = nullptr;
 };
 
@@ -213,10 +198,12 @@ bool CTreeGeometryFBXExporter::ExportBatches()
     {
         m_vNormalStores.assign(vFills.size(), CFloatStore());
         m_vPointStores.assign(vFills.size(), CFloatStore());
+        m_vCorners.assign(vFills.size(), nullptr);
         for (std::size_t i = 0; i < vFills.size(); ++i)
         {
             vFills[i].m_pNormalStore = &m_vNormalStores[i];
             vFills[i].m_pPointStore = &m_vPointStores[i];
+            vFills[i].m_pCorners = &m_vCorners[i];
             vFills[i].m_pBasis = bBasis ? &cBasis : nullptr;
         }
     }
@@ -481,93 +468,41 @@ void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) 
     }
 
     // The polygons, grouped by material: each corner's control point, and its vertex as the index of
-    // every per-corner element. Each polygon's corners are counted first, so that every polygon then
-    // writes its own stretch of the arrays, on whichever thread.
-    struct SGroup
+    // every per-corner element, which all index the same corners.
+    auto pCorners = std::make_shared<const CFbxBatchCorners>(sBatch, sFill.m_vMaterials, bParallel);
+    const std::initializer_list<FbxLayerElement*> vCornerElements = {
+        sFill.m_pNormals, sFill.m_pUVs, sFill.m_pColors, sFill.m_pBlendAo, sFill.m_pLightmap};
+    if (sFill.m_pCorners != nullptr && pCorners->GetCornerCount() <= static_cast<std::size_t>(INT_MAX))
     {
-        const std::vector<STreeGeometryBatch::SPolygon>* m_pPolygons = nullptr;
-        std::size_t m_nFirst = 0;
-        // The first entry of the material index, which polygons without a material are left out of.
-        std::size_t m_nFirstMaterial = 0;
-        int m_nMaterial = -1;
-    };
-    std::vector<SGroup> vGroups;
-    std::size_t nPolygons = 0;
-    std::size_t nMaterialPolygons = 0;
-    std::size_t nGroup = 0;
-    for (const auto& sGroup : sBatch.m_mapPolygons)
-    {
-        const int nMaterial = sFill.m_vMaterials[nGroup++];
-        vGroups.push_back({&sGroup.second, nPolygons, nMaterialPolygons, nMaterial});
-        nPolygons += sGroup.second.size();
-        if (nMaterial >= 0)
-            nMaterialPolygons += sGroup.second.size();
-    }
-    // Each polygon's corner count, made its first corner below: the mesh takes the starts over.
-    std::vector<int> vStarts;
-    dvskin::ReserveTouched(vStarts, nPolygons);
-    vStarts.resize(nPolygons);
-    std::vector<int>& vMaterialIndex = sFill.m_pMaterials->GetIndexArray().Values();
-    dvskin::ReserveTouched(vMaterialIndex, nMaterialPolygons);
-    vMaterialIndex.resize(nMaterialPolygons);
-#pragma omp parallel if (bParallel)
-    for (const SGroup& sGroup : vGroups)
-    {
-        const long long nGroupPolygons = static_cast<long long>(sGroup.m_pPolygons->size());
-#pragma omp for schedule(static) nowait
-        for (long long p = 0; p < nGroupPolygons; ++p)
+        // A still scene's polygons live unchanged until it is written: the file takes these numbers
+        // from them as it is written, instead of from arrays of their own.
+        *sFill.m_pCorners = pCorners;
+        sFill.m_pMesh->ViewStoredCorners(&pCorners->StoredCorners());
+        sFill.m_pMaterials->ViewIndexSource(&pCorners->MaterialIndices());
+        for (FbxLayerElement* pElement : vCornerElements)
         {
-            const std::size_t i = static_cast<std::size_t>(p);
-            int aiCorners[4];
-            vStarts[sGroup.m_nFirst + i] = PolygonCorners((*sGroup.m_pPolygons)[i], aiCorners);
-            if (sGroup.m_nMaterial >= 0)
-                vMaterialIndex[sGroup.m_nFirstMaterial + i] = sGroup.m_nMaterial;
+            if (pElement != nullptr)
+                pElement->ViewIndexSource(&pCorners->CornerVertices());
         }
+        return;
     }
-    // A mesh past the file's 32-bit corner numbers gets no polygons: its starts would not rise.
-    std::size_t nCorners = 0;
-    for (std::size_t i = 0; i < nPolygons; ++i)
-    {
-        const std::size_t nSize = static_cast<std::size_t>(vStarts[i]);
-        vStarts[i] = static_cast<int>(nCorners & 0x7FFFFFFFu);
-        nCorners += nSize;
-    }
+    // An animated scene, whose batches may change before it is written, holds arrays of them; so does a
+    // mesh past the file's 32-bit corner numbers, which gets no polygons: its starts would not rise.
     std::vector<int> vCorners;
+    std::vector<int> vStarts;
+    pCorners->FillPolygons(vCorners, vStarts, bParallel);
+    CFbxBatchCorners::Fill(pCorners->MaterialIndices(), sFill.m_pMaterials->GetIndexArray().Values(),
+                           bParallel);
     std::vector<int> vVertexIndex;
-    dvskin::ReserveTouched(vCorners, nCorners);
-    dvskin::ReserveTouched(vVertexIndex, nCorners);
-    vCorners.resize(nCorners);
-    vVertexIndex.resize(nCorners);
-    const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
-#pragma omp parallel if (bParallel)
-    for (const SGroup& sGroup : vGroups)
-    {
-        const long long nGroupPolygons = static_cast<long long>(sGroup.m_pPolygons->size());
-#pragma omp for schedule(static) nowait
-        for (long long p = 0; p < nGroupPolygons; ++p)
-        {
-            const STreeGeometryBatch::SPolygon& sPolygon = (*sGroup.m_pPolygons)[static_cast<std::size_t>(p)];
-            int aiCorners[4];
-            const int nPolygonCorners = PolygonCorners(sPolygon, aiCorners);
-            std::size_t nAt =
-                static_cast<std::size_t>(vStarts[sGroup.m_nFirst + static_cast<std::size_t>(p)]);
-            for (int c = 0; c < nPolygonCorners; ++c, ++nAt)
-            {
-                const std::uint32_t uiVertex = sPolygon.m_auiVertices[aiCorners[c]];
-                vCorners[nAt] = static_cast<int>(sPolygon.m_auiPoints[aiCorners[c]]);
-                vVertexIndex[nAt] = uiVertex < uiVertexCount ? static_cast<int>(uiVertex) : 0;
-            }
-        }
-    }
+    CFbxBatchCorners::Fill(pCorners->CornerVertices(), vVertexIndex, bParallel);
     sFill.m_pMesh->SetPolygonsFromStarts(std::move(vCorners), std::move(vStarts));
-    // Every per-corner element indexes the same corners: they share one array.
     FbxLayerElementArrayTemplate<int>& rIndices = sFill.m_pBlendAo->GetIndexArray();
     rIndices.Values() = std::move(vVertexIndex);
-    sFill.m_pNormals->GetIndexArray().ShareValues(rIndices);
-    sFill.m_pUVs->GetIndexArray().ShareValues(rIndices);
-    sFill.m_pColors->GetIndexArray().ShareValues(rIndices);
-    if (sFill.m_pLightmap)
-        sFill.m_pLightmap->GetIndexArray().ShareValues(rIndices);
+    for (FbxLayerElement* pElement : vCornerElements)
+    {
+        if (pElement != nullptr)
+            pElement->GetIndexArray().ShareValues(rIndices);
+    }
 }
 
 void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sBatch, FbxNode* pNode,

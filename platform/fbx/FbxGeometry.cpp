@@ -491,6 +491,17 @@ void FbxMesh::ViewControlPointFloats(const float* pPoints, std::size_t nPoints)
         std::vector<FbxVector4>().swap(m_vControlPoints);
 }
 
+void FbxMesh::ViewStoredCorners(const CFbxInt32Source* pCorners)
+{
+    m_pStoredCorners = pCorners;
+    if (pCorners)
+    {
+        std::vector<int>().swap(m_vPolygonVertices);
+        std::vector<int>().swap(m_vPolygonStarts);
+        m_bPolygonOpen = false;
+    }
+}
+
 int FbxMesh::GetCornerDirectIndex(const FbxLayerElement& cElement, int iPolygon, int iCorner) const
 {
     const int nSize = GetPolygonSize(iPolygon);
@@ -752,9 +763,12 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
                                  : ViewNumbers(m_vControlPoints, 3));
     // Each polygon's last corner is stored as -1 - its control point, marked as the file is written.
     rRecord.AddChild("PolygonVertexIndex")
-        .AddValue(CFbxValue::PolygonIndexView(
-            reinterpret_cast<const std::int32_t*>(m_vPolygonVertices.data()), m_vPolygonVertices.size(),
-            reinterpret_cast<const std::int32_t*>(m_vPolygonStarts.data()), m_vPolygonStarts.size()));
+        .AddValue(m_pStoredCorners ? CFbxValue::Int32SourceView(*m_pStoredCorners)
+                                   : CFbxValue::PolygonIndexView(
+                                         reinterpret_cast<const std::int32_t*>(m_vPolygonVertices.data()),
+                                         m_vPolygonVertices.size(),
+                                         reinterpret_cast<const std::int32_t*>(m_vPolygonStarts.data()),
+                                         m_vPolygonStarts.size()));
     if (!m_vEdges.empty())
         rRecord.AddChild("Edges").AddValue(ViewIndices(m_vEdges));
 
@@ -788,7 +802,10 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
             if (*sArrays.m_pIndex && (pElement->GetReferenceMode() != FbxLayerElement::eDirect ||
                                       pElement->GetType() == FbxLayerElement::eMaterial))
             {
-                rElement.AddChild(sArrays.m_pIndex).AddValue(ViewIndices(pElement->GetIndexArray().Values()));
+                const CFbxInt32Source* pIndices = pElement->GetIndexSource();
+                rElement.AddChild(sArrays.m_pIndex)
+                    .AddValue(pIndices ? CFbxValue::Int32SourceView(*pIndices)
+                                       : ViewIndices(pElement->GetIndexArray().Values()));
             }
         }
     }

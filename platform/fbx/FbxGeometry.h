@@ -160,6 +160,14 @@ public:
     void ViewControlPointFloats(const float* pPoints, std::size_t nPoints);
     bool HasControlPointFloats() const { return m_pPointFloats != nullptr; }
 
+    // The corners a written mesh stores ("PolygonVertexIndex": each polygon's last corner as -1 - its
+    // control point), made by pCorners as the scene is written instead of taken from the polygons,
+    // which are emptied: the source must live unchanged until the scene is written, and the mesh
+    // itself then counts no polygons (its builders, readers and the scene's conversions do not see the
+    // source). Null drops the source.
+    void ViewStoredCorners(const CFbxInt32Source* pCorners);
+    bool HasStoredCornerSource() const { return m_pStoredCorners != nullptr; }
+
     // Values of a corner from the first normal element or the named UV set (the first for a null
     // name); false when there is no such element or it holds no value for the corner.
     bool GetPolygonVertexNormal(int iPolygon, int iCorner, FbxVector4& rNormal) const;
@@ -181,6 +189,7 @@ private:
     std::vector<int> m_vPolygonStarts;
     const float* m_pPointFloats = nullptr;
     std::size_t m_nPointFloats = 0;
+    const CFbxInt32Source* m_pStoredCorners = nullptr;
     std::vector<int> m_vEdges;
     bool m_bPolygonOpen = false;
 };

@@ -16,6 +16,7 @@
 
 namespace fbxsdk
 {
+class CFbxInt32Source;
 class FbxLayerContainer;
 
 // The values may be shared with other arrays (ShareValues): they are copied before the first change
@@ -159,6 +160,12 @@ public:
     // The viewed fields, or null when the direct array holds the values.
     const SFloatFields* GetDirectFloatFields() const { return m_pFloatFields.get(); }
 
+    // Indexes made by pIndices as the scene is written, which a written scene takes in place of the
+    // index array: the source must live unchanged until then, and only the writer reads it (the index
+    // array is left as it is, and GetDirectIndex reads that). Null drops the source.
+    void ViewIndexSource(const CFbxInt32Source* pIndices) { m_pIndexSource = pIndices; }
+    const CFbxInt32Source* GetIndexSource() const { return m_pIndexSource; }
+
     // The position in the direct array of the value for one mapped item (the item's index under the
     // element's mapping: control point, polygon corner, polygon or edge); -1 when the index array
     // has no entry there or names none (a negative index), or the position is outside the direct
@@ -172,6 +179,7 @@ private:
     EReferenceMode m_eReference = eDirect;
     FbxLayerElementArrayTemplate<int> m_cIndices;
     std::unique_ptr<SFloatFields> m_pFloatFields;
+    const CFbxInt32Source* m_pIndexSource = nullptr;
 };
 
 template <class T>

@@ -259,6 +259,16 @@ CFbxValue CFbxValue::PolygonIndexView(const std::int32_t* pCorners, std::size_t 
     return c;
 }
 
+CFbxValue CFbxValue::Int32SourceView(const CFbxInt32Source& rSource)
+{
+    CFbxValue c;
+    c.m_eType = eInt32Array;
+    SView sView{nullptr, rSource.GetCount(), 1, 1};
+    sView.m_pSource = &rSource;
+    c.m_data = sView;
+    return c;
+}
+
 std::size_t CFbxValue::GetElementSize() const
 {
     switch (m_eType)
@@ -289,7 +299,7 @@ const void* CFbxValue::GetContiguousData() const
                 return nullptr;
             else if constexpr (std::is_same_v<T, SView>)
                 return value.m_nWidth == value.m_nStride && value.m_pPolygonStarts == nullptr &&
-                               !value.m_bFloatFields
+                               !value.m_bFloatFields && value.m_pSource == nullptr
                            ? value.m_pData
                            : nullptr;
             else
@@ -319,6 +329,11 @@ void CFbxValue::CopyElements(std::size_t nFirst, std::size_t nCount, void* pOut)
     if (pView->m_bFloatFields)
     {
         CopyFloatFields(*pView, nFirst, nCount, static_cast<char*>(pOut));
+        return;
+    }
+    if (pView->m_pSource != nullptr)
+    {
+        pView->m_pSource->Copy(nFirst, nCount, pOut);
         return;
     }
     // Group by group: the rest of the first group, whole groups, then the start of the last.

@@ -7,8 +7,9 @@
 // whether a number came from a binary file or from text.
 //
 // An array value either holds its numbers or views numbers held elsewhere (DoubleArrayView,
-// Int32ArrayView): the scene writer views a mesh's large arrays instead of copying them, so such a tree
-// is only valid while the objects it was written from live and stay unchanged.
+// Int32ArrayView) or made by a source as they are read (Int32SourceView): the scene writer views a
+// mesh's large arrays instead of copying them, so such a tree is only valid while the objects it was
+// written from live and stay unchanged.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,20 @@
 
 namespace fbxsdk
 {
+// 32-bit integers that are made as they are read instead of being held: an array value that views a
+// source (CFbxValue::Int32SourceView) asks it for stretches of its numbers as a file is written, on
+// several threads at once for stretches that do not overlap.
+class CFbxInt32Source
+{
+public:
+    virtual ~CFbxInt32Source() = default;
+    // The count of numbers; the same on every call.
+    virtual std::size_t GetCount() const = 0;
+    // Numbers [nFirst, nFirst + nCount) (within the count) to pOut, which has no alignment of its own
+    // (the bytes of a file): the same numbers on every call.
+    virtual void Copy(std::size_t nFirst, std::size_t nCount, void* pOut) const = 0;
+};
+
 class CFbxValue
 {
 public:
@@ -66,6 +81,9 @@ public:
     // polygon's last one as -1 - its point; pStarts holds the first corner of each of nPolygons polygons.
     static CFbxValue PolygonIndexView(const std::int32_t* pCorners, std::size_t nCorners,
                                       const std::int32_t* pStarts, std::size_t nPolygons);
+    // The numbers of a source, made as they are read; the source must live unchanged while the value
+    // is read.
+    static CFbxValue Int32SourceView(const CFbxInt32Source& rSource);
 
     EType GetType() const { return m_eType; }
     bool IsNumber() const;
@@ -131,6 +149,8 @@ private:
         // For float fields (FloatFieldsView): m_nStride counts bytes, and these are the fields' offsets.
         bool m_bFloatFields = false;
         std::uint16_t m_auiOffsets[4] = {};
+        // For numbers made by a source (Int32SourceView): the source, which m_pData is then null beside.
+        const CFbxInt32Source* m_pSource = nullptr;
         // Views compare by their numbers (CFbxValue::operator==), never by this.
         bool operator==(const SView&) const { return false; }
     };

@@ -63,6 +63,26 @@ CFbxRecordTree MakeEveryType()
     cTree.GetRoot().AddChild("Flat").AddValue(CFbxValue::Int32(1));
     return cTree;
 }
+
+// Numbers made as they are read, negative ones among them: number i is (i * 7919) % 2003 - 1001.
+class CMadeNumbers : public CFbxInt32Source
+{
+public:
+    explicit CMadeNumbers(std::size_t nCount) : m_nCount(nCount) {}
+    static std::int32_t At(std::size_t i) { return static_cast<std::int32_t>((i * 7919) % 2003) - 1001; }
+    std::size_t GetCount() const override { return m_nCount; }
+    void Copy(std::size_t nFirst, std::size_t nCount, void* pOut) const override
+    {
+        for (std::size_t i = 0; i < nCount; ++i)
+        {
+            const std::int32_t nValue = At(nFirst + i);
+            std::memcpy(static_cast<char*>(pOut) + i * sizeof(nValue), &nValue, sizeof(nValue));
+        }
+    }
+
+private:
+    std::size_t m_nCount;
+};
 } // namespace
 
 class FbxBinaryWriterVersions : public testing::TestWithParam<std::uint32_t>
@@ -314,7 +334,8 @@ TEST(FbxBinaryWriter, AFailingOutputFailsTheWriteWithItsMessage)
 }
 
 // Arrays viewed in place (groups of three of every four doubles, as points are held, groups of two
-// without gaps, float fields of records widened to doubles, indices) write the bytes of the same numbers held as arrays of their own: small ones
+// without gaps, float fields of records widened to doubles, indices, numbers made by a source as they
+// are read) write the bytes of the same numbers held as arrays of their own: small ones
 // among the records' bytes, large ones (past the output's gathering buffer) from the views, stored or
 // deflated, on one thread and on many, into memory and straight into an output. The views also read
 // and compare as their numbers.
@@ -341,6 +362,11 @@ TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
             if (i % 4 != 3)
                 vThree.push_back(vPoints[i]);
         }
+        // Eight a group: more bytes than the output's gathering buffer in the largest case.
+        const CMadeNumbers cMade(8 * sCase.m_nGroups);
+        std::vector<std::int32_t> vMade;
+        for (std::size_t i = 0; i < cMade.GetCount(); ++i)
+            vMade.push_back(CMadeNumbers::At(i));
         // Records of 23 bytes whose floats sit unaligned and out of order: three fields read as numbers
         // 2, 0 and 1 of each group, a fourth one twice, and bytes between them that are not read.
         constexpr std::size_t c_nRecord = 23;
@@ -379,6 +405,8 @@ TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
             rMesh.AddChild("UVIndex").AddValue(
                 bViews ? CFbxValue::Int32ArrayView(vIndices.data(), vIndices.size())
                        : CFbxValue::Int32Array(vIndices));
+            rMesh.AddChild("Made").AddValue(bViews ? CFbxValue::Int32SourceView(cMade)
+                                                   : CFbxValue::Int32Array(vMade));
             rMesh.AddChild("After").AddValue(CFbxValue::String("tail"));
             return cTree;
         };
@@ -403,6 +431,13 @@ TEST(FbxBinaryWriter, ViewedArraysGiveTheBytesOfTheirNumbers)
             EXPECT_EQ(std::signbit(vStretch[i]), std::signbit(vFields[nFirst + i])) << i;
             EXPECT_EQ(vStretch[i], vFields[nFirst + i]) << i;
         }
+        const CFbxValue& cMadeView = rViewedMesh.FindChild("Made")->GetValue(0);
+        EXPECT_EQ(cMadeView.GetContiguousData(), nullptr);
+        EXPECT_EQ(cMadeView.GetArraySize(), vMade.size());
+        EXPECT_EQ(cMadeView, CFbxValue::Int32Array(vMade));
+        std::vector<int> vMadeRead;
+        ASSERT_TRUE(cMadeView.GetArray(vMadeRead));
+        EXPECT_TRUE(std::equal(vMadeRead.begin(), vMadeRead.end(), vMade.begin(), vMade.end()));
 
         CFbxBinaryWriter::SOptions sStored;
         sStored.m_nCompressFrom = SIZE_MAX;

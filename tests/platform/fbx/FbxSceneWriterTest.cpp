@@ -819,6 +819,141 @@ TEST(FbxSceneWriter, PointsViewedAsFloatsWriteTheBytesOfControlPoints)
     EXPECT_TRUE(FbxExporter::ExportToMemory(*cViewed.Scene(), 7400, "points.fbx", &c_sSameTime) != strHeld);
 }
 
+// The numbers of an array handed out as a source, as an exporter makes them while a file is written.
+class CHeldSource : public CFbxInt32Source
+{
+public:
+    explicit CHeldSource(std::vector<std::int32_t> vNumbers) : m_vNumbers(std::move(vNumbers)) {}
+    std::size_t GetCount() const override { return m_vNumbers.size(); }
+    void Copy(std::size_t nFirst, std::size_t nCount, void* pOut) const override
+    {
+        std::memcpy(pOut, m_vNumbers.data() + nFirst, nCount * sizeof(std::int32_t));
+    }
+
+private:
+    std::vector<std::int32_t> m_vNumbers;
+};
+
+// A mesh whose stored corners and whose per-corner and per-polygon indexes are made by sources as it is
+// written gives the bytes of the same mesh holding its polygons and index arrays, on one thread and on
+// many; the mesh counts no polygons while a source makes its corners, and with the sources dropped and
+// its polygons set again it writes the held bytes again.
+TEST(FbxSceneWriter, CornersAndIndexesMadeBySourcesWriteTheBytesOfHeldOnes)
+{
+    // Polygons of three, four and one corners in turn, enough for the arrays to be written in pieces.
+    const int nPolygons = 60000;
+    const int nPoints = 7000;
+    const int nNormals = 5000;
+    std::vector<int> vCorners;
+    std::vector<int> vSizes;
+    std::vector<std::int32_t> vStored;
+    std::vector<int> vMaterials;
+    for (int p = 0; p < nPolygons; ++p)
+    {
+        vSizes.push_back(p % 3 == 2 ? 1 : 3 + p % 3);
+        for (int c = 0; c < vSizes.back(); ++c)
+        {
+            vCorners.push_back((p * 7 + c * 13) % nPoints);
+            vStored.push_back(c + 1 == vSizes.back() ? -1 - vCorners.back() : vCorners.back());
+        }
+        vMaterials.push_back(p % 4 == 0 ? 1 : 0);
+    }
+    std::vector<int> vCornerIndexes;
+    for (std::size_t i = 0; i < vCorners.size(); ++i)
+        vCornerIndexes.push_back(static_cast<int>((i * 31) % nNormals));
+    const CHeldSource cStored(vStored);
+    const CHeldSource cCornerIndexes(std::vector<std::int32_t>(vCornerIndexes.begin(), vCornerIndexes.end()));
+    const CHeldSource cMaterials(std::vector<std::int32_t>(vMaterials.begin(), vMaterials.end()));
+
+    struct SBuilt
+    {
+        FbxMesh* m_pMesh = nullptr;
+        std::vector<FbxLayerElement*> m_vElements;
+    };
+    const auto Build = [&](fbxtest::CSceneHolder& rHolder, bool bSources)
+    {
+        SBuilt sBuilt;
+        FbxNode* pNode = FbxNode::Create(rHolder.Scene(), "Made");
+        rHolder.Scene()->GetRootNode()->AddChild(pNode);
+        FbxMesh* pMesh = FbxMesh::Create(rHolder.Scene(), "Made");
+        pNode->SetNodeAttribute(pMesh);
+        sBuilt.m_pMesh = pMesh;
+        pMesh->InitControlPoints(nPoints);
+        for (int i = 0; i < nPoints; ++i)
+            pMesh->SetControlPointAt(FbxVector4(i * 0.5, -i * 0.25, i % 17, 1.0), i);
+        EXPECT_TRUE(pMesh->SetPolygons(vCorners, vSizes));
+        pMesh->CreateLayer();
+        FbxLayerElementNormal* pNormals = FbxLayerElementNormal::Create(pMesh, "normal");
+        FbxLayerElementUV* pUVs = FbxLayerElementUV::Create(pMesh, "uv0");
+        for (FbxLayerElement* pElement : std::initializer_list<FbxLayerElement*>{pNormals, pUVs})
+        {
+            pElement->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+            pElement->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+        }
+        for (int i = 0; i < nNormals; ++i)
+        {
+            pNormals->GetDirectArray().Add(FbxVector4(0.0, i % 5, 1.0, 0.0));
+            pUVs->GetDirectArray().Add(FbxVector2(i * 0.125, -i * 0.5));
+        }
+        pNormals->GetIndexArray().Values() = vCornerIndexes;
+        pUVs->GetIndexArray().ShareValues(pNormals->GetIndexArray());
+        FbxLayerElementMaterial* pMaterials = FbxLayerElementMaterial::Create(pMesh, "material");
+        pMaterials->SetMappingMode(FbxLayerElement::eByPolygon);
+        pMaterials->GetIndexArray().Values() = vMaterials;
+        pMesh->GetLayer(0)->SetNormals(pNormals);
+        pMesh->GetLayer(0)->SetUVs(pUVs);
+        pMesh->GetLayer(0)->SetMaterials(pMaterials);
+        sBuilt.m_vElements = {pNormals, pUVs, pMaterials};
+        if (bSources)
+        {
+            pMesh->ViewStoredCorners(&cStored);
+            EXPECT_TRUE(pMesh->HasStoredCornerSource());
+            EXPECT_EQ(pMesh->GetPolygonCount(), 0);
+            EXPECT_EQ(pMesh->GetPolygonVertexCount(), 0);
+            pNormals->ViewIndexSource(&cCornerIndexes);
+            pUVs->ViewIndexSource(&cCornerIndexes);
+            pMaterials->ViewIndexSource(&cMaterials);
+            // What the writer does not take from the sources stays as it was.
+            EXPECT_EQ(pNormals->GetIndexArray().GetAt(7), vCornerIndexes[7]);
+            EXPECT_EQ(pNormals->GetIndexSource(), &cCornerIndexes);
+        }
+        return sBuilt;
+    };
+    const auto Export = [](fbxtest::CSceneHolder& rHolder, int nThreads)
+    {
+        const int nWas = omp_get_max_threads();
+        omp_set_num_threads(nThreads);
+        const std::string strBytes =
+            FbxExporter::ExportToMemory(*rHolder.Scene(), 7400, "made.fbx", &c_sSameTime);
+        omp_set_num_threads(nWas);
+        return strBytes;
+    };
+    fbxtest::CSceneHolder cHeld;
+    Build(cHeld, false);
+    fbxtest::CSceneHolder cMade;
+    const SBuilt sMade = Build(cMade, true);
+    const std::string strHeld = Export(cHeld, 1);
+    EXPECT_TRUE(Export(cMade, 1) == strHeld);
+    EXPECT_TRUE(Export(cMade, 16) == strHeld);
+
+    fbxtest::CSceneHolder cRead;
+    ASSERT_EQ(cRead.ImportBytes(strHeld), "");
+    const FbxMesh* pRead = cRead.Node("Made")->GetMesh();
+    ASSERT_NE(pRead, nullptr);
+    ASSERT_EQ(pRead->GetPolygonCount(), nPolygons);
+    EXPECT_EQ(pRead->GetPolygonSize(2), 1);
+    EXPECT_EQ(pRead->GetPolygonSize(4), 4);
+    EXPECT_TRUE(std::equal(vCorners.begin(), vCorners.end(), pRead->GetPolygonVertices()));
+
+    sMade.m_pMesh->ViewStoredCorners(nullptr);
+    EXPECT_FALSE(sMade.m_pMesh->HasStoredCornerSource());
+    EXPECT_TRUE(Export(cMade, 1) != strHeld);
+    ASSERT_TRUE(sMade.m_pMesh->SetPolygons(vCorners, vSizes));
+    for (FbxLayerElement* pElement : sMade.m_vElements)
+        pElement->ViewIndexSource(nullptr);
+    EXPECT_TRUE(Export(cMade, 1) == strHeld);
+}
+
 // A mesh large enough for its polygons to be written on all cores (triangles, quads and pentagons in
 // turn, with a layer of normals by corner): the same bytes on one thread and on many, and every
 // polygon's corners and every normal read back.
