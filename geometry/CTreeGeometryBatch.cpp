@@ -39,7 +39,7 @@ STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& 
 constexpr float c_fDegenerate = 1e-9f;
 
 // The number of waves of a merge that releases its skins, each of about as many vertices.
-constexpr std::size_t c_uiReleaseWaves = 8;
+constexpr std::size_t c_uiReleaseWaves = 16;
 
 // The squared length of normalised a x normalised b, compared with the degenerate limit without the
 // two square roots: |a x b|^2 against the limit times |a|^2 |b|^2. A zero edge is degenerate.
@@ -697,6 +697,9 @@ void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
                 setKept.insert(pSkin);
     }
     const std::size_t uiWave = std::max<std::size_t>(1, uiVertexTotal / c_uiReleaseWaves);
+    // What the model freed before the merge (its render buffers, the compute's blocks on the worker
+    // threads) is handed back before the first wave's room comes on top of it.
+    ReturnFreedMemory();
     for (std::size_t uiBegin = 0; uiBegin < vPasses.size();)
     {
         std::size_t uiEnd = uiBegin;
