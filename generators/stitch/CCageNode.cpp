@@ -289,6 +289,7 @@ void CCageNode::DestroyCage()
     ClearContributingNodes();
     m_vQuadOwners.clear();
     m_vQuadFaces.clear();
+    m_vQuadSlots.clear();
     m_vCagePoints.clear();
     m_vCageQuads.clear();
     m_bNeedsBuild.store(true);

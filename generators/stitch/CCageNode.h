@@ -185,11 +185,14 @@ public:
     int m_nLevelPropertyIndex = REC_LEVEL;
     int m_nRelaxPropertyIndex = REC_RELAX;
     std::atomic<bool> m_bNeedsBuild{true};
-    // The cage of the last build: points, four point indices per quad, the contribution and face of each.
+    // The cage of the last build: points, four point indices per quad, the contribution and face of each,
+    // and the skin slot of each (its face's part, read while the faces are, so that the refined quads find
+    // it without a visit to their face).
     std::vector<COSDVertex> m_vCagePoints;
     std::vector<std::uint32_t> m_vCageQuads;
     std::vector<std::uint32_t> m_vQuadOwners;
     std::vector<const SSubDivFace*> m_vQuadFaces;
+    std::vector<std::uint8_t> m_vQuadSlots;
     std::vector<SNodeData> m_vNodeData;
     // The last build found bad edges and handed out the cage; m_vErrorPos is the last point found joined
     // to itself.

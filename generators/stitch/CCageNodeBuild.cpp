@@ -823,6 +823,7 @@ void CCageNode::OpenSubDivBuild()
     m_vCagePoints.clear();
     m_vQuadOwners.clear();
     m_vQuadFaces.clear();
+    m_vQuadSlots.clear();
     // At most this many corners to merge (every face of every contribution), so that the tables are made
     // once at about their size without reading the faces twice.
     std::size_t uiFaces = 0;
@@ -846,6 +847,7 @@ void CCageNode::OpenSubDivBuild()
     m_vCageQuads.reserve(uiCorners);
     m_vQuadOwners.reserve(uiFaces);
     m_vQuadFaces.reserve(uiFaces);
+    m_vQuadSlots.reserve(uiFaces);
     CPointMerger& cMerger = sCache.m_cPointMerger;
     cMerger.Reset(uiCorners);
     // The cage corners' face-varying values go to the head of the refiner's value table while their faces
@@ -926,6 +928,7 @@ void CCageNode::OpenSubDivBuild()
             }
             m_vQuadOwners.push_back(static_cast<std::uint32_t>(c));
             m_vQuadFaces.push_back(&sFace);
+            m_vQuadSlots.push_back(static_cast<std::uint8_t>(sFace.m_nPart));
         }
     }
     const int nPoints = static_cast<int>(m_vCagePoints.size());
@@ -1373,6 +1376,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     vSlots.resize(uiQuads);
     vOwners.resize(uiQuads);
     const std::int64_t nCheckedQuads = static_cast<std::int64_t>(uiQuads);
+    const std::size_t uiCageQuads = std::min(m_vQuadFaces.size(), m_vQuadSlots.size());
     bool bAllValid = true;
     bool bSameTables = bMayKeep;
 #pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads))                      \
@@ -1381,7 +1385,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     {
         const std::size_t q = static_cast<std::size_t>(i);
         const SQuadRecord& sRecord = vRecords[q];
-        bool bValid = sRecord.m_uiQuad < m_vQuadFaces.size() && sRecord.m_uiOwner < m_vNodeData.size() &&
+        bool bValid = sRecord.m_uiQuad < uiCageQuads && sRecord.m_uiOwner < m_vNodeData.size() &&
                       m_vNodeData[sRecord.m_uiOwner].m_pNode != nullptr;
         for (std::size_t k = 0; k < 4 && bValid; ++k)
         {
@@ -1392,7 +1396,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             bAllValid = false;
             continue;
         }
-        const auto uiSlot = static_cast<std::uint8_t>(m_vQuadFaces[sRecord.m_uiQuad]->m_nPart);
+        const std::uint8_t uiSlot = m_vQuadSlots[sRecord.m_uiQuad];
         if (bMayKeep)
         {
             std::uint32_t uiDiffer = (vSlots[q] ^ uiSlot) | (vOwners[q] ^ sRecord.m_uiOwner);
