@@ -574,6 +574,12 @@ public:
     {
         __builtin_prefetch(&m_vSlots[static_cast<std::size_t>(KeyHash(uiPosition)) & (m_vSlots.size() - 1)]);
     }
+    // Fetches the slot of the second table that Find reads first for a position of hash uiPlace
+    // (PlaceHash).
+    void FetchPlace(std::uint64_t uiPlace) const
+    {
+        __builtin_prefetch(&m_vPlaces[static_cast<std::size_t>(uiPlace) & (m_vPlaces.size() - 1)]);
+    }
 
     // The corner each vertex was first made of, in vertex order.
     const std::vector<std::uint32_t>& Corners() const { return m_vCorners; }
@@ -686,6 +692,11 @@ constexpr std::size_t c_uiFacesAhead = 4;
 constexpr std::uint32_t c_uiFramesAhead = 8;
 // How many quads ahead the vertex merge fetches its value rows.
 constexpr std::uint32_t c_uiRowsAhead = 16;
+// How many quads ahead the vertex merge of a large contribution fetches the slots its new vertices take in
+// the table of places (the quad's frames were fetched before); and from how many corners a contribution's
+// tables outgrow the caches that the hashes scatter over.
+constexpr std::uint32_t c_uiPlacesAhead = 4;
+constexpr std::size_t c_uiLargeMerge = std::size_t(1) << 17;
 
 // A quad's normal and binormal, side by side: the positions' sums read them in the order of their corners.
 struct SQuadFrame
@@ -1525,6 +1536,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         const std::size_t uiOwnedCorners =
             4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
                                          sOwned.m_vStart[static_cast<std::size_t>(c)]);
+        const bool bLargeMerge = uiOwnedCorners >= c_uiLargeMerge;
         std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
         std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
         for (int s = 0; s < 2; ++s)
@@ -1597,6 +1609,18 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                     const std::uint32_t uiPosition = vQuads[4 * uiAhead + k];
                     __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + uiPosition]);
                     aMergers[vSlots[uiAhead]].Fetch(uiPosition);
+                }
+            }
+            // In a large contribution, the slots of the table of places that the corners of a nearer
+            // quad ask for a new vertex, from the positions fetched above.
+            if (bLargeMerge && o + c_uiPlacesAhead < uiOwnedEnd)
+            {
+                const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiPlacesAhead];
+                const std::size_t uiSlotBase = static_cast<std::size_t>(vSlots[uiAhead]) * uiPositions;
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    aMergers[vSlots[uiAhead]].FetchPlace(CVertexMerger::PlaceHash(
+                        vFrames[uiSlotBase + vQuads[4 * uiAhead + k]].m_vecPosition));
                 }
             }
             // And the value rows of a quad further ahead, with the vertices they were merged into: the
