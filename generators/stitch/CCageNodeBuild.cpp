@@ -737,6 +737,9 @@ struct CCageNode::STopologyCache
     std::vector<std::uint32_t> m_vParents;
     // m_vRefinedQuads and m_vRefinedCorners hold the refiner's finest quads and their value rows.
     bool m_bFinestKept = false;
+    // Counts every writing of m_vRefinedQuads and m_vRefinedCorners (0 before the first), so that
+    // BreakUpMesh tells them unchanged by this stamp instead of by their contents.
+    std::uint64_t m_uiFinestStamp = 0;
 
     // The build's working buffers, kept from one build to the next (whatever the topology) so that a cage
     // of about the same size neither allocates nor touches fresh pages. Every entry a build reads it has
@@ -757,11 +760,20 @@ struct CCageNode::STopologyCache
     SIncidence m_sCorners;
     SIncidence m_sOwned;
     // The quads, position count and contribution count m_sCorners and m_sOwned were made for (with
-    // m_vSlots and m_vOwners), and whether they were made whole.
+    // m_vSlots and m_vOwners), and whether they were made whole. Made for the finest quads of stamp
+    // m_uiIncidenceStamp (not 0), the quads are those and m_vIncidenceQuads is empty.
     std::vector<std::uint32_t> m_vIncidenceQuads;
+    std::uint64_t m_uiIncidenceStamp = 0;
+    std::size_t m_uiIncidenceQuadCount = 0;
     std::size_t m_uiIncidencePositions = 0;
     std::size_t m_uiIncidenceOwners = 0;
     bool m_bIncidenceKept = false;
+    // The finest quads and rows of stamp m_uiCheckedStamp (not 0) were found to name positions below
+    // m_uiCheckedPositions and rows below m_uiCheckedValues, in m_uiCheckedQuads quads.
+    std::uint64_t m_uiCheckedStamp = 0;
+    std::size_t m_uiCheckedPositions = 0;
+    std::size_t m_uiCheckedValues = 0;
+    std::size_t m_uiCheckedQuads = 0;
     std::vector<std::uint32_t> m_vFill;
     // With rows owned by one quad: for each value row, one more than the vertex its corners were merged
     // into (0 while none was).
@@ -1294,6 +1306,7 @@ void CCageNode::OpenSubDivBuild()
         }
         else
         {
+            ++sCache.m_uiFinestStamp;
 #pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined)) reduction(&& : bAllQuads)
             for (std::int64_t i = 0; i < nRefinedFaces; ++i)
             {
@@ -1379,11 +1392,22 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     // stay (as they do while the cage keeps its topology): told here while the slots are read.
     std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
     std::vector<std::uint32_t>& vOwners = sCache.m_vOwners;
+    // The cage's own finest quads and rows are told unchanged by their stamp: then neither their indices
+    // (checked when they were written) nor the quads the tables were made for need reading again.
+    const std::uint64_t uiStamp = &vQuads == &sCache.m_vRefinedQuads && &vCorners == &sCache.m_vRefinedCorners
+                                      ? sCache.m_uiFinestStamp
+                                      : 0;
+    const bool bIndicesChecked = uiStamp != 0 && sCache.m_uiCheckedStamp == uiStamp &&
+                                 sCache.m_uiCheckedPositions == uiPositions &&
+                                 sCache.m_uiCheckedValues == uiValues && sCache.m_uiCheckedQuads == uiQuads;
+    const bool bQuadsKept = uiStamp != 0 && sCache.m_uiIncidenceStamp == uiStamp;
     const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vIncidenceQuads;
-    const bool bMayKeep = sCache.m_bIncidenceKept && vSlots.size() == uiQuads && vOwners.size() == uiQuads &&
-                          vKeptQuads.size() == 4 * uiQuads && sCache.m_uiIncidencePositions == uiPositions &&
-                          sCache.m_uiIncidenceOwners == m_vNodeData.size();
+    const bool bMayKeep =
+        sCache.m_bIncidenceKept && vSlots.size() == uiQuads && vOwners.size() == uiQuads &&
+        sCache.m_uiIncidenceQuadCount == uiQuads && (bQuadsKept || vKeptQuads.size() == 4 * uiQuads) &&
+        sCache.m_uiIncidencePositions == uiPositions && sCache.m_uiIncidenceOwners == m_vNodeData.size();
     sCache.m_bIncidenceKept = false;
+    sCache.m_uiCheckedStamp = 0;
     vSlots.resize(uiQuads);
     vOwners.resize(uiQuads);
     const std::int64_t nCheckedQuads = static_cast<std::int64_t>(uiQuads);
@@ -1398,7 +1422,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         const SQuadRecord& sRecord = vRecords[q];
         bool bValid = sRecord.m_uiQuad < uiCageQuads && sRecord.m_uiOwner < m_vNodeData.size() &&
                       m_vNodeData[sRecord.m_uiOwner].m_pNode != nullptr;
-        for (std::size_t k = 0; k < 4 && bValid; ++k)
+        for (std::size_t k = 0; k < 4 && bValid && !bIndicesChecked; ++k)
         {
             bValid = vQuads[4 * q + k] < uiPositions && vCorners[4 * q + k] < uiValues;
         }
@@ -1411,7 +1435,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         if (bMayKeep)
         {
             std::uint32_t uiDiffer = (vSlots[q] ^ uiSlot) | (vOwners[q] ^ sRecord.m_uiOwner);
-            for (std::size_t k = 0; k < 4; ++k)
+            for (std::size_t k = 0; k < 4 && !bQuadsKept; ++k)
             {
                 uiDiffer |= vKeptQuads[4 * q + k] ^ vQuads[4 * q + k];
             }
@@ -1425,6 +1449,10 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         OrlError(" Invalid subdivsion surface detected.\n");
         return;
     }
+    sCache.m_uiCheckedStamp = uiStamp;
+    sCache.m_uiCheckedPositions = uiPositions;
+    sCache.m_uiCheckedValues = uiValues;
+    sCache.m_uiCheckedQuads = uiQuads;
 
     // Each quad's normal and binormal, then their sums per position and slot in quad order.
     // Every entry of these tables is written before it is read.
@@ -1454,8 +1482,17 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                       [&](std::size_t e) { return vSlots[e / 4] * uiPositions + vQuads[e]; });
         FillIncidence(sOwned, sCache.m_vFill, m_vNodeData.size(), uiQuads,
                       [&vOwners](std::size_t q) { return vOwners[q]; });
-        sCache.m_vIncidenceQuads.assign(vQuads.begin(),
-                                        vQuads.begin() + static_cast<std::ptrdiff_t>(4 * uiQuads));
+        if (uiStamp != 0)
+        {
+            std::vector<std::uint32_t>().swap(sCache.m_vIncidenceQuads);
+        }
+        else
+        {
+            sCache.m_vIncidenceQuads.assign(vQuads.begin(),
+                                            vQuads.begin() + static_cast<std::ptrdiff_t>(4 * uiQuads));
+        }
+        sCache.m_uiIncidenceStamp = uiStamp;
+        sCache.m_uiIncidenceQuadCount = uiQuads;
         sCache.m_uiIncidencePositions = uiPositions;
         sCache.m_uiIncidenceOwners = m_vNodeData.size();
     }

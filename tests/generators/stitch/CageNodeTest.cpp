@@ -881,6 +881,73 @@ TEST_F(CageNode, ABuildAgainGivesTheSkinsOfAFirstBuild)
     EXPECT_NE(vMore.size(), vMoved.size());
 }
 
+// A merge of other quads between two builds of one topology (as many quads over as many positions as the
+// refined surface) gets the tables of its own quads, and the next build those of its refined quads again.
+TEST_F(CageNode, QuadsMergedBetweenTwoBuildsOfOneTopologyKeepNoTablesOfTheOther)
+{
+    CQuadNode& cNode = AddContributor();
+    for (int j = 0; j < 3; ++j)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            cNode.AddQuad(Square(static_cast<float>(i), static_cast<float>(j)));
+        }
+    }
+    const auto Skin = [&cNode]()
+    {
+        std::vector<unsigned char> vBytes;
+        dvtest::AppendSkinBytes(&cNode.m_acSkins[0], vBytes);
+        return vBytes;
+    };
+    Build({&cNode}, 1);
+    Build({&cNode}, 1);
+    const std::vector<unsigned char> vBuilt = Skin();
+    // Level 1 refines the nine quads into 36 over 7 x 7 positions: 36 quads of a 7 x 7 grid of its own,
+    // row by row, every corner a row of its own, each named by a cage quad of the build.
+    std::vector<float> vPositions;
+    for (int j = 0; j < 7; ++j)
+    {
+        for (int i = 0; i < 7; ++i)
+        {
+            vPositions.insert(vPositions.end(),
+                              {0.25f * static_cast<float>(i), 0.5f * static_cast<float>(j), 1.0f});
+        }
+    }
+    std::vector<std::uint32_t> vQuads;
+    std::vector<std::uint32_t> vCorners;
+    std::vector<float> vValues;
+    std::vector<CCageNode::SQuadRecord> vRecords;
+    for (std::uint32_t j = 0; j < 6; ++j)
+    {
+        for (std::uint32_t i = 0; i < 6; ++i)
+        {
+            for (const std::uint32_t p : {7 * j + i, 7 * j + i + 1, 7 * j + i + 8, 7 * j + i + 7})
+            {
+                vCorners.push_back(static_cast<std::uint32_t>(vQuads.size()));
+                vQuads.push_back(p);
+                vValues.insert(vValues.end(),
+                               {vPositions[3 * p], vPositions[3 * p + 1], 0.5f, 0.0f, 0.0f, 0.0f, 0.25f});
+            }
+            vRecords.push_back({0, (6 * j + i) % 9});
+        }
+    }
+    const auto Merge = [&]()
+    {
+        m_pCage->BreakUpMesh(vPositions.data(), 49, vValues.data(), vCorners.size(), vRecords, vCorners,
+                             vQuads, true);
+        return Skin();
+    };
+    const std::vector<unsigned char> vMerged = Merge();
+    ASSERT_FALSE(vMerged.empty());
+    EXPECT_NE(vMerged, vBuilt);
+    EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), 49u);
+    Build({&cNode}, 1);
+    EXPECT_EQ(Skin(), vBuilt);
+    EXPECT_EQ(Merge(), vMerged);
+    Build({&cNode}, 1);
+    EXPECT_EQ(Skin(), vBuilt);
+}
+
 // Builds again over the same quads refine new points and corner values as a first build of them does, level
 // by level: the points and values are those of no earlier build, with negative zeros and values too small
 // for a normal float among the values, whose sums keep their bits only in the refiner's own order.
