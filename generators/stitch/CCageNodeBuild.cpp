@@ -1609,14 +1609,14 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             }
             return afWeights;
         };
-        // The vertex of corner e (an index into vQuads and vCorners).
-        const auto MakeVertex = [&](std::uint32_t e)
+        // The words of the vertex of corner e (an index into vQuads and vCorners) that the prototype does
+        // not give, written into cVertex, which holds the prototype.
+        const auto SetVertex = [&](CSkinVertex& cVertex, std::uint32_t e)
         {
             const std::uint32_t p = vQuads[e];
             const float* pRow = Values(e);
             const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
             const std::array<float, 4> afWeights = Weights(pRow);
-            CSkinVertex cVertex = cPrototype;
             cVertex.m_vecPosition = sFrame.m_vecPosition;
             cVertex.m_fPositionW = pRow[6];
             cVertex.m_vecNormal = sFrame.m_vecNormal;
@@ -1629,6 +1629,12 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             {
                 cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
             }
+        };
+        // The vertex of corner e.
+        const auto MakeVertex = [&](std::uint32_t e)
+        {
+            CSkinVertex cVertex = cPrototype;
+            SetVertex(cVertex, e);
             return cVertex;
         };
         const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
@@ -1745,11 +1751,14 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                     __builtin_prefetch(Values(e));
                 }
                 dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
-                CSkinVertex cVertex = MakeVertex(vMade[i]);
+                // Made in place from the prototype: a vertex made aside and copied in would be read back
+                // word by word over the words just set in it.
+                CSkinVertex& cVertex = pVertices[i];
+                cVertex = cPrototype;
+                SetVertex(cVertex, vMade[i]);
                 pExtras[i] = cSlotExtra;
                 pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
                 cVertex.m_fPositionW = 1.0f;
-                pVertices[i] = cVertex;
             }
             pSkin->CopyQuadIndices(avIndices[s], bKeepQuads);
             if (!bUnlit)
