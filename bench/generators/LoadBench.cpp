@@ -3,7 +3,8 @@
 // background threads spin on arithmetic in a child process that this program starts, pinned to no core. The second argument
 // is the model's compute thread count: 1, 4, or 0 for the default that the program uses ("all cores").
 // Reports the milliseconds of a compute and the speed-up over one thread under the same load (speedup),
-// and for the default its ratio to four threads (over_4), which must not fall below 1.
+// and for the default its ratio to four threads (over_4), which must not fall below 1, and the team the
+// compute ran on (team).
 //
 // Run it alone, the one-thread case first under every load:
 //   scripts/bench --benchmark_filter=UnderLoad --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -145,6 +146,8 @@ void RunUnderLoad(benchmark::State& state, CTreeModel& cModel, TPrepare fnPrepar
             state.SetIterationTime(dRound);
             dSeconds += dRound;
         }
+        // The team the last round ran on (the default's follows the load).
+        state.counters["team"] = cModel.GetComputeThreadCount();
     }
     dSeconds /= static_cast<double>(std::max<std::int64_t>(1, static_cast<std::int64_t>(state.iterations())));
     SBaseline& sBaseline = s_mapBaselines[nLoad];
