@@ -579,6 +579,25 @@ void MakeCrumpledTube(std::mt19937& cRandom, std::vector<CSkinVertex>& vVertices
     }
 }
 
+// Casts cRay through the caster and at the whole skin and expects the same answer bit for bit; true when
+// the ray hits.
+bool CastsAsWholeSkin(const CSkin& cSkin, const CStitchNodeCaster& cCaster, const OrlRay& cRay)
+{
+    CSkinVertex cWhole;
+    CSkinVertexExtra cWholeExtra;
+    CSkinVertex cGrid;
+    CSkinVertexExtra cGridExtra;
+    const bool bWhole = cSkin.RayIntersectsReverse(cRay, cWhole, cWholeExtra, false);
+    const bool bGrid = cCaster.CastReverse(cRay, cGrid, cGridExtra);
+    EXPECT_EQ(bGrid, bWhole);
+    if (bWhole && bGrid)
+    {
+        EXPECT_EQ(std::memcmp(&cGrid, &cWhole, sizeof(CSkinVertex)), 0);
+        EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]);
+    }
+    return bWhole;
+}
+
 // Casts rays from near the tube's axis outward, along it and straight at its vertices, through the
 // caster and at the whole skin, and expects the same answers bit for bit.
 void ExpectCasterAnswersAsWholeSkin(std::mt19937& cRandom, const CSkin& cSkin,
@@ -599,19 +618,8 @@ void ExpectCasterAnswersAsWholeSkin(std::mt19937& cRandom, const CSkin& cSkin,
         }
         vecDirection.Normalize();
         const OrlRay cRay(vecOrigin, vecDirection);
-        CSkinVertex cWhole;
-        CSkinVertexExtra cWholeExtra;
-        CSkinVertex cGrid;
-        CSkinVertexExtra cGridExtra;
-        const bool bWhole = cSkin.RayIntersectsReverse(cRay, cWhole, cWholeExtra, false);
-        const bool bGrid = cCaster.CastReverse(cRay, cGrid, cGridExtra);
-        ASSERT_EQ(bGrid, bWhole) << i;
-        if (bWhole)
-        {
-            ++nHits;
-            EXPECT_EQ(std::memcmp(&cGrid, &cWhole, sizeof(CSkinVertex)), 0) << i;
-            EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]) << i;
-        }
+        SCOPED_TRACE(i);
+        nHits += CastsAsWholeSkin(cSkin, cCaster, cRay) ? 1 : 0;
     }
     EXPECT_GT(nHits, nLeastHits);
 }
@@ -797,19 +805,8 @@ TEST(StitchCaster, CrossesEmptyCellsAsTheWholeSkinDoes)
         for (int i = 0; i < 4000; ++i)
         {
             const OrlRay cRay = sFamily.m_fRay();
-            CSkinVertex cWhole;
-            CSkinVertexExtra cWholeExtra;
-            CSkinVertex cGrid;
-            CSkinVertexExtra cGridExtra;
-            const bool bWhole = cSkin.RayIntersectsReverse(cRay, cWhole, cWholeExtra, false);
-            const bool bGrid = cCaster.CastReverse(cRay, cGrid, cGridExtra);
-            ASSERT_EQ(bGrid, bWhole) << i;
-            if (bWhole)
-            {
-                ++nHits;
-                EXPECT_EQ(std::memcmp(&cGrid, &cWhole, sizeof(CSkinVertex)), 0) << i;
-                EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]) << i;
-            }
+            SCOPED_TRACE(i);
+            nHits += CastsAsWholeSkin(cSkin, cCaster, cRay) ? 1 : 0;
         }
         EXPECT_GE(nHits, sFamily.m_nLeastHits);
     }
