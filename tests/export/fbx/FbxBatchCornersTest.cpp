@@ -83,7 +83,10 @@ std::vector<std::int32_t> Stretch(const fbxsdk::CFbxInt32Source& rSource, std::s
     std::vector<char> vBytes(1 + nCount * sizeof(std::int32_t), '\x5a');
     rSource.Copy(nFirst, nCount, vBytes.data() + 1);
     std::vector<std::int32_t> vNumbers(nCount);
-    std::memcpy(vNumbers.data(), vBytes.data() + 1, nCount * sizeof(std::int32_t));
+    if (nCount > 0)
+    {
+        std::memcpy(vNumbers.data(), vBytes.data() + 1, nCount * sizeof(std::int32_t));
+    }
     return vNumbers;
 }
 
