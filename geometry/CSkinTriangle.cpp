@@ -80,9 +80,8 @@ std::size_t CapacityFor(std::size_t uiCount)
 } // namespace
 
 CPositionIds::CPositionIds(float fTolerance)
-    : m_fTolerance(fTolerance), m_bCells(fTolerance > 0.0f && std::isfinite(fTolerance)),
-      m_dWidth(2.0 * static_cast<double>(fTolerance))
 {
+    Reset(fTolerance);
 }
 
 void CPositionIds::Reset(float fTolerance)

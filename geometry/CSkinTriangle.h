@@ -94,9 +94,9 @@ private:
     void GrowExact(std::size_t uiCapacity);
     void GrowCells(std::size_t uiCapacity);
 
-    float m_fTolerance;
-    bool m_bCells;
-    double m_dWidth;
+    float m_fTolerance = 0.0f;
+    bool m_bCells = false;
+    double m_dWidth = 0.0;
     std::vector<OrlVec3> m_vPositions;
     // The position filed before each one in its cell, c_uiNone for the first.
     std::vector<std::uint32_t> m_vPreviousInCell;
