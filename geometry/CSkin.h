@@ -356,6 +356,14 @@ public:
     // same fields with the same bits.
     void InterpolateReverseHit(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,
                                CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
+    // The hit RayIntersectsReverse interpolates: the index position of its triangle and its weights (of
+    // the reversed corners 1 and 2); false, with the outputs kept, where it finds none.
+    bool FindReverseHit(const OrlRay& cRay, bool bAddAnchor, unsigned int& uiIndex, float& fU,
+                        float& fV) const;
+    // Of InterpolateReverseHit's output only the position and the texture coordinates, with the same
+    // bits, for a caller that reads nothing else.
+    void InterpolateReverseHitPoint(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,
+                                    OrlVec3& vecPosition, float& fTexU, float& fTexV) const;
     // The nearest hit with its point and the triangle's plane normal.
     bool RayIntersects(const OrlRay& cRay, OrlVec3& vecPoint, OrlVec3& vecNormal, float& fDistance) const;
     // The triangle at index position uiIndex alone; no hit when the ray runs along its plane normal.

@@ -153,6 +153,20 @@ bool CSkin::RayIntersects(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexE
 bool CSkin::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                                  bool bAddAnchor) const
 {
+    unsigned int uiIndex = 0;
+    float fU = 0.0f;
+    float fV = 0.0f;
+    if (!FindReverseHit(cRay, bAddAnchor, uiIndex, fU, fV))
+    {
+        return false;
+    }
+    InterpolateReverseHit(uiIndex, fU, fV, bAddAnchor, cVertex, cExtra);
+    return true;
+}
+
+bool CSkin::FindReverseHit(const OrlRay& cRay, bool bAddAnchor, unsigned int& uiIndex, float& fU,
+                           float& fV) const
+{
     const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
     float fBest = FLT_MAX;
     float fBestU = 0.0f;
@@ -182,11 +196,9 @@ bool CSkin::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkin
     {
         return false;
     }
-    const unsigned int* pTri = m_pIndices.get() + uiBest;
-    InterpolateHit(m_pVertices[pTri[2]], m_pVertices[pTri[1]], m_pVertices[pTri[0]], m_pExtras[pTri[2]],
-                   m_pExtras[pTri[1]], m_pExtras[pTri[0]], 1.0f - fBestU - fBestV, fBestU, fBestV, true,
-                   cVertex, cExtra);
-    cVertex.m_vecPosition += vecOffset;
+    uiIndex = uiBest;
+    fU = fBestU;
+    fV = fBestV;
     return true;
 }
 
@@ -198,6 +210,21 @@ void CSkin::InterpolateReverseHit(unsigned int uiIndex, float fU, float fV, bool
     InterpolateHit(m_pVertices[pTri[2]], m_pVertices[pTri[1]], m_pVertices[pTri[0]], m_pExtras[pTri[2]],
                    m_pExtras[pTri[1]], m_pExtras[pTri[0]], 1.0f - fU - fV, fU, fV, true, cVertex, cExtra);
     cVertex.m_vecPosition += vecOffset;
+}
+
+void CSkin::InterpolateReverseHitPoint(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,
+                                       OrlVec3& vecPosition, float& fTexU, float& fTexV) const
+{
+    const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
+    const unsigned int* pTri = m_pIndices.get() + uiIndex;
+    const CSkinVertex& p = m_pVertices[pTri[2]];
+    const CSkinVertex& q = m_pVertices[pTri[1]];
+    const CSkinVertex& r = m_pVertices[pTri[0]];
+    const float w0 = 1.0f - fU - fV;
+    vecPosition = Weighted(p.m_vecPosition, q.m_vecPosition, r.m_vecPosition, w0, fU, fV);
+    vecPosition += vecOffset;
+    fTexU = Weighted(p.m_fU, q.m_fU, r.m_fU, w0, fU, fV);
+    fTexV = Weighted(p.m_fV, q.m_fV, r.m_fV, w0, fU, fV);
 }
 
 OrlVec3 CSkin::TriangleNormal(unsigned int uiIndex) const

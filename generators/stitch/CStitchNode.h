@@ -555,10 +555,9 @@ private:
                                        std::vector<CSkinVertex>& vVertices,
                                        std::vector<unsigned int>& vIndices) const;
     float WeldTolerance(const std::vector<CSkinVertex>& vVertices) const;
-    // A back-face cast at the band skin, retried ten times from jittered origins; entry 75 and a hint
-    // segment when all miss.
-    bool CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, CSkinVertex& cHit,
-                             CSkinVertexExtra& cExtra);
+    // A back-face cast at the band skin, retried ten times from jittered origins, giving the hit's u
+    // texture coordinate; entry 75 and a hint segment when all miss.
+    bool CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, float& fHitU);
     // The node parent's weld parent; null without either.
     CNode* WeldParent() const;
     // Marks the stitch's frame and its node parent's frame dirty, asks the tree window to update its

@@ -149,10 +149,11 @@ float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
     return vecX.Cross(vecDirection).Dot(vecZ) > 0.0f ? a / 360.0f : 1.0f - a / 360.0f;
 }
 
-bool CStitchNode::CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, CSkinVertex& cHit,
-                                      CSkinVertexExtra& cExtra)
+bool CStitchNode::CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, float& fHitU)
 {
-    if (cBand.CastReverse(cRay, cHit, cExtra))
+    OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
+    float fHitV = 0.0f;
+    if (cBand.CastReversePoint(cRay, vecHit, fHitU, fHitV))
     {
         return true;
     }
@@ -164,7 +165,7 @@ bool CStitchNode::CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlR
         const float y = cRandom.GetNext();
         const float z = cRandom.GetNext();
         cTry.m_vecOrigin = cRay.m_vecOrigin + OrlVec3(x, y, z) * 0.001f;
-        if (cBand.CastReverse(cTry, cHit, cExtra))
+        if (cBand.CastReversePoint(cTry, vecHit, fHitU, fHitV))
         {
             return true;
         }
@@ -342,25 +343,27 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
         e.m_afSurfaceValues[0] = u;
         e.m_afSurfaceValues[1] = d / H;
         const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
-        CSkinVertex cHit;
-        CSkinVertexExtra cHitExtra;
+        // Of a hit on the band only its position and texture coordinates are read.
+        OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
+        float fHitU = 0.0f;
+        float fHitV = 0.0f;
         if (d > 0.0f)
         {
             const OrlRay cRay(f, UnitOf(v.m_vecPosition - f));
-            if (cBandCaster.CastReverse(cRay, cHit, cHitExtra))
+            if (cBandCaster.CastReversePoint(cRay, vecHit, fHitU, fHitV))
             {
-                v.m_vecPosition = v.m_vecPosition + (cHit.m_vecPosition - v.m_vecPosition) * s;
-                e.m_afSurfaceValues[0] = cHit.m_fU;
-                e.m_afSurfaceValues[1] = cHit.m_fV;
+                v.m_vecPosition = v.m_vecPosition + (vecHit - v.m_vecPosition) * s;
+                e.m_afSurfaceValues[0] = fHitU;
+                e.m_afSurfaceValues[1] = fHitV;
             }
             else
             {
                 const float t =
                     (f - m_vTopPoint).LengthSquared() <= (f - m_vBasePoint).LengthSquared() ? 0.99f : 0.01f;
                 const OrlRay cRetry(m_vBasePoint + (m_vTopPoint - m_vBasePoint) * t, cRay.m_vecDirection);
-                if (CastBandWithRetries(cBandCaster, cRetry, cHit, cHitExtra))
+                if (CastBandWithRetries(cBandCaster, cRetry, fHitU))
                 {
-                    e.m_afSurfaceValues[0] = cHit.m_fU;
+                    e.m_afSurfaceValues[0] = fHitU;
                 }
             }
             const float fScaled = H * fProfile(cHeightCurve, u);
@@ -371,9 +374,9 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
         {
             const OrlRay cRay(m_vBasePoint + (m_vTopPoint - m_vBasePoint) * 0.01f,
                               UnitOf(v.m_vecPosition - f));
-            if (CastBandWithRetries(cBandCaster, cRay, cHit, cHitExtra))
+            if (CastBandWithRetries(cBandCaster, cRay, fHitU))
             {
-                e.m_afSurfaceValues[0] = cHit.m_fU;
+                e.m_afSurfaceValues[0] = fHitU;
             }
             v.m_fLodValue = 1.0f;
         }

@@ -316,13 +316,40 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
 
 bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
 {
+    unsigned int uiIndex = 0;
+    float fU = 0.0f;
+    float fV = 0.0f;
+    if (!FindReverse(cRay, uiIndex, fU, fV))
+    {
+        return false;
+    }
+    m_cSkin.InterpolateReverseHit(uiIndex, fU, fV, false, cVertex, cExtra);
+    return true;
+}
+
+bool CStitchNodeCaster::CastReversePoint(const OrlRay& cRay, OrlVec3& vecPosition, float& fTexU,
+                                         float& fTexV) const
+{
+    unsigned int uiIndex = 0;
+    float fU = 0.0f;
+    float fV = 0.0f;
+    if (!FindReverse(cRay, uiIndex, fU, fV))
+    {
+        return false;
+    }
+    m_cSkin.InterpolateReverseHitPoint(uiIndex, fU, fV, false, vecPosition, fTexU, fTexV);
+    return true;
+}
+
+bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const
+{
     const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
                          std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
                          std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
     const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
     if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
     {
-        return m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);
+        return m_cSkin.FindReverseHit(cRay, false, uiIndex, fU, fV);
     }
     const OrlVec3& O = cRay.m_vecOrigin;
     const OrlVec3& D = cRay.m_vecDirection;
@@ -595,7 +622,9 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
     // answers for the whole skin.
     if (bHit)
     {
-        m_cSkin.InterpolateReverseHit(3 * uiBest, fBestU, fBestV, false, cVertex, cExtra);
+        uiIndex = 3 * uiBest;
+        fU = fBestU;
+        fV = fBestV;
     }
     return bHit;
 }

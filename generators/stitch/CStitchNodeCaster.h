@@ -31,6 +31,11 @@ public:
 
     // As CSkin::RayIntersectsReverse (cRay, cVertex, cExtra, false) on the whole skin.
     bool CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
+    // The same cast giving only the hit's position and texture coordinates (as CastReverse gives them),
+    // for a caller that reads nothing else of it.
+    bool CastReversePoint(const OrlRay& cRay, OrlVec3& vecPosition, float& fTexU, float& fTexV) const;
+    // The same cast's hit before it is interpolated, as CSkin::FindReverseHit gives it for the whole skin.
+    bool FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const;
 
 private:
     const CSkin& m_cSkin;
