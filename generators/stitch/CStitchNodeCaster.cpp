@@ -16,13 +16,14 @@ constexpr unsigned int c_uiSmallestGrid = 64;
 constexpr double c_dTrianglesPerCell = 1.0;
 constexpr int c_nMostCells = 96;
 
-// static_cast<int>(std::floor(f)) as this target converts it: the truncation, one lower for a negative
-// value with a fraction; a value that is not a number or lies outside the int range converts as the
-// truncation does.
-int FloorToInt(float f)
+// static_cast<int>(std::floor(f)) (f a float or a double) as this target converts it, without the call:
+// the truncation, one lower for a negative value with a fraction; a value that is not a number or lies
+// outside the int range converts as the truncation does.
+template <class Real>
+int FloorToInt(Real f)
 {
     const int n = static_cast<int>(f);
-    return f < static_cast<float>(n) && n != std::numeric_limits<int>::min() ? n - 1 : n;
+    return f < static_cast<Real>(n) && n != std::numeric_limits<int>::min() ? n - 1 : n;
 }
 } // namespace
 
@@ -389,8 +390,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     for (int k = 0; k < 3; ++k)
     {
         const double p = O[k] + D[k] * dEnter;
-        anCell[k] =
-            std::clamp(static_cast<int>(std::floor((p - m_vecMin[k]) / m_vecCell[k])), 0, m_anCells[k] - 1);
+        anCell[k] = std::clamp(FloorToInt((p - m_vecMin[k]) / m_vecCell[k]), 0, m_anCells[k] - 1);
         if (D[k] > 0.0f)
         {
             anStep[k] = 1;
