@@ -5,6 +5,7 @@
 
 #include "geometry/CSkin.h"
 #include "geometry/ClosestPointOnTriangle.h"
+#include "geometry/ColorHelpers.h"
 #include "geometry/SkinRayHit.h"
 
 #include "framework/OrlCameraDescription.h"
@@ -49,9 +50,8 @@ void InterpolateHit(const CSkinVertex& p, const CSkinVertex& q, const CSkinVerte
     cOut.m_fV = Weighted(p.m_fV, q.m_fV, r.m_fV, w0, w1, w2);
     for (int i = 0; i < 4; ++i)
     {
-        const float fValue = (static_cast<float>(p.m_aucColor[i]) / 255.0f * w0 +
-                              static_cast<float>(q.m_aucColor[i]) / 255.0f * w1 +
-                              static_cast<float>(r.m_aucColor[i]) / 255.0f * w2) *
+        const float fValue = (ByteToUnit(p.m_aucColor[i]) * w0 + ByteToUnit(q.m_aucColor[i]) * w1 +
+                              ByteToUnit(r.m_aucColor[i]) * w2) *
                                  255.0f +
                              0.5f;
         // Weights may lie a tolerance outside [0, 1], and a NaN weight gives no byte at all.

@@ -1,5 +1,7 @@
 #include "geometry/CSkinVertex.h"
 
+#include "geometry/ColorHelpers.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -53,8 +55,8 @@ bool RecordLess(const void* pA, const void* pB, int nWords)
 // The colour byte between c and d: (c / 255 + (d / 255 - c / 255) t) 255 + 0.5 truncated, low 8 bits.
 std::uint8_t LerpColourByte(std::uint8_t c, std::uint8_t d, float t)
 {
-    const float fC = static_cast<float>(c) / 255.0f;
-    const float fD = static_cast<float>(d) / 255.0f;
+    const float fC = ByteToUnit(c);
+    const float fD = ByteToUnit(d);
     const float fValue = std::trunc((fC + (fD - fC) * t) * 255.0f + 0.5f);
     // Only a t far outside 0..1 leaves the range; its low bits mean nothing, so it stays defined.
     if (!(std::fabs(fValue) < 2147483648.0f))

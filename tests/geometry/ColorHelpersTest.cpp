@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 void ExpectNear(const OrlVec3& a, const OrlVec3& b, const char* pWhat)
@@ -51,4 +53,17 @@ TEST(ColorHelpers, RowVectorTimesColumnMajorMatrix)
     // (1, 0, 0) gives the first row: element 0 of each column.
     EXPECT_EQ(dv_float3_x_float3x3(OrlVec3(1, 0, 0), M), OrlVec3(1, 4, 7));
     EXPECT_EQ(dv_float3_x_float3x3(OrlVec3(1, 1, 1), M), OrlVec3(6, 15, 24));
+}
+
+TEST(ColorHelpers, ByteUnitsAreTheRunTimeQuotients)
+{
+    // The blends' stored results depend on these bits: the table must hold what the division gives when
+    // the program runs, for every byte (the divisor read through a volatile so it is divided here).
+    volatile float fDivisor = 255.0f;
+    for (int i = 0; i < 256; ++i)
+    {
+        const float fQuotient = static_cast<float>(i) / fDivisor;
+        const float fUnit = ByteToUnit(static_cast<std::uint8_t>(i));
+        EXPECT_EQ(std::memcmp(&fUnit, &fQuotient, sizeof(float)), 0) << i;
+    }
 }
