@@ -360,6 +360,9 @@ public:
     // the reversed corners 1 and 2); false, with the outputs kept, where it finds none.
     bool FindReverseHit(const OrlRay& cRay, bool bAddAnchor, unsigned int& uiIndex, float& fU,
                         float& fV) const;
+    // Of InterpolateReverseHit's output only the vertex (the extra is not read), with the same bits.
+    void InterpolateReverseHitVertex(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,
+                                     CSkinVertex& cVertex) const;
     // Of InterpolateReverseHit's output only the position and the texture coordinates, with the same
     // bits, for a caller that reads nothing else.
     void InterpolateReverseHitPoint(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,

@@ -32,11 +32,10 @@ float Weighted(float a, float b, float c, float w0, float w1, float w2)
     return a * w0 + b * w1 + c * w2;
 }
 
-// Fills the interpolated fields of a hit (corners p, q, r with weights w0, w1, w2); bFull also
-// interpolates the position's w and the extra's surface values, as the reverse query does.
-void InterpolateHit(const CSkinVertex& p, const CSkinVertex& q, const CSkinVertex& r,
-                    const CSkinVertexExtra& ep, const CSkinVertexExtra& eq, const CSkinVertexExtra& er,
-                    float w0, float w1, float w2, bool bFull, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
+// Fills the interpolated fields of a hit's vertex (corners p, q, r with weights w0, w1, w2); bFull also
+// interpolates the position's w, as the reverse query does.
+void InterpolateHitVertex(const CSkinVertex& p, const CSkinVertex& q, const CSkinVertex& r, float w0,
+                          float w1, float w2, bool bFull, CSkinVertex& cOut)
 {
     cOut.m_vecPosition = Weighted(p.m_vecPosition, q.m_vecPosition, r.m_vecPosition, w0, w1, w2);
     if (bFull)
@@ -65,6 +64,14 @@ void InterpolateHit(const CSkinVertex& p, const CSkinVertex& q, const CSkinVerte
             Weighted(p.m_sWindData.m_afData[uiWord], q.m_sWindData.m_afData[uiWord],
                      r.m_sWindData.m_afData[uiWord], w0, w1, w2);
     }
+}
+
+// InterpolateHitVertex and the hit's extra; bFull also interpolates the extra's surface values.
+void InterpolateHit(const CSkinVertex& p, const CSkinVertex& q, const CSkinVertex& r,
+                    const CSkinVertexExtra& ep, const CSkinVertexExtra& eq, const CSkinVertexExtra& er,
+                    float w0, float w1, float w2, bool bFull, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
+{
+    InterpolateHitVertex(p, q, r, w0, w1, w2, bFull, cOut);
     for (int i = 0; i < 2; ++i)
     {
         cExtra.m_afInterpolatedValues[i] =
@@ -209,6 +216,16 @@ void CSkin::InterpolateReverseHit(unsigned int uiIndex, float fU, float fV, bool
     const unsigned int* pTri = m_pIndices.get() + uiIndex;
     InterpolateHit(m_pVertices[pTri[2]], m_pVertices[pTri[1]], m_pVertices[pTri[0]], m_pExtras[pTri[2]],
                    m_pExtras[pTri[1]], m_pExtras[pTri[0]], 1.0f - fU - fV, fU, fV, true, cVertex, cExtra);
+    cVertex.m_vecPosition += vecOffset;
+}
+
+void CSkin::InterpolateReverseHitVertex(unsigned int uiIndex, float fU, float fV, bool bAddAnchor,
+                                        CSkinVertex& cVertex) const
+{
+    const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
+    const unsigned int* pTri = m_pIndices.get() + uiIndex;
+    InterpolateHitVertex(m_pVertices[pTri[2]], m_pVertices[pTri[1]], m_pVertices[pTri[0]], 1.0f - fU - fV, fU,
+                         fV, true, cVertex);
     cVertex.m_vecPosition += vecOffset;
 }
 

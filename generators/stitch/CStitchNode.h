@@ -297,6 +297,9 @@ public:
     // The same through a caster over the skin (the band passes, which cast many rays at one skin).
     static bool CastSureFireHitReverse(OrlRay& cRay, const CStitchNodeCaster& cCaster, CSkinVertex& cVertex,
                                        CSkinVertexExtra& cExtra, float fJitter);
+    // The same giving only the hit's vertex, for a caller that reads nothing of its extra.
+    static bool CastSureFireHitReverse(OrlRay& cRay, const CStitchNodeCaster& cCaster, CSkinVertex& cVertex,
+                                       float fJitter);
     // The node parent's answers, counted only on the non-positive side of the top plane.
     bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                        unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nIndex) override;

@@ -333,15 +333,15 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
             OrlRay cRay = cPass.Ray(cSample, k, K, i, n);
             CSkinVertex cHitB;
             CSkinVertexExtra cExtraB;
+            // Of the parent's hit only the vertex is read.
             CSkinVertex cHitP;
-            CSkinVertexExtra cExtraP;
             bool bHit = CastSureFireHitReverse(cRay, cBackground, cHitB, cExtraB, 0.001f * m_fContactRadius);
             if (!bHit)
             {
                 ReportEntry(*this, c_nBandCreationFailed);
             }
-            else if (!cParent.CastReverse(cRay, cHitP, cExtraP) &&
-                     !CastSureFireHitReverse(cRay, cParent, cHitP, cExtraP, 0.001f * m_fContactRadius))
+            else if (!cParent.CastReverseVertex(cRay, cHitP) &&
+                     !CastSureFireHitReverse(cRay, cParent, cHitP, 0.001f * m_fContactRadius))
             {
                 // A ray aimed at a loop vertex runs along an edge of the parent's surface, which a single
                 // cast may slip through: it gets the background cast's jittered retries before it counts
@@ -461,11 +461,11 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
             // The aimed ray; the cast may move its copy to a jittered origin.
             const OrlRay cAimed = cPass.Ray(cSample, k, K, i, n);
             OrlRay cRay = cAimed;
+            // Of the hit only the vertex is read.
             CSkinVertex cHit;
-            CSkinVertexExtra cExtra;
             // As in the texture blend, a cast that slips along an edge gets jittered retries.
-            if (!cParent.CastReverse(cRay, cHit, cExtra) &&
-                !CastSureFireHitReverse(cRay, cParent, cHit, cExtra, 0.001f * m_fContactRadius))
+            if (!cParent.CastReverseVertex(cRay, cHit) &&
+                !CastSureFireHitReverse(cRay, cParent, cHit, 0.001f * m_fContactRadius))
             {
                 m_bValidPosition = false;
                 ReportEntry(*this, c_nMoveStitchDown);

@@ -328,6 +328,19 @@ bool CStitchNodeCaster::CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CS
     return true;
 }
 
+bool CStitchNodeCaster::CastReverseVertex(const OrlRay& cRay, CSkinVertex& cVertex) const
+{
+    unsigned int uiIndex = 0;
+    float fU = 0.0f;
+    float fV = 0.0f;
+    if (!FindReverse(cRay, uiIndex, fU, fV))
+    {
+        return false;
+    }
+    m_cSkin.InterpolateReverseHitVertex(uiIndex, fU, fV, false, cVertex);
+    return true;
+}
+
 bool CStitchNodeCaster::CastReversePoint(const OrlRay& cRay, OrlVec3& vecPosition, float& fTexU,
                                          float& fTexV) const
 {

@@ -31,6 +31,8 @@ public:
 
     // As CSkin::RayIntersectsReverse (cRay, cVertex, cExtra, false) on the whole skin.
     bool CastReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const;
+    // The same cast giving only the hit's vertex, for a caller that reads nothing of its extra.
+    bool CastReverseVertex(const OrlRay& cRay, CSkinVertex& cVertex) const;
     // The same cast giving only the hit's position and texture coordinates (as CastReverse gives them),
     // for a caller that reads nothing else of it.
     bool CastReversePoint(const OrlRay& cRay, OrlVec3& vecPosition, float& fTexU, float& fTexV) const;

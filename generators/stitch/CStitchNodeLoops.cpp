@@ -922,6 +922,13 @@ bool CStitchNode::CastSureFireHitReverse(OrlRay& cRay, const CStitchNodeCaster& 
                        [&](const OrlRay& cTry) { return cCaster.CastReverse(cTry, cVertex, cExtra); });
 }
 
+bool CStitchNode::CastSureFireHitReverse(OrlRay& cRay, const CStitchNodeCaster& cCaster, CSkinVertex& cVertex,
+                                         float fJitter)
+{
+    return SureFireHit(cRay, fJitter,
+                       [&](const OrlRay& cTry) { return cCaster.CastReverseVertex(cTry, cVertex); });
+}
+
 bool CStitchNode::RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex,
                                 CSkinVertexExtra& cExtra, unsigned int uiSeedId, float fDistance,
                                 SWeldHints* pHints, int& nIndex)

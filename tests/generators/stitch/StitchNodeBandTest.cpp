@@ -580,8 +580,8 @@ void MakeCrumpledTube(std::mt19937& cRandom, std::vector<CSkinVertex>& vVertices
 }
 
 // Casts cRay through the caster and at the whole skin and expects the same answer bit for bit, from the
-// caster's full cast, from its cast that gives only the point and texture coordinates and from its hit
-// before interpolation; true when the ray hits.
+// caster's full cast, from its casts that give only the vertex or only the point and texture coordinates
+// and from its hit before interpolation; true when the ray hits.
 bool CastsAsWholeSkin(const CSkin& cSkin, const CStitchNodeCaster& cCaster, const OrlRay& cRay)
 {
     CSkinVertex cWhole;
@@ -596,6 +596,8 @@ bool CastsAsWholeSkin(const CSkin& cSkin, const CStitchNodeCaster& cCaster, cons
         EXPECT_EQ(std::memcmp(&cGrid, &cWhole, sizeof(CSkinVertex)), 0);
         EXPECT_EQ(cGridExtra.m_afSurfaceValues[0], cWholeExtra.m_afSurfaceValues[0]);
     }
+    CSkinVertex cVertexOnly;
+    EXPECT_EQ(cCaster.CastReverseVertex(cRay, cVertexOnly), bWhole);
     OrlVec3 vecPoint(0.0f, 0.0f, 0.0f);
     float afTex[2] = {0.0f, 0.0f};
     EXPECT_EQ(cCaster.CastReversePoint(cRay, vecPoint, afTex[0], afTex[1]), bWhole);
@@ -606,6 +608,7 @@ bool CastsAsWholeSkin(const CSkin& cSkin, const CStitchNodeCaster& cCaster, cons
     EXPECT_EQ(cCaster.FindReverse(cRay, auiIndex[1], afU[1], afV[1]), bWhole);
     if (bWhole)
     {
+        EXPECT_EQ(std::memcmp(&cVertexOnly, &cWhole, sizeof(CSkinVertex)), 0);
         EXPECT_EQ(std::memcmp(&vecPoint, &cWhole.m_vecPosition, sizeof(OrlVec3)), 0);
         EXPECT_EQ(std::memcmp(&afTex[0], &cWhole.m_fU, sizeof(float)), 0);
         EXPECT_EQ(std::memcmp(&afTex[1], &cWhole.m_fV, sizeof(float)), 0);
