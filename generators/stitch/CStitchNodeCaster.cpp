@@ -149,7 +149,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
     // them), and the edges from the first.
     const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
-    m_vCorners.resize(uiTriangles);
+    std::vector<STriangle> vCorners(uiTriangles);
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
         if (!Live(t))
@@ -160,7 +160,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         CellRange(t, &vRanges[6 * static_cast<std::size_t>(t)]);
         ForCells(t, [&](std::size_t uiCell) { ++vCounts[uiCell + 1]; });
         const unsigned int* pTri = pIndices + 3 * t;
-        STriangle& sTriangle = m_vCorners[t];
+        STriangle& sTriangle = vCorners[t];
         sTriangle.m_vecA = pPositions[pTri[2]] + vecNoOffset;
         sTriangle.m_vecE1 = (pPositions[pTri[1]] + vecNoOffset) - sTriangle.m_vecA;
         sTriangle.m_vecE2 = (pPositions[pTri[0]] + vecNoOffset) - sTriangle.m_vecA;
@@ -296,7 +296,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         {
             continue;
         }
-        const STriangle& sTriangle = m_vCorners[t];
+        const STriangle& sTriangle = vCorners[t];
         ForCells(t,
                  [&](std::size_t uiCell)
                  {
@@ -556,13 +556,14 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
                 const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
                 nLanes &= nLanes - 1;
                 const unsigned int t = sBlock.m_auiTriangle[l];
-                const STriangle& sTriangle = m_vCorners[t];
+                // The lane's own copy of the triangle, already at hand.
+                const OrlVec3 vecA(sBlock.m_afCorner[0][l], sBlock.m_afCorner[1][l], sBlock.m_afCorner[2][l]);
+                const OrlVec3 vecE1(sBlock.m_afEdge1[0][l], sBlock.m_afEdge1[1][l], sBlock.m_afEdge1[2][l]);
+                const OrlVec3 vecE2(sBlock.m_afEdge2[0][l], sBlock.m_afEdge2[1][l], sBlock.m_afEdge2[2][l]);
                 float ft = 0.0f;
                 float fu = 0.0f;
                 float fv = 0.0f;
-                if (!RayHitsTriangleEdges(O, D, sTriangle.m_vecA, sTriangle.m_vecE1, sTriangle.m_vecE2, ft,
-                                          fu, fv) ||
-                    !(ft >= 0.0f))
+                if (!RayHitsTriangleEdges(O, D, vecA, vecE1, vecE2, ft, fu, fv) || !(ft >= 0.0f))
                 {
                     continue;
                 }

@@ -61,8 +61,6 @@ private:
         float m_afEdge2[3][4];
         unsigned int m_auiTriangle[4];
     };
-    // Per triangle number (dead ones unset).
-    std::vector<STriangle> m_vCorners;
     // Per cell the first block of m_vBlocks (one more entry than cells).
     std::vector<unsigned int> m_vCellStart;
     // The cells' triangles, cell by cell, ascending within a cell.
