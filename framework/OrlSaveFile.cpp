@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -28,6 +29,12 @@ constexpr size_t kMaxWrite = 0x40000000;
 constexpr unsigned long long kWriteBackStep = 0x800000;
 // A replaced file of this many bytes or more is freed on a thread of its own (see HoldOldFile).
 constexpr long long kReleaseAside = 0x400000;
+// A file of this many bytes goes on past the system's cache (Linux), from the next block boundary on;
+// its bytes pass through a buffer of this many bytes, aligned to and written in whole blocks of
+// kBlockSize (a multiple of every disk's block size that such writes need).
+constexpr unsigned long long kUncachedFrom = 0x800000;
+constexpr size_t kBlockBuffer = 0x400000;
+constexpr size_t kBlockSize = 0x1000;
 
 namespace fs = std::filesystem;
 
@@ -71,6 +78,16 @@ int CloseFile(int nFile)
 }
 
 void StartWriteBack(int, unsigned long long, unsigned long long) {}
+
+bool SetUncachedWrites(int, bool bOn)
+{
+    return !bOn;
+}
+
+char* NewBlockBuffer()
+{
+    return nullptr;
+}
 
 void SyncFolder(const fs::path&) {}
 
@@ -127,6 +144,27 @@ void StartWriteBack(int nFile, unsigned long long uiFrom, unsigned long long uiS
     (void)uiFrom;
     (void)uiSize;
 #endif
+}
+
+// Turns the descriptor's writes past the system's cache on or off; false when the file system has no
+// such writes (the descriptor then stays as it was).
+bool SetUncachedWrites(int nFile, bool bOn)
+{
+#ifdef __linux__
+    const int nFlags = fcntl(nFile, F_GETFL);
+    if (nFlags < 0)
+        return false;
+    return fcntl(nFile, F_SETFL, bOn ? (nFlags | O_DIRECT) : (nFlags & ~O_DIRECT)) == 0;
+#else
+    (void)nFile;
+    return !bOn;
+#endif
+}
+
+// A buffer of kBlockBuffer bytes on a block boundary; null when there is no room.
+char* NewBlockBuffer()
+{
+    return static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockBuffer));
 }
 
 int CloseFile(int nFile)
@@ -326,6 +364,7 @@ bool OrlSaveFile::Open(bool bText)
     m_uiWritten = 0;
     m_uiWriteBack = 0;
     m_bText = bText;
+    m_bUncachedTried = false;
 
     const fs::path target = ResolveTarget(fs::u8path(m_strPath));
     std::error_code error;
@@ -362,11 +401,15 @@ bool OrlSaveFile::Write(const char* pData, size_t nSize)
 {
     if (m_bFailed || m_nFile < 0)
         return false;
+    if (m_pBlocks)
+        return Stage(pData, nSize);
     if (m_strBuffer.size() + nSize > kBufferSize)
     {
         if (!WriteOut(m_strBuffer.data(), m_strBuffer.size()))
             return false;
         m_strBuffer.clear();
+        if (m_pBlocks)
+            return Stage(pData, nSize);
     }
     if (nSize >= kBufferSize)
         return WriteOut(pData, nSize);
@@ -380,7 +423,8 @@ bool OrlSaveFile::WriteAt(unsigned long long uiPosition, const char* pData, size
         return false;
     if (m_bText)
         return Fail("a text file cannot be written over");
-    const unsigned long long uiEnd = m_uiWritten + m_strBuffer.size();
+    char* const pBuffer = m_pBlocks ? m_pBlocks.get() : m_strBuffer.data();
+    const unsigned long long uiEnd = m_uiWritten + (m_pBlocks ? m_nStaged : m_strBuffer.size());
     if (uiPosition > uiEnd || uiEnd - uiPosition < nSize)
         return Fail("a write over earlier bytes reaches past the end");
     // The part still in the buffer is changed there, the part before it in the file.
@@ -388,10 +432,13 @@ bool OrlSaveFile::WriteAt(unsigned long long uiPosition, const char* pData, size
     {
         const unsigned long long uiFrom = std::max(uiPosition, m_uiWritten);
         const size_t nSkip = static_cast<size_t>(uiFrom - uiPosition);
-        std::copy(pData + nSkip, pData + nSize,
-                  m_strBuffer.begin() + static_cast<std::ptrdiff_t>(uiFrom - m_uiWritten));
+        std::copy(pData + nSkip, pData + nSize, pBuffer + (uiFrom - m_uiWritten));
         nSize = nSkip;
     }
+    // Bytes written past the cache are written over through it: such writes take whole blocks only.
+    const bool bUncached = m_bUncached && nSize > 0;
+    if (bUncached)
+        SetUncached(false);
     while (nSize > 0)
     {
         const long long nWritten = WriteSomeAt(m_nFile, uiPosition, pData, std::min(nSize, kMaxWrite));
@@ -403,6 +450,8 @@ bool OrlSaveFile::WriteAt(unsigned long long uiPosition, const char* pData, size
         uiPosition += static_cast<unsigned long long>(nWritten);
         nSize -= static_cast<size_t>(nWritten);
     }
+    if (bUncached)
+        SetUncached(true);
     return true;
 }
 
@@ -418,6 +467,10 @@ bool OrlSaveFile::Finish()
     if (!WriteOut(m_strBuffer.data(), m_strBuffer.size()))
         return false;
     m_strBuffer.clear();
+    if (m_pBlocks && !WriteStaged(true))
+        return false;
+    m_pBlocks.reset();
+    m_bUncached = false;
     if (SyncFile(m_nFile) != 0)
         return Fail("the data could not be stored on the disk: " + ErrorText(errno));
     // A failed close has released the descriptor (and the lock) all the same.
@@ -520,6 +573,31 @@ std::string OrlSaveFile::GetError() const
 
 bool OrlSaveFile::WriteOut(const char* pData, size_t nSize)
 {
+    if (m_pBlocks)
+        return Stage(pData, nSize);
+    // A large file goes on past the cache from the first block boundary of these bytes on; the bytes
+    // before it are written through the cache, which keeps them when the file system refuses.
+    const size_t nHead = static_cast<size_t>((kBlockSize - m_uiWritten % kBlockSize) % kBlockSize);
+    if (!m_bUncachedTried && m_uiWritten + nSize >= kUncachedFrom && nSize > nHead)
+    {
+        m_bUncachedTried = true;
+        m_pBlocks.reset(NewBlockBuffer());
+        if (m_pBlocks)
+        {
+            if (!WriteThrough(pData, nHead))
+                return false;
+            pData += nHead;
+            nSize -= nHead;
+            if (SetUncached(true))
+                return Stage(pData, nSize);
+            m_pBlocks.reset();
+        }
+    }
+    return WriteThrough(pData, nSize);
+}
+
+bool OrlSaveFile::WriteThrough(const char* pData, size_t nSize)
+{
     // A write can take part of the data without an error (a file size limit, a full disk): the write of
     // the rest then reports the cause.
     while (nSize > 0)
@@ -533,12 +611,68 @@ bool OrlSaveFile::WriteOut(const char* pData, size_t nSize)
         nSize -= static_cast<size_t>(nWritten);
         m_uiWritten += static_cast<unsigned long long>(nWritten);
     }
-    if (m_uiWritten - m_uiWriteBack >= kWriteBackStep)
+    if (!m_bUncached && m_uiWritten - m_uiWriteBack >= kWriteBackStep)
     {
         StartWriteBack(m_nFile, m_uiWriteBack, m_uiWritten - m_uiWriteBack);
         m_uiWriteBack = m_uiWritten;
     }
     return true;
+}
+
+bool OrlSaveFile::SetUncached(bool bOn)
+{
+    if (!SetUncachedWrites(m_nFile, bOn))
+        return false;
+    m_bUncached = bOn;
+    return true;
+}
+
+bool OrlSaveFile::Stage(const char* pData, size_t nSize)
+{
+    while (nSize > 0)
+    {
+        const size_t nTaken = std::min(nSize, kBlockBuffer - m_nStaged);
+        std::memcpy(m_pBlocks.get() + m_nStaged, pData, nTaken);
+        m_nStaged += nTaken;
+        pData += nTaken;
+        nSize -= nTaken;
+        if (m_nStaged == kBlockBuffer && !WriteStaged(false))
+            return false;
+    }
+    return true;
+}
+
+bool OrlSaveFile::WriteStaged(bool bAll)
+{
+    const size_t nBlocks = m_nStaged / kBlockSize * kBlockSize;
+    const size_t nRest = m_nStaged - nBlocks;
+    const char* pData = m_pBlocks.get();
+    size_t nSize = nBlocks;
+    while (nSize > 0)
+    {
+        const long long nWritten = WriteSome(m_nFile, pData, nSize);
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        // A file system that takes the mode but refuses such a write, or a part written that ends
+        // inside a block, has the rest go through the cache.
+        if (nWritten < 0 && errno == EINVAL && m_bUncached && SetUncached(false))
+            continue;
+        if (nWritten <= 0)
+            return Fail(nWritten < 0 ? ErrorText(errno) : "the data could not be written completely");
+        pData += nWritten;
+        nSize -= static_cast<size_t>(nWritten);
+        m_uiWritten += static_cast<unsigned long long>(nWritten);
+    }
+    m_nStaged = nRest;
+    if (nRest > 0)
+        std::memmove(m_pBlocks.get(), m_pBlocks.get() + nBlocks, nRest);
+    if (!bAll || nRest == 0)
+        return true;
+    // The partial last block, through the cache, at a block boundary: the end of the file.
+    m_nStaged = 0;
+    if (m_bUncached && !SetUncached(false))
+        return Fail("the last bytes could not be written: " + ErrorText(errno));
+    return WriteThrough(m_pBlocks.get(), nRest);
 }
 
 bool OrlSaveFile::Fail(const std::string& strReason)
@@ -566,5 +700,8 @@ void OrlSaveFile::Discard()
         m_strTemporary.clear();
     }
     m_strBuffer.clear();
+    m_pBlocks.reset();
+    m_nStaged = 0;
+    m_bUncached = false;
     m_bFinished = false;
 }

@@ -4,8 +4,11 @@
 // Commit writes out what is buffered, flushes the file to the disk (fsync), closes it, and only when all
 // of that succeeded renames it over the target; a failure at any step removes the temporary file at once
 // and is reported. While a large file is written, what is written is handed on to the disk in steps
-// (Linux), so that the flush at the end finds little left to do. Every file the program writes (plain and gzip documents, the fast XML writer, exports)
-// is saved through it.
+// (Linux), so that the flush at the end finds little left to do. Past its first megabytes a large file
+// is written around the system's file cache where the file system allows it (Linux): its bytes go from a
+// buffer of whole disk blocks straight to the disk, so that the system does not take and clear a fresh
+// page of memory for every page of the file. Every file the program writes (plain and gzip documents,
+// the fast XML writer, exports) is saved through it.
 //
 // A replaced file of some megabytes loses its name with the replacement, and is freed (its pages and
 // blocks) on a thread of its own, so that the save does not wait for it.
@@ -24,6 +27,8 @@
 // target removes every such file that no save holds locked.
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +67,17 @@ public:
     std::string GetError() const;
 
 private:
+    // Appends the bytes to the file: past the cache (through the block buffer) once the file takes that.
     bool WriteOut(const char* pData, size_t nSize);
+    // Hands the bytes to the file's descriptor as they are, in the mode it is in.
+    bool WriteThrough(const char* pData, size_t nSize);
+    // Turns writes past the cache on or off for the descriptor; false when the file system refuses.
+    bool SetUncached(bool bOn);
+    // Appends the bytes to the block buffer, writing it out whenever it is full.
+    bool Stage(const char* pData, size_t nSize);
+    // Writes out the whole blocks of the block buffer; bAll also the partial last block (through the
+    // cache), which ends the file's writes past the cache.
+    bool WriteStaged(bool bAll);
     // Keeps the first reason, drops the temporary file and returns false.
     bool Fail(const std::string& strReason);
     // Closes and removes the temporary file, if there is one.
@@ -73,6 +88,10 @@ private:
     std::string m_strTarget;
     std::string m_strTemporary;
     std::string m_strBuffer;
+    // The buffer of whole disk blocks of a file written past the cache (null until then): its bytes
+    // follow m_uiWritten, which is then a multiple of the block size.
+    std::unique_ptr<char, void (*)(void*)> m_pBlocks{nullptr, std::free};
+    size_t m_nStaged = 0;
     std::string m_strReason;
     int m_nFile = -1;
     // The bytes handed to the file so far (the buffer follows them).
@@ -82,6 +101,9 @@ private:
     unsigned long long m_uiWriteBack = 0;
     bool m_bText = false;
     bool m_bFailed = false;
+    // The descriptor writes past the cache; whether that was tried for this file.
+    bool m_bUncached = false;
+    bool m_bUncachedTried = false;
     // Finished and not yet committed: the temporary file is closed and complete.
     bool m_bFinished = false;
 };

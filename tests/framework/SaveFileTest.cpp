@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,18 @@ TEST_F(SaveFileTest, EveryFailureKeepsTheOldFileRemovesTheTemporaryOneAndSaysWhy
          {
              dvtest::ScopedFileFault fault(dvtest::EFileCall::Write, ENOSPC);
              file.Write(strLarge.data(), strLarge.size());
+             const bool bCommitted = file.Commit();
+             EXPECT_TRUE(fault.Happened());
+             return bCommitted;
+         },
+         "No space left on device"},
+        {"a write of a large file on a full disk",
+         [&](OrlSaveFile& file)
+         {
+             // Large enough to be written past the system's cache.
+             const std::string strHuge(std::size_t(12) << 20, 'y');
+             dvtest::ScopedFileFault fault(dvtest::EFileCall::Write, ENOSPC);
+             file.Write(strHuge.data(), strHuge.size());
              const bool bCommitted = file.Commit();
              EXPECT_TRUE(fault.Happened());
              return bCommitted;
@@ -332,6 +345,64 @@ TEST_F(SaveFileTest, LargeWritesAfterSmallOnesKeepEveryByteInPlace)
     EXPECT_EQ(strFile.substr(0, 4), "HEAD");
     EXPECT_EQ(strFile.substr(strFile.size() - 4), "tail");
     EXPECT_TRUE(strFile.compare(4, strLarge.size(), strLarge) == 0);
+}
+
+// A file past its first megabytes is written around the system's cache in whole blocks from a buffer
+// of its own: whatever the pieces, the bytes written over earlier ones (through the cache, in the
+// buffer, or across both) and the partial last block, the file holds every byte in place; a file system
+// that refuses such a write (EINVAL) gets the rest through the cache.
+TEST_F(SaveFileTest, ALargeFileHoldsEveryByteWhateverItsPiecesAndWritesOver)
+{
+    constexpr std::size_t nMiB = std::size_t(1) << 20;
+    struct SCase
+    {
+        const char* m_pszWhat;
+        std::size_t m_nSize;
+        std::size_t m_nPiece;
+        // Bytes written over, each at this position (a few bytes), after every piece is written.
+        std::vector<unsigned long long> m_vOver;
+        // The next write call from this many bytes on fails with EINVAL (0: none).
+        std::size_t m_nRefusedAt;
+    };
+    const SCase aCases[] = {
+        {"small pieces, a partial last block", 21 * nMiB + 4099, 3000, {}, 0},
+        {"pieces past the small buffer", 19 * nMiB + 77, 70001, {0, 9 * nMiB + 5, 19 * nMiB + 70}, 0},
+        {"pieces past the block buffer", 23 * nMiB + 1, 5 * nMiB + 3, {8 * nMiB - 2, 16 * nMiB + 4093}, 0},
+        {"a whole number of blocks", 20 * nMiB, 4096 * 3, {20 * nMiB - 3}, 0},
+        {"one piece", 17 * nMiB + 12345, 17 * nMiB + 12345, {4095, 17 * nMiB + 12340}, 0},
+        {"refused past the cache", 22 * nMiB + 999, 65536 + 7, {12 * nMiB}, 10 * nMiB},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszWhat);
+        std::string strExpected(sCase.m_nSize, '\0');
+        for (std::size_t i = 0; i < strExpected.size(); ++i)
+            strExpected[i] = static_cast<char>(i * 31 + i / 4093);
+        const std::string strPath = m_dir.File("blocks.bin");
+        OrlSaveFile file(strPath);
+        ASSERT_TRUE(file.Open(false)) << file.GetError();
+        std::unique_ptr<dvtest::ScopedFileFault> pFault;
+        for (std::size_t i = 0; i < sCase.m_nSize; i += sCase.m_nPiece)
+        {
+            if (sCase.m_nRefusedAt != 0 && !pFault && i >= sCase.m_nRefusedAt)
+                pFault = std::make_unique<dvtest::ScopedFileFault>(dvtest::EFileCall::Write, EINVAL);
+            ASSERT_TRUE(file.Write(strExpected.data() + i, std::min(sCase.m_nPiece, sCase.m_nSize - i)))
+                << file.GetError();
+        }
+        for (const unsigned long long uiOver : sCase.m_vOver)
+        {
+            const std::size_t nOver = std::min<std::size_t>(5, sCase.m_nSize - uiOver);
+            const std::string strOver(nOver, '\x5a');
+            ASSERT_TRUE(file.WriteAt(uiOver, strOver.data(), nOver)) << uiOver << ": " << file.GetError();
+            strExpected.replace(static_cast<std::size_t>(uiOver), nOver, strOver);
+        }
+        ASSERT_TRUE(file.Commit()) << file.GetError();
+        if (pFault)
+        {
+            EXPECT_TRUE(pFault->Happened());
+        }
+        EXPECT_TRUE(dvtest::ReadFile(strPath) == strExpected);
+    }
 }
 
 TEST_F(SaveFileTest, FilesCommittedTogetherAllStayOldWhenOneFails)
