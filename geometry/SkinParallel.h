@@ -72,6 +72,10 @@ void ReserveUntouched(std::vector<T>& vValues, std::size_t uiCount)
     AdviseHugePages(vValues.data() + vValues.size(), vValues.data() + vValues.capacity());
 }
 
+// Below this many pages a touch is not worth the threads: a page's fault costs as much as thousands of
+// loop items.
+constexpr std::size_t c_uiTouchThreshold = 64;
+
 // Writes one byte of every page of the room between the elements held and element uiCount (no further
 // than the capacity) on the team, so that the resize or appends that follow do not fault the pages in one
 // at a time on one thread.
@@ -90,8 +94,13 @@ void TouchRoom(std::vector<T>& vValues, std::size_t uiCount)
     unsigned char* pEnd = reinterpret_cast<unsigned char*>(vValues.data() + uiCount);
     constexpr std::size_t c_uiPage = 4096;
     const std::size_t uiPages = (static_cast<std::size_t>(pEnd - pBegin) + c_uiPage - 1) / c_uiPage;
-    ParallelFor(uiPages,
-                [&](std::size_t i) { *static_cast<volatile unsigned char*>(pBegin + i * c_uiPage) = 0; });
+    const std::int64_t nPages = static_cast<std::int64_t>(uiPages);
+    const bool bTeam = uiPages >= c_uiTouchThreshold && omp_in_parallel() == 0 && omp_get_max_threads() > 1;
+#pragma omp parallel for schedule(static) if (bTeam)
+    for (std::int64_t i = 0; i < nPages; ++i)
+    {
+        *static_cast<volatile unsigned char*>(pBegin + static_cast<std::size_t>(i) * c_uiPage) = 0;
+    }
 }
 
 // Gives vValues room for uiCount elements and writes one byte of every page of the new room on the team
