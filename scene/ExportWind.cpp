@@ -43,6 +43,18 @@ void SetWindInputVfx(SWindInputVfx& s, const SExportVertex& v)
         s.m_afExtras[k] = v.m_afWind[12 + k];
 }
 
+void PrefetchExportVertices(const SExportVertex* pFirst, std::size_t uiCount)
+{
+    if (uiCount == 0)
+        return;
+    const char* pBegin = reinterpret_cast<const char*>(pFirst);
+    const std::size_t uiBytes = uiCount * sizeof(SExportVertex);
+    for (std::size_t uiOffset = 0; uiOffset < uiBytes; uiOffset += 64)
+        __builtin_prefetch(pBegin + uiOffset);
+    // The line of the last byte, which the steps above miss when the run does not start on a line.
+    __builtin_prefetch(pBegin + uiBytes - 1);
+}
+
 void SetWindInputVfx(SWindInputVfx& s, const SExportSpineVertex& sSample)
 {
     const float* f = sSample.m_afValues;
@@ -91,6 +103,8 @@ void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices,
     // Adds a vertex that moves to the waiting ones; four waiting move together.
     auto fnAdd = [&](SQuad& q, std::size_t i)
     {
+        if (i + c_uiWindPrefetchAhead < vVertices.size())
+            PrefetchExportVertices(&vVertices[i + c_uiWindPrefetchAhead], 1);
         const SExportVertex& v = vVertices[i];
         if (WindGeometryTypeVfx(v) == 0.0f)
             return;

@@ -6,6 +6,7 @@
 // Threading: a data-parallel loop over the vertices; each vertex is written by one thread only, so the
 // result does not depend on the thread count. The manager is only read.
 
+#include <cstddef>
 #include <vector>
 
 struct SExportSpineVertex;
@@ -33,3 +34,11 @@ float WindGeometryTypeVfx(const SExportVertex& sVertex);
 void SetWindInputVfx(SWindInputVfx& sInput, const SExportVertex& sVertex);
 // A spine sample as a branch point: its position and twelve wind values, everything else zero.
 void SetWindInputVfx(SWindInputVfx& sInput, const SExportSpineVertex& sSample);
+// How many vertices ahead of the one being set a loop over export vertices asks for with
+// PrefetchExportVertices: enough for the memory's latency at the wind's pace, close enough that the lines
+// are still cached when the loop comes to them.
+constexpr std::size_t c_uiWindPrefetchAhead = 8;
+// Asks the processor to bring the cache lines of uiCount vertices from pFirst on into its caches, without
+// waiting for them: a vertex spans four or five lines, and the loops that set records from consecutive
+// vertices otherwise stall on each new line they touch.
+void PrefetchExportVertices(const SExportVertex* pFirst, std::size_t uiCount);

@@ -235,6 +235,9 @@ void WindVfxPoints(benchmark::State& cState, bool bShared)
             for (int nQuad = 0; nQuad < c_nPoints / 4; ++nQuad)
             {
                 const std::size_t i = 4 * static_cast<std::size_t>(nQuad);
+                // The export's loop asks for its vertices ahead in the same way.
+                if (i + c_uiWindPrefetchAhead + 4 <= v.size())
+                    PrefetchExportVertices(&v[i + c_uiWindPrefetchAhead], 4);
                 for (std::size_t l = 0; l < 4; ++l)
                     SetWindInputVfx(as[l], v[i + l]);
                 WindVfx4(as);
