@@ -262,6 +262,8 @@ struct SAnchors
     std::vector<float> m_vAngles;
     std::vector<OrlVec3> m_vPositions;
     std::vector<OrlMatrix3> m_vFrames;
+    // The direction of the ray under each anchor (the frame's -y), as the rays were cast.
+    std::vector<OrlVec3> m_vDirections;
 
     void Resize(std::size_t uiCount)
     {
@@ -269,8 +271,56 @@ struct SAnchors
         m_vAngles.resize(uiCount);
         m_vPositions.resize(uiCount);
         m_vFrames.resize(uiCount);
+        m_vDirections.resize(uiCount);
     }
 };
+
+// The nine entries of four matrices side by side, entry k of matrix j in lane j of m_av[k].
+struct SMatrices4
+{
+    __m128 m_av[9];
+};
+
+// Four matrices as lanes: the first eight entries of each through two transposes, the last one apart.
+SMatrices4 Lanes(const OrlMatrix3& m0, const OrlMatrix3& m1, const OrlMatrix3& m2, const OrlMatrix3& m3)
+{
+    SMatrices4 s;
+    const OrlMatrix3* apMatrices[4] = {&m0, &m1, &m2, &m3};
+    for (int nHalf = 0; nHalf < 2; ++nHalf)
+    {
+        __m128 r0 = _mm_loadu_ps(apMatrices[0]->Data() + 4 * nHalf);
+        __m128 r1 = _mm_loadu_ps(apMatrices[1]->Data() + 4 * nHalf);
+        __m128 r2 = _mm_loadu_ps(apMatrices[2]->Data() + 4 * nHalf);
+        __m128 r3 = _mm_loadu_ps(apMatrices[3]->Data() + 4 * nHalf);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        s.m_av[4 * nHalf] = r0;
+        s.m_av[4 * nHalf + 1] = r1;
+        s.m_av[4 * nHalf + 2] = r2;
+        s.m_av[4 * nHalf + 3] = r3;
+    }
+    s.m_av[8] = _mm_setr_ps(m0[8], m1[8], m2[8], m3[8]);
+    return s;
+}
+
+// One matrix in every lane.
+SMatrices4 Lanes(const OrlMatrix3& m)
+{
+    SMatrices4 s;
+    for (int k = 0; k < 9; ++k)
+    {
+        s.m_av[k] = _mm_set1_ps(m[k]);
+    }
+    return s;
+}
+
+// OrlMatrix3 times OrlVec3 in each lane, with its sums in its order.
+dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
+{
+    const __m128* m = s.m_av;
+    return {_mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], v.x), _mm_mul_ps(m[3], v.y)), _mm_mul_ps(m[6], v.z)),
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[1], v.x), _mm_mul_ps(m[4], v.y)), _mm_mul_ps(m[7], v.z)),
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[2], v.x), _mm_mul_ps(m[5], v.y)), _mm_mul_ps(m[8], v.z))};
+}
 
 // The ray of a vertex: from three parent radii out of its anchor, inwards along the anchor frame's y.
 OrlRay RayUnder(const OrlVec3& vecAnchor, const OrlMatrix3& matAnchor, float fRadius)
@@ -325,13 +375,13 @@ const CRayCast* ParentCaster(CNode* pParent)
 }
 
 // Casts the ray under every anchor onto the parent, writing the surface's values at the hit into the
-// vertices and extras; false when a ray misses. A branch parent's rays go sixteen at a time through its
-// caster (always in such packets, so that the hits do not depend on how a fin is computed), each hit
-// taking its triangle's corner of largest weight as it is: the builder replaces every value that a weld
-// interpolates (frame, texture and LOD values, the extras' interpolated pairs), so none is worked out.
-// Other parents answer one ray at a time.
-bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const SAnchors& sAnchors,
-                      unsigned int n, CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
+// vertices and extras and each ray's direction into the anchors; false when a ray misses. A branch
+// parent's rays go sixteen at a time through its caster (always in such packets, so that the hits do not
+// depend on how a fin is computed), each hit taking its triangle's corner of largest weight as it is: the
+// builder replaces every value that a weld interpolates (frame, texture and LOD values, the extras'
+// interpolated pairs), so none is worked out. Other parents answer one ray at a time.
+bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchors& sAnchors, unsigned int n,
+                      CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
 {
     const CRayCast* pCaster = ParentCaster(pParent);
     if (pCaster == nullptr)
@@ -339,27 +389,81 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
         for (unsigned int i = 0; i < n; ++i)
         {
             int nIndex = 0;
-            if (!pParent->RayIntersects(RayUnder(sAnchors.m_vPositions[i], sAnchors.m_vFrames[i], fRadius),
-                                        fLodFraction, pVertices[i], pExtras[i], 0, -1.0f, nullptr, nIndex))
+            const OrlRay cRay = RayUnder(sAnchors.m_vPositions[i], sAnchors.m_vFrames[i], fRadius);
+            sAnchors.m_vDirections[i] = cRay.m_vecDirection;
+            if (!pParent->RayIntersects(cRay, fLodFraction, pVertices[i], pExtras[i], 0, -1.0f, nullptr,
+                                        nIndex))
             {
                 return false;
             }
         }
         return true;
     }
-    // The hits land in the fin's own records: a lane's ray id is its place in the packet of sixteen.
+    // The hits land in the fin's own records: a lane's ray id is its place in the packet of sixteen. One
+    // packet serves every ray of the fin: Embree writes only a lane's far distance and hit, so what
+    // SetWeldLane sets besides the ray's ends stays as it set it, and a full packet then takes its lanes'
+    // origins, directions and far distances four lanes at a time, with RayUnder's arithmetic in each lane.
+    alignas(64) RTCRayHit16 sRays{};
+    int aiValid[16];
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        CRayCast::SetWeldLane(sRays, nLane, OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f),
+                              static_cast<unsigned int>(nLane));
+        aiValid[nLane] = 1;
+    }
+    const __m128 vZero = _mm_setzero_ps();
+    const dvcolumns::SVec4x3 vOut{vZero, _mm_set1_ps(c_fRayStart * fRadius), vZero};
+    const dvcolumns::SVec4x3 vDown{vZero, _mm_set1_ps(-1.0f), vZero};
+    const __m128 vFar = _mm_set1_ps(std::numeric_limits<float>::max());
+    const OrlVec3* pPositions = sAnchors.m_vPositions.data();
+    const OrlMatrix3* pFrames = sAnchors.m_vFrames.data();
+    OrlVec3* pDirections = sAnchors.m_vDirections.data();
     for (unsigned int uiFirst = 0; uiFirst < n; uiFirst += 16)
     {
-        alignas(64) RTCRayHit16 sRays{};
-        int aiValid[16] = {};
         const unsigned int uiLanes = std::min(16u, n - uiFirst);
+        if (uiLanes == 16)
+        {
+            for (unsigned int uiLane = 0; uiLane < 16; uiLane += 4)
+            {
+                const unsigned int i = uiFirst + uiLane;
+                const SMatrices4 sA = Lanes(pFrames[i], pFrames[i + 1], pFrames[i + 2], pFrames[i + 3]);
+                const dvcolumns::SVec4x3 vOrigin =
+                    dvcolumns::Add(dvcolumns::Columns(pPositions[i], pPositions[i + 1], pPositions[i + 2],
+                                                      pPositions[i + 3]),
+                                   Times(sA, vOut));
+                const dvcolumns::SVec4x3 vDirection = Times(sA, vDown);
+                _mm_store_ps(sRays.ray.org_x + uiLane, vOrigin.x);
+                _mm_store_ps(sRays.ray.org_y + uiLane, vOrigin.y);
+                _mm_store_ps(sRays.ray.org_z + uiLane, vOrigin.z);
+                _mm_store_ps(sRays.ray.dir_x + uiLane, vDirection.x);
+                _mm_store_ps(sRays.ray.dir_y + uiLane, vDirection.y);
+                _mm_store_ps(sRays.ray.dir_z + uiLane, vDirection.z);
+                _mm_store_ps(sRays.ray.tfar + uiLane, vFar);
+            }
+        }
+        else
+        {
+            // The last packet: its lanes one by one, the lanes past the fin's rays left empty.
+            for (unsigned int uiLane = 0; uiLane < 16; ++uiLane)
+            {
+                if (uiLane < uiLanes)
+                {
+                    const OrlRay cRay =
+                        RayUnder(pPositions[uiFirst + uiLane], pFrames[uiFirst + uiLane], fRadius);
+                    CRayCast::SetWeldLane(sRays, static_cast<int>(uiLane), cRay.m_vecOrigin,
+                                          cRay.m_vecDirection, uiLane);
+                }
+                else
+                {
+                    CRayCast::SetEmptyWeldLane(sRays, static_cast<int>(uiLane));
+                    aiValid[uiLane] = 0;
+                }
+            }
+        }
         for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
         {
-            const OrlRay cRay = RayUnder(sAnchors.m_vPositions[uiFirst + uiLane],
-                                         sAnchors.m_vFrames[uiFirst + uiLane], fRadius);
-            CRayCast::SetWeldLane(sRays, static_cast<int>(uiLane), cRay.m_vecOrigin, cRay.m_vecDirection,
-                                  uiLane);
-            aiValid[uiLane] = 1;
+            pDirections[uiFirst + uiLane] =
+                OrlVec3(sRays.ray.dir_x[uiLane], sRays.ray.dir_y[uiLane], sRays.ray.dir_z[uiLane]);
         }
         if (!pCaster->CastCornerBatch16(aiValid, sRays, pVertices + uiFirst, pExtras + uiFirst, uiLanes))
         {
@@ -368,53 +472,6 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, const S
     }
     return true;
 }
-// The nine entries of four matrices side by side, entry k of matrix j in lane j of m_av[k].
-struct SMatrices4
-{
-    __m128 m_av[9];
-};
-
-// Four matrices as lanes: the first eight entries of each through two transposes, the last one apart.
-SMatrices4 Lanes(const OrlMatrix3& m0, const OrlMatrix3& m1, const OrlMatrix3& m2, const OrlMatrix3& m3)
-{
-    SMatrices4 s;
-    const OrlMatrix3* apMatrices[4] = {&m0, &m1, &m2, &m3};
-    for (int nHalf = 0; nHalf < 2; ++nHalf)
-    {
-        __m128 r0 = _mm_loadu_ps(apMatrices[0]->Data() + 4 * nHalf);
-        __m128 r1 = _mm_loadu_ps(apMatrices[1]->Data() + 4 * nHalf);
-        __m128 r2 = _mm_loadu_ps(apMatrices[2]->Data() + 4 * nHalf);
-        __m128 r3 = _mm_loadu_ps(apMatrices[3]->Data() + 4 * nHalf);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        s.m_av[4 * nHalf] = r0;
-        s.m_av[4 * nHalf + 1] = r1;
-        s.m_av[4 * nHalf + 2] = r2;
-        s.m_av[4 * nHalf + 3] = r3;
-    }
-    s.m_av[8] = _mm_setr_ps(m0[8], m1[8], m2[8], m3[8]);
-    return s;
-}
-
-// One matrix in every lane.
-SMatrices4 Lanes(const OrlMatrix3& m)
-{
-    SMatrices4 s;
-    for (int k = 0; k < 9; ++k)
-    {
-        s.m_av[k] = _mm_set1_ps(m[k]);
-    }
-    return s;
-}
-
-// OrlMatrix3 times OrlVec3 in each lane, with its sums in its order.
-dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
-{
-    const __m128* m = s.m_av;
-    return {_mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], v.x), _mm_mul_ps(m[3], v.y)), _mm_mul_ps(m[6], v.z)),
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[1], v.x), _mm_mul_ps(m[4], v.y)), _mm_mul_ps(m[7], v.z)),
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[2], v.x), _mm_mul_ps(m[5], v.y)), _mm_mul_ps(m[8], v.z))};
-}
-
 } // namespace
 
 // --- Frame pass ----------------------------------------------------------------------------------------
@@ -912,17 +969,19 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         const float fDistance = sMapped.m_fDistance;
         const float y0 = sMapped.m_fHeight;
         const OrlVec3& P1 = sMapped.m_vecMesh;
-        const OrlMatrix3& matAnchor = t_sAnchors.m_vFrames[i];
         CSkinVertex& sVertex = pVertices[i];
         CSkinVertexExtra& sExtra = pExtras[i];
         sVertex.m_vecAnchor = t_sAnchors.m_vPositions[i];
-        const OrlVec3 vecDirection = matAnchor * OrlVec3(0.0f, -1.0f, 0.0f);
+        const OrlVec3& vecDirection = t_sAnchors.m_vDirections[i];
         const OrlVec3 vecHit = sVertex.m_vecPosition;
         const std::uint8_t aucHitColor[3] = {sVertex.m_aucColor[0], sVertex.m_aucColor[1],
                                              sVertex.m_aucColor[2]};
         const OrlVec3 vecUp = vecDirection * -1.0f;
         const OrlVec3 vecPosition = vecHit + vecUp * (P1.y * H);
-        sVertex.m_vecPosition = vecPosition;
+        // Word by word: the vector whole would go through memory in two parts and come back as one.
+        sVertex.m_vecPosition.x = vecPosition.x;
+        sVertex.m_vecPosition.y = vecPosition.y;
+        sVertex.m_vecPosition.z = vecPosition.z;
 
         if (sDna.m_fMatchSurface != 0.0f)
         {

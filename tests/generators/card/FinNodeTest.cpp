@@ -538,42 +538,51 @@ protected:
 // A branch answers the anchors of all the fin's vertices at once: each vertex takes the anchor that the
 // branch's single query gives at that vertex's own spot (more vertices than one group or packet holds, so
 // that a spot handed to a neighbour's lane shows), and a spot past the branch's end fails the whole fin.
+// The rays go to the branch sixteen at a time: fins of one packet, of several whole packets (whose lanes
+// each cast their own ray again, from its own start and as far as it needs, even where the lane's ray in
+// the packet before found the bark nearer) and of packets and a rest all land every vertex on the bark
+// under its own anchor.
 TEST_F(FinOnBranch, EveryVertexTakesTheAnchorOfItsOwnSpot)
 {
-    std::vector<OrlVec3> vPositions;
-    for (int i = 0; i < 21; ++i)
-    {
-        vPositions.emplace_back(0.02f * static_cast<float>(i % 7) - 0.06f, 0.01f * static_cast<float>(i % 3),
-                                0.04f * static_cast<float>(i) - 0.4f);
-    }
-    const SMeshInfo sMesh = Mesh(vPositions);
     const float fRadius = 2.0f;
     const float fLength = 40.0f;
-    const SBuilt sBuilt = Build(sMesh, &m_cBranch, Dna(), false, Dravolith::OFF, fRadius, fLength);
-    ASSERT_FALSE(sBuilt.m_bFailed);
     const float k = fRadius * c_fTwoPi * 1.18f / fLength;
-    for (std::size_t i = 0; i < vPositions.size(); ++i)
+    for (const int nVertices : {21, 16, 32, 48, 53})
     {
-        SCOPED_TRACE(i);
-        const OrlVec3& p = vPositions[i];
-        OrlVec3 vecAnchor;
-        OrlMatrix3 matFrame;
-        OrlMatrix3 matSecond;
-        float fDistance = 0.0f;
-        float fLimit = 0.0f;
-        ASSERT_TRUE(m_cBranch.ComputeAnchorPoint(0.5f + p.z * 0.5f * k, -p.x * 0.5f, -1, vecAnchor, matFrame,
-                                                 matSecond, fDistance, fLimit, nullptr, 0, nullptr, false));
-        const CSkinVertex& sVertex = sBuilt.m_cSkin.GetVertices()[i];
-        ExpectNear(sVertex.m_vecAnchor, vecAnchor, 1e-5f);
-        // Raised out of the bark along the anchor frame's y by the vertex's height; the skin's 32 flat
-        // sides lie up to 2 (1 - cos(pi / 32)), about 0.01, inside the radius.
-        ExpectNear(sVertex.m_vecPosition,
-                   vecAnchor + matFrame * OrlVec3(0.0f, fRadius + p.y * fRadius * c_fTwoPi * 0.5f, 0.0f),
-                   1e-2f);
+        SCOPED_TRACE(nVertices);
+        std::vector<OrlVec3> vPositions;
+        for (int i = 0; i < nVertices; ++i)
+        {
+            vPositions.emplace_back(0.02f * static_cast<float>(i % 7) - 0.06f,
+                                    0.01f * static_cast<float>(i % 3), 0.04f * static_cast<float>(i) - 0.4f);
+        }
+        const SMeshInfo sMesh = Mesh(vPositions);
+        const SBuilt sBuilt = Build(sMesh, &m_cBranch, Dna(), false, Dravolith::OFF, fRadius, fLength);
+        ASSERT_FALSE(sBuilt.m_bFailed);
+        for (std::size_t i = 0; i < vPositions.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const OrlVec3& p = vPositions[i];
+            OrlVec3 vecAnchor;
+            OrlMatrix3 matFrame;
+            OrlMatrix3 matSecond;
+            float fDistance = 0.0f;
+            float fLimit = 0.0f;
+            ASSERT_TRUE(m_cBranch.ComputeAnchorPoint(0.5f + p.z * 0.5f * k, -p.x * 0.5f, -1, vecAnchor,
+                                                     matFrame, matSecond, fDistance, fLimit, nullptr, 0,
+                                                     nullptr, false));
+            const CSkinVertex& sVertex = sBuilt.m_cSkin.GetVertices()[i];
+            ExpectNear(sVertex.m_vecAnchor, vecAnchor, 1e-5f);
+            // Raised out of the bark along the anchor frame's y by the vertex's height; the skin's 32 flat
+            // sides lie up to 2 (1 - cos(pi / 32)), about 0.01, inside the radius.
+            ExpectNear(sVertex.m_vecPosition,
+                       vecAnchor + matFrame * OrlVec3(0.0f, fRadius + p.y * fRadius * c_fTwoPi * 0.5f, 0.0f),
+                       1e-2f);
+        }
+        F::SDNA sDna = Dna();
+        sDna.m_fAlong = 0.99f;
+        EXPECT_TRUE(Build(sMesh, &m_cBranch, sDna, false, Dravolith::OFF, fRadius, fLength).m_bFailed);
     }
-    F::SDNA sDna = Dna();
-    sDna.m_fAlong = 0.99f;
-    EXPECT_TRUE(Build(sMesh, &m_cBranch, sDna, false, Dravolith::OFF, fRadius, fLength).m_bFailed);
 }
 
 // Colour bytes: with vertex colours the channel value (offset from the parent's colour where asked) and
