@@ -199,10 +199,18 @@ struct SKeptShape
         {
             return false;
         }
+        // Each point's words are compared where the level holds them, not through a copy as ShapeSource
+        // makes it: the copy's words, just stored one by one, would be read back wider than stored.
+        const std::size_t uiDistances = sLevel.m_vDistanceScales.size();
         for (unsigned int i = 0; i < n; ++i)
         {
-            const SShapeSource sSource = ShapeSource(sLevel, i);
-            if (std::memcmp(sSource.m_af, m_vSources[i].m_af, sizeof(sSource.m_af)) != 0)
+            const SMeshAssetVertex& sVertex = sLevel.m_vVertices[i];
+            const float* pKept = m_vSources[i].m_af;
+            const float fDistance = i < uiDistances ? sLevel.m_vDistanceScales[i] : 0.0f;
+            // The position and the normal lie side by side in the point.
+            if (std::memcmp(&sVertex.m_vecPosition, pKept, 6 * sizeof(float)) != 0 ||
+                std::memcmp(&sVertex.m_vecTangent, pKept + 6, 3 * sizeof(float)) != 0 ||
+                Bits(fDistance) != Bits(pKept[9]))
             {
                 return false;
             }
