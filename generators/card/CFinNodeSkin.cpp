@@ -29,6 +29,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -915,12 +916,39 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         pShape->m_bHolds = true;
     }
     const std::vector<SMapped>& vMapped = bFailed ? t_sShapes.m_asPlaces[0].m_vMapped : pShape->m_vMapped;
-    for (unsigned int i = 0; i < n && !bFailed; ++i)
+    // Each vertex's spot, four at a time with the one-vertex arithmetic in each lane and the rest one by one.
+    const auto Spot = [&](const OrlVec3& P1, float& fPercent, float& fAngle)
     {
-        const OrlVec3& P1 = vMapped[i].m_vecMesh;
         const OrlVec3 Q2 = RZ * OrlVec3(-P1.x * fHalf, P1.z * fHalf, 0.0f);
-        t_sAnchors.m_vPercents[i] = sDna.m_fAlong + Q2.y * k * g;
-        t_sAnchors.m_vAngles[i] = sDna.m_fAround + Q2.x;
+        fPercent = sDna.m_fAlong + Q2.y * k * g;
+        fAngle = sDna.m_fAround + Q2.x;
+    };
+    if (!bFailed)
+    {
+        const SMatrices4 sRZ = Lanes(RZ);
+        const __m128 vHalf = _mm_set1_ps(fHalf);
+        const __m128 vSign = _mm_set1_ps(-0.0f);
+        const __m128 vK = _mm_set1_ps(k);
+        const __m128 vG = _mm_set1_ps(g);
+        const __m128 vAlong = _mm_set1_ps(sDna.m_fAlong);
+        const __m128 vAround = _mm_set1_ps(sDna.m_fAround);
+        unsigned int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const dvcolumns::SVec4x3 P1 =
+                dvcolumns::Columns(vMapped[i].m_vecMesh, vMapped[i + 1].m_vecMesh, vMapped[i + 2].m_vecMesh,
+                                   vMapped[i + 3].m_vecMesh);
+            const dvcolumns::SVec4x3 Q2 =
+                Times(sRZ, dvcolumns::SVec4x3{_mm_mul_ps(_mm_xor_ps(P1.x, vSign), vHalf),
+                                              _mm_mul_ps(P1.z, vHalf), _mm_setzero_ps()});
+            _mm_storeu_ps(t_sAnchors.m_vPercents.data() + i,
+                          _mm_add_ps(vAlong, _mm_mul_ps(_mm_mul_ps(Q2.y, vK), vG)));
+            _mm_storeu_ps(t_sAnchors.m_vAngles.data() + i, _mm_add_ps(vAround, Q2.x));
+        }
+        for (; i < n; ++i)
+        {
+            Spot(vMapped[i].m_vecMesh, t_sAnchors.m_vPercents[i], t_sAnchors.m_vAngles[i]);
+        }
     }
     if (!bFailed)
     {
@@ -970,6 +998,9 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
             pVertices[i].m_vecTangent = Orient(vMapped[i].m_vecTangent, V, vFrames[i]);
         }
     }
+    // The box of the raised positions, as cBox.ExpandAround would grow it from empty.
+    __m128 vMin = _mm_set1_ps(FLT_MAX);
+    __m128 vMax = _mm_set1_ps(-FLT_MAX);
     for (unsigned int i = 0; i < n && !bFailed; ++i)
     {
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
@@ -1079,10 +1110,19 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         sExtra.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
         sExtra.m_afMoreGeneratorValues[0] = sDna.m_fCollisionWeight;
         sVertex.m_vecLodPosition = vecPosition;
-        cBox.ExpandAround(vecPosition);
+        // ExpandAround's tests in lanes: a lane's minimum (maximum) takes the point's word only when it is
+        // below (above) it.
+        const __m128 vPosition = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
+        vMin = _mm_min_ps(vPosition, vMin);
+        vMax = _mm_max_ps(vPosition, vMax);
     }
     if (!bFailed)
     {
+        alignas(16) float afMin[4];
+        alignas(16) float afMax[4];
+        _mm_store_ps(afMin, vMin);
+        _mm_store_ps(afMax, vMax);
+        cBox = OrlBox3(OrlVec3(afMin[0], afMin[1], afMin[2]), OrlVec3(afMax[0], afMax[1], afMax[2]));
         return false;
     }
     cBox.MakeEmpty();

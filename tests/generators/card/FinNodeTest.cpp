@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -541,7 +542,7 @@ protected:
 // The rays go to the branch sixteen at a time: fins of one packet, of several whole packets (whose lanes
 // each cast their own ray again, from its own start and as far as it needs, even where the lane's ray in
 // the packet before found the bark nearer) and of packets and a rest all land every vertex on the bark
-// under its own anchor.
+// under its own anchor, and the fin's box is the one its raised positions grow.
 TEST_F(FinOnBranch, EveryVertexTakesTheAnchorOfItsOwnSpot)
 {
     const float fRadius = 2.0f;
@@ -559,6 +560,13 @@ TEST_F(FinOnBranch, EveryVertexTakesTheAnchorOfItsOwnSpot)
         const SMeshInfo sMesh = Mesh(vPositions);
         const SBuilt sBuilt = Build(sMesh, &m_cBranch, Dna(), false, Dravolith::OFF, fRadius, fLength);
         ASSERT_FALSE(sBuilt.m_bFailed);
+        // The box is the one that every raised position grows, word for word.
+        OrlBox3 cBox;
+        for (std::size_t i = 0; i < vPositions.size(); ++i)
+        {
+            cBox.ExpandAround(sBuilt.m_cSkin.GetVertices()[i].m_vecPosition);
+        }
+        EXPECT_EQ(0, std::memcmp(&cBox, &sBuilt.m_cBox, sizeof(cBox)));
         for (std::size_t i = 0; i < vPositions.size(); ++i)
         {
             SCOPED_TRACE(i);
