@@ -80,6 +80,53 @@ std::uint8_t ChannelByte(float fValue)
 {
     return CLeafMeshNode::ColorByte(fValue);
 }
+// The nine entries of four matrices side by side, entry k of matrix j in lane j of m_av[k].
+struct SMatrices4
+{
+    __m128 m_av[9];
+};
+
+// Four matrices as lanes: the first eight entries of each through two transposes, the last one apart.
+SMatrices4 Lanes(const OrlMatrix3& m0, const OrlMatrix3& m1, const OrlMatrix3& m2, const OrlMatrix3& m3)
+{
+    SMatrices4 s;
+    const OrlMatrix3* apMatrices[4] = {&m0, &m1, &m2, &m3};
+    for (int nHalf = 0; nHalf < 2; ++nHalf)
+    {
+        __m128 r0 = _mm_loadu_ps(apMatrices[0]->Data() + 4 * nHalf);
+        __m128 r1 = _mm_loadu_ps(apMatrices[1]->Data() + 4 * nHalf);
+        __m128 r2 = _mm_loadu_ps(apMatrices[2]->Data() + 4 * nHalf);
+        __m128 r3 = _mm_loadu_ps(apMatrices[3]->Data() + 4 * nHalf);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        s.m_av[4 * nHalf] = r0;
+        s.m_av[4 * nHalf + 1] = r1;
+        s.m_av[4 * nHalf + 2] = r2;
+        s.m_av[4 * nHalf + 3] = r3;
+    }
+    s.m_av[8] = _mm_setr_ps(m0[8], m1[8], m2[8], m3[8]);
+    return s;
+}
+
+// One matrix in every lane.
+SMatrices4 Lanes(const OrlMatrix3& m)
+{
+    SMatrices4 s;
+    for (int k = 0; k < 9; ++k)
+    {
+        s.m_av[k] = _mm_set1_ps(m[k]);
+    }
+    return s;
+}
+
+// OrlMatrix3 times OrlVec3 in each lane, with its sums in its order.
+dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
+{
+    const __m128* m = s.m_av;
+    return {_mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], v.x), _mm_mul_ps(m[3], v.y)), _mm_mul_ps(m[6], v.z)),
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[1], v.x), _mm_mul_ps(m[4], v.y)), _mm_mul_ps(m[7], v.z)),
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[2], v.x), _mm_mul_ps(m[5], v.y)), _mm_mul_ps(m[8], v.z))};
+}
+
 // What the skin builder keeps of each vertex between its passes.
 struct SMapped
 {
@@ -166,23 +213,36 @@ SShapeKey ShapeKey(const CFinNode::SDNA& sDna, bool bDeform, const OrlMatrix3& O
     return sKey;
 }
 
-// The points of a level that its shape reads, as kept with a shape: position, normal, tangent and the
-// distance value (0 past the level's distance values).
+// The points of a level that its shape reads, as kept with a shape: position, normal, binormal and
+// tangent (side by side in the point) and the distance value (0 past the level's distance values).
 struct SShapeSource
 {
-    float m_af[10];
+    static constexpr int c_nVectorWords = 12;
+    float m_af[c_nVectorWords + 1];
 };
+static_assert(offsetof(SMeshAssetVertex, m_vecTangent) + sizeof(OrlVec3) ==
+                  SShapeSource::c_nVectorWords * sizeof(float),
+              "a point's four vectors lie side by side from its start");
 
 SShapeSource ShapeSource(const SMeshInfo::SLod& sLevel, unsigned int i)
 {
     const SMeshAssetVertex& sVertex = sLevel.m_vVertices[i];
     SShapeSource sSource;
-    std::memcpy(sSource.m_af, &sVertex.m_vecPosition, 3 * sizeof(float));
-    std::memcpy(sSource.m_af + 3, &sVertex.m_vecNormal, 3 * sizeof(float));
-    std::memcpy(sSource.m_af + 6, &sVertex.m_vecTangent, 3 * sizeof(float));
-    sSource.m_af[9] = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
+    std::memcpy(sSource.m_af, &sVertex.m_vecPosition, SShapeSource::c_nVectorWords * sizeof(float));
+    sSource.m_af[SShapeSource::c_nVectorWords] =
+        i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
     return sSource;
 }
+
+// Four points of a shape side by side: their deformation turns and their normals, binormals and tangents
+// turned by the orientation (the tangents mirrored with the fin), as the frame pass takes them.
+struct SColumns4
+{
+    SMatrices4 m_sTurn;
+    dvcolumns::SVec4x3 m_vNormal;
+    dvcolumns::SVec4x3 m_vBinormal;
+    dvcolumns::SVec4x3 m_vTangent;
+};
 
 // A level's shape kept with what it was worked out from. The shape depends on nothing else, so a fin
 // whose level and settings match takes it as it is; the points are compared by their bits, so an edited
@@ -193,6 +253,8 @@ struct SKeptShape
     SShapeKey m_sKey;
     std::vector<SShapeSource> m_vSources;
     std::vector<SMapped> m_vMapped;
+    // The points in fours, the last few of a level that is no multiple of four left out.
+    std::vector<SColumns4> m_vColumns;
 
     bool Holds(const SMeshInfo::SLod& sLevel, unsigned int n, const SShapeKey& sKey) const
     {
@@ -205,13 +267,11 @@ struct SKeptShape
         const std::size_t uiDistances = sLevel.m_vDistanceScales.size();
         for (unsigned int i = 0; i < n; ++i)
         {
-            const SMeshAssetVertex& sVertex = sLevel.m_vVertices[i];
             const float* pKept = m_vSources[i].m_af;
             const float fDistance = i < uiDistances ? sLevel.m_vDistanceScales[i] : 0.0f;
-            // The position and the normal lie side by side in the point.
-            if (std::memcmp(&sVertex.m_vecPosition, pKept, 6 * sizeof(float)) != 0 ||
-                std::memcmp(&sVertex.m_vecTangent, pKept + 6, 3 * sizeof(float)) != 0 ||
-                Bits(fDistance) != Bits(pKept[9]))
+            if (std::memcmp(&sLevel.m_vVertices[i].m_vecPosition, pKept,
+                            SShapeSource::c_nVectorWords * sizeof(float)) != 0 ||
+                Bits(fDistance) != Bits(pKept[SShapeSource::c_nVectorWords]))
             {
                 return false;
             }
@@ -283,53 +343,6 @@ struct SAnchors
         m_vDirections.resize(uiCount);
     }
 };
-
-// The nine entries of four matrices side by side, entry k of matrix j in lane j of m_av[k].
-struct SMatrices4
-{
-    __m128 m_av[9];
-};
-
-// Four matrices as lanes: the first eight entries of each through two transposes, the last one apart.
-SMatrices4 Lanes(const OrlMatrix3& m0, const OrlMatrix3& m1, const OrlMatrix3& m2, const OrlMatrix3& m3)
-{
-    SMatrices4 s;
-    const OrlMatrix3* apMatrices[4] = {&m0, &m1, &m2, &m3};
-    for (int nHalf = 0; nHalf < 2; ++nHalf)
-    {
-        __m128 r0 = _mm_loadu_ps(apMatrices[0]->Data() + 4 * nHalf);
-        __m128 r1 = _mm_loadu_ps(apMatrices[1]->Data() + 4 * nHalf);
-        __m128 r2 = _mm_loadu_ps(apMatrices[2]->Data() + 4 * nHalf);
-        __m128 r3 = _mm_loadu_ps(apMatrices[3]->Data() + 4 * nHalf);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        s.m_av[4 * nHalf] = r0;
-        s.m_av[4 * nHalf + 1] = r1;
-        s.m_av[4 * nHalf + 2] = r2;
-        s.m_av[4 * nHalf + 3] = r3;
-    }
-    s.m_av[8] = _mm_setr_ps(m0[8], m1[8], m2[8], m3[8]);
-    return s;
-}
-
-// One matrix in every lane.
-SMatrices4 Lanes(const OrlMatrix3& m)
-{
-    SMatrices4 s;
-    for (int k = 0; k < 9; ++k)
-    {
-        s.m_av[k] = _mm_set1_ps(m[k]);
-    }
-    return s;
-}
-
-// OrlMatrix3 times OrlVec3 in each lane, with its sums in its order.
-dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
-{
-    const __m128* m = s.m_av;
-    return {_mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], v.x), _mm_mul_ps(m[3], v.y)), _mm_mul_ps(m[6], v.z)),
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[1], v.x), _mm_mul_ps(m[4], v.y)), _mm_mul_ps(m[7], v.z)),
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[2], v.x), _mm_mul_ps(m[5], v.y)), _mm_mul_ps(m[8], v.z))};
-}
 
 // The ray of a vertex: from three parent radii out of its anchor, inwards along the anchor frame's y.
 OrlRay RayUnder(const OrlVec3& vecAnchor, const OrlMatrix3& matAnchor, float fRadius)
@@ -910,8 +923,29 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         sMapped.m_fRippleAtHeight = sDna.m_sRippleCurves.Evaluate(sMapped.m_fHeight);
         sMapped.m_fRippleAtDistance = sDna.m_sRippleCurves.Evaluate(sMapped.m_fDistance);
     }
-    if (!bFailed)
+    if (!bFailed && !pShape->m_bHolds)
     {
+        // The points in fours as the frame pass reads them, their vectors turned by the orientation
+        // already (its first turn, the same in every fin of the shape).
+        const SMatrices4 sO = Lanes(O);
+        const std::vector<SMeshAssetVertex>& vSources = sLevel.m_vVertices;
+        const std::vector<SMapped>& vShaped = pShape->m_vMapped;
+        pShape->m_vColumns.resize(n / 4);
+        for (unsigned int i = 0; i + 4 <= n; i += 4)
+        {
+            SColumns4& sColumns = pShape->m_vColumns[i / 4];
+            sColumns.m_sTurn = Lanes(vShaped[i].m_matTurn, vShaped[i + 1].m_matTurn, vShaped[i + 2].m_matTurn,
+                                     vShaped[i + 3].m_matTurn);
+            sColumns.m_vNormal =
+                Times(sO, dvcolumns::Columns(vSources[i].m_vecNormal, vSources[i + 1].m_vecNormal,
+                                             vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal));
+            sColumns.m_vBinormal =
+                Times(sO, dvcolumns::Columns(vSources[i].m_vecBinormal, vSources[i + 1].m_vecBinormal,
+                                             vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal));
+            sColumns.m_vTangent =
+                Times(sO, dvcolumns::Columns(vShaped[i].m_vecTangent, vShaped[i + 1].m_vecTangent,
+                                             vShaped[i + 2].m_vecTangent, vShaped[i + 3].m_vecTangent));
+        }
         pShape->m_sKey = sKey;
         pShape->m_bHolds = true;
     }
@@ -964,30 +998,22 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     { return RY * (V * (matAnchor * (O * v))); };
     if (!bFailed)
     {
-        const SMatrices4 sO = Lanes(O);
         const SMatrices4 sRY = Lanes(RY);
         const std::vector<SMeshAssetVertex>& vSources = sLevel.m_vVertices;
         const std::vector<OrlMatrix3>& vFrames = t_sAnchors.m_vFrames;
         unsigned int i = 0;
         for (; i + 4 <= n; i += 4)
         {
-            const SMatrices4 sV = Lanes(vMapped[i].m_matTurn, vMapped[i + 1].m_matTurn,
-                                        vMapped[i + 2].m_matTurn, vMapped[i + 3].m_matTurn);
+            const SColumns4& sColumns = pShape->m_vColumns[i / 4];
             const SMatrices4 sA = Lanes(vFrames[i], vFrames[i + 1], vFrames[i + 2], vFrames[i + 3]);
             const __m128 vZero = _mm_setzero_ps();
             _mm_storeu_ps(
                 t_vPacked.data() + i,
                 dvcolumns::PackNormalized(Times(sA, dvcolumns::SVec4x3{vZero, vZero, _mm_set1_ps(1.0f)})));
             const auto Orient4 = [&](const dvcolumns::SVec4x3& v)
-            { return Times(sRY, Times(sV, Times(sA, Times(sO, v)))); };
-            dvcolumns::StoreFrames(
-                pVertices + i,
-                Orient4(dvcolumns::Columns(vSources[i].m_vecNormal, vSources[i + 1].m_vecNormal,
-                                           vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal)),
-                Orient4(dvcolumns::Columns(vSources[i].m_vecBinormal, vSources[i + 1].m_vecBinormal,
-                                           vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal)),
-                Orient4(dvcolumns::Columns(vMapped[i].m_vecTangent, vMapped[i + 1].m_vecTangent,
-                                           vMapped[i + 2].m_vecTangent, vMapped[i + 3].m_vecTangent)));
+            { return Times(sRY, Times(sColumns.m_sTurn, Times(sA, v))); };
+            dvcolumns::StoreFrames(pVertices + i, Orient4(sColumns.m_vNormal), Orient4(sColumns.m_vBinormal),
+                                   Orient4(sColumns.m_vTangent));
         }
         for (; i < n; ++i)
         {

@@ -429,6 +429,7 @@ TEST(FinSkin, AFinBuiltAfterAnotherIsTheFinBuiltAlone)
          [&](F::SDNA&) { cRippleCurve.SelectPreset(OrlBezierSpline::PRESET_LINEAR_DECAY); }},
         {"a point moved", [&](F::SDNA&) { sEdited.m_vecPosition.y += 0.01f; }},
         {"a normal turned", [&](F::SDNA&) { sEdited.m_vecNormal = OrlVec3(0.0f, 0.8f, 0.6f); }},
+        {"a binormal turned", [&](F::SDNA&) { sEdited.m_vecBinormal = OrlVec3(0.0f, 0.6f, 0.8f); }},
         {"a tangent turned", [&](F::SDNA&) { sEdited.m_vecTangent = OrlVec3(0.8f, 0.0f, 0.6f); }},
         {"a distance value changed", [&](F::SDNA&) { sMesh.m_vLods[0].m_vDistanceScales[4] = 0.9f; }},
         {"the texture coordinates moved", [&](F::SDNA&) { sEdited.m_vecTexCoords.y += 0.25f; }},
