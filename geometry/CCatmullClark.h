@@ -3,9 +3,8 @@
 //
 // A node that contributes to a cage fills one SSubDivFace per face: who owns it, whether it takes part
 // and whether a child may take it, and four corners with the values the cage interpolates over the limit
-// surface (position, texture values, displacement, relax offset and weight, texture coordinate, wind
-// values and spine percent). The corner is 23 floats in a fixed order; fields a node kind does not write
-// stay 0.
+// surface (position, displacement, relax offset and weight, texture coordinate, wind values and spine
+// percent). The corner is 17 floats in a fixed order; fields a node kind does not write stay 0.
 //
 // CCatmullClark<...> names the face record as its SFace and holds the growing face array of one
 // sub-division step. Plain values; no locking (the cage guards its list of contributing nodes itself).
@@ -19,13 +18,10 @@
 
 class CNode;
 
-// One corner of a cage face (the face-varying data), 23 floats.
+// One corner of a cage face (the face-varying data), 17 floats.
 struct SSubDivCorner
 {
     OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
-    // Three texture values of the vertex, and a triple the branch kind leaves zero.
-    OrlVec3 m_vecTexValues{0.0f, 0.0f, 0.0f};
-    OrlVec3 m_vecZero{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecDisplacement{0.0f, 0.0f, 0.0f};
     // A move towards a relaxed position.
     OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
@@ -37,7 +33,7 @@ struct SSubDivCorner
     float m_fPercent = 0.0f;
 };
 
-static_assert(sizeof(SSubDivCorner) == 23 * sizeof(float), "a face corner is 23 floats");
+static_assert(sizeof(SSubDivCorner) == 17 * sizeof(float), "a face corner is 17 floats");
 
 // Who a face belongs to and how it takes part (the per-face data).
 struct SSubDivFaceData

@@ -208,7 +208,7 @@ BENCHMARK(BM_SubDivSkinPass)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Us
 
 // --- The whole tree ------------------------------------------------------------------------------------
 
-// Children on the trunk. A tree of 10,000 such children holds about 16 million cage faces of 370 bytes
+// Children on the trunk. A tree of 10,000 such children holds about 16 million cage faces of 290 bytes
 // each before the cage refines them, more than a machine shared by several builds can hold; the rate per
 // core does not depend on the count.
 constexpr int c_nChildren = 1000;

@@ -223,7 +223,6 @@ void CBranchNode::BuildSubDFaces()
             sCorner.m_vecPosition = cVertex.m_vecPosition;
             sCorner.m_fU = cVertex.m_fU;
             sCorner.m_fV = cVertex.m_fV;
-            sCorner.m_vecTexValues = sVertex.m_vecOffset;
             sCorner.m_fRelaxWeight = sVertex.m_fLastValue;
             for (int w = 0; w < 4; ++w)
             {
@@ -308,10 +307,6 @@ void CBranchNode::BuildSubDFaces()
                     SSubDivCorner& sCorner = sFace[static_cast<std::size_t>(2 + j)];
                     sCorner = SSubDivCorner();
                     sCorner.m_vecPosition = sTaken.m_vecPosition;
-                    if (r < sData.m_vRingTexValues.size())
-                    {
-                        sCorner.m_vecTexValues = sData.m_vRingTexValues[r];
-                    }
                     sCorner.m_fRelaxWeight = sFrom.m_fRelaxWeight;
                     sCorner.m_fU = sFrom.m_fU;
                     sCorner.m_fV = r < sData.m_vBottomV.size() ? sData.m_vBottomV[r] : 0.0f;

@@ -666,8 +666,8 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
     SDisplacementExtras sExtras = PrepareDisplacementExtras();
     bDisplace = bDisplace || (!sLod.m_bHasFeatures && sExtras.m_pPaint != nullptr);
     // A sub-division branch keeps its skin: what displacement would do to LOD 0 is summed per vertex.
-    // The sums are the sub-division faces' texture triples (SSubDData), kept per skin vertex and per
-    // vertex of the ring taken from the parent, which carries none.
+    // The sums are kept (SSubDData) per skin vertex and per vertex of the ring taken from the parent,
+    // which carries none.
     const bool bSubDivision = m_bSubDivision && &sLod == &m_cLod0 && m_pSubDData != nullptr;
     const bool bTakenRing = bSubDivision && !m_pSubDData->m_vTakenVertices.empty();
     sExtras.m_pSubDSums = bSubDivision ? &m_pSubDData->m_vVertexTexValues : nullptr;

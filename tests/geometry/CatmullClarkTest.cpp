@@ -77,23 +77,23 @@ TEST(QuadTest, ComputeNormalReadsTheIndexedVerticesAndRejectsIndicesOutside)
 TEST(SubDivFaceTest, CornerFieldsSitAtTheirFloatOffsets)
 {
     SSubDivCorner sCorner;
-    sCorner.m_vecTexValues = OrlVec3(3, 4, 5);
-    sCorner.m_vecDisplacement = OrlVec3(9, 10, 11);
-    sCorner.m_vecOffset = OrlVec3(12, 13, 14);
-    sCorner.m_fRelaxWeight = 15;
-    sCorner.m_fU = 16;
-    sCorner.m_fV = 17;
-    sCorner.m_afWind[0] = 18;
-    sCorner.m_afWind[3] = 21;
-    sCorner.m_fPercent = 22;
-    float afWords[23];
+    sCorner.m_vecPosition = OrlVec3(0, 1, 2);
+    sCorner.m_vecDisplacement = OrlVec3(3, 4, 5);
+    sCorner.m_vecOffset = OrlVec3(6, 7, 8);
+    sCorner.m_fRelaxWeight = 9;
+    sCorner.m_fU = 10;
+    sCorner.m_fV = 11;
+    sCorner.m_afWind[0] = 12;
+    sCorner.m_afWind[3] = 15;
+    sCorner.m_fPercent = 16;
+    float afWords[17];
     std::memcpy(afWords, &sCorner, sizeof(afWords));
-    const int anIndex[] = {3, 5, 9, 11, 12, 14, 15, 16, 17, 18, 21, 22};
+    const int anIndex[] = {0, 2, 3, 5, 6, 8, 9, 10, 11, 12, 15, 16};
     for (int nIndex : anIndex)
     {
         EXPECT_EQ(afWords[nIndex], static_cast<float>(nIndex)) << nIndex;
     }
-    EXPECT_EQ(afWords[6], 0.0f);
+    EXPECT_EQ(afWords[13], 0.0f);
 }
 
 TEST(SubDivFaceTest, NewFaceTakesNoPartAndIndexesItsCorners)
