@@ -605,6 +605,10 @@ bool OrlSaveFile::WriteThrough(const char* pData, size_t nSize)
         const long long nWritten = WriteSome(m_nFile, pData, std::min(nSize, kMaxWrite));
         if (nWritten < 0 && errno == EINTR)
             continue;
+        // A file system that takes writes past the cache but refuses one, or a part written that ends
+        // inside a block, has the rest go through the cache.
+        if (nWritten < 0 && errno == EINVAL && m_bUncached && SetUncached(false))
+            continue;
         if (nWritten <= 0)
             return Fail(nWritten < 0 ? ErrorText(errno) : "the data could not be written completely");
         pData += nWritten;
@@ -646,23 +650,8 @@ bool OrlSaveFile::WriteStaged(bool bAll)
 {
     const size_t nBlocks = m_nStaged / kBlockSize * kBlockSize;
     const size_t nRest = m_nStaged - nBlocks;
-    const char* pData = m_pBlocks.get();
-    size_t nSize = nBlocks;
-    while (nSize > 0)
-    {
-        const long long nWritten = WriteSome(m_nFile, pData, nSize);
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        // A file system that takes the mode but refuses such a write, or a part written that ends
-        // inside a block, has the rest go through the cache.
-        if (nWritten < 0 && errno == EINVAL && m_bUncached && SetUncached(false))
-            continue;
-        if (nWritten <= 0)
-            return Fail(nWritten < 0 ? ErrorText(errno) : "the data could not be written completely");
-        pData += nWritten;
-        nSize -= static_cast<size_t>(nWritten);
-        m_uiWritten += static_cast<unsigned long long>(nWritten);
-    }
+    if (!WriteThrough(m_pBlocks.get(), nBlocks))
+        return false;
     m_nStaged = nRest;
     if (nRest > 0)
         std::memmove(m_pBlocks.get(), m_pBlocks.get() + nBlocks, nRest);

@@ -69,7 +69,8 @@ public:
 private:
     // Appends the bytes to the file: past the cache (through the block buffer) once the file takes that.
     bool WriteOut(const char* pData, size_t nSize);
-    // Hands the bytes to the file's descriptor as they are, in the mode it is in.
+    // Hands the bytes to the file's descriptor as they are, in the mode it is in; a write past the cache
+    // that the file system refuses, and the rest after it, go through the cache.
     bool WriteThrough(const char* pData, size_t nSize);
     // Turns writes past the cache on or off for the descriptor; false when the file system refuses.
     bool SetUncached(bool bOn);
