@@ -18,6 +18,7 @@
 #include "scene/CForceObject.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlOrthoNormalize.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -59,27 +60,31 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
     return mat;
 }
 
-// OrlMatrix3::Rotate(OrlVec3(0, 0, 1), afDegrees[n]) on the frames apFrames[n] of the first nCount of four
-// lanes, side by side: the rotation's elements and the product's sums with the same operations in the same
-// order in each lane (the sine and cosine one lane at a time), so that every frame gets the bits of its own
-// turn.
-void RotateAboutZ(OrlMatrix3* const apFrames[4], const float afDegrees[4], std::size_t uiCount)
+// The cosines and sines of the first uiCount of four turns in degrees, one lane at a time (the other lanes
+// turn by nothing).
+void TurnsOfDegrees(const float afDegrees[4], std::size_t uiCount, float afCos[4], float afSin[4])
 {
-    alignas(16) float afCos[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    alignas(16) float afSin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    alignas(16) float aafFrame[9][4] = {};
+    for (std::size_t n = 0; n < 4; ++n)
+    {
+        afCos[n] = 1.0f;
+        afSin[n] = 0.0f;
+    }
     for (std::size_t n = 0; n < uiCount; ++n)
     {
         const float fRadians = afDegrees[n] * kOrlDegreesToRadians;
         afCos[n] = std::cos(fRadians);
         afSin[n] = std::sin(fRadians);
-        for (int e = 0; e < 9; ++e)
-        {
-            aafFrame[e][n] = (*apFrames[n])[e];
-        }
     }
-    const __m128 c = _mm_load_ps(afCos);
-    const __m128 s = _mm_load_ps(afSin);
+}
+
+// OrlMatrix3::Rotate(OrlVec3(0, 0, 1), ...) on four frames side by side (avM[e] holds entry e of each
+// lane's frame, column-major), by the turns of cosines afCos and sines afSin: the rotation's elements and
+// the product's sums with the same operations in the same order in each lane, so that every frame gets the
+// bits of its own turn.
+void TurnFramesAboutZ(const __m128 avM[9], const float afCos[4], const float afSin[4], __m128 avTurned[9])
+{
+    const __m128 c = _mm_loadu_ps(afCos);
+    const __m128 s = _mm_loadu_ps(afSin);
     const __m128 t = _mm_sub_ps(_mm_set1_ps(1.0f), c);
     const __m128 x = _mm_setzero_ps();
     const __m128 y = _mm_setzero_ps();
@@ -93,22 +98,44 @@ void RotateAboutZ(OrlMatrix3* const apFrames[4], const float afDegrees[4], std::
                            Add(Mul(Mul(t, y), y), c),         Add(Mul(Mul(t, y), z), Mul(s, x)),
                            Add(Mul(Mul(t, x), z), Mul(s, y)), Sub(Mul(Mul(t, y), z), Mul(s, x)),
                            Add(Mul(Mul(t, z), z), c)};
+    // OrlMatrix3's product: element (r, c) the sum over k of M(r, k) R(k, c), in k's order.
+    for (int nColumn = 0; nColumn < 3; ++nColumn)
+    {
+        for (int nRow = 0; nRow < 3; ++nRow)
+        {
+            avTurned[3 * nColumn + nRow] =
+                Add(Add(Mul(avM[nRow], avR[3 * nColumn]), Mul(avM[3 + nRow], avR[3 * nColumn + 1])),
+                    Mul(avM[6 + nRow], avR[3 * nColumn + 2]));
+        }
+    }
+}
+
+// OrlMatrix3::Rotate(OrlVec3(0, 0, 1), afDegrees[n]) on the frames apFrames[n] of the first nCount of four
+// lanes, side by side (TurnFramesAboutZ).
+void RotateAboutZ(OrlMatrix3* const apFrames[4], const float afDegrees[4], std::size_t uiCount)
+{
+    alignas(16) float afCos[4];
+    alignas(16) float afSin[4];
+    TurnsOfDegrees(afDegrees, uiCount, afCos, afSin);
+    alignas(16) float aafFrame[9][4] = {};
+    for (std::size_t n = 0; n < uiCount; ++n)
+    {
+        for (int e = 0; e < 9; ++e)
+        {
+            aafFrame[e][n] = (*apFrames[n])[e];
+        }
+    }
     __m128 avM[9];
     for (int e = 0; e < 9; ++e)
     {
         avM[e] = _mm_load_ps(aafFrame[e]);
     }
-    // OrlMatrix3's product: element (r, c) the sum over k of M(r, k) R(k, c), in k's order.
+    __m128 avTurned[9];
+    TurnFramesAboutZ(avM, afCos, afSin, avTurned);
     alignas(16) float aafTurned[9][4];
-    for (int nColumn = 0; nColumn < 3; ++nColumn)
+    for (int e = 0; e < 9; ++e)
     {
-        for (int nRow = 0; nRow < 3; ++nRow)
-        {
-            const __m128 vSum =
-                Add(Add(Mul(avM[nRow], avR[3 * nColumn]), Mul(avM[3 + nRow], avR[3 * nColumn + 1])),
-                    Mul(avM[6 + nRow], avR[3 * nColumn + 2]));
-            _mm_store_ps(aafTurned[3 * nColumn + nRow], vSum);
-        }
+        _mm_store_ps(aafTurned[e], avTurned[e]);
     }
     for (std::size_t n = 0; n < uiCount; ++n)
     {
@@ -116,6 +143,51 @@ void RotateAboutZ(OrlMatrix3* const apFrames[4], const float afDegrees[4], std::
         {
             (*apFrames[n])[e] = aafTurned[e][n];
         }
+    }
+}
+
+// The entries of four frames side by side: av[e] holds entry e of frame n in lane n.
+void LoadFourFrames(const OrlMatrix3* const apFrames[4], __m128 av[9])
+{
+    for (int e = 0; e < 8; e += 4)
+    {
+        __m128 v0 = _mm_loadu_ps(apFrames[0]->Data() + e);
+        __m128 v1 = _mm_loadu_ps(apFrames[1]->Data() + e);
+        __m128 v2 = _mm_loadu_ps(apFrames[2]->Data() + e);
+        __m128 v3 = _mm_loadu_ps(apFrames[3]->Data() + e);
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        av[e] = v0;
+        av[e + 1] = v1;
+        av[e + 2] = v2;
+        av[e + 3] = v3;
+    }
+    av[8] = _mm_setr_ps((*apFrames[0])[8], (*apFrames[1])[8], (*apFrames[2])[8], (*apFrames[3])[8]);
+}
+
+// LoadFourFrames's way back: frame n takes lane n of every entry, the frames written in their order.
+void StoreFourFrames(const __m128 av[9], OrlMatrix3* const apFrames[4])
+{
+    __m128 avRows[2][4];
+    for (int e = 0; e < 8; e += 4)
+    {
+        __m128 v0 = av[e];
+        __m128 v1 = av[e + 1];
+        __m128 v2 = av[e + 2];
+        __m128 v3 = av[e + 3];
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        avRows[e / 4][0] = v0;
+        avRows[e / 4][1] = v1;
+        avRows[e / 4][2] = v2;
+        avRows[e / 4][3] = v3;
+    }
+    alignas(16) float afLast[4];
+    _mm_store_ps(afLast, av[8]);
+    for (int n = 0; n < 4; ++n)
+    {
+        OrlMatrix3& matFrame = *apFrames[n];
+        _mm_storeu_ps(&matFrame[0], avRows[0][n]);
+        _mm_storeu_ps(&matFrame[4], avRows[1][n]);
+        matFrame[8] = afLast[n];
     }
 }
 
@@ -394,13 +466,31 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
             BlendFrameElements(pLower->m_mFrame, pUpper->m_mFrame, t, pOrientations[i]);
             apFrames[uiFound] = &pOrientations[i];
         }
-        OrlMatrix3::OrthoNormalizeAll(apFrames, uiFound);
         float afDegrees[c_uiGroup];
         for (std::size_t k = 0; k < uiFound; ++k)
         {
             afDegrees[k] = pAngles[uiFirst + k] * 360.0f;
         }
-        RotateAboutZ(apFrames, afDegrees, uiFound);
+        if (uiFound == c_uiGroup)
+        {
+            // A whole group stays side by side from its orthonormalisation through its turn: the same
+            // lanes' arithmetic as OrthoNormalizeAll's and RotateAboutZ's, without the frames going back
+            // to their records in between.
+            __m128 avFrames[9];
+            LoadFourFrames(apFrames, avFrames);
+            OrthoNormalizeColumns4(avFrames);
+            alignas(16) float afCos[c_uiGroup];
+            alignas(16) float afSin[c_uiGroup];
+            TurnsOfDegrees(afDegrees, uiFound, afCos, afSin);
+            __m128 avTurned[9];
+            TurnFramesAboutZ(avFrames, afCos, afSin, avTurned);
+            StoreFourFrames(avTurned, apFrames);
+        }
+        else
+        {
+            OrlMatrix3::OrthoNormalizeAll(apFrames, uiFound);
+            RotateAboutZ(apFrames, afDegrees, uiFound);
+        }
         for (std::size_t k = 0; k < uiFound; ++k)
         {
             const std::size_t i = uiFirst + k;
