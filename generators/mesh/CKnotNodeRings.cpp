@@ -38,6 +38,35 @@ struct SStripCache
     std::vector<unsigned int> m_vIndices;
 };
 
+// The strip caches of the last few grids of different counts: a knot's three parts mostly have two or
+// three grids between them (the rim's rings and its lip ring, the wall's and the core's), which one cache
+// would give up at every part. A grid of other counts takes the cache written longest ago.
+struct SStripCaches
+{
+    static constexpr std::size_t c_uiCaches = 4;
+    SStripCache m_asCaches[c_uiCaches];
+    std::size_t m_uiNext = 0;
+
+    // The cache of the grid's counts when one holds them, else the one it may be written into (empty).
+    SStripCache& Find(int nRings, int nPoints, bool& bKept)
+    {
+        for (SStripCache& sCache : m_asCaches)
+        {
+            if (sCache.m_nRings == nRings && sCache.m_nPoints == nPoints)
+            {
+                bKept = true;
+                return sCache;
+            }
+        }
+        bKept = false;
+        SStripCache& sCache = m_asCaches[m_uiNext];
+        m_uiNext = (m_uiNext + 1) % c_uiCaches;
+        sCache.m_nRings = 0;
+        sCache.m_nPoints = 0;
+        return sCache;
+    }
+};
+
 struct SFrame
 {
     OrlVec3 m_vecNormal{0.0f, 0.0f, 0.0f};
@@ -336,11 +365,11 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
     vStrip.resize(2 * static_cast<std::size_t>(P));
     const auto Index = [P](int i, int j) { return static_cast<unsigned int>(i * P + j); };
     // The strips' triangles depend on the counts alone: those of every strip but the last are the thread's
-    // own from the last grid of as many rings and points, and the last strip is added as before, which
+    // own from an earlier grid of as many rings and points, and the last strip is added as before, which
     // leaves the skin's strip state as the whole run of strips leaves it.
-    thread_local SStripCache t_sStrips;
-    SStripCache& sStrips = t_sStrips;
-    const bool bKept = sStrips.m_nRings == R && sStrips.m_nPoints == P;
+    thread_local SStripCaches t_sStrips;
+    bool bKept = false;
+    SStripCache& sStrips = t_sStrips.Find(R, P, bKept);
     if (bKept)
     {
         std::copy(sStrips.m_vIndices.begin(), sStrips.m_vIndices.end(), cSkin.GetIndices());

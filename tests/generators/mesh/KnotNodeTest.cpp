@@ -370,9 +370,12 @@ TEST(KnotRings, TwoRingsOfFourPointsGiveThreeCellsOfTwoTrianglesAndAQuad)
 
 TEST(KnotRings, EveryCellTakesItsTwoTrianglesWhateverGridWasJoinedBefore)
 {
-    // Grids of other and of the same counts one after another on the thread: each cell between rings r and
-    // r + 1 and points j and j + 1 is the two triangles of the first cell's pattern, in the cells' order.
-    const std::pair<int, int> c_aCounts[] = {{3, 5}, {4, 5}, {3, 5}, {3, 6}, {2, 6}, {4, 5}, {3, 5}};
+    // Grids of other and of the same counts one after another on the thread, the same counts again right
+    // after, a few grids after and after more other counts than the thread keeps the strips of: each cell
+    // between rings r and r + 1 and points j and j + 1 is the two triangles of the first cell's pattern, in
+    // the cells' order.
+    const std::pair<int, int> c_aCounts[] = {{3, 5}, {4, 5}, {3, 5}, {3, 6}, {2, 6}, {4, 5}, {3, 5},
+                                             {5, 4}, {3, 5}, {2, 6}, {4, 5}, {5, 4}, {4, 5}};
     for (const auto& sCounts : c_aCounts)
     {
         const int R = sCounts.first;
