@@ -194,6 +194,23 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
     {
         const int iPrevious = std::max(i - 1, 0);
         const int iNext = std::min(i + 1, R - 1);
+        if (bFlatLastRing && i == R - 1)
+        {
+            // The flat last ring takes a frame of the ring before below, which replaces every frame its
+            // points would find here: only whether the ring has collapsed (a step too short) is wanted.
+            for (int j = 0; j < P; ++j)
+            {
+                const OrlVec3 vecAround = Point(i, std::min(j + 1, P - 1)).m_vecPosition -
+                                          Point(i, std::max(j - 1, 0)).m_vecPosition;
+                const OrlVec3 vecAcross = Point(iNext, j).m_vecPosition - Point(iPrevious, j).m_vecPosition;
+                if (vecAround.Length() < c_fLeastStep || vecAcross.Length() < c_fLeastStep)
+                {
+                    vDegenerate[static_cast<std::size_t>(i)] = 1;
+                    break;
+                }
+            }
+            continue;
+        }
         // Four points side by side with the arithmetic of the one-point code below (the same operations in
         // the same order in each lane).
         for (int g = 0; g < nGroups; ++g)

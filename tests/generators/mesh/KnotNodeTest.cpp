@@ -427,6 +427,66 @@ TEST(KnotRings, KeepsTheFirstRingsFramesWrapsUAndGivesACollapsedRingTheMeanFrame
     }
 }
 
+TEST(KnotRings, AFlatLastRingTakesTheUnitMeanFrameOfTheRingBeforeOrItsPlainMeanOnceItHasCollapsed)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        float m_fLastRadius;
+        // The last ring's point 3 moved onto its point 1: point 2's step around the ring is none.
+        bool m_bOneShortStep;
+        bool m_bCollapsed;
+    };
+    const SCase aCases[] = {
+        {"an open last ring", 0.25f, false, false},
+        {"a last ring on one spot", 0.0f, false, true},
+        {"an open last ring with one short step", 0.25f, true, true},
+    };
+    constexpr int P = 6;
+    for (const SCase& sCase : aCases)
+    {
+        CKnotNode::RingList vRings = Circles({1.0f, 0.6f, sCase.m_fLastRadius}, P);
+        if (sCase.m_bOneShortStep)
+        {
+            vRings[2].m_vVertices[3].m_vecPosition = vRings[2].m_vVertices[1].m_vecPosition;
+        }
+        CSkin cSkin;
+        CKnotNode::ComputeSkinsFromRing(cSkin, vRings, false, false, false, true, OrlVec2(0.0f, 1.0f), false);
+        const CSkinVertex* pVertices = cSkin.GetVertices();
+        OrlVec3 avecSums[3] = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f),
+                               OrlVec3(0.0f, 0.0f, 0.0f)};
+        for (int j = 0; j < P; ++j)
+        {
+            const CSkinVertex& cBefore = pVertices[P + j];
+            avecSums[0] = avecSums[0] + cBefore.m_vecNormal;
+            avecSums[1] = avecSums[1] + cBefore.m_vecBinormal;
+            avecSums[2] = avecSums[2] + cBefore.m_vecTangent;
+        }
+        for (OrlVec3& vecSum : avecSums)
+        {
+            if (sCase.m_bCollapsed)
+            {
+                vecSum = vecSum * (1.0f / static_cast<float>(P));
+            }
+            else
+            {
+                vecSum.Normalize();
+            }
+        }
+        for (int j = 0; j < P; ++j)
+        {
+            const CSkinVertex& cLast = pVertices[2 * P + j];
+            const OrlVec3 avecFrame[3] = {cLast.m_vecNormal, cLast.m_vecBinormal, cLast.m_vecTangent};
+            for (int n = 0; n < 3; ++n)
+            {
+                EXPECT_NEAR(avecSums[n].x, avecFrame[n].x, c_fTolerance) << sCase.m_pszName << " " << j;
+                EXPECT_NEAR(avecSums[n].y, avecFrame[n].y, c_fTolerance) << sCase.m_pszName << " " << j;
+                EXPECT_NEAR(avecSums[n].z, avecFrame[n].z, c_fTolerance) << sCase.m_pszName << " " << j;
+            }
+        }
+    }
+}
+
 // Rings of P points on an uneven bowl: point (i, j) depends on i and j alone, not on P, and carries a
 // binormal of its own; where bFlat holds, ring 0's points from j = 6 on lie on one spot.
 CKnotNode::RingList Bowl(int nRings, int nPoints, bool bFlat)
