@@ -188,14 +188,14 @@ inline __m128 ExtraPairs(const CSkinVertexExtra& cExtra)
 
 // The vertex (and, with pExtras, the extra record) at the point of weights u and v of the triangle of
 // corners pCorners: the interpolated values summed corner by corner, every other value from the corner of
-// largest weight; the position only with bPosition (a weld batch puts the hit point there). Every corner
-// is read before the output is written (the output might be one of the skin's records).
+// largest weight, nMost (HeaviestCorner's); the position only with bPosition (a weld batch puts the hit
+// point there). Every corner is read before the output is written (the output might be one of the skin's
+// records).
 void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pExtras,
-                        const unsigned int* pCorners, float fU, float fV, bool bPosition,
+                        const unsigned int* pCorners, float fU, float fV, int nMost, bool bPosition,
                         CSkinVertex& cVertex, CSkinVertexExtra* pExtra)
 {
     const float afWeights[3] = {1.0f - fU - fV, fU, fV};
-    const int nMost = HeaviestCorner(fU, fV);
     __m128 vPosition = _mm_setzero_ps();
     __m128 vNormal = _mm_setzero_ps();
     __m128 vBinormal = _mm_setzero_ps();
@@ -520,7 +520,7 @@ bool CRayCast::Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& 
         return false;
     const CSkinVertexExtra* pExtras = pExtra != nullptr ? m_pSkin->GetExtras() : nullptr;
     InterpolateCorners(pVertices, pExtras, &sScene.m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3],
-                       sHit.m_fU, sHit.m_fV, true, cVertex, pExtra);
+                       sHit.m_fU, sHit.m_fV, HeaviestCorner(sHit.m_fU, sHit.m_fV), true, cVertex, pExtra);
     return true;
 }
 
@@ -684,15 +684,21 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
         if (aiValid[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
             Prefetch(&pScene->m_vIndices[static_cast<size_t>(sRays.hit.primID[nLane]) * 3],
                      3 * sizeof(unsigned int));
+    // Whether each lane is answered (it hit a triangle whose corners are live) and its corner of largest
+    // weight, found once for the prefetches and the answer.
+    bool abAnswered[16] = {};
+    int anMost[16];
     for (int nLane = 0; nLane < 16 && pSkinVertices != nullptr; ++nLane)
     {
         if (aiValid[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID ||
             !CornersLive(*pScene, static_cast<int>(sRays.hit.primID[nLane])))
             continue;
+        abAnswered[nLane] = true;
         const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sRays.hit.primID[nLane]) * 3];
         // The corner of largest weight is copied whole but its position; of the others only the
         // interpolated values are read, which fill fewer cache lines.
         const int nMost = HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]);
+        anMost[nLane] = nMost;
         if (!bInterpolate)
         {
             // Only that corner is read, all of it past its position.
@@ -731,8 +737,7 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
         if (aiValid[nLane] == 0)
             continue;
         const int nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
-        if (sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID || pSkinVertices == nullptr ||
-            !CornersLive(*pScene, nTriangle))
+        if (!abAnswered[nLane])
         {
             sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
             bAll = false;
@@ -751,10 +756,10 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
         const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(nTriangle) * 3];
         if (bInterpolate)
             InterpolateCorners(pSkinVertices, pExtra != nullptr ? pSkinExtras : nullptr, pCorners,
-                               sRays.hit.u[nLane], sRays.hit.v[nLane], false, cVertex, pExtra);
+                               sRays.hit.u[nLane], sRays.hit.v[nLane], anMost[nLane], false, cVertex, pExtra);
         else
         {
-            const unsigned int uiMost = pCorners[HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane])];
+            const unsigned int uiMost = pCorners[anMost[nLane]];
             std::memcpy(reinterpret_cast<unsigned char*>(&cVertex) + c_uiWeldCopiedFrom,
                         reinterpret_cast<const unsigned char*>(&pSkinVertices[uiMost]) + c_uiWeldCopiedFrom,
                         sizeof(CSkinVertex) - c_uiWeldCopiedFrom);
