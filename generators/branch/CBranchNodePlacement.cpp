@@ -191,6 +191,35 @@ void StoreFourFrames(const __m128 av[9], OrlMatrix3* const apFrames[4])
     }
 }
 
+// OrthoNormalizeAll and RotateAboutZ on four frames (and, when apOther is given, on four more), kept side
+// by side from the orthonormalisation through the turn: the same lanes' arithmetic, without the frames
+// going back to their records in between.
+void TurnFourFrames(OrlMatrix3* const apFrames[4], const float afDegrees[4], OrlMatrix3* const apOther[4],
+                    const float afOtherDegrees[4])
+{
+    const std::size_t uiFours = apOther != nullptr ? 2 : 1;
+    OrlMatrix3* const* const aapFrames[2] = {apFrames, apOther};
+    const float* const apfDegrees[2] = {afDegrees, afOtherDegrees};
+    __m128 aavFrames[2][9];
+    for (std::size_t f = 0; f < uiFours; ++f)
+    {
+        LoadFourFrames(aapFrames[f], aavFrames[f]);
+    }
+    for (std::size_t f = 0; f < uiFours; ++f)
+    {
+        OrthoNormalizeColumns4(aavFrames[f]);
+    }
+    for (std::size_t f = 0; f < uiFours; ++f)
+    {
+        alignas(16) float afCos[4];
+        alignas(16) float afSin[4];
+        TurnsOfDegrees(apfDegrees[f], 4, afCos, afSin);
+        __m128 avTurned[9];
+        TurnFramesAboutZ(aavFrames[f], afCos, afSin, avTurned);
+        StoreFourFrames(avTurned, aapFrames[f]);
+    }
+}
+
 // Whether the samples' percents are numbers that never fall from one sample to the next.
 bool PercentsAscend(const std::vector<CSpineVertex>& vSamples)
 {
@@ -423,9 +452,9 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
     {
         return uiCount == 0;
     }
-    // Four spots at a time: their searches in order (up to one that finds no sample), their blends, one
-    // orthonormalisation of the frames, then each turn and mask test in order. The searches are
-    // FindPointOnSpine's, by halving where the samples' percents ascend.
+    // Eight spots at a time: their searches in order (up to one that finds no sample), their blends, the
+    // orthonormalisation and turn of the frames four at a time, then each mask test in order. The searches
+    // are FindPointOnSpine's, by halving where the samples' percents ascend.
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
     const bool bAscending = uiCount > 1 && PercentsAscend(vSamples);
     // The child generator's masks stay as they are while its spots are placed: without any, every spot
@@ -438,7 +467,7 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
     const bool bMasked = !vMasks.empty();
     // Spots close together mostly fall between the same two samples as the spot before.
     std::size_t uiGuess = vSamples.size();
-    constexpr std::size_t c_uiGroup = 4;
+    constexpr std::size_t c_uiGroup = 8;
     for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiGroup)
     {
         const std::size_t uiLanes = std::min(c_uiGroup, uiCount - uiFirst);
@@ -471,25 +500,22 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
         {
             afDegrees[k] = pAngles[uiFirst + k] * 360.0f;
         }
+        // The frames four at a time, the two fours of a whole group together, so that the second's chains
+        // of square roots and divisions overlap the first's.
         if (uiFound == c_uiGroup)
         {
-            // A whole group stays side by side from its orthonormalisation through its turn: the same
-            // lanes' arithmetic as OrthoNormalizeAll's and RotateAboutZ's, without the frames going back
-            // to their records in between.
-            __m128 avFrames[9];
-            LoadFourFrames(apFrames, avFrames);
-            OrthoNormalizeColumns4(avFrames);
-            alignas(16) float afCos[c_uiGroup];
-            alignas(16) float afSin[c_uiGroup];
-            TurnsOfDegrees(afDegrees, uiFound, afCos, afSin);
-            __m128 avTurned[9];
-            TurnFramesAboutZ(avFrames, afCos, afSin, avTurned);
-            StoreFourFrames(avTurned, apFrames);
+            TurnFourFrames(apFrames, afDegrees, apFrames + 4, afDegrees + 4);
         }
         else
         {
-            OrlMatrix3::OrthoNormalizeAll(apFrames, uiFound);
-            RotateAboutZ(apFrames, afDegrees, uiFound);
+            std::size_t k = 0;
+            if (uiFound >= 4)
+            {
+                TurnFourFrames(apFrames, afDegrees, nullptr, nullptr);
+                k = 4;
+            }
+            OrlMatrix3::OrthoNormalizeAll(apFrames + k, uiFound - k);
+            RotateAboutZ(apFrames + k, afDegrees + k, uiFound - k);
         }
         for (std::size_t k = 0; k < uiFound; ++k)
         {
