@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -795,6 +796,54 @@ struct SBoxGrowth
         m_vMin = _mm_min_ps(v, m_vMin);
         m_vMax = _mm_max_ps(v, m_vMax);
     }
+    // Take for the positions of uiCount records in a row, four records at a time into two pairs of bounds
+    // that are merged at the end. Each position is read with the word after it (its w), which no bound
+    // keeps. The merged bounds are those of Take in the records' order, but for the sign of a zero bound,
+    // which that order alone decides (see HasZero).
+    void TakeRecords(const CSkinVertex* pRecords, unsigned int uiCount)
+    {
+        static_assert(offsetof(CSkinVertex, m_vecPosition) == 0 && offsetof(CSkinVertex, m_fPositionW) == 12,
+                      "a position is read as four words with its w");
+        const auto Load = [this](const CSkinVertex& cRecord)
+        {
+            const __m128 v = _mm_loadu_ps(&cRecord.m_vecPosition.x);
+            return m_bRelative ? _mm_add_ps(v, m_vAnchor) : v;
+        };
+        __m128 vOtherMin = m_vMin;
+        __m128 vOtherMax = m_vMax;
+        unsigned int i = 0;
+        for (; i + 4 <= uiCount; i += 4)
+        {
+            const __m128 a = Load(pRecords[i]);
+            const __m128 b = Load(pRecords[i + 1]);
+            const __m128 c = Load(pRecords[i + 2]);
+            const __m128 d = Load(pRecords[i + 3]);
+            const __m128 vNoNumber = _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(a, a), _mm_cmpunord_ps(b, b)),
+                                               _mm_or_ps(_mm_cmpunord_ps(c, c), _mm_cmpunord_ps(d, d)));
+            if ((_mm_movemask_ps(vNoNumber) & 7) != 0)
+            {
+                for (unsigned int n = i; n < i + 4; ++n)
+                {
+                    Take(pRecords[n].m_vecPosition);
+                }
+                continue;
+            }
+            m_vMin = _mm_min_ps(a, m_vMin);
+            m_vMax = _mm_max_ps(a, m_vMax);
+            vOtherMin = _mm_min_ps(b, vOtherMin);
+            vOtherMax = _mm_max_ps(b, vOtherMax);
+            m_vMin = _mm_min_ps(c, m_vMin);
+            m_vMax = _mm_max_ps(c, m_vMax);
+            vOtherMin = _mm_min_ps(d, vOtherMin);
+            vOtherMax = _mm_max_ps(d, vOtherMax);
+        }
+        m_vMin = _mm_min_ps(vOtherMin, m_vMin);
+        m_vMax = _mm_max_ps(vOtherMax, m_vMax);
+        for (; i < uiCount; ++i)
+        {
+            Take(pRecords[i].m_vecPosition);
+        }
+    }
     void Give(OrlBox3& cBox) const
     {
         alignas(16) float afMin[4];
@@ -840,10 +889,7 @@ void CSkin::AddExtentsOfNamedVertices(OrlBox3& cBox) const
         return;
     }
     SBoxGrowth sGrowth(cBox, HasRelativePositions(), m_vecAnchor);
-    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
-    {
-        sGrowth.Take(m_pVertices[i].m_vecPosition);
-    }
+    sGrowth.TakeRecords(m_pVertices, m_uiNumVertices);
     if (sGrowth.HasZero())
     {
         AddExtents(cBox);

@@ -471,6 +471,47 @@ TEST(Skin, ExtentsAreTheBoxOfThePointsMetOneByOneInIndexOrder)
          {3, 2, 1, 0, 2, 3},
          false,
          {0.0f, 0.0f, 0.0f}},
+        // Enough points for runs of four: the bounds lie in different places of the runs and past them.
+        {"bounds in every place of runs of four and past them",
+         {{1.0f, 2.0f, 3.0f},
+          {-5.0f, 1.5f, 2.5f},
+          {2.0f, 9.0f, 1.0f},
+          {0.5f, 1.0f, -8.0f},
+          {3.0f, -6.0f, 2.0f},
+          {7.5f, 0.25f, 1.0f},
+          {1.0f, 1.0f, 11.0f},
+          {-1.0f, 2.0f, 3.0f},
+          {0.75f, 0.5f, 0.5f},
+          {9.0f, 1.0f, 1.0f},
+          {1.0f, -7.0f, -9.0f}},
+         {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 5},
+         false,
+         {0.0f, 0.0f, 0.0f}},
+        {"no numbers inside runs of four, relative",
+         {{1.0f, 2.0f, 3.0f},
+          {2.0f, fNan, 1.0f},
+          {-3.0f, 4.0f, 0.5f},
+          {0.5f, 0.5f, 0.5f},
+          {4.0f, -1.0f, 2.0f},
+          {-50.0f, 60.0f, fNan},
+          {fInf, 1.0f, 1.0f},
+          {1.0f, 1.0f, -2.0f},
+          {fNan, -70.0f, 80.0f}},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         true,
+         {0.5f, -0.25f, 1.0f}},
+        {"zeros of both signs inside runs of four, met in another order",
+         {{1.0f, 0.0f, 2.0f},
+          {2.0f, 1.0f, 3.0f},
+          {3.0f, -0.0f, 1.0f},
+          {-0.0f, 2.0f, 4.0f},
+          {0.0f, 3.0f, 5.0f},
+          {4.0f, 0.5f, 0.0f},
+          {5.0f, 4.0f, -0.0f},
+          {6.0f, 5.0f, 6.0f}},
+         {7, 6, 5, 4, 3, 2, 1, 0},
+         false,
+         {0.0f, 0.0f, 0.0f}},
     };
     for (const SCase& sCase : aCases)
     {
@@ -479,6 +520,8 @@ TEST(Skin, ExtentsAreTheBoxOfThePointsMetOneByOneInIndexOrder)
         for (std::size_t i = 0; i < sCase.m_vPositions.size(); ++i)
         {
             cSkin.GetVertices()[i].m_vecPosition = sCase.m_vPositions[i];
+            // The word after a position is none of its coordinates, whatever it holds.
+            cSkin.GetVertices()[i].m_fPositionW = i % 2 == 0 ? fNan : -1e30f;
         }
         cSkin.CopyIndices(sCase.m_vIndices);
         cSkin.SetPositionOffset(sCase.m_vecAnchor, sCase.m_bRelative);
