@@ -189,8 +189,9 @@ inline __m128 ExtraPairs(const CSkinVertexExtra& cExtra)
 // The vertex (and, with pExtras, the extra record) at the point of weights u and v of the triangle of
 // corners pCorners: the interpolated values summed corner by corner, every other value from the corner of
 // largest weight, nMost (HeaviestCorner's); the position only with bPosition (a weld batch puts the hit
-// point there). Every corner is read before the output is written (the output might be one of the skin's
-// records).
+// point there), the normal only with bNormal (without, it is that corner's too). Every corner is read before
+// the output is written (the output might be one of the skin's records).
+template <bool bNormal = true>
 void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pExtras,
                         const unsigned int* pCorners, float fU, float fV, int nMost, bool bPosition,
                         CSkinVertex& cVertex, CSkinVertexExtra* pExtra)
@@ -209,7 +210,9 @@ void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pE
         const __m128 w = _mm_set1_ps(afWeights[k]);
         if (bPosition)
             vPosition = _mm_add_ps(vPosition, _mm_mul_ps(LoadWords(pCorner, 0), w));
-        vNormal = _mm_add_ps(vNormal, _mm_mul_ps(LoadWords(pCorner, offsetof(CSkinVertex, m_vecNormal)), w));
+        if (bNormal)
+            vNormal =
+                _mm_add_ps(vNormal, _mm_mul_ps(LoadWords(pCorner, offsetof(CSkinVertex, m_vecNormal)), w));
         vBinormal =
             _mm_add_ps(vBinormal, _mm_mul_ps(LoadWords(pCorner, offsetof(CSkinVertex, m_vecBinormal)), w));
         vTangent =
@@ -219,10 +222,14 @@ void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pE
         if (pExtras != nullptr)
             vPairs = _mm_add_ps(vPairs, _mm_mul_ps(ExtraPairs(pExtras[pCorners[k]]), w));
     }
-    alignas(16) float afNormal[4];
-    _mm_store_ps(afNormal, vNormal);
-    OrlVec3 vecNormal(afNormal[0], afNormal[1], afNormal[2]);
-    vecNormal.Normalize();
+    OrlVec3 vecNormal(0.0f, 0.0f, 0.0f);
+    if (bNormal)
+    {
+        alignas(16) float afNormal[4];
+        _mm_store_ps(afNormal, vNormal);
+        vecNormal = OrlVec3(afNormal[0], afNormal[1], afNormal[2]);
+        vecNormal.Normalize();
+    }
     const CSkinVertex& cMost = pVertices[pCorners[nMost]];
     const auto* pMost = reinterpret_cast<const unsigned char*>(&cMost);
     const __m128 vFirstThree = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
@@ -253,7 +260,8 @@ void InterpolateCorners(const CSkinVertex* pVertices, const CSkinVertexExtra* pE
     }
     if (bPosition)
         StoreWords(pOut, 0, vOutPosition);
-    StoreWords(pOut, offsetof(CSkinVertex, m_vecNormal), vOutNormal);
+    if (bNormal)
+        StoreWords(pOut, offsetof(CSkinVertex, m_vecNormal), vOutNormal);
     StoreWords(pOut, offsetof(CSkinVertex, m_vecBinormal), vOutBinormal);
     StoreWords(pOut, offsetof(CSkinVertex, m_vecTangent), vTangent);
     StoreWords(pOut, c_uiWeldGroupV, vOutGroupV);
@@ -650,9 +658,16 @@ bool CRayCast::CastCornerBatch16(const int aiValid[16], RTCRayHit16& sRays, CSki
                            pExtras != nullptr ? uiCount : 0, pExtras != nullptr, false);
 }
 
+bool CRayCast::CastWeldBatch16CornerNormal(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                                           CSkinVertexExtra* pExtras, std::size_t uiCount) const
+{
+    return CastWeldBatch16(aiValid, sRays, pVertices, pVertices != nullptr ? uiCount : 0, pExtras,
+                           pExtras != nullptr ? uiCount : 0, pExtras != nullptr, true, false);
+}
+
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                                std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
-                               bool bExtras, bool bInterpolate) const
+                               bool bExtras, bool bInterpolate, bool bNormal) const
 {
     const SScene* pScene = Scene();
     if (pScene == nullptr || aiValid == nullptr)
@@ -754,9 +769,13 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
                                sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * sRays.ray.tfar[nLane],
                                sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * sRays.ray.tfar[nLane]);
         const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(nTriangle) * 3];
-        if (bInterpolate)
+        if (bInterpolate && bNormal)
             InterpolateCorners(pSkinVertices, pExtra != nullptr ? pSkinExtras : nullptr, pCorners,
                                sRays.hit.u[nLane], sRays.hit.v[nLane], anMost[nLane], false, cVertex, pExtra);
+        else if (bInterpolate)
+            InterpolateCorners<false>(pSkinVertices, pExtra != nullptr ? pSkinExtras : nullptr, pCorners,
+                                      sRays.hit.u[nLane], sRays.hit.v[nLane], anMost[nLane], false, cVertex,
+                                      pExtra);
         else
         {
             const unsigned int uiMost = pCorners[anMost[nLane]];

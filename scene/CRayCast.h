@@ -103,6 +103,12 @@ public:
     // The other two corners are not read.
     bool CastCornerBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                            CSkinVertexExtra* pExtras, std::size_t uiCount) const;
+    // The weld batch for callers that replace the normal of the records they are given: a lane that hits
+    // writes its vertex and extra record as CastWeldBatch16 does, but for the normal, which it takes from
+    // the hit triangle's corner of largest weight (with the normal's w, as the weld batch does) instead of
+    // interpolating and normalising it.
+    bool CastWeldBatch16CornerNormal(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                                     CSkinVertexExtra* pExtras, std::size_t uiCount) const;
     // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection up to fFar (in multiples of the
     // direction's length; by default without a far limit), whose hit goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
@@ -139,10 +145,11 @@ private:
     bool CornersLive(const SScene& sScene, int nTriangle) const;
     // The weld batch into uiVertices vertices and uiExtras extra records; the skin's extra records are
     // read (and a lane past the extras interpolated into a scratch record) only with bExtras. Without
-    // bInterpolate a lane takes its corner of largest weight whole (CastCornerBatch16).
+    // bInterpolate a lane takes its corner of largest weight whole (CastCornerBatch16); without bNormal it
+    // interpolates all but the normal, which it takes from that corner (CastWeldBatch16CornerNormal).
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                          std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
-                         bool bExtras, bool bInterpolate) const;
+                         bool bExtras, bool bInterpolate, bool bNormal = true) const;
     // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
     // the hit triangle's corners lie past the skin's live arrays.
     bool Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,

@@ -528,8 +528,18 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
             }
             return uiNext < uiCast ? uiNext++ : uiCast;
         };
+        // The rings' frames replace the normal of every hit but those of the rim's first ring, which keeps
+        // its frames (ComputeSkinFromRings): only a packet that holds one of its points (the first packets'
+        // lanes go in the points' order) interpolates the normals, the others take their corners'.
+        const auto CastBatch = [&](bool bNormals)
+        {
+            return bNormals
+                       ? pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount)
+                       : pCaster->CastWeldBatch16CornerNormal(aiValid, sPacket, pHits, pHitExtras, uiCount);
+        };
         for (std::size_t n = NextRay(); n < uiCast;)
         {
+            const bool bNormals = bRim && vCast[n] < uiRing;
             for (std::size_t uiLane = 0; uiLane < c_uiLanes; ++uiLane, n = n < uiCast ? NextRay() : uiCast)
             {
                 aiValid[uiLane] = n < uiCast ? -1 : 0;
@@ -547,7 +557,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                                       c_fNearSideReach * S);
                 Fetch(std::size_t(uiPoint) + 1);
             }
-            if (!pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount))
+            if (!CastBatch(bNormals))
             {
                 // The lanes that found nothing near are cast again without a far limit (a lane whose hit
                 // is not answered finds the same hit again, and fails the part).
@@ -561,7 +571,7 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
                         sPacket.ray.tfar[uiLane] = FLT_MAX;
                     }
                 }
-                if (!pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount))
+                if (!CastBatch(bNormals))
                 {
                     return false;
                 }

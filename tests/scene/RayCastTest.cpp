@@ -714,6 +714,82 @@ TEST(RayCastBatch, ACornerBatchLaneIsItsHeaviestCornerAtTheWeldBatchsHitPoint)
     cCast.End();
 }
 
+// A batch that leaves the normal to its caller writes every lane as the weld batch does, byte for byte,
+// but for the normal's three words, which are the corner of largest weight's (the weld batch's are its
+// corners' normalised blend, which differs on this skin); the extra record is the weld batch's whole. A
+// lane that misses keeps its records and fails the batch, a lane left out is not cast, and a lane whose
+// ray id lies past the records writes nothing. The rays slant, so that the lanes hit at different weights.
+TEST(RayCastBatch, ACornerNormalBatchLaneIsTheWeldLaneWithItsHeaviestCornersNormal)
+{
+    CSkin cSkin;
+    MakeDistinctWordGrid(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    alignas(64) RTCRayHit16 sRays{};
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        const OrlVec3 vecOrigin(0.27f + 0.35f * static_cast<float>(nLane),
+                                5.6f - 0.31f * static_cast<float>(nLane), 2.0f);
+        const OrlVec3 vecDirection(0.04f * static_cast<float>(nLane % 4) - 0.06f, -0.03f, -1.0f);
+        CRayCast::SetWeldLane(sRays, nLane, vecOrigin, vecDirection, static_cast<unsigned int>(nLane));
+    }
+    // Lane 3 misses the grid and lane 9 is left out; lanes 14 and 15, whose ray ids lie past the 14
+    // records, write nowhere.
+    sRays.ray.org_y[3] = -40.0f;
+    int aiValid[16];
+    std::fill(aiValid, aiValid + 16, -1);
+    aiValid[9] = 0;
+    const std::size_t uiCount = 14;
+    const RTCRayHit16 sRaysBefore = sRays;
+    CSkinVertex cUntouched;
+    cUntouched.m_vecPosition = OrlVec3(-7.0f, -7.0f, -7.0f);
+    cUntouched.m_vecNormal = OrlVec3(-7.0f, -7.0f, -7.0f);
+    CSkinVertexExtra cUntouchedExtra;
+    cUntouchedExtra.m_afInterpolatedValues[0] = -7.0f;
+    std::vector<CSkinVertex> vWeld(uiCount, cUntouched);
+    std::vector<CSkinVertexExtra> vWeldExtras(uiCount, cUntouchedExtra);
+    EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sRays, vWeld.data(), vWeldExtras.data(), uiCount));
+    const RTCRayHit16 sHits = sRays;
+    sRays = sRaysBefore;
+    std::vector<CSkinVertex> vOwn(uiCount, cUntouched);
+    std::vector<CSkinVertexExtra> vOwnExtras(uiCount, cUntouchedExtra);
+    EXPECT_FALSE(cCast.CastWeldBatch16CornerNormal(aiValid, sRays, vOwn.data(), vOwnExtras.data(), uiCount));
+    EXPECT_EQ(RTC_INVALID_GEOMETRY_ID, sRays.hit.geomID[3]);
+    int nNormalsApart = 0;
+    for (std::size_t uiLane = 0; uiLane < uiCount; ++uiLane)
+    {
+        SCOPED_TRACE(uiLane);
+        const CSkinVertex& cVertex = vOwn[uiLane];
+        EXPECT_EQ(0, std::memcmp(&vOwnExtras[uiLane], &vWeldExtras[uiLane], sizeof(CSkinVertexExtra)));
+        if (uiLane == 3 || uiLane == 9)
+        {
+            EXPECT_EQ(0, std::memcmp(&cVertex, &cUntouched, sizeof(CSkinVertex)));
+            continue;
+        }
+        ASSERT_EQ(sHits.hit.primID[uiLane], sRays.hit.primID[uiLane]);
+        constexpr std::size_t c_uiNormal = offsetof(CSkinVertex, m_vecNormal);
+        const auto* pOwn = reinterpret_cast<const unsigned char*>(&cVertex);
+        const auto* pWeld = reinterpret_cast<const unsigned char*>(&vWeld[uiLane]);
+        EXPECT_EQ(0, std::memcmp(pOwn, pWeld, c_uiNormal));
+        EXPECT_EQ(0, std::memcmp(pOwn + c_uiNormal + sizeof(OrlVec3), pWeld + c_uiNormal + sizeof(OrlVec3),
+                                 sizeof(CSkinVertex) - c_uiNormal - sizeof(OrlVec3)));
+        const float fU = sHits.hit.u[uiLane];
+        const float fV = sHits.hit.v[uiLane];
+        const float afWeights[3] = {1.0f - fU - fV, fU, fV};
+        int nMost = 0;
+        for (int c = 1; c < 3; ++c)
+            if (afWeights[c] > afWeights[nMost])
+                nMost = c;
+        const unsigned int uiCorner = cSkin.GetIndices()[3 * sHits.hit.primID[uiLane] + nMost];
+        EXPECT_EQ(0, std::memcmp(&cVertex.m_vecNormal, &cSkin.GetVertices()[uiCorner].m_vecNormal,
+                                 sizeof(OrlVec3)));
+        nNormalsApart += std::memcmp(&cVertex.m_vecNormal, &vWeld[uiLane].m_vecNormal, sizeof(OrlVec3)) != 0;
+    }
+    // The skin tells the two normals apart: a batch that blended them would fail above.
+    EXPECT_GT(nNormalsApart, 0);
+    cCast.End();
+}
+
 // A batch lane copies the words past the interpolated ones from the corner of largest weight, the first of
 // equals: rays straight down at weights drawn at random and at weights where two corners would tie take
 // the pick index of that corner.
