@@ -1097,6 +1097,31 @@ struct SChainLanes
              [as](int l) -> OrlVec3& { return as[l].m_vecTangent; });
 }
 
+// SharedHolds of records nFirst to 3 at once: each 16 bytes of the memo's block and instance are loaded
+// once, and the records' differences from them gathered into one value that is zero when all bits agree.
+[[gnu::always_inline]] inline bool SharedHoldsAll(const SWindInputVfx* as, int nFirst, const SWindMemoVfx& m)
+{
+    if (!m.m_bShared)
+        return false;
+    for (int l = nFirst; l < 4; ++l)
+        if (as[l].m_bFastNoise != m.m_bFastNoise ||
+            !SameBits(&as[l].m_fInstanceNoiseScale, &m.m_fInstanceNoiseScale, sizeof(float)))
+            return false;
+    const auto fnLoad = [](const float* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    static_assert(sizeof(m.m_afBlock) % 16 == 0 && sizeof(m.m_afInstance) == 16, "whole 16-byte loads");
+    const __m128i vecMemoInstance = fnLoad(m.m_afInstance);
+    __m128i vecDiffering = _mm_setzero_si128();
+    for (int l = nFirst; l < 4; ++l)
+        vecDiffering = _mm_or_si128(vecDiffering, _mm_xor_si128(fnLoad(as[l].m_afInstance), vecMemoInstance));
+    for (std::size_t i = 0; i < sizeof(m.m_afBlock) / sizeof(float); i += 4)
+    {
+        const __m128i vecMemo = fnLoad(m.m_afBlock + i);
+        for (int l = nFirst; l < 4; ++l)
+            vecDiffering = _mm_or_si128(vecDiffering, _mm_xor_si128(fnLoad(as[l].m_afBlock + i), vecMemo));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(vecDiffering, _mm_setzero_si128())) == 0xFFFF;
+}
+
 // Whether WindVfx moves the record by its branch point (branches, fronds, leaves) and, for a leaf, its group.
 bool MovedByBranches(const SWindInputVfx& s, bool& bLeaf, int& nGroup)
 {
@@ -1119,11 +1144,12 @@ DV_WIND_WIDE_CLONES void WindVfx4(SWindInputVfx (&as)[4])
     bool bLanes = true;
     for (int l = 0; l < 4; ++l)
         bLanes = MovedByBranches(as[l], abLeaf[l], anGroup[l]) && bLanes;
-    if (bLanes)
+    // Commonly every record holds what the memo holds: one pass over the four blocks decides it. Otherwise
+    // the first record sets the memo, and the others must hold what it holds.
+    if (bLanes && !SharedHoldsAll(as, 0, m))
     {
         CheckShared(as[0], m);
-        for (int l = 1; l < 4 && bLanes; ++l)
-            bLanes = SharedHolds(as[l], m);
+        bLanes = SharedHoldsAll(as, 1, m);
     }
     constexpr std::size_t c_uiWind = sizeof(as[0].m_afBranchWind);
     bool bOneChain = true;

@@ -512,3 +512,80 @@ TEST(WindVfx, FourPointsAtOnceMoveAsOneByOne)
         }
     }
 }
+
+TEST(WindVfx, FourPointsOfWhichOneTakesOtherSharedValuesMoveAsOneByOne)
+{
+    // One record of four differs from the others (and from what the memo holds) in one value of its block,
+    // instance or noise switches: the quad must not take the memo's trunk for it, whichever lane it is in.
+    struct SCase
+    {
+        const char* m_szWhat;
+        void (*m_fnChange)(SWindInputVfx&);
+    };
+    const SCase asCases[] = {
+        {"wind direction", [](SWindInputVfx& s) { s.m_afBlock[0] += 0.25f; }},
+        {"inverse height", [](SWindInputVfx& s) { s.m_afBlock[4] *= 0.5f; }},
+        {"trunk offset", [](SWindInputVfx& s) { s.m_afBlock[12] += 3.0f; }},
+        {"last leaf flutter", [](SWindInputVfx& s) { s.m_afBlock[81] += 0.5f; }},
+        {"instance position", [](SWindInputVfx& s) { s.m_afInstance[1] += 7.0f; }},
+        {"instance fourth value", [](SWindInputVfx& s) { s.m_afInstance[3] = 1.0f; }},
+        {"instance noise scale", [](SWindInputVfx& s) { s.m_fInstanceNoiseScale = 2.0f; }},
+        {"fast noise", [](SWindInputVfx& s) { s.m_bFastNoise = true; }},
+    };
+    const float afTypes[4] = {1.0f, 4.0f, 2.0f, 6.0f};
+    const auto fnQuad = [&afTypes](int nQuad, SWindInputVfx(&as)[4])
+    {
+        for (int l = 0; l < 4; ++l)
+        {
+            SWindInputVfx& s = as[l];
+            const float f = static_cast<float>(4 * nQuad + l);
+            s = Branch(OrlVec3(0.3f * f - 1.0f, 0.2f, 1.0f + 0.5f * f));
+            s.m_fGeometryType = afTypes[l];
+            // The two leaves share their anchor and values in every quad: the second may take the first's
+            // turn from the memo only while their blocks agree.
+            s.m_vecAnchor =
+                l % 2 == 1 ? OrlVec3(0.5f, 0.2f, 3.0f) : s.m_vecPosition + OrlVec3(0.1f, 0.1f, 0.2f);
+            s.m_afBranchWind[1] = PackArbitraryVector(OrlVec3(0.1f * f, -0.05f * f, 2.0f));
+            s.m_afExtras[0] = l == 2 ? PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.0f)) : 0.5f;
+            s.m_afExtras[1] = l == 2 ? 0.7f : PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.0f));
+            s.m_afExtras[3] = 0.25f;
+            const float afInstance[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+            std::copy(afInstance, afInstance + 4, s.m_afInstance);
+            s.m_fInstanceNoiseScale = 0.5f;
+        }
+    };
+    for (const SCase& sCase : asCases)
+    {
+        for (int nOdd = 0; nOdd < 4; ++nOdd)
+        {
+            SCOPED_TRACE(testing::Message() << sCase.m_szWhat << ", lane " << nOdd);
+            SWindInputVfx asQuad[4];
+            fnQuad(0, asQuad);
+            SWindMemoVfx sMemo;
+            // A plain quad, one with the odd record, a plain one again: the memo carried from one to the next.
+            for (int nQuad = 0; nQuad < 3; ++nQuad)
+            {
+                SWindInputVfx asIn[4];
+                fnQuad(nQuad, asIn);
+                if (nQuad == 1)
+                    sCase.m_fnChange(asIn[nOdd]);
+                for (int l = 0; l < 4; ++l)
+                    asQuad[l] = asIn[l];
+                asQuad[0].m_sMemo = sMemo;
+                WindVfx4(asQuad);
+                sMemo = asQuad[0].m_sMemo;
+                for (int l = 0; l < 4; ++l)
+                {
+                    SWindInputVfx sAlone = asIn[l];
+                    sAlone.m_sMemo = SWindMemoVfx();
+                    WindVfx(sAlone);
+                    SCOPED_TRACE(testing::Message() << "quad " << nQuad << " lane " << l);
+                    EXPECT_EQ(0,
+                              std::memcmp(&sAlone.m_vecPosition, &asQuad[l].m_vecPosition, sizeof(OrlVec3)));
+                    EXPECT_EQ(0, std::memcmp(&sAlone.m_vecNormal, &asQuad[l].m_vecNormal, sizeof(OrlVec3)));
+                    EXPECT_EQ(0, std::memcmp(&sAlone.m_vecTangent, &asQuad[l].m_vecTangent, sizeof(OrlVec3)));
+                }
+            }
+        }
+    }
+}
