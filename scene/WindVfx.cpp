@@ -314,20 +314,22 @@ float LevelHash(const OrlVec3& P)
 }
 
 // Level k's (1 to 4) unpacked position, direction and hash, from the level's memo when its packed values
-// are those it holds.
-const SWindLevelMemoVfx& UnpackedLevel(const SWindInputVfx& s, SWindMemoVfx& m, int k)
+// are those it holds. With bPosition or bDirection false the memo's entry may keep that part of another
+// point (each part is held with its own packed value), unless the entry is still empty.
+const SWindLevelMemoVfx& UnpackedLevel(const SWindInputVfx& s, SWindMemoVfx& m, int k, bool bPosition = true,
+                                       bool bDirection = true)
 {
     SWindLevelMemoVfx& e = m.m_asLevels[k - 1];
     const float afPacked[2] = {s.m_afBranchWind[k - 1], s.m_afBranchWind[3 + k]};
     // Position (with the hash) and direction each from its own packed value: branches that share a level's
     // direction but not its position (or the other way round) unpack only what differs.
-    if (!e.m_bSet || !SameBits(&e.m_afPacked[0], &afPacked[0], sizeof(float)))
+    if (!e.m_bSet || (bPosition && !SameBits(&e.m_afPacked[0], &afPacked[0], sizeof(float))))
     {
         e.m_vecPosition = VfxUtil_UnpackVector(afPacked[0]);
         e.m_fHash = LevelHash(e.m_vecPosition);
         e.m_afPacked[0] = afPacked[0];
     }
-    if (!e.m_bSet || !SameBits(&e.m_afPacked[1], &afPacked[1], sizeof(float)))
+    if (!e.m_bSet || (bDirection && !SameBits(&e.m_afPacked[1], &afPacked[1], sizeof(float))))
     {
         e.m_vecDirection = VfxUtil_UnpackNormalizedFloat(afPacked[1]);
         e.m_afPacked[1] = afPacked[1];
@@ -939,28 +941,44 @@ int NonZeroLanes(SLanes a)
         }
         const int nFirst = __builtin_ctz(static_cast<unsigned>(nReading));
         const float* pFirst = as[nFirst].m_afBranchWind;
-        bool bShared = true;
-        for (int l = nFirst + 1; l < 4 && bShared; ++l)
-            bShared = (nReading >> l & 1) == 0 ||
-                      (SameBits(&as[l].m_afBranchWind[k - 1], &pFirst[k - 1], sizeof(float)) &&
-                       SameBits(&as[l].m_afBranchWind[3 + k], &pFirst[3 + k], sizeof(float)));
-        if (bShared)
+        // Position and direction each: the reading lanes' packed values all one (unpacked once, through the
+        // memo) or not (unpacked side by side); branches of one level often share its direction alone.
+        bool bSamePosition = true;
+        bool bSameDirection = true;
+        for (int l = nFirst + 1; l < 4; ++l)
         {
-            const SWindLevelMemoVfx& e = UnpackedLevel(as[nFirst], m, k);
-            c.m_avecPosition[k] = Lanes3(e.m_vecPosition);
-            c.m_avecDirection[k] = Lanes3(e.m_vecDirection);
-            c.m_afHash[k] = Lanes(e.m_fHash);
-            continue;
+            if ((nReading >> l & 1) == 0)
+                continue;
+            bSamePosition =
+                bSamePosition && SameBits(&as[l].m_afBranchWind[k - 1], &pFirst[k - 1], sizeof(float));
+            bSameDirection =
+                bSameDirection && SameBits(&as[l].m_afBranchWind[3 + k], &pFirst[3 + k], sizeof(float));
         }
-        c.m_avecPosition[k] = UnpackVector4(Gather([as, k](int l) { return as[l].m_afBranchWind[k - 1]; }));
-        c.m_avecDirection[k] =
-            UnpackNormalizedFloat4(Gather([as, k](int l) { return as[l].m_afBranchWind[3 + k]; }));
-        OrlVec3 avecPosition[4];
-        Scatter3(c.m_avecPosition[k], avecPosition);
-        float afHash[4];
-        for (int l = 0; l < 4; ++l)
-            afHash[l] = LevelHash(avecPosition[l]);
-        c.m_afHash[k] = Lanes4(afHash);
+        if (bSamePosition || bSameDirection)
+        {
+            const SWindLevelMemoVfx& e = UnpackedLevel(as[nFirst], m, k, bSamePosition, bSameDirection);
+            if (bSamePosition)
+            {
+                c.m_avecPosition[k] = Lanes3(e.m_vecPosition);
+                c.m_afHash[k] = Lanes(e.m_fHash);
+            }
+            if (bSameDirection)
+                c.m_avecDirection[k] = Lanes3(e.m_vecDirection);
+        }
+        if (!bSamePosition)
+        {
+            c.m_avecPosition[k] =
+                UnpackVector4(Gather([as, k](int l) { return as[l].m_afBranchWind[k - 1]; }));
+            OrlVec3 avecPosition[4];
+            Scatter3(c.m_avecPosition[k], avecPosition);
+            float afHash[4];
+            for (int l = 0; l < 4; ++l)
+                afHash[l] = LevelHash(avecPosition[l]);
+            c.m_afHash[k] = Lanes4(afHash);
+        }
+        if (!bSameDirection)
+            c.m_avecDirection[k] =
+                UnpackNormalizedFloat4(Gather([as, k](int l) { return as[l].m_afBranchWind[3 + k]; }));
     }
     // SetTakenLevels lane by lane.
     for (int k = 2; k <= 4; ++k)

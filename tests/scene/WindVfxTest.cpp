@@ -589,3 +589,62 @@ TEST(WindVfx, FourPointsOfWhichOneTakesOtherSharedValuesMoveAsOneByOne)
         }
     }
 }
+
+TEST(WindVfx, FourPointsSharingOnePartOfALevelMoveAsOneByOne)
+{
+    // Level 2 of four points on different chains shares its packed position, its packed direction, both or
+    // neither; the quads follow one another through one memo, and a last quad (with a point that does not
+    // move) goes one by one through what the others left in it.
+    struct SCase
+    {
+        bool m_bSamePosition;
+        bool m_bSameDirection;
+    };
+    const SCase asCases[] = {{false, true}, {true, false}, {true, true},  {false, false},
+                             {false, true}, {true, false}, {false, true}, {true, true}};
+    SWindInputVfx asQuad[4];
+    SWindMemoVfx sMemo;
+    const auto fnCheck = [&](const SWindInputVfx(&asIn)[4])
+    {
+        for (int l = 0; l < 4; ++l)
+            asQuad[l] = asIn[l];
+        asQuad[0].m_sMemo = sMemo;
+        WindVfx4(asQuad);
+        sMemo = asQuad[0].m_sMemo;
+        for (int l = 0; l < 4; ++l)
+        {
+            SWindInputVfx sAlone = asIn[l];
+            sAlone.m_sMemo = SWindMemoVfx();
+            WindVfx(sAlone);
+            SCOPED_TRACE(testing::Message() << "lane " << l);
+            EXPECT_EQ(0, std::memcmp(&sAlone.m_vecPosition, &asQuad[l].m_vecPosition, sizeof(OrlVec3)));
+            EXPECT_EQ(0, std::memcmp(&sAlone.m_vecNormal, &asQuad[l].m_vecNormal, sizeof(OrlVec3)));
+            EXPECT_EQ(0, std::memcmp(&sAlone.m_vecTangent, &asQuad[l].m_vecTangent, sizeof(OrlVec3)));
+        }
+    };
+    SWindInputVfx asIn[4];
+    for (std::size_t n = 0; n < std::size(asCases); ++n)
+    {
+        const SCase& sCase = asCases[n];
+        SCOPED_TRACE(testing::Message() << "quad " << n << ": same position " << sCase.m_bSamePosition
+                                        << ", same direction " << sCase.m_bSameDirection);
+        for (int l = 0; l < 4; ++l)
+        {
+            const float f = static_cast<float>(l) + 0.37f * static_cast<float>(n);
+            SWindInputVfx& s = asIn[l];
+            s = Branch(OrlVec3(0.4f * f - 1.0f, 0.3f, 2.0f + 0.6f * f));
+            s.m_afBranchWind[8] = 1.0f + 0.25f * static_cast<float>(l);
+            const float fPosition = sCase.m_bSamePosition ? 0.5f * static_cast<float>(n) : f;
+            const float fDirection = sCase.m_bSameDirection ? 0.1f * static_cast<float>(n) : 0.2f * f;
+            s.m_afBranchWind[1] = PackArbitraryVector(OrlVec3(0.1f * fPosition, -0.2f, 2.0f));
+            s.m_afBranchWind[5] = PackNormalizedFloat(OrlVec3(1.0f, fDirection, 0.2f));
+        }
+        fnCheck(asIn);
+    }
+    // One point that does not move sends the quad one by one through the memo.
+    asIn[1].m_fGeometryType = 0.0f;
+    for (int l = 0; l < 4; ++l)
+        if (l != 1)
+            asIn[l].m_afBranchWind[1] = asIn[0].m_afBranchWind[1];
+    fnCheck(asIn);
+}
