@@ -790,6 +790,68 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
     return bAll;
 }
 
+void CRayCast::IntersectBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays)
+{
+    RTCIntersectContext sContext;
+    rtcInitIntersectContext(&sContext);
+    // Embree reads the mask sixteen lanes at a time: it must sit on a 64-byte boundary, which the
+    // caller's array need not. Mask and the active lanes' empty hits are written four lanes at a time, so
+    // that Embree's wide loads of them take the stored values on the way.
+    alignas(64) int aiMask[16];
+    const __m128i iInvalid = _mm_set1_epi32(static_cast<int>(RTC_INVALID_GEOMETRY_ID));
+    for (int nLane = 0; nLane < 16; nLane += 4)
+    {
+        const __m128i iIdle = _mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(aiValid + nLane)), _mm_setzero_si128());
+        _mm_store_si128(reinterpret_cast<__m128i*>(aiMask + nLane), _mm_xor_si128(iIdle, _mm_set1_epi32(-1)));
+        auto* pGeometry = reinterpret_cast<__m128i*>(&sRays.hit.geomID[nLane]);
+        _mm_storeu_si128(pGeometry, _mm_or_si128(_mm_and_si128(iIdle, _mm_loadu_si128(pGeometry)),
+                                                 _mm_andnot_si128(iIdle, iInvalid)));
+    }
+    rtcIntersect16(aiMask, sScene.m_hScene, &sContext, &sRays);
+}
+
+bool CRayCast::CastCornerIndexBatch16(const int aiValid[16], RTCRayHit16& sRays, OrlVec3* pPoints,
+                                      unsigned int* puiCorners, std::size_t uiCount) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr || aiValid == nullptr)
+        return false;
+    IntersectBatch16(*pScene, aiValid, sRays);
+    // The skin's vertices are asked for as the copying batches ask for them, though only their presence
+    // is needed: a lane's answer is the same.
+    const bool bVertices = m_pSkin != nullptr && m_pSkin->GetVertices() != nullptr;
+    if (pPoints == nullptr || puiCorners == nullptr)
+        uiCount = 0;
+    bool bAll = true;
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        if (aiValid[nLane] == 0)
+            continue;
+        const size_t uiId = sRays.ray.id[nLane];
+        const int nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
+        if (!bVertices || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID ||
+            !CornersLive(*pScene, nTriangle))
+        {
+            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
+            bAll = false;
+            if (uiId < uiCount)
+                puiCorners[uiId] = c_uiNoCorner;
+            continue;
+        }
+        if (uiId >= uiCount)
+            continue;
+        const float t = sRays.ray.tfar[nLane];
+        pPoints[uiId] = OrlVec3(sRays.ray.org_x[nLane] + sRays.ray.dir_x[nLane] * t,
+                                sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * t,
+                                sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * t);
+        puiCorners[uiId] =
+            pScene->m_vIndices[static_cast<size_t>(nTriangle) * 3 +
+                               static_cast<size_t>(HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]))];
+    }
+    return bAll;
+}
+
 int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
                            float fRadius) const
 {

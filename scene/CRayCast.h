@@ -109,6 +109,16 @@ public:
     // interpolating and normalising it.
     bool CastWeldBatch16CornerNormal(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                                      CSkinVertexExtra* pExtras, std::size_t uiCount) const;
+    // The corner that CastCornerIndexBatch16 gives a lane without an answer.
+    static constexpr unsigned int c_uiNoCorner = 0xFFFFFFFFu;
+    // The corner batch for callers that read the few values they need of each hit's corner themselves: a
+    // lane that hits writes, at position ray id of pPoints and of puiCorners (a position at or past uiCount
+    // takes nothing), the hit point that CastCornerBatch16 makes the position and the number in the skin
+    // of the corner whose records it copies; an active lane that is not answered writes c_uiNoCorner as its
+    // corner and leaves its point. No corner record is read. The answer and the lanes' geometry ids on
+    // return are CastCornerBatch16's.
+    bool CastCornerIndexBatch16(const int aiValid[16], RTCRayHit16& sRays, OrlVec3* pPoints,
+                                unsigned int* puiCorners, std::size_t uiCount) const;
     // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection up to fFar (in multiples of the
     // direction's length; by default without a far limit), whose hit goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
@@ -150,6 +160,9 @@ private:
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                          std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
                          bool bExtras, bool bInterpolate, bool bNormal = true) const;
+    // Casts a batch's active lanes (those whose aiValid entry is not zero) in the built scene, their hits'
+    // geometry ids set to RTC_INVALID_GEOMETRY_ID first.
+    static void IntersectBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays);
     // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
     // the hit triangle's corners lie past the skin's live arrays.
     bool Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,

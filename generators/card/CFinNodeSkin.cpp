@@ -333,6 +333,9 @@ struct SAnchors
     std::vector<OrlMatrix3> m_vFrames;
     // The direction of the ray under each anchor (the frame's -y), as the rays were cast.
     std::vector<OrlVec3> m_vDirections;
+    // A packet's hit points and the numbers of their corners of largest weight in the parent's skin.
+    OrlVec3 m_avecHits[16];
+    unsigned int m_auiCorners[16];
 
     void Resize(std::size_t uiCount)
     {
@@ -343,6 +346,30 @@ struct SAnchors
         m_vDirections.resize(uiCount);
     }
 };
+
+// The values a vertex keeps of its hit's corner in the parent's skin (the builder replaces all others): the
+// hit point, which stands for its position, the words of the position's and the normal's w, the pick
+// index, the colour (some modes keep some of its bytes) and the extra record's surface values, bone,
+// generator values, kept and spine positions and last generator value.
+void TakeCorner(const OrlVec3& vecHit, const CSkinVertex& sCorner, const CSkinVertexExtra& sCornerExtra,
+                CSkinVertex& sVertex, CSkinVertexExtra& sExtra)
+{
+    sVertex.m_vecPosition = vecHit;
+    sVertex.m_fPositionW = sCorner.m_fPositionW;
+    sVertex.m_fNormalW = sCorner.m_fNormalW;
+    sVertex.m_uiPickIndex = sCorner.m_uiPickIndex;
+    std::memcpy(sVertex.m_aucColor, sCorner.m_aucColor, sizeof(sVertex.m_aucColor));
+    sExtra.m_afSurfaceValues[0] = sCornerExtra.m_afSurfaceValues[0];
+    sExtra.m_afSurfaceValues[1] = sCornerExtra.m_afSurfaceValues[1];
+    sExtra.m_uiBoneID = sCornerExtra.m_uiBoneID;
+    for (int k = 0; k < 3; ++k)
+    {
+        sExtra.m_afGeneratorValues[k] = sCornerExtra.m_afGeneratorValues[k];
+    }
+    sExtra.m_vecKeptPosition = sCornerExtra.m_vecKeptPosition;
+    sExtra.m_vecSpinePosition = sCornerExtra.m_vecSpinePosition;
+    sExtra.m_afMoreGeneratorValues[1] = sCornerExtra.m_afMoreGeneratorValues[1];
+}
 
 // The ray of a vertex: from three parent radii out of its anchor, inwards along the anchor frame's y.
 OrlRay RayUnder(const OrlVec3& vecAnchor, const OrlMatrix3& matAnchor, float fRadius)
@@ -399,9 +426,10 @@ const CRayCast* ParentCaster(CNode* pParent)
 // Casts the ray under every anchor onto the parent, writing the surface's values at the hit into the
 // vertices and extras and each ray's direction into the anchors; false when a ray misses. A branch
 // parent's rays go sixteen at a time through its caster (always in such packets, so that the hits do not
-// depend on how a fin is computed), each hit taking its triangle's corner of largest weight as it is: the
-// builder replaces every value that a weld interpolates (frame, texture and LOD values, the extras'
-// interpolated pairs), so none is worked out. Other parents answer one ray at a time.
+// depend on how a fin is computed), each hit taking the values that the builder keeps of its triangle's
+// corner of largest weight (TakeCorner): the builder replaces every value that a weld interpolates (frame,
+// texture and LOD values, the extras' interpolated pairs) and most others, so none is worked out and the
+// others are not copied. Other parents answer one ray at a time.
 bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchors& sAnchors, unsigned int n,
                       CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
 {
@@ -437,6 +465,10 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
     const dvcolumns::SVec4x3 vOut{vZero, _mm_set1_ps(c_fRayStart * fRadius), vZero};
     const dvcolumns::SVec4x3 vDown{vZero, _mm_set1_ps(-1.0f), vZero};
     const __m128 vFar = _mm_set1_ps(std::numeric_limits<float>::max());
+    // The parent's skin is read only: its writable accessors would clear its kept-positions mark.
+    const CSkin& cParentSkin = *pCaster->GetSkin();
+    const CSkinVertex* pParentVertices = cParentSkin.GetVertices();
+    const CSkinVertexExtra* pParentExtras = cParentSkin.GetExtras();
     const OrlVec3* pPositions = sAnchors.m_vPositions.data();
     const OrlMatrix3* pFrames = sAnchors.m_vFrames.data();
     OrlVec3* pDirections = sAnchors.m_vDirections.data();
@@ -487,7 +519,35 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
             pDirections[uiFirst + uiLane] =
                 OrlVec3(sRays.ray.dir_x[uiLane], sRays.ray.dir_y[uiLane], sRays.ray.dir_z[uiLane]);
         }
-        if (!pCaster->CastCornerBatch16(aiValid, sRays, pVertices + uiFirst, pExtras + uiFirst, uiLanes))
+        const bool bAll = pCaster->CastCornerIndexBatch16(aiValid, sRays, sAnchors.m_avecHits,
+                                                          sAnchors.m_auiCorners, uiLanes);
+        // Every lane's corner is asked of the memory before any is read.
+        for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
+        {
+            const unsigned int uiCorner = sAnchors.m_auiCorners[uiLane];
+            if (uiCorner != CRayCast::c_uiNoCorner)
+            {
+                const auto* pCorner = reinterpret_cast<const char*>(&pParentVertices[uiCorner]);
+                const auto* pCornerExtra = reinterpret_cast<const char*>(&pParentExtras[uiCorner]);
+                __builtin_prefetch(pCorner + offsetof(CSkinVertex, m_fPositionW));
+                __builtin_prefetch(pCorner + offsetof(CSkinVertex, m_fNormalW));
+                __builtin_prefetch(pCorner + offsetof(CSkinVertex, m_uiPickIndex));
+                __builtin_prefetch(pCorner + sizeof(CSkinVertex) - 1);
+                __builtin_prefetch(pCornerExtra);
+                __builtin_prefetch(pCornerExtra + offsetof(CSkinVertexExtra, m_afGeneratorValues));
+                __builtin_prefetch(pCornerExtra + sizeof(CSkinVertexExtra) - 1);
+            }
+        }
+        for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
+        {
+            const unsigned int uiCorner = sAnchors.m_auiCorners[uiLane];
+            if (uiCorner != CRayCast::c_uiNoCorner)
+            {
+                TakeCorner(sAnchors.m_avecHits[uiLane], pParentVertices[uiCorner], pParentExtras[uiCorner],
+                           pVertices[uiFirst + uiLane], pExtras[uiFirst + uiLane]);
+            }
+        }
+        if (!bAll)
         {
             return false;
         }

@@ -790,6 +790,117 @@ TEST(RayCastBatch, ACornerNormalBatchLaneIsTheWeldLaneWithItsHeaviestCornersNorm
     cCast.End();
 }
 
+// A corner index batch answers as the corner batch does, bit for bit: a lane that the corner batch answers
+// gives its hit point as the corner batch's position and the number of a skin corner whose records are the
+// corner batch's past the position; every other active lane gives no corner. Both leave the same geometry
+// ids and the same answer. Cases: every lane hits; a lane misses and one is left out; ids run backwards and
+// some lie past the count (they take nothing); far limits stop some lanes short; the skin is shrunk
+// without an update, so that lanes over its far rows hit triangles it no longer has.
+TEST(RayCastBatch, ACornerIndexLaneNamesTheCornerTheCornerBatchCopiesAtItsHitPoint)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        int m_nMissing;
+        int m_nLeftOut;
+        bool m_bBackwards;
+        std::size_t m_uiCount;
+        bool m_bLimits;
+        unsigned int m_uiShrunkTo;
+    };
+    const SCase asCases[] = {
+        {"every lane hits", -1, -1, false, 16, false, 0},
+        {"a lane misses and one is left out", 6, 11, false, 16, false, 0},
+        {"ids backwards, some past the count", 3, -1, true, 12, false, 0},
+        {"far limits stop some lanes", -1, 9, false, 16, true, 0},
+        {"skin shrunk without an update", -1, -1, false, 16, false, 9},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        CSkin cSkin;
+        MakeDistinctWordGrid(cSkin);
+        CRayCast cCast;
+        cCast.Start(&cSkin);
+        if (sCase.m_uiShrunkTo != 0)
+            cSkin.SetNumVertices(sCase.m_uiShrunkTo);
+        alignas(64) RTCRayHit16 sRays{};
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            const OrlVec3 vecOrigin(0.3f + 0.37f * static_cast<float>(nLane),
+                                    5.7f - 0.33f * static_cast<float>(nLane), 2.0f);
+            const OrlVec3 vecDirection(0.05f * static_cast<float>(nLane % 5) - 0.1f, 0.02f, -1.0f);
+            const float fFar = sCase.m_bLimits && nLane % 3 == 0 ? 1.5f : FLT_MAX;
+            const unsigned int uiId = static_cast<unsigned int>(sCase.m_bBackwards ? 15 - nLane : nLane);
+            CRayCast::SetWeldLane(sRays, nLane, vecOrigin, vecDirection, uiId, fFar);
+        }
+        if (sCase.m_nMissing >= 0)
+            sRays.ray.org_x[sCase.m_nMissing] = 40.0f;
+        if (sCase.m_uiShrunkTo != 0)
+        {
+            // Lane 15 straight down over the first row, which the shrunk skin keeps.
+            sRays.ray.org_x[15] = 0.6f;
+            sRays.ray.org_y[15] = 0.3f;
+            sRays.ray.dir_x[15] = 0.0f;
+            sRays.ray.dir_y[15] = 0.0f;
+        }
+        int aiValid[16];
+        std::fill(aiValid, aiValid + 16, -1);
+        if (sCase.m_nLeftOut >= 0)
+            aiValid[sCase.m_nLeftOut] = 0;
+        alignas(64) RTCRayHit16 sIndexRays = sRays;
+
+        CSkinVertex cUntouched;
+        cUntouched.m_vecPosition = OrlVec3(-7.0f, -7.0f, -7.0f);
+        std::vector<CSkinVertex> vCorner(16, cUntouched);
+        std::vector<CSkinVertexExtra> vCornerExtras(16);
+        const bool bCorner =
+            cCast.CastCornerBatch16(aiValid, sRays, vCorner.data(), vCornerExtras.data(), sCase.m_uiCount);
+        const OrlVec3 vecUntouched(-9.0f, -9.0f, -9.0f);
+        constexpr unsigned int c_uiUntouched = 0xABCDu;
+        std::vector<OrlVec3> vPoints(16, vecUntouched);
+        std::vector<unsigned int> vCorners(16, c_uiUntouched);
+        const bool bIndex = cCast.CastCornerIndexBatch16(aiValid, sIndexRays, vPoints.data(), vCorners.data(),
+                                                         sCase.m_uiCount);
+        EXPECT_EQ(bCorner, bIndex);
+        EXPECT_EQ(sCase.m_nMissing < 0 && !sCase.m_bLimits && sCase.m_uiShrunkTo == 0, bIndex);
+        int nAnswered = 0;
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            SCOPED_TRACE(nLane);
+            EXPECT_EQ(sRays.hit.geomID[nLane], sIndexRays.hit.geomID[nLane]);
+            const std::size_t uiId = sRays.ray.id[nLane];
+            if (uiId >= sCase.m_uiCount)
+                continue;
+            if (aiValid[nLane] == 0)
+            {
+                EXPECT_EQ(c_uiUntouched, vCorners[uiId]);
+                EXPECT_EQ(vecUntouched, vPoints[uiId]);
+                continue;
+            }
+            const CSkinVertex& cVertex = vCorner[uiId];
+            if (sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+            {
+                EXPECT_EQ(cUntouched.m_vecPosition, cVertex.m_vecPosition);
+                EXPECT_EQ(CRayCast::c_uiNoCorner, vCorners[uiId]);
+                EXPECT_EQ(vecUntouched, vPoints[uiId]);
+                continue;
+            }
+            ++nAnswered;
+            ASSERT_LT(vCorners[uiId], cSkin.GetNumVertices());
+            EXPECT_EQ(0, std::memcmp(&vPoints[uiId], &cVertex.m_vecPosition, sizeof(OrlVec3)));
+            const CSkinVertex& cSource = cSkin.GetVertices()[vCorners[uiId]];
+            EXPECT_EQ(0, std::memcmp(&cVertex.m_fPositionW, &cSource.m_fPositionW,
+                                     sizeof(CSkinVertex) - offsetof(CSkinVertex, m_fPositionW)));
+            EXPECT_EQ(0, std::memcmp(&vCornerExtras[uiId], &cSkin.GetExtras()[vCorners[uiId]],
+                                     sizeof(CSkinVertexExtra)));
+        }
+        // Every case answers some lanes.
+        EXPECT_GT(nAnswered, 0);
+        cCast.End();
+    }
+}
+
 // A batch lane copies the words past the interpolated ones from the corner of largest weight, the first of
 // equals: rays straight down at weights drawn at random and at weights where two corners would tie take
 // the pick index of that corner.
