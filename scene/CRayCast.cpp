@@ -672,24 +672,7 @@ bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinV
     const SScene* pScene = Scene();
     if (pScene == nullptr || aiValid == nullptr)
         return false;
-    RTCIntersectContext sContext;
-    rtcInitIntersectContext(&sContext);
-    // Embree reads the mask sixteen lanes at a time: it must sit on a 64-byte boundary, which the
-    // caller's array need not.
-    // Mask and the active lanes' empty hits are written four lanes at a time, so that Embree's wide loads
-    // of them take the stored values on the way.
-    alignas(64) int aiMask[16];
-    const __m128i iInvalid = _mm_set1_epi32(static_cast<int>(RTC_INVALID_GEOMETRY_ID));
-    for (int nLane = 0; nLane < 16; nLane += 4)
-    {
-        const __m128i iIdle = _mm_cmpeq_epi32(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(aiValid + nLane)), _mm_setzero_si128());
-        _mm_store_si128(reinterpret_cast<__m128i*>(aiMask + nLane), _mm_xor_si128(iIdle, _mm_set1_epi32(-1)));
-        auto* pGeometry = reinterpret_cast<__m128i*>(&sRays.hit.geomID[nLane]);
-        _mm_storeu_si128(pGeometry, _mm_or_si128(_mm_and_si128(iIdle, _mm_loadu_si128(pGeometry)),
-                                                 _mm_andnot_si128(iIdle, iInvalid)));
-    }
-    rtcIntersect16(aiMask, pScene->m_hScene, &sContext, &sRays);
+    IntersectBatch16(*pScene, aiValid, sRays);
     // Scattered lanes read corners far apart in the skin: the corner numbers of every hit lane, then their
     // vertices (and extra records), are asked of the memory together before any lane is interpolated, so
     // that the lanes wait for their misses at once instead of one after another.
