@@ -15,23 +15,9 @@ namespace
 void OrthoNormalizeFour(float* const apm[4])
 {
     __m128 v[9];
-    for (int i = 0; i < 9; ++i)
-    {
-        v[i] = _mm_setr_ps(apm[0][i], apm[1][i], apm[2][i], apm[3][i]);
-    }
+    LoadBlocks4(apm, v);
     OrthoNormalizeColumns4(v);
-    alignas(16) float aafLanes[9][4];
-    for (int i = 0; i < 9; ++i)
-    {
-        _mm_store_ps(aafLanes[i], v[i]);
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        for (int i = 0; i < 9; ++i)
-        {
-            apm[k][i] = aafLanes[i][k];
-        }
-    }
+    StoreBlocks4(v, apm);
 }
 
 // Unit quaternion of the rotation held in the 3x3 block of a column-major matrix with the given

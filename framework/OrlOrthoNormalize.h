@@ -73,6 +73,51 @@ inline void RemoveFrameProjections4(__m128& x, __m128& y, __m128& z, __m128 ux, 
     z = _mm_sub_ps(z, _mm_mul_ps(vProjection, uz));
 }
 
+// Four 3x3 column-major blocks side by side: v[i] takes entry i of block n in lane n (the first eight
+// entries through two transposes, the last apart); StoreBlocks4 writes them back.
+inline void LoadBlocks4(const float* const apfBlocks[4], __m128 v[9])
+{
+    for (int i = 0; i < 8; i += 4)
+    {
+        __m128 r0 = _mm_loadu_ps(apfBlocks[0] + i);
+        __m128 r1 = _mm_loadu_ps(apfBlocks[1] + i);
+        __m128 r2 = _mm_loadu_ps(apfBlocks[2] + i);
+        __m128 r3 = _mm_loadu_ps(apfBlocks[3] + i);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        v[i] = r0;
+        v[i + 1] = r1;
+        v[i + 2] = r2;
+        v[i + 3] = r3;
+    }
+    v[8] = _mm_setr_ps(apfBlocks[0][8], apfBlocks[1][8], apfBlocks[2][8], apfBlocks[3][8]);
+}
+
+// LoadBlocks4's way back: block n takes lane n of every entry, the blocks written in their order.
+inline void StoreBlocks4(const __m128 v[9], float* const apfBlocks[4])
+{
+    __m128 avRows[2][4];
+    for (int i = 0; i < 8; i += 4)
+    {
+        __m128 r0 = v[i];
+        __m128 r1 = v[i + 1];
+        __m128 r2 = v[i + 2];
+        __m128 r3 = v[i + 3];
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        avRows[i / 4][0] = r0;
+        avRows[i / 4][1] = r1;
+        avRows[i / 4][2] = r2;
+        avRows[i / 4][3] = r3;
+    }
+    alignas(16) float afLast[4];
+    _mm_store_ps(afLast, v[8]);
+    for (int n = 0; n < 4; ++n)
+    {
+        _mm_storeu_ps(apfBlocks[n], avRows[0][n]);
+        _mm_storeu_ps(apfBlocks[n] + 4, avRows[1][n]);
+        apfBlocks[n][8] = afLast[n];
+    }
+}
+
 // OrthoNormalizeColumns of four frames side by side: v[i] holds entry i (column-major) of each lane's
 // frame; every lane gets the bits of OrthoNormalizeColumns on its own frame.
 inline void OrthoNormalizeColumns4(__m128 v[9])

@@ -146,51 +146,6 @@ void RotateAboutZ(OrlMatrix3* const apFrames[4], const float afDegrees[4], std::
     }
 }
 
-// The entries of four frames side by side: av[e] holds entry e of frame n in lane n.
-void LoadFourFrames(const OrlMatrix3* const apFrames[4], __m128 av[9])
-{
-    for (int e = 0; e < 8; e += 4)
-    {
-        __m128 v0 = _mm_loadu_ps(apFrames[0]->Data() + e);
-        __m128 v1 = _mm_loadu_ps(apFrames[1]->Data() + e);
-        __m128 v2 = _mm_loadu_ps(apFrames[2]->Data() + e);
-        __m128 v3 = _mm_loadu_ps(apFrames[3]->Data() + e);
-        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-        av[e] = v0;
-        av[e + 1] = v1;
-        av[e + 2] = v2;
-        av[e + 3] = v3;
-    }
-    av[8] = _mm_setr_ps((*apFrames[0])[8], (*apFrames[1])[8], (*apFrames[2])[8], (*apFrames[3])[8]);
-}
-
-// LoadFourFrames's way back: frame n takes lane n of every entry, the frames written in their order.
-void StoreFourFrames(const __m128 av[9], OrlMatrix3* const apFrames[4])
-{
-    __m128 avRows[2][4];
-    for (int e = 0; e < 8; e += 4)
-    {
-        __m128 v0 = av[e];
-        __m128 v1 = av[e + 1];
-        __m128 v2 = av[e + 2];
-        __m128 v3 = av[e + 3];
-        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-        avRows[e / 4][0] = v0;
-        avRows[e / 4][1] = v1;
-        avRows[e / 4][2] = v2;
-        avRows[e / 4][3] = v3;
-    }
-    alignas(16) float afLast[4];
-    _mm_store_ps(afLast, av[8]);
-    for (int n = 0; n < 4; ++n)
-    {
-        OrlMatrix3& matFrame = *apFrames[n];
-        _mm_storeu_ps(&matFrame[0], avRows[0][n]);
-        _mm_storeu_ps(&matFrame[4], avRows[1][n]);
-        matFrame[8] = afLast[n];
-    }
-}
-
 // OrthoNormalizeAll and RotateAboutZ on four frames (and, when apOther is given, on four more), kept side
 // by side from the orthonormalisation through the turn: the same lanes' arithmetic, without the frames
 // going back to their records in between.
@@ -201,9 +156,14 @@ void TurnFourFrames(OrlMatrix3* const apFrames[4], const float afDegrees[4], Orl
     OrlMatrix3* const* const aapFrames[2] = {apFrames, apOther};
     const float* const apfDegrees[2] = {afDegrees, afOtherDegrees};
     __m128 aavFrames[2][9];
+    float* aapfBlocks[2][4];
     for (std::size_t f = 0; f < uiFours; ++f)
     {
-        LoadFourFrames(aapFrames[f], aavFrames[f]);
+        for (int n = 0; n < 4; ++n)
+        {
+            aapfBlocks[f][n] = &(*aapFrames[f][n])[0];
+        }
+        LoadBlocks4(aapfBlocks[f], aavFrames[f]);
     }
     for (std::size_t f = 0; f < uiFours; ++f)
     {
@@ -216,7 +176,7 @@ void TurnFourFrames(OrlMatrix3* const apFrames[4], const float afDegrees[4], Orl
         TurnsOfDegrees(apfDegrees[f], 4, afCos, afSin);
         __m128 avTurned[9];
         TurnFramesAboutZ(aavFrames[f], afCos, afSin, avTurned);
-        StoreFourFrames(avTurned, aapFrames[f]);
+        StoreBlocks4(avTurned, aapfBlocks[f]);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlOrthoNormalize.h"
 #include "framework/OrlPrimitives.h"
 
 #include <embree3/rtcore.h>
@@ -86,24 +87,12 @@ struct SMatrices4
     __m128 m_av[9];
 };
 
-// Four matrices as lanes: the first eight entries of each through two transposes, the last one apart.
+// Four matrices as lanes (LoadBlocks4).
 SMatrices4 Lanes(const OrlMatrix3& m0, const OrlMatrix3& m1, const OrlMatrix3& m2, const OrlMatrix3& m3)
 {
     SMatrices4 s;
-    const OrlMatrix3* apMatrices[4] = {&m0, &m1, &m2, &m3};
-    for (int nHalf = 0; nHalf < 2; ++nHalf)
-    {
-        __m128 r0 = _mm_loadu_ps(apMatrices[0]->Data() + 4 * nHalf);
-        __m128 r1 = _mm_loadu_ps(apMatrices[1]->Data() + 4 * nHalf);
-        __m128 r2 = _mm_loadu_ps(apMatrices[2]->Data() + 4 * nHalf);
-        __m128 r3 = _mm_loadu_ps(apMatrices[3]->Data() + 4 * nHalf);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        s.m_av[4 * nHalf] = r0;
-        s.m_av[4 * nHalf + 1] = r1;
-        s.m_av[4 * nHalf + 2] = r2;
-        s.m_av[4 * nHalf + 3] = r3;
-    }
-    s.m_av[8] = _mm_setr_ps(m0[8], m1[8], m2[8], m3[8]);
+    const float* const apfBlocks[4] = {m0.Data(), m1.Data(), m2.Data(), m3.Data()};
+    LoadBlocks4(apfBlocks, s.m_av);
     return s;
 }
 
