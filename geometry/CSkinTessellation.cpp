@@ -27,12 +27,11 @@ void NormalizeVector(OrlVec3& vec)
     vec.Normalize();
 }
 
-// The midpoint of two corners or the centre of three, on a freshly constructed vertex and extra record.
+// The midpoint of two corners or the centre of three, written over a freshly constructed vertex and
+// extra record (the fields it does not set keep their defaults).
 void MakeMeanVertex(const CSkinVertex* const* apCorners, const CSkinVertexExtra* const* apExtras,
                     unsigned int uiCount, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
 {
-    cOut = CSkinVertex();
-    cExtra = CSkinVertexExtra();
     const float fScale = uiCount == 2 ? 0.5f : 0.33333334f;
     OrlVec3 vecPosition;
     OrlVec3 vecAnchor;
@@ -450,9 +449,11 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     std::vector<SEdgeList>& vEdgeLists = cScratch.m_vEdgeLists;
     vEdgeLists.clear();
     dvskin::ReserveUntouched(vEdgeLists, uiRoom);
+    // The arena keeps the entries of earlier calls (its blocks are taken afresh, from uiArenaUsed on,
+    // and an entry is written before it is read), so that its room is not filled again each call.
     std::vector<SEdgeEntry>& vEdgeArena = cScratch.m_vEdgeArena;
-    vEdgeArena.clear();
     dvskin::ReserveUntouched(vEdgeArena, 16 * uiRoom);
+    std::size_t uiArenaUsed = 0;
     std::vector<std::vector<std::uint32_t>>& vFreeBlocks = cScratch.m_vFreeBlocks;
     vFreeBlocks.resize(32);
     for (std::vector<std::uint32_t>& vFree : vFreeBlocks)
@@ -466,7 +467,9 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         const std::size_t uiFirst = static_cast<std::size_t>(cKey.x);
         if (uiFirst >= vEdgeLists.size())
         {
-            vEdgeLists.resize(uiFirst + 1);
+            // Empty lists for a stretch of ids at once rather than for one at a time.
+            vEdgeLists.resize(
+                std::max(uiFirst + 1, std::min(vEdgeLists.capacity(), vEdgeLists.size() + 4096)));
         }
         SEdgeList& sList = vEdgeLists[uiFirst];
         const std::uint32_t uiCapacity = sList.m_bBlock ? 4u << sList.m_uiClass : 0u;
@@ -482,8 +485,13 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             }
             else
             {
-                uiStart = static_cast<std::uint32_t>(vEdgeArena.size());
-                vEdgeArena.resize(vEdgeArena.size() + (4u << uiClass));
+                uiStart = static_cast<std::uint32_t>(uiArenaUsed);
+                uiArenaUsed += 4u << uiClass;
+                if (uiArenaUsed > vEdgeArena.size())
+                {
+                    vEdgeArena.resize(
+                        std::max(uiArenaUsed, std::min(vEdgeArena.capacity(), vEdgeArena.size() + 65536)));
+                }
             }
             if (sList.m_bBlock)
             {
@@ -504,7 +512,8 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     {
         if (n >= vLatest.size())
         {
-            vLatest.resize(n + 1, 0u);
+            // Room for a stretch of slots at once (slots past the last filed are never read).
+            vLatest.resize(std::max(n + 1, std::min(vLatest.capacity(), vLatest.size() + 4096)), 0u);
         }
         const STriangle& sTriangle = vWork[n];
         const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
@@ -812,11 +821,10 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             apCorners[k] = m_pVertices + sCorners.m_auiCorners[k];
             apExtras[k] = m_pExtras + sCorners.m_auiCorners[k];
         }
-        CSkinVertex cMean;
-        CSkinVertexExtra cMeanExtra;
-        MakeMeanVertex(apCorners, apExtras, sCorners.m_uiCount, cMean, cMeanExtra);
-        new (m_pVertices + i) CSkinVertex(cMean);
-        new (m_pExtras + i) CSkinVertexExtra(cMeanExtra);
+        // Made where it is kept (its corners come before it).
+        CSkinVertex* pMean = new (m_pVertices + i) CSkinVertex();
+        CSkinVertexExtra* pMeanExtra = new (m_pExtras + i) CSkinVertexExtra();
+        MakeMeanVertex(apCorners, apExtras, sCorners.m_uiCount, *pMean, *pMeanExtra);
     }
     SetNumIndices(static_cast<unsigned int>(vKept.size() + 3 * vWork.size()));
     unsigned int* pIndices = std::copy(vKept.begin(), vKept.end(), m_pIndices.get());
