@@ -521,10 +521,11 @@ void CStitchNode::Blend(SLod& sLod)
     // worked out before.
     const std::vector<float> vNoise =
         bOpacity ? OpacityNoise(cSkin, cNoise, fAboveBase) : std::vector<float>();
+    const SBranchWindData sWind(eMode);
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
     {
         CSkinVertex& v = cSkin.GetVertices()[i];
-        v.m_sWindData = SBranchWindData(eMode);
+        v.m_sWindData = sWind;
         if (!fAboveBase(v.m_vecPosition))
         {
             v.m_fLodValue = 1.0f;

@@ -313,12 +313,13 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
     CSkin& cMain = sLod.m_cMainSkin;
     cMain.Clear();
     cMain.SetNumVertices(static_cast<unsigned int>(vVertices.size()));
+    const SBranchWindData sWind(eMode);
     for (std::size_t i = 0; i < vVertices.size(); ++i)
     {
         CSkinVertex& cVertex = cMain.GetVertices()[i];
         cVertex = vVertices[i];
         cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-        cVertex.m_sWindData = SBranchWindData(eMode);
+        cVertex.m_sWindData = sWind;
         CSkinVertexExtra::SetDefaultValues(&cMain.GetExtras()[i]);
     }
     if (!vVertices.empty())
