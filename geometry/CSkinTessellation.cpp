@@ -421,8 +421,10 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         {
             return;
         }
-        constexpr std::size_t c_uiBlock = 2048;
-        const std::size_t uiTake = std::min(vLight.size(), std::max(c_uiBlock, vLight.size() / 8));
+        // Large blocks (a quarter of those waiting, at least 8192): each refill passes over the whole
+        // list, and a heap of that many entries still stays in cache.
+        constexpr std::size_t c_uiBlock = 8192;
+        const std::size_t uiTake = std::min(vLight.size(), std::max(c_uiBlock, vLight.size() / 4));
         // The block's lightest key is the threshold: the block goes to the end of the list, after the
         // lighter ones, and the entries before it with the same key join it there, so that those that
         // move are taken off the end. (The order the heap is given its entries in does not change what
