@@ -235,10 +235,11 @@ void LevelRotation(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, co
                           sLevel.m_fIndependence +
                       sLevel.m_vecOffset + OrlVec3(100.0f, -100.0f, 55.0f) +
                       W * (sLevel.m_fFlexibility * G * f);
-    const float g = Noise(s, n);
+    // The turn about the direction first, as in LevelRotation4 (it does not wait for the noise).
     const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
     const SFloat3x3 R1 = WindUtil_RotationMatrix(D, (2.0f * h - 1.0f) * c_fPi * fRoll * fRoll);
     const OrlVec3 a = WindUtil_Apply(R1, W.Cross(D));
+    const float g = Noise(s, n);
     const float alpha =
         (2.0f * g - 1.0f) * sLevel.m_fTurbulence * G - sLevel.m_fBend * G * SafeAcos(c) * SafeRoot(c);
     R2 = WindUtil_RotationMatrix(a, alpha);
@@ -781,13 +782,15 @@ DV_WIND_WIDE_CLONES void LevelRotation4(const SWindInputVfx& s, SWindMemoVfx& m,
             Lanes(sLevel.m_fIndependence) +
         Lanes3(sLevel.m_vecOffset) + Lanes3(OrlVec3(100.0f, -100.0f, 55.0f)) +
         W * (Lanes(sLevel.m_fFlexibility) * G * f);
-    const SLanes g = Noise4(s, m, n);
+    // The turn about the direction and the arc cosine first: they do not wait for the noise, and the
+    // processor works them out while the noise's long chain of lookups runs.
     const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
     const SLanes3x3 R1 =
         Rotation(D, (Lanes(2.0f) * h - Lanes(1.0f)) * Lanes(c_fPi) * Lanes(fRoll) * Lanes(fRoll));
     const SLanes3 a = Apply(R1, Cross(W, D));
     const SLanes fAcos = PerLane(Clamp(c, -1.0f, 1.0f), [](float x) { return std::acos(x); });
     const SLanes fRoot{_mm_sqrt_ps((Lanes(1.0f) - Min(Abs(c), Lanes(1.0f))).m_vec)};
+    const SLanes g = Noise4(s, m, n);
     const SLanes alpha = (Lanes(2.0f) * g - Lanes(1.0f)) * Lanes(sLevel.m_fTurbulence) * G -
                          Lanes(sLevel.m_fBend) * G * fAcos * fRoot;
     R2 = Rotation(a, alpha);
