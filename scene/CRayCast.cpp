@@ -602,8 +602,39 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
     }
 }
 
-void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
-                           const OrlVec3& vecDirection, unsigned int uiId, float fFar)
+namespace
+{
+// Whether a hit of a packet's cast lanes might tie with another triangle's at the same distance: its
+// barycentric weights put it within 2^-10 of an edge of its triangle, or it meets the triangle at less
+// than a quarter of the cosine of head-on (the weights' rounding grows as the angle grazes). A ray meets a
+// neighbouring triangle only within the weights' rounding of their shared edge, which is far below that
+// band for a hit within the cosine's bound.
+bool CoherentHitsMightTie(const RTCRayHit8& sRays, const int aiMask[8])
+{
+    constexpr float c_fEdgeBand = 1.0f / 1024.0f;
+    constexpr float c_fLeastCosine = 0.25f;
+    for (int nLane = 0; nLane < 8; ++nLane)
+    {
+        if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+            continue;
+        const float fU = sRays.hit.u[nLane];
+        const float fV = sRays.hit.v[nLane];
+        if (!(std::min(std::min(fU, fV), 1.0f - fU - fV) >= c_fEdgeBand))
+            return true;
+        const OrlVec3 vecNormal(sRays.hit.Ng_x[nLane], sRays.hit.Ng_y[nLane], sRays.hit.Ng_z[nLane]);
+        const OrlVec3 vecDirection(sRays.ray.dir_x[nLane], sRays.ray.dir_y[nLane], sRays.ray.dir_z[nLane]);
+        const float fDot = vecNormal.Dot(vecDirection);
+        if (!(fDot * fDot >=
+              c_fLeastCosine * c_fLeastCosine * vecNormal.LengthSquared() * vecDirection.LengthSquared()))
+            return true;
+    }
+    return false;
+}
+
+// SetWeldLane and SetEmptyWeldLane for a packet of any width.
+template <class TRays>
+void SetLane(TRays& sRays, int nLane, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+             unsigned int uiId, float fFar)
 {
     sRays.ray.org_x[nLane] = vecOrigin.x;
     sRays.ray.org_y[nLane] = vecOrigin.y;
@@ -619,7 +650,8 @@ void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrig
     sRays.ray.flags[nLane] = 0;
 }
 
-void CRayCast::SetEmptyWeldLane(RTCRayHit16& sRays, int nLane)
+template <class TRays>
+void SetEmptyLane(TRays& sRays, int nLane)
 {
     sRays.ray.org_x[nLane] = 0.0f;
     sRays.ray.org_y[nLane] = 0.0f;
@@ -633,6 +665,29 @@ void CRayCast::SetEmptyWeldLane(RTCRayHit16& sRays, int nLane)
     sRays.ray.mask[nLane] = 0u;
     sRays.ray.id[nLane] = 0u;
     sRays.ray.flags[nLane] = 0;
+}
+} // namespace
+
+void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
+                           const OrlVec3& vecDirection, unsigned int uiId, float fFar)
+{
+    SetLane(sRays, nLane, vecOrigin, vecDirection, uiId, fFar);
+}
+
+void CRayCast::SetWeldLane(RTCRayHit8& sRays, int nLane, const OrlVec3& vecOrigin,
+                           const OrlVec3& vecDirection, unsigned int uiId, float fFar)
+{
+    SetLane(sRays, nLane, vecOrigin, vecDirection, uiId, fFar);
+}
+
+void CRayCast::SetEmptyWeldLane(RTCRayHit16& sRays, int nLane)
+{
+    SetEmptyLane(sRays, nLane);
+}
+
+void CRayCast::SetEmptyWeldLane(RTCRayHit8& sRays, int nLane)
+{
+    SetEmptyLane(sRays, nLane);
 }
 
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, std::vector<CSkinVertex>* pVertices,
@@ -794,27 +849,25 @@ void CRayCast::IntersectBatch16(const SScene& sScene, const int aiValid[16], RTC
     rtcIntersect16(aiMask, sScene.m_hScene, &sContext, &sRays);
 }
 
-bool CRayCast::CastCornerIndexBatch16(const int aiValid[16], RTCRayHit16& sRays, OrlVec3* pPoints,
-                                      unsigned int* puiCorners, std::size_t uiCount) const
+template <class TRays>
+bool CRayCast::AnswerCornerIndexLanes(const SScene& sScene, const int* aiValid, TRays& sRays,
+                                      OrlVec3* pPoints, unsigned int* puiCorners, std::size_t uiCount) const
 {
-    const SScene* pScene = Scene();
-    if (pScene == nullptr || aiValid == nullptr)
-        return false;
-    IntersectBatch16(*pScene, aiValid, sRays);
+    constexpr int c_nLanes = static_cast<int>(sizeof(sRays.ray.id) / sizeof(sRays.ray.id[0]));
     // The skin's vertices are asked for as the copying batches ask for them, though only their presence
     // is needed: a lane's answer is the same.
     const bool bVertices = m_pSkin != nullptr && m_pSkin->GetVertices() != nullptr;
     if (pPoints == nullptr || puiCorners == nullptr)
         uiCount = 0;
     bool bAll = true;
-    for (int nLane = 0; nLane < 16; ++nLane)
+    for (int nLane = 0; nLane < c_nLanes; ++nLane)
     {
         if (aiValid[nLane] == 0)
             continue;
         const size_t uiId = sRays.ray.id[nLane];
         const int nTriangle = static_cast<int>(sRays.hit.primID[nLane]);
         if (!bVertices || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID ||
-            !CornersLive(*pScene, nTriangle))
+            !CornersLive(sScene, nTriangle))
         {
             sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
             bAll = false;
@@ -829,10 +882,61 @@ bool CRayCast::CastCornerIndexBatch16(const int aiValid[16], RTCRayHit16& sRays,
                                 sRays.ray.org_y[nLane] + sRays.ray.dir_y[nLane] * t,
                                 sRays.ray.org_z[nLane] + sRays.ray.dir_z[nLane] * t);
         puiCorners[uiId] =
-            pScene->m_vIndices[static_cast<size_t>(nTriangle) * 3 +
-                               static_cast<size_t>(HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]))];
+            sScene.m_vIndices[static_cast<size_t>(nTriangle) * 3 +
+                              static_cast<size_t>(HeaviestCorner(sRays.hit.u[nLane], sRays.hit.v[nLane]))];
     }
     return bAll;
+}
+
+bool CRayCast::CastCornerIndexBatch16(const int aiValid[16], RTCRayHit16& sRays, OrlVec3* pPoints,
+                                      unsigned int* puiCorners, std::size_t uiCount) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr || aiValid == nullptr)
+        return false;
+    IntersectBatch16(*pScene, aiValid, sRays);
+    return AnswerCornerIndexLanes(*pScene, aiValid, sRays, pPoints, puiCorners, uiCount);
+}
+
+bool CRayCast::CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& sRays, OrlVec3* pPoints,
+                                             unsigned int* puiCorners, std::size_t uiCount) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr || aiValid == nullptr)
+        return false;
+    // The lanes that a half of a packet of sixteen would cast: the active ones whose near distance does not
+    // pass their far one (an empty lane is no part of the packet's bounds). Embree reads the mask eight
+    // lanes at a time from a 32-byte boundary. Every active lane's hit starts empty.
+    alignas(32) int aiMask[8];
+    float afFar[8];
+    for (int nLane = 0; nLane < 8; ++nLane)
+    {
+        const bool bActive = aiValid[nLane] != 0;
+        aiMask[nLane] = bActive && sRays.ray.tnear[nLane] <= sRays.ray.tfar[nLane] ? -1 : 0;
+        afFar[nLane] = sRays.ray.tfar[nLane];
+        if (bActive)
+            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
+    }
+    RTCIntersectContext sContext;
+    rtcInitIntersectContext(&sContext);
+    sContext.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
+    // Where several triangles meet a ray at the same distance, the order of the tests decides which one
+    // counts, and the coherent walk tests in another order than the packet of sixteen: a packet with a hit
+    // that another triangle might tie (one within its rounding of an edge, or at a grazing angle, where
+    // that rounding grows) is cast again as the packet of sixteen casts its halves.
+    if (CoherentHitsMightTie(sRays, aiMask))
+    {
+        for (int nLane = 0; nLane < 8; ++nLane)
+        {
+            sRays.ray.tfar[nLane] = afFar[nLane];
+            if (aiValid[nLane] != 0)
+                sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
+        }
+        rtcInitIntersectContext(&sContext);
+        rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
+    }
+    return AnswerCornerIndexLanes(*pScene, aiValid, sRays, pPoints, puiCorners, uiCount);
 }
 
 int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,

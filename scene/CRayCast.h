@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+struct RTCRayHit8;
 struct RTCRayHit16;
 
 class CSkin;
@@ -119,15 +120,30 @@ public:
     // return are CastCornerBatch16's.
     bool CastCornerIndexBatch16(const int aiValid[16], RTCRayHit16& sRays, OrlVec3* pPoints,
                                 unsigned int* puiCorners, std::size_t uiCount) const;
+    // The corner index batch for eight rays of neighbouring origins and like directions, cast as Embree's
+    // 8-ray packet in its coherent mode (which walks the scene with the packet's bounds and keeps its rays
+    // together, where the packet of sixteen soon walks its rays one by one): the lanes are answered as
+    // CastCornerIndexBatch16 answers them in a half of its packet whose idle lanes are empty, with the same
+    // points, corners and geometry ids. The two walks test triangles in another order, which decides
+    // between triangles that meet a ray at the same distance: a packet with a hit that might tie is cast
+    // again as the packet of sixteen casts it. An active lane whose near distance passes its far one (an
+    // empty lane) is no part of the packet: it misses, as there.
+    bool CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& sRays, OrlVec3* pPoints,
+                                       unsigned int* puiCorners, std::size_t uiCount) const;
     // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection up to fFar (in multiples of the
     // direction's length; by default without a far limit), whose hit goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
+                            const OrlVec3& vecDirection, unsigned int uiId,
+                            float fFar = std::numeric_limits<float>::max());
+    // The same lane of an 8-ray packet.
+    static void SetWeldLane(RTCRayHit8& sRays, int nLane, const OrlVec3& vecOrigin,
                             const OrlVec3& vecDirection, unsigned int uiId,
                             float fFar = std::numeric_limits<float>::max());
     // Lane nLane of a weld batch left empty: a ray whose near distance passes its far one, which the
     // packet's kernels drop at once (a lane that is not cast keeps the ray it last held otherwise, which
     // Embree may trace along with the cast lanes of its half).
     static void SetEmptyWeldLane(RTCRayHit16& sRays, int nLane);
+    static void SetEmptyWeldLane(RTCRayHit8& sRays, int nLane);
     // The triangle nearest to the point within fRadius (its number, -1 without a session, triangles or a
     // triangle that near), the nearest point on it and the distance; the outputs are untouched on -1.
     int ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
@@ -163,6 +179,11 @@ private:
     // Casts a batch's active lanes (those whose aiValid entry is not zero) in the built scene, their hits'
     // geometry ids set to RTC_INVALID_GEOMETRY_ID first.
     static void IntersectBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays);
+    // The answers of a cast corner index batch's lanes (CastCornerIndexBatch16's), for a packet of any
+    // width.
+    template <class TRays>
+    bool AnswerCornerIndexLanes(const SScene& sScene, const int* aiValid, TRays& sRays, OrlVec3* pPoints,
+                                unsigned int* puiCorners, std::size_t uiCount) const;
     // Fills the vertex (and the extra record) with the skin's values interpolated at the hit; false when
     // the hit triangle's corners lie past the skin's live arrays.
     bool Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& cVertex,

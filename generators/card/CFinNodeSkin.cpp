@@ -323,8 +323,8 @@ struct SAnchors
     // The direction of the ray under each anchor (the frame's -y), as the rays were cast.
     std::vector<OrlVec3> m_vDirections;
     // A packet's hit points and the numbers of their corners of largest weight in the parent's skin.
-    OrlVec3 m_avecHits[16];
-    unsigned int m_auiCorners[16];
+    OrlVec3 m_avecHits[8];
+    unsigned int m_auiCorners[8];
 
     void Resize(std::size_t uiCount)
     {
@@ -414,7 +414,7 @@ const CRayCast* ParentCaster(CNode* pParent)
 
 // Casts the ray under every anchor onto the parent, writing the surface's values at the hit into the
 // vertices and extras and each ray's direction into the anchors; false when a ray misses. A branch
-// parent's rays go sixteen at a time through its caster (always in such packets, so that the hits do not
+// parent's rays go eight at a time through its caster (always in such packets, so that the hits do not
 // depend on how a fin is computed), each hit taking the values that the builder keeps of its triangle's
 // corner of largest weight (TakeCorner): the builder replaces every value that a weld interpolates (frame,
 // texture and LOD values, the extras' interpolated pairs) and most others, so none is worked out and the
@@ -438,13 +438,15 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
         }
         return true;
     }
-    // The hits land in the fin's own records: a lane's ray id is its place in the packet of sixteen. One
+    // The hits land in the fin's own records: a lane's ray id is its place in the packet of eight. One
     // packet serves every ray of the fin: Embree writes only a lane's far distance and hit, so what
     // SetWeldLane sets besides the ray's ends stays as it set it, and a full packet then takes its lanes'
     // origins, directions and far distances four lanes at a time, with RayUnder's arithmetic in each lane.
-    alignas(64) RTCRayHit16 sRays{};
-    int aiValid[16];
-    for (int nLane = 0; nLane < 16; ++nLane)
+    // The rays of a packet start side by side over the parent and run alike: the caster's coherent packets
+    // walk its scene with them together.
+    alignas(32) RTCRayHit8 sRays{};
+    int aiValid[8];
+    for (int nLane = 0; nLane < 8; ++nLane)
     {
         CRayCast::SetWeldLane(sRays, nLane, OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f),
                               static_cast<unsigned int>(nLane));
@@ -461,12 +463,12 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
     const OrlVec3* pPositions = sAnchors.m_vPositions.data();
     const OrlMatrix3* pFrames = sAnchors.m_vFrames.data();
     OrlVec3* pDirections = sAnchors.m_vDirections.data();
-    for (unsigned int uiFirst = 0; uiFirst < n; uiFirst += 16)
+    for (unsigned int uiFirst = 0; uiFirst < n; uiFirst += 8)
     {
-        const unsigned int uiLanes = std::min(16u, n - uiFirst);
-        if (uiLanes == 16)
+        const unsigned int uiLanes = std::min(8u, n - uiFirst);
+        if (uiLanes == 8)
         {
-            for (unsigned int uiLane = 0; uiLane < 16; uiLane += 4)
+            for (unsigned int uiLane = 0; uiLane < 8; uiLane += 4)
             {
                 const unsigned int i = uiFirst + uiLane;
                 const SMatrices4 sA = Lanes(pFrames[i], pFrames[i + 1], pFrames[i + 2], pFrames[i + 3]);
@@ -482,12 +484,14 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
                 _mm_store_ps(sRays.ray.dir_y + uiLane, vDirection.y);
                 _mm_store_ps(sRays.ray.dir_z + uiLane, vDirection.z);
                 _mm_store_ps(sRays.ray.tfar + uiLane, vFar);
+                // The directions from the lanes, not read back from the packet over its wide stores.
+                dvcolumns::Rows(vDirection, pDirections + i);
             }
         }
         else
         {
             // The last packet: its lanes one by one, the lanes past the fin's rays left empty.
-            for (unsigned int uiLane = 0; uiLane < 16; ++uiLane)
+            for (unsigned int uiLane = 0; uiLane < 8; ++uiLane)
             {
                 if (uiLane < uiLanes)
                 {
@@ -495,6 +499,7 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
                         RayUnder(pPositions[uiFirst + uiLane], pFrames[uiFirst + uiLane], fRadius);
                     CRayCast::SetWeldLane(sRays, static_cast<int>(uiLane), cRay.m_vecOrigin,
                                           cRay.m_vecDirection, uiLane);
+                    pDirections[uiFirst + uiLane] = cRay.m_vecDirection;
                 }
                 else
                 {
@@ -503,13 +508,8 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
                 }
             }
         }
-        for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
-        {
-            pDirections[uiFirst + uiLane] =
-                OrlVec3(sRays.ray.dir_x[uiLane], sRays.ray.dir_y[uiLane], sRays.ray.dir_z[uiLane]);
-        }
-        const bool bAll = pCaster->CastCornerIndexBatch16(aiValid, sRays, sAnchors.m_avecHits,
-                                                          sAnchors.m_auiCorners, uiLanes);
+        const bool bAll = pCaster->CastCoherentCornerIndexBatch8(aiValid, sRays, sAnchors.m_avecHits,
+                                                                 sAnchors.m_auiCorners, uiLanes);
         // Every lane's corner is asked of the memory before any is read.
         for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
         {

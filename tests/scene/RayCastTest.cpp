@@ -901,6 +901,144 @@ TEST(RayCastBatch, ACornerIndexLaneNamesTheCornerTheCornerBatchCopiesAtItsHitPoi
     }
 }
 
+// A coherent packet of eight answers as a half of the corner index batch of sixteen does, bit for bit:
+// every active lane of each half gives the same hit point, corner and geometry id, and each half the answer
+// its lanes give. The grid is flat, so that rays straight down through a cell's diagonal or a corner of six
+// triangles meet several at the same distance, where the order of the tests decides which one counts;
+// cases: side by side rays as a fin casts them (the packet walked as a whole), rays fanned out and some
+// upwards from below (another octant, walked apart), and lanes that miss, lie idle, are emptied, stop
+// short, start past the grid or carry ids past the count; and a skin shrunk without an update.
+TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        float m_fSpread;
+        bool m_bOdd;
+        unsigned int m_uiShrunkTo;
+    };
+    const SCase asCases[] = {
+        {"side by side", 0.02f, false, 0},
+        {"fanned out, odd lanes", 1.0f, true, 0},
+        {"side by side, odd lanes", 0.02f, true, 0},
+        {"skin shrunk without an update", 0.3f, false, 700},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        CSkin cSkin;
+        MakeGrid(cSkin, 40);
+        CRayCast cCast;
+        cCast.Start(&cSkin);
+        if (sCase.m_uiShrunkTo != 0)
+            cSkin.SetNumVertices(sCase.m_uiShrunkTo);
+        // Odd lanes' ids run backwards, the last two past the count.
+        const std::size_t uiCount = sCase.m_bOdd ? 14 : 16;
+        int nTies = 0;
+        int nAnswered = 0;
+        for (int nPacket = 0; nPacket < 120; ++nPacket)
+        {
+            SCOPED_TRACE(nPacket);
+            alignas(64) RTCRayHit16 sRays{};
+            int aiValid[16];
+            const float fCellX = static_cast<float>((nPacket * 7) % 37);
+            const float fCellY = static_cast<float>((nPacket * 11) % 37);
+            for (int nLane = 0; nLane < 16; ++nLane)
+            {
+                const int i = nPacket * 16 + nLane;
+                const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+                const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0));
+                // Every fourth ray straight down through a cell's diagonal, every eighth through a corner.
+                const float fX = fCellX + (i % 8 == 0 ? std::floor(3.0f * fU) : 3.0f * fU);
+                const float fY =
+                    fCellY + (i % 4 == 0 ? std::floor(3.0f * fV) + (fX - std::floor(fX)) : 3.0f * fV);
+                const bool bStraight = i % 4 == 0;
+                const bool bUp = sCase.m_bOdd && i % 5 == 1;
+                const OrlVec3 vecOrigin(fX, fY, bUp ? -2.0f : 3.0f);
+                const OrlVec3 vecDirection(bStraight ? 0.0f : sCase.m_fSpread * (fV - 0.5f),
+                                           bStraight ? 0.0f : sCase.m_fSpread * (fU - 0.5f),
+                                           bUp ? 1.0f : -1.0f);
+                const unsigned int uiId = static_cast<unsigned int>(sCase.m_bOdd ? 15 - nLane : nLane);
+                CRayCast::SetWeldLane(sRays, nLane, vecOrigin, vecDirection, uiId);
+                aiValid[nLane] = -1;
+                if (!sCase.m_bOdd)
+                    continue;
+                if (i % 13 == 5)
+                    sRays.ray.org_x[nLane] += 60.0f;
+                if (i % 11 == 7)
+                    sRays.ray.tnear[nLane] = 5.0f;
+                if (i % 17 == 3)
+                    sRays.ray.tfar[nLane] = 1.0f;
+                if (i % 7 == 2)
+                    aiValid[nLane] = 0;
+                if (i % 19 == 4)
+                {
+                    CRayCast::SetEmptyWeldLane(sRays, nLane);
+                    sRays.ray.id[nLane] = uiId;
+                }
+            }
+            alignas(32) RTCRayHit8 asHalves[2];
+            for (int nHalf = 0; nHalf < 2; ++nHalf)
+                for (int nLane = 0; nLane < 8; ++nLane)
+                {
+                    const int k = nHalf * 8 + nLane;
+                    CRayCast::SetWeldLane(asHalves[nHalf], nLane,
+                                          OrlVec3(sRays.ray.org_x[k], sRays.ray.org_y[k], sRays.ray.org_z[k]),
+                                          OrlVec3(sRays.ray.dir_x[k], sRays.ray.dir_y[k], sRays.ray.dir_z[k]),
+                                          sRays.ray.id[k], sRays.ray.tfar[k]);
+                    asHalves[nHalf].ray.tnear[nLane] = sRays.ray.tnear[k];
+                    asHalves[nHalf].ray.mask[nLane] = sRays.ray.mask[k];
+                    asHalves[nHalf].ray.id[nLane] = sRays.ray.id[k];
+                }
+            const OrlVec3 vecUntouched(-9.0f, -9.0f, -9.0f);
+            constexpr unsigned int c_uiUntouched = 0xABCDu;
+            std::vector<OrlVec3> vPoints(16, vecUntouched);
+            std::vector<unsigned int> vCorners(16, c_uiUntouched);
+            const bool bSixteen =
+                cCast.CastCornerIndexBatch16(aiValid, sRays, vPoints.data(), vCorners.data(), uiCount);
+            bool bHalves = true;
+            for (int nHalf = 0; nHalf < 2; ++nHalf)
+            {
+                SCOPED_TRACE(nHalf);
+                std::vector<OrlVec3> vHalfPoints(16, vecUntouched);
+                std::vector<unsigned int> vHalfCorners(16, c_uiUntouched);
+                bool bLanes = true;
+                const bool bHalf = cCast.CastCoherentCornerIndexBatch8(
+                    aiValid + nHalf * 8, asHalves[nHalf], vHalfPoints.data(), vHalfCorners.data(), uiCount);
+                bHalves = bHalves && bHalf;
+                for (int nLane = 0; nLane < 8; ++nLane)
+                {
+                    SCOPED_TRACE(nLane);
+                    const int k = nHalf * 8 + nLane;
+                    if (aiValid[k] == 0)
+                        continue;
+                    const bool bHit = sRays.hit.geomID[k] != RTC_INVALID_GEOMETRY_ID;
+                    bLanes = bLanes && bHit;
+                    EXPECT_EQ(sRays.hit.geomID[k], asHalves[nHalf].hit.geomID[nLane]);
+                    const std::size_t uiId = sRays.ray.id[k];
+                    if (uiId >= uiCount)
+                        continue;
+                    EXPECT_EQ(vCorners[uiId], vHalfCorners[uiId]);
+                    EXPECT_EQ(0, std::memcmp(&vPoints[uiId], &vHalfPoints[uiId], sizeof(OrlVec3)));
+                    if (!bHit)
+                        continue;
+                    ++nAnswered;
+                    // Straight down onto a diagonal or a corner: several triangles at one distance.
+                    nTies += sCase.m_uiShrunkTo == 0 && (nPacket * 16 + k) % 4 == 0 ? 1 : 0;
+                }
+                EXPECT_EQ(bLanes, bHalf);
+            }
+            EXPECT_EQ(bSixteen, bHalves);
+        }
+        EXPECT_GT(nAnswered, 100);
+        if (sCase.m_uiShrunkTo == 0)
+        {
+            EXPECT_GT(nTies, 50);
+        }
+        cCast.End();
+    }
+}
+
 // A batch lane copies the words past the interpolated ones from the corner of largest weight, the first of
 // equals: rays straight down at weights drawn at random and at weights where two corners would tie take
 // the pick index of that corner.
