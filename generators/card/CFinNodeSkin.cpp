@@ -107,8 +107,10 @@ SMatrices4 Lanes(const OrlMatrix3& m)
     return s;
 }
 
-// OrlMatrix3 times OrlVec3 in each lane, with its sums in its order.
-dvcolumns::SVec4x3 Times(const SMatrices4& s, const dvcolumns::SVec4x3& v)
+// OrlMatrix3 times OrlVec3 in each lane, with its sums in its order. Always inline: the frame pass takes
+// nine of these for every four vertices, where a call would store and load every lane.
+__attribute__((always_inline)) inline dvcolumns::SVec4x3 Times(const SMatrices4& s,
+                                                               const dvcolumns::SVec4x3& v)
 {
     const __m128* m = s.m_av;
     return {_mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], v.x), _mm_mul_ps(m[3], v.y)), _mm_mul_ps(m[6], v.z)),
