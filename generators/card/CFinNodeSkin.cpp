@@ -362,6 +362,19 @@ void TakeCorner(const OrlVec3& vecHit, const CSkinVertex& sCorner, const CSkinVe
     sExtra.m_afMoreGeneratorValues[1] = sCornerExtra.m_afMoreGeneratorValues[1];
 }
 
+// Asks for the cache lines of uiBytes at p (at most their first 128 KB, which the second level holds) to
+// be written soon: a fin's records are far from the cache when its build begins (every fin's skin is
+// written once a round), and the first writes into them, by the rays' hits, would each wait for its line.
+void PrefetchForWriting(const void* p, std::size_t uiBytes)
+{
+    constexpr std::size_t c_uiMostBytes = std::size_t(128) << 10;
+    const char* pBytes = static_cast<const char*>(p);
+    for (std::size_t uiOffset = 0; uiOffset < std::min(uiBytes, c_uiMostBytes); uiOffset += 64)
+    {
+        __builtin_prefetch(pBytes + uiOffset, 1, 2);
+    }
+}
+
 // The ray of a vertex: from three parent radii out of its anchor, inwards along the anchor frame's y.
 OrlRay RayUnder(const OrlVec3& vecAnchor, const OrlMatrix3& matAnchor, float fRadius)
 {
@@ -1037,6 +1050,9 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     }
     if (!bFailed)
     {
+        // The records' lines come in while the anchors are worked out.
+        PrefetchForWriting(pVertices, n * sizeof(CSkinVertex));
+        PrefetchForWriting(pExtras, n * sizeof(CSkinVertexExtra));
         bFailed = !FindAnchors(pParent, n, pHints, sDna.m_pGenerator, t_sAnchors);
     }
     if (!bFailed)
