@@ -362,14 +362,13 @@ void TakeCorner(const OrlVec3& vecHit, const CSkinVertex& sCorner, const CSkinVe
     sExtra.m_afMoreGeneratorValues[1] = sCornerExtra.m_afMoreGeneratorValues[1];
 }
 
-// Asks for the cache lines of uiBytes at p (at most their first 128 KB, which the second level holds) to
-// be written soon: a fin's records are far from the cache when its build begins (every fin's skin is
-// written once a round), and the first writes into them, by the rays' hits, would each wait for its line.
+// Asks for the cache lines of uiBytes at p to be written soon: a fin's records are far from the cache when
+// its build begins (every fin's skin is written once a round), and the first writes into them, by the
+// rays' hits, would each wait for its line.
 void PrefetchForWriting(const void* p, std::size_t uiBytes)
 {
-    constexpr std::size_t c_uiMostBytes = std::size_t(128) << 10;
     const char* pBytes = static_cast<const char*>(p);
-    for (std::size_t uiOffset = 0; uiOffset < std::min(uiBytes, c_uiMostBytes); uiOffset += 64)
+    for (std::size_t uiOffset = 0; uiOffset < uiBytes; uiOffset += 64)
     {
         __builtin_prefetch(pBytes + uiOffset, 1, 2);
     }
@@ -481,6 +480,14 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
     for (unsigned int uiFirst = 0; uiFirst < n; uiFirst += 8)
     {
         const unsigned int uiLanes = std::min(8u, n - uiFirst);
+        // The records of the packet after the next come in while this one is cast (the first two were
+        // asked for before the anchors).
+        if (uiFirst + 16 < n)
+        {
+            const unsigned int uiAhead = std::min(8u, n - uiFirst - 16);
+            PrefetchForWriting(pVertices + uiFirst + 16, uiAhead * sizeof(CSkinVertex));
+            PrefetchForWriting(pExtras + uiFirst + 16, uiAhead * sizeof(CSkinVertexExtra));
+        }
         if (uiLanes == 8)
         {
             for (unsigned int uiLane = 0; uiLane < 8; uiLane += 4)
@@ -1050,9 +1057,10 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     }
     if (!bFailed)
     {
-        // The records' lines come in while the anchors are worked out.
-        PrefetchForWriting(pVertices, n * sizeof(CSkinVertex));
-        PrefetchForWriting(pExtras, n * sizeof(CSkinVertexExtra));
+        // The first two packets' records come in while the anchors are worked out, each later one two
+        // packets ahead of its cast.
+        PrefetchForWriting(pVertices, std::min(n, 16u) * sizeof(CSkinVertex));
+        PrefetchForWriting(pExtras, std::min(n, 16u) * sizeof(CSkinVertexExtra));
         bFailed = !FindAnchors(pParent, n, pHints, sDna.m_pGenerator, t_sAnchors);
     }
     if (!bFailed)
