@@ -674,6 +674,9 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
         }
     }
     std::int64_t aiLow[3];
+    // Each axis's field as wide as its cells and their neighbours need (numbers 0 to span + 2), so that
+    // the keys keep the cells' order in as few bits as the sort below need pass over.
+    int anBits[3];
     for (int k = 0; k < 3; ++k)
     {
         if (!(std::fabs(adLow[k]) < 1e15 && std::fabs(adHigh[k]) < 1e15) ||
@@ -682,10 +685,21 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
             return false;
         }
         aiLow[k] = static_cast<std::int64_t>(adLow[k]);
+        const std::uint64_t uiTop = static_cast<std::uint64_t>(adHigh[k] - adLow[k]) + 2;
+        anBits[k] = 1;
+        while ((uiTop >> anBits[k]) != 0)
+        {
+            ++anBits[k];
+        }
     }
-    const auto fnKey = [](std::int64_t x, std::int64_t y, std::int64_t z)
+    const int nShiftY = anBits[2];
+    const int nShiftX = anBits[1] + anBits[2];
+    const int nKeyBits = anBits[0] + nShiftX;
+    const std::uint64_t uiMaskY = (std::uint64_t(1) << anBits[1]) - 1;
+    const std::uint64_t uiMaskZ = (std::uint64_t(1) << anBits[2]) - 1;
+    const auto fnKey = [nShiftX, nShiftY](std::int64_t x, std::int64_t y, std::int64_t z)
     {
-        return (static_cast<std::uint64_t>(x) << 42) | (static_cast<std::uint64_t>(y) << 21) |
+        return (static_cast<std::uint64_t>(x) << nShiftX) | (static_cast<std::uint64_t>(y) << nShiftY) |
                static_cast<std::uint64_t>(z);
     };
     struct SFiled
@@ -702,12 +716,12 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
                                  static_cast<std::int64_t>(fnCell(p.z)) - aiLow[2] + 1),
                            static_cast<unsigned int>(i)};
     }
-    // Into the cells' order by the keys' 63 bits, eleven at a time from the lowest: each pass keeps the
+    // Into the cells' order by the keys' bits, eleven at a time from the lowest: each pass keeps the
     // order of the one before among equal digits, so points of a cell stay in list order.
     {
         std::vector<SFiled> vOther(vFiled.size());
         std::vector<std::size_t> vCounts(std::size_t(1) << 11);
-        for (int nShift = 0; nShift < 63; nShift += 11)
+        for (int nShift = 0; nShift < nKeyBits; nShift += 11)
         {
             std::fill(vCounts.begin(), vCounts.end(), 0);
             for (const SFiled& sFiled : vFiled)
@@ -762,9 +776,9 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
     {
         const std::size_t uiCount = vStarts[c + 1] - vStarts[c];
         const std::uint64_t uiKey = vKeys[c];
-        const std::int64_t x = static_cast<std::int64_t>(uiKey >> 42);
-        const std::int64_t y = static_cast<std::int64_t>((uiKey >> 21) & 0x1FFFFFu);
-        const std::int64_t z = static_cast<std::int64_t>(uiKey & 0x1FFFFFu);
+        const std::int64_t x = static_cast<std::int64_t>(uiKey >> nShiftX);
+        const std::int64_t y = static_cast<std::int64_t>((uiKey >> nShiftY) & uiMaskY);
+        const std::int64_t z = static_cast<std::int64_t>(uiKey & uiMaskZ);
         // The cell's own pairs.
         uiMeetings += uiCount * uiCount / 2;
         if (uiMeetings > uiBudget)

@@ -294,6 +294,19 @@ TEST(StitchTolerance, AwkwardSetsGiveTheSameAnswerAsEveryPair)
         vCases.push_back(sCase);
     }
     {
+        // A long thin row: thousands of cells along x against one or two along y and z, so that the
+        // axes' cell numbers differ widely in size; the nearest pair lies far along the row.
+        SCase sCase{"long row", {}};
+        for (int i = 0; i < 3000; ++i)
+        {
+            sCase.m_vPoints.emplace_back(static_cast<float>(i) + 0.3f * cUnit(cRandom), 0.2f * cUnit(cRandom),
+                                         0.2f * cUnit(cRandom));
+        }
+        sCase.m_vPoints.emplace_back(2876.0f, 0.5f, 0.5f);
+        sCase.m_vPoints.emplace_back(2876.0f, 0.5f, 0.53f);
+        vCases.push_back(sCase);
+    }
+    {
         // A point repeated many times beside two others: no more work than the three.
         SCase sCase{"one point many times", std::vector<OrlVec3>(20000, OrlVec3(1.0f, 1.0f, 1.0f))};
         sCase.m_vPoints.emplace_back(1.0f, 1.0f, 1.5f);
