@@ -11,6 +11,7 @@
 #include "bench/support/SkinDigest.h"
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
+#include "generators/stitch/CStitchNodeCaster.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -447,4 +448,55 @@ void BM_BandTextureBlend(benchmark::State& state)
         benchmark::Counter(static_cast<double>(uiVertices), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BandTextureBlend)->Unit(benchmark::kMillisecond);
+// The band passes' back-face caster on a tube of radius 1 along Z (50 rings of 125 sides: 12,250
+// triangles, about the piece a stitch steals from its parent): the grid built and 4,000 rays cast from
+// points on the axis outward, tilted up and down, as a band's rings cast them (the build and the casts
+// timed together, as each band pass pays for both).
+void BM_StitchCasterTube(benchmark::State& state)
+{
+    const dvtest::STube sTube =
+        dvtest::MakeWeldedTube(dvtest::StraightPath(0.0f, 0.5f, 49), 1.0f, 125, false);
+    CSkin cSkin;
+    cSkin.CopyVertices(sTube.m_vVertices);
+    cSkin.CopyIndices(sTube.m_vIndices);
+    std::vector<OrlRay> vRays;
+    const int nRings = 40;
+    const int nAround = 100;
+    for (int r = 0; r < nRings; ++r)
+    {
+        const float z = 0.05f + 0.4f * static_cast<float>(r) / static_cast<float>(nRings - 1);
+        for (int i = 0; i < nAround; ++i)
+        {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(nAround);
+            OrlVec3 vecDirection(std::cos(a), std::sin(a), 0.3f * static_cast<float>(r % 3 - 1));
+            vecDirection.Normalize();
+            vRays.emplace_back(OrlVec3(0.0f, 0.0f, z), vecDirection);
+        }
+    }
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    std::size_t uiHits = 0;
+    for (auto _ : state)
+    {
+        const CStitchNodeCaster cCaster(cSkin);
+        uiDigest = dvbench::c_uiDigestStart;
+        uiHits = 0;
+        for (const OrlRay& cRay : vRays)
+        {
+            unsigned int uiIndex = 0;
+            float afWeights[2] = {0.0f, 0.0f};
+            if (cCaster.FindReverse(cRay, uiIndex, afWeights[0], afWeights[1]))
+            {
+                ++uiHits;
+                dvbench::AddBytesDigest(&uiIndex, sizeof(uiIndex), uiDigest);
+                dvbench::AddBytesDigest(afWeights, sizeof(afWeights), uiDigest);
+            }
+        }
+        benchmark::DoNotOptimize(uiDigest);
+    }
+    dvbench::ShowDigest(state, uiDigest);
+    state.counters["hits"] = static_cast<double>(uiHits);
+    state.counters["rays/s"] =
+        benchmark::Counter(static_cast<double>(vRays.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StitchCasterTube)->Unit(benchmark::kMillisecond);
 } // namespace
