@@ -25,6 +25,14 @@ int FloorToInt(Real f)
     const int n = static_cast<int>(f);
     return f < static_cast<Real>(n) && n != std::numeric_limits<int>::min() ? n - 1 : n;
 }
+
+// std::clamp(FloorToInt(f), 0, nHigh) for nHigh >= 0, without the conversion back: a value below 0
+// (whose floor is below 0) gives 0, any other the truncation, which is the floor there (a value that is not
+// a number, or lies beyond the int range, truncates to the least int, as FloorToInt gives it).
+int ClampedFloor(float f, int nHigh)
+{
+    return std::clamp(f < 0.0f ? 0 : static_cast<int>(f), 0, nHigh);
+}
 } // namespace
 
 CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
@@ -123,10 +131,8 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
                 fLow = std::min(fLow, f);
                 fHigh = std::max(fHigh, f);
             }
-            aucRange[k] =
-                static_cast<unsigned char>(std::clamp(FloorToInt(fLow - c_fCellPad), 0, m_anCells[k] - 1));
-            aucRange[k + 3] =
-                static_cast<unsigned char>(std::clamp(FloorToInt(fHigh + c_fCellPad), 0, m_anCells[k] - 1));
+            aucRange[k] = static_cast<unsigned char>(ClampedFloor(fLow - c_fCellPad, m_anCells[k] - 1));
+            aucRange[k + 3] = static_cast<unsigned char>(ClampedFloor(fHigh + c_fCellPad, m_anCells[k] - 1));
         }
     };
     const std::size_t uiCells =
