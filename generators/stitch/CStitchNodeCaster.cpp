@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -16,22 +15,14 @@ constexpr unsigned int c_uiSmallestGrid = 64;
 constexpr double c_dTrianglesPerCell = 1.0;
 constexpr int c_nMostCells = 96;
 
-// static_cast<int>(std::floor(f)) (f a float or a double) as this target converts it, without the call:
-// the truncation, one lower for a negative value with a fraction; a value that is not a number or lies
-// outside the int range converts as the truncation does.
+// std::clamp(static_cast<int>(std::floor(f)), 0, nHigh) (f a float or a double, nHigh >= 0) as this target
+// converts it, without the call: a value below 0 (whose floor is below 0) gives 0, any other the
+// truncation, which is the floor there; a value that is not a number or lies beyond the int range
+// truncates to the least int, which clamps to 0 as well.
 template <class Real>
-int FloorToInt(Real f)
+int ClampedFloor(Real f, int nHigh)
 {
-    const int n = static_cast<int>(f);
-    return f < static_cast<Real>(n) && n != std::numeric_limits<int>::min() ? n - 1 : n;
-}
-
-// std::clamp(FloorToInt(f), 0, nHigh) for nHigh >= 0, without the conversion back: a value below 0
-// (whose floor is below 0) gives 0, any other the truncation, which is the floor there (a value that is not
-// a number, or lies beyond the int range, truncates to the least int, as FloorToInt gives it).
-int ClampedFloor(float f, int nHigh)
-{
-    return std::clamp(f < 0.0f ? 0 : static_cast<int>(f), 0, nHigh);
+    return std::clamp(f < static_cast<Real>(0) ? 0 : static_cast<int>(f), 0, nHigh);
 }
 } // namespace
 
@@ -409,7 +400,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     for (int k = 0; k < 3; ++k)
     {
         const double p = O[k] + D[k] * dEnter;
-        anCell[k] = std::clamp(FloorToInt((p - m_vecMin[k]) / m_vecCell[k]), 0, m_anCells[k] - 1);
+        anCell[k] = ClampedFloor((p - m_vecMin[k]) / m_vecCell[k], m_anCells[k] - 1);
         if (D[k] > 0.0f)
         {
             anStep[k] = 1;
