@@ -47,10 +47,12 @@
 
 // RayHitsTriangleEdges for four triangles at once, coordinate by coordinate (pCorner[k][lane] and the
 // edges alike): each lane takes the same operations in the same order, so it answers exactly as the
-// triangle alone would. Returns the lanes that hit (bit n for lane n) and writes their t to afT.
+// triangle alone would. Returns the lanes that hit (bit n for lane n) and writes their t to afT and, when
+// afU and afV are given, their u and v.
 [[gnu::always_inline]] inline int RayHitsTriangleEdges4(const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                                                         const float (*pCorner)[4], const float (*pEdge1)[4],
-                                                        const float (*pEdge2)[4], float* afT)
+                                                        const float (*pEdge2)[4], float* afT,
+                                                        float* afU = nullptr, float* afV = nullptr)
 {
     const __m128 dx = _mm_set1_ps(vecDirection.x);
     const __m128 dy = _mm_set1_ps(vecDirection.y);
@@ -93,6 +95,11 @@
     if (nHits != 0)
     {
         _mm_storeu_ps(afT, _mm_div_ps(Dot(e2x, e2y, e2z, Qx, Qy, Qz), fLimit));
+        if (afU != nullptr && afV != nullptr)
+        {
+            _mm_storeu_ps(afU, _mm_div_ps(u, fLimit));
+            _mm_storeu_ps(afV, _mm_div_ps(v, fLimit));
+        }
     }
     return nHits;
 }

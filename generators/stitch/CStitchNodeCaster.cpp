@@ -539,31 +539,29 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
             k = 2;
             dNextK = dNext2;
         }
-        // The blocks' lanes filter the cell's triangles four at a time, each lane as the test of its
-        // triangle alone; a triangle a lane finds hit is tested alone for its weights.
+        // The blocks' lanes test the cell's triangles four at a time, each lane as the test of its
+        // triangle alone (the same operations in the same order), which gives each hit lane's weights too.
         const unsigned int uiEnd = pCellStart[uiCell + 1];
         for (unsigned int b = pCellStart[uiCell]; b < uiEnd; ++b)
         {
             const SBlock& sBlock = pBlocks[b];
             float afLaneT[4];
-            int nLanes =
-                RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1, sBlock.m_afEdge2, afLaneT);
+            float afLaneU[4];
+            float afLaneV[4];
+            int nLanes = RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1, sBlock.m_afEdge2,
+                                               afLaneT, afLaneU, afLaneV);
             while (nLanes != 0)
             {
                 const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
                 nLanes &= nLanes - 1;
                 const unsigned int t = sBlock.m_auiTriangle[l];
-                // The lane's own copy of the triangle, already at hand.
-                const OrlVec3 vecA(sBlock.m_afCorner[0][l], sBlock.m_afCorner[1][l], sBlock.m_afCorner[2][l]);
-                const OrlVec3 vecE1(sBlock.m_afEdge1[0][l], sBlock.m_afEdge1[1][l], sBlock.m_afEdge1[2][l]);
-                const OrlVec3 vecE2(sBlock.m_afEdge2[0][l], sBlock.m_afEdge2[1][l], sBlock.m_afEdge2[2][l]);
-                float ft = 0.0f;
-                float fu = 0.0f;
-                float fv = 0.0f;
-                if (!RayHitsTriangleEdges(O, D, vecA, vecE1, vecE2, ft, fu, fv) || !(ft >= 0.0f))
+                const float ft = afLaneT[l];
+                if (!(ft >= 0.0f))
                 {
                     continue;
                 }
+                const float fu = afLaneU[l];
+                const float fv = afLaneV[l];
                 if (ft < fBest || (bHit && ft == fBest && t < uiBest))
                 {
                     bHit = true;
