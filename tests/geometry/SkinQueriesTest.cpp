@@ -1,4 +1,5 @@
 #include "geometry/CSkin.h"
+#include "geometry/SkinRayHit.h"
 
 #include "framework/OrlCameraDescription.h"
 
@@ -8,6 +9,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -318,4 +323,90 @@ TEST(SkinQueriesTest, OctreeEntryPointsAreStubs)
     EXPECT_EQ(cSkin.FindClosestTriangleOctree(OrlVec3(), vecClosest, fDistance, true), 0u);
     EXPECT_EQ(fDistance, 7.0f);
     EXPECT_EQ(vecClosest, OrlVec3(1.0f, 2.0f, 3.0f));
+}
+
+// The four-lane triangle test against the single one, lane by lane: the same lanes hit, and each hit
+// lane's t, u and v have the single test's bits. Triangles near the ray (so that many rays graze an edge
+// or a corner), facing either way, of no area, and with a corner that is not a number.
+TEST(SkinQueriesTest, FourLaneTriangleTestAnswersAsTheSingleTestBitForBit)
+{
+    std::mt19937 cRandom(41);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    const auto Random = [&]() { return OrlVec3(cUnit(cRandom), cUnit(cRandom), cUnit(cRandom)); };
+    const auto Bits = [](float f)
+    {
+        std::uint32_t ui = 0;
+        std::memcpy(&ui, &f, sizeof(ui));
+        return ui;
+    };
+    int nHits = 0;
+    int nMisses = 0;
+    for (int nRound = 0; nRound < 2000; ++nRound)
+    {
+        const OrlVec3 vecOrigin = Random() * 2.0f;
+        OrlVec3 vecDirection = Random();
+        vecDirection.Normalize();
+        alignas(16) float afCorner[3][4];
+        alignas(16) float afEdge1[3][4];
+        alignas(16) float afEdge2[3][4];
+        OrlVec3 avecA[4];
+        OrlVec3 avecE1[4];
+        OrlVec3 avecE2[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            // A corner a little off the ray's line two units along it, the edges from it short.
+            avecA[l] = vecOrigin + vecDirection * 2.0f + Random() * 0.2f;
+            avecE1[l] = Random() * 0.5f;
+            avecE2[l] = Random() * 0.5f;
+            const int nKind = (nRound + l) % 16;
+            if (nKind == 5)
+            {
+                avecE2[l] = avecE1[l] * 2.0f;
+            }
+            else if (nKind == 9)
+            {
+                avecA[l].y = std::numeric_limits<float>::quiet_NaN();
+            }
+            else if (nKind == 12)
+            {
+                avecE1[l] = avecE1[l] * -1.0f;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                afCorner[k][l] = avecA[l][k];
+                afEdge1[k][l] = avecE1[l][k];
+                afEdge2[k][l] = avecE2[l][k];
+            }
+        }
+        float afT[4];
+        float afU[4];
+        float afV[4];
+        const int nLanes =
+            RayHitsTriangleEdges4(vecOrigin, vecDirection, afCorner, afEdge1, afEdge2, afT, afU, afV);
+        float afTOnly[4];
+        EXPECT_EQ(RayHitsTriangleEdges4(vecOrigin, vecDirection, afCorner, afEdge1, afEdge2, afTOnly),
+                  nLanes);
+        for (int l = 0; l < 4; ++l)
+        {
+            float t = 0.0f;
+            float u = 0.0f;
+            float v = 0.0f;
+            const bool bHit =
+                RayHitsTriangleEdges(vecOrigin, vecDirection, avecA[l], avecE1[l], avecE2[l], t, u, v);
+            ASSERT_EQ((nLanes >> l & 1) != 0, bHit) << nRound << " " << l;
+            if (!bHit)
+            {
+                ++nMisses;
+                continue;
+            }
+            ++nHits;
+            EXPECT_EQ(Bits(afT[l]), Bits(t)) << nRound << " " << l;
+            EXPECT_EQ(Bits(afTOnly[l]), Bits(t)) << nRound << " " << l;
+            EXPECT_EQ(Bits(afU[l]), Bits(u)) << nRound << " " << l;
+            EXPECT_EQ(Bits(afV[l]), Bits(v)) << nRound << " " << l;
+        }
+    }
+    // Both answers come up often.
+    EXPECT_GT(nHits, 500);
+    EXPECT_GT(nMisses, 500);
 }
