@@ -309,6 +309,8 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
                      sBlock.m_auiTriangle[l] = t;
                  });
     }
+    // The positions stay for the walk, which measures its hits by them.
+    m_vPositions.swap(vPositions);
     m_bGrid = true;
 }
 
@@ -434,7 +436,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     unsigned int uiMeasured = 0;
     bool bMeasured = false;
     double dAt = 0.0;
-    const CSkinVertex* pVertices = m_cSkin.GetVertices();
+    const OrlVec3* pPositions = m_vPositions.data();
     const unsigned int* pIndices = m_cSkin.GetIndices();
     // The walk's state axis by axis: the cell, the step, the parameter of the next boundary and the
     // parameter between boundaries; the cell's number moves by the axis's stride.
@@ -578,10 +580,9 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
             {
                 // The hit's position as the interpolation of the reversed corners gives it.
                 const unsigned int* pTri = pIndices + 3 * uiBest;
-                const OrlVec3 vecAt =
-                    (pVertices[pTri[2]].m_vecPosition * (1.0f - fBestU - fBestV) +
-                     pVertices[pTri[1]].m_vecPosition * fBestU + pVertices[pTri[0]].m_vecPosition * fBestV) +
-                    OrlVec3(0.0f, 0.0f, 0.0f);
+                const OrlVec3 vecAt = (pPositions[pTri[2]] * (1.0f - fBestU - fBestV) +
+                                       pPositions[pTri[1]] * fBestU + pPositions[pTri[0]] * fBestV) +
+                                      OrlVec3(0.0f, 0.0f, 0.0f);
                 bMeasured = true;
                 uiMeasured = uiBest;
                 dAt =

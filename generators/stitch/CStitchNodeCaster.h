@@ -61,6 +61,8 @@ private:
         float m_afEdge2[3][4];
         unsigned int m_auiTriangle[4];
     };
+    // The skin's vertex positions side by side, as the grid was made from them.
+    std::vector<OrlVec3> m_vPositions;
     // Per cell the first block of m_vBlocks (one more entry than cells).
     std::vector<unsigned int> m_vCellStart;
     // The cells' triangles, cell by cell, ascending within a cell.
