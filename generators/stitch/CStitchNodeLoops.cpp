@@ -664,11 +664,14 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
     const auto fnCell = [dWidth](float f) { return std::floor(static_cast<double>(f) / dWidth); };
     double adLow[3] = {0.0, 0.0, 0.0};
     double adHigh[3] = {0.0, 0.0, 0.0};
+    // Each point's cell along each axis, found once for the span and the keys.
+    std::vector<double> vCells(3 * vPoints.size());
     for (std::size_t i = 0; i < vPoints.size(); ++i)
     {
         for (int k = 0; k < 3; ++k)
         {
             const double dCell = fnCell(vPoints[i][k]);
+            vCells[3 * i + static_cast<std::size_t>(k)] = dCell;
             adLow[k] = i == 0 ? dCell : std::min(adLow[k], dCell);
             adHigh[k] = i == 0 ? dCell : std::max(adHigh[k], dCell);
         }
@@ -710,10 +713,10 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
     std::vector<SFiled> vFiled(vPoints.size());
     for (std::size_t i = 0; i < vPoints.size(); ++i)
     {
-        const OrlVec3& p = vPoints[i];
-        vFiled[i] = SFiled{fnKey(static_cast<std::int64_t>(fnCell(p.x)) - aiLow[0] + 1,
-                                 static_cast<std::int64_t>(fnCell(p.y)) - aiLow[1] + 1,
-                                 static_cast<std::int64_t>(fnCell(p.z)) - aiLow[2] + 1),
+        const double* adCell = &vCells[3 * i];
+        vFiled[i] = SFiled{fnKey(static_cast<std::int64_t>(adCell[0]) - aiLow[0] + 1,
+                                 static_cast<std::int64_t>(adCell[1]) - aiLow[1] + 1,
+                                 static_cast<std::int64_t>(adCell[2]) - aiLow[2] + 1),
                            static_cast<unsigned int>(i)};
     }
     // Into the cells' order by the keys' bits, eleven at a time from the lowest: each pass keeps the
