@@ -286,7 +286,12 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         uiTriangle = 0;
     }
     m_vBlocks.assign(m_vCellStart.back(), sEmpty);
-    std::vector<unsigned int> vFilled(uiCells, 0);
+    // Each cell's next free lane, counted in lanes from the first block's first (four to a block).
+    std::vector<unsigned int> vNextLane(uiCells);
+    for (std::size_t c = 0; c < uiCells; ++c)
+    {
+        vNextLane[c] = 4 * m_vCellStart[c];
+    }
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
         if (vLive[t] == 0)
@@ -297,9 +302,9 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         ForCells(t,
                  [&](std::size_t uiCell)
                  {
-                     const unsigned int uiSlot = vFilled[uiCell]++;
-                     SBlock& sBlock = m_vBlocks[m_vCellStart[uiCell] + uiSlot / 4];
-                     const unsigned int l = uiSlot % 4;
+                     const unsigned int uiLane = vNextLane[uiCell]++;
+                     SBlock& sBlock = m_vBlocks[uiLane / 4];
+                     const unsigned int l = uiLane % 4;
                      for (int k = 0; k < 3; ++k)
                      {
                          sBlock.m_afCorner[k][l] = sTriangle.m_vecA[k];
