@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMessageBox>
@@ -112,10 +113,37 @@ protected:
     // A left-button drag in small steps, as a hand moves the mouse.
     // With a mode, the press waits (at most five seconds) until the pointer's hover shows that handle, as a
     // person presses once the handle lights up.
+    // Sees the window system's own pointer motions (not those a test sends).
+    class CServerMotionWatch : public QObject
+    {
+    public:
+        bool m_bSeen = false;
+
+    protected:
+        bool eventFilter(QObject* pObject, QEvent* pEvent) override
+        {
+            if (pEvent->type() == QEvent::MouseMove && pEvent->spontaneous())
+                m_bSeen = true;
+            return QObject::eventFilter(pObject, pEvent);
+        }
+    };
+
     static void Drag(CTreeWindow& cTree, QWidget* pView, QPoint cFrom, QPoint cTo,
                      CManipulator::EModes eMode = CManipulator::MODE_NONE)
     {
+        // QTest's move over a widget warps the X pointer, and the server's motion event for it comes back
+        // some time later, with no button down on the server. Arriving during the drag, it would let go of
+        // the gizmo part-way (a loaded machine's delay): it is waited for first (at most two seconds, as a
+        // pointer already there moves nothing).
+        CServerMotionWatch cWatch;
+        qApp->installEventFilter(&cWatch);
+        const bool bMoves = QCursor::pos() != pView->mapToGlobal(cFrom);
         QTest::mouseMove(pView, cFrom);
+        QElapsedTimer cArrival;
+        cArrival.start();
+        while (bMoves && !cWatch.m_bSeen && cArrival.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        qApp->removeEventFilter(&cWatch);
         if (eMode != CManipulator::MODE_NONE)
         {
             const CManipulator& cManipulator = cTree.DisplaySystem().m_cManipulator;
