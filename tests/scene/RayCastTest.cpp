@@ -548,6 +548,17 @@ TEST(RayCastBatch, EveryWordButThePositionMatchesTheSingleWeldCast)
 
 namespace
 {
+// The corner of largest weight at weights u and v (0, 1 or 2), the first of equals.
+int ReferenceHeaviest(float fU, float fV)
+{
+    const float afWeights[3] = {1.0f - fU - fV, fU, fV};
+    int nMost = 0;
+    for (int k = 1; k < 3; ++k)
+        if (afWeights[k] > afWeights[nMost])
+            nMost = k;
+    return nMost;
+}
+
 // The vertex and extra record a weld gives at weights u and v of the triangle of corners pCorners, value by
 // value: each interpolated value summed corner by corner from 0 (the position only with bPosition, else
 // the hit point), the normal then normalised, every other word from the corner of largest weight (the
@@ -556,10 +567,7 @@ void ReferenceWeld(const CSkin& cSkin, const unsigned int* pCorners, float fU, f
                    const OrlVec3& vecPoint, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
 {
     const float afWeights[3] = {1.0f - fU - fV, fU, fV};
-    int nMost = 0;
-    for (int k = 1; k < 3; ++k)
-        if (afWeights[k] > afWeights[nMost])
-            nMost = k;
+    const int nMost = ReferenceHeaviest(fU, fV);
     cVertex = cSkin.GetVertices()[pCorners[nMost]];
     cExtra = cSkin.GetExtras()[pCorners[nMost]];
     const auto Sum = [&](auto tValue)
@@ -696,14 +704,9 @@ TEST(RayCastBatch, ACornerBatchLaneIsItsHeaviestCornerAtTheWeldBatchsHitPoint)
             continue;
         }
         ASSERT_EQ(sHits.hit.primID[nLane], sRays.hit.primID[nLane]);
-        const float fU = sHits.hit.u[nLane];
-        const float fV = sHits.hit.v[nLane];
-        const float afWeights[3] = {1.0f - fU - fV, fU, fV};
-        int nMost = 0;
-        for (int c = 1; c < 3; ++c)
-            if (afWeights[c] > afWeights[nMost])
-                nMost = c;
-        const unsigned int uiCorner = cSkin.GetIndices()[3 * sHits.hit.primID[nLane] + nMost];
+        const unsigned int uiCorner =
+            cSkin.GetIndices()[3 * sHits.hit.primID[nLane] +
+                               ReferenceHeaviest(sHits.hit.u[nLane], sHits.hit.v[nLane])];
         const CSkinVertex& cSource = cSkin.GetVertices()[uiCorner];
         EXPECT_EQ(0, std::memcmp(&cVertex.m_fPositionW, &cSource.m_fPositionW,
                                  sizeof(CSkinVertex) - offsetof(CSkinVertex, m_fPositionW)));
@@ -773,14 +776,9 @@ TEST(RayCastBatch, ACornerNormalBatchLaneIsTheWeldLaneWithItsHeaviestCornersNorm
         EXPECT_EQ(0, std::memcmp(pOwn, pWeld, c_uiNormal));
         EXPECT_EQ(0, std::memcmp(pOwn + c_uiNormal + sizeof(OrlVec3), pWeld + c_uiNormal + sizeof(OrlVec3),
                                  sizeof(CSkinVertex) - c_uiNormal - sizeof(OrlVec3)));
-        const float fU = sHits.hit.u[uiLane];
-        const float fV = sHits.hit.v[uiLane];
-        const float afWeights[3] = {1.0f - fU - fV, fU, fV};
-        int nMost = 0;
-        for (int c = 1; c < 3; ++c)
-            if (afWeights[c] > afWeights[nMost])
-                nMost = c;
-        const unsigned int uiCorner = cSkin.GetIndices()[3 * sHits.hit.primID[uiLane] + nMost];
+        const unsigned int uiCorner =
+            cSkin.GetIndices()[3 * sHits.hit.primID[uiLane] +
+                               ReferenceHeaviest(sHits.hit.u[uiLane], sHits.hit.v[uiLane])];
         EXPECT_EQ(0, std::memcmp(&cVertex.m_vecNormal, &cSkin.GetVertices()[uiCorner].m_vecNormal,
                                  sizeof(OrlVec3)));
         nNormalsApart += std::memcmp(&cVertex.m_vecNormal, &vWeld[uiLane].m_vecNormal, sizeof(OrlVec3)) != 0;
@@ -1087,10 +1085,7 @@ TEST(RayCastBatch, ALaneCopiesTheCornerOfLargestWeightTheFirstOfEquals)
             const float fU = sRays.hit.u[nLane];
             const float fV = sRays.hit.v[nLane];
             const float afWeights[3] = {1.0f - fU - fV, fU, fV};
-            int nMost = 0;
-            for (int c = 1; c < 3; ++c)
-                if (afWeights[c] > afWeights[nMost])
-                    nMost = c;
+            const int nMost = ReferenceHeaviest(fU, fV);
             // Another corner as heavy as the heaviest.
             for (int c = 0; c < 3; ++c)
                 nTies += c != nMost && afWeights[c] == afWeights[nMost] ? 1 : 0;

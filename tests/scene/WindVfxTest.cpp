@@ -77,6 +77,28 @@ bool Finite(const OrlVec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+// Moves four points at once through sMemo, carried from the quad before, and each alone from a fresh
+// memo: the same position, normal and tangent bit for bit.
+void ExpectQuadMovesAsOneByOne(const SWindInputVfx (&asIn)[4], SWindMemoVfx& sMemo)
+{
+    SWindInputVfx asQuad[4];
+    for (int l = 0; l < 4; ++l)
+        asQuad[l] = asIn[l];
+    asQuad[0].m_sMemo = sMemo;
+    WindVfx4(asQuad);
+    sMemo = asQuad[0].m_sMemo;
+    for (int l = 0; l < 4; ++l)
+    {
+        SWindInputVfx sAlone = asIn[l];
+        sAlone.m_sMemo = SWindMemoVfx();
+        WindVfx(sAlone);
+        SCOPED_TRACE(testing::Message() << "lane " << l);
+        EXPECT_EQ(0, std::memcmp(&sAlone.m_vecPosition, &asQuad[l].m_vecPosition, sizeof(OrlVec3)));
+        EXPECT_EQ(0, std::memcmp(&sAlone.m_vecNormal, &asQuad[l].m_vecNormal, sizeof(OrlVec3)));
+        EXPECT_EQ(0, std::memcmp(&sAlone.m_vecTangent, &asQuad[l].m_vecTangent, sizeof(OrlVec3)));
+    }
+}
 } // namespace
 
 TEST(WindVfx, NoWindTypeKeepsEverything)
@@ -559,8 +581,6 @@ TEST(WindVfx, FourPointsOfWhichOneTakesOtherSharedValuesMoveAsOneByOne)
         for (int nOdd = 0; nOdd < 4; ++nOdd)
         {
             SCOPED_TRACE(testing::Message() << sCase.m_szWhat << ", lane " << nOdd);
-            SWindInputVfx asQuad[4];
-            fnQuad(0, asQuad);
             SWindMemoVfx sMemo;
             // A plain quad, one with the odd record, a plain one again: the memo carried from one to the next.
             for (int nQuad = 0; nQuad < 3; ++nQuad)
@@ -569,22 +589,8 @@ TEST(WindVfx, FourPointsOfWhichOneTakesOtherSharedValuesMoveAsOneByOne)
                 fnQuad(nQuad, asIn);
                 if (nQuad == 1)
                     sCase.m_fnChange(asIn[nOdd]);
-                for (int l = 0; l < 4; ++l)
-                    asQuad[l] = asIn[l];
-                asQuad[0].m_sMemo = sMemo;
-                WindVfx4(asQuad);
-                sMemo = asQuad[0].m_sMemo;
-                for (int l = 0; l < 4; ++l)
-                {
-                    SWindInputVfx sAlone = asIn[l];
-                    sAlone.m_sMemo = SWindMemoVfx();
-                    WindVfx(sAlone);
-                    SCOPED_TRACE(testing::Message() << "quad " << nQuad << " lane " << l);
-                    EXPECT_EQ(0,
-                              std::memcmp(&sAlone.m_vecPosition, &asQuad[l].m_vecPosition, sizeof(OrlVec3)));
-                    EXPECT_EQ(0, std::memcmp(&sAlone.m_vecNormal, &asQuad[l].m_vecNormal, sizeof(OrlVec3)));
-                    EXPECT_EQ(0, std::memcmp(&sAlone.m_vecTangent, &asQuad[l].m_vecTangent, sizeof(OrlVec3)));
-                }
+                SCOPED_TRACE(testing::Message() << "quad " << nQuad);
+                ExpectQuadMovesAsOneByOne(asIn, sMemo);
             }
         }
     }
@@ -602,26 +608,8 @@ TEST(WindVfx, FourPointsSharingOnePartOfALevelMoveAsOneByOne)
     };
     const SCase asCases[] = {{false, true}, {true, false}, {true, true},  {false, false},
                              {false, true}, {true, false}, {false, true}, {true, true}};
-    SWindInputVfx asQuad[4];
     SWindMemoVfx sMemo;
-    const auto fnCheck = [&](const SWindInputVfx(&asIn)[4])
-    {
-        for (int l = 0; l < 4; ++l)
-            asQuad[l] = asIn[l];
-        asQuad[0].m_sMemo = sMemo;
-        WindVfx4(asQuad);
-        sMemo = asQuad[0].m_sMemo;
-        for (int l = 0; l < 4; ++l)
-        {
-            SWindInputVfx sAlone = asIn[l];
-            sAlone.m_sMemo = SWindMemoVfx();
-            WindVfx(sAlone);
-            SCOPED_TRACE(testing::Message() << "lane " << l);
-            EXPECT_EQ(0, std::memcmp(&sAlone.m_vecPosition, &asQuad[l].m_vecPosition, sizeof(OrlVec3)));
-            EXPECT_EQ(0, std::memcmp(&sAlone.m_vecNormal, &asQuad[l].m_vecNormal, sizeof(OrlVec3)));
-            EXPECT_EQ(0, std::memcmp(&sAlone.m_vecTangent, &asQuad[l].m_vecTangent, sizeof(OrlVec3)));
-        }
-    };
+    const auto fnCheck = [&sMemo](const SWindInputVfx(&asIn)[4]) { ExpectQuadMovesAsOneByOne(asIn, sMemo); };
     SWindInputVfx asIn[4];
     for (std::size_t n = 0; n < std::size(asCases); ++n)
     {
