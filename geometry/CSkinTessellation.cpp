@@ -133,6 +133,48 @@ bool IsModest(const CSkinVertex& c)
     return true;
 }
 
+// Sorts the entries by key, the smaller first (equal keys in the order they had), a byte of the key at a
+// time, the lowest first, through vSpare; a byte that all the keys share takes no pass.
+void SortByKey(std::vector<CTessellationScratch::SHeapEntry>& vEntries,
+               std::vector<CTessellationScratch::SHeapEntry>& vSpare)
+{
+    using SHeapEntry = CTessellationScratch::SHeapEntry;
+    if (vEntries.size() < 2)
+    {
+        return;
+    }
+    constexpr int c_nBytes = 8;
+    std::uint32_t auiCounts[c_nBytes][256] = {};
+    for (const SHeapEntry& sEntry : vEntries)
+    {
+        for (int k = 0; k < c_nBytes; ++k)
+        {
+            ++auiCounts[k][(sEntry.m_uiKey >> (8 * k)) & 0xFFu];
+        }
+    }
+    vSpare.resize(vEntries.size());
+    for (int k = 0; k < c_nBytes; ++k)
+    {
+        std::uint32_t* pCounts = auiCounts[k];
+        if (pCounts[(vEntries.front().m_uiKey >> (8 * k)) & 0xFFu] == vEntries.size())
+        {
+            continue;
+        }
+        std::uint32_t uiStart = 0;
+        for (int d = 0; d < 256; ++d)
+        {
+            const std::uint32_t uiCount = pCounts[d];
+            pCounts[d] = uiStart;
+            uiStart += uiCount;
+        }
+        for (const SHeapEntry& sEntry : vEntries)
+        {
+            vSpare[pCounts[(sEntry.m_uiKey >> (8 * k)) & 0xFFu]++] = sEntry;
+        }
+        vEntries.swap(vSpare);
+    }
+}
+
 // --- Quads ---
 
 struct EdgeComparator
@@ -293,12 +335,13 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                                       : static_cast<unsigned int>(std::min(std::max(fWanted, 0.0f), 1.0e9f));
     dvskin::ReserveUntouched(vWork, uiTarget);
 
-    // The heaviest triangle comes from a heap of the filings of slots, each of which names what the slot
-    // held when it was filed, so that a filing of a triangle changed since is skipped; the triangles on an
-    // edge come from an index of the slots that held it. Both give what a sort of the whole list and a
-    // scan of it gave, without their cost per split. Heavier first; equal weights by the corner indices,
-    // the smaller first, then by the slot, the smaller first. The heap's entries are small, with the
-    // first corner for most ties; the other two are in the record of the filing. Weights are never NaN.
+    // The heaviest triangle comes from sorted blocks and a heap of the filings of slots, each of which
+    // names what the slot held when it was filed, so that a filing of a triangle changed since is
+    // skipped; the triangles on an edge come from an index of the slots that held it. Both give what a
+    // sort of the whole list and a scan of it gave, without their cost per split. Heavier first; equal
+    // weights by the corner indices, the smaller first, then by the slot, the smaller first. The entries
+    // are small, with the first corner for most ties; the other two are in the record of the filing.
+    // Weights are never NaN.
     using SFiling = CTessellationScratch::SFiling;
     // The weight and the first corner as one key that orders as they do: the weight's bits made to order
     // as the value (0 and -0 alike), then the first corner turned round, so that the smaller comes later.
@@ -401,16 +444,25 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     std::vector<std::uint32_t>& vLatest = cScratch.m_vLatest;
     vLatest.assign(vWork.size(), 0u);
     dvskin::ReserveUntouched(vLatest, uiTarget);
-    // Only the heaviest filings are in the heap: those whose key is at least the threshold. The lighter
-    // ones wait in a plain list, every one of them lighter than any entry of the heap, and the heaviest of
-    // them move to the heap when it runs out. The heap so stays small (and in cache), and the many
-    // filings that are never taken are never sorted in.
+    // Only the heaviest filings are taken from: those whose key is at least the threshold. The lighter
+    // ones wait in a plain list, every one of them lighter than any filing taken from, and the heaviest of
+    // them move out of it when nothing heavier is left. The many filings that are never taken are so
+    // never sorted in.
     std::vector<SHeapEntry>& vLight = cScratch.m_vLight;
     vLight.clear();
     dvskin::ReserveUntouched(vLight, vFilings.capacity());
+    // The block of filings moved from the waiting list, sorted once, the heaviest last: it is taken from
+    // the end, each time its last entry or the heap's top, whichever is heavier. Only filings made after
+    // the block was moved and at least as heavy as its lightest go into the heap, which so stays small.
+    std::vector<SHeapEntry>& vRun = cScratch.m_vRun;
+    vRun.clear();
+    dvskin::ReserveUntouched(vRun, vFilings.capacity());
+    std::vector<SHeapEntry>& vRunSpare = cScratch.m_vRunSpare;
+    vRunSpare.clear();
+    dvskin::ReserveUntouched(vRunSpare, vFilings.capacity());
     std::uint64_t uiThreshold = ~std::uint64_t(0);
-    // Moves the heaviest waiting filings to the empty heap (at least a block of them, more when many wait),
-    // dropping those of slots filed again since.
+    // Moves the heaviest waiting filings to the block, sorted, once it and the heap are empty (at least
+    // 8192 of them, more when many wait), dropping those of slots filed again since.
     const auto fRefill = [&]()
     {
         vLight.erase(std::remove_if(vLight.begin(), vLight.end(),
@@ -422,13 +474,12 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             return;
         }
         // Large blocks (a quarter of those waiting, at least 8192): each refill passes over the whole
-        // list, and a heap of that many entries still stays in cache.
+        // list.
         constexpr std::size_t c_uiBlock = 8192;
         const std::size_t uiTake = std::min(vLight.size(), std::max(c_uiBlock, vLight.size() / 4));
         // The block's lightest key is the threshold: the block goes to the end of the list, after the
         // lighter ones, and the entries before it with the same key join it there, so that those that
-        // move are taken off the end. (The order the heap is given its entries in does not change what
-        // comes off it.)
+        // move are taken off the end.
         const auto fLighterKey = [](const SHeapEntry& a, const SHeapEntry& b)
         { return a.m_uiKey < b.m_uiKey; };
         const auto itBlock = vLight.end() - static_cast<std::ptrdiff_t>(uiTake);
@@ -436,11 +487,22 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         uiThreshold = itBlock->m_uiKey;
         const auto itStart = std::partition(
             vLight.begin(), itBlock, [&](const SHeapEntry& sEntry) { return sEntry.m_uiKey < uiThreshold; });
-        for (auto it = itStart; it != vLight.end(); ++it)
-        {
-            fPush(*it);
-        }
+        vRun.assign(itStart, vLight.end());
         vLight.erase(itStart, vLight.end());
+        // By key without a branch to guess (a sort by comparisons guesses wrong at every other step),
+        // then the rare runs of equal keys in full.
+        SortByKey(vRun, vRunSpare);
+        for (auto it = vRun.begin(); it != vRun.end();)
+        {
+            const std::uint64_t uiKey = it->m_uiKey;
+            const auto itEnd = std::find_if(
+                it + 1, vRun.end(), [uiKey](const SHeapEntry& sEntry) { return sEntry.m_uiKey != uiKey; });
+            if (itEnd - it > 1)
+            {
+                std::sort(it, itEnd, fLighter);
+            }
+            it = itEnd;
+        }
     };
     // For each edge, under its smaller position id, entries with the other id and a slot that holds it:
     // every slot holding an edge has an entry there (entries of slots that no longer hold it are dropped
@@ -588,22 +650,31 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
 
     while (vWork.size() < uiTarget)
     {
-        if (vHeap.empty())
+        if (vHeap.empty() && vRun.empty())
         {
             fRefill();
-            if (vHeap.empty())
+            if (vRun.empty())
             {
                 break;
             }
         }
-        const SHeapEntry sTop = fPop();
+        SHeapEntry sTop;
+        if (!vHeap.empty() && (vRun.empty() || fLighter(vRun.back(), vHeap.front())))
+        {
+            sTop = fPop();
+        }
+        else
+        {
+            sTop = vRun.back();
+            vRun.pop_back();
+        }
         const std::uint32_t uiFiling = sTop.m_uiFiling;
         const std::size_t uiSlot = sTop.m_uiSlot;
-        // The next entry on top is most often the next one taken: its slot is read soon.
-        if (!vHeap.empty())
+        // The block's next entry is most often the next one taken: its slot is read soon.
+        if (!vRun.empty())
         {
-            __builtin_prefetch(&vWork[vHeap.front().m_uiSlot]);
-            __builtin_prefetch(&vLatest[vHeap.front().m_uiSlot]);
+            __builtin_prefetch(&vWork[vRun.back().m_uiSlot]);
+            __builtin_prefetch(&vLatest[vRun.back().m_uiSlot]);
         }
         if (vLatest[uiSlot] != uiFiling)
         {

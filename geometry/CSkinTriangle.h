@@ -191,6 +191,8 @@ public:
     std::vector<SHeapEntry> m_vHeap;
     std::vector<std::uint32_t> m_vLatest;
     std::vector<SHeapEntry> m_vLight;
+    std::vector<SHeapEntry> m_vRun;
+    std::vector<SHeapEntry> m_vRunSpare;
     std::vector<SEdgeList> m_vEdgeLists;
     std::vector<SEdgeEntry> m_vEdgeArena;
     std::vector<std::vector<std::uint32_t>> m_vFreeBlocks;
