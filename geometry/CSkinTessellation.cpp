@@ -297,10 +297,11 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             vKept.insert(vKept.end(), pTri, pTri + 3);
             continue;
         }
-        STriangle sTriangle;
+        // Made where it is kept (here and for every triangle below): a record put together aside and
+        // then copied is read back before its last writes are through.
+        STriangle& sTriangle = vWork.emplace_back();
         std::copy(pTri, pTri + 3, sTriangle.m_auiIndices);
         sTriangle.Compute(vPositions.data(), mapPositions);
-        vWork.push_back(sTriangle);
     }
     const unsigned int uiOriginal = m_uiNumVertices;
     // The vertex records: a new vertex is at first only its position and its corners, and its record is
@@ -581,17 +582,21 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         }
         const STriangle& sTriangle = vWork[n];
         const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
-        vFilings.push_back(SFiling{sTriangle.m_auiIndices[1], sTriangle.m_auiIndices[2]});
+        SFiling& sFiling = vFilings.emplace_back();
+        sFiling.m_uiSecond = sTriangle.m_auiIndices[1];
+        sFiling.m_uiThird = sTriangle.m_auiIndices[2];
         vLatest[n] = uiFiling;
-        const SHeapEntry sEntry{fKey(sTriangle.m_fWeight, sTriangle.m_auiIndices[0]),
-                                static_cast<std::uint32_t>(n), uiFiling};
-        if (sEntry.m_uiKey >= uiThreshold)
+        const std::uint64_t uiKey = fKey(sTriangle.m_fWeight, sTriangle.m_auiIndices[0]);
+        if (uiKey >= uiThreshold)
         {
-            fPush(sEntry);
+            fPush(SHeapEntry{uiKey, static_cast<std::uint32_t>(n), uiFiling});
         }
         else
         {
-            vLight.push_back(sEntry);
+            SHeapEntry& sEntry = vLight.emplace_back();
+            sEntry.m_uiKey = uiKey;
+            sEntry.m_uiSlot = static_cast<std::uint32_t>(n);
+            sEntry.m_uiFiling = uiFiling;
         }
         for (int e = 0; e < 3; ++e)
         {
@@ -611,17 +616,30 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     {
         OrlVec3 vecSum;
         std::uint8_t uiModest = 1u;
-        SCorners sCorners{{0, 0, 0}, uiCount};
+        SCorners& sCorners = vCorners.emplace_back();
+        sCorners.m_uiCount = uiCount;
+        for (unsigned int i = 0; i < 3; ++i)
+        {
+            sCorners.m_auiCorners[i] = i < uiCount ? pCorners[i] : 0u;
+        }
         for (unsigned int i = 0; i < uiCount; ++i)
         {
             vecSum += vPositions[pCorners[i]];
             uiModest &= vModest[pCorners[i]];
-            sCorners.m_auiCorners[i] = pCorners[i];
         }
         vPositions.push_back(vecSum * (uiCount == 2 ? 0.5f : 0.33333334f));
-        vCorners.push_back(sCorners);
         vModest.push_back(uiModest);
         return static_cast<unsigned int>(vPositions.size() - 1);
+    };
+    // Appends the triangle of corners a, b, c and files it.
+    const auto fAppendTriangle = [&](unsigned int a, unsigned int b, unsigned int c)
+    {
+        STriangle& sNew = vWork.emplace_back();
+        sNew.m_auiIndices[0] = a;
+        sNew.m_auiIndices[1] = b;
+        sNew.m_auiIndices[2] = c;
+        sNew.Compute(vPositions.data(), mapPositions);
+        fFile(vWork.size() - 1, 7u);
     };
     // Makes the records of the new vertices that have none yet.
     const auto fMakeRecords = [&]()
@@ -732,13 +750,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             }
             // c-a was the slot's before.
             fFile(uiSlot, 3u);
-            STriangle sSecond;
-            sSecond.m_auiIndices[0] = m;
-            sSecond.m_auiIndices[1] = b;
-            sSecond.m_auiIndices[2] = c;
-            sSecond.Compute(vPositions.data(), mapPositions);
-            vWork.push_back(sSecond);
-            fFile(vWork.size() - 1, 7u);
+            fAppendTriangle(m, b, c);
             // Only the triangles present now: a split edge shorter than the position tolerance gives
             // halves that match the edge again, and taking them too need not end. The slots that hold
             // the edge, in slot order.
@@ -799,13 +811,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                 sNeighbour.Compute(vPositions.data(), mapPositions);
                 // r-p was the slot's before.
                 fFile(n, 3u);
-                STriangle sHalf;
-                sHalf.m_auiIndices[0] = uiMid;
-                sHalf.m_auiIndices[1] = q;
-                sHalf.m_auiIndices[2] = r;
-                sHalf.Compute(vPositions.data(), mapPositions);
-                vWork.push_back(sHalf);
-                fFile(vWork.size() - 1, 7u);
+                fAppendTriangle(uiMid, q, r);
             }
             // The edge's entries keep only the slots that still hold it.
             SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
@@ -819,24 +825,15 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         else
         {
             const unsigned int z = fAppendMean(s, 3);
-            const unsigned int auiNew[3][3] = {{s[0], s[1], z}, {s[1], s[2], z}, {s[2], s[0], z}};
-            for (int t = 0; t < 3; ++t)
-            {
-                STriangle sPiece;
-                std::copy(auiNew[t], auiNew[t] + 3, sPiece.m_auiIndices);
-                sPiece.Compute(vPositions.data(), mapPositions);
-                if (t == 0)
-                {
-                    vWork[uiSlot] = sPiece;
-                    // s0-s1 was the slot's before.
-                    fFile(uiSlot, 6u);
-                }
-                else
-                {
-                    vWork.push_back(sPiece);
-                    fFile(vWork.size() - 1, 7u);
-                }
-            }
+            STriangle& sFirst = vWork[uiSlot];
+            sFirst.m_auiIndices[0] = s[0];
+            sFirst.m_auiIndices[1] = s[1];
+            sFirst.m_auiIndices[2] = z;
+            sFirst.Compute(vPositions.data(), mapPositions);
+            // s0-s1 was the slot's before.
+            fFile(uiSlot, 6u);
+            fAppendTriangle(s[1], s[2], z);
+            fAppendTriangle(s[2], s[0], z);
         }
     }
 
