@@ -572,8 +572,10 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         vEdgeArena[sList.m_uiStart + sList.m_uiCount++] = SEdgeEntry{cKey.y, uiSlot};
     };
     // Files slot n as it now stands, with the edges of uiEdges (bit e for edge e) as new to it: the others
-    // the slot held before under the same keys.
-    const auto fFile = [&](std::size_t n, unsigned int uiEdges)
+    // the slot held before under the same keys. Its corners come from the caller, as the slot's own were
+    // just written one at a time (read back two at once, they would wait for those writes to be through).
+    const auto fFile = [&](std::size_t n, unsigned int uiEdges, std::uint32_t uiFirst, std::uint32_t uiSecond,
+                           std::uint32_t uiThird)
     {
         if (n >= vLatest.size())
         {
@@ -583,10 +585,10 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         const STriangle& sTriangle = vWork[n];
         const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
         SFiling& sFiling = vFilings.emplace_back();
-        sFiling.m_uiSecond = sTriangle.m_auiIndices[1];
-        sFiling.m_uiThird = sTriangle.m_auiIndices[2];
+        sFiling.m_uiSecond = uiSecond;
+        sFiling.m_uiThird = uiThird;
         vLatest[n] = uiFiling;
-        const std::uint64_t uiKey = fKey(sTriangle.m_fWeight, sTriangle.m_auiIndices[0]);
+        const std::uint64_t uiKey = fKey(sTriangle.m_fWeight, uiFirst);
         if (uiKey >= uiThreshold)
         {
             fPush(SHeapEntry{uiKey, static_cast<std::uint32_t>(n), uiFiling});
@@ -639,7 +641,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         sNew.m_auiIndices[1] = b;
         sNew.m_auiIndices[2] = c;
         sNew.Compute(vPositions.data(), mapPositions);
-        fFile(vWork.size() - 1, 7u);
+        fFile(vWork.size() - 1, 7u, a, b, c);
     };
     // Makes the records of the new vertices that have none yet.
     const auto fMakeRecords = [&]()
@@ -663,7 +665,8 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     };
     for (std::size_t n = 0; n < vWork.size(); ++n)
     {
-        fFile(n, 7u);
+        const std::uint32_t* pCorners = vWork[n].m_auiIndices;
+        fFile(n, 7u, pCorners[0], pCorners[1], pCorners[2]);
     }
 
     while (vWork.size() < uiTarget)
@@ -749,7 +752,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                 }
             }
             // c-a was the slot's before.
-            fFile(uiSlot, 3u);
+            fFile(uiSlot, 3u, a, m, c);
             fAppendTriangle(m, b, c);
             // Only the triangles present now: a split edge shorter than the position tolerance gives
             // halves that match the edge again, and taking them too need not end. The slots that hold
@@ -810,7 +813,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                 sNeighbour.m_auiIndices[2] = r;
                 sNeighbour.Compute(vPositions.data(), mapPositions);
                 // r-p was the slot's before.
-                fFile(n, 3u);
+                fFile(n, 3u, p, uiMid, r);
                 fAppendTriangle(uiMid, q, r);
             }
             // The edge's entries keep only the slots that still hold it.
@@ -831,7 +834,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             sFirst.m_auiIndices[2] = z;
             sFirst.Compute(vPositions.data(), mapPositions);
             // s0-s1 was the slot's before.
-            fFile(uiSlot, 6u);
+            fFile(uiSlot, 6u, s[0], s[1], z);
             fAppendTriangle(s[1], s[2], z);
             fAppendTriangle(s[2], s[0], z);
         }
