@@ -720,14 +720,32 @@ bool CRayCast::CastWeldBatch16CornerNormal(const int aiValid[16], RTCRayHit16& s
                            pExtras != nullptr ? uiCount : 0, pExtras != nullptr, true, false);
 }
 
+bool CRayCast::CastCoherentWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                                       CSkinVertexExtra* pExtras, std::size_t uiCount) const
+{
+    return CastWeldBatch16(aiValid, sRays, pVertices, pVertices != nullptr ? uiCount : 0, pExtras,
+                           pExtras != nullptr ? uiCount : 0, pExtras != nullptr, true, true, true);
+}
+
+bool CRayCast::CastCoherentWeldBatch16CornerNormal(const int aiValid[16], RTCRayHit16& sRays,
+                                                   CSkinVertex* pVertices, CSkinVertexExtra* pExtras,
+                                                   std::size_t uiCount) const
+{
+    return CastWeldBatch16(aiValid, sRays, pVertices, pVertices != nullptr ? uiCount : 0, pExtras,
+                           pExtras != nullptr ? uiCount : 0, pExtras != nullptr, true, false, true);
+}
+
 bool CRayCast::CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                                std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
-                               bool bExtras, bool bInterpolate, bool bNormal) const
+                               bool bExtras, bool bInterpolate, bool bNormal, bool bCoherent) const
 {
     const SScene* pScene = Scene();
     if (pScene == nullptr || aiValid == nullptr)
         return false;
-    IntersectBatch16(*pScene, aiValid, sRays);
+    if (bCoherent)
+        IntersectCoherentBatch16(*pScene, aiValid, sRays);
+    else
+        IntersectBatch16(*pScene, aiValid, sRays);
     // Scattered lanes read corners far apart in the skin: the corner numbers of every hit lane, then their
     // vertices (and extra records), are asked of the memory together before any lane is interpolated, so
     // that the lanes wait for their misses at once instead of one after another.
@@ -898,12 +916,8 @@ bool CRayCast::CastCornerIndexBatch16(const int aiValid[16], RTCRayHit16& sRays,
     return AnswerCornerIndexLanes(*pScene, aiValid, sRays, pPoints, puiCorners, uiCount);
 }
 
-bool CRayCast::CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& sRays, OrlVec3* pPoints,
-                                             unsigned int* puiCorners, std::size_t uiCount) const
+void CRayCast::IntersectCoherent8(const SScene& sScene, const int* aiValid, RTCRayHit8& sRays)
 {
-    const SScene* pScene = Scene();
-    if (pScene == nullptr || aiValid == nullptr)
-        return false;
     // The lanes that a half of a packet of sixteen would cast: the active ones whose near distance does not
     // pass their far one (an empty lane is no part of the packet's bounds). Embree reads the mask eight
     // lanes at a time from a 32-byte boundary. Every active lane's hit starts empty.
@@ -920,7 +934,7 @@ bool CRayCast::CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& s
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
     sContext.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
-    rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
+    rtcIntersect8(aiMask, sScene.m_hScene, &sContext, &sRays);
     // Where several triangles meet a ray at the same distance, the order of the tests decides which one
     // counts, and the coherent walk tests in another order than the packet of sixteen: a packet with a hit
     // that another triangle might tie (one within its rounding of an edge, or at a grazing angle, where
@@ -934,8 +948,66 @@ bool CRayCast::CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& s
                 sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
         }
         rtcInitIntersectContext(&sContext);
-        rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
+        rtcIntersect8(aiMask, sScene.m_hScene, &sContext, &sRays);
     }
+}
+
+void CRayCast::IntersectCoherentBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays)
+{
+    for (int nFirst = 0; nFirst < 16; nFirst += 8)
+    {
+        bool bAny = false;
+        for (int nLane = nFirst; nLane < nFirst + 8; ++nLane)
+            bAny |= aiValid[nLane] != 0;
+        if (!bAny)
+            continue;
+        // The half through a packet of eight: the fields Embree reads, with the hits that its lanes keep
+        // where they are not answered, in; the far distances and hits back.
+        alignas(32) RTCRayHit8 sHalf;
+        const auto In = [nFirst](auto* pTo, const auto* pFrom)
+        { std::memcpy(pTo, pFrom + nFirst, 8 * sizeof(*pTo)); };
+        const auto Out = [nFirst](auto* pTo, const auto* pFrom)
+        { std::memcpy(pTo + nFirst, pFrom, 8 * sizeof(*pTo)); };
+        In(sHalf.ray.org_x, sRays.ray.org_x);
+        In(sHalf.ray.org_y, sRays.ray.org_y);
+        In(sHalf.ray.org_z, sRays.ray.org_z);
+        In(sHalf.ray.tnear, sRays.ray.tnear);
+        In(sHalf.ray.dir_x, sRays.ray.dir_x);
+        In(sHalf.ray.dir_y, sRays.ray.dir_y);
+        In(sHalf.ray.dir_z, sRays.ray.dir_z);
+        In(sHalf.ray.time, sRays.ray.time);
+        In(sHalf.ray.tfar, sRays.ray.tfar);
+        In(sHalf.ray.mask, sRays.ray.mask);
+        In(sHalf.ray.id, sRays.ray.id);
+        In(sHalf.ray.flags, sRays.ray.flags);
+        In(sHalf.hit.Ng_x, sRays.hit.Ng_x);
+        In(sHalf.hit.Ng_y, sRays.hit.Ng_y);
+        In(sHalf.hit.Ng_z, sRays.hit.Ng_z);
+        In(sHalf.hit.u, sRays.hit.u);
+        In(sHalf.hit.v, sRays.hit.v);
+        In(sHalf.hit.primID, sRays.hit.primID);
+        In(sHalf.hit.geomID, sRays.hit.geomID);
+        In(sHalf.hit.instID[0], sRays.hit.instID[0]);
+        IntersectCoherent8(sScene, aiValid + nFirst, sHalf);
+        Out(sRays.ray.tfar, sHalf.ray.tfar);
+        Out(sRays.hit.Ng_x, sHalf.hit.Ng_x);
+        Out(sRays.hit.Ng_y, sHalf.hit.Ng_y);
+        Out(sRays.hit.Ng_z, sHalf.hit.Ng_z);
+        Out(sRays.hit.u, sHalf.hit.u);
+        Out(sRays.hit.v, sHalf.hit.v);
+        Out(sRays.hit.primID, sHalf.hit.primID);
+        Out(sRays.hit.geomID, sHalf.hit.geomID);
+        Out(sRays.hit.instID[0], sHalf.hit.instID[0]);
+    }
+}
+
+bool CRayCast::CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& sRays, OrlVec3* pPoints,
+                                             unsigned int* puiCorners, std::size_t uiCount) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr || aiValid == nullptr)
+        return false;
+    IntersectCoherent8(*pScene, aiValid, sRays);
     return AnswerCornerIndexLanes(*pScene, aiValid, sRays, pPoints, puiCorners, uiCount);
 }
 

@@ -130,6 +130,15 @@ public:
     // empty lane) is no part of the packet: it misses, as there.
     bool CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& sRays, OrlVec3* pPoints,
                                        unsigned int* puiCorners, std::size_t uiCount) const;
+    // The weld batch (CastWeldBatch16) and the corner-normal batch (CastWeldBatch16CornerNormal) for
+    // sixteen rays whose halves hold rays of neighbouring origins and like directions: each half is cast
+    // as CastCoherentCornerIndexBatch8 casts its packet (coherently, cast again as the packet of sixteen
+    // casts it where a hit might tie), so that the lanes write the same records, answer and geometry ids.
+    bool CastCoherentWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
+                                 CSkinVertexExtra* pExtras, std::size_t uiCount) const;
+    bool CastCoherentWeldBatch16CornerNormal(const int aiValid[16], RTCRayHit16& sRays,
+                                             CSkinVertex* pVertices, CSkinVertexExtra* pExtras,
+                                             std::size_t uiCount) const;
     // Lane nLane of a weld batch: the ray from vecOrigin along vecDirection up to fFar (in multiples of the
     // direction's length; by default without a far limit), whose hit goes to position uiId (the ray id).
     static void SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
@@ -172,10 +181,19 @@ private:
     // The weld batch into uiVertices vertices and uiExtras extra records; the skin's extra records are
     // read (and a lane past the extras interpolated into a scratch record) only with bExtras. Without
     // bInterpolate a lane takes its corner of largest weight whole (CastCornerBatch16); without bNormal it
-    // interpolates all but the normal, which it takes from that corner (CastWeldBatch16CornerNormal).
+    // interpolates all but the normal, which it takes from that corner (CastWeldBatch16CornerNormal). With
+    // bCoherent its halves are cast by IntersectCoherentBatch16.
     bool CastWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                          std::size_t uiVertices, CSkinVertexExtra* pExtras, std::size_t uiExtras,
-                         bool bExtras, bool bInterpolate, bool bNormal = true) const;
+                         bool bExtras, bool bInterpolate, bool bNormal = true, bool bCoherent = false) const;
+    // Casts the active lanes of a packet of eight (those whose aiValid entry is not zero and whose near
+    // distance does not pass their far one) coherently, their hits' geometry ids set to
+    // RTC_INVALID_GEOMETRY_ID first; a packet with a hit that might tie with another triangle's is cast
+    // again without the coherent flag, which gives the hits of a half of the packet of sixteen.
+    static void IntersectCoherent8(const SScene& sScene, const int* aiValid, RTCRayHit8& sRays);
+    // IntersectBatch16's hits, each half with active lanes cast by IntersectCoherent8 through a packet of
+    // eight.
+    static void IntersectCoherentBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays);
     // Casts a batch's active lanes (those whose aiValid entry is not zero) in the built scene, their hits'
     // geometry ids set to RTC_INVALID_GEOMETRY_ID first.
     static void IntersectBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays);

@@ -533,9 +533,9 @@ bool CKnotNode::MapPoints(const SPropertyValues& sValues, float fLod, bool bRim,
         // lanes go in the points' order) interpolates the normals, the others take their corners'.
         const auto CastBatch = [&](bool bNormals)
         {
-            return bNormals
-                       ? pCaster->CastWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount)
-                       : pCaster->CastWeldBatch16CornerNormal(aiValid, sPacket, pHits, pHitExtras, uiCount);
+            return bNormals ? pCaster->CastCoherentWeldBatch16(aiValid, sPacket, pHits, pHitExtras, uiCount)
+                            : pCaster->CastCoherentWeldBatch16CornerNormal(aiValid, sPacket, pHits,
+                                                                           pHitExtras, uiCount);
         };
         for (std::size_t n = NextRay(); n < uiCast;)
         {

@@ -479,11 +479,11 @@ TEST(RayCastBatch, SixteenRaysWriteTheVerticesTheirIdsNameAsSingleWeldCastsWould
 
 namespace
 {
-// A 6 x 6 grid whose vertices differ in every word past the position, and whose extra records differ in
+// An n x n grid whose vertices differ in every word past the position, and whose extra records differ in
 // every word.
-void MakeDistinctWordGrid(CSkin& cSkin)
+void MakeDistinctWordGrid(CSkin& cSkin, unsigned int n = 6)
 {
-    MakeGrid(cSkin, 6);
+    MakeGrid(cSkin, n);
     constexpr size_t c_uiWords = sizeof(CSkinVertex) / sizeof(float);
     constexpr size_t c_uiExtraWords = sizeof(CSkinVertexExtra) / sizeof(float);
     for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
@@ -899,82 +899,103 @@ TEST(RayCastBatch, ACornerIndexLaneNamesTheCornerTheCornerBatchCopiesAtItsHitPoi
     }
 }
 
+namespace
+{
+// The cases of the coherent packets' tests, on a flat grid of 40 cells, so that rays straight down through a
+// cell's diagonal or a corner of six triangles meet several at the same distance, where the order of the
+// tests decides which one counts: side by side rays as a fin or a knot casts them (the packet walked as a
+// whole), rays fanned out and some upwards from below (another octant, walked apart), and lanes that miss,
+// lie idle, are emptied, stop short, start past the grid or carry ids past the count (odd lanes; odd lanes'
+// ids run backwards, the last two past the count of 14); and a skin shrunk without an update.
+struct SCoherentCase
+{
+    const char* m_pszName;
+    float m_fSpread;
+    bool m_bOdd;
+    unsigned int m_uiShrunkTo;
+};
+const SCoherentCase c_asCoherentCases[] = {
+    {"side by side", 0.02f, false, 0},
+    {"fanned out, odd lanes", 1.0f, true, 0},
+    {"side by side, odd lanes", 0.02f, true, 0},
+    {"skin shrunk without an update", 0.3f, false, 700},
+};
+// The grid of the coherent cases, n cells a side.
+constexpr unsigned int c_uiCoherentCells = 40;
+// The number of records a case's lanes write into.
+std::size_t CoherentCaseCount(const SCoherentCase& sCase)
+{
+    return sCase.m_bOdd ? 14 : 16;
+}
+// Whether lane nLane of a case's packet nPacket runs straight down through a cell's diagonal or corner.
+bool CoherentCaseStraight(int nPacket, int nLane)
+{
+    return (nPacket * 16 + nLane) % 4 == 0;
+}
+// Packet nPacket of a coherent case: its rays and active lanes.
+void MakeCoherentCasePacket(const SCoherentCase& sCase, int nPacket, RTCRayHit16& sRays, int aiValid[16])
+{
+    sRays = RTCRayHit16{};
+    const float fCellX = static_cast<float>((nPacket * 7) % 37);
+    const float fCellY = static_cast<float>((nPacket * 11) % 37);
+    for (int nLane = 0; nLane < 16; ++nLane)
+    {
+        const int i = nPacket * 16 + nLane;
+        const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+        const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0));
+        // Every fourth ray straight down through a cell's diagonal, every eighth through a corner.
+        const float fX = fCellX + (i % 8 == 0 ? std::floor(3.0f * fU) : 3.0f * fU);
+        const float fY = fCellY + (i % 4 == 0 ? std::floor(3.0f * fV) + (fX - std::floor(fX)) : 3.0f * fV);
+        const bool bStraight = CoherentCaseStraight(nPacket, nLane);
+        const bool bUp = sCase.m_bOdd && i % 5 == 1;
+        const OrlVec3 vecOrigin(fX, fY, bUp ? -2.0f : 3.0f);
+        const OrlVec3 vecDirection(bStraight ? 0.0f : sCase.m_fSpread * (fV - 0.5f),
+                                   bStraight ? 0.0f : sCase.m_fSpread * (fU - 0.5f), bUp ? 1.0f : -1.0f);
+        const unsigned int uiId = static_cast<unsigned int>(sCase.m_bOdd ? 15 - nLane : nLane);
+        CRayCast::SetWeldLane(sRays, nLane, vecOrigin, vecDirection, uiId);
+        aiValid[nLane] = -1;
+        if (!sCase.m_bOdd)
+            continue;
+        if (i % 13 == 5)
+            sRays.ray.org_x[nLane] += 60.0f;
+        if (i % 11 == 7)
+            sRays.ray.tnear[nLane] = 5.0f;
+        if (i % 17 == 3)
+            sRays.ray.tfar[nLane] = 1.0f;
+        if (i % 7 == 2)
+            aiValid[nLane] = 0;
+        if (i % 19 == 4)
+        {
+            CRayCast::SetEmptyWeldLane(sRays, nLane);
+            sRays.ray.id[nLane] = uiId;
+        }
+    }
+}
+} // namespace
+
 // A coherent packet of eight answers as a half of the corner index batch of sixteen does, bit for bit:
 // every active lane of each half gives the same hit point, corner and geometry id, and each half the answer
-// its lanes give. The grid is flat, so that rays straight down through a cell's diagonal or a corner of six
-// triangles meet several at the same distance, where the order of the tests decides which one counts;
-// cases: side by side rays as a fin casts them (the packet walked as a whole), rays fanned out and some
-// upwards from below (another octant, walked apart), and lanes that miss, lie idle, are emptied, stop
-// short, start past the grid or carry ids past the count; and a skin shrunk without an update.
+// its lanes give (the coherent cases).
 TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
 {
-    struct SCase
-    {
-        const char* m_pszName;
-        float m_fSpread;
-        bool m_bOdd;
-        unsigned int m_uiShrunkTo;
-    };
-    const SCase asCases[] = {
-        {"side by side", 0.02f, false, 0},
-        {"fanned out, odd lanes", 1.0f, true, 0},
-        {"side by side, odd lanes", 0.02f, true, 0},
-        {"skin shrunk without an update", 0.3f, false, 700},
-    };
-    for (const SCase& sCase : asCases)
+    for (const SCoherentCase& sCase : c_asCoherentCases)
     {
         SCOPED_TRACE(sCase.m_pszName);
         CSkin cSkin;
-        MakeGrid(cSkin, 40);
+        MakeGrid(cSkin, c_uiCoherentCells);
         CRayCast cCast;
         cCast.Start(&cSkin);
         if (sCase.m_uiShrunkTo != 0)
             cSkin.SetNumVertices(sCase.m_uiShrunkTo);
-        // Odd lanes' ids run backwards, the last two past the count.
-        const std::size_t uiCount = sCase.m_bOdd ? 14 : 16;
+        const std::size_t uiCount = CoherentCaseCount(sCase);
         int nTies = 0;
         int nAnswered = 0;
         for (int nPacket = 0; nPacket < 120; ++nPacket)
         {
             SCOPED_TRACE(nPacket);
-            alignas(64) RTCRayHit16 sRays{};
+            alignas(64) RTCRayHit16 sRays;
             int aiValid[16];
-            const float fCellX = static_cast<float>((nPacket * 7) % 37);
-            const float fCellY = static_cast<float>((nPacket * 11) % 37);
-            for (int nLane = 0; nLane < 16; ++nLane)
-            {
-                const int i = nPacket * 16 + nLane;
-                const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
-                const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0));
-                // Every fourth ray straight down through a cell's diagonal, every eighth through a corner.
-                const float fX = fCellX + (i % 8 == 0 ? std::floor(3.0f * fU) : 3.0f * fU);
-                const float fY =
-                    fCellY + (i % 4 == 0 ? std::floor(3.0f * fV) + (fX - std::floor(fX)) : 3.0f * fV);
-                const bool bStraight = i % 4 == 0;
-                const bool bUp = sCase.m_bOdd && i % 5 == 1;
-                const OrlVec3 vecOrigin(fX, fY, bUp ? -2.0f : 3.0f);
-                const OrlVec3 vecDirection(bStraight ? 0.0f : sCase.m_fSpread * (fV - 0.5f),
-                                           bStraight ? 0.0f : sCase.m_fSpread * (fU - 0.5f),
-                                           bUp ? 1.0f : -1.0f);
-                const unsigned int uiId = static_cast<unsigned int>(sCase.m_bOdd ? 15 - nLane : nLane);
-                CRayCast::SetWeldLane(sRays, nLane, vecOrigin, vecDirection, uiId);
-                aiValid[nLane] = -1;
-                if (!sCase.m_bOdd)
-                    continue;
-                if (i % 13 == 5)
-                    sRays.ray.org_x[nLane] += 60.0f;
-                if (i % 11 == 7)
-                    sRays.ray.tnear[nLane] = 5.0f;
-                if (i % 17 == 3)
-                    sRays.ray.tfar[nLane] = 1.0f;
-                if (i % 7 == 2)
-                    aiValid[nLane] = 0;
-                if (i % 19 == 4)
-                {
-                    CRayCast::SetEmptyWeldLane(sRays, nLane);
-                    sRays.ray.id[nLane] = uiId;
-                }
-            }
+            MakeCoherentCasePacket(sCase, nPacket, sRays, aiValid);
             alignas(32) RTCRayHit8 asHalves[2];
             for (int nHalf = 0; nHalf < 2; ++nHalf)
                 for (int nLane = 0; nLane < 8; ++nLane)
@@ -1022,11 +1043,86 @@ TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
                         continue;
                     ++nAnswered;
                     // Straight down onto a diagonal or a corner: several triangles at one distance.
-                    nTies += sCase.m_uiShrunkTo == 0 && (nPacket * 16 + k) % 4 == 0 ? 1 : 0;
+                    nTies += sCase.m_uiShrunkTo == 0 && CoherentCaseStraight(nPacket, k) ? 1 : 0;
                 }
                 EXPECT_EQ(bLanes, bHalf);
             }
             EXPECT_EQ(bSixteen, bHalves);
+        }
+        EXPECT_GT(nAnswered, 100);
+        if (sCase.m_uiShrunkTo == 0)
+        {
+            EXPECT_GT(nTies, 50);
+        }
+        cCast.End();
+    }
+}
+
+// The coherent weld batches write what the weld batch and the corner-normal batch write, bit for bit: every
+// active lane's vertex and extra record, the records of the lanes that miss or are left out untouched, the
+// same geometry ids and triangles on return and the same answer (the coherent cases, on a grid whose
+// vertices differ in every word).
+TEST(RayCastBatch, ACoherentWeldBatchWritesWhatTheWeldBatchWrites)
+{
+    for (const SCoherentCase& sCase : c_asCoherentCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        CSkin cSkin;
+        MakeDistinctWordGrid(cSkin, c_uiCoherentCells);
+        CRayCast cCast;
+        cCast.Start(&cSkin);
+        if (sCase.m_uiShrunkTo != 0)
+            cSkin.SetNumVertices(sCase.m_uiShrunkTo);
+        const std::size_t uiCount = CoherentCaseCount(sCase);
+        int nTies = 0;
+        int nAnswered = 0;
+        for (int nPacket = 0; nPacket < 120; ++nPacket)
+        {
+            SCOPED_TRACE(nPacket);
+            alignas(64) RTCRayHit16 sRays;
+            int aiValid[16];
+            MakeCoherentCasePacket(sCase, nPacket, sRays, aiValid);
+            for (const bool bNormals : {true, false})
+            {
+                SCOPED_TRACE(bNormals ? "interpolated normals" : "corner normals");
+                CSkinVertex cUntouched;
+                cUntouched.m_vecPosition = OrlVec3(-9.0f, -9.0f, -9.0f);
+                CSkinVertexExtra cUntouchedExtra;
+                cUntouchedExtra.m_afInterpolatedValues[0] = -9.0f;
+                std::vector<CSkinVertex> vWeld(uiCount, cUntouched);
+                std::vector<CSkinVertexExtra> vWeldExtras(uiCount, cUntouchedExtra);
+                std::vector<CSkinVertex> vCoherent(uiCount, cUntouched);
+                std::vector<CSkinVertexExtra> vCoherentExtras(uiCount, cUntouchedExtra);
+                alignas(64) RTCRayHit16 sWeldRays = sRays;
+                alignas(64) RTCRayHit16 sCoherentRays = sRays;
+                const bool bWeld =
+                    bNormals
+                        ? cCast.CastWeldBatch16(aiValid, sWeldRays, vWeld.data(), vWeldExtras.data(), uiCount)
+                        : cCast.CastWeldBatch16CornerNormal(aiValid, sWeldRays, vWeld.data(),
+                                                            vWeldExtras.data(), uiCount);
+                const bool bCoherent =
+                    bNormals ? cCast.CastCoherentWeldBatch16(aiValid, sCoherentRays, vCoherent.data(),
+                                                             vCoherentExtras.data(), uiCount)
+                             : cCast.CastCoherentWeldBatch16CornerNormal(
+                                   aiValid, sCoherentRays, vCoherent.data(), vCoherentExtras.data(), uiCount);
+                EXPECT_EQ(bWeld, bCoherent);
+                EXPECT_EQ(0, std::memcmp(vWeld.data(), vCoherent.data(), uiCount * sizeof(CSkinVertex)));
+                EXPECT_EQ(0, std::memcmp(vWeldExtras.data(), vCoherentExtras.data(),
+                                         uiCount * sizeof(CSkinVertexExtra)));
+                for (int nLane = 0; nLane < 16; ++nLane)
+                {
+                    SCOPED_TRACE(nLane);
+                    EXPECT_EQ(sWeldRays.hit.geomID[nLane], sCoherentRays.hit.geomID[nLane]);
+                    if (aiValid[nLane] == 0 || sWeldRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+                        continue;
+                    EXPECT_EQ(sWeldRays.hit.primID[nLane], sCoherentRays.hit.primID[nLane]);
+                    EXPECT_EQ(sWeldRays.ray.tfar[nLane], sCoherentRays.ray.tfar[nLane]);
+                    if (!bNormals)
+                        continue;
+                    ++nAnswered;
+                    nTies += sCase.m_uiShrunkTo == 0 && CoherentCaseStraight(nPacket, nLane) ? 1 : 0;
+                }
+            }
         }
         EXPECT_GT(nAnswered, 100);
         if (sCase.m_uiShrunkTo == 0)
