@@ -543,6 +543,21 @@ private:
                                               const OrlVec3& vecCentre, float fRadius, float fSpread,
                                               std::vector<unsigned int>& vSources,
                                               std::vector<unsigned int>& vIndices);
+    // Each vertex's flags as fFlags gives them from its position, in one pass along the skin's records (the
+    // positions a little ahead asked for early), for a scan of the triangles that then reads no records.
+    template <class TFlags>
+    static std::vector<unsigned char> VertexFlags(const CSkin& cSkin, TFlags&& fFlags)
+    {
+        const unsigned int uiVertices = cSkin.GetNumVertices();
+        const CSkinVertex* pVertices = cSkin.GetVertices();
+        std::vector<unsigned char> vFlags(uiVertices);
+        for (unsigned int v = 0; v < uiVertices; ++v)
+        {
+            __builtin_prefetch(&pVertices[v + 24 < uiVertices ? v + 24 : v].m_vecPosition);
+            vFlags[v] = fFlags(pVertices[v].m_vecPosition);
+        }
+        return vFlags;
+    }
     // After triangles of cSkin were removed in place: the source's ray caster, when it casts on that skin,
     // is refreshed so that later casts no longer meet them (an unchanged skin keeps its scene).
     static void RefreshCaster(CNode& cSource, CSkin& cSkin, unsigned int uiRemoved);

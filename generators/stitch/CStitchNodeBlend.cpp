@@ -207,58 +207,39 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     const unsigned int uiVertices = cSource.GetNumVertices();
     const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
     const CSkinVertex* pSourceVertices = cSource.GetVertices();
-    // Each source vertex is tested once, however many triangles share it, and numbered by its first
-    // appearance in a taken triangle.
-    constexpr unsigned char c_ucKnown = 1;
-    constexpr unsigned char c_ucAbove = 2;
-    constexpr unsigned char c_ucNear = 4;
-    constexpr unsigned char c_ucBelowTop = 8;
+    // Each source vertex is tested once, in one pass along the records that the scan of the triangles
+    // after it reads no more, and numbered by its first appearance in a taken triangle.
+    constexpr unsigned char c_ucAbove = 1;
+    constexpr unsigned char c_ucNear = 2;
+    constexpr unsigned char c_ucBelowTop = 4;
     constexpr unsigned int c_uiUnset = ~0u;
-    std::vector<unsigned char> vFlags(uiVertices, 0);
-    std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
-    std::vector<unsigned int> vSources;
-    const auto fFlags = [&](unsigned int uiVertex)
-    {
-        unsigned char& ucFlags = vFlags[uiVertex];
-        if (ucFlags == 0)
+    const std::vector<unsigned char> vFlags = VertexFlags(
+        cSource,
+        [&](const OrlVec3& p)
         {
-            const OrlVec3& p = pSourceVertices[uiVertex].m_vecPosition;
             const float h = n.Dot(p) + m_cBasePlane.d;
             const bool bNear = (p - n * h - m_vAnchorPoint).LengthSquared() <= fRadiusSquared;
             const bool bBelowTop = !(m_cTopPlane.Normal().Dot(p) + m_cTopPlane.d > 0.0f);
-            ucFlags = static_cast<unsigned char>(c_ucKnown | (h > 0.0f ? c_ucAbove : 0) |
-                                                 (bNear ? c_ucNear : 0) | (bBelowTop ? c_ucBelowTop : 0));
-        }
-        return ucFlags;
-    };
+            return static_cast<unsigned char>((h > 0.0f ? c_ucAbove : 0) | (bNear ? c_ucNear : 0) |
+                                              (bBelowTop ? c_ucBelowTop : 0));
+        });
+    const unsigned char* pFlags = vFlags.data();
+    std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
+    std::vector<unsigned int> vSources;
     std::vector<unsigned int> vIndices;
     vIndices.reserve(1000);
-    // The scan waits mostly on the first read of each vertex's position: the positions of the triangle
-    // sixteen ahead are asked for early.
     const unsigned int* pSourceIndices = cSource.GetIndices();
-    constexpr unsigned int c_uiSlotsAhead = 3 * 16;
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
-        if (i + c_uiSlotsAhead + 2 < uiIndices)
-        {
-            for (unsigned int k = 0; k < 3; ++k)
-            {
-                const unsigned int uiAhead = pSourceIndices[i + c_uiSlotsAhead + k];
-                if (uiAhead < uiVertices)
-                {
-                    __builtin_prefetch(&pSourceVertices[uiAhead].m_vecPosition);
-                }
-            }
-        }
         const unsigned int* pTri = pSourceIndices + i;
         if ((pTri[0] == 0 && pTri[1] == 0 && pTri[2] == 0) || pTri[0] >= uiVertices ||
             pTri[1] >= uiVertices || pTri[2] >= uiVertices)
         {
             continue;
         }
-        const unsigned int uc0 = fFlags(pTri[0]);
-        const unsigned int uc1 = fFlags(pTri[1]);
-        const unsigned int uc2 = fFlags(pTri[2]);
+        const unsigned int uc0 = pFlags[pTri[0]];
+        const unsigned int uc1 = pFlags[pTri[1]];
+        const unsigned int uc2 = pFlags[pTri[2]];
         const unsigned int uiAny = uc0 | uc1 | uc2;
         const bool bAnyAbove = (uiAny & c_ucAbove) != 0;
         const bool bNear = (uc0 & uc1 & uc2 & c_ucNear) != 0;

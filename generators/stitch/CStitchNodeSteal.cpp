@@ -46,33 +46,12 @@ unsigned int Renumber(std::vector<unsigned int>& vNewOf, std::vector<unsigned in
     return uiNew;
 }
 
-// What the parent selection asks of one vertex, found once however many triangles share it.
-constexpr unsigned char c_ucKnown = 1;
-constexpr unsigned char c_ucAbove = 2;
-constexpr unsigned char c_ucBeyondTop = 4;
-constexpr unsigned char c_ucInCylinder = 8;
-constexpr unsigned char c_ucInCone = 16;
-
-// The scans below wait mostly on the first read of each vertex's position: the positions of the
-// triangle that many slots ahead are asked for early.
-constexpr unsigned int c_uiSlotsAhead = 3 * 16;
-
-void PrefetchAhead(const CSkinVertex* pVertices, unsigned int uiVertices, const unsigned int* pIndices,
-                   unsigned int uiIndices, unsigned int uiSlot)
-{
-    const unsigned int uiAhead = uiSlot + c_uiSlotsAhead;
-    if (uiAhead + 2 < uiIndices)
-    {
-        for (unsigned int k = 0; k < 3; ++k)
-        {
-            const unsigned int uiVertex = pIndices[uiAhead + k];
-            if (uiVertex < uiVertices)
-            {
-                __builtin_prefetch(&pVertices[uiVertex].m_vecPosition);
-            }
-        }
-    }
-}
+// What the selections ask of one vertex, found for every vertex in one pass along the records, which the
+// scan of the triangles after it reads no more.
+constexpr unsigned char c_ucAbove = 1;
+constexpr unsigned char c_ucBeyondTop = 2;
+constexpr unsigned char c_ucInCylinder = 4;
+constexpr unsigned char c_ucInCone = 8;
 } // namespace
 
 Dravolith::EWindMode CStitchNode::WindMode() const
@@ -152,39 +131,33 @@ unsigned int CStitchNode::SelectParentTriangles(CSkin& cSource, const OrlPlane& 
 {
     unsigned int uiCount = 0;
     unsigned int* pIndices = cSource.GetIndices();
-    const CSkinVertex* pVertices = cSource.GetVertices();
     const unsigned int uiVertices = cSource.GetNumVertices();
     const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
     std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
-    std::vector<unsigned char> vFlags(uiVertices, 0);
-    const auto fFlags = [&](unsigned int uiVertex)
-    {
-        unsigned char& ucFlags = vFlags[uiVertex];
-        if (ucFlags == 0)
+    const std::vector<unsigned char> vFlags = VertexFlags(
+        cSource,
+        [&](const OrlVec3& p)
         {
-            const OrlVec3& p = pVertices[uiVertex].m_vecPosition;
             OrlVec3 q;
             float h = 0.0f;
             cBase.ProjectPointToPlaneWithDistance(p, q, h);
             const float r = (q - vecCentre).Length();
-            ucFlags = static_cast<unsigned char>(
-                c_ucKnown | (h > 0.0f ? c_ucAbove : 0) | (Above(cTop, p) ? c_ucBeyondTop : 0) |
+            return static_cast<unsigned char>(
+                (h > 0.0f ? c_ucAbove : 0) | (Above(cTop, p) ? c_ucBeyondTop : 0) |
                 (r <= fRadius ? c_ucInCylinder : 0) | (r < fRadius + h * fRadius * fSpread ? c_ucInCone : 0));
-        }
-        return ucFlags;
-    };
+        });
+    const unsigned char* pFlags = vFlags.data();
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
-        PrefetchAhead(pVertices, uiVertices, pIndices, uiIndices, i);
         unsigned int* pTri = pIndices + i;
         if (IsRemovedTriangle(pTri) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
             pTri[2] >= uiVertices)
         {
             continue;
         }
-        const unsigned char uc0 = fFlags(pTri[0]);
-        const unsigned char uc1 = fFlags(pTri[1]);
-        const unsigned char uc2 = fFlags(pTri[2]);
+        const unsigned char uc0 = pFlags[pTri[0]];
+        const unsigned char uc1 = pFlags[pTri[1]];
+        const unsigned char uc2 = pFlags[pTri[2]];
         const unsigned int uiAll = uc0 & uc1 & uc2;
         const unsigned int uiAny = uc0 | uc1 | uc2;
         const bool bAnyAbove = (uiAny & c_ucAbove) != 0;
@@ -408,34 +381,29 @@ void CStitchNode::SelectChildRegion(const CSkin& cSource, SChildRegion& sRegion)
     const float fRadiusSquared = fRadius * fRadius;
     const OrlVec3 vecNormal = m_cTopPlane.Normal();
     const unsigned int* pIndices = cSource.GetIndices();
-    const CSkinVertex* pVertices = cSource.GetVertices();
     const unsigned int uiVertices = cSource.GetNumVertices();
     const unsigned int uiIndices = cSource.GetNumIndices() / 3 * 3;
     std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
-    std::vector<unsigned char> vFlags(uiVertices, 0);
-    const auto fFlags = [&](unsigned int uiVertex)
-    {
-        unsigned char& ucFlags = vFlags[uiVertex];
-        if (ucFlags == 0)
-        {
-            const OrlVec3& p = pVertices[uiVertex].m_vecPosition;
-            const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
-            const bool bWithin = (p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared;
-            ucFlags = static_cast<unsigned char>(c_ucKnown | (fDistance > 0.0f ? c_ucBeyondTop : 0) |
-                                                 (bWithin ? c_ucInCylinder : 0));
-        }
-        return ucFlags;
-    };
+    const std::vector<unsigned char> vFlags =
+        VertexFlags(cSource,
+                    [&](const OrlVec3& p)
+                    {
+                        const float fDistance = vecNormal.Dot(p) + m_cTopPlane.d;
+                        const bool bWithin =
+                            (p - vecNormal * fDistance - m_vTopPoint).LengthSquared() <= fRadiusSquared;
+                        return static_cast<unsigned char>((fDistance > 0.0f ? c_ucBeyondTop : 0) |
+                                                          (bWithin ? c_ucInCylinder : 0));
+                    });
+    const unsigned char* pFlags = vFlags.data();
     for (unsigned int i = 0; i < uiIndices; i += 3)
     {
-        PrefetchAhead(pVertices, uiVertices, pIndices, uiIndices, i);
         const unsigned int* pTri = pIndices + i;
         if (IsRemovedTriangle(pTri) || pTri[0] >= uiVertices || pTri[1] >= uiVertices ||
             pTri[2] >= uiVertices)
         {
             continue;
         }
-        const unsigned int uiAll = fFlags(pTri[0]) & fFlags(pTri[1]) & fFlags(pTri[2]);
+        const unsigned int uiAll = pFlags[pTri[0]] & pFlags[pTri[1]] & pFlags[pTri[2]];
         const bool bAllBeyond = (uiAll & c_ucBeyondTop) != 0;
         const bool bWithin = (uiAll & c_ucInCylinder) != 0;
         if (bAllBeyond || !bWithin)
